@@ -1,0 +1,95 @@
+#include "support/environment.h"
+
+#include "platform/gl_context.h"
+
+#include <cstdlib>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+namespace testing_support {
+namespace {
+
+std::filesystem::path makeTemporaryFolder(const char* prefix)
+{
+    std::random_device random;
+    const auto base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        auto candidate = base / (std::string(prefix) + std::to_string(random()));
+        if (std::filesystem::create_directory(candidate))
+            return candidate;
+    }
+    throw std::runtime_error("cannot create a temporary folder");
+}
+
+std::optional<std::string> getEnvironment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+}  // namespace
+
+TemporaryHome::TemporaryHome() : m_root(makeTemporaryFolder("brelvo-home-"))
+{
+    const std::pair<const char*, const char*> variables[] = {
+        {"HOME", ""},
+        {"XDG_DATA_HOME", ".local/share"},
+        {"XDG_CACHE_HOME", ".cache"},
+        {"XDG_STATE_HOME", ".local/state"},
+        {"XDG_CONFIG_HOME", ".config"},
+        {"XDG_PICTURES_DIR", "Pictures"},
+        {"XDG_RUNTIME_DIR", "run"},
+    };
+    for (const auto& [name, relative] : variables) {
+        m_saved.emplace_back(name, getEnvironment(name));
+        const auto path = m_root / relative;
+        std::filesystem::create_directories(path);
+        if (std::string(name) == "XDG_RUNTIME_DIR")
+            std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        ::setenv(name, path.c_str(), 1);
+    }
+}
+
+TemporaryHome::~TemporaryHome()
+{
+    for (const auto& [name, value] : m_saved) {
+        if (value)
+            ::setenv(name.c_str(), value->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(m_root, ignored);
+}
+
+TemporaryFolder::TemporaryFolder() : m_path(makeTemporaryFolder("brelvo-test-")) {}
+
+TemporaryFolder::~TemporaryFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+platform::GLContext* testGLContext()
+{
+    static std::unique_ptr<platform::GLContext> context = [] {
+        std::string error;
+        return platform::GLContext::create(error);
+    }();
+    if (context && !context->isCurrent() && !context->makeCurrent())
+        return nullptr;
+    return context.get();
+}
+
+std::optional<std::filesystem::path> samplesDir()
+{
+    if (const char* overridden = std::getenv("BRELVO_SAMPLES"))
+        return std::filesystem::path(overridden);
+    const std::filesystem::path path = BRELVO_SAMPLES_DIR;
+    if (std::filesystem::is_directory(path))
+        return path;
+    return std::nullopt;
+}
+
+}  // namespace testing_support

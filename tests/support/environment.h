@@ -1,0 +1,68 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+class GLContext;
+}
+
+namespace testing_support {
+
+/// A throw-away home: HOME and the XDG data, cache, state, config and
+/// pictures folders point inside a fresh temporary folder for the lifetime of
+/// the object, and everything in it is removed afterwards.
+class TemporaryHome {
+public:
+    TemporaryHome();
+    ~TemporaryHome();
+    TemporaryHome(const TemporaryHome&) = delete;
+    TemporaryHome& operator=(const TemporaryHome&) = delete;
+
+    const std::filesystem::path& root() const { return m_root; }
+
+private:
+    std::filesystem::path m_root;
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+/// A fresh empty folder, removed with the object.
+class TemporaryFolder {
+public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+/// The process's offscreen GL context, made current on the calling thread.
+/// Null when no OpenGL ES 2.0 is available; GL tests then skip visibly.
+platform::GLContext* testGLContext();
+
+/// The shared sample files, or nullopt (tests that need them skip) when the
+/// folder is absent.
+std::optional<std::filesystem::path> samplesDir();
+
+}  // namespace testing_support
+
+/// Skips the current test when there is no GL context.
+#define BRELVO_REQUIRE_GL()                                                     \
+    do {                                                                        \
+        if (!::testing_support::testGLContext())                                \
+            GTEST_SKIP() << "no OpenGL ES 2.0 context on this machine";         \
+    } while (0)
+
+/// Declares `var` as the samples folder, skipping the test when it is absent.
+#define BRELVO_REQUIRE_SAMPLES(var)                                             \
+    const auto var##_optional = ::testing_support::samplesDir();                \
+    if (!var##_optional)                                                        \
+        GTEST_SKIP() << "sample files are absent";                              \
+    const std::filesystem::path var = *var##_optional
