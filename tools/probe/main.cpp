@@ -1,13 +1,53 @@
+#include "probe.h"
+
 #include <cstdio>
 #include <cstring>
+#include <map>
 
-// brelvo-probe COMMAND ...: runs one piece of the product's own code with no display.
+namespace probe {
+namespace {
+
+struct Entry {
+    std::string usage;
+    Command command;
+};
+
+std::map<std::string, Entry>& registry()
+{
+    static std::map<std::string, Entry> commands;
+    return commands;
+}
+
+void printUsage()
+{
+    std::fprintf(stderr, "usage: brelvo-probe COMMAND ARGUMENTS\n");
+    for (const auto& [name, entry] : registry())
+        std::fprintf(stderr, "  brelvo-probe %s %s\n", name.c_str(), entry.usage.c_str());
+}
+
+}  // namespace
+
+Registration::Registration(const char* name, const char* usage, Command command)
+{
+    registry().emplace(name, Entry{usage, std::move(command)});
+}
+
+int refuse(const std::string& message)
+{
+    std::fprintf(stderr, "brelvo-probe: %s\n", message.c_str());
+    return 1;
+}
+
+}  // namespace probe
+
 int main(int argc, char** argv)
 {
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0) {
-        std::fprintf(stderr, "usage: brelvo-probe COMMAND ARGUMENTS\n");
+        probe::printUsage();
         return argc < 2 ? 1 : 0;
     }
-    std::fprintf(stderr, "brelvo-probe: unknown command %s\n", argv[1]);
-    return 1;
+    const auto found = probe::registry().find(argv[1]);
+    if (found == probe::registry().end())
+        return probe::refuse(std::string("unknown command ") + argv[1]);
+    return found->second.command(std::span<char*>(argv + 2, static_cast<size_t>(argc - 2)));
 }

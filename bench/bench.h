@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+/// A benchmark compares our time with a floor measured in the same run (the
+/// bare library call, the bare GL loop, ...). It passes when ours / floor is
+/// at most `limit`.
+namespace bench {
+
+struct Figure {
+    std::string name;
+    double ours = 0.0;   // seconds
+    double floor = 0.0;  // seconds
+    double limit = 0.0;  // the largest acceptable ours / floor
+};
+
+using BenchFunction = std::function<std::vector<Figure>()>;
+
+/// Registers `function` under `name`; brelvo-bench NAME runs only that one.
+struct Registration {
+    Registration(const char* name, BenchFunction function);
+};
+
+/// The best of `repeats` runs of `work`, in seconds.
+double bestTime(int repeats, const std::function<void()>& work);
+
+}  // namespace bench
+
+#define BRELVO_BENCH_CONCAT2(a, b) a##b
+#define BRELVO_BENCH_CONCAT(a, b) BRELVO_BENCH_CONCAT2(a, b)
+/// BRELVO_BENCH("open", [] { return std::vector<bench::Figure>{...}; });
+#define BRELVO_BENCH(name, ...) \
+    static const ::bench::Registration BRELVO_BENCH_CONCAT(g_bench_, __LINE__)(name, __VA_ARGS__)
