@@ -1,0 +1,308 @@
+#include "opengl/glutils/my_gl.h"
+
+#include "base/log.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+std::atomic<int> g_glesVersion{0};
+
+struct MatrixState {
+    Matrix4 modelView{};
+    Matrix4 projection{};
+    Matrix4 texture{};
+    Matrix4 stack[MyGL::kMatrixStackDepth]{};
+    int depth = 0;
+};
+
+MatrixState g_state;
+
+constexpr double kDegreesToRadians = 0.017453292519943295;
+
+bool gateOpen() { return getGLESVersion() == 2; }
+
+void drainErrors()
+{
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
+
+void abortOnTextureError()
+{
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR)
+        base::fatal("gl error %d\n", static_cast<int>(error));
+}
+
+}  // namespace
+
+/// The current drawing colour (red, green, blue, alpha, nominally 0..1).
+Vector4 g_color{0.0f, 0.0f, 0.0f, 0.0f};
+
+int getGLESVersion() { return g_glesVersion.load(std::memory_order_relaxed); }
+
+void setGLESVersion(int version) { g_glesVersion.store(version, std::memory_order_relaxed); }
+
+namespace MyGL {
+
+Matrix4* getMatrix(int mode)
+{
+    switch (mode) {
+    case KModelView:
+        return &g_state.modelView;
+    case KProjection:
+        return &g_state.projection;
+    case KTexture:
+        return &g_state.texture;
+    default:
+        base::fatal("unknown matrix mode %d", mode);
+    }
+}
+
+void pushMatrix()
+{
+    if (g_state.depth >= kMatrixStackDepth)
+        return;
+    g_state.stack[g_state.depth++] = g_state.modelView;
+}
+
+void popMatrix()
+{
+    if (g_state.depth <= 0)
+        return;
+    g_state.modelView = g_state.stack[--g_state.depth];
+}
+
+int matrixStackDepth() { return g_state.depth; }
+
+void loadIdentity(int mode) { *getMatrix(mode) = matrixIdentity(); }
+
+void multMatrix(int mode, const Matrix4& m)
+{
+    Matrix4* target = getMatrix(mode);
+    *target = matrixMultiply(m, *target);
+}
+
+void rotatef(int mode, float degrees)
+{
+    Matrix4* target = getMatrix(mode);
+    const float radians = static_cast<float>(static_cast<double>(degrees) * kDegreesToRadians);
+    *target = matrixMultiply(matrixRotationZ(radians), *target);
+}
+
+void translatef(float x, float y, float z)
+{
+    g_state.modelView = matrixMultiply(matrixTranslation(x, y, z), g_state.modelView);
+}
+
+void scalef(float x, float y, float z)
+{
+    g_state.modelView = matrixMultiply(matrixScale(x, y, z), g_state.modelView);
+}
+
+void scalex(int32_t x, int32_t y, int32_t z) { scalef(fixedToFloat(x), fixedToFloat(y), fixedToFloat(z)); }
+
+void orthox(int32_t left, int32_t right, int32_t bottom, int32_t top, int32_t zNear, int32_t zFar)
+{
+    // Sums and differences are formed in 32-bit integers, as the callers'
+    // 16.16 values are, and converted afterwards.
+    const auto f = [](int32_t v) { return fixedToFloat(v); };
+    Matrix4 o = matrixIdentity();
+    o.matr[0] = 2.0f / f(right - left);
+    o.matr[12] = f(right + left) / f(left - right);
+    o.matr[5] = 2.0f / f(top - bottom);
+    o.matr[13] = f(top + bottom) / f(bottom - top);
+    o.matr[10] = 2.0f / f(zFar - zNear);
+    o.matr[14] = f(zFar + zNear) / f(zNear - zFar);
+    g_state.projection = matrixMultiply(o, g_state.projection);
+}
+
+Matrix4 getModelViewMatrix() { return g_state.modelView; }
+Matrix4 getProjectionMatrix() { return g_state.projection; }
+Matrix4 getTextureMatrix() { return g_state.texture; }
+void loadModelViewMatrix(const Matrix4& m) { g_state.modelView = m; }
+void loadProjectionMatrix(const Matrix4& m) { g_state.projection = m; }
+void loadTextureMatrix(const Matrix4& m) { g_state.texture = m; }
+
+void color4ub(int red, int green, int blue, int alpha)
+{
+    g_color = {static_cast<float>(red / 255.0), static_cast<float>(green / 255.0),
+               static_cast<float>(blue / 255.0), static_cast<float>(alpha / 255.0)};
+}
+
+Vector4 getColor() { return g_color; }
+
+Matrix4 combinedMatrix() { return matrixMultiply(g_state.modelView, g_state.projection); }
+
+void checkError(const char* file, int line, const char* call)
+{
+    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
+        switch (error) {
+        case GL_INVALID_ENUM:
+            BRELVO_ERROR("%s:%d:%s() GL_INVALID_ENUM", file, line, call);
+            break;
+        case GL_INVALID_VALUE:
+            BRELVO_ERROR("%s:%d:%s() GL_INVALID_VALUE", file, line, call);
+            break;
+        case GL_INVALID_OPERATION:
+            BRELVO_ERROR("%s:%d:%s() GL_INVALID_OPERATION", file, line, call);
+            break;
+        case GL_OUT_OF_MEMORY:
+            BRELVO_ERROR("%s:%d:%s() GL_OUT_OF_MEMORY", file, line, call);
+            break;
+        case GL_INVALID_FRAMEBUFFER_OPERATION:
+            BRELVO_ERROR("%s:%d:%s() GL_INVALID_FRAMEBUFFER_OPERATION", file, line, call);
+            break;
+        default:
+            BRELVO_ERROR("%s:%d:%s() glError (0x%x)\n", file, line, call, error);
+            break;
+        }
+    }
+}
+
+void genTextures(int n, GLuint* ids)
+{
+    drainErrors();
+    glGenTextures(n, ids);
+    abortOnTextureError();
+}
+
+void deleteTextures(int n, const GLuint* ids)
+{
+    drainErrors();
+    glDeleteTextures(n, ids);
+    abortOnTextureError();
+}
+
+void bindTexture(GLenum target, GLuint texture)
+{
+    if (!gateOpen())
+        return;
+    glBindTexture(target, texture);
+}
+
+GLuint texImage2D(GLenum format, GLenum type, const void* pixels, int width, int height,
+                  int unpackAlignment, GLuint texture)
+{
+    glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
+    const bool created = texture == 0;
+    if (created)
+        genTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, type, pixels);
+    if (glGetError() != GL_NO_ERROR) {
+        if (created)
+            deleteTextures(1, &texture);
+        return 0;
+    }
+    return texture;
+}
+
+bool isFramebufferComplete()
+{
+    if (!gateOpen())
+        return false;
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void framebufferTexture2D(GLenum textarget, GLuint texture, int level)
+{
+    if (!gateOpen())
+        return;
+    MYGL_CHECK(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, textarget, texture, level));
+}
+
+void bindFramebuffer(GLuint framebuffer)
+{
+    if (!gateOpen())
+        return;
+    MYGL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, framebuffer));
+}
+
+void genFramebuffers(int n, GLuint* framebuffers)
+{
+    if (!gateOpen())
+        return;
+    MYGL_CHECK(glGenFramebuffers(n, framebuffers));
+}
+
+void deleteFramebuffers(int n, const GLuint* framebuffers)
+{
+    if (!gateOpen())
+        return;
+    MYGL_CHECK(glDeleteFramebuffers(n, framebuffers));
+}
+
+int getFramebufferBinding()
+{
+    GLint binding = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &binding);
+    return binding;
+}
+
+void glLineWidth(float width) { ::glLineWidth(width); }
+
+void deleteProgram(GLuint program) { ::glDeleteProgram(program); }
+
+GLuint compileShader(GLenum type, const char* source)
+{
+    const GLuint shader = glCreateShader(type);
+    if (shader == 0)
+        return 0;
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint compiled = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled)
+        return shader;
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    if (length == 0)
+        return shader;  // the link reports it
+    std::vector<char> log(static_cast<size_t>(length) + 1, '\0');
+    glGetShaderInfoLog(shader, length, nullptr, log.data());
+    BRELVO_ERROR("Could not compile shader %d:\n%s\n", static_cast<int>(type), log.data());
+    glDeleteShader(shader);
+    std::exit(EXIT_FAILURE);
+}
+
+GLuint linkProgram(const char* vertexSource, const char* fragmentSource)
+{
+    const GLuint vertexShader = compileShader(GL_VERTEX_SHADER, vertexSource);
+    if (vertexShader == 0)
+        return 0;
+    const GLuint pixelShader = compileShader(GL_FRAGMENT_SHADER, fragmentSource);
+    if (pixelShader == 0)
+        return 0;
+    const GLuint program = glCreateProgram();
+    if (program == 0) {
+        BRELVO_ERROR("Could not create a GL program");
+        std::exit(EXIT_FAILURE);
+    }
+    MYGL_CHECK(glAttachShader(program, vertexShader));
+    MYGL_CHECK(glAttachShader(program, pixelShader));
+    MYGL_CHECK(glLinkProgram(program));
+    // The program owns its shaders from here: flagged for deletion, they go
+    // with it.
+    glDeleteShader(vertexShader);
+    glDeleteShader(pixelShader);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked == GL_TRUE)
+        return program;
+    GLint length = 0;
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    if (length > 0) {
+        std::vector<char> log(static_cast<size_t>(length) + 1, '\0');
+        glGetProgramInfoLog(program, length, nullptr, log.data());
+        BRELVO_ERROR("Could not link program:\n%s\n", log.data());
+        std::exit(EXIT_FAILURE);
+    }
+    glDeleteProgram(program);
+    return 0;
+}
+
+}  // namespace MyGL
