@@ -1,0 +1,50 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+/// The codes that travel with the engine's resource failures.
+enum class PhotoEditorErrorCode : int {
+    KMemory = 1,          ///< a texture, framebuffer or buffer could not be made
+    KDiskSpace = 2,       ///< a file could not be written or read back whole
+    KDataConversion = 3,  ///< a typed value could not be read as a number
+};
+
+/// The engine's resource failures. Editor operations let them pass unchanged,
+/// so that the tool that started the work can report it and stay usable.
+class PhotoEditorError : public std::runtime_error {
+public:
+    PhotoEditorError(PhotoEditorErrorCode code, const std::string& what)
+        : std::runtime_error(what), m_code(code)
+    {
+    }
+
+    PhotoEditorErrorCode code() const { return m_code; }
+
+private:
+    PhotoEditorErrorCode m_code;
+};
+
+class PEMemoryError : public PhotoEditorError {
+public:
+    explicit PEMemoryError(const std::string& what = "PEMemoryError")
+        : PhotoEditorError(PhotoEditorErrorCode::KMemory, what)
+    {
+    }
+};
+
+class PEDiskSpaceError : public PhotoEditorError {
+public:
+    explicit PEDiskSpaceError(const std::string& what = "PEDiskSpaceError")
+        : PhotoEditorError(PhotoEditorErrorCode::KDiskSpace, what)
+    {
+    }
+};
+
+class PEDataConversionError : public PhotoEditorError {
+public:
+    explicit PEDataConversionError(const std::string& what = "PEDataConversionError")
+        : PhotoEditorError(PhotoEditorErrorCode::KDataConversion, what)
+    {
+    }
+};
