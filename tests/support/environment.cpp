@@ -63,6 +63,28 @@ TemporaryHome::~TemporaryHome()
     std::filesystem::remove_all(m_root, ignored);
 }
 
+ScopedEnvironment::ScopedEnvironment(
+    std::initializer_list<std::pair<const char*, std::optional<std::string>>> variables)
+{
+    for (const auto& [name, value] : variables) {
+        m_saved.emplace_back(name, getEnvironment(name));
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+}
+
+ScopedEnvironment::~ScopedEnvironment()
+{
+    for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
+        if (it->second)
+            ::setenv(it->first.c_str(), it->second->c_str(), 1);
+        else
+            ::unsetenv(it->first.c_str());
+    }
+}
+
 TemporaryFolder::TemporaryFolder() : m_path(makeTemporaryFolder("brelvo-test-")) {}
 
 TemporaryFolder::~TemporaryFolder()
