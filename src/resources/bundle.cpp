@@ -21,10 +21,10 @@ std::filesystem::path findBundleDirectory()
     if (error)
         return "assets";
     const auto prefix = program.parent_path().parent_path();
-    for (const auto& candidate : {prefix / "assets", prefix / "share" / "brelvo"})
+    for (const auto& candidate : {prefix / "bundle", prefix / "share" / "brelvo"})
         if (std::filesystem::is_directory(candidate, error))
             return candidate;
-    return prefix / "assets";
+    return prefix / "bundle";
 }
 
 }  // namespace

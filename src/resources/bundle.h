@@ -9,7 +9,7 @@
 /// archives and list files, as the asset builder lays them out.
 namespace resources {
 
-/// BRELVO_BUNDLE_DIR when set; otherwise "assets" beside the program's own
+/// BRELVO_BUNDLE_DIR when set; otherwise "bundle" beside the program's own
 /// folder (a build tree), else "share/brelvo" there (an installation). Looked up
 /// once.
 [[nodiscard]] const std::filesystem::path& bundleDirectory();

@@ -1,0 +1,163 @@
+#include "base/files.h"
+#include "resources/asset_manifest.h"
+#include "resources/shader_pack.h"
+#include "support/environment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Runs the asset builder and answers its exit status and first output line.
+std::pair<int, std::string> runBuilder(const fs::path& source, const fs::path& out)
+{
+    const std::string command = "'" BRELVO_BINARY_DIR "/bin/brelvo-assetbuilder' --source '" + source.string() +
+                                "' --out '" + out.string() + "' 2>&1";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    std::string output;
+    char buffer[512];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
+    const int status = pipe ? ::pclose(pipe) : -1;
+    return {status, output};
+}
+
+std::map<std::string, std::vector<std::uint8_t>> folderContents(const fs::path& folder)
+{
+    std::map<std::string, std::vector<std::uint8_t>> contents;
+    for (const auto& entry : fs::directory_iterator(folder))
+        contents[entry.path().filename().string()] = *base::readFile(entry.path());
+    return contents;
+}
+
+void writeText(const fs::path& path, std::string_view text)
+{
+    fs::create_directories(path.parent_path());
+    ASSERT_FALSE(base::writeFileAtomically(path, text));
+}
+
+/// A small asset source folder: a manifest of every recipe kind, an SVG and two shaders.
+class AssetBuilder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!fs::exists(BRELVO_BINARY_DIR "/bin/brelvo-assetbuilder"))
+            GTEST_SKIP() << "the asset builder is not built";
+        writeText(source() / "manifest.txt",
+                  "# test pictures\n"
+                  "mark     20x20  svg     mark.svg      highlight\n"
+                  "knob     30x30  shape   round_button  highlight\n"
+                  "tick     24x24  glyph   check\n"
+                  "go       44x44  button  arrow_forward highlight\n");
+        writeText(source() / "artwork" / "mark.svg",
+                  "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'>"
+                  "<circle cx='5' cy='5' r='4' fill='#c0deff'/></svg>");
+        writeText(source() / "shaders" / "no_tex_vert.vsh", "attribute vec4 a_position;\nvoid main() {}\n");
+        writeText(source() / "shaders" / "dynamic" / "adjust.fsh", "void main() {}\n");
+        writeText(source() / "shaders" / "common" / "colour.glsl", "vec3 f(vec3 c) { return c; }\n");
+    }
+
+    fs::path source() const { return m_folder.path() / "source"; }
+    fs::path out(int n) const { return m_folder.path() / ("out" + std::to_string(n)); }
+
+    testing_support::TemporaryFolder m_folder;
+};
+
+TEST_F(AssetBuilder, TwoCleanBuildsGiveIdenticalFiles)
+{
+    ASSERT_EQ(runBuilder(source(), out(1)).first, 0);
+    ASSERT_EQ(runBuilder(source(), out(2)).first, 0);
+    const auto first = folderContents(out(1));
+    EXPECT_EQ(first, folderContents(out(2)));
+    for (const char* name : {"mark.png", "mark@2x.png", "mark_highlighted@2x.png", "knob_highlighted.png",
+                             "tick@2x.png", "go.png", "programs_inf.bin", "dynamic_programs_data.bin"})
+        EXPECT_TRUE(first.contains(name)) << name;
+    EXPECT_FALSE(first.contains("tick_highlighted.png"));
+}
+
+TEST_F(AssetBuilder, PacksEachShaderSetWithTheCommonCode)
+{
+    ASSERT_EQ(runBuilder(source(), out(1)).first, 0);
+    const auto staticSet =
+        resources::readShaderSources(out(1), resources::kStaticShaderIndexFile, resources::kStaticShaderDataFile);
+    const auto dynamicSet =
+        resources::readShaderSources(out(1), resources::kDynamicShaderIndexFile, resources::kDynamicShaderDataFile);
+    ASSERT_TRUE(staticSet && dynamicSet);
+    // Sources in name order, each range exactly its file.
+    EXPECT_EQ(staticSet->index, "colour.glsl 0 29\nno_tex_vert.vsh 29 71\n");
+    EXPECT_EQ(dynamicSet->index, "adjust.fsh 0 15\ncolour.glsl 15 44\n");
+    EXPECT_EQ(staticSet->data.substr(29, 42), "attribute vec4 a_position;\nvoid main() {}\n");
+}
+
+TEST_F(AssetBuilder, MakesOnlyWhatChanged)
+{
+    ASSERT_EQ(runBuilder(source(), out(1)).first, 0);
+    const auto before = folderContents(out(1));
+    EXPECT_NE(runBuilder(source(), out(1)).second.find("0 files made"), std::string::npos);
+
+    // A shader edit repacks its set; the pictures stay.
+    writeText(source() / "shaders" / "no_tex_vert.vsh", "attribute vec4 a_position;\nvoid main() { }\n");
+    EXPECT_NE(runBuilder(source(), out(1)).second.find(" 2 files made"), std::string::npos);
+    auto after = folderContents(out(1));
+    EXPECT_NE(after.at("programs_data.bin"), before.at("programs_data.bin"));
+    EXPECT_EQ(after.at("dynamic_programs_data.bin"), before.at("dynamic_programs_data.bin"));
+
+    // An SVG edit redraws its row's four pictures.
+    writeText(source() / "artwork" / "mark.svg",
+              "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'>"
+              "<rect width='10' height='10' fill='#c0deff'/></svg>");
+    EXPECT_NE(runBuilder(source(), out(1)).second.find(" 4 files made"), std::string::npos);
+    after = folderContents(out(1));
+    EXPECT_NE(after.at("mark@2x.png"), before.at("mark@2x.png"));
+    EXPECT_EQ(after.at("knob@2x.png"), before.at("knob@2x.png"));
+
+    // A row taken out takes its pictures with it.
+    writeText(source() / "manifest.txt", "knob 30x30 shape round_button highlight\n");
+    ASSERT_EQ(runBuilder(source(), out(1)).first, 0);
+    after = folderContents(out(1));
+    EXPECT_FALSE(after.contains("mark.png"));
+    EXPECT_TRUE(after.contains("knob.png"));
+}
+
+TEST_F(AssetBuilder, ABadRowStopsTheBuildAndSaysWhere)
+{
+    writeText(source() / "manifest.txt", "knob 30x30 shape round_button\nodd 10x10 glyph no_such_glyph_name\n");
+    const auto [status, output] = runBuilder(source(), out(1));
+    EXPECT_NE(status, 0);
+    EXPECT_NE(output.find("line 2"), std::string::npos) << output;
+}
+
+TEST(AssetManifest, RowsAndTheirErrors)
+{
+    std::string error;
+    const auto manifest = resources::parseManifest("a 44x44 button undo highlight radius=3 # c\n\n b 1.5x2 shape line\n",
+                                                   &error);
+    ASSERT_TRUE(manifest) << error;
+    ASSERT_EQ(manifest->rows.size(), 2u);
+    EXPECT_EQ(manifest->rows[0].recipe, resources::RecipeKind::KButton);
+    EXPECT_EQ(manifest->rows[0].options.at("radius"), "3");
+    EXPECT_EQ(manifest->rows[1].width, 1.5);
+    EXPECT_EQ(manifest->pictureNames(), (std::vector<std::string>{"a.png", "a_highlighted.png", "b.png"}));
+
+    const std::pair<const char*, const char*> bad[] = {
+        {"a 44 shape x", "line 1: the size"},
+        {"a 0x4 shape x", "line 1: the size"},
+        {"a 4x4 paint x", "unknown recipe"},
+        {"a 4x4 shape", "a row needs"},
+        {"a.png 4x4 shape x", "may hold only"},
+        {"a 4x4 shape x bold", "unknown flag"},
+        {"a 4x4 shape x\na 4x4 shape y", "line 2: \"a.png\" is made by an earlier row"},
+        {"a 4x4 shape x highlight\na_highlighted 4x4 shape y", "line 2"},
+    };
+    for (const auto& [text, message] : bad) {
+        EXPECT_FALSE(resources::parseManifest(text, &error)) << text;
+        EXPECT_NE(error.find(message), std::string::npos) << text << " -> " << error;
+    }
+    EXPECT_EQ(resources::doubleScaleName("loupe.png"), "loupe@2x.png");
+}
+
+}  // namespace
