@@ -1,0 +1,331 @@
+#include "algorithms/c_image.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include "base/parallel.h"
+
+namespace {
+
+constexpr std::uint8_t KUnknownTop = 230;  // the highest alpha that counts as unknown
+constexpr int KBlendJitterLow = 12;
+constexpr int KBlendJitterHigh = 243;
+constexpr int KBlendAlphaCap = 200;
+
+}  // namespace
+
+CImage::CImage(int width, int height)
+    : m_width(std::max(width, 0)), m_height(std::max(height, 0)), m_owns(true)
+{
+    m_pixels = new std::uint8_t[byteCount() + 1]();
+}
+
+CImage::CImage(std::uint8_t* pixels, int width, int height, bool owns)
+    : m_pixels(pixels), m_width(std::max(width, 0)), m_height(std::max(height, 0)), m_owns(owns)
+{
+}
+
+CImage::~CImage()
+{
+    if (m_owns)
+        delete[] m_pixels;
+}
+
+bool CImage::isRectInside(int x, int y, int w, int h) const
+{
+    return x >= 0 && y >= 0 && x + w < m_width && y + h < m_height;
+}
+
+bool CImage::isPixelKnown(int x, int y) const
+{
+    return x >= 0 && y >= 0 && x < m_width && y < m_height && alpha(x, y) >= KKnownAlpha;
+}
+
+bool CImage::hasUnknownInRect(int x, int y, int w, int h) const
+{
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min(x + w, m_width), y1 = std::min(y + h, m_height);
+    for (int j = y0; j < y1; ++j)
+        for (int i = x0; i < x1; ++i)
+            if (alpha(i, j) <= KUnknownTop)
+                return true;
+    return false;
+}
+
+bool CImage::isRectKnown(int x, int y, int w, int h) const
+{
+    if (!isRectInside(x, y, w, h))
+        return false;
+    for (int j = y; j < y + h; ++j)
+        for (int i = x; i < x + w; ++i)
+            if (alpha(i, j) < KKnownAlpha)
+                return false;
+    return true;
+}
+
+bool CImage::isRectCovered(int x, int y, int w, int h) const
+{
+    if (!isRectInside(x, y, w, h))
+        return false;
+    for (int j = y; j < y + h; ++j)
+        for (int i = x; i < x + w; ++i)
+            if (alpha(i, j) == 0)
+                return false;
+    return true;
+}
+
+std::unique_ptr<CImage> CImage::clone() const
+{
+    auto copy = std::make_unique<CImage>(m_width, m_height);
+    if (byteCount())
+        std::memcpy(copy->m_pixels, m_pixels, byteCount());
+    return copy;
+}
+
+std::unique_ptr<CImage> CImage::downscale(int factor, bool pickFirst, const algorithms::Job& job) const
+{
+    factor = std::max(factor, 1);
+    const int ow = (m_width + factor - 1) / factor;
+    const int oh = (m_height + factor - 1) / factor;
+    auto out = std::make_unique<CImage>(ow, oh);
+    std::atomic<bool> stopped{false};
+    base::parallelFor(0, std::size_t(oh), 8, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t row = begin; row < end; ++row) {
+            if (job.cancelled()) {
+                stopped = true;
+                return;
+            }
+            const int oy = int(row);
+            const int y0 = oy * factor, y1 = std::min(y0 + factor, m_height);
+            for (int ox = 0; ox < ow; ++ox) {
+                const int x0 = ox * factor, x1 = std::min(x0 + factor, m_width);
+                std::uint8_t* d = out->pixel(ox, oy);
+                if (pickFirst) {
+                    std::memcpy(d, pixel(x0, y0), 4);
+                    continue;
+                }
+                unsigned r = 0, g = 0, b = 0;
+                std::uint8_t a = 255;
+                for (int y = y0; y < y1; ++y) {
+                    const std::uint8_t* s = pixel(x0, y);
+                    for (int x = x0; x < x1; ++x, s += 4) {
+                        r += s[0];
+                        g += s[1];
+                        b += s[2];
+                        a = std::min(a, s[3]);
+                    }
+                }
+                const unsigned n = unsigned((x1 - x0) * (y1 - y0));
+                d[0] = std::uint8_t(r / n);
+                d[1] = std::uint8_t(g / n);
+                d[2] = std::uint8_t(b / n);
+                d[3] = a;
+            }
+        }
+    });
+    if (stopped || job.cancelled())
+        return nullptr;
+    return out;
+}
+
+bool CImage::unknownBounds(int& minX, int& minY, int& maxX, int& maxY) const
+{
+    minX = minY = 1000000;
+    maxX = maxY = 0;
+    bool found = false;
+    for (int y = 0; y < m_height; ++y) {
+        const std::uint8_t* p = pixel(0, y);
+        for (int x = 0; x < m_width; ++x, p += 4) {
+            if (p[3] > KUnknownTop)
+                continue;
+            found = true;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    }
+    return found;
+}
+
+void CImage::setAlphaInRect(int x0, int y0, int x1, int y1, std::uint8_t value)
+{
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, m_width - 1);
+    y1 = std::min(y1, m_height - 1);
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            pixel(x, y)[3] = value;
+}
+
+void CImage::blendPatch(int dstX, int dstY, int srcX, int srcY, int w, int h, const std::vector<int>& weights,
+                        int scale, algorithms::Random& random)
+{
+    const int P = w * scale, Q = h * scale;
+    if (weights.size() < std::size_t(P) * Q)
+        return;
+    const int dx0 = dstX * scale, dy0 = dstY * scale;
+    const int sx0 = srcX * scale, sy0 = srcY * scale;
+    const int c0 = std::max(0, -dx0), c1 = std::min(P, m_width - dx0);
+    const int r0 = std::max(0, -dy0), r1 = std::min(Q, m_height - dy0);
+    for (int r = r0; r < r1; ++r) {
+        if (sy0 + r < 0 || sy0 + r >= m_height)
+            continue;
+        for (int c = c0; c < c1; ++c) {
+            if (sx0 + c < 0 || sx0 + c >= m_width)
+                continue;
+            int t = weights[std::size_t(r) * P + c];
+            if (t >= KBlendJitterLow && t <= KBlendJitterHigh)
+                t += random.below(21) - 10;
+            std::uint8_t* d = pixel(dx0 + c, dy0 + r);
+            const std::uint8_t* s = pixel(sx0 + c, sy0 + r);
+            const int a = d[3];
+            if (a == 0) {
+                d[0] = s[0];
+                d[1] = s[1];
+                d[2] = s[2];
+                d[3] = std::uint8_t(std::clamp(t, 1, 255));
+            } else if (t >= 1) {
+                const int sum = a + t;
+                const int f = 256 * t / sum;
+                for (int k = 0; k < 3; ++k)
+                    d[k] = std::uint8_t((d[k] * (256 - f) + s[k] * f) >> 8);
+                d[3] = std::uint8_t(std::min(sum, KBlendAlphaCap));
+            }
+        }
+    }
+}
+
+void CImage::featherRect(int x, int y, int w, int h, int scale)
+{
+    const int d = std::min({std::min(4 * scale, 254), w / 2, h / 2});
+    if (d <= 0)
+        return;
+    for (int j = 0; j < h; ++j) {
+        if (y + j < 0 || y + j >= m_height)
+            continue;
+        for (int i = 0; i < w; ++i) {
+            if (x + i < 0 || x + i >= m_width)
+                continue;
+            const int t = std::min({i, w - 1 - i, j, h - 1 - j});
+            if (t < d)
+                pixel(x + i, y + j)[3] = std::uint8_t(t * 255 / d);
+        }
+    }
+}
+
+bool CImage::softenUnknownEdge(int x, int y, int w, int h, int scale, const algorithms::Job& job)
+{
+    const int x0 = std::max(x * scale, 0), y0 = std::max(y * scale, 0);
+    const int x1 = x0 + w * scale < m_width ? x0 + w * scale : m_width - 1;
+    const int y1 = y0 + h * scale < m_height ? y0 + h * scale : m_height - 1;
+    return softenEdgeInBox(x0, y0, x1, y1, KKnownAlpha, std::min(4 * scale, 254), job);
+}
+
+bool CImage::softenEdgeInBox(int x0, int y0, int x1, int y1, std::uint8_t knownFrom, int F, const algorithms::Job& job)
+{
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, m_width - 1);
+    y1 = std::min(y1, m_height - 1);
+    F = std::clamp(F, 1, 254);
+    if (x1 < x0 || y1 < y0)
+        return true;
+
+    // Rows are independent in the horizontal passes, columns in the vertical ones.
+    base::parallelFor(std::size_t(y0), std::size_t(y1) + 1, 16, [&](std::size_t begin, std::size_t end) {
+        for (int yy = int(begin); yy < int(end); ++yy) {
+            int d = F;
+            for (int xx = x0; xx <= x1; ++xx) {
+                std::uint8_t& a = pixel(xx, yy)[3];
+                a = a >= knownFrom ? 255 : 0;
+                const int dn = d < F ? d + 1 : d;
+                if (a == 0) {
+                    d = 0;
+                } else {
+                    if (dn < F)
+                        a = std::uint8_t(dn);
+                    d = dn;
+                }
+            }
+        }
+    });
+    if (job.cancelled())
+        return false;
+    base::parallelFor(std::size_t(y0), std::size_t(y1) + 1, 16, [&](std::size_t begin, std::size_t end) {
+        for (int yy = int(begin); yy < int(end); ++yy) {
+            int d = F;
+            for (int xx = x1; xx >= x0; --xx) {
+                std::uint8_t& a = pixel(xx, yy)[3];
+                const int dn = d < F ? d + 1 : d;
+                if (a >= dn) {
+                    if (dn < F)
+                        a = std::uint8_t(dn);
+                    d = dn;
+                } else {
+                    d = a;
+                }
+            }
+        }
+    });
+    if (job.cancelled())
+        return false;
+
+    std::vector<int> root(std::size_t(F) * F + 1);
+    for (int k = 0, n = 0; k <= F * F; ++k) {
+        while (n * (n + 1) < k)
+            ++n;
+        root[std::size_t(k)] = n;
+    }
+    auto vertical = [&](bool down) {
+        base::parallelFor(std::size_t(x0), std::size_t(x1) + 1, 32, [&](std::size_t begin, std::size_t end) {
+            for (int xx = int(begin); xx < int(end); ++xx) {
+                int dv = F, dh = F;
+                for (int i = 0; i <= y1 - y0; ++i) {
+                    const int yy = down ? y0 + i : y1 - i;
+                    std::uint8_t& a = pixel(xx, yy)[3];
+                    const int dvn = dv < F ? dv + 1 : dv;
+                    const int k = dvn * dvn + dh * dh;
+                    const int e = k < F * F ? root[std::size_t(k)] : F;
+                    if (e < a) {
+                        if (e < F)
+                            a = std::uint8_t(e);
+                        dv = dvn;
+                    } else {
+                        dv = 0;
+                        dh = a;
+                    }
+                }
+            }
+        });
+    };
+    vertical(true);
+    if (job.cancelled())
+        return false;
+    vertical(false);
+    for (int yy = y0; yy <= y1; ++yy)
+        for (int xx = x0; xx <= x1; ++xx) {
+            std::uint8_t& a = pixel(xx, yy)[3];
+            if (a != 255)
+                a = std::uint8_t(a * 255 / F);
+        }
+    return true;
+}
+
+std::vector<int> makePatchWeights(int w, int h, int scale)
+{
+    const int P = std::max(w * scale, 0), Q = std::max(h * scale, 0);
+    std::vector<int> weights(std::size_t(P) * Q, 1);
+    const int cx = P / 2, cy = Q / 2;
+    const long long R = (static_cast<long long>(scale) * scale * (w * w + h * h)) >> 3;
+    if (R <= 0)
+        return weights;
+    for (int r = 0; r < Q; ++r)
+        for (int c = 0; c < P; ++c) {
+            const long long v = (R - (c - cx) * (c - cx) - (r - cy) * (r - cy)) * 100 / R;
+            weights[std::size_t(r) * P + c] = v < 1 ? 1 : int(v);
+        }
+    return weights;
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "algorithms/algorithm_job.h"
+#include "algorithms/image_info_provider.h"
+
+class CImageSegmentation;
+
+/// An RGBA8 picture whose alpha carries a mask, rows top first, stride
+/// 4 × width. It either owns its pixels or wraps a caller's buffer, which must
+/// then outlive it. Alpha 231..255 is known, 0..230 unknown, 0 empty. A CImage
+/// is used by one thread at a time unless an operation says otherwise.
+class CImage : public IImageInfoProvider {
+public:
+    static constexpr std::uint8_t KKnownAlpha = 231;
+
+    /// An owned buffer; contents zero.
+    CImage(int width, int height);
+    /// Wraps `pixels` (width × height × 4 bytes); with `owns` the image takes
+    /// the buffer, which must then come from `new std::uint8_t[]`.
+    CImage(std::uint8_t* pixels, int width, int height, bool owns);
+    ~CImage() override;
+    CImage(const CImage&) = delete;
+    CImage& operator=(const CImage&) = delete;
+    CImage(CImage&& other) noexcept
+        : m_pixels(other.m_pixels), m_width(other.m_width), m_height(other.m_height), m_owns(other.m_owns)
+    {
+        other.m_pixels = nullptr;
+        other.m_owns = false;
+    }
+
+    std::uint8_t* pixels() { return m_pixels; }
+    const std::uint8_t* pixels() const { return m_pixels; }
+    std::uint8_t* pixel(int x, int y) { return m_pixels + (std::size_t(y) * m_width + x) * 4; }
+    const std::uint8_t* pixel(int x, int y) const { return m_pixels + (std::size_t(y) * m_width + x) * 4; }
+    std::uint8_t alpha(int x, int y) const { return pixel(x, y)[3]; }
+    std::size_t byteCount() const { return std::size_t(m_width) * m_height * 4; }
+
+    bool hasUnknownInRect(int x, int y, int w, int h) const override;
+    bool isRectKnown(int x, int y, int w, int h) const override;
+    bool isRectCovered(int x, int y, int w, int h) const override;
+    bool isRectInOneSegment(int, int, int, int) const override { return true; }
+    bool isRectInside(int x, int y, int w, int h) const override;
+    int segmentAt(int, int) const override { return 0; }
+    int segmentCount() const override { return 1; }
+    int width() const override { return m_width; }
+    int height() const override { return m_height; }
+    bool isPixelKnown(int x, int y) const override;
+
+    /// An owned copy of the whole picture.
+    std::unique_ptr<CImage> clone() const;
+
+    /// A new picture with one pixel per factor × factor block (the last blocks
+    /// of a row or column may be smaller): with `pickFirst` the block's top-left
+    /// pixel, otherwise the mean colour and the smallest alpha of the block, so
+    /// a block touching an unknown pixel is unknown. Rows are made in parallel.
+    /// Null when the job is cancelled before it is done.
+    std::unique_ptr<CImage> downscale(int factor, bool pickFirst, const algorithms::Job& job = {}) const;
+
+    /// The inclusive box of the unknown pixels (alpha <= 230). False when there
+    /// is none, leaving minX = minY = 1000000 and maxX = maxY = 0.
+    bool unknownBounds(int& minX, int& minY, int& maxX, int& maxY) const;
+
+    /// Alpha := value over the inclusive rectangle, clipped to the picture.
+    void setAlphaInRect(int x0, int y0, int x1, int y1, std::uint8_t value);
+    void setRectKnown(int x0, int y0, int x1, int y1) { setAlphaInRect(x0, y0, x1, y1, 255); }
+
+    /// Mixes the (w × scale) × (h × scale) block at (srcX, srcY) × scale into the
+    /// one at (dstX, dstY) × scale with radial `weights` (from makePatchWeights),
+    /// jittered by `random`. Alpha accumulates the weights so far (at most 200);
+    /// an empty destination pixel takes the source colour. The destination is
+    /// clipped to the picture; the source must lie inside.
+    void blendPatch(int dstX, int dstY, int srcX, int srcY, int w, int h, const std::vector<int>& weights,
+                    int scale, algorithms::Random& random);
+
+    /// Fades the alpha of the rectangle's outer rings to 0 over
+    /// min(4 × scale, 254, w / 2, h / 2) pixels. The rectangle must lie inside.
+    void featherRect(int x, int y, int w, int h, int scale);
+
+    /// Gives the unknown area of the box (x, y, w, h in units of scale) a soft
+    /// edge on its known side: alpha 0 in the unknown area, rising to 255 over
+    /// min(4 × scale, 254) pixels. False, with the alphas of the last finished
+    /// pass, when the job is cancelled.
+    bool softenUnknownEdge(int x, int y, int w, int h, int scale, const algorithms::Job& job = {});
+
+    /// The edge softening over the inclusive box x0..x1, y0..y1 (already
+    /// clipped), with known meaning alpha >= `knownFrom` and a ramp of `ramp`
+    /// pixels (1..254). Between passes it polls `job`.
+    bool softenEdgeInBox(int x0, int y0, int x1, int y1, std::uint8_t knownFrom, int ramp, const algorithms::Job& job);
+
+    /// A label map marking flat areas (label 1) where the mean gradient over the
+    /// boxW × boxH window below and right of a pixel is at most `threshold`.
+    std::unique_ptr<CImageSegmentation> segmentByGradient(int boxW, int boxH, int threshold) const;
+
+private:
+    std::uint8_t* m_pixels = nullptr;
+    int m_width = 0;
+    int m_height = 0;
+    bool m_owns = false;
+};
+
+/// (h × scale) rows of (w × scale) radial weights, 100 in the centre falling to
+/// 1 outside the inscribed circle.
+std::vector<int> makePatchWeights(int w, int h, int scale);

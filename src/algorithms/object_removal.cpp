@@ -1,0 +1,486 @@
+#include "algorithms/object_removal.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "algorithms/known_area_table.h"
+#include "algorithms/nearest_fill.h"
+#include "algorithms/patch_distance.h"
+#include "algorithms/retouch_tree.h"
+#include "base/parallel.h"
+
+namespace {
+
+using namespace algorithms;
+
+constexpr std::uint8_t KHoleTop = 250;     // alpha 0..250 is to be filled
+constexpr int KStep = 4;                   // cells every 4 work pixels
+constexpr int KCandidateMargin = 100;      // candidates within 100 work pixels of the grid
+constexpr int KThinningArea = 80000;       // above this many positions, a third are tried
+constexpr int KMaxPasses = 400;
+constexpr int KPassesAfterComplete = 3;
+constexpr int KCostliestCount = 10;
+constexpr int KKnownCost = 255;
+constexpr std::uint8_t KKnownConfidence = 255;
+
+struct RetouchCell {
+    int source = KNoPosition;
+    int cost = KWorstCost;
+    bool inHole = false;
+    bool marked = false;
+    int x = 0;
+    int y = 0;
+    int i = 0;  // column and row in the grid
+    int j = 0;
+    std::uint8_t confidence = 0;
+};
+
+struct Offset {
+    int dx, dy, weight;
+};
+// Neighbours in the order their overlap costs are added; diagonals overlap
+// 3 × 3 pixels instead of 3 × 7, which their weight makes up for.
+constexpr std::array<Offset, 8> KNeighbours = {{{-4, 0, 1}, {4, 0, 1}, {0, -4, 1}, {0, 4, 1},
+                                                {-4, -4, 3}, {-4, 4, 3}, {4, -4, 3}, {4, 4, 3}}};
+
+/// The working state of one removal: the grid of cells over the hole, the
+/// candidate tree and its best-match cache, all over the work image.
+class RetouchWorkGrid {
+public:
+    RetouchWorkGrid(CImage& work, int x0, int y0, int x1, int y1, const Job& job, Random& random)
+        : m_work(work), m_W(work.width()), m_H(work.height()), m_x0(x0), m_y0(y0), m_x1(x1), m_y1(y1),
+          m_columns((x1 - x0) / KStep + 1), m_rows((y1 - y0) / KStep + 1), m_job(job), m_random(random),
+          m_known(work.width(), work.height(), [&work](int x, int y) { return work.alpha(x, y) > KHoleTop; }),
+          m_tree(work), m_cache(std::size_t(work.width()) * work.height(), KNoPosition)
+    {
+    }
+
+    /// Fills the grid's cells; false when cancelled.
+    bool run();
+    bool anySource() const;
+    void blendFullSize(CImage& region, int scale);
+
+private:
+    RetouchCell* cellAt(int i, int j)
+    {
+        return i >= 0 && j >= 0 && i < m_columns && j < m_rows ? &m_cells[std::size_t(j) * m_columns + i] : nullptr;
+    }
+    RetouchCell* neighbour(const RetouchCell& c, int dx, int dy)
+    {
+        return cellAt(c.i + dx / KStep, c.j + dy / KStep);
+    }
+    void buildTree();
+    void initialState();
+    int pass();
+    void improve(RetouchCell& cell, bool countOpen, int& open);
+    bool validSource(int x, int y) const
+    {
+        return x >= 0 && y >= 0 && x + KPatchSide < m_W && y + KPatchSide < m_H &&
+               m_known.unknownCount(x, y, KPatchSide, KPatchSide) == 0;
+    }
+    std::uint8_t confidenceFromNeighbours(const RetouchCell& cell);
+    std::int64_t overlapCost(int candidate, const RetouchCell& n, int dx, int dy) const;
+    int candidateCost(const RetouchCell& cell, int candidate, std::int64_t bound);
+    bool offer(RetouchCell& cell, int candidate);
+    int cachedBest(int position);
+    void markCostliest();
+
+    CImage& m_work;
+    const int m_W, m_H;
+    const int m_x0, m_y0, m_x1, m_y1;
+    const int m_columns, m_rows;
+    const Job& m_job;
+    Random& m_random;
+    KnownAreaTable m_known;
+    RetouchTree m_tree;
+    std::vector<int> m_cache;
+    std::vector<RetouchCell> m_cells;
+    std::vector<RetouchCell*> m_active;
+    int m_threshold = 255;
+};
+
+void RetouchWorkGrid::buildTree()
+{
+    const int xlo = m_x0 - KCandidateMargin, ylo = m_y0 - KCandidateMargin;
+    const int xhi = m_x1 + KCandidateMargin, yhi = m_y1 + KCandidateMargin;
+    const int xFrom = std::max(xlo, 4), xTo = std::min(xhi, m_W - 12);  // x < xTo
+    const int yFrom = std::max(ylo, 4), yTo = std::min(yhi, m_H - 12);  // y <= yTo
+    const bool thin = std::int64_t(yTo - yFrom) * (xTo - xFrom) > KThinningArea;
+    for (int y = yFrom; y <= yTo; ++y)
+        for (int x = xFrom; x < xTo; ++x) {
+            if (thin && m_random.next() % 3 != 0)
+                continue;
+            if (x + 11 < m_W && y + 11 < m_H && m_known.allKnown(x - 4, y - 4, 15, 15))
+                m_tree.insert(packPosition(x, y));
+        }
+    m_tree.splitAll(3);
+}
+
+void RetouchWorkGrid::initialState()
+{
+    m_cells.resize(std::size_t(m_columns) * m_rows);
+    for (int j = 0; j < m_rows; ++j)
+        for (int i = 0; i < m_columns; ++i) {
+            RetouchCell& c = *cellAt(i, j);
+            c.i = i;
+            c.j = j;
+            c.x = m_x0 + KStep * i;
+            c.y = m_y0 + KStep * j;
+            c.inHole = m_known.unknownCount(c.x, c.y, KPatchSide, KPatchSide) > 0;
+            c.source = KNoPosition;
+            if (c.inHole) {
+                c.confidence = 0;
+                c.cost = KWorstCost;
+                c.marked = true;
+            } else {
+                c.confidence = KKnownConfidence;
+                c.cost = KKnownCost;
+                c.marked = false;
+            }
+        }
+    // Known cells on the rim look for a patch like their own elsewhere; the
+    // hole cells next to them continue it. The searches are independent.
+    std::vector<RetouchCell*> rim;
+    for (RetouchCell& c : m_cells) {
+        if (c.inHole)
+            continue;
+        for (int k = 0; k < 4; ++k) {
+            const RetouchCell* n = neighbour(c, KNeighbours[std::size_t(k)].dx, KNeighbours[std::size_t(k)].dy);
+            if (n && n->inHole) {
+                rim.push_back(&c);
+                break;
+            }
+        }
+    }
+    base::parallelFor(0, rim.size(), 4, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k) {
+            RetouchCell& c = *rim[k];
+            const int p = packPosition(std::min(c.x, m_W - 7), std::min(c.y, m_H - 7));
+            const std::size_t slot = std::size_t(positionY(p)) * m_W + positionX(p);
+            if (m_cache[slot] == KNoPosition)
+                m_cache[slot] = m_tree.nearest(p);
+            c.source = m_cache[slot];
+        }
+    });
+}
+
+int RetouchWorkGrid::cachedBest(int position)
+{
+    const int x = positionX(position), y = positionY(position);
+    if (x < 0 || y < 0 || x >= m_W || y >= m_H)
+        return KNoPosition;
+    int& slot = m_cache[std::size_t(y) * m_W + x];
+    if (slot == KNoPosition)
+        slot = m_tree.nearest(position);
+    return slot;
+}
+
+std::uint8_t RetouchWorkGrid::confidenceFromNeighbours(const RetouchCell& cell)
+{
+    std::array<int, 4> c{};
+    for (int k = 0; k < 4; ++k) {
+        const RetouchCell* n = neighbour(cell, KNeighbours[std::size_t(k)].dx, KNeighbours[std::size_t(k)].dy);
+        c[std::size_t(k)] = n ? n->confidence : 0;
+    }
+    std::sort(c.begin(), c.end());
+    if (c[2] >= 1)
+        return std::uint8_t(c[2] - 1);
+    if (c[3] >= 1)
+        return std::uint8_t((c[3] - 3) & 0xFF);
+    return 0;
+}
+
+std::int64_t RetouchWorkGrid::overlapCost(int candidate, const RetouchCell& n, int dx, int dy) const
+{
+    if (n.source == KNoPosition || n.source == packPosition(positionX(candidate) + dx, positionY(candidate) + dy))
+        return 0;
+    const int cx = positionX(candidate), cy = positionY(candidate);
+    const int nx = positionX(n.source), ny = positionY(n.source);
+    const int u0 = std::max(dx, 0), u1 = 6 + std::min(dx, 0);
+    const int v0 = std::max(dy, 0), v1 = 6 + std::min(dy, 0);
+    const std::size_t stride = std::size_t(m_W) * 4;
+    const std::uint64_t d = blockDistance(m_work.pixel(cx + u0, cy + v0), m_work.pixel(nx + u0 - dx, ny + v0 - dy),
+                                          stride, u1 - u0 + 1, v1 - v0 + 1);
+    return std::int64_t(n.confidence) * std::int64_t(d);
+}
+
+int RetouchWorkGrid::candidateCost(const RetouchCell& cell, int candidate, std::int64_t bound)
+{
+    // Summed in 64 bits: 255 × a full overlap mismatch × 3 passes 32 bits.
+    std::int64_t sum = 0;
+    for (const Offset& o : KNeighbours) {
+        const RetouchCell* n = neighbour(cell, o.dx, o.dy);
+        if (n)
+            sum += overlapCost(candidate, *n, o.dx, o.dy) * o.weight;
+        if (sum > bound)
+            break;
+    }
+    return int(std::min<std::int64_t>(sum, KWorstCost));
+}
+
+bool RetouchWorkGrid::offer(RetouchCell& cell, int candidate)
+{
+    const int cost = candidateCost(cell, candidate, cell.cost);
+    if (cost >= cell.cost)
+        return false;
+    cell.cost = cost;
+    cell.source = candidate;
+    cell.confidence = confidenceFromNeighbours(cell);
+    return true;
+}
+
+void RetouchWorkGrid::improve(RetouchCell& cell, bool countOpen, int& open)
+{
+    const std::uint8_t confidence = confidenceFromNeighbours(cell);
+    if (confidence < m_threshold) {
+        if (countOpen && cell.source == KNoPosition)
+            ++open;
+        return;
+    }
+    const int r = m_random.next();
+    if (cell.source != KNoPosition) {
+        int x = positionX(cell.source) + ((r & 1) == 0 ? 1 : -1);
+        int y = positionY(cell.source) + (r <= 1 ? 1 : -1);
+        x = x < 0 ? 0 : (x >= m_W - 7 ? m_W - 8 : x);
+        y = y < 0 ? 0 : (y >= m_H - 7 ? m_H - 8 : y);
+        // A drifted source that reaches into the hole would copy the object
+        // back into its own hole; it is only taken when fully known.
+        if (validSource(x, y)) {
+            cell.source = packPosition(x, y);
+            cell.cost = candidateCost(cell, cell.source, std::numeric_limits<std::int64_t>::max());
+            cell.confidence = confidence;
+        }
+    }
+    bool accepted = false;
+    if (cell.source != KNoPosition) {
+        static constexpr int KShifts[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+        for (const auto& s : KShifts) {
+            if (cell.source == KNoPosition)
+                break;
+            const int x = positionX(cell.source) + s[0], y = positionY(cell.source) + s[1];
+            if (validSource(x, y))
+                accepted |= offer(cell, packPosition(x, y));
+        }
+    }
+    for (const Offset& o : KNeighbours) {
+        const RetouchCell* n = neighbour(cell, o.dx, o.dy);
+        if (!n || n->source == KNoPosition)
+            continue;
+        const int cx = positionX(n->source) - o.dx, cy = positionY(n->source) - o.dy;
+        if (validSource(cx, cy)) {
+            accepted |= offer(cell, packPosition(cx, cy));
+            continue;
+        }
+        const int m = cachedBest(n->source);
+        if (m != KNoPosition && validSource(positionX(m) - o.dx, positionY(m) - o.dy))
+            accepted |= offer(cell, packPosition(positionX(m) - o.dx, positionY(m) - o.dy));
+    }
+    if (cell.marked && !accepted) {
+        auto reset = [](RetouchCell& c) {
+            c.source = KNoPosition;
+            c.cost = KWorstCost;
+            c.confidence = 0;
+            c.marked = false;
+        };
+        reset(cell);
+        for (int k = 0; k < 4; ++k) {
+            RetouchCell* n = neighbour(cell, KNeighbours[std::size_t(k)].dx, KNeighbours[std::size_t(k)].dy);
+            if (n && n->confidence != KKnownConfidence)
+                reset(*n);
+        }
+    }
+    cell.marked = false;
+    if (countOpen && cell.source == KNoPosition)
+        ++open;
+}
+
+int RetouchWorkGrid::pass()
+{
+    int open = 0;
+    for (RetouchCell* c : m_active)
+        improve(*c, false, open);
+    for (auto it = m_active.rbegin(); it != m_active.rend(); ++it)
+        improve(**it, true, open);
+    return open;
+}
+
+void RetouchWorkGrid::markCostliest()
+{
+    std::vector<RetouchCell*> kept;
+    for (RetouchCell* c : m_active) {
+        if (c->source == KNoPosition)
+            continue;
+        if (int(kept.size()) < KCostliestCount) {
+            kept.push_back(c);
+            continue;
+        }
+        auto lowest = std::min_element(kept.begin(), kept.end(),
+                                       [](const RetouchCell* a, const RetouchCell* b) { return a->cost < b->cost; });
+        if (c->cost > (*lowest)->cost)
+            *lowest = c;
+    }
+    for (RetouchCell* c : kept)
+        c->marked = true;
+}
+
+bool RetouchWorkGrid::run()
+{
+    const base::ProgressRange& progress = m_job.progress;
+    buildTree();
+    progress.report(0.10, 1.0);
+    if (m_job.cancelled())
+        return false;
+    initialState();
+    progress.report(0.15, 1.0);
+    m_threshold = 255;
+    for (RetouchCell& c : m_cells)
+        if (c.inHole && c.confidence != KKnownConfidence)
+            m_active.push_back(&c);
+
+    const int first = pass();
+    markCostliest();
+    bool allAbove10 = true;
+    int firstComplete = -1;
+    for (int j = 0; j < KMaxPasses; ++j) {
+        if (m_job.cancelled())
+            return false;
+        const int open = pass();
+        progress.report(first > 0 ? 0.15 + 0.7 * double(first - open) / first : 0.85, 1.0);
+        m_threshold -= 2;
+        if (allAbove10)
+            markCostliest();
+        allAbove10 = allAbove10 && open > 10;
+        if (open == 0 && firstComplete < 0)
+            firstComplete = j;
+        if (firstComplete >= 0 && j == firstComplete + KPassesAfterComplete)
+            break;
+    }
+    return !m_job.cancelled();
+}
+
+bool RetouchWorkGrid::anySource() const
+{
+    return std::any_of(m_active.begin(), m_active.end(), [](const RetouchCell* c) { return c->source != KNoPosition; });
+}
+
+void RetouchWorkGrid::blendFullSize(CImage& region, int s)
+{
+    const base::ProgressRange& progress = m_job.progress;
+    const int Wf = region.width(), Hf = region.height();
+    const int bx0 = std::clamp(s * (m_x0 - 10), 0, Wf - 1), by0 = std::clamp(s * (m_y0 - 10), 0, Hf - 1);
+    const int bx1 = std::clamp(s * (m_x1 + 10), 0, Wf - 1), by1 = std::clamp(s * (m_y1 + 10), 0, Hf - 1);
+    region.softenEdgeInBox(bx0, by0, bx1, by1, KHoleTop + 1, std::min(5 * s, 254), Job{});
+    progress.report(0.9, 1.0);
+
+    const int P = KPatchSide * s;
+    const int R = std::max((98 * s * s) >> 3, 1);
+    std::vector<int> weights(std::size_t(P) * P);
+    for (int r = 0; r < P; ++r)
+        for (int c = 0; c < P; ++c) {
+            const int v = (R - (r - P / 2) * (r - P / 2) - (c - P / 2) * (c - P / 2)) * 255 / R;
+            weights[std::size_t(r) * P + c] = v < 1 ? 1 : v;
+        }
+
+    for (int j = 0; j < m_rows; ++j) {
+        for (int i = 0; i < m_columns; ++i) {
+            const RetouchCell& cell = *cellAt(i, j);
+            if (!cell.inHole || cell.source == KNoPosition)
+                continue;
+            const int dx = s * cell.x, dy = s * cell.y;
+            const int sx = s * positionX(cell.source), sy = s * positionY(cell.source);
+            const int cols = std::min(P, Wf - dx), rows = std::min(P, Hf - dy);
+            for (int r = 0; r < rows; ++r) {
+                if (sy + r >= Hf)
+                    break;
+                std::uint8_t* d = region.pixel(dx, dy + r);
+                const std::uint8_t* src = region.pixel(sx, sy + r);
+                for (int c = 0; c < cols && sx + c < Wf; ++c, d += 4, src += 4) {
+                    int t = weights[std::size_t(r) * P + c];
+                    if (t >= 12 && t <= 243)
+                        t += m_random.below(21) - 10;
+                    const int a = d[3];
+                    if (a == 0) {
+                        d[0] = src[0];
+                        d[1] = src[1];
+                        d[2] = src[2];
+                        d[3] = std::uint8_t(std::clamp(t, 1, 255));
+                    } else {
+                        const int k = ((256 - a) * t) >> 8;
+                        for (int ch = 0; ch < 3; ++ch)
+                            d[ch] = std::uint8_t((d[ch] * (256 - k) + src[ch] * k) >> 8);
+                    }
+                }
+            }
+        }
+        if (j % 10 == 9 || j == m_rows - 1)
+            progress.report(0.9 + 0.1 * float(KStep * j) / float(m_y1 - m_y0 + 1), 1.0);
+    }
+    for (int y = by0; y <= by1; ++y)
+        for (int x = bx0; x <= bx1; ++x) {
+            std::uint8_t& a = region.pixel(x, y)[3];
+            if (a != 0)
+                a = 255;
+        }
+    // Cells that never found a source leave holes; they take the colours of
+    // the nearest filled pixels rather than keeping the object.
+    fillEmptyFromNearest(region, bx0, by0, bx1, by1, 255);
+}
+
+}  // namespace
+
+namespace algorithms {
+
+int removalScale(int width, int height, int refWidth, int refHeight)
+{
+    const long long w = std::max(width, 1), h = std::max(height, 1);
+    const long long W = 10 * w >= refWidth ? refWidth : 7 * w;
+    const long long H = 10 * h >= refHeight ? refHeight : 7 * h;
+    return int(std::min<long long>(std::max(W, H) / 1000 + 2, 1 << 12));
+}
+
+}  // namespace algorithms
+
+RemovalResult retouchImage(CImage& region, int refWidth, int refHeight, const Job& job)
+{
+    if (region.width() <= 0 || region.height() <= 0 || !region.pixels())
+        return RemovalResult::KNothingToFill;
+    const int s = removalScale(region.width(), region.height(), refWidth, refHeight);
+    const std::unique_ptr<CImage> work = region.downscale(s, false, job);
+    if (!work)
+        return RemovalResult::KCancelled;
+    job.progress.report(0.05, 1.0);
+
+    const int W = work->width(), H = work->height();
+    int minX = W, minY = H, maxX = -1, maxY = -1;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            if (work->alpha(x, y) <= KHoleTop) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+    if (maxX < 0)
+        return RemovalResult::KNothingToFill;
+
+    const int x0 = std::max(minX - 7, 0), y0 = std::max(minY - 7, 0);
+    int x1 = std::min(x0 + KStep * ((maxX + 4 - x0) / KStep), W - 4);
+    int y1 = std::min(y0 + KStep * ((maxY + 4 - y0) / KStep), H - 4);
+    x1 = x0 + KStep * ((x1 - x0) / KStep);
+    y1 = y0 + KStep * ((y1 - y0) / KStep);
+    if ((x1 - x0) / KStep < 1 || (y1 - y0) / KStep < 1)
+        return RemovalResult::KNoSource;
+
+    Random random(job.seed);
+    RetouchWorkGrid grid(*work, x0, y0, x1, y1, job, random);
+    if (!grid.run())
+        return RemovalResult::KCancelled;
+    if (!grid.anySource())
+        return RemovalResult::KNoSource;
+    grid.blendFullSize(region, s);
+    job.progress.report(1.0, 1.0);
+    return RemovalResult::KFilled;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "algorithms/algorithm_job.h"
+#include "algorithms/c_image.h"
+
+/// What a removal did to its region.
+enum class RemovalResult {
+    KFilled,         // the hole was filled and the region's alpha is 255 in the worked box
+    KNothingToFill,  // no pixel with alpha <= 250; the region is unchanged
+    KNoSource,       // nothing to copy from (no fully known patch near the hole); unchanged
+    KCancelled,      // the job was cancelled; unchanged
+};
+
+/// Fills every pixel of `region` whose alpha is 250 or less from the region's
+/// own surroundings, in place; alpha 251..255 is known. `refWidth` and
+/// `refHeight` (the photo's size, or the region's own) only choose the working
+/// scale. The search runs on a copy reduced so that its longer side stays
+/// under about 1000 pixels. Pixels outside the box around the hole that the
+/// search covers are never changed; inside it, known pixels next to the hole
+/// are blended towards the fill over a soft rim.
+///
+/// Runs on the caller's thread (and the parallel pool); keeps all its state in
+/// the call, so removals on different regions may run at once. Reports
+/// progress into `job.progress` and stops early, unchanged, when cancelled.
+/// The same seed gives the same result.
+[[nodiscard]] RemovalResult retouchImage(CImage& region, int refWidth, int refHeight, const algorithms::Job& job = {});
+
+namespace algorithms {
+
+/// The work scale of a removal: full-size pixels per work pixel, at least 2.
+int removalScale(int width, int height, int refWidth, int refHeight);
+
+}  // namespace algorithms

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "algorithms/c_image.h"
+
+/// How a patch search compares 7 × 7 patches: by 149 features (x, y and 147
+/// colour samples in a scattered order) for its tree, and by a distance for
+/// its matches. Positions are packed (see image_info_provider.h).
+class IPatchComparator {
+public:
+    virtual ~IPatchComparator() = default;
+    virtual int featureCount() const = 0;
+    /// Feature `index` of a stored patch.
+    virtual int feature(int pos, int index) const = 0;
+    /// Feature `index` of a query patch; `origin` is the place being filled.
+    virtual int queryFeature(int pos, int origin, int index) const = 0;
+    /// The cost of taking the patch at `candidate` for `query` when filling at
+    /// `origin`; an answer above `bound` only says "worse than bound".
+    virtual int distance(int query, int origin, int candidate, int bound) const = 0;
+    /// Squared RGB difference of two w × h blocks, in full.
+    virtual std::uint64_t patchDifference(int x1, int y1, int x2, int y2, int w, int h) const = 0;
+};
+
+namespace algorithms {
+
+constexpr int KPatchFeatureCount = 149;
+
+/// Feature f >= 2 reads byte offsets[f] of the patch (row-major RGBA).
+struct PatchFeatureTable {
+    explicit PatchFeatureTable(int imageWidth);
+    std::array<int, KPatchFeatureCount> offsets{};
+};
+
+/// Feature `index` of the patch at `pos` of `image`.
+inline int patchFeature(const CImage& image, const PatchFeatureTable& table, int pos, int index)
+{
+    const int x = positionX(pos), y = positionY(pos);
+    if (index == 0)
+        return x;
+    if (index == 1)
+        return y;
+    return image.pixel(x, y)[table.offsets[std::size_t(index)]];
+}
+
+}  // namespace algorithms
+
+/// Patch colour difference plus a penalty on the offset between the place
+/// being filled and the candidate; candidates closer than `minDistance` in
+/// both axes are never taken. The image must outlive the comparator.
+class CPatchColorAndDistanceComparator : public IPatchComparator {
+public:
+    CPatchColorAndDistanceComparator(const CImage* image, int minDistance);
+
+    int featureCount() const override { return algorithms::KPatchFeatureCount; }
+    int feature(int pos, int index) const override { return queryFeature(pos, pos, index); }
+    int queryFeature(int pos, int origin, int index) const override;
+    int distance(int query, int origin, int candidate, int bound) const override;
+    std::uint64_t patchDifference(int x1, int y1, int x2, int y2, int w, int h) const override;
+
+    /// Rows of the 7 × 7 colour difference until the sum exceeds bound.
+    std::int64_t patchSSD(int a, int b, std::int64_t bound) const;
+    const CImage& image() const { return *m_image; }
+
+private:
+    const CImage* m_image;
+    int m_minDistance;
+    algorithms::PatchFeatureTable m_features;
+};

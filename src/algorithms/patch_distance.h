@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+/// Squared RGB differences of pixel runs, alpha ignored. The vector path and
+/// the plain path give the same sums; the benchmark compares both.
+namespace algorithms {
+
+/// Sum over the 7 pixels from `a` and `b` of ΔR² + ΔG² + ΔB², plain.
+inline std::uint32_t rowDistance7Plain(const std::uint8_t* a, const std::uint8_t* b)
+{
+    std::uint32_t sum = 0;
+    for (int i = 0; i < 28; ++i) {
+        if ((i & 3) == 3)
+            continue;
+        const int d = int(a[i]) - int(b[i]);
+        sum += std::uint32_t(d * d);
+    }
+    return sum;
+}
+
+#if defined(__SSE2__)
+inline __m128i rowDistance7Vector(const std::uint8_t* a, const std::uint8_t* b)
+{
+    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i zero = _mm_setzero_si128();
+    std::int32_t a6, b6;
+    std::memcpy(&a6, a + 24, 4);
+    std::memcpy(&b6, b + 24, 4);
+    const __m128i a0 = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)), rgb);
+    const __m128i b0 = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b)), rgb);
+    const __m128i a1 = _mm_and_si128(
+        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + 16)), _mm_cvtsi32_si128(a6)), rgb);
+    const __m128i b1 = _mm_and_si128(
+        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + 16)), _mm_cvtsi32_si128(b6)), rgb);
+    const __m128i d0 = _mm_sub_epi16(_mm_unpacklo_epi8(a0, zero), _mm_unpacklo_epi8(b0, zero));
+    const __m128i d1 = _mm_sub_epi16(_mm_unpackhi_epi8(a0, zero), _mm_unpackhi_epi8(b0, zero));
+    const __m128i d2 = _mm_sub_epi16(_mm_unpacklo_epi8(a1, zero), _mm_unpacklo_epi8(b1, zero));
+    const __m128i d3 = _mm_sub_epi16(_mm_unpackhi_epi8(a1, zero), _mm_unpackhi_epi8(b1, zero));
+    return _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(d0, d0), _mm_madd_epi16(d1, d1)),
+                         _mm_add_epi32(_mm_madd_epi16(d2, d2), _mm_madd_epi16(d3, d3)));
+}
+
+inline std::uint32_t horizontalSum(__m128i v)
+{
+    v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+    v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+    return std::uint32_t(_mm_cvtsi128_si32(v));
+}
+#endif
+
+inline std::uint32_t rowDistance7(const std::uint8_t* a, const std::uint8_t* b)
+{
+#if defined(__SSE2__)
+    return horizontalSum(rowDistance7Vector(a, b));
+#else
+    return rowDistance7Plain(a, b);
+#endif
+}
+
+/// The 7 × 7 patch distance with early exit: rows are added until the sum
+/// exceeds `bound`; the sum so far is returned. Strides are in bytes.
+inline std::int64_t patchDistance7(const std::uint8_t* a, const std::uint8_t* b, std::size_t stride,
+                                   std::int64_t bound)
+{
+    std::int64_t sum = 0;
+    for (int r = 0; r < 7; ++r) {
+        sum += rowDistance7(a + r * stride, b + r * stride);
+        if (sum > bound)
+            break;
+    }
+    return sum;
+}
+
+/// The same distance over the plain path, for comparisons.
+inline std::int64_t patchDistance7Plain(const std::uint8_t* a, const std::uint8_t* b, std::size_t stride,
+                                        std::int64_t bound)
+{
+    std::int64_t sum = 0;
+    for (int r = 0; r < 7; ++r) {
+        sum += rowDistance7Plain(a + r * stride, b + r * stride);
+        if (sum > bound)
+            break;
+    }
+    return sum;
+}
+
+/// Sum of squared RGB differences over two w × h blocks, no early exit.
+inline std::uint64_t blockDistance(const std::uint8_t* a, const std::uint8_t* b, std::size_t stride, int w, int h)
+{
+    std::uint64_t sum = 0;
+    for (int r = 0; r < h; ++r) {
+        const std::uint8_t* pa = a + r * stride;
+        const std::uint8_t* pb = b + r * stride;
+        std::uint32_t row = 0;
+        for (int c = 0; c < w * 4; c += 4) {
+            const int d0 = int(pa[c]) - int(pb[c]);
+            const int d1 = int(pa[c + 1]) - int(pb[c + 1]);
+            const int d2 = int(pa[c + 2]) - int(pb[c + 2]);
+            row += std::uint32_t(d0 * d0 + d1 * d1 + d2 * d2);
+        }
+        sum += row;
+    }
+    return sum;
+}
+
+}  // namespace algorithms

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "algorithms/c_image.h"
+#include "algorithms/patch_comparator.h"
+#include "algorithms/patch_distance.h"
+
+namespace {
+
+CImage filled(int w, int h, std::uint8_t alpha)
+{
+    CImage image(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = image.pixel(x, y);
+            p[0] = std::uint8_t(x * 10);
+            p[1] = std::uint8_t(y * 10);
+            p[2] = std::uint8_t(x + y);
+            p[3] = alpha;
+        }
+    return image;
+}
+
+TEST(CImage, DownscaleAveragesBlocksAndKeepsTheSmallestAlpha)
+{
+    CImage image = filled(10, 4, 255);
+    image.pixel(9, 3)[3] = 0;
+    auto small = image.downscale(3, false);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->width(), 4);
+    EXPECT_EQ(small->height(), 2);
+    // The first block: columns 0..2, rows 0..2, red 0, 10, 20.
+    EXPECT_EQ(small->pixel(0, 0)[0], 10);
+    // The last column averages one column: x = 9, red 90; last row is one row high (y = 3).
+    EXPECT_EQ(small->pixel(3, 1)[0], 90);
+    EXPECT_EQ(small->pixel(3, 1)[1], 30);
+    EXPECT_EQ(small->alpha(3, 1), 0);
+    EXPECT_EQ(small->alpha(2, 1), 255);
+    auto picked = image.downscale(3, true);
+    EXPECT_EQ(picked->pixel(1, 1)[0], 30);
+    EXPECT_EQ(picked->pixel(1, 1)[1], 30);
+}
+
+TEST(CImage, DownscaleGivesNothingWhenCancelled)
+{
+    CImage image = filled(64, 64, 255);
+    std::atomic<bool> cancel{true};
+    EXPECT_EQ(image.downscale(2, false, {&cancel}), nullptr);
+}
+
+TEST(CImage, RectangleTestsExcludeTheLastColumnAndRow)
+{
+    CImage image = filled(8, 6, 255);
+    EXPECT_TRUE(image.isRectKnown(0, 0, 7, 1));
+    EXPECT_FALSE(image.isRectKnown(0, 0, 8, 1));
+    EXPECT_TRUE(image.isRectKnown(2, 2, 0, 0));
+    image.pixel(3, 3)[3] = 230;
+    EXPECT_FALSE(image.isRectKnown(2, 2, 3, 3));
+    EXPECT_TRUE(image.isRectCovered(2, 2, 3, 3));
+    EXPECT_TRUE(image.hasUnknownInRect(3, 3, 1, 1));
+    EXPECT_TRUE(image.hasUnknownInRect(-5, -5, 20, 20));
+    image.pixel(3, 3)[3] = 0;
+    EXPECT_FALSE(image.isRectCovered(2, 2, 3, 3));
+}
+
+TEST(CImage, UnknownBoundsAndSetRectKnown)
+{
+    CImage image = filled(8, 6, 255);
+    int x0, y0, x1, y1;
+    EXPECT_FALSE(image.unknownBounds(x0, y0, x1, y1));
+    EXPECT_EQ(x0, 1000000);
+    EXPECT_EQ(x1, 0);
+    image.setAlphaInRect(2, 1, 4, 3, 10);
+    ASSERT_TRUE(image.unknownBounds(x0, y0, x1, y1));
+    EXPECT_EQ(x0, 2);
+    EXPECT_EQ(y0, 1);
+    EXPECT_EQ(x1, 4);
+    EXPECT_EQ(y1, 3);
+    image.setRectKnown(0, 0, 8, 6);
+    EXPECT_FALSE(image.unknownBounds(x0, y0, x1, y1));
+}
+
+TEST(CImage, PatchWeightsAreRadial)
+{
+    const auto w = makePatchWeights(7, 7, 1);
+    ASSERT_EQ(w.size(), 49u);
+    EXPECT_EQ(w[3 * 7 + 3], 100);
+    EXPECT_EQ(w[0], 1);
+    EXPECT_EQ(w[6], 1);
+    EXPECT_EQ(w[48], 1);
+    EXPECT_TRUE(makePatchWeights(0, 0, 0).empty());
+}
+
+TEST(CImage, FeatherFadesTheOuterRings)
+{
+    CImage image = filled(20, 12, 255);
+    image.featherRect(0, 0, 20, 12, 1);
+    EXPECT_EQ(image.alpha(0, 5), 0);
+    EXPECT_EQ(image.alpha(1, 5), 63);
+    EXPECT_EQ(image.alpha(2, 5), 127);
+    EXPECT_EQ(image.alpha(3, 5), 191);
+    EXPECT_EQ(image.alpha(4, 5), 255);
+    EXPECT_EQ(image.alpha(10, 4), 255);
+}
+
+TEST(CImage, SoftenedEdgeRisesWithDistanceFromTheHole)
+{
+    CImage image = filled(40, 20, 255);
+    image.setAlphaInRect(10, 0, 12, 19, 0);
+    ASSERT_TRUE(image.softenUnknownEdge(0, 0, 40, 20, 1));
+    EXPECT_EQ(image.alpha(11, 5), 0);
+    EXPECT_EQ(image.alpha(13, 5), 63);
+    EXPECT_EQ(image.alpha(14, 5), 127);
+    EXPECT_EQ(image.alpha(15, 5), 191);
+    EXPECT_EQ(image.alpha(16, 5), 255);
+    EXPECT_EQ(image.alpha(9, 5), 63);
+    EXPECT_EQ(image.alpha(30, 5), 255);
+    std::atomic<bool> cancel{true};
+    EXPECT_FALSE(image.softenUnknownEdge(0, 0, 40, 20, 1, {&cancel}));
+}
+
+TEST(CImage, BlendPatchTakesEmptyPixelsAndMixesCovered)
+{
+    CImage image = filled(30, 30, 255);
+    image.setAlphaInRect(10, 10, 16, 16, 0);
+    algorithms::Random random(3);
+    const auto weights = makePatchWeights(7, 7, 1);
+    image.blendPatch(10, 10, 0, 0, 7, 7, weights, 1, random);
+    // The centre took the source colour and the weight as alpha.
+    EXPECT_EQ(image.pixel(13, 13)[0], 30);
+    EXPECT_NEAR(image.alpha(13, 13), 100, 10);
+    // Clipping at the picture's edge writes nothing outside.
+    image.blendPatch(27, 27, 0, 0, 7, 7, weights, 1, random);
+}
+
+TEST(PatchComparator, FeaturesScatterOverThePatch)
+{
+    CImage image = filled(20, 20, 255);
+    CPatchColorAndDistanceComparator comparator(&image, 2);
+    const int pos = algorithms::packPosition(4, 5);
+    EXPECT_EQ(comparator.featureCount(), 149);
+    EXPECT_EQ(comparator.feature(pos, 0), 4);
+    EXPECT_EQ(comparator.feature(pos, 1), 5);
+    EXPECT_EQ(comparator.feature(pos, 2), image.pixel(4, 5)[0]);
+    EXPECT_EQ(comparator.feature(pos, 3), image.pixel(4 + 6, 5 + 2)[1]);
+    EXPECT_EQ(comparator.feature(pos, 4), image.pixel(4 + 5, 5 + 5)[2]);
+}
+
+TEST(PatchComparator, TooCloseCandidatesAreNeverTaken)
+{
+    CImage image = filled(40, 40, 255);
+    CPatchColorAndDistanceComparator comparator(&image, 5);
+    using algorithms::packPosition;
+    EXPECT_EQ(comparator.distance(packPosition(10, 10), packPosition(10, 10), packPosition(13, 14), 1 << 30),
+              algorithms::KWorstCost);
+    EXPECT_LT(comparator.distance(packPosition(10, 10), packPosition(10, 10), packPosition(16, 10), 1 << 30),
+              algorithms::KWorstCost);
+}
+
+TEST(PatchDistance, VectorAndPlainPathsAgree)
+{
+    algorithms::Random random(9);
+    std::vector<std::uint8_t> a(64 * 8), b(64 * 8);
+    for (auto& v : a)
+        v = std::uint8_t(random.below(256));
+    for (auto& v : b)
+        v = std::uint8_t(random.below(256));
+    for (int row = 0; row < 8; ++row)
+        EXPECT_EQ(algorithms::rowDistance7(&a[row * 64], &b[row * 64]),
+                  algorithms::rowDistance7Plain(&a[row * 64], &b[row * 64]));
+    EXPECT_EQ(algorithms::patchDistance7(a.data(), b.data(), 64, 1 << 30),
+              algorithms::patchDistance7Plain(a.data(), b.data(), 64, 1 << 30));
+}
+
+}  // namespace

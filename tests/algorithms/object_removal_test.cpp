@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "algorithms/object_removal.h"
+#include "scenes.h"
+
+namespace {
+
+using scenes::Mask;
+using scenes::Scene;
+
+constexpr std::uint8_t KSelected = 128;
+
+struct Removal {
+    Scene result;
+    RemovalResult outcome;
+};
+
+Removal removeFrom(const Scene& truth, const Mask& hole, std::uint32_t seed)
+{
+    Scene marked = scenes::withObject(truth, hole, KSelected);
+    CImage image(marked.pixels.data(), marked.width, marked.height, false);
+    algorithms::Job job;
+    job.seed = seed;
+    const RemovalResult outcome = retouchImage(image, marked.width, marked.height, job);
+    return {marked, outcome};
+}
+
+TEST(ObjectRemoval, MeasuresRejectFlatAndBlurredFills)
+{
+    const Scene truth = scenes::makeScene(320, 240, 110, 1);
+    const Mask hole = scenes::discMask(truth, 160, 110, 32);
+    const auto distance = scenes::distanceToHole(truth, hole);
+    EXPECT_FALSE(scenes::measure(scenes::flatFill(truth, hole, distance), hole).isGood());
+    EXPECT_FALSE(scenes::measure(scenes::blurredFill(truth, hole), hole).isGood());
+    // The truth itself passes.
+    EXPECT_TRUE(scenes::measure(truth, hole).isGood());
+}
+
+class ObjectRemovalSeeds : public testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(ObjectRemovalSeeds, FillsTheHoleLikeItsSurroundings)
+{
+    const std::uint32_t seed = GetParam();
+    const Scene truth = scenes::makeScene(320, 240, 100 + int(seed % 3) * 10, seed);
+    const Mask hole = scenes::discMask(truth, 150 + int(seed % 5) * 5, truth.horizon, 30);
+    const Removal removal = removeFrom(truth, hole, seed);
+    ASSERT_EQ(removal.outcome, RemovalResult::KFilled);
+    const scenes::FillQuality q = scenes::measure(removal.result, hole);
+    EXPECT_LT(q.object, 0.005);
+    EXPECT_GE(q.energy, 0.5);
+    EXPECT_LE(q.energy, 1.5);
+    EXPECT_GE(q.rimEnergy, 0.5);
+    EXPECT_GE(q.horizon, 0.85);
+    EXPECT_LE(q.seam, 1.6);
+
+    // Beyond the softened rim (5 × the work scale) nothing changed, and every
+    // alpha is opaque again.
+    const int scale = algorithms::removalScale(truth.width, truth.height, truth.width, truth.height);
+    const auto distance = scenes::distanceToHole(truth, hole);
+    long changed = 0;
+    for (std::size_t i = 0; i < hole.size(); ++i) {
+        EXPECT_EQ(removal.result.pixels[i * 4 + 3], 255);
+        if (distance[i] > 5 * scale + 1)
+            for (int c = 0; c < 3; ++c)
+                changed += removal.result.pixels[i * 4 + c] != truth.pixels[i * 4 + c];
+    }
+    EXPECT_EQ(changed, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ObjectRemovalSeeds, testing::Values(1u, 2u, 3u, 4u));
+
+TEST(ObjectRemoval, TheSameSeedGivesTheSameResult)
+{
+    const Scene truth = scenes::makeScene(200, 160, 80, 5);
+    const Mask hole = scenes::discMask(truth, 100, 80, 20);
+    EXPECT_EQ(removeFrom(truth, hole, 7).result.pixels, removeFrom(truth, hole, 7).result.pixels);
+}
+
+struct HoleCase {
+    const char* name;
+    int x0, y0, x1, y1;
+};
+
+class ObjectRemovalHoles : public testing::TestWithParam<HoleCase> {};
+
+TEST_P(ObjectRemovalHoles, EndSoundly)
+{
+    const HoleCase c = GetParam();
+    const Scene truth = scenes::makeScene(240, 180, 90, 11);
+    const Mask hole = scenes::rectMask(truth, c.x0, c.y0, c.x1, c.y1);
+    const Removal removal = removeFrom(truth, hole, 1);
+    ASSERT_EQ(removal.outcome, RemovalResult::KFilled) << c.name;
+    EXPECT_LT(scenes::objectShare(removal.result, hole), 0.005) << c.name;
+    for (std::size_t i = 0; i < hole.size(); ++i)
+        ASSERT_EQ(removal.result.pixels[i * 4 + 3], 255) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ObjectRemovalHoles,
+                         testing::Values(HoleCase{"LeftEdge", 0, 60, 25, 110}, HoleCase{"RightEdge", 215, 60, 239, 110},
+                                         HoleCase{"TopLeftCorner", 0, 0, 30, 30},
+                                         HoleCase{"BottomRightCorner", 205, 150, 239, 179},
+                                         HoleCase{"OnePixel", 120, 120, 120, 120}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ObjectRemoval, AHoleOverTheWholePictureLeavesItAndSaysSo)
+{
+    const Scene truth = scenes::makeScene(120, 90, 45, 2);
+    const Mask hole(std::size_t(120) * 90, 1);
+    const Scene marked = scenes::withObject(truth, hole, KSelected);
+    const Removal removal = removeFrom(truth, hole, 1);
+    EXPECT_EQ(removal.outcome, RemovalResult::KNoSource);
+    EXPECT_EQ(removal.result.pixels, marked.pixels);
+}
+
+TEST(ObjectRemoval, NothingSelectedLeavesTheRegion)
+{
+    const Scene truth = scenes::makeScene(100, 80, 40, 2);
+    Scene copy = truth;
+    CImage image(copy.pixels.data(), copy.width, copy.height, false);
+    EXPECT_EQ(retouchImage(image, 100, 80), RemovalResult::KNothingToFill);
+    EXPECT_EQ(copy.pixels, truth.pixels);
+}
+
+TEST(ObjectRemoval, CancellingLeavesTheRegion)
+{
+    const Scene truth = scenes::makeScene(200, 160, 80, 3);
+    const Mask hole = scenes::discMask(truth, 100, 80, 20);
+    Scene marked = scenes::withObject(truth, hole, KSelected);
+    const Scene before = marked;
+    std::atomic<bool> cancel{false};
+    algorithms::Job job;
+    job.cancel = &cancel;
+    job.progress = base::ProgressRange([&](double fraction) {
+        if (fraction > 0.3)
+            cancel = true;
+    });
+    CImage image(marked.pixels.data(), marked.width, marked.height, false);
+    EXPECT_EQ(retouchImage(image, 200, 160, job), RemovalResult::KCancelled);
+    EXPECT_EQ(marked.pixels, before.pixels);
+}
+
+TEST(ObjectRemoval, WorkScaleFollowsTheRegionAndThePhoto)
+{
+    EXPECT_EQ(algorithms::removalScale(400, 300, 4000, 3000), 6);
+    EXPECT_EQ(algorithms::removalScale(400, 300, 8000, 6000), 4);
+    EXPECT_EQ(algorithms::removalScale(1500, 200, 1500, 200), 3);
+    EXPECT_EQ(algorithms::removalScale(0, 0, 0, 0), 2);
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// brelvo-probe remove, refine and extend: the image algorithms on whole
+// pictures, through the same regions and scales that the tools choose.
+
+#include <QImage>
+#include <QString>
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "algorithms/c_image.h"
+#include "algorithms/object_removal.h"
+#include "algorithms/work_regions.h"
+#include "probe.h"
+
+namespace {
+
+constexpr std::uint8_t KSelectedAlpha = 128;
+
+std::optional<QImage> loadPicture(const char* path)
+{
+    QImage image(QString::fromLocal8Bit(path));
+    if (image.isNull())
+        return std::nullopt;
+    return image.convertToFormat(QImage::Format_RGBA8888);
+}
+
+/// The mask's white pixels (grey above half) as a bit per pixel.
+std::vector<bool> whitePixels(const QImage& mask)
+{
+    const QImage grey = mask.convertToFormat(QImage::Format_Grayscale8);
+    std::vector<bool> white(std::size_t(grey.width()) * grey.height());
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            white[std::size_t(y) * grey.width() + x] = row[x] > 127;
+    }
+    return white;
+}
+
+base::IntRect boxOf(const std::vector<bool>& white, int width, int height)
+{
+    int x0 = width, y0 = height, x1 = -1, y1 = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (white[std::size_t(y) * width + x]) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+    if (x1 < 0)
+        return {};
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+/// The region's pixels of `picture`, alpha = the selection (128) or 255.
+std::vector<std::uint8_t> readRegion(const QImage& picture, const std::vector<bool>& white, const base::IntRect& r)
+{
+    std::vector<std::uint8_t> buffer(std::size_t(r.width) * r.height * 4);
+    for (int y = 0; y < r.height; ++y) {
+        std::memcpy(&buffer[std::size_t(y) * r.width * 4], picture.constScanLine(r.y + y) + std::size_t(r.x) * 4,
+                    std::size_t(r.width) * 4);
+        for (int x = 0; x < r.width; ++x)
+            buffer[(std::size_t(y) * r.width + x) * 4 + 3] =
+                white[std::size_t(r.y + y) * picture.width() + r.x + x] ? KSelectedAlpha : 255;
+    }
+    return buffer;
+}
+
+struct Inputs {
+    QImage picture;
+    std::vector<bool> white;
+    base::IntRect box;
+};
+
+std::optional<Inputs> readPictureAndMask(const char* in, const char* maskPath, std::string& error)
+{
+    auto picture = loadPicture(in);
+    if (!picture) {
+        error = std::string("cannot read ") + in;
+        return std::nullopt;
+    }
+    auto mask = loadPicture(maskPath);
+    if (!mask) {
+        error = std::string("cannot read ") + maskPath;
+        return std::nullopt;
+    }
+    if (mask->size() != picture->size()) {
+        error = "the mask is not the size of the picture";
+        return std::nullopt;
+    }
+    Inputs inputs{*picture, whitePixels(*mask), {}};
+    inputs.box = boxOf(inputs.white, picture->width(), picture->height());
+    if (inputs.box.isEmpty()) {
+        error = "the mask selects nothing";
+        return std::nullopt;
+    }
+    return inputs;
+}
+
+int savePicture(const QImage& image, const char* path)
+{
+    if (!image.save(QString::fromLocal8Bit(path)))
+        return probe::refuse(std::string("cannot write ") + path);
+    return 0;
+}
+
+int removeCommand(std::span<char*> args)
+{
+    if (args.size() != 3)
+        return probe::refuse("usage: remove IN MASK OUT");
+    std::string error;
+    auto inputs = readPictureAndMask(args[0], args[1], error);
+    if (!inputs)
+        return probe::refuse(error);
+    QImage& picture = inputs->picture;
+    const base::IntRect region = algorithms::removalRegion(inputs->box, {picture.width(), picture.height()});
+    std::vector<std::uint8_t> buffer = readRegion(picture, inputs->white, region);
+    CImage image(buffer.data(), region.width, region.height, false);
+    const RemovalResult result = retouchImage(image, picture.width(), picture.height());
+    if (result == RemovalResult::KNoSource)
+        return probe::refuse("there is nothing around the area to fill it from");
+    for (int y = 0; y < region.height; ++y) {
+        uchar* row = picture.scanLine(region.y + y) + std::size_t(region.x) * 4;
+        std::memcpy(row, &buffer[std::size_t(y) * region.width * 4], std::size_t(region.width) * 4);
+        for (int x = 0; x < region.width; ++x)
+            row[x * 4 + 3] = 255;
+    }
+    return savePicture(picture, args[2]);
+}
+
+const probe::Registration g_remove("remove", "IN MASK OUT", removeCommand);
+
+}  // namespace
