@@ -1,6 +1,7 @@
 #include "opengl/support/gl_fixture.h"
 
 #include "base/log.h"
+#include "opengl/glutils/gl_programs.h"
 #include "opengl/glutils/my_gl.h"
 #include "platform/gl_context.h"
 #include "support/environment.h"
@@ -8,6 +9,9 @@
 #include <png.h>
 
 #include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <memory>
 
 namespace gltest {
@@ -146,6 +150,7 @@ void GLTest::SetUp()
     if (!testing_support::testGLContext())
         GTEST_SKIP() << "no OpenGL ES 2.0 context on this machine";
     setGLESVersion(2);
+    installShaderSources();
     while (glGetError() != GL_NO_ERROR) {
     }
 }
@@ -159,6 +164,33 @@ void GLTest::TearDown()
 std::filesystem::path pictureDir()
 {
     return std::filesystem::path(BRELVO_BINARY_DIR) / "test-pictures";
+}
+
+ShaderSourceTexts shaderFolderTexts(std::initializer_list<const char*> folders)
+{
+    std::map<std::string, std::string> files;
+    const std::filesystem::path root = std::filesystem::path(BRELVO_SOURCE_DIR) / "assets" / "shaders";
+    for (const char* folder : folders)
+        for (const auto& entry : std::filesystem::directory_iterator(root / folder)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            files[entry.path().filename().string()] = text.str();
+        }
+    ShaderSourceTexts texts;
+    for (const auto& [name, text] : files) {
+        const size_t start = texts.data.size();
+        texts.data += text;
+        texts.index += name + " " + std::to_string(start) + " " + std::to_string(texts.data.size()) + "\n";
+    }
+    return texts;
+}
+
+void installShaderSources()
+{
+    if (!g_program_manager.hasSources())
+        g_program_manager.loadShaderSources(shaderFolderTexts({"static", "common"}),
+                                            shaderFolderTexts({"dynamic", "common"}));
 }
 
 }  // namespace gltest

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "opengl/glutils/gl_context_binding.h"
+#include "opengl/glutils/shaders_manager.h"
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -80,5 +82,17 @@ std::filesystem::path pictureDir();
 
 /// Channel c (0 red .. 3 alpha) of a 0xRRGGBBAA value.
 inline int channel(uint32_t rgba, int c) { return static_cast<int>((rgba >> (24 - 8 * c)) & 0xff); }
+
+}  // namespace gltest
+
+namespace gltest {
+
+/// The plain shader sources of the source tree as one packed set: the files
+/// of each named folder under assets/shaders, as index and data text.
+ShaderSourceTexts shaderFolderTexts(std::initializer_list<const char*> folders);
+
+/// Installs the source tree's shaders in the program manager (once): the
+/// same entry the bundle loader ends in, minus the packing.
+void installShaderSources();
 
 }  // namespace gltest

@@ -1,0 +1,3 @@
+#include "precision.glsl"
+varying vec2 v_tex_coord;
+varying vec2 v_tex_coord2;

@@ -1,0 +1,2 @@
+#include "precision.glsl"
+varying vec2 v_tex_coord;

@@ -1,0 +1,1 @@
+#include "double_quad_vertex.glsl"
