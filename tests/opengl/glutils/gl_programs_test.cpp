@@ -48,6 +48,7 @@ TEST_F(ProgramTable, AProgramIsLinkedOnceAndAgainWhenGLForgetsIt)
 {
     const GLuint first = *g_program_manager.getProgram(KSingleTextureProgram);
     EXPECT_EQ(*g_program_manager.getProgram(KSingleTextureProgram), first);
+    g_program_manager.getProgram(KDoubleTextureProgram);
     EXPECT_EQ(g_locators[KDoubleTextureProgram][KColorLoc], -1) << "double_tex has no u_color";
 
     glDeleteProgram(first);
