@@ -1,0 +1,115 @@
+#include "platform/application.h"
+
+#include "platform/run_loop.h"
+
+#include <QGuiApplication>
+#include <QImageReader>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+
+struct Application::State {
+    std::unique_ptr<QGuiApplication> app;
+    int offscreenArgc = 1;
+    char offscreenName[32] = "brelvo";
+    char* offscreenArgv[2] = {offscreenName, nullptr};
+};
+
+namespace {
+
+Application* g_application = nullptr;
+std::string g_programName = "brelvo";
+bool g_starting = false;
+
+// While the display connection is made, the window system's failure is fatal
+// inside the toolkit and comes as several lines; the user gets one.
+void startupMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg && g_starting) {
+        std::fprintf(stderr, "%s: cannot open a window: no display could be reached\n", g_programName.c_str());
+        std::_Exit(1);
+    }
+    if (g_starting && type == QtWarningMsg)
+        return;  // the connection warnings precede the fatal message
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "%s: %s\n", g_programName.c_str(), qPrintable(message));
+        std::abort();
+    }
+    if (type == QtCriticalMsg || type == QtWarningMsg)
+        std::fprintf(stderr, "%s: %s\n", g_programName.c_str(), qPrintable(message));
+}
+
+bool hasDisplay()
+{
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && *platform && std::strncmp(platform, "xcb", 3) != 0 && std::strncmp(platform, "wayland", 7) != 0)
+        return true;  // offscreen, minimal, vnc ...: the platform needs no display of ours
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+void settle()
+{
+    // Photos are far larger than the toolkit's default image limit.
+    QImageReader::setAllocationLimit(0);
+    // Numbers in session and list files are written with a point.
+    std::setlocale(LC_NUMERIC, "C");
+    RunLoop::main();
+}
+
+}  // namespace
+
+Application::Application(std::unique_ptr<State> state) : m_state(std::move(state)) { g_application = this; }
+
+Application::~Application()
+{
+    g_application = nullptr;
+}
+
+std::unique_ptr<Application> Application::create(int& argc, char** argv, const std::string& name, std::string& error)
+{
+    g_programName = name;
+    if (!hasDisplay()) {
+        error = "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+        return nullptr;
+    }
+    qInstallMessageHandler(startupMessages);
+    QGuiApplication::setApplicationName(QString::fromStdString(name));
+    QGuiApplication::setDesktopFileName(QString::fromStdString(name));
+    auto state = std::make_unique<State>();
+    g_starting = true;
+    state->app = std::make_unique<QGuiApplication>(argc, argv);
+    g_starting = false;
+    std::unique_ptr<Application> application(new Application(std::move(state)));
+    settle();
+    return application;
+}
+
+std::unique_ptr<Application> Application::createOffscreen(const std::string& name)
+{
+    g_programName = name;
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    qInstallMessageHandler(startupMessages);
+    QGuiApplication::setApplicationName(QString::fromStdString(name));
+    auto state = std::make_unique<State>();
+    std::strncpy(state->offscreenName, name.c_str(), sizeof state->offscreenName - 1);
+    state->app = std::make_unique<QGuiApplication>(state->offscreenArgc, state->offscreenArgv);
+    std::unique_ptr<Application> application(new Application(std::move(state)));
+    settle();
+    return application;
+}
+
+int Application::exec() { return QGuiApplication::exec(); }
+
+void Application::quit(int status) { QGuiApplication::exit(status); }
+
+std::string Application::platformName() const { return QGuiApplication::platformName().toStdString(); }
+
+Application* Application::instance() { return g_application; }
+
+}  // namespace platform

@@ -1,0 +1,297 @@
+#include "platform/run_loop.h"
+
+#include "base/log.h"
+#include "platform/clock.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QObject>
+#include <QThread>
+#include <QTimer>
+
+#include <cmath>
+#include <condition_variable>
+#include <exception>
+#include <map>
+#include <mutex>
+
+namespace platform {
+
+struct TimerHandle::Entry {
+    std::function<void()> call;
+    double deadline = 0;
+    double interval = 0;  // 0: fires once
+    bool active = true;
+};
+
+void TimerHandle::cancel()
+{
+    if (m_entry) {
+        m_entry->active = false;
+        m_entry->call = nullptr;
+    }
+}
+
+bool TimerHandle::isActive() const { return m_entry && m_entry->active; }
+
+struct RunLoop::State {
+    std::shared_ptr<Clock> clock = std::make_shared<SystemClock>();
+    std::multimap<std::pair<double, std::uint64_t>, std::shared_ptr<TimerHandle::Entry>> timers;
+    std::uint64_t sequence = 0;
+    std::unique_ptr<QObject> receiver;
+    std::unique_ptr<QTimer> wake;
+};
+
+namespace {
+
+void runGuarded(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const std::exception& error) {
+        BRELVO_ERROR("a call on the main loop failed: %s", error.what());
+    }
+}
+
+}  // namespace
+
+RunLoop& RunLoop::main()
+{
+    static RunLoop* loop = new RunLoop();  // lives as long as the process
+    return *loop;
+}
+
+RunLoop::RunLoop() : m_state(std::make_unique<State>())
+{
+    if (!QCoreApplication::instance())
+        base::fatal("the run loop needs an application object first");
+    m_state->receiver = std::make_unique<QObject>();
+    m_state->receiver->moveToThread(QCoreApplication::instance()->thread());
+    m_state->wake = std::make_unique<QTimer>();
+    m_state->wake->setSingleShot(true);
+    m_state->wake->setTimerType(Qt::PreciseTimer);
+    QObject::connect(m_state->wake.get(), &QTimer::timeout, [this] {
+        fireDueTimers();
+        rearm();
+    });
+}
+
+RunLoop::~RunLoop() = default;
+
+bool RunLoop::isMainThread()
+{
+    auto* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+void RunLoop::post(std::function<void()> call)
+{
+    QMetaObject::invokeMethod(
+        m_state->receiver.get(), [call = std::move(call)] { runGuarded(call); }, Qt::QueuedConnection);
+}
+
+void RunLoop::postAndWait(const std::function<void()>& call)
+{
+    if (isMainThread()) {
+        call();
+        return;
+    }
+    std::mutex mutex;
+    std::condition_variable doneChanged;
+    bool done = false;
+    std::exception_ptr failure;
+    post([&] {
+        try {
+            call();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        const std::lock_guard lock(mutex);
+        done = true;
+        doneChanged.notify_all();
+    });
+    std::unique_lock lock(mutex);
+    doneChanged.wait(lock, [&] { return done; });
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+TimerHandle RunLoop::after(double seconds, std::function<void()> call)
+{
+    return schedule(seconds, 0, std::move(call));
+}
+
+TimerHandle RunLoop::every(double interval, std::function<void()> call)
+{
+    if (!(interval > 0))
+        base::fatal("a repeating timer needs a positive interval");
+    return schedule(interval, interval, std::move(call));
+}
+
+TimerHandle RunLoop::schedule(double delay, double interval, std::function<void()> call)
+{
+    auto entry = std::make_shared<TimerHandle::Entry>();
+    entry->call = std::move(call);
+    entry->interval = interval;
+    if (!(delay > 0) && interval == 0) {
+        // Runs on the next pass of the loop, with either clock.
+        post([entry] {
+            if (entry->active) {
+                entry->active = false;
+                auto call = std::move(entry->call);
+                call();
+            }
+        });
+        return TimerHandle(entry);
+    }
+    entry->deadline = now() + delay;
+    m_state->timers.emplace(std::make_pair(entry->deadline, m_state->sequence++), entry);
+    rearm();
+    return TimerHandle(entry);
+}
+
+void RunLoop::fireDueTimers()
+{
+    const std::uint64_t last = m_state->sequence;  // timers added meanwhile wait for the next pass
+    for (;;) {
+        const double present = now();
+        auto it = m_state->timers.begin();
+        while (it != m_state->timers.end() && it->first.second >= last && it->first.first <= present)
+            ++it;
+        if (it == m_state->timers.end() || it->first.first > present)
+            break;
+        auto entry = it->second;
+        m_state->timers.erase(it);
+        if (!entry->active)
+            continue;
+        if (entry->interval > 0) {
+            entry->deadline = clock().isManual() ? entry->deadline + entry->interval
+                                                 : std::max(entry->deadline + entry->interval, present);
+            m_state->timers.emplace(std::make_pair(entry->deadline, m_state->sequence++), entry);
+            const auto call = entry->call;  // the call may cancel its own timer
+            runGuarded(call);
+        } else {
+            entry->active = false;
+            const auto call = std::move(entry->call);
+            runGuarded(call);
+        }
+    }
+    // Drop cancelled entries so that they hold no captures.
+    for (auto it = m_state->timers.begin(); it != m_state->timers.end();)
+        it = it->second->active ? std::next(it) : m_state->timers.erase(it);
+}
+
+double RunLoop::nextDeadline() const
+{
+    for (const auto& [key, entry] : m_state->timers)
+        if (entry->active)
+            return key.first;
+    return -1;
+}
+
+void RunLoop::rearm()
+{
+    if (clock().isManual()) {
+        m_state->wake->stop();
+        return;
+    }
+    const double next = nextDeadline();
+    if (next < 0) {
+        m_state->wake->stop();
+        return;
+    }
+    const double wait = std::max(0.0, next - now());
+    m_state->wake->start(static_cast<int>(std::ceil(wait * 1000.0)));
+}
+
+bool RunLoop::runUntil(const std::function<bool()>& done, double timeout)
+{
+    const double end = now() + timeout;
+    TimerHandle wakeUp;
+    if (timeout > 0)
+        wakeUp = after(timeout, [] {});
+    QEventLoop loop;
+    bool met = false;
+    for (;;) {
+        if (done()) {
+            met = true;
+            break;
+        }
+        if (timeout > 0 && now() >= end)
+            break;
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    wakeUp.cancel();
+    return met;
+}
+
+void RunLoop::processPending()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (!clock().isManual())
+        fireDueTimers();
+}
+
+Clock& RunLoop::clock() const { return *m_state->clock; }
+
+double RunLoop::now() const { return m_state->clock->now(); }
+
+void RunLoop::setClock(std::shared_ptr<Clock> clock)
+{
+    const double shift = clock->now() - now();
+    std::multimap<std::pair<double, std::uint64_t>, std::shared_ptr<TimerHandle::Entry>> moved;
+    for (auto& [key, entry] : m_state->timers) {
+        entry->deadline += shift;
+        moved.emplace(std::make_pair(entry->deadline, key.second), entry);
+    }
+    m_state->timers = std::move(moved);
+    m_state->clock = std::move(clock);
+    rearm();
+}
+
+void TestClock::advance(double seconds)
+{
+    const double target = m_now + seconds;
+    auto& loop = RunLoop::main();
+    for (;;) {
+        loop.processPending();
+        const double next = loop.nextDeadline();
+        if (next < 0 || next > target)
+            break;
+        m_now = std::max(m_now, next);
+        loop.fireDueTimers();
+    }
+    m_now = target;
+    loop.processPending();
+}
+
+void DelayedCalls::after(double seconds, std::function<void()> call)
+{
+    std::erase_if(m_handles, [](const TimerHandle& handle) { return !handle.isActive(); });
+    m_handles.push_back(RunLoop::main().after(seconds, std::move(call)));
+}
+
+void DelayedCalls::cancelAll()
+{
+    for (auto& handle : m_handles)
+        handle.cancel();
+    m_handles.clear();
+}
+
+bool DelayedCalls::isEmpty() const
+{
+    for (const auto& handle : m_handles)
+        if (handle.isActive())
+            return false;
+    return true;
+}
+
+void Timer::start(double interval, bool repeating, std::function<void()> call)
+{
+    stop();
+    m_handle = repeating ? RunLoop::main().every(interval, std::move(call))
+                         : RunLoop::main().after(interval, std::move(call));
+}
+
+}  // namespace platform

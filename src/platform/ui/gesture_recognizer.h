@@ -1,0 +1,152 @@
+#pragma once
+
+#include "platform/run_loop.h"
+#include "platform/ui/events.h"
+
+#include <functional>
+#include <vector>
+
+namespace ui {
+
+class View;
+
+enum class GestureState : int { KPossible = 0, KBegan, KChanged, KEnded, KCancelled, KFailed };
+
+/// Watches the touches that begin in its view (or the view's subviews) and
+/// calls its action when it recognises its gesture. Once it has, the touches
+/// are taken from the views (they get touchesCancelled) unless
+/// `cancelsTouchesInView` is off, and other recognisers of the same touches
+/// stop. Discrete gestures (tap, swipe) go straight to KEnded; continuous ones
+/// (pan, long press) go through KBegan, KChanged and KEnded.
+class GestureRecognizer {
+public:
+    using Action = std::function<void(GestureRecognizer&)>;
+    explicit GestureRecognizer(Action action = {});
+    virtual ~GestureRecognizer();
+    GestureRecognizer(const GestureRecognizer&) = delete;
+    GestureRecognizer& operator=(const GestureRecognizer&) = delete;
+
+    void setAction(Action action) { m_action = std::move(action); }
+    GestureState state() const { return m_state; }
+    View* view() const { return m_view; }
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+    bool cancelsTouchesInView() const { return m_cancelsTouches; }
+    void setCancelsTouchesInView(bool cancels) { m_cancelsTouches = cancels; }
+    /// True once the gesture has been recognised (began or ended).
+    bool hasRecognized() const;
+    /// Where the gesture is, in `in`'s points (null: the window's).
+    Point location(const View* in) const;
+
+    // Fed by the window.
+    virtual void touchesBegan(const std::vector<Touch>& touches) = 0;
+    virtual void touchesMoved(const std::vector<Touch>& touches) = 0;
+    virtual void touchesEnded(const std::vector<Touch>& touches) = 0;
+    virtual void touchesCancelled(const std::vector<Touch>& touches);
+    /// Back to KPossible once all its touches are gone.
+    virtual void reset();
+    /// Stops quietly: another recogniser took the touches.
+    void fail();
+
+protected:
+    void setState(GestureState state);
+    void setLocation(Point window) { m_location = window; }
+
+private:
+    friend class View;
+    void attach(View* view) { m_view = view; }
+
+    Action m_action;
+    View* m_view = nullptr;
+    GestureState m_state = GestureState::KPossible;
+    bool m_enabled = true;
+    bool m_cancelsTouches = true;
+    Point m_location;
+};
+
+/// One or more taps of one finger that stays within a small distance.
+class TapGestureRecognizer : public GestureRecognizer {
+public:
+    using GestureRecognizer::GestureRecognizer;
+    int numberOfTapsRequired = 1;
+
+    void touchesBegan(const std::vector<Touch>& touches) override;
+    void touchesMoved(const std::vector<Touch>& touches) override;
+    void touchesEnded(const std::vector<Touch>& touches) override;
+    void reset() override;
+
+private:
+    int m_taps = 0;
+    Point m_start;
+    platform::TimerHandle m_waitForNext;
+};
+
+/// A finger held still for `minimumPressDuration`; then follows its moves.
+class LongPressGestureRecognizer : public GestureRecognizer {
+public:
+    using GestureRecognizer::GestureRecognizer;
+    double minimumPressDuration = 0.5;
+    double allowableMovement = 10;
+
+    void touchesBegan(const std::vector<Touch>& touches) override;
+    void touchesMoved(const std::vector<Touch>& touches) override;
+    void touchesEnded(const std::vector<Touch>& touches) override;
+    void touchesCancelled(const std::vector<Touch>& touches) override;
+    void reset() override;
+
+private:
+    Point m_start;
+    platform::TimerHandle m_timer;
+};
+
+/// A drag: begins once the finger has moved `minimumDistance` points.
+class PanGestureRecognizer : public GestureRecognizer {
+public:
+    using GestureRecognizer::GestureRecognizer;
+    double minimumDistance = 10;
+
+    /// Movement since the gesture began, in `in`'s points.
+    Point translation(const View* in) const;
+    void setTranslation(Point translation, const View* in);
+    /// Points per second in `in`'s points, from the last moves.
+    Point velocity(const View* in) const;
+
+    void touchesBegan(const std::vector<Touch>& touches) override;
+    void touchesMoved(const std::vector<Touch>& touches) override;
+    void touchesEnded(const std::vector<Touch>& touches) override;
+    void reset() override;
+
+private:
+    Point m_start;
+    Point m_current;
+    Point m_velocity;
+    double m_lastTime = 0;
+    int m_touchId = -1;
+};
+
+enum SwipeDirection : unsigned {
+    KSwipeRight = 1u << 0,
+    KSwipeLeft = 1u << 1,
+    KSwipeUp = 1u << 2,
+    KSwipeDown = 1u << 3,
+};
+
+/// A quick stroke in one of the allowed directions.
+class SwipeGestureRecognizer : public GestureRecognizer {
+public:
+    using GestureRecognizer::GestureRecognizer;
+    unsigned direction = KSwipeRight;
+    double minimumDistance = 50;
+    double maximumDuration = 0.5;
+
+    void touchesBegan(const std::vector<Touch>& touches) override;
+    void touchesMoved(const std::vector<Touch>& touches) override;
+    void touchesEnded(const std::vector<Touch>& touches) override;
+
+private:
+    bool check(const Touch& touch);
+    Point m_start;
+    double m_startTime = 0;
+};
+
+}  // namespace ui

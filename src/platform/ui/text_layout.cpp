@@ -1,0 +1,192 @@
+#include "platform/ui/text_layout.h"
+
+#include "platform/ui/font_qt.h"
+#include "platform/ui/painter.h"
+#include "platform/ui/qt_bridge.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+#include <vector>
+
+namespace ui {
+
+namespace {
+
+constexpr double kUnbounded = 1.0e7;
+
+struct LaidLine {
+    QString text;
+    double x = 0;
+    double top = 0;
+    double available = 0;  // 0: unbounded
+    double width = 0;
+};
+
+Qt::TextElideMode elideMode(LineBreakMode mode)
+{
+    switch (mode) {
+    case LineBreakMode::KTruncateHead:
+        return Qt::ElideLeft;
+    case LineBreakMode::KTruncateMiddle:
+        return Qt::ElideMiddle;
+    case LineBreakMode::KTruncateTail:
+        return Qt::ElideRight;
+    default:
+        return Qt::ElideNone;
+    }
+}
+
+QString withoutBreaks(QString text)
+{
+    text.replace(QChar::LineSeparator, QLatin1Char(' '));
+    return text.trimmed();
+}
+
+}  // namespace
+
+struct TextLayout::Data {
+    TextStyle style;
+    QFont font;
+    double lineHeight = 0;
+    double ascent = 0;
+    double descent = 0;
+    bool bounded = false;
+    bool truncated = false;
+    std::vector<LaidLine> lines;
+    Size size;
+
+    void layOut(std::string_view utf8, const LineBounds& bounds)
+    {
+        font = toQt(style.font);
+        const QFontMetricsF metrics(font);
+        ascent = metrics.ascent();
+        descent = metrics.descent();
+        lineHeight = style.lineHeight > 0 ? style.lineHeight : metrics.height();
+
+        QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        if (text.isEmpty())
+            return;
+
+        const bool wraps = style.maxLines != 1 || style.lineBreak == LineBreakMode::KWordWrap ||
+                           style.lineBreak == LineBreakMode::KCharWrap;
+        const bool singleLineWrap = style.maxLines == 1 && wraps;
+        QTextOption option;
+        option.setUseDesignMetrics(true);
+        option.setWrapMode(!wraps || singleLineWrap ? QTextOption::NoWrap
+                           : style.lineBreak == LineBreakMode::KCharWrap ? QTextOption::WrapAnywhere
+                                                                          : QTextOption::WrapAtWordBoundaryOrAnywhere);
+        QTextLayout layout(text, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        double top = 0;
+        std::vector<std::pair<int, int>> ranges;
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            auto [x, width] = bounds(top, lineHeight);
+            line.setLineWidth(width > 0 ? width : kUnbounded);
+            LaidLine laid;
+            laid.x = x;
+            laid.top = top;
+            laid.available = width > 0 ? width : 0;
+            laid.width = line.naturalTextWidth();
+            ranges.emplace_back(line.textStart(), line.textLength());
+            lines.push_back(laid);
+            top += lineHeight + style.lineSpacing;
+        }
+        layout.endLayout();
+        for (size_t i = 0; i < lines.size(); ++i) {
+            QString part = text.mid(ranges[i].first, ranges[i].second);
+            while (part.endsWith(QChar::LineSeparator))
+                part.chop(1);
+            lines[i].text = part;
+        }
+
+        const size_t allowed = style.maxLines > 0 ? size_t(style.maxLines) : lines.size();
+        if (lines.size() > allowed) {
+            truncated = true;
+            const int lastStart = ranges[allowed - 1].first;
+            lines.resize(allowed);
+            LaidLine& last = lines.back();
+            if (elideMode(style.lineBreak) != Qt::ElideNone)
+                last.text = withoutBreaks(text.mid(lastStart));
+        }
+        for (LaidLine& line : lines) {
+            const double natural = metrics.horizontalAdvance(line.text);
+            if (line.available > 0 && natural > line.available + 0.01 &&
+                elideMode(style.lineBreak) != Qt::ElideNone) {
+                line.text = metrics.elidedText(line.text, elideMode(style.lineBreak), line.available);
+                truncated = true;
+            } else if (line.available > 0 && natural > line.available + 0.01) {
+                truncated = true;
+            }
+            line.width = metrics.horizontalAdvance(line.text);
+            if (line.available > 0)
+                line.width = std::min(line.width, line.available);
+        }
+
+        double width = 0;
+        for (const LaidLine& line : lines)
+            width = std::max(width, line.x + line.width);
+        const double n = double(lines.size());
+        size = {width, n * lineHeight + std::max(0.0, n - 1) * style.lineSpacing};
+    }
+};
+
+TextLayout::TextLayout(std::string_view text, const TextStyle& style, double width) : m_data(std::make_unique<Data>())
+{
+    m_data->style = style;
+    m_data->bounded = width > 0;
+    m_data->layOut(text, [width](double, double) { return std::make_pair(0.0, width > 0 ? width : 0.0); });
+}
+
+TextLayout::TextLayout(std::string_view text, const TextStyle& style, const LineBounds& bounds)
+    : m_data(std::make_unique<Data>())
+{
+    m_data->style = style;
+    m_data->bounded = true;
+    m_data->layOut(text, bounds);
+}
+
+TextLayout::~TextLayout() = default;
+TextLayout::TextLayout(TextLayout&&) noexcept = default;
+TextLayout& TextLayout::operator=(TextLayout&&) noexcept = default;
+
+Size TextLayout::size() const { return m_data->size; }
+
+int TextLayout::lineCount() const { return static_cast<int>(m_data->lines.size()); }
+
+bool TextLayout::isTruncated() const { return m_data->truncated; }
+
+double TextLayout::linePitch() const { return m_data->lineHeight + m_data->style.lineSpacing; }
+
+void TextLayout::draw(Painter& painter, Point origin) const { draw(painter, origin, m_data->style.color); }
+
+void TextLayout::draw(Painter& painter, Point origin, const Color& color) const
+{
+    if (color.isClear() || m_data->lines.empty())
+        return;
+    QPainter& p = painter.qt();
+    p.save();
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setFont(m_data->font);
+    p.setPen(toQt(color));
+    const double factor = m_data->style.alignment == TextAlignment::KCenter  ? 0.5
+                          : m_data->style.alignment == TextAlignment::KRight ? 1.0
+                                                                              : 0.0;
+    for (const LaidLine& line : m_data->lines) {
+        const double available = line.available > 0 ? line.available : m_data->size.width;
+        const double x = origin.x + line.x + (available - line.width) * factor;
+        const double baseline =
+            origin.y + line.top + (m_data->lineHeight - (m_data->ascent + m_data->descent)) / 2 + m_data->ascent;
+        p.drawText(QPointF(x, baseline), line.text);
+    }
+    p.restore();
+}
+
+}  // namespace ui

@@ -1,0 +1,677 @@
+#include "platform/ui/window.h"
+
+#include "platform/run_loop.h"
+#include "platform/ui/font_qt.h"
+#include "platform/ui/gesture_recognizer.h"
+#include "platform/ui/paint_context.h"
+#include "platform/ui/qt_bridge.h"
+#include "platform/ui/view.h"
+
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRasterWindow>
+#include <QTouchEvent>
+#include <QUrl>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace ui {
+
+namespace {
+
+Window* g_mainWindow = nullptr;
+
+constexpr double kPointsPerWheelNotch = 40;
+constexpr double kZoomPerWheelNotch = 1.1;
+const QColor kWindowBackground(0, 0, 0);
+
+unsigned modifiersFrom(Qt::KeyboardModifiers m, bool spaceHeld)
+{
+    unsigned out = KNoModifier;
+    if (m & Qt::ShiftModifier)
+        out |= KShiftModifier;
+    if (m & Qt::ControlModifier)
+        out |= KControlModifier;
+    if (m & Qt::AltModifier)
+        out |= KAltModifier;
+    if (m & Qt::MetaModifier)
+        out |= KMetaModifier;
+    if (spaceHeld)
+        out |= KSpaceHeld;
+    return out;
+}
+
+Qt::KeyboardModifiers modifiersTo(unsigned m)
+{
+    Qt::KeyboardModifiers out;
+    if (m & KShiftModifier)
+        out |= Qt::ShiftModifier;
+    if (m & KControlModifier)
+        out |= Qt::ControlModifier;
+    if (m & KAltModifier)
+        out |= Qt::AltModifier;
+    if (m & KMetaModifier)
+        out |= Qt::MetaModifier;
+    return out;
+}
+
+Key keyFrom(int key)
+{
+    switch (key) {
+    case Qt::Key_Escape: return Key::KEscape;
+    case Qt::Key_Return: return Key::KReturn;
+    case Qt::Key_Enter: return Key::KEnter;
+    case Qt::Key_Space: return Key::KSpace;
+    case Qt::Key_Backspace: return Key::KBackspace;
+    case Qt::Key_Delete: return Key::KDelete;
+    case Qt::Key_Tab: return Key::KTab;
+    case Qt::Key_Left: return Key::KLeft;
+    case Qt::Key_Right: return Key::KRight;
+    case Qt::Key_Up: return Key::KUp;
+    case Qt::Key_Down: return Key::KDown;
+    case Qt::Key_PageUp: return Key::KPageUp;
+    case Qt::Key_PageDown: return Key::KPageDown;
+    case Qt::Key_Home: return Key::KHome;
+    case Qt::Key_End: return Key::KEnd;
+    case Qt::Key_F1: return Key::KF1;
+    default: break;
+    }
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return Key::KLetter;
+    return Key::KOther;
+}
+
+int keyTo(const KeyEvent& e)
+{
+    switch (e.key) {
+    case Key::KEscape: return Qt::Key_Escape;
+    case Key::KReturn: return Qt::Key_Return;
+    case Key::KEnter: return Qt::Key_Enter;
+    case Key::KSpace: return Qt::Key_Space;
+    case Key::KBackspace: return Qt::Key_Backspace;
+    case Key::KDelete: return Qt::Key_Delete;
+    case Key::KTab: return Qt::Key_Tab;
+    case Key::KLeft: return Qt::Key_Left;
+    case Key::KRight: return Qt::Key_Right;
+    case Key::KUp: return Qt::Key_Up;
+    case Key::KDown: return Qt::Key_Down;
+    case Key::KPageUp: return Qt::Key_PageUp;
+    case Key::KPageDown: return Qt::Key_PageDown;
+    case Key::KHome: return Qt::Key_Home;
+    case Key::KEnd: return Qt::Key_End;
+    case Key::KF1: return Qt::Key_F1;
+    case Key::KLetter:
+        if (!e.text.empty()) {
+            const char ch = char(std::toupper(static_cast<unsigned char>(e.text[0])));
+            return ch;
+        }
+        return 0;
+    case Key::KOther: break;
+    }
+    return 0;
+}
+
+/// The root: fills the window and stays black behind everything.
+class RootView final : public View {
+public:
+    RootView() { setBackgroundColor(Color::rgb(0, 0, 0)); }
+};
+
+}  // namespace
+
+struct Window::Surface final : QRasterWindow {
+    ui::Window& owner;
+    std::shared_ptr<View> root = std::make_shared<RootView>();
+
+    struct LiveTouch {
+        Touch touch;
+        std::shared_ptr<View> view;
+        std::vector<std::shared_ptr<GestureRecognizer>> recognizers;
+        bool viewCancelled = false;
+    };
+    std::map<int, LiveTouch> touches;
+    std::map<int, int> touchScreenIds;  // the touch screen's point ids to ours
+    int nextTouchId = 1;
+    int pointerTouch = -1;
+    bool spaceHeld = false;
+    bool panning = false;
+    Point panLast;
+    std::shared_ptr<View> panView;
+
+    explicit Surface(ui::Window& window) : owner(window)
+    {
+        QObject::connect(this, &QWindow::windowStateChanged, [this](Qt::WindowState state) {
+            if (owner.onMinimised)
+                owner.onMinimised(state == Qt::WindowMinimized);
+        });
+        QObject::connect(this, &QWindow::activeChanged, [this] {
+            if (!isActive())
+                owner.cancelAllTouches();
+        });
+    }
+
+    double now() const { return platform::RunLoop::main().now(); }
+
+    // Touches ----------------------------------------------------------------
+
+    void deliver(LiveTouch& live, TouchPhase phase)
+    {
+        live.touch.phase = phase;
+        const std::vector<Touch> one{live.touch};
+        // The recognisers first, so that a recognised gesture can take the touch.
+        for (auto& recognizer : std::vector(live.recognizers)) {
+            if (!recognizer->isEnabled() || recognizer->state() == GestureState::KFailed ||
+                recognizer->state() == GestureState::KCancelled)
+                continue;
+            if (recognizer->state() == GestureState::KEnded)
+                continue;
+            switch (phase) {
+            case TouchPhase::KBegan: recognizer->touchesBegan(one); break;
+            case TouchPhase::KMoved: recognizer->touchesMoved(one); break;
+            case TouchPhase::KEnded: recognizer->touchesEnded(one); break;
+            case TouchPhase::KCancelled: recognizer->touchesCancelled(one); break;
+            }
+            if (recognizer->hasRecognized()) {
+                for (auto& other : live.recognizers)
+                    if (other != recognizer)
+                        other->fail();
+                if (recognizer->cancelsTouchesInView() && !live.viewCancelled && phase != TouchPhase::KBegan) {
+                    live.viewCancelled = true;
+                    Touch cancelled = live.touch;
+                    cancelled.phase = TouchPhase::KCancelled;
+                    auto view = live.view;  // survives a handler that removes it
+                    view->touchesCancelled({cancelled});
+                }
+            }
+        }
+        if (live.viewCancelled)
+            return;
+        auto view = live.view;
+        switch (phase) {
+        case TouchPhase::KBegan: view->touchesBegan(one); break;
+        case TouchPhase::KMoved: view->touchesMoved(one); break;
+        case TouchPhase::KEnded: view->touchesEnded(one); break;
+        case TouchPhase::KCancelled: view->touchesCancelled(one); break;
+        }
+    }
+
+    void finish(int id)
+    {
+        auto it = touches.find(id);
+        if (it == touches.end())
+            return;
+        auto recognizers = std::move(it->second.recognizers);
+        touches.erase(it);
+        for (auto& recognizer : recognizers) {
+            const bool stillUsed = std::any_of(touches.begin(), touches.end(), [&](const auto& entry) {
+                const auto& list = entry.second.recognizers;
+                return std::find(list.begin(), list.end(), recognizer) != list.end();
+            });
+            if (!stillUsed)
+                recognizer->reset();
+        }
+    }
+
+    void began(int id, Point p, unsigned modifiers, TouchSource source)
+    {
+        owner.updateNow();  // hit testing sees the current layout
+        View* hit = root->hitTest(root->convertFromWindow(p));
+        if (!hit)
+            return;
+        LiveTouch live;
+        live.touch.id = id;
+        live.touch.windowLocation = p;
+        live.touch.previousWindowLocation = p;
+        live.touch.timestamp = now();
+        live.touch.modifiers = modifiers;
+        live.touch.source = source;
+        live.view = hit->shared_from_this();
+        live.touch.view = live.view;
+        for (View* v = hit; v; v = v->superview())
+            for (const auto& recognizer : v->gestureRecognizers())
+                if (recognizer->isEnabled())
+                    live.recognizers.push_back(recognizer);
+        auto& stored = touches[id] = std::move(live);
+        deliver(stored, TouchPhase::KBegan);
+    }
+
+    void moved(int id, Point p, unsigned modifiers)
+    {
+        auto it = touches.find(id);
+        if (it == touches.end() || it->second.touch.windowLocation == p)
+            return;
+        Touch& t = it->second.touch;
+        t.previousWindowLocation = t.windowLocation;
+        t.windowLocation = p;
+        t.timestamp = now();
+        t.modifiers = modifiers;
+        deliver(it->second, TouchPhase::KMoved);
+    }
+
+    void ended(int id, Point p, unsigned modifiers, bool cancelled)
+    {
+        auto it = touches.find(id);
+        if (it == touches.end())
+            return;
+        Touch& t = it->second.touch;
+        t.previousWindowLocation = t.windowLocation;
+        t.windowLocation = p;
+        t.timestamp = now();
+        t.modifiers = modifiers;
+        deliver(it->second, cancelled ? TouchPhase::KCancelled : TouchPhase::KEnded);
+        finish(id);
+    }
+
+    void cancelAll()
+    {
+        std::vector<int> ids;
+        for (const auto& entry : touches)
+            ids.push_back(entry.first);
+        for (int id : ids) {
+            auto it = touches.find(id);
+            if (it != touches.end())
+                ended(id, it->second.touch.windowLocation, it->second.touch.modifiers, true);
+        }
+        pointerTouch = -1;
+        touchScreenIds.clear();
+        if (panning)
+            endPan(panLast, 0, true);
+    }
+
+    // Pans -------------------------------------------------------------------
+
+    bool sendPan(const PanEvent& event)
+    {
+        for (View* v = panView.get(); v; v = v->superview())
+            if (v->pan(event))
+                return true;
+        return false;
+    }
+
+    void beginPan(Point p, unsigned modifiers)
+    {
+        owner.updateNow();
+        View* hit = root->hitTest(p);
+        panView = hit ? hit->shared_from_this() : root;
+        panning = true;
+        panLast = p;
+        sendPan({TouchPhase::KBegan, p, {}, modifiers});
+    }
+
+    void movePan(Point p, unsigned modifiers)
+    {
+        sendPan({TouchPhase::KMoved, p, p - panLast, modifiers});
+        panLast = p;
+    }
+
+    void endPan(Point p, unsigned modifiers, bool cancelled)
+    {
+        sendPan({cancelled ? TouchPhase::KCancelled : TouchPhase::KEnded, p, p - panLast, modifiers});
+        panning = false;
+        panView.reset();
+    }
+
+    // Platform events ----------------------------------------------------------
+
+    Point at(const QPointF& p) const { return {p.x(), p.y()}; }
+
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        const unsigned mods = modifiersFrom(e->modifiers(), spaceHeld);
+        if (e->source() == Qt::MouseEventSynthesizedBySystem || e->source() == Qt::MouseEventSynthesizedByQt)
+            return;  // the touch events themselves arrive too
+        if (e->button() == Qt::MiddleButton || (e->button() == Qt::LeftButton && spaceHeld)) {
+            if (!panning && pointerTouch < 0)
+                beginPan(at(e->position()), mods);
+            return;
+        }
+        if (e->button() != Qt::LeftButton || pointerTouch >= 0 || panning)
+            return;
+        pointerTouch = nextTouchId++;
+        began(pointerTouch, at(e->position()), mods, TouchSource::KPointer);
+    }
+
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        if (e->source() == Qt::MouseEventSynthesizedBySystem || e->source() == Qt::MouseEventSynthesizedByQt)
+            return;
+        const unsigned mods = modifiersFrom(e->modifiers(), spaceHeld);
+        if (panning) {
+            movePan(at(e->position()), mods);
+            return;
+        }
+        if (pointerTouch >= 0)
+            moved(pointerTouch, at(e->position()), mods);
+        // Hovering sends nothing.
+    }
+
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->source() == Qt::MouseEventSynthesizedBySystem || e->source() == Qt::MouseEventSynthesizedByQt)
+            return;
+        const unsigned mods = modifiersFrom(e->modifiers(), spaceHeld);
+        if (panning && (e->button() == Qt::MiddleButton || e->button() == Qt::LeftButton)) {
+            endPan(at(e->position()), mods, false);
+            return;
+        }
+        if (e->button() == Qt::LeftButton && pointerTouch >= 0) {
+            const int id = pointerTouch;
+            pointerTouch = -1;
+            ended(id, at(e->position()), mods, false);
+        }
+    }
+
+    void touchEvent(QTouchEvent* e) override
+    {
+        const unsigned mods = modifiersFrom(e->modifiers(), spaceHeld);
+        for (const QEventPoint& point : e->points()) {
+            const Point p = at(point.position());
+            switch (point.state()) {
+            case QEventPoint::Pressed: {
+                const int id = nextTouchId++;
+                touchScreenIds[point.id()] = id;
+                began(id, p, mods, TouchSource::KTouchScreen);
+                break;
+            }
+            case QEventPoint::Updated:
+                if (auto it = touchScreenIds.find(point.id()); it != touchScreenIds.end())
+                    moved(it->second, p, mods);
+                break;
+            case QEventPoint::Released:
+                if (auto it = touchScreenIds.find(point.id()); it != touchScreenIds.end()) {
+                    const int id = it->second;
+                    touchScreenIds.erase(it);
+                    ended(id, p, mods, e->type() == QEvent::TouchCancel);
+                }
+                break;
+            default:
+                break;
+            }
+        }
+        if (e->type() == QEvent::TouchCancel) {
+            for (const auto& [screenId, id] : std::map(touchScreenIds))
+                if (auto it = touches.find(id); it != touches.end())
+                    ended(id, it->second.touch.windowLocation, mods, true);
+            touchScreenIds.clear();
+        }
+        e->accept();
+    }
+
+    void sendWheel(const WheelEvent& event)
+    {
+        owner.updateNow();
+        View* hit = root->hitTest(event.windowLocation);
+        std::shared_ptr<View> keep = hit ? hit->shared_from_this() : nullptr;
+        for (View* v = hit; v; v = v->superview())
+            if (v->wheel(event))
+                return;
+    }
+
+    void wheelEvent(QWheelEvent* e) override
+    {
+        WheelEvent event;
+        event.windowLocation = at(e->position());
+        event.modifiers = modifiersFrom(e->modifiers(), spaceHeld);
+        const QPoint pixels = e->pixelDelta();
+        const QPoint angle = e->angleDelta();
+        if (e->modifiers() & Qt::ControlModifier) {
+            const double notches = angle.y() / 120.0;
+            event.zoom = std::pow(kZoomPerWheelNotch, notches);
+        } else if (!pixels.isNull()) {
+            event.delta = {double(pixels.x()), double(pixels.y())};
+            event.precise = true;
+        } else {
+            event.delta = {angle.x() / 120.0 * kPointsPerWheelNotch, angle.y() / 120.0 * kPointsPerWheelNotch};
+        }
+        sendWheel(event);
+        e->accept();
+    }
+
+    void keyPressEvent(QKeyEvent* e) override { key(e, true); }
+    void keyReleaseEvent(QKeyEvent* e) override { key(e, false); }
+
+    void key(QKeyEvent* e, bool pressed)
+    {
+        if (e->key() == Qt::Key_Space && !e->isAutoRepeat())
+            spaceHeld = pressed;
+        KeyEvent event;
+        event.key = keyFrom(e->key());
+        event.text = e->text().toLower().toStdString();
+        event.modifiers = modifiersFrom(e->modifiers(), spaceHeld && e->key() != Qt::Key_Space);
+        event.isRepeat = e->isAutoRepeat();
+        event.pressed = pressed;
+        if (event.key == Key::KLetter && event.text.empty())
+            event.text = QString(QChar(e->key())).toLower().toStdString();
+        if (owner.onKey && owner.onKey(event))
+            e->accept();
+        else
+            e->ignore();
+    }
+
+    void focusOutEvent(QFocusEvent*) override
+    {
+        spaceHeld = false;
+        owner.cancelAllTouches();
+    }
+
+    void resizeEvent(QResizeEvent*) override
+    {
+        root->setFrame({0, 0, double(width()), double(height())});
+        if (owner.onResize)
+            owner.onResize(owner.size());
+        owner.scheduleUpdate();
+    }
+
+    bool event(QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::UpdateRequest:
+            root->layoutIfNeeded();
+            break;
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDropEvent*>(e);
+            if (drag->mimeData()->hasUrls()) {
+                drag->acceptProposedAction();
+                return true;
+            }
+            break;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(e);
+            std::vector<std::filesystem::path> paths;
+            for (const QUrl& url : drop->mimeData()->urls())
+                if (url.isLocalFile())
+                    paths.emplace_back(url.toLocalFile().toStdString());
+            if (!paths.empty() && owner.onDrop) {
+                drop->acceptProposedAction();
+                owner.onDrop(paths);
+            }
+            return true;
+        }
+        case QEvent::Close:
+            if (owner.onCloseRequest) {
+                owner.onCloseRequest();
+                e->ignore();
+                return true;
+            }
+            break;
+        case QEvent::NativeGesture: {
+            auto* gesture = static_cast<QNativeGestureEvent*>(e);
+            if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+                WheelEvent event;
+                event.windowLocation = at(gesture->position());
+                event.zoom = 1.0 + gesture->value();
+                event.precise = true;
+                sendWheel(event);
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        return QRasterWindow::event(e);
+    }
+
+    void paintEvent(QPaintEvent* e) override
+    {
+        root->layoutIfNeeded();
+        QPainter painter(this);
+        const QRect area = e->region().boundingRect();
+        painter.setClipRegion(e->region());
+        painter.fillRect(area, kWindowBackground);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        PaintContext context{&painter, QTransform(), fromQt(QRectF(area)), devicePixelRatio()};
+        paintView(*root, context, Transform{});
+    }
+};
+
+Window::Window(Size size, const std::string& title) : m_surface(std::make_unique<Surface>(*this))
+{
+    if (!g_mainWindow)
+        g_mainWindow = this;
+    m_surface->setTitle(QString::fromStdString(title));
+    m_surface->resize(int(std::lround(size.width)), int(std::lround(size.height)));
+    m_surface->root->setFrame({0, 0, double(m_surface->width()), double(m_surface->height())});
+    m_surface->root->setWindow(this);
+}
+
+Window::~Window()
+{
+    m_surface->touches.clear();
+    m_surface->root->setWindow(nullptr);
+    if (g_mainWindow == this)
+        g_mainWindow = nullptr;
+}
+
+Window* Window::main() { return g_mainWindow; }
+
+void Window::show() { m_surface->show(); }
+void Window::close() { m_surface->close(); }
+bool Window::isVisible() const { return m_surface->isVisible(); }
+void Window::setTitle(const std::string& title) { m_surface->setTitle(QString::fromStdString(title)); }
+Size Window::size() const { return {double(m_surface->width()), double(m_surface->height())}; }
+
+void Window::resize(Size size)
+{
+    m_surface->resize(int(std::lround(size.width)), int(std::lround(size.height)));
+    // Hidden and offscreen windows get their resize event late; the views follow now.
+    m_surface->root->setFrame({0, 0, double(m_surface->width()), double(m_surface->height())});
+}
+
+void Window::setMinimumSize(Size size)
+{
+    m_surface->setMinimumSize(QSize(int(std::lround(size.width)), int(std::lround(size.height))));
+}
+
+double Window::scale() const { return m_surface->devicePixelRatio(); }
+
+View& Window::rootView() const { return *m_surface->root; }
+std::shared_ptr<View> Window::rootViewPointer() const { return m_surface->root; }
+
+void Window::invalidate(const Rect& area)
+{
+    if (area.isEmpty())
+        return;
+    const base::IntRect r = base::enclosingIntRect(area);
+    m_surface->update(QRect(r.x, r.y, r.width, r.height));
+}
+
+void Window::scheduleUpdate() { m_surface->requestUpdate(); }
+
+void Window::updateNow() { m_surface->root->layoutIfNeeded(); }
+
+void Window::cancelAllTouches() { m_surface->cancelAll(); }
+
+Image Window::renderToImage(double scale) const
+{
+    if (scale <= 0)
+        scale = this->scale();
+    m_surface->root->layoutIfNeeded();
+    const Size s = size();
+    QImage image(std::max(1, int(std::lround(s.width * scale))), std::max(1, int(std::lround(s.height * scale))),
+                 QImage::Format_ARGB32_Premultiplied);
+    prepareForText(image);
+    image.fill(kWindowBackground);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        PaintContext context{&painter, QTransform::fromScale(scale, scale), Rect{0, 0, s.width, s.height}, scale};
+        paintView(*m_surface->root, context, Transform{});
+    }
+    return imageFromQt(std::move(image), scale);
+}
+
+namespace {
+
+void sendMouse(QWindow* window, QEvent::Type type, Point p, Qt::MouseButton button, Qt::MouseButtons held,
+               unsigned modifiers)
+{
+    const QPointF local(p.x, p.y);
+    QMouseEvent event(type, local, window->mapToGlobal(local), button, held, modifiersTo(modifiers));
+    QCoreApplication::sendEvent(window, &event);
+}
+
+Qt::MouseButton buttonTo(Window::PointerButton button)
+{
+    switch (button) {
+    case Window::PointerButton::KMiddle: return Qt::MiddleButton;
+    case Window::PointerButton::KRight: return Qt::RightButton;
+    case Window::PointerButton::KLeft: break;
+    }
+    return Qt::LeftButton;
+}
+
+}  // namespace
+
+void Window::injectPointerPress(Point p, PointerButton button, unsigned modifiers)
+{
+    const Qt::MouseButton b = buttonTo(button);
+    sendMouse(m_surface.get(), QEvent::MouseButtonPress, p, b, b, modifiers);
+}
+
+void Window::injectPointerMove(Point p, unsigned modifiers)
+{
+    Qt::MouseButtons held;
+    if (m_surface->pointerTouch >= 0)
+        held |= Qt::LeftButton;
+    if (m_surface->panning)
+        held |= Qt::MiddleButton;
+    sendMouse(m_surface.get(), QEvent::MouseMove, p, Qt::NoButton, held, modifiers);
+}
+
+void Window::injectPointerRelease(Point p, PointerButton button, unsigned modifiers)
+{
+    sendMouse(m_surface.get(), QEvent::MouseButtonRelease, p, buttonTo(button), Qt::NoButton, modifiers);
+}
+
+void Window::injectWheel(Point p, Point angleDelta, unsigned modifiers)
+{
+    const QPointF local(p.x, p.y);
+    QWheelEvent event(local, m_surface->mapToGlobal(local), QPoint(),
+                      QPoint(int(std::lround(angleDelta.x)), int(std::lround(angleDelta.y))), Qt::NoButton,
+                      modifiersTo(modifiers), Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(m_surface.get(), &event);
+}
+
+void Window::injectKey(const KeyEvent& e)
+{
+    QKeyEvent event(e.pressed ? QEvent::KeyPress : QEvent::KeyRelease, keyTo(e), modifiersTo(e.modifiers),
+                    QString::fromStdString(e.text), e.isRepeat);
+    QCoreApplication::sendEvent(m_surface.get(), &event);
+}
+
+}  // namespace ui

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/ui/events.h"
+#include "platform/ui/image.h"
+#include "platform/ui/types.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+class View;
+
+/// The application's window: a root view that fills it, the events of the
+/// pointer, touch screen, wheel, keyboard and drops turned into the toolkit's
+/// events, and painting of what changed. Sizes are in points; `scale` gives
+/// pixels per point on the current screen.
+///
+/// Touches go to the view they began in; its gesture recognisers, and those of
+/// its superviews, see them first. Losing focus cancels the touches; keys go
+/// to `onKey`.
+class Window {
+public:
+    explicit Window(Size size, const std::string& title = {});
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    void show();
+    void close();
+    bool isVisible() const;
+    void setTitle(const std::string& title);
+    Size size() const;
+    void resize(Size size);
+    void setMinimumSize(Size size);
+    /// Pixels per point.
+    double scale() const;
+
+    /// The view that fills the window; resized with it.
+    View& rootView() const;
+    std::shared_ptr<View> rootViewPointer() const;
+
+    /// Asks for a repaint of `area` (window points) at the next frame.
+    void invalidate(const Rect& area);
+    /// Asks for a layout pass and repaint at the next frame.
+    void scheduleUpdate();
+    /// Lays out and paints what is pending now.
+    void updateNow();
+
+    /// Sends a cancellation for every live touch and forgets them.
+    void cancelAllTouches();
+
+    /// Handlers the shell installs. `onKey` returns true when it used the key.
+    std::function<bool(const KeyEvent&)> onKey;
+    std::function<void(const std::vector<std::filesystem::path>&)> onDrop;
+    std::function<void(Size)> onResize;
+    /// True when minimised, false when shown again.
+    std::function<void(bool)> onMinimised;
+    std::function<void()> onCloseRequest;
+
+    /// The window's contents as now shown, at `scale` pixels per point (0: the
+    /// window's own).
+    Image renderToImage(double scale = 0) const;
+
+    /// Delivers raw pointer input as the window system would; the harness
+    /// drives the application this way.
+    enum class PointerButton : int { KLeft = 0, KMiddle = 1, KRight = 2 };
+    void injectPointerPress(Point p, PointerButton button = PointerButton::KLeft, unsigned modifiers = 0);
+    void injectPointerMove(Point p, unsigned modifiers = 0);
+    void injectPointerRelease(Point p, PointerButton button = PointerButton::KLeft, unsigned modifiers = 0);
+    void injectWheel(Point p, Point angleDelta, unsigned modifiers = 0);
+    void injectKey(const KeyEvent& event);
+
+    /// The window under construction or shown, the first one made, or null.
+    static Window* main();
+
+    struct Surface;
+
+private:
+    friend struct Surface;
+    std::unique_ptr<Surface> m_surface;
+};
+
+}  // namespace ui
