@@ -266,6 +266,14 @@ void UserDefaults::setNumberList(std::string_view key, std::vector<double> value
 {
     set(key, DefaultsValue(std::move(value)));
 }
+void UserDefaults::setFloatList(std::string_view key, const std::vector<float>& value)
+{
+    std::vector<double> numbers;
+    numbers.reserve(value.size());
+    for (float item : value)
+        numbers.push_back(shortestFloat(item));
+    set(key, DefaultsValue(std::move(numbers)));
+}
 void UserDefaults::setDate(std::string_view key, std::chrono::system_clock::time_point value)
 {
     set(key, DefaultsValue(isoDate(value)));

@@ -63,6 +63,8 @@ public:
     void setFloat(std::string_view key, float value);
     void setString(std::string_view key, std::string value);
     void setNumberList(std::string_view key, std::vector<double> value);
+    /// Each item written as `setFloat` writes one.
+    void setFloatList(std::string_view key, const std::vector<float>& value);
     void setDate(std::string_view key, std::chrono::system_clock::time_point value);
     void remove(std::string_view key);
 

@@ -1,0 +1,162 @@
+#pragma once
+
+#include "base/geometry.h"
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+/// The device model number from which sizes, limits and layouts are chosen.
+/// The numbers are fixed; `KDesktop` is the row of this program on a desktop.
+enum class PlatformType : std::uint16_t {
+    KIPhone = 1,
+    KIPhone3G = 2,
+    KIPodTouch1G = 3,
+    KIPodTouch2G = 4,
+    KIPhone3GS = 5,
+    KIPodTouch3G = 6,
+    KIPad = 7,
+    KIPodTouch4G = 8,
+    KIPhone4 = 9,
+    KIPhone4Revised = 10,
+    KIPhone4S = 11,
+    KIPad2 = 12,
+    KIPhone5 = 13,
+    KIPad3 = 14,
+    KIPodTouch5G = 15,
+    KIPad4 = 16,
+    KIPadMini = 17,
+    KIPhone5s = 18,
+    KIPhone6Plus = 19,
+    KIPhone6 = 20,
+    /// A desktop window in the tablet idiom. Its tables follow the large
+    /// tablets: the working sizes and pixel budget of `KIPad4`, the layout
+    /// metrics of the plain or retina tablet by `getIsRetinaDisplay`.
+    KDesktop = 21,
+    KUnknown = 255,
+};
+
+enum class DeviceIdiom : int { KPhone = 0, KTablet = 1 };
+
+/// What the program runs on, as the command line and the window know it.
+/// "Screen" is the window.
+struct DeviceProfile {
+    /// The hardware model string that `SysInfo::platform` reports. Never the
+    /// machine's own architecture name: the model table would take it for a
+    /// simulator and choose a device by the screen.
+    std::string machine;
+    DeviceIdiom idiom = DeviceIdiom::KTablet;
+    /// False for devices too old to report an idiom: they count as phones.
+    bool reportsIdiom = true;
+    /// Device pixels per point of the screen the window is on.
+    double screenScale = 1.0;
+    /// The screen's bounds in points.
+    base::Size screenSize{1280, 800};
+
+    /// The desktop: tablet idiom, a window of 1280 × 800 points at first.
+    [[nodiscard]] static DeviceProfile desktop(double screenScale);
+    /// The phone profile of `--device phone`: phone idiom, 375 × 667 points;
+    /// a retina phone on a screen of scale 1.5 or more, else a plain one.
+    [[nodiscard]] static DeviceProfile phone(double screenScale);
+    /// The profile that `--device NAME` selects: "tablet" or "phone".
+    [[nodiscard]] static std::optional<DeviceProfile> named(std::string_view name, double screenScale);
+};
+
+/// The hardware model strings of the two desktop profiles.
+inline constexpr std::string_view kDesktopMachine = "desktop";
+inline constexpr std::string_view kDesktopPhoneMachine = "desktop-phone";
+
+/// The model number of a profile's machine string (matched whole); the
+/// simulator and the desktop profiles are decided by the screen.
+[[nodiscard]] PlatformType platformTypeOf(const DeviceProfile& device);
+/// "model (machine)", the machine string alone when the model has no name,
+/// the model name alone for the simulator.
+[[nodiscard]] std::string platformTypeStringOf(const DeviceProfile& device);
+[[nodiscard]] bool isRetinaDisplayOf(const DeviceProfile& device);
+
+/// Layout factors of the large phones for the undo and redo panel.
+struct ScreenCoefs {
+    float dx = 1.0f;
+    float dy = 1.0f;
+    constexpr bool operator==(const ScreenCoefs&) const = default;
+};
+
+/// Every fact the program asks about the device: the model string and number,
+/// retina and tablet flags, free memory, disk space, device-specific image
+/// names and the large-phone layout factors.
+///
+/// The model number and both flags are computed once, at construction, and
+/// never change. The memory and disk queries keep no state and may be called
+/// from any thread; the screen size is main-thread state.
+class SysInfo {
+public:
+    /// The newest system version the screens know; the desktop answers as it.
+    static constexpr int kSystemMajorVersion = 8;
+
+    /// Sets the profile of the shared instance. Only before its first use;
+    /// without a call the shared instance is the plain desktop.
+    static void configureShared(const DeviceProfile& device);
+    /// The one instance, created on first use and never released.
+    static SysInfo& sharedInfo();
+
+    explicit SysInfo(DeviceProfile device);
+
+    [[nodiscard]] PlatformType getDeviceType() const { return m_currentDevice; }
+    [[nodiscard]] bool getIsRetinaDisplay() const { return m_retinaDisplay; }
+    [[nodiscard]] bool getIsiPadDevice() const { return m_ipadDevice; }
+    [[nodiscard]] DeviceIdiom idiom() const { return m_ipadDevice ? DeviceIdiom::KTablet : DeviceIdiom::KPhone; }
+    [[nodiscard]] bool systemIsAtLeast(int majorVersion) const { return majorVersion <= kSystemMajorVersion; }
+
+    /// The hardware model string.
+    [[nodiscard]] std::string platform() const;
+    /// Computed afresh from `platform`.
+    [[nodiscard]] PlatformType platformType() const;
+    [[nodiscard]] std::string platformTypeString() const;
+
+    /// Free memory in MiB: what the kernel can hand out without swapping.
+    /// 2^63 when it cannot be read.
+    [[nodiscard]] double getAvailableMemory() const;
+    /// Size of the file system of the documents folder in MiB; 1048576 after
+    /// a logged line when it cannot be read.
+    [[nodiscard]] double getTotalDiskSpace() const;
+    /// Free bytes of that file system; 0 after a logged line when unreadable.
+    [[nodiscard]] std::uint64_t getFreeDiskspace() const;
+
+    /// The device-specific form of an image name: "@2x" on a retina screen,
+    /// then "~ipad" on a tablet, before the extension ("frame@2x~ipad.png").
+    [[nodiscard]] std::string deviceSpecificName(std::string_view name) const;
+    /// `deviceSpecificName` of the shared instance.
+    [[nodiscard]] static std::string appendDeviceSuffics(std::string_view name);
+
+    /// A phone whose screen is at least 1136 pixels high.
+    [[nodiscard]] bool is4InchDisplay() const;
+    [[nodiscard]] ScreenCoefs getIphone6ScreenCoefs() const;
+
+    /// The window became this size (points): a resize counts as a rotation.
+    void setScreenSize(base::Size size);
+    [[nodiscard]] base::Size screenSize() const;
+
+private:
+    DeviceProfile m_device;
+    PlatformType m_currentDevice;
+    bool m_retinaDisplay;
+    bool m_ipadDevice;
+    mutable std::mutex m_screenMutex;
+};
+
+/// The coarse device kind of the help pages: phone, pod, pad or other.
+class DeviceType {
+public:
+    static DeviceType& getDeviceObject();
+
+    explicit DeviceType(const SysInfo& device);
+
+    [[nodiscard]] bool isIPhone() const { return m_platform_id == 0; }
+    [[nodiscard]] bool isIPod() const { return m_platform_id == 1; }
+    [[nodiscard]] bool isIPad() const { return m_platform_id == 2; }
+
+private:
+    int m_platform_id;
+};
