@@ -1,0 +1,107 @@
+#include "resources/resource_names.h"
+
+#include "base/files.h"
+#include "resources/asset_manifest.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ResourceNames, TheTableKeepsItsFixedPositions)
+{
+    ASSERT_EQ(g_resource_names.all().size(), 4213u);
+    const std::pair<int, const char*> positions[] = {
+        {0, "brightness_and_contrast_mask.png"},
+        {7, "bg_mac_image.png"},
+        {8, "frame_carton_1024_0.jpg"},
+        {9, "frame_carton_1024_0_mask.png"},
+        {1160, "frame_pencil_256_0_mask.png"},
+        {3680, "frame_vintage_square_6_512_9_mask.png"},
+        {3681, "out.txt"},
+        {3683, "crossprocess_color_mask.png"},
+        {3784, "brush_rect.png"},
+        {3807, "loupe.png"},
+        {3892, "filter_old_photo2.jpg"},
+        {3939, "clone_cursor.png"},
+        {4073, "partial_apply_solid_line_tile.png"},
+        {4098, "mm_grid_line.png"},
+        {4172, "no_border.png"},
+        {4212, "tex_selected_3.png"},
+    };
+    for (const auto& [index, name] : positions)
+        EXPECT_EQ(g_resource_names[index], name) << index;
+
+    const auto& all = g_resource_names.all();
+    EXPECT_EQ(std::set<std::string>(all.begin(), all.end()).size(), all.size());
+    EXPECT_TRUE(std::is_sorted(all.begin() + 8, all.begin() + 3681));
+    EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const std::string& n) { return n.ends_with(".txt"); }), 1);
+}
+
+TEST(ResourceNames, FramePiecesFollowTheirRule)
+{
+    EXPECT_TRUE(resources::isFramePiece("frame_plain_blurred_255_11.png"));
+    EXPECT_FALSE(resources::isFramePiece("frame_plain_blurred_256_11.png"));
+    EXPECT_TRUE(resources::isFramePiece("frame_polaroid_512_3_mask.png"));
+    EXPECT_FALSE(resources::isFramePiece("frame_plain_512_3_mask.png"));
+    EXPECT_FALSE(resources::isFramePiece("frame_corner.png"));
+}
+
+/// Picture names asked for: string literals "word.png" or "word.jpg" in code
+/// outside comments, such words in list files, and the fixed indices.
+std::set<std::string> requestedPictures()
+{
+    const std::regex literal(R"re("([A-Za-z][A-Za-z0-9_]*\.(png|jpg))")re");
+    const std::regex word(R"(([A-Za-z0-9_]+\.(png|jpg)))");
+    const std::regex comment(R"(//[^\n]*)");
+    std::set<std::string> names;
+    const auto scan = [&](const fs::path& file) {
+        std::ifstream in(file);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const bool code = file.extension() != ".txt";
+        if (code)
+            text = std::regex_replace(text, comment, "");
+        const std::regex& picture = code ? literal : word;
+        for (std::sregex_iterator it(text.begin(), text.end(), picture), end; it != end; ++it)
+            names.insert((*it)[1]);
+    };
+    for (const auto& entry : fs::recursive_directory_iterator(BRELVO_SOURCE_DIR "/src")) {
+        const auto& path = entry.path();
+        // The resource table names every picture there is, wanted or not.
+        if ((path.extension() == ".cpp" || path.extension() == ".h") && path.filename() != "resource_names.cpp")
+            scan(path);
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(BRELVO_SOURCE_DIR "/assets"))
+        if (entry.path().extension() == ".txt" && entry.path().filename() != "manifest.txt" &&
+            entry.path().filename() != "CMakeLists.txt")
+            scan(entry.path());
+    for (const ResourceIndex index : kFixedResources)
+        names.insert(g_resource_names[index]);
+    return names;
+}
+
+TEST(ResourceNames, EveryPictureCodeAsksForIsInTheManifest)
+{
+    std::string error;
+    const auto manifest = resources::readManifest(BRELVO_SOURCE_DIR "/assets/manifest.txt", &error);
+    ASSERT_TRUE(manifest) << error;
+    const auto provided = manifest->pictureNames();
+    const std::set<std::string> made(provided.begin(), provided.end());
+    std::vector<std::string> missing;
+    for (const std::string& name : requestedPictures())
+        if (!made.contains(name) && !resources::isFramePiece(name))
+            missing.push_back(name);
+    EXPECT_TRUE(missing.empty()) << "pictures asked for but missing from assets/manifest.txt: " << [&] {
+        std::string list;
+        for (const auto& name : missing)
+            list += "\n  " + name;
+        return list;
+    }();
+}
+
+}  // namespace
