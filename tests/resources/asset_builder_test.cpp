@@ -1,5 +1,7 @@
 #include "base/files.h"
 #include "resources/asset_manifest.h"
+#include "resources/bundle.h"
+#include "resources/data_archive.h"
 #include "resources/shader_pack.h"
 #include "support/environment.h"
 
@@ -56,7 +58,7 @@ protected:
         writeText(source() / "artwork" / "mark.svg",
                   "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'>"
                   "<circle cx='5' cy='5' r='4' fill='#c0deff'/></svg>");
-        writeText(source() / "shaders" / "no_tex_vert.vsh", "attribute vec4 a_position;\nvoid main() {}\n");
+        writeText(source() / "shaders" / "static" / "no_tex_vert.vsh", "attribute vec4 a_position;\nvoid main() {}\n");
         writeText(source() / "shaders" / "dynamic" / "adjust.fsh", "void main() {}\n");
         writeText(source() / "shaders" / "common" / "colour.glsl", "vec3 f(vec3 c) { return c; }\n");
     }
@@ -100,7 +102,7 @@ TEST_F(AssetBuilder, MakesOnlyWhatChanged)
     EXPECT_NE(runBuilder(source(), out(1)).second.find("0 files made"), std::string::npos);
 
     // A shader edit repacks its set; the pictures stay.
-    writeText(source() / "shaders" / "no_tex_vert.vsh", "attribute vec4 a_position;\nvoid main() { }\n");
+    writeText(source() / "shaders" / "static" / "no_tex_vert.vsh", "attribute vec4 a_position;\nvoid main() { }\n");
     EXPECT_NE(runBuilder(source(), out(1)).second.find(" 2 files made"), std::string::npos);
     auto after = folderContents(out(1));
     EXPECT_NE(after.at("programs_data.bin"), before.at("programs_data.bin"));
@@ -158,6 +160,38 @@ TEST(AssetManifest, RowsAndTheirErrors)
         EXPECT_NE(error.find(message), std::string::npos) << text << " -> " << error;
     }
     EXPECT_EQ(resources::doubleScaleName("loupe.png"), "loupe@2x.png");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Bundle, TheBuiltBundleHoldsEveryShaderAndPictureOfTheSources)
+{
+    const fs::path bundle = resources::bundleDirectory();
+    ASSERT_EQ(bundle, fs::path(BRELVO_BINARY_DIR) / "bundle");
+    const auto texts =
+        resources::readShaderSources(bundle, resources::kStaticShaderIndexFile, resources::kStaticShaderDataFile);
+    ASSERT_TRUE(texts);
+    const auto entries = resources::parseArchiveIndex(texts->index);
+    ASSERT_TRUE(entries);
+    for (const char* folder : {"static", "common"})
+        for (const auto& file : fs::directory_iterator(fs::path(BRELVO_SOURCE_DIR) / "assets" / "shaders" / folder)) {
+            const auto it = entries->find(file.path().filename().string());
+            ASSERT_NE(it, entries->end()) << file.path();
+            const auto source = base::readFile(file.path());
+            EXPECT_EQ(texts->data.substr(static_cast<std::size_t>(it->second.start),
+                                         static_cast<std::size_t>(it->second.end - it->second.start)),
+                      std::string(source->begin(), source->end()));
+        }
+
+    std::string error;
+    const auto manifest = resources::readManifest(fs::path(BRELVO_SOURCE_DIR) / "assets" / "manifest.txt", &error);
+    ASSERT_TRUE(manifest) << error;
+    for (const auto& picture : manifest->pictureNames()) {
+        EXPECT_TRUE(fs::exists(bundle / picture)) << picture;
+        EXPECT_TRUE(fs::exists(bundle / resources::doubleScaleName(picture))) << picture;
+    }
 }
 
 }  // namespace

@@ -209,11 +209,10 @@ void packShaderSet(const std::map<std::string, std::string>& sources, std::strin
 
 void packShaders(const Options& options, const std::filesystem::path& out, BuildState& state, Counts& counts)
 {
-    // Files directly in shaders/ are the static programs' sources, those in
-    // shaders/dynamic/ the dynamic sets'; shaders/common/ goes into both, so
-    // that either may include it.
+    // shaders/static/ holds the static programs' sources, shaders/dynamic/ the
+    // dynamic sets'; shaders/common/ goes into both, so that either may include it.
     const QDir shaders(QDir(options.source).filePath(QStringLiteral("shaders")));
-    packShaderSet(shaderSources(shaders, {QStringLiteral("."), QStringLiteral("common")}),
+    packShaderSet(shaderSources(shaders, {QStringLiteral("static"), QStringLiteral("common")}),
                   resources::kStaticShaderIndexFile, resources::kStaticShaderDataFile, out, state, counts);
     packShaderSet(shaderSources(shaders, {QStringLiteral("dynamic"), QStringLiteral("common")}),
                   resources::kDynamicShaderIndexFile, resources::kDynamicShaderDataFile, out, state, counts);
