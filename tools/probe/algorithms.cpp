@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "algorithms/c_image.h"
+#include "algorithms/grab_cut.h"
 #include "algorithms/object_removal.h"
 #include "algorithms/work_regions.h"
 #include "probe.h"
@@ -132,6 +133,30 @@ int removeCommand(std::span<char*> args)
     return savePicture(picture, args[2]);
 }
 
+int refineCommand(std::span<char*> args)
+{
+    if (args.size() != 3)
+        return probe::refuse("usage: refine IN MASK OUT");
+    std::string error;
+    auto inputs = readPictureAndMask(args[0], args[1], error);
+    if (!inputs)
+        return probe::refuse(error);
+    const QImage& picture = inputs->picture;
+    const base::IntRect region = algorithms::refinementRegion(inputs->box, {picture.width(), picture.height()});
+    std::vector<std::uint8_t> buffer = readRegion(picture, inputs->white, region);
+    CImage image(buffer.data(), region.width, region.height, false);
+    optimizeSelectionWithGrabCut(image);
+    QImage mask(picture.width(), picture.height(), QImage::Format_Grayscale8);
+    mask.fill(0);
+    for (int y = 0; y < region.height; ++y) {
+        uchar* row = mask.scanLine(region.y + y) + region.x;
+        for (int x = 0; x < region.width; ++x)
+            row[x] = image.alpha(x, y) <= 230 ? 255 : 0;
+    }
+    return savePicture(mask, args[2]);
+}
+
 const probe::Registration g_remove("remove", "IN MASK OUT", removeCommand);
+const probe::Registration g_refine("refine", "IN MASK OUT", refineCommand);
 
 }  // namespace

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "algorithms/algorithm_job.h"
+#include "algorithms/c_image.h"
+#include "algorithms/parametrized_algorithm.h"
+
+/// Labels of a refinement: 0 certain background, 1 certain object, 2 probable
+/// background, 3 probable object. Object labels have bit 0 set.
+enum GrabCutLabel : std::uint8_t {
+    KGrabCutBackground = 0,
+    KGrabCutObject = 1,
+    KGrabCutProbableBackground = 2,
+    KGrabCutProbableObject = 3,
+};
+
+/// A mixture of five Gaussians over RGB, learnt from samples.
+class GrabCutGMM {
+public:
+    static constexpr int KComponents = 5;
+
+    /// Starts a new learning round.
+    void beginLearning();
+    void addSample(int component, const double rgb[3]);
+    void endLearning();
+
+    double componentDensity(int k, const double rgb[3]) const;
+    double density(const double rgb[3]) const;
+    /// The component with the highest density (the first of equal ones).
+    int mostLikelyComponent(const double rgb[3]) const;
+
+private:
+    struct Component {
+        double weight = 0;
+        double mean[3] = {0, 0, 0};
+        double cov[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+        double inverse[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+        double determinant = 0;
+        // Learning sums.
+        double count = 0;
+        double sums[3] = {0, 0, 0};
+        double products[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+    };
+    std::array<Component, KComponents> m_components;
+    double m_total = 0;
+};
+
+/// "Optimize Selection": follows the object's edges from a rough selection.
+/// Works on a copy reduced to about 400 pixels on its longer side, one
+/// GrabCut iteration from the selection as probable object with its thinned
+/// centre lines as certain object. The parameter table is descriptive only.
+class CGrabCutAlgorithm : public CParametrizedAlgorithm, public CImageAlgorithm {
+public:
+    CGrabCutAlgorithm();
+
+    /// The refinement of `image`'s selection (alpha <= 230). With `writeBack`
+    /// the result goes into `image`'s alpha (128 selected, 255 not, inside the
+    /// selection's box) and null is answered; otherwise a new picture of the
+    /// selection's box whose alpha is 255 for the object and 0 elsewhere (at
+    /// the working size without `resample`'s enlargement). Progress goes to
+    /// `job.progress` as fractions of the caller's whole job.
+    std::unique_ptr<CImage> run(CImage& image, bool resample, bool useGrabCut, bool writeBack,
+                                const algorithms::Job& job = {});
+};
+
+/// Replaces the region's selection (alpha <= 230, the Retouch mark is 128)
+/// with the refined one: inside the bounding box of the selection alpha 128
+/// selected and 255 not; pixels outside that box and all colours stay.
+/// Refinements share nothing, so several may run at once.
+void optimizeSelectionWithGrabCut(CImage& region, const algorithms::Job& job = {});
+
+namespace algorithms {
+
+/// Zhang–Suen thinning of the object labels (1 and 3); the others become 0
+/// where thinning removed an object pixel. Works from the list of boundary
+/// pixels, so its cost follows the outline, not the area.
+void thinForegroundLabels(std::vector<std::uint8_t>& labels, int width, int height);
+
+/// One GrabCut run over `image` (W × H) with labels in place: colour models
+/// from the labels, edge weights, the minimum cut; labels 2 and 3 are set.
+void grabCutCore(const CImage& image, std::vector<std::uint8_t>& labels, int iterations, Random& random,
+                 const base::ProgressRange& progress);
+
+/// Clusters RGB samples into `k` groups; answers each sample's group.
+std::vector<int> kmeansRGB(const std::vector<std::array<int, 3>>& samples, int k, int iterations, Random& random);
+
+}  // namespace algorithms

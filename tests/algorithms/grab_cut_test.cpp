@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "algorithms/grab_cut.h"
+#include "algorithms/grab_cut_graph.h"
+#include "algorithms/mask_region_analyzer.h"
+#include "scenes.h"
+
+namespace {
+
+constexpr std::uint8_t KSelected = 128;
+
+class MaxFlowSeeds : public testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(MaxFlowSeeds, EqualsTheBruteForceMinimumCut)
+{
+    algorithms::Random random(GetParam());
+    for (int round = 0; round < 40; ++round) {
+        const int n = 2 + random.below(8);
+        std::vector<double> source(static_cast<std::size_t>(n)), sink(static_cast<std::size_t>(n));
+        struct E {
+            int a, b;
+            double forward, backward;
+        };
+        std::vector<E> edges;
+        GrabCutGraph graph(n, 64);
+        for (int v = 0; v < n; ++v) {
+            source[std::size_t(v)] = random.below(3) == 0 ? 0 : random.below(20);
+            sink[std::size_t(v)] = random.below(3) == 0 ? 0 : random.below(20);
+            graph.setTerminalWeights(v, source[std::size_t(v)], sink[std::size_t(v)]);
+        }
+        for (int a = 0; a < n; ++a)
+            for (int b = a + 1; b < n; ++b)
+                if (random.below(2)) {
+                    edges.push_back({a, b, double(random.below(15)), double(random.below(15))});
+                    graph.addEdges(a, b, edges.back().forward, edges.back().backward);
+                }
+        auto cutCost = [&](unsigned sourceSide) {
+            double c = 0;
+            for (int v = 0; v < n; ++v)
+                c += (sourceSide >> v & 1) ? sink[std::size_t(v)] : source[std::size_t(v)];
+            for (const E& e : edges) {
+                const bool a = sourceSide >> e.a & 1, b = sourceSide >> e.b & 1;
+                if (a && !b)
+                    c += e.forward;
+                if (b && !a)
+                    c += e.backward;
+            }
+            return c;
+        };
+        double best = 1e300;
+        for (unsigned s = 0; s < (1u << n); ++s)
+            best = std::min(best, cutCost(s));
+        const double flow = graph.maxFlow();
+        EXPECT_NEAR(flow, best, 1e-9) << "round " << round;
+        unsigned found = 0;
+        for (int v = 0; v < n; ++v)
+            if (graph.tree(v) == GrabCutGraph::Tree::KSource)
+                found |= 1u << v;
+        EXPECT_NEAR(cutCost(found), best, 1e-9) << "round " << round;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, MaxFlowSeeds, testing::Values(1u, 2u, 3u, 4u, 5u));
+
+TEST(GrabCutThinning, AFilledBlockThinsToItsCentre)
+{
+    std::vector<std::uint8_t> labels(9 * 9, 0);
+    for (int y = 2; y <= 6; ++y)
+        for (int x = 2; x <= 6; ++x)
+            labels[std::size_t(y) * 9 + x] = KGrabCutProbableObject;
+    algorithms::thinForegroundLabels(labels, 9, 9);
+    for (int i = 0; i < 81; ++i)
+        EXPECT_EQ(labels[std::size_t(i)], i == 4 * 9 + 4 ? KGrabCutProbableObject : 0) << i;
+}
+
+TEST(GrabCutParameters, DescribeTheSettings)
+{
+    CGrabCutAlgorithm algorithm;
+    const auto parameters = algorithm.getParameters();
+    ASSERT_EQ(parameters.size(), 14u);
+    EXPECT_EQ(parameters.begin()->first, "[01]Implementation");
+    EXPECT_EQ(parameters.rbegin()->first, "[14]Use Segments");
+    algorithm.setParameters({});
+    EXPECT_TRUE(algorithm.getParameters().empty());
+}
+
+/// A blob of object colour with a wavy outline over a textured background.
+struct BlobScene {
+    scenes::Scene picture;
+    scenes::Mask truth;
+};
+
+BlobScene makeBlob(int width, int height, std::uint32_t seed)
+{
+    BlobScene s{scenes::makeScene(width, height, height + 1, seed), {}};
+    s.truth.assign(std::size_t(width) * height, 0);
+    algorithms::Random random(seed * 7 + 1);
+    const double cx = width / 2.0, cy = height / 2.0, r0 = std::min(width, height) * 0.28;
+    const double phase = random.unit() * 6.28;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double a = std::atan2(y - cy, x - cx);
+            const double r = r0 * (1.0 + 0.18 * std::sin(3 * a + phase) + 0.07 * std::sin(7 * a));
+            if (std::hypot(x - cx, y - cy) > r)
+                continue;
+            s.truth[std::size_t(y) * width + x] = 1;
+            std::uint8_t* p = s.picture.at(x, y);
+            const int v = random.below(41) - 20;
+            p[0] = scenes::clampByte(200 + v);
+            p[1] = scenes::clampByte(170 + v);
+            p[2] = scenes::clampByte(60 + v);
+        }
+    return s;
+}
+
+/// Selects a loose outline around the truth: everything within `margin` of it.
+void selectLoosely(BlobScene& s, int margin)
+{
+    std::vector<int> d = scenes::distanceToHole(s.picture, s.truth);
+    for (std::size_t i = 0; i < d.size(); ++i)
+        s.picture.pixels[i * 4 + 3] = d[i] <= margin ? KSelected : 255;
+}
+
+double intersectionOverUnion(const scenes::Scene& result, const scenes::Mask& truth)
+{
+    long both = 0, either = 0;
+    for (std::size_t i = 0; i < truth.size(); ++i) {
+        const bool selected = result.pixels[i * 4 + 3] <= 230;
+        both += selected && truth[i];
+        either += selected || truth[i];
+    }
+    return either ? double(both) / either : 0.0;
+}
+
+struct RefineCase {
+    int width, height, margin;
+    std::uint32_t seed;
+};
+
+class Refinement : public testing::TestWithParam<RefineCase> {};
+
+TEST_P(Refinement, FollowsTheObjectFromALooseLasso)
+{
+    const RefineCase c = GetParam();
+    BlobScene s = makeBlob(c.width, c.height, c.seed);
+    selectLoosely(s, c.margin);
+    const double before = intersectionOverUnion(s.picture, s.truth);
+    const scenes::Scene original = s.picture;
+    CImage image(s.picture.pixels.data(), c.width, c.height, false);
+    optimizeSelectionWithGrabCut(image, {nullptr, {}, c.seed});
+    const double after = intersectionOverUnion(s.picture, s.truth);
+    EXPECT_GE(after, 0.9) << "from " << before;
+    for (std::size_t i = 0; i < s.truth.size(); ++i) {
+        ASSERT_TRUE(s.picture.pixels[i * 4 + 3] == KSelected || s.picture.pixels[i * 4 + 3] == 255);
+        for (int ch = 0; ch < 3; ++ch)
+            ASSERT_EQ(s.picture.pixels[i * 4 + ch], original.pixels[i * 4 + ch]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, Refinement,
+                         testing::Values(RefineCase{300, 260, 14, 1}, RefineCase{300, 260, 20, 2},
+                                         RefineCase{260, 300, 12, 3}, RefineCase{900, 700, 40, 4}));
+
+TEST(Refinement, ASelectionFillingItsBoxStaysAndTheRestIsUntouched)
+{
+    scenes::Scene s = scenes::makeScene(120, 100, 50, 3);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 120; ++x)
+            s.at(x, y)[3] = (x >= 30 && x < 70 && y >= 20 && y < 60) ? KSelected : (x < 10 ? 240 : 255);
+    const scenes::Scene before = s;
+    CImage image(s.pixels.data(), 120, 100, false);
+    optimizeSelectionWithGrabCut(image);
+    EXPECT_EQ(s.pixels, before.pixels);
+}
+
+TEST(Refinement, NoSelectionChangesNothing)
+{
+    scenes::Scene s = scenes::makeScene(80, 60, 30, 3);
+    const scenes::Scene before = s;
+    CImage image(s.pixels.data(), 80, 60, false);
+    optimizeSelectionWithGrabCut(image);
+    EXPECT_EQ(s.pixels, before.pixels);
+}
+
+CImage maskImage(int w, int h, const std::vector<std::pair<int, int>>& selected, std::uint8_t mark)
+{
+    CImage image(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.pixel(x, y)[3] = 255;
+    for (auto [x, y] : selected)
+        image.pixel(x, y)[3] = mark;
+    return image;
+}
+
+TEST(MaskRegionAnalyzer, TracesASquareAnticlockwiseEndingWhereItEntered)
+{
+    std::vector<std::pair<int, int>> square;
+    for (int y = 3; y < 6; ++y)
+        for (int x = 4; x < 7; ++x)
+            square.push_back({x, y});
+    CImage image = maskImage(12, 10, square, KSelected);
+    MaskRegionAnalyzer analyzer(image, 1);
+    EXPECT_TRUE(analyzer.traceBoundaries());
+    ASSERT_EQ(analyzer.outlines().size(), 1u);
+    const auto& outline = analyzer.outlines()[0];
+    ASSERT_EQ(outline.size(), 8u);
+    EXPECT_EQ(outline.back().x, 4);
+    EXPECT_EQ(outline.back().y, 3);
+    // Anticlockwise on the screen from the top-left corner: down the left side first.
+    EXPECT_EQ(outline.front().x, 4);
+    EXPECT_EQ(outline.front().y, 4);
+}
+
+TEST(MaskRegionAnalyzer, NumbersSeparateAreasInScanOrder)
+{
+    std::vector<std::pair<int, int>> areas;
+    for (int y = 2; y < 5; ++y)
+        for (int x = 8; x < 11; ++x)
+            areas.push_back({x, y});
+    for (int y = 6; y < 9; ++y)
+        for (int x = 1; x < 4; ++x)
+            areas.push_back({x, y});
+    areas.push_back({6, 9});  // a single pixel is never traced
+    CImage image = maskImage(14, 12, areas, KSelected);
+    MaskRegionAnalyzer analyzer(image, 1);
+    analyzer.traceBoundaries();
+    ASSERT_EQ(analyzer.outlines().size(), 2u);
+    EXPECT_EQ(analyzer.outlines()[0].back().x, 8);
+    EXPECT_EQ(analyzer.outlines()[1].back().y, 6);
+}
+
+TEST(MaskRegionAnalyzer, KnownAreaModeTracesThePictureBorder)
+{
+    CImage image = maskImage(6, 5, {}, 0);
+    MaskRegionAnalyzer analyzer(image, 0);
+    analyzer.traceBoundaries();
+    ASSERT_EQ(analyzer.outlines().size(), 1u);
+    EXPECT_EQ(analyzer.outlines()[0].size(), 2u * 6 + 2u * 5 - 4u);
+    EXPECT_EQ(analyzer.outlines()[0].back().x, 0);
+    EXPECT_EQ(analyzer.outlines()[0].back().y, 0);
+}
+
+}  // namespace
