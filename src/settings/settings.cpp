@@ -10,6 +10,9 @@
 #define BRELVO_VERSION "0"
 #endif
 
+using settings::HintFlag;
+using settings::ProgramSetting;
+
 namespace {
 
 struct HintFlagRow {

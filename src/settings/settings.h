@@ -2,6 +2,7 @@
 
 #include "platform/defaults.h"
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -67,6 +68,8 @@ class SysInfo;
     X(FramesLeftMenu, FirstLaunch, true)             \
     X(MagicCropLeftMenu, FirtLaunch, true)
 
+namespace settings {
+
 enum class HintFlag : int {
 #define BRELVO_HINT_ENUMERATOR(name, ending, cleared) K##name,
     BRELVO_SETTINGS_HINT_FLAGS(BRELVO_HINT_ENUMERATOR)
@@ -86,6 +89,8 @@ enum class ProgramSetting : int {
     KLoupeEnabled = 7,
 };
 
+}  // namespace settings
+
 /// The user's options, first-launch hint flags and a little browsing memory.
 ///
 /// Everything persisted is read from the user defaults when the store is
@@ -96,7 +101,8 @@ enum class ProgramSetting : int {
 /// from then on it reads false at every start, whatever value was stored.
 ///
 /// Callers read an option each time they need it rather than keeping a copy.
-/// Main thread only, like the screens and the touch handling that use it.
+/// The getters of options, markers and flags may be called from any thread;
+/// everything else belongs to the main thread.
 class Settings {
 public:
     /// The one store over the user's settings file, made on first use with
@@ -166,13 +172,13 @@ public:
     void setIsUsageStatsApprovedByUser(bool value);
 
     // Hint flags.
-    [[nodiscard]] bool hintFlag(HintFlag flag) const;
-    void setHintFlag(HintFlag flag, bool value);
+    [[nodiscard]] bool hintFlag(settings::HintFlag flag) const;
+    void setHintFlag(settings::HintFlag flag, bool value);
     /// "Disable hints": clears every flag of a panel-level hint.
     void disableHints();
 #define BRELVO_HINT_ACCESSORS(name, ending, cleared)                                     \
-    [[nodiscard]] bool is##name##ending() const { return hintFlag(HintFlag::K##name); } \
-    void setIs##name##ending(bool value) { setHintFlag(HintFlag::K##name, value); }
+    [[nodiscard]] bool is##name##ending() const { return hintFlag(settings::HintFlag::K##name); } \
+    void setIs##name##ending(bool value) { setHintFlag(settings::HintFlag::K##name, value); }
     BRELVO_SETTINGS_HINT_FLAGS(BRELVO_HINT_ACCESSORS)
 #undef BRELVO_HINT_ACCESSORS
 
@@ -210,27 +216,27 @@ private:
     std::unique_ptr<platform::UserDefaults> m_defaults;
     const SysInfo& m_device;
 
-    bool m_sendUsageStats = false;
-    bool m_alwaysMaxResolution = true;
-    bool m_showExifOnHold = false;
-    bool m_showTooltips = true;
-    bool m_historyEnabled = true;
-    bool m_loupeEnabled = true;
-    bool m_hideMenuOnDrawing = true;
-    int m_allowUncropping = 1;
-    int m_hintOffsetX = 0;
-    int m_hintOffsetY = 0;
-    bool m_alwaysShowUnapplidedChangesDialog = false;
-    float m_maxImageSizeInMegapixelsSupported = 0;
+    std::atomic<bool> m_sendUsageStats = false;
+    std::atomic<bool> m_alwaysMaxResolution = true;
+    std::atomic<bool> m_showExifOnHold = false;
+    std::atomic<bool> m_showTooltips = true;
+    std::atomic<bool> m_historyEnabled = true;
+    std::atomic<bool> m_loupeEnabled = true;
+    std::atomic<bool> m_hideMenuOnDrawing = true;
+    std::atomic<int> m_allowUncropping = 1;
+    std::atomic<int> m_hintOffsetX = 0;
+    std::atomic<int> m_hintOffsetY = 0;
+    std::atomic<bool> m_alwaysShowUnapplidedChangesDialog = false;
+    std::atomic<float> m_maxImageSizeInMegapixelsSupported = 0;
     std::vector<float> m_supportedImageSizesInMegapixels;
-    int m_lastSessionId = -1;
-    int m_selectedFilter = 0;
-    int m_selectedTexture = 0;
-    int m_selectedFrame = 0;
+    std::atomic<int> m_lastSessionId = -1;
+    std::atomic<int> m_selectedFilter = 0;
+    std::atomic<int> m_selectedTexture = 0;
+    std::atomic<int> m_selectedFrame = 0;
 
-    bool m_isFirstLaunch = false;
-    bool m_isUsageStatsFirstLaunch = false;
-    bool m_hintFlags[static_cast<int>(HintFlag::KCount)] = {};
+    std::atomic<bool> m_isFirstLaunch = false;
+    std::atomic<bool> m_isUsageStatsFirstLaunch = false;
+    std::atomic<bool> m_hintFlags[static_cast<int>(settings::HintFlag::KCount)] = {};
 
     bool m_isGalleryFirstLaunch = true;
     std::string m_lastSelectedAlbum;

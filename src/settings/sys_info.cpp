@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+namespace settings {
 namespace {
 
 struct ModelRow {
@@ -85,7 +86,7 @@ const ModelRow* findModel(std::string_view machine)
     return nullptr;
 }
 
-bool isTabletIdiom(const DeviceProfile& device)
+bool isTabletIdiom(const DeviceDescription& device)
 {
     return device.reportsIdiom && device.idiom == DeviceIdiom::KTablet;
 }
@@ -96,18 +97,18 @@ bool isDesktopMachine(std::string_view machine)
 }
 
 /// Width of the screen's current mode in pixels (portrait, so the shorter side).
-double modeWidthPixels(const DeviceProfile& device)
+double modeWidthPixels(const DeviceDescription& device)
 {
     return std::min(device.screenSize.width, device.screenSize.height) * device.screenScale;
 }
 
-double modeLongerSidePixels(const DeviceProfile& device)
+double modeLongerSidePixels(const DeviceDescription& device)
 {
     return std::max(device.screenSize.width, device.screenSize.height) * device.screenScale;
 }
 
 /// The part of the retina rule that looks at the screen alone.
-bool screenLooksRetina(const DeviceProfile& device)
+bool screenLooksRetina(const DeviceDescription& device)
 {
     const double width = modeWidthPixels(device);
     if (isTabletIdiom(device))
@@ -120,7 +121,7 @@ struct SimulatedModel {
     std::string_view name;
 };
 
-SimulatedModel simulatorModel(const DeviceProfile& device)
+SimulatedModel simulatorModel(const DeviceDescription& device)
 {
     const bool retina = screenLooksRetina(device);
     if (isTabletIdiom(device))
@@ -146,7 +147,7 @@ SimulatedModel simulatorModel(const DeviceProfile& device)
 /// The profile the shared instance is to be made with, and whether it has been.
 struct SharedProfile {
     std::mutex mutex;
-    std::optional<DeviceProfile> profile;
+    std::optional<DeviceDescription> profile;
     bool created = false;
 };
 
@@ -158,26 +159,22 @@ SharedProfile& sharedProfile()
 
 }  // namespace
 
-DeviceProfile DeviceProfile::desktop(double screenScale)
+DeviceDescription DeviceDescription::desktop(double screenScale)
 {
     return {std::string(kDesktopMachine), DeviceIdiom::KTablet, true, screenScale, {1280, 800}};
 }
 
-DeviceProfile DeviceProfile::phone(double screenScale)
+DeviceDescription DeviceDescription::phone(double screenScale)
 {
     return {std::string(kDesktopPhoneMachine), DeviceIdiom::KPhone, true, screenScale, {375, 667}};
 }
 
-std::optional<DeviceProfile> DeviceProfile::named(std::string_view name, double screenScale)
+DeviceDescription DeviceDescription::forProfile(platform::DeviceProfile profile, double screenScale)
 {
-    if (name == "tablet")
-        return desktop(screenScale);
-    if (name == "phone")
-        return phone(screenScale);
-    return std::nullopt;
+    return profile == platform::DeviceProfile::KPhone ? phone(screenScale) : desktop(screenScale);
 }
 
-PlatformType platformTypeOf(const DeviceProfile& device)
+PlatformType platformTypeOf(const DeviceDescription& device)
 {
     if (device.machine == kSimulatorMachine)
         return simulatorModel(device).type;
@@ -187,7 +184,7 @@ PlatformType platformTypeOf(const DeviceProfile& device)
     return row ? row->type : PlatformType::KUnknown;
 }
 
-std::string platformTypeStringOf(const DeviceProfile& device)
+std::string platformTypeStringOf(const DeviceDescription& device)
 {
     if (device.machine == kSimulatorMachine)
         return std::string(simulatorModel(device).name);
@@ -197,7 +194,7 @@ std::string platformTypeStringOf(const DeviceProfile& device)
     return std::string(row->name) + " (" + device.machine + ")";
 }
 
-bool isRetinaDisplayOf(const DeviceProfile& device)
+bool isRetinaDisplayOf(const DeviceDescription& device)
 {
     if (isDesktopMachine(device.machine))
         return device.screenScale >= kRetinaScale;
@@ -210,7 +207,11 @@ bool isRetinaDisplayOf(const DeviceProfile& device)
     return screenLooksRetina(device);
 }
 
-void SysInfo::configureShared(const DeviceProfile& device)
+}  // namespace settings
+
+using namespace settings;
+
+void SysInfo::configureShared(const DeviceDescription& device)
 {
     SharedProfile& shared = sharedProfile();
     const std::lock_guard lock(shared.mutex);
@@ -225,12 +226,12 @@ SysInfo& SysInfo::sharedInfo()
         SharedProfile& shared = sharedProfile();
         const std::lock_guard lock(shared.mutex);
         shared.created = true;
-        return SysInfo(shared.profile.value_or(DeviceProfile::desktop(1.0)));
+        return SysInfo(shared.profile.value_or(DeviceDescription::desktop(1.0)));
     }();
     return info;
 }
 
-SysInfo::SysInfo(DeviceProfile device)
+SysInfo::SysInfo(DeviceDescription device)
     : m_device(std::move(device)),
       m_currentDevice(platformTypeOf(m_device)),
       m_retinaDisplay(isRetinaDisplayOf(m_device)),

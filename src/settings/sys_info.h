@@ -1,10 +1,10 @@
 #pragma once
 
 #include "base/geometry.h"
+#include "platform/launch_options.h"
 
 #include <cstdint>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,11 +38,13 @@ enum class PlatformType : std::uint16_t {
     KUnknown = 255,
 };
 
+namespace settings {
+
 enum class DeviceIdiom : int { KPhone = 0, KTablet = 1 };
 
 /// What the program runs on, as the command line and the window know it.
 /// "Screen" is the window.
-struct DeviceProfile {
+struct DeviceDescription {
     /// The hardware model string that `SysInfo::platform` reports. Never the
     /// machine's own architecture name: the model table would take it for a
     /// simulator and choose a device by the screen.
@@ -56,12 +58,12 @@ struct DeviceProfile {
     base::Size screenSize{1280, 800};
 
     /// The desktop: tablet idiom, a window of 1280 × 800 points at first.
-    [[nodiscard]] static DeviceProfile desktop(double screenScale);
+    [[nodiscard]] static DeviceDescription desktop(double screenScale);
     /// The phone profile of `--device phone`: phone idiom, 375 × 667 points;
     /// a retina phone on a screen of scale 1.5 or more, else a plain one.
-    [[nodiscard]] static DeviceProfile phone(double screenScale);
-    /// The profile that `--device NAME` selects: "tablet" or "phone".
-    [[nodiscard]] static std::optional<DeviceProfile> named(std::string_view name, double screenScale);
+    [[nodiscard]] static DeviceDescription phone(double screenScale);
+    /// The device that a launch profile plays on a screen of that scale.
+    [[nodiscard]] static DeviceDescription forProfile(platform::DeviceProfile profile, double screenScale);
 };
 
 /// The hardware model strings of the two desktop profiles.
@@ -70,11 +72,11 @@ inline constexpr std::string_view kDesktopPhoneMachine = "desktop-phone";
 
 /// The model number of a profile's machine string (matched whole); the
 /// simulator and the desktop profiles are decided by the screen.
-[[nodiscard]] PlatformType platformTypeOf(const DeviceProfile& device);
+[[nodiscard]] PlatformType platformTypeOf(const DeviceDescription& device);
 /// "model (machine)", the machine string alone when the model has no name,
 /// the model name alone for the simulator.
-[[nodiscard]] std::string platformTypeStringOf(const DeviceProfile& device);
-[[nodiscard]] bool isRetinaDisplayOf(const DeviceProfile& device);
+[[nodiscard]] std::string platformTypeStringOf(const DeviceDescription& device);
+[[nodiscard]] bool isRetinaDisplayOf(const DeviceDescription& device);
 
 /// Layout factors of the large phones for the undo and redo panel.
 struct ScreenCoefs {
@@ -83,13 +85,15 @@ struct ScreenCoefs {
     constexpr bool operator==(const ScreenCoefs&) const = default;
 };
 
+}  // namespace settings
+
 /// Every fact the program asks about the device: the model string and number,
 /// retina and tablet flags, free memory, disk space, device-specific image
 /// names and the large-phone layout factors.
 ///
 /// The model number and both flags are computed once, at construction, and
 /// never change. The memory and disk queries keep no state and may be called
-/// from any thread; the screen size is main-thread state.
+/// from any thread, as may the screen-size members.
 class SysInfo {
 public:
     /// The newest system version the screens know; the desktop answers as it.
@@ -97,16 +101,19 @@ public:
 
     /// Sets the profile of the shared instance. Only before its first use;
     /// without a call the shared instance is the plain desktop.
-    static void configureShared(const DeviceProfile& device);
+    static void configureShared(const settings::DeviceDescription& device);
     /// The one instance, created on first use and never released.
     static SysInfo& sharedInfo();
 
-    explicit SysInfo(DeviceProfile device);
+    explicit SysInfo(settings::DeviceDescription device);
 
     [[nodiscard]] PlatformType getDeviceType() const { return m_currentDevice; }
     [[nodiscard]] bool getIsRetinaDisplay() const { return m_retinaDisplay; }
     [[nodiscard]] bool getIsiPadDevice() const { return m_ipadDevice; }
-    [[nodiscard]] DeviceIdiom idiom() const { return m_ipadDevice ? DeviceIdiom::KTablet : DeviceIdiom::KPhone; }
+    [[nodiscard]] settings::DeviceIdiom idiom() const
+    {
+        return m_ipadDevice ? settings::DeviceIdiom::KTablet : settings::DeviceIdiom::KPhone;
+    }
     [[nodiscard]] bool systemIsAtLeast(int majorVersion) const { return majorVersion <= kSystemMajorVersion; }
 
     /// The hardware model string.
@@ -132,14 +139,14 @@ public:
 
     /// A phone whose screen is at least 1136 pixels high.
     [[nodiscard]] bool is4InchDisplay() const;
-    [[nodiscard]] ScreenCoefs getIphone6ScreenCoefs() const;
+    [[nodiscard]] settings::ScreenCoefs getIphone6ScreenCoefs() const;
 
     /// The window became this size (points): a resize counts as a rotation.
     void setScreenSize(base::Size size);
     [[nodiscard]] base::Size screenSize() const;
 
 private:
-    DeviceProfile m_device;
+    settings::DeviceDescription m_device;
     PlatformType m_currentDevice;
     bool m_retinaDisplay;
     bool m_ipadDevice;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 
+namespace settings {
 namespace {
 
 /// The length of the valid UTF-8 sequence at the start of `text`, or 0.
@@ -192,3 +193,5 @@ void JsonLinesAnalyticsClient::append(std::string_view kind, const std::string* 
                     error ? error.message().c_str() : "short write");
     }
 }
+
+}  // namespace settings

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace settings {
+
 /// Parameters of a usage event: names to texts.
 using UsageParams = std::map<std::string, std::string>;
 
@@ -51,3 +53,5 @@ private:
 
 /// `text` as a JSON string, quotes included; invalid UTF-8 becomes U+FFFD.
 [[nodiscard]] std::string jsonQuoted(std::string_view text);
+
+}  // namespace settings

@@ -7,6 +7,9 @@
 #include <atomic>
 #include <mutex>
 
+using settings::UsageAnalyticsClient;
+using settings::UsageParams;
+
 namespace {
 
 struct UsageState {
@@ -38,7 +41,7 @@ void startSessionIfAllowed(UsageState& usage)
         return;
     }
     if (!usage.client)
-        usage.client = std::make_unique<JsonLinesAnalyticsClient>(JsonLinesAnalyticsClient::standardFile());
+        usage.client = std::make_unique<settings::JsonLinesAnalyticsClient>(settings::JsonLinesAnalyticsClient::standardFile());
     usage.client->startSession(usage.applicationKey);
     usage.sessionStarted = true;
 }
@@ -108,7 +111,7 @@ void UsageStatsManager::setClient(std::unique_ptr<UsageAnalyticsClient> client)
     startSessionIfAllowed(usage);
 }
 
-std::string usageEventNameForDevice(std::string_view pattern, const SysInfo& device)
+std::string settings::usageEventNameForDevice(std::string_view pattern, const SysInfo& device)
 {
     std::string name(pattern);
     if (const size_t at = name.find("%s"); at != std::string::npos)

@@ -28,19 +28,23 @@ public:
     static void initSession(std::string applicationKey);
 
     static void logEvent(const std::string& name);
-    static void logEvent(const std::string& name, const UsageParams& params);
-    static void startTimedEvent(const std::string& name, const UsageParams& params);
+    static void logEvent(const std::string& name, const settings::UsageParams& params);
+    static void startTimedEvent(const std::string& name, const settings::UsageParams& params);
     /// Ends the timed event of that name with the parameters given now.
-    static void endTimedEvent(const std::string& name, const UsageParams& params);
+    static void endTimedEvent(const std::string& name, const settings::UsageParams& params);
 
     /// Replaces where events go (a local JSON-lines file by default); the
     /// next enabled event starts a new session there.
-    static void setClient(std::unique_ptr<UsageAnalyticsClient> client);
+    static void setClient(std::unique_ptr<settings::UsageAnalyticsClient> client);
 };
+
+namespace settings {
 
 /// An event name whose "%s" stands for the device: "iPad" on a tablet,
 /// "iPhone" otherwise ("%s_AboutView").
 [[nodiscard]] std::string usageEventNameForDevice(std::string_view pattern, const SysInfo& device);
+
+}  // namespace settings
 
 /// Parameter names of the usage events of two tools.
 class MyUsageStatsKeys {
@@ -54,5 +58,5 @@ public:
 /// A usage event with its parameters.
 struct MyUsageStatsEvent {
     std::string name;
-    UsageParams parameters;
+    settings::UsageParams parameters;
 };

@@ -8,11 +8,13 @@
 
 namespace {
 
+using namespace settings;
+
 using testing_support::TemporaryFolder;
 
 class SettingsTest : public ::testing::Test {
 protected:
-    std::unique_ptr<Settings> open(const DeviceProfile& profile = DeviceProfile::desktop(1.0))
+    std::unique_ptr<Settings> open(const DeviceDescription& profile = DeviceDescription::desktop(1.0))
     {
         m_devices.push_back(std::make_unique<SysInfo>(profile));
         return std::make_unique<Settings>(std::make_unique<platform::UserDefaults>(file()), *m_devices.back(),
@@ -30,7 +32,7 @@ protected:
     std::vector<std::unique_ptr<SysInfo>> m_devices;
 };
 
-DeviceProfile machine(const char* name, DeviceIdiom idiom, double scale, base::Size screen)
+DeviceDescription machine(const char* name, DeviceIdiom idiom, double scale, base::Size screen)
 {
     return {name, idiom, true, scale, screen};
 }
@@ -39,15 +41,15 @@ TEST_F(SettingsTest, AFreshInstallationTakesTheDefaultsOfTheDevice)
 {
     struct Case {
         const char* label;
-        DeviceProfile device;
+        DeviceDescription device;
         std::vector<float> sizes;
         float cap;
         int hintX, hintY;
     };
     const Case cases[] = {
-        {"desktop", DeviceProfile::desktop(1.0), {12, 16, 25, 36}, 36, -120, -70},
-        {"retina desktop", DeviceProfile::desktop(2.0), {12, 16, 25, 36}, 36, -320, -200},
-        {"retina phone profile", DeviceProfile::phone(2.0), {8, 12, 16, 25, 36}, 25, -200, -100},
+        {"desktop", DeviceDescription::desktop(1.0), {12, 16, 25, 36}, 36, -120, -70},
+        {"retina desktop", DeviceDescription::desktop(2.0), {12, 16, 25, 36}, 36, -320, -200},
+        {"retina phone profile", DeviceDescription::phone(2.0), {8, 12, 16, 25, 36}, 25, -200, -100},
         {"iPhone 3G", machine("iPhone1,2", DeviceIdiom::KPhone, 1, {320, 480}), {1, 2, 3.2f, 5}, 3.2f, -120, -70},
         {"unlisted", machine("iPad9,9", DeviceIdiom::KTablet, 2, {768, 1024}), {8, 12, 16, 25, 36}, 25, -320, -200},
         {"iPad mini", machine("iPad2,5", DeviceIdiom::KTablet, 1, {768, 1024}), {5, 8, 10, 12, 15}, 12, -120, -70},
@@ -104,7 +106,7 @@ TEST_F(SettingsTest, OptionsSurviveARestart)
         settings->setIsGalleryFirstLaunch(false);
     }
     // Another device later: the stored list and cap are read back, not recomputed.
-    const auto settings = open(DeviceProfile::phone(1.0));
+    const auto settings = open(DeviceDescription::phone(1.0));
     EXPECT_FALSE(settings->isFirstLaunch());
     EXPECT_FALSE(settings->isUsageStatsFirstLaunch());
     EXPECT_TRUE(settings->sendUsageStats());

@@ -4,7 +4,9 @@
 
 namespace {
 
-DeviceProfile device(const char* machine, DeviceIdiom idiom, double scale, base::Size screen)
+using namespace settings;
+
+DeviceDescription device(const char* machine, DeviceIdiom idiom, double scale, base::Size screen)
 {
     return {machine, idiom, true, scale, screen};
 }
@@ -31,7 +33,7 @@ TEST(SysInfo, ModelStringsAreMatchedWhole)
         {"desktop", PlatformType::KDesktop, "Desktop (desktop)"},
     };
     for (const Case& c : cases) {
-        const DeviceProfile profile = device(c.machine, kPhone, 2, {320, 568});
+        const DeviceDescription profile = device(c.machine, kPhone, 2, {320, 568});
         EXPECT_EQ(platformTypeOf(profile), c.type) << c.machine;
         EXPECT_EQ(platformTypeStringOf(profile), c.name);
     }
@@ -40,7 +42,7 @@ TEST(SysInfo, ModelStringsAreMatchedWhole)
 TEST(SysInfo, TheRetinaFlagFollowsTheModelThenTheScreen)
 {
     struct Case {
-        DeviceProfile profile;
+        DeviceDescription profile;
         bool retina;
     };
     const Case cases[] = {
@@ -49,10 +51,10 @@ TEST(SysInfo, TheRetinaFlagFollowsTheModelThenTheScreen)
         {device("iPhone6,2", kPhone, 2, {320, 568}), true},   // 640 pixels wide
         {device("iPhone6,2", kPhone, 1, {320, 568}), false},
         {device("iPad7,1", kTablet, 2, {512, 683}), false},   // 1024 pixels: not above 1025
-        {DeviceProfile::desktop(1.0), false},
-        {DeviceProfile::desktop(1.25), false},
-        {DeviceProfile::desktop(1.5), true},
-        {DeviceProfile::desktop(2.0), true},
+        {DeviceDescription::desktop(1.0), false},
+        {DeviceDescription::desktop(1.25), false},
+        {DeviceDescription::desktop(1.5), true},
+        {DeviceDescription::desktop(2.0), true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(isRetinaDisplayOf(c.profile), c.retina) << c.profile.machine << " " << c.profile.screenScale;
@@ -60,30 +62,29 @@ TEST(SysInfo, TheRetinaFlagFollowsTheModelThenTheScreen)
 
 TEST(SysInfo, TheDesktopIsATabletAndThePhoneProfileAPhoneOfItsScreen)
 {
-    const SysInfo desktop(DeviceProfile::desktop(2.0));
+    const SysInfo desktop(DeviceDescription::desktop(2.0));
     EXPECT_EQ(desktop.getDeviceType(), PlatformType::KDesktop);
     EXPECT_TRUE(desktop.getIsiPadDevice());
     EXPECT_TRUE(desktop.getIsRetinaDisplay());
     EXPECT_TRUE(desktop.systemIsAtLeast(8));
     EXPECT_TRUE(DeviceType(desktop).isIPad());
 
-    const SysInfo retinaPhone(*DeviceProfile::named("phone", 2.0));
+    const SysInfo retinaPhone(DeviceDescription::forProfile(platform::DeviceProfile::KPhone, 2.0));
     EXPECT_EQ(retinaPhone.getDeviceType(), PlatformType::KIPhone6);
     EXPECT_FALSE(retinaPhone.getIsiPadDevice());
     EXPECT_TRUE(DeviceType(retinaPhone).isIPhone());
 
-    const SysInfo plainPhone(DeviceProfile::phone(1.0));
+    const SysInfo plainPhone(DeviceDescription::phone(1.0));
     EXPECT_EQ(plainPhone.getDeviceType(), PlatformType::KIPhone3GS);
     EXPECT_FALSE(plainPhone.getIsRetinaDisplay());
 
-    EXPECT_FALSE(DeviceProfile::named("x86_64", 1.0));
-    EXPECT_EQ(DeviceProfile::named("tablet", 1.0)->machine, "desktop");
+    EXPECT_EQ(DeviceDescription::forProfile(platform::DeviceProfile::KTablet, 1.0).machine, "desktop");
 }
 
 TEST(SysInfo, TheSimulatorIsJudgedByItsScreen)
 {
     struct Case {
-        DeviceProfile profile;
+        DeviceDescription profile;
         PlatformType type;
         const char* name;
     };
@@ -105,17 +106,17 @@ TEST(SysInfo, TheSimulatorIsJudgedByItsScreen)
 TEST(SysInfo, DeviceSpecificNamesCarryTheSuffixBeforeTheLastExtension)
 {
     struct Case {
-        DeviceProfile profile;
+        DeviceDescription profile;
         const char* name;
         const char* expected;
     };
     const Case cases[] = {
-        {DeviceProfile::desktop(2.0), "frame.png", "frame@2x~ipad.png"},
-        {DeviceProfile::desktop(2.0), "", ""},
-        {DeviceProfile::desktop(1.0), "frame", "frame~ipad"},
-        {DeviceProfile::phone(2.0), "back.btn.png", "back.btn@2x.png"},
-        {DeviceProfile::phone(1.0), "frame.png", "frame.png"},
-        {DeviceProfile::phone(2.0), "dir.d/frame", "dir.d/frame@2x"},
+        {DeviceDescription::desktop(2.0), "frame.png", "frame@2x~ipad.png"},
+        {DeviceDescription::desktop(2.0), "", ""},
+        {DeviceDescription::desktop(1.0), "frame", "frame~ipad"},
+        {DeviceDescription::phone(2.0), "back.btn.png", "back.btn@2x.png"},
+        {DeviceDescription::phone(1.0), "frame.png", "frame.png"},
+        {DeviceDescription::phone(2.0), "dir.d/frame", "dir.d/frame@2x"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SysInfo(c.profile).deviceSpecificName(c.name), c.expected) << c.name;
@@ -127,33 +128,33 @@ TEST(SysInfo, LargePhonesGetTheirLayoutFactors)
     const ScreenCoefs six{1.232985f, 1.235532f};
     const ScreenCoefs sixPlus{1.392924f, 1.395104f};
     struct Case {
-        DeviceProfile profile;
+        DeviceDescription profile;
         ScreenCoefs coefs;
     };
     const Case cases[] = {
-        {DeviceProfile::phone(2.0), six},
+        {DeviceDescription::phone(2.0), six},
         {device("iPhone7,2", kPhone, 2, {320, 568}), none},
         {device("iPhone7,1", kPhone, 3, {414, 736}), sixPlus},
         {device("iPhone7,1", kPhone, 3, {375, 667}), six},  // display zoom
         {device("iPhone6,1", kPhone, 2, {375, 667}), none},
-        {DeviceProfile::desktop(2.0), none},
+        {DeviceDescription::desktop(2.0), none},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SysInfo(c.profile).getIphone6ScreenCoefs(), c.coefs) << c.profile.machine;
 
-    SysInfo resized(DeviceProfile::phone(2.0));
+    SysInfo resized(DeviceDescription::phone(2.0));
     resized.setScreenSize({667, 375});
     EXPECT_EQ(resized.getIphone6ScreenCoefs(), six);
     resized.setScreenSize({320, 480});
     EXPECT_EQ(resized.getIphone6ScreenCoefs(), none);
     EXPECT_FALSE(resized.is4InchDisplay());
-    EXPECT_TRUE(SysInfo(DeviceProfile::phone(2.0)).is4InchDisplay());
-    EXPECT_FALSE(SysInfo(DeviceProfile::desktop(2.0)).is4InchDisplay());
+    EXPECT_TRUE(SysInfo(DeviceDescription::phone(2.0)).is4InchDisplay());
+    EXPECT_FALSE(SysInfo(DeviceDescription::desktop(2.0)).is4InchDisplay());
 }
 
 TEST(SysInfo, MemoryAndDiskAreMeasured)
 {
-    const SysInfo info(DeviceProfile::desktop(1.0));
+    const SysInfo info(DeviceDescription::desktop(1.0));
     const double memory = info.getAvailableMemory();
     EXPECT_GT(memory, 1.0);
     EXPECT_LT(memory, 9.2e18);

@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace settings;
+
 using testing_support::TemporaryFolder;
 
 /// Statistics off and events going to a fresh file, as at a new start.
@@ -130,8 +132,8 @@ TEST(UsageStats, EventTextsAreWrittenAsValidJson)
 
 TEST(UsageStats, EventNamesAndParameterKeys)
 {
-    EXPECT_EQ(usageEventNameForDevice("%s_AboutView", SysInfo(DeviceProfile::desktop(1.0))), "iPad_AboutView");
-    EXPECT_EQ(usageEventNameForDevice("%s_Orientation", SysInfo(DeviceProfile::phone(1.0))), "iPhone_Orientation");
+    EXPECT_EQ(usageEventNameForDevice("%s_AboutView", SysInfo(DeviceDescription::desktop(1.0))), "iPad_AboutView");
+    EXPECT_EQ(usageEventNameForDevice("%s_Orientation", SysInfo(DeviceDescription::phone(1.0))), "iPhone_Orientation");
     EXPECT_EQ(MyUsageStatsKeys::getKeyForAdjustParameter(0), "Sharpness");
     EXPECT_EQ(MyUsageStatsKeys::getKeyForAdjustParameter(7), "Auto_Levels");
     EXPECT_EQ(MyUsageStatsKeys::getKeyForAdjustParameter(8), "");
