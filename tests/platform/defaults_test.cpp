@@ -132,3 +132,20 @@ TEST(UserDefaults, NothingIsWrittenWithoutChanges)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UserDefaults, TheUsersFileLiesInThePrivateConfigFolder)
+{
+    const testing_support::TemporaryHome home;
+    const auto file = UserDefaults::standardFile();
+    EXPECT_EQ(file, home.root() / ".config" / "brelvo" / "settings.json");
+    UserDefaults defaults(file);
+    defaults.setBool("SendInfo", false);
+    ASSERT_FALSE(defaults.synchronize());
+    EXPECT_EQ(std::filesystem::status(file.parent_path()).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+    EXPECT_TRUE(UserDefaults(file).contains("SendInfo"));
+}
+
+}  // namespace
