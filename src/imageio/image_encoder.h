@@ -1,0 +1,51 @@
+#pragma once
+
+#include "base/geometry.h"
+#include "base/progress.h"
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+class ExifBlock;
+
+/// The encoding side of the save road: the picture is read in bands of at
+/// most 512 rows and encoded into memory. Only one band of the picture is held.
+namespace imageio {
+
+/// The encoder failed; nothing usable was produced. The message is for the log.
+class EncodeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Fills `rows` (width × 4 bytes apart) with rows y to y + count − 1 of the
+/// picture as 8-bit RGBA. May throw; the encoder then ends with that exception.
+using BandReader = std::function<void(std::uint8_t* rows, int y, int count)>;
+
+constexpr int kSaveBandRows = 512;
+
+struct EncodeJob {
+    base::IntSize size;
+    BandReader read;
+    /// Rewritten EXIF data to embed, or null. The JPEG carries it as its APP1
+    /// segment, the PNG as an eXIf chunk, the TIFF as tags.
+    const ExifBlock* exif = nullptr;
+    /// 0.25 of a band after reading it, the whole band after encoding it.
+    base::ProgressRange progress;
+};
+
+/// Baseline JPEG of quality 100. Without EXIF data the JFIF segment stays; with
+/// it, the file starts FF D8 FF E1 and has no JFIF segment.
+std::vector<std::uint8_t> encodeJpeg(const EncodeJob& job);
+
+/// 8-bit PNG: RGB, or RGBA when `withAlpha` (a layer with its transparency).
+std::vector<std::uint8_t> encodePng(const EncodeJob& job, bool withAlpha = false);
+
+/// LZW-compressed 8-bit RGBA TIFF, one strip per 512 rows, orientation 1,
+/// alpha marked as unassociated, and the EXIF data's camera, dates and
+/// position as tags.
+std::vector<std::uint8_t> encodeTiff(const EncodeJob& job);
+
+}  // namespace imageio

@@ -1,0 +1,155 @@
+#include "imageio/exif_block.h"
+#include "imageio/image_encoder.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <string>
+
+#include <jpeglib.h>
+
+namespace imageio {
+
+namespace {
+
+constexpr int kQuality = 100;
+constexpr std::size_t kOutputChunk = std::size_t{1} << 20;
+
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf recovery;
+    char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void onError(j_common_ptr cinfo)
+{
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->message);
+    std::longjmp(err->recovery, 1);
+}
+
+struct Destination {
+    jpeg_destination_mgr pub;
+    std::vector<std::uint8_t>* out;
+};
+
+void initDestination(j_compress_ptr cinfo)
+{
+    auto* d = reinterpret_cast<Destination*>(cinfo->dest);
+    d->out->resize(kOutputChunk);
+    d->pub.next_output_byte = d->out->data();
+    d->pub.free_in_buffer = d->out->size();
+}
+
+boolean emptyBuffer(j_compress_ptr cinfo)
+{
+    auto* d = reinterpret_cast<Destination*>(cinfo->dest);
+    const std::size_t used = d->out->size();
+    d->out->resize(used * 2);
+    d->pub.next_output_byte = d->out->data() + used;
+    d->pub.free_in_buffer = d->out->size() - used;
+    return TRUE;
+}
+
+void termDestination(j_compress_ptr cinfo)
+{
+    auto* d = reinterpret_cast<Destination*>(cinfo->dest);
+    d->out->resize(d->out->size() - d->pub.free_in_buffer);
+}
+
+struct Compressor {
+    jpeg_compress_struct cinfo{};
+    ErrorManager err{};
+    Destination dest{};
+    bool created = false;
+    Compressor() = default;
+    Compressor(const Compressor&) = delete;
+    Compressor& operator=(const Compressor&) = delete;
+    ~Compressor()
+    {
+        if (created)
+            jpeg_destroy_compress(&cinfo);
+    }
+};
+
+bool guardedStart(Compressor& c, base::IntSize size, const std::vector<std::uint8_t>& exif)
+{
+    if (setjmp(c.err.recovery))
+        return false;
+    jpeg_create_compress(&c.cinfo);
+    c.created = true;
+    c.cinfo.dest = &c.dest.pub;
+    c.cinfo.image_width = static_cast<JDIMENSION>(size.width);
+    c.cinfo.image_height = static_cast<JDIMENSION>(size.height);
+    c.cinfo.input_components = 4;
+    c.cinfo.in_color_space = JCS_EXT_RGBA;
+    jpeg_set_defaults(&c.cinfo);
+    jpeg_set_quality(&c.cinfo, kQuality, TRUE);
+    // The EXIF segment takes the place of the JFIF one, directly after the start.
+    if (!exif.empty())
+        c.cinfo.write_JFIF_header = FALSE;
+    jpeg_start_compress(&c.cinfo, TRUE);
+    if (!exif.empty())
+        jpeg_write_marker(&c.cinfo, JPEG_APP0 + 1, exif.data(), static_cast<unsigned>(exif.size()));
+    return true;
+}
+
+bool guardedWrite(Compressor& c, JSAMPROW* rows, int count)
+{
+    if (setjmp(c.err.recovery))
+        return false;
+    int done = 0;
+    while (done < count)
+        done += static_cast<int>(jpeg_write_scanlines(&c.cinfo, rows + done, static_cast<JDIMENSION>(count - done)));
+    return true;
+}
+
+bool guardedFinish(Compressor& c)
+{
+    if (setjmp(c.err.recovery))
+        return false;
+    jpeg_finish_compress(&c.cinfo);
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encodeJpeg(const EncodeJob& job)
+{
+    const base::IntSize size = job.size;
+    if (size.width < 1 || size.height < 1 || size.width > JPEG_MAX_DIMENSION || size.height > JPEG_MAX_DIMENSION)
+        throw EncodeError("jpeg save fail: a JPEG cannot have this size");
+    const std::vector<std::uint8_t> exif = job.exif ? job.exif->savePayload() : std::vector<std::uint8_t>{};
+    std::vector<std::uint8_t> out;
+    Compressor c;
+    c.cinfo.err = jpeg_std_error(&c.err.pub);
+    c.err.pub.error_exit = onError;
+    c.dest.pub.init_destination = initDestination;
+    c.dest.pub.empty_output_buffer = emptyBuffer;
+    c.dest.pub.term_destination = termDestination;
+    c.dest.out = &out;
+    const auto failed = [&] { return EncodeError(std::string("jpeg save fail: ") + c.err.message); };
+    if (!guardedStart(c, size, exif))
+        throw failed();
+
+    const std::size_t stride = static_cast<std::size_t>(size.width) * 4;
+    const int bandRows = std::min(kSaveBandRows, size.height);
+    std::vector<std::uint8_t> band(stride * static_cast<std::size_t>(bandRows));
+    std::vector<JSAMPROW> rows(static_cast<std::size_t>(bandRows));
+    for (int i = 0; i < bandRows; ++i)
+        rows[static_cast<std::size_t>(i)] = band.data() + stride * i;
+    const int bands = (size.height + kSaveBandRows - 1) / kSaveBandRows;
+    for (int b = 0, y = 0; y < size.height; ++b, y += kSaveBandRows) {
+        const int count = std::min(kSaveBandRows, size.height - y);
+        job.read(band.data(), y, count);
+        job.progress.report(b + 0.25, bands);
+        if (!guardedWrite(c, rows.data(), count))
+            throw failed();
+        job.progress.report(b + 1, bands);
+    }
+    if (!guardedFinish(c))
+        throw failed();
+    return out;
+}
+
+}  // namespace imageio

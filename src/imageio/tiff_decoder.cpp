@@ -1,0 +1,230 @@
+// TIFF rows through libtiff. Striped RGB and grey pictures of any depth are
+// read scanline by scanline and scaled to 8 bits here, alpha as the file has
+// it; everything else (tiles, palettes, subsampling, CMYK, ...) goes through
+// libtiff's RGBA interface, which gives alpha already multiplied in.
+#include "imageio/row_decoder.h"
+#include "imageio/tiff_io.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace imageio {
+
+namespace {
+
+/// How the direct reader sees one file.
+struct SampleLayout {
+    std::uint16_t bits = 8;
+    std::uint16_t format = SAMPLEFORMAT_UINT;
+    std::uint16_t samples = 1;
+    std::uint16_t planar = PLANARCONFIG_CONTIG;
+    std::uint16_t photometric = PHOTOMETRIC_RGB;
+    std::uint16_t extra = 0;   // the kind of the first extra sample, when there is one
+    bool hasAlpha = false;
+};
+
+/// Reads sample `index` of an n-bit packed row (most significant bits first).
+std::uint64_t packedSample(const std::uint8_t* row, std::size_t index, unsigned bits)
+{
+    const std::size_t first = index * bits;
+    std::uint64_t value = 0;
+    for (unsigned b = 0; b < bits; ++b) {
+        const std::size_t bit = first + b;
+        value = (value << 1) | ((row[bit >> 3] >> (7 - (bit & 7))) & 1u);
+    }
+    return value;
+}
+
+std::uint8_t toByte(const std::uint8_t* row, std::size_t index, const SampleLayout& l)
+{
+    if (l.format == SAMPLEFORMAT_IEEEFP) {
+        double v = 0;
+        if (l.bits == 32) {
+            float f;
+            std::memcpy(&f, row + index * 4, 4);
+            v = f;
+        } else {
+            std::memcpy(&v, row + index * 8, 8);
+        }
+        if (!(v > 0))
+            return 0;
+        return static_cast<std::uint8_t>(std::lround(std::min(v, 1.0) * 255.0));
+    }
+    switch (l.bits) {
+    case 8:
+        return row[index];
+    case 16: {
+        std::uint16_t v;
+        std::memcpy(&v, row + index * 2, 2);
+        return static_cast<std::uint8_t>((v * 255u + 32767u) / 65535u);
+    }
+    default: {
+        const std::uint64_t max = (std::uint64_t{1} << l.bits) - 1;
+        return static_cast<std::uint8_t>((packedSample(row, index, l.bits) * 255 + max / 2) / max);
+    }
+    }
+}
+
+/// The layout when the direct reader can take the file, else false.
+bool directLayout(TIFF* tif, SampleLayout& l)
+{
+    // Planes of compressed strips cannot be read a row at a time, nor tiles.
+    if (TIFFIsTiled(tif))
+        return false;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &l.bits);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &l.format);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &l.samples);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &l.planar);
+    if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &l.photometric))
+        return false;
+    std::uint16_t extraCount = 0;
+    std::uint16_t* extraKinds = nullptr;
+    if (TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extraKinds) && extraCount > 0 && extraKinds)
+        l.extra = extraKinds[0];
+    const bool colour = l.photometric == PHOTOMETRIC_RGB;
+    const bool grey = l.photometric == PHOTOMETRIC_MINISBLACK || l.photometric == PHOTOMETRIC_MINISWHITE;
+    const unsigned base = colour ? 3 : 1;
+    if ((!colour && !grey) || l.samples < base || l.samples > base + 4 || l.planar != PLANARCONFIG_CONTIG)
+        return false;
+    l.hasAlpha = l.samples > base && (l.extra == EXTRASAMPLE_ASSOCALPHA || l.extra == EXTRASAMPLE_UNASSALPHA);
+    if (l.format == SAMPLEFORMAT_IEEEFP)
+        return l.bits == 32 || l.bits == 64;
+    return l.format == SAMPLEFORMAT_UINT && l.bits >= 1 && l.bits <= 16;
+}
+
+/// The RGBA reader's state, ended with its owner even when the owner's
+/// constructor gives up half way.
+struct RgbaReader {
+    TIFFRGBAImage image{};
+    bool begun = false;
+    RgbaReader() = default;
+    RgbaReader(const RgbaReader&) = delete;
+    RgbaReader& operator=(const RgbaReader&) = delete;
+    ~RgbaReader()
+    {
+        if (begun)
+            TIFFRGBAImageEnd(&image);
+    }
+};
+
+class TiffDecoder final : public RowDecoder {
+public:
+    explicit TiffDecoder(std::span<const std::uint8_t> bytes)
+    {
+        m_file.input = bytes;
+        m_tiff = tiff::open(m_file, "r", m_messages);
+        if (!m_tiff)
+            fail("cannot read the TIFF header");
+        std::uint16_t orientation = ORIENTATION_TOPLEFT;
+        if (TIFFGetField(m_tiff.get(), TIFFTAG_ORIENTATION, &orientation) && orientation >= 1 && orientation <= 8)
+            m_orientation = orientation;
+        if (directLayout(m_tiff.get(), m_layout)) {
+            std::uint32_t width = 0, height = 0;
+            TIFFGetField(m_tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
+            TIFFGetField(m_tiff.get(), TIFFTAG_IMAGELENGTH, &height);
+            if (width > static_cast<std::uint32_t>(kMaxDecodedSide) || height > static_cast<std::uint32_t>(kMaxDecodedSide))
+                throw DecodeError("the TIFF picture is too large");
+            m_size = {static_cast<int>(width), static_cast<int>(height)};
+            m_direct = true;
+            m_scanline.resize(static_cast<std::size_t>(std::max<tmsize_t>(TIFFScanlineSize(m_tiff.get()), 1)));
+            return;
+        }
+        char reason[1024] = {};
+        if (!TIFFRGBAImageOK(m_tiff.get(), reason))
+            throw DecodeError(std::string("unsupported TIFF picture: ") + reason);
+        if (!TIFFRGBAImageBegin(&m_reader.image, m_tiff.get(), 1, reason))
+            throw DecodeError(std::string("cannot read the TIFF picture: ") + reason);
+        m_reader.begun = true;
+        TIFFRGBAImage& image = m_reader.image;
+        if (image.width > static_cast<std::uint32_t>(kMaxDecodedSide) ||
+            image.height > static_cast<std::uint32_t>(kMaxDecodedSide))
+            throw DecodeError("the TIFF picture is too large");
+        m_size = {static_cast<int>(image.width), static_cast<int>(image.height)};
+        // Rows in the order they are stored; the road turns them upright.
+        image.orientation = ORIENTATION_TOPLEFT;
+        image.req_orientation = ORIENTATION_TOPLEFT;
+        m_premultiplied = image.alpha != 0;
+    }
+
+    base::IntSize size() const override { return m_size; }
+    int exifOrientation() const override { return m_orientation; }
+    AlphaKind alphaKind() const override
+    {
+        if (m_direct) {
+            if (!m_layout.hasAlpha)
+                return AlphaKind::KOpaque;
+            return m_layout.extra == EXTRASAMPLE_ASSOCALPHA ? AlphaKind::KPremultiplied : AlphaKind::KStraight;
+        }
+        return m_premultiplied ? AlphaKind::KPremultiplied : AlphaKind::KOpaque;
+    }
+
+    void readRows(std::uint8_t* rows, int count) override
+    {
+        if (count <= 0)
+            return;
+        if (m_nextRow + count > m_size.height)
+            throw DecodeError("read past the end of the TIFF picture");
+        if (m_direct) {
+            for (int i = 0; i < count; ++i, ++m_nextRow)
+                readDirectRow(rows + static_cast<std::size_t>(m_size.width) * 4 * i);
+            return;
+        }
+        TIFFRGBAImage& image = m_reader.image;
+        image.row_offset = m_nextRow;
+        image.col_offset = 0;
+        if (!TIFFRGBAImageGet(&image, reinterpret_cast<std::uint32_t*>(rows), static_cast<std::uint32_t>(m_size.width),
+                              static_cast<std::uint32_t>(count)))
+            fail("cannot decode the TIFF picture");
+        m_nextRow += count;
+    }
+
+private:
+    [[noreturn]] void fail(const char* what) { throw DecodeError(std::string(what) + ": " + m_messages.lastError); }
+
+    void readDirectRow(std::uint8_t* out)
+    {
+        const SampleLayout& l = m_layout;
+        const bool colour = l.photometric == PHOTOMETRIC_RGB;
+        const unsigned base = colour ? 3 : 1;
+        const unsigned used = base + (l.hasAlpha ? 1 : 0);
+        const auto width = static_cast<std::size_t>(m_size.width);
+        if (TIFFReadScanline(m_tiff.get(), m_scanline.data(), static_cast<std::uint32_t>(m_nextRow), 0) < 0)
+            fail("cannot decode the TIFF picture");
+        for (std::size_t x = 0; x < width; ++x)
+            for (unsigned s = 0; s < used; ++s)
+                out[x * 4 + (s < base ? s : 3)] = toByte(m_scanline.data(), x * l.samples + s, l);
+        for (std::size_t x = 0; x < width; ++x) {
+            std::uint8_t* p = out + x * 4;
+            if (!colour) {
+                if (l.photometric == PHOTOMETRIC_MINISWHITE)
+                    p[0] = static_cast<std::uint8_t>(255 - p[0]);
+                p[1] = p[2] = p[0];
+            }
+            if (!l.hasAlpha)
+                p[3] = 255;
+        }
+    }
+
+    tiff::Messages m_messages;
+    tiff::MemoryFile m_file;
+    tiff::Handle m_tiff;
+    RgbaReader m_reader;
+    base::IntSize m_size;
+    int m_orientation = 1;
+    int m_nextRow = 0;
+    bool m_premultiplied = false;
+    bool m_direct = false;
+    SampleLayout m_layout;
+    std::vector<std::uint8_t> m_scanline;
+};
+
+}  // namespace
+
+std::unique_ptr<RowDecoder> openTiffDecoder(std::span<const std::uint8_t> bytes)
+{
+    return std::make_unique<TiffDecoder>(bytes);
+}
+
+}  // namespace imageio

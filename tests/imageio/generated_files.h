@@ -1,0 +1,217 @@
+#pragma once
+
+// Small pictures made on the spot in the odd shapes real files come in.
+
+#include "imageio/tiff_io.h"
+
+#include <csetjmp>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include <jpeglib.h>
+#include <png.h>
+#include <zlib.h>
+
+namespace imageio::testing {
+
+struct JpegSpec {
+    int width = 16;
+    int height = 16;
+    J_COLOR_SPACE space = JCS_RGB;  // JCS_RGB, JCS_GRAYSCALE or JCS_CMYK
+    bool progressive = false;
+    std::vector<std::uint8_t> app1;  // written as an APP1 segment when not empty
+    /// Sample value for (x, y, component).
+    std::uint8_t (*sample)(int x, int y, int c) = [](int x, int y, int c) {
+        return std::uint8_t((x * 16 + y * 3 + c * 80) & 0xFF);
+    };
+};
+
+inline std::vector<std::uint8_t> makeJpeg(const JpegSpec& spec)
+{
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr err{};
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    const int components = spec.space == JCS_GRAYSCALE ? 1 : spec.space == JCS_CMYK ? 4 : 3;
+    cinfo.image_width = JDIMENSION(spec.width);
+    cinfo.image_height = JDIMENSION(spec.height);
+    cinfo.input_components = components;
+    cinfo.in_color_space = spec.space;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 95, TRUE);
+    if (spec.progressive)
+        jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    if (!spec.app1.empty())
+        jpeg_write_marker(&cinfo, JPEG_APP0 + 1, spec.app1.data(), unsigned(spec.app1.size()));
+    std::vector<std::uint8_t> row(std::size_t(spec.width) * components);
+    for (int y = 0; y < spec.height; ++y) {
+        for (int x = 0; x < spec.width; ++x)
+            for (int c = 0; c < components; ++c)
+                row[std::size_t(x) * components + c] = spec.sample(x, y, c);
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&cinfo, &r, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::vector<std::uint8_t> out(buffer, buffer + size);
+    std::free(buffer);
+    return out;
+}
+
+struct PngSpec {
+    int width = 8;
+    int height = 8;
+    int depth = 8;
+    int colour = PNG_COLOR_TYPE_RGB;
+};
+
+inline void pngAppend(png_structp png, png_bytep data, png_size_t n)
+{
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + n);
+}
+
+/// Samples count up along the row; 16-bit samples put the count in the high byte.
+inline std::vector<std::uint8_t> makePng(const PngSpec& spec)
+{
+    std::vector<std::uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &out, pngAppend, nullptr);
+    png_set_IHDR(png, info, png_uint_32(spec.width), png_uint_32(spec.height), spec.depth, spec.colour,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const int channels = png_get_channels(png, info);
+    const int bytes = spec.depth / 8;
+    std::vector<std::uint8_t> row(std::size_t(spec.width) * channels * bytes);
+    for (int y = 0; y < spec.height; ++y) {
+        for (std::size_t i = 0; i < row.size(); i += std::size_t(bytes)) {
+            row[i] = std::uint8_t((i / bytes + y) & 0xFF);
+            if (bytes == 2)
+                row[i + 1] = 0x7F;
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+/// A tiny real PNG whose header is then made to claim another size.
+inline std::vector<std::uint8_t> pngClaiming(int width, int height)
+{
+    std::vector<std::uint8_t> png = makePng({});
+    // IHDR data starts at 16: width, height big-endian; the CRC follows the 13 bytes.
+    const auto put32 = [&](std::size_t at, std::uint32_t v) {
+        png[at] = std::uint8_t(v >> 24);
+        png[at + 1] = std::uint8_t(v >> 16);
+        png[at + 2] = std::uint8_t(v >> 8);
+        png[at + 3] = std::uint8_t(v);
+    };
+    put32(16, std::uint32_t(width));
+    put32(20, std::uint32_t(height));
+    put32(29, std::uint32_t(crc32(0, png.data() + 12, 17)));
+    return png;
+}
+
+/// A tiny real JPEG whose frame header is then made to claim another size.
+inline std::vector<std::uint8_t> jpegClaiming(int width, int height)
+{
+    std::vector<std::uint8_t> jpeg = makeJpeg({});
+    for (std::size_t i = 2; i + 9 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            jpeg[i + 5] = std::uint8_t(height >> 8);
+            jpeg[i + 6] = std::uint8_t(height);
+            jpeg[i + 7] = std::uint8_t(width >> 8);
+            jpeg[i + 8] = std::uint8_t(width);
+            break;
+        }
+    }
+    return jpeg;
+}
+
+struct TiffSpec {
+    int width = 8;
+    int height = 8;
+    int samples = 3;
+    int bits = 8;
+    bool big = false;
+    std::uint16_t compression = COMPRESSION_LZW;
+    std::uint32_t rowsPerStrip = 0;  // 0: the whole picture in one strip
+    int orientation = ORIENTATION_TOPLEFT;
+};
+
+/// Sample s of pixel (x, y): a count that tells where it is.
+inline std::uint8_t tiffSample(int x, int y, int s) { return std::uint8_t((x * 3 + y * 11 + s * 70) & 0xFF); }
+
+inline std::vector<std::uint8_t> makeTiff(const TiffSpec& spec)
+{
+    std::vector<std::uint8_t> out;
+    tiff::Messages messages;
+    tiff::MemoryFile file;
+    file.output = &out;
+    tiff::Handle tif = tiff::open(file, spec.big ? "w8" : "w", messages);
+    TIFFSetField(tif.get(), TIFFTAG_IMAGEWIDTH, std::uint32_t(spec.width));
+    TIFFSetField(tif.get(), TIFFTAG_IMAGELENGTH, std::uint32_t(spec.height));
+    TIFFSetField(tif.get(), TIFFTAG_SAMPLESPERPIXEL, spec.samples);
+    TIFFSetField(tif.get(), TIFFTAG_BITSPERSAMPLE, spec.bits);
+    TIFFSetField(tif.get(), TIFFTAG_PHOTOMETRIC, spec.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tif.get(), TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif.get(), TIFFTAG_COMPRESSION, spec.compression);
+    TIFFSetField(tif.get(), TIFFTAG_ORIENTATION, spec.orientation);
+    TIFFSetField(tif.get(), TIFFTAG_ROWSPERSTRIP, spec.rowsPerStrip ? spec.rowsPerStrip : std::uint32_t(spec.height));
+    if (spec.samples == 4 || spec.samples == 2) {
+        const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+        TIFFSetField(tif.get(), TIFFTAG_EXTRASAMPLES, 1, extra);
+    }
+    const int bytes = spec.bits / 8;
+    std::vector<std::uint8_t> row(std::size_t(spec.width) * spec.samples * bytes);
+    for (int y = 0; y < spec.height; ++y) {
+        for (int x = 0; x < spec.width; ++x)
+            for (int s = 0; s < spec.samples; ++s) {
+                const std::uint8_t v = tiffSample(x, y, s);
+                const std::size_t at = (std::size_t(x) * spec.samples + s) * bytes;
+                row[at] = v;
+                if (bytes == 2)
+                    row[at + 1] = v;  // 16-bit value v × 257, little-endian
+            }
+        TIFFWriteScanline(tif.get(), row.data(), std::uint32_t(y), 0);
+    }
+    tif.reset();
+    return out;
+}
+
+/// A TIFF whose header claims a size its one small compressed strip cannot hold.
+inline std::vector<std::uint8_t> tiffClaiming(int width, int height)
+{
+    std::vector<std::uint8_t> t = makeTiff({.compression = COMPRESSION_ADOBE_DEFLATE});
+    // Patch the directory's width, length and rows per strip in place.
+    const std::uint32_t ifd = std::uint32_t(t[4]) | std::uint32_t(t[5]) << 8 | std::uint32_t(t[6]) << 16 |
+                              std::uint32_t(t[7]) << 24;
+    const std::uint16_t count = std::uint16_t(t[ifd] | t[ifd + 1] << 8);
+    for (std::uint16_t i = 0; i < count; ++i) {
+        const std::size_t e = ifd + 2 + std::size_t(i) * 12;
+        const std::uint16_t tag = std::uint16_t(t[e] | t[e + 1] << 8);
+        const std::uint16_t type = std::uint16_t(t[e + 2] | t[e + 3] << 8);
+        std::uint32_t value = 0;
+        if (tag == TIFFTAG_IMAGEWIDTH)
+            value = std::uint32_t(width);
+        else if (tag == TIFFTAG_IMAGELENGTH || tag == TIFFTAG_ROWSPERSTRIP)
+            value = std::uint32_t(height);
+        else
+            continue;
+        if (type == TIFF_SHORT) {
+            t[e + 2] = TIFF_LONG;
+            t[e + 3] = 0;
+        }
+        std::memcpy(&t[e + 8], &value, 4);
+    }
+    return t;
+}
+
+}  // namespace imageio::testing
