@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "opengl/glutils/my_gl.h"
+#include "resources/bundle.h"
 
 #include <cstring>
 
@@ -172,8 +173,23 @@ GLProgramManager::~GLProgramManager()
     deleteLinkedPrograms();
 }
 
-void GLProgramManager::loadShaderSources(const ShaderSourceTexts& staticSources,
-                                         const ShaderSourceTexts& dynamicSources)
+void GLProgramManager::loadShaders()
+{
+    if (m_sources)
+        return;
+    const auto& folder = resources::bundleDirectory();
+    const auto staticSources = resources::readShaderSources(folder, resources::kStaticShaderIndexFile,
+                                                            resources::kStaticShaderDataFile);
+    const auto dynamicSources = resources::readShaderSources(folder, resources::kDynamicShaderIndexFile,
+                                                             resources::kDynamicShaderDataFile);
+    if (!staticSources)
+        BRELVO_ERROR("The shader files are missing from %s", folder.c_str());
+    loadShaderSources(staticSources.value_or(resources::ShaderSourceTexts{}),
+                      dynamicSources.value_or(resources::ShaderSourceTexts{}));
+}
+
+void GLProgramManager::loadShaderSources(const resources::ShaderSourceTexts& staticSources,
+                                         const resources::ShaderSourceTexts& dynamicSources)
 {
     if (m_sources)
         return;

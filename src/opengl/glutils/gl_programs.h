@@ -202,7 +202,7 @@ public:
     /// Installs sources already deciphered (the static set and the dynamic
     /// one); `loadShaders` ends here. Later calls do nothing while sources are
     /// installed.
-    void loadShaderSources(const ShaderSourceTexts& staticSources, const ShaderSourceTexts& dynamicSources);
+    void loadShaderSources(const resources::ShaderSourceTexts& staticSources, const resources::ShaderSourceTexts& dynamicSources);
     bool hasSources() const { return m_sources != nullptr; }
     const ShadersManager* sources() const { return m_sources.get(); }
     /// Forgets the sources and the linked programs (deleting them): a fresh

@@ -130,8 +130,8 @@ std::string getDynamicShaderSource(ShadersManager* manager, const std::string& n
 
 namespace MyGL {
 
-std::unique_ptr<ShadersManager> createShadersManager(const ShaderSourceTexts& staticSources,
-                                                     const ShaderSourceTexts& dynamicSources)
+std::unique_ptr<ShadersManager> createShadersManager(const resources::ShaderSourceTexts& staticSources,
+                                                     const resources::ShaderSourceTexts& dynamicSources)
 {
     ShadersManager* dynamic = getDynamicShadersManager();
     dynamic->parse(dynamicSources.index, dynamicSources.data);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "resources/shader_pack.h"
+
 #include <map>
 #include <memory>
 #include <string>
@@ -46,15 +48,9 @@ ShadersManager* getDynamicShadersManager();
 /// `manager->getSource(name)`.
 std::string getDynamicShaderSource(ShadersManager* manager, const std::string& name);
 
-/// Deciphered "name start end" index text and data text of one packed set.
-struct ShaderSourceTexts {
-    std::string index;
-    std::string data;
-};
-
 namespace MyGL {
 /// Builds the static sources manager from `staticSources` and adds
 /// `dynamicSources` to the dynamic one, resolving includes in both.
-std::unique_ptr<ShadersManager> createShadersManager(const ShaderSourceTexts& staticSources,
-                                                     const ShaderSourceTexts& dynamicSources);
+std::unique_ptr<ShadersManager> createShadersManager(const resources::ShaderSourceTexts& staticSources,
+                                                     const resources::ShaderSourceTexts& dynamicSources);
 }  // namespace MyGL

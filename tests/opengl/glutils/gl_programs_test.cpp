@@ -73,3 +73,23 @@ TEST(ProgramTableDeathTest, LinkingWithoutSourcesIsAProgrammerError)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProgramTable, TheBundlesPackedSourcesAreTheShaderFolder)
+{
+    const resources::ShaderSourceTexts texts = gltest::shaderFolderTexts({"static", "common"});
+    ShadersManager fromFolder(texts.index, texts.data);
+    ASSERT_TRUE(fromFolder.resolveIncludes());
+    const ShadersManager* bundled = g_program_manager.sources();
+    for (int id = 0; id < kProgramCount; ++id) {
+        const GLProgramFiles& files = glProgramFiles(id);
+        EXPECT_EQ(bundled->getSource(files.vertex), fromFolder.getSource(files.vertex));
+        EXPECT_EQ(bundled->getSource(files.fragment), fromFolder.getSource(files.fragment));
+    }
+    const ShadersManager* before = g_program_manager.sources();
+    g_program_manager.loadShaders();
+    EXPECT_EQ(g_program_manager.sources(), before) << "the files are read once";
+}
+
+}  // namespace

@@ -166,7 +166,7 @@ std::filesystem::path pictureDir()
     return std::filesystem::path(BRELVO_BINARY_DIR) / "test-pictures";
 }
 
-ShaderSourceTexts shaderFolderTexts(std::initializer_list<const char*> folders)
+resources::ShaderSourceTexts shaderFolderTexts(std::initializer_list<const char*> folders)
 {
     std::map<std::string, std::string> files;
     const std::filesystem::path root = std::filesystem::path(BRELVO_SOURCE_DIR) / "assets" / "shaders";
@@ -177,7 +177,7 @@ ShaderSourceTexts shaderFolderTexts(std::initializer_list<const char*> folders)
             text << in.rdbuf();
             files[entry.path().filename().string()] = text.str();
         }
-    ShaderSourceTexts texts;
+    resources::ShaderSourceTexts texts;
     for (const auto& [name, text] : files) {
         const size_t start = texts.data.size();
         texts.data += text;
@@ -188,9 +188,9 @@ ShaderSourceTexts shaderFolderTexts(std::initializer_list<const char*> folders)
 
 void installShaderSources()
 {
-    if (!g_program_manager.hasSources())
-        g_program_manager.loadShaderSources(shaderFolderTexts({"static", "common"}),
-                                            shaderFolderTexts({"dynamic", "common"}));
+    g_program_manager.loadShaders();
+    if (!g_program_manager.hasSources() || g_program_manager.sources()->size() == 0)
+        FAIL() << "the bundle's packed shader files are missing";
 }
 
 }  // namespace gltest

@@ -89,10 +89,9 @@ namespace gltest {
 
 /// The plain shader sources of the source tree as one packed set: the files
 /// of each named folder under assets/shaders, as index and data text.
-ShaderSourceTexts shaderFolderTexts(std::initializer_list<const char*> folders);
+resources::ShaderSourceTexts shaderFolderTexts(std::initializer_list<const char*> folders);
 
-/// Installs the source tree's shaders in the program manager (once): the
-/// same entry the bundle loader ends in, minus the packing.
+/// Loads the shaders of the built bundle into the program manager (once).
 void installShaderSources();
 
 }  // namespace gltest
