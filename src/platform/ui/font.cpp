@@ -3,8 +3,6 @@
 #include "platform/ui/font_qt.h"
 
 #include <QFontMetricsF>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QString>
 
 #include <algorithm>
@@ -27,22 +25,6 @@ bool containsWord(std::string_view name, std::string_view word)
 }
 
 }  // namespace
-
-double toolkitDotsPerInch()
-{
-    static const double dpi = [] {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        return screen ? screen->logicalDotsPerInchY() : 96.0;
-    }();
-    return dpi;
-}
-
-void prepareForText(QImage& image)
-{
-    const int dotsPerMeter = static_cast<int>(std::lround(toolkitDotsPerInch() / 0.0254));
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
-}
 
 Font Font::system(double size, FontWeight weight)
 {
@@ -84,24 +66,23 @@ Font Font::withSize(double size) const
 QFont toQt(const Font& font)
 {
     QFont qfont(QString::fromLatin1(font.isIconFont() ? kIconFamily : kTextFamily));
-    // Points of the toolkit are the window's logical pixels; the platform
-    // sizes fonts in its own points at the screens' logical resolution.
-    qfont.setPointSizeF(std::max(0.5, font.size()) * 72.0 / toolkitDotsPerInch());
+    qfont.setPixelSize(std::max(1, static_cast<int>(std::lround(font.size() * kFontOversampling))));
     qfont.setWeight(static_cast<QFont::Weight>(static_cast<int>(font.weight())));
     qfont.setHintingPreference(QFont::PreferNoHinting);
     qfont.setStyleStrategy(QFont::PreferAntialias);
     return qfont;
 }
 
-double Font::lineHeight() const { return QFontMetricsF(toQt(*this)).height(); }
+double Font::lineHeight() const { return QFontMetricsF(toQt(*this)).height() / kFontOversampling; }
 
-double Font::ascent() const { return QFontMetricsF(toQt(*this)).ascent(); }
+double Font::ascent() const { return QFontMetricsF(toQt(*this)).ascent() / kFontOversampling; }
 
-double Font::descent() const { return QFontMetricsF(toQt(*this)).descent(); }
+double Font::descent() const { return QFontMetricsF(toQt(*this)).descent() / kFontOversampling; }
 
 double Font::width(std::string_view text) const
 {
-    return QFontMetricsF(toQt(*this)).horizontalAdvance(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    const QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    return QFontMetricsF(toQt(*this)).horizontalAdvance(s) / kFontOversampling;
 }
 
 }  // namespace ui

@@ -11,10 +11,13 @@ namespace ui {
 
 QFont toQt(const Font& font);
 
-/// The logical resolution at which fonts are sized, the same for windows and images.
-double toolkitDotsPerInch();
-/// Gives an image the toolkit's resolution, so text painted into it measures
-/// as it does in the window.
-void prepareForText(QImage& image);
+/// Fonts are set at this many times their size, in whole pixels, and drawn
+/// scaled back: that keeps fractional sizes, and the same metrics on every
+/// screen and picture.
+inline constexpr double kFontOversampling = 4.0;
+
+/// Images need nothing for text since sizes are in pixels; kept as the one
+/// place to say so.
+inline void prepareForText(QImage&) {}
 
 }  // namespace ui

@@ -234,10 +234,14 @@ void Painter::drawText(const std::string& text, Point baseline, const Font& font
 {
     if (c.isClear() || text.empty())
         return;
+    m_painter->save();
     m_painter->setRenderHint(QPainter::TextAntialiasing, true);
     m_painter->setFont(ui::toQt(font));
     m_painter->setPen(ui::toQt(c));
-    m_painter->drawText(ui::toQt(baseline), QString::fromStdString(text));
+    m_painter->translate(baseline.x, baseline.y);
+    m_painter->scale(1 / kFontOversampling, 1 / kFontOversampling);
+    m_painter->drawText(QPointF(0, 0), QString::fromStdString(text));
+    m_painter->restore();
 }
 
 }  // namespace ui

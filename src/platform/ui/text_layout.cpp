@@ -62,9 +62,11 @@ struct TextLayout::Data {
     {
         font = toQt(style.font);
         const QFontMetricsF metrics(font);
-        ascent = metrics.ascent();
-        descent = metrics.descent();
-        lineHeight = style.lineHeight > 0 ? style.lineHeight : metrics.height();
+        constexpr double k = kFontOversampling;
+        ascent = metrics.ascent() / k;
+        descent = metrics.descent() / k;
+        lineHeight = style.lineHeight > 0 ? style.lineHeight : metrics.height() / k;
+        auto advance = [&](const QString& s) { return metrics.horizontalAdvance(s) / k; };
 
         QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
         text.replace(QLatin1Char('\n'), QChar::LineSeparator);
@@ -89,12 +91,12 @@ struct TextLayout::Data {
             if (!line.isValid())
                 break;
             auto [x, width] = bounds(top, lineHeight);
-            line.setLineWidth(width > 0 ? width : kUnbounded);
+            line.setLineWidth((width > 0 ? width : kUnbounded) * k);
             LaidLine laid;
             laid.x = x;
             laid.top = top;
             laid.available = width > 0 ? width : 0;
-            laid.width = line.naturalTextWidth();
+            laid.width = line.naturalTextWidth() / k;
             ranges.emplace_back(line.textStart(), line.textLength());
             lines.push_back(laid);
             top += lineHeight + style.lineSpacing;
@@ -102,7 +104,8 @@ struct TextLayout::Data {
         layout.endLayout();
         for (size_t i = 0; i < lines.size(); ++i) {
             QString part = text.mid(ranges[i].first, ranges[i].second);
-            while (part.endsWith(QChar::LineSeparator))
+            // The space a line breaks at is not part of its width.
+            while (part.endsWith(QChar::LineSeparator) || (part.size() > 0 && part.back().isSpace()))
                 part.chop(1);
             lines[i].text = part;
         }
@@ -117,15 +120,15 @@ struct TextLayout::Data {
                 last.text = withoutBreaks(text.mid(lastStart));
         }
         for (LaidLine& line : lines) {
-            const double natural = metrics.horizontalAdvance(line.text);
+            const double natural = advance(line.text);
             if (line.available > 0 && natural > line.available + 0.01 &&
                 elideMode(style.lineBreak) != Qt::ElideNone) {
-                line.text = metrics.elidedText(line.text, elideMode(style.lineBreak), line.available);
+                line.text = metrics.elidedText(line.text, elideMode(style.lineBreak), line.available * k);
                 truncated = true;
             } else if (line.available > 0 && natural > line.available + 0.01) {
                 truncated = true;
             }
-            line.width = metrics.horizontalAdvance(line.text);
+            line.width = advance(line.text);
             if (line.available > 0)
                 line.width = std::min(line.width, line.available);
         }
@@ -184,7 +187,11 @@ void TextLayout::draw(Painter& painter, Point origin, const Color& color) const
         const double x = origin.x + line.x + (available - line.width) * factor;
         const double baseline =
             origin.y + line.top + (m_data->lineHeight - (m_data->ascent + m_data->descent)) / 2 + m_data->ascent;
-        p.drawText(QPointF(x, baseline), line.text);
+        p.save();
+        p.translate(x, baseline);
+        p.scale(1 / kFontOversampling, 1 / kFontOversampling);
+        p.drawText(QPointF(0, 0), line.text);
+        p.restore();
     }
     p.restore();
 }

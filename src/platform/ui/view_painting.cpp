@@ -85,6 +85,9 @@ void paintIntoLayer(View& view, const Presentation& shown, const PaintContext& c
                            area, scale};
         paint(inner);
     }
+    QImage mask;
+    if (shadow)
+        mask = layer.convertToFormat(QImage::Format_ARGB32);
     layer.setDevicePixelRatio(scale);
     QPainter& outer = *context.painter;
     outer.save();
@@ -92,7 +95,6 @@ void paintIntoLayer(View& view, const Presentation& shown, const PaintContext& c
     outer.setOpacity(outer.opacity() * opacity);
     if (shadow) {
         const auto& [color, shadowOpacity, offset, radius] = *shadow;
-        QImage mask = layer.convertToFormat(QImage::Format_ARGB32);
         blurAlpha(mask, radius * scale);
         QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
         tinted.fill(Qt::transparent);

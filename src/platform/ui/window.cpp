@@ -170,6 +170,11 @@ struct Window::Surface final : QRasterWindow {
     {
         live.touch.phase = phase;
         const std::vector<Touch> one{live.touch};
+        // A gesture recognised in between (a long press by its timer) takes
+        // the touch before this event goes anywhere.
+        for (auto& recognizer : live.recognizers)
+            if (recognizer->hasRecognized())
+                claim(live, *recognizer);
         // The recognisers first, so that a recognised gesture can take the touch.
         for (auto& recognizer : std::vector(live.recognizers)) {
             if (!recognizer->isEnabled() || recognizer->state() == GestureState::KFailed ||
@@ -183,18 +188,8 @@ struct Window::Surface final : QRasterWindow {
             case TouchPhase::KEnded: recognizer->touchesEnded(one); break;
             case TouchPhase::KCancelled: recognizer->touchesCancelled(one); break;
             }
-            if (recognizer->hasRecognized()) {
-                for (auto& other : live.recognizers)
-                    if (other != recognizer)
-                        other->fail();
-                if (recognizer->cancelsTouchesInView() && !live.viewCancelled && phase != TouchPhase::KBegan) {
-                    live.viewCancelled = true;
-                    Touch cancelled = live.touch;
-                    cancelled.phase = TouchPhase::KCancelled;
-                    auto view = live.view;  // survives a handler that removes it
-                    view->touchesCancelled({cancelled});
-                }
-            }
+            if (recognizer->hasRecognized() && phase != TouchPhase::KBegan)
+                claim(live, *recognizer);
         }
         if (live.viewCancelled)
             return;
@@ -204,6 +199,21 @@ struct Window::Surface final : QRasterWindow {
         case TouchPhase::KMoved: view->touchesMoved(one); break;
         case TouchPhase::KEnded: view->touchesEnded(one); break;
         case TouchPhase::KCancelled: view->touchesCancelled(one); break;
+        }
+    }
+
+    /// The recogniser has the touch: the others stop, and the view lets go.
+    void claim(LiveTouch& live, GestureRecognizer& winner)
+    {
+        for (auto& other : live.recognizers)
+            if (other.get() != &winner)
+                other->fail();
+        if (winner.cancelsTouchesInView() && !live.viewCancelled) {
+            live.viewCancelled = true;
+            Touch cancelled = live.touch;
+            cancelled.phase = TouchPhase::KCancelled;
+            auto view = live.view;  // survives a handler that removes it
+            view->touchesCancelled({cancelled});
         }
     }
 

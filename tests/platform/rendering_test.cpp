@@ -1,0 +1,121 @@
+#include "platform/ui/render.h"
+
+#include "application_fixture.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/view.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <numbers>
+
+namespace {
+
+using namespace ui;
+
+struct Pixels {
+    std::vector<std::uint8_t> rgba;
+    base::IntSize size;
+    explicit Pixels(const Image& image) : rgba(image.toRGBA()), size(image.pixelSize()) {}
+    std::array<int, 4> at(int x, int y) const
+    {
+        const size_t i = size_t(y * size.width + x) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+    }
+};
+
+// Saves the picture when BRELVO_PICTURES names a folder, to look at by eye.
+void keep(const Image& image, const char* name)
+{
+    if (const char* folder = std::getenv("BRELVO_PICTURES"))
+        image.savePNG(std::filesystem::path(folder) / name);
+}
+
+TEST(Rendering, GroupAlphaFadesAViewAndItsSubviewsAsOne)
+{
+    platform_test::application();
+    auto root = make<View>(Rect{0, 0, 60, 30});
+    root->setBackgroundColor(Color::white(0));
+    auto group = make<View>(Rect{0, 0, 60, 30});
+    group->setAlpha(0.5);
+    auto a = make<View>(Rect{0, 0, 40, 30});
+    auto b = make<View>(Rect{20, 0, 40, 30});
+    a->setBackgroundColor(Color::white(1));
+    b->setBackgroundColor(Color::white(1));
+    root->addSubview(group);
+    group->addSubview(a);
+    group->addSubview(b);
+    const Pixels p(renderView(*root));
+    EXPECT_NEAR(p.at(10, 15)[0], 128, 2);
+    EXPECT_EQ(p.at(30, 15), p.at(10, 15)) << "the overlap is not blended twice";
+}
+
+TEST(Rendering, CornersBordersAndCapInsets)
+{
+    platform_test::application();
+    auto card = make<View>(Rect{0, 0, 40, 40});
+    card->setBackgroundColor(Color{0, 0, 1, 1});
+    card->setCornerRadius(12);
+    card->setBorder(2, Color{1, 0, 0, 1});
+    const Pixels rounded(renderView(*card));
+    EXPECT_EQ(rounded.at(0, 0)[3], 0) << "outside the rounded corner";
+    EXPECT_EQ(rounded.at(20, 20), (std::array<int, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(rounded.at(20, 0)[0], 255) << "the border lies on the edge";
+
+    // A 12 × 12 picture: 4-point red caps around a green middle.
+    std::vector<std::uint8_t> rgba(12 * 12 * 4);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x) {
+            const bool middle = x >= 4 && x < 8 && y >= 4 && y < 8;
+            const size_t i = size_t(y * 12 + x) * 4;
+            rgba[i] = middle ? 0 : 255;
+            rgba[i + 1] = middle ? 255 : 0;
+            rgba[i + 3] = 255;
+        }
+    auto view = make<ImageView>(Image::fromRGBA(12, 12, rgba).resizable({4, 4, 4, 4}));
+    view->setFrame({0, 0, 100, 50});
+    const Pixels stretched(renderView(*view));
+    EXPECT_EQ(stretched.at(2, 2)[0], 255);
+    EXPECT_EQ(stretched.at(97, 47)[0], 255);
+    EXPECT_EQ(stretched.at(50, 25)[1], 255) << "the middle stretches";
+    EXPECT_EQ(stretched.at(6, 25)[1], 255) << "the caps keep their width";
+    EXPECT_EQ(stretched.at(2, 25)[0], 255);
+}
+
+TEST(Rendering, ShadowsFallBelowAndRotatedTextStandsUp)
+{
+    platform_test::application();
+    auto root = make<View>(Rect{0, 0, 200, 200});
+    root->setBackgroundColor(Color::white(1));
+    auto card = make<View>(Rect{40, 40, 60, 40});
+    card->setBackgroundColor(Color::rgb(22, 31, 62));
+    card->setCornerRadius(8);
+    card->setShadow(Color::white(0), 0.8, {0, 8}, 6);
+    root->addSubview(card);
+    auto label = make<Label>();
+    label->setText("Brushes");
+    label->setFont(Font::named("NeoSansW1G-Medium", 18));
+    label->sizeToFit();
+    label->setCenter({160, 100});
+    label->setTransform(Transform::rotation(-std::numbers::pi / 2));
+    root->addSubview(label);
+    const Image picture = renderView(*root, 2.0);
+    keep(picture, "shadow-and-rotated-text.png");
+    const Pixels p(picture);
+    EXPECT_LT(p.at(140, 168)[0], 200) << "shadow below the card";
+    EXPECT_EQ(p.at(140, 60)[0], 255) << "none above it";
+    int top = 400, bottom = -1, left = 400, right = -1;
+    for (int y = 0; y < 400; ++y)
+        for (int x = 240; x < 400; ++x)
+            if (p.at(x, y)[0] < 128) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    EXPECT_GT(bottom - top, 2 * (right - left)) << "turned text is taller than wide";
+}
+
+}  // namespace

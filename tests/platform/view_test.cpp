@@ -1,0 +1,212 @@
+#include "platform/ui/view.h"
+
+#include "application_fixture.h"
+#include "platform/ui/window.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+using namespace ui;
+
+void expectRect(const Rect& actual, const Rect& expected)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-9);
+    EXPECT_NEAR(actual.y, expected.y, 1e-9);
+    EXPECT_NEAR(actual.width, expected.width, 1e-9);
+    EXPECT_NEAR(actual.height, expected.height, 1e-9);
+}
+
+struct ResizeCase {
+    const char* name;
+    unsigned mask;
+    Rect before;
+    Rect after;  // once the superview goes from 200 × 100 to 300 × 160
+};
+
+class Autoresizing : public testing::TestWithParam<ResizeCase> {};
+
+TEST_P(Autoresizing, FollowsTheSuperview)
+{
+    const ResizeCase& c = GetParam();
+    auto parent = make<View>(Rect{0, 0, 200, 100});
+    auto child = make<View>(c.before);
+    child->setAutoresizingMask(c.mask);
+    parent->addSubview(child);
+    parent->setFrame({0, 0, 300, 160});
+    expectRect(child->frame(), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, Autoresizing,
+    testing::Values(
+        ResizeCase{"Fixed", KAutoresizingNone, {10, 10, 50, 20}, {10, 10, 50, 20}},
+        ResizeCase{"FlexibleSize", KFlexibleSize, {10, 10, 180, 80}, {10, 10, 280, 140}},
+        ResizeCase{"PinnedRightBottom", KFlexibleLeftMargin | KFlexibleTopMargin, {150, 70, 40, 20},
+                   {250, 130, 40, 20}},
+        // Margins share the growth in proportion: 30 and 120 take 1/5 and 4/5.
+        ResizeCase{"ProportionalMargins", KFlexibleLeftMargin | KFlexibleRightMargin, {30, 0, 50, 100},
+                   {50, 0, 50, 100}},
+        // Zero-sized flexible parts split the change equally.
+        ResizeCase{"ZeroMarginsSplitEqually", KFlexibleLeftMargin | KFlexibleRightMargin, {0, 0, 200, 100},
+                   {50, 0, 200, 100}},
+        ResizeCase{"WidthAndRightMargin", KFlexibleWidth | KFlexibleRightMargin, {0, 0, 100, 100},
+                   {0, 0, 150, 100}}),
+    [](const testing::TestParamInfo<ResizeCase>& info) { return std::string(info.param.name); });
+
+TEST(Views, FrameCentreBoundsAndTransformAgree)
+{
+    auto parent = make<View>(Rect{0, 0, 400, 400});
+    auto view = make<View>(Rect{100, 50, 80, 40});
+    parent->addSubview(view);
+    EXPECT_EQ(view->center(), (Point{140, 70}));
+    view->setTransform(Transform::rotation(std::numbers::pi / 2));
+    // A quarter turn about the centre swaps the frame's sides.
+    expectRect(view->frame(), {120, 30, 40, 80});
+    const Point corner = view->convert(Point{0, 0}, parent.get());
+    EXPECT_NEAR(corner.x, 160, 1e-9);
+    EXPECT_NEAR(corner.y, 30, 1e-9);
+    EXPECT_NEAR(view->convert(corner, nullptr).x, view->convertToWindow(corner).x, 1e-9);
+    view->setBounds({10, 0, 80, 40});  // scrolling the content keeps the frame
+    expectRect(view->frame(), {120, 30, 40, 80});
+}
+
+TEST(Views, HitTestingFindsTheFrontmostVisibleInteractiveView)
+{
+    auto root = make<View>(Rect{0, 0, 300, 300});
+    auto back = make<View>(Rect{0, 0, 200, 200});
+    auto front = make<View>(Rect{50, 50, 100, 100});
+    auto inner = make<View>(Rect{10, 10, 20, 20});
+    auto spill = make<View>(Rect{90, 90, 40, 40});  // reaches outside `front`
+    root->addSubview(back);
+    root->addSubview(front);
+    front->addSubview(inner);
+    front->addSubview(spill);
+    EXPECT_EQ(root->hitTest({65, 65}), inner.get());
+    EXPECT_EQ(root->hitTest({100, 100}), front.get());
+    EXPECT_EQ(root->hitTest({20, 20}), back.get());
+    EXPECT_EQ(root->hitTest({170, 170}), spill.get()) << "unclipped subviews are hit outside their superview";
+    front->setClipsToBounds(true);
+    EXPECT_EQ(root->hitTest({170, 170}), back.get());
+    inner->setHidden(true);
+    EXPECT_EQ(root->hitTest({65, 65}), front.get());
+    front->setUserInteractionEnabled(false);
+    EXPECT_EQ(root->hitTest({65, 65}), back.get());
+    back->setAlpha(0);
+    EXPECT_EQ(root->hitTest({65, 65}), root.get());
+    EXPECT_EQ(root->hitTest({400, 10}), nullptr);
+}
+
+TEST(Views, TagsAndOrderOfSubviews)
+{
+    auto root = make<View>();
+    auto a = make<View>();
+    auto b = make<View>();
+    auto c = make<View>();
+    c->setTag(7);
+    root->addSubview(a);
+    root->addSubview(b);
+    b->addSubview(c);
+    EXPECT_EQ(root->viewWithTag(7), c.get());
+    EXPECT_EQ(root->viewWithTag(8), nullptr);
+    root->bringSubviewToFront(a.get());
+    EXPECT_EQ(root->subviews().back(), a);
+    root->insertSubviewBelow(c, a.get());  // moves c out of b
+    EXPECT_EQ(c->superview(), root.get());
+    EXPECT_TRUE(b->subviews().empty());
+    EXPECT_EQ(root->subviews()[1], c);
+    c->removeFromSuperview();
+    EXPECT_EQ(c->superview(), nullptr);
+    EXPECT_EQ(root->subviews().size(), 2u);
+}
+
+/// A view that records touches and can remove itself, or its superview, when touched.
+class Recorder : public View {
+public:
+    using View::View;
+    std::vector<std::pair<TouchPhase, Point>> seen;
+    std::vector<Point> previous;
+    bool removeOnBegan = false;
+    bool passOn = false;
+
+    void touchesBegan(const std::vector<Touch>& t) override { record(t); }
+    void touchesMoved(const std::vector<Touch>& t) override { record(t); }
+    void touchesEnded(const std::vector<Touch>& t) override { record(t); }
+    void touchesCancelled(const std::vector<Touch>& t) override { record(t); }
+
+private:
+    void record(const std::vector<Touch>& touches)
+    {
+        for (const Touch& t : touches) {
+            seen.emplace_back(t.phase, t.location(*this));
+            previous.push_back(t.previousLocation(*this));
+        }
+        if (removeOnBegan && touches.front().phase == TouchPhase::KBegan)
+            removeFromSuperview();
+        if (passOn) {
+            if (touches.front().phase == TouchPhase::KBegan)
+                View::touchesBegan(touches);
+            if (touches.front().phase == TouchPhase::KEnded)
+                View::touchesEnded(touches);
+        }
+    }
+};
+
+TEST(Views, PointerInputReachesTheViewItBeganInAndBubblesUp)
+{
+    platform_test::TestClockScope time;
+    Window window({400, 300});
+    auto outer = make<Recorder>(Rect{100, 100, 200, 100});
+    auto inner = make<Recorder>(Rect{20, 20, 50, 50});
+    inner->passOn = true;
+    window.rootView().addSubview(outer);
+    outer->addSubview(inner);
+    window.injectPointerPress({130, 130});
+    window.injectPointerMove({131.5, 132.25});
+    window.injectPointerMove({390, 290});  // far outside: still the same view's touch
+    window.injectPointerRelease({390, 290});
+    ASSERT_EQ(inner->seen.size(), 4u);
+    EXPECT_EQ(inner->seen[0], std::make_pair(TouchPhase::KBegan, Point{10, 10}));
+    EXPECT_EQ(inner->seen[1], std::make_pair(TouchPhase::KMoved, Point{11.5, 12.25}));
+    EXPECT_EQ(inner->previous[2], (Point{11.5, 12.25})) << "the previous position is exact";
+    EXPECT_EQ(inner->seen[3].first, TouchPhase::KEnded);
+    ASSERT_EQ(outer->seen.size(), 2u) << "began and ended were passed on, the moves not";
+    EXPECT_EQ(outer->seen[0], std::make_pair(TouchPhase::KBegan, Point{30, 30}));
+}
+
+TEST(Views, AViewMayRemoveItselfInsideItsOwnHandler)
+{
+    platform_test::TestClockScope time;
+    Window window({400, 300});
+    std::weak_ptr<Recorder> watch;
+    {
+        auto doomed = make<Recorder>(Rect{0, 0, 100, 100});
+        doomed->removeOnBegan = true;
+        watch = doomed;
+        window.rootView().addSubview(doomed);
+    }
+    window.injectPointerPress({50, 50});
+    ASSERT_FALSE(watch.expired()) << "the live touch keeps the removed view";
+    EXPECT_EQ(watch.lock()->superview(), nullptr);
+    window.injectPointerMove({60, 60});
+    window.injectPointerRelease({60, 60});
+    EXPECT_TRUE(watch.expired()) << "and lets it go when the touch ends";
+}
+
+TEST(Views, LosingTheWindowCancelsLiveTouches)
+{
+    platform_test::TestClockScope time;
+    Window window({400, 300});
+    auto view = make<Recorder>(Rect{0, 0, 100, 100});
+    window.rootView().addSubview(view);
+    window.injectPointerPress({50, 50});
+    window.cancelAllTouches();
+    window.injectPointerRelease({50, 50});  // the touch is gone: nothing more
+    ASSERT_EQ(view->seen.size(), 2u);
+    EXPECT_EQ(view->seen[1].first, TouchPhase::KCancelled);
+}
+
+}  // namespace
