@@ -8,11 +8,12 @@
 
 namespace platform_test {
 
-/// The offscreen application every toolkit test runs in, made once.
+/// The offscreen application every toolkit test runs in, made once and kept
+/// to the end of the process (the platform tears its devices down in an
+/// order of its own at exit).
 inline platform::Application& application()
 {
-    static const std::unique_ptr<platform::Application> app =
-        platform::Application::createOffscreen("brelvo-tests");
+    static platform::Application* const app = platform::Application::createOffscreen("brelvo-tests").release();
     return *app;
 }
 

@@ -94,6 +94,7 @@ TEST(Labels, FractionalSizesAreKept)
 
 TEST(Labels, TooLongTextIsShortenedOrShrunk)
 {
+    platform_test::application();
     const TextStyle style{Font::system(15), Color::white(1), TextAlignment::KLeft, LineBreakMode::KTruncateTail, 1};
     const TextLayout cut(kSentence, style, 120);
     EXPECT_TRUE(cut.isTruncated());
