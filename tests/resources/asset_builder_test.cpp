@@ -32,7 +32,8 @@ std::map<std::string, std::vector<std::uint8_t>> folderContents(const fs::path& 
 {
     std::map<std::string, std::vector<std::uint8_t>> contents;
     for (const auto& entry : fs::directory_iterator(folder))
-        contents[entry.path().filename().string()] = *base::readFile(entry.path());
+        if (entry.is_regular_file())
+            contents[entry.path().filename().string()] = base::readFile(entry.path()).value();
     return contents;
 }
 
@@ -61,6 +62,11 @@ protected:
         writeText(source() / "shaders" / "static" / "no_tex_vert.vsh", "attribute vec4 a_position;\nvoid main() {}\n");
         writeText(source() / "shaders" / "dynamic" / "adjust.fsh", "void main() {}\n");
         writeText(source() / "shaders" / "common" / "colour.glsl", "vec3 f(vec3 c) { return c; }\n");
+        writeText(source() / "archives.txt",
+                  "# index data folder\n"
+                  "border_arch/arch_inf_borders_small.dat border_arch/arch_data_borders_small.dat archives/small\n");
+        writeText(source() / "archives" / "small" / "frame_a.png", "first entry");
+        writeText(source() / "archives" / "small" / "frame_b.png", "second, longer entry");
     }
 
     fs::path source() const { return m_folder.path() / "source"; }
@@ -79,6 +85,28 @@ TEST_F(AssetBuilder, TwoCleanBuildsGiveIdenticalFiles)
                              "tick@2x.png", "go.png", "programs_inf.bin", "dynamic_programs_data.bin"})
         EXPECT_TRUE(first.contains(name)) << name;
     EXPECT_FALSE(first.contains("tick_highlighted.png"));
+    EXPECT_EQ(folderContents(out(1) / "border_arch"), folderContents(out(2) / "border_arch"));
+}
+
+TEST_F(AssetBuilder, PacksArchivesTheEngineOpens)
+{
+    ASSERT_EQ(runBuilder(source(), out(1)).first, 0);
+    DataArchive archive;
+    archive.setFiles(out(1) / "border_arch" / "arch_inf_borders_small.dat",
+                     out(1) / "border_arch" / "arch_data_borders_small.dat");
+    ASSERT_TRUE(archive.open(ObbCryptoStreamFactory()));
+    EXPECT_EQ(archive.entries().size(), 2u);
+    const auto entry = archive.readEntry("frame_b.png");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(std::string(entry->begin(), entry->end()), "second, longer entry");
+
+    writeText(source() / "archives" / "small" / "frame_c.png", "third");
+    EXPECT_NE(runBuilder(source(), out(1)).second.find(" 2 files made"), std::string::npos);
+    ASSERT_TRUE(archive.open(ObbCryptoStreamFactory()));
+    EXPECT_TRUE(archive.contains("frame_c.png"));
+
+    writeText(source() / "archives.txt", "../outside.dat data.dat archives/small\n");
+    EXPECT_NE(runBuilder(source(), out(1)).first, 0);
 }
 
 TEST_F(AssetBuilder, PacksEachShaderSetWithTheCommonCode)

@@ -191,6 +191,25 @@ TEST_F(TextureUpload, PaddingKeepsThePictureInTheFirstRowsAndColumns)
     MyGL::deleteTextures(1, &texture);
 }
 
+TEST_F(TextureUpload, ABuiltPictureArrivesInItsTextureUnchanged)
+{
+    resources::setPictureNameSuffix("@2x");
+    const auto picture = TextureManager::ReadImageDataNamed("apply_highlighted.png", true);
+    resources::setPictureNameSuffix("");
+    ASSERT_TRUE(picture) << "the bundle has not been built";
+    ASSERT_EQ(picture->pixelSize, 4);
+    EXPECT_EQ(picture->width, 88);
+    GLuint texture = TextureManager::createTextureWithData(picture->pixels, picture->width, picture->height, 4, 0,
+                                                           false, 0);
+    const auto pixels = readTexture(texture, picture->width, picture->height);
+    MyGL::deleteTextures(1, &texture);
+    EXPECT_EQ(pixels, picture->pixels);
+
+    fs::create_directories(fs::path(BRELVO_BINARY_DIR) / "test-pictures");
+    writePng(fs::path(BRELVO_BINARY_DIR) / "test-pictures" / "resource_texture.png",
+             {pixels, picture->width, picture->height, 4});
+}
+
 TEST_F(TextureUpload, RgbIsExpandedToOpaqueRgba)
 {
     const std::vector<std::uint8_t> rgb{10, 20, 30, 40, 50, 60};

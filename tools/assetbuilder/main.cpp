@@ -1,6 +1,6 @@
 // The asset builder: renders every picture of the manifest at 1× and 2× (with
-// the highlighted states), and packs and enciphers the shader sources, into the
-// bundle folder the program reads. Incremental: only what changed is made
+// the highlighted states), and packs and enciphers the shader sources and the
+// resource archives, into the bundle folder the program reads. Incremental: only what changed is made
 // again. Repeatable: the same sources always give the same bytes.
 //
 //   brelvo-assetbuilder --source DIR --out DIR [--icon-font FILE] [--icon-codepoints FILE] [--sheet FILE]
@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <map>
 
+#include "archives.h"
 #include "base/files.h"
 #include "build_state.h"
 #include "recipes.h"
@@ -244,6 +245,11 @@ int main(int argc, char** argv)
     Counts counts;
     buildPictures(*manifest, context, fontKey, out, state, counts);
     packShaders(options, out, state, counts);
+    QString archiveError;
+    const int archives = packArchives(toPath(options.source), out, state, counts.current, &archiveError);
+    if (archives < 0)
+        fail(archiveError);
+    counts.made += archives;
     for (const QString& stale : state.staleOutputs())
         std::filesystem::remove(out / stale.toStdString(), made);
     if (!state.save())
