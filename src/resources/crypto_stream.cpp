@@ -84,8 +84,19 @@ bool xorBufferWithByte(std::span<std::uint8_t> buffer, std::uint8_t keyByte)
 {
     if (buffer.empty())
         return false;
-    for (auto& b : buffer)
-        b ^= keyByte;
+    // 32 bytes a step as four 64-bit words, then the rest byte by byte.
+    constexpr std::size_t kStep = 32;
+    const std::uint64_t key = 0x0101010101010101ull * keyByte;
+    std::size_t i = 0;
+    for (; i + kStep <= buffer.size(); i += kStep) {
+        std::uint64_t words[4];
+        std::memcpy(words, buffer.data() + i, kStep);
+        for (auto& word : words)
+            word ^= key;
+        std::memcpy(buffer.data() + i, words, kStep);
+    }
+    for (; i < buffer.size(); ++i)
+        buffer[i] ^= keyByte;
     return true;
 }
 
