@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+/// Bounded reading of a file held in memory. Every access is checked against
+/// the end: reads past it deliver fewer bytes (or -1 from `getc`) and set the
+/// end flag, never touch memory outside the buffer. Seeks anywhere, inside or
+/// past the end, are accepted; the position is then simply at or beyond it.
+namespace raw {
+
+class ByteReader {
+public:
+    ByteReader() = default;
+    /// Shares `bytes`; the reader keeps them alive.
+    explicit ByteReader(std::shared_ptr<const std::vector<std::uint8_t>> bytes);
+
+    std::int64_t size() const { return static_cast<std::int64_t>(m_data.size()); }
+    std::int64_t tell() const { return m_position; }
+    bool atEnd() const { return m_endReached; }
+    void clearEnd() { m_endReached = false; }
+
+    /// SEEK_SET, SEEK_CUR or SEEK_END semantics. A negative result is clamped to 0.
+    void seek(std::int64_t offset, int origin);
+
+    /// The next byte, or -1 at the end.
+    int getc()
+    {
+        if (m_position >= 0 && m_position < size())
+            return m_data[static_cast<std::size_t>(m_position++)];
+        m_endReached = true;
+        return -1;
+    }
+
+    /// Copies up to `count` bytes; returns how many were there.
+    std::size_t read(void* destination, std::size_t count);
+
+    /// Reads up to `count` bytes into a new vector (shorter at the end).
+    std::vector<std::uint8_t> readBytes(std::size_t count);
+
+    /// The bytes from `offset` on, at most `count` of them, without moving.
+    std::span<const std::uint8_t> peek(std::int64_t offset, std::size_t count) const;
+
+    /// The bytes left from the current position.
+    std::int64_t remaining() const { return m_position < size() ? size() - m_position : 0; }
+
+private:
+    std::shared_ptr<const std::vector<std::uint8_t>> m_owner;
+    std::span<const std::uint8_t> m_data;
+    std::int64_t m_position = 0;
+    bool m_endReached = false;
+};
+
+}  // namespace raw

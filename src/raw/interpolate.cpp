@@ -1,0 +1,178 @@
+// From a mosaic to full pixels: pre-interpolation, bilinear demosaicing and the median filter.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "base/log.h"
+#include "base/parallel.h"
+#include "raw/rawdec_processing.h"
+
+void rawdec_pre_interpolate(rawdec_context& ctx)
+{
+    if (ctx.shrink) {
+        if (ctx.opt.half_size) {
+            ctx.height = ctx.iheight;
+            ctx.width = ctx.iwidth;
+        } else {
+            raw::PixelStore full;
+            try {
+                const std::uint64_t pixels = static_cast<std::uint64_t>(ctx.height) * ctx.width;
+                if (pixels > ctx.pixel_limit)
+                    rawdec_fatal_memory(ctx, "pre_interpolate()");
+                full.reset(ctx.height, ctx.width);
+            } catch (const std::bad_alloc&) {
+                rawdec_fatal_memory(ctx, "pre_interpolate()");
+            }
+            for (int row = 0; row < ctx.height; ++row)
+                for (int col = 0; col < ctx.width; ++col) {
+                    const unsigned c = static_cast<unsigned>(rawdec_fcol(ctx, row, col));
+                    full.set(row, col, c, ctx.image.get(row >> 1, col >> 1, c));
+                }
+            ctx.image = std::move(full);
+            ctx.shrink = 0;
+            ctx.iheight = ctx.height;
+            ctx.iwidth = ctx.width;
+        }
+    }
+    if (ctx.filters && ctx.colors == 3) {
+        ctx.mix_green = static_cast<unsigned>(ctx.opt.four_color_rgb);
+        if (ctx.mix_green) {
+            ctx.colors = 4;
+        } else {
+            for (int row = rawdec_fcol(ctx, 1, 0) >> 1; row < ctx.height; row += 2)
+                for (int col = rawdec_fcol(ctx, row, 1) & 1; col < ctx.width; col += 2)
+                    ctx.image.set(row, col, 1, ctx.image.get(row, col, 3));
+            ctx.filters &= ~((ctx.filters & 0x55555555u) << 1);
+        }
+    }
+    if (ctx.opt.half_size)
+        ctx.filters = 0;
+}
+
+void rawdec_border_interpolate(rawdec_context& ctx, unsigned border)
+{
+    const unsigned h = ctx.height, w = ctx.width;
+    for (unsigned row = 0; row < h; ++row)
+        for (unsigned col = 0; col < w; ++col) {
+            if (col == border && row >= border && row < h - border)
+                col = w > border ? w - border : col;
+            if (col >= w)
+                break;
+            unsigned sum[8] = {};
+            for (unsigned y = row - 1; y != row + 2; ++y)
+                for (unsigned x = col - 1; x != col + 2; ++x)
+                    if (y < h && x < w) {
+                        const unsigned f = static_cast<unsigned>(rawdec_fcol(ctx, static_cast<int>(y), static_cast<int>(x)));
+                        sum[f] += ctx.image.get(y, x, f);
+                        sum[f + 4]++;
+                    }
+            const unsigned f = static_cast<unsigned>(rawdec_fcol(ctx, static_cast<int>(row), static_cast<int>(col)));
+            for (unsigned c = 0; c < static_cast<unsigned>(ctx.colors); ++c)
+                if (c != f && sum[c + 4])
+                    ctx.image.set(row, col, c, sum[c] / sum[c + 4]);
+        }
+}
+
+namespace {
+
+/// Per pattern position: eight neighbours (offset, shift, colour), then for
+/// each missing colour (colour, weight). Built once per call.
+struct InterpolationCode {
+    int code[16][16][32];
+};
+
+void buildCode(const rawdec_context& ctx, InterpolationCode& table)
+{
+    constexpr int size = 16;
+    for (int row = 0; row < size; ++row)
+        for (int col = 0; col < size; ++col) {
+            int* ip = table.code[row][col];
+            int sum[4] = {};
+            for (int y = -1; y <= 1; ++y)
+                for (int x = -1; x <= 1; ++x) {
+                    const int shift = (y == 0) + (x == 0);
+                    if (shift == 2)
+                        continue;
+                    const int color = rawdec_fcol(ctx, row + y, col + x);
+                    *ip++ = (ctx.width * y + x) * 4 + color;
+                    *ip++ = shift;
+                    *ip++ = color;
+                    sum[color] += 1 << shift;
+                }
+            const int own = rawdec_fcol(ctx, row, col);
+            for (int c = 0; c < ctx.colors; ++c)
+                if (c != own) {
+                    *ip++ = c;
+                    *ip++ = sum[c] > 0 ? 256 / sum[c] : 0;
+                }
+        }
+}
+
+}  // namespace
+
+void rawdec_lin_interpolate_rows(rawdec_context& ctx, int first_row, int end_row)
+{
+    if (ctx.image.rows() != ctx.height || ctx.image.columns() != ctx.width || ctx.width < 3)
+        return;
+    auto table = std::make_unique<InterpolationCode>();
+    buildCode(ctx, *table);
+    const int last = std::min(end_row, ctx.height - 1);
+    std::uint16_t* base = &ctx.image[0][0];
+    for (int row = std::max(first_row, 1); row < last; ++row) {
+        for (int col = 1; col < ctx.width - 1; ++col) {
+            std::uint16_t* pix = base + (static_cast<std::size_t>(row) * ctx.width + col) * 4;
+            const int* ip = table->code[row & 15][col & 15];
+            int sum[4] = {};
+            for (int i = 0; i < 8; ++i, ip += 3)
+                sum[ip[2]] += pix[ip[0]] << ip[1];
+            for (int i = ctx.colors - 1; i-- > 0; ip += 2)
+                pix[ip[0]] = static_cast<std::uint16_t>(sum[ip[0]] * ip[1] >> 8);
+        }
+        if (first_row == 1 && row % 100 == 0 && end_row > 0)
+            rawdec_progress(ctx, 0.4f + 0.06f * static_cast<float>(row - 1) / static_cast<float>(end_row));
+    }
+}
+
+void rawdec_lin_interpolate(rawdec_context& ctx)
+{
+    if (ctx.opt.verbose)
+        BRELVO_LOG("Bilinear interpolation...");
+    rawdec_border_interpolate(ctx, 1);
+    const int rows = ctx.height;
+    if (rows < 3)
+        return;
+    base::parallelFor(1, static_cast<std::size_t>(rows - 1), 64, [&](std::size_t begin, std::size_t end) {
+        rawdec_lin_interpolate_rows(ctx, static_cast<int>(begin), static_cast<int>(end));
+    });
+}
+
+void rawdec_median_filter(rawdec_context& ctx)
+{
+    static constexpr unsigned char kOpt[] = {1, 2, 4, 5, 7, 8, 0, 1, 3, 4, 6, 7, 1, 2, 4, 5, 7, 8, 0, 3,
+                                             5, 8, 4, 7, 3, 6, 1, 4, 2, 5, 4, 7, 4, 2, 6, 4, 4, 2};
+    const int w = ctx.width, h = ctx.height;
+    if (w < 3 || h < 3 || ctx.image.size() != static_cast<std::size_t>(w) * h)
+        return;
+    for (int pass = 1; pass <= ctx.opt.med_passes; ++pass) {
+        if (ctx.opt.verbose)
+            BRELVO_LOG("Median filter pass %d...", pass);
+        for (std::size_t c = 0; c < 3; c += 2) {
+            for (std::size_t i = 0; i < ctx.image.size(); ++i)
+                ctx.image[i][3] = ctx.image[i][c];
+            for (int row = 1; row < h - 1; ++row)
+                for (int col = 1; col < w - 1; ++col) {
+                    int med[9], k = 0;
+                    for (int y = -1; y <= 1; ++y)
+                        for (int x = -1; x <= 1; ++x) {
+                            const raw::Pixel& p = ctx.image[static_cast<std::size_t>(row + y) * w + col + x];
+                            med[k++] = p[3] - p[1];
+                        }
+                    for (std::size_t i = 0; i < sizeof kOpt; i += 2)
+                        if (med[kOpt[i]] > med[kOpt[i + 1]])
+                            std::swap(med[kOpt[i]], med[kOpt[i + 1]]);
+                    raw::Pixel& p = ctx.image[static_cast<std::size_t>(row) * w + col];
+                    p[c] = static_cast<std::uint16_t>(std::clamp(med[4] + p[1], 0, 65535));
+                }
+        }
+    }
+}

@@ -1,0 +1,460 @@
+// Lossless JPEG (predictive) decoding and the loaders built directly on it.
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "raw/rawdec_loaders.h"
+
+namespace {
+
+constexpr int kProgressRows = 100;
+
+void reportEvery(const rawdec_context& ctx, int row, int rows)
+{
+    if (rows > 0 && row % kProgressRows == 0)
+        rawdec_progress(ctx, static_cast<float>(row) * 0.39f / static_cast<float>(rows));
+}
+
+}  // namespace
+
+int rawdec_ljpeg_start(rawdec_context& ctx, rawdec_ljpeg_header& jh, int info_only)
+{
+    rawdec_clear_tree_pool(ctx);
+    jh = rawdec_ljpeg_header{};
+    jh.restart = INT_MAX;
+    unsigned char start[2] = {};
+    ctx.stream.read(start, 2);
+    if (start[1] != 0xD8)
+        return 0;
+    bool frame = false;
+    for (;;) {
+        unsigned char marker[4] = {};
+        if (ctx.stream.read(marker, 4) < 4)
+            return 0;
+        const int tag = marker[0] << 8 | marker[1];
+        const int len = (marker[2] << 8 | marker[3]) - 2;
+        if (tag <= 0xFF00 || len < 0)
+            return 0;
+        std::vector<unsigned char> data = ctx.stream.readBytes(static_cast<std::size_t>(len));
+        if (static_cast<int>(data.size()) < len)
+            return 0;
+        switch (tag) {
+        case 0xFFC3:
+            if (len < 8)
+                return 0;
+            jh.sraw = ((data[7] >> 4) * (data[7] & 15) - 1) & 3;
+            [[fallthrough]];
+        case 0xFFC0:
+            if (len < 6)
+                return 0;
+            jh.bits = data[0];
+            jh.high = data[1] << 8 | data[2];
+            jh.wide = data[3] << 8 | data[4];
+            jh.clrs = data[5] + jh.sraw;
+            if (len == 9 && !ctx.dng_version)
+                ctx.stream.getc();
+            frame = true;
+            break;
+        case 0xFFC4:
+            if (!info_only) {
+                int at = 0;
+                while (at < len && data[static_cast<std::size_t>(at)] < 4) {
+                    const int table = data[static_cast<std::size_t>(at)];
+                    jh.huff[table] = ctx.next_free_node;
+                    at += 1;
+                    at += rawdec_make_tree(ctx, data.data() + at, len - at);
+                }
+            }
+            break;
+        case 0xFFDD:
+            if (len >= 2)
+                jh.restart = data[0] << 8 | data[1];
+            break;
+        case 0xFFDA: {
+            if (len < 1)
+                return 0;
+            const int n = data[0];
+            if (3 + 2 * n >= len)
+                return 0;
+            jh.psv = data[static_cast<std::size_t>(1 + 2 * n)];
+            jh.bits -= data[static_cast<std::size_t>(3 + 2 * n)] & 15;
+            goto scan;
+        }
+        default:
+            break;
+        }
+    }
+scan:
+    if (!frame)
+        return 0;
+    if (info_only)
+        return 1;
+    // Geometry of the frame: what the line buffers and predictors can hold.
+    if (jh.bits < 1 || jh.bits > 16 || jh.wide < 1 || jh.high < 1 || jh.clrs < 1 || jh.clrs > 6)
+        return 0;
+    if (jh.restart <= 0)
+        jh.restart = INT_MAX;
+    if (jh.sraw) {
+        for (int c = 2; c < 6; ++c)
+            jh.huff[c] = jh.huff[1];
+        for (int c = 1; c <= jh.sraw; ++c)
+            jh.huff[c] = jh.huff[0];
+    }
+    try {
+        jh.row.assign(static_cast<std::size_t>(jh.wide) * jh.clrs * 2, 0);
+    } catch (const std::bad_alloc&) {
+        rawdec_fatal_memory(ctx, "rawdec_ljpeg_start()");
+    }
+    ctx.zero_after_ff = 1;
+    return 1;
+}
+
+unsigned short* rawdec_ljpeg_row(rawdec_context& ctx, int jrow, rawdec_ljpeg_header& jh)
+{
+    const long long position = static_cast<long long>(jrow) * jh.wide;
+    if (position % jh.restart == 0) {
+        for (int c = 0; c < 6; ++c)
+            jh.vpred[c] = 1 << (jh.bits - 1);
+        if (jrow) {
+            int mark = 0, c;
+            do {
+                c = ctx.stream.getc();
+                mark = (mark << 8) + c;
+            } while (c != -1 && mark >> 4 != 0xFFD);
+        }
+        rawdec_get_bits(ctx, -1);
+    }
+    const std::size_t line = static_cast<std::size_t>(jh.wide) * jh.clrs;
+    unsigned short* row[3];
+    row[0] = jh.row.data() + line * (jrow & 1);
+    row[1] = jh.row.data() + line * (~jrow & 1);
+    int spred = 0;
+    for (int col = 0; col < jh.wide; ++col) {
+        for (int c = 0; c < jh.clrs; ++c) {
+            const int len = rawdec_walk_tree(ctx, jh.huff[c]);
+            int diff;
+            if (len == 16 && (!ctx.dng_version || ctx.dng_version >= 0x1010000)) {
+                diff = -32768;
+            } else if (len > 16) {
+                rawdec_report_read_error(ctx);
+                diff = 0;
+            } else {
+                diff = rawdec_signed_difference(ctx, len);
+            }
+            int pred;
+            if (jh.sraw && c <= jh.sraw && (col | c))
+                pred = spred;
+            else if (col)
+                pred = row[0][-jh.clrs];
+            else
+                pred = (jh.vpred[c] += diff) - diff;
+            if (jrow && col) {
+                const int a = pred, b = row[1][0], cc = row[1][-jh.clrs];
+                switch (jh.psv) {
+                case 1:
+                    break;
+                case 2:
+                    pred = b;
+                    break;
+                case 3:
+                    pred = cc;
+                    break;
+                case 4:
+                    pred = a + b - cc;
+                    break;
+                case 5:
+                    pred = a + ((b - cc) >> 1);
+                    break;
+                case 6:
+                    pred = b + ((a - cc) >> 1);
+                    break;
+                case 7:
+                    pred = (a + b) >> 1;
+                    break;
+                default:
+                    pred = 0;
+                }
+            }
+            *row[0] = static_cast<unsigned short>(pred + diff);
+            if (*row[0] >> jh.bits)
+                rawdec_report_read_error(ctx);
+            if (c <= jh.sraw)
+                spred = *row[0];
+            row[0]++;
+            row[1]++;
+        }
+    }
+    return row[2] = jh.row.data() + line * (jrow & 1);
+}
+
+void rawdec_lossless_jpeg_load_raw(rawdec_context& ctx)
+{
+    rawdec_ljpeg_header jh;
+    if (!rawdec_ljpeg_start(ctx, jh, 0))
+        return;
+    const int jwide = jh.wide * jh.clrs;
+    if (ctx.cr2_slice[0] && (ctx.cr2_slice[1] == 0 || ctx.cr2_slice[2] == 0))
+        throw raw::DecodeError(ctx.input_name + ": Corrupt slice layout");
+    double dark[2] = {0, 0};
+    unsigned min = UINT_MAX;
+    int row = 0, col = 0;
+    for (int jrow = 0; jrow < jh.high; ++jrow) {
+        const unsigned short* rp = rawdec_ljpeg_row(ctx, jrow, jh);
+        for (int jcol = 0; jcol < jwide; ++jcol) {
+            unsigned val = *rp++;
+            if (jh.bits <= 12)
+                val = ctx.curve[val & 0xFFF];
+            if (ctx.cr2_slice[0]) {
+                long long jidx = static_cast<long long>(jrow) * jwide + jcol;
+                const long long sliceSize = static_cast<long long>(ctx.cr2_slice[1]) * jh.high;
+                long long i = jidx / sliceSize;
+                int sliceWidth = ctx.cr2_slice[1];
+                if (i >= ctx.cr2_slice[0]) {
+                    i = ctx.cr2_slice[0];
+                    sliceWidth = ctx.cr2_slice[2];
+                }
+                jidx -= i * sliceSize;
+                row = static_cast<int>(jidx / sliceWidth);
+                col = static_cast<int>(jidx % sliceWidth + i * ctx.cr2_slice[1]);
+            }
+            if (ctx.raw_width == 3984 && (col -= 2) < 0) {
+                col += ctx.raw_width;
+                --row;
+            }
+            if (static_cast<unsigned>(row - ctx.top_margin) < ctx.height) {
+                const int c = col - ctx.left_margin;
+                if (static_cast<unsigned>(c) < ctx.width) {
+                    rawdec_set_mosaic(ctx, row - ctx.top_margin, c, val);
+                    min = std::min(min, val);
+                } else if (col > 1) {
+                    dark[(col - ctx.left_margin) & 1] += val;
+                }
+            }
+            if (++col >= ctx.raw_width) {
+                col = 0;
+                ++row;
+            }
+        }
+        reportEvery(ctx, jrow, jh.high);
+    }
+    rawdec_canon_black(ctx, dark);
+    if (strcasecmp(ctx.make.c_str(), "KODAK") == 0 && min != UINT_MAX)
+        ctx.black = min;
+}
+
+void rawdec_small_raw_load_raw(rawdec_context& ctx)
+{
+    rawdec_ljpeg_header jh;
+    if (!rawdec_ljpeg_start(ctx, jh, 0))
+        return;
+    if (jh.clrs < 4 || ctx.image.columns() != ctx.width || ctx.image.rows() != ctx.height)
+        throw raw::DecodeError(ctx.input_name + ": Corrupt small raw layout");
+    jh.wide >>= 1;
+    const int jwide = jh.wide * jh.clrs;
+    if (jwide <= 0)
+        return;
+    const int rowStep = jh.clrs / 2 - 1;
+    int ecol = 0, jcol = 0, jrow = 0;
+    const unsigned short* rp = nullptr;
+    for (int slice = 0; slice <= ctx.cr2_slice[0]; ++slice) {
+        const int scol = ecol;
+        ecol += ctx.cr2_slice[1] * 2 / jh.clrs;
+        if (!ctx.cr2_slice[0] || ecol > ctx.raw_width - 1)
+            ecol = ctx.raw_width & -2;
+        for (int row = 0; row < ctx.height; row += rowStep) {
+            for (int col = scol; col < ecol; col += 2, jcol += jh.clrs) {
+                if ((jcol %= jwide) == 0)
+                    rp = rawdec_ljpeg_row(ctx, jrow++, jh);
+                if (col >= ctx.width || !rp)
+                    continue;
+                for (int c = 0; c < jh.clrs - 2; ++c)
+                    ctx.image.set(row + (c >> 1), col + (c & 1), 0, rp[jcol + c]);
+                ctx.image.set(row, col, 1, static_cast<unsigned short>(rp[jcol + jh.clrs - 2] - 16384));
+                ctx.image.set(row, col, 2, static_cast<unsigned short>(rp[jcol + jh.clrs - 1] - 16384));
+            }
+        }
+        if (rowStep <= 0)
+            break;
+    }
+    const int w = ctx.width, h = ctx.height;
+    for (int row = 0; row < h; ++row) {
+        if (row & (jh.sraw >> 1)) {
+            for (int col = 0; col < w; col += 2)
+                for (int c = 1; c < 3; ++c)
+                    if (row == h - 1)
+                        ctx.image.set(row, col, static_cast<unsigned>(c), ctx.image.get(row - 1, col, static_cast<unsigned>(c)));
+                    else
+                        ctx.image.set(row, col, static_cast<unsigned>(c),
+                                      (ctx.image.get(row - 1, col, static_cast<unsigned>(c)) +
+                                       ctx.image.get(row + 1, col, static_cast<unsigned>(c)) + 1) >> 1);
+        }
+        for (int col = 1; col < w; col += 2)
+            for (int c = 1; c < 3; ++c)
+                if (col == w - 1)
+                    ctx.image.set(row, col, static_cast<unsigned>(c), ctx.image.get(row, col - 1, static_cast<unsigned>(c)));
+                else
+                    ctx.image.set(row, col, static_cast<unsigned>(c),
+                                  (ctx.image.get(row, col - 1, static_cast<unsigned>(c)) +
+                                   ctx.image.get(row, col + 1, static_cast<unsigned>(c)) + 1) >> 1);
+        reportEvery(ctx, row, h);
+    }
+    for (std::size_t i = 0; i < ctx.image.size(); ++i) {
+        raw::Pixel& p = ctx.image[i];
+        const int y = static_cast<short>(p[0]);
+        int cb = static_cast<short>(p[1]), cr = static_cast<short>(p[2]);
+        int rgb[3];
+        if (ctx.camera_id < 0x80000200) {
+            const int base = y - 512;
+            rgb[0] = base + cr;
+            rgb[1] = base + ((-778 * cb - (cr << 11)) >> 12);
+            rgb[2] = base + cb;
+        } else {
+            cb += jh.sraw + 1;
+            cr += jh.sraw + 1;
+            p[1] = static_cast<unsigned short>(cb);
+            p[2] = static_cast<unsigned short>(cr);
+            rgb[0] = y + ((200 * cb + 22929 * cr) >> 12);
+            rgb[1] = y + ((-5640 * cb - 11751 * cr) >> 12);
+            rgb[2] = y + ((29040 * cb - 101 * cr) >> 12);
+        }
+        for (int c = 0; c < 3; ++c)
+            p[static_cast<std::size_t>(c)] = static_cast<unsigned short>(
+                std::clamp((rgb[c] * ctx.sraw_mul[c]) >> 10, 0, 65535));
+    }
+    ctx.maximum = 0x3FFF;
+}
+
+void rawdec_dng_copy_pixel(rawdec_context& ctx, unsigned row, unsigned col, const unsigned short** cursor,
+                           const unsigned short* end)
+{
+    int r = static_cast<int>(row) - ctx.top_margin;
+    int c = static_cast<int>(col) - ctx.left_margin;
+    const bool second = ctx.is_raw == 2 && ctx.opt.shot_select;
+    if (second)
+        ++*cursor;
+    if (ctx.filters) {
+        if (ctx.fuji_width) {
+            const int rr = r + ctx.fuji_width - 1 - (c >> 1);
+            const int cc = r + ((c + 1) >> 1);
+            r = rr;
+            c = cc;
+        }
+        if (static_cast<unsigned>(r) < ctx.height && static_cast<unsigned>(c) < ctx.width && *cursor < end) {
+            const unsigned v = **cursor;
+            rawdec_set_mosaic(ctx, r, c, v < 0x1000 ? ctx.curve[v] : v);
+        }
+        *cursor += ctx.is_raw;
+    } else {
+        if (static_cast<unsigned>(r) < ctx.height && static_cast<unsigned>(c) < ctx.width)
+            for (unsigned s = 0; s < ctx.tiff_samples && *cursor + s < end; ++s) {
+                const unsigned v = (*cursor)[s];
+                ctx.image.set(r, c, s, v < 0x1000 ? ctx.curve[v] : v);
+            }
+        *cursor += ctx.tiff_samples;
+    }
+    if (second)
+        --*cursor;
+}
+
+void rawdec_dng_tiles_load_raw(rawdec_context& ctx)
+{
+    if (!ctx.tile_width || !ctx.tile_length || !ctx.is_raw)
+        throw raw::DecodeError(ctx.input_name + ": Corrupt tile layout");
+    unsigned trow = 0, tcol = 0;
+    while (trow < ctx.raw_height) {
+        const std::int64_t save = ctx.stream.tell();
+        if (ctx.tile_length < INT_MAX)
+            ctx.stream.seek(rawdec_read_u32(ctx), SEEK_SET);
+        rawdec_ljpeg_header jh;
+        if (!rawdec_ljpeg_start(ctx, jh, 0))
+            break;
+        unsigned jwide = static_cast<unsigned>(jh.wide);
+        if (ctx.filters)
+            jwide *= static_cast<unsigned>(jh.clrs);
+        jwide /= ctx.is_raw;
+        unsigned row = 0, col = 0;
+        for (int jrow = 0; jrow < jh.high; ++jrow) {
+            const unsigned short* rp = rawdec_ljpeg_row(ctx, jrow, jh);
+            const unsigned short* end = jh.row.data() + jh.row.size();
+            for (unsigned jcol = 0; jcol < jwide; ++jcol) {
+                rawdec_dng_copy_pixel(ctx, trow + row, tcol + col, &rp, end);
+                if (++col >= ctx.tile_width || col >= ctx.raw_width) {
+                    col = 0;
+                    ++row;
+                }
+            }
+        }
+        ctx.stream.seek(save + 4, SEEK_SET);
+        if ((tcol += ctx.tile_width) >= ctx.raw_width) {
+            tcol = 0;
+            trow += ctx.tile_length;
+        }
+        if (trow % 100 == 0 && ctx.raw_height)
+            rawdec_progress(ctx, static_cast<float>(trow) * 0.39f / ctx.raw_height);
+    }
+}
+
+void rawdec_adobe_dng_load_raw_nc(rawdec_context& ctx)
+{
+    if (ctx.tiff_samples < 1 || ctx.tiff_samples > 4 || ctx.tiff_bps < 1 || ctx.tiff_bps > 16)
+        throw raw::DecodeError(ctx.input_name + ": Corrupt sample layout");
+    std::vector<unsigned short> pixel;
+    try {
+        pixel.assign(static_cast<std::size_t>(ctx.raw_width) * ctx.tiff_samples, 0);
+    } catch (const std::bad_alloc&) {
+        rawdec_fatal_memory(ctx, "adobe_dng_load_raw_nc()");
+    }
+    const int count = static_cast<int>(pixel.size());
+    for (unsigned row = 0; row < ctx.raw_height; ++row) {
+        if (ctx.tiff_bps == 16) {
+            rawdec_read_u16_array(ctx, pixel.data(), count);
+        } else {
+            rawdec_get_bits(ctx, -1);
+            for (int i = 0; i < count; ++i)
+                pixel[static_cast<std::size_t>(i)] = static_cast<unsigned short>(rawdec_get_bits(ctx, static_cast<int>(ctx.tiff_bps)));
+        }
+        const unsigned short* rp = pixel.data();
+        const unsigned short* end = rp + pixel.size();
+        for (unsigned col = 0; col < ctx.raw_width; ++col)
+            rawdec_dng_copy_pixel(ctx, row, col, &rp, end);
+        reportEvery(ctx, static_cast<int>(row), ctx.raw_height);
+    }
+}
+
+void rawdec_hasselblad_load_raw(rawdec_context& ctx)
+{
+    rawdec_ljpeg_header jh;
+    if (!rawdec_ljpeg_start(ctx, jh, 0))
+        return;
+    jh.row.clear();
+    ctx.byte_order = 0x4949;
+    rawdec_get_word_bits(ctx, -1);
+    for (int row = -ctx.top_margin; row < ctx.height; ++row) {
+        int pred[2] = {0x8000, 0x8000};
+        for (int col = -ctx.left_margin; col < ctx.raw_width - ctx.left_margin; col += 2) {
+            int len[2];
+            for (int i = 0; i < 2; ++i) {
+                // The tree is walked with the word reader here.
+                int node = jh.huff[0];
+                for (int depth = 0; depth < 32 && ctx.decode_nodes[static_cast<std::size_t>(node)].branch[0]; ++depth)
+                    node = ctx.decode_nodes[static_cast<std::size_t>(node)].branch[rawdec_get_word_bits(ctx, 1) & 1];
+                len[i] = std::min(ctx.decode_nodes[static_cast<std::size_t>(node)].leaf, 16);
+            }
+            for (int i = 0; i < 2; ++i) {
+                int diff = static_cast<int>(rawdec_get_word_bits(ctx, len[i]));
+                if (len[i] && (diff & (1 << (len[i] - 1))) == 0)
+                    diff -= (1 << len[i]) - 1;
+                if (diff == 65535)
+                    diff = -32768;
+                pred[i] += diff;
+                if (row >= 0 && static_cast<unsigned>(col + i) < ctx.width)
+                    rawdec_set_mosaic(ctx, row, col + i, static_cast<unsigned short>(pred[i]));
+            }
+        }
+        const int done = row + ctx.top_margin;
+        if (done % 100 == 0)
+            rawdec_progress(ctx, static_cast<float>(done) * 0.39f / static_cast<float>(ctx.top_margin + ctx.raw_height));
+    }
+    ctx.maximum = 0xFFFF;
+}

@@ -1,0 +1,224 @@
+#pragma once
+
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "raw/byte_reader.h"
+#include "raw/pixel_store.h"
+
+/// The RAW decoder library: plain operations over one context record that
+/// holds everything a decode needs, the bit readers and Huffman pool included,
+/// so that separate contexts are independent and may run on separate threads.
+///
+/// Failure: an operation that cannot go on throws `raw::DecodeError`; the
+/// context stays valid for destruction. Read errors (short or impossible data)
+/// are reported once per context and recorded in `data_error`.
+
+namespace raw {
+
+/// A decode that cannot continue: out of memory, a table overflow, a size the
+/// file cannot back, or data that ended early where that is fatal.
+class DecodeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Largest pixel count of any buffer the library allocates.
+inline constexpr std::uint64_t kMaxPixels = 200'000'000;
+
+}  // namespace raw
+
+struct rawdec_context;
+
+using rawdec_loader = void (*)(rawdec_context&);
+using rawdec_thumb_writer = void (*)(rawdec_context&, std::vector<std::uint8_t>& out);
+
+/// A node of a Huffman tree in the context's pool: children by pool index
+/// (0 = none, since the root is never a child) and the leaf symbol.
+struct rawdec_decode {
+    std::int16_t branch[2] = {0, 0};
+    int leaf = 0;
+};
+
+/// One image directory as the TIFF parser fills it.
+struct rawdec_tiff {
+    int width = 0, height = 0, bps = 0, comp = 0, phint = 0, offset = 0, flip = 0, samples = 0, bytes = 0;
+};
+
+struct rawdec_ph {
+    int format = 0, key_off = 0, black = 0, black_off = 0, split_col = 0, tag_21a = 0;
+    float tag_210 = 0;
+};
+
+/// Settings a caller may change between `rawdec_context_init` and decoding.
+struct rawdec_options {
+    float threshold = 0;
+    float bright = 1.0f;
+    float user_mul[4] = {0, 0, 0, 0};
+    double aber[4] = {1, 1, 1, 1};
+    int med_passes = 0;
+    int highlight = 0;
+    unsigned shot_select = 0;
+    int output_color = 1;
+    int output_bps = 8;
+    int output_tiff = 0;
+    int half_size = 0;
+    int four_color_rgb = 0;
+    int verbose = 0;
+    int document_mode = 0;
+    int no_auto_bright = 0;
+    unsigned greybox[4] = {0, 0, UINT_MAX, UINT_MAX};
+    int use_auto_wb = 0;
+    int use_camera_wb = 0;
+};
+
+/// State of the two bit readers and the tree builder.
+struct rawdec_bit_state {
+    unsigned bitbuf = 0;
+    int vbits = 0;
+    int reset = 0;
+    std::uint64_t wbitbuf = 0;
+    int wvbits = 0;
+    int leaf = 0;
+};
+
+struct rawdec_context {
+
+    raw::ByteReader stream;
+    rawdec_options opt;
+
+    // Huffman node pool; node 0 is never used as a child, so it serves as "none".
+    static constexpr int kPoolSize = 2048;
+    std::array<rawdec_decode, kPoolSize> decode_nodes{};
+    int second_tree = 0;
+    int next_free_node = 0;
+    rawdec_bit_state bits;
+
+    rawdec_tiff ifds[10];
+    rawdec_ph phase_one;
+
+    short byte_order = 0x4949;
+    std::string input_name;
+    std::vector<std::uint8_t> meta_data;
+    std::string color_letters;
+    std::string description, make, model, model2, artist;
+    float flash_used = 0, canon_ev = 0;
+    float iso_speed = 0, shutter = 0, aperture = 0, focal_len = 0;
+    std::int64_t timestamp = 0;
+    bool timestamp_is_clock = false;  // the capture time is the camera's clock text
+    unsigned shot_order = 0, kodak_bits = 0;
+    unsigned filters = UINT_MAX, exif_cfa = 0, camera_id = 0;
+    std::int64_t strip_offset = 0, data_offset = 0, thumb_offset = 0, meta_offset = 0, profile_offset = 0;
+    unsigned thumb_length = 0, meta_length = 0, profile_length = 0;
+    unsigned thumb_misc = 0;
+    std::vector<std::uint8_t> output_profile;
+    unsigned fuji_layout = 0, ifd_count = 0, tiff_samples = 0, tiff_bps = 0, tiff_compress = 0;
+    unsigned black = 0, maximum = 0;
+    unsigned mix_green = 0, raw_color = 0, use_gamma = 0, zero_is_bad = 0, zero_after_ff = 0;
+    unsigned is_raw = 0;
+    unsigned dng_version = 0, is_foveon = 0, data_error = 0;
+    bool data_truncated = false;  // a read went past the end of the file
+    unsigned tile_width = INT_MAX, tile_length = INT_MAX;
+    unsigned gpsdata[32] = {};
+    unsigned load_flags = 0;
+    unsigned short raw_height = 0, raw_width = 0, height = 0, width = 0, top_margin = 0, left_margin = 0;
+    unsigned short shrink = 0, iheight = 0, iwidth = 0, fuji_width = 0, thumb_width = 0, thumb_height = 0;
+    int flip = 0, tiff_flip = 0;
+    int colors = 3;
+    double pixel_aspect = 1.0;
+    raw::PixelStore image;
+    unsigned short white[8][8] = {};
+    std::array<unsigned short, 0x4001> curve{};
+    unsigned short cr2_slice[3] = {};
+    unsigned short sraw_mul[4] = {};
+    float cam_mul[4] = {}, pre_mul[4] = {};
+    float cmatrix[3][4] = {}, rgb_cam[3][4] = {};
+    std::vector<int> histogram;  // 4 × 0x2000 counters, filled by the colour conversion
+    rawdec_thumb_writer write_thumb = nullptr;
+    rawdec_loader load_raw = nullptr;
+    rawdec_loader thumb_load_raw = nullptr;
+
+    /// Where loaders and processing steps report their progress, 0 to 1.
+    std::function<void(float)> progress;
+    /// Why identification refused the file, when it says more than "not a RAW file".
+    std::string refusal;
+    /// Set by the parsers that store `flip` as a rotation in degrees.
+    bool flip_in_degrees = false;
+    /// Depth of nested directory parsing, bounded against hostile files.
+    int parse_depth = 0;
+    /// Per-file limit on the pixels a buffer may hold, set by identification.
+    std::uint64_t pixel_limit = raw::kMaxPixels;
+};
+
+// --- lifecycle and messages -------------------------------------------------
+
+/// Prepares a record for a new file: every field at its default, no stream.
+void rawdec_context_init(rawdec_context& ctx);
+/// Releases the buffers the context owns; the record may be initialised again.
+void rawdec_context_free(rawdec_context& ctx);
+
+/// Reports the first read error of a context ("Unexpected end of file" or
+/// "Corrupt data near 0x..."); later ones only keep `data_error` set.
+void rawdec_report_read_error(rawdec_context& ctx);
+/// Throws `raw::DecodeError` for a fatal condition, naming the operation.
+[[noreturn]] void rawdec_fatal_memory(const rawdec_context& ctx, const char* operation);
+/// Reports progress through the context's sink, when one is installed.
+void rawdec_progress(const rawdec_context& ctx, float fraction);
+
+/// Allocates `image` for `iheight` × `iwidth` after checking the size against
+/// the file; throws when the file cannot back it.
+void rawdec_allocate_image(rawdec_context& ctx, const char* operation);
+
+// --- byte-order and number readers ------------------------------------------
+
+unsigned short rawdec_u16_from_bytes(const rawdec_context& ctx, const unsigned char* s);
+unsigned rawdec_u32_from_bytes(const rawdec_context& ctx, const unsigned char* s);
+unsigned short rawdec_read_u16(rawdec_context& ctx);
+unsigned rawdec_read_u32(rawdec_context& ctx);
+unsigned rawdec_read_int(rawdec_context& ctx, int type);
+double rawdec_read_real(rawdec_context& ctx, int type);
+void rawdec_read_u16_array(rawdec_context& ctx, unsigned short* buffer, int count);
+/// Reads up to `length` bytes of text, cut at the first 0 and at 63 characters.
+std::string rawdec_read_text(rawdec_context& ctx, int length);
+/// Reads a "YYYY:MM:DD HH:MM:SS" text into `timestamp` (19 characters,
+/// backwards when `reversed`). Keeps the clock time as written.
+void rawdec_read_timestamp(rawdec_context& ctx, bool reversed = false);
+/// Seconds since 1970 of a calendar clock time, taken as written (no zone).
+std::int64_t rawdec_clock_seconds(int year, int month, int day, int hour, int minute, int second);
+
+// --- bit reader and Huffman trees ---------------------------------------------
+
+unsigned rawdec_get_bits(rawdec_context& ctx, int n);
+unsigned rawdec_get_word_bits(rawdec_context& ctx, int n);
+void rawdec_clear_tree_pool(rawdec_context& ctx);
+/// Builds one tree at `next_free_node` from 16 counts followed by symbols;
+/// returns the index just past the symbols used. Returns the root's index in `root`.
+int rawdec_make_tree(rawdec_context& ctx, const unsigned char* source, int sourceLength, int level = 0);
+/// Walks a tree from `root` with `rawdec_get_bits(1)` and returns its leaf.
+int rawdec_walk_tree(rawdec_context& ctx, int root);
+/// The signed difference of `len` bits (`len` 0 gives 0).
+int rawdec_signed_difference(rawdec_context& ctx, int len);
+
+/// Colour of raw position (row, col) from `filters` (the 16 × 16 table when 1).
+int rawdec_fcol(const rawdec_context& ctx, int row, int col);
+inline int rawdec_fc(unsigned filters, int row, int col)
+{
+    return static_cast<int>(filters >> ((((row << 1) & 14) + (col & 1)) << 1) & 3);
+}
+
+/// Stores raw value `value` of position (row, col) in the mosaic.
+inline void rawdec_set_mosaic(rawdec_context& ctx, long row, long col, unsigned value)
+{
+    ctx.image.set(row >> ctx.shrink, col >> ctx.shrink,
+                  static_cast<unsigned>(rawdec_fcol(ctx, static_cast<int>(row), static_cast<int>(col))), value);
+}
+inline unsigned rawdec_get_mosaic(const rawdec_context& ctx, long row, long col)
+{
+    return ctx.image.get(row >> ctx.shrink, col >> ctx.shrink,
+                         static_cast<unsigned>(rawdec_fcol(ctx, static_cast<int>(row), static_cast<int>(col))));
+}

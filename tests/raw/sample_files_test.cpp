@@ -1,0 +1,50 @@
+// The real camera files of the shared samples: they open upright in natural
+// colour, or are refused with a message.
+#include <gtest/gtest.h>
+
+#include "base/files.h"
+#include "png_writer.h"
+#include "raw/raw_decoder.h"
+#include "support/environment.h"
+
+namespace {
+
+std::shared_ptr<const std::vector<std::uint8_t>> load(const std::filesystem::path& path)
+{
+    auto bytes = base::readFile(path);
+    if (!bytes)
+        return nullptr;
+    return std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
+}
+
+struct SampleCase {
+    const char* file;
+    const char* make;
+    const char* model;
+};
+
+class CompleteSample : public ::testing::TestWithParam<SampleCase> {};
+
+TEST_P(CompleteSample, DecodesUprightAndWritesAPicture)
+{
+    BRELVO_REQUIRE_SAMPLES(samples);
+    const SampleCase& sample = GetParam();
+    const auto path = samples / "raw" / sample.file;
+    RawDecoderImplementation decoder;
+    ASSERT_TRUE(decoder.open(load(path), path.string())) << decoder.error();
+    EXPECT_EQ(decoder.facts().make, sample.make);
+    EXPECT_EQ(decoder.facts().model, sample.model);
+    RawRgbImage image;
+    ASSERT_TRUE(decoder.decodeToImage(RawDecodeOptions{}, image)) << decoder.error();
+    EXPECT_EQ(image.width, decoder.facts().width);
+    EXPECT_EQ(image.height, decoder.facts().height);
+    EXPECT_TRUE(raw_test::writePng(raw_test::pictureFolder() / (std::string(sample.file) + ".png"), image));
+}
+
+INSTANTIATE_TEST_SUITE_P(Raw, CompleteSample,
+                         ::testing::Values(SampleCase{"canon_g2_0304.crw", "Canon", "PowerShot G2"},
+                                           SampleCase{"canon_s40_0119.crw", "Canon", "PowerShot S40"},
+                                           SampleCase{"kodak_dc120_3917.kdc", "Kodak", "DC120"},
+                                           SampleCase{"kodak_dc50_0008L.kdc", "Kodak", "DC50"}));
+
+}  // namespace
