@@ -1,0 +1,217 @@
+#include "opengl/photoeditor/session/session_manager.h"
+
+#include "base/log.h"
+#include "opengl/photoeditor/photo_editor_error.h"
+
+#include <algorithm>
+
+namespace {
+
+// Ids that are taken by another window or left over are skipped when a
+// session is created; this many in a row means the folder is unusable.
+constexpr int kCreateAttempts = 1000;
+
+SessionHost* g_host = nullptr;
+SessionManagerImpl::RootObject g_editor;
+
+}  // namespace
+
+SessionManagerImpl::SessionManagerImpl(SessionHost& host, RootObject editor)
+    : m_host(host), m_editor(std::move(editor))
+{
+    reloadSessionIds();
+    m_state.lastId = m_state.sessionIds.empty() ? 0 : m_state.sessionIds.back();
+    createSession();
+}
+
+void SessionManagerImpl::connect(SessionHost* host, RootObject editor)
+{
+    g_host = host;
+    g_editor = std::move(editor);
+}
+
+SessionManager* SessionManagerImpl::instance()
+{
+    static SessionManagerImpl* manager = [] {
+        if (!g_host)
+            base::fatal("The session manager is used before its host is connected");
+        static SessionManagerImpl made(*g_host, g_editor);
+        return &made;
+    }();
+    return manager;
+}
+
+void SessionManagerImpl::reloadSessionIds()
+{
+    m_state.sessionIds = m_host.getAvailableSessionIds();
+    m_state.restorableId = m_host.getLastSessionId();
+    std::sort(m_state.sessionIds.begin(), m_state.sessionIds.end());
+}
+
+void SessionManagerImpl::addId(int id)
+{
+    if (std::find(m_state.sessionIds.begin(), m_state.sessionIds.end(), id) == m_state.sessionIds.end())
+        m_state.sessionIds.push_back(id);
+    std::sort(m_state.sessionIds.begin(), m_state.sessionIds.end());
+}
+
+void SessionManagerImpl::installDocuments(std::unique_ptr<session::SessionDocument> main,
+                                          std::unique_ptr<session::SessionDocument> active)
+{
+    m_mainStorage.reset();
+    m_activeStorage.reset();
+    m_mainDocument = std::move(main);
+    m_activeDocument = std::move(active);
+    m_mainStorage = std::make_unique<MainSessionStorage>(m_mainDocument, m_registry);
+    m_activeStorage = std::make_unique<ActiveSessionStorage>(m_activeDocument, m_registry);
+}
+
+bool SessionManagerImpl::createSession()
+{
+    for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+        const int id = ++m_state.lastId;
+        if (!m_host.setActiveSession(id, SessionActivation::KCreate))
+            continue;
+        m_state.currentId = id;
+        addId(id);
+        installDocuments(session::SessionDocument::createEmpty(), session::SessionDocument::createEmpty());
+        saveStorage();
+        return true;
+    }
+    BRELVO_ERROR("Cannot create a new editing session");
+    return false;
+}
+
+void SessionManagerImpl::closeCurrentSession()
+{
+    if (m_activeDocument)
+        m_activeDocument->setClosed(true);
+    if (m_mainDocument)
+        m_mainDocument->setClosed(true);
+    saveStorage();
+    m_registry.clearAll();
+}
+
+bool SessionManagerImpl::readSession(int id)
+{
+    const auto mainText = m_host.readSessionData("main.xml");
+    if (!mainText || mainText->empty()) {
+        BRELVO_WARN("Error while opening main section of session (id=%d). Empty data.", id);
+        return false;
+    }
+    const auto activeText = m_host.readSessionData("active.xml");
+    if (!activeText || activeText->empty()) {
+        BRELVO_WARN("Error while opening active section of session (id=%d). Empty data.", id);
+        return false;
+    }
+    auto main = session::SessionDocument::parse(*mainText);
+    auto active = main ? session::SessionDocument::parse(*activeText) : nullptr;
+    if (!main || !active) {
+        BRELVO_WARN("Open session (id=%d) canceled.", id);
+        return false;
+    }
+    installDocuments(std::move(main), std::move(active));
+    return true;
+}
+
+bool SessionManagerImpl::openSession(int id)
+{
+    if (std::find(m_state.sessionIds.begin(), m_state.sessionIds.end(), id) == m_state.sessionIds.end()) {
+        BRELVO_WARN("Trying to open not existing session (id=%d)", id);
+        return false;
+    }
+    const int previous = m_state.currentId;
+    closeCurrentSession();
+    if (m_host.setActiveSession(id, SessionActivation::KOpen) && readSession(id)) {
+        m_state.currentId = id;
+        return true;
+    }
+    // Back to the previous session, whose documents are still in memory; they
+    // were written into its own directory when it was closed.
+    if (!m_host.setActiveSession(previous, SessionActivation::KOpen)) {
+        BRELVO_WARN("Previous session (id=%d) cannot be taken back; starting a new one", previous);
+        createSession();
+    }
+    return false;
+}
+
+bool SessionManagerImpl::closeAndCreateSession()
+{
+    closeCurrentSession();
+    return createSession();
+}
+
+bool SessionManagerImpl::deleteSession(int id)
+{
+    if (std::find(m_state.sessionIds.begin(), m_state.sessionIds.end(), id) == m_state.sessionIds.end()) {
+        BRELVO_WARN("Trying to open not existing session (id=%d)", id);
+        return false;
+    }
+    if (id == m_state.currentId)
+        closeAndCreateSession();
+    m_state.sessionIds.erase(std::find(m_state.sessionIds.begin(), m_state.sessionIds.end(), id));
+    return m_host.removeSessionDirectory(id);
+}
+
+bool SessionManagerImpl::deleteOtherSessions()
+{
+    reloadSessionIds();
+    addId(m_state.currentId);
+    const std::vector<int> ids = m_state.sessionIds;
+    for (const int id : ids)
+        if (id != m_state.currentId && !deleteSession(id))
+            return false;
+    return true;
+}
+
+bool SessionManagerImpl::restoreSession()
+{
+    if (m_state.restorableId <= 0)
+        return false;
+    if (!openSession(m_state.restorableId)) {
+        BRELVO_WARN("Restore operation canceled");
+        return false;
+    }
+    SessionObject* editor = m_editor ? m_editor() : nullptr;
+    const bool hasEditor =
+        editor && session::findNamedElement(m_mainDocument->sessionElement(), "object", "PhotoEditor");
+    bool read = false;
+    if (hasEditor) {
+        m_registry.clearAll();
+        m_mainStorage->setLoading(true);
+        m_activeStorage->setLoading(true);
+        try {
+            m_mainStorage->serializeObject("PhotoEditor", editor, false);
+            read = true;
+        } catch (const PhotoEditorError& error) {
+            BRELVO_WARN("Restore operation canceled: %s", error.what());
+        }
+        m_mainStorage->setLoading(false);
+        m_activeStorage->setLoading(false);
+        m_registry.clearAll();
+    } else {
+        BRELVO_WARN("Session (id=%d) holds no editor. Restore operation canceled", m_state.currentId);
+    }
+    if (read)
+        return true;
+    // The session stays on disk as it was; work goes on in a fresh one.
+    installDocuments(session::SessionDocument::createEmpty(), session::SessionDocument::createEmpty());
+    createSession();
+    return false;
+}
+
+std::string SessionManagerImpl::mainText() const { return m_mainDocument ? m_mainDocument->print() : std::string(); }
+
+std::string SessionManagerImpl::activeText() const
+{
+    return m_activeDocument ? m_activeDocument->print() : std::string();
+}
+
+void SessionManagerImpl::saveStorage()
+{
+    if (!m_activeDocument || !m_mainStorage) {
+        BRELVO_WARN("saveStorage called but there is nothing to save (main or active storage is empty).");
+        return;
+    }
+    m_host.writeSessionDocuments({SessionFile{"main.xml", mainText()}, SessionFile{"active.xml", activeText()}});
+}

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "opengl/photoeditor/file_layer.h"
+#include "opengl/photoeditor/session/session_host.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+/// The editing sessions on disk: one directory per session ("session<id>")
+/// in the sessions directory of our private state folder, the numbered undo
+/// data files ("unodata<N>", raw bytes, no header) in the active session's
+/// directory, and the session documents beside them.
+///
+/// Undo data is written behind the caller's back: a blob is copied into a
+/// cache and written by one background writer, and read back from the cache
+/// until it is on disk. Session documents are published as one step, only
+/// once every blob handed over before them is on disk, so the documents on
+/// disk never name a file that is missing; a kill or a failed write leaves
+/// the previous documents. Deleting a blob waits until documents saved after
+/// the request are on disk. A failed write is logged and reported to the
+/// failure handler, and the store keeps the last good state and goes on.
+///
+/// A session directory is used by one process at a time: taking it locks it,
+/// and no sweep or removal touches a directory another process holds.
+///
+/// Every operation may be called from any thread.
+class UndoDataManager {
+public:
+    /// The store over `root` (its sessions live in root/"sessions").
+    explicit UndoDataManager(std::filesystem::path root,
+                             std::shared_ptr<photoeditor::FileLayer> files = photoeditor::FileLayer::system());
+    /// Writes what it can of the cache, then stops the writer.
+    ~UndoDataManager();
+    UndoDataManager(const UndoDataManager&) = delete;
+    UndoDataManager& operator=(const UndoDataManager&) = delete;
+
+    /// The process's store, over defaultRoot().
+    static UndoDataManager& instance();
+    /// The private "brelvo" folder of the XDG state home.
+    static std::filesystem::path defaultRoot();
+
+    /// Takes the next file number for `data` and answers it. With the cache
+    /// on the bytes are copied and written later; with it off they are
+    /// written now, and a failure answers 0 (the number is used up).
+    [[nodiscard]] int saveData_withLength(std::span<const std::uint8_t> data);
+    /// A copy of blob `number`, from the cache or the active session's
+    /// directory; nothing when it cannot be read.
+    [[nodiscard]] std::optional<std::vector<std::uint8_t>> mallocAndLoadDataWidthIndex_andReturnedLength(int number);
+    /// Deletes blob `number` once documents saved after this call are on disk.
+    void deleteDataFileWithIndex(int number);
+    /// Waits until the writer has tried every cached entry once more; entries
+    /// whose writes fail stay cached (still readable) and are tried again later.
+    void flushCache();
+
+    int getLastFileNumber() const { return m_lastFileNumber.load(); }
+    /// Sets the counter behind new numbers, never below a blob found in the
+    /// active session's directory when it was taken.
+    void setLastFileNumber(int number);
+    bool isCacheEnabled() const { return m_cacheEnabled.load(); }
+    /// Off after a memory warning: blobs and documents are then written at
+    /// once. A writer pass that ends without failures turns it on again.
+    void setChacheEnabled(bool enabled) { m_cacheEnabled.store(enabled); }
+
+    std::optional<std::filesystem::path> getSessionDirectory() const;
+    /// root/"sessions", created when missing.
+    std::filesystem::path getSessionsDirectory();
+    /// Writes out the cache, then makes session `id` the active one (see
+    /// SessionHost::setActiveSession) and finishes or undoes a publication that
+    /// a kill interrupted in it.
+    [[nodiscard]] bool setActiveSession(int id, SessionActivation how = SessionActivation::KOpen);
+    /// Removes a session's directory; true when it is gone. A directory that
+    /// another process uses is left, logged, and answered false.
+    bool removeSessionDirectory(int id);
+    /// The ids N of the "session<N>" directories, in listing order.
+    std::vector<int> getAvailableSessionsIds();
+    /// A new empty file with a random name in the active session's directory.
+    std::optional<std::filesystem::path> createUniqueSessionFile();
+
+    /// Publishes session documents of the active session as one step.
+    void writeSessionDocuments(std::vector<SessionFile> files);
+    /// Publishes one named file of the active session, as documents are.
+    void writeSessionData_withSize_andName(std::string_view data, const std::string& name);
+    /// A file of the active session, read from disk only.
+    std::optional<std::string> readAndMallocSessionDataWithName_andReturnedSize(const std::string& name);
+
+    /// Launch-time cleaning, inside the root only. Without a sessions
+    /// directory, every file whose name contains "unodata" is removed.
+    void removeOldDataFiles();
+    /// Removes session directories holding at most two entries (the two
+    /// documents of a session in which nothing was done), except those in use.
+    void removeEmptySessions();
+
+    /// Called on the thread that failed, with a sentence for the user, each
+    /// time a write fails.
+    void setWriteFailureHandler(std::function<void(const std::string&)> handler);
+
+    /// What waits in memory, for diagnostics.
+    size_t cachedEntryCount() const;
+    size_t pendingDeletionCount() const;
+
+private:
+    struct Entry;
+    struct Deletion {
+        std::filesystem::path directory;
+        int number;
+        std::uint64_t tag;  // the first document write that no longer names the file
+    };
+    class DirectoryLock;
+
+    int nextFileNumber();
+    std::filesystem::path sessionPath(int id);
+    std::filesystem::path blobPath(const std::filesystem::path& directory, int number) const;
+    void startWriterLocked();
+    void writerLoop();
+    bool documentsReadyLocked(int number, const Entry& entry) const;
+    void clearFailuresLocked();
+    void finishDeletionsLocked(const std::filesystem::path& directory, std::uint64_t sequence);
+    void deleteNowLocked(const std::filesystem::path& directory, int number);
+    void requestDeletionLocked(const std::filesystem::path& directory, int number);
+    void enqueueDocumentsLocked(const std::filesystem::path& directory, std::vector<SessionFile> files);
+    void reportFailure(const std::string& sentence);
+
+    bool writeBlob(const std::filesystem::path& directory, int number, std::span<const std::uint8_t> data);
+    bool publish(const std::filesystem::path& directory, const std::vector<SessionFile>& files);
+    bool recover(const std::filesystem::path& directory);
+
+    const std::filesystem::path m_root;
+    const std::shared_ptr<photoeditor::FileLayer> m_files;
+
+    std::atomic<bool> m_cacheEnabled{true};
+    std::atomic<int> m_lastFileNumber{0};
+    int m_lowestFileNumber = 0;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::map<int, Entry> m_cache;
+    std::vector<Deletion> m_deletions;
+    std::uint64_t m_nextSequence = 1;
+    int m_failures = 0;
+    bool m_writerBusy = false;
+    bool m_stopping = false;
+    std::thread m_writer;
+    std::optional<std::filesystem::path> m_sessionDirectory;
+    std::unique_ptr<DirectoryLock> m_sessionLock;
+    std::function<void(const std::string&)> m_failureHandler;
+
+    std::mutex m_publishMutex;  // one publication or recovery at a time
+};

@@ -1,0 +1,264 @@
+#include "opengl/photoeditor/undo_data_store.h"
+
+#include "faulty_file_layer.h"
+#include "session/session_test_objects.h"
+#include "support/environment.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+
+namespace {
+
+namespace fs = std::filesystem;
+using photoeditor_test::FaultyFileLayer;
+
+std::vector<std::uint8_t> blob(int seed, size_t size = 4096)
+{
+    std::vector<std::uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<std::uint8_t>((i * 131 + static_cast<size_t>(seed) * 7) >> 3);
+    return bytes;
+}
+
+std::set<std::string> namesIn(const fs::path& directory)
+{
+    std::set<std::string> names;
+    for (const auto& item : fs::directory_iterator(directory))
+        names.insert(item.path().filename().string());
+    return names;
+}
+
+std::string contentOf(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeText(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class UndoDataStore : public ::testing::Test {
+protected:
+    testing_support::TemporaryFolder m_folder;
+    std::shared_ptr<FaultyFileLayer> m_files = std::make_shared<FaultyFileLayer>();
+    std::unique_ptr<UndoDataManager> m_store = std::make_unique<UndoDataManager>(m_folder.path(), m_files);
+
+    fs::path session(int id) const { return m_folder.path() / "sessions" / ("session" + std::to_string(id)); }
+    void activate(int id) { ASSERT_TRUE(m_store->setActiveSession(id, SessionActivation::KOpen)); }
+    void saveDocuments(const std::string& revision)
+    {
+        m_store->writeSessionDocuments({{"main.xml", "main " + revision}, {"active.xml", "active " + revision}});
+    }
+};
+
+TEST_F(UndoDataStore, BlobsAreNumberedAtOnceAndReadFromTheCacheUntilWritten)
+{
+    activate(1);
+    EXPECT_EQ(m_store->saveData_withLength(blob(1)), 1);
+    EXPECT_EQ(m_store->saveData_withLength(blob(2)), 2);
+    EXPECT_EQ(m_store->saveData_withLength(blob(3)), 3);
+    EXPECT_EQ(m_store->mallocAndLoadDataWidthIndex_andReturnedLength(2), blob(2));
+    m_store->flushCache();
+    EXPECT_EQ(m_store->cachedEntryCount(), 0u);
+    EXPECT_EQ(namesIn(session(1)), (std::set<std::string>{"unodata1", "unodata2", "unodata3"}));
+    EXPECT_EQ(m_store->mallocAndLoadDataWidthIndex_andReturnedLength(3), blob(3));
+    EXPECT_FALSE(m_store->mallocAndLoadDataWidthIndex_andReturnedLength(4));
+}
+
+TEST_F(UndoDataStore, AFailedDirectWriteAnswersZeroAndUsesUpItsNumber)
+{
+    activate(1);
+    m_store->setChacheEnabled(false);
+    std::vector<std::string> warnings;
+    m_store->setWriteFailureHandler([&](const std::string& sentence) { warnings.push_back(sentence); });
+    m_files->setMode(FaultyFileLayer::Mode::KFailOnce, m_files->steps() + 2);  // the write of the blob
+    EXPECT_EQ(m_store->saveData_withLength(blob(1)), 0);
+    EXPECT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(m_store->saveData_withLength(blob(2)), 2);
+    EXPECT_EQ(namesIn(session(1)), std::set<std::string>{"unodata2"});
+}
+
+TEST_F(UndoDataStore, ADeletedBlobStaysUntilDocumentsSavedAfterwardsAreOnDisk)
+{
+    activate(1);
+    for (int i = 1; i <= 5; ++i)
+        ASSERT_EQ(m_store->saveData_withLength(blob(i)), i);
+    saveDocuments("1");
+    m_store->flushCache();
+    m_store->deleteDataFileWithIndex(5);
+    m_store->flushCache();
+    EXPECT_TRUE(fs::exists(session(1) / "unodata5"));
+    EXPECT_EQ(m_store->pendingDeletionCount(), 1u);
+    saveDocuments("2");
+    m_store->flushCache();
+    EXPECT_FALSE(fs::exists(session(1) / "unodata5"));
+    EXPECT_EQ(m_store->pendingDeletionCount(), 0u);
+    EXPECT_EQ(contentOf(session(1) / "main.xml"), "main 2");
+}
+
+TEST_F(UndoDataStore, ADeletionRequestedWhileDocumentsWaitGoesAfterTheNextOnes)
+{
+    activate(1);
+    ASSERT_EQ(m_store->saveData_withLength(blob(1)), 1);
+    m_store->flushCache();
+    saveDocuments("1");                   // may still wait when the deletion comes
+    m_store->deleteDataFileWithIndex(1);  // documents "1" may still name it
+    m_store->flushCache();
+    EXPECT_TRUE(fs::exists(session(1) / "unodata1"));
+    // Sessions may switch and come back before the next save: the deletion
+    // is still carried out by it.
+    activate(2);
+    activate(1);
+    saveDocuments("2");
+    m_store->flushCache();
+    EXPECT_FALSE(fs::exists(session(1) / "unodata1"));
+}
+
+TEST_F(UndoDataStore, DocumentsWaitForEveryBlobBeforeThemAndAFullDiskKeepsTheLastGoodOnes)
+{
+    activate(1);
+    ASSERT_EQ(m_store->saveData_withLength(blob(1)), 1);
+    saveDocuments("1");
+    m_store->flushCache();
+    std::vector<std::string> warnings;
+    m_store->setWriteFailureHandler([&](const std::string& sentence) { warnings.push_back(sentence); });
+
+    m_files->setMode(FaultyFileLayer::Mode::KFailFromThenOn, m_files->steps() + 1);
+    ASSERT_EQ(m_store->saveData_withLength(blob(2)), 3);  // the documents took number 2
+    saveDocuments("2");
+    m_store->flushCache();
+    EXPECT_FALSE(warnings.empty());
+    EXPECT_EQ(contentOf(session(1) / "main.xml"), "main 1");
+    EXPECT_EQ(contentOf(session(1) / "active.xml"), "active 1");
+    EXPECT_EQ(m_store->mallocAndLoadDataWidthIndex_andReturnedLength(3), blob(2));  // still in the cache
+
+    m_files->setMode(FaultyFileLayer::Mode::KNone, 0);
+    saveDocuments("3");  // a later save brings everything out
+    m_store->flushCache();
+    EXPECT_EQ(m_store->cachedEntryCount(), 0u);
+    EXPECT_EQ(contentOf(session(1) / "main.xml"), "main 3");
+    const auto expected = blob(2);
+    EXPECT_EQ(contentOf(session(1) / "unodata3"), std::string(expected.begin(), expected.end()));
+}
+
+TEST_F(UndoDataStore, AnInterruptedPublicationIsFinishedWhenDecidedAndUndoneOtherwise)
+{
+    const fs::path decided = session(4);
+    fs::create_directories(decided);
+    writeText(decided / "main.xml", "old main");
+    writeText(decided / "active.xml", "old active");
+    writeText(decided / "main.xml.next", "new main");
+    writeText(decided / "active.xml.next", "new active");
+    writeText(decided / "publish", "main.xml\nactive.xml\n../escape\n");
+    activate(4);
+    EXPECT_EQ(namesIn(decided), (std::set<std::string>{"main.xml", "active.xml"}));
+    EXPECT_EQ(contentOf(decided / "main.xml"), "new main");
+    EXPECT_EQ(contentOf(decided / "active.xml"), "new active");
+
+    const fs::path undecided = session(5);
+    fs::create_directories(undecided);
+    writeText(undecided / "main.xml", "old main");
+    writeText(undecided / "main.xml.next", "new ma");
+    writeText(undecided / "unodata9.tmp", "torn");
+    writeText(undecided / "publish.tmp", "main.xml\n");
+    activate(5);
+    EXPECT_EQ(namesIn(undecided), std::set<std::string>{"main.xml"});
+    EXPECT_EQ(contentOf(undecided / "main.xml"), "old main");
+}
+
+TEST_F(UndoDataStore, NewNumbersNeverReuseABlobOfTheSessionTaken)
+{
+    fs::create_directories(session(3));
+    writeText(session(3) / "unodata41", "kept");
+    activate(3);
+    m_store->setLastFileNumber(7);  // as a damaged session would say
+    EXPECT_EQ(m_store->saveData_withLength(blob(1)), 42);
+}
+
+TEST_F(UndoDataStore, ASessionInUseIsNeitherTakenNorRemovedNorSwept)
+{
+    activate(2);
+    UndoDataManager second(m_folder.path());
+    EXPECT_FALSE(second.setActiveSession(2, SessionActivation::KOpen));
+    EXPECT_FALSE(second.removeSessionDirectory(2));
+    second.removeEmptySessions();
+    EXPECT_TRUE(fs::is_directory(session(2)));
+    EXPECT_FALSE(second.setActiveSession(2, SessionActivation::KCreate));
+    EXPECT_TRUE(second.setActiveSession(3, SessionActivation::KCreate));
+    EXPECT_FALSE(m_store->setActiveSession(3, SessionActivation::KOpen));
+}
+
+TEST_F(UndoDataStore, LaunchCleaningRemovesEmptySessionsAndOldBlobsInsideTheRootOnly)
+{
+    const fs::path outside = m_folder.path().parent_path() / ("unodata-outside-" + m_folder.path().filename().string());
+    writeText(outside, "not ours");
+    fs::create_directories(m_folder.path() / "old");
+    writeText(m_folder.path() / "old" / "unodata3", "x");
+    writeText(m_folder.path() / "notes", "x");
+    m_store->removeOldDataFiles();
+    EXPECT_FALSE(fs::exists(m_folder.path() / "old" / "unodata3"));
+    EXPECT_TRUE(fs::exists(m_folder.path() / "notes"));
+    EXPECT_TRUE(fs::exists(outside));
+    fs::remove(outside);
+
+    for (const int id : {12, 13}) {
+        fs::create_directories(session(id));
+        writeText(session(id) / "main.xml", "m");
+        writeText(session(id) / "active.xml", "a");
+    }
+    writeText(session(13) / "unodata1", "blob");
+    m_store->removeEmptySessions();
+    EXPECT_FALSE(fs::exists(session(12)));
+    EXPECT_TRUE(fs::exists(session(13)));
+
+    writeText(m_folder.path() / "old" / "unodata4", "x");
+    m_store->removeOldDataFiles();  // a sessions folder exists now
+    EXPECT_TRUE(fs::exists(m_folder.path() / "old" / "unodata4"));
+}
+
+TEST_F(UndoDataStore, SessionIdsUniqueFilesAndSessionFilesAreWhatTheyClaim)
+{
+    for (const char* name : {"session7", "session12", "sessionx", "session-1", "other"})
+        fs::create_directories(m_folder.path() / "sessions" / name);
+    auto ids = m_store->getAvailableSessionsIds();
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<int>{7, 12}));
+
+    activate(7);
+    const std::regex pattern("([a-y][0-8]){5,10}[a-y]?");
+    for (int i = 0; i < 50; ++i) {
+        const auto path = m_store->createUniqueSessionFile();
+        ASSERT_TRUE(path);
+        EXPECT_TRUE(fs::exists(*path));
+        const std::string name = path->filename().string();
+        EXPECT_TRUE(std::regex_match(name, pattern)) << name;
+        EXPECT_GE(name.size(), 10u);
+        EXPECT_LE(name.size(), 21u);
+    }
+
+    m_store->writeSessionData_withSize_andName(std::string(100, 'x'), "bin_file.dat");
+    m_store->flushCache();
+    EXPECT_EQ(m_store->readAndMallocSessionDataWithName_andReturnedSize("bin_file.dat"), std::string(100, 'x'));
+    EXPECT_FALSE(m_store->readAndMallocSessionDataWithName_andReturnedSize("missing.dat"));
+    EXPECT_TRUE(m_store->removeSessionDirectory(12));
+    EXPECT_TRUE(m_store->removeSessionDirectory(99));
+    EXPECT_FALSE(fs::exists(session(12)));
+}
+
+TEST_F(UndoDataStore, AMemoryWarningWritesAtOnceUntilAPassEndsWithoutFailures)
+{
+    activate(1);
+    m_store->setChacheEnabled(false);
+    const int number = m_store->saveData_withLength(blob(1));
+    EXPECT_TRUE(fs::exists(session(1) / ("unodata" + std::to_string(number))));  // no cache: already on disk
+    saveDocuments("1");
+    EXPECT_EQ(contentOf(session(1) / "main.xml"), "main 1");
+    EXPECT_FALSE(m_store->isCacheEnabled());
+}
+
+}  // namespace
