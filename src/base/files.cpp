@@ -51,6 +51,24 @@ std::error_code writeAll(int fd, std::span<const std::uint8_t> bytes)
     return {};
 }
 
+/// Creates `path` exclusively and writes and syncs all of `bytes`; on any
+/// failure a file that was created is removed again.
+std::error_code createSynced(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)
+{
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (!fd.valid())
+        return lastError();
+    std::error_code error = writeAll(fd.get(), bytes);
+    if (!error && ::fsync(fd.get()) != 0)
+        error = lastError();
+    const std::error_code closeError = fd.close();
+    if (!error)
+        error = closeError;
+    if (error)
+        ::unlink(path.c_str());
+    return error;
+}
+
 std::string uniqueSuffix()
 {
     static std::atomic<unsigned> counter{0};
@@ -73,21 +91,13 @@ std::error_code syncDirectory(const std::filesystem::path& dir)
 std::error_code writeFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)
 {
     const std::filesystem::path temporary = path.string() + ".tmp-" + uniqueSuffix();
-    Fd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-    if (!fd.valid())
-        return lastError();
-    std::error_code error = writeAll(fd.get(), bytes);
-    if (!error && ::fsync(fd.get()) != 0)
+    std::error_code error = createSynced(temporary, bytes);
+    if (!error && ::rename(temporary.c_str(), path.c_str()) != 0) {
         error = lastError();
-    const std::error_code closeError = fd.close();
-    if (!error)
-        error = closeError;
-    if (!error && ::rename(temporary.c_str(), path.c_str()) != 0)
-        error = lastError();
-    if (error) {
         ::unlink(temporary.c_str());
-        return error;
     }
+    if (error)
+        return error;
     return syncDirectory(path.parent_path());
 }
 
@@ -99,19 +109,8 @@ std::error_code writeFileAtomically(const std::filesystem::path& path, std::stri
 
 std::error_code writeNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)
 {
-    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-    if (!fd.valid())
-        return lastError();
-    std::error_code error = writeAll(fd.get(), bytes);
-    if (!error && ::fsync(fd.get()) != 0)
-        error = lastError();
-    const std::error_code closeError = fd.close();
-    if (!error)
-        error = closeError;
-    if (error) {
-        ::unlink(path.c_str());
+    if (const std::error_code error = createSynced(path, bytes))
         return error;
-    }
     return syncDirectory(path.parent_path());
 }
 
