@@ -1,0 +1,201 @@
+#include "opengl/glutils/gl_programs.h"
+#include "opengl/glutils/my_gl.h"
+#include "opengl/glutils/my_gl_draw.h"
+#include "opengl/support/gl_fixture.h"
+#include "opengl/toolsutil/dynamicshaders/effect_shaders.h"
+#include "opengl/toolsutil/renderer/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+constexpr int kTile = 512;
+constexpr int kCell = 128;
+
+/// A test picture of one 512 tile: hues across, brightness up, a grey ramp
+/// along the bottom and a white disc.
+GLuint testPicture()
+{
+    std::vector<uint8_t> rgba(static_cast<size_t>(kTile) * kTile * 4);
+    for (int y = 0; y < kTile; ++y)
+        for (int x = 0; x < kTile; ++x) {
+            const float h = x / float(kTile) * 6.0f;
+            const float v = 0.25f + 0.75f * y / float(kTile);
+            float r = std::clamp(std::fabs(h - 3.0f) - 1.0f, 0.0f, 1.0f);
+            float g = std::clamp(2.0f - std::fabs(h - 2.0f), 0.0f, 1.0f);
+            float b = std::clamp(2.0f - std::fabs(h - 4.0f), 0.0f, 1.0f);
+            r = 0.3f + 0.7f * r;
+            g = 0.3f + 0.7f * g;
+            b = 0.3f + 0.7f * b;
+            if (y < 96)
+                r = g = b = x / float(kTile);
+            const float dx = x - 360.0f, dy = y - 300.0f;
+            if (dx * dx + dy * dy < 60 * 60)
+                r = g = b = 1.0f;
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * kTile + x) * 4];
+            p[0] = uint8_t(r * v * 255);
+            p[1] = uint8_t(g * v * 255);
+            p[2] = uint8_t(b * v * 255);
+            p[3] = 255;
+        }
+    return gltest::makeTexture(kTile, kTile, rgba);
+}
+
+/// Draws a tile with the current program of a dynamic shader cache.
+class EffectDrawer : public Drawer, public ImageAndTexInf {
+public:
+    explicit EffectDrawer(DynamicShadersManager& cache, std::function<void(const ShaderProgram&)> uniforms = {})
+        : m_cache(cache), m_uniforms(std::move(uniforms))
+    {
+        m_image_size = {kTile, kTile};
+    }
+    void draw(const float* vertices, int, const int32_t* texCoords, int, const uint8_t* indices, int indexCount,
+              TileIndex) override
+    {
+        const ShaderProgramWithState program = m_cache.getCurrentProgram();
+        program.use();
+        GLint locators[kLocationCount];
+        for (int i = 0; i < kLocationCount; ++i)
+            locators[i] = glLocationIsAttribute(i) ? program.getAttribLocation(glLocationName(i))
+                                                   : program.getUniformLocation(glLocationName(i));
+        setUniforms(locators);
+        glUniform1i(locators[KSamplerLoc], 0);
+        if (m_uniforms)
+            m_uniforms(program);
+        glVertexAttribPointer(locators[KVertexLoc], 3, GL_FLOAT, GL_FALSE, 0, vertices);
+        glEnableVertexAttribArray(locators[KVertexLoc]);
+        glVertexAttribPointer(locators[KTexCoordLoc], 2, GL_FIXED, GL_FALSE, 0, texCoords);
+        glEnableVertexAttribArray(locators[KTexCoordLoc]);
+        glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_BYTE, indices);
+        glDisableVertexAttribArray(locators[KVertexLoc]);
+        glDisableVertexAttribArray(locators[KTexCoordLoc]);
+    }
+
+private:
+    DynamicShadersManager& m_cache;
+    std::function<void(const ShaderProgram&)> m_uniforms;
+};
+
+class EffectPictures : public gltest::GLTest {
+protected:
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        if (IsSkipped())
+            return;
+        m_picture = testPicture();
+    }
+    void TearDown() override
+    {
+        glDeleteTextures(1, &m_picture);
+        EffectShaders::destroyInstance();
+        AdjustShaders::destroyInstance();
+        GLTest::TearDown();
+    }
+
+    /// Draws the picture through the cache's current program into the cell
+    /// (column, row) of `sheet`.
+    void drawCell(gltest::OffscreenTarget& sheet, DynamicShadersManager& cache, int column, int row,
+                  std::function<void(const ShaderProgram&)> uniforms = {})
+    {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, m_picture);
+        SingleTextureRender renderer(std::make_unique<EffectDrawer>(cache, std::move(uniforms)));
+        renderer.setTexture(m_picture, kTile, kTile, kTile, kTile);
+        renderer.setRegion(column * kCell, row * kCell, (column + 1) * kCell, (row + 1) * kCell, 0, 0);
+        renderer.render();
+    }
+
+    GLuint m_picture = 0;
+};
+
+TEST_F(EffectPictures, EveryEffectChangesThePictureInItsOwnWay)
+{
+    constexpr int kColumns = 7;
+    gltest::OffscreenTarget sheet(kColumns * kCell, 3 * kCell);
+    sheet.bind(0x161f3eff);
+    EffectShaders& effects = EffectShaders::instance();
+    int cell = 0;
+    for (int id = 0; id <= 24; ++id) {
+        if (!EffectShaders::hasDynamicShader(id))
+            continue;
+        effects.getProgram(id, {}, 0, false);  // solid: the whole picture
+        drawCell(sheet, effects.manager(), cell % kColumns, cell / kColumns);
+        ++cell;
+    }
+    // The original, last.
+    glBindTexture(GL_TEXTURE_2D, m_picture);
+    MyGL::color4ub(255, 255, 255, 255);
+    MyGL::drawTexRectx((cell % kColumns) * kCell << 16, (cell / kColumns) * kCell << 16, kCell << 16, kCell << 16, 0, 0,
+                       0, MyGL::kFixedOne, MyGL::kFixedOne, KSingleTextureProgram, 0);
+    sheet.savePng(gltest::pictureDir() / "effects.png");
+
+    // Black and white (effect 23, cell 19) is grey; sepia (7, cell 4) brown.
+    const uint32_t grey = sheet.pixel(19 % kColumns * kCell + 20, 19 / kColumns * kCell + 100);
+    EXPECT_EQ(gltest::channel(grey, 0), gltest::channel(grey, 1));
+    EXPECT_EQ(gltest::channel(grey, 1), gltest::channel(grey, 2));
+    const uint32_t brown = sheet.pixel(4 * kCell + 90, 100);
+    EXPECT_GT(gltest::channel(brown, 0), gltest::channel(brown, 1));
+    EXPECT_GT(gltest::channel(brown, 1), gltest::channel(brown, 2));
+}
+
+TEST_F(EffectPictures, ALinearGradientAppliesTheEffectAlongItsLine)
+{
+    gltest::OffscreenTarget sheet(kCell, kCell);
+    sheet.bind(0x000000ff);
+    EffectShaders& effects = EffectShaders::instance();
+    effects.getProgram(23, {}, 2, false);  // black and white through a linear gradient
+    drawCell(sheet, effects.manager(), 0, 0, [](const ShaderProgram& program) {
+        // t = 2x - 0.5: the full effect on the left quarter, none on the right one.
+        glUniform3f(program.getUniformLocation("u_mul"), 2.0f, 0.0f, -0.5f);
+        glUniform2f(program.getUniformLocation("u_in_out_strength"), 1.0f, 0.0f);
+    });
+    sheet.savePng(gltest::pictureDir() / "effect_line_gradient.png");
+    const uint32_t left = sheet.pixel(4, 100);
+    const uint32_t right = sheet.pixel(kCell - 4, 100);
+    EXPECT_NEAR(gltest::channel(left, 0), gltest::channel(left, 2), 2) << "grey on the left";
+    EXPECT_GT(std::abs(gltest::channel(right, 0) - gltest::channel(right, 2)), 60) << "colour on the right";
+}
+
+TEST_F(EffectPictures, ToneAdjustmentsFollowTheirDefines)
+{
+    gltest::OffscreenTarget sheet(4 * kCell, kCell);
+    sheet.bind(0x000000ff);
+    DynamicShadersManager& adjust = AdjustShaders::instance().manager();
+    const auto& names = AdjustShaders::defineNames();
+    auto select = [&](std::initializer_list<const char*> on) {
+        std::vector<DynamicShaderProgramState::Define> defines;
+        for (const auto& name : names) {
+            bool enabled = name == "GRADIENTMASK";
+            for (const char* wanted : on)
+                enabled |= name == wanted;
+            defines.emplace_back(name, enabled);
+        }
+        adjust.setState(DynamicShaderProgramState("dynamic_adjust_frag.fsh", defines));
+        adjust.getProgram();
+    };
+    select({"BRIGHTNESS"});
+    drawCell(sheet, adjust, 0, 0, [](const ShaderProgram& p) { glUniform1f(p.getUniformLocation("u_param_0"), 0.25f); });
+    select({"SATURATION"});
+    drawCell(sheet, adjust, 1, 0, [](const ShaderProgram& p) { glUniform1f(p.getUniformLocation("u_param_2"), 0.0f); });
+    select({"WARMTH", "CONTRAST"});
+    drawCell(sheet, adjust, 2, 0, [](const ShaderProgram& p) {
+        glUniform1f(p.getUniformLocation("u_param_3"), 1.0f);
+        glUniform1f(p.getUniformLocation("u_param_1"), 1.4f);
+    });
+    select({});
+    drawCell(sheet, adjust, 3, 0);
+    sheet.savePng(gltest::pictureDir() / "adjust.png");
+
+    const uint32_t plain = sheet.pixel(3 * kCell + 40, 60);
+    const uint32_t brighter = sheet.pixel(40, 60);
+    const uint32_t grey = sheet.pixel(kCell + 40, 60);
+    EXPECT_GT(gltest::channel(brighter, 1), gltest::channel(plain, 1) + 50);
+    EXPECT_EQ(gltest::channel(grey, 0), gltest::channel(grey, 2));
+    EXPECT_NE(gltest::channel(plain, 0), gltest::channel(plain, 2));
+}
+
+}  // namespace
