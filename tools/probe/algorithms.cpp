@@ -4,14 +4,17 @@
 #include <QImage>
 #include <QString>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "algorithms/c_image.h"
 #include "algorithms/grab_cut.h"
+#include "algorithms/magic_crop.h"
 #include "algorithms/object_removal.h"
 #include "algorithms/work_regions.h"
 #include "probe.h"
@@ -156,6 +159,52 @@ int refineCommand(std::span<char*> args)
     return savePicture(mask, args[2]);
 }
 
+int extendCommand(std::span<char*> args)
+{
+    if (args.size() != 3)
+        return probe::refuse("usage: extend IN MARGIN OUT");
+    auto picture = loadPicture(args[0]);
+    if (!picture)
+        return probe::refuse(std::string("cannot read ") + args[0]);
+    char* end = nullptr;
+    const long margin = std::strtol(args[1], &end, 10);
+    const long longest = std::max(picture->width(), picture->height());
+    if (!end || *end != '\0' || margin < 1 || margin > 2 * longest)
+        return probe::refuse("MARGIN must be a whole number of pixels from 1 to twice the picture's longer side");
+    const int m = int(margin);
+    const int cw = picture->width() + 2 * m, ch = picture->height() + 2 * m;
+    QImage canvasPicture(cw, ch, QImage::Format_RGBA8888);
+    canvasPicture.fill(Qt::transparent);
+    for (int y = 0; y < picture->height(); ++y)
+        std::memcpy(canvasPicture.scanLine(y + m) + std::size_t(m) * 4, picture->constScanLine(y),
+                    std::size_t(picture->width()) * 4);
+    CImage canvas(canvasPicture.bits(), cw, ch, false);
+    auto engine = createMagicCrop(&canvas, m, m, picture->width(), picture->height());
+    if (!engine || !engine->prepare())
+        return probe::refuse("the picture cannot be extended");
+    // Two workers take alternate steps, as in the editor.
+    std::atomic<bool> finished{false};
+    auto worker = [&](int first) {
+        bool done = false, stop = false;
+        for (int step = first; engine->runStep(step, done, stop) && !stop; step += 2) {
+        }
+        if (done)
+            finished = true;
+    };
+    std::thread a(worker, 0), b(worker, 1);
+    a.join();
+    b.join();
+    if (!finished)
+        return probe::refuse("the fill did not finish");
+    for (int y = 0; y < ch; ++y) {
+        uchar* row = canvasPicture.scanLine(y);
+        for (int x = 0; x < cw; ++x)
+            row[x * 4 + 3] = 255;
+    }
+    return savePicture(canvasPicture, args[2]);
+}
+
+const probe::Registration g_extend("extend", "IN MARGIN OUT", extendCommand);
 const probe::Registration g_remove("remove", "IN MASK OUT", removeCommand);
 const probe::Registration g_refine("refine", "IN MASK OUT", refineCommand);
 

@@ -1,0 +1,88 @@
+#include "algorithms/image_completion.h"
+
+#include <algorithm>
+
+CImageCompletion::CImageCompletion(CImage* target, const CImage* source, const CImageSegmentation* labels, int scale)
+    : m_target(target), m_source(source), m_labels(labels), m_scale(std::max(scale, 1))
+{
+}
+
+bool CImageCompletion::init(bool usePartlyKnown, bool wholeImage, bool nineRegions, int minDistance,
+                            const algorithms::Job& job)
+{
+    if (!m_source || !m_target)
+        return false;
+    if (m_labels && (m_labels->width() != m_source->width() || m_labels->height() != m_source->height()))
+        return false;
+    m_random = algorithms::Random(job.seed);
+    m_comparator = std::make_unique<CPatchColorAndDistanceComparator>(m_source, 2 * minDistance);
+    if (m_labels)
+        m_info = std::make_unique<CSegmentedImageInfo>(m_source, m_labels, m_labels->segmentCount());
+    if (wholeImage) {
+        m_minX = 0;
+        m_minY = 0;
+        m_maxX = m_source->width() - 1;
+        m_maxY = m_source->height() - 1;
+    } else {
+        if (!m_source->unknownBounds(m_minX, m_minY, m_maxX, m_maxY))
+            return false;
+        m_minX = std::max(m_minX - 7, 0);
+        m_minY = std::max(m_minY - 7, 0);
+        m_maxX = std::min(m_maxX + 7, m_source->width() - 1);
+        m_maxY = std::min(m_maxY + 7, m_source->height() - 1);
+    }
+    const IImageInfoProvider* info = m_info ? static_cast<const IImageInfoProvider*>(m_info.get()) : m_source;
+    m_search = std::make_unique<CPatchSearch>(m_comparator.get(), info, m_minX, m_minY, m_maxX, m_maxY, usePartlyKnown);
+    m_search->prepare(nineRegions, m_random);
+    return true;
+}
+
+bool CImageCompletion::searchRegion(int thresholdStep, int maxPasses, int region)
+{
+    return m_search && m_search->searchRegion(thresholdStep, maxPasses, region, m_random);
+}
+
+bool CImageCompletion::complete(int thresholdStep, bool usePartlyKnown, bool wholeImage, int minDistance,
+                                const algorithms::Job& job)
+{
+    if (!init(usePartlyKnown, wholeImage, false, minDistance, job))
+        return false;
+    for (int i = 0; i < regionCount(); ++i)
+        searchRegion(thresholdStep, 900, i);
+    return true;
+}
+
+bool CImageCompletion::applyRegion(int region)
+{
+    if (!m_search || m_search->regionCellCount(region) == 0)
+        return false;
+    const std::vector<int> weights = makePatchWeights(7, 7, m_scale);
+    const int columns = m_search->columns();
+    for (int i = 0; i < m_search->regionCellCount(region); ++i) {
+        const int index = m_search->regionCell(region, i);
+        const CPatchSearch::Cell& cell = m_search->cell(index);
+        if (cell.source == algorithms::KNoPosition || !cell.needsFill)
+            continue;
+        const int c = index % columns, r = index / columns;
+        m_target->blendPatch(m_search->originX() + 4 * c - 4, m_search->originY() + 4 * r - 4,
+                             algorithms::positionX(cell.source), algorithms::positionY(cell.source), 7, 7, weights,
+                             m_scale, m_random);
+    }
+    return true;
+}
+
+void CImageCompletion::featherImageBorder(int x, int y, int w, int h)
+{
+    m_target->featherRect(x, y, w, h, m_scale);
+}
+
+void CImageCompletion::softenHoleEdge()
+{
+    m_target->softenUnknownEdge(m_minX - 10, m_minY - 10, m_maxX - m_minX + 20, m_maxY - m_minY + 20, m_scale);
+}
+
+void CImageCompletion::markBoxKnown()
+{
+    m_target->setRectKnown(m_scale * (m_minX - 10), m_scale * (m_minY - 10), m_scale * (m_maxX + 10),
+                           m_scale * (m_maxY + 10));
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+
+#include "algorithms/algorithm_job.h"
+#include "algorithms/c_image.h"
+#include "algorithms/image_segmentation.h"
+#include "algorithms/patch_comparator.h"
+#include "algorithms/patch_search.h"
+
+/// Fills the unknown pixels of a full-size picture (the target) with patches
+/// chosen on a copy of it reduced by `scale` (the source), region by region.
+/// Target, source and labels (of the source's size, or null) must outlive it.
+/// `init` (or `complete`) comes first; region operations may then run on
+/// different threads for different regions only when the caller keeps them
+/// from running at the same time.
+class CImageCompletion {
+public:
+    CImageCompletion(CImage* target, const CImage* source, const CImageSegmentation* labels, int scale);
+
+    /// Builds the search over the whole source or the box of its unknown
+    /// pixels grown by 7. False without a source, with labels of another size,
+    /// or (without wholeImage) with nothing unknown.
+    bool init(bool usePartlyKnown, bool wholeImage, bool nineRegions, int minDistance, const algorithms::Job& job = {});
+    bool searchRegion(int thresholdStep, int maxPasses, int region);
+    int regionCount() const { return m_search ? m_search->regionCount() : 0; }
+    /// init with one region, then every region searched; false when init fails.
+    bool complete(int thresholdStep, bool usePartlyKnown, bool wholeImage, int minDistance,
+                  const algorithms::Job& job = {});
+    /// Blends the region's chosen patches into the target; false for a region
+    /// without cells.
+    bool applyRegion(int region);
+    void featherImageBorder(int x, int y, int w, int h);
+    void softenHoleEdge();
+    void markBoxKnown();
+
+private:
+    CImage* m_target;
+    const CImage* m_source;
+    const CImageSegmentation* m_labels;
+    std::unique_ptr<CSegmentedImageInfo> m_info;
+    std::unique_ptr<CPatchColorAndDistanceComparator> m_comparator;
+    std::unique_ptr<CPatchSearch> m_search;
+    int m_scale;
+    int m_minX = 0, m_minY = 0, m_maxX = 0, m_maxY = 0;
+    algorithms::Random m_random;
+};

@@ -1,0 +1,418 @@
+#include "algorithms/img_segmentation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <queue>
+#include <set>
+#include <unordered_set>
+#include <vector>
+
+#include "base/parallel.h"
+
+namespace {
+
+struct GraphEdge {
+    float weight;
+    int a;
+    int b;
+};
+
+/// Union-find over pixels with the statistics of each region at its root.
+class Forest {
+public:
+    explicit Forest(int n) : m_rank(std::size_t(n), 0), m_parent(std::size_t(n)), m_size(std::size_t(n), 1), m_count(n)
+    {
+        for (int i = 0; i < n; ++i)
+            m_parent[std::size_t(i)] = i;
+    }
+
+    int find(int x)
+    {
+        int root = x;
+        while (m_parent[std::size_t(root)] != root)
+            root = m_parent[std::size_t(root)];
+        while (m_parent[std::size_t(x)] != root) {
+            const int next = m_parent[std::size_t(x)];
+            m_parent[std::size_t(x)] = root;
+            x = next;
+        }
+        return root;
+    }
+
+    /// Joins two roots; answers the surviving root.
+    int join(int a, int b)
+    {
+        int survivor, absorbed;
+        if (m_rank[std::size_t(a)] > m_rank[std::size_t(b)]) {
+            survivor = a;
+            absorbed = b;
+        } else {
+            survivor = b;
+            absorbed = a;
+            if (m_rank[std::size_t(a)] == m_rank[std::size_t(b)])
+                ++m_rank[std::size_t(b)];
+        }
+        m_parent[std::size_t(absorbed)] = survivor;
+        m_size[std::size_t(survivor)] += m_size[std::size_t(absorbed)];
+        --m_count;
+        return survivor;
+    }
+
+    int size(int root) const { return m_size[std::size_t(root)]; }
+    int count() const { return m_count; }
+
+private:
+    std::vector<int> m_rank;
+    std::vector<int> m_parent;
+    std::vector<int> m_size;
+    int m_count;
+};
+
+void smooth(std::vector<float>& plane, int W, int H, float sigma)
+{
+    sigma = std::max(sigma, 0.01f);
+    const int L = int(std::ceil(4.0f * sigma)) + 1;
+    std::vector<float> kernel(static_cast<std::size_t>(L));
+    for (int i = 0; i < L; ++i)
+        kernel[std::size_t(i)] = std::exp(-0.5f * (i / sigma) * (i / sigma));
+    float sum = 0;
+    for (int i = 1; i < L; ++i)
+        sum += std::fabs(kernel[std::size_t(i)]);
+    sum = 2 * sum + std::fabs(kernel[0]);
+    for (float& k : kernel)
+        k /= sum;
+    auto pass = [&](const std::vector<float>& in, std::vector<float>& out, int w, int h) {
+        // Rows of `in` (w × h) convolved and written transposed into `out` (h × w).
+        base::parallelFor(0, std::size_t(h), 16, [&](std::size_t begin, std::size_t end) {
+            for (int y = int(begin); y < int(end); ++y) {
+                const float* p = &in[std::size_t(y) * w];
+                for (int x = 0; x < w; ++x) {
+                    float v = kernel[0] * p[x];
+                    for (int r = 1; r < L; ++r)
+                        v += kernel[std::size_t(r)] * (p[std::max(x - r, 0)] + p[std::min(x + r, w - 1)]);
+                    out[std::size_t(x) * h + y] = v;
+                }
+            }
+        });
+    };
+    std::vector<float> transposed(plane.size());
+    pass(plane, transposed, W, H);
+    pass(transposed, plane, H, W);
+}
+
+float luma(const std::uint8_t* p) { return 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]; }
+
+}  // namespace
+
+CImgSegmentation::CImgSegmentation()
+{
+    m_parameters = {
+        {"[01] Sigma", "0.5"},           {"[02] K", "20000"},
+        {"[03] Min", "20"},              {"[04] UseEdges", "true"},
+        {"[05] Edge sensitivity", "1"},  {"[06] Resample image", "true"},
+        {"[07] Show sel. edge", "false"}, {"[08] Show sel. area", "false"},
+        {"[09] Show sel. mask", "false"}, {"[10] Max difference", "4000"},
+        {"[11] Max Ribbing", "70"},
+    };
+}
+
+std::unique_ptr<CImage> CImgSegmentation::segment(const CImage& image, int x0, int y0, int x1, int y1, int minSize,
+                                                  bool useEdges, float sigma, float k, float, float maxDifference,
+                                                  float maxRibbing, int* segmentCount, const algorithms::Job& job)
+{
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, image.width() - 1);
+    y1 = std::min(y1, image.height() - 1);
+    if (x1 < x0 || y1 < y0)
+        return nullptr;
+    const int W = x1 - x0 + 1, H = y1 - y0 + 1;
+    const int N = W * H;
+    std::unique_ptr<CImage> edges = useEdges ? edgeImageWithAutoLevels(image, x0, y0, x1, y1) : nullptr;
+    if (job.cancelled())
+        return nullptr;
+
+    std::vector<float> planes[3];
+    for (auto& p : planes)
+        p.resize(std::size_t(N));
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            for (int c = 0; c < 3; ++c)
+                planes[c][std::size_t(y) * W + x] = image.pixel(x0 + x, y0 + y)[c];
+    for (auto& p : planes)
+        smooth(p, W, H, sigma);
+
+    std::vector<GraphEdge> graph;
+    graph.reserve(std::size_t(N) * 4);
+    auto weight = [&](int a, int b) {
+        float s = 0;
+        for (int c = 0; c < 3; ++c) {
+            const float d = planes[c][std::size_t(a)] - planes[c][std::size_t(b)];
+            s += d * d;
+        }
+        return std::sqrt(s);
+    };
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const int a = y * W + x;
+            if (x < W - 1)
+                graph.push_back({weight(a, a + 1), a, a + 1});
+            if (y < H - 1)
+                graph.push_back({weight(a, a + W), a, a + W});
+            if (x < W - 1 && y < H - 1)
+                graph.push_back({weight(a, a + W + 1), a, a + W + 1});
+            if (x < W - 1 && y > 0)
+                graph.push_back({weight(a, a - W + 1), a, a - W + 1});
+        }
+    if (job.cancelled())
+        return nullptr;
+
+    std::sort(graph.begin(), graph.end(), [](const GraphEdge& l, const GraphEdge& r) { return l.weight < r.weight; });
+    Forest forest(N);
+    std::vector<float> threshold(std::size_t(N), k);
+    std::vector<double> sums[3];
+    std::vector<float> brightness(std::size_t(N), 0.0f);
+    for (int c = 0; c < 3; ++c)
+        sums[c].resize(std::size_t(N));
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const std::size_t i = std::size_t(y) * W + x;
+            const std::uint8_t* p = image.pixel(x0 + x, y0 + y);
+            for (int c = 0; c < 3; ++c)
+                sums[c][i] = p[c];
+            if (edges)
+                brightness[i] = std::clamp(luma(edges->pixel(x, y)), 0.0f, 255.0f);
+        }
+    auto absorb = [&](int survivor, int absorbed) {
+        for (int c = 0; c < 3; ++c)
+            sums[c][std::size_t(survivor)] += sums[c][std::size_t(absorbed)];
+        brightness[std::size_t(survivor)] += brightness[std::size_t(absorbed)];
+    };
+    auto merge = [&](int a, int b) {
+        const int survivor = forest.join(a, b);
+        absorb(survivor, survivor == a ? b : a);
+        return survivor;
+    };
+    auto mean = [&](int root, int c) { return float(sums[c][std::size_t(root)] / forest.size(root)); };
+    for (const GraphEdge& e : graph) {
+        const int a = forest.find(e.a), b = forest.find(e.b);
+        if (a == b)
+            continue;
+        float d2 = 0;
+        for (int c = 0; c < 3; ++c) {
+            const float d = mean(a, c) - mean(b, c);
+            d2 += d * d;
+        }
+        const float d = std::sqrt(d2);
+        if (d > threshold[std::size_t(a)] || d > threshold[std::size_t(b)])
+            continue;
+        const int ba = int(brightness[std::size_t(a)] / float(forest.size(a)));
+        const int bb = int(brightness[std::size_t(b)] / float(forest.size(b)));
+        const float allowed = maxDifference / float(std::max(ba, bb));
+        if (!(float(std::abs(ba - bb)) <= allowed))
+            continue;
+        const int survivor = merge(a, b);
+        threshold[std::size_t(survivor)] = e.weight + k / float(forest.size(survivor));
+    }
+    if (job.cancelled())
+        return nullptr;
+
+    // Adjacent regions whose mean colours are closer than maxRibbing merge,
+    // the closest pair first.
+    {
+        std::vector<std::unordered_set<int>> neighbours(static_cast<std::size_t>(N));
+        for (const GraphEdge& e : graph) {
+            const int a = forest.find(e.a), b = forest.find(e.b);
+            if (a == b)
+                continue;
+            neighbours[std::size_t(a)].insert(b);
+            neighbours[std::size_t(b)].insert(a);
+        }
+        struct Link {
+            float distance;
+            int a, b;
+            bool operator>(const Link& o) const { return distance > o.distance; }
+        };
+        std::priority_queue<Link, std::vector<Link>, std::greater<>> queue;
+        auto distance2 = [&](int a, int b) {
+            float d2 = 0;
+            for (int c = 0; c < 3; ++c) {
+                const float d = mean(a, c) - mean(b, c);
+                d2 += d * d;
+            }
+            return d2;
+        };
+        const float limit = maxRibbing * maxRibbing;
+        auto offer = [&](int a, int b) {
+            const float d = distance2(a, b);
+            if (d <= limit)
+                queue.push({d, a, b});
+        };
+        for (int a = 0; a < N; ++a)
+            for (int b : neighbours[std::size_t(a)])
+                if (a < b)
+                    offer(a, b);
+        // Links keep the distance they were entered with; one whose regions
+        // changed since is measured again when it comes up.
+        while (!queue.empty()) {
+            const Link link = queue.top();
+            queue.pop();
+            const int a = forest.find(link.a), b = forest.find(link.b);
+            if (a == b)
+                continue;
+            const float d = distance2(a, b);
+            if (d > link.distance + 1e-3f || a != link.a || b != link.b) {
+                if (d <= limit && (d > link.distance + 1e-3f || a != link.a || b != link.b))
+                    queue.push({d, a, b});
+                continue;
+            }
+            const int survivor = merge(a, b);
+            const int absorbed = survivor == a ? b : a;
+            auto& mine = neighbours[std::size_t(survivor)];
+            for (int j : neighbours[std::size_t(absorbed)]) {
+                if (j == survivor)
+                    continue;
+                auto& theirs = neighbours[std::size_t(j)];
+                theirs.erase(absorbed);
+                theirs.insert(survivor);
+                if (mine.insert(j).second)
+                    offer(survivor, j);
+            }
+            mine.erase(absorbed);
+            neighbours[std::size_t(absorbed)] = {};
+        }
+    }
+
+    for (const GraphEdge& e : graph) {
+        const int a = forest.find(e.a), b = forest.find(e.b);
+        if (a != b && (forest.size(a) < minSize || forest.size(b) < minSize))
+            merge(a, b);
+    }
+    if (segmentCount)
+        *segmentCount = forest.count();
+
+    // Every region gets its own colour.
+    algorithms::Random random(job.seed);
+    std::vector<std::uint32_t> colour(std::size_t(N), 0);
+    std::unordered_set<std::uint32_t> used;
+    auto out = std::make_unique<CImage>(W, H);
+    for (int i = 0; i < N; ++i) {
+        const int root = forest.find(i);
+        if (colour[std::size_t(root)] == 0) {
+            std::uint32_t c;
+            do {
+                c = std::uint32_t(random.next()) & 0xFFFFFFu;
+            } while (c == 0 || !used.insert(c).second);
+            colour[std::size_t(root)] = c;
+        }
+        std::uint8_t* p = out->pixel(i % W, i / W);
+        const std::uint32_t c = colour[std::size_t(root)];
+        p[0] = std::uint8_t(c >> 16);
+        p[1] = std::uint8_t(c >> 8);
+        p[2] = std::uint8_t(c);
+        p[3] = 255;
+    }
+    return out;
+}
+
+std::unique_ptr<CImage> edgeImageWithAutoLevels(const CImage& image, int x0, int y0, int x1, int y1)
+{
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, image.width() - 1);
+    y1 = std::min(y1, image.height() - 1);
+    if (x1 < x0 || y1 < y0)
+        return nullptr;
+    const int W = x1 - x0 + 1, H = y1 - y0 + 1;
+    auto out = std::make_unique<CImage>(W, H);
+    auto at = [&](int x, int y, int c) { return int(image.pixel(x0 + x, y0 + y)[c]); };
+    for (int y = 1; y + 1 < H; ++y)
+        for (int x = 1; x + 1 < W; ++x) {
+            std::uint8_t* d = out->pixel(x, y);
+            for (int c = 0; c < 3; ++c) {
+                const int gy = at(x - 1, y - 1, c) + at(x, y - 1, c) + at(x + 1, y - 1, c) - at(x - 1, y + 1, c) -
+                               at(x, y + 1, c) - at(x + 1, y + 1, c);
+                const int gx = at(x - 1, y - 1, c) + at(x - 1, y, c) + at(x - 1, y + 1, c) - at(x + 1, y - 1, c) -
+                               at(x + 1, y, c) - at(x + 1, y + 1, c);
+                // A strong edge stays strong rather than wrapping around.
+                d[c] = std::uint8_t(std::min(int((std::abs(gx) + std::abs(gy)) * 0.5), 255));
+            }
+            d[3] = 255;
+        }
+    if (H >= 3) {
+        std::memcpy(out->pixel(0, 0), out->pixel(0, 1), std::size_t(W) * 4);
+        std::memcpy(out->pixel(0, H - 1), out->pixel(0, H - 2), std::size_t(W) * 4);
+    }
+    if (W >= 3)
+        for (int y = 1; y < H; ++y) {
+            std::memcpy(out->pixel(0, y), out->pixel(1, y), 4);
+            std::memcpy(out->pixel(W - 1, y), out->pixel(W - 2, y), 4);
+        }
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            out->pixel(x, y)[3] = 255;
+    stretchLumaLevels(out.get());
+    return out;
+}
+
+bool stretchLumaLevels(CImage* image)
+{
+    if (!image || image->width() <= 0 || image->height() <= 0)
+        return false;
+    const int W = image->width(), H = image->height();
+    const long P = long(W) * H / 100;
+    long histogram[256] = {};
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const std::uint8_t* p = image->pixel(x, y);
+            ++histogram[(306 * p[0] + 601 * p[1] + 117 * p[2]) >> 10];
+        }
+    int lo = 255, hi = 0;
+    for (long run = 0, v = 0; v < 256; ++v) {
+        run += histogram[v];
+        if (run > P) {
+            lo = int(v);
+            break;
+        }
+    }
+    for (long run = 0, v = 255; v >= 1; --v) {
+        run += histogram[v];
+        if (run > P) {
+            hi = int(v);
+            break;
+        }
+    }
+    if (lo == hi) {
+        for (lo = 0; lo < 255 && histogram[lo] == 0; ++lo) {
+        }
+        for (hi = 255; hi > 0 && histogram[hi] == 0; --hi) {
+        }
+    }
+    if (lo >= hi)
+        return false;
+    int table[256];
+    for (int v = 0; v < 256; ++v)
+        table[v] = v < lo ? 0 : (v > hi ? 255 : 254 * (v - lo) / (hi - lo));
+    auto clampByte = [](float v) { return std::clamp(v, 0.0f, 255.0f); };
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            std::uint8_t* p = image->pixel(x, y);
+            const float Y = std::clamp(std::trunc(0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]), 0.0f, 255.0f);
+            const int h = table[int(Y)];
+            if (h <= 30) {
+                p[0] = p[1] = p[2] = 0;
+                continue;
+            }
+            const float cr = std::min(clampByte((p[0] - Y) * 0.713f + 128.0f), 255.0f) - 128.0f;
+            const float cb = std::min(clampByte((p[2] - Y) * 0.565f + 128.0f), 255.0f) - 128.0f;
+            const float r = clampByte(h + 1.403f * std::min(cr, 127.0f));
+            const float g = clampByte(h - 0.344f * std::min(cb, 127.0f) - 0.714f * std::min(cr, 127.0f));
+            const float b = clampByte(h + 1.77f * std::min(cb, 127.0f));
+            p[0] = std::uint8_t(r);
+            p[1] = std::uint8_t(g);
+            p[2] = std::uint8_t(b);
+        }
+    return true;
+}

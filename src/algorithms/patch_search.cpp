@@ -1,0 +1,385 @@
+#include "algorithms/patch_search.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+#include "base/parallel.h"
+
+namespace {
+
+using namespace algorithms;
+
+constexpr int KStep = 4;
+constexpr int KKnownQuality = 10000;
+constexpr int KPartlyKnownQuality = 9000;
+constexpr int KStartThreshold = 10000;
+constexpr int KCandidateMargin = 100;
+constexpr int KCacheMargin = 50;
+constexpr std::int64_t KThinningArea = 80001;
+constexpr int KCostliestCount = 10;
+
+struct Neighbour {
+    int dc, dr;  // in cells
+    int weight;
+};
+// The order in which costs are summed and neighbours are tried.
+constexpr std::array<Neighbour, 8> KNeighbours = {
+    {{-1, 0, 1}, {1, 0, 1}, {0, -1, 1}, {0, 1, 1}, {-1, -1, 3}, {-1, 1, 3}, {1, -1, 3}, {1, 1, 3}}};
+
+int clampCost(std::int64_t v) { return int(std::min<std::int64_t>(v, KWorstCost)); }
+
+}  // namespace
+
+CPatchSearch::CPatchSearch(IPatchComparator* comparator, const IImageInfoProvider* info, int minX, int minY, int maxX,
+                           int maxY, bool usePartlyKnown)
+    : m_comparator(comparator), m_info(info), m_width(info->width()), m_height(info->height()),
+      m_known(info->width(), info->height(), [info](int x, int y) { return info->isPixelKnown(x, y); })
+{
+    m_originX = minX;
+    m_originY = minY;
+    const int maxXc = std::min(minX + KStep * ((maxX - minX + KStep - 1) / KStep), m_width - 1);
+    const int maxYc = std::min(minY + KStep * ((maxY - minY + KStep - 1) / KStep), m_height - 1);
+    if (maxXc - m_originX < KStep || maxYc - m_originY < KStep)
+        return;  // too small a box: no grid, every search does nothing
+    m_maxX = m_originX + KStep * ((maxXc - m_originX) / KStep);
+    m_maxY = m_originY + KStep * ((maxYc - m_originY) / KStep);
+    m_columns = (m_maxX - m_originX) / KStep + 3;
+    m_rows = (m_maxY - m_originY) / KStep + 3;
+    m_cells.resize(std::size_t(m_columns) * m_rows);
+    for (int r = 0; r < m_rows; ++r)
+        for (int c = 0; c < m_columns; ++c) {
+            Cell& cell = *cellAt(c, r);
+            const int x = cellX(c), y = cellY(r);
+            cell = Cell{};
+            if (x < m_originX || x > m_maxX || y < m_originY || y > m_maxY) {
+                cell.outside = true;
+                cell.distance = 0;
+                continue;
+            }
+            const bool unknown = m_known.unknownCount(x, y, 7, 7) > 0;
+            cell.needsFill = unknown && !known(x - 1, y, 7, 7) && !known(x, y - 1, 7, 7) && !known(x + 1, y, 7, 7) &&
+                             !known(x, y + 1, 7, 7);
+            cell.partlyKnown = usePartlyKnown && cell.needsFill && info->isRectCovered(x, y, 7, 7);
+            cell.quality = !cell.needsFill ? KKnownQuality : (cell.partlyKnown ? KPartlyKnownQuality : 0);
+            cell.dirty = cell.costly = cell.needsFill;
+            cell.distance = cell.needsFill ? KWorstCost : 0;
+        }
+}
+
+void CPatchSearch::buildTree(Random& random)
+{
+    const int x0 = std::max(m_originX - KCandidateMargin, 7), x1 = std::min(m_maxX + KCandidateMargin, m_width - 15);
+    const int y0 = std::max(m_originY - KCandidateMargin, 7), y1 = std::min(m_maxY + KCandidateMargin, m_height - 15);
+    const int columns = std::max(x1 - x0 + 1, 0), rows = std::max(y1 - y0 + 1, 0);
+    m_tree = std::make_unique<CPatchTree>(columns * rows, std::max(m_info->segmentCount(), 1), m_comparator);
+    const bool thin = std::int64_t(rows - 1) * (columns - 1) >= KThinningArea;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            if (thin && random.next() % 3 != 0)
+                continue;
+            if (known(x - 7, y - 7, 21, 21))
+                m_tree->insert(packPosition(x, y), 0);
+        }
+    m_tree->finalize(7);
+}
+
+void CPatchSearch::prepare(bool nineRegions, Random& random)
+{
+    if (!isBuilt())
+        return;
+    buildTree(random);
+    m_tree->setCacheWindow(std::max(m_originX - KCacheMargin, 0), std::max(m_originY - KCacheMargin, 0),
+                           std::min(m_maxX - m_originX + 2 * KCacheMargin, m_width),
+                           std::min(m_maxY - m_originY + 2 * KCacheMargin, m_height));
+
+    // Seeds: known cells at the rim and partly known cells look for their match.
+    std::vector<int> seeds;
+    for (int r = 0; r < m_rows; ++r)
+        for (int c = 0; c < m_columns; ++c) {
+            const Cell& cell = *cellAt(c, r);
+            if (cell.outside)
+                continue;
+            bool rim = false;
+            if (!cell.needsFill)
+                for (int k = 0; k < 4; ++k) {
+                    const Cell* n = cellAt(c + KNeighbours[std::size_t(k)].dc, r + KNeighbours[std::size_t(k)].dr);
+                    rim = rim || (n && n->needsFill);
+                }
+            if (rim || cell.partlyKnown)
+                seeds.push_back(r * m_columns + c);
+        }
+    const std::uint32_t seedBase = std::uint32_t(random.next());
+    base::parallelFor(0, seeds.size(), 4, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const int index = seeds[i];
+            Random local(seedBase + std::uint32_t(index));
+            const int px = std::min(cellX(index % m_columns), m_width - 7);
+            const int py = std::min(cellY(index / m_columns), m_height - 7);
+            const int tries[5][2] = {{px, py}, {px - 1, py}, {px + 1, py}, {px, py - 1}, {px, py + 1}};
+            int source = KNoPosition;
+            for (const auto& t : tries)
+                if (known(t[0], t[1], 7, 7)) {
+                    const int q = packPosition(t[0], t[1]);
+                    source = m_tree->nearest(q, q, 0, nullptr, local);
+                    break;
+                }
+            m_cells[std::size_t(index)].source = source;
+        }
+    });
+
+    int kc0 = m_columns, kc1 = -1, kr0 = m_rows, kr1 = -1;
+    for (int r = 0; r < m_rows; ++r)
+        for (int c = 0; c < m_columns; ++c) {
+            const Cell& cell = *cellAt(c, r);
+            if (!cell.outside && cell.quality == KKnownQuality) {
+                kc0 = std::min(kc0, c);
+                kc1 = std::max(kc1, c);
+                kr0 = std::min(kr0, r);
+                kr1 = std::max(kr1, r);
+            }
+        }
+    static constexpr int KRegionOf[9] = {5, 1, 6, 3, 0, 4, 7, 2, 8};
+    const bool nine = nineRegions && kc1 >= 0;
+    m_regions.assign(nine ? 9 : 1, {});
+    for (int r = 0; r < m_rows; ++r)
+        for (int c = 0; c < m_columns; ++c) {
+            const Cell& cell = *cellAt(c, r);
+            if (cell.outside || cell.quality >= KKnownQuality)
+                continue;
+            int region = 0;
+            if (nine) {
+                const int colClass = c < kc0 ? 0 : (c > kc1 ? 2 : 1);
+                const int rowClass = r < kr0 ? 0 : (r > kr1 ? 2 : 1);
+                region = KRegionOf[3 * rowClass + colClass];
+            }
+            m_regions[std::size_t(region)].push_back(r * m_columns + c);
+        }
+    m_thresholds.assign(m_regions.size(), KStartThreshold);
+}
+
+int CPatchSearch::confidence(int c, int r)
+{
+    std::array<int, 4> q{};
+    for (int k = 0; k < 4; ++k) {
+        const Cell* n = cellAt(c + KNeighbours[std::size_t(k)].dc, r + KNeighbours[std::size_t(k)].dr);
+        q[std::size_t(k)] = n ? n->quality : 0;
+    }
+    std::sort(q.begin(), q.end());
+    if (q[3] < 1)
+        return 0;
+    return std::max(q[3] - 10, q[2] - 1);
+}
+
+std::int64_t CPatchSearch::cellCost(int index, int source, std::int64_t bound) const
+{
+    const int c = index % m_columns, r = index / m_columns;
+    const int sx = positionX(source), sy = positionY(source);
+    auto term = [&](const Neighbour& nb) -> std::int64_t {
+        const int nc = c + nb.dc, nr = r + nb.dr;
+        if (nc < 0 || nr < 0 || nc >= m_columns || nr >= m_rows)
+            return 0;
+        const Cell& n = m_cells[std::size_t(nr) * m_columns + nc];
+        const int dx = KStep * nb.dc, dy = KStep * nb.dr;
+        if (n.outside || n.source == KNoPosition || n.source == packPosition(sx + dx, sy + dy))
+            return 0;
+        const int ex = positionX(n.source), ey = positionY(n.source);
+        const std::uint64_t D = m_comparator->patchDifference(sx + std::max(dx, 0), sy + std::max(dy, 0),
+                                                              ex + std::max(-dx, 0), ey + std::max(-dy, 0),
+                                                              7 - std::abs(dx), 7 - std::abs(dy));
+        const bool near = std::abs(ex - sx) + std::abs(ey - sy) < KStep;
+        return std::int64_t(near ? 10 * D : D) * nb.weight;
+    };
+    std::int64_t sum = term(KNeighbours[0]);
+    const std::int64_t dx = cellX(c) - sx, dy = cellY(r) - sy;
+    sum += dx * dx + dy * dy;
+    if (sum > bound)
+        return sum;
+    for (std::size_t k = 1; k < KNeighbours.size(); ++k) {
+        sum += term(KNeighbours[k]);
+        if (k + 1 < KNeighbours.size() && sum > bound)
+            return sum;
+    }
+    return sum;
+}
+
+void CPatchSearch::reevaluate(int index)
+{
+    Cell& cell = m_cells[std::size_t(index)];
+    cell.distance = clampCost(cellCost(index, cell.source, std::numeric_limits<std::int64_t>::max()));
+    cell.quality = confidence(index % m_columns, index / m_columns);
+}
+
+bool CPatchSearch::tryCandidate(int index, int candidate)
+{
+    Cell& cell = m_cells[std::size_t(index)];
+    const std::int64_t cost = cellCost(index, candidate, cell.distance);
+    if (cost >= cell.distance)
+        return false;
+    cell.source = candidate;
+    cell.distance = clampCost(cost);
+    cell.quality = confidence(index % m_columns, index / m_columns);
+    return true;
+}
+
+void CPatchSearch::refineCell(int index, Random& random)
+{
+    const int c = index % m_columns, r = index / m_columns;
+    Cell& cell = m_cells[std::size_t(index)];
+    const int before = cell.source;
+    if (cell.source != KNoPosition) {
+        if (cell.dirty)
+            reevaluate(index);
+        const int rnd = random.next();
+        int x = positionX(cell.source) + ((rnd & 1) == 0 ? 1 : -1);
+        int y = positionY(cell.source) + (rnd <= 1 ? 1 : -1);
+        x = std::max(x, 0);
+        y = std::max(y, 0);
+        if (x >= m_width - 7)
+            x = m_width - 8;
+        if (y >= m_height - 7)
+            y = m_height - 8;
+        // A jitter onto unknown pixels would copy emptiness into the fill.
+        if (known(x, y, 7, 7)) {
+            cell.source = packPosition(x, y);
+            reevaluate(index);
+        }
+    }
+    if (cell.source != KNoPosition) {
+        static constexpr int KShifts[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+        const int sx = positionX(cell.source), sy = positionY(cell.source);
+        for (const auto& s : KShifts)
+            if (known(sx + s[0], sy + s[1], 7, 7))
+                tryCandidate(index, packPosition(sx + s[0], sy + s[1]));
+    }
+    for (const Neighbour& nb : KNeighbours) {
+        const int nc = c + nb.dc, nr = r + nb.dr;
+        if (nc < 0 || nr < 0 || nc >= m_columns || nr >= m_rows)
+            continue;
+        const Cell& n = m_cells[std::size_t(nr) * m_columns + nc];
+        if (n.outside || n.source == KNoPosition)
+            continue;
+        const int dx = KStep * nb.dc, dy = KStep * nb.dr;
+        const int ex = positionX(n.source), ey = positionY(n.source);
+        const int g = m_info->segmentAt(ex + 3, ey + 3);
+        const int cx = ex - dx, cy = ey - dy;
+        if (known(cx, cy, 7, 7) && m_info->segmentAt(cx, cy) == g && m_info->segmentAt(cx + 6, cy) == g &&
+            m_info->segmentAt(cx, cy + 6) == g && m_info->segmentAt(cx + 6, cy + 6) == g) {
+            tryCandidate(index, packPosition(cx, cy));
+            continue;
+        }
+        const int m = m_tree->nearest(n.source, n.source, 0, nullptr, random);
+        if (m != KNoPosition && known(positionX(m) - dx, positionY(m) - dy, 7, 7))
+            tryCandidate(index, packPosition(positionX(m) - dx, positionY(m) - dy));
+    }
+    if (cell.costly && cell.source == before) {
+        auto clear = [](Cell& target) {
+            target.source = KNoPosition;
+            target.distance = KWorstCost;
+            target.quality = 0;
+        };
+        if (cell.quality <= KKnownQuality - 1)
+            clear(cell);
+        for (int k = 0; k < 4; ++k) {
+            Cell* n = cellAt(c + KNeighbours[std::size_t(k)].dc, r + KNeighbours[std::size_t(k)].dr);
+            if (n && !n->outside && n->quality <= KKnownQuality - 1)
+                clear(*n);
+        }
+        cell.source = KNoPosition;
+        cell.distance = KWorstCost;
+        cell.quality = 0;
+    }
+    cell.costly = false;
+    const bool onlyY = positionX(cell.source) == positionX(before) && positionY(cell.source) != positionY(before);
+    if (!onlyY)
+        for (int k = 0; k < 4; ++k)
+            if (Cell* n = cellAt(c + KNeighbours[std::size_t(k)].dc, r + KNeighbours[std::size_t(k)].dr))
+                n->dirty = true;
+    cell.dirty = false;
+}
+
+int CPatchSearch::fillPass(int region, int threshold, Random& random)
+{
+    const std::vector<int>& cells = m_regions[std::size_t(region)];
+    auto wanted = [&](int index) {
+        const Cell& cell = m_cells[std::size_t(index)];
+        return cell.costly || cell.dirty || cell.source == KNoPosition;
+    };
+    for (const int index : cells)
+        if (wanted(index) && confidence(index % m_columns, index / m_columns) >= threshold)
+            refineCell(index, random);
+    int open = 0;
+    for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
+        const int index = *it;
+        if (!wanted(index))
+            continue;
+        if (confidence(index % m_columns, index / m_columns) < threshold) {
+            ++open;
+            continue;
+        }
+        refineCell(index, random);
+        if (m_cells[std::size_t(index)].source == KNoPosition)
+            ++open;
+    }
+    return open;
+}
+
+void CPatchSearch::closingPass(int region, int threshold, Random& random)
+{
+    const std::vector<int>& cells = m_regions[std::size_t(region)];
+    auto visit = [&](int index) {
+        if (m_cells[std::size_t(index)].source == KNoPosition &&
+            confidence(index % m_columns, index / m_columns) >= threshold)
+            refineCell(index, random);
+    };
+    for (const int index : cells)
+        visit(index);
+    for (auto it = cells.rbegin(); it != cells.rend(); ++it)
+        visit(*it);
+}
+
+void CPatchSearch::markCostliest(int region)
+{
+    std::vector<int> kept;
+    for (const int index : m_regions[std::size_t(region)]) {
+        const Cell& cell = m_cells[std::size_t(index)];
+        if (cell.source == KNoPosition)
+            continue;
+        if (int(kept.size()) < KCostliestCount) {
+            kept.push_back(index);
+            continue;
+        }
+        auto lowest = std::min_element(kept.begin(), kept.end(), [&](int a, int b) {
+            return m_cells[std::size_t(a)].distance < m_cells[std::size_t(b)].distance;
+        });
+        if (cell.distance > m_cells[std::size_t(*lowest)].distance)
+            *lowest = index;
+    }
+    for (const int index : kept)
+        m_cells[std::size_t(index)].costly = true;
+}
+
+bool CPatchSearch::searchRegion(int thresholdStep, int maxPasses, int region, Random& random)
+{
+    if (!m_tree || region < 0 || region >= regionCount())
+        return false;
+    int& threshold = m_thresholds[std::size_t(region)];
+    bool allAbove10 = true;
+    int settled = -1;
+    bool early = false;
+    for (int pass = 0; pass < maxPasses; ++pass) {
+        threshold -= thresholdStep;
+        const int open = fillPass(region, threshold, random);
+        if (allAbove10)
+            markCostliest(region);
+        allAbove10 = allAbove10 && open > 10;
+        if (settled < 0 && open <= 5)
+            settled = pass;
+        if (settled >= 0 && pass == settled + 3) {
+            early = true;
+            break;
+        }
+    }
+    closingPass(region, threshold, random);
+    return early;
+}

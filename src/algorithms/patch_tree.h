@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "algorithms/algorithm_job.h"
+#include "algorithms/patch_comparator.h"
+
+/// A k-d style tree over the comparator's patch features with small buckets,
+/// answering best-match queries under the comparator's distance. Queries
+/// inside the cache window remember their three best matches and answer one
+/// of them at random afterwards. Insertion is for one thread; `nearest` may be
+/// called from several threads at once (the cache has its own lock).
+class CPatchTree {
+public:
+    CPatchTree(int capacity, int rootCount, const IPatchComparator* comparator);
+
+    /// False when the capacity is used up.
+    bool insert(int position, int root);
+    /// Splits every bucket holding more than `maxBucket` items where possible.
+    void finalize(int maxBucket);
+    void setCacheWindow(int x0, int y0, int w, int h);
+    /// The best match for `query` filling at `origin`, or KNoPosition.
+    int nearest(int query, int origin, int root, int* distance, algorithms::Random& random);
+
+    int size() const { return int(m_items.size()); }
+
+private:
+    static constexpr int KNone = -1;
+    struct Node {
+        int child[2] = {KNone, KNone};
+        int head = KNone;
+        int count = 0;
+        int capacity = 20;
+        int feature = 0;
+        int split = 0;
+        bool isLeaf() const { return child[0] == KNone; }
+    };
+    struct Item {
+        int position = 0;
+        int next = KNone;
+    };
+    struct Best {
+        std::array<int, 3> position{0, 0, 0};
+        std::array<int, 3> distance{algorithms::KWorstCost, algorithms::KWorstCost, algorithms::KWorstCost};
+    };
+
+    void insertBelow(int node, int item);
+    bool split(int node);
+    void searchOne(int node, int query, int origin, std::int64_t lower, int& best, int& bestPosition) const;
+    void searchThree(int node, int query, int origin, std::int64_t lower, Best& best) const;
+
+    const IPatchComparator* m_comparator;
+    int m_capacity;
+    std::vector<Node> m_nodes;
+    std::vector<Item> m_items;
+    int m_cacheX = 0, m_cacheY = 0, m_cacheW = 0, m_cacheH = 0;
+    std::vector<std::array<int, 3>> m_cache;
+    std::mutex m_cacheLock;
+};

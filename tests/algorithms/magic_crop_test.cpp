@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "algorithms/magic_crop.h"
+#include "scenes.h"
+
+namespace {
+
+/// A canvas with the scene's photo in the middle and `margin` empty pixels around.
+struct Canvas {
+    scenes::Scene picture;
+    int margin;
+};
+
+Canvas canvasAround(const scenes::Scene& photo, int margin)
+{
+    Canvas c{scenes::Scene{photo.width + 2 * margin, photo.height + 2 * margin, photo.horizon + margin, {}}, margin};
+    c.picture.pixels.assign(std::size_t(c.picture.width) * c.picture.height * 4, 0);
+    for (int y = 0; y < photo.height; ++y)
+        std::copy_n(photo.at(0, y), std::size_t(photo.width) * 4, c.picture.at(margin, y + margin));
+    return c;
+}
+
+/// Runs the engine as the editor does: prepare, then two workers on alternate steps.
+bool fill(Canvas& c, const algorithms::Job& job)
+{
+    CImage image(c.picture.pixels.data(), c.picture.width, c.picture.height, false);
+    const int photoW = c.picture.width - 2 * c.margin, photoH = c.picture.height - 2 * c.margin;
+    auto engine = createMagicCrop(&image, c.margin, c.margin, photoW, photoH, job);
+    if (!engine || !engine->prepare())
+        return false;
+    std::atomic<bool> finished{false};
+    auto worker = [&](int first) {
+        bool done = false, stop = false;
+        for (int step = first; engine->runStep(step, done, stop) && !stop; step += 2) {
+        }
+        if (done)
+            finished = true;
+    };
+    std::thread a(worker, 0), b(worker, 1);
+    a.join();
+    b.join();
+    bool done = false, stop = false;
+    EXPECT_FALSE(engine->runStep(CMagicCropInterface::KStepCount, done, stop));
+    return finished;
+}
+
+class MagicCropSeeds : public testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(MagicCropSeeds, FillsEverythingKeepsSkyAboveGroundAndThePhotoInside)
+{
+    const std::uint32_t seed = GetParam();
+    const scenes::Scene photo = scenes::makeScene(300, 200, 80 + int(seed % 3) * 15, seed);
+    Canvas c = canvasAround(photo, 40);
+    algorithms::Job job;
+    job.seed = seed;
+    double last = -1;
+    bool monotonic = true;
+    job.progress = base::ProgressRange([&](double v) {
+        monotonic = monotonic && v >= last;
+        last = v;
+    });
+    ASSERT_TRUE(fill(c, job));
+    EXPECT_TRUE(monotonic);
+    EXPECT_DOUBLE_EQ(last, 1.0);
+
+    const scenes::Scene& out = c.picture;
+    long empty = 0, wrongSide = 0, counted = 0, changedInside = 0;
+    const int p = 7 * (std::max(out.width, out.height) / 400 + 1);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            const std::uint8_t* px = out.at(x, y);
+            empty += px[3] == 0;
+            const bool inPhoto = x >= c.margin && y >= c.margin && x < c.margin + photo.width &&
+                                 y < c.margin + photo.height;
+            if (inPhoto) {
+                // The interior, beyond one patch from the photo's edge, is the photo.
+                const int ix = x - c.margin, iy = y - c.margin;
+                if (ix >= p && iy >= p && ix < photo.width - p && iy < photo.height - p)
+                    for (int ch = 0; ch < 3; ++ch)
+                        changedInside += px[ch] != photo.at(ix, iy)[ch];
+                continue;
+            }
+            const int rows = std::abs(y - out.horizon);
+            if (rows < 6)
+                continue;
+            ++counted;
+            const bool sky = px[2] - px[0] > 60;
+            wrongSide += (y < out.horizon) != sky;
+        }
+    EXPECT_EQ(empty, 0);
+    EXPECT_EQ(changedInside, 0);
+    EXPECT_LT(double(wrongSide) / counted, 0.02);
+
+    // The new area has texture like the photo's, not a flat or smeared fill.
+    scenes::Mask added(std::size_t(out.width) * out.height, 0);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+            added[std::size_t(y) * out.width + x] = !(x >= c.margin && y >= c.margin &&
+                                                      x < c.margin + photo.width && y < c.margin + photo.height);
+    const auto distance = scenes::distanceToHole(out, added);
+    Canvas flat = c;
+    flat.picture = scenes::flatFill(out, added, distance);
+    for (const scenes::Scene* candidate : {&out, static_cast<const scenes::Scene*>(&flat.picture)}) {
+        const double inside = scenes::textureEnergy(*candidate, distance, 8, 60);
+        const double outside = scenes::textureEnergy(*candidate, distance, 0, 0);
+        const double ratio = inside > 0 ? outside / inside : 0;
+        if (candidate == &out) {
+            EXPECT_GE(ratio, 0.5);
+            EXPECT_LE(ratio, 1.5);
+        } else {
+            EXPECT_LT(ratio, 0.5);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, MagicCropSeeds, testing::Values(1u, 2u, 3u));
+
+TEST(MagicCrop, CancellingLeavesThePicture)
+{
+    const scenes::Scene photo = scenes::makeScene(200, 150, 70, 4);
+    Canvas c = canvasAround(photo, 30);
+    const scenes::Scene before = c.picture;
+    std::atomic<bool> cancel{true};
+    EXPECT_FALSE(fill(c, {&cancel, {}, 1}));
+    EXPECT_EQ(c.picture.pixels, before.pixels);
+}
+
+TEST(MagicCrop, ASmallPhotoSoftensTheHoleEdgeAndStillFills)
+{
+    const scenes::Scene photo = scenes::makeScene(120, 90, 40, 5);
+    Canvas c = canvasAround(photo, 20);
+    ASSERT_TRUE(fill(c, {}));
+    for (std::size_t i = 0; i < c.picture.pixels.size(); i += 4)
+        ASSERT_NE(c.picture.pixels[i + 3], 0);
+}
+
+}  // namespace
