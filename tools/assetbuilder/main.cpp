@@ -32,7 +32,7 @@ namespace {
 using namespace assetbuilder;
 
 // Changing how pictures are drawn changes this, which makes every picture anew.
-constexpr const char* kRendererVersion = "pictures 1";
+constexpr const char* kRendererVersion = "pictures 2";
 constexpr double kScales[] = {1.0, 2.0};
 
 struct Options {
@@ -73,7 +73,7 @@ QByteArray pngBytes(const QImage& image)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
-    writer.setCompression(9);
+    writer.setQuality(0);  // for PNG: the strongest compression
     if (!writer.write(image.convertToFormat(QImage::Format_ARGB32)))
         fail(QStringLiteral("cannot encode a picture: %1").arg(writer.errorString()));
     return bytes;
