@@ -37,14 +37,15 @@ ReadResult readObject(const std::filesystem::path& file, QJsonObject& object, bo
             BRELVO_WARN("The settings file %s cannot be read; the defaults are used", file.c_str());
         return ReadResult::KDamaged;
     }
-    QJsonParseError parseError{};
+    QJsonParseError parseError {};
     const QJsonDocument document = QJsonDocument::fromJson(
-        QByteArray(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size())), &parseError);
+        QByteArray(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size())),
+        &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
         if (!quiet)
             BRELVO_WARN("The settings file %s is damaged (%s); the defaults are used", file.c_str(),
-                    parseError.error != QJsonParseError::NoError ? parseError.errorString().toUtf8().constData()
-                                                                 : "not an object");
+                parseError.error != QJsonParseError::NoError ? parseError.errorString().toUtf8().constData()
+                                                             : "not an object");
         return ReadResult::KDamaged;
     }
     object = document.object();
@@ -94,7 +95,7 @@ QJsonValue toJson(const DefaultsValue& value)
             return array;
         }
     };
-    return std::visit(Visitor{}, value);
+    return std::visit(Visitor {}, value);
 }
 
 /// A text read as a truth value: leading blanks, signs and zeros skipped, then
@@ -139,21 +140,22 @@ double shortestFloat(float value)
 std::string isoDate(std::chrono::system_clock::time_point when)
 {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
-    std::tm utc{};
+    std::tm utc {};
     ::gmtime_r(&seconds, &utc);
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
     return text;
 }
 
-}  // namespace
+} // namespace
 
 std::filesystem::path UserDefaults::standardFile()
 {
     return privateFolderPath(PrivateFolder::KConfig) / "settings.json";
 }
 
-UserDefaults::UserDefaults(std::filesystem::path file) : m_file(std::move(file))
+UserDefaults::UserDefaults(std::filesystem::path file)
+    : m_file(std::move(file))
 {
     QJsonObject object;
     m_damaged = readObject(m_file, object) == ReadResult::KDamaged;
@@ -190,7 +192,7 @@ bool UserDefaults::boolForKey(std::string_view key) const
         bool operator()(const std::string& v) const { return textAsBool(v); }
         bool operator()(const std::vector<double>&) const { return false; }
     };
-    return std::visit(Visitor{}, *value);
+    return std::visit(Visitor {}, *value);
 }
 
 std::int64_t UserDefaults::integerForKey(std::string_view key) const
@@ -205,7 +207,7 @@ std::int64_t UserDefaults::integerForKey(std::string_view key) const
         std::int64_t operator()(const std::string& v) const { return std::strtoll(v.c_str(), nullptr, 10); }
         std::int64_t operator()(const std::vector<double>&) const { return 0; }
     };
-    return std::visit(Visitor{}, *value);
+    return std::visit(Visitor {}, *value);
 }
 
 float UserDefaults::floatForKey(std::string_view key) const
@@ -220,7 +222,7 @@ float UserDefaults::floatForKey(std::string_view key) const
         double operator()(const std::string& v) const { return std::strtod(v.c_str(), nullptr); }
         double operator()(const std::vector<double>&) const { return 0.0; }
     };
-    const double number = std::visit(Visitor{}, *value);
+    const double number = std::visit(Visitor {}, *value);
     if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max())
         return 0.0f;
     return static_cast<float>(number);
@@ -258,10 +260,22 @@ void UserDefaults::set(std::string_view key, std::optional<DefaultsValue> value)
     m_pending.insert_or_assign(std::string(key), std::move(value));
 }
 
-void UserDefaults::setBool(std::string_view key, bool value) { set(key, DefaultsValue(value)); }
-void UserDefaults::setInteger(std::string_view key, std::int64_t value) { set(key, DefaultsValue(value)); }
-void UserDefaults::setFloat(std::string_view key, float value) { set(key, DefaultsValue(shortestFloat(value))); }
-void UserDefaults::setString(std::string_view key, std::string value) { set(key, DefaultsValue(std::move(value))); }
+void UserDefaults::setBool(std::string_view key, bool value)
+{
+    set(key, DefaultsValue(value));
+}
+void UserDefaults::setInteger(std::string_view key, std::int64_t value)
+{
+    set(key, DefaultsValue(value));
+}
+void UserDefaults::setFloat(std::string_view key, float value)
+{
+    set(key, DefaultsValue(shortestFloat(value)));
+}
+void UserDefaults::setString(std::string_view key, std::string value)
+{
+    set(key, DefaultsValue(std::move(value)));
+}
 void UserDefaults::setNumberList(std::string_view key, std::vector<double> value)
 {
     set(key, DefaultsValue(std::move(value)));
@@ -278,7 +292,10 @@ void UserDefaults::setDate(std::string_view key, std::chrono::system_clock::time
 {
     set(key, DefaultsValue(isoDate(value)));
 }
-void UserDefaults::remove(std::string_view key) { set(key, std::nullopt); }
+void UserDefaults::remove(std::string_view key)
+{
+    set(key, std::nullopt);
+}
 
 std::error_code UserDefaults::synchronize()
 {
@@ -312,7 +329,8 @@ std::error_code UserDefaults::synchronize()
             merged.remove(QString::fromStdString(key));
     }
     const QByteArray text = QJsonDocument(merged).toJson(QJsonDocument::Indented);
-    error = base::writeFileAtomically(m_file, std::string_view(text.constData(), static_cast<size_t>(text.size())));
+    error = base::writeFileAtomically(
+        m_file, std::string_view(text.constData(), static_cast<size_t>(text.size())));
     if (error) {
         BRELVO_WARN("The settings file %s cannot be written: %s", m_file.c_str(), error.message().c_str());
         return error;
@@ -327,4 +345,4 @@ std::error_code UserDefaults::synchronize()
     return {};
 }
 
-}  // namespace platform
+} // namespace platform

@@ -84,4 +84,4 @@ private:
     std::map<std::string, std::optional<DefaultsValue>, std::less<>> m_pending;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -24,10 +24,10 @@ struct XdgHome {
 
 // Indexed by PrivateFolder.
 constexpr XdgHome kXdgHomes[] = {
-    {"XDG_DATA_HOME", ".local/share"},
-    {"XDG_CACHE_HOME", ".cache"},
-    {"XDG_STATE_HOME", ".local/state"},
-    {"XDG_CONFIG_HOME", ".config"},
+    { "XDG_DATA_HOME", ".local/share" },
+    { "XDG_CACHE_HOME", ".cache" },
+    { "XDG_STATE_HOME", ".local/state" },
+    { "XDG_CONFIG_HOME", ".config" },
 };
 
 /// The variable's value when it holds an absolute path; the base-directory
@@ -79,21 +79,24 @@ std::filesystem::path picturesFromUserDirs(const std::filesystem::path& file)
     return {};
 }
 
-}  // namespace
+} // namespace
 
 std::filesystem::path homeFolder()
 {
     if (const char* home = std::getenv("HOME"); home && home[0] == '/')
         return home;
     std::vector<char> buffer(16384);
-    passwd entry{};
+    passwd entry {};
     passwd* found = nullptr;
     if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
         return found->pw_dir;
     return "/";
 }
 
-std::filesystem::path privateFolderPath(PrivateFolder kind) { return xdgHome(kind) / kPrivateName; }
+std::filesystem::path privateFolderPath(PrivateFolder kind)
+{
+    return xdgHome(kind) / kPrivateName;
+}
 
 std::filesystem::path makePrivateFolder(PrivateFolder kind, std::error_code& error)
 {
@@ -105,7 +108,7 @@ std::filesystem::path makePrivateFolder(PrivateFolder kind, std::error_code& err
     if (error)
         return path;
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-        error = {errno, std::generic_category()};
+        error = { errno, std::generic_category() };
     else if (!std::filesystem::is_directory(path, error) && !error)
         error = std::make_error_code(std::errc::not_a_directory);
     return path;
@@ -120,4 +123,4 @@ std::filesystem::path picturesFolder()
     return homeFolder() / "Pictures";
 }
 
-}  // namespace platform
+} // namespace platform

@@ -13,10 +13,10 @@
 namespace platform {
 
 enum class PrivateFolder : int {
-    KData = 0,    ///< documents, downloads, expansion files
-    KCache = 1,   ///< thumbnails and other things that can be made again
-    KState = 2,   ///< editing sessions, usage-statistics log
-    KConfig = 3,  ///< defaults and presets
+    KData = 0, ///< documents, downloads, expansion files
+    KCache = 1, ///< thumbnails and other things that can be made again
+    KState = 2, ///< editing sessions, usage-statistics log
+    KConfig = 3, ///< defaults and presets
 };
 
 /// The user's home folder: HOME, or the password database when HOME is unset.
@@ -34,4 +34,4 @@ enum class PrivateFolder : int {
 /// the user-dirs file of the config home, else `~/Pictures`. Not created.
 [[nodiscard]] std::filesystem::path picturesFolder();
 
-}  // namespace platform
+} // namespace platform

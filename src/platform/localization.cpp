@@ -52,9 +52,10 @@ std::optional<std::map<std::string, std::string, std::less<>>> readTable(const s
     const auto bytes = base::readFile(file, kLargestTable);
     if (!bytes)
         return std::nullopt;
-    QJsonParseError error{};
+    QJsonParseError error {};
     const QJsonDocument document = QJsonDocument::fromJson(
-        QByteArray(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size())), &error);
+        QByteArray(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size())),
+        &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         BRELVO_WARN("The text table %s is damaged and is not used", file.c_str());
         return std::nullopt;
@@ -68,7 +69,7 @@ std::optional<std::map<std::string, std::string, std::less<>>> readTable(const s
     return table;
 }
 
-}  // namespace
+} // namespace
 
 Localization& Localization::shared()
 {
@@ -85,7 +86,7 @@ std::vector<std::string> Localization::preferredLanguages()
         messages = environment("LANG");
     const auto messageTag = tagOfLocale(messages);
     if (!messageTag)
-        return {"en"};
+        return { "en" };
 
     std::vector<std::string> languages;
     const auto add = [&](std::optional<std::string> tag) {
@@ -102,11 +103,11 @@ std::vector<std::string> Localization::preferredLanguages()
     return languages;
 }
 
-std::optional<std::string> Localization::load(const std::filesystem::path& folder,
-                                              const std::vector<std::string>& languages)
+std::optional<std::string> Localization::load(
+    const std::filesystem::path& folder, const std::vector<std::string>& languages)
 {
     for (const std::string& language : languages) {
-        std::vector<std::string> candidates{language};
+        std::vector<std::string> candidates { language };
         if (const size_t dash = language.find('-'); dash != std::string::npos)
             candidates.push_back(language.substr(0, dash));
         for (const std::string& candidate : candidates) {
@@ -139,6 +140,9 @@ std::string Localization::localizedString(std::string_view key) const
     return found->second;
 }
 
-std::string localized(std::string_view key) { return Localization::shared().localizedString(key); }
+std::string localized(std::string_view key)
+{
+    return Localization::shared().localizedString(key);
+}
 
-}  // namespace platform
+} // namespace platform

@@ -33,7 +33,8 @@ public:
     /// turn its own file, then the file of its base language ("pt" for
     /// "pt-PT"). Returns the tag of the table loaded; nothing when none fits,
     /// and then every key shows itself. A damaged file is logged and skipped.
-    std::optional<std::string> load(const std::filesystem::path& folder, const std::vector<std::string>& languages);
+    std::optional<std::string> load(
+        const std::filesystem::path& folder, const std::vector<std::string>& languages);
 
     /// Replaces the table by `table` directly.
     void setTable(std::map<std::string, std::string, std::less<>> table);
@@ -49,4 +50,4 @@ private:
 /// The translation of `key` in the shared table.
 [[nodiscard]] std::string localized(std::string_view key);
 
-}  // namespace platform
+} // namespace platform

@@ -52,7 +52,8 @@ std::optional<std::uint64_t> availableMemoryBytes()
     const auto bytes = base::readFile("/proc/meminfo", 1 << 20);
     if (!bytes)
         return std::nullopt;
-    return parseAvailableMemory(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    return parseAvailableMemory(
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 
 std::optional<FileSystemSpace> fileSystemSpace(const std::filesystem::path& path, std::error_code& error)
@@ -60,19 +61,21 @@ std::optional<FileSystemSpace> fileSystemSpace(const std::filesystem::path& path
     error.clear();
     std::filesystem::path probe = path.empty() ? std::filesystem::path(".") : path;
     std::error_code ignored;
-    while (!std::filesystem::exists(probe, ignored) && probe.has_relative_path() && probe != probe.parent_path())
+    while (
+        !std::filesystem::exists(probe, ignored) && probe.has_relative_path() && probe != probe.parent_path())
         probe = probe.parent_path();
-    struct statvfs facts {};
+    struct statvfs facts { };
     if (::statvfs(probe.c_str(), &facts) != 0) {
-        error = {errno, std::generic_category()};
+        error = { errno, std::generic_category() };
         return std::nullopt;
     }
     const auto multiply = [](std::uint64_t a, std::uint64_t b) {
-        return b != 0 && a > std::numeric_limits<std::uint64_t>::max() / b ? std::numeric_limits<std::uint64_t>::max()
-                                                                           : a * b;
+        return b != 0 && a > std::numeric_limits<std::uint64_t>::max() / b
+            ? std::numeric_limits<std::uint64_t>::max()
+            : a * b;
     };
     const std::uint64_t block = facts.f_frsize ? facts.f_frsize : facts.f_bsize;
-    return FileSystemSpace{multiply(facts.f_blocks, block), multiply(facts.f_bavail, block)};
+    return FileSystemSpace { multiply(facts.f_blocks, block), multiply(facts.f_bavail, block) };
 }
 
-}  // namespace platform
+} // namespace platform

@@ -28,12 +28,12 @@ struct FileSystemSpace {
 /// The space of the file system that holds `path`. A path that does not exist
 /// yet is answered for its nearest existing ancestor, which lies on the file
 /// system it will be made on.
-[[nodiscard]] std::optional<FileSystemSpace> fileSystemSpace(const std::filesystem::path& path,
-                                                             std::error_code& error);
+[[nodiscard]] std::optional<FileSystemSpace> fileSystemSpace(
+    const std::filesystem::path& path, std::error_code& error);
 
 [[nodiscard]] constexpr std::uint32_t saturatedToUint32(std::uint64_t value)
 {
     return value > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(value);
 }
 
-}  // namespace platform
+} // namespace platform

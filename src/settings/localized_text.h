@@ -18,6 +18,7 @@ class Localization;
 /// dropped and that character handled as usual (so "%%" vanishes), and one
 /// that ends the format is kept. Safe to call from several threads for
 /// different records.
-[[nodiscard]] std::string stringWithLocalizedData(PreLocalizedString& data, const platform::Localization& table);
+[[nodiscard]] std::string stringWithLocalizedData(
+    PreLocalizedString& data, const platform::Localization& table);
 /// With the program's table.
 [[nodiscard]] std::string stringWithLocalizedData(PreLocalizedString& data);

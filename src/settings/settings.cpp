@@ -21,7 +21,7 @@ struct HintFlagRow {
 };
 
 constexpr HintFlagRow kHintFlags[] = {
-#define BRELVO_HINT_ROW(name, ending, cleared) {#name #ending, cleared},
+#define BRELVO_HINT_ROW(name, ending, cleared) { #name #ending, cleared },
     BRELVO_SETTINGS_HINT_FLAGS(BRELVO_HINT_ROW)
 #undef BRELVO_HINT_ROW
 };
@@ -63,22 +63,22 @@ WorkingSizes workingSizesFor(PlatformType type)
     case PlatformType::KIPhone3G:
     case PlatformType::KIPad:
     case PlatformType::KIPodTouch4G:
-        return {{1, 2, 3.2f, 5}, 3.2f};
+        return { { 1, 2, 3.2f, 5 }, 3.2f };
     case PlatformType::KIPhone4:
     case PlatformType::KIPhone4S:
-        return {{3, 5, 8, 10}, 8};
+        return { { 3, 5, 8, 10 }, 8 };
     case PlatformType::KIPodTouch5G:
-        return {{2, 5, 8, 10}, 8};
+        return { { 2, 5, 8, 10 }, 8 };
     case PlatformType::KIPad2:
     case PlatformType::KIPadMini:
-        return {{5, 8, 10, 12, 15}, 12};
+        return { { 5, 8, 10, 12, 15 }, 12 };
     case PlatformType::KIPad3:
     case PlatformType::KIPad4:
-        return {{12, 16, 25, 36}, 25};
+        return { { 12, 16, 25, 36 }, 25 };
     case PlatformType::KDesktop:
-        return {{12, 16, 25, 36}, 36};
+        return { { 12, 16, 25, 36 }, 36 };
     default:
-        return {{8, 12, 16, 25, 36}, 25};
+        return { { 8, 12, 16, 25, 36 }, 25 };
     }
 }
 
@@ -89,10 +89,10 @@ struct HintOffsets {
 HintOffsets hintOffsetsFor(const SysInfo& device)
 {
     if (!device.getIsRetinaDisplay())
-        return {-120, -70};
+        return { -120, -70 };
     if (device.getIsiPadDevice())
-        return {-320, -200};
-    return {-200, -100};
+        return { -320, -200 };
+    return { -200, -100 };
 }
 
 int clampToInt(std::int64_t value)
@@ -100,25 +100,26 @@ int clampToInt(std::int64_t value)
     return static_cast<int>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
-}  // namespace
+} // namespace
 
 Settings& Settings::sharedSettings()
 {
     static Settings settings(std::make_unique<platform::UserDefaults>(platform::UserDefaults::standardFile()),
-                             SysInfo::sharedInfo(), BRELVO_VERSION);
+        SysInfo::sharedInfo(), BRELVO_VERSION);
     return settings;
 }
 
-Settings::Settings(std::unique_ptr<platform::UserDefaults> defaults, const SysInfo& device,
-                   std::string applicationVersion)
-    : m_defaults(std::move(defaults)), m_device(device)
+Settings::Settings(
+    std::unique_ptr<platform::UserDefaults> defaults, const SysInfo& device, std::string applicationVersion)
+    : m_defaults(std::move(defaults))
+    , m_device(device)
 {
     m_isFirstLaunch = !m_defaults->contains(kFirstLaunch);
     m_isUsageStatsFirstLaunch = !m_defaults->contains(kUsageStatsFirstLaunch);
     for (int i = 0; i < static_cast<int>(HintFlag::KCount); ++i)
         m_hintFlags[i] = !m_defaults->contains(kHintFlags[i].key);
-    m_alwaysShowUnapplidedChangesDialog =
-        m_defaults->contains(kShowUnapplidedChangesDialog) && m_defaults->boolForKey(kShowUnapplidedChangesDialog);
+    m_alwaysShowUnapplidedChangesDialog = m_defaults->contains(kShowUnapplidedChangesDialog)
+        && m_defaults->boolForKey(kShowUnapplidedChangesDialog);
 
     if (m_isFirstLaunch) {
         m_defaults->setDate(kFirstLaunch, std::chrono::system_clock::now());
@@ -309,9 +310,15 @@ void Settings::setIsUsageStatsFirstLaunch(bool value)
     writeBool(kUsageStatsFirstLaunch, value);
 }
 
-void Settings::setIsUsageStatsApprovedByUser(bool value) { writeBool(kUsageStatsApprovedByUser, value); }
+void Settings::setIsUsageStatsApprovedByUser(bool value)
+{
+    writeBool(kUsageStatsApprovedByUser, value);
+}
 
-bool Settings::hintFlag(HintFlag flag) const { return m_hintFlags[static_cast<int>(flag)]; }
+bool Settings::hintFlag(HintFlag flag) const
+{
+    return m_hintFlags[static_cast<int>(flag)];
+}
 
 void Settings::setHintFlag(HintFlag flag, bool value)
 {

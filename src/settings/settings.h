@@ -13,59 +13,59 @@ class SysInfo;
 /// The first-launch hint flags: name, the spelling of the key's ending, and
 /// whether "Disable hints" clears the flag. Each flag X gives `isXFirstLaunch`
 /// and `setIsXFirstLaunch` (three of them spelled "FirtLaunch", keys alike).
-#define BRELVO_SETTINGS_HINT_FLAGS(X)                \
-    X(RetouchMenu, FirstLaunch, false)               \
-    X(MagicCropMenu, FirstLaunch, false)             \
-    X(ToneAndColorMenu, FirstLaunch, false)          \
-    X(CloneStampMenu, FirstLaunch, false)            \
-    X(MoveMeMenu, FirstLaunch, false)                \
-    X(FiltersMenu, FirstLaunch, false)               \
-    X(TexturesMenu, FirstLaunch, false)              \
-    X(FramesMenu, FirstLaunch, false)                \
-    X(Photo, FirstLaunch, false)                     \
-    X(Retouch, FirstLaunch, false)                   \
-    X(ToneAndColorAdjustLeftMenu, FirstLaunch, true) \
-    X(ToneAndColorApplyButtonApper, FirstLaunch, true) \
-    X(ToneAndColorPALeftMenu, FirstLaunch, true)     \
-    X(ToneAndColorLinearRightPanel, FirstLaunch, true) \
-    X(ToneAndColorCircleRightPanel, FirstLaunch, true) \
-    X(ToneAndColorMaskingeRightPanel, FirstLaunch, true) \
-    X(ToneAndColorApplyPressed, FirstLaunch, true)   \
-    X(ToneAndColorPicker, FirstLaunch, true)         \
-    X(RetouchLeftMenu, FirstLaunch, true)            \
-    X(RetouchBrushRightPanel, FirstLaunch, true)     \
-    X(RetouchEraserRightPanel, FirstLaunch, true)    \
-    X(RetouchSingleTap, FirstLaunch, true)           \
-    X(CloneLeftMenu, FirstLaunch, true)              \
-    X(CloneBrushRightPanel, FirstLaunch, true)       \
-    X(CloneEraserRightPanel, FirstLaunch, true)      \
-    X(MoveMeBrushRightPanel, FirstLaunch, true)      \
-    X(MoveMeEraserRightPanel, FirstLaunch, true)     \
-    X(MoveMeSelectionLeftMenu, FirstLaunch, true)    \
-    X(MoveMeObjectLeftMenu, FirstLaunch, true)       \
-    X(MoveMeOptimizeRightPanel, FirstLaunch, true)   \
-    X(FiltersAdjustLeftMenu, FirstLaunch, true)      \
-    X(FiltersApplyButtonApper, FirstLaunch, true)    \
-    X(FiltersPALeftMenu, FirstLaunch, true)          \
-    X(FiltersLinearRightPanel, FirstLaunch, true)    \
-    X(FiltersCircleRightPanel, FirstLaunch, true)    \
-    X(FiltersMaskingeRightPanel, FirstLaunch, true)  \
-    X(FiltersApplyPressed, FirstLaunch, true)        \
-    X(FiltersRightMenu, FirstLaunch, true)           \
-    X(FiltersPicker, FirstLaunch, true)              \
-    X(TexturesAdjustLeftMenu, FirstLaunch, true)     \
-    X(TexturesApplyButtonApper, FirstLaunch, true)   \
-    X(TexturesPALeftMenu, FirstLaunch, true)         \
-    X(TexturesLinearRightPanel, FirstLaunch, true)   \
-    X(TexturesCircleRightPanel, FirstLaunch, true)   \
-    X(TexturesMaskingeRightPanel, FirstLaunch, true) \
-    X(TexturesApplyPressed, FirstLaunch, true)       \
-    X(TexturesRightMenu, FirstLaunch, true)          \
-    X(TexturesPicker, FirstLaunch, true)             \
-    X(TexturesPositionButton, FirtLaunch, true)      \
-    X(FramesPositionButton, FirtLaunch, true)        \
-    X(FramesRightMenu, FirstLaunch, true)            \
-    X(FramesLeftMenu, FirstLaunch, true)             \
+#define BRELVO_SETTINGS_HINT_FLAGS(X)                                                                        \
+    X(RetouchMenu, FirstLaunch, false)                                                                       \
+    X(MagicCropMenu, FirstLaunch, false)                                                                     \
+    X(ToneAndColorMenu, FirstLaunch, false)                                                                  \
+    X(CloneStampMenu, FirstLaunch, false)                                                                    \
+    X(MoveMeMenu, FirstLaunch, false)                                                                        \
+    X(FiltersMenu, FirstLaunch, false)                                                                       \
+    X(TexturesMenu, FirstLaunch, false)                                                                      \
+    X(FramesMenu, FirstLaunch, false)                                                                        \
+    X(Photo, FirstLaunch, false)                                                                             \
+    X(Retouch, FirstLaunch, false)                                                                           \
+    X(ToneAndColorAdjustLeftMenu, FirstLaunch, true)                                                         \
+    X(ToneAndColorApplyButtonApper, FirstLaunch, true)                                                       \
+    X(ToneAndColorPALeftMenu, FirstLaunch, true)                                                             \
+    X(ToneAndColorLinearRightPanel, FirstLaunch, true)                                                       \
+    X(ToneAndColorCircleRightPanel, FirstLaunch, true)                                                       \
+    X(ToneAndColorMaskingeRightPanel, FirstLaunch, true)                                                     \
+    X(ToneAndColorApplyPressed, FirstLaunch, true)                                                           \
+    X(ToneAndColorPicker, FirstLaunch, true)                                                                 \
+    X(RetouchLeftMenu, FirstLaunch, true)                                                                    \
+    X(RetouchBrushRightPanel, FirstLaunch, true)                                                             \
+    X(RetouchEraserRightPanel, FirstLaunch, true)                                                            \
+    X(RetouchSingleTap, FirstLaunch, true)                                                                   \
+    X(CloneLeftMenu, FirstLaunch, true)                                                                      \
+    X(CloneBrushRightPanel, FirstLaunch, true)                                                               \
+    X(CloneEraserRightPanel, FirstLaunch, true)                                                              \
+    X(MoveMeBrushRightPanel, FirstLaunch, true)                                                              \
+    X(MoveMeEraserRightPanel, FirstLaunch, true)                                                             \
+    X(MoveMeSelectionLeftMenu, FirstLaunch, true)                                                            \
+    X(MoveMeObjectLeftMenu, FirstLaunch, true)                                                               \
+    X(MoveMeOptimizeRightPanel, FirstLaunch, true)                                                           \
+    X(FiltersAdjustLeftMenu, FirstLaunch, true)                                                              \
+    X(FiltersApplyButtonApper, FirstLaunch, true)                                                            \
+    X(FiltersPALeftMenu, FirstLaunch, true)                                                                  \
+    X(FiltersLinearRightPanel, FirstLaunch, true)                                                            \
+    X(FiltersCircleRightPanel, FirstLaunch, true)                                                            \
+    X(FiltersMaskingeRightPanel, FirstLaunch, true)                                                          \
+    X(FiltersApplyPressed, FirstLaunch, true)                                                                \
+    X(FiltersRightMenu, FirstLaunch, true)                                                                   \
+    X(FiltersPicker, FirstLaunch, true)                                                                      \
+    X(TexturesAdjustLeftMenu, FirstLaunch, true)                                                             \
+    X(TexturesApplyButtonApper, FirstLaunch, true)                                                           \
+    X(TexturesPALeftMenu, FirstLaunch, true)                                                                 \
+    X(TexturesLinearRightPanel, FirstLaunch, true)                                                           \
+    X(TexturesCircleRightPanel, FirstLaunch, true)                                                           \
+    X(TexturesMaskingeRightPanel, FirstLaunch, true)                                                         \
+    X(TexturesApplyPressed, FirstLaunch, true)                                                               \
+    X(TexturesRightMenu, FirstLaunch, true)                                                                  \
+    X(TexturesPicker, FirstLaunch, true)                                                                     \
+    X(TexturesPositionButton, FirtLaunch, true)                                                              \
+    X(FramesPositionButton, FirtLaunch, true)                                                                \
+    X(FramesRightMenu, FirstLaunch, true)                                                                    \
+    X(FramesLeftMenu, FirstLaunch, true)                                                                     \
     X(MagicCropLeftMenu, FirtLaunch, true)
 
 namespace settings {
@@ -89,7 +89,7 @@ enum class ProgramSetting : int {
     KLoupeEnabled = 7,
 };
 
-}  // namespace settings
+} // namespace settings
 
 /// The user's options, first-launch hint flags and a little browsing memory.
 ///
@@ -112,7 +112,7 @@ public:
     /// A store over `defaults`, with the device's first-start values from
     /// `device`; `applicationVersion` is recorded on the first start.
     Settings(std::unique_ptr<platform::UserDefaults> defaults, const SysInfo& device,
-             std::string applicationVersion);
+        std::string applicationVersion);
     Settings(const Settings&) = delete;
     Settings& operator=(const Settings&) = delete;
 
@@ -138,10 +138,16 @@ public:
     void setHintOffsetX(int value);
     [[nodiscard]] int hintOffsetY() const { return m_hintOffsetY; }
     void setHintOffsetY(int value);
-    [[nodiscard]] bool alwaysShowUnapplidedChangesDialog() const { return m_alwaysShowUnapplidedChangesDialog; }
+    [[nodiscard]] bool alwaysShowUnapplidedChangesDialog() const
+    {
+        return m_alwaysShowUnapplidedChangesDialog;
+    }
     void setAlwaysShowUnapplidedChangesDialog(bool value);
     /// The working-resolution cap in megapixels; 0 for none (memory decides).
-    [[nodiscard]] float maxImageSizeInMegapixelsSupported() const { return m_maxImageSizeInMegapixelsSupported; }
+    [[nodiscard]] float maxImageSizeInMegapixelsSupported() const
+    {
+        return m_maxImageSizeInMegapixelsSupported;
+    }
     void setMaxImageSizeInMegapixelsSupported(float value);
     /// The caps offered to the user, ascending. Persisted by `saveCurrentSettings`.
     [[nodiscard]] const std::vector<float>& supportedImageSizesInMegapixels() const
@@ -176,27 +182,75 @@ public:
     void setHintFlag(settings::HintFlag flag, bool value);
     /// "Disable hints": clears every flag of a panel-level hint.
     void disableHints();
-#define BRELVO_HINT_ACCESSORS(name, ending, cleared)                                     \
-    [[nodiscard]] bool is##name##ending() const { return hintFlag(settings::HintFlag::K##name); } \
-    void setIs##name##ending(bool value) { setHintFlag(settings::HintFlag::K##name, value); }
+#define BRELVO_HINT_ACCESSORS(name, ending, cleared)                                                         \
+    [[nodiscard]] bool is##name##ending() const                                                              \
+    {                                                                                                        \
+        return hintFlag(settings::HintFlag::K##name);                                                        \
+    }                                                                                                        \
+    void setIs##name##ending(bool value)                                                                     \
+    {                                                                                                        \
+        setHintFlag(settings::HintFlag::K##name, value);                                                     \
+    }
     BRELVO_SETTINGS_HINT_FLAGS(BRELVO_HINT_ACCESSORS)
 #undef BRELVO_HINT_ACCESSORS
 
     // Browsing memory, never persisted.
-    [[nodiscard]] bool isGalleryFirstLaunch() const { return m_isGalleryFirstLaunch; }
-    void setIsGalleryFirstLaunch(bool value) { m_isGalleryFirstLaunch = value; }
-    [[nodiscard]] const std::string& lastSelectedAlbum() const { return m_lastSelectedAlbum; }
-    void setLastSelectedAlbum(std::string album) { m_lastSelectedAlbum = std::move(album); }
-    [[nodiscard]] const std::filesystem::path& lastOpenedAlbum() const { return m_lastOpenedAlbum; }
-    void setLastOpenedAlbum(std::filesystem::path album) { m_lastOpenedAlbum = std::move(album); }
-    [[nodiscard]] bool landscapeLastOpenedAlbumOrientation() const { return m_landscapeLastOpenedAlbumOrientation; }
-    void setLandscapeLastOpenedAlbumOrientation(bool value) { m_landscapeLastOpenedAlbumOrientation = value; }
-    [[nodiscard]] bool isBackButtonInAlbumPressed() const { return m_isBackButtonInAlbumPressed; }
-    void setIsBackButtonInAlbumPressed(bool value) { m_isBackButtonInAlbumPressed = value; }
-    [[nodiscard]] bool showLastOpenedAlbum() const { return m_showLastOpenedAlbum; }
-    void setShowLastOpenedAlbum(bool value) { m_showLastOpenedAlbum = value; }
-    [[nodiscard]] int lastSelectedImageRow() const { return m_lastSelectedImageRow; }
-    void setLastSelectedImageRow(int value) { m_lastSelectedImageRow = value; }
+    [[nodiscard]] bool isGalleryFirstLaunch() const
+    {
+        return m_isGalleryFirstLaunch;
+    }
+    void setIsGalleryFirstLaunch(bool value)
+    {
+        m_isGalleryFirstLaunch = value;
+    }
+    [[nodiscard]] const std::string& lastSelectedAlbum() const
+    {
+        return m_lastSelectedAlbum;
+    }
+    void setLastSelectedAlbum(std::string album)
+    {
+        m_lastSelectedAlbum = std::move(album);
+    }
+    [[nodiscard]] const std::filesystem::path& lastOpenedAlbum() const
+    {
+        return m_lastOpenedAlbum;
+    }
+    void setLastOpenedAlbum(std::filesystem::path album)
+    {
+        m_lastOpenedAlbum = std::move(album);
+    }
+    [[nodiscard]] bool landscapeLastOpenedAlbumOrientation() const
+    {
+        return m_landscapeLastOpenedAlbumOrientation;
+    }
+    void setLandscapeLastOpenedAlbumOrientation(bool value)
+    {
+        m_landscapeLastOpenedAlbumOrientation = value;
+    }
+    [[nodiscard]] bool isBackButtonInAlbumPressed() const
+    {
+        return m_isBackButtonInAlbumPressed;
+    }
+    void setIsBackButtonInAlbumPressed(bool value)
+    {
+        m_isBackButtonInAlbumPressed = value;
+    }
+    [[nodiscard]] bool showLastOpenedAlbum() const
+    {
+        return m_showLastOpenedAlbum;
+    }
+    void setShowLastOpenedAlbum(bool value)
+    {
+        m_showLastOpenedAlbum = value;
+    }
+    [[nodiscard]] int lastSelectedImageRow() const
+    {
+        return m_lastSelectedImageRow;
+    }
+    void setLastSelectedImageRow(int value)
+    {
+        m_lastSelectedImageRow = value;
+    }
 
     /// Fills the offered caps and the cap from the device (the cap in memory only).
     void calcSupportedImageSizes();

@@ -17,55 +17,55 @@ struct ModelRow {
 };
 
 constexpr ModelRow kModels[] = {
-    {"iPhone1,1", PlatformType::KIPhone, "iPhone"},
-    {"iPhone1,2", PlatformType::KIPhone3G, "iPhone 3G"},
-    {"iPod1,1", PlatformType::KIPodTouch1G, "iPod Touch 1G"},
-    {"iPod2,1", PlatformType::KIPodTouch2G, "iPod Touch 2G"},
-    {"iPhone2,1", PlatformType::KIPhone3GS, "iPhone 3GS"},
-    {"iPod3,1", PlatformType::KIPodTouch3G, "iPod Touch 3G"},
-    {"iPad1,1", PlatformType::KIPad, "iPad"},
-    {"iPod4,1", PlatformType::KIPodTouch4G, "iPod Touch 4G"},
-    {"iPhone3,1", PlatformType::KIPhone4, "iPhone 4"},
-    {"iPhone3,2", PlatformType::KIPhone4Revised, "iPhone 4"},
-    {"iPhone3,3", PlatformType::KIPhone4Revised, "iPhone 4"},
-    {"iPhone4,1", PlatformType::KIPhone4S, "iPhone 4S"},
-    {"iPhone4,2", PlatformType::KIPhone4S, "iPhone 4S"},
-    {"iPad2,1", PlatformType::KIPad2, "iPad 2"},
-    {"iPad2,2", PlatformType::KIPad2, "iPad 2"},
-    {"iPad2,3", PlatformType::KIPad2, "iPad 2"},
-    {"iPhone5,1", PlatformType::KIPhone5, "iPhone 5"},
-    {"iPhone5,2", PlatformType::KIPhone5, "iPhone 5"},
-    {"iPhone5,3", PlatformType::KIPhone5, "iPhone 5c"},
-    {"iPhone5,4", PlatformType::KIPhone5, "iPhone 5c"},
-    {"iPad3,1", PlatformType::KIPad3, "iPad 3"},
-    {"iPod5,1", PlatformType::KIPodTouch5G, "iPod Touch 5G"},
-    {"iPad3,4", PlatformType::KIPad4, "iPad 4"},
-    {"iPad3,5", PlatformType::KIPad4, "iPad 4"},
-    {"iPad3,6", PlatformType::KIPad4, "iPad 4"},
-    {"iPad4,1", PlatformType::KIPad4, "iPad Air"},
-    {"iPad4,2", PlatformType::KIPad4, "iPad Air"},
-    {"iPad4,3", PlatformType::KIPad4, "iPad Air"},
-    {"iPad4,4", PlatformType::KIPad4, "iPad Mini Retina"},
-    {"iPad4,5", PlatformType::KIPad4, "iPad Mini Retina"},
-    {"iPad4,7", PlatformType::KIPad4, "iPad Mini 3"},
-    {"iPad4,8", PlatformType::KIPad4, "iPad Mini 3"},
-    {"iPad4,9", PlatformType::KIPad4, "iPad Mini 3"},
-    {"iPad5,3", PlatformType::KIPad4, "iPad Air 2"},
-    {"iPad5,4", PlatformType::KIPad4, "iPad Air 2"},
-    {"iPad2,5", PlatformType::KIPadMini, "iPad Mini"},
-    {"iPad2,6", PlatformType::KIPadMini, "iPad Mini"},
-    {"iPad2,7", PlatformType::KIPadMini, "iPad Mini"},
-    {"iPhone6,1", PlatformType::KIPhone5s, "iPhone 5s"},
-    {"iPhone7,1", PlatformType::KIPhone6Plus, "iPhone 6 Plus"},
-    {"iPhone7,2", PlatformType::KIPhone6, "iPhone 6"},
+    { "iPhone1,1", PlatformType::KIPhone, "iPhone" },
+    { "iPhone1,2", PlatformType::KIPhone3G, "iPhone 3G" },
+    { "iPod1,1", PlatformType::KIPodTouch1G, "iPod Touch 1G" },
+    { "iPod2,1", PlatformType::KIPodTouch2G, "iPod Touch 2G" },
+    { "iPhone2,1", PlatformType::KIPhone3GS, "iPhone 3GS" },
+    { "iPod3,1", PlatformType::KIPodTouch3G, "iPod Touch 3G" },
+    { "iPad1,1", PlatformType::KIPad, "iPad" },
+    { "iPod4,1", PlatformType::KIPodTouch4G, "iPod Touch 4G" },
+    { "iPhone3,1", PlatformType::KIPhone4, "iPhone 4" },
+    { "iPhone3,2", PlatformType::KIPhone4Revised, "iPhone 4" },
+    { "iPhone3,3", PlatformType::KIPhone4Revised, "iPhone 4" },
+    { "iPhone4,1", PlatformType::KIPhone4S, "iPhone 4S" },
+    { "iPhone4,2", PlatformType::KIPhone4S, "iPhone 4S" },
+    { "iPad2,1", PlatformType::KIPad2, "iPad 2" },
+    { "iPad2,2", PlatformType::KIPad2, "iPad 2" },
+    { "iPad2,3", PlatformType::KIPad2, "iPad 2" },
+    { "iPhone5,1", PlatformType::KIPhone5, "iPhone 5" },
+    { "iPhone5,2", PlatformType::KIPhone5, "iPhone 5" },
+    { "iPhone5,3", PlatformType::KIPhone5, "iPhone 5c" },
+    { "iPhone5,4", PlatformType::KIPhone5, "iPhone 5c" },
+    { "iPad3,1", PlatformType::KIPad3, "iPad 3" },
+    { "iPod5,1", PlatformType::KIPodTouch5G, "iPod Touch 5G" },
+    { "iPad3,4", PlatformType::KIPad4, "iPad 4" },
+    { "iPad3,5", PlatformType::KIPad4, "iPad 4" },
+    { "iPad3,6", PlatformType::KIPad4, "iPad 4" },
+    { "iPad4,1", PlatformType::KIPad4, "iPad Air" },
+    { "iPad4,2", PlatformType::KIPad4, "iPad Air" },
+    { "iPad4,3", PlatformType::KIPad4, "iPad Air" },
+    { "iPad4,4", PlatformType::KIPad4, "iPad Mini Retina" },
+    { "iPad4,5", PlatformType::KIPad4, "iPad Mini Retina" },
+    { "iPad4,7", PlatformType::KIPad4, "iPad Mini 3" },
+    { "iPad4,8", PlatformType::KIPad4, "iPad Mini 3" },
+    { "iPad4,9", PlatformType::KIPad4, "iPad Mini 3" },
+    { "iPad5,3", PlatformType::KIPad4, "iPad Air 2" },
+    { "iPad5,4", PlatformType::KIPad4, "iPad Air 2" },
+    { "iPad2,5", PlatformType::KIPadMini, "iPad Mini" },
+    { "iPad2,6", PlatformType::KIPadMini, "iPad Mini" },
+    { "iPad2,7", PlatformType::KIPadMini, "iPad Mini" },
+    { "iPhone6,1", PlatformType::KIPhone5s, "iPhone 5s" },
+    { "iPhone7,1", PlatformType::KIPhone6Plus, "iPhone 6 Plus" },
+    { "iPhone7,2", PlatformType::KIPhone6, "iPhone 6" },
     // Named, but not given a number of their own.
-    {"iPhone6,2", PlatformType::KUnknown, "iPhone 5s"},
-    {"iPad3,2", PlatformType::KUnknown, "iPad 3"},
-    {"iPad3,3", PlatformType::KUnknown, "iPad 3"},
-    {"iPad4,6", PlatformType::KUnknown, "iPad Mini Retina"},
+    { "iPhone6,2", PlatformType::KUnknown, "iPhone 5s" },
+    { "iPad3,2", PlatformType::KUnknown, "iPad 3" },
+    { "iPad3,3", PlatformType::KUnknown, "iPad 3" },
+    { "iPad4,6", PlatformType::KUnknown, "iPad Mini Retina" },
     // This program on a desktop.
-    {kDesktopMachine, PlatformType::KDesktop, "Desktop"},
-    {kDesktopPhoneMachine, PlatformType::KIPhone6, "Desktop phone"},
+    { kDesktopMachine, PlatformType::KDesktop, "Desktop" },
+    { kDesktopPhoneMachine, PlatformType::KIPhone6, "Desktop phone" },
 };
 
 constexpr std::string_view kSimulatorMachine = "x86_64";
@@ -73,7 +73,7 @@ constexpr std::string_view kSimulatorMachine = "x86_64";
 /// Screens of this scale or more get the 2× pictures.
 constexpr double kRetinaScale = 1.5;
 
-constexpr double kUnreadableMemoryMiB = 9.223372036854775808e18;  // 2^63
+constexpr double kUnreadableMemoryMiB = 9.223372036854775808e18; // 2^63
 constexpr double kUnreadableDiskMiB = 1048576.0;
 constexpr double kMiB = 1048576.0;
 
@@ -125,22 +125,23 @@ SimulatedModel simulatorModel(const DeviceDescription& device)
 {
     const bool retina = screenLooksRetina(device);
     if (isTabletIdiom(device))
-        return retina ? SimulatedModel{PlatformType::KIPad3, "iPad 3"} : SimulatedModel{PlatformType::KIPadMini, "iPad Mini"};
+        return retina ? SimulatedModel { PlatformType::KIPad3, "iPad 3" }
+                      : SimulatedModel { PlatformType::KIPadMini, "iPad Mini" };
     if (!retina)
-        return {PlatformType::KIPhone3GS, "iPhone 3GS"};
+        return { PlatformType::KIPhone3GS, "iPhone 3GS" };
     const long longer = std::lround(modeLongerSidePixels(device));
     switch (longer) {
     case 960:
-        return {PlatformType::KIPhone4S, "iPhone 4"};
+        return { PlatformType::KIPhone4S, "iPhone 4" };
     case 1136:
-        return {PlatformType::KIPhone5s, "iPhone 5s"};
+        return { PlatformType::KIPhone5s, "iPhone 5s" };
     case 1334:
-        return {PlatformType::KIPhone6, "iPhone 6"};
+        return { PlatformType::KIPhone6, "iPhone 6" };
     case 1920:
     case 2208:
-        return {PlatformType::KIPhone6Plus, "iPhone 6 Plus"};
+        return { PlatformType::KIPhone6Plus, "iPhone 6 Plus" };
     default:
-        return {PlatformType::KIPhone3G, "iPhone 3G"};
+        return { PlatformType::KIPhone3G, "iPhone 3G" };
     }
 }
 
@@ -157,16 +158,16 @@ SharedProfile& sharedProfile()
     return shared;
 }
 
-}  // namespace
+} // namespace
 
 DeviceDescription DeviceDescription::desktop(double screenScale)
 {
-    return {std::string(kDesktopMachine), DeviceIdiom::KTablet, true, screenScale, {1280, 800}};
+    return { std::string(kDesktopMachine), DeviceIdiom::KTablet, true, screenScale, { 1280, 800 } };
 }
 
 DeviceDescription DeviceDescription::phone(double screenScale)
 {
-    return {std::string(kDesktopPhoneMachine), DeviceIdiom::KPhone, true, screenScale, {375, 667}};
+    return { std::string(kDesktopPhoneMachine), DeviceIdiom::KPhone, true, screenScale, { 375, 667 } };
 }
 
 DeviceDescription DeviceDescription::forProfile(platform::DeviceProfile profile, double screenScale)
@@ -207,7 +208,7 @@ bool isRetinaDisplayOf(const DeviceDescription& device)
     return screenLooksRetina(device);
 }
 
-}  // namespace settings
+} // namespace settings
 
 using namespace settings;
 
@@ -232,14 +233,17 @@ SysInfo& SysInfo::sharedInfo()
 }
 
 SysInfo::SysInfo(DeviceDescription device)
-    : m_device(std::move(device)),
-      m_currentDevice(platformTypeOf(m_device)),
-      m_retinaDisplay(isRetinaDisplayOf(m_device)),
-      m_ipadDevice(isTabletIdiom(m_device))
+    : m_device(std::move(device))
+    , m_currentDevice(platformTypeOf(m_device))
+    , m_retinaDisplay(isRetinaDisplayOf(m_device))
+    , m_ipadDevice(isTabletIdiom(m_device))
 {
 }
 
-std::string SysInfo::platform() const { return m_device.machine; }
+std::string SysInfo::platform() const
+{
+    return m_device.machine;
+}
 
 PlatformType SysInfo::platformType() const
 {
@@ -264,10 +268,11 @@ double SysInfo::getAvailableMemory() const
 double SysInfo::getTotalDiskSpace() const
 {
     std::error_code error;
-    const auto space = platform::fileSystemSpace(platform::privateFolderPath(platform::PrivateFolder::KData), error);
+    const auto space
+        = platform::fileSystemSpace(platform::privateFolderPath(platform::PrivateFolder::KData), error);
     if (!space) {
         BRELVO_ERROR("Error Obtaining File System Info: Domain = %s, Code = %ld", error.category().name(),
-                     static_cast<long>(error.value()));
+            static_cast<long>(error.value()));
         return kUnreadableDiskMiB;
     }
     return static_cast<double>(space->totalBytes) / kMiB;
@@ -276,10 +281,11 @@ double SysInfo::getTotalDiskSpace() const
 std::uint64_t SysInfo::getFreeDiskspace() const
 {
     std::error_code error;
-    const auto space = platform::fileSystemSpace(platform::privateFolderPath(platform::PrivateFolder::KData), error);
+    const auto space
+        = platform::fileSystemSpace(platform::privateFolderPath(platform::PrivateFolder::KData), error);
     if (!space) {
         BRELVO_ERROR("Error Obtaining System Memory Info: Domain = %s, Code = %ld", error.category().name(),
-                     static_cast<long>(error.value()));
+            static_cast<long>(error.value()));
         return 0;
     }
     return space->freeBytes;
@@ -302,7 +308,10 @@ std::string SysInfo::deviceSpecificName(std::string_view name) const
     return std::string(name.substr(0, dot)) + suffix + std::string(name.substr(dot));
 }
 
-std::string SysInfo::appendDeviceSuffics(std::string_view name) { return sharedInfo().deviceSpecificName(name); }
+std::string SysInfo::appendDeviceSuffics(std::string_view name)
+{
+    return sharedInfo().deviceSpecificName(name);
+}
 
 bool SysInfo::is4InchDisplay() const
 {
@@ -312,15 +321,15 @@ bool SysInfo::is4InchDisplay() const
 
 ScreenCoefs SysInfo::getIphone6ScreenCoefs() const
 {
-    constexpr ScreenCoefs kIPhone6{1.232985f, 1.235532f};
-    constexpr ScreenCoefs kIPhone6Plus{1.392924f, 1.395104f};
+    constexpr ScreenCoefs kIPhone6 { 1.232985f, 1.235532f };
+    constexpr ScreenCoefs kIPhone6Plus { 1.392924f, 1.395104f };
     if (m_ipadDevice)
         return {};
     const base::Size size = screenSize();
     const long shorter = std::lround(std::min(size.width, size.height));
     switch (platformType()) {
     case PlatformType::KIPhone6:
-        return shorter == 375 ? kIPhone6 : ScreenCoefs{};
+        return shorter == 375 ? kIPhone6 : ScreenCoefs {};
     case PlatformType::KIPhone6Plus:
         return shorter == 414 ? kIPhone6Plus : kIPhone6;
     default:

@@ -55,7 +55,7 @@ struct DeviceDescription {
     /// Device pixels per point of the screen the window is on.
     double screenScale = 1.0;
     /// The screen's bounds in points.
-    base::Size screenSize{1280, 800};
+    base::Size screenSize { 1280, 800 };
 
     /// The desktop: tablet idiom, a window of 1280 × 800 points at first.
     [[nodiscard]] static DeviceDescription desktop(double screenScale);
@@ -85,7 +85,7 @@ struct ScreenCoefs {
     constexpr bool operator==(const ScreenCoefs&) const = default;
 };
 
-}  // namespace settings
+} // namespace settings
 
 /// Every fact the program asks about the device: the model string and number,
 /// retina and tablet flags, free memory, disk space, device-specific image

@@ -42,7 +42,7 @@ size_t utf8SequenceLength(std::string_view text)
             return 0;
         codePoint = (codePoint << 6) | (byte(i) & 0x3F);
     }
-    constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    constexpr std::uint32_t kSmallest[] = { 0, 0, 0x80, 0x800, 0x10000 };
     if (codePoint < kSmallest[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
         return 0;
     return length;
@@ -52,9 +52,9 @@ std::string utcNow()
 {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm utc{};
+    const auto millis
+        = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm utc {};
     ::gmtime_r(&seconds, &utc);
     char text[40];
     const size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
@@ -62,7 +62,7 @@ std::string utcNow()
     return text;
 }
 
-}  // namespace
+} // namespace
 
 std::string jsonQuoted(std::string_view text)
 {
@@ -111,7 +111,10 @@ std::filesystem::path JsonLinesAnalyticsClient::standardFile()
     return platform::privateFolderPath(platform::PrivateFolder::KState) / "usage-stats.jsonl";
 }
 
-JsonLinesAnalyticsClient::JsonLinesAnalyticsClient(std::filesystem::path file) : m_file(std::move(file)) {}
+JsonLinesAnalyticsClient::JsonLinesAnalyticsClient(std::filesystem::path file)
+    : m_file(std::move(file))
+{
+}
 
 void JsonLinesAnalyticsClient::startSession(const std::string&)
 {
@@ -139,13 +142,14 @@ void JsonLinesAnalyticsClient::endTimedEvent(const std::string& name, const Usag
     const auto started = m_started.find(name);
     if (started == m_started.end())
         return;
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started->second).count();
+    const double seconds
+        = std::chrono::duration<double>(std::chrono::steady_clock::now() - started->second).count();
     m_started.erase(started);
     append("timed_end", &name, params, &seconds);
 }
 
-void JsonLinesAnalyticsClient::append(std::string_view kind, const std::string* name, const UsageParams* params,
-                                      const double* seconds)
+void JsonLinesAnalyticsClient::append(
+    std::string_view kind, const std::string* name, const UsageParams* params, const double* seconds)
 {
     std::string line = "{\"time\":" + jsonQuoted(utcNow()) + ",\"kind\":" + jsonQuoted(kind);
     if (name)
@@ -182,16 +186,16 @@ void JsonLinesAnalyticsClient::append(std::string_view kind, const std::string* 
         } while (n < 0 && errno == EINTR);
         written = n == static_cast<ssize_t>(line.size());
         if (n < 0)
-            error = {errno, std::generic_category()};
+            error = { errno, std::generic_category() };
         ::close(fd);
     } else if (!error) {
-        error = {errno, std::generic_category()};
+        error = { errno, std::generic_category() };
     }
     if (!written && !m_failureLogged) {
         m_failureLogged = true;
         BRELVO_WARN("Usage statistics cannot be written to %s: %s", m_file.c_str(),
-                    error ? error.message().c_str() : "short write");
+            error ? error.message().c_str() : "short write");
     }
 }
 
-}  // namespace settings
+} // namespace settings

@@ -43,7 +43,8 @@ public:
     void endTimedEvent(const std::string& name, const UsageParams* params) override;
 
 private:
-    void append(std::string_view kind, const std::string* name, const UsageParams* params, const double* seconds);
+    void append(
+        std::string_view kind, const std::string* name, const UsageParams* params, const double* seconds);
 
     std::filesystem::path m_file;
     std::mutex m_mutex;
@@ -54,4 +55,4 @@ private:
 /// `text` as a JSON string, quotes included; invalid UTF-8 becomes U+FFFD.
 [[nodiscard]] std::string jsonQuoted(std::string_view text);
 
-}  // namespace settings
+} // namespace settings

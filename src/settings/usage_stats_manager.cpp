@@ -13,7 +13,7 @@ using settings::UsageParams;
 namespace {
 
 struct UsageState {
-    std::atomic<bool> enabled{false};
+    std::atomic<bool> enabled { false };
     std::mutex mutex;
     bool sessionRequested = false;
     bool sessionStarted = false;
@@ -41,13 +41,13 @@ void startSessionIfAllowed(UsageState& usage)
         return;
     }
     if (!usage.client)
-        usage.client = std::make_unique<settings::JsonLinesAnalyticsClient>(settings::JsonLinesAnalyticsClient::standardFile());
+        usage.client = std::make_unique<settings::JsonLinesAnalyticsClient>(
+            settings::JsonLinesAnalyticsClient::standardFile());
     usage.client->startSession(usage.applicationKey);
     usage.sessionStarted = true;
 }
 
-template <typename Forward>
-void passOn(Forward forward)
+template <typename Forward> void passOn(Forward forward)
 {
     UsageState& usage = state();
     if (!usage.enabled)
@@ -58,7 +58,7 @@ void passOn(Forward forward)
         forward(*usage.client);
 }
 
-}  // namespace
+} // namespace
 
 void UsageStatsManager::setIsUsageStatsEnabled(bool enabled)
 {
@@ -68,9 +68,15 @@ void UsageStatsManager::setIsUsageStatsEnabled(bool enabled)
     startSessionIfAllowed(usage);
 }
 
-bool UsageStatsManager::getIsUsageStatsEnabled() { return state().enabled; }
+bool UsageStatsManager::getIsUsageStatsEnabled()
+{
+    return state().enabled;
+}
 
-void UsageStatsManager::initSession() { initSession(Settings::sharedSettings().usageStatsApplicationKey()); }
+void UsageStatsManager::initSession()
+{
+    initSession(Settings::sharedSettings().usageStatsApplicationKey());
+}
 
 void UsageStatsManager::initSession(std::string applicationKey)
 {
@@ -121,13 +127,13 @@ std::string settings::usageEventNameForDevice(std::string_view pattern, const Sy
 
 std::string MyUsageStatsKeys::getKeyForAdjustParameter(int parameter)
 {
-    constexpr const char* kKeys[] = {"Sharpness", "Highlights", "Shadows",    "Saturation",
-                                     "Warmth",    "Contrast",   "Brightness", "Auto_Levels"};
+    constexpr const char* kKeys[] = { "Sharpness", "Highlights", "Shadows", "Saturation", "Warmth",
+        "Contrast", "Brightness", "Auto_Levels" };
     return parameter >= 0 && parameter < static_cast<int>(std::size(kKeys)) ? kKeys[parameter] : "";
 }
 
 std::string MyUsageStatsKeys::getKeyForMoveMeParameter(int parameter)
 {
-    constexpr const char* kKeys[] = {"Opacity", "Saturation", "Edge_Smoothness"};
+    constexpr const char* kKeys[] = { "Opacity", "Saturation", "Edge_Smoothness" };
     return parameter >= 0 && parameter < static_cast<int>(std::size(kKeys)) ? kKeys[parameter] : "";
 }

@@ -44,7 +44,7 @@ namespace settings {
 /// "iPhone" otherwise ("%s_AboutView").
 [[nodiscard]] std::string usageEventNameForDevice(std::string_view pattern, const SysInfo& device);
 
-}  // namespace settings
+} // namespace settings
 
 /// Parameter names of the usage events of two tools.
 class MyUsageStatsKeys {

@@ -28,7 +28,7 @@ TEST(UserDefaults, EveryKindSurvivesARestart)
         defaults.setInteger("HintOffsetX", -320);
         defaults.setFloat("MaxImageSizeInMegapixelsSupported", 3.2f);
         defaults.setString("Version", "0.1.0");
-        defaults.setNumberList("SupportedImageSizesInMegapixels", {1, 2, 3.2f, 5});
+        defaults.setNumberList("SupportedImageSizesInMegapixels", { 1, 2, 3.2f, 5 });
         defaults.setDate("FirstLaunch", std::chrono::system_clock::now());
         ASSERT_FALSE(defaults.synchronize());
     }
@@ -51,7 +51,8 @@ TEST(UserDefaults, EveryKindSurvivesARestart)
 
 TEST(UserDefaults, ADamagedFileGivesTheDefaultsAndIsReplacedOnTheNextWrite)
 {
-    const std::string damaged[] = {"", "{", "{\"SendInfo\": tru", "[true, 1]", "null", std::string("\0\x01\x02", 3)};
+    const std::string damaged[]
+        = { "", "{", "{\"SendInfo\": tru", "[true, 1]", "null", std::string("\0\x01\x02", 3) };
     for (const std::string& content : damaged) {
         SCOPED_TRACE(content);
         const TemporaryFolder folder;
@@ -86,9 +87,15 @@ TEST(UserDefaults, AValueOfAnotherKindIsConvertedAsItsReaderExpects)
         float asFloat;
     };
     const Case cases[] = {
-        {"yes", true, 0, 0.0f},     {"no", false, 0, 0.0f},     {"two", true, 2, 2.7f},
-        {"digits", true, 12, 12.0f}, {"flag", true, 1, 1.0f},    {"zero", false, 0, 0.0f},
-        {"list", false, 0, 0.0f},   {"nested", false, 0, 0.0f}, {"nothing", false, 0, 0.0f},
+        { "yes", true, 0, 0.0f },
+        { "no", false, 0, 0.0f },
+        { "two", true, 2, 2.7f },
+        { "digits", true, 12, 12.0f },
+        { "flag", true, 1, 1.0f },
+        { "zero", false, 0, 0.0f },
+        { "list", false, 0, 0.0f },
+        { "nested", false, 0, 0.0f },
+        { "nothing", false, 0, 0.0f },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -105,7 +112,8 @@ TEST(UserDefaults, WritesMergeWithKeysAnotherProcessWrote)
 {
     const TemporaryFolder folder;
     const auto file = folder.path() / "settings.json";
-    ASSERT_FALSE(base::writeFileAtomically(file, std::string_view(R"({"kept": 1, "nested": {"a": 1}, "gone": 2})")));
+    ASSERT_FALSE(
+        base::writeFileAtomically(file, std::string_view(R"({"kept": 1, "nested": {"a": 1}, "gone": 2})")));
     UserDefaults first(file);
     UserDefaults second(file);
     first.setBool("SendInfo", true);
@@ -131,7 +139,7 @@ TEST(UserDefaults, NothingIsWrittenWithoutChanges)
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -144,8 +152,8 @@ TEST(UserDefaults, TheUsersFileLiesInThePrivateConfigFolder)
     defaults.setBool("SendInfo", false);
     ASSERT_FALSE(defaults.synchronize());
     EXPECT_EQ(std::filesystem::status(file.parent_path()).permissions() & std::filesystem::perms::all,
-              std::filesystem::perms::owner_all);
+        std::filesystem::perms::owner_all);
     EXPECT_TRUE(UserDefaults(file).contains("SendInfo"));
 }
 
-}  // namespace
+} // namespace

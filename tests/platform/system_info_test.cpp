@@ -13,13 +13,13 @@ TEST(SystemInfo, AvailableMemoryIsReadFromMemAvailable)
         std::optional<std::uint64_t> bytes;
     };
     const Case cases[] = {
-        {"MemTotal:       16318716 kB\nMemFree:          512000 kB\nMemAvailable:    8159358 kB\n",
-         std::uint64_t{8159358} * 1024},
-        {"MemTotal: 100 kB\nMemFree: 50 kB\n", std::nullopt},
-        {"MemAvailable: lots kB\n", std::nullopt},
-        {"MemAvailable: 12 MB\n", std::nullopt},
-        {"MemAvailable: 99999999999999999 kB", UINT64_MAX},
-        {"", std::nullopt},
+        { "MemTotal:       16318716 kB\nMemFree:          512000 kB\nMemAvailable:    8159358 kB\n",
+            std::uint64_t { 8159358 } * 1024 },
+        { "MemTotal: 100 kB\nMemFree: 50 kB\n", std::nullopt },
+        { "MemAvailable: lots kB\n", std::nullopt },
+        { "MemAvailable: 12 MB\n", std::nullopt },
+        { "MemAvailable: 99999999999999999 kB", UINT64_MAX },
+        { "", std::nullopt },
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::parseAvailableMemory(c.meminfo), c.bytes) << c.meminfo;
@@ -45,8 +45,8 @@ TEST(SystemInfo, APathNotMadeYetIsAnsweredByItsFileSystem)
 TEST(SystemInfo, ThirtyTwoBitFiguresSaturate)
 {
     static_assert(platform::saturatedToUint32(5) == 5);
-    static_assert(platform::saturatedToUint32(std::uint64_t{1} << 32) == UINT32_MAX);
+    static_assert(platform::saturatedToUint32(std::uint64_t { 1 } << 32) == UINT32_MAX);
     static_assert(platform::saturatedToUint32(UINT64_MAX) == UINT32_MAX);
 }
 
-}  // namespace
+} // namespace

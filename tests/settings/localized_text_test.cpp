@@ -10,7 +10,7 @@ namespace {
 const platform::Localization& germanTable()
 {
     static platform::Localization table;
-    table.setTable({{"Size", "Größe"}, {"Apply", "Anwenden"}});
+    table.setTable({ { "Size", "Größe" }, { "Apply", "Anwenden" } });
     return table;
 }
 
@@ -37,7 +37,7 @@ TEST(LocalizedText, ARecordIsTranslatedOnce)
     EXPECT_EQ(*text.argument(0), "Anwenden");
     // The stored translation is used; it is not looked up again.
     platform::Localization other;
-    other.setTable({{"Anwenden", "wrong"}});
+    other.setTable({ { "Anwenden", "wrong" } });
     EXPECT_EQ(stringWithLocalizedData(text, other), "Anwenden");
 
     PreLocalizedString untranslated;
@@ -53,14 +53,14 @@ TEST(LocalizedText, PercentSignsFollowTheFormatRules)
         const char* expected;
     };
     const Case cases[] = {
-        {"no placeholders", "no placeholders"},
-        {"100%", "100%"},
-        {"a%%b", "ab"},
-        {"%%s", "A"},
-        {"%d items", "d items"},
-        {"%s and %s", "A and B"},
-        {"%s %s %s", "A B "},  // more placeholders than arguments
-        {"", ""},
+        { "no placeholders", "no placeholders" },
+        { "100%", "100%" },
+        { "a%%b", "ab" },
+        { "%%s", "A" },
+        { "%d items", "d items" },
+        { "%s and %s", "A and B" },
+        { "%s %s %s", "A B " }, // more placeholders than arguments
+        { "", "" },
     };
     const auto& table = germanTable();
     for (const Case& c : cases) {
@@ -81,4 +81,4 @@ TEST(LocalizedText, ResultsAreNotLimitedInLength)
     EXPECT_EQ(stringWithLocalizedData(text, germanTable()), "[" + longText + "]");
 }
 
-}  // namespace
+} // namespace

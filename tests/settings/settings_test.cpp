@@ -17,8 +17,8 @@ protected:
     std::unique_ptr<Settings> open(const DeviceDescription& profile = DeviceDescription::desktop(1.0))
     {
         m_devices.push_back(std::make_unique<SysInfo>(profile));
-        return std::make_unique<Settings>(std::make_unique<platform::UserDefaults>(file()), *m_devices.back(),
-                                          "1.2.3");
+        return std::make_unique<Settings>(
+            std::make_unique<platform::UserDefaults>(file()), *m_devices.back(), "1.2.3");
     }
     std::filesystem::path file() const { return m_folder.path() / "settings.json"; }
     std::string text() const
@@ -34,7 +34,7 @@ protected:
 
 DeviceDescription machine(const char* name, DeviceIdiom idiom, double scale, base::Size screen)
 {
-    return {name, idiom, true, scale, screen};
+    return { name, idiom, true, scale, screen };
 }
 
 TEST_F(SettingsTest, AFreshInstallationTakesTheDefaultsOfTheDevice)
@@ -47,12 +47,15 @@ TEST_F(SettingsTest, AFreshInstallationTakesTheDefaultsOfTheDevice)
         int hintX, hintY;
     };
     const Case cases[] = {
-        {"desktop", DeviceDescription::desktop(1.0), {12, 16, 25, 36}, 36, -120, -70},
-        {"retina desktop", DeviceDescription::desktop(2.0), {12, 16, 25, 36}, 36, -320, -200},
-        {"retina phone profile", DeviceDescription::phone(2.0), {8, 12, 16, 25, 36}, 25, -200, -100},
-        {"iPhone 3G", machine("iPhone1,2", DeviceIdiom::KPhone, 1, {320, 480}), {1, 2, 3.2f, 5}, 3.2f, -120, -70},
-        {"unlisted", machine("iPad9,9", DeviceIdiom::KTablet, 2, {768, 1024}), {8, 12, 16, 25, 36}, 25, -320, -200},
-        {"iPad mini", machine("iPad2,5", DeviceIdiom::KTablet, 1, {768, 1024}), {5, 8, 10, 12, 15}, 12, -120, -70},
+        { "desktop", DeviceDescription::desktop(1.0), { 12, 16, 25, 36 }, 36, -120, -70 },
+        { "retina desktop", DeviceDescription::desktop(2.0), { 12, 16, 25, 36 }, 36, -320, -200 },
+        { "retina phone profile", DeviceDescription::phone(2.0), { 8, 12, 16, 25, 36 }, 25, -200, -100 },
+        { "iPhone 3G", machine("iPhone1,2", DeviceIdiom::KPhone, 1, { 320, 480 }), { 1, 2, 3.2f, 5 }, 3.2f,
+            -120, -70 },
+        { "unlisted", machine("iPad9,9", DeviceIdiom::KTablet, 2, { 768, 1024 }), { 8, 12, 16, 25, 36 }, 25,
+            -320, -200 },
+        { "iPad mini", machine("iPad2,5", DeviceIdiom::KTablet, 1, { 768, 1024 }), { 5, 8, 10, 12, 15 }, 12,
+            -120, -70 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -121,7 +124,7 @@ TEST_F(SettingsTest, OptionsSurviveARestart)
     EXPECT_EQ(settings->hintOffsetY(), -20);
     EXPECT_TRUE(settings->alwaysShowUnapplidedChangesDialog());
     EXPECT_EQ(settings->maxImageSizeInMegapixelsSupported(), 16);
-    EXPECT_EQ(settings->supportedImageSizesInMegapixels(), (std::vector<float>{12, 16, 25, 36}));
+    EXPECT_EQ(settings->supportedImageSizesInMegapixels(), (std::vector<float> { 12, 16, 25, 36 }));
     EXPECT_EQ(settings->lastSessionId(), 12);
     EXPECT_EQ(settings->selectedFilter(), 7);
     // Written, but not read back; browsing memory is never kept.
@@ -170,7 +173,7 @@ TEST_F(SettingsTest, TheProgramSettingQueryAnswersByNumber)
     settings->setShowExifOnHold(true);
     settings->setLoupeEnabled(false);
     settings->setAllowUncropping(7);
-    const bool expected[] = {true, false, true, true, true, true, true, false};
+    const bool expected[] = { true, false, true, true, true, true, true, false };
     for (int id = 0; id < 8; ++id)
         EXPECT_EQ(settings->getValueForProgramSetting(id), expected[id]) << id;
     EXPECT_FALSE(settings->getValueForProgramSetting(8));
@@ -251,4 +254,4 @@ TEST_F(SettingsTest, TheStatisticsKeyHasNoBuiltInValue)
     EXPECT_EQ(open()->usageStatsApplicationKey(), "ABCDEFGHIJ0123456789");
 }
 
-}  // namespace
+} // namespace

@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include <thread>
+
 namespace {
 
 using namespace settings;
@@ -46,9 +48,9 @@ protected:
     static void logEveryKind(const std::string& prefix)
     {
         UsageStatsManager::logEvent(prefix + "_Plain");
-        UsageStatsManager::logEvent(prefix + "_Params", {{"Source", "Gallery"}});
-        UsageStatsManager::startTimedEvent(prefix + "_Timed", {{"orientation", "1"}});
-        UsageStatsManager::endTimedEvent(prefix + "_Timed", {{"orientation", "1"}});
+        UsageStatsManager::logEvent(prefix + "_Params", { { "Source", "Gallery" } });
+        UsageStatsManager::startTimedEvent(prefix + "_Timed", { { "orientation", "1" } });
+        UsageStatsManager::endTimedEvent(prefix + "_Timed", { { "orientation", "1" } });
     }
 
     TemporaryFolder m_folder;
@@ -75,7 +77,7 @@ TEST_F(UsageStatsTest, NothingIsRecordedBeforeConsent)
         EXPECT_EQ(line.find("Before"), std::string::npos);
         EXPECT_EQ(line.find("ABCDEFGHIJ"), std::string::npos) << "the key is never written";
     }
-    struct stat facts {};
+    struct stat facts { };
     ASSERT_EQ(::stat(log().c_str(), &facts), 0);
     EXPECT_EQ(facts.st_mode & 0077, 0u);
 }
@@ -100,15 +102,40 @@ TEST_F(UsageStatsTest, SwitchingOffMidwayLeavesATimedEventUnended)
 {
     UsageStatsManager::initSession("ABCDEFGHIJ0123456789");
     UsageStatsManager::setIsUsageStatsEnabled(true);
-    UsageStatsManager::startTimedEvent("iPad_Orientation", {{"orientation", "3"}});
+    UsageStatsManager::startTimedEvent("iPad_Orientation", { { "orientation", "3" } });
     UsageStatsManager::setIsUsageStatsEnabled(false);
-    UsageStatsManager::endTimedEvent("iPad_Orientation", {{"orientation", "3"}});
+    UsageStatsManager::endTimedEvent("iPad_Orientation", { { "orientation", "3" } });
     UsageStatsManager::setIsUsageStatsEnabled(true);
     // Started while off: there is nothing to end.
     UsageStatsManager::endTimedEvent("iPad_Tutorials", {});
     const auto recorded = lines();
     ASSERT_EQ(recorded.size(), 2u);
     EXPECT_NE(recorded[1].find("timed_start"), std::string::npos);
+}
+
+TEST_F(UsageStatsTest, EventsFromSeveralThreadsKeepTheirLines)
+{
+    UsageStatsManager::initSession("ABCDEFGHIJ0123456789");
+    UsageStatsManager::setIsUsageStatsEnabled(true);
+    constexpr int kThreads = 4;
+    constexpr int kEvents = 50;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < kEvents; ++i)
+                UsageStatsManager::logEvent(
+                    "Thread_Event", { { "thread", std::to_string(t) }, { "index", std::to_string(i) } });
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    const auto recorded = lines();
+    ASSERT_EQ(recorded.size(), 1u + kThreads * kEvents);
+    for (size_t i = 1; i < recorded.size(); ++i) {
+        EXPECT_EQ(recorded[i].front(), '{');
+        EXPECT_EQ(recorded[i].back(), '}');
+        EXPECT_NE(recorded[i].find("\"name\":\"Thread_Event\""), std::string::npos) << recorded[i];
+    }
 }
 
 TEST(UsageStats, EventTextsAreWrittenAsValidJson)
@@ -118,13 +145,11 @@ TEST(UsageStats, EventTextsAreWrittenAsValidJson)
         const char* quoted;
     };
     const Case cases[] = {
-        {"plain", "\"plain\""},
-        {"say \"hi\"\\", R"("say \"hi\"\\")"},
-        {"two\nlines\t", R"("two\nlines\t")"},
-        {std::string("nul\0bell\x07", 9), R"("nul\u0000bell\u0007")"},
-        {"Größe", "\"Größe\""},
-        {"bad \xff byte \xc3", R"("bad \ufffd byte \ufffd")"},
-        {"\xed\xa0\x80", R"("\ufffd\ufffd\ufffd")"},  // a lone surrogate
+        { "plain", "\"plain\"" }, { "say \"hi\"\\", R"("say \"hi\"\\")" },
+        { "two\nlines\t", R"("two\nlines\t")" },
+        { std::string("nul\0bell\x07", 9), R"("nul\u0000bell\u0007")" }, { "Größe", "\"Größe\"" },
+        { "bad \xff byte \xc3", R"("bad \ufffd byte \ufffd")" },
+        { "\xed\xa0\x80", R"("\ufffd\ufffd\ufffd")" }, // a lone surrogate
     };
     for (const Case& c : cases)
         EXPECT_EQ(jsonQuoted(c.text), c.quoted);
@@ -132,8 +157,10 @@ TEST(UsageStats, EventTextsAreWrittenAsValidJson)
 
 TEST(UsageStats, EventNamesAndParameterKeys)
 {
-    EXPECT_EQ(usageEventNameForDevice("%s_AboutView", SysInfo(DeviceDescription::desktop(1.0))), "iPad_AboutView");
-    EXPECT_EQ(usageEventNameForDevice("%s_Orientation", SysInfo(DeviceDescription::phone(1.0))), "iPhone_Orientation");
+    EXPECT_EQ(
+        usageEventNameForDevice("%s_AboutView", SysInfo(DeviceDescription::desktop(1.0))), "iPad_AboutView");
+    EXPECT_EQ(usageEventNameForDevice("%s_Orientation", SysInfo(DeviceDescription::phone(1.0))),
+        "iPhone_Orientation");
     EXPECT_EQ(MyUsageStatsKeys::getKeyForAdjustParameter(0), "Sharpness");
     EXPECT_EQ(MyUsageStatsKeys::getKeyForAdjustParameter(7), "Auto_Levels");
     EXPECT_EQ(MyUsageStatsKeys::getKeyForAdjustParameter(8), "");
@@ -142,4 +169,4 @@ TEST(UsageStats, EventNamesAndParameterKeys)
     EXPECT_EQ(MyUsageStatsKeys::getKeyForMoveMeParameter(3), "");
 }
 
-}  // namespace
+} // namespace

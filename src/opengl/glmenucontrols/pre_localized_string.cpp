@@ -13,7 +13,7 @@ void PreLocalizedString::setFormat(const std::string& format, int argumentCount)
 
 void PreLocalizedString::addArgument(const std::string& text, bool localise)
 {
-    m_arguments.push_back({localise, !localise, text});
+    m_arguments.push_back({ localise, !localise, text });
     m_order.push_back(static_cast<int>(m_order.size()));
 }
 
@@ -22,7 +22,8 @@ void PreLocalizedString::setArgumentOrder(int position, int index)
     if (position < 0 || position >= static_cast<int>(m_order.size()))
         return;
     if (index < 0 || index >= static_cast<int>(m_arguments.size()))
-        base::fatal("PreLocalizedString: argument %d of %zu put at position %d", index, m_arguments.size(), position);
+        base::fatal(
+            "PreLocalizedString: argument %d of %zu put at position %d", index, m_arguments.size(), position);
     m_order[static_cast<size_t>(position)] = index;
 }
 

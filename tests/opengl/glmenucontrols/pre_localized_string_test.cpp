@@ -29,14 +29,14 @@ TEST(PreLocalizedString, TheOrderMapsPositionsToArguments)
     text.addArgument("second", true);
     text.setArgumentOrder(0, 1);
     text.setArgumentOrder(1, 0);
-    text.setArgumentOrder(2, 0);  // outside the order: ignored
+    text.setArgumentOrder(2, 0); // outside the order: ignored
     EXPECT_EQ(*text.argument(0), "second");
     EXPECT_EQ(*text.argument(1), "first");
     EXPECT_TRUE(text.needsLocalisation(0));
     EXPECT_EQ(text.argument(5), nullptr);
     EXPECT_EQ(text.argument(-1), nullptr);
     EXPECT_FALSE(text.needsLocalisation(5));
-    text.setLocalised(5, true);  // ignored
+    text.setLocalised(5, true); // ignored
     *text.argument(0) = "zweite";
     EXPECT_EQ(*text.argument(0), "zweite");
 }
@@ -54,9 +54,10 @@ TEST(PreLocalizedString, ParseIntReadsTheLeadingNumber)
         const char* text;
         int value;
     };
-    const Case cases[] = {{"42", 42}, {"  -7 rest", -7}, {"+3", 3}, {"12abc", 12}, {"abc", 0}, {"", 0}};
+    const Case cases[]
+        = { { "42", 42 }, { "  -7 rest", -7 }, { "+3", 3 }, { "12abc", 12 }, { "abc", 0 }, { "", 0 } };
     for (const Case& c : cases)
         EXPECT_EQ(parseInt(c.text), c.value) << c.text;
 }
 
-}  // namespace
+} // namespace
