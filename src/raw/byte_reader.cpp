@@ -36,7 +36,7 @@ std::size_t ByteReader::read(void* destination, std::size_t count)
         std::memcpy(destination, m_data.data() + m_position, n);
     m_position += static_cast<std::int64_t>(n);
     if (n < count)
-        m_endReached = true;
+        m_endReached = m_shortRead = true;
     return n;
 }
 
@@ -46,7 +46,7 @@ std::vector<std::uint8_t> ByteReader::readBytes(std::size_t count)
     std::vector<std::uint8_t> out(n);
     read(out.data(), n);
     if (n < count)
-        m_endReached = true;
+        m_endReached = m_shortRead = true;
     return out;
 }
 

@@ -21,6 +21,9 @@ public:
     std::int64_t tell() const { return m_position; }
     bool atEnd() const { return m_endReached; }
     void clearEnd() { m_endReached = false; }
+    /// Whether any read since the last `clearShortRead` wanted bytes past the end.
+    bool shortRead() const { return m_shortRead; }
+    void clearShortRead() { m_shortRead = false; }
 
     /// SEEK_SET, SEEK_CUR or SEEK_END semantics. A negative result is clamped to 0.
     void seek(std::int64_t offset, int origin);
@@ -30,7 +33,7 @@ public:
     {
         if (m_position >= 0 && m_position < size())
             return m_data[static_cast<std::size_t>(m_position++)];
-        m_endReached = true;
+        m_endReached = m_shortRead = true;
         return -1;
     }
 
@@ -51,6 +54,7 @@ private:
     std::span<const std::uint8_t> m_data;
     std::int64_t m_position = 0;
     bool m_endReached = false;
+    bool m_shortRead = false;
 };
 
 }  // namespace raw

@@ -263,8 +263,9 @@ bool RawDecoderImplementation::decode(const RawDecodeOptions& options, const Row
             c.opt.use_auto_wb = 1;
         }
         c.stream.seek(c.data_offset, SEEK_SET);
+        c.stream.clearShortRead();
         c.load_raw(c);
-        if (c.data_truncated) {
+        if (c.data_truncated || c.stream.shortRead()) {
             m_error = nameOf(m_name) + ": Unexpected end of file";
             return false;
         }

@@ -48,3 +48,51 @@ INSTANTIATE_TEST_SUITE_P(Raw, CompleteSample,
                                            SampleCase{"kodak_dc50_0008L.kdc", "Kodak", "DC50"}));
 
 }  // namespace
+
+namespace {
+
+TEST(RawSamples, TheJpegCodedKodakFileIsRefusedWithAMessage)
+{
+    BRELVO_REQUIRE_SAMPLES(samples);
+    const auto path = samples / "raw" / "kodak_dc120_3912.kdc";
+    RawDecoderImplementation decoder;
+    EXPECT_FALSE(decoder.open(load(path), path.string()));
+    EXPECT_EQ(decoder.facts().model, "DC120");
+    EXPECT_NE(decoder.error().find("JPEG-coded raw data is not supported"), std::string::npos) << decoder.error();
+    RawRgbImage image;
+    EXPECT_FALSE(decoder.decodeToImage(RawDecodeOptions{}, image));
+}
+
+struct TruncatedCase {
+    const char* file;
+    const char* make;
+    const char* model;
+};
+
+class TruncatedSample : public ::testing::TestWithParam<TruncatedCase> {};
+
+TEST_P(TruncatedSample, IdentifiesItsCameraAndFailsCleanly)
+{
+    BRELVO_REQUIRE_SAMPLES(samples);
+    const TruncatedCase& sample = GetParam();
+    const auto path = samples / "raw" / "truncated" / sample.file;
+    RawDecoderImplementation decoder;
+    const bool opened = decoder.open(load(path), path.string());
+    EXPECT_EQ(decoder.facts().make, sample.make);
+    EXPECT_EQ(decoder.facts().model, sample.model);
+    if (opened) {
+        RawRgbImage image;
+        EXPECT_FALSE(decoder.decodeToImage(RawDecodeOptions{}, image));
+    }
+    EXPECT_FALSE(decoder.error().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Raw, TruncatedSample,
+                         ::testing::Values(TruncatedCase{"canon_1ds3.cr2", "Canon", "EOS-1Ds Mark III"},
+                                           TruncatedCase{"head.arw", "SONY", "DSLR-A330"},
+                                           TruncatedCase{"head.cr2", "Canon", "PowerShot S90"},
+                                           TruncatedCase{"head.dng", "Canon", "PowerShot SD450"},
+                                           TruncatedCase{"head.nef", "NIKON", "D1"},
+                                           TruncatedCase{"jpeg_named_nef.nef", "NIKON", "D70s"}));
+
+}  // namespace

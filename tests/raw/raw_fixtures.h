@@ -1,0 +1,119 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+/// Test-side encoders for small RAW files: a TIFF writer, a bit writer, a
+/// canonical Huffman coder, a lossless JPEG encoder and a colour chart.
+namespace raw_test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+/// Shares bytes the way the decoder takes them.
+inline std::shared_ptr<const Bytes> share(Bytes bytes)
+{
+    return std::make_shared<const Bytes>(std::move(bytes));
+}
+
+/// MSB-first bits, optionally with a 0 byte stuffed after every 0xFF.
+class BitWriter {
+public:
+    explicit BitWriter(bool stuff = false) : m_stuff(stuff) {}
+    void put(unsigned value, int bits);
+    /// Pads the last byte with 1 bits (or 0 bits) and returns the bytes.
+    Bytes finish(bool padWithOnes = true);
+
+private:
+    void emit(std::uint8_t byte);
+    bool m_stuff;
+    std::uint64_t m_buffer = 0;
+    int m_count = 0;
+    Bytes m_bytes;
+};
+
+/// Codes of a JPEG-style table (16 counts, then the symbols), assigned canonically.
+class HuffmanCode {
+public:
+    explicit HuffmanCode(const std::vector<std::uint8_t>& table);
+    /// Writes the code of `symbol`; false when the table has none.
+    bool put(BitWriter& out, int symbol) const;
+    /// Writes `diff` as its length code and extra bits (JPEG difference rule).
+    void putDifference(BitWriter& out, int diff) const;
+
+private:
+    struct Code {
+        unsigned bits = 0;
+        int length = 0;
+    };
+    std::array<Code, 256> m_codes{};
+};
+
+/// The bit length of a JPEG difference, 0 to 16.
+int differenceLength(int diff);
+
+/// A lossless JPEG of `components` interleaved samples per column, predictor 1.
+/// `samples` holds `high` lines of `wide` × `components` values.
+Bytes encodeLosslessJpeg(const std::vector<std::uint16_t>& samples, int wide, int high, int components, int bits);
+
+/// Little- or big-endian TIFF building: data blobs are appended first, then
+/// directories that point to them.
+class TiffWriter {
+public:
+    explicit TiffWriter(bool littleEndian = true);
+
+    struct Entry {
+        unsigned tag;
+        unsigned type;
+        unsigned count;
+        Bytes value;  // already in the file's byte order
+    };
+    Entry shorts(unsigned tag, const std::vector<unsigned>& values) const;
+    Entry longs(unsigned tag, const std::vector<unsigned>& values) const;
+    Entry ascii(unsigned tag, const std::string& text) const;
+    Entry rationals(unsigned tag, const std::vector<std::pair<unsigned, unsigned>>& values) const;
+    Entry srationals(unsigned tag, const std::vector<std::pair<int, int>>& values) const;
+    Entry bytes(unsigned tag, unsigned type, const Bytes& values) const;
+
+    /// Appends raw bytes (word-aligned) and returns their offset.
+    unsigned append(const Bytes& data);
+    /// Appends a directory and returns its offset.
+    unsigned directory(std::vector<Entry> entries, unsigned next = 0);
+    /// Points the header at the first directory and returns the file.
+    Bytes finish(unsigned firstDirectory);
+
+    Bytes u16(unsigned v) const;
+    Bytes u32(unsigned v) const;
+
+private:
+    bool m_little;
+    Bytes m_out;
+};
+
+/// A linear sRGB colour.
+struct Linear {
+    double r, g, b;
+};
+
+/// The test chart: a mid-grey field with six hue patches of equal area (so the
+/// picture averages to grey) and three grey patches.
+struct ChartPatch {
+    const char* name;
+    Linear colour;
+    int x, y;  // top-left corner
+    double hue;  // expected hue in degrees, or -1 for a grey
+};
+
+inline constexpr int kChartWidth = 192;
+inline constexpr int kChartHeight = 128;
+inline constexpr int kPatchSize = 24;
+const std::vector<ChartPatch>& chartPatches();
+/// The chart's colour at (x, y).
+Linear chartColour(int x, int y);
+
+/// The hue of an 8-bit RGB sample in degrees (0 red, 120 green, 240 blue).
+double hueOf(int r, int g, int b);
+
+}  // namespace raw_test
