@@ -1,6 +1,7 @@
 #include "opengl/photoeditor/undo_data_store.h"
 
 #include "base/log.h"
+#include "opengl/photoeditor/photo_editor_error.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -199,7 +200,7 @@ int UndoDataManager::saveData_withLength(std::span<const std::uint8_t> data)
     std::unique_lock lock(m_mutex);
     if (!m_sessionDirectory) {
         BRELVO_ERROR("Undo data saved while no session is active");
-        return 0;
+        throw PEDiskSpaceError("no editing session is active");
     }
     const fs::path directory = *m_sessionDirectory;
     const int number = nextFileNumber();
@@ -216,7 +217,7 @@ int UndoDataManager::saveData_withLength(std::span<const std::uint8_t> data)
         return number;
     BRELVO_WARN("Error saving data to undo: %d", number);
     reportFailure("The undo data could not be saved. Check your disk.");
-    return 0;
+    throw PEDiskSpaceError("undo data file " + std::to_string(number) + " could not be written");
 }
 
 std::optional<std::vector<std::uint8_t>> UndoDataManager::mallocAndLoadDataWidthIndex_andReturnedLength(int number)

@@ -52,7 +52,8 @@ public:
 
     /// Takes the next file number for `data` and answers it. With the cache
     /// on the bytes are copied and written later; with it off they are
-    /// written now, and a failure answers 0 (the number is used up).
+    /// written now, and a failed write throws PEDiskSpaceError (the number is
+    /// used up), so that no caller records a tile as stored that is not.
     [[nodiscard]] int saveData_withLength(std::span<const std::uint8_t> data);
     /// A copy of blob `number`, from the cache or the active session's
     /// directory; nothing when it cannot be read.

@@ -1,6 +1,7 @@
 #include "opengl/photoeditor/undo_data_store.h"
 
 #include "faulty_file_layer.h"
+#include "opengl/photoeditor/photo_editor_error.h"
 #include "session/session_test_objects.h"
 #include "support/environment.h"
 
@@ -70,14 +71,14 @@ TEST_F(UndoDataStore, BlobsAreNumberedAtOnceAndReadFromTheCacheUntilWritten)
     EXPECT_FALSE(m_store->mallocAndLoadDataWidthIndex_andReturnedLength(4));
 }
 
-TEST_F(UndoDataStore, AFailedDirectWriteAnswersZeroAndUsesUpItsNumber)
+TEST_F(UndoDataStore, AFailedDirectWriteThrowsAndUsesUpItsNumber)
 {
     activate(1);
     m_store->setChacheEnabled(false);
     std::vector<std::string> warnings;
     m_store->setWriteFailureHandler([&](const std::string& sentence) { warnings.push_back(sentence); });
     m_files->setMode(FaultyFileLayer::Mode::KFailOnce, m_files->steps() + 2);  // the write of the blob
-    EXPECT_EQ(m_store->saveData_withLength(blob(1)), 0);
+    EXPECT_THROW((void)m_store->saveData_withLength(blob(1)), PEDiskSpaceError);
     EXPECT_EQ(warnings.size(), 1u);
     EXPECT_EQ(m_store->saveData_withLength(blob(2)), 2);
     EXPECT_EQ(namesIn(session(1)), std::set<std::string>{"unodata2"});

@@ -1,5 +1,6 @@
 #include "opengl/photoeditor/session/session_manager.h"
 #include "opengl/photoeditor/session/undo_data_session_host.h"
+#include "opengl/photoeditor/photo_editor_error.h"
 
 #include "../faulty_file_layer.h"
 #include "session_test_objects.h"
@@ -149,51 +150,64 @@ protected:
 
 TEST_F(Commits, AKillAtAnyWriteStepLeavesThePreviousOrTheNextCommit)
 {
-    int reached = 0;
-    for (int step = 1; step < 200; ++step) {
-        resetTrial();
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            auto files = std::make_shared<FaultyFileLayer>(FaultyFileLayer::Mode::KKill, step);
-            {
-                Program program(root(), files, 1);
-                if (!program.manager->restoreSession())
-                    ::_exit(3);
-                program.document.commit(2);
-                program.store.flushCache();
+    for (const bool cached : {true, false}) {
+        int reached = 0;
+        for (int step = 1; step < 200; ++step) {
+            resetTrial();
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                auto files = std::make_shared<FaultyFileLayer>(FaultyFileLayer::Mode::KKill, step);
+                {
+                    Program program(root(), files, 1);
+                    if (!program.manager->restoreSession())
+                        ::_exit(3);
+                    program.store.setChacheEnabled(cached);
+                    program.document.commit(2);
+                    program.store.flushCache();
+                }
+                ::_exit(files->steps() < step ? 2 : 4);  // 2: the whole commit ran before this step
             }
-            ::_exit(files->steps() < step ? 2 : 4);  // 2: the whole commit ran before this step
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            const int code = WEXITSTATUS(status);
+            ASSERT_TRUE(code == 0 || code == 2) << "step " << step << " exit " << code;
+            expectWholeCommit(std::string(cached ? "cached, " : "uncached, ") + "killed at step " +
+                              std::to_string(step));
+            if (code == 2)
+                break;
+            reached = step;
         }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        const int code = WEXITSTATUS(status);
-        ASSERT_TRUE(code == 0 || code == 2) << "step " << step << " exit " << code;
-        expectWholeCommit("killed at step " + std::to_string(step));
-        if (code == 2)
-            break;
-        reached = step;
+        EXPECT_GT(reached, 20) << "the trials went through every step of a commit";
     }
-    EXPECT_GT(reached, 20);  // the trial went through every step of a commit
 }
 
 TEST_F(Commits, AFailedWriteAtAnyStepLeavesThePreviousOrTheNextCommit)
 {
-    for (const auto mode : {FaultyFileLayer::Mode::KFailOnce, FaultyFileLayer::Mode::KFailFromThenOn}) {
-        for (int step = 1; step < 200; ++step) {
-            resetTrial();
-            auto files = std::make_shared<FaultyFileLayer>(mode, step);
-            {
-                Program program(root(), files, 1);
-                ASSERT_TRUE(program.manager->restoreSession()) << step;
-                program.document.commit(2);
-                program.store.flushCache();
+    for (const bool cached : {true, false}) {
+        for (const auto mode : {FaultyFileLayer::Mode::KFailOnce, FaultyFileLayer::Mode::KFailFromThenOn}) {
+            for (int step = 1; step < 200; ++step) {
+                resetTrial();
+                auto files = std::make_shared<FaultyFileLayer>(mode, step);
+                {
+                    Program program(root(), files, 1);
+                    ASSERT_TRUE(program.manager->restoreSession()) << step;
+                    program.store.setChacheEnabled(cached);
+                    try {
+                        program.document.commit(2);
+                    } catch (const PEDiskSpaceError&) {
+                        // A tool reports it and stays usable; the session keeps its last state.
+                    }
+                    program.store.flushCache();
+                }
+                expectWholeCommit(std::string(cached ? "cached, " : "uncached, ") +
+                                  (mode == FaultyFileLayer::Mode::KFailOnce ? "one failure at step "
+                                                                             : "full disk from step ") +
+                                  std::to_string(step));
+                if (files->steps() < step)
+                    break;
             }
-            expectWholeCommit((mode == FaultyFileLayer::Mode::KFailOnce ? "one failure at step " : "full disk from step ") +
-                              std::to_string(step));
-            if (files->steps() < step)
-                break;
         }
     }
 }
