@@ -67,9 +67,12 @@ void SessionRegistry::clearAll()
     clearObjects();
     for (auto& shared : m_shared)
         shared.clear();
-    for (const auto& [id, object] : m_created)
+    for (const auto& [id, object] : m_created) {
         if (!m_held.count(object))
             delete object;
+        else if (!m_owned.count(object))
+            m_orphans.emplace_back(object);
+    }
     m_created.clear();
     m_owned.clear();
     m_held.clear();

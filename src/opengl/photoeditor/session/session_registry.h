@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace session {
 
@@ -51,8 +53,10 @@ public:
     /// Empties the object registries: of both documents, or of the active one.
     void clearObjects();
     void clearActiveObjects();
-    /// Ends a load or a session: every map is emptied, shared handles let go,
-    /// and objects that the load created but no member took are deleted.
+    /// Ends a load or a session: every map is emptied and shared handles let
+    /// go. Objects that the load created and no member took are deleted; those
+    /// that only a member without ownership took (which a damaged document
+    /// can cause) are kept until the registry goes, so the member never dangles.
     void clearAll();
 
 private:
@@ -61,6 +65,7 @@ private:
     std::map<Id, SessionObject*> m_created;
     std::set<SessionObject*> m_owned;
     std::set<SessionObject*> m_held;
+    std::vector<std::unique_ptr<SessionObject>> m_orphans;
 };
 
 }  // namespace session
