@@ -18,7 +18,8 @@ constexpr int kRepeats = 5;
 
 std::vector<bench::Figure> archiveFigures()
 {
-    const auto folder = std::filesystem::temp_directory_path() / ("brelvo-bench-archive-" + std::to_string(::getpid()));
+    const auto folder
+        = std::filesystem::temp_directory_path() / ("brelvo-bench-archive-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const auto index = folder / "arch_inf_bench.dat";
     const auto data = folder / "arch_data_bench.dat";
@@ -42,21 +43,19 @@ std::vector<bench::Figure> archiveFigures()
     const double ours = bench::bestTime(kRepeats, [&] {
         DataArchiveDataStream stream(&archive, "texture.png");
         stream.rewind();
-        while (stream.read(piece) > 0) {
-        }
+        while (stream.read(piece) > 0) { }
     });
     const double floor = bench::bestTime(kRepeats, [&] {
         std::FILE* file = std::fopen(data.c_str(), "rb");
-        while (file && std::fread(piece.data(), 1, piece.size(), file) > 0) {
-        }
+        while (file && std::fread(piece.data(), 1, piece.size(), file) > 0) { }
         if (file)
             std::fclose(file);
     });
     std::filesystem::remove_all(folder);
     // Deciphering costs one pass over bytes that are already in the cache.
-    return {{"archive_entry_stream_16mb", ours, floor, 2.0}};
+    return { { "archive_entry_stream_16mb", ours, floor, 2.0 } };
 }
 
 BRELVO_BENCH("archives", archiveFigures);
 
-}  // namespace
+} // namespace

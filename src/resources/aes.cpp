@@ -44,8 +44,8 @@ constexpr std::uint8_t rotateLeft(std::uint8_t b, int n)
 }
 
 struct SubstitutionTables {
-    std::array<std::uint8_t, 256> forward{};
-    std::array<std::uint8_t, 256> inverse{};
+    std::array<std::uint8_t, 256> forward {};
+    std::array<std::uint8_t, 256> inverse {};
 };
 
 constexpr SubstitutionTables makeSubstitutionTables()
@@ -53,8 +53,8 @@ constexpr SubstitutionTables makeSubstitutionTables()
     SubstitutionTables tables;
     for (int i = 0; i < 256; ++i) {
         const std::uint8_t x = gfInverse(static_cast<std::uint8_t>(i));
-        const auto s = static_cast<std::uint8_t>(x ^ rotateLeft(x, 1) ^ rotateLeft(x, 2) ^ rotateLeft(x, 3) ^
-                                                 rotateLeft(x, 4) ^ 0x63);
+        const auto s = static_cast<std::uint8_t>(
+            x ^ rotateLeft(x, 1) ^ rotateLeft(x, 2) ^ rotateLeft(x, 3) ^ rotateLeft(x, 4) ^ 0x63);
         tables.forward[static_cast<std::size_t>(i)] = s;
         tables.inverse[s] = static_cast<std::uint8_t>(i);
     }
@@ -64,14 +64,14 @@ constexpr SubstitutionTables makeSubstitutionTables()
 constexpr SubstitutionTables kSubstitution = makeSubstitutionTables();
 static_assert(kSubstitution.forward[0x00] == 0x63 && kSubstitution.forward[0x53] == 0xed);
 
-using State = std::array<std::uint8_t, kBlockBytes>;  // column-major, as the block's bytes
+using State = std::array<std::uint8_t, kBlockBytes>; // column-major, as the block's bytes
 
 std::uint32_t subWord(std::uint32_t w)
 {
-    return (std::uint32_t{kSubstitution.forward[(w >> 24) & 0xff]} << 24) |
-           (std::uint32_t{kSubstitution.forward[(w >> 16) & 0xff]} << 16) |
-           (std::uint32_t{kSubstitution.forward[(w >> 8) & 0xff]} << 8) |
-           std::uint32_t{kSubstitution.forward[w & 0xff]};
+    return (std::uint32_t { kSubstitution.forward[(w >> 24) & 0xff] } << 24)
+        | (std::uint32_t { kSubstitution.forward[(w >> 16) & 0xff] } << 16)
+        | (std::uint32_t { kSubstitution.forward[(w >> 8) & 0xff] } << 8)
+        | std::uint32_t { kSubstitution.forward[w & 0xff] };
 }
 
 std::uint32_t rotWord(std::uint32_t w)
@@ -82,10 +82,14 @@ std::uint32_t rotWord(std::uint32_t w)
 int roundsForKeyBits(int keyBits)
 {
     switch (keyBits) {
-    case 128: return 10;
-    case 192: return 12;
-    case 256: return 14;
-    default: return 0;
+    case 128:
+        return 10;
+    case 192:
+        return 12;
+    case 256:
+        return 14;
+    default:
+        return 0;
     }
 }
 
@@ -117,17 +121,18 @@ void shiftRows(State& state, bool inverse)
 
 void mixColumn(std::uint8_t* column, const std::array<std::uint8_t, 4>& coefficients)
 {
-    const std::array<std::uint8_t, 4> a{column[0], column[1], column[2], column[3]};
+    const std::array<std::uint8_t, 4> a { column[0], column[1], column[2], column[3] };
     for (int r = 0; r < 4; ++r) {
         std::uint8_t v = 0;
         for (int k = 0; k < 4; ++k)
-            v ^= gfMultiply(coefficients[static_cast<std::size_t>((k - r + 4) % 4)], a[static_cast<std::size_t>(k)]);
+            v ^= gfMultiply(
+                coefficients[static_cast<std::size_t>((k - r + 4) % 4)], a[static_cast<std::size_t>(k)]);
         column[r] = v;
     }
 }
 
-constexpr std::array<std::uint8_t, 4> kMix{0x02, 0x03, 0x01, 0x01};
-constexpr std::array<std::uint8_t, 4> kInverseMix{0x0e, 0x0b, 0x0d, 0x09};
+constexpr std::array<std::uint8_t, 4> kMix { 0x02, 0x03, 0x01, 0x01 };
+constexpr std::array<std::uint8_t, 4> kInverseMix { 0x0e, 0x0b, 0x0d, 0x09 };
 
 void mixColumns(State& state, const std::array<std::uint8_t, 4>& coefficients)
 {
@@ -137,14 +142,14 @@ void mixColumns(State& state, const std::array<std::uint8_t, 4>& coefficients)
 
 std::uint32_t inverseMixWord(std::uint32_t w)
 {
-    std::array<std::uint8_t, 4> column{static_cast<std::uint8_t>(w >> 24), static_cast<std::uint8_t>(w >> 16),
-                                       static_cast<std::uint8_t>(w >> 8), static_cast<std::uint8_t>(w)};
+    std::array<std::uint8_t, 4> column { static_cast<std::uint8_t>(w >> 24),
+        static_cast<std::uint8_t>(w >> 16), static_cast<std::uint8_t>(w >> 8), static_cast<std::uint8_t>(w) };
     mixColumn(column.data(), kInverseMix);
-    return (std::uint32_t{column[0]} << 24) | (std::uint32_t{column[1]} << 16) | (std::uint32_t{column[2]} << 8) |
-           std::uint32_t{column[3]};
+    return (std::uint32_t { column[0] } << 24) | (std::uint32_t { column[1] } << 16)
+        | (std::uint32_t { column[2] } << 8) | std::uint32_t { column[3] };
 }
 
-}  // namespace
+} // namespace
 
 int aesSetupEncrypt(AesRoundKeys& roundKeys, const std::uint8_t* key, int keyBits)
 {
@@ -153,14 +158,14 @@ int aesSetupEncrypt(AesRoundKeys& roundKeys, const std::uint8_t* key, int keyBit
         return 0;
     const int keyWords = keyBits / 32;
     for (int i = 0; i < keyWords; ++i)
-        roundKeys[static_cast<std::size_t>(i)] = (std::uint32_t{key[4 * i]} << 24) |
-                                                 (std::uint32_t{key[4 * i + 1]} << 16) |
-                                                 (std::uint32_t{key[4 * i + 2]} << 8) | std::uint32_t{key[4 * i + 3]};
+        roundKeys[static_cast<std::size_t>(i)] = (std::uint32_t { key[4 * i] } << 24)
+            | (std::uint32_t { key[4 * i + 1] } << 16) | (std::uint32_t { key[4 * i + 2] } << 8)
+            | std::uint32_t { key[4 * i + 3] };
     std::uint8_t roundConstant = 0x01;
     for (int i = keyWords; i < 4 * (rounds + 1); ++i) {
         std::uint32_t temp = roundKeys[static_cast<std::size_t>(i - 1)];
         if (i % keyWords == 0) {
-            temp = subWord(rotWord(temp)) ^ (std::uint32_t{roundConstant} << 24);
+            temp = subWord(rotWord(temp)) ^ (std::uint32_t { roundConstant } << 24);
             roundConstant = xtime(roundConstant);
         } else if (keyWords > 6 && i % keyWords == 4) {
             temp = subWord(temp);
@@ -172,7 +177,7 @@ int aesSetupEncrypt(AesRoundKeys& roundKeys, const std::uint8_t* key, int keyBit
 
 int aesSetupDecrypt(AesRoundKeys& roundKeys, const std::uint8_t* key, int keyBits)
 {
-    AesRoundKeys forward{};
+    AesRoundKeys forward {};
     const int rounds = aesSetupEncrypt(forward, key, keyBits);
     if (rounds == 0)
         return 0;
@@ -186,7 +191,8 @@ int aesSetupDecrypt(AesRoundKeys& roundKeys, const std::uint8_t* key, int keyBit
     return rounds;
 }
 
-void aesEncryptBlock(const AesRoundKeys& roundKeys, int rounds, const std::uint8_t* input, std::uint8_t* output)
+void aesEncryptBlock(
+    const AesRoundKeys& roundKeys, int rounds, const std::uint8_t* input, std::uint8_t* output)
 {
     State state;
     std::memcpy(state.data(), input, kBlockBytes);
@@ -201,7 +207,8 @@ void aesEncryptBlock(const AesRoundKeys& roundKeys, int rounds, const std::uint8
     std::memcpy(output, state.data(), kBlockBytes);
 }
 
-void aesDecryptBlock(const AesRoundKeys& roundKeys, int rounds, const std::uint8_t* input, std::uint8_t* output)
+void aesDecryptBlock(
+    const AesRoundKeys& roundKeys, int rounds, const std::uint8_t* input, std::uint8_t* output)
 {
     State state;
     std::memcpy(state.data(), input, kBlockBytes);

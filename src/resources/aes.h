@@ -23,5 +23,7 @@ int aesSetupEncrypt(AesRoundKeys& roundKeys, const std::uint8_t* key, int keyBit
 int aesSetupDecrypt(AesRoundKeys& roundKeys, const std::uint8_t* key, int keyBits);
 
 /// One 16-byte block; `input` and `output` may be the same bytes.
-void aesEncryptBlock(const AesRoundKeys& roundKeys, int rounds, const std::uint8_t* input, std::uint8_t* output);
-void aesDecryptBlock(const AesRoundKeys& roundKeys, int rounds, const std::uint8_t* input, std::uint8_t* output);
+void aesEncryptBlock(
+    const AesRoundKeys& roundKeys, int rounds, const std::uint8_t* input, std::uint8_t* output);
+void aesDecryptBlock(
+    const AesRoundKeys& roundKeys, int rounds, const std::uint8_t* input, std::uint8_t* output);

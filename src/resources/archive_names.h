@@ -17,8 +17,8 @@ inline constexpr std::string_view kArchiveIndexPrefix = "arch_inf_";
 inline constexpr std::string_view kDownloadedIndexExtension = ".a";
 
 /// Texture icon archives begin with one of these, by screen.
-inline constexpr std::string_view kTextureIconArchivePrefixes[] = {"ipad_icons_", "iphone_icons_",
-                                                                   "ipad_retina_icons_", "iphone_retina_icons_"};
+inline constexpr std::string_view kTextureIconArchivePrefixes[]
+    = { "ipad_icons_", "iphone_icons_", "ipad_retina_icons_", "iphone_retina_icons_" };
 
 /// Frame archives.
 inline constexpr std::string_view kFrameArchiveFolder = "border_arch/";
@@ -30,4 +30,4 @@ inline constexpr std::string_view kLargeFramesIndex = "border_arch/version_2/arc
 /// The bundle's list of downloadable resource groups.
 inline constexpr std::string_view kDownloadGroupList = "texture_download_files_name.txt";
 
-}  // namespace resources
+} // namespace resources

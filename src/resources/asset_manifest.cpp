@@ -11,10 +11,10 @@ namespace resources {
 namespace {
 
 constexpr std::pair<std::string_view, RecipeKind> kRecipes[] = {
-    {"shape", RecipeKind::KShape},
-    {"glyph", RecipeKind::KGlyph},
-    {"button", RecipeKind::KButton},
-    {"svg", RecipeKind::KSvg},
+    { "shape", RecipeKind::KShape },
+    { "glyph", RecipeKind::KGlyph },
+    { "button", RecipeKind::KButton },
+    { "svg", RecipeKind::KSvg },
 };
 
 // Pictures of more than this many points on a side are not controls.
@@ -42,15 +42,17 @@ std::optional<std::string> parseRow(const std::vector<std::string>& tokens, Mani
     if (!std::all_of(row.name.begin(), row.name.end(), isNameCharacter))
         return "the name \"" + row.name + "\" may hold only letters, digits and '_'";
     const auto cross = tokens[1].find('x');
-    const auto width = cross == std::string::npos ? std::nullopt : parseLength(std::string_view(tokens[1]).substr(0, cross));
-    const auto height =
-        cross == std::string::npos ? std::nullopt : parseLength(std::string_view(tokens[1]).substr(cross + 1));
+    const auto width = cross == std::string::npos ? std::nullopt
+                                                  : parseLength(std::string_view(tokens[1]).substr(0, cross));
+    const auto height = cross == std::string::npos
+        ? std::nullopt
+        : parseLength(std::string_view(tokens[1]).substr(cross + 1));
     if (!width || !height)
         return "the size \"" + tokens[1] + "\" is not WIDTHxHEIGHT in points";
     row.width = *width;
     row.height = *height;
     const auto* recipe = std::find_if(std::begin(kRecipes), std::end(kRecipes),
-                                      [&](const auto& entry) { return entry.first == tokens[2]; });
+        [&](const auto& entry) { return entry.first == tokens[2]; });
     if (recipe == std::end(kRecipes))
         return "unknown recipe \"" + tokens[2] + "\"";
     row.recipe = recipe->second;
@@ -67,11 +69,11 @@ std::optional<std::string> parseRow(const std::vector<std::string>& tokens, Mani
     return std::nullopt;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<std::string> ManifestRow::pictureNames() const
 {
-    std::vector<std::string> names{name + ".png"};
+    std::vector<std::string> names { name + ".png" };
     if (highlighted)
         names.push_back(name + "_highlighted.png");
     return names;
@@ -90,7 +92,7 @@ std::optional<Manifest> parseManifest(std::string_view text, std::string* error)
 {
     Manifest manifest;
     std::set<std::string, std::less<>> seen;
-    std::istringstream lines{std::string(text)};
+    std::istringstream lines { std::string(text) };
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
         const std::string content = line.substr(0, line.find('#'));
@@ -125,7 +127,8 @@ std::optional<Manifest> readManifest(const std::filesystem::path& path, std::str
             *error = "cannot read " + path.string();
         return std::nullopt;
     }
-    return parseManifest(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), error);
+    return parseManifest(
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), error);
 }
 
 std::string doubleScaleName(std::string_view picture)
@@ -136,4 +139,4 @@ std::string doubleScaleName(std::string_view picture)
     return std::string(picture.substr(0, dot)) + "@2x" + std::string(picture.substr(dot));
 }
 
-}  // namespace resources
+} // namespace resources

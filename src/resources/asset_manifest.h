@@ -25,14 +25,14 @@ enum class RecipeKind { KShape, KGlyph, KButton, KSvg };
 
 struct ManifestRow {
     std::string name;
-    double width = 0;   ///< points
-    double height = 0;  ///< points
+    double width = 0; ///< points
+    double height = 0; ///< points
     RecipeKind recipe = RecipeKind::KShape;
     std::string argument;
     bool highlighted = false;
     std::map<std::string, std::string> options;
     int line = 0;
-    std::string text;  ///< the row as written, for change detection
+    std::string text; ///< the row as written, for change detection
 
     /// The resource names the row provides: "<name>.png" and, when
     /// highlighted, "<name>_highlighted.png".
@@ -56,4 +56,4 @@ struct Manifest {
 /// The file the 2× picture of `picture` ("name.png") is stored as: "name@2x.png".
 [[nodiscard]] std::string doubleScaleName(std::string_view picture);
 
-}  // namespace resources
+} // namespace resources

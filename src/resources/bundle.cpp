@@ -21,13 +21,13 @@ std::filesystem::path findBundleDirectory()
     if (error)
         return "assets";
     const auto prefix = program.parent_path().parent_path();
-    for (const auto& candidate : {prefix / "bundle", prefix / "share" / "brelvo"})
+    for (const auto& candidate : { prefix / "bundle", prefix / "share" / "brelvo" })
         if (std::filesystem::is_directory(candidate, error))
             return candidate;
     return prefix / "bundle";
 }
 
-}  // namespace
+} // namespace
 
 const std::filesystem::path& bundleDirectory()
 {
@@ -43,11 +43,11 @@ void setBundleDirectory(std::filesystem::path folder)
     g_bundleDirectory = std::move(folder);
 }
 
-}  // namespace resources
+} // namespace resources
 
 std::vector<std::uint8_t> readBundleFile(std::string_view name)
 {
-    auto bytes = base::readFile(resources::bundleDirectory() / name).value_or(std::vector<std::uint8_t>{});
+    auto bytes = base::readFile(resources::bundleDirectory() / name).value_or(std::vector<std::uint8_t> {});
     bytes.push_back(0);
     return bytes;
 }

@@ -17,7 +17,7 @@ namespace resources {
 /// Points every later lookup at `folder`; for tests and tools.
 void setBundleDirectory(std::filesystem::path folder);
 
-}  // namespace resources
+} // namespace resources
 
 /// The bundle file `name` followed by one zero byte, so that text files read as
 /// C strings; a file that is missing or unreadable gives the single zero byte.

@@ -16,30 +16,33 @@ using KeyBytes = std::array<std::uint8_t, kKeyBytes>;
 
 KeyBytes keyFromString(std::string_view keyString)
 {
-    KeyBytes key{};
+    KeyBytes key {};
     std::memcpy(key.data(), keyString.data(), std::min<std::size_t>(keyString.size(), kKeyBytes));
     return key;
 }
 
 void transformBuffer(std::span<std::uint8_t> buffer, std::string_view keyString, AesBlockOperation operation,
-                     AesKeySetup keySetup)
+    AesKeySetup keySetup)
 {
     const KeyBytes key = keyFromString(keyString);
-    AesRoundKeys roundKeys{};
+    AesRoundKeys roundKeys {};
     const int rounds = keySetup(roundKeys, key.data(), kKeyBits);
     for (std::size_t offset = 0; offset < buffer.size(); offset += kBlockBytes) {
         const std::size_t piece = std::min(kBlockBytes, buffer.size() - offset);
-        std::array<std::uint8_t, kBlockBytes> input{};
-        std::array<std::uint8_t, kBlockBytes> output{};
+        std::array<std::uint8_t, kBlockBytes> input {};
+        std::array<std::uint8_t, kBlockBytes> output {};
         std::memcpy(input.data(), buffer.data() + offset, piece);
         operation(roundKeys, rounds, input.data(), output.data());
         std::memcpy(buffer.data() + offset, output.data(), piece);
     }
 }
 
-}  // namespace
+} // namespace
 
-AESCryptoStream::AESCryptoStream(std::string_view keyString) : m_key(keyString) {}
+AESCryptoStream::AESCryptoStream(std::string_view keyString)
+    : m_key(keyString)
+{
+}
 
 std::uint8_t* AESCryptoStream::encode(std::span<std::uint8_t> buffer)
 {
@@ -57,7 +60,10 @@ std::uint8_t* AESCryptoStream::decode(std::span<std::uint8_t> buffer)
     return buffer.data();
 }
 
-XorCryptoStream::XorCryptoStream(std::uint8_t keyByte) : m_key(keyByte) {}
+XorCryptoStream::XorCryptoStream(std::uint8_t keyByte)
+    : m_key(keyByte)
+{
+}
 
 std::uint8_t* XorCryptoStream::encode(std::span<std::uint8_t> buffer)
 {
@@ -110,13 +116,13 @@ void aesDecryptBuffer(std::span<std::uint8_t> buffer, std::string_view keyString
     transformBuffer(buffer, keyString, aesDecryptBlock, aesSetupDecrypt);
 }
 
-std::string aesTransformString(std::string_view text, std::string_view keyString, AesBlockOperation operation,
-                               AesKeySetup keySetup)
+std::string aesTransformString(
+    std::string_view text, std::string_view keyString, AesBlockOperation operation, AesKeySetup keySetup)
 {
     std::string result((text.size() + kBlockBytes - 1) / kBlockBytes * kBlockBytes, '\0');
     std::memcpy(result.data(), text.data(), text.size());
-    transformBuffer(std::span(reinterpret_cast<std::uint8_t*>(result.data()), result.size()), keyString, operation,
-                    keySetup);
+    transformBuffer(std::span(reinterpret_cast<std::uint8_t*>(result.data()), result.size()), keyString,
+        operation, keySetup);
     return result;
 }
 

@@ -82,7 +82,7 @@ using AesBlockOperation = void (*)(const AesRoundKeys&, int, const std::uint8_t*
 /// The whole text cut into 16-byte pieces, the last one padded with zero bytes,
 /// each transformed whole: the result is the text's length rounded up to a
 /// multiple of 16 and may hold zero bytes.
-std::string aesTransformString(std::string_view text, std::string_view keyString, AesBlockOperation operation,
-                               AesKeySetup keySetup);
+std::string aesTransformString(
+    std::string_view text, std::string_view keyString, AesBlockOperation operation, AesKeySetup keySetup);
 std::string aesEncryptString(std::string_view text, std::string_view keyString);
 std::string aesDecryptString(std::string_view text, std::string_view keyString);

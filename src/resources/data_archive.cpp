@@ -21,7 +21,10 @@ bool isSpace(char c)
 /// Splits a text into whitespace-separated tokens.
 class Tokens {
 public:
-    explicit Tokens(std::string_view text) : m_text(text) {}
+    explicit Tokens(std::string_view text)
+        : m_text(text)
+    {
+    }
 
     std::optional<std::string_view> next()
     {
@@ -52,10 +55,10 @@ std::optional<std::int32_t> parseOffset(std::string_view token)
 
 std::span<std::uint8_t> asBytes(std::string& text)
 {
-    return {reinterpret_cast<std::uint8_t*>(text.data()), text.size()};
+    return { reinterpret_cast<std::uint8_t*>(text.data()), text.size() };
 }
 
-}  // namespace
+} // namespace
 
 namespace resources {
 
@@ -67,12 +70,12 @@ std::optional<std::map<std::string, DataArchive::Range, std::less<>>> parseArchi
         const auto startToken = tokens.next();
         const auto endToken = startToken ? tokens.next() : std::nullopt;
         if (!endToken)
-            break;  // the text ended inside the last triple: drop it
+            break; // the text ended inside the last triple: drop it
         const auto start = parseOffset(*startToken);
         const auto end = parseOffset(*endToken);
         if (!start || !end)
             return std::nullopt;
-        entries.insert_or_assign(std::string(*name), DataArchive::Range{*start, *end});
+        entries.insert_or_assign(std::string(*name), DataArchive::Range { *start, *end });
     }
     return entries;
 }
@@ -87,16 +90,16 @@ std::string padIndexText(std::string_view text)
 
 bool DataArchiveWriter::add(std::string name, std::span<const std::uint8_t> bytes)
 {
-    const bool badName = name.empty() || std::any_of(name.begin(), name.end(), [](char c) {
-                             return c == '\0' || isSpace(c);
-                         });
-    const bool taken = std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.name == name; });
+    const bool badName = name.empty()
+        || std::any_of(name.begin(), name.end(), [](char c) { return c == '\0' || isSpace(c); });
+    const bool taken
+        = std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.name == name; });
     const std::uint64_t end = m_data.size() + bytes.size();
     if (badName || taken || end > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
         return false;
     const auto start = static_cast<std::int32_t>(m_data.size());
     m_data.insert(m_data.end(), bytes.begin(), bytes.end());
-    m_entries.push_back({std::move(name), {start, static_cast<std::int32_t>(end)}});
+    m_entries.push_back({ std::move(name), { start, static_cast<std::int32_t>(end) } });
     return true;
 }
 
@@ -104,12 +107,13 @@ std::string DataArchiveWriter::indexText() const
 {
     std::string text;
     for (const Entry& entry : m_entries)
-        text += entry.name + ' ' + std::to_string(entry.range.start) + ' ' + std::to_string(entry.range.end) + '\n';
+        text += entry.name + ' ' + std::to_string(entry.range.start) + ' ' + std::to_string(entry.range.end)
+            + '\n';
     return text;
 }
 
-std::error_code DataArchiveWriter::write(const std::filesystem::path& indexPath, const std::filesystem::path& dataPath,
-                                         const CryptoStreamFactory& factory) const
+std::error_code DataArchiveWriter::write(const std::filesystem::path& indexPath,
+    const std::filesystem::path& dataPath, const CryptoStreamFactory& factory) const
 {
     std::string index = padIndexText(indexText());
     factory.createIndexStream()->encode(asBytes(index));
@@ -118,14 +122,14 @@ std::error_code DataArchiveWriter::write(const std::filesystem::path& indexPath,
     const auto dataStream = factory.createDataStream();
     for (const Entry& entry : m_entries)
         dataStream->encode(std::span(data).subspan(static_cast<std::size_t>(entry.range.start),
-                                                   static_cast<std::size_t>(entry.range.end - entry.range.start)));
+            static_cast<std::size_t>(entry.range.end - entry.range.start)));
 
     if (const auto error = base::writeFileAtomically(dataPath, std::span<const std::uint8_t>(data)))
         return error;
     return base::writeFileAtomically(indexPath, std::string_view(index));
 }
 
-}  // namespace resources
+} // namespace resources
 
 DataArchive::DataArchive() = default;
 
@@ -163,7 +167,8 @@ bool DataArchive::open(const CryptoStreamFactory& factory)
     }
     for (const auto& [name, range] : *parsed) {
         if (range.start < 0 || range.end < range.start || static_cast<std::uintmax_t>(range.end) > dataSize) {
-            BRELVO_ERROR("Archive %s: entry %s lies outside its data file", m_indexPath.c_str(), name.c_str());
+            BRELVO_ERROR(
+                "Archive %s: entry %s lies outside its data file", m_indexPath.c_str(), name.c_str());
             return false;
         }
     }
@@ -206,7 +211,7 @@ bool DataArchive::readEntry(std::string_view name, std::vector<std::uint8_t>& bu
     buffer.resize(static_cast<std::size_t>(range.end - range.start));
     std::size_t count = 0;
     const bool complete = readAt(range.start, buffer, count);
-    m_position = 0;  // a whole-entry read leaves the shared position at the start
+    m_position = 0; // a whole-entry read leaves the shared position at the start
     if (!complete) {
         BRELVO_ERROR("Archive %s: entry %s is cut short", m_dataPath.c_str(), it->first.c_str());
         return false;
@@ -261,7 +266,8 @@ void DataArchive::close()
 }
 
 DataArchiveDataStream::DataArchiveDataStream(DataArchive* archive, std::string entryName)
-    : m_archive(archive), m_entryName(std::move(entryName))
+    : m_archive(archive)
+    , m_entryName(std::move(entryName))
 {
 }
 

@@ -125,8 +125,8 @@ public:
 
     /// Writes both files atomically, the index padded with zero bytes to whole
     /// cipher blocks (at least one, so that the text always ends in the file).
-    [[nodiscard]] std::error_code write(const std::filesystem::path& indexPath, const std::filesystem::path& dataPath,
-                                        const CryptoStreamFactory& factory) const;
+    [[nodiscard]] std::error_code write(const std::filesystem::path& indexPath,
+        const std::filesystem::path& dataPath, const CryptoStreamFactory& factory) const;
 
 private:
     struct Entry {
@@ -141,4 +141,4 @@ private:
 /// plain form of every enciphered index.
 [[nodiscard]] std::string padIndexText(std::string_view text);
 
-}  // namespace resources
+} // namespace resources

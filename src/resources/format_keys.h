@@ -20,4 +20,4 @@ inline constexpr std::uint8_t kArchiveEntryKey = 0x5a;
 /// Key string of the packed shader sources, of the same form as the index key.
 inline constexpr std::string_view kShaderKey = "fedcba9876543210fedcba9876543210";
 
-}  // namespace resources
+} // namespace resources

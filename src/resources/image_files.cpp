@@ -25,7 +25,7 @@ struct JpegHandleFree {
     void operator()(void* handle) const { tjDestroy(handle); }
 };
 
-}  // namespace
+} // namespace
 
 std::optional<PixelBuffer> readPngFile(const std::filesystem::path& path)
 {
@@ -42,8 +42,8 @@ std::optional<PixelBuffer> readPngFile(const std::filesystem::path& path)
         BRELVO_ERROR("%s: %s", path.c_str(), image.message);
         return std::nullopt;
     }
-    const bool grey = (image.format & (PNG_FORMAT_FLAG_COLOR | PNG_FORMAT_FLAG_ALPHA)) == 0 &&
-                      (image.format & PNG_FORMAT_FLAG_COLORMAP) == 0;
+    const bool grey = (image.format & (PNG_FORMAT_FLAG_COLOR | PNG_FORMAT_FLAG_ALPHA)) == 0
+        && (image.format & PNG_FORMAT_FLAG_COLORMAP) == 0;
     image.format = grey ? PNG_FORMAT_GRAY : PNG_FORMAT_RGBA;
     if (image.width == 0 || image.height == 0 || image.width > kLargestSide || image.height > kLargestSide) {
         BRELVO_ERROR("%s: %ux%u is not a picture size", path.c_str(), image.width, image.height);
@@ -69,10 +69,11 @@ std::optional<PixelBuffer> readJpegFile(const std::filesystem::path& path, int p
     int height = 0;
     int subsampling = 0;
     int colourspace = 0;
-    if (!bytes || !handle ||
-        tjDecompressHeader3(handle.get(), bytes->data(), static_cast<unsigned long>(bytes->size()), &width, &height,
-                            &subsampling, &colourspace) != 0 ||
-        width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide) {
+    if (!bytes || !handle
+        || tjDecompressHeader3(handle.get(), bytes->data(), static_cast<unsigned long>(bytes->size()), &width,
+               &height, &subsampling, &colourspace)
+            != 0
+        || width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide) {
         BRELVO_ERROR("%s: not a readable JPEG", path.c_str());
         return std::nullopt;
     }
@@ -80,10 +81,11 @@ std::optional<PixelBuffer> readJpegFile(const std::filesystem::path& path, int p
     result.width = width;
     result.height = height;
     result.pixelSize = pixelSize == 4 ? 4 : 3;
-    result.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
-                         static_cast<std::size_t>(result.pixelSize));
-    if (tjDecompress2(handle.get(), bytes->data(), static_cast<unsigned long>(bytes->size()), result.pixels.data(),
-                      width, 0, height, result.pixelSize == 4 ? TJPF_RGBA : TJPF_RGB, 0) != 0) {
+    result.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)
+        * static_cast<std::size_t>(result.pixelSize));
+    if (tjDecompress2(handle.get(), bytes->data(), static_cast<unsigned long>(bytes->size()),
+            result.pixels.data(), width, 0, height, result.pixelSize == 4 ? TJPF_RGBA : TJPF_RGB, 0)
+        != 0) {
         BRELVO_ERROR("%s: %s", path.c_str(), tjGetErrorStr2(handle.get()));
         return std::nullopt;
     }
@@ -92,8 +94,8 @@ std::optional<PixelBuffer> readJpegFile(const std::filesystem::path& path, int p
 
 void fixTransparentColours(PixelBuffer& image)
 {
-    if (image.pixelSize != 4 || image.width > kLargestFixedSide || image.height < 1 ||
-        image.height > kLargestFixedSide)
+    if (image.pixelSize != 4 || image.width > kLargestFixedSide || image.height < 1
+        || image.height > kLargestFixedSide)
         return;
     const int w = image.width;
     const int h = image.height;
@@ -109,7 +111,8 @@ void fixTransparentColours(PixelBuffer& image)
             std::uint8_t* pixel = at(x, y);
             if (pixel[3] != 0)
                 continue;
-            const std::pair<int, int> neighbours[] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+            const std::pair<int, int> neighbours[]
+                = { { x - 1, y }, { x + 1, y }, { x, y - 1 }, { x, y + 1 } };
             for (const auto& [nx, ny] : neighbours) {
                 if (nx < 0 || nx >= w || ny < 0 || ny >= h || !source[static_cast<std::size_t>(ny) * w + nx])
                     continue;
@@ -119,4 +122,4 @@ void fixTransparentColours(PixelBuffer& image)
         }
 }
 
-}  // namespace resources
+} // namespace resources

@@ -13,7 +13,7 @@ struct PixelBuffer {
     std::vector<std::uint8_t> pixels;
     int width = 0;
     int height = 0;
-    int pixelSize = 0;  ///< 1 grey, 2 RGBA 5-5-5-1, 3 RGB, 4 RGBA (alpha last, not premultiplied)
+    int pixelSize = 0; ///< 1 grey, 2 RGBA 5-5-5-1, 3 RGB, 4 RGBA (alpha last, not premultiplied)
 };
 
 /// A PNG as one-channel grey (grey pictures without alpha) or RGBA (all
@@ -29,4 +29,4 @@ struct PixelBuffer {
 /// serve as a source. RGBA pictures up to 299 × 299 only; others are left alone.
 void fixTransparentColours(PixelBuffer& image);
 
-}  // namespace resources
+} // namespace resources

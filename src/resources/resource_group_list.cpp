@@ -15,8 +15,8 @@ std::pair<std::string, std::string> splitAtComma(std::string_view value)
 {
     const auto comma = value.find(',');
     if (comma == std::string_view::npos)
-        return {std::string(value), {}};
-    return {std::string(value.substr(0, comma)), std::string(value.substr(comma + 1))};
+        return { std::string(value), {} };
+    return { std::string(value.substr(0, comma)), std::string(value.substr(comma + 1)) };
 }
 
 std::optional<std::int64_t> leadingInteger(std::string_view text)
@@ -28,7 +28,7 @@ std::optional<std::int64_t> leadingInteger(std::string_view text)
     return value;
 }
 
-}  // namespace
+} // namespace
 
 ResourceGroupList ResourceGroupList::parse(std::string_view text)
 {
@@ -55,7 +55,7 @@ ResourceGroupList ResourceGroupList::parse(std::string_view text)
         } else if (key == "file") {
             auto [name, size] = splitAtComma(value);
             if (const auto bytes = leadingInteger(size))
-                building.files.push_back({std::move(name), *bytes});
+                building.files.push_back({ std::move(name), *bytes });
             else
                 BRELVO_WARN("Group list: file %s has no size", name.c_str());
         }
@@ -67,7 +67,8 @@ ResourceGroupList ResourceGroupList::parse(std::string_view text)
 
 ResourceGroup ResourceGroupList::getGroup(std::string_view name) const
 {
-    const auto it = std::find_if(m_groups.begin(), m_groups.end(), [&](const auto& g) { return g.name == name; });
+    const auto it
+        = std::find_if(m_groups.begin(), m_groups.end(), [&](const auto& g) { return g.name == name; });
     if (it == m_groups.end()) {
         BRELVO_WARN("Bad group name : %s", std::string(name).c_str());
         return {};

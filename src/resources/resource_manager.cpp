@@ -10,9 +10,10 @@ namespace {
 
 ResourceTextureHost* g_host = nullptr;
 
-}  // namespace
+} // namespace
 
-ResourceManagerImpl::ResourceManagerImpl(ResourceTextureHost* host) : m_host(host)
+ResourceManagerImpl::ResourceManagerImpl(ResourceTextureHost* host)
+    : m_host(host)
 {
     if (m_host == nullptr)
         base::fatal("Editor cannot be NULL!");
@@ -40,7 +41,7 @@ BrelvoResourceManager* ResourceManagerImpl::instance()
 
 void ResourceManagerImpl::clear()
 {
-    std::fill(m_cache.begin(), m_cache.end(), CacheRecord{});
+    std::fill(m_cache.begin(), m_cache.end(), CacheRecord {});
     m_referenceCounts.clear();
     m_textureOwners.clear();
 }
@@ -84,9 +85,10 @@ GLuint ResourceManagerImpl::getTexture(int index, int* width, int* height, bool 
     if (record.texture == 0) {
         int loadedWidth = 0;
         int loadedHeight = 0;
-        const GLuint texture = m_host->loadTexture(g_resource_names[index], &loadedWidth, &loadedHeight, 0, twoMultiple);
+        const GLuint texture
+            = m_host->loadTexture(g_resource_names[index], &loadedWidth, &loadedHeight, 0, twoMultiple);
         if (texture != 0) {
-            record = {texture, loadedWidth, loadedHeight};
+            record = { texture, loadedWidth, loadedHeight };
             m_textureOwners[texture] = index;
         }
     }

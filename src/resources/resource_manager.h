@@ -19,7 +19,9 @@ public:
     /// `height`; `pixelSize` 0 keeps the picture's format (grey stays grey,
     /// all else RGBA); `twoMultiple` pads to power-of-two sides. 0 when it
     /// cannot be made.
-    virtual GLuint loadTexture(const std::string& name, int* width, int* height, int pixelSize, bool twoMultiple) = 0;
+    virtual GLuint loadTexture(
+        const std::string& name, int* width, int* height, int pixelSize, bool twoMultiple)
+        = 0;
 
     /// A new texture of the text `key` laid out in `width` × `height`; its
     /// drawn size in `outSize`.

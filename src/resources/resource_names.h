@@ -14,22 +14,28 @@ inline constexpr int kResourceCount = 4213;
 
 /// Resources that code addresses by index.
 enum ResourceIndex : int {
-    KCrossprocessColorMaskResource = 3683,    ///< mask of the colour slider buttons
-    KBrushRectResource = 3784,                ///< only its size: the size unit of the brush controls
-    KFrameCornerResource = 3803,              ///< corners of the tools' image frame strips
-    KFrameLineResource = 3804,                ///< edges of the same strips
-    KLoupeResource = 3807,                    ///< frame of the magnifying glass
-    KSubmenuBackgroundResource = 3812,        ///< only its width: the sub-menu width
-    KCloneCursorResource = 3939,              ///< source cursor of the clone stamp
-    KPartialApplySolidLineTileResource = 4073,  ///< line tile of the gradient masks
-    KMmGridLineResource = 4098,               ///< grid line of the Move Me selection
-    KNoBorderResource = 4172,                 ///< picture of the Magic Crop tool
+    KCrossprocessColorMaskResource = 3683, ///< mask of the colour slider buttons
+    KBrushRectResource = 3784, ///< only its size: the size unit of the brush controls
+    KFrameCornerResource = 3803, ///< corners of the tools' image frame strips
+    KFrameLineResource = 3804, ///< edges of the same strips
+    KLoupeResource = 3807, ///< frame of the magnifying glass
+    KSubmenuBackgroundResource = 3812, ///< only its width: the sub-menu width
+    KCloneCursorResource = 3939, ///< source cursor of the clone stamp
+    KPartialApplySolidLineTileResource = 4073, ///< line tile of the gradient masks
+    KMmGridLineResource = 4098, ///< grid line of the Move Me selection
+    KNoBorderResource = 4172, ///< picture of the Magic Crop tool
 };
 
 inline constexpr ResourceIndex kFixedResources[] = {
-    KCrossprocessColorMaskResource, KBrushRectResource,  KFrameCornerResource,
-    KFrameLineResource,             KLoupeResource,      KSubmenuBackgroundResource,
-    KCloneCursorResource,           KPartialApplySolidLineTileResource, KMmGridLineResource,
+    KCrossprocessColorMaskResource,
+    KBrushRectResource,
+    KFrameCornerResource,
+    KFrameLineResource,
+    KLoupeResource,
+    KSubmenuBackgroundResource,
+    KCloneCursorResource,
+    KPartialApplySolidLineTileResource,
+    KMmGridLineResource,
     KNoBorderResource,
 };
 
@@ -42,7 +48,7 @@ public:
     [[nodiscard]] const std::vector<std::string>& all() const;
 };
 
-inline constexpr ResourceNameTable g_resource_names{};
+inline constexpr ResourceNameTable g_resource_names {};
 
 namespace resources {
 
@@ -54,4 +60,4 @@ namespace resources {
 /// Whether `name` is one of the frame pieces rather than a single picture.
 [[nodiscard]] bool isFramePiece(std::string_view name);
 
-}  // namespace resources
+} // namespace resources

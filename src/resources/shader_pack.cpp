@@ -12,10 +12,11 @@ PackedShaderFiles packShaderSources(const std::map<std::string, std::string>& so
     std::string index;
     std::string data;
     for (const auto& [name, source] : sources) {
-        index += name + ' ' + std::to_string(data.size()) + ' ' + std::to_string(data.size() + source.size()) + '\n';
+        index += name + ' ' + std::to_string(data.size()) + ' ' + std::to_string(data.size() + source.size())
+            + '\n';
         data += source;
     }
-    return {aesEncryptString(padIndexText(index), kShaderKey), aesEncryptString(data, kShaderKey)};
+    return { aesEncryptString(padIndexText(index), kShaderKey), aesEncryptString(data, kShaderKey) };
 }
 
 ShaderSourceTexts unpackShaderSources(std::string_view indexFile, std::string_view dataFile)
@@ -23,11 +24,11 @@ ShaderSourceTexts unpackShaderSources(std::string_view indexFile, std::string_vi
     std::string index = aesDecryptString(indexFile, kShaderKey);
     if (const auto zero = index.find('\0'); zero != std::string::npos)
         index.resize(zero);
-    return {std::move(index), aesDecryptString(dataFile, kShaderKey)};
+    return { std::move(index), aesDecryptString(dataFile, kShaderKey) };
 }
 
-std::optional<ShaderSourceTexts> readShaderSources(const std::filesystem::path& folder, std::string_view indexFile,
-                                                   std::string_view dataFile)
+std::optional<ShaderSourceTexts> readShaderSources(
+    const std::filesystem::path& folder, std::string_view indexFile, std::string_view dataFile)
 {
     const auto index = base::readFile(folder / indexFile);
     const auto data = base::readFile(folder / dataFile);
@@ -40,11 +41,11 @@ std::optional<ShaderSourceTexts> readShaderSources(const std::filesystem::path& 
 }
 
 std::error_code writeShaderSources(const std::filesystem::path& folder, std::string_view indexFile,
-                                   std::string_view dataFile, const PackedShaderFiles& files)
+    std::string_view dataFile, const PackedShaderFiles& files)
 {
     if (const auto error = base::writeFileAtomically(folder / dataFile, std::string_view(files.data)))
         return error;
     return base::writeFileAtomically(folder / indexFile, std::string_view(files.index));
 }
 
-}  // namespace resources
+} // namespace resources

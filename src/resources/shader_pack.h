@@ -21,8 +21,8 @@ inline constexpr std::string_view kDynamicShaderDataFile = "dynamic_programs_dat
 
 /// Deciphered texts, ready for parsing.
 struct ShaderSourceTexts {
-    std::string index;  ///< the triples, ending before the first zero byte
-    std::string data;   ///< the sources one after another, possibly followed by padding
+    std::string index; ///< the triples, ending before the first zero byte
+    std::string data; ///< the sources one after another, possibly followed by padding
 };
 
 /// Enciphered file contents.
@@ -42,12 +42,11 @@ struct PackedShaderFiles {
 
 /// Reads and deciphers a pair from `folder`; nothing when either file is
 /// missing or the data file is empty.
-[[nodiscard]] std::optional<ShaderSourceTexts> readShaderSources(const std::filesystem::path& folder,
-                                                                 std::string_view indexFile,
-                                                                 std::string_view dataFile);
+[[nodiscard]] std::optional<ShaderSourceTexts> readShaderSources(
+    const std::filesystem::path& folder, std::string_view indexFile, std::string_view dataFile);
 
 /// Writes a pair into `folder`, each file atomically.
-[[nodiscard]] std::error_code writeShaderSources(const std::filesystem::path& folder, std::string_view indexFile,
-                                                 std::string_view dataFile, const PackedShaderFiles& files);
+[[nodiscard]] std::error_code writeShaderSources(const std::filesystem::path& folder,
+    std::string_view indexFile, std::string_view dataFile, const PackedShaderFiles& files);
 
-}  // namespace resources
+} // namespace resources

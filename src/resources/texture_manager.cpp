@@ -24,11 +24,11 @@ std::string withExtension(std::string_view name, std::string_view extension)
 
 bool hasExtension(std::string_view name, std::string_view extension)
 {
-    return name.size() > extension.size() + 1 && name.ends_with(extension) &&
-           name[name.size() - extension.size() - 1] == '.';
+    return name.size() > extension.size() + 1 && name.ends_with(extension)
+        && name[name.size() - extension.size() - 1] == '.';
 }
 
-}  // namespace
+} // namespace
 
 void setPictureNameSuffix(std::string suffix)
 {
@@ -55,7 +55,7 @@ std::optional<std::filesystem::path> findBundlePicture(std::string_view name)
 {
     const std::string device = appendDeviceSuffix(name);
     const bool png = hasExtension(name, "png");
-    std::vector<std::string> candidates{device};
+    std::vector<std::string> candidates { device };
     if (png)
         candidates.push_back(withExtension(device, "jpg"));
     candidates.emplace_back(name);
@@ -70,7 +70,7 @@ std::optional<std::filesystem::path> findBundlePicture(std::string_view name)
     return std::nullopt;
 }
 
-}  // namespace resources
+} // namespace resources
 
 namespace {
 
@@ -91,7 +91,8 @@ std::vector<std::uint8_t> expandToRgba(std::span<const std::uint8_t> rgb, std::s
 {
     std::vector<std::uint8_t> rgba(pixels * 4);
     for (std::size_t i = 0; i < pixels; ++i) {
-        std::copy_n(rgb.begin() + static_cast<std::ptrdiff_t>(i * 3), 3, rgba.begin() + static_cast<std::ptrdiff_t>(i * 4));
+        std::copy_n(rgb.begin() + static_cast<std::ptrdiff_t>(i * 3), 3,
+            rgba.begin() + static_cast<std::ptrdiff_t>(i * 4));
         rgba[i * 4 + 3] = 255;
     }
     return rgba;
@@ -112,8 +113,8 @@ std::vector<std::uint8_t> toRgba5551(std::span<const std::uint8_t> rgba, std::si
     std::vector<std::uint8_t> packed(count * 2);
     for (std::size_t i = 0; i < count; ++i) {
         const auto* p = rgba.data() + i * 4;
-        const auto value = static_cast<std::uint16_t>(((p[0] >> 3) << 11) | ((p[1] >> 3) << 6) | ((p[2] >> 3) << 1) |
-                                                      (p[3] >> 7));
+        const auto value = static_cast<std::uint16_t>(
+            ((p[0] >> 3) << 11) | ((p[1] >> 3) << 6) | ((p[2] >> 3) << 1) | (p[3] >> 7));
         std::memcpy(packed.data() + i * 2, &value, 2);
     }
     return packed;
@@ -121,27 +122,27 @@ std::vector<std::uint8_t> toRgba5551(std::span<const std::uint8_t> rgba, std::si
 
 /// Rows of `width` pixels copied to the start of rows `paddedWidth` apart,
 /// the rest zero.
-std::vector<std::uint8_t> padRows(std::span<const std::uint8_t> pixels, int width, int height, int paddedWidth,
-                                  int paddedHeight, int pixelSize)
+std::vector<std::uint8_t> padRows(std::span<const std::uint8_t> pixels, int width, int height,
+    int paddedWidth, int paddedHeight, int pixelSize)
 {
     const auto row = static_cast<std::size_t>(width) * static_cast<std::size_t>(pixelSize);
     const auto paddedRow = static_cast<std::size_t>(paddedWidth) * static_cast<std::size_t>(pixelSize);
     std::vector<std::uint8_t> padded(paddedRow * static_cast<std::size_t>(paddedHeight));
     for (int y = 0; y < height; ++y)
         std::copy_n(pixels.data() + static_cast<std::size_t>(y) * row, row,
-                    padded.data() + static_cast<std::size_t>(y) * paddedRow);
+            padded.data() + static_cast<std::size_t>(y) * paddedRow);
     return padded;
 }
 
 GLuint upload(GLenum format, GLenum type, std::span<const std::uint8_t> pixels, int width, int height,
-              int alignment, GLuint texture)
+    int alignment, GLuint texture)
 {
     if (MyGL::texImage2D(format, type, pixels.data(), width, height, alignment, texture) == 0)
         BRELVO_ERROR("Texture upload of %dx%d refused", width, height);
     return texture;
 }
 
-}  // namespace
+} // namespace
 
 int TextureManager::GetGLLenForLen(int n)
 {
@@ -185,8 +186,7 @@ std::optional<PixelBuffer> TextureManager::readResourceBitmap(std::string_view n
 }
 
 GLuint TextureManager::createTextureWithData(std::span<const std::uint8_t> pixels, int width, int height,
-                                             int inputPixelSize, GLuint textureId, bool twoMultiple,
-                                             int outputPixelSize)
+    int inputPixelSize, GLuint textureId, bool twoMultiple, int outputPixelSize)
 {
     const int p = inputPixelSize;
     const int q = outputPixelSize == 0 ? 4 : outputPixelSize;
@@ -196,7 +196,8 @@ GLuint TextureManager::createTextureWithData(std::span<const std::uint8_t> pixel
         BRELVO_ERROR("A %dx%d picture is too large for a padded texture", width, height);
         return textureId;
     }
-    const auto needed = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * static_cast<std::size_t>(p);
+    const auto needed
+        = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * static_cast<std::size_t>(p);
     if (pixels.size() < needed) {
         BRELVO_ERROR("A %dx%d picture needs %zu bytes, %zu given", width, height, needed, pixels.size());
         return textureId;
@@ -225,9 +226,12 @@ GLuint TextureManager::createTextureWithData(std::span<const std::uint8_t> pixel
 
     if (p == q) {
         switch (p) {
-        case 1: return upload(GL_LUMINANCE, GL_UNSIGNED_BYTE, padded, w, h, 1, textureId);
-        case 2: return upload(GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, padded, w, h, 2, textureId);
-        default: return upload(GL_RGBA, GL_UNSIGNED_BYTE, padded, w, h, 4, textureId);
+        case 1:
+            return upload(GL_LUMINANCE, GL_UNSIGNED_BYTE, padded, w, h, 1, textureId);
+        case 2:
+            return upload(GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, padded, w, h, 2, textureId);
+        default:
+            return upload(GL_RGBA, GL_UNSIGNED_BYTE, padded, w, h, 4, textureId);
         }
     }
     // RGB cannot go into an RGBA texture on every driver: it is expanded here.
@@ -237,11 +241,11 @@ GLuint TextureManager::createTextureWithData(std::span<const std::uint8_t> pixel
         return upload(GL_LUMINANCE, GL_UNSIGNED_BYTE, toGrey(padded, count, p), w, h, 1, textureId);
     if (q == 2 && p == 4)
         return upload(GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, toRgba5551(padded, count), w, h, 2, textureId);
-    return textureId;  // no conversion between these sizes: the texture stays empty
+    return textureId; // no conversion between these sizes: the texture stays empty
 }
 
 GLuint TextureManager::CreateTextureByName(std::string_view name, GLuint textureId, int pixelSize, int* width,
-                                           int* height, bool twoMultiple, bool fixAlpha)
+    int* height, bool twoMultiple, bool fixAlpha)
 {
     if (name.empty())
         return 0;
@@ -257,8 +261,8 @@ GLuint TextureManager::CreateTextureByName(std::string_view name, GLuint texture
         return textureId;
     }
     const int output = pixelSize != 0 ? pixelSize : (image->pixelSize == 1 ? 1 : 4);
-    const GLuint texture = createTextureWithData(image->pixels, image->width, image->height, image->pixelSize,
-                                                 textureId, twoMultiple, output);
+    const GLuint texture = createTextureWithData(
+        image->pixels, image->width, image->height, image->pixelSize, textureId, twoMultiple, output);
     if (width)
         *width = image->width;
     if (height)
@@ -267,8 +271,8 @@ GLuint TextureManager::CreateTextureByName(std::string_view name, GLuint texture
 }
 
 GLuint createTextureByName(const char* name, GLuint textureId, int pixelSize, int* width, int* height,
-                           bool twoMultiple, bool fixAlpha)
+    bool twoMultiple, bool fixAlpha)
 {
     return TextureManager::CreateTextureByName(name ? std::string_view(name) : std::string_view(), textureId,
-                                               pixelSize, width, height, twoMultiple, fixAlpha);
+        pixelSize, width, height, twoMultiple, fixAlpha);
 }

@@ -23,7 +23,8 @@ public:
     /// pixel size 1, other PNGs 4, JPEGs 3, or 4 when a one-channel
     /// "<stem>_mask.png" of the same size gives them alpha. With `fixAlpha`,
     /// small RGBA PNGs get `resources::fixTransparentColours`.
-    [[nodiscard]] static std::optional<resources::PixelBuffer> ReadImageDataNamed(std::string_view name, bool fixAlpha);
+    [[nodiscard]] static std::optional<resources::PixelBuffer> ReadImageDataNamed(
+        std::string_view name, bool fixAlpha);
 
     /// The pixels of a bundle picture in their own layout: PNGs grey or RGBA,
     /// JPEGs RGB.
@@ -36,19 +37,19 @@ public:
     /// input pixel size outside 1 to 4 does nothing and answers `textureId`;
     /// so does a padded picture wider or taller than 2048.
     static GLuint createTextureWithData(std::span<const std::uint8_t> pixels, int width, int height,
-                                        int inputPixelSize, GLuint textureId, bool twoMultiple, int outputPixelSize);
+        int inputPixelSize, GLuint textureId, bool twoMultiple, int outputPixelSize);
 
     /// A new texture of the bundle picture `name`, its size in `width` and
     /// `height` (the picture's own, not the padded one). `pixelSize` 0 keeps
     /// grey pictures grey and makes all others RGBA. An empty name gives 0; a
     /// picture that cannot be found or read gives an empty texture and sizes 0.
-    static GLuint CreateTextureByName(std::string_view name, GLuint textureId, int pixelSize, int* width, int* height,
-                                      bool twoMultiple, bool fixAlpha);
+    static GLuint CreateTextureByName(std::string_view name, GLuint textureId, int pixelSize, int* width,
+        int* height, bool twoMultiple, bool fixAlpha);
 };
 
 /// `TextureManager::CreateTextureByName`, the host's entry to the named-picture loader.
 GLuint createTextureByName(const char* name, GLuint textureId, int pixelSize, int* width, int* height,
-                           bool twoMultiple, bool fixAlpha);
+    bool twoMultiple, bool fixAlpha);
 
 namespace resources {
 
@@ -64,4 +65,4 @@ void setPictureNameSuffix(std::string suffix);
 /// Nothing when none exists.
 [[nodiscard]] std::optional<std::filesystem::path> findBundlePicture(std::string_view name);
 
-}  // namespace resources
+} // namespace resources

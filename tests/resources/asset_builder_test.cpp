@@ -17,15 +17,15 @@ namespace fs = std::filesystem;
 /// Runs the asset builder and answers its exit status and first output line.
 std::pair<int, std::string> runBuilder(const fs::path& source, const fs::path& out)
 {
-    const std::string command = "'" BRELVO_BINARY_DIR "/bin/brelvo-assetbuilder' --source '" + source.string() +
-                                "' --out '" + out.string() + "' 2>&1";
+    const std::string command = "'" BRELVO_BINARY_DIR "/bin/brelvo-assetbuilder' --source '" + source.string()
+        + "' --out '" + out.string() + "' 2>&1";
     std::FILE* pipe = ::popen(command.c_str(), "r");
     std::string output;
     char buffer[512];
     while (pipe && std::fgets(buffer, sizeof buffer, pipe))
         output += buffer;
     const int status = pipe ? ::pclose(pipe) : -1;
-    return {status, output};
+    return { status, output };
 }
 
 std::map<std::string, std::vector<std::uint8_t>> folderContents(const fs::path& folder)
@@ -51,20 +51,22 @@ protected:
         if (!fs::exists(BRELVO_BINARY_DIR "/bin/brelvo-assetbuilder"))
             GTEST_SKIP() << "the asset builder is not built";
         writeText(source() / "manifest.txt",
-                  "# test pictures\n"
-                  "mark     20x20  svg     mark.svg      highlight\n"
-                  "knob     30x30  shape   round_button  highlight\n"
-                  "tick     24x24  glyph   check\n"
-                  "go       44x44  button  arrow_forward highlight\n");
+            "# test pictures\n"
+            "mark     20x20  svg     mark.svg      highlight\n"
+            "knob     30x30  shape   round_button  highlight\n"
+            "tick     24x24  glyph   check\n"
+            "go       44x44  button  arrow_forward highlight\n");
         writeText(source() / "artwork" / "mark.svg",
-                  "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'>"
-                  "<circle cx='5' cy='5' r='4' fill='#c0deff'/></svg>");
-        writeText(source() / "shaders" / "static" / "no_tex_vert.vsh", "attribute vec4 a_position;\nvoid main() {}\n");
+            "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'>"
+            "<circle cx='5' cy='5' r='4' fill='#c0deff'/></svg>");
+        writeText(source() / "shaders" / "static" / "no_tex_vert.vsh",
+            "attribute vec4 a_position;\nvoid main() {}\n");
         writeText(source() / "shaders" / "dynamic" / "adjust.fsh", "void main() {}\n");
         writeText(source() / "shaders" / "common" / "colour.glsl", "vec3 f(vec3 c) { return c; }\n");
         writeText(source() / "archives.txt",
-                  "# index data folder\n"
-                  "border_arch/arch_inf_borders_small.dat border_arch/arch_data_borders_small.dat archives/small\n");
+            "# index data folder\n"
+            "border_arch/arch_inf_borders_small.dat border_arch/arch_data_borders_small.dat "
+            "archives/small\n");
         writeText(source() / "archives" / "small" / "frame_a.png", "first entry");
         writeText(source() / "archives" / "small" / "frame_b.png", "second, longer entry");
     }
@@ -81,8 +83,8 @@ TEST_F(AssetBuilder, TwoCleanBuildsGiveIdenticalFiles)
     ASSERT_EQ(runBuilder(source(), out(2)).first, 0);
     const auto first = folderContents(out(1));
     EXPECT_EQ(first, folderContents(out(2)));
-    for (const char* name : {"mark.png", "mark@2x.png", "mark_highlighted@2x.png", "knob_highlighted.png",
-                             "tick@2x.png", "go.png", "programs_inf.bin", "dynamic_programs_data.bin"})
+    for (const char* name : { "mark.png", "mark@2x.png", "mark_highlighted@2x.png", "knob_highlighted.png",
+             "tick@2x.png", "go.png", "programs_inf.bin", "dynamic_programs_data.bin" })
         EXPECT_TRUE(first.contains(name)) << name;
     EXPECT_FALSE(first.contains("tick_highlighted.png"));
     EXPECT_EQ(folderContents(out(1) / "border_arch"), folderContents(out(2) / "border_arch"));
@@ -93,7 +95,7 @@ TEST_F(AssetBuilder, PacksArchivesTheEngineOpens)
     ASSERT_EQ(runBuilder(source(), out(1)).first, 0);
     DataArchive archive;
     archive.setFiles(out(1) / "border_arch" / "arch_inf_borders_small.dat",
-                     out(1) / "border_arch" / "arch_data_borders_small.dat");
+        out(1) / "border_arch" / "arch_data_borders_small.dat");
     ASSERT_TRUE(archive.open(ObbCryptoStreamFactory()));
     EXPECT_EQ(archive.entries().size(), 2u);
     const auto entry = archive.readEntry("frame_b.png");
@@ -112,10 +114,10 @@ TEST_F(AssetBuilder, PacksArchivesTheEngineOpens)
 TEST_F(AssetBuilder, PacksEachShaderSetWithTheCommonCode)
 {
     ASSERT_EQ(runBuilder(source(), out(1)).first, 0);
-    const auto staticSet =
-        resources::readShaderSources(out(1), resources::kStaticShaderIndexFile, resources::kStaticShaderDataFile);
-    const auto dynamicSet =
-        resources::readShaderSources(out(1), resources::kDynamicShaderIndexFile, resources::kDynamicShaderDataFile);
+    const auto staticSet = resources::readShaderSources(
+        out(1), resources::kStaticShaderIndexFile, resources::kStaticShaderDataFile);
+    const auto dynamicSet = resources::readShaderSources(
+        out(1), resources::kDynamicShaderIndexFile, resources::kDynamicShaderDataFile);
     ASSERT_TRUE(staticSet && dynamicSet);
     // Sources in name order, each range exactly its file.
     EXPECT_EQ(staticSet->index, "colour.glsl 0 29\nno_tex_vert.vsh 29 71\n");
@@ -130,7 +132,8 @@ TEST_F(AssetBuilder, MakesOnlyWhatChanged)
     EXPECT_NE(runBuilder(source(), out(1)).second.find("0 files made"), std::string::npos);
 
     // A shader edit repacks its set; the pictures stay.
-    writeText(source() / "shaders" / "static" / "no_tex_vert.vsh", "attribute vec4 a_position;\nvoid main() { }\n");
+    writeText(
+        source() / "shaders" / "static" / "no_tex_vert.vsh", "attribute vec4 a_position;\nvoid main() { }\n");
     EXPECT_NE(runBuilder(source(), out(1)).second.find(" 2 files made"), std::string::npos);
     auto after = folderContents(out(1));
     EXPECT_NE(after.at("programs_data.bin"), before.at("programs_data.bin"));
@@ -138,8 +141,8 @@ TEST_F(AssetBuilder, MakesOnlyWhatChanged)
 
     // An SVG edit redraws its row's four pictures.
     writeText(source() / "artwork" / "mark.svg",
-              "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'>"
-              "<rect width='10' height='10' fill='#c0deff'/></svg>");
+        "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'>"
+        "<rect width='10' height='10' fill='#c0deff'/></svg>");
     EXPECT_NE(runBuilder(source(), out(1)).second.find(" 4 files made"), std::string::npos);
     after = folderContents(out(1));
     EXPECT_NE(after.at("mark@2x.png"), before.at("mark@2x.png"));
@@ -155,7 +158,8 @@ TEST_F(AssetBuilder, MakesOnlyWhatChanged)
 
 TEST_F(AssetBuilder, ABadRowStopsTheBuildAndSaysWhere)
 {
-    writeText(source() / "manifest.txt", "knob 30x30 shape round_button\nodd 10x10 glyph no_such_glyph_name\n");
+    writeText(
+        source() / "manifest.txt", "knob 30x30 shape round_button\nodd 10x10 glyph no_such_glyph_name\n");
     const auto [status, output] = runBuilder(source(), out(1));
     EXPECT_NE(status, 0);
     EXPECT_NE(output.find("line 2"), std::string::npos) << output;
@@ -164,24 +168,24 @@ TEST_F(AssetBuilder, ABadRowStopsTheBuildAndSaysWhere)
 TEST(AssetManifest, RowsAndTheirErrors)
 {
     std::string error;
-    const auto manifest = resources::parseManifest("a 44x44 button undo highlight radius=3 # c\n\n b 1.5x2 shape line\n",
-                                                   &error);
+    const auto manifest = resources::parseManifest(
+        "a 44x44 button undo highlight radius=3 # c\n\n b 1.5x2 shape line\n", &error);
     ASSERT_TRUE(manifest) << error;
     ASSERT_EQ(manifest->rows.size(), 2u);
     EXPECT_EQ(manifest->rows[0].recipe, resources::RecipeKind::KButton);
     EXPECT_EQ(manifest->rows[0].options.at("radius"), "3");
     EXPECT_EQ(manifest->rows[1].width, 1.5);
-    EXPECT_EQ(manifest->pictureNames(), (std::vector<std::string>{"a.png", "a_highlighted.png", "b.png"}));
+    EXPECT_EQ(manifest->pictureNames(), (std::vector<std::string> { "a.png", "a_highlighted.png", "b.png" }));
 
     const std::pair<const char*, const char*> bad[] = {
-        {"a 44 shape x", "line 1: the size"},
-        {"a 0x4 shape x", "line 1: the size"},
-        {"a 4x4 paint x", "unknown recipe"},
-        {"a 4x4 shape", "a row needs"},
-        {"a.png 4x4 shape x", "may hold only"},
-        {"a 4x4 shape x bold", "unknown flag"},
-        {"a 4x4 shape x\na 4x4 shape y", "line 2: \"a.png\" is made by an earlier row"},
-        {"a 4x4 shape x highlight\na_highlighted 4x4 shape y", "line 2"},
+        { "a 44 shape x", "line 1: the size" },
+        { "a 0x4 shape x", "line 1: the size" },
+        { "a 4x4 paint x", "unknown recipe" },
+        { "a 4x4 shape", "a row needs" },
+        { "a.png 4x4 shape x", "may hold only" },
+        { "a 4x4 shape x bold", "unknown flag" },
+        { "a 4x4 shape x\na 4x4 shape y", "line 2: \"a.png\" is made by an earlier row" },
+        { "a 4x4 shape x highlight\na_highlighted 4x4 shape y", "line 2" },
     };
     for (const auto& [text, message] : bad) {
         EXPECT_FALSE(resources::parseManifest(text, &error)) << text;
@@ -190,7 +194,7 @@ TEST(AssetManifest, RowsAndTheirErrors)
     EXPECT_EQ(resources::doubleScaleName("loupe.png"), "loupe@2x.png");
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -198,23 +202,25 @@ TEST(Bundle, TheBuiltBundleHoldsEveryShaderAndPictureOfTheSources)
 {
     const fs::path bundle = resources::bundleDirectory();
     ASSERT_EQ(bundle, fs::path(BRELVO_BINARY_DIR) / "bundle");
-    const auto texts =
-        resources::readShaderSources(bundle, resources::kStaticShaderIndexFile, resources::kStaticShaderDataFile);
+    const auto texts = resources::readShaderSources(
+        bundle, resources::kStaticShaderIndexFile, resources::kStaticShaderDataFile);
     ASSERT_TRUE(texts);
     const auto entries = resources::parseArchiveIndex(texts->index);
     ASSERT_TRUE(entries);
-    for (const char* folder : {"static", "common"})
-        for (const auto& file : fs::directory_iterator(fs::path(BRELVO_SOURCE_DIR) / "assets" / "shaders" / folder)) {
+    for (const char* folder : { "static", "common" })
+        for (const auto& file :
+            fs::directory_iterator(fs::path(BRELVO_SOURCE_DIR) / "assets" / "shaders" / folder)) {
             const auto it = entries->find(file.path().filename().string());
             ASSERT_NE(it, entries->end()) << file.path();
             const auto source = base::readFile(file.path());
             EXPECT_EQ(texts->data.substr(static_cast<std::size_t>(it->second.start),
-                                         static_cast<std::size_t>(it->second.end - it->second.start)),
-                      std::string(source->begin(), source->end()));
+                          static_cast<std::size_t>(it->second.end - it->second.start)),
+                std::string(source->begin(), source->end()));
         }
 
     std::string error;
-    const auto manifest = resources::readManifest(fs::path(BRELVO_SOURCE_DIR) / "assets" / "manifest.txt", &error);
+    const auto manifest
+        = resources::readManifest(fs::path(BRELVO_SOURCE_DIR) / "assets" / "manifest.txt", &error);
     ASSERT_TRUE(manifest) << error;
     for (const auto& picture : manifest->pictureNames()) {
         EXPECT_TRUE(fs::exists(bundle / picture)) << picture;
@@ -222,4 +228,4 @@ TEST(Bundle, TheBuiltBundleHoldsEveryShaderAndPictureOfTheSources)
     }
 }
 
-}  // namespace
+} // namespace

@@ -22,15 +22,17 @@ struct BlockVector {
 
 // The worked examples of the AES standard (its appendices B and C).
 constexpr BlockVector kStandardVectors[] = {
-    {"2b7e151628aed2a6abf7158809cf4f3c", "3243f6a8885a308d313198a2e0370734", "3925841d02dc09fbdc118597196a0b32"},
-    {"000102030405060708090a0b0c0d0e0f", "00112233445566778899aabbccddeeff", "69c4e0d86a7b0430d8cdb78070b4c55a"},
-    {"000102030405060708090a0b0c0d0e0f1011121314151617", "00112233445566778899aabbccddeeff",
-     "dda97ca4864cdfe06eaf70a0ec0d7191"},
-    {"000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f", "00112233445566778899aabbccddeeff",
-     "8ea2b7ca516745bfeafc49904b496089"},
+    { "2b7e151628aed2a6abf7158809cf4f3c", "3243f6a8885a308d313198a2e0370734",
+        "3925841d02dc09fbdc118597196a0b32" },
+    { "000102030405060708090a0b0c0d0e0f", "00112233445566778899aabbccddeeff",
+        "69c4e0d86a7b0430d8cdb78070b4c55a" },
+    { "000102030405060708090a0b0c0d0e0f1011121314151617", "00112233445566778899aabbccddeeff",
+        "dda97ca4864cdfe06eaf70a0ec0d7191" },
+    { "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f", "00112233445566778899aabbccddeeff",
+        "8ea2b7ca516745bfeafc49904b496089" },
 };
 
-class AesStandardVectors : public ::testing::TestWithParam<BlockVector> {};
+class AesStandardVectors : public ::testing::TestWithParam<BlockVector> { };
 
 TEST_P(AesStandardVectors, EncipherAndDecipherOneBlock)
 {
@@ -40,13 +42,13 @@ TEST_P(AesStandardVectors, EncipherAndDecipherOneBlock)
     const int bits = static_cast<int>(key.size()) * 8;
     const int expectedRounds = bits / 32 + 6;
 
-    AesRoundKeys encryptKeys{};
+    AesRoundKeys encryptKeys {};
     ASSERT_EQ(aesSetupEncrypt(encryptKeys, key.data(), bits), expectedRounds);
     std::vector<std::uint8_t> out(16);
     aesEncryptBlock(encryptKeys, expectedRounds, plain.data(), out.data());
     EXPECT_EQ(out, cipher);
 
-    AesRoundKeys decryptKeys{};
+    AesRoundKeys decryptKeys {};
     ASSERT_EQ(aesSetupDecrypt(decryptKeys, key.data(), bits), expectedRounds);
     aesDecryptBlock(decryptKeys, expectedRounds, out.data(), out.data());
     EXPECT_EQ(out, plain);
@@ -56,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Fips197, AesStandardVectors, ::testing::ValuesIn(kStand
 
 TEST(Aes, UnsupportedKeySizesHaveNoRounds)
 {
-    AesRoundKeys keys{};
+    AesRoundKeys keys {};
     const std::vector<std::uint8_t> key(32, 1);
     EXPECT_EQ(aesSetupEncrypt(keys, key.data(), 100), 0);
     EXPECT_EQ(aesSetupDecrypt(keys, key.data(), 0), 0);
@@ -81,7 +83,8 @@ TEST(AesCryptoStream, KeyStringsAreCutOrZeroPaddedToThirtyTwoBytes)
     const std::string text(32, 'x');
     const std::string longKey = std::string(32, 'k') + "tail";
     EXPECT_EQ(aesEncryptString(text, longKey), aesEncryptString(text, std::string(32, 'k')));
-    EXPECT_EQ(aesEncryptString(text, "short"), aesEncryptString(text, std::string("short") + std::string(27, '\0')));
+    EXPECT_EQ(aesEncryptString(text, "short"),
+        aesEncryptString(text, std::string("short") + std::string(27, '\0')));
     EXPECT_NE(aesEncryptString(text, "short"), aesEncryptString(text, "shore"));
 }
 
@@ -124,11 +127,11 @@ TEST(ObbCryptoStreamFactory, IndexIsAesAndEntriesAreXor)
     std::vector<std::uint8_t> block(16, 7);
     auto copy = block;
     factory.createDataStream()->encode(copy);
-    EXPECT_EQ(copy[0] ^ copy[1], 0);  // one key byte for every position
+    EXPECT_EQ(copy[0] ^ copy[1], 0); // one key byte for every position
     copy = block;
     factory.createIndexStream()->encode(copy);
     factory.createIndexStream()->decode(copy);
     EXPECT_EQ(copy, block);
 }
 
-}  // namespace
+} // namespace

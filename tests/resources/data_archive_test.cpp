@@ -12,7 +12,7 @@ namespace {
 
 std::vector<std::uint8_t> bytesOf(std::string_view s)
 {
-    return {s.begin(), s.end()};
+    return { s.begin(), s.end() };
 }
 
 std::vector<std::uint8_t> counting(std::size_t n, std::uint8_t first = 0)
@@ -38,7 +38,7 @@ protected:
     {
         std::string index = resources::padIndexText(text);
         aesEncryptBuffer(std::span(reinterpret_cast<std::uint8_t*>(index.data()), index.size()),
-                         resources::kArchiveIndexKey);
+            resources::kArchiveIndexKey);
         ASSERT_FALSE(base::writeFileAtomically(indexPath(), std::string_view(index)));
     }
 
@@ -100,7 +100,7 @@ TEST_F(ArchiveFixture, StreamsReadAnEntryInPiecesAndAWholeReadMovesThePosition)
         counts.push_back(n);
         all.insert(all.end(), piece.begin(), piece.begin() + n);
     }
-    EXPECT_EQ(counts, (std::vector<int>{40, 40, 20}));
+    EXPECT_EQ(counts, (std::vector<int> { 40, 40, 20 }));
     EXPECT_EQ(all, counting(100));
 
     // A whole-entry read in between leaves the shared position at the start of
@@ -149,35 +149,34 @@ struct IndexCase {
     std::size_t entries;
 };
 
-class ArchiveIndexTexts : public ArchiveFixture, public ::testing::WithParamInterface<IndexCase> {};
+class ArchiveIndexTexts : public ArchiveFixture, public ::testing::WithParamInterface<IndexCase> { };
 
 TEST_P(ArchiveIndexTexts, OpenOrAnswerFalse)
 {
-    ASSERT_FALSE(base::writeFileAtomically(dataPath(), std::string_view("0123456789abcdefghijklmnopqrstuvwxy")));
+    ASSERT_FALSE(
+        base::writeFileAtomically(dataPath(), std::string_view("0123456789abcdefghijklmnopqrstuvwxy")));
     writeIndexText(GetParam().text);
     EXPECT_EQ(open(), GetParam().opens);
     EXPECT_EQ(m_archive.entries().size(), GetParam().entries);
     EXPECT_EQ(m_archive.isOpen(), GetParam().opens);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ArchiveIndexTexts,
-    ::testing::Values(IndexCase{"a.png 0 10 b.png 10 25", true, 2},
-                      IndexCase{"a.png 0 10\nb.png 10", true, 1},            // cut inside the last triple
-                      IndexCase{"a.png 0 10 b.png 0 5 a.png 5 6", true, 2},  // a later name wins
-                      IndexCase{"", true, 0},
-                      IndexCase{"a.png zero 10", false, 0},         // malformed: refused, not aborted
-                      IndexCase{"a.png 0 10x", false, 0},
-                      IndexCase{"a.png 0 99999999999", false, 0},   // not a 32-bit offset
-                      IndexCase{"a.png 0 36", false, 0},            // past the end of the data
-                      IndexCase{"a.png 10 5", false, 0},            // ends before it starts
-                      IndexCase{"a.png -1 5", false, 0}));
+INSTANTIATE_TEST_SUITE_P(Cases, ArchiveIndexTexts,
+    ::testing::Values(IndexCase { "a.png 0 10 b.png 10 25", true, 2 },
+        IndexCase { "a.png 0 10\nb.png 10", true, 1 }, // cut inside the last triple
+        IndexCase { "a.png 0 10 b.png 0 5 a.png 5 6", true, 2 }, // a later name wins
+        IndexCase { "", true, 0 }, IndexCase { "a.png zero 10", false, 0 }, // malformed: refused, not aborted
+        IndexCase { "a.png 0 10x", false, 0 },
+        IndexCase { "a.png 0 99999999999", false, 0 }, // not a 32-bit offset
+        IndexCase { "a.png 0 36", false, 0 }, // past the end of the data
+        IndexCase { "a.png 10 5", false, 0 }, // ends before it starts
+        IndexCase { "a.png -1 5", false, 0 }));
 
 TEST_F(ArchiveFixture, MissingFilesAnswerFalse)
 {
     EXPECT_FALSE(open());
     writeIndexText("a.png 0 1");
-    EXPECT_FALSE(open());  // index present, data file missing
+    EXPECT_FALSE(open()); // index present, data file missing
     EXPECT_FALSE(m_archive.isOpen());
 }
 
@@ -200,7 +199,8 @@ TEST_F(ArchiveFixture, TruncatedAndScrambledArchivesFailCleanly)
 {
     resources::DataArchiveWriter writer;
     for (int i = 0; i < 40; ++i)
-        ASSERT_TRUE(writer.add("entry_" + std::to_string(i) + ".png", counting(static_cast<std::size_t>(50 + i))));
+        ASSERT_TRUE(
+            writer.add("entry_" + std::to_string(i) + ".png", counting(static_cast<std::size_t>(50 + i))));
     write(writer);
     const auto index = *base::readFile(indexPath());
     const auto data = *base::readFile(dataPath());
@@ -248,4 +248,4 @@ TEST(DataArchiveWriter, RefusesNamesTheIndexCannotHold)
     EXPECT_EQ(writer.indexText(), "a.png 0 1\n");
 }
 
-}  // namespace
+} // namespace

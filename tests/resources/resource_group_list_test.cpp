@@ -23,7 +23,7 @@ TEST(ResourceGroupList, ParsesGroupsWithSpacesRemoved)
     ASSERT_EQ(list.count(), 2);
     const ResourceGroup clouds = list.getGroup("clouds");
     EXPECT_EQ(clouds.folder, "clouds_dir");
-    EXPECT_EQ(clouds.files, (std::vector<ResourceFile>{{"a.dat", 1200}, {"b.a", 40}}));
+    EXPECT_EQ(clouds.files, (std::vector<ResourceFile> { { "a.dat", 1200 }, { "b.a", 40 } }));
     EXPECT_EQ(list.getGroup(1).name, "wood");
     EXPECT_TRUE(list.getGroup(1).files.empty());
 }
@@ -31,7 +31,7 @@ TEST(ResourceGroupList, ParsesGroupsWithSpacesRemoved)
 TEST(ResourceGroupList, UnknownGroupsAreEmpty)
 {
     const auto list = ResourceGroupList::parse("category: a, b\n");
-    for (const ResourceGroup& group : {list.getGroup(-1), list.getGroup(1), list.getGroup("missing")}) {
+    for (const ResourceGroup& group : { list.getGroup(-1), list.getGroup(1), list.getGroup("missing") }) {
         EXPECT_TRUE(group.name.empty());
         EXPECT_TRUE(group.folder.empty());
         EXPECT_TRUE(group.files.empty());
@@ -64,8 +64,8 @@ TEST(ResourceFolders, SweepsKeepListedFilesAndFollowNoLink)
     const fs::path outside = home.path() / "outside";
     fs::create_directories(root / "clouds" / "deeper");
     fs::create_directories(outside);
-    for (const fs::path& file : {root / "top.dat", root / "clouds" / "a.dat", root / "clouds" / "b.dat",
-                                 root / "clouds" / "deeper" / "c.dat", outside / "precious.jpg"})
+    for (const fs::path& file : { root / "top.dat", root / "clouds" / "a.dat", root / "clouds" / "b.dat",
+             root / "clouds" / "deeper" / "c.dat", outside / "precious.jpg" })
         ASSERT_FALSE(base::writeFileAtomically(file, std::string_view("x")));
     fs::create_directory_symlink(outside, root / "link");
 
@@ -74,10 +74,11 @@ TEST(ResourceFolders, SweepsKeepListedFilesAndFollowNoLink)
     listFilesRecursive(folder, found);
     std::sort(found.begin(), found.end());
     // Files right in the folder keep the doubled "/" the keep lists are written with.
-    EXPECT_EQ(found, (std::vector<std::string>{folder + "/link", folder + "/top.dat", folder + "clouds/a.dat",
-                                               folder + "clouds/b.dat", folder + "clouds/deeper/c.dat"}));
+    EXPECT_EQ(found,
+        (std::vector<std::string> { folder + "/link", folder + "/top.dat", folder + "clouds/a.dat",
+            folder + "clouds/b.dat", folder + "clouds/deeper/c.dat" }));
 
-    removeFilesNotInList(folder, {folder + "clouds/a.dat", folder + "/top.dat"});
+    removeFilesNotInList(folder, { folder + "clouds/a.dat", folder + "/top.dat" });
     EXPECT_TRUE(fs::exists(root / "clouds" / "a.dat"));
     EXPECT_TRUE(fs::exists(root / "top.dat"));
     EXPECT_FALSE(fs::exists(root / "clouds" / "b.dat"));
@@ -92,4 +93,4 @@ TEST(ResourceFolders, SweepsKeepListedFilesAndFollowNoLink)
     EXPECT_TRUE(found.empty());
 }
 
-}  // namespace
+} // namespace

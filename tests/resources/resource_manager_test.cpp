@@ -12,7 +12,8 @@ namespace {
 /// Makes real, empty textures and counts the loads.
 class CountingHost : public ResourceTextureHost {
 public:
-    GLuint loadTexture(const std::string& name, int* width, int* height, int, bool) override {
+    GLuint loadTexture(const std::string& name, int* width, int* height, int, bool) override
+    {
         loads.push_back(name);
         if (failing)
             return 0;
@@ -22,7 +23,8 @@ public:
         *height = 20;
         return texture;
     }
-    GLuint getGLText(const std::string&, int, int, float* outSize) override {
+    GLuint getGLText(const std::string&, int, int, float* outSize) override
+    {
         GLuint texture = 0;
         MyGL::genTextures(1, &texture);
         outSize[0] = outSize[1] = 1;
@@ -85,7 +87,7 @@ TEST_F(ResourceManager, TexturesAreSharedAndCountedUntilTheLastRelease)
     EXPECT_EQ(first, second);
     EXPECT_EQ(width, 30);
     EXPECT_EQ(height, 20);
-    EXPECT_EQ(m_host.loads, std::vector<std::string>{"loupe.png"});
+    EXPECT_EQ(m_host.loads, std::vector<std::string> { "loupe.png" });
 
     const GLuint texture = first;
     manager.release(first);
@@ -116,7 +118,7 @@ TEST_F(ResourceManager, RetainAndReleaseOfUncountedTextures)
     bound(foreign);
     EXPECT_FALSE(manager.retain(foreign));
     const GLuint name = foreign;
-    manager.release(foreign);  // never counted: deleted at once
+    manager.release(foreign); // never counted: deleted at once
     EXPECT_FALSE(isTexture(name));
 
     float size[2] = {};
@@ -154,4 +156,4 @@ TEST_F(ResourceManager, ReleaseAllDeletesAndForgetAllOnlyForgets)
     manager.release(c);
 }
 
-}  // namespace
+} // namespace

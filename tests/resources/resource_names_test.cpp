@@ -17,22 +17,22 @@ TEST(ResourceNames, TheTableKeepsItsFixedPositions)
 {
     ASSERT_EQ(g_resource_names.all().size(), 4213u);
     const std::pair<int, const char*> positions[] = {
-        {0, "brightness_and_contrast_mask.png"},
-        {7, "bg_mac_image.png"},
-        {8, "frame_carton_1024_0.jpg"},
-        {9, "frame_carton_1024_0_mask.png"},
-        {1160, "frame_pencil_256_0_mask.png"},
-        {3680, "frame_vintage_square_6_512_9_mask.png"},
-        {3681, "out.txt"},
-        {3683, "crossprocess_color_mask.png"},
-        {3784, "brush_rect.png"},
-        {3807, "loupe.png"},
-        {3892, "filter_old_photo2.jpg"},
-        {3939, "clone_cursor.png"},
-        {4073, "partial_apply_solid_line_tile.png"},
-        {4098, "mm_grid_line.png"},
-        {4172, "no_border.png"},
-        {4212, "tex_selected_3.png"},
+        { 0, "brightness_and_contrast_mask.png" },
+        { 7, "bg_mac_image.png" },
+        { 8, "frame_carton_1024_0.jpg" },
+        { 9, "frame_carton_1024_0_mask.png" },
+        { 1160, "frame_pencil_256_0_mask.png" },
+        { 3680, "frame_vintage_square_6_512_9_mask.png" },
+        { 3681, "out.txt" },
+        { 3683, "crossprocess_color_mask.png" },
+        { 3784, "brush_rect.png" },
+        { 3807, "loupe.png" },
+        { 3892, "filter_old_photo2.jpg" },
+        { 3939, "clone_cursor.png" },
+        { 4073, "partial_apply_solid_line_tile.png" },
+        { 4098, "mm_grid_line.png" },
+        { 4172, "no_border.png" },
+        { 4212, "tex_selected_3.png" },
     };
     for (const auto& [index, name] : positions)
         EXPECT_EQ(g_resource_names[index], name) << index;
@@ -40,7 +40,8 @@ TEST(ResourceNames, TheTableKeepsItsFixedPositions)
     const auto& all = g_resource_names.all();
     EXPECT_EQ(std::set<std::string>(all.begin(), all.end()).size(), all.size());
     EXPECT_TRUE(std::is_sorted(all.begin() + 8, all.begin() + 3681));
-    EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const std::string& n) { return n.ends_with(".txt"); }), 1);
+    EXPECT_EQ(
+        std::count_if(all.begin(), all.end(), [](const std::string& n) { return n.ends_with(".txt"); }), 1);
 }
 
 TEST(ResourceNames, FramePiecesFollowTheirRule)
@@ -73,12 +74,13 @@ std::set<std::string> requestedPictures()
     for (const auto& entry : fs::recursive_directory_iterator(BRELVO_SOURCE_DIR "/src")) {
         const auto& path = entry.path();
         // The resource table names every picture there is, wanted or not.
-        if ((path.extension() == ".cpp" || path.extension() == ".h") && path.filename() != "resource_names.cpp")
+        if ((path.extension() == ".cpp" || path.extension() == ".h")
+            && path.filename() != "resource_names.cpp")
             scan(path);
     }
     for (const auto& entry : fs::recursive_directory_iterator(BRELVO_SOURCE_DIR "/assets"))
-        if (entry.path().extension() == ".txt" && entry.path().filename() != "manifest.txt" &&
-            entry.path().filename() != "CMakeLists.txt")
+        if (entry.path().extension() == ".txt" && entry.path().filename() != "manifest.txt"
+            && entry.path().filename() != "CMakeLists.txt")
             scan(entry.path());
     for (const ResourceIndex index : kFixedResources)
         names.insert(g_resource_names[index]);
@@ -104,4 +106,4 @@ TEST(ResourceNames, EveryPictureCodeAsksForIsInTheManifest)
     }();
 }
 
-}  // namespace
+} // namespace

@@ -25,7 +25,8 @@ void writePng(const fs::path& path, const PixelBuffer& picture)
     image.width = static_cast<png_uint_32>(picture.width);
     image.height = static_cast<png_uint_32>(picture.height);
     image.format = picture.pixelSize == 1 ? PNG_FORMAT_GRAY : PNG_FORMAT_RGBA;
-    ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, picture.pixels.data(), 0, nullptr)) << image.message;
+    ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, picture.pixels.data(), 0, nullptr))
+        << image.message;
 }
 
 void writeJpeg(const fs::path& path, int width, int height, std::uint8_t grey)
@@ -34,7 +35,8 @@ void writeJpeg(const fs::path& path, int width, int height, std::uint8_t grey)
     tjhandle handle = tjInitCompress();
     unsigned char* jpeg = nullptr;
     unsigned long size = 0;
-    ASSERT_EQ(tjCompress2(handle, rgb.data(), width, 0, height, TJPF_RGB, &jpeg, &size, TJSAMP_444, 100, 0), 0);
+    ASSERT_EQ(
+        tjCompress2(handle, rgb.data(), width, 0, height, TJPF_RGB, &jpeg, &size, TJSAMP_444, 100, 0), 0);
     ASSERT_FALSE(base::writeFileAtomically(path, std::span<const std::uint8_t>(jpeg, size)));
     tjFree(jpeg);
     tjDestroy(handle);
@@ -42,14 +44,18 @@ void writeJpeg(const fs::path& path, int width, int height, std::uint8_t grey)
 
 PixelBuffer solid(int width, int height, int pixelSize, std::uint8_t value)
 {
-    return {std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * pixelSize), value), width, height,
-            pixelSize};
+    return { std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * pixelSize), value), width,
+        height, pixelSize };
 }
 
 /// Points the bundle at a fresh folder for the test and back afterwards.
 class BundlePictures : public ::testing::Test {
 protected:
-    BundlePictures() : m_saved(resources::bundleDirectory()) { resources::setBundleDirectory(m_folder.path()); }
+    BundlePictures()
+        : m_saved(resources::bundleDirectory())
+    {
+        resources::setBundleDirectory(m_folder.path());
+    }
     ~BundlePictures() override
     {
         resources::setBundleDirectory(m_saved);
@@ -63,7 +69,8 @@ protected:
 
 TEST(TextureManager, PowerOfTwoSides)
 {
-    const std::pair<int, int> sides[] = {{-3, 1}, {0, 1}, {1, 1}, {300, 512}, {512, 512}, {513, 1024}, {5000, 2048}};
+    const std::pair<int, int> sides[]
+        = { { -3, 1 }, { 0, 1 }, { 1, 1 }, { 300, 512 }, { 512, 512 }, { 513, 1024 }, { 5000, 2048 } };
     for (const auto& [n, side] : sides)
         EXPECT_EQ(TextureManager::GetGLLenForLen(n), side) << n;
 }
@@ -75,7 +82,7 @@ TEST_F(BundlePictures, DisplayVariantsAreTriedFirstThenJpegsThenThePlainName)
     EXPECT_EQ(resources::appendDeviceSuffix("README"), "README@2x");
     EXPECT_EQ(resources::appendDeviceSuffix(""), "");
 
-    const char* order[] = {"a@2x.png", "a@2x.jpg", "a.png", "a.jpg"};
+    const char* order[] = { "a@2x.png", "a@2x.jpg", "a.png", "a.jpg" };
     for (const char* file : order)
         ASSERT_FALSE(base::writeFileAtomically(bundle() / file, std::string_view("x")));
     for (const char* expected : order) {
@@ -91,13 +98,13 @@ TEST_F(BundlePictures, BundleFilesEndInAZeroByte)
     const auto bytes = readBundleFile("ten.txt");
     ASSERT_EQ(bytes.size(), 11u);
     EXPECT_EQ(bytes.back(), 0);
-    EXPECT_EQ(readBundleFile("missing.txt"), std::vector<std::uint8_t>{0});
+    EXPECT_EQ(readBundleFile("missing.txt"), std::vector<std::uint8_t> { 0 });
 }
 
 TEST_F(BundlePictures, TransparentPixelsTakeTheirNeighboursColour)
 {
     PixelBuffer picture = solid(3, 3, 4, 0);
-    const std::uint8_t red[] = {255, 0, 0, 255};
+    const std::uint8_t red[] = { 255, 0, 0, 255 };
     std::memcpy(&picture.pixels[4 * 4], red, 4);
     writePng(bundle() / "dot.png", picture);
 
@@ -106,12 +113,12 @@ TEST_F(BundlePictures, TransparentPixelsTakeTheirNeighboursColour)
     ASSERT_EQ(fixed->pixelSize, 4);
     const auto pixel = [&](int x, int y) {
         const auto* p = &fixed->pixels[static_cast<std::size_t>((y * 3 + x) * 4)];
-        return std::vector<int>{p[0], p[1], p[2], p[3]};
+        return std::vector<int> { p[0], p[1], p[2], p[3] };
     };
-    for (const auto& [x, y] : {std::pair{1, 0}, {0, 1}, {2, 1}, {1, 2}})
-        EXPECT_EQ(pixel(x, y), (std::vector<int>{255, 0, 0, 0})) << x << "," << y;
-    for (const auto& [x, y] : {std::pair{0, 0}, {2, 0}, {0, 2}, {2, 2}})
-        EXPECT_EQ(pixel(x, y), (std::vector<int>{0, 0, 0, 0})) << x << "," << y;
+    for (const auto& [x, y] : { std::pair { 1, 0 }, { 0, 1 }, { 2, 1 }, { 1, 2 } })
+        EXPECT_EQ(pixel(x, y), (std::vector<int> { 255, 0, 0, 0 })) << x << "," << y;
+    for (const auto& [x, y] : { std::pair { 0, 0 }, { 2, 0 }, { 0, 2 }, { 2, 2 } })
+        EXPECT_EQ(pixel(x, y), (std::vector<int> { 0, 0, 0, 0 })) << x << "," << y;
 
     const auto untouched = TextureManager::ReadImageDataNamed("dot.png", false);
     EXPECT_EQ(untouched->pixels, picture.pixels);
@@ -136,7 +143,7 @@ TEST_F(BundlePictures, GreyPngsStayGreyAndJpegsTakeAlphaFromTheirMask)
     EXPECT_EQ(plain->pixelSize, 3);
 
     writePng(bundle() / "piece_mask.png", solid(8, 8, 1, 90));
-    const auto masked = TextureManager::ReadImageDataNamed("piece.png", false);  // found as the jpg
+    const auto masked = TextureManager::ReadImageDataNamed("piece.png", false); // found as the jpg
     ASSERT_TRUE(masked);
     ASSERT_EQ(masked->pixelSize, 4);
     EXPECT_EQ(masked->pixels[3], 90);
@@ -199,23 +206,23 @@ TEST_F(TextureUpload, ABuiltPictureArrivesInItsTextureUnchanged)
     ASSERT_TRUE(picture) << "the bundle has not been built";
     ASSERT_EQ(picture->pixelSize, 4);
     EXPECT_EQ(picture->width, 88);
-    GLuint texture = TextureManager::createTextureWithData(picture->pixels, picture->width, picture->height, 4, 0,
-                                                           false, 0);
+    GLuint texture = TextureManager::createTextureWithData(
+        picture->pixels, picture->width, picture->height, 4, 0, false, 0);
     const auto pixels = readTexture(texture, picture->width, picture->height);
     MyGL::deleteTextures(1, &texture);
     EXPECT_EQ(pixels, picture->pixels);
 
     fs::create_directories(fs::path(BRELVO_BINARY_DIR) / "test-pictures");
     writePng(fs::path(BRELVO_BINARY_DIR) / "test-pictures" / "resource_texture.png",
-             {pixels, picture->width, picture->height, 4});
+        { pixels, picture->width, picture->height, 4 });
 }
 
 TEST_F(TextureUpload, RgbIsExpandedToOpaqueRgba)
 {
-    const std::vector<std::uint8_t> rgb{10, 20, 30, 40, 50, 60};
+    const std::vector<std::uint8_t> rgb { 10, 20, 30, 40, 50, 60 };
     GLuint texture = TextureManager::createTextureWithData(rgb, 2, 1, 3, 0, false, 4);
     const auto pixels = readTexture(texture, 2, 1);
-    EXPECT_EQ(pixels, (std::vector<std::uint8_t>{10, 20, 30, 255, 40, 50, 60, 255}));
+    EXPECT_EQ(pixels, (std::vector<std::uint8_t> { 10, 20, 30, 255, 40, 50, 60, 255 }));
     MyGL::deleteTextures(1, &texture);
 }
 
@@ -224,7 +231,8 @@ TEST_F(TextureUpload, RefusedInputsMakeNoTexture)
     const PixelBuffer picture = solid(4, 4, 4, 1);
     EXPECT_EQ(TextureManager::createTextureWithData(picture.pixels, 4, 4, 5, 0, false, 4), 0u);
     EXPECT_EQ(TextureManager::createTextureWithData(picture.pixels, 4, 4, 3, 0, false, 3), 0u);
-    EXPECT_EQ(TextureManager::createTextureWithData(picture.pixels, 8, 8, 4, 0, false, 4), 0u);  // too few bytes
+    EXPECT_EQ(
+        TextureManager::createTextureWithData(picture.pixels, 8, 8, 4, 0, false, 4), 0u); // too few bytes
     const PixelBuffer huge = solid(2049, 1, 1, 0);
     EXPECT_EQ(TextureManager::createTextureWithData(huge.pixels, 2049, 1, 1, 0, true, 1), 0u);
 }
@@ -252,4 +260,4 @@ TEST_F(TextureUpload, MissingPicturesGiveAnEmptyTexture)
     resources::setBundleDirectory(saved);
 }
 
-}  // namespace
+} // namespace

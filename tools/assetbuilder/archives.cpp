@@ -39,25 +39,27 @@ std::optional<std::vector<ArchiveRow>> readRows(const std::filesystem::path& lis
     int number = 0;
     for (const QByteArray& raw : file.readAll().split('\n')) {
         ++number;
-        const QString line = QString::fromUtf8(raw.left(raw.indexOf('#') < 0 ? raw.size() : raw.indexOf('#')));
+        const QString line
+            = QString::fromUtf8(raw.left(raw.indexOf('#') < 0 ? raw.size() : raw.indexOf('#')));
         const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (words.isEmpty())
             continue;
         if (words.size() != 3 || !std::all_of(words.begin(), words.end(), isRelativeInside)) {
-            *error = QStringLiteral("archives.txt line %1: a row is an index file, a data file and a source folder, "
-                                    "all relative and inside their folders")
+            *error = QStringLiteral(
+                "archives.txt line %1: a row is an index file, a data file and a source folder, "
+                "all relative and inside their folders")
                          .arg(number);
             return std::nullopt;
         }
-        rows.push_back({words[0], words[1], words[2], number});
+        rows.push_back({ words[0], words[1], words[2], number });
     }
     return rows;
 }
 
-}  // namespace
+} // namespace
 
 int packArchives(const std::filesystem::path& source, const std::filesystem::path& out, BuildState& state,
-                 int& current, QString* error)
+    int& current, QString* error)
 {
     const auto rows = readRows(source / "archives.txt", error);
     if (!rows)
@@ -109,7 +111,8 @@ int packArchives(const std::filesystem::path& source, const std::filesystem::pat
         std::filesystem::create_directories(indexPath.parent_path(), made_dirs);
         std::filesystem::create_directories(dataPath.parent_path(), made_dirs);
         if (const auto written = writer.write(indexPath, dataPath, ObbCryptoStreamFactory())) {
-            *error = QStringLiteral("cannot write %1: %2").arg(row.data, QString::fromStdString(written.message()));
+            *error = QStringLiteral("cannot write %1: %2")
+                         .arg(row.data, QString::fromStdString(written.message()));
             return -1;
         }
         made += 2;
@@ -117,4 +120,4 @@ int packArchives(const std::filesystem::path& source, const std::filesystem::pat
     return made;
 }
 
-}  // namespace assetbuilder
+} // namespace assetbuilder

@@ -17,6 +17,6 @@ namespace assetbuilder {
 /// packed again only when one of its files changed. A missing list packs
 /// nothing. Answers the number of files written, or -1 with `error` set.
 int packArchives(const std::filesystem::path& source, const std::filesystem::path& out, BuildState& state,
-                 int& current, QString* error);
+    int& current, QString* error);
 
-}  // namespace assetbuilder
+} // namespace assetbuilder

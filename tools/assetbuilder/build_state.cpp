@@ -6,12 +6,14 @@
 
 namespace assetbuilder {
 
-BuildState::BuildState(std::filesystem::path file) : m_file(std::move(file))
+BuildState::BuildState(std::filesystem::path file)
+    : m_file(std::move(file))
 {
     const auto bytes = base::readFile(m_file);
     if (!bytes)
         return;
-    const QByteArray text(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size()));
+    const QByteArray text(
+        reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size()));
     for (const QByteArray& line : text.split('\n')) {
         const qsizetype space = line.indexOf(' ');
         if (space > 0)
@@ -19,10 +21,12 @@ BuildState::BuildState(std::filesystem::path file) : m_file(std::move(file))
     }
 }
 
-bool BuildState::isCurrent(const QString& output, const QByteArray& key, const std::filesystem::path& folder) const
+bool BuildState::isCurrent(
+    const QString& output, const QByteArray& key, const std::filesystem::path& folder) const
 {
     const auto it = m_previous.find(output);
-    return it != m_previous.end() && it->second == key && std::filesystem::exists(folder / output.toStdString());
+    return it != m_previous.end() && it->second == key
+        && std::filesystem::exists(folder / output.toStdString());
 }
 
 void BuildState::record(const QString& output, const QByteArray& key)
@@ -44,7 +48,8 @@ bool BuildState::save() const
     QByteArray text;
     for (const auto& [output, key] : m_current)
         text += key + ' ' + output.toUtf8() + '\n';
-    return !base::writeFileAtomically(m_file, std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    return !base::writeFileAtomically(
+        m_file, std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
 }
 
-}  // namespace assetbuilder
+} // namespace assetbuilder

@@ -16,7 +16,8 @@ public:
     explicit BuildState(std::filesystem::path file);
 
     /// True when `output` exists and was made from `key`.
-    [[nodiscard]] bool isCurrent(const QString& output, const QByteArray& key, const std::filesystem::path& folder) const;
+    [[nodiscard]] bool isCurrent(
+        const QString& output, const QByteArray& key, const std::filesystem::path& folder) const;
     void record(const QString& output, const QByteArray& key);
 
     /// Outputs of the last run that this run did not record.
@@ -31,4 +32,4 @@ private:
     std::map<QString, QByteArray> m_current;
 };
 
-}  // namespace assetbuilder
+} // namespace assetbuilder

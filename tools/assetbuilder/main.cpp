@@ -33,7 +33,7 @@ using namespace assetbuilder;
 
 // Changing how pictures are drawn changes this, which makes every picture anew.
 constexpr const char* kRendererVersion = "pictures 2";
-constexpr double kScales[] = {1.0, 2.0};
+constexpr double kScales[] = { 1.0, 2.0 };
 
 struct Options {
     QString source;
@@ -73,7 +73,7 @@ QByteArray pngBytes(const QImage& image)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
-    writer.setQuality(0);  // for PNG: the strongest compression
+    writer.setQuality(0); // for PNG: the strongest compression
     if (!writer.write(image.convertToFormat(QImage::Format_ARGB32)))
         fail(QStringLiteral("cannot encode a picture: %1").arg(writer.errorString()));
     return bytes;
@@ -81,8 +81,8 @@ QByteArray pngBytes(const QImage& image)
 
 void writeOutput(const std::filesystem::path& folder, const QString& name, const QByteArray& bytes)
 {
-    const auto error = base::writeFileAtomically(
-        folder / name.toStdString(), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    const auto error = base::writeFileAtomically(folder / name.toStdString(),
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (error)
         fail(QStringLiteral("cannot write %1: %2").arg(name, QString::fromStdString(error.message())));
 }
@@ -90,21 +90,24 @@ void writeOutput(const std::filesystem::path& folder, const QString& name, const
 Options parseOptions(const QCoreApplication& app)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Builds the pictures and packed shaders of the program's bundle."));
+    parser.setApplicationDescription(
+        QStringLiteral("Builds the pictures and packed shaders of the program's bundle."));
     parser.addHelpOption();
-    const QCommandLineOption source("source", "Folder of the asset sources (manifest, artwork, shaders).", "dir");
+    const QCommandLineOption source(
+        "source", "Folder of the asset sources (manifest, artwork, shaders).", "dir");
     const QCommandLineOption out("out", "Bundle folder to build into.", "dir");
     QCommandLineOption font("icon-font", "The icon font file.", "file");
     QCommandLineOption codepoints("icon-codepoints", "The icon font's list of glyph names.", "file");
-    const QCommandLineOption sheet("sheet", "Also draw a contact sheet of every picture into this PNG.", "file");
+    const QCommandLineOption sheet(
+        "sheet", "Also draw a contact sheet of every picture into this PNG.", "file");
     font.setDefaultValue(QStringLiteral(BRELVO_ICON_FONT));
     codepoints.setDefaultValue(QStringLiteral(BRELVO_ICON_CODEPOINTS));
-    parser.addOptions({source, out, font, codepoints, sheet});
+    parser.addOptions({ source, out, font, codepoints, sheet });
     parser.process(app);
-    Options options{parser.value(source), parser.value(out), parser.value(font), parser.value(codepoints),
-                    parser.value(sheet)};
-    if (options.source.isEmpty() || options.out.isEmpty() || options.iconFont.isEmpty() ||
-        options.iconCodepoints.isEmpty())
+    Options options { parser.value(source), parser.value(out), parser.value(font), parser.value(codepoints),
+        parser.value(sheet) };
+    if (options.source.isEmpty() || options.out.isEmpty() || options.iconFont.isEmpty()
+        || options.iconCodepoints.isEmpty())
         fail(QStringLiteral("--source, --out, --icon-font and --icon-codepoints are needed"));
     return options;
 }
@@ -138,8 +141,8 @@ QByteArray rowKey(const resources::ManifestRow& row, const RecipeContext& contex
     return hash.result().toHex().left(32);
 }
 
-void buildPictures(const resources::Manifest& manifest, const RecipeContext& context, const QByteArray& fontKey,
-                   const std::filesystem::path& out, BuildState& state, Counts& counts)
+void buildPictures(const resources::Manifest& manifest, const RecipeContext& context,
+    const QByteArray& fontKey, const std::filesystem::path& out, BuildState& state, Counts& counts)
 {
     for (const auto& row : manifest.rows) {
         const QByteArray baseKey = rowKey(row, context, fontKey);
@@ -147,8 +150,8 @@ void buildPictures(const resources::Manifest& manifest, const RecipeContext& con
         for (std::size_t variant = 0; variant < pictures.size(); ++variant) {
             const Palette palette = variant == 0 ? normalPalette() : highlightedPalette();
             for (const double scale : kScales) {
-                const std::string file =
-                    scale == 1.0 ? pictures[variant] : resources::doubleScaleName(pictures[variant]);
+                const std::string file
+                    = scale == 1.0 ? pictures[variant] : resources::doubleScaleName(pictures[variant]);
                 const QString output = QString::fromStdString(file);
                 const QByteArray key = baseKey + QByteArray::number(scale);
                 state.record(output, key);
@@ -187,7 +190,7 @@ std::map<std::string, std::string> shaderSources(const QDir& shaders, const QStr
 }
 
 void packShaderSet(const std::map<std::string, std::string>& sources, std::string_view indexFile,
-                   std::string_view dataFile, const std::filesystem::path& out, BuildState& state, Counts& counts)
+    std::string_view dataFile, const std::filesystem::path& out, BuildState& state, Counts& counts)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (const auto& [name, source] : sources) {
@@ -203,7 +206,8 @@ void packShaderSet(const std::map<std::string, std::string>& sources, std::strin
         counts.current += 2;
         return;
     }
-    if (const auto error = resources::writeShaderSources(out, indexFile, dataFile, resources::packShaderSources(sources)))
+    if (const auto error
+        = resources::writeShaderSources(out, indexFile, dataFile, resources::packShaderSources(sources)))
         fail(QStringLiteral("cannot write the shaders: %1").arg(QString::fromStdString(error.message())));
     counts.made += 2;
 }
@@ -213,13 +217,13 @@ void packShaders(const Options& options, const std::filesystem::path& out, Build
     // shaders/static/ holds the static programs' sources, shaders/dynamic/ the
     // dynamic sets'; shaders/common/ goes into both, so that either may include it.
     const QDir shaders(QDir(options.source).filePath(QStringLiteral("shaders")));
-    packShaderSet(shaderSources(shaders, {QStringLiteral("static"), QStringLiteral("common")}),
-                  resources::kStaticShaderIndexFile, resources::kStaticShaderDataFile, out, state, counts);
-    packShaderSet(shaderSources(shaders, {QStringLiteral("dynamic"), QStringLiteral("common")}),
-                  resources::kDynamicShaderIndexFile, resources::kDynamicShaderDataFile, out, state, counts);
+    packShaderSet(shaderSources(shaders, { QStringLiteral("static"), QStringLiteral("common") }),
+        resources::kStaticShaderIndexFile, resources::kStaticShaderDataFile, out, state, counts);
+    packShaderSet(shaderSources(shaders, { QStringLiteral("dynamic"), QStringLiteral("common") }),
+        resources::kDynamicShaderIndexFile, resources::kDynamicShaderDataFile, out, state, counts);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -8,14 +8,14 @@
 namespace assetbuilder {
 
 struct Palette {
-    QColor navy{22, 31, 62};
-    QColor line{192, 222, 255};        ///< text, line icons and control rings
-    QColor divider{79, 93, 114};
-    QColor controlFill{72, 112, 190, 97};  ///< round controls, translucent over the photo
-    QColor panelFill{22, 31, 62, 224};
+    QColor navy { 22, 31, 62 };
+    QColor line { 192, 222, 255 }; ///< text, line icons and control rings
+    QColor divider { 79, 93, 114 };
+    QColor controlFill { 72, 112, 190, 97 }; ///< round controls, translucent over the photo
+    QColor panelFill { 22, 31, 62, 224 };
 };
 
-inline const QColor kAccent{255, 171, 64};
+inline const QColor kAccent { 255, 171, 64 };
 
 /// The plain look.
 inline Palette normalPalette()
@@ -37,4 +37,4 @@ inline Palette highlightedPalette()
 inline constexpr const char* kSvgLineColour = "#c0deff";
 inline constexpr const char* kSvgAccentColour = "#ffab40";
 
-}  // namespace assetbuilder
+} // namespace assetbuilder

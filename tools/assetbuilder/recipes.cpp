@@ -38,8 +38,8 @@ void drawRoundControl(QPainter& painter, QRectF box, double scale, const Palette
 {
     const double ring = kRingPoints * scale;
     const double side = std::min(box.width(), box.height());
-    const QRectF circle(box.center().x() - side / 2 + ring / 2, box.center().y() - side / 2 + ring / 2, side - ring,
-                        side - ring);
+    const QRectF circle(box.center().x() - side / 2 + ring / 2, box.center().y() - side / 2 + ring / 2,
+        side - ring, side - ring);
     painter.setPen(QPen(palette.line, ring));
     painter.setBrush(palette.controlFill);
     painter.drawEllipse(circle);
@@ -65,88 +65,88 @@ using ShapeDrawer = std::function<void(QPainter&, QRectF, double scale, const Ma
 
 const std::map<std::string, ShapeDrawer>& shapes()
 {
-    static const std::map<std::string, ShapeDrawer> table{
-        {"round_button",
-         [](QPainter& p, QRectF box, double scale, const ManifestRow&, const Palette& palette) {
-             drawRoundControl(p, box, scale, palette);
-         }},
-        {"panel",
-         [](QPainter& p, QRectF box, double scale, const ManifestRow& row, const Palette& palette) {
-             drawPanel(p, box, scale, option(row, "radius", kPanelRadiusPoints) * scale, palette);
-         }},
-        {"divider",
-         [](QPainter& p, QRectF box, double, const ManifestRow&, const Palette& palette) {
-             p.fillRect(box, palette.divider);
-         }},
-        {"ring",
-         [](QPainter& p, QRectF box, double scale, const ManifestRow& row, const Palette& palette) {
-             drawRing(p, box, option(row, "width", 2) * scale, palette);
-         }},
-        {"mask_disc",
-         // A mask: white where the control shows, clear elsewhere.
-         [](QPainter& p, QRectF box, double, const ManifestRow&, const Palette&) {
-             p.setPen(Qt::NoPen);
-             p.setBrush(Qt::white);
-             const double side = std::min(box.width(), box.height());
-             p.drawEllipse(QPointF(box.center()), side / 2, side / 2);
-         }},
-        {"rect_outline",
-         [](QPainter& p, QRectF box, double scale, const ManifestRow& row, const Palette& palette) {
-             const double width = option(row, "width", 1.5) * scale;
-             p.setPen(QPen(palette.line, width));
-             p.setBrush(Qt::NoBrush);
-             const double radius = option(row, "radius", 4) * scale;
-             p.drawRoundedRect(box.adjusted(width / 2, width / 2, -width / 2, -width / 2), radius, radius);
-         }},
-        {"crosshair",
-         // The clone source cursor: a ring with four ticks pointing at its centre.
-         [](QPainter& p, QRectF box, double scale, const ManifestRow& row, const Palette& palette) {
-             const double width = option(row, "width", 1.5) * scale;
-             const double side = std::min(box.width(), box.height());
-             const QPointF c = box.center();
-             const double r = side * 0.36;
-             // A dark halo keeps the cursor visible on light photos.
-             p.setPen(QPen(QColor(palette.navy.red(), palette.navy.green(), palette.navy.blue(), 150), width * 3,
-                           Qt::SolidLine, Qt::RoundCap));
-             for (int pass = 0; pass < 2; ++pass) {
-                 p.setBrush(Qt::NoBrush);
-                 p.drawEllipse(c, r, r);
-                 const double inner = side * 0.14;
-                 const double outer = side * 0.5 - width * 1.5;
-                 p.drawLine(QPointF(c.x() - outer, c.y()), QPointF(c.x() - inner, c.y()));
-                 p.drawLine(QPointF(c.x() + inner, c.y()), QPointF(c.x() + outer, c.y()));
-                 p.drawLine(QPointF(c.x(), c.y() - outer), QPointF(c.x(), c.y() - inner));
-                 p.drawLine(QPointF(c.x(), c.y() + inner), QPointF(c.x(), c.y() + outer));
-                 p.setPen(QPen(palette.line, width, Qt::SolidLine, Qt::RoundCap));
-             }
-         }},
-        {"line",
-         // A straight line tile: the picture's height is the line's thickness.
-         [](QPainter& p, QRectF box, double, const ManifestRow&, const Palette& palette) {
-             p.fillRect(box, palette.line);
-         }},
-        {"frame_corner",
-         // The outer corner of the frame drawn round a photo: a quarter ring
-         // whose centre is the picture's bottom-right corner.
-         [](QPainter& p, QRectF box, double scale, const ManifestRow& row, const Palette& palette) {
-             const double width = option(row, "width", 2) * scale;
-             p.setPen(QPen(palette.line, width, Qt::SolidLine, Qt::FlatCap));
-             p.setBrush(Qt::NoBrush);
-             const double r = box.width() - width / 2;
-             p.drawArc(QRectF(box.right() - r, box.bottom() - r, 2 * r, 2 * r), 90 * 16, 90 * 16);
-         }},
-        {"frame_line",
-         // One edge of the same frame, to be stretched along its length.
-         [](QPainter& p, QRectF box, double scale, const ManifestRow& row, const Palette& palette) {
-             const double width = option(row, "width", 2) * scale;
-             p.fillRect(QRectF(box.left(), box.top(), width, box.height()), palette.line);
-         }},
+    static const std::map<std::string, ShapeDrawer> table {
+        { "round_button",
+            [](QPainter& p, QRectF box, double scale, const ManifestRow&, const Palette& palette) {
+                drawRoundControl(p, box, scale, palette);
+            } },
+        { "panel",
+            [](QPainter& p, QRectF box, double scale, const ManifestRow& row, const Palette& palette) {
+                drawPanel(p, box, scale, option(row, "radius", kPanelRadiusPoints) * scale, palette);
+            } },
+        { "divider",
+            [](QPainter& p, QRectF box, double, const ManifestRow&, const Palette& palette) {
+                p.fillRect(box, palette.divider);
+            } },
+        { "ring",
+            [](QPainter& p, QRectF box, double scale, const ManifestRow& row, const Palette& palette) {
+                drawRing(p, box, option(row, "width", 2) * scale, palette);
+            } },
+        { "mask_disc",
+            // A mask: white where the control shows, clear elsewhere.
+            [](QPainter& p, QRectF box, double, const ManifestRow&, const Palette&) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(Qt::white);
+                const double side = std::min(box.width(), box.height());
+                p.drawEllipse(QPointF(box.center()), side / 2, side / 2);
+            } },
+        { "rect_outline",
+            [](QPainter& p, QRectF box, double scale, const ManifestRow& row, const Palette& palette) {
+                const double width = option(row, "width", 1.5) * scale;
+                p.setPen(QPen(palette.line, width));
+                p.setBrush(Qt::NoBrush);
+                const double radius = option(row, "radius", 4) * scale;
+                p.drawRoundedRect(box.adjusted(width / 2, width / 2, -width / 2, -width / 2), radius, radius);
+            } },
+        { "crosshair",
+            // The clone source cursor: a ring with four ticks pointing at its centre.
+            [](QPainter& p, QRectF box, double scale, const ManifestRow& row, const Palette& palette) {
+                const double width = option(row, "width", 1.5) * scale;
+                const double side = std::min(box.width(), box.height());
+                const QPointF c = box.center();
+                const double r = side * 0.36;
+                // A dark halo keeps the cursor visible on light photos.
+                p.setPen(QPen(QColor(palette.navy.red(), palette.navy.green(), palette.navy.blue(), 150),
+                    width * 3, Qt::SolidLine, Qt::RoundCap));
+                for (int pass = 0; pass < 2; ++pass) {
+                    p.setBrush(Qt::NoBrush);
+                    p.drawEllipse(c, r, r);
+                    const double inner = side * 0.14;
+                    const double outer = side * 0.5 - width * 1.5;
+                    p.drawLine(QPointF(c.x() - outer, c.y()), QPointF(c.x() - inner, c.y()));
+                    p.drawLine(QPointF(c.x() + inner, c.y()), QPointF(c.x() + outer, c.y()));
+                    p.drawLine(QPointF(c.x(), c.y() - outer), QPointF(c.x(), c.y() - inner));
+                    p.drawLine(QPointF(c.x(), c.y() + inner), QPointF(c.x(), c.y() + outer));
+                    p.setPen(QPen(palette.line, width, Qt::SolidLine, Qt::RoundCap));
+                }
+            } },
+        { "line",
+            // A straight line tile: the picture's height is the line's thickness.
+            [](QPainter& p, QRectF box, double, const ManifestRow&, const Palette& palette) {
+                p.fillRect(box, palette.line);
+            } },
+        { "frame_corner",
+            // The outer corner of the frame drawn round a photo: a quarter ring
+            // whose centre is the picture's bottom-right corner.
+            [](QPainter& p, QRectF box, double scale, const ManifestRow& row, const Palette& palette) {
+                const double width = option(row, "width", 2) * scale;
+                p.setPen(QPen(palette.line, width, Qt::SolidLine, Qt::FlatCap));
+                p.setBrush(Qt::NoBrush);
+                const double r = box.width() - width / 2;
+                p.drawArc(QRectF(box.right() - r, box.bottom() - r, 2 * r, 2 * r), 90 * 16, 90 * 16);
+            } },
+        { "frame_line",
+            // One edge of the same frame, to be stretched along its length.
+            [](QPainter& p, QRectF box, double scale, const ManifestRow& row, const Palette& palette) {
+                const double width = option(row, "width", 2) * scale;
+                p.fillRect(QRectF(box.left(), box.top(), width, box.height()), palette.line);
+            } },
     };
     return table;
 }
 
 bool drawGlyph(QPainter& painter, QRectF box, double pixelSize, const QString& name, const Palette& palette,
-               const RecipeContext& context, QString* error)
+    const RecipeContext& context, QString* error)
 {
     const auto it = context.glyphs.find(name);
     if (it == context.glyphs.end()) {
@@ -164,7 +164,7 @@ bool drawGlyph(QPainter& painter, QRectF box, double pixelSize, const QString& n
 }
 
 bool drawSvg(QPainter& painter, QRectF box, const ManifestRow& row, const Palette& palette,
-             const RecipeContext& context, QString* error)
+    const RecipeContext& context, QString* error)
 {
     QFile file(QString::fromStdString((context.artworkFolder / row.argument).string()));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -183,14 +183,15 @@ bool drawSvg(QPainter& painter, QRectF box, const ManifestRow& row, const Palett
     return true;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<QImage> renderRow(const ManifestRow& row, double scale, const Palette& palette,
-                                const RecipeContext& context, QString* error)
+    const RecipeContext& context, QString* error)
 {
     QImage image = blankImage(row, scale);
     QPainter painter(&image);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter.setRenderHints(
+        QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     const QRectF box(0, 0, image.width(), image.height());
     const QString argument = QString::fromStdString(row.argument);
     bool drawn = true;
@@ -206,13 +207,14 @@ std::optional<QImage> renderRow(const ManifestRow& row, double scale, const Pale
         break;
     }
     case RecipeKind::KGlyph:
-        drawn = drawGlyph(painter, box, option(row, "glyph", 1.0) * std::min(box.width(), box.height()), argument,
-                          palette, context, error);
+        drawn = drawGlyph(painter, box, option(row, "glyph", 1.0) * std::min(box.width(), box.height()),
+            argument, palette, context, error);
         break;
     case RecipeKind::KButton:
         drawRoundControl(painter, box, scale, palette);
-        drawn = drawGlyph(painter, box, option(row, "glyph", kButtonGlyphShare) * std::min(box.width(), box.height()),
-                          argument, palette, context, error);
+        drawn = drawGlyph(painter, box,
+            option(row, "glyph", kButtonGlyphShare) * std::min(box.width(), box.height()), argument, palette,
+            context, error);
         break;
     case RecipeKind::KSvg:
         drawn = drawSvg(painter, box, row, palette, context, error);
@@ -235,4 +237,4 @@ QHash<QString, char32_t> parseGlyphCodepoints(const QByteArray& text)
     return glyphs;
 }
 
-}  // namespace assetbuilder
+} // namespace assetbuilder
