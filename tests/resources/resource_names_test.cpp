@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 
@@ -104,6 +105,25 @@ TEST(ResourceNames, EveryPictureCodeAsksForIsInTheManifest)
             list += "\n  " + name;
         return list;
     }();
+}
+
+TEST(ResourceNames, NoTwoControlsShareAnIcon)
+{
+    // Glyphs and drawings name what a control does; a row may reuse another's
+    // only as a variant of the same control ("variant_of=<row>").
+    std::string error;
+    const auto manifest = resources::readManifest(BRELVO_SOURCE_DIR "/assets/manifest.txt", &error);
+    ASSERT_TRUE(manifest) << error;
+    std::map<std::string, std::string> owners;
+    for (const auto& row : manifest->rows) {
+        if (row.recipe == resources::RecipeKind::KShape)
+            continue;
+        const auto variant = row.options.find("variant_of");
+        const std::string control = variant == row.options.end() ? row.name : variant->second;
+        const auto [it, first] = owners.emplace(row.argument, control);
+        EXPECT_TRUE(first || it->second == control)
+            << row.name << " and " << it->second << " both show " << row.argument;
+    }
 }
 
 } // namespace
