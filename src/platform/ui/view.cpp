@@ -416,8 +416,8 @@ bool View::pointInside(Point p) const { return bounds().contains(p); }
 
 View* View::hitTest(Point p)
 {
-    const Presentation shown = presentation();
-    if (m_hidden || !m_userInteraction || shown.alpha < kInvisibleAlpha)
+    // A view fading in takes input at once, one fading out no longer does.
+    if (m_hidden || !m_userInteraction || m_alpha < kInvisibleAlpha)
         return nullptr;
     const bool inside = pointInside(p);
     if (!inside && m_clipsToBounds)

@@ -6,6 +6,7 @@
 #include "platform/ui/paint_context.h"
 #include "platform/ui/qt_bridge.h"
 #include "platform/ui/view.h"
+#include "platform/ui/view_controller.h"
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -134,6 +135,7 @@ public:
 struct Window::Surface final : QRasterWindow {
     ui::Window& owner;
     std::shared_ptr<View> root = std::make_shared<RootView>();
+    std::shared_ptr<ViewController> rootController;
 
     struct LiveTouch {
         Touch touch;
@@ -479,6 +481,8 @@ struct Window::Surface final : QRasterWindow {
     void resizeEvent(QResizeEvent*) override
     {
         root->setFrame({0, 0, double(width()), double(height())});
+        if (rootController)
+            rootController->viewWillTransitionToSize(owner.size());
         if (owner.onResize)
             owner.onResize(owner.size());
         owner.scheduleUpdate();
@@ -562,6 +566,7 @@ Window::Window(Size size, const std::string& title) : m_surface(std::make_unique
 Window::~Window()
 {
     m_surface->touches.clear();
+    m_surface->rootController.reset();
     m_surface->root->setWindow(nullptr);
     if (g_mainWindow == this)
         g_mainWindow = nullptr;
@@ -591,6 +596,26 @@ double Window::scale() const { return m_surface->devicePixelRatio(); }
 
 View& Window::rootView() const { return *m_surface->root; }
 std::shared_ptr<View> Window::rootViewPointer() const { return m_surface->root; }
+
+void Window::setRootViewController(std::shared_ptr<ViewController> controller)
+{
+    if (m_surface->rootController) {
+        m_surface->rootController->viewWillDisappear(false);
+        m_surface->rootController->view().removeFromSuperview();
+        m_surface->rootController->viewDidDisappear(false);
+    }
+    m_surface->rootController = std::move(controller);
+    if (auto& c = m_surface->rootController) {
+        auto view = c->viewPointer();
+        view->setFrame(rootView().bounds());
+        view->setAutoresizingMask(KFlexibleSize);
+        c->viewWillAppear(false);
+        rootView().insertSubview(view, 0);
+        c->viewDidAppear(false);
+    }
+}
+
+ViewController* Window::rootViewController() const { return m_surface->rootController.get(); }
 
 void Window::invalidate(const Rect& area)
 {

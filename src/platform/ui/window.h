@@ -13,6 +13,7 @@
 namespace ui {
 
 class View;
+class ViewController;
 
 /// The application's window: a root view that fills it, the events of the
 /// pointer, touch screen, wheel, keyboard and drops turned into the toolkit's
@@ -42,6 +43,10 @@ public:
     /// The view that fills the window; resized with it.
     View& rootView() const;
     std::shared_ptr<View> rootViewPointer() const;
+    /// Puts the controller's view in as the root view's content; a resize
+    /// reaches it as `viewWillTransitionToSize`.
+    void setRootViewController(std::shared_ptr<ViewController> controller);
+    ViewController* rootViewController() const;
 
     /// Asks for a repaint of `area` (window points) at the next frame.
     void invalidate(const Rect& area);

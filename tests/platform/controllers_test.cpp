@@ -1,0 +1,144 @@
+#include "platform/ui/navigation_controller.h"
+
+#include "application_fixture.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/button.h"
+#include "platform/ui/popover.h"
+#include "platform/ui/window.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ui;
+using platform_test::TestClockScope;
+
+class Screen : public ViewController {
+public:
+    explicit Screen(std::string name, std::vector<std::string>* log) : m_log(log) { setTitle(std::move(name)); }
+    void viewDidLoad() override { note("load"); }
+    void viewWillAppear(bool) override { note("will-appear"); }
+    void viewDidAppear(bool) override { note("did-appear"); }
+    void viewWillDisappear(bool) override { note("will-disappear"); }
+    void viewDidDisappear(bool) override { note("did-disappear"); }
+
+private:
+    void note(const std::string& what) { m_log->push_back(title() + ":" + what); }
+    std::vector<std::string>* m_log;
+};
+
+TEST(Navigation, PushAndPopSlideAndPairTheAppearanceCalls)
+{
+    TestClockScope time;
+    Window window({1024, 768});
+    std::vector<std::string> log;
+    auto settings = std::make_shared<Screen>("Settings", &log);
+    auto about = std::make_shared<Screen>("About", &log);
+    auto navigation = std::make_shared<NavigationController>(settings);
+    window.setRootViewController(navigation);
+    EXPECT_EQ(log, (std::vector<std::string>{"Settings:load", "Settings:will-appear", "Settings:did-appear"}));
+    log.clear();
+    navigation->pushViewController(about, true);
+    EXPECT_EQ(about->navigationController(), navigation.get());
+    time.advance(0.1);
+    EXPECT_GT(about->view().presentation().center.x, 512) << "sliding in from the right";
+    time.advance(0.5);
+    EXPECT_EQ(log, (std::vector<std::string>{"About:load", "About:will-appear", "Settings:will-disappear",
+                                             "Settings:did-disappear", "About:did-appear"}));
+    EXPECT_EQ(about->view().frame(), (Rect{0, 0, 1024, 768 - NavigationController::kBarHeight}));
+    EXPECT_EQ(settings->view().superview(), nullptr);
+
+    // The back button pops.
+    log.clear();
+    window.injectPointerPress({30, 22});
+    window.injectPointerRelease({30, 22});
+    time.advance(0.5);
+    EXPECT_EQ(navigation->topViewController(), settings.get());
+    EXPECT_EQ(log, (std::vector<std::string>{"Settings:will-appear", "About:will-disappear", "About:did-disappear",
+                                             "Settings:did-appear"}));
+    EXPECT_EQ(navigation->popViewController(true), nullptr) << "the root stays";
+
+    // A resize reaches the screens as a rotation and lays them out again.
+    window.resize({768, 1024});
+    window.updateNow();
+    EXPECT_EQ(settings->view().frame().width, 768);
+}
+
+TEST(Modal, APresentedScreenCoversTheWindowUntilDismissed)
+{
+    TestClockScope time;
+    Window window({800, 600});
+    std::vector<std::string> log;
+    auto main = std::make_shared<Screen>("Main", &log);
+    window.setRootViewController(main);
+    auto sheet = std::make_shared<Screen>("Sheet", &log);
+    bool presented = false;
+    main->presentViewController(sheet, true, [&] { presented = true; });
+    EXPECT_EQ(main->presentedViewController(), sheet.get());
+    EXPECT_EQ(sheet->presentingViewController(), main.get());
+    time.advance(0.5);
+    EXPECT_TRUE(presented);
+    EXPECT_EQ(sheet->view().frame(), (Rect{0, 0, 800, 600}));
+    bool dismissed = false;
+    sheet->dismissViewController(true, [&] { dismissed = true; });
+    time.advance(0.5);
+    EXPECT_TRUE(dismissed);
+    EXPECT_EQ(sheet->view().superview(), nullptr);
+    EXPECT_EQ(main->presentedViewController(), nullptr);
+}
+
+TEST(Alerts, RunModalWaitsForTheAnswerAndKeysPressButtons)
+{
+    TestClockScope time;
+    Window window({800, 600});
+    auto alert = make<AlertView>("Not enough space", "Free some disk space and try again.",
+                                 std::vector<std::string>{"Cancel", "Retry"}, 0);
+    int answered = -1;
+    alert->onDismiss = [&](int index) { answered = index; };
+    // The answer comes while the nested loop waits, as a click would.
+    platform::RunLoop::main().post([&] {
+        window.updateNow();
+        const Point retry = alert->buttonCenter(1);
+        window.injectPointerPress(retry);
+        window.injectPointerRelease(retry);
+    });
+    EXPECT_EQ(alert->runModal(&window), 1);
+    EXPECT_EQ(answered, 1);
+    EXPECT_FALSE(alert->isVisible());
+    EXPECT_EQ(AlertView::topmost(), nullptr);
+
+    auto second = make<AlertView>("Delete?", "", std::vector<std::string>{"Cancel", "Delete"}, 0);
+    second->show(&window);
+    EXPECT_EQ(AlertView::topmost(), second.get());
+    EXPECT_TRUE(AlertView::topmost()->handleKey(true));
+    EXPECT_FALSE(second->isVisible());
+}
+
+TEST(Popovers, PointAtTheirAnchorAndCloseOnATapOutside)
+{
+    TestClockScope time;
+    Window window({1024, 768});
+    auto list = std::make_shared<ViewController>();
+    list->setPreferredContentSize({300, 200});
+    Popover popover(list);
+    int closed = 0;
+    popover.onDismiss = [&] { ++closed; };
+    const Rect anchor{900, 20, 60, 40};
+    popover.presentFromRect(anchor, &window);
+    time.advance(0.3);
+    ASSERT_TRUE(popover.isVisible());
+    const Rect bubble = popover.bubbleFrame();
+    EXPECT_GE(bubble.y, anchor.bottom()) << "below the anchor, where there is room";
+    EXPECT_LE(bubble.right(), 1024);
+    // A tap inside does not close it.
+    window.injectPointerPress(bubble.center());
+    window.injectPointerRelease(bubble.center());
+    EXPECT_TRUE(popover.isVisible());
+    window.injectPointerPress({100, 600});
+    window.injectPointerRelease({100, 600});
+    time.advance(0.3);
+    EXPECT_FALSE(popover.isVisible());
+    EXPECT_EQ(closed, 1);
+}
+
+}  // namespace
