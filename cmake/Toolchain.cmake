@@ -28,3 +28,8 @@ elseif(BRELVO_SANITIZE STREQUAL "thread")
 elseif(NOT BRELVO_SANITIZE STREQUAL "")
   message(FATAL_ERROR "BRELVO_SANITIZE must be empty, address or thread")
 endif()
+
+if(BRELVO_FUZZ)
+  # Coverage for libFuzzer in every library; the fuzz programs add its main.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

@@ -117,7 +117,8 @@ public:
           m_grid(TileGrid::forImage(isTransposed(orientation) ? swapped(stored) : stored)), m_sink(sink),
           m_progress(std::move(progress)),
           m_units(isTransposed(orientation) ? m_grid.tilesAcross : m_grid.tilesDown),
-          m_band(rowBytes(stored.width) * kTileSide), m_tile(kTileBytes)
+          m_band(rowBytes(stored.width) * static_cast<std::size_t>(std::min(kTileSide, stored.height))),
+          m_tile(kTileBytes)
     {
     }
 

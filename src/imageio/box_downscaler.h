@@ -38,18 +38,23 @@ public:
     }
 
 private:
-    void addRow(const std::uint8_t* row);
-    void emitRow(std::uint8_t* output);
+    template <typename Sum>
+    void addRow(const std::uint8_t* row, std::vector<Sum>& accumulator);
+    template <typename Sum>
+    void emitRow(std::uint8_t* output, std::vector<Sum>& accumulator);
 
     int m_inputWidth;
     int m_inputHeight;
     int m_outputWidth;
     int m_outputHeight;
     /// Per output column: sums of R, G, B, then the number of input pixels.
-    /// 64-bit, so that no reduction ratio can overflow a sum.
-    std::vector<std::uint64_t> m_accumulator;
-    /// The output column of every input column, computed once.
-    std::vector<std::int32_t> m_columnOf;
+    /// 32-bit while no output pixel can gather enough input to overflow one,
+    /// else 64-bit.
+    std::vector<std::uint32_t> m_accumulator;
+    std::vector<std::uint64_t> m_wideAccumulator;
+    bool m_wide = false;
+    /// The number of input columns of every output column, computed once.
+    std::vector<std::int32_t> m_runs;
     int m_rowPhase = 0;
     int m_rowsConsumed = 0;
 };

@@ -1,0 +1,132 @@
+// Opening and saving a 24-megapixel JPEG through the banded road, against the
+// bare library calls on the same bytes in the same run.
+
+#include "bench.h"
+
+#include "imageio/band_road.h"
+#include "imageio/image_encoder.h"
+#include "imageio/row_decoder.h"
+
+#include <cstring>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace {
+
+constexpr int kWidth = 6000;
+constexpr int kHeight = 4000;
+constexpr int kRepeats = 3;
+
+std::vector<std::uint8_t> photoLikePixels()
+{
+    // Smooth areas with fine texture, so that the coder has real work.
+    std::vector<std::uint8_t> pixels(std::size_t(kWidth) * kHeight * 4);
+    std::uint32_t noise = 12345;
+    for (int y = 0; y < kHeight; ++y) {
+        std::uint8_t* row = pixels.data() + std::size_t(y) * kWidth * 4;
+        for (int x = 0; x < kWidth; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            const int n = int(noise >> 28);
+            row[x * 4 + 0] = std::uint8_t((x / 24 + n) & 0xFF);
+            row[x * 4 + 1] = std::uint8_t((y / 16 + n) & 0xFF);
+            row[x * 4 + 2] = std::uint8_t(((x + y) / 32 + n) & 0xFF);
+            row[x * 4 + 3] = 255;
+        }
+    }
+    return pixels;
+}
+
+/// The tiles go nowhere; touching each keeps the work from being optimised away.
+class TouchingSink : public imageio::TileSink {
+public:
+    void beginTiles(const imageio::TileGrid&) override {}
+    void putTile(int, int, std::span<const std::uint8_t> pixels) override { sum += pixels[pixels.size() / 3]; }
+    unsigned sum = 0;
+};
+
+void bareDecode(const std::vector<std::uint8_t>& jpeg, std::vector<std::uint8_t>& out)
+{
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr err{};
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, jpeg.data(), jpeg.size());
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&cinfo);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = out.data() + std::size_t(cinfo.output_scanline) * cinfo.output_width * 4;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+}
+
+std::size_t bareEncode(const std::vector<std::uint8_t>& pixels)
+{
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr err{};
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = kWidth;
+    cinfo.image_height = kHeight;
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_EXT_RGBA;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 100, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<std::uint8_t*>(pixels.data()) + std::size_t(cinfo.next_scanline) * kWidth * 4;
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+    return size;
+}
+
+std::vector<bench::Figure> imageioFigures()
+{
+    const std::vector<std::uint8_t> pixels = photoLikePixels();
+    const imageio::BandReader readBack = [&](std::uint8_t* rows, int y, int count) {
+        std::memcpy(rows, pixels.data() + std::size_t(y) * kWidth * 4, std::size_t(count) * kWidth * 4);
+    };
+    const std::vector<std::uint8_t> jpeg = imageio::encodeJpeg({{kWidth, kHeight}, readBack});
+
+    std::vector<bench::Figure> figures;
+    std::vector<std::uint8_t> decoded(pixels.size());
+    const double bare = bench::bestTime(kRepeats, [&] { bareDecode(jpeg, decoded); });
+    const double open = bench::bestTime(kRepeats, [&] {
+        auto decoder = imageio::openRowDecoder(jpeg);
+        TouchingSink sink;
+        imageio::decodeToTiles(*decoder, {}, sink);
+    });
+    figures.push_back({"open_jpeg_24mp_to_tiles", open, bare, 1.5});
+
+    const double shrink = bench::bestTime(kRepeats, [&] {
+        auto decoder = imageio::openRowDecoder(jpeg);
+        TouchingSink sink;
+        imageio::RoadOptions half;
+        half.wanted = {kWidth / 2, kHeight / 2};
+        imageio::decodeToTiles(*decoder, half, sink);
+    });
+    figures.push_back({"open_jpeg_24mp_at_half_size", shrink, bare, 1.5});
+
+    std::vector<std::uint8_t> scratch(std::size_t(kWidth) * 512 * 4);
+    const double bareSave = bench::bestTime(kRepeats, [&] {
+        for (int y = 0; y < kHeight; y += 512)
+            readBack(scratch.data(), y, std::min(512, kHeight - y));
+        bareEncode(pixels);
+    });
+    const double save = bench::bestTime(kRepeats, [&] { imageio::encodeJpeg({{kWidth, kHeight}, readBack}); });
+    figures.push_back({"save_jpeg_24mp", save, bareSave, 1.5});
+    return figures;
+}
+
+BRELVO_BENCH("imageio", imageioFigures);
+
+}  // namespace
