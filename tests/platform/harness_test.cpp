@@ -1,0 +1,59 @@
+#include "platform/harness.h"
+
+#include "platform/ui/button.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/window.h"
+#include "support/environment.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ui;
+
+TEST(Harness, DrivesTheWindowWithRealEventsAndTheTestClock)
+{
+    platform::Harness harness;
+    Window& window = harness.makeWindow({640, 480});
+    auto button = make<Button>(Rect{100, 100, 160, 44});
+    button->setTitle("Open");
+    int taps = 0;
+    button->onTap([&] { ++taps; });
+    window.rootView().addSubview(button);
+    ASSERT_TRUE(harness.tapText("Open"));
+    EXPECT_EQ(taps, 1);
+    EXPECT_FALSE(harness.tapText("Save"));
+
+    // An animation runs only as the clock moves, and settle waits it out.
+    animate(2.0, [&] { button->setAlpha(0); });
+    harness.advance(1.0);
+    EXPECT_GT(button->presentation().alpha, 0.2);
+    harness.settle();
+    EXPECT_DOUBLE_EQ(button->presentation().alpha, 0);
+    EXPECT_EQ(harness.findText("Open"), nullptr) << "a faded view is not found";
+
+    int panned = 0;
+    class Canvas : public View {
+    public:
+        int* count;
+        explicit Canvas(int* c) : count(c) {}
+        bool pan(const PanEvent& e) override
+        {
+            *count += e.phase == TouchPhase::KMoved ? 1 : 0;
+            return true;
+        }
+    };
+    auto canvas = make<Canvas>(&panned);
+    canvas->setFrame({0, 200, 640, 280});
+    window.rootView().addSubview(canvas);
+    harness.middleDrag({100, 300}, {200, 300}, 0.1);
+    EXPECT_EQ(panned, 6);
+
+    testing_support::TemporaryFolder folder;
+    const auto path = folder.path() / "window.png";
+    ASSERT_TRUE(harness.saveScreenshot(path, 2.0));
+    const Image shot = Image::fromFile(path);
+    EXPECT_EQ(shot.pixelSize(), (base::IntSize{1280, 960}));
+}
+
+}  // namespace
