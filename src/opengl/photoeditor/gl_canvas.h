@@ -1,0 +1,33 @@
+#pragma once
+
+#include "opengl/photoeditor/touch_phase.h"
+
+class GLDisplay;
+
+/// What the GL view drives: one frame, one touch, a display change, and the
+/// question whether a frame is needed at all. The view moves the canvas time
+/// on before every tick; tools, menus and animations measure time in it.
+///
+/// The view calls everything on the main thread; `draw` with `GLLock` held
+/// for drawing.
+class GLCanvas {
+public:
+    virtual ~GLCanvas() = default;
+
+    /// Draws a frame into the bound framebuffer.
+    virtual void draw() = 0;
+    /// (x, y) in display points, origin top left; `touchId` tells fingers apart.
+    virtual void touch(int x, int y, TouchPhase phase, int touchId) = 0;
+    /// `m_display` was set or the display was resized.
+    virtual void onDisplayChanged() {}
+    virtual void onAccelerometer(float, float, float) {}
+    /// Whether the next tick must draw.
+    virtual bool needsRedraw() { return true; }
+
+    /// Canvas time in seconds, moved on by the view at every tick.
+    double m_time = 0.0;
+    /// The amount the last tick added to `m_time`.
+    float m_frameInterval = 0.0f;
+    /// The display drawn on; not owned. Set by the view before `onDisplayChanged`.
+    GLDisplay* m_display = nullptr;
+};

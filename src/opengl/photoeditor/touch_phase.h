@@ -1,0 +1,12 @@
+#pragma once
+
+/// The phase of a touch as the GL view reports it.
+enum class TouchPhase : int {
+    KBegan = 0,
+    KMoved = 1,
+    KEnded = 2,
+    KCancelled = 3,
+    /// A phase the tools hand on to their menus' phase-4 operation; the view
+    /// never sends it.
+    KStationary = 4,
+};
