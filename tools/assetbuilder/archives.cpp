@@ -58,8 +58,8 @@ std::optional<std::vector<ArchiveRow>> readRows(const std::filesystem::path& lis
 
 } // namespace
 
-int packArchives(const std::filesystem::path& source, const std::filesystem::path& out, BuildState& state,
-    int& current, QString* error)
+int packArchives(const std::filesystem::path& source, const std::filesystem::path& out,
+    const QByteArray& builderKey, BuildState& state, int& current, QString* error)
 {
     const auto rows = readRows(source / "archives.txt", error);
     if (!rows)
@@ -79,6 +79,7 @@ int packArchives(const std::filesystem::path& source, const std::filesystem::pat
         std::sort(files.begin(), files.end());
 
         QCryptographicHash hash(QCryptographicHash::Sha256);
+        hash.addData(builderKey);
         std::vector<std::pair<std::string, std::vector<std::uint8_t>>> entries;
         for (const auto& file : files) {
             auto bytes = base::readFile(file);

@@ -15,8 +15,9 @@ namespace assetbuilder {
 /// paths relative to the bundle and to the source folder. Every file of the
 /// source folder becomes an entry named after it, in name order. An archive is
 /// packed again only when one of its files changed. A missing list packs
-/// nothing. Answers the number of files written, or -1 with `error` set.
-int packArchives(const std::filesystem::path& source, const std::filesystem::path& out, BuildState& state,
-    int& current, QString* error);
+/// nothing. `builderKey` stands for the packing code. Answers the number of files written, or -1 with `error`
+/// set.
+int packArchives(const std::filesystem::path& source, const std::filesystem::path& out,
+    const QByteArray& builderKey, BuildState& state, int& current, QString* error);
 
 } // namespace assetbuilder

@@ -31,8 +31,6 @@ namespace {
 
 using namespace assetbuilder;
 
-// Changing how pictures are drawn changes this, which makes every picture anew.
-constexpr const char* kRendererVersion = "pictures 2";
 constexpr double kScales[] = { 1.0, 2.0 };
 
 struct Options {
@@ -128,11 +126,20 @@ RecipeContext loadContext(const Options& options, QByteArray& fontKey)
     return context;
 }
 
+/// The builder's own program: a change in how pictures are drawn makes every
+/// picture anew.
+const QByteArray& builderKey()
+{
+    static const QByteArray key = QCryptographicHash::hash(
+        fileBytes(QCoreApplication::applicationFilePath()), QCryptographicHash::Sha256);
+    return key;
+}
+
 /// The inputs a row's pictures are made from, hashed.
 QByteArray rowKey(const resources::ManifestRow& row, const RecipeContext& context, const QByteArray& fontKey)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(kRendererVersion);
+    hash.addData(builderKey());
     hash.addData(QByteArray::fromStdString(row.text));
     if (row.recipe == resources::RecipeKind::KSvg)
         hash.addData(fileBytes(QString::fromStdString((context.artworkFolder / row.argument).string())));
@@ -193,6 +200,7 @@ void packShaderSet(const std::map<std::string, std::string>& sources, std::strin
     std::string_view dataFile, const std::filesystem::path& out, BuildState& state, Counts& counts)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(builderKey());
     for (const auto& [name, source] : sources) {
         hash.addData(QByteArray::fromStdString(name + '\0' + std::to_string(source.size()) + '\0'));
         hash.addData(QByteArray::fromStdString(source));
@@ -250,7 +258,8 @@ int main(int argc, char** argv)
     buildPictures(*manifest, context, fontKey, out, state, counts);
     packShaders(options, out, state, counts);
     QString archiveError;
-    const int archives = packArchives(toPath(options.source), out, state, counts.current, &archiveError);
+    const int archives
+        = packArchives(toPath(options.source), out, builderKey(), state, counts.current, &archiveError);
     if (archives < 0)
         fail(archiveError);
     counts.made += archives;
