@@ -244,3 +244,42 @@ TEST(MaskRegionAnalyzer, KnownAreaModeTracesThePictureBorder)
 }
 
 }  // namespace
+
+namespace {
+
+struct DegenerateSelection {
+    const char* name;
+    int width, height;
+    int x0, y0, x1, y1;  // selected box, inclusive
+};
+
+class RefinementDegenerate : public testing::TestWithParam<DegenerateSelection> {};
+
+TEST_P(RefinementDegenerate, EndsSoundly)
+{
+    const DegenerateSelection c = GetParam();
+    scenes::Scene s = scenes::makeScene(c.width, c.height, c.height / 2, 9);
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x)
+            s.at(x, y)[3] = (x >= c.x0 && x <= c.x1 && y >= c.y0 && y <= c.y1 && (x + y) % 3) ? KSelected : 255;
+    CImage image(s.pixels.data(), c.width, c.height, false);
+    optimizeSelectionWithGrabCut(image);
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+            const std::uint8_t a = s.at(x, y)[3];
+            ASSERT_TRUE(a == KSelected || a == 255) << c.name;
+            if (x < c.x0 || x > c.x1 || y < c.y0 || y > c.y1) {
+                ASSERT_EQ(a, 255) << c.name;
+            }
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, RefinementDegenerate,
+                         testing::Values(DegenerateSelection{"OnePixelPicture", 1, 1, 0, 0, 0, 0},
+                                         DegenerateSelection{"OneRow", 50, 1, 5, 0, 40, 0},
+                                         DegenerateSelection{"OneColumn", 1, 50, 0, 5, 0, 40},
+                                         DegenerateSelection{"TouchingEveryEdge", 30, 20, 0, 0, 29, 19},
+                                         DegenerateSelection{"Corner", 60, 40, 50, 30, 59, 39}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

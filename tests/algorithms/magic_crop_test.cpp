@@ -101,19 +101,14 @@ TEST_P(MagicCropSeeds, FillsEverythingKeepsSkyAboveGroundAndThePhotoInside)
             added[std::size_t(y) * out.width + x] = !(x >= c.margin && y >= c.margin &&
                                                       x < c.margin + photo.width && y < c.margin + photo.height);
     const auto distance = scenes::distanceToHole(out, added);
-    Canvas flat = c;
-    flat.picture = scenes::flatFill(out, added, distance);
-    for (const scenes::Scene* candidate : {&out, static_cast<const scenes::Scene*>(&flat.picture)}) {
-        const double inside = scenes::textureEnergy(*candidate, distance, 8, 60);
-        const double outside = scenes::textureEnergy(*candidate, distance, 0, 0);
-        const double ratio = inside > 0 ? outside / inside : 0;
-        if (candidate == &out) {
-            EXPECT_GE(ratio, 0.5);
-            EXPECT_LE(ratio, 1.5);
-        } else {
-            EXPECT_LT(ratio, 0.5);
-        }
-    }
+    auto energyRatio = [&](const scenes::Scene& candidate) {
+        const double inside = scenes::textureEnergy(candidate, distance, 8, 60);
+        return inside > 0 ? scenes::textureEnergy(candidate, distance, 0, 0) / inside : 0.0;
+    };
+    EXPECT_GE(energyRatio(out), 0.5);
+    EXPECT_LE(energyRatio(out), 1.5);
+    EXPECT_LT(energyRatio(scenes::flatFill(out, added, distance)), 0.5);
+    EXPECT_LT(energyRatio(scenes::blurredFill(out, added)), 0.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MagicCropSeeds, testing::Values(1u, 2u, 3u));
@@ -127,6 +122,42 @@ TEST(MagicCrop, CancellingLeavesThePicture)
     EXPECT_FALSE(fill(c, {&cancel, {}, 1}));
     EXPECT_EQ(c.picture.pixels, before.pixels);
 }
+
+TEST(MagicCrop, CancellingMidwayStopsWithoutFinishing)
+{
+    const scenes::Scene photo = scenes::makeScene(240, 160, 70, 6);
+    Canvas c = canvasAround(photo, 30);
+    std::atomic<bool> cancel{false};
+    algorithms::Job job;
+    job.cancel = &cancel;
+    job.progress = base::ProgressRange([&](double v) {
+        if (v >= 2.0 / 9)
+            cancel = true;
+    });
+    EXPECT_FALSE(fill(c, job));
+}
+
+struct Shape {
+    const char* name;
+    int width, height, margin;
+};
+
+class MagicCropShapes : public testing::TestWithParam<Shape> {};
+
+TEST_P(MagicCropShapes, FillEverything)
+{
+    const Shape shape = GetParam();
+    const scenes::Scene photo = scenes::makeScene(shape.width, shape.height, shape.height / 2, 8);
+    Canvas c = canvasAround(photo, shape.margin);
+    ASSERT_TRUE(fill(c, {})) << shape.name;
+    for (std::size_t i = 0; i < c.picture.pixels.size(); i += 4)
+        ASSERT_NE(c.picture.pixels[i + 3], 0) << shape.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MagicCropShapes,
+                         testing::Values(Shape{"TinyPhoto", 10, 10, 5}, Shape{"ThinPhoto", 300, 12, 20},
+                                         Shape{"WideMargin", 40, 30, 60}, Shape{"NoMargin", 50, 40, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MagicCrop, ASmallPhotoSoftensTheHoleEdgeAndStillFills)
 {
