@@ -29,7 +29,7 @@ std::filesystem::path findBundleDirectory()
 
 } // namespace
 
-const std::filesystem::path& bundleDirectory()
+std::filesystem::path bundleDirectory()
 {
     const std::lock_guard lock(g_bundleMutex);
     if (!g_bundleDirectory)

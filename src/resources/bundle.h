@@ -12,7 +12,7 @@ namespace resources {
 /// BRELVO_BUNDLE_DIR when set; otherwise "bundle" beside the program's own
 /// folder (a build tree), else "share/brelvo" there (an installation). Looked up
 /// once.
-[[nodiscard]] const std::filesystem::path& bundleDirectory();
+[[nodiscard]] std::filesystem::path bundleDirectory();
 
 /// Points every later lookup at `folder`; for tests and tools.
 void setBundleDirectory(std::filesystem::path folder);
