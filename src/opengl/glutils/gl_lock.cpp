@@ -13,6 +13,9 @@ std::unique_ptr<GLLock>& lockHolder()
     return holder;
 }
 
+// Every GL entry asks for the lock, so the common case reads one atomic.
+std::atomic<GLLock*> g_instance{nullptr};
+
 std::mutex& creationMutex()
 {
     static std::mutex mutex;
@@ -23,16 +26,21 @@ std::mutex& creationMutex()
 
 GLLock& GLLock::instance()
 {
+    if (GLLock* existing = g_instance.load(std::memory_order_acquire))
+        return *existing;
     const std::lock_guard guard(creationMutex());
     auto& holder = lockHolder();
-    if (!holder)
+    if (!holder) {
         holder.reset(new GLLock());
+        g_instance.store(holder.get(), std::memory_order_release);
+    }
     return *holder;
 }
 
 void GLLock::destroyInstance()
 {
     const std::lock_guard guard(creationMutex());
+    g_instance.store(nullptr, std::memory_order_release);
     lockHolder().reset();
 }
 

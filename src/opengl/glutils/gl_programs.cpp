@@ -2,7 +2,6 @@
 
 #include "base/log.h"
 #include "opengl/glutils/my_gl.h"
-#include "resources/bundle.h"
 
 #include <cstring>
 
@@ -177,15 +176,11 @@ void GLProgramManager::loadShaders()
 {
     if (m_sources)
         return;
-    const auto& folder = resources::bundleDirectory();
-    const auto staticSources = resources::readShaderSources(folder, resources::kStaticShaderIndexFile,
-                                                            resources::kStaticShaderDataFile);
-    const auto dynamicSources = resources::readShaderSources(folder, resources::kDynamicShaderIndexFile,
-                                                             resources::kDynamicShaderDataFile);
-    if (!staticSources)
-        BRELVO_ERROR("The shader files are missing from %s", folder.c_str());
-    loadShaderSources(staticSources.value_or(resources::ShaderSourceTexts{}),
-                      dynamicSources.value_or(resources::ShaderSourceTexts{}));
+    loadDynamicShaderSources(getDynamicShadersManager(), resources::kDynamicShaderDataFile,
+                             resources::kDynamicShaderIndexFile);
+    auto sources = std::make_unique<ShadersManager>();
+    loadPackedShaderSources(sources.get(), resources::kStaticShaderDataFile, resources::kStaticShaderIndexFile);
+    m_sources = std::move(sources);
 }
 
 void GLProgramManager::loadShaderSources(const resources::ShaderSourceTexts& staticSources,

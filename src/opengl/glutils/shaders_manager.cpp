@@ -1,6 +1,7 @@
 #include "opengl/glutils/shaders_manager.h"
 
 #include "base/log.h"
+#include "resources/bundle.h"
 
 #include <algorithm>
 #include <functional>
@@ -121,6 +122,19 @@ ShadersManager* getDynamicShadersManager()
 {
     static ShadersManager manager;
     return &manager;
+}
+
+bool loadPackedShaderSources(ShadersManager* manager, std::string_view dataFile, std::string_view indexFile)
+{
+    const auto texts = resources::readShaderSources(resources::bundleDirectory(), indexFile, dataFile);
+    if (!texts) {
+        BRELVO_ERROR("The shader files %.*s are missing from %s", static_cast<int>(indexFile.size()), indexFile.data(),
+                     resources::bundleDirectory().c_str());
+        return false;
+    }
+    manager->parse(texts->index, texts->data);
+    manager->resolveIncludes();
+    return true;
 }
 
 std::string getDynamicShaderSource(ShadersManager* manager, const std::string& name)

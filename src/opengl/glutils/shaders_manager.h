@@ -45,6 +45,14 @@ private:
 
 /// The process-wide manager of the dynamic sources, created empty on first use.
 ShadersManager* getDynamicShadersManager();
+/// Reads a packed pair of the bundle, deciphers it and adds its sources to
+/// `manager`, includes resolved. False, after a log line, when a file is missing.
+bool loadPackedShaderSources(ShadersManager* manager, std::string_view dataFile, std::string_view indexFile);
+/// The same for the dynamic sources' pair.
+inline bool loadDynamicShaderSources(ShadersManager* manager, std::string_view dataFile, std::string_view indexFile)
+{
+    return loadPackedShaderSources(manager, dataFile, indexFile);
+}
 /// `manager->getSource(name)`.
 std::string getDynamicShaderSource(ShadersManager* manager, const std::string& name);
 
