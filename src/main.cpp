@@ -289,7 +289,7 @@ struct Demo {
         drift.autoreverse = true;
         drift.repeatCount = kAnimationCycles / 2.0;
         ui::animate(
-            kAnimationCycle * 2, [&] { panel->setCenter({home.x + 60, home.y}); },
+            kAnimationCycle, [&] { panel->setCenter({home.x + 60, home.y}); },
             [this, home](bool) { panel->setCenter(home); }, drift);
         workerStart = platform::RunLoop::main().after(kWorkerStart, [this] { startWorker(); });
     }

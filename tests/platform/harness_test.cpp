@@ -57,3 +57,36 @@ TEST(Harness, DrivesTheWindowWithRealEventsAndTheTestClock)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Harness, KeysModifiersAndDropsReachTheShellsHandlers)
+{
+    platform::Harness harness;
+    Window& window = harness.makeWindow({640, 480});
+    std::vector<std::string> keys;
+    window.onKey = [&](const KeyEvent& e) {
+        if (!e.pressed)
+            return false;
+        std::string name = e.key == Key::KLetter ? e.text : e.key == Key::KEscape ? "escape" : e.key == Key::KF1 ? "f1" : "?";
+        if (e.modifiers & KControlModifier)
+            name = "ctrl+" + name;
+        if (e.modifiers & KShiftModifier)
+            name = "shift+" + name;
+        keys.push_back(name);
+        return true;
+    };
+    harness.key(Key::KLetter, KControlModifier, "z");
+    harness.key(Key::KLetter, KControlModifier | KShiftModifier, "z");
+    harness.key(Key::KEscape);
+    harness.key(Key::KF1);
+    harness.key(Key::KLetter, KNoModifier, "b");
+    EXPECT_EQ(keys, (std::vector<std::string>{"ctrl+z", "shift+ctrl+z", "escape", "f1", "b"}));
+
+    std::vector<std::filesystem::path> dropped;
+    window.onDrop = [&](const std::vector<std::filesystem::path>& files) { dropped = files; };
+    window.injectDrop({100, 100}, {"/photos/beach.jpg", "/photos/raw file.dng"});
+    EXPECT_EQ(dropped, (std::vector<std::filesystem::path>{"/photos/beach.jpg", "/photos/raw file.dng"}));
+}
+
+}  // namespace

@@ -18,6 +18,11 @@ constexpr double kGlideSecondsOfVelocity = 0.32;  // how far a flick carries
 constexpr double kMinimumGlideVelocity = 80;       // points per second
 constexpr double kFlickToNextPage = 300;           // points per second
 constexpr double kRubberBand = 0.5;                // beyond the edge, content follows half as fast
+constexpr double kIndicatorThickness = 3;
+constexpr double kIndicatorInset = 2;
+constexpr double kIndicatorMinimum = 20;
+constexpr double kIndicatorFadeDelay = 0.5;
+constexpr double kIndicatorFadeDuration = 0.3;
 
 double easeOut(double t) { return 1 - (1 - t) * (1 - t) * (1 - t); }
 
@@ -32,6 +37,14 @@ ScrollView::ScrollView(const Rect& frame) : View(frame)
         handlePan(static_cast<PanGestureRecognizer&>(g));
     });
     addGestureRecognizer(m_pan);
+    for (auto* indicator : {&m_verticalIndicator, &m_horizontalIndicator}) {
+        *indicator = make<View>();
+        (*indicator)->setBackgroundColor(Color::rgb(192, 222, 255).withAlpha(0.55));
+        (*indicator)->setCornerRadius(kIndicatorThickness / 2);
+        (*indicator)->setUserInteractionEnabled(false);
+        (*indicator)->setAlpha(0);
+        addSubview(*indicator);
+    }
 }
 
 ScrollView::~ScrollView() = default;
@@ -87,9 +100,58 @@ void ScrollView::setOffsetDirectly(Point offset)
     if (offset == contentOffset())
         return;
     performWithoutAnimation([&] { setBounds({offset, bounds().size()}); });
+    updateIndicators();
     didScroll();
     if (onScroll)
         onScroll(*this);
+}
+
+void ScrollView::updateIndicators()
+{
+    if (!m_showsIndicators)
+        return;
+    const Rect b = bounds();
+    performWithoutAnimation([&] {
+        auto place = [&](View& bar, bool vertical) {
+            const double visible = vertical ? b.height : b.width;
+            const double content = vertical ? m_contentSize.height : m_contentSize.width;
+            if (content <= visible + 0.5) {
+                bar.setAlpha(0);
+                return;
+            }
+            const double track = visible - 2 * kIndicatorInset - kIndicatorThickness;
+            const double length = std::max(kIndicatorMinimum, track * visible / content);
+            const double range = std::max(1.0, content - visible);
+            const double along = (vertical ? b.y : b.x) / range;
+            const double start = std::clamp(along, 0.0, 1.0) * (track - length);
+            if (vertical)
+                bar.setFrame({b.right() - kIndicatorInset - kIndicatorThickness, b.y + kIndicatorInset + start,
+                              kIndicatorThickness, length});
+            else
+                bar.setFrame({b.x + kIndicatorInset + start, b.bottom() - kIndicatorInset - kIndicatorThickness,
+                              length, kIndicatorThickness});
+            bar.removeAllAnimations();
+            bar.setAlpha(1);
+            bringSubviewToFront(&bar);
+        };
+        place(*m_verticalIndicator, true);
+        place(*m_horizontalIndicator, false);
+    });
+    if (!m_dragging)
+        fadeIndicatorsLater();
+}
+
+void ScrollView::fadeIndicatorsLater()
+{
+    m_indicatorFade.cancelAll();
+    m_indicatorFade.after(kIndicatorFadeDelay, [this] {
+        if (m_dragging || m_gliding)
+            return;
+        animate(kIndicatorFadeDuration, [this] {
+            m_verticalIndicator->setAlpha(0);
+            m_horizontalIndicator->setAlpha(0);
+        });
+    });
 }
 
 void ScrollView::setContentOffset(Point offset, bool animated)
@@ -219,6 +281,8 @@ void ScrollView::handlePan(PanGestureRecognizer& pan)
             target = clamp(contentOffset());
         }
         const bool glides = target != contentOffset();
+        if (!glides)
+            fadeIndicatorsLater();
         if (onEndDragging)
             onEndDragging(*this, glides);
         if (glides) {

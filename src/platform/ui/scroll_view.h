@@ -47,6 +47,10 @@ public:
     /// Brings `r` (content points) into view, moving as little as needed.
     void scrollRectToVisible(const Rect& r, bool animated);
 
+    /// Thin bars along the edges that show where the view is in its
+    /// content while it moves.
+    void setShowsScrollIndicators(bool shows) { m_showsIndicators = shows; }
+
     bool isDragging() const { return m_dragging; }
     bool isDecelerating() const { return m_gliding; }
 
@@ -66,6 +70,8 @@ protected:
 
 private:
     void setOffsetDirectly(Point offset);
+    void updateIndicators();
+    void fadeIndicatorsLater();
     void handlePan(PanGestureRecognizer& pan);
     void glideTo(Point target, double duration, bool fromDrag);
     void stopGliding();
@@ -92,6 +98,10 @@ private:
     double m_glideDuration = 0;
     platform::Timer m_glide;
     std::shared_ptr<PanGestureRecognizer> m_pan;
+    bool m_showsIndicators = true;
+    std::shared_ptr<View> m_verticalIndicator;
+    std::shared_ptr<View> m_horizontalIndicator;
+    platform::DelayedCalls m_indicatorFade;
 };
 
 }  // namespace ui

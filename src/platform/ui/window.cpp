@@ -702,6 +702,20 @@ void Window::injectWheel(Point p, Point angleDelta, unsigned modifiers)
     QCoreApplication::sendEvent(m_surface.get(), &event);
 }
 
+void Window::injectDrop(Point p, const std::vector<std::filesystem::path>& files)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const auto& file : files)
+        urls.push_back(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+    data.setUrls(urls);
+    const QPointF at(p.x, p.y);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_surface.get(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_surface.get(), &drop);
+}
+
 void Window::injectKey(const KeyEvent& e)
 {
     QKeyEvent event(e.pressed ? QEvent::KeyPress : QEvent::KeyRelease, keyTo(e), modifiersTo(e.modifiers),

@@ -78,6 +78,8 @@ public:
     void injectPointerRelease(Point p, PointerButton button = PointerButton::KLeft, unsigned modifiers = 0);
     void injectWheel(Point p, Point angleDelta, unsigned modifiers = 0);
     void injectKey(const KeyEvent& event);
+    /// Drops files at `p` as a file manager would.
+    void injectDrop(Point p, const std::vector<std::filesystem::path>& files);
 
     /// The window under construction or shown, the first one made, or null.
     static Window* main();
