@@ -6,6 +6,12 @@ namespace {
 
 constexpr int kBlockBytes = 16;
 
+/// An array position from the small signed arithmetic of the cipher's loops.
+constexpr std::size_t slot(int i)
+{
+    return static_cast<std::size_t>(i);
+}
+
 constexpr std::uint8_t xtime(std::uint8_t b)
 {
     return static_cast<std::uint8_t>((b << 1) ^ ((b & 0x80) ? 0x1b : 0x00));
@@ -55,7 +61,7 @@ constexpr SubstitutionTables makeSubstitutionTables()
         const std::uint8_t x = gfInverse(static_cast<std::uint8_t>(i));
         const auto s = static_cast<std::uint8_t>(
             x ^ rotateLeft(x, 1) ^ rotateLeft(x, 2) ^ rotateLeft(x, 3) ^ rotateLeft(x, 4) ^ 0x63);
-        tables.forward[static_cast<std::size_t>(i)] = s;
+        tables.forward[slot(i)] = s;
         tables.inverse[s] = static_cast<std::uint8_t>(i);
     }
     return tables;
@@ -98,7 +104,7 @@ void addRoundKey(State& state, const std::uint32_t* words)
     for (int c = 0; c < 4; ++c) {
         const std::uint32_t w = words[c];
         for (int r = 0; r < 4; ++r)
-            state[static_cast<std::size_t>(4 * c + r)] ^= static_cast<std::uint8_t>(w >> (24 - 8 * r));
+            state[slot(4 * c + r)] ^= static_cast<std::uint8_t>(w >> (24 - 8 * r));
     }
 }
 
@@ -115,7 +121,7 @@ void shiftRows(State& state, bool inverse)
     for (int r = 1; r < 4; ++r)
         for (int c = 0; c < 4; ++c) {
             const int from = inverse ? (c - r + 4) % 4 : (c + r) % 4;
-            state[static_cast<std::size_t>(4 * c + r)] = before[static_cast<std::size_t>(4 * from + r)];
+            state[slot(4 * c + r)] = before[slot(4 * from + r)];
         }
 }
 
@@ -125,8 +131,7 @@ void mixColumn(std::uint8_t* column, const std::array<std::uint8_t, 4>& coeffici
     for (int r = 0; r < 4; ++r) {
         std::uint8_t v = 0;
         for (int k = 0; k < 4; ++k)
-            v ^= gfMultiply(
-                coefficients[static_cast<std::size_t>((k - r + 4) % 4)], a[static_cast<std::size_t>(k)]);
+            v ^= gfMultiply(coefficients[slot((k - r + 4) % 4)], a[slot(k)]);
         column[r] = v;
     }
 }
@@ -137,7 +142,7 @@ constexpr std::array<std::uint8_t, 4> kInverseMix { 0x0e, 0x0b, 0x0d, 0x09 };
 void mixColumns(State& state, const std::array<std::uint8_t, 4>& coefficients)
 {
     for (int c = 0; c < 4; ++c)
-        mixColumn(&state[static_cast<std::size_t>(4 * c)], coefficients);
+        mixColumn(&state[slot(4 * c)], coefficients);
 }
 
 std::uint32_t inverseMixWord(std::uint32_t w)
@@ -158,19 +163,19 @@ int aesSetupEncrypt(AesRoundKeys& roundKeys, const std::uint8_t* key, int keyBit
         return 0;
     const int keyWords = keyBits / 32;
     for (int i = 0; i < keyWords; ++i)
-        roundKeys[static_cast<std::size_t>(i)] = (std::uint32_t { key[4 * i] } << 24)
-            | (std::uint32_t { key[4 * i + 1] } << 16) | (std::uint32_t { key[4 * i + 2] } << 8)
-            | std::uint32_t { key[4 * i + 3] };
+        roundKeys[slot(i)] = (std::uint32_t { key[slot(4 * i)] } << 24)
+            | (std::uint32_t { key[slot(4 * i + 1)] } << 16) | (std::uint32_t { key[slot(4 * i + 2)] } << 8)
+            | std::uint32_t { key[slot(4 * i + 3)] };
     std::uint8_t roundConstant = 0x01;
     for (int i = keyWords; i < 4 * (rounds + 1); ++i) {
-        std::uint32_t temp = roundKeys[static_cast<std::size_t>(i - 1)];
+        std::uint32_t temp = roundKeys[slot(i - 1)];
         if (i % keyWords == 0) {
             temp = subWord(rotWord(temp)) ^ (std::uint32_t { roundConstant } << 24);
             roundConstant = xtime(roundConstant);
         } else if (keyWords > 6 && i % keyWords == 4) {
             temp = subWord(temp);
         }
-        roundKeys[static_cast<std::size_t>(i)] = roundKeys[static_cast<std::size_t>(i - keyWords)] ^ temp;
+        roundKeys[slot(i)] = roundKeys[slot(i - keyWords)] ^ temp;
     }
     return rounds;
 }
@@ -183,10 +188,10 @@ int aesSetupDecrypt(AesRoundKeys& roundKeys, const std::uint8_t* key, int keyBit
         return 0;
     for (int round = 0; round <= rounds; ++round)
         for (int c = 0; c < 4; ++c) {
-            std::uint32_t w = forward[static_cast<std::size_t>(4 * (rounds - round) + c)];
+            std::uint32_t w = forward[slot(4 * (rounds - round) + c)];
             if (round != 0 && round != rounds)
                 w = inverseMixWord(w);
-            roundKeys[static_cast<std::size_t>(4 * round + c)] = w;
+            roundKeys[slot(4 * round + c)] = w;
         }
     return rounds;
 }
@@ -202,7 +207,7 @@ void aesEncryptBlock(
         shiftRows(state, false);
         if (round != rounds)
             mixColumns(state, kMix);
-        addRoundKey(state, &roundKeys[static_cast<std::size_t>(4 * round)]);
+        addRoundKey(state, &roundKeys[slot(4 * round)]);
     }
     std::memcpy(output, state.data(), kBlockBytes);
 }
@@ -218,7 +223,7 @@ void aesDecryptBlock(
         shiftRows(state, true);
         if (round != rounds)
             mixColumns(state, kInverseMix);
-        addRoundKey(state, &roundKeys[static_cast<std::size_t>(4 * round)]);
+        addRoundKey(state, &roundKeys[slot(4 * round)]);
     }
     std::memcpy(output, state.data(), kBlockBytes);
 }
