@@ -172,6 +172,8 @@ std::vector<std::uint8_t> encodeTiff(const EncodeJob& job)
             setAscii(tif.get(), EXIFTAG_DATETIMEDIGITIZED, exifTags.digitized);
             if (!TIFFWriteCustomDirectory(tif.get(), &exifOffset))
                 throw EncodeError("Cannot save tiff image: " + messages.lastError);
+            // A written custom directory stays in memory until freed here.
+            TIFFFreeDirectory(tif.get());
         }
         if (gps.any()) {
             TIFFCreateGPSDirectory(tif.get());
@@ -183,6 +185,7 @@ std::vector<std::uint8_t> encodeTiff(const EncodeJob& job)
                 setRationals(tif.get(), GPSTAG_LONGITUDE, *gps.longitude, 3);
             if (!TIFFWriteCustomDirectory(tif.get(), &gpsOffset))
                 throw EncodeError("Cannot save tiff image: " + messages.lastError);
+            TIFFFreeDirectory(tif.get());
         }
         // Back to the picture's directory, now pointing at the ones just written.
         if (!TIFFSetDirectory(tif.get(), 0))
