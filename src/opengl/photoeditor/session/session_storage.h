@@ -151,7 +151,7 @@ void serializeObjectVector(SessionStorage* storage, const std::string& key, cons
 /// A map from int to objects held by value as the section
 /// "map(int,<value type>)": "size", then item_f_<i> (the key) and item_s_<i>
 /// (the object) for each entry in key order. Loading reads each object into
-/// a default-constructed T and inserts a copy.
+/// a default-constructed T under its key; a key met twice is read again into the same item.
 template <class T>
 void serializeObjectMap(SessionStorage* storage, const std::string& key, const std::string& valueTypeName,
                         std::map<int, T>& items)
@@ -174,10 +174,10 @@ void serializeObjectMap(SessionStorage* storage, const std::string& key, const s
     for (size_t i = 0; i < size && i < present; ++i) {
         int itemKey = 0;
         serializeValue(section.get(), "item_f_" + std::to_string(i), itemKey);
-        T item;
+        // Read in place, so that what the load registers lives as long as the map.
+        T& item = items[itemKey];
         creator<T> inPlace;
         section->serializeObjectAt("item_s_" + std::to_string(i), &item, &inPlace, false);
-        items.insert_or_assign(itemKey, item);
     }
 }
 

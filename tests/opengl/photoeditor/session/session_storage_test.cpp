@@ -249,6 +249,32 @@ TEST(SessionStorage, BasePartsWithEqualIdsAreEachReadIntoTheirOwnObject)
     EXPECT_EQ(back.b.derivedValue, 22);
 }
 
+class History : public SessionObject {
+public:
+    std::map<int, Leaf> items;
+    const std::string& getTypeName() const override
+    {
+        static const std::string name = "TestHistory";
+        return name;
+    }
+    void serialize(SessionStorage* storage) override { serializeObjectMap(storage, "id_to_undo", "TestLeaf", items); }
+};
+
+TEST(SessionStorage, MapsOfObjectsHeldByValueRoundTripInKeyOrder)
+{
+    History history;
+    history.items[7].text = "seven";
+    history.items[-2].text = "minus two";
+    history.items[7].list = {1, 2};
+    const std::string text = saved(history);
+    EXPECT_NE(text.find(R"x(<id_to_undo type="map(int,TestLeaf)">)x"), std::string::npos) << text;
+    EXPECT_LT(text.find(R"x(<item_f_0 type="int" value="-2"/>)x"), text.find(R"x(<item_f_1 type="int" value="7"/>)x"));
+    const History back = loaded<History>(text);
+    ASSERT_EQ(back.items.size(), 2u);
+    EXPECT_EQ(back.items.at(-2).text, "minus two");
+    EXPECT_EQ(back.items.at(7).list, (std::vector<int>{1, 2}));
+}
+
 TEST(SessionStorage, AbsentSectionsAreNullWhenLoading)
 {
     Documents documents(std::string(SessionDocument::kEmptySession), std::string(SessionDocument::kEmptySession));
