@@ -2,7 +2,7 @@
 
 #include "platform/run_loop.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImageReader>
 
 #include <clocale>
@@ -13,7 +13,8 @@
 namespace platform {
 
 struct Application::State {
-    std::unique_ptr<QGuiApplication> app;
+    // The widget flavour, so that the file dialog can be shown.
+    std::unique_ptr<QApplication> app;
     int offscreenArgc = 1;
     char offscreenName[32] = "brelvo";
     char* offscreenArgv[2] = {offscreenName, nullptr};
@@ -83,7 +84,7 @@ std::unique_ptr<Application> Application::create(int& argc, char** argv, const s
     QGuiApplication::setDesktopFileName(QString::fromStdString(name));
     auto state = std::make_unique<State>();
     g_starting = true;
-    state->app = std::make_unique<QGuiApplication>(argc, argv);
+    state->app = std::make_unique<QApplication>(argc, argv);
     g_starting = false;
     std::unique_ptr<Application> application(new Application(std::move(state)));
     settle();
@@ -98,7 +99,7 @@ std::unique_ptr<Application> Application::createOffscreen(const std::string& nam
     QGuiApplication::setApplicationName(QString::fromStdString(name));
     auto state = std::make_unique<State>();
     std::strncpy(state->offscreenName, name.c_str(), sizeof state->offscreenName - 1);
-    state->app = std::make_unique<QGuiApplication>(state->offscreenArgc, state->offscreenArgv);
+    state->app = std::make_unique<QApplication>(state->offscreenArgc, state->offscreenArgv);
     std::unique_ptr<Application> application(new Application(std::move(state)));
     settle();
     return application;
