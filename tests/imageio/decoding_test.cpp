@@ -253,6 +253,47 @@ TEST(GeneratedFiles, TiffOrientationTagTurnsThePicture)
     EXPECT_EQ(turned.row(0)[3 * 4], tiffSample(0, 0, 0));
 }
 
+TEST(GeneratedFiles, TiledTiffsOpenUprightInEveryOrientation)
+{
+    for (int o = 1; o <= 8; ++o) {
+        const TiffSpec spec{.width = 40, .height = 24, .orientation = o, .tileSide = 16};
+        const RgbaImage turned = decodeThroughTiles(makeTiff(spec));
+        const base::IntSize stored{40, 24};
+        ASSERT_EQ(turned.size, (isTransposed(o) ? base::IntSize{24, 40} : stored)) << o;
+        for (int y = 0; y < turned.size.height; ++y)
+            for (int x = 0; x < turned.size.width; ++x) {
+                const base::IntPoint s = storedPosition(o, stored, x, y);
+                ASSERT_EQ(turned.row(y)[x * 4 + 1], tiffSample(s.x, s.y, 1)) << o << " " << x << "," << y;
+            }
+    }
+}
+
+TEST(GeneratedFiles, TiffAlphaIsLaidOverBlackOnce)
+{
+    // 200, 100, 50 at half opacity, as unassociated and as associated alpha,
+    // through the scanline reader (strips) and libtiff's RGBA reader (tiles).
+    const auto straight = [](int, int, int s) { return std::uint8_t(s == 0 ? 200 : s == 1 ? 100 : s == 2 ? 50 : 128); };
+    const auto multiplied = [](int, int, int s) { return std::uint8_t(s == 0 ? 100 : s == 1 ? 50 : s == 2 ? 25 : 128); };
+    for (const std::uint32_t tiles : {0u, 16u}) {
+        for (const bool associated : {false, true}) {
+            TiffSpec spec{.width = 16, .height = 16, .samples = 4, .tileSide = tiles};
+            spec.alpha = associated ? EXTRASAMPLE_ASSOCALPHA : EXTRASAMPLE_UNASSALPHA;
+            spec.sample = associated ? +multiplied : +straight;
+            const RgbaImage mixed = decodeThroughTiles(makeTiff(spec));
+            SCOPED_TRACE(::testing::Message() << "tiles " << tiles << " associated " << associated);
+            EXPECT_NEAR(mixed.pixels[0], 100, 1);
+            EXPECT_NEAR(mixed.pixels[1], 50, 1);
+            EXPECT_NEAR(mixed.pixels[2], 25, 1);
+            EXPECT_EQ(mixed.pixels[3], 255);
+            RoadOptions keep;
+            keep.alpha = AlphaRule::KKeep;
+            const RgbaImage kept = decodeThroughTiles(makeTiff(spec), keep);
+            EXPECT_NEAR(kept.pixels[0], 200, 2);
+            EXPECT_EQ(kept.pixels[3], 128);
+        }
+    }
+}
+
 TEST(GeneratedFilesDeathTest, HugeClaimsFailWithoutAllocatingThem)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

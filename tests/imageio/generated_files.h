@@ -144,6 +144,10 @@ struct TiffSpec {
     std::uint16_t compression = COMPRESSION_LZW;
     std::uint32_t rowsPerStrip = 0;  // 0: the whole picture in one strip
     int orientation = ORIENTATION_TOPLEFT;
+    std::uint32_t tileSide = 0;  // tiled when not 0 (a multiple of 16)
+    std::uint16_t alpha = EXTRASAMPLE_UNASSALPHA;
+    /// Sample s of pixel (x, y); the default counts where it is.
+    std::uint8_t (*sample)(int x, int y, int s) = nullptr;
 };
 
 /// Sample s of pixel (x, y): a count that tells where it is.
@@ -164,17 +168,38 @@ inline std::vector<std::uint8_t> makeTiff(const TiffSpec& spec)
     TIFFSetField(tif.get(), TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tif.get(), TIFFTAG_COMPRESSION, spec.compression);
     TIFFSetField(tif.get(), TIFFTAG_ORIENTATION, spec.orientation);
-    TIFFSetField(tif.get(), TIFFTAG_ROWSPERSTRIP, spec.rowsPerStrip ? spec.rowsPerStrip : std::uint32_t(spec.height));
+    if (spec.tileSide) {
+        TIFFSetField(tif.get(), TIFFTAG_TILEWIDTH, spec.tileSide);
+        TIFFSetField(tif.get(), TIFFTAG_TILELENGTH, spec.tileSide);
+    } else {
+        TIFFSetField(tif.get(), TIFFTAG_ROWSPERSTRIP, spec.rowsPerStrip ? spec.rowsPerStrip : std::uint32_t(spec.height));
+    }
     if (spec.samples == 4 || spec.samples == 2) {
-        const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+        const std::uint16_t extra[] = {spec.alpha};
         TIFFSetField(tif.get(), TIFFTAG_EXTRASAMPLES, 1, extra);
     }
+    const auto sample = spec.sample ? spec.sample : tiffSample;
     const int bytes = spec.bits / 8;
+    if (spec.tileSide) {
+        const std::size_t side = spec.tileSide;
+        std::vector<std::uint8_t> tile(side * side * std::size_t(spec.samples));
+        for (std::uint32_t ty = 0; ty < std::uint32_t(spec.height); ty += spec.tileSide)
+            for (std::uint32_t tx = 0; tx < std::uint32_t(spec.width); tx += spec.tileSide) {
+                for (std::size_t y = 0; y < side; ++y)
+                    for (std::size_t x = 0; x < side; ++x)
+                        for (int s = 0; s < spec.samples; ++s)
+                            tile[(y * side + x) * std::size_t(spec.samples) + std::size_t(s)] =
+                                sample(int(tx + x), int(ty + y), s);
+                TIFFWriteTile(tif.get(), tile.data(), tx, ty, 0, 0);
+            }
+        tif.reset();
+        return out;
+    }
     std::vector<std::uint8_t> row(std::size_t(spec.width) * spec.samples * bytes);
     for (int y = 0; y < spec.height; ++y) {
         for (int x = 0; x < spec.width; ++x)
             for (int s = 0; s < spec.samples; ++s) {
-                const std::uint8_t v = tiffSample(x, y, s);
+                const std::uint8_t v = sample(x, y, s);
                 const std::size_t at = (std::size_t(x) * spec.samples + s) * bytes;
                 row[at] = v;
                 if (bytes == 2)
