@@ -116,6 +116,7 @@ TEST_F(GLLockTest, WaitingGivesUpEveryLevelAndTakesThemBack)
 
 TEST_F(GLLockTest, CheckNotHeldStopsAWaitUnderTheLock)
 {
+    gltest::useThreadsafeDeathTests();
     GLLock::checkNotHeld("nothing");  // not held: fine
     EXPECT_DEATH(
         {
@@ -127,6 +128,7 @@ TEST_F(GLLockTest, CheckNotHeldStopsAWaitUnderTheLock)
 
 TEST_F(GLLockTest, CheckGLContextStopsWithoutTheLock)
 {
+    gltest::useThreadsafeDeathTests();
     EXPECT_DEATH(checkGLContext(), "gl context error!");
     const GLLock::Scope gl;
     checkGLContext();

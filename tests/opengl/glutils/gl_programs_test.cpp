@@ -69,6 +69,7 @@ TEST_F(ProgramTable, NothingIsLinkedBeforeTheContextExists)
 
 TEST(ProgramTableDeathTest, LinkingWithoutSourcesIsAProgrammerError)
 {
+    gltest::useThreadsafeDeathTests();
     EXPECT_DEATH(MyGL::linkStaticProgram(nullptr, 0), "Shaders manager haven't been initialized");
 }
 

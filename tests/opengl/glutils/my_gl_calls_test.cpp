@@ -94,6 +94,7 @@ using CheckedCallsDeathTest = GLTest;
 
 TEST_F(CheckedCallsDeathTest, ABrokenShaderEndsTheProcessWithAFailureStatus)
 {
+    gltest::useThreadsafeDeathTests();
     EXPECT_EXIT(MyGL::linkProgram("attribute vec4 a_position; void main() { gl_Position = a_position; }",
                                   "void main() { gl_FragColor = vec4(1.0) }"),
                 ::testing::ExitedWithCode(EXIT_FAILURE), "Could not compile shader 35632");
@@ -101,6 +102,7 @@ TEST_F(CheckedCallsDeathTest, ABrokenShaderEndsTheProcessWithAFailureStatus)
 
 TEST_F(CheckedCallsDeathTest, AProgramThatDoesNotLinkEndsTheProcessWithAFailureStatus)
 {
+    gltest::useThreadsafeDeathTests();
     // The fragment shader reads a varying that the vertex shader never writes.
     EXPECT_EXIT(MyGL::linkProgram("attribute vec4 a_position; void main() { gl_Position = a_position; }",
                                   "precision highp float; varying vec2 v_missing;"

@@ -120,6 +120,7 @@ TEST_F(DrawHelpers, MultiRectBatchesBeyondSixteenBitIndices)
 
 TEST(DrawHelpersDeathTest, AMultiRectListOfWrongLengthIsAProgrammerError)
 {
+    gltest::useThreadsafeDeathTests();
     const std::vector<int32_t> six = {0, 0, 1, 1, 2, 2};
     EXPECT_DEATH(MyGL::drawMultiRect(six, 0), "Bad MultiRect array!");
 }

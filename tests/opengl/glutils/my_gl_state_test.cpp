@@ -1,5 +1,7 @@
 #include "opengl/glutils/my_gl.h"
 
+#include "opengl/support/gl_fixture.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -77,6 +79,7 @@ TEST_F(MatrixState, ModesAddressTheirOwnMatrices)
 
 TEST(MatrixStateDeathTest, AnUnknownModeIsAProgrammerError)
 {
+    gltest::useThreadsafeDeathTests();
     EXPECT_DEATH(MyGL::loadIdentity(5891), "unknown matrix mode 5891");
 }
 

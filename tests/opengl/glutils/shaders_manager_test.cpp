@@ -41,6 +41,7 @@ TEST(ShadersManager, AnUnknownNameIsLoggedAndEmpty)
 
 TEST(ShadersManagerDeathTest, DamagedIndexesStopInsteadOfReadingOutsideTheData)
 {
+    gltest::useThreadsafeDeathTests();
     EXPECT_DEATH(ShadersManager("a.vsh zero 4", "abcd"), "Error : failed read data");
     EXPECT_DEATH(ShadersManager("a.vsh 2 9", "abcd"), "Error : failed read data");
     EXPECT_DEATH(ShadersManager("a.vsh 3 1", "abcd"), "Error : failed read data");

@@ -77,6 +77,10 @@ protected:
     void TearDown() override;
 };
 
+/// Death tests of GL code fork a process whose driver may run threads:
+/// they start the child afresh instead.
+inline void useThreadsafeDeathTests() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+
 /// Where tests put pictures to look at.
 std::filesystem::path pictureDir();
 

@@ -148,6 +148,7 @@ TEST_F(DynamicShaders, DefinesChangeWhatTheProgramDraws)
 
 TEST(DynamicShadersDeathTest, AStateOfNoRegisteredSetIsAProgrammerError)
 {
+    gltest::useThreadsafeDeathTests();
     DynamicShadersManager cache;
     EXPECT_DEATH(cache.getProgram(), "Failed shader data id");
     cache.addData(makeSet("set"));

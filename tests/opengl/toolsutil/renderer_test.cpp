@@ -282,6 +282,25 @@ TEST_F(Renderers, TheScissorDrawerKeepsTheTurnedRectangle)
     EXPECT_EQ(target.pixel(50, 75), 0x00000000u);
 }
 
+TEST_F(Renderers, TheScissorDrawerPlacesEachTileAgainstTheRectangle)
+{
+    ScissorDrawer scissor;
+    const float shift[2] = {10, 20};
+    scissor.setup(shift, 0.25f, 100, 50);
+    const float vertices[12] = {};
+    const int32_t coords[8] = {};
+    const uint8_t indices[6] = {0, 1, 2, 0, 2, 3};
+    scissor.draw(vertices, 4, coords, 8, indices, 6, makeTileIndex(1, 2));
+    const GLuint program = g_programs[KSingleTextureWithScissorProgram];
+    GLfloat origin[2] = {};
+    GLfloat angle = 0;
+    glGetUniformfv(program, g_locators[KSingleTextureWithScissorProgram][KEffParam7Loc], origin);
+    glGetUniformfv(program, g_locators[KSingleTextureWithScissorProgram][KEffParam2Loc], &angle);
+    EXPECT_EQ(origin[0], 1012.0f);
+    EXPECT_EQ(origin[1], 491.0f);
+    EXPECT_EQ(angle, 0.25f);
+}
+
 TEST_F(Renderers, ImageAndTexInfSendsItsSizes)
 {
     const GLuint program = *g_program_manager.getProgram(KFogWithLineGradProgram);
