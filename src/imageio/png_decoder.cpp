@@ -20,6 +20,8 @@ namespace {
 constexpr double kScreenGamma = 2.2;
 constexpr double kDefaultFileGamma = 0.45455;
 constexpr double kLargestFileGamma = 21474.83;
+/// Interlaced pictures are decoded whole; larger ones are refused.
+constexpr std::uint64_t kMaxInterlacedBytes = std::uint64_t{1} << 30;
 
 struct ReadState {
     std::span<const std::uint8_t> bytes;
@@ -154,6 +156,8 @@ private:
             fileGamma = kDefaultFileGamma;
         png_set_gamma(m_png, kScreenGamma, fileGamma);
         m_interlaced = png_set_interlace_handling(m_png) > 1;
+        if (m_interlaced && std::uint64_t(width) * height * 4 > kMaxInterlacedBytes)
+            throw DecodeError("the interlaced PNG picture is too large to decode whole");
         if (!guardedUpdate(m_png, m_info))
             fail("cannot read the PNG header");
         if (png_get_rowbytes(m_png, m_info) != static_cast<std::size_t>(m_size.width) * 4)

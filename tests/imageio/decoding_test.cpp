@@ -300,7 +300,7 @@ TEST(GeneratedFilesDeathTest, HugeClaimsFailWithoutAllocatingThem)
     GTEST_SKIP() << "an address-space limit is not for sanitizer builds";
 #else
     const std::vector<std::vector<std::uint8_t>> claims = {jpegClaiming(60000, 60000), pngClaiming(60000, 60000),
-                                                           tiffClaiming(60000, 60000)};
+                                                           pngClaiming(60000, 60000, true), tiffClaiming(60000, 60000)};
     const auto decodeAllUnderALimit = [&] {
             // 60000 × 60000 RGBA would be 14 GB; the road may use a small part of 3 GB.
             const rlimit limit{rlim_t{3} << 30, rlim_t{3} << 30};
@@ -315,7 +315,7 @@ TEST(GeneratedFilesDeathTest, HugeClaimsFailWithoutAllocatingThem)
                     std::fprintf(stderr, "not refused as a bad file: %s\n", e.what());
                 }
             }
-            std::exit(refused == 3 ? 0 : 1);
+            std::exit(refused == int(claims.size()) ? 0 : 1);
     };
     EXPECT_EXIT(decodeAllUnderALimit(), ::testing::ExitedWithCode(0), "");
 #endif

@@ -103,9 +103,10 @@ inline std::vector<std::uint8_t> makePng(const PngSpec& spec)
 }
 
 /// A tiny real PNG whose header is then made to claim another size.
-inline std::vector<std::uint8_t> pngClaiming(int width, int height)
+inline std::vector<std::uint8_t> pngClaiming(int width, int height, bool interlaced = false)
 {
     std::vector<std::uint8_t> png = makePng({});
+    png[28] = interlaced ? 1 : 0;
     // IHDR data starts at 16: width, height big-endian; the CRC follows the 13 bytes.
     const auto put32 = [&](std::size_t at, std::uint32_t v) {
         png[at] = std::uint8_t(v >> 24);
