@@ -94,6 +94,13 @@ TEST(Rendering, ShadowsFallBelowAndRotatedTextStandsUp)
     card->setCornerRadius(8);
     card->setShadow(Color::white(0), 0.8, {0, 8}, 6);
     root->addSubview(card);
+    // Without a background the shadow follows what the view paints.
+    auto holder = make<View>(Rect{40, 120, 60, 40});
+    auto content = make<View>(Rect{0, 0, 30, 40});
+    content->setBackgroundColor(Color::rgb(22, 31, 62));
+    holder->addSubview(content);
+    holder->setShadow(Color::white(0), 0.8, {0, 8}, 6);
+    root->addSubview(holder);
     auto label = make<Label>();
     label->setText("Brushes");
     label->setFont(Font::named("NeoSansW1G-Medium", 18));
@@ -106,6 +113,8 @@ TEST(Rendering, ShadowsFallBelowAndRotatedTextStandsUp)
     const Pixels p(picture);
     EXPECT_LT(p.at(140, 168)[0], 200) << "shadow below the card";
     EXPECT_EQ(p.at(140, 60)[0], 255) << "none above it";
+    EXPECT_LT(p.at(110, 328)[0], 200) << "shadow below the painted part";
+    EXPECT_GT(p.at(180, 328)[0], 250) << "none below the empty part";
     int top = 400, bottom = -1, left = 400, right = -1;
     for (int y = 0; y < 400; ++y)
         for (int x = 240; x < 400; ++x)

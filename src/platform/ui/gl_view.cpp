@@ -40,16 +40,25 @@ bool GLView::presentFramebuffer(unsigned framebuffer, const base::IntRect& pixel
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
     if (glGetError() != GL_NO_ERROR)
         return false;
-    // GL rows run bottom up.
-    image.mirror(false, true);
-    setPicture(imageFromQt(std::move(image), drawableScale()));
+    // GL rows run bottom up; the picture is drawn turned over rather than copied.
+    m_picture = imageFromQt(std::move(image), drawableScale());
+    m_bottomUp = true;
+    setNeedsDisplay();
     return true;
 }
 
 void GLView::setPicture(Image picture)
 {
     m_picture = std::move(picture);
+    m_bottomUp = false;
     setNeedsDisplay();
+}
+
+Image GLView::picture() const
+{
+    if (!m_bottomUp || m_picture.isNull())
+        return m_picture;
+    return imageFromQt(qtImage(m_picture).mirrored(false, true), m_picture.scale());
 }
 
 void GLView::startFrameTicks(std::function<void()> tick) { m_ticks.start(kFrameInterval, true, std::move(tick)); }
@@ -61,7 +70,12 @@ void GLView::draw(Painter& painter, const Rect&)
     // A picture drawn at its own pixel size needs no filtering.
     const bool exact = m_picture.size() == bounds().size();
     painter.qt().setRenderHint(QPainter::SmoothPixmapTransform, !exact);
-    painter.qt().drawImage(toQt(bounds()), qtImage(m_picture));
+    const Rect b = bounds();
+    if (m_bottomUp) {
+        painter.translate(0, b.y * 2 + b.height);
+        painter.scale(1, -1);
+    }
+    painter.qt().drawImage(toQt(b), qtImage(m_picture));
 }
 
 }  // namespace ui

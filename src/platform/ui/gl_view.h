@@ -35,7 +35,8 @@ public:
     bool presentFramebuffer(unsigned framebuffer, const base::IntRect& pixels);
     /// Shows a picture made elsewhere, stretched over the bounds.
     void setPicture(Image picture);
-    const Image& picture() const { return m_picture; }
+    /// The picture shown, top row first.
+    Image picture() const;
 
     /// Calls `tick` every frame interval until stopped.
     void startFrameTicks(std::function<void()> tick);
@@ -47,6 +48,7 @@ protected:
 
 private:
     Image m_picture;
+    bool m_bottomUp = false;  // rows as GL gives them
     platform::Timer m_ticks;
 };
 

@@ -66,8 +66,8 @@ public:
     void setBorder(double width, const Color& color);
     double borderWidth() const { return m_borderWidth; }
     const Color& borderColor() const { return m_borderColor; }
-    /// A soft shadow of the view's painted shape (background, content and
-    /// subviews). Opacity 0 turns it off.
+    /// A soft shadow: of the rounded background when the view has a
+    /// background colour, else of everything it paints. Opacity 0 turns it off.
     void setShadow(const Color& color, double opacity, Point offset, double radius);
     double shadowOpacity() const { return m_shadowOpacity; }
     bool clipsToBounds() const { return m_clipsToBounds; }

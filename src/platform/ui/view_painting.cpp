@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace ui {
@@ -27,39 +28,45 @@ Transform localToSuper(const Presentation& p)
         .then(Transform::translation(p.center.x, p.center.y));
 }
 
-// Three passes of a box blur approach a Gaussian of the given radius.
+// Three passes of a box blur approach a Gaussian of the given radius. Works
+// on the alpha channel alone, copied out into a plain buffer.
 void blurAlpha(QImage& image, double radius)
 {
     const int r = std::max(1, static_cast<int>(std::lround(radius / 2)));
     const int w = image.width();
     const int h = image.height();
-    std::vector<int> line(size_t(std::max(w, h)));
-    auto pass = [&](bool horizontal) {
-        const int outer = horizontal ? h : w;
-        const int inner = horizontal ? w : h;
-        for (int o = 0; o < outer; ++o) {
-            auto at = [&](int i) -> uchar& {
-                return horizontal ? image.scanLine(o)[i * 4 + 3] : image.scanLine(i)[o * 4 + 3];
-            };
-            for (int i = 0; i < inner; ++i)
-                line[size_t(i)] = at(i);
-            int sum = 0;
-            for (int i = -r; i <= r; ++i)
-                sum += line[size_t(std::clamp(i, 0, inner - 1))] * (i >= 0 && i < inner ? 1 : 0);
-            for (int i = 0; i < inner; ++i) {
-                at(i) = static_cast<uchar>(sum / (2 * r + 1));
-                const int add = i + r + 1;
-                const int drop = i - r;
-                if (add < inner)
-                    sum += line[size_t(add)];
-                if (drop >= 0)
-                    sum -= line[size_t(drop)];
-            }
+    std::vector<std::uint16_t> alpha(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const uchar* row = image.constScanLine(y);
+        for (int x = 0; x < w; ++x)
+            alpha[size_t(y) * size_t(w) + size_t(x)] = row[x * 4 + 3];
+    }
+    std::vector<std::uint16_t> line(size_t(std::max(w, h)));
+    const int window = 2 * r + 1;
+    auto pass = [&](std::uint16_t* start, int count, size_t stride) {
+        for (int i = 0; i < count; ++i)
+            line[size_t(i)] = start[size_t(i) * stride];
+        int sum = 0;
+        for (int i = 0; i <= r && i < count; ++i)
+            sum += line[size_t(i)];
+        for (int i = 0; i < count; ++i) {
+            start[size_t(i) * stride] = static_cast<std::uint16_t>(sum / window);
+            if (i + r + 1 < count)
+                sum += line[size_t(i + r + 1)];
+            if (i - r >= 0)
+                sum -= line[size_t(i - r)];
         }
     };
-    for (int i = 0; i < 3; ++i) {
-        pass(true);
-        pass(false);
+    for (int iteration = 0; iteration < 3; ++iteration) {
+        for (int y = 0; y < h; ++y)
+            pass(alpha.data() + size_t(y) * size_t(w), w, 1);
+        for (int x = 0; x < w; ++x)
+            pass(alpha.data() + size_t(x), h, size_t(w));
+    }
+    for (int y = 0; y < h; ++y) {
+        uchar* row = image.scanLine(y);
+        for (int x = 0; x < w; ++x)
+            row[x * 4 + 3] = static_cast<uchar>(alpha[size_t(y) * size_t(w) + size_t(x)]);
     }
 }
 
@@ -116,6 +123,60 @@ void paintIntoLayer(View& view, const Presentation& shown, const PaintContext& c
     (void)shown;
 }
 
+struct ShadowKey {
+    int width, height, corner, blur;
+    QRgb color;
+    auto operator<=>(const ShadowKey&) const = default;
+};
+
+constexpr size_t kShadowCacheSize = 32;
+
+// The blurred shape of a rounded rectangle, in pixels, with `margin` pixels
+// of room on every side; kept, as panels cast the same shadow frame after frame.
+const QImage& shapeShadow(const ShadowKey& key, int margin)
+{
+    static std::map<ShadowKey, QImage> cache;
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second;
+    if (cache.size() >= kShadowCacheSize)
+        cache.clear();
+    QImage image(key.width + 2 * margin, key.height + 2 * margin, QImage::Format_ARGB32);
+    image.fill(QColor::fromRgba(key.color & 0x00ffffff));
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(margin, margin, key.width, key.height), key.corner, key.corner);
+        p.fillPath(path, QColor::fromRgba(key.color | 0xff000000));
+    }
+    blurAlpha(image, key.blur);
+    return cache.emplace(key, std::move(image)).first->second;
+}
+
+// A view with a background casts the shadow of its rounded rectangle.
+void paintShapeShadow(View& view, const Presentation& shown, const PaintContext& context, const Transform& toWindow,
+                      const std::tuple<Color, double, Point, double>& shadow)
+{
+    const auto& [color, opacity, offset, radius] = shadow;
+    const double scale = context.deviceScale;
+    const int margin = static_cast<int>(std::ceil((radius * 2 + 2) * scale));
+    const ShadowKey key{std::max(1, int(std::lround(shown.size.width * scale))),
+                        std::max(1, int(std::lround(shown.size.height * scale))), int(std::lround(view.cornerRadius() * scale)),
+                        int(std::lround(radius * scale)), toQt(color.withAlpha(1)).rgba()};
+    const QImage& image = shapeShadow(key, margin);
+    QPainter& p = *context.painter;
+    p.save();
+    p.setWorldTransform(toQt(toWindow) * context.base);
+    p.setOpacity(p.opacity() * shown.alpha * opacity * color.a);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    const double m = margin / scale;
+    p.drawImage(QRectF(shown.boundsOrigin.x - m + offset.x, shown.boundsOrigin.y - m + offset.y,
+                       shown.size.width + 2 * m, shown.size.height + 2 * m),
+                image);
+    p.restore();
+}
+
 }  // namespace
 
 void paintView(View& view, const PaintContext& context, const Transform& superToWindow)
@@ -133,7 +194,10 @@ void paintView(View& view, const PaintContext& context, const Transform& superTo
         !toWindow.apply(own).inset(-1, -1).intersects(context.dirty))
         return;
 
-    const bool group = (shown.alpha < 1 && !view.subviews().empty()) || hasShadow;
+    const bool shapeShadowed = hasShadow && !shown.backgroundColor.isClear();
+    if (shapeShadowed)
+        paintShapeShadow(view, shown, context, toWindow, view.shadowParameters());
+    const bool group = (shown.alpha < 1 && !view.subviews().empty()) || (hasShadow && !shapeShadowed);
     if (group) {
         const Rect coverage = view.coverageIn(superToWindow).intersected(
             context.dirty.inset(hasShadow ? -40 : 0, hasShadow ? -40 : 0));
