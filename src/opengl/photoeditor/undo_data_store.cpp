@@ -119,9 +119,23 @@ UndoDataManager::~UndoDataManager()
         m_writer.join();
 }
 
+namespace {
+std::mutex g_instanceMutex;
+std::optional<fs::path> g_instanceRoot;
+}  // namespace
+
+void UndoDataManager::setInstanceRoot(fs::path root)
+{
+    std::lock_guard lock(g_instanceMutex);
+    g_instanceRoot = std::move(root);
+}
+
 UndoDataManager& UndoDataManager::instance()
 {
-    static UndoDataManager store(defaultRoot());
+    static UndoDataManager store([] {
+        std::lock_guard lock(g_instanceMutex);
+        return g_instanceRoot.value_or(defaultRoot());
+    }());
     return store;
 }
 
@@ -151,8 +165,15 @@ fs::path UndoDataManager::getSessionsDirectory()
 {
     const fs::path sessions = m_root / "sessions";
     std::error_code error;
-    if (!fs::is_directory(sessions, error) && !fs::create_directories(sessions, error) && error)
+    if (fs::is_directory(sessions, error))
+        return sessions;
+    // Sessions hold the user's pictures: a folder made here is the user's alone.
+    const bool madeRoot = !fs::exists(m_root, error);
+    if (!fs::create_directories(sessions, error) && error)
         BRELVO_ERROR("Cannot create sessions directory. Error: %s", error.message().c_str());
+    if (madeRoot)
+        fs::permissions(m_root, fs::perms::owner_all, error);
+    fs::permissions(sessions, fs::perms::owner_all, error);
     return sessions;
 }
 

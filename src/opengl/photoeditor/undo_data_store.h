@@ -45,8 +45,11 @@ public:
     UndoDataManager(const UndoDataManager&) = delete;
     UndoDataManager& operator=(const UndoDataManager&) = delete;
 
-    /// The process's store, over defaultRoot().
+    /// The process's store, over the folder given to `setInstanceRoot` or else defaultRoot().
     static UndoDataManager& instance();
+    /// Chooses the process store's folder (the shell's private state folder);
+    /// to be called before the first `instance()`.
+    static void setInstanceRoot(std::filesystem::path root);
     /// The private "brelvo" folder of the XDG state home.
     static std::filesystem::path defaultRoot();
 

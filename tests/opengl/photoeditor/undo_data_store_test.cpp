@@ -60,6 +60,7 @@ protected:
 TEST_F(UndoDataStore, BlobsAreNumberedAtOnceAndReadFromTheCacheUntilWritten)
 {
     activate(1);
+    EXPECT_EQ(fs::status(m_folder.path() / "sessions").permissions() & fs::perms::all, fs::perms::owner_all);
     EXPECT_EQ(m_store->saveData_withLength(blob(1)), 1);
     EXPECT_EQ(m_store->saveData_withLength(blob(2)), 2);
     EXPECT_EQ(m_store->saveData_withLength(blob(3)), 3);
