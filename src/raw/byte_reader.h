@@ -37,6 +37,14 @@ public:
         return -1;
     }
 
+    /// The byte at `offset`, or -1 outside the file; does not move.
+    int byteAt(std::int64_t offset) const
+    {
+        return offset >= 0 && offset < size() ? m_data[static_cast<std::size_t>(offset)] : -1;
+    }
+    /// Moves forward by `count` bytes already looked at.
+    void advance(std::int64_t count) { m_position += count; }
+
     /// Copies up to `count` bytes; returns how many were there.
     std::size_t read(void* destination, std::size_t count);
 

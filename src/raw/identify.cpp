@@ -98,8 +98,8 @@ constexpr const char* kMakers[] = {"Canon",   "NIKON",   "EPSON", "KODAK", "Koda
 /// bits per 64 pixels, so a tiny file cannot claim a huge picture.
 std::uint64_t pixelLimit(std::int64_t size)
 {
-    constexpr std::uint64_t kFloor = 1u << 22;
-    constexpr std::uint64_t kPixelsPerByte = 64;
+    constexpr std::uint64_t kFloor = 1u << 20;
+    constexpr std::uint64_t kPixelsPerByte = 32;
     const std::uint64_t bySize = static_cast<std::uint64_t>(std::max<std::int64_t>(size, 0)) * kPixelsPerByte;
     return std::min(raw::kMaxPixels, std::max(kFloor, bySize));
 }

@@ -148,8 +148,6 @@ void rawdec_lin_interpolate(rawdec_context& ctx)
 
 void rawdec_median_filter(rawdec_context& ctx)
 {
-    static constexpr unsigned char kOpt[] = {1, 2, 4, 5, 7, 8, 0, 1, 3, 4, 6, 7, 1, 2, 4, 5, 7, 8, 0, 3,
-                                             5, 8, 4, 7, 3, 6, 1, 4, 2, 5, 4, 7, 4, 2, 6, 4, 4, 2};
     const int w = ctx.width, h = ctx.height;
     if (w < 3 || h < 3 || ctx.image.size() != static_cast<std::size_t>(w) * h)
         return;
@@ -157,22 +155,35 @@ void rawdec_median_filter(rawdec_context& ctx)
         if (ctx.opt.verbose)
             BRELVO_LOG("Median filter pass %d...", pass);
         for (std::size_t c = 0; c < 3; c += 2) {
-            for (std::size_t i = 0; i < ctx.image.size(); ++i)
-                ctx.image[i][3] = ctx.image[i][c];
-            for (int row = 1; row < h - 1; ++row)
-                for (int col = 1; col < w - 1; ++col) {
-                    int med[9], k = 0;
-                    for (int y = -1; y <= 1; ++y)
-                        for (int x = -1; x <= 1; ++x) {
-                            const raw::Pixel& p = ctx.image[static_cast<std::size_t>(row + y) * w + col + x];
-                            med[k++] = p[3] - p[1];
-                        }
-                    for (std::size_t i = 0; i < sizeof kOpt; i += 2)
-                        if (med[kOpt[i]] > med[kOpt[i + 1]])
-                            std::swap(med[kOpt[i]], med[kOpt[i + 1]]);
-                    raw::Pixel& p = ctx.image[static_cast<std::size_t>(row) * w + col];
-                    p[c] = static_cast<std::uint16_t>(std::clamp(med[4] + p[1], 0, 65535));
-                }
+            base::parallelFor(0, ctx.image.size(), 1 << 16, [&](std::size_t begin, std::size_t end) {
+                for (std::size_t i = begin; i < end; ++i)
+                    ctx.image[i][3] = ctx.image[i][c];
+            });
+            // Rows read only the scratch copy and green, so they are independent.
+            base::parallelFor(1, static_cast<std::size_t>(h - 1), 32, [&](std::size_t begin, std::size_t end) {
+                for (std::size_t row = begin; row < end; ++row)
+                    for (int col = 1; col < w - 1; ++col) {
+                        const raw::Pixel* up = &ctx.image[(row - 1) * w + col];
+                        const raw::Pixel* mid = up + w;
+                        const raw::Pixel* down = mid + w;
+                        int m0 = up[-1][3] - up[-1][1], m1 = up[0][3] - up[0][1], m2 = up[1][3] - up[1][1];
+                        int m3 = mid[-1][3] - mid[-1][1], m4 = mid[0][3] - mid[0][1], m5 = mid[1][3] - mid[1][1];
+                        int m6 = down[-1][3] - down[-1][1], m7 = down[0][3] - down[0][1], m8 = down[1][3] - down[1][1];
+                        // The fixed compare-exchange network whose middle output is the median.
+                        auto order = [](int& a, int& b) {
+                            const int lo = std::min(a, b);
+                            b = std::max(a, b);
+                            a = lo;
+                        };
+                        order(m1, m2), order(m4, m5), order(m7, m8), order(m0, m1), order(m3, m4), order(m6, m7);
+                        order(m1, m2), order(m4, m5), order(m7, m8), order(m0, m3), order(m5, m8), order(m4, m7);
+                        order(m3, m6), order(m1, m4), order(m2, m5), order(m4, m7), order(m4, m2), order(m6, m4);
+                        order(m4, m2);
+                        const int med4 = m4;
+                        raw::Pixel& p = ctx.image[row * w + col];
+                        p[c] = static_cast<std::uint16_t>(std::clamp(med4 + p[1], 0, 65535));
+                    }
+            });
         }
     }
 }

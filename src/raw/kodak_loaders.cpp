@@ -129,7 +129,7 @@ void rawdec_kodak_radc_load_raw(rawdec_context& ctx)
             const int x = ~(-1 << (s - 1));
             val <<= 12 - s;
             for (int i = 0; i < kRadcPlane; ++i)
-                buf[c][0][i] = static_cast<short>((buf[c][0][i] * val + x) >> s);
+                buf[c][0][i] = static_cast<short>((static_cast<std::int64_t>(buf[c][0][i]) * val + x) >> s);
             last[c] = mul[c];
             for (int r = 0; r <= !c; ++r) {
                 buf[c][1][half] = buf[c][2][half] = static_cast<short>(mul[c] << 7);

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <mutex>
+
+#include "base/parallel.h"
 #include "raw/rawdec_loaders.h"
 
 namespace {
@@ -357,42 +360,85 @@ void rawdec_dng_copy_pixel(rawdec_context& ctx, unsigned row, unsigned col, cons
         --*cursor;
 }
 
+namespace {
+
+/// Decodes one lossless-JPEG tile at the lane's stream position and places its
+/// samples into `ctx` from (trow, tcol) on. The lane carries its own stream
+/// position, bit reader and trees, so tiles can be decoded side by side.
+bool decodeTile(rawdec_context& ctx, rawdec_context& lane, unsigned trow, unsigned tcol)
+{
+    rawdec_ljpeg_header jh;
+    if (!rawdec_ljpeg_start(lane, jh, 0))
+        return false;
+    unsigned jwide = static_cast<unsigned>(jh.wide);
+    if (ctx.filters)
+        jwide *= static_cast<unsigned>(jh.clrs);
+    jwide /= ctx.is_raw;
+    unsigned row = 0, col = 0;
+    for (int jrow = 0; jrow < jh.high; ++jrow) {
+        const unsigned short* rp = rawdec_ljpeg_row(lane, jrow, jh);
+        const unsigned short* end = jh.row.data() + jh.row.size();
+        for (unsigned jcol = 0; jcol < jwide; ++jcol) {
+            rawdec_dng_copy_pixel(ctx, trow + row, tcol + col, &rp, end);
+            if (++col >= ctx.tile_width || col >= ctx.raw_width) {
+                col = 0;
+                ++row;
+            }
+        }
+    }
+    return true;
+}
+
+void startLane(const rawdec_context& ctx, rawdec_context& lane)
+{
+    lane.stream = ctx.stream;
+    lane.byte_order = ctx.byte_order;
+    lane.dng_version = ctx.dng_version;
+    lane.input_name = ctx.input_name;
+}
+
+}  // namespace
+
 void rawdec_dng_tiles_load_raw(rawdec_context& ctx)
 {
     if (!ctx.tile_width || !ctx.tile_length || !ctx.is_raw)
         throw raw::DecodeError(ctx.input_name + ": Corrupt tile layout");
-    unsigned trow = 0, tcol = 0;
-    while (trow < ctx.raw_height) {
-        const std::int64_t save = ctx.stream.tell();
-        if (ctx.tile_length < INT_MAX)
-            ctx.stream.seek(rawdec_read_u32(ctx), SEEK_SET);
-        rawdec_ljpeg_header jh;
-        if (!rawdec_ljpeg_start(ctx, jh, 0))
-            break;
-        unsigned jwide = static_cast<unsigned>(jh.wide);
-        if (ctx.filters)
-            jwide *= static_cast<unsigned>(jh.clrs);
-        jwide /= ctx.is_raw;
-        unsigned row = 0, col = 0;
-        for (int jrow = 0; jrow < jh.high; ++jrow) {
-            const unsigned short* rp = rawdec_ljpeg_row(ctx, jrow, jh);
-            const unsigned short* end = jh.row.data() + jh.row.size();
-            for (unsigned jcol = 0; jcol < jwide; ++jcol) {
-                rawdec_dng_copy_pixel(ctx, trow + row, tcol + col, &rp, end);
-                if (++col >= ctx.tile_width || col >= ctx.raw_width) {
-                    col = 0;
-                    ++row;
-                }
-            }
-        }
-        ctx.stream.seek(save + 4, SEEK_SET);
-        if ((tcol += ctx.tile_width) >= ctx.raw_width) {
-            tcol = 0;
-            trow += ctx.tile_length;
-        }
-        if (trow % 100 == 0 && ctx.raw_height)
-            rawdec_progress(ctx, static_cast<float>(trow) * 0.39f / ctx.raw_height);
+    if (ctx.tile_length >= INT_MAX) {
+        // One image, not tiled.
+        rawdec_context lane;
+        startLane(ctx, lane);
+        decodeTile(ctx, lane, 0, 0);
+        ctx.data_truncated |= lane.data_truncated || lane.stream.shortRead();
+        ctx.data_error |= lane.data_error;
+        return;
     }
+    const std::uint64_t across = (ctx.raw_width + static_cast<std::uint64_t>(ctx.tile_width) - 1) / ctx.tile_width;
+    const std::uint64_t down = (ctx.raw_height + static_cast<std::uint64_t>(ctx.tile_length) - 1) / ctx.tile_length;
+    const std::uint64_t count = across * down;
+    // Each tile needs an offset in the file and a stream of its own.
+    if (count > static_cast<std::uint64_t>(ctx.stream.remaining()) / 4)
+        throw raw::DecodeError(ctx.input_name + ": Corrupt tile layout");
+    std::vector<unsigned> offsets(static_cast<std::size_t>(count));
+    for (unsigned& offset : offsets)
+        offset = rawdec_read_u32(ctx);
+    std::mutex merge;
+    base::parallelFor(0, offsets.size(), 1, [&](std::size_t begin, std::size_t end) {
+        rawdec_context lane;
+        startLane(ctx, lane);
+        for (std::size_t t = begin; t < end; ++t) {
+            const unsigned trow = static_cast<unsigned>(t / across) * ctx.tile_length;
+            const unsigned tcol = static_cast<unsigned>(t % across) * ctx.tile_width;
+            lane.stream.seek(offsets[t], SEEK_SET);
+            lane.bits = rawdec_bit_state{};
+            if (!decodeTile(ctx, lane, trow, tcol))
+                break;
+            if (begin == 0 && ctx.raw_height)
+                rawdec_progress(ctx, static_cast<float>(trow) * 0.39f / ctx.raw_height);
+        }
+        const std::lock_guard lock(merge);
+        ctx.data_truncated |= lane.data_truncated || lane.stream.shortRead();
+        ctx.data_error |= lane.data_error;
+    });
 }
 
 void rawdec_adobe_dng_load_raw_nc(rawdec_context& ctx)

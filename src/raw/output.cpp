@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <vector>
 
+#include "base/parallel.h"
 #include "raw/rawdec_processing.h"
 #include "raw/rawdec_parsers.h"
 
@@ -120,31 +122,36 @@ void rawdec_convert_to_rgb(rawdec_context& ctx)
     rawdec_progress(ctx, 0.48f);
     ctx.histogram.assign(4 * 0x2000, 0);
     const int colors = std::min(std::max(ctx.colors, 1), 4);
-    for (int row = 0; row < ctx.height; ++row) {
-        for (int col = 0; col < ctx.width; ++col) {
-            const std::size_t i = static_cast<std::size_t>(row) * ctx.width + col;
-            if (i >= ctx.image.size())
-                break;
-            raw::Pixel& img = ctx.image[i];
-            if (!ctx.raw_color) {
-                float out[3] = {};
-                for (int c = 0; c < colors; ++c) {
-                    out[0] += out_cam[0][c] * img[static_cast<std::size_t>(c)];
-                    out[1] += out_cam[1][c] * img[static_cast<std::size_t>(c)];
-                    out[2] += out_cam[2][c] * img[static_cast<std::size_t>(c)];
+    std::mutex merge;
+    const int rows = std::min<int>(ctx.height, static_cast<int>(ctx.image.size() / std::max<int>(ctx.width, 1)));
+    base::parallelFor(0, static_cast<std::size_t>(std::max(rows, 0)), 64, [&](std::size_t begin, std::size_t end) {
+        std::vector<int> histogram(4 * 0x2000, 0);
+        for (std::size_t row = begin; row < end; ++row) {
+            for (int col = 0; col < ctx.width; ++col) {
+                raw::Pixel& img = ctx.image[row * ctx.width + static_cast<std::size_t>(col)];
+                if (!ctx.raw_color) {
+                    float out[3] = {};
+                    for (int c = 0; c < colors; ++c) {
+                        out[0] += out_cam[0][c] * img[static_cast<std::size_t>(c)];
+                        out[1] += out_cam[1][c] * img[static_cast<std::size_t>(c)];
+                        out[2] += out_cam[2][c] * img[static_cast<std::size_t>(c)];
+                    }
+                    for (int c = 0; c < 3; ++c)
+                        img[static_cast<std::size_t>(c)] =
+                            static_cast<std::uint16_t>(std::clamp(static_cast<int>(out[c]), 0, 65535));
+                } else if (ctx.opt.document_mode) {
+                    img[0] = img[static_cast<std::size_t>(rawdec_fcol(ctx, static_cast<int>(row), col))];
                 }
-                for (int c = 0; c < 3; ++c)
-                    img[static_cast<std::size_t>(c)] =
-                        static_cast<std::uint16_t>(std::clamp(static_cast<int>(out[c]), 0, 65535));
-            } else if (ctx.opt.document_mode) {
-                img[0] = img[static_cast<std::size_t>(rawdec_fcol(ctx, row, col))];
+                for (int c = 0; c < colors; ++c)
+                    histogram[static_cast<std::size_t>(c) * 0x2000 + (img[static_cast<std::size_t>(c)] >> 3)]++;
             }
-            for (int c = 0; c < colors; ++c)
-                ctx.histogram[static_cast<std::size_t>(c) * 0x2000 + (img[static_cast<std::size_t>(c)] >> 3)]++;
+            if (row % 100 == 0 && begin == 0 && ctx.height)
+                rawdec_progress(ctx, 0.48f + 0.08f * static_cast<float>(row) / ctx.height);
         }
-        if (row % 100 == 0 && ctx.height)
-            rawdec_progress(ctx, 0.48f + 0.08f * static_cast<float>(row) / ctx.height);
-    }
+        const std::lock_guard lock(merge);
+        for (std::size_t i = 0; i < histogram.size(); ++i)
+            ctx.histogram[i] += histogram[i];
+    });
     if (ctx.colors == 4 && ctx.opt.output_color)
         ctx.colors = 3;
     if (ctx.opt.document_mode && ctx.filters)
@@ -317,17 +324,17 @@ void rawdec_output_rows(rawdec_context& ctx,
         lut.resize(0x10000);
         rawdec_gamma_lut(ctx, lut.data());
     }
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(ctx.width) * colors * (bps / 8));
+    const std::size_t rowBytes = static_cast<std::size_t>(ctx.width) * colors * (bps / 8);
     const long iw = ctx.iwidth, ih = ctx.iheight;
-    for (int r = 0; r < ctx.height; ++r) {
-        std::uint8_t* out = row.data();
+    const int flip = ctx.flip;
+    auto render = [&](int r, std::uint8_t* out) {
         for (int c = 0; c < ctx.width; ++c) {
             long y = r, x = c;
-            if (ctx.flip & 4)
+            if (flip & 4)
                 std::swap(y, x);
-            if (ctx.flip & 2)
+            if (flip & 2)
                 y = ih - 1 - y;
-            if (ctx.flip & 1)
+            if (flip & 1)
                 x = iw - 1 - x;
             const std::size_t index = static_cast<std::size_t>(y * iw + x);
             const raw::Pixel px = index < ctx.image.size() ? ctx.image[index] : raw::Pixel{};
@@ -341,8 +348,19 @@ void rawdec_output_rows(rawdec_context& ctx,
                 }
             }
         }
-        sink(r, row);
-        rawdec_progress(ctx, 0.56f + 0.09f * static_cast<float>(r) / ctx.height);
+    };
+    // Rows are rendered a band at a time on the pool, then handed on in order.
+    constexpr int kBand = 64;
+    std::vector<std::uint8_t> band(rowBytes * kBand);
+    for (int first = 0; first < ctx.height; first += kBand) {
+        const int rows = std::min(kBand, ctx.height - first);
+        base::parallelFor(0, static_cast<std::size_t>(rows), 8, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i)
+                render(first + static_cast<int>(i), band.data() + i * rowBytes);
+        });
+        for (int i = 0; i < rows; ++i)
+            sink(first + i, std::span<const std::uint8_t>(band.data() + static_cast<std::size_t>(i) * rowBytes, rowBytes));
+        rawdec_progress(ctx, 0.56f + 0.09f * static_cast<float>(first + rows) / ctx.height);
     }
 }
 

@@ -281,6 +281,8 @@ void rawdec_clear_tree_pool(rawdec_context& ctx)
 {
     ctx.decode_nodes.fill(rawdec_decode{});
     ctx.next_free_node = 0;
+    for (auto& lookup : ctx.tree_lookup)
+        lookup.root = -1;
 }
 
 namespace {
@@ -322,10 +324,68 @@ int rawdec_make_tree(rawdec_context& ctx, const unsigned char* source, int sourc
     return makeTree(ctx, source, sourceLength, level);
 }
 
+namespace {
+
+constexpr int kLookupBits = 9;
+
+const std::vector<std::uint16_t>* lookupFor(rawdec_context& ctx, int root)
+{
+    for (auto& lookup : ctx.tree_lookup)
+        if (lookup.root == root)
+            return &lookup.entries;
+    auto& slot = ctx.tree_lookup[ctx.next_lookup++ % ctx.tree_lookup.size()];
+    slot.root = root;
+    slot.entries.assign(1u << kLookupBits, 0);
+    for (unsigned code = 0; code < (1u << kLookupBits); ++code) {
+        int node = root;
+        for (int len = 0; len <= kLookupBits; ++len) {
+            const rawdec_decode& n = ctx.decode_nodes[static_cast<std::size_t>(node)];
+            if (!n.branch[0]) {
+                // Leaves needing no bits and symbols above a byte take the plain walk.
+                if (len > 0 && n.leaf >= 0 && n.leaf < 256)
+                    slot.entries[code] = static_cast<std::uint16_t>(n.leaf | len << 8);
+                break;
+            }
+            if (len == kLookupBits)
+                break;
+            node = n.branch[(code >> (kLookupBits - 1 - len)) & 1];
+        }
+    }
+    return &slot.entries;
+}
+
+}  // namespace
+
 int rawdec_walk_tree(rawdec_context& ctx, int root)
 {
     if (root < 0 || root >= rawdec_context::kPoolSize)
         return 0;
+    rawdec_bit_state& b = ctx.bits;
+    if (!b.reset) {
+        // Buffer whole bytes ahead, stopping before a marker and at the end of the file,
+        // so that the plain path below still sees both exactly where they are.
+        while (b.vbits <= 24 && ctx.stream.remaining() > 1) {
+            const std::int64_t at = ctx.stream.tell();
+            const int byte = ctx.stream.byteAt(at);
+            if (ctx.zero_after_ff && byte == 0xFF) {
+                if (ctx.stream.byteAt(at + 1) != 0)
+                    break;
+                ctx.stream.advance(2);
+            } else {
+                ctx.stream.advance(1);
+            }
+            b.bitbuf = b.bitbuf << 8 | static_cast<unsigned>(byte);
+            b.vbits += 8;
+        }
+        if (b.vbits >= kLookupBits) {
+            const std::uint16_t e =
+                (*lookupFor(ctx, root))[(b.bitbuf >> (b.vbits - kLookupBits)) & ((1u << kLookupBits) - 1)];
+            if (e >> 8) {
+                b.vbits -= e >> 8;
+                return e & 0xFF;
+            }
+        }
+    }
     int node = root;
     // A tree of the pool is at most 17 levels deep; the bound guards the walk.
     for (int depth = 0; depth < 32 && ctx.decode_nodes[static_cast<std::size_t>(node)].branch[0]; ++depth)

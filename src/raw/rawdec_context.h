@@ -98,6 +98,13 @@ struct rawdec_context {
     int second_tree = 0;
     int next_free_node = 0;
     rawdec_bit_state bits;
+    /// Lookup tables of the trees walked so far: the codes of up to 9 bits at once.
+    struct TreeLookup {
+        int root = -1;
+        std::vector<std::uint16_t> entries;  // leaf | length << 8; length 0 = walk bit by bit
+    };
+    std::array<TreeLookup, 32> tree_lookup;
+    unsigned next_lookup = 0;
 
     rawdec_tiff ifds[10];
     rawdec_ph phase_one;

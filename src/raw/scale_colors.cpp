@@ -2,9 +2,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "base/log.h"
+#include "base/parallel.h"
 #include "raw/rawdec_processing.h"
 
 namespace {
@@ -127,38 +129,50 @@ void rawdec_scale_colors(rawdec_context& ctx)
         double dsum[8] = {};
         const unsigned bottom = std::min(ctx.opt.greybox[1] + ctx.opt.greybox[3], static_cast<unsigned>(ctx.height));
         const unsigned right = std::min(ctx.opt.greybox[0] + ctx.opt.greybox[2], static_cast<unsigned>(ctx.width));
-        for (unsigned row = ctx.opt.greybox[1]; row < bottom; row += 8)
-            for (unsigned col = ctx.opt.greybox[0]; col < right; col += 8) {
-                double sum[8] = {};
-                bool skip = false;
-                for (unsigned y = row; y < row + 8 && y < bottom && !skip; ++y)
-                    for (unsigned x = col; x < col + 8 && x < right; ++x) {
-                        for (int c = 0; c < 4; ++c) {
-                            int channel = c;
-                            unsigned val;
-                            if (ctx.filters) {
-                                channel = rawdec_fcol(ctx, static_cast<int>(y), static_cast<int>(x));
-                                val = rawdec_get_mosaic(ctx, y, x);
-                            } else {
-                                val = ctx.image.get(y, x, static_cast<unsigned>(c));
+        const unsigned top = ctx.opt.greybox[1];
+        const std::size_t bands = top < bottom ? (bottom - top + 7) / 8 : 0;
+        std::mutex merge;
+        // Bands of 8 rows are measured side by side; each keeps its own sums.
+        base::parallelFor(0, bands, 4, [&](std::size_t first, std::size_t last) {
+            double local[8] = {};
+            for (std::size_t band = first; band < last; ++band) {
+                const unsigned row = top + static_cast<unsigned>(band) * 8;
+                for (unsigned col = ctx.opt.greybox[0]; col < right; col += 8) {
+                    double sum[8] = {};
+                    bool skip = false;
+                    for (unsigned y = row; y < row + 8 && y < bottom && !skip; ++y)
+                        for (unsigned x = col; x < col + 8 && x < right; ++x) {
+                            for (int c = 0; c < 4; ++c) {
+                                int channel = c;
+                                unsigned val;
+                                if (ctx.filters) {
+                                    channel = rawdec_fcol(ctx, static_cast<int>(y), static_cast<int>(x));
+                                    val = rawdec_get_mosaic(ctx, y, x);
+                                } else {
+                                    val = ctx.image.get(y, x, static_cast<unsigned>(c));
+                                }
+                                if (val > ctx.maximum - 25) {
+                                    skip = true;
+                                    break;
+                                }
+                                const int v = static_cast<int>(val) - static_cast<int>(ctx.black);
+                                sum[channel] += v > 0 ? v : 0;
+                                sum[channel + 4]++;
+                                if (ctx.filters)
+                                    break;
                             }
-                            if (val > ctx.maximum - 25) {
-                                skip = true;
-                                break;
-                            }
-                            const int v = static_cast<int>(val) - static_cast<int>(ctx.black);
-                            sum[channel] += v > 0 ? v : 0;
-                            sum[channel + 4]++;
-                            if (ctx.filters)
+                            if (skip)
                                 break;
                         }
-                        if (skip)
-                            break;
-                    }
-                if (!skip)
-                    for (int c = 0; c < 8; ++c)
-                        dsum[c] += sum[c];
+                    if (!skip)
+                        for (int c = 0; c < 8; ++c)
+                            local[c] += sum[c];
+                }
             }
+            const std::lock_guard lock(merge);
+            for (int c = 0; c < 8; ++c)
+                dsum[c] += local[c];
+        });
         for (int c = 0; c < 4; ++c)
             if (dsum[c])
                 ctx.pre_mul[c] = static_cast<float>(dsum[c + 4] / dsum[c]);
@@ -206,18 +220,19 @@ void rawdec_scale_colors(rawdec_context& ctx)
     if (ctx.opt.verbose)
         BRELVO_LOG("Scaling with darkness %u, saturation %u, and multipliers %f %f %f %f", dark, sat, ctx.pre_mul[0],
                    ctx.pre_mul[1], ctx.pre_mul[2], ctx.pre_mul[3]);
-    const std::size_t count = ctx.image.size();
     const int black = static_cast<int>(ctx.black);
-    for (std::size_t i = 0; i < count; ++i) {
-        raw::Pixel& p = ctx.image[i];
-        for (std::size_t c = 0; c < 4; ++c) {
-            const int v = p[c];
-            if (!v)
-                continue;
-            const float scaled = static_cast<float>(v - black) * scale[c];
-            p[c] = static_cast<std::uint16_t>(std::clamp(static_cast<int>(scaled), 0, 65535));
+    base::parallelFor(0, ctx.image.size(), 1 << 16, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            raw::Pixel& p = ctx.image[i];
+            for (std::size_t c = 0; c < 4; ++c) {
+                const int v = p[c];
+                if (!v)
+                    continue;
+                const float scaled = static_cast<float>(v - black) * scale[c];
+                p[c] = static_cast<std::uint16_t>(std::clamp(static_cast<int>(scaled), 0, 65535));
+            }
         }
-    }
+    });
     if (ctx.colors == 3 && (ctx.opt.aber[0] != 1 || ctx.opt.aber[2] != 1)) {
         if (ctx.opt.verbose)
             BRELVO_LOG("Correcting chromatic aberration...");
