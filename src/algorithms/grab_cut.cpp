@@ -557,25 +557,10 @@ void writeRefinedSelection(CImage& region, const BoxResult& result, int f)
         }
     MaskRegionAnalyzer analyzer(region, 1);
     analyzer.traceBoundaries();
-    for (MaskRegionAnalyzer::Outline& outline : analyzer.outlines()) {
-        if (outline.size() < 2)
-            continue;
-        std::vector<std::size_t> corners{0};
-        IntPoint reference{outline[0].x, outline[0].y};
-        for (std::size_t i = 0; i + 1 < outline.size(); ++i) {
-            const MaskRegionAnalyzer::Point& next = outline[i + 1];
-            if (next.x == reference.x || next.y == reference.y)
-                continue;
-            corners.push_back(i);
-            reference = {next.x, next.y};
-            const std::size_t k = corners.size() - 1;
-            if (k >= 3) {
-                const auto& a = outline[corners[k - 3]];
-                const auto& c = outline[corners[k - 1]];
-                smoothSelectionCorner(region, {a.x, a.y}, outline[corners[k - 2]], {c.x, c.y}, f);
-            }
-        }
-    }
+    for (MaskRegionAnalyzer::Outline& outline : analyzer.outlines())
+        MaskRegionAnalyzer::forEachCornerTriple(outline, [&](std::size_t a, std::size_t b, std::size_t c) {
+            smoothSelectionCorner(region, {outline[a].x, outline[a].y}, outline[b], {outline[c].x, outline[c].y}, f);
+        });
 }
 
 }  // namespace
@@ -591,8 +576,8 @@ CGrabCutAlgorithm::CGrabCutAlgorithm()
     };
 }
 
-std::unique_ptr<CImage> CGrabCutAlgorithm::run(CImage& image, bool resample, bool useGrabCut, bool writeBack,
-                                               const Job& job)
+std::unique_ptr<CImage> CGrabCutAlgorithm::run(CImage& image, bool resample, bool analyseRegions, bool useGrabCut,
+                                               bool writeBack, const Job& job)
 {
     const int f = resample ? reduction(image.width(), image.height()) : 1;
     std::unique_ptr<CImage> reduced = resample ? image.downscale(f, false) : nullptr;
@@ -619,6 +604,12 @@ std::unique_ptr<CImage> CGrabCutAlgorithm::run(CImage& image, bool resample, boo
                 }
         }
     }
+    if (analyseRegions) {
+        CImage& target = answer ? *answer : image;
+        MaskRegionAnalyzer analyzer(target, 1);
+        analyzer.traceBoundaries();
+        analyzer.softenContourCorners(target);
+    }
     job.progress.report(0.29, 1.0);
     return answer;
 }
@@ -626,5 +617,5 @@ std::unique_ptr<CImage> CGrabCutAlgorithm::run(CImage& image, bool resample, boo
 void optimizeSelectionWithGrabCut(CImage& region, const Job& job)
 {
     CGrabCutAlgorithm algorithm;
-    algorithm.run(region, true, true, true, job);
+    algorithm.run(region, true, false, true, true, job);
 }

@@ -59,10 +59,10 @@ public:
     /// The refinement of `image`'s selection (alpha <= 230). With `writeBack`
     /// the result goes into `image`'s alpha (128 selected, 255 not, inside the
     /// selection's box) and null is answered; otherwise a new picture of the
-    /// selection's box whose alpha is 255 for the object and 0 elsewhere (at
-    /// the working size without `resample`'s enlargement). Progress goes to
-    /// `job.progress` as fractions of the caller's whole job.
-    std::unique_ptr<CImage> run(CImage& image, bool resample, bool useGrabCut, bool writeBack,
+    /// selection's box whose alpha is 255 for the object and 0 elsewhere. With
+    /// `analyseRegions` the corners of the result's outlines are softened too.
+    /// Progress goes to `job.progress` as fractions of the caller's whole job.
+    std::unique_ptr<CImage> run(CImage& image, bool resample, bool analyseRegions, bool useGrabCut, bool writeBack,
                                 const algorithms::Job& job = {});
 };
 

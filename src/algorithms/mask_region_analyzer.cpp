@@ -1,6 +1,9 @@
 #include "algorithms/mask_region_analyzer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <set>
 
 namespace {
 
@@ -197,5 +200,99 @@ void MaskRegionAnalyzer::trace(int sx, int sy, int startDirection)
             return;
         cx = qx;
         cy = qy;
+    }
+}
+
+void MaskRegionAnalyzer::forEachCornerTriple(Outline& outline,
+                                             const std::function<void(std::size_t, std::size_t, std::size_t)>& visit)
+{
+    if (outline.size() < 2)
+        return;
+    std::vector<std::size_t> corners{0};
+    int rx = outline[0].x, ry = outline[0].y;
+    for (std::size_t i = 0; i + 1 < outline.size(); ++i) {
+        const Point& next = outline[i + 1];
+        if (next.x == rx || next.y == ry)
+            continue;
+        corners.push_back(i);
+        rx = next.x;
+        ry = next.y;
+        const std::size_t k = corners.size() - 1;
+        if (k >= 3)
+            visit(corners[k - 3], corners[k - 2], corners[k - 1]);
+    }
+}
+
+void MaskRegionAnalyzer::softenContourCorners(CImage& image)
+{
+    if (m_outlines.empty() || &image != &m_image)
+        return;
+    std::set<std::pair<int, int>> changed;
+    for (Outline& outline : m_outlines) {
+        forEachCornerTriple(outline, [&](std::size_t ia, std::size_t ib, std::size_t ic) {
+            const Point A = outline[ia], C = outline[ic];
+            Point& b = outline[ib];
+            if (A.x == b.x)
+                b.y = C.y;
+            else if (A.y == b.y)
+                b.x = C.x;
+            else if (C.x == b.x)
+                b.y = A.y;
+            else if (C.y == b.y)
+                b.x = A.x;
+            const Point B = b;
+            const Point L = A.x <= C.x ? A : C;
+            const Point R = A.x <= C.x ? C : A;
+            const int tx = std::clamp(B.x + ((L.x < B.x || R.x < B.x) ? -1 : (L.x > B.x || R.x > B.x) ? 1 : 0), 0, m_width - 1);
+            const int ty = std::clamp(B.y + ((L.y < B.y || R.y < B.y) ? -1 : (L.y > B.y || R.y > B.y) ? 1 : 0), 0, m_height - 1);
+            if (B.x < 0 || B.y < 0 || B.x >= m_width || B.y >= m_height)
+                return;
+            const bool softenUnselected = image.alpha(tx, ty) >= 230;
+            const bool above = (B.x > L.x && B.y < R.y) || (B.y < L.y && B.x < R.x);
+            const bool below = (B.x > L.x && B.y > R.y) || (B.y > L.y && B.x < R.x);
+            if ((!above && !below) || L.x == R.x)
+                return;
+            const double ex = R.x - L.x, ey = R.y - L.y, length2 = ex * ex + ey * ey;
+            const std::uint8_t* cb = image.pixel(B.x, B.y);
+            const int cB[3] = {cb[0], cb[1], cb[2]};
+            for (int x = std::max(std::min(L.x, R.x) + 0, 0); x <= std::min(std::max<int>(L.x, R.x), m_width - 1); ++x) {
+                const double yc = L.y + ey * (x - L.x) / ex;
+                for (int y = std::max<int>(std::min(L.y, R.y), 0); y <= std::min<int>(std::max(L.y, R.y), m_height - 1); ++y) {
+                    if (!((above && y <= yc) || (below && y >= yc)))
+                        continue;
+                    std::uint8_t* p = image.pixel(x, y);
+                    const bool selected = p[3] < 230;
+                    if (softenUnselected ? p[3] < 231 : !selected)
+                        continue;
+                    if (!changed.insert({x, y}).second)
+                        continue;
+                    // The pixel's projection onto the chord.
+                    const double t = ((x - L.x) * ex + (y - L.y) * ey) / length2;
+                    const double px = L.x + t * ex, py = L.y + t * ey;
+                    if ((px - x) * (px - x) + (py - y) * (py - y) <= 0.5)
+                        continue;
+                    const int qx = std::clamp(int(std::lround(px)), 0, m_width - 1);
+                    const int qy = std::clamp(int(std::lround(py)), 0, m_height - 1);
+                    const std::uint8_t* cp = image.pixel(qx, qy);
+                    double dot = 0, norm = 0, d[3];
+                    for (int k = 0; k < 3; ++k) {
+                        d[k] = double(cp[k]) - cB[k];
+                        dot += d[k] * (double(p[k]) - cB[k]);
+                        norm += d[k] * d[k];
+                    }
+                    const double w = dot / (norm + 1);
+                    if (w < 0) {
+                        p[3] = 0;
+                    } else if (w > 1) {
+                        p[3] = 230;
+                    } else {
+                        p[3] = std::uint8_t(w * 230);
+                        const double share = softenUnselected ? w : 1 - w;
+                        for (int k = 0; k < 3; ++k)
+                            p[k] = std::uint8_t(std::clamp(p[k] + d[k] * share, 0.0, 255.0));
+                    }
+                }
+            }
+        });
     }
 }

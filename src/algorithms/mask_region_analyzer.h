@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "algorithms/c_image.h"
@@ -33,6 +35,20 @@ public:
     const std::vector<Outline>& outlines() const { return m_outlines; }
     /// One mark per outline: whether it lies inside another outline's area.
     const std::vector<bool>& holeMarks() const { return m_holeMarks; }
+
+    /// Walks the corners of an outline: a point is a corner when the next
+    /// point differs from the last reference point in both x and y. For every
+    /// corner k from the third on, `visit` gets the indexes of the outline's
+    /// first point or corner k − 3, corner k − 2 and corner k − 1, in order;
+    /// it may move the middle point, which later triples then see.
+    static void forEachCornerTriple(Outline& outline,
+                                    const std::function<void(std::size_t, std::size_t, std::size_t)>& visit);
+
+    /// Softens the stair-step corners of the traced outlines in `image`, which
+    /// must be the analysed picture: pixels cut off at a corner take an alpha
+    /// and a colour between the two sides by how their colour compares. Does
+    /// nothing before traceBoundaries.
+    void softenContourCorners(CImage& image);
 
 private:
     static constexpr std::uint8_t KUnclaimed = 255;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "algorithms/grab_cut.h"
 #include "algorithms/grab_cut_graph.h"
@@ -281,5 +282,40 @@ INSTANTIATE_TEST_SUITE_P(Shapes, RefinementDegenerate,
                                          DegenerateSelection{"TouchingEveryEdge", 30, 20, 0, 0, 29, 19},
                                          DegenerateSelection{"Corner", 60, 40, 50, 30, 59, 39}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+TEST(MaskRegionAnalyzer, CornerSofteningStaysNearTheCorners)
+{
+    // A stair-step diamond: steps of 6 pixels, so every corner has a chord.
+    scenes::Scene s = scenes::makeScene(120, 120, 60, 4);
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const int d = (std::abs(x - 60) / 6 + std::abs(y - 60) / 6);
+            s.at(x, y)[3] = d <= 6 ? KSelected : 255;
+        }
+    const scenes::Scene before = s;
+    CImage image(s.pixels.data(), 120, 120, false);
+    MaskRegionAnalyzer analyzer(image, 1);
+    analyzer.softenContourCorners(image);  // nothing traced yet: nothing happens
+    EXPECT_EQ(s.pixels, before.pixels);
+    analyzer.traceBoundaries();
+    ASSERT_EQ(analyzer.outlines().size(), 1u);
+    analyzer.softenContourCorners(image);
+    long changed = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const bool differs = std::memcmp(s.at(x, y), before.at(x, y), 4) != 0;
+            changed += differs;
+            // Only pixels within a step of the selection's outline change.
+            const int d = std::abs(x - 60) + std::abs(y - 60);
+            if (d < 24 || d > 96) {
+                EXPECT_FALSE(differs) << x << "," << y;
+            }
+        }
+    EXPECT_GT(changed, 0);
+}
 
 }  // namespace
