@@ -5,6 +5,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -68,7 +69,8 @@ public:
     int tilesDown() const override { return m_num_h; }
     GLuint tileTexture(int column, int row) const override { return m_texture_arr[column + row * m_num_w]; }
 
-    int tileCount() const { return m_num_w * m_num_h; }
+    /// Tiles in the grid; never more than the arrays hold.
+    int tileCount() const { return m_num_w * m_num_h < 0 ? 0 : std::min(m_num_w * m_num_h, kMaxTiles); }
 
     // Copies. Each releases this split's references first and never copies m_image_rgba.
     /// Shares and counts the other split's textures and files; then every
@@ -155,6 +157,7 @@ public:
 
 private:
     void checkIndex(int index) const;
+    bool holdsIds() const;
     void countIds();
     void copyGeometry(const ImageSplit& other);
     void reportProgress(double from, double to, int done, int total) const;

@@ -5,6 +5,7 @@
 #include <memory>
 
 class PhotoEditorToolFactory;
+class SessionManager;
 
 /// The one editor. It owns the document (a layer array), an alternate layer
 /// array that tools use while they preview, and four tool slots: the
@@ -33,6 +34,9 @@ public:
     /// Where tools come from; installed once before the first switch. Not
     /// owned: it lives as long as the process.
     void setToolFactory(PhotoEditorToolFactory* factory) { m_toolFactory = factory; }
+    /// Where the editing session is written; without one nothing is saved.
+    /// Not owned.
+    void setSessionManager(SessionManager* manager) { m_sessionManager = manager; }
 
     // GLCanvas.
     void draw() override;
@@ -155,12 +159,14 @@ private:
     void deleteEditingTools();
     void loadToolsFromSession(SessionStorage* storage, PhotoEditorMenuType oldActive);
     void reportLoadProgress(SessionStorage* storage, double progress);
-    void drawLayers();
+    /// Every layer of the document at the current matrices, scaled by (sx, sy) overall.
+    void drawLayers(float sx, float sy);
     void setActiveMenu(PhotoEditorMenuType menuType);
     void notifyScaleChanged();
     void scaleLimits(int margin, int& fit, double& minimum) const;
 
     PhotoEditorToolFactory* m_toolFactory = nullptr;
+    SessionManager* m_sessionManager = nullptr;
     std::unique_ptr<PhotoEditorLayerArray> m_layerArray;
     std::unique_ptr<PhotoEditorLayerArray> m_alternateLayerArray;
     /// The current tool: the desktop tool or m_editingTool (or null).

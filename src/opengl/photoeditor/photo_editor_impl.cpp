@@ -1,0 +1,562 @@
+#include "opengl/photoeditor/photo_editor_impl.h"
+
+#include "base/log.h"
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/glutils/my_gl.h"
+#include "opengl/photoeditor/gl_display.h"
+#include "opengl/photoeditor/image_split.h"
+#include "opengl/photoeditor/photo_editor_layer.h"
+#include "opengl/photoeditor/photo_editor_layer_array.h"
+#include "opengl/photoeditor/photo_editor_tool.h"
+#include "opengl/photoeditor/photo_editor_tool_factory.h"
+#include "opengl/photoeditor/photo_editor_user_interface.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+std::mutex g_instanceMutex;
+PhotoEditorImpl* g_instance = nullptr;
+
+using enum PhotoEditorActionId;
+
+/// Actions that arrive on workers and run long: they take `GLLock` only
+/// around their own GL steps, so that the window keeps drawing meanwhile.
+bool isLongWorkerAction(PhotoEditorActionId id)
+{
+    switch (id) {
+    case KRunRetouch:
+    case KMagicCropPrepare:
+    case KMagicCropRunSteps:
+    case KOptimizeSelection:
+    case KRunEffectsPreprocess:
+    case KRunApply:
+    case KMagicCropStart:
+    case KMagicCropApply:
+    case KPrepareForSaving:
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// True when `framebuffer` names a framebuffer of the current context.
+bool isLiveFramebuffer(GLuint framebuffer) { return framebuffer != 0 && glIsFramebuffer(framebuffer); }
+
+}  // namespace
+
+PhotoEditor* PhotoEditorImpl::instance() { return sharedInstance(); }
+
+PhotoEditorImpl* PhotoEditorImpl::sharedInstance()
+{
+    const std::lock_guard lock(g_instanceMutex);
+    if (!g_instance)
+        g_instance = new PhotoEditorImpl();
+    return g_instance;
+}
+
+void PhotoEditorImpl::destroyInstance()
+{
+    PhotoEditorImpl* editor = nullptr;
+    {
+        const std::lock_guard lock(g_instanceMutex);
+        editor = g_instance;
+    }
+    // The document's tiles give their references back to the store while
+    // the editor is destroyed, so the instance stays reachable until then.
+    delete editor;
+    const std::lock_guard lock(g_instanceMutex);
+    g_instance = nullptr;
+}
+
+GLDisplay* PhotoEditorImpl::getDisplay() { return sharedInstance()->m_display; }
+
+PhotoEditorImpl::PhotoEditorImpl() : m_layerArray(std::make_unique<PhotoEditorLayerArrayImpl>())
+{
+    const GLLock::Scope gl;
+    checkGLContext();
+    createGLResources();
+}
+
+PhotoEditorImpl::~PhotoEditorImpl()
+{
+    const GLLock::Scope gl;
+    // Tools that leave talk to the editor and to each other, so every tool is
+    // still in place while the overlay and the main-menu tool detach; only
+    // then are they deleted, each slot emptied before its tool goes.
+    if (m_overlayTool)
+        m_overlayTool->detach(false);
+    m_overlayTool.reset();
+    if (m_mainMenuTool)
+        m_mainMenuTool->detach(false);
+    m_mainMenuTool.reset();
+    m_currentTool = nullptr;
+    m_editingTool.reset();
+    m_desktopTool.reset();
+    m_alternateLayerArray.reset();
+    m_layerArray.reset();
+    if (m_drawBufferTexture != 0)
+        MyGL::deleteTextures(1, &m_drawBufferTexture);
+    const GLuint framebuffers[2] = {m_drawBufferFramebuffer, m_scratchFramebuffer};
+    if (framebuffers[0] != 0 || framebuffers[1] != 0)
+        MyGL::deleteFramebuffers(2, framebuffers);
+    releaseZeroBuffer();
+}
+
+PhotoEditorUserInterface* PhotoEditorImpl::getUserInterface()
+{
+    if (!m_userInterface)
+        base::fatal("Event listener should be set as soon as possible!!!");
+    return m_userInterface;
+}
+
+PhotoEditorTool* PhotoEditorImpl::frontTool() const
+{
+    return m_overlayTool ? m_overlayTool.get() : m_currentTool;
+}
+
+PhotoEditorGLMenu* PhotoEditorImpl::getMainMenu() { return m_mainMenuTool ? m_mainMenuTool->getGLMenu() : nullptr; }
+
+void PhotoEditorImpl::setActiveMenu(PhotoEditorMenuType menuType)
+{
+    m_activeMenu = menuType;
+    getUserInterface()->activeMenuChanged();
+}
+
+// The canvas.
+
+void PhotoEditorImpl::draw()
+{
+    const GLLock::Scope gl;
+    checkGLContext();
+    if (!m_backgroundColorFetched && m_userInterface) {
+        const std::uint32_t colour = m_userInterface->getBackgroundColor();
+        for (int i = 0; i < 4; ++i)
+            m_backgroundColor[i] = static_cast<float>((colour >> (24 - 8 * i)) & 0xFF) / 255.0f;
+        m_backgroundColorFetched = true;
+    }
+    m_savedFramebuffer = static_cast<GLuint>(MyGL::getFramebufferBinding());
+    m_viewChanged = false;
+    if (PhotoEditorTool* tool = frontTool()) {
+        tool->draw(m_display);
+    } else if (m_display) {
+        glViewport(0, 0, m_display->getWidth(), m_display->getHeight());
+        glClearColor(m_backgroundColor[0], m_backgroundColor[1], m_backgroundColor[2], m_backgroundColor[3]);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    if (m_mainMenuTool)
+        m_mainMenuTool->draw(m_display);
+}
+
+void PhotoEditorImpl::touch(int x, int y, TouchPhase phase, int touchId)
+{
+    const GLLock::Scope gl;
+    checkGLContext();
+    if (m_mainMenuTool && m_mainMenuTool->onTouch(m_display, x, y, phase, touchId))
+        return;
+    if (PhotoEditorTool* tool = frontTool())
+        tool->onTouch(m_display, x, y, phase, touchId);
+}
+
+bool PhotoEditorImpl::needsRedraw()
+{
+    // The frame tick only tries: a busy lock means a worker draws meanwhile.
+    const GLLock::TryScope gl;
+    if (!gl.owns())
+        return false;
+    checkGLContext();
+    if (!m_display)
+        return false;
+    bool redraw = m_mainMenuTool && m_mainMenuTool->needsRedraw();
+    // The tool is asked on every check: it also moves a settling image on.
+    if (PhotoEditorTool* tool = frontTool())
+        redraw = tool->needsRedraw() || redraw;
+    return redraw || m_viewChanged;
+}
+
+void PhotoEditorImpl::onDisplayChanged()
+{
+    const GLLock::Scope gl;
+    for (PhotoEditorTool* tool : {m_mainMenuTool.get(), m_desktopTool.get(), m_overlayTool.get(), m_currentTool})
+        if (tool)
+            tool->performAction(KDisplayChanged, 0, 0);
+}
+
+// The action channel.
+
+double PhotoEditorImpl::performAction(PhotoEditorActionId id, double a, double b)
+{
+    std::optional<GLLock::Scope> gl;
+    if (!isLongWorkerAction(id))
+        gl.emplace();
+    if (id == KResetParameters && m_userInterface)
+        m_userInterface->onResetParameters();
+    if (m_mainMenuTool) {
+        const double answer = m_mainMenuTool->performAction(id, a, b);
+        if (answer != kActionNotTaken)
+            return answer;
+    }
+    if (id == KGetUndoDataSize)
+        return m_desktopTool ? m_desktopTool->performAction(id, a, b) : 0.0;
+    if (PhotoEditorTool* tool = frontTool())
+        return tool->performAction(id, a, b);
+    return kActionNotTaken;
+}
+
+void PhotoEditorImpl::showOriginal(bool show)
+{
+    const GLLock::Scope gl;
+    if (m_desktopTool)
+        m_desktopTool->performAction(KShowOriginal, show ? 1.0 : 0.0, 0.0);
+    if (m_overlayTool)
+        m_overlayTool->showOriginal(show);
+    if (m_currentTool)
+        m_currentTool->showOriginal(show);
+    if (show) {
+        const double visible = performAction(KIsApplyButtonVisible, 0, 0);
+        m_applyButtonForOriginal = visible != 0.0 && visible != kActionNotTaken;
+        if (m_applyButtonForOriginal)
+            performAction(KSetApplyButtonVisibility, 0.0, 1.0);
+        return;
+    }
+    if (m_applyButtonForOriginal)
+        performAction(KSetApplyButtonVisibility, 1.0, 1.0);
+    m_applyButtonForOriginal = false;
+}
+
+void PhotoEditorImpl::onIdle()
+{
+    const GLLock::Scope gl;
+    if (PhotoEditorTool* tool = frontTool())
+        tool->onIdle();
+}
+
+// Tools.
+
+void PhotoEditorImpl::ensureMainMenuTool()
+{
+    if (m_mainMenuTool || !m_userInterface || !m_toolFactory)
+        return;
+    m_mainMenuTool = m_toolFactory->createMainMenuTool();
+    if (m_mainMenuTool)
+        m_mainMenuTool->attach(this);
+}
+
+void PhotoEditorImpl::dropCurrentTool(bool keepChanges)
+{
+    if (!m_currentTool)
+        return;
+    PhotoEditorTool* leaving = m_currentTool;
+    leaving->detach(keepChanges);
+    m_currentTool = nullptr;
+    if (leaving != m_desktopTool.get())
+        m_editingTool.reset();
+}
+
+bool PhotoEditorImpl::switchToMenu(PhotoEditorMenuType menuType, bool keepChanges)
+{
+    const GLLock::Scope gl;
+    checkGLContext();
+    ensureMainMenuTool();
+
+    if (menuType == m_activeMenu) {
+        if (menuType != PhotoEditorMenuType::KNone && menuType != PhotoEditorMenuType::KDesktop)
+            getUserInterface()->activeMenuChanged();
+        return true;
+    }
+
+    if (menuType == PhotoEditorMenuType::KFirstScreen) {
+        std::unique_ptr<PhotoEditorTool> overlay =
+            m_toolFactory ? m_toolFactory->createTool(PhotoEditorMenuType::KFirstScreen) : nullptr;
+        if (!overlay) {
+            BRELVO_ERROR("Error creating tool for %d menu", static_cast<int>(menuType));
+            return false;
+        }
+        m_overlayTool = std::move(overlay);
+        m_overlayTool->attach(this);
+        m_previousMenu = m_activeMenu;
+        setActiveMenu(PhotoEditorMenuType::KFirstScreen);
+        if (m_mainMenuTool)
+            m_mainMenuTool->performAction(KSetApplyButtonVisibility, 0.0, 1.0);
+        saveSession();
+        return true;
+    }
+
+    if (m_activeMenu == PhotoEditorMenuType::KFirstScreen) {
+        if (menuType == m_previousMenu) {
+            // Back to the tool underneath, which kept its state: nobody is asked.
+            if (m_overlayTool)
+                m_overlayTool->detach(false);
+            m_overlayTool.reset();
+            m_previousMenu = PhotoEditorMenuType::KFirstScreen;
+            setActiveMenu(menuType);
+            if (m_currentTool) {
+                m_currentTool->performAction(KShowControls, 0, 0);
+                m_currentTool->updateUndoRedoState();
+            }
+            saveSession();
+            return true;
+        }
+        // Ask before the overlay goes, so that a refusal leaves it open.
+        if (!getUserInterface()->canSwitchToMenu(menuType))
+            return false;
+        if (m_overlayTool)
+            m_overlayTool->detach(false);
+        m_overlayTool.reset();
+    } else if (!getUserInterface()->canSwitchToMenu(menuType)) {
+        return false;
+    }
+
+    dropCurrentTool(keepChanges);
+
+    PhotoEditorTool* tool = nullptr;
+    if (menuType == PhotoEditorMenuType::KDesktop) {
+        if (!m_desktopTool && m_toolFactory)
+            m_desktopTool = m_toolFactory->createTool(PhotoEditorMenuType::KDesktop);
+        tool = m_desktopTool.get();
+    } else if (m_toolFactory) {
+        m_editingTool = m_toolFactory->createTool(menuType);
+        tool = m_editingTool.get();
+    }
+    if (!tool) {
+        BRELVO_ERROR("Error creating tool for %d menu", static_cast<int>(menuType));
+        return false;
+    }
+    m_currentTool = tool;
+    m_previousMenu = m_activeMenu;
+    tool->attach(this);
+    setActiveMenu(menuType);
+    saveSession();
+    return true;
+}
+
+void PhotoEditorImpl::deleteEditingTools()
+{
+    if (m_overlayTool)
+        m_overlayTool->detach(false);
+    m_overlayTool.reset();
+    if (m_currentTool)
+        m_currentTool->detach(false);
+    m_currentTool = nullptr;
+    m_editingTool.reset();
+    m_desktopTool.reset();
+}
+
+void PhotoEditorImpl::onNewImageLoaded(ImageSplit* image)
+{
+    const GLLock::Scope gl;
+    checkGLContext();
+    if (!m_mainMenuTool && m_userInterface)
+        ensureMainMenuTool();
+    if (!m_userInterface)
+        base::fatal("setUserInterface should be set before onNewImageLoaded call");
+    if (!m_display)
+        base::fatal("setDisplay should be called before onNewImageLoaded call");
+
+    deleteEditingTools();
+    m_imageSaved = true;
+    m_layerArray->clear();
+    m_drawBufferRegion = TDrawBufferRegion();
+    m_imageShiftX = 0;
+    m_imageShiftY = 0;
+    m_imageScale = 0x10000;
+    m_viewChanged = true;
+
+    ImageSplitLayer* layer = ImageSplitLayer::create(*image);
+    layer->getImageSplit()->loadMissingTextures(0, 0);
+    m_layerArray->setCanvasSize(image->m_image_width, image->m_image_height);
+    m_layerArray->insertLayer(layer, 0);
+
+    m_userInterface->setUndoRedoEnabled(false, false);
+    fitImage(nullptr);
+    m_activeMenu = PhotoEditorMenuType::KNone;
+    switchToMenu(PhotoEditorMenuType::KDesktop, false);
+    m_userInterface->onLayersChanged();
+}
+
+bool PhotoEditorImpl::hasUnappliedChanges()
+{
+    const GLLock::Scope gl;
+    return m_currentTool && m_currentTool->hasUnappliedChanges();
+}
+
+int PhotoEditorImpl::getImageWidth()
+{
+    return (m_alternateLayerArray ? m_alternateLayerArray : m_layerArray)->getCanvasWidth();
+}
+
+int PhotoEditorImpl::getImageHeight()
+{
+    return (m_alternateLayerArray ? m_alternateLayerArray : m_layerArray)->getCanvasHeight();
+}
+
+void PhotoEditorImpl::onMemoryWarning()
+{
+    const GLLock::Scope gl;
+    checkGLContext();
+    if (m_mainMenuTool)
+        m_mainMenuTool->onMemoryWarning();
+    if (m_desktopTool && m_desktopTool.get() != m_currentTool)
+        m_desktopTool->onMemoryWarning();
+    if (m_currentTool)
+        m_currentTool->onMemoryWarning();
+    releaseZeroBuffer();
+}
+
+void PhotoEditorImpl::releaseGLResources()
+{
+    const GLLock::Scope gl;
+    checkGLContext();
+    m_layerArray->unloadTextures();
+    if (m_alternateLayerArray) {
+        m_alternateLayerArray->unloadTextures();
+        m_alternateLayerArray.reset();
+    }
+    if (m_mainMenuTool)
+        m_mainMenuTool->onGLContextLost();
+    m_mainMenuTool.reset();
+    if (m_overlayTool)
+        m_overlayTool->onGLContextLost();
+    if (m_drawBufferTexture != 0)
+        MyGL::deleteTextures(1, &m_drawBufferTexture);
+    m_drawBufferTexture = 0;
+}
+
+void PhotoEditorImpl::createGLResources()
+{
+    const GLLock::Scope gl;
+    checkGLContext();
+    // A framebuffer rebuild keeps the context: what exists stays, and the
+    // tools keep their textures. Only a new context (or a released one)
+    // makes everything afresh.
+    const bool framebuffersAlive = isLiveFramebuffer(m_scratchFramebuffer) && isLiveFramebuffer(m_drawBufferFramebuffer);
+    const bool textureAlive = m_drawBufferTexture != 0 && glIsTexture(m_drawBufferTexture);
+    if (framebuffersAlive && textureAlive)
+        return;
+    for (PhotoEditorTool* tool : {m_mainMenuTool.get(), m_overlayTool.get(), m_currentTool})
+        if (tool)
+            tool->onGLContextCreated();
+    if (!textureAlive) {
+        const std::vector<std::uint8_t> white(static_cast<size_t>(m_drawBufferSide) * m_drawBufferSide * 4, 255);
+        m_drawBufferTexture =
+            MyGL::texImage2D(GL_RGBA, GL_UNSIGNED_BYTE, white.data(), m_drawBufferSide, m_drawBufferSide, 4, 0);
+    }
+    if (!framebuffersAlive) {
+        GLuint framebuffers[2] = {};
+        MyGL::genFramebuffers(2, framebuffers);
+        m_drawBufferFramebuffer = framebuffers[0];
+        m_scratchFramebuffer = framebuffers[1];
+        // A name becomes a framebuffer when it is first bound.
+        const int saved = MyGL::getFramebufferBinding();
+        MyGL::bindFramebuffer(m_drawBufferFramebuffer);
+        MyGL::bindFramebuffer(m_scratchFramebuffer);
+        MyGL::bindFramebuffer(static_cast<GLuint>(saved));
+    }
+}
+
+void PhotoEditorImpl::unloadLayerTextures()
+{
+    const GLLock::Scope gl;
+    checkGLContext();
+    if (m_layerArray->getCurrentLayerIndex() >= 0)
+        m_layerArray->unloadTextures();
+}
+
+void PhotoEditorImpl::reloadLayerTextures()
+{
+    const GLLock::Scope gl;
+    checkGLContext();
+    if (m_layerArray->getCurrentLayerIndex() >= 0)
+        m_layerArray->loadMissingTextures(0.0, 1.0);
+}
+
+void PhotoEditorImpl::setInterfaceOrientation(int orientation)
+{
+    const GLLock::Scope gl;
+    if (m_overlayTool)
+        m_overlayTool->setInterfaceOrientation(orientation);
+    if (m_currentTool)
+        m_currentTool->setInterfaceOrientation(orientation);
+}
+
+void PhotoEditorImpl::undo()
+{
+    const GLLock::Scope gl;
+    checkGLContext();
+    if (PhotoEditorTool* tool = frontTool())
+        tool->undo(true);
+}
+
+void PhotoEditorImpl::redo()
+{
+    const GLLock::Scope gl;
+    checkGLContext();
+    if (PhotoEditorTool* tool = frontTool())
+        tool->redo(true);
+}
+
+// The document.
+
+PhotoEditorLayer* PhotoEditorImpl::getLayer(int index) { return m_layerArray->getLayer(index); }
+
+PhotoEditorLayer* PhotoEditorImpl::getCurrentLayer() { return m_layerArray->getCurrentLayer(); }
+
+bool PhotoEditorImpl::isValidLayerIndex(int index) { return index >= 0 && index < m_layerArray->getCount(); }
+
+void PhotoEditorImpl::swapLayerArray(PhotoEditorLayerArray*& array, bool notifyDesktop)
+{
+    PhotoEditorLayerArray* previous = m_layerArray.release();
+    m_layerArray.reset(array);
+    array = previous;
+    if (m_overlayTool)
+        m_overlayTool->onLayerArraySwapped();
+    if (m_currentTool)
+        m_currentTool->onLayerArraySwapped();
+    if (notifyDesktop && m_desktopTool && m_desktopTool.get() != m_currentTool)
+        m_desktopTool->onLayerArraySwapped();
+}
+
+void PhotoEditorImpl::swapAlternateLayerArray(PhotoEditorLayerArray*& array)
+{
+    PhotoEditorLayerArray* previous = m_alternateLayerArray.release();
+    m_alternateLayerArray.reset(array);
+    array = previous;
+}
+
+bool PhotoEditorImpl::setCurrentLayer(int index)
+{
+    if (!isValidLayerIndex(index))
+        return false;
+    m_layerArray->setCurrentLayerIndex(index);
+    if (m_currentTool)
+        m_currentTool->onCurrentLayerChanged();
+    getUserInterface()->onLayersChanged();
+    return true;
+}
+
+bool PhotoEditorImpl::removeLayer(int index)
+{
+    if (!isValidLayerIndex(index))
+        return false;
+    std::unique_ptr<PhotoEditorLayer> layer(m_layerArray->removeLayer(index));
+    layer->releaseTiles();
+    layer.reset();
+    if (m_currentTool)
+        m_currentTool->onLayerRemoved(index);
+    getUserInterface()->onLayerRemoved(index);
+    return true;
+}
+
+std::optional<std::vector<std::uint8_t>> PhotoEditorImpl::loadBundleFile(const std::string& name)
+{
+    if (!m_userInterface)
+        return std::nullopt;
+    return m_userInterface->loadBundleFile(name);
+}
+
+GLuint PhotoEditorImpl::loadTexture(const std::string& name, int& width, int& height)
+{
+    return getUserInterface()->loadTexture(name, width, height, 0, true);
+}

@@ -1,0 +1,212 @@
+#include "base/log.h"
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
+#include "opengl/photoeditor/photo_editor_layer.h"
+#include "opengl/photoeditor/photo_editor_layer_array.h"
+#include "opengl/photoeditor/photo_editor_tool.h"
+#include "opengl/photoeditor/photo_editor_user_interface.h"
+#include "opengl/photoeditor/session/session_manager.h"
+#include "opengl/photoeditor/session/session_storage.h"
+
+// The editor in an editing session, and the history panel's questions,
+// which the desktop tool answers.
+
+const std::string& PhotoEditorImpl::getTypeName() const
+{
+    static const std::string name = "PhotoEditorImpl";
+    return name;
+}
+
+void PhotoEditorImpl::reportLoadProgress(SessionStorage* storage, double progress)
+{
+    if (storage->isLoading() && m_userInterface)
+        m_userInterface->performUIAction(PhotoEditorActionId::KReportProgress, progress, 0.0);
+}
+
+void PhotoEditorImpl::serialize(SessionStorage* storage)
+{
+    const bool loading = storage->isLoading();
+    const PhotoEditorMenuType oldActive = m_activeMenu;
+    if (loading) {
+        checkGLContext();
+        // The tools of the session being left go before the document is
+        // replaced: leaving without keeping changes reverts the document,
+        // which must not happen to the one being read.
+        if (m_overlayTool)
+            m_overlayTool->detach(false);
+        m_overlayTool.reset();
+        if (m_currentTool && oldActive != PhotoEditorMenuType::KDesktop) {
+            m_currentTool->detach(false);
+            m_currentTool = nullptr;
+            m_editingTool.reset();
+        }
+    }
+    int active = static_cast<int>(m_activeMenu);
+    int previous = static_cast<int>(m_previousMenu);
+    serializeValue(storage, "active_menu", active);
+    serializeValue(storage, "prev_active_menu", previous);
+    if (loading) {
+        // A damaged document may carry any number here.
+        m_activeMenu = active >= 0 && active <= kLastMenuType ? static_cast<PhotoEditorMenuType>(active)
+                                                               : PhotoEditorMenuType::KNone;
+        m_previousMenu = previous >= 0 && previous <= kLastMenuType ? static_cast<PhotoEditorMenuType>(previous)
+                                                                     : PhotoEditorMenuType::KNone;
+        reportLoadProgress(storage, 0.01);
+        if (m_layerArray->getCount() >= 2) {
+            BRELVO_WARN("Something wrong!!!");
+            while (m_layerArray->getCount() > 0) {
+                std::unique_ptr<PhotoEditorLayer> layer(m_layerArray->removeLayer(0));
+                layer->releaseTiles();
+            }
+        }
+    }
+
+    PhotoEditorLayerArray* layers = loading ? nullptr : m_layerArray.get();
+    creator<PhotoEditorLayerArray*> layersCreator(&layers);
+    storage->serializeCompound("layer_array", layers, &layersCreator);
+    if (loading && layers) {
+        m_layerArray->clear();
+        m_layerArray.reset(layers);
+    }
+    reportLoadProgress(storage, 0.6);
+
+    serializeValue(storage, "layer_id_sequence", m_layerIdSequence);
+    serializeValue(storage, "history_id_sequence", m_historyIdSequence);
+    serializeValue(storage, "global_history", m_globalHistory);
+    creator<TDrawBufferRegion> inPlace;
+    storage->serializeObjectAt("draw_buffer_region", &m_drawBufferRegion, &inPlace, false);
+    serializeValue(storage, "image_shift_x", m_imageShiftX);
+    serializeValue(storage, "image_shift_y", m_imageShiftY);
+    serializeValue(storage, "image_scale", m_imageScale);
+    serializeValue(storage, "positioning_done", m_positioningDone);
+    serializeValue(storage, "image_saved", m_imageSaved);
+    serializeValue(storage, "apply_button_for_original", m_applyButtonForOriginal);
+    if (loading && m_imageScale <= 0)
+        m_imageScale = 0x10000;
+
+    PhotoEditorTool* desktop = loading ? nullptr : m_desktopTool.get();
+    creator<PhotoEditorTool*> desktopCreator(&desktop);
+    storage->serializeCompound("desktop_tool", desktop, &desktopCreator);
+    if (loading && desktop) {
+        if (m_currentTool == m_desktopTool.get())
+            m_currentTool = nullptr;
+        m_desktopTool.reset(desktop);
+    }
+    reportLoadProgress(storage, 0.7);
+
+    // The host object is the shell's: it reads itself in place.
+    if (m_userInterface)
+        storage->serializeCompound("user_interface", m_userInterface, nullptr);
+    reportLoadProgress(storage, 0.9);
+
+    if (loading)
+        loadToolsFromSession(storage, oldActive);
+}
+
+void PhotoEditorImpl::loadToolsFromSession(SessionStorage* storage, PhotoEditorMenuType)
+{
+    if (m_activeMenu == PhotoEditorMenuType::KDesktop) {
+        m_currentTool = m_desktopTool.get();
+    } else if (m_activeMenu != PhotoEditorMenuType::KNone) {
+        m_currentTool = nullptr;
+        m_editingTool.reset();
+        if (m_sessionManager) {
+            if (SessionStorage* active = m_sessionManager->getActiveStorage()) {
+                PhotoEditorTool* tool = nullptr;
+                creator<PhotoEditorTool*> toolCreator(&tool);
+                active->serializeCompound("ActiveMenu", nullptr, &toolCreator);
+                m_editingTool.reset(tool);
+                m_currentTool = tool;
+            }
+        }
+    }
+    reportLoadProgress(storage, 1.0);
+    if (m_userInterface)
+        m_userInterface->activeMenuChanged();
+}
+
+void PhotoEditorImpl::saveMainObject()
+{
+    if (!m_sessionManager)
+        return;
+    if (SessionStorage* main = m_sessionManager->getMainStorage())
+        main->serializeObject("PhotoEditor", this, false);
+}
+
+void PhotoEditorImpl::saveSession()
+{
+    const GLLock::Scope gl;
+    if (m_activeMenu == PhotoEditorMenuType::KFirstScreen || !m_sessionManager)
+        return;
+    saveMainObject();
+    if (m_currentTool)
+        m_currentTool->saveActiveState();
+    m_sessionManager->saveStorage();
+}
+
+HistoryProvider* PhotoEditorImpl::historyProvider() const { return dynamic_cast<HistoryProvider*>(m_desktopTool.get()); }
+
+int PhotoEditorImpl::getHistoryCount()
+{
+    const GLLock::Scope gl;
+    HistoryProvider* provider = historyProvider();
+    if (!provider) {
+        BRELVO_WARN("There is no provider to get number of history items!");
+        return 0;
+    }
+    return provider->getHistoryCount();
+}
+
+void PhotoEditorImpl::getHistoryItem(int index, HistoryItem& item)
+{
+    const GLLock::Scope gl;
+    HistoryProvider* provider = historyProvider();
+    if (!provider) {
+        BRELVO_WARN("There is no history provider to get specified history item!");
+        item = HistoryItem();
+        return;
+    }
+    if (!provider->getHistoryItem(index, item))
+        base::fatal("Cannot get history data for index: %d!", index);
+}
+
+bool PhotoEditorImpl::revertToHistoryItem(int index)
+{
+    const GLLock::Scope gl;
+    checkGLContext();
+    HistoryProvider* provider = historyProvider();
+    bool result = false;
+    if (provider)
+        result = provider->revertToHistoryItem(index);
+    else
+        BRELVO_WARN("There is no history provider to revert changes!");
+    m_imageSaved = index == 0;
+    return result;
+}
+
+int PhotoEditorImpl::getCurrentHistoryIndex()
+{
+    const GLLock::Scope gl;
+    HistoryProvider* provider = historyProvider();
+    return provider ? provider->getCurrentHistoryIndex() : -1;
+}
+
+void PhotoEditorImpl::clearHistory()
+{
+    const GLLock::Scope gl;
+    checkGLContext();
+    if (m_desktopTool)
+        m_desktopTool->clearHistory();
+}
+
+void PhotoEditorImpl::addHistoryPoint(const std::string& caption, double from, double to)
+{
+    const GLLock::Scope gl;
+    checkGLContext();
+    if (!m_desktopTool)
+        return;
+    // The history point saves the session: the document must already count
+    // as modified in what it writes, or a restored photo would pass as saved.
+    m_imageSaved = false;
+    m_desktopTool->commitToHistory(caption, from, to);
+}

@@ -1,0 +1,114 @@
+#include "opengl/photoeditor/editor/editor_fixture.h"
+
+#include "opengl/glutils/my_gl.h"
+#include "opengl/photoeditor/photo_editor_error.h"
+#include "opengl/photoeditor/photo_editor_layer.h"
+#include "opengl/photoeditor/photo_editor_layer_array.h"
+
+#include <cstring>
+#include <random>
+
+namespace editortest {
+
+const std::string& TestHost::getTypeName() const
+{
+    static const std::string name = "TestHost";
+    return name;
+}
+
+void TestHost::serialize(SessionStorage*) {}
+
+int TestHost::saveUndoData(std::span<const std::uint8_t> data)
+{
+    if (failWrites)
+        return 0;
+    return m_store.saveData_withLength(data);
+}
+
+std::optional<std::vector<std::uint8_t>> TestHost::loadUndoData(int fileNumber)
+{
+    return m_store.mallocAndLoadDataWidthIndex_andReturnedLength(fileNumber);
+}
+
+void TestHost::deleteUndoData(int fileNumber)
+{
+    ++deletions;
+    m_store.deleteDataFileWithIndex(fileNumber);
+}
+
+double TestHost::performUIAction(PhotoEditorActionId id, double a, double)
+{
+    uiActions.emplace_back(id, a);
+    return kActionNotTaken;
+}
+
+bool TestHost::canSwitchToMenu(PhotoEditorMenuType) { return !refuseSwitches; }
+
+void EditorTest::SetUp()
+{
+    gltest::GLTest::SetUp();
+    if (IsSkipped())
+        return;
+    m_folder = std::make_unique<testing_support::TemporaryFolder>();
+    m_store = std::make_unique<UndoDataManager>(m_folder->path());
+    ASSERT_TRUE(m_store->setActiveSession(1, SessionActivation::KCreate));
+    m_host = std::make_unique<TestHost>(*m_store);
+    m_display = std::make_unique<TestDisplay>(1280, 800);
+    m_editor = PhotoEditorImpl::sharedInstance();
+    m_editor->setUserInterface(m_host.get());
+    m_editor->m_display = m_display.get();
+    m_editor->setViewportInsets(0, 0, 0, 0);
+}
+
+void EditorTest::TearDown()
+{
+    if (m_editor)
+        PhotoEditorImpl::destroyInstance();
+    m_editor = nullptr;
+    m_host.reset();
+    m_store.reset();
+    m_folder.reset();
+    gltest::GLTest::TearDown();
+}
+
+std::vector<std::uint8_t> EditorTest::noise(int width, int height, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::vector<std::uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    for (auto& byte : pixels)
+        byte = static_cast<std::uint8_t>(random());
+    return pixels;
+}
+
+std::unique_ptr<ImageSplit> EditorTest::splitOf(const std::vector<std::uint8_t>& rgba, int width, int height)
+{
+    auto split = std::make_unique<ImageSplit>(width, height, ImageSplit::kTileSide);
+    const int S = split->m_tex_size;
+    const int m = S - 1;
+    std::vector<std::uint8_t> tile(static_cast<size_t>(S) * S * 4);
+    for (int r = 0; r < split->m_num_h; ++r)
+        for (int c = 0; c < split->m_num_w; ++c) {
+            // Beyond the picture the edge pixels repeat, as providers pad.
+            for (int v = 0; v < S; ++v)
+                for (int u = 0; u < S; ++u) {
+                    const int x = std::min(c * m + u, width - 1);
+                    const int y = std::min(r * m + v, height - 1);
+                    std::memcpy(&tile[(static_cast<size_t>(v) * S + u) * 4],
+                                &rgba[(static_cast<size_t>(y) * width + x) * 4], 4);
+                }
+            split->m_texture_arr[c + r * split->m_num_w] =
+                MyGL::texImage2D(GL_RGBA, GL_UNSIGNED_BYTE, tile.data(), S, S, 4, 0);
+        }
+    return split;
+}
+
+ImageSplit* EditorTest::loadPicture(const std::vector<std::uint8_t>& rgba, int width, int height)
+{
+    const GLLock::Scope gl;
+    std::unique_ptr<ImageSplit> provided = splitOf(rgba, width, height);
+    m_editor->onNewImageLoaded(provided.get());
+    provided->clearIds();
+    return m_editor->getLayerArray()->getLayer(0)->getImageSplit();
+}
+
+}  // namespace editortest
