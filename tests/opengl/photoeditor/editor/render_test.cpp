@@ -142,6 +142,7 @@ TEST_F(TileDrawing, NoSeamShowsAtEightTimesZoom)
     m_editor->setImageShiftX(256 - 511 * 8);
     m_editor->setImageShiftY(256 - 511 * 8);
     m_editor->applyImageTransform();
+    MyGL::color4ub(255, 255, 255, 255);
     TexturesRenderer::drawImageSplit(split, 0, 0, 1023, 1023, 0, 0, KSingleTextureProgram, GL_LINEAR);
     MyGL::popMatrix();
     target.savePng(gltest::pictureDir() / "editor_tiles_8x_seam.png");
@@ -164,6 +165,7 @@ TEST_F(TileDrawing, SwappedOutTilesLeaveHolesAndANegativeStartMovesTheDrawing)
     split->releaseTile(1);
     gltest::OffscreenTarget target(1100, 100);
     target.bind(0x000000ff);
+    MyGL::color4ub(255, 255, 255, 255);
     TexturesRenderer::drawImageSplit(split, -10, 0, 1023, 100, 0, 0, KSingleTextureProgram, GL_NEAREST);
     EXPECT_EQ(target.pixel(5, 50), 0x000000ffu) << "moved right by 10";
     EXPECT_EQ(target.pixel(15, 50), 0xffffffffu);
