@@ -319,3 +319,24 @@ TEST(MaskRegionAnalyzer, CornerSofteningStaysNearTheCorners)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MaskRegionAnalyzer, TracesAtMost256Outlines)
+{
+    // 400 separate 2 × 2 areas.
+    std::vector<std::pair<int, int>> areas;
+    for (int j = 0; j < 20; ++j)
+        for (int i = 0; i < 20; ++i)
+            for (int k = 0; k < 4; ++k)
+                areas.push_back({2 + 4 * i + k % 2, 2 + 4 * j + k / 2});
+    CImage image = maskImage(84, 84, areas, KSelected);
+    MaskRegionAnalyzer analyzer(image, 1);
+    analyzer.traceBoundaries();
+    EXPECT_EQ(analyzer.outlines().size(), 256u);
+    EXPECT_EQ(analyzer.holeMarks().size(), 256u);
+    for (const auto& outline : analyzer.outlines())
+        EXPECT_EQ(outline.size(), 4u);
+}
+
+}  // namespace
