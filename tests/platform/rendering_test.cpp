@@ -4,6 +4,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/shape_view.h"
 #include "platform/ui/view.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,30 @@ TEST(Rendering, ShadowsFallBelowAndRotatedTextStandsUp)
                 right = std::max(right, x);
             }
     EXPECT_GT(bottom - top, 2 * (right - left)) << "turned text is taller than wide";
+}
+
+TEST(Rendering, ShapesFillStrokeAndGrowAlongTheirLength)
+{
+    platform_test::application();
+    auto shape = make<ShapeView>(Rect{0, 0, 100, 20});
+    shape->setPath(Path().moveTo({0, 10}).lineTo({100, 10}));
+    shape->setStrokeColor(Color{1, 0, 0, 1});
+    shape->setLineWidth(4);
+    shape->setStrokeEnd(0.5);
+    const Pixels half(renderView(*shape));
+    EXPECT_EQ(half.at(25, 10)[0], 255);
+    EXPECT_EQ(half.at(75, 10)[3], 0) << "the second half is not drawn yet";
+    shape->setStrokeEnd(1);
+    shape->setLineDash({10, 10});
+    const Pixels dashed(renderView(*shape));
+    EXPECT_EQ(dashed.at(5, 10)[0], 255);
+    EXPECT_EQ(dashed.at(15, 10)[3], 0);
+    auto disc = make<ShapeView>(Rect{0, 0, 40, 40});
+    disc->setPath(Path().addEllipse({0, 0, 40, 40}));
+    disc->setFillColor(Color{0, 1, 0, 1});
+    const Pixels filled(renderView(*disc));
+    EXPECT_EQ(filled.at(20, 20)[1], 255);
+    EXPECT_EQ(filled.at(1, 1)[3], 0);
 }
 
 }  // namespace

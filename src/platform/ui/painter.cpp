@@ -1,6 +1,7 @@
 #include "platform/ui/painter.h"
 
 #include "platform/ui/font_qt.h"
+#include "platform/ui/path_data.h"
 #include "platform/ui/qt_bridge.h"
 
 #include <QLinearGradient>
@@ -10,10 +11,6 @@
 #include <numbers>
 
 namespace ui {
-
-struct Path::Data {
-    QPainterPath path;
-};
 
 Path::Path() : m_data(std::make_unique<Data>()) {}
 Path::~Path() = default;
