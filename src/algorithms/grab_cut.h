@@ -6,6 +6,7 @@
 
 #include "algorithms/algorithm_job.h"
 #include "algorithms/c_image.h"
+#include "algorithms/grab_cut_gmm.h"
 #include "algorithms/parametrized_algorithm.h"
 
 /// Labels of a refinement: 0 certain background, 1 certain object, 2 probable
@@ -15,37 +16,6 @@ enum GrabCutLabel : std::uint8_t {
     KGrabCutObject = 1,
     KGrabCutProbableBackground = 2,
     KGrabCutProbableObject = 3,
-};
-
-/// A mixture of five Gaussians over RGB, learnt from samples.
-class GrabCutGMM {
-public:
-    static constexpr int KComponents = 5;
-
-    /// Starts a new learning round.
-    void beginLearning();
-    void addSample(int component, const double rgb[3]);
-    void endLearning();
-
-    double componentDensity(int k, const double rgb[3]) const;
-    double density(const double rgb[3]) const;
-    /// The component with the highest density (the first of equal ones).
-    int mostLikelyComponent(const double rgb[3]) const;
-
-private:
-    struct Component {
-        double weight = 0;
-        double mean[3] = {0, 0, 0};
-        double cov[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
-        double inverse[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
-        double determinant = 0;
-        // Learning sums.
-        double count = 0;
-        double sums[3] = {0, 0, 0};
-        double products[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
-    };
-    std::array<Component, KComponents> m_components;
-    double m_total = 0;
 };
 
 /// "Optimize Selection": follows the object's edges from a rough selection.
@@ -83,8 +53,5 @@ void thinForegroundLabels(std::vector<std::uint8_t>& labels, int width, int heig
 /// from the labels, edge weights, the minimum cut; labels 2 and 3 are set.
 void grabCutCore(const CImage& image, std::vector<std::uint8_t>& labels, int iterations, Random& random,
                  const base::ProgressRange& progress);
-
-/// Clusters RGB samples into `k` groups; answers each sample's group.
-std::vector<int> kmeansRGB(const std::vector<std::array<int, 3>>& samples, int k, int iterations, Random& random);
 
 }  // namespace algorithms
