@@ -1,0 +1,316 @@
+#include "opengl/photoeditor/postponed_gl_action.h"
+
+#include "base/log.h"
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/glutils/gl_programs.h"
+#include "opengl/glutils/my_gl.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+constexpr int kBlurApron = 20;
+
+PhotoEditor& editor() { return *PhotoEditorImpl::sharedInstance(); }
+
+void bindLinearClamped(GLenum unit, GLuint texture)
+{
+    glActiveTexture(unit);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+/// Binds `framebuffer` with `texture` as its colour; a pass that cannot
+/// draw into its own textures is a programming error.
+void bindPassTarget(GLuint framebuffer, GLuint texture)
+{
+    MyGL::bindFramebuffer(framebuffer);
+    MyGL::framebufferTexture2D(GL_TEXTURE_2D, texture, 0);
+    if (!MyGL::isFramebufferComplete())
+        base::fatal("CheckFramebufferStatus error");
+}
+
+/// A quad given in clip coordinates with float texture coordinates, as two triangles.
+void drawClipQuad(GLProgramId program, const float (&vertices)[8], const float (&coords)[8])
+{
+    static constexpr GLubyte kIndices[6] = {0, 1, 2, 0, 2, 3};
+    const GLint* locators = g_locators[program];
+    glVertexAttribPointer(locators[KVertexLoc], 2, GL_FLOAT, GL_FALSE, 0, vertices);
+    glEnableVertexAttribArray(locators[KVertexLoc]);
+    glVertexAttribPointer(locators[KTexCoordLoc], 2, GL_FLOAT, GL_FALSE, 0, coords);
+    glEnableVertexAttribArray(locators[KTexCoordLoc]);
+    MYGL_CHECK(glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_BYTE, kIndices));
+    glDisableVertexAttribArray(locators[KVertexLoc]);
+    glDisableVertexAttribArray(locators[KTexCoordLoc]);
+}
+
+void finishPass()
+{
+    glFinish();
+    MYGL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, 0));
+}
+
+}  // namespace
+
+// The queue a tool drains on idle ticks.
+
+GLActionSchedulerOnMainThread::~GLActionSchedulerOnMainThread() { clear(); }
+
+void GLActionSchedulerOnMainThread::schedule(std::unique_ptr<PostponedGLAction> action)
+{
+    if (!action)
+        return;
+    const int bytes = action->getMemorySize();
+    int total = 0;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_queue.push_back(std::move(action));
+        m_queuedBytes += bytes;
+        total = m_queuedBytes;
+    }
+    // Hold the producer back until the main thread has caught up completely.
+    if (total >= kMemoryLimit)
+        waitUntilEmpty();
+}
+
+void GLActionSchedulerOnMainThread::clear()
+{
+    std::deque<std::unique_ptr<PostponedGLAction>> dropped;
+    {
+        const std::lock_guard lock(m_mutex);
+        dropped.swap(m_queue);
+        m_queuedBytes = 0;
+    }
+    m_emptied.notify_all();
+}
+
+bool GLActionSchedulerOnMainThread::isEmpty()
+{
+    const std::lock_guard lock(m_mutex);
+    if (!m_queue.empty())
+        return false;
+    m_queuedBytes = 0;
+    return true;
+}
+
+int GLActionSchedulerOnMainThread::queuedBytes()
+{
+    const std::lock_guard lock(m_mutex);
+    return m_queuedBytes;
+}
+
+void GLActionSchedulerOnMainThread::waitUntilEmpty()
+{
+    GLLock::waitReleasingLock([this] {
+        std::unique_lock lock(m_mutex);
+        m_emptied.wait(lock, [this] { return m_queue.empty(); });
+        m_queuedBytes = 0;
+    });
+}
+
+void GLActionSchedulerOnMainThread::run(float seconds)
+{
+    if (seconds <= 0)
+        return;
+    using Clock = std::chrono::steady_clock;
+    std::chrono::duration<double> elapsed{0};
+    do {
+        const Clock::time_point start = Clock::now();
+        std::unique_lock lock(m_mutex);
+        if (m_queue.empty())
+            return;
+        std::unique_ptr<PostponedGLAction> action = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_queuedBytes = std::max(m_queuedBytes - action->getMemorySize(), 0);
+        action->execute();
+        action.reset();
+        const bool emptied = m_queue.empty();
+        lock.unlock();
+        if (emptied)
+            m_emptied.notify_all();
+        elapsed += Clock::now() - start;
+    } while (elapsed.count() < seconds);
+}
+
+std::unique_ptr<GLActionScheduler> GLActionSchedulerImmediate::create()
+{
+    return std::make_unique<GLActionSchedulerImmediate>();
+}
+
+void GLActionSchedulerImmediate::schedule(std::unique_ptr<PostponedGLAction> action)
+{
+    if (!action)
+        return;
+    const GLLock::Scope gl;
+    action->execute();
+}
+
+// The actions of the editor core.
+
+GLActionCreateTextureWithData::GLActionCreateTextureWithData(GLuint* outTexture, std::vector<std::uint8_t> rgba,
+                                                             int side, int fileId)
+    : m_outTexture(outTexture), m_rgba(std::move(rgba)), m_side(side), m_fileId(fileId)
+{
+}
+
+int GLActionCreateTextureWithData::getMemorySize() const { return static_cast<int>(m_rgba.size()); }
+
+void GLActionCreateTextureWithData::execute()
+{
+    PhotoEditor& ed = editor();
+    if (*m_outTexture != 0)
+        ed.releaseTexture(*m_outTexture);
+    *m_outTexture = ed.createSquareTexture(m_side, m_rgba.empty() ? nullptr : m_rgba.data());
+    ed.mapFileToTexture(m_fileId, *m_outTexture);
+    std::vector<std::uint8_t>().swap(m_rgba);
+    glFinish();
+}
+
+ReadPixelsFromTexPostponedGLAction::ReadPixelsFromTexPostponedGLAction(int width, int height, std::uint8_t* rgba,
+                                                                       GLuint framebuffer, GLuint texture)
+    : m_width(width), m_height(height), m_rgba(rgba), m_framebuffer(framebuffer), m_texture(texture)
+{
+}
+
+void ReadPixelsFromTexPostponedGLAction::execute()
+{
+    MyGL::bindFramebuffer(m_framebuffer);
+    MyGL::framebufferTexture2D(GL_TEXTURE_2D, m_texture, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, m_rgba);
+    MYGL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, 0));
+    glFinish();
+}
+
+void ReleaseTexturePostponedGLAction::execute()
+{
+    editor().releaseTexture(m_texture);
+    MYGL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, 0));
+}
+
+CreateTexturePostponedGLAction::CreateTexturePostponedGLAction(GLenum format, GLenum type, const void* pixels,
+                                                               int width, int height, int unpackAlignment,
+                                                               bool clampToEdge, GLuint* outTexture)
+    : m_format(format), m_type(type), m_pixels(pixels), m_width(width), m_height(height),
+      m_unpackAlignment(unpackAlignment), m_clampToEdge(clampToEdge), m_outTexture(outTexture)
+{
+}
+
+void CreateTexturePostponedGLAction::execute()
+{
+    if (!m_outTexture)
+        return;
+    *m_outTexture = MyGL::texImage2D(m_format, m_type, m_pixels, m_width, m_height, m_unpackAlignment, 0);
+    if (m_clampToEdge) {
+        MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
+        MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
+    }
+    editor().retainTexture(*m_outTexture);
+    MYGL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, 0));
+}
+
+BlurUsingEdgeMaskScaleMaskPostponedGLAction::BlurUsingEdgeMaskScaleMaskPostponedGLAction(
+    GLuint in, IntPairGL size, IntPairGL imageSize, GLuint out, IntPairGL* outSize, int* factor, GLuint framebuffer)
+    : m_in(in), m_size(size), m_imageSize(imageSize), m_out(out), m_outSize(outSize), m_factor(factor),
+      m_framebuffer(framebuffer)
+{
+}
+
+void BlurUsingEdgeMaskScaleMaskPostponedGLAction::execute()
+{
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    MyGL::bindFramebuffer(m_framebuffer);
+    bindLinearClamped(GL_TEXTURE0, m_in);
+    bindPassTarget(m_framebuffer, m_out);
+    glViewport(0, 0, m_size.x / 2, m_size.y / 2);
+    const GLProgramId program = KSingleTextureProgram;
+    glUseProgram(*g_program_manager.getProgram(program));
+    const GLint* locators = g_locators[program];
+    glUniform4f(locators[KColorLoc], 1, 1, 1, 1);
+    glUniform1i(locators[KSamplerLoc], 0);
+    glDisable(GL_BLEND);
+    static constexpr float kVertices[8] = {-1, -1, 1, -1, 1, 1, -1, 1};
+    static constexpr float kCoords[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+    drawClipQuad(program, kVertices, kCoords);
+    if (m_factor) {
+        *m_factor *= 2;
+        if (m_outSize)
+            *m_outSize = {m_imageSize.x / *m_factor, m_imageSize.y / *m_factor};
+    }
+    finishPass();
+}
+
+namespace {
+
+/// Shared by both blur passes: the program of the direction, the radius, the
+/// input texture on unit 0, and a quad over the picture plus an apron.
+void runBlurPass(GLProgramId horizontal, GLProgramId vertical, int direction, GLuint in, GLuint out,
+                 GLuint framebuffer, IntPairGL viewport, IntPairGL texSide, IntPairGL imageSize, float radius,
+                 GLuint edges)
+{
+    MyGL::bindFramebuffer(framebuffer);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    bindLinearClamped(GL_TEXTURE0, in);
+    bindPassTarget(framebuffer, out);
+    glViewport(0, 0, viewport.x, viewport.y);
+    const GLProgramId program = direction == 1 ? horizontal : vertical;
+    glUseProgram(*g_program_manager.getProgram(program));
+    const GLint* locators = g_locators[program];
+    // The passes step one texel of the whole texture along their direction.
+    glUniform1f(locators[KParameter], radius);
+    glUniform2f(locators[KEffImageSizeLoc], static_cast<float>(texSide.x), static_cast<float>(texSide.y));
+    glUniform2f(locators[KEffMaskSize0Loc], 0, 0);
+    glUniform1i(locators[KSamplerLoc], 0);
+    if (edges != 0) {
+        bindLinearClamped(GL_TEXTURE2, edges);
+        glUniform1i(locators[KSamplerLoc2], 2);
+    }
+    glDisable(GL_BLEND);
+    const float u = std::clamp(static_cast<float>(imageSize.x - 1 + kBlurApron) / texSide.x, 0.0f, 1.0f);
+    const float v = std::clamp(static_cast<float>(imageSize.y - 1 + kBlurApron) / texSide.y, 0.0f, 1.0f);
+    const float vertices[8] = {-1, -1, 2 * u - 1, -1, 2 * u - 1, 2 * v - 1, -1, 2 * v - 1};
+    const float coords[8] = {0, 0, u, 0, u, v, 0, v};
+    drawClipQuad(program, vertices, coords);
+    if (edges != 0) {
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    finishPass();
+}
+
+}  // namespace
+
+BlurPostponedGLAction::BlurPostponedGLAction(GLuint in, GLuint out, GLuint framebuffer, IntPairGL texSide,
+                                             IntPairGL imageSize, int direction, float radius)
+    : m_in(in), m_out(out), m_framebuffer(framebuffer), m_texSide(texSide), m_imageSize(imageSize),
+      m_direction(direction), m_radius(radius)
+{
+}
+
+void BlurPostponedGLAction::execute()
+{
+    runBlurPass(KFastBlurHorProgram, KFastBlurVertProgram, m_direction, m_in, m_out, m_framebuffer, m_texSide,
+                m_texSide, m_imageSize, m_radius, 0);
+}
+
+BlurUsingEdgeMaskPostponedGLAction::BlurUsingEdgeMaskPostponedGLAction(GLuint in, GLuint out, GLuint mask,
+                                                                       GLuint framebuffer, IntPairGL texSide,
+                                                                       IntPairGL imageSize, int direction,
+                                                                       float radius, IntPairGL maskSize)
+    : m_in(in), m_out(out), m_mask(mask), m_framebuffer(framebuffer), m_texSide(texSide), m_imageSize(imageSize),
+      m_direction(direction), m_radius(radius), m_maskSize(maskSize)
+{
+}
+
+void BlurUsingEdgeMaskPostponedGLAction::execute()
+{
+    runBlurPass(KFastEdgeBlurHorProgram, KFastEdgeBlurVertProgram, m_direction, m_in, m_out, m_framebuffer,
+                m_imageSize, m_texSide, m_imageSize, m_radius, m_mask);
+}

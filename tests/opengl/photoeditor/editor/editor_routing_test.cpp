@@ -1,0 +1,385 @@
+#include "opengl/photoeditor/editor/editor_fixture.h"
+#include "opengl/photoeditor/photo_editor_layer_array.h"
+#include "opengl/photoeditor/photo_editor_tool.h"
+#include "opengl/photoeditor/photo_editor_tool_factory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace editortest {
+namespace {
+
+using enum PhotoEditorActionId;
+using Type = PhotoEditorMenuType;
+
+/// What every tool of a test did, in order: "name:call".
+struct CallLog {
+    std::vector<std::string> calls;
+    bool has(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
+    int count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
+};
+
+/// A tool that records what the editor asks of it.
+class RecordingTool : public PhotoEditorTool, public HistoryProvider {
+public:
+    RecordingTool(std::string name, CallLog& log) : m_name(std::move(name)), m_log(log) {}
+    ~RecordingTool() override { note("deleted"); }
+
+    const std::string& getTypeName() const override { return m_name; }
+    void serialize(SessionStorage*) override {}
+
+    bool canActivate(PhotoEditor*) override { return true; }
+    bool attach(PhotoEditor* editor) override
+    {
+        m_editor = editor;
+        note("attach");
+        return true;
+    }
+    void detach(bool keepChanges) override
+    {
+        note(keepChanges ? "detach(keep)" : "detach");
+        if (onDetach)
+            onDetach();
+    }
+    bool hasUnappliedChanges() override { return unapplied; }
+    void onMemoryWarning() override { note("memory"); }
+    void onGLContextLost() override { note("lost"); }
+    void onGLContextCreated() override { note("created"); }
+    void onLayerRemoved(int) override { note("layerRemoved"); }
+    void onCurrentLayerChanged() override { note("layerChanged"); }
+    void onLayerArraySwapped() override { note("swapped"); }
+    void setInterfaceOrientation(int) override {}
+    void showOriginal(bool show) override { note(show ? "original" : "edited"); }
+    bool needsRedraw() override { return wantsFrame; }
+    void draw(GLDisplay*) override { note("draw"); }
+    void onIdle() override { note("idle"); }
+    bool onTouch(GLDisplay*, int, int, TouchPhase, int) override
+    {
+        note("touch");
+        return takesTouches;
+    }
+    void undo(bool) override { note("undo"); }
+    void redo(bool) override { note("redo"); }
+    double performAction(PhotoEditorActionId id, double a, double b) override
+    {
+        note("action" + std::to_string(toInt(id)));
+        if (onAction)
+            return onAction(id, a, b);
+        return kActionNotTaken;
+    }
+    void commitToHistory(const std::string&, double, double) override
+    {
+        note(m_editor && m_editor->isImageModified() ? "commit(modified)" : "commit(saved)");
+    }
+    void updateUndoRedoState() override { note("undoRedoState"); }
+    void clearHistory() override { note("clearHistory"); }
+    void saveActiveState() override { note("saveActive"); }
+    PhotoEditorGLMenu* getGLMenu() const override { return nullptr; }
+
+    int getHistoryCount() override { return 3; }
+    bool getHistoryItem(int index, HistoryItem& item) override
+    {
+        item.caption = "step " + std::to_string(index);
+        return index < 3;
+    }
+    int getCurrentHistoryIndex() override { return 2; }
+    bool revertToHistoryItem(int) override { return true; }
+
+    bool takesTouches = false;
+    bool wantsFrame = false;
+    bool unapplied = false;
+    std::function<double(PhotoEditorActionId, double, double)> onAction;
+    std::function<void()> onDetach;
+
+private:
+    void note(const std::string& call) { m_log.calls.push_back(m_name + ":" + call); }
+
+    std::string m_name;
+    CallLog& m_log;
+    PhotoEditor* m_editor = nullptr;
+};
+
+/// Makes recording tools named after their menu type, and remembers the last of each.
+class RecordingFactory : public PhotoEditorToolFactory {
+public:
+    explicit RecordingFactory(CallLog& log) : m_log(log) {}
+
+    std::unique_ptr<PhotoEditorTool> createTool(PhotoEditorMenuType type) override
+    {
+        if (static_cast<int>(type) == failingType)
+            return nullptr;
+        auto tool = std::make_unique<RecordingTool>(nameOf(type), m_log);
+        last[static_cast<int>(type)] = tool.get();
+        return tool;
+    }
+    std::unique_ptr<PhotoEditorTool> createMainMenuTool() override
+    {
+        auto tool = std::make_unique<RecordingTool>("main", m_log);
+        mainMenu = tool.get();
+        return tool;
+    }
+    static std::string nameOf(PhotoEditorMenuType type)
+    {
+        switch (type) {
+        case Type::KNone:
+        case Type::KDesktop:
+            return "desktop";
+        case Type::KFirstScreen:
+            return "first";
+        default:
+            return "tool" + std::to_string(static_cast<int>(type));
+        }
+    }
+
+    RecordingTool* last[16] = {};
+    RecordingTool* mainMenu = nullptr;
+    int failingType = -1;
+
+private:
+    CallLog& m_log;
+};
+
+class EditorRouting : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        if (IsSkipped())
+            return;
+        m_factory = std::make_unique<RecordingFactory>(m_log);
+        m_editor->setToolFactory(m_factory.get());
+    }
+    void TearDown() override
+    {
+        EditorTest::TearDown();
+        m_factory.reset();
+    }
+    RecordingTool* tool(Type type) const { return m_factory->last[static_cast<int>(type)]; }
+
+    CallLog m_log;
+    std::unique_ptr<RecordingFactory> m_factory;
+};
+
+TEST_F(EditorRouting, ActionsGoToTheMainMenuToolFirstThenToTheFrontTool)
+{
+    EXPECT_EQ(m_editor->performAction(KApplyChanges), kActionNotTaken) << "nobody to take it";
+    EXPECT_EQ(m_editor->performAction(KGetUndoDataSize), 0.0) << "the undo size is 0 without a desktop";
+    m_editor->performAction(KResetParameters);
+    EXPECT_EQ(m_host->resets, 1) << "the shell hears of a reset even when no tool takes it";
+
+    ASSERT_TRUE(m_editor->switchToMenu(Type::KRetouch, false));
+    tool(Type::KRetouch)->onAction = [](PhotoEditorActionId, double a, double) { return a * 2; };
+    EXPECT_EQ(m_editor->performAction(KSetRetouchMode, 21, 0), 42.0);
+    m_factory->mainMenu->onAction = [](PhotoEditorActionId id, double, double) {
+        return id == KSetRetouchMode ? 1.0 : kActionNotTaken;
+    };
+    m_log.calls.clear();
+    EXPECT_EQ(m_editor->performAction(KSetRetouchMode, 21, 0), 1.0);
+    EXPECT_FALSE(m_log.has("tool3:action26")) << "what the main menu takes goes no further";
+}
+
+TEST_F(EditorRouting, ATouchTheMainMenuTakesNeverReachesTheTool)
+{
+    ASSERT_TRUE(m_editor->switchToMenu(Type::KRetouch, false));
+    m_factory->mainMenu->takesTouches = true;
+    m_editor->touch(10, 10, TouchPhase::KBegan, 1);
+    EXPECT_FALSE(m_log.has("tool3:touch"));
+    m_factory->mainMenu->takesTouches = false;
+    m_editor->touch(10, 10, TouchPhase::KMoved, 1);
+    EXPECT_TRUE(m_log.has("tool3:touch"));
+}
+
+TEST_F(EditorRouting, TheFirstScreenOpensOverTheToolAndClosesBackToIt)
+{
+    ASSERT_TRUE(m_editor->switchToMenu(Type::KRetouch, false));
+    ASSERT_TRUE(m_editor->switchToMenu(Type::KFirstScreen, false));
+    EXPECT_EQ(m_editor->getActiveMenu(), Type::KFirstScreen);
+    EXPECT_FALSE(m_log.has("tool3:detach")) << "the tool stays attached underneath";
+    const int changes = m_host->activeMenuChanges;
+    ASSERT_TRUE(m_editor->switchToMenu(Type::KFirstScreen, false));
+    EXPECT_EQ(m_host->activeMenuChanges, changes + 1) << "the same menu again only tells the shell";
+
+    m_host->refuseSwitches = true;  // going back to the tool underneath asks nobody
+    ASSERT_TRUE(m_editor->switchToMenu(Type::KRetouch, false));
+    EXPECT_TRUE(m_log.has("first:deleted"));
+    EXPECT_TRUE(m_log.has("tool3:action103"));
+    EXPECT_TRUE(m_log.has("tool3:undoRedoState"));
+    EXPECT_FALSE(m_log.has("tool3:detach"));
+    EXPECT_EQ(m_editor->getActiveMenu(), Type::KRetouch);
+    EXPECT_EQ(m_editor->getPreviousMenu(), Type::KFirstScreen);
+}
+
+TEST_F(EditorRouting, ARefusedSwitchLeavesTheFirstScreenOpen)
+{
+    ASSERT_TRUE(m_editor->switchToMenu(Type::KRetouch, false));
+    ASSERT_TRUE(m_editor->switchToMenu(Type::KFirstScreen, false));
+    m_host->refuseSwitches = true;
+    EXPECT_FALSE(m_editor->switchToMenu(Type::KFilters, false));
+    EXPECT_FALSE(m_log.has("first:detach")) << "asked before the overlay goes";
+    EXPECT_FALSE(m_log.has("first:deleted"));
+    EXPECT_EQ(m_editor->getActiveMenu(), Type::KFirstScreen);
+    m_log.calls.clear();
+    m_editor->touch(5, 5, TouchPhase::KBegan, 1);
+    EXPECT_TRUE(m_log.has("first:touch")) << "the overlay still works";
+
+    m_host->refuseSwitches = false;
+    ASSERT_TRUE(m_editor->switchToMenu(Type::KFilters, false));
+    EXPECT_TRUE(m_log.has("first:deleted"));
+    EXPECT_TRUE(m_log.has("tool3:detach"));
+    EXPECT_TRUE(m_log.has("tool3:deleted"));
+    EXPECT_TRUE(m_log.has("tool6:attach"));
+}
+
+TEST_F(EditorRouting, TheDesktopToolIsKeptAcrossSwitches)
+{
+    ASSERT_TRUE(m_editor->switchToMenu(Type::KDesktop, false));
+    RecordingTool* desktop = tool(Type::KDesktop);
+    const int changes = m_host->activeMenuChanges;
+    ASSERT_TRUE(m_editor->switchToMenu(Type::KDesktop, false));
+    EXPECT_EQ(m_host->activeMenuChanges, changes) << "the desktop again changes nothing";
+    ASSERT_TRUE(m_editor->switchToMenu(Type::KMoveMe, true));
+    EXPECT_TRUE(m_log.has("desktop:detach(keep)"));
+    EXPECT_FALSE(m_log.has("desktop:deleted"));
+    ASSERT_TRUE(m_editor->switchToMenu(Type::KDesktop, false));
+    EXPECT_EQ(m_editor->getDesktopTool(), desktop);
+    EXPECT_EQ(m_log.count("desktop:attach"), 2);
+    EXPECT_TRUE(m_log.has("tool7:deleted"));
+    EXPECT_EQ(m_editor->performAction(KGetUndoDataSize), kActionNotTaken) << "the desktop's own answer";
+}
+
+TEST_F(EditorRouting, AToolThatCannotBeMadeFailsTheSwitch)
+{
+    ASSERT_TRUE(m_editor->switchToMenu(Type::KRetouch, false));
+    m_factory->failingType = static_cast<int>(Type::KBrushes);
+    EXPECT_FALSE(m_editor->switchToMenu(Type::KBrushes, false));
+    EXPECT_EQ(m_editor->getActiveMenu(), Type::KRetouch);
+    EXPECT_TRUE(m_log.has("tool3:deleted")) << "the previous tool is gone";
+    EXPECT_EQ(m_editor->performAction(KApplyChanges), kActionNotTaken);
+}
+
+TEST_F(EditorRouting, TheApplyButtonComesBackAfterTheOriginalOnlyIfItWasShown)
+{
+    ASSERT_TRUE(m_editor->switchToMenu(Type::KRetouch, false));
+    bool visible = true;
+    m_factory->mainMenu->onAction = [&](PhotoEditorActionId id, double a, double) {
+        if (id == KIsApplyButtonVisible)
+            return visible ? 1.0 : 0.0;
+        if (id == KSetApplyButtonVisibility) {
+            visible = a != 0;
+            return 1.0;
+        }
+        return kActionNotTaken;
+    };
+    m_editor->showOriginal(true);
+    EXPECT_FALSE(visible);
+    EXPECT_TRUE(m_log.has("tool3:original"));
+    m_editor->showOriginal(false);
+    EXPECT_TRUE(visible);
+    visible = false;
+    m_editor->showOriginal(true);
+    m_editor->showOriginal(false);
+    EXPECT_FALSE(visible);
+}
+
+TEST_F(EditorRouting, FramesAreAskedForOnlyWithADisplay)
+{
+    ASSERT_TRUE(m_editor->switchToMenu(Type::KRetouch, false));
+    tool(Type::KRetouch)->wantsFrame = true;
+    EXPECT_TRUE(m_editor->needsRedraw());
+    m_editor->m_display = nullptr;
+    EXPECT_FALSE(m_editor->needsRedraw());
+    m_editor->m_display = m_display.get();
+    tool(Type::KRetouch)->wantsFrame = false;
+    m_editor->setImageShiftX(3);
+    EXPECT_TRUE(m_editor->needsRedraw()) << "a moved view needs a frame";
+}
+
+TEST_F(EditorRouting, AnEmptyCanvasIsClearedToTheBackgroundColour)
+{
+    const GLLock::Scope gl;
+    gltest::OffscreenTarget target(1280, 800);
+    target.bind(0xff0000ff);
+    m_editor->draw();
+    EXPECT_EQ(target.pixel(640, 400), 0x161f3effu);
+}
+
+TEST_F(EditorRouting, LeavingToolsTalkToTheEditorBeforeAnyToolIsDeleted)
+{
+    ASSERT_TRUE(m_editor->switchToMenu(Type::KRetouch, false));
+    ASSERT_TRUE(m_editor->switchToMenu(Type::KFirstScreen, false));
+    // Leaving tools send actions through the editor, as the real ones do.
+    tool(Type::KFirstScreen)->onDetach = [this] { m_editor->performAction(KRebuildMainMenu); };
+    m_factory->mainMenu->onDetach = [this] { m_editor->performAction(KSetResetButtonVisibility); };
+    PhotoEditorImpl::destroyInstance();
+    m_editor = nullptr;
+    // No tool hears anything after it was deleted.
+    for (const char* name : {"main", "first", "tool3"}) {
+        const std::string prefix = std::string(name) + ":";
+        const auto deleted = std::find(m_log.calls.begin(), m_log.calls.end(), prefix + "deleted");
+        ASSERT_NE(deleted, m_log.calls.end()) << name;
+        EXPECT_TRUE(std::none_of(deleted + 1, m_log.calls.end(),
+                                 [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }))
+            << name << " was called after it was deleted";
+    }
+    EXPECT_TRUE(m_log.has("main:action76"));
+}
+
+TEST_F(EditorRouting, RebuildingTheFramebufferKeepsResourcesAndToolTextures)
+{
+    ASSERT_TRUE(m_editor->switchToMenu(Type::KRetouch, false));
+    const GLuint drawBuffer = m_editor->getDrawBufferTexture();
+    m_editor->createGLResources();
+    m_editor->createGLResources();
+    EXPECT_EQ(m_editor->getDrawBufferTexture(), drawBuffer);
+    EXPECT_FALSE(m_log.has("tool3:created")) << "the tools keep their textures";
+    m_editor->releaseGLResources();
+    EXPECT_TRUE(m_log.has("main:lost"));
+    m_editor->createGLResources();
+    EXPECT_TRUE(m_log.has("tool3:created"));
+    EXPECT_NE(m_editor->getDrawBufferTexture(), 0u);
+}
+
+TEST_F(EditorRouting, ANewPictureStartsOnTheDesktopWithAFreshHistory)
+{
+    ASSERT_TRUE(m_editor->switchToMenu(Type::KRetouch, false));
+    loadPicture(noise(800, 600, 41), 800, 600);
+    EXPECT_TRUE(m_log.has("tool3:detach"));
+    EXPECT_TRUE(m_log.has("tool3:deleted"));
+    EXPECT_EQ(m_editor->getActiveMenu(), Type::KDesktop);
+    EXPECT_TRUE(m_log.has("desktop:attach"));
+    EXPECT_EQ(m_host->undoRedo, std::make_pair(false, false));
+    EXPECT_FALSE(m_editor->isImageModified());
+    EXPECT_EQ(m_editor->getImageWidth(), 800);
+    EXPECT_EQ(m_editor->getLayerArray()->getCount(), 1);
+    // Fitted into 1280 × 800 with a tenth of margin.
+    EXPECT_EQ(m_editor->getImageScale(), (800 << 16) / 660);
+}
+
+TEST_F(EditorRouting, HistoryQuestionsGoToTheDesktopAndMarkTheDocument)
+{
+    HistoryItem item;
+    m_editor->getHistoryItem(0, item);
+    EXPECT_TRUE(item.caption.empty()) << "no provider";
+    EXPECT_EQ(m_editor->getCurrentHistoryIndex(), -1);
+    m_editor->addHistoryPoint("Retouch", 0, 1);
+    EXPECT_FALSE(m_editor->isImageModified()) << "nothing happens without a desktop";
+
+    ASSERT_TRUE(m_editor->switchToMenu(Type::KDesktop, false));
+    EXPECT_EQ(m_editor->getHistoryCount(), 3);
+    m_editor->getHistoryItem(1, item);
+    EXPECT_EQ(item.caption, "step 1");
+    m_editor->addHistoryPoint("Retouch", 0, 1);
+    EXPECT_TRUE(m_log.has("desktop:commit(modified)")) << "the session written by the commit counts as modified";
+    m_editor->revertToHistoryItem(0);
+    EXPECT_FALSE(m_editor->isImageModified());
+    m_editor->revertToHistoryItem(2);
+    EXPECT_TRUE(m_editor->isImageModified());
+}
+
+}  // namespace
+}  // namespace editortest

@@ -1,0 +1,115 @@
+#include "opengl/photoeditor/editor/editor_fixture.h"
+#include "opengl/photoeditor/postponed_gl_action.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace editortest {
+namespace {
+
+/// Counts its runs and deletions; holds `bytes` of memory until it runs.
+class CountingAction final : public PostponedGLAction {
+public:
+    CountingAction(std::atomic<int>& runs, std::atomic<int>& deleted, int bytes = 0,
+                   std::chrono::milliseconds busy = std::chrono::milliseconds(0))
+        : m_runs(runs), m_deleted(deleted), m_bytes(bytes), m_busy(busy)
+    {
+    }
+    ~CountingAction() override { ++m_deleted; }
+    int getMemorySize() const override { return m_bytes; }
+    void execute() override
+    {
+        const auto until = std::chrono::steady_clock::now() + m_busy;
+        while (std::chrono::steady_clock::now() < until) {
+        }
+        ++m_runs;
+    }
+
+private:
+    std::atomic<int>& m_runs;
+    std::atomic<int>& m_deleted;
+    int m_bytes;
+    std::chrono::milliseconds m_busy;
+};
+
+TEST(PostponedActions, AProducerOverTheLimitWaitsUntilTheWholeQueueRan)
+{
+    GLActionSchedulerOnMainThread queue;
+    std::atomic<int> runs{0}, deleted{0}, scheduled{0};
+    std::thread producer([&] {
+        for (int i = 0; i < 5; ++i) {
+            queue.schedule(std::make_unique<CountingAction>(runs, deleted, 0x100000));
+            ++scheduled;
+        }
+    });
+    // The fifth action brings the queue to 5 MiB: its schedule returns only
+    // once all five have run.
+    while (runs.load() < 5) {
+        if (scheduled.load() == 5) {
+            EXPECT_EQ(runs.load(), 5) << "the producer went on before the queue was empty";
+        }
+        queue.run(0.1f);
+        std::this_thread::yield();
+    }
+    producer.join();
+    EXPECT_EQ(scheduled.load(), 5);
+    EXPECT_TRUE(queue.isEmpty());
+    EXPECT_EQ(queue.queuedBytes(), 0);
+}
+
+TEST(PostponedActions, ARunKeepsToItsBudgetButFinishesAtLeastOneAction)
+{
+    GLActionSchedulerOnMainThread queue;
+    std::atomic<int> runs{0}, deleted{0};
+    for (int i = 0; i < 3; ++i)
+        queue.schedule(std::make_unique<CountingAction>(runs, deleted, 0, std::chrono::milliseconds(30)));
+    queue.run(0.0f);
+    queue.run(-1.0f);
+    EXPECT_EQ(runs.load(), 0);
+    queue.run(0.01f);
+    EXPECT_EQ(runs.load(), 1);
+    EXPECT_EQ(deleted.load(), 1);
+    queue.clear();
+    EXPECT_EQ(runs.load(), 1) << "cleared actions never run";
+    EXPECT_EQ(deleted.load(), 3);
+    EXPECT_TRUE(queue.isEmpty());
+}
+
+TEST(PostponedActions, TheImmediateSchedulerRunsAtOnce)
+{
+    const std::unique_ptr<GLActionScheduler> immediate = GLActionSchedulerImmediate::create();
+    std::atomic<int> runs{0}, deleted{0};
+    immediate->schedule(std::make_unique<CountingAction>(runs, deleted));
+    EXPECT_EQ(runs.load(), 1);
+    EXPECT_EQ(deleted.load(), 1);
+    EXPECT_TRUE(immediate->isEmpty());
+    immediate->waitUntilEmpty();
+}
+
+class PostponedTextures : public EditorTest {};
+
+TEST_F(PostponedTextures, AnUploadMadeOnAWorkerBecomesACountedMappedTexture)
+{
+    GLActionSchedulerOnMainThread queue;
+    GLuint texture = 0;
+    std::thread producer([&] {
+        queue.schedule(std::make_unique<GLActionCreateTextureWithData>(&texture, noise(512, 512, 3), 512, 77));
+    });
+    producer.join();
+    EXPECT_EQ(queue.queuedBytes(), 512 * 512 * 4);
+    {
+        const GLLock::Scope gl;
+        queue.run(0.1f);
+        ASSERT_NE(texture, 0u);
+        EXPECT_EQ(m_editor->getTextureRefCount(texture), 1);
+        EXPECT_EQ(m_editor->getFileForTexture(texture), 77);
+        m_editor->releaseTexture(texture);
+    }
+    EXPECT_TRUE(queue.isEmpty());
+}
+
+}  // namespace
+}  // namespace editortest
