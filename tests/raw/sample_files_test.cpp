@@ -39,6 +39,12 @@ TEST_P(CompleteSample, DecodesUprightAndWritesAPicture)
     EXPECT_EQ(image.width, decoder.facts().width);
     EXPECT_EQ(image.height, decoder.facts().height);
     EXPECT_TRUE(raw_test::writePng(raw_test::pictureFolder() / (std::string(sample.file) + ".png"), image));
+    if (decoder.facts().hasJpegThumbnail) {
+        const auto thumbnail = decoder.thumbnail();
+        ASSERT_GT(thumbnail.size(), 4u);
+        EXPECT_EQ(thumbnail[0], 0xFF);
+        EXPECT_EQ(thumbnail[1], 0xD8);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Raw, CompleteSample,

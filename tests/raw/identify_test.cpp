@@ -1,0 +1,104 @@
+// Identification of small hand-made files, hostile ones included.
+#include <gtest/gtest.h>
+
+#include "raw/rawdec_parsers.h"
+#include "raw/raw_decoder.h"
+#include "raw_fixtures.h"
+
+namespace {
+
+using raw_test::Bytes;
+using raw_test::TiffWriter;
+
+std::unique_ptr<rawdec_context> identify(const Bytes& bytes)
+{
+    auto ctx = std::make_unique<rawdec_context>();
+    rawdec_context_init(*ctx);
+    ctx->stream = raw::ByteReader(raw_test::share(bytes));
+    rawdec_identify(*ctx);
+    return ctx;
+}
+
+/// A small uncompressed TIFF raw with the given CFA pattern.
+Bytes cfaTiff(const Bytes& pattern, unsigned dims)
+{
+    TiffWriter w;
+    const unsigned data = w.append(Bytes(64 * 32 * 2, 0x10));
+    return w.finish(w.directory({w.ascii(271, "Maker"), w.ascii(272, "Model"), w.longs(256, {64}), w.longs(257, {32}),
+                                 w.shorts(258, {16}), w.shorts(259, {1}), w.longs(273, {data}),
+                                 w.longs(279, {64 * 32 * 2}), w.shorts(33421, {dims, dims}),
+                                 w.bytes(33422, 1, pattern)}));
+}
+
+TEST(Identification, AFileKnownOnlyByItsSizeTakesTheLastMatchingRow)
+{
+    // 614400 bytes stand twice in the table; the later row wins.
+    const auto ctx = identify(Bytes(614400, 0x40));
+    EXPECT_EQ(ctx->make, "Kodak");
+    EXPECT_EQ(ctx->model, "KAI-0340");
+    EXPECT_TRUE(ctx->is_raw);
+    EXPECT_EQ(ctx->width, 640);
+    EXPECT_EQ(ctx->height, 477);
+}
+
+TEST(Identification, ATwoByTwoPatternBecomesAMosaicWithAFourthGreen)
+{
+    const auto ctx = identify(cfaTiff({0, 1, 1, 2}, 2));
+    EXPECT_EQ(ctx->colors, 3);
+    EXPECT_EQ(ctx->filters, 0xB4B4B4B4u);
+    EXPECT_TRUE(ctx->is_raw);
+}
+
+TEST(Identification, APatternOfMoreColoursThanAPixelHoldsIsRefused)
+{
+    const auto ctx = identify(cfaTiff({0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7}, 4));
+    EXPECT_FALSE(ctx->is_raw);
+    EXPECT_LE(ctx->colors, 4);
+}
+
+TEST(Identification, ADirectoryChainThatLoopsEndsAndSizesStayBounded)
+{
+    TiffWriter w;
+    // Two directories pointing at each other, each claiming a huge picture.
+    const unsigned first = w.directory({w.longs(256, {60000}), w.longs(257, {60000}), w.shorts(258, {16}),
+                                        w.shorts(259, {1}), w.ascii(271, "Maker"), w.ascii(272, "Model")},
+                                       0);
+    Bytes file = w.finish(first);
+    // Make the directory's next pointer refer to itself.
+    const unsigned entries = file[first] | file[first + 1] << 8;
+    const std::size_t next = first + 2 + 12 * entries;
+    file[next] = static_cast<std::uint8_t>(first);
+    file[next + 1] = static_cast<std::uint8_t>(first >> 8);
+    RawDecoderImplementation decoder;
+    EXPECT_FALSE(decoder.open(raw_test::share(file), "loop.tif"));
+    EXPECT_NE(decoder.error().find("size"), std::string::npos) << decoder.error();
+}
+
+TEST(Identification, CapturedTimeKeepsTheCameraClock)
+{
+    TiffWriter w;
+    const unsigned data = w.append(Bytes(64 * 32 * 2, 0x10));
+    const Bytes file = w.finish(w.directory({w.ascii(271, "Maker"), w.ascii(272, "Model"), w.longs(256, {64}),
+                                             w.longs(257, {32}), w.shorts(258, {16}), w.shorts(259, {1}),
+                                             w.longs(273, {data}), w.longs(279, {64 * 32 * 2}),
+                                             w.ascii(306, "2007:10:03 12:34:56")}));
+    RawDecoderImplementation decoder;
+    ASSERT_TRUE(decoder.open(raw_test::share(file), "clock.tif")) << decoder.error();
+    // 2007-10-03 12:34:56 as written, in seconds from 1970 with no zone applied.
+    EXPECT_EQ(decoder.facts().captureTime, 1191414896);
+}
+
+TEST(Identification, GarbageIsNotARawFileAndSaysSo)
+{
+    Bytes noise(5000);
+    std::uint32_t state = 7;
+    for (auto& b : noise)
+        b = static_cast<std::uint8_t>((state = state * 1103515245u + 12345u) >> 24);
+    RawDecoderImplementation decoder;
+    EXPECT_FALSE(decoder.open(raw_test::share(noise), "noise.bin"));
+    EXPECT_FALSE(decoder.error().empty());
+    RawRgbImage image;
+    EXPECT_FALSE(decoder.decodeToImage(RawDecodeOptions{}, image));
+}
+
+}  // namespace

@@ -1,0 +1,399 @@
+// Every raw loader decodes a small hand-made stream of its format into the
+// values it was made from.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "raw/rawdec_loaders.h"
+#include "raw_fixtures.h"
+
+namespace {
+
+using raw_test::BitWriter;
+using raw_test::Bytes;
+
+constexpr int kRows = 6;
+constexpr int kCols = 16;
+
+/// The picture every case encodes: distinct values in 10 bits.
+unsigned valueAt(int row, int col)
+{
+    return static_cast<unsigned>(40 + row * 37 + col * 11 + (row * col) % 7);
+}
+
+struct LoaderCase {
+    const char* name;
+    rawdec_loader loader;
+    /// Fills the context's geometry and returns the file's bytes.
+    std::function<Bytes(rawdec_context&)> make;
+    /// The value expected at (row, col); defaults to `valueAt`.
+    std::function<unsigned(int, int)> expected = valueAt;
+    int channel = -1;  // a channel of a full-colour pixel, or -1 for the mosaic
+};
+
+void geometry(rawdec_context& ctx, int rawWidth, int rawHeight = kRows)
+{
+    ctx.raw_width = static_cast<unsigned short>(rawWidth);
+    ctx.raw_height = static_cast<unsigned short>(rawHeight);
+    ctx.width = kCols;
+    ctx.height = kRows;
+    ctx.filters = 0x94949494;
+    ctx.colors = 3;
+    ctx.maximum = 0xFFFF;
+    for (std::size_t i = 0; i < ctx.curve.size(); ++i)
+        ctx.curve[i] = static_cast<unsigned short>(i);
+}
+
+Bytes bitsPerValue(int bits, int padRowToBytes = 0)
+{
+    BitWriter out;
+    Bytes all;
+    for (int row = 0; row < kRows; ++row) {
+        for (int col = 0; col < kCols; ++col)
+            out.put(valueAt(row, col), bits);
+        if (padRowToBytes) {
+            Bytes line = out.finish(false);
+            line.resize(static_cast<std::size_t>(padRowToBytes), 0);
+            all.insert(all.end(), line.begin(), line.end());
+            out = BitWriter();
+        }
+    }
+    if (!padRowToBytes)
+        all = out.finish(false);
+    return all;
+}
+
+std::vector<LoaderCase> cases()
+{
+    std::vector<LoaderCase> list;
+    list.push_back({"unpacked", rawdec_unpacked_load_raw, [](rawdec_context& ctx) {
+                        geometry(ctx, kCols);
+                        ctx.byte_order = 0x4949;
+                        Bytes b;
+                        for (int r = 0; r < kRows; ++r)
+                            for (int c = 0; c < kCols; ++c) {
+                                b.push_back(static_cast<std::uint8_t>(valueAt(r, c)));
+                                b.push_back(static_cast<std::uint8_t>(valueAt(r, c) >> 8));
+                            }
+                        return b;
+                    }});
+    list.push_back({"eight_bit", rawdec_eight_bit_load_raw,
+                    [](rawdec_context& ctx) {
+                        geometry(ctx, kCols);
+                        Bytes b;
+                        for (int r = 0; r < kRows; ++r)
+                            for (int c = 0; c < kCols; ++c)
+                                b.push_back(static_cast<std::uint8_t>(valueAt(r, c)));
+                        return b;
+                    },
+                    [](int r, int c) { return valueAt(r, c) & 0xFF; }});
+    list.push_back({"packed_12", rawdec_packed_12_load_raw, [](rawdec_context& ctx) {
+                        geometry(ctx, kCols);
+                        Bytes b = bitsPerValue(12);
+                        b.resize(b.size() + 8, 0);
+                        return b;
+                    }});
+    list.push_back({"nokia", rawdec_nokia_load_raw, [](rawdec_context& ctx) {
+                        geometry(ctx, kCols);
+                        Bytes b;
+                        for (int r = 0; r < kRows; ++r)
+                            for (int c = 0; c < kCols; c += 4) {
+                                unsigned low = 0;
+                                for (int k = 0; k < 4; ++k) {
+                                    b.push_back(static_cast<std::uint8_t>(valueAt(r, c + k) >> 2));
+                                    low |= (valueAt(r, c + k) & 3) << (2 * k);
+                                }
+                                b.push_back(static_cast<std::uint8_t>(low));
+                            }
+                        return b;
+                    }});
+    list.push_back({"casio_10bit", rawdec_casio_10bit_load_raw, [](rawdec_context& ctx) {
+                        geometry(ctx, kCols);
+                        return bitsPerValue(10, 3232);
+                    }});
+    list.push_back({"canon_10bit", rawdec_canon_10bit_load_raw, [](rawdec_context& ctx) {
+                        geometry(ctx, kCols);
+                        Bytes b = bitsPerValue(10);
+                        for (std::size_t i = 0; i + 1 < b.size(); i += 2)
+                            std::swap(b[i], b[i + 1]);  // little-endian words of a big-endian bit stream
+                        return b;
+                    }});
+    list.push_back({"interlaced_10bit", rawdec_interlaced_10bit_load_raw, [](rawdec_context& ctx) {
+                        geometry(ctx, 20);  // 20 bytes hold a row of 16 ten-bit values
+                        Bytes b(4096 + 20 * kRows, 0);
+                        int offset = 0;
+                        for (int irow = 0; irow < kRows; ++irow) {
+                            const int row = irow * 2 % kRows + irow / (kRows / 2);
+                            if (row == 1 && offset % 4096)
+                                offset = (offset / 4096 + 1) * 4096;
+                            BitWriter line;
+                            for (int c = 0; c < kCols; ++c)
+                                line.put(valueAt(row, c), 10);
+                            const Bytes bytes = line.finish(false);
+                            std::copy(bytes.begin(), bytes.end(), b.begin() + offset);
+                            offset += 20;
+                        }
+                        return b;
+                    }});
+    list.push_back({"olympus_e300", rawdec_olympus_e300_load_raw,
+                    [](rawdec_context& ctx) {
+                        geometry(ctx, 20);
+                        const int dwide = 20 * 16 / 10;
+                        Bytes b;
+                        for (int r = 0; r < kRows; ++r) {
+                            Bytes line;
+                            for (int c = 0; c < 20; c += 2) {
+                                if (((line.size() + 1) & 15) == 0)
+                                    line.push_back(0);  // the pad byte
+                                const unsigned v0 = c < kCols ? valueAt(r, c) : 0, v1 = c + 1 < kCols ? valueAt(r, c + 1) : 0;
+                                line.push_back(static_cast<std::uint8_t>(v0));
+                                line.push_back(static_cast<std::uint8_t>((v0 >> 8 & 15) | (v1 & 15) << 4));
+                                line.push_back(static_cast<std::uint8_t>(v1 >> 4));
+                            }
+                            line.resize(static_cast<std::size_t>(dwide), 0);
+                            b.insert(b.end(), line.begin(), line.end());
+                        }
+                        return b;
+                    },
+                    [](int r, int c) { return valueAt(r, c) & 0xFFF; }});
+    list.push_back({"sony_arw2_12bit", rawdec_sony_arw2_load_raw,
+                    [](rawdec_context& ctx) {
+                        geometry(ctx, kCols);
+                        ctx.tiff_bps = 12;
+                        Bytes b;
+                        for (int r = 0; r < kRows; ++r)
+                            for (int c = 0; c < kCols; c += 2) {
+                                const unsigned v0 = valueAt(r, c), v1 = valueAt(r, c + 1);
+                                b.push_back(static_cast<std::uint8_t>(v0));
+                                b.push_back(static_cast<std::uint8_t>((v0 >> 8) | (v1 & 15) << 4));
+                                b.push_back(static_cast<std::uint8_t>(v1 >> 4));
+                            }
+                        return b;
+                    },
+                    [](int r, int c) { return valueAt(r, c) << 1; }});
+    list.push_back({"phase_one", rawdec_phase_one_load_raw,
+                    [](rawdec_context& ctx) {
+                        geometry(ctx, kCols);
+                        ctx.byte_order = 0x4949;
+                        ctx.phase_one.format = 1;
+                        constexpr unsigned short akey = 0x1234, bkey = 0x0F0F, mask = 0x5555;
+                        Bytes b = {0x34, 0x12, 0x0F, 0x0F};  // the keys
+                        ctx.phase_one.key_off = 0;
+                        ctx.data_offset = 4;
+                        for (int r = 0; r < kRows; ++r)
+                            for (int c = 0; c < kCols; c += 2) {
+                                const unsigned o0 = valueAt(r, c), o1 = valueAt(r, c + 1);
+                                const unsigned a = (o0 & mask) | (o1 & ~mask & 0xFFFF);
+                                const unsigned bb = (o1 & mask) | (o0 & ~mask & 0xFFFF);
+                                for (unsigned v : {a ^ akey, bb ^ bkey}) {
+                                    b.push_back(static_cast<std::uint8_t>(v));
+                                    b.push_back(static_cast<std::uint8_t>(v >> 8));
+                                }
+                            }
+                        return b;
+                    }});
+    list.push_back({"rgb48", rawdec_rgb48_load_raw,
+                    [](rawdec_context& ctx) {
+                        geometry(ctx, kCols);
+                        ctx.filters = 0;
+                        ctx.byte_order = 0x4D4D;
+                        Bytes b;
+                        for (int r = 0; r < kRows; ++r)
+                            for (int c = 0; c < kCols; ++c)
+                                for (unsigned k = 0; k < 3; ++k) {
+                                    const unsigned v = valueAt(r, c) + k * 1000;
+                                    b.push_back(static_cast<std::uint8_t>(v >> 8));
+                                    b.push_back(static_cast<std::uint8_t>(v));
+                                }
+                        return b;
+                    },
+                    [](int r, int c) { return valueAt(r, c) + 2000; }, 2});
+    list.push_back({"kodak_thumb", rawdec_kodak_thumb_load_raw,
+                    [](rawdec_context& ctx) {
+                        geometry(ctx, kCols);
+                        ctx.filters = 0;
+                        ctx.byte_order = 0x4949;
+                        ctx.thumb_misc = 3 << 5 | 12;
+                        Bytes b;
+                        for (int r = 0; r < kRows; ++r)
+                            for (int c = 0; c < kCols; ++c)
+                                for (unsigned k = 0; k < 3; ++k) {
+                                    const unsigned v = valueAt(r, c) + k;
+                                    b.push_back(static_cast<std::uint8_t>(v));
+                                    b.push_back(static_cast<std::uint8_t>(v >> 8));
+                                }
+                        return b;
+                    },
+                    [](int r, int c) { return valueAt(r, c) + 1; }, 1});
+    list.push_back({"kodak_dc120", rawdec_kodak_dc120_load_raw,
+                    [](rawdec_context& ctx) {
+                        geometry(ctx, kCols);
+                        static constexpr int kMul[4] = {162, 192, 187, 92}, kAdd[4] = {0, 636, 424, 212};
+                        Bytes b(848 * kRows, 0);
+                        for (int r = 0; r < kRows; ++r)
+                            for (int c = 0; c < kCols; ++c)
+                                b[static_cast<std::size_t>(r) * 848 +
+                                  static_cast<std::size_t>((c + r * kMul[r & 3] + kAdd[r & 3]) % 848)] =
+                                    static_cast<std::uint8_t>(valueAt(r, c));
+                        return b;
+                    },
+                    [](int r, int c) { return valueAt(r, c) & 0xFF; }});
+    list.push_back({"kodak_65000_raw_blocks", rawdec_kodak_65000_load_raw,
+                    [](rawdec_context& ctx) {
+                        geometry(ctx, kCols);
+                        ctx.byte_order = 0x4949;
+                        Bytes b;
+                        for (int r = 0; r < kRows; ++r) {
+                            // The block's first bytes, read as code lengths, hold one above 12
+                            // (0x3E of the third value), which marks the block as packed 12-bit values.
+                            for (int c = 0; c < kCols; c += 8) {
+                                unsigned short raw[6];
+                                for (int k = 0; k < 6; ++k)
+                                    raw[k] = static_cast<unsigned short>(valueAt(r, c + 2 + k));
+                                const unsigned v0 = valueAt(r, c), v1 = valueAt(r, c + 1);
+                                raw[0] |= static_cast<unsigned short>((v0 >> 8 & 15) << 12);
+                                raw[2] |= static_cast<unsigned short>((v0 >> 4 & 15) << 12);
+                                raw[4] |= static_cast<unsigned short>((v0 & 15) << 12);
+                                raw[1] |= static_cast<unsigned short>((v1 >> 8 & 15) << 12);
+                                raw[3] |= static_cast<unsigned short>((v1 >> 4 & 15) << 12);
+                                raw[5] |= static_cast<unsigned short>((v1 & 15) << 12);
+                                for (unsigned short v : raw) {
+                                    b.push_back(static_cast<std::uint8_t>(v));
+                                    b.push_back(static_cast<std::uint8_t>(v >> 8));
+                                }
+                            }
+                        }
+                        return b;
+                    }});
+    list.push_back({"pentax_tree", rawdec_pentax_tree_load_raw, [](rawdec_context& ctx) {
+                        geometry(ctx, kCols);
+                        const raw_test::HuffmanCode code(
+                            {0, 2, 3, 1, 1, 1, 1, 1, 1, 2, 0, 0, 0, 0, 0, 0, 3, 4, 2, 5, 1, 6, 0, 7, 8, 9, 10, 11, 12});
+                        BitWriter bits;
+                        int vpred[2][2] = {}, hpred[2] = {};
+                        for (int r = 0; r < kRows; ++r)
+                            for (int c = 0; c < kCols; ++c) {
+                                const int v = static_cast<int>(valueAt(r, c));
+                                int& pred = c < 2 ? vpred[r & 1][c] : hpred[c & 1];
+                                code.putDifference(bits, v - pred);
+                                pred = v;
+                                if (c < 2)
+                                    hpred[c] = v;
+                            }
+                        return bits.finish();
+                    }});
+    list.push_back({"canon_compressed", rawdec_canon_compressed_load_raw, [](rawdec_context& ctx) {
+                        ctx.raw_width = 64;
+                        ctx.raw_height = 8;
+                        ctx.width = kCols;
+                        ctx.height = kRows;
+                        ctx.filters = 0x94949494;
+                        ctx.colors = 3;
+                        ctx.tiff_compress = 0;
+                        const raw_test::HuffmanCode first(
+                            {0, 1, 4, 2, 3, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 3, 5, 6, 2, 7, 1, 8, 9, 0, 10, 11, 255});
+                        // The second table of set 0, enough of it for runs of zero and lengths 1 to 10.
+                        const raw_test::HuffmanCode second(
+                            {0, 2, 2, 2, 1, 4, 2, 1, 2, 5, 1, 1, 0, 0, 0, 139, 3, 4, 2, 5, 1, 6, 7, 8, 18, 19, 17, 20, 9,
+                             21, 34, 0, 33, 22, 10, 240, 35, 23, 36, 49, 50, 24, 25, 51, 37, 65, 52, 66, 53, 81, 54, 55,
+                             56, 41, 121, 38, 26, 57, 86, 87, 40, 39, 82, 85, 88, 67, 118, 89, 119, 84, 97, 249, 113,
+                             120, 117, 150, 151, 73, 183, 83, 215, 116, 182, 152, 71, 72, 149, 105, 153, 145, 250, 184,
+                             104, 181, 185, 214, 247, 216, 103, 70, 69, 148, 137, 248, 129, 213, 246, 180, 136, 177, 42,
+                             68, 114, 217, 135, 102, 212, 245, 58, 167, 115, 169, 168, 134, 98, 199, 101, 200, 201, 161,
+                             244, 209, 233, 90, 146, 133, 166, 231, 147, 232, 193, 198, 122, 100, 225, 74, 106, 230,
+                             179, 241, 211, 165, 138, 178, 154, 186, 132, 164, 99, 229, 197, 243, 210, 196, 130, 170,
+                             218, 228, 242, 202, 131, 163, 162, 195, 234, 194, 226, 227});
+                        BitWriter bits(true);
+                        int carry = 0, base[2] = {0, 0};
+                        for (int row = 0; row < 8; ++row) {
+                            base[0] = base[1] = 512;
+                            int diff[64];
+                            for (int i = 0; i < 64; ++i) {
+                                // The masked columns read the same at both parities, so no evening shifts the picture.
+                                const int v = row < kRows && i < kCols ? static_cast<int>(valueAt(row, i)) : 600;
+                                diff[i] = v - base[i & 1];
+                                base[i & 1] = v;
+                            }
+                            const int coded = diff[0] - carry;
+                            carry = diff[0];
+                            auto extra = [](int d, int len) {
+                                return d < 0 ? static_cast<unsigned>(d + (1 << len) - 1) : static_cast<unsigned>(d);
+                            };
+                            const int len0 = raw_test::differenceLength(coded);
+                            first.put(bits, len0);
+                            bits.put(extra(coded, len0), len0);
+                            int last = 63;
+                            while (last > 0 && diff[last] == 0)
+                                --last;
+                            for (int i = 1; i <= last; ++i) {
+                                const int len = raw_test::differenceLength(diff[i]);
+                                second.put(bits, len);  // every difference up to `last` is nonzero, at most 10 bits
+                                bits.put(extra(diff[i], len), len);
+                            }
+                            if (last < 63)
+                                second.put(bits, 0);  // the rest of the block is unchanged
+                        }
+                        Bytes b(540, 0);
+                        const Bytes data = bits.finish();
+                        b.insert(b.end(), data.begin(), data.end());
+                        // A stuffed 0xFF tells that the file carries no separate low bits.
+                        b.push_back(0xFF);
+                        b.push_back(0x00);
+                        return b;
+                    }});
+    list.push_back({"fuji_diagonal", rawdec_fuji_load_raw,
+                    [](rawdec_context& ctx) {
+                        geometry(ctx, 8, 8);
+                        ctx.fuji_width = 4;
+                        ctx.fuji_layout = 0;
+                        ctx.width = 12;
+                        ctx.height = 12;
+                        ctx.byte_order = 0x4949;
+                        Bytes b;
+                        for (int r = 0; r < 8; ++r)
+                            for (int c = 0; c < 8; ++c) {
+                                const unsigned v = static_cast<unsigned>(100 + r * 8 + c);
+                                b.push_back(static_cast<std::uint8_t>(v));
+                                b.push_back(static_cast<std::uint8_t>(v >> 8));
+                            }
+                        return b;
+                    },
+                    // Raw (row, col) lands at (fuji_width - 1 + row - col / 2, row + (col + 1) / 2).
+                    [](int r, int c) -> unsigned {
+                        for (int row = 0; row < 8; ++row)
+                            for (int col = 0; col < 8; ++col)
+                                if (4 - 1 + row - (col >> 1) == r && row + ((col + 1) >> 1) == c)
+                                    return static_cast<unsigned>(100 + row * 8 + col);
+                        return 0;
+                    }});
+    return list;
+}
+
+class Loader : public ::testing::TestWithParam<LoaderCase> {};
+
+TEST_P(Loader, DecodesAHandMadeStreamIntoItsValues)
+{
+    const LoaderCase& test = GetParam();
+    auto ctx = std::make_unique<rawdec_context>();
+    rawdec_context_init(*ctx);
+    ctx->input_name = test.name;
+    const Bytes bytes = test.make(*ctx);
+    ctx->stream = raw::ByteReader(raw_test::share(bytes));
+    ctx->iheight = ctx->height;
+    ctx->iwidth = ctx->width;
+    rawdec_allocate_image(*ctx, "test");
+    ctx->stream.seek(ctx->data_offset, SEEK_SET);
+    test.loader(*ctx);
+    EXPECT_FALSE(ctx->data_error) << "the loader reported a read error";
+    for (int r = 0; r < std::min<int>(ctx->height, kRows); ++r)
+        for (int c = 0; c < std::min<int>(ctx->width, kCols); ++c) {
+            const unsigned got = test.channel < 0 ? rawdec_get_mosaic(*ctx, r, c)
+                                                  : ctx->image.get(r, c, static_cast<unsigned>(test.channel));
+            ASSERT_EQ(got, test.expected(r, c)) << "at " << r << "," << c;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Raw, Loader, ::testing::ValuesIn(cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
