@@ -98,14 +98,11 @@ void ThumbnailBackgroundCreator::addFile(Request request)
         std::erase_if(m_files, [&](const Request& r) { return r.fileName == request.fileName; });
         const bool waitsForSecondPass = std::any_of(m_unthumbed_files.begin(), m_unthumbed_files.end(),
                                                     [&](const Request& r) { return r.fileName == request.fileName; });
-        if (waitsForSecondPass) {
-            if (m_break && !m_creating)
-                m_break = false;
-        } else {
+        if (!waitsForSecondPass)
             m_files.push_front(std::move(request));
-            if (!m_creating)
-                m_break = false;
-        }
+        // A new request wants thumbnails again, also when it comes while a
+        // broken-off pass is still finishing its last file.
+        m_break = false;
     }
     m_wake.notify_all();
 }

@@ -52,8 +52,8 @@ public:
     ThumbnailBackgroundCreator& operator=(const ThumbnailBackgroundCreator&) = delete;
 
     /// Queues a request at the front; an older one for the same file goes.
-    /// A RAW file already waiting for the second pass is not queued again,
-    /// but restarts a pass that was broken off.
+    /// A RAW file already waiting for the second pass is not queued again.
+    /// Either way a pass that was broken off starts again.
     void addFile(Request request);
 
     /// The running pass stops before its next file.

@@ -1,6 +1,7 @@
 // Any bytes through the photo decoders, the banded road and the EXIF block:
 // they may refuse the input, but never crash, hang or read out of bounds.
 
+#include "base/log.h"
 #include "imageio/band_road.h"
 #include "imageio/exif_block.h"
 #include "imageio/row_decoder.h"
@@ -58,6 +59,13 @@ void readExif(const std::uint8_t* data, std::size_t size)
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // Broken input is the point here; its warnings would only fill the log.
+    base::setLogLevel(base::LogLevel::KError);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
