@@ -27,6 +27,8 @@ void PhotoEditorImpl::serialize(SessionStorage* storage)
 {
     const bool loading = storage->isLoading();
     const PhotoEditorMenuType oldActive = m_activeMenu;
+    // Reading loads tile textures: the restore may come from any thread.
+    const GLLock::Scope gl;
     if (loading) {
         checkGLContext();
         // The tools of the session being left go before the document is

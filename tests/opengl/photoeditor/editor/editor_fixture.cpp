@@ -33,7 +33,8 @@ std::optional<std::vector<std::uint8_t>> TestHost::loadUndoData(int fileNumber)
 void TestHost::deleteUndoData(int fileNumber)
 {
     ++deletions;
-    m_store.deleteDataFileWithIndex(fileNumber);
+    if (!dropDeletions)
+        m_store.deleteDataFileWithIndex(fileNumber);
 }
 
 double TestHost::performUIAction(PhotoEditorActionId id, double a, double)

@@ -50,7 +50,7 @@ public:
     void setUndoRedoEnabled(bool undo, bool redo) override { undoRedo = {undo, redo}; }
 
     std::vector<int> getAvailableSessionIds() override { return m_store.getAvailableSessionsIds(); }
-    int getLastSessionId() override { return 0; }
+    int getLastSessionId() override { return lastSessionId; }
     bool setActiveSession(int id, SessionActivation how) override { return m_store.setActiveSession(id, how); }
     std::optional<std::string> readSessionData(const std::string& name) override
     {
@@ -64,6 +64,9 @@ public:
 
     /// Makes every later undo data write fail as a full disk would.
     bool failWrites = false;
+    /// Deletions are dropped, as when the process is killed before they run.
+    bool dropDeletions = false;
+    int lastSessionId = 0;
     bool refuseSwitches = false;
     int activeMenuChanges = 0;
     int scaleChanges = 0;

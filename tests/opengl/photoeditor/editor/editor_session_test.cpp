@@ -1,0 +1,204 @@
+#include "opengl/photoeditor/editor/editor_fixture.h"
+#include "opengl/photoeditor/photo_editor_layer.h"
+#include "opengl/photoeditor/photo_editor_layer_array.h"
+#include "opengl/photoeditor/photo_editor_tool.h"
+#include "opengl/photoeditor/photo_editor_tool_factory.h"
+#include "opengl/photoeditor/session/serialize_factory.h"
+#include "opengl/photoeditor/session/session_manager.h"
+#include "opengl/photoeditor/session/session_storage.h"
+
+#include <gtest/gtest.h>
+
+namespace editortest {
+namespace {
+
+/// A desktop tool that saves one value, to see it come back.
+class SavedDesktopTool final : public PhotoEditorTool {
+public:
+    const std::string& getTypeName() const override
+    {
+        static const std::string name = "SavedDesktopTool";
+        return name;
+    }
+    void serialize(SessionStorage* storage) override { serializeValue(storage, "marker", marker); }
+    bool canActivate(PhotoEditor*) override { return true; }
+    bool attach(PhotoEditor*) override { return true; }
+    void detach(bool) override {}
+    bool hasUnappliedChanges() override { return false; }
+    void onMemoryWarning() override {}
+    void onGLContextLost() override {}
+    void onGLContextCreated() override {}
+    void onLayerRemoved(int) override {}
+    void onCurrentLayerChanged() override {}
+    void onLayerArraySwapped() override {}
+    void setInterfaceOrientation(int) override {}
+    void showOriginal(bool) override {}
+    bool needsRedraw() override { return false; }
+    void draw(GLDisplay*) override {}
+    void onIdle() override {}
+    bool onTouch(GLDisplay*, int, int, TouchPhase, int) override { return false; }
+    void undo(bool) override {}
+    void redo(bool) override {}
+    double performAction(PhotoEditorActionId, double, double) override { return 0; }
+    void commitToHistory(const std::string&, double, double) override
+    {
+        ++marker;
+        PhotoEditorImpl::sharedInstance()->saveSession();
+    }
+    void updateUndoRedoState() override {}
+    void clearHistory() override {}
+    void saveActiveState() override {}
+    PhotoEditorGLMenu* getGLMenu() const override { return nullptr; }
+
+    int marker = 0;
+};
+
+class DesktopFactory final : public PhotoEditorToolFactory {
+public:
+    std::unique_ptr<PhotoEditorTool> createTool(PhotoEditorMenuType type) override
+    {
+        if (type == PhotoEditorMenuType::KDesktop)
+            return std::make_unique<SavedDesktopTool>();
+        return nullptr;
+    }
+    std::unique_ptr<PhotoEditorTool> createMainMenuTool() override { return nullptr; }
+};
+
+class EditorSessions : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        if (IsSkipped())
+            return;
+        registerDocumentCreators();
+        if (!SerializeFactoryImpl::instance()->isRegistered("SavedDesktopTool"))
+            registerSessionCreator<SavedDesktopTool>();
+        m_editor->setToolFactory(&m_factory);
+    }
+
+    /// A new editor, store and host over the same folder, as after a restart.
+    void restart()
+    {
+        m_host->dropDeletions = true;
+        PhotoEditorImpl::destroyInstance();
+        m_host.reset();
+        m_store.reset();
+        m_store = std::make_unique<UndoDataManager>(m_folder->path());
+        m_host = std::make_unique<TestHost>(*m_store);
+        m_editor = PhotoEditorImpl::sharedInstance();
+        m_editor->setUserInterface(m_host.get());
+        m_editor->m_display = m_display.get();
+        m_editor->setViewportInsets(0, 0, 0, 0);
+        m_editor->setToolFactory(&m_factory);
+    }
+
+    DesktopFactory m_factory;
+};
+
+TEST_F(EditorSessions, TheEditorIsWrittenInItsKeyOrderAndComesBackWhole)
+{
+    auto manager = std::make_unique<SessionManagerImpl>(*m_host, [this] { return m_editor; });
+    m_editor->setSessionManager(manager.get());
+    const std::vector<std::uint8_t> picture = noise(700, 600, 51);
+    loadPicture(picture, 700, 600);
+    ASSERT_EQ(m_editor->getActiveMenu(), PhotoEditorMenuType::KDesktop);
+    m_editor->setImageShiftX(-33);
+    m_editor->setImageScale(0x18000);
+    m_editor->addHistoryPoint("Retouch", 0, 1);
+
+    const std::string text = manager->mainText();
+    size_t at = 0;
+    for (const char* key : {"active_menu", "prev_active_menu", "layer_array", "layer_id_sequence",
+                            "history_id_sequence", "global_history", "draw_buffer_region", "image_shift_x",
+                            "image_shift_y", "image_scale", "positioning_done", "image_saved",
+                            "apply_button_for_original", "desktop_tool", "user_interface"}) {
+        // Values are elements named by their key, objects carry it as their name.
+        const size_t value = text.find(std::string("<") + key + " ", at);
+        const size_t object = text.find(std::string("name=\"") + key + "\"", at);
+        const size_t found = std::min(value, object);
+        ASSERT_NE(found, std::string::npos) << key << " missing or out of order";
+        at = found;
+    }
+    const int sessionId = manager->getCurrentSessionId();
+    m_store->flushCache();
+    m_editor->setSessionManager(nullptr);
+    manager.reset();
+
+    restart();
+    m_host->lastSessionId = sessionId;
+    SessionManagerImpl restored(*m_host, [this] { return m_editor; });
+    m_editor->setSessionManager(&restored);
+    ASSERT_TRUE(restored.restoreSession());
+    EXPECT_EQ(m_editor->getActiveMenu(), PhotoEditorMenuType::KDesktop);
+    auto* desktop = dynamic_cast<SavedDesktopTool*>(m_editor->getDesktopTool());
+    ASSERT_NE(desktop, nullptr);
+    EXPECT_EQ(desktop->marker, 1);
+    EXPECT_TRUE(m_editor->isImageModified()) << "a restored edit does not pass as saved";
+    EXPECT_EQ(m_editor->getImageShiftX(), -33);
+    EXPECT_EQ(m_editor->getImageScale(), 0x18000);
+    ASSERT_EQ(m_editor->getLayerArray()->getCount(), 1);
+    EXPECT_EQ(m_editor->getImageWidth(), 700);
+    const GLLock::Scope gl;
+    ImageSplit* split = m_editor->getLayerArray()->getLayer(0)->getImageSplit();
+    std::vector<std::uint8_t> back(picture.size());
+    split->readRect(back.data(), 0, 0, 700, 600, 0, false);
+    EXPECT_TRUE(back == picture);
+    m_editor->setSessionManager(nullptr);
+}
+
+TEST_F(EditorSessions, NothingIsWrittenWhileTheFirstScreenIsOpen)
+{
+    auto manager = std::make_unique<SessionManagerImpl>(*m_host, [this] { return m_editor; });
+    m_editor->setSessionManager(manager.get());
+    const std::string empty = manager->mainText();
+    struct FirstScreenFactory final : PhotoEditorToolFactory {
+        std::unique_ptr<PhotoEditorTool> createTool(PhotoEditorMenuType) override
+        {
+            return std::make_unique<SavedDesktopTool>();
+        }
+        std::unique_ptr<PhotoEditorTool> createMainMenuTool() override { return nullptr; }
+    } factory;
+    m_editor->setToolFactory(&factory);
+    ASSERT_TRUE(m_editor->switchToMenu(PhotoEditorMenuType::KFirstScreen, false));
+    m_editor->saveSession();
+    EXPECT_EQ(manager->mainText(), empty);
+    m_editor->setSessionManager(nullptr);
+}
+
+TEST_F(EditorSessions, ADamagedTiledImageNeverWritesPastItsTiles)
+{
+    auto manager = std::make_unique<SessionManagerImpl>(*m_host, [this] { return m_editor; });
+    m_editor->setSessionManager(manager.get());
+    loadPicture(noise(600, 300, 53), 600, 300);
+    m_editor->saveSession();
+    std::string text = manager->mainText();
+    // Claim a grid of 40 × 40 tiles.
+    for (const char* key : {"<num_w ", "<num_h "}) {
+        const size_t at = text.find(key);
+        ASSERT_NE(at, std::string::npos);
+        const size_t value = text.find("value=\"", at);
+        const size_t end = text.find('"', value + 7);
+        text.replace(value + 7, end - value - 7, "40");
+    }
+    m_editor->setSessionManager(nullptr);
+    const int sessionId = manager->getCurrentSessionId();
+    m_store->flushCache();
+    manager.reset();
+    restart();
+    ASSERT_TRUE(m_store->setActiveSession(sessionId, SessionActivation::KOpen));
+    std::string active = *m_store->readAndMallocSessionDataWithName_andReturnedSize("active.xml");
+    m_store->writeSessionDocuments({{"main.xml", text}, {"active.xml", active}});
+    m_store->flushCache();
+    m_host->lastSessionId = sessionId;
+    SessionManagerImpl restored(*m_host, [this] { return m_editor; });
+    m_editor->setSessionManager(&restored);
+    restored.restoreSession();
+    const GLLock::Scope gl;
+    for (int i = 0; i < m_editor->getLayerArray()->getCount(); ++i)
+        EXPECT_LE(m_editor->getLayerArray()->getLayer(i)->getImageSplit()->tileCount(), ImageSplit::kMaxTiles);
+    m_editor->setSessionManager(nullptr);
+}
+
+}  // namespace
+}  // namespace editortest
