@@ -68,6 +68,7 @@ private:
 class TapGestureRecognizer : public GestureRecognizer {
 public:
     using GestureRecognizer::GestureRecognizer;
+    ~TapGestureRecognizer() override { m_waitForNext.cancel(); }
     int numberOfTapsRequired = 1;
 
     void touchesBegan(const std::vector<Touch>& touches) override;
@@ -85,6 +86,7 @@ private:
 class LongPressGestureRecognizer : public GestureRecognizer {
 public:
     using GestureRecognizer::GestureRecognizer;
+    ~LongPressGestureRecognizer() override { m_timer.cancel(); }
     double minimumPressDuration = 0.5;
     double allowableMovement = 10;
 

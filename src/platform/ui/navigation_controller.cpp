@@ -182,8 +182,17 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
     if (from)
         from->viewWillDisappear(animated);
     updateNavigationBar();
-    auto done = [this, from, to, outgoing, animated](bool) {
-        m_transitioning = false;
+    // The screens are kept by the stack or the caller; the controller may go meanwhile.
+    const std::weak_ptr<ViewController> weak = weak_from_this();
+    const bool shared = !weak.expired();
+    // A popped screen lives at least until its transition has ended.
+    auto keepFrom = from ? from->weak_from_this().lock() : nullptr;
+    auto keepTo = to ? to->weak_from_this().lock() : nullptr;
+    auto done = [weak, shared, me = this, from, to, keepFrom, keepTo, outgoing, animated](bool) {
+        const auto keep = weak.lock();
+        if (shared && !keep)
+            return;
+        me->m_transitioning = false;
         if (outgoing)
             outgoing->removeFromSuperview();
         if (from)

@@ -29,6 +29,9 @@ View::View(const Rect& frame) { setFrame(frame); }
 View::~View()
 {
     Animator::shared().forget(*this);
+    // A live touch may still hold a recogniser; it must not reach back here.
+    for (auto& recognizer : m_recognizers)
+        recognizer->attach(nullptr);
     for (auto& child : m_subviews) {
         child->m_superview = nullptr;
         child->setWindow(nullptr);

@@ -179,7 +179,7 @@ struct Window::Surface final : QRasterWindow {
                 claim(live, *recognizer);
         // The recognisers first, so that a recognised gesture can take the touch.
         for (auto& recognizer : std::vector(live.recognizers)) {
-            if (!recognizer->isEnabled() || recognizer->state() == GestureState::KFailed ||
+            if (!recognizer->view() || !recognizer->isEnabled() || recognizer->state() == GestureState::KFailed ||
                 recognizer->state() == GestureState::KCancelled)
                 continue;
             if (recognizer->state() == GestureState::KEnded)
