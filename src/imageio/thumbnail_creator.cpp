@@ -10,22 +10,6 @@
 #include <cctype>
 #include <cstring>
 
-namespace {
-
-constexpr std::array<std::string_view, 25> kRawSuffixes = {
-    "NEF", "NRW", "ORF", "R3D", "SRW", "X3F", "PTX", "PEF", "RAF", "DNG", "3FR", "ARW", "SRF",
-    "SR2", "BAY", "CRW", "CR2", "DCR", "KDC", "RW2", "ERF", "MEF", "MRW", "RAW", "RWL"};
-
-}  // namespace
-
-bool isRawFileName(std::string_view name)
-{
-    std::string upper(name);
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    return std::any_of(kRawSuffixes.begin(), kRawSuffixes.end(),
-                       [&](std::string_view s) { return upper.size() >= s.size() && upper.ends_with(s); });
-}
-
 std::optional<imageio::RgbaImage> scaledPicture(const std::filesystem::path& path, float scale)
 {
     const auto bytes = base::readFile(path);

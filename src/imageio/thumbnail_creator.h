@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imageio/band_road.h"
+#include "imageio/provider_kind.h"
 
 #include <condition_variable>
 #include <deque>
@@ -12,10 +13,6 @@
 #include <system_error>
 #include <thread>
 #include <vector>
-
-/// True when `name` ends, in upper case, with one of the 25 camera RAW
-/// suffixes; no dot is needed before it.
-bool isRawFileName(std::string_view name);
 
 /// Writes a thumbnail file, JPEG at the highest quality, atomically. Only
 /// directly inside `cacheDir`, which must be a real folder (it is made when
