@@ -5,12 +5,14 @@
 #include <functional>
 
 #include "raw/rawdec_loaders.h"
+#include "raw/sony_pad.h"
 #include "raw_fixtures.h"
 
 namespace {
 
 using raw_test::BitWriter;
 using raw_test::Bytes;
+using raw_test::TiffWriter;
 
 constexpr int kRows = 6;
 constexpr int kCols = 16;
@@ -365,6 +367,179 @@ std::vector<LoaderCase> cases()
                                 if (4 - 1 + row - (col >> 1) == r && row + ((col + 1) >> 1) == c)
                                     return static_cast<unsigned>(100 + row * 8 + col);
                         return 0;
+                    }});
+    list.push_back({"leaf_hdr", rawdec_leaf_hdr_load_raw, [](rawdec_context& ctx) {
+                        geometry(ctx, kCols);
+                        ctx.byte_order = 0x4949;
+                        ctx.tiff_samples = 1;
+                        ctx.tile_length = 2;
+                        TiffWriter w;
+                        Bytes b(4 * (kRows / 2) + 8, 0);
+                        ctx.data_offset = 8;
+                        for (int tile = 0; tile < kRows / 2; ++tile) {
+                            const unsigned at = static_cast<unsigned>(b.size());
+                            for (int k = 0; k < 4; ++k)
+                                b[8 + 4 * static_cast<std::size_t>(tile) + static_cast<std::size_t>(k)] =
+                                    static_cast<std::uint8_t>(at >> (8 * k));
+                            for (int r = tile * 2; r < tile * 2 + 2; ++r)
+                                for (int c = 0; c < kCols; ++c) {
+                                    b.push_back(static_cast<std::uint8_t>(valueAt(r, c)));
+                                    b.push_back(static_cast<std::uint8_t>(valueAt(r, c) >> 8));
+                                }
+                        }
+                        return b;
+                    }});
+    list.push_back({"sinar_4shot_one_shot", rawdec_sinar_4shot_load_raw, [](rawdec_context& ctx) {
+                        geometry(ctx, kCols);
+                        ctx.byte_order = 0x4949;
+                        ctx.opt.shot_select = 1;
+                        ctx.data_offset = 0;
+                        Bytes b = {16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};  // the first shot is at 16
+                        for (int r = 0; r < kRows; ++r)
+                            for (int c = 0; c < kCols; ++c) {
+                                b.push_back(static_cast<std::uint8_t>(valueAt(r, c)));
+                                b.push_back(static_cast<std::uint8_t>(valueAt(r, c) >> 8));
+                            }
+                        return b;
+                    }});
+    list.push_back({"kodak_yrgb", rawdec_kodak_yrgb_load_raw,
+                    [](rawdec_context& ctx) {
+                        geometry(ctx, kCols);
+                        ctx.filters = 0;
+                        Bytes b;
+                        for (int r = 0; r < kRows; r += 2) {
+                            for (int c = 0; c < kCols; ++c)
+                                b.push_back(static_cast<std::uint8_t>(valueAt(r, c)));
+                            for (int c = 0; c < kCols; ++c)
+                                b.push_back(128);  // no colour difference: every channel takes the luma
+                            for (int c = 0; c < kCols; ++c)
+                                b.push_back(static_cast<std::uint8_t>(valueAt(r + 1, c)));
+                        }
+                        return b;
+                    },
+                    [](int r, int c) { return valueAt(r, c) & 0xFF; }, 0});
+    list.push_back({"adobe_dng_12bit", rawdec_adobe_dng_load_raw_nc, [](rawdec_context& ctx) {
+                        geometry(ctx, kCols);
+                        ctx.tiff_samples = 1;
+                        ctx.tiff_bps = 12;
+                        ctx.is_raw = 1;
+                        return bitsPerValue(12, kCols * 12 / 8);
+                    }});
+    list.push_back({"canon_600", rawdec_canon_600_load_raw,
+                    [](rawdec_context& ctx) {
+                        geometry(ctx, kCols);
+                        ctx.height = 5;  // an odd height reads every row: 0, 2, 4, then 1, 3
+                        ctx.filters = 0xE1E4E1E4;
+                        ctx.colors = 4;
+                        Bytes b;
+                        for (int r : {0, 2, 4, 1, 3})
+                            for (int c = 0; c < kCols; c += 8) {
+                                unsigned v[8];
+                                for (int k = 0; k < 8; ++k)
+                                    v[k] = valueAt(r, c + k);
+                                b.push_back(static_cast<std::uint8_t>(v[0] >> 2));
+                                b.push_back(static_cast<std::uint8_t>((v[0] & 3) << 6 | (v[1] & 3) << 4 | (v[2] & 3) << 2 | (v[3] & 3)));
+                                for (int k = 1; k < 8; ++k)
+                                    b.push_back(static_cast<std::uint8_t>(v[k] >> 2));
+                                b.push_back(static_cast<std::uint8_t>((v[4] & 3) | (v[5] & 3) << 2 | (v[6] & 3) << 4 | (v[7] & 3) << 6));
+                            }
+                        return b;
+                    },
+                    [](int r, int c) {
+                        static constexpr int kGain[4][2] = {{1141, 1145}, {1128, 1109}, {1178, 1149}, {1128, 1109}};
+                        return static_cast<unsigned>(static_cast<int>(valueAt(r, c)) * kGain[r & 3][c & 1] >> 9);
+                    }});
+    list.push_back({"sony_scrambled", rawdec_sony_load_raw, [](rawdec_context& ctx) {
+                        geometry(ctx, kCols);
+                        constexpr unsigned kKey = 0x12345678, kDataKey = 0x0BADF00D;
+                        ctx.data_offset = 204800;
+                        Bytes b(static_cast<std::size_t>(ctx.data_offset), 0);
+                        b[200896] = 1;  // the key follows 4 × 1 - 1 bytes further on
+                        for (int k = 0; k < 4; ++k)
+                            b[200900 + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(kKey >> (24 - 8 * k));
+                        std::uint8_t head[40] = {};
+                        for (int k = 0; k < 4; ++k)
+                            head[22 + k] = static_cast<std::uint8_t>(kDataKey >> (8 * k));
+                        raw::SonyPad pad;
+                        pad.start(kKey);
+                        pad.apply(head, 10);
+                        std::copy(head, head + 40, b.begin() + 164600);
+                        Bytes data;
+                        for (int r = 0; r < kRows; ++r)
+                            for (int c = 0; c < kCols; ++c) {
+                                data.push_back(static_cast<std::uint8_t>(valueAt(r, c) >> 8));
+                                data.push_back(static_cast<std::uint8_t>(valueAt(r, c)));
+                            }
+                        pad.start(kDataKey);
+                        pad.apply(data.data(), data.size() / 4);
+                        b.insert(b.end(), data.begin(), data.end());
+                        return b;
+                    }});
+    list.push_back({"kodak_262", rawdec_kodak_262_load_raw,
+                    [](rawdec_context& ctx) {
+                        geometry(ctx, kCols);
+                        const raw_test::HuffmanCode trees[2] = {
+                            raw_test::HuffmanCode({0, 1, 5, 1, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}),
+                            raw_test::HuffmanCode({0, 3, 1, 1, 1, 1, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9})};
+                        BitWriter bits;
+                        std::vector<int> buf(static_cast<std::size_t>(kCols) * 32, 0);
+                        int pi = 0;
+                        for (int row = 0; row < kRows; ++row)
+                            for (int col = 0; col < kCols; ++col) {
+                                const int chess = (row + col) & 1;
+                                int pi1 = chess ? pi - 2 : pi - kCols - 1;
+                                int pi2 = chess ? pi - 2 * kCols : pi - kCols + 1;
+                                if (col <= chess)
+                                    pi1 = -1;
+                                if (pi1 < 0)
+                                    pi1 = pi2;
+                                if (pi2 < 0)
+                                    pi2 = pi1;
+                                if (pi1 < 0 && col > 1)
+                                    pi1 = pi2 = pi - 2;
+                                const int pred = pi1 < 0 ? 0 : (buf[static_cast<std::size_t>(pi1)] + buf[static_cast<std::size_t>(pi2)]) >> 1;
+                                const int v = static_cast<int>(valueAt(row, col) & 0xFF);
+                                trees[chess].putDifference(bits, v - pred);
+                                buf[static_cast<std::size_t>(pi++)] = v;
+                            }
+                        Bytes b = {0, 0, 0, 8, 0, 0, 0, 0};  // one strip, at 8, big-endian
+                        const Bytes data = bits.finish();
+                        b.insert(b.end(), data.begin(), data.end());
+                        return b;
+                    },
+                    [](int r, int c) { return valueAt(r, c) & 0xFF; }});
+    list.push_back({"hasselblad", rawdec_hasselblad_load_raw, [](rawdec_context& ctx) {
+                        geometry(ctx, kCols);
+                        const raw_test::HuffmanCode code(raw_test::losslessTable());
+                        BitWriter bits;
+                        for (int r = 0; r < kRows; ++r) {
+                            int pred[2] = {0x8000, 0x8000};
+                            for (int c = 0; c < kCols; c += 2) {
+                                int diff[2];
+                                for (int i = 0; i < 2; ++i) {
+                                    const int v = static_cast<int>(valueAt(r, c + i));
+                                    diff[i] = v - pred[i];
+                                    pred[i] = v;
+                                }
+                                for (int d : diff)
+                                    code.put(bits, raw_test::differenceLength(d));
+                                for (int d : diff) {
+                                    const int len = raw_test::differenceLength(d);
+                                    bits.put(d < 0 ? static_cast<unsigned>(d + (1 << len) - 1) : static_cast<unsigned>(d), len);
+                                }
+                            }
+                        }
+                        Bytes data = bits.finish(false);
+                        data.resize((data.size() + 7) & ~std::size_t{3}, 0);
+                        // The word reader takes little-endian 32-bit words, most significant bit first.
+                        for (std::size_t i = 0; i + 3 < data.size(); i += 4) {
+                            std::swap(data[i], data[i + 3]);
+                            std::swap(data[i + 1], data[i + 2]);
+                        }
+                        // Two components: a one-component frame header of this length is read with an extra byte.
+                        Bytes b = raw_test::losslessJpegHeader(kCols, kRows, 2, 16);
+                        b.insert(b.end(), data.begin(), data.end());
+                        return b;
                     }});
     return list;
 }

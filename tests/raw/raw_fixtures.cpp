@@ -92,7 +92,12 @@ void segment(Bytes& out, unsigned marker, const Bytes& data)
 
 }  // namespace
 
-Bytes encodeLosslessJpeg(const std::vector<std::uint16_t>& samples, int wide, int high, int components, int bits)
+const std::vector<std::uint8_t>& losslessTable()
+{
+    return kLosslessTable;
+}
+
+Bytes losslessJpegHeader(int wide, int high, int components, int bits)
 {
     Bytes out = {0xFF, 0xD8};
     Bytes sof = {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(high >> 8), static_cast<std::uint8_t>(high),
@@ -116,6 +121,12 @@ Bytes encodeLosslessJpeg(const std::vector<std::uint16_t>& samples, int wide, in
     sos.push_back(0);
     sos.push_back(0);
     segment(out, 0xDA, sos);
+    return out;
+}
+
+Bytes encodeLosslessJpeg(const std::vector<std::uint16_t>& samples, int wide, int high, int components, int bits)
+{
+    Bytes out = losslessJpegHeader(wide, high, components, bits);
     const HuffmanCode code(kLosslessTable);
     BitWriter bits_(true);
     std::vector<int> vpred(static_cast<std::size_t>(components), 1 << (bits - 1));

@@ -54,6 +54,11 @@ private:
 /// The bit length of a JPEG difference, 0 to 16.
 int differenceLength(int diff);
 
+/// The code table the lossless JPEG encoder uses (counts, then symbols 0 to 16).
+const std::vector<std::uint8_t>& losslessTable();
+/// The markers of a lossless JPEG up to and including its scan header.
+Bytes losslessJpegHeader(int wide, int high, int components, int bits);
+
 /// A lossless JPEG of `components` interleaved samples per column, predictor 1.
 /// `samples` holds `high` lines of `wide` × `components` values.
 Bytes encodeLosslessJpeg(const std::vector<std::uint16_t>& samples, int wide, int high, int components, int bits);
