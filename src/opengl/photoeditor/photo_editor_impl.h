@@ -157,6 +157,8 @@ private:
     bool closeOverlay(PhotoEditorMenuType menuType);
     void dropCurrentTool(bool keepChanges);
     void deleteEditingTools();
+    /// After a restore that failed midway: an empty editor with no tools.
+    void resetAfterFailedLoad();
     void loadToolsFromSession(SessionStorage* storage, PhotoEditorMenuType oldActive);
     void reportLoadProgress(SessionStorage* storage, double progress);
     /// Every layer of the document at the current matrices, scaled by (sx, sy) overall.

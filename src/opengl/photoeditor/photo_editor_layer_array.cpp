@@ -28,7 +28,13 @@ void PhotoEditorLayerArrayImpl::serialize(SessionStorage* storage)
         serializeObjectVector(storage, "layers", "PhotoEditorLayer", layers);
         return;
     }
-    serializeObjectVector(storage, "layers", "PhotoEditorLayer", layers);
+    try {
+        serializeObjectVector(storage, "layers", "PhotoEditorLayer", layers);
+    } catch (...) {
+        for (PhotoEditorLayer* layer : layers)
+            delete layer;
+        throw;
+    }
     for (PhotoEditorLayer* layer : layers)
         m_layers.emplace_back(layer);
     // A damaged document may name a layer that is not there.

@@ -1,5 +1,6 @@
 #include "base/log.h"
 #include "opengl/glutils/gl_lock.h"
+#include "opengl/photoeditor/photo_editor_error.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
@@ -65,7 +66,17 @@ void PhotoEditorImpl::serialize(SessionStorage* storage)
 
     PhotoEditorLayerArray* layers = loading ? nullptr : m_layerArray.get();
     creator<PhotoEditorLayerArray*> layersCreator(&layers);
-    storage->serializeCompound("layer_array", layers, &layersCreator);
+    try {
+        storage->serializeCompound("layer_array", layers, &layersCreator);
+    } catch (const PhotoEditorError&) {
+        // A tile that cannot be read ends the restore: the editor is left
+        // empty, and the half-read document goes.
+        if (loading) {
+            delete layers;
+            resetAfterFailedLoad();
+        }
+        throw;
+    }
     if (loading && layers) {
         m_layerArray->clear();
         m_layerArray.reset(layers);
@@ -88,7 +99,15 @@ void PhotoEditorImpl::serialize(SessionStorage* storage)
 
     PhotoEditorTool* desktop = loading ? nullptr : m_desktopTool.get();
     creator<PhotoEditorTool*> desktopCreator(&desktop);
-    storage->serializeCompound("desktop_tool", desktop, &desktopCreator);
+    try {
+        storage->serializeCompound("desktop_tool", desktop, &desktopCreator);
+    } catch (const PhotoEditorError&) {
+        if (loading) {
+            delete desktop;
+            resetAfterFailedLoad();
+        }
+        throw;
+    }
     if (loading && desktop) {
         if (m_currentTool == m_desktopTool.get())
             m_currentTool = nullptr;
@@ -103,6 +122,21 @@ void PhotoEditorImpl::serialize(SessionStorage* storage)
 
     if (loading)
         loadToolsFromSession(storage, oldActive);
+}
+
+void PhotoEditorImpl::resetAfterFailedLoad()
+{
+    m_currentTool = nullptr;
+    m_editingTool.reset();
+    m_desktopTool.reset();
+    m_layerArray->clear();
+    m_activeMenu = PhotoEditorMenuType::KNone;
+    m_previousMenu = PhotoEditorMenuType::KNone;
+    m_imageShiftX = 0;
+    m_imageShiftY = 0;
+    m_imageScale = 0x10000;
+    m_imageSaved = true;
+    m_viewChanged = true;
 }
 
 void PhotoEditorImpl::loadToolsFromSession(SessionStorage* storage, PhotoEditorMenuType)

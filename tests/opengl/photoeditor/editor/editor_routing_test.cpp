@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <future>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -379,6 +382,31 @@ TEST_F(EditorRouting, HistoryQuestionsGoToTheDesktopAndMarkTheDocument)
     EXPECT_FALSE(m_editor->isImageModified());
     m_editor->revertToHistoryItem(2);
     EXPECT_TRUE(m_editor->isImageModified());
+}
+
+TEST_F(EditorRouting, LongWorkerActionsRunWhileTheLockIsHeldElsewhere)
+{
+    ASSERT_TRUE(m_editor->switchToMenu(Type::KRetouch, false));
+    tool(Type::KRetouch)->wantsFrame = true;
+    std::promise<void> locked;
+    std::promise<void> release;
+    std::thread worker([&] {
+        const GLLock::Scope gl;
+        locked.set_value();
+        release.get_future().wait();
+    });
+    locked.get_future().wait();
+    // The frame tick only tries while a worker holds the lock.
+    EXPECT_FALSE(m_editor->needsRedraw());
+    // A long action on another worker does not wait for the lock either.
+    auto removal = std::async(std::launch::async, [this] { return m_editor->performAction(KRunRetouch); });
+    const bool finished = removal.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    release.set_value();
+    worker.join();
+    EXPECT_TRUE(finished) << "the removal waited for the lock";
+    removal.wait();
+    EXPECT_TRUE(m_log.has("tool3:action28"));
+    EXPECT_TRUE(m_editor->needsRedraw());
 }
 
 }  // namespace

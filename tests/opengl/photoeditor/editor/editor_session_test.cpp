@@ -200,5 +200,40 @@ TEST_F(EditorSessions, ADamagedTiledImageNeverWritesPastItsTiles)
     m_editor->setSessionManager(nullptr);
 }
 
+TEST_F(EditorSessions, ATileFileThatIsGoneEndsTheRestoreWithAnEmptyEditor)
+{
+    auto manager = std::make_unique<SessionManagerImpl>(*m_host, [this] { return m_editor; });
+    m_editor->setSessionManager(manager.get());
+    loadPicture(noise(600, 300, 55), 600, 300);
+    m_editor->saveSession();
+    std::string text = manager->mainText();
+    // The second tile names a file number that was never written.
+    const size_t at = text.find("<texture_presave_index ");
+    ASSERT_NE(at, std::string::npos);
+    const size_t value = text.find("value=\"", at);
+    const size_t end = text.find('"', value + 7);
+    text.replace(value + 7, end - value - 7, "( 2 1 999999 )");
+    m_editor->setSessionManager(nullptr);
+    const int sessionId = manager->getCurrentSessionId();
+    m_store->flushCache();
+    manager.reset();
+    restart();
+    ASSERT_TRUE(m_store->setActiveSession(sessionId, SessionActivation::KOpen));
+    std::string active = *m_store->readAndMallocSessionDataWithName_andReturnedSize("active.xml");
+    m_store->writeSessionDocuments({{"main.xml", text}, {"active.xml", active}});
+    m_store->flushCache();
+    m_host->lastSessionId = sessionId;
+    SessionManagerImpl restored(*m_host, [this] { return m_editor; });
+    m_editor->setSessionManager(&restored);
+    EXPECT_FALSE(restored.restoreSession());
+    EXPECT_EQ(m_editor->getActiveMenu(), PhotoEditorMenuType::KNone);
+    EXPECT_EQ(m_editor->getLayerArray()->getCount(), 0);
+    EXPECT_EQ(m_editor->getDesktopTool(), nullptr);
+    // The editor takes the next picture as usual.
+    loadPicture(noise(100, 100, 57), 100, 100);
+    EXPECT_EQ(m_editor->getActiveMenu(), PhotoEditorMenuType::KDesktop);
+    m_editor->setSessionManager(nullptr);
+}
+
 }  // namespace
 }  // namespace editortest
