@@ -12,13 +12,14 @@
 #include "opengl/photoeditor/photo_editor_user_interface.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
 namespace {
 
 std::mutex g_instanceMutex;
-PhotoEditorImpl* g_instance = nullptr;
+std::atomic<PhotoEditorImpl*> g_instance{nullptr};
 
 using enum PhotoEditorActionId;
 
@@ -51,24 +52,26 @@ PhotoEditor* PhotoEditorImpl::instance() { return sharedInstance(); }
 
 PhotoEditorImpl* PhotoEditorImpl::sharedInstance()
 {
+    if (PhotoEditorImpl* editor = g_instance.load())
+        return editor;
+    // Made under the GL lock, which is always taken before the instance's own
+    // lock, so that a worker holding the GL lock never waits for a creator
+    // that waits for it.
+    const GLLock::Scope gl;
     const std::lock_guard lock(g_instanceMutex);
-    if (!g_instance)
-        g_instance = new PhotoEditorImpl();
-    return g_instance;
+    if (!g_instance.load())
+        g_instance.store(new PhotoEditorImpl());
+    return g_instance.load();
 }
 
 void PhotoEditorImpl::destroyInstance()
 {
-    PhotoEditorImpl* editor = nullptr;
-    {
-        const std::lock_guard lock(g_instanceMutex);
-        editor = g_instance;
-    }
+    const GLLock::Scope gl;
+    const std::lock_guard lock(g_instanceMutex);
     // The document's tiles give their references back to the store while
     // the editor is destroyed, so the instance stays reachable until then.
-    delete editor;
-    const std::lock_guard lock(g_instanceMutex);
-    g_instance = nullptr;
+    delete g_instance.load();
+    g_instance.store(nullptr);
 }
 
 GLDisplay* PhotoEditorImpl::getDisplay() { return sharedInstance()->m_display; }

@@ -1,0 +1,123 @@
+// The document's tiles drawn as the canvas draws them (the view transform,
+// the editor's tile loop with its half-pixel seams and its checked texture
+// state), against the bare GL loop that draws the same quads from prepared
+// arrays.
+
+#include "bench.h"
+
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/glutils/gl_programs.h"
+#include "opengl/glutils/my_gl.h"
+#include "opengl/photoeditor/textures_renderer.h"
+#include "platform/gl_context.h"
+
+#include <GLES2/gl2.h>
+
+#include <vector>
+
+namespace {
+
+constexpr int kScreenWidth = 1440;
+constexpr int kScreenHeight = 900;
+constexpr int kTileSide = 512;
+// A 24-megapixel photo, 6000 × 4000: 12 × 8 tiles.
+constexpr int kPictureWidth = 6000;
+constexpr int kPictureHeight = 4000;
+constexpr int kTilesAcross = 12;
+constexpr int kTilesDown = 8;
+constexpr int kRepeats = 5;
+
+void bareTiles(const std::vector<GLuint>& tiles, const std::vector<float>& vertices, const std::vector<int32_t>& coords)
+{
+    static const uint8_t indices[6] = {0, 1, 2, 0, 2, 3};
+    const GLint* locators = g_locators[KSingleTextureProgram];
+    glUseProgram(g_programs[KSingleTextureProgram]);
+    glUniform4f(locators[KColorLoc], 1, 1, 1, 1);
+    glUniform1i(locators[KSamplerLoc], 0);
+    glEnableVertexAttribArray(locators[KVertexLoc]);
+    glEnableVertexAttribArray(locators[KTexCoordLoc]);
+    for (size_t q = 0; q < tiles.size(); ++q) {
+        glBindTexture(GL_TEXTURE_2D, tiles[q]);
+        glVertexAttribPointer(locators[KVertexLoc], 3, GL_FLOAT, GL_FALSE, 0, &vertices[q * 12]);
+        glVertexAttribPointer(locators[KTexCoordLoc], 2, GL_FIXED, GL_FALSE, 0, &coords[q * 8]);
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_BYTE, indices);
+    }
+    glDisableVertexAttribArray(locators[KVertexLoc]);
+    glDisableVertexAttribArray(locators[KTexCoordLoc]);
+}
+
+std::vector<bench::Figure> tileFigures()
+{
+    std::string error;
+    auto context = platform::GLContext::create(error);
+    if (!context || !context->makeCurrent())
+        return {};
+    setGLESVersion(2);
+    g_program_manager.loadShaders();
+    const GLLock::Scope gl;
+
+    GLuint target = 0;
+    GLuint framebuffer = 0;
+    glGenTextures(1, &target);
+    glBindTexture(GL_TEXTURE_2D, target);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kScreenWidth, kScreenHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
+    glViewport(0, 0, kScreenWidth, kScreenHeight);
+
+    std::vector<GLuint> tiles;
+    std::vector<uint8_t> pixels(static_cast<size_t>(kTileSide) * kTileSide * 4);
+    for (int i = 0; i < kTilesAcross * kTilesDown; ++i) {
+        std::fill(pixels.begin(), pixels.end(), static_cast<uint8_t>(i * 2));
+        tiles.push_back(MyGL::texImage2D(GL_RGBA, GL_UNSIGNED_BYTE, pixels.data(), kTileSide, kTileSide, 4, 0));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
+
+    // Fitted with a tenth of margin, then panned by a few pixels each frame.
+    const float scale = std::min(kScreenWidth / (kPictureWidth * 1.1f), kScreenHeight / (kPictureHeight * 1.1f));
+    MyGL::loadIdentity(MyGL::KProjection);
+    MyGL::orthox(0, kScreenWidth << 16, 0, kScreenHeight << 16, -200 << 16, 200 << 16);
+    MyGL::color4ub(255, 255, 255, 255);
+    int frameIndex = 0;
+    const double ours = bench::bestTime(kRepeats, [&] {
+        for (int f = 0; f < 10; ++f) {
+            MyGL::loadIdentity(MyGL::KModelView);
+            MyGL::translatef(static_cast<float>(50 + (frameIndex++ % 7)), 40.0f, 0.0f);
+            MyGL::scalef(scale, scale, 1.0f);
+            TexturesRenderer::drawTextureGrid(tiles.data(), kTilesAcross, kTilesDown, kTileSide, 0, 0, kPictureWidth,
+                                              kPictureHeight, 0, 0, KSingleTextureProgram, GL_LINEAR);
+        }
+        glFinish();
+    });
+
+    // The floor: the same quads, transformed beforehand.
+    std::vector<float> vertices;
+    std::vector<int32_t> coords;
+    const float step = (kTileSide - 1) * scale;
+    for (int r = 0; r < kTilesDown; ++r)
+        for (int c = 0; c < kTilesAcross; ++c) {
+            const float x = -1.0f + 2.0f * (50 + c * step) / kScreenWidth;
+            const float y = -1.0f + 2.0f * (40 + r * step) / kScreenHeight;
+            const float w = 2.0f * kTileSide * scale / kScreenWidth;
+            const float h = 2.0f * kTileSide * scale / kScreenHeight;
+            vertices.insert(vertices.end(), {x, y, 0, x + w, y, 0, x + w, y + h, 0, x, y + h, 0});
+            coords.insert(coords.end(), {0, 0, 65536, 0, 65536, 65536, 0, 65536});
+        }
+    const double floor = bench::bestTime(kRepeats, [&] {
+        for (int f = 0; f < 10; ++f)
+            bareTiles(tiles, vertices, coords);
+        glFinish();
+    });
+
+    MyGL::deleteTextures(static_cast<int>(tiles.size()), tiles.data());
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &target);
+    g_program_manager.reset();
+    return {{"document_tiles_24mp_fitted", ours, floor, 1.5}};
+}
+
+BRELVO_BENCH("tile_drawing", tileFigures);
+
+}  // namespace
