@@ -4,13 +4,18 @@
 #include "platform/clock.h"
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QEventLoop>
 #include <QObject>
 #include <QThread>
 #include <QTimer>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <map>
 #include <mutex>
@@ -34,14 +39,6 @@ void TimerHandle::cancel()
 
 bool TimerHandle::isActive() const { return m_entry && m_entry->active; }
 
-struct RunLoop::State {
-    std::shared_ptr<Clock> clock = std::make_shared<SystemClock>();
-    std::multimap<std::pair<double, std::uint64_t>, std::shared_ptr<TimerHandle::Entry>> timers;
-    std::uint64_t sequence = 0;
-    std::unique_ptr<QObject> receiver;
-    std::unique_ptr<QTimer> wake;
-};
-
 namespace {
 
 void runGuarded(const std::function<void()>& call)
@@ -53,7 +50,60 @@ void runGuarded(const std::function<void()>& call)
     }
 }
 
+/// Calls posted from any thread wait here under our own lock; an event
+/// counter wakes the main loop. Nothing the platform allocates crosses the
+/// threads, so the thread checker sees every hand-over.
+class PostedCalls {
+public:
+    PostedCalls()
+        : m_fd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
+          m_notifier(std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read))
+    {
+        if (m_fd < 0)
+            base::fatal("the main loop cannot make its wake-up counter");
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { runAll(); });
+    }
+
+    void push(std::function<void()> call)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_calls.push_back(std::move(call));
+        }
+        const std::uint64_t one = 1;
+        (void)!::write(m_fd, &one, sizeof one);
+    }
+
+    /// Runs what has been posted, in order; calls posted meanwhile wait for the next pass.
+    void runAll()
+    {
+        std::uint64_t count = 0;
+        (void)!::read(m_fd, &count, sizeof count);
+        std::deque<std::function<void()>> calls;
+        {
+            const std::lock_guard lock(m_mutex);
+            calls.swap(m_calls);
+        }
+        for (auto& call : calls)
+            runGuarded(call);
+    }
+
+private:
+    int m_fd;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::mutex m_mutex;
+    std::deque<std::function<void()>> m_calls;
+};
+
 }  // namespace
+
+struct RunLoop::State {
+    std::shared_ptr<Clock> clock = std::make_shared<SystemClock>();
+    std::multimap<std::pair<double, std::uint64_t>, std::shared_ptr<TimerHandle::Entry>> timers;
+    std::uint64_t sequence = 0;
+    std::unique_ptr<PostedCalls> receiver;
+    std::unique_ptr<QTimer> wake;
+};
 
 RunLoop& RunLoop::main()
 {
@@ -65,8 +115,7 @@ RunLoop::RunLoop() : m_state(std::make_unique<State>())
 {
     if (!QCoreApplication::instance())
         base::fatal("the run loop needs an application object first");
-    m_state->receiver = std::make_unique<QObject>();
-    m_state->receiver->moveToThread(QCoreApplication::instance()->thread());
+    m_state->receiver = std::make_unique<PostedCalls>();
     m_state->wake = std::make_unique<QTimer>();
     m_state->wake->setSingleShot(true);
     m_state->wake->setTimerType(Qt::PreciseTimer);
@@ -86,8 +135,7 @@ bool RunLoop::isMainThread()
 
 void RunLoop::post(std::function<void()> call)
 {
-    QMetaObject::invokeMethod(
-        m_state->receiver.get(), [call = std::move(call)] { runGuarded(call); }, Qt::QueuedConnection);
+    m_state->receiver->push(std::move(call));
 }
 
 void RunLoop::postAndWait(const std::function<void()>& call)
@@ -227,6 +275,7 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double timeout)
 
 void RunLoop::processPending()
 {
+    m_state->receiver->runAll();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     if (!clock().isManual())
