@@ -77,6 +77,7 @@ bool PhotoEditorImpl::renderToDrawBuffer(int x, int y, int w, int h, const Image
     const int gx = image->m_image_startx + x0;
     const int gy = image->m_image_starty + y0;
     glDisable(GL_BLEND);
+    MyGL::color4ub(255, 255, 255, 255);
     for (int r = gy / step; r <= std::min((gy + height - 1) / step, image->m_num_h - 1); ++r)
         for (int c = gx / step; c <= std::min((gx + width - 1) / step, image->m_num_w - 1); ++c) {
             const GLuint texture = image->m_texture_arr[c + r * image->m_num_w];

@@ -113,3 +113,61 @@ TEST_F(PostponedTextures, AnUploadMadeOnAWorkerBecomesACountedMappedTexture)
 
 }  // namespace
 }  // namespace editortest
+
+namespace editortest {
+namespace {
+
+class BlurActions : public EditorTest {
+protected:
+    /// A texture of 64 × 16 black pixels with one white column at x = 32.
+    GLuint column()
+    {
+        std::vector<std::uint8_t> pixels(64 * 16 * 4, 0);
+        for (int y = 0; y < 16; ++y)
+            for (int c = 0; c < 4; ++c)
+                pixels[(static_cast<size_t>(y) * 64 + 32) * 4 + c] = 255;
+        return gltest::makeTexture(64, 16, pixels);
+    }
+    std::vector<std::uint8_t> read(GLuint framebuffer, GLuint texture, int w, int h)
+    {
+        std::vector<std::uint8_t> out(static_cast<size_t>(w) * h * 4);
+        ReadPixelsFromTexPostponedGLAction(w, h, out.data(), framebuffer, texture).execute();
+        return out;
+    }
+};
+
+TEST_F(BlurActions, AHorizontalPassSpreadsAColumnAndAVerticalOneDoesNot)
+{
+    const GLLock::Scope gl;
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    const GLuint in = column();
+    const GLuint out = gltest::makeTexture(64, 16, std::vector<std::uint8_t>(64 * 16 * 4, 0));
+    for (const int direction : {1, 2}) {
+        BlurPostponedGLAction(in, out, framebuffer, {64, 16}, {64, 16}, direction, 4.0f).execute();
+        const std::vector<std::uint8_t> blurred = read(framebuffer, out, 64, 16);
+        const int beside = blurred[(static_cast<size_t>(8) * 64 + 34) * 4];
+        if (direction == 1)
+            EXPECT_GT(beside, 0) << "the horizontal pass reaches the neighbours";
+        else
+            EXPECT_EQ(beside, 0) << "the vertical pass keeps the column";
+        EXPECT_GT(blurred[(static_cast<size_t>(8) * 64 + 32) * 4], 0);
+    }
+    // Halving draws the texture into the lower left quarter and doubles the factor.
+    const GLuint half = gltest::makeTexture(64, 16, std::vector<std::uint8_t>(64 * 16 * 4, 0));
+    int factor = 1;
+    IntPairGL size;
+    BlurUsingEdgeMaskScaleMaskPostponedGLAction(in, {64, 16}, {64, 16}, half, &size, &factor, framebuffer).execute();
+    EXPECT_EQ(factor, 2);
+    EXPECT_EQ(size.x, 32);
+    EXPECT_EQ(size.y, 8);
+    const std::vector<std::uint8_t> halved = read(framebuffer, half, 64, 16);
+    EXPECT_GT(halved[(static_cast<size_t>(4) * 64 + 16) * 4], 0) << "the column lands at x = 16";
+    EXPECT_EQ(halved[(static_cast<size_t>(4) * 64 + 40) * 4], 0) << "the right half stays empty";
+    GLuint textures[3] = {in, out, half};
+    glDeleteTextures(3, textures);
+    glDeleteFramebuffers(1, &framebuffer);
+}
+
+}  // namespace
+}  // namespace editortest

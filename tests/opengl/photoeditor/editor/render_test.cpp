@@ -157,6 +157,39 @@ TEST_F(TileDrawing, NoSeamShowsAtEightTimesZoom)
     EXPECT_LE(worst, 3);
 }
 
+TEST_F(TileDrawing, NoisePixelsMeetWholeAcrossTheSeamAtEightTimes)
+{
+    // Pixels of noise grow into 8 × 8 squares; the squares on the seam keep
+    // their full width, neither halved nor doubled.
+    std::vector<std::uint8_t> picture = noise(1023, 1023, 59);
+    for (size_t i = 3; i < picture.size(); i += 4)
+        picture[i] = 255;
+    ImageSplit* split = loadPicture(picture, 1023, 1023);
+    const GLLock::Scope gl;
+    gltest::OffscreenTarget target(256, 256);
+    target.bind(0x000000ff);
+    m_editor->setImageScale(0x80000);
+    m_editor->setImageShiftX(128 - 511 * 8 - 4);
+    m_editor->setImageShiftY(128 - 511 * 8 - 4);
+    m_editor->applyImageTransform();
+    MyGL::color4ub(255, 255, 255, 255);
+    TexturesRenderer::drawImageSplit(split, 0, 0, 1023, 1023, 0, 0, KSingleTextureProgram, GL_NEAREST);
+    MyGL::popMatrix();
+    target.savePng(gltest::pictureDir() / "editor_noise_8x_seam.png");
+    const std::vector<std::uint8_t> shown = target.read();
+    auto at = [&](int x, int y) {
+        std::uint32_t v;
+        std::memcpy(&v, &shown[(static_cast<size_t>(y) * 256 + x) * 4], 4);
+        return v;
+    };
+    // The seam pixel covers screen 124..131 on both axes: one colour.
+    for (int y = 124; y < 132; ++y)
+        for (int x = 124; x < 132; ++x)
+            EXPECT_EQ(at(x, y), at(124, 124)) << x << "," << y;
+    EXPECT_NE(at(123, 124), at(124, 124));
+    EXPECT_NE(at(132, 124), at(124, 124));
+}
+
 TEST_F(TileDrawing, SwappedOutTilesLeaveHolesAndANegativeStartMovesTheDrawing)
 {
     std::vector<std::uint8_t> picture(1023 * 100 * 4, 255);
