@@ -29,7 +29,7 @@ TEST(Buttons, StatesFallBackToSelectedThenNormal)
     button.setHighlighted(true);
     EXPECT_EQ(button.currentTitle(), "Applied") << "highlighted + selected falls back to selected";
     EXPECT_EQ(button.titleColor(KStateHighlighted), (Color{1, 0, 0, 1}));
-    EXPECT_EQ(button.titleColor(KStateDisabled), Color::white(1));
+    EXPECT_EQ(button.titleColor(KStateDisabled), button.titleColor(KStateNormal));
     EXPECT_FALSE(button.image(KStateSelected | KStateHighlighted).isNull());
 }
 

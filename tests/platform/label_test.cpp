@@ -133,3 +133,27 @@ TEST(Labels, TextSetInsideAShapeFollowsItsLines)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Labels, IconNamesBecomeSingleGlyphs)
+{
+    platform_test::application();
+    const ui::Font icons = ui::Font::icons(24);
+    EXPECT_NEAR(icons.width("undo"), 24, 1) << "the icon font joins a name into its glyph";
+    EXPECT_NEAR(icons.width("photo_camera"), 24, 1);
+    EXPECT_GT(ui::Font::system(24).width("undo"), 40);
+    auto label = ui::make<ui::Label>();
+    label->setFont(icons);
+    label->setText("auto_fix_high");
+    label->setTextColor(ui::Color::white(1));
+    label->sizeToFit();
+    EXPECT_NEAR(label->bounds().width, 24, 1);
+    const auto picture = ui::renderView(*label, 2.0).toRGBA();
+    int inked = 0;
+    for (size_t i = 3; i < picture.size(); i += 4)
+        inked += picture[i] > 128;
+    EXPECT_GT(inked, 100) << "the glyph is drawn";
+}
+
+}  // namespace

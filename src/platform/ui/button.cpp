@@ -9,6 +9,7 @@ namespace ui {
 namespace {
 
 constexpr double kDimmedImageAlpha = 0.55;
+constexpr Color kDefaultTitleColor = Color::rgb(192, 222, 255);
 
 }  // namespace
 
@@ -21,7 +22,7 @@ Button::Button() : m_titleLabel(make<Label>()), m_imageView(make<ImageView>())
     m_imageView->setContentMode(ContentMode::KCenter);
     addSubview(m_imageView);
     addSubview(m_titleLabel);
-    m_titleColors[KStateNormal] = Color::white(1);
+    m_titleColors[KStateNormal] = kDefaultTitleColor;
 }
 
 Button::Button(const Rect& frame) : Button() { setFrame(frame); }
@@ -66,7 +67,7 @@ void Button::setTitleColor(const Color& color, unsigned state)
 Image Button::image(unsigned state) const { return lookUp(m_images, state, Image{}); }
 Image Button::backgroundImage(unsigned state) const { return lookUp(m_backgrounds, state, Image{}); }
 std::string Button::title(unsigned state) const { return lookUp(m_titles, state, std::string{}); }
-Color Button::titleColor(unsigned state) const { return lookUp(m_titleColors, state, Color::white(1)); }
+Color Button::titleColor(unsigned state) const { return lookUp(m_titleColors, state, kDefaultTitleColor); }
 
 void Button::setContentEdgeInsets(const EdgeInsets& insets)
 {

@@ -10,12 +10,14 @@ namespace {
 
 constexpr double kSmallestFont = 1.0;
 constexpr int kShrinkSteps = 14;
+// Text is pale blue on the deep navy of every screen unless told otherwise.
+constexpr Color kDefaultTextColor = Color::rgb(192, 222, 255);
 
 }  // namespace
 
-Label::Label() { m_style.color = Color::white(0); }
+Label::Label() { m_style.color = kDefaultTextColor; }
 
-Label::Label(const Rect& frame) : View(frame) { m_style.color = Color::white(0); }
+Label::Label(const Rect& frame) : View(frame) { m_style.color = kDefaultTextColor; }
 
 void Label::setText(std::string text)
 {

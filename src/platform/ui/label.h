@@ -10,6 +10,7 @@ namespace ui {
 /// Text in a view. Measuring (`sizeThatFits`) and drawing lay the text out
 /// the same way, so a label sized to fit shows all of it. The text is
 /// centred vertically in the bounds; rotate a label with its transform.
+/// Text is set in Inter, pale blue, unless told otherwise.
 class Label : public View {
 public:
     Label();
