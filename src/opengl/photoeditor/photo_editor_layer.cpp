@@ -107,7 +107,8 @@ const std::string& ImageSplitLayer::getTypeName() const
 void ImageSplitLayer::serialize(SessionStorage* storage)
 {
     SerializeSelector<PhotoEditorLayer> parent(this);
-    storage->serializeObject3("parent", &parent, false);
+    // Base parts of different layers may carry one id: always read this one.
+    storage->serializeObject3("parent", &parent, true);
     creator<ImageSplit> inPlace;
     storage->serializeObjectAt("image_split", &m_imageSplit, &inPlace, false);
 }
@@ -134,7 +135,10 @@ void ImageSplitLayer::changeCanvasScale(float, float)
 
 void ImageSplitLayer::copyTo(ImageSplitLayer* other) const
 {
-    other->setMatrix(m_layerToImage);
+    // Both matrices as they are: an inverse computed again may differ in
+    // its bits (a zero's sign), and undo compares them bit for bit.
+    other->m_layerToImage = m_layerToImage;
+    other->m_imageToLayer = m_imageToLayer;
     other->m_imageSplit.assignFilesFrom(m_imageSplit);
 }
 

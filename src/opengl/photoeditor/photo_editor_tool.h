@@ -9,6 +9,7 @@
 class GLDisplay;
 class PhotoEditor;
 class PhotoEditorGLMenu;
+class PhotoEditorToolState;
 
 /// A tool as the editor drives it: attached while its menu type is active,
 /// drawn every frame, offered touches and actions, asked for undo, redo and
@@ -65,4 +66,12 @@ public:
 
     /// The tool's on-canvas menu; null without one. Owned by the tool.
     virtual PhotoEditorGLMenu* getGLMenu() const = 0;
+
+    // The tool's own state as undo records it. A tool without a state class
+    // keeps these answers.
+    /// A new snapshot of the state, owned by the caller; null without one.
+    [[nodiscard]] virtual PhotoEditorToolState* createToolState() { return nullptr; }
+    /// Takes over a copy of `state` (null: nothing to take).
+    virtual void setToolState(const PhotoEditorToolState* /*state*/) {}
+    virtual bool isToolStateEqual(const PhotoEditorToolState* /*state*/) { return true; }
 };

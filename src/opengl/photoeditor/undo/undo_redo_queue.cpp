@@ -1,0 +1,322 @@
+#include "opengl/photoeditor/undo/undo_redo_queue.h"
+
+#include "base/log.h"
+#include "opengl/photoeditor/image_split.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
+#include "opengl/photoeditor/photo_editor_layer.h"
+#include "opengl/photoeditor/photo_editor_layer_array.h"
+#include "opengl/photoeditor/photo_editor_tool.h"
+#include "opengl/photoeditor/session/session_storage.h"
+#include "opengl/photoeditor/tools/photo_editor_tool_state.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+namespace {
+
+PhotoEditor& editor() { return *PhotoEditorImpl::instance(); }
+
+/// The object of a snapshot handle for an action to own. The handle is
+/// normally its object's only one; were it shared, the action gets a copy.
+template <class T>
+T* takeOut(ref_ptr<T>& handle)
+{
+    if (!handle)
+        return nullptr;
+    if (T* sole = handle.releaseSole())
+        return sole;
+    T* copy = handle->clone();
+    handle.reset();
+    return copy;
+}
+
+bool sameMatrix(const Matrix4& a, const Matrix4& b) { return std::memcmp(a.matr, b.matr, sizeof(a.matr)) == 0; }
+
+/// Same number of layers, and layer by layer the same id and tiled geometry.
+bool sameStructure(const PhotoEditorLayerArray& old, const PhotoEditorLayerArray& current)
+{
+    if (old.getCount() != current.getCount())
+        return false;
+    for (int i = 0; i < old.getCount(); ++i) {
+        const PhotoEditorLayer* before = old.getLayer(i);
+        const PhotoEditorLayer* now = current.getLayer(i);
+        if (before->getLayerId() != now->getLayerId() || before->differsInShape(now))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// Records.
+
+UndoRedoRecord::UndoRedoRecord(PhotoAction* undoAction, PhotoAction* redoAction, bool isCheckPoint)
+    : m_undoAction(undoAction), m_redoAction(redoAction), m_isCheckPoint(isCheckPoint)
+{
+}
+
+const std::string& UndoRedoRecord::getTypeName() const
+{
+    static const std::string name = "UndoRedoRecord";
+    return name;
+}
+
+void UndoRedoRecord::serialize(SessionStorage* storage)
+{
+    serializeValue(storage, "is_check_point", m_isCheckPoint);
+    for (auto* member : {&m_undoAction, &m_redoAction}) {
+        const std::string key = member == &m_undoAction ? "undo_action" : "redo_action";
+        PhotoAction* raw = storage->isLoading() ? nullptr : member->get();
+        creator<PhotoAction*> store(&raw);
+        storage->serializeCompound(key, raw, &store);
+        if (storage->isLoading() && raw)
+            member->reset(raw);
+    }
+}
+
+// The queue.
+
+UndoRedoQueue::UndoRedoQueue() = default;
+
+UndoRedoQueue::~UndoRedoQueue()
+{
+    truncate(0, getRecordCount());
+    m_idToUndo.clear();
+}
+
+const std::string& UndoRedoQueue::getTypeName() const
+{
+    static const std::string name = "UndoRedoQueue";
+    return name;
+}
+
+void UndoRedoQueue::serialize(SessionStorage* storage)
+{
+    const bool loading = storage->isLoading();
+    serializeValue(storage, "Index", m_position);
+
+    std::vector<UndoRedoRecord*> records;
+    if (!loading)
+        for (const auto& record : m_records)
+            records.push_back(record.get());
+    serializeObjectVector(storage, "Records", "UndoRedoRecord", records);
+    if (loading)
+        for (UndoRedoRecord* record : records)
+            m_records.emplace_back(record);
+
+    serializeObjectMap(storage, "id_to_undo", "TCustomUndoRedoState", m_idToUndo);
+    serializeValue(storage, "undo_to_id", m_undoToId);
+
+    if (loading) {
+        m_initialLayerArray.reset();
+        m_initialState.reset();
+        m_oldState.reset();
+        m_oldLayerArray.reset();
+    }
+    serializeRefObject(storage, "initial_layer_array", m_initialLayerArray);
+    serializeRefObject(storage, "initial_state", m_initialState);
+    serializeRefObject(storage, "old_state", m_oldState);
+    serializeRefObject(storage, "old_layer_array", m_oldLayerArray);
+
+    if (loading) {
+        // A damaged document may name a position the records do not reach.
+        m_position = std::clamp(m_position, 0, getRecordCount());
+        if (!m_oldLayerArray)
+            m_oldLayerArray.reset(cloneDocument());
+        if (!m_initialLayerArray)
+            m_initialLayerArray.reset(cloneDocument());
+    }
+}
+
+void UndoRedoQueue::start(PhotoEditorTool* owner)
+{
+    m_owner = owner;
+    takeSnapshot();
+    clear(0);
+}
+
+void UndoRedoQueue::takeSnapshot()
+{
+    m_initialState.reset(newOwnerState());
+    m_oldState.reset(newOwnerState());
+    m_initialLayerArray.reset(cloneDocument());
+    m_oldLayerArray.reset(cloneDocument());
+}
+
+void UndoRedoQueue::clear(int first) { truncate(first, getRecordCount()); }
+
+void UndoRedoQueue::truncate(int first, int last)
+{
+    const int count = getRecordCount();
+    if (last >= first && first < count && first >= 0) {
+        const int end = std::min(count, last + 1);
+        dropHistoryPositions(first, last);
+        m_records.erase(m_records.begin() + first, m_records.begin() + end);
+    }
+    if (m_position > last)
+        m_position -= std::max(0, last - first + 1);
+    else if (m_position > first)
+        m_position = first;
+}
+
+void UndoRedoQueue::dropHistoryPositions(int first, int last)
+{
+    const bool inside = last < getRecordCount();
+    std::vector<int> affected;
+    for (const auto& [position, id] : m_undoToId)
+        if (position >= first && (!inside || position <= last))
+            affected.push_back(position);
+    for (int position : affected) {
+        m_idToUndo.erase(m_undoToId[position]);
+        m_undoToId.erase(position);
+    }
+    if (!inside)
+        return;
+    const int shift = last - first + 1;
+    std::map<int, int> moved;
+    for (const auto& [position, id] : m_undoToId)
+        moved[position > last ? position - shift : position] = id;
+    m_undoToId = std::move(moved);
+}
+
+void UndoRedoQueue::addRecord(PhotoAction* undoAction, PhotoAction* redoAction, bool& first)
+{
+    if (first)
+        truncate(m_position, getRecordCount());
+    m_records.push_back(std::make_unique<UndoRedoRecord>(undoAction, redoAction, first));
+    ++m_position;
+    first = false;
+}
+
+void UndoRedoQueue::commit(double progressFrom, double progressTo)
+{
+    PhotoEditorLayerArray* current = editor().getLayerArray();
+    for (int i = 0; i < current->getCount(); ++i)
+        if (ImageSplit* image = current->getLayer(i)->getImageSplit())
+            image->saveAllTilesToFiles(progressFrom, progressTo);
+    if (!m_oldLayerArray) {
+        takeSnapshot();
+        return;
+    }
+
+    bool first = true;
+    if (m_owner && !m_owner->isToolStateEqual(m_oldState.get())) {
+        PhotoEditorToolState* before = takeOut(m_oldState);
+        addRecord(new PhotoActionToolState(before), new PhotoActionToolState(newOwnerState()), first);
+        m_oldState.reset(newOwnerState());
+    }
+
+    if (!sameStructure(*m_oldLayerArray, *current)) {
+        PhotoEditorLayerArray* before = takeOut(m_oldLayerArray);
+        addRecord(new PhotoActionReshape(before), new PhotoActionReshape(cloneDocument()), first);
+        m_oldLayerArray.reset(cloneDocument());
+        return;
+    }
+
+    bool layersChanged = false;
+    for (int j = 0; j < current->getCount(); ++j) {
+        const PhotoEditorLayer* prev = m_oldLayerArray->getLayer(j);
+        PhotoEditorLayer* cur = current->getLayer(j);
+        const int id = editor().getLayer(j)->getLayerId();
+        auto add = [&](PhotoAction* undoAction, PhotoAction* redoAction) {
+            addRecord(undoAction, redoAction, first);
+            layersChanged = true;
+        };
+        if (!sameMatrix(prev->getInverseMatrix(), cur->getInverseMatrix()))
+            add(new PhotoActionTransformChange(j, id, *prev->getMatrix()),
+                new PhotoActionTransformChange(j, id, *cur->getMatrix()));
+        if (cur->differsInState(prev))
+            add(new PhotoActionLayerStateChange(j, id, prev->createLayerState()),
+                new PhotoActionLayerStateChange(j, id, cur->createLayerState()));
+
+        const ImageSplit* before = prev->getImageSplit();
+        const ImageSplit* now = cur->getImageSplit();
+        if (!before && !now)
+            continue;
+        if (!before || !now || !before->isSameGeometry(*now))
+            base::fatal("Layer geometry differs. Should be same");
+        for (int k = 0; k < now->tileCount(); ++k)
+            if (before->m_texture_presave_index[k] != now->m_texture_presave_index[k])
+                add(new PhotoActionTextureChange(j, id, k, before->m_texture_presave_index[k]),
+                    new PhotoActionTextureChange(j, id, k, now->m_texture_presave_index[k]));
+    }
+    if (layersChanged)
+        m_oldLayerArray.reset(cloneDocument());
+}
+
+void UndoRedoQueue::undo()
+{
+    if (m_position <= 0)
+        return;
+    for (int i = m_position - 1;; --i) {
+        const UndoRedoRecord& record = *m_records[i];
+        if (PhotoAction* action = record.undoAction())
+            action->perform(m_owner, 0.0, 0.0);
+        m_oldState.reset(newOwnerState());
+        if (record.isCheckPoint() || i == 0) {
+            m_position = i;
+            break;
+        }
+    }
+    refreshSnapshots();
+}
+
+void UndoRedoQueue::redo()
+{
+    if (m_position >= getRecordCount())
+        return;
+    do {
+        if (PhotoAction* action = m_records[m_position]->redoAction())
+            action->perform(m_owner, 0.0, 0.0);
+        m_oldState.reset(newOwnerState());
+        ++m_position;
+    } while (m_position < getRecordCount() && !m_records[m_position]->isCheckPoint());
+    refreshSnapshots();
+}
+
+void UndoRedoQueue::revertToInitialState()
+{
+    if (m_initialLayerArray) {
+        PhotoActionReshape reshape(m_initialLayerArray->clone());
+        reshape.perform(m_owner, 0.0, 0.0);
+    }
+    if (m_owner) {
+        std::unique_ptr<PhotoEditorToolState> copy(m_initialState ? m_initialState->clone() : nullptr);
+        m_owner->setToolState(copy.get());
+    }
+    truncate(0, getRecordCount());
+    refreshSnapshots();
+}
+
+std::int64_t UndoRedoQueue::getUndoDataSize()
+{
+    std::set<int> counted;
+    std::int64_t sum = 0;
+    for (const auto& record : m_records)
+        for (PhotoAction* action : {record->undoAction(), record->redoAction()})
+            if (action)
+                sum += action->getUndoMemorySize(counted);
+    const PhotoEditorLayerArray* current = editor().getLayerArray();
+    for (int i = 0; i < current->getCount(); ++i) {
+        const ImageSplit* image = current->getLayer(i)->getImageSplit();
+        if (!image)
+            continue;
+        for (int k = 0; k < image->tileCount(); ++k) {
+            const int file = image->m_texture_presave_index[k];
+            if (file != 0 && counted.contains(file))
+                sum -= static_cast<std::int64_t>(image->m_tex_size) * image->m_tex_size * 4;
+        }
+    }
+    return sum;
+}
+
+void UndoRedoQueue::refreshSnapshots()
+{
+    m_oldLayerArray.reset(cloneDocument());
+    m_oldState.reset(newOwnerState());
+}
+
+PhotoEditorToolState* UndoRedoQueue::newOwnerState() const { return m_owner ? m_owner->createToolState() : nullptr; }
+
+PhotoEditorLayerArray* UndoRedoQueue::cloneDocument() { return editor().getLayerArray()->clone(); }

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "opengl/photoeditor/ref_ptr.h"
+#include "opengl/photoeditor/session/session_object.h"
+#include "opengl/photoeditor/undo/photo_action.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class PhotoEditorLayerArray;
+class PhotoEditorTool;
+class PhotoEditorToolState;
+
+/// One recorded difference: the action that takes it back and the one that
+/// makes it again. The first record of a step is its check point.
+class UndoRedoRecord final : public SessionObject {
+public:
+    UndoRedoRecord() = default;
+    /// Takes ownership of both actions.
+    UndoRedoRecord(PhotoAction* undoAction, PhotoAction* redoAction, bool isCheckPoint);
+
+    const std::string& getTypeName() const override;
+    /// "is_check_point", "undo_action", "redo_action".
+    void serialize(SessionStorage* storage) override;
+
+    PhotoAction* undoAction() const { return m_undoAction.get(); }
+    PhotoAction* redoAction() const { return m_redoAction.get(); }
+    bool isCheckPoint() const { return m_isCheckPoint; }
+
+private:
+    std::unique_ptr<PhotoAction> m_undoAction;
+    std::unique_ptr<PhotoAction> m_redoAction;
+    bool m_isCheckPoint = false;
+};
+
+/// A named point of a queue to which the document can jump: the queue
+/// position, copies of the layer array and of the owner's state there, a
+/// caption and a thumbnail kept as an undo data file (raw RGBA rows, no
+/// header). Holds one reference on that file.
+class TCustomUndoRedoState final : public SessionObject {
+public:
+    TCustomUndoRedoState() = default;
+    /// Retains `undoFile`.
+    TCustomUndoRedoState(ref_ptr<PhotoEditorToolState> state, ref_ptr<PhotoEditorLayerArray> layerArray,
+                         int undoPosition, std::string text, int undoFile, int thumbnailWidth, int thumbnailHeight);
+    TCustomUndoRedoState(const TCustomUndoRedoState& other);
+    TCustomUndoRedoState& operator=(const TCustomUndoRedoState& other);
+    ~TCustomUndoRedoState() override;
+
+    const std::string& getTypeName() const override;
+    void serialize(SessionStorage* storage) override;
+
+    ref_ptr<PhotoEditorToolState> state;
+    ref_ptr<PhotoEditorLayerArray> layer_array;
+    int undo_position = -1;
+    std::string text;
+    int undo_file = 0;
+    int thumbnail_width = 0;
+    int thumbnail_height = 0;
+};
+
+/// The undo and redo history of one tool (for the desktop tool, of one
+/// document image: the global editing history).
+///
+/// The queue does not record edits while they happen. A commit compares the
+/// document and the owner's state with the snapshot taken after the previous
+/// commit and turns every difference into a record; tiles are compared by
+/// their undo file ids. Undo and redo move by whole steps.
+///
+/// No lock of its own: every operation needs the GL context current on the
+/// calling thread. Broken preconditions (a layer whose tiled geometry changed
+/// between commits, an unknown history id) stop the process;
+/// `PhotoEditorError`s of texture loading pass through, records already
+/// added staying.
+class UndoRedoQueue final : public SessionObject {
+public:
+    UndoRedoQueue();
+    ~UndoRedoQueue() override;
+    UndoRedoQueue(const UndoRedoQueue&) = delete;
+    UndoRedoQueue& operator=(const UndoRedoQueue&) = delete;
+
+    const std::string& getTypeName() const override;
+    /// "Index", "Records", "id_to_undo", "undo_to_id", then the four snapshots.
+    void serialize(SessionStorage* storage) override;
+
+    /// Sets the owner, takes a snapshot and clears the records.
+    void start(PhotoEditorTool* owner);
+    void takeSnapshot();
+    void clear(int first);
+    /// Deletes records first…last and the history items taken in that range.
+    void truncate(int first, int last);
+    /// Records the differences since the last snapshot as one step; tiles
+    /// are saved to files with progress from→to (no progress when to = 0).
+    void commit(double progressFrom, double progressTo);
+    void undo();
+    void redo();
+    /// The document and the owner's state as when the queue was started; no records.
+    void revertToInitialState();
+    /// Bytes of undo files the records keep beyond those of the current document.
+    std::int64_t getUndoDataSize();
+
+    bool canUndo() const { return m_position > 0; }
+    bool canRedo() const { return m_position < static_cast<int>(m_records.size()); }
+    int getPosition() const { return m_position; }
+    int getRecordCount() const { return static_cast<int>(m_records.size()); }
+    const UndoRedoRecord* getRecord(int index) const { return m_records.at(index).get(); }
+    PhotoEditorTool* getOwner() const { return m_owner; }
+
+    // History items.
+    /// The id of the item at the current position, a new one when there is none.
+    int addHistoryState(const std::string& caption, bool withThumbnail);
+    void goToHistoryState(int historyId);
+    /// A new clone of the item's layer array (id 0: the initial one), owned by the caller.
+    [[nodiscard]] PhotoEditorLayerArray* cloneHistoryLayerArray(int historyId);
+    /// The caption, and the thumbnail's RGBA rows (empty, 0 × 0, when there is none).
+    void getHistoryItem(int historyId, std::string& caption, std::vector<std::uint8_t>& thumbnail, int* width,
+                        int* height);
+    int getHistoryCount() const { return static_cast<int>(m_idToUndo.size()); }
+    int getHistoryIdAt(int index) const;
+    int getHistoryIndex(int historyId) const;
+    int getCurrentHistoryId() const;
+    const std::map<int, int>& undoToId() const { return m_undoToId; }
+
+private:
+    void addRecord(PhotoAction* undoAction, PhotoAction* redoAction, bool& first);
+    void dropHistoryPositions(int first, int last);
+    void refreshSnapshots();
+    PhotoEditorToolState* newOwnerState() const;
+    static PhotoEditorLayerArray* cloneDocument();
+    const TCustomUndoRedoState& historyItem(int historyId) const;
+
+    std::vector<std::unique_ptr<UndoRedoRecord>> m_records;
+    int m_position = 0;
+    std::map<int, TCustomUndoRedoState> m_idToUndo;
+    std::map<int, int> m_undoToId;
+    PhotoEditorTool* m_owner = nullptr;
+    ref_ptr<PhotoEditorToolState> m_oldState;
+    ref_ptr<PhotoEditorLayerArray> m_oldLayerArray;
+    ref_ptr<PhotoEditorToolState> m_initialState;
+    ref_ptr<PhotoEditorLayerArray> m_initialLayerArray;
+};
