@@ -308,7 +308,7 @@ bool PhotoEditorImpl::switchToMenu(PhotoEditorMenuType menuType, bool keepChange
         if (m_overlayTool)
             m_overlayTool->detach(false);
         m_overlayTool.reset();
-    } else if (!getUserInterface()->canSwitchToMenu(menuType)) {
+    } else if (!m_installingNewImage && !getUserInterface()->canSwitchToMenu(menuType)) {
         return false;
     }
 
@@ -375,7 +375,11 @@ void PhotoEditorImpl::onNewImageLoaded(ImageSplit* image)
     m_userInterface->setUndoRedoEnabled(false, false);
     fitImage(nullptr);
     m_activeMenu = PhotoEditorMenuType::KNone;
+    // Every tool is gone already, so there is nothing the shell could want
+    // to keep; and this runs on a worker, where no dialog may be asked.
+    m_installingNewImage = true;
     switchToMenu(PhotoEditorMenuType::KDesktop, false);
+    m_installingNewImage = false;
     m_userInterface->onLayersChanged();
 }
 

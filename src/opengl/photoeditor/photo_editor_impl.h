@@ -207,4 +207,5 @@ private:
     float m_backgroundColor[4] = {0.2f, 0.2f, 0.2f, 1.0f};
     bool m_backgroundColorFetched = false;
     bool m_applyButtonForOriginal = false;
+    bool m_installingNewImage = false;
 };

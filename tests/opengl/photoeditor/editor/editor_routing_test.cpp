@@ -350,6 +350,7 @@ TEST_F(EditorRouting, RebuildingTheFramebufferKeepsResourcesAndToolTextures)
 TEST_F(EditorRouting, ANewPictureStartsOnTheDesktopWithAFreshHistory)
 {
     ASSERT_TRUE(m_editor->switchToMenu(Type::KRetouch, false));
+    m_host->refuseSwitches = true;  // the desktop of a new picture is not the shell's to refuse
     loadPicture(noise(800, 600, 41), 800, 600);
     EXPECT_TRUE(m_log.has("tool3:detach"));
     EXPECT_TRUE(m_log.has("tool3:deleted"));
