@@ -1,5 +1,6 @@
 // From a mosaic to full pixels: pre-interpolation, bilinear demosaicing and the median filter.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -151,24 +152,30 @@ void rawdec_median_filter(rawdec_context& ctx)
     const int w = ctx.width, h = ctx.height;
     if (w < 3 || h < 3 || ctx.image.size() != static_cast<std::size_t>(w) * h)
         return;
+    // Both colour differences against green, taken before the pass, side by side:
+    // each output reads only these, so rows are independent.
+    std::vector<std::array<std::int32_t, 2>> diff(ctx.image.size());
     for (int pass = 1; pass <= ctx.opt.med_passes; ++pass) {
         if (ctx.opt.verbose)
             BRELVO_LOG("Median filter pass %d...", pass);
-        for (std::size_t c = 0; c < 3; c += 2) {
-            base::parallelFor(0, ctx.image.size(), 1 << 16, [&](std::size_t begin, std::size_t end) {
-                for (std::size_t i = begin; i < end; ++i)
-                    ctx.image[i][3] = ctx.image[i][c];
-            });
-            // Rows read only the scratch copy and green, so they are independent.
-            base::parallelFor(1, static_cast<std::size_t>(h - 1), 32, [&](std::size_t begin, std::size_t end) {
-                for (std::size_t row = begin; row < end; ++row)
-                    for (int col = 1; col < w - 1; ++col) {
-                        const raw::Pixel* up = &ctx.image[(row - 1) * w + col];
-                        const raw::Pixel* mid = up + w;
-                        const raw::Pixel* down = mid + w;
-                        int m0 = up[-1][3] - up[-1][1], m1 = up[0][3] - up[0][1], m2 = up[1][3] - up[1][1];
-                        int m3 = mid[-1][3] - mid[-1][1], m4 = mid[0][3] - mid[0][1], m5 = mid[1][3] - mid[1][1];
-                        int m6 = down[-1][3] - down[-1][1], m7 = down[0][3] - down[0][1], m8 = down[1][3] - down[1][1];
+        base::parallelFor(0, ctx.image.size(), 1 << 16, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const raw::Pixel& p = ctx.image[i];
+                diff[i] = {p[0] - p[1], p[2] - p[1]};
+            }
+        });
+        base::parallelFor(1, static_cast<std::size_t>(h - 1), 32, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t row = begin; row < end; ++row)
+                for (int col = 1; col < w - 1; ++col) {
+                    const std::size_t at = row * w + static_cast<std::size_t>(col);
+                    raw::Pixel& p = ctx.image[at];
+                    for (std::size_t k = 0; k < 2; ++k) {
+                        const auto* up = &diff[at - w];
+                        const auto* mid = &diff[at];
+                        const auto* down = &diff[at + w];
+                        int m0 = up[-1][k], m1 = up[0][k], m2 = up[1][k];
+                        int m3 = mid[-1][k], m4 = mid[0][k], m5 = mid[1][k];
+                        int m6 = down[-1][k], m7 = down[0][k], m8 = down[1][k];
                         // The fixed compare-exchange network whose middle output is the median.
                         auto order = [](int& a, int& b) {
                             const int lo = std::min(a, b);
@@ -179,11 +186,9 @@ void rawdec_median_filter(rawdec_context& ctx)
                         order(m1, m2), order(m4, m5), order(m7, m8), order(m0, m3), order(m5, m8), order(m4, m7);
                         order(m3, m6), order(m1, m4), order(m2, m5), order(m4, m7), order(m4, m2), order(m6, m4);
                         order(m4, m2);
-                        const int med4 = m4;
-                        raw::Pixel& p = ctx.image[row * w + col];
-                        p[c] = static_cast<std::uint16_t>(std::clamp(med4 + p[1], 0, 65535));
+                        p[k * 2] = static_cast<std::uint16_t>(std::clamp(m4 + p[1], 0, 65535));
                     }
-            });
-        }
+                }
+        });
     }
 }

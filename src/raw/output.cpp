@@ -372,11 +372,14 @@ void rawdec_write_ppm_tiff(rawdec_context& ctx, std::vector<std::uint8_t>& out)
     const int w = swapped ? ctx.height : ctx.width;
     const int h = swapped ? ctx.width : ctx.height;
     if (ctx.opt.output_tiff) {
-        rawdec_context header = ctx;
-        header.width = static_cast<unsigned short>(w);
-        header.height = static_cast<unsigned short>(h);
+        // The record describes the written, upright size.
+        const unsigned short keepWidth = ctx.width, keepHeight = ctx.height;
+        ctx.width = static_cast<unsigned short>(w);
+        ctx.height = static_cast<unsigned short>(h);
         std::uint8_t th[kRawdecTiffHeadSize];
-        rawdec_tiff_head(header, th, 1);
+        rawdec_tiff_head(ctx, th, 1);
+        ctx.width = keepWidth;
+        ctx.height = keepHeight;
         out.insert(out.end(), th, th + kRawdecTiffHeadSize);
         out.insert(out.end(), ctx.output_profile.begin(), ctx.output_profile.end());
     } else {

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 /// The working image of a decode: rows × columns pixels of four 16-bit
 /// channels. Every access is checked: a write outside the image is dropped and
@@ -18,23 +18,19 @@ public:
     PixelStore() = default;
     PixelStore(unsigned rows, unsigned columns) { reset(rows, columns); }
 
-    void reset(unsigned rows, unsigned columns)
-    {
-        m_rows = rows;
-        m_columns = columns;
-        m_pixels.assign(static_cast<std::size_t>(rows) * columns, Pixel{});
-    }
+    /// A zeroed image of `rows` × `columns`; the old pixels are released.
+    void reset(unsigned rows, unsigned columns);
     void clear()
     {
         m_rows = m_columns = 0;
-        m_pixels.clear();
-        m_pixels.shrink_to_fit();
+        m_size = 0;
+        m_pixels.reset();
     }
 
-    bool empty() const { return m_pixels.empty(); }
+    bool empty() const { return m_size == 0; }
     unsigned rows() const { return m_rows; }
     unsigned columns() const { return m_columns; }
-    std::size_t size() const { return m_pixels.size(); }
+    std::size_t size() const { return m_size; }
 
     bool inside(long row, long col) const
     {
@@ -55,8 +51,8 @@ public:
     /// Direct access for whole-image passes; `i` is checked by the caller's loop bounds.
     Pixel& operator[](std::size_t i) { return m_pixels[i]; }
     const Pixel& operator[](std::size_t i) const { return m_pixels[i]; }
-    Pixel* data() { return m_pixels.data(); }
-    const Pixel* data() const { return m_pixels.data(); }
+    Pixel* data() { return m_pixels.get(); }
+    const Pixel* data() const { return m_pixels.get(); }
 
 private:
     std::size_t index(long row, long col) const
@@ -66,7 +62,8 @@ private:
 
     unsigned m_rows = 0;
     unsigned m_columns = 0;
-    std::vector<Pixel> m_pixels;
+    std::size_t m_size = 0;
+    std::unique_ptr<Pixel[]> m_pixels;
 };
 
 }  // namespace raw
