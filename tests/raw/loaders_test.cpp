@@ -541,6 +541,107 @@ std::vector<LoaderCase> cases()
                         b.insert(b.end(), data.begin(), data.end());
                         return b;
                     }});
+    list.push_back({"sony_arw_columns", rawdec_sony_arw_load_raw,
+                    [](rawdec_context& ctx) {
+                        geometry(ctx, kCols);
+                        BitWriter bits;
+                        int sum = 0;
+                        for (int col = kCols; col--;)
+                            for (int row : {0, 2, 4, 1, 3, 5}) {
+                                const int v = static_cast<int>(valueAt(row, col) & 0xFFF);
+                                const int diff = v - sum;
+                                const int len = raw_test::differenceLength(diff);
+                                // Length codes: 11 one bit, 10 two, 010 three, 011 none, 00 then zeros from four on.
+                                if (len == 0)
+                                    bits.put(0b011, 3);
+                                else if (len == 1)
+                                    bits.put(0b11, 2);
+                                else if (len == 2)
+                                    bits.put(0b10, 2);
+                                else if (len == 3)
+                                    bits.put(0b010, 3);
+                                else {
+                                    bits.put(0, 2);
+                                    bits.put(0, len - 4);
+                                    bits.put(1, 1);
+                                }
+                                bits.put(diff < 0 ? static_cast<unsigned>(diff + (1 << len) - 1) : static_cast<unsigned>(diff), len);
+                                sum = v;
+                            }
+                        return bits.finish();
+                    },
+                    [](int r, int c) { return valueAt(r, c) & 0xFFF; }});
+    list.push_back({"kodak_rgb_blocks", rawdec_kodak_rgb_load_raw,
+                    [](rawdec_context& ctx) {
+                        geometry(ctx, kCols);
+                        ctx.filters = 0;
+                        ctx.byte_order = 0x4949;
+                        Bytes b;
+                        for (int r = 0; r < kRows; ++r) {
+                            // Running sums per channel: the block holds the steps between pixels.
+                            std::vector<unsigned> steps;
+                            unsigned last[3] = {0, 0, 0};
+                            for (int c = 0; c < kCols; ++c)
+                                for (unsigned k = 0; k < 3; ++k) {
+                                    const unsigned v = valueAt(r, c) + k * 1000;
+                                    steps.push_back(v - last[k]);
+                                    last[k] = v;
+                                }
+                            // Packed 12-bit groups of eight; the first bytes read as lengths hold one above 12.
+                            for (std::size_t g = 0; g < steps.size(); g += 8) {
+                                unsigned short raw[6];
+                                for (int k = 0; k < 6; ++k)
+                                    raw[k] = static_cast<unsigned short>(steps[g + 2 + static_cast<std::size_t>(k)]);
+                                const unsigned v0 = steps[g], v1 = steps[g + 1];
+                                raw[0] |= static_cast<unsigned short>((v0 >> 8 & 15) << 12);
+                                raw[2] |= static_cast<unsigned short>((v0 >> 4 & 15) << 12);
+                                raw[4] |= static_cast<unsigned short>((v0 & 15) << 12);
+                                raw[1] |= static_cast<unsigned short>((v1 >> 8 & 15) << 12);
+                                raw[3] |= static_cast<unsigned short>((v1 >> 4 & 15) << 12);
+                                raw[5] |= static_cast<unsigned short>((v1 & 15) << 12);
+                                for (unsigned short v : raw) {
+                                    b.push_back(static_cast<std::uint8_t>(v));
+                                    b.push_back(static_cast<std::uint8_t>(v >> 8));
+                                }
+                            }
+                        }
+                        return b;
+                    },
+                    [](int r, int c) { return valueAt(r, c) + 1000; }, 1});
+    list.push_back({"phase_one_compressed", rawdec_phase_one_load_raw_c,
+                    [](rawdec_context& ctx) {
+                        geometry(ctx, kCols);
+                        ctx.byte_order = 0x4949;
+                        BitWriter bits;
+                        std::vector<unsigned> offsets;
+                        Bytes data;
+                        for (int r = 0; r < kRows; ++r) {
+                            BitWriter row;
+                            for (int c = 0; c < kCols; ++c) {
+                                if (c % 8 == 0)
+                                    for (int parity = 0; parity < 2; ++parity)
+                                        row.put(0, 6);  // five zeros and a 0: length 14, plain values
+                                row.put(valueAt(r, c), 16);
+                            }
+                            Bytes line = row.finish(false);
+                            line.resize((line.size() + 3) & ~std::size_t{3}, 0);
+                            for (std::size_t i = 0; i + 3 < line.size(); i += 4) {
+                                std::swap(line[i], line[i + 3]);
+                                std::swap(line[i + 1], line[i + 2]);
+                            }
+                            offsets.push_back(static_cast<unsigned>(data.size()));
+                            data.insert(data.end(), line.begin(), line.end());
+                        }
+                        Bytes b;
+                        ctx.strip_offset = 0;
+                        for (unsigned o : offsets)
+                            for (int k = 0; k < 4; ++k)
+                                b.push_back(static_cast<std::uint8_t>(o >> (8 * k)));
+                        ctx.data_offset = static_cast<std::int64_t>(b.size());
+                        b.insert(b.end(), data.begin(), data.end());
+                        return b;
+                    },
+                    [](int r, int c) { return valueAt(r, c) << 2; }});
     return list;
 }
 
