@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+PhotoEditorLayerArrayImpl::PhotoEditorLayerArrayImpl() = default;
+
 PhotoEditorLayerArrayImpl::~PhotoEditorLayerArrayImpl() { clear(); }
 
 const std::string& PhotoEditorLayerArrayImpl::getTypeName() const

@@ -50,7 +50,7 @@ public:
 
 class PhotoEditorLayerArrayImpl final : public PhotoEditorLayerArray {
 public:
-    PhotoEditorLayerArrayImpl() = default;
+    PhotoEditorLayerArrayImpl();
     ~PhotoEditorLayerArrayImpl() override;
     PhotoEditorLayerArrayImpl(const PhotoEditorLayerArrayImpl&) = delete;
     PhotoEditorLayerArrayImpl& operator=(const PhotoEditorLayerArrayImpl&) = delete;

@@ -1,4 +1,5 @@
 #include "opengl/photoeditor/editor/editor_fixture.h"
+#include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
 #include "opengl/photoeditor/photo_editor_tool.h"
 #include "opengl/photoeditor/photo_editor_tool_factory.h"
@@ -383,6 +384,42 @@ TEST_F(EditorRouting, HistoryQuestionsGoToTheDesktopAndMarkTheDocument)
     EXPECT_FALSE(m_editor->isImageModified());
     m_editor->revertToHistoryItem(2);
     EXPECT_TRUE(m_editor->isImageModified());
+}
+
+TEST_F(EditorRouting, ALostContextKeepsTheFilesAndThePictureComesBackFromThem)
+{
+    const std::vector<std::uint8_t> picture = noise(900, 700, 61);
+    ImageSplit* split = loadPicture(picture, 900, 700);
+    ASSERT_TRUE(m_editor->switchToMenu(Type::KRetouch, false));
+    m_editor->releaseGLResources();
+    EXPECT_EQ(split->getTextureBytes(), 0u);
+    EXPECT_EQ(split->countTilesToLoad(), 4);
+    EXPECT_EQ(m_editor->getMainMenu(), nullptr);
+    m_editor->createGLResources();
+    m_editor->reloadLayerTextures();
+    std::vector<std::uint8_t> back(picture.size());
+    ASSERT_TRUE(m_editor->readImageRegion(back.data(), 0, 0, 900, 700, -1, -1, 0, 0));
+    EXPECT_TRUE(back == picture);
+    m_editor->onMemoryWarning();
+    EXPECT_TRUE(m_log.has("tool3:memory"));
+    EXPECT_TRUE(m_log.has("desktop:memory")) << "the desktop beside the current tool is told too";
+}
+
+TEST_F(EditorRouting, SwappingTheDocumentTellsTheTools)
+{
+    ASSERT_TRUE(m_editor->switchToMenu(Type::KDesktop, false));
+    ASSERT_TRUE(m_editor->switchToMenu(Type::KClonestamp, false));
+    PhotoEditorLayerArray* other = new PhotoEditorLayerArrayImpl();
+    PhotoEditorLayerArray* const original = m_editor->getLayerArray();
+    m_editor->swapLayerArray(other, false);
+    EXPECT_EQ(other, original);
+    EXPECT_TRUE(m_log.has("tool4:swapped"));
+    EXPECT_FALSE(m_log.has("desktop:swapped"));
+    m_editor->swapLayerArray(other, true);
+    EXPECT_TRUE(m_log.has("desktop:swapped"));
+    EXPECT_EQ(m_editor->getLayerArray(), original);
+    delete other;
+    EXPECT_FALSE(m_editor->setCurrentLayer(0)) << "an empty document has no layer 0";
 }
 
 TEST_F(EditorRouting, LongWorkerActionsRunWhileTheLockIsHeldElsewhere)
