@@ -107,11 +107,25 @@ TEST(Alerts, RunModalWaitsForTheAnswerAndKeysPressButtons)
     EXPECT_FALSE(alert->isVisible());
     EXPECT_EQ(AlertView::topmost(), nullptr);
 
+    // Keys answer the top alert before the shell hears of them.
+    bool shellHeard = false;
+    window.onKey = [&](const KeyEvent&) { return shellHeard = true; };
     auto second = make<AlertView>("Delete?", "", std::vector<std::string>{"Cancel", "Delete"}, 0);
+    int secondAnswer = -1;
+    second->onDismiss = [&](int index) { secondAnswer = index; };
     second->show(&window);
     EXPECT_EQ(AlertView::topmost(), second.get());
-    EXPECT_TRUE(AlertView::topmost()->handleKey(true));
+    window.injectKey({Key::KEscape});
     EXPECT_FALSE(second->isVisible());
+    EXPECT_EQ(secondAnswer, 0);
+    auto third = make<AlertView>("Delete?", "", std::vector<std::string>{"Cancel", "Delete"}, 0);
+    third->onDismiss = [&](int index) { secondAnswer = index; };
+    third->show(&window);
+    window.injectKey({Key::KReturn});
+    EXPECT_EQ(secondAnswer, 1);
+    EXPECT_FALSE(shellHeard);
+    window.injectKey({Key::KEscape});
+    EXPECT_TRUE(shellHeard) << "with no overlay the shell gets the key";
 }
 
 TEST(Popovers, PointAtTheirAnchorAndCloseOnATapOutside)
@@ -139,6 +153,10 @@ TEST(Popovers, PointAtTheirAnchorAndCloseOnATapOutside)
     time.advance(0.3);
     EXPECT_FALSE(popover.isVisible());
     EXPECT_EQ(closed, 1);
+    popover.presentFromRect(anchor, &window, ArrowDirection::KAny, false);
+    window.injectKey({Key::KEscape});
+    EXPECT_FALSE(popover.isVisible()) << "Escape closes it too";
+    EXPECT_EQ(closed, 2);
 }
 
 }  // namespace

@@ -34,12 +34,24 @@ bool GLView::presentFramebuffer(unsigned framebuffer, const base::IntRect& pixel
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    QImage image(pixels.width, pixels.height, QImage::Format_RGBX8888);
+    // The last picture's pixels are reused when nobody else holds them.
+    QImage image;
+    if (m_picture.data() && m_picture.data().use_count() == 1) {
+        QImage& last = std::const_pointer_cast<Image::Data>(m_picture.data())->image;
+        if (last.width() == pixels.width && last.height() == pixels.height && last.format() == QImage::Format_RGBX8888)
+            image = std::move(last);
+    }
+    if (image.isNull())
+        image = QImage(pixels.width, pixels.height, QImage::Format_RGBX8888);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(pixels.x, pixels.y, pixels.width, pixels.height, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
-    if (glGetError() != GL_NO_ERROR)
+    if (glGetError() != GL_NO_ERROR) {
+        // A refused read writes nothing: the old picture stays as it was.
+        if (m_picture.data() && m_picture.data()->image.isNull())
+            std::const_pointer_cast<Image::Data>(m_picture.data())->image = std::move(image);
         return false;
+    }
     // GL rows run bottom up; the picture is drawn turned over rather than copied.
     m_picture = imageFromQt(std::move(image), drawableScale());
     m_bottomUp = true;

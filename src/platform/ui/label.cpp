@@ -24,25 +24,25 @@ void Label::setText(std::string text)
     if (text == m_text)
         return;
     m_text = std::move(text);
-    setNeedsDisplay();
+    changed();
 }
 
 void Label::setFont(const Font& font)
 {
     m_style.font = font;
-    setNeedsDisplay();
+    changed();
 }
 
 void Label::setTextColor(const Color& color)
 {
     m_style.color = color;
-    setNeedsDisplay();
+    changed();
 }
 
 void Label::setHighlightedTextColor(const Color& color)
 {
     m_highlightedColor = color;
-    setNeedsDisplay();
+    changed();
 }
 
 void Label::setHighlighted(bool highlighted)
@@ -50,56 +50,70 @@ void Label::setHighlighted(bool highlighted)
     if (highlighted == m_highlighted)
         return;
     m_highlighted = highlighted;
-    setNeedsDisplay();
+    changed();
 }
 
 void Label::setAlignment(TextAlignment alignment)
 {
     m_style.alignment = alignment;
-    setNeedsDisplay();
+    changed();
 }
 
 void Label::setNumberOfLines(int lines)
 {
     m_style.maxLines = std::max(0, lines);
-    setNeedsDisplay();
+    changed();
 }
 
 void Label::setLineBreakMode(LineBreakMode mode)
 {
     m_style.lineBreak = mode;
-    setNeedsDisplay();
+    changed();
 }
 
 void Label::setLineSpacing(double spacing)
 {
     m_style.lineSpacing = spacing;
-    setNeedsDisplay();
+    changed();
 }
 
 void Label::setLineHeight(double height)
 {
     m_style.lineHeight = std::max(0.0, height);
-    setNeedsDisplay();
+    changed();
 }
 
 void Label::setAdjustsFontSizeToFitWidth(bool adjusts)
 {
     m_adjustsFontSize = adjusts;
-    setNeedsDisplay();
+    changed();
 }
 
 void Label::setMinimumScaleFactor(double factor)
 {
     m_minimumScaleFactor = std::clamp(factor, 0.0, 1.0);
-    setNeedsDisplay();
+    changed();
 }
 
 void Label::setTextShadow(const Color& color, Point offset)
 {
     m_shadowColor = color;
     m_shadowOffset = offset;
+    changed();
+}
+
+void Label::changed()
+{
+    m_layout.reset();
     setNeedsDisplay();
+}
+
+const TextLayout& Label::drawnLayout() const
+{
+    if (!m_layout || m_layoutSize != bounds().size())
+        m_layout.emplace(m_text, styleFor(effectiveFont()), bounds().width);
+    m_layoutSize = bounds().size();
+    return *m_layout;
 }
 
 TextStyle Label::styleFor(const Font& font) const
@@ -145,8 +159,7 @@ Size Label::sizeThatFits(Size size) const
 
 Rect Label::textRect() const
 {
-    const TextLayout layout(m_text, styleFor(effectiveFont()), bounds().width);
-    const Size s = layout.size();
+    const Size s = drawnLayout().size();
     const double factor = m_style.alignment == TextAlignment::KCenter  ? 0.5
                           : m_style.alignment == TextAlignment::KRight ? 1.0
                                                                         : 0.0;
@@ -158,9 +171,8 @@ void Label::draw(Painter& painter, const Rect&)
 {
     if (m_text.empty())
         return;
-    const TextStyle style = styleFor(effectiveFont());
     const Rect b = bounds();
-    const TextLayout layout(m_text, style, b.width);
+    const TextLayout& layout = drawnLayout();
     // Lines that do not fit the height are cut, as the bounds clip them.
     const Point origin{b.x, b.y + (b.height - layout.size().height) / 2};
     if (!m_shadowColor.isClear())

@@ -3,6 +3,7 @@
 #include "platform/ui/text_layout.h"
 #include "platform/ui/view.h"
 
+#include <optional>
 #include <string>
 
 namespace ui {
@@ -53,6 +54,9 @@ protected:
 
 private:
     TextStyle styleFor(const Font& font) const;
+    /// The layout drawn at the current width, made again only after a change.
+    const TextLayout& drawnLayout() const;
+    void changed();
 
     std::string m_text;
     TextStyle m_style;
@@ -62,6 +66,8 @@ private:
     double m_minimumScaleFactor = 0;
     Color m_shadowColor = Color::clear();
     Point m_shadowOffset{0, -1};
+    mutable std::optional<TextLayout> m_layout;
+    mutable Size m_layoutSize;
 };
 
 }  // namespace ui

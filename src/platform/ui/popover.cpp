@@ -20,6 +20,8 @@ constexpr double kFadeDuration = 0.2;
 constexpr Color kNavy = Color::rgb(22, 31, 62);
 constexpr Color kDivider = Color::rgb(79, 93, 114);
 
+std::vector<Popover*> g_open;
+
 }  // namespace
 
 /// Covers the window; a touch on it closes the popover.
@@ -82,8 +84,17 @@ protected:
 
 Popover::Popover(std::shared_ptr<ViewController> content) : m_content(std::move(content)) {}
 
+bool Popover::closeTopmost()
+{
+    if (g_open.empty())
+        return false;
+    g_open.back()->dismiss(true);
+    return true;
+}
+
 Popover::~Popover()
 {
+    std::erase(g_open, this);
     if (m_backdrop)
         m_backdrop->onTouch = nullptr;
     if (isVisible()) {
@@ -174,6 +185,7 @@ void Popover::presentFromRect(const Rect& anchor, Window* window, ArrowDirection
     m_bubble->addSubview(view);
     root.addSubview(m_backdrop);
     root.addSubview(m_bubble);
+    g_open.push_back(this);
     m_content->viewWillAppear(animated);
     if (animated) {
         m_bubble->setAlpha(0);
@@ -188,6 +200,7 @@ void Popover::dismiss(bool animated)
 {
     if (!isVisible())
         return;
+    std::erase(g_open, this);
     m_content->viewWillDisappear(animated);
     m_backdrop->removeFromSuperview();
     auto bubble = m_bubble;

@@ -33,6 +33,9 @@ public:
     /// The bubble's frame in window points while shown.
     Rect bubbleFrame() const;
 
+    /// Closes the popover shown last that is still open; false when none is.
+    static bool closeTopmost();
+
     /// Called after the popover closed by a tap outside or by `dismiss`.
     std::function<void()> onDismiss;
 

@@ -1,9 +1,11 @@
 #include "platform/ui/window.h"
 
 #include "platform/run_loop.h"
+#include "platform/ui/alert_view.h"
 #include "platform/ui/font_qt.h"
 #include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/paint_context.h"
+#include "platform/ui/popover.h"
 #include "platform/ui/qt_bridge.h"
 #include "platform/ui/view.h"
 #include "platform/ui/view_controller.h"
@@ -466,6 +468,19 @@ struct Window::Surface final : QRasterWindow {
         event.pressed = pressed;
         if (event.key == Key::KLetter && event.text.empty())
             event.text = QString(QChar(e->key())).toLower().toStdString();
+        // An open alert or popover is the top overlay: Escape closes it and
+        // Enter answers an alert, before the shell sees the key.
+        if (pressed && !event.isRepeat && (event.key == Key::KEscape || event.key == Key::KReturn || event.key == Key::KEnter)) {
+            if (AlertView* alert = AlertView::topmost(); alert && alert->window() == &owner) {
+                if (alert->handleKey(event.key == Key::KEscape)) {
+                    e->accept();
+                    return;
+                }
+            } else if (event.key == Key::KEscape && Popover::closeTopmost()) {
+                e->accept();
+                return;
+            }
+        }
         if (owner.onKey && owner.onKey(event))
             e->accept();
         else
