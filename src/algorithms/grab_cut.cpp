@@ -393,6 +393,9 @@ std::unique_ptr<CImage> CGrabCutAlgorithm::run(CImage& image, bool resample, boo
     BoxResult result;
     if (useGrabCut)
         result = grabCutMask(work, random, job.progress);
+    // A cancelled refinement leaves the selection as it was.
+    if (job.cancelled())
+        return nullptr;
     job.progress.report(0.25, 1.0);
     std::unique_ptr<CImage> answer;
     if (writeBack) {

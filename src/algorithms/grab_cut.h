@@ -39,7 +39,8 @@ public:
 /// Replaces the region's selection (alpha <= 230, the Retouch mark is 128)
 /// with the refined one: inside the bounding box of the selection alpha 128
 /// selected and 255 not; pixels outside that box and all colours stay.
-/// Refinements share nothing, so several may run at once.
+/// When the job is cancelled the region is left as it was. Refinements share
+/// nothing, so several may run at once.
 void optimizeSelectionWithGrabCut(CImage& region, const algorithms::Job& job = {});
 
 namespace algorithms {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -174,6 +175,23 @@ TEST(Refinement, ASelectionFillingItsBoxStaysAndTheRestIsUntouched)
     CImage image(s.pixels.data(), 120, 100, false);
     optimizeSelectionWithGrabCut(image);
     EXPECT_EQ(s.pixels, before.pixels);
+}
+
+TEST(Refinement, CancellingLeavesTheSelection)
+{
+    BlobScene s = makeBlob(200, 160, 5);
+    selectLoosely(s, 12);
+    const scenes::Scene before = s.picture;
+    std::atomic<bool> cancel{false};
+    algorithms::Job job;
+    job.cancel = &cancel;
+    job.progress = base::ProgressRange([&](double v) {
+        if (v >= 0.1)
+            cancel = true;
+    });
+    CImage image(s.picture.pixels.data(), 200, 160, false);
+    optimizeSelectionWithGrabCut(image, job);
+    EXPECT_EQ(s.picture.pixels, before.pixels);
 }
 
 TEST(Refinement, NoSelectionChangesNothing)
