@@ -53,12 +53,59 @@ public:
     int marker = 0;
 };
 
+/// An editing tool that writes itself into the active document, as tools do.
+class SavedEditingTool final : public PhotoEditorTool {
+public:
+    const std::string& getTypeName() const override
+    {
+        static const std::string name = "SavedEditingTool";
+        return name;
+    }
+    void serialize(SessionStorage* storage) override { serializeValue(storage, "strokes", strokes); }
+    bool canActivate(PhotoEditor*) override { return true; }
+    bool attach(PhotoEditor*) override { return true; }
+    void detach(bool) override {}
+    bool hasUnappliedChanges() override { return false; }
+    void onMemoryWarning() override {}
+    void onGLContextLost() override {}
+    void onGLContextCreated() override {}
+    void onLayerRemoved(int) override {}
+    void onCurrentLayerChanged() override {}
+    void onLayerArraySwapped() override {}
+    void setInterfaceOrientation(int) override {}
+    void showOriginal(bool) override {}
+    bool needsRedraw() override { return false; }
+    void draw(GLDisplay*) override {}
+    void onIdle() override {}
+    bool onTouch(GLDisplay*, int, int, TouchPhase, int) override { return false; }
+    void undo(bool) override {}
+    void redo(bool) override {}
+    double performAction(PhotoEditorActionId id, double, double) override
+    {
+        return id == PhotoEditorActionId::KApplyChanges ? ++strokes : kActionNotTaken;
+    }
+    void commitToHistory(const std::string&, double, double) override {}
+    void updateUndoRedoState() override {}
+    void clearHistory() override {}
+    void saveActiveState() override
+    {
+        if (manager)
+            manager->getActiveStorage()->serializeObject("ActiveMenu", this, false);
+    }
+    PhotoEditorGLMenu* getGLMenu() const override { return nullptr; }
+
+    int strokes = 0;
+    static inline SessionManager* manager = nullptr;
+};
+
 class DesktopFactory final : public PhotoEditorToolFactory {
 public:
     std::unique_ptr<PhotoEditorTool> createTool(PhotoEditorMenuType type) override
     {
         if (type == PhotoEditorMenuType::KDesktop)
             return std::make_unique<SavedDesktopTool>();
+        if (type == PhotoEditorMenuType::KRetouch)
+            return std::make_unique<SavedEditingTool>();
         return nullptr;
     }
     std::unique_ptr<PhotoEditorTool> createMainMenuTool() override { return nullptr; }
@@ -72,8 +119,10 @@ protected:
         if (IsSkipped())
             return;
         registerDocumentCreators();
-        if (!SerializeFactoryImpl::instance()->isRegistered("SavedDesktopTool"))
+        if (!SerializeFactoryImpl::instance()->isRegistered("SavedDesktopTool")) {
             registerSessionCreator<SavedDesktopTool>();
+            registerSessionCreator<SavedEditingTool>();
+        }
         m_editor->setToolFactory(&m_factory);
     }
 
@@ -144,6 +193,35 @@ TEST_F(EditorSessions, TheEditorIsWrittenInItsKeyOrderAndComesBackWhole)
     std::vector<std::uint8_t> back(picture.size());
     split->readRect(back.data(), 0, 0, 700, 600, 0, false);
     EXPECT_TRUE(back == picture);
+    m_editor->setSessionManager(nullptr);
+}
+
+TEST_F(EditorSessions, TheOpenToolComesBackFromTheActiveDocument)
+{
+    auto manager = std::make_unique<SessionManagerImpl>(*m_host, [this] { return m_editor; });
+    m_editor->setSessionManager(manager.get());
+    SavedEditingTool::manager = manager.get();
+    loadPicture(noise(300, 200, 63), 300, 200);
+    ASSERT_TRUE(m_editor->switchToMenu(PhotoEditorMenuType::KRetouch, false));
+    EXPECT_EQ(m_editor->performAction(PhotoEditorActionId::KApplyChanges), 1.0);
+    m_editor->saveSession();
+    const int sessionId = manager->getCurrentSessionId();
+    m_store->flushCache();
+    m_editor->setSessionManager(nullptr);
+    SavedEditingTool::manager = nullptr;
+    manager.reset();
+
+    restart();
+    m_host->lastSessionId = sessionId;
+    SessionManagerImpl restored(*m_host, [this] { return m_editor; });
+    m_editor->setSessionManager(&restored);
+    ASSERT_TRUE(restored.restoreSession());
+    EXPECT_EQ(m_editor->getActiveMenu(), PhotoEditorMenuType::KRetouch);
+    EXPECT_EQ(m_editor->getPreviousMenu(), PhotoEditorMenuType::KDesktop);
+    EXPECT_NE(dynamic_cast<SavedDesktopTool*>(m_editor->getDesktopTool()), nullptr) << "the desktop stays beside";
+    // The editing tool is current again, with what it saved.
+    EXPECT_EQ(m_editor->performAction(PhotoEditorActionId::KApplyChanges), 2.0);
+    EXPECT_EQ(m_host->activeMenuChanges, 1) << "the shell hears of the restored menu";
     m_editor->setSessionManager(nullptr);
 }
 
