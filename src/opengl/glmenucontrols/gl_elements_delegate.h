@@ -1,0 +1,88 @@
+#pragma once
+
+#include "opengl/glmenucontrols/gl_elements_manager_iface.h"
+#include "opengl/glmenucontrols/gl_simple_element.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class GLSimpleMenu;
+
+/// Manages one on-canvas menu tree: owns the invisible root element
+/// "main (screen)" with its root menu and keeps it at the editor's drawing
+/// rectangle; runs the tree once per frame; routes the tool's touches into
+/// it, detecting long presses and double taps; keeps the tree's selected
+/// element; and answers the menu side of the editor's action channel.
+///
+/// The base of every per-tool menu. Main thread only. Deleting it deletes
+/// the whole tree.
+class GLElementsDelegate : public GLElementsManagerIface {
+public:
+    GLElementsDelegate();
+    ~GLElementsDelegate() override;
+    GLElementsDelegate(const GLElementsDelegate&) = delete;
+    GLElementsDelegate& operator=(const GLElementsDelegate&) = delete;
+
+    [[nodiscard]] bool isCompactScreen() override;
+    void setSelectedElement(GLSimpleElement* element) override;
+    [[nodiscard]] GLSimpleElement* getSelectedElement() const override { return m_selected; }
+    double performAction(int actionId, double a, double b) override;
+    GLSimpleElement* getRootElement() override;
+    void onGLContextLost() override {}
+    void onGLContextCreated() override {}
+    void setToolInterface(PhotoEditorToolGLMenuInterface* tool) override { m_tool = tool; }
+    [[nodiscard]] bool needsRedraw(double time) override;
+    void update(double time) override;
+    void draw(double time) override;
+    void touchBegan(int touchId, int x, int y, bool* handled) override;
+    void touchMoved(int touchId, int x, int y, int dx, int dy, bool* handled) override;
+    void touchEnded(int touchId, int x, int y, bool* handled) override;
+    void onTouchPhase4(int, int, int, bool*) override {}
+    void onCanvasLongPress(int, int, int, bool*) override {}
+    void onCanvasDoubleTap(int x, int y) override;
+    void onLongPress(int x, int y) override;
+    [[nodiscard]] GLSimpleElement* findElement(const char* name) override;
+
+    /// Compact screen, or the smaller side of the drawing rectangle below 10 × n.
+    [[nodiscard]] bool isTooSmallFor(int n);
+    /// The root element's menu; null before the root exists.
+    [[nodiscard]] GLSimpleMenu* getRootMenu();
+    [[nodiscard]] PhotoEditorToolGLMenuInterface* getToolInterface() const { return m_tool; }
+    [[nodiscard]] int getSelectedItemIndex() const { return m_selectedItemIndex; }
+    void setSelectedItemIndex(int index) { m_selectedItemIndex = index; }
+
+private:
+    struct SavedAlpha {
+        GLSimpleElement* element = nullptr;
+        float alpha = 1.0f;
+    };
+    /// Every element of the tree, breadth first, with or without the root.
+    [[nodiscard]] std::vector<GLSimpleElement*> treeElements(bool includeInternal);
+    void hideAllControls();
+    void showAllControls();
+    [[nodiscard]] bool keepsControlsHidden();
+    double answerElementQuery(int actionId, double a, double b);
+    void readViewport(int& left, int& top, int& width, int& height) const;
+
+    int m_viewportTop = 0;
+    int m_viewportLeft = 0;
+    int m_viewportWidth = 0;
+    int m_viewportHeight = 0;
+    std::vector<GLSimpleElement*> m_dimmedElements;
+    std::map<int, bool> m_menuTouches;
+    std::vector<SavedAlpha> m_savedAlphas;
+    std::map<int, bool> m_activeTouches;
+    double m_lastTapTime = -1.0;
+    double m_previousTapTime = -100.0;
+    base::BasicPoint<int> m_lastTapPoint{};
+    base::BasicPoint<int> m_previousTapPoint{};
+    double m_doubleTapTime = 0.0;
+    bool m_longPressArmed = false;
+    double m_longPressStart = 0.0;
+    base::BasicPoint<int> m_longPressPoint{};
+    int m_selectedItemIndex = -1;
+    std::unique_ptr<GLSimpleElement> m_root;
+    GLSimpleElement* m_selected = nullptr;
+    PhotoEditorToolGLMenuInterface* m_tool = nullptr;
+};

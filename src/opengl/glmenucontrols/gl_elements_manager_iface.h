@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+class GLSimpleElement;
+class PhotoEditorToolGLMenuInterface;
+
+/// What the elements and menus of one on-canvas tree see of the object that
+/// manages it: the tree's selected (highlighted) element, whether the screen
+/// is compact, the root element, and the per-frame and touch entry points
+/// that the owning tool calls. `GLElementsDelegate` implements it.
+///
+/// Main thread only.
+class GLElementsManagerIface {
+public:
+    /// Phone-sized screens; menus choose their compact layouts by it.
+    [[nodiscard]] virtual bool isCompactScreen() = 0;
+    /// The previous selection loses its highlight, the new one (if any) gains it.
+    virtual void setSelectedElement(GLSimpleElement* element) = 0;
+    [[nodiscard]] virtual GLSimpleElement* getSelectedElement() const = 0;
+    virtual ~GLElementsManagerIface() = default;
+    /// The menu side of the editor's action channel; DBL_MAX when not taken.
+    virtual double performAction(int actionId, double a, double b) = 0;
+    /// The root element "main (screen)", made on first use.
+    virtual GLSimpleElement* getRootElement() = 0;
+    virtual void onGLContextLost() = 0;
+    virtual void onGLContextCreated() = 0;
+    /// Not owned; the tool that owns the tree sets it.
+    virtual void setToolInterface(PhotoEditorToolGLMenuInterface* tool) = 0;
+    [[nodiscard]] virtual bool needsRedraw(double time) = 0;
+    virtual void update(double time) = 0;
+    virtual void draw(double time) = 0;
+    /// Touch entry points; a handler that takes the touch sets *handled.
+    virtual void touchBegan(int touchId, int x, int y, bool* handled) = 0;
+    virtual void touchMoved(int touchId, int x, int y, int dx, int dy, bool* handled) = 0;
+    /// Also for cancelled touches.
+    virtual void touchEnded(int touchId, int x, int y, bool* handled) = 0;
+    virtual void onTouchPhase4(int touchId, int x, int y, bool* handled) = 0;
+    virtual void onCanvasLongPress(int touchId, int x, int y, bool* handled) = 0;
+    virtual void onCanvasDoubleTap(int x, int y) = 0;
+    virtual void onLongPress(int x, int y) = 0;
+    /// The element of that name anywhere in the tree, null when none.
+    [[nodiscard]] virtual GLSimpleElement* findElement(const char* name) = 0;
+};

@@ -1,0 +1,113 @@
+#include "opengl/glmenucontrols/toolkit_fixture.h"
+
+#include "opengl/glutils/my_gl.h"
+#include "resources/resource_manager.h"
+#include "resources/texture_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+using namespace toolkittest;
+
+namespace {
+
+constexpr int kCell = 76;   // points per control in the picture
+constexpr int kHeight = 96;
+
+struct Colour {
+    int r, g, b, a;
+};
+
+Colour at(const gltest::OffscreenTarget& target, float x, float y)
+{
+    const uint32_t p = target.pixel(static_cast<int>(x), target.height() - 1 - static_cast<int>(y));
+    return {gltest::channel(p, 0), gltest::channel(p, 1), gltest::channel(p, 2), gltest::channel(p, 3)};
+}
+
+bool isAccent(Colour c) { return c.r > 200 && c.g > 130 && c.g < 200 && c.b < 120; }
+
+}  // namespace
+
+class ControlsPicture : public ToolkitTest, public ::testing::WithParamInterface<int> {
+protected:
+    void TearDown() override
+    {
+        // Later tests use the 1× pictures.
+        if (m_delegate) {
+            delete m_delegate;
+            m_delegate = nullptr;
+            ResourceManagerImpl::instance()->releaseAll();
+        }
+        resources::setPictureNameSuffix("");
+        ToolkitTest::TearDown();
+    }
+};
+
+// Every control in its plain, pressed and selected looks, at 1× and 2×,
+// drawn through the manager over the canvas colour.
+TEST_P(ControlsPicture, DrawsEveryControlWithItsValueOverTheCanvas)
+{
+    const int scale = GetParam();
+    ResourceManagerImpl::instance()->releaseAll();
+    resources::setPictureNameSuffix(scale == 2 ? "@2x" : "");
+
+    auto place = [&](GLSimpleElement* e, int cell) {
+        const GLVec2 size = e->getSize();
+        e->setPosition(true, cell * kCell * scale + (kCell * scale - size.x) / 2, (kHeight * scale - size.y) / 2);
+        m_root->addElement(e);
+    };
+    place(makeButton("Brightness", "brightness"), 0);
+    GLCheckButton* pressed = makeButton("Contrast", "contrast");
+    pressed->setHighlighted(true);
+    place(pressed, 1);
+    GLSliderButton* slider = makeSlider("Saturation", "saturation");
+    slider->setValue(0.35);
+    place(slider, 2);
+    GLSliderButton* active = makeSlider("Shadows", "shadows");
+    active->setValue(0.7);
+    place(active, 3);
+    m_delegate->setSelectedElement(active);
+    GLSliderButton* changed = makeSlider("Brightness", "brightness");
+    changed->setValue(1.0);
+    place(changed, 4);
+    changed->setChangedIndicatorShown(true);
+    auto* angle = new GLArrowsSliderButton("Angle", 3, 0, 0, 0, 0);
+    angle->addTexture(picture("empty_btn"), true);
+    angle->addTexture(picture("empty_btn_highlighted"), false);
+    angle->setArrowTextures(picture("color_slider_arrow"), picture("color_slider_arrow_highlighted"), 0);
+    angle->setValue(0.125);
+    place(angle, 5);
+
+    const int width = 6 * kCell * scale;
+    const int height = kHeight * scale;
+    gltest::OffscreenTarget target(width, height);
+    target.bind(0x161f3eff);
+    MyGL::loadIdentity(MyGL::KProjection);
+    MyGL::orthox(0, width * MyGL::kFixedOne, height * MyGL::kFixedOne, 0, -MyGL::kFixedOne, MyGL::kFixedOne);
+    m_delegate->update(m_editor.time);
+    m_delegate->draw(m_editor.time);
+    target.savePng(gltest::pictureDir() / ("toolkit-controls@" + std::to_string(scale) + "x.png"));
+
+    // The value arc runs clockwise from the top of the dial to the value.
+    const GLVec2 p = slider->getPosition();
+    const GLVec2 s = slider->getSize();
+    const float cx = p.x + s.x / 2;
+    const float cy = p.y + s.y / 2;
+    const float r = s.x / 2 * (0.87f - 0.055f - 0.03f);
+    auto onRim = [&](double turn) {
+        const double a = turn * 2 * std::numbers::pi;
+        return at(target, cx + r * static_cast<float>(std::sin(a)), cy - r * static_cast<float>(std::cos(a)));
+    };
+    EXPECT_TRUE(isAccent(onRim(0.1)));
+    EXPECT_TRUE(isAccent(onRim(0.3)));
+    EXPECT_FALSE(isAccent(onRim(0.45)));
+    EXPECT_FALSE(isAccent(onRim(0.9)));
+    // Nothing of the dial shows outside its circle.
+    const Colour corner = at(target, p.x + 1, p.y + 1);
+    EXPECT_EQ(corner.r, 22);
+    EXPECT_EQ(corner.b, 62);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ControlsPicture, ::testing::Values(1, 2));

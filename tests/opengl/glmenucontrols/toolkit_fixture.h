@@ -1,0 +1,142 @@
+#pragma once
+
+#include "opengl/glmenucontrols/gl_check_button.h"
+#include "opengl/glmenucontrols/gl_elements_delegate.h"
+#include "opengl/glmenucontrols/gl_simple_menu.h"
+#include "opengl/glmenucontrols/gl_slider_button.h"
+#include "opengl/glmenucontrols/gl_toolkit_editor.h"
+#include "opengl/photoeditor/photo_editor_user_interface.h"
+#include "opengl/support/gl_fixture.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace toolkittest {
+
+/// An editor with a clock the test moves, a drawing rectangle, and a log of
+/// the actions the controls send.
+class FakeEditor : public GLToolkitEditor {
+public:
+    double time = 1.0;
+    int left = 0, top = 0, width = 1280, height = 800;
+    int scale = 0x10000;
+    int fits = 0;
+    std::vector<PhotoEditorActionId> actions;
+    double toolClaim = DBL_MAX;
+    PhotoEditorUserInterface* ui = nullptr;
+    const GLElementsManagerIface* mainMenu = nullptr;
+
+    double canvasTime() const override { return time; }
+    double performAction(PhotoEditorActionId id, double, double) override
+    {
+        actions.push_back(id);
+        return id == PhotoEditorActionId::KToolWantsTouch ? toolClaim : DBL_MAX;
+    }
+    PhotoEditorUserInterface* userInterface() override { return ui; }
+    int viewportLeft() const override { return left; }
+    int viewportTop() const override { return top; }
+    int viewportWidth() const override { return width; }
+    int viewportHeight() const override { return height; }
+    int imageScale() const override { return scale; }
+    void fitImage() override { ++fits; }
+    void zoomAndPan(float, float, float, float, float) override {}
+    bool isMainMenu(const GLElementsManagerIface* manager) const override { return manager == mainMenu; }
+
+    [[nodiscard]] int count(PhotoEditorActionId id) const
+    {
+        return static_cast<int>(std::count(actions.begin(), actions.end(), id));
+    }
+};
+
+/// A host that answers the device questions as a tablet and counts tooltips.
+class TestUserInterface : public PhotoEditorUserInterface {
+public:
+    std::map<PhotoEditorActionId, double> answers{{PhotoEditorActionId::KIsTablet, 1.0}, {PhotoEditorActionId::KIsPhone, 0.0}};
+    int tooltips = 0;
+
+    double performUIAction(PhotoEditorActionId id, double, double) override
+    {
+        const auto it = answers.find(id);
+        return it == answers.end() ? kActionNotTaken : it->second;
+    }
+    void showTooltip(const PreLocalizedString&, int) override { ++tooltips; }
+    int saveUndoData(std::span<const std::uint8_t>) override { return 0; }
+    std::optional<std::vector<std::uint8_t>> loadUndoData(int) override { return std::nullopt; }
+    void deleteUndoData(int) override {}
+    const std::string& getTypeName() const override { return m_type; }
+    void serialize(SessionStorage*) override {}
+    std::vector<int> getAvailableSessionIds() override { return {}; }
+    int getLastSessionId() override { return 0; }
+    bool setActiveSession(int, SessionActivation) override { return false; }
+    std::optional<std::string> readSessionData(const std::string&) override { return std::nullopt; }
+    void writeSessionDocuments(std::vector<SessionFile>) override {}
+    bool removeSessionDirectory(int) override { return false; }
+
+private:
+    std::string m_type = "TestUserInterface";
+};
+
+/// Every toolkit test: real GL, the bundle's pictures through the resource
+/// manager, a fake editor with its clock, and a delegate whose root covers
+/// the editor's drawing rectangle.
+class ToolkitTest : public gltest::GLTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /// Resource index of a bundle picture.
+    static int picture(const std::string& name);
+    /// A slider as the parameter builder makes it: icon over the round dial.
+    GLSliderButton* makeSlider(const std::string& name, const std::string& icon);
+    /// A one-state button with an icon over a round background.
+    GLCheckButton* makeButton(const std::string& name, const std::string& icon);
+
+    /// Moves the clock by `seconds` in frames of 1/60 s, updating and drawing.
+    void run(double seconds);
+    /// One frame: true when the tree asked for it.
+    bool frame();
+
+    // A finger: down, moves in steps, up; each step one frame apart.
+    void down(int x, int y, int id = 1);
+    void moveTo(int x, int y, int id = 1);
+    void up(int id = 1);
+    void tap(int x, int y, int id = 1);
+    /// Whether the menus took the last touch call.
+    bool m_handled = false;
+
+    FakeEditor m_editor;
+    TestUserInterface m_ui;
+    GLElementsDelegate* m_delegate = nullptr;
+    GLSimpleMenu* m_root = nullptr;
+    std::map<int, std::pair<int, int>> m_fingers;
+};
+
+/// Records element events but the per-frame `KDrawn`.
+struct EventLog : ElementEventListener {
+    std::vector<GLElementEvent> events;
+    void onElementEvent(GLSimpleElement*, GLElementEvent event, double, double) override
+    {
+        if (event != GLElementEvent::KDrawn)
+            events.push_back(event);
+    }
+    [[nodiscard]] int count(GLElementEvent e) const
+    {
+        return static_cast<int>(std::count(events.begin(), events.end(), e));
+    }
+};
+
+/// Records menu events.
+struct MenuLog : MenuEventListener {
+    std::vector<std::pair<GLMenuEvent, double>> events;
+    void onMenuEvent(GLMenu*, GLMenuEvent event, double, double b) override { events.emplace_back(event, b); }
+    [[nodiscard]] int count(GLMenuEvent e) const
+    {
+        return static_cast<int>(std::count_if(events.begin(), events.end(), [e](const auto& p) { return p.first == e; }));
+    }
+};
+
+}  // namespace toolkittest
