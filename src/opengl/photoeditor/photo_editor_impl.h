@@ -16,7 +16,10 @@ class SessionManager;
 /// desktop tool itself while the desktop is active).
 ///
 /// Made on first use on the thread that holds the GL context, which it
-/// checks; its constructor ends with createGLResources.
+/// checks; its constructor ends with createGLResources. Before the first tool
+/// switch the shell installs the host interface (setUserInterface), the tool
+/// factory (setToolFactory) and the session manager (setSessionManager), and
+/// registers the document's session creators (registerDocumentCreators).
 class PhotoEditorImpl final : public PhotoEditorTextureMaganer {
 public:
     /// The editor, made on the first call.

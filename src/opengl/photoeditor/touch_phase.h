@@ -6,7 +6,7 @@ enum class TouchPhase : int {
     KMoved = 1,
     KEnded = 2,
     KCancelled = 3,
-    /// A phase the tools hand on to their menus' phase-4 operation; the view
-    /// never sends it.
-    KStationary = 4,
+    /// A phase the tools hand on unchanged to their menus' phase-4 hook
+    /// (`onTouchPhase4`), which no menu uses; the view never sends it.
+    KPhase4 = 4,
 };
