@@ -254,3 +254,29 @@ INSTANTIATE_TEST_SUITE_P(Raw, ColourChart,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+TEST(ColourChartPreview, AHalfSizeDecodeKeepsTheHues)
+{
+    RawDecoderImplementation decoder;
+    ASSERT_TRUE(decoder.open(raw_test::share(plainDng()), "half.dng")) << decoder.error();
+    RawDecodeOptions options;
+    options.halfSize = true;
+    RawRgbImage image;
+    ASSERT_TRUE(decoder.decodeToImage(options, image)) << decoder.error();
+    ASSERT_EQ(image.width, raw_test::kChartWidth / 2);
+    ASSERT_EQ(image.height, raw_test::kChartHeight / 2);
+    for (const raw_test::ChartPatch& patch : raw_test::chartPatches()) {
+        const int x = (patch.x + raw_test::kPatchSize / 2) / 2, y = (patch.y + raw_test::kPatchSize / 2) / 2;
+        const std::uint8_t* p = image.bytes.data() + (static_cast<std::size_t>(y) * image.width + x) * 3;
+        if (patch.hue < 0)
+            EXPECT_LE(std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}), 3) << patch.name;
+        else {
+            double error = std::fabs(raw_test::hueOf(p[0], p[1], p[2]) - patch.hue);
+            EXPECT_LE(std::min(error, 360 - error), 12) << patch.name;
+        }
+    }
+}
+
+}  // namespace
