@@ -1,6 +1,8 @@
 // Identification of small hand-made files, hostile ones included.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "raw/rawdec_parsers.h"
 #include "raw/raw_decoder.h"
 #include "raw_fixtures.h"
@@ -99,6 +101,70 @@ TEST(Identification, GarbageIsNotARawFileAndSaysSo)
     EXPECT_FALSE(decoder.error().empty());
     RawRgbImage image;
     EXPECT_FALSE(decoder.decodeToImage(RawDecodeOptions{}, image));
+}
+
+}  // namespace
+
+namespace {
+
+/// A CIFF heap with a maker record, a rotation in degrees and the raw size.
+Bytes ciffWithRotation(unsigned degrees)
+{
+    auto le16 = [](Bytes& b, unsigned v) {
+        b.push_back(static_cast<std::uint8_t>(v));
+        b.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    auto le32 = [&](Bytes& b, unsigned v) {
+        le16(b, v & 0xFFFF);
+        le16(b, v >> 16);
+    };
+    Bytes file = {'I', 'I'};
+    le32(file, 26);
+    const std::string signature = "HEAPCCDR";
+    file.insert(file.end(), signature.begin(), signature.end());
+    file.resize(26, 0);
+    Bytes heap;
+    const std::string names = std::string("Canon") + '\0' + "Canon PowerShot G2" + '\0';
+    heap.insert(heap.end(), names.begin(), names.end());
+    heap.resize(64, 0);
+    const unsigned rotation = static_cast<unsigned>(heap.size());
+    heap.resize(heap.size() + 12, 0);
+    le32(heap, degrees);
+    const unsigned size = static_cast<unsigned>(heap.size());
+    le16(heap, 0);
+    le16(heap, 2376);
+    le16(heap, 1728);
+    const unsigned table = static_cast<unsigned>(heap.size());
+    le16(heap, 3);
+    for (auto [type, length, offset] : {std::array<unsigned, 3>{0x080A, 64, 0}, std::array<unsigned, 3>{0x1810, 16, rotation},
+                                        std::array<unsigned, 3>{0x1031, 6, size}}) {
+        le16(heap, type);
+        le32(heap, length);
+        le32(heap, offset);
+    }
+    le32(heap, table);
+    file.insert(file.end(), heap.begin(), heap.end());
+    return file;
+}
+
+TEST(Identification, ARotationInDegreesBecomesAnOrientation)
+{
+    const struct {
+        unsigned degrees;
+        int flip;
+    } rows[] = {{0, 0}, {90, 6}, {180, 3}, {270, 5}};
+    for (const auto& row : rows) {
+        const auto ctx = identify(ciffWithRotation(row.degrees));
+        EXPECT_EQ(ctx->model, "PowerShot G2");
+        EXPECT_EQ(ctx->flip, row.flip) << row.degrees;
+        EXPECT_EQ(ctx->width, 2312);
+        EXPECT_EQ(ctx->height, 1720);
+    }
+    RawDecoderImplementation decoder;
+    decoder.open(raw_test::share(ciffWithRotation(90)), "turned.crw");
+    // Upright, the picture stands on its short side.
+    EXPECT_EQ(decoder.facts().width, 1720);
+    EXPECT_EQ(decoder.facts().height, 2312);
 }
 
 }  // namespace
