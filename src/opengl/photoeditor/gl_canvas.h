@@ -28,6 +28,9 @@ public:
     double m_time = 0.0;
     /// The amount the last tick added to `m_time`.
     float m_frameInterval = 0.0f;
+    /// Whether the touches come from a pointer rather than fingers: a
+    /// pointer stroke starts at once. The view sets it with each touch.
+    bool m_pointerTouches = false;
     /// The display drawn on; not owned. Set by the view before `onDisplayChanged`.
     GLDisplay* m_display = nullptr;
 };

@@ -40,6 +40,8 @@ public:
     /// Where the editing session is written; without one nothing is saved.
     /// Not owned.
     void setSessionManager(SessionManager* manager) { m_sessionManager = manager; }
+    /// Null while none was set.
+    SessionManager* getSessionManager() const { return m_sessionManager; }
 
     // GLCanvas.
     void draw() override;

@@ -1,0 +1,625 @@
+#include "opengl/photoeditor/tools/photo_editor_tool_common.h"
+
+#include "base/log.h"
+#include "opengl/glutils/my_gl.h"
+#include "opengl/photoeditor/gl_display.h"
+#include "opengl/photoeditor/image_split.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
+#include "opengl/photoeditor/photo_editor_layer.h"
+#include "opengl/photoeditor/photo_editor_layer_array.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Touch timing, in seconds of canvas time.
+constexpr double kStrokeSettleTime = 0.25;
+constexpr double kTapMoveWindow = 0.3;
+constexpr double kTapMaxDuration = 1.0;
+constexpr double kHoldTime = 1.0;
+constexpr double kDoubleTapWindow = 0.7;
+constexpr double kSingleTapDelay = 0.5;
+constexpr double kSingleTapMaxPress = 0.25;
+constexpr double kLoupeRedrawHold = 1.0;
+/// Pointer moves of a stroke's first instant closer than this (× display scale) are dropped.
+constexpr float kStrokeSettleDistance = 30.0f;
+
+// Program settings asked through action 118.
+constexpr int kSettingInfoOnHold = 0;
+constexpr int kSettingHideControlsWhileDrawing = 5;
+
+/// Sub-tool bit that lets one finger pan the image.
+constexpr int kOneFingerPanBit = 0x10;
+
+float distance(float ax, float ay, float bx, float by) { return std::hypot(ax - bx, ay - by); }
+
+}  // namespace
+
+PhotoEditorToolCommon::PhotoEditorToolCommon()
+    : m_editor(PhotoEditorImpl::instance()), m_scheduler(std::make_unique<GLActionSchedulerOnMainThread>())
+{
+    setNeedsRedraw();
+    m_userInterface = m_editor->getUserInterface();
+    // Until an offset is remembered: a pattern that no view produces.
+    const std::uint32_t unset = 0x7F7F7F7Fu;
+    std::memcpy(&m_viewCentreOffset.x, &unset, sizeof(float));
+    std::memcpy(&m_viewCentreOffset.y, &unset, sizeof(float));
+}
+
+PhotoEditorToolCommon::~PhotoEditorToolCommon() { m_undoQueue.clear(0); }
+
+const std::string& PhotoEditorToolCommon::getTypeName() const
+{
+    static const std::string name = "PhotoEditorToolCommon";
+    return name;
+}
+
+// Lifecycle.
+
+bool PhotoEditorToolCommon::attach(PhotoEditor* editor)
+{
+    m_editor = editor;
+    m_userInterface = editor->getUserInterface();
+    if (!m_userInterface)
+        base::fatal("Event listener should be set before tool initialization!!!");
+    showUIControls();
+    m_backgroundColor = m_editor->getBackgroundColor();
+    if (m_notAttachedYet) {
+        m_undoQueue.start(this);
+        m_notAttachedYet = false;
+    } else {
+        commitChanges(0, 0);
+    }
+    sendUndoState();
+    if (m_glMenu) {
+        m_glMenu->onToolAttached();
+        glFinish();
+    }
+    setNeedsRedraw();
+    onCurrentLayerChanged();
+
+    m_canSwitchLayerWithoutApplying = false;
+    m_activeTool = 16;
+    m_firstTouch.id = m_secondTouch.id = -1;
+    m_drawing = m_tapCandidate = false;
+    m_redrawUntil = m_touchDownTime = m_lastTapTime = 0;
+    m_showingOriginal = false;
+    dropSnapshot();
+
+    if (PhotoEditorGLMenu* mainMenu = m_editor->getMainMenu())
+        mainMenu->performAction(static_cast<int>(PhotoEditorActionId::KSetApplyButtonVisibility), 0, 0);
+    startUsageEvent();
+    m_userInterface->performUIAction(PhotoEditorActionId::KShowWaitingMessage, 0, 0);
+    rememberViewCentre();
+    return true;
+}
+
+void PhotoEditorToolCommon::detach(bool keepChanges)
+{
+    endUsageEvent();
+    dropSnapshot();
+    if (!keepChanges)
+        m_undoQueue.revertToInitialState();
+    if (m_glMenu)
+        m_glMenu->onGLContextLost();
+    m_editor->performAction(PhotoEditorActionId::KSetResetButtonVisibility, 0, 0);
+}
+
+void PhotoEditorToolCommon::dropSnapshot()
+{
+    if (m_snapshotFile != 0 && m_userInterface)
+        m_userInterface->deleteUndoData(m_snapshotFile);
+    m_snapshotFile = 0;
+    m_editor->releaseTexture(m_snapshotTexture);
+}
+
+bool PhotoEditorToolCommon::isClean() { return m_canSwitchLayerWithoutApplying || !hasChanges(); }
+
+void PhotoEditorToolCommon::onGLContextLost()
+{
+    if (m_glMenu)
+        m_glMenu->onGLContextLost();
+}
+
+void PhotoEditorToolCommon::onGLContextCreated()
+{
+    if (m_glMenu)
+        m_glMenu->onGLContextCreated();
+    // Texture ids of the old context died with it.
+    m_snapshotTexture = 0;
+}
+
+void PhotoEditorToolCommon::onCurrentLayerChanged()
+{
+    m_currentLayer = m_editor->getLayerArray()->getCurrentLayer();
+    m_imageSplit = m_currentLayer ? m_currentLayer->getImageSplit() : nullptr;
+    setNeedsRedraw();
+}
+
+// Frames.
+
+double PhotoEditorToolCommon::now() const { return m_editor->m_time; }
+
+int PhotoEditorToolCommon::getDisplayScale() const
+{
+    const GLDisplay* display = m_editor->m_display;
+    return display ? static_cast<int>(display->getScale()) : 1;
+}
+
+int PhotoEditorToolCommon::getDefaultBrushSize() const
+{
+    const GLDisplay* display = m_editor->m_display;
+    const double scale = display ? display->getScale() : 1.0;
+    return static_cast<int>(m_editor->getImageScale() * 870.4 / (scale * 0x80000));
+}
+
+int PhotoEditorToolCommon::getBrushSizeInImage() const
+{
+    return static_cast<int>(m_brushSize / (m_editor->getImageScale() / 65536.0));
+}
+
+bool PhotoEditorToolCommon::programSetting(int number) const
+{
+    const double answer = m_userInterface->performUIAction(PhotoEditorActionId::KGetProgramSetting, number, 0);
+    return answer != 0 && answer != kActionNotTaken;
+}
+
+void PhotoEditorToolCommon::showOriginal(bool show)
+{
+    m_showingOriginal = show;
+    setNeedsRedraw();
+}
+
+bool PhotoEditorToolCommon::needsRedraw()
+{
+    const double t = now();
+    const bool menuWants = m_glMenu && m_glMenu->needsRedraw(t);
+    if (m_firstTouch.id != -1) {
+        if (m_secondTouch.id != -1)
+            return true;
+        if (!m_moved && !m_holdHandled && !m_menuTookTouch && t - m_touchDownTime > kHoldTime) {
+            m_holdHandled = true;
+            m_tapCandidate = false;
+            if (!offerTouchToMenu(5, m_firstTouch.id))
+                showInfoOnHold();
+        }
+        return true;
+    }
+    if (m_secondTouch.id != -1)
+        return true;
+    if (m_lastTapTime > 0 && !m_singleTapHandled && !m_moved && !m_menuTookTouch &&
+        m_lastTapTime < t - kSingleTapDelay && m_lastTapTime - m_touchDownTime < kSingleTapMaxPress) {
+        onSingleTap();
+        m_singleTapHandled = true;
+        return true;
+    }
+    if (m_editor->settleImagePosition(getDisplayScale() * 125))
+        return true;
+    if (m_redrawRequested)
+        return true;
+    if (m_redrawUntil != 0) {
+        if (m_redrawUntil < t)
+            m_redrawUntil = 0;
+        return true;
+    }
+    return menuWants;
+}
+
+void PhotoEditorToolCommon::draw(GLDisplay* display)
+{
+    m_redrawRequested = false;
+    const int w = display->getWidth();
+    const int h = display->getHeight();
+    glViewport(0, 0, w, h);
+    MyGL::loadIdentity(MyGL::KProjection);
+    MyGL::orthox(0, w, h, 0, -200, 200);
+    MyGL::loadIdentity(MyGL::KTexture);
+    MyGL::loadIdentity(MyGL::KModelView);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    drawImage(false);
+    if (m_glMenu)
+        m_glMenu->updateAndDraw(now());
+}
+
+void PhotoEditorToolCommon::onIdle() { m_scheduler->run(0.1f); }
+
+// Actions.
+
+double PhotoEditorToolCommon::performAction(PhotoEditorActionId id, double a, double b)
+{
+    if (m_glMenu) {
+        const double answer = m_glMenu->performAction(static_cast<int>(id), a, b);
+        if (answer != kActionNotTaken)
+            return answer;
+    }
+    switch (id) {
+    case PhotoEditorActionId::KCancelTouches:
+        for (TouchTrack* track : {&m_firstTouch, &m_secondTouch})
+            if (track->id != -1)
+                touchEnded(track->id, 3);
+        break;
+    case PhotoEditorActionId::KUpdateLoupe:
+        rememberViewCentre();
+        break;
+    case PhotoEditorActionId::KSetRotationInProgress:
+        if (a != 0)
+            rememberViewCentre();
+        else if (m_currentLayer)
+            restoreViewCentre();
+        m_rotating = a != 0;
+        break;
+    case PhotoEditorActionId::KScheduledCommit:
+        if (m_commitScheduled) {
+            if (a == 0) {
+                cancelScheduledCommit();
+            } else {
+                const auto packed = static_cast<std::uint32_t>(static_cast<std::int64_t>(b));
+                commitChangesLocked((packed >> 16) / 10000.0, (packed & 0xFFFFu) / 10000.0);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return onAction(id, a, b);
+}
+
+void PhotoEditorToolCommon::rememberViewCentre()
+{
+    if (!m_currentLayer)
+        return;
+    const ViewPoint c = m_editor->layerToScreen(m_currentLayer, m_currentLayer->getWidth() / 2.0f,
+                                                m_currentLayer->getHeight() / 2.0f);
+    m_viewCentreOffset.x = m_editor->getViewportWidth() / 2.0f + m_editor->getViewportLeft() - c.x;
+    m_viewCentreOffset.y = m_editor->getViewportHeight() / 2.0f + m_editor->getViewportTop() - c.y;
+}
+
+void PhotoEditorToolCommon::restoreViewCentre()
+{
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &m_viewCentreOffset.x, sizeof(bits));
+    if (bits == 0x7F7F7F7Fu) {
+        // Nothing was remembered: there is no offset to keep.
+        rememberViewCentre();
+        return;
+    }
+    const Point2 old = m_viewCentreOffset;
+    rememberViewCentre();
+    m_editor->setImageShiftX(m_editor->getImageShiftX() - static_cast<int>(std::roundf(old.x - m_viewCentreOffset.x)));
+    m_editor->setImageShiftY(m_editor->getImageShiftY() - static_cast<int>(std::roundf(old.y - m_viewCentreOffset.y)));
+    rememberViewCentre();
+}
+
+void PhotoEditorToolCommon::hideUIControls()
+{
+    m_controlsHidden = true;
+    m_userInterface->performUIAction(PhotoEditorActionId::KHideControls, 0, 0);
+}
+
+void PhotoEditorToolCommon::showUIControls()
+{
+    m_controlsHidden = false;
+    m_userInterface->performUIAction(PhotoEditorActionId::KShowControls, 0, 0);
+}
+
+void PhotoEditorToolCommon::showInfoOnHold()
+{
+    if (programSetting(kSettingInfoOnHold))
+        showHistogramInfo();
+}
+
+bool PhotoEditorToolCommon::isLoupeVisible()
+{
+    if (m_showingOriginal)
+        return false;
+    if (m_tapCandidate && now() - m_touchDownTime < kTapMoveWindow)
+        return false;
+    if (m_userInterface->getFingerMoveHint() == 3)
+        return false;
+    return m_drawing;
+}
+
+void PhotoEditorToolCommon::setDrawing(bool drawing)
+{
+    if (drawing == m_drawing)
+        return;
+    m_drawing = drawing;
+    if (drawing) {
+        m_userInterface->onStartDrawing();
+        return;
+    }
+    m_userInterface->onFinishDrawing();
+    if (programSetting(kSettingHideControlsWhileDrawing))
+        showUIControls();
+}
+
+// Touches.
+
+PhotoEditorToolCommon::TouchTrack* PhotoEditorToolCommon::trackOf(int touchId)
+{
+    if (touchId == -1)
+        return nullptr;
+    if (m_firstTouch.id == touchId)
+        return &m_firstTouch;
+    if (m_secondTouch.id == touchId)
+        return &m_secondTouch;
+    return nullptr;
+}
+
+void PhotoEditorToolCommon::storeTouch(TouchTrack& track, float x, float y, bool asPrevious)
+{
+    track.screen = {x, y};
+    track.image = {};
+    track.layer = {};
+    if (m_currentLayer) {
+        const ViewPoint image = m_editor->screenToImageInt(static_cast<int>(x), static_cast<int>(y));
+        track.image = {std::trunc(image.x), std::trunc(image.y)};
+        const ViewPoint layer = m_currentLayer->imageToLayer(track.image.x, track.image.y);
+        track.layer = {layer.x, layer.y};
+    }
+    if (asPrevious) {
+        track.previousScreen = track.screen;
+        track.previousImage = track.image;
+        track.previousLayer = track.layer;
+    }
+}
+
+bool PhotoEditorToolCommon::offerTouchToMenu(int kind, int touchId)
+{
+    const TouchTrack* track = trackOf(touchId);
+    if (!m_glMenu || !track)
+        return false;
+    const int x = static_cast<int>(track->screen.x);
+    const int y = static_cast<int>(track->screen.y);
+    bool handled = false;
+    switch (kind) {
+    case 0:
+        m_glMenu->touchBegan(touchId, x, y, &handled);
+        break;
+    case 1:
+        m_glMenu->touchMoved(touchId, x, y, static_cast<int>(track->screen.x - track->previousScreen.x),
+                             static_cast<int>(track->screen.y - track->previousScreen.y), &handled);
+        break;
+    case 2:
+    case 3:
+        m_glMenu->touchEnded(touchId, x, y, &handled);
+        break;
+    case 4:
+        m_glMenu->onTouchPhase4(touchId, x, y, &handled);
+        break;
+    case 5:
+        m_glMenu->onCanvasLongPress(touchId, x, y, &handled);
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+bool PhotoEditorToolCommon::onTouch(GLDisplay* display, int x, int y, TouchPhase phase, int touchId)
+{
+    setNeedsRedraw();
+    if (m_showingOriginal)
+        return true;
+    const float scale = display ? display->getScale() : 1.0f;
+    const float sx = x * scale;
+    const float sy = y * scale;
+    m_uiTouched = false;
+    const int kind = static_cast<int>(phase);
+    if (kind > 4)
+        return true;
+    switch (kind) {
+    case 0:
+        touchBegan(touchId, sx, sy);
+        break;
+    case 1:
+        touchMoved(touchId, sx, sy);
+        break;
+    case 2:
+    case 3:
+        touchEnded(touchId, kind);
+        break;
+    case 4:
+        if (!offerTouchToMenu(4, touchId))
+            toggleZoomFit();
+        m_tapCandidate = false;
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void PhotoEditorToolCommon::touchBegan(int touchId, float x, float y)
+{
+    if (m_firstTouch.id == -1 || m_firstTouch.id == touchId) {
+        m_firstTouch.id = touchId;
+        storeTouch(m_firstTouch, x, y, true);
+        m_moved = m_drawing = m_holdHandled = m_singleTapHandled = false;
+        m_tapCandidate = true;
+        m_touchDownTime = now();
+        if (offerTouchToMenu(0, touchId)) {
+            m_uiTouched = false;
+            m_menuTookTouch = true;
+            return;
+        }
+        m_menuTookTouch = false;
+        m_freeSpaceChecked = false;
+        beginGesture(touchId);
+        return;
+    }
+    if (m_secondTouch.id == -1) {
+        m_tapCandidate = false;
+        m_secondTouch.id = touchId;
+        storeTouch(m_secondTouch, x, y, true);
+        m_pinchDistance = distance(m_firstTouch.screen.x, m_firstTouch.screen.y, x, y);
+        m_pinchCentre = {(m_firstTouch.screen.x + x) / 2, (m_firstTouch.screen.y + y) / 2};
+        m_zoomPercent = m_editor->getImageScale() / 65536.0f * 100.0f;
+        m_zoomStep = std::trunc(m_zoomPercent / 25.0f);
+        if (offerTouchToMenu(0, touchId)) {
+            m_uiTouched = false;
+            return;
+        }
+        beginGesture(touchId);
+        if (m_uiTouched)
+            m_userInterface->zoomIn();
+        return;
+    }
+    endAllTouches();
+}
+
+void PhotoEditorToolCommon::endAllTouches()
+{
+    for (TouchTrack* track : {&m_firstTouch, &m_secondTouch}) {
+        if (track->id == -1)
+            continue;
+        if (!offerTouchToMenu(2, track->id))
+            endGesture(track->id);
+    }
+    m_firstTouch.id = m_secondTouch.id = -1;
+}
+
+bool PhotoEditorToolCommon::touchMoved(int touchId, float x, float y)
+{
+    if (touchId == m_firstTouch.id && touchId != -1) {
+        const float step = distance(m_firstTouch.screen.x, m_firstTouch.screen.y, m_firstTouch.previousScreen.x,
+                                    m_firstTouch.previousScreen.y);
+        if (m_drawing && now() - m_touchDownTime < kStrokeSettleTime &&
+            step < kStrokeSettleDistance * getDisplayScale() && !m_editor->m_pointerTouches)
+            return false;
+        m_moved = true;
+        m_firstTouch.previousScreen = m_firstTouch.screen;
+        m_firstTouch.previousImage = m_firstTouch.image;
+        m_firstTouch.previousLayer = m_firstTouch.layer;
+        storeTouch(m_firstTouch, x, y, false);
+    } else if (touchId == m_secondTouch.id && touchId != -1) {
+        m_moved = true;
+        m_secondTouch.previousScreen = m_secondTouch.screen;
+        m_secondTouch.previousImage = m_secondTouch.image;
+        m_secondTouch.previousLayer = m_secondTouch.layer;
+        storeTouch(m_secondTouch, x, y, false);
+    }
+    const bool both = m_firstTouch.id != -1 && m_secondTouch.id != -1;
+    if (both && trackOf(touchId) && !m_drawing)
+        m_tapCandidate = false;
+    if (touchId == m_firstTouch.id && now() - m_touchDownTime > kTapMoveWindow)
+        m_tapCandidate = false;
+    if (offerTouchToMenu(1, touchId)) {
+        m_uiTouched = true;
+        return true;
+    }
+    processPinch(touchId);
+    return true;
+}
+
+void PhotoEditorToolCommon::touchEnded(int touchId, int phase)
+{
+    const bool moved = m_moved;
+    if (offerTouchToMenu(phase, touchId))
+        m_uiTouched = false;
+    else
+        endGesture(touchId);
+    if (touchId == m_firstTouch.id && touchId != -1) {
+        m_firstTouch.id = -1;
+        const double t = now();
+        if (t - m_touchDownTime > kTapMaxDuration) {
+            m_tapCandidate = false;
+        } else if (m_tapCandidate) {
+            const double metric = m_userInterface->performUIAction(PhotoEditorActionId::KGetDeviceMetric, 4, 0);
+            const int d = metric == kActionNotTaken ? 0 : (static_cast<int>(metric) >> 16);
+            const Point2 p = m_firstTouch.screen;
+            if (!m_uiTouched) {
+                m_lastTapTime = 0;
+            } else if (m_lastTapTime <= t - kDoubleTapWindow || std::fabs(m_lastTapPoint.x - p.x) > d ||
+                       std::fabs(m_lastTapPoint.y - p.y) > d) {
+                m_lastTapTime = t;
+                m_lastTapPoint = p;
+            } else {
+                if (!moved)
+                    toggleZoomFit();
+                m_lastTapTime = 0;
+            }
+            m_tapCandidate = false;
+        }
+    } else if (touchId == m_secondTouch.id && touchId != -1) {
+        m_secondTouch.id = -1;
+    }
+}
+
+void PhotoEditorToolCommon::beginGesture(int)
+{
+    m_userInterface->performUIAction(PhotoEditorActionId::KCollapseHistory, 0, 0);
+    m_uiTouched = true;
+}
+
+void PhotoEditorToolCommon::endGesture(int)
+{
+    m_userInterface->performUIAction(PhotoEditorActionId::KLoupeHintMoved, 0, 0);
+    m_uiTouched = true;
+}
+
+void PhotoEditorToolCommon::processPinch(int touchId)
+{
+    const bool both = m_firstTouch.id != -1 && m_secondTouch.id != -1;
+    if (both && trackOf(touchId) && !m_drawing) {
+        const float d = distance(m_firstTouch.screen.x, m_firstTouch.screen.y, m_secondTouch.screen.x,
+                                 m_secondTouch.screen.y);
+        const Point2 centre = {(m_firstTouch.screen.x + m_secondTouch.screen.x) / 2,
+                               (m_firstTouch.screen.y + m_secondTouch.screen.y) / 2};
+        const float factor = m_pinchDistance > 0 ? d / m_pinchDistance : 1.0f;
+        const Point2 pan = {centre.x - m_pinchCentre.x, centre.y - m_pinchCentre.y};
+        m_pinchDistance = d;
+        m_pinchCentre = centre;
+        zoomWithSnapping(pan.x, pan.y, centre.x, centre.y, factor);
+        m_userInterface->zoomIn();
+    } else if (touchId == m_firstTouch.id && touchId != -1) {
+        if (m_drawing && !m_controlsHidden && programSetting(kSettingHideControlsWhileDrawing))
+            hideUIControls();
+        if (isLoupeVisible())
+            m_redrawUntil = now() + kLoupeRedrawHold;
+        if ((m_activeTool & kOneFingerPanBit) && !m_drawing)
+            m_editor->zoomAndPan(m_firstTouch.screen.x - m_firstTouch.previousScreen.x,
+                                 m_firstTouch.screen.y - m_firstTouch.previousScreen.y, 0, 0, 1.0f);
+    }
+    m_uiTouched = true;
+}
+
+void PhotoEditorToolCommon::zoomWithSnapping(float panX, float panY, float centreX, float centreY, float factor)
+{
+    const float percent = m_editor->getImageScale() / 65536.0f * 100.0f;
+    const float log = std::log2(percent);
+    const float hysteresis = log * log / 15.0f;
+    if (m_zoomPercent == 0) {
+        m_zoomPercent = percent;
+        m_zoomStep = std::trunc(percent / 25.0f);
+    }
+    const float target = m_zoomPercent * factor;
+    const float n = std::trunc(target / 25.0f);
+    const float low = factor > 1 ? 25 * n : 25 * m_zoomStep - hysteresis;
+    const float high = factor > 1 ? 25 * n + hysteresis : 25 * m_zoomStep;
+    if (target >= low && target <= high) {
+        m_zoomPercent = target;
+        m_editor->zoomAndPan(panX, panY, centreX, centreY, 1.0f);
+        return;
+    }
+    m_editor->zoomAndPan(panX, panY, centreX, centreY, factor);
+    m_zoomPercent = m_editor->getImageScale() / 65536.0f * 100.0f;
+    m_zoomStep = std::trunc(m_zoomPercent / 25.0f);
+}
+
+void PhotoEditorToolCommon::toggleZoomFit()
+{
+    const int scale = m_editor->getImageScale();
+    if (scale == 0x10000)
+        m_editor->fitImage(m_currentLayer);
+    else
+        m_editor->zoomAndPan(0, 0, m_firstTouch.screen.x, m_firstTouch.screen.y, 65536.0f / scale);
+    m_userInterface->zoomIn();
+    m_uiTouched = true;
+}

@@ -1,0 +1,228 @@
+#pragma once
+
+#include "opengl/photoeditor/history_provider.h"
+#include "opengl/photoeditor/pe_data.h"
+#include "opengl/photoeditor/photo_editor_tool.h"
+#include "opengl/photoeditor/photo_editor_user_interface.h"
+#include "opengl/photoeditor/postponed_gl_action.h"
+#include "opengl/photoeditor/tools/photo_editor_gl_menu.h"
+#include "opengl/photoeditor/tools/photo_editor_tool_state.h"
+#include "opengl/photoeditor/undo/undo_redo_queue.h"
+
+#include <memory>
+#include <string>
+
+class ImageSplit;
+class PhotoEditorLayer;
+class PhotoEditorUserInterface;
+
+/// What every tool shares: attaching and detaching, touches (the on-canvas
+/// menu first, then two-finger zoom and pan, press-and-hold, single and
+/// double tap), the redraw gate, the order of a frame, and the tool's own
+/// undo queue with its commits, history and session form.
+///
+/// Tools run on the thread that holds `GLLock` (the main thread; a
+/// scheduled commit runs on a worker that owns the context). The host
+/// interface must be set before a tool is made or loaded, else the process
+/// stops. `PhotoEditorError`s of the queue and the document pass through.
+class PhotoEditorToolCommon : public PhotoEditorTool, public HistoryProvider {
+public:
+    PhotoEditorToolCommon();
+    ~PhotoEditorToolCommon() override;
+    PhotoEditorToolCommon(const PhotoEditorToolCommon&) = delete;
+    PhotoEditorToolCommon& operator=(const PhotoEditorToolCommon&) = delete;
+
+    // SessionObject: "was_not_attached_yet", "can_switch_layer_without_applying_chages",
+    // "active_tool", "brush_size", "History".
+    const std::string& getTypeName() const override;
+    void serialize(SessionStorage* storage) override;
+
+    // Lifecycle.
+    bool attach(PhotoEditor* editor) override;
+    void detach(bool keepChanges) override;
+    bool hasUnappliedChanges() override { return false; }
+    /// True while the tool may leave without applying, else while it has no changes.
+    virtual bool isClean();
+    virtual bool hasChanges();
+    virtual void revertAllChanges();
+    void onMemoryWarning() override {}
+    void onGLContextLost() override;
+    void onGLContextCreated() override;
+    void onLayerRemoved(int) override {}
+    void onCurrentLayerChanged() override;
+    void onLayerArraySwapped() override { onCurrentLayerChanged(); }
+    void setInterfaceOrientation(int) override {}
+
+    // Frames and touches.
+    void showOriginal(bool show) override;
+    bool needsRedraw() override;
+    void draw(GLDisplay* display) override;
+    void onIdle() override;
+    bool onTouch(GLDisplay* display, int x, int y, TouchPhase phase, int touchId) override;
+    double performAction(PhotoEditorActionId id, double a, double b) override;
+
+    // Undo, commits and history.
+    void undo(bool saveState) override;
+    void redo(bool saveState) override;
+    void commitToHistory(const std::string& caption, double from, double to) override;
+    void updateUndoRedoState() override;
+    void clearHistory() override {}
+    void saveActiveState() override;
+    virtual void commitChanges(double progressFrom, double progressTo);
+    /// The commit runs on a worker that holds the GL context (action 154).
+    virtual void scheduleCommit(double progressFrom, double progressTo);
+    virtual void commitChangesLocked(double progressFrom, double progressTo);
+    virtual void cancelScheduledCommit() { m_commitScheduled = false; }
+    virtual void markTemporaryState() {}
+    virtual void restoreTemporaryState() {}
+
+    // HistoryProvider, from the tool's own queue.
+    int getHistoryCount() override;
+    bool getHistoryItem(int index, HistoryItem& item) override;
+    int getCurrentHistoryIndex() override;
+    bool revertToHistoryItem(int index) override;
+
+    // Usage statistics.
+    virtual void logUsageEvent(UsageEventKind kind, const std::string& name, const PEDataMap* params);
+    virtual void prepareUsageEvent() {}
+    virtual void startUsageEvent();
+    virtual void endUsageEvent();
+
+    // Resources.
+    virtual bool checkFreeSpaceForImage();
+    virtual bool checkFreeSpaceForDrawing();
+    virtual void reportProgress(double value);
+    /// Swaps tiles out from the last one backwards until `bytesNeeded` fit;
+    /// answers the memory left over (negative when even that was not enough).
+    int freeTextureMemory(int bytesNeeded);
+
+    PhotoEditorGLMenu* getGLMenu() const override { return m_glMenu.get(); }
+    UndoRedoQueue& getUndoQueue() { return m_undoQueue; }
+    int getActiveTool() const { return m_activeTool; }
+    bool isDrawing() const { return m_drawing; }
+
+protected:
+    /// Draws the document as the tool shows it; `forLoupe` when the loupe draws it.
+    virtual void drawImage(bool forLoupe) = 0;
+    /// The tool's own actions; `kActionNotTaken` when it does not take the id.
+    virtual double onAction(PhotoEditorActionId id, double a, double b) = 0;
+    virtual void onSingleTap() {}
+    virtual void showInfoOnHold();
+    virtual void showHistogramInfo() {}
+    virtual bool isLoupeVisible();
+    virtual bool showsImageFrame() { return true; }
+    virtual void hideUIControls();
+    virtual void showUIControls();
+    virtual void rememberViewCentre();
+    virtual void toggleZoomFit();
+    virtual void beginGesture(int touchId);
+    virtual void processPinch(int touchId);
+    virtual void endGesture(int touchId);
+
+    void setNeedsRedraw() { m_redrawRequested = true; }
+    void cancelRedrawHold() { m_redrawUntil = 0; }
+    void setDrawing(bool drawing);
+    bool offerTouchToMenu(int kind, int touchId);
+    void zoomWithSnapping(float panX, float panY, float centreX, float centreY, float factor);
+    int getDisplayScale() const;
+    int getDefaultBrushSize() const;
+    int getBrushSizeInImage() const;
+    double now() const;
+    bool programSetting(int number) const;
+    void sendUndoState();
+
+    struct Point2 {
+        float x = 0;
+        float y = 0;
+    };
+    struct TouchTrack {
+        int id = -1;
+        Point2 screen, image, layer;
+        Point2 previousScreen, previousImage, previousLayer;
+    };
+    TouchTrack* trackOf(int touchId);
+
+    PhotoEditor* m_editor = nullptr;
+    PhotoEditorUserInterface* m_userInterface = nullptr;
+    ImageSplit* m_imageSplit = nullptr;
+    PhotoEditorLayer* m_currentLayer = nullptr;
+    UndoRedoQueue m_undoQueue;
+    std::unique_ptr<GLActionSchedulerOnMainThread> m_scheduler;
+    std::unique_ptr<PhotoEditorGLMenu> m_glMenu;
+
+    bool m_notAttachedYet = true;
+    bool m_canSwitchLayerWithoutApplying = true;
+    int m_activeTool = 16;
+    unsigned int m_brushSize = 0;
+    bool m_showingOriginal = false;
+    bool m_rotating = false;
+    bool m_controlsHidden = false;
+    bool m_commitScheduled = false;
+    bool m_redrawRequested = true;
+    bool m_drawing = false;
+
+    TouchTrack m_firstTouch;
+    TouchTrack m_secondTouch;
+    double m_touchDownTime = 0;
+    double m_lastTapTime = 0;
+    Point2 m_lastTapPoint;
+    bool m_tapCandidate = false;
+    bool m_moved = false;
+    bool m_holdHandled = false;
+    bool m_singleTapHandled = false;
+    bool m_menuTookTouch = false;
+    bool m_uiTouched = false;
+    float m_pinchDistance = 0;
+    Point2 m_pinchCentre;
+    float m_zoomPercent = 0;
+    float m_zoomStep = 0;
+    double m_redrawUntil = 0;
+
+    const float* m_backgroundColor = nullptr;
+    Point2 m_viewCentreOffset;
+    int m_snapshotFile = 0;
+    GLuint m_snapshotTexture = 0;
+    bool m_freeSpaceChecked = false;
+    std::string m_usageEventName;
+    PEDataMap m_usageParameters;
+    bool m_usageParametersReady = false;
+
+private:
+    void storeTouch(TouchTrack& track, float x, float y, bool asPrevious);
+    void touchBegan(int touchId, float x, float y);
+    bool touchMoved(int touchId, float x, float y);
+    void touchEnded(int touchId, int phase);
+    void endAllTouches();
+    void restoreViewCentre();
+    void dropSnapshot();
+};
+
+/// A tool bound to one state record: the record is what undo steps and
+/// history items keep of the tool.
+template <class TState>
+class TPhotoEditorToolWithState : public PhotoEditorToolCommon {
+public:
+    [[nodiscard]] PhotoEditorToolState* createToolState() override
+    {
+        return new TPhotoEditorToolState<TState>(m_state);
+    }
+    void setToolState(const PhotoEditorToolState* state) override
+    {
+        if (!state)
+            return;
+        TPhotoEditorToolState<TState> mine(m_state);
+        mine.assign(state);
+        m_state = mine.state();
+        onStateChanged();
+    }
+    bool isToolStateEqual(const PhotoEditorToolState* state) override
+    {
+        return state && TPhotoEditorToolState<TState>(m_state).equals(state);
+    }
+
+protected:
+    /// Called after setToolState stored a new record.
+    virtual void onStateChanged() {}
+
+    TState m_state{};
+};
