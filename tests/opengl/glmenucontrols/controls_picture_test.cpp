@@ -1,3 +1,4 @@
+#include "opengl/glmenucontrols/gl_color_slider_button.h"
 #include "opengl/glmenucontrols/toolkit_fixture.h"
 
 #include "opengl/glutils/my_gl.h"
@@ -79,8 +80,22 @@ TEST_P(ControlsPicture, DrawsEveryControlWithItsValueOverTheCanvas)
     angle->setArrowTextures(picture("color_slider_arrow"), picture("color_slider_arrow_highlighted"), 0);
     angle->setValue(0.125);
     place(angle, 5);
+    auto* hue = new GLColorSliderButton("Tint", 3, 0, 0, 0, 0);
+    hue->addTexture(picture("empty_color_slider"), true);
+    hue->addTexture(picture("empty_color_slider_highlighted"), false);
+    hue->setArrowTextures(picture("color_slider_arrow"), picture("color_slider_arrow_highlighted"), 0);
+    hue->setColorFunctor(new NormH2SVChanelFunctor(0.0, 1.0, 0.8, 1.0));
+    hue->setValue(0.4);
+    place(hue, 6);
+    auto* channel = new GLSimpleColorSliderButton("Channel", 3, 0, 0, 0, 0);
+    channel->addTexture(picture("empty_color_slider"), true);
+    channel->addTexture(picture("empty_color_slider_highlighted"), false);
+    channel->setArrowTextures(picture("color_slider_arrow"), picture("color_slider_arrow_highlighted"), 0);
+    channel->setColorFunctor(new RGBChanelFunctor);
+    channel->setValue(0.9);
+    place(channel, 7);
 
-    const int width = 6 * kCell * scale;
+    const int width = 8 * kCell * scale;
     const int height = kHeight * scale;
     gltest::OffscreenTarget target(width, height);
     target.bind(0x161f3eff);
@@ -104,6 +119,18 @@ TEST_P(ControlsPicture, DrawsEveryControlWithItsValueOverTheCanvas)
     EXPECT_TRUE(isAccent(onRim(0.3)));
     EXPECT_FALSE(isAccent(onRim(0.45)));
     EXPECT_FALSE(isAccent(onRim(0.9)));
+    // The hue dial is red at its top and cyan-ish half way round.
+    {
+        const GLVec2 hp = hue->getPosition();
+        const GLVec2 hs = hue->getSize();
+        const float hr = hs.x / 2 * 0.77f;
+        const Colour top = at(target, hp.x + hs.x / 2, hp.y + hs.y / 2 - hr);
+        EXPECT_GT(top.r, 200);
+        EXPECT_LT(top.b, 120);
+        const Colour bottom = at(target, hp.x + hs.x / 2, hp.y + hs.y / 2 + hr);
+        EXPECT_LT(bottom.r, 120);
+        EXPECT_GT(bottom.b, 150);
+    }
     // Nothing of the dial shows outside its circle.
     const Colour corner = at(target, p.x + 1, p.y + 1);
     EXPECT_EQ(corner.r, 22);
