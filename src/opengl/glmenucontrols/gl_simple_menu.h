@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,12 @@ public:
 
     /// Panel menus keep their elements' heights when the owner is resized.
     [[nodiscard]] virtual bool keepsVerticalPositions() const { return false; }
+    /// Radial menus answer the screen point their items turn about (captions
+    /// that follow the menu face it), the offset of their captions' circle
+    /// and the centre of their background; other menus answer nothing.
+    [[nodiscard]] virtual std::optional<GLVec2> radialCentre() const { return std::nullopt; }
+    [[nodiscard]] virtual GLVec2 radialCentreOffset() const { return {}; }
+    [[nodiscard]] virtual std::optional<GLVec2> radialBackgroundCentre() const { return std::nullopt; }
 };
 
 /// The one base implementation of menus: the element list and a separate

@@ -184,7 +184,9 @@ void GLSliderButton::positionChangedIndicator()
     if (!parent)
         return;
     GLVec2 centre{};
-    if (GLSimpleElement* owner = parent->getOwner()) {
+    if (const auto radial = parent->radialBackgroundCentre()) {
+        centre = *radial;
+    } else if (GLSimpleElement* owner = parent->getOwner()) {
         const GLVec2 p = owner->getScreenPosition();
         const GLVec2 s = owner->getScaledSize();
         centre = {p.x + s.x * 0.5f, p.y + s.y * 0.5f};

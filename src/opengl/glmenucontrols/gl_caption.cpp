@@ -1,0 +1,162 @@
+#include "opengl/glmenucontrols/gl_caption.h"
+
+#include "opengl/glmenucontrols/gl_simple_menu.h"
+#include "opengl/glmenucontrols/gl_toolkit_editor.h"
+#include "opengl/glutils/my_gl.h"
+#include "opengl/glutils/my_gl_draw.h"
+#include "opengl/photoeditor/photo_editor_user_interface.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+int32_t fixed(float v) { return static_cast<int32_t>(v * 65536.0f); }
+
+double degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
+
+} // namespace
+
+GLCaption::GLCaption(const std::string& name, int alignmentFlags, float x, float y, float width, float height)
+    : GLDrawableElement(name, alignmentFlags, x, y, width, height)
+{
+    setEnabled(false);
+    setTooltipEnabled(false);
+}
+
+void GLCaption::addText(const std::string& key, bool resizeToText, float width, float height)
+{
+    GLElementTexture t;
+    t.text = key;
+    t.textureSize = {width, height};
+    if (PhotoEditorUserInterface* ui = toolkitUserInterface()) {
+        const HostTexture text = ui->getGLText(key, static_cast<int>(width), static_cast<int>(height));
+        t.m_tex = text.texture;
+        t.drawSize = {text.width, text.height};
+    }
+    t.resourceIndex = -1;
+    t.loaded = true;
+    t.computeExtent();
+    t.resizeToTexture = resizeToText;
+    textures().push_back(t);
+    if (resizeToText)
+        setSize(true, t.drawSize.x, t.drawSize.y);
+}
+
+void GLCaption::drawTexts(int alpha, bool clampToEdge)
+{
+    for (const GLElementTexture& t : textures()) {
+        if (!t.loaded || t.m_tex == 0 || !isVisible())
+            continue;
+        MYGL_CHECK(glEnable(GL_BLEND));
+        MYGL_CHECK(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
+        MYGL_CHECK(glActiveTexture(GL_TEXTURE0));
+        MyGL::bindTexture(GL_TEXTURE_2D, t.m_tex);
+        MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
+        MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
+        if (clampToEdge) {
+            MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
+            MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
+        }
+        MyGL::color4ub(255, 255, 255, alpha);
+        MyGL::drawTexRectx(0, 0, fixed(static_cast<float>(static_cast<int>(t.drawSize.x))),
+            fixed(static_cast<float>(static_cast<int>(t.drawSize.y))), 0, 0, 0, t.extentU, t.extentV,
+            KSingleTextureProgram, 0);
+        MyGL::color4ub(255, 255, 255, 255);
+        MYGL_CHECK(glDisable(GL_BLEND));
+        MyGL::bindTexture(GL_TEXTURE_2D, 0);
+    }
+}
+
+void GLCaption::draw()
+{
+    clearChanged();
+    bool pushed = false;
+    if (followsRadialMenu) {
+        const auto centre = getParent() ? getParent()->radialCentre() : std::nullopt;
+        if (!centre)
+            return;
+        const GLVec2 p = getScreenPosition();
+        double angle = degrees(std::atan((p.y - centre->y) / (centre->x - p.x)));
+        if (centre->x - p.x < 0)
+            angle += 180;
+        angle += 90;
+        const GLVec2 half = getScaledSize() * 0.5f;
+        MyGL::pushMatrix();
+        pushed = true;
+        Matrix4 turn = matrixTranslation(-half.x, -half.y, 0);
+        turn = matrixMultiply(turn, matrixRotationZ(static_cast<float>(angle * std::numbers::pi / 180)));
+        turn = matrixMultiply(turn, matrixTranslation(half.x, half.y, 0));
+        MyGL::loadModelViewMatrix(matrixMultiply(turn, MyGL::getModelViewMatrix()));
+    }
+    drawTexts(fadedAlpha(getAlpha(), getVisibility()), false);
+    if (pushed)
+        MyGL::popMatrix();
+}
+
+GLRoundedCaption::GLRoundedCaption(
+    const std::string& name, int alignmentFlags, float x, float y, float width, float height)
+    : GLCaption(name, alignmentFlags, x, y, width, height)
+{
+}
+
+void GLRoundedCaption::addText(const std::string& key, bool resizeToText, float width, float height)
+{
+    GLCaption::addText(key, resizeToText, width, height);
+    if (resizeToText)
+        m_textCentre = GLSimpleElement::getHalfSize();
+}
+
+void GLRoundedCaption::addCircularText(
+    const std::string& key, bool resizeToText, bool uppercase, float radius, float sweepDegrees)
+{
+    const double arc = radius * (sweepDegrees * std::numbers::pi / 180.0) * m_renderScale;
+    const int maxWidth = arc >= kMaxCircularTextWidth ? kMaxCircularTextWidth : static_cast<int>(arc);
+    GLElementTexture t;
+    t.text = key;
+    t.textureSize = {static_cast<float>(maxWidth), static_cast<float>(kMaxCircularTextWidth)};
+    HostCircularText text;
+    if (PhotoEditorUserInterface* ui = toolkitUserInterface())
+        text = ui->getGLCircularText(key, maxWidth, m_clockwise, uppercase, radius * m_renderScale);
+    t.m_tex = text.texture;
+    t.resourceIndex = -1;
+    const float s = static_cast<float>(m_renderScale);
+    t.drawSize = {text.width / s, text.height / s};
+    t.loaded = true;
+    t.extentU = t.extentV = MyGL::kFixedOne;
+    t.halfExtent = {0.5f, 0.5f};
+    t.resizeToTexture = resizeToText;
+    textures().push_back(t);
+    if (resizeToText) {
+        setSize(true, t.drawSize.x, t.drawSize.y);
+        m_textCentre = {text.centreX / s, text.centreY / s};
+    }
+}
+
+void GLRoundedCaption::draw()
+{
+    clearChanged();
+    bool pushed = false;
+    if (followsRadialMenu) {
+        const auto centre = getParent() ? getParent()->radialCentre() : std::nullopt;
+        if (!centre)
+            return;
+        const GLVec2 c = *centre + getParent()->radialCentreOffset();
+        const GLVec2 p = getScreenPosition();
+        const GLVec2 t = p + m_textCentre;
+        double angle = degrees(std::atan((t.y - c.y) / (c.x - t.x)));
+        if (c.x - t.x < 0)
+            angle += 180;
+        MyGL::pushMatrix();
+        pushed = true;
+        Matrix4 m = matrixTranslation(-m_textCentre.x, -m_textCentre.y, 0);
+        m = matrixMultiply(m, matrixRotationZ(static_cast<float>(angle * std::numbers::pi / 180)));
+        m = matrixMultiply(m, matrixTranslation(m_textCentre.x, m_textCentre.y, 0));
+        m = matrixMultiply(m, matrixTranslation(p.x, p.y, 0));
+        MyGL::loadModelViewMatrix(m);
+    }
+    const float v = static_cast<float>(getVisibility());
+    drawTexts(static_cast<int>(v / 255.0f * (getAlpha() * v)), true);
+    if (pushed)
+        MyGL::popMatrix();
+}
