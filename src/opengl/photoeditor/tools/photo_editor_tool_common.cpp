@@ -216,7 +216,7 @@ void PhotoEditorToolCommon::draw(GLDisplay* display)
     const int h = display->getHeight();
     glViewport(0, 0, w, h);
     MyGL::loadIdentity(MyGL::KProjection);
-    MyGL::orthox(0, w, h, 0, -200, 200);
+    MyGL::orthox(0, w << 16, h << 16, 0, -200 << 16, 200 << 16);
     MyGL::loadIdentity(MyGL::KTexture);
     MyGL::loadIdentity(MyGL::KModelView);
     glDisable(GL_CULL_FACE);

@@ -102,6 +102,8 @@ public:
     /// Bytes of undo files the records keep beyond those of the current document.
     std::int64_t getUndoDataSize();
 
+    /// Takes the position to the end of the records without performing any.
+    void moveToEnd() { m_position = getRecordCount(); }
     bool canUndo() const { return m_position > 0; }
     bool canRedo() const { return m_position < static_cast<int>(m_records.size()); }
     int getPosition() const { return m_position; }
