@@ -168,3 +168,23 @@ TEST(Identification, ARotationInDegreesBecomesAnOrientation)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CompanionJpeg, TheNameFollowsTheCamerasNumbering)
+{
+    const struct {
+        const char* raw;
+        const char* jpeg;
+    } rows[] = {
+        {"/photos/DSCN0042.NEF", "/photos/DSCN0042.JPG"},
+        {"/photos/0042DSCN.nef", "/photos/DSCN0042.jpg"},
+        {"/photos/DSC00099.jpg", "/photos/DSC00100.jpg"},
+        {"/photos/DSC.NEF", "/photos/DSC.NEF"},          // a short name is left alone
+        {"/photos/DSCN0042.NE", "/photos/DSCN0042.NE"},  // so is a short extension
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(rawdec_external_jpeg_name(row.raw), row.jpeg) << row.raw;
+}
+
+}  // namespace
