@@ -23,27 +23,66 @@ void PhotoEditorLayerArrayImpl::serialize(SessionStorage* storage)
     serializeValue(storage, "canvas_width", m_canvasWidth);
     serializeValue(storage, "canvas_height", m_canvasHeight);
     serializeValue(storage, "canvas_dpi", m_canvasDpi);
-    std::vector<PhotoEditorLayer*> layers;
     if (!storage->isLoading()) {
+        std::vector<PhotoEditorLayer*> layers;
         for (const auto& layer : m_layers)
             layers.push_back(layer.get());
         serializeObjectVector(storage, "layers", "PhotoEditorLayer", layers);
         return;
     }
-    try {
-        serializeObjectVector(storage, "layers", "PhotoEditorLayer", layers);
-    } catch (...) {
-        for (PhotoEditorLayer* layer : layers)
-            delete layer;
-        throw;
-    }
-    for (PhotoEditorLayer* layer : layers)
-        m_layers.emplace_back(layer);
+    loadLayers(storage);
     // A damaged document may name a layer that is not there.
     if (m_currentLayer < 0 || m_currentLayer >= std::max(getCount(), 1)) {
         BRELVO_WARN("Current layer %d of %d layers is out of range", m_currentLayer, getCount());
         m_currentLayer = 0;
     }
+}
+
+void forgetTiles(PhotoEditorLayer& layer)
+{
+    layer.unloadTextures();
+    if (ImageSplit* split = layer.getImageSplit())
+        split->clearIds();
+}
+
+void forgetTiles(PhotoEditorLayerArray& layers)
+{
+    for (int i = 0; i < layers.getCount(); ++i)
+        forgetTiles(*layers.getLayer(i));
+}
+
+void PhotoEditorLayerArrayImpl::loadLayers(SessionStorage* storage)
+{
+    // The container form of the session format, read so that a layer whose
+    // tiles fail to load is freed with the ones read before it.
+    std::unique_ptr<SessionStorage> section = storage->openSection("layers", "vector(PhotoEditorLayer)");
+    if (!section)
+        return;
+    unsigned long size = 0;
+    serializeValue(section.get(), "size", size);
+    const size_t present = section->entryCount() > 0 ? section->entryCount() - 1 : 0;
+    std::vector<std::unique_ptr<PhotoEditorLayer>> loaded;
+    for (size_t i = 0; i < size && i < present; ++i) {
+        PhotoEditorLayer* item = nullptr;
+        creator<PhotoEditorLayer*> store(&item);
+        try {
+            section->serializeCompound("item_" + std::to_string(i), nullptr, &store);
+        } catch (...) {
+            // The layer was handed over before its content was read. It goes
+            // without giving its files back: they belong to the session on
+            // disk, which must stay whole for another try.
+            if (item)
+                forgetTiles(*item);
+            delete item;
+            for (auto& layer : loaded)
+                forgetTiles(*layer);
+            throw;
+        }
+        if (item)
+            loaded.emplace_back(item);
+    }
+    for (auto& layer : loaded)
+        m_layers.push_back(std::move(layer));
 }
 
 void PhotoEditorLayerArrayImpl::clear()

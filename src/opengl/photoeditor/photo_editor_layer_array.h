@@ -84,6 +84,7 @@ public:
 
 private:
     void checkIndex(int index) const;
+    void loadLayers(SessionStorage* storage);
 
     std::vector<std::unique_ptr<PhotoEditorLayer>> m_layers;
     int m_currentLayer = 0;
@@ -91,6 +92,12 @@ private:
     int m_canvasHeight = 0;
     int m_canvasDpi = 72;
 };
+
+/// Drops the textures of a layer, or of every layer of an array, and forgets
+/// their swap files without giving them back, so that deleting the layer
+/// afterwards leaves the files on disk (a session read halfway).
+void forgetTiles(PhotoEditorLayer& layer);
+void forgetTiles(PhotoEditorLayerArray& layers);
 
 /// Registers the creators of the layer and layer-array classes and of the
 /// tiled image with the serialise factory. Called once at start-up.

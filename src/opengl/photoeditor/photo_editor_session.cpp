@@ -70,8 +70,11 @@ void PhotoEditorImpl::serialize(SessionStorage* storage)
         storage->serializeCompound("layer_array", layers, &layersCreator);
     } catch (const PhotoEditorError&) {
         // A tile that cannot be read ends the restore: the editor is left
-        // empty, and the half-read document goes.
+        // empty, and the half-read document goes, leaving its files to the
+        // session on disk.
         if (loading) {
+            if (layers)
+                forgetTiles(*layers);
             delete layers;
             resetAfterFailedLoad();
         }
@@ -100,12 +103,14 @@ void PhotoEditorImpl::serialize(SessionStorage* storage)
     PhotoEditorTool* desktop = loading ? nullptr : m_desktopTool.get();
     creator<PhotoEditorTool*> desktopCreator(&desktop);
     try {
-        storage->serializeCompound("desktop_tool", desktop, &desktopCreator);
+        // An editor without a desktop tool writes no entry for it.
+        if (loading || desktop)
+            storage->serializeCompound("desktop_tool", desktop, &desktopCreator);
     } catch (const PhotoEditorError&) {
-        if (loading) {
-            delete desktop;
+        // The half-read desktop tool is left as it is: its history names
+        // files of the session on disk, which deleting it would give up.
+        if (loading)
             resetAfterFailedLoad();
-        }
         throw;
     }
     if (loading && desktop) {

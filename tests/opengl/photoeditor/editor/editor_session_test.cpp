@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace editortest {
 namespace {
 
@@ -290,7 +292,10 @@ TEST_F(EditorSessions, ATileFileThatIsGoneEndsTheRestoreWithAnEmptyEditor)
     ASSERT_NE(at, std::string::npos);
     const size_t value = text.find("value=\"", at);
     const size_t end = text.find('"', value + 7);
-    text.replace(value + 7, end - value - 7, "( 2 1 999999 )");
+    // "( 2 first second )": the first file stays, the second is one never written.
+    const std::string files = text.substr(value + 7, end - value - 7);
+    const int first = std::stoi(files.substr(4));
+    text.replace(value + 7, end - value - 7, "( 2 " + std::to_string(first) + " 999999 )");
     m_editor->setSessionManager(nullptr);
     const int sessionId = manager->getCurrentSessionId();
     m_store->flushCache();
@@ -304,6 +309,11 @@ TEST_F(EditorSessions, ATileFileThatIsGoneEndsTheRestoreWithAnEmptyEditor)
     SessionManagerImpl restored(*m_host, [this] { return m_editor; });
     m_editor->setSessionManager(&restored);
     EXPECT_FALSE(restored.restoreSession());
+    m_editor->saveSession();
+    m_store->flushCache();
+    EXPECT_TRUE(std::filesystem::exists(m_folder->path() / "sessions" / ("session" + std::to_string(sessionId)) /
+                                        ("unodata" + std::to_string(first))))
+        << "the session that did not open keeps its tiles";
     EXPECT_EQ(m_editor->getActiveMenu(), PhotoEditorMenuType::KNone);
     EXPECT_EQ(m_editor->getLayerArray()->getCount(), 0);
     EXPECT_EQ(m_editor->getDesktopTool(), nullptr);
