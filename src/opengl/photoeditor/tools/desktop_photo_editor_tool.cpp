@@ -10,6 +10,7 @@
 #include "opengl/photoeditor/session/session_storage.h"
 #include "opengl/photoeditor/textures_renderer.h"
 #include "opengl/photoeditor/tools/tool_factory.h"
+#include "opengl/photoeditor/tools/tool_state_records.h"
 
 #include <cmath>
 #include <mutex>
@@ -42,7 +43,7 @@ DesktopPhotoEditorTool::~DesktopPhotoEditorTool()
     m_images.reset();
 }
 
-const std::string& DesktopPhotoEditorTool::getTypeName() const
+const std::string& DesktopPhotoEditorTool::staticTypeName()
 {
     static const std::string name = "DesktopPhotoEditorTool";
     return name;
@@ -452,6 +453,10 @@ void registerToolCreators()
         SerializeFactory* factory = SerializeFactoryImpl::instance();
         factory->registerFactory(std::make_unique<PhotoEditorToolCreator<DesktopPhotoEditorTool>>());
         factory->registerFactory(std::make_unique<PhotoEditorToolStateCreator<TDesktopState>>());
+        // The states of tools that are made elsewhere, so that their undo steps read back.
+        factory->registerFactory(std::make_unique<PhotoEditorToolStateCreator<TClonestampState>>());
+        factory->registerFactory(std::make_unique<PhotoEditorToolStateCreator<TCropState>>());
+        factory->registerFactory(std::make_unique<PhotoEditorToolStateCreator<TBorderState>>());
         factory->registerFactory(std::make_unique<SessionObjectCreator<PhotoEditorImage>>());
         factory->registerFactory(std::make_unique<SessionObjectCreator<PhotoEditorImageArrayImpl>>());
     });

@@ -27,7 +27,8 @@ public:
     DesktopPhotoEditorTool();
     ~DesktopPhotoEditorTool() override;
 
-    const std::string& getTypeName() const override;
+    static const std::string& staticTypeName();
+    const std::string& getTypeName() const override { return staticTypeName(); }
     /// "parent", "images", "images_shift_y", "last_detached_image_index",
     /// "images_count", "change_layer_array_block_flag".
     void serialize(SessionStorage* storage) override;

@@ -6,6 +6,7 @@
 #include "opengl/photoeditor/photo_editor_user_interface.h"
 #include "opengl/photoeditor/postponed_gl_action.h"
 #include "opengl/photoeditor/tools/photo_editor_gl_menu.h"
+#include "opengl/photoeditor/tools/photo_editor_tool_gl_menu_interface.h"
 #include "opengl/photoeditor/tools/photo_editor_tool_state.h"
 #include "opengl/photoeditor/undo/undo_redo_queue.h"
 
@@ -25,7 +26,7 @@ class PhotoEditorUserInterface;
 /// scheduled commit runs on a worker that owns the context). The host
 /// interface must be set before a tool is made or loaded, else the process
 /// stops. `PhotoEditorError`s of the queue and the document pass through.
-class PhotoEditorToolCommon : public PhotoEditorTool, public HistoryProvider {
+class PhotoEditorToolCommon : public PhotoEditorTool, public HistoryProvider, public PhotoEditorToolGLMenuInterface {
 public:
     PhotoEditorToolCommon();
     ~PhotoEditorToolCommon() override;

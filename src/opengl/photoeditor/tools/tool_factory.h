@@ -39,14 +39,11 @@ private:
 /// for a tool that is not registered. Owned by the caller.
 [[nodiscard]] std::unique_ptr<PhotoEditorTool> createTool(int menuType);
 
-/// The serialise factory's creator of tool T under T's type name.
+/// The serialise factory's creator of tool T under T's type name
+/// (`T::staticTypeName`, so that registering makes no tool).
 template <class T>
 class PhotoEditorToolCreator final : public SerializeObjectFactory {
 public:
-    PhotoEditorToolCreator() : m_name(T().getTypeName()) {}
     [[nodiscard]] SessionObject* create() override { return new T(); }
-    const std::string& getTypeName() const override { return m_name; }
-
-private:
-    std::string m_name;
+    const std::string& getTypeName() const override { return T::staticTypeName(); }
 };

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "opengl/photoeditor/session/session_object.h"
+
+#include <array>
+#include <cstdint>
+#include <utility>
+
+/// The Frames tool's settings.
+struct TBorderState {
+    int border_category = 0;
+    int border_index = 0;
+    float ratio = 0;
+    float bg_hue = 0;
+    float bg_saturation = 0;
+    std::array<std::uint8_t, 16> bg_color_defs{};
+    float fr_hue = 0;
+    float fr_saturation = 0;
+    std::array<std::uint8_t, 16> fr_color_defs{};
+    std::array<std::uint8_t, 16> fr_color{};
+    bool has_changed = false;
+
+    static const char* typeName() { return "TBorderState"; }
+    /// Absent keys leave their fields as they are.
+    void serialize(SessionStorage* storage);
+    bool operator==(const TBorderState&) const = default;
+};
+
+/// Magic Crop's settings.
+struct TCropState {
+    int crop_left = 0;
+    int crop_right = 0;
+    int crop_top = 0;
+    int crop_bottom = 0;
+    std::pair<int, int> old_orient_pos{0, 0};
+    std::pair<int, int> old_orient_size{0, 0};
+    bool free_proportion = true;
+    bool original_proportion = false;
+    int proportion_first = 1;
+    int proportion_second = 1;
+    std::array<float, 16> layer_transform{};
+    std::array<float, 2> flip_coefs{1.0f, 1.0f};
+    // Not saved.
+    bool flag_a = false;
+    bool flag_b = true;
+    bool flag_c = false;
+
+    static const char* typeName() { return "TCropState"; }
+    /// Absent keys take the defaults of a new record; the binary entries stay.
+    void serialize(SessionStorage* storage);
+    bool operator==(const TCropState&) const = default;
+};
+
+/// Clone Stamp's settings.
+struct TClonestampState {
+    bool apply_visible = false;
+    bool source_selected = false;
+    std::pair<int, int> source{0, 0};
+    std::pair<int, int> start_position{0, 0};
+    bool destination_selected = false;
+    std::pair<int, int> destination{0, 0};
+    // Not saved.
+    bool flag_a = false;
+    bool flag_b = false;
+    bool flag_c = false;
+
+    static const char* typeName() { return "TClonestampState"; }
+    /// Absent keys leave their fields as they are.
+    void serialize(SessionStorage* storage);
+    bool operator==(const TClonestampState&) const = default;
+};

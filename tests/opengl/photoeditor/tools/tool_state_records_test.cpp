@@ -1,0 +1,87 @@
+#include "opengl/photoeditor/session/session_document.h"
+#include "opengl/photoeditor/session/session_storage_impl.h"
+#include "opengl/photoeditor/tools/desktop_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/tool_state_records.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+/// Saves `state` under "state" and reads it back by its type name.
+std::unique_ptr<PhotoEditorToolState> roundTrip(PhotoEditorToolState& state, std::string* text = nullptr)
+{
+    registerToolCreators();
+    session::SessionRegistry registry;
+    auto main = session::SessionDocument::createEmpty();
+    auto active = session::SessionDocument::createEmpty();
+    MainSessionStorage root(main, registry);
+    ActiveSessionStorage activeRoot(active, registry);
+    PhotoEditorToolState* raw = &state;
+    creator<PhotoEditorToolState*> save(&raw, CreatorOwnership::KShared);
+    root.serializeCompound("state", raw, &save);
+    const std::string printed = main->print();
+    if (text)
+        *text = printed;
+
+    session::SessionRegistry loadRegistry;
+    auto parsed = session::SessionDocument::parse(printed);
+    auto emptyActive = session::SessionDocument::createEmpty();
+    MainSessionStorage load(parsed, loadRegistry);
+    ActiveSessionStorage loadActive(emptyActive, loadRegistry);
+    load.setLoading(true);
+    PhotoEditorToolState* loaded = nullptr;
+    creator<PhotoEditorToolState*> store(&loaded);
+    load.serializeCompound("state", nullptr, &store);
+    return std::unique_ptr<PhotoEditorToolState>(loaded);
+}
+
+TEST(ToolStateRecords, AFramesStateComesBackThroughItsRegisteredCreator)
+{
+    TPhotoEditorToolState<TBorderState> state;
+    state.state().border_category = 3;
+    state.state().ratio = 0.25f;
+    state.state().fr_color[15] = 200;
+    state.state().has_changed = true;
+    std::string text;
+    std::unique_ptr<PhotoEditorToolState> back = roundTrip(state, &text);
+    EXPECT_NE(text.find("TPhotoEditorToolState[TBorderState]"), std::string::npos);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(state.equals(back.get()));
+
+    std::unique_ptr<PhotoEditorToolState> copy(state.clone());
+    EXPECT_TRUE(copy->equals(&state));
+    static_cast<TPhotoEditorToolState<TBorderState>*>(copy.get())->state().border_index = 1;
+    EXPECT_FALSE(copy->equals(&state));
+}
+
+TEST(ToolStateRecords, ACropStateWithoutKeysHasFreeProportionOneToOne)
+{
+    TCropState record;
+    record.free_proportion = false;
+    record.original_proportion = true;
+    record.proportion_first = 4;
+    record.flip_coefs = {-1.0f, 1.0f};
+    session::SessionRegistry registry;
+    auto main = session::SessionDocument::parse(std::string(session::SessionDocument::kEmptySession));
+    auto active = session::SessionDocument::createEmpty();
+    MainSessionStorage root(main, registry);
+    ActiveSessionStorage activeRoot(active, registry);
+    root.setLoading(true);
+    record.serialize(&root);
+    EXPECT_TRUE(record.free_proportion);
+    EXPECT_FALSE(record.original_proportion);
+    EXPECT_EQ(record.proportion_first, 1);
+    EXPECT_EQ(record.proportion_second, 1);
+    EXPECT_EQ(record.flip_coefs[0], -1.0f) << "binary entries stay";
+}
+
+TEST(ToolStateRecords, StatesOfTwoToolsDoNotCompare)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TPhotoEditorToolState<TCropState> crop;
+    TPhotoEditorToolState<TClonestampState> stamp;
+    EXPECT_DEATH(crop.equals(&stamp), "Comparison to incompartible state type");
+    EXPECT_DEATH(crop.assign(&stamp), "Assignment from incompartible state type");
+}
+
+}  // namespace
