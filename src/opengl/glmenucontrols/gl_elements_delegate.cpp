@@ -1,5 +1,6 @@
 #include "opengl/glmenucontrols/gl_elements_delegate.h"
 
+#include "opengl/glmenucontrols/gl_combo_box.h"
 #include "opengl/glmenucontrols/gl_simple_menu.h"
 #include "opengl/glmenucontrols/gl_slider_button.h"
 #include "opengl/glmenucontrols/gl_toolkit_editor.h"
@@ -50,6 +51,8 @@ GLElementsDelegate::GLElementsDelegate() = default;
 
 GLElementsDelegate::~GLElementsDelegate()
 {
+    // The group does not own its members: let go of them while they live.
+    m_groupComboBox.clear();
     m_root.reset();
     m_selected = nullptr;
 }
@@ -382,6 +385,12 @@ double GLElementsDelegate::performAction(int actionId, double a, double b)
         m_viewportHeight = height;
         return DBL_MAX;
     }
+    case KCloseDropDownLists:
+        for (GLSimpleElement* element : treeElements(false)) {
+            if (auto* box = dynamic_cast<GLComboBox*>(element))
+                box->closeList();
+        }
+        return DBL_MAX;
     case KGetElementPosition:
     case KGetElementSize:
     case KIsElementVisible:

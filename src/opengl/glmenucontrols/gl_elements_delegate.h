@@ -1,5 +1,6 @@
 #pragma once
 
+#include "opengl/glmenucontrols/gl_combo_box.h"
 #include "opengl/glmenucontrols/gl_elements_manager_iface.h"
 #include "opengl/glmenucontrols/gl_simple_element.h"
 
@@ -51,6 +52,8 @@ public:
     [[nodiscard]] PhotoEditorToolGLMenuInterface* getToolInterface() const { return m_tool; }
     [[nodiscard]] int getSelectedItemIndex() const { return m_selectedItemIndex; }
     void setSelectedItemIndex(int index) { m_selectedItemIndex = index; }
+    /// The menus put their combo boxes here, so that one list is open at a time.
+    [[nodiscard]] GLGroupComboBox& getGroupComboBox() { return m_groupComboBox; }
 
 private:
     struct SavedAlpha {
@@ -84,5 +87,6 @@ private:
     int m_selectedItemIndex = -1;
     std::unique_ptr<GLSimpleElement> m_root;
     GLSimpleElement* m_selected = nullptr;
+    GLGroupComboBox m_groupComboBox;
     PhotoEditorToolGLMenuInterface* m_tool = nullptr;
 };

@@ -223,6 +223,7 @@ protected:
     [[nodiscard]] base::BasicPoint<int> toMenuFrame(int x, int y) const;
     void setFinishedTransition(GLMenuTransition kind) { m_finishedTransition = kind; }
     void setNeedsRedraw() { m_needsRedraw = true; }
+    void clearNeedsRedraw() { m_needsRedraw = false; }
     [[nodiscard]] double frameTime() const { return m_frameTime; }
     [[nodiscard]] double previousFrameTime() const { return m_previousFrameTime; }
     [[nodiscard]] double transitionStart() const { return m_transitionStart; }

@@ -54,6 +54,7 @@ public:
     void setShowValue(bool show) { m_showValue = show; }
     [[nodiscard]] bool isValueShown() const { return m_showValue; }
     void setUnit(const std::string& unit) { m_unit = unit; }
+    [[nodiscard]] const std::string& unit() const { return m_unit; }
     void setDisplayRange(double minimum, double maximum)
     {
         m_displayMinimum = minimum;
