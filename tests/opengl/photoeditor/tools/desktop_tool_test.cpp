@@ -248,3 +248,59 @@ TEST_F(Desktop, TheDesktopDrawsASeamlessPictureAtEightTimes)
 
 }  // namespace
 }  // namespace editortest
+
+#include "opengl/photoeditor/session/session_manager.h"
+
+namespace editortest {
+namespace {
+
+TEST_F(Desktop, ARestoredSessionKeepsTheHistoryAndItsSteps)
+{
+    auto manager = std::make_unique<SessionManagerImpl>(*m_host, [this] { return m_editor; });
+    m_editor->setSessionManager(manager.get());
+    loadPicture(noise(800, 600, 21), 800, 600);
+    const auto original = picture();
+    paint(200, 200, 22);
+    m_editor->addHistoryPoint("Brush", 0, 0);
+    const auto painted = picture();
+    const int sessionId = manager->getCurrentSessionId();
+    m_store->flushCache();
+    m_editor->setSessionManager(nullptr);
+    manager.reset();
+
+    // A new process over the same folder.
+    m_host->dropDeletions = true;
+    PhotoEditorImpl::destroyInstance();
+    m_host.reset();
+    m_store = std::make_unique<UndoDataManager>(m_folder->path());
+    auto host = std::make_unique<SettingsHost>(*m_store);
+    m_settings = host.get();
+    m_host = std::move(host);
+    m_editor = PhotoEditorImpl::sharedInstance();
+    m_editor->setUserInterface(m_host.get());
+    m_editor->m_display = m_display.get();
+    m_editor->setViewportInsets(0, 0, 0, 0);
+    m_editor->setToolFactory(&BrelvoToolFactory::instance());
+    m_host->lastSessionId = sessionId;
+    SessionManagerImpl restored(*m_host, [this] { return m_editor; });
+    m_editor->setSessionManager(&restored);
+    ASSERT_TRUE(restored.restoreSession());
+
+    ASSERT_NE(desktop(), nullptr);
+    EXPECT_EQ(picture(), painted);
+    ASSERT_EQ(m_editor->getHistoryCount(), 2);
+    HistoryItem item;
+    m_editor->getHistoryItem(1, item);
+    EXPECT_EQ(item.caption, "Brush");
+    EXPECT_EQ(item.width, 128);
+    m_editor->undo();
+    EXPECT_EQ(picture(), original);
+    m_editor->redo();
+    EXPECT_EQ(picture(), painted);
+    EXPECT_TRUE(m_editor->revertToHistoryItem(0));
+    EXPECT_EQ(picture(), original);
+    m_editor->setSessionManager(nullptr);
+}
+
+}  // namespace
+}  // namespace editortest
