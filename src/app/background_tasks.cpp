@@ -1,0 +1,149 @@
+#include "app/background_tasks.h"
+
+#include "base/log.h"
+#include "opengl/photoeditor/photo_editor.h"
+#include "platform/run_loop.h"
+
+#include <exception>
+
+namespace app {
+
+using enum PhotoEditorActionId;
+
+BackgroundTasks::BackgroundTasks(Hooks hooks) : m_hooks(std::move(hooks)) {}
+
+BackgroundTasks::~BackgroundTasks()
+{
+    *m_alive = false;
+    std::list<Worker> workers;
+    {
+        const std::lock_guard lock(m_mutex);
+        workers.swap(m_workers);
+    }
+    for (Worker& worker : workers)
+        if (worker.thread.joinable())
+            worker.thread.join();
+}
+
+void BackgroundTasks::start(std::function<void()> work)
+{
+    const std::lock_guard lock(m_mutex);
+    for (auto it = m_workers.begin(); it != m_workers.end();) {
+        if (it->done) {
+            it->thread.join();
+            it = m_workers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    Worker& worker = m_workers.emplace_back();
+    worker.thread = std::thread([&worker, work = std::move(work)] {
+        work();
+        worker.done = true;
+    });
+}
+
+void BackgroundTasks::post(std::function<void()> call)
+{
+    platform::RunLoop::main().post([alive = m_alive, call = std::move(call)] {
+        if (*alive)
+            call();
+    });
+}
+
+void BackgroundTasks::finished() { --m_busy; }
+
+void BackgroundTasks::run(std::function<void()> work, std::function<void()> completion,
+                          std::function<void()> failure)
+{
+    start([this, work = std::move(work), completion = std::move(completion), failure = std::move(failure)] {
+        bool ok = false;
+        try {
+            work();
+            ok = true;
+        } catch (const std::exception& error) {
+            BRELVO_ERROR("background task failed: %s", error.what());
+        } catch (...) {
+            BRELVO_ERROR("background task failed");
+        }
+        const std::function<void()>& then = ok ? completion : failure;
+        if (!then) {
+            finished();
+            return;
+        }
+        post([this, then] {
+            then();
+            finished();
+        });
+    });
+}
+
+void BackgroundTasks::createNewBackgroundThread(PhotoEditorActionId task, double a, double b)
+{
+    ++m_busy;
+    run([this, task, a, b] { editor()->performAction(task, a, b); }, {}, {});
+}
+
+void BackgroundTasks::createNewBackgroundThreadWithGlContext(PhotoEditorActionId task, double a, double b,
+                                                             PhotoEditorActionId done, double c, double d)
+{
+    ++m_busy;
+    m_hooks.blockAutoRotate();
+    run([this, task, a, b] { editor()->performAction(task, a, b); },
+        [this, done, c, d] {
+            editor()->performAction(done, c, d);
+            m_hooks.unblockAutoRotate();
+        },
+        [this] { m_hooks.unblockAutoRotate(); });
+}
+
+void BackgroundTasks::onProcessImg(PhotoEditorActionId algorithm, std::function<void()> afterProcessImg)
+{
+    ++m_busy;
+    m_hooks.stopAnimation();
+    // The engine starts the timer again when it has finished; a task that
+    // failed never gets there, so the timer is restarted here.
+    run([this, algorithm] { editor()->performAction(algorithm, 0, 0); }, std::move(afterProcessImg),
+        [this] { m_hooks.startAnimation(); });
+}
+
+void BackgroundTasks::startHdrThread()
+{
+    ++m_busy;
+    run([this] { editor()->performAction(KRunHdrPreparation, 0, 0); }, {}, {});
+}
+
+void BackgroundTasks::startMagicCropThreads()
+{
+    ++m_busy;
+    run(
+        [this] {
+            editor()->performAction(KMagicCropPrepare, 0, 0);
+            for (int worker = 0; worker < 2; ++worker) {
+                ++m_busy;
+                run([this, worker] { editor()->performAction(KMagicCropRunSteps, worker, 2); }, {}, {});
+            }
+        },
+        {}, {});
+}
+
+void BackgroundTasks::startEffectsPreprocess()
+{
+    ++m_busy;
+    m_hooks.blockAutoRotate();
+    // The engine's own locking keeps its GL steps apart from the frames, so
+    // the work starts at once.
+    run([this] { editor()->performAction(KRunEffectsPreprocess, 0, 0); },
+        [this] {
+            m_hooks.unblockAutoRotate();
+            editor()->performAction(KEffectsPreprocessEnded, 0, 0);
+        },
+        [this] { m_hooks.unblockAutoRotate(); });
+}
+
+void BackgroundTasks::waitUntilIdle()
+{
+    platform::RunLoop::main().runUntil([this] { return m_busy.load() == 0; });
+}
+
+}  // namespace app

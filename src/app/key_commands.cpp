@@ -1,0 +1,69 @@
+#include "app/key_commands.h"
+
+#include "app/main_view_controller.h"
+#include "opengl/photoeditor/photo_editor.h"
+
+namespace app {
+
+namespace {
+
+enum class Command { KApply, KBrushes, KUndo, KRedo };
+
+struct KeyBinding {
+    ui::Key key;
+    const char* text;  // for letters
+    unsigned modifiers;
+    Command command;
+};
+
+constexpr unsigned kCtrl = ui::KControlModifier;
+constexpr unsigned kCtrlShift = ui::KControlModifier | ui::KShiftModifier;
+constexpr unsigned kRelevant = ui::KControlModifier | ui::KShiftModifier | ui::KAltModifier | ui::KMetaModifier;
+
+constexpr KeyBinding kBindings[] = {
+    {ui::Key::KReturn, "", ui::KNoModifier, Command::KApply},
+    {ui::Key::KEnter, "", ui::KNoModifier, Command::KApply},
+    {ui::Key::KLetter, "b", ui::KNoModifier, Command::KBrushes},
+    {ui::Key::KLetter, "z", kCtrl, Command::KUndo},
+    {ui::Key::KLetter, "z", kCtrlShift, Command::KRedo},
+};
+
+bool matches(const KeyBinding& binding, const ui::KeyEvent& key)
+{
+    if (binding.key != key.key || binding.modifiers != (key.modifiers & kRelevant))
+        return false;
+    return binding.key != ui::Key::KLetter || key.text == binding.text;
+}
+
+}  // namespace
+
+bool KeyCommands::handle(const ui::KeyEvent& key)
+{
+    if (!key.pressed)
+        return false;
+    for (const KeyBinding& binding : kBindings) {
+        if (!matches(binding, key))
+            continue;
+        PhotoEditor* editor = m_controller.editor();
+        if (!editor)
+            return false;
+        switch (binding.command) {
+        case Command::KApply:
+            m_controller.applyChangesWithWaitCursor();
+            break;
+        case Command::KBrushes:
+            m_controller.onToolButton(PhotoEditorMenuType::KBrushes);
+            break;
+        case Command::KUndo:
+            editor->undo();
+            break;
+        case Command::KRedo:
+            editor->redo();
+            break;
+        }
+        return true;
+    }
+    return false;
+}
+
+}  // namespace app

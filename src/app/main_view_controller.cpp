@@ -1,0 +1,265 @@
+#include "app/main_view_controller.h"
+
+#include "app/open_gl_retouch_view.h"
+#include "app/retouch_photo_editor_user_interface.h"
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/photoeditor/photo_editor.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
+#include "opengl/photoeditor/session/session_manager.h"
+#include "platform/localization.h"
+#include "resources/resource_manager.h"
+#include "settings/settings.h"
+#include "settings/sys_info.h"
+#include "settings/usage_stats_manager.h"
+
+#include <algorithm>
+
+namespace app {
+
+using enum PhotoEditorActionId;
+
+namespace {
+
+MainViewController* g_controller = nullptr;
+RetouchPhotoEditorUserInterface* g_userInterface = nullptr;
+constexpr double kApplyDelay = 0.01;
+
+}  // namespace
+
+MainViewController::MainViewController()
+{
+    // The host exists before the GL view makes the editor: the resource
+    // manager and the session manager are connected to it first.
+    m_userInterface = std::make_unique<RetouchPhotoEditorUserInterface>([] { return g_controller; });
+    g_userInterface = m_userInterface.get();
+    ResourceManagerImpl::setHost(m_userInterface.get());
+    SessionManagerImpl::connect(m_userInterface.get(), [] { return PhotoEditorImpl::sharedInstance(); });
+}
+
+MainViewController::~MainViewController()
+{
+    m_tasks.reset();
+    m_cursors.reset();
+    if (g_controller == this)
+        g_controller = nullptr;
+}
+
+MainViewController* MainViewController::controller() { return g_controller; }
+
+PhotoEditor* MainViewController::editor() const { return m_retouchView ? m_retouchView->editor() : nullptr; }
+
+void MainViewController::loadView()
+{
+    // The view is made at the screen's size, so that the GL view is sized
+    // right when it is built.
+    setView(ui::make<ui::View>(getScreenSize()));
+}
+
+void MainViewController::viewDidLoad()
+{
+    Settings& settings = Settings::sharedSettings();
+    settings.setIsGalleryFirstLaunch(true);
+    settings.setSelectedFilter(0);
+    settings.setSelectedFrame(0);
+    settings.setSelectedTexture(0);
+    UsageStatsManager::setIsUsageStatsEnabled(settings.sendUsageStats());
+
+    g_controller = this;
+    m_restartAnimationAfterRestoring = true;
+    m_activeMenu = PhotoEditorMenuType::KDesktop;
+
+    if (SysInfo::sharedInfo().getIsRetinaDisplay())
+        OpenGLRetouchView::setDisplayScale(2);
+
+    m_tasks = std::make_unique<BackgroundTasks>(BackgroundTasks::Hooks{
+        [this] { return editor(); },
+        [this] { blockAutoRotate(); },
+        [this] { unblockAutoRotate(); },
+        [this] { stopAnimation(); },
+        [this] { startAnimation(); },
+    });
+
+    // The GL view: a square of the larger side, centred, so that it keeps
+    // its size when the screen turns.
+    const ui::Rect bounds = view().bounds();
+    const double side = std::max(bounds.width, bounds.height);
+    m_retouchView = ui::make<OpenGLRetouchView>(ui::Rect{0, 0, side, side});
+    m_retouchView->setCenter({bounds.width / 2, bounds.height / 2});
+    m_retouchView->setAutoresizingMask(ui::KFlexibleMargins);
+    m_retouchView->startAnimation();
+    view().addSubview(m_retouchView);
+
+    m_cursors = std::make_unique<WaitingCursors>(view(), WaitingCursors::Hooks{
+        [this] { blockAutoRotate(); },
+        [this] { unblockAutoRotate(); },
+        [this] {
+            const auto firstScreen = [](PhotoEditorMenuType m) {
+                return m == PhotoEditorMenuType::KNone || m == PhotoEditorMenuType::KFirstScreen;
+            };
+            return (firstScreen(m_activeMenu) && firstScreen(m_prevActiveMenu))
+                || (m_shouldRevertToHistoryItem && m_activeMenu == PhotoEditorMenuType::KDesktop);
+        },
+    });
+
+    m_activeMenu = PhotoEditorMenuType::KFirstScreen;
+    if (PhotoEditor* e = editor()) {
+        e->setUserInterface(m_userInterface.get());
+        e->switchToMenu(PhotoEditorMenuType::KFirstScreen, false);
+    }
+    m_retouchView->drawView();
+    m_wasImageSaved = true;
+}
+
+void MainViewController::viewDidAppear(bool)
+{
+    FitToScreen();
+    if (PhotoEditor* e = editor())
+        e->performAction(KUpdateLoupe, 0, 0);
+    m_retouchView->DidFinishRotate(view().frame());
+}
+
+// Rotation: the desktop turns the screen by resizing the window.
+
+void MainViewController::viewWillTransitionToSize(ui::Size size)
+{
+    SysInfo::sharedInfo().setScreenSize({size.width, size.height});
+    if (m_blockAutoRotate) {
+        m_pendingRotation = size;
+        return;
+    }
+    rotateTo(size);
+}
+
+void MainViewController::rotateTo(ui::Size size)
+{
+    m_pendingRotation.reset();
+    const double side = std::max(size.width, size.height);
+    m_retouchView->WillBeginRotate(view().frame());
+    m_retouchView->setFrame({0, 0, side, side});
+    m_retouchView->setCenter({size.width / 2, size.height / 2});
+    m_retouchView->DidFinishRotate({0, 0, size.width, size.height});
+    FitToScreen();
+}
+
+void MainViewController::unblockAutoRotate()
+{
+    m_blockAutoRotate = false;
+    if (m_pendingRotation)
+        rotateTo(*m_pendingRotation);
+}
+
+void MainViewController::FitToScreen()
+{
+    m_retouchView->setNeedsLayout();
+    const ui::Rect screen = getScreenSize();
+    m_retouchView->display().setOrientation(screen.width > screen.height ? 2 : 0);
+}
+
+ui::Rect MainViewController::getScreenSize() const
+{
+    const base::Size size = SysInfo::sharedInfo().screenSize();
+    return {0, 0, size.width, size.height};
+}
+
+int MainViewController::getInterfaceOrientation() const
+{
+    const ui::Rect screen = getScreenSize();
+    return screen.width > screen.height ? 2 : 0;
+}
+
+// The frame timer.
+
+void MainViewController::stopAnimation()
+{
+    m_restartAnimationAfterRestoring = false;
+    if (m_retouchView)
+        m_retouchView->stopAnimation();
+}
+
+void MainViewController::startAnimation()
+{
+    if (m_retouchView)
+        m_retouchView->restartTimer();
+}
+
+// Tools and applying changes.
+
+void MainViewController::activeMenuChanged(PhotoEditorMenuType menu)
+{
+    if (menu == m_activeMenu)
+        return;
+    m_prevActiveMenu = m_activeMenu;
+    m_activeMenu = menu;
+}
+
+void MainViewController::onToolButton(PhotoEditorMenuType menu)
+{
+    if (PhotoEditor* e = editor())
+        e->switchToMenu(menu, false);
+}
+
+void MainViewController::applyChangesWithWaitCursor()
+{
+    if (m_activeMenu == PhotoEditorMenuType::KDesktop || m_activeMenu == PhotoEditorMenuType::KRetouch
+        || m_activeMenu == PhotoEditorMenuType::KMoveMe) {
+        applyChanges();
+        return;
+    }
+    m_cursors->DisplayRenderMessage();
+    m_delayed.after(kApplyDelay, [this] { applyChanges(); });
+}
+
+void MainViewController::applyChanges()
+{
+    if (PhotoEditor* e = editor()) {
+        e->switchToMenu(PhotoEditorMenuType::KDesktop, true);
+        e->switchToMenu(m_activeMenu, true);
+    }
+    m_cursors->RemoveWaitingCursor();
+}
+
+void MainViewController::onApplyChangesFinished()
+{
+    PhotoEditor* e = editor();
+    if (!e)
+        return;
+    if (m_shouldSwitchMenuAfterApplyChanges) {
+        m_shouldSwitchMenuAfterApplyChanges = false;
+        e->switchToMenu(m_tmpActiveMenu, false);
+        return;
+    }
+    e->performAction(KApplyFinished, 0, 0);
+    if (!m_shouldSaveImageAfterApplyChanges) {
+        m_cursors->RemoveRenderMessage();
+        return;
+    }
+    m_shouldSaveImageAfterApplyChanges = false;
+}
+
+void MainViewController::performPhotoEditorAction(PhotoEditorActionId id)
+{
+    if (PhotoEditor* e = editor())
+        e->performAction(id, 0, 0);
+}
+
+// Closing and termination.
+
+void MainViewController::prepareToClose()
+{
+    if (m_retouchView)
+        m_retouchView->cancelAllTouches();
+    if (m_tasks)
+        m_tasks->waitUntilIdle();
+    if (m_retouchView)
+        m_retouchView->stopAnimation();
+}
+
+void MainViewController::RemoveAllTempFiles()
+{
+    m_tasks.reset();
+    if (m_retouchView)
+        m_retouchView->forgetEditor();
+    PhotoEditorImpl::destroyInstance();
+}
+
+}  // namespace app

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "app/background_tasks.h"
+#include "app/key_commands.h"
+#include "app/waiting_cursors.h"
+#include "opengl/photoeditor/photo_editor_menu_type.h"
+#include "platform/run_loop.h"
+#include "platform/ui/view_controller.h"
+
+#include <memory>
+#include <optional>
+
+class PhotoEditor;
+
+namespace app {
+
+class OpenGLRetouchView;
+class RetouchPhotoEditorUserInterface;
+
+/// The main screen: the GL view with the canvas, the engine's host
+/// interface, and the state the shell's roads share. It is a thin owner: the
+/// background tasks and the waiting cursors are collaborators of their own,
+/// and opening, saving and tool switching join them as they come.
+///
+/// One instance, made by the application delegate, reached by `controller`
+/// once its view has loaded. Main thread.
+class MainViewController final : public ui::ViewController {
+public:
+    MainViewController();
+    ~MainViewController() override;
+
+    /// The one instance; null before its view has loaded.
+    static MainViewController* controller();
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    /// The window was resized: handled as an interface rotation, put off
+    /// while rotation is blocked.
+    void viewWillTransitionToSize(ui::Size size) override;
+
+    PhotoEditor* editor() const;
+    OpenGLRetouchView* retouchView() const { return m_retouchView.get(); }
+    RetouchPhotoEditorUserInterface* userInterface() const { return m_userInterface.get(); }
+    BackgroundTasks& backgroundTasks() { return *m_tasks; }
+    WaitingCursors& waitingCursors() { return *m_cursors; }
+    KeyCommands& keyCommands() { return m_keys; }
+
+    // The frame timer.
+    void stopAnimation();
+    void startAnimation();
+
+    // Rotation.
+    bool shouldAutorotate() const { return !m_blockAutoRotate; }
+    void blockAutoRotate() { m_blockAutoRotate = true; }
+    void unblockAutoRotate();
+    void FitToScreen();
+
+    // Tools.
+    /// The editor's active menu changed.
+    void activeMenuChanged(PhotoEditorMenuType menu);
+    PhotoEditorMenuType activeMenu() const { return m_activeMenu; }
+    PhotoEditorMenuType prevActiveMenu() const { return m_prevActiveMenu; }
+    /// A tool button: switches the editor to `menu`, dropping unapplied changes.
+    void onToolButton(PhotoEditorMenuType menu);
+    void applyChangesWithWaitCursor();
+    void applyChanges();
+    void onApplyChangesFinished();
+    /// Runs editor action `id` with both values 0.
+    void performPhotoEditorAction(PhotoEditorActionId id);
+
+    /// The window's size in points.
+    ui::Rect getScreenSize() const;
+    /// 0 portrait, 1 upside down, 2 landscape right, 3 landscape left.
+    int getInterfaceOrientation() const;
+
+    /// Termination: destroys the editor.
+    void RemoveAllTempFiles();
+    /// Closing: cancels touches, waits for the running tasks, stops the timer.
+    void prepareToClose();
+
+private:
+    void layoutGLView();
+    void rotateTo(ui::Size size);
+
+    std::shared_ptr<OpenGLRetouchView> m_retouchView;
+    std::unique_ptr<RetouchPhotoEditorUserInterface> m_userInterface;
+    std::unique_ptr<BackgroundTasks> m_tasks;
+    std::unique_ptr<WaitingCursors> m_cursors;
+    KeyCommands m_keys{*this};
+
+    PhotoEditorMenuType m_activeMenu = PhotoEditorMenuType::KDesktop;
+    PhotoEditorMenuType m_prevActiveMenu = PhotoEditorMenuType::KNone;
+    PhotoEditorMenuType m_tmpActiveMenu = PhotoEditorMenuType::KNone;
+    bool m_shouldSwitchMenuAfterApplyChanges = false;
+    bool m_shouldRevertToHistoryItem = false;
+    bool m_shouldSaveImageAfterApplyChanges = false;
+    bool m_restartAnimationAfterRestoring = true;
+    bool m_blockAutoRotate = false;
+    bool m_wasImageSaved = true;
+    std::optional<ui::Size> m_pendingRotation;
+    platform::DelayedCalls m_delayed;
+};
+
+}  // namespace app

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "app/gl_iphone_display.h"
+#include "app/touch_registry.h"
+#include "platform/run_loop.h"
+#include "platform/ui/gl_view.h"
+
+#include <GLES2/gl2.h>
+
+#include <memory>
+#include <mutex>
+
+namespace platform {
+class GLContext;
+}
+
+class PhotoEditor;
+
+namespace app {
+
+/// The one view the engine draws in. It owns the application's GL context,
+/// the framebuffer the canvas is drawn into, the view lock and the frame
+/// timer that is the application's main loop; it turns pointer, touch, wheel
+/// and pan events into the editor's touches and view moves.
+///
+/// Main thread, except `lock`, `tryLock` and `unlock`, which workers take for
+/// the moment they hand the editor a new picture. The view lock is always
+/// taken before `GLLock` and never held while waiting for another thread.
+/// Drawing happens only when the editor asks for it; an idle tick costs one
+/// redraw question and one idle call.
+class OpenGLRetouchView final : public ui::GLView {
+public:
+    /// Makes the context and the first framebuffer; stops the process when
+    /// no OpenGL ES 2.0 context can be made.
+    explicit OpenGLRetouchView(const ui::Rect& frame);
+    ~OpenGLRetouchView() override;
+
+    /// The view, or null before it is made and after it is gone.
+    static OpenGLRetouchView* current();
+
+    // The view lock.
+    void lock() { m_lock.lock(); }
+    bool tryLock() { return m_lock.try_lock(); }
+    void unlock() { m_lock.unlock(); }
+
+    // The frame timer.
+    void startAnimation();
+    void stopAnimation();
+    /// Starts the timer again; retried every 0.1 s while the view lock is busy.
+    void restartTimer();
+    bool isAnimating() const { return isTicking(); }
+
+    /// One frame tick: draws when the editor asks for it, then idles.
+    void drawViewByTimer();
+    /// Draws at once (touch began or ended, rotation), when the locks are free.
+    void drawView();
+    /// Moves the canvas time on by the time since the last tick.
+    void updateCanvasTime();
+
+    /// Interface rotation: a resize of the window counts as one.
+    void WillBeginRotate(const ui::Rect& mainViewFrame);
+    void DidFinishRotate(const ui::Rect& mainViewFrame);
+
+    void enableMoveActions() { m_processMoveActions = true; }
+    void disableMoveActions() { m_processMoveActions = false; }
+
+    /// Reports every live finger as cancelled and forgets them.
+    void cancelAllTouches();
+
+    GLiPhoneDisplay& display() { return m_display; }
+    /// The editor, once the first framebuffer has made it.
+    PhotoEditor* editor() const { return m_editor; }
+    /// The editor is about to be destroyed: ticks stop and nothing reaches it.
+    void forgetEditor()
+    {
+        stopAnimation();
+        m_editor = nullptr;
+    }
+    bool framebufferComplete() const { return m_framebufferComplete; }
+    /// Ticks that drew since the last tick without a redraw.
+    int drawnFrameCount() const { return m_drawnFrames; }
+
+    /// The display scale in pixels per point; set before the view is made.
+    static void setDisplayScale(int scale);
+
+    // Events.
+    void touchesBegan(const std::vector<ui::Touch>& touches) override;
+    void touchesMoved(const std::vector<ui::Touch>& touches) override;
+    void touchesEnded(const std::vector<ui::Touch>& touches) override;
+    void touchesCancelled(const std::vector<ui::Touch>& touches) override;
+    bool wheel(const ui::WheelEvent& event) override;
+    bool pan(const ui::PanEvent& event) override;
+
+protected:
+    void layoutSubviews() override;
+
+private:
+    class ContextBinding;
+
+    void rebuildFramebufferIfNeeded();
+    bool createFramebuffer();
+    void destroyFramebuffer();
+    void attachDisplay();
+    void present();
+    void sendTouchToEditor(std::uint32_t id, int x, int y, int phase);
+    void endOrCancel(const std::vector<ui::Touch>& touches, bool cancelled);
+
+    std::mutex m_lock;
+    std::unique_ptr<platform::GLContext> m_context;
+    std::unique_ptr<ContextBinding> m_binding;
+    GLiPhoneDisplay m_display;
+    PhotoEditor* m_editor = nullptr;
+    TouchRegistry m_touches;
+
+    ui::Size m_oldFrameSize{0, 0};
+    base::IntSize m_backingSize;
+    GLuint m_framebuffer = 0;
+    GLuint m_colourTexture = 0;
+    GLuint m_depthRenderbuffer = 0;
+    bool m_framebufferComplete = false;
+    bool m_shadersCompiled = false;
+    bool m_processMoveActions = true;
+    bool m_rotateInAction = false;
+    int m_drawnFrames = 0;
+    double m_lastTickTime = -1.0;
+    platform::DelayedCalls m_retries;
+};
+
+}  // namespace app

@@ -1,0 +1,130 @@
+#include "app/retouch_app_delegate.h"
+
+#include "app/main_view_controller.h"
+#include "app/open_gl_retouch_view.h"
+#include "app/presets.h"
+#include "base/log.h"
+#include "imageio/raw_mutex.h"
+#include "opengl/photoeditor/undo_data_store.h"
+#include "platform/folders.h"
+#include "platform/localization.h"
+#include "platform/ui/window.h"
+#include "resources/bundle.h"
+#include "resources/texture_manager.h"
+#include "settings/sys_info.h"
+#include "settings/usage_stats_manager.h"
+
+namespace app {
+
+namespace {
+
+constexpr ui::Size kTabletWindow{1280, 800};
+constexpr ui::Size kMinimumTabletWindow{1024, 720};
+constexpr ui::Size kPhoneWindow{375, 667};
+
+}  // namespace
+
+RetouchAppDelegate::RetouchAppDelegate() = default;
+
+RetouchAppDelegate::~RetouchAppDelegate()
+{
+    if (!m_terminated && m_controller)
+        applicationWillTerminate();
+}
+
+double RetouchAppDelegate::windowWidth(platform::DeviceProfile profile)
+{
+    return profile == platform::DeviceProfile::KPhone ? kPhoneWindow.width : kTabletWindow.width;
+}
+
+double RetouchAppDelegate::windowHeight(platform::DeviceProfile profile)
+{
+    return profile == platform::DeviceProfile::KPhone ? kPhoneWindow.height : kTabletWindow.height;
+}
+
+bool RetouchAppDelegate::didFinishLaunching(const platform::LaunchOptions& options, double scale)
+{
+    m_wasCall = false;
+
+    // Device facts and settings come before anything asks them.
+    SysInfo::configureShared(settings::DeviceDescription::forProfile(options.device, scale));
+    const ui::Size size{windowWidth(options.device), windowHeight(options.device)};
+    SysInfo::sharedInfo().setScreenSize({size.width, size.height});
+    platform::Localization::shared().load(resources::bundleDirectory() / "strings",
+                                          platform::Localization::preferredLanguages());
+    if (scale >= 2)
+        resources::setPictureNameSuffix("@2x");
+
+    std::error_code error;
+    UndoDataManager::setInstanceRoot(platform::makePrivateFolder(platform::PrivateFolder::KState, error));
+    if (error)
+        BRELVO_WARN("the private state folder cannot be made: %s", error.message().c_str());
+    std::error_code configError;
+    (void)platform::makePrivateFolder(platform::PrivateFolder::KConfig, configError);
+
+    Presets& presets = Presets::shared();
+    presets.load(Presets::defaultPath());
+    presets.addLaunchDefaults(
+        platform::Localization::shared().localizedString("Brelvo is an app to make your photos stand out."));
+
+    UsageStatsManager::initSession();
+    UndoDataManager::instance().removeOldDataFiles();
+    UndoDataManager::instance().removeEmptySessions();
+
+    m_window = std::make_unique<ui::Window>(size, "Brelvo");
+    if (options.device == platform::DeviceProfile::KTablet)
+        m_window->setMinimumSize(kMinimumTabletWindow);
+    m_controller = std::make_shared<MainViewController>();
+    m_window->setRootViewController(m_controller);
+    m_window->onKey = [this](const ui::KeyEvent& key) { return m_controller && m_controller->keyCommands().handle(key); };
+    m_window->onMinimised = [this](bool minimised) {
+        if (minimised)
+            applicationDidEnterBackground();
+        else
+            applicationDidBecomeActive();
+    };
+    m_window->show();
+    return true;
+}
+
+void RetouchAppDelegate::applicationWillResignActive()
+{
+    if (OpenGLRetouchView* view = OpenGLRetouchView::current())
+        view->cancelAllTouches();
+    m_wasCall = true;
+}
+
+void RetouchAppDelegate::applicationDidEnterBackground()
+{
+    applicationWillResignActive();
+    if (m_controller)
+        m_controller->stopAnimation();
+}
+
+void RetouchAppDelegate::applicationDidBecomeActive()
+{
+    if (m_controller)
+        m_controller->startAnimation();
+    m_wasCall = false;
+}
+
+void RetouchAppDelegate::applicationWillTerminate()
+{
+    if (m_terminated)
+        return;
+    m_terminated = true;
+    if (!Presets::shared().save(Presets::defaultPath()))
+        BRELVO_WARN("the presets could not be written");
+    if (m_controller) {
+        m_controller->prepareToClose();
+        m_controller->RemoveAllTempFiles();
+    }
+    UndoDataManager::instance().flushCache();
+    if (m_window)
+        m_window->setRootViewController(nullptr);
+    m_controller.reset();
+    m_window.reset();
+    destroyRawMutex();
+}
+
+}  // namespace app

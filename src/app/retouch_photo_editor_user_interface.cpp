@@ -1,0 +1,367 @@
+#include "app/retouch_photo_editor_user_interface.h"
+
+#include "app/main_view_controller.h"
+#include "app/presets.h"
+#include "base/files.h"
+#include "opengl/glmenucontrols/pre_localized_string.h"
+#include "opengl/photoeditor/photo_editor.h"
+#include "opengl/photoeditor/session/session_storage.h"
+#include "opengl/photoeditor/undo_data_store.h"
+#include "platform/localization.h"
+#include "platform/run_loop.h"
+#include "platform/ui/label.h"
+#include "platform/ui/render.h"
+#include "resources/bundle.h"
+#include "resources/texture_manager.h"
+#include "settings/localized_text.h"
+#include "settings/settings.h"
+#include "settings/sys_info.h"
+#include "settings/usage_stats_manager.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <fstream>
+
+namespace app {
+
+namespace {
+
+constexpr double kBytesPerMegabyte = 1048576.0;
+constexpr std::uint64_t kBundleFileLimit = 256u << 20;
+constexpr double kTextFontSize = 15.0;
+
+std::string upperCase(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+int nextPowerOfTwo(int v)
+{
+    int p = 1;
+    while (p < v)
+        p <<= 1;
+    return p;
+}
+
+}  // namespace
+
+RetouchPhotoEditorUserInterface::RetouchPhotoEditorUserInterface(std::function<MainViewController*()> controller)
+    : m_controller(std::move(controller)),
+      m_metrics(deviceMetricsFor(static_cast<int>(SysInfo::sharedInfo().getDeviceType()),
+                                 SysInfo::sharedInfo().getIsRetinaDisplay()))
+{
+}
+
+void RetouchPhotoEditorUserInterface::onMain(std::function<void(MainViewController&)> call)
+{
+    platform::RunLoop::main().post([this, call = std::move(call)] {
+        if (MainViewController* controller = m_controller())
+            call(*controller);
+    });
+}
+
+// The host in the session: the undo file counter, so that new undo files
+// never reuse a number of a restored session.
+
+const std::string& RetouchPhotoEditorUserInterface::getTypeName() const
+{
+    static const std::string name = "RetouchPhotoEditorUserInterface";
+    return name;
+}
+
+void RetouchPhotoEditorUserInterface::serialize(SessionStorage* storage)
+{
+    int fileNumber = UndoDataManager::instance().getLastFileNumber();
+    serializeValue(storage, "file_number", fileNumber);
+    if (storage->isLoading())
+        UndoDataManager::instance().setLastFileNumber(fileNumber);
+}
+
+// Sessions.
+
+std::vector<int> RetouchPhotoEditorUserInterface::getAvailableSessionIds()
+{
+    return UndoDataManager::instance().getAvailableSessionsIds();
+}
+
+int RetouchPhotoEditorUserInterface::getLastSessionId()
+{
+    const int id = Settings::sharedSettings().lastSessionId();
+    return id < 0 ? 0 : id;
+}
+
+bool RetouchPhotoEditorUserInterface::setActiveSession(int id, SessionActivation how)
+{
+    return UndoDataManager::instance().setActiveSession(id, how);
+}
+
+std::optional<std::string> RetouchPhotoEditorUserInterface::readSessionData(const std::string& name)
+{
+    return UndoDataManager::instance().readAndMallocSessionDataWithName_andReturnedSize(name);
+}
+
+void RetouchPhotoEditorUserInterface::writeSessionDocuments(std::vector<SessionFile> files)
+{
+    UndoDataManager::instance().writeSessionDocuments(std::move(files));
+}
+
+bool RetouchPhotoEditorUserInterface::removeSessionDirectory(int id)
+{
+    return UndoDataManager::instance().removeSessionDirectory(id);
+}
+
+std::optional<std::string> RetouchPhotoEditorUserInterface::createUniqueSessionFile()
+{
+    const auto path = UndoDataManager::instance().createUniqueSessionFile();
+    return path ? std::optional<std::string>(path->string()) : std::nullopt;
+}
+
+std::optional<std::string> RetouchPhotoEditorUserInterface::getSessionDirectory()
+{
+    const auto path = UndoDataManager::instance().getSessionDirectory();
+    return path ? std::optional<std::string>(path->string()) : std::nullopt;
+}
+
+void RetouchPhotoEditorUserInterface::writeSessionData(const std::string& name, std::string_view data)
+{
+    UndoDataManager::instance().writeSessionData_withSize_andName(data, name);
+}
+
+// Undo data.
+
+int RetouchPhotoEditorUserInterface::saveUndoData(std::span<const std::uint8_t> data)
+{
+    return UndoDataManager::instance().saveData_withLength(data);
+}
+
+std::optional<std::vector<std::uint8_t>> RetouchPhotoEditorUserInterface::loadUndoData(int fileNumber)
+{
+    return UndoDataManager::instance().mallocAndLoadDataWidthIndex_andReturnedLength(fileNumber);
+}
+
+void RetouchPhotoEditorUserInterface::deleteUndoData(int fileNumber)
+{
+    UndoDataManager::instance().deleteDataFileWithIndex(fileNumber);
+}
+
+void RetouchPhotoEditorUserInterface::setLastUndoFileNumber(int number)
+{
+    UndoDataManager::instance().setLastFileNumber(number);
+}
+
+// Notices and tools.
+
+void RetouchPhotoEditorUserInterface::setUndoRedoEnabled(bool, bool) {}
+
+void RetouchPhotoEditorUserInterface::changeActiveTool(int) {}
+
+bool RetouchPhotoEditorUserInterface::canSwitchToMenu(PhotoEditorMenuType)
+{
+    // Nothing asks about unapplied changes yet: the question comes with the
+    // dialogs. Until then a switch keeps the caller's keep-changes flag.
+    return true;
+}
+
+void RetouchPhotoEditorUserInterface::activeMenuChanged()
+{
+    // Posted, never waited for: the caller may be a worker that holds the
+    // GL lock, which the main thread's handler needs.
+    onMain([](MainViewController& controller) {
+        if (PhotoEditor* editor = controller.editor())
+            controller.activeMenuChanged(editor->getActiveMenu());
+    });
+}
+
+void RetouchPhotoEditorUserInterface::applyChangesFinished()
+{
+    onMain([](MainViewController& controller) { controller.onApplyChangesFinished(); });
+}
+
+int RetouchPhotoEditorUserInterface::getFingerMoveHint()
+{
+    return static_cast<int>(Presets::shared().integer("FingerMoveHint"));
+}
+
+bool RetouchPhotoEditorUserInterface::isNewAlgorithm() { return Presets::shared().boolean("NewAlgorithm"); }
+
+// Bundle files and pictures.
+
+std::optional<std::vector<std::uint8_t>> RetouchPhotoEditorUserInterface::loadBundleFile(const std::string& name)
+{
+    if (name.empty() || name.find("..") != std::string::npos || name.front() == '/')
+        return std::nullopt;
+    return base::readFile(resources::bundleDirectory() / name, kBundleFileLimit);
+}
+
+GLuint RetouchPhotoEditorUserInterface::loadTexture(const std::string& name, int& width, int& height, int pixelSize,
+                                                    bool powerOfTwo)
+{
+    return TextureManager::CreateTextureByName(name, 0, pixelSize, &width, &height, powerOfTwo, true);
+}
+
+GLuint RetouchPhotoEditorUserInterface::loadTextureRGBA(const std::string& name, int& width, int& height)
+{
+    return TextureManager::CreateTextureByName(name, 0, 4, &width, &height, true, false);
+}
+
+GLuint RetouchPhotoEditorUserInterface::loadTexture(const std::string& name, int* width, int* height, int pixelSize,
+                                                    bool twoMultiple)
+{
+    return TextureManager::CreateTextureByName(name, 0, pixelSize, width, height, twoMultiple, true);
+}
+
+std::optional<ResourceBitmap> RetouchPhotoEditorUserInterface::readResourceBitmap(const std::string& name)
+{
+    auto pixels = TextureManager::readResourceBitmap(name);
+    if (!pixels)
+        return std::nullopt;
+    return ResourceBitmap{std::move(pixels->pixels), pixels->width, pixels->height, pixels->pixelSize};
+}
+
+std::optional<std::string> RetouchPhotoEditorUserInterface::getResourcePath(const std::string& name)
+{
+    if (name.empty() || name.find("..") != std::string::npos || name.front() == '/')
+        return std::nullopt;
+    const std::filesystem::path folder = resources::bundleDirectory();
+    for (const std::string& candidate : {SysInfo::appendDeviceSuffics(name), name}) {
+        const std::filesystem::path path = folder / candidate;
+        if (std::ifstream(path, std::ios::binary).good())
+            return path.string();
+    }
+    return std::nullopt;
+}
+
+// Text textures: the text drawn by the platform into a power-of-two RGBA
+// texture, its used size reported in points.
+
+HostTexture RetouchPhotoEditorUserInterface::textTexture(const std::string& text, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return {};
+    const double scale = SysInfo::sharedInfo().getIsRetinaDisplay() ? 2.0 : 1.0;
+    auto label = ui::make<ui::Label>(ui::Rect{0, 0, static_cast<double>(width), static_cast<double>(height)});
+    label->setFont(ui::Font::named("NeoSansW1G-Medium", kTextFontSize));
+    label->setTextColor(ui::Color::white(1));
+    label->setNumberOfLines(0);
+    label->setLineBreakMode(ui::LineBreakMode::KWordWrap);
+    label->setText(text);
+    const ui::Size used = label->sizeThatFits({static_cast<double>(width), static_cast<double>(height)});
+    const ui::Image picture = ui::renderView(*label, scale);
+    const base::IntSize pixels = picture.pixelSize();
+    if (pixels.width <= 0 || pixels.height <= 0)
+        return {};
+    const std::vector<std::uint8_t> rgba = picture.toRGBA();
+    const int side = std::max(nextPowerOfTwo(pixels.width), nextPowerOfTwo(pixels.height));
+    if (side > 2048)
+        return {};
+    HostTexture texture;
+    texture.texture = TextureManager::createTextureWithData(rgba, pixels.width, pixels.height, 4, 0, true, 4);
+    texture.width = static_cast<float>(std::min<double>(used.width, width));
+    texture.height = static_cast<float>(std::min<double>(used.height, height));
+    return texture;
+}
+
+HostTexture RetouchPhotoEditorUserInterface::getGLText(const std::string& key, int width, int height)
+{
+    return textTexture(upperCase(platform::Localization::shared().localizedString(key)), width, height);
+}
+
+HostTexture RetouchPhotoEditorUserInterface::getGLText(const PreLocalizedString& text, int width, int height)
+{
+    PreLocalizedString copy = text;
+    return textTexture(upperCase(stringWithLocalizedData(copy)), width, height);
+}
+
+GLuint RetouchPhotoEditorUserInterface::getGLText(const std::string& key, int width, int height, float* outSize)
+{
+    const HostTexture texture = getGLText(key, width, height);
+    if (outSize) {
+        outSize[0] = texture.width;
+        outSize[1] = texture.height;
+    }
+    return texture.texture;
+}
+
+// Device facts.
+
+std::uint32_t RetouchPhotoEditorUserInterface::getAvailableMemory()
+{
+    const double bytes = SysInfo::sharedInfo().getAvailableMemory() * kBytesPerMegabyte;
+    if (!(bytes < 4294967295.0))
+        return 0xFFFFFFFFu;
+    return bytes <= 0 ? 0 : static_cast<std::uint32_t>(bytes);
+}
+
+int RetouchPhotoEditorUserInterface::getInterfaceOrientation()
+{
+    // The window has no orientation of its own: its shape decides.
+    const SysInfo& info = SysInfo::sharedInfo();
+    const base::Size size = info.screenSize();
+    return size.width > size.height ? 2 : 0;
+}
+
+double RetouchPhotoEditorUserInterface::deviceQuery(unsigned query) const
+{
+    switch (query) {
+    case 0: return m_metrics.metric0;
+    case 1: return m_metrics.metric1;
+    case 2: return m_metrics.metric2;
+    case 3: return m_metrics.metric3;
+    case 4: return static_cast<double>(m_metrics.metric4);
+    case 5: {
+        const Settings& settings = Settings::sharedSettings();
+        const std::uint32_t packed = (static_cast<std::uint32_t>(settings.hintOffsetX()) << 16)
+                                   | (static_cast<std::uint32_t>(settings.hintOffsetY()) & 0xFFFFu);
+        return static_cast<double>(static_cast<std::int32_t>(packed));
+    }
+    case 6: return SysInfo::sharedInfo().getIsRetinaDisplay() ? 2.0 : 1.0;
+    case 7: {
+        const int type = static_cast<int>(SysInfo::sharedInfo().getDeviceType());
+        return type >= 8 && type <= 10 ? 1.0 : 0.0;
+    }
+    default: return kActionNotTaken;
+    }
+}
+
+// Background work.
+
+void RetouchPhotoEditorUserInterface::createBackgroundThread(PhotoEditorActionId task, double a, double b)
+{
+    if (MainViewController* controller = m_controller())
+        controller->backgroundTasks().createNewBackgroundThread(task, a, b);
+}
+
+void RetouchPhotoEditorUserInterface::createBackgroundThreadWithGLContext(PhotoEditorActionId task,
+                                                                          PhotoEditorActionId done, double a,
+                                                                          double b, double c, double d)
+{
+    if (MainViewController* controller = m_controller())
+        controller->backgroundTasks().createNewBackgroundThreadWithGlContext(task, a, b, done, c, d);
+}
+
+// Usage statistics.
+
+void RetouchPhotoEditorUserInterface::logUsageEvent(UsageEventKind kind, const std::string& name,
+                                                    const std::map<std::string, std::string>* params)
+{
+    const settings::UsageParams copy = params ? *params : settings::UsageParams{};
+    switch (kind) {
+    case UsageEventKind::KPlain:
+        if (params)
+            UsageStatsManager::logEvent(name, copy);
+        else
+            UsageStatsManager::logEvent(name);
+        break;
+    case UsageEventKind::KTimedStart:
+        UsageStatsManager::startTimedEvent(name, copy);
+        break;
+    case UsageEventKind::KTimedEnd:
+        UsageStatsManager::endTimedEvent(name, copy);
+        break;
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "app/device_tables.h"
+#include "opengl/photoeditor/photo_editor_user_interface.h"
+#include "resources/resource_manager.h"
+
+#include <functional>
+#include <string>
+
+namespace app {
+
+class MainViewController;
+
+/// The engine's host: a thin adapter from the editor's calls to the main
+/// view controller, the undo and session store, the bundle and its
+/// pictures, the settings, the device facts and the usage statistics. It
+/// keeps no state but its per-device metrics row.
+///
+/// Any thread may call. Calls that touch views are posted to the main thread
+/// and return at once; the dialogs run on the main thread only.
+class RetouchPhotoEditorUserInterface final : public PhotoEditorUserInterface, public ResourceTextureHost {
+public:
+    /// Reaches the controller through `controller` at every call, so that
+    /// it may be made before the controller's view has loaded.
+    explicit RetouchPhotoEditorUserInterface(std::function<MainViewController*()> controller);
+
+    // SessionObject.
+    const std::string& getTypeName() const override;
+    void serialize(SessionStorage* storage) override;
+
+    // SessionHost.
+    std::vector<int> getAvailableSessionIds() override;
+    int getLastSessionId() override;
+    bool setActiveSession(int id, SessionActivation how) override;
+    std::optional<std::string> readSessionData(const std::string& name) override;
+    void writeSessionDocuments(std::vector<SessionFile> files) override;
+    bool removeSessionDirectory(int id) override;
+
+    // Notices.
+    void hideToolbars() override {}
+    void setUndoRedoEnabled(bool undo, bool redo) override;
+    double performUIAction(PhotoEditorActionId id, double a, double b) override;
+
+    // Undo data.
+    int saveUndoData(std::span<const std::uint8_t> data) override;
+    std::optional<std::vector<std::uint8_t>> loadUndoData(int fileNumber) override;
+    void deleteUndoData(int fileNumber) override;
+    void setLastUndoFileNumber(int number) override;
+
+    void changeActiveTool(int toolCode) override;
+    bool canSwitchToMenu(PhotoEditorMenuType menuType) override;
+    void activeMenuChanged() override;
+    void applyChangesFinished() override;
+    int getFingerMoveHint() override;
+    bool isNewAlgorithm() override;
+
+    // Bundle files and pictures.
+    std::optional<std::vector<std::uint8_t>> loadBundleFile(const std::string& name) override;
+    GLuint loadTexture(const std::string& name, int& width, int& height, int pixelSize, bool powerOfTwo) override;
+    GLuint loadTextureRGBA(const std::string& name, int& width, int& height) override;
+    std::optional<ResourceBitmap> readResourceBitmap(const std::string& name) override;
+    std::optional<std::string> getResourcePath(const std::string& name) override;
+
+    // Text textures.
+    HostTexture getGLText(const std::string& key, int width, int height) override;
+    HostTexture getGLText(const PreLocalizedString& text, int width, int height) override;
+
+    std::uint32_t getAvailableMemory() override;
+    int getInterfaceOrientation() override;
+
+    // The active session's directory.
+    std::optional<std::string> createUniqueSessionFile() override;
+    std::optional<std::string> getSessionDirectory() override;
+    void writeSessionData(const std::string& name, std::string_view data) override;
+
+    // Background work.
+    void createBackgroundThread(PhotoEditorActionId task, double a, double b) override;
+    void createBackgroundThreadWithGLContext(PhotoEditorActionId task, PhotoEditorActionId done, double a, double b,
+                                             double c, double d) override;
+
+    int getDeviceClass() override { return m_metrics.deviceClass; }
+    void logUsageEvent(UsageEventKind kind, const std::string& name,
+                       const std::map<std::string, std::string>* params) override;
+
+    // ResourceTextureHost.
+    GLuint loadTexture(const std::string& name, int* width, int* height, int pixelSize, bool twoMultiple) override;
+    GLuint getGLText(const std::string& key, int width, int height, float* outSize) override;
+
+    const DeviceMetrics& metrics() const { return m_metrics; }
+    /// The answer to action 6 for `query` 0 to 7; DBL_MAX above.
+    double deviceQuery(unsigned query) const;
+
+private:
+    /// Runs `call` with the controller on the main thread, not waiting.
+    void onMain(std::function<void(MainViewController&)> call);
+    HostTexture textTexture(const std::string& text, int width, int height);
+
+    std::function<MainViewController*()> m_controller;
+    DeviceMetrics m_metrics;
+};
+
+}  // namespace app

@@ -1,0 +1,172 @@
+// The engine's command channel towards the shell: which action ids the
+// shell takes, what each ends in and what it answers. Ids that move to the
+// main thread are posted there and answer at once; the others run on the
+// caller's thread.
+
+#include "app/main_view_controller.h"
+#include "app/open_gl_retouch_view.h"
+#include "app/retouch_photo_editor_user_interface.h"
+#include "opengl/photoeditor/photo_editor.h"
+#include "platform/localization.h"
+#include "platform/run_loop.h"
+#include "settings/settings.h"
+#include "settings/sys_info.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace app {
+
+using enum PhotoEditorActionId;
+
+namespace {
+
+constexpr double kWaitCursorDelay = 0.01;
+
+std::int32_t asInt(double v)
+{
+    if (!(v == v))
+        return 0;
+    const double t = std::trunc(v);
+    if (t >= 2147483647.0)
+        return std::numeric_limits<std::int32_t>::max();
+    if (t <= -2147483648.0)
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(t);
+}
+
+std::uint32_t asUnsigned(double v)
+{
+    if (!(v > 0))
+        return 0;
+    const double t = std::trunc(v);
+    return t >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(t);
+}
+
+double flag(bool v) { return v ? 1.0 : 0.0; }
+
+/// The tool buttons of action 1: menu types 2 to 11, the desktop otherwise.
+PhotoEditorMenuType toolButtonMenu(std::uint32_t button)
+{
+    if (button >= 2 && button <= 11)
+        return static_cast<PhotoEditorMenuType>(button);
+    return PhotoEditorMenuType::KDesktop;
+}
+
+}  // namespace
+
+double RetouchPhotoEditorUserInterface::performUIAction(PhotoEditorActionId id, double p1, double p2)
+{
+    const int deviceType = static_cast<int>(SysInfo::sharedInfo().getDeviceType());
+    switch (id) {
+    // Answers that need no view.
+    case KGetDeviceMetric:
+        return deviceQuery(asUnsigned(p1));
+    case KIsTablet:
+        return flag(SysInfo::sharedInfo().getIsiPadDevice());
+    case KIsPhone:
+        return flag(!SysInfo::sharedInfo().getIsiPadDevice());
+    case KGetScreenWidth:
+        return SysInfo::sharedInfo().screenSize().width;
+    case KGetScreenHeight:
+        return SysInfo::sharedInfo().screenSize().height;
+    case KGetProgramSetting:
+        return flag(Settings::sharedSettings().getValueForProgramSetting(static_cast<int>(asUnsigned(p1))));
+    case KIsSystemVersionAbove5:
+        return flag(SysInfo::kSystemMajorVersion > 5);
+    case KStoreLoupeOffset:
+        Settings::sharedSettings().setHintOffsetX(asInt(p1));
+        Settings::sharedSettings().setHintOffsetY(asInt(p2));
+        return kActionNotTaken;
+    case KGetPixelBudget:
+        return devicePixelBudget(deviceType);
+    case KIsLargeDevice:
+        return flag(deviceType > 10 && deviceType != 255);
+    case KGetSmallOriginalSideLimit:
+        return deviceSizeLimit(deviceType);
+    case KGetSmallOriginalUnloadFlag:
+        return deviceSizeFlag(deviceType);
+    case KGetLanguageCode: {
+        const auto languages = platform::Localization::preferredLanguages();
+        return languageCode(languages.empty() ? "en" : languages.front().c_str());
+    }
+    case KIgnored57:
+    case KIgnored58:
+        return kActionNotTaken;
+
+    // Moved to the main thread, not waiting.
+    case KShowWaitingMessage:
+        onMain([show = p1 != 0](MainViewController& c) {
+            if (show)
+                c.waitingCursors().DisplayRenderMessage();
+            else
+                c.waitingCursors().RemoveWaitingCursor();
+        });
+        return kActionNotTaken;
+    case KReportProgress:
+        if (MainViewController* controller = m_controller())
+            controller->waitingCursors().postProgress(p1);
+        return kActionNotTaken;
+    case KSetAnimationRunning:
+        onMain([start = p1 != 0](MainViewController& c) {
+            if (start)
+                c.startAnimation();
+            else
+                c.stopAnimation();
+        });
+        return kActionNotTaken;
+    default:
+        break;
+    }
+
+    // The rest run on the caller's thread, which for these is the main one.
+    MainViewController* controller = m_controller();
+    if (!controller)
+        return kActionNotTaken;
+    switch (id) {
+    case KSelectToolButton:
+        controller->onToolButton(toolButtonMenu(asUnsigned(p1)));
+        break;
+    case KApplyChanges:
+        controller->applyChangesWithWaitCursor();
+        break;
+    case KStartMagicCropThreads:
+        controller->backgroundTasks().startMagicCropThreads();
+        break;
+    case KStartEffectsPreprocess:
+        controller->backgroundTasks().startEffectsPreprocess();
+        break;
+    case KStartHdrThread:
+        controller->backgroundTasks().startHdrThread();
+        break;
+    case KEffectsPreprocessPortionDone: {
+        // The preprocessing thread hands over a finished portion with no
+        // frame drawn meanwhile: the view lock keeps ticks out, the editor
+        // takes the GL lock itself.
+        OpenGLRetouchView* view = controller->retouchView();
+        if (view)
+            view->lock();
+        if (PhotoEditor* editor = controller->editor())
+            editor->performAction(KEffectsPreprocessPortionDone, p1, p2);
+        if (view)
+            view->unlock();
+        break;
+    }
+    case KRunActionWithWaitCursor: {
+        const auto action = static_cast<PhotoEditorActionId>(asInt(p1));
+        controller->waitingCursors().DisplayWaitingCursorWithTitle(
+            platform::Localization::shared().localizedString("Processing..."));
+        platform::RunLoop::main().after(kWaitCursorDelay, [this, action] {
+            if (MainViewController* c = m_controller())
+                c->performPhotoEditorAction(action);
+        });
+        break;
+    }
+    default:
+        break;
+    }
+    return kActionNotTaken;
+}
+
+}  // namespace app
