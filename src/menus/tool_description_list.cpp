@@ -1,5 +1,7 @@
 #include "menus/tool_description_list.h"
 
+#include "base/log.h"
+#include "opengl/photoeditor/photo_editor_user_interface.h"
 #include "resources/resource_manager.h"
 
 #include <cctype>
@@ -302,4 +304,23 @@ void ToolDescriptionList::applyEntry(std::string_view key, std::string_view valu
         }
     }
     // "parameters number" and unknown keys are ignored.
+}
+
+ToolDescriptionList loadToolDescriptionList(
+    PhotoEditorUserInterface& host, const std::string& name, const BrelvoResourceManager* resources)
+{
+    const std::optional<std::vector<std::uint8_t>> file = host.loadBundleFile(name);
+    if (!file || file->empty()) {
+        BRELVO_WARN("The list file %s cannot be read; its tool offers no items", name.c_str());
+        return {};
+    }
+    if (file->size() > static_cast<std::size_t>(INT_MAX)) {
+        BRELVO_WARN("The list file %s is too large to read", name.c_str());
+        return {};
+    }
+    ToolDescriptionList list(
+        reinterpret_cast<const char*>(file->data()), static_cast<int>(file->size()), resources);
+    if (list.items.empty())
+        BRELVO_WARN("The list file %s names no item", name.c_str());
+    return list;
 }

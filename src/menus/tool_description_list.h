@@ -7,6 +7,7 @@
 #include <vector>
 
 class BrelvoResourceManager;
+class PhotoEditorUserInterface;
 
 /// The kind of control a tool parameter gets. The numbers are shared with the
 /// control builder and with the tools and effects that fill lists by hand.
@@ -123,3 +124,9 @@ private:
     std::string m_currentParameter = std::string(1, '\xFF');
     const BrelvoResourceManager* m_resources = nullptr;
 };
+
+/// The list file `name` of the bundle, read through the host. A file that
+/// cannot be read, or that names no item, gives an empty list and a warning
+/// in the log; the tool then offers no items.
+[[nodiscard]] ToolDescriptionList loadToolDescriptionList(
+    PhotoEditorUserInterface& host, const std::string& name, const BrelvoResourceManager* resources = nullptr);

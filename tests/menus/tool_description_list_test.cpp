@@ -1,9 +1,12 @@
 #include "menus/tool_description_list.h"
 
+#include "opengl/photoeditor/photo_editor_user_interface.h"
 #include "resources/resource_manager.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -248,6 +251,47 @@ TEST(ToolListFile, ArbitraryBytesNeverCrash)
         const ToolDescriptionList list = parse(text);
         EXPECT_LE(list.items.size(), text.size());
     }
+}
+
+/// A host whose bundle holds the files the test puts in.
+class BundleHost : public PhotoEditorUserInterface {
+public:
+    std::map<std::string, std::string> files;
+    std::optional<std::vector<std::uint8_t>> loadBundleFile(const std::string& name) override
+    {
+        const auto it = files.find(name);
+        if (it == files.end())
+            return std::nullopt;
+        return std::vector<std::uint8_t>(it->second.begin(), it->second.end());
+    }
+    double performUIAction(PhotoEditorActionId, double, double) override { return kActionNotTaken; }
+    void showTooltip(const PreLocalizedString&, int) override {}
+    int saveUndoData(std::span<const std::uint8_t>) override { return 0; }
+    std::optional<std::vector<std::uint8_t>> loadUndoData(int) override { return std::nullopt; }
+    void deleteUndoData(int) override {}
+    const std::string& getTypeName() const override { return m_type; }
+    void serialize(SessionStorage*) override {}
+    std::vector<int> getAvailableSessionIds() override { return {}; }
+    int getLastSessionId() override { return 0; }
+    bool setActiveSession(int, SessionActivation) override { return false; }
+    std::optional<std::string> readSessionData(const std::string&) override { return std::nullopt; }
+    void writeSessionDocuments(std::vector<SessionFile>) override {}
+    bool removeSessionDirectory(int) override { return false; }
+
+private:
+    std::string m_type = "BundleHost";
+};
+
+TEST(ToolListFile, LoadsFromTheBundleAndSurvivesAMissingOrBrokenFile)
+{
+    BundleHost host;
+    host.files["AdjustList.txt"] = "filters name: Light\nfilters icon: blur.png\n";
+    host.files["Broken.txt"] = std::string("\0\xff\r\n:::\n", 8);
+    const ToolDescriptionList list = loadToolDescriptionList(host, "AdjustList.txt", &g_icons);
+    ASSERT_EQ(list.items.size(), 1u);
+    EXPECT_EQ(list.items[0].iconIndex, 17);
+    EXPECT_TRUE(loadToolDescriptionList(host, "Missing.txt", &g_icons).items.empty());
+    EXPECT_TRUE(loadToolDescriptionList(host, "Broken.txt", &g_icons).items.empty());
 }
 
 } // namespace
