@@ -1,0 +1,437 @@
+#include "imageio/image_provider.h"
+
+#include "base/files.h"
+#include "base/log.h"
+#include "imageio/exif_block.h"
+#include "imageio/provider_kind.h"
+#include "opengl/photoeditor/photo_editor.h"
+#include "opengl/photoeditor/photo_editor_error.h"
+#include "opengl/photoeditor/photo_editor_user_interface.h"
+
+#include <cstring>
+#include <mutex>
+
+namespace imageio {
+
+namespace {
+
+std::mutex g_platformMutex;
+PlatformImageDecoder g_platformDecoder;
+
+/// Sources beyond this are refused rather than read.
+constexpr std::uint64_t kMaxSourceBytes = std::uint64_t{1} << 30;
+
+constexpr const char* kOpenFailedText = "The picture could not be read.";
+
+}  // namespace
+
+void setPlatformImageDecoder(PlatformImageDecoder decoder)
+{
+    const std::lock_guard lock(g_platformMutex);
+    g_platformDecoder = std::move(decoder);
+}
+
+std::optional<RgbaImage> decodeWithPlatform(std::span<const std::uint8_t> bytes)
+{
+    PlatformImageDecoder decoder;
+    {
+        const std::lock_guard lock(g_platformMutex);
+        decoder = g_platformDecoder;
+    }
+    if (!decoder)
+        return std::nullopt;
+    std::optional<RgbaImage> image = decoder(bytes);
+    if (image && (image->size.width < 1 || image->size.height < 1 ||
+                  image->pixels.size() != static_cast<std::size_t>(image->size.width) * image->size.height * 4))
+        return std::nullopt;
+    return image;
+}
+
+void MemoryRowDecoder::readRows(std::uint8_t* rows, int count)
+{
+    if (count < 0 || m_next + count > m_image.size.height)
+        throw DecodeError("rows beyond the picture were asked for");
+    const std::size_t rowBytes = static_cast<std::size_t>(m_image.size.width) * 4;
+    std::memcpy(rows, m_image.row(m_next), rowBytes * count);
+    m_next += count;
+}
+
+const char* extensionFor(SaveFormat format)
+{
+    switch (format) {
+    case SaveFormat::KPng:
+        return "png";
+    case SaveFormat::KTiff:
+        return "tif";
+    case SaveFormat::KJpeg:
+        break;
+    }
+    return "jpg";
+}
+
+}  // namespace imageio
+
+namespace {
+
+using imageio::AlphaRule;
+
+/// The orientation code (0 upright, 1 and 3 the quarter turns, 2 the half
+/// turn) of a zero-based EXIF orientation index; mirrors count as their
+/// unmirrored neighbours.
+int orientationCodeForExifIndex(int index)
+{
+    static constexpr int kCodes[8] = {0, 0, 2, 2, 3, 3, 1, 1};
+    return index >= 0 && index < 8 ? kCodes[index] : 0;
+}
+
+/// The upright size of the picture in `bytes`, read from its header; empty
+/// when the format decoders cannot read it.
+base::IntSize headerSize(std::span<const std::uint8_t> bytes)
+{
+    try {
+        std::unique_ptr<imageio::RowDecoder> decoder = imageio::openRowDecoder(bytes);
+        base::IntSize size = decoder->size();
+        if (imageio::isTransposed(decoder->exifOrientation()))
+            std::swap(size.width, size.height);
+        return size;
+    } catch (const imageio::DecodeError&) {
+        return {};
+    }
+}
+
+}  // namespace
+
+ImageProvider::ImageProvider() = default;
+
+ImageProvider::~ImageProvider()
+{
+    if (m_host) {
+        if (m_exifUndo != 0)
+            m_host->deleteUndoData(m_exifUndo);
+        if (m_metaDataUndo != 0)
+            m_host->deleteUndoData(m_metaDataUndo);
+    }
+}
+
+std::unique_ptr<ImageProvider> ImageProvider::loadImageWithFile(const std::filesystem::path& path,
+                                                                PhotoEditorUserInterface* host)
+{
+    std::unique_ptr<ImageProvider> provider;
+    switch (imageio::providerKindForFile(path)) {
+    case ProviderKind::KRaw:
+        // Camera RAW files have a provider of their own.
+        return nullptr;
+    case ProviderKind::KJpeg:
+        provider = std::make_unique<JPGImageProvider>();
+        break;
+    case ProviderKind::KPng:
+        provider = std::make_unique<PNGImageProvider>();
+        break;
+    case ProviderKind::KTiff:
+        provider = std::make_unique<TIFFImageProvider>();
+        break;
+    case ProviderKind::KPlatform:
+        provider = std::make_unique<UIImageProvider>();
+        break;
+    }
+    provider->initWithFile(path, host);
+    return provider;
+}
+
+std::optional<std::vector<std::uint8_t>> ImageProvider::readSource()
+{
+    std::optional<std::vector<std::uint8_t>> bytes = base::readFile(m_sourcePath, imageio::kMaxSourceBytes);
+    if (!bytes) {
+        BRELVO_WARN("Cannot read the picture file %s", m_sourcePath.c_str());
+        m_errorString = imageio::kOpenFailedText;
+    }
+    return bytes;
+}
+
+bool ImageProvider::initWithFile(const std::filesystem::path& path, PhotoEditorUserInterface* host)
+{
+    m_host = host;
+    m_sourcePath = path;
+    m_extension = path.extension().string();
+    if (!m_extension.empty() && m_extension.front() == '.')
+        m_extension.erase(0, 1);
+    m_originalFileName = path.filename().string();
+    std::optional<std::vector<std::uint8_t>> bytes = readSource();
+    if (!bytes)
+        return false;
+    base::IntSize size = headerSize(*bytes);
+    if (size.width <= 0 || size.height <= 0) {
+        if (std::optional<imageio::RgbaImage> image = imageio::decodeWithPlatform(*bytes))
+            size = image->size;
+    }
+    m_originalSize = {static_cast<double>(size.width), static_cast<double>(size.height)};
+    return size.width > 0 && size.height > 0;
+}
+
+void ImageProvider::saveExifToUndo()
+{
+    if (!m_host || !m_exif_data)
+        return;
+    if (m_exifUndo != 0)
+        m_host->deleteUndoData(m_exifUndo);
+    m_exifUndo = 0;
+    const std::vector<std::uint8_t> header = m_exif_data->saveToJpegHeader();
+    try {
+        m_exifUndo = m_host->saveUndoData(header);
+    } catch (const PhotoEditorError& error) {
+        BRELVO_WARN("The EXIF data could not be kept: %s", error.what());
+    }
+}
+
+int ImageProvider::splitImage(ImageSplit&)
+{
+    BRELVO_WARN("This provider has no picture to decode");
+    m_errorString = imageio::kOpenFailedText;
+    return -1;
+}
+
+int ImageProvider::splitWithDecoder(ImageSplit& split, imageio::RowDecoder& decoder, AlphaRule alpha,
+                                    std::uint64_t openMode)
+{
+    imageio::RoadOptions options;
+    if (m_selectedSize.width >= 1 && m_selectedSize.height >= 1)
+        options.wanted = {static_cast<int>(m_selectedSize.width), static_cast<int>(m_selectedSize.height)};
+    options.alpha = alpha;
+    if (ImageProviderOpeningDelegate* delegate = m_openingDelegate) {
+        auto last = std::make_shared<int>(-1);
+        options.progress = base::ProgressRange([delegate, last](double fraction) {
+            // Whole percents only: the receiver posts each one to the main thread.
+            const int percent = static_cast<int>(fraction * 100.0);
+            if (percent != *last) {
+                *last = percent;
+                delegate->openingImageWithProgress(percent);
+            }
+        });
+    }
+    imageio::ImageSplitSink sink(split, openMode, m_host);
+    try {
+        const imageio::TileGrid grid = imageio::decodeToTiles(decoder, options, sink);
+        m_selectedSize = {static_cast<double>(grid.imageWidth), static_cast<double>(grid.imageHeight)};
+        return 0;
+    } catch (const imageio::DecodeError& error) {
+        BRELVO_WARN("The picture could not be decoded: %s", error.what());
+        m_errorString = imageio::kOpenFailedText;
+    } catch (const PhotoEditorError& error) {
+        BRELVO_WARN("The picture's tiles could not be stored: %s", error.what());
+        m_errorString = error.code() == PhotoEditorErrorCode::KDiskSpace ? "Not enough free disk space"
+                                                                          : imageio::kOpenFailedText;
+    }
+    sink.discard();
+    return -1;
+}
+
+int ImageProvider::splitWithPlatform(ImageSplit& split, std::span<const std::uint8_t> bytes)
+{
+    std::optional<imageio::RgbaImage> image = imageio::decodeWithPlatform(bytes);
+    if (!image) {
+        BRELVO_WARN("The platform could not decode %s", m_sourcePath.c_str());
+        m_errorString = imageio::kOpenFailedText;
+        return -1;
+    }
+    imageio::MemoryRowDecoder decoder(*image, imageio::AlphaKind::KStraight);
+    AlphaRule rule = AlphaRule::KKeep;
+    if (m_shouldMixAlphaWithBlack)
+        rule = AlphaRule::KMixWithBlack;
+    else if (m_shouldFixHalfTransparentPixels)
+        rule = AlphaRule::KMakeOpaque;
+    return splitWithDecoder(split, decoder, rule, m_openMode);
+}
+
+std::optional<std::filesystem::path> ImageProvider::save(PhotoEditor& editor, imageio::PhotoSaveTarget& target)
+{
+    const imageio::SaveFormat format = saveFormat();
+    auto report = [this](int percent) {
+        if (m_savingDelegate)
+            m_savingDelegate->savingImageWithProgress(percent);
+    };
+    std::optional<std::string> failure;
+    std::optional<std::filesystem::path> saved;
+    try {
+        int width = m_saveSize.x;
+        int height = m_saveSize.y;
+        if (width < 0 || height < 0) {
+            width = editor.getImageWidth();
+            height = editor.getImageHeight();
+        }
+        if (width < 1 || height < 1)
+            throw imageio::EncodeError("there is no picture to save");
+
+        const int bands = (height + imageio::kSaveBandRows - 1) / imageio::kSaveBandRows;
+        const int step = 100 / bands;
+        int done = 0;
+        imageio::EncodeJob job;
+        job.size = {width, height};
+        job.read = [&](std::uint8_t* rows, int y, int count) {
+            if (format != imageio::SaveFormat::KTiff && y > 0) {
+                done += step;
+                report(done);
+            }
+            if (!editor.readImageRegion(rows, 0, y, width, count, width, height, 0, -1))
+                throw imageio::EncodeError("the picture could not be read back");
+            if (format == imageio::SaveFormat::KTiff) {
+                report((y + count - 1) * 100 / height);
+                return;
+            }
+            report(static_cast<int>(step * 0.25 + done));
+            if (format == imageio::SaveFormat::KPng)
+                report(static_cast<int>(step * 0.35 + done));
+        };
+        if (savesExif()) {
+            if (!m_exif_data)
+                m_exif_data = std::make_unique<ExifBlock>();
+            m_exif_data->updateForSave(static_cast<unsigned>(width), static_cast<unsigned>(height));
+            job.exif = m_exif_data.get();
+        }
+
+        std::vector<std::uint8_t> bytes;
+        switch (format) {
+        case imageio::SaveFormat::KJpeg:
+            bytes = imageio::encodeJpeg(job);
+            break;
+        case imageio::SaveFormat::KPng:
+            bytes = imageio::encodePng(job);
+            break;
+        case imageio::SaveFormat::KTiff:
+            bytes = imageio::encodeTiff(job);
+            break;
+        }
+        if (format != imageio::SaveFormat::KTiff)
+            report(done + step);
+        if (reportsFinalHundred())
+            report(100);
+
+        std::string stem = std::filesystem::path(m_originalFileName).stem().string();
+        stem = (stem.empty() ? std::string("photo") : stem) + "-edited";
+        std::error_code error;
+        std::filesystem::path path = target.writeImageData(bytes, stem, imageio::extensionFor(format), error);
+        if (error)
+            throw imageio::EncodeError("the photo library refused the picture: " + error.message());
+        saved = std::move(path);
+    } catch (const std::exception& error) {
+        failure = error.what();
+        BRELVO_ERROR(">Save image error: %s", error.what());
+    }
+    if (m_savingDelegate)
+        m_savingDelegate->didFinishSavingImageToLibraryWithError(failure);
+    return saved;
+}
+
+// JPEG.
+
+bool JPGImageProvider::initWithFile(const std::filesystem::path& path, PhotoEditorUserInterface* host)
+{
+    const bool ok = ImageProvider::initWithFile(path, host);
+    m_exif_data = std::make_unique<ExifBlock>();
+    m_exif_data->loadFromFile(path);
+    m_orientation = orientationCodeForExifIndex(m_exif_data->getOrientation());
+    saveExifToUndo();
+    return ok;
+}
+
+int JPGImageProvider::splitImage(ImageSplit& split)
+{
+    std::optional<std::vector<std::uint8_t>> bytes = readSource();
+    if (!bytes)
+        return -1;
+    try {
+        std::unique_ptr<imageio::RowDecoder> decoder = imageio::openJpegDecoder(*bytes);
+        return splitWithDecoder(split, *decoder, AlphaRule::KMixWithBlack, m_openMode);
+    } catch (const imageio::DecodeError& error) {
+        // A header the JPEG decoder refuses may still be a picture the
+        // platform reads; its answer is the answer.
+        BRELVO_WARN("The JPEG header could not be read (%s); trying the platform's decoder", error.what());
+        return splitWithPlatform(split, *bytes);
+    }
+}
+
+// PNG.
+
+int PNGImageProvider::splitImage(ImageSplit& split)
+{
+    std::optional<std::vector<std::uint8_t>> bytes = readSource();
+    if (!bytes)
+        return -1;
+    AlphaRule rule = AlphaRule::KKeep;
+    if (m_shouldMixAlphaWithBlack)
+        rule = AlphaRule::KMixWithBlack;
+    else if (m_shouldFixHalfTransparentPixels)
+        rule = AlphaRule::KMakeOpaque;
+    try {
+        std::unique_ptr<imageio::RowDecoder> decoder = imageio::openPngDecoder(*bytes);
+        return splitWithDecoder(split, *decoder, rule, m_openMode);
+    } catch (const imageio::DecodeError& error) {
+        BRELVO_WARN("png error handling user_error_fn. Message: %s", error.what());
+        return splitWithPlatform(split, *bytes);
+    }
+}
+
+// TIFF.
+
+bool TIFFImageProvider::initWithFile(const std::filesystem::path& path, PhotoEditorUserInterface* host)
+{
+    const bool ok = ImageProvider::initWithFile(path, host);
+    m_exif_data = std::make_unique<ExifBlock>();
+    m_exif_data->loadFromFile(path);
+    saveExifToUndo();
+    return ok;
+}
+
+int TIFFImageProvider::splitImage(ImageSplit& split)
+{
+    std::optional<std::vector<std::uint8_t>> bytes = readSource();
+    if (!bytes)
+        return -1;
+    // Making half-transparent pixels opaque takes precedence over mixing here.
+    AlphaRule rule = AlphaRule::KKeep;
+    if (m_shouldFixHalfTransparentPixels)
+        rule = AlphaRule::KMakeOpaque;
+    else if (m_shouldMixAlphaWithBlack)
+        rule = AlphaRule::KMixWithBlack;
+    try {
+        std::unique_ptr<imageio::RowDecoder> decoder = imageio::openTiffDecoder(*bytes);
+        return splitWithDecoder(split, *decoder, rule, m_openMode);
+    } catch (const imageio::DecodeError& error) {
+        BRELVO_WARN("Cannot read tiff image. %s", error.what());
+        m_errorString = imageio::kOpenFailedText;
+        return -1;
+    }
+}
+
+// Platform images.
+
+UIImageProvider::UIImageProvider() = default;
+
+int UIImageProvider::splitImage(ImageSplit& split)
+{
+    std::optional<std::vector<std::uint8_t>> bytes = readSource();
+    if (!bytes)
+        return -1;
+    return splitWithPlatform(split, *bytes);
+}
+
+// The clipboard.
+
+std::unique_ptr<PasteboardImageProvider> PasteboardImageProvider::withImage(imageio::RgbaImage image,
+                                                                            PhotoEditorUserInterface* host)
+{
+    if (image.size.width < 1 || image.size.height < 1 ||
+        image.pixels.size() != static_cast<std::size_t>(image.size.width) * image.size.height * 4)
+        return nullptr;
+    auto provider = std::make_unique<PasteboardImageProvider>();
+    provider->m_host = host;
+    provider->m_originalSize = {static_cast<double>(image.size.width), static_cast<double>(image.size.height)};
+    provider->m_image = std::move(image);
+    return provider;
+}
+
+int PasteboardImageProvider::splitImage(ImageSplit& split)
+{
+    // Whatever the flags say: tiles as undo files only, transparency laid over black.
+    imageio::MemoryRowDecoder decoder(m_image, imageio::AlphaKind::KStraight);
+    return splitWithDecoder(split, decoder, AlphaRule::KMixWithBlack, imageio::KOpenUndoCopy);
+}

@@ -1,0 +1,323 @@
+#include "base/files.h"
+#include "imageio/exif_block.h"
+#include "imageio/image_provider.h"
+#include "imageio/road_fixtures.h"
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/photoeditor/editor/editor_fixture.h"
+#include "opengl/photoeditor/photo_editor_layer.h"
+#include "opengl/photoeditor/photo_editor_layer_array.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using imageio::RgbaImage;
+
+/// The photo library as a plain folder: new names only.
+class FolderTarget final : public imageio::PhotoSaveTarget {
+public:
+    explicit FolderTarget(std::filesystem::path folder) : m_folder(std::move(folder)) {}
+    std::filesystem::path writeImageData(std::span<const std::uint8_t> bytes, const std::string& stem,
+                                         const std::string& extension, std::error_code& error) override
+    {
+        if (refuse) {
+            error = std::make_error_code(std::errc::no_space_on_device);
+            return {};
+        }
+        std::filesystem::path path = base::firstFreeName(m_folder, stem, extension);
+        error = base::writeNewFile(path, bytes);
+        return path;
+    }
+    bool refuse = false;
+
+private:
+    std::filesystem::path m_folder;
+};
+
+class RecordingDelegate final : public ImageProviderSavingDelegate, public ImageProviderOpeningDelegate {
+public:
+    void savingImageWithProgress(int percent) override { progress.push_back(percent); }
+    void didFinishSavingImageToLibraryWithError(const std::optional<std::string>& error) override
+    {
+        completions.push_back(error);
+    }
+    void openingImageWithProgress(double percent) override { opening.push_back(percent); }
+    std::vector<int> progress;
+    std::vector<std::optional<std::string>> completions;
+    std::vector<double> opening;
+};
+
+RgbaImage noiseImage(int width, int height, unsigned seed, bool opaque)
+{
+    std::mt19937 random(seed);
+    RgbaImage image{{width, height}, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
+    for (auto& byte : image.pixels)
+        byte = static_cast<std::uint8_t>(random());
+    if (opaque)
+        for (std::size_t i = 3; i < image.pixels.size(); i += 4)
+            image.pixels[i] = 255;
+    return image;
+}
+
+RgbaImage decodeFile(const std::filesystem::path& path)
+{
+    const std::vector<std::uint8_t> bytes = imageio::testing::readAll(path);
+    std::unique_ptr<imageio::RowDecoder> decoder = imageio::openRowDecoder(bytes);
+    imageio::RoadOptions options;
+    options.alpha = imageio::AlphaRule::KKeep;
+    return imageio::decodeWhole(*decoder, options);
+}
+
+}  // namespace
+
+class ImageProviderTest : public editortest::EditorTest {
+protected:
+    void SetUp() override
+    {
+        editortest::EditorTest::SetUp();
+        if (IsSkipped())
+            return;
+        m_files = std::make_unique<testing_support::TemporaryFolder>();
+        m_target = std::make_unique<FolderTarget>(m_files->path());
+    }
+
+    std::filesystem::path writeSource(const std::string& name, const std::vector<std::uint8_t>& bytes)
+    {
+        const std::filesystem::path path = m_files->path() / name;
+        EXPECT_FALSE(base::writeFileAtomically(path, bytes));
+        return path;
+    }
+
+    /// The file opened through its provider and made the document.
+    std::unique_ptr<ImageProvider> open(const std::filesystem::path& path)
+    {
+        std::unique_ptr<ImageProvider> provider = ImageProvider::loadImageWithFile(path, m_host.get());
+        if (!provider)
+            return nullptr;
+        const GLLock::Scope gl;
+        if (provider->splitImage() != 0)
+            return provider;
+        m_editor->onNewImageLoaded(&provider->m_imsplit);
+        provider->m_imsplit.clearIds();
+        return provider;
+    }
+
+    /// The document's layer read back from the editor.
+    RgbaImage document()
+    {
+        RgbaImage image;
+        image.size = {m_editor->getImageWidth(), m_editor->getImageHeight()};
+        image.pixels.resize(static_cast<std::size_t>(image.size.width) * image.size.height * 4);
+        EXPECT_TRUE(m_editor->readImageRegion(image.pixels.data(), 0, 0, image.size.width, image.size.height, -1,
+                                              -1, 0, 0));
+        return image;
+    }
+
+    std::unique_ptr<testing_support::TemporaryFolder> m_files;
+    std::unique_ptr<FolderTarget> m_target;
+};
+
+TEST_F(ImageProviderTest, PngAndTiffRoundTripsThroughTilesAreExact)
+{
+    BRELVO_REQUIRE_GL();
+    const RgbaImage picture = noiseImage(1100, 530, 7, true);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    const imageio::BandReader reader = imageio::testing::readerOf(picture);
+    imageio::EncodeJob job{picture.size, reader, nullptr, {}};
+    const Case cases[] = {{"noise.png", imageio::encodePng(job)}, {"noise.tif", imageio::encodeTiff(job)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path source = writeSource(c.name, c.bytes);
+        std::unique_ptr<ImageProvider> provider = open(source);
+        ASSERT_TRUE(provider);
+        ASSERT_EQ(m_editor->getImageWidth(), 1100);
+        EXPECT_EQ(document().pixels, picture.pixels);
+
+        RecordingDelegate delegate;
+        provider->setSavingDelegate(&delegate);
+        const std::optional<std::filesystem::path> saved = provider->save(*m_editor, *m_target);
+        ASSERT_TRUE(saved);
+        ASSERT_EQ(delegate.completions.size(), 1u);
+        EXPECT_FALSE(delegate.completions[0]);
+        EXPECT_EQ(saved->filename().string().rfind("noise-edited", 0), 0u) << saved->string();
+        EXPECT_EQ(decodeFile(*saved).pixels, picture.pixels);
+        EXPECT_EQ(imageio::testing::readAll(source), c.bytes) << "the source file changed";
+    }
+}
+
+TEST_F(ImageProviderTest, JpegSaveReportsItsBandsAndOneCompletion)
+{
+    BRELVO_REQUIRE_GL();
+    const RgbaImage picture = noiseImage(1000, 1024, 3, true);
+    loadPicture(picture.pixels, 1000, 1024);
+    struct Case {
+        base::IntPoint saveSize;
+        base::IntSize saved;
+        std::vector<int> progress;
+    };
+    const Case cases[] = {
+        {{-1, -1}, {1000, 1024}, {12, 50, 62, 100, 100}},
+        {{-1, 500}, {1000, 1024}, {12, 50, 62, 100, 100}},  // half set counts as unset
+        {{1, 1}, {1, 1}, {25, 100, 100}},
+    };
+    for (const Case& c : cases) {
+        JPGImageProvider provider;
+        RecordingDelegate delegate;
+        provider.setSavingDelegate(&delegate);
+        provider.setSaveSize(c.saveSize);
+        const std::optional<std::filesystem::path> saved = provider.save(*m_editor, *m_target);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(delegate.progress, c.progress);
+        ASSERT_EQ(delegate.completions.size(), 1u);
+        EXPECT_FALSE(delegate.completions[0]);
+        EXPECT_EQ(decodeFile(*saved).size, c.saved);
+    }
+}
+
+TEST_F(ImageProviderTest, EveryFailedSaveEndsInOneCompletionWithItsError)
+{
+    BRELVO_REQUIRE_GL();
+    {
+        // No document: nothing to read back.
+        PNGImageProvider provider;
+        RecordingDelegate delegate;
+        provider.setSavingDelegate(&delegate);
+        EXPECT_FALSE(provider.save(*m_editor, *m_target));
+        ASSERT_EQ(delegate.completions.size(), 1u);
+        EXPECT_TRUE(delegate.completions[0]);
+    }
+    loadPicture(noiseImage(300, 200, 1, true).pixels, 300, 200);
+    for (bool refuse : {true, false}) {
+        m_target->refuse = refuse;
+        TIFFImageProvider provider;
+        RecordingDelegate delegate;
+        provider.setSavingDelegate(&delegate);
+        EXPECT_EQ(provider.save(*m_editor, *m_target).has_value(), !refuse);
+        ASSERT_EQ(delegate.completions.size(), 1u);
+        EXPECT_EQ(delegate.completions[0].has_value(), refuse);
+    }
+}
+
+TEST_F(ImageProviderTest, ABrokenPictureLeavesNoTileAndAnError)
+{
+    BRELVO_REQUIRE_GL();
+    const RgbaImage picture = noiseImage(1200, 1200, 5, true);
+    imageio::EncodeJob job{picture.size, imageio::testing::readerOf(picture), nullptr, {}};
+    std::vector<std::uint8_t> png = imageio::encodePng(job);
+    png.resize(png.size() * 3 / 4);
+    const std::filesystem::path source = writeSource("cut.png", png);
+    std::unique_ptr<ImageProvider> provider = ImageProvider::loadImageWithFile(source, m_host.get());
+    ASSERT_TRUE(provider);
+    const int deletionsBefore = m_host->deletions;
+    {
+        const GLLock::Scope gl;
+        EXPECT_EQ(provider->splitImage(), -1);
+    }
+    EXPECT_FALSE(provider->errorString().empty());
+    const ImageSplit& split = provider->m_imsplit;
+    EXPECT_EQ(split.tileCount(), 0);
+    for (int i = 0; i < ImageSplit::kMaxTiles; ++i) {
+        EXPECT_EQ(split.m_texture_arr[i], 0u);
+        EXPECT_EQ(split.m_texture_presave_index[i], 0);
+    }
+    EXPECT_GT(m_host->deletions, deletionsBefore) << "the undo copies of the tiles made were not given back";
+}
+
+TEST_F(ImageProviderTest, PlatformPicturesAndTheClipboardTakeTheSameRoad)
+{
+    BRELVO_REQUIRE_GL();
+    const RgbaImage picture = noiseImage(700, 600, 9, false);
+    // The platform's decoder stands in for a format we do not read ourselves.
+    imageio::setPlatformImageDecoder([&picture](std::span<const std::uint8_t> bytes) -> std::optional<RgbaImage> {
+        if (bytes.size() < 4 || std::string(bytes.begin(), bytes.begin() + 4) != "PICT")
+            return std::nullopt;
+        return picture;
+    });
+    RgbaImage overBlack = picture;
+    imageio::applyAlphaRule(overBlack.pixels.data(), overBlack.pixels.size() / 4, imageio::AlphaKind::KStraight,
+                            imageio::AlphaRule::KMixWithBlack);
+
+    std::unique_ptr<ImageProvider> platform = open(writeSource("picture.bmp", {'P', 'I', 'C', 'T'}));
+    ASSERT_TRUE(platform);
+    EXPECT_NE(dynamic_cast<UIImageProvider*>(platform.get()), nullptr);
+    EXPECT_EQ(platform->originalSize(), base::Size(700, 600));
+    EXPECT_EQ(document().pixels, overBlack.pixels);
+
+    std::unique_ptr<PasteboardImageProvider> clipboard = PasteboardImageProvider::withImage(picture, m_host.get());
+    ASSERT_TRUE(clipboard);
+    clipboard->setOpenMode(imageio::KOpenTexture);
+    {
+        const GLLock::Scope gl;
+        ASSERT_EQ(clipboard->splitImage(), 0);
+        for (int i = 0; i < clipboard->m_imsplit.tileCount(); ++i) {
+            EXPECT_EQ(clipboard->m_imsplit.m_texture_arr[i], 0u) << "clipboard tiles are files only";
+            EXPECT_NE(clipboard->m_imsplit.m_texture_presave_index[i], 0);
+        }
+        m_editor->onNewImageLoaded(&clipboard->m_imsplit);
+        clipboard->m_imsplit.clearIds();
+    }
+    EXPECT_EQ(document().pixels, overBlack.pixels);
+    EXPECT_FALSE(PasteboardImageProvider::withImage({}, m_host.get()));
+
+    // A JPEG that our decoder refuses at its header is answered by the platform.
+    std::unique_ptr<ImageProvider> fallback = open(writeSource("odd.jpg", {0xFF, 0xD8, 0xFF, 'P', 'I', 'C', 'T'}));
+    ASSERT_TRUE(fallback);
+    EXPECT_EQ(m_editor->getImageWidth(), 700);
+    imageio::setPlatformImageDecoder({});
+    std::unique_ptr<ImageProvider> refused = ImageProvider::loadImageWithFile(m_files->path() / "odd.jpg", m_host.get());
+    const GLLock::Scope gl;
+    EXPECT_EQ(refused->splitImage(), -1);
+}
+
+TEST_F(ImageProviderTest, SampleJpegsOpenUprightAndSaveTheirExifUpright)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    for (const auto& entry : std::filesystem::directory_iterator(samples / "orientation")) {
+        if (entry.path().extension() != ".jpg")
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        std::unique_ptr<ImageProvider> provider = open(entry.path());
+        ASSERT_TRUE(provider);
+        EXPECT_EQ(provider->originalSize(), base::Size(1800, 1200));
+        EXPECT_EQ(m_editor->getImageWidth(), 1800);
+        EXPECT_EQ(m_editor->getImageHeight(), 1200);
+    }
+    const std::filesystem::path gps = samples / "photos" / "night_arch_gps.jpg";
+    ASSERT_TRUE(std::filesystem::exists(gps));
+    std::unique_ptr<ImageProvider> provider = open(gps);
+    ASSERT_TRUE(provider);
+    RecordingDelegate delegate;
+    provider->setSavingDelegate(&delegate);
+    provider->setSaveSize({800, 600});
+    const std::optional<std::filesystem::path> saved = provider->save(*m_editor, *m_target);
+    ASSERT_TRUE(saved);
+    ExifBlock source;
+    source.loadFromFile(gps);
+    ExifBlock written;
+    written.loadFromFile(*saved);
+    EXPECT_EQ(written.getOrientation(), 0);
+    EXPECT_EQ(written.getCameraName(), source.getCameraName());
+    // The taking date stays; the modification date is the save's.
+    auto taken = [](const ExifBlock& block) {
+        ExifEntry* entry = exif_content_get_entry(block.source()->ifd[EXIF_IFD_EXIF], EXIF_TAG_DATE_TIME_ORIGINAL);
+        char text[64] = {};
+        return entry ? std::string(exif_entry_get_value(entry, text, sizeof text)) : std::string();
+    };
+    EXPECT_FALSE(taken(source).empty());
+    EXPECT_EQ(taken(written), taken(source));
+    double lon = 0, lat = 0, lon0 = 0, lat0 = 0;
+    ASSERT_TRUE(source.getGpsPosition(lon0, lat0));
+    ASSERT_TRUE(written.getGpsPosition(lon, lat));
+    EXPECT_DOUBLE_EQ(lon, lon0);
+    EXPECT_DOUBLE_EQ(lat, lat0);
+}
