@@ -3,6 +3,7 @@
 #include "base/files.h"
 #include "base/log.h"
 #include "imageio/exif_block.h"
+#include "imageio/image_provider_serializer.h"
 #include "imageio/provider_kind.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "opengl/photoeditor/photo_editor_error.h"
@@ -434,4 +435,31 @@ int PasteboardImageProvider::splitImage(ImageSplit& split)
     // Whatever the flags say: tiles as undo files only, transparency laid over black.
     imageio::MemoryRowDecoder decoder(m_image, imageio::AlphaKind::KStraight);
     return splitWithDecoder(split, decoder, AlphaRule::KMixWithBlack, imageio::KOpenUndoCopy);
+}
+
+// Session forms.
+
+std::unique_ptr<ImageProvideSerializer> ImageProvider::createSerializer() const
+{
+    return std::make_unique<BaseImageProviderSerializer>(*this);
+}
+
+std::unique_ptr<ImageProvideSerializer> JPGImageProvider::createSerializer() const
+{
+    return std::make_unique<JpegImageProviderSerializer>(*this);
+}
+
+std::unique_ptr<ImageProvideSerializer> PNGImageProvider::createSerializer() const
+{
+    return std::make_unique<PngImageProviderSerializer>(*this);
+}
+
+std::unique_ptr<ImageProvideSerializer> TIFFImageProvider::createSerializer() const
+{
+    return std::make_unique<TiffImageProviderSerializer>(*this);
+}
+
+std::unique_ptr<ImageProvideSerializer> UIImageProvider::createSerializer() const
+{
+    return std::make_unique<UiImageProviderSerializer>(*this);
 }

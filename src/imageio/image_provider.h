@@ -17,6 +17,7 @@
 #include <vector>
 
 class ExifBlock;
+class ImageProvideSerializer;
 class PhotoEditor;
 class PhotoEditorUserInterface;
 
@@ -122,6 +123,9 @@ public:
     /// The EXIF data as a stored copy in an undo data file of the host.
     void saveExifToUndo();
 
+    /// The provider's session form, owned by the caller.
+    [[nodiscard]] virtual std::unique_ptr<ImageProvideSerializer> createSerializer() const;
+
     // Properties.
     base::Size originalSize() const { return m_originalSize; }
     void setOriginalSize(base::Size size) { m_originalSize = size; }
@@ -146,6 +150,8 @@ public:
     const std::string& extension() const { return m_extension; }
     void setExtension(std::string extension) { m_extension = std::move(extension); }
     const std::string& originalFileName() const { return m_originalFileName; }
+    /// For the session form only: the name a restored provider saves under.
+    void setOriginalFileName(std::string name) { m_originalFileName = std::move(name); }
     const std::string& errorString() const { return m_errorString; }
     void setErrorString(std::string text) { m_errorString = std::move(text); }
     const std::filesystem::path& sourcePath() const { return m_sourcePath; }
@@ -203,6 +209,7 @@ protected:
 /// EXIF data rewritten.
 class JPGImageProvider : public ImageProvider {
 public:
+    std::unique_ptr<ImageProvideSerializer> createSerializer() const override;
     bool initWithFile(const std::filesystem::path& path, PhotoEditorUserInterface* host) override;
     int splitImage(ImageSplit& split) override;
     using ImageProvider::splitImage;
@@ -214,6 +221,7 @@ protected:
 /// PNG photos, saved as RGB PNG with the EXIF data as an eXIf chunk.
 class PNGImageProvider : public ImageProvider {
 public:
+    std::unique_ptr<ImageProvideSerializer> createSerializer() const override;
     int splitImage(ImageSplit& split) override;
     using ImageProvider::splitImage;
     imageio::SaveFormat saveFormat() const override { return imageio::SaveFormat::KPng; }
@@ -225,6 +233,7 @@ protected:
 /// TIFF photos, saved as LZW RGBA TIFF with the EXIF data as tags.
 class TIFFImageProvider : public ImageProvider {
 public:
+    std::unique_ptr<ImageProvideSerializer> createSerializer() const override;
     bool initWithFile(const std::filesystem::path& path, PhotoEditorUserInterface* host) override;
     int splitImage(ImageSplit& split) override;
     using ImageProvider::splitImage;
@@ -234,6 +243,7 @@ public:
 /// Every other picture: decoded by the platform, saved as JPEG.
 class UIImageProvider : public ImageProvider {
 public:
+    std::unique_ptr<ImageProvideSerializer> createSerializer() const override;
     UIImageProvider();
     int splitImage(ImageSplit& split) override;
     using ImageProvider::splitImage;

@@ -1,6 +1,12 @@
 #include "base/files.h"
 #include "imageio/exif_block.h"
+#include "imageio/exif_fixtures.h"
+#include "imageio/generated_files.h"
 #include "imageio/image_provider.h"
+#include "imageio/image_provider_serializer.h"
+#include "opengl/photoeditor/session/serialize_factory.h"
+#include "opengl/photoeditor/session/session_document.h"
+#include "opengl/photoeditor/session/session_storage_impl.h"
 #include "imageio/road_fixtures.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/editor/editor_fixture.h"
@@ -320,4 +326,70 @@ TEST_F(ImageProviderTest, SampleJpegsOpenUprightAndSaveTheirExifUpright)
     ASSERT_TRUE(written.getGpsPosition(lon, lat));
     EXPECT_DOUBLE_EQ(lon, lon0);
     EXPECT_DOUBLE_EQ(lat, lat0);
+}
+
+TEST_F(ImageProviderTest, AProviderComesBackFromItsSessionFormAndSavesAlike)
+{
+    BRELVO_REQUIRE_GL();
+    registerImageProviderSerializers();
+    imageio::testing::JpegSpec spec;
+    spec.width = 600;
+    spec.height = 400;
+    spec.app1 = imageio::testing::ExifMaker()
+                    .text(EXIF_IFD_0, EXIF_TAG_MAKE, "Maker")
+                    .shortValue(EXIF_IFD_0, EXIF_TAG_ORIENTATION, 6)
+                    .payload();
+    std::unique_ptr<ImageProvider> provider = open(writeSource("turned.jpg", imageio::testing::makeJpeg(spec)));
+    ASSERT_TRUE(provider);
+    ASSERT_EQ(m_editor->getImageWidth(), 400) << "the picture is opened upright";
+    provider->setShouldFixHalfTransparentPixels(true);
+    provider->setScale(0.5f);
+
+    std::unique_ptr<ImageProvideSerializer> form = provider->createSerializer();
+    ASSERT_EQ(form->getTypeName(), "JpegImageProviderSerializer");
+    session::SessionRegistry registry;
+    std::unique_ptr<session::SessionDocument> main = session::SessionDocument::createEmpty();
+    MainSessionStorage saving(main, registry);
+    saving.serializeObject("image_provider", form.get(), false);
+    const std::string text = main->print();
+    for (const char* key : {"original_size", "selected_size", "open_mode", "exif_undo", "need_to_optimize"})
+        EXPECT_NE(text.find(key), std::string::npos) << key;
+
+    std::unique_ptr<session::SessionDocument> parsed = session::SessionDocument::parse(text);
+    session::SessionRegistry loadingRegistry;
+    MainSessionStorage loading(parsed, loadingRegistry);
+    loading.setLoading(true);
+    std::unique_ptr<SessionObject> created(SerializeFactoryImpl::instance()->createObject(form->getTypeName()));
+    auto* back = dynamic_cast<BaseImageProviderSerializer*>(created.get());
+    ASSERT_NE(back, nullptr);
+    loading.serializeObject("image_provider", back, false);
+    std::unique_ptr<ImageProvider> restored = back->createImageProvider(m_host.get());
+    ASSERT_NE(dynamic_cast<JPGImageProvider*>(restored.get()), nullptr);
+    EXPECT_EQ(restored->originalSize(), provider->originalSize());
+    EXPECT_EQ(restored->selectedSize(), base::Size(400, 600));
+    EXPECT_EQ(restored->originalFileName(), "turned.jpg");
+    EXPECT_EQ(restored->extension(), "jpg");
+    EXPECT_FLOAT_EQ(restored->scale(), 0.5f);
+    EXPECT_TRUE(restored->shouldFixHalfTransparentPixels());
+    EXPECT_EQ(restored->openMode(), provider->openMode());
+    ASSERT_TRUE(restored->m_exif_data);
+    EXPECT_EQ(restored->m_exif_data->getCameraName(), provider->m_exif_data->getCameraName());
+
+    // Both save the document the same way, EXIF included.
+    const std::optional<std::filesystem::path> first = provider->save(*m_editor, *m_target);
+    const std::optional<std::filesystem::path> second = restored->save(*m_editor, *m_target);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(decodeFile(*first).pixels, decodeFile(*second).pixels);
+    ExifBlock written;
+    written.loadFromFile(*second);
+    EXPECT_NE(written.getCameraName().find("Maker"), std::string::npos) << written.getCameraName();
+    EXPECT_EQ(written.getOrientation(), 0);
+
+    EXPECT_EQ(SerializeFactoryImpl::instance()->createObject("UiImageProviderSerializer"), nullptr);
+    std::unique_ptr<SessionObject> platform(SerializeFactoryImpl::instance()->createObject("UIImageProviderSerializer"));
+    EXPECT_NE(dynamic_cast<UiImageProviderSerializer*>(platform.get()), nullptr);
+    // The clipboard's provider comes back as a plain one.
+    std::unique_ptr<PasteboardImageProvider> clipboard =
+        PasteboardImageProvider::withImage(noiseImage(4, 4, 1, true), m_host.get());
+    EXPECT_EQ(clipboard->createSerializer()->getTypeName(), "BaseImageProviderSerializer");
 }
