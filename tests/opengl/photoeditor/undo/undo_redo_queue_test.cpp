@@ -427,7 +427,9 @@ TEST_F(UndoQueue, ASavedQueueReadsBackAndStillUndoesOnceTheOriginalIsGone)
     }
 
     // The loaded actions hold their own references: the files outlive the original queue.
+    const int deletions = m_host->deletions;
     m_queue.reset();
+    EXPECT_EQ(m_host->deletions, deletions) << "every file is still named by the loaded queue";
     loaded->redo();
     loaded->undo();
     EXPECT_EQ(picture(), first);
