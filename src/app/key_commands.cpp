@@ -2,6 +2,7 @@
 
 #include "app/main_view_controller.h"
 #include "opengl/photoeditor/photo_editor.h"
+#include "platform/ui/alert_view.h"
 
 namespace app {
 
@@ -41,6 +42,10 @@ bool KeyCommands::handle(const ui::KeyEvent& key)
 {
     if (!key.pressed)
         return false;
+    // An open dialog takes Escape and Enter first.
+    if (ui::AlertView* alert = ui::AlertView::topmost();
+        alert && (key.key == ui::Key::KEscape || key.key == ui::Key::KReturn || key.key == ui::Key::KEnter))
+        return alert->handleKey(key.key == ui::Key::KEscape);
     for (const KeyBinding& binding : kBindings) {
         if (!matches(binding, key))
             continue;

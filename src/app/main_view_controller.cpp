@@ -101,6 +101,22 @@ void MainViewController::viewDidLoad()
         },
     });
 
+    m_modal = std::make_unique<ModalMessages>(ModalMessages::Hooks{
+        &ModalMessages::askWithAlert,
+        [] { return SysInfo::sharedInfo().getFreeDiskspace(); },
+        [this] { return editor() ? editor()->getHistoryCount() : 0; },
+        [this] {
+            if (editor())
+                editor()->clearHistory();
+        },
+        [this](bool enabled) {
+            if (enabled)
+                m_retouchView->enableMoveActions();
+            else
+                m_retouchView->disableMoveActions();
+        },
+    });
+
     m_activeMenu = PhotoEditorMenuType::KFirstScreen;
     if (PhotoEditor* e = editor()) {
         e->setUserInterface(m_userInterface.get());

@@ -2,6 +2,7 @@
 
 #include "app/background_tasks.h"
 #include "app/key_commands.h"
+#include "app/modal_messages.h"
 #include "app/waiting_cursors.h"
 #include "opengl/photoeditor/photo_editor_menu_type.h"
 #include "platform/run_loop.h"
@@ -45,6 +46,7 @@ public:
     BackgroundTasks& backgroundTasks() { return *m_tasks; }
     WaitingCursors& waitingCursors() { return *m_cursors; }
     KeyCommands& keyCommands() { return m_keys; }
+    ModalMessages& modalMessages() { return *m_modal; }
 
     // The frame timer.
     void stopAnimation();
@@ -88,6 +90,7 @@ private:
     std::unique_ptr<BackgroundTasks> m_tasks;
     std::unique_ptr<WaitingCursors> m_cursors;
     KeyCommands m_keys{*this};
+    std::unique_ptr<ModalMessages> m_modal;
 
     PhotoEditorMenuType m_activeMenu = PhotoEditorMenuType::KDesktop;
     PhotoEditorMenuType m_prevActiveMenu = PhotoEditorMenuType::KNone;

@@ -43,6 +43,28 @@ private:
     platform::GLContext& m_context;
 };
 
+void OpenGLRetouchView::ViewLock::lock()
+{
+    m_mutex.lock();
+    m_owner = std::this_thread::get_id();
+}
+
+bool OpenGLRetouchView::ViewLock::try_lock()
+{
+    if (m_owner.load() == std::this_thread::get_id())
+        return false;
+    if (!m_mutex.try_lock())
+        return false;
+    m_owner = std::this_thread::get_id();
+    return true;
+}
+
+void OpenGLRetouchView::ViewLock::unlock()
+{
+    m_owner = std::thread::id();
+    m_mutex.unlock();
+}
+
 void OpenGLRetouchView::setDisplayScale(int scale) { g_displayScale = scale; }
 
 OpenGLRetouchView* OpenGLRetouchView::current() { return g_glView; }

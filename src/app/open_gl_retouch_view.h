@@ -8,7 +8,9 @@
 #include <GLES2/gl2.h>
 
 #include <memory>
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 namespace platform {
 class GLContext;
@@ -42,6 +44,19 @@ public:
     void lock() { m_lock.lock(); }
     bool tryLock() { return m_lock.try_lock(); }
     void unlock() { m_lock.unlock(); }
+
+    /// The view lock. Not recursive: a try by the thread that holds it (a
+    /// tick inside a dialog's nested loop) fails instead of deadlocking.
+    class ViewLock {
+    public:
+        void lock();
+        bool try_lock();
+        void unlock();
+
+    private:
+        std::mutex m_mutex;
+        std::atomic<std::thread::id> m_owner{};
+    };
 
     // The frame timer.
     void startAnimation();
@@ -105,7 +120,7 @@ private:
     void sendTouchToEditor(std::uint32_t id, int x, int y, int phase);
     void endOrCancel(const std::vector<ui::Touch>& touches, bool cancelled);
 
-    std::mutex m_lock;
+    ViewLock m_lock;
     std::unique_ptr<platform::GLContext> m_context;
     std::unique_ptr<ContextBinding> m_binding;
     GLiPhoneDisplay m_display;

@@ -295,6 +295,20 @@ std::uint32_t RetouchPhotoEditorUserInterface::getAvailableMemory()
     return bytes <= 0 ? 0 : static_cast<std::uint32_t>(bytes);
 }
 
+void RetouchPhotoEditorUserInterface::displayModalMessage(const std::string& text)
+{
+    if (MainViewController* controller = m_controller(); controller && platform::RunLoop::isMainThread())
+        controller->modalMessages().displayModalMessage(text);
+}
+
+bool RetouchPhotoEditorUserInterface::checkForFreeSpace(std::uint32_t bytes, bool)
+{
+    MainViewController* controller = m_controller();
+    if (!controller || !platform::RunLoop::isMainThread())
+        return SysInfo::sharedInfo().getFreeDiskspace() >= bytes;
+    return controller->modalMessages().checkForFreeSpace(bytes);
+}
+
 int RetouchPhotoEditorUserInterface::getInterfaceOrientation()
 {
     // The window has no orientation of its own: its shape decides.

@@ -66,6 +66,8 @@ public:
     HostTexture getGLText(const PreLocalizedString& text, int width, int height) override;
 
     std::uint32_t getAvailableMemory() override;
+    void displayModalMessage(const std::string& text) override;
+    bool checkForFreeSpace(std::uint32_t bytes, bool isDrawing) override;
     int getInterfaceOrientation() override;
 
     // The active session's directory.

@@ -6,7 +6,10 @@
 #include "app/presets.h"
 #include "app/retouch_app_delegate.h"
 #include "app/retouch_photo_editor_user_interface.h"
+#include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
+#include "platform/run_loop.h"
+#include "platform/ui/alert_view.h"
 #include "opengl/photoeditor/photo_editor_tool.h"
 #include "opengl/photoeditor/photo_editor_tool_factory.h"
 #include "platform/harness.h"
@@ -202,6 +205,24 @@ TEST(ApplicationStart, OpensTheCanvasDrawsOnDemandTakesClicksAndClosesCleanly)
     EXPECT_DOUBLE_EQ(view->frame().width, 1024);
     EXPECT_DOUBLE_EQ(view->frame().height, 1024);
     EXPECT_DOUBLE_EQ(view->frame().y, -62);
+
+    // A message waits for the user with the GL lock given up: a worker may
+    // take it meanwhile, and the frames go on.
+    {
+        const GLLock::Scope gl;
+        bool workerHadTheLock = false;
+        platform::RunLoop::main().post([&] {
+            std::thread([&] {
+                const GLLock::Scope workerGl;
+                workerHadTheLock = true;
+            }).join();
+            ASSERT_NE(ui::AlertView::topmost(), nullptr);
+            ui::AlertView::topmost()->dismissWithButton(0);
+        });
+        controller->userInterface()->displayModalMessage("The photo could not be read.");
+        EXPECT_TRUE(workerHadTheLock);
+        EXPECT_EQ(GLLock::instance().depthOfCurrentThread(), 1) << "the lock comes back after the answer";
+    }
 
     PhotoEditorImpl::sharedInstance()->setToolFactory(nullptr);
     delegate.applicationWillTerminate();

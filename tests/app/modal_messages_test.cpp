@@ -1,0 +1,71 @@
+#include "app/modal_messages.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr std::uint64_t kMB = 1048576;
+
+struct Disk {
+    std::uint64_t free = 0;
+    int history = 0;
+    std::vector<int> answers;  // given in turn
+    std::vector<std::vector<std::string>> asked;
+    std::vector<std::string> messages;
+    std::uint64_t freedByClearing = 0;
+    std::vector<bool> moves;
+
+    app::ModalMessages messagesUi()
+    {
+        return app::ModalMessages({
+            [this](const std::string& message, const std::vector<std::string>& buttons) {
+                messages.push_back(message);
+                asked.push_back(buttons);
+                const int answer = answers.at(asked.size() - 1);
+                return answer;
+            },
+            [this] { return free; },
+            [this] { return history; },
+            [this] {
+                history = 1;
+                free += freedByClearing;
+            },
+            [this](bool enabled) { moves.push_back(enabled); },
+        });
+    }
+};
+
+TEST(DiskCheck, EnoughSpaceAsksNothing)
+{
+    Disk disk{.free = 100 * kMB};
+    EXPECT_TRUE(disk.messagesUi().checkForFreeSpace(50 * kMB));
+    EXPECT_TRUE(disk.asked.empty());
+}
+
+TEST(DiskCheck, WithoutHistoryOnlyOkIsOfferedAndItGivesUp)
+{
+    Disk disk{.free = 0, .history = 1, .answers = {0}};
+    EXPECT_FALSE(disk.messagesUi().checkForFreeSpace(3 * kMB));
+    ASSERT_EQ(disk.asked.size(), 1u);
+    EXPECT_EQ(disk.asked[0], std::vector<std::string>{"OK"});
+    EXPECT_NE(disk.messages[0].find("at least 10 MB"), std::string::npos) << disk.messages[0];
+    EXPECT_EQ(disk.moves, (std::vector<bool>{false, true})) << "moves are ignored while the question waits";
+}
+
+TEST(DiskCheck, ClearingTheHistoryLooksAgain)
+{
+    Disk enough{.free = 0, .history = 5, .answers = {0}, .freedByClearing = 40 * kMB};
+    EXPECT_TRUE(enough.messagesUi().checkForFreeSpace(static_cast<std::uint32_t>(25.5 * kMB)));
+    ASSERT_EQ(enough.asked.size(), 1u);
+    EXPECT_EQ(enough.asked[0], (std::vector<std::string>{"Clear History", "OK"}));
+    EXPECT_NE(enough.messages[0].find("at least 25 MB"), std::string::npos) << enough.messages[0];
+
+    Disk still{.free = 0, .history = 5, .answers = {0}, .freedByClearing = 1 * kMB};
+    EXPECT_FALSE(still.messagesUi().checkForFreeSpace(25 * kMB));
+    EXPECT_EQ(still.asked.size(), 1u) << "no second dialog once the history is gone";
+
+    Disk ok{.free = 0, .history = 5, .answers = {1}};
+    EXPECT_FALSE(ok.messagesUi().checkForFreeSpace(25 * kMB));
+}
+
+}  // namespace
