@@ -1,7 +1,7 @@
 #include "opengl/glmenucontrols/photo_editor_toolkit_editor.h"
 
 #include "opengl/photoeditor/photo_editor.h"
-#include "opengl/photoeditor/tools/photo_editor_gl_menu.h"
+#include "menus/photo_editor_gl_menu.h"
 
 double PhotoEditorToolkitEditor::canvasTime() const { return m_editor.m_time; }
 

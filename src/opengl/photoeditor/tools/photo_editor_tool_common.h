@@ -5,7 +5,7 @@
 #include "opengl/photoeditor/photo_editor_tool.h"
 #include "opengl/photoeditor/photo_editor_user_interface.h"
 #include "opengl/photoeditor/postponed_gl_action.h"
-#include "opengl/photoeditor/tools/photo_editor_gl_menu.h"
+#include "menus/photo_editor_gl_menu.h"
 #include "opengl/photoeditor/tools/photo_editor_tool_gl_menu_interface.h"
 #include "opengl/photoeditor/tools/photo_editor_tool_state.h"
 #include "opengl/photoeditor/undo/undo_redo_queue.h"
