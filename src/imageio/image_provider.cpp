@@ -5,10 +5,13 @@
 #include "imageio/exif_block.h"
 #include "imageio/image_provider_serializer.h"
 #include "imageio/provider_kind.h"
+#include "imageio/working_size.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "opengl/photoeditor/photo_editor_error.h"
 #include "opengl/photoeditor/photo_editor_user_interface.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -183,6 +186,69 @@ void ImageProvider::saveExifToUndo()
         BRELVO_WARN("The EXIF data could not be kept: %s", error.what());
     }
 }
+
+void ImageProvider::optimizeForMemory(float megapixels, base::IntSize canvas, double freeMiB)
+{
+    const imageio::WorkingSize working = imageio::optimizeForMemory(m_originalSize, megapixels, canvas, freeMiB);
+    m_scale = working.scale;
+    m_optimizedSize = working.optimized;
+    m_needToOptimizeForOpening = working.needToOptimize;
+}
+
+std::optional<ResolutionChoice> ImageProvider::getDialogBox() const
+{
+    const base::Size size = m_needToOptimizeForOpening ? m_optimizedSize : m_originalSize;
+    const float w = static_cast<float>(size.width);
+    const float h = static_cast<float>(size.height);
+    if (std::max(w, h) <= 0.0f)
+        return std::nullopt;
+    auto format = [](const char* pattern, auto a, auto b) {
+        char text[160];
+        std::snprintf(text, sizeof text, pattern, a, b);
+        return std::string(text);
+    };
+    static constexpr const char* kQuestion =
+        "Please select the output image resolution (note that higher resolution images processing requires more "
+        "time).";
+    ResolutionChoice choice;
+    if (m_needToOptimizeForOpening) {
+        char title[320];
+        std::snprintf(title, sizeof title, "%s %ix%i \n%s", "Original Size:", static_cast<int>(m_originalSize.width),
+                      static_cast<int>(m_originalSize.height), kQuestion);
+        choice.title = title;
+        choice.options.push_back(format("Highest (%dx%d)", static_cast<int>(w), static_cast<int>(h)));
+    } else {
+        choice.title = kQuestion;
+        choice.options.push_back(format("Original (%dx%d)", static_cast<int>(w), static_cast<int>(h)));
+    }
+    choice.sizes.push_back(size);
+    static constexpr struct {
+        int kind;
+        const char* pattern;
+    } kSmaller[] = {{2, "High (%.0fx%.0f)"}, {1, "Medium (%.0fx%.0f)"}, {0, "Low (%.0fx%.0f)"}};
+    for (const auto& smaller : kSmaller) {
+        const base::Size reduced = imageio::calcNewSize(smaller.kind, size);
+        choice.options.push_back(format(smaller.pattern, reduced.width, reduced.height));
+        choice.sizes.push_back(reduced);
+    }
+    return choice;
+}
+
+bool ImageProvider::isEnoughFreeSpaceOnDisk(std::uint64_t freeBytes)
+{
+    if (imageio::isEnoughFreeSpaceOnDisk(m_selectedSize, freeBytes))
+        return true;
+    m_errorString = "Not enough free disk space";
+    return false;
+}
+
+int ImageProvider::convertExifOrientation(int exifValue)
+{
+    static constexpr int kCodes[9] = {0, 0, 0, 2, 2, 3, 3, 1, 1};
+    return exifValue >= 1 && exifValue <= 8 ? kCodes[exifValue] : 0;
+}
+
+int ImageProvider::convertFileExifOrient(int exifIndex) { return orientationCodeForExifIndex(exifIndex); }
 
 int ImageProvider::splitImage(ImageSplit&)
 {

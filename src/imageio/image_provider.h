@@ -81,6 +81,14 @@ const char* extensionFor(SaveFormat format);
 
 }  // namespace imageio
 
+/// The resolution choice offered before opening: a title and four options
+/// with the sizes they stand for, in English (the shell localises them).
+struct ResolutionChoice {
+    std::string title;
+    std::vector<std::string> options;
+    std::vector<base::Size> sizes;
+};
+
 /// The source of the open photo: where it came from, its EXIF block, the
 /// working size chosen for editing, and the tiles it was decoded into. The
 /// shell keeps it while the photo is edited and saves through it.
@@ -119,6 +127,23 @@ public:
 
     /// The format `save` writes.
     virtual imageio::SaveFormat saveFormat() const { return imageio::SaveFormat::KJpeg; }
+
+    // Working size, in the order the opening road calls them.
+    /// Sets scale, optimized size and whether to optimise: by the megapixel
+    /// option (non-zero), or else by `freeMiB` of memory with the editor's
+    /// current `canvas` counted as available.
+    void optimizeForMemory(float megapixels, base::IntSize canvas, double freeMiB);
+    /// The resolution choice, or nothing for a picture without size.
+    std::optional<ResolutionChoice> getDialogBox() const;
+    /// Whether the tiles of the selected size fit `freeBytes`; false with
+    /// `errorString` set.
+    bool isEnoughFreeSpaceOnDisk(std::uint64_t freeBytes);
+
+    // Orientation codes: 0 upright, 2 upside down, 1 and 3 the quarter turns.
+    /// Of an EXIF orientation value (1 to 8).
+    static int convertExifOrientation(int exifValue);
+    /// Of a zero-based EXIF orientation index, as ExifBlock answers it.
+    static int convertFileExifOrient(int exifIndex);
 
     /// The EXIF data as a stored copy in an undo data file of the host.
     void saveExifToUndo();
