@@ -8,6 +8,7 @@
 #include "opengl/photoeditor/undo_data_store.h"
 #include "platform/folders.h"
 #include "platform/localization.h"
+#include "platform/run_loop.h"
 #include "platform/ui/window.h"
 #include "resources/bundle.h"
 #include "resources/texture_manager.h"
@@ -67,6 +68,14 @@ bool RetouchAppDelegate::didFinishLaunching(const platform::LaunchOptions& optio
     presets.addLaunchDefaults(
         platform::Localization::shared().localizedString("Brelvo is an app to make your photos stand out."));
 
+    // The store reports failed writes from its writer thread; the user is
+    // told on the main thread, without the writer waiting.
+    UndoDataManager::instance().setWriteFailureHandler([](const std::string& sentence) {
+        platform::RunLoop::main().post([sentence] {
+            if (MainViewController* controller = MainViewController::controller())
+                controller->modalMessages().displayModalMessage(sentence);
+        });
+    });
     UsageStatsManager::initSession();
     UndoDataManager::instance().removeOldDataFiles();
     UndoDataManager::instance().removeEmptySessions();
