@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -78,15 +79,37 @@ public:
     }
     void undo(bool) override {}
     void redo(bool) override {}
-    double performAction(PhotoEditorActionId, double, double) override { return kActionNotTaken; }
+    double performAction(PhotoEditorActionId id, double a, double) override
+    {
+        const std::lock_guard lock(m_actionsMutex);
+        actions.push_back({id, a, platform::RunLoop::isMainThread()});
+        return kActionNotTaken;
+    }
     void commitToHistory(const std::string&, double, double) override {}
     void updateUndoRedoState() override {}
     void clearHistory() override {}
     void saveActiveState() override {}
     PhotoEditorGLMenu* getGLMenu() const override { return nullptr; }
 
+    struct Action {
+        PhotoEditorActionId id;
+        double a;
+        bool onMain;
+    };
+    std::vector<Action> actionsOf(PhotoEditorActionId id)
+    {
+        const std::lock_guard lock(m_actionsMutex);
+        std::vector<Action> found;
+        for (const Action& action : actions)
+            if (action.id == id)
+                found.push_back(action);
+        return found;
+    }
+
     int draws = 0;
     int idles = 0;
+    std::vector<Action> actions;
+    std::mutex m_actionsMutex;
 
 private:
     std::vector<TouchRecord>& m_touches;
@@ -205,6 +228,31 @@ TEST(ApplicationStart, OpensTheCanvasDrawsOnDemandTakesClicksAndClosesCleanly)
     EXPECT_DOUBLE_EQ(view->frame().width, 1024);
     EXPECT_DOUBLE_EQ(view->frame().height, 1024);
     EXPECT_DOUBLE_EQ(view->frame().y, -62);
+
+    // Background tasks run on their own threads; a task with a completion
+    // blocks rotation until the completion has run on the main thread.
+    {
+        auto& tasks = controller->backgroundTasks();
+        controller->userInterface()->createBackgroundThreadWithGLContext(
+            PhotoEditorActionId::KRunRetouch, PhotoEditorActionId::KFinishProcessing, 7, 0, 8, 0);
+        EXPECT_FALSE(controller->shouldAutorotate());
+        controller->userInterface()->performUIAction(PhotoEditorActionId::KStartMagicCropThreads, 0, 0);
+        while (tasks.busyCount() > 0)
+            harness.advance(0.01);
+        const auto task = factory.overlay->actionsOf(PhotoEditorActionId::KRunRetouch);
+        const auto done = factory.overlay->actionsOf(PhotoEditorActionId::KFinishProcessing);
+        ASSERT_EQ(task.size(), 1u);
+        ASSERT_EQ(done.size(), 1u);
+        EXPECT_FALSE(task[0].onMain);
+        EXPECT_EQ(task[0].a, 7);
+        EXPECT_TRUE(done[0].onMain);
+        EXPECT_EQ(done[0].a, 8);
+        EXPECT_TRUE(controller->shouldAutorotate());
+        const auto fills = factory.overlay->actionsOf(PhotoEditorActionId::KMagicCropRunSteps);
+        ASSERT_EQ(fills.size(), 2u);
+        EXPECT_EQ(fills[0].a + fills[1].a, 1) << "workers 0 and 1 of 2";
+        EXPECT_EQ(factory.overlay->actionsOf(PhotoEditorActionId::KMagicCropPrepare).size(), 1u);
+    }
 
     // A message waits for the user with the GL lock given up: a worker may
     // take it meanwhile, and the frames go on.
