@@ -437,6 +437,41 @@ int PNGImageProvider::splitImage(ImageSplit& split)
     }
 }
 
+std::optional<std::filesystem::path> PNGImageProvider::saveLayer(PhotoEditor& editor, imageio::PhotoSaveTarget& target,
+                                                                 int layerIndex, int width, int height)
+{
+    std::optional<std::string> failure;
+    std::optional<std::filesystem::path> saved;
+    try {
+        if (width < 1 || height < 1)
+            throw imageio::EncodeError("the layer has no pixels");
+        const int bands = (height + imageio::kSaveBandRows - 1) / imageio::kSaveBandRows;
+        const double share = (60 / bands) / 100.0;
+        double progress = 0.25;
+        PhotoEditorUserInterface* ui = editor.getUserInterface();
+        imageio::EncodeJob job;
+        job.size = {width, height};
+        job.read = [&](std::uint8_t* rows, int y, int count) {
+            if (!editor.readImageRegion(rows, 0, y, width, count, -1, -1, 0, layerIndex))
+                throw imageio::EncodeError("the layer could not be read back");
+            progress += share;
+            ui->performUIAction(PhotoEditorActionId::KReportProgress, progress);
+        };
+        const std::vector<std::uint8_t> bytes = imageio::encodePng(job, true);
+        std::error_code error;
+        std::filesystem::path path = target.writeImageData(bytes, "layer", "png", error);
+        if (error)
+            throw imageio::EncodeError("the photo library refused the layer: " + error.message());
+        saved = std::move(path);
+    } catch (const std::exception& error) {
+        failure = error.what();
+        BRELVO_ERROR(">error while saving PNG: %s", error.what());
+    }
+    if (m_savingDelegate)
+        m_savingDelegate->didFinishSavingImageToLibraryWithError(failure);
+    return saved;
+}
+
 // TIFF.
 
 bool TIFFImageProvider::initWithFile(const std::filesystem::path& path, PhotoEditorUserInterface* host)

@@ -251,6 +251,12 @@ public:
     using ImageProvider::splitImage;
     imageio::SaveFormat saveFormat() const override { return imageio::SaveFormat::KPng; }
 
+    /// One layer of the document, width × height at its own size, as an RGBA
+    /// PNG with its transparency. Progress goes to the host as fractions
+    /// (action 36); the completion, if a delegate is set, as for `save`.
+    std::optional<std::filesystem::path> saveLayer(PhotoEditor& editor, imageio::PhotoSaveTarget& target,
+                                                   int layerIndex, int width, int height);
+
 protected:
     bool reportsFinalHundred() const override { return true; }
 };

@@ -393,3 +393,30 @@ TEST_F(ImageProviderTest, AProviderComesBackFromItsSessionFormAndSavesAlike)
         PasteboardImageProvider::withImage(noiseImage(4, 4, 1, true), m_host.get());
     EXPECT_EQ(clipboard->createSerializer()->getTypeName(), "BaseImageProviderSerializer");
 }
+
+TEST_F(ImageProviderTest, ALayerSavesAsPngWithItsTransparency)
+{
+    BRELVO_REQUIRE_GL();
+    const RgbaImage picture = noiseImage(640, 700, 11, false);
+    loadPicture(picture.pixels, 640, 700);
+    PNGImageProvider provider;
+    RecordingDelegate delegate;
+    provider.setSavingDelegate(&delegate);
+    m_host->uiActions.clear();
+    const std::optional<std::filesystem::path> saved = provider.saveLayer(*m_editor, *m_target, 0, 640, 700);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(decodeFile(*saved).pixels, picture.pixels);
+    ASSERT_EQ(delegate.completions.size(), 1u);
+    EXPECT_FALSE(delegate.completions[0]);
+    // Two bands: 0.25 and then 30 points each.
+    std::vector<double> reported;
+    for (const auto& [id, value] : m_host->uiActions)
+        if (id == PhotoEditorActionId::KReportProgress)
+            reported.push_back(value);
+    ASSERT_EQ(reported.size(), 2u);
+    EXPECT_DOUBLE_EQ(reported[0], 0.55);
+    EXPECT_DOUBLE_EQ(reported[1], 0.85);
+
+    EXPECT_FALSE(provider.saveLayer(*m_editor, *m_target, 5, 640, 700)) << "no such layer";
+    EXPECT_EQ(delegate.completions.size(), 2u);
+}
