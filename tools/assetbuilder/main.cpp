@@ -4,6 +4,7 @@
 // again. Repeatable: the same sources always give the same bytes.
 //
 //   brelvo-assetbuilder --source DIR --out DIR [--icon-font FILE] [--icon-codepoints FILE] [--sheet FILE]
+//       [--texture-sheet FILE]
 
 #include <QBuffer>
 #include <QCommandLineParser>
@@ -26,6 +27,7 @@
 #include "resources/asset_manifest.h"
 #include "resources/shader_pack.h"
 #include "sheet.h"
+#include "textures_build.h"
 
 namespace {
 
@@ -39,6 +41,7 @@ struct Options {
     QString iconFont;
     QString iconCodepoints;
     QString sheet;
+    QString textureSheet;
 };
 
 struct Counts {
@@ -98,12 +101,14 @@ Options parseOptions(const QCoreApplication& app)
     QCommandLineOption codepoints("icon-codepoints", "The icon font's list of glyph names.", "file");
     const QCommandLineOption sheet(
         "sheet", "Also draw a contact sheet of every picture into this PNG.", "file");
+    const QCommandLineOption textureSheet(
+        "texture-sheet", "Also draw every texture, small, into this PNG.", "file");
     font.setDefaultValue(QStringLiteral(BRELVO_ICON_FONT));
     codepoints.setDefaultValue(QStringLiteral(BRELVO_ICON_CODEPOINTS));
-    parser.addOptions({ source, out, font, codepoints, sheet });
+    parser.addOptions({ source, out, font, codepoints, sheet, textureSheet });
     parser.process(app);
     Options options { parser.value(source), parser.value(out), parser.value(font), parser.value(codepoints),
-        parser.value(sheet) };
+        parser.value(sheet), parser.value(textureSheet) };
     if (options.source.isEmpty() || options.out.isEmpty() || options.iconFont.isEmpty()
         || options.iconCodepoints.isEmpty())
         fail(QStringLiteral("--source, --out, --icon-font and --icon-codepoints are needed"));
@@ -263,6 +268,10 @@ int main(int argc, char** argv)
     if (archives < 0)
         fail(archiveError);
     counts.made += archives;
+    const int textures = buildTextures(toPath(options.source), out, state, counts.current, &archiveError);
+    if (textures < 0)
+        fail(archiveError);
+    counts.made += textures;
     for (const QString& stale : state.staleOutputs())
         std::filesystem::remove(out / stale.toStdString(), made);
     if (!state.save())
@@ -270,6 +279,8 @@ int main(int argc, char** argv)
 
     if (!options.sheet.isEmpty() && !writeContactSheet(*manifest, out, toPath(options.sheet)))
         fail(QStringLiteral("cannot write %1").arg(options.sheet));
+    if (!options.textureSheet.isEmpty() && !writeTextureSheet(out, toPath(options.textureSheet)))
+        fail(QStringLiteral("cannot write %1").arg(options.textureSheet));
     std::printf("brelvo-assetbuilder: %d files made, %d up to date\n", counts.made, counts.current);
     return 0;
 }
