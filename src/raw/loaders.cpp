@@ -195,25 +195,26 @@ void rawdec_fuji_load_raw(rawdec_context& ctx)
 void rawdec_rollei_load_raw(rawdec_context& ctx)
 {
     unsigned char pixel[10];
-    unsigned iten = 0, isix, i, buffer = 0, todo[16];
+    // Pairs of (pixel index, value) decoded from one 10-byte group.
+    unsigned iten = 0, isix, i, buffer = 0, pending[16];
     isix = static_cast<unsigned>(static_cast<std::uint64_t>(ctx.raw_width) * ctx.raw_height * 5 / 8);
     while (ctx.stream.read(pixel, 10) == 10) {
         for (i = 0; i < 10; i += 2) {
-            todo[i] = iten++;
-            todo[i + 1] = static_cast<unsigned>(pixel[i] << 8 | pixel[i + 1]);
+            pending[i] = iten++;
+            pending[i + 1] = static_cast<unsigned>(pixel[i] << 8 | pixel[i + 1]);
             buffer = pixel[i] >> 2 | buffer << 6;
         }
         for (; i < 16; i += 2) {
-            todo[i] = isix++;
-            todo[i + 1] = buffer >> (14 - i) * 5;
+            pending[i] = isix++;
+            pending[i + 1] = buffer >> (14 - i) * 5;
         }
         for (i = 0; i < 16; i += 2) {
             if (!ctx.raw_width)
                 break;
-            const long row = static_cast<long>(todo[i] / ctx.raw_width) - ctx.top_margin;
-            const long col = static_cast<long>(todo[i] % ctx.raw_width) - ctx.left_margin;
+            const long row = static_cast<long>(pending[i] / ctx.raw_width) - ctx.top_margin;
+            const long col = static_cast<long>(pending[i] % ctx.raw_width) - ctx.left_margin;
             if (row >= 0 && col >= 0 && row < ctx.height && col < ctx.width)
-                rawdec_set_mosaic(ctx, row, col, todo[i + 1] & 0x3FF);
+                rawdec_set_mosaic(ctx, row, col, pending[i + 1] & 0x3FF);
         }
     }
     ctx.maximum = 0x3FF;
