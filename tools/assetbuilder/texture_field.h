@@ -6,6 +6,7 @@
 // Coordinates u, v run over [0, 1) across the field.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -69,6 +70,17 @@ inline double smoothstep(double a, double b, double x)
     return t * t * (3 - 2 * t);
 }
 
+/// The 256 unit gradients of the noise lattice, evenly around the circle.
+struct Direction {
+    double x, y;
+};
+inline const std::array<Direction, 256> kDirections = [] {
+    std::array<Direction, 256> directions {};
+    for (int i = 0; i < 256; ++i)
+        directions[static_cast<std::size_t>(i)] = { std::cos(i * 2 * kPi / 256), std::sin(i * 2 * kPi / 256) };
+    return directions;
+}();
+
 /// Gradient noise in about [-1, 1] over a lattice of px × py cells that
 /// repeats once across the field.
 inline double gradientNoise(double u, double v, int px, int py, std::uint32_t seed)
@@ -80,9 +92,8 @@ inline double gradientNoise(double u, double v, int px, int py, std::uint32_t se
     const double fx = x - x0;
     const double fy = y - y0;
     auto corner = [&](int cx, int cy, double dx, double dy) {
-        const std::uint32_t h = hashCell(wrapIndex(cx, px), wrapIndex(cy, py), seed);
-        const double angle = (h >> 8) * (2 * kPi / 16777216.0);
-        return std::cos(angle) * dx + std::sin(angle) * dy;
+        const Direction& g = kDirections.at(hashCell(wrapIndex(cx, px), wrapIndex(cy, py), seed) >> 24);
+        return g.x * dx + g.y * dy;
     };
     const double n00 = corner(x0, y0, fx, fy);
     const double n10 = corner(x0 + 1, y0, fx - 1, fy);
@@ -144,8 +155,10 @@ inline CellDistance cells(double u, double v, int n, std::uint32_t seed, double 
     const int ix = static_cast<int>(std::floor(x));
     const int iy = static_cast<int>(std::floor(y));
     CellDistance result;
-    for (int dy = -2; dy <= 2; ++dy)
-        for (int dx = -2; dx <= 2; ++dx) {
+    // Every point lies within its own cell, so the nearest two are among the
+    // cells next to this one.
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
             const int cx = ix + dx;
             const int cy = iy + dy;
             const std::uint32_t h = hashCell(wrapIndex(cx, n), wrapIndex(cy, n), seed);
