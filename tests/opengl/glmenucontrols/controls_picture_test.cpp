@@ -1,4 +1,5 @@
 #include "opengl/glmenucontrols/gl_color_slider_button.h"
+#include "opengl/glmenucontrols/gl_combo_box.h"
 #include "opengl/glmenucontrols/toolkit_fixture.h"
 
 #include "opengl/glutils/my_gl.h"
@@ -135,6 +136,62 @@ TEST_P(ControlsPicture, DrawsEveryControlWithItsValueOverTheCanvas)
     const Colour corner = at(target, p.x + 1, p.y + 1);
     EXPECT_EQ(corner.r, 22);
     EXPECT_EQ(corner.b, 62);
+}
+
+// Appended to the controls picture test: an open combo box over the canvas.
+TEST_P(ControlsPicture, DrawsAnOpenComboBoxAboveTheOtherControls)
+{
+    const int scale = GetParam();
+    ResourceManagerImpl::instance()->releaseAll();
+    resources::setPictureNameSuffix(scale == 2 ? "@2x" : "");
+
+    auto* box = new GLComboBoxWithCheckButton("Shape", 3, 0, 0, 0, 0);
+    box->addTexture(picture("brightness"), false);
+    box->addTexture(picture("brightness_highlighted"), false);
+    box->addTexture(picture("combo_box_empty_button"), true);
+    box->addTexture(picture("combo_box_empty_button_highlighted"), false);
+    box->setTextureBackground(0, 2);
+    box->setTextureBackground(1, 3);
+    const char* icons[] = {"contrast", "saturation", "shadows"};
+    for (const char* icon : icons) {
+        auto* item = new GLCheckButton(icon, 3, 0, 0, 0, 0);
+        item->addTexture(picture(icon), false);
+        item->addTexture(picture(std::string(icon) + "_highlighted"), false);
+        item->addTexture(picture("combo_box_empty_button"), true);
+        item->addTexture(picture("combo_box_empty_button_highlighted"), false);
+        item->setTextureBackground(0, 2);
+        item->setTextureBackground(1, 3);
+        item->setStateCount(2);
+        box->addItem(item);
+    }
+    box->setItemGap(std::round(0.1f * box->getSize().x));
+    box->setMax(3);
+    box->setPosition(true, 20 * scale, 180 * scale);
+    m_root->addElement(box);
+    GLSliderButton* below = makeSlider("Saturation", "saturation");
+    below->setPosition(true, 24 * scale, 60 * scale);
+    below->setValue(0.6);
+    m_root->addElement(below);
+    box->setState(1);
+    box->openList();
+    run(0.3);
+
+    const int width = 100 * scale;
+    const int height = 240 * scale;
+    gltest::OffscreenTarget target(width, height);
+    target.bind(0x161f3eff);
+    MyGL::loadIdentity(MyGL::KProjection);
+    MyGL::orthox(0, width * MyGL::kFixedOne, height * MyGL::kFixedOne, 0, -MyGL::kFixedOne, MyGL::kFixedOne);
+    m_delegate->update(m_editor.time);
+    m_delegate->draw(m_editor.time);
+    target.savePng(gltest::pictureDir() / ("toolkit-combo@" + std::to_string(scale) + "x.png"));
+
+    // The open list is drawn over the slider beneath it: the chosen item's
+    // accent icon shows where the two overlap.
+    const GLSimpleElement* chosen = box->getItem(1);
+    const GLVec2 p = chosen->getScreenPosition();
+    const GLVec2 s = chosen->getSize();
+    EXPECT_TRUE(isAccent(at(target, p.x + s.x / 2, p.y + s.y * 0.62f)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ControlsPicture, ::testing::Values(1, 2));

@@ -38,6 +38,8 @@ void ToolkitTest::SetUp()
     }
     m_editor.ui = &m_ui;
     setToolkitEditor(&m_editor);
+    m_screen = std::make_unique<gltest::OffscreenTarget>(m_editor.width, m_editor.height);
+    m_screen->bind();
     m_delegate = new GLElementsDelegate;
     m_delegate->getRootElement();
     m_root = m_delegate->getRootMenu();
@@ -48,6 +50,7 @@ void ToolkitTest::TearDown()
     delete m_delegate;
     m_delegate = nullptr;
     setToolkitEditor(nullptr);
+    m_screen.reset();
     gltest::GLTest::TearDown();
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -110,6 +111,8 @@ protected:
 
     FakeEditor m_editor;
     TestUserInterface m_ui;
+    /// Frames of `run` and the fingers are drawn here.
+    std::unique_ptr<gltest::OffscreenTarget> m_screen;
     GLElementsDelegate* m_delegate = nullptr;
     GLSimpleMenu* m_root = nullptr;
     std::map<int, std::pair<int, int>> m_fingers;
