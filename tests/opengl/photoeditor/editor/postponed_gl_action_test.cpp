@@ -46,7 +46,10 @@ TEST(PostponedActions, AProducerOverTheLimitWaitsUntilTheWholeQueueRan)
         }
     });
     // The fifth action brings the queue to 5 MiB: its schedule returns only
-    // once all five have run.
+    // once all five have run. Nothing runs until four are queued, or the
+    // total would never reach the limit.
+    while (scheduled.load() < 4)
+        std::this_thread::yield();
     while (runs.load() < 5) {
         if (scheduled.load() == 5) {
             EXPECT_EQ(runs.load(), 5) << "the producer went on before the queue was empty";
