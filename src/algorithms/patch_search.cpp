@@ -142,6 +142,7 @@ void CPatchSearch::prepare(bool nineRegions, Random& random)
     static constexpr int KRegionOf[9] = {5, 1, 6, 3, 0, 4, 7, 2, 8};
     const bool nine = nineRegions && kc1 >= 0;
     m_regions.assign(nine ? 9 : 1, {});
+    m_regionOf.assign(m_cells.size(), KNoRegion);
     for (int r = 0; r < m_rows; ++r)
         for (int c = 0; c < m_columns; ++c) {
             const Cell& cell = *cellAt(c, r);
@@ -154,6 +155,7 @@ void CPatchSearch::prepare(bool nineRegions, Random& random)
                 region = KRegionOf[3 * rowClass + colClass];
             }
             m_regions[std::size_t(region)].push_back(r * m_columns + c);
+            m_regionOf[std::size_t(r) * m_columns + c] = std::int8_t(region);
         }
     m_thresholds.assign(m_regions.size(), KStartThreshold);
 }
@@ -222,7 +224,7 @@ bool CPatchSearch::tryCandidate(int index, int candidate)
     return true;
 }
 
-void CPatchSearch::refineCell(int index, Random& random)
+void CPatchSearch::refineCell(int region, int index, Random& random)
 {
     const int c = index % m_columns, r = index / m_columns;
     Cell& cell = m_cells[std::size_t(index)];
@@ -280,9 +282,14 @@ void CPatchSearch::refineCell(int index, Random& random)
         };
         if (cell.quality <= KKnownQuality - 1)
             clear(cell);
+        // Only cells of the region being searched start again: a settled
+        // region's cells are not searched any more, and clearing them would
+        // take away the confidence this region grows from.
         for (int k = 0; k < 4; ++k) {
-            Cell* n = cellAt(c + KNeighbours[std::size_t(k)].dc, r + KNeighbours[std::size_t(k)].dr);
-            if (n && !n->outside && n->quality <= KKnownQuality - 1)
+            const int nc = c + KNeighbours[std::size_t(k)].dc, nr = r + KNeighbours[std::size_t(k)].dr;
+            Cell* n = cellAt(nc, nr);
+            if (n && !n->outside && n->quality <= KKnownQuality - 1 &&
+                m_regionOf[std::size_t(nr) * m_columns + nc] == region)
                 clear(*n);
         }
         cell.source = KNoPosition;
@@ -307,7 +314,7 @@ int CPatchSearch::fillPass(int region, int threshold, Random& random)
     };
     for (const int index : cells)
         if (wanted(index) && confidence(index % m_columns, index / m_columns) >= threshold)
-            refineCell(index, random);
+            refineCell(region, index, random);
     int open = 0;
     for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
         const int index = *it;
@@ -317,7 +324,7 @@ int CPatchSearch::fillPass(int region, int threshold, Random& random)
             ++open;
             continue;
         }
-        refineCell(index, random);
+        refineCell(region, index, random);
         if (m_cells[std::size_t(index)].source == KNoPosition)
             ++open;
     }
@@ -330,7 +337,7 @@ void CPatchSearch::closingPass(int region, int threshold, Random& random)
     auto visit = [&](int index) {
         if (m_cells[std::size_t(index)].source == KNoPosition &&
             confidence(index % m_columns, index / m_columns) >= threshold)
-            refineCell(index, random);
+            refineCell(region, index, random);
     };
     for (const int index : cells)
         visit(index);

@@ -67,7 +67,7 @@ private:
     int confidence(int c, int r);
     int fillPass(int region, int threshold, algorithms::Random& random);
     void closingPass(int region, int threshold, algorithms::Random& random);
-    void refineCell(int index, algorithms::Random& random);
+    void refineCell(int region, int index, algorithms::Random& random);
     bool tryCandidate(int index, int candidate);
     void reevaluate(int index);
     std::int64_t cellCost(int index, int source, std::int64_t bound) const;
@@ -81,6 +81,8 @@ private:
     int m_columns = 0, m_rows = 0;
     std::unique_ptr<CPatchTree> m_tree;
     std::vector<std::vector<int>> m_regions;
+    static constexpr std::int8_t KNoRegion = -1;
+    std::vector<std::int8_t> m_regionOf;  // per cell
     std::vector<int> m_thresholds;
     algorithms::KnownAreaTable m_known;
 };

@@ -113,6 +113,38 @@ TEST_P(MagicCropSeeds, FillsEverythingKeepsSkyAboveGroundAndThePhotoInside)
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MagicCropSeeds, testing::Values(1u, 2u, 3u));
 
+/// Share of the square's pixels that repeat the colour of their left or upper
+/// neighbour exactly: near 1 where the nearest filled colour was smeared along
+/// rows or columns, small where patches of a noisy photo were blended.
+double streakShare(const scenes::Scene& s, int x0, int y0, int side)
+{
+    long streaks = 0, counted = 0;
+    for (int y = y0 + 1; y < y0 + side; ++y)
+        for (int x = x0 + 1; x < x0 + side; ++x) {
+            const std::uint8_t* p = s.at(x, y);
+            auto same = [&](const std::uint8_t* q) { return p[0] == q[0] && p[1] == q[1] && p[2] == q[2]; };
+            streaks += same(s.at(x - 1, y)) || same(s.at(x, y - 1));
+            ++counted;
+        }
+    return counted ? double(streaks) / counted : 1.0;
+}
+
+TEST_P(MagicCropSeeds, FillsEveryCornerOfTheMarginWithPatches)
+{
+    // A margin as deep as the work copy of a large photo extended by 300 pixels.
+    const std::uint32_t seed = GetParam();
+    const scenes::Scene photo = scenes::makeScene(284, 213, 90, seed);
+    Canvas c = canvasAround(photo, 38);
+    algorithms::Job job;
+    job.seed = seed;
+    ASSERT_TRUE(fill(c, job));
+    const int m = c.margin, w = c.picture.width, h = c.picture.height;
+    const int corners[4][2] = {{0, 0}, {w - m, 0}, {0, h - m}, {w - m, h - m}};
+    for (const auto& corner : corners)
+        EXPECT_LT(streakShare(c.picture, corner[0], corner[1], m), 0.2)
+            << "corner at " << corner[0] << ", " << corner[1];
+}
+
 TEST(MagicCrop, CancellingLeavesThePicture)
 {
     const scenes::Scene photo = scenes::makeScene(200, 150, 70, 4);
