@@ -2,6 +2,9 @@
 // colour, or are refused with a message.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "base/files.h"
 #include "png_writer.h"
 #include "raw/raw_decoder.h"
@@ -15,6 +18,18 @@ std::shared_ptr<const std::vector<std::uint8_t>> load(const std::filesystem::pat
     if (!bytes)
         return nullptr;
     return std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
+}
+
+// Test names from the file names, with everything but letters and digits as "_".
+template <typename Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info)
+{
+    std::string name = info.param.file;
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    }
+    return name;
 }
 
 struct SampleCase {
@@ -51,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Raw, CompleteSample,
                          ::testing::Values(SampleCase{"canon_g2_0304.crw", "Canon", "PowerShot G2"},
                                            SampleCase{"canon_s40_0119.crw", "Canon", "PowerShot S40"},
                                            SampleCase{"kodak_dc120_3917.kdc", "Kodak", "DC120"},
-                                           SampleCase{"kodak_dc50_0008L.kdc", "Kodak", "DC50"}));
+                                           SampleCase{"kodak_dc50_0008L.kdc", "Kodak", "DC50"}),
+                         caseName<SampleCase>);
 
 }  // namespace
 
@@ -99,6 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Raw, TruncatedSample,
                                            TruncatedCase{"head.cr2", "Canon", "PowerShot S90"},
                                            TruncatedCase{"head.dng", "Canon", "PowerShot SD450"},
                                            TruncatedCase{"head.nef", "NIKON", "D1"},
-                                           TruncatedCase{"jpeg_named_nef.nef", "NIKON", "D70s"}));
+                                           TruncatedCase{"jpeg_named_nef.nef", "NIKON", "D70s"}),
+                         caseName<TruncatedCase>);
 
 }  // namespace
