@@ -222,28 +222,40 @@ bool SessionStorageImpl::handOver(const std::string& name, SessionObject* object
     return true;
 }
 
-void SessionStorageImpl::serializeObject(const std::string& name, SessionObject* object, bool force)
+/// Saving: writes `object` under `name` and answers null. Loading: the
+/// element of `name` with its id, or null (with a warning naming `operation`)
+/// when there is none or its id cannot be read.
+XmlNode* SessionStorageImpl::elementToLoad(const std::string& name, SessionObject* object, const char* operation,
+                                           session::SessionRegistry::Id& id)
 {
     XmlNode* element = session::findNamedElement(m_element, "object", name);
     if (!m_loading) {
         writeObjectElement(name, object, element, false);
-        return;
+        return nullptr;
     }
     if (!element) {
         BRELVO_WARN("Cannot find data for \"%s\" while deserialize.", name.c_str());
-        return;
+        return nullptr;
     }
-    session::SessionRegistry::Id id = 0;
     switch (readId(element, id)) {
     case IdResult::KMissing:
-        BRELVO_WARN("Cannot determine id of object \"%s\" in serializeObject.", name.c_str());
-        return;
+        BRELVO_WARN("Cannot determine id of object \"%s\" in %s.", name.c_str(), operation);
+        return nullptr;
     case IdResult::KUnreadable:
-        BRELVO_WARN("Error reading id of object \"%s\" in serializeObject.", name.c_str());
-        return;
+        BRELVO_WARN("Error reading id of object \"%s\" in %s.", name.c_str(), operation);
+        return nullptr;
     case IdResult::KFound:
         break;
     }
+    return element;
+}
+
+void SessionStorageImpl::serializeObject(const std::string& name, SessionObject* object, bool force)
+{
+    session::SessionRegistry::Id id = 0;
+    XmlNode* element = elementToLoad(name, object, "serializeObject", id);
+    if (!element)
+        return;
     if (m_registry->findObject(id)) {
         if (!force)
             BRELVO_WARN("Warning: found already loaded object \"%s\" while deserialize in serializeObject.",
@@ -265,26 +277,10 @@ void SessionStorageImpl::serializeObject(const std::string& name, SessionObject*
 
 void SessionStorageImpl::serializeCompound(const std::string& name, SessionObject* object, basic_creator* creator)
 {
-    XmlNode* element = session::findNamedElement(m_element, "object", name);
-    if (!m_loading) {
-        writeObjectElement(name, object, element, false);
-        return;
-    }
-    if (!element) {
-        BRELVO_WARN("Cannot find data for \"%s\" while deserialize.", name.c_str());
-        return;
-    }
     session::SessionRegistry::Id id = 0;
-    switch (readId(element, id)) {
-    case IdResult::KMissing:
-        BRELVO_WARN("Cannot determine id of object \"%s\" in serializeCompound.", name.c_str());
+    XmlNode* element = elementToLoad(name, object, "serializeCompound", id);
+    if (!element)
         return;
-    case IdResult::KUnreadable:
-        BRELVO_WARN("Error reading id of object \"%s\" in serializeCompound.", name.c_str());
-        return;
-    case IdResult::KFound:
-        break;
-    }
     if (object) {
         m_registry->takeOwnership(object);
     } else if (SessionObject* known = m_registry->findObject(id)) {

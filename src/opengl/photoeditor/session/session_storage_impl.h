@@ -48,6 +48,8 @@ protected:
 private:
     enum class IdResult { KFound, KMissing, KUnreadable };
     IdResult readId(const session::XmlNode* element, session::SessionRegistry::Id& id) const;
+    session::XmlNode* elementToLoad(const std::string& name, SessionObject* object, const char* operation,
+                                    session::SessionRegistry::Id& id);
     /// Hands a loaded object to a creator, respecting ownership; false when refused.
     bool handOver(const std::string& name, SessionObject* object, basic_creator* creator);
     /// Makes `handle` share the one counter of `object`; false when refused.
