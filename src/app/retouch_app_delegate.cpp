@@ -2,6 +2,7 @@
 
 #include "app/main_view_controller.h"
 #include "app/open_gl_retouch_view.h"
+#include "app/platform_image_decoder.h"
 #include "app/presets.h"
 #include "base/log.h"
 #include "imageio/raw_mutex.h"
@@ -55,6 +56,7 @@ bool RetouchAppDelegate::didFinishLaunching(const platform::LaunchOptions& optio
                                           platform::Localization::preferredLanguages());
     if (scale >= 2)
         resources::setPictureNameSuffix("@2x");
+    installPlatformImageDecoder();
 
     std::error_code error;
     UndoDataManager::setInstanceRoot(platform::makePrivateFolder(platform::PrivateFolder::KState, error));

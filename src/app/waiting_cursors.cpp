@@ -1,18 +1,21 @@
 #include "app/waiting_cursors.h"
 
 #include "platform/localization.h"
-#include "platform/run_loop.h"
 #include "platform/ui/view.h"
 
 #include <cmath>
 
 namespace app {
 
-WaitingCursors::WaitingCursors(ui::View& host, Hooks hooks) : m_host(host), m_hooks(std::move(hooks)) {}
+WaitingCursors::WaitingCursors(ui::View& host, Hooks hooks)
+    : m_host(host), m_hooks(std::move(hooks)),
+      m_posted(PostedProgress::create([this](double fraction) { NotifyProgress(fraction); }))
+{
+}
 
 WaitingCursors::~WaitingCursors()
 {
-    m_pending->alive = false;
+    m_posted->detach();
     if (m_progressView)
         m_progressView->removeFromSuperview();
 }
@@ -53,29 +56,16 @@ void WaitingCursors::RemoveWaitingCursor()
     RemoveRenderMessage();
 }
 
-void WaitingCursors::NotifyProgress(double fraction)
-{
-    if (m_progressView)
-        m_progressView->setProgress(static_cast<int>(std::trunc(fraction * 100.0)));
-}
+void WaitingCursors::NotifyProgress(double fraction) { openingImageWithProgress(fraction * 100.0); }
 
 void WaitingCursors::openingImageWithProgress(double percent)
 {
     if (m_progressView)
         m_progressView->setProgress(static_cast<int>(std::trunc(percent)));
+    else if (m_hooks.childProgress)
+        m_hooks.childProgress(percent);
 }
 
-void WaitingCursors::postProgress(double fraction)
-{
-    m_pending->fraction = fraction;
-    if (m_pending->posted.exchange(true))
-        return;
-    std::shared_ptr<Pending> pending = m_pending;
-    platform::RunLoop::main().post([this, pending] {
-        pending->posted = false;
-        if (pending->alive)
-            NotifyProgress(pending->fraction);
-    });
-}
+void WaitingCursors::postProgress(double fraction) { m_posted->post(fraction); }
 
 }  // namespace app

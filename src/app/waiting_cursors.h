@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/open_progress_view.h"
+#include "app/posted_progress.h"
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +27,9 @@ public:
         /// Whether removing the cursor is skipped (the first screen stays, a
         /// history revert still runs).
         std::function<bool()> keepCursor;
+        /// Where progress goes while no titled cursor is shown: the image
+        /// picker's own panel, in percent. May be empty.
+        std::function<void(double percent)> childProgress;
     };
 
     WaitingCursors(ui::View& host, Hooks hooks);
@@ -53,12 +56,7 @@ private:
     std::shared_ptr<OpenProgressView> m_progressView;
     bool m_wasShowRenderMessageCalled = false;
 
-    struct Pending {
-        std::atomic<double> fraction{0};
-        std::atomic<bool> posted{false};
-        std::atomic<bool> alive{true};
-    };
-    std::shared_ptr<Pending> m_pending = std::make_shared<Pending>();
+    std::shared_ptr<PostedProgress> m_posted;
 };
 
 }  // namespace app

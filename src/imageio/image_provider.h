@@ -93,8 +93,8 @@ struct ResolutionChoice {
 /// working size chosen for editing, and the tiles it was decoded into. The
 /// shell keeps it while the photo is edited and saves through it.
 ///
-/// Opening (`splitImage`) runs on a worker that holds `GLLock` with the
-/// context current; saving runs on a worker and takes the lock per band
+/// Opening (`splitImage`) runs on a worker and takes `GLLock` per tile for
+/// the textures; saving runs on a worker and takes the lock per band
 /// through the editor's read-back. Sizes are in upright pixels.
 class ImageProvider {
 public:

@@ -1,5 +1,6 @@
 #include "imageio/image_split_sink.h"
 
+#include "opengl/glutils/gl_lock.h"
 #include "opengl/glutils/my_gl.h"
 #include "imageio/tile_texture.h"
 #include "opengl/photoeditor/image_split.h"
@@ -40,8 +41,12 @@ void ImageSplitSink::beginTiles(const TileGrid& grid)
 void ImageSplitSink::putTile(int column, int row, std::span<const std::uint8_t> pixels)
 {
     const int index = m_grid.tileIndex(column, row);
-    if (m_mode & KOpenTexture)
+    if (m_mode & KOpenTexture) {
+        // The lock is held per tile only, so that the main thread is never
+        // kept waiting for a whole decode.
+        const GLLock::Scope gl;
         m_split.m_texture_arr[index] = createSquareTileTexture(m_grid.side, pixels.data());
+    }
     if (m_mode & KOpenUndoCopy) {
         const int file = m_host->saveUndoData(pixels);
         if (file == 0)
@@ -65,6 +70,7 @@ void ImageSplitSink::putTile(int column, int row, std::span<const std::uint8_t> 
 void ImageSplitSink::discard()
 {
     const int count = std::min(m_grid.tileCount(), ImageSplit::kMaxTiles);
+    const GLLock::Scope gl;
     for (int i = 0; i < count; ++i) {
         GLuint& texture = m_split.m_texture_arr[i];
         if (texture != 0)

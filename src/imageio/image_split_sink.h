@@ -23,7 +23,7 @@ constexpr std::uint64_t kDefaultOpenMode = KOpenTexture | KOpenUndoCopy;
 /// puts into the split are uncounted, as the editor expects of a provider's
 /// split (the editor counts them when it takes the picture).
 ///
-/// Textures need the GL context current on the calling thread. A failed
+/// Textures are made under `GLLock`, taken per tile. A failed
 /// texture or file throws the texture store's error; `discard` then gives
 /// back everything made so far, so that a broken-off decode leaves no tile.
 class ImageSplitSink : public TileSink {

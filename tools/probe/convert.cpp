@@ -1,8 +1,7 @@
 // brelvo-probe convert: a picture opened through its image provider into the
 // editor's tiles and saved back through the save road, as the app does.
 
-#include <QImage>
-
+#include "app/platform_image_decoder.h"
 #include "base/files.h"
 #include "base/log.h"
 #include "imageio/image_provider.h"
@@ -101,20 +100,6 @@ public:
     std::optional<std::string> error;
 };
 
-std::optional<imageio::RgbaImage> decodeWithQt(std::span<const std::uint8_t> bytes)
-{
-    QImage image;
-    if (!image.loadFromData(bytes.data(), static_cast<int>(bytes.size())))
-        return std::nullopt;
-    image = image.convertToFormat(QImage::Format_RGBA8888);
-    imageio::RgbaImage rgba;
-    rgba.size = {image.width(), image.height()};
-    rgba.pixels.resize(static_cast<std::size_t>(image.width()) * image.height() * 4);
-    for (int y = 0; y < image.height(); ++y)
-        std::copy_n(image.constScanLine(y), static_cast<std::size_t>(image.width()) * 4, rgba.row(y));
-    return rgba;
-}
-
 std::unique_ptr<ImageProvider> saverFor(const std::string& extension)
 {
     if (extension == "jpg" || extension == "jpeg")
@@ -160,7 +145,7 @@ int convert(std::span<char*> args)
         return probe::refuse("no OpenGL ES 2.0 context: " + why);
     ProbeBinding binding(*context);
     GLLock::instance().setContext(&binding);
-    imageio::setPlatformImageDecoder(decodeWithQt);
+    app::installPlatformImageDecoder();
 
     char pattern[] = "/tmp/brelvo-probe-XXXXXX";
     if (!mkdtemp(pattern))
