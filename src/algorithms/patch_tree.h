@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "algorithms/algorithm_job.h"
+#include "algorithms/feature_tree.h"
 #include "algorithms/patch_comparator.h"
 
 /// A k-d style tree over the comparator's patch features with small buckets,
@@ -25,37 +26,25 @@ public:
     /// The best match for `query` filling at `origin`, or KNoPosition.
     int nearest(int query, int origin, int root, int* distance, algorithms::Random& random);
 
-    int size() const { return int(m_items.size()); }
+    int size() const { return int(m_tree.size()); }
 
 private:
-    static constexpr int KNone = -1;
-    struct Node {
-        int child[2] = {KNone, KNone};
-        int head = KNone;
-        int count = 0;
-        int capacity = 20;
-        int feature = 0;
-        int split = 0;
-        bool isLeaf() const { return child[0] == KNone; }
+    struct Features {
+        const IPatchComparator* comparator;
+        int operator()(int position, int index) const { return comparator->feature(position, index); }
     };
-    struct Item {
-        int position = 0;
-        int next = KNone;
-    };
+    using Tree = algorithms::FeatureTree<Features>;
     struct Best {
         std::array<int, 3> position{0, 0, 0};
         std::array<int, 3> distance{algorithms::KWorstCost, algorithms::KWorstCost, algorithms::KWorstCost};
     };
 
-    void insertBelow(int node, int item);
-    bool split(int node);
     void searchOne(int node, int query, int origin, std::int64_t lower, int& best, int& bestPosition) const;
     void searchThree(int node, int query, int origin, std::int64_t lower, Best& best) const;
 
     const IPatchComparator* m_comparator;
     int m_capacity;
-    std::vector<Node> m_nodes;
-    std::vector<Item> m_items;
+    Tree m_tree;
     int m_cacheX = 0, m_cacheY = 0, m_cacheW = 0, m_cacheH = 0;
     std::vector<std::array<int, 3>> m_cache;
     std::mutex m_cacheLock;

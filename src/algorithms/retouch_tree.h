@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "algorithms/c_image.h"
+#include "algorithms/feature_tree.h"
 #include "algorithms/patch_comparator.h"
 
 namespace algorithms {
@@ -15,7 +16,6 @@ namespace algorithms {
 /// one thread; `nearest` alone is safe from several threads at once.
 class RetouchTree {
 public:
-    static constexpr int KNoNode = -1;
     static constexpr std::int64_t KSearchStart = 19980900;
 
     explicit RetouchTree(const CImage& work);
@@ -27,31 +27,19 @@ public:
     int nearest(int query) const;
 
 private:
-    struct Node {
-        int child[2] = {KNoNode, KNoNode};
-        int head = KNoNode;
-        int count = 0;
-        int feature = 0;
-        int split = 0;
-        int capacity = 20;
-        bool isLeaf() const { return child[0] == KNoNode; }
+    struct Features {
+        const CImage* work;
+        const PatchFeatureTable* table;
+        int operator()(int position, int index) const { return patchFeature(*work, *table, position, index); }
     };
-    struct Entry {
-        int position = 0;
-        int next = KNoNode;
-    };
+    using Tree = FeatureTree<Features>;
 
     int feature(int position, int index) const { return patchFeature(m_work, m_features, position, index); }
-    void insertBelow(int node, int entry);
-    bool split(int node);
-    void splitRecursively(int node, int maxEntries);
     void search(int node, int query, std::int64_t lower, std::int64_t& best, int& bestPosition) const;
 
     const CImage& m_work;
     PatchFeatureTable m_features;
-    std::vector<Node> m_nodes;
-    std::vector<Entry> m_entries;
-    std::size_t m_nodeLimit;
+    Tree m_tree;
 };
 
 }  // namespace algorithms
