@@ -16,6 +16,8 @@
 #include "platform/ui/window.h"
 #include "settings/sys_info.h"
 
+#include "support/idle_tool.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,28 +36,10 @@ struct TouchRecord {
 
 /// A first-screen overlay that draws a band in the accent colour over the
 /// left half and writes down the touches it gets.
-class RecordingOverlay final : public PhotoEditorTool {
+class RecordingOverlay final : public testsupport::IdleTool {
 public:
-    explicit RecordingOverlay(std::vector<TouchRecord>& touches) : m_touches(touches) {}
+    explicit RecordingOverlay(std::vector<TouchRecord>& touches) : IdleTool("RecordingOverlay"), m_touches(touches) {}
 
-    const std::string& getTypeName() const override
-    {
-        static const std::string name = "RecordingOverlay";
-        return name;
-    }
-    void serialize(SessionStorage*) override {}
-    bool canActivate(PhotoEditor*) override { return true; }
-    bool attach(PhotoEditor*) override { return true; }
-    void detach(bool) override {}
-    bool hasUnappliedChanges() override { return false; }
-    void onMemoryWarning() override {}
-    void onGLContextLost() override {}
-    void onGLContextCreated() override {}
-    void onLayerRemoved(int) override {}
-    void onCurrentLayerChanged() override {}
-    void onLayerArraySwapped() override {}
-    void setInterfaceOrientation(int) override {}
-    void showOriginal(bool) override {}
     bool needsRedraw() override { return m_dirty; }
     void draw(GLDisplay* display) override
     {
@@ -77,19 +61,12 @@ public:
         m_dirty = true;
         return true;
     }
-    void undo(bool) override {}
-    void redo(bool) override {}
     double performAction(PhotoEditorActionId id, double a, double) override
     {
         const std::lock_guard lock(m_actionsMutex);
         actions.push_back({id, a, platform::RunLoop::isMainThread()});
         return kActionNotTaken;
     }
-    void commitToHistory(const std::string&, double, double) override {}
-    void updateUndoRedoState() override {}
-    void clearHistory() override {}
-    void saveActiveState() override {}
-    PhotoEditorGLMenu* getGLMenu() const override { return nullptr; }
 
     struct Action {
         PhotoEditorActionId id;

@@ -7,6 +7,8 @@
 #include "opengl/photoeditor/session/session_manager.h"
 #include "opengl/photoeditor/session/session_storage.h"
 
+#include "support/idle_tool.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,86 +17,34 @@ namespace editortest {
 namespace {
 
 /// A desktop tool that saves one value, to see it come back.
-class SavedDesktopTool final : public PhotoEditorTool {
+class SavedDesktopTool final : public testsupport::IdleTool {
 public:
-    const std::string& getTypeName() const override
-    {
-        static const std::string name = "SavedDesktopTool";
-        return name;
-    }
+    SavedDesktopTool() : IdleTool("SavedDesktopTool") {}
     void serialize(SessionStorage* storage) override { serializeValue(storage, "marker", marker); }
-    bool canActivate(PhotoEditor*) override { return true; }
-    bool attach(PhotoEditor*) override { return true; }
-    void detach(bool) override {}
-    bool hasUnappliedChanges() override { return false; }
-    void onMemoryWarning() override {}
-    void onGLContextLost() override {}
-    void onGLContextCreated() override {}
-    void onLayerRemoved(int) override {}
-    void onCurrentLayerChanged() override {}
-    void onLayerArraySwapped() override {}
-    void setInterfaceOrientation(int) override {}
-    void showOriginal(bool) override {}
-    bool needsRedraw() override { return false; }
-    void draw(GLDisplay*) override {}
-    void onIdle() override {}
-    bool onTouch(GLDisplay*, int, int, TouchPhase, int) override { return false; }
-    void undo(bool) override {}
-    void redo(bool) override {}
     double performAction(PhotoEditorActionId, double, double) override { return 0; }
     void commitToHistory(const std::string&, double, double) override
     {
         ++marker;
         PhotoEditorImpl::sharedInstance()->saveSession();
     }
-    void updateUndoRedoState() override {}
-    void clearHistory() override {}
-    void saveActiveState() override {}
-    PhotoEditorGLMenu* getGLMenu() const override { return nullptr; }
 
     int marker = 0;
 };
 
 /// An editing tool that writes itself into the active document, as tools do.
-class SavedEditingTool final : public PhotoEditorTool {
+class SavedEditingTool final : public testsupport::IdleTool {
 public:
-    const std::string& getTypeName() const override
-    {
-        static const std::string name = "SavedEditingTool";
-        return name;
-    }
+    SavedEditingTool() : IdleTool("SavedEditingTool") {}
     void serialize(SessionStorage* storage) override { serializeValue(storage, "strokes", strokes); }
-    bool canActivate(PhotoEditor*) override { return true; }
-    bool attach(PhotoEditor*) override { return true; }
-    void detach(bool) override {}
-    bool hasUnappliedChanges() override { return false; }
-    void onMemoryWarning() override {}
-    void onGLContextLost() override {}
-    void onGLContextCreated() override {}
-    void onLayerRemoved(int) override {}
-    void onCurrentLayerChanged() override {}
-    void onLayerArraySwapped() override {}
-    void setInterfaceOrientation(int) override {}
-    void showOriginal(bool) override {}
-    bool needsRedraw() override { return false; }
-    void draw(GLDisplay*) override {}
-    void onIdle() override {}
-    bool onTouch(GLDisplay*, int, int, TouchPhase, int) override { return false; }
-    void undo(bool) override {}
-    void redo(bool) override {}
     double performAction(PhotoEditorActionId id, double, double) override
     {
         return id == PhotoEditorActionId::KApplyChanges ? ++strokes : kActionNotTaken;
     }
-    void commitToHistory(const std::string&, double, double) override {}
-    void updateUndoRedoState() override {}
-    void clearHistory() override {}
     void saveActiveState() override
     {
         if (manager)
             manager->getActiveStorage()->serializeObject("ActiveMenu", this, false);
     }
-    PhotoEditorGLMenu* getGLMenu() const override { return nullptr; }
 
     int strokes = 0;
     static inline SessionManager* manager = nullptr;

@@ -8,6 +8,8 @@
 #include "opengl/photoeditor/tools/photo_editor_tool_state.h"
 #include "opengl/photoeditor/undo/undo_redo_queue.h"
 
+#include "support/idle_tool.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -27,38 +29,9 @@ struct TestState {
 using TestToolState = TPhotoEditorToolState<TestState>;
 
 /// A tool that is nothing but a state for the queue to record.
-class StateTool final : public PhotoEditorTool {
+class StateTool final : public testsupport::IdleTool {
 public:
-    const std::string& getTypeName() const override
-    {
-        static const std::string name = "StateTool";
-        return name;
-    }
-    void serialize(SessionStorage*) override {}
-    bool canActivate(PhotoEditor*) override { return true; }
-    bool attach(PhotoEditor*) override { return true; }
-    void detach(bool) override {}
-    bool hasUnappliedChanges() override { return false; }
-    void onMemoryWarning() override {}
-    void onGLContextLost() override {}
-    void onGLContextCreated() override {}
-    void onLayerRemoved(int) override {}
-    void onCurrentLayerChanged() override {}
-    void onLayerArraySwapped() override {}
-    void setInterfaceOrientation(int) override {}
-    void showOriginal(bool) override {}
-    bool needsRedraw() override { return false; }
-    void draw(GLDisplay*) override {}
-    void onIdle() override {}
-    bool onTouch(GLDisplay*, int, int, TouchPhase, int) override { return false; }
-    void undo(bool) override {}
-    void redo(bool) override {}
-    double performAction(PhotoEditorActionId, double, double) override { return kActionNotTaken; }
-    void commitToHistory(const std::string&, double, double) override {}
-    void updateUndoRedoState() override {}
-    void clearHistory() override {}
-    void saveActiveState() override {}
-    PhotoEditorGLMenu* getGLMenu() const override { return nullptr; }
+    StateTool() : IdleTool("StateTool") {}
 
     PhotoEditorToolState* createToolState() override { return new TestToolState(state); }
     void setToolState(const PhotoEditorToolState* s) override
