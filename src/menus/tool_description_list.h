@@ -88,6 +88,9 @@ struct ToolItemDescription {
     ToolParameterList parameters;
     /// Free text for lists filled by code; the parser leaves it empty.
     std::string text;
+    /// The parameter key of the item's control that was selected last; the
+    /// menus keep it as a mark of what the user was doing, not as data.
+    mutable std::string lastSelectedControl;
 };
 
 /// The items of one tool list file, in file order, with their parameters.

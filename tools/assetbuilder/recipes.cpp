@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSvgRenderer>
 
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -89,6 +90,19 @@ const std::map<std::string, ShapeDrawer>& shapes()
                 p.setBrush(Qt::white);
                 const double side = std::min(box.width(), box.height());
                 p.drawEllipse(QPointF(box.center()), side / 2, side / 2);
+            } },
+        { "colour_map",
+            // A field of colours for sliders that read their colours from a
+            // picture: hue runs down the picture, saturation grows to the right.
+            [](QPainter& p, QRectF box, double, const ManifestRow&, const Palette&) {
+                const QRect r = box.toAlignedRect();
+                for (int y = r.top(); y <= r.bottom(); ++y) {
+                    for (int x = r.left(); x <= r.right(); ++x) {
+                        const double hue = (y - r.top() + 0.5) / r.height();
+                        const double saturation = 0.25 + 0.75 * (x - r.left() + 0.5) / r.width();
+                        p.fillRect(QRect(x, y, 1, 1), QColor::fromHsvF(std::fmod(hue, 1.0), saturation, 1.0));
+                    }
+                }
             } },
         { "rect_outline",
             [](QPainter& p, QRectF box, double scale, const ManifestRow& row, const Palette& palette) {

@@ -2,6 +2,7 @@
 
 #include "opengl/glutils/my_gl.h"
 #include "opengl/glutils/my_gl_draw.h"
+#include "resources/resource_manager.h"
 
 #include <vector>
 
@@ -100,18 +101,8 @@ void GLSimpleColorSliderButton::draw()
 {
     clearChanged();
     drawColorBar();
-    if (getArrowTextureIndex() >= 0) {
-        if (const GLElementTexture* arrow
-            = getTextureEntry(isHighlighted() ? getArrowTextureIndex() + 1 : getArrowTextureIndex())) {
-            const float size[2] = {arrow->drawSize.x, arrow->drawSize.y};
-            drawArrow(*arrow, size, static_cast<float>(getValueAt(0)));
-        }
-    }
-    if (isVisible() && isChangedIndicatorShown()) {
-        MYGL_CHECK(glEnable(GL_BLEND));
-        drawChangedIndicator();
-        MYGL_CHECK(glDisable(GL_BLEND));
-    }
+    drawValueArrow();
+    drawIndicatorIfShown();
 }
 
 void GLColorSliderButton::draw()
@@ -136,4 +127,68 @@ void GLColorSliderButton::draw()
         MYGL_CHECK(glDisable(GL_BLEND));
     }
     GLSimpleColorSliderButton::draw();
+}
+
+GLColorSliderButtonWithTexMask::~GLColorSliderButtonWithTexMask() { releaseMask(); }
+
+void GLColorSliderButtonWithTexMask::releaseMask()
+{
+    if (m_texMask != 0)
+        ResourceManagerImpl::instance()->release(m_texMask);
+    m_texMask = 0;
+}
+
+void GLColorSliderButtonWithTexMask::setTexMask(GLuint texture, const int size[2])
+{
+    if (texture == 0)
+        return;
+    releaseMask();
+    m_texMask = texture;
+    m_maskSize[0] = size[0];
+    m_maskSize[1] = size[1];
+}
+
+void GLColorSliderButtonWithTexMask::setMaskAxis(bool vertical, float shift)
+{
+    m_vertical = vertical;
+    m_shift = shift;
+}
+
+void GLColorSliderButtonWithTexMask::draw()
+{
+    clearChanged();
+    drawColorBar();
+    drawValueArrow();
+}
+
+void GLColorSliderButtonWithTexMask::drawColorBar()
+{
+    if (!isVisible())
+        return;
+    const int t = isHighlighted() && getTextureCount() >= 2 ? 1 : 0;
+    const GLElementTexture* dial = getTextureEntry(t);
+    if (!dial)
+        return;
+    MYGL_CHECK(glEnable(GL_BLEND));
+    MYGL_CHECK(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
+    bindLinearClamped(GL_TEXTURE0, dial->m_tex);
+    bindLinearClamped(GL_TEXTURE1, m_texMask);
+    const GLVec2 size = getSize();
+    const double range = getMax() - getMin();
+    const float v = static_cast<float>(getVisibility());
+    const float alpha = getAlpha() * (v / 255.0f * v) / 255.0f;
+    MyGL::drawTexMaskSliderRect(0, 0, fixed(static_cast<float>(static_cast<int>(size.x))),
+        fixed(static_cast<float>(static_cast<int>(size.y))), dial->extentU, dial->extentV,
+        KGLMenuColorElementWithTexMaskProgram,
+        static_cast<float>(range == 0 ? 0 : (getValueAt(0) - getMin()) / range), alpha, dial->halfExtent.x,
+        dial->halfExtent.y, static_cast<float>(getDialDiameter()), m_vertical ? 0.0f : m_shift,
+        m_vertical ? m_shift : 0.0f, m_vertical ? 1.0f : 0.0f, m_vertical ? 0.0f : 1.0f);
+    MYGL_CHECK(glActiveTexture(GL_TEXTURE1));
+    MyGL::bindTexture(GL_TEXTURE_2D, 0);
+    MYGL_CHECK(glActiveTexture(GL_TEXTURE0));
+    MyGL::bindTexture(GL_TEXTURE_2D, 0);
+    if (isChangedIndicatorShown())
+        drawChangedIndicator();
+    MyGL::color4ub(255, 255, 255, 255);
+    MYGL_CHECK(glDisable(GL_BLEND));
 }

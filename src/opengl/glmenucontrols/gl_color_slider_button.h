@@ -38,3 +38,32 @@ public:
     using GLSimpleColorSliderButton::GLSimpleColorSliderButton;
     void draw() override;
 };
+
+/// An angle slider whose dial takes its colours from a picture its user
+/// supplies (the colour field of the cross-process colours): along the rim
+/// the picture is read down one of its axes, at a fixed place on the other.
+/// The slider releases the picture's texture through the resource manager.
+class GLColorSliderButtonWithTexMask : public GLArrowsSliderButton {
+public:
+    using GLArrowsSliderButton::GLArrowsSliderButton;
+    ~GLColorSliderButtonWithTexMask() override;
+
+    void draw() override;
+    /// Takes over `texture` (a reference from the resource manager) of
+    /// `size` pixels; 0 is ignored.
+    virtual void setTexMask(GLuint texture, const int size[2]);
+    virtual void drawColorBar();
+    /// Vertical: the rim runs along the picture's x axis at y = shift;
+    /// otherwise along its y axis at x = shift.
+    void setMaskAxis(bool vertical, float shift);
+
+    [[nodiscard]] GLuint texMask() const { return m_texMask; }
+
+private:
+    void releaseMask();
+
+    GLuint m_texMask = 0;
+    int m_maskSize[2] = {0, 0};
+    bool m_vertical = true;
+    float m_shift = 0.0f;
+};

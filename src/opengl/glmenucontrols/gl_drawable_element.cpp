@@ -36,6 +36,28 @@ void GLElementTexture::computeExtent()
     halfExtent = {static_cast<float>(extentU) / 131072.0f, static_cast<float>(extentV) / 131072.0f};
 }
 
+void GLElementTexture::loadResource(int index)
+{
+    releaseResource();
+    resourceIndex = index;
+    int w = 0;
+    int h = 0;
+    m_tex = ResourceManagerImpl::instance()->getTexture(index, &w, &h, true);
+    loaded = m_tex != 0;
+    if (!loaded)
+        w = h = 0;
+    textureSize = drawSize = {static_cast<float>(w), static_cast<float>(h)};
+    computeExtent();
+}
+
+void GLElementTexture::releaseResource()
+{
+    if (m_tex != 0)
+        ResourceManagerImpl::instance()->release(m_tex);
+    m_tex = 0;
+    loaded = false;
+}
+
 GLDrawableElement::GLDrawableElement(
     const std::string& name, int alignmentFlags, float x, float y, float width, float height)
     : GLSimpleElement(name, alignmentFlags, x, y, width, height)

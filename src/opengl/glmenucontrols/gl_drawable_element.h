@@ -26,6 +26,12 @@ struct GLElementTexture {
 
     /// Sets the extent from the draw size and power-of-two storage.
     void computeExtent();
+    /// Holds image resource `index` (power-of-two storage) from the resource
+    /// manager, giving back what the record held; a picture that cannot be
+    /// had leaves it unloaded, with texture 0 and size (0, 0).
+    void loadResource(int index);
+    /// Gives the texture back to the resource manager.
+    void releaseResource();
 };
 
 /// An element drawn from a list of textures; a texture may have another of

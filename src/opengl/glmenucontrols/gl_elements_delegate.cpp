@@ -47,7 +47,12 @@ int distanceSquared(base::BasicPoint<int> a, int x, int y)
 
 } // namespace
 
-GLElementsDelegate::GLElementsDelegate() = default;
+GLElementsDelegate::GLElementsDelegate()
+{
+    m_elementListener.owner = this;
+    m_comboListener.owner = this;
+    loadParameterIcons();
+}
 
 GLElementsDelegate::~GLElementsDelegate()
 {

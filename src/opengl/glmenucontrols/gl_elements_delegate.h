@@ -9,6 +9,7 @@
 #include <vector>
 
 class GLSimpleMenu;
+class ParameterIconMap;
 
 /// Manages one on-canvas menu tree: owns the invisible root element
 /// "main (screen)" with its root menu and keeps it at the editor's drawing
@@ -44,6 +45,37 @@ public:
     void onCanvasDoubleTap(int x, int y) override;
     void onLongPress(int x, int y) override;
     [[nodiscard]] GLSimpleElement* findElement(const char* name) override;
+    void addItemButtons(GLMenu* menu, const std::vector<ToolItemDescription>& items, ElementEventListener* listener,
+        bool asParameterControls) override;
+    void addParameterControls(GLMenu* menu, const ToolItemDescription& item, ElementEventListener* listener) override;
+    [[nodiscard]] GLSimpleElement* createParameterControl(
+        const ToolParameterList::Entry& entry, ElementEventListener* listener) override;
+    [[nodiscard]] GLComboBox* createComboBox(
+        const std::string& name, std::string itemSpec, ElementEventListener* listener, int withCheckButton) override;
+    [[nodiscard]] GLColorComboBox* createColorComboBox(
+        const std::string& name, const std::vector<std::string>& colours, ElementEventListener* listener) override;
+
+    /// The process's parameter-icon map, read from "ParameterIcons.txt"
+    /// through the host the first time a host is there; never freed.
+    static const ParameterIconMap& loadParameterIcons();
+
+    /// Installed on every parameter control: a selected slider becomes its
+    /// item's last selected control; a combo box closes its list when
+    /// another control of its menu is clicked.
+    class MenuElementEventListener : public ElementEventListener {
+    public:
+        void onElementEvent(GLSimpleElement* element, GLElementEvent event, double a, double b) override;
+        GLElementsDelegate* owner = nullptr;
+    };
+    /// Installed on every item of the combo boxes built here: a click
+    /// chooses the item in its box and, with autoclose, closes the list.
+    class ComboBoxEventListener : public ElementEventListener {
+    public:
+        void onElementEvent(GLSimpleElement* element, GLElementEvent event, double a, double b) override;
+        GLElementsDelegate* owner = nullptr;
+    };
+    [[nodiscard]] MenuElementEventListener& elementListener() { return m_elementListener; }
+    [[nodiscard]] ComboBoxEventListener& comboListener() { return m_comboListener; }
 
     /// Compact screen, or the smaller side of the drawing rectangle below 10 × n.
     [[nodiscard]] bool isTooSmallFor(int n);
@@ -89,4 +121,6 @@ private:
     GLSimpleElement* m_selected = nullptr;
     GLGroupComboBox m_groupComboBox;
     PhotoEditorToolGLMenuInterface* m_tool = nullptr;
+    MenuElementEventListener m_elementListener;
+    ComboBoxEventListener m_comboListener;
 };

@@ -1,7 +1,14 @@
 #pragma once
 
-#include <string>
+#include "menus/tool_description_list.h"
 
+#include <string>
+#include <vector>
+
+class ElementEventListener;
+class GLColorComboBox;
+class GLComboBox;
+class GLMenu;
 class GLSimpleElement;
 class PhotoEditorToolGLMenuInterface;
 
@@ -41,4 +48,23 @@ public:
     virtual void onLongPress(int x, int y) = 0;
     /// The element of that name anywhere in the tree, null when none.
     [[nodiscard]] virtual GLSimpleElement* findElement(const char* name) = 0;
+
+    /// Control builders. The controls are new elements owned by the menu they
+    /// are added to, or by the caller for the `create` operations.
+    /// One element per item: its first parameter's control when
+    /// `asParameterControls`, else an item button with the item's icon.
+    virtual void addItemButtons(GLMenu* menu, const std::vector<ToolItemDescription>& items,
+        ElementEventListener* listener, bool asParameterControls) = 0;
+    /// One control per visible parameter of the item.
+    virtual void addParameterControls(GLMenu* menu, const ToolItemDescription& item, ElementEventListener* listener) = 0;
+    /// The control of one parameter; null for a hidden parameter or a type
+    /// without a control.
+    [[nodiscard]] virtual GLSimpleElement* createParameterControl(
+        const ToolParameterList::Entry& entry, ElementEventListener* listener) = 0;
+    /// A combo box from an item list "image.png<label>,image2.png,...".
+    [[nodiscard]] virtual GLComboBox* createComboBox(
+        const std::string& name, std::string itemSpec, ElementEventListener* listener, int withCheckButton) = 0;
+    /// A combo box of colour swatches, each colour "r;g;b;a" on the 0 to 255 scale.
+    [[nodiscard]] virtual GLColorComboBox* createColorComboBox(
+        const std::string& name, const std::vector<std::string>& colours, ElementEventListener* listener) = 0;
 };

@@ -219,6 +219,8 @@ public:
     [[nodiscard]] static float gestureRotation(const std::map<int, GesturePoint>& points);
 
 protected:
+    /// For menus that open and close in their own way.
+    void setOpened(bool opened) { m_opened = opened; }
     /// Turns a touch point into the menu's (possibly rotated) frame.
     [[nodiscard]] base::BasicPoint<int> toMenuFrame(int x, int y) const;
     void setFinishedTransition(GLMenuTransition kind) { m_finishedTransition = kind; }

@@ -5,6 +5,7 @@
 #include "opengl/glmenucontrols/gl_toolkit_editor.h"
 #include "opengl/glutils/my_gl.h"
 #include "opengl/glutils/my_gl_draw.h"
+#include "opengl/toolsutil/effects/vignette_shape_control.h"
 #include "resources/resource_manager.h"
 
 #include <algorithm>
@@ -18,27 +19,19 @@ constexpr const char* kIndicatorImage = "item_changed_indicator.png";
 constexpr const char* kIndicatorHighlightedImage = "item_changed_indicator_highlighted.png";
 // The indicator sits this far clockwise of the slider's direction.
 constexpr double kIndicatorTurn = std::numbers::pi / 20;
+// The shape preview fills this share of the slider's width (0.4 × √2) and
+// three quarters of that of its height, in the pale line colour.
+constexpr float kShapeInset = 0.5656854f;
+constexpr float kShapeRed = 186 / 255.0f;
+constexpr float kShapeGreen = 217 / 255.0f;
+constexpr float kShapeBlue = 252 / 255.0f;
 
 void loadImage(GLElementTexture& t, const char* name)
 {
-    BrelvoResourceManager* resources = ResourceManagerImpl::instance();
-    t = GLElementTexture{};
-    t.resourceIndex = resources->indexOf(name);
-    int w = 0;
-    int h = 0;
-    t.m_tex = resources->getTexture(t.resourceIndex, &w, &h, true);
-    t.loaded = t.m_tex != 0;
-    t.textureSize = t.drawSize = {static_cast<float>(w), static_cast<float>(h)};
-    t.computeExtent();
+    t.loadResource(ResourceManagerImpl::instance()->indexOf(name));
 }
 
-void releaseImage(GLElementTexture& t)
-{
-    if (t.m_tex != 0)
-        ResourceManagerImpl::instance()->release(t.m_tex);
-    t.m_tex = 0;
-    t.loaded = false;
-}
+void releaseImage(GLElementTexture& t) { t.releaseResource(); }
 
 int32_t fixed(float v) { return static_cast<int32_t>(v * 65536.0f); }
 
@@ -437,15 +430,52 @@ void GLArrowsSliderButton::drawArrow(const GLElementTexture& arrow, const float*
 void GLArrowsSliderButton::draw()
 {
     GLCheckButton::draw();
-    if (m_arrowTexture >= 0) {
-        if (const GLElementTexture* arrow = getTextureEntry(isHighlighted() ? m_arrowTexture + 1 : m_arrowTexture)) {
-            const float size[2] = {arrow->drawSize.x, arrow->drawSize.y};
-            drawArrow(*arrow, size, static_cast<float>(getValueAt(0)));
-        }
+    drawValueArrow();
+    drawIndicatorIfShown();
+}
+
+void GLArrowsSliderButton::drawValueArrow()
+{
+    if (m_arrowTexture < 0)
+        return;
+    if (const GLElementTexture* arrow = getTextureEntry(isHighlighted() ? m_arrowTexture + 1 : m_arrowTexture)) {
+        const float size[2] = {arrow->drawSize.x, arrow->drawSize.y};
+        drawArrow(*arrow, size, static_cast<float>(getValueAt(0)));
     }
+}
+
+void GLSliderButton::drawIndicatorIfShown()
+{
     if (isVisible() && isChangedIndicatorShown()) {
         MYGL_CHECK(glEnable(GL_BLEND));
         drawChangedIndicator();
         MYGL_CHECK(glDisable(GL_BLEND));
     }
+}
+
+void GLShapeSliderButton::draw()
+{
+    GLCheckButton::draw();
+    if (isVisible()) {
+        const GLVec2 size = getSize();
+        const double scale = getScale();
+        const int ox = static_cast<int>(size.x * (1 - scale) * 0.5);
+        const int oy = static_cast<int>(size.y * (1 - scale) * 0.5);
+        const GLVec2 screen = localToScreen(1, 0);
+        const int sx = static_cast<int>(screen.x);
+        const int sy = static_cast<int>(screen.y);
+        const GLVec2 scaled = getScaledSize();
+        const int sw = static_cast<int>(scaled.x);
+        const int sh = static_cast<int>(scaled.y);
+        const int ix = static_cast<int>(((sw + 1) - (sw + 1) * kShapeInset) * 0.5f);
+        const int iy = static_cast<int>(((sh + 1) - (sh + 1) * kShapeInset * 0.75f) * 0.5f);
+        const GLToolkitEditor* editor = toolkitEditor();
+        const int left = editor ? editor->viewportLeft() : 0;
+        const int top = editor ? editor->viewportTop() : 0;
+        const int origin[2] = {sx + ox - left + ix, sy + oy - top + iy};
+        const int corner[2] = {sx + ox + sw - left - ix, sy + oy + sh - top - iy};
+        const float colour[4] = {kShapeRed, kShapeGreen, kShapeBlue, getAlpha() * getVisibility() / 255.0f};
+        drawVignetteShapeControl(origin, corner, static_cast<float>(getValueAt(0)), colour);
+    }
+    drawIndicatorIfShown();
 }

@@ -75,6 +75,8 @@ protected:
     [[nodiscard]] double normalisedValue() const;
     /// The slider program over texture `texture`'s background (or itself).
     void drawValueDial(int texture);
+    /// The changed indicator, with blending, when shown and visible.
+    void drawIndicatorIfShown();
 
 private:
     void takeIndicatorImages();
@@ -138,7 +140,20 @@ public:
     [[nodiscard]] int getArrowTextureIndex() const { return m_arrowTexture; }
     [[nodiscard]] int getDialTextureIndex() const { return m_dialTexture; }
 
+protected:
+    /// The arrow at the first value, its highlighted image while highlighted.
+    void drawValueArrow();
+
 private:
     int m_arrowTexture = -1;
     int m_dialTexture = 0;
+};
+
+/// A slider whose value picks the vignette's shape: it draws the preview of
+/// that shape (a circle stretching into an ellipse, then a rectangle whose
+/// corners sharpen) inside its button.
+class GLShapeSliderButton : public GLSliderButton {
+public:
+    using GLSliderButton::GLSliderButton;
+    void draw() override;
 };

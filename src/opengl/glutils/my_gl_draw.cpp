@@ -177,6 +177,22 @@ void drawSliderRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t z, int32
     });
 }
 
+void drawTexMaskSliderRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t u1, int32_t v1, GLProgramId program,
+                           float value, float alpha, float centreX, float centreY, float diameter, float shiftX,
+                           float shiftY, float axisX, float axisY)
+{
+    if (!gateOpen())
+        return;
+    texturedQuad(transformQuadx(x, y, w, h, 0), quadTexCoords(0, 0, u1, v1), program, [&](VertexArrays&, const GLint* locators) {
+        MYGL_CHECK(glUniform2f(locators[KEffParam0Loc], shiftX, shiftY));
+        MYGL_CHECK(glUniform2f(locators[KEffParam1Loc], axisX, axisY));
+        MYGL_CHECK(glUniform4f(locators[KColorLoc], value, 0.0f, 0.0f, alpha));
+        MYGL_CHECK(glUniform4f(locators[KColor1Loc], centreX, centreY, diameter, alpha));
+        MYGL_CHECK(glUniform1i(locators[KSamplerLoc], 0));
+        MYGL_CHECK(glUniform1i(locators[KSamplerLoc2], 1));
+    });
+}
+
 void drawColorCircleRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t z, int32_t u0, int32_t v0,
                          int32_t u1, int32_t v1, GLProgramId program, const float* colour, float centreX,
                          float centreY, float diameter)

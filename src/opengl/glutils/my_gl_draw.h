@@ -37,6 +37,12 @@ void drawTexRectWithRadius(int32_t x, int32_t y, int32_t w, int32_t h, int32_t z
 void drawSliderRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t z, int32_t u0, int32_t v0, int32_t u1,
                     int32_t v1, GLProgramId program, float p1, float p2, float p3, float alpha, float centreX,
                     float centreY, float diameter);
+/// Gated. As `drawSliderRect`, and u_param_0 = (shiftX, shiftY),
+/// u_param_1 = (axisX, axisY): the axis along which the program reads its
+/// second picture and where it reads the other axis.
+void drawTexMaskSliderRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t u1, int32_t v1, GLProgramId program,
+                           float value, float alpha, float centreX, float centreY, float diameter, float shiftX,
+                           float shiftY, float axisX, float axisY);
 /// Not gated. u_color_1 = colour / 255 (four components 0..255),
 /// u_param_0 = diameter, u_param_1 = centre.
 void drawColorCircleRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t z, int32_t u0, int32_t v0,

@@ -1,3 +1,4 @@
+#include "opengl/glmenucontrols/gl_color_combo_box.h"
 #include "opengl/glmenucontrols/gl_color_slider_button.h"
 #include "opengl/glmenucontrols/gl_combo_box.h"
 #include "opengl/glmenucontrols/toolkit_fixture.h"
@@ -192,6 +193,91 @@ TEST_P(ControlsPicture, DrawsAnOpenComboBoxAboveTheOtherControls)
     const GLVec2 p = chosen->getScreenPosition();
     const GLVec2 s = chosen->getSize();
     EXPECT_TRUE(isAccent(at(target, p.x + s.x / 2, p.y + s.y * 0.62f)));
+}
+
+// The controls the builders make from a list's colour and shape parameters:
+// a cross-process colour dial, shape sliders from circle to rectangle and a
+// colour combo box with its swatches open.
+TEST_P(ControlsPicture, DrawsTheColourAndShapeControls)
+{
+    const int scale = GetParam();
+    ResourceManagerImpl::instance()->releaseAll();
+    resources::setPictureNameSuffix(scale == 2 ? "@2x" : "");
+
+    auto place = [&](GLSimpleElement* e, int cell, int row) {
+        const GLVec2 size = e->getSize();
+        e->setPosition(true, cell * kCell * scale + (kCell * scale - size.x) / 2,
+            row * kHeight * scale + (kHeight * scale - size.y) / 2);
+        m_root->addElement(e);
+        return e;
+    };
+    // As the builders make them for a caption whose icon is a dial.
+    auto* cross = new GLColorSliderButtonWithTexMask("Tint", 3, 0, 0, 0, 0);
+    cross->addTexture(picture("empty_color_slider"), true);
+    cross->addTexture(picture("empty_color_slider_highlighted"), false);
+    cross->setArrowTextures(picture("color_slider_arrow"), picture("color_slider_arrow_highlighted"), 0);
+    int maskSize[2] = {0, 0};
+    cross->setTexMask(ResourceManagerImpl::instance()->getTexture(picture("crossprocess_color_mask"), &maskSize[0], &maskSize[1], true), maskSize);
+    cross->setMaskAxis(false, 0.5f);
+    cross->setValue(0.3);
+    place(cross, 0, 2);
+    const float shapes[] = {0.0f, 0.35f, 0.5f, 0.75f, 1.0f};
+    std::vector<GLSimpleElement*> shapeSliders;
+    for (int i = 0; i < 5; ++i) {
+        auto* shape = new GLShapeSliderButton("Shape", 3, 0, 0, 0, 0);
+        shape->addTexture(picture("empty_btn"), true);
+        shape->addTexture(picture("empty_btn_highlighted"), false);
+        shape->setValue(shapes[i]);
+        shapeSliders.push_back(place(shape, i + 1, 2));
+    }
+    const std::vector<std::string> colours = {"255;90;60;255", "255;200;40;255", "80;200;120;255", "60;140;255;255", "200;90;255;255"};
+    GLColorComboBox* box = m_delegate->createColorComboBox("Colour", colours, nullptr);
+    box->setStateCount(5);
+    const float green[4] = {80, 200, 120, 255};
+    box->setCurrentColor(green);
+    place(box, 6, 2);
+    box->openList();
+    run(0.3);
+
+    const int width = 8 * kCell * scale;
+    const int height = 3 * kHeight * scale;
+    gltest::OffscreenTarget target(width, height);
+    target.bind(0x161f3eff);
+    MyGL::loadIdentity(MyGL::KProjection);
+    MyGL::orthox(0, width * MyGL::kFixedOne, height * MyGL::kFixedOne, 0, -MyGL::kFixedOne, MyGL::kFixedOne);
+    m_delegate->update(m_editor.time);
+    m_delegate->draw(m_editor.time);
+    target.savePng(gltest::pictureDir() / ("toolkit-colour-shape@" + std::to_string(scale) + "x.png"));
+
+    // The cross-process dial's rim takes its colours from the colour field:
+    // strongly coloured, not the grey of a plain dial.
+    {
+        const GLVec2 p = cross->getPosition();
+        const GLVec2 s = cross->getSize();
+        const Colour rim = at(target, p.x + s.x / 2, p.y + s.y / 2 - s.x / 2 * 0.77f);
+        EXPECT_GT(std::max({rim.r, rim.g, rim.b}) - std::min({rim.r, rim.g, rim.b}), 120);
+    }
+    // The shape previews are lighter than the button around them; the
+    // rectangle reaches into the corners of its area, the circle does not.
+    auto lighter = [&](GLSimpleElement* slider, float fx, float fy) {
+        const GLVec2 p = slider->getPosition();
+        const GLVec2 s = slider->getSize();
+        const Colour button = at(target, p.x + s.x / 2, p.y + s.y * 0.88f);
+        return at(target, p.x + s.x * fx, p.y + s.y * fy).r > button.r + 12;
+    };
+    for (GLSimpleElement* slider : shapeSliders)
+        EXPECT_TRUE(lighter(slider, 0.5f, 0.5f));
+    EXPECT_FALSE(lighter(shapeSliders[0], 0.24f, 0.31f));
+    EXPECT_TRUE(lighter(shapeSliders[4], 0.24f, 0.31f));
+    // The box shows the chosen colour in its middle.
+    {
+        const GLVec2 p = box->getPosition();
+        const GLVec2 s = box->getSize();
+        const Colour middle = at(target, p.x + s.x / 2, p.y + s.y / 2);
+        EXPECT_NEAR(middle.r, 80, 6);
+        EXPECT_NEAR(middle.g, 200, 6);
+        EXPECT_NEAR(middle.b, 120, 6);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ControlsPicture, ::testing::Values(1, 2));

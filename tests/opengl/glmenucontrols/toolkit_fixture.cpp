@@ -2,7 +2,11 @@
 
 #include "opengl/glutils/my_gl.h"
 #include "resources/resource_manager.h"
+#include "resources/bundle.h"
 #include "resources/texture_manager.h"
+
+#include <fstream>
+#include <iterator>
 
 namespace toolkittest {
 namespace {
@@ -24,6 +28,14 @@ public:
 constexpr double kFrame = 1.0 / 60.0;
 
 }  // namespace
+
+std::optional<std::vector<std::uint8_t>> TestUserInterface::loadBundleFile(const std::string& name)
+{
+    std::ifstream in(resources::bundleDirectory() / name, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 void ToolkitTest::SetUp()
 {

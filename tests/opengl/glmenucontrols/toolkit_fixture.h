@@ -65,6 +65,8 @@ public:
         return it == answers.end() ? kActionNotTaken : it->second;
     }
     void showTooltip(const PreLocalizedString&, int) override { ++tooltips; }
+    /// The built bundle's files, as the shell reads them.
+    std::optional<std::vector<std::uint8_t>> loadBundleFile(const std::string& name) override;
     int saveUndoData(std::span<const std::uint8_t>) override { return 0; }
     std::optional<std::vector<std::uint8_t>> loadUndoData(int) override { return std::nullopt; }
     void deleteUndoData(int) override {}

@@ -1,0 +1,189 @@
+#include "opengl/glmenucontrols/gl_color_combo_box.h"
+#include "opengl/glmenucontrols/gl_color_slider_button.h"
+#include "opengl/glmenucontrols/toolkit_fixture.h"
+#include "opengl/photoeditor/tools/photo_editor_tool_gl_menu_interface.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <typeinfo>
+
+using namespace toolkittest;
+
+using ControlBuilders = ToolkitTest;
+
+namespace {
+
+ToolParameterList::Entry parameter(const std::string& key, const std::string& caption, int type)
+{
+    ToolParameterDescription p;
+    p.caption = caption;
+    p.type = type;
+    return {key, p};
+}
+
+struct Tool : PhotoEditorToolGLMenuInterface {
+    std::vector<ToolItemDescription> items;
+    const std::vector<ToolItemDescription>* getItemDescriptions() override { return &items; }
+};
+
+}  // namespace
+
+// Each parameter type of the list files gets its own kind of control, named
+// after its caption and carrying its key; types without a control give none.
+TEST_F(ControlBuilders, EachParameterTypeGetsItsControl)
+{
+    struct Row {
+        int type;
+        const std::type_info& kind;
+        int textures;
+        int touchMode;
+    };
+    const Row rows[] = {
+        {KSlider, typeid(GLSliderButton), 4, GLSimpleElement::KTouchModeSticky},
+        {KAngleSlider, typeid(GLArrowsSliderButton), 8, GLSimpleElement::KTouchModeRotation},
+        {KCheckbox, typeid(GLCheckButtonWithValue), 6, GLSimpleElement::KTouchModeSticky},
+        {KColor, typeid(GLColorSliderButton), 4, GLSimpleElement::KTouchModeSticky},
+        {KSliderRGB, typeid(GLSimpleColorSliderButton), 6, GLSimpleElement::KTouchModeSticky},
+        {KShapeSlider, typeid(GLShapeSliderButton), 2, GLSimpleElement::KTouchModeSticky},
+        {KCrossProcessColor, typeid(GLColorSliderButtonWithTexMask), 4, GLSimpleElement::KTouchModeSticky},
+        {KUnknownParameter, typeid(GLCheckButtonWithValue), 2, GLSimpleElement::KTouchModeSticky},
+    };
+    for (const Row& row : rows) {
+        std::unique_ptr<GLSimpleElement> control(m_delegate->createParameterControl(parameter("key", "Brightness", row.type), nullptr));
+        ASSERT_TRUE(control) << row.type;
+        EXPECT_EQ(typeid(*control), row.kind) << row.type;
+        auto* slider = dynamic_cast<GLSliderButton*>(control.get());
+        ASSERT_TRUE(slider);
+        EXPECT_EQ(slider->getName(), "Brightness");
+        EXPECT_EQ(slider->getText(), "key");
+        EXPECT_EQ(slider->getTextureCount(), row.textures) << row.type;
+        EXPECT_EQ(slider->getTouchMode(), row.touchMode) << row.type;
+        EXPECT_GT(slider->getSize().x, 0) << row.type << " takes its picture's size";
+    }
+    for (int type : {7, 8, 9, 18}) {
+        EXPECT_EQ(m_delegate->createParameterControl(parameter("key", "Brightness", type), nullptr), nullptr) << type;
+    }
+    auto hidden = parameter("key", "Brightness", KSlider);
+    hidden.second.visible = false;
+    EXPECT_EQ(m_delegate->createParameterControl(hidden, nullptr), nullptr);
+}
+
+// The icon comes from the bundle's "ParameterIcons.txt"; the list's value,
+// range, unit and labelled values reach the slider.
+TEST_F(ControlBuilders, ASliderTakesItsIconAndValuesFromTheDescriptions)
+{
+    auto entry = parameter("saturation_key", "Saturation", KSlider);
+    entry.second.value[0] = 0.25f;
+    entry.second.min = -100;
+    entry.second.max = 100;
+    entry.second.measure = "°";
+    entry.second.needsTouches = true;
+    entry.second.uniqueValues = {{0.5f, "Neutral"}};
+    std::unique_ptr<GLSliderButton> slider(
+        dynamic_cast<GLSliderButton*>(m_delegate->createParameterControl(entry, nullptr)));
+    ASSERT_TRUE(slider);
+    EXPECT_EQ(slider->getTextureResourceIndex(0), picture("saturation"));
+    EXPECT_EQ(slider->getTextureResourceIndex(1), picture("saturation_highlighted"));
+    EXPECT_EQ(slider->getTextureResourceIndex(2), picture("empty_btn"));
+    EXPECT_EQ(slider->getTouchMode(), GLSimpleElement::KTouchModeGesture) << "a slider that needs canvas touches";
+    EXPECT_EQ(slider->getValue(), 0.25);
+    EXPECT_EQ(slider->getCaption().format(), "%s: -50°");
+    slider->setValue(0.5);
+    EXPECT_EQ(slider->getCaption().format(), "%s: %s");
+    EXPECT_EQ(*slider->getCaption().argument(1), "Neutral");
+}
+
+// "image.png,image2.png<Label>": one item per image, labelled when the
+// label is given, laid out in columns by how many there are.
+TEST_F(ControlBuilders, AComboBoxHasOneItemPerImageOfItsSpec)
+{
+    std::unique_ptr<GLComboBox> box(
+        m_delegate->createComboBox("Mode", "brightness.png,contrast.png<Hard>,saturation.png<Soft>", nullptr, 1));
+    ASSERT_TRUE(dynamic_cast<GLComboBoxWithCheckButton*>(box.get()));
+    ASSERT_EQ(box->getItemCount(), 3);
+    EXPECT_EQ(box->getItem(0)->getName(), "");
+    EXPECT_EQ(box->getItem(1)->getName(), "Hard");
+    auto* second = dynamic_cast<GLDrawableElement*>(box->getItem(1));
+    EXPECT_EQ(second->getTextureResourceIndex(0), picture("contrast"));
+    EXPECT_EQ(second->getTextureResourceIndex(1), picture("contrast_highlighted"));
+    EXPECT_EQ(box->getMax(), 3);
+    EXPECT_EQ(box->getItemsPerColumn(), 4);
+    EXPECT_EQ(box->getItemGap(), std::round(0.1f * box->getSize().x));
+    EXPECT_GT(box->getSize().x, 0);
+    // The box shows the chosen item's picture over its round background.
+    EXPECT_EQ(box->getTextureCount(), 8);
+    EXPECT_EQ(box->getTextureEntry(3)->backgroundIndex, 7);
+}
+
+TEST_F(ControlBuilders, AColourComboBoxChoosesTheItemOfAGivenColour)
+{
+    const std::vector<std::string> colours = {"255;0;0;255", "0;128;255;255", "12;34"};
+    std::unique_ptr<GLColorComboBox> box(m_delegate->createColorComboBox("Tint", colours, nullptr));
+    ASSERT_EQ(box->getItemCount(), 3);
+    EXPECT_EQ(box->getColor(1), (GLRgba{0, 128, 255, 255}));
+    EXPECT_EQ(box->getColor(2), (GLRgba{12, 34, 255, 255})) << "missing numbers keep the previous colour's";
+    EXPECT_EQ(box->getColor(3), (GLRgba{-1, -1, -1, -1}));
+    box->setStateCount(3);
+    const float blue[4] = {0, 128, 255, 255};
+    box->setCurrentColor(blue);
+    EXPECT_EQ(box->getState(), 1);
+    EXPECT_EQ(box->getValue(), 1.0);
+    EXPECT_EQ(box->getItem(1)->getName(), "ColorItem");
+    EXPECT_EQ(dynamic_cast<GLCheckButton*>(box->getItem(1))->getState(), 1) << "the chosen swatch is on";
+    const float other[4] = {1, 2, 3, 4};
+    box->setCurrentColor(other);
+    EXPECT_EQ(box->getCurrentColor(), (GLRgba{1, 2, 3, 4}));
+    EXPECT_EQ(box->getState(), 1) << "a colour no item has changes only what is drawn";
+    box->setValue(7);
+    EXPECT_EQ(box->getCurrentColor(), (GLRgba{255, 255, 255, 255}));
+}
+
+// The controls of a tool's item as a user meets them: a tapped slider takes
+// the drags on the canvas; a tap opens the list of a combo box, a tap on an
+// item chooses it and closes the list. A selected slider is marked as its
+// item's last selected control.
+TEST_F(ControlBuilders, BuiltControlsWorkWithRealTouches)
+{
+    Tool tool;
+    ToolItemDescription item;
+    item.name = "Glow";
+    auto mode = parameter("mode", "Mode", KCombobox);
+    item.parameters.get("mode") = mode.second;
+    auto strength = parameter("strength", "Brightness", KSlider);
+    item.parameters.get("strength") = strength.second;
+    tool.items.push_back(item);
+    m_delegate->setToolInterface(&tool);
+    m_delegate->setSelectedItemIndex(0);
+    m_delegate->addParameterControls(m_root, tool.items[0], nullptr);
+    ASSERT_EQ(m_root->getElementCount(), 2);
+    auto* box = dynamic_cast<GLComboBox*>(m_root->getElement(0));
+    auto* slider = dynamic_cast<GLSliderButton*>(m_root->getElement(1));
+    ASSERT_TRUE(box && slider);
+    EXPECT_TRUE(box->isTooltipEnabled());
+    box->setPosition(true, 200, 600);
+    slider->setPosition(true, 400, 600);
+
+    const GLVec2 s = slider->getSize();
+    tap(static_cast<int>(400 + s.x / 2), static_cast<int>(600 + s.y / 2));
+    EXPECT_EQ(m_delegate->getSelectedElement(), slider);
+    slider->setSelected(true);  // as a ring of check buttons selects its control
+    EXPECT_EQ(tool.items[0].lastSelectedControl, "strength");
+    down(800, 300);
+    moveTo(928, 300);
+    up();
+    EXPECT_NEAR(slider->getValue(), 0.2, 1e-6) << "a tenth of the screen's width drags the value by 0.2";
+
+    const GLVec2 b = box->getSize();
+    tap(static_cast<int>(200 + b.x / 2), static_cast<int>(600 + b.y / 2));
+    ASSERT_TRUE(box->isOpen());
+    run(0.3);
+    GLSimpleElement* choice = box->getItem(0);
+    const GLVec2 p = choice->getScreenPosition();
+    const GLVec2 c = choice->getScaledSize();
+    tap(static_cast<int>(p.x + c.x / 2), static_cast<int>(p.y + c.y / 2));
+    EXPECT_FALSE(box->isOpen());
+    EXPECT_EQ(box->getValue(), 0.0);
+    EXPECT_EQ(box->getState(), 0);
+    m_delegate->setToolInterface(nullptr);
+}
