@@ -141,6 +141,12 @@ void BackgroundTasks::startEffectsPreprocess()
         [this] { m_hooks.unblockAutoRotate(); });
 }
 
+void BackgroundTasks::runTask(std::function<void()> work, std::function<void(bool finished)> then)
+{
+    ++m_busy;
+    run(std::move(work), [then] { then(true); }, [then] { then(false); });
+}
+
 void BackgroundTasks::waitUntilIdle()
 {
     platform::RunLoop::main().runUntil([this] { return m_busy.load() == 0; });

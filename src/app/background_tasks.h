@@ -51,6 +51,10 @@ public:
     /// Preprocessing with rotation blocked; its end runs on the main thread.
     void startEffectsPreprocess();
 
+    /// `work` on a new thread, then `then` on the main thread with whether
+    /// the work ran to its end (false when it threw).
+    void runTask(std::function<void()> work, std::function<void(bool finished)> then);
+
     /// Tasks requested and not yet complete.
     int busyCount() const { return m_busy.load(); }
     /// Waits until no task is busy, running the main loop meanwhile. Main thread.

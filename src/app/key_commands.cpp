@@ -8,7 +8,7 @@ namespace app {
 
 namespace {
 
-enum class Command { KApply, KBrushes, KUndo, KRedo };
+enum class Command { KApply, KBrushes, KUndo, KRedo, KOpen, KPaste };
 
 struct KeyBinding {
     ui::Key key;
@@ -27,6 +27,8 @@ constexpr KeyBinding kBindings[] = {
     {ui::Key::KLetter, "b", ui::KNoModifier, Command::KBrushes},
     {ui::Key::KLetter, "z", kCtrl, Command::KUndo},
     {ui::Key::KLetter, "z", kCtrlShift, Command::KRedo},
+    {ui::Key::KLetter, "o", kCtrl, Command::KOpen},
+    {ui::Key::KLetter, "v", kCtrl, Command::KPaste},
 };
 
 bool matches(const KeyBinding& binding, const ui::KeyEvent& key)
@@ -64,6 +66,12 @@ bool KeyCommands::handle(const ui::KeyEvent& key)
             break;
         case Command::KRedo:
             editor->redo();
+            break;
+        case Command::KOpen:
+            m_controller.opening().OpenBtnPressed();
+            break;
+        case Command::KPaste:
+            m_controller.opening().pasteImage();
             break;
         }
         return true;

@@ -34,11 +34,13 @@ MainViewController::MainViewController()
     g_userInterface = m_userInterface.get();
     ResourceManagerImpl::setHost(m_userInterface.get());
     SessionManagerImpl::connect(m_userInterface.get(), [] { return PhotoEditorImpl::sharedInstance(); });
+    m_opening = std::make_unique<ImageOpening>(*this);
 }
 
 MainViewController::~MainViewController()
 {
     m_tasks.reset();
+    m_opening.reset();
     m_cursors.reset();
     if (g_controller == this)
         g_controller = nullptr;
@@ -99,6 +101,10 @@ void MainViewController::viewDidLoad()
             return (firstScreen(m_activeMenu) && firstScreen(m_prevActiveMenu))
                 || (m_shouldRevertToHistoryItem && m_activeMenu == PhotoEditorMenuType::KDesktop);
         },
+        [this](double percent) {
+            if (browse::ImagePicker* picker = m_opening->imagePicker())
+                picker->notifyChildProgress(percent);
+        },
     });
 
     m_modal = std::make_unique<ModalMessages>(ModalMessages::Hooks{
@@ -120,10 +126,13 @@ void MainViewController::viewDidLoad()
     m_activeMenu = PhotoEditorMenuType::KFirstScreen;
     if (PhotoEditor* e = editor()) {
         e->setUserInterface(m_userInterface.get());
+        // The session for this run exists before the first photo's tiles are stored.
+        PhotoEditorImpl::sharedInstance()->setSessionManager(SessionManagerImpl::instance());
         e->switchToMenu(PhotoEditorMenuType::KFirstScreen, false);
     }
     m_retouchView->drawView();
     m_wasImageSaved = true;
+    m_opening->viewDidLoad();
 }
 
 void MainViewController::viewDidAppear(bool)

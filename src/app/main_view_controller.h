@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/background_tasks.h"
+#include "app/image_opening.h"
 #include "app/key_commands.h"
 #include "app/modal_messages.h"
 #include "app/waiting_cursors.h"
@@ -47,6 +48,7 @@ public:
     WaitingCursors& waitingCursors() { return *m_cursors; }
     KeyCommands& keyCommands() { return m_keys; }
     ModalMessages& modalMessages() { return *m_modal; }
+    ImageOpening& opening() { return *m_opening; }
 
     // The frame timer.
     void stopAnimation();
@@ -91,6 +93,7 @@ private:
     std::unique_ptr<WaitingCursors> m_cursors;
     KeyCommands m_keys{*this};
     std::unique_ptr<ModalMessages> m_modal;
+    std::unique_ptr<ImageOpening> m_opening;
 
     PhotoEditorMenuType m_activeMenu = PhotoEditorMenuType::KDesktop;
     PhotoEditorMenuType m_prevActiveMenu = PhotoEditorMenuType::KNone;

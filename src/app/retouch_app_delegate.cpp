@@ -94,7 +94,13 @@ bool RetouchAppDelegate::didFinishLaunching(const platform::LaunchOptions& optio
         else
             applicationDidBecomeActive();
     };
+    m_window->onDrop = [this](const std::vector<std::filesystem::path>& files) {
+        if (m_controller && !files.empty())
+            m_controller->opening().openHandedOverFile(files.front());
+    };
     m_window->show();
+    if (options.file)
+        m_controller->opening().openHandedOverFile(std::filesystem::absolute(*options.file));
     return true;
 }
 

@@ -1,0 +1,379 @@
+#include "app/image_opening.h"
+
+#include "app/main_view_controller.h"
+#include "app/open_gl_retouch_view.h"
+#include "app/posted_progress.h"
+#include "app/presets.h"
+#include "app/retouch_photo_editor_user_interface.h"
+#include "base/log.h"
+#include "imageio/image_provider.h"
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/photoeditor/photo_editor.h"
+#include "opengl/photoeditor/session/session_manager.h"
+#include "platform/localization.h"
+#include "platform/ui/alert_view.h"
+#include "settings/settings.h"
+#include "settings/usage_stats_manager.h"
+
+#include <cstdio>
+#include <system_error>
+
+namespace app {
+
+namespace {
+
+std::string localized(std::string_view text) { return platform::Localization::shared().localizedString(text); }
+
+/// The GL view's lock for a scope, always taken before `GLLock`.
+class ScopedViewLock {
+public:
+    explicit ScopedViewLock(OpenGLRetouchView& view) : m_view(view) { m_view.lock(); }
+    ~ScopedViewLock() { m_view.unlock(); }
+    ScopedViewLock(const ScopedViewLock&) = delete;
+    ScopedViewLock& operator=(const ScopedViewLock&) = delete;
+
+private:
+    OpenGLRetouchView& m_view;
+};
+
+const char* orientationName(base::Size size)
+{
+    if (size.width > size.height)
+        return "Landscape";
+    if (size.width < size.height)
+        return "Portrait";
+    return "Square";
+}
+
+std::string resolutionText(base::Size size)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%ix%i", static_cast<int>(size.width), static_cast<int>(size.height));
+    return text;
+}
+
+void showAlert(const std::string& title, const std::string& message)
+{
+    ui::make<ui::AlertView>(title, message, std::vector<std::string>{localized("OK")}, 0)->show();
+}
+
+}  // namespace
+
+ImageOpening::ImageOpening(MainViewController& controller) : m_controller(controller) {}
+
+ImageOpening::~ImageOpening()
+{
+    if (m_progress)
+        m_progress->detach();
+}
+
+browse::ImagePickerServices ImageOpening::pickerServices()
+{
+    browse::ImagePickerServices services;
+    services.parentView = &m_controller.view();
+    services.editor = [this] { return m_controller.editor(); };
+    services.host = m_controller.userInterface();
+    services.stopAnimation = [this] { m_controller.stopAnimation(); };
+    services.runInBackground = [this](std::function<void()> work, std::function<void(bool)> then) {
+        m_controller.backgroundTasks().runTask(std::move(work), std::move(then));
+    };
+    return services;
+}
+
+// Entry points.
+
+void ImageOpening::askAboutUnsavedChanges(std::function<void()> open)
+{
+    PhotoEditor* editor = m_controller.editor();
+    if (!editor || !m_imageProvider || !editor->isImageModified()) {
+        open();
+        return;
+    }
+    auto alert = ui::make<ui::AlertView>("", localized("Do you want to save the changes?"),
+                                         std::vector<std::string>{localized("No"), localized("Yes")}, 0);
+    alert->onDismiss = [this, open = std::move(open)](int index) {
+        if (index == 0)
+            open();
+        else if (saveRequested)
+            saveRequested();
+    };
+    alert->show();
+}
+
+void ImageOpening::OpenBtnPressed()
+{
+    if (isOpening())
+        return;
+    askAboutUnsavedChanges([this] { LoadNewImage(); });
+}
+
+void ImageOpening::LoadImageUsingGallery(bool gallery)
+{
+    if (isOpening())
+        return;
+    UsageStatsManager::logEvent(gallery ? "Take_Image_From_Gallery" : "Take_Image_From_Camera");
+    m_imagePicker.reset();
+    m_imagePicker = browse::ImagePicker::create(
+        pickerServices(), 0, this, gallery ? browse::ImagePickerSource::KAlbums : browse::ImagePickerSource::KSystemPicker);
+    m_imagePicker->setShouldMixAlphaWithBlack(m_importImageMode != 2);
+    m_imagePicker->setShouldFixHalfTransparentPixels(m_importImageMode == 2);
+    m_imagePicker->setImageOpenMode(static_cast<std::uint64_t>(imageOpenMode()));
+
+    const Settings& settings = Settings::sharedSettings();
+    const std::vector<platform::Album>& albums = m_imagePicker->albums();
+    const std::shared_ptr<browse::ImagePicker> picker = m_imagePicker;
+    if (settings.isGalleryFirstLaunch() || albums.empty()) {
+        picker->launchImagePicker();
+    } else {
+        // The remembered album, else the last of the list.
+        const platform::Album* chosen = &albums.back();
+        for (const platform::Album& album : albums) {
+            if (album.name + " " == settings.lastSelectedAlbum()) {
+                chosen = &album;
+                break;
+            }
+        }
+        picker->launchImagePicker_2(*chosen);
+    }
+    m_controller.stopAnimation();
+}
+
+void ImageOpening::pasteImage()
+{
+    if (isOpening() || !browse::ImagePicker::isImageFromPasteboardAvailable())
+        return;
+    askAboutUnsavedChanges([this] {
+        if (isOpening())
+            return;
+        m_imagePicker = browse::ImagePicker::create(pickerServices(), 0, this, browse::ImagePickerSource::KPasteboard);
+        m_imagePicker->setShouldMixAlphaWithBlack(m_importImageMode != 2);
+        m_imagePicker->setShouldFixHalfTransparentPixels(m_importImageMode == 2);
+        m_imagePicker->setImageOpenMode(static_cast<std::uint64_t>(imageOpenMode()));
+        const std::shared_ptr<browse::ImagePicker> picker = m_imagePicker;
+        if (!picker->launchImagePicker() && m_imagePicker == picker)
+            m_imagePicker.reset();
+    });
+}
+
+void ImageOpening::onMainMenuPress(MainMenuItemId item)
+{
+    switch (item) {
+    case MainMenuItemId::KGallery:
+        LoadImageFromGallery();
+        break;
+    case MainMenuItemId::KCamera:
+        LoadImageFromCamera();
+        break;
+    case MainMenuItemId::KPaste:
+        pasteImage();
+        break;
+    case MainMenuItemId::KTutorials:
+    case MainMenuItemId::KContinue:
+        break;
+    }
+}
+
+// The picker's road.
+
+void ImageOpening::onImagePickerShallLoadNewImage()
+{
+    PhotoEditor* editor = m_controller.editor();
+    if (editor && m_imageProvider && m_importImageMode == 0) {
+        m_autoSwitchMenu = true;
+        editor->switchToMenu(PhotoEditorMenuType::KDesktop, false);
+        m_autoSwitchMenu = false;
+    }
+}
+
+void ImageOpening::didFinishPickingImageWithImageProvider(std::shared_ptr<ImageProvider> provider)
+{
+    releaseCustomOpenProvider();
+    if (m_importImageMode == 2)
+        m_customOpenProvider = std::move(provider);
+    else
+        installProvider(std::move(provider));
+}
+
+void ImageOpening::cancelImagePicker()
+{
+    m_importImageMode = 0;
+    if (PhotoEditor* editor = m_controller.editor())
+        editor->reloadLayerTextures();
+    m_controller.startAnimation();
+    m_imagePicker.reset();
+}
+
+// Files handed over.
+
+void ImageOpening::viewDidLoad()
+{
+    m_viewLoaded = true;
+    // Once the screen is up, so that the waiting cursor has a window to show in.
+    if (std::optional<std::filesystem::path> postponed = std::exchange(m_postponedImportImageUrl, std::nullopt))
+    {
+        m_postponedScheduled = true;
+        m_delayed.after(0, [this, path = *postponed] {
+            m_postponedScheduled = false;
+            openImageFromURL(path);
+        });
+    }
+}
+
+void ImageOpening::openHandedOverFile(const std::filesystem::path& path)
+{
+    if (isOpening())
+        return;
+    askAboutUnsavedChanges([this, path] { openImageFromURL(path); });
+}
+
+bool ImageOpening::openImageFromURL(const std::filesystem::path& path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        BRELVO_WARN("Specified url cannot be opened");
+        if (m_viewLoaded)
+            handedOverFileFailed(localized("Can't load this file"));
+        return false;
+    }
+    if (!m_viewLoaded) {
+        m_postponedImportImageUrl = path;
+        return true;
+    }
+    if (isOpening())
+        return false;
+
+    std::shared_ptr<ImageProvider> provider = ImageProvider::loadImageWithFile(path, m_controller.userInterface());
+    if (!provider) {
+        BRELVO_WARN("Cannot create image provider for specified url.");
+        handedOverFileFailed(localized("Can't load this file"));
+        return false;
+    }
+    m_wasHandledOuterImage = true;
+    UsageStatsManager::logEvent("Opened_Image", {
+                                                    {"Source", "Another App"},
+                                                    {"Resolution", resolutionText(provider->originalSize())},
+                                                    {"Extension", provider->extension()},
+                                                    {"Orientation", orientationName(provider->originalSize())},
+                                                });
+    m_busy = true;
+    browse::prepareProviderForOpening(provider, m_controller.editor(), [this, provider](bool ok) {
+        if (!ok) {
+            m_busy = false;
+            m_wasHandledOuterImage = false;
+            return;
+        }
+        if (hideFirstScreenButtons)
+            hideFirstScreenButtons();
+        m_controller.waitingCursors().DisplayRenderMessage();
+        m_controller.stopAnimation();
+        splitImageInBackgroundWithImageProvider(provider);
+    });
+    return true;
+}
+
+void ImageOpening::splitImageInBackgroundWithImageProvider(std::shared_ptr<ImageProvider> provider)
+{
+    if (m_progress)
+        m_progress->detach();
+    m_progress = PostedProgress::create([this](double percent) {
+        m_controller.waitingCursors().openingImageWithProgress(percent);
+    });
+    provider->setOpeningDelegate(m_progress.get());
+    auto result = std::make_shared<int>(-1);
+    auto work = [this, provider, progress = m_progress, result] {
+        if (PhotoEditor* editor = m_controller.editor())
+            editor->unloadLayerTextures();
+        *result = provider->splitImage();
+        provider->setOpeningDelegate(nullptr);
+    };
+    m_controller.backgroundTasks().runTask(std::move(work), [this, provider, result](bool finished) {
+        m_progress->detach();
+        if (!finished || *result != 0) {
+            // The open document stays, with its textures and its frames.
+            if (PhotoEditor* editor = m_controller.editor())
+                editor->reloadLayerTextures();
+            m_controller.waitingCursors().RemoveRenderMessage();
+            m_controller.startAnimation();
+            m_busy = false;
+            m_wasHandledOuterImage = false;
+            handedOverFileFailed(localized("Loading failed"));
+            return;
+        }
+        openImageInMainThreadWithImageProvider(provider);
+    });
+}
+
+void ImageOpening::handedOverFileFailed(const std::string& message) { showAlert(localized("Error"), message); }
+
+void ImageOpening::openImageInMainThreadWithImageProvider(std::shared_ptr<ImageProvider> provider)
+{
+    releaseCustomOpenProvider();
+    // The handed-over file is the user's own: it stays where it is.
+    installProvider(std::move(provider));
+}
+
+// Into the editor.
+
+void ImageOpening::installProvider(std::shared_ptr<ImageProvider> provider)
+{
+    m_busy = true;
+    m_imageProvider = std::move(provider);
+    m_prevImageSize = m_imageProvider->selectedSize();
+    m_controller.userInterface()->setUndoRedoEnabled(false, false);
+    Presets::shared().setInteger("ImageProportion", 1);
+    m_isVerticalImage = m_prevImageSize.height > m_prevImageSize.width;
+    loadImageToPhotoEditor();
+}
+
+void ImageOpening::loadImageToPhotoEditor()
+{
+    const int mode = m_importImageMode;
+    std::shared_ptr<ImageProvider> provider = m_customOpenProvider ? m_customOpenProvider : m_imageProvider;
+    auto work = [this, provider, mode] {
+        const std::lock_guard exclusive(m_exclusive);
+        OpenGLRetouchView* view = m_controller.retouchView();
+        PhotoEditor* editor = m_controller.editor();
+        if (!view || !editor)
+            return;
+        const ScopedViewLock viewLock(*view);
+        const GLLock::Scope gl;
+        if (mode != 0) {
+            // The Move Me tool takes the tiles as its new background or as a
+            // new moving object.
+            editor->performAction(PhotoEditorActionId::KAddImage,
+                                  static_cast<double>(reinterpret_cast<std::uintptr_t>(&provider->m_imsplit)),
+                                  mode == 1 ? 1.0 : 0.0);
+        } else {
+            editor->onNewImageLoaded(&provider->m_imsplit);
+        }
+        provider->m_imsplit.clearIds();
+    };
+    m_controller.backgroundTasks().runTask(std::move(work), [this, mode](bool finished) {
+        if (mode != 0)
+            m_importImageMode = 0;
+        if (!finished)
+            BRELVO_ERROR("the new photo could not be handed to the editor");
+        if (m_imagePicker) {
+            m_imagePicker->dismiss();
+            m_imagePicker.reset();
+        }
+        performAfterOpenImageActions();
+    });
+}
+
+void ImageOpening::performAfterOpenImageActions()
+{
+    m_busy = false;
+    if (hideFirstScreenButtons)
+        hideFirstScreenButtons();
+    m_controller.waitingCursors().RemoveRenderMessage();
+    // Only now that the new photo is in do the earlier sessions go.
+    if (SessionManager* sessions = SessionManagerImpl::instance()) {
+        if (!sessions->deleteOtherSessions())
+            BRELVO_WARN("earlier editing sessions could not all be deleted");
+        Settings::sharedSettings().setLastSessionId(sessions->getCurrentSessionId());
+    }
+    m_controller.startAnimation();
+}
+
+}  // namespace app

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "browse/image_picker.h"
+#include "platform/run_loop.h"
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class ImageProvider;
+
+namespace app {
+
+class MainViewController;
+class PostedProgress;
+
+/// The items of the welcome screen's and the start menu's menus.
+enum class MainMenuItemId : std::uint16_t {
+    KGallery = 0,
+    KCamera = 1,
+    KPaste = 2,
+    KTutorials = 3,
+    KContinue = 4,
+};
+
+/// Brings a photo into the editor: from the file dialog over the photo
+/// library, from the clipboard, and from a file handed over on the command
+/// line or dropped on the window. It owns the provider of the open photo
+/// (which later saves it) and the provider of a picture imported into the
+/// open document.
+///
+/// Every road sizes the photo and checks the disk first, splits it into
+/// tiles on a worker while progress shows, and hands the tiles to the
+/// editor on another worker under the GL view's lock. A photo that does not
+/// open is reported and leaves the open document, its textures and the frame
+/// timer as they were; the user's file is never changed or deleted, and old
+/// editing sessions are deleted only once the new photo is in.
+///
+/// Main thread; the workers touch no view and post their results back.
+class ImageOpening final : public browse::ImagePickerDelegate {
+public:
+    explicit ImageOpening(MainViewController& controller);
+    ~ImageOpening() override;
+    ImageOpening(const ImageOpening&) = delete;
+    ImageOpening& operator=(const ImageOpening&) = delete;
+
+    // Entry points.
+    /// The open button: asks whether to save unsaved changes first.
+    void OpenBtnPressed();
+    void LoadNewImage() { LoadImageFromGallery(); }
+    void LoadImageFromGallery() { LoadImageUsingGallery(true); }
+    void LoadImageFromCamera() { LoadImageUsingGallery(false); }
+    void LoadImageUsingGallery(bool gallery);
+    /// The clipboard's picture, when it holds one.
+    void pasteImage();
+    void onMainMenuPress(MainMenuItemId item);
+
+    /// A file handed over: asks about unsaved changes as the open button
+    /// does, then `openImageFromURL`.
+    void openHandedOverFile(const std::filesystem::path& path);
+    /// Opens a handed-over file; false (and the user told) when it cannot
+    /// be. Before the main view has loaded the file waits for it.
+    bool openImageFromURL(const std::filesystem::path& path);
+    /// The main view has loaded: a file handed over before opens now.
+    void viewDidLoad();
+
+    // Options the picker copies into its providers.
+    bool shouldMixAlphaWithColor() const { return m_importImageMode != 2; }
+    bool shouldFixHalfTransparentPixels() const { return m_importImageMode == 2; }
+    int imageOpenMode() const { return m_importImageMode == 2 ? 4 : 3; }
+
+    // ImagePickerDelegate.
+    void onImagePickerShallLoadNewImage() override;
+    void didFinishPickingImageWithImageProvider(std::shared_ptr<ImageProvider> provider) override;
+    void cancelImagePicker() override;
+
+    /// The provider of the open photo; null before the first photo.
+    ImageProvider* imageProvider() const { return m_imageProvider.get(); }
+    std::shared_ptr<ImageProvider> sharedImageProvider() const { return m_imageProvider; }
+    ImageProvider* customOpenProvider() const { return m_customOpenProvider.get(); }
+    void releaseCustomOpenProvider() { m_customOpenProvider.reset(); }
+    /// 0 a new document, 1 a new background of the open one, 2 a new
+    /// moving object in it.
+    int importImageMode() const { return m_importImageMode; }
+    void setImportImageMode(int mode) { m_importImageMode = mode; }
+    /// True while the current tool is being closed for a new photo: the
+    /// host lets it go without asking about unapplied changes.
+    bool isAutoSwitchingMenu() const { return m_autoSwitchMenu; }
+    /// A handed-over file is being opened: the welcome buttons stay hidden.
+    bool wasHandledOuterImage() const { return m_wasHandledOuterImage; }
+    void clearWasHandledOuterImage() { m_wasHandledOuterImage = false; }
+    base::Size prevImageSize() const { return m_prevImageSize; }
+    bool isVerticalImage() const { return m_isVerticalImage; }
+    /// From a choice until the photo is in or given up: new opens wait.
+    bool isOpening() const { return m_imagePicker != nullptr || m_busy || m_postponedScheduled; }
+    browse::ImagePicker* imagePicker() const { return m_imagePicker.get(); }
+
+    /// "Yes" of the unsaved-changes question: the save road.
+    std::function<void()> saveRequested;
+    /// The first screen's buttons go when a photo comes.
+    std::function<void()> hideFirstScreenButtons;
+
+private:
+    browse::ImagePickerServices pickerServices();
+    /// Runs `open` at once, or after asking about unsaved changes.
+    void askAboutUnsavedChanges(std::function<void()> open);
+    void splitImageInBackgroundWithImageProvider(std::shared_ptr<ImageProvider> provider);
+    void openImageInMainThreadWithImageProvider(std::shared_ptr<ImageProvider> provider);
+    void handedOverFileFailed(const std::string& message);
+    void installProvider(std::shared_ptr<ImageProvider> provider);
+    void loadImageToPhotoEditor();
+    void performAfterOpenImageActions();
+
+    MainViewController& m_controller;
+    std::shared_ptr<ImageProvider> m_imageProvider;
+    std::shared_ptr<ImageProvider> m_customOpenProvider;
+    std::shared_ptr<browse::ImagePicker> m_imagePicker;
+    std::shared_ptr<PostedProgress> m_progress;
+    std::optional<std::filesystem::path> m_postponedImportImageUrl;
+    /// One load into the editor at a time.
+    std::mutex m_exclusive;
+    base::Size m_prevImageSize;
+    std::atomic<int> m_importImageMode{0};
+    bool m_viewLoaded = false;
+    bool m_busy = false;
+    bool m_postponedScheduled = false;
+    bool m_autoSwitchMenu = false;
+    bool m_wasHandledOuterImage = false;
+    bool m_isVerticalImage = false;
+    platform::DelayedCalls m_delayed;
+};
+
+}  // namespace app

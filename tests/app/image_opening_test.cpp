@@ -1,0 +1,134 @@
+// Photos brought into the running application through each of its roads:
+// the command line, a drop, the open key with the file dialog, and the
+// clipboard; a damaged photo is reported and changes nothing.
+
+#include "app/image_opening.h"
+#include "app/main_view_controller.h"
+#include "app/open_gl_retouch_view.h"
+#include "app/retouch_app_delegate.h"
+#include "imageio/image_provider.h"
+#include "opengl/photoeditor/photo_editor.h"
+#include "platform/clipboard.h"
+#include "platform/desktop.h"
+#include "platform/harness.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/window.h"
+#include "support/environment.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+std::vector<char> readBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+/// Runs the main loop until no photo is being opened (workers run meanwhile).
+void waitForOpening(platform::Harness& harness, app::ImageOpening& opening)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (opening.isOpening() && std::chrono::steady_clock::now() < deadline)
+        harness.advance(0.01);
+    harness.advance(0.05);
+}
+
+TEST(Opening, EveryRoadOpensItsPhotoAndADamagedOneKeepsTheDocument)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    const std::filesystem::path landscape = samples / "photos" / "river_boats.jpg";
+    const std::filesystem::path desert = samples / "photos" / "landscape_desert.jpg";  // 2272 x 1704
+    const std::vector<char> landscapeBytes = readBytes(landscape);
+
+    platform::Harness harness;
+    app::RetouchAppDelegate delegate;
+    platform::LaunchOptions options;
+    options.file = landscape.string();
+    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
+    app::MainViewController* controller = app::MainViewController::controller();
+    ASSERT_NE(controller, nullptr);
+    app::ImageOpening& opening = controller->opening();
+    PhotoEditor* editor = controller->editor();
+    ASSERT_NE(editor, nullptr);
+
+    // The command line.
+    waitForOpening(harness, opening);
+    ASSERT_NE(opening.imageProvider(), nullptr);
+    EXPECT_GT(editor->getImageWidth(), editor->getImageHeight());
+    EXPECT_EQ(editor->getImageWidth(), static_cast<int>(opening.imageProvider()->selectedSize().width));
+    EXPECT_EQ(controller->waitingCursors().progressView(), nullptr);
+    EXPECT_TRUE(controller->retouchView()->isAnimating());
+    EXPECT_EQ(readBytes(landscape), landscapeBytes) << "the user's file is left as it was";
+    const ImageProvider* first = opening.imageProvider();
+    const int width = editor->getImageWidth();
+
+    // A damaged photo dropped on the window: a message, the document stays,
+    // its frames go on and the file stays where it was.
+    const auto damaged = std::filesystem::path(::testing::TempDir()) / "damaged.jpg";
+    {
+        std::ofstream out(damaged, std::ios::binary);
+        out.write(landscapeBytes.data(), static_cast<std::streamsize>(landscapeBytes.size() / 4));
+    }
+    delegate.window()->injectDrop({400, 300}, {damaged});
+    waitForOpening(harness, opening);
+    ASSERT_NE(harness.findText("Loading failed"), nullptr);
+    ASSERT_NE(ui::AlertView::topmost(), nullptr);
+    ui::AlertView::topmost()->dismissWithButton(0);
+    harness.advance(0.5);
+    EXPECT_EQ(opening.imageProvider(), first);
+    EXPECT_EQ(editor->getImageWidth(), width);
+    EXPECT_TRUE(controller->retouchView()->isAnimating());
+    EXPECT_EQ(controller->waitingCursors().progressView(), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(damaged));
+
+    // A file that is no picture at all.
+    delegate.window()->injectDrop({400, 300}, {samples / "README.md"});
+    waitForOpening(harness, opening);
+    ASSERT_NE(ui::AlertView::topmost(), nullptr);
+    ui::AlertView::topmost()->dismissWithButton(0);
+    harness.advance(0.5);
+    EXPECT_EQ(opening.imageProvider(), first);
+    EXPECT_TRUE(controller->retouchView()->isAnimating());
+
+    // Ctrl+O and the file dialog; a cancelled dialog changes nothing.
+    platform::setFileChooser([](const platform::FileRequest&) { return std::optional<std::filesystem::path>{}; });
+    harness.key(ui::Key::KLetter, ui::KControlModifier, "o");
+    waitForOpening(harness, opening);
+    EXPECT_EQ(opening.imageProvider(), first);
+    EXPECT_TRUE(controller->retouchView()->isAnimating());
+    std::vector<platform::FileRequest> requests;
+    platform::setFileChooser([&](const platform::FileRequest& request) {
+        requests.push_back(request);
+        return std::optional<std::filesystem::path>(desert);
+    });
+    harness.key(ui::Key::KLetter, ui::KControlModifier, "o");
+    waitForOpening(harness, opening);
+    platform::setFileChooser({});
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_FALSE(requests[0].patterns.empty());
+    ASSERT_NE(opening.imageProvider(), nullptr);
+    EXPECT_NE(opening.imageProvider(), first);
+    EXPECT_EQ(editor->getImageWidth(), 2272);
+    EXPECT_EQ(editor->getImageHeight(), 1704);
+    EXPECT_TRUE(controller->retouchView()->isAnimating());
+
+    // Ctrl+V: the clipboard's picture.
+    std::vector<std::uint8_t> rgba(64 * 48 * 4, 200);
+    platform::setClipboardImage(ui::Image::fromRGBA(64, 48, rgba));
+    harness.key(ui::Key::KLetter, ui::KControlModifier, "v");
+    waitForOpening(harness, opening);
+    EXPECT_EQ(editor->getImageWidth(), 64);
+    EXPECT_EQ(editor->getImageHeight(), 48);
+    EXPECT_TRUE(controller->retouchView()->isAnimating());
+
+    harness.saveScreenshot(std::filesystem::path(::testing::TempDir()) / "opening.png");
+    delegate.applicationWillTerminate();
+}
+
+}  // namespace
