@@ -5,6 +5,7 @@
 #include "imageio/exif_block.h"
 #include "imageio/image_provider_serializer.h"
 #include "imageio/provider_kind.h"
+#include "imageio/raw_image_provider.h"
 #include "imageio/working_size.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "opengl/photoeditor/photo_editor_error.h"
@@ -123,8 +124,8 @@ std::unique_ptr<ImageProvider> ImageProvider::loadImageWithFile(const std::files
     std::unique_ptr<ImageProvider> provider;
     switch (imageio::providerKindForFile(path)) {
     case ProviderKind::KRaw:
-        // Camera RAW files have a provider of their own.
-        return nullptr;
+        provider = std::make_unique<RAWImageProvider>();
+        break;
     case ProviderKind::KJpeg:
         provider = std::make_unique<JPGImageProvider>();
         break;

@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "imageio/exif_block.h"
 #include "imageio/image_provider.h"
+#include "imageio/raw_image_provider.h"
 #include "opengl/photoeditor/photo_editor_user_interface.h"
 #include "opengl/photoeditor/session/session_storage.h"
 
@@ -164,6 +165,17 @@ std::unique_ptr<ImageProvider> UiImageProviderSerializer::makeProvider() const
     return std::make_unique<UIImageProvider>();
 }
 
+const std::string& RawImageProviderSerializer::getTypeName() const
+{
+    static const std::string name = "RawImageProviderSerializer";
+    return name;
+}
+
+std::unique_ptr<ImageProvider> RawImageProviderSerializer::makeProvider() const
+{
+    return std::make_unique<RAWImageProvider>();
+}
+
 void registerImageProviderSerializers()
 {
     static std::once_flag once;
@@ -173,5 +185,6 @@ void registerImageProviderSerializers()
         registerSessionCreator<PngImageProviderSerializer>();
         registerSessionCreator<TiffImageProviderSerializer>();
         registerSessionCreator<UiImageProviderSerializer>();
+        registerSessionCreator<RawImageProviderSerializer>();
     });
 }

@@ -92,11 +92,22 @@ protected:
     std::unique_ptr<ImageProvider> makeProvider() const override;
 };
 
+/// Camera RAW photos; adds no fields of its own.
+class RawImageProviderSerializer : public BaseImageProviderSerializer {
+public:
+    using BaseImageProviderSerializer::BaseImageProviderSerializer;
+    const std::string& getTypeName() const override;
+
+protected:
+    std::unique_ptr<ImageProvider> makeProvider() const override;
+};
+
 using BaseImageProviderSerializerCreator = SessionObjectCreator<BaseImageProviderSerializer>;
 using JpegImageProviderSerializerCreator = SessionObjectCreator<JpegImageProviderSerializer>;
 using PngImageProviderSerializerCreator = SessionObjectCreator<PngImageProviderSerializer>;
 using TiffImageProviderSerializerCreator = SessionObjectCreator<TiffImageProviderSerializer>;
 using UiImageProviderSerializerCreator = SessionObjectCreator<UiImageProviderSerializer>;
+using RawImageProviderSerializerCreator = SessionObjectCreator<RawImageProviderSerializer>;
 
-/// Registers the five creators with the process-wide factory, once.
+/// Registers the six creators with the process-wide factory, once.
 void registerImageProviderSerializers();
