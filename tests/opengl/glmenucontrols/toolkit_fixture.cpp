@@ -11,20 +11,6 @@
 namespace toolkittest {
 namespace {
 
-class BundleTextures : public ResourceTextureHost {
-public:
-    GLuint loadTexture(const std::string& name, int* width, int* height, int pixelSize, bool twoMultiple) override
-    {
-        return TextureManager::CreateTextureByName(name, 0, pixelSize, width, height, twoMultiple, true);
-    }
-    GLuint getGLText(const std::string&, int, int, float* outSize) override
-    {
-        if (outSize)
-            outSize[0] = outSize[1] = 0;
-        return 0;
-    }
-};
-
 constexpr double kFrame = 1.0 / 60.0;
 
 }  // namespace
@@ -42,12 +28,7 @@ void ToolkitTest::SetUp()
     gltest::GLTest::SetUp();
     if (IsSkipped())
         return;
-    static BundleTextures host;
-    static bool installed = false;
-    if (!installed) {
-        ResourceManagerImpl::setHost(&host);
-        installed = true;
-    }
+    gltest::installBundleResources();
     m_editor.ui = &m_ui;
     setToolkitEditor(&m_editor);
     m_screen = std::make_unique<gltest::OffscreenTarget>(m_editor.width, m_editor.height);

@@ -4,6 +4,8 @@
 #include "opengl/glutils/gl_programs.h"
 #include "opengl/glutils/my_gl.h"
 #include "platform/gl_context.h"
+#include "resources/resource_manager.h"
+#include "resources/texture_manager.h"
 #include "support/environment.h"
 
 #include <png.h>
@@ -191,6 +193,38 @@ void installShaderSources()
     g_program_manager.loadShaders();
     if (!g_program_manager.hasSources() || g_program_manager.sources()->size() == 0)
         FAIL() << "the bundle's packed shader files are missing";
+}
+
+}  // namespace gltest
+
+namespace gltest {
+
+namespace {
+
+class BundleTextures final : public ResourceTextureHost {
+public:
+    GLuint loadTexture(const std::string& name, int* width, int* height, int pixelSize, bool twoMultiple) override
+    {
+        return TextureManager::CreateTextureByName(name, 0, pixelSize, width, height, twoMultiple, true);
+    }
+    GLuint getGLText(const std::string&, int, int, float* outSize) override
+    {
+        if (outSize)
+            outSize[0] = outSize[1] = 0;
+        return 0;
+    }
+};
+
+}  // namespace
+
+void installBundleResources()
+{
+    static BundleTextures host;
+    static const bool installed = [] {
+        ResourceManagerImpl::setHost(&host);
+        return true;
+    }();
+    (void)installed;
 }
 
 }  // namespace gltest

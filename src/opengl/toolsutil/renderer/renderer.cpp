@@ -43,10 +43,10 @@ void TexRenderer::getRegion(int& minX, int& minY, int& maxX, int& maxY, int& off
     offsetY = m_offsetY;
 }
 
-void TexRenderer::drawRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t z, int32_t ua, int32_t va,
-                           int32_t ub, int32_t vb, TileIndex tile)
+void drawRectWithDrawer(Drawer* drawer, int32_t x, int32_t y, int32_t w, int32_t h, int32_t z, int32_t ua,
+                        int32_t va, int32_t ub, int32_t vb, TileIndex tile)
 {
-    if (!m_drawer) {
+    if (!drawer) {
         BRELVO_ERROR("Drawer == null");
         return;
     }
@@ -61,7 +61,49 @@ void TexRenderer::drawRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t z
         vertices[i * 3 + 2] = p.z;
     }
     const int32_t coordinates[8] = {ua, va, ub, va, ub, vb, ua, vb};
-    m_drawer->draw(vertices, 4, coordinates, 8, kQuadIndices, 6, tile);
+    drawer->draw(vertices, 4, coordinates, 8, kQuadIndices, 6, tile);
+}
+
+void TexRenderer::drawRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t z, int32_t ua, int32_t va,
+                           int32_t ub, int32_t vb, TileIndex tile)
+{
+    drawRectWithDrawer(m_drawer.get(), x, y, w, h, z, ua, va, ub, vb, tile);
+}
+
+void walkTiles(const TiledTextures& split, int minX, int minY, int maxX, int maxY, int offsetX, int offsetY,
+               GLint filter, const std::function<void(const TileRect&)>& piece)
+{
+    const int s = split.tileSide();
+    const int columns = split.tilesAcross();
+    const int rows = split.tilesDown();
+    for (int r = rows - 1; r >= 0; --r) {
+        const int rowY = (s - 1) * r;
+        const int vEnd = std::min(s, maxY - rowY);
+        const int vStart = std::max(0, std::max(0, minY) - rowY);
+        if (vEnd < 1 || vStart >= vEnd)
+            continue;
+        for (int c = columns - 1; c >= 0; --c) {
+            const int colX = (s - 1) * c;
+            const int uEnd = std::min(s, maxX - colX);
+            const int uStart = std::max(0, std::max(0, minX) - colX);
+            if (uEnd < 1 || uStart >= uEnd)
+                continue;
+            const GLuint texture = split.tileTexture(c, r);
+            if (texture == 0 || glIsTexture(texture) != GL_TRUE)
+                continue;
+            MYGL_CHECK(glActiveTexture(GL_TEXTURE0));
+            MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, texture));
+            setSampling(filter);
+            // The shared column or row goes half to each neighbour.
+            const double a = uStart + (c == 0 ? 0.0 : 0.5);
+            const double b = uEnd - (c == columns - 1 ? 0.0 : 0.5);
+            const double t = vStart + (r == 0 ? 0.0 : 0.5);
+            const double d = vEnd - (r == rows - 1 ? 0.0 : 0.5);
+            piece({toFixed(offsetX + colX + a), toFixed(offsetY + rowY + t), toFixed(b - a), toFixed(d - t),
+                   toFixed(a / s), toFixed(t / s), toFixed(b / s), toFixed(d / s),
+                   makeTileIndex(static_cast<uint32_t>(r), static_cast<uint32_t>(c))});
+        }
+    }
 }
 
 ImsplitRenderer::ImsplitRenderer(std::unique_ptr<Drawer> drawer, const TiledTextures* split)
@@ -77,38 +119,10 @@ void ImsplitRenderer::render()
         m_drawer->beforeDraw();
         m_drawer->begin();
     }
-    const int s = m_imsplit->tileSide();
-    const int columns = m_imsplit->tilesAcross();
-    const int rows = m_imsplit->tilesDown();
     const GLint filter = m_filterMode == KNearestFilter ? GL_NEAREST : GL_LINEAR;
-    for (int r = rows - 1; r >= 0; --r) {
-        const int rowY = (s - 1) * r;
-        const int vEnd = std::min(s, m_maxY - rowY);
-        const int vStart = std::max(0, std::max(0, m_minY) - rowY);
-        if (vEnd < 1 || vStart >= vEnd)
-            continue;
-        for (int c = columns - 1; c >= 0; --c) {
-            const int colX = (s - 1) * c;
-            const int uEnd = std::min(s, m_maxX - colX);
-            const int uStart = std::max(0, std::max(0, m_minX) - colX);
-            if (uEnd < 1 || uStart >= uEnd)
-                continue;
-            const GLuint texture = m_imsplit->tileTexture(c, r);
-            if (texture == 0 || glIsTexture(texture) != GL_TRUE)
-                continue;
-            MYGL_CHECK(glActiveTexture(GL_TEXTURE0));
-            MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, texture));
-            setSampling(filter);
-            // The shared column or row goes half to each neighbour.
-            const double a = uStart + (c == 0 ? 0.0 : 0.5);
-            const double b = uEnd - (c == columns - 1 ? 0.0 : 0.5);
-            const double t = vStart + (r == 0 ? 0.0 : 0.5);
-            const double d = vEnd - (r == rows - 1 ? 0.0 : 0.5);
-            drawRect(toFixed(m_offsetX + colX + a), toFixed(m_offsetY + rowY + t), toFixed(b - a), toFixed(d - t), 0,
-                     toFixed(a / s), toFixed(t / s), toFixed(b / s), toFixed(d / s),
-                     makeTileIndex(static_cast<uint32_t>(r), static_cast<uint32_t>(c)));
-        }
-    }
+    walkTiles(*m_imsplit, m_minX, m_minY, m_maxX, m_maxY, m_offsetX, m_offsetY, filter, [this](const TileRect& p) {
+        drawRect(p.x, p.y, p.w, p.h, 0, p.ua, p.va, p.ub, p.vb, p.tile);
+    });
     if (m_drawer)
         m_drawer->end();
     MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, 0));

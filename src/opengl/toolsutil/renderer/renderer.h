@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 /// Draws something into the current GL target with the current matrices.
@@ -35,6 +36,14 @@ public:
     virtual void beforeDraw() {}
     virtual void afterDraw() {}
 };
+
+/// Hands one 16.16 rectangle with its texture coordinates to `drawer`,
+/// transformed by projection × model-view into clip space: corners (x, y),
+/// (x + w, y), (x + w, y + h), (x, y + h) with the coordinates (ua, va),
+/// (ub, va), (ub, vb), (ua, vb), two triangles. Without a drawer it logs
+/// "Drawer == null" and draws nothing.
+void drawRectWithDrawer(Drawer* drawer, int32_t x, int32_t y, int32_t w, int32_t h, int32_t z, int32_t ua,
+                        int32_t va, int32_t ub, int32_t vb, TileIndex tile);
 
 /// A renderer of texture rectangles through an owned drawer, limited to a
 /// region of image pixels (min x..max x, min y..max y) and moved by an offset.
@@ -75,6 +84,22 @@ public:
     /// The tile's texture, 0 for none.
     virtual GLuint tileTexture(int column, int row) const = 0;
 };
+
+/// One tile's piece of a tile walk, all in 16.16: the rectangle in image
+/// pixels (offset added) and its texture coordinates.
+struct TileRect {
+    int32_t x, y, w, h;
+    int32_t ua, va, ub, vb;
+    TileIndex tile;
+};
+
+/// The tile walk: every tile of `split` that meets the region min..max,
+/// last tile first, bound on unit 0 with `filter` and clamp to edge, handed
+/// to `piece`. Tiles without a live texture are skipped. A pixel row or
+/// column that two tiles share goes half to each; the outer edges are not
+/// trimmed. Unit 0 is left bound to the last tile.
+void walkTiles(const TiledTextures& split, int minX, int minY, int maxX, int maxY, int offsetX, int offsetY,
+               GLint filter, const std::function<void(const TileRect&)>& piece);
 
 /// Draws every tile of a tiled image that meets the region, last tile first.
 /// A pixel row or column that two tiles share is drawn half by each, so the

@@ -50,6 +50,7 @@ void EditorTest::SetUp()
     gltest::GLTest::SetUp();
     if (IsSkipped())
         return;
+    gltest::installBundleResources();
     m_folder = std::make_unique<testing_support::TemporaryFolder>();
     m_store = std::make_unique<UndoDataManager>(m_folder->path());
     ASSERT_TRUE(m_store->setActiveSession(1, SessionActivation::KCreate));
