@@ -44,6 +44,7 @@ PhotoEditorToolCommon::PhotoEditorToolCommon()
 {
     setNeedsRedraw();
     m_userInterface = m_editor->getUserInterface();
+    forgetLoupeOffset();
     // Until an offset is remembered: a pattern that no view produces.
     const std::uint32_t unset = 0x7F7F7F7Fu;
     std::memcpy(&m_viewCentreOffset.x, &unset, sizeof(float));
@@ -67,6 +68,7 @@ bool PhotoEditorToolCommon::attach(PhotoEditor* editor)
     if (!m_userInterface)
         base::fatal("Event listener should be set before tool initialization!!!");
     showUIControls();
+    m_transitionStart = 0;
     m_backgroundColor = m_editor->getBackgroundColor();
     if (m_notAttachedYet) {
         m_undoQueue.start(this);
@@ -87,7 +89,14 @@ bool PhotoEditorToolCommon::attach(PhotoEditor* editor)
     m_firstTouch.id = m_secondTouch.id = -1;
     m_drawing = m_tapCandidate = false;
     m_redrawUntil = m_touchDownTime = m_lastTapTime = 0;
+    m_transitionPending = false;
     m_showingOriginal = false;
+    // Textures of an earlier attach are forgotten, not released.
+    forgetCanvasTextures();
+    forgetLoupeOffset();
+    m_loupeDrawn = false;
+    m_loupePosition = {};
+    m_draggingLoupe = false;
     dropSnapshot();
 
     if (PhotoEditorGLMenu* mainMenu = m_editor->getMainMenu())
@@ -102,6 +111,7 @@ void PhotoEditorToolCommon::detach(bool keepChanges)
 {
     endUsageEvent();
     dropSnapshot();
+    releaseCanvasTextures();
     if (!keepChanges)
         m_undoQueue.revertToInitialState();
     if (m_glMenu)
@@ -123,6 +133,7 @@ void PhotoEditorToolCommon::onGLContextLost()
 {
     if (m_glMenu)
         m_glMenu->onGLContextLost();
+    releaseCanvasTextures();
 }
 
 void PhotoEditorToolCommon::onGLContextCreated()
@@ -131,6 +142,7 @@ void PhotoEditorToolCommon::onGLContextCreated()
         m_glMenu->onGLContextCreated();
     // Texture ids of the old context died with it.
     m_snapshotTexture = 0;
+    forgetCanvasTextures();
 }
 
 void PhotoEditorToolCommon::onCurrentLayerChanged()
@@ -197,6 +209,8 @@ bool PhotoEditorToolCommon::needsRedraw()
         m_singleTapHandled = true;
         return true;
     }
+    if (isTransitionActive())
+        return true;
     if (m_editor->settleImagePosition(getDisplayScale() * 125))
         return true;
     if (m_redrawRequested)
@@ -212,19 +226,33 @@ bool PhotoEditorToolCommon::needsRedraw()
 void PhotoEditorToolCommon::draw(GLDisplay* display)
 {
     m_redrawRequested = false;
+    m_loupeDrawn = false;
     const int w = display->getWidth();
     const int h = display->getHeight();
     glViewport(0, 0, w, h);
+    advanceTransition();
+    const bool snapshot = m_snapshotTexture != 0;
+    if (snapshot)
+        drawSnapshot(w, h);
     MyGL::loadIdentity(MyGL::KProjection);
     MyGL::orthox(0, w << 16, h << 16, 0, -200 << 16, 200 << 16);
     MyGL::loadIdentity(MyGL::KTexture);
     MyGL::loadIdentity(MyGL::KModelView);
+    if (!snapshot)
+        coverOutsideImage();
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
-    drawImage(false);
+    if (showsImageFrame())
+        drawImageFrame();
+    if (m_showingOriginal)
+        drawOriginal();
+    else
+        drawImage(false);
     if (m_glMenu)
         m_glMenu->updateAndDraw(now());
+    if (isLoupeVisible())
+        drawMagnifyingGlass(display);
 }
 
 void PhotoEditorToolCommon::onIdle() { m_scheduler->run(0.1f); }
@@ -458,6 +486,13 @@ void PhotoEditorToolCommon::touchBegan(int touchId, float x, float y)
         m_tapCandidate = false;
         m_secondTouch.id = touchId;
         storeTouch(m_secondTouch, x, y, true);
+        const Point2 p = m_loupePosition;
+        if (m_loupeDrawn && !m_draggingLoupe && isLoupeOffsetSet() && x >= p.x &&
+            x <= p.x + static_cast<float>(m_loupeFrameWidth) && y >= p.y &&
+            y <= p.y + static_cast<float>(m_loupeFrameHeight)) {
+            m_draggingLoupe = true;
+            return;
+        }
         m_pinchDistance = distance(m_firstTouch.screen.x, m_firstTouch.screen.y, x, y);
         m_pinchCentre = {(m_firstTouch.screen.x + x) / 2, (m_firstTouch.screen.y + y) / 2};
         m_zoomPercent = m_editor->getImageScale() / 65536.0f * 100.0f;
@@ -477,11 +512,12 @@ void PhotoEditorToolCommon::touchBegan(int touchId, float x, float y)
 void PhotoEditorToolCommon::endAllTouches()
 {
     for (TouchTrack* track : {&m_firstTouch, &m_secondTouch}) {
-        if (track->id == -1)
+        if (track->id == -1 || (track == &m_secondTouch && m_draggingLoupe))
             continue;
         if (!offerTouchToMenu(2, track->id))
             endGesture(track->id);
     }
+    m_draggingLoupe = false;
     m_firstTouch.id = m_secondTouch.id = -1;
 }
 
@@ -505,6 +541,11 @@ bool PhotoEditorToolCommon::touchMoved(int touchId, float x, float y)
         m_secondTouch.previousLayer = m_secondTouch.layer;
         storeTouch(m_secondTouch, x, y, false);
     }
+    if (m_draggingLoupe && touchId == m_secondTouch.id && touchId != -1 && isLoupeVisible()) {
+        placeRoundLoupe();
+        dragLoupe(x, y);
+        return true;
+    }
     const bool both = m_firstTouch.id != -1 && m_secondTouch.id != -1;
     if (both && trackOf(touchId) && !m_drawing)
         m_tapCandidate = false;
@@ -520,6 +561,15 @@ bool PhotoEditorToolCommon::touchMoved(int touchId, float x, float y)
 
 void PhotoEditorToolCommon::touchEnded(int touchId, int phase)
 {
+    if (m_draggingLoupe) {
+        m_draggingLoupe = false;
+        // The shell keeps the new distance for the next loupe.
+        m_userInterface->performUIAction(PhotoEditorActionId::KStoreLoupeOffset, m_loupeOffset.x, m_loupeOffset.y);
+        if (touchId == m_secondTouch.id && touchId != -1) {
+            m_secondTouch.id = -1;
+            return;
+        }
+    }
     const bool moved = m_moved;
     if (offerTouchToMenu(phase, touchId))
         m_uiTouched = false;

@@ -109,7 +109,7 @@ protected:
     virtual double onAction(PhotoEditorActionId id, double a, double b) = 0;
     virtual void onSingleTap() {}
     virtual void showInfoOnHold();
-    virtual void showHistogramInfo() {}
+    virtual void showHistogramInfo();
     virtual bool isLoupeVisible();
     virtual bool showsImageFrame() { return true; }
     virtual void hideUIControls();
@@ -119,6 +119,35 @@ protected:
     virtual void beginGesture(int touchId);
     virtual void processPinch(int touchId);
     virtual void endGesture(int touchId);
+
+    // Canvas drawing: screen pixels, origin top left, inside a frame.
+    /// Paints the drawing rectangle outside the image in the background colour.
+    virtual void coverOutsideImage();
+    virtual void coverOutsideRect(float x0, float y0, float x1, float y1);
+    /// Every layer of the alternate layer array (the document before the tool's changes).
+    virtual void drawOriginal();
+    /// The frame round the image, or round the original while it is shown.
+    virtual void drawImageFrame();
+    virtual void drawFrameAroundRect(int x0, int y0, int x1, int y1);
+    /// The frame round x0..x1 × y0..y1; sides outside the clip are left out.
+    virtual void drawFrameStrips(int x0, int y0, int x1, int y1, int clipLeft, int clipTop, int clipRight,
+                                 int clipBottom);
+    virtual void scissorToCurrentLayer();
+    virtual void disableScissor();
+    /// Whether the tool's picture is partly transparent at the screen point.
+    bool pickPixelAt(int x, int y);
+    /// Keeps the whole display as an undo data file, to fade from after a long operation.
+    void saveScreenSnapshot();
+    void restoreScreenSnapshot();
+    /// The next frame starts a one-second transition from the snapshot.
+    virtual void startTransition() { m_transitionPending = true; }
+    virtual bool isTransitionActive() { return m_transitionStart != 0 || m_transitionPending; }
+    /// 0 at the start of the transition, 1 from one second after it.
+    virtual float getTransitionProgress();
+    /// The round loupe showing the area under the first touch at 1:1.
+    virtual void drawMagnifyingGlass(GLDisplay* display);
+    /// Puts the loupe at its distance from the finger, inside the viewport and off the finger.
+    void placeRoundLoupe();
 
     void setNeedsRedraw() { m_redrawRequested = true; }
     void cancelRedrawHold() { m_redrawUntil = 0; }
@@ -183,6 +212,26 @@ protected:
     Point2 m_viewCentreOffset;
     int m_snapshotFile = 0;
     GLuint m_snapshotTexture = 0;
+    float m_transitionStart = 0;
+    bool m_transitionPending = false;
+    GLuint m_frameCornerTexture = 0;
+    GLuint m_frameLineTexture = 0;
+    int m_frameCornerWidth = 0;
+    int m_frameCornerHeight = 0;
+    int m_frameLineWidth = 0;
+    int m_frameLineHeight = 0;
+
+    GLuint m_loupeFrameTexture = 0;
+    int m_loupeFrameWidth = 0;
+    int m_loupeFrameHeight = 0;
+    GLuint m_loupeTexture = 0;
+    int m_loupeTextureSide = 0;
+    /// Both at the smallest normal float: not set.
+    Point2 m_loupeOffset;
+    float m_loupeOffsetSquared = 0;
+    Point2 m_loupePosition;
+    bool m_loupeDrawn = false;
+    bool m_draggingLoupe = false;
     bool m_freeSpaceChecked = false;
     std::string m_usageEventName;
     PEDataMap m_usageParameters;
@@ -196,6 +245,17 @@ private:
     void endAllTouches();
     void restoreViewCentre();
     void dropSnapshot();
+    // Canvas drawing helpers (photo_editor_tool_canvas.cpp).
+    void advanceTransition();
+    void drawSnapshot(int width, int height);
+    bool loadFrameTextures();
+    /// The frame and loupe textures back to their owners; ids forgotten.
+    void releaseCanvasTextures();
+    /// The ids only: they died with the old context.
+    void forgetCanvasTextures();
+    bool isLoupeOffsetSet() const;
+    void forgetLoupeOffset();
+    void dragLoupe(float x, float y);
 };
 
 /// A tool bound to one state record: the record is what undo steps and
