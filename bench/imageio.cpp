@@ -2,6 +2,7 @@
 // bare library calls on the same bytes in the same run.
 
 #include "bench.h"
+#include "floors.h"
 
 #include "imageio/band_road.h"
 #include "imageio/image_encoder.h"
@@ -45,24 +46,6 @@ public:
     unsigned sum = 0;
 };
 
-void bareDecode(const std::vector<std::uint8_t>& jpeg, std::vector<std::uint8_t>& out)
-{
-    jpeg_decompress_struct cinfo{};
-    jpeg_error_mgr err{};
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, jpeg.data(), jpeg.size());
-    jpeg_read_header(&cinfo, TRUE);
-    cinfo.out_color_space = JCS_EXT_RGBA;
-    jpeg_start_decompress(&cinfo);
-    while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = out.data() + std::size_t(cinfo.output_scanline) * cinfo.output_width * 4;
-        jpeg_read_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-}
-
 std::size_t bareEncode(const std::vector<std::uint8_t>& pixels)
 {
     jpeg_compress_struct cinfo{};
@@ -99,7 +82,7 @@ std::vector<bench::Figure> imageioFigures()
 
     std::vector<bench::Figure> figures;
     std::vector<std::uint8_t> decoded(pixels.size());
-    const double bare = bench::bestTime(kRepeats, [&] { bareDecode(jpeg, decoded); });
+    const double bare = bench::bestTime(kRepeats, [&] { bench::bareJpegDecode(jpeg, decoded); });
     const double open = bench::bestTime(kRepeats, [&] {
         auto decoder = imageio::openRowDecoder(jpeg);
         TouchingSink sink;

@@ -3,6 +3,7 @@
 // against bare decoding plus bare uploading of the same tiles.
 
 #include "bench.h"
+#include "floors.h"
 
 #include "imageio/band_road.h"
 #include "imageio/image_encoder.h"
@@ -19,8 +20,6 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-
-#include <jpeglib.h>
 
 namespace {
 
@@ -40,24 +39,6 @@ std::vector<std::uint8_t> photoJpeg()
     return imageio::encodeJpeg({{kWidth, kHeight}, [&](std::uint8_t* rows, int, int count) {
                                     std::memcpy(rows, band.data(), std::size_t(kWidth) * 4 * count);
                                 }});
-}
-
-void bareDecode(const std::vector<std::uint8_t>& jpeg, std::vector<std::uint8_t>& out)
-{
-    jpeg_decompress_struct cinfo{};
-    jpeg_error_mgr err{};
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, jpeg.data(), jpeg.size());
-    jpeg_read_header(&cinfo, TRUE);
-    cinfo.out_color_space = JCS_EXT_RGBA;
-    jpeg_start_decompress(&cinfo);
-    while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = out.data() + std::size_t(cinfo.output_scanline) * cinfo.output_width * 4;
-        jpeg_read_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
 }
 
 class UploadingSink : public imageio::TileSink {
@@ -105,7 +86,7 @@ std::vector<bench::Figure> uploadFigures()
     const imageio::TileGrid grid = imageio::TileGrid::forImage({kWidth, kHeight});
 
     std::vector<std::uint8_t> decoded(std::size_t(kWidth) * kHeight * 4);
-    const double decode = bench::bestTime(kRepeats, [&] { bareDecode(jpeg, decoded); });
+    const double decode = bench::bestTime(kRepeats, [&] { bench::bareJpegDecode(jpeg, decoded); });
     std::vector<std::uint8_t> tile(imageio::kTileBytes, 128);
     const double upload = bench::bestTime(kRepeats, [&] {
         std::vector<GLuint> textures(std::size_t(grid.tileCount()));
