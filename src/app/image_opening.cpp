@@ -15,7 +15,6 @@
 #include "settings/settings.h"
 #include "settings/usage_stats_manager.h"
 
-#include <cstdio>
 #include <system_error>
 
 namespace app {
@@ -35,22 +34,6 @@ public:
 private:
     OpenGLRetouchView& m_view;
 };
-
-const char* orientationName(base::Size size)
-{
-    if (size.width > size.height)
-        return "Landscape";
-    if (size.width < size.height)
-        return "Portrait";
-    return "Square";
-}
-
-std::string resolutionText(base::Size size)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%ix%i", static_cast<int>(size.width), static_cast<int>(size.height));
-    return text;
-}
 
 void showAlert(const std::string& title, const std::string& message)
 {
@@ -249,12 +232,8 @@ bool ImageOpening::openImageFromURL(const std::filesystem::path& path)
         return false;
     }
     m_wasHandledOuterImage = true;
-    UsageStatsManager::logEvent("Opened_Image", {
-                                                    {"Source", "Another App"},
-                                                    {"Resolution", resolutionText(provider->originalSize())},
-                                                    {"Extension", provider->extension()},
-                                                    {"Orientation", orientationName(provider->originalSize())},
-                                                });
+    UsageStatsManager::logEvent("Opened_Image",
+                                browse::openedImageParams("Another App", provider->originalSize(), provider->extension()));
     m_busy = true;
     browse::prepareProviderForOpening(provider, m_controller.editor(), [this, provider](bool ok) {
         if (!ok) {

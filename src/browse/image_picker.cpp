@@ -53,6 +53,20 @@ const char* orientationName(base::Size size)
     return "Square";
 }
 
+}  // namespace
+
+settings::UsageParams openedImageParams(const std::string& source, base::Size size, const std::string& extension)
+{
+    return {
+        {"Source", source},
+        {"Resolution", sizeText("%ix%i", size)},
+        {"Extension", extension},
+        {"Orientation", orientationName(size)},
+    };
+}
+
+namespace {
+
 /// Name patterns of every file kind the library accepts, in both cases.
 std::vector<std::string> acceptedPatterns()
 {
@@ -294,12 +308,8 @@ void ImagePicker::selectedImagesWithArray(const std::vector<std::shared_ptr<Imag
     const std::shared_ptr<ImageProvider>& provider = providers.front();
     const base::Size size = provider->selectedSize();
     const bool gallery = m_source == ImagePickerSource::KAlbums;
-    UsageStatsManager::logEvent("Opened_Image", {
-                                                    {"Source", gallery ? "Gallery" : "Camera"},
-                                                    {"Resolution", sizeText("%ix%i", size)},
-                                                    {"Extension", gallery ? provider->extension() : "JPG"},
-                                                    {"Orientation", orientationName(size)},
-                                                });
+    UsageStatsManager::logEvent("Opened_Image", openedImageParams(gallery ? "Gallery" : "Camera", size,
+                                                                  gallery ? provider->extension() : "JPG"));
     m_loading = false;
     std::shared_ptr<ImageProvider> taken = std::move(m_imageProvider);
     m_delegate->didFinishPickingImageWithImageProvider(std::move(taken));

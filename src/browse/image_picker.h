@@ -1,6 +1,8 @@
 #pragma once
 
+#include "base/geometry.h"
 #include "platform/photo_library.h"
+#include "settings/usage_analytics_client.h"
 
 #include <cstdint>
 #include <functional>
@@ -130,6 +132,10 @@ private:
     std::shared_ptr<app::OpenProgressView> m_progressView;
     std::shared_ptr<app::PostedProgress> m_progress;
 };
+
+/// The parameters of the "Opened_Image" usage event: where the photo came
+/// from, its size as "WxH", its extension and its shape.
+settings::UsageParams openedImageParams(const std::string& source, base::Size size, const std::string& extension);
 
 /// Settles the working size of `provider` before it opens, as every road
 /// does: fits it to the memory or the megapixel option, lets the user choose
