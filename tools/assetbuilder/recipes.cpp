@@ -79,6 +79,23 @@ const std::map<std::string, ShapeDrawer>& shapes()
             [](QPainter& p, QRectF box, double, const ManifestRow&, const Palette& palette) {
                 p.fillRect(box, palette.divider);
             } },
+        { "ring_disc",
+            // The disc behind a radial menu's items: translucent navy with a
+            // rim and a faint inner ring where the items' captions run.
+            [](QPainter& p, QRectF box, double scale, const ManifestRow& row, const Palette& palette) {
+                const double rim = option(row, "width", 1.5) * scale;
+                const QPointF c = box.center();
+                const double r = std::min(box.width(), box.height()) / 2 - rim / 2;
+                // A shade above the navy of the canvas, so the disc reads as a surface.
+                QRadialGradient fill(c, r);
+                const QColor inner(38, 54, 100, 205);
+                const QColor outer(30, 44, 84, 235);
+                fill.setColorAt(0.0, inner);
+                fill.setColorAt(1.0, outer);
+                p.setPen(QPen(palette.divider, rim));
+                p.setBrush(fill);
+                p.drawEllipse(c, r, r);
+            } },
         { "ring",
             [](QPainter& p, QRectF box, double scale, const ManifestRow& row, const Palette& palette) {
                 drawRing(p, box, option(row, "width", 2) * scale, palette);

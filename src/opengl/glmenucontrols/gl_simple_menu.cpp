@@ -337,12 +337,17 @@ bool GLSimpleMenu::needsRedraw(double time)
     return busy || elementsNeed || m_needsRedraw;
 }
 
-void GLSimpleMenu::render(double time)
+void GLSimpleMenu::turnAboutDrawingCentre() const
 {
-    MyGL::pushMatrix();
     MyGL::translatef(m_drawingCentre.x, m_drawingCentre.y, 0.0f);
     MyGL::rotatef(MyGL::KModelView, static_cast<float>(m_angle * 180.0 / std::numbers::pi));
     MyGL::translatef(-m_drawingCentre.x, -m_drawingCentre.y, 0.0f);
+}
+
+void GLSimpleMenu::render(double time)
+{
+    MyGL::pushMatrix();
+    turnAboutDrawingCentre();
     for (const auto& entry : std::vector<DrawEntry>(m_drawingOrder)) {
         if (GLSimpleElement* element = getElement(entry.index))
             element->render(time);

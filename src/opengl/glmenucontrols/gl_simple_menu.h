@@ -224,6 +224,10 @@ protected:
     /// Turns a touch point into the menu's (possibly rotated) frame.
     [[nodiscard]] base::BasicPoint<int> toMenuFrame(int x, int y) const;
     void setFinishedTransition(GLMenuTransition kind) { m_finishedTransition = kind; }
+    /// For menus that open and close in their own way.
+    void setOpenedFlag(bool opened) { m_opened = opened; }
+    /// Applies the menu's own rotation about its drawing centre to the model-view matrix.
+    void turnAboutDrawingCentre() const;
     void setNeedsRedraw() { m_needsRedraw = true; }
     void clearNeedsRedraw() { m_needsRedraw = false; }
     [[nodiscard]] double frameTime() const { return m_frameTime; }
