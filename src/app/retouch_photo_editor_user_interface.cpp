@@ -14,6 +14,7 @@
 #include "resources/bundle.h"
 #include "resources/texture_manager.h"
 #include "settings/localized_text.h"
+#include "settings/rounded_label.h"
 #include "settings/settings.h"
 #include "settings/sys_info.h"
 #include "settings/usage_stats_manager.h"
@@ -30,6 +31,10 @@ namespace {
 constexpr double kBytesPerMegabyte = 1048576.0;
 constexpr std::uint64_t kBundleFileLimit = 256u << 20;
 constexpr double kTextFontSize = 15.0;
+// Circular captions are drawn at twice their size and shown at half.
+constexpr double kCircularTextSize = 30.0;
+constexpr double kCircularTextSizeRetinaTablet = 60.0;
+constexpr double kCircularTextSizeRetinaPhone = 40.0;
 
 std::string upperCase(std::string text)
 {
@@ -273,6 +278,54 @@ HostTexture RetouchPhotoEditorUserInterface::getGLText(const PreLocalizedString&
 {
     PreLocalizedString copy = text;
     return textTexture(upperCase(stringWithLocalizedData(copy)), width, height);
+}
+
+// Circular text: laid out in texture pixels (the caption asks at its own
+// render scale), uploaded at exactly its size.
+
+HostCircularText RetouchPhotoEditorUserInterface::circularTextTexture(const std::string& text, int maxWidth,
+                                                                      bool clockwise, float radius)
+{
+    if (text.empty() || maxWidth <= 0 || !(radius > 0))
+        return {};
+    const SysInfo& info = SysInfo::sharedInfo();
+    const double size = !info.getIsRetinaDisplay() ? kCircularTextSize
+                        : info.getIsiPadDevice()   ? kCircularTextSizeRetinaTablet
+                                                   : kCircularTextSizeRetinaPhone;
+    auto label = ui::make<RoundedLabel>();
+    label->setFont(ui::Font::named("NeoSansW1G-Medium", size));
+    label->setTextColor(ui::Color::white(1));
+    label->setRadius(radius);
+    label->setMaxWidth(maxWidth);
+    label->setClockwise(clockwise);
+    label->setText(text);
+    const ui::Image picture = ui::renderView(*label, 1.0);
+    const base::IntSize pixels = picture.pixelSize();
+    if (pixels.width <= 0 || pixels.height <= 0 || pixels.width > 2048 || pixels.height > 2048)
+        return {};
+    HostCircularText texture;
+    texture.texture = TextureManager::createTextureWithData(picture.toRGBA(), pixels.width, pixels.height, 4, 0,
+                                                            false, 4);
+    texture.centreX = static_cast<float>(label->centerPoint().x);
+    texture.centreY = static_cast<float>(label->centerPoint().y);
+    texture.width = static_cast<float>(pixels.width);
+    texture.height = static_cast<float>(pixels.height);
+    return texture;
+}
+
+HostCircularText RetouchPhotoEditorUserInterface::getGLCircularText(const std::string& key, int maxWidth,
+                                                                    bool clockwise, bool uppercase, float radius)
+{
+    std::string text = platform::Localization::shared().localizedString(key);
+    return circularTextTexture(uppercase ? upperCase(std::move(text)) : text, maxWidth, clockwise, radius);
+}
+
+HostCircularText RetouchPhotoEditorUserInterface::getGLCircularText(const PreLocalizedString& text, int maxWidth,
+                                                                    bool clockwise, bool uppercase, float radius)
+{
+    PreLocalizedString copy = text;
+    std::string shown = stringWithLocalizedData(copy);
+    return circularTextTexture(uppercase ? upperCase(std::move(shown)) : shown, maxWidth, clockwise, radius);
 }
 
 GLuint RetouchPhotoEditorUserInterface::getGLText(const std::string& key, int width, int height, float* outSize)

@@ -64,6 +64,10 @@ public:
     // Text textures.
     HostTexture getGLText(const std::string& key, int width, int height) override;
     HostTexture getGLText(const PreLocalizedString& text, int width, int height) override;
+    HostCircularText getGLCircularText(const std::string& key, int maxWidth, bool clockwise, bool uppercase,
+                                       float radius) override;
+    HostCircularText getGLCircularText(const PreLocalizedString& text, int maxWidth, bool clockwise,
+                                       bool uppercase, float radius) override;
 
     std::uint32_t getAvailableMemory() override;
     void displayModalMessage(const std::string& text) override;
@@ -96,6 +100,7 @@ private:
     /// Runs `call` with the controller on the main thread, not waiting.
     void onMain(std::function<void(MainViewController&)> call);
     HostTexture textTexture(const std::string& text, int width, int height);
+    HostCircularText circularTextTexture(const std::string& text, int maxWidth, bool clockwise, float radius);
 
     std::function<MainViewController*()> m_controller;
     DeviceMetrics m_metrics;

@@ -28,10 +28,14 @@ protected:
         ToolkitTest::SetUp();
         if (IsSkipped())
             return;
+        pictureScale(1);
         m_owner = makeButton("Owner", "brightness");
         m_owner->setPosition(true, kOwnerX, kOwnerY);
         m_root->addElement(m_owner);
     }
+
+    /// The pictures of that scale from now on.
+    virtual void pictureScale(int) {}
 
     /// A ring of `n` buttons over `sweep` degrees from `start`.
     GLRadialMenuWithCheckButton* makeRing(int n, float start, float sweep, float step = 0)
@@ -267,11 +271,10 @@ TEST_F(RadialMenu, ATapChoosesOneItemWhichTheNextOpeningChoosesAgain)
 // The ring drawn open over the canvas colour at 1x and 2x.
 class RadialMenuPicture : public RadialMenu, public ::testing::WithParamInterface<int> {
 protected:
-    void SetUp() override
+    void pictureScale(int) override
     {
         ResourceManagerImpl::instance()->releaseAll();
         resources::setPictureNameSuffix(GetParam() == 2 ? "@2x" : "");
-        RadialMenu::SetUp();
     }
     void TearDown() override
     {
