@@ -8,7 +8,7 @@ namespace app {
 
 namespace {
 
-enum class Command { KApply, KBrushes, KUndo, KRedo, KOpen, KPaste };
+enum class Command { KApply, KBrushes, KUndo, KRedo, KOpen, KPaste, KCloseOverlay };
 
 struct KeyBinding {
     ui::Key key;
@@ -29,7 +29,11 @@ constexpr KeyBinding kBindings[] = {
     {ui::Key::KLetter, "z", kCtrlShift, Command::KRedo},
     {ui::Key::KLetter, "o", kCtrl, Command::KOpen},
     {ui::Key::KLetter, "v", kCtrl, Command::KPaste},
+    {ui::Key::KEscape, "", ui::KNoModifier, Command::KCloseOverlay},
 };
+
+/// The tool buttons show only while a photo is open.
+bool hasPhoto(PhotoEditor& editor) { return editor.getImageWidth() > 0 && editor.getImageHeight() > 0; }
 
 bool matches(const KeyBinding& binding, const ui::KeyEvent& key)
 {
@@ -59,8 +63,19 @@ bool KeyCommands::handle(const ui::KeyEvent& key)
             m_controller.applyChangesWithWaitCursor();
             break;
         case Command::KBrushes:
+            if (!hasPhoto(*editor))
+                return false;
             m_controller.onToolButton(PhotoEditorMenuType::KBrushes);
             break;
+        case Command::KCloseOverlay: {
+            // The welcome screen over an open photo goes back to the tool beneath it.
+            const PhotoEditorMenuType beneath = editor->getPreviousMenu();
+            if (editor->getActiveMenu() != PhotoEditorMenuType::KFirstScreen || !hasPhoto(*editor)
+                || beneath == PhotoEditorMenuType::KNone || beneath == PhotoEditorMenuType::KFirstScreen)
+                return false;
+            m_controller.onToolButton(beneath);
+            break;
+        }
         case Command::KUndo:
             editor->undo();
             break;

@@ -7,6 +7,7 @@
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/session/session_manager.h"
 #include "platform/localization.h"
+#include "platform/ui/alert_view.h"
 #include "resources/resource_manager.h"
 #include "settings/settings.h"
 #include "settings/sys_info.h"
@@ -35,6 +36,23 @@ MainViewController::MainViewController()
     ResourceManagerImpl::setHost(m_userInterface.get());
     SessionManagerImpl::connect(m_userInterface.get(), [] { return PhotoEditorImpl::sharedInstance(); });
     m_opening = std::make_unique<ImageOpening>(*this);
+    m_tools = std::make_unique<ToolSwitching>(ToolSwitching::Hooks{
+        .editor = [this] { return editor(); },
+        .updateCanvasTime = [this] {
+            if (m_retouchView)
+                m_retouchView->updateCanvasTime();
+        },
+        .alert = [](const std::string& title, const std::string& message) {
+            ui::make<ui::AlertView>(title, message,
+                std::vector<std::string>{platform::Localization::shared().localizedString("OK")}, 0)->show();
+        },
+        .freeDiskSpace = [] { return SysInfo::sharedInfo().getFreeDiskspace(); },
+        .isTablet = [] { return SysInfo::sharedInfo().getIsiPadDevice(); },
+        .loadImageFromGallery = [this](int importMode, bool) {
+            m_opening->setImportImageMode(importMode);
+            m_opening->LoadImageFromGallery();
+        },
+    });
 }
 
 MainViewController::~MainViewController()
@@ -68,7 +86,6 @@ void MainViewController::viewDidLoad()
 
     g_controller = this;
     m_restartAnimationAfterRestoring = true;
-    m_activeMenu = PhotoEditorMenuType::KDesktop;
 
     if (SysInfo::sharedInfo().getIsRetinaDisplay())
         OpenGLRetouchView::setDisplayScale(2);
@@ -98,8 +115,8 @@ void MainViewController::viewDidLoad()
             const auto firstScreen = [](PhotoEditorMenuType m) {
                 return m == PhotoEditorMenuType::KNone || m == PhotoEditorMenuType::KFirstScreen;
             };
-            return (firstScreen(m_activeMenu) && firstScreen(m_prevActiveMenu))
-                || (m_shouldRevertToHistoryItem && m_activeMenu == PhotoEditorMenuType::KDesktop);
+            return (firstScreen(activeMenu()) && firstScreen(prevActiveMenu()))
+                || (m_shouldRevertToHistoryItem && activeMenu() == PhotoEditorMenuType::KDesktop);
         },
         [this](double percent) {
             if (browse::ImagePicker* picker = m_opening->imagePicker())
@@ -123,8 +140,8 @@ void MainViewController::viewDidLoad()
         },
     });
 
-    m_activeMenu = PhotoEditorMenuType::KFirstScreen;
     if (PhotoEditor* e = editor()) {
+        m_editorServices.install(*PhotoEditorImpl::sharedInstance());
         e->setUserInterface(m_userInterface.get());
         // The session for this run exists before the first photo's tiles are stored.
         PhotoEditorImpl::sharedInstance()->setSessionManager(SessionManagerImpl::instance());
@@ -209,24 +226,13 @@ void MainViewController::startAnimation()
 
 // Tools and applying changes.
 
-void MainViewController::activeMenuChanged(PhotoEditorMenuType menu)
-{
-    if (menu == m_activeMenu)
-        return;
-    m_prevActiveMenu = m_activeMenu;
-    m_activeMenu = menu;
-}
-
-void MainViewController::onToolButton(PhotoEditorMenuType menu)
-{
-    if (PhotoEditor* e = editor())
-        e->switchToMenu(menu, false);
-}
+void MainViewController::activeMenuChanged(PhotoEditorMenuType menu) { m_tools->activeMenuChanged(menu); }
 
 void MainViewController::applyChangesWithWaitCursor()
 {
-    if (m_activeMenu == PhotoEditorMenuType::KDesktop || m_activeMenu == PhotoEditorMenuType::KRetouch
-        || m_activeMenu == PhotoEditorMenuType::KMoveMe) {
+    const PhotoEditorMenuType menu = activeMenu();
+    if (menu == PhotoEditorMenuType::KDesktop || menu == PhotoEditorMenuType::KRetouch
+        || menu == PhotoEditorMenuType::KMoveMe) {
         applyChanges();
         return;
     }
@@ -238,7 +244,7 @@ void MainViewController::applyChanges()
 {
     if (PhotoEditor* e = editor()) {
         e->switchToMenu(PhotoEditorMenuType::KDesktop, true);
-        e->switchToMenu(m_activeMenu, true);
+        e->switchToMenu(activeMenu(), true);
     }
     m_cursors->RemoveWaitingCursor();
 }
@@ -284,6 +290,7 @@ void MainViewController::RemoveAllTempFiles()
     m_tasks.reset();
     if (m_retouchView)
         m_retouchView->forgetEditor();
+    m_editorServices.remove();
     PhotoEditorImpl::destroyInstance();
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "app/background_tasks.h"
+#include "app/editor_services.h"
 #include "app/image_opening.h"
 #include "app/key_commands.h"
 #include "app/modal_messages.h"
+#include "app/tool_switching.h"
 #include "app/waiting_cursors.h"
 #include "opengl/photoeditor/photo_editor_menu_type.h"
 #include "platform/run_loop.h"
@@ -63,10 +65,11 @@ public:
     // Tools.
     /// The editor's active menu changed.
     void activeMenuChanged(PhotoEditorMenuType menu);
-    PhotoEditorMenuType activeMenu() const { return m_activeMenu; }
-    PhotoEditorMenuType prevActiveMenu() const { return m_prevActiveMenu; }
+    PhotoEditorMenuType activeMenu() const { return m_tools->activeMenu(); }
+    PhotoEditorMenuType prevActiveMenu() const { return m_tools->prevActiveMenu(); }
     /// A tool button: switches the editor to `menu`, dropping unapplied changes.
-    void onToolButton(PhotoEditorMenuType menu);
+    void onToolButton(PhotoEditorMenuType menu) { m_tools->onToolButton(menu); }
+    ToolSwitching& toolSwitching() { return *m_tools; }
     void applyChangesWithWaitCursor();
     void applyChanges();
     void onApplyChangesFinished();
@@ -89,14 +92,14 @@ private:
 
     std::shared_ptr<OpenGLRetouchView> m_retouchView;
     std::unique_ptr<RetouchPhotoEditorUserInterface> m_userInterface;
+    EditorServices m_editorServices;
     std::unique_ptr<BackgroundTasks> m_tasks;
     std::unique_ptr<WaitingCursors> m_cursors;
     KeyCommands m_keys{*this};
     std::unique_ptr<ModalMessages> m_modal;
     std::unique_ptr<ImageOpening> m_opening;
+    std::unique_ptr<ToolSwitching> m_tools;
 
-    PhotoEditorMenuType m_activeMenu = PhotoEditorMenuType::KDesktop;
-    PhotoEditorMenuType m_prevActiveMenu = PhotoEditorMenuType::KNone;
     PhotoEditorMenuType m_tmpActiveMenu = PhotoEditorMenuType::KNone;
     bool m_shouldSwitchMenuAfterApplyChanges = false;
     bool m_shouldRevertToHistoryItem = false;

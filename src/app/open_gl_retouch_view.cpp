@@ -323,6 +323,13 @@ void OpenGLRetouchView::sendTouchToEditor(std::uint32_t id, int x, int y, int ph
     m_editor->touch(x, y, static_cast<TouchPhase>(phase), static_cast<int>(id));
 }
 
+void OpenGLRetouchView::noteTouchSource(const ui::Touch& touch)
+{
+    // A pointer's stroke starts at once; a finger's first instant settles.
+    if (m_editor)
+        m_editor->m_pointerTouches = touch.source == ui::TouchSource::KPointer;
+}
+
 void OpenGLRetouchView::cancelAllTouches()
 {
     m_touches.cancelAll([this](std::uint32_t id, int x, int y, int phase) { sendTouchToEditor(id, x, y, phase); });
@@ -331,6 +338,7 @@ void OpenGLRetouchView::cancelAllTouches()
 void OpenGLRetouchView::touchesBegan(const std::vector<ui::Touch>& touches)
 {
     for (const ui::Touch& touch : touches) {
+        noteTouchSource(touch);
         const ui::Point p = touch.location(*this);
         const std::uint32_t id = m_touches.nextId();
         m_touches.add(id, truncated(p.x), truncated(p.y));
@@ -342,6 +350,7 @@ void OpenGLRetouchView::touchesBegan(const std::vector<ui::Touch>& touches)
 void OpenGLRetouchView::touchesMoved(const std::vector<ui::Touch>& touches)
 {
     for (const ui::Touch& touch : touches) {
+        noteTouchSource(touch);
         const ui::Point p = touch.location(*this);
         const ui::Point before = touch.previousLocation(*this);
         const int x = truncated(p.x);
@@ -364,6 +373,7 @@ void OpenGLRetouchView::touchesMoved(const std::vector<ui::Touch>& touches)
 void OpenGLRetouchView::endOrCancel(const std::vector<ui::Touch>& touches, bool cancelled)
 {
     for (const ui::Touch& touch : touches) {
+        noteTouchSource(touch);
         const ui::Point p = touch.location(*this);
         const ui::Point before = touch.previousLocation(*this);
         TouchPoint* record = m_touches.find(truncated(before.x), truncated(before.y));
@@ -396,6 +406,9 @@ bool OpenGLRetouchView::wheel(const ui::WheelEvent& event)
 {
     if (!m_editor)
         return false;
+    // The welcome screen's canvas can be neither zoomed nor panned.
+    if (m_editor->getActiveMenu() == PhotoEditorMenuType::KFirstScreen)
+        return true;
     const ui::Point p = event.location(*this);
     const float scale = m_display.getScale();
     float factor = 1.0f;
@@ -419,6 +432,8 @@ bool OpenGLRetouchView::pan(const ui::PanEvent& event)
 {
     if (!m_editor)
         return false;
+    if (m_editor->getActiveMenu() == PhotoEditorMenuType::KFirstScreen)
+        return true;
     const float scale = m_display.getScale();
     const GLLock::Scope gl;
     m_editor->zoomAndPan(static_cast<float>(event.delta.x) * scale, static_cast<float>(event.delta.y) * scale, 0, 0,

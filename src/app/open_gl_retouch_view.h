@@ -119,6 +119,7 @@ private:
     void present();
     void sendTouchToEditor(std::uint32_t id, int x, int y, int phase);
     void endOrCancel(const std::vector<ui::Touch>& touches, bool cancelled);
+    void noteTouchSource(const ui::Touch& touch);
 
     ViewLock m_lock;
     std::unique_ptr<platform::GLContext> m_context;

@@ -5,6 +5,7 @@
 #include "base/files.h"
 #include "opengl/glmenucontrols/pre_localized_string.h"
 #include "opengl/photoeditor/photo_editor.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/session/session_storage.h"
 #include "opengl/photoeditor/undo_data_store.h"
 #include "platform/localization.h"
@@ -161,7 +162,10 @@ void RetouchPhotoEditorUserInterface::setLastUndoFileNumber(int number)
 
 void RetouchPhotoEditorUserInterface::setUndoRedoEnabled(bool, bool) {}
 
-void RetouchPhotoEditorUserInterface::changeActiveTool(int) {}
+void RetouchPhotoEditorUserInterface::changeActiveTool(int toolCode)
+{
+    onMain([toolCode](MainViewController& controller) { controller.toolSwitching().changeActiveToolTo(toolCode, 0); });
+}
 
 bool RetouchPhotoEditorUserInterface::canSwitchToMenu(PhotoEditorMenuType)
 {
@@ -173,11 +177,10 @@ bool RetouchPhotoEditorUserInterface::canSwitchToMenu(PhotoEditorMenuType)
 void RetouchPhotoEditorUserInterface::activeMenuChanged()
 {
     // Posted, never waited for: the caller may be a worker that holds the
-    // GL lock, which the main thread's handler needs.
-    onMain([](MainViewController& controller) {
-        if (PhotoEditor* editor = controller.editor())
-            controller.activeMenuChanged(editor->getActiveMenu());
-    });
+    // GL lock, which the main thread's handler needs. The menu is the one of
+    // this report, even when another switch follows before the post runs.
+    const PhotoEditorMenuType menu = PhotoEditorImpl::sharedInstance()->getActiveMenu();
+    onMain([menu](MainViewController& controller) { controller.activeMenuChanged(menu); });
 }
 
 void RetouchPhotoEditorUserInterface::applyChangesFinished()

@@ -46,14 +46,6 @@ std::uint32_t asUnsigned(double v)
 
 double flag(bool v) { return v ? 1.0 : 0.0; }
 
-/// The tool buttons of action 1: menu types 2 to 11, the desktop otherwise.
-PhotoEditorMenuType toolButtonMenu(std::uint32_t button)
-{
-    if (button >= 2 && button <= 11)
-        return static_cast<PhotoEditorMenuType>(button);
-    return PhotoEditorMenuType::KDesktop;
-}
-
 }  // namespace
 
 double RetouchPhotoEditorUserInterface::performUIAction(PhotoEditorActionId id, double p1, double p2)
@@ -126,8 +118,26 @@ double RetouchPhotoEditorUserInterface::performUIAction(PhotoEditorActionId id, 
         return kActionNotTaken;
     switch (id) {
     case KSelectToolButton:
-        controller->onToolButton(toolButtonMenu(asUnsigned(p1)));
+        controller->toolSwitching().onSelectToolButton(p1);
         break;
+    case KShowAbout:
+        break;
+    case KSetActiveTool:
+        controller->toolSwitching().setActiveTool(static_cast<int>(asUnsigned(p1)), asInt(p2));
+        break;
+    case KActiveToolChanged:
+        controller->toolSwitching().changeActiveToolTo(asInt(p1), asInt(p2));
+        break;
+    case KRunRetouch:
+        controller->toolSwitching().onRetouchSelected(p1 != 0);
+        break;
+    case KSetExtractionMode:
+        controller->toolSwitching().setActiveExtractionMode(static_cast<int>(asUnsigned(p1)));
+        break;
+    case KPickImageToAdd:
+        controller->toolSwitching().onAddImageSelected(p1 != 0, p2 != 0);
+        break;
+
     case KApplyChanges:
         controller->applyChangesWithWaitCursor();
         break;

@@ -12,6 +12,8 @@
 #include "platform/ui/alert_view.h"
 #include "opengl/photoeditor/photo_editor_tool.h"
 #include "opengl/photoeditor/photo_editor_tool_factory.h"
+#include "opengl/photoeditor/tools/desktop_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/tool_factory.h"
 #include "platform/harness.h"
 #include "platform/ui/window.h"
 #include "settings/sys_info.h"
@@ -120,6 +122,10 @@ TEST(ApplicationStart, OpensTheCanvasDrawsOnDemandTakesClicksAndClosesCleanly)
 {
     platform::Harness harness;
     OverlayFactory factory;
+    // The recording overlay stands in for the first screen from the start.
+    registerToolCreators();
+    BrelvoToolFactory::instance().registerTool(PhotoEditorMenuType::KFirstScreen,
+                                               [&] { return factory.createTool(PhotoEditorMenuType::KFirstScreen); });
     app::RetouchAppDelegate delegate;
     ASSERT_TRUE(delegate.didFinishLaunching({}, 1.0));
     ui::Window& window = *delegate.window();
@@ -137,11 +143,9 @@ TEST(ApplicationStart, OpensTheCanvasDrawsOnDemandTakesClicksAndClosesCleanly)
     // A square of the larger side, centred on the screen.
     EXPECT_EQ(view->frame(), ui::Rect(0, -240, 1280, 1280));
 
-    // The overlay comes from the tool factory; the editor is switched to it
-    // as the controller does at start.
-    PhotoEditorImpl::sharedInstance()->setToolFactory(&factory);
-    ASSERT_TRUE(controller->editor()->switchToMenu(PhotoEditorMenuType::KFirstScreen, false));
+    // The controller switched the editor to the first screen at start.
     ASSERT_NE(factory.overlay, nullptr);
+    EXPECT_EQ(controller->editor()->getActiveMenu(), PhotoEditorMenuType::KFirstScreen);
 
     harness.advance(0.1);
     const int drawn = factory.overlay->draws;
@@ -249,7 +253,6 @@ TEST(ApplicationStart, OpensTheCanvasDrawsOnDemandTakesClicksAndClosesCleanly)
         EXPECT_EQ(GLLock::instance().depthOfCurrentThread(), 1) << "the lock comes back after the answer";
     }
 
-    PhotoEditorImpl::sharedInstance()->setToolFactory(nullptr);
     delegate.applicationWillTerminate();
     EXPECT_TRUE(std::filesystem::exists(app::Presets::defaultPath()));
 }

@@ -9,6 +9,8 @@
 #include "opengl/photoeditor/session/serialize_factory.h"
 #include "opengl/photoeditor/session/session_storage.h"
 #include "opengl/photoeditor/textures_renderer.h"
+#include "opengl/photoeditor/tools/first_screen_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/photo_editor_tool_for_main_menu.h"
 #include "opengl/photoeditor/tools/tool_factory.h"
 #include "opengl/photoeditor/tools/tool_state_records.h"
 
@@ -450,6 +452,9 @@ void registerToolCreators()
     std::call_once(once, [] {
         BrelvoToolFactory& tools = BrelvoToolFactory::instance();
         tools.registerTool(PhotoEditorMenuType::KDesktop, [] { return std::make_unique<DesktopPhotoEditorTool>(); });
+        tools.registerTool(PhotoEditorMenuType::KFirstScreen,
+                           [] { return std::make_unique<FirstScreenPhotoEditorTool>(); });
+        tools.registerMainMenuTool([] { return std::make_unique<PhotoEditorToolForMainMenu>(); });
         SerializeFactory* factory = SerializeFactoryImpl::instance();
         factory->registerFactory(std::make_unique<PhotoEditorToolCreator<DesktopPhotoEditorTool>>());
         factory->registerFactory(std::make_unique<PhotoEditorToolStateCreator<TDesktopState>>());

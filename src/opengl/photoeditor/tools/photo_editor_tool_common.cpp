@@ -211,7 +211,7 @@ bool PhotoEditorToolCommon::needsRedraw()
     }
     if (isTransitionActive())
         return true;
-    if (m_editor->settleImagePosition(getDisplayScale() * 125))
+    if (m_settleImage && m_editor->settleImagePosition(getDisplayScale() * 125))
         return true;
     if (m_redrawRequested)
         return true;

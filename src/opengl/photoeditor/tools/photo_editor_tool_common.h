@@ -190,6 +190,8 @@ protected:
     bool m_commitScheduled = false;
     bool m_redrawRequested = true;
     bool m_drawing = false;
+    /// Whether frames move a displaced image back into the view.
+    bool m_settleImage = true;
 
     TouchTrack m_firstTouch;
     TouchTrack m_secondTouch;

@@ -1,0 +1,36 @@
+#include "menus/gl_menu_factory.h"
+
+#include "menus/first_screen_photo_editor_gl_menu.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+template <class TMenu>
+std::unique_ptr<PhotoEditorGLMenu> make()
+{
+    return std::make_unique<TMenu>();
+}
+
+struct MenuMaker {
+    PhotoEditorMenuType type;
+    std::unique_ptr<PhotoEditorGLMenu> (*make)();
+};
+
+// One row per menu type that has a menu class; a type without a row has no
+// menu. A menu joins by adding its row.
+constexpr MenuMaker kMenuMakers[] = {
+    {PhotoEditorMenuType::KFirstScreen, &make<FirstScreenPhotoEditorGLMenu>},
+};
+
+}  // namespace
+
+std::unique_ptr<PhotoEditorGLMenu> GLMenuFactory::createMenu(int menuType)
+{
+    const auto* found = std::find_if(std::begin(kMenuMakers), std::end(kMenuMakers),
+                                     [menuType](const MenuMaker& row) { return static_cast<int>(row.type) == menuType; });
+    return found == std::end(kMenuMakers) ? nullptr : found->make();
+}
+
+std::unique_ptr<IMenuFactory> createGLMenuFactory() { return std::make_unique<GLMenuFactory>(); }

@@ -1,0 +1,110 @@
+// The first screen as `brelvo` starts with it, driven with real pointer
+// events through the harness.
+
+#include "app/main_view_controller.h"
+#include "app/retouch_app_delegate.h"
+#include "opengl/photoeditor/photo_editor.h"
+#include "base/log.h"
+#include "platform/harness.h"
+#include "platform/ui/window.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t kNavy = 0x161F3E;
+
+struct Picture {
+    std::vector<std::uint8_t> rgba;
+    int width = 0;
+    int height = 0;
+    std::uint32_t at(int x, int y) const
+    {
+        const size_t i = (static_cast<size_t>(y) * width + x) * 4;
+        return (std::uint32_t(rgba[i]) << 16) | (std::uint32_t(rgba[i + 1]) << 8) | rgba[i + 2];
+    }
+};
+
+Picture shot(ui::Window& window, const char* name)
+{
+    const ui::Image image = window.renderToImage(1.0);
+    image.savePNG(std::filesystem::path(::testing::TempDir()) / name);
+    return {image.toRGBA(), image.pixelSize().width, image.pixelSize().height};
+}
+
+/// The middle of what differs from the background in the window's lower left corner.
+ui::Point cornerButton(const Picture& picture)
+{
+    int minX = picture.width, maxX = -1, minY = picture.height, maxY = -1;
+    for (int y = picture.height - 200; y < picture.height; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (picture.at(x, y) != kNavy) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+    return {(minX + maxX) / 2.0, (minY + maxY) / 2.0};
+}
+
+TEST(FirstScreen, CoversTheCanvasAndItsCornerButtonAnswersThePointer)
+{
+    std::mutex linesMutex;
+    std::vector<std::string> lines;
+    base::setLogSink([&](base::LogLevel level, std::string_view text) {
+        const std::lock_guard lock(linesMutex);
+        if (level >= base::LogLevel::KError)
+            lines.emplace_back(text);
+    });
+    platform::Harness harness;
+    app::RetouchAppDelegate delegate;
+    ASSERT_TRUE(delegate.didFinishLaunching({}, 1.0));
+    ui::Window& window = *delegate.window();
+    harness.advance(0.2);
+    PhotoEditor* editor = app::MainViewController::controller()->editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KFirstScreen);
+    EXPECT_EQ(app::MainViewController::controller()->activeMenu(), PhotoEditorMenuType::KFirstScreen);
+
+    const Picture idle = shot(window, "first-screen.png");
+    EXPECT_EQ(idle.at(640, 400), kNavy) << "the cover";
+    EXPECT_EQ(idle.at(1270, 10), kNavy);
+    const ui::Point button = cornerButton(idle);
+    ASSERT_GT(button.x, 20);
+    ASSERT_LT(button.x, 150);
+    ASSERT_GT(button.y, 650);
+    const std::uint32_t rest = idle.at(static_cast<int>(button.x) + 20, static_cast<int>(button.y));
+
+    // Pressing shows the accent ring; the view neither moves nor zooms.
+    const int scale = editor->getImageScale();
+    harness.press(button);
+    harness.advance(0.1);
+    const Picture pressed = shot(window, "first-screen-pressed.png");
+    EXPECT_NE(pressed.at(static_cast<int>(button.x) + 20, static_cast<int>(button.y)), rest);
+    harness.release(button);
+    harness.advance(0.3);
+    harness.drag({600, 400}, {800, 500});
+    harness.wheel({600, 400}, 3);
+    harness.advance(0.3);
+    EXPECT_EQ(editor->getImageScale(), scale);
+    EXPECT_EQ(shot(window, "first-screen-after.png").at(640, 400), kNavy);
+
+    // Without a photo there are no tool buttons and nothing beneath to go back to.
+    harness.key(ui::Key::KLetter, ui::KNoModifier, "b");
+    harness.key(ui::Key::KEscape);
+    harness.advance(0.1);
+    EXPECT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KFirstScreen);
+    EXPECT_EQ(app::MainViewController::controller()->activeMenu(), PhotoEditorMenuType::KFirstScreen);
+
+    delegate.applicationWillTerminate();
+    base::setLogSink({});
+    EXPECT_TRUE(lines.empty()) << lines.front();
+}
+
+}  // namespace
