@@ -1,0 +1,166 @@
+#include "opengl/toolsutil/effects/scale_image.h"
+
+#include "base/log.h"
+#include "opengl/glutils/gl_programs.h"
+#include "opengl/glutils/my_gl.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kSmallestSide = 16;
+constexpr GLubyte kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+
+int powerOfTwoFrom16(int value)
+{
+    int side = kSmallestSide;
+    while (side < value)
+        side *= 2;
+    return side;
+}
+
+void bindLinearClamped(GLuint texture)
+{
+    MYGL_CHECK(glActiveTexture(GL_TEXTURE0));
+    MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, texture));
+    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
+    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
+    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
+    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
+}
+
+}  // namespace
+
+ScaleImage::~ScaleImage()
+{
+    if (m_ownsTexture)
+        releaseTexture();
+}
+
+void ScaleImage::releaseTexture()
+{
+    if (m_texture == 0)
+        return;
+    PhotoEditorImpl::instance()->releaseTexture(m_texture);
+    m_texture = 0;
+    m_textureWidth = m_textureHeight = 0;
+    m_contentWidth = m_contentHeight = 0;
+}
+
+void ScaleImage::createTexture(const TiledImageDescription& d, int maxSide)
+{
+    const int W = d.imageWidth;
+    const int H = d.imageHeight;
+    const float s = W < maxSide && H < maxSide ? 1.0f : static_cast<float>(maxSide) / static_cast<float>(std::max(W, H));
+    const float t = static_cast<float>(d.tileWidth) * s;
+    const float v = static_cast<float>(d.tileHeight) * s;
+    const auto contentWidth = static_cast<int>(std::lround(W * (t / static_cast<float>(d.tileWidth))));
+    const auto contentHeight = static_cast<int>(std::lround(H * (v / static_cast<float>(d.tileHeight))));
+    releaseTexture();
+    const int textureWidth = powerOfTwoFrom16(contentWidth);
+    const int textureHeight = powerOfTwoFrom16(contentHeight);
+    m_texture = MyGL::texImage2D(GL_RGBA, GL_UNSIGNED_BYTE, nullptr, textureWidth, textureHeight, 4, 0);
+    PhotoEditorImpl::instance()->retainTexture(m_texture);
+    m_textureWidth = textureWidth;
+    m_textureHeight = textureHeight;
+    m_contentWidth = contentWidth;
+    m_contentHeight = contentHeight;
+    m_targetSide = maxSide;
+    m_tileWidth = t;
+    m_tileHeight = v;
+    m_scale = s;
+}
+
+void ScaleImage::drawTiles(GLuint framebuffer, const GLuint* tileTextures, const TiledImageDescription& d)
+{
+    if (!tileTextures || m_texture == 0 || m_targetSide <= 0)
+        return;
+    MyGL::bindFramebuffer(framebuffer);
+    const auto M = static_cast<float>(m_targetSide);
+    for (int i = 0; i < d.tilesAcross; ++i)
+        for (int j = 0; j < d.tilesDown; ++j) {
+            MyGL::bindFramebuffer(framebuffer);
+            MyGL::framebufferTexture2D(GL_TEXTURE_2D, m_texture, 0);
+            if (!MyGL::isFramebufferComplete()) {
+                BRELVO_ERROR("CheckFramebufferStatus error\n");
+                releaseTexture();
+                std::abort();
+            }
+            bindLinearClamped(tileTextures[j * d.tilesAcross + i]);
+            glViewport(0, 0, m_targetSide, m_targetSide);
+            // Each tile starts one scaled pixel before the previous one ends: they share a pixel.
+            const float x = (i * m_tileWidth - i * m_scale) / M * 2 - 1;
+            const float y = (j * m_tileHeight - j * m_scale) / M * 2 - 1;
+            drawQuad(x, y, m_tileWidth / M * 2, m_tileHeight / M * 2, 0, 0, 1, 1);
+            glFinish();
+        }
+    MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, 0));
+    PhotoEditorImpl::instance()->restoreFramebuffer();
+}
+
+void ScaleImage::drawQuad(float x, float y, float w, float h, float left, float bottom, float right, float top)
+{
+    const float vertices[8] = {x, y, x + w, y, x + w, y + h, x, y + h};
+    const float coords[8] = {left, bottom, right, bottom, right, top, left, top};
+    const GLint* locators = g_locators[KSingleTextureProgram];
+    MYGL_CHECK(glUseProgram(*g_program_manager.getProgram(KSingleTextureProgram)));
+    MYGL_CHECK(glUniform4f(locators[KColorLoc], 1, 1, 1, 1));
+    MYGL_CHECK(glUniform1i(locators[KSamplerLoc], 0));
+    MYGL_CHECK(glVertexAttribPointer(locators[KVertexLoc], 2, GL_FLOAT, GL_FALSE, 0, vertices));
+    MYGL_CHECK(glEnableVertexAttribArray(locators[KVertexLoc]));
+    MYGL_CHECK(glVertexAttribPointer(locators[KTexCoordLoc], 2, GL_FLOAT, GL_FALSE, 0, coords));
+    MYGL_CHECK(glEnableVertexAttribArray(locators[KTexCoordLoc]));
+    MYGL_CHECK(glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_BYTE, kQuadIndices));
+    MYGL_CHECK(glDisableVertexAttribArray(locators[KTexCoordLoc]));
+    MYGL_CHECK(glDisableVertexAttribArray(locators[KVertexLoc]));
+}
+
+GLuint EdgeImage::compute(GLuint framebuffer, const ScaleImage& source)
+{
+    const int w = source.textureWidth();
+    const int h = source.textureHeight();
+    GLuint edges = MyGL::texImage2D(GL_RGBA, GL_UNSIGNED_BYTE, nullptr, w, h, 4, 0);
+    bindLinearClamped(source.texture());
+    MyGL::bindFramebuffer(framebuffer);
+    MyGL::framebufferTexture2D(GL_TEXTURE_2D, edges, 0);
+    if (!MyGL::isFramebufferComplete()) {
+        if (edges != 0)
+            MyGL::deleteTextures(1, &edges);
+        return 0;
+    }
+    glViewport(0, 0, w, h);
+    static constexpr float vertices[8] = {-1, -1, 1, -1, 1, 1, -1, 1};
+    static constexpr GLfixed coords[8] = {0, 0, 0x10000, 0, 0x10000, 0x10000, 0, 0x10000};
+    const GLint* locators = g_locators[KFilEdgeProgram];
+    MYGL_CHECK(glUseProgram(*g_program_manager.getProgram(KFilEdgeProgram)));
+    MYGL_CHECK(glUniform1i(locators[KSamplerLoc], 0));
+    MYGL_CHECK(glVertexAttribPointer(locators[KVertexLoc], 2, GL_FLOAT, GL_FALSE, 0, vertices));
+    MYGL_CHECK(glEnableVertexAttribArray(locators[KVertexLoc]));
+    MYGL_CHECK(glVertexAttribPointer(locators[KTexCoordLoc], 2, GL_FIXED, GL_FALSE, 0, coords));
+    MYGL_CHECK(glEnableVertexAttribArray(locators[KTexCoordLoc]));
+    MYGL_CHECK(glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_BYTE, kQuadIndices));
+    MYGL_CHECK(glDisableVertexAttribArray(locators[KTexCoordLoc]));
+    MYGL_CHECK(glDisableVertexAttribArray(locators[KVertexLoc]));
+    MyGL::bindFramebuffer(0);
+    MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, 0));
+    release();
+    glFinish();
+    m_texture = PhotoEditorImpl::instance()->retainTexture(edges);
+    m_width = w;
+    m_height = h;
+    m_contentWidth = source.contentWidth();
+    m_contentHeight = source.contentHeight();
+    return m_texture;
+}
+
+void EdgeImage::release()
+{
+    if (m_texture == 0)
+        return;
+    PhotoEditorImpl::instance()->releaseTexture(m_texture);
+    m_width = m_height = 0;
+    m_contentWidth = m_contentHeight = 0;
+}
