@@ -168,7 +168,8 @@ bool OpenGLRetouchView::createFramebuffer()
     attachDisplay();
     m_display.setSize(m_backingSize.width, m_backingSize.height);
     m_editor->m_display = &m_display;
-    m_editor->onDisplayChanged();
+    // The viewport's right and bottom edges follow the new size.
+    m_editor->setViewportInsets(m_viewportInsets[0], m_viewportInsets[1], m_viewportInsets[2], m_viewportInsets[3]);
     return true;
 }
 
@@ -305,8 +306,9 @@ void OpenGLRetouchView::DidFinishRotate(const ui::Rect& mainViewFrame)
     if (m_editor) {
         const double scale = m_display.getScale();
         const GLLock::Scope gl;
-        m_editor->setViewportInsets(truncated(horizontal * scale), truncated(vertical * scale),
-                                    truncated(horizontal * scale), truncated(vertical * scale));
+        m_viewportInsets = {truncated(horizontal * scale), truncated(vertical * scale), truncated(horizontal * scale),
+                            truncated(vertical * scale)};
+        m_editor->setViewportInsets(m_viewportInsets[0], m_viewportInsets[1], m_viewportInsets[2], m_viewportInsets[3]);
         m_editor->performAction(KSetRotationInProgress, 0, 0);
     }
     drawView();

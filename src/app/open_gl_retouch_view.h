@@ -7,6 +7,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <array>
 #include <memory>
 #include <atomic>
 #include <mutex>
@@ -130,6 +131,9 @@ private:
 
     ui::Size m_oldFrameSize{0, 0};
     base::IntSize m_backingSize;
+    /// The editor's viewport insets in pixels (left, top, right, bottom): they
+    /// are measured from the display's edges, so a new display size takes them again.
+    std::array<int, 4> m_viewportInsets{};
     GLuint m_framebuffer = 0;
     GLuint m_colourTexture = 0;
     GLuint m_depthRenderbuffer = 0;

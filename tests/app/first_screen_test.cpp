@@ -95,6 +95,18 @@ TEST(FirstScreen, CoversTheCanvasAndItsCornerButtonAnswersThePointer)
     EXPECT_EQ(editor->getImageScale(), scale);
     EXPECT_EQ(shot(window, "first-screen-after.png").at(640, 400), kNavy);
 
+    // A resize is a rotation: the button keeps to the lower left corner.
+    for (const ui::Size size : {ui::Size(1024, 720), ui::Size(1920, 1080), ui::Size(1280, 800)}) {
+        window.resize(size);
+        harness.advance(0.3);
+        const Picture resized = shot(window, "first-screen-resized.png");
+        ASSERT_EQ(resized.width, static_cast<int>(size.width));
+        const ui::Point moved = cornerButton(resized);
+        EXPECT_NEAR(moved.x, button.x, 1) << size.width;
+        EXPECT_NEAR(size.height - moved.y, idle.height - button.y, 1) << size.width;
+        EXPECT_EQ(resized.at(resized.width / 2, resized.height / 2), kNavy);
+    }
+
     // Without a photo there are no tool buttons and nothing beneath to go back to.
     harness.key(ui::Key::KLetter, ui::KNoModifier, "b");
     harness.key(ui::Key::KEscape);
