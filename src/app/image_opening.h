@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/main_menu_item_id.h"
 #include "browse/image_picker.h"
 #include "platform/run_loop.h"
 
@@ -17,15 +18,6 @@ namespace app {
 
 class MainViewController;
 class PostedProgress;
-
-/// The items of the welcome screen's and the start menu's menus.
-enum class MainMenuItemId : std::uint16_t {
-    KGallery = 0,
-    KCamera = 1,
-    KPaste = 2,
-    KTutorials = 3,
-    KContinue = 4,
-};
 
 /// Brings a photo into the editor: from the file dialog over the photo
 /// library, from the clipboard, and from a file handed over on the command

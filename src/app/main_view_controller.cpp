@@ -42,6 +42,15 @@ MainViewController::MainViewController()
             if (m_retouchView)
                 m_retouchView->updateCanvasTime();
         },
+        .showFirstScreenButtons = [this] {
+            if (m_welcome)
+                m_welcome->ShowFirstScreenButtons();
+        },
+        .setHelpTool = [this](HelpToolNumber tool) {
+            m_currentToolControlsStates.updatedAll();
+            m_currentToolControlsStates.setCurrentTool(static_cast<std::uint16_t>(tool));
+        },
+        .setHelpButton = [this](int button) { m_currentToolControlsStates.setCurrentButton(button); },
         .alert = [](const std::string& title, const std::string& message) {
             ui::make<ui::AlertView>(title, message,
                 std::vector<std::string>{platform::Localization::shared().localizedString("OK")}, 0)->show();
@@ -57,6 +66,7 @@ MainViewController::MainViewController()
 
 MainViewController::~MainViewController()
 {
+    m_welcome.reset();
     m_tasks.reset();
     m_opening.reset();
     m_cursors.reset();
@@ -147,9 +157,25 @@ void MainViewController::viewDidLoad()
         PhotoEditorImpl::sharedInstance()->setSessionManager(SessionManagerImpl::instance());
         e->switchToMenu(PhotoEditorMenuType::KFirstScreen, false);
     }
+    initFirstScreenControls();
     m_retouchView->drawView();
     m_wasImageSaved = true;
     m_opening->viewDidLoad();
+    m_welcome->RemoveSplashAnimated(nullptr);
+}
+
+void MainViewController::initFirstScreenControls()
+{
+    m_currentToolControlsStates = help::HelpToolStates();
+    WelcomeScreen::Roads roads;
+    roads.gallery = [this] { m_opening->LoadImageFromGallery(); };
+    roads.takeHandedOverFile = [this] {
+        const bool handedOver = m_opening->wasHandledOuterImage();
+        m_opening->clearWasHandledOuterImage();
+        return handedOver;
+    };
+    m_welcome = std::make_unique<WelcomeScreen>(view(), WelcomeScreen::Margins::from(*m_userInterface), std::move(roads));
+    m_opening->hideFirstScreenButtons = [this] { m_welcome->HideFirstScreenButtons(); };
 }
 
 void MainViewController::viewDidAppear(bool)
@@ -181,6 +207,8 @@ void MainViewController::rotateTo(ui::Size size)
     m_retouchView->setCenter({size.width / 2, size.height / 2});
     m_retouchView->DidFinishRotate({0, 0, size.width, size.height});
     FitToScreen();
+    if (m_welcome)
+        m_welcome->rotateFirstScreenView(WelcomeScreen::orientationFor(size));
 }
 
 void MainViewController::unblockAutoRotate()

@@ -7,6 +7,8 @@
 #include "app/modal_messages.h"
 #include "app/tool_switching.h"
 #include "app/waiting_cursors.h"
+#include "app/welcome_screen.h"
+#include "help/help_tool_states.h"
 #include "opengl/photoeditor/photo_editor_menu_type.h"
 #include "platform/run_loop.h"
 #include "platform/ui/view_controller.h"
@@ -51,6 +53,10 @@ public:
     KeyCommands& keyCommands() { return m_keys; }
     ModalMessages& modalMessages() { return *m_modal; }
     ImageOpening& opening() { return *m_opening; }
+    /// The welcome screen; null before the view has loaded.
+    WelcomeScreen* welcomeScreen() const { return m_welcome.get(); }
+    /// What the current tool shows, for the help button's hints.
+    help::HelpToolStates& currentToolControlsStates() { return m_currentToolControlsStates; }
 
     // The frame timer.
     void stopAnimation();
@@ -88,6 +94,8 @@ public:
 
 private:
     void layoutGLView();
+    /// Builds the welcome screen with the roads its controls lead to.
+    void initFirstScreenControls();
     void rotateTo(ui::Size size);
 
     std::shared_ptr<OpenGLRetouchView> m_retouchView;
@@ -99,6 +107,8 @@ private:
     std::unique_ptr<ModalMessages> m_modal;
     std::unique_ptr<ImageOpening> m_opening;
     std::unique_ptr<ToolSwitching> m_tools;
+    std::unique_ptr<WelcomeScreen> m_welcome;
+    help::HelpToolStates m_currentToolControlsStates;
 
     PhotoEditorMenuType m_tmpActiveMenu = PhotoEditorMenuType::KNone;
     bool m_shouldSwitchMenuAfterApplyChanges = false;

@@ -85,6 +85,8 @@ bool RetouchAppDelegate::didFinishLaunching(const platform::LaunchOptions& optio
     m_window = std::make_unique<ui::Window>(size, "Brelvo");
     if (options.device == platform::DeviceProfile::KTablet)
         m_window->setMinimumSize(kMinimumTabletWindow);
+    const std::filesystem::path bundle = resources::bundleDirectory();
+    m_window->setIcon({ui::Image::fromFile(bundle / "window_icon.png"), ui::Image::fromFile(bundle / "window_icon@2x.png")});
     m_controller = std::make_shared<MainViewController>();
     m_window->setRootViewController(m_controller);
     m_window->onKey = [this](const ui::KeyEvent& key) { return m_controller && m_controller->keyCommands().handle(key); };

@@ -20,9 +20,19 @@ constexpr std::pair<std::string_view, RecipeKind> kRecipes[] = {
 // Pictures of more than this many points on a side are not controls.
 constexpr double kLargestSide = 2048;
 
+constexpr std::string_view kTabletSuffix = "~ipad";
+
 bool isNameCharacter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+/// Letters, digits and '_', with the tablet suffix allowed at the end.
+bool isValidName(std::string_view name)
+{
+    if (name.ends_with(kTabletSuffix))
+        name.remove_suffix(kTabletSuffix.size());
+    return !name.empty() && std::all_of(name.begin(), name.end(), isNameCharacter);
 }
 
 std::optional<double> parseLength(std::string_view token)
@@ -39,8 +49,8 @@ std::optional<std::string> parseRow(const std::vector<std::string>& tokens, Mani
     if (tokens.size() < 4)
         return "a row needs a name, a size, a recipe and its argument";
     row.name = tokens[0];
-    if (!std::all_of(row.name.begin(), row.name.end(), isNameCharacter))
-        return "the name \"" + row.name + "\" may hold only letters, digits and '_'";
+    if (!isValidName(row.name))
+        return "the name \"" + row.name + "\" may hold only letters, digits and '_', and end in \"~ipad\"";
     const auto cross = tokens[1].find('x');
     const auto width = cross == std::string::npos ? std::nullopt
                                                   : parseLength(std::string_view(tokens[1]).substr(0, cross));
@@ -73,9 +83,15 @@ std::optional<std::string> parseRow(const std::vector<std::string>& tokens, Mani
 
 std::vector<std::string> ManifestRow::pictureNames() const
 {
+    std::string_view stem = name;
+    std::string_view suffix;
+    if (stem.ends_with(kTabletSuffix)) {
+        stem.remove_suffix(kTabletSuffix.size());
+        suffix = kTabletSuffix;
+    }
     std::vector<std::string> names { name + ".png" };
     if (highlighted)
-        names.push_back(name + "_highlighted.png");
+        names.push_back(std::string(stem) + "_highlighted" + std::string(suffix) + ".png");
     return names;
 }
 
@@ -133,9 +149,12 @@ std::optional<Manifest> readManifest(const std::filesystem::path& path, std::str
 
 std::string doubleScaleName(std::string_view picture)
 {
-    const auto dot = picture.rfind('.');
+    auto dot = picture.rfind('.');
     if (dot == std::string_view::npos)
-        return std::string(picture) + "@2x";
+        dot = picture.size();
+    // The scale comes before the tablet suffix, as the screens look it up.
+    if (picture.substr(0, dot).ends_with(kTabletSuffix))
+        dot -= kTabletSuffix.size();
     return std::string(picture.substr(0, dot)) + "@2x" + std::string(picture.substr(dot));
 }
 

@@ -19,6 +19,10 @@
 /// font glyph named by the argument), "button" (a glyph on the round control
 /// background) and "svg" (an SVG file of the artwork folder). "highlight" asks
 /// for the active state as well, "<name>_highlighted".
+///
+/// A name may end in the tablet suffix "~ipad": the tablet's own picture of
+/// the same name, which the shell's screens take first on a tablet. Its
+/// active state is "<name>_highlighted~ipad".
 namespace resources {
 
 enum class RecipeKind { KShape, KGlyph, KButton, KSvg };
@@ -35,7 +39,7 @@ struct ManifestRow {
     std::string text; ///< the row as written, for change detection
 
     /// The resource names the row provides: "<name>.png" and, when
-    /// highlighted, "<name>_highlighted.png".
+    /// highlighted, "<name>_highlighted.png" (the tablet suffix kept last).
     [[nodiscard]] std::vector<std::string> pictureNames() const;
 };
 
@@ -53,7 +57,8 @@ struct Manifest {
 /// The same for a file.
 [[nodiscard]] std::optional<Manifest> readManifest(const std::filesystem::path& path, std::string* error);
 
-/// The file the 2× picture of `picture` ("name.png") is stored as: "name@2x.png".
+/// The file the 2× picture of `picture` ("name.png") is stored as: "name@2x.png",
+/// or "name@2x~ipad.png" for a tablet picture.
 [[nodiscard]] std::string doubleScaleName(std::string_view picture);
 
 } // namespace resources

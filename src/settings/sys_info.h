@@ -110,6 +110,8 @@ public:
     [[nodiscard]] PlatformType getDeviceType() const { return m_currentDevice; }
     [[nodiscard]] bool getIsRetinaDisplay() const { return m_retinaDisplay; }
     [[nodiscard]] bool getIsiPadDevice() const { return m_ipadDevice; }
+    /// Device pixels per point of the screen.
+    [[nodiscard]] double screenScale() const { return m_device.screenScale; }
     [[nodiscard]] settings::DeviceIdiom idiom() const
     {
         return m_ipadDevice ? settings::DeviceIdiom::KTablet : settings::DeviceIdiom::KPhone;

@@ -183,6 +183,8 @@ TEST(AssetManifest, RowsAndTheirErrors)
         { "a 4x4 paint x", "unknown recipe" },
         { "a 4x4 shape", "a row needs" },
         { "a.png 4x4 shape x", "may hold only" },
+        { "a~ipa 4x4 shape x", "may hold only" },
+        { "~ipad 4x4 shape x", "may hold only" },
         { "a 4x4 shape x bold", "unknown flag" },
         { "a 4x4 shape x\na 4x4 shape y", "line 2: \"a.png\" is made by an earlier row" },
         { "a 4x4 shape x highlight\na_highlighted 4x4 shape y", "line 2" },
@@ -192,6 +194,12 @@ TEST(AssetManifest, RowsAndTheirErrors)
         EXPECT_NE(error.find(message), std::string::npos) << text << " -> " << error;
     }
     EXPECT_EQ(resources::doubleScaleName("loupe.png"), "loupe@2x.png");
+
+    // A tablet's own picture keeps its suffix last, as the screens ask for it.
+    const auto tablet = resources::parseManifest("main_btn~ipad 128x128 shape round_button highlight\n", &error);
+    ASSERT_TRUE(tablet) << error;
+    EXPECT_EQ(tablet->pictureNames(), (std::vector<std::string> { "main_btn~ipad.png", "main_btn_highlighted~ipad.png" }));
+    EXPECT_EQ(resources::doubleScaleName("main_btn_highlighted~ipad.png"), "main_btn_highlighted@2x~ipad.png");
 }
 
 } // namespace

@@ -75,6 +75,16 @@ const std::map<std::string, ShapeDrawer>& shapes()
             [](QPainter& p, QRectF box, double scale, const ManifestRow& row, const Palette& palette) {
                 drawPanel(p, box, scale, option(row, "radius", kPanelRadiusPoints) * scale, palette);
             } },
+        { "selected_panel",
+            // A panel marked as the chosen one: the control fill inside an
+            // accent border.
+            [](QPainter& p, QRectF box, double scale, const ManifestRow& row, const Palette& palette) {
+                const double border = kPanelBorderPoints * scale;
+                const double radius = option(row, "radius", kPanelRadiusPoints) * scale;
+                p.setPen(QPen(kAccent, border));
+                p.setBrush(palette.controlFill);
+                p.drawRoundedRect(box.adjusted(border / 2, border / 2, -border / 2, -border / 2), radius, radius);
+            } },
         { "divider",
             [](QPainter& p, QRectF box, double, const ManifestRow&, const Palette& palette) {
                 p.fillRect(box, palette.divider);

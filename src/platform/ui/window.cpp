@@ -15,12 +15,14 @@
 #include <QDropEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QRasterWindow>
 #include <QTouchEvent>
 #include <QUrl>
@@ -593,6 +595,19 @@ void Window::show() { m_surface->show(); }
 void Window::close() { m_surface->close(); }
 bool Window::isVisible() const { return m_surface->isVisible(); }
 void Window::setTitle(const std::string& title) { m_surface->setTitle(QString::fromStdString(title)); }
+
+void Window::setIcon(const std::vector<Image>& sizes)
+{
+    m_icon.clear();
+    QIcon icon;
+    for (const Image& image : sizes) {
+        if (image.isNull())
+            continue;
+        m_icon.push_back(image);
+        icon.addPixmap(QPixmap::fromImage(qtImage(image)));
+    }
+    m_surface->setIcon(icon);
+}
 Size Window::size() const { return {double(m_surface->width()), double(m_surface->height())}; }
 
 void Window::resize(Size size)

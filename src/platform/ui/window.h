@@ -34,6 +34,12 @@ public:
     void close();
     bool isVisible() const;
     void setTitle(const std::string& title);
+    /// The window's icon, for the title bar and the task switcher: one
+    /// picture per size (null pictures are skipped). Without one, the
+    /// desktop shows its own.
+    void setIcon(const std::vector<Image>& sizes);
+    /// The icon's pictures, as given.
+    const std::vector<Image>& icon() const { return m_icon; }
     Size size() const;
     void resize(Size size);
     void setMinimumSize(Size size);
@@ -89,6 +95,7 @@ public:
 private:
     friend struct Surface;
     std::unique_ptr<Surface> m_surface;
+    std::vector<Image> m_icon;
 };
 
 }  // namespace ui
