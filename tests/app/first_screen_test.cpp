@@ -73,7 +73,8 @@ TEST(FirstScreen, CoversTheCanvasAndItsCornerButtonAnswersThePointer)
     EXPECT_EQ(app::MainViewController::controller()->activeMenu(), PhotoEditorMenuType::KFirstScreen);
 
     const Picture idle = shot(window, "first-screen.png");
-    EXPECT_EQ(idle.at(640, 400), kNavy) << "the cover";
+    // The welcome screen's box lies over the middle; the cover shows beside it.
+    EXPECT_EQ(idle.at(1100, 400), kNavy) << "the cover";
     EXPECT_EQ(idle.at(1270, 10), kNavy);
     const ui::Point button = cornerButton(idle);
     ASSERT_GT(button.x, 20);
@@ -93,7 +94,7 @@ TEST(FirstScreen, CoversTheCanvasAndItsCornerButtonAnswersThePointer)
     harness.wheel({600, 400}, 3);
     harness.advance(0.3);
     EXPECT_EQ(editor->getImageScale(), scale);
-    EXPECT_EQ(shot(window, "first-screen-after.png").at(640, 400), kNavy);
+    EXPECT_EQ(shot(window, "first-screen-after.png").at(1100, 400), kNavy);
 
     // A resize is a rotation: the button keeps to the lower left corner.
     for (const ui::Size size : {ui::Size(1024, 720), ui::Size(1920, 1080), ui::Size(1280, 800)}) {
