@@ -105,7 +105,7 @@ TEST(FirstScreen, CoversTheCanvasAndItsCornerButtonAnswersThePointer)
         const ui::Point moved = cornerButton(resized);
         EXPECT_NEAR(moved.x, button.x, 1) << size.width;
         EXPECT_NEAR(size.height - moved.y, idle.height - button.y, 1) << size.width;
-        EXPECT_EQ(resized.at(resized.width / 2, resized.height / 2), kNavy);
+        EXPECT_EQ(resized.at(resized.width - 100, resized.height / 2), kNavy) << "beside the welcome box";
     }
 
     // Without a photo there are no tool buttons and nothing beneath to go back to.
