@@ -15,7 +15,7 @@
 #include "resources/bundle.h"
 #include "resources/texture_manager.h"
 #include "settings/localized_text.h"
-#include "settings/rounded_label.h"
+#include "settings/widgets/rounded_label.h"
 #include "settings/settings.h"
 #include "settings/sys_info.h"
 #include "settings/usage_stats_manager.h"
@@ -295,14 +295,18 @@ HostCircularText RetouchPhotoEditorUserInterface::circularTextTexture(const std:
     const double size = !info.getIsRetinaDisplay() ? kCircularTextSize
                         : info.getIsiPadDevice()   ? kCircularTextSizeRetinaTablet
                                                    : kCircularTextSizeRetinaPhone;
-    auto label = ui::make<RoundedLabel>();
-    label->setFont(ui::Font::named("NeoSansW1G-Medium", size));
+    const ui::Font font = ui::Font::named("NeoSansW1G-Medium", size);
+    auto label = ui::make<settings::RoundedLabel>(ui::Rect{0, 0, double(maxWidth), 2048});
+    label->setFont(font);
     label->setTextColor(ui::Color::white(1));
-    label->setRadius(radius);
+    // The ring asks for the radius of the text's middle; the label's radius
+    // is its first line's outer edge.
+    label->setRadius(radius + font.lineHeight() / 2);
     label->setMaxWidth(maxWidth);
     label->setClockwise(clockwise);
+    label->setArcSize(360);
     label->setText(text);
-    const ui::Image picture = ui::renderView(*label, 1.0);
+    const ui::Image picture = label->renderCaption(1.0);
     const base::IntSize pixels = picture.pixelSize();
     if (pixels.width <= 0 || pixels.height <= 0 || pixels.width > 2048 || pixels.height > 2048)
         return {};

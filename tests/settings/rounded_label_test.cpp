@@ -1,4 +1,4 @@
-#include "settings/rounded_label.h"
+#include "settings/widgets/rounded_label.h"
 
 #include "platform/application_fixture.h"
 #include "platform/ui/render.h"
@@ -17,10 +17,10 @@ protected:
     void SetUp() override { platform_test::application(); }
 };
 
-std::shared_ptr<::RoundedLabel> arcText(const std::string& text, bool clockwise, double radius = 300,
+std::shared_ptr<settings::RoundedLabel> arcText(const std::string& text, bool clockwise, double radius = 300,
     double maxWidth = 400)
 {
-    auto label = ui::make<::RoundedLabel>();
+    auto label = ui::make<settings::RoundedLabel>(ui::Rect { 0, 0, 1280, 800 });
     label->setFont(kFont);
     label->setRadius(radius);
     label->setMaxWidth(maxWidth);
@@ -62,8 +62,15 @@ TEST_F(ArcText, BreaksAtALineFeedOrWhereTheFirstLineFits)
         {"Move-Me", kFont.width("Move") + 1, {"Move", "Me"}},
         {"Retouch", 1000, {"Retouch"}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(::RoundedLabel::splitLines(c.text, kFont, c.maxWidth), c.lines) << c.text;
+    settings::RoundedLabel arc({ 0, 0, 1280, 800 });
+    ui::Label measuring;
+    measuring.setNumberOfLines(0);
+    measuring.setFont(kFont);
+    for (const Case& c : cases) {
+        measuring.setFrame({ 0, 0, c.maxWidth, 800 });
+        measuring.setText(c.text);
+        EXPECT_EQ(arc.splitTextOfLabel(measuring), c.lines) << c.text;
+    }
 }
 
 // The text bends round a centre to its right: its middle reaches furthest
@@ -78,7 +85,7 @@ TEST_F(ArcText, LaysTheTextRoundACentreToItsRight)
         EXPECT_LT(size.width, kFont.lineHeight() * 3) << clockwise;
         EXPECT_NEAR(c.y, size.height / 2, 2.0);
         EXPECT_NEAR(c.x, kFont.lineHeight() / 2 + 3, 3.0);
-        const auto [first, last] = inkColumns(ui::renderView(*label));
+        const auto [first, last] = inkColumns(label->renderCaption(1.0));
         EXPECT_LE(first, static_cast<int>(c.x - kFont.lineHeight() * 0.2));
         EXPECT_LT(last, static_cast<int>(size.width));
     }
@@ -92,6 +99,6 @@ TEST_F(ArcText, RendersLegiblyForALook)
 {
     const std::filesystem::path dir = std::filesystem::path(BRELVO_BINARY_DIR) / "test-pictures";
     std::filesystem::create_directories(dir);
-    EXPECT_TRUE(ui::renderView(*arcText("TONE &\nCOLOR", false, 200)).savePNG(dir / "arc-text-ccw.png"));
-    EXPECT_TRUE(ui::renderView(*arcText("TEXTURES", true, 200)).savePNG(dir / "arc-text-cw.png"));
+    EXPECT_TRUE(arcText("TONE &\nCOLOR", false, 200)->renderCaption(1.0).savePNG(dir / "arc-text-ccw.png"));
+    EXPECT_TRUE(arcText("TEXTURES", true, 200)->renderCaption(1.0).savePNG(dir / "arc-text-cw.png"));
 }
