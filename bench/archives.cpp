@@ -18,25 +18,21 @@ constexpr int kRepeats = 5;
 
 std::vector<bench::Figure> archiveFigures()
 {
-    const auto folder
-        = std::filesystem::temp_directory_path() / ("brelvo-bench-archive-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    const auto index = folder / "arch_inf_bench.dat";
-    const auto data = folder / "arch_data_bench.dat";
+    const bench::ScratchFolder folder("archive");
+    const auto index = folder.path() / "arch_inf_bench.dat";
+    const auto data = folder.path() / "arch_data_bench.dat";
 
     std::vector<std::uint8_t> bytes(kEntryBytes);
     std::iota(bytes.begin(), bytes.end(), 0);
     resources::DataArchiveWriter writer;
     writer.add("texture.png", bytes);
     if (writer.write(index, data, ObbCryptoStreamFactory())) {
-        std::filesystem::remove_all(folder);
         return {};
     }
 
     DataArchive archive;
     archive.setFiles(index, data);
     if (!archive.open(ObbCryptoStreamFactory())) {
-        std::filesystem::remove_all(folder);
         return {};
     }
     std::vector<std::uint8_t> piece(kPiece);
@@ -51,7 +47,6 @@ std::vector<bench::Figure> archiveFigures()
         if (file)
             std::fclose(file);
     });
-    std::filesystem::remove_all(folder);
     // Deciphering costs one pass over bytes that are already in the cache.
     return { { "archive_entry_stream_16mb", ours, floor, 2.0 } };
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +22,20 @@ using BenchFunction = std::function<std::vector<Figure>()>;
 /// Registers `function` under `name`; brelvo-bench NAME runs only that one.
 struct Registration {
     Registration(const char* name, BenchFunction function);
+};
+
+/// A folder of the benchmark's own under the temporary folder; it goes, with
+/// everything in it, when the object does.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::string& name);
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
 };
 
 /// The best of `repeats` runs of `work`, in seconds.

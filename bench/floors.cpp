@@ -4,6 +4,10 @@
 
 #include <jpeglib.h>
 
+#include "opengl/glutils/gl_programs.h"
+
+#include <GLES2/gl2.h>
+
 namespace bench {
 
 void bareJpegDecode(const std::vector<std::uint8_t>& jpeg, std::vector<std::uint8_t>& out)
@@ -22,6 +26,26 @@ void bareJpegDecode(const std::vector<std::uint8_t>& jpeg, std::vector<std::uint
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
+}
+
+void bareTextureQuads(const std::vector<unsigned>& textures, const std::vector<float>& vertices,
+                      const std::vector<std::int32_t>& coords)
+{
+    static const std::uint8_t indices[6] = {0, 1, 2, 0, 2, 3};
+    const GLint* locators = g_locators[KSingleTextureProgram];
+    glUseProgram(g_programs[KSingleTextureProgram]);
+    glUniform4f(locators[KColorLoc], 1, 1, 1, 1);
+    glUniform1i(locators[KSamplerLoc], 0);
+    glEnableVertexAttribArray(locators[KVertexLoc]);
+    glEnableVertexAttribArray(locators[KTexCoordLoc]);
+    for (std::size_t q = 0; q < textures.size(); ++q) {
+        glBindTexture(GL_TEXTURE_2D, textures[q]);
+        glVertexAttribPointer(locators[KVertexLoc], 3, GL_FLOAT, GL_FALSE, 0, &vertices[q * 12]);
+        glVertexAttribPointer(locators[KTexCoordLoc], 2, GL_FIXED, GL_FALSE, 0, &coords[q * 8]);
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_BYTE, indices);
+    }
+    glDisableVertexAttribArray(locators[KVertexLoc]);
+    glDisableVertexAttribArray(locators[KTexCoordLoc]);
 }
 
 }  // namespace bench

@@ -10,4 +10,10 @@ namespace bench {
 /// holds the whole picture.
 void bareJpegDecode(const std::vector<std::uint8_t>& jpeg, std::vector<std::uint8_t>& out);
 
+/// Draws one textured quad per texture with the single-texture program, from
+/// prepared clip-space vertices (12 floats a quad) and 16.16 texture
+/// coordinates (8 a quad): the bare GL loop a tile walk is measured against.
+void bareTextureQuads(const std::vector<unsigned>& textures, const std::vector<float>& vertices,
+                      const std::vector<std::int32_t>& coords);
+
 }  // namespace bench

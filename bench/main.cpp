@@ -5,6 +5,9 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace bench {
 namespace {
@@ -20,6 +23,18 @@ std::map<std::string, BenchFunction>& registry()
 Registration::Registration(const char* name, BenchFunction function)
 {
     registry().emplace(name, std::move(function));
+}
+
+ScratchFolder::ScratchFolder(const std::string& name)
+    : m_path(std::filesystem::temp_directory_path() / ("brelvo-bench-" + name + "-" + std::to_string(::getpid())))
+{
+    std::filesystem::create_directories(m_path);
+}
+
+ScratchFolder::~ScratchFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
 }
 
 double bestTime(int repeats, const std::function<void()>& work)

@@ -20,8 +20,8 @@ constexpr int kRepeats = 5;
 
 std::vector<bench::Figure> sessionFigures()
 {
-    const auto folder = std::filesystem::temp_directory_path() / ("brelvo-bench-session-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const bench::ScratchFolder scratch("session");
+    const std::filesystem::path& folder = scratch.path();
     std::vector<std::uint8_t> tile(kTileBytes);
     std::iota(tile.begin(), tile.end(), 0);
     const std::string document(64 * 1024, 'x');
@@ -57,7 +57,6 @@ std::vector<bench::Figure> sessionFigures()
         // Publishing both documents as one step costs a few more syncs.
         figures.push_back({"session_commit_4_tiles", commit, atomic, 2.0});
     }
-    std::filesystem::remove_all(folder);
     return figures;
 }
 

@@ -4,6 +4,7 @@
 // arrays.
 
 #include "bench.h"
+#include "floors.h"
 
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/glutils/gl_programs.h"
@@ -26,25 +27,6 @@ constexpr int kPictureHeight = 4000;
 constexpr int kTilesAcross = 12;
 constexpr int kTilesDown = 8;
 constexpr int kRepeats = 5;
-
-void bareTiles(const std::vector<GLuint>& tiles, const std::vector<float>& vertices, const std::vector<int32_t>& coords)
-{
-    static const uint8_t indices[6] = {0, 1, 2, 0, 2, 3};
-    const GLint* locators = g_locators[KSingleTextureProgram];
-    glUseProgram(g_programs[KSingleTextureProgram]);
-    glUniform4f(locators[KColorLoc], 1, 1, 1, 1);
-    glUniform1i(locators[KSamplerLoc], 0);
-    glEnableVertexAttribArray(locators[KVertexLoc]);
-    glEnableVertexAttribArray(locators[KTexCoordLoc]);
-    for (size_t q = 0; q < tiles.size(); ++q) {
-        glBindTexture(GL_TEXTURE_2D, tiles[q]);
-        glVertexAttribPointer(locators[KVertexLoc], 3, GL_FLOAT, GL_FALSE, 0, &vertices[q * 12]);
-        glVertexAttribPointer(locators[KTexCoordLoc], 2, GL_FIXED, GL_FALSE, 0, &coords[q * 8]);
-        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_BYTE, indices);
-    }
-    glDisableVertexAttribArray(locators[KVertexLoc]);
-    glDisableVertexAttribArray(locators[KTexCoordLoc]);
-}
 
 std::vector<bench::Figure> tileFigures()
 {
@@ -107,7 +89,7 @@ std::vector<bench::Figure> tileFigures()
         }
     const double floor = bench::bestTime(kRepeats, [&] {
         for (int f = 0; f < 10; ++f)
-            bareTiles(tiles, vertices, coords);
+            bench::bareTextureQuads(tiles, vertices, coords);
         glFinish();
     });
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "opengl/support/bundle_resources.h"
+
 #include "opengl/glutils/gl_context_binding.h"
 #include "opengl/glutils/shaders_manager.h"
 
@@ -98,8 +100,5 @@ resources::ShaderSourceTexts shaderFolderTexts(std::initializer_list<const char*
 /// Loads the shaders of the built bundle into the program manager (once).
 void installShaderSources();
 
-/// Gives the process's resource manager a host that loads the built
-/// bundle's pictures (once; the manager keeps its first host).
-void installBundleResources();
 
 }  // namespace gltest

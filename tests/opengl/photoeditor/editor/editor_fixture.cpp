@@ -10,41 +10,6 @@
 
 namespace editortest {
 
-const std::string& TestHost::getTypeName() const
-{
-    static const std::string name = "TestHost";
-    return name;
-}
-
-void TestHost::serialize(SessionStorage*) {}
-
-int TestHost::saveUndoData(std::span<const std::uint8_t> data)
-{
-    if (failWrites)
-        return 0;
-    return m_store.saveData_withLength(data);
-}
-
-std::optional<std::vector<std::uint8_t>> TestHost::loadUndoData(int fileNumber)
-{
-    return m_store.mallocAndLoadDataWidthIndex_andReturnedLength(fileNumber);
-}
-
-void TestHost::deleteUndoData(int fileNumber)
-{
-    ++deletions;
-    if (!dropDeletions)
-        m_store.deleteDataFileWithIndex(fileNumber);
-}
-
-double TestHost::performUIAction(PhotoEditorActionId id, double a, double)
-{
-    uiActions.emplace_back(id, a);
-    return kActionNotTaken;
-}
-
-bool TestHost::canSwitchToMenu(PhotoEditorMenuType) { return !refuseSwitches; }
-
 void EditorTest::SetUp()
 {
     gltest::GLTest::SetUp();

@@ -1,0 +1,186 @@
+// Panning a fitted 24-megapixel photo on the desktop, a frame at a time as the
+// window's frame loop draws it (the editor with its desktop tool: cover,
+// photo frame, the tile walk and the main menu), against the bare GL loop
+// drawing the same tiles where they stand on the screen. Then the canvas is
+// left alone: a still canvas must ask for no frame at all.
+
+#include "bench.h"
+#include "floors.h"
+
+#include "app/editor_services.h"
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/glutils/gl_programs.h"
+#include "opengl/glutils/my_gl.h"
+#include "opengl/photoeditor/image_split.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
+#include "opengl/photoeditor/photo_editor_layer.h"
+#include "opengl/photoeditor/photo_editor_layer_array.h"
+#include "opengl/support/bundle_resources.h"
+#include "opengl/support/editor_host.h"
+#include "platform/gl_context.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kScreenWidth = 1440;
+constexpr int kScreenHeight = 900;
+constexpr int kPictureWidth = 6000;
+constexpr int kPictureHeight = 4000;
+constexpr int kFrames = 10;
+constexpr int kRepeats = 5;
+/// How many frame ticks the canvas gets to settle after the last pan.
+constexpr int kSettleTicks = 240;
+
+/// A photo of uniform tiles of a few greys, as a provider hands it over.
+std::unique_ptr<ImageSplit> photoTiles()
+{
+    auto split = std::make_unique<ImageSplit>(kPictureWidth, kPictureHeight, ImageSplit::kTileSide);
+    const int side = split->m_tex_size;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(side) * side * 4);
+    for (int i = 0; i < split->m_num_w * split->m_num_h; ++i) {
+        std::fill(pixels.begin(), pixels.end(), static_cast<std::uint8_t>(60 + i % 7 * 20));
+        split->m_texture_arr[i] = MyGL::texImage2D(GL_RGBA, GL_UNSIGNED_BYTE, pixels.data(), side, side, 4, 0);
+    }
+    return split;
+}
+
+/// The photo's tiles where the editor shows them now, as clip-space quads.
+void tileQuads(const PhotoEditorImpl& editor, const ImageSplit& split, std::vector<float>& vertices,
+               std::vector<std::int32_t>& coords)
+{
+    vertices.clear();
+    coords.clear();
+    const int step = split.m_tex_size - 1;
+    auto clip = [](const ViewPoint& p, float& x, float& y) {
+        x = -1.0f + 2.0f * p.x / kScreenWidth;
+        y = 1.0f - 2.0f * p.y / kScreenHeight;
+    };
+    for (int r = 0; r < split.m_num_h; ++r)
+        for (int c = 0; c < split.m_num_w; ++c) {
+            float x0, y0, x1, y1;
+            clip(editor.imageToScreen(float(c * step), float(r * step)), x0, y0);
+            clip(editor.imageToScreen(float(c * step + split.m_tex_size), float(r * step + split.m_tex_size)), x1, y1);
+            vertices.insert(vertices.end(), {x0, y0, 0, x1, y0, 0, x1, y1, 0, x0, y1, 0});
+            coords.insert(coords.end(), {0, 0, 65536, 0, 65536, 65536, 0, 65536});
+        }
+}
+
+std::vector<bench::Figure> frameFigures()
+{
+    std::string error;
+    auto context = platform::GLContext::create(error);
+    if (!context || !context->makeCurrent())
+        return {};
+    setGLESVersion(2);
+    g_program_manager.loadShaders();
+    gltest::installBundleResources();
+
+    const bench::ScratchFolder folder("frame");
+    UndoDataManager store(folder.path());
+    if (!store.setActiveSession(1, SessionActivation::KCreate))
+        return {};
+    editortest::TestHost host(store);
+    editortest::TestDisplay display(kScreenWidth, kScreenHeight);
+    PhotoEditorImpl* editor = PhotoEditorImpl::sharedInstance();
+    editor->setUserInterface(&host);
+    editor->m_display = &display;
+    editor->setViewportInsets(0, 0, 0, 0);
+    app::EditorServices services;
+    services.install(*editor);
+
+    GLuint target = 0;
+    GLuint framebuffer = 0;
+    std::vector<bench::Figure> figures;
+    {
+        const GLLock::Scope gl;
+        glGenTextures(1, &target);
+        glBindTexture(GL_TEXTURE_2D, target);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kScreenWidth, kScreenHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
+        std::unique_ptr<ImageSplit> provided = photoTiles();
+        editor->onNewImageLoaded(provided.get());
+        provided->clearIds();
+    }
+    // The window's view binds its own framebuffer before every frame.
+    auto drawFrame = [&] {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        editor->draw();
+    };
+    drawFrame();
+
+    // Ours: the view moves by a few pixels, the editor draws the frame.
+    int frameIndex = 0;
+    const double ours = bench::bestTime(kRepeats, [&] {
+        for (int f = 0; f < kFrames; ++f) {
+            const float dx = frameIndex++ % 2 == 0 ? 3.0f : -3.0f;
+            editor->zoomAndPan(dx, 0.0f, kScreenWidth / 2.0f, kScreenHeight / 2.0f, 1.0f);
+            drawFrame();
+        }
+        glFinish();
+    });
+
+    // The floor: the same tiles, where they stand now, from prepared arrays.
+    const ImageSplit& shown = *editor->getLayerArray()->getLayer(0)->getImageSplit();
+    std::vector<GLuint> tiles(shown.m_texture_arr.begin(), shown.m_texture_arr.begin() + shown.m_num_w * shown.m_num_h);
+    std::vector<float> vertices;
+    std::vector<std::int32_t> coords;
+    tileQuads(*editor, shown, vertices, coords);
+    double floor = 0;
+    {
+        const GLLock::Scope gl;
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glViewport(0, 0, kScreenWidth, kScreenHeight);
+        floor = bench::bestTime(kRepeats, [&] {
+            for (int f = 0; f < kFrames; ++f) {
+                glClear(GL_COLOR_BUFFER_BIT);
+                bench::bareTextureQuads(tiles, vertices, coords);
+            }
+            glFinish();
+        });
+    }
+    figures.push_back({"frame_pan_24mp_fitted_1440x900", ours, floor, 1.5});
+
+    // Left alone, the canvas settles and then asks for nothing.
+    int settledAfter = -1;
+    for (int tick = 0; tick < kSettleTicks && settledAfter < 0; ++tick) {
+        editor->onIdle();
+        if (editor->needsRedraw())
+            drawFrame();
+        else
+            settledAfter = tick;
+    }
+    int stillRedraws = 0;
+    for (int tick = 0; tick < 120; ++tick) {
+        editor->onIdle();
+        if (editor->needsRedraw()) {
+            ++stillRedraws;
+            drawFrame();
+        }
+    }
+    if (settledAfter < 0 || stillRedraws > 0)
+        std::fprintf(stderr, "frame: a still canvas asked for %d of 120 frames\n", stillRedraws);
+    // Passes only at zero: any frame of a still canvas is over the limit.
+    figures.push_back({"frame_still_canvas_redraws", double(stillRedraws + (settledAfter < 0 ? 1 : 0)), 1.0, 0.0});
+
+    services.remove();
+    PhotoEditorImpl::destroyInstance();
+    {
+        const GLLock::Scope gl;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteTextures(1, &target);
+        g_program_manager.reset();
+    }
+    return figures;
+}
+
+const bench::Registration registration("frame", frameFigures);
+
+}  // namespace

@@ -1,0 +1,83 @@
+#pragma once
+
+// The editor's outside world for tests and benchmarks: a display of a fixed
+// size and a host over a real undo data store. Free of the test framework, so
+// that benchmarks can drive the editor as tests do.
+
+#include "opengl/photoeditor/gl_display.h"
+#include "opengl/photoeditor/photo_editor_user_interface.h"
+#include "opengl/photoeditor/undo_data_store.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace editortest {
+
+/// A display of a fixed pixel size.
+class TestDisplay final : public GLDisplay {
+public:
+    TestDisplay(int width, int height, float scale = 1.0f) : m_width(width), m_height(height), m_scale(scale) {}
+    int getWidth() const override { return m_width; }
+    int getHeight() const override { return m_height; }
+    float getScale() const override { return m_scale; }
+
+private:
+    int m_width;
+    int m_height;
+    float m_scale;
+};
+
+/// A host over a real undo data store in a throw-away folder, recording the
+/// notices the editor sends.
+class TestHost : public PhotoEditorUserInterface {
+public:
+    explicit TestHost(UndoDataManager& store) : m_store(store) {}
+
+    const std::string& getTypeName() const override;
+    void serialize(SessionStorage* storage) override;
+
+    int saveUndoData(std::span<const std::uint8_t> data) override;
+    std::optional<std::vector<std::uint8_t>> loadUndoData(int fileNumber) override;
+    void deleteUndoData(int fileNumber) override;
+    double performUIAction(PhotoEditorActionId id, double a, double b) override;
+    bool canSwitchToMenu(PhotoEditorMenuType type) override;
+    void activeMenuChanged() override { ++activeMenuChanges; }
+    void onScaleChanged() override { ++scaleChanges; }
+    void onResetParameters() override { ++resets; }
+    void setUndoRedoEnabled(bool undo, bool redo) override { undoRedo = {undo, redo}; }
+
+    std::vector<int> getAvailableSessionIds() override { return m_store.getAvailableSessionsIds(); }
+    int getLastSessionId() override { return lastSessionId; }
+    bool setActiveSession(int id, SessionActivation how) override { return m_store.setActiveSession(id, how); }
+    std::optional<std::string> readSessionData(const std::string& name) override
+    {
+        return m_store.readAndMallocSessionDataWithName_andReturnedSize(name);
+    }
+    void writeSessionDocuments(std::vector<SessionFile> files) override
+    {
+        m_store.writeSessionDocuments(std::move(files));
+    }
+    bool removeSessionDirectory(int id) override { return m_store.removeSessionDirectory(id); }
+
+    /// Makes every later undo data write fail as a full disk would.
+    bool failWrites = false;
+    /// Deletions are dropped, as when the process is killed before they run.
+    bool dropDeletions = false;
+    int lastSessionId = 0;
+    bool refuseSwitches = false;
+    int activeMenuChanges = 0;
+    int scaleChanges = 0;
+    int resets = 0;
+    int deletions = 0;
+    std::pair<bool, bool> undoRedo{true, true};
+    std::vector<std::pair<PhotoEditorActionId, double>> uiActions;
+
+private:
+    UndoDataManager& m_store;
+};
+
+}  // namespace editortest
