@@ -8,7 +8,7 @@ namespace app {
 
 namespace {
 
-enum class Command { KApply, KBrushes, KUndo, KRedo, KOpen, KPaste, KCloseOverlay };
+enum class Command { KApply, KBrushes, KUndo, KRedo, KOpen, KPaste, KCloseOverlay, KSave };
 
 struct KeyBinding {
     ui::Key key;
@@ -30,6 +30,7 @@ constexpr KeyBinding kBindings[] = {
     {ui::Key::KLetter, "o", kCtrl, Command::KOpen},
     {ui::Key::KLetter, "v", kCtrl, Command::KPaste},
     {ui::Key::KEscape, "", ui::KNoModifier, Command::KCloseOverlay},
+    {ui::Key::KLetter, "s", kCtrl, Command::KSave},
 };
 
 /// The tool buttons show only while a photo is open.
@@ -77,10 +78,13 @@ bool KeyCommands::handle(const ui::KeyEvent& key)
             break;
         }
         case Command::KUndo:
-            editor->undo();
+            m_controller.history().onUndo();
             break;
         case Command::KRedo:
-            editor->redo();
+            m_controller.history().onRedo();
+            break;
+        case Command::KSave:
+            m_controller.saving().SaveShare();
             break;
         case Command::KOpen:
             m_controller.opening().OpenBtnPressed();

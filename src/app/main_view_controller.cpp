@@ -66,6 +66,8 @@ MainViewController::MainViewController()
 
 MainViewController::~MainViewController()
 {
+    m_saving.reset();
+    m_history.reset();
     m_welcome.reset();
     m_tasks.reset();
     m_opening.reset();
@@ -133,6 +135,10 @@ void MainViewController::viewDidLoad()
                 picker->notifyChildProgress(percent);
         },
     });
+
+    m_saving = std::make_unique<SaveRoad>(*this);
+    m_history = std::make_unique<HistoryGlue>(*this);
+    m_opening->saveRequested = [this] { m_saving->SaveShare(); };
 
     m_modal = std::make_unique<ModalMessages>(ModalMessages::Hooks{
         &ModalMessages::askWithAlert,
@@ -288,11 +294,13 @@ void MainViewController::onApplyChangesFinished()
         return;
     }
     e->performAction(KApplyFinished, 0, 0);
-    if (!m_shouldSaveImageAfterApplyChanges) {
-        m_cursors->RemoveRenderMessage();
+    if (m_shouldRevertToHistoryItem) {
+        m_shouldRevertToHistoryItem = false;
+        m_history->revertToHistoryItem(m_history->selectedHistoryItem());
         return;
     }
-    m_shouldSaveImageAfterApplyChanges = false;
+    if (!m_saving->resumeAfterApplyingChanges())
+        m_cursors->RemoveRenderMessage();
 }
 
 void MainViewController::performPhotoEditorAction(PhotoEditorActionId id)
@@ -301,12 +309,21 @@ void MainViewController::performPhotoEditorAction(PhotoEditorActionId id)
         e->performAction(id, 0, 0);
 }
 
+// The open photo and saving.
+
+void MainViewController::showSaveDialog()
+{
+    m_saving->SaveToLibraryWithSize(ImageSizeType::KOriginal, m_saving->getCurrentImageFormat());
+}
+
 // Closing and termination.
 
 void MainViewController::prepareToClose()
 {
     if (m_retouchView)
         m_retouchView->cancelAllTouches();
+    if (m_saving)
+        m_saving->finishRunningSave();
     if (m_tasks)
         m_tasks->waitUntilIdle();
     if (m_retouchView)

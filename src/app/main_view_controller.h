@@ -3,9 +3,11 @@
 #include "app/background_tasks.h"
 #include "app/editor_services.h"
 #include "app/image_opening.h"
+#include "app/history_glue.h"
 #include "app/key_commands.h"
 #include "app/modal_messages.h"
 #include "app/tool_switching.h"
+#include "app/save_road.h"
 #include "app/waiting_cursors.h"
 #include "app/welcome_screen.h"
 #include "help/help_tool_states.h"
@@ -16,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+class ImageProvider;
 class PhotoEditor;
 
 namespace app {
@@ -57,6 +60,10 @@ public:
     WelcomeScreen* welcomeScreen() const { return m_welcome.get(); }
     /// What the current tool shows, for the help button's hints.
     help::HelpToolStates& currentToolControlsStates() { return m_currentToolControlsStates; }
+    SaveRoad& saving() { return *m_saving; }
+    HistoryGlue& history() { return *m_history; }
+    /// The save panel for the device.
+    void showSaveDialog();
 
     // The frame timer.
     void stopAnimation();
@@ -109,11 +116,12 @@ private:
     std::unique_ptr<ToolSwitching> m_tools;
     std::unique_ptr<WelcomeScreen> m_welcome;
     help::HelpToolStates m_currentToolControlsStates;
+    std::unique_ptr<SaveRoad> m_saving;
+    std::unique_ptr<HistoryGlue> m_history;
 
     PhotoEditorMenuType m_tmpActiveMenu = PhotoEditorMenuType::KNone;
     bool m_shouldSwitchMenuAfterApplyChanges = false;
     bool m_shouldRevertToHistoryItem = false;
-    bool m_shouldSaveImageAfterApplyChanges = false;
     bool m_restartAnimationAfterRestoring = true;
     bool m_blockAutoRotate = false;
     bool m_wasImageSaved = true;

@@ -16,24 +16,74 @@ constexpr ui::Color kNavy = ui::Color::rgb(22, 31, 62);
 constexpr ui::Color kPaleBlue = ui::Color::rgb(192, 222, 255);
 constexpr ui::Color kDivider = ui::Color::rgb(79, 93, 114);
 constexpr ui::Color kAccent = ui::Color::rgb(255, 171, 64);
-constexpr double kRingRadius = 84.5;
-constexpr double kRingWidth = 6.0;
-constexpr double kPanelRadius = 110.0;
+constexpr double kDialRadius = ProgressDial::kSide / 2;
+constexpr double kTrackWidth = 6;
+constexpr double kNumberSize = 41;
+constexpr double kCaptionSize = 14;
+constexpr double kPi = std::numbers::pi;
+/// An arc of a whole turn would close on itself and vanish.
+constexpr double kFullTurnGap = 0.001;
+const char* const kSeparator = " x ";
+
+ui::TextStyle style(const char* font, double size, const ui::Color& color, int lines = 1)
+{
+    ui::TextStyle s;
+    s.font = ui::Font::named(font, size);
+    s.color = color;
+    s.alignment = ui::TextAlignment::KCenter;
+    s.maxLines = lines;
+    return s;
+}
 
 }  // namespace
 
-OpenProgressView::OpenProgressView(std::string title) : m_title(std::move(title))
+void ProgressDial::draw(ui::Painter& painter, ui::Point centre)
 {
-    setBackgroundColor(ui::Color::rgb(0, 0, 0).withAlpha(0.35));
+    painter.fillEllipse({centre.x - kDialRadius, centre.y - kDialRadius, kSide, kSide}, kNavy.withAlpha(0.92));
+    painter.strokeEllipse({centre.x - kDialRadius + 1, centre.y - kDialRadius + 1, kSide - 2, kSide - 2}, 1.5,
+                          kDivider);
+    painter.strokeEllipse({centre.x - kRingRadius, centre.y - kRingRadius, 2 * kRingRadius, 2 * kRingRadius},
+                          kTrackWidth, kDivider.withAlpha(0.6));
 }
 
-void OpenProgressView::setProgress(int percent)
+ui::Color ProgressDial::arcColor() { return kAccent; }
+ui::Color ProgressDial::captionColor() { return kPaleBlue; }
+
+OpenProgressView::OpenProgressView(std::string title) : m_title(std::move(title))
 {
-    const int clamped = std::clamp(percent, 0, 100);
-    if (clamped == m_percent)
+    setBackgroundColor(ui::Color::rgb(0, 0, 0).withAlpha(0.6));
+}
+
+std::shared_ptr<OpenProgressView> OpenProgressView::withResolution(std::string resolution)
+{
+    auto view = ui::make<OpenProgressView>(std::string());
+    view->m_resolution = std::move(resolution);
+    return view;
+}
+
+void OpenProgressView::setProgress(double percent)
+{
+    const double value = std::clamp(std::isfinite(percent) ? percent : 0.0, 0.0, 100.0);
+    if (value == m_value)
         return;
-    m_percent = clamped;
+    m_value = value;
+    // Fractions scaled to percent land just below whole numbers (0.29 × 100).
+    m_shown = static_cast<int>(std::trunc(value + 1e-9));
     setNeedsDisplay();
+}
+
+void OpenProgressView::setUpperTitle(std::string text)
+{
+    m_upperTitle = std::move(text);
+    setNeedsDisplay();
+}
+
+double OpenProgressView::arcEndAngle() const
+{
+    double end = m_value * 3.6 * kPi / 180 - kPi / 2;
+    if (end > 3 * kPi / 2 - kFullTurnGap)
+        end -= kFullTurnGap;
+    return end;
 }
 
 void OpenProgressView::HideProgress() { setHidden(true); }
@@ -41,28 +91,55 @@ void OpenProgressView::HideProgress() { setHidden(true); }
 void OpenProgressView::draw(ui::Painter& painter, const ui::Rect& dirty)
 {
     ui::View::draw(painter, dirty);
-    const ui::Point centre{bounds().width / 2, bounds().height / 2};
-    painter.fillEllipse({centre.x - kPanelRadius, centre.y - kPanelRadius, 2 * kPanelRadius, 2 * kPanelRadius},
-                        kNavy.withAlpha(0.9));
-    painter.strokeEllipse({centre.x - kRingRadius, centre.y - kRingRadius, 2 * kRingRadius, 2 * kRingRadius},
-                          kRingWidth, kDivider);
-    if (m_percent > 0) {
-        const double start = -std::numbers::pi / 2;
+    const ui::Point centre{std::trunc(bounds().width / 2), std::trunc(bounds().height / 2)};
+    ProgressDial::draw(painter, centre);
+    if (m_value > 0) {
+        const double start = -kPi / 2;
         ui::Path arc;
-        arc.moveTo({centre.x + kRingRadius * std::cos(start), centre.y + kRingRadius * std::sin(start)});
-        arc.arc(centre, kRingRadius, start, start + 2 * std::numbers::pi * m_percent / 100.0);
-        painter.strokePath(arc, kRingWidth, kAccent, ui::LineCap::KRound);
+        arc.moveTo({centre.x, centre.y - ProgressDial::kRingRadius});
+        arc.arc(centre, ProgressDial::kRingRadius, start, arcEndAngle());
+        painter.strokePath(arc, kTrackWidth, ProgressDial::arcColor(), ui::LineCap::KRound);
     }
-    ui::TextStyle number;
-    number.font = ui::Font::named("NeoSansW1G-Medium", 40);
-    number.color = kPaleBlue;
-    number.alignment = ui::TextAlignment::KCenter;
-    const ui::TextLayout percent(std::to_string(m_percent) + "%", number, 2 * kRingRadius);
-    percent.draw(painter, {centre.x - kRingRadius, centre.y - percent.size().height / 2});
-    ui::TextStyle caption = number;
-    caption.font = ui::Font::named("NeoSansW1G-Regular", 17);
-    const ui::TextLayout title(m_title, caption, bounds().width - 40);
-    title.draw(painter, {20, centre.y + kPanelRadius + 16});
+
+    // The number with its "%", centred together; raised when a caption
+    // stands under it.
+    const ui::Point dial{centre.x - kDialRadius, centre.y - kDialRadius};
+    const ui::TextLayout number(std::to_string(m_shown), style("NeoSansW1G-Regular", kNumberSize, kPaleBlue), 0);
+    const ui::TextLayout sign("%", style("NeoSansW1G-Regular", kCaptionSize, kPaleBlue), 0);
+    const bool captioned = !m_title.empty() || !m_resolution.empty();
+    const ui::Size numberSize = number.size();
+    const double numberX = std::trunc((ProgressDial::kSide - numberSize.width) / 2);
+    const double numberY = captioned ? std::trunc(ProgressDial::kSide / 2 - numberSize.height / 2 - 5)
+                                     : std::trunc((ProgressDial::kSide - numberSize.height) / 2);
+    number.draw(painter, {dial.x + numberX, dial.y + numberY});
+    sign.draw(painter, {dial.x + numberX + numberSize.width, dial.y + numberY + 6});
+    const double below = numberY + numberSize.height;
+
+    if (!m_upperTitle.empty()) {
+        const ui::TextLayout upper(m_upperTitle, style("NeoSansW1G-Regular", kCaptionSize, kPaleBlue),
+                                   ProgressDial::kSide - 60);
+        upper.draw(painter, {dial.x + 30, dial.y + numberY - upper.size().height});
+    }
+    if (!m_title.empty()) {
+        const ui::TextLayout title(m_title, style("NeoSansW1G-Regular", kCaptionSize, ProgressDial::captionColor(), 2),
+                                   ProgressDial::kSide - 60);
+        title.draw(painter, {dial.x + 30, dial.y + below});
+    }
+    if (!m_resolution.empty()) {
+        // The separator centred under the number, the two numbers against it.
+        const std::size_t at = m_resolution.find(kSeparator);
+        const std::string left = at == std::string::npos ? m_resolution : m_resolution.substr(0, at);
+        const std::string right = at == std::string::npos ? std::string() : m_resolution.substr(at + 3);
+        const ui::TextStyle caption = style("NeoSansW1G-Regular", kCaptionSize, ProgressDial::captionColor());
+        const ui::TextLayout separator(at == std::string::npos ? "" : kSeparator, caption, 0);
+        const ui::TextLayout width(left, caption, 0);
+        const ui::TextLayout height(right, caption, 0);
+        const double sepX = std::trunc(ProgressDial::kSide / 2 - separator.size().width / 2 + 1);
+        const double y = std::trunc(below) + 10;
+        separator.draw(painter, {dial.x + sepX, dial.y + y - 1});
+        width.draw(painter, {dial.x + std::trunc(sepX - width.size().width), dial.y + y});
+        height.draw(painter, {dial.x + std::trunc(sepX + separator.size().width - 1), dial.y + y});
+    }
 }
 
 }  // namespace app

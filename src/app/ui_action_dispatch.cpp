@@ -141,6 +141,9 @@ double RetouchPhotoEditorUserInterface::performUIAction(PhotoEditorActionId id, 
     case KApplyChanges:
         controller->applyChangesWithWaitCursor();
         break;
+    case KSaveShare:
+        controller->saving().SaveShare();
+        break;
     case KStartMagicCropThreads:
         controller->backgroundTasks().startMagicCropThreads();
         break;

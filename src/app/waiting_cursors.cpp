@@ -32,6 +32,18 @@ void WaitingCursors::DisplayWaitingCursorWithTitle(const std::string& title)
     m_progressView->setProgress(0);
 }
 
+void WaitingCursors::DisplaySavingWaitingCursor(int width, int height)
+{
+    RemoveRenderMessage();
+    m_wasShowRenderMessageCalled = true;
+    m_progressView = OpenProgressView::withResolution("(" + std::to_string(width) + " x " + std::to_string(height) + ")");
+    m_progressView->setFrame(m_host.bounds());
+    m_progressView->setAutoresizingMask(ui::KFlexibleSize);
+    m_host.addSubview(m_progressView);
+    if (m_hooks.blockAutoRotate)
+        m_hooks.blockAutoRotate();
+}
+
 void WaitingCursors::DisplayRenderMessage()
 {
     if (m_hooks.blockAutoRotate)
@@ -61,7 +73,7 @@ void WaitingCursors::NotifyProgress(double fraction) { openingImageWithProgress(
 void WaitingCursors::openingImageWithProgress(double percent)
 {
     if (m_progressView)
-        m_progressView->setProgress(static_cast<int>(std::trunc(percent)));
+        m_progressView->setProgress(percent);
     else if (m_hooks.childProgress)
         m_hooks.childProgress(percent);
 }

@@ -36,6 +36,9 @@ public:
     ~WaitingCursors();
 
     void DisplayWaitingCursorWithTitle(const std::string& title);
+    /// The saving cursor: the output resolution under the number, rotation
+    /// blocked until `RemoveRenderMessage`.
+    void DisplaySavingWaitingCursor(int width, int height);
     /// Blocks rotation, then shows "Processing...".
     void DisplayRenderMessage();
     void RemoveRenderMessage();

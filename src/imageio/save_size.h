@@ -24,3 +24,12 @@ double pixelCap(ImageSizeType type);
 base::IntSize cappedSaveSize(base::IntSize document, ImageSizeType type);
 
 }  // namespace imageio
+
+/// The formats the save panels offer. The photo's own format is any value
+/// but the three named ones.
+enum class ImageFormatType : std::uint16_t {
+    KOwn = 0,
+    KPng = 1,
+    KTiff = 2,
+    KJpeg = 3,
+};

@@ -1,0 +1,274 @@
+#include "app/history_glue.h"
+
+#include "app/main_view_controller.h"
+#include "app/open_gl_retouch_view.h"
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/photoeditor/history_provider.h"
+#include "opengl/photoeditor/photo_editor.h"
+#include "platform/localization.h"
+#include "platform/ui/animation.h"
+#include "platform/ui/view.h"
+#include "settings/sys_info.h"
+#include "settings/usage_stats_manager.h"
+
+#include <algorithm>
+
+namespace app {
+
+using enum PhotoEditorActionId;
+
+namespace {
+
+constexpr double kSlideDuration = 0.3;
+
+}  // namespace
+
+// Undo and redo.
+
+void HistoryGlue::onUndo()
+{
+    PhotoEditor* editor = m_controller.editor();
+    if (!editor || m_reverting)
+        return;
+    if (m_controller.activeMenu() == PhotoEditorMenuType::KDesktop) {
+        revertToHistoryItem(std::max(getCurrentHistoryIndex() - 1, 0));
+        return;
+    }
+    editor->undo();
+    refreshHistorySelection();
+}
+
+void HistoryGlue::onRedo()
+{
+    PhotoEditor* editor = m_controller.editor();
+    if (!editor || m_reverting)
+        return;
+    if (m_controller.activeMenu() == PhotoEditorMenuType::KDesktop) {
+        const int current = getCurrentHistoryIndex();
+        const int next = current < 0 ? 1 : current + 1;
+        revertToHistoryItem(std::min(getNumHistoryItems() - 1, next));
+        return;
+    }
+    editor->redo();
+    refreshHistorySelection();
+}
+
+void HistoryGlue::onShowOriginal()
+{
+    if (PhotoEditor* editor = m_controller.editor())
+        editor->showOriginal(true);
+}
+
+void HistoryGlue::onHideOriginal()
+{
+    if (PhotoEditor* editor = m_controller.editor())
+        editor->showOriginal(false);
+}
+
+int HistoryGlue::getNumHistoryItems()
+{
+    PhotoEditor* editor = m_controller.editor();
+    if (!editor)
+        return 0;
+    const GLLock::Scope gl;
+    return editor->getHistoryCount();
+}
+
+int HistoryGlue::getCurrentHistoryIndex()
+{
+    PhotoEditor* editor = m_controller.editor();
+    if (!editor)
+        return -1;
+    const GLLock::Scope gl;
+    return editor->getCurrentHistoryIndex();
+}
+
+HistoryDelegate::ItemData HistoryGlue::getHistoryItemData(int index)
+{
+    ItemData data;
+    PhotoEditor* editor = m_controller.editor();
+    if (!editor || index < 0 || index >= getNumHistoryItems())
+        return data;
+    HistoryItem item;
+    {
+        const GLLock::Scope gl;
+        editor->getHistoryItem(index, item);
+    }
+    data.title = platform::Localization::shared().localizedString(item.caption);
+    const std::size_t bytes = static_cast<std::size_t>(std::max(item.width, 0)) * std::max(item.height, 0) * 4;
+    // A step without a usable thumbnail is a row with its title only.
+    if (item.width > 0 && item.height > 0 && item.thumbnail.size() >= bytes)
+        data.picture = ui::Image::fromRGBA(item.width, item.height, item.thumbnail);
+    return data;
+}
+
+// Reverting to a step.
+
+void HistoryGlue::revertToHistoryItem(int index)
+{
+    PhotoEditor* editor = m_controller.editor();
+    if (!editor || m_reverting)
+        return;
+    m_reverting = true;
+    m_controller.waitingCursors().DisplayRenderMessage();
+    m_controller.stopAnimation();
+    m_isGoingToRevertToHistoryItem = true;
+    m_selectedHistoryItem = index;
+    if (UsageStatsManager::getIsUsageStatsEnabled()) {
+        const char* where = index == 0 ? "first" : index == getNumHistoryItems() - 1 ? "last" : "middle";
+        UsageStatsManager::logEvent("History", {{"item", where}});
+    }
+    // The desktop tool owns the global history; the editor asks whether the
+    // current tool may go, which may put the unapplied-changes question.
+    const bool switched = editor->switchToMenu(PhotoEditorMenuType::KDesktop, false);
+    m_isGoingToRevertToHistoryItem = false;
+    if (switched) {
+        revertToHistoryItemInBackground(index);
+        return;
+    }
+    m_reverting = false;
+    refreshHistorySelection();
+    m_controller.startAnimation();
+    m_controller.waitingCursors().RemoveRenderMessage();
+}
+
+void HistoryGlue::revertToHistoryItemInBackground(int index)
+{
+    PhotoEditor* editor = m_controller.editor();
+    m_controller.backgroundTasks().runTask(
+        [editor, index] {
+            // The jump holds the GL lock throughout; the stopped frame loop
+            // only ever tries it.
+            const GLLock::Scope gl;
+            editor->revertToHistoryItem(index);
+        },
+        [this](bool) { revertToHistoryItemDone(); });
+}
+
+void HistoryGlue::revertToHistoryItemDone()
+{
+    m_reverting = false;
+    if (OpenGLRetouchView* view = m_controller.retouchView()) {
+        view->restartTimer();
+        view->drawViewByTimer();
+    }
+    m_controller.waitingCursors().RemoveRenderMessage();
+    refreshHistorySelection();
+    if (PhotoEditor* editor = m_controller.editor())
+        editor->saveSession();
+}
+
+// The panel.
+
+void HistoryGlue::refreshHistory()
+{
+    if (m_panel)
+        m_panel->refreshHistory();
+}
+
+void HistoryGlue::refreshHistorySelection()
+{
+    if (m_panel)
+        m_panel->refreshHistorySelection();
+}
+
+void HistoryGlue::showHistory()
+{
+    if (!m_panel)
+        return;
+    ui::View& panel = m_panel->view();
+    ui::animate(kSlideDuration, [&] {
+        panel.setFrame({m_historyPosition.x, m_historyPosition.y, panel.frame().width, panel.frame().height});
+        if (m_restHandle) {
+            const ui::Rect handle = m_restHandle->frame();
+            m_restHandle->setFrame(
+                {m_historyPosition.x + panel.frame().width, panel.frame().y, handle.width, handle.height});
+        }
+    });
+}
+
+void HistoryGlue::hideHistory()
+{
+    if (!m_panel)
+        return;
+    ui::View& panel = m_panel->view();
+    const double handleWidth = m_restHandle ? m_restHandle->frame().width : 0;
+    ui::animate(kSlideDuration, [&] {
+        const ui::Rect frame = panel.frame();
+        panel.setFrame({-(frame.width + handleWidth), frame.y, frame.width, frame.height});
+        if (m_restHandle) {
+            const ui::Rect handle = m_restHandle->frame();
+            m_restHandle->setFrame({-handleWidth, frame.y, handle.width, handle.height});
+        }
+    });
+}
+
+void HistoryGlue::expandHistory()
+{
+    if (m_panel)
+        m_panel->expandWithAnimation(true);
+}
+
+void HistoryGlue::collapseHistory()
+{
+    if (m_panel)
+        m_panel->collapseWithAnimation(true);
+}
+
+bool HistoryGlue::isHistoryExpanded() const { return m_panel && m_panel->isHistoryExpanded(); }
+
+void HistoryGlue::onReset()
+{
+    if (PhotoEditor* editor = m_controller.editor())
+        editor->switchToMenu(m_controller.activeMenu(), false);
+}
+
+// The on-canvas menus under the open list: a tablet has room for both; a
+// phone held upright only loses its drop-down lists, one held sideways its
+// sub-menus too.
+
+bool HistoryGlue::isPhoneInPortrait() const
+{
+    const int orientation = m_controller.getInterfaceOrientation();
+    return orientation == 0 || orientation == 1;
+}
+
+void HistoryGlue::sendMenuAction(PhotoEditorActionId action)
+{
+    m_controller.performPhotoEditorAction(action);
+}
+
+void HistoryGlue::onStartAnimatedExpanding()
+{
+    const bool tablet = SysInfo::sharedInfo().getIsiPadDevice();
+    sendMenuAction(tablet || isPhoneInPortrait() ? KCloseDropDownLists
+                                                 : KHideControls);
+}
+
+void HistoryGlue::onHistoryExpanded()
+{
+    refreshHistory();
+    if (SysInfo::sharedInfo().getIsiPadDevice())
+        return;
+    sendMenuAction(isPhoneInPortrait() ? KCloseDropDownLists : KHideControls);
+}
+
+void HistoryGlue::onHistoryCollapsed()
+{
+    if (!SysInfo::sharedInfo().getIsiPadDevice())
+        sendMenuAction(KShowControls);
+}
+
+void HistoryGlue::onStartMovingButton()
+{
+    sendMenuAction(SysInfo::sharedInfo().getIsiPadDevice() ? KCloseDropDownLists
+                                                           : KHideControls);
+}
+
+void HistoryGlue::onFinishMovingButton()
+{
+    if (!SysInfo::sharedInfo().getIsiPadDevice() && m_panel && m_panel->isLastMovingUp())
+        sendMenuAction(KShowControls);
+}
+
+}  // namespace app

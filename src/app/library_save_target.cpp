@@ -1,0 +1,40 @@
+#include "app/library_save_target.h"
+
+#include "platform/localization.h"
+
+namespace app {
+
+std::filesystem::path LibrarySaveTarget::writeImageData(std::span<const std::uint8_t> bytes, const std::string& stem,
+                                                        const std::string& extension, std::error_code& error)
+{
+    std::filesystem::path path = m_library.saveNewPhoto(bytes, stem, extension, error);
+    const std::lock_guard lock(m_mutex);
+    m_lastError = error;
+    m_lastPath = error ? std::filesystem::path() : path;
+    return path;
+}
+
+std::filesystem::path LibrarySaveTarget::lastSavedPath() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_lastPath;
+}
+
+std::error_code LibrarySaveTarget::lastError() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_lastError;
+}
+
+std::string LibrarySaveTarget::failureText(const std::error_code& error)
+{
+    const platform::Localization& texts = platform::Localization::shared();
+    if (error == std::errc::no_space_on_device || error == std::errc::file_too_large)
+        return texts.localizedString("There is not enough free space on the disk for the photo.");
+    if (error == std::errc::permission_denied || error == std::errc::read_only_file_system
+        || error == std::errc::operation_not_permitted || error == std::errc::not_a_directory)
+        return texts.localizedString("The pictures folder cannot be written to.");
+    return texts.localizedString("The photo library refused the photo:") + " " + error.message();
+}
+
+}  // namespace app

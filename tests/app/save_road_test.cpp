@@ -1,0 +1,243 @@
+// Saving the open photo in the running application: the save road from the
+// key press to the new file in the pictures folder, its failures, and a
+// window closed in the middle of a save.
+
+#include "app/image_opening.h"
+#include "app/main_view_controller.h"
+#include "app/open_gl_retouch_view.h"
+#include "app/retouch_app_delegate.h"
+#include "app/retouch_photo_editor_user_interface.h"
+#include "base/files.h"
+#include "imageio/image_provider.h"
+#include "imageio/row_decoder.h"
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/photoeditor/photo_editor.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
+#include "opengl/photoeditor/photo_editor_layer_array.h"
+#include "opengl/photoeditor/tools/desktop_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/tool_factory.h"
+#include "opengl/photoeditor/undo_data_store.h"
+#include "opengl/photoeditor/undo/photo_action.h"
+#include "platform/folders.h"
+#include "platform/harness.h"
+#include "platform/run_loop.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/window.h"
+#include "support/environment.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> filesIn(const fs::path& folder)
+{
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        if (entry.is_regular_file())
+            files.push_back(entry.path());
+    return files;
+}
+
+base::IntSize decodedSize(const fs::path& path)
+{
+    const std::optional<std::vector<std::uint8_t>> bytes = base::readFile(path);
+    if (!bytes)
+        return {};
+    return imageio::openRowDecoder(*bytes)->size();
+}
+
+/// The application started as `brelvo` starts it, with the real tools, a
+/// sample photo opened through its provider and one change in its history.
+class SavingFlow : public ::testing::Test {
+protected:
+    void start()
+    {
+        ASSERT_TRUE(m_delegate.didFinishLaunching({}, 1.0));
+        m_controller = app::MainViewController::controller();
+        ASSERT_NE(m_controller, nullptr);
+        registerDocumentCreators();
+        registerUndoCreators();
+        registerToolCreators();
+        PhotoEditorImpl::sharedInstance()->setToolFactory(&BrelvoToolFactory::instance());
+    }
+
+    /// Opens a copy of `sample` through the opening road, as a file handed
+    /// over, and makes one change to it.
+    void openSample(const fs::path& sample)
+    {
+        m_original = m_files.path() / sample.filename();
+        fs::copy_file(sample, m_original);
+        m_originalBytes = *base::readFile(m_original);
+        app::ImageOpening& opening = m_controller->opening();
+        ASSERT_TRUE(opening.openImageFromURL(m_original));
+        platform::RunLoop::main().runUntil([&] { return !opening.isOpening(); });
+        m_harness.advance(0.05);
+        ASSERT_NE(opening.imageProvider(), nullptr);
+        PhotoEditor& editor = *m_controller->editor();
+        ASSERT_TRUE(editor.switchToMenu(PhotoEditorMenuType::KDesktop, false));
+        editor.addHistoryPoint("Brightness", 0, 0);
+        ASSERT_TRUE(editor.isImageModified());
+    }
+
+    /// Presses Ctrl+S and runs the loop until the save has completed.
+    void saveWithKey()
+    {
+        m_harness.key(ui::Key::KLetter, ui::KControlModifier, "s");
+        waitForSave();
+    }
+
+    void waitForSave()
+    {
+        EXPECT_TRUE(m_controller->saving().isSaving());
+        // The completion is posted by the worker and wakes the loop.
+        platform::RunLoop::main().runUntil([this] { return !m_controller->saving().isSaving(); });
+        m_harness.advance(0.05);
+    }
+
+    /// Closes the message the save left on screen.
+    void takeAlert()
+    {
+        ASSERT_NE(ui::AlertView::topmost(), nullptr);
+        ui::AlertView::topmost()->dismissWithButton(0);
+        m_harness.advance(0.05);
+    }
+
+    void TearDown() override
+    {
+        if (m_controller)
+            PhotoEditorImpl::sharedInstance()->setToolFactory(nullptr);
+        m_delegate.applicationWillTerminate();
+    }
+
+    testing_support::TemporaryFolder m_files;
+    platform::Harness m_harness;
+    app::RetouchAppDelegate m_delegate;
+    app::MainViewController* m_controller = nullptr;
+    fs::path m_original;
+    std::vector<std::uint8_t> m_originalBytes;
+};
+
+TEST_F(SavingFlow, CtrlSSavesANewFileInThePicturesFolderAndLeavesTheOriginalAsItWas)
+{
+    BRELVO_REQUIRE_SAMPLES(samples);
+    start();
+    openSample(samples / "photos" / "river_boats.jpg");
+    PhotoEditor& editor = *m_controller->editor();
+    const fs::path pictures = platform::picturesFolder();
+
+    saveWithKey();
+    EXPECT_TRUE(m_controller->saving().lastFailure().empty()) << m_controller->saving().lastFailure();
+    const fs::path saved = pictures / "river_boats-edited.jpg";
+    EXPECT_EQ(m_controller->saving().lastSavedPath(), saved);
+    ASSERT_TRUE(fs::exists(saved));
+    EXPECT_EQ(decodedSize(saved), base::IntSize(editor.getImageWidth(), editor.getImageHeight()));
+    EXPECT_FALSE(editor.isImageModified()) << "a completed save counts";
+    EXPECT_EQ(m_controller->waitingCursors().progressView(), nullptr);
+    EXPECT_TRUE(m_controller->retouchView()->isAnimating()) << "the frame timer runs again";
+    EXPECT_TRUE(m_controller->shouldAutorotate());
+    EXPECT_TRUE(m_harness.findText(saved.string())) << "the user is told where the photo went";
+    takeAlert();
+
+    // Another format and a size cap: a provider of that format writes it,
+    // under the next free name, and goes when the save is over.
+    m_controller->saving().SaveToLibraryWithSize(ImageSizeType::KSmall, ImageFormatType::KPng);
+    EXPECT_NE(m_controller->saving().savingProvider(), m_controller->opening().imageProvider());
+    waitForSave();
+    takeAlert();
+    const fs::path png = pictures / "river_boats-edited.png";
+    ASSERT_TRUE(fs::exists(png));
+    EXPECT_EQ(decodedSize(png), base::IntSize(editor.getImageWidth(), editor.getImageHeight()))
+        << "within the cap the document's own size";
+    EXPECT_EQ(m_controller->saving().savingProvider(), m_controller->opening().imageProvider());
+
+    m_controller->saving().SaveToLibraryWithSize(ImageSizeType::KOriginal, ImageFormatType::KOwn);
+    waitForSave();
+    takeAlert();
+    EXPECT_TRUE(fs::exists(pictures / "river_boats-edited-2.jpg"));
+    EXPECT_EQ(filesIn(pictures).size(), 3u);
+    EXPECT_EQ(*base::readFile(m_original), m_originalBytes) << "the opened file is never written";
+}
+
+/// How the library refuses the picture.
+enum class Refusal { KUnwritableLibrary, KFullDisk };
+
+class SavingRefused : public SavingFlow, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(SavingRefused, SaysWhyKeepsThePhotoModifiedAndLeavesNoFile)
+{
+    BRELVO_REQUIRE_SAMPLES(samples);
+    // The pictures folder's place is taken by a plain file: nothing can be
+    // created there, whoever runs the test.
+    const fs::path blocked = m_files.path() / "Pictures";
+    std::optional<testing_support::ScopedEnvironment> environment;
+    if (GetParam() == Refusal::KUnwritableLibrary) {
+        ASSERT_FALSE(base::writeNewFile(blocked, std::vector<std::uint8_t>{1}));
+        environment.emplace(std::initializer_list<std::pair<const char*, std::optional<std::string>>>{
+            {"XDG_PICTURES_DIR", blocked.string()}});
+    }
+    start();
+    openSample(samples / "photos" / "river_boats.jpg");
+    const fs::path pictures = platform::picturesFolder();
+    const std::size_t filesBefore = filesIn(pictures).size();
+
+    rlimit previous{};
+    if (GetParam() == Refusal::KFullDisk) {
+        // A file may not grow past a few kilobytes: the disk is full for
+        // the photo while it is written. The editing session is on disk
+        // first; its own full-disk notice is another story.
+        UndoDataManager::instance().flushCache();
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous);
+        rlimit small = previous;
+        small.rlim_cur = 4096;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    m_harness.key(ui::Key::KLetter, ui::KControlModifier, "s");
+    waitForSave();
+    if (GetParam() == Refusal::KFullDisk)
+        setrlimit(RLIMIT_FSIZE, &previous);
+
+    const std::string failure = m_controller->saving().lastFailure();
+    EXPECT_FALSE(failure.empty());
+    EXPECT_TRUE(m_harness.findText(failure)) << "the reason is on screen: " << failure;
+    EXPECT_TRUE(m_controller->editor()->isImageModified()) << "a failed save does not count";
+    EXPECT_EQ(filesIn(pictures).size(), filesBefore) << "no part of the photo is left behind";
+    EXPECT_EQ(m_controller->waitingCursors().progressView(), nullptr);
+    EXPECT_TRUE(m_controller->retouchView()->isAnimating());
+    EXPECT_EQ(*base::readFile(m_original), m_originalBytes);
+    takeAlert();
+}
+
+INSTANTIATE_TEST_SUITE_P(Saving, SavingRefused, ::testing::Values(Refusal::KUnwritableLibrary, Refusal::KFullDisk),
+                         [](const auto& info) {
+                             return info.param == Refusal::KFullDisk ? "FullDisk" : "UnwritableLibrary";
+                         });
+
+TEST_F(SavingFlow, ClosingTheWindowFinishesARunningSave)
+{
+    BRELVO_REQUIRE_SAMPLES(samples);
+    start();
+    openSample(samples / "photos" / "river_boats.jpg");
+    const fs::path pictures = platform::picturesFolder();
+    const base::IntSize size(m_controller->editor()->getImageWidth(), m_controller->editor()->getImageHeight());
+    m_controller->saving().SaveToLibraryWithSize(ImageSizeType::KOriginal, ImageFormatType::KTiff);
+    ASSERT_TRUE(m_controller->saving().isSaving());
+    m_delegate.applicationWillTerminate();
+    m_controller = nullptr;
+    const fs::path saved = pictures / "river_boats-edited.tif";
+    ASSERT_TRUE(fs::exists(saved));
+    EXPECT_EQ(decodedSize(saved), size);
+}
+
+}  // namespace
