@@ -157,8 +157,10 @@ TEST_F(SavingFlow, CtrlSSavesANewFileInThePicturesFolderAndLeavesTheOriginalAsIt
     takeAlert();
     const fs::path png = pictures / "river_boats-edited.png";
     ASSERT_TRUE(fs::exists(png));
-    EXPECT_EQ(decodedSize(png), base::IntSize(editor.getImageWidth(), editor.getImageHeight()))
-        << "within the cap the document's own size";
+    const base::IntSize document(editor.getImageWidth(), editor.getImageHeight());
+    const base::IntSize capped = imageio::cappedSaveSize(document, ImageSizeType::KSmall);
+    ASSERT_LT(capped.width, document.width);
+    EXPECT_EQ(decodedSize(png), capped);
     EXPECT_EQ(m_controller->saving().savingProvider(), m_controller->opening().imageProvider());
 
     m_controller->saving().SaveToLibraryWithSize(ImageSizeType::KOriginal, ImageFormatType::KOwn);
