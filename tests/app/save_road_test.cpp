@@ -12,12 +12,7 @@
 #include "imageio/row_decoder.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/photo_editor.h"
-#include "opengl/photoeditor/photo_editor_impl.h"
-#include "opengl/photoeditor/photo_editor_layer_array.h"
-#include "opengl/photoeditor/tools/desktop_photo_editor_tool.h"
-#include "opengl/photoeditor/tools/tool_factory.h"
 #include "opengl/photoeditor/undo_data_store.h"
-#include "opengl/photoeditor/undo/photo_action.h"
 #include "platform/folders.h"
 #include "platform/harness.h"
 #include "platform/run_loop.h"
@@ -57,8 +52,8 @@ base::IntSize decodedSize(const fs::path& path)
     return imageio::openRowDecoder(*bytes)->size();
 }
 
-/// The application started as `brelvo` starts it, with the real tools, a
-/// sample photo opened through its provider and one change in its history.
+/// The application started as `brelvo` starts it, with a sample photo
+/// opened through the opening road and one change in its history.
 class SavingFlow : public ::testing::Test {
 protected:
     void start()
@@ -66,10 +61,6 @@ protected:
         ASSERT_TRUE(m_delegate.didFinishLaunching({}, 1.0));
         m_controller = app::MainViewController::controller();
         ASSERT_NE(m_controller, nullptr);
-        registerDocumentCreators();
-        registerUndoCreators();
-        registerToolCreators();
-        PhotoEditorImpl::sharedInstance()->setToolFactory(&BrelvoToolFactory::instance());
     }
 
     /// Opens a copy of `sample` through the opening road, as a file handed
@@ -115,8 +106,6 @@ protected:
 
     void TearDown() override
     {
-        if (m_controller)
-            PhotoEditorImpl::sharedInstance()->setToolFactory(nullptr);
         m_delegate.applicationWillTerminate();
     }
 
