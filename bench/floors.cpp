@@ -38,8 +38,11 @@ void bareTextureQuads(const std::vector<unsigned>& textures, const std::vector<f
     glUniform1i(locators[KSamplerLoc], 0);
     glEnableVertexAttribArray(locators[KVertexLoc]);
     glEnableVertexAttribArray(locators[KTexCoordLoc]);
-    for (std::size_t q = 0; q < textures.size(); ++q) {
-        glBindTexture(GL_TEXTURE_2D, textures[q]);
+    if (textures.size() == 1)
+        glBindTexture(GL_TEXTURE_2D, textures[0]);
+    for (std::size_t q = 0; q < vertices.size() / 12; ++q) {
+        if (textures.size() > 1)
+            glBindTexture(GL_TEXTURE_2D, textures[q]);
         glVertexAttribPointer(locators[KVertexLoc], 3, GL_FLOAT, GL_FALSE, 0, &vertices[q * 12]);
         glVertexAttribPointer(locators[KTexCoordLoc], 2, GL_FIXED, GL_FALSE, 0, &coords[q * 8]);
         glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_BYTE, indices);

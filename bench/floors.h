@@ -10,9 +10,10 @@ namespace bench {
 /// holds the whole picture.
 void bareJpegDecode(const std::vector<std::uint8_t>& jpeg, std::vector<std::uint8_t>& out);
 
-/// Draws one textured quad per texture with the single-texture program, from
-/// prepared clip-space vertices (12 floats a quad) and 16.16 texture
-/// coordinates (8 a quad): the bare GL loop a tile walk is measured against.
+/// Draws textured quads with the single-texture program from prepared
+/// clip-space vertices (12 floats a quad) and 16.16 texture coordinates (8 a
+/// quad), with a texture of its own for each quad or one for all: the bare GL
+/// loop that tile walks and draw helpers are measured against.
 void bareTextureQuads(const std::vector<unsigned>& textures, const std::vector<float>& vertices,
                       const std::vector<std::int32_t>& coords);
 

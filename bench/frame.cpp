@@ -6,6 +6,7 @@
 
 #include "bench.h"
 #include "floors.h"
+#include "gl_target.h"
 
 #include "app/editor_services.h"
 #include "opengl/glutils/gl_lock.h"
@@ -17,7 +18,6 @@
 #include "opengl/photoeditor/photo_editor_layer_array.h"
 #include "opengl/support/bundle_resources.h"
 #include "opengl/support/editor_host.h"
-#include "platform/gl_context.h"
 
 #include <GLES2/gl2.h>
 
@@ -32,7 +32,7 @@ constexpr int kScreenHeight = 900;
 constexpr int kPictureWidth = 6000;
 constexpr int kPictureHeight = 4000;
 constexpr int kFrames = 10;
-constexpr int kRepeats = 5;
+constexpr int kRepeats = 9;
 /// How many frame ticks the canvas gets to settle after the last pan.
 constexpr int kSettleTicks = 240;
 
@@ -72,12 +72,9 @@ void tileQuads(const PhotoEditorImpl& editor, const ImageSplit& split, std::vect
 
 std::vector<bench::Figure> frameFigures()
 {
-    std::string error;
-    auto context = platform::GLContext::create(error);
-    if (!context || !context->makeCurrent())
+    const std::unique_ptr<bench::GLTarget> screen = bench::GLTarget::create(kScreenWidth, kScreenHeight);
+    if (!screen)
         return {};
-    setGLESVersion(2);
-    g_program_manager.loadShaders();
     gltest::installBundleResources();
 
     const bench::ScratchFolder folder("frame");
@@ -93,24 +90,16 @@ std::vector<bench::Figure> frameFigures()
     app::EditorServices services;
     services.install(*editor);
 
-    GLuint target = 0;
-    GLuint framebuffer = 0;
     std::vector<bench::Figure> figures;
     {
         const GLLock::Scope gl;
-        glGenTextures(1, &target);
-        glBindTexture(GL_TEXTURE_2D, target);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kScreenWidth, kScreenHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
         std::unique_ptr<ImageSplit> provided = photoTiles();
         editor->onNewImageLoaded(provided.get());
         provided->clearIds();
     }
     // The window's view binds its own framebuffer before every frame.
     auto drawFrame = [&] {
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        screen->bind();
         editor->draw();
     };
     drawFrame();
@@ -135,8 +124,7 @@ std::vector<bench::Figure> frameFigures()
     double floor = 0;
     {
         const GLLock::Scope gl;
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glViewport(0, 0, kScreenWidth, kScreenHeight);
+        screen->bind();
         floor = bench::bestTime(kRepeats, [&] {
             for (int f = 0; f < kFrames; ++f) {
                 glClear(GL_COLOR_BUFFER_BIT);
@@ -171,16 +159,9 @@ std::vector<bench::Figure> frameFigures()
 
     services.remove();
     PhotoEditorImpl::destroyInstance();
-    {
-        const GLLock::Scope gl;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteTextures(1, &target);
-        g_program_manager.reset();
-    }
     return figures;
 }
 
-const bench::Registration registration("frame", frameFigures);
-
 }  // namespace
+
+BRELVO_BENCH("frame", frameFigures);

@@ -3,13 +3,14 @@
 // draws the same quads with the same program from prepared arrays.
 
 #include "bench.h"
+#include "floors.h"
+#include "gl_target.h"
 
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/glutils/gl_programs.h"
 #include "opengl/glutils/my_gl.h"
 #include "opengl/glutils/my_gl_draw.h"
 #include "opengl/toolsutil/renderer/renderer.h"
-#include "platform/gl_context.h"
 
 #include <GLES2/gl2.h>
 
@@ -62,22 +63,6 @@ public:
 };
 
 /// The floor: the same quads from arrays built beforehand.
-void bareQuads(const std::vector<float>& vertices, const std::vector<int32_t>& coords, int quads)
-{
-    static const uint8_t indices[6] = {0, 1, 2, 0, 2, 3};
-    const GLint* locators = g_locators[KSingleTextureProgram];
-    glUseProgram(g_programs[KSingleTextureProgram]);
-    glUniform4f(locators[KColorLoc], 1, 1, 1, 1);
-    glUniform1i(locators[KSamplerLoc], 0);
-    glEnableVertexAttribArray(locators[KVertexLoc]);
-    glEnableVertexAttribArray(locators[KTexCoordLoc]);
-    for (int q = 0; q < quads; ++q) {
-        glVertexAttribPointer(locators[KVertexLoc], 3, GL_FLOAT, GL_FALSE, 0, &vertices[static_cast<size_t>(q) * 12]);
-        glVertexAttribPointer(locators[KTexCoordLoc], 2, GL_FIXED, GL_FALSE, 0, &coords[static_cast<size_t>(q) * 8]);
-        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_BYTE, indices);
-    }
-}
-
 std::vector<float> quadVertices(int quads, float width, float height)
 {
     std::vector<float> v;
@@ -91,23 +76,10 @@ std::vector<float> quadVertices(int quads, float width, float height)
 
 std::vector<bench::Figure> drawingFigures()
 {
-    std::string error;
-    auto context = platform::GLContext::create(error);
-    if (!context || !context->makeCurrent())
+    const std::unique_ptr<bench::GLTarget> screen = bench::GLTarget::create(kScreenWidth, kScreenHeight);
+    if (!screen)
         return {};
-    setGLESVersion(2);
-    g_program_manager.loadShaders();
     const GLLock::Scope gl;
-
-    GLuint target = 0;
-    GLuint framebuffer = 0;
-    glGenTextures(1, &target);
-    glBindTexture(GL_TEXTURE_2D, target);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kScreenWidth, kScreenHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
-    glViewport(0, 0, kScreenWidth, kScreenHeight);
     std::vector<uint8_t> pixels(static_cast<size_t>(kTileSide) * kTileSide * 4, 200);
     const GLuint tile = MyGL::texImage2D(GL_RGBA, GL_UNSIGNED_BYTE, pixels.data(), kTileSide, kTileSide, 4, 0);
 
@@ -130,9 +102,9 @@ std::vector<bench::Figure> drawingFigures()
             c.insert(c.end(), {0, 0, 65536, 0, 65536, 65536, 0, 65536});
         return c;
     }();
-    glBindTexture(GL_TEXTURE_2D, tile);
+    const std::vector<GLuint> oneTile{tile};
     const double frameFloor = bench::bestTime(kRepeats, [&] {
-        bareQuads(tileQuads, fullCoords, kTilesAcross * kTilesDown);
+        bench::bareTextureQuads(oneTile, tileQuads, fullCoords);
         glFinish();
     });
 
@@ -156,14 +128,11 @@ std::vector<bench::Figure> drawingFigures()
         rectCoords.insert(rectCoords.end(), {0, 0, 65536, 0, 65536, 65536, 0, 65536});
     }
     const double rectsFloor = bench::bestTime(kRepeats, [&] {
-        bareQuads(rectQuads, rectCoords, kRects);
+        bench::bareTextureQuads(oneTile, rectQuads, rectCoords);
         glFinish();
     });
 
     MyGL::deleteTextures(1, &tile);
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteTextures(1, &target);
-    g_program_manager.reset();
     // Both walk the same quads; ours adds the CPU transform, the error checks
     // and the tile culling, which must stay small beside the GPU's work.
     return {{"tile_walk_96_tiles", frame, frameFloor, 1.5}, {"draw_helper_2000_rects", rects, rectsFloor, 2.0}};

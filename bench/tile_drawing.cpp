@@ -4,13 +4,13 @@
 // arrays.
 
 #include "bench.h"
+#include "gl_target.h"
 #include "floors.h"
 
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/glutils/gl_programs.h"
 #include "opengl/glutils/my_gl.h"
 #include "opengl/photoeditor/textures_renderer.h"
-#include "platform/gl_context.h"
 
 #include <GLES2/gl2.h>
 
@@ -30,23 +30,10 @@ constexpr int kRepeats = 5;
 
 std::vector<bench::Figure> tileFigures()
 {
-    std::string error;
-    auto context = platform::GLContext::create(error);
-    if (!context || !context->makeCurrent())
+    const std::unique_ptr<bench::GLTarget> screen = bench::GLTarget::create(kScreenWidth, kScreenHeight);
+    if (!screen)
         return {};
-    setGLESVersion(2);
-    g_program_manager.loadShaders();
     const GLLock::Scope gl;
-
-    GLuint target = 0;
-    GLuint framebuffer = 0;
-    glGenTextures(1, &target);
-    glBindTexture(GL_TEXTURE_2D, target);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kScreenWidth, kScreenHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
-    glViewport(0, 0, kScreenWidth, kScreenHeight);
 
     std::vector<GLuint> tiles;
     std::vector<uint8_t> pixels(static_cast<size_t>(kTileSide) * kTileSide * 4);
@@ -94,9 +81,6 @@ std::vector<bench::Figure> tileFigures()
     });
 
     MyGL::deleteTextures(static_cast<int>(tiles.size()), tiles.data());
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteTextures(1, &target);
-    g_program_manager.reset();
     return {{"document_tiles_24mp_fitted", ours, floor, 1.5}};
 }
 
