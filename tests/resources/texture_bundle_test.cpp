@@ -21,6 +21,8 @@ struct Category {
     const char* name;
     int count;
     std::vector<int> tiled; // numbers repeated over the photo; -1 stands for number 0
+    const char* group = nullptr; // the tool's name of the category, where it differs
+    const char* groupName() const { return group ? group : name; }
 };
 
 const std::vector<Category> kCategories = {
@@ -28,11 +30,11 @@ const std::vector<Category> kCategories = {
     { "water", 12, { 9 } },
     { "st_and_wall", 13, {} },
     { "paper", 18, { 1, 2, 18 } },
-    { "leaf", 7, {} },
+    { "leaf", 7, {}, "leafs" },
     { "grunge", 19, {} },
     { "frost_and_ice", 10, { -1 } },
     { "clouds", 12, {} },
-    { "cloth", 7, {} },
+    { "cloth", 7, {}, "clothes" },
     { "abstract", 24, {} },
 };
 
@@ -103,7 +105,7 @@ TEST_F(TextureBundle, EveryCategoryHasADataAndAnIndexArchiveOfTheListedSizes)
 {
     ASSERT_EQ(m_groups.count(), 10);
     for (const Category& c : kCategories) {
-        const ResourceGroup group = m_groups.getGroup(c.name);
+        const ResourceGroup group = m_groups.getGroup(c.groupName());
         ASSERT_EQ(group.files.size(), 2u) << c.name;
         EXPECT_FALSE(group.files[0].name.ends_with(".a")) << c.name;
         EXPECT_TRUE(group.files[1].name.ends_with(".a")) << c.name;
@@ -122,7 +124,7 @@ TEST_F(TextureBundle, EveryTextureIsAGreyPictureAboutMidGreyWithItsIcons)
     ASSERT_TRUE(main.open(ObbCryptoStreamFactory()));
     int textures = 0;
     for (const Category& c : kCategories) {
-        const ResourceGroup group = m_groups.getGroup(c.name);
+        const ResourceGroup group = m_groups.getGroup(c.groupName());
         ASSERT_EQ(group.files.size(), 2u);
         const fs::path folder = downloads() / resources::kTextureArchiveFolder / group.folder;
         DataArchive archive;
@@ -171,7 +173,7 @@ TEST_F(TextureBundle, TiledTexturesRepeatWithoutASeam)
             const int n = number < 0 ? 0 : number;
             DataArchive archive;
             if (n != 0) {
-                const ResourceGroup group = m_groups.getGroup(c.name);
+                const ResourceGroup group = m_groups.getGroup(c.groupName());
                 const fs::path folder = downloads() / resources::kTextureArchiveFolder / group.folder;
                 archive.setFiles(folder / (std::string(resources::kArchiveIndexPrefix) + group.files[1].name),
                     folder / (std::string(resources::kArchiveDataPrefix) + group.files[0].name));

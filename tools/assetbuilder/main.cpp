@@ -4,7 +4,7 @@
 // again. Repeatable: the same sources always give the same bytes.
 //
 //   brelvo-assetbuilder --source DIR --out DIR [--icon-font FILE] [--icon-codepoints FILE] [--sheet FILE]
-//       [--texture-sheet FILE]
+//       [--texture-sheet FILE] [--frame-sheet FILE [--sheet-photo FILE]]
 
 #include <QBuffer>
 #include <QCommandLineParser>
@@ -27,6 +27,7 @@
 #include "resources/asset_manifest.h"
 #include "resources/shader_pack.h"
 #include "sheet.h"
+#include "frames_build.h"
 #include "textures_build.h"
 
 namespace {
@@ -42,6 +43,8 @@ struct Options {
     QString iconCodepoints;
     QString sheet;
     QString textureSheet;
+    QString frameSheet;
+    QString sheetPhoto;
 };
 
 struct Counts {
@@ -103,12 +106,15 @@ Options parseOptions(const QCoreApplication& app)
         "sheet", "Also draw a contact sheet of every picture into this PNG.", "file");
     const QCommandLineOption textureSheet(
         "texture-sheet", "Also draw every texture, small, into this PNG.", "file");
+    const QCommandLineOption frameSheet(
+        "frame-sheet", "Also draw every frame on a square, a wide and a tall photo into this PNG.", "file");
+    const QCommandLineOption sheetPhoto("sheet-photo", "The photo the frame sheet frames.", "file");
     font.setDefaultValue(QStringLiteral(BRELVO_ICON_FONT));
     codepoints.setDefaultValue(QStringLiteral(BRELVO_ICON_CODEPOINTS));
-    parser.addOptions({ source, out, font, codepoints, sheet, textureSheet });
+    parser.addOptions({ source, out, font, codepoints, sheet, textureSheet, frameSheet, sheetPhoto });
     parser.process(app);
     Options options { parser.value(source), parser.value(out), parser.value(font), parser.value(codepoints),
-        parser.value(sheet), parser.value(textureSheet) };
+        parser.value(sheet), parser.value(textureSheet), parser.value(frameSheet), parser.value(sheetPhoto) };
     if (options.source.isEmpty() || options.out.isEmpty() || options.iconFont.isEmpty()
         || options.iconCodepoints.isEmpty())
         fail(QStringLiteral("--source, --out, --icon-font and --icon-codepoints are needed"));
@@ -272,6 +278,10 @@ int main(int argc, char** argv)
     if (textures < 0)
         fail(archiveError);
     counts.made += textures;
+    const int frames = buildFrames(toPath(options.source), out, state, counts.current, &archiveError);
+    if (frames < 0)
+        fail(archiveError);
+    counts.made += frames;
     for (const QString& stale : state.staleOutputs())
         std::filesystem::remove(out / stale.toStdString(), made);
     if (!state.save())
@@ -281,6 +291,9 @@ int main(int argc, char** argv)
         fail(QStringLiteral("cannot write %1").arg(options.sheet));
     if (!options.textureSheet.isEmpty() && !writeTextureSheet(out, toPath(options.textureSheet)))
         fail(QStringLiteral("cannot write %1").arg(options.textureSheet));
+    if (!options.frameSheet.isEmpty()
+        && !writeFrameSheet(toPath(options.source), out, toPath(options.frameSheet), toPath(options.sheetPhoto)))
+        fail(QStringLiteral("cannot write %1").arg(options.frameSheet));
     std::printf("brelvo-assetbuilder: %d files made, %d up to date\n", counts.made, counts.current);
     return 0;
 }

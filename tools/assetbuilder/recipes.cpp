@@ -134,7 +134,8 @@ const std::map<std::string, ShapeDrawer>& shapes()
         { "rect_outline",
             [](QPainter& p, QRectF box, double scale, const ManifestRow& row, const Palette& palette) {
                 const double width = option(row, "width", 1.5) * scale;
-                p.setPen(QPen(palette.line, width));
+                // "accent=1": a mark of the chosen item, always in the accent.
+                p.setPen(QPen(option(row, "accent", 0) != 0 ? kAccent : palette.line, width));
                 p.setBrush(Qt::NoBrush);
                 const double radius = option(row, "radius", 4) * scale;
                 p.drawRoundedRect(box.adjusted(width / 2, width / 2, -width / 2, -width / 2), radius, radius);

@@ -22,6 +22,9 @@ struct TextureCategory {
     int count;
     std::vector<int> tiled;
     bool firstTiled = false;
+    /// The group name the Textures tool looks the category up by in the
+    /// download list, where it differs from the folder's.
+    const char* listName = nullptr;
 };
 
 /// The ten categories in catalogue order (category id = position + 1).
