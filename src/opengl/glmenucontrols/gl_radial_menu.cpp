@@ -788,7 +788,9 @@ void GLRadialMenu::setSeparatorSpacing(float step)
     }
 }
 
-void GLRadialMenu::positionSeparators(int index)
+void GLRadialMenu::positionSeparators(int index) { placeSeparators(index, 0.0f); }
+
+void GLRadialMenu::placeSeparators(int index, float inset)
 {
     if (index < 0 || index >= static_cast<int>(m_angles.size()))
         return;
@@ -807,7 +809,7 @@ void GLRadialMenu::positionSeparators(int index)
         if (o == 0.0f)
             continue;
         const double theta = toRadians(radial::wrap(o + item.angle, item.period));
-        const double rho = static_cast<double>(m_background.width) * s->getScale() * m_openFactor;
+        const double rho = (static_cast<double>(m_background.width) - inset) * s->getScale() * m_openFactor;
         double x = cx + rho * std::cos(theta);
         double y = cy - rho * std::sin(theta) - h / 2;
         const GLVec2& t = s->getTargetOffset();
@@ -899,7 +901,7 @@ void GLRadialMenu::drawSeparators(double)
     turnAboutDrawingCentre();
     for (std::size_t j = 0; j < m_separators.size(); ++j) {
         const GLMenuSeparatorImpl* s = m_separators[j];
-        if (s->getAngularOffset() == 0.0f)
+        if (s->getAngularOffset() == 0.0f || !isSeparatorDrawn(static_cast<int>(j)))
             continue;
         const GLSimpleElement* e = getElement(static_cast<int>(j / 2));
         if (!e)

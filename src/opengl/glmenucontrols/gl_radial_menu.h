@@ -211,6 +211,11 @@ protected:
     void appendItemEntries(const GLRadialAngle& angle, float radius);
     /// Appends the item lists and writes the step layout for the new last item.
     void placeChainItem();
+    /// Places the separators of item `index` `inset` pixels inside the
+    /// background's rim.
+    void placeSeparators(int index, float inset);
+    /// Whether separator `j` (of item j / 2) is drawn; all of them here.
+    [[nodiscard]] virtual bool isSeparatorDrawn(int) const { return true; }
     /// Draws a sprite over (0, 0, w, h) with the single-texture program.
     static void drawSprite(GLuint texture, float w, float h, int alpha);
     /// Alpha byte of the first element's look (255 without elements).

@@ -34,6 +34,8 @@ public:
     virtual void fitImage() = 0;
     /// Scales the view by `factor` about (cx, cy) and shifts it by (dx, dy).
     virtual void zoomAndPan(float dx, float dy, float cx, float cy, float factor) = 0;
+    /// The menu type of the active tool; 0 while none is active.
+    [[nodiscard]] virtual int activeMenuType() const { return 0; }
     /// Whether `manager` is the menu of the always-present main-menu tool.
     [[nodiscard]] virtual bool isMainMenu(const GLElementsManagerIface* manager) const = 0;
 };

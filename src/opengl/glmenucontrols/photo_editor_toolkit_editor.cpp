@@ -34,3 +34,5 @@ bool PhotoEditorToolkitEditor::isMainMenu(const GLElementsManagerIface* manager)
     const GLElementsManagerIface* main = m_editor.getMainMenu();
     return manager && manager == main;
 }
+
+int PhotoEditorToolkitEditor::activeMenuType() const { return static_cast<int>(m_editor.getActiveMenu()); }

@@ -22,6 +22,7 @@ public:
     void fitImage() override;
     void zoomAndPan(float dx, float dy, float cx, float cy, float factor) override;
     bool isMainMenu(const GLElementsManagerIface* manager) const override;
+    int activeMenuType() const override;
 
 private:
     PhotoEditor& m_editor;

@@ -18,6 +18,7 @@ enum class PhotoEditorActionId : int {
     KShowAbout = 5,                  ///< the about screen was asked for
     KGetDeviceMetric = 6,            ///< a: metric number; answers the shell's device metric
     KShowMainMenu = 7,               ///< (1, 1): a photo arrived, the main menu shows itself
+    KGetRingOuterRadius = 8,         ///< answers the outer radius of the main tool ring
     KApplyChanges = 9,               ///< the current tool applies its pending change
     KResetParameters = 10,           ///< the current tool resets its parameters
     KApplyFinished = 11,             ///< applying has finished

@@ -30,6 +30,7 @@ public:
     double toolClaim = DBL_MAX;
     PhotoEditorUserInterface* ui = nullptr;
     const GLElementsManagerIface* mainMenu = nullptr;
+    int activeMenu = 0;
 
     double canvasTime() const override { return time; }
     double performAction(PhotoEditorActionId id, double, double) override
@@ -46,6 +47,7 @@ public:
     void fitImage() override { ++fits; }
     void zoomAndPan(float, float, float, float, float) override {}
     bool isMainMenu(const GLElementsManagerIface* manager) const override { return manager == mainMenu; }
+    int activeMenuType() const override { return activeMenu; }
 
     [[nodiscard]] int count(PhotoEditorActionId id) const
     {

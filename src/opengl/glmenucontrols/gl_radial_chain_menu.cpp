@@ -1,0 +1,442 @@
+#include "opengl/glmenucontrols/gl_radial_chain_menu.h"
+
+#include "opengl/glmenucontrols/gl_drawable_element.h"
+#include "opengl/glmenucontrols/gl_toolkit_editor.h"
+#include "opengl/glutils/my_gl.h"
+#include "opengl/glutils/my_gl_draw.h"
+#include "opengl/photoeditor/photo_editor_user_interface.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A sub-menu with auto arc starts just below the positive x axis; up to four
+// items share 102 degrees, each further one widens the fan.
+constexpr float kAutoArcStart = 354.0f;
+constexpr float kAutoArcSweep = 102.0f;
+constexpr float kAutoArcPerItem = 25.5f;
+// The chain's window reaches this far past each end of the arc.
+constexpr float kWindowMargin = 45.0f;
+constexpr double kMainMenuDefaultFactor = 1.5;
+// The main ring's separators sit this far inside its background's rim.
+constexpr float kMainSeparatorInset = 2.0f;
+constexpr float kPreviewFadeStep = 0.15f;
+// The preview stands above its owner, overlapping its upper quarter, cut to
+// a circle of this share of its picture.
+constexpr float kPreviewRise = 0.75f;
+constexpr float kPreviewCircle = 0.87f;
+
+int32_t fixed(float v) { return static_cast<int32_t>(v * 65536.0f); }
+
+} // namespace
+
+// Sub-menus.
+
+GLRadialSubMenu::GLRadialSubMenu(GLSimpleElement* owner, GLElementsManagerIface* manager,
+    const GLRadialAngle& arcStart, float arcSweep, float radiusFactor)
+    : GLRadialMenuWithCheckButton(owner, manager, arcStart, arcSweep, radiusFactor)
+{
+}
+
+void GLRadialSubMenu::setAutoArc(bool on)
+{
+    m_autoArc = on;
+    arrangeItems();
+}
+
+void GLRadialSubMenu::arrangeItems()
+{
+    const int n = getElementCount();
+    if (n == 0)
+        return;
+    if (m_autoArc)
+        setArc(GLRadialAngle(kAutoArcStart, 360.0f), n <= 4 ? kAutoArcSweep : n * kAutoArcPerItem);
+    const GLRadialAngle start = getArcStart();
+    const float sweep = getArcSweep();
+    const float period = start.period;
+    const float step = n == 1 ? 0.0f : sweep / static_cast<float>(n);
+    float angle = radial::wrap(start.angle + (n == 1 ? sweep / 2 : step / 2), period);
+    setSeparatorSpacing(step);
+    for (int i = 0; i < n; ++i) {
+        setItemAngleAndRadius(i, GLRadialAngle(angle, period), getRadiusValue());
+        angle = radial::wrap(angle + step, period);
+    }
+    setNeedsRedraw();
+}
+
+void arrangeSubMenuArc(GLRadialMenu* menu, int side, bool setStep)
+{
+    if (!menu)
+        return;
+    const int n = menu->getElementCount();
+    float start = 45.0f;
+    float sweep = 0.0f;
+    float step = 0.0f;
+    if (n >= 4) {
+        start = side == 0 ? 359.0f : 3.0f;
+        sweep = side == 0 ? 95.0f : 87.0f;
+        step = (side & 1) != 0 ? 29.0f : (n > 5 ? 25.5f : 0.0f);
+    } else if (n == 3) {
+        start = 10.5f;
+        sweep = 70.0f;
+        step = 35.0f;
+    } else if (n == 2) {
+        start = side == 0 ? 24.0f : 21.0f;
+        sweep = side == 0 ? 50.0f : 54.0f;
+        step = side == 0 ? 0.0f : 54.0f;
+    }
+    if (setStep)
+        menu->setAngleStep(step);
+    menu->setArc(GLRadialAngle(start, 360.0f), sweep);
+    menu->findEndItems();
+}
+
+// Chains.
+
+GLRadialChainMenu::GLRadialChainMenu(GLSimpleElement* owner, GLElementsManagerIface* manager,
+    const GLRadialAngle& arcStart, float arcSweep, float radiusFactor, float period)
+    : GLRadialMenuWithCheckButton(owner, manager, arcStart, arcSweep, radiusFactor)
+    , m_windowStart(arcStart.angle - kWindowMargin, period)
+    , m_windowLength(arcSweep + 2 * kWindowMargin)
+{
+    GLRadialAngle start = arcStart;
+    start.period = period;
+    setArc(start, arcSweep);
+}
+
+float GLRadialChainMenu::arcMiddle() const
+{
+    const GLRadialAngle start = getArcStart();
+    return radial::wrap(start.angle + getArcSweep() / 2, start.period);
+}
+
+bool GLRadialChainMenu::isInsideWindow(const GLRadialAngle& angle) const
+{
+    const float s = m_windowStart.angle;
+    const float e = radial::wrap(s + m_windowLength, m_windowStart.period);
+    const float x = angle.angle;
+    if (s < e)
+        return s <= x && x <= e;
+    return (s <= x && x < angle.period) || (0.0f <= x && x <= e);
+}
+
+void GLRadialChainMenu::setItemScaling(double minScale, double maxScale)
+{
+    m_itemScaling = true;
+    m_minScale = minScale;
+    m_maxScale = maxScale;
+}
+
+void GLRadialChainMenu::positionItem(int index)
+{
+    GLRadialMenu::positionItem(index);
+    GLSimpleElement* element = getElement(index);
+    if (!element)
+        return;
+    const GLRadialAngle angle = getItemAngle(index);
+    const bool inside = isInsideWindow(angle);
+    element->setTouchable(inside);
+    if (inside && m_itemScaling) {
+        const float half = getArcSweep() / 2;
+        const float u = half > 0 ? std::max(0.0f, 1.0f - radial::distance(angle.angle, arcMiddle(), angle.period) / half)
+                                 : 1.0f;
+        element->setScale(true, (m_minScale + (m_maxScale - m_minScale) * std::min(u, 1.0f)) * getOpenFactor());
+    }
+}
+
+void GLRadialChainMenu::render(double time)
+{
+    drawBackground(time);
+    if (hasSeparators() && isOpened())
+        drawSeparators(time);
+    MyGL::pushMatrix();
+    turnAboutDrawingCentre();
+    for (int index : drawingOrder()) {
+        GLSimpleElement* element = getElement(index);
+        if (!element)
+            continue;
+        if (isInsideWindow(getItemAngle(index)))
+            element->render(time);
+        else
+            element->clearChanged();
+    }
+    MyGL::popMatrix();
+    clearNeedsRedraw();
+}
+
+void GLRadialChainMenu::drawSeparators(double time) { GLRadialMenu::drawSeparators(time); }
+
+bool GLRadialChainMenu::isSeparatorDrawn(int j) const
+{
+    const GLRadialAngle item = getItemAngle(j / 2);
+    const GLMenuSeparator* s = j % 2 == 0 ? getSeparatorBefore(j / 2) : getSeparatorAfter(j / 2);
+    return s && isInsideWindow(GLRadialAngle(item.angle + s->getAngularOffset(), item.period));
+}
+
+float GLRadialChainMenu::getOvershoot()
+{
+    if (!isEndSnapping() || m_centreMode)
+        return 0.0f;
+    return GLRadialMenu::getOvershoot();
+}
+
+int GLRadialChainMenu::nearestItemIndex() const
+{
+    const float mid = arcMiddle();
+    int best = -1;
+    float bestDistance = getArcStart().period;
+    for (int i = 0; i < getElementCount(); ++i) {
+        const GLRadialAngle a = getItemAngle(i);
+        const float d = radial::distance(a.angle, mid, a.period);
+        if (best < 0 || d < bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+float GLRadialChainMenu::turnToMiddle(int index) const
+{
+    const GLRadialAngle a = getItemAngle(index);
+    const float mid = arcMiddle();
+    const float d = radial::distance(a.angle, mid, a.period);
+    return radial::liesAhead(a.angle, mid, d, a.period) ? -d : d;
+}
+
+void GLRadialChainMenu::centreOnItem(int index)
+{
+    if (!m_centreMode || index < 0 || index >= getElementCount())
+        return;
+    const float turn = turnToMiddle(index);
+    for (int i = 0; i < getElementCount(); ++i) {
+        const GLRadialAngle a = getItemAngle(i);
+        setItemAngle(i, GLRadialAngle(a.angle + turn, a.period));
+    }
+}
+
+void GLRadialChainMenu::onMenuEvent(GLMenuEvent event, double a, double b)
+{
+    const int index = static_cast<int>(b);
+    if (event == GLMenuEvent::KElementClicked && m_centreMode && index >= 0 && index < getElementCount())
+        snapBy(turnToMiddle(index));
+    GLRadialMenuWithCheckButton::onMenuEvent(event, a, b);
+}
+
+// The main ring.
+
+MainMenu::MainMenu(GLSimpleElement* owner, GLElementsManagerIface* manager, const GLRadialAngle& arcStart,
+    bool compactScreen, float arcSweep, float radiusFactor, float period)
+    : GLRadialChainMenu(owner, manager, arcStart, arcSweep, radiusFactor, period)
+    , m_wideRing(!compactScreen)
+{
+    MainMenu::computeRadius(radiusFactor);
+    setBackgroundVisible(false);
+    setRadioGroup(false);
+}
+
+void MainMenu::computeRadius(double factor)
+{
+    double d = 0.0;
+    if (GLSimpleElement* owner = getOwner()) {
+        const GLVec2 size = owner->getSize();
+        d = std::hypot(size.x, size.y);
+    }
+    setRadiusValue(static_cast<float>(d * (factor == -1.0 ? kMainMenuDefaultFactor : factor)));
+    m_largestRadius = std::max(m_largestRadius, getRadiusValue());
+}
+
+int MainMenu::outerRadius() const
+{
+    const GLSimpleElement* first = getElement(0);
+    const float x = first ? (first->getSize().x + first->getSize().y) / 4 : 0.0f;
+    return static_cast<int>(m_largestRadius + x * (m_wideRing ? 2.5f : 2.0f));
+}
+
+void MainMenu::positionSeparators(int index) { placeSeparators(index, kMainSeparatorInset); }
+
+void MainMenu::onMenuEvent(GLMenuEvent event, double a, double b)
+{
+    if (event == GLMenuEvent::KOpened) {
+        if (PhotoEditorUserInterface* ui = toolkitUserInterface())
+            ui->performUIAction(PhotoEditorActionId::KHideTooltip, 0, 0);
+    }
+    GLRadialChainMenu::onMenuEvent(event, a, b);
+}
+
+void MainMenu::renderUnderlays(double time)
+{
+    GLRadialChainMenu::renderUnderlays(time);
+    const GLMenuSprite& background = backgroundSprite();
+    if (getOpenFactor() == 0.0f || background.texture == 0)
+        return;
+    const GLVec2 size = getBackgroundSize() * getOpenFactor();
+    const GLVec2 centre = getCentre() + getBackgroundOffset();
+    MyGL::pushMatrix();
+    MyGL::loadIdentity(MyGL::KModelView);
+    MyGL::translatef(centre.x - size.x / 2, centre.y - size.y / 2, 0.0f);
+    drawSprite(background.texture, size.x, size.y, firstElementAlpha());
+    MyGL::popMatrix();
+}
+
+GLSimpleElement* MainMenu::touchBegan(int x, int y, int touchId, bool* handled)
+{
+    GLSimpleElement* taken = GLRadialChainMenu::touchBegan(x, y, touchId, handled);
+    if (!*handled && isOpened())
+        close();
+    return taken;
+}
+
+// The category chooser.
+
+GLCategoryMenu::GLCategoryMenu(GLSimpleElement* owner, GLElementsManagerIface* manager,
+    const GLRadialAngle& arcStart, float arcSweep, float radiusFactor, float period)
+    : GLRadialChainMenu(owner, manager, arcStart, arcSweep, radiusFactor, period)
+{
+    setCentreMode(true);
+    setEndSnapping(false);
+}
+
+void GLCategoryMenu::onMenuEvent(GLMenuEvent event, double a, double b)
+{
+    const int i = static_cast<int>(b);
+    const bool valid = i >= 0 && i < getElementCount();
+    switch (event) {
+    case GLMenuEvent::KElementClicked:
+        m_previewed = i <= 0 ? nullptr : dynamic_cast<GLDrawableElement*>(getElement(i));
+        if (valid && i < m_selectableCount) {
+            m_selected = getElement(i);
+            for (int k = 0; k < getElementCount(); ++k)
+                getElement(k)->setHighlighted(k == i);
+        }
+        break;
+    case GLMenuEvent::KElementPressed:
+        if (m_selected)
+            m_selected->setHighlighted(false);
+        if (valid && i < m_selectableCount) {
+            m_pressed = getElement(i);
+            m_pressed->setHighlighted(true);
+        }
+        break;
+    case GLMenuEvent::KElementReleased:
+        if (m_pressed)
+            m_pressed->setHighlighted(false);
+        if (m_selected)
+            m_selected->setHighlighted(true);
+        break;
+    default:
+        break;
+    }
+    GLRadialChainMenu::onMenuEvent(event, a, b);
+}
+
+void GLCategoryMenu::applyTransition(GLMenuTransition kind, double progress)
+{
+    if (kind == GLMenuTransition::KUnfold || kind == GLMenuTransition::KFold) {
+        m_previewAlpha = static_cast<float>(kind == GLMenuTransition::KUnfold ? progress : 1.0 - progress);
+        setNeedsRedraw();
+    }
+    GLRadialChainMenu::applyTransition(kind, progress);
+}
+
+void GLCategoryMenu::finishTransition(GLMenuTransition kind)
+{
+    if (kind == GLMenuTransition::KUnfold)
+        m_previewAlpha = 1.0f;
+    else if (kind == GLMenuTransition::KFold)
+        m_previewAlpha = 0.0f;
+    GLRadialChainMenu::finishTransition(kind);
+}
+
+bool GLCategoryMenu::needsRedraw(double time)
+{
+    const bool base = GLRadialChainMenu::needsRedraw(time);
+    return base || m_fadeDirection != Fade::KStill;
+}
+
+void GLCategoryMenu::showPreview(bool animated)
+{
+    if (animated) {
+        m_fadeDirection = Fade::KIn;
+    } else {
+        m_fade = 1.0f;
+        m_fadeDirection = Fade::KStill;
+    }
+}
+
+void GLCategoryMenu::hidePreview(bool animated)
+{
+    if (animated) {
+        m_fadeDirection = Fade::KOut;
+    } else {
+        m_fade = 0.0f;
+        m_fadeDirection = Fade::KStill;
+    }
+}
+
+void GLCategoryMenu::render(double time)
+{
+    drawPreview(time);
+    GLRadialChainMenu::render(time);
+}
+
+void GLCategoryMenu::drawPreview(double)
+{
+    // A fade ends where it was going: the menu stops asking for frames then.
+    if (m_fadeDirection == Fade::KOut) {
+        m_fade = std::max(0.0f, m_fade - kPreviewFadeStep);
+        if (m_fade == 0.0f)
+            m_fadeDirection = Fade::KStill;
+    } else if (m_fadeDirection == Fade::KIn) {
+        m_fade = std::min(1.0f, m_fade + kPreviewFadeStep);
+        if (m_fade == 1.0f)
+            m_fadeDirection = Fade::KStill;
+    }
+    if (!m_previewed) {
+        if (m_fade > 0.0f && m_fade < 1.0f) {
+            m_fade = 0.0f;
+            m_fadeDirection = Fade::KStill;
+        }
+        return;
+    }
+    GLElementTexture* image = m_previewed->getTextureEntry(0);
+    GLSimpleElement* owner = getOwner();
+    if (!image || !owner)
+        return;
+    const GLVec2 size = owner->getScaledSize();
+    const GLVec2 at = owner->getScreenPosition();
+    const float alpha = owner->getVisibility() * owner->getAlpha() / 255.0f * m_previewAlpha * m_fade
+        * (1.0f - getOpenFactor());
+    if (alpha <= 0.0f)
+        return;
+    MyGL::pushMatrix();
+    MyGL::loadIdentity(MyGL::KModelView);
+    MYGL_CHECK(glEnable(GL_BLEND));
+    MYGL_CHECK(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
+    MYGL_CHECK(glActiveTexture(GL_TEXTURE0));
+    MyGL::translatef(at.x, at.y - kPreviewRise * size.y, 0.0f);
+    const float fade = m_fade;
+    GLVec2 factors{fade, fade};
+    auto draw = [&](const GLElementTexture& t, float x, float y, float w, float h) {
+        MyGL::bindTexture(GL_TEXTURE_2D, t.m_tex);
+        MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
+        MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
+        MyGL::drawSliderRect(fixed(x), fixed(y), fixed(w), fixed(h), 0, 0, 0, t.extentU, t.extentV,
+            KGLMenuElementProgram, 0, 0, 0, alpha, t.halfExtent.x, t.halfExtent.y, kPreviewCircle);
+    };
+    if (image->backgroundIndex > 0) {
+        if (GLElementTexture* background = m_previewed->getTextureEntry(image->backgroundIndex)) {
+            factors = {image->drawSize.x / std::max(background->drawSize.x, 1.0f) * fade,
+                image->drawSize.y / std::max(background->drawSize.y, 1.0f) * fade};
+            draw(*background, size.x / 2 * (1 - fade), size.y * (1 - fade), size.x * fade, size.y * fade);
+        } else {
+            factors = {1.0f, 1.0f};
+        }
+    }
+    draw(*image, size.x * (1 - factors.x) / 2, size.y * (1 - factors.y) / 2 + size.y * (1 - fade), size.x * factors.x,
+        size.y * factors.y);
+    MyGL::bindTexture(GL_TEXTURE_2D, 0);
+    MYGL_CHECK(glDisable(GL_BLEND));
+    MyGL::popMatrix();
+}
