@@ -205,7 +205,7 @@ TEST_F(TextureUpload, ABuiltPictureArrivesInItsTextureUnchanged)
     resources::setPictureNameSuffix("");
     ASSERT_TRUE(picture) << "the bundle has not been built";
     ASSERT_EQ(picture->pixelSize, 4);
-    EXPECT_EQ(picture->width, 88);
+    EXPECT_EQ(picture->width, 60);  // 30 points at 2x
     GLuint texture = TextureManager::createTextureWithData(
         picture->pixels, picture->width, picture->height, 4, 0, false, 0);
     const auto pixels = readTexture(texture, picture->width, picture->height);
