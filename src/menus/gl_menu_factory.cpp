@@ -1,6 +1,7 @@
 #include "menus/gl_menu_factory.h"
 
 #include "menus/first_screen_photo_editor_gl_menu.h"
+#include "menus/main_photo_editor_gl_menu.h"
 
 #include <algorithm>
 #include <iterator>
@@ -21,6 +22,7 @@ struct MenuMaker {
 // One row per menu type that has a menu class; a type without a row has no
 // menu. A menu joins by adding its row.
 constexpr MenuMaker kMenuMakers[] = {
+    {PhotoEditorMenuType::KDesktop, &make<MainPhotoEditorGLMenu>},
     {PhotoEditorMenuType::KFirstScreen, &make<FirstScreenPhotoEditorGLMenu>},
 };
 

@@ -155,10 +155,13 @@ TEST(ApplicationStart, OpensTheCanvasDrawsOnDemandTakesClicksAndClosesCleanly)
     EXPECT_EQ(pixelAt(shot, 1000, 400), 0x161F3Eu) << "the canvas' right half";
     shot.savePNG(std::filesystem::path(::testing::TempDir()) / "app-start.png");
 
-    // Idle ticks draw nothing but keep the idle work going.
+    // Once the start's 0.25 s transitions have run, idle ticks draw nothing
+    // but keep the idle work going.
+    harness.advance(0.3);
+    const int settled = factory.overlay->draws;
     const int idles = factory.overlay->idles;
     harness.advance(0.5);
-    EXPECT_EQ(factory.overlay->draws, drawn);
+    EXPECT_EQ(factory.overlay->draws, settled);
     EXPECT_GT(factory.overlay->idles, idles + 20);
 
     // A click reaches the editor in points of the GL view, whose top lies

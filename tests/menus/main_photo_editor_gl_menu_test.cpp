@@ -323,3 +323,14 @@ TEST_P(MainToolMenuPicture, TheOpenRingFitsTheWindowWithoutOverlaps)
 INSTANTIATE_TEST_SUITE_P(Windows, MainToolMenuPicture,
     ::testing::Values(std::tuple{1024, 720, 1, false}, std::tuple{1440, 900, 1, false},
         std::tuple{1024, 720, 2, false}, std::tuple{375, 667, 1, true}, std::tuple{375, 667, 2, true}));
+
+TEST_F(MainToolMenu, AsksForNoFramesBeforeItIsBuiltNorOnceItSettles)
+{
+    m_menu->getRootElement();
+    frame();
+    EXPECT_FALSE(frame());
+    m_menu->performAction(static_cast<int>(A::KSelectToolButton), 2, 0);
+    build();
+    run(0.5);
+    EXPECT_FALSE(frame());
+}
