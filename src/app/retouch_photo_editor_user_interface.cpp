@@ -249,14 +249,18 @@ HostTexture RetouchPhotoEditorUserInterface::textTexture(const std::string& text
 {
     if (width <= 0 || height <= 0)
         return {};
+    // The engine measures in pixels; the label lays out in points.
     const double scale = SysInfo::sharedInfo().getIsRetinaDisplay() ? 2.0 : 1.0;
-    auto label = ui::make<ui::Label>(ui::Rect{0, 0, static_cast<double>(width), static_cast<double>(height)});
+    const ui::Size limit{width / scale, height / scale};
+    auto label = ui::make<ui::Label>(ui::Rect{0, 0, limit.width, limit.height});
     label->setFont(ui::Font::named("NeoSansW1G-Medium", kTextFontSize));
     label->setTextColor(ui::Color::white(1));
     label->setNumberOfLines(0);
     label->setLineBreakMode(ui::LineBreakMode::KWordWrap);
     label->setText(text);
-    const ui::Size used = label->sizeThatFits({static_cast<double>(width), static_cast<double>(height)});
+    const ui::Size used = label->sizeThatFits(limit);
+    // The picture holds the text alone, from its top left corner.
+    label->setFrame({0, 0, std::ceil(std::min(used.width, limit.width)), std::ceil(std::min(used.height, limit.height))});
     const ui::Image picture = ui::renderView(*label, scale);
     const base::IntSize pixels = picture.pixelSize();
     if (pixels.width <= 0 || pixels.height <= 0)
@@ -267,8 +271,8 @@ HostTexture RetouchPhotoEditorUserInterface::textTexture(const std::string& text
         return {};
     HostTexture texture;
     texture.texture = TextureManager::createTextureWithData(rgba, pixels.width, pixels.height, 4, 0, true, 4);
-    texture.width = static_cast<float>(std::min<double>(used.width, width));
-    texture.height = static_cast<float>(std::min<double>(used.height, height));
+    texture.width = static_cast<float>(pixels.width);
+    texture.height = static_cast<float>(pixels.height);
     return texture;
 }
 
