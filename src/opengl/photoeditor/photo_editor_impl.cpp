@@ -305,27 +305,34 @@ bool PhotoEditorImpl::switchToMenu(PhotoEditorMenuType menuType, bool keepChange
         // Ask before the overlay goes, so that a refusal leaves it open.
         if (!getUserInterface()->canSwitchToMenu(menuType))
             return false;
-        if (m_overlayTool)
-            m_overlayTool->detach(false);
-        m_overlayTool.reset();
     } else if (!m_installingNewImage && !getUserInterface()->canSwitchToMenu(menuType)) {
         return false;
     }
 
+    // The new tool is made before anything leaves, so that a type without a
+    // tool leaves the overlay and the current tool as they were.
+    const bool toDesktop = menuType == PhotoEditorMenuType::KDesktop;
+    std::unique_ptr<PhotoEditorTool> made;
+    if ((!toDesktop || !m_desktopTool) && m_toolFactory)
+        made = m_toolFactory->createTool(menuType);
+    if (!made && !(toDesktop && m_desktopTool)) {
+        BRELVO_ERROR("Error creating tool for %d menu", static_cast<int>(menuType));
+        return false;
+    }
+
+    if (m_overlayTool)
+        m_overlayTool->detach(false);
+    m_overlayTool.reset();
     dropCurrentTool(keepChanges);
 
     PhotoEditorTool* tool = nullptr;
-    if (menuType == PhotoEditorMenuType::KDesktop) {
-        if (!m_desktopTool && m_toolFactory)
-            m_desktopTool = m_toolFactory->createTool(PhotoEditorMenuType::KDesktop);
+    if (toDesktop) {
+        if (!m_desktopTool)
+            m_desktopTool = std::move(made);
         tool = m_desktopTool.get();
-    } else if (m_toolFactory) {
-        m_editingTool = m_toolFactory->createTool(menuType);
+    } else {
+        m_editingTool = std::move(made);
         tool = m_editingTool.get();
-    }
-    if (!tool) {
-        BRELVO_ERROR("Error creating tool for %d menu", static_cast<int>(menuType));
-        return false;
     }
     m_currentTool = tool;
     m_previousMenu = m_activeMenu;

@@ -256,14 +256,14 @@ TEST_F(EditorRouting, TheDesktopToolIsKeptAcrossSwitches)
     EXPECT_EQ(m_editor->performAction(KGetUndoDataSize), kActionNotTaken) << "the desktop's own answer";
 }
 
-TEST_F(EditorRouting, AToolThatCannotBeMadeFailsTheSwitch)
+TEST_F(EditorRouting, AToolThatCannotBeMadeFailsTheSwitchAndKeepsThePreviousTool)
 {
     ASSERT_TRUE(m_editor->switchToMenu(Type::KRetouch, false));
     m_factory->failingType = static_cast<int>(Type::KBrushes);
     EXPECT_FALSE(m_editor->switchToMenu(Type::KBrushes, false));
     EXPECT_EQ(m_editor->getActiveMenu(), Type::KRetouch);
-    EXPECT_TRUE(m_log.has("tool3:deleted")) << "the previous tool is gone";
-    EXPECT_EQ(m_editor->performAction(KApplyChanges), kActionNotTaken);
+    EXPECT_FALSE(m_log.has("tool3:deleted")) << "the previous tool stays";
+    EXPECT_FALSE(m_log.has("tool3:detach")) << "and stays attached";
 }
 
 TEST_F(EditorRouting, TheApplyButtonComesBackAfterTheOriginalOnlyIfItWasShown)

@@ -230,3 +230,34 @@ TEST_F(FrontTools, UnderTheFirstScreenTheViewNeitherZoomsNorPansAndLeavingItRebu
 
 }  // namespace
 }  // namespace editortest
+
+namespace editortest {
+namespace {
+
+TEST_F(FrontTools, ASwitchToATypeWithoutAToolLeavesTheFirstScreenAndTheDesktopInPlace)
+{
+    loadPicture(noise(600, 400, 5), 600, 400);
+    ASSERT_EQ(m_editor->getActiveMenu(), PhotoEditorMenuType::KDesktop);
+    ASSERT_FALSE(BrelvoToolFactory::instance().isRegistered(PhotoEditorMenuType::KFrames));
+
+    EXPECT_FALSE(m_editor->switchToMenu(PhotoEditorMenuType::KFrames, false));
+    EXPECT_EQ(m_editor->getActiveMenu(), PhotoEditorMenuType::KDesktop);
+    EXPECT_NE(m_editor->getDesktopTool(), nullptr);
+
+    ASSERT_TRUE(m_editor->switchToMenu(PhotoEditorMenuType::KFirstScreen, false));
+    EXPECT_FALSE(m_editor->switchToMenu(PhotoEditorMenuType::KFrames, false));
+    EXPECT_EQ(m_editor->getActiveMenu(), PhotoEditorMenuType::KFirstScreen) << "the welcome screen stays open";
+    gltest::OffscreenTarget target(1280, 800);
+    {
+        const GLLock::Scope gl;
+        target.bind(0xFF00FFFF);
+    }
+    m_editor->draw();
+    EXPECT_EQ(target.pixel(640, 400), 0x161F3EFFu) << "and still covers the photo";
+
+    EXPECT_TRUE(m_editor->switchToMenu(PhotoEditorMenuType::KDesktop, false));
+    EXPECT_EQ(m_editor->getActiveMenu(), PhotoEditorMenuType::KDesktop);
+}
+
+}  // namespace
+}  // namespace editortest
