@@ -184,6 +184,21 @@ void bindTexture(GLenum target, GLuint texture)
     glBindTexture(target, texture);
 }
 
+void setClampedSampling(GLint filter)
+{
+    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter));
+    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter));
+    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
+    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
+}
+
+void bindClampedTexture(GLenum unit, GLuint texture, GLint filter)
+{
+    MYGL_CHECK(glActiveTexture(unit));
+    MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, texture));
+    setClampedSampling(filter);
+}
+
 GLuint texImage2D(GLenum format, GLenum type, const void* pixels, int width, int height,
                   int unpackAlignment, GLuint texture)
 {

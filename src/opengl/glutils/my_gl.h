@@ -81,6 +81,10 @@ void genTextures(int n, GLuint* ids);
 void deleteTextures(int n, const GLuint* ids);
 /// Gated.
 void bindTexture(GLenum target, GLuint texture);
+/// Samples the bound 2-D texture with `filter` both ways, its edges clamped.
+void setClampedSampling(GLint filter);
+/// Binds `texture` on texture unit `unit`, sampled with `filter`, edges clamped.
+void bindClampedTexture(GLenum unit, GLuint texture, GLint filter = GL_LINEAR);
 /// Uploads level 0 of a 2-D texture (internal format = format), creating a
 /// texture when `texture` is 0. Returns the texture, or 0 when GL refused the
 /// upload; a texture created here is then deleted, a caller's one kept.

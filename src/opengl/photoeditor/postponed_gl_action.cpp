@@ -15,16 +15,6 @@ constexpr int kBlurApron = 20;
 
 PhotoEditor& editor() { return *PhotoEditorImpl::sharedInstance(); }
 
-void bindLinearClamped(GLenum unit, GLuint texture)
-{
-    glActiveTexture(unit);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-}
-
 /// Binds `framebuffer` with `texture` as its colour; a pass that cannot
 /// draw into its own textures is a programming error.
 void bindPassTarget(GLuint framebuffer, GLuint texture)
@@ -225,7 +215,7 @@ void BlurUsingEdgeMaskScaleMaskPostponedGLAction::execute()
 {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     MyGL::bindFramebuffer(m_framebuffer);
-    bindLinearClamped(GL_TEXTURE0, m_in);
+    MyGL::bindClampedTexture(GL_TEXTURE0, m_in);
     bindPassTarget(m_framebuffer, m_out);
     glViewport(0, 0, m_size.x / 2, m_size.y / 2);
     const GLProgramId program = KSingleTextureProgram;
@@ -255,7 +245,7 @@ void runBlurPass(GLProgramId horizontal, GLProgramId vertical, int direction, GL
 {
     MyGL::bindFramebuffer(framebuffer);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    bindLinearClamped(GL_TEXTURE0, in);
+    MyGL::bindClampedTexture(GL_TEXTURE0, in);
     bindPassTarget(framebuffer, out);
     glViewport(0, 0, viewport.x, viewport.y);
     const GLProgramId program = direction == 1 ? horizontal : vertical;
@@ -267,7 +257,7 @@ void runBlurPass(GLProgramId horizontal, GLProgramId vertical, int direction, GL
     glUniform2f(locators[KEffMaskSize0Loc], 0, 0);
     glUniform1i(locators[KSamplerLoc], 0);
     if (edges != 0) {
-        bindLinearClamped(GL_TEXTURE2, edges);
+        MyGL::bindClampedTexture(GL_TEXTURE2, edges);
         glUniform1i(locators[KSamplerLoc2], 2);
     }
     glDisable(GL_BLEND);

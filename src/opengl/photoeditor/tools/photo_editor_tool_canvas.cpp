@@ -47,16 +47,6 @@ int smallestPowerOfTwoReaching(int value, int from = 1)
     return side;
 }
 
-void bindLinearClamped(GLuint texture)
-{
-    MYGL_CHECK(glActiveTexture(GL_TEXTURE0));
-    MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, texture));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
-}
-
 /// A piece of frame art on the screen rectangle (x, y, w, h), turned by
 /// `clockwiseQuarters` quarter turns about its centre (as seen on screen).
 /// The footprint is the rectangle itself: the art's texture rectangle
@@ -226,7 +216,7 @@ void PhotoEditorToolCommon::drawFrameStrips(int x0, int y0, int x1, int y1, int 
     MyGL::color4ub(255, 255, 255, 255);
     MyGL::pushMatrix();
 
-    bindLinearClamped(m_frameCornerTexture);
+    MyGL::bindClampedTexture(GL_TEXTURE0, m_frameCornerTexture);
     const auto fw = static_cast<float>(cw);
     const auto fh = static_cast<float>(ch);
     const bool leftIn = x0 >= clipLeft - A;
@@ -249,7 +239,7 @@ void PhotoEditorToolCommon::drawFrameStrips(int x0, int y0, int x1, int y1, int 
     if (leftIn && bottomIn)
         drawTurnedPiece(static_cast<float>(x0 - k), static_cast<float>(y1 + k - ch), fw, fh, 3, 0, 0, 1, 1);
 
-    bindLinearClamped(m_frameLineTexture);
+    MyGL::bindClampedTexture(GL_TEXTURE0, m_frameLineTexture);
     const int hx0 = std::max(x0 - k + cw, clipLeft);
     const int hx1 = std::min(x1 + k - cw, clipRight);
     const int vy0 = std::max(y0 - k + ch, clipTop);
@@ -425,12 +415,7 @@ void PhotoEditorToolCommon::drawSnapshot(int width, int height)
     MyGL::orthox(0, fixed(width), 0, fixed(height), fixed(-200), fixed(200));
     MyGL::loadIdentity(MyGL::KTexture);
     MyGL::loadIdentity(MyGL::KModelView);
-    MYGL_CHECK(glActiveTexture(GL_TEXTURE0));
-    MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, m_snapshotTexture));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
+    MyGL::bindClampedTexture(GL_TEXTURE0, m_snapshotTexture, GL_NEAREST);
     glDisable(GL_BLEND);
     MyGL::color4ub(255, 255, 255, 255);
     MyGL::drawTexRectx(0, 0, fixed(width), fixed(height), 0, 0, 0, fixedOf(static_cast<double>(width) / g),

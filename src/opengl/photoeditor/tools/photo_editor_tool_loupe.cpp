@@ -130,12 +130,7 @@ void PhotoEditorToolCommon::drawMagnifyingGlass(GLDisplay* display)
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
-    MYGL_CHECK(glActiveTexture(GL_TEXTURE0));
-    MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, m_loupeTexture));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
+    MyGL::bindClampedTexture(GL_TEXTURE0, m_loupeTexture);
     // The work texture holds the area's bottom row first: the top of the
     // loupe takes the top of the texture rectangle.
     const double u = static_cast<double>(W) / side;
@@ -145,10 +140,7 @@ void PhotoEditorToolCommon::drawMagnifyingGlass(GLDisplay* display)
 
     // The frame may lie in a padded texture: its picture is the top-left W × H.
     MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, m_loupeFrameTexture));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
+    MyGL::setClampedSampling(GL_LINEAR);
     const double fu = static_cast<double>(W) / powerOfTwoAtLeast(W, 1);
     const double fv = static_cast<double>(H) / powerOfTwoAtLeast(H, 1);
     MyGL::drawTexRectx(0, 0, fixed(W), fixed(H), 0, 0, 0, fixedOf(fu), fixedOf(fv), KSingleTextureProgram, 0);

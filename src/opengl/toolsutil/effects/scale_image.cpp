@@ -22,16 +22,6 @@ int powerOfTwoFrom16(int value)
     return side;
 }
 
-void bindLinearClamped(GLuint texture)
-{
-    MYGL_CHECK(glActiveTexture(GL_TEXTURE0));
-    MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, texture));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
-}
-
 }  // namespace
 
 ScaleImage::~ScaleImage()
@@ -89,7 +79,7 @@ void ScaleImage::drawTiles(GLuint framebuffer, const GLuint* tileTextures, const
                 releaseTexture();
                 std::abort();
             }
-            bindLinearClamped(tileTextures[j * d.tilesAcross + i]);
+            MyGL::bindClampedTexture(GL_TEXTURE0, tileTextures[j * d.tilesAcross + i]);
             glViewport(0, 0, m_targetSide, m_targetSide);
             // Each tile starts one scaled pixel before the previous one ends: they share a pixel.
             const float x = (i * m_tileWidth - i * m_scale) / M * 2 - 1;
@@ -123,7 +113,7 @@ GLuint EdgeImage::compute(GLuint framebuffer, const ScaleImage& source)
     const int w = source.textureWidth();
     const int h = source.textureHeight();
     GLuint edges = MyGL::texImage2D(GL_RGBA, GL_UNSIGNED_BYTE, nullptr, w, h, 4, 0);
-    bindLinearClamped(source.texture());
+    MyGL::bindClampedTexture(GL_TEXTURE0, source.texture());
     MyGL::bindFramebuffer(framebuffer);
     MyGL::framebufferTexture2D(GL_TEXTURE_2D, edges, 0);
     if (!MyGL::isFramebufferComplete()) {

@@ -66,12 +66,7 @@ void ScreenProxyTexture::create()
     const GLuint texture = MyGL::texImage2D(GL_RGBA, GL_UNSIGNED_BYTE, nullptr, size.width, size.height, 4, 0);
     if (texture == 0)
         return;
-    MYGL_CHECK(glActiveTexture(GL_TEXTURE0));
-    MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, texture));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
+    MyGL::bindClampedTexture(GL_TEXTURE0, texture);
     m_texture = texture;
     m_size = size;
     m_covered = {w, h};

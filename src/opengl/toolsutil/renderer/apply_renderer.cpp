@@ -64,12 +64,7 @@ void ApplyRenderer::apply()
             glViewport(0, 0, s, s);
             if (m_drawer)
                 m_drawer->beforeDraw();
-            MYGL_CHECK(glActiveTexture(GL_TEXTURE0));
-            MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, m_imsplit->m_texture_arr[i]));
-            MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST));
-            MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST));
-            MYGL_CHECK(glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE ));
-            MYGL_CHECK(glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE ));
+            MyGL::bindClampedTexture(GL_TEXTURE0, m_imsplit->m_texture_arr[i], GL_NEAREST);
             MyGL::loadIdentity(MyGL::KProjection);
             MyGL::orthox(0, s << 16, 0, s << 16, -200 << 16, 200 << 16);
             drawRect(0, 0, s << 16, s << 16, 0, 0, 0, MyGL::kFixedOne, MyGL::kFixedOne,

@@ -22,16 +22,6 @@ constexpr float kScaleTolerance = 0.001f;
 
 constexpr uint8_t kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
 
-void bindLevelTexture(GLuint texture, GLint filter)
-{
-    MYGL_CHECK(glActiveTexture(GL_TEXTURE0));
-    MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, texture));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
-}
-
 int displayWidth() { return PhotoEditorImpl::getDisplay()->getWidth(); }
 int displayHeight() { return PhotoEditorImpl::getDisplay()->getHeight(); }
 
@@ -117,10 +107,7 @@ void MipRenderer::ensureLevel(int level)
         MYGL_CHECK(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_sizes[level], m_sizes[level], 0, GL_RGBA,
                                 GL_UNSIGNED_BYTE, nullptr));
         const GLint filter = i == 0 ? GL_NEAREST : GL_LINEAR;
-        MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter));
-        MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter));
-        MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
-        MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
+        MyGL::setClampedSampling(filter);
     }
     MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, 0));
 }
@@ -191,7 +178,7 @@ void MipRenderer::showLevel(int level)
         BRELVO_ERROR("Can not display mip texture (out of bounds error)");
         return;
     }
-    bindLevelTexture(m_mips[level][m_front[level]], GL_LINEAR);
+    MyGL::bindClampedTexture(GL_TEXTURE0, m_mips[level][m_front[level]], GL_LINEAR);
     drawScreenQuad(displayWidth(), displayHeight(), 0, 0, 0);
     MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, 0));
 }
@@ -202,7 +189,7 @@ void MipRenderer::drawShiftedLevel(int level, float dx, float dy, float dz)
         BRELVO_ERROR("Can not display mip texture (out of bounds error)");
         return;
     }
-    bindLevelTexture(m_mips[level][m_front[level]], GL_NEAREST);
+    MyGL::bindClampedTexture(GL_TEXTURE0, m_mips[level][m_front[level]], GL_NEAREST);
     drawScreenQuad(displayWidth(), displayHeight(), dx, dy, dz);
     MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, 0));
 }

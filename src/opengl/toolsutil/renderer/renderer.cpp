@@ -13,14 +13,6 @@ constexpr int kTileStride = 511;  // 512-pixel tiles share one pixel
 
 int32_t toFixed(double v) { return static_cast<int32_t>(v * MyGL::kFixedOne); }
 
-void setSampling(GLint filter)
-{
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
-}
-
 }  // namespace
 
 void TexRenderer::setRegion(int minX, int minY, int maxX, int maxY, int offsetX, int offsetY)
@@ -93,7 +85,7 @@ void walkTiles(const TiledTextures& split, int minX, int minY, int maxX, int max
                 continue;
             MYGL_CHECK(glActiveTexture(GL_TEXTURE0));
             MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, texture));
-            setSampling(filter);
+            MyGL::setClampedSampling(filter);
             // The shared column or row goes half to each neighbour.
             const double a = uStart + (c == 0 ? 0.0 : 0.5);
             const double b = uEnd - (c == columns - 1 ? 0.0 : 0.5);
@@ -142,7 +134,7 @@ void SingleTextureRender::setTexture(GLuint texture, int fullWidth, int fullHeig
 void SingleTextureRender::bindTexture() const
 {
     MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, m_tex ));
-    setSampling(GL_LINEAR);
+    MyGL::setClampedSampling(GL_LINEAR);
 }
 
 int32_t SingleTextureRender::usedU() const

@@ -68,12 +68,7 @@ void RenderFramebufferProxy::drawTexture(const std::array<Corner, 4>& corners, G
         vertices[i * 3 + 1] = p.y;
         vertices[i * 3 + 2] = p.z;
     }
-    MYGL_CHECK(glActiveTexture(GL_TEXTURE0));
-    MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, texture));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
+    MyGL::bindClampedTexture(GL_TEXTURE0, texture, GL_NEAREST);
 
     const auto clampCoordinate = [](float v) { return std::clamp(v, -1.1f, 1.0f); };
     const float x0 = clampCoordinate(corners[0][0]);
