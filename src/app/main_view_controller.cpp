@@ -69,6 +69,7 @@ MainViewController::~MainViewController()
     m_saving.reset();
     m_history.reset();
     m_welcome.reset();
+    m_continuation.reset();
     m_tasks.reset();
     m_opening.reset();
     m_cursors.reset();
@@ -175,6 +176,9 @@ void MainViewController::initFirstScreenControls()
     m_currentToolControlsStates = help::HelpToolStates();
     WelcomeScreen::Roads roads;
     roads.gallery = [this] { m_opening->LoadImageFromGallery(); };
+    m_continuation = std::make_unique<SessionContinuation>(*this);
+    roads.continueEditing = [this] { m_continuation->onContinueButtonPressed(); };
+    roads.canContinue = [this] { return m_continuation->shouldShowContinueButton(); };
     roads.takeHandedOverFile = [this] {
         const bool handedOver = m_opening->wasHandledOuterImage();
         m_opening->clearWasHandledOuterImage();
@@ -182,6 +186,9 @@ void MainViewController::initFirstScreenControls()
     };
     m_welcome = std::make_unique<WelcomeScreen>(view(), WelcomeScreen::Margins::from(*m_userInterface), std::move(roads));
     m_opening->hideFirstScreenButtons = [this] { m_welcome->HideFirstScreenButtons(); };
+    m_continuation->hideFirstScreenButtons = [this] { m_welcome->HideFirstScreenButtons(); };
+    m_continuation->showFirstScreenButtons = [this] { m_welcome->ShowFirstScreenButtons(); };
+    m_continuation->report = [this](const std::string& message) { m_modal->displayModalMessage(message); };
 }
 
 void MainViewController::viewDidAppear(bool)

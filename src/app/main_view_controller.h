@@ -8,6 +8,7 @@
 #include "app/modal_messages.h"
 #include "app/tool_switching.h"
 #include "app/save_road.h"
+#include "app/session_continuation.h"
 #include "app/waiting_cursors.h"
 #include "app/welcome_screen.h"
 #include "help/help_tool_states.h"
@@ -58,6 +59,7 @@ public:
     ImageOpening& opening() { return *m_opening; }
     /// The welcome screen; null before the view has loaded.
     WelcomeScreen* welcomeScreen() const { return m_welcome.get(); }
+    SessionContinuation& continuation() { return *m_continuation; }
     /// What the current tool shows, for the help button's hints.
     help::HelpToolStates& currentToolControlsStates() { return m_currentToolControlsStates; }
     SaveRoad& saving() { return *m_saving; }
@@ -115,6 +117,7 @@ private:
     std::unique_ptr<ImageOpening> m_opening;
     std::unique_ptr<ToolSwitching> m_tools;
     std::unique_ptr<WelcomeScreen> m_welcome;
+    std::unique_ptr<SessionContinuation> m_continuation;
     help::HelpToolStates m_currentToolControlsStates;
     std::unique_ptr<SaveRoad> m_saving;
     std::unique_ptr<HistoryGlue> m_history;

@@ -2,6 +2,9 @@
 // the way it changes when it is shown again, and the controls around it.
 
 #include "app/first_screen_view.h"
+#include "app/image_opening.h"
+#include "opengl/photoeditor/photo_editor.h"
+#include "support/environment.h"
 #include "app/main_view_controller.h"
 #include "app/retouch_app_delegate.h"
 #include "app/welcome_screen.h"
@@ -15,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -304,6 +308,37 @@ TEST(WelcomeScreen, TheStartedProgramGreetsWithItsIconAndOpensTheFileDialogFromG
     ASSERT_TRUE(harness.tapText("Gallery"));
     EXPECT_EQ(dialogs, 1);
     platform::setFileChooser({});
+    delegate.applicationWillTerminate();
+}
+
+TEST(WelcomeScreen, ContinueComesFirstOnceAPhotoIsOpenAndLeadsBackToIt)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    platform::Harness harness;
+    app::RetouchAppDelegate delegate;
+    platform::LaunchOptions options;
+    options.file = (samples / "photos" / "river_boats.jpg").string();
+    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
+    app::MainViewController* controller = app::MainViewController::controller();
+    app::WelcomeScreen& welcome = *controller->welcomeScreen();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (controller->opening().isOpening() && std::chrono::steady_clock::now() < deadline)
+        harness.advance(0.01);
+    harness.advance(1.0);
+    ASSERT_NE(controller->opening().imageProvider(), nullptr);
+    EXPECT_TRUE(welcome.firstScreenMenuView().isHidden()) << "a handed-over photo keeps the welcome screen away";
+    EXPECT_TRUE(welcome.logo().isHidden() || welcome.logo().presentation().alpha == 0);
+
+    PhotoEditor* editor = controller->editor();
+    ASSERT_TRUE(editor->switchToMenu(PhotoEditorMenuType::KFirstScreen, false));
+    harness.advance(0.6);
+    EXPECT_FALSE(welcome.firstScreenMenuView().isHidden());
+    EXPECT_EQ(tags(welcome.firstScreenMenuView()).front(), static_cast<int>(MainMenuItemId::KContinue));
+    ASSERT_TRUE(harness.tapText("Continue"));
+    harness.advance(0.3);
+    EXPECT_TRUE(welcome.firstScreenMenuView().isHidden());
+    EXPECT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KDesktop);
     delegate.applicationWillTerminate();
 }
 

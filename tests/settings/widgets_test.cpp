@@ -227,7 +227,7 @@ TEST(BundleImages, TheTabletAndTheRetinaScreenTakeTheirOwnFilesFirst)
 {
     platform::Harness harness;
     // Every welcome picture has a tablet file at 128 points and a shared one
-    // at 80; a picture with no tablet file of its own is shared.
+    // at 98; a picture with no tablet file of its own is shared.
     struct Case {
         settings::PictureDevice device;
         const char* name;
@@ -236,7 +236,7 @@ TEST(BundleImages, TheTabletAndTheRetinaScreenTakeTheirOwnFilesFirst)
     };
     const Case cases[] = {
         {{true, false}, "main_btn.png", 128, 1},  {{true, true}, "main_btn.png", 128, 2},
-        {{false, false}, "main_btn.png", 80, 1},  {{false, true}, "main_btn_highlighted.png", 80, 2},
+        {{false, false}, "main_btn.png", 98, 1},  {{false, true}, "main_btn_highlighted.png", 98, 2},
         {{true, true}, "about_btn.png", 36, 2},   {{true, false}, "double_panel_2.png", 100, 1},
     };
     for (const Case& c : cases) {
