@@ -414,14 +414,11 @@ void GLCategoryMenu::drawPreview(double)
     MyGL::loadIdentity(MyGL::KModelView);
     MYGL_CHECK(glEnable(GL_BLEND));
     MYGL_CHECK(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
-    MYGL_CHECK(glActiveTexture(GL_TEXTURE0));
     MyGL::translatef(at.x, at.y - kPreviewRise * size.y, 0.0f);
     const float fade = m_fade;
     GLVec2 factors{fade, fade};
     auto draw = [&](const GLElementTexture& t, float x, float y, float w, float h) {
-        MyGL::bindTexture(GL_TEXTURE_2D, t.m_tex);
-        MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
-        MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
+        bindSprite(t.m_tex);
         MyGL::drawSliderRect(fixed(x), fixed(y), fixed(w), fixed(h), 0, 0, 0, t.extentU, t.extentV,
             KGLMenuElementProgram, 0, 0, 0, alpha, t.halfExtent.x, t.halfExtent.y, kPreviewCircle);
     };

@@ -216,6 +216,8 @@ protected:
     void placeSeparators(int index, float inset);
     /// Whether separator `j` (of item j / 2) is drawn; all of them here.
     [[nodiscard]] virtual bool isSeparatorDrawn(int) const { return true; }
+    /// Binds `texture` on unit 0 with linear filtering and clamped edges.
+    static void bindSprite(GLuint texture);
     /// Draws a sprite over (0, 0, w, h) with the single-texture program.
     static void drawSprite(GLuint texture, float w, float h, int alpha);
     /// Alpha byte of the first element's look (255 without elements).
