@@ -15,6 +15,7 @@
 #include "settings/settings.h"
 #include "settings/usage_stats_manager.h"
 
+#include <mutex>
 #include <system_error>
 
 namespace app {
@@ -22,18 +23,6 @@ namespace app {
 namespace {
 
 std::string localized(std::string_view text) { return platform::Localization::shared().localizedString(text); }
-
-/// The GL view's lock for a scope, always taken before `GLLock`.
-class ScopedViewLock {
-public:
-    explicit ScopedViewLock(OpenGLRetouchView& view) : m_view(view) { m_view.lock(); }
-    ~ScopedViewLock() { m_view.unlock(); }
-    ScopedViewLock(const ScopedViewLock&) = delete;
-    ScopedViewLock& operator=(const ScopedViewLock&) = delete;
-
-private:
-    OpenGLRetouchView& m_view;
-};
 
 void showAlert(const std::string& title, const std::string& message)
 {
@@ -314,7 +303,8 @@ void ImageOpening::loadImageToPhotoEditor()
         PhotoEditor* editor = m_controller.editor();
         if (!view || !editor)
             return;
-        const ScopedViewLock viewLock(*view);
+        // The view lock is always taken before `GLLock`.
+        const std::lock_guard viewLock(*view);
         const GLLock::Scope gl;
         if (mode != 0) {
             // The Move Me tool takes the tiles as its new background or as a

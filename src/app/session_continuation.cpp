@@ -11,24 +11,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 
 namespace app {
-
-namespace {
-
-/// The GL view's lock for the time of a scope.
-class ViewLockScope {
-public:
-    explicit ViewLockScope(OpenGLRetouchView& view) : m_view(view) { m_view.lock(); }
-    ~ViewLockScope() { m_view.unlock(); }
-    ViewLockScope(const ViewLockScope&) = delete;
-    ViewLockScope& operator=(const ViewLockScope&) = delete;
-
-private:
-    OpenGLRetouchView& m_view;
-};
-
-}  // namespace
 
 SessionContinuation::SessionContinuation(MainViewController& controller) : m_controller(controller) {}
 
@@ -85,7 +70,7 @@ void SessionContinuation::restoreLastSessionInBackground()
         SessionManager* sessions = SessionManagerImpl::instance();
         if (!view || !editor || !sessions)
             return;
-        const ViewLockScope viewLock(*view);
+        const std::lock_guard viewLock(*view);
         const GLLock::Scope gl;
         if (editor->m_display != &view->display()) {
             editor->m_display = &view->display();
