@@ -24,6 +24,8 @@ namespace {
 MainViewController* g_controller = nullptr;
 RetouchPhotoEditorUserInterface* g_userInterface = nullptr;
 constexpr double kApplyDelay = 0.01;
+/// The processing message gets a frame before the worker starts.
+constexpr double kProcessingDelay = 0.01;
 
 }  // namespace
 
@@ -61,6 +63,7 @@ MainViewController::MainViewController()
             m_opening->setImportImageMode(importMode);
             m_opening->LoadImageFromGallery();
         },
+        .processImage = [this](bool showMessage) { processImage(showMessage); },
     });
 }
 
@@ -288,6 +291,22 @@ void MainViewController::applyChanges()
         e->switchToMenu(activeMenu(), true);
     }
     m_cursors->RemoveWaitingCursor();
+}
+
+void MainViewController::processImage(bool showMessage)
+{
+    const auto algorithm = static_cast<PhotoEditorActionId>(m_tools->activeAlgorithm());
+    if (showMessage || algorithm == KOptimizeSelection)
+        m_cursors->DisplayRenderMessage();
+    m_delayed.after(kProcessingDelay, [this, algorithm] {
+        if (!m_tasks)
+            return;
+        m_tasks->onProcessImg(algorithm, [this] {
+            m_wasImageSaved = false;
+            if (PhotoEditor* e = editor())
+                e->performAction(KFinishProcessing, 0, 0);
+        });
+    });
 }
 
 void MainViewController::onApplyChangesFinished()

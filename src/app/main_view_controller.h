@@ -87,6 +87,10 @@ public:
     ToolSwitching& toolSwitching() { return *m_tools; }
     void applyChangesWithWaitCursor();
     void applyChanges();
+    /// The Retouch removal or refinement that ToolSwitching asked for: the
+    /// processing message when asked, then the worker, then the engine's
+    /// finish on the main thread.
+    void processImage(bool showMessage);
     void onApplyChangesFinished();
     /// Runs editor action `id` with both values 0.
     void performPhotoEditorAction(PhotoEditorActionId id);

@@ -265,6 +265,20 @@ void ToolSwitching::onRetouchSelected(bool showMessage)
         m_hooks.processImage(showMessage);
 }
 
+void ToolSwitching::onOptimizeSelectionPressed()
+{
+    if (!hasFreeDiskSpace())
+        return;
+    hideAdditionalToolbar();
+    if (!m_hooks.editor || !m_hooks.editor())
+        return;
+    if (editorAction(static_cast<int>(KHasSelection), 0, 0) == 0)
+        return;
+    m_activeAlgorithm = static_cast<int>(KOptimizeSelection);
+    if (m_hooks.processImage)
+        m_hooks.processImage(true);
+}
+
 void ToolSwitching::onAddImageSelected(bool asLayer, bool keepAlpha)
 {
     m_importImageMode = asLayer ? 2 : 1;

@@ -100,6 +100,8 @@ public:
     void setActiveExtractionMode(int mode);
     /// The Retouch command: removes the marked area when there is one.
     void onRetouchSelected(bool showMessage);
+    /// "Optimize Selection": the refinement of the Retouch mark, with the message.
+    void onOptimizeSelectionPressed();
     void onAddImageSelected(bool asLayer, bool keepAlpha);
     void clearAll();
     void hideAdditionalToolbar() { m_additionalToolbarHidden = true; }

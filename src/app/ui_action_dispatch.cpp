@@ -131,6 +131,9 @@ double RetouchPhotoEditorUserInterface::performUIAction(PhotoEditorActionId id, 
     case KRunRetouch:
         controller->toolSwitching().onRetouchSelected(p1 != 0);
         break;
+    case KOptimizeSelection:
+        controller->toolSwitching().onOptimizeSelectionPressed();
+        break;
     case KSetExtractionMode:
         controller->toolSwitching().setActiveExtractionMode(static_cast<int>(asUnsigned(p1)));
         break;

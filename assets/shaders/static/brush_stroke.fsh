@@ -1,14 +1,14 @@
 #include "precision.glsl"
-#include "circle.glsl"
-// One dab of a paint stroke: a soft dot of the dab's colour; its hardness
-// and opacity travel with the vertices.
+// One stamp of a paint stroke. The stroke picture gives the stamp's shape in
+// its alpha and tints the colour with its own; the result is premultiplied,
+// laid over the brush layer by blending (one, one minus source alpha).
+uniform sampler2D s_mask_texture_0;
 varying vec2 v_tex_coord;
-varying float v_smoothness;
-varying float v_opacity;
 varying vec4 v_color;
 
 void main()
 {
-    float a = v_opacity * softDot(v_tex_coord, 0.5, 1.0 - v_smoothness);
-    gl_FragColor = vec4(v_color.rgb, v_color.a * a);
+    vec4 stamp = texture2D(s_mask_texture_0, v_tex_coord);
+    float coverage = v_color.a * stamp.a;
+    gl_FragColor = vec4(v_color.rgb * stamp.rgb * coverage, coverage);
 }

@@ -75,6 +75,8 @@ public:
     void reloadLayerTextures() override;
     void setInterfaceOrientation(int orientation) override;
     PhotoEditorTool* getDesktopTool() override { return m_desktopTool.get(); }
+    /// The tool that takes touches now: the desktop tool or the editing tool.
+    PhotoEditorTool* getCurrentTool() const { return m_currentTool; }
     PhotoEditorGLMenu* getMainMenu() override;
 
     void undo() override;

@@ -1,4 +1,5 @@
 #include "opengl/photoeditor/tools/desktop_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/retouch/retouch_photo_editor_tool.h"
 
 #include "base/log.h"
 #include "opengl/glutils/my_gl.h"
@@ -465,4 +466,5 @@ void registerToolCreators()
         factory->registerFactory(std::make_unique<SessionObjectCreator<PhotoEditorImage>>());
         factory->registerFactory(std::make_unique<SessionObjectCreator<PhotoEditorImageArrayImpl>>());
     });
+    registerRetouchTool();
 }

@@ -174,6 +174,24 @@ int PhotoEditorToolCommon::getBrushSizeInImage() const
     return static_cast<int>(m_brushSize / (m_editor->getImageScale() / 65536.0));
 }
 
+void PhotoEditorToolCommon::updateBrushRadius(int radius)
+{
+    m_brushSize = static_cast<unsigned int>(std::max(radius, 0));
+    setNeedsRedraw();
+    if (m_startBrushSize == 0) {
+        m_startBrushSize = m_brushSize;
+        return;
+    }
+    if (m_brushSize == m_startBrushSize)
+        return;
+    const char* key = m_activeTool == 64 ? "Brush_Size"
+                      : m_activeTool == 65 ? "Eraser_Size"
+                      : m_activeTool == 66 ? "CloneStamp_Radius"
+                                           : nullptr;
+    if (key)
+        m_usageParameters[key] = m_brushSize;
+}
+
 bool PhotoEditorToolCommon::programSetting(int number) const
 {
     const double answer = m_userInterface->performUIAction(PhotoEditorActionId::KGetProgramSetting, number, 0);
@@ -285,7 +303,7 @@ double PhotoEditorToolCommon::performAction(PhotoEditorActionId id, double a, do
     case PhotoEditorActionId::KScheduledCommit:
         if (m_commitScheduled) {
             if (a == 0) {
-                cancelScheduledCommit();
+                onScheduledCommitFinished();
             } else {
                 const auto packed = static_cast<std::uint32_t>(static_cast<std::int64_t>(b));
                 commitChangesLocked((packed >> 16) / 10000.0, (packed & 0xFFFFu) / 10000.0);

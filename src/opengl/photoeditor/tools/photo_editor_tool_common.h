@@ -74,6 +74,8 @@ public:
     virtual void scheduleCommit(double progressFrom, double progressTo);
     virtual void commitChangesLocked(double progressFrom, double progressTo);
     virtual void cancelScheduledCommit() { m_commitScheduled = false; }
+    /// The main thread's end of a scheduled commit: the pending mark goes.
+    virtual void onScheduledCommitFinished() { cancelScheduledCommit(); }
     virtual void markTemporaryState() {}
     virtual void restoreTemporaryState() {}
 
@@ -149,6 +151,11 @@ protected:
     /// Puts the loupe at its distance from the finger, inside the viewport and off the finger.
     void placeRoundLoupe();
 
+    /// The painting tools' brush-size setter: stores `radius` and asks for a
+    /// redraw. The first non-zero radius becomes the starting size; a later
+    /// size that differs from it is recorded as the usage parameter of the
+    /// active sub-tool (brush, eraser, clone source).
+    void updateBrushRadius(int radius);
     void setNeedsRedraw() { m_redrawRequested = true; }
     void cancelRedrawHold() { m_redrawUntil = 0; }
     void setDrawing(bool drawing);
@@ -184,6 +191,7 @@ protected:
     bool m_canSwitchLayerWithoutApplying = true;
     int m_activeTool = 16;
     unsigned int m_brushSize = 0;
+    unsigned int m_startBrushSize = 0;
     bool m_showingOriginal = false;
     bool m_rotating = false;
     bool m_controlsHidden = false;

@@ -1,0 +1,369 @@
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/photoeditor/editor/editor_fixture.h"
+#include "opengl/photoeditor/photo_editor_layer.h"
+#include "opengl/photoeditor/photo_editor_layer_array.h"
+#include "opengl/photoeditor/tools/desktop_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/retouch/retouch_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/tool_factory.h"
+#include "resources/image_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace editortest {
+namespace {
+
+using enum PhotoEditorActionId;
+using gltest::OffscreenTarget;
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 800;
+
+/// Records what a shell would do for the tool: background commits, messages,
+/// finished applies and animations.
+class RetouchHost final : public TestHost {
+public:
+    using TestHost::TestHost;
+    double performUIAction(PhotoEditorActionId id, double a, double b) override
+    {
+        TestHost::performUIAction(id, a, b);
+        if (id == KRunRetouch)
+            ++removalRequests;
+        // The global history is kept.
+        return id == KGetProgramSetting ? 1.0 : kActionNotTaken;
+    }
+    void createBackgroundThreadWithGLContext(PhotoEditorActionId task, PhotoEditorActionId, double a, double b, double,
+                                             double) override
+    {
+        background.push_back({task, a, b});
+    }
+    void displayModalMessage(const std::string& text) override { messages.push_back(text); }
+    void applyChangesFinished() override { ++appliesFinished; }
+    std::uint32_t getAvailableMemory() override { return availableMemory; }
+
+    struct Task {
+        PhotoEditorActionId id;
+        double a, b;
+    };
+    std::vector<Task> background;
+    std::vector<std::string> messages;
+    int appliesFinished = 0;
+    int removalRequests = 0;
+    std::uint32_t availableMemory = 0xFFFFFFFFu;
+};
+
+/// A quarter-size copy (4 × 4 box average) of an RGBA picture.
+std::vector<std::uint8_t> quarter(const std::vector<std::uint8_t>& rgba, int width, int height)
+{
+    const int w = width / 4;
+    const int h = height / 4;
+    std::vector<std::uint8_t> out(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 4; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < 4; ++dy)
+                    for (int dx = 0; dx < 4; ++dx)
+                        sum += rgba[((static_cast<size_t>(y) * 4 + dy) * width + x * 4 + dx) * 4 + c];
+                out[(static_cast<size_t>(y) * w + x) * 4 + c] = static_cast<std::uint8_t>(sum / 16);
+            }
+    return out;
+}
+
+/// The beach photo at a quarter of its size, the tool attached over it and
+/// the photo fitted into a 1280 × 800 screen. Touches come as pointer events.
+class Retouch : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        if (IsSkipped())
+            return;
+        registerDocumentCreators();
+        registerUndoCreators();
+        registerToolCreators();
+        auto host = std::make_unique<RetouchHost>(*m_store);
+        m_retouchHost = host.get();
+        m_host = std::move(host);
+        m_editor->setUserInterface(m_host.get());
+        BRELVO_REQUIRE_SAMPLES(samples);
+        const auto photo = resources::readJpegFile(samples / "photos" / "beach_rocks_people.jpg", 4);
+        ASSERT_TRUE(photo);
+        m_editor->setToolFactory(&BrelvoToolFactory::instance());
+        m_photoWidth = photo->width / 4;
+        m_photoHeight = photo->height / 4;
+        m_split = loadPicture(quarter(photo->pixels, photo->width, photo->height), m_photoWidth, m_photoHeight);
+        m_gl.emplace();
+        m_screen = std::make_unique<OffscreenTarget>(kWidth, kHeight);
+        m_screen->bind();
+        m_editor->m_pointerTouches = true;
+        m_editor->draw();
+        ASSERT_TRUE(m_editor->switchToMenu(PhotoEditorMenuType::KRetouch, true));
+        m_tool = dynamic_cast<RetouchPhotoEditorTool*>(m_editor->getCurrentTool());
+        ASSERT_NE(m_tool, nullptr);
+        m_split = m_editor->getCurrentLayer()->getImageSplit();
+        m_editor->fitImage(m_editor->getCurrentLayer());
+        while (m_editor->settleImagePosition(125)) {
+        }
+        m_original = pixels();
+    }
+    void TearDown() override
+    {
+        m_tool = nullptr;
+        m_screen.reset();
+        m_gl.reset();
+        EditorTest::TearDown();
+    }
+
+    /// The whole photo as its tiles hold it, alpha included.
+    std::vector<std::uint8_t> pixels() const
+    {
+        std::vector<std::uint8_t> out(static_cast<size_t>(m_photoWidth) * m_photoHeight * 4);
+        m_editor->getCurrentLayer()->getImageSplit()->readRect(out.data(), 0, 0, m_photoWidth, m_photoHeight, 0,
+                                                               false);
+        return out;
+    }
+    void touch(float imageX, float imageY, TouchPhase phase, int id = 1)
+    {
+        const ViewPoint p = m_editor->imageToScreen(imageX, imageY);
+        m_editor->touch(static_cast<int>(p.x), static_cast<int>(p.y), phase, id);
+    }
+    /// A one-finger stroke through image points, a step of 4 pixels at most.
+    void stroke(const std::vector<std::pair<float, float>>& points)
+    {
+        m_editor->m_time += 1;
+        touch(points[0].first, points[0].second, TouchPhase::KBegan);
+        for (size_t i = 1; i < points.size(); ++i) {
+            const auto [x0, y0] = points[i - 1];
+            const auto [x1, y1] = points[i];
+            const int steps = std::max(1, static_cast<int>(std::hypot(x1 - x0, y1 - y0) / 4));
+            for (int s = 1; s <= steps; ++s) {
+                m_editor->m_time += 0.01;
+                touch(x0 + (x1 - x0) * s / steps, y0 + (y1 - y0) * s / steps, TouchPhase::KMoved);
+            }
+        }
+        touch(points.back().first, points.back().second, TouchPhase::KEnded);
+        m_editor->m_time += 2;
+    }
+    /// The lasso round the standing man.
+    void lassoTheMan()
+    {
+        stroke({{436, 110}, {564, 110}, {570, 236}, {534, 282}, {532, 390}, {446, 390}, {438, 262}, {430, 200},
+                {436, 110}});
+    }
+    /// The shell's removal: the worker's step, then the finish on the main thread.
+    void removeMarked()
+    {
+        ASSERT_EQ(m_editor->performAction(KHasSelection), 1);
+        m_editor->performAction(KRunRetouch);
+        m_editor->performAction(KFinishProcessing);
+        m_editor->m_time += 2;
+    }
+    /// A frame after any fade has run its course.
+    void frame(const std::string& name)
+    {
+        m_screen->bind(0x000000ff);
+        m_editor->draw();
+        m_editor->m_time += 2;
+        m_screen->bind(0x000000ff);
+        m_editor->draw();
+        m_screen->savePng(gltest::pictureDir() / name);
+    }
+    static int alphaCount(const std::vector<std::uint8_t>& rgba, std::uint8_t alpha)
+    {
+        int n = 0;
+        for (size_t i = 3; i < rgba.size(); i += 4)
+            n += rgba[i] == alpha;
+        return n;
+    }
+    /// Mean absolute RGB difference over the box, per channel.
+    double difference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int x0, int y0, int x1,
+                      int y1) const
+    {
+        double sum = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    const size_t i = (static_cast<size_t>(y) * m_photoWidth + x) * 4 + c;
+                    sum += std::abs(a[i] - b[i]);
+                }
+        return sum / (3.0 * (x1 - x0) * (y1 - y0));
+    }
+
+    RetouchHost* m_retouchHost = nullptr;
+    int m_photoWidth = 0;
+    int m_photoHeight = 0;
+    ImageSplit* m_split = nullptr;
+    std::optional<GLLock::Scope> m_gl;
+    std::unique_ptr<OffscreenTarget> m_screen;
+    RetouchPhotoEditorTool* m_tool = nullptr;
+    std::vector<std::uint8_t> m_original;
+};
+
+TEST_F(Retouch, ALassoRoundTheManMarksHimAndRemovalTakesHimAway)
+{
+    frame("retouch_before.png");
+    lassoTheMan();
+    const std::vector<std::uint8_t> marked = pixels();
+    // Inside the outline the mark; well outside it the photo as it was.
+    EXPECT_EQ(marked[(static_cast<size_t>(250) * m_photoWidth + 490) * 4 + 3], 128);
+    EXPECT_EQ(marked[(static_cast<size_t>(250) * m_photoWidth + 300) * 4 + 3], 255);
+    EXPECT_GT(alphaCount(marked, 128), 100 * 250);
+    frame("retouch_marked.png");
+
+    removeMarked();
+    const std::vector<std::uint8_t> removed = pixels();
+    frame("retouch_removed.png");
+    EXPECT_EQ(alphaCount(removed, 255), m_photoWidth * m_photoHeight);
+    EXPECT_TRUE(m_retouchHost->messages.empty());
+    // The man's shirt and legs are gone: the area now looks like its
+    // surroundings, far from what was there.
+    EXPECT_GT(difference(m_original, removed, 460, 150, 540, 370), 25.0);
+    // Far from the mark nothing changed.
+    EXPECT_EQ(difference(m_original, removed, 0, 0, 200, 100), 0.0);
+    EXPECT_EQ(difference(m_original, removed, 700, 450, 816, 612), 0.0);
+    EXPECT_TRUE(m_tool->hasUnappliedChanges());
+
+    // Undo gives back the marked photo, then the photo, byte for byte; redo
+    // brings the removal back.
+    m_editor->undo();
+    EXPECT_EQ(pixels(), marked);
+    m_editor->undo();
+    EXPECT_EQ(pixels(), m_original);
+    m_editor->redo();
+    m_editor->redo();
+    EXPECT_EQ(pixels(), removed);
+}
+
+TEST_F(Retouch, ApplyMakesTheRemovalsOneHistoryStepAndDropsAnUnremovedMark)
+{
+    auto* desktop = dynamic_cast<DesktopPhotoEditorTool*>(m_editor->getDesktopTool());
+    ASSERT_NE(desktop, nullptr);
+    const int history = desktop->getHistoryCount();
+    lassoTheMan();
+    removeMarked();
+    const std::vector<std::uint8_t> removed = pixels();
+    // A second mark, with the brush, that is never removed.
+    m_editor->performAction(KSetActiveTool, KRetouchBrush, 20);
+    stroke({{100, 500}, {200, 520}});
+    EXPECT_GT(alphaCount(pixels(), 128), 0);
+
+    m_editor->performAction(KApplyChanges);
+    EXPECT_EQ(desktop->getHistoryCount(), history + 1);
+    EXPECT_EQ(m_retouchHost->appliesFinished, 1);
+    EXPECT_FALSE(m_tool->hasUnappliedChanges());
+    EXPECT_EQ(pixels(), removed);
+    EXPECT_FALSE(m_tool->getUndoQueue().canUndo());
+
+    // What a save reads is the composed picture without any mark.
+    std::vector<std::uint8_t> composed(static_cast<size_t>(m_photoWidth) * m_photoHeight * 4);
+    ASSERT_TRUE(m_editor->readImageRegion(composed.data(), 0, 0, m_photoWidth, m_photoHeight, -1, -1, 0, -1));
+    EXPECT_LT(difference(composed, removed, 0, 0, m_photoWidth, m_photoHeight), 0.01);
+}
+
+TEST_F(Retouch, NothingToFillFromKeepsTheMarkAndCommitsNothing)
+{
+    // A mark over the whole photo leaves nothing to copy from.
+    m_editor->performAction(KSetActiveTool, KRetouchBrush, 400);
+    stroke({{0, 300}, {816, 300}});
+    const std::vector<std::uint8_t> marked = pixels();
+    const int records = m_tool->getUndoQueue().getRecordCount();
+    removeMarked();
+    ASSERT_EQ(m_retouchHost->messages.size(), 1u);
+    EXPECT_EQ(pixels(), marked);
+    EXPECT_EQ(m_tool->getUndoQueue().getRecordCount(), records);
+    EXPECT_EQ(m_editor->performAction(KHasSelection), 1);
+    EXPECT_FALSE(m_tool->hasUnappliedChanges());
+    EXPECT_FALSE(m_tool->isProcessing());
+}
+
+TEST_F(Retouch, TouchesAndUndoWaitWhileAWorkerRuns)
+{
+    lassoTheMan();
+    const std::vector<std::uint8_t> marked = pixels();
+    m_editor->performAction(KRunRetouch);
+    ASSERT_TRUE(m_tool->isProcessing());
+    m_editor->performAction(KSetActiveTool, KRetouchEraser, 40);
+    stroke({{400, 250}, {600, 250}});
+    m_editor->undo();
+    EXPECT_EQ(pixels(), marked);
+    m_editor->performAction(KFinishProcessing);
+    EXPECT_FALSE(m_tool->isProcessing());
+    EXPECT_EQ(alphaCount(pixels(), 255), m_photoWidth * m_photoHeight);
+}
+
+TEST_F(Retouch, EraserTakesBackTheMarkButNotTheBox)
+{
+    m_editor->performAction(KSetActiveTool, KRetouchBrush, 20);
+    stroke({{300, 300}, {400, 300}});
+    EXPECT_GT(alphaCount(pixels(), 128), 0);
+    m_editor->performAction(KSetActiveTool, KRetouchEraser, 60);
+    stroke({{280, 300}, {420, 300}});
+    EXPECT_EQ(alphaCount(pixels(), 128), 0);
+    EXPECT_EQ(m_editor->performAction(KHasSelection), 1);
+}
+
+TEST_F(Retouch, ABrushStrokeAtTheEdgeKeepsTheBoxInsideThePhoto)
+{
+    m_editor->performAction(KSetActiveTool, KRetouchBrush, 40);
+    stroke({{2, 300}, {6, 300}});
+    stroke({{810, 300}, {814, 300}});
+    // The removal region runs from the left edge to the right one.
+    m_editor->performAction(KRunRetouch);
+    m_editor->performAction(KFinishProcessing);
+    EXPECT_EQ(alphaCount(pixels(), 255), m_photoWidth * m_photoHeight);
+}
+
+TEST_F(Retouch, RetouchModesDecideWhatEndsAStroke)
+{
+    struct Case {
+        int mode;
+        int tool;
+        int removalRequests;
+        bool commits;
+    };
+    const Case cases[] = {
+        {0, KRetouchBrush, 0, true},
+        {2, KRetouchBrush, 1, false},
+        {2, KRetouchEraser, 0, false},
+        {2, KRetouchLasso, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " tool " << c.tool);
+        m_editor->performAction(KSetRetouchMode, c.mode);
+        EXPECT_EQ(m_editor->performAction(KGetRetouchMode), c.mode);
+        m_editor->performAction(KSetActiveTool, KRetouchBrush, 20);
+        stroke({{300, 300}, {360, 300}});  // something to erase
+        m_editor->performAction(KSetActiveTool, c.tool, 20);
+        const int records = m_tool->getUndoQueue().getRecordCount();
+        const int requests = m_retouchHost->removalRequests;
+        stroke({{280, 280}, {380, 280}, {380, 330}, {280, 330}});
+        EXPECT_EQ(m_retouchHost->removalRequests - requests, c.removalRequests);
+        EXPECT_EQ(m_tool->getUndoQueue().getRecordCount() > records, c.commits);
+        m_editor->performAction(KClearSelection);
+    }
+    m_editor->performAction(KSetRetouchMode, 7);
+    EXPECT_EQ(m_editor->performAction(KGetRetouchMode), 2);
+}
+
+TEST_F(Retouch, RefinementFollowsTheMan)
+{
+    lassoTheMan();
+    EXPECT_EQ(m_editor->performAction(KOptimizeSelection), 1);
+    m_editor->performAction(KFinishProcessing);
+    ASSERT_EQ(m_retouchHost->background.size(), 1u);
+    EXPECT_EQ(m_retouchHost->background[0].id, KScheduledCommit);
+    m_editor->performAction(KScheduledCommit, m_retouchHost->background[0].a, m_retouchHost->background[0].b);
+    m_editor->performAction(KScheduledCommit, 0, 0);
+    EXPECT_FALSE(m_tool->isProcessing());
+    const std::vector<std::uint8_t> refined = pixels();
+    // The man stays marked; the sky beside his head that the lasso took is not.
+    EXPECT_EQ(refined[(static_cast<size_t>(250) * m_photoWidth + 490) * 4 + 3], 128);
+    EXPECT_EQ(refined[(static_cast<size_t>(118) * m_photoWidth + 440) * 4 + 3], 255);
+    frame("retouch_refined.png");
+}
+
+}  // namespace
+}  // namespace editortest
