@@ -151,12 +151,13 @@ struct Join {
     double inside;
 };
 
-Join compareColumns(const Picture& a, int ax, const Picture& b, int bx, int count)
+/// `pixel(line, i)` walks a line of pixels: line 0 and line 1 are the two
+/// sides of the join, line 2 the first side's neighbour inside its picture.
+template <class Pixel> Join compareLines(int count, Pixel&& pixel)
 {
     double across = 0, inside = 0;
-    for (int y = 0; y < count; ++y) {
-        const auto p = a.at(ax, y), q = b.at(bx, y);
-        const auto n = a.at(ax == 0 ? 1 : ax - 1, y);
+    for (int i = 0; i < count; ++i) {
+        const auto p = pixel(0, i), q = pixel(1, i), n = pixel(2, i);
         for (int c = 0; c < 4; ++c) {
             across += std::abs(p[c] - q[c]);
             inside += std::abs(p[c] - n[c]);
@@ -165,18 +166,18 @@ Join compareColumns(const Picture& a, int ax, const Picture& b, int bx, int coun
     return { across / (4.0 * count), inside / (4.0 * count) };
 }
 
+Join compareColumns(const Picture& a, int ax, const Picture& b, int bx, int count)
+{
+    return compareLines(count, [&](int line, int y) {
+        return line == 0 ? a.at(ax, y) : line == 1 ? b.at(bx, y) : a.at(ax == 0 ? 1 : ax - 1, y);
+    });
+}
+
 Join compareRows(const Picture& a, int ay, const Picture& b, int by, int count)
 {
-    double across = 0, inside = 0;
-    for (int x = 0; x < count; ++x) {
-        const auto p = a.at(x, ay), q = b.at(x, by);
-        const auto n = a.at(x, ay == 0 ? 1 : ay - 1);
-        for (int c = 0; c < 4; ++c) {
-            across += std::abs(p[c] - q[c]);
-            inside += std::abs(p[c] - n[c]);
-        }
-    }
-    return { across / (4.0 * count), inside / (4.0 * count) };
+    return compareLines(count, [&](int line, int x) {
+        return line == 0 ? a.at(x, ay) : line == 1 ? b.at(x, by) : a.at(x, ay == 0 ? 1 : ay - 1);
+    });
 }
 
 class FrameBundle : public ::testing::Test {

@@ -1,6 +1,8 @@
 #include "archives.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
+#include <QImageWriter>
 #include <QFile>
 #include <QStringList>
 
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "base/files.h"
+#include "resources/crypto_stream.h"
 #include "resources/data_archive.h"
 
 namespace assetbuilder {
@@ -119,6 +122,39 @@ int packArchives(const std::filesystem::path& source, const std::filesystem::pat
         made += 2;
     }
     return made;
+}
+
+bool writeArchiveFiles(const ArchiveEntries& entries, const std::filesystem::path& index,
+    const std::filesystem::path& data, QString* error)
+{
+    resources::DataArchiveWriter writer;
+    for (const auto& [name, bytes] : entries)
+        if (!writer.add(name,
+                std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                    static_cast<std::size_t>(bytes.size())))) {
+            *error = QStringLiteral("cannot store %1").arg(QString::fromStdString(name));
+            return false;
+        }
+    std::error_code ignored;
+    std::filesystem::create_directories(index.parent_path(), ignored);
+    std::filesystem::create_directories(data.parent_path(), ignored);
+    if (const auto written = writer.write(index, data, ObbCryptoStreamFactory())) {
+        *error = QStringLiteral("cannot write %1: %2")
+                     .arg(QString::fromStdString(data.string()), QString::fromStdString(written.message()));
+        return false;
+    }
+    return true;
+}
+
+QByteArray encodePicture(const QImage& image, const char* format, int quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(quality);
+    writer.write(image);
+    return bytes;
 }
 
 } // namespace assetbuilder

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QByteArray>
+#include <QImage>
 #include <QString>
 
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "build_state.h"
 
@@ -19,5 +24,16 @@ namespace assetbuilder {
 /// set.
 int packArchives(const std::filesystem::path& source, const std::filesystem::path& out,
     const QByteArray& builderKey, BuildState& state, int& current, QString* error);
+
+/// Entries of an archive: a name and the bytes stored under it.
+using ArchiveEntries = std::vector<std::pair<std::string, QByteArray>>;
+
+/// Writes an enciphered archive of `entries`, making the folders it needs.
+/// False, with `error` set, when an entry cannot be stored or a file written.
+bool writeArchiveFiles(const ArchiveEntries& entries, const std::filesystem::path& index,
+    const std::filesystem::path& data, QString* error);
+
+/// `image` in `format` ("png", "jpg") at `quality`.
+QByteArray encodePicture(const QImage& image, const char* format, int quality);
 
 } // namespace assetbuilder

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "archives.h"
 #include "base/files.h"
 #include "base/parallel.h"
 #include "palette.h"
@@ -32,7 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 
 /// Changes whenever the drawing code changes what it draws.
-constexpr const char* kFrameCodeVersion = "frames 3";
+constexpr const char* kFrameCodeVersion = "frames 4";
 constexpr int kJpegQuality = 90;
 constexpr double kCorner = 384, kEdge = 256, kSide = 128;
 constexpr const char* kDownloadTree = "expansion_files";
@@ -45,16 +46,6 @@ constexpr int kSwatchPoints = 44;
 
 std::string str(std::string_view s) { return std::string(s); }
 
-QByteArray encode(const QImage& image, const char* format, int quality)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setQuality(quality);
-    writer.write(image);
-    return bytes;
-}
 
 std::string partStem(const std::string& stem, int variant, int part)
 {
@@ -273,7 +264,7 @@ std::optional<std::vector<FrameRecipe>> readFrameRecipes(const fs::path& file, s
     return recipes;
 }
 
-std::vector<QImage> drawFrameParts(const FrameRecipe& recipe, const FrameLayout& layout)
+QImage drawFramePart(const FrameRecipe& recipe, const FrameLayout& layout, int index)
 {
     const FrameStyle* style = findFrameStyle(recipe.style);
     const double k = layout.corner / kCorner;
@@ -287,8 +278,8 @@ std::vector<QImage> drawFrameParts(const FrameRecipe& recipe, const FrameLayout&
     shape.bottom = layout.bottom / k;
     shape.unitsPerPixel = 1 / k;
     const double reach = layout.reach / k;
-    std::vector<QImage> parts;
-    for (const FrameLayout::Part& part : layout.parts) {
+    const FrameLayout::Part& part = layout.parts[index];
+    {
         QImage image(part.width + 1, part.height + 1, QImage::Format_ARGB32);
         for (int j = 0; j <= part.height; ++j) {
             auto* line = reinterpret_cast<QRgb*>(image.scanLine(j));
@@ -308,10 +299,10 @@ std::vector<QImage> drawFrameParts(const FrameRecipe& recipe, const FrameLayout&
                 line[i] = qRgba(byte(c.r), byte(c.g), byte(c.b), byte(c.a));
             }
         }
-        parts.push_back(std::move(image));
+        return image;
     }
-    return parts;
 }
+
 
 std::string bordersListText(const std::vector<FrameRecipe>& recipes)
 {
@@ -403,53 +394,23 @@ std::string bordersListText(const std::vector<FrameRecipe>& recipes)
 
 namespace {
 
-/// The part files of one variant, as stored in the archives.
-std::vector<std::pair<std::string, QByteArray>> encodeParts(
-    const std::string& stem, int variant, const std::vector<QImage>& parts)
+/// The files of one part, as stored in the archives: a PNG, or a JPEG and
+/// its grey mask.
+std::vector<std::pair<std::string, QByteArray>> encodePart(const std::string& stem, int variant, int part,
+    const QImage& image)
 {
-    std::vector<std::pair<std::string, QByteArray>> files;
-    const bool plain = isPlainFrame(stem);
-    for (int p = 0; p < 12; ++p) {
-        const std::string name = partStem(stem, variant, p);
-        const QImage& image = parts[static_cast<std::size_t>(p)];
-        if (plain) {
-            files.emplace_back(name + ".png", encode(image, "png", 0));
-            continue;
-        }
-        QImage colour = image.convertToFormat(QImage::Format_RGB32);
-        QImage mask(image.size(), QImage::Format_Grayscale8);
-        for (int y = 0; y < image.height(); ++y) {
-            const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            uchar* out = mask.scanLine(y);
-            for (int x = 0; x < image.width(); ++x)
-                out[x] = static_cast<uchar>(qAlpha(in[x]));
-        }
-        files.emplace_back(name + ".jpg", encode(colour, "jpg", kJpegQuality));
-        files.emplace_back(name + "_mask.png", encode(mask, "png", 0));
+    const std::string name = partStem(stem, variant, part);
+    if (isPlainFrame(stem))
+        return { { name + ".png", encodePicture(image, "png", 0) } };
+    QImage mask(image.size(), QImage::Format_Grayscale8);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        uchar* out = mask.scanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            out[x] = static_cast<uchar>(qAlpha(in[x]));
     }
-    return files;
-}
-
-bool writeArchive(const std::vector<std::pair<std::string, QByteArray>>& entries, const fs::path& index,
-    const fs::path& data, QString* error)
-{
-    resources::DataArchiveWriter writer;
-    for (const auto& [name, bytes] : entries)
-        if (!writer.add(name,
-                std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                    static_cast<std::size_t>(bytes.size())))) {
-            *error = QStringLiteral("cannot store %1").arg(QString::fromStdString(name));
-            return false;
-        }
-    std::error_code ignored;
-    fs::create_directories(index.parent_path(), ignored);
-    fs::create_directories(data.parent_path(), ignored);
-    if (const auto written = writer.write(index, data, ObbCryptoStreamFactory())) {
-        *error = QStringLiteral("cannot write %1: %2")
-                     .arg(QString::fromStdString(data.string()), QString::fromStdString(written.message()));
-        return false;
-    }
-    return true;
+    return { { name + ".jpg", encodePicture(image.convertToFormat(QImage::Format_RGB32), "jpg", kJpegQuality) },
+        { name + "_mask.png", encodePicture(mask, "png", 0) } };
 }
 
 QImage decodePart(DataArchive& archive, const std::string& name)
@@ -599,10 +560,14 @@ struct OpenArchives {
     }
 };
 
-std::optional<std::vector<LoadedVariant>> loadFrame(OpenArchives& archives, const FrameRecipe& recipe)
+/// The variants of a frame up to `largest`, read back from the archives.
+std::optional<std::vector<LoadedVariant>> loadFrame(OpenArchives& archives, const FrameRecipe& recipe,
+    int largest = 1024)
 {
     std::vector<LoadedVariant> variants;
     for (const int variant : frameVariants(recipe.name)) {
+        if (variant > largest)
+            continue;
         LoadedVariant v { frameLayout(recipe, variant), {} };
         for (int p = 0; p < 12; ++p) {
             QImage part = decodePart(v.layout.large ? archives.large : archives.small, partStem(recipe.name, variant, p));
@@ -620,7 +585,8 @@ QImage frameIcon(const std::vector<LoadedVariant>& variants, int side, bool high
 {
     const QImage photo = standInPhoto(600, 600);
     const LoadedVariant& v = chooseVariant(variants, photo.width(), photo.height());
-    const QImage framed = framePhoto(v, photo, initialSize(v.layout));
+    // At its largest size, so that the frame shows what it is.
+    const QImage framed = framePhoto(v, photo, 1.0);
     QImage icon(side, side, QImage::Format_ARGB32_Premultiplied);
     icon.fill(Qt::transparent);
     QPainter p(&icon);
@@ -691,6 +657,7 @@ int buildFrames(const fs::path& source, const fs::path& out, BuildState& state, 
     struct Job {
         const FrameRecipe* recipe;
         int variant;
+        int part;
     };
     std::vector<Job> jobs;
     QCryptographicHash allKeys(QCryptographicHash::Sha256);
@@ -714,14 +681,16 @@ int buildFrames(const fs::path& source, const fs::path& out, BuildState& state, 
             if (fresh)
                 current += isPlainFrame(recipe.name) ? 12 : 24;
             else
-                jobs.push_back({ &recipe, variant });
+                for (int p = 0; p < 12; ++p)
+                    jobs.push_back({ &recipe, variant, p });
         }
     }
     std::vector<std::vector<std::pair<std::string, QByteArray>>> made(jobs.size());
     base::parallelFor(0, jobs.size(), 1, [&](std::size_t begin, std::size_t end) {
         for (std::size_t j = begin; j < end; ++j) {
-            const FrameLayout layout = frameLayout(*jobs[j].recipe, jobs[j].variant);
-            made[j] = encodeParts(jobs[j].recipe->name, jobs[j].variant, drawFrameParts(*jobs[j].recipe, layout));
+            const Job& job = jobs[j];
+            const FrameLayout layout = frameLayout(*job.recipe, job.variant);
+            made[j] = encodePart(job.recipe->name, job.variant, job.part, drawFramePart(*job.recipe, layout, job.part));
         }
     });
     for (const auto& files : made)
@@ -765,7 +734,7 @@ int buildFrames(const fs::path& source, const fs::path& out, BuildState& state, 
                             small.emplace_back("frame_pencil_256_0_mask.png", data);
                     }
                 }
-        if (!writeArchive(small, smallIndex, smallData, error) || !writeArchive(large, largeIndex, largeData, error))
+        if (!writeArchiveFiles(small, smallIndex, smallData, error) || !writeArchiveFiles(large, largeIndex, largeData, error))
             return -1;
         written += 4;
     }
@@ -829,7 +798,7 @@ int buildFrames(const fs::path& source, const fs::path& out, BuildState& state, 
     for (const Colour& c : frameColours())
         wantPicture(std::string("fr_") + c.name + ".png");
     const QByteArray pictureKey
-        = QCryptographicHash::hash(archiveKey + "icons 1", QCryptographicHash::Sha256).toHex().left(32);
+        = QCryptographicHash::hash(archiveKey + "icons 2", QCryptographicHash::Sha256).toHex().left(32);
     bool picturesFresh = archivesFresh;
     for (const QString& output : pictureOutputs) {
         state.record(output, pictureKey);
@@ -845,7 +814,8 @@ int buildFrames(const fs::path& source, const fs::path& out, BuildState& state, 
         return -1;
     }
     for (const auto& [icon, stem] : iconFrame) {
-        const auto variants = loadFrame(archives, *byStem.at(stem));
+        // The icons frame a small picture, which never takes the large variant.
+        const auto variants = loadFrame(archives, *byStem.at(stem), 512);
         if (!variants) {
             *error = QStringLiteral("the archives lack parts of %1").arg(QString::fromStdString(stem));
             return -1;
@@ -866,7 +836,7 @@ int buildFrames(const fs::path& source, const fs::path& out, BuildState& state, 
         pictures.emplace_back(doubleScale(name), swatch(c.colour, kSwatchPoints * 2));
     }
     for (const auto& [name, image] : pictures)
-        if (!writeBytes(out / name, encode(image, "png", 0)))
+        if (!writeBytes(out / name, encodePicture(image, "png", 0)))
             return -1;
     return written;
 }

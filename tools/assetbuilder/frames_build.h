@@ -67,9 +67,8 @@ FrameLayout frameLayout(const FrameRecipe& recipe, int variant);
 /// rows do not cover the frames of the groups exactly once.
 std::optional<std::vector<FrameRecipe>> readFrameRecipes(const std::filesystem::path& file, std::string* error);
 
-/// The twelve part pictures of a variant, RGBA, each one pixel larger than
-/// its decoration.
-std::vector<QImage> drawFrameParts(const FrameRecipe& recipe, const FrameLayout& layout);
+/// Part `index` of a variant, RGBA, one pixel larger than its decoration.
+QImage drawFramePart(const FrameRecipe& recipe, const FrameLayout& layout, int index);
 
 /// The text of "BordersList.txt".
 std::string bordersListText(const std::vector<FrameRecipe>& recipes);

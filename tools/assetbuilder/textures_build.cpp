@@ -10,6 +10,7 @@
 #include <numeric>
 #include <set>
 
+#include "archives.h"
 #include "base/files.h"
 #include "base/parallel.h"
 #include "palette.h"
@@ -52,16 +53,6 @@ struct Made {
     QByteArray bundleIcon2x;
 };
 
-QByteArray encode(const QImage& image, const char* format, int quality)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setQuality(quality);
-    writer.write(image);
-    return bytes;
-}
 
 std::string str(std::string_view s) { return std::string(s); }
 
@@ -99,26 +90,6 @@ QByteArray recipesKey(const std::vector<const TextureRecipe*>& recipes)
     return hash.result().toHex().left(32);
 }
 
-bool writeArchive(const std::vector<std::pair<std::string, QByteArray>>& entries, const fs::path& index,
-    const fs::path& data, QString* error)
-{
-    resources::DataArchiveWriter writer;
-    for (const auto& [name, bytes] : entries)
-        if (!writer.add(name,
-                std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())))) {
-            *error = QStringLiteral("cannot store %1").arg(QString::fromStdString(name));
-            return false;
-        }
-    std::error_code ignored;
-    fs::create_directories(index.parent_path(), ignored);
-    fs::create_directories(data.parent_path(), ignored);
-    if (const auto written = writer.write(index, data, ObbCryptoStreamFactory())) {
-        *error = QStringLiteral("cannot write %1: %2")
-                     .arg(QString::fromStdString(data.string()), QString::fromStdString(written.message()));
-        return false;
-    }
-    return true;
-}
 
 const TextureRecipe* recipeFor(const std::vector<TextureRecipe>& recipes, const std::string& name)
 {
@@ -298,13 +269,13 @@ int buildTextures(const fs::path& source, const fs::path& out, BuildState& state
     base::parallelFor(0, jobs.size(), 1, [&](std::size_t begin, std::size_t end) {
         for (std::size_t j = begin; j < end; ++j) {
             const QImage texture = drawTexture(*jobs[j].recipe, kTextureSize);
-            made[j].jpeg = encode(texture, "jpg", kJpegQuality);
+            made[j].jpeg = encodePicture(texture, "jpg", kJpegQuality);
             if (jobs[j].number == 0) {
-                made[j].bundleIcon = encode(textureIcon(texture, kBundleIconSide), "png", 0);
-                made[j].bundleIcon2x = encode(textureIcon(texture, kBundleIconSide * 2), "png", 0);
+                made[j].bundleIcon = encodePicture(textureIcon(texture, kBundleIconSide), "png", 0);
+                made[j].bundleIcon2x = encodePicture(textureIcon(texture, kBundleIconSide * 2), "png", 0);
             } else {
                 for (const IconFlavour& flavour : kIconFlavours)
-                    made[j].icons.push_back(encode(textureIcon(texture, flavour.side), "png", 0));
+                    made[j].icons.push_back(encodePicture(textureIcon(texture, flavour.side), "png", 0));
             }
         }
     });
@@ -324,10 +295,10 @@ int buildTextures(const fs::path& source, const fs::path& out, BuildState& state
                 icons[f].emplace_back(textureIconName(category, jobs[j].number), made[j].icons[f]);
         }
         const fs::path folder = categoryFolder(out, category);
-        if (!writeArchive(textures, folder / indexFile(category), folder / dataFile(category), error))
+        if (!writeArchiveFiles(textures, folder / indexFile(category), folder / dataFile(category), error))
             return -1;
         for (std::size_t f = 0; f < std::size(kIconFlavours); ++f)
-            if (!writeArchive(icons[f], folder / indexFile(category, kIconFlavours[f].prefix),
+            if (!writeArchiveFiles(icons[f], folder / indexFile(category, kIconFlavours[f].prefix),
                     folder / dataFile(category, kIconFlavours[f].prefix), error))
                 return -1;
         written += 2 + 2 * static_cast<int>(std::size(kIconFlavours));
@@ -347,7 +318,7 @@ int buildTextures(const fs::path& source, const fs::path& out, BuildState& state
                     return -1;
                 }
         }
-        if (!writeArchive(textures, out / str(resources::kMainArchiveIndex), out / str(resources::kMainArchiveData),
+        if (!writeArchiveFiles(textures, out / str(resources::kMainArchiveIndex), out / str(resources::kMainArchiveData),
                 error))
             return -1;
         written += static_cast<int>(firstOutputs.size());
