@@ -95,9 +95,12 @@ TEST(ResourceNames, EveryPictureCodeAsksForIsInTheManifest)
     ASSERT_TRUE(manifest) << error;
     const auto provided = manifest->pictureNames();
     const std::set<std::string> made(provided.begin(), provided.end());
+    // Pictures the builder cuts from its own textures and frames (icons,
+    // swatches) are not in the manifest; the built bundle holds them.
+    const fs::path bundle = fs::path(BRELVO_BINARY_DIR) / "bundle";
     std::vector<std::string> missing;
     for (const std::string& name : requestedPictures())
-        if (!made.contains(name) && !resources::isFramePiece(name))
+        if (!made.contains(name) && !resources::isFramePiece(name) && !fs::exists(bundle / name))
             missing.push_back(name);
     EXPECT_TRUE(missing.empty()) << "pictures asked for but missing from assets/manifest.txt: " << [&] {
         std::string list;
