@@ -1,11 +1,15 @@
 #include "menus/first_screen_photo_editor_gl_menu.h"
 
 #include "opengl/glmenucontrols/gl_check_button.h"
+#include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/glmenucontrols/gl_toolkit_editor.h"
 #include "opengl/photoeditor/photo_editor_user_interface.h"
+#include "resources/resource_names.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -19,13 +23,41 @@ enum FirstScreenResource : int {
     KTellHighlightedResource = 3726,
     KTwitterResource = 3727,
     KTwitterHighlightedResource = 3728,
+    KEmptyButtonResource = 3792,
+    KEmptyButtonHighlightedResource = 3793,
+    KSubmenuSeparatorResource = 3813,
 };
 
+/// A social button: its icon and highlighted icon (twice, for the pressed
+/// and selected states) over the round background.
+struct SocialButton {
+    const char* name;
+    int icon;
+    int highlighted;
+};
+
+constexpr SocialButton kFacebookButton = {"Facebook", KFacebookResource, KFacebookHighlightedResource};
+constexpr SocialButton kTwitterButton = {"Twitter", KTwitterResource, KTwitterHighlightedResource};
+constexpr SocialButton kEmailButton = {"Email", KEmailResource, KEmailHighlightedResource};
+
+// The sharing fan: its arc start and sweep, angle step, and distance from the
+// button as a multiple of the button's diagonal.
+constexpr float kFanStartWithTwitter = 10.5f;
+constexpr float kFanSweepWithTwitter = 70.0f;
+constexpr float kFanStepWithTwitter = 35.0f;
+constexpr float kFanStart = 24.0f;
+constexpr float kFanSweep = 50.0f;
+constexpr float kFanDistanceFactor = 1.79f;
+constexpr float kFanOffsetX = -12.0f;
+constexpr float kFanOffsetY = 17.0f;
+
 constexpr int kCornerAlignment = GLSimpleElement::KFollowHeight | GLSimpleElement::KCentreHorizontally;
+constexpr int kFanButtonAlignment = GLSimpleElement::KCentreHorizontally | GLSimpleElement::KCentreVertically;
 
 // Host metrics: the corner buttons' offsets from the left and bottom edges.
 constexpr double kLeftOffsetMetric = 1;
 constexpr double kBottomOffsetMetric = 2;
+constexpr double kDisplayScaleMetric = 6;
 
 double askHost(PhotoEditorActionId id, double a, double b)
 {
@@ -67,6 +99,49 @@ void FirstScreenPhotoEditorGLMenu::build()
     button->setHomePosition(x, y);
     rootMenu->addElement(button);
     m_socialButton = button;
+    buildSocialFan(*button);
+}
+
+void FirstScreenPhotoEditorGLMenu::buildSocialFan(GLCheckButton& owner)
+{
+    const double twitterAnswer = askHost(PhotoEditorActionId::KIsSystemVersionAbove5, 0, 0);
+    const bool twitter = twitterAnswer != 0 && twitterAnswer != kActionNotTaken;
+    const float scale = static_cast<float>(std::max(1, hostMetric(kDisplayScaleMetric)));
+
+    // Owned by the button, whose sub-menu it becomes.
+    auto* fan = new GLRadialSubMenu(&owner, this, GLRadialAngle(twitter ? kFanStartWithTwitter : kFanStart, 360.0f),
+                                    twitter ? kFanSweepWithTwitter : kFanSweep, kFanDistanceFactor);
+    fan->setBackgroundTexture(KSubmenuBackgroundResource);
+    fan->setSeparatorTexture(KSubmenuSeparatorResource);
+    fan->setAngleStep(twitter ? kFanStepWithTwitter : 0.0f);
+    fan->setCentreOffset(kFanOffsetX * scale, kFanOffsetY * scale);
+    fan->addListener(&m_socialMenuListener);
+
+    std::vector<SocialButton> buttons = {kFacebookButton};
+    if (twitter)
+        buttons.push_back(kTwitterButton);
+    buttons.push_back(kEmailButton);
+    for (const SocialButton& spec : buttons) {
+        auto* button = new GLCheckButton(spec.name, kFanButtonAlignment, 0, 0, 0, 0);
+        button->addTexture(spec.icon, false);
+        button->addTexture(spec.highlighted, false);
+        button->addTexture(spec.icon, false);
+        button->addTexture(spec.highlighted, false);
+        button->addTexture(KEmptyButtonResource, true);
+        button->addTexture(KEmptyButtonHighlightedResource, false);
+        for (int i : {0, 2})
+            button->setTextureBackground(i, 4);
+        for (int i : {1, 3})
+            button->setTextureBackground(i, 5);
+        button->setTooltipEnabled(false);
+        button->addListener(&m_socialListener, false);
+        fan->addElement(button);
+    }
+    if (buttons.size() == 2) {
+        fan->setAutoArc(false);
+        fan->setArc(GLRadialAngle(kFanStart, 360.0f), kFanSweep);
+    }
+    fan->arrangeItems();
 }
 
 void FirstScreenPhotoEditorGLMenu::SocialEventListener::onElementEvent(GLSimpleElement* element, GLElementEvent event,

@@ -34,6 +34,8 @@ public:
     };
 
 private:
+    void buildSocialFan(GLCheckButton& owner);
+
     SocialEventListener m_socialListener;
     SocialMenuEventListener m_socialMenuListener;
     GLCheckButton* m_socialButton = nullptr;

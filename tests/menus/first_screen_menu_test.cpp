@@ -1,12 +1,16 @@
 #include "menus/first_screen_photo_editor_gl_menu.h"
 #include "menus/gl_menu_factory.h"
 
+#include "opengl/glmenucontrols/gl_radial_chain_menu.h"
+
 #include "opengl/glmenucontrols/toolkit_fixture.h"
 #include "resources/resource_names.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -19,6 +23,7 @@ class RecordingHost : public toolkittest::TestUserInterface {
 public:
     std::vector<std::pair<PhotoEditorActionId, std::pair<double, double>>> sent;
     bool compact = false;
+    bool twitter = true;
 
     double performUIAction(PhotoEditorActionId id, double a, double b) override
     {
@@ -29,6 +34,8 @@ public:
             return compact ? 0 : 1;
         case PhotoEditorActionId::KIsPhone:
             return compact ? 1 : 0;
+        case PhotoEditorActionId::KIsSystemVersionAbove5:
+            return twitter ? 1 : 0;
         default:
             sent.push_back({id, {a, b}});
             return kActionNotTaken;
@@ -93,6 +100,58 @@ TEST_F(FirstScreenMenu, PutsTheSocialButtonInTheLowerLeftCornerOfARegularScreen)
     EXPECT_FALSE(handled);
     handled = false;
     menu.touchEnded(2, 640, 400, &handled);
+}
+
+TEST_F(FirstScreenMenu, TheCornerButtonOpensTheSharingFan)
+{
+    struct Case {
+        bool twitter;
+        std::vector<std::string> names;
+    };
+    for (const Case& c : {Case{true, {"Facebook", "Twitter", "Email"}}, Case{false, {"Facebook", "Email"}}}) {
+        m_host.twitter = c.twitter;
+        m_host.sent.clear();
+        FirstScreenPhotoEditorGLMenu menu;
+        menu.build();
+        auto* fan = dynamic_cast<GLRadialSubMenu*>(menu.socialButton()->getSubMenu());
+        ASSERT_NE(fan, nullptr);
+        ASSERT_EQ(fan->getElementCount(), static_cast<int>(c.names.size()));
+        for (int i = 0; i < fan->getElementCount(); ++i) {
+            EXPECT_EQ(fan->getElement(i)->getName(), c.names[static_cast<size_t>(i)]);
+            EXPECT_FALSE(fan->getElement(i)->isTooltipEnabled());
+        }
+        // The items lie on the fan's arc, in order, inside the first quadrant.
+        float previous = -1;
+        for (int i = 0; i < fan->getElementCount(); ++i) {
+            const float angle = fan->getItemAngle(i).angle;
+            EXPECT_GT(angle, previous) << c.names[static_cast<size_t>(i)];
+            EXPECT_LT(angle, 90.0f);
+            previous = angle;
+        }
+
+        // A click on the corner button opens the fan: the history hides.
+        const GLVec2 p = menu.socialButton()->getScreenPosition();
+        const GLVec2 size = menu.socialButton()->getSize();
+        const int cx = static_cast<int>(p.x + size.x / 2), cy = static_cast<int>(p.y + size.y / 2);
+        bool handled = false;
+        menu.touchBegan(1, cx, cy, &handled);
+        m_editor.time += 0.05;
+        handled = false;
+        menu.touchEnded(1, cx, cy, &handled);
+        for (int frame = 0; frame < 40; ++frame) {
+            m_editor.time += 1.0 / 60;
+            if (menu.needsRedraw(m_editor.time))
+                menu.updateAndDraw(m_editor.time);
+        }
+        using enum PhotoEditorActionId;
+        const auto sent = [&](PhotoEditorActionId id, double b) {
+            return std::count(m_host.sent.begin(), m_host.sent.end(), std::make_pair(id, std::make_pair(0.0, b)));
+        };
+        EXPECT_EQ(sent(KShowHideHistory, 1), 1) << c.twitter;
+        EXPECT_EQ(sent(KGLMenuVisibilityChanged, 1), 1) << c.twitter;
+        m_screen->savePng(std::filesystem::path(::testing::TempDir()) /
+                          (c.twitter ? "first-screen-fan.png" : "first-screen-fan-two.png"));
+    }
 }
 
 TEST_F(FirstScreenMenu, BuildsNothingOnACompactScreen)
