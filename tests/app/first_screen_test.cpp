@@ -89,7 +89,23 @@ TEST(FirstScreen, CoversTheCanvasAndItsCornerButtonAnswersThePointer)
     const Picture pressed = shot(window, "first-screen-pressed.png");
     EXPECT_NE(pressed.at(static_cast<int>(button.x) + 20, static_cast<int>(button.y)), rest);
     harness.release(button);
-    harness.advance(0.3);
+    harness.advance(0.5);
+
+    // The click opened the sharing fan above and to the right of the button;
+    // a second click folds it again.
+    const Picture fan = shot(window, "first-screen-fan.png");
+    const auto coloured = [](const Picture& picture) {
+        int n = 0;
+        for (int y = picture.height - 300; y < picture.height; ++y)
+            for (int x = 0; x < 300; ++x)
+                n += picture.at(x, y) != kNavy;
+        return n;
+    };
+    EXPECT_GT(coloured(fan), 4 * coloured(idle));
+    harness.tap(button);
+    harness.advance(0.5);
+    EXPECT_EQ(coloured(shot(window, "first-screen-folded.png")), coloured(idle));
+
     harness.drag({600, 400}, {800, 500});
     harness.wheel({600, 400}, 3);
     harness.advance(0.3);
