@@ -271,7 +271,12 @@ void ImageOpening::splitImageInBackgroundWithImageProvider(std::shared_ptr<Image
     });
 }
 
-void ImageOpening::handedOverFileFailed(const std::string& message) { showAlert(localized("Error"), message); }
+void ImageOpening::handedOverFileFailed(const std::string& message)
+{
+    showAlert(localized("Error"), message);
+    if (openingFailed)
+        openingFailed();
+}
 
 void ImageOpening::openImageInMainThreadWithImageProvider(std::shared_ptr<ImageProvider> provider)
 {

@@ -95,6 +95,8 @@ public:
     std::function<void()> saveRequested;
     /// The first screen's buttons go when a photo comes.
     std::function<void()> hideFirstScreenButtons;
+    /// A photo did not open, after the user was told.
+    std::function<void()> openingFailed;
 
 private:
     browse::ImagePickerServices pickerServices();

@@ -190,6 +190,12 @@ void MainViewController::initFirstScreenControls()
     m_welcome = std::make_unique<WelcomeScreen>(view(), WelcomeScreen::Margins::from(*m_userInterface), std::move(roads));
     m_opening->hideFirstScreenButtons = [this] { m_welcome->HideFirstScreenButtons(); };
     m_continuation->hideFirstScreenButtons = [this] { m_welcome->HideFirstScreenButtons(); };
+    // A photo that did not open leaves nothing to edit: the welcome screen
+    // comes back unless another photo is open.
+    m_opening->openingFailed = [this] {
+        if (!m_continuation->isPhotoOpen())
+            m_welcome->ShowFirstScreenButtons();
+    };
     m_continuation->showFirstScreenButtons = [this] { m_welcome->ShowFirstScreenButtons(); };
     m_continuation->report = [this](const std::string& message) { m_modal->displayModalMessage(message); };
 }

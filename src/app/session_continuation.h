@@ -22,6 +22,8 @@ public:
     /// A photo is open, or the session of the last run is still on disk.
     bool shouldShowContinueButton() const;
     void onContinueButtonPressed();
+    /// A photo is open: one opened in this run or a restored session's.
+    bool isPhotoOpen() const;
     /// True from Continue until the session is in or given up.
     bool isRestoring() const { return m_restoring; }
 
@@ -31,7 +33,6 @@ public:
     std::function<void(const std::string& message)> report;
 
 private:
-    bool isPhotoOpen() const;
     void restoreLastSessionInBackground();
     void performAfterRestoreSessionActions(bool restored);
 

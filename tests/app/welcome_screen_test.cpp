@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -339,6 +341,35 @@ TEST(WelcomeScreen, ContinueComesFirstOnceAPhotoIsOpenAndLeadsBackToIt)
     harness.advance(0.3);
     EXPECT_TRUE(welcome.firstScreenMenuView().isHidden());
     EXPECT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KDesktop);
+    delegate.applicationWillTerminate();
+}
+
+TEST(WelcomeScreen, ADroppedFileThatDoesNotOpenBringsTheWelcomeScreenBack)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    const std::filesystem::path damaged = std::filesystem::path(::testing::TempDir()) / "welcome-damaged.jpg";
+    {
+        std::ifstream in(samples / "photos" / "river_boats.jpg", std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream out(damaged, std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 4));
+    }
+    platform::Harness harness;
+    app::RetouchAppDelegate delegate;
+    ASSERT_TRUE(delegate.didFinishLaunching({}, 1.0));
+    app::MainViewController* controller = app::MainViewController::controller();
+    harness.advance(1.0);
+    delegate.window()->injectDrop({400, 300}, {damaged});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (controller->opening().isOpening() && std::chrono::steady_clock::now() < deadline)
+        harness.advance(0.01);
+    harness.advance(0.5);
+    EXPECT_EQ(controller->opening().imageProvider(), nullptr);
+    const app::WelcomeScreen& welcome = *controller->welcomeScreen();
+    EXPECT_FALSE(welcome.firstScreenMenuView().isHidden());
+    EXPECT_FALSE(welcome.logo().isHidden());
+    EXPECT_EQ(welcome.logo().presentation().alpha, 1);
     delegate.applicationWillTerminate();
 }
 
