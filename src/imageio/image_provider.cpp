@@ -153,7 +153,7 @@ std::optional<std::vector<std::uint8_t>> ImageProvider::readSource()
     return bytes;
 }
 
-bool ImageProvider::initWithFile(const std::filesystem::path& path, PhotoEditorUserInterface* host)
+void ImageProvider::rememberSource(const std::filesystem::path& path, PhotoEditorUserInterface* host)
 {
     m_host = host;
     m_sourcePath = path;
@@ -161,6 +161,11 @@ bool ImageProvider::initWithFile(const std::filesystem::path& path, PhotoEditorU
     if (!m_extension.empty() && m_extension.front() == '.')
         m_extension.erase(0, 1);
     m_originalFileName = path.filename().string();
+}
+
+bool ImageProvider::initWithFile(const std::filesystem::path& path, PhotoEditorUserInterface* host)
+{
+    rememberSource(path, host);
     std::optional<std::vector<std::uint8_t>> bytes = readSource();
     if (!bytes)
         return false;

@@ -202,6 +202,8 @@ protected:
                          std::uint64_t openMode);
     /// Opens the source through the platform's decoder into `split`.
     int splitWithPlatform(ImageSplit& split, std::span<const std::uint8_t> bytes);
+    /// Takes `path` as the source: its name, extension and host.
+    void rememberSource(const std::filesystem::path& path, PhotoEditorUserInterface* host);
     /// The source file's bytes, or nothing with `errorString` set.
     std::optional<std::vector<std::uint8_t>> readSource();
 

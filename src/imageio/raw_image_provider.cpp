@@ -238,12 +238,7 @@ private:
 
 bool RAWImageProvider::initWithFile(const std::filesystem::path& path, PhotoEditorUserInterface* host)
 {
-    m_host = host;
-    m_sourcePath = path;
-    m_extension = path.extension().string();
-    if (!m_extension.empty() && m_extension.front() == '.')
-        m_extension.erase(0, 1);
-    m_originalFileName = path.filename().string();
+    rememberSource(path, host);
     std::optional<std::vector<std::uint8_t>> bytes = readSource();
     if (!bytes)
         return false;

@@ -115,15 +115,7 @@ protected:
     }
 
     /// The document's layer read back from the editor.
-    RgbaImage document()
-    {
-        RgbaImage image;
-        image.size = {m_editor->getImageWidth(), m_editor->getImageHeight()};
-        image.pixels.resize(static_cast<std::size_t>(image.size.width) * image.size.height * 4);
-        EXPECT_TRUE(m_editor->readImageRegion(image.pixels.data(), 0, 0, image.size.width, image.size.height, -1,
-                                              -1, 0, 0));
-        return image;
-    }
+    RgbaImage document() { return {{m_editor->getImageWidth(), m_editor->getImageHeight()}, readBack()}; }
 
     std::unique_ptr<testing_support::TemporaryFolder> m_files;
     std::unique_ptr<FolderTarget> m_target;

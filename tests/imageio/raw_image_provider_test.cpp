@@ -116,15 +116,8 @@ protected:
         m_files = std::make_unique<testing_support::TemporaryFolder>();
     }
 
-    RgbaImage document()
-    {
-        RgbaImage image;
-        image.size = {m_editor->getImageWidth(), m_editor->getImageHeight()};
-        image.pixels.resize(static_cast<std::size_t>(image.size.width) * image.size.height * 4);
-        EXPECT_TRUE(m_editor->readImageRegion(image.pixels.data(), 0, 0, image.size.width, image.size.height, -1,
-                                              -1, 0, 0));
-        return image;
-    }
+    /// The document's layer read back from the editor.
+    RgbaImage document() { return {{m_editor->getImageWidth(), m_editor->getImageHeight()}, readBack()}; }
 
     std::unique_ptr<testing_support::TemporaryFolder> m_files;
 };

@@ -69,6 +69,15 @@ std::unique_ptr<ImageSplit> EditorTest::splitOf(const std::vector<std::uint8_t>&
     return split;
 }
 
+std::vector<std::uint8_t> EditorTest::readBack(int layer)
+{
+    const int width = m_editor->getImageWidth();
+    const int height = m_editor->getImageHeight();
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+    EXPECT_TRUE(m_editor->readImageRegion(pixels.data(), 0, 0, width, height, -1, -1, 0, layer));
+    return pixels;
+}
+
 ImageSplit* EditorTest::loadPicture(const std::vector<std::uint8_t>& rgba, int width, int height)
 {
     const GLLock::Scope gl;

@@ -26,6 +26,9 @@ protected:
     static std::vector<std::uint8_t> noise(int width, int height, unsigned seed);
     /// Tiles of a picture as a provider makes them: uncounted textures.
     static std::unique_ptr<ImageSplit> splitOf(const std::vector<std::uint8_t>& rgba, int width, int height);
+    /// The whole picture of layer `layer` (−1: the layers composed) read back,
+    /// RGBA rows top first.
+    std::vector<std::uint8_t> readBack(int layer = 0);
     /// The document's one layer as it is after onNewImageLoaded.
     ImageSplit* loadPicture(const std::vector<std::uint8_t>& rgba, int width, int height);
 
