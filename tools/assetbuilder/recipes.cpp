@@ -183,6 +183,36 @@ const std::map<std::string, ShapeDrawer>& shapes()
                 const double width = option(row, "width", 2) * scale;
                 p.fillRect(QRectF(box.left(), box.top(), width, box.height()), palette.line);
             } },
+        { "panel_part",
+            // One piece of a pill that stretches to its text: "part" 0 is the
+            // round left end, 1 the middle, 2 the round right end. The pieces
+            // line up into one panel with an unbroken border.
+            [](QPainter& p, QRectF box, double scale, const ManifestRow& row, const Palette& palette) {
+                const int part = static_cast<int>(option(row, "part", 1));
+                const double border = kPanelBorderPoints * scale;
+                const double radius = box.height() / 2;
+                QRectF pill = box;
+                if (part == 0)
+                    pill.setRight(box.right() + 2 * radius);
+                else if (part == 2)
+                    pill.setLeft(box.left() - 2 * radius);
+                else
+                    pill.adjust(-2 * radius, 0, 2 * radius, 0);
+                p.setClipRect(box);
+                p.setPen(QPen(palette.divider, border));
+                p.setBrush(palette.panelFill);
+                p.drawRoundedRect(pill.adjusted(border / 2, border / 2, -border / 2, -border / 2), radius, radius);
+            } },
+        { "frame_plate",
+            // A plate behind a thumbnail or a caption; with "accent" its rim
+            // marks the chosen one.
+            [](QPainter& p, QRectF box, double scale, const ManifestRow& row, const Palette& palette) {
+                const double width = option(row, "width", 1.5) * scale;
+                const double radius = option(row, "radius", 4) * scale;
+                p.setPen(QPen(option(row, "accent", 0) != 0 ? kAccent : palette.divider, width));
+                p.setBrush(palette.panelFill);
+                p.drawRoundedRect(box.adjusted(width / 2, width / 2, -width / 2, -width / 2), radius, radius);
+            } },
     };
     return table;
 }

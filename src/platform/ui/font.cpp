@@ -79,6 +79,8 @@ double Font::ascent() const { return QFontMetricsF(toQt(*this)).ascent() / kFont
 
 double Font::descent() const { return QFontMetricsF(toQt(*this)).descent() / kFontOversampling; }
 
+double Font::xHeight() const { return QFontMetricsF(toQt(*this)).xHeight() / kFontOversampling; }
+
 double Font::width(std::string_view text) const
 {
     const QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));

@@ -29,6 +29,8 @@ public:
     double lineHeight() const;
     double ascent() const;
     double descent() const;
+    /// The height of a lower-case letter without ascender, in points.
+    double xHeight() const;
     /// The advance of a single line of `text`.
     double width(std::string_view text) const;
 
