@@ -55,14 +55,20 @@ void HistoryGlue::onRedo()
 
 void HistoryGlue::onShowOriginal()
 {
-    if (PhotoEditor* editor = m_controller.editor())
+    m_controller.canvasControls().showOriginalCaption();
+    if (PhotoEditor* editor = m_controller.editor()) {
+        const GLLock::Scope gl;
         editor->showOriginal(true);
+    }
 }
 
 void HistoryGlue::onHideOriginal()
 {
-    if (PhotoEditor* editor = m_controller.editor())
+    m_controller.canvasControls().hideOriginalCaption();
+    if (PhotoEditor* editor = m_controller.editor()) {
+        const GLLock::Scope gl;
         editor->showOriginal(false);
+    }
 }
 
 int HistoryGlue::getNumHistoryItems()

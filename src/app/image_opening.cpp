@@ -347,6 +347,7 @@ void ImageOpening::performAfterOpenImageActions()
             BRELVO_WARN("earlier editing sessions could not all be deleted");
         Settings::sharedSettings().setLastSessionId(sessions->getCurrentSessionId());
     }
+    m_controller.canvasControls().afterOpeningImage();
     m_controller.startAnimation();
 }
 

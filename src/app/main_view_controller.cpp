@@ -44,6 +44,18 @@ MainViewController::MainViewController()
             if (m_retouchView)
                 m_retouchView->updateCanvasTime();
         },
+        .collapseHistory = [this] {
+            if (m_history)
+                m_history->collapseHistory();
+        },
+        .fadeHistory = [this](double alpha, double seconds) {
+            if (m_canvas)
+                m_canvas->fadeHistoryPanel(alpha, seconds);
+        },
+        .revealDeferredHistory = [this] {
+            if (m_canvas)
+                m_canvas->revealDeferredHistory();
+        },
         .showFirstScreenButtons = [this] {
             if (m_welcome)
                 m_welcome->ShowFirstScreenButtons();
@@ -53,6 +65,10 @@ MainViewController::MainViewController()
             m_currentToolControlsStates.setCurrentTool(static_cast<std::uint16_t>(tool));
         },
         .setHelpButton = [this](int button) { m_currentToolControlsStates.setCurrentButton(button); },
+        .showTitle = [this](const std::string& text) {
+            if (m_canvas)
+                m_canvas->ShowTooltip(text, settings::KInfoIconNone);
+        },
         .alert = [](const std::string& title, const std::string& message) {
             ui::make<ui::AlertView>(title, message,
                 std::vector<std::string>{platform::Localization::shared().localizedString("OK")}, 0)->show();
@@ -70,6 +86,7 @@ MainViewController::MainViewController()
 MainViewController::~MainViewController()
 {
     m_saving.reset();
+    m_canvas.reset();
     m_history.reset();
     m_welcome.reset();
     m_continuation.reset();
@@ -142,16 +159,15 @@ void MainViewController::viewDidLoad()
 
     m_saving = std::make_unique<SaveRoad>(*this);
     m_history = std::make_unique<HistoryGlue>(*this);
+    m_canvas = std::make_unique<CanvasControls>(*this);
+    m_canvas->viewDidLoad(view());
     m_opening->saveRequested = [this] { m_saving->SaveShare(); };
 
     m_modal = std::make_unique<ModalMessages>(ModalMessages::Hooks{
         &ModalMessages::askWithAlert,
         [] { return SysInfo::sharedInfo().getFreeDiskspace(); },
         [this] { return editor() ? editor()->getHistoryCount() : 0; },
-        [this] {
-            if (editor())
-                editor()->clearHistory();
-        },
+        [this] { m_canvas->onCleanHistory(); },
         [this](bool enabled) {
             if (enabled)
                 m_retouchView->enableMoveActions();

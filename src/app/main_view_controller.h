@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/background_tasks.h"
+#include "app/canvas_controls.h"
 #include "app/editor_services.h"
 #include "app/image_opening.h"
 #include "app/history_glue.h"
@@ -64,6 +65,8 @@ public:
     help::HelpToolStates& currentToolControlsStates() { return m_currentToolControlsStates; }
     SaveRoad& saving() { return *m_saving; }
     HistoryGlue& history() { return *m_history; }
+    /// The history panel and the information panel; made with the view.
+    CanvasControls& canvasControls() { return *m_canvas; }
     /// The save panel for the device.
     void showSaveDialog();
 
@@ -125,6 +128,7 @@ private:
     help::HelpToolStates m_currentToolControlsStates;
     std::unique_ptr<SaveRoad> m_saving;
     std::unique_ptr<HistoryGlue> m_history;
+    std::unique_ptr<CanvasControls> m_canvas;
 
     PhotoEditorMenuType m_tmpActiveMenu = PhotoEditorMenuType::KNone;
     bool m_shouldSwitchMenuAfterApplyChanges = false;

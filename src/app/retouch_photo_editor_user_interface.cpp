@@ -160,7 +160,41 @@ void RetouchPhotoEditorUserInterface::setLastUndoFileNumber(int number)
 
 // Notices and tools.
 
-void RetouchPhotoEditorUserInterface::setUndoRedoEnabled(bool, bool) {}
+void RetouchPhotoEditorUserInterface::setUndoRedoEnabled(bool undo, bool redo)
+{
+    onMain([undo, redo](MainViewController& c) { c.canvasControls().setUndoRedoEnabled(undo, redo); });
+}
+
+void RetouchPhotoEditorUserInterface::zoomIn()
+{
+    onMain([](MainViewController& c) { c.canvasControls().ZoomInAction(); });
+}
+
+void RetouchPhotoEditorUserInterface::showTooltip(const std::string& text, int icon)
+{
+    onMain([text, icon](MainViewController& c) { c.canvasControls().ShowTooltip(text, icon); });
+}
+
+void RetouchPhotoEditorUserInterface::showTooltip(const PreLocalizedString& text, int icon)
+{
+    PreLocalizedString copy = text;
+    showTooltip(stringWithLocalizedData(copy), icon);
+}
+
+void RetouchPhotoEditorUserInterface::onResetParameters()
+{
+    onMain([](MainViewController& c) { c.canvasControls().onResetParameters(); });
+}
+
+void RetouchPhotoEditorUserInterface::onStartDrawing()
+{
+    onMain([](MainViewController& c) { c.canvasControls().onStartDrawing(); });
+}
+
+void RetouchPhotoEditorUserInterface::onFinishDrawing()
+{
+    onMain([](MainViewController& c) { c.canvasControls().onFinishDrawing(); });
+}
 
 void RetouchPhotoEditorUserInterface::changeActiveTool(int toolCode)
 {

@@ -39,6 +39,12 @@ public:
     // Notices.
     void hideToolbars() override {}
     void setUndoRedoEnabled(bool undo, bool redo) override;
+    void zoomIn() override;
+    void showTooltip(const std::string& text, int icon) override;
+    void showTooltip(const PreLocalizedString& text, int icon) override;
+    void onResetParameters() override;
+    void onStartDrawing() override;
+    void onFinishDrawing() override;
     double performUIAction(PhotoEditorActionId id, double a, double b) override;
 
     // Undo data.

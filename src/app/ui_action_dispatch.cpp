@@ -100,6 +100,22 @@ double RetouchPhotoEditorUserInterface::performUIAction(PhotoEditorActionId id, 
         if (MainViewController* controller = m_controller())
             controller->waitingCursors().postProgress(p1);
         return kActionNotTaken;
+    case KHideControls:
+    case KShowControls:
+        onMain([hide = id == KHideControls](MainViewController& c) { c.canvasControls().fadeUIControls(hide); });
+        return kActionNotTaken;
+    case KHideTooltip:
+        onMain([](MainViewController& c) { c.canvasControls().hideVisibleTooltip(); });
+        return kActionNotTaken;
+    case KShowHideHistory:
+        if (p1 == 0)
+            onMain([show = p2 == 0](MainViewController& c) {
+                if (show)
+                    c.history().showHistory();
+                else
+                    c.history().hideHistory();
+            });
+        return kActionNotTaken;
     case KSetAnimationRunning:
         onMain([start = p1 != 0](MainViewController& c) {
             if (start)

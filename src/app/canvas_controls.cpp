@@ -1,0 +1,202 @@
+#include "app/canvas_controls.h"
+
+#include "app/main_view_controller.h"
+#include "app/retouch_photo_editor_user_interface.h"
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/photoeditor/photo_editor.h"
+#include "platform/localization.h"
+#include "platform/ui/animation.h"
+#include "settings/bundle_images.h"
+#include "settings/settings.h"
+#include "settings/sys_info.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace app {
+
+using enum PhotoEditorActionId;
+
+namespace {
+
+/// How long a text of the information panel stays before it fades.
+constexpr double kInfoDelay = 2.4;
+constexpr double kFadeDuration = 0.3;
+constexpr double kInfoInitialSide = 100;
+/// On a phone the information panel sits this many panel heights below the
+/// history panel's top.
+constexpr float kInfoBelowHistory = 1.1f;
+/// The first tablet draws too slowly for fading over the canvas.
+constexpr int kFirstTabletDeviceType = 7;
+
+std::string localized(const char* key) { return platform::Localization::shared().localizedString(key); }
+
+}  // namespace
+
+CanvasControls::CanvasControls(MainViewController& controller) : m_controller(controller) {}
+
+CanvasControls::~CanvasControls()
+{
+    m_controller.history().setPanel(nullptr);
+    if (m_infoView)
+        m_infoView->removeFromSuperview();
+}
+
+void CanvasControls::viewDidLoad(ui::View& host)
+{
+    HistoryPanelDevice device = HistoryPanelDevice::current();
+    device.isPortrait = [this] {
+        const int orientation = m_controller.getInterfaceOrientation();
+        return orientation == 0 || orientation == 1;
+    };
+    m_history = std::make_unique<HistoryMenuViewController>(&m_controller.history(), std::move(device));
+    placeHistoryPanel(host);
+    m_controller.history().setPanel(m_history.get());
+    m_controller.history().setHistoryPosition(m_historyPosition);
+    if (!Settings::sharedSettings().historyEnabled())
+        m_history->hideHistoryButtonAnimated(false);
+
+    const bool tablet = SysInfo::sharedInfo().getIsiPadDevice();
+    const ui::Rect panel = m_history->view().frame();
+    const double y = tablet ? 0 : panel.y + kInfoBelowHistory * static_cast<float>(panel.height);
+    m_infoView = ui::make<settings::InfoView2>(
+        ui::Rect{std::trunc((host.bounds().width - kInfoInitialSide) / 2), y, kInfoInitialSide, kInfoInitialSide});
+    m_infoView->setAutoresizingMask(ui::KFlexibleLeftMargin | ui::KFlexibleRightMargin | ui::KFlexibleBottomMargin);
+    m_infoView->setAutoResizingByText(true);
+    host.addSubview(m_infoView);
+}
+
+void CanvasControls::placeHistoryPanel(ui::View& host)
+{
+    // The device table's margins put the strip in the top left corner.
+    const RetouchPhotoEditorUserInterface& ui = *m_controller.userInterface();
+    const double m1 = ui.deviceQuery(1);
+    const double m2 = ui.deviceQuery(2);
+    const SysInfo& info = SysInfo::sharedInfo();
+    ui::Point position;
+    if (info.getIsiPadDevice() && info.getIsRetinaDisplay()) {
+        position = {std::trunc(m1 * 0.5 - 10), std::trunc(m2 * 0.5)};
+    } else if (info.getIsiPadDevice()) {
+        position = {std::trunc(m1 - 5), std::trunc(m2)};
+    } else {
+        const double mark = settings::imageNamed("main_brelvo.png").size().height;
+        const double strip = settings::imageNamed("ur_panel.png").size().height;
+        position = {std::trunc(m1 * 0.5 - 3), std::trunc(m2 * 0.5 + (mark - strip) * 0.5 + 1)};
+    }
+    ui::View& view = m_history->view();
+    const ui::Rect f = view.frame();
+    view.setFrame({f.x + position.x, f.y + position.y, f.width, f.height});
+    view.setAutoresizingMask(ui::KFlexibleRightMargin | ui::KFlexibleBottomMargin);
+    view.setHidden(true);
+    host.addSubview(m_history->viewPointer());
+    // Shown and hidden again, it comes back to where it was put.
+    m_historyPosition = view.frame().origin();
+}
+
+// The editor's history.
+
+void CanvasControls::setUndoRedoEnabled(bool undo, bool redo)
+{
+    if (!m_history)
+        return;
+    m_history->setUndoEnabled(undo);
+    m_history->setRedoEnabled(redo);
+}
+
+void CanvasControls::onStartDrawing()
+{
+    if (m_history)
+        m_history->disableAllcontrols();
+}
+
+void CanvasControls::onFinishDrawing()
+{
+    if (m_history)
+        m_history->enableAllControls();
+}
+
+void CanvasControls::onCleanHistory()
+{
+    if (PhotoEditor* editor = m_controller.editor()) {
+        const GLLock::Scope gl;
+        editor->clearHistory();
+    }
+    if (m_history)
+        m_history->refreshHistory();
+}
+
+void CanvasControls::afterOpeningImage()
+{
+    if (!m_history)
+        return;
+    m_hasPhoto = true;
+    ui::View& view = m_history->view();
+    if (view.isHidden()) {
+        view.setAlpha(1);
+        view.setHidden(false);
+    }
+    m_history->collapseWithAnimation(false);
+    m_history->refreshHistory();
+}
+
+void CanvasControls::fadeHistoryPanel(double alpha, double seconds)
+{
+    if (!m_history)
+        return;
+    ui::View& view = m_history->view();
+    ui::animate(seconds, [&] { view.setAlpha(alpha); });
+}
+
+void CanvasControls::fadeUIControls(bool hide)
+{
+    if (m_history) {
+        if (static_cast<int>(SysInfo::sharedInfo().getDeviceType()) == kFirstTabletDeviceType)
+            m_history->view().setHidden(hide || !m_hasPhoto);
+        else
+            fadeHistoryPanel(hide ? 0 : 1, kFadeDuration);
+    }
+    m_controller.performPhotoEditorAction(hide ? KHideControls : KShowControls);
+}
+
+void CanvasControls::revealDeferredHistory()
+{
+    if (m_history && m_hasPhoto)
+        m_history->view().setHidden(false);
+}
+
+// Information texts.
+
+void CanvasControls::ZoomInAction()
+{
+    PhotoEditor* editor = m_controller.editor();
+    if (!editor || !m_infoView)
+        return;
+    double scale = 0;
+    {
+        const GLLock::Scope gl;
+        scale = editor->getScale();
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f%%", scale * 100);
+    m_infoView->showViewWithText(text, settings::KInfoIconZoom, true, kInfoDelay);
+}
+
+void CanvasControls::ShowTooltip(const std::string& text, int icon)
+{
+    if (m_infoView)
+        m_infoView->showViewWithText(text, icon, true, kInfoDelay);
+}
+
+void CanvasControls::hideVisibleTooltip()
+{
+    if (m_infoView)
+        m_infoView->hideViewAnimated(true);
+}
+
+void CanvasControls::onResetParameters() { ShowTooltip(localized("Reset"), settings::KInfoIconNone); }
+
+void CanvasControls::showOriginalCaption() { ShowTooltip(localized("Original Image"), settings::KInfoIconNone); }
+
+void CanvasControls::hideOriginalCaption() { hideVisibleTooltip(); }
+
+}  // namespace app

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "app/history_menu_view_controller.h"
+#include "platform/run_loop.h"
+#include "settings/widgets/info_view2.h"
+
+#include <memory>
+#include <string>
+
+namespace ui {
+class View;
+}
+
+namespace app {
+
+class MainViewController;
+
+/// The shell's own controls over the canvas: the history panel with its
+/// undo strip, and the information panel that briefly shows the zoom, a
+/// tool's note or "Original Image". It places them, keeps the panel in step
+/// with the editor's history, freezes it while a stroke is drawn and fades
+/// both with the engine's menus.
+///
+/// Owned by the main view controller, made when its view has loaded. Main
+/// thread.
+class CanvasControls {
+public:
+    explicit CanvasControls(MainViewController& controller);
+    ~CanvasControls();
+
+    /// Builds both panels over `host`, the main view; the history panel is
+    /// hidden until a photo is open.
+    void viewDidLoad(ui::View& host);
+
+    HistoryMenuViewController* historyPanel() const { return m_history.get(); }
+    settings::InfoView2* infoView() const { return m_infoView.get(); }
+    /// Where the history panel stands when shown.
+    ui::Point historyPosition() const { return m_historyPosition; }
+
+    /// The editor's word on undo and redo.
+    void setUndoRedoEnabled(bool undo, bool redo);
+    /// A stroke began or ended: the panel's buttons stay off meanwhile.
+    void onStartDrawing();
+    void onFinishDrawing();
+    /// The engine hides or shows its menus: the panel fades with them.
+    void fadeUIControls(bool hide);
+    /// The user chose to clear the history to free disk space.
+    void onCleanHistory();
+    /// A photo is open: the panel shows, shut, with the new history.
+    void afterOpeningImage();
+    /// Fades the history panel to `alpha` over `seconds` (the welcome
+    /// screen takes it away and gives it back).
+    void fadeHistoryPanel(double alpha, double seconds);
+    /// Leaving the welcome screen: the panel shows again once a photo is open.
+    void revealDeferredHistory();
+
+    // Information texts, each shown for a moment.
+    /// The editor's zoom, as a percentage.
+    void ZoomInAction();
+    void ShowTooltip(const std::string& text, int icon);
+    void hideVisibleTooltip();
+    void onResetParameters();
+    void showOriginalCaption();
+    void hideOriginalCaption();
+
+private:
+    void placeHistoryPanel(ui::View& host);
+
+    MainViewController& m_controller;
+    std::unique_ptr<HistoryMenuViewController> m_history;
+    std::shared_ptr<settings::InfoView2> m_infoView;
+    ui::Point m_historyPosition{0, 0};
+    /// The panel waits for a photo before it first shows.
+    bool m_hasPhoto = false;
+};
+
+}  // namespace app
