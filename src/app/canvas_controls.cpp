@@ -139,6 +139,15 @@ void CanvasControls::afterOpeningImage()
     m_history->refreshHistory();
 }
 
+void CanvasControls::afterSaving()
+{
+    if (!m_history)
+        return;
+    m_history->refreshHistory();
+    if (m_hasPhoto)
+        m_history->view().setHidden(false);
+}
+
 void CanvasControls::fadeHistoryPanel(double alpha, double seconds)
 {
     if (!m_history)

@@ -48,6 +48,8 @@ public:
     void onCleanHistory();
     /// A photo is open: the panel shows, shut, with the new history.
     void afterOpeningImage();
+    /// The saving cursor is gone: the panel shows again, up to date.
+    void afterSaving();
     /// Fades the history panel to `alpha` over `seconds` (the welcome
     /// screen takes it away and gives it back).
     void fadeHistoryPanel(double alpha, double seconds);

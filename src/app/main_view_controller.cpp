@@ -155,6 +155,10 @@ void MainViewController::viewDidLoad()
             if (browse::ImagePicker* picker = m_opening->imagePicker())
                 picker->notifyChildProgress(percent);
         },
+        [this] {
+            if (m_canvas)
+                m_canvas->afterSaving();
+        },
     });
 
     m_saving = std::make_unique<SaveRoad>(*this);

@@ -94,8 +94,11 @@ void SessionContinuation::performAfterRestoreSessionActions(bool restored)
             editor->switchToMenu(PhotoEditorMenuType::KDesktop, false);
     }
     m_controller.waitingCursors().RemoveRenderMessage();
-    if (restored)
+    if (restored) {
+        // The restored steps are the history panel's.
+        m_controller.canvasControls().afterOpeningImage();
         return;
+    }
     // The session stays on disk as it was; the welcome screen comes back so
     // that the user can open a photo instead.
     BRELVO_WARN("the editing session of the last run could not be restored");

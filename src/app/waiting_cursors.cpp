@@ -40,6 +40,7 @@ void WaitingCursors::DisplaySavingWaitingCursor(int width, int height)
     m_progressView->setFrame(m_host.bounds());
     m_progressView->setAutoresizingMask(ui::KFlexibleSize);
     m_host.addSubview(m_progressView);
+    m_showsSavingCursor = true;
     if (m_hooks.blockAutoRotate)
         m_hooks.blockAutoRotate();
 }
@@ -53,6 +54,7 @@ void WaitingCursors::DisplayRenderMessage()
 
 void WaitingCursors::RemoveRenderMessage()
 {
+    m_showsSavingCursor = false;
     if (m_progressView) {
         m_progressView->removeFromSuperview();
         m_progressView.reset();
@@ -65,7 +67,10 @@ void WaitingCursors::RemoveWaitingCursor()
 {
     if (m_hooks.keepCursor && m_hooks.keepCursor())
         return;
+    const bool wasSaving = m_showsSavingCursor && m_progressView;
     RemoveRenderMessage();
+    if (wasSaving && m_hooks.savingCursorRemoved)
+        m_hooks.savingCursorRemoved();
 }
 
 void WaitingCursors::NotifyProgress(double fraction) { openingImageWithProgress(fraction * 100.0); }

@@ -30,6 +30,9 @@ public:
         /// Where progress goes while no titled cursor is shown: the image
         /// picker's own panel, in percent. May be empty.
         std::function<void(double percent)> childProgress;
+        /// The saving cursor went away: the history panel shows the saved
+        /// state again. May be empty.
+        std::function<void()> savingCursorRemoved;
     };
 
     WaitingCursors(ui::View& host, Hooks hooks);
@@ -58,6 +61,7 @@ private:
     Hooks m_hooks;
     std::shared_ptr<OpenProgressView> m_progressView;
     bool m_wasShowRenderMessageCalled = false;
+    bool m_showsSavingCursor = false;
 
     std::shared_ptr<PostedProgress> m_posted;
 };
