@@ -131,6 +131,42 @@ const std::map<std::string, ShapeDrawer>& shapes()
                     }
                 }
             } },
+        { "panel_cap",
+            // One end of a panel drawn in pieces: the rounded top of the
+            // panel, open at the bottom (and, with "open=left", on the left),
+            // where the stretched middle piece or the screen edge joins it.
+            [](QPainter& p, QRectF box, double scale, const ManifestRow& row, const Palette& palette) {
+                const double radius = option(row, "radius", kPanelRadiusPoints) * scale;
+                const bool openLeft = row.options.contains("open") && row.options.at("open") == "left";
+                const double extra = radius * 2 + kPanelBorderPoints * scale * 2;
+                const QRectF whole(box.left() - (openLeft ? extra : 0), box.top(),
+                    box.width() + (openLeft ? extra : 0), box.height() + extra);
+                drawPanel(p, whole, scale, radius, palette);
+            } },
+        { "panel_tile",
+            // The middle of a panel drawn in pieces, stretched along its
+            // length: the fill with the border on both long sides (or, with
+            // "open=left", on the right only).
+            [](QPainter& p, QRectF box, double scale, const ManifestRow& row, const Palette& palette) {
+                const double border = kPanelBorderPoints * scale;
+                const bool openLeft = row.options.contains("open") && row.options.at("open") == "left";
+                p.fillRect(box, palette.panelFill);
+                if (!openLeft)
+                    p.fillRect(QRectF(box.left(), box.top(), border, box.height()), palette.divider);
+                p.fillRect(QRectF(box.right() - border, box.top(), border, box.height()), palette.divider);
+            } },
+        { "brush_preview",
+            // The brush as its size preview shows it: a translucent disc with
+            // its outline, inside the round cut the preview draws it through.
+            [](QPainter& p, QRectF box, double scale, const ManifestRow& row, const Palette& palette) {
+                const double width = option(row, "width", 2) * scale;
+                const double radius = std::min(box.width(), box.height()) * option(row, "share", 0.42);
+                QColor fill = palette.line;
+                fill.setAlpha(90);
+                p.setBrush(fill);
+                p.setPen(QPen(palette.line, width));
+                p.drawEllipse(QPointF(box.center()), radius - width / 2, radius - width / 2);
+            } },
         { "rect_outline",
             [](QPainter& p, QRectF box, double scale, const ManifestRow& row, const Palette& palette) {
                 const double width = option(row, "width", 1.5) * scale;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "opengl/glmenucontrols/gl_aditional_panel.h"
 #include "opengl/glmenucontrols/gl_combo_box.h"
 #include "opengl/glmenucontrols/gl_elements_manager_iface.h"
 #include "opengl/glmenucontrols/gl_simple_element.h"
@@ -86,6 +87,8 @@ public:
     void setSelectedItemIndex(int index) { m_selectedItemIndex = index; }
     /// The menus put their combo boxes here, so that one list is open at a time.
     [[nodiscard]] GLGroupComboBox& getGroupComboBox() { return m_groupComboBox; }
+    /// The menus put their panels here, so that one panel is open at a time.
+    [[nodiscard]] GLAditionalPanelGroup& getPanelGroup() { return m_panelGroup; }
 
 private:
     struct SavedAlpha {
@@ -117,6 +120,7 @@ private:
     double m_longPressStart = 0.0;
     base::BasicPoint<int> m_longPressPoint{};
     int m_selectedItemIndex = -1;
+    GLAditionalPanelGroup m_panelGroup;
     std::unique_ptr<GLSimpleElement> m_root;
     GLSimpleElement* m_selected = nullptr;
     GLGroupComboBox m_groupComboBox;

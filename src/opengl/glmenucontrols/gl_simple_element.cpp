@@ -183,10 +183,13 @@ void GLSimpleElement::setSize(bool immediately, float width, float height)
         return;
     for (int i = 0; i < m_subMenu->getElementCount(); ++i) {
         GLSimpleElement* child = m_subMenu->getElement(i);
-        child->onParentResized(immediately, old.x, old.y, width, height);
         if (child->getAlignment() == KFill && child->isResizedWithParent()) {
+            // It keeps its margins: a child that covers its parent goes on
+            // covering it.
             const GLVec2 size = child->getSize();
-            child->setSize(immediately, size.x + (width - old.x) * 0.5f, size.y + (height - old.y) * 0.5f);
+            child->setSize(immediately, size.x + (width - old.x), size.y + (height - old.y));
+        } else {
+            child->onParentResized(immediately, old.x, old.y, width, height);
         }
     }
 }

@@ -137,8 +137,10 @@ TEST_F(HelperUniforms, RenderControlSheet)
     MyGL::drawTexRectx(cell(3), 4 * kOne, 64 * kOne, 64 * kOne, 0, 0, 0, kOne, kOne, KGLMenuColorProgram, 0);
     MyGL::color4ub(255, 140, 40, 255);
     glUseProgram(*g_program_manager.getProgram(KBrushCircleMaskWithBorderProgram));
-    glUniform4f(g_locators[KBrushCircleMaskWithBorderProgram][KColor1Loc], 1, 1, 1, 1);
-    glUniform1f(g_locators[KBrushCircleMaskWithBorderProgram][KParameter], 0.4f);
+    glUniform1f(g_locators[KBrushCircleMaskWithBorderProgram][KEffParam0Loc], 0.4f);
+    glUniform1f(g_locators[KBrushCircleMaskWithBorderProgram][KEffParam1Loc], 2.0f / 64);
+    glUniform1f(g_locators[KBrushCircleMaskWithBorderProgram][KEffParam2Loc], 0.45f);
+    glUniform2f(g_locators[KBrushCircleMaskWithBorderProgram][KEffParam3Loc], 0.5f, 0.5f);
     MyGL::drawTexRectx(cell(4), 4 * kOne, 64 * kOne, 64 * kOne, 0, 0, 0, kOne, kOne, KBrushCircleMaskWithBorderProgram, 0);
     MyGL::color4ub(192, 222, 255, 255);
     glUseProgram(*g_program_manager.getProgram(KSmoothRepeatLineProgram));

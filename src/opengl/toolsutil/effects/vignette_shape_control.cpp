@@ -1,17 +1,14 @@
 #include "opengl/toolsutil/effects/vignette_shape_control.h"
 
-#include "opengl/glmenucontrols/gl_toolkit_editor.h"
-#include "opengl/glutils/gl_programs.h"
 #include "opengl/glutils/my_gl.h"
+#include "opengl/toolsutil/screen_quad.h"
 
 #include <GLES2/gl2.h>
 
 #include <algorithm>
-#include <array>
 
 namespace {
 
-constexpr GLubyte kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
 // Above this share of the rectangle's range the rounded rectangle stops
 // growing and starts to sharpen its corners.
 constexpr float kRectGrowth = 0.3f;
@@ -62,53 +59,20 @@ void drawVignetteShapeControl(const int origin[2], const int corner[2], float sh
     if (!wasBlending)
         MYGL_CHECK(glEnable(GL_BLEND));
     MYGL_CHECK(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
-
-    const GLToolkitEditor* editor = toolkitEditor();
-    const int left = editor ? editor->viewportLeft() : 0;
-    const int top = editor ? editor->viewportTop() : 0;
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    const float width = static_cast<float>(std::max(viewport[2], 1));
-    const float height = static_cast<float>(std::max(viewport[3], 1));
-    const int xs[4] = {origin[0], corner[0], corner[0], origin[0]};
-    const int ys[4] = {origin[1], origin[1], corner[1], corner[1]};
-    std::array<float, 12> positions{};
-    for (int i = 0; i < 4; ++i) {
-        positions[i * 3] = 2.0f * static_cast<float>(left + xs[i]) / width - 1.0f;
-        positions[i * 3 + 1] = -(2.0f * static_cast<float>(top + ys[i]) / height - 1.0f);
-        positions[i * 3 + 2] = -1.0f;
-    }
     const float dx = static_cast<float>(corner[0] - origin[0]);
     const float dy = static_cast<float>(corner[1] - origin[1]);
     const float longer = std::max({dx, dy, 1.0f});
     const float tw = dx / longer;
     const float th = dy / longer;
     const float texCoords[8] = {0, 0, tw, 0, tw, th, 0, th};
-
     const bool circle = shapeValue <= 0.5f;
-    const GLProgramId program = circle ? KVignetteShapeCircleMaskProgram : KVignetteShapeRectMaskProgram;
-    MYGL_CHECK(glUseProgram(*g_program_manager.getProgram(program)));
-    const GLint* locators = g_locators[program];
-    if (circle)
-        drawCircleControl(locators, colour, tw, th, shapeValue * 2.0f);
-    else
-        drawRectControl(locators, colour, tw, th, (shapeValue - 0.5f) * 2.0f);
-
-    const GLint position = locators[KVertexLoc];
-    const GLint texCoord = locators[KTexCoordLoc];
-    if (position >= 0) {
-        MYGL_CHECK(glVertexAttribPointer(static_cast<GLuint>(position), 3, GL_FLOAT, GL_FALSE, 0, positions.data()));
-        MYGL_CHECK(glEnableVertexAttribArray(static_cast<GLuint>(position)));
-    }
-    if (texCoord >= 0) {
-        MYGL_CHECK(glVertexAttribPointer(static_cast<GLuint>(texCoord), 2, GL_FLOAT, GL_FALSE, 0, texCoords));
-        MYGL_CHECK(glEnableVertexAttribArray(static_cast<GLuint>(texCoord)));
-    }
-    MYGL_CHECK(glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_BYTE, kQuadIndices));
-    if (position >= 0)
-        glDisableVertexAttribArray(static_cast<GLuint>(position));
-    if (texCoord >= 0)
-        glDisableVertexAttribArray(static_cast<GLuint>(texCoord));
+    drawScreenQuad(origin, corner, texCoords, circle ? KVignetteShapeCircleMaskProgram : KVignetteShapeRectMaskProgram,
+        [&](const GLint* locators) {
+            if (circle)
+                drawCircleControl(locators, colour, tw, th, shapeValue * 2.0f);
+            else
+                drawRectControl(locators, colour, tw, th, (shapeValue - 0.5f) * 2.0f);
+        });
     if (!wasBlending)
         MYGL_CHECK(glDisable(GL_BLEND));
 }
