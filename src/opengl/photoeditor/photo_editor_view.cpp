@@ -135,6 +135,8 @@ void PhotoEditorImpl::zoomAndPan(float dx, float dy, float cx, float cy, float f
     if (W < 2 || H < 2)
         return;
     const int old = m_imageScale;
+    const int oldX = m_imageShiftX;
+    const int oldY = m_imageShiftY;
     if (factor != 1.0f) {
         int fit = 0;
         double minimum = 0;
@@ -169,6 +171,9 @@ void PhotoEditorImpl::zoomAndPan(float dx, float dy, float cx, float cy, float f
         else if (static_cast<float>(m_imageShiftY) + sh < static_cast<float>(m_viewportBottom - half))
             m_imageShiftY = static_cast<int>(static_cast<float>(m_viewportBottom - half) - sh);
     }
+    // A view that moved is drawn again, whoever moved it (a touch, the wheel).
+    if (m_imageScale != old || m_imageShiftX != oldX || m_imageShiftY != oldY)
+        m_viewChanged = true;
     if (m_imageScale != old)
         notifyScaleChanged();
 }

@@ -73,6 +73,24 @@ TEST_F(ViewTransform, ZoomStopsAtEightTimesAndAtThreeTenthsOfTheFit)
     EXPECT_EQ(m_editor->getImageShiftX(), before) << "a one-pixel-wide canvas does not move";
 }
 
+TEST_F(ViewTransform, AZoomOrPanAsksForAFrameAndAStillViewDoesNot)
+{
+    m_editor->setViewportInsets(0, 0, 0, 0);
+    document(4000, 3000);
+    m_editor->fitImage(nullptr);
+    m_editor->draw();
+    ASSERT_FALSE(m_editor->needsRedraw());
+    // The wheel zooms and pans without a touch: only the view tells.
+    m_editor->zoomAndPan(0, 0, 640, 400, 1.25f);
+    EXPECT_TRUE(m_editor->needsRedraw()) << "zoomed";
+    m_editor->draw();
+    m_editor->zoomAndPan(12, -5, 0, 0, 1.0f);
+    EXPECT_TRUE(m_editor->needsRedraw()) << "panned";
+    m_editor->draw();
+    m_editor->zoomAndPan(0, 0, 0, 0, 1.0f);
+    EXPECT_FALSE(m_editor->needsRedraw()) << "nothing moved";
+}
+
 TEST_F(ViewTransform, SettlingMovesTheImageBackInShrinkingSteps)
 {
     m_display = std::make_unique<TestDisplay>(1000, 700);
