@@ -345,6 +345,10 @@ struct Window::Surface final : QRasterWindow {
 
     void mousePressEvent(QMouseEvent* e) override
     {
+        // A click gives the window the keyboard, also where no window manager
+        // hands it out.
+        if (!isActive())
+            requestActivate();
         const unsigned mods = modifiersFrom(e->modifiers(), spaceHeld);
         if (e->source() == Qt::MouseEventSynthesizedBySystem || e->source() == Qt::MouseEventSynthesizedByQt)
             return;  // the touch events themselves arrive too
@@ -468,7 +472,9 @@ struct Window::Surface final : QRasterWindow {
         event.modifiers = modifiersFrom(e->modifiers(), spaceHeld && e->key() != Qt::Key_Space);
         event.isRepeat = e->isAutoRepeat();
         event.pressed = pressed;
-        if (event.key == Key::KLetter && event.text.empty())
+        // A letter or digit is named by its key: with Ctrl held the text is a
+        // control character ("\x13" for Ctrl+S), not the letter.
+        if (event.key == Key::KLetter)
             event.text = QString(QChar(e->key())).toLower().toStdString();
         // An open alert or popover is the top overlay: Escape closes it and
         // Enter answers an alert, before the shell sees the key.
@@ -591,7 +597,11 @@ Window::~Window()
 
 Window* Window::main() { return g_mainWindow; }
 
-void Window::show() { m_surface->show(); }
+void Window::show()
+{
+    m_surface->show();
+    m_surface->requestActivate();
+}
 void Window::close() { m_surface->close(); }
 bool Window::isVisible() const { return m_surface->isVisible(); }
 void Window::setTitle(const std::string& title) { m_surface->setTitle(QString::fromStdString(title)); }
@@ -748,8 +758,12 @@ void Window::injectDrop(Point p, const std::vector<std::filesystem::path>& files
 
 void Window::injectKey(const KeyEvent& e)
 {
-    QKeyEvent event(e.pressed ? QEvent::KeyPress : QEvent::KeyRelease, keyTo(e), modifiersTo(e.modifiers),
-                    QString::fromStdString(e.text), e.isRepeat);
+    // As a keyboard sends it: Ctrl with a letter types a control character.
+    QString text = QString::fromStdString(e.text);
+    if ((e.modifiers & KControlModifier) && e.key == Key::KLetter && text.size() == 1 && text[0].isLetter())
+        text = QChar(text[0].toUpper().unicode() & 0x1f);
+    QKeyEvent event(e.pressed ? QEvent::KeyPress : QEvent::KeyRelease, keyTo(e), modifiersTo(e.modifiers), text,
+                    e.isRepeat);
     QCoreApplication::sendEvent(m_surface.get(), &event);
 }
 
