@@ -33,12 +33,7 @@ void drawSwatch(GLDrawableElement& element, int t, const GLRgba& colour)
     const GLElementTexture& picture = hasBackground ? *element.getTextureEntry(state->backgroundIndex) : *state;
     MYGL_CHECK(glEnable(GL_BLEND));
     MYGL_CHECK(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
-    MYGL_CHECK(glActiveTexture(GL_TEXTURE0));
-    MyGL::bindTexture(GL_TEXTURE_2D, picture.m_tex);
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
+    MyGL::bindClampedTexture(GL_TEXTURE0, picture.m_tex);
     MyGL::color4ub(255, 255, 255, fadedAlpha(element.getAlpha(), element.getVisibility()));
     MyGL::drawColorCircleRect(picture.backgroundOffset.x * 65536, picture.backgroundOffset.y * 65536,
         fixed(static_cast<float>(static_cast<int>(picture.drawSize.x))),

@@ -14,16 +14,6 @@ constexpr float kSwatchShare = 0.7f;
 
 int32_t fixed(float v) { return static_cast<int32_t>(v * 65536.0f); }
 
-void bindLinearClamped(GLenum unit, GLuint texture)
-{
-    MYGL_CHECK(glActiveTexture(unit));
-    MyGL::bindTexture(GL_TEXTURE_2D, texture);
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
-}
-
 } // namespace
 
 GLSimpleColorSliderButton::GLSimpleColorSliderButton(
@@ -78,8 +68,8 @@ void GLSimpleColorSliderButton::drawColorBar()
     const GLElementTexture& dial = background && state->backgroundIndex > 0 ? *background : *state;
     MYGL_CHECK(glEnable(GL_BLEND));
     MYGL_CHECK(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
-    bindLinearClamped(GL_TEXTURE0, dial.m_tex);
-    bindLinearClamped(GL_TEXTURE1, colorMaskTexture());
+    MyGL::bindClampedTexture(GL_TEXTURE0, dial.m_tex);
+    MyGL::bindClampedTexture(GL_TEXTURE1, colorMaskTexture());
     const GLVec2 size = getSize();
     const double range = getMax() - getMin();
     MyGL::drawSliderRect(0, 0, fixed(static_cast<float>(static_cast<int>(size.x))),
@@ -171,8 +161,8 @@ void GLColorSliderButtonWithTexMask::drawColorBar()
         return;
     MYGL_CHECK(glEnable(GL_BLEND));
     MYGL_CHECK(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
-    bindLinearClamped(GL_TEXTURE0, dial->m_tex);
-    bindLinearClamped(GL_TEXTURE1, m_texMask);
+    MyGL::bindClampedTexture(GL_TEXTURE0, dial->m_tex);
+    MyGL::bindClampedTexture(GL_TEXTURE1, m_texMask);
     const GLVec2 size = getSize();
     const double range = getMax() - getMin();
     const float v = static_cast<float>(getVisibility());

@@ -362,10 +362,7 @@ void GLComboBox::drawListBackground()
     MYGL_CHECK(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
     auto drawStrip = [&](const ListTexture& t, float height) {
         MyGL::bindTexture(GL_TEXTURE_2D, t.texture);
-        MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
-        MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
-        MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
-        MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
+        MyGL::setClampedSampling(GL_LINEAR);
         MyGL::color4ub(255, 255, 255, static_cast<int>(last->getVisibility() * last->getAlpha()));
         MyGL::drawTexRectx(0, 0, fixed(size.x), fixed(height), 0, 0, 0, fixed(t.width / t.potWidth),
             fixed(t.height / t.potHeight), KSingleTextureProgram, 0);

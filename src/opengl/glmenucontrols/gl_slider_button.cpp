@@ -413,10 +413,7 @@ void GLArrowsSliderButton::drawArrow(const GLElementTexture& arrow, const float*
     MyGL::translatef(-arrowSize[0] / 2, -arrowSize[1] / 2, 0);
     if (isVisible() && arrow.m_tex != 0) {
         MyGL::bindTexture(GL_TEXTURE_2D, arrow.m_tex);
-        MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
-        MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
-        MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
-        MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
+        MyGL::setClampedSampling(GL_LINEAR);
         MyGL::color4ub(255, 255, 255, static_cast<int>(getAlpha() * getVisibility()));
         MyGL::drawTexRectx(0, 0, fixed(static_cast<float>(static_cast<int>(arrowSize[0]))),
             fixed(static_cast<float>(static_cast<int>(arrowSize[1]))), 0, 0, 0, arrow.extentU, arrow.extentV,

@@ -156,10 +156,7 @@ void ImageSplit::writeRect(std::uint8_t* data, int x, int y, int w, int h, int s
                             data + static_cast<size_t>(ty + v - y) * stride + static_cast<size_t>(tx + u0 - x) * 4,
                             static_cast<size_t>(u1 - u0) * 4);
             glBindTexture(GL_TEXTURE_2D, m_texture_arr[index]);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            MyGL::setClampedSampling(GL_NEAREST);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
             MYGL_CHECK(glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, S, S, GL_RGBA, GL_UNSIGNED_BYTE, scratch.data()));
         }

@@ -85,10 +85,7 @@ bool PhotoEditorImpl::renderToDrawBuffer(int x, int y, int w, int h, const Image
             const int32_t py = (r * step - gy) * kOne;
             if (texture != 0) {
                 glBindTexture(GL_TEXTURE_2D, texture);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+                MyGL::setClampedSampling(GL_NEAREST);
                 MyGL::drawTexRectx(px, py, T * kOne, T * kOne, 0, 0, 0, kOne, kOne, KSingleTextureProgram, 0);
             } else {
                 // A missing tile reads as transparent black.

@@ -66,12 +66,7 @@ void drawTextureGrid(const GLuint* textures, int numW, int numH, int texSize, in
             const double right = wmax - (c < numW - 1 ? 0.5 : 0.0);
             const double top = hmin + (r > 0 ? 0.5 : 0.0);
             const double bottom = hmax - (r < numH - 1 ? 0.5 : 0.0);
-            MYGL_CHECK(glActiveTexture(GL_TEXTURE0));
-            MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, texture));
-            MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter));
-            MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter));
-            MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
-            MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
+            MyGL::bindClampedTexture(GL_TEXTURE0, texture, filter);
             MyGL::drawTexRectx(toFixed(shiftX + tx + left), toFixed(shiftY + ty + top), toFixed(right - left),
                                toFixed(bottom - top), 0, toFixed(left / S), toFixed(top / S), toFixed(right / S),
                                toFixed(bottom / S), program, 0);

@@ -59,12 +59,7 @@ void drawQuads(const BrushStrokeCast& cast, int first, int count)
         MYGL_CHECK(glVertexAttribPointer(static_cast<GLuint>(attributes[i]), sizes[i], GL_FLOAT, GL_FALSE, 0, data[i]));
         MYGL_CHECK(glEnableVertexAttribArray(static_cast<GLuint>(attributes[i])));
     }
-    MYGL_CHECK(glActiveTexture(GL_TEXTURE1));
-    MyGL::bindTexture(GL_TEXTURE_2D, static_cast<GLuint>(std::max(cast.strokeTexture, 0)));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
+    MyGL::bindClampedTexture(GL_TEXTURE1, static_cast<GLuint>(std::max(cast.strokeTexture, 0)));
     if (loc[KEffMask0Loc] >= 0)
         MYGL_CHECK(glUniform1i(loc[KEffMask0Loc], 1));
     MYGL_CHECK(glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_INT, &cast.indices[static_cast<size_t>(first) * 6]));
