@@ -189,6 +189,20 @@ void DesktopPhotoEditorTool::selectImage(int index)
     m_userInterface->performUIAction(PhotoEditorActionId::KRefreshHistory, 0, 0);
 }
 
+void DesktopPhotoEditorTool::repeatLastRowIntoMargin(ImageSplit& small)
+{
+    // The reduced picture ends inside its last row of tiles; the row below it
+    // takes the picture's last row, so that sampling at the edge sees no
+    // rendering leftovers.
+    const int width = small.m_image_width;
+    const int height = small.m_image_height;
+    if (width < 1 || height < 1 || height >= small.m_reserved_height)
+        return;
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
+    small.readRect(row.data(), 0, height - 1, width, 1, 0, false);
+    small.writeRect(row.data(), 0, height, width, 1, 0, false, nullptr, false);
+}
+
 void DesktopPhotoEditorTool::saveSmallOriginalImage(PhotoEditorImage* record)
 {
     if (!record || !record->layers)
@@ -225,6 +239,7 @@ void DesktopPhotoEditorTool::saveSmallOriginalImage(PhotoEditorImage* record)
             small->releaseAll();
             return;
         }
+        repeatLastRowIntoMargin(*small);
     }
     small->saveAllTilesToFiles(0, 0);
     const double unload = m_userInterface->performUIAction(PhotoEditorActionId::KGetSmallOriginalUnloadFlag, 0, 0);

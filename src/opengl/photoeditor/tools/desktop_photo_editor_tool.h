@@ -56,6 +56,7 @@ public:
     void addImage(const ImageSplit* image);
     /// Shows (or hides) the original through the editor's alternate layer array.
     void showOriginal(bool show, bool full);
+    static void repeatLastRowIntoMargin(ImageSplit& small);
     void saveSmallOriginalImage(PhotoEditorImage* record);
     void selectImage(int index);
     /// Loads the swapped-out tiles of `array` that meet the drawing rectangle.

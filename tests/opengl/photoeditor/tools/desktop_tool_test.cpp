@@ -93,6 +93,15 @@ TEST_F(Desktop, APictureBeyondTheSideLimitGetsAReducedOriginal)
     ASSERT_TRUE(record && record->small_orig_image);
     EXPECT_EQ(record->small_orig_image->m_image_width, 2045);
     EXPECT_EQ(record->small_orig_image->m_image_height, 974);  // 2045 × 1000 / 2100 = 973.8
+    // The row below the reduced picture repeats its last row.
+    const ImageSplit& small = *record->small_orig_image;
+    std::vector<std::uint8_t> last(2045 * 4), margin(2045 * 4);
+    {
+        const GLLock::Scope gl;
+        small.readRect(last.data(), 0, 973, 2045, 1, 0, false);
+        small.readRect(margin.data(), 0, 974, 2045, 1, 0, false);
+    }
+    EXPECT_EQ(margin, last);
 }
 
 TEST_F(Desktop, HistoryPointsUndoAndRevertBitExactly)
