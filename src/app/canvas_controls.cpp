@@ -22,6 +22,8 @@ namespace {
 /// How long a text of the information panel stays before it fades.
 constexpr double kInfoDelay = 2.4;
 constexpr double kFadeDuration = 0.3;
+/// Each half of the strip's fade around a turn of a phone.
+constexpr double kRotationFade = 0.25;
 constexpr double kInfoInitialSide = 100;
 /// On a phone the information panel sits this many panel heights below the
 /// history panel's top.
@@ -165,6 +167,27 @@ void CanvasControls::fadeUIControls(bool hide)
             fadeHistoryPanel(hide ? 0 : 1, kFadeDuration);
     }
     m_controller.performPhotoEditorAction(hide ? KHideControls : KShowControls);
+}
+
+void CanvasControls::didRotate(bool portrait, bool firstScreen)
+{
+    if (!m_history || SysInfo::sharedInfo().getIsiPadDevice())
+        return;
+    ui::View& view = m_history->view();
+    if (!view.isHidden() && view.alpha() > 0) {
+        // Out, a new layout while it cannot be seen, and back in.
+        ui::KeyframeAnimation blink = ui::KeyframeAnimation::between(ui::AnimatedProperty::KOpacity, view.alpha(), 0.0,
+                                                                     kRotationFade);
+        blink.values.push_back(view.alpha());
+        blink.keyTimes = {0, 0.5, 1};
+        blink.duration = 2 * kRotationFade;
+        view.addAnimation(blink, "rotation");
+        m_delayed.after(kRotationFade, [this] { m_history->resizeUndoPanel(); });
+    }
+    if (firstScreen)
+        m_history->resizeUndoPanel();
+    if (portrait && m_history->isHistoryExpanded())
+        m_controller.performPhotoEditorAction(KHideControls);
 }
 
 void CanvasControls::revealDeferredHistory()

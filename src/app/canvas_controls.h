@@ -50,6 +50,9 @@ public:
     void afterOpeningImage();
     /// The saving cursor is gone: the panel shows again, up to date.
     void afterSaving();
+    /// The screen turned: on a phone the strip fades out, takes the
+    /// layout of the new orientation and fades back in.
+    void didRotate(bool portrait, bool firstScreen);
     /// Fades the history panel to `alpha` over `seconds` (the welcome
     /// screen takes it away and gives it back).
     void fadeHistoryPanel(double alpha, double seconds);
@@ -74,6 +77,7 @@ private:
     ui::Point m_historyPosition{0, 0};
     /// The panel waits for a photo before it first shows.
     bool m_hasPhoto = false;
+    platform::DelayedCalls m_delayed;
 };
 
 }  // namespace app

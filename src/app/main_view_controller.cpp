@@ -251,6 +251,8 @@ void MainViewController::rotateTo(ui::Size size)
     FitToScreen();
     if (m_welcome)
         m_welcome->rotateFirstScreenView(WelcomeScreen::orientationFor(size));
+    if (m_canvas)
+        m_canvas->didRotate(size.height >= size.width, activeMenu() == PhotoEditorMenuType::KFirstScreen);
 }
 
 void MainViewController::unblockAutoRotate()

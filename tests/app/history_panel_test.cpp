@@ -6,8 +6,11 @@
 #include "app/history_menu_view_controller.h"
 #include "platform/harness.h"
 #include "platform/ui/window.h"
+#include "settings/bundle_images.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <string>
 #include <vector>
@@ -147,6 +150,23 @@ TEST(HistoryPanel, TheStripSpacesFiveButtonsEvenlyOnItsPanel)
     panel.setCollapsedFrameSize(panel.getCollapsedFrameSize());
     panel.setExpandedFrameSize(panel.getExpandedFrameSize());
     EXPECT_EQ(panel.view().frame(), before);
+}
+
+TEST(HistoryPanel, OnALargePhoneTheStripWidensOnlyWhileUpright)
+{
+    bool portrait = true;
+    HistoryPanelDevice device = phone();
+    device.layoutFactor = 375.0 / 320;
+    device.isPortrait = [&] { return portrait; };
+    Fixture f(device);
+    const double picture = settings::imageNamed("undo.png", device.pictures()).size().width;
+    EXPECT_EQ(f.panel->undoButton().frame().width, std::trunc(device.layoutFactor * picture));
+    EXPECT_EQ(f.panel->redoButton().frame().x - f.panel->undoButton().frame().x, f.panel->undoButton().frame().width)
+        << "the buttons stand side by side";
+    portrait = false;
+    f.panel->resizeUndoPanel();
+    EXPECT_EQ(f.panel->undoButton().frame().width, picture);
+    EXPECT_EQ(f.panel->undoPanel().frame().width, settings::imageNamed("ur_panel.png", device.pictures()).size().width);
 }
 
 TEST(HistoryPanel, TheOpenListIsAsHighAsItsStepsUpToFour)
