@@ -3,6 +3,7 @@
 #include "app/main_view_controller.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "platform/ui/alert_view.h"
+#include "share/save_choices.h"
 
 namespace app {
 
@@ -53,6 +54,9 @@ bool KeyCommands::handle(const ui::KeyEvent& key)
     if (ui::AlertView* alert = ui::AlertView::topmost();
         alert && (key.key == ui::Key::KEscape || key.key == ui::Key::KReturn || key.key == ui::Key::KEnter))
         return alert->handleKey(key.key == ui::Key::KEscape);
+    if (share::SaveChoicesView* panel = share::SaveChoicesView::topmost();
+        panel && (key.key == ui::Key::KEscape || key.key == ui::Key::KReturn || key.key == ui::Key::KEnter))
+        return panel->handleKey(key.key == ui::Key::KEscape);
     for (const KeyBinding& binding : kBindings) {
         if (!matches(binding, key))
             continue;

@@ -8,6 +8,7 @@
 #include "opengl/photoeditor/session/session_manager.h"
 #include "platform/localization.h"
 #include "platform/ui/alert_view.h"
+#include "platform/ui/animation.h"
 #include "resources/resource_manager.h"
 #include "settings/settings.h"
 #include "settings/sys_info.h"
@@ -367,7 +368,36 @@ void MainViewController::performPhotoEditorAction(PhotoEditorActionId id)
 
 void MainViewController::showSaveDialog()
 {
-    m_saving->SaveToLibraryWithSize(ImageSizeType::KOriginal, m_saving->getCurrentImageFormat());
+    constexpr double kFadeIn = 0.3;
+    const ImageFormatType format = m_saving->getCurrentImageFormat();
+    const ui::Rect bounds = view().bounds();
+    if (!SysInfo::sharedInfo().getIsiPadDevice()) {
+        auto screen = std::make_shared<share::SaveiPhoneViewController>(format, getInterfaceOrientation() < 2);
+        screen->setSaveDelegate(m_saving.get());
+        presentViewController(std::move(screen), true);
+        return;
+    }
+    if (bounds.height < share::SaveView_2::minimumHeight()) {
+        auto panel = ui::make<share::SaveViewSmall>(bounds, format);
+        panel->setDelegate(m_saving.get());
+        panel->setAutoresizingMask(ui::KFlexibleSize);
+        view().addSubview(panel);
+        return;
+    }
+    auto panel = ui::make<share::SaveView_2>(bounds, m_saving.get(), format);
+    panel->setAutoresizingMask(ui::KFlexibleMargins | ui::KFlexibleSize);
+    view().addSubview(panel);
+    panel->setHidden(false);
+    ui::performWithoutAnimation([&] { panel->setAlpha(0); });
+    ui::animate(kFadeIn, [&] { panel->setAlpha(1); });
+    panel->showViewSlider();
+    m_shouldHideToolMenu = true;
+}
+
+void MainViewController::showAllHiddenMenus_2()
+{
+    m_shouldHideToolMenu = false;
+    performPhotoEditorAction(KShowControls);
 }
 
 // Closing and termination.

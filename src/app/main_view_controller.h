@@ -67,8 +67,14 @@ public:
     HistoryGlue& history() { return *m_history; }
     /// The history panel and the information panel; made with the view.
     CanvasControls& canvasControls() { return *m_canvas; }
-    /// The save panel for the device.
+    /// The save panel for the device: the modal screen on a phone, the card
+    /// over the dimmed window on a tablet, the compact card in a window too
+    /// low for it.
     void showSaveDialog();
+    /// A panel that hid the on-canvas controls has closed: they come back.
+    void showAllHiddenMenus_2();
+    /// Whether an open panel keeps the on-canvas controls hidden.
+    bool shouldHideToolMenu() const { return m_shouldHideToolMenu; }
 
     // The frame timer.
     void stopAnimation();
@@ -136,6 +142,7 @@ private:
     bool m_restartAnimationAfterRestoring = true;
     bool m_blockAutoRotate = false;
     bool m_wasImageSaved = true;
+    bool m_shouldHideToolMenu = false;
     std::optional<ui::Size> m_pendingRotation;
     platform::DelayedCalls m_delayed;
 };

@@ -2,6 +2,7 @@
 
 #include "app/main_view_controller.h"
 #include "base/log.h"
+#include "imageio/exif_block.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "platform/localization.h"
@@ -55,10 +56,12 @@ SaveRoad::~SaveRoad()
 
 void SaveRoad::SaveShare()
 {
-    if (m_saving || !m_controller.editor())
+    if (m_saving || !m_controller.editor() || share::SaveChoicesView::topmost())
         return;
     m_controller.showSaveDialog();
 }
+
+void SaveRoad::showAllHiddenMenus_2() { m_controller.showAllHiddenMenus_2(); }
 
 ImageFormatType SaveRoad::getCurrentImageFormat() const
 {
@@ -94,9 +97,15 @@ void SaveRoad::SaveToLibraryWithSize(ImageSizeType size, ImageFormatType format)
         made.reset();
     if (!made && !open)
         made = makeProvider(isKnownFormat(format) ? format : ImageFormatType::KPng);
-    if (made && open)
+    if (made && open) {
         made->setOriginalFileName(open->originalFileName().empty() ? open->sourcePath().filename().string()
                                                                    : open->originalFileName());
+        // The photo keeps its camera, exposure and capture time in any format.
+        if (open->m_exif_data && open->m_exif_data->hasSource()) {
+            made->m_exif_data = std::make_unique<ExifBlock>();
+            made->m_exif_data->loadFromBlock(*open->m_exif_data);
+        }
+    }
     m_customSaveProvider = std::move(made);
 
     int width = 0;

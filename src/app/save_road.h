@@ -3,6 +3,7 @@
 #include "app/library_save_target.h"
 #include "imageio/image_provider.h"
 #include "imageio/save_size.h"
+#include "share/save_view.h"
 
 #include <atomic>
 #include <filesystem>
@@ -26,7 +27,9 @@ class MainViewController;
 ///
 /// Owned by the main view controller. Main thread, except the saving
 /// delegate's calls, which come from the worker and are posted on.
-class SaveRoad final : public ImageProviderSavingDelegate {
+class SaveRoad final : public ImageProviderSavingDelegate,
+                       public share::SaveViewContainerDelegate,
+                       public share::SaveSmallShareViewDelegate {
 public:
     explicit SaveRoad(MainViewController& controller);
     /// Waits for a running worker; its completion is dropped.
@@ -37,7 +40,15 @@ public:
     /// The save button, Ctrl+S and the engine's save action: the save panel.
     void SaveShare();
     /// The panel's gallery row: saves in `format` at most `size` large.
-    void SaveToLibraryWithSize(ImageSizeType size, ImageFormatType format);
+    void SaveToLibraryWithSize(ImageSizeType size, ImageFormatType format) override;
+    /// The panel closed without a choice.
+    void showAllHiddenMenus_2() override;
+    // The compact panel's rows.
+    void SaveToLibrary_2() override { SaveToLibrary(); }
+    void SaveToLibraryWithSizeiPhone(ImageSizeType size, ImageFormatType format) override
+    {
+        SaveToLibraryWithSize(size, format);
+    }
     /// Saves with the provider and size chosen last; also what a save that
     /// waited for a pending change resumes with.
     void SaveToLibrary();

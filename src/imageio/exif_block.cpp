@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -134,6 +135,19 @@ int ExifBlock::loadFromMemory(const std::uint8_t* bytes, std::size_t size)
         exif_data_load_data(m_exif_data, bytes, static_cast<unsigned>(std::min<std::size_t>(size, UINT32_MAX)));
     m_new_byte_order = m_exif_data ? exif_data_get_byte_order(m_exif_data) : EXIF_BYTE_ORDER_MOTOROLA;
     return prepareNewExifData();
+}
+
+int ExifBlock::loadFromBlock(const ExifBlock& other)
+{
+    if (!other.m_exif_data)
+        return -1;
+    unsigned char* bytes = nullptr;
+    unsigned size = 0;
+    exif_data_save_data(other.m_exif_data, &bytes, &size);
+    const std::unique_ptr<unsigned char, decltype(&std::free)> owned(bytes, &std::free);
+    if (!bytes || size == 0)
+        return -1;
+    return loadFromMemory(bytes, size);
 }
 
 int ExifBlock::prepareNewExifData()

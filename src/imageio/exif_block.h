@@ -30,6 +30,10 @@ public:
     /// empty source, which still takes what the save adds.
     int loadFromMemory(const std::uint8_t* bytes, std::size_t size);
 
+    /// Takes a copy of `other`'s source, as a photo saved in another format
+    /// carries the open photo's data: 0, or −1 when `other` has none.
+    int loadFromBlock(const ExifBlock& other);
+
     bool hasSource() const { return m_exif_data != nullptr; }
 
     /// Builds the rewritable copy from the source: 0, or −1 without a source.

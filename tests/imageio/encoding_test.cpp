@@ -6,6 +6,7 @@
 #include "exif_fixtures.h"
 #include "road_fixtures.h"
 #include "support/environment.h"
+#include "support/exiftool.h"
 
 #include <gtest/gtest.h>
 
@@ -31,21 +32,7 @@ RgbaImage decodeKeeping(std::span<const std::uint8_t> bytes)
     return decodeWhole(*decoder, keep);
 }
 
-/// One tag as exiftool reads it from `file`, as a plain value.
-std::string exiftool(const fs::path& file, const std::string& tag)
-{
-    const std::string command = "exiftool -s3 -n -" + tag + " '" + file.string() + "' 2>/dev/null";
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, p))
-            out += buffer;
-        pclose(p);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
-        out.pop_back();
-    return out;
-}
+using testing_support::exiftool;
 
 fs::path writeTo(const fs::path& dir, const std::string& name, const std::vector<std::uint8_t>& bytes)
 {
