@@ -17,24 +17,17 @@
 #include "platform/harness.h"
 #include "platform/ui/window.h"
 #include "support/environment.h"
+#include "support/run_until.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 namespace {
 
-/// Runs the main loop, workers going on meanwhile, until `done` or a minute.
-void runUntil(platform::Harness& harness, const std::function<bool()>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done() && std::chrono::steady_clock::now() < deadline)
-        harness.advance(0.01);
-    harness.advance(0.05);
-}
+using support::runUntil;
 
 ui::Point centreOf(const ui::View& view)
 {

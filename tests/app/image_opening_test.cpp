@@ -14,10 +14,10 @@
 #include "platform/ui/alert_view.h"
 #include "platform/ui/window.h"
 #include "support/environment.h"
+#include "support/run_until.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <iterator>
 
@@ -32,10 +32,7 @@ std::vector<char> readBytes(const std::filesystem::path& path)
 /// Runs the main loop until no photo is being opened (workers run meanwhile).
 void waitForOpening(platform::Harness& harness, app::ImageOpening& opening)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (opening.isOpening() && std::chrono::steady_clock::now() < deadline)
-        harness.advance(0.01);
-    harness.advance(0.05);
+    support::runUntil(harness, [&] { return !opening.isOpening(); });
 }
 
 TEST(Opening, EveryRoadOpensItsPhotoAndADamagedOneKeepsTheDocument)

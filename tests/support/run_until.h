@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/harness.h"
+
+#include <chrono>
+#include <functional>
+
+namespace support {
+
+/// Runs the main loop in small steps of the test clock, the workers going
+/// on meanwhile, until `done` answers true or a minute of real time has
+/// passed; then lets the posted completions run.
+inline void runUntil(platform::Harness& harness, const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        harness.advance(0.01);
+    harness.advance(0.05);
+}
+
+}  // namespace support
