@@ -106,6 +106,30 @@ const std::map<std::string, ShapeDrawer>& shapes()
                 p.setBrush(fill);
                 p.drawEllipse(c, r, r);
             } },
+        { "tab_sector",
+            // One tab of a tabbed menu's ring: a quarter ring about the
+            // picture's lower left corner, from 3/5 of the picture's width to
+            // its edge. The ring's program bends it along each tab's sector.
+            [](QPainter& p, QRectF box, double scale, const ManifestRow& row, const Palette& palette) {
+                const double rim = option(row, "width", 1.0) * scale;
+                const QPointF c = box.bottomLeft();
+                const double outer = box.width() - 2 * rim;
+                const double inner = box.width() * 0.6 + rim;
+                QPainterPath band;
+                band.moveTo(c + QPointF(inner, 0));
+                band.lineTo(c + QPointF(outer, 0));
+                band.arcTo(QRectF(c.x() - outer, c.y() - outer, 2 * outer, 2 * outer), 0, 90);
+                band.lineTo(c + QPointF(0, -inner));
+                band.arcTo(QRectF(c.x() - inner, c.y() - inner, 2 * inner, 2 * inner), 90, -90);
+                band.closeSubpath();
+                // Lighter towards the rim, so the band reads as raised above the disc.
+                QRadialGradient fill(c, outer);
+                fill.setColorAt(inner / outer, QColor(64, 92, 156, 200));
+                fill.setColorAt(1.0, QColor(88, 122, 196, 220));
+                p.setPen(QPen(QColor(palette.line.red(), palette.line.green(), palette.line.blue(), 110), rim));
+                p.setBrush(fill);
+                p.drawPath(band);
+            } },
         { "ring",
             [](QPainter& p, QRectF box, double scale, const ManifestRow& row, const Palette& palette) {
                 drawRing(p, box, option(row, "width", 2) * scale, palette);

@@ -1,10 +1,19 @@
-#include "precision.glsl"
-// A round tab bar: four tab pictures (s_texture .. s_texture3) lie in the
-// quarters between the corner directions u_param_0..u_param_3, turned by the
-// rotation u_param_4 (u_param_5 its angle). u_param_8.x is the active tab;
-// it is shown at full strength and the others at u_param_6, and u_param_7
-// (0..1) fades the highlight from the previous tab u_param_8.y.
-varying vec2 v_tex_coord;
+#include "quad_fragment.glsl"
+// The background disc of a tabbed menu with its ring of tabs.
+//
+// s_texture is the disc, drawn over the whole quad. The ring lies between
+// 0.6 and 1.0 of u_param_6 (the ring's outer radius as a share of the
+// disc's radius). It is cut into sectors, radians counter-clockwise from the
+// right after the turn by u_param_5 (u_param_4 is that turn's inverse
+// matrix): u_param_0, u_param_1 and u_param_2 are three tab sectors as
+// (start, end), u_param_3 the free part of the ring, where nothing is drawn.
+// Each tab is the tab picture s_texture1, a quarter ring about its lower left
+// corner, bent along its sector.
+//
+// u_param_8 weighs the looks: the first sector is the chosen tab by
+// u_param_8.x, the second is the chosen tab by u_param_8.y and the third the
+// pressed one by u_param_8.y. u_param_7 (1 at rest, 0 half way through a
+// switch) lets the chosen tab's glow dip while the items change places.
 uniform sampler2D s_texture;
 uniform sampler2D s_texture1;
 uniform sampler2D s_texture2;
@@ -20,36 +29,84 @@ uniform float u_param_6;
 uniform float u_param_7;
 uniform vec2 u_param_8;
 
-float cross2(vec2 a, vec2 b)
+const float kTwoPi = 6.28318530718;
+const float kQuarter = 1.57079632679;
+const float kInnerShare = 0.6;
+const vec3 kAccent = vec3(1.0, 0.670588, 0.250980);
+const vec3 kLighter = vec3(0.44, 0.58, 0.88);
+
+// Where inside the sector the angle lies, 0..1; negative outside.
+float along(float phi, vec2 sector)
 {
-    return a.x * b.y - a.y * b.x;
+    float width = sector.y - sector.x;
+    if (width <= 0.0 || phi < sector.x || phi > sector.y)
+        return -1.0;
+    return (phi - sector.x) / width;
 }
 
-// Whether d lies between the directions a and b, counter-clockwise.
-bool between(vec2 d, vec2 a, vec2 b)
+// The tab picture at radius r (0.6..1 of the ring) and share f along the tab.
+vec4 tabLook(float r, float f)
 {
-    return cross2(a, d) >= 0.0 && cross2(d, b) > 0.0;
+    float a = f * kQuarter;
+    vec2 uv = vec2(r * cos(a), 1.0 - r * sin(a));
+    vec4 c = texture2D(s_texture1, clamp(uv, 0.0, 1.0));
+    // Nothing past the picture's bounds.
+    float inside = step(0.0, uv.x) * step(uv.x, 1.0) * step(0.0, uv.y) * step(uv.y, 1.0);
+    return c * inside;
+}
+
+// a over b, straight alpha.
+vec4 over(vec4 a, vec4 b)
+{
+    float alpha = a.a + b.a * (1.0 - a.a);
+    if (alpha <= 0.0)
+        return vec4(0.0);
+    return vec4((a.rgb * a.a + b.rgb * b.a * (1.0 - a.a)) / alpha, alpha);
 }
 
 void main()
 {
-    vec2 uv = u_param_4 * (v_tex_coord - vec2(0.5)) + vec2(0.5);
-    vec2 d = uv - vec2(0.5);
-    float tab = 3.0;
-    vec4 c = texture2D(s_texture3, uv);
-    if (between(d, u_param_0, u_param_1)) {
-        tab = 0.0;
-        c = texture2D(s_texture, uv);
-    } else if (between(d, u_param_1, u_param_2)) {
-        tab = 1.0;
-        c = texture2D(s_texture1, uv);
-    } else if (between(d, u_param_2, u_param_3)) {
-        tab = 2.0;
-        c = texture2D(s_texture2, uv);
+    vec4 disc = texture2D(s_texture, v_tex_coord);
+    // y grows upwards, as the sectors' angles do.
+    vec2 p = vec2(v_tex_coord.x - 0.5, 0.5 - v_tex_coord.y) * 2.0;
+    float d = length(p);
+    float outer = max(u_param_6, 1.0e-4);
+    float r = d / outer;
+    vec4 result = disc;
+    if (r >= kInnerShare - 0.05 && r <= 1.05) {
+        vec2 q = u_param_4 * p;
+        float phi = atan(q.y, q.x);
+        if (phi < 0.0)
+            phi += kTwoPi;
+        float chosen = 0.0;
+        float pressed = 0.0;
+        float f = along(phi, u_param_0);
+        if (f >= 0.0) {
+            chosen = u_param_8.x;
+        } else {
+            f = along(phi, u_param_1);
+            if (f >= 0.0) {
+                chosen = u_param_8.y;
+            } else {
+                f = along(phi, u_param_2);
+                if (f >= 0.0)
+                    pressed = u_param_8.y;
+            }
+        }
+        // The free part of the ring stays empty.
+        if (f >= 0.0 && along(phi, u_param_3) < 0.0) {
+            vec4 tab = tabLook(r, f);
+            // The chosen tab is lighter and carries an accent band along its
+            // inner edge, clear of its icon.
+            float glow = chosen * mix(0.35, 1.0, clamp(u_param_7, 0.0, 1.0));
+            float band = smoothstep(0.615, 0.635, r) * (1.0 - smoothstep(0.685, 0.705, r));
+            tab.rgb = mix(tab.rgb, kLighter, 0.45 * glow);
+            tab.rgb = mix(tab.rgb, kAccent, band * glow);
+            tab.a = mix(tab.a, min(1.0, tab.a * 1.3), glow);
+            tab.rgb = mix(tab.rgb, vec3(1.0), 0.3 * pressed);
+            tab.a = mix(tab.a, min(1.0, tab.a * 1.25), pressed);
+            result = over(tab, disc);
+        }
     }
-    float now = tab == u_param_8.x ? 1.0 : 0.0;
-    float before = tab == u_param_8.y ? 1.0 : 0.0;
-    float highlight = mix(before, now, clamp(u_param_7, 0.0, 1.0));
-    float strength = mix(u_param_6, 1.0, highlight);
-    gl_FragColor = vec4(c.rgb, c.a * strength) * u_color;
+    gl_FragColor = result * u_color;
 }

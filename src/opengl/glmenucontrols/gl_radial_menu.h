@@ -222,6 +222,12 @@ protected:
     static void drawSprite(GLuint texture, float w, float h, int alpha);
     /// Alpha byte of the first element's look (255 without elements).
     [[nodiscard]] int firstElementAlpha() const;
+    /// Whether the touch went down on the menu's disc and turns the items.
+    [[nodiscard]] bool isRotationTouch(int touchId) const
+    {
+        const auto record = m_rotationTouches.find(touchId);
+        return record != m_rotationTouches.end() && record->second;
+    }
 
 private:
     void drawOneSeparator(const GLMenuSeparatorImpl& separator, const GLSimpleElement& item, float w, float h);
