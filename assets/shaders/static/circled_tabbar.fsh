@@ -16,8 +16,6 @@
 // switch) lets the chosen tab's glow dip while the items change places.
 uniform sampler2D s_texture;
 uniform sampler2D s_texture1;
-uniform sampler2D s_texture2;
-uniform sampler2D s_texture3;
 uniform vec4 u_color;
 uniform vec2 u_param_0;
 uniform vec2 u_param_1;

@@ -100,7 +100,7 @@ TEST_F(HelperUniforms, CircledTabBarsSendTheirCornersAndRotation)
     EXPECT_FLOAT_EQ(rotation[1], -std::sin(0.5f));
     EXPECT_FLOAT_EQ(rotation[2], std::sin(0.5f));
     EXPECT_EQ(uniform(KCircledTabBarProgram, KEffParam8Loc, 2), (V{2, 1}));
-    EXPECT_EQ(sampler(KCircledTabBarProgram, KSamplerLoc3), 3);
+    EXPECT_EQ(sampler(KCircledTabBarProgram, KSamplerLoc1), 1);
 }
 
 TEST_F(HelperUniforms, RadiusRectsSendTheRadiusAndNoColour)
