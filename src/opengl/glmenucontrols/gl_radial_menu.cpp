@@ -656,15 +656,7 @@ int GLRadialMenu::firstElementAlpha() const
     return static_cast<int>(v * (v / 255.0f) * first->getAlpha());
 }
 
-void GLRadialMenu::bindSprite(GLuint texture)
-{
-    MYGL_CHECK(glActiveTexture(GL_TEXTURE0));
-    MyGL::bindTexture(GL_TEXTURE_2D, texture);
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
-}
+void GLRadialMenu::bindSprite(GLuint texture) { MyGL::bindClampedTexture(GL_TEXTURE0, texture); }
 
 void GLRadialMenu::drawSprite(GLuint texture, float w, float h, int alpha)
 {

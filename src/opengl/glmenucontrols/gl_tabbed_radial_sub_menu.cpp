@@ -739,12 +739,7 @@ void GLTabbedRadialSubMenu::drawTabRing(int)
     const auto a3 = pair(order[2]);
     const std::array<float, 2> a4{m_freeSector.start, m_freeSector.end};
     // The ring's own look: the tab picture on unit 1, bent along each sector.
-    MYGL_CHECK(glActiveTexture(GL_TEXTURE1));
-    MyGL::bindTexture(GL_TEXTURE_2D, m_tabTexture.texture);
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
+    MyGL::bindClampedTexture(GL_TEXTURE1, m_tabTexture.texture);
     MYGL_CHECK(glActiveTexture(GL_TEXTURE0));
     const float coefficient = 2.0f * std::abs(0.5f - static_cast<float>(m_switchProgress));
     MyGL::drawCircledTabBar(0, 0, fixed(2 * r), fixed(2 * r), 0, 0, 0, MyGL::kFixedOne, MyGL::kFixedOne,
