@@ -2,6 +2,7 @@
 // values it was made from.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
 #include "raw/rawdec_loaders.h"
@@ -63,6 +64,54 @@ Bytes bitsPerValue(int bits, int padRowToBytes = 0)
     if (!padRowToBytes)
         all = out.finish(false);
     return all;
+}
+
+/// Differences of the predictors the Nikon and Pentax coders share: per row
+/// parity for the first two columns, then along the row, Huffman-coded.
+Bytes nikonStyleStream(const raw_test::HuffmanCode& code, const std::function<unsigned(int, int)>& value)
+{
+    BitWriter bits;
+    int vpred[2][2] = {}, hpred[2] = {};
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            const int v = static_cast<int>(value(r, c));
+            int& pred = c < 2 ? vpred[r & 1][c] : hpred[c & 1];
+            code.putDifference(bits, v - pred);
+            pred = v;
+            if (c < 2)
+                hpred[c] = v;
+        }
+    return bits.finish();
+}
+
+/// Values, eight to a block, as uncoded Kodak blocks.
+Bytes kodakRawBlocks(const std::vector<unsigned>& values)
+{
+    Bytes out;
+    for (std::size_t g = 0; g + 8 <= values.size(); g += 8) {
+        const Bytes block = raw_test::kodakRawBlock(values.data() + g);
+        out.insert(out.end(), block.begin(), block.end());
+    }
+    return out;
+}
+
+/// The Nikon lossy curve test: 129 points k × k + 5, 32 values apart.
+unsigned nikonCurve(unsigned v)
+{
+    const unsigned k = v / 32, f = v % 32;
+    return ((k * k + 5) * (32 - f) + ((k + 1) * (k + 1) + 5) * f) / 32;
+}
+
+/// A picture with a jump up and back down, for the long codes of adaptive coders.
+unsigned withJump(int row, int col)
+{
+    return valueAt(row, col) + (col == 9 ? 3000 : 0);
+}
+
+/// Values of each block of sixteen same-parity columns lie within 31 of each other.
+unsigned narrowSpread(int row, int col)
+{
+    return static_cast<unsigned>(500 + 3 * row + col * 5 % 31);
 }
 
 std::vector<LoaderCase> cases()
@@ -240,49 +289,22 @@ std::vector<LoaderCase> cases()
                         return b;
                     },
                     [](int r, int c) { return valueAt(r, c) & 0xFF; }});
-    list.push_back({"kodak_65000_raw_blocks", rawdec_kodak_65000_load_raw,
-                    [](rawdec_context& ctx) {
+    list.push_back({"kodak_65000_raw_blocks", rawdec_kodak_65000_load_raw, [](rawdec_context& ctx) {
                         geometry(ctx, kCols);
                         ctx.byte_order = 0x4949;
-                        Bytes b;
-                        for (int r = 0; r < kRows; ++r) {
-                            // The block's first bytes, read as code lengths, hold one above 12
-                            // (0x3E of the third value), which marks the block as packed 12-bit values.
-                            for (int c = 0; c < kCols; c += 8) {
-                                unsigned short raw[6];
-                                for (int k = 0; k < 6; ++k)
-                                    raw[k] = static_cast<unsigned short>(valueAt(r, c + 2 + k));
-                                const unsigned v0 = valueAt(r, c), v1 = valueAt(r, c + 1);
-                                raw[0] |= static_cast<unsigned short>((v0 >> 8 & 15) << 12);
-                                raw[2] |= static_cast<unsigned short>((v0 >> 4 & 15) << 12);
-                                raw[4] |= static_cast<unsigned short>((v0 & 15) << 12);
-                                raw[1] |= static_cast<unsigned short>((v1 >> 8 & 15) << 12);
-                                raw[3] |= static_cast<unsigned short>((v1 >> 4 & 15) << 12);
-                                raw[5] |= static_cast<unsigned short>((v1 & 15) << 12);
-                                for (unsigned short v : raw) {
-                                    b.push_back(static_cast<std::uint8_t>(v));
-                                    b.push_back(static_cast<std::uint8_t>(v >> 8));
-                                }
-                            }
-                        }
-                        return b;
+                        // The block's first bytes, read as code lengths, hold one above 12,
+                        // which marks the block as packed 12-bit values.
+                        std::vector<unsigned> values;
+                        for (int r = 0; r < kRows; ++r)
+                            for (int c = 0; c < kCols; ++c)
+                                values.push_back(valueAt(r, c));
+                        return kodakRawBlocks(values);
                     }});
     list.push_back({"pentax_tree", rawdec_pentax_tree_load_raw, [](rawdec_context& ctx) {
                         geometry(ctx, kCols);
                         const raw_test::HuffmanCode code(
                             {0, 2, 3, 1, 1, 1, 1, 1, 1, 2, 0, 0, 0, 0, 0, 0, 3, 4, 2, 5, 1, 6, 0, 7, 8, 9, 10, 11, 12});
-                        BitWriter bits;
-                        int vpred[2][2] = {}, hpred[2] = {};
-                        for (int r = 0; r < kRows; ++r)
-                            for (int c = 0; c < kCols; ++c) {
-                                const int v = static_cast<int>(valueAt(r, c));
-                                int& pred = c < 2 ? vpred[r & 1][c] : hpred[c & 1];
-                                code.putDifference(bits, v - pred);
-                                pred = v;
-                                if (c < 2)
-                                    hpred[c] = v;
-                            }
-                        return bits.finish();
+                        return nikonStyleStream(code, valueAt);
                     }});
     list.push_back({"canon_compressed", rawdec_canon_compressed_load_raw, [](rawdec_context& ctx) {
                         ctx.raw_width = 64;
@@ -578,7 +600,7 @@ std::vector<LoaderCase> cases()
                         ctx.byte_order = 0x4949;
                         Bytes b;
                         for (int r = 0; r < kRows; ++r) {
-                            // Running sums per channel: the block holds the steps between pixels.
+                            // Running sums per channel: the blocks hold the steps between pixels.
                             std::vector<unsigned> steps;
                             unsigned last[3] = {0, 0, 0};
                             for (int c = 0; c < kCols; ++c)
@@ -587,23 +609,8 @@ std::vector<LoaderCase> cases()
                                     steps.push_back(v - last[k]);
                                     last[k] = v;
                                 }
-                            // Packed 12-bit groups of eight; the first bytes read as lengths hold one above 12.
-                            for (std::size_t g = 0; g < steps.size(); g += 8) {
-                                unsigned short raw[6];
-                                for (int k = 0; k < 6; ++k)
-                                    raw[k] = static_cast<unsigned short>(steps[g + 2 + static_cast<std::size_t>(k)]);
-                                const unsigned v0 = steps[g], v1 = steps[g + 1];
-                                raw[0] |= static_cast<unsigned short>((v0 >> 8 & 15) << 12);
-                                raw[2] |= static_cast<unsigned short>((v0 >> 4 & 15) << 12);
-                                raw[4] |= static_cast<unsigned short>((v0 & 15) << 12);
-                                raw[1] |= static_cast<unsigned short>((v1 >> 8 & 15) << 12);
-                                raw[3] |= static_cast<unsigned short>((v1 >> 4 & 15) << 12);
-                                raw[5] |= static_cast<unsigned short>((v1 & 15) << 12);
-                                for (unsigned short v : raw) {
-                                    b.push_back(static_cast<std::uint8_t>(v));
-                                    b.push_back(static_cast<std::uint8_t>(v >> 8));
-                                }
-                            }
+                            const Bytes row = kodakRawBlocks(steps);
+                            b.insert(b.end(), row.begin(), row.end());
                         }
                         return b;
                     },
@@ -642,6 +649,137 @@ std::vector<LoaderCase> cases()
                         return b;
                     },
                     [](int r, int c) { return valueAt(r, c) << 2; }});
+    list.push_back({"panasonic", rawdec_panasonic_load_raw, [](rawdec_context& ctx) {
+                        geometry(ctx, 28);  // two blocks of 14 columns, 16 bytes each
+                        raw_test::PanasonicBitWriter bits;
+                        for (int r = 0; r < kRows; ++r)
+                            for (int col = 0; col < 28; ++col) {
+                                const int i = col % 14;
+                                const unsigned v = valueAt(r, col);
+                                if (i % 3 == 2)
+                                    bits.put(0, 2);  // no shift
+                                if (i < 2) {
+                                    bits.put(v >> 4, 8);
+                                    bits.put(v & 15, 4);
+                                } else {
+                                    // A step from two columns back, offset by 128 once that exceeds 128.
+                                    const unsigned prev = valueAt(r, col - 2);
+                                    bits.put(prev >= 128 ? v + 128 - prev : v, 8);
+                                }
+                            }
+                        return bits.finish();
+                    }});
+    list.push_back({"olympus_e410", rawdec_olympus_e410_load_raw,
+                    [](rawdec_context& ctx) {
+                        geometry(ctx, kCols);
+                        return raw_test::encodeOlympusAdaptive(withJump, kCols, kRows);
+                    },
+                    withJump});
+    list.push_back({"rollei", rawdec_rollei_load_raw, [](rawdec_context& ctx) {
+                        geometry(ctx, kCols, 8);
+                        return raw_test::encodeRollei([](unsigned p) { return valueAt(static_cast<int>(p / kCols), static_cast<int>(p % kCols)); },
+                                                      kCols * 8);
+                    }});
+    list.push_back({"minolta_rd175", rawdec_minolta_rd175_load_raw,
+                    [](rawdec_context& ctx) {
+                        geometry(ctx, 1534, 986);
+                        ctx.width = 1534;
+                        ctx.height = 986;
+                        return raw_test::encodeMinoltaRd175([](int pair) { return static_cast<unsigned>(30 + 9 * pair); });
+                    },
+                    [](int r, int c) {
+                        return static_cast<unsigned>(2 * (30 + 9 * (r / 2) + c / 2) + (r % 2 == 0 && c == 1 ? 2 : 0));
+                    }});
+    list.push_back({"sony_arw2_8bit", rawdec_sony_arw2_load_raw,
+                    [](rawdec_context& ctx) {
+                        geometry(ctx, 32);
+                        ctx.width = 32;
+                        ctx.tiff_bps = 8;
+                        ctx.byte_order = 0x4949;
+                        Bytes b;
+                        for (int r = 0; r < kRows; ++r)
+                            for (int parity = 0; parity < 2; ++parity) {
+                                std::array<unsigned, 16> block;
+                                for (int i = 0; i < 16; ++i)
+                                    block[static_cast<std::size_t>(i)] = narrowSpread(r, 2 * i + parity);
+                                const Bytes coded = raw_test::sonyArw2Block(block);
+                                b.insert(b.end(), coded.begin(), coded.end());
+                            }
+                        return b;
+                    },
+                    narrowSpread});
+    list.push_back({"kodak_65000_diff_blocks", rawdec_kodak_65000_load_raw, [](rawdec_context& ctx) {
+                        geometry(ctx, 20);
+                        ctx.width = 20;  // a block of 20 starts its bits with a single word
+                        Bytes b;
+                        for (int r = 0; r < kRows; ++r) {
+                            std::vector<int> diffs;
+                            for (int c = 0; c < 20; ++c)
+                                diffs.push_back(static_cast<int>(valueAt(r, c)) - (c < 2 ? 0 : static_cast<int>(valueAt(r, c - 2))));
+                            const Bytes block = raw_test::kodakDiffBlock(diffs);
+                            b.insert(b.end(), block.begin(), block.end());
+                        }
+                        return b;
+                    }});
+    list.push_back({"kodak_ycbcr", rawdec_kodak_ycbcr_load_raw,
+                    [](rawdec_context& ctx) {
+                        geometry(ctx, kCols);
+                        ctx.filters = 0;
+                        Bytes b;
+                        for (int r = 0; r < kRows; r += 2) {
+                            // Per pair of columns: four luma steps over two rows, then Cb and Cr steps.
+                            std::vector<int> diffs;
+                            for (int c = 0; c < kCols; c += 2) {
+                                for (int j = 0; j < 2; ++j)
+                                    for (int k = 0; k < 2; ++k) {
+                                        const int before = c + k == 0 ? 0 : static_cast<int>(valueAt(r + j, c + k - 1));
+                                        diffs.push_back(static_cast<int>(valueAt(r + j, c + k)) - before);
+                                    }
+                                diffs.push_back(c == 0 ? 8 : 0);
+                                diffs.push_back(c == 0 ? -4 : 0);
+                            }
+                            const Bytes block = raw_test::kodakDiffBlock(diffs);
+                            b.insert(b.end(), block.begin(), block.end());
+                        }
+                        return b;
+                    },
+                    // Cb 8 and Cr -4 take 5 from red.
+                    [](int r, int c) { return valueAt(r, c) - 5; }, 0});
+    list.push_back({"canon_small_raw", rawdec_small_raw_load_raw,
+                    [](rawdec_context& ctx) {
+                        geometry(ctx, kCols);
+                        for (auto& m : ctx.sraw_mul)
+                            m = 1024;
+                        std::vector<std::uint16_t> samples;
+                        for (int r = 0; r < kRows; ++r)
+                            for (int c = 0; c < kCols; c += 2)
+                                for (unsigned v : {valueAt(r, c) + 1000, valueAt(r, c + 1) + 1000, 16384u + 40, 16384u - 20})
+                                    samples.push_back(static_cast<std::uint16_t>(v));
+                        return raw_test::encodeSmallRaw(samples, kCols / 2, kRows, 15);
+                    },
+                    // Red is luma less 512, plus Cr.
+                    [](int r, int c) { return valueAt(r, c) + 1000 - 512 - 20; }, 0});
+    list.push_back({"nikon_lossy_curve", rawdec_nikon_compressed_load_raw,
+                    [](rawdec_context& ctx) {
+                        geometry(ctx, kCols);
+                        ctx.tiff_bps = 12;
+                        ctx.byte_order = 0x4D4D;
+                        ctx.meta_offset = 0;
+                        // Version 0x44 0x20, four zero predictors, then 129 curve points; no split row.
+                        Bytes b = {0x44, 0x20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 129};
+                        for (unsigned k = 0; k <= 128; ++k) {
+                            b.push_back(static_cast<std::uint8_t>((k * k + 5) >> 8));
+                            b.push_back(static_cast<std::uint8_t>(k * k + 5));
+                        }
+                        b.resize(564, 0);
+                        ctx.data_offset = 564;
+                        const raw_test::HuffmanCode code(
+                            {0, 1, 5, 1, 1, 1, 1, 1, 1, 2, 0, 0, 0, 0, 0, 0, 5, 4, 3, 6, 2, 7, 1, 0, 8, 9, 11, 10, 12});
+                        const Bytes data = nikonStyleStream(code, [](int r, int c) { return valueAt(r, c) * 8; });
+                        b.insert(b.end(), data.begin(), data.end());
+                        return b;
+                    },
+                    [](int r, int c) { return nikonCurve(valueAt(r, c) * 8); }});
     return list;
 }
 

@@ -321,4 +321,228 @@ double hueOf(int r, int g, int b)
     return h < 0 ? h + 360 : h;
 }
 
+Bytes kodakRawBlock(const unsigned values[8])
+{
+    unsigned short words[6];
+    for (int k = 0; k < 6; ++k)
+        words[k] = static_cast<unsigned short>(values[2 + k] & 0xFFF);
+    for (int half = 0; half < 2; ++half)
+        for (int nibble = 0; nibble < 3; ++nibble)
+            words[half + 2 * nibble] |= static_cast<unsigned short>((values[half] >> (8 - 4 * nibble) & 15) << 12);
+    Bytes out;
+    for (unsigned short w : words) {
+        out.push_back(static_cast<std::uint8_t>(w));
+        out.push_back(static_cast<std::uint8_t>(w >> 8));
+    }
+    return out;
+}
+
+Bytes kodakDiffBlock(const std::vector<int>& diffs)
+{
+    if (diffs.size() % 4)
+        throw std::logic_error("a Kodak block holds a multiple of four values");
+    Bytes out;
+    std::vector<bool> bits;
+    for (std::size_t i = 0; i < diffs.size(); ++i) {
+        const int len = differenceLength(diffs[i]);
+        if (len > 12)
+            throw std::logic_error("a Kodak difference is at most 12 bits");
+        if (i % 2 == 0)
+            out.push_back(static_cast<std::uint8_t>(len));
+        else
+            out.back() |= static_cast<std::uint8_t>(len << 4);
+        const unsigned code = diffs[i] < 0 ? static_cast<unsigned>(diffs[i] + (1 << len) - 1) : static_cast<unsigned>(diffs[i]);
+        for (int b = 0; b < len; ++b)
+            bits.push_back((code >> b & 1) != 0);
+    }
+    // One word comes first when the count leaves 4 over 8; then pairs of words as they are needed.
+    const std::size_t first = diffs.size() % 8 == 4 ? 16 : 0;
+    std::size_t total = first;
+    while (total < bits.size())
+        total += 32;
+    bits.resize(total, false);
+    for (std::size_t w = 0; w < total; w += 16) {
+        unsigned word = 0;
+        for (int b = 0; b < 16; ++b)
+            word |= static_cast<unsigned>(bits[w + static_cast<std::size_t>(b)]) << b;
+        out.push_back(static_cast<std::uint8_t>(word >> 8));
+        out.push_back(static_cast<std::uint8_t>(word));
+    }
+    return out;
+}
+
+void PanasonicBitWriter::put(unsigned value, int bits)
+{
+    m_position = (m_position - static_cast<unsigned>(bits)) & 0x1FFFF;
+    const unsigned byte = (m_position >> 3) ^ 0x3FF0;
+    for (int b = 0; b < bits; ++b) {
+        const unsigned at = (m_position & 7) + static_cast<unsigned>(b);
+        if (value >> b & 1)
+            m_buffer.at(byte + at / 8) |= static_cast<std::uint8_t>(1 << (at % 8));
+    }
+}
+
+Bytes sonyArw2Block(const std::array<unsigned, 16>& values)
+{
+    const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+    const unsigned min = *lo, max = *hi;
+    if (max - min >= 0x80 || max > 0x7FF)
+        throw std::logic_error("an exact 8-bit Sony block spans less than 128");
+    const int imax = static_cast<int>(hi - values.begin()), imin = static_cast<int>(lo - values.begin());
+    std::array<std::uint8_t, 17> out{};
+    int bit = 0;
+    auto put = [&](unsigned v, int n) {
+        for (int b = 0; b < n; ++b, ++bit)
+            if (v >> b & 1)
+                out[static_cast<std::size_t>(bit >> 3)] |= static_cast<std::uint8_t>(1 << (bit & 7));
+    };
+    put(max, 11);
+    put(min, 11);
+    put(static_cast<unsigned>(imax), 4);
+    put(static_cast<unsigned>(imin), 4);
+    for (int i = 0; i < 16; ++i)
+        if (i != imax && i != imin)
+            put(values[static_cast<std::size_t>(i)] - min, 7);
+    return Bytes(out.begin(), out.begin() + 16);
+}
+
+Bytes encodeOlympusAdaptive(const std::function<unsigned(int, int)>& value, int wide, int high)
+{
+    std::vector<int> done(static_cast<std::size_t>(wide) * static_cast<std::size_t>(high));
+    auto at = [&](int r, int c) { return done[static_cast<std::size_t>(r) * static_cast<std::size_t>(wide) + static_cast<std::size_t>(c)]; };
+    BitWriter out;
+    for (int row = 0; row < high; ++row) {
+        int carry[2][3] = {};
+        for (int col = 0; col < wide; ++col) {
+            int* car = carry[col & 1];
+            const int i = 2 * (car[2] < 3);
+            int nbits = 2 + i;
+            while (static_cast<unsigned short>(car[0]) >> (nbits + i) && nbits < 16)
+                ++nbits;
+            int pred;
+            if (row < 2 && col < 2)
+                pred = 0;
+            else if (row < 2)
+                pred = at(row, col - 2);
+            else if (col < 2)
+                pred = at(row - 2, col);
+            else {
+                const int w = at(row, col - 2), n = at(row - 2, col), nw = at(row - 2, col - 2);
+                if ((w < nw && nw < n) || (n < nw && nw < w))
+                    pred = std::abs(w - nw) > 32 || std::abs(n - nw) > 32 ? w + n - nw : (w + n) >> 1;
+                else
+                    pred = std::abs(w - nw) > std::abs(n - nw) ? w : n;
+            }
+            const int v = static_cast<int>(value(row, col));
+            const int residual = v - pred;
+            const int low = residual & 3, diff = residual >> 2;
+            const int m = diff - car[1];
+            const int sign = m < 0 ? -1 : 0;
+            const int magnitude = m ^ sign;
+            const int highPart = magnitude >> nbits;
+            out.put(static_cast<unsigned>(-sign), 1);
+            out.put(static_cast<unsigned>(low), 2);
+            if (highPart < 12) {
+                out.put(0, highPart);
+                out.put(1, 1);
+            } else {
+                out.put(0, 12);
+                out.put(static_cast<unsigned>(highPart) << 1, 16 - nbits);
+            }
+            out.put(static_cast<unsigned>(magnitude), nbits);
+            car[0] = magnitude;
+            car[1] = (diff * 3 + car[1]) >> 5;
+            car[2] = magnitude > 16 ? 0 : car[2] + 1;
+            done[static_cast<std::size_t>(row) * static_cast<std::size_t>(wide) + static_cast<std::size_t>(col)] = v;
+        }
+    }
+    Bytes bytes(7, 0);
+    const Bytes data = out.finish(false);
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    bytes.resize(bytes.size() + 8, 0);
+    return bytes;
+}
+
+Bytes encodeRollei(const std::function<unsigned(unsigned)>& value, unsigned count)
+{
+    if (count % 8)
+        throw std::logic_error("Rollei groups hold eight pixels");
+    Bytes out;
+    const unsigned second = count * 5 / 8;
+    for (unsigned group = 0; group < count / 8; ++group) {
+        // Five values whole, three more in the top six bits of their first bytes.
+        const unsigned packed = (value(second + 3 * group) & 0x3FF) << 20 | (value(second + 3 * group + 1) & 0x3FF) << 10 |
+                                (value(second + 3 * group + 2) & 0x3FF);
+        for (unsigned i = 0; i < 5; ++i) {
+            const unsigned v = value(5 * group + i) & 0x3FF;
+            out.push_back(static_cast<std::uint8_t>((packed >> (24 - 6 * i) & 63) << 2 | v >> 8));
+            out.push_back(static_cast<std::uint8_t>(v));
+        }
+    }
+    return out;
+}
+
+Bytes encodeMinoltaRd175(const std::function<unsigned(int)>& lineBase)
+{
+    constexpr std::size_t kLine = 768;
+    Bytes out(1481 * kLine, 0);
+    for (int irow = 0; irow < 1481; ++irow) {
+        const int box = irow / 82;
+        int row = irow % 82 * 12 + (box < 12 ? box | 1 : (box - 12) * 2);
+        if (irow == 1476)
+            row = 984;
+        else if (irow >= 1477)
+            row = 985;
+        const unsigned base = lineBase(row / 2);
+        for (std::size_t k = 0; k < 24; ++k)
+            out[static_cast<std::size_t>(irow) * kLine + k] = static_cast<std::uint8_t>(base + k);
+    }
+    return out;
+}
+
+Bytes encodeSmallRaw(const std::vector<std::uint16_t>& samples, int groups, int high, int bits)
+{
+    Bytes out = {0xFF, 0xD8};
+    const int wide = groups * 2;
+    segment(out, 0xC3,
+            {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(high >> 8), static_cast<std::uint8_t>(high),
+             static_cast<std::uint8_t>(wide >> 8), static_cast<std::uint8_t>(wide), 3, 1, 0x21, 0, 2, 0x11, 0, 3, 0x11, 0});
+    Bytes dht;
+    for (std::uint8_t table : {0, 1}) {
+        dht.push_back(table);
+        dht.insert(dht.end(), kLosslessTable.begin(), kLosslessTable.end());
+    }
+    segment(out, 0xC4, dht);
+    segment(out, 0xDA, {3, 1, 0x00, 2, 0x11, 3, 0x11, 1, 0, 0});
+    const HuffmanCode code(kLosslessTable);
+    BitWriter stream(true);
+    int vpred[4];
+    std::fill(std::begin(vpred), std::end(vpred), 1 << (bits - 1));
+    int spred = 0;
+    std::size_t i = 0;
+    for (int row = 0; row < high; ++row)
+        for (int col = 0; col < groups; ++col)
+            for (int c = 0; c < 4; ++c, ++i) {
+                // Both luma samples follow the last luma; chroma follows its own kind.
+                const int value = samples[i];
+                int pred;
+                if (c <= 1 && (col | c))
+                    pred = spred;
+                else if (col)
+                    pred = samples[i - 4];
+                else {
+                    pred = vpred[c];
+                    vpred[c] = value;
+                }
+                code.putDifference(stream, static_cast<std::int16_t>(static_cast<std::uint16_t>(value - pred)));
+                if (c <= 1)
+                    spred = value;
+            }
+    const Bytes data = stream.finish();
+    out.insert(out.end(), data.begin(), data.end());
+    out.push_back(0xFF);
+    out.push_back(0xD9);
+    return out;
+}
+
 }  // namespace raw_test

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,47 @@ Bytes losslessJpegHeader(int wide, int high, int components, int bits);
 /// A lossless JPEG of `components` interleaved samples per column, predictor 1.
 /// `samples` holds `high` lines of `wide` × `components` values.
 Bytes encodeLosslessJpeg(const std::vector<std::uint16_t>& samples, int wide, int high, int components, int bits);
+
+/// Eight 12-bit values as one uncoded block of the Kodak block coder: six
+/// little-endian words whose top nibbles carry the first two values.
+Bytes kodakRawBlock(const unsigned values[8]);
+/// Differences as one length-coded block of the Kodak block coder: a nibble
+/// of length per value, then the bits, lowest first, in big-endian 16-bit words.
+/// The count must be a multiple of 4 and every difference fit 12 bits.
+Bytes kodakDiffBlock(const std::vector<int>& diffs);
+
+/// The bit stream of the Panasonic coder: a 16384-byte buffer read downwards
+/// from its top, 16-byte lines in reverse order.
+class PanasonicBitWriter {
+public:
+    PanasonicBitWriter() : m_buffer(0x4000, 0) {}
+    void put(unsigned value, int bits);
+    Bytes finish() const { return m_buffer; }
+
+private:
+    Bytes m_buffer;
+    unsigned m_position = 0x20000;
+};
+
+/// Sixteen 11-bit values within 128 of each other as one 16-byte block of the
+/// 8-bit Sony coder (little-endian).
+Bytes sonyArw2Block(const std::array<unsigned, 16>& values);
+
+/// A picture in the Olympus adaptive code: seven bytes of header, then the bits.
+Bytes encodeOlympusAdaptive(const std::function<unsigned(int, int)>& value, int wide, int high);
+
+/// Rollei 10-bit data of `count` pixels (a multiple of 8), pixel p taking value(p).
+Bytes encodeRollei(const std::function<unsigned(unsigned)>& value, unsigned count);
+
+/// The 1481 lines of a Minolta RD175 file. Line bytes rise by one from
+/// lineBase(row / 2) over the first 24 bytes, which makes the loader's
+/// interpolation exact: pixel (row, col) = 2 × (lineBase(row / 2) + col / 2),
+/// plus 2 at column 1 of even rows.
+Bytes encodeMinoltaRd175(const std::function<unsigned(int)>& lineBase);
+
+/// A Canon small raw: a lossless JPEG of `high` lines of `groups` groups
+/// (two luma samples, then Cb and Cr), first component sampled 2 × 1.
+Bytes encodeSmallRaw(const std::vector<std::uint16_t>& samples, int groups, int high, int bits);
 
 /// Little- or big-endian TIFF building: data blobs are appended first, then
 /// directories that point to them.
