@@ -227,6 +227,7 @@ void rawdec_parse_makernote(rawdec_context& ctx, std::int64_t base, unsigned upp
             ctx.byte_order = 0x4949;
             ctx.stream.seek(22, SEEK_CUR);
             for (std::uint64_t offset = 22; offset + 22 < len;) {
+                rawdec_spend_entry(ctx);
                 const unsigned recordTag = rawdec_read_u32(ctx);
                 ctx.stream.seek(14, SEEK_CUR);
                 const unsigned size = rawdec_read_u32(ctx);

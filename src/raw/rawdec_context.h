@@ -158,6 +158,9 @@ struct rawdec_context {
     bool flip_in_degrees = false;
     /// Depth of nested directory parsing, bounded against hostile files.
     int parse_depth = 0;
+    /// Directory entries identification may still read: nested directories
+    /// that point back at each other would otherwise multiply the work.
+    unsigned entry_budget = 1u << 14;
     /// Per-file limit on the pixels a buffer may hold, set by identification.
     std::uint64_t pixel_limit = raw::kMaxPixels;
 };

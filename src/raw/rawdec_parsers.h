@@ -50,6 +50,15 @@ void rawdec_pseudoinverse(const double (*in)[3], double (*out)[3], int size);
 void rawdec_adobe_coeff(rawdec_context& ctx, const char* make, const char* model);
 
 /// Guards against runaway nesting of directories inside a parse.
+/// Counts one directory entry or record against the file's budget; a file
+/// that spends it all is corrupt.
+inline void rawdec_spend_entry(rawdec_context& ctx)
+{
+    if (ctx.entry_budget == 0)
+        throw raw::DecodeError(ctx.input_name + ": Corrupt directories");
+    --ctx.entry_budget;
+}
+
 class RawdecDepthGuard {
 public:
     static constexpr int kMaxDepth = 8;

@@ -88,6 +88,7 @@ bool scanNumber(rawdec_context& ctx, double* value)
 void rawdec_tiff_get(rawdec_context& ctx, std::int64_t base, unsigned* tag, unsigned* type, unsigned* count,
                      std::int64_t* next)
 {
+    rawdec_spend_entry(ctx);
     *tag = rawdec_read_u16(ctx);
     *type = rawdec_read_u16(ctx);
     *count = rawdec_read_u32(ctx);

@@ -1,0 +1,26 @@
+// Inputs the fuzzer once found slow or unsafe, kept as they were found: each
+// is refused or decoded without a fault (the sanitizer builds check memory).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "base/files.h"
+#include "raw/raw_workout.h"
+
+namespace {
+
+TEST(FuzzCorpus, EveryFoundInputEndsCleanly)
+{
+    const std::filesystem::path folder = std::filesystem::path(BRELVO_SOURCE_DIR) / "tests" / "raw" / "fuzz_corpus";
+    int replayed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const auto bytes = base::readFile(entry.path());
+        ASSERT_TRUE(bytes) << entry.path();
+        SCOPED_TRACE(entry.path().filename().string());
+        raw_test::workOut(bytes->data(), bytes->size());
+        ++replayed;
+    }
+    EXPECT_GT(replayed, 0);
+}
+
+}  // namespace
