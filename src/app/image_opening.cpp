@@ -12,6 +12,7 @@
 #include "opengl/photoeditor/session/session_manager.h"
 #include "platform/localization.h"
 #include "platform/ui/alert_view.h"
+#include "settings/bundle_images.h"
 #include "settings/settings.h"
 #include "settings/usage_stats_manager.h"
 
@@ -61,15 +62,25 @@ void ImageOpening::askAboutUnsavedChanges(std::function<void()> open)
         open();
         return;
     }
-    auto alert = ui::make<ui::AlertView>("", localized("Do you want to save the changes?"),
-                                         std::vector<std::string>{localized("No"), localized("Yes")}, 0);
-    alert->onDismiss = [this, open = std::move(open)](int index) {
-        if (index == 0)
-            open();
-        else if (saveRequested)
-            saveRequested();
-    };
-    alert->show();
+    m_openAfterQuestion = std::move(open);
+    auto alert = ui::make<settings::CustomAlert>(std::nullopt, localized("Do you want to save the changes?"), this,
+                                                 localized("No"), localized("Yes"),
+                                                 settings::imageNamed("alert_warning_icon.png"), true);
+    alert->showInView(&m_controller.view());
+    alert->setTag(kSaveQuestionTag);
+    alert->setDelegate(this);
+}
+
+void ImageOpening::selectElementInDialogBox(int tag, int index)
+{
+    if (tag != kSaveQuestionTag)
+        return;
+    std::function<void()> open = std::move(m_openAfterQuestion);
+    m_openAfterQuestion = nullptr;
+    if (index == settings::CustomAlert::kCancelIndex && open)
+        open();
+    else if (index == settings::CustomAlert::kOtherIndex && saveRequested)
+        saveRequested();
 }
 
 void ImageOpening::OpenBtnPressed()

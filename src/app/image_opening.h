@@ -3,6 +3,7 @@
 #include "app/main_menu_item_id.h"
 #include "browse/image_picker.h"
 #include "platform/run_loop.h"
+#include "settings/widgets/custom_alert.h"
 
 #include <atomic>
 #include <cstdint>
@@ -33,7 +34,7 @@ class PostedProgress;
 /// editing sessions are deleted only once the new photo is in.
 ///
 /// Main thread; the workers touch no view and post their results back.
-class ImageOpening final : public browse::ImagePickerDelegate {
+class ImageOpening final : public browse::ImagePickerDelegate, public settings::CustomAlertDelegate {
 public:
     explicit ImageOpening(MainViewController& controller);
     ~ImageOpening() override;
@@ -93,12 +94,18 @@ public:
 
     /// "Yes" of the unsaved-changes question: the save road.
     std::function<void()> saveRequested;
+
+    /// The answer to the question about unsaved changes: "Yes" saves
+    /// first, "No" opens at once, a touch beside the buttons does neither.
+    void selectElementInDialogBox(int tag, int index) override;
     /// The first screen's buttons go when a photo comes.
     std::function<void()> hideFirstScreenButtons;
     /// A photo did not open, after the user was told.
     std::function<void()> openingFailed;
 
 private:
+    static constexpr int kSaveQuestionTag = 2;
+    std::function<void()> m_openAfterQuestion;
     browse::ImagePickerServices pickerServices();
     /// Runs `open` at once, or after asking about unsaved changes.
     void askAboutUnsavedChanges(std::function<void()> open);

@@ -3,6 +3,8 @@
 #include "app/main_view_controller.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "platform/ui/alert_view.h"
+#include "settings/widgets/alternative_dialog_box.h"
+#include "settings/widgets/custom_alert.h"
 #include "share/save_choices.h"
 
 namespace app {
@@ -54,6 +56,12 @@ bool KeyCommands::handle(const ui::KeyEvent& key)
     if (ui::AlertView* alert = ui::AlertView::topmost();
         alert && (key.key == ui::Key::KEscape || key.key == ui::Key::KReturn || key.key == ui::Key::KEnter))
         return alert->handleKey(key.key == ui::Key::KEscape);
+    const bool dialogKey = key.key == ui::Key::KEscape || key.key == ui::Key::KReturn || key.key == ui::Key::KEnter;
+    if (settings::CustomAlert* alert = settings::CustomAlert::topmost(); alert && dialogKey)
+        return alert->handleKey(key.key == ui::Key::KEscape);
+    if (settings::AlternativeDialogBox* dialog = settings::AlternativeDialogBox::topmost();
+        dialog && key.key == ui::Key::KEscape)
+        return dialog->handleEscape();
     if (share::SaveChoicesView* panel = share::SaveChoicesView::topmost();
         panel && (key.key == ui::Key::KEscape || key.key == ui::Key::KReturn || key.key == ui::Key::KEnter))
         return panel->handleKey(key.key == ui::Key::KEscape);

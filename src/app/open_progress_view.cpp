@@ -131,14 +131,20 @@ void OpenProgressView::draw(ui::Painter& painter, const ui::Rect& dirty)
         const std::string left = at == std::string::npos ? m_resolution : m_resolution.substr(0, at);
         const std::string right = at == std::string::npos ? std::string() : m_resolution.substr(at + 3);
         const ui::TextStyle caption = style("NeoSansW1G-Regular", kCaptionSize, ProgressDial::captionColor());
-        const ui::TextLayout separator(at == std::string::npos ? "" : kSeparator, caption, 0);
+        // A measured text loses its outer spaces: the separator is the "x"
+        // with a space's advance on either side.
+        const bool separated = at != std::string::npos;
+        const ui::TextLayout cross(separated ? "x" : "", caption, 0);
+        const double space =
+            separated ? ui::TextLayout("x x", caption, 0).size().width - 2 * cross.size().width : 0;
+        const double separatorWidth = cross.size().width + 2 * space;
         const ui::TextLayout width(left, caption, 0);
         const ui::TextLayout height(right, caption, 0);
-        const double sepX = std::trunc(ProgressDial::kSide / 2 - separator.size().width / 2 + 1);
+        const double sepX = std::trunc(ProgressDial::kSide / 2 - separatorWidth / 2 + 1);
         const double y = std::trunc(below) + 10;
-        separator.draw(painter, {dial.x + sepX, dial.y + y - 1});
+        cross.draw(painter, {dial.x + sepX + space, dial.y + y - 1});
         width.draw(painter, {dial.x + std::trunc(sepX - width.size().width), dial.y + y});
-        height.draw(painter, {dial.x + std::trunc(sepX + separator.size().width - 1), dial.y + y});
+        height.draw(painter, {dial.x + std::trunc(sepX + separatorWidth - 1), dial.y + y});
     }
 }
 

@@ -4,9 +4,11 @@
 #include "app/main_view_controller.h"
 #include "app/saving_flow.h"
 #include "imageio/save_size.h"
+#include "platform/desktop.h"
 #include "platform/folders.h"
 #include "platform/harness.h"
 #include "platform/ui/window.h"
+#include "settings/widgets/custom_alert.h"
 #include "settings/widgets/segmented_button.h"
 #include "share/save_choices.h"
 #include "share/save_view.h"
@@ -121,6 +123,36 @@ TEST_F(SavePanel, EscapeTheCloseButtonAndATapBesideTheCardCloseItWithoutSaving)
     EXPECT_TRUE(m_controller->editor()->isImageModified());
 }
 
+TEST_F(SavePanel, OpeningOverUnsavedChangesAsksAndYesLeadsToTheSavePanel)
+{
+    BRELVO_REQUIRE_SAMPLES(samples);
+    start();
+    openSample(samples / "photos" / "river_boats.jpg");
+    bool chooserShown = false;
+    platform::setFileChooser([&](const platform::FileRequest&) {
+        chooserShown = true;
+        return std::optional<fs::path>{};
+    });
+    m_harness.key(ui::Key::KLetter, ui::KControlModifier, "o");
+    m_harness.advance(0.3);
+    ASSERT_NE(settings::CustomAlert::topmost(), nullptr);
+    EXPECT_NE(m_harness.findText("Do you want to save the changes?"), nullptr);
+    keepScreenshot("save-question.png");
+    ASSERT_TRUE(m_harness.tapText("Yes"));
+    m_harness.advance(0.5);
+    EXPECT_EQ(settings::CustomAlert::topmost(), nullptr);
+    EXPECT_NE(share::SaveChoicesView::topmost(), nullptr) << "Yes saves first";
+    EXPECT_FALSE(chooserShown);
+
+    m_harness.key(ui::Key::KEscape);
+    m_harness.advance(0.5);
+    m_harness.key(ui::Key::KLetter, ui::KControlModifier, "o");
+    m_harness.advance(0.3);
+    m_harness.key(ui::Key::KEscape);
+    m_harness.advance(0.3);
+    EXPECT_TRUE(chooserShown) << "Escape answers No: the photo is opened without saving";
+}
+
 TEST_F(SavePanel, EnterSavesWithTheChoicesAsTheyStand)
 {
     BRELVO_REQUIRE_SAMPLES(samples);
@@ -188,5 +220,51 @@ TEST(SaveViewSmall, SendsTheChoiceToADelegateThatTakesItAndAPlainSaveToOneThatDo
     EXPECT_EQ(sized.plain, 0);
     EXPECT_EQ(plain.plain, 1);
 }
+
+struct NoDelegate : share::SaveViewContainerDelegate {
+    int closed = 0;
+    void SaveToLibraryWithSize(ImageSizeType, ImageFormatType) override {}
+    void showAllHiddenMenus_2() override { ++closed; }
+};
+
+struct WindowCase {
+    ui::Size size;
+    double scale;
+    const char* picture;
+};
+
+class SaveViewWindows : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(SaveViewWindows, TheCardStandsWholeInTheMiddleOfTheWindow)
+{
+    platform::Harness harness;
+    ui::Window& window = harness.makeWindow(GetParam().size);
+    NoDelegate delegate;
+    auto panel = ui::make<share::SaveView_2>(window.rootView().bounds(), &delegate, ImageFormatType::KPng);
+    window.rootView().addSubview(panel);
+    panel->showViewSlider();
+    harness.advance(0.5);
+    const ui::Rect card = panel->card().frame();
+    const ui::Rect screen = window.rootView().bounds();
+    EXPECT_NEAR(card.center().x, screen.center().x, 1);
+    EXPECT_NEAR(card.center().y, screen.center().y, 1);
+    EXPECT_GE(card.y, 0);
+    EXPECT_LE(card.bottom(), screen.height);
+    EXPECT_EQ(panel->choices().selectedFormat(), ImageFormatType::KPng);
+    for (const auto& segment : panel->choices().sizes().segments())
+        EXPECT_LE(segment->frame().right(), panel->choices().bounds().width + 0.5);
+    if (const char* folder = std::getenv("BRELVO_PICTURES"))
+        harness.saveScreenshot(fs::path(folder) / GetParam().picture, GetParam().scale);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, SaveViewWindows,
+                         ::testing::Values(WindowCase{{1024, 720}, 1, "save-panel-1024x720.png"},
+                                           WindowCase{{1920, 1080}, 1, "save-panel-1920x1080.png"},
+                                           WindowCase{{1280, 800}, 2, "save-panel-2x.png"}),
+                         [](const auto& info) {
+                             return std::to_string(int(info.param.size.width)) + "x"
+                                    + std::to_string(int(info.param.size.height)) + "at"
+                                    + std::to_string(int(info.param.scale));
+                         });
 
 }  // namespace

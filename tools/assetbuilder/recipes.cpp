@@ -75,6 +75,24 @@ const std::map<std::string, ShapeDrawer>& shapes()
             [](QPainter& p, QRectF box, double scale, const ManifestRow& row, const Palette& palette) {
                 drawPanel(p, box, scale, option(row, "radius", kPanelRadiusPoints) * scale, palette);
             } },
+        // A panel cut in three, to be stacked with the middle stretched: the
+        // panel is drawn past the picture's edges where it goes on.
+        { "panel_top",
+            [](QPainter& p, QRectF box, double scale, const ManifestRow& row, const Palette& palette) {
+                const double radius = option(row, "radius", kPanelRadiusPoints) * scale;
+                drawPanel(p, box.adjusted(0, 0, 0, 2 * radius + box.height()), scale, radius, palette);
+            } },
+        { "panel_middle",
+            [](QPainter& p, QRectF box, double scale, const ManifestRow& row, const Palette& palette) {
+                const double radius = option(row, "radius", kPanelRadiusPoints) * scale;
+                const double past = 2 * radius + box.height();
+                drawPanel(p, box.adjusted(0, -past, 0, past), scale, radius, palette);
+            } },
+        { "panel_bottom",
+            [](QPainter& p, QRectF box, double scale, const ManifestRow& row, const Palette& palette) {
+                const double radius = option(row, "radius", kPanelRadiusPoints) * scale;
+                drawPanel(p, box.adjusted(0, -(2 * radius + box.height()), 0, 0), scale, radius, palette);
+            } },
         { "selected_panel",
             // A panel marked as the chosen one: the control fill inside an
             // accent border.
