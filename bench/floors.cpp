@@ -5,6 +5,8 @@
 #include <jpeglib.h>
 
 #include "opengl/glutils/gl_programs.h"
+#include "opengl/photoeditor/image_split.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
 
 #include <GLES2/gl2.h>
 
@@ -49,6 +51,26 @@ void bareTextureQuads(const std::vector<unsigned>& textures, const std::vector<f
     }
     glDisableVertexAttribArray(locators[KVertexLoc]);
     glDisableVertexAttribArray(locators[KTexCoordLoc]);
+}
+
+void tileQuadsOnScreen(const PhotoEditorImpl& editor, const ImageSplit& split, int width, int height,
+                       std::vector<float>& vertices, std::vector<std::int32_t>& coords)
+{
+    vertices.clear();
+    coords.clear();
+    const int step = split.m_tex_size - 1;
+    auto clip = [width, height](const ViewPoint& p, float& x, float& y) {
+        x = -1.0f + 2.0f * p.x / width;
+        y = 1.0f - 2.0f * p.y / height;
+    };
+    for (int r = 0; r < split.m_num_h; ++r)
+        for (int c = 0; c < split.m_num_w; ++c) {
+            float x0, y0, x1, y1;
+            clip(editor.imageToScreen(float(c * step), float(r * step)), x0, y0);
+            clip(editor.imageToScreen(float(c * step + split.m_tex_size), float(r * step + split.m_tex_size)), x1, y1);
+            vertices.insert(vertices.end(), {x0, y0, 0, x1, y0, 0, x1, y1, 0, x0, y1, 0});
+            coords.insert(coords.end(), {0, 0, 65536, 0, 65536, 65536, 0, 65536});
+        }
 }
 
 }  // namespace bench

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <vector>
 
+class ImageSplit;
+class PhotoEditorImpl;
+
 /// The bare library calls that figures are measured against.
 namespace bench {
 
@@ -16,5 +19,11 @@ void bareJpegDecode(const std::vector<std::uint8_t>& jpeg, std::vector<std::uint
 /// loop that tile walks and draw helpers are measured against.
 void bareTextureQuads(const std::vector<unsigned>& textures, const std::vector<float>& vertices,
                       const std::vector<std::int32_t>& coords);
+
+/// The tiles of `split` where `editor` shows them now on a screen of
+/// `width` × `height`, as the clip-space quads and 16.16 texture coordinates
+/// that `bareTextureQuads` takes.
+void tileQuadsOnScreen(const PhotoEditorImpl& editor, const ImageSplit& split, int width, int height,
+                       std::vector<float>& vertices, std::vector<std::int32_t>& coords);
 
 }  // namespace bench

@@ -49,27 +49,6 @@ std::unique_ptr<ImageSplit> photoTiles()
     return split;
 }
 
-/// The photo's tiles where the editor shows them now, as clip-space quads.
-void tileQuads(const PhotoEditorImpl& editor, const ImageSplit& split, std::vector<float>& vertices,
-               std::vector<std::int32_t>& coords)
-{
-    vertices.clear();
-    coords.clear();
-    const int step = split.m_tex_size - 1;
-    auto clip = [](const ViewPoint& p, float& x, float& y) {
-        x = -1.0f + 2.0f * p.x / kScreenWidth;
-        y = 1.0f - 2.0f * p.y / kScreenHeight;
-    };
-    for (int r = 0; r < split.m_num_h; ++r)
-        for (int c = 0; c < split.m_num_w; ++c) {
-            float x0, y0, x1, y1;
-            clip(editor.imageToScreen(float(c * step), float(r * step)), x0, y0);
-            clip(editor.imageToScreen(float(c * step + split.m_tex_size), float(r * step + split.m_tex_size)), x1, y1);
-            vertices.insert(vertices.end(), {x0, y0, 0, x1, y0, 0, x1, y1, 0, x0, y1, 0});
-            coords.insert(coords.end(), {0, 0, 65536, 0, 65536, 65536, 0, 65536});
-        }
-}
-
 std::vector<bench::Figure> frameFigures()
 {
     const std::unique_ptr<bench::GLTarget> screen = bench::GLTarget::create(kScreenWidth, kScreenHeight);
@@ -120,7 +99,7 @@ std::vector<bench::Figure> frameFigures()
     std::vector<GLuint> tiles(shown.m_texture_arr.begin(), shown.m_texture_arr.begin() + shown.m_num_w * shown.m_num_h);
     std::vector<float> vertices;
     std::vector<std::int32_t> coords;
-    tileQuads(*editor, shown, vertices, coords);
+    bench::tileQuadsOnScreen(*editor, shown, kScreenWidth, kScreenHeight, vertices, coords);
     double floor = 0;
     {
         const GLLock::Scope gl;

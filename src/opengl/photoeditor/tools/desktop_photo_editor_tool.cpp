@@ -1,4 +1,5 @@
 #include "opengl/photoeditor/tools/desktop_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/clonestamp/clonestamp_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/retouch/retouch_photo_editor_tool.h"
 
 #include "base/log.h"
@@ -482,4 +483,5 @@ void registerToolCreators()
         factory->registerFactory(std::make_unique<SessionObjectCreator<PhotoEditorImageArrayImpl>>());
     });
     registerRetouchTool();
+    registerClonestampTool();
 }

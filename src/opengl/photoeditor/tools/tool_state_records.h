@@ -59,10 +59,10 @@ struct TClonestampState {
     std::pair<int, int> start_position{0, 0};
     bool destination_selected = false;
     std::pair<int, int> destination{0, 0};
-    // Not saved.
-    bool flag_a = false;
-    bool flag_b = false;
-    bool flag_c = false;
+    // Usage marks of the current Apply period; not saved.
+    bool classic_used = false;
+    bool pattern_used = false;
+    bool eraser_used = false;
 
     static const char* typeName() { return "TClonestampState"; }
     /// Absent keys leave their fields as they are.

@@ -1,6 +1,8 @@
 #include "opengl/toolsutil/masks/brush_circle_mask.h"
 
+#include "opengl/glutils/gl_programs.h"
 #include "opengl/glutils/my_gl.h"
+#include "opengl/glutils/my_gl_draw.h"
 #include "opengl/toolsutil/screen_quad.h"
 
 #include <GLES2/gl2.h>
@@ -32,4 +34,26 @@ void brushCircleMaskWithBorder(const int corner0[2], const int corner1[2], float
         MYGL_CHECK(glUniform2f(locators[KEffParam3Loc], 0.5f, 0.5f));
     });
     MYGL_CHECK(glDisable(GL_BLEND));
+}
+
+void brushCircleMask(int side, float radius, float smoothness, float alpha)
+{
+    const GLuint* program = side > 0 ? g_program_manager.getProgram(KBrushCircleMaskProgram) : nullptr;
+    if (!program || *program == 0)
+        return;
+    // The program's disc touches the sides of its quad: a smaller disc is a
+    // smaller quad in the middle of the cleared target.
+    MYGL_CHECK(glDisable(GL_BLEND));
+    MYGL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+    if (2.0f * radius < static_cast<float>(side)) {
+        MYGL_CHECK(glClearColor(0, 0, 0, 0));
+        MYGL_CHECK(glClear(GL_COLOR_BUFFER_BIT));
+    }
+    MYGL_CHECK(glUseProgram(*program));
+    MYGL_CHECK(glUniform4f(g_locators[KBrushCircleMaskProgram][KColorLoc], 1.0f, 1.0f, 1.0f, alpha));
+    const float diameter = 2.0f * radius;
+    const float offset = (static_cast<float>(side) - diameter) / 2.0f;
+    const auto fixed = [](float v) { return static_cast<int32_t>(v * 65536.0f); };
+    MyGL::drawTexRectWithRadius(fixed(offset), fixed(offset), fixed(diameter), fixed(diameter), 0, 0, 0, 65536,
+                                65536, KBrushCircleMaskProgram, smoothness * kSmoothnessToFactor + kHardAtSmoothnessZero);
 }

@@ -8,3 +8,9 @@
 ///
 /// GL thread, with a context.
 void brushCircleMaskWithBorder(const int corner0[2], const int corner1[2], float radius, float smoothness, float opacity);
+
+/// Draws a soft disc of `radius` pixels centred in the bound square target
+/// of `side` pixels: the coverage is the alpha, falling off towards the edge
+/// as `smoothness` (0 hard .. 1 soft) says, scaled by `alpha`. Every pixel of
+/// the target is replaced. GL thread, with a context.
+void brushCircleMask(int side, float radius, float smoothness, float alpha);
