@@ -2,6 +2,7 @@
 
 #include "platform/ui/font.h"
 #include "platform/ui/painter.h"
+#include "platform/ui/palette.h"
 #include "platform/ui/text_layout.h"
 
 #include <algorithm>
@@ -12,10 +13,8 @@ namespace app {
 
 namespace {
 
-constexpr ui::Color kNavy = ui::Color::rgb(22, 31, 62);
-constexpr ui::Color kPaleBlue = ui::Color::rgb(192, 222, 255);
-constexpr ui::Color kDivider = ui::Color::rgb(79, 93, 114);
-constexpr ui::Color kAccent = ui::Color::rgb(255, 171, 64);
+using namespace ui::palette;
+
 constexpr double kDialRadius = ProgressDial::kSide / 2;
 constexpr double kTrackWidth = 6;
 constexpr double kNumberSize = 41;

@@ -4,6 +4,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/font.h"
 #include "platform/ui/label.h"
+#include "platform/ui/open_views.h"
 #include "platform/ui/palette.h"
 #include "settings/bundle_images.h"
 #include "settings/widgets/segmented_button.h"
@@ -31,12 +32,6 @@ constexpr std::array kSizes{ImageSizeType::KOriginal, ImageSizeType::KLarge, Ima
                             ImageSizeType::KSmall};
 // The format row reads TIFF, JPG, PNG.
 constexpr std::array kFormats{ImageFormatType::KTiff, ImageFormatType::KJpeg, ImageFormatType::KPng};
-
-std::vector<SaveChoicesView*>& openChoices()
-{
-    static std::vector<SaveChoicesView*> open;
-    return open;
-}
 
 std::shared_ptr<ui::Label> makeCaption(const std::string& text)
 {
@@ -86,10 +81,10 @@ SaveChoicesView::SaveChoicesView(ImageFormatType format)
     for (const std::shared_ptr<ui::View>& view : std::initializer_list<std::shared_ptr<ui::View>>{
              m_sizeCaption, m_sizes, m_formatCaption, m_formats, m_save})
         addSubview(view);
-    openChoices().push_back(this);
+    ui::OpenViews<SaveChoicesView>::add(this);
 }
 
-SaveChoicesView::~SaveChoicesView() { std::erase(openChoices(), this); }
+SaveChoicesView::~SaveChoicesView() { ui::OpenViews<SaveChoicesView>::remove(this); }
 
 ImageSizeType SaveChoicesView::selectedSize() const
 {
@@ -130,14 +125,7 @@ void SaveChoicesView::layoutSubviews()
     m_save->setFrame({0, y, width, kSaveHeight});
 }
 
-SaveChoicesView* SaveChoicesView::topmost()
-{
-    const auto& open = openChoices();
-    for (auto it = open.rbegin(); it != open.rend(); ++it)
-        if ((*it)->window() && !(*it)->isHidden())
-            return *it;
-    return nullptr;
-}
+SaveChoicesView* SaveChoicesView::topmost() { return ui::OpenViews<SaveChoicesView>::topmost(); }
 
 bool SaveChoicesView::handleKey(bool escape)
 {

@@ -6,6 +6,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/open_views.h"
 #include "platform/ui/palette.h"
 #include "settings/bundle_images.h"
 #include "settings/sys_info.h"
@@ -26,22 +27,16 @@ constexpr double kTitleTop = 28;
 constexpr float kMostContent = 326;
 constexpr double kFontSize = 14;
 
-std::vector<AlternativeDialogBox*>& openDialogs()
-{
-    static std::vector<AlternativeDialogBox*> open;
-    return open;
-}
-
 }  // namespace
 
 AlternativeDialogBox::AlternativeDialogBox(const ui::Rect& frame, std::vector<std::string> data, std::string title)
     : ui::View(frame), m_tableData(std::move(data)), m_tableTitle(std::move(title))
 {
     viewDidLoad();
-    openDialogs().push_back(this);
+    ui::OpenViews<AlternativeDialogBox>::add(this);
 }
 
-AlternativeDialogBox::~AlternativeDialogBox() { std::erase(openDialogs(), this); }
+AlternativeDialogBox::~AlternativeDialogBox() { ui::OpenViews<AlternativeDialogBox>::remove(this); }
 
 void AlternativeDialogBox::viewDidLoad()
 {
@@ -164,14 +159,7 @@ void AlternativeDialogBox::finish(int index)
 
 void AlternativeDialogBox::touchesEnded(const std::vector<ui::Touch>&) { cancelBtnPressed(); }
 
-AlternativeDialogBox* AlternativeDialogBox::topmost()
-{
-    const auto& open = openDialogs();
-    for (auto it = open.rbegin(); it != open.rend(); ++it)
-        if ((*it)->window() && !(*it)->isHidden())
-            return *it;
-    return nullptr;
-}
+AlternativeDialogBox* AlternativeDialogBox::topmost() { return ui::OpenViews<AlternativeDialogBox>::topmost(); }
 
 bool AlternativeDialogBox::handleEscape()
 {

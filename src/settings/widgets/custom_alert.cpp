@@ -5,6 +5,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/open_views.h"
 #include "platform/ui/palette.h"
 #include "platform/ui/scroll_view.h"
 #include "settings/bundle_images.h"
@@ -25,12 +26,6 @@ constexpr double kMessageFontSize = 17;
 constexpr double kButtonHeight = 49;
 constexpr double kButtonCap = 5;
 constexpr double kHideRemoval = 0.105;
-
-std::vector<CustomAlert*>& openAlerts()
-{
-    static std::vector<CustomAlert*> open;
-    return open;
-}
 
 ui::KeyframeAnimation popAnimation(std::vector<double> scales, std::vector<double> keyTimes, double duration)
 {
@@ -144,10 +139,10 @@ CustomAlert::CustomAlert(std::optional<std::string> title, std::optional<std::st
         if (part)
             m_alertView->addSubview(part);
     addSubview(m_alertView);
-    openAlerts().push_back(this);
+    ui::OpenViews<CustomAlert>::add(this);
 }
 
-CustomAlert::~CustomAlert() { std::erase(openAlerts(), this); }
+CustomAlert::~CustomAlert() { ui::OpenViews<CustomAlert>::remove(this); }
 
 std::shared_ptr<ui::Button> CustomAlert::CreateBtnWithFrame(const ui::Rect& frame, const ui::Image& icon,
                                                             const std::string& title)
@@ -199,7 +194,7 @@ void CustomAlert::animateHide()
     m_alertView->removeAnimation("show");
     m_alertView->addAnimation(popAnimation({1.0, 0.5, 0}, {0, 0.5, 0.9}, 0.1), "hide");
     setUserInteractionEnabled(false);
-    std::erase(openAlerts(), this);
+    ui::OpenViews<CustomAlert>::remove(this);
     const std::shared_ptr<ui::View> self = shared_from_this();
     ui::animate(kHideRemoval, [] {}, [self](bool) { self->removeFromSuperview(); });
 }
@@ -224,14 +219,7 @@ void CustomAlert::touchesEnded(const std::vector<ui::Touch>&)
         answer(kTouchedOutsideIndex);
 }
 
-CustomAlert* CustomAlert::topmost()
-{
-    const auto& open = openAlerts();
-    for (auto it = open.rbegin(); it != open.rend(); ++it)
-        if ((*it)->window() && !(*it)->isHidden())
-            return *it;
-    return nullptr;
-}
+CustomAlert* CustomAlert::topmost() { return ui::OpenViews<CustomAlert>::topmost(); }
 
 bool CustomAlert::handleKey(bool escape)
 {
