@@ -1,6 +1,7 @@
 // From a mosaic to full pixels: pre-interpolation, bilinear demosaicing and the median filter.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -147,48 +148,86 @@ void rawdec_lin_interpolate(rawdec_context& ctx)
     });
 }
 
+namespace {
+
+/// Four columns at once: the compare-exchange network runs the same on each lane.
+using Lanes = std::int32_t __attribute__((vector_size(16)));
+constexpr int kLanes = 4;
+
+/// The median of nine values, by the fixed compare-exchange network whose middle
+/// output is the median; works on single values and on lanes alike.
+template <typename T>
+T medianOfNine(T m0, T m1, T m2, T m3, T m4, T m5, T m6, T m7, T m8)
+{
+    auto order = [](T& a, T& b) {
+        const T lo = a < b ? a : b;
+        b = a < b ? b : a;
+        a = lo;
+    };
+    order(m1, m2), order(m4, m5), order(m7, m8), order(m0, m1), order(m3, m4), order(m6, m7);
+    order(m1, m2), order(m4, m5), order(m7, m8), order(m0, m3), order(m5, m8), order(m4, m7);
+    order(m3, m6), order(m1, m4), order(m2, m5), order(m4, m7), order(m4, m2), order(m6, m4);
+    order(m4, m2);
+    return m4;
+}
+
+Lanes load(const std::int32_t* p)
+{
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+/// The median of each 3 x 3 neighbourhood of one row of a plane, for columns
+/// 1 to `wide` - 2.
+void medianRow(const std::int32_t* up, const std::int32_t* mid, const std::int32_t* down, std::int32_t* out, int wide)
+{
+    int col = 1;
+    for (; col + kLanes <= wide - 1; col += kLanes) {
+        const Lanes m = medianOfNine(load(up + col - 1), load(up + col), load(up + col + 1), load(mid + col - 1),
+                                     load(mid + col), load(mid + col + 1), load(down + col - 1), load(down + col),
+                                     load(down + col + 1));
+        std::memcpy(out + col, &m, sizeof m);
+    }
+    for (; col < wide - 1; ++col)
+        out[col] = medianOfNine(up[col - 1], up[col], up[col + 1], mid[col - 1], mid[col], mid[col + 1], down[col - 1],
+                                down[col], down[col + 1]);
+}
+
+}  // namespace
+
 void rawdec_median_filter(rawdec_context& ctx)
 {
     const int w = ctx.width, h = ctx.height;
     if (w < 3 || h < 3 || ctx.image.size() != static_cast<std::size_t>(w) * h)
         return;
-    // Both colour differences against green, taken before the pass, side by side:
-    // each output reads only these, so rows are independent.
-    std::vector<std::array<std::int32_t, 2>> diff(ctx.image.size());
+    // Both colour differences against green, taken before the pass, each in a
+    // plane of its own: each output reads only these, so rows are independent.
+    const std::size_t size = ctx.image.size();
+    std::vector<std::int32_t> redDiff(size), blueDiff(size);
     for (int pass = 1; pass <= ctx.opt.med_passes; ++pass) {
         if (ctx.opt.verbose)
             BRELVO_LOG("Median filter pass %d...", pass);
-        base::parallelFor(0, ctx.image.size(), 1 << 16, [&](std::size_t begin, std::size_t end) {
+        base::parallelFor(0, size, 1 << 16, [&](std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) {
                 const raw::Pixel& p = ctx.image[i];
-                diff[i] = {p[0] - p[1], p[2] - p[1]};
+                redDiff[i] = p[0] - p[1];
+                blueDiff[i] = p[2] - p[1];
             }
         });
         base::parallelFor(1, static_cast<std::size_t>(h - 1), 32, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t row = begin; row < end; ++row)
+            std::vector<std::int32_t> red(static_cast<std::size_t>(w)), blue(static_cast<std::size_t>(w));
+            for (std::size_t row = begin; row < end; ++row) {
+                const std::size_t at = row * static_cast<std::size_t>(w);
+                medianRow(&redDiff[at - w], &redDiff[at], &redDiff[at + w], red.data(), w);
+                medianRow(&blueDiff[at - w], &blueDiff[at], &blueDiff[at + w], blue.data(), w);
                 for (int col = 1; col < w - 1; ++col) {
-                    const std::size_t at = row * w + static_cast<std::size_t>(col);
-                    raw::Pixel& p = ctx.image[at];
-                    for (std::size_t k = 0; k < 2; ++k) {
-                        const auto* up = &diff[at - w];
-                        const auto* mid = &diff[at];
-                        const auto* down = &diff[at + w];
-                        int m0 = up[-1][k], m1 = up[0][k], m2 = up[1][k];
-                        int m3 = mid[-1][k], m4 = mid[0][k], m5 = mid[1][k];
-                        int m6 = down[-1][k], m7 = down[0][k], m8 = down[1][k];
-                        // The fixed compare-exchange network whose middle output is the median.
-                        auto order = [](int& a, int& b) {
-                            const int lo = std::min(a, b);
-                            b = std::max(a, b);
-                            a = lo;
-                        };
-                        order(m1, m2), order(m4, m5), order(m7, m8), order(m0, m1), order(m3, m4), order(m6, m7);
-                        order(m1, m2), order(m4, m5), order(m7, m8), order(m0, m3), order(m5, m8), order(m4, m7);
-                        order(m3, m6), order(m1, m4), order(m2, m5), order(m4, m7), order(m4, m2), order(m6, m4);
-                        order(m4, m2);
-                        p[k * 2] = static_cast<std::uint16_t>(std::clamp(m4 + p[1], 0, 65535));
-                    }
+                    raw::Pixel& p = ctx.image[at + static_cast<std::size_t>(col)];
+                    const int green = p[1];
+                    p[0] = static_cast<std::uint16_t>(std::clamp(red[static_cast<std::size_t>(col)] + green, 0, 65535));
+                    p[2] = static_cast<std::uint16_t>(std::clamp(blue[static_cast<std::size_t>(col)] + green, 0, 65535));
                 }
+            }
         });
     }
 }

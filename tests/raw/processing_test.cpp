@@ -2,7 +2,9 @@
 // the preview writers and the output writer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <string>
 
 #include "raw/rawdec_loaders.h"
@@ -91,6 +93,40 @@ TEST(MedianFilter, ALoneBrightRedPixelTakesItsNeighbourhoodColour)
     rawdec_median_filter(*ctx);
     EXPECT_EQ(ctx->image.get(2, 2, 0), 500u);
     EXPECT_EQ(ctx->image.get(0, 0, 0), 9000u);
+}
+
+TEST(MedianFilter, EveryInnerPixelTakesTheMedianOfItsColourDifferences)
+{
+    // Eleven columns: several at once in the middle, then the last ones singly.
+    constexpr int kWide = 11, kHigh = 6;
+    auto ctx = context(kWide, kHigh);
+    ctx->opt.med_passes = 1;
+    std::uint32_t state = 99;
+    for (int r = 0; r < kHigh; ++r)
+        for (int c = 0; c < kWide; ++c)
+            for (unsigned k = 0; k < 3; ++k)
+                ctx->image.set(r, c, k, (state = state * 1664525u + 1013904223u) >> 16);
+    raw::PixelStore before(kHigh, kWide);
+    for (std::size_t i = 0; i < before.size(); ++i)
+        before[i] = ctx->image[i];
+    rawdec_median_filter(*ctx);
+    for (int r = 0; r < kHigh; ++r)
+        for (int c = 0; c < kWide; ++c)
+            for (unsigned k : {0u, 2u}) {
+                const int green = static_cast<int>(before.get(r, c, 1));
+                int want = static_cast<int>(before.get(r, c, k));
+                if (r > 0 && c > 0 && r < kHigh - 1 && c < kWide - 1) {
+                    std::vector<int> diffs;
+                    for (int dr = -1; dr <= 1; ++dr)
+                        for (int dc = -1; dc <= 1; ++dc)
+                            diffs.push_back(static_cast<int>(before.get(r + dr, c + dc, k)) -
+                                            static_cast<int>(before.get(r + dr, c + dc, 1)));
+                    std::nth_element(diffs.begin(), diffs.begin() + 4, diffs.end());
+                    want = std::clamp(diffs[4] + green, 0, 65535);
+                }
+                ASSERT_EQ(static_cast<int>(ctx->image.get(r, c, k)), want) << "at " << r << "," << c << " channel " << k;
+                ASSERT_EQ(ctx->image.get(r, c, 1), before.get(r, c, 1));
+            }
 }
 
 TEST(PreviewWriters, LayersAreInterleavedInTheirPlaneOrder)
