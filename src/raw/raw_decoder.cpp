@@ -300,7 +300,7 @@ bool RawDecoderImplementation::decode(const RawDecodeOptions& options, const Row
             for (std::size_t i = 0; i < pixels; ++i)
                 for (std::size_t k = 0; k < 3; ++k)
                     std::memcpy(rgb.data() + (i * 3 + k) * sampleBytes,
-                                samples.data() + (i * static_cast<std::size_t>(colors) + (colors == 1 ? 0 : std::min<std::size_t>(k, 2))) * sampleBytes,
+                                samples.data() + (i * static_cast<std::size_t>(colors) + std::min<std::size_t>(k, static_cast<std::size_t>(colors) - 1)) * sampleBytes,
                                 sampleBytes);
             sink(row, rgb);
         });
