@@ -315,6 +315,28 @@ TEST_F(TabbedSubMenu, ATabRemembersItsTurnAndItsChosenItem)
     expectStill();
 }
 
+// Each tab keeps the separators it was first shown with: switching back and
+// forth makes no new ones.
+TEST_F(TabbedSubMenu, SwitchingBackAndForthKeepsEachTabsOwnSeparators)
+{
+    GLTabbedRadialSubMenu* menu = makeMenu({4, 3});
+    openByTap(menu);
+    const GLMenuSeparator* first = menu->getSeparatorBefore(0);
+    const GLMenuSeparator* last = menu->getSeparatorAfter(3);
+    ASSERT_NE(first, nullptr);
+    for (int round = 0; round < 3; ++round) {
+        menu->selectTab(1, false);
+        menu->selectTab(0, round % 2 == 0);
+        run(0.4);
+    }
+    EXPECT_EQ(menu->getSeparatorBefore(0), first);
+    EXPECT_EQ(menu->getSeparatorAfter(3), last);
+    EXPECT_EQ(menu->getSeparatorAfter(4), nullptr);
+    auto* tab = static_cast<GLMenuTabImpl*>(menu->getTab(0));
+    EXPECT_EQ(tab->separators().size(), 8u);
+    EXPECT_EQ(tab->separators().front(), first);
+}
+
 // A removed tab goes with its items; when it was shown, the next tab (or the
 // previous one, for the last) takes its place at once.
 TEST_F(TabbedSubMenu, RemovedTabsAreFreedAndANeighbourIsShown)
