@@ -2,6 +2,7 @@
 
 #include "menus/first_screen_photo_editor_gl_menu.h"
 #include "menus/main_photo_editor_gl_menu.h"
+#include "menus/retouch_photo_editor_gl_menu.h"
 
 #include <algorithm>
 #include <iterator>
@@ -24,6 +25,7 @@ struct MenuMaker {
 constexpr MenuMaker kMenuMakers[] = {
     {PhotoEditorMenuType::KDesktop, &make<MainPhotoEditorGLMenu>},
     {PhotoEditorMenuType::KFirstScreen, &make<FirstScreenPhotoEditorGLMenu>},
+    {PhotoEditorMenuType::KRetouch, &make<RetouchPhotoEditorGLMenu>},
 };
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "opengl/glmenucontrols/gl_toolkit_editor.h"
 
+#include "opengl/photoeditor/photo_editor_user_interface.h"
+
+#include <cmath>
+
 namespace {
 GLToolkitEditor* g_toolkitEditor = nullptr;
 } // namespace
@@ -13,4 +17,21 @@ double toolkitCanvasTime() { return g_toolkitEditor ? g_toolkitEditor->canvasTim
 PhotoEditorUserInterface* toolkitUserInterface()
 {
     return g_toolkitEditor ? g_toolkitEditor->userInterface() : nullptr;
+}
+
+double toolkitEditorAction(PhotoEditorActionId id, double a, double b)
+{
+    return g_toolkitEditor ? g_toolkitEditor->performAction(id, a, b) : kActionNotTaken;
+}
+
+double toolkitHostAction(PhotoEditorActionId id, double a, double b)
+{
+    PhotoEditorUserInterface* ui = toolkitUserInterface();
+    return ui ? ui->performUIAction(id, a, b) : kActionNotTaken;
+}
+
+int toolkitHostMetric(int metric)
+{
+    const double value = toolkitHostAction(PhotoEditorActionId::KGetDeviceMetric, metric, 0);
+    return value == kActionNotTaken || !std::isfinite(value) ? 0 : static_cast<int>(value);
 }

@@ -47,3 +47,10 @@ void setToolkitEditor(GLToolkitEditor* editor);
 [[nodiscard]] double toolkitCanvasTime();
 /// The installed editor's host interface, or null.
 [[nodiscard]] PhotoEditorUserInterface* toolkitUserInterface();
+/// Sends an action to the installed editor; DBL_MAX without one.
+double toolkitEditorAction(PhotoEditorActionId id, double a = 0, double b = 0);
+/// Sends an action to the installed editor's host; DBL_MAX without one.
+double toolkitHostAction(PhotoEditorActionId id, double a = 0, double b = 0);
+/// A device metric of the host (action 6) as a whole number; 0 when the
+/// host gives none or nothing finite.
+[[nodiscard]] int toolkitHostMetric(int metric);

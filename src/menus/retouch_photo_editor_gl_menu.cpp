@@ -1,0 +1,349 @@
+#include "menus/retouch_photo_editor_gl_menu.h"
+
+#include "opengl/glmenucontrols/gl_aditional_panel.h"
+#include "opengl/glmenucontrols/gl_brush_panel.h"
+#include "opengl/glmenucontrols/gl_check_button.h"
+#include "opengl/glmenucontrols/gl_radial_chain_menu.h"
+#include "opengl/glmenucontrols/gl_slider_button.h"
+#include "opengl/glmenucontrols/gl_toolkit_editor.h"
+#include "opengl/photoeditor/tools/retouch/retouch_photo_editor_tool.h"
+#include "resources/resource_manager.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+using A = PhotoEditorActionId;
+
+constexpr int kAlignCorner = 9;
+constexpr int kAlignItem = 3;
+
+/// The brush panel's kinds and the preview it shows on opening.
+constexpr int kBrushPanelBrush = 0;
+constexpr int kBrushPanelEraser = 1;
+constexpr int kSizeHint = 1;
+/// The panel that the tool shows and hides with actions 95 and 96.
+constexpr int kSelectionPanel = 4;
+constexpr int kLassoSize = 7;
+
+// Identifiers of the shell's hints for this menu's parts.
+constexpr int kRingId = 1;
+constexpr int kBrushPanelId = 8;
+constexpr int kEraserPanelId = 9;
+constexpr int kChoseBrushId = 15;
+constexpr int kChoseEraserId = 16;
+constexpr int kChoseLassoId = 17;
+constexpr int kOptimizePanelId = 20;
+
+// The ring: a fan of three over the button's upper right.
+constexpr float kRingArcStart = 10.5f;
+constexpr float kRingSweep = 70.0f;
+constexpr float kRingAngleStep = 35.0f;
+constexpr double kCompactRadiusFactor = 1.46;
+constexpr double kRegularRadiusFactor = 1.79;
+constexpr float kOptimizePanelCompactGap = 7.0f;
+
+constexpr const char* kEraser = "Eraser";
+constexpr const char* kBrush = "Brush";
+constexpr const char* kLasso = "Lasso";
+constexpr const char* kHidePanel = "Hide panel";
+constexpr const char* kOptimize = "Optimize Selection";
+
+// Kept across menus and tools: what the ring gives the tool when it opens.
+int g_rememberedMode = KRetouchPan;
+int g_rememberedSize = 0;
+// The side of "brush_rect.png", the unit of the stroke sizes; every build
+// sets it.
+int g_brushImageSize = -1;
+
+int picture(const std::string& name) { return ResourceManagerImpl::instance()->indexOf(name + ".png"); }
+
+/// The icon, its highlighted form for the three other states, and the round
+/// backgrounds that give the item its size: the normal one under state 0,
+/// the highlighted one under the rest.
+template <class TButton>
+TButton* makeRingItem(const char* name, const std::string& icon)
+{
+    auto* item = new TButton(name, kAlignItem, 0, 0, 0, 0);
+    item->addTexture(picture(icon), false);
+    for (int i = 0; i < 3; ++i)
+        item->addTexture(picture(icon + "_highlighted"), false);
+    item->addTexture(picture("empty_btn"), true);
+    item->addTexture(picture("empty_btn_highlighted"), false);
+    item->setTextureBackground(0, 4);
+    for (int state = 1; state <= 3; ++state)
+        item->setTextureBackground(state, 5);
+    return item;
+}
+
+} // namespace
+
+int RetouchPhotoEditorGLMenu::rememberedMode() { return g_rememberedMode; }
+int RetouchPhotoEditorGLMenu::rememberedSize() { return g_rememberedSize; }
+
+void RetouchPhotoEditorGLMenu::forgetRememberedMode()
+{
+    g_rememberedMode = KRetouchPan;
+    g_rememberedSize = 0;
+}
+
+RetouchPhotoEditorGLMenu::~RetouchPhotoEditorGLMenu()
+{
+    // All go before the tree does. The brush panel listens to a ring item
+    // (its external slider), so the panels go before the button and its ring.
+    getPanelGroup().removeAllPanels();
+    delete m_brushPanel;
+    delete m_optimizePanel;
+    delete m_preferencesButton;
+}
+
+GLRadialSubMenu* RetouchPhotoEditorGLMenu::getRing() const
+{
+    return m_preferencesButton ? dynamic_cast<GLRadialSubMenu*>(m_preferencesButton->getSubMenu()) : nullptr;
+}
+
+// Building.
+
+void RetouchPhotoEditorGLMenu::build()
+{
+    g_brushImageSize = brushRectImageSide();
+    const int mx = toolkitHostMetric(1);
+    const int my = toolkitHostMetric(2);
+    GLSimpleElement* rootElement = getRootElement();
+    GLSimpleMenu* root = getRootMenu();
+    const bool compact = isCompactScreen();
+
+    if (!m_brushPanel) {
+        m_brushPanel = new GLBrushPanel(this, rootElement, KPanelRight);
+        m_brushPanel->addMenuListener(&m_brushPanelListener);
+        getPanelGroup().addPanel(m_brushPanel);
+    }
+
+    m_preferencesButton = new GLCheckButton("Retouch preferences", kAlignCorner, 0, 0, 0, 0);
+    m_preferencesButton->addTexture(picture("retouch"), true);
+    for (int i = 0; i < 3; ++i)
+        m_preferencesButton->addTexture(picture("retouch_highlighted"), false);
+    m_preferencesButton->setTooltipEnabled(false);
+    const float height = rootElement ? rootElement->getSize().y : 0.0f;
+    m_preferencesButton->setPosition(
+        true, static_cast<float>(mx), height - m_preferencesButton->getSize().y - static_cast<float>(my));
+    root->addElement(m_preferencesButton);
+
+    auto* ring = new GLRadialSubMenu(
+        m_preferencesButton, this, GLRadialAngle(kRingArcStart, 360.0f), kRingSweep, -1.0f);
+    ring->setBackgroundTexture(picture("submenu_background"));
+    ring->setSeparatorTexture(picture("submenu_separator"));
+    ring->computeRadius(compact ? kCompactRadiusFactor : kRegularRadiusFactor);
+    ring->setAngleStep(kRingAngleStep);
+    const int scale = toolkitHostMetric(6);
+    const float k = scale > 0 ? static_cast<float>(scale) : 1.0f;
+    const GLVec2 offset = compact ? GLVec2{-6.0f, 6.0f} : GLVec2{-12.0f * k, 17.0f * k};
+    ring->setBackgroundOffset(offset.x, offset.y);
+    ring->setCentreOffset(offset.x, offset.y);
+    ring->setInertia(false);
+    ring->addListener(&m_ringListener);
+
+    GLSimpleElement* items[] = {
+        makeRingItem<GLCheckButtonWithValue>(kEraser, "eraser"),
+        makeRingItem<GLCheckButtonWithValue>(kBrush, "brush"),
+        makeRingItem<GLCheckButton>(kLasso, "lasso"),
+    };
+    for (GLSimpleElement* item : items) {
+        item->setTooltipEnabled(true);
+        item->addListener(&m_elementListener, false);
+        ring->addElement(item);
+    }
+
+    items[2]->setSelected(true);
+    ring->findEndItems();
+    ring->open();
+}
+
+void RetouchPhotoEditorGLMenu::createOptimizePanel()
+{
+    m_optimizePanel = new GLSimpleAditionalPanel(this, getRootElement(), KPanelRight);
+    m_optimizePanel->addMenuListener(&m_optimizePanelListener);
+
+    auto* header = new GLCheckButton(kHidePanel, kAlignItem, 0, 0, 0, 0);
+    header->addTexture(picture("mm_selection_header_highlighted"), true);
+    header->addTexture(picture("mm_selection_header_highlighted"), false);
+    header->setEnabled(false);
+    header->setTooltipEnabled(false);
+    header->addListener(&m_elementListener, false);
+    m_optimizePanel->addElement(header);
+
+    auto* optimize = makeRingItem<GLCheckButton>(kOptimize, "mm_optimize");
+    optimize->setTooltipEnabled(false);
+    optimize->addListener(&m_elementListener, false);
+    m_optimizePanel->addElement(optimize);
+
+    if (isCompactScreen())
+        m_optimizePanel->setGap(kOptimizePanelCompactGap);
+    getPanelGroup().addPanel(m_optimizePanel);
+}
+
+// Following the tool.
+
+double RetouchPhotoEditorGLMenu::performAction(int actionId, double a, double b)
+{
+    switch (static_cast<A>(actionId)) {
+    case A::KActiveToolChanged: {
+        const int mode = static_cast<int>(a);
+        m_mode = mode;
+        if (mode == KRetouchLasso || mode == KRetouchBrush || mode == KRetouchEraser)
+            m_size = static_cast<int>(b);
+        markRingItems();
+        break;
+    }
+    case A::KShowPanel:
+        if (static_cast<int>(a) == kSelectionPanel) {
+            closeBrushPanel();
+            if (!m_optimizePanel)
+                createOptimizePanel();
+            m_optimizePanel->open();
+        }
+        break;
+    case A::KClosePanel:
+        if (static_cast<int>(a) == kSelectionPanel)
+            closeOptimizePanel();
+        closeBrushPanel();
+        break;
+    case A::KOpenBrushPanel:
+        closeOptimizePanel();
+        break;
+    default:
+        break;
+    }
+    return GLElementsDelegate::performAction(actionId, a, b);
+}
+
+void RetouchPhotoEditorGLMenu::markRingItems()
+{
+    GLRadialSubMenu* ring = getRing();
+    if (!ring)
+        return;
+    GLSimpleElement* eraser = ring->findElement(kEraser);
+    GLSimpleElement* brush = ring->findElement(kBrush);
+    GLSimpleElement* lasso = ring->findElement(kLasso);
+    if (!eraser || !brush || !lasso)
+        return;
+    brush->setSelected(m_mode == KRetouchBrush);
+    lasso->setSelected(m_mode == KRetouchLasso);
+    eraser->setSelected(m_mode == KRetouchEraser);
+}
+
+void RetouchPhotoEditorGLMenu::closeBrushPanel()
+{
+    if (m_brushPanel)
+        m_brushPanel->close();
+}
+
+void RetouchPhotoEditorGLMenu::closeOptimizePanel()
+{
+    if (m_optimizePanel)
+        m_optimizePanel->close();
+}
+
+void RetouchPhotoEditorGLMenu::sendBrushMode(GLSimpleElement* item, int mode)
+{
+    const auto* slider = dynamic_cast<GLSliderButton*>(item);
+    const double v = slider ? slider->getValueAt(0) : 0.0;
+    toolkitHostAction(A::KSetActiveTool, mode, static_cast<int>(v * g_brushImageSize * 0.5));
+}
+
+// Listeners.
+
+void RetouchPhotoEditorGLMenu::RetouchEventListener::onElementEvent(
+    GLSimpleElement* element, GLElementEvent event, double, double)
+{
+    if (event != GLElementEvent::KClick && event != GLElementEvent::KValueChanged)
+        return;
+    const std::string name = element->getName();
+    const bool click = event == GLElementEvent::KClick;
+    if (name == kEraser || name == kBrush) {
+        const bool eraser = name == kEraser;
+        if (click) {
+            if (auto* slider = dynamic_cast<GLSliderButton*>(element); slider && m_menu->m_brushPanel)
+                m_menu->m_brushPanel->showFor(eraser ? kBrushPanelEraser : kBrushPanelBrush, kSizeHint, slider);
+            toolkitHostAction(A::KGLMenuVisibilityChanged, eraser ? kChoseEraserId : kChoseBrushId, 1);
+        }
+        m_menu->sendBrushMode(element, eraser ? KRetouchEraser : KRetouchBrush);
+        return;
+    }
+    if (!click)
+        return;
+    if (name == kLasso) {
+        toolkitHostAction(A::KSetActiveTool, KRetouchLasso, kLassoSize);
+        toolkitHostAction(A::KGLMenuVisibilityChanged, kChoseLassoId, 1);
+        m_menu->closeBrushPanel();
+    } else if (name == kHidePanel) {
+        if (GLMenu* holder = element->getParent())
+            holder->close();
+    } else if (name == kOptimize) {
+        toolkitHostAction(A::KOptimizeSelection, 0, 0);
+    }
+}
+
+void RetouchPhotoEditorGLMenu::RetouchMenuEventListener::onMenuEvent(GLMenu*, GLMenuEvent event, double, double)
+{
+    switch (event) {
+    case GLMenuEvent::KOpened:
+        if (m_menu->m_mode != g_rememberedMode)
+            toolkitEditorAction(A::KSetActiveTool, g_rememberedMode, g_rememberedSize);
+        toolkitHostAction(A::KShowHideHistory, kRingId, 1);
+        break;
+    case GLMenuEvent::KOpenFinished:
+        toolkitHostAction(A::KGLMenuVisibilityChanged, kRingId, 1);
+        break;
+    case GLMenuEvent::KClosed:
+        g_rememberedMode = m_menu->m_mode;
+        g_rememberedSize = m_menu->m_size;
+        m_menu->closeBrushPanel();
+        toolkitHostAction(A::KSetActiveTool, KRetouchPan, 0);
+        toolkitHostAction(A::KShowHideHistory, kRingId, 0);
+        break;
+    case GLMenuEvent::KCloseFinished:
+        toolkitHostAction(A::KGLMenuVisibilityChanged, kRingId, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+namespace {
+
+/// Menu events 1 to 4 of a panel as the shell's visibility notices.
+void reportPanelVisibility(GLMenuEvent event, int id)
+{
+    switch (event) {
+    case GLMenuEvent::KOpened:
+    case GLMenuEvent::KClosed:
+        toolkitHostAction(A::KShowHideHistory, id, event == GLMenuEvent::KOpened ? 1 : 0);
+        break;
+    case GLMenuEvent::KOpenFinished:
+    case GLMenuEvent::KCloseFinished:
+        toolkitHostAction(A::KGLMenuVisibilityChanged, id, event == GLMenuEvent::KOpenFinished ? 1 : 0);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void RetouchPhotoEditorGLMenu::BrushPanelEventListener::onMenuEvent(GLMenu*, GLMenuEvent event, double, double)
+{
+    if (!m_menu->m_brushPanel)
+        return;
+    const int type = m_menu->m_brushPanel->getPanelType();
+    if (type == kBrushPanelEraser)
+        reportPanelVisibility(event, kEraserPanelId);
+    else if (type == kBrushPanelBrush)
+        reportPanelVisibility(event, kBrushPanelId);
+}
+
+void RetouchPhotoEditorGLMenu::PanelEventListener::onMenuEvent(GLMenu*, GLMenuEvent event, double, double)
+{
+    reportPanelVisibility(event, kOptimizePanelId);
+}

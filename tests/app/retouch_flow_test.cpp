@@ -1,0 +1,228 @@
+// Retouch in the running application, with pointer events only: the main
+// ring leads to Retouch, whose own ring opens with the lasso; a lasso round
+// the person on the beach and a tap inside it remove the person on the
+// shell's worker; undo by key brings back every byte, redo the removal, and
+// Apply makes it one step of the history.
+
+#include "app/main_view_controller.h"
+#include "app/image_opening.h"
+#include "app/open_gl_retouch_view.h"
+#include "app/retouch_app_delegate.h"
+#include "menus/main_photo_editor_gl_menu.h"
+#include "menus/retouch_photo_editor_gl_menu.h"
+#include "opengl/glmenucontrols/gl_brush_panel.h"
+#include "opengl/glmenucontrols/gl_check_button.h"
+#include "opengl/glmenucontrols/gl_radial_chain_menu.h"
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/photoeditor/image_split.h"
+#include "opengl/photoeditor/photo_editor.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
+#include "opengl/photoeditor/photo_editor_layer.h"
+#include "opengl/photoeditor/tools/retouch/retouch_photo_editor_tool.h"
+#include "platform/harness.h"
+#include "platform/ui/window.h"
+#include "support/environment.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+void runUntil(platform::Harness& harness, const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        harness.advance(0.01);
+    harness.advance(0.05);
+}
+
+struct Photo {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+Photo readPhoto()
+{
+    const GLLock::Scope gl;
+    Photo photo;
+    PhotoEditorLayer* layer = PhotoEditorImpl::sharedInstance()->getCurrentLayer();
+    ImageSplit* split = layer->getImageSplit();
+    photo.width = layer->getWidth();
+    photo.height = layer->getHeight();
+    photo.rgba.resize(static_cast<std::size_t>(photo.width) * photo.height * 4);
+    split->readRect(photo.rgba.data(), 0, 0, photo.width, photo.height, 0, false);
+    return photo;
+}
+
+/// The mean per-channel difference of two photos inside a box of fractions.
+double meanDifference(const Photo& a, const Photo& b, double x0, double y0, double x1, double y1)
+{
+    double sum = 0;
+    long count = 0;
+    for (int y = static_cast<int>(y0 * a.height); y < static_cast<int>(y1 * a.height); ++y)
+        for (int x = static_cast<int>(x0 * a.width); x < static_cast<int>(x1 * a.width); ++x)
+            for (int c = 0; c < 3; ++c) {
+                const std::size_t i = (static_cast<std::size_t>(y) * a.width + x) * 4 + c;
+                sum += std::abs(static_cast<int>(a.rgba[i]) - static_cast<int>(b.rgba[i]));
+                ++count;
+            }
+    return count ? sum / count : 0;
+}
+
+int historyCount(PhotoEditor* editor)
+{
+    const GLLock::Scope gl;
+    return editor->getHistoryCount();
+}
+
+class RetouchFlow : public ::testing::Test {
+protected:
+    /// A point of the GL view (its pixels, scale 1) in the window.
+    [[nodiscard]] ui::Point toWindow(float x, float y) const
+    {
+        return m_controller->retouchView()->convertToWindow({x, y});
+    }
+    [[nodiscard]] ui::Point centreOf(const GLSimpleElement* e) const
+    {
+        const GLVec2 p = e->getScreenPosition() + e->getScaledSize() * 0.5f;
+        return toWindow(p.x, p.y);
+    }
+    /// A point of the photo, given as fractions of its sides, in the window.
+    [[nodiscard]] ui::Point photoPoint(double fx, double fy) const
+    {
+        const GLLock::Scope gl;
+        PhotoEditor* editor = m_controller->editor();
+        PhotoEditorLayer* layer = PhotoEditorImpl::sharedInstance()->getCurrentLayer();
+        const ViewPoint p = editor->imageToScreen(static_cast<float>(fx * layer->getWidth()),
+                                                  static_cast<float>(fy * layer->getHeight()));
+        return toWindow(p.x, p.y);
+    }
+    void shot(const std::string& name)
+    {
+        const std::filesystem::path dir = std::filesystem::path(BRELVO_BINARY_DIR) / "test-pictures";
+        std::filesystem::create_directories(dir);
+        m_harness.saveScreenshot(dir / name);
+    }
+
+    platform::Harness m_harness;
+    app::MainViewController* m_controller = nullptr;
+};
+
+TEST_F(RetouchFlow, TheLassoAndATapRemoveThePersonUndoBringsThemBackAndApplyMakesOneStep)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    RetouchPhotoEditorGLMenu::forgetRememberedMode();
+    app::RetouchAppDelegate delegate;
+    platform::LaunchOptions options;
+    options.file = (samples / "photos" / "beach_rocks_people.jpg").string();
+    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
+    m_controller = app::MainViewController::controller();
+    ASSERT_NE(m_controller, nullptr);
+    runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
+    m_harness.advance(0.5);
+    PhotoEditor* editor = m_controller->editor();
+    ASSERT_NE(editor, nullptr);
+    const Photo original = readPhoto();
+    ASSERT_GT(original.width, 0);
+    const int stepsBefore = historyCount(editor);
+
+    // The main ring, and Retouch on it.
+    auto* mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(editor->getMainMenu());
+    ASSERT_NE(mainMenu, nullptr);
+    m_harness.tap(centreOf(mainMenu->getMainButton()));
+    m_harness.advance(0.5);
+    ASSERT_TRUE(mainMenu->getToolRing()->isOpened());
+    shot("retouch-flow-1-main-ring.png");
+    GLSimpleElement* retouchItem = mainMenu->getToolRing()->findElement("Retouch");
+    ASSERT_NE(retouchItem, nullptr);
+    m_harness.tap(centreOf(retouchItem));
+    m_harness.advance(0.6);
+    ASSERT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KRetouch);
+    auto* tool = dynamic_cast<RetouchPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    ASSERT_NE(tool, nullptr);
+    auto* menu = dynamic_cast<RetouchPhotoEditorGLMenu*>(tool->getGLMenu());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->getRing()->isOpened());
+    EXPECT_TRUE(menu->getRing()->findElement("Lasso")->isSelected());
+    EXPECT_EQ(menu->mode(), KRetouchLasso);
+    shot("retouch-flow-2-retouch-ring.png");
+
+    // Brush and back to the lasso through the ring: the shell passes the
+    // modes on to the tool.
+    m_harness.tap(centreOf(menu->getRing()->findElement("Brush")));
+    m_harness.advance(0.5);
+    EXPECT_EQ(menu->mode(), KRetouchBrush);
+    EXPECT_TRUE(menu->getBrushPanel()->isOpened());
+    shot("retouch-flow-3-brush-panel.png");
+    m_harness.tap(centreOf(menu->getRing()->findElement("Lasso")));
+    m_harness.advance(0.5);
+    EXPECT_EQ(menu->mode(), KRetouchLasso);
+    EXPECT_FALSE(menu->getBrushPanel()->isOpened());
+
+    // The lasso round the person standing on the beach.
+    const std::vector<std::pair<double, double>> outline{{0.534, 0.180}, {0.691, 0.180}, {0.699, 0.386},
+        {0.654, 0.461}, {0.652, 0.637}, {0.547, 0.637}, {0.537, 0.428}, {0.527, 0.327}, {0.534, 0.180}};
+    m_harness.press(photoPoint(outline[0].first, outline[0].second));
+    for (std::size_t i = 1; i < outline.size(); ++i) {
+        const auto [x0, y0] = outline[i - 1];
+        const auto [x1, y1] = outline[i];
+        for (int s = 1; s <= 12; ++s) {
+            m_harness.move(photoPoint(x0 + (x1 - x0) * s / 12, y0 + (y1 - y0) * s / 12));
+            m_harness.advance(1.0 / 60);
+        }
+    }
+    m_harness.release(photoPoint(outline.back().first, outline.back().second));
+    m_harness.advance(0.5);
+    ASSERT_EQ(editor->performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1) << "the lasso marked the person";
+    ASSERT_NE(menu->getOptimizePanel(), nullptr);
+    EXPECT_TRUE(menu->getOptimizePanel()->isOpened()) << "a selection to refine shows the optimize panel";
+    shot("retouch-flow-4-marked.png");
+    const Photo marked = readPhoto();
+
+    // A tap inside the mark removes what it covers.
+    m_harness.tap(photoPoint(0.6, 0.4));
+    runUntil(m_harness, [&] { return editor->performAction(PhotoEditorActionId::KHasSelection, 0, 0) == 0; });
+    m_harness.advance(1.0);
+    const Photo removed = readPhoto();
+    EXPECT_GT(meanDifference(original, removed, 0.55, 0.22, 0.68, 0.6), 20) << "the person is gone";
+    EXPECT_LT(meanDifference(original, removed, 0.0, 0.0, 0.4, 1.0), 0.01) << "the left of the photo is untouched";
+    shot("retouch-flow-5-removed.png");
+
+    // Undo by key goes back to the mark, then to the photo as it came, every
+    // byte; redo brings the removal back.
+    const auto undoTo = [&](const Photo& expected, bool redo) {
+        m_harness.key(ui::Key::KLetter, redo ? ui::KControlModifier | ui::KShiftModifier : ui::KControlModifier, "z");
+        runUntil(m_harness, [&] { return readPhoto().rgba == expected.rgba; });
+        return readPhoto().rgba == expected.rgba;
+    };
+    EXPECT_TRUE(undoTo(marked, false)) << "the removal undone";
+    EXPECT_TRUE(undoTo(original, false)) << "the mark undone";
+    shot("retouch-flow-6-undone.png");
+    EXPECT_TRUE(undoTo(marked, true));
+    EXPECT_TRUE(undoTo(removed, true)) << "redo brings the removal back";
+
+    // Apply, once it has faded in: one step of the history.
+    m_harness.advance(0.5);
+    GLCheckButton* apply = mainMenu->getApplyButton();
+    ASSERT_NE(apply, nullptr);
+    ASSERT_EQ(apply->getVisibility(), 255) << "a finished removal shows Apply";
+    m_harness.tap(centreOf(apply));
+    runUntil(m_harness, [&] { return historyCount(editor) > stepsBefore; });
+    m_harness.advance(0.5);
+    EXPECT_EQ(historyCount(editor), stepsBefore + 1);
+    EXPECT_TRUE(readPhoto().rgba == removed.rgba) << "Apply keeps the removal";
+    shot("retouch-flow-7-applied.png");
+}
+
+}  // namespace
