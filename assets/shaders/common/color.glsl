@@ -48,4 +48,21 @@ vec3 softLightBlend(vec3 base, vec3 blend)
     return (1.0 - 2.0 * blend) * base * base + 2.0 * blend * base;
 }
 
+// CIE L*a*b* (D65) of an sRGB colour: L 0..100, a and b about -128..128.
+float labCurve(float t)
+{
+    return t > 0.008856 ? pow(t, 1.0 / 3.0) : 7.787 * t + 16.0 / 116.0;
+}
+
+vec3 srgbToLab(vec3 c)
+{
+    vec3 rgb = mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(0.04045, c));
+    vec3 xyz = vec3(dot(rgb, vec3(0.4124, 0.3576, 0.1805)),
+                    dot(rgb, vec3(0.2126, 0.7152, 0.0722)),
+                    dot(rgb, vec3(0.0193, 0.1192, 0.9505)));
+    xyz /= vec3(0.95047, 1.0, 1.08883);
+    vec3 f = vec3(labCurve(xyz.x), labCurve(xyz.y), labCurve(xyz.z));
+    return vec3(116.0 * f.y - 16.0, 500.0 * (f.x - f.y), 200.0 * (f.y - f.z));
+}
+
 #endif

@@ -5,10 +5,20 @@
 // BIDIRECTIONGRADIENT, ELLIPSEGRADIENT, COLORELLIPSEGRADIENT; none means the
 // whole picture), and the optional darkening of VIGNETTE_MASK.
 //
-// Positions: a tile of kTileSide pixels starts at u_tex_pos in the picture of
-// u_in_image_size pixels; shapes are given in picture coordinates 0..1.
-// Shapes yield t, 0 at the start or inside and 1 at the end or outside, and
-// the amount runs from u_in_out_strength.x (t = 0) to u_in_out_strength.y.
+// Positions: the tile (column, row) u_tex_pos of kTileSide pixels lies in a
+// picture of u_in_image_size pixels; neighbouring tiles share one pixel.
+// Gradients work in picture pixels divided by the longer picture side,
+// reached from the tile's coordinates through u_mul and u_shift. Each shape
+// gives t, 0 on the covered side and 1 where its reach ends; the amount
+// runs from u_in_out_strength.x (t = 0) to u_in_out_strength.y (t = 1).
+//   line:    t = dot((p, 1), u_rotate), the distance past the centre line
+//            in widths;
+//   band:    |dot((p, 1), u_rotate)| between 1 and 1 + u_norm_rad;
+//   ellipse: |rows of u_transform applied to (p, 1)| between 1 and
+//            1 + u_norm_rad (twice that for the point circle, whose colour
+//            must also lie near u_center_color).
+// The whole-image apply skips the tiles beyond these reaches, so t must
+// reach 1 exactly there.
 
 #include "color.glsl"
 
@@ -19,7 +29,7 @@ const float kTileSide = 512.0;
 
 vec2 imagePixel()
 {
-    return u_tex_pos + v_tex_coord * kTileSide;
+    return u_tex_pos * (kTileSide - 1.0) + v_tex_coord * kTileSide;
 }
 
 vec2 imagePoint()
@@ -28,7 +38,14 @@ vec2 imagePoint()
 }
 
 #if defined(LINEGRADIENT) || defined(BIDIRECTIONGRADIENT) || defined(ELLIPSEGRADIENT) || defined(COLORELLIPSEGRADIENT)
+uniform vec2 u_mul;
+uniform vec2 u_shift;
 uniform vec2 u_in_out_strength;
+
+vec2 gradientPoint()
+{
+    return v_tex_coord * u_mul + u_shift;
+}
 #endif
 
 #ifdef GRADIENTMASK
@@ -38,27 +55,26 @@ uniform vec2 u_mask_image_size_0;
 #endif
 
 #if defined(LINEGRADIENT) || defined(BIDIRECTIONGRADIENT)
-// The line: t = dot((x, y, 1), u_mul).
-uniform vec3 u_mul;
+uniform vec3 u_rotate;
 #endif
 
-#ifdef BIDIRECTIONGRADIENT
-// The band |t| < u_radiuses.x is "inside", |t| > u_radiuses.y "outside".
-uniform vec2 u_radiuses;
+#if defined(BIDIRECTIONGRADIENT) || defined(ELLIPSEGRADIENT) || defined(COLORELLIPSEGRADIENT)
+uniform float u_norm_rad;
 #endif
 
 #if defined(ELLIPSEGRADIENT) || defined(COLORELLIPSEGRADIENT)
-// u_transform maps the offset from the centre u_shift onto the unit circle;
-// the soft edge runs from u_radiuses.x to u_radiuses.y on that circle.
-uniform vec2 u_shift;
-uniform mat2 u_transform;
-uniform vec2 u_radiuses;
+uniform float u_transform[6];
+
+float ellipseRadius(vec2 p)
+{
+    vec2 q = vec2(u_transform[0] * p.x + u_transform[1] * p.y + u_transform[2],
+                  u_transform[3] * p.x + u_transform[4] * p.y + u_transform[5]);
+    return length(q);
+}
 #endif
 
 #ifdef COLORELLIPSEGRADIENT
-// Colours within u_norm_rad of u_center_color are selected.
-uniform vec3 u_center_color;
-uniform float u_norm_rad;
+uniform vec4 u_center_color;
 #endif
 
 #ifdef VIGNETTE_MASK
@@ -67,10 +83,33 @@ uniform vec2 u_vignette_mull;
 uniform float u_vignette_opacity;
 #endif
 
-float rangeStep(float low, float high, float value)
+float softStep(float t)
 {
-    return clamp((value - low) / max(high - low, 1.0e-5), 0.0, 1.0);
+    t = clamp(t, 0.0, 1.0);
+    return t * t * (3.0 - 2.0 * t);
 }
+
+float lineReach(float t)
+{
+    return softStep(t);
+}
+
+float bandReach(float t, float falloff)
+{
+    return softStep((abs(t) - 1.0) / max(falloff, 1.0e-5));
+}
+
+// How alike a colour is to a reference in L*a*b*: 1 within low, 0 beyond
+// high, on a scale of ΔE × scale / 255.
+float colourLikeness(vec3 rgb, vec3 referenceLab, vec3 lowHighScale)
+{
+    float d = distance(srgbToLab(rgb), referenceLab) * lowHighScale.z / 255.0;
+    return 1.0 - smoothstep(lowHighScale.x, lowHighScale.y, d);
+}
+
+// The colour tolerance of the point circle in the effects, as the Filters
+// tool shows it in its preview.
+const vec3 kPointCircleTolerance = vec3(0.4, 0.8, 15.0);
 
 float partialAmount(vec3 original)
 {
@@ -79,18 +118,18 @@ float partialAmount(vec3 original)
         return 1.0;
     return texture2D(s_mask_texture_0, imagePixel() / u_mask_image_size_0).a;
 #elif defined(LINEGRADIENT)
-    float t = clamp(dot(vec3(imagePoint(), 1.0), u_mul), 0.0, 1.0);
+    float t = lineReach(dot(vec3(gradientPoint(), 1.0), u_rotate));
     return mix(u_in_out_strength.x, u_in_out_strength.y, t);
 #elif defined(BIDIRECTIONGRADIENT)
-    float t = rangeStep(u_radiuses.x, u_radiuses.y, abs(dot(vec3(imagePoint(), 1.0), u_mul)));
+    float t = bandReach(dot(vec3(gradientPoint(), 1.0), u_rotate), u_norm_rad);
     return mix(u_in_out_strength.x, u_in_out_strength.y, t);
 #elif defined(ELLIPSEGRADIENT)
-    float t = smoothstep(u_radiuses.x, u_radiuses.y, length(u_transform * (imagePoint() - u_shift)));
+    float t = bandReach(ellipseRadius(gradientPoint()), u_norm_rad);
     return mix(u_in_out_strength.x, u_in_out_strength.y, t);
 #elif defined(COLORELLIPSEGRADIENT)
-    float t = smoothstep(u_radiuses.x, u_radiuses.y, length(u_transform * (imagePoint() - u_shift)));
-    float similar = 1.0 - smoothstep(0.0, max(u_norm_rad, 1.0e-4), distance(original, u_center_color));
-    return mix(u_in_out_strength.y, u_in_out_strength.x, (1.0 - t) * similar);
+    float inside = 1.0 - bandReach(ellipseRadius(gradientPoint()), 2.0 * u_norm_rad);
+    float alike = colourLikeness(original, u_center_color.xyz, kPointCircleTolerance);
+    return mix(u_in_out_strength.y, u_in_out_strength.x, inside * alike);
 #else
     return 1.0;
 #endif

@@ -1,16 +1,12 @@
 #include "quad_fragment.glsl"
 #define LINEGRADIENT
+#define MASK_MARK
 #include "masks.glsl"
-// Shows a linear gradient as a mark.
-uniform sampler2D s_texture;
-uniform sampler2D s_texture2;
-uniform vec4 u_color;
+#include "mask_blend.glsl"
+// Draws the original tile through a linear gradient, marked.
 
 void main()
 {
-    vec4 effected = texture2D(s_texture, v_tex_coord);
-    vec4 original = texture2D(s_texture2, v_tex_coord);
-    float amount = clamp(partialAmount(original.rgb), 0.0, 1.0);
-    // The mask shown over the effected picture in the mark colour.
-    gl_FragColor = vec4(mix(effected.rgb, u_color.rgb, amount * u_color.a), original.a);
+    vec4 original = texture2D(s_texture, v_tex_coord);
+    gl_FragColor = maskBlend(original, partialAmount(original.rgb));
 }

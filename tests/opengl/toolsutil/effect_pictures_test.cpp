@@ -149,8 +149,11 @@ TEST_F(EffectPictures, ALinearGradientAppliesTheEffectAlongItsLine)
     EffectShaders& effects = EffectShaders::instance();
     effects.getProgram(23, {}, 2, false);  // black and white through a linear gradient
     drawCell(sheet, effects.manager(), 0, 0, [](const ShaderProgram& program) {
-        // t = 2x - 0.5: the full effect on the left quarter, none on the right one.
-        glUniform3f(program.getUniformLocation("u_mul"), 2.0f, 0.0f, -0.5f);
+        // The cell is the whole picture; t = 2x - 0.5: the full effect on the
+        // left quarter, none on the right one.
+        glUniform2f(program.getUniformLocation("u_mul"), 1.0f, 1.0f);
+        glUniform2f(program.getUniformLocation("u_shift"), 0.0f, 0.0f);
+        glUniform3f(program.getUniformLocation("u_rotate"), 2.0f, 0.0f, -0.5f);
         glUniform2f(program.getUniformLocation("u_in_out_strength"), 1.0f, 0.0f);
     });
     sheet.savePng(gltest::pictureDir() / "effect_line_gradient.png");

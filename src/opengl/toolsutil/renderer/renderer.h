@@ -186,5 +186,8 @@ public:
     IntPair m_image_size;
     /// Filled and read by the effect configurators only.
     IntPair m_effect_size;
+    /// The tile being drawn: column and row.
     IntPair m_tex_pos;
+    /// The side of a tile texture.
+    IntPair m_tile_tex_size {512, 512};
 };

@@ -1,0 +1,52 @@
+#ifndef MASK_BLEND_GLSL
+#define MASK_BLEND_GLSL
+// The output of the partial-apply blends, which draw one original tile
+// (unit 0) through the mask:
+// - composite: the effected picture, as drawn on screen into
+//   s_mask_texture_0 and reached from picture points by the scale u_param_0
+//   and shift u_param_1, mixed into the original by the amount;
+// - u_param_3 set: the amount alone, into alpha;
+// - marked (the "mark" programs, or u_param_4 set): the amount shown as a
+//   tint over the original, while the mask is being edited.
+// Include after masks.glsl with one gradient define.
+
+uniform sampler2D s_texture;
+#ifndef GRADIENTMASK
+uniform sampler2D s_mask_texture_0;
+#endif
+uniform vec2 u_param_0;
+uniform vec2 u_param_1;
+uniform float u_param_3;
+uniform float u_param_4;
+
+const vec3 kMaskMarkColour = vec3(1.0, 0.32, 0.28);
+const float kMaskMarkOpacity = 0.55;
+
+vec4 maskBlend(vec4 original, float amount)
+{
+    amount = clamp(amount, 0.0, 1.0);
+    if (u_param_3 > 0.5)
+        return vec4(original.rgb, amount);
+#ifdef MASK_MARK
+    bool marked = true;
+#else
+    bool marked = u_param_4 > 0.5;
+#endif
+    if (marked)
+        return vec4(mix(original.rgb, kMaskMarkColour, amount * kMaskMarkOpacity), original.a);
+    vec4 effected = texture2D(s_mask_texture_0, gradientPoint() * u_param_0 + u_param_1);
+    return vec4(mix(original.rgb, effected.rgb, amount), original.a);
+}
+
+#ifdef MASK_HISTOGRAM
+// The colour selection: s_mask_texture_1 is a 256 × 1 curve indexed by the
+// original's luminance; its alpha is the amount.
+uniform sampler2D s_mask_texture_1;
+
+float histogramAmount(vec3 original)
+{
+    return texture2D(s_mask_texture_1, vec2(clamp(luminance(original), 0.0, 1.0), 0.5)).a;
+}
+#endif
+
+#endif
