@@ -303,20 +303,21 @@ TEST_F(Renderers, TheScissorDrawerPlacesEachTileAgainstTheRectangle)
 
 TEST_F(Renderers, ImageAndTexInfSendsItsSizes)
 {
-    const GLuint program = *g_program_manager.getProgram(KFogWithLineGradProgram);
+    const GLuint program = *g_program_manager.getProgram(KTexturesBlendWithVignetteProgram);
     glUseProgram(program);
+    // The vignette reads both: the picture size and the tile (column, row).
     ImageAndTexInf info;
     info.m_image_size = {1200, 800};
-    info.m_tex_pos = {511, 1022};
-    info.setUniforms(g_locators[KFogWithLineGradProgram]);
+    info.m_tex_pos = {1, 2};
+    info.setUniforms(g_locators[KTexturesBlendWithVignetteProgram]);
     GLfloat size[2] = {};
     GLfloat position[2] = {};
-    glGetUniformfv(program, g_locators[KFogWithLineGradProgram][KEffImageSizeLoc], size);
-    glGetUniformfv(program, g_locators[KFogWithLineGradProgram][KEffTexPosLoc], position);
+    glGetUniformfv(program, g_locators[KTexturesBlendWithVignetteProgram][KEffImageSizeLoc], size);
+    glGetUniformfv(program, g_locators[KTexturesBlendWithVignetteProgram][KEffTexPosLoc], position);
     EXPECT_EQ(size[0], 1200.0f);
     EXPECT_EQ(size[1], 800.0f);
-    EXPECT_EQ(position[0], 511.0f);
-    EXPECT_EQ(position[1], 1022.0f);
+    EXPECT_EQ(position[0], 1.0f);
+    EXPECT_EQ(position[1], 2.0f);
 }
 
 }  // namespace

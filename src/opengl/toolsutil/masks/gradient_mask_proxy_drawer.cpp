@@ -20,6 +20,12 @@ constexpr float kPointCircleReach = 10.0f;
 
 using Quad = std::array<GLVec2, 4>;
 
+float regionScale(float proxy0, float proxy1, float image0, float image1)
+{
+    const float image = image1 - image0;
+    return image != 0.0f ? (proxy1 - proxy0) / image : 0.0f;
+}
+
 Point3 turned(const Matrix4& rotation, float x, float y, float cx, float cy)
 {
     const Point3 p = matrixTransformPoint({x - cx, y - cy, 0.0f}, rotation);
@@ -174,12 +180,17 @@ int GradientMaskProxyDrawer::programFor() const
 void GradientMaskProxyDrawer::setBlendUniforms(const GLint* locators)
 {
     if (m_channels_mode == KCompositeMode) {
-        MyGL::bindClampedTexture(GL_TEXTURE1, m_mask_tex, GL_LINEAR);
-        const float s = std::hypot(m_proxy_region[2] - m_proxy_region[0], m_proxy_region[3] - m_proxy_region[1])
-            / std::hypot(m_image_region[2] - m_image_region[0], m_image_region[3] - m_image_region[1]);
-        MYGL_CHECK(glUniform2f(locators[KEffParam0Loc], s, s));
-        MYGL_CHECK(glUniform2f(locators[KEffParam1Loc], m_proxy_region[0] - m_image_region[0] * s,
-                               m_proxy_region[1] - m_image_region[1] * s));
+        // The effected picture lies pixel for pixel under the screen's
+        // fragments, so each fragment takes its own texel: filtering would
+        // only mix in the neighbours.
+        MyGL::bindClampedTexture(GL_TEXTURE1, m_mask_tex, GL_NEAREST);
+        // Per axis: the proxy texture need not be square, so one scale from
+        // the diagonals would stretch the picture across it.
+        const float sx = regionScale(m_proxy_region[0], m_proxy_region[2], m_image_region[0], m_image_region[2]);
+        const float sy = regionScale(m_proxy_region[1], m_proxy_region[3], m_image_region[1], m_image_region[3]);
+        MYGL_CHECK(glUniform2f(locators[KEffParam0Loc], sx, sy));
+        MYGL_CHECK(glUniform2f(locators[KEffParam1Loc], m_proxy_region[0] - m_image_region[0] * sx,
+                               m_proxy_region[1] - m_image_region[1] * sy));
         MYGL_CHECK(glUniform1i(locators[KEffMask0Loc], 1));
     }
     MYGL_CHECK(glUniform1f(locators[KEffParam3Loc], m_channels_mode == KAlphaMode ? 1.0f : 0.0f));
