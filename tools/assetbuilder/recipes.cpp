@@ -245,6 +245,31 @@ const std::map<std::string, ShapeDrawer>& shapes()
             [](QPainter& p, QRectF box, double, const ManifestRow&, const Palette& palette) {
                 p.fillRect(box, palette.line);
             } },
+        { "dash_line",
+            // One dash and one gap of a dashed line: the dash fills the
+            // first 60 % ("flip=1": the last, for the line's other half).
+            [](QPainter& p, QRectF box, double, const ManifestRow& row, const Palette& palette) {
+                const double dash = box.width() * 0.6;
+                const double left = option(row, "flip", 0) != 0 ? box.right() - dash : box.left();
+                p.fillRect(QRectF(left, box.top(), dash, box.height()), palette.line);
+            } },
+        { "handle",
+            // The centre handle of a gradient: a ring round a dot, with a dark
+            // halo so that it shows on light photos.
+            [](QPainter& p, QRectF box, double scale, const ManifestRow&, const Palette& palette) {
+                const QPointF c = box.center();
+                const double side = std::min(box.width(), box.height());
+                const double width = 2.0 * scale;
+                const double r = side / 2 - width * 1.5;
+                p.setPen(QPen(QColor(palette.navy.red(), palette.navy.green(), palette.navy.blue(), 150), width * 3));
+                p.setBrush(Qt::NoBrush);
+                p.drawEllipse(c, r, r);
+                p.setPen(QPen(palette.line, width));
+                p.drawEllipse(c, r, r);
+                p.setPen(Qt::NoPen);
+                p.setBrush(palette.line);
+                p.drawEllipse(c, side * 0.12, side * 0.12);
+            } },
         { "frame_corner",
             // The outer corner of the frame drawn round a photo: a quarter ring
             // whose centre is the picture's bottom-right corner.

@@ -1,10 +1,10 @@
 #include "quad_fragment.glsl"
-// An antialiased line: v across the quad runs 0..1 over its width, and the
-// coverage falls off over the outer fifth on each side.
+// A line, outline or handle drawn with its picture once over the quad, tinted
+// and faded by u_color.
+uniform sampler2D s_texture;
 uniform vec4 u_color;
 
 void main()
 {
-    float across = abs(v_tex_coord.y - 0.5) * 2.0;
-    gl_FragColor = vec4(u_color.rgb, u_color.a * (1.0 - smoothstep(0.6, 1.0, across)));
+    gl_FragColor = texture2D(s_texture, v_tex_coord) * u_color;
 }

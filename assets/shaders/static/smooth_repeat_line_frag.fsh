@@ -1,11 +1,12 @@
 #include "quad_fragment.glsl"
-// An antialiased dashed line: u along the quad counts dashes (one dash and
-// one gap per unit), v runs 0..1 across it.
+// A dashed line: its tile picture repeats along the quad, once per unit of
+// u; u_param_0 is the part of the power-of-two texture the picture covers.
+uniform sampler2D s_texture;
 uniform vec4 u_color;
+uniform vec2 u_param_0;
 
 void main()
 {
-    float across = abs(v_tex_coord.y - 0.5) * 2.0;
-    float dash = 1.0 - step(0.5, fract(v_tex_coord.x));
-    gl_FragColor = vec4(u_color.rgb, u_color.a * dash * (1.0 - smoothstep(0.6, 1.0, across)));
+    vec2 uv = vec2(fract(v_tex_coord.x) * u_param_0.x, v_tex_coord.y * u_param_0.y);
+    gl_FragColor = texture2D(s_texture, uv) * u_color;
 }

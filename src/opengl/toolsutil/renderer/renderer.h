@@ -54,6 +54,12 @@ public:
     void setRegion(int minX, int minY, int maxX, int maxY, int offsetX, int offsetY);
     void getRegion(int& minX, int& minY, int& maxX, int& maxY, int& offsetX, int& offsetY) const;
     Drawer* drawer() const { return m_drawer.get(); }
+    /// Puts `drawer` in and hands back the one it replaces.
+    std::unique_ptr<Drawer> exchangeDrawer(std::unique_ptr<Drawer> drawer)
+    {
+        std::swap(drawer, m_drawer);
+        return drawer;
+    }
 
     /// Hands one 16.16 rectangle with its texture coordinates to the drawer,
     /// transformed by projection × model-view. Without a drawer it logs
