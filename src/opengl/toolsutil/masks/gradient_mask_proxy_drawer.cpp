@@ -228,7 +228,10 @@ void GradientMaskProxyDrawer::draw(const float* vertices, int /*vertexCount*/, c
     MYGL_CHECK(glUseProgram(*g_program_manager.getProgram(id)));
     const GLint* locators = g_locators[program];
     if (program == KSingleTextureProgram) {
-        const float c = plain && m_channels_mode != KCompositeMode ? 0.0f : 1.0f;
+        // A tile beyond the mask has none of it: nothing in alpha, and the
+        // photo itself, unmarked, in the preview (which is shown scaled up,
+        // so a transparent tile would leave a dark seam at its border).
+        const float c = plain && m_channels_mode == KAlphaMode ? 0.0f : 1.0f;
         MYGL_CHECK(glUniform4f(locators[KColorLoc], c, c, c, c));
     } else if (m_mask_type != KSolidMask) {
         setBlendUniforms(locators);

@@ -193,6 +193,7 @@ TEST_F(MaskProxy, TheShownFramesEqualTheAppliedPixelsAcrossTileBorders)
 
 TEST_F(MaskProxy, TypeChangesTouchesAndRedrawRequestsFollowTheStateMachine)
 {
+    m_proxy->setMaskStrengths(1.0f, 0.0f);
     m_proxy->setMaskType(KSingleLinearGradientMask);
     EXPECT_EQ(m_proxy->updateState(), 2);
     gltest::OffscreenTarget screen(kScreenWidth, kScreenHeight);
@@ -224,9 +225,19 @@ TEST_F(MaskProxy, TypeChangesTouchesAndRedrawRequestsFollowTheStateMachine)
     frame(screen, effect);
     m_proxy->beginTouch();
     EXPECT_EQ(m_proxy->updateState(), 1);
-    frame(screen, effect);
+    const std::vector<uint8_t> moving = frame(screen, effect);
     screen.savePng(gltest::pictureDir() / "mask_proxy_moving.png");
     EXPECT_EQ(m_proxy->updateState(), 1) << "the preview keeps showing while the finger moves";
+    // The circle is marked over the photo; far from it the photo shows.
+    const GradientsMask::Frame centre = m_proxy->createProxyDrawer()->frame();
+    const auto shown = [&](int x, int y) {
+        return moving[(static_cast<std::size_t>(kScreenHeight - 1 - (y + kShiftY)) * kScreenWidth + x + kShiftX) * 4];
+    };
+    const auto photo = [&](int x, int y) { return m_original[(static_cast<std::size_t>(y) * kWidth + x) * 4]; };
+    const int cx = static_cast<int>(centre.centerX);
+    const int cy = static_cast<int>(centre.centerY);
+    EXPECT_GT(int(shown(cx, cy)) - int(photo(cx, cy)), 40) << "marked in the circle";
+    EXPECT_NEAR(int(shown(kWidth - 20, 20)), int(photo(kWidth - 20, 20)), 8) << "the photo beyond it";
     m_proxy->endTouch();
     EXPECT_EQ(m_proxy->updateState(), 2);
     frame(screen, effect);
