@@ -236,13 +236,6 @@ void GradientMaskProxyDrawer::draw(const float* vertices, int /*vertexCount*/, c
     } else if (m_mask_type != KSolidMask) {
         setBlendUniforms(locators);
     }
-    MYGL_CHECK(glVertexAttribPointer(locators[KVertexLoc], 3, GL_FLOAT, GL_FALSE, 0, vertices));
-    MYGL_CHECK(glEnableVertexAttribArray(locators[KVertexLoc]));
-    MYGL_CHECK(glVertexAttribPointer(locators[KTexCoordLoc], 2, MyGL::GL_TEXCOORD, GL_FALSE, 0, texCoords));
-    MYGL_CHECK(glEnableVertexAttribArray(locators[KTexCoordLoc]));
-    MYGL_CHECK(glUniform1i(locators[KSamplerLoc], 0));
-    MYGL_CHECK(glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_BYTE, indices));
-    MYGL_CHECK(glDisableVertexAttribArray(locators[KTexCoordLoc]));
-    MYGL_CHECK(glDisableVertexAttribArray(locators[KVertexLoc]));
+    drawTileElements(locators, vertices, texCoords, indices, indexCount);
     MYGL_CHECK(glActiveTexture(GL_TEXTURE0));
 }

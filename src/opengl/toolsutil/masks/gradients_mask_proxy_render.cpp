@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <span>
 
 namespace {
@@ -408,7 +409,7 @@ void GradientsMaskProxyRender::renderThroughProxy(TexRenderer& renderer, std::un
     renderer.exchangeDrawer(std::move(effect));
 }
 
-void GradientsMaskProxyRender::renderEffectIntoProxy(TexRenderer& renderer)
+void GradientsMaskProxyRender::intoScreenProxy(bool alphaOnly, const std::function<void()>& draw)
 {
     ScreenProxyTexture& proxy = ScreenProxyTexture::instance();
     const GLuint texture = proxy.textureForScreen();
@@ -418,30 +419,31 @@ void GradientsMaskProxyRender::renderEffectIntoProxy(TexRenderer& renderer)
     const OffscreenPass pass(m_framebuffer, texture, size.width, size.height);
     if (!pass.complete())
         return;
-    // Type 0 draws the effect whole, so its alpha is the mask as well.
-    clearTo(true, true, true, m_mask_type == KSolidMask);
-    renderer.render();
+    // The effect's colours, with its alpha for type 0, which has no mask;
+    // or the mask alone into alpha.
+    if (alphaOnly)
+        clearTo(false, false, false, true);
+    else
+        clearTo(true, true, true, m_mask_type == KSolidMask);
+    draw();
     MYGL_CHECK(glColorMask(1, 1, 1, 1));
+}
+
+void GradientsMaskProxyRender::renderEffectIntoProxy(TexRenderer& renderer)
+{
+    intoScreenProxy(false, [&renderer] { renderer.render(); });
 }
 
 void GradientsMaskProxyRender::renderMaskIntoProxyAlpha(TexRenderer& renderer)
 {
-    ScreenProxyTexture& proxy = ScreenProxyTexture::instance();
-    const GLuint texture = proxy.textureForScreen();
-    const ScreenProxyTexture::Size size = proxy.textureSize();
-    if (texture == 0)
-        return;
-    const OffscreenPass pass(m_framebuffer, texture, size.width, size.height);
-    if (!pass.complete())
-        return;
-    clearTo(false, false, false, true);
-    auto drawer = std::make_unique<GradientMaskProxyDrawer>();
-    const int mode = m_display_mode;
-    m_display_mode = KAlphaMode;
-    configure(*drawer, false);
-    m_display_mode = mode;
-    renderThroughProxy(renderer, std::move(drawer));
-    MYGL_CHECK(glColorMask(1, 1, 1, 1));
+    intoScreenProxy(true, [this, &renderer] {
+        auto drawer = std::make_unique<GradientMaskProxyDrawer>();
+        const int mode = m_display_mode;
+        m_display_mode = KAlphaMode;
+        configure(*drawer, false);
+        m_display_mode = mode;
+        renderThroughProxy(renderer, std::move(drawer));
+    });
 }
 
 void GradientsMaskProxyRender::composite()

@@ -7,6 +7,7 @@
 #include <GLES2/gl2.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -150,6 +151,7 @@ private:
     void configure(GradientMaskProxyDrawer& drawer, bool coarse);
     void sampleCenterColor(GradientMaskProxyDrawer& drawer);
     void renderThroughProxy(TexRenderer& renderer, std::unique_ptr<GradientMaskProxyDrawer> proxy);
+    void intoScreenProxy(bool alphaOnly, const std::function<void()>& draw);
     void renderEffectIntoProxy(TexRenderer& renderer);
     void renderMaskIntoProxyAlpha(TexRenderer& renderer);
     void composite();

@@ -198,6 +198,12 @@ void ScissorDrawer::draw(const float* vertices, int vertexCount, const int32_t* 
     MYGL_CHECK(glUniform2f( locators[KEffParam7Loc], shift[0], shift[1] ));
     MYGL_CHECK(glUniform1f( locators[KEffParam2Loc], m_angle ));
     MYGL_CHECK(glUniform2f( locators[KEffParam4Loc], m_dxdy[0], m_dxdy[1] ));
+    drawTileElements(locators, vertices, texCoords, indices, indexCount);
+}
+
+void drawTileElements(const GLint* locators, const float* vertices, const int32_t* texCoords, const uint8_t* indices,
+                      int indexCount)
+{
     MYGL_CHECK(glVertexAttribPointer(locators[KVertexLoc], 3, GL_FLOAT, GL_FALSE, 0, vertices));
     MYGL_CHECK(glEnableVertexAttribArray(locators[KVertexLoc]));
     MYGL_CHECK(glVertexAttribPointer(locators[KTexCoordLoc], 2, MyGL::GL_TEXCOORD, GL_FALSE, 0, texCoords));

@@ -37,6 +37,12 @@ public:
     virtual void afterDraw() {}
 };
 
+/// Draws `indexCount` byte indices over xyz float vertices and 16.16 texture
+/// coordinates through the attribute locations of the bound program's
+/// `locators` row, sampling unit 0; no attribute array stays enabled.
+void drawTileElements(const GLint* locators, const float* vertices, const int32_t* texCoords, const uint8_t* indices,
+                      int indexCount);
+
 /// Hands one 16.16 rectangle with its texture coordinates to `drawer`,
 /// transformed by projection × model-view into clip space: corners (x, y),
 /// (x + w, y), (x + w, y + h), (x, y + h) with the coordinates (ua, va),
