@@ -304,3 +304,54 @@ TEST_F(MaskProxy, ThePointCircleTakesTheColourUnderItsCentre)
 
 }  // namespace
 }  // namespace editortest
+
+namespace editortest {
+namespace {
+
+TEST_F(MaskProxy, TilesRenderedToFilesEqualTheApplyAndStayWhenTheFramebufferFails)
+{
+    auto sepia = std::make_unique<MaskedSepiaDrawer>();
+    sepia->m_mask_type = KSolidMask;
+    sepia->m_image_size = {kWidth, kHeight};
+    ImsplitRenderer effect(std::move(sepia), m_split);
+    effect.m_filterMode = ImsplitRenderer::KNearestFilter;
+    effect.setRegion(0, 0, kWidth, kHeight, 0, 0);
+    m_proxy->setMaskType(KSingleCircleGradientMask);
+    m_proxy->setMaskStrengths(1.0f, 0.0f);
+    const auto files = m_split->m_texture_presave_index;
+    const int textures = m_editor->getTextureCount();
+
+    // Framebuffer 0 cannot take a texture here: nothing changes.
+    m_proxy->setFramebuffer(0);
+    EXPECT_FALSE(m_proxy->renderTilesToFiles(effect));
+    EXPECT_EQ(m_split->m_texture_presave_index, files);
+    EXPECT_EQ(m_editor->getTextureCount(), textures);
+    std::vector<uint8_t> pixels(m_original.size());
+    m_split->readRect(pixels.data(), 0, 0, kWidth, kHeight, kWidth * 4, false);
+    EXPECT_EQ(pixels, m_original);
+
+    m_proxy->setFramebuffer(m_framebuffer);
+    ASSERT_TRUE(m_proxy->renderTilesToFiles(effect));
+    // The tiles the circle cannot reach kept their files.
+    int kept = 0;
+    for (int i = 0; i < m_split->tileCount(); ++i)
+        kept += m_split->m_texture_presave_index[static_cast<std::size_t>(i)] == files[static_cast<std::size_t>(i)] ? 1 : 0;
+    EXPECT_GT(kept, 0);
+    EXPECT_LT(kept, m_split->tileCount());
+    m_split->readRect(pixels.data(), 0, 0, kWidth, kHeight, kWidth * 4, false);
+    const std::vector<uint8_t> expected = [&] {
+        std::vector<uint8_t> keep = pixels;
+        m_split->writeRect(m_original.data(), 0, 0, kWidth, kHeight, kWidth * 4, false, nullptr, false);
+        std::vector<uint8_t> result = applied(KSingleCircleGradientMask);
+        m_split->writeRect(keep.data(), 0, 0, kWidth, kHeight, kWidth * 4, false, nullptr, false);
+        return result;
+    }();
+    int worst = 0;
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        if (i % 4 != 3)
+            worst = std::max(worst, std::abs(int(pixels[i]) - int(expected[i])));
+    EXPECT_LE(worst, 2);
+}
+
+}  // namespace
+}  // namespace editortest
