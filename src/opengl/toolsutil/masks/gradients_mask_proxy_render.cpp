@@ -446,6 +446,20 @@ void GradientsMaskProxyRender::renderMaskIntoProxyAlpha(TexRenderer& renderer)
     });
 }
 
+void GradientsMaskProxyRender::drawPhotoForOverlay()
+{
+    MyGL::color4ub(255, 255, 255, 255);
+    TexturesRenderer::drawImageSplit(m_split, m_split->m_image_startx, m_split->m_image_starty,
+                                     m_split->m_image_startx + m_split->m_image_width,
+                                     m_split->m_image_starty + m_split->m_image_height, 0, 0, KSingleTextureProgram,
+                                     GL_LINEAR);
+    // What comes next blends over the photo by its alpha, leaving the
+    // photo's alpha alone.
+    MYGL_CHECK(glEnable(GL_BLEND));
+    MYGL_CHECK(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
+    MYGL_CHECK(glColorMask(1, 1, 1, 0));
+}
+
 void GradientsMaskProxyRender::composite()
 {
     ScreenProxyTexture& proxy = ScreenProxyTexture::instance();
@@ -453,14 +467,7 @@ void GradientsMaskProxyRender::composite()
     const ScreenProxyTexture::Size size = proxy.textureSize();
     scissorToImage(5.0f);
     m_mask_in_proxy = false;
-    MyGL::color4ub(255, 255, 255, 255);
-    TexturesRenderer::drawImageSplit(m_split, m_split->m_image_startx, m_split->m_image_starty,
-                                     m_split->m_image_startx + m_split->m_image_width,
-                                     m_split->m_image_starty + m_split->m_image_height, 0, 0, KSingleTextureProgram,
-                                     GL_LINEAR);
-    MYGL_CHECK(glEnable(GL_BLEND));
-    MYGL_CHECK(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
-    MYGL_CHECK(glColorMask(1, 1, 1, 0));
+    drawPhotoForOverlay();
     MyGL::pushMatrix();
     MyGL::loadIdentity(MyGL::KModelView);
     // Screen pixel for screen pixel.
@@ -513,14 +520,7 @@ void GradientsMaskProxyRender::reducedPreview(TexRenderer& renderer, bool coarse
     m_redraw_state = 0;
     MyGL::popMatrix();
 
-    MyGL::color4ub(255, 255, 255, 255);
-    TexturesRenderer::drawImageSplit(m_split, m_split->m_image_startx, m_split->m_image_starty,
-                                     m_split->m_image_startx + m_split->m_image_width,
-                                     m_split->m_image_starty + m_split->m_image_height, 0, 0, KSingleTextureProgram,
-                                     GL_LINEAR);
-    MYGL_CHECK(glEnable(GL_BLEND));
-    MYGL_CHECK(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
-    MYGL_CHECK(glColorMask(1, 1, 1, 0));
+    drawPhotoForOverlay();
     MyGL::pushMatrix();
     Matrix4 show = matrixUniformScale(kPreviewShow);
     matrixPreMultiply(show, matrixTranslation(rx, ry, 0.0f));

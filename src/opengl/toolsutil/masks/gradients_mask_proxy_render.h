@@ -154,6 +154,8 @@ private:
     void intoScreenProxy(bool alphaOnly, const std::function<void()>& draw);
     void renderEffectIntoProxy(TexRenderer& renderer);
     void renderMaskIntoProxyAlpha(TexRenderer& renderer);
+    /// The unedited photo, then blending set for an overlay over it.
+    void drawPhotoForOverlay();
     void composite();
     void reducedPreview(TexRenderer& renderer, bool coarse);
     void fullResolutionRender(TexRenderer& renderer, bool coarse);

@@ -100,6 +100,18 @@ protected:
         EditorTest::TearDown();
     }
 
+    /// The tool's effect renderer: sepia over the whole document.
+    ImsplitRenderer sepiaRenderer() const
+    {
+        auto sepia = std::make_unique<MaskedSepiaDrawer>();
+        sepia->m_mask_type = KSolidMask;
+        sepia->m_image_size = {kWidth, kHeight};
+        ImsplitRenderer effect(std::move(sepia), m_split);
+        effect.m_filterMode = ImsplitRenderer::KNearestFilter;
+        effect.setRegion(0, 0, kWidth, kHeight, 0, 0);
+        return effect;
+    }
+
     /// One canvas frame at 1:1: the screen's projection and the image
     /// transform, then the mask renderer.
     std::vector<uint8_t> frame(gltest::OffscreenTarget& screen, ImsplitRenderer& effect)
@@ -168,12 +180,7 @@ TEST_F(MaskProxy, TheShownFramesEqualTheAppliedPixelsAcrossTileBorders)
 {
     for (int type : {KSingleLinearGradientMask, KSingleCircleGradientMask}) {
         SCOPED_TRACE(type);
-        auto sepia = std::make_unique<MaskedSepiaDrawer>();
-        sepia->m_mask_type = KSolidMask;
-        sepia->m_image_size = {kWidth, kHeight};
-        ImsplitRenderer effect(std::move(sepia), m_split);
-        effect.m_filterMode = ImsplitRenderer::KNearestFilter;
-        effect.setRegion(0, 0, kWidth, kHeight, 0, 0);
+        ImsplitRenderer effect = sepiaRenderer();
         m_proxy->setMaskType(type);
         m_proxy->setMaskStrengths(1.0f, 0.0f);
         gltest::OffscreenTarget screen(kScreenWidth, kScreenHeight);
@@ -197,11 +204,7 @@ TEST_F(MaskProxy, TypeChangesTouchesAndRedrawRequestsFollowTheStateMachine)
     m_proxy->setMaskType(KSingleLinearGradientMask);
     EXPECT_EQ(m_proxy->updateState(), 2);
     gltest::OffscreenTarget screen(kScreenWidth, kScreenHeight);
-    auto sepia = std::make_unique<MaskedSepiaDrawer>();
-    sepia->m_mask_type = KSolidMask;
-    sepia->m_image_size = {kWidth, kHeight};
-    ImsplitRenderer effect(std::move(sepia), m_split);
-    effect.setRegion(0, 0, kWidth, kHeight, 0, 0);
+    ImsplitRenderer effect = sepiaRenderer();
     frame(screen, effect);
     EXPECT_EQ(m_proxy->updateState(), 0);
     EXPECT_EQ(m_proxy->redrawState(), 0);
@@ -310,12 +313,7 @@ namespace {
 
 TEST_F(MaskProxy, TilesRenderedToFilesEqualTheApplyAndStayWhenTheFramebufferFails)
 {
-    auto sepia = std::make_unique<MaskedSepiaDrawer>();
-    sepia->m_mask_type = KSolidMask;
-    sepia->m_image_size = {kWidth, kHeight};
-    ImsplitRenderer effect(std::move(sepia), m_split);
-    effect.m_filterMode = ImsplitRenderer::KNearestFilter;
-    effect.setRegion(0, 0, kWidth, kHeight, 0, 0);
+    ImsplitRenderer effect = sepiaRenderer();
     m_proxy->setMaskType(KSingleCircleGradientMask);
     m_proxy->setMaskStrengths(1.0f, 0.0f);
     const auto files = m_split->m_texture_presave_index;

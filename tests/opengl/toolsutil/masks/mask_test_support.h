@@ -34,14 +34,7 @@ public:
                                                    : program.getUniformLocation(glLocationName(i));
         ImageAndTexInf::setUniforms(locators);
         GradientsMask::setUniforms(locators, &program);
-        glUniform1i(locators[KSamplerLoc], 0);
-        glVertexAttribPointer(locators[KVertexLoc], 3, GL_FLOAT, GL_FALSE, 0, vertices);
-        glEnableVertexAttribArray(locators[KVertexLoc]);
-        glVertexAttribPointer(locators[KTexCoordLoc], 2, GL_FIXED, GL_FALSE, 0, texCoords);
-        glEnableVertexAttribArray(locators[KTexCoordLoc]);
-        glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_BYTE, indices);
-        glDisableVertexAttribArray(locators[KVertexLoc]);
-        glDisableVertexAttribArray(locators[KTexCoordLoc]);
+        drawTileElements(locators, vertices, texCoords, indices, indexCount);
     }
 };
 
