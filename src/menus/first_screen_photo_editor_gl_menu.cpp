@@ -55,22 +55,9 @@ constexpr int kCornerAlignment = GLSimpleElement::KFollowHeight | GLSimpleElemen
 constexpr int kFanButtonAlignment = GLSimpleElement::KCentreHorizontally | GLSimpleElement::KCentreVertically;
 
 // Host metrics: the corner buttons' offsets from the left and bottom edges.
-constexpr double kLeftOffsetMetric = 1;
-constexpr double kBottomOffsetMetric = 2;
-constexpr double kDisplayScaleMetric = 6;
-
-double askHost(PhotoEditorActionId id, double a, double b)
-{
-    PhotoEditorUserInterface* host = toolkitUserInterface();
-    return host ? host->performUIAction(id, a, b) : kActionNotTaken;
-}
-
-/// A host metric as a whole number; 0 when the host has none.
-int hostMetric(double metric)
-{
-    const double value = askHost(PhotoEditorActionId::KGetDeviceMetric, metric, 0);
-    return value == kActionNotTaken || !std::isfinite(value) ? 0 : static_cast<int>(value);
-}
+constexpr int kLeftOffsetMetric = 1;
+constexpr int kBottomOffsetMetric = 2;
+constexpr int kDisplayScaleMetric = 6;
 
 }  // namespace
 
@@ -82,8 +69,8 @@ FirstScreenPhotoEditorGLMenu::~FirstScreenPhotoEditorGLMenu()
 
 void FirstScreenPhotoEditorGLMenu::build()
 {
-    const int left = hostMetric(kLeftOffsetMetric);
-    const int bottom = hostMetric(kBottomOffsetMetric);
+    const int left = toolkitHostMetric(kLeftOffsetMetric);
+    const int bottom = toolkitHostMetric(kBottomOffsetMetric);
     GLSimpleElement* root = getRootElement();
     GLSimpleMenu* rootMenu = getRootMenu();
     if (isCompactScreen() || !root || !rootMenu)
@@ -104,9 +91,9 @@ void FirstScreenPhotoEditorGLMenu::build()
 
 void FirstScreenPhotoEditorGLMenu::buildSocialFan(GLCheckButton& owner)
 {
-    const double twitterAnswer = askHost(PhotoEditorActionId::KIsSystemVersionAbove5, 0, 0);
+    const double twitterAnswer = toolkitHostAction(PhotoEditorActionId::KIsSystemVersionAbove5, 0, 0);
     const bool twitter = twitterAnswer != 0 && twitterAnswer != kActionNotTaken;
-    const float scale = static_cast<float>(std::max(1, hostMetric(kDisplayScaleMetric)));
+    const float scale = static_cast<float>(std::max(1, toolkitHostMetric(kDisplayScaleMetric)));
 
     // Owned by the button, whose sub-menu it becomes.
     auto* fan = new GLRadialSubMenu(&owner, this, GLRadialAngle(twitter ? kFanStartWithTwitter : kFanStart, 360.0f),
@@ -151,11 +138,11 @@ void FirstScreenPhotoEditorGLMenu::SocialEventListener::onElementEvent(GLSimpleE
         return;
     const std::string name = element->getName();
     if (name == "Facebook")
-        askHost(PhotoEditorActionId::KLikeOnFacebook, 0, 0);
+        toolkitHostAction(PhotoEditorActionId::KLikeOnFacebook, 0, 0);
     else if (name == "Twitter")
-        askHost(PhotoEditorActionId::KLikeOnTwitter, 0, 0);
+        toolkitHostAction(PhotoEditorActionId::KLikeOnTwitter, 0, 0);
     else if (name == "Email")
-        askHost(PhotoEditorActionId::KTellAFriend, 0, 0);
+        toolkitHostAction(PhotoEditorActionId::KTellAFriend, 0, 0);
 }
 
 void FirstScreenPhotoEditorGLMenu::SocialMenuEventListener::onMenuEvent(GLMenu*, GLMenuEvent event, double, double)
@@ -164,16 +151,16 @@ void FirstScreenPhotoEditorGLMenu::SocialMenuEventListener::onMenuEvent(GLMenu*,
     // transitions' ends report the menu's visibility.
     switch (event) {
     case GLMenuEvent::KOpened:
-        askHost(PhotoEditorActionId::KShowHideHistory, 0, 1);
+        toolkitHostAction(PhotoEditorActionId::KShowHideHistory, 0, 1);
         break;
     case GLMenuEvent::KOpenFinished:
-        askHost(PhotoEditorActionId::KGLMenuVisibilityChanged, 0, 1);
+        toolkitHostAction(PhotoEditorActionId::KGLMenuVisibilityChanged, 0, 1);
         break;
     case GLMenuEvent::KClosed:
-        askHost(PhotoEditorActionId::KShowHideHistory, 0, 0);
+        toolkitHostAction(PhotoEditorActionId::KShowHideHistory, 0, 0);
         break;
     case GLMenuEvent::KCloseFinished:
-        askHost(PhotoEditorActionId::KGLMenuVisibilityChanged, 0, 0);
+        toolkitHostAction(PhotoEditorActionId::KGLMenuVisibilityChanged, 0, 0);
         break;
     default:
         break;

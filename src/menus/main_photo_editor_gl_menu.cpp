@@ -109,18 +109,6 @@ constexpr double kRepeatWindow = 1.0;
 
 int picture(const std::string& name) { return ResourceManagerImpl::instance()->indexOf(name + ".png"); }
 
-double editorAction(A id, double a = 0, double b = 0)
-{
-    GLToolkitEditor* editor = toolkitEditor();
-    return editor ? editor->performAction(id, a, b) : kActionNotTaken;
-}
-
-double hostAction(A id, double a = 0, double b = 0)
-{
-    PhotoEditorUserInterface* ui = toolkitUserInterface();
-    return ui ? ui->performUIAction(id, a, b) : kActionNotTaken;
-}
-
 GLElementKeyframe visibilityStep(bool show)
 {
     GLElementKeyframe k = GLElementKeyframe::of(show ? GLElementKeyframeKind::KShow : GLElementKeyframeKind::KHide);
@@ -153,8 +141,7 @@ MainMenu* MainPhotoEditorGLMenu::getToolRing() const
 
 int MainPhotoEditorGLMenu::margin(int axis) const
 {
-    const double m = hostAction(A::KGetDeviceMetric, axis, 0);
-    return std::isfinite(m) && m != kActionNotTaken ? static_cast<int>(m) : 0;
+    return toolkitHostMetric(axis);
 }
 
 GLVec2 MainPhotoEditorGLMenu::screenSize()
@@ -413,21 +400,21 @@ void MainPhotoEditorGLMenu::setApplyVisible(bool show, bool animated)
     const bool wasShown = m_applyButton->getVisibility() != 0;
     if (!show) {
         if (wasShown)
-            hostAction(A::KIsApplyButtonVisible, 0, 0);
+            toolkitHostAction(A::KIsApplyButtonVisible, 0, 0);
         showCornerButton(m_applyButton, false, animated, m_applyState, m_applyTime, false);
         if (m_resetEnabled && m_resetButton) {
             if (m_resetButton->getVisibility() != 0)
-                hostAction(A::KResetButtonVisibilityChanged, 0, 0);
+                toolkitHostAction(A::KResetButtonVisibilityChanged, 0, 0);
             showCornerButton(m_resetButton, false, animated, m_resetState, m_resetTime, true);
         }
         return;
     }
     if (!wasShown)
-        hostAction(A::KIsApplyButtonVisible, 1, 0);
+        toolkitHostAction(A::KIsApplyButtonVisible, 1, 0);
     showCornerButton(m_applyButton, true, animated, m_applyState, m_applyTime, false);
     if (m_resetEnabled && m_resetButton) {
         if (m_resetButton->getVisibility() == 0)
-            hostAction(A::KResetButtonVisibilityChanged, 1, 0);
+            toolkitHostAction(A::KResetButtonVisibilityChanged, 1, 0);
         showCornerButton(m_resetButton, true, animated, m_resetState, m_resetTime, false);
     }
     const GLVec2 screen = screenSize();
@@ -512,8 +499,8 @@ void MainPhotoEditorGLMenu::onRingOpened(bool opened)
         else
             m_openSaveRing->close();
     }
-    hostAction(A::KShowHideHistory, 0, opened ? 1 : 0);
-    editorAction(opened ? A::KHideControls : A::KShowControls, 0, 0);
+    toolkitHostAction(A::KShowHideHistory, 0, opened ? 1 : 0);
+    toolkitEditorAction(opened ? A::KHideControls : A::KShowControls, 0, 0);
     if (ring) {
         deselectAll(ring);
         if (m_currentItem)
@@ -521,7 +508,7 @@ void MainPhotoEditorGLMenu::onRingOpened(bool opened)
     }
     if (!opened) {
         if (!m_toolChosen)
-            hostAction(A::KHideTooltip, 0, 0);
+            toolkitHostAction(A::KHideTooltip, 0, 0);
         m_toolChosen = false;
     }
 }
@@ -536,8 +523,8 @@ void MainPhotoEditorGLMenu::MainMenuEventListener::onMenuEvent(GLMenu*, GLMenuEv
     case GLMenuEvent::KOpenFinished:
     case GLMenuEvent::KCloseFinished: {
         const double shown = event == GLMenuEvent::KOpenFinished ? 1 : 0;
-        hostAction(A::KGLMenuVisibilityChanged, 0, shown);
-        editorAction(A::KGLMenuVisibilityChanged, 0, shown);
+        toolkitHostAction(A::KGLMenuVisibilityChanged, 0, shown);
+        toolkitEditorAction(A::KGLMenuVisibilityChanged, 0, shown);
         break;
     }
     default:
@@ -552,25 +539,25 @@ void MainPhotoEditorGLMenu::MainMEventListener::onElementEvent(
         return;
     const std::string name = element->getName();
     if (name == "Apply") {
-        editorAction(A::KApplyChanges, 1, 1);
+        toolkitEditorAction(A::KApplyChanges, 1, 1);
     } else if (name == "Reset") {
-        editorAction(A::KResetParameters, 0, 0);
+        toolkitEditorAction(A::KResetParameters, 0, 0);
     } else if (name == "Open") {
-        hostAction(A::KOpenPhoto, 0, 0);
+        toolkitHostAction(A::KOpenPhoto, 0, 0);
         m_menu->closeRing();
     } else if (name == "Save") {
-        hostAction(A::KSaveShare, 0, 0);
+        toolkitHostAction(A::KSaveShare, 0, 0);
         m_menu->closeRing();
     } else if (name == "Settings") {
         if (PhotoEditorUserInterface* ui = toolkitUserInterface())
             ui->showSettings();
         m_menu->closeRing();
     } else if (name == "Home") {
-        hostAction(A::KSelectToolButton, kMenuFirstScreen, 0);
+        toolkitHostAction(A::KSelectToolButton, kMenuFirstScreen, 0);
     } else {
         for (const ToolItem& tool : kTools) {
             if (name == tool.name) {
-                hostAction(A::KSelectToolButton, tool.menuType, 0);
+                toolkitHostAction(A::KSelectToolButton, tool.menuType, 0);
                 m_menu->m_toolChosen = true;
                 return;
             }

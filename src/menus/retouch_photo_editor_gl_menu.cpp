@@ -77,6 +77,23 @@ TButton* makeRingItem(const char* name, const std::string& icon)
     return item;
 }
 
+/// Menu events 1 to 4 of a panel as the shell's visibility notices.
+void reportPanelVisibility(GLMenuEvent event, int id)
+{
+    switch (event) {
+    case GLMenuEvent::KOpened:
+    case GLMenuEvent::KClosed:
+        toolkitHostAction(A::KShowHideHistory, id, event == GLMenuEvent::KOpened ? 1 : 0);
+        break;
+    case GLMenuEvent::KOpenFinished:
+    case GLMenuEvent::KCloseFinished:
+        toolkitHostAction(A::KGLMenuVisibilityChanged, id, event == GLMenuEvent::KOpenFinished ? 1 : 0);
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 int RetouchPhotoEditorGLMenu::rememberedMode() { return g_rememberedMode; }
@@ -310,27 +327,6 @@ void RetouchPhotoEditorGLMenu::RetouchMenuEventListener::onMenuEvent(GLMenu*, GL
         break;
     }
 }
-
-namespace {
-
-/// Menu events 1 to 4 of a panel as the shell's visibility notices.
-void reportPanelVisibility(GLMenuEvent event, int id)
-{
-    switch (event) {
-    case GLMenuEvent::KOpened:
-    case GLMenuEvent::KClosed:
-        toolkitHostAction(A::KShowHideHistory, id, event == GLMenuEvent::KOpened ? 1 : 0);
-        break;
-    case GLMenuEvent::KOpenFinished:
-    case GLMenuEvent::KCloseFinished:
-        toolkitHostAction(A::KGLMenuVisibilityChanged, id, event == GLMenuEvent::KOpenFinished ? 1 : 0);
-        break;
-    default:
-        break;
-    }
-}
-
-} // namespace
 
 void RetouchPhotoEditorGLMenu::BrushPanelEventListener::onMenuEvent(GLMenu*, GLMenuEvent event, double, double)
 {
