@@ -136,10 +136,8 @@ void rawdec_convert_to_rgb(rawdec_context& ctx)
                         out[1] += out_cam[1][c] * img[static_cast<std::size_t>(c)];
                         out[2] += out_cam[2][c] * img[static_cast<std::size_t>(c)];
                     }
-                    // Clamped before the conversion: a corrupt matrix can give any float, or NaN (which becomes 0).
                     for (int c = 0; c < 3; ++c)
-                        img[static_cast<std::size_t>(c)] = static_cast<std::uint16_t>(
-                            out[c] > 0 ? (out[c] < 65535 ? static_cast<int>(out[c]) : 65535) : 0);
+                        img[static_cast<std::size_t>(c)] = rawdec_clamp_sample(out[c]);
                 } else if (ctx.opt.document_mode) {
                     img[0] = img[static_cast<std::size_t>(rawdec_fcol(ctx, static_cast<int>(row), col))];
                 }

@@ -11,6 +11,13 @@
 /// them: colour scaling, pre-interpolation, bilinear interpolation, the median
 /// filter, colour conversion and output.
 
+/// A computed sample as a 16-bit value: truncated, held to 0 to 65535, and 0 for
+/// NaN. Clamped before the conversion, since corrupt factors can give any float.
+inline std::uint16_t rawdec_clamp_sample(float v)
+{
+    return static_cast<std::uint16_t>(v > 0 ? (v < 65535 ? static_cast<int>(v) : 65535) : 0);
+}
+
 void rawdec_wavelet_denoise(rawdec_context& ctx);
 void rawdec_hat_transform(float* temp, const float* base, int st, int size, int sc);
 void rawdec_scale_colors(rawdec_context& ctx);

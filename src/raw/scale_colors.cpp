@@ -229,7 +229,7 @@ void rawdec_scale_colors(rawdec_context& ctx)
                 if (!v)
                     continue;
                 const float scaled = static_cast<float>(v - black) * scale[c];
-                p[c] = static_cast<std::uint16_t>(std::clamp(static_cast<int>(scaled), 0, 65535));
+                p[c] = rawdec_clamp_sample(scaled);
             }
         }
     });
