@@ -1,7 +1,12 @@
+#include "menus/clonestamp_photo_editor_gl_menu.h"
+#include "opengl/glmenucontrols/gl_radial_chain_menu.h"
+#include "opengl/glmenucontrols/gl_slider_button.h"
 #include "opengl/glutils/gl_lock.h"
+#include "opengl/glmenucontrols/photo_editor_toolkit_editor.h"
 #include "opengl/photoeditor/editor/editor_fixture.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
+#include "opengl/photoeditor/session/session_manager.h"
 #include "opengl/photoeditor/undo/photo_action.h"
 #include "opengl/photoeditor/tools/clonestamp/clonestamp_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/desktop_photo_editor_tool.h"
@@ -38,11 +43,15 @@ public:
     double performUIAction(PhotoEditorActionId id, double a, double b) override
     {
         TestHost::performUIAction(id, a, b);
+        // The shell hands a menu's choice of sub-tool to the editor.
+        if (id == KSetActiveTool && editor)
+            editor->performAction(KSetActiveTool, a, b);
         // The global history is kept.
         return id == KGetProgramSetting ? 1.0 : kActionNotTaken;
     }
     void applyChangesFinished() override { ++appliesFinished; }
     int appliesFinished = 0;
+    PhotoEditor* editor = nullptr;
 };
 
 /// Every pixel tells where it is: red and green are x and y modulo 256, blue
@@ -77,13 +86,19 @@ protected:
         auto host = std::make_unique<ClonestampHost>(*m_store);
         m_clonestampHost = host.get();
         m_host = std::move(host);
+        m_clonestampHost->editor = m_editor;
         m_editor->setUserInterface(m_host.get());
         m_editor->setToolFactory(&BrelvoToolFactory::instance());
+        m_toolkit = std::make_unique<PhotoEditorToolkitEditor>(*m_editor);
+        setToolkitEditor(m_toolkit.get());
         std::vector<std::uint8_t> rgba(static_cast<size_t>(kWidth) * kHeight * 4);
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
                 for (int c = 0; c < 4; ++c)
                     rgba[(static_cast<size_t>(y) * kWidth + x) * 4 + c] = channel(x, y, c);
+        // Every step is kept in the session, as the program keeps it.
+        m_sessions = std::make_unique<SessionManagerImpl>(*m_host, [this] { return m_editor; });
+        m_editor->setSessionManager(m_sessions.get());
         loadPicture(rgba, kWidth, kHeight);
         m_gl.emplace();
         m_screen = std::make_unique<OffscreenTarget>(kScreenWidth, kScreenHeight);
@@ -102,6 +117,10 @@ protected:
         m_screen.reset();
         m_gl.reset();
         g_cloneClassicMode = true;
+        setToolkitEditor(nullptr);
+        if (m_editor)
+            m_editor->setSessionManager(nullptr);
+        m_sessions.reset();
         EditorTest::TearDown();
     }
     void showAtHalfSize()
@@ -183,6 +202,8 @@ protected:
     }
 
     ClonestampHost* m_clonestampHost = nullptr;
+    std::unique_ptr<PhotoEditorToolkitEditor> m_toolkit;
+    std::unique_ptr<SessionManagerImpl> m_sessions;
     std::optional<GLLock::Scope> m_gl;
     std::unique_ptr<OffscreenTarget> m_screen;
     ClonestampPhotoEditorTool* m_tool = nullptr;
@@ -346,6 +367,133 @@ TEST_F(Clonestamp, TheSourceMarkerIsClaimedWithinTheBrushAndATouchElsewherePaint
     pickSource({600, 800});
     EXPECT_FALSE(m_tool->state().destination_selected);
     EXPECT_EQ(m_tool->state().start_position, (IPoint{600, 800}));
+}
+
+TEST_F(Clonestamp, TheMenusModeButtonsSwitchTheStampAndSetTheBrushFromTheirFraction)
+{
+    auto* menu = dynamic_cast<ClonestampPhotoEditorGLMenu*>(m_tool->getGLMenu());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->preferencesButton(), nullptr);
+    GLRadialSubMenu* modes = menu->modeMenu();
+    ASSERT_NE(modes, nullptr);
+    ASSERT_EQ(modes->getElementCount(), 3);
+    EXPECT_EQ(modes->getElement(0)->getName(), "Eraser");
+    EXPECT_EQ(modes->getElement(1)->getName(), "Pattern Clone Stamp");
+    EXPECT_EQ(modes->getElement(2)->getName(), "Classic Clone Stamp");
+
+    const int side = brushRectImageSide();
+    const double k = menu->zoomFactor();
+    EXPECT_GT(k, 0);
+    EXPECT_LE(k, 1);
+    modes->getElement(1)->notify(GLElementEvent::KClick, 0, 0);
+    EXPECT_FALSE(g_cloneClassicMode);
+    EXPECT_EQ(m_tool->getActiveTool(), KClonestampStamp);
+    EXPECT_EQ(m_editor->performAction(KGetBrushSize), std::floor(side * 0.5 * k * 0.5));
+    EXPECT_EQ(menu->currentModeButton(), modes->getElement(1));
+    EXPECT_TRUE(m_tool->hasPatternBuffer());
+
+    // The eraser leaves the stamp button current; re-selecting the stamp
+    // picks the mode that classic mode says.
+    modes->getElement(0)->notify(GLElementEvent::KClick, 0, 0);
+    EXPECT_EQ(m_tool->getActiveTool(), KClonestampEraser);
+    EXPECT_EQ(menu->currentModeButton(), modes->getElement(1));
+    m_editor->performAction(KActiveToolChanged, KClonestampStamp, 0);
+    EXPECT_EQ(m_tool->getActiveTool(), KClonestampStamp);
+    EXPECT_FALSE(g_cloneClassicMode);
+    modes->getElement(2)->notify(GLElementEvent::KClick, 0, 0);
+    EXPECT_TRUE(g_cloneClassicMode);
+    EXPECT_FALSE(m_tool->hasPatternBuffer());
+    for (int i = 0; i < 3; ++i) {
+        m_editor->m_time += 0.5;
+        frame("clonestamp_menu.png");
+    }
+}
+
+TEST_F(Clonestamp, TheStampButtonFollowsABrushSizeChangedElsewhere)
+{
+    auto* menu = dynamic_cast<ClonestampPhotoEditorGLMenu*>(m_tool->getGLMenu());
+    ASSERT_NE(menu, nullptr);
+    menu->modeMenu()->getElement(2)->notify(GLElementEvent::KClick, 0, 0);
+    GLSliderButton* button = menu->currentModeButton();
+    ASSERT_NE(button, nullptr);
+    const double unit = brushRectImageSide() * menu->zoomFactor() * 0.5;
+    ASSERT_GT(unit, 4);
+    struct Case {
+        double size;
+        double value;
+        double brush;
+    };
+    // Within the button's range only the button moves; beyond it the size
+    // is held at the range's end.
+    const double hi = button->getMax();
+    const double quarter = std::floor(0.25 * unit);
+    for (const Case c : {Case{quarter, quarter / unit, quarter}, Case{(hi + 1) * unit, hi, std::floor(hi * unit)}}) {
+        m_editor->performAction(KSetBrushSize, c.size);
+        m_editor->performAction(KScaleChanged);
+        EXPECT_NEAR(button->getValueAt(0), c.value, 0.01) << c.size;
+        EXPECT_EQ(m_editor->performAction(KGetBrushSize), c.brush) << c.size;
+    }
+}
+
+TEST_F(Clonestamp, KilledMidWorkTheToolComesBackWithItsStrokesAndItsSource)
+{
+    m_editor->performAction(KSetActiveTool, KClonestampStamp, kBrush);
+    pickSource({300, 200});
+    stroke({{700, 400}, {1200, 400}});
+    const std::vector<std::uint8_t> stamped = pixels();
+    const TClonestampState state = m_tool->state();
+    const int sessionId = m_sessions->getCurrentSessionId();
+    m_store->flushCache();
+    m_editor->setSessionManager(nullptr);
+    m_sessions.reset();
+
+    // A new process over the same folder.
+    m_tool = nullptr;
+    m_host->dropDeletions = true;
+    setToolkitEditor(nullptr);
+    PhotoEditorImpl::destroyInstance();
+    m_host.reset();
+    m_store = std::make_unique<UndoDataManager>(m_folder->path());
+    auto host = std::make_unique<ClonestampHost>(*m_store);
+    m_clonestampHost = host.get();
+    m_host = std::move(host);
+    m_editor = PhotoEditorImpl::sharedInstance();
+    m_clonestampHost->editor = m_editor;
+    m_editor->setUserInterface(m_host.get());
+    m_editor->m_display = m_display.get();
+    m_editor->setViewportInsets(0, 0, 0, 0);
+    m_editor->setToolFactory(&BrelvoToolFactory::instance());
+    m_editor->m_pointerTouches = true;
+    m_toolkit = std::make_unique<PhotoEditorToolkitEditor>(*m_editor);
+    setToolkitEditor(m_toolkit.get());
+    m_host->lastSessionId = sessionId;
+    // The view is up before Continue is offered.
+    m_screen->bind();
+    m_editor->draw();
+    SessionManagerImpl restored(*m_host, [this] { return m_editor; });
+    m_editor->setSessionManager(&restored);
+    ASSERT_TRUE(restored.restoreSession());
+
+    m_tool = dynamic_cast<ClonestampPhotoEditorTool*>(m_editor->getCurrentTool());
+    ASSERT_NE(m_tool, nullptr);
+    EXPECT_EQ(pixels(), stamped);
+    // The record comes back but for the usage marks, which are not kept.
+    const TClonestampState& now = m_tool->state();
+    EXPECT_EQ(now.apply_visible, state.apply_visible);
+    EXPECT_EQ(now.source_selected, state.source_selected);
+    EXPECT_EQ(now.source, state.source);
+    EXPECT_EQ(now.start_position, state.start_position);
+    EXPECT_EQ(now.destination_selected, state.destination_selected);
+    EXPECT_EQ(now.destination, state.destination);
+    EXPECT_TRUE(m_tool->hasUnappliedChanges());
+    // Stamping goes on with the offset of before.
+    showAtHalfSize();
+    m_editor->performAction(KSetActiveTool, KClonestampStamp, kBrush);
+    stroke({{600, 900}, {1400, 900}});
+    EXPECT_EQ(mismatches(pixels(), 900, 612, 1390, [](int x) { return IPoint{x - 408, 700}; }), 0);
+    m_editor->undo();
+    EXPECT_EQ(pixels(), stamped);
+    m_editor->setSessionManager(nullptr);
 }
 
 }  // namespace

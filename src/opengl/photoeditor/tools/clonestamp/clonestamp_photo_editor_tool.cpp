@@ -2,6 +2,7 @@
 
 #include "algorithms/c_image.h"
 #include "base/log.h"
+#include "menus/clonestamp_photo_editor_gl_menu.h"
 #include "menus/photo_editor_gl_menu.h"
 #include "opengl/glutils/my_gl.h"
 #include "opengl/glutils/my_gl_draw.h"
@@ -60,20 +61,22 @@ private:
 
 }  // namespace
 
-int cloneBrushSizeForFraction(const PhotoEditor* editor, double fraction)
+double cloneBrushZoomFactor(const PhotoEditor* editor, int brushRectSide)
 {
-    const int side = brushRectImageSide();
-    if (!editor || side <= 0)
-        return 0;
-    const double k = std::min(1.0, (editor->getImageScale() / 65536.0) * 2.0 * editor->getDrawBufferSize() / 3.0 /
-                                       side / 0.6);
-    return static_cast<int>(std::floor(side * fraction * k * 0.5));
+    if (!editor || brushRectSide <= 0)
+        return 1.0;
+    return std::min(1.0, (editor->getImageScale() / 65536.0) * 2.0 * editor->getDrawBufferSize() / 3.0 /
+                             brushRectSide / 0.6);
 }
 
 // Life.
 
 ClonestampPhotoEditorTool::ClonestampPhotoEditorTool()
 {
+    auto menu = std::make_unique<ClonestampPhotoEditorGLMenu>();
+    menu->setToolInterface(this);
+    menu->build();
+    m_glMenu = std::move(menu);
     onGLContextCreated();
 }
 
@@ -109,8 +112,9 @@ bool ClonestampPhotoEditorTool::attach(PhotoEditor* editor)
     m_revertLayer.assignFilesFrom(*m_imageSplit);
     resetTool();
     // The menu sends its size only when a stamp mode is picked: until then
-    // the tool stamps with the size the menu's classic button would give.
-    setMode(KClonestampStamp, cloneBrushSizeForFraction(m_editor, 0.5));
+    // the tool stamps with the size its stamp button gives.
+    const auto* menu = dynamic_cast<const ClonestampPhotoEditorGLMenu*>(m_glMenu.get());
+    setMode(KClonestampStamp, menu ? menu->stampBrushSize() : 0);
     return true;
 }
 
@@ -171,12 +175,11 @@ void ClonestampPhotoEditorTool::serialize(SessionStorage* storage)
     serializeValue(storage, "CloneMirrorX", m_mirrorX);
     serializeValue(storage, "CloneMirrorY", m_mirrorY);
     storage->serializeObject3("RevertLayer", &m_revertLayer, true);
-    bool textureMode = !g_cloneClassicMode;
-    if (storage->isLoading())
-        textureMode = false;
+    auto* menu = dynamic_cast<ClonestampPhotoEditorGLMenu*>(m_glMenu.get());
+    bool textureMode = !storage->isLoading() && menu && !g_cloneClassicMode;
     serializeValue(storage, "isCloneTextureMode", textureMode);
-    if (storage->isLoading())
-        g_cloneClassicMode = !textureMode;
+    if (storage->isLoading() && menu)
+        ClonestampPhotoEditorGLMenu::setCloneTextureMode(textureMode);
     ClonestampStateObject record(m_state);
     storage->serializeObject3("state", &record, true);
     SerializeSelector<PhotoEditorToolCommon> parent(this);

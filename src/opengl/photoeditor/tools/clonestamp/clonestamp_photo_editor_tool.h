@@ -23,10 +23,11 @@ enum ClonestampMode : int {
     KClonestampStamp = 66,
 };
 
-/// The brush radius in screen pixels that a stamp mode's size fraction gives
-/// at the editor's current zoom: the brush rectangle's side × fraction × the
-/// zoom factor × 0.5, the zoom factor being at most 1.
-int cloneBrushSizeForFraction(const PhotoEditor* editor, double fraction);
+/// The factor by which the Clone Stamp's brush sizes follow the editor's
+/// zoom: 1 from a zoom at which the largest brush fits the draw buffer,
+/// proportionally smaller below. A size fraction f of a mode means a brush
+/// of the brush rectangle's side × f × this factor × 0.5 screen pixels.
+double cloneBrushZoomFactor(const PhotoEditor* editor, int brushRectSide);
 
 /// Copies pixels from one place of the photo to another with a soft round
 /// brush. The user picks a source point; every stroke paints, under the

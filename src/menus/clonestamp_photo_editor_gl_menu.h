@@ -1,0 +1,85 @@
+#pragma once
+
+#include "menus/photo_editor_gl_menu.h"
+#include "opengl/glmenucontrols/gl_simple_element.h"
+#include "opengl/glmenucontrols/gl_simple_menu.h"
+
+class GLBrushPanel;
+class GLCheckButton;
+class GLRadialSubMenu;
+class GLSliderButton;
+
+/// The on-canvas menu of the Clone Stamp: the corner button "CloneStump
+/// preferences" opens a fan of three mode buttons, "Eraser", "Pattern Clone
+/// Stamp" and "Classic Clone Stamp". Picking one switches the stamping mode,
+/// shows the brush panel for it and sets the tool's brush size from the
+/// button's size fraction and the zoom; the fraction follows a brush size
+/// changed elsewhere.
+///
+/// Main (GL) thread. The Clone Stamp tool makes and owns it.
+class ClonestampPhotoEditorGLMenu final : public PhotoEditorGLMenu {
+public:
+    ClonestampPhotoEditorGLMenu() = default;
+    ~ClonestampPhotoEditorGLMenu() override;
+
+    void build() override;
+    /// 25 (re-selects a mode), 159 (the zoom changed) and 148 (a menu became
+    /// visible or hidden); then the delegate's handling, whose answer it gives.
+    double performAction(int actionId, double a, double b) override;
+
+    /// Pattern stamping when `textureMode`, else classic.
+    static void setCloneTextureMode(bool textureMode);
+
+    [[nodiscard]] GLCheckButton* preferencesButton() const { return m_button; }
+    [[nodiscard]] GLBrushPanel* brushPanel() const { return m_panel; }
+    [[nodiscard]] GLRadialSubMenu* modeMenu() const { return m_modes; }
+    [[nodiscard]] GLSliderButton* currentModeButton() const { return m_current; }
+
+    /// The zoom factor of the brush sizes: 1 at high zoom, smaller below.
+    [[nodiscard]] double zoomFactor() const;
+    /// The brush size that the current stamp button (the classic one's
+    /// default before any) gives at the current zoom.
+    [[nodiscard]] int stampBrushSize() const;
+
+    class CloneEventListener final : public ElementEventListener {
+    public:
+        explicit CloneEventListener(ClonestampPhotoEditorGLMenu* menu) : m_menu(menu) {}
+        void onElementEvent(GLSimpleElement* element, GLElementEvent event, double a, double b) override;
+
+    private:
+        ClonestampPhotoEditorGLMenu* m_menu;
+    };
+    class CloneMenuEventListener final : public MenuEventListener {
+    public:
+        explicit CloneMenuEventListener(ClonestampPhotoEditorGLMenu* menu) : m_menu(menu) {}
+        void onMenuEvent(GLMenu* menu, GLMenuEvent event, double a, double b) override;
+
+    private:
+        ClonestampPhotoEditorGLMenu* m_menu;
+    };
+    class BrushPanelEventListener final : public MenuEventListener {
+    public:
+        explicit BrushPanelEventListener(ClonestampPhotoEditorGLMenu* menu) : m_menu(menu) {}
+        void onMenuEvent(GLMenu* menu, GLMenuEvent event, double a, double b) override;
+
+    private:
+        ClonestampPhotoEditorGLMenu* m_menu;
+    };
+
+private:
+    void onModeClicked(GLSliderButton& button);
+    void onModeValueChanged(GLSliderButton& button);
+    void followBrushSize();
+    void clickMode(int index);
+
+    CloneEventListener m_cloneListener{this};
+    CloneMenuEventListener m_cloneMenuListener{this};
+    BrushPanelEventListener m_panelListener{this};
+    GLCheckButton* m_button = nullptr;
+    GLBrushPanel* m_panel = nullptr;
+    GLRadialSubMenu* m_modes = nullptr;
+    GLSliderButton* m_current = nullptr;
+    bool m_updating = false;
+    bool m_selectClassicOnFirstClose = true;
+    int m_brushRectSide = 0;
+};
