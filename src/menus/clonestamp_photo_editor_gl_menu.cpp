@@ -64,9 +64,9 @@ constexpr float kRegularOffsetY = 17.0f;
 constexpr int kCornerAlignment = GLSimpleElement::KFollowHeight | GLSimpleElement::KCentreHorizontally;
 constexpr int kModeAlignment = GLSimpleElement::KCentreHorizontally | GLSimpleElement::KCentreVertically;
 
-constexpr double kLeftOffsetMetric = 1;
-constexpr double kBottomOffsetMetric = 2;
-constexpr double kDisplayScaleMetric = 6;
+constexpr int kLeftOffsetMetric = 1;
+constexpr int kBottomOffsetMetric = 2;
+constexpr int kDisplayScaleMetric = 6;
 
 // What the host's hints know the panels and the fan as.
 constexpr double kCloneMenuId = 1;
@@ -74,24 +74,6 @@ constexpr double kBrushPanelId = 8;
 constexpr double kEraserPanelId = 9;
 constexpr double kEraserSmoothPanelId = 11;
 constexpr double kStampPanelId = 10;
-
-double askHost(PhotoEditorActionId id, double a, double b)
-{
-    PhotoEditorUserInterface* host = toolkitUserInterface();
-    return host ? host->performUIAction(id, a, b) : kActionNotTaken;
-}
-
-double askEditor(PhotoEditorActionId id, double a, double b)
-{
-    GLToolkitEditor* editor = toolkitEditor();
-    return editor ? editor->performAction(id, a, b) : kActionNotTaken;
-}
-
-int hostMetric(double metric)
-{
-    const double value = askHost(KGetDeviceMetric, metric, 0);
-    return value == kActionNotTaken || !std::isfinite(value) ? 0 : static_cast<int>(value);
-}
 
 }  // namespace
 
@@ -119,8 +101,8 @@ int ClonestampPhotoEditorGLMenu::stampBrushSize() const
 void ClonestampPhotoEditorGLMenu::build()
 {
     m_brushRectSide = brushRectImageSide();
-    const int left = hostMetric(kLeftOffsetMetric);
-    const int bottom = hostMetric(kBottomOffsetMetric);
+    const int left = toolkitHostMetric(kLeftOffsetMetric);
+    const int bottom = toolkitHostMetric(kBottomOffsetMetric);
     const bool compact = isCompactScreen();
     GLSimpleElement* root = getRootElement();
     GLSimpleMenu* rootMenu = getRootMenu();
@@ -148,7 +130,7 @@ void ClonestampPhotoEditorGLMenu::build()
     rootMenu->addElement(button);
     m_button = button;
 
-    const float scale = static_cast<float>(std::max(1, hostMetric(kDisplayScaleMetric)));
+    const float scale = static_cast<float>(std::max(1, toolkitHostMetric(kDisplayScaleMetric)));
     auto* fan = new GLRadialSubMenu(button, this, GLRadialAngle(kFanStart, 360.0f), kFanSweep,
                                     compact ? kCompactDistance : kRegularDistance);
     fan->setBackgroundTexture(KSubmenuBackgroundResource);
@@ -223,7 +205,7 @@ void ClonestampPhotoEditorGLMenu::followBrushSize()
 {
     if (!m_current)
         return;
-    const double size = askEditor(KGetBrushSize, 0, 0);
+    const double size = toolkitEditorAction(KGetBrushSize, 0, 0);
     const double k = zoomFactor();
     if (m_panel)
         m_panel->setHintSizeRange(0, static_cast<float>(k));
@@ -233,10 +215,10 @@ void ClonestampPhotoEditorGLMenu::followBrushSize()
     m_updating = true;
     if (size < lo * unit) {
         m_current->setValueAt(0, false, lo);
-        askEditor(KSetBrushSize, std::floor(lo * unit), 0);
+        toolkitEditorAction(KSetBrushSize, std::floor(lo * unit), 0);
     } else if (size > hi * unit) {
         m_current->setValueAt(0, false, hi);
-        askEditor(KSetBrushSize, std::floor(hi * unit), 0);
+        toolkitEditorAction(KSetBrushSize, std::floor(hi * unit), 0);
     } else if (unit > 0) {
         m_current->setValueAt(0, false, size / unit);
     }
@@ -253,7 +235,7 @@ void ClonestampPhotoEditorGLMenu::onModeClicked(GLSliderButton& button)
         m_panel->showFor(eraser ? kEraserPanelMode : kStampPanelMode, GLBrushHint::KSize, &button);
         m_panel->setHintSizeRange(0, static_cast<float>(zoomFactor()));
     }
-    askHost(KSetActiveTool, eraser ? KClonestampEraser : KClonestampStamp, 0);
+    toolkitHostAction(KSetActiveTool, eraser ? KClonestampEraser : KClonestampStamp, 0);
     onModeValueChanged(button);
 }
 
@@ -270,8 +252,8 @@ void ClonestampPhotoEditorGLMenu::onModeValueChanged(GLSliderButton& button)
         g_cloneClassicMode = name == kClassic;
         m_current = &button;
     }
-    askEditor(KSetBrushSize, std::floor(m_brushRectSide * button.getValueAt(0) * k * 0.5), 0);
-    askEditor(KSetBrushSmoothness, button.getValueAt(1), 0);
+    toolkitEditorAction(KSetBrushSize, std::floor(m_brushRectSide * button.getValueAt(0) * k * 0.5), 0);
+    toolkitEditorAction(KSetBrushSmoothness, button.getValueAt(1), 0);
 }
 
 void ClonestampPhotoEditorGLMenu::CloneEventListener::onElementEvent(GLSimpleElement* element, GLElementEvent event,
@@ -290,19 +272,19 @@ void ClonestampPhotoEditorGLMenu::CloneMenuEventListener::onMenuEvent(GLMenu*, G
 {
     switch (event) {
     case GLMenuEvent::KOpened:
-        askHost(KShowHideHistory, kCloneMenuId, 1);
+        toolkitHostAction(KShowHideHistory, kCloneMenuId, 1);
         break;
     case GLMenuEvent::KOpenFinished:
-        askHost(KGLMenuVisibilityChanged, kCloneMenuId, 1);
+        toolkitHostAction(KGLMenuVisibilityChanged, kCloneMenuId, 1);
         break;
     case GLMenuEvent::KClosed:
         if (m_menu->m_panel)
             m_menu->m_panel->close();
-        askHost(KSetActiveTool, KClonestampPan, 0);
-        askHost(KShowHideHistory, kCloneMenuId, 0);
+        toolkitHostAction(KSetActiveTool, KClonestampPan, 0);
+        toolkitHostAction(KShowHideHistory, kCloneMenuId, 0);
         break;
     case GLMenuEvent::KCloseFinished:
-        askHost(KGLMenuVisibilityChanged, kCloneMenuId, 0);
+        toolkitHostAction(KGLMenuVisibilityChanged, kCloneMenuId, 0);
         break;
     default:
         break;
@@ -330,16 +312,16 @@ void ClonestampPhotoEditorGLMenu::BrushPanelEventListener::onMenuEvent(GLMenu*, 
     }
     switch (event) {
     case GLMenuEvent::KOpened:
-        askHost(KShowHideHistory, id, 1);
+        toolkitHostAction(KShowHideHistory, id, 1);
         break;
     case GLMenuEvent::KOpenFinished:
-        askHost(KGLMenuVisibilityChanged, id, 1);
+        toolkitHostAction(KGLMenuVisibilityChanged, id, 1);
         break;
     case GLMenuEvent::KClosed:
-        askHost(KShowHideHistory, id, 0);
+        toolkitHostAction(KShowHideHistory, id, 0);
         break;
     case GLMenuEvent::KCloseFinished:
-        askHost(KGLMenuVisibilityChanged, id, 0);
+        toolkitHostAction(KGLMenuVisibilityChanged, id, 0);
         break;
     default:
         break;
