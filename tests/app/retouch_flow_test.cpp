@@ -2,7 +2,8 @@
 // ring leads to Retouch, whose own ring opens with the lasso; a lasso round
 // the person on the beach and a tap inside it remove the person on the
 // shell's worker; undo by key brings back every byte, redo the removal, and
-// Apply makes it one step of the history.
+// Apply makes it one step of the history; Optimize Selection runs the
+// refinement on the shell's worker.
 
 #include "app/main_view_controller.h"
 #include "app/image_opening.h"
@@ -79,6 +80,14 @@ double meanDifference(const Photo& a, const Photo& b, double x0, double y0, doub
     return count ? sum / count : 0;
 }
 
+long markedPixels(const Photo& photo)
+{
+    long n = 0;
+    for (std::size_t i = 3; i < photo.rgba.size(); i += 4)
+        n += photo.rgba[i] == 128 ? 1 : 0;
+    return n;
+}
+
 int historyCount(PhotoEditor* editor)
 {
     const GLLock::Scope gl;
@@ -106,6 +115,21 @@ protected:
         const ViewPoint p = editor->imageToScreen(static_cast<float>(fx * layer->getWidth()),
                                                   static_cast<float>(fy * layer->getHeight()));
         return toWindow(p.x, p.y);
+    }
+    /// A one-finger lasso through photo points, a frame for each step.
+    void lasso(const std::vector<std::pair<double, double>>& outline)
+    {
+        m_harness.press(photoPoint(outline[0].first, outline[0].second));
+        for (std::size_t i = 1; i < outline.size(); ++i) {
+            const auto [x0, y0] = outline[i - 1];
+            const auto [x1, y1] = outline[i];
+            for (int s = 1; s <= 12; ++s) {
+                m_harness.move(photoPoint(x0 + (x1 - x0) * s / 12, y0 + (y1 - y0) * s / 12));
+                m_harness.advance(1.0 / 60);
+            }
+        }
+        m_harness.release(photoPoint(outline.back().first, outline.back().second));
+        m_harness.advance(0.5);
     }
     void shot(const std::string& name)
     {
@@ -171,19 +195,8 @@ TEST_F(RetouchFlow, TheLassoAndATapRemoveThePersonUndoBringsThemBackAndApplyMake
     EXPECT_FALSE(menu->getBrushPanel()->isOpened());
 
     // The lasso round the person standing on the beach.
-    const std::vector<std::pair<double, double>> outline{{0.534, 0.180}, {0.691, 0.180}, {0.699, 0.386},
-        {0.654, 0.461}, {0.652, 0.637}, {0.547, 0.637}, {0.537, 0.428}, {0.527, 0.327}, {0.534, 0.180}};
-    m_harness.press(photoPoint(outline[0].first, outline[0].second));
-    for (std::size_t i = 1; i < outline.size(); ++i) {
-        const auto [x0, y0] = outline[i - 1];
-        const auto [x1, y1] = outline[i];
-        for (int s = 1; s <= 12; ++s) {
-            m_harness.move(photoPoint(x0 + (x1 - x0) * s / 12, y0 + (y1 - y0) * s / 12));
-            m_harness.advance(1.0 / 60);
-        }
-    }
-    m_harness.release(photoPoint(outline.back().first, outline.back().second));
-    m_harness.advance(0.5);
+    lasso({{0.534, 0.180}, {0.691, 0.180}, {0.699, 0.386}, {0.654, 0.461}, {0.652, 0.637}, {0.547, 0.637},
+        {0.537, 0.428}, {0.527, 0.327}, {0.534, 0.180}});
     ASSERT_EQ(editor->performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1) << "the lasso marked the person";
     ASSERT_NE(menu->getOptimizePanel(), nullptr);
     EXPECT_TRUE(menu->getOptimizePanel()->isOpened()) << "a selection to refine shows the optimize panel";
@@ -223,6 +236,21 @@ TEST_F(RetouchFlow, TheLassoAndATapRemoveThePersonUndoBringsThemBackAndApplyMake
     EXPECT_EQ(historyCount(editor), stepsBefore + 1);
     EXPECT_TRUE(readPhoto().rgba == removed.rgba) << "Apply keeps the removal";
     shot("retouch-flow-7-applied.png");
+
+    // A loose lasso round the woman, then Optimize Selection: the shell runs
+    // the refinement on its worker under its progress message, and the mark
+    // is still there when it has finished.
+    lasso({{0.18, 0.43}, {0.33, 0.43}, {0.33, 0.69}, {0.18, 0.69}, {0.18, 0.43}});
+    ASSERT_GT(markedPixels(readPhoto()), 0);
+    ASSERT_TRUE(menu->getOptimizePanel()->isOpened());
+    m_harness.tap(centreOf(menu->getOptimizePanel()->getMenu()->findElement("Optimize Selection")));
+    m_harness.advance(0.02);
+    EXPECT_NE(m_controller->waitingCursors().progressView(), nullptr) << "the refinement runs";
+    runUntil(m_harness, [&] { return m_controller->waitingCursors().progressView() == nullptr; });
+    m_harness.advance(0.5);
+    EXPECT_EQ(editor->performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1);
+    EXPECT_GT(markedPixels(readPhoto()), 0);
+    shot("retouch-flow-8-optimize.png");
 }
 
 }  // namespace
