@@ -301,12 +301,34 @@ void ImageOpening::openImageInMainThreadWithImageProvider(std::shared_ptr<ImageP
 void ImageOpening::installProvider(std::shared_ptr<ImageProvider> provider)
 {
     m_busy = true;
-    m_imageProvider = std::move(provider);
+    {
+        const std::lock_guard lock(m_providerMutex);
+        m_imageProvider = std::move(provider);
+    }
     m_prevImageSize = m_imageProvider->selectedSize();
     m_controller.userInterface()->setUndoRedoEnabled(false, false);
     Presets::shared().setInteger("ImageProportion", 1);
     m_isVerticalImage = m_prevImageSize.height > m_prevImageSize.width;
     loadImageToPhotoEditor();
+}
+
+std::shared_ptr<ImageProvider> ImageOpening::providerForSession() const
+{
+    const std::lock_guard lock(m_providerMutex);
+    return m_imageProvider;
+}
+
+void ImageOpening::adoptRestoredProvider(std::shared_ptr<ImageProvider> provider)
+{
+    if (!provider)
+        return;
+    releaseCustomOpenProvider();
+    {
+        const std::lock_guard lock(m_providerMutex);
+        m_imageProvider = std::move(provider);
+    }
+    m_prevImageSize = m_imageProvider->selectedSize();
+    m_isVerticalImage = m_prevImageSize.height > m_prevImageSize.width;
 }
 
 void ImageOpening::loadImageToPhotoEditor()

@@ -74,6 +74,12 @@ public:
     /// The provider of the open photo; null before the first photo.
     ImageProvider* imageProvider() const { return m_imageProvider.get(); }
     std::shared_ptr<ImageProvider> sharedImageProvider() const { return m_imageProvider; }
+    /// The open photo's provider for the editing session, which is written
+    /// and read on whichever thread holds the GL lock.
+    std::shared_ptr<ImageProvider> providerForSession() const;
+    /// A restored editing session's provider becomes the open photo's, so
+    /// that saving writes the photo's own EXIF data and metadata again.
+    void adoptRestoredProvider(std::shared_ptr<ImageProvider> provider);
     ImageProvider* customOpenProvider() const { return m_customOpenProvider.get(); }
     void releaseCustomOpenProvider() { m_customOpenProvider.reset(); }
     /// 0 a new document, 1 a new background of the open one, 2 a new
@@ -118,6 +124,9 @@ private:
 
     MainViewController& m_controller;
     std::shared_ptr<ImageProvider> m_imageProvider;
+    /// Guards the provider slot against the session's readers; the slot is
+    /// written on the main thread only.
+    mutable std::mutex m_providerMutex;
     std::shared_ptr<ImageProvider> m_customOpenProvider;
     std::shared_ptr<browse::ImagePicker> m_imagePicker;
     std::shared_ptr<PostedProgress> m_progress;

@@ -218,7 +218,11 @@ void MainViewController::initFirstScreenControls()
             m_welcome->ShowFirstScreenButtons();
     };
     m_continuation->showFirstScreenButtons = [this] { m_welcome->ShowFirstScreenButtons(); };
-    m_continuation->report = [this](const std::string& message) { m_modal->displayModalMessage(message); };
+    // A notice that nothing waits for: the welcome screen stays usable.
+    m_continuation->report = [](const std::string& message) {
+        const std::string ok = platform::Localization::shared().localizedString("OK");
+        ui::make<ui::AlertView>(std::string(), message, std::vector<std::string>{ok}, 0)->show();
+    };
 }
 
 void MainViewController::viewDidAppear(bool)

@@ -1,7 +1,10 @@
 #include "app/retouch_photo_editor_user_interface.h"
 
 #include "app/main_view_controller.h"
+#include "app/image_opening.h"
 #include "app/presets.h"
+#include "imageio/image_provider.h"
+#include "imageio/image_provider_serializer.h"
 #include "base/files.h"
 #include "opengl/glmenucontrols/pre_localized_string.h"
 #include "opengl/photoeditor/photo_editor.h"
@@ -24,6 +27,7 @@
 #include <cctype>
 #include <cmath>
 #include <fstream>
+#include <utility>
 
 namespace app {
 
@@ -61,6 +65,8 @@ RetouchPhotoEditorUserInterface::RetouchPhotoEditorUserInterface(std::function<M
 {
 }
 
+RetouchPhotoEditorUserInterface::~RetouchPhotoEditorUserInterface() = default;
+
 void RetouchPhotoEditorUserInterface::onMain(std::function<void(MainViewController&)> call)
 {
     platform::RunLoop::main().post([this, call = std::move(call)] {
@@ -70,7 +76,8 @@ void RetouchPhotoEditorUserInterface::onMain(std::function<void(MainViewControll
 }
 
 // The host in the session: the undo file counter, so that new undo files
-// never reuse a number of a restored session.
+// never reuse a number of a restored session, and the open photo's provider,
+// so that a continued photo saves with its own EXIF data and metadata.
 
 const std::string& RetouchPhotoEditorUserInterface::getTypeName() const
 {
@@ -82,8 +89,39 @@ void RetouchPhotoEditorUserInterface::serialize(SessionStorage* storage)
 {
     int fileNumber = UndoDataManager::instance().getLastFileNumber();
     serializeValue(storage, "file_number", fileNumber);
-    if (storage->isLoading())
+    if (storage->isLoading()) {
         UndoDataManager::instance().setLastFileNumber(fileNumber);
+        loadImageProvider(storage);
+        return;
+    }
+    MainViewController* controller = m_controller();
+    const std::shared_ptr<ImageProvider> provider = controller ? controller->opening().providerForSession() : nullptr;
+    m_savedProviderForm.reset();
+    if (!provider)
+        return;
+    m_savedProviderForm = provider->createSerializer();
+    ImageProvideSerializer* form = m_savedProviderForm.get();
+    creator<ImageProvideSerializer*> store(&form);
+    storage->serializeCompound("image_provider", form, &store);
+}
+
+void RetouchPhotoEditorUserInterface::loadImageProvider(SessionStorage* storage)
+{
+    ImageProvideSerializer* read = nullptr;
+    creator<ImageProvideSerializer*> store(&read);
+    storage->serializeCompound("image_provider", nullptr, &store);
+    const std::unique_ptr<ImageProvideSerializer> form(read);
+    if (!form)
+        return;
+    std::shared_ptr<ImageProvider> provider = form->createImageProvider(this);
+    const std::lock_guard lock(m_restoredMutex);
+    m_restoredProvider = std::move(provider);
+}
+
+std::shared_ptr<ImageProvider> RetouchPhotoEditorUserInterface::takeRestoredImageProvider()
+{
+    const std::lock_guard lock(m_restoredMutex);
+    return std::exchange(m_restoredProvider, nullptr);
 }
 
 // Sessions.

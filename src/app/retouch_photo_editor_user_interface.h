@@ -5,7 +5,12 @@
 #include "resources/resource_manager.h"
 
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+
+class ImageProvider;
+class ImageProvideSerializer;
 
 namespace app {
 
@@ -14,7 +19,8 @@ class MainViewController;
 /// The engine's host: a thin adapter from the editor's calls to the main
 /// view controller, the undo and session store, the bundle and its
 /// pictures, the settings, the device facts and the usage statistics. It
-/// keeps no state but its per-device metrics row.
+/// keeps its per-device metrics row, and the open photo's provider read back
+/// from an editing session until the main thread takes it.
 ///
 /// Any thread may call. Calls that touch views are posted to the main thread
 /// and return at once; the dialogs run on the main thread only.
@@ -23,6 +29,7 @@ public:
     /// Reaches the controller through `controller` at every call, so that
     /// it may be made before the controller's view has loaded.
     explicit RetouchPhotoEditorUserInterface(std::function<MainViewController*()> controller);
+    ~RetouchPhotoEditorUserInterface() override;
 
     // SessionObject.
     const std::string& getTypeName() const override;
@@ -99,6 +106,9 @@ public:
     GLuint getGLText(const std::string& key, int width, int height, float* outSize) override;
 
     const DeviceMetrics& metrics() const { return m_metrics; }
+    /// The provider the last restored session held, once; null when it held
+    /// none.
+    std::shared_ptr<ImageProvider> takeRestoredImageProvider();
     /// The answer to action 6 for `query` 0 to 7; DBL_MAX above.
     double deviceQuery(unsigned query) const;
 
@@ -108,8 +118,15 @@ private:
     HostTexture textTexture(const std::string& text, int width, int height);
     HostCircularText circularTextTexture(const std::string& text, int maxWidth, bool clockwise, float radius);
 
+    void loadImageProvider(SessionStorage* storage);
+
     std::function<MainViewController*()> m_controller;
     DeviceMetrics m_metrics;
+    /// The provider's session form of the last save, kept alive until the
+    /// next one so that no other object of that save takes its address.
+    std::unique_ptr<ImageProvideSerializer> m_savedProviderForm;
+    std::mutex m_restoredMutex;
+    std::shared_ptr<ImageProvider> m_restoredProvider;
 };
 
 }  // namespace app

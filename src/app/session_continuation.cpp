@@ -3,6 +3,8 @@
 #include "app/image_opening.h"
 #include "app/main_view_controller.h"
 #include "app/open_gl_retouch_view.h"
+#include "app/retouch_photo_editor_user_interface.h"
+#include "imageio/image_provider.h"
 #include "base/log.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/photo_editor.h"
@@ -87,6 +89,13 @@ void SessionContinuation::performAfterRestoreSessionActions(bool restored)
 {
     m_restoring = false;
     m_restoredPhoto = m_restoredPhoto || restored;
+    // The photo's provider came back with the session: saving writes the
+    // photo's own EXIF data and metadata again.
+    std::shared_ptr<ImageProvider> provider = m_controller.userInterface()->takeRestoredImageProvider();
+    if (restored)
+        m_controller.opening().adoptRestoredProvider(std::move(provider));
+    else if (provider)
+        provider->leaveUndoCopies();  // the session on disk stays whole for another try
     m_controller.startAnimation();
     if (PhotoEditor* editor = m_controller.editor()) {
         editor->performAction(PhotoEditorActionId::KShowControls, 0, 0);

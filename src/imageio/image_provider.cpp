@@ -110,7 +110,7 @@ ImageProvider::ImageProvider() = default;
 
 ImageProvider::~ImageProvider()
 {
-    if (m_host) {
+    if (m_host && !m_leavesUndoCopies) {
         if (m_exifUndo != 0)
             m_host->deleteUndoData(m_exifUndo);
         if (m_metaDataUndo != 0)

@@ -194,6 +194,10 @@ public:
     bool m_needToOptimizeForOpening = false;
     int m_metaDataUndo = 0;
     int m_exifUndo = 0;
+    /// The undo copies belong to an editing session on disk that still names
+    /// them: the provider leaves them there when it goes.
+    void leaveUndoCopies() { m_leavesUndoCopies = true; }
+    bool m_leavesUndoCopies = false;
 
 protected:
     /// The road every provider shares: `decoder`'s rows into `split`'s tiles

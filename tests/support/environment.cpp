@@ -30,25 +30,36 @@ std::optional<std::string> getEnvironment(const char* name)
 
 }  // namespace
 
-TemporaryHome::TemporaryHome() : m_root(makeTemporaryFolder("brelvo-home-"))
+namespace {
+
+constexpr std::pair<const char*, const char*> kHomeVariables[] = {
+    {"HOME", ""},
+    {"XDG_DATA_HOME", ".local/share"},
+    {"XDG_CACHE_HOME", ".cache"},
+    {"XDG_STATE_HOME", ".local/state"},
+    {"XDG_CONFIG_HOME", ".config"},
+    {"XDG_PICTURES_DIR", "Pictures"},
+    {"XDG_RUNTIME_DIR", "run"},
+};
+
+}  // namespace
+
+void useHome(const std::filesystem::path& root)
 {
-    const std::pair<const char*, const char*> variables[] = {
-        {"HOME", ""},
-        {"XDG_DATA_HOME", ".local/share"},
-        {"XDG_CACHE_HOME", ".cache"},
-        {"XDG_STATE_HOME", ".local/state"},
-        {"XDG_CONFIG_HOME", ".config"},
-        {"XDG_PICTURES_DIR", "Pictures"},
-        {"XDG_RUNTIME_DIR", "run"},
-    };
-    for (const auto& [name, relative] : variables) {
-        m_saved.emplace_back(name, getEnvironment(name));
-        const auto path = m_root / relative;
+    for (const auto& [name, relative] : kHomeVariables) {
+        const auto path = root / relative;
         std::filesystem::create_directories(path);
         if (std::string(name) == "XDG_RUNTIME_DIR")
             std::filesystem::permissions(path, std::filesystem::perms::owner_all);
         ::setenv(name, path.c_str(), 1);
     }
+}
+
+TemporaryHome::TemporaryHome() : m_root(makeTemporaryFolder("brelvo-home-"))
+{
+    for (const auto& [name, relative] : kHomeVariables)
+        m_saved.emplace_back(name, getEnvironment(name));
+    useHome(m_root);
 }
 
 TemporaryHome::~TemporaryHome()

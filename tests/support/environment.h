@@ -30,6 +30,10 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
 };
 
+/// Points HOME and the XDG folders at `root` as a TemporaryHome lays them
+/// out, for a child process that works in its parent's home.
+void useHome(const std::filesystem::path& root);
+
 /// A fresh empty folder, removed with the object.
 class TemporaryFolder {
 public:

@@ -1,0 +1,363 @@
+// Continuing after a restart in the running application: a first run opens a
+// photo, removes an object with Retouch and leaves, killed or closed; the
+// next run offers Continue on the welcome screen and brings back the same
+// pixels, history, tool and the photo's EXIF data, which saving writes again.
+//
+// The first run is this test program started again as a child process, so
+// that it can end as a kill would, with no clean shutdown.
+
+#include "app/image_opening.h"
+#include "app/main_view_controller.h"
+#include "app/open_gl_retouch_view.h"
+#include "app/retouch_app_delegate.h"
+#include "app/save_road.h"
+#include "app/session_continuation.h"
+#include "app/tool_switching.h"
+#include "base/files.h"
+#include "imageio/exif_block.h"
+#include "imageio/image_provider.h"
+#include "opengl/photoeditor/photo_editor.h"
+#include "opengl/photoeditor/undo_data_store.h"
+#include "platform/folders.h"
+#include "platform/harness.h"
+#include "platform/launch_options.h"
+#include "platform/run_loop.h"
+#include "platform/ui/alert_view.h"
+#include "support/environment.h"
+#include "support/run_until.h"
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The child's instructions: the folder of the run, and how it ends.
+constexpr char kRunFolderVariable[] = "BRELVO_CONTINUE_RUN";
+constexpr char kEndingVariable[] = "BRELVO_CONTINUE_ENDING";
+constexpr char kHomeVariable[] = "BRELVO_CONTINUE_HOME";
+
+/// What a run shows of the edited photo.
+struct Document {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+    int historyCount = 0;
+    int historyIndex = 0;
+    int activeMenu = 0;
+    std::vector<std::uint8_t> exif;
+
+    void write(const fs::path& folder) const
+    {
+        std::ofstream(folder / "pixels.rgba", std::ios::binary)
+            .write(reinterpret_cast<const char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+        std::ofstream(folder / "exif.bin", std::ios::binary)
+            .write(reinterpret_cast<const char*>(exif.data()), static_cast<std::streamsize>(exif.size()));
+        std::ofstream(folder / "facts.txt") << width << ' ' << height << ' ' << historyCount << ' ' << historyIndex
+                                            << ' ' << activeMenu << '\n';
+    }
+    static Document read(const fs::path& folder)
+    {
+        Document d;
+        d.pixels = base::readFile(folder / "pixels.rgba").value_or(std::vector<std::uint8_t>());
+        d.exif = base::readFile(folder / "exif.bin").value_or(std::vector<std::uint8_t>());
+        std::ifstream(folder / "facts.txt") >> d.width >> d.height >> d.historyCount >> d.historyIndex >> d.activeMenu;
+        return d;
+    }
+};
+
+Document documentOf(app::MainViewController& controller)
+{
+    Document d;
+    PhotoEditor& editor = *controller.editor();
+    d.width = editor.getImageWidth();
+    d.height = editor.getImageHeight();
+    d.pixels.resize(static_cast<size_t>(d.width) * d.height * 4);
+    if (!editor.readImageRegion(d.pixels.data(), 0, 0, d.width, d.height, -1, -1, 0, -1))
+        d.pixels.clear();
+    d.historyCount = editor.getHistoryCount();
+    d.historyIndex = editor.getCurrentHistoryIndex();
+    d.activeMenu = static_cast<int>(editor.getActiveMenu());
+    if (ImageProvider* provider = controller.opening().imageProvider(); provider && provider->m_exif_data)
+        d.exif = provider->m_exif_data->saveToJpegHeader();
+    return d;
+}
+
+/// The shared loop helper, answering whether `done` came true.
+bool runUntil(platform::Harness& harness, const std::function<bool()>& done)
+{
+    support::runUntil(harness, done);
+    return done();
+}
+
+/// One pointer stroke through image points, as a mouse draws it. The GL
+/// view is square, larger than the window and centred on it.
+void stroke(platform::Harness& harness, app::MainViewController& controller,
+            const std::vector<std::pair<float, float>>& points)
+{
+    PhotoEditor& editor = *controller.editor();
+    const ui::Rect view = controller.retouchView()->frame();
+    auto at = [&editor, view](float x, float y) {
+        const ViewPoint p = editor.imageToScreen(x, y);
+        return ui::Point{view.x + p.x, view.y + p.y};
+    };
+    harness.press(at(points[0].first, points[0].second));
+    for (size_t i = 1; i < points.size(); ++i) {
+        const auto [x0, y0] = points[i - 1];
+        const auto [x1, y1] = points[i];
+        for (int s = 1; s <= 8; ++s) {
+            harness.advance(0.01);
+            harness.move(at(x0 + (x1 - x0) * s / 8, y0 + (y1 - y0) * s / 8));
+        }
+    }
+    harness.release(at(points.back().first, points.back().second));
+    harness.advance(0.5);
+}
+
+/// The first run: the photo opened from the command line, Retouch chosen, a
+/// lasso round the float on the river and the removal run. Leaves what it saw
+/// in the run folder, then ends as told.
+void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::string& ending)
+{
+    platform::Harness harness;
+    app::RetouchAppDelegate delegate;
+    platform::LaunchOptions options;
+    options.file = photo.string();
+    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
+    app::MainViewController& controller = *app::MainViewController::controller();
+    ASSERT_TRUE(runUntil(harness, [&] { return !controller.opening().isOpening(); }));
+    harness.advance(1.0);
+    ASSERT_NE(controller.opening().imageProvider(), nullptr);
+    PhotoEditor& editor = *controller.editor();
+    const Document opened = documentOf(controller);
+    opened.write(runFolder / "opened");
+
+    controller.toolSwitching().onRetouchPressed();
+    // The photo settles into the tool's room before the stroke.
+    harness.advance(2.0);
+    ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KRetouch);
+    const float w = static_cast<float>(opened.width);
+    const float h = static_cast<float>(opened.height);
+    // Round the yellow float on the river.
+    stroke(harness, controller,
+           {{0.105f * w, 0.545f * h}, {0.225f * w, 0.545f * h}, {0.225f * w, 0.615f * h}, {0.105f * w, 0.615f * h},
+            {0.105f * w, 0.545f * h}});
+    ASSERT_EQ(editor.performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1) << "the lasso marked the patch";
+    documentOf(controller).write(runFolder / "marked");
+    controller.toolSwitching().onRetouchSelected(true);
+    harness.advance(0.05);
+    ASSERT_TRUE(runUntil(harness, [&] {
+        return controller.backgroundTasks().busyCount() == 0 && editor.performAction(PhotoEditorActionId::KHasSelection, 0, 0) != 1;
+    }));
+    harness.advance(1.0);
+    ASSERT_TRUE(runUntil(harness, [&] { return controller.backgroundTasks().busyCount() == 0; }));
+    // The session is on disk before the run ends.
+    UndoDataManager::instance().flushCache();
+    const Document edited = documentOf(controller);
+    edited.write(runFolder / "edited");
+    std::ofstream(runFolder / "ready");
+    if (ending == "kill")
+        std::raise(SIGKILL);
+    delegate.applicationWillTerminate();
+}
+
+/// Starts this program again for the first run and waits until it ends.
+int runFirstRun(const fs::path& photo, const fs::path& runFolder, const std::string& ending)
+{
+    const std::string filter = "--gtest_filter=ContinueFirstRun.DISABLED_EditsAPhotoAndLeaves";
+    std::vector<std::string> arguments{"/proc/self/exe", filter, "--gtest_also_run_disabled_tests"};
+    std::vector<std::string> variables;
+    for (char** v = environ; *v; ++v)
+        variables.emplace_back(*v);
+    variables.push_back(std::string(kRunFolderVariable) + "=" + runFolder.string());
+    variables.push_back(std::string(kEndingVariable) + "=" + ending);
+    variables.push_back(std::string(kHomeVariable) + "=" + std::getenv("HOME"));
+    variables.push_back("BRELVO_CONTINUE_PHOTO=" + photo.string());
+    auto pointers = [](std::vector<std::string>& strings) {
+        std::vector<char*> out;
+        for (auto& s : strings)
+            out.push_back(s.data());
+        out.push_back(nullptr);
+        return out;
+    };
+    std::vector<char*> argv = pointers(arguments);
+    std::vector<char*> envp = pointers(variables);
+    pid_t child = 0;
+    if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv.data(), envp.data()) != 0)
+        return -1;
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 240s;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return status;
+}
+
+}  // namespace
+
+TEST(ContinueFirstRun, DISABLED_EditsAPhotoAndLeaves)
+{
+    const char* run = std::getenv(kRunFolderVariable);
+    const char* ending = std::getenv(kEndingVariable);
+    const char* home = std::getenv(kHomeVariable);
+    const char* photo = std::getenv("BRELVO_CONTINUE_PHOTO");
+    if (!run || !ending || !home || !photo)
+        GTEST_SKIP() << "started by the Continue test only";
+    // The program's own throw-away home gives way to the parent's.
+    const fs::path own = std::getenv("HOME");
+    testing_support::useHome(home);
+    std::error_code ignored;
+    fs::remove_all(own, ignored);
+    editAndLeave(photo, run, ending);
+}
+
+class ContinueAfterLeaving : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ContinueAfterLeaving, BringsBackThePixelsHistoryToolAndExifAndSavesThemAgain)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    const std::string ending = GetParam();
+    testing_support::TemporaryHome home;
+    testing_support::TemporaryFolder files;
+    const fs::path photo = files.path() / "river_boats.jpg";
+    fs::copy_file(samples / "photos" / "river_boats.jpg", photo);
+    const std::vector<std::uint8_t> photoBytes = *base::readFile(photo);
+    for (const char* stage : {"opened", "marked", "edited"})
+        fs::create_directories(files.path() / stage);
+
+    const int status = runFirstRun(photo, files.path(), ending);
+    ASSERT_TRUE(fs::exists(files.path() / "ready")) << "the first run did not get to its end";
+    if (ending == "kill")
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    else
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const Document opened = Document::read(files.path() / "opened");
+    const Document marked = Document::read(files.path() / "marked");
+    const Document edited = Document::read(files.path() / "edited");
+    ASSERT_FALSE(edited.pixels.empty());
+    ASSERT_FALSE(edited.exif.empty()) << "the photo has EXIF data";
+    ASSERT_NE(edited.pixels, opened.pixels) << "the removal changed the photo";
+
+    platform::Harness harness;
+    app::RetouchAppDelegate delegate;
+    ASSERT_TRUE(delegate.didFinishLaunching({}, 1.0));
+    app::MainViewController& controller = *app::MainViewController::controller();
+    harness.advance(1.0);
+    ASSERT_TRUE(harness.tapText("Continue")) << "the welcome screen offers the last session";
+    ASSERT_TRUE(runUntil(harness, [&] { return !controller.continuation().isRestoring(); }));
+    harness.advance(0.5);
+
+    harness.saveScreenshot(fs::path(::testing::TempDir()) / ("continued-" + ending + ".png"));
+    const Document restored = documentOf(controller);
+    EXPECT_EQ(restored.width, edited.width);
+    EXPECT_EQ(restored.height, edited.height);
+    EXPECT_TRUE(restored.pixels == edited.pixels) << "the same pixels";
+    EXPECT_EQ(restored.historyCount, edited.historyCount);
+    EXPECT_EQ(restored.historyIndex, edited.historyIndex);
+    EXPECT_EQ(restored.activeMenu, static_cast<int>(PhotoEditorMenuType::KRetouch)) << "the tool that was active";
+    // The session keeps the photo's EXIF data as its encoder gives it back.
+    ExifBlock kept;
+    kept.loadFromMemory(edited.exif.data(), edited.exif.size());
+    EXPECT_EQ(restored.exif, kept.saveToJpegHeader()) << "the photo's own EXIF data";
+    EXPECT_EQ(ui::AlertView::topmost(), nullptr);
+
+    // The removal is the tool's last step: undo takes it back to the mark.
+    PhotoEditor& editor = *controller.editor();
+    editor.undo();
+    harness.advance(0.5);
+    EXPECT_TRUE(documentOf(controller).pixels == marked.pixels) << "undo after Continue goes back a step";
+    editor.redo();
+    harness.advance(0.5);
+    EXPECT_TRUE(documentOf(controller).pixels == edited.pixels);
+
+    // Saving writes a new file with the photo's EXIF data; the original stays.
+    const fs::path saved = platform::picturesFolder() / "river_boats-edited.jpg";
+    harness.key(ui::Key::KLetter, ui::KControlModifier, "s");
+    harness.advance(0.4);
+    ASSERT_TRUE(harness.tapText("Save")) << "Ctrl+S opens the save panel";
+    ASSERT_TRUE(runUntil(harness, [&] { return !controller.saving().isSaving() && fs::exists(saved); }))
+        << controller.saving().lastFailure();
+    const std::vector<std::uint8_t> savedBytes = *base::readFile(saved);
+    const std::string camera = "PENTAX Optio 430";
+    EXPECT_NE(std::search(savedBytes.begin(), savedBytes.end(), camera.begin(), camera.end()), savedBytes.end())
+        << "the saved photo keeps its camera's EXIF data";
+    EXPECT_EQ(*base::readFile(photo), photoBytes) << "the original is untouched";
+    if (ui::AlertView* alert = ui::AlertView::topmost())
+        alert->dismissWithButton(0);
+    delegate.applicationWillTerminate();
+}
+
+INSTANTIATE_TEST_SUITE_P(Leaving, ContinueAfterLeaving, ::testing::Values("kill", "close"),
+                         [](const auto& info) { return std::string(info.param) == "kill" ? "Killed" : "Closed"; });
+
+TEST(ContinueAfterLeaving, ADamagedSessionSaysSoAndStartsFreshLeavingTheSessionOnDisk)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    testing_support::TemporaryHome home;
+    testing_support::TemporaryFolder files;
+    const fs::path photo = files.path() / "river_boats.jpg";
+    fs::copy_file(samples / "photos" / "river_boats.jpg", photo);
+    for (const char* stage : {"opened", "marked", "edited"})
+        fs::create_directories(files.path() / stage);
+    runFirstRun(photo, files.path(), "kill");
+    ASSERT_TRUE(fs::exists(files.path() / "ready"));
+
+    // The main document of the session is cut in half.
+    std::vector<fs::path> documents;
+    for (const auto& entry : fs::recursive_directory_iterator(home.root()))
+        if (entry.path().filename() == "main.xml")
+            documents.push_back(entry.path());
+    ASSERT_EQ(documents.size(), 1u);
+    const fs::path sessionFolder = documents[0].parent_path();
+    fs::resize_file(documents[0], fs::file_size(documents[0]) / 2);
+    auto contents = [&sessionFolder] {
+        std::vector<std::pair<std::string, std::vector<std::uint8_t>>> out;
+        for (const auto& entry : fs::directory_iterator(sessionFolder))
+            out.emplace_back(entry.path().filename().string(), *base::readFile(entry.path()));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const auto before = contents();
+
+    platform::Harness harness;
+    app::RetouchAppDelegate delegate;
+    ASSERT_TRUE(delegate.didFinishLaunching({}, 1.0));
+    app::MainViewController& controller = *app::MainViewController::controller();
+    harness.advance(1.0);
+    ASSERT_TRUE(harness.tapText("Continue"));
+    ASSERT_TRUE(runUntil(harness, [&] { return !controller.continuation().isRestoring(); }));
+    harness.advance(0.5);
+    EXPECT_NE(harness.findText("The last editing session could not be restored."), nullptr);
+    EXPECT_EQ(controller.opening().imageProvider(), nullptr) << "no provider of a photo that is not open";
+    EXPECT_EQ(controller.editor()->getImageWidth(), 0) << "a fresh start";
+    if (ui::AlertView* alert = ui::AlertView::topmost())
+        alert->dismissWithButton(0);
+    harness.advance(0.5);
+    EXPECT_NE(harness.findText("Gallery"), nullptr) << "the welcome screen is back";
+    EXPECT_TRUE(contents() == before) << "the damaged session is left as it was";
+    delegate.applicationWillTerminate();
+}
