@@ -1,6 +1,6 @@
 // Continuing after a restart in the running application: a first run opens a
-// photo, removes an object with Retouch and leaves, killed or closed; the
-// next run offers Continue on the welcome screen and brings back the same
+// photo, takes one step with a tool (a Retouch removal, a Clone Stamp
+// stroke) and leaves, killed or closed; the next run offers Continue on the welcome screen and brings back the same
 // pixels, history, tool and the photo's EXIF data, which saving writes again.
 //
 // The first run is this test program started again as a child process, so
@@ -17,6 +17,7 @@
 #include "imageio/exif_block.h"
 #include "imageio/image_provider.h"
 #include "opengl/photoeditor/photo_editor.h"
+#include "opengl/photoeditor/tools/clonestamp/clonestamp_photo_editor_tool.h"
 #include "opengl/photoeditor/undo_data_store.h"
 #include "platform/folders.h"
 #include "platform/harness.h"
@@ -53,6 +54,7 @@ using namespace std::chrono_literals;
 constexpr char kRunFolderVariable[] = "BRELVO_CONTINUE_RUN";
 constexpr char kEndingVariable[] = "BRELVO_CONTINUE_ENDING";
 constexpr char kHomeVariable[] = "BRELVO_CONTINUE_HOME";
+constexpr char kToolVariable[] = "BRELVO_CONTINUE_TOOL";
 
 /// What a run shows of the edited photo.
 struct Document {
@@ -131,10 +133,11 @@ void stroke(platform::Harness& harness, app::MainViewController& controller,
     harness.advance(0.5);
 }
 
-/// The first run: the photo opened from the command line, Retouch chosen, a
-/// lasso round the float on the river and the removal run. Leaves what it saw
-/// in the run folder, then ends as told.
-void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::string& ending)
+/// The first run: the photo opened from the command line, then one step of
+/// `tool`: Retouch removes the float on the river from a lasso round it, the
+/// Clone Stamp draws one stroke. Leaves what it saw in the run folder, then
+/// ends as told.
+void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::string& tool, const std::string& ending)
 {
     platform::Harness harness;
     app::RetouchAppDelegate delegate;
@@ -149,23 +152,36 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
     const Document opened = documentOf(controller);
     opened.write(runFolder / "opened");
 
-    controller.toolSwitching().onRetouchPressed();
-    // The photo settles into the tool's room before the stroke.
-    harness.advance(2.0);
-    ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KRetouch);
-    const float w = static_cast<float>(opened.width);
-    const float h = static_cast<float>(opened.height);
-    // Round the yellow float on the river.
-    stroke(harness, controller,
-           {{0.105f * w, 0.545f * h}, {0.225f * w, 0.545f * h}, {0.225f * w, 0.615f * h}, {0.105f * w, 0.615f * h},
-            {0.105f * w, 0.545f * h}});
-    ASSERT_EQ(editor.performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1) << "the lasso marked the patch";
-    documentOf(controller).write(runFolder / "marked");
-    controller.toolSwitching().onRetouchSelected(true);
-    harness.advance(0.05);
-    ASSERT_TRUE(runUntil(harness, [&] {
-        return controller.backgroundTasks().busyCount() == 0 && editor.performAction(PhotoEditorActionId::KHasSelection, 0, 0) != 1;
-    }));
+    if (tool == "clonestamp") {
+        // A clone stroke across the river from the default source.
+        controller.toolSwitching().onToolButton(PhotoEditorMenuType::KClonestamp);
+        harness.advance(2.0);
+        ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KClonestamp);
+        controller.toolSwitching().setActiveTool(KClonestampStamp, 40);
+        documentOf(controller).write(runFolder / "before");
+        const float w = static_cast<float>(opened.width);
+        const float h = static_cast<float>(opened.height);
+        stroke(harness, controller, {{0.30f * w, 0.70f * h}, {0.60f * w, 0.72f * h}});
+    } else {
+        controller.toolSwitching().onRetouchPressed();
+        // The photo settles into the tool's room before the stroke.
+        harness.advance(2.0);
+        ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KRetouch);
+        const float w = static_cast<float>(opened.width);
+        const float h = static_cast<float>(opened.height);
+        // Round the yellow float on the river.
+        stroke(harness, controller,
+               {{0.105f * w, 0.545f * h}, {0.225f * w, 0.545f * h}, {0.225f * w, 0.615f * h},
+                {0.105f * w, 0.615f * h}, {0.105f * w, 0.545f * h}});
+        ASSERT_EQ(editor.performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1) << "the lasso marked the float";
+        documentOf(controller).write(runFolder / "before");
+        controller.toolSwitching().onRetouchSelected(true);
+        harness.advance(0.05);
+        ASSERT_TRUE(runUntil(harness, [&] {
+            return controller.backgroundTasks().busyCount() == 0 &&
+                   editor.performAction(PhotoEditorActionId::KHasSelection, 0, 0) != 1;
+        }));
+    }
     harness.advance(1.0);
     ASSERT_TRUE(runUntil(harness, [&] { return controller.backgroundTasks().busyCount() == 0; }));
     // The session is on disk before the run ends.
@@ -179,7 +195,7 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
 }
 
 /// Starts this program again for the first run and waits until it ends.
-int runFirstRun(const fs::path& photo, const fs::path& runFolder, const std::string& ending)
+int runFirstRun(const fs::path& photo, const fs::path& runFolder, const std::string& tool, const std::string& ending)
 {
     const std::string filter = "--gtest_filter=ContinueFirstRun.DISABLED_EditsAPhotoAndLeaves";
     std::vector<std::string> arguments{"/proc/self/exe", filter, "--gtest_also_run_disabled_tests"};
@@ -188,6 +204,7 @@ int runFirstRun(const fs::path& photo, const fs::path& runFolder, const std::str
         variables.emplace_back(*v);
     variables.push_back(std::string(kRunFolderVariable) + "=" + runFolder.string());
     variables.push_back(std::string(kEndingVariable) + "=" + ending);
+    variables.push_back(std::string(kToolVariable) + "=" + tool);
     variables.push_back(std::string(kHomeVariable) + "=" + std::getenv("HOME"));
     variables.push_back("BRELVO_CONTINUE_PHOTO=" + photo.string());
     auto pointers = [](std::vector<std::string>& strings) {
@@ -223,43 +240,51 @@ TEST(ContinueFirstRun, DISABLED_EditsAPhotoAndLeaves)
     const char* ending = std::getenv(kEndingVariable);
     const char* home = std::getenv(kHomeVariable);
     const char* photo = std::getenv("BRELVO_CONTINUE_PHOTO");
-    if (!run || !ending || !home || !photo)
+    const char* tool = std::getenv(kToolVariable);
+    if (!run || !ending || !home || !photo || !tool)
         GTEST_SKIP() << "started by the Continue test only";
     // The program's own throw-away home gives way to the parent's.
     const fs::path own = std::getenv("HOME");
     testing_support::useHome(home);
     std::error_code ignored;
     fs::remove_all(own, ignored);
-    editAndLeave(photo, run, ending);
+    editAndLeave(photo, run, tool, ending);
 }
 
-class ContinueAfterLeaving : public ::testing::TestWithParam<const char*> {};
+struct Leaving {
+    const char* name;
+    const char* tool;
+    PhotoEditorMenuType menu;
+    const char* ending;
+};
+
+class ContinueAfterLeaving : public ::testing::TestWithParam<Leaving> {};
 
 TEST_P(ContinueAfterLeaving, BringsBackThePixelsHistoryToolAndExifAndSavesThemAgain)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
-    const std::string ending = GetParam();
+    const std::string ending = GetParam().ending;
     testing_support::TemporaryHome home;
     testing_support::TemporaryFolder files;
     const fs::path photo = files.path() / "river_boats.jpg";
     fs::copy_file(samples / "photos" / "river_boats.jpg", photo);
     const std::vector<std::uint8_t> photoBytes = *base::readFile(photo);
-    for (const char* stage : {"opened", "marked", "edited"})
+    for (const char* stage : {"opened", "before", "edited"})
         fs::create_directories(files.path() / stage);
 
-    const int status = runFirstRun(photo, files.path(), ending);
+    const int status = runFirstRun(photo, files.path(), GetParam().tool, ending);
     ASSERT_TRUE(fs::exists(files.path() / "ready")) << "the first run did not get to its end";
     if (ending == "kill")
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     else
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     const Document opened = Document::read(files.path() / "opened");
-    const Document marked = Document::read(files.path() / "marked");
+    const Document before = Document::read(files.path() / "before");
     const Document edited = Document::read(files.path() / "edited");
     ASSERT_FALSE(edited.pixels.empty());
     ASSERT_FALSE(edited.exif.empty()) << "the photo has EXIF data";
-    ASSERT_NE(edited.pixels, opened.pixels) << "the removal changed the photo";
+    ASSERT_NE(edited.pixels, before.pixels) << "the tool's step changed the photo";
 
     platform::Harness harness;
     app::RetouchAppDelegate delegate;
@@ -270,25 +295,25 @@ TEST_P(ContinueAfterLeaving, BringsBackThePixelsHistoryToolAndExifAndSavesThemAg
     ASSERT_TRUE(runUntil(harness, [&] { return !controller.continuation().isRestoring(); }));
     harness.advance(0.5);
 
-    harness.saveScreenshot(fs::path(::testing::TempDir()) / ("continued-" + ending + ".png"));
+    harness.saveScreenshot(fs::path(::testing::TempDir()) / ("continued-" + std::string(GetParam().name) + ".png"));
     const Document restored = documentOf(controller);
     EXPECT_EQ(restored.width, edited.width);
     EXPECT_EQ(restored.height, edited.height);
     EXPECT_TRUE(restored.pixels == edited.pixels) << "the same pixels";
     EXPECT_EQ(restored.historyCount, edited.historyCount);
     EXPECT_EQ(restored.historyIndex, edited.historyIndex);
-    EXPECT_EQ(restored.activeMenu, static_cast<int>(PhotoEditorMenuType::KRetouch)) << "the tool that was active";
+    EXPECT_EQ(restored.activeMenu, static_cast<int>(GetParam().menu)) << "the tool that was active";
     // The session keeps the photo's EXIF data as its encoder gives it back.
     ExifBlock kept;
     kept.loadFromMemory(edited.exif.data(), edited.exif.size());
     EXPECT_EQ(restored.exif, kept.saveToJpegHeader()) << "the photo's own EXIF data";
     EXPECT_EQ(ui::AlertView::topmost(), nullptr);
 
-    // The removal is the tool's last step: undo takes it back to the mark.
+    // Undo takes the tool's last step back.
     PhotoEditor& editor = *controller.editor();
     editor.undo();
     harness.advance(0.5);
-    EXPECT_TRUE(documentOf(controller).pixels == marked.pixels) << "undo after Continue goes back a step";
+    EXPECT_TRUE(documentOf(controller).pixels == before.pixels) << "undo after Continue goes back a step";
     editor.redo();
     harness.advance(0.5);
     EXPECT_TRUE(documentOf(controller).pixels == edited.pixels);
@@ -310,8 +335,13 @@ TEST_P(ContinueAfterLeaving, BringsBackThePixelsHistoryToolAndExifAndSavesThemAg
     delegate.applicationWillTerminate();
 }
 
-INSTANTIATE_TEST_SUITE_P(Leaving, ContinueAfterLeaving, ::testing::Values("kill", "close"),
-                         [](const auto& info) { return std::string(info.param) == "kill" ? "Killed" : "Closed"; });
+constexpr Leaving kLeavings[] = {
+    {"RetouchKilled", "retouch", PhotoEditorMenuType::KRetouch, "kill"},
+    {"RetouchClosed", "retouch", PhotoEditorMenuType::KRetouch, "close"},
+    {"CloneStampKilled", "clonestamp", PhotoEditorMenuType::KClonestamp, "kill"},
+};
+INSTANTIATE_TEST_SUITE_P(Leaving, ContinueAfterLeaving, ::testing::ValuesIn(kLeavings),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ContinueAfterLeaving, ADamagedSessionSaysSoAndStartsFreshLeavingTheSessionOnDisk)
 {
@@ -321,9 +351,9 @@ TEST(ContinueAfterLeaving, ADamagedSessionSaysSoAndStartsFreshLeavingTheSessionO
     testing_support::TemporaryFolder files;
     const fs::path photo = files.path() / "river_boats.jpg";
     fs::copy_file(samples / "photos" / "river_boats.jpg", photo);
-    for (const char* stage : {"opened", "marked", "edited"})
+    for (const char* stage : {"opened", "before", "edited"})
         fs::create_directories(files.path() / stage);
-    runFirstRun(photo, files.path(), "kill");
+    runFirstRun(photo, files.path(), "retouch", "kill");
     ASSERT_TRUE(fs::exists(files.path() / "ready"));
 
     // The main document of the session is cut in half.
