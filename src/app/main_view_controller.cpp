@@ -252,6 +252,9 @@ void MainViewController::rotateTo(ui::Size size)
     m_retouchView->WillBeginRotate(view().frame());
     m_retouchView->setFrame({0, 0, side, side});
     m_retouchView->setCenter({size.width / 2, size.height / 2});
+    // The framebuffer takes the new size before the view centre is restored,
+    // which measures it against the new viewport.
+    m_retouchView->layoutIfNeeded();
     m_retouchView->DidFinishRotate({0, 0, size.width, size.height});
     FitToScreen();
     if (m_welcome)

@@ -114,8 +114,9 @@ void OpenGLRetouchView::rebuildFramebufferIfNeeded()
         m_retries.after(kLayoutRetry, [this] { rebuildFramebufferIfNeeded(); });
         return;
     }
-    const ui::Size size = bounds().size();
-    if (size.width == m_oldFrameSize.width && size.height == m_oldFrameSize.height)
+    const base::IntSize pixels = drawableSize();
+    if (m_framebufferComplete && std::max(1, pixels.width) == m_backingSize.width &&
+        std::max(1, pixels.height) == m_backingSize.height)
         return;
     // The view lock is held: GL is only tried, so that a worker holding GL
     // and waiting for the view lock is never waited for.
@@ -128,7 +129,6 @@ void OpenGLRetouchView::rebuildFramebufferIfNeeded()
     destroyFramebuffer();
     if (!createFramebuffer())
         return;
-    m_oldFrameSize = size;
     if (!m_shadersCompiled) {
         g_program_manager.loadShaders();
         m_shadersCompiled = true;
@@ -304,10 +304,8 @@ void OpenGLRetouchView::DidFinishRotate(const ui::Rect& mainViewFrame)
     const int horizontal = truncated(frame().width - mainViewFrame.width) / 2;
     const int vertical = truncated(frame().height - mainViewFrame.height) / 2;
     if (m_editor) {
-        const double scale = m_display.getScale();
         const GLLock::Scope gl;
-        m_viewportInsets = {truncated(horizontal * scale), truncated(vertical * scale), truncated(horizontal * scale),
-                            truncated(vertical * scale)};
+        m_viewportInsets = {horizontal, vertical, horizontal, vertical};
         m_editor->setViewportInsets(m_viewportInsets[0], m_viewportInsets[1], m_viewportInsets[2], m_viewportInsets[3]);
         m_editor->performAction(KSetRotationInProgress, 0, 0);
     }

@@ -107,6 +107,10 @@ public:
     bool wheel(const ui::WheelEvent& event) override;
     bool pan(const ui::PanEvent& event) override;
 
+    /// The editor draws at the display's whole scale, whatever the window's
+    /// own: the canvas and its touches agree, and the window is not waited for.
+    double drawableScale() const override { return m_display.getScale(); }
+
 protected:
     void layoutSubviews() override;
 
@@ -129,9 +133,8 @@ private:
     PhotoEditor* m_editor = nullptr;
     TouchRegistry m_touches;
 
-    ui::Size m_oldFrameSize{0, 0};
     base::IntSize m_backingSize;
-    /// The editor's viewport insets in pixels (left, top, right, bottom): they
+    /// The editor's viewport insets in points (left, top, right, bottom): they
     /// are measured from the display's edges, so a new display size takes them again.
     std::array<int, 4> m_viewportInsets{};
     GLuint m_framebuffer = 0;

@@ -25,9 +25,12 @@ public:
     ~GLView() override;
 
     /// The size in pixels the engine should draw at: the bounds at the
-    /// window's scale (at scale 1 outside a window).
+    /// drawable scale.
     base::IntSize drawableSize() const;
-    double drawableScale() const;
+    /// Pixels per point of the drawing: the window's scale (1 outside a
+    /// window) unless a subclass draws at a scale of its own; the picture is
+    /// shown at the view's size whatever its scale.
+    virtual double drawableScale() const;
 
     /// Reads `pixels` (GL coordinates, origin bottom left) of `framebuffer`
     /// back and shows them. Call on the main thread with the context current

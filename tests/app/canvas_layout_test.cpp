@@ -1,0 +1,113 @@
+// The opened photo fills the canvas on both device profiles and at both
+// screen scales; a resize is a rotation, which keeps the zoom and the photo
+// centred in the window. The canvas draws at the display's scale and its
+// viewport insets are points.
+
+#include "app/image_opening.h"
+#include "app/main_view_controller.h"
+#include "app/open_gl_retouch_view.h"
+#include "app/retouch_app_delegate.h"
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/photoeditor/photo_editor.h"
+#include "platform/harness.h"
+#include "platform/ui/window.h"
+#include "support/environment.h"
+#include "support/run_until.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+namespace {
+
+struct LayoutCase {
+    const char* name;
+    platform::DeviceProfile device;
+    double scale;
+    ui::Size resized;
+};
+
+void PrintTo(const LayoutCase& param, std::ostream* out) { *out << param.name; }
+
+class CanvasLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+struct Fitted {
+    double left, top, right, bottom;  // the photo on screen, in window points
+};
+
+/// The photo's rectangle in window points, from the editor's own mapping.
+Fitted fittedPhoto(app::MainViewController& controller)
+{
+    PhotoEditor* editor = controller.editor();
+    app::OpenGLRetouchView* view = controller.retouchView();
+    const GLLock::Scope gl;
+    const double scale = view->display().getScale();
+    const int height = view->display().getHeight();
+    const ViewPoint a = editor->imageToScreenInt(0, 0);
+    const ViewPoint b = editor->imageToScreenInt(editor->getImageWidth(), editor->getImageHeight());
+    // Screen coordinates are GL pixels with the origin at the bottom left.
+    const ui::Point origin = view->convertToWindow({0, 0});
+    return {origin.x + a.x / scale, origin.y + (height - a.y) / scale, origin.x + b.x / scale,
+            origin.y + (height - b.y) / scale};
+}
+
+void expectPhotoFitsTheWindow(app::MainViewController& controller, const ui::Window& window, const std::string& when)
+{
+    ASSERT_GT(controller.editor()->getImageScale(), 0) << when;
+    Fitted photo = fittedPhoto(controller);
+    if (photo.top > photo.bottom)
+        std::swap(photo.top, photo.bottom);
+    const ui::Size size = window.size();
+    EXPECT_GE(photo.left, 0) << when;
+    EXPECT_GE(photo.top, 0) << when;
+    EXPECT_LE(photo.right, size.width) << when;
+    EXPECT_LE(photo.bottom, size.height) << when;
+    // Fitted: the photo spans most of the window in one direction.
+    EXPECT_GT(std::max((photo.right - photo.left) / size.width, (photo.bottom - photo.top) / size.height), 0.6)
+        << when;
+}
+
+TEST_P(CanvasLayout, ThePhotoFitsTheWindowBeforeAndAfterAResize)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    const LayoutCase& param = GetParam();
+    platform::Harness harness;
+    app::RetouchAppDelegate delegate;
+    platform::LaunchOptions options;
+    options.device = param.device;
+    options.file = (samples / "photos" / "river_boats.jpg").string();
+    ASSERT_TRUE(delegate.didFinishLaunching(options, param.scale));
+    app::MainViewController* controller = app::MainViewController::controller();
+    ASSERT_NE(controller, nullptr);
+    support::runUntil(harness, [&] { return !controller->opening().isOpening(); });
+    harness.settle();
+    ui::Window& window = *delegate.window();
+    EXPECT_EQ(controller->retouchView()->display().getScale(), param.scale);
+    expectPhotoFitsTheWindow(*controller, window, "at start");
+    window.renderToImage(1.0).savePNG(std::filesystem::path(::testing::TempDir()) /
+                                      (std::string("canvas-") + param.name + ".png"));
+
+    const int zoom = controller->editor()->getImageScale();
+    window.resize(param.resized);
+    harness.settle();
+    EXPECT_EQ(controller->editor()->getImageScale(), zoom);
+    const Fitted photo = fittedPhoto(*controller);
+    EXPECT_NEAR((photo.left + photo.right) / 2, param.resized.width / 2, 1.0);
+    EXPECT_NEAR((photo.top + photo.bottom) / 2, param.resized.height / 2, 1.0);
+    window.renderToImage(1.0).savePNG(std::filesystem::path(::testing::TempDir()) /
+                                      (std::string("canvas-") + param.name + "-resized.png"));
+    delegate.applicationWillTerminate();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, CanvasLayout,
+    ::testing::Values(LayoutCase{"tablet", platform::DeviceProfile::KTablet, 1.0, {1024, 900}},
+                      LayoutCase{"tablet2x", platform::DeviceProfile::KTablet, 2.0, {1100, 760}},
+                      LayoutCase{"phone", platform::DeviceProfile::KPhone, 2.0, {420, 700}}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
