@@ -1,5 +1,7 @@
 #include "app/key_commands.h"
 
+#include "app/canvas_controls.h"
+#include "app/history_menu_view_controller.h"
 #include "app/main_view_controller.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "platform/ui/alert_view.h"
@@ -65,6 +67,10 @@ bool KeyCommands::handle(const ui::KeyEvent& key)
     if (share::SaveChoicesView* panel = share::SaveChoicesView::topmost();
         panel && (key.key == ui::Key::KEscape || key.key == ui::Key::KReturn || key.key == ui::Key::KEnter))
         return panel->handleKey(key.key == ui::Key::KEscape);
+    const auto buttonEnabled = [this](ui::Button& (HistoryMenuViewController::*button)() const) {
+        const HistoryMenuViewController* panel = m_controller.canvasControls().historyPanel();
+        return !panel || (panel->*button)().isEnabled();
+    };
     for (const KeyBinding& binding : kBindings) {
         if (!matches(binding, key))
             continue;
@@ -90,10 +96,13 @@ bool KeyCommands::handle(const ui::KeyEvent& key)
             break;
         }
         case Command::KUndo:
-            m_controller.history().onUndo();
+            // The keys do what the strip's buttons can do at the moment.
+            if (buttonEnabled(&HistoryMenuViewController::undoButton))
+                m_controller.history().onUndo();
             break;
         case Command::KRedo:
-            m_controller.history().onRedo();
+            if (buttonEnabled(&HistoryMenuViewController::redoButton))
+                m_controller.history().onRedo();
             break;
         case Command::KSave:
             m_controller.saving().SaveShare();

@@ -290,3 +290,28 @@ TEST(HistoryPanel, HidingTheHistoryButtonClosesTheListFirstAndTheStripClosesUp)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HistoryPanel, AListOpenedAgainAfterNewStepsShowsThemAll)
+{
+    Fixture f(tablet());
+    const double row = 52 + 8;
+    f.setSteps(1, 0);
+    f.tapHistory();
+    f.tapHistory();
+    ASSERT_FALSE(f.panel->isHistoryExpanded());
+    // Two steps are added while the list is shut; the glue refreshes the
+    // list once it has opened.
+    f.delegate.count = 3;
+    f.delegate.current = 2;
+    f.tapHistory();
+    f.panel->refreshHistory();
+    f.harness.advance(0.5);
+    ASSERT_TRUE(f.panel->isHistoryExpanded());
+    EXPECT_EQ(f.panel->tableView().frame().height, 3 * row);
+    EXPECT_EQ(f.panel->tableView().frame().y, 0);
+    EXPECT_EQ(f.panel->tableView().contentOffset().y, 0) << "nothing is scrolled out of sight";
+}
+
+}  // namespace

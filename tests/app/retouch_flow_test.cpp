@@ -5,6 +5,8 @@
 // Apply makes it one step of the history; Optimize Selection runs the
 // refinement on the shell's worker.
 
+#include "app/canvas_controls.h"
+#include "app/history_menu_view_controller.h"
 #include "app/main_view_controller.h"
 #include "app/image_opening.h"
 #include "app/open_gl_retouch_view.h"
@@ -236,6 +238,12 @@ TEST_F(RetouchFlow, TheLassoAndATapRemoveThePersonUndoBringsThemBackAndApplyMake
     EXPECT_EQ(historyCount(editor), stepsBefore + 1);
     EXPECT_TRUE(readPhoto().rgba == removed.rgba) << "Apply keeps the removal";
     shot("retouch-flow-7-applied.png");
+    // Nothing is left to undo in the tool: the button is off, and so is the key.
+    EXPECT_FALSE(m_controller->canvasControls().historyPanel()->undoButton().isEnabled());
+    m_harness.key(ui::Key::KLetter, ui::KControlModifier, "z");
+    m_harness.advance(0.3);
+    EXPECT_TRUE(readPhoto().rgba == removed.rgba) << "the key undid nothing";
+    EXPECT_FALSE(m_controller->canvasControls().historyPanel()->redoButton().isEnabled());
 
     // A loose lasso round the woman, then Optimize Selection: the shell runs
     // the refinement on its worker under its progress message, and the mark

@@ -165,6 +165,9 @@ void ScrollView::setContentOffset(Point offset, bool animated)
 
 void ScrollView::boundsSizeChanged(Size)
 {
+    // A glide under way ends where the new size allows.
+    if (m_gliding && !m_paging)
+        m_glideTo = clamp(m_glideTo);
     if (!m_dragging && !m_gliding)
         performWithoutAnimation([&] {
             const Point fixed = m_paging ? pageTarget({}) : clamp(contentOffset());
