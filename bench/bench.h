@@ -24,6 +24,16 @@ struct Registration {
     Registration(const char* name, BenchFunction function);
 };
 
+/// A part of a benchmark that must run in a fresh process of its own (a
+/// program's start, say): `brelvo-bench --child NAME` runs it and exits with
+/// its status. `spawnChild` starts one.
+using ChildFunction = std::function<int(int& argc, char** argv)>;
+struct ChildRegistration {
+    ChildRegistration(const char* name, ChildFunction function);
+};
+/// Runs the child registered as `name`; 2 when there is none.
+int runChild(const std::string& name, int& argc, char** argv);
+
 /// A folder of the benchmark's own under the temporary folder; it goes, with
 /// everything in it, when the object does.
 class ScratchFolder {

@@ -18,11 +18,32 @@ std::map<std::string, BenchFunction>& registry()
     return functions;
 }
 
+std::map<std::string, ChildFunction>& children()
+{
+    static std::map<std::string, ChildFunction> functions;
+    return functions;
+}
+
 }  // namespace
 
 Registration::Registration(const char* name, BenchFunction function)
 {
     registry().emplace(name, std::move(function));
+}
+
+ChildRegistration::ChildRegistration(const char* name, ChildFunction function)
+{
+    children().emplace(name, std::move(function));
+}
+
+int runChild(const std::string& name, int& argc, char** argv)
+{
+    const auto found = children().find(name);
+    if (found == children().end()) {
+        std::fprintf(stderr, "brelvo-bench: no child named %s\n", name.c_str());
+        return 2;
+    }
+    return found->second(argc, argv);
 }
 
 ScratchFolder::ScratchFolder(const std::string& name)
@@ -55,6 +76,8 @@ double bestTime(int repeats, const std::function<void()>& work)
 // exit status is 1 when a figure is over its limit or NAME is unknown.
 int main(int argc, char** argv)
 {
+    if (argc > 2 && std::strcmp(argv[1], "--child") == 0)
+        return bench::runChild(argv[2], argc, argv);
     const char* only = argc > 1 ? argv[1] : nullptr;
     bool found = false;
     bool within = true;

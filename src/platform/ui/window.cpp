@@ -573,6 +573,9 @@ struct Window::Surface final : QRasterWindow {
         painter.setRenderHint(QPainter::Antialiasing, true);
         PaintContext context{&painter, QTransform(), fromQt(QRectF(area)), devicePixelRatio()};
         paintView(*root, context, Transform{});
+        painter.end();
+        if (owner.onPainted)
+            owner.onPainted();
     }
 };
 

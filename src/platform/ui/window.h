@@ -71,6 +71,8 @@ public:
     /// True when minimised, false when shown again.
     std::function<void(bool)> onMinimised;
     std::function<void()> onCloseRequest;
+    /// After each time the window has been painted on the screen.
+    std::function<void()> onPainted;
 
     /// The window's contents as now shown, at `scale` pixels per point (0: the
     /// window's own).
