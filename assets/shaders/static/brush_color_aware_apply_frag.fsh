@@ -1,19 +1,20 @@
 #include "precision.glsl"
-#include "circle.glsl"
-// The colour-aware dab applied to the mask: as the preview dab, with its
-// coverage in all four channels for additive blending.
-varying vec2 v_tex_coord;
-varying vec2 v_image_coord;
+#include "brush_stroke_mask.glsl"
+#include "cielab.glsl"
+// An edge-aware stroke applied to a tile: as on screen, with the colour taken
+// from the tile's own pixels (s_mask_texture_0, RGB).
+varying vec2 v_stroke;
+varying vec3 v_properties;
+varying vec3 v_reference;
+varying vec2 v_photo_coord;
 varying float v_strength;
-uniform sampler2D s_texture;
-uniform vec3 u_center_color;
+uniform sampler2D s_mask_texture_0;
 uniform vec4 u_color;
-uniform float u_parameter;
 
 void main()
 {
-    float dab = softDot(v_tex_coord, 0.5, u_parameter);
-    float difference = distance(texture2D(s_texture, v_image_coord).rgb, u_center_color);
-    float similar = 1.0 - clamp(difference * v_strength * 4.0, 0.0, 1.0);
-    gl_FragColor = vec4(u_color.a * dab * similar);
+    // The same rounding as the colour texture the screen reads.
+    vec3 lab = decodeLab(floor(encodeLab(rgbToLab(texture2D(s_mask_texture_0, v_photo_coord).rgb)) * 255.0 + 0.5) / 255.0);
+    float w = colourWeight(lab, v_reference, v_strength);
+    gl_FragColor = vec4(u_color.rgb, strokeCoverage(v_stroke, v_properties) * w);
 }

@@ -1,21 +1,19 @@
 #include "precision.glsl"
-#include "circle.glsl"
-// A dab that selects by colour: the dab's coverage is weakened where the
-// photo (s_texture at the dab's picture coordinates) differs from the colour
-// under the brush centre, u_center_color; a_color_aware_strength says how
-// strictly (0 ignores colour).
-varying vec2 v_tex_coord;
-varying vec2 v_image_coord;
+#include "brush_stroke_mask.glsl"
+// An edge-aware stroke on screen: the coverage weighed by how like the
+// photo's colour (s_mask_texture_0, already L*a*b*) is to the colour under
+// the stroke.
+varying vec2 v_stroke;
+varying vec3 v_properties;
+varying vec3 v_reference;
+varying vec2 v_photo_coord;
 varying float v_strength;
-uniform sampler2D s_texture;
-uniform vec3 u_center_color;
+uniform sampler2D s_mask_texture_0;
 uniform vec4 u_color;
-uniform float u_parameter;
 
 void main()
 {
-    float dab = softDot(v_tex_coord, 0.5, u_parameter);
-    float difference = distance(texture2D(s_texture, v_image_coord).rgb, u_center_color);
-    float similar = 1.0 - clamp(difference * v_strength * 4.0, 0.0, 1.0);
-    gl_FragColor = vec4(u_color.rgb, u_color.a * dab * similar);
+    vec3 lab = decodeLab(texture2D(s_mask_texture_0, v_photo_coord).rgb);
+    float w = colourWeight(lab, v_reference, v_strength);
+    gl_FragColor = vec4(u_color.rgb, strokeCoverage(v_stroke, v_properties) * w);
 }

@@ -1,12 +1,11 @@
-#include "quad_fragment.glsl"
-#include "circle.glsl"
-// A dab painted into a mask: coverage in all four channels, so that it adds
-// to the mask under additive blending; u_color.a is the opacity and
-// u_parameter the hardness.
+#include "precision.glsl"
+#include "brush_stroke_mask.glsl"
+// A brush stroke into the mask's alpha (max blending adds it).
+varying vec2 v_stroke;
+varying vec3 v_properties;
 uniform vec4 u_color;
-uniform float u_parameter;
 
 void main()
 {
-    gl_FragColor = vec4(u_color.a * softDot(v_tex_coord, 0.5, u_parameter));
+    gl_FragColor = vec4(u_color.rgb, strokeCoverage(v_stroke, v_properties));
 }

@@ -1,11 +1,11 @@
-#include "quad_fragment.glsl"
-#include "circle.glsl"
-// A dab that takes away from a mask: the kept fraction in all four channels,
-// for multiplicative blending.
+#include "precision.glsl"
+#include "brush_stroke_mask.glsl"
+// An eraser stroke: what is left of the mask (min blending takes it away).
+varying vec2 v_stroke;
+varying vec3 v_properties;
 uniform vec4 u_color;
-uniform float u_parameter;
 
 void main()
 {
-    gl_FragColor = vec4(1.0 - u_color.a * softDot(v_tex_coord, 0.5, u_parameter));
+    gl_FragColor = vec4(u_color.rgb, 1.0 - strokeCoverage(v_stroke, v_properties));
 }

@@ -3,7 +3,10 @@
 #include "menus/photo_editor_gl_menu.h"
 #include "opengl/glutils/my_gl.h"
 #include "opengl/photoeditor/gl_display.h"
+#include "opengl/photoeditor/image_split.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -12,6 +15,10 @@ std::unique_ptr<ScreenProxyTexture>& theInstance()
     static std::unique_ptr<ScreenProxyTexture> instance;
     return instance;
 }
+
+/// The covered area: the display, but never less than a tile, so that a
+/// tile rendered at 1:1 into the texture fits whatever the window.
+int coveredSide(int displaySide) { return std::max(displaySide, ImageSplit::kTileSide); }
 
 int powerOfTwoReaching(int value)
 {
@@ -60,8 +67,8 @@ ScreenProxyTexture::Size ScreenProxyTexture::sizeFor(int width, int height, int 
 void ScreenProxyTexture::create()
 {
     const GLDisplay* display = PhotoEditorImpl::getDisplay();
-    const int w = display->getWidth();
-    const int h = display->getHeight();
+    const int w = coveredSide(display->getWidth());
+    const int h = coveredSide(display->getHeight());
     const Size size = sizeFor(w, h, m_margin);
     const GLuint texture = MyGL::texImage2D(GL_RGBA, GL_UNSIGNED_BYTE, nullptr, size.width, size.height, 4, 0);
     if (texture == 0)
@@ -75,7 +82,7 @@ void ScreenProxyTexture::create()
 GLuint ScreenProxyTexture::textureForScreen()
 {
     const GLDisplay* display = PhotoEditorImpl::getDisplay();
-    const Size wanted = sizeFor(display->getWidth(), display->getHeight(), m_margin);
+    const Size wanted = sizeFor(coveredSide(display->getWidth()), coveredSide(display->getHeight()), m_margin);
     if (m_texture != 0 && wanted.width == m_size.width && wanted.height == m_size.height)
         return m_texture;
     if (m_texture != 0)

@@ -7,7 +7,8 @@
 /// The one texture, a little larger than the screen, that previews and
 /// masks render what is shown on screen into. Its sides are powers of two
 /// covering the display plus a margin on every side (room for a brush that
-/// reaches past the screen's edge). It follows display-size changes.
+/// reaches past the screen's edge), and never less than a tile on a side.
+/// It follows display-size changes.
 ///
 /// GL thread only, under `GLLock`.
 class ScreenProxyTexture {

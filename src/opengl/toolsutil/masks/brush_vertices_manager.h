@@ -1,0 +1,226 @@
+#pragma once
+
+#include "opengl/glutils/tessellation.h"
+#include "opengl/toolsutil/renderer/renderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class GradientsMaskProxyRender;
+class ImageSplit;
+class SessionStorage;
+
+/// One vertex of a painted stroke: 18 floats, also their layout on the GPU
+/// and in the stroke file.
+struct VertexStruct {
+    float x = 0.0f, y = 0.0f;         ///< picture position
+    float u = 0.0f, v = 0.0f;         ///< along the stroke (−L..L), across (−1..1)
+    float length = 1.0f;              ///< L, the half-length in brush diameters
+    float hardness = 0.0f;
+    float opacity = 0.0f;
+    std::array<float, 4> leftColor {};   ///< L*a*b* at the segment's start
+    std::array<float, 4> rightColor {};  ///< and at its end
+    float splitX = 0.0f, splitY = 0.0f;  ///< picture position through the view
+    float colorAwareStrength = 0.0f;
+};
+static_assert(sizeof(VertexStruct) == 72);
+
+/// Brush, eraser, lasso fill and lasso outline.
+enum BrushDrawMode : int32_t { KBrushDraw = 0, KEraserDraw = 1, KLassoFill = 2, KLassoOutline = 3 };
+
+/// One stored element of a painted mask.
+struct GeometricObject {
+    int32_t mode = GL_TRIANGLE_STRIP;
+    int32_t drawMode = KBrushDraw;
+    bool colorAware = false;
+    std::vector<VertexStruct> vertices;
+};
+
+/// The painted mask of partial application: brush, eraser and lasso strokes
+/// turned into geometry, with an undo history over it, drawn into the alpha
+/// of the screen texture under the tool's effect for display, and into each
+/// touched tile for the apply. The mask raises alpha with max blending and
+/// lowers it with min blending, so drawing the same geometry twice changes
+/// nothing. With inversion the display and the apply use the inverse alpha
+/// and the brush and eraser swap what they store.
+///
+/// The geometry lives in three stroke files in the session folder so that a
+/// mask and its undo survive the program being closed. GL thread, `GLLock`
+/// held by the caller.
+class BrushVerticesManager : public PolygonCallbackFunctor {
+public:
+    /// Undo record k: after step k the mask is every object before `object`
+    /// plus the first `count` vertices of that one.
+    struct Record {
+        int32_t object = -1;
+        int32_t count = 0;
+        bool operator==(const Record&) const = default;
+    };
+    /// The owning tool's finger tracking: ids (−1 when absent) and the first
+    /// finger's position now and before, in screen pixels, GL origin at the
+    /// bottom left.
+    struct Touch {
+        int firstId = -1;
+        int secondId = -1;
+        float x = 0.0f, y = 0.0f;
+        float previousX = 0.0f, previousY = 0.0f;
+    };
+
+    static constexpr const char* kObjectsFile = "bin_file.dat";
+    static constexpr const char* kEndsFile = "bin_inf_file.dat";
+    static constexpr const char* kRecordsFile = "bin_ur_file.dat";
+
+    BrushVerticesManager();
+    ~BrushVerticesManager() override;
+    BrushVerticesManager(const BrushVerticesManager&) = delete;
+    BrushVerticesManager& operator=(const BrushVerticesManager&) = delete;
+
+    /// At attach and after each apply: the tile map is cleared.
+    void attachImageSplit(ImageSplit* split, GLuint framebuffer);
+    void setGradientMask(GradientsMaskProxyRender* proxy) { m_gradient = proxy; }
+    /// Drops everything, the stroke files too.
+    void reset();
+
+    // Brush settings.
+    void setBrushSize(float relative) { m_half_width = static_cast<float>(m_size_unit) * relative; }
+    [[nodiscard]] int getBrushSize() const { return static_cast<int>(m_half_width); }
+    void setBrushSoftness(float softness) { m_hardness = 0.995f - 0.99f * softness; }
+    void setBrushAlpha(float opacity) { m_opacity = opacity; }
+    void setColorAwareStrength(float strength) { m_color_aware_strength = strength; }
+    [[nodiscard]] float getColorAwareStrength() const { return m_color_aware_strength; }
+    void setLassoEdgeSoftness(float softness);
+    /// 0 brush, 1 eraser, 2 lasso.
+    void setDrawMode(int mode) { m_draw_mode = mode; }
+    [[nodiscard]] int drawMode() const { return m_draw_mode; }
+    void setInverted(bool inverted);
+    [[nodiscard]] bool isInverted() const { return m_inverted; }
+    void setOverlayMode() { m_overlay = true; }
+    void clearOverlayMode() { m_overlay = false; }
+    [[nodiscard]] bool isOverlay() const { return m_overlay; }
+    /// Pixels between the colour samples of the stabiliser.
+    void setSampleOffset(int offset) { m_sample_offset = offset; }
+    [[nodiscard]] int sizeUnit() const { return m_size_unit; }
+
+    // Touches.
+    void touchBegan(const Touch& touch);
+    /// True when geometry or a lasso point was added.
+    bool touchMoved(const Touch& touch);
+    void touchEnded(const Touch& touch);
+
+    // History.
+    [[nodiscard]] int getHistoryPosition() const { return m_history_position; }
+    void setHistoryPosition(int position);
+    [[nodiscard]] int getClearIndex() const { return m_clear_index; }
+    void setClearIndex(int index) { m_clear_index = index; }
+    void clearAll();
+    [[nodiscard]] bool isMaskEmpty() const;
+
+    // Drawing and apply.
+    void requestFullRedraw() { m_redraw_state = 1; }
+    void requestIncrementalRedraw()
+    {
+        if (m_redraw_state != 1)
+            m_redraw_state = 2;
+    }
+    void requestTileUpdate() { m_image_proxy_stale = true; }
+    /// The photo with `effect` shown through the mask (or the mask in red
+    /// with the overlay); with `noDisplay` only the mask is brought up to date.
+    void draw(TexRenderer* effect, bool noDisplay, bool finalPass);
+    /// Renders `effect` through the mask into every tile the mask can reach;
+    /// the tiles change only when all were done. False after a framebuffer
+    /// that could not be completed: the picture is then as it was.
+    bool applyToImageSplit(TexRenderer* effect);
+
+    // Stroke files and sessions.
+    /// Opens (and empties) the three stroke files in the session folder.
+    bool openStrokeFiles();
+    void closeStrokeFiles();
+    /// Writes the whole geometry; false when a file could not be written.
+    bool writeStrokeFiles();
+    /// Reads the three files; false, with the mask left empty, when one is
+    /// missing or does not hold a consistent mask.
+    bool readStrokeFiles(const std::filesystem::path& objects, const std::filesystem::path& ends,
+                         const std::filesystem::path& records);
+    void serialize(SessionStorage* storage);
+    /// The three files' paths, in the session folder; empty without one.
+    [[nodiscard]] std::array<std::filesystem::path, 3> strokeFilePaths() const;
+
+    // State, for the tools and tests.
+    [[nodiscard]] const std::vector<GeometricObject>& objects() const { return m_objects; }
+    [[nodiscard]] const std::vector<Record>& records() const { return m_records; }
+    [[nodiscard]] const std::vector<uint8_t>& tileStateMap() const { return m_tile_state; }
+    [[nodiscard]] int redrawState() const { return m_redraw_state; }
+    [[nodiscard]] int touchState() const { return m_touch_state; }
+    [[nodiscard]] bool isDrawingEnabled() const { return m_drawing_enabled; }
+
+    // PolygonCallbackFunctor.
+    void onPrimitive(const float* vertices, int count, unsigned int type) override;
+
+    /// The time the manager measures in; the editor's canvas time by default.
+    void setClock(double (*clock)()) { m_clock = clock; }
+
+private:
+    void truncateRedoTail();
+    void appendClearMarker();
+    void addLassoPoint(float x, float y);
+    void addStrokeSegment(float x0, float y0, float x1, float y1, int halfWidth, float hardness, float opacity);
+    void closeLasso();
+    void markTiles(const float bl[2], const float fl[2], const float fr[2], const float br[2]);
+    [[nodiscard]] std::array<float, 4> sampleColor(int x, int y, int radius);
+    [[nodiscard]] std::array<float, 4> sampleStableColor(int x, int y, int radius);
+    void setCurrentRecordToLastObject();
+    [[nodiscard]] double now() const;
+
+    void drawStrokes(GLuint target, int targetWidth, int targetHeight, GLuint lab, int labWidth, int labHeight,
+                     bool apply);
+    void renderVisibleImageLab();
+    void renderEffectToScreenProxy(TexRenderer* effect, bool keep);
+    void drawStrokesToScreenProxy();
+    void drawScreenProxy();
+    void drawLassoPath();
+
+    ImageSplit* m_split = nullptr;
+    GLuint m_framebuffer = 0;
+    GLuint m_vbo = 0;
+    GradientsMaskProxyRender* m_gradient = nullptr;
+
+    std::vector<GeometricObject> m_objects;
+    std::vector<Record> m_records;
+    int m_history_position = -1;
+    int m_clear_index = -1;
+    int m_verticess_offset = 0;
+    int m_saved_offset = -1;
+    int m_written_records = -1;
+
+    float m_half_width = 0.0f;
+    int m_size_unit = 0;
+    float m_hardness = 0.0f;
+    float m_opacity = 0.0f;
+    float m_lasso_softness = 0.0f;
+    float m_color_aware_strength = 0.0f;
+    int m_draw_mode = 0;
+    bool m_inverted = false;
+    bool m_overlay = false;
+    int m_sample_offset = 0;
+
+    int m_touch_state = 0;
+    bool m_drawing_enabled = true;
+    double m_start_time = -1.0;
+    bool m_stroke_taken_back = false;
+    int m_redraw_state = 1;
+    bool m_image_proxy_stale = true;
+    std::vector<uint8_t> m_tile_state;
+    std::vector<std::array<float, 4>> m_color_history;
+    std::vector<int32_t> m_lasso_vertices;
+
+    GLuint m_screen_lab = 0;
+    int m_screen_lab_size[2] = {0, 0};
+    GLuint m_sample_texture = 0;
+    int m_sample_size[2] = {0, 0};
+    double (*m_clock)() = nullptr;
+};

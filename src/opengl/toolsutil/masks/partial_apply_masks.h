@@ -1,0 +1,194 @@
+#pragma once
+
+// How a tool limits its effect to part of the photo.
+//
+// The Filters, Tone & Color and Textures tools own one `PartialApplyMasks`
+// (with their own touch manager from tool_touch_managers.h) and let it do
+// everything that concerns the mask:
+//
+//   1. Construction: `PartialApplyMasks masks{touchManager, options, host}`,
+//      where `options` is the tool's `createPartialApplyOptions()` list and
+//      `host` the tool's `PartialApplyMasksHost`.
+//   2. Attach (and after an apply that made a new picture): `setUp(split,
+//      framebuffer, linear, ellipse)` with the two `GradientGeometry` blocks
+//      the tool's effect reads its mask from; then `touchManager.attach(...)`.
+//   3. Menu: the tool's `setPartialApplyMode(index)`,
+//      `onPartialApplyControlPressed(name)` and `onPartialApplyControlReleased()`
+//      forward to `setMode`, `parameterChanged` and `parameterCommitted`.
+//      The tool's menu builds its mode items and panels with
+//      `PartialApplyMenu` (menus/partial_apply_menu.h).
+//   4. Touches: in `beginGesture`, `processPinch` and `endGesture` the tool
+//      builds a `TouchSnapshot` (`snapshotOf`) and calls `touchBegan`,
+//      `touchMoved` and `touchEnded`; when they answer false the tool does
+//      its own (zoom and pan). `singleTap` and `doubleTap` likewise.
+//   5. Drawing: `draw(effectRenderer)` shows the tool's effect through the
+//      mask (or plainly for the whole-image mask) with the mask's controls;
+//      `needsFrame()` asks for another frame while the controls fade.
+//   6. Apply: `applyRenderer(drawer, split, previewRenderer)` builds the
+//      renderer for the mask type; when `drawsMaskItself()` the tool builds
+//      `drawer` without a mask (mask type 0). After the apply,
+//      `resetAfterApply()` goes back to the whole image.
+//   7. State: `maskType()`, `optionIndex()`, the brush's history position
+//      and clear index, and the histogram's undo id go into the tool state
+//      ("brush_state_id", "brush_first_object_id", "histogram_version");
+//      `restoreState` puts them back after undo, redo and a session load.
+
+#include "opengl/toolsutil/masks/brush_vertices_manager.h"
+#include "opengl/toolsutil/masks/gradient_mask_renderer.h"
+#include "opengl/toolsutil/masks/gradients_mask_animation.h"
+#include "opengl/toolsutil/masks/gradients_mask_proxy_render.h"
+#include "opengl/toolsutil/masks/partial_apply_options.h"
+#include "opengl/toolsutil/masks/partial_apply_usage_stats.h"
+#include "opengl/toolsutil/masks/tool_touch_managers.h"
+#include "opengl/toolsutil/renderer/apply_renderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <memory>
+#include <string>
+
+class ImageSplit;
+
+/// What the masks ask of the tool that owns them.
+class PartialApplyMasksHost {
+public:
+    virtual ~PartialApplyMasksHost() = default;
+    /// The mask changed in a way the effect must be built again for (the
+    /// tool re-selects its current item).
+    virtual void rebuildMaskedPreview() = 0;
+    /// A mask change is complete: capture the state and commit it when it
+    /// changed.
+    virtual void commitMaskChange() = 0;
+    virtual void requestMaskRedraw() = 0;
+    /// The centre colour of the point circle and the colour histogram, for
+    /// the effect's shader; the tool copies them into its data.
+    virtual void setMaskCenterColor(const float rgba[4]) { (void)rgba; }
+    virtual void setMaskHistogram(GLuint texture, int width, int height)
+    {
+        (void)texture;
+        (void)width;
+        (void)height;
+    }
+};
+
+class PartialApplyMasks : public HidingMaskNotification, public GradientMaskProxyRenderDelegate {
+public:
+    PartialApplyMasks(GradientsTouchManager& touches, PartialApplyOptions& options, PartialApplyMasksHost& host);
+    ~PartialApplyMasks() override;
+    PartialApplyMasks(const PartialApplyMasks&) = delete;
+    PartialApplyMasks& operator=(const PartialApplyMasks&) = delete;
+
+    /// Wires the renderers to the picture and the tool's geometry blocks.
+    void setUp(ImageSplit* split, GLuint framebuffer, GradientGeometry* linear, GradientGeometry* ellipse);
+    /// The tool's usage parameters, for the modes used; may be null.
+    void setUsageParameters(PEDataMap* parameters) { m_usage = PartialApplyUsageStats(parameters); }
+
+    // The mode and its settings.
+    [[nodiscard]] int maskType() const { return m_maskType; }
+    [[nodiscard]] int optionIndex() const { return m_optionIndex; }
+    [[nodiscard]] bool isBrushType() const { return isBrushMask(m_maskType); }
+    /// The menu chose option `index`.
+    void setMode(int index);
+    /// A control of the mask panels changed; empty after a mode change.
+    void parameterChanged(const std::string& name);
+    void parameterCommitted();
+
+    // Touches. Each answers whether the mask took the touch.
+    /// The snapshot of the tool's tracked touches, with the image size.
+    [[nodiscard]] TouchSnapshot snapshotOf(int eventId, int firstId, int secondId, const TouchSnapshot::Finger& first,
+                                           const TouchSnapshot::Finger& second) const;
+    bool touchBegan(TouchSnapshot& touch);
+    bool touchMoved(TouchSnapshot& touch);
+    void touchEnded(TouchSnapshot& touch);
+    /// Shows or hides the gradient controls.
+    void singleTap();
+    void doubleTap();
+    /// While a pinch zooms the photo: the painted mask follows the view.
+    void viewChanging();
+    void viewChanged();
+    [[nodiscard]] bool isDragging() const { return m_dragging; }
+
+    // Drawing.
+    /// The photo with the effect of `effect` through the mask, and the
+    /// controls. `effect` draws the document through the tool's drawer.
+    void draw(TexRenderer& effect);
+    /// The effect's colours changed but not the mask.
+    void effectChanged();
+    /// Another frame is wanted (the controls are fading).
+    [[nodiscard]] bool needsFrame() const;
+    /// Redraw the mask from scratch (after undo, redo and loading).
+    void invalidate();
+
+    // Reset and apply.
+    /// Whether the reset button makes sense for the mask.
+    [[nodiscard]] bool isModified() const;
+    /// Whether the apply button makes sense (a painted mask with nothing painted does not).
+    [[nodiscard]] bool canApply() const;
+    /// The reset button of the mask panel.
+    void resetMask();
+    /// The mask types whose mask the apply renderer draws: the tool's
+    /// drawer must then draw the effect without a mask.
+    [[nodiscard]] bool drawsMaskItself() const;
+    /// The renderer that applies `drawer` through the current mask; the
+    /// tool sets nothing more, renders it and deletes it. `preview` draws
+    /// the effect as shown (the colour and painted masks render with it).
+    [[nodiscard]] std::unique_ptr<ApplyRenderer> applyRenderer(std::unique_ptr<Drawer> drawer, ImageSplit* split,
+                                                               TexRenderer* preview);
+    /// After an apply: the whole-image mode, nothing painted.
+    void resetAfterApply();
+
+    // State kept with the tool's undo steps and sessions.
+    struct State {
+        int optionIndex = 7;
+        int maskType = 0;
+        int brushHistory = -1;
+        int brushClearIndex = -1;
+        int histogramVersion = 0;
+    };
+    [[nodiscard]] State state() const;
+    void restoreState(const State& state);
+
+    // The parts, for the tools' own needs and the tests.
+    BrushVerticesManager& brush() { return m_brush; }
+    GradientsMaskProxyRender& proxy() { return m_proxy; }
+    GradientMaskRenderer& controls() { return m_controls; }
+    GradientsMaskAnimation& animation() { return m_animation; }
+    GradientMaskTouchesManager& hitTester() { return m_hitTest; }
+    GradientsTouchManager& touchManager() { return m_touches; }
+    [[nodiscard]] bool controlsVisible() const { return m_controlsVisible; }
+
+    // HidingMaskNotification.
+    void setMaskOpacity(float opacity) override;
+    // GradientMaskProxyRenderDelegate.
+    void onCenterColor(const float rgba[4]) override { m_host.setMaskCenterColor(rgba); }
+    void onHistogram(MaskColorHistogram& histogram) override;
+
+private:
+    /// Offers the touch to the gradient: `phase` 0 moved, 1 began, 2 push only.
+    bool gradientTouch(TouchSnapshot& touch, int phase);
+    void noteUsage();
+    [[nodiscard]] float screenImageWidth() const;
+    [[nodiscard]] float screenImageHeight() const;
+    /// The brush settings of the options into the brush.
+    void applyBrushSettings();
+
+    GradientsTouchManager& m_touches;
+    PartialApplyOptions& m_options;
+    PartialApplyMasksHost& m_host;
+    GradientMaskRenderer m_controls;
+    GradientsMaskAnimation m_animation;
+    GradientMaskTouchesManager m_hitTest;
+    GradientsMaskProxyRender m_proxy;
+    BrushVerticesManager m_brush;
+    PartialApplyUsageStats m_usage {nullptr};
+    ImageSplit* m_split = nullptr;
+    GLuint m_framebuffer = 0;
+
+    int m_maskType = 0;
+    int m_optionIndex = 7;
+    bool m_controlsVisible = false;
+    bool m_centreDrag = false;
+    bool m_dragging = false;
+    bool m_brushTook = false;
+    bool m_restoring = false;
+};
