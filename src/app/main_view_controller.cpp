@@ -1,5 +1,6 @@
 #include "app/main_view_controller.h"
 
+#include "app/expansion_file_notices.h"
 #include "app/open_gl_retouch_view.h"
 #include "app/retouch_photo_editor_user_interface.h"
 #include "opengl/glutils/gl_lock.h"
@@ -39,6 +40,14 @@ MainViewController::MainViewController()
     ResourceManagerImpl::setHost(m_userInterface.get());
     SessionManagerImpl::connect(m_userInterface.get(), [] { return PhotoEditorImpl::sharedInstance(); });
     m_opening = std::make_unique<ImageOpening>(*this);
+    m_downloads = std::make_unique<ExpansionFileNotices>(iPhoneDownloadManager::sharedManager(),
+        ExpansionFileNotices::Hooks{
+            .fileDownloaded = [this] { m_tools->onExpansionFileDownloaded(); },
+            .showMessage = [this](const std::string& text) {
+                if (m_canvas)
+                    m_canvas->ShowTooltip(text, settings::KInfoIconNone);
+            },
+        });
     m_tools = std::make_unique<ToolSwitching>(ToolSwitching::Hooks{
         .editor = [this] { return editor(); },
         .updateCanvasTime = [this] {
@@ -86,6 +95,7 @@ MainViewController::MainViewController()
 
 MainViewController::~MainViewController()
 {
+    m_downloads.reset();
     m_saving.reset();
     m_canvas.reset();
     m_history.reset();

@@ -27,6 +27,7 @@ namespace app {
 
 class OpenGLRetouchView;
 class RetouchPhotoEditorUserInterface;
+class ExpansionFileNotices;
 
 /// The main screen: the GL view with the canvas, the engine's host
 /// interface, and the state the shell's roads share. It is a thin owner: the
@@ -135,6 +136,7 @@ private:
     std::unique_ptr<SaveRoad> m_saving;
     std::unique_ptr<HistoryGlue> m_history;
     std::unique_ptr<CanvasControls> m_canvas;
+    std::unique_ptr<ExpansionFileNotices> m_downloads;
 
     PhotoEditorMenuType m_tmpActiveMenu = PhotoEditorMenuType::KNone;
     bool m_shouldSwitchMenuAfterApplyChanges = false;

@@ -1,5 +1,6 @@
 #include "app/retouch_photo_editor_user_interface.h"
 
+#include "app/download_manager.h"
 #include "app/main_view_controller.h"
 #include "app/image_opening.h"
 #include "app/presets.h"
@@ -241,6 +242,13 @@ void RetouchPhotoEditorUserInterface::changeActiveTool(int toolCode)
 
 bool RetouchPhotoEditorUserInterface::canSwitchToMenu(PhotoEditorMenuType)
 {
+    // A tool that waits for the network to fetch its files gives up the wait
+    // when the user moves on.
+    platform::RunLoop::main().post([] {
+        iPhoneDownloadManager& downloads = iPhoneDownloadManager::sharedManager();
+        if (downloads.isWaitingForWiFi())
+            downloads.stopWaitingForWifi();
+    });
     // Nothing asks about unapplied changes yet: the question comes with the
     // dialogs. Until then a switch keeps the caller's keep-changes flag.
     return true;
@@ -312,6 +320,13 @@ std::optional<std::string> RetouchPhotoEditorUserInterface::getResourcePath(cons
             return path.string();
     }
     return std::nullopt;
+}
+
+std::string RetouchPhotoEditorUserInterface::rootPath() { return iPhoneDownloadManager::sharedManager().rootPath().string(); }
+
+void RetouchPhotoEditorUserInterface::queueFile(const std::string& name)
+{
+    iPhoneDownloadManager::sharedManager().queueFile(name);
 }
 
 // Text textures: the text drawn by the platform into a power-of-two RGBA

@@ -74,6 +74,10 @@ public:
     std::optional<ResourceBitmap> readResourceBitmap(const std::string& name) override;
     std::optional<std::string> getResourcePath(const std::string& name) override;
 
+    // Expansion files.
+    std::string rootPath() override;
+    void queueFile(const std::string& name) override;
+
     // Text textures.
     HostTexture getGLText(const std::string& key, int width, int height) override;
     HostTexture getGLText(const PreLocalizedString& text, int width, int height) override;

@@ -23,6 +23,22 @@ bool sameName(const std::string& a, const std::string& b)
            });
 }
 
+/// Errors of the connection itself, as opposed to an HTTP status the server
+/// answered with: an answer cut short is one, though its status came.
+bool transportFailed(QNetworkReply::NetworkError error)
+{
+    const int code = static_cast<int>(error);
+    return (code >= 1 && code < 200) || (code >= 300 && code < 400);
+}
+
+HttpHeaders headersOf(const QNetworkReply& reply)
+{
+    HttpHeaders headers;
+    for (const auto& [key, value] : reply.rawHeaderPairs())
+        headers.emplace_back(key.toStdString(), value.toStdString());
+    return headers;
+}
+
 }  // namespace
 
 std::string HttpResponse::header(const std::string& name) const
@@ -39,6 +55,8 @@ struct Running {
     std::unique_ptr<QTimer> watchdog;
     HttpClient::Done done;
     HttpClient::Progress progress;
+    std::function<void(int, const HttpHeaders&)> onResponse;
+    std::function<bool(const std::uint8_t*, std::size_t)> onData;
     std::vector<std::uint8_t> body;
     std::uint64_t resumeFrom = 0;
     bool toFile = false;
@@ -61,13 +79,12 @@ struct HttpClient::State {
         HttpResponse response;
         QNetworkReply* reply = r->reply;
         response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        for (const auto& [key, value] : reply->rawHeaderPairs())
-            response.headers.emplace_back(key.toStdString(), value.toStdString());
+        response.headers = headersOf(*reply);
         if (!forcedError.empty())
             response.error = forcedError;
         else if (!r->failure.empty())
             response.error = r->failure;
-        else if (reply->error() != QNetworkReply::NoError && response.status == 0)
+        else if (reply->error() != QNetworkReply::NoError && (response.status == 0 || transportFailed(reply->error())))
             response.error = reply->errorString().toStdString();
         response.body = std::move(r->body);
         if (r->file)
@@ -89,6 +106,9 @@ struct HttpClient::State {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (!r.started) {
             r.started = true;
+            // The callbacks must not cancel: this entry is still in use.
+            if (r.onResponse && status != 0)
+                r.onResponse(status, headersOf(*reply));
             // Only a successful answer touches the file; an error page never does.
             if (r.toFile && status >= 200 && status < 300) {
                 // A resumed download continues only when the server sent the rest.
@@ -101,7 +121,13 @@ struct HttpClient::State {
             }
         }
         const QByteArray data = reply->readAll();
-        if (r.toFile && r.file->isOpen()) {
+        if (r.onData) {
+            if (!data.isEmpty() && !r.onData(reinterpret_cast<const std::uint8_t*>(data.constData()), std::size_t(data.size()))) {
+                r.failure = "the answer could not be stored";
+                finish(id);
+                return;
+            }
+        } else if (r.toFile && r.file->isOpen()) {
             if (r.file->write(data) != data.size()) {
                 r.failure = "cannot write " + r.file->fileName().toStdString();
                 finish(id);
@@ -127,7 +153,7 @@ int HttpClient::send(HttpRequest request, Done done, Progress progress)
     QNetworkRequest qrequest(QUrl(QString::fromStdString(request.url)));
     for (const auto& [name, value] : request.headers)
         qrequest.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
-    const bool toFile = !request.saveTo.empty();
+    const bool toFile = !request.saveTo.empty() && !request.onData;
     if (toFile && request.resumeFrom > 0)
         qrequest.setRawHeader("Range", QByteArray("bytes=") + QByteArray::number(qulonglong(request.resumeFrom)) + "-");
 
@@ -135,6 +161,8 @@ int HttpClient::send(HttpRequest request, Done done, Progress progress)
     running->done = std::move(done);
     running->progress = std::move(progress);
     running->toFile = toFile;
+    running->onResponse = std::move(request.onResponse);
+    running->onData = std::move(request.onData);
     running->resumeFrom = request.resumeFrom;
     if (toFile)
         running->file = std::make_unique<QFile>(QString::fromStdString(request.saveTo.string()));

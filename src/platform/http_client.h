@@ -25,6 +25,12 @@ struct HttpRequest {
     std::uint64_t resumeFrom = 0;
     /// Seconds without progress after which the request fails.
     double timeout = 60;
+    /// When set, the status and headers come here as soon as they arrive,
+    /// and then every piece of the body goes to `onData` instead of memory or
+    /// `saveTo`. `onData` answering false stops the request as failed.
+    /// Neither may cancel a request.
+    std::function<void(int status, const HttpHeaders& headers)> onResponse;
+    std::function<bool(const std::uint8_t* data, std::size_t size)> onData;
 };
 
 struct HttpResponse {
@@ -33,8 +39,9 @@ struct HttpResponse {
     HttpHeaders headers;
     /// Empty when the body went to `HttpRequest::saveTo`.
     std::vector<std::uint8_t> body;
-    /// One line when the request failed: no connection, a timeout, a file
-    /// that could not be written, or cancelled. Empty otherwise.
+    /// One line when the request failed: no connection, a connection cut
+    /// before the whole answer came, a timeout, a file that could not be
+    /// written, or cancelled. Empty otherwise.
     std::string error;
 
     bool ok() const { return error.empty() && status >= 200 && status < 300; }

@@ -50,6 +50,10 @@ constexpr const char* kVersion = "Version";
 constexpr const char* kUsageStatsFirstLaunch = "UsageStatsFirstLaunch";
 constexpr const char* kUsageStatsApprovedByUser = "UsageStatsApprovedByUser";
 constexpr const char* kUsageStatsApplicationKey = "UsageStatsApplicationKey";
+constexpr const char* kExpansionFilesServer = "ExpansionFilesServer";
+constexpr const char* kExpansionFilesFallbackServer = "ExpansionFilesFallbackServer";
+constexpr const char* kExpansionFilesUser = "ExpansionFilesUser";
+constexpr const char* kExpansionFilesPassword = "ExpansionFilesPassword";
 
 struct WorkingSizes {
     std::vector<float> offered;
@@ -302,6 +306,26 @@ void Settings::setSelectedFrame(int index)
 std::string Settings::usageStatsApplicationKey() const
 {
     return m_defaults->stringForKey(kUsageStatsApplicationKey).value_or(std::string());
+}
+
+std::string Settings::expansionFilesServer() const
+{
+    return m_defaults->stringForKey(kExpansionFilesServer).value_or(std::string());
+}
+
+std::string Settings::expansionFilesFallbackServer() const
+{
+    return m_defaults->stringForKey(kExpansionFilesFallbackServer).value_or(std::string());
+}
+
+std::string Settings::expansionFilesUser() const
+{
+    return m_defaults->stringForKey(kExpansionFilesUser).value_or(std::string());
+}
+
+std::string Settings::expansionFilesPassword() const
+{
+    return m_defaults->stringForKey(kExpansionFilesPassword).value_or(std::string());
 }
 
 void Settings::setIsUsageStatsFirstLaunch(bool value)

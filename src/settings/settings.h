@@ -168,6 +168,13 @@ public:
     /// The usage-statistics application key, from the settings file; it has
     /// no built-in value, and empty means statistics are not set up.
     [[nodiscard]] std::string usageStatsApplicationKey() const;
+    /// The expansion-file servers, base URLs such as "https://host:8443", and
+    /// their credentials, from the settings file; no built-in values. No
+    /// primary server means the files come with the program.
+    [[nodiscard]] std::string expansionFilesServer() const;
+    [[nodiscard]] std::string expansionFilesFallbackServer() const;
+    [[nodiscard]] std::string expansionFilesUser() const;
+    [[nodiscard]] std::string expansionFilesPassword() const;
 
     // Start markers.
     [[nodiscard]] bool isFirstLaunch() const { return m_isFirstLaunch; }
