@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cmath>
 
 namespace {
@@ -64,15 +66,40 @@ TEST_F(HelperUniforms, ColourCirclesSendTheColourOver255AndTheirGeometry)
     EXPECT_EQ(uniform(KGLMenuColorButtonProgram, KColorLoc, 4), (V{1.0f, 128 / 255.0f, 0.0f, 1.0f}));
 }
 
-TEST_F(HelperUniforms, BorderTexturesTintByTheFrameColour)
+TEST_F(HelperUniforms, BorderTexturesTakeTheBackgroundAndTheFrameColour)
 {
-    const GLuint white = gltest::makeTexture(1, 1, {255, 255, 255, 255});
-    MyGL::drawBorderTexture(0, 0, kSide, kSide, 0, 0, 0, kOne, kOne, 0, 255, 0, 255, 0.0f, 0);
-    EXPECT_EQ(uniform(KBorderTexProgram, KColor1Loc, 4), (V{0, 1, 0, 1}));
-    EXPECT_EQ(m_target->pixel(32, 32), 0x00ff00ffu) << "a white piece in the frame colour";
-    MyGL::drawBorderTexture(0, 0, kSide, kSide, 0, 0, 0, kOne, kOne, 0, 255, 0, 255, 1.0f, 0);
-    EXPECT_EQ(m_target->pixel(32, 32), 0xffffffffu) << "its own colour kept";
-    glDeleteTextures(1, &white);
+    // A piece of one grey; the current colour is the frame colour, its alpha
+    // the strength; the helper's colour the background; the parameter 1 lets
+    // the colour reach black.
+    struct Case {
+        std::uint8_t grey;
+        std::array<int, 4> frame;
+        std::array<float, 3> background;
+        float black;
+        std::uint32_t expected;
+        const char* what;
+    };
+    const Case cases[] = {
+        {255, {255, 255, 255, 0}, {0, 255, 0}, 0, 0x00ff00ffu, "white takes the background"},
+        {255, {255, 0, 0, 0}, {255, 255, 255}, 0, 0xffffffffu, "no strength keeps the piece"},
+        {128, {255, 0, 0, 255}, {255, 255, 255}, 0, 0xff0101ffu, "mid grey takes the frame colour"},
+        {255, {255, 0, 0, 255}, {255, 255, 255}, 0, 0xffffffffu, "highlights stay light"},
+        {0, {255, 0, 0, 255}, {255, 255, 255}, 0, 0x000000ffu, "black kept black"},
+        {0, {255, 0, 0, 255}, {255, 255, 255}, 1, 0x800000ffu, "black becomes a dark shade"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const GLuint piece = gltest::makeTexture(1, 1, {c.grey, c.grey, c.grey, 255});
+        MyGL::color4ub(c.frame[0], c.frame[1], c.frame[2], c.frame[3]);
+        MyGL::drawBorderTexture(0, 0, kSide, kSide, 0, 0, 0, kOne, kOne, c.background[0], c.background[1],
+                                c.background[2], 255, c.black, 0);
+        EXPECT_EQ(uniform(KBorderTexProgram, KColor1Loc, 4),
+                  (V{c.background[0] / 255, c.background[1] / 255, c.background[2] / 255, 1}));
+        const std::uint32_t pixel = m_target->pixel(32, 32);
+        for (int shift : {24, 16, 8, 0})
+            EXPECT_NEAR(int((pixel >> shift) & 255), int((c.expected >> shift) & 255), 2) << std::hex << pixel;
+        glDeleteTextures(1, &piece);
+    }
 }
 
 TEST_F(HelperUniforms, MenuCircleTexturesSweepUpToTheirAngle)
