@@ -1,5 +1,6 @@
 #include "menus/gl_menu_factory.h"
 
+#include "menus/clonestamp_photo_editor_gl_menu.h"
 #include "menus/first_screen_photo_editor_gl_menu.h"
 #include "menus/main_photo_editor_gl_menu.h"
 #include "menus/retouch_photo_editor_gl_menu.h"
@@ -26,6 +27,7 @@ constexpr MenuMaker kMenuMakers[] = {
     {PhotoEditorMenuType::KDesktop, &make<MainPhotoEditorGLMenu>},
     {PhotoEditorMenuType::KFirstScreen, &make<FirstScreenPhotoEditorGLMenu>},
     {PhotoEditorMenuType::KRetouch, &make<RetouchPhotoEditorGLMenu>},
+    {PhotoEditorMenuType::KClonestamp, &make<ClonestampPhotoEditorGLMenu>},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "algorithms/c_image.h"
 #include "base/log.h"
 #include "menus/clonestamp_photo_editor_gl_menu.h"
+#include "menus/gl_menu_factory.h"
 #include "menus/photo_editor_gl_menu.h"
 #include "opengl/glutils/my_gl.h"
 #include "opengl/glutils/my_gl_draw.h"
@@ -73,10 +74,11 @@ double cloneBrushZoomFactor(const PhotoEditor* editor, int brushRectSide)
 
 ClonestampPhotoEditorTool::ClonestampPhotoEditorTool()
 {
-    auto menu = std::make_unique<ClonestampPhotoEditorGLMenu>();
-    menu->setToolInterface(this);
-    menu->build();
-    m_glMenu = std::move(menu);
+    if (auto menu = GLMenuFactory().createMenu(static_cast<int>(PhotoEditorMenuType::KClonestamp))) {
+        menu->setToolInterface(this);
+        menu->build();
+        m_glMenu = std::move(menu);
+    }
     onGLContextCreated();
 }
 
