@@ -31,6 +31,9 @@ bool isWholePixelPlacement(const Matrix4& m, float sx, float sy)
            e[12] == std::floor(e[12]) && e[13] == std::floor(e[13]);
 }
 
+/// `n / d` in 16.16 fixed point.
+int32_t fixedRatio(long long n, long long d) { return static_cast<int32_t>(n * kOne / d); }
+
 void clearTarget()
 {
     glClearColor(0, 0, 0, 0);
@@ -124,12 +127,22 @@ void PhotoEditorImpl::copyDrawBufferToImageSplit(ImageSplit* image)
                 continue;
             const int index = c + r * image->m_num_w;
             image->prepareTileForWriting(index, true);
-            // Preparing may have copied a shared tile through the scratch
-            // framebuffer; the draw buffer is the source again.
-            MyGL::bindFramebuffer(m_drawBufferFramebuffer);
-            glBindTexture(GL_TEXTURE_2D, image->m_texture_arr[index]);
-            MYGL_CHECK(glCopyTexSubImage2D(GL_TEXTURE_2D, 0, dx, dy, sx, sy, cw, ch));
+            // The piece is drawn into the tile rather than copied from the
+            // framebuffer, so that the GL goes on without waiting for it.
+            MyGL::bindFramebuffer(m_scratchFramebuffer);
+            MyGL::framebufferTexture2D(GL_TEXTURE_2D, image->m_texture_arr[index], 0);
+            if (!MyGL::isFramebufferComplete())
+                throw PEMemoryError();
+            photoeditor::setTargetProjection(T, T, T, T);
+            glDisable(GL_BLEND);
+            MyGL::color4ub(255, 255, 255, 255);
+            glBindTexture(GL_TEXTURE_2D, m_drawBufferTexture);
+            MyGL::setClampedSampling(GL_NEAREST);
+            const int S = m_drawBufferSide;
+            MyGL::drawTexRectx(dx * kOne, dy * kOne, cw * kOne, ch * kOne, 0, fixedRatio(sx, S), fixedRatio(sy, S),
+                               fixedRatio(sx + cw, S), fixedRatio(sy + ch, S), KSingleTextureProgram, 0);
         }
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void PhotoEditorImpl::drawLayers(float sx, float sy)

@@ -115,7 +115,6 @@ void PhotoEditorToolCommon::drawMagnifyingGlass(GLDisplay* display)
         MyGL::drawRectx(fixed(x), fixed(y - r + 1), fixed(1), fixed(2 * r - 2), 0);
     }
     MyGL::color4ub(255, 255, 255, 255);
-    glFinish();
 
     placeRoundLoupe();
 
