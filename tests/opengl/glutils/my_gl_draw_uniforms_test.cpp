@@ -82,10 +82,12 @@ TEST_F(HelperUniforms, BorderTexturesTakeTheBackgroundAndTheFrameColour)
     const Case cases[] = {
         {255, {255, 255, 255, 0}, {0, 255, 0}, 0, 0x00ff00ffu, "white takes the background"},
         {255, {255, 0, 0, 0}, {255, 255, 255}, 0, 0xffffffffu, "no strength keeps the piece"},
-        {128, {255, 0, 0, 255}, {255, 255, 255}, 0, 0xff0101ffu, "mid grey takes the frame colour"},
-        {255, {255, 0, 0, 255}, {255, 255, 255}, 0, 0xffffffffu, "highlights stay light"},
+        {255, {255, 0, 0, 255}, {255, 255, 255}, 0, 0xff0000ffu, "white takes the frame colour"},
+        {255, {255, 0, 0, 128}, {255, 255, 255}, 0, 0xff4040ffu, "half strength tints it"},
+        {128, {255, 0, 0, 255}, {255, 255, 255}, 0, 0x800000ffu, "grey keeps its shade"},
+        {200, {255, 255, 255, 255}, {255, 255, 255}, 1, 0xc8c8c8ffu, "white leaves the piece as it is"},
         {0, {255, 0, 0, 255}, {255, 255, 255}, 0, 0x000000ffu, "black kept black"},
-        {0, {255, 0, 0, 255}, {255, 255, 255}, 1, 0x800000ffu, "black becomes a dark shade"},
+        {0, {255, 0, 0, 255}, {255, 255, 255}, 1, 0x3f0000ffu, "black becomes a dark shade"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,4 +1,5 @@
 #include "opengl/photoeditor/tools/desktop_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/borders/borders_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/clonestamp/clonestamp_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/retouch/retouch_photo_editor_tool.h"
 
@@ -484,4 +485,5 @@ void registerToolCreators()
     });
     registerRetouchTool();
     registerClonestampTool();
+    registerBordersTool();
 }

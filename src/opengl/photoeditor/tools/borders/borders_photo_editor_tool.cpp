@@ -1,0 +1,1029 @@
+#include "opengl/photoeditor/tools/borders/borders_photo_editor_tool.h"
+
+#include "base/log.h"
+#include "menus/gl_menu_factory.h"
+#include "menus/parameter_icon_map.h"
+#include "opengl/glmenucontrols/gl_color_functions.h"
+#include "opengl/glmenucontrols/gl_elements_delegate.h"
+#include "opengl/photoeditor/gl_display.h"
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/glutils/my_gl.h"
+#include "opengl/photoeditor/image_split.h"
+#include "opengl/photoeditor/photo_editor_layer.h"
+#include "opengl/photoeditor/photo_editor_layer_array.h"
+#include "opengl/photoeditor/session/serialize_factory.h"
+#include "opengl/photoeditor/session/session_storage.h"
+#include "opengl/photoeditor/textures_renderer.h"
+#include "opengl/photoeditor/tools/tool_factory.h"
+#include "resources/archive_names.h"
+#include "resources/crypto_stream.h"
+#include "resources/resource_group_list.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+using enum PhotoEditorActionId;
+
+namespace {
+
+constexpr const char* kFramesList = "BordersList.txt";
+constexpr const char* kDownloadList = "border_download_files_name.txt";
+constexpr const char* kHistoryCaption = "Frames";
+constexpr const char* kFrameColors = "Frame Colors";
+constexpr const char* kFgColor = "fg_color";
+constexpr const char* kBgColor = "bg_color";
+constexpr const char* kApplyFailed = "The frame could not be rendered into the photo.";
+/// The frame is given room of 1.3 × 3 device metrics on every side.
+constexpr double kMarginMetrics = 1.3 * 3;
+constexpr int kMaxFitScale = 0x80000;
+/// Hue definitions used when a group has no hue parameter.
+constexpr std::array<float, 4> kDefaultHueDefs{0, 1, 1, 0.55f};
+
+/// The record as the session keeps it: its own element of type "TBorderState".
+class BorderStateObject final : public SessionObject {
+public:
+    explicit BorderStateObject(TBorderState& state) : m_state(state) {}
+    const std::string& getTypeName() const override
+    {
+        static const std::string name = TBorderState::typeName();
+        return name;
+    }
+    void serialize(SessionStorage* storage) override { m_state.serialize(storage); }
+
+private:
+    TBorderState& m_state;
+};
+
+std::array<float, 4> floatsOf(const std::array<std::uint8_t, 16>& bytes)
+{
+    std::array<float, 4> values{};
+    std::memcpy(values.data(), bytes.data(), sizeof values);
+    return values;
+}
+
+void storeFloats(std::array<std::uint8_t, 16>& bytes, const std::array<float, 4>& values)
+{
+    std::memcpy(bytes.data(), values.data(), sizeof values);
+}
+
+int roundHalfAway(float v) { return static_cast<int>(std::lround(v)); }
+
+/// The large archive's files and sizes from the bundle's download list, whose
+/// names are relative to the frames' download folder.
+struct LargeArchiveSizes {
+    std::int64_t index = -1;
+    std::int64_t data = -1;
+};
+
+LargeArchiveSizes readLargeArchiveSizes(PhotoEditorUserInterface& host)
+{
+    LargeArchiveSizes sizes;
+    const auto file = host.loadBundleFile(kDownloadList);
+    if (!file)
+        return sizes;
+    // The list names the files of one folder without a category line of its own.
+    const std::string text = "category: borders, " + std::string(resources::kFrameArchiveFolder) + "\n"
+        + std::string(file->begin(), file->end());
+    const ResourceGroup group = ResourceGroupList::parse(text).getGroup("borders");
+    for (const ResourceFile& f : group.files) {
+        const std::string path = group.folder + f.name;
+        if (path == resources::kLargeFramesIndex)
+            sizes.index = f.size;
+        else if (path == resources::kLargeFramesData)
+            sizes.data = f.size;
+    }
+    return sizes;
+}
+
+} // namespace
+
+const std::string& BordersPhotoEditorTool::staticTypeName()
+{
+    static const std::string name = "BordersPhotoEditorTool";
+    return name;
+}
+
+BordersPhotoEditorTool::BordersPhotoEditorTool()
+{
+    m_state = TBorderState{};
+    m_state.bg_hue = m_state.bg_saturation = m_state.fr_hue = m_state.fr_saturation = -1;
+    m_activeTool = 16;
+    MyGL::genFramebuffers(1, &m_framebuffer);
+    loadFramesList();
+    if (auto menu = GLMenuFactory().createMenu(static_cast<int>(PhotoEditorMenuType::KFrames))) {
+        menu->build();
+        m_glMenu = std::move(menu);
+    }
+    onGLContextCreated();
+}
+
+BordersPhotoEditorTool::~BordersPhotoEditorTool()
+{
+    if (m_border)
+        m_border->releaseCurrentVariant();
+    if (m_framebuffer)
+        MyGL::deleteFramebuffers(1, &m_framebuffer);
+    m_frames.reset();
+    m_smallArchive.close();
+    m_largeArchive.close();
+}
+
+void BordersPhotoEditorTool::loadFramesList()
+{
+    const auto file = m_userInterface->loadBundleFile(kFramesList);
+    // The process's icon map takes the frame chooser and colour lists.
+    auto& icons = const_cast<ParameterIconMap&>(GLElementsDelegate::loadParameterIcons());
+    if (!file || file->empty()) {
+        BRELVO_WARN("The frames list cannot be read; the Frames tool offers no frames");
+        m_frames = std::make_unique<BordersList>(nullptr, 0, &icons);
+        return;
+    }
+    m_frames = std::make_unique<BordersList>(reinterpret_cast<const char*>(file->data()),
+                                             static_cast<int>(std::min<std::size_t>(file->size(), INT_MAX)), &icons);
+}
+
+// Archives.
+
+void BordersPhotoEditorTool::openSmallArchive()
+{
+    m_smallArchive.close();
+    const auto index = m_userInterface->getResourcePath(std::string(resources::kSmallFramesIndex));
+    const auto data = m_userInterface->getResourcePath(std::string(resources::kSmallFramesData));
+    if (!index || !data) {
+        BRELVO_ERROR("Error: %s or %s no exist ", std::string(resources::kSmallFramesIndex).c_str(),
+                     std::string(resources::kSmallFramesData).c_str());
+        return;
+    }
+    m_smallArchive.setFiles(*index, *data);
+    if (!m_smallArchive.open(ObbCryptoStreamFactory()))
+        BRELVO_ERROR("The small frames archive cannot be opened");
+}
+
+bool BordersPhotoEditorTool::largeArchivesPresent() const
+{
+    if (m_rootPath.empty())
+        return false;
+    const LargeArchiveSizes sizes = readLargeArchiveSizes(*m_userInterface);
+    return sizes.index >= 0 && sizes.data >= 0
+        && fileExistsWithSize(m_rootPath + "/" + std::string(resources::kLargeFramesIndex), sizes.index)
+        && fileExistsWithSize(m_rootPath + "/" + std::string(resources::kLargeFramesData), sizes.data);
+}
+
+void BordersPhotoEditorTool::requestLargeArchives()
+{
+    if (largeArchivesPresent())
+        return;
+    const LargeArchiveSizes sizes = readLargeArchiveSizes(*m_userInterface);
+    if (!fileExistsWithSize(m_rootPath + "/" + std::string(resources::kLargeFramesIndex), sizes.index))
+        m_userInterface->queueFile(std::string(resources::kLargeFramesIndex));
+    m_userInterface->queueFile(std::string(resources::kLargeFramesData));
+}
+
+void BordersPhotoEditorTool::openLargeArchive()
+{
+    const std::string index = m_rootPath + "/" + std::string(resources::kLargeFramesIndex);
+    const std::string data = m_rootPath + "/" + std::string(resources::kLargeFramesData);
+    if (!largeArchivesPresent()) {
+        BRELVO_ERROR("Error: %s or %s no exist ", index.c_str(), data.c_str());
+        return;
+    }
+    m_largeArchive.close();
+    m_largeArchive.setFiles(index, data);
+    // An archive that does not open counts as missing.
+    if (!m_largeArchive.open(ObbCryptoStreamFactory()))
+        BRELVO_ERROR("The large frames archive cannot be opened");
+}
+
+// Lifecycle.
+
+bool BordersPhotoEditorTool::attach(PhotoEditor* editor)
+{
+    if (!PhotoEditorToolCommon::attach(editor))
+        return false;
+    GLLock::instance().enableDrawingTryLock();
+    fitImageWithMargins();
+    m_rootPath = m_userInterface->rootPath();
+    openSmallArchive();
+    requestLargeArchives();
+    if (largeArchivesPresent())
+        openLargeArchive();
+    return true;
+}
+
+void BordersPhotoEditorTool::detach(bool keepChanges)
+{
+    if (m_currentLayer)
+        m_currentLayer->setMatrix(matrixIdentity());
+    m_smallArchive.close();
+    m_largeArchive.close();
+    PhotoEditorToolCommon::detach(keepChanges);
+}
+
+bool BordersPhotoEditorTool::needsRedraw()
+{
+    const bool base = PhotoEditorToolCommon::needsRedraw();
+    return base || (m_border && m_border->isDirty());
+}
+
+void BordersPhotoEditorTool::undo(bool saveState)
+{
+    PhotoEditorToolCommon::undo(false);
+    syncFromState();
+    if (saveState)
+        saveActiveState();
+}
+
+void BordersPhotoEditorTool::redo(bool saveState)
+{
+    PhotoEditorToolCommon::redo(false);
+    syncFromState();
+    if (saveState)
+        saveActiveState();
+}
+
+void BordersPhotoEditorTool::updateUndoRedoState()
+{
+    PhotoEditorToolCommon::updateUndoRedoState();
+    m_editor->performAction(KSetResetButtonVisibility, 0, 1);
+    setApplyButton(m_currentFrame != 0);
+}
+
+void BordersPhotoEditorTool::prepareUsageEvent() { m_usageEventName = "Frames"; }
+
+void BordersPhotoEditorTool::setApplyButton(bool shown)
+{
+    if (PhotoEditorGLMenu* mainMenu = m_editor ? m_editor->getMainMenu() : nullptr)
+        mainMenu->performAction(static_cast<int>(KSetApplyButtonVisibility), shown ? 1 : 0, 1);
+}
+
+// Session.
+
+void BordersPhotoEditorTool::serialize(SessionStorage* storage)
+{
+    SerializeSelector<PhotoEditorToolCommon> parent(this);
+    storage->serializeObject3("parent", &parent, true);
+    Matrix4 remembered = matrixIdentity();
+    if (storage->isLoading()) {
+        m_rootPath = m_userInterface->rootPath();
+        openSmallArchive();
+        requestLargeArchives();
+        if (largeArchivesPresent())
+            openLargeArchive();
+        remembered = layerMatrix();
+    }
+    BorderStateObject record(m_state);
+    storage->serializeObject3("state", &record, true);
+    serializeValue(storage, "np_range", m_npRange);
+    if (storage->isLoading())
+        m_lastColorParameter.clear();
+    serializeValue(storage, "last_color_type", m_lastColorParameter);
+    if (storage->isLoading())
+        m_contentCorrection = m_defaultMoveAction = m_ignoreColorChange = false;
+    serializeValue(storage, "content_correction_mode", m_contentCorrection);
+    serializeValue(storage, "use_default_move_action", m_defaultMoveAction);
+    serializeValue(storage, "ignore_color_change", m_ignoreColorChange);
+    if (storage->isLoading()) {
+        syncFromState();
+        setLayerMatrix(remembered);
+        m_drawBorder = true;
+    }
+    serializeValue(storage, "draw_border", m_drawBorder);
+}
+
+// The layer's placement.
+
+Matrix4 BordersPhotoEditorTool::layerMatrix() const
+{
+    return m_currentLayer ? *m_currentLayer->getMatrix() : matrixIdentity();
+}
+
+void BordersPhotoEditorTool::setLayerMatrix(const Matrix4& m)
+{
+    if (m_currentLayer)
+        m_currentLayer->setMatrix(m);
+}
+
+bool BordersPhotoEditorTool::isIdentity(const Matrix4& m) { return matrixEquals(m, matrixIdentity()); }
+
+// The view.
+
+void BordersPhotoEditorTool::fitImageWithMargins()
+{
+    if (!m_currentLayer || !m_editor)
+        return;
+    const double m1 = m_userInterface->performUIAction(KGetDeviceMetric, 1, 0);
+    const double m2 = m_userInterface->performUIAction(KGetDeviceMetric, 2, 0);
+    const float w = static_cast<float>(m_currentLayer->getWidth()), h = static_cast<float>(m_currentLayer->getHeight());
+    float minX = FLT_MAX, minY = FLT_MAX, maxX = -FLT_MAX, maxY = -FLT_MAX;
+    for (const auto& [x, y] : {std::pair{0.0f, 0.0f}, {w, 0.0f}, {0.0f, h}, {w, h}}) {
+        const ViewPoint p = m_currentLayer->layerToImage(x, y);
+        minX = std::min(minX, p.x);
+        minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x);
+        maxY = std::max(maxY, p.y);
+    }
+    float bw = maxX - minX, bh = maxY - minY;
+    if (bw < 20) {
+        minX -= (20 - bw) / 2;
+        bw = 20;
+    }
+    if (bh < 20) {
+        minY -= (20 - bh) / 2;
+        bh = 20;
+    }
+    const int vw = m_editor->getViewportWidth(), vh = m_editor->getViewportHeight();
+    const double metric1 = m1 == DBL_MAX ? 0 : m1, metric2 = m2 == DBL_MAX ? 0 : m2;
+    const int availW = static_cast<int>(vw - 2 * kMarginMetrics * metric1);
+    const int availH = static_cast<int>(vh - 2 * kMarginMetrics * metric2);
+    if (availW <= 0 || availH <= 0)
+        return;
+    int scale = 0;
+    if (availW < availH && bw / bh > static_cast<float>(availW) / static_cast<float>(availH)) {
+        const int sw = std::max(1, static_cast<int>(bw * 11 / 10));
+        const int sh = std::max(1, static_cast<int>(bh * 11 / 10));
+        scale = static_cast<int>(std::min(static_cast<std::int64_t>(vw) * 65536 / sw,
+                                          static_cast<std::int64_t>(vh) * 65536 / sh));
+    } else {
+        scale = static_cast<int>(std::min(availW * 65536.0 / bw, availH * 65536.0 / bh));
+    }
+    scale = std::min(scale, kMaxFitScale);
+    m_editor->setImageScale(scale);
+    m_editor->setImageShiftX(m_editor->getViewportLeft()
+                             + static_cast<int>(vw / 2 - (minX + bw / 2) * static_cast<float>(scale) / 65536));
+    m_editor->setImageShiftY(m_editor->getViewportTop()
+                             + static_cast<int>(vh / 2 - (minY + bh / 2) * static_cast<float>(scale) / 65536));
+}
+
+void BordersPhotoEditorTool::toggleZoomFit()
+{
+    if (m_editor->getImageScale() == 0x10000) {
+        fitImageWithMargins();
+    } else {
+        const float factor = 65536.0f / static_cast<float>(m_editor->getImageScale());
+        m_editor->zoomAndPan(0, 0, m_firstTouch.screen.x, m_firstTouch.screen.y, factor);
+    }
+    m_userInterface->zoomIn();
+    setNeedsRedraw();
+}
+
+// Groups, frames and parameters.
+
+const std::vector<int>* BordersPhotoEditorTool::groupFrames() const
+{
+    if (m_currentGroup < 0 || m_currentGroup >= static_cast<int>(m_frames->groups.size()))
+        return nullptr;
+    return &m_frames->groups[static_cast<std::size_t>(m_currentGroup)].frameIds;
+}
+
+int BordersPhotoEditorTool::positionInGroup(int frame) const
+{
+    const std::vector<int>* frames = groupFrames();
+    if (!frames)
+        return -1;
+    const auto it = std::find(frames->begin(), frames->end(), frame);
+    return it == frames->end() ? -1 : static_cast<int>(it - frames->begin());
+}
+
+ToolParameterDescription* BordersPhotoEditorTool::groupParameter(const std::string& name)
+{
+    if (m_currentGroup < 0 || m_currentGroup >= static_cast<int>(getGroups().size()))
+        return nullptr;
+    for (auto& [key, parameter] : getGroups()[static_cast<std::size_t>(m_currentGroup)].parameters)
+        if (key == name)
+            return &parameter;
+    return nullptr;
+}
+
+float BordersPhotoEditorTool::currentMinimumSize() const
+{
+    if (!m_border)
+        return 0;
+    const BorderVariant* variant = m_border->getVariant(m_border->getCurrentVariantId());
+    return variant ? variant->minimumSize : 0;
+}
+
+void BordersPhotoEditorTool::readVisibleArea()
+{
+    if (m_border)
+        m_border->getVisibleArea(m_visibleMin, m_visibleMax);
+}
+
+void BordersPhotoEditorTool::selectGroup(int index)
+{
+    if (index == m_currentGroup)
+        return;
+    m_currentGroup = m_state.border_category = index;
+    const std::vector<int>* frames = groupFrames();
+    if (!frames || frames->empty())
+        return;
+    int position = 0;
+    const ToolParameterDescription* chooser = groupParameter("frames");
+    if (frames->size() >= 2 && chooser)
+        position = std::clamp(static_cast<int>(chooser->value[0]), 0, static_cast<int>(frames->size()) - 1);
+    selectFrame((*frames)[static_cast<std::size_t>(position)], true);
+}
+
+void BordersPhotoEditorTool::selectFrame(int index, bool fromUser)
+{
+    if (index == m_currentFrame)
+        return;
+    if (index < 0 || index >= static_cast<int>(m_frames->borders.size()))
+        return; // no frame has that index
+    if (index == 0) {
+        if (m_border)
+            m_border->setContentTransform(layerMatrix());
+        m_drawBorder = false;
+        m_previousFrame = m_currentFrame;
+        m_currentFrame = m_state.border_index = 0;
+        m_state.has_changed = false;
+        setLayerMatrix(matrixIdentity());
+        setApplyButton(false);
+        setNeedsRedraw();
+        return;
+    }
+    if (m_currentFrame == 0 && index == m_previousFrame && m_border) {
+        m_drawBorder = true;
+        m_currentFrame = m_state.border_index = index;
+        m_state.has_changed = true;
+        setLayerMatrix(m_border->getContentTransform());
+        setApplyButton(true);
+        setNeedsRedraw();
+        return;
+    }
+    if (m_currentFrame >= 0 && m_border) {
+        m_border->releaseCurrentVariant();
+        m_border->setContentTransform(layerMatrix());
+    }
+    const int w = m_imageSplit ? m_imageSplit->m_image_width : m_editor->getImageWidth();
+    const int h = m_imageSplit ? m_imageSplit->m_image_height : m_editor->getImageHeight();
+    m_drawBorder = true;
+    m_currentFrame = m_state.border_index = index;
+    m_border = m_frames->borders[static_cast<std::size_t>(index)].get();
+    m_border->setSmallArchive(&m_smallArchive);
+    m_border->setLargeArchive(&m_largeArchive);
+    m_border->countSelection();
+    const int variant = m_border->chooseVariant(w, h);
+    m_border->selectVariant(variant, w, h);
+
+    if (fromUser) {
+        bool& initialised = m_sizeInitialised[index];
+        if (!initialised) {
+            m_border->applyInitialSize();
+            initialised = true;
+        }
+        m_state.ratio = m_border->getSize();
+        std::string candidate = m_lastColorParameter;
+        if (ToolParameterDescription* size = groupParameter("frame_size")) {
+            const float min = currentMinimumSize();
+            size->value[0] = size->defaultValue[0] = min < 1 ? (m_state.ratio - min) / (1 - min) : 0;
+        }
+        if (ToolParameterDescription* bg = groupParameter(kBgColor)) {
+            storeFloats(m_state.bg_color_defs, {bg->value[1], bg->value[2], bg->value[3], bg->value[4]});
+            m_state.bg_hue = bg->value[0];
+        } else {
+            storeFloats(m_state.bg_color_defs, kDefaultHueDefs);
+            m_state.bg_hue = 0;
+        }
+        const ToolParameterDescription* bgSaturation = groupParameter("bg_saturation");
+        m_state.bg_saturation = bgSaturation ? bgSaturation->value[0] : 0;
+        if (ToolParameterDescription* fg = groupParameter(kFgColor)) {
+            storeFloats(m_state.fr_color_defs, {fg->value[1], fg->value[2], fg->value[3], fg->value[4]});
+            m_state.fr_hue = fg->value[0];
+            candidate = kFgColor;
+        } else {
+            storeFloats(m_state.fr_color_defs, kDefaultHueDefs);
+            m_state.fr_hue = 0;
+            if (candidate == kFgColor)
+                candidate.clear();
+        }
+        if (ToolParameterDescription* colours = groupParameter(kFrameColors)) {
+            storeFloats(m_state.fr_color, {colours->value[1], colours->value[2], colours->value[3],
+                                           colours->value[4] * 0.5f});
+            m_state.fr_hue = 1;
+            colours->value[0] = -1;
+            candidate = kFrameColors;
+        } else {
+            storeFloats(m_state.fr_color, {255, 255, 255, 0});
+            m_state.fr_hue = 0;
+            if (candidate == kFrameColors)
+                candidate.clear();
+        }
+        const ToolParameterDescription* frSaturation = groupParameter("fr_saturation");
+        m_state.fr_saturation = frSaturation ? frSaturation->value[0] : -1;
+        if (!candidate.empty())
+            m_lastColorParameter = candidate;
+        m_border->setSize(m_state.ratio);
+        applyColours();
+        if (m_ignoreColorChange && m_glMenu)
+            m_glMenu->refreshPanels();
+        m_ignoreColorChange = false;
+    }
+    readVisibleArea();
+    m_contentCorrection = false;
+    setLayerMatrix(m_border->getContentTransform());
+    m_state.has_changed = true;
+    if (fromUser)
+        commitChanges(0, 0);
+    setApplyButton(true);
+    setNeedsRedraw();
+}
+
+void BordersPhotoEditorTool::setParameter(const std::string& name)
+{
+    if (m_currentFrame < 0)
+        return;
+    m_contentCorrection = false;
+    ToolParameterDescription* parameter = groupParameter(name);
+    const float value = parameter ? parameter->value[0] : 0;
+    if (name == "frame_size") {
+        if (m_border) {
+            const float min = currentMinimumSize();
+            m_state.ratio = min + value * (1 - min);
+            m_border->setSize(m_state.ratio);
+            readVisibleArea();
+            if (!isIdentity(layerMatrix())) {
+                setLayerMatrix(matrixIdentity());
+                m_border->setContentTransform(matrixIdentity());
+            }
+        }
+    } else if (name == kBgColor) {
+        m_state.bg_hue = value;
+        ToolParameterDescription* saturation = groupParameter("bg_saturation");
+        if (!m_ignoreColorChange && saturation && saturation->value[0] == 0) {
+            saturation->value[0] = m_state.bg_saturation = 0.25f;
+            if (m_glMenu)
+                m_glMenu->refreshPanels();
+            commitChanges(0, 0);
+        }
+        applyColours();
+    } else if (name == "bg_saturation") {
+        m_state.bg_saturation = value;
+        applyColours();
+    } else if (name == kFgColor) {
+        m_lastColorParameter = kFgColor;
+        m_state.fr_hue = value;
+        ToolParameterDescription* saturation = groupParameter("fr_saturation");
+        if (!m_ignoreColorChange && saturation && (saturation->value[0] == 0 || saturation->value[0] == 1)) {
+            saturation->value[0] = m_state.fr_saturation = saturation->value[0] == 0 ? 0.25f : 0.75f;
+            if (m_glMenu)
+                m_glMenu->refreshPanels();
+            commitChanges(0, 0);
+        }
+        applyColours();
+    } else if (name == "fr_saturation") {
+        m_state.fr_saturation = value;
+        applyColours();
+    } else if (name == kFrameColors) {
+        if (m_border && parameter) {
+            m_lastColorParameter = kFrameColors;
+            const std::array<float, 4> before = floatsOf(m_state.fr_color);
+            const float bgBefore = m_state.bg_saturation;
+            storeFloats(m_state.fr_color, {parameter->value[1], parameter->value[2], parameter->value[3], 127.5f});
+            if (m_border->containsBackground())
+                m_state.bg_saturation = -1;
+            if (before != floatsOf(m_state.fr_color) || bgBefore != m_state.bg_saturation)
+                commitChanges(0, 0);
+            applyColours();
+        }
+    } else if (name == "frame_shadow") {
+        switchShadow(value);
+    } else if (name == "frames") {
+        const std::vector<int>* frames = groupFrames();
+        const int position = static_cast<int>(value);
+        if (frames && position >= 0 && position < static_cast<int>(frames->size())) {
+            selectFrame((*frames)[static_cast<std::size_t>(position)], true);
+            ToolParameterDescription* colours = groupParameter(kFrameColors);
+            if (m_border && m_border->getSelectionCount() >= 2 && colours) {
+                const auto c = m_border->getFrameColor();
+                colours->value = {-1, c[0], c[1], c[2], 255};
+                if (m_glMenu)
+                    m_glMenu->refreshPanels();
+            }
+        }
+    } else if (name == "content_correction") {
+        m_contentCorrection = true;
+    }
+    setNeedsRedraw();
+}
+
+void BordersPhotoEditorTool::switchShadow(float value)
+{
+    const std::vector<int>* frames = groupFrames();
+    const int p = positionInGroup(m_currentFrame);
+    if (!frames || p < 0) {
+        BRELVO_ERROR("Current frame index not found in frames group (%d)", m_currentGroup);
+        return;
+    }
+    int wanted = -1;
+    if (value >= 0.5f && p % 2 == 0)
+        wanted = p + 1;
+    else if (value < 0.5f && p % 2 == 1)
+        wanted = p - 1;
+    if (wanted < 0 || wanted >= static_cast<int>(frames->size())) {
+        BRELVO_ERROR("Shadow frame index is out of range in group (%d)", m_currentGroup);
+        return;
+    }
+    const Matrix4 remembered = layerMatrix();
+    selectFrame((*frames)[static_cast<std::size_t>(wanted)], false);
+    if (m_border) {
+        m_border->setSize(m_state.ratio);
+        applyColours();
+        readVisibleArea();
+        setLayerMatrix(remembered);
+        m_state.border_index = m_currentFrame;
+    }
+    commitChanges(0, 0);
+}
+
+void BordersPhotoEditorTool::applyColours()
+{
+    if (!m_border)
+        return;
+    std::array<float, 4> background{255, 255, 255, 255};
+    if (m_state.bg_hue >= 0 && m_state.bg_saturation >= 0) {
+        const auto defs = floatsOf(m_state.bg_color_defs);
+        const Float3 c = hsvToRgbLerp(defs[0], defs[1], defs[2], defs[3], m_state.bg_hue);
+        const float s = m_state.bg_saturation;
+        background = {s * 255 * c[0] + (1 - s) * 255, s * 255 * c[1] + (1 - s) * 255, s * 255 * c[2] + (1 - s) * 255,
+                      255};
+    }
+    m_border->setBackgroundColor(background[0], background[1], background[2], background[3]);
+    if (m_lastColorParameter == kFgColor) {
+        if (m_state.fr_hue < 0 || m_state.fr_saturation < 0) {
+            m_border->setFrameColor(255, 255, 255, 0);
+        } else {
+            const auto defs = floatsOf(m_state.fr_color_defs);
+            const Float3 c = hsvToRgbLerp(defs[0], defs[1], defs[2], defs[3], m_state.fr_hue);
+            m_border->setFrameColor(255 * c[0], 255 * c[1], 255 * c[2], 255 * m_state.fr_saturation);
+        }
+        return;
+    }
+    const auto colour = floatsOf(m_state.fr_color);
+    if (m_border->containsBackground()) {
+        m_border->setBackgroundColor(colour[0], colour[1], colour[2], colour[3]);
+        m_border->setFrameColor(0, 0, 0, 0);
+    } else {
+        const float strength = m_state.fr_saturation < 0 ? 1 : m_state.fr_saturation;
+        m_border->setFrameColor(colour[0], colour[1], colour[2], strength * colour[3]);
+    }
+}
+
+void BordersPhotoEditorTool::syncFromState()
+{
+    const bool groupChanged = m_state.border_category != m_currentGroup;
+    if (groupChanged) {
+        m_currentGroup = m_state.border_category;
+        if (m_glMenu)
+            m_glMenu->refreshPanels();
+    }
+    if (m_currentFrame != m_state.border_index || groupChanged)
+        selectFrame(m_state.border_index, false);
+    if (m_currentFrame < 1 || !m_border)
+        return;
+    m_border->setSize(m_state.ratio);
+    readVisibleArea();
+    std::string candidate = m_lastColorParameter;
+    if (ToolParameterDescription* size = groupParameter("frame_size")) {
+        const float min = currentMinimumSize();
+        size->value[0] = min < 1 ? (m_state.ratio - min) / (1 - min) : 0;
+    }
+    if (ToolParameterDescription* p = groupParameter(kBgColor))
+        p->value[0] = m_state.bg_hue;
+    if (ToolParameterDescription* p = groupParameter("bg_saturation"))
+        p->value[0] = m_state.bg_saturation;
+    if (ToolParameterDescription* p = groupParameter(kFgColor)) {
+        p->value[0] = m_state.fr_hue;
+        candidate = kFgColor;
+    } else if (candidate == kFgColor) {
+        candidate.clear();
+    }
+    if (ToolParameterDescription* p = groupParameter("fr_saturation"))
+        p->value[0] = m_state.fr_saturation;
+    if (ToolParameterDescription* p = groupParameter(kFrameColors)) {
+        const auto c = floatsOf(m_state.fr_color);
+        p->value = {-1, c[0], c[1], c[2], 255};
+        candidate = kFrameColors;
+    } else if (candidate == kFrameColors) {
+        candidate.clear();
+    }
+    if (!candidate.empty())
+        m_lastColorParameter = candidate;
+    applyColours();
+    const int p = positionInGroup(m_currentFrame);
+    if (p >= 0) {
+        if (m_currentGroup != 0)
+            if (ToolParameterDescription* chooser = groupParameter("frames"))
+                chooser->value[0] = static_cast<float>(p);
+        if (ToolParameterDescription* shadow = groupParameter("frame_shadow"))
+            shadow->value[0] = static_cast<float>(p % 2);
+    }
+    if (m_glMenu)
+        m_glMenu->refreshPanels();
+    setNeedsRedraw();
+}
+
+// Moving and scaling the photo inside the frame.
+
+void BordersPhotoEditorTool::beginGesture(int touchId)
+{
+    if (m_contentCorrection) {
+        const ViewPoint a = m_editor->imageToScreenInt(0, 0);
+        const ViewPoint b = m_editor->imageToScreenInt(m_editor->getImageWidth() - 1, m_editor->getImageHeight() - 1);
+        m_defaultMoveAction
+            = b.x - a.x > m_editor->getViewportWidth() || b.y - a.y > m_editor->getViewportHeight();
+        if (m_firstTouch.id != -1 && m_secondTouch.id != -1) {
+            m_pinchStartDistance = std::hypot(m_firstTouch.screen.x - m_secondTouch.screen.x,
+                                              m_firstTouch.screen.y - m_secondTouch.screen.y);
+            m_pinchStartCentre = {(m_firstTouch.screen.x + m_secondTouch.screen.x) / 2,
+                                  (m_firstTouch.screen.y + m_secondTouch.screen.y) / 2};
+        }
+    }
+    PhotoEditorToolCommon::beginGesture(touchId);
+}
+
+void BordersPhotoEditorTool::processPinch(int touchId)
+{
+    if (!m_contentCorrection || m_defaultMoveAction || !m_currentLayer) {
+        PhotoEditorToolCommon::processPinch(touchId);
+        return;
+    }
+    const TouchTrack* moving = trackOf(touchId);
+    if (!moving)
+        return;
+    const float w = static_cast<float>(m_currentLayer->getWidth()), h = static_cast<float>(m_currentLayer->getHeight());
+    const float minX = m_visibleMin[0], minY = m_visibleMin[1], maxX = m_visibleMax[0], maxY = m_visibleMax[1];
+    const bool both = m_firstTouch.id != -1 && m_secondTouch.id != -1;
+    if (!both && moving == &m_firstTouch) {
+        const ViewPoint c0 = m_currentLayer->layerToImage(0, 0);
+        const ViewPoint c1 = m_currentLayer->layerToImage(w - 1, h);
+        const float dx = moving->image.x - moving->previousImage.x;
+        const float dy = moving->image.y - moving->previousImage.y;
+        const float mx = std::max(maxX - c1.x, std::min(dx, minX - c0.x));
+        const float my = std::max(maxY - c1.y, std::min(dy, minY - c0.y));
+        m_currentLayer->transformBy(0, 0, mx, my, 0, 1);
+        setNeedsRedraw();
+        return;
+    }
+    if (!both)
+        return;
+    const float distance = std::hypot(m_firstTouch.screen.x - m_secondTouch.screen.x,
+                                      m_firstTouch.screen.y - m_secondTouch.screen.y);
+    const Point2 centre{(m_firstTouch.screen.x + m_secondTouch.screen.x) / 2,
+                        (m_firstTouch.screen.y + m_secondTouch.screen.y) / 2};
+    if (m_pinchStartDistance <= 0) {
+        m_pinchStartDistance = distance;
+        m_pinchStartCentre = centre;
+        return;
+    }
+    const Matrix4 saved = layerMatrix();
+    const ViewPoint oldCentre = m_editor->screenToImage(m_pinchStartCentre.x, m_pinchStartCentre.y);
+    const ViewPoint newCentre = m_editor->screenToImage(centre.x, centre.y);
+    const float scale = distance / m_pinchStartDistance;
+    m_pinchStartDistance = distance;
+    m_pinchStartCentre = centre;
+    m_currentLayer->transformBy(newCentre.x, newCentre.y, newCentre.x - oldCentre.x, newCentre.y - oldCentre.y, 0,
+                                scale);
+    ViewPoint c0 = m_currentLayer->layerToImage(0, 0);
+    ViewPoint c1 = m_currentLayer->layerToImage(w - 1, h - 1);
+    const float gL = minX - c0.x, gT = minY - c0.y, gR = c1.x - maxX, gB = c1.y - maxY;
+    if (gL >= 0 && gT >= 0 && gR >= 0 && gB >= 0) {
+        if ((c1.x - c0.x) / w > 2)
+            setLayerMatrix(saved); // at most twice the photo's size
+    } else if (c1.x - c0.x >= maxX - minX && c1.y - c0.y >= maxY - minY) {
+        const float mx = gL < 0 ? gL : (gR < 0 ? -gR : 0);
+        const float my = gT < 0 ? gT : (gB < 0 ? -gB : 0);
+        m_currentLayer->transformBy(0, 0, mx, my, 0, 1);
+    } else {
+        setLayerMatrix(saved); // the photo must cover the visible area
+    }
+    c0 = m_currentLayer->layerToImage(0, 0);
+    c1 = m_currentLayer->layerToImage(w - 1, h - 1);
+    char tip[16];
+    std::snprintf(tip, sizeof tip, "%d%%", roundHalfAway(100 * (c1.x - c0.x) / w));
+    m_userInterface->showTooltip(std::string(tip), 1);
+    setNeedsRedraw();
+}
+
+void BordersPhotoEditorTool::endGesture(int touchId)
+{
+    if (m_contentCorrection)
+        commitChanges(0, 0);
+    m_pinchStartDistance = 0;
+    PhotoEditorToolCommon::endGesture(touchId);
+}
+
+// Drawing.
+
+void BordersPhotoEditorTool::drawImage(bool)
+{
+    PhotoEditorLayerArray* layers = m_showingOriginal ? m_editor->getAlternateLayerArray() : m_editor->getLayerArray();
+    if (!layers)
+        return;
+    const ViewPoint p0 = m_editor->imageToScreen(0, 0);
+    const ViewPoint p1 = m_editor->imageToScreen(static_cast<float>(m_editor->getImageWidth() - 1),
+                                                 static_cast<float>(m_editor->getImageHeight() - 1));
+    const int displayHeight = m_editor->m_display ? m_editor->m_display->getHeight() : 0;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(roundHalfAway(p0.x), displayHeight - roundHalfAway(p1.y), roundHalfAway(p1.x) - roundHalfAway(p0.x),
+              roundHalfAway(p1.y) - roundHalfAway(p0.y));
+    m_editor->applyImageTransform();
+    MyGL::color4ub(255, 255, 255, 255);
+    for (int i = 0; i < layers->getCount(); ++i) {
+        PhotoEditorLayer* layer = layers->getLayer(i);
+        const ImageSplit* split = layer ? layer->getImageSplit() : nullptr;
+        if (!split)
+            continue;
+        layer->applyTransform();
+        TexturesRenderer::drawImageSplit(split, split->m_image_startx, split->m_image_starty,
+                                         split->m_image_startx + split->m_image_width,
+                                         split->m_image_starty + split->m_image_height, 0, 0, KSingleTextureProgram,
+                                         GL_LINEAR);
+        MyGL::popMatrix();
+    }
+    if (m_drawBorder && m_border && !m_showingOriginal) {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        m_border->drawPreview();
+        glDisable(GL_BLEND);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    MyGL::popMatrix();
+    MyGL::color4ub(255, 255, 255, 255);
+}
+
+// Actions and applying.
+
+double BordersPhotoEditorTool::onAction(PhotoEditorActionId id, double a, double b)
+{
+    switch (id) {
+    case KApplyChanges:
+        startApply();
+        return 0;
+    case KRunApply: {
+        {
+            const GLLock::Scope gl;
+            renderFrameIntoImage();
+        }
+        GLLock::instance().disableDrawingTryLock();
+        return 0;
+    }
+    case KApplyCompleted:
+        finishApply();
+        return 0;
+    case KExpansionFileDownloaded:
+        if (largeArchivesPresent())
+            openLargeArchive();
+        return DBL_MAX;
+    case KShowHideHistory:
+        if (a == 1 && b == 0)
+            m_contentCorrection = false;
+        return DBL_MAX;
+    default:
+        return DBL_MAX;
+    }
+}
+
+void BordersPhotoEditorTool::startApply()
+{
+    // Without a frame there is nothing to render and nothing to record.
+    if (m_currentFrame <= 0 || !m_border) {
+        setApplyButton(false);
+        return;
+    }
+    if (!checkFreeSpaceForImage())
+        return;
+    m_applyFailed = false;
+    GLLock::instance().enableDrawingTryLock();
+    m_userInterface->performUIAction(KShowWaitingMessage, 1, 0);
+    m_userInterface->createBackgroundThreadWithGLContext(KRunApply, KApplyCompleted, 0, 0, 0, 0);
+}
+
+bool BordersPhotoEditorTool::bakeLayerTransform(int t, double& share)
+{
+    ImageSplit* split = m_imageSplit;
+    const int across = split->tilesAcross(), down = split->tilesDown();
+    const double need = static_cast<double>(t) * t * across * down * 4;
+    const bool lowMemory = m_userInterface->getAvailableMemory() < need;
+    share = lowMemory ? 0.5 : 0.6;
+    auto baked = std::make_unique<ImageSplit>();
+    baked->assignGeometryFrom(*split);
+    MyGL::color4ub(255, 255, 255, 255);
+    const int count = across * down;
+    for (int r = 0; r < down; ++r) {
+        for (int c = 0; c < across; ++c) {
+            const int i = r * across + c;
+            baked->m_texture_arr[i] = m_editor->createSquareTexture(t, nullptr);
+            MyGL::bindFramebuffer(m_framebuffer);
+            MyGL::framebufferTexture2D(GL_TEXTURE_2D, baked->m_texture_arr[i], 0);
+            if (!MyGL::isFramebufferComplete()) {
+                BRELVO_ERROR("Error: checkFramebufferStatus is fail");
+                MyGL::bindFramebuffer(0);
+                return false;
+            }
+            MYGL_CHECK(glClearColor(0, 0, 0, 1));
+            MYGL_CHECK(glClear(GL_COLOR_BUFFER_BIT));
+            MyGL::pushMatrix();
+            MyGL::translatef(static_cast<float>(c * (1 - t)), static_cast<float>(r * (1 - t)), 0);
+            m_currentLayer->applyTransform();
+            TexturesRenderer::drawImageSplit(split, split->m_image_startx, split->m_image_starty,
+                                             split->m_image_startx + split->m_image_width,
+                                             split->m_image_starty + split->m_image_height, 0, 0,
+                                             KSingleTextureProgram, GL_LINEAR);
+            MyGL::popMatrix();
+            MyGL::popMatrix();
+            MyGL::framebufferTexture2D(GL_TEXTURE_2D, 0, 0);
+            if (lowMemory) {
+                baked->saveTileToFile(i);
+                baked->releaseTile(i);
+            }
+            reportProgress(share * i / count);
+        }
+    }
+    split->releaseAll();
+    baked->loadMissingTextures(0, 0);
+    split->assign(*baked);
+    reportProgress(share + 0.1);
+    return true;
+}
+
+void BordersPhotoEditorTool::renderFrameIntoImage()
+{
+    if (!m_border || !m_imageSplit || !m_currentLayer) {
+        m_applyFailed = true;
+        return;
+    }
+    PEDataMap parameters;
+    if (m_currentGroup >= 0 && m_currentGroup < static_cast<int>(getGroups().size()))
+        parameters["Apply_Frame_Category"] = getGroups()[static_cast<std::size_t>(m_currentGroup)].name;
+    logUsageEvent(UsageEventKind::KPlain, "Frames_Apply", &parameters);
+
+    const int t = m_imageSplit->tileSide();
+    MyGL::bindFramebuffer(m_framebuffer);
+    MyGL::pushMatrix();
+    MyGL::loadIdentity(MyGL::KProjection);
+    MyGL::orthox(0, t * 65536, 0, t * 65536, -200 * 65536, 200 * 65536);
+    MyGL::loadIdentity(MyGL::KTexture);
+    MyGL::loadIdentity(MyGL::KModelView);
+    MYGL_CHECK(glViewport(0, 0, t, t));
+    double share = 0;
+    if (!isIdentity(layerMatrix()) && !bakeLayerTransform(t, share)) {
+        MyGL::popMatrix();
+        m_applyFailed = true;
+        return;
+    }
+    setLayerMatrix(matrixIdentity());
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    m_border->renderIntoLayer(m_currentLayer);
+    MyGL::popMatrix();
+    reportProgress(share + 0.01);
+    m_imageSplit->saveAllTilesToFiles(share + 0.01, 1.0);
+}
+
+void BordersPhotoEditorTool::finishApply()
+{
+    m_userInterface->performUIAction(KShowWaitingMessage, 0, 0);
+    if (m_applyFailed) {
+        // The photo keeps what it had; nothing is recorded.
+        m_userInterface->showTooltip(std::string(kApplyFailed), 0);
+        setNeedsRedraw();
+        return;
+    }
+    m_editor->addHistoryPoint(kHistoryCaption, 0.5, 1.0);
+    if (m_glMenu) {
+        m_glMenu->resetToDefaults();
+        m_glMenu->refreshPanels();
+    }
+    // The frame is in the photo now: the tool starts again without one.
+    if (m_border)
+        m_border->releaseCurrentVariant();
+    m_border = nullptr;
+    m_currentFrame = -1;
+    m_previousFrame = INT_MIN;
+    m_currentGroup = -1;
+    m_state.border_index = 0;
+    m_state.has_changed = false;
+    m_sizeInitialised.clear();
+    selectGroup(0);
+    // The tool's own steps led up to the applied frame: they start again.
+    m_undoQueue.start(this);
+    m_userInterface->setUndoRedoEnabled(false, false);
+    setApplyButton(false);
+    m_userInterface->applyChangesFinished();
+    saveActiveState();
+    setNeedsRedraw();
+}
+
+// Registration.
+
+void registerBordersTool()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        BrelvoToolFactory::instance().registerTool(PhotoEditorMenuType::KFrames,
+                                                   [] { return std::make_unique<BordersPhotoEditorTool>(); });
+        SerializeFactoryImpl::instance()->registerFactory(
+            std::make_unique<PhotoEditorToolCreator<BordersPhotoEditorTool>>());
+    });
+}
