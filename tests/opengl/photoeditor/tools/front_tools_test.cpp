@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace editortest {
 namespace {
@@ -238,14 +239,20 @@ TEST_F(FrontTools, ASwitchToATypeWithoutAToolLeavesTheFirstScreenAndTheDesktopIn
 {
     loadPicture(noise(600, 400, 5), 600, 400);
     ASSERT_EQ(m_editor->getActiveMenu(), PhotoEditorMenuType::KDesktop);
-    ASSERT_FALSE(BrelvoToolFactory::instance().isRegistered(PhotoEditorMenuType::KFrames));
+    // A type whose tool is not built (yet).
+    std::optional<PhotoEditorMenuType> missing;
+    for (int type = static_cast<int>(PhotoEditorMenuType::KRetouch); type <= kLastMenuType && !missing; ++type)
+        if (!BrelvoToolFactory::instance().isRegistered(static_cast<PhotoEditorMenuType>(type)))
+            missing = static_cast<PhotoEditorMenuType>(type);
+    if (!missing)
+        GTEST_SKIP() << "every menu type has its tool";
 
-    EXPECT_FALSE(m_editor->switchToMenu(PhotoEditorMenuType::KFrames, false));
+    EXPECT_FALSE(m_editor->switchToMenu(*missing, false));
     EXPECT_EQ(m_editor->getActiveMenu(), PhotoEditorMenuType::KDesktop);
     EXPECT_NE(m_editor->getDesktopTool(), nullptr);
 
     ASSERT_TRUE(m_editor->switchToMenu(PhotoEditorMenuType::KFirstScreen, false));
-    EXPECT_FALSE(m_editor->switchToMenu(PhotoEditorMenuType::KFrames, false));
+    EXPECT_FALSE(m_editor->switchToMenu(*missing, false));
     EXPECT_EQ(m_editor->getActiveMenu(), PhotoEditorMenuType::KFirstScreen) << "the welcome screen stays open";
     gltest::OffscreenTarget target(1280, 800);
     {
