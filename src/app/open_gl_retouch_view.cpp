@@ -326,8 +326,11 @@ void OpenGLRetouchView::sendTouchToEditor(std::uint32_t id, int x, int y, int ph
 void OpenGLRetouchView::noteTouchSource(const ui::Touch& touch)
 {
     // A pointer's stroke starts at once; a finger's first instant settles.
-    if (m_editor)
+    if (m_editor) {
         m_editor->m_pointerTouches = touch.source == ui::TouchSource::KPointer;
+        m_editor->m_mirrorTouches =
+            touch.source == ui::TouchSource::KPointer && (touch.modifiers & ui::KControlModifier) != 0;
+    }
 }
 
 void OpenGLRetouchView::cancelAllTouches()

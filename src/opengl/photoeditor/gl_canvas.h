@@ -31,6 +31,10 @@ public:
     /// Whether the touches come from a pointer rather than fingers: a
     /// pointer stroke starts at once. The view sets it with each touch.
     bool m_pointerTouches = false;
+    /// Whether a pointer touch is held with Ctrl: a lone finger then stands
+    /// for a pinch, mirrored about the centre of what it moves. The view sets
+    /// it with each touch.
+    bool m_mirrorTouches = false;
     /// The display drawn on; not owned. Set by the view before `onDisplayChanged`.
     GLDisplay* m_display = nullptr;
 };

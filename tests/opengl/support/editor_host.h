@@ -62,6 +62,12 @@ public:
         m_store.writeSessionDocuments(std::move(files));
     }
     bool removeSessionDirectory(int id) override { return m_store.removeSessionDirectory(id); }
+    /// The active session's folder, as the shell gives it.
+    std::optional<std::string> getSessionDirectory() override
+    {
+        const auto path = m_store.getSessionDirectory();
+        return path ? std::optional<std::string>(path->string()) : std::nullopt;
+    }
 
     /// Makes every later undo data write fail as a full disk would.
     bool failWrites = false;

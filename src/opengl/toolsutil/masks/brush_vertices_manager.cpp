@@ -194,6 +194,7 @@ void BrushVerticesManager::touchBegan(const Touch& touch)
         m_drawing_enabled = true;
         m_start_time = now();
         m_stroke_taken_back = false;
+        m_stroke_opened = false;
     } else if (m_start_time < 0 || now() - m_start_time < kSecondFingerWindow) {
         m_drawing_enabled = false;
     }
@@ -211,7 +212,7 @@ bool BrushVerticesManager::touchMoved(const Touch& touch)
     if (first && second) {
         // A second finger soon after the first: the view moves, and the
         // stroke that the first finger began is taken back.
-        if (m_drawing_enabled && m_touch_state == 2 && !m_stroke_taken_back && m_history_position >= 0) {
+        if (m_stroke_opened && !m_stroke_taken_back && m_history_position >= 0) {
             --m_history_position;
             truncateRedoTail();
             m_stroke_taken_back = true;
@@ -231,6 +232,7 @@ bool BrushVerticesManager::touchMoved(const Touch& touch)
             m_clear_index = 0;
         m_records.push_back({-1, 0});
         ++m_history_position;
+        m_stroke_opened = true;
     }
     if (m_draw_mode == 2) {
         if (m_lasso_vertices.empty())
@@ -247,7 +249,8 @@ bool BrushVerticesManager::touchMoved(const Touch& touch)
 
 void BrushVerticesManager::touchEnded(const Touch& touch)
 {
-    const bool changed = m_touch_state == 2 && m_drawing_enabled && !m_stroke_taken_back;
+    const bool changed = m_stroke_opened && !m_stroke_taken_back;
+    m_stroke_opened = false;
     if (m_draw_mode == 2 && !m_lasso_vertices.empty()) {
         m_lasso_vertices.push_back(m_lasso_vertices[0]);
         m_lasso_vertices.push_back(m_lasso_vertices[1]);
@@ -1071,8 +1074,7 @@ bool BrushVerticesManager::applyToImageSplit(TexRenderer* effect)
                 e->setImageScale(MyGL::kFixedOne);
                 e->setImageShiftX(-c * (side - 1));
                 e->setImageShiftY(-r * (side - 1));
-                MyGL::pushMatrix();
-                e->applyImageTransform();
+                e->applyImageTransform();  // pushed; popped below
                 MYGL_CHECK(glColorMask(1, 1, 1, 1));
                 MyGL::color4ub(255, 255, 255, 255);
                 if (effect)

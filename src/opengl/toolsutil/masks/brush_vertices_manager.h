@@ -212,6 +212,7 @@ private:
     bool m_drawing_enabled = true;
     double m_start_time = -1.0;
     bool m_stroke_taken_back = false;
+    bool m_stroke_opened = false;
     int m_redraw_state = 1;
     bool m_image_proxy_stale = true;
     std::vector<uint8_t> m_tile_state;

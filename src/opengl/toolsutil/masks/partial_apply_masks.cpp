@@ -42,16 +42,26 @@ class ViewTransform {
 public:
     ViewTransform()
     {
-        MyGL::pushMatrix();
+        // Each of the two pushes the model-view first.
         if (PhotoEditor* e = editor()) {
             e->applyImageTransform();
-            if (PhotoEditorLayer* layer = e->getCurrentLayer())
+            ++m_pushed;
+            if (PhotoEditorLayer* layer = e->getCurrentLayer()) {
                 layer->applyTransform();
+                ++m_pushed;
+            }
         }
     }
-    ~ViewTransform() { MyGL::popMatrix(); }
+    ~ViewTransform()
+    {
+        for (int i = 0; i < m_pushed; ++i)
+            MyGL::popMatrix();
+    }
     ViewTransform(const ViewTransform&) = delete;
     ViewTransform& operator=(const ViewTransform&) = delete;
+
+private:
+    int m_pushed = 0;
 };
 
 BrushVerticesManager::Touch brushTouch(const TouchSnapshot& t)
@@ -287,6 +297,9 @@ bool PartialApplyMasks::gradientTouch(TouchSnapshot& touch, int phase)
 
 bool PartialApplyMasks::touchBegan(TouchSnapshot& touch)
 {
+    // Ctrl with the mouse: the pointer and its mirror image pinch the gradient.
+    if (PhotoEditor* e = editor())
+        m_hitTest.setMirror(e->m_mirrorTouches);
     const bool one = touch.hasFirst() != touch.hasSecond();
     if (one) {
         const TouchSnapshot::Finger& f = touch.hasFirst() ? touch.first : touch.second;

@@ -357,8 +357,10 @@ bool GradientMaskTouchesManager::hitTest(TouchSnapshot& touch)
     if (m <= 0.0f)
         return false;
     const Matrix4 r = matrixMultiply(g->transform, matrixTranslation(-w / 2 / m, -h / 2 / m, 0.0f));
+    // The gradient's direction as its controls and shaders take it: the
+    // turn of the frame's y axis.
     const Point3 p0 = matrixTransformPoint({0, 0, 0}, r);
-    const Point3 p1 = matrixTransformPoint({1, 0, 0}, r);
+    const Point3 p1 = matrixTransformPoint({0, 1, 0}, r);
     const float a = std::atan2(p1.x - p0.x, p1.y - p0.y);
     const Point3 q = matrixTransformPoint({0, 0, 0}, matrixInverse(r, nullptr));
     const ViewPoint c = e->imageToScreen(m * q.x, m * q.y);

@@ -1,0 +1,494 @@
+#include "base/files.h"
+#include "opengl/photoeditor/editor/editor_fixture.h"
+#include "opengl/photoeditor/session/session_storage.h"
+#include "opengl/toolsutil/masks/brush_vertices_manager.h"
+#include "opengl/toolsutil/masks/mask_test_support.h"
+#include "opengl/toolsutil/masks/screen_proxy_texture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace editortest {
+namespace {
+
+using masktest::MaskedSepiaDrawer;
+
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 800;
+// Three columns and two rows of tiles, shown whole at 1:1.
+constexpr int kWidth = 1100;
+constexpr int kHeight = 700;
+constexpr int kShiftX = 90;
+constexpr int kShiftY = 50;
+
+struct Point {
+    float x, y;
+};
+
+/// A session storage over a map, for what the mask writes and reads.
+class MapStorage final : public SessionStorage {
+public:
+    std::map<std::string, std::string> values;
+    std::map<std::string, std::vector<uint8_t>> blobs;
+    bool loading = false;
+
+    std::unique_ptr<SessionStorage> openSection(const std::string&, const std::string&) override { return nullptr; }
+    void serializeObject(const std::string&, SessionObject*, bool) override {}
+    void serializeCompound(const std::string&, SessionObject*, basic_creator*) override {}
+    void serializeRefObject(const std::string&, ref_ptr<SessionObject>&, basic_creator*) override {}
+    void serializeValue(const std::string& name, const std::string&, std::string& text, const std::string&) override
+    {
+        if (loading)
+            text = values[name];
+        else
+            values[name] = text;
+    }
+    void serializeBinaryInto(const std::string& name, std::span<std::uint8_t> buffer) override
+    {
+        if (!loading) {
+            blobs[name].assign(buffer.begin(), buffer.end());
+            return;
+        }
+        const auto& data = blobs[name];
+        std::copy_n(data.begin(), std::min(data.size(), buffer.size()), buffer.begin());
+    }
+    void serializeBinary(const std::string& name, std::vector<std::uint8_t>& data) override
+    {
+        if (loading)
+            data = blobs[name];
+        else
+            blobs[name] = data;
+    }
+    void detachChildren() override {}
+    size_t entryCount() const override { return values.size() + blobs.size(); }
+    const std::string& getName() const override { return m_name; }
+    const std::string& getType() const override { return m_name; }
+    bool isLoading() const override { return loading; }
+
+private:
+    std::string m_name = "mask";
+};
+
+double g_clock = 10.0;
+double testClock() { return g_clock; }
+
+class BrushMask : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        if (IsSkipped())
+            return;
+        m_original = noise(kWidth, kHeight, 5);
+        // Smooth the noise a little: neighbours within a few levels, as in a photo.
+        for (std::size_t i = 0; i < m_original.size(); ++i)
+            m_original[i] = static_cast<uint8_t>(40 + m_original[i] % 16 + (i / 4 % kWidth) * 150 / kWidth);
+        for (std::size_t i = 3; i < m_original.size(); i += 4)
+            m_original[i] = 255;
+        m_split = loadPicture(m_original, kWidth, kHeight);
+        m_gl.emplace();
+        glGenFramebuffers(1, &m_framebuffer);
+        m_editor->setImageScale(MyGL::kFixedOne);
+        m_editor->setImageShiftX(kShiftX);
+        m_editor->setImageShiftY(kShiftY);
+        m_brush = makeBrush();
+    }
+    void TearDown() override
+    {
+        m_brush.reset();
+        ScreenProxyTexture::destroy();
+        EffectShaders::destroyInstance();
+        if (m_framebuffer != 0)
+            glDeleteFramebuffers(1, &m_framebuffer);
+        m_gl.reset();
+        EditorTest::TearDown();
+    }
+
+    std::unique_ptr<BrushVerticesManager> makeBrush()
+    {
+        auto brush = std::make_unique<BrushVerticesManager>();
+        brush->setClock(testClock);
+        brush->attachImageSplit(m_split, m_framebuffer);
+        brush->setBrushSize(40.0f / static_cast<float>(std::max(brush->sizeUnit(), 1)));
+        brush->setBrushSoftness(0.3f);
+        brush->setBrushAlpha(1.0f);
+        return brush;
+    }
+
+    /// One finger through `points` (picture pixels), with the view transform
+    /// as the tools apply it.
+    void stroke(BrushVerticesManager& brush, std::initializer_list<Point> points)
+    {
+        m_editor->applyImageTransform();
+        BrushVerticesManager::Touch t;
+        t.firstId = 1;
+        auto screen = [](Point p) { return Point {p.x + kShiftX, p.y + kShiftY}; };
+        const Point first = screen(*points.begin());
+        t.x = t.previousX = first.x;
+        t.y = t.previousY = first.y;
+        brush.touchBegan(t);
+        for (auto it = points.begin() + 1; it != points.end(); ++it) {
+            t.previousX = t.x;
+            t.previousY = t.y;
+            const Point p = screen(*it);
+            t.x = p.x;
+            t.y = p.y;
+            brush.touchMoved(t);
+        }
+        brush.touchEnded({});
+        MyGL::popMatrix();
+    }
+
+    ImsplitRenderer sepiaRenderer() const
+    {
+        auto sepia = std::make_unique<MaskedSepiaDrawer>();
+        sepia->m_mask_type = KSolidMask;
+        sepia->m_image_size = {kWidth, kHeight};
+        ImsplitRenderer effect(std::move(sepia), m_split);
+        effect.m_filterMode = ImsplitRenderer::KNearestFilter;
+        effect.setRegion(0, 0, kWidth, kHeight, 0, 0);
+        return effect;
+    }
+
+    /// One canvas frame at 1:1, as the tools draw it.
+    std::vector<uint8_t> frame(BrushVerticesManager& brush, gltest::OffscreenTarget& screen)
+    {
+        ImsplitRenderer effect = sepiaRenderer();
+        screen.bind(0x161f3eff);
+        glDisable(GL_BLEND);
+        MyGL::loadIdentity(MyGL::KProjection);
+        MyGL::orthox(0, kScreenWidth << 16, kScreenHeight << 16, 0, -200 << 16, 200 << 16);
+        MyGL::loadIdentity(MyGL::KModelView);
+        m_editor->applyImageTransform();
+        brush.draw(&effect, false, false);
+        MyGL::popMatrix();
+        return screen.read();
+    }
+
+    std::vector<uint8_t> apply(BrushVerticesManager& brush, bool* ok = nullptr)
+    {
+        ImsplitRenderer effect = sepiaRenderer();
+        MyGL::loadIdentity(MyGL::KProjection);
+        MyGL::loadIdentity(MyGL::KModelView);
+        const bool done = brush.applyToImageSplit(&effect);
+        if (ok)
+            *ok = done;
+        glFinish();
+        return picture();
+    }
+
+    std::vector<uint8_t> picture() const
+    {
+        std::vector<uint8_t> result(m_original.size());
+        m_split->readRect(result.data(), 0, 0, kWidth, kHeight, kWidth * 4, false);
+        return result;
+    }
+
+    void restorePicture() { m_split->writeRect(m_original.data(), 0, 0, kWidth, kHeight, kWidth * 4, false, nullptr, false); }
+
+    /// The picture's pixel (x, y) on the y-down screen of `frame`.
+    static const uint8_t* shownAt(const std::vector<uint8_t>& shown, int x, int y)
+    {
+        const int row = kScreenHeight - 1 - (y + kShiftY);
+        return &shown[(static_cast<std::size_t>(row) * kScreenWidth + x + kShiftX) * 4];
+    }
+    static const uint8_t* at(const std::vector<uint8_t>& p, int x, int y)
+    {
+        return &p[(static_cast<std::size_t>(y) * kWidth + x) * 4];
+    }
+    static float distanceToSegment(float x, float y, Point a, Point b)
+    {
+        const float dx = b.x - a.x;
+        const float dy = b.y - a.y;
+        const float t = std::clamp(((x - a.x) * dx + (y - a.y) * dy) / std::max(dx * dx + dy * dy, 1e-6f), 0.0f, 1.0f);
+        return std::hypot(x - (a.x + t * dx), y - (a.y + t * dy));
+    }
+
+    std::vector<uint8_t> m_original;
+    ImageSplit* m_split = nullptr;
+    GLuint m_framebuffer = 0;
+    std::optional<GLLock::Scope> m_gl;
+    std::unique_ptr<BrushVerticesManager> m_brush;
+};
+
+}  // namespace
+
+TEST_F(BrushMask, StrokesShareObjectsByKindAndKeepAnUndoHistory)
+{
+    BrushVerticesManager& b = *m_brush;
+    // A tap opens no step.
+    stroke(b, {{100, 100}});
+    EXPECT_TRUE(b.records().empty());
+    EXPECT_TRUE(b.isMaskEmpty());
+
+    stroke(b, {{100, 100}, {200, 100}, {300, 120}});
+    ASSERT_EQ(b.objects().size(), 1u);
+    EXPECT_EQ(b.objects()[0].vertices.size(), 11u) << "5 for the first segment, 6 for the next";
+    EXPECT_EQ(b.objects()[0].vertices.back().x, b.objects()[0].vertices[b.objects()[0].vertices.size() - 2].x);
+    stroke(b, {{100, 300}, {200, 300}});
+    EXPECT_EQ(b.objects().size(), 1u) << "the same settings extend the strip";
+    EXPECT_EQ(b.records().size(), 2u);
+    EXPECT_FALSE(b.isMaskEmpty());
+
+    b.setDrawMode(1);
+    stroke(b, {{150, 80}, {150, 320}});
+    b.setDrawMode(0);
+    b.setColorAwareStrength(1.0f);
+    stroke(b, {{400, 400}, {450, 400}});
+    b.setColorAwareStrength(0.0f);
+    b.setInverted(true);
+    stroke(b, {{500, 400}, {550, 400}});
+    b.setInverted(false);
+    ASSERT_EQ(b.objects().size(), 4u);
+    EXPECT_EQ(b.objects()[1].drawMode, KEraserDraw);
+    EXPECT_TRUE(b.objects()[2].colorAware);
+    EXPECT_EQ(b.objects()[3].drawMode, KEraserDraw) << "inverted, the brush stores what erases";
+
+    // Clearing empties the mask; undoing across the clear (the tool gives
+    // back the step and the clear index) shows it again.
+    const int before = b.getClearIndex();
+    b.clearAll();
+    EXPECT_TRUE(b.isMaskEmpty());
+    const int cleared = b.getHistoryPosition();
+    b.setHistoryPosition(cleared - 1);
+    b.setClearIndex(before);
+    EXPECT_FALSE(b.isMaskEmpty());
+
+    // A stroke after undo drops the redo tail and cuts the shared strip.
+    b.setHistoryPosition(0);
+    stroke(b, {{600, 600}, {700, 600}});
+    EXPECT_EQ(b.records().size(), 2u);
+    ASSERT_EQ(b.objects().size(), 1u);
+    EXPECT_EQ(b.objects()[0].vertices.size(), 11u + 6u);
+    EXPECT_EQ(b.records()[1], (BrushVerticesManager::Record {0, 17}));
+}
+
+TEST_F(BrushMask, StrokesMarkTheTilesTheyReach)
+{
+    // A stroke that ends just inside the second column's first pixels.
+    stroke(*m_brush, {{400, 100}, {450, 100}});
+    const std::vector<uint8_t>& map = m_brush->tileStateMap();
+    ASSERT_EQ(map.size(), 6u);
+    EXPECT_EQ(map[0], 1);
+    EXPECT_EQ(map[1], 0) << "40 pixels short of the tile";
+    stroke(*m_brush, {{400, 100}, {472, 100}});
+    EXPECT_EQ(map[1], 1) << "the brush's reach crosses pixel 511";
+    EXPECT_EQ(std::count(map.begin(), map.end(), 1), 2);
+}
+
+TEST_F(BrushMask, ASecondFingerSoonAfterTheFirstTakesTheStrokeBack)
+{
+    BrushVerticesManager& b = *m_brush;
+    m_editor->applyImageTransform();
+    BrushVerticesManager::Touch t;
+    t.firstId = 1;
+    t.previousX = t.x = 300;
+    t.previousY = t.y = 300;
+    b.touchBegan(t);
+    t.x = 340;
+    EXPECT_TRUE(b.touchMoved(t));
+    EXPECT_EQ(b.records().size(), 1u);
+    g_clock += 0.3;
+    t.secondId = 2;
+    b.touchBegan(t);
+    EXPECT_FALSE(b.touchMoved(t));
+    EXPECT_TRUE(b.records().empty()) << "the stroke gives way to the pinch";
+    b.touchEnded({});
+    MyGL::popMatrix();
+    EXPECT_TRUE(b.isMaskEmpty());
+}
+
+TEST_F(BrushMask, TheStrokeFilesHoldTheMaskAndItsUndoThroughAKill)
+{
+    {
+        BrushVerticesManager& b = *m_brush;
+        stroke(b, {{100, 100}, {300, 120}});
+        b.setDrawMode(1);
+        // This stroke starts a new object: it is saved whole at its end.
+        stroke(b, {{200, 50}, {200, 250}, {220, 300}});
+    }
+    const auto paths = m_brush->strokeFilePaths();
+    ASSERT_FALSE(paths[0].empty());
+    const std::vector<GeometricObject> objects = m_brush->objects();
+    const auto records = m_brush->records();
+    EXPECT_EQ(std::filesystem::file_size(paths[0]), 12 + 72 * objects[0].vertices.size() + 12 + 72 * objects[1].vertices.size());
+    EXPECT_EQ(std::filesystem::file_size(paths[1]), 16u);
+    EXPECT_EQ(std::filesystem::file_size(paths[2]), 16u);
+    MapStorage storage;
+    m_brush->serialize(&storage);
+    // The process ends here: nothing more is written.
+    m_brush.reset();
+
+    // Continue: a new manager over the session reads the mask back.
+    storage.loading = true;
+    storage.values["bin_file_path"] = "/etc/passwd";
+    std::unique_ptr<BrushVerticesManager> again = makeBrush();
+    again->serialize(&storage);
+    ASSERT_EQ(again->records(), records);
+    ASSERT_EQ(again->objects().size(), objects.size());
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        ASSERT_EQ(again->objects()[i].vertices.size(), objects[i].vertices.size());
+        EXPECT_EQ(std::memcmp(again->objects()[i].vertices.data(), objects[i].vertices.data(),
+                              objects[i].vertices.size() * sizeof(VertexStruct)),
+                  0);
+    }
+    EXPECT_EQ(again->tileStateMap()[0], 1);
+    // The tool gives back its step; undo and redo walk the strokes.
+    again->setClearIndex(0);
+    again->setHistoryPosition(1);
+    EXPECT_FALSE(again->isMaskEmpty());
+    again->setHistoryPosition(-1);
+    EXPECT_TRUE(again->isMaskEmpty());
+    again->setHistoryPosition(0);
+    EXPECT_FALSE(again->isMaskEmpty());
+}
+
+TEST_F(BrushMask, BrokenStrokeFilesGiveAnEmptyMask)
+{
+    stroke(*m_brush, {{100, 100}, {300, 120}});
+    const auto paths = m_brush->strokeFilePaths();
+    const auto size = std::filesystem::file_size(paths[0]);
+    struct Case {
+        const char* name;
+        int file;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<uint8_t> farRecord(8, 0);
+    farRecord[0] = 7;  // object 7 of 1
+    const Case cases[] = {
+        {"short objects", 0, std::vector<uint8_t>(static_cast<std::size_t>(size) - 5, 0)},
+        {"odd ends", 1, std::vector<uint8_t>(5, 0)},
+        {"record past the objects", 2, farRecord},
+    };
+    std::vector<uint8_t> saved[3];
+    for (int i = 0; i < 3; ++i)
+        saved[i] = *base::readFile(paths[i]);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_FALSE(base::writeFileAtomically(paths[i], saved[i]));
+        ASSERT_FALSE(base::writeFileAtomically(paths[c.file], c.bytes));
+        BrushVerticesManager fresh;
+        EXPECT_FALSE(fresh.readStrokeFiles(paths[0], paths[1], paths[2]));
+        EXPECT_TRUE(fresh.objects().empty());
+        EXPECT_TRUE(fresh.records().empty());
+    }
+    BrushVerticesManager fresh;
+    EXPECT_FALSE(fresh.readStrokeFiles(paths[0].string() + ".missing", paths[1], paths[2]));
+}
+
+TEST_F(BrushMask, ApplyChangesOnlyWhatTheMaskReachesAndMatchesTheCanvas)
+{
+    const Point a {380, 200};
+    const Point b {700, 520};  // across the borders of four tiles
+    stroke(*m_brush, {a, {540, 360}, b});
+    gltest::OffscreenTarget screen(kScreenWidth, kScreenHeight);
+    frame(*m_brush, screen);
+    const std::vector<uint8_t> shown = frame(*m_brush, screen);
+    screen.savePng(gltest::pictureDir() / "brush_mask_stroke.png");
+    const std::vector<uint8_t> applied = apply(*m_brush);
+
+    int worst = 0;
+    int changed = 0;
+    const float reach = static_cast<float>(m_brush->getBrushSize()) + 1.5f;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const bool same = std::equal(at(applied, x, y), at(applied, x, y) + 4, at(m_original, x, y));
+            if (distanceToSegment(x + 0.5f, y + 0.5f, a, b) > reach && !same) {
+                ADD_FAILURE() << "pixel " << x << ", " << y << " beyond the brush changed";
+                return;
+            }
+            changed += same ? 0 : 1;
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(int(shownAt(shown, x, y)[c]) - int(at(applied, x, y)[c])));
+        }
+    }
+    EXPECT_LE(worst, 2) << "the 1:1 canvas differs from the applied pixels";
+    EXPECT_GT(changed, 20000);
+}
+
+TEST_F(BrushMask, TheInverseIsTheComplement)
+{
+    // What the effect does to the whole picture.
+    auto full = std::make_unique<BrushVerticesManager>();
+    full->attachImageSplit(m_split, m_framebuffer);
+    full->setInverted(true);
+    const std::vector<uint8_t> everywhere = apply(*full);
+    restorePicture();
+
+    m_brush->setBrushSoftness(0.8f);
+    stroke(*m_brush, {{200, 200}, {800, 400}});
+    const std::vector<uint8_t> painted = apply(*m_brush);
+    restorePicture();
+    m_brush->setInverted(true);
+    const std::vector<uint8_t> inverse = apply(*m_brush);
+    int partial = 0;
+    for (std::size_t i = 0; i < painted.size(); i += 4) {
+        for (std::size_t c = 0; c < 3; ++c)
+            ASSERT_NEAR(int(painted[i + c]) + int(inverse[i + c]), int(m_original[i + c]) + int(everywhere[i + c]), 2)
+                << "pixel " << i / 4;
+        const bool mixed = !std::equal(&painted[i], &painted[i] + 3, &m_original[i]) &&
+                           !std::equal(&painted[i], &painted[i] + 3, &everywhere[i]);
+        partial += mixed ? 1 : 0;
+    }
+    EXPECT_GT(partial, 1000) << "no soft edge";
+}
+
+TEST_F(BrushMask, TheEdgeAwareBrushStopsAtAColourEdge)
+{
+    // Red on the left, blue on the right of x = 550.
+    std::vector<uint8_t> halves(m_original.size());
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            uint8_t* p = &halves[(static_cast<std::size_t>(y) * kWidth + x) * 4];
+            const bool left = x < 550;
+            p[0] = left ? 200 : 30;
+            p[1] = left ? 40 : 60;
+            p[2] = left ? 30 : 210;
+            p[3] = 255;
+        }
+    m_original = halves;
+    restorePicture();
+    m_brush->attachImageSplit(m_split, m_framebuffer);
+    m_brush->setColorAwareStrength(1.0f);
+    // Along the edge, 25 pixels inside the red half, with a 40-pixel brush.
+    stroke(*m_brush, {{525, 100}, {525, 600}});
+    gltest::OffscreenTarget screen(kScreenWidth, kScreenHeight);
+    const std::vector<uint8_t> shown = frame(*m_brush, screen);
+    screen.savePng(gltest::pictureDir() / "brush_mask_edge_aware.png");
+    const std::vector<uint8_t> applied = apply(*m_brush);
+    int redChanged = 0;
+    int blueChanged = 0;
+    for (int y = 150; y < 550; ++y) {
+        for (int x = 490; x < 570; ++x) {
+            const bool same = std::equal(at(applied, x, y), at(applied, x, y) + 3, at(halves, x, y));
+            (x < 550 ? redChanged : blueChanged) += same ? 0 : 1;
+            for (int c = 0; c < 3; ++c)
+                ASSERT_NEAR(int(shownAt(shown, x, y)[c]), int(at(applied, x, y)[c]), 2) << x << ", " << y;
+        }
+    }
+    EXPECT_GT(redChanged, 400 * 40) << "the red side takes the effect";
+    EXPECT_EQ(blueChanged, 0) << "the blue side stays";
+}
+
+TEST_F(BrushMask, AnApplyThatCannotRenderLeavesThePictureAsItWas)
+{
+    // Framebuffer 0 cannot take a texture here.
+    m_brush->attachImageSplit(m_split, 0);
+    stroke(*m_brush, {{100, 100}, {900, 600}});
+    bool ok = true;
+    const std::vector<uint8_t> after = apply(*m_brush, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(after, m_original);
+}
+
+}  // namespace editortest

@@ -1,0 +1,242 @@
+#include "opengl/photoeditor/editor/editor_fixture.h"
+#include "opengl/toolsutil/masks/tool_touch_managers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace editortest {
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+// The picture covers 1000 × 500 canvas pixels.
+constexpr float kScreenWidth = 1000.0f;
+constexpr float kScreenHeight = 500.0f;
+constexpr float kImageWidth = 2000.0f;
+constexpr float kImageHeight = 1000.0f;
+
+TouchSnapshot::Finger finger(float x0, float y0, float x1, float y1)
+{
+    TouchSnapshot::Finger f;
+    f.previousScreen = {x0, y0};
+    f.screen = {x1, y1};
+    // The image is shown at half size.
+    f.previousImage = {x0 * 2, y0 * 2};
+    f.image = {x1 * 2, y1 * 2};
+    return f;
+}
+
+TouchSnapshot oneFinger(float x0, float y0, float x1, float y1)
+{
+    TouchSnapshot t;
+    t.eventId = t.firstId = 1;
+    t.first = finger(x0, y0, x1, y1);
+    t.imageWidth = kImageWidth;
+    t.imageHeight = kImageHeight;
+    return t;
+}
+
+TouchSnapshot twoFingers(TouchSnapshot::Finger a, TouchSnapshot::Finger b, int eventId = 2)
+{
+    TouchSnapshot t;
+    t.firstId = 1;
+    t.secondId = 2;
+    t.eventId = eventId;
+    t.first = a;
+    t.second = b;
+    t.imageWidth = kImageWidth;
+    t.imageHeight = kImageHeight;
+    return t;
+}
+
+class TouchManagers : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        if (IsSkipped())
+            return;
+        m_options = createPartialApplyOptions();
+        m_manager.emplace();
+        m_manager->setTarget({&m_linear, &m_ellipse});
+        m_manager->attach(nullptr, m_options.get(), kImageWidth, kImageHeight);
+        m_manager->setStatesLoaded(true);
+        m_manager->screenImageWidth = kScreenWidth;
+        m_manager->screenImageHeight = kScreenHeight;
+    }
+    bool touch(int type, const TouchSnapshot& t)
+    {
+        m_manager->setActiveMaskType(type);
+        return m_manager->processTouches(t);
+    }
+
+    std::unique_ptr<PartialApplyOptions> m_options;
+    GradientGeometry m_linear;
+    GradientGeometry m_ellipse;
+    std::optional<AdjustTouchManager> m_manager;
+};
+
+}  // namespace
+
+TEST_F(TouchManagers, OneFingerMovesTheGradientAndItsFrame)
+{
+    m_manager->applyGeometry(KSingleLinearGradientMask, true);
+    ASSERT_TRUE(touch(KSingleLinearGradientMask, oneFinger(100, 100, 200, 100)));
+    EXPECT_FLOAT_EQ(m_manager->centerX, 0.1f);
+    EXPECT_FLOAT_EQ(m_manager->centerY, 0.0f);
+    // The frame moves by a tenth of the width, over the longer side.
+    EXPECT_NEAR(m_manager->transform.matr[12], -0.1f, 1e-6f);
+    EXPECT_FLOAT_EQ(m_linear.centerX, 0.1f) << "pushed to the target";
+    EXPECT_FLOAT_EQ(m_linear.firstWidth, m_manager->gradientWidth() * 0.5f);
+}
+
+TEST_F(TouchManagers, TwoFingersActOnTheSecondFingersEventsAndSplitAPinchByDirection)
+{
+    m_manager->applyGeometry(KSingleCircleGradientMask, true);
+    m_manager->radiusX = m_manager->radiusY = 0.2f;
+    m_manager->angle = 0.0f;
+    const float rx = m_manager->radiusX;
+    const float ry = m_manager->radiusY;
+    // The first finger's event during a pinch changes nothing.
+    const TouchSnapshot::Finger left = finger(400, 250, 380, 250);
+    const TouchSnapshot::Finger right = finger(600, 250, 620, 250);
+    EXPECT_FALSE(touch(KSingleCircleGradientMask, twoFingers(left, right, 1)));
+    EXPECT_FLOAT_EQ(m_manager->radiusX, rx);
+
+    // Spread across: only radius x grows.
+    EXPECT_TRUE(touch(KSingleCircleGradientMask, twoFingers(left, right)));
+    EXPECT_GT(m_manager->radiusX, rx);
+    EXPECT_FLOAT_EQ(m_manager->radiusY, ry);
+    EXPECT_NEAR(m_manager->angle, 0.0f, 1e-6f) << "no turn";
+
+    // Spread up and down: only radius y grows.
+    const float rx2 = m_manager->radiusX;
+    EXPECT_TRUE(touch(KSingleCircleGradientMask, twoFingers(finger(500, 200, 500, 180), finger(500, 300, 500, 320))));
+    EXPECT_NEAR(m_manager->radiusX, rx2, 1e-6f);
+    EXPECT_GT(m_manager->radiusY, ry);
+}
+
+TEST_F(TouchManagers, TheEllipseKeepsAnAspectOfTenAndTheGeometryItsLimits)
+{
+    m_manager->applyGeometry(KSingleCircleGradientMask, true);
+    m_manager->angle = 0.0f;
+    m_manager->radiusX = 0.5f;
+    m_manager->radiusY = 0.04f;
+    touch(KSingleCircleGradientMask, twoFingers(finger(400, 250, 300, 250), finger(600, 250, 700, 250)));
+    EXPECT_NEAR(m_manager->radiusX, 0.4f, 1e-6f);
+
+    m_manager->radiusX = 0.5f;
+    m_manager->radiusY = 0.04f;
+    // A pinch that brings radius x to 0.49 raises radius y to a tenth of it.
+    const double d = std::hypot(kScreenWidth, kScreenHeight) * std::numbers::pi / 2 * 0.01;
+    const float half = static_cast<float>(d / 2);
+    touch(KSingleCircleGradientMask,
+          twoFingers(finger(300, 250, 300 + half, 250), finger(700, 250, 700 - half, 250)));
+    EXPECT_NEAR(m_manager->radiusX, 0.49f, 1e-4f);
+    EXPECT_NEAR(m_manager->radiusY, 0.049f, 1e-4f);
+
+    struct Case {
+        float cx, cy, width, radius, angle;
+        float wantCx, wantCy, wantWidth, wantRadius, wantAngle;
+    };
+    for (const Case& c : {Case {0.7f, -0.9f, 2.5f, 0.001f, -kPi / 2, 0.5f, -0.5f, 2.0f, 0.005f, 3 * kPi / 2},
+                          Case {0.1f, 0.2f, -0.1f, 3.0f, 0.5f, 0.1f, 0.2f, 0.0f, 1.0f, 0.5f}}) {
+        m_manager->centerX = c.cx;
+        m_manager->centerY = c.cy;
+        m_manager->width = c.width;
+        m_manager->radiusX = c.radius;
+        m_manager->angle = c.angle;
+        m_manager->applyGeometry(KSingleCircleGradientMask, false);
+        EXPECT_FLOAT_EQ(m_manager->centerX, c.wantCx);
+        EXPECT_FLOAT_EQ(m_manager->centerY, c.wantCy);
+        EXPECT_FLOAT_EQ(m_manager->width, c.wantWidth);
+        EXPECT_FLOAT_EQ(m_manager->radiusX, c.wantRadius);
+        EXPECT_NEAR(m_manager->angle, c.wantAngle, 1e-5f);
+    }
+}
+
+TEST_F(TouchManagers, EachKindKeepsItsGeometryAcrossSwitches)
+{
+    m_manager->applyGeometry(KSingleCircleGradientMask, true);
+    touch(KSingleCircleGradientMask, oneFinger(0, 0, 100, 50));
+    const float circleX = m_manager->centerX;
+    m_manager->applyGeometry(KPointCircleGradientMask, true);
+    m_manager->applyGeometry(KSingleCircleGradientMask, true);
+    EXPECT_FLOAT_EQ(m_manager->centerX, circleX) << "the circles share one geometry";
+
+    m_manager->applyGeometry(KSingleLinearGradientMask, true);
+    EXPECT_FLOAT_EQ(m_manager->centerX, 0.0f) << "the line has its own";
+    touch(KSingleLinearGradientMask, oneFinger(0, 0, -200, 0));
+    m_manager->applyGeometry(KSingleCircleGradientMask, true);
+    EXPECT_FLOAT_EQ(m_manager->centerX, circleX);
+    m_manager->applyGeometry(KSingleLinearGradientMask, true);
+    EXPECT_FLOAT_EQ(m_manager->centerX, -0.2f);
+
+    // After a brush type a call without force switches; otherwise the live
+    // geometry is taken for the type.
+    m_manager->applyGeometry(KSingleCircleGradientMask, true);
+    m_manager->applyGeometry(KBrushMask, true);
+    m_manager->applyGeometry(KSingleLinearGradientMask, false);
+    EXPECT_FLOAT_EQ(m_manager->centerX, -0.2f);
+    m_manager->applyGeometry(KSingleCircleGradientMask, true);
+    m_manager->applyGeometry(KSingleLinearGradientMask, false);
+    EXPECT_FLOAT_EQ(m_manager->centerX, circleX);
+}
+
+TEST_F(TouchManagers, FreshMasksAreUnmodifiedAndResetsBringTheDefaultsBack)
+{
+    const GradientMaskParamsGetter params(m_options.get());
+    for (int type = 0; type <= KBrushMask; ++type)
+        EXPECT_FALSE(isMaskModified(params, type, *m_manager)) << "type " << type;
+
+    m_manager->applyGeometry(KSingleLinearGradientMask, true);
+    touch(KSingleLinearGradientMask, oneFinger(0, 0, 30, 0));
+    EXPECT_TRUE(isMaskModified(params, KSingleLinearGradientMask, *m_manager));
+    GradientMaskParamsSetter setter(m_options.get());
+    setter.setGradientWidth(KSingleLinearOption, 0.9f);
+    resetGradientMask(setter, KSingleLinearGradientMask, *m_manager);
+    EXPECT_FALSE(isMaskModified(params, KSingleLinearGradientMask, *m_manager));
+}
+
+TEST_F(TouchManagers, AMirroredMouseTurnsAndSizesTheGradient)
+{
+    const std::vector<uint8_t> pixels = noise(static_cast<int>(kImageWidth) / 4, static_cast<int>(kImageHeight) / 4, 1);
+    ImageSplit* split = loadPicture(pixels, static_cast<int>(kImageWidth) / 4, static_cast<int>(kImageHeight) / 4);
+    GradientMaskTouchesManager hit;
+    hit.setGeometrySources(&m_linear, &m_ellipse);
+    hit.setImageSplit(split);
+    hit.setMaskType(KSingleLinearGradientMask);
+    m_manager->attach(nullptr, m_options.get(), kImageWidth / 4, kImageHeight / 4);
+    m_manager->setStatesLoaded(true);
+    m_manager->applyGeometry(KSingleLinearGradientMask, true);
+    const ViewPoint centre = m_editor->imageToScreen(kImageWidth / 8, kImageHeight / 8);
+    m_manager->screenImageWidth = m_editor->imageToScreen(kImageWidth / 4, 0).x - m_editor->imageToScreen(0, 0).x;
+    m_manager->screenImageHeight = m_editor->imageToScreen(0, kImageHeight / 4).y - m_editor->imageToScreen(0, 0).y;
+
+    const float reach = std::fabs(m_editor->imageToScreen(0, kImageWidth / 4 * m_linear.firstWidth).y -
+                                  m_editor->imageToScreen(0, 0).y);
+    const float away = 2 * reach + 50;
+    TouchSnapshot far = oneFinger(centre.x, centre.y + away, centre.x, centre.y + away);
+    EXPECT_FALSE(hit.hitTest(far)) << "away from the line";
+    TouchSnapshot on = oneFinger(centre.x + 100, centre.y, centre.x + 100, centre.y);
+    ASSERT_TRUE(hit.hitTest(on));
+    EXPECT_NEAR(hit.mirrorCentre().first, centre.x, 1.0f);
+
+    // With the mirror the pointer and its image about the centre are a pinch:
+    // a quarter turn of the pointer turns the line a quarter.
+    hit.setMirror(true);
+    TouchSnapshot turn = oneFinger(centre.x + 100, centre.y, centre.x, centre.y + 100);
+    ASSERT_TRUE(hit.mirrorTouches(turn));
+    EXPECT_TRUE(turn.hasSecond());
+    EXPECT_EQ(turn.eventId, turn.secondId);
+    EXPECT_NEAR(turn.second.screen.x, centre.x, 1e-3f);
+    EXPECT_NEAR(turn.second.screen.y, centre.y - 100, 1e-3f);
+    m_manager->setActiveMaskType(KSingleLinearGradientMask);
+    ASSERT_TRUE(m_manager->processTouches(turn));
+    EXPECT_NEAR(std::fabs(std::remainder(m_manager->angle, kPi)), kPi / 2, 1e-4f);
+    EXPECT_NEAR(m_manager->centerX, 0.0f, 1e-5f) << "the centre stays";
+    EXPECT_NEAR(m_linear.angle, m_manager->angle, 1e-6f);
+}
+
+}  // namespace editortest
