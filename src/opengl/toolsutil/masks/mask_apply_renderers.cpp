@@ -57,7 +57,7 @@ void ApplyGradientMaskRenderer::apply()
     if (type != KSolidMask) {
         if (isCircleGradient(type))
             map = mask->ellipseTileMap(split, nullptr, nullptr);
-        else if (isLinearGradient(type) || isDoubleLinearGradient(type))
+        else if (isLinearGradient(type))
             map = mask->bandTileMap(split, nullptr, nullptr);
     }
     if (map.empty())
@@ -108,6 +108,16 @@ void ApplyGradientMaskRenderer::apply()
                 m_drawer->afterDraw();
             MyGL::popMatrix();
 
+            if (type == KSolidMask) {
+                // The whole image: the effect as it is.
+                MYGL_CHECK(glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data()));
+                written.emplace_back(host ? host->saveUndoData(pixels) : 0, i);
+                ++done;
+                if (host)
+                    host->performUIAction(PhotoEditorActionId::KReportProgress,
+                                          static_cast<double>(done) / std::max(total, 1) * kProgressShare, 0);
+                continue;
+            }
             // The unedited tile with the effect blended over it by the mask.
             if (!attach(m_framebuffer, composite)) {
                 complete = false;
