@@ -492,3 +492,29 @@ TEST_F(BrushMask, AnApplyThatCannotRenderLeavesThePictureAsItWas)
 }
 
 }  // namespace editortest
+
+namespace editortest {
+
+TEST_F(BrushMask, ScratchTargetsAreATileLargeWhateverTheWindowAndFollowIt)
+{
+    stroke(*m_brush, {{100, 100}, {1000, 650}});
+    const std::vector<uint8_t> onLarge = apply(*m_brush);
+    restorePicture();
+
+    TestDisplay small(320, 240);
+    m_editor->m_display = &small;
+    ScreenProxyTexture& proxy = ScreenProxyTexture::instance();
+    proxy.textureForScreen();
+    const int needed = ImageSplit::kTileSide + 2 * proxy.margin();
+    EXPECT_GE(proxy.textureSize().width, needed);
+    EXPECT_GE(proxy.textureSize().height, needed);
+    EXPECT_EQ(apply(*m_brush), onLarge) << "a small window changes nothing of the apply";
+
+    TestDisplay wide(2600, 240);
+    m_editor->m_display = &wide;
+    proxy.textureForScreen();
+    EXPECT_GE(proxy.textureSize().width, 2600 + 2 * proxy.margin()) << "the texture follows a resize";
+    m_editor->m_display = m_display.get();
+}
+
+}  // namespace editortest
