@@ -10,7 +10,10 @@ uniform vec4 u_color;
 void main()
 {
     float softness = clamp(v_properties.y, 0.0, 1.0);
-    float d = abs(v_stroke.y);
+    // Distance from the path in half strips, rounded past a segment's ends
+    // so that corners do not stick out.
+    float halfLine = max(v_properties.x - 1.0, 0.0);
+    float d = length(vec2(max(abs(v_stroke.x) - halfLine, 0.0), v_stroke.y));
     float a = 1.0 - smoothstep(0.0, max(softness, 0.02), d);
     gl_FragColor = vec4(u_color.rgb, a * v_properties.z);
 }

@@ -518,3 +518,52 @@ TEST_F(BrushMask, ScratchTargetsAreATileLargeWhateverTheWindowAndFollowIt)
 }
 
 }  // namespace editortest
+
+namespace editortest {
+
+TEST_F(BrushMask, ALassoFillsItsPathWithASoftOutline)
+{
+    m_brush->setDrawMode(2);
+    m_brush->setLassoEdgeSoftness(0.5f);
+    stroke(*m_brush, {{300, 200}, {700, 200}, {700, 500}, {300, 500}});
+    ASSERT_GE(m_brush->objects().size(), 2u);
+    EXPECT_EQ(m_brush->objects().back().drawMode, KLassoOutline);
+    EXPECT_EQ(m_brush->objects().front().drawMode, KLassoFill);
+    EXPECT_FALSE(m_brush->isMaskEmpty());
+    gltest::OffscreenTarget screen(kScreenWidth, kScreenHeight);
+    const std::vector<uint8_t> shown = frame(*m_brush, screen);
+    screen.savePng(gltest::pictureDir() / "brush_mask_lasso.png");
+    const std::vector<uint8_t> applied = apply(*m_brush);
+    auto changed = [&](int x, int y) { return !std::equal(at(applied, x, y), at(applied, x, y) + 3, at(m_original, x, y)); };
+    EXPECT_TRUE(changed(500, 350)) << "inside";
+    EXPECT_TRUE(changed(310, 210)) << "inside, near a corner";
+    EXPECT_FALSE(changed(500, 100)) << "outside";
+    EXPECT_FALSE(changed(720, 350)) << "past the outline";
+    for (int x = 250; x < 750; x += 7)
+        for (int c = 0; c < 3; ++c)
+            ASSERT_NEAR(int(shownAt(shown, x, 350)[c]), int(at(applied, x, 350)[c]), 2) << x;
+
+    // The mask shown in red instead, over the photo as it is now.
+    restorePicture();
+    m_brush->setOverlayMode();
+    m_brush->requestFullRedraw();
+    const std::vector<uint8_t> overlay = frame(*m_brush, screen);
+    screen.savePng(gltest::pictureDir() / "brush_mask_overlay.png");
+    const uint8_t* inside = shownAt(overlay, 500, 350);
+    const uint8_t* photo = at(m_original, 500, 350);
+    EXPECT_NEAR(int(inside[0]), int(std::lround(0.7 * 255 + 0.3 * photo[0])), 3);
+    EXPECT_NEAR(int(inside[1]), int(std::lround(0.3 * photo[1])), 3);
+    EXPECT_EQ(int(shownAt(overlay, 500, 100)[0]), int(at(m_original, 500, 100)[0])) << "the photo outside";
+
+    // A lasso whose points coincide has no inside: only its outline's
+    // squares, one brush width across.
+    std::unique_ptr<BrushVerticesManager> dot = makeBrush();
+    dot->setDrawMode(2);
+    stroke(*dot, {{100, 100}, {100, 100}, {100, 100}});
+    ASSERT_FALSE(dot->objects().empty());
+    EXPECT_EQ(dot->objects().back().drawMode, KLassoOutline);
+    for (const GeometricObject& o : dot->objects())
+        EXPECT_NE(o.drawMode, KLassoFill);
+}
+
+}  // namespace editortest
