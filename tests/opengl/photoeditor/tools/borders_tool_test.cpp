@@ -15,6 +15,8 @@
 #include "opengl/photoeditor/tools/desktop_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/tool_factory.h"
 #include "resources/archive_names.h"
+#include "resources/crypto_stream.h"
+#include "resources/data_archive.h"
 
 #include <gtest/gtest.h>
 
@@ -409,6 +411,56 @@ TEST_F(Frames, UndoAndRedoFollowTheChosenFrameAndItsSize)
     EXPECT_FLOAT_EQ(m_tool->currentBorder()->getSize(), firstRatio);
     m_tool->redo(false);
     EXPECT_EQ(m_tool->currentFrameIndex(), second);
+}
+
+TEST_F(Frames, PartPicturesOfTheWrongSizeOrChannelsAreSkipped)
+{
+    open(gradient(600, 400), 600, 400);
+    // Pieces of a real frame, put together wrongly in an archive of our own.
+    DataArchive shipped;
+    shipped.setFiles(bundle() / resources::kSmallFramesIndex, bundle() / resources::kSmallFramesData);
+    ASSERT_TRUE(shipped.open(ObbCryptoStreamFactory()));
+    const auto entry = [&](const std::string& name) {
+        auto bytes = shipped.readEntry(name);
+        EXPECT_TRUE(bytes) << name;
+        return bytes.value_or(std::vector<std::uint8_t>{});
+    };
+    std::vector<std::uint8_t> rgb(16 * 16 * 4, 200);
+    imageio::EncodeJob job;
+    job.size = {16, 16};
+    job.read = [&](std::uint8_t* rows, int y, int count) {
+        std::copy_n(rgb.begin() + y * 64, count * 64, rows);
+    };
+    resources::DataArchiveWriter writer;
+    ASSERT_TRUE(writer.add("good.jpg", entry("frame_film_256_0.jpg")));
+    ASSERT_TRUE(writer.add("good_mask.png", entry("frame_film_256_0_mask.png")));
+    ASSERT_TRUE(writer.add("mismatch.jpg", entry("frame_film_256_0.jpg")));
+    ASSERT_TRUE(writer.add("mismatch_mask.png", entry("frame_film_256_1_mask.png")));
+    ASSERT_TRUE(writer.add("colour_mask.jpg", entry("frame_film_256_0.jpg")));
+    ASSERT_TRUE(writer.add("colour_mask_mask.png", imageio::encodePng(job)));
+    ASSERT_TRUE(writer.add("rgb.png", imageio::encodePng(job)));
+    ASSERT_TRUE(writer.add("plain.png", entry("frame_plain_256_0.png")));
+    const fs::path folder = m_folder->path() / "fixture";
+    fs::create_directories(folder);
+    ASSERT_FALSE(writer.write(folder / "index", folder / "data", ObbCryptoStreamFactory()));
+    DataArchive archive;
+    archive.setFiles(folder / "index", folder / "data");
+    ASSERT_TRUE(archive.open(ObbCryptoStreamFactory()));
+
+    BorderImpl border("Fixture");
+    border.setSmallArchive(&archive);
+    auto variant = std::make_unique<BorderVariant>();
+    const std::pair<const char*, bool> parts[] = {{"good.png", true},        {"mismatch.png", false},
+                                                  {"colour_mask.png", false}, {"rgb.png", false},
+                                                  {"plain.png", true},       {"absent.png", false}};
+    for (std::size_t i = 0; i < std::size(parts); ++i)
+        variant->parts[i].fileName = parts[i].first;
+    BorderVariant* v = variant.get();
+    ASSERT_TRUE(border.addVariant(256, std::move(variant)));
+    border.loadPartTextures(v);
+    for (std::size_t i = 0; i < std::size(parts); ++i)
+        EXPECT_EQ(v->parts[i].texture != 0, parts[i].second) << parts[i].first;
+    border.releaseTextures(v);
 }
 
 /// Frames on real photos, for looking at: one sheet per shape.
