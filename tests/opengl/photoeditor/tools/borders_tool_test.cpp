@@ -384,6 +384,39 @@ TEST_F(Frames, EveryControlChangesTheFrame)
               m_tool->framesList().groups[static_cast<std::size_t>(group)].frameIds[1]);
 }
 
+TEST_F(Frames, ThePhotoMovesInsideTheFrameUpToTheVisibleAreaAndApplyKeepsItThere)
+{
+    const std::vector<std::uint8_t> original = gradient(900, 600);
+    open(original, 900, 600);
+    showAtFullSize();
+    choose(1, 0);
+    m_editor->m_pointerTouches = true;
+    m_tool->setParameter("content_correction");
+    ASSERT_TRUE(m_tool->contentCorrectionMode());
+    m_editor->touch(450, 300, TouchPhase::KBegan, 1);
+    for (int x = 460; x <= 750; x += 10)
+        m_editor->touch(x, 300, TouchPhase::KMoved, 1);
+    m_editor->touch(750, 300, TouchPhase::KEnded, 1);
+    float min[2], max[2];
+    m_tool->currentBorder()->getVisibleArea(min, max);
+    const float moved = m_editor->getCurrentLayer()->getMatrix()->matr[12];
+    ASSERT_GT(min[0], 1);
+    EXPECT_NEAR(moved, min[0], 1.0f) << "the photo's edge stops at the visible area";
+
+    apply();
+    const std::vector<std::uint8_t> framed = photo();
+    const int shift = static_cast<int>(std::lround(moved));
+    // Red and green are smooth ramps, so a move by part of a pixel shows in neither.
+    int off = 0;
+    for (int y = 250; y < 350; ++y)
+        for (int x = 400; x < 500; ++x)
+            for (int c = 0; c < 2; ++c)
+                off += std::abs(framed[(std::size_t(y) * 900 + x) * 4 + c]
+                                - original[(std::size_t(y) * 900 + x - shift) * 4 + c])
+                    > 3;
+    EXPECT_EQ(off, 0) << "the centre shows the photo where it was moved to";
+}
+
 TEST_F(Frames, ApplyingWithoutAFrameRecordsNothing)
 {
     open(gradient(600, 400), 600, 400);
