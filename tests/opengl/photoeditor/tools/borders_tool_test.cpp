@@ -17,6 +17,7 @@
 #include "resources/archive_names.h"
 #include "resources/crypto_stream.h"
 #include "resources/data_archive.h"
+#include "resources/texture_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,13 @@ public:
         return fs::exists(bundle() / name) ? std::optional((bundle() / name).string()) : std::nullopt;
     }
     std::string rootPath() override { return m_root.string(); }
+    std::optional<ResourceBitmap> readResourceBitmap(const std::string& name) override
+    {
+        auto pixels = TextureManager::readResourceBitmap(name);
+        if (!pixels)
+            return std::nullopt;
+        return ResourceBitmap{std::move(pixels->pixels), pixels->width, pixels->height, pixels->pixelSize};
+    }
     void queueFile(const std::string& name) override { queued.push_back(name); }
     void createBackgroundThreadWithGLContext(PhotoEditorActionId task, PhotoEditorActionId done, double a, double b,
                                              double c, double d) override
@@ -374,6 +382,10 @@ TEST_F(Frames, EveryControlChangesTheFrame)
     parameter("frame_size")->value[0] = 0.1f;
     m_tool->setParameter("frame_size");
     changes("frame size");
+    // The chooser offers the colours of its swatches, white among them.
+    const std::vector<std::string>& colours = parameter("Frame Colors")->states;
+    EXPECT_EQ(colours.size(), 12u);
+    EXPECT_NE(std::find(colours.begin(), colours.end(), "255;255;255;255"), colours.end());
     parameter("Frame Colors")->value = {-1, 200, 30, 30, 255};
     m_tool->setParameter("Frame Colors");
     changes("frame colour");

@@ -94,6 +94,29 @@ LargeArchiveSizes readLargeArchiveSizes(PhotoEditorUserInterface& host)
     return sizes;
 }
 
+constexpr int kColourChooserType = 17;
+
+/// The colours of a chooser list ("picture<label>,..."), as "r;g;b;a" texts,
+/// each taken from the middle of its swatch picture.
+std::vector<std::string> swatchColours(PhotoEditorUserInterface& host, const std::string& list)
+{
+    std::vector<std::string> colours;
+    std::size_t start = 0;
+    while (start < list.size()) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        const std::string entry = list.substr(start, comma - start);
+        start = comma + 1;
+        const auto bitmap = host.readResourceBitmap(entry.substr(0, entry.find('<')));
+        if (!bitmap || bitmap->pixelSize != 4 || bitmap->width <= 0 || bitmap->height <= 0
+            || bitmap->pixels.size() < std::size_t(bitmap->width) * bitmap->height * 4)
+            continue;
+        const std::uint8_t* p
+            = &bitmap->pixels[(std::size_t(bitmap->height / 2) * bitmap->width + bitmap->width / 2) * 4];
+        colours.push_back(std::to_string(p[0]) + ";" + std::to_string(p[1]) + ";" + std::to_string(p[2]) + ";255");
+    }
+    return colours;
+}
+
 } // namespace
 
 const std::string& BordersPhotoEditorTool::staticTypeName()
@@ -110,6 +133,7 @@ BordersPhotoEditorTool::BordersPhotoEditorTool()
     MyGL::genFramebuffers(1, &m_framebuffer);
     loadFramesList();
     if (auto menu = GLMenuFactory().createMenu(static_cast<int>(PhotoEditorMenuType::KFrames))) {
+        menu->setToolInterface(this);
         menu->build();
         m_glMenu = std::move(menu);
     }
@@ -139,6 +163,11 @@ void BordersPhotoEditorTool::loadFramesList()
     }
     m_frames = std::make_unique<BordersList>(reinterpret_cast<const char*>(file->data()),
                                              static_cast<int>(std::min<std::size_t>(file->size(), INT_MAX)), &icons);
+    // Colour choosers offer the colours of their swatch pictures.
+    for (ToolItemDescription& group : m_frames->descriptions.items)
+        for (auto& [key, parameter] : group.parameters)
+            if (parameter.type == kColourChooserType && parameter.states.empty())
+                parameter.states = swatchColours(*m_userInterface, icons.iconFor(parameter.caption));
 }
 
 // Archives.
