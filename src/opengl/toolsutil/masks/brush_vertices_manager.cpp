@@ -991,6 +991,12 @@ void BrushVerticesManager::draw(TexRenderer* effect, bool noDisplay, bool finalP
     }
     const bool colorAware = std::any_of(m_objects.begin(), m_objects.end(),
                                         [](const GeometricObject& o) { return o.colorAware; });
+    // The screen texture holds the picture as it was shown: a zoom, a pan or
+    // another window size draws it anew.
+    const Matrix4 view = matrixMultiply(MyGL::getModelViewMatrix(), MyGL::getProjectionMatrix());
+    if (!matrixEquals(view, m_shown_view))
+        m_redraw_state = 1;
+    m_shown_view = view;
     if (m_redraw_state == 1 || noDisplay) {
         if (colorAware || m_color_aware_strength > 0.0f)
             renderVisibleImageLab();

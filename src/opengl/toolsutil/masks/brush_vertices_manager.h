@@ -1,5 +1,6 @@
 #pragma once
 
+#include "opengl/glutils/matrix4.h"
 #include "opengl/glutils/tessellation.h"
 #include "opengl/toolsutil/renderer/renderer.h"
 
@@ -224,4 +225,5 @@ private:
     GLuint m_sample_texture = 0;
     int m_sample_size[2] = {0, 0};
     double (*m_clock)() = nullptr;
+    Matrix4 m_shown_view {};
 };

@@ -239,4 +239,91 @@ TEST_F(TouchManagers, AMirroredMouseTurnsAndSizesTheGradient)
     EXPECT_NEAR(m_linear.angle, m_manager->angle, 1e-6f);
 }
 
+TEST_F(TouchManagers, TheFiltersKeepAShapeOfTheirOwnForVignetteTiltShiftAndFog)
+{
+    EffectsTouchManager effects;
+    float vignetteCentre[2] = {0, 0};
+    float vignetteSize = 0;
+    effects.setTarget({{&m_linear, &m_ellipse}, vignetteCentre, &vignetteSize});
+    effects.attach(nullptr, m_options.get(), kImageWidth, kImageHeight);
+    effects.screenImageWidth = kScreenWidth;
+    effects.screenImageHeight = kScreenHeight;
+    EXPECT_EQ(effects.geometryCount(), 8);
+
+    // The vignette is edited whatever the mask.
+    effects.setEffectId(EffectsTouchManager::kVignette);
+    effects.applyGeometry(KSolidMask, true);
+    EXPECT_FLOAT_EQ(vignetteSize, 0.7f) << "its own default size";
+    effects.setActiveMaskType(KSolidMask);
+    EXPECT_TRUE(effects.processTouches(oneFinger(100, 100, 200, 150)));
+    EXPECT_FLOAT_EQ(vignetteCentre[0], 0.1f);
+    EXPECT_FLOAT_EQ(vignetteCentre[1], 0.1f);
+    // It never shrinks below what its reach needs.
+    effects.width = 0.0f;
+    effects.applyGeometry(KSolidMask, false);
+    EXPECT_NEAR(vignetteSize, 0.041f, 1e-6f);
+
+    // Another effect has no shape of its own under the whole image; coming
+    // back brings the vignette's.
+    effects.setEffectId(5);
+    effects.setActiveMaskType(KSolidMask);
+    EXPECT_FALSE(effects.processTouches(oneFinger(0, 0, 100, 0)));
+    effects.setEffectId(EffectsTouchManager::kVignette);
+    EXPECT_FLOAT_EQ(effects.centerX, 0.1f);
+
+    // Tilt Shift's band is not the linear gradient of the other effects.
+    effects.setEffectId(EffectsTouchManager::kTiltShift);
+    EXPECT_EQ(effects.geometryIndex(KSingleLinearGradientMask), 5);
+    EXPECT_EQ(effects.geometryIndex(KDoubleLinearGradientMask), 6);
+    EXPECT_EQ(effects.geometryIndex(KSingleCircleGradientMask), 7);
+    effects.setEffectId(5);
+    EXPECT_EQ(effects.geometryIndex(KSingleLinearGradientMask), GradientsTouchManager::kLinearSlot);
+    EXPECT_EQ(effects.geometryIndex(KSolidMask), -1);
+}
+
+TEST_F(TouchManagers, TheTextureMovesAndScalesButAlwaysCoversThePicture)
+{
+    TextureTouchManager textures;
+    const int imageWidth = 2000;
+    const int imageHeight = 1000;
+    const int textureWidth = 512;
+    const int textureHeight = 512;
+    float offset[2] = {0, 0};
+    float scale = 1.0f;
+    textures.setTextureTarget({&imageWidth, &imageHeight, &textureWidth, &textureHeight, offset, &scale});
+    textures.attach(nullptr, m_options.get(), kImageWidth, kImageHeight);
+    textures.selectTexture(1, 0);
+    textures.enableTextureMove();
+    textures.setActiveMaskType(KSolidMask);
+
+    // At scale 1 the square texture covers the picture's width exactly: it
+    // can only move up and down, within the picture's height.
+    EXPECT_TRUE(textures.processTouches(oneFinger(100, 100, 150, 50)));
+    EXPECT_FLOAT_EQ(textures.currentPlacement().shiftX, 0.0f);
+    EXPECT_FLOAT_EQ(textures.currentPlacement().shiftY, -100.0f);
+    textures.processTouches(oneFinger(0, 0, 0, -2000));
+    EXPECT_FLOAT_EQ(textures.currentPlacement().shiftY, -1000.0f);
+    // k = 2000 / 512 texture widths over the longer side.
+    EXPECT_FLOAT_EQ(offset[1], 1000.0f) << "pushed to the blend";
+
+    // A pinch scales about the fingers, from 1 to 4 times.
+    for (int i = 0; i < 6; ++i)
+        textures.processTouches(twoFingers(finger(400, 250, 300, 250), finger(600, 250, 700, 250)));
+    EXPECT_FLOAT_EQ(scale, 4.0f);
+    for (int i = 0; i < 10; ++i)
+        textures.processTouches(twoFingers(finger(300, 250, 400, 250), finger(700, 250, 600, 250)));
+    EXPECT_FLOAT_EQ(scale, 1.0f);
+
+    // Each texture keeps its placement; a category reset forgets them.
+    textures.processTouches(oneFinger(0, 0, 0, 100));
+    const float kept = textures.currentPlacement().shiftY;
+    textures.selectTexture(1, 1);
+    EXPECT_FLOAT_EQ(textures.currentPlacement().shiftY, 0.0f);
+    textures.selectTexture(1, 0);
+    EXPECT_FLOAT_EQ(textures.currentPlacement().shiftY, kept);
+    textures.resetCategoryPlacements(1);
+    EXPECT_FLOAT_EQ(textures.currentPlacement().shiftY, 0.0f);
+    EXPECT_FLOAT_EQ(offset[1], 0.0f);
+}
+
 }  // namespace editortest
