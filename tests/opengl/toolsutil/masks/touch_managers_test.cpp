@@ -326,4 +326,40 @@ TEST_F(TouchManagers, TheTextureMovesAndScalesButAlwaysCoversThePicture)
     EXPECT_FLOAT_EQ(offset[1], 0.0f);
 }
 
+TEST_F(TouchManagers, ATouchHitsATurnedEllipseAlongItsLongAxisOnly)
+{
+    const int w = 800;
+    const int h = 600;
+    ImageSplit* split = loadPicture(noise(w, h, 2), w, h);
+    GradientMaskTouchesManager hit;
+    hit.setGeometrySources(&m_linear, &m_ellipse);
+    hit.setImageSplit(split);
+    hit.setMaskType(KSingleCircleGradientMask);
+    m_ellipse.firstWidth = 0.0f;
+    m_ellipse.secondWidth = 0.3f;  // radius x
+    m_ellipse.radiusY = 0.03f;
+    for (float turn : {0.0f, kPi / 2, kPi / 4}) {
+        SCOPED_TRACE(turn);
+        // Turned about the picture's centre as the touch manager turns it.
+        const float m = static_cast<float>(std::max(w, h));
+        const float cx = w / 2.0f / m;
+        const float cy = h / 2.0f / m;
+        Matrix4 t = matrixTranslation(-cx, -cy, 0.0f);
+        t = matrixMultiply(t, matrixRotationZ(-turn));
+        t = matrixMultiply(t, matrixTranslation(cx, cy, 0.0f));
+        m_ellipse.transform = t;
+        const ViewPoint c = m_editor->imageToScreen(w / 2.0f, h / 2.0f);
+        const float reach = m_editor->imageToScreen(0.2f * m, 0).x - m_editor->imageToScreen(0, 0).x;
+        // The long axis runs along the turned x axis of the frame.
+        const Point3 along = matrixTransformPoint({1, 0, 0}, matrixInverse(t, nullptr));
+        const Point3 origin = matrixTransformPoint({0, 0, 0}, matrixInverse(t, nullptr));
+        const float dx = along.x - origin.x;
+        const float dy = along.y - origin.y;
+        TouchSnapshot onAxis = oneFinger(c.x + dx * reach, c.y + dy * reach, c.x + dx * reach, c.y + dy * reach);
+        TouchSnapshot across = oneFinger(c.x - dy * reach, c.y + dx * reach, c.x - dy * reach, c.y + dx * reach);
+        EXPECT_TRUE(hit.hitTest(onAxis));
+        EXPECT_FALSE(hit.hitTest(across));
+    }
+}
+
 }  // namespace editortest
