@@ -8,6 +8,7 @@
 #include "opengl/glmenucontrols/photo_editor_toolkit_editor.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/editor/editor_fixture.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
 #include "opengl/photoeditor/undo/photo_action.h"
@@ -427,6 +428,64 @@ TEST_F(Frames, ThePhotoMovesInsideTheFrameUpToTheVisibleAreaAndApplyKeepsItThere
                                 - original[(std::size_t(y) * 900 + x - shift) * 4 + c])
                     > 3;
     EXPECT_EQ(off, 0) << "the centre shows the photo where it was moved to";
+}
+
+TEST_F(Frames, KilledWithAFrameInPlaceTheToolComesBackWithItsFrameSizeAndColour)
+{
+    open(gradient(900, 600), 900, 600);
+    showAtFullSize();
+    int group = -1;
+    for (std::size_t g = 1; g < m_tool->getGroups().size() && group < 0; ++g)
+        if (m_tool->getGroups()[g].parameters.find("Frame Colors"))
+            group = static_cast<int>(g);
+    ASSERT_GE(group, 0);
+    choose(group, 0);
+    parameter("frame_size")->value[0] = 0.3f;
+    m_tool->setParameter("frame_size");
+    parameter("Frame Colors")->value = {-1, 40, 120, 220, 255};
+    m_tool->setParameter("Frame Colors");
+    m_tool->applyParameters();
+    const TBorderState state = m_tool->state();
+    const std::vector<std::uint8_t> before = screen();
+    const int sessionId = m_sessions->getCurrentSessionId();
+    m_store->flushCache();
+    m_editor->setSessionManager(nullptr);
+    m_sessions.reset();
+
+    // A new process over the same folder.
+    m_tool = nullptr;
+    m_host->dropDeletions = true;
+    setToolkitEditor(nullptr);
+    PhotoEditorImpl::destroyInstance();
+    m_host.reset();
+    m_store = std::make_unique<UndoDataManager>(m_folder->path());
+    auto host = std::make_unique<FramesHost>(*m_store, m_folder->path() / "downloads");
+    m_framesHost = host.get();
+    m_host = std::move(host);
+    m_editor = PhotoEditorImpl::sharedInstance();
+    m_framesHost->editor = m_editor;
+    m_editor->setUserInterface(m_host.get());
+    m_editor->m_display = m_display.get();
+    m_editor->setViewportInsets(0, 0, 0, 0);
+    m_editor->setToolFactory(&BrelvoToolFactory::instance());
+    m_toolkit = std::make_unique<PhotoEditorToolkitEditor>(*m_editor);
+    setToolkitEditor(m_toolkit.get());
+    m_host->lastSessionId = sessionId;
+    m_screen->bind();
+    m_editor->draw();
+    SessionManagerImpl restored(*m_host, [this] { return m_editor; });
+    m_editor->setSessionManager(&restored);
+    ASSERT_TRUE(restored.restoreSession());
+
+    m_tool = dynamic_cast<BordersPhotoEditorTool*>(m_editor->getCurrentTool());
+    ASSERT_NE(m_tool, nullptr);
+    EXPECT_EQ(m_tool->state(), state);
+    EXPECT_EQ(m_tool->currentFrameIndex(), state.border_index);
+    ASSERT_NE(m_tool->currentBorder(), nullptr);
+    EXPECT_FLOAT_EQ(m_tool->currentBorder()->getSize(), state.ratio);
+    showAtFullSize();
+    EXPECT_EQ(screen(), before) << "the same frame is drawn over the photo";
+    m_editor->setSessionManager(nullptr);
 }
 
 TEST_F(Frames, ApplyingWithoutAFrameRecordsNothing)
