@@ -339,16 +339,14 @@ HostTexture RetouchPhotoEditorUserInterface::textTexture(const std::string& text
     // The engine measures in pixels; the label lays out in points.
     const double scale = SysInfo::sharedInfo().getIsRetinaDisplay() ? 2.0 : 1.0;
     const ui::Size limit{width / scale, height / scale};
-    auto label = ui::make<ui::Label>(ui::Rect{0, 0, limit.width, limit.height});
-    label->setFont(ui::Font::named("NeoSansW1G-Medium", kTextFontSize));
-    label->setTextColor(ui::Color::white(1));
-    label->setNumberOfLines(0);
-    label->setLineBreakMode(ui::LineBreakMode::KWordWrap);
-    label->setText(text);
-    const ui::Size used = label->sizeThatFits(limit);
+    // Engine menus are built on workers too: the text is drawn without views.
+    ui::TextStyle style;
+    style.font = ui::Font::named("NeoSansW1G-Medium", kTextFontSize);
+    style.color = ui::Color::white(1);
+    style.maxLines = 0;
+    style.lineBreak = ui::LineBreakMode::KWordWrap;
     // The picture holds the text alone, from its top left corner.
-    label->setFrame({0, 0, std::ceil(std::min(used.width, limit.width)), std::ceil(std::min(used.height, limit.height))});
-    const ui::Image picture = ui::renderView(*label, scale);
+    const ui::Image picture = ui::renderText(text, style, limit, scale);
     const base::IntSize pixels = picture.pixelSize();
     if (pixels.width <= 0 || pixels.height <= 0)
         return {};

@@ -28,7 +28,10 @@ View::View(const Rect& frame) { setFrame(frame); }
 
 View::~View()
 {
-    Animator::shared().forget(*this);
+    // Only the main thread animates; a view made elsewhere (to draw a text
+    // into a picture, say) was never animated.
+    if (platform::RunLoop::isMainThread())
+        Animator::shared().forget(*this);
     // A live touch may still hold a recogniser; it must not reach back here.
     for (auto& recognizer : m_recognizers)
         recognizer->attach(nullptr);
@@ -494,6 +497,8 @@ Point PanEvent::location(const View& in) const { return in.convertFromWindow(win
 void View::changeProperty(AnimatedProperty property, const AnimationValue& from, const AnimationValue& to)
 {
     invalidateCoverage();
+    if (!platform::RunLoop::isMainThread())
+        return;
     auto& animator = Animator::shared();
     Animator::Block* block = animator.currentBlock();
     if (m_animations) {
