@@ -1,1 +1,1 @@
-#include "double_quad_vertex.glsl"
+#include "quad_vertex.glsl"

@@ -1,0 +1,495 @@
+#include "opengl/photoeditor/tools/textures/textures_photo_editor_tool.h"
+
+#include "base/log.h"
+#include "menus/gl_menu_factory.h"
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/glutils/my_gl.h"
+#include "opengl/photoeditor/image_split.h"
+#include "opengl/photoeditor/photo_editor.h"
+#include "opengl/photoeditor/photo_editor_layer.h"
+#include "opengl/photoeditor/photo_editor_layer_array.h"
+#include "opengl/photoeditor/session/session_storage.h"
+#include "opengl/photoeditor/tools/textures/textures_data_mask_manager.h"
+#include "opengl/photoeditor/tools/textures/textures_icons_manager.h"
+#include "opengl/photoeditor/tools/tool_factory.h"
+#include "opengl/toolsutil/masks/screen_proxy_texture.h"
+#include "opengl/toolsutil/renderer/apply_renderer.h"
+#include "opengl/toolsutil/renderer/renderer.h"
+#include "resources/archive_names.h"
+#include "opengl/photoeditor/session/serialize_factory.h"
+
+#include <algorithm>
+#include <mutex>
+#include <random>
+
+using enum PhotoEditorActionId;
+
+namespace {
+
+const char* const kTexturesList = "TexturesList.txt";
+const char* const kColorMask = "tex_blend_color_mask.png";
+/// The history point of an applied texture.
+const char* const kHistoryCaption = "Textures";
+constexpr double kHistoryFrom = 0.5;
+constexpr double kHistoryTo = 1.0;
+
+/// The record as the session keeps it: its own element.
+class TexturesStateObject final : public SessionObject {
+public:
+    explicit TexturesStateObject(TTexturesToolState& state) : m_state(state) {}
+    const std::string& getTypeName() const override
+    {
+        static const std::string name = TTexturesToolState::typeName();
+        return name;
+    }
+    void serialize(SessionStorage* storage) override { m_state.serialize(storage); }
+
+private:
+    TTexturesToolState& m_state;
+};
+
+std::mt19937& randomGenerator()
+{
+    static std::mt19937 generator(std::random_device{}());
+    return generator;
+}
+
+}  // namespace
+
+const std::string& TexturesPhotoEditorTool::staticTypeName()
+{
+    static const std::string name = "TexturesPhotoEditorTool";
+    return name;
+}
+
+TexturesPhotoEditorTool::TexturesPhotoEditorTool()
+{
+    m_activeTool = 16;
+    if (m_userInterface) {
+        loadTexturesDownloadList();
+        m_download_root = m_userInterface->rootPath();
+        if (!m_download_root.empty())
+            m_download_root += "/" + std::string(resources::kTextureArchiveFolder);
+        m_texture_list = loadToolDescriptionList(*m_userInterface, kTexturesList);
+    }
+    if (auto menu = GLMenuFactory().createMenu(static_cast<int>(PhotoEditorMenuType::KTextures))) {
+        menu->setToolInterface(this);
+        menu->build();
+        m_glMenu = std::move(menu);
+    }
+    onGLContextCreated();
+
+    const GLLock::Scope gl;
+    MYGL_CHECK(glGenFramebuffers(1, &m_framebuffer));
+    m_source_data = std::make_unique<TexturesBlendSourceData>();
+    if (m_userInterface) {
+        int width = 0;
+        int height = 0;
+        m_source_data->colorMaskTexture = m_userInterface->loadTexture(kColorMask, width, height, 0, true);
+    }
+    m_source_data->vignetteTexture =
+        m_source_data->vignette.texture(m_framebuffer, TexturesBlendSourceData::kVignetteSide);
+    m_placements.setTarget(m_source_data.get());
+
+    TexturesDataMaskManager::instance().loadList();
+    TexturesDataMaskManager::instance().onLoaded();
+    m_icons_prefix = chooseIconsPrefix(m_userInterface ? m_userInterface->getDeviceClass() : -1);
+    m_mask_type = 0;
+    m_source_data->maskDisabled = true;
+    m_tab = 1;
+    m_pa_option_index = kSolidOption;
+    if (m_editor) {
+        m_viewport_size[0] = m_editor->getViewportWidth();
+        m_viewport_size[1] = m_editor->getViewportHeight();
+    }
+}
+
+TexturesPhotoEditorTool::~TexturesPhotoEditorTool()
+{
+    if (m_userInterface)
+        m_userInterface->performUIAction(KRemoveTextureList, 0, 0);
+    const GLLock::Scope gl;
+    m_glMenu.reset();
+    TexturesDataMaskManager::destroyInstance();
+    if (m_framebuffer)
+        glDeleteFramebuffers(1, &m_framebuffer);
+    m_preview_drawer = nullptr;
+    m_preview_renderer.reset();
+    m_source_data.reset();
+    ScreenProxyTexture::destroy();
+    m_main_archive.close();
+    closeCategoryArchives();
+}
+
+bool TexturesPhotoEditorTool::canActivate(PhotoEditor* editor)
+{
+    PhotoEditorLayer* layer = editor ? editor->getLayerArray()->getCurrentLayer() : nullptr;
+    return layer && layer->getImageSplit();
+}
+
+bool TexturesPhotoEditorTool::attach(PhotoEditor* editor)
+{
+    if (!canActivate(editor))
+        return false;
+    const bool attached = PhotoEditorToolCommon::attach(editor);
+    m_activeTool = 16;
+    prepareForEditing();
+    if (m_glMenu) {
+        m_glMenu->resetToDefaults();
+        m_glMenu->rebuildPartialApply();
+    }
+    captureState(m_current_item);
+    m_undoQueue.start(this);
+    updateUndoRedoState();
+    return attached;
+}
+
+void TexturesPhotoEditorTool::prepareForEditing()
+{
+    GLLock::instance().enableDrawingTryLock();
+    openMainArchive();
+    removeStaleArchives();
+    m_placements.setImageSize(m_imageSplit ? m_imageSplit->m_image_width : 0,
+                              m_imageSplit ? m_imageSplit->m_image_height : 0);
+    rebuildPreviewRenderer();
+    if (m_imageSplit) {
+        TexturesBlendSourceData& source = *m_source_data;
+        source.imageWidth = m_imageSplit->m_image_width;
+        source.imageHeight = m_imageSplit->m_image_height;
+        source.tilesAcross = m_imageSplit->m_num_w;
+        source.tilesDown = m_imageSplit->m_num_h;
+        source.tileSide = source.tileSideY = m_imageSplit->m_tex_size;
+    }
+    drawRandomOffset();
+    refreshViewScale();
+    if (m_glMenu)
+        m_glMenu->refreshPanels();
+}
+
+void TexturesPhotoEditorTool::detach(bool keepChanges)
+{
+    closeCategoryArchives();
+    m_main_archive.close();
+    PhotoEditorToolCommon::detach(keepChanges);
+}
+
+void TexturesPhotoEditorTool::drawRandomOffset()
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    m_source_data->randomOffsetX = static_cast<int>(unit(randomGenerator()) * m_source_data->textureWidth);
+    m_source_data->randomOffsetY = static_cast<int>(unit(randomGenerator()) * m_source_data->textureHeight);
+}
+
+void TexturesPhotoEditorTool::refreshViewScale()
+{
+    const int scale = m_editor ? m_editor->getImageScale() : 65536;
+    m_source_data->inverseViewScale = scale > 0 ? 65536.0f / static_cast<float>(scale) : 1.0f;
+}
+
+void TexturesPhotoEditorTool::rebuildPreviewRenderer()
+{
+    auto drawer = std::make_unique<TexturesBlendEffectDrawer>(m_current_item, &m_texture_list, m_source_data.get());
+    m_preview_drawer = drawer.get();
+    m_preview_renderer = std::make_unique<ImsplitRenderer>(std::move(drawer), m_imageSplit);
+    m_preview_drawer->rebuild();
+    selectItem(m_current_item);
+}
+
+void TexturesPhotoEditorTool::selectItem(int item)
+{
+    if (item < 0 || item >= static_cast<int>(m_texture_list.items.size()))
+        return;
+    const GLLock::Scope gl;
+    setApplyButton(item != 0);
+    loadTextureImage(item);
+    const TexturesBlendEffectParamsGS params(&m_texture_list);
+    m_placements.select(item == 0 ? TexturePlacements::Key{0, -1}
+                                  : TexturePlacements::Key{item, params.textureNumber(item)});
+    if (item != m_current_item) {
+        drawRandomOffset();
+        if (captureState(item))
+            commitChanges(0, 0);
+        m_effect_changed = true;
+        setNeedsRedraw();
+    }
+    m_current_item = item;
+    if (m_preview_drawer) {
+        m_preview_drawer->setIndex(item);
+        m_preview_drawer->rebuild();
+    }
+    refreshViewScale();
+    m_effect_changed = true;
+    m_proxy_stale = true;
+    setNeedsRedraw();
+    updateResetButton();
+    updateTextureMove();
+}
+
+void TexturesPhotoEditorTool::updateTextureMove()
+{
+    const TexturesBlendEffectParamsGS params(&m_texture_list);
+    m_texture_move = m_current_item != 0 && params.isMovable(m_current_item) && m_tab == 1 && !m_panel_closed;
+}
+
+bool TexturesPhotoEditorTool::movingTexture() const { return m_texture_move && m_tab == 1 && !m_panel_closed; }
+
+void TexturesPhotoEditorTool::commitIfChanged()
+{
+    if (m_secondTouch.id == -1)
+        m_proxy_stale = true;
+    if (captureState(m_current_item)) {
+        commitChanges(0, 0);
+        captureState(m_current_item);
+    }
+    updateResetButton();
+}
+
+bool TexturesPhotoEditorTool::captureState(int item)
+{
+    TTexturesToolState state = m_state;
+    state.tex_id = item;
+    state.current_filter_params.clear();
+    if (item >= 0 && item < static_cast<int>(m_texture_list.items.size()))
+        for (const auto& [name, parameter] : m_texture_list.items[static_cast<size_t>(item)].parameters)
+            state.current_filter_params.push_back(parameter.value[0]);
+    state.gradients_params = {static_cast<float>(m_mask_type)};
+    state.partial_apply_type = m_pa_option_index;
+    state.gradient_mask_type = m_mask_type;
+    const TexturePlacements::Key key = m_placements.key();
+    const TexturePlacements::Placement placement = m_placements.current();
+    state.tex_categ = key.first;
+    state.tex_pos = key.second;
+    state.tex_shift_x = placement.shiftX;
+    state.tex_shift_y = placement.shiftY;
+    state.tex_scale = placement.scale;
+    const Matrix4 identity = matrixIdentity();
+    std::copy(std::begin(identity.matr), std::end(identity.matr), std::begin(state.geometrics_inf_tranform_matrix));
+    if (state == m_state)
+        return false;
+    m_state = state;
+    return true;
+}
+
+void TexturesPhotoEditorTool::applyState()
+{
+    const int item = m_state.tex_id;
+    if (item >= 0 && item < static_cast<int>(m_texture_list.items.size())) {
+        auto& parameters = m_texture_list.items[static_cast<size_t>(item)].parameters;
+        const size_t n = std::min(parameters.size(), m_state.current_filter_params.size());
+        for (size_t i = 0; i < n; ++i)
+            parameters[i].second.value[0] = m_state.current_filter_params[i];
+    }
+    m_pa_option_index = m_state.partial_apply_type;
+    m_placements.set({m_state.tex_categ, m_state.tex_pos},
+                     {m_state.tex_shift_x, m_state.tex_shift_y, m_state.tex_scale});
+    if (m_glMenu)
+        m_glMenu->refreshPanels();
+    m_current_item = item;
+    selectItem(item);
+    updateResetButton();
+    m_effect_changed = true;
+    setNeedsRedraw();
+}
+
+void TexturesPhotoEditorTool::restoreFromState()
+{
+    applyState();
+    m_proxy_stale = true;
+    if (m_glMenu)
+        m_glMenu->refreshPanels();
+}
+
+void TexturesPhotoEditorTool::undo(bool saveState)
+{
+    PhotoEditorToolCommon::undo(false);
+    restoreFromState();
+    if (saveState)
+        saveActiveState();
+}
+
+void TexturesPhotoEditorTool::redo(bool saveState)
+{
+    PhotoEditorToolCommon::redo(false);
+    restoreFromState();
+    if (saveState)
+        saveActiveState();
+}
+
+void TexturesPhotoEditorTool::serialize(SessionStorage* storage)
+{
+    m_loading_session = storage->isLoading();
+    SerializeSelector<PhotoEditorToolCommon> parent(this);
+    storage->serializeObject3("parent", &parent, true);
+    TexturesStateObject record(m_state);
+    storage->serializeObject3("state", &record, true);
+    if (storage->isLoading()) {
+        m_current_item = m_state.tex_id;
+        prepareForEditing();
+        prepareUsageEvent();
+        restoreFromState();
+        m_mask_type = m_state.gradient_mask_type;
+    }
+    m_loading_session = false;
+}
+
+void TexturesPhotoEditorTool::setApplyButton(bool visible)
+{
+    if (!m_editor)
+        return;
+    if (PhotoEditorGLMenu* mainMenu = m_editor->getMainMenu())
+        mainMenu->performAction(static_cast<int>(KSetApplyButtonVisibility), visible ? 1.0 : 0.0, 1.0);
+}
+
+void TexturesPhotoEditorTool::updateUndoRedoState()
+{
+    PhotoEditorToolCommon::updateUndoRedoState();
+    setApplyButton(m_current_item != 0);
+    updateResetButton();
+}
+
+void TexturesPhotoEditorTool::updateResetButton()
+{
+    bool visible = false;
+    if (!m_panel_closed && m_current_item != 0 && m_tab == 1) {
+        const TexturesBlendEffectParamsGS params(&m_texture_list);
+        visible = params.differsFromDefaults(m_current_item) ||
+                  m_placements.current() != TexturePlacements::Placement{};
+    }
+    if (m_editor)
+        m_editor->performAction(KSetResetButtonVisibility, visible ? 1.0 : 0.0, 1.0);
+}
+
+void TexturesPhotoEditorTool::prepareUsageEvent()
+{
+    m_usageEventName = "Textures";
+    m_usageParameters["[PA_]Used_Tools"] = "(none)";
+    m_usageParameters["[PA_Mask]Used_Tools"] = "(none)";
+}
+
+double TexturesPhotoEditorTool::onAction(PhotoEditorActionId id, double a, double b)
+{
+    switch (id) {
+    case KApplyChanges:
+        if (checkFreeSpaceForImage()) {
+            m_userInterface->performUIAction(KLockTexturePanel, 0, 0);
+            m_userInterface->performUIAction(KShowWaitingMessage, 1.0, 0);
+            m_userInterface->createBackgroundThreadWithGLContext(KRunApply, KApplyCompleted, 0, 0, 0, 0);
+        }
+        return 0;
+    case KResetParameters:
+        reset();
+        return 0;
+    case KGetBrushSize:
+        return static_cast<double>(m_brushSize);
+    case KPositioningDone:
+        m_proxy_stale = true;
+        setNeedsRedraw();
+        return 0;
+    case KRunApply: {
+        {
+            const GLLock::Scope gl;
+            apply();
+        }
+        m_userInterface->performUIAction(KUnlockTexturePanel, 0, 0);
+        return 0;
+    }
+    case KApplyCompleted:
+        m_userInterface->applyChangesFinished();
+        return 0;
+    case KExpansionFileDownloaded:
+        if (openCategoryArchives(m_current_item, false) && m_current_item != 0) {
+            // A texture that could not be read before its archive came is read now.
+            const GLLock::Scope gl;
+            if (loadTextureImage(m_current_item)) {
+                m_proxy_stale = true;
+                setNeedsRedraw();
+            }
+        }
+        return 0;
+    case KHasTextureArchives:
+        return checkCategoryArchives(m_current_item, false) ? 1.0 : 0.0;
+    case KCanvasTapped:
+        onSingleTap();
+        return 0;
+    case KShowHideHistory:
+        if (static_cast<int>(a) == 1 || static_cast<int>(a) == 3)
+            m_panel_closed = b == 0;
+        updateResetButton();
+        updateTextureMove();
+        return 0;
+    case KShowSwitchTabHint:
+    case KLeftTabChanged:
+        m_tab = static_cast<int>(a);
+        updateResetButton();
+        selectItem(m_current_item);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void TexturesPhotoEditorTool::apply()
+{
+    if (!m_imageSplit)
+        return;
+    std::map<std::string, std::string> parameters{
+        {"Apply_Texture", m_current_item >= 0 && m_current_item < static_cast<int>(m_texture_list.items.size())
+                              ? m_texture_list.items[static_cast<size_t>(m_current_item)].name
+                              : std::string()}};
+    m_userInterface->logUsageEvent(UsageEventKind::KPlain, "Textures_Apply", &parameters);
+    auto drawer = std::make_unique<TexturesBlendEffectDrawer>(m_current_item, &m_texture_list, m_source_data.get());
+    drawer->rebuild();
+    m_source_data->maskDisabled = true;
+    ApplyRenderer renderer(std::move(drawer), m_imageSplit);
+    renderer.setFramebuffer(m_framebuffer);
+    renderer.render();
+    glFinish();
+    m_mask_type = 0;
+    m_source_data->maskType = 0;
+    m_editor->addHistoryPoint(kHistoryCaption, kHistoryFrom, kHistoryTo);
+    captureState(m_current_item);
+    m_undoQueue.clear(0);
+    updateUndoRedoState();
+    m_undoQueue.start(this);
+    if (m_glMenu) {
+        m_glMenu->resetToDefaults();
+        m_glMenu->rebuildPartialApply();
+        m_glMenu->refreshPanels();
+    }
+    m_current_item = 0;
+    selectItem(0);
+    m_pa_option_index = kSolidOption;
+    captureState(0);
+    updateUndoRedoState();
+    saveActiveState();
+}
+
+void TexturesPhotoEditorTool::reset()
+{
+    if (m_tab == 1 && m_current_item != 0) {
+        TexturesBlendEffectParamsGS(&m_texture_list).resetToDefaults(m_current_item);
+        m_placements.resetCategory(m_current_item);
+        if (m_glMenu)
+            m_glMenu->resetToDefaults();
+    }
+    m_effect_changed = true;
+    m_proxy_stale = true;
+    updateResetButton();
+    if (m_glMenu)
+        m_glMenu->refreshPanels();
+    selectItem(m_current_item);
+    if (captureState(m_current_item))
+        commitChanges(0, 0);
+}
+
+void registerTexturesTool()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        BrelvoToolFactory::instance().registerTool(PhotoEditorMenuType::KTextures,
+                                                   [] { return std::make_unique<TexturesPhotoEditorTool>(); });
+        SerializeFactory* factory = SerializeFactoryImpl::instance();
+        factory->registerFactory(std::make_unique<PhotoEditorToolCreator<TexturesPhotoEditorTool>>());
+        factory->registerFactory(std::make_unique<PhotoEditorToolStateCreator<TTexturesToolState>>());
+    });
+}

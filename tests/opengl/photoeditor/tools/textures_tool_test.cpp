@@ -1,0 +1,343 @@
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/photoeditor/editor/editor_fixture.h"
+#include "opengl/photoeditor/photo_editor_layer.h"
+#include "opengl/photoeditor/photo_editor_layer_array.h"
+#include "opengl/photoeditor/tools/desktop_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/textures/textures_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/tool_factory.h"
+#include "resources/bundle.h"
+#include "resources/texture_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace editortest {
+namespace {
+
+namespace fs = std::filesystem;
+using enum PhotoEditorActionId;
+using gltest::OffscreenTarget;
+
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 800;
+/// Three tiles across and two down, shown whole at 1:1.
+constexpr int kWidth = 1100;
+constexpr int kHeight = 700;
+
+/// A host over the built bundle whose downloads come, on request, from the
+/// tree the build lays out for a server.
+class TexturesHost final : public TestHost {
+public:
+    TexturesHost(UndoDataManager& store, fs::path root) : TestHost(store), m_root(std::move(root)) {}
+
+    std::optional<std::vector<std::uint8_t>> loadBundleFile(const std::string& name) override
+    {
+        std::ifstream in(resources::bundleDirectory() / name, std::ios::binary);
+        if (!in)
+            return std::nullopt;
+        return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+    }
+    GLuint loadTexture(const std::string& name, int& width, int& height, int pixelSize, bool powerOfTwo) override
+    {
+        return TextureManager::CreateTextureByName(name, 0, pixelSize, &width, &height, powerOfTwo, true);
+    }
+    std::optional<std::string> getResourcePath(const std::string& name) override
+    {
+        const fs::path path = resources::bundleDirectory() / name;
+        return fs::exists(path) ? std::optional(path.string()) : std::nullopt;
+    }
+    std::string rootPath() override { return m_root.string(); }
+    void queueFile(const std::string& name) override { queued.push_back(name); }
+    void onExpansionFilesAvailable() override { ++available; }
+    void onExpansionFilesMissing() override { ++missing; }
+    void createBackgroundThreadWithGLContext(PhotoEditorActionId task, PhotoEditorActionId done, double a, double b,
+                                             double c, double d) override
+    {
+        editor->performAction(task, a, b);
+        editor->performAction(done, c, d);
+    }
+    void applyChangesFinished() override { ++appliesFinished; }
+
+    /// Every queued file as the served tree has it, then the notice.
+    void deliverAll()
+    {
+        for (const std::string& name : queued) {
+            const fs::path target = m_root / name;
+            fs::create_directories(target.parent_path());
+            fs::copy_file(resources::bundleDirectory() / "expansion_files" / name, target,
+                          fs::copy_options::overwrite_existing);
+        }
+        queued.clear();
+        editor->performAction(KExpansionFileDownloaded, 0, 0);
+    }
+
+    PhotoEditor* editor = nullptr;
+    std::vector<std::string> queued;
+    int available = 0;
+    int missing = 0;
+    int appliesFinished = 0;
+
+private:
+    fs::path m_root;
+};
+
+/// A mid-grey picture with a soft ramp, so that the texture's relief shows
+/// plainly, with the Textures tool attached and the photo at 1:1.
+class Textures : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        if (IsSkipped())
+            return;
+        registerDocumentCreators();
+        registerUndoCreators();
+        registerToolCreators();
+        m_downloads = m_folder->path() / "downloads";
+        fs::create_directories(m_downloads);
+        auto host = std::make_unique<TexturesHost>(*m_store, m_downloads);
+        m_texturesHost = host.get();
+        m_host = std::move(host);
+        m_texturesHost->editor = m_editor;
+        m_editor->setUserInterface(m_host.get());
+        m_editor->setToolFactory(&BrelvoToolFactory::instance());
+        std::vector<std::uint8_t> rgba(static_cast<size_t>(kWidth) * kHeight * 4);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                std::uint8_t* p = &rgba[(static_cast<size_t>(y) * kWidth + x) * 4];
+                p[0] = static_cast<std::uint8_t>(110 + x * 40 / kWidth);
+                p[1] = static_cast<std::uint8_t>(120 + y * 20 / kHeight);
+                p[2] = 128;
+                p[3] = 255;
+            }
+        loadPicture(rgba, kWidth, kHeight);
+        m_original = rgba;
+        m_screen = std::make_unique<OffscreenTarget>(kScreenWidth, kScreenHeight);
+        m_screen->bind();
+        m_editor->draw();
+        ASSERT_TRUE(m_editor->switchToMenu(PhotoEditorMenuType::KTextures, true));
+        m_tool = dynamic_cast<TexturesPhotoEditorTool*>(m_editor->getCurrentTool());
+        ASSERT_NE(m_tool, nullptr);
+        m_editor->setImageScale(0x10000);
+        m_editor->setImageShiftX(0);
+        m_editor->setImageShiftY(0);
+    }
+    void TearDown() override
+    {
+        m_tool = nullptr;
+        m_screen.reset();
+        EditorTest::TearDown();
+    }
+
+    void choose(int item, int number)
+    {
+        m_tool->getTextureList().items[static_cast<size_t>(item)].parameters.get("2").value[0] =
+            static_cast<float>(number);
+        m_tool->selectItem(item);
+        m_tool->applyItem();
+    }
+    void setParameter(const char* key, float value)
+    {
+        m_tool->getTextureList().items[static_cast<size_t>(m_tool->currentItem())].parameters.get(key).value[0] =
+            value;
+        m_tool->selectItem(m_tool->currentItem());
+        m_tool->applyItem();
+    }
+    /// The photo's area of the screen after two frames (the second from the
+    /// cached preview), rows top first like the tiles.
+    std::vector<std::uint8_t> preview()
+    {
+        for (int frame = 0; frame < 2; ++frame) {
+            m_screen->bind();
+            m_editor->draw();
+        }
+        const std::vector<std::uint8_t> screen = m_screen->read();
+        std::vector<std::uint8_t> out(static_cast<size_t>(kWidth) * kHeight * 4);
+        for (int y = 0; y < kHeight; ++y)
+            std::memcpy(&out[static_cast<size_t>(y) * kWidth * 4],
+                        &screen[(static_cast<size_t>(kScreenHeight - 1 - y) * kScreenWidth) * 4],
+                        static_cast<size_t>(kWidth) * 4);
+        return out;
+    }
+    static double meanDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
+    {
+        double sum = 0;
+        size_t n = 0;
+        for (size_t i = 0; i < a.size(); i += 4)
+            for (int c = 0; c < 3; ++c, ++n)
+                sum += std::abs(int(a[i + c]) - int(b[i + c]));
+        return n ? sum / static_cast<double>(n) : 0.0;
+    }
+    static int largestDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
+    {
+        int largest = 0;
+        for (size_t i = 0; i < a.size(); i += 4)
+            for (int c = 0; c < 3; ++c)
+                largest = std::max(largest, std::abs(int(a[i + c]) - int(b[i + c])));
+        return largest;
+    }
+
+    fs::path m_downloads;
+    TexturesHost* m_texturesHost = nullptr;
+    TexturesPhotoEditorTool* m_tool = nullptr;
+    std::unique_ptr<OffscreenTarget> m_screen;
+    std::vector<std::uint8_t> m_original;
+};
+
+TEST_F(Textures, TheAppliedTextureIsWhatThePreviewShowedWithoutTileSeams)
+{
+    choose(1, 0);
+    EXPECT_EQ(m_tool->loadedTextureName(), "wood_scale.jpg");
+    const std::vector<std::uint8_t> shown = preview();
+    m_screen->savePng(gltest::pictureDir() / "textures-preview.png");
+    EXPECT_GT(meanDifference(shown, m_original), 3.0) << "the texture adds relief";
+
+    m_editor->performAction(KApplyChanges, 0, 0);
+    EXPECT_EQ(m_texturesHost->appliesFinished, 1);
+    const std::vector<std::uint8_t> applied = readBack();
+    preview();
+    m_screen->savePng(gltest::pictureDir() / "textures-applied.png");
+    EXPECT_LE(largestDifference(shown, applied), 2);
+    EXPECT_EQ(m_tool->currentItem(), 0);
+    EXPECT_EQ(m_texturesHost->undoRedo, std::make_pair(false, false));
+
+    // Across each tile border the picture steps no more than inside a tile.
+    auto columnStep = [&](int x) {
+        double sum = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int c = 0; c < 3; ++c)
+                sum += std::abs(int(applied[(static_cast<size_t>(y) * kWidth + x + 1) * 4 + c]) -
+                                int(applied[(static_cast<size_t>(y) * kWidth + x) * 4 + c]));
+        return sum / (kHeight * 3);
+    };
+    double inside = 0;
+    for (int x = 100; x < 400; ++x)
+        inside += columnStep(x);
+    inside /= 300;
+    for (int border : {510, 511, 1021, 1022})
+        EXPECT_LT(columnStep(border), 2.0 * inside + 1.0) << border;
+}
+
+TEST_F(Textures, EveryControlChangesThePicture)
+{
+    choose(4, 0);
+    const std::vector<std::uint8_t> base = preview();
+    struct Control {
+        const char* key;
+        float value;
+    };
+    const Control controls[] = {{"1", 0.2f}, {"3", 1.0f}, {"4", 1.0f}, {"5", 1.0f},
+                                {"6", 0.5f}, {"13", 0.8f}, {"17", 0.8f}};
+    for (const Control& control : controls) {
+        SCOPED_TRACE(control.key);
+        const float before =
+            m_tool->getTextureList().items[4].parameters.get(control.key).value[0];
+        setParameter(control.key, control.value);
+        EXPECT_GT(meanDifference(preview(), base), 0.5);
+        setParameter(control.key, before);
+    }
+    setParameter("6", 0.5f);
+    const std::vector<std::uint8_t> tinted = preview();
+    setParameter("7", 1.0f);
+    EXPECT_GT(meanDifference(preview(), tinted), 0.5) << "saturation";
+    setParameter("6", 0.0f);
+    setParameter("7", 0.5f);
+
+    m_tool->placements().pinch(2.0f, 0.0f, 0.0f, -300.0f, -100.0f);
+    m_tool->applyItem();
+    EXPECT_GT(meanDifference(preview(), base), 0.5) << "placement";
+    // Each choice was one step.
+    m_editor->undo();
+    EXPECT_EQ(m_tool->placements().current(), TexturePlacements::Placement{});
+}
+
+TEST_F(Textures, ATextureOfADownloadedArchiveLoadsWhenItArrives)
+{
+    choose(4, 3);
+    EXPECT_EQ(m_tool->loadedTextureName(), "");
+    ASSERT_EQ(m_texturesHost->queued.size(), 4u);
+    EXPECT_EQ(m_texturesHost->queued[0], "texture_arch/paper/arch_inf_paper.a");
+    EXPECT_EQ(m_texturesHost->queued[1], "texture_arch/paper/arch_data_paper.dat");
+    EXPECT_EQ(m_texturesHost->queued[2], "texture_arch/paper/arch_inf_ipad_icons_paper.a");
+    EXPECT_GE(m_texturesHost->missing, 1);
+    EXPECT_EQ(m_editor->performAction(KHasTextureArchives, 0, 0), 0.0);
+    m_texturesHost->deliverAll();
+    EXPECT_EQ(m_tool->loadedTextureName(), "paper_3_scale.jpg");
+    EXPECT_EQ(m_texturesHost->available, 1);
+    EXPECT_EQ(m_editor->performAction(KHasTextureArchives, 0, 0), 1.0);
+    EXPECT_GT(meanDifference(preview(), m_original), 2.0);
+}
+
+TEST_F(Textures, DamagedOrShortArchivesCountAsMissing)
+{
+    choose(2, 1);
+    m_texturesHost->deliverAll();
+    ASSERT_EQ(m_tool->loadedTextureName(), "water_1_scale.jpg");
+    // Another category closes water's archives; a short data file is fetched again.
+    choose(3, 1);
+    m_texturesHost->deliverAll();
+    const fs::path data = m_downloads / "texture_arch/water/arch_data_water.dat";
+    fs::resize_file(data, fs::file_size(data) - 1);
+    m_texturesHost->queued.clear();
+    choose(2, 2);
+    ASSERT_EQ(m_texturesHost->queued.size(), 1u);
+    EXPECT_EQ(m_texturesHost->queued[0], "texture_arch/water/arch_data_water.dat");
+    m_texturesHost->deliverAll();
+    EXPECT_EQ(m_tool->loadedTextureName(), "water_2_scale.jpg");
+
+    // An index of the right size whose bytes are wrong does not open.
+    choose(3, 2);
+    const fs::path index = m_downloads / "texture_arch/water/arch_inf_water.a";
+    {
+        const std::string junk(static_cast<size_t>(fs::file_size(index)), 'X');
+        std::ofstream(index, std::ios::binary | std::ios::trunc) << junk;
+    }
+    const int missingBefore = m_texturesHost->missing;
+    const int availableBefore = m_texturesHost->available;
+    m_texturesHost->queued.clear();
+    choose(2, 3);
+    EXPECT_GT(m_texturesHost->missing, missingBefore);
+    EXPECT_EQ(m_texturesHost->available, availableBefore);
+    EXPECT_EQ(m_editor->performAction(KHasTextureArchives, 0, 0), 0.0);
+    // It is fetched again, and the new copy opens.
+    EXPECT_EQ(m_texturesHost->queued.size(), 2u);
+    m_texturesHost->deliverAll();
+    EXPECT_EQ(m_tool->loadedTextureName(), "water_3_scale.jpg");
+}
+
+TEST_F(Textures, TheSweepSparesARunningDownloadAndDropsForeignFiles)
+{
+    choose(5, 2);
+    ASSERT_FALSE(m_texturesHost->queued.empty());
+    const fs::path folder = m_downloads / "texture_arch/leaf";
+    fs::create_directories(folder);
+    const fs::path running = m_downloads / (m_texturesHost->queued[1] + ".tmp");
+    const fs::path foreign = folder / "arch_data_iphone_icons_leaf.dat";
+    const fs::path stale = folder / "arch_data_old.dat.tmp";
+    for (const fs::path& path : {running, foreign, stale})
+        std::ofstream(path) << "x";
+    ASSERT_TRUE(m_editor->switchToMenu(PhotoEditorMenuType::KDesktop, false));
+    ASSERT_TRUE(m_editor->switchToMenu(PhotoEditorMenuType::KTextures, true));
+    EXPECT_TRUE(fs::exists(running));
+    EXPECT_FALSE(fs::exists(foreign));
+    EXPECT_FALSE(fs::exists(stale));
+}
+
+TEST_F(Textures, NoTextureLeavesThePhotoAndNeedsNoApply)
+{
+    choose(1, 0);
+    choose(0, 0);
+    EXPECT_FALSE(m_tool->hasUnappliedChanges());
+    EXPECT_LE(largestDifference(preview(), m_original), 1);
+    EXPECT_EQ(m_editor->performAction(KHasTextureArchives, 0, 0), 1.0);
+    m_editor->undo();
+    EXPECT_EQ(m_tool->currentItem(), 1);
+}
+
+}  // namespace
+}  // namespace editortest
