@@ -1,4 +1,5 @@
 #include "app/main_view_controller.h"
+#include "app/textures_list.h"
 
 #include "app/expansion_file_notices.h"
 #include "app/open_gl_retouch_view.h"
@@ -97,6 +98,7 @@ MainViewController::~MainViewController()
 {
     m_downloads.reset();
     m_saving.reset();
+    m_texturesList.reset();
     m_canvas.reset();
     m_history.reset();
     m_welcome.reset();
@@ -175,6 +177,7 @@ void MainViewController::viewDidLoad()
     m_saving = std::make_unique<SaveRoad>(*this);
     m_history = std::make_unique<HistoryGlue>(*this);
     m_canvas = std::make_unique<CanvasControls>(*this);
+    m_texturesList = std::make_unique<TexturesList>(*this);
     m_canvas->viewDidLoad(view());
     m_opening->saveRequested = [this] { m_saving->SaveShare(); };
 

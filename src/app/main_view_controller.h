@@ -26,6 +26,7 @@ class PhotoEditor;
 namespace app {
 
 class OpenGLRetouchView;
+class TexturesList;
 class RetouchPhotoEditorUserInterface;
 class ExpansionFileNotices;
 
@@ -68,6 +69,8 @@ public:
     HistoryGlue& history() { return *m_history; }
     /// The history panel and the information panel; made with the view.
     CanvasControls& canvasControls() { return *m_canvas; }
+    /// The Textures tool's list of textures.
+    TexturesList& texturesList() { return *m_texturesList; }
     /// The save panel for the device: the modal screen on a phone, the card
     /// over the dimmed window on a tablet, the compact card in a window too
     /// low for it.
@@ -137,6 +140,7 @@ private:
     std::unique_ptr<HistoryGlue> m_history;
     std::unique_ptr<CanvasControls> m_canvas;
     std::unique_ptr<ExpansionFileNotices> m_downloads;
+    std::unique_ptr<TexturesList> m_texturesList;
 
     PhotoEditorMenuType m_tmpActiveMenu = PhotoEditorMenuType::KNone;
     bool m_shouldSwitchMenuAfterApplyChanges = false;

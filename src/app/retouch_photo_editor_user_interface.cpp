@@ -1,6 +1,8 @@
 #include "app/retouch_photo_editor_user_interface.h"
 
 #include "app/download_manager.h"
+#include "app/textures_list.h"
+
 #include "app/main_view_controller.h"
 #include "app/image_opening.h"
 #include "app/presets.h"
@@ -525,6 +527,16 @@ void RetouchPhotoEditorUserInterface::logUsageEvent(UsageEventKind kind, const s
         UsageStatsManager::endTimedEvent(name, copy);
         break;
     }
+}
+
+void RetouchPhotoEditorUserInterface::onExpansionFilesAvailable()
+{
+    onMain([](MainViewController& c) { c.texturesList().setExpansionFilesExist(true); });
+}
+
+void RetouchPhotoEditorUserInterface::onExpansionFilesMissing()
+{
+    onMain([](MainViewController& c) { c.texturesList().setExpansionFilesExist(false); });
 }
 
 }  // namespace app

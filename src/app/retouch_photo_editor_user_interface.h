@@ -102,6 +102,9 @@ public:
                                              double c, double d) override;
 
     int getDeviceClass() override { return m_metrics.deviceClass; }
+    /// The textures list learns whether the open category's archives are there.
+    void onExpansionFilesAvailable() override;
+    void onExpansionFilesMissing() override;
     void logUsageEvent(UsageEventKind kind, const std::string& name,
                        const std::map<std::string, std::string>* params) override;
 

@@ -6,6 +6,7 @@
 #include "app/main_view_controller.h"
 #include "app/open_gl_retouch_view.h"
 #include "app/retouch_photo_editor_user_interface.h"
+#include "app/textures_list.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "platform/localization.h"
 #include "platform/run_loop.h"
@@ -115,6 +116,25 @@ double RetouchPhotoEditorUserInterface::performUIAction(PhotoEditorActionId id, 
                 else
                     c.history().hideHistory();
             });
+        return kActionNotTaken;
+    case KCreateTextureList:
+    case KShowTextureList:
+        onMain([category = asInt(p1), show = id == KShowTextureList](MainViewController& c) {
+            c.texturesList().createTextureListForCategory(category, show);
+        });
+        return kActionNotTaken;
+    case KHideTextureList:
+        onMain([](MainViewController& c) { c.texturesList().hideTexturesList(); });
+        return kActionNotTaken;
+    case KRemoveTextureList:
+        onMain([](MainViewController& c) { c.texturesList().removeTexturesList(); });
+        return kActionNotTaken;
+    case KSetSelectedTextureRow:
+        onMain([row = asInt(p1)](MainViewController& c) { c.texturesList().setSelectedRow(row); });
+        return kActionNotTaken;
+    case KLockTexturePanel:
+    case KUnlockTexturePanel:
+        onMain([lock = id == KLockTexturePanel](MainViewController& c) { c.texturesList().setLocked(lock); });
         return kActionNotTaken;
     case KSetAnimationRunning:
         onMain([start = p1 != 0](MainViewController& c) {

@@ -4,6 +4,7 @@
 #include "menus/first_screen_photo_editor_gl_menu.h"
 #include "menus/main_photo_editor_gl_menu.h"
 #include "menus/retouch_photo_editor_gl_menu.h"
+#include "menus/textures_photo_editor_gl_menu.h"
 
 #include <algorithm>
 #include <iterator>
@@ -28,6 +29,7 @@ constexpr MenuMaker kMenuMakers[] = {
     {PhotoEditorMenuType::KFirstScreen, &make<FirstScreenPhotoEditorGLMenu>},
     {PhotoEditorMenuType::KRetouch, &make<RetouchPhotoEditorGLMenu>},
     {PhotoEditorMenuType::KClonestamp, &make<ClonestampPhotoEditorGLMenu>},
+    {PhotoEditorMenuType::KTextures, &make<TexturesPhotoEditorGLMenu>},
 };
 
 }  // namespace

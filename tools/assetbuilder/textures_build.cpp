@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <numeric>
@@ -45,12 +46,16 @@ constexpr IconFlavour kIconFlavours[] = {
     { resources::kTextureIconArchivePrefixes[3], 128 },
 };
 constexpr int kBundleIconSide = 96;
+/// The round picture of a category on the Textures menu's arc, inside its round button.
+constexpr int kCategoryIconSide = 84;
 
 struct Made {
     QByteArray jpeg;
     std::vector<QByteArray> icons; // one per flavour
     QByteArray bundleIcon;
     QByteArray bundleIcon2x;
+    QByteArray categoryIcon;
+    QByteArray categoryIcon2x;
 };
 
 
@@ -136,6 +141,13 @@ std::string textureIconName(const TextureCategory& category, int number)
     return "tex_" + textureName(category, number) + ".png";
 }
 
+std::string categoryIconName(const TextureCategory& category)
+{
+    // The program's picture table names the frost category's button by its first word.
+    const std::string name = category.name;
+    return "tex_category_" + (name == "frost_and_ice" ? std::string("frost") : name) + ".png";
+}
+
 std::optional<std::vector<TextureRecipe>> readTextureRecipes(const fs::path& file, std::string* error)
 {
     auto recipes = readRecipeRows(file, [](const std::string& style) { return findTextureStyle(style) != nullptr; }, error);
@@ -195,6 +207,28 @@ QImage textureIcon(const QImage& texture, int side)
         .convertToFormat(QImage::Format_ARGB32);
 }
 
+/// The texture's icon cut to a disc with a soft edge and a thin rim in the
+/// line colour, for the category's round button.
+QImage categoryIcon(const QImage& texture, int side)
+{
+    const QImage square = textureIcon(texture, side);
+    QImage round(side, side, QImage::Format_ARGB32_Premultiplied);
+    round.fill(Qt::transparent);
+    QPainter painter(&round);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath disc;
+    const double rim = std::max(1.0, side / 48.0);
+    disc.addEllipse(QRectF(rim / 2, rim / 2, side - rim, side - rim));
+    painter.setClipPath(disc);
+    painter.drawImage(0, 0, square);
+    painter.setClipping(false);
+    painter.setPen(QPen(normalPalette().line, rim));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(disc);
+    painter.end();
+    return round.convertToFormat(QImage::Format_ARGB32);
+}
+
 int buildTextures(const fs::path& source, const fs::path& out, BuildState& state, int& current, QString* error)
 {
     const fs::path recipeFile = source / "textures" / "textures.txt";
@@ -252,6 +286,9 @@ int buildTextures(const fs::path& source, const fs::path& out, BuildState& state
         const QString icon = QString::fromStdString(textureIconName(category, 0));
         firstOutputs.push_back(icon);
         firstOutputs.push_back(QString(icon).replace(QStringLiteral(".png"), QStringLiteral("@2x.png")));
+        const QString round = QString::fromStdString(categoryIconName(category));
+        firstOutputs.push_back(round);
+        firstOutputs.push_back(QString(round).replace(QStringLiteral(".png"), QStringLiteral("@2x.png")));
     }
     bool firstsFresh = true;
     for (const QString& output : firstOutputs) {
@@ -273,6 +310,8 @@ int buildTextures(const fs::path& source, const fs::path& out, BuildState& state
             if (jobs[j].number == 0) {
                 made[j].bundleIcon = encodePicture(textureIcon(texture, kBundleIconSide), "png", 0);
                 made[j].bundleIcon2x = encodePicture(textureIcon(texture, kBundleIconSide * 2), "png", 0);
+                made[j].categoryIcon = encodePicture(categoryIcon(texture, kCategoryIconSide), "png", 0);
+                made[j].categoryIcon2x = encodePicture(categoryIcon(texture, kCategoryIconSide * 2), "png", 0);
             } else {
                 for (const IconFlavour& flavour : kIconFlavours)
                     made[j].icons.push_back(encodePicture(textureIcon(texture, flavour.side), "png", 0));
@@ -311,7 +350,10 @@ int buildTextures(const fs::path& source, const fs::path& out, BuildState& state
             textures.emplace_back(textureFileName(*jobs[j].category, 0), made[j].jpeg);
             const std::string icon = textureIconName(*jobs[j].category, 0);
             const std::string icon2x = icon.substr(0, icon.size() - 4) + "@2x.png";
-            for (const auto& [name, bytes] : { std::pair(icon, made[j].bundleIcon), std::pair(icon2x, made[j].bundleIcon2x) })
+            const std::string round = categoryIconName(*jobs[j].category);
+            const std::string round2x = round.substr(0, round.size() - 4) + "@2x.png";
+            for (const auto& [name, bytes] : { std::pair(icon, made[j].bundleIcon), std::pair(icon2x, made[j].bundleIcon2x),
+                     std::pair(round, made[j].categoryIcon), std::pair(round2x, made[j].categoryIcon2x) })
                 if (base::writeFileAtomically(out / name,
                         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
                     *error = QStringLiteral("cannot write %1").arg(QString::fromStdString(name));

@@ -35,6 +35,8 @@ std::string textureName(const TextureCategory& category, int number);
 /// The file name inside the archives: "wood_scale.jpg", "paper_18_tile.jpg".
 std::string textureFileName(const TextureCategory& category, int number);
 /// The icon name of the list: "tex_wood.png", "tex_wood_3.png".
+/// The round picture of a category for its button on the Textures menu.
+std::string categoryIconName(const TextureCategory& category);
 std::string textureIconName(const TextureCategory& category, int number);
 
 /// Reads the recipe rows: name, style, seed and key=value numbers. Nothing,

@@ -16,7 +16,8 @@
 //   u_param_2         strength, u_param_3 the share of overlay over soft light
 //   u_param_6         tint position on the strip, 0 for none
 //   u_param_4         (tint opacity, desaturation)
-//   u_param_18.x      lightness term: 0.2 leaves the texture's levels as they are
+//   u_param_18.x      lightness term: 0.1 (the control's middle) leaves the
+//                     texture's levels as they are, 0 lightens, 0.2 darkens
 //   u_param_14, u_param_15, u_param_16  vignette placement and opacity
 
 #include "precision.glsl"
@@ -43,7 +44,7 @@ uniform float u_param_16;
 
 // Below this position on the strip the tint is off.
 const float kTintStart = 0.02;
-const float kNeutralLightness = 0.2;
+const float kNeutralLightness = 0.1;
 
 vec2 texturePoint()
 {

@@ -303,17 +303,20 @@ TEST_F(Renderers, TheScissorDrawerPlacesEachTileAgainstTheRectangle)
 
 TEST_F(Renderers, ImageAndTexInfSendsItsSizes)
 {
-    const GLuint program = *g_program_manager.getProgram(KTexturesBlendWithVignetteProgram);
-    glUseProgram(program);
-    // The vignette reads both: the picture size and the tile (column, row).
+    // A blur reads the picture size, the brush blend the tile (column, row).
     ImageAndTexInf info;
     info.m_image_size = {1200, 800};
     info.m_tex_pos = {1, 2};
-    info.setUniforms(g_locators[KTexturesBlendWithVignetteProgram]);
+    const GLuint blur = *g_program_manager.getProgram(KFastBlurHorProgram);
+    glUseProgram(blur);
+    info.setUniforms(g_locators[KFastBlurHorProgram]);
     GLfloat size[2] = {};
+    glGetUniformfv(blur, g_locators[KFastBlurHorProgram][KEffImageSizeLoc], size);
+    const GLuint blend = *g_program_manager.getProgram(KBrushGradientMaskBlendProgram);
+    glUseProgram(blend);
+    info.setUniforms(g_locators[KBrushGradientMaskBlendProgram]);
     GLfloat position[2] = {};
-    glGetUniformfv(program, g_locators[KTexturesBlendWithVignetteProgram][KEffImageSizeLoc], size);
-    glGetUniformfv(program, g_locators[KTexturesBlendWithVignetteProgram][KEffTexPosLoc], position);
+    glGetUniformfv(blend, g_locators[KBrushGradientMaskBlendProgram][KEffTexPosLoc], position);
     EXPECT_EQ(size[0], 1200.0f);
     EXPECT_EQ(size[1], 800.0f);
     EXPECT_EQ(position[0], 1.0f);

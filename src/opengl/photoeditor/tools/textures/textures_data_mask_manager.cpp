@@ -14,23 +14,28 @@ struct CategoryRow {
     const char* name;
     /// The highest texture number.
     int highest;
-    const char* firstFile;
+    /// Whether texture 0 repeats over the photo instead of being fitted.
+    bool firstTiled;
     /// The numbers that repeat over the photo instead of being fitted.
     std::initializer_list<int> tiled;
 };
 
 const std::array<CategoryRow, 10> kCategories = {{
-    {1, "wood", 10, "wood_scale.jpg", {9}},
-    {2, "water", 12, "water_scale.jpg", {9}},
-    {3, "st_and_wall", 13, "st_and_wall_scale.jpg", {}},
-    {4, "paper", 18, "paper_scale.jpg", {1, 2, 18}},
-    {5, "leaf", 7, "leaf_scale.jpg", {}},
-    {6, "grunge", 19, "grunge_scale.jpg", {}},
-    {7, "frost_and_ice", 10, "frost_and_ice_tile.jpg", {}},
-    {8, "clouds", 12, "clouds_scale.jpg", {}},
-    {9, "cloth", 7, "cloth_scale.jpg", {}},
-    {10, "abstract", 24, "abstract_scale.jpg", {}},
+    {1, "wood", 10, false, {9}},
+    {2, "water", 12, false, {9}},
+    {3, "st_and_wall", 13, false, {}},
+    {4, "paper", 18, false, {1, 2, 18}},
+    {5, "leaf", 7, false, {}},
+    {6, "grunge", 19, false, {}},
+    {7, "frost_and_ice", 10, true, {}},
+    {8, "clouds", 12, false, {}},
+    {9, "cloth", 7, false, {}},
+    {10, "abstract", 24, false, {}},
 }};
+
+// The marks that tell the blend to repeat a texture or fit it over the photo.
+constexpr const char* kTiledSuffix = "_tile.jpg";
+constexpr const char* kFittedSuffix = "_scale.jpg";
 
 std::unique_ptr<TexturesDataMaskManager>& slot()
 {
@@ -57,13 +62,13 @@ void TexturesDataMaskManager::loadList()
         const std::string name = row.name;
         Texture& first = category.textures[0];
         first.iconName = "tex_" + name + ".png";
-        first.fileNames[kTextureSizeKey] = row.firstFile;
+        first.fileNames[kTextureSizeKey] = name + (row.firstTiled ? kTiledSuffix : kFittedSuffix);
         first.builtIn = 1;
         for (int k = 1; k <= row.highest; ++k) {
             const bool tiled = std::find(row.tiled.begin(), row.tiled.end(), k) != row.tiled.end();
             Texture& texture = category.textures[k];
             texture.iconName = "tex_" + name + "_" + std::to_string(k) + ".png";
-            texture.fileNames[kTextureSizeKey] = name + "_" + std::to_string(k) + (tiled ? "_tile.jpg" : "_scale.jpg");
+            texture.fileNames[kTextureSizeKey] = name + "_" + std::to_string(k) + (tiled ? kTiledSuffix : kFittedSuffix);
             texture.builtIn = 1;
         }
         category.totalCount = category.currentCount = category.spareCount = row.highest;

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/texture_menu_view.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace app {
+
+class MainViewController;
+
+/// The main screen's side of the Textures tool's list of textures: it builds
+/// the icon names of a category, makes the strip once, places it by device
+/// and orientation, fades it in and out, and hands the chosen row to the
+/// editor. While the tool applies a texture the list is frozen. Main thread.
+class TexturesList final : public TextureMenuViewDelegate {
+public:
+    explicit TexturesList(MainViewController& controller) : m_controller(controller) {}
+    ~TexturesList() override;
+
+    /// Makes the list (faded in when `visible`); an existing one is shown for
+    /// the category when `visible`, else left as it is.
+    void createTextureListForCategory(int category, bool visible);
+    void showTextureListForCategory(int category);
+    void hideTexturesList();
+    void removeTexturesList();
+    void setSelectedRow(int row);
+    void rotateToPortrait(bool portrait);
+    void setLocked(bool locked) { m_locked = locked; }
+    [[nodiscard]] bool isLocked() const { return m_locked; }
+    void setExpansionFilesExist(bool exist);
+
+    [[nodiscard]] TextureMenuView* view() const { return m_view.get(); }
+    /// The icon names of a category, in the catalogue's order.
+    [[nodiscard]] static std::vector<std::string> itemsOf(int category);
+
+    void didSelectRowWithMenu(TextureMenuView& menu) override;
+
+private:
+    void refreshArchivesFlag();
+
+    MainViewController& m_controller;
+    std::shared_ptr<TextureMenuView> m_view;
+    bool m_locked = false;
+};
+
+}  // namespace app

@@ -1,0 +1,685 @@
+#include "menus/textures_photo_editor_gl_menu.h"
+
+#include "menus/gl_textures_panel.h"
+#include "menus/tool_description_list.h"
+#include "opengl/glmenucontrols/gl_aditional_panel.h"
+#include "opengl/glmenucontrols/gl_caption.h"
+#include "opengl/glmenucontrols/gl_check_button.h"
+#include "opengl/glmenucontrols/gl_radial_chain_menu.h"
+#include "opengl/glmenucontrols/gl_slider_button.h"
+#include "opengl/glmenucontrols/gl_toolkit_editor.h"
+#include "opengl/photoeditor/tools/photo_editor_tool_gl_menu_interface.h"
+#include "resources/resource_manager.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+using A = PhotoEditorActionId;
+
+constexpr int kAlignBottomLeft = 9;
+constexpr int kAlignBottomRight = 12;
+constexpr int kAlignItem = 3;
+
+// The preferences ring over the bottom-left button.
+constexpr float kPreferencesArcStart = 350.0f;
+constexpr float kPreferencesSweep = 110.0f;
+constexpr double kCompactPreferencesRadius = 1.46;
+constexpr double kRegularPreferencesRadius = 1.79;
+constexpr float kCompactRingRatio = 0.635f;
+
+// The categories' arc over the bottom-right button.
+constexpr float kCategoriesArcStart = 90.0f;
+constexpr float kCategoriesSweep = 90.0f;
+constexpr float kCompactCategoryStep = 30.0f;
+constexpr float kRegularCategoryStep = 24.57f;
+constexpr float kCompactCategoriesRadius = 2.17f;
+constexpr float kRegularCategoriesRadius = 2.8f;
+constexpr double kCompactCategoriesItemRadius = 2.75;
+constexpr double kRegularCategoriesItemRadius = 3.75;
+constexpr float kSeparatorScale = 0.86f;
+constexpr float kCategoriesTurn = 45.0f;
+/// The first saturation of a colour that was off.
+constexpr double kFirstSaturation = 0.25;
+
+// Identifiers of the shell's hints and notices for this menu's parts.
+constexpr double kCategoriesId = 2;
+constexpr double kPreferencesId = 10;
+constexpr double kCategoryClicked = 28;
+
+constexpr const char* kTexturesControl = "Textures";
+constexpr const char* kColorControl = "Color";
+constexpr const char* kFlipHorizontally = "Flip Horizontally";
+constexpr const char* kFlipVertically = "Flip Vertically";
+constexpr const char* kRotateLeft = "Rotate Left";
+constexpr const char* kRotateRight = "Rotate Right";
+constexpr const char* kPanelTop = "Panel top";
+constexpr const char* kSaturation = "Color Saturation";
+
+// The keys of the list's parameters that this menu writes itself.
+constexpr const char* kTextureNumberKey = "2";
+constexpr const char* kFlipVerticalKey = "3";
+constexpr const char* kFlipHorizontalKey = "4";
+constexpr const char* kTurnsKey = "5";
+constexpr const char* kSaturationKey = "7";
+
+int picture(const std::string& name) { return ResourceManagerImpl::instance()->indexOf(name + ".png"); }
+
+GLSliderButton* asSlider(GLSimpleElement* element) { return dynamic_cast<GLSliderButton*>(element); }
+
+}  // namespace
+
+TexturesPhotoEditorGLMenu::TexturesPhotoEditorGLMenu() = default;
+
+TexturesPhotoEditorGLMenu::~TexturesPhotoEditorGLMenu()
+{
+    getPanelGroup().removeAllPanels();
+    delete m_colorPanel;
+    delete m_texturesPanel;
+    delete m_preferencesButton;
+    delete m_categoryButton;
+}
+
+GLTabbedRadialSubMenu* TexturesPhotoEditorGLMenu::getPreferences() const
+{
+    return m_preferencesButton ? dynamic_cast<GLTabbedRadialSubMenu*>(m_preferencesButton->getSubMenu()) : nullptr;
+}
+
+GLCategoryMenu* TexturesPhotoEditorGLMenu::getCategories() const
+{
+    return m_categoryButton ? dynamic_cast<GLCategoryMenu*>(m_categoryButton->getSubMenu()) : nullptr;
+}
+
+const std::vector<ToolItemDescription>* TexturesPhotoEditorGLMenu::items() const
+{
+    PhotoEditorToolGLMenuInterface* tool = getToolInterface();
+    return tool ? tool->getItemDescriptions() : nullptr;
+}
+
+ToolItemDescription* TexturesPhotoEditorGLMenu::selectedItem() const
+{
+    const auto* list = items();
+    const int index = getSelectedItemIndex();
+    if (!list || index < 0 || index >= static_cast<int>(list->size()))
+        return nullptr;
+    // The list is the tool's live store of its parameters' values.
+    return const_cast<ToolItemDescription*>(&(*list)[static_cast<size_t>(index)]);
+}
+
+bool TexturesPhotoEditorGLMenu::isPreferencesOpen() const
+{
+    GLTabbedRadialSubMenu* preferences = getPreferences();
+    return !preferences || preferences->isOpened();
+}
+
+float TexturesPhotoEditorGLMenu::getParameterValue(const std::string& key) const
+{
+    const ToolItemDescription* item = selectedItem();
+    const ToolParameterDescription* p = item ? item->parameters.find(key) : nullptr;
+    return p ? p->value[0] : -1.0f;
+}
+
+float TexturesPhotoEditorGLMenu::getParameterDefault(const std::string& key) const
+{
+    const ToolItemDescription* item = selectedItem();
+    const ToolParameterDescription* p = item ? item->parameters.find(key) : nullptr;
+    return p ? p->defaultValue[0] : -1.0f;
+}
+
+bool TexturesPhotoEditorGLMenu::hasParameter(const std::string& key) const
+{
+    const ToolItemDescription* item = selectedItem();
+    return item && item->parameters.find(key);
+}
+
+bool TexturesPhotoEditorGLMenu::setParameterValue(const std::string& key, float value)
+{
+    ToolItemDescription* item = selectedItem();
+    if (!item || !item->parameters.find(key))
+        return false;
+    item->parameters.get(key).value[0] = value;
+    return true;
+}
+
+// Building.
+
+void TexturesPhotoEditorGLMenu::build()
+{
+    const int mx = toolkitHostMetric(1);
+    const int my = toolkitHostMetric(2);
+    GLSimpleElement* rootElement = getRootElement();
+    GLSimpleMenu* root = getRootMenu();
+    const GLVec2 screen = rootElement ? rootElement->getSize() : GLVec2{};
+    const bool compact = isCompactScreen();
+
+    m_preferencesButton = new GLCheckButton("Textures preferences", kAlignBottomLeft, 0, 0, 0, 0);
+    m_preferencesButton->addTexture(picture("textures"), true);
+    for (int i = 0; i < 3; ++i)
+        m_preferencesButton->addTexture(picture("textures_highlighted"), false);
+    m_preferencesButton->setTooltipEnabled(false);
+    m_preferencesButton->setVisibility(0);
+    m_preferencesButton->setPosition(true, static_cast<float>(mx),
+                                     screen.y - m_preferencesButton->getSize().y - static_cast<float>(my));
+    root->addElement(m_preferencesButton);
+
+    auto* preferences = new GLTabbedRadialSubMenu(m_preferencesButton, this,
+                                                  GLRadialAngle(kPreferencesArcStart, 360.0f), kPreferencesSweep,
+                                                  static_cast<float>(compact ? kCompactPreferencesRadius
+                                                                             : kRegularPreferencesRadius));
+    preferences->setBackgroundTexture(picture("submenu_background"));
+    preferences->setSeparatorTexture(picture("submenu_separator"));
+    const int scale = toolkitHostMetric(6);
+    const float k = scale > 0 ? static_cast<float>(scale) : 1.0f;
+    const GLVec2 offset = compact ? GLVec2{-6.0f, 6.0f} : GLVec2{-12.0f * k, 17.0f * k};
+    preferences->setBackgroundOffset(offset.x, offset.y);
+    preferences->setCentreOffset(offset.x, offset.y);
+    preferences->setInertia(true);
+    preferences->addListener(&m_preferencesListener);
+    if (compact)
+        preferences->setRingRatio(kCompactRingRatio);
+
+    m_categoryButton = new GLCheckButton("Textures category", kAlignBottomRight, 0, 0, 0, 0);
+    for (const char* icon : {"maximize_effect_menu", "maximize_effect_menu_highlighted", "minimize_effect_menu",
+                             "minimize_effect_menu_highlighted"})
+        m_categoryButton->addTexture(picture(icon), false);
+    m_categoryButton->addTexture(picture("blue_button_circled"), true);
+    m_categoryButton->addTexture(picture("blue_button_circled_highlighted"), false);
+    for (int state = 0; state < 4; ++state)
+        m_categoryButton->setTextureBackground(state, state % 2 == 0 ? 4 : 5);
+    m_categoryButton->setTooltipEnabled(false);
+    m_categoryButton->setPosition(true, screen.x - m_categoryButton->getSize().x - static_cast<float>(mx),
+                                  screen.y - m_categoryButton->getSize().y - static_cast<float>(my));
+    root->addElement(m_categoryButton);
+
+    const auto* list = items();
+    const int n = list ? static_cast<int>(list->size()) : 0;
+    const float step = compact ? kCompactCategoryStep : kRegularCategoryStep;
+    auto* categories = new GLCategoryMenu(m_categoryButton, this, GLRadialAngle(kCategoriesArcStart, 360.0f),
+                                          kCategoriesSweep,
+                                          compact ? kCompactCategoriesRadius : kRegularCategoriesRadius,
+                                          step * static_cast<float>(n));
+    categories->setBackgroundTexture(picture("filters_menu_background"));
+    categories->setSeparatorTexture(picture("filters_menu_separator"));
+    categories->setAngleStep(step);
+    categories->addListener(&m_categoriesListener);
+    if (compact) {
+        const GLVec2 size = m_categoryButton->getSize();
+        const GLVec2 shift{static_cast<float>(static_cast<int>(size.x) * 18 / 99),
+                           static_cast<float>(static_cast<int>(size.y) * 19 / 99)};
+        categories->setBackgroundOffset(shift.x, shift.y);
+        categories->setCentreOffset(shift.x, shift.y);
+    }
+    if (list)
+        addItemButtons(categories, *list, &m_categoryListener, false);
+    categories->setSelectableCount(n);
+    if (GLMenuSeparator* first = categories->getSeparatorBefore(0))
+        first->setAngularOffset(0.0f);
+    for (int i = 0; i < n; ++i)
+        if (GLMenuSeparator* after = categories->getSeparatorAfter(i))
+            after->setScale(kSeparatorScale);
+    categories->computeRadius(compact ? kCompactCategoriesItemRadius : kRegularCategoriesItemRadius);
+
+    const float background = 2.0f * static_cast<float>(categories->getRadius());
+    const float kb = background / 352.0f;
+    const float r = background / 2.0f - 12.5f * kb;
+    for (int i = 0; i < n; ++i) {
+        auto* caption = new GLRoundedCaption("cap", kAlignItem, 0, 0, 0, 0);
+        caption->setClockwise(false);
+        caption->addCircularText((*list)[static_cast<size_t>(i)].name, true, true, r, step - 3.0f * kb);
+        categories->addElementAtAngleAndRadius(
+            caption, GLRadialAngle(kCategoriesArcStart + static_cast<float>(i) * step, 360.0f), r);
+        caption->setTooltipEnabled(false);
+    }
+
+    createColorPanel();
+    createTexturesPanel();
+
+    categories->rotateBy(GLRadialAngle(kCategoriesTurn, 360.0f));
+    const double centre = toolkitHostAction(A::KGetSelectedCategory, 10, 0);
+    if (centre != DBL_MAX && std::isfinite(centre))
+        categories->centreOnItem(static_cast<int>(centre));
+    categories->open();
+}
+
+void TexturesPhotoEditorGLMenu::createColorPanel()
+{
+    if (m_colorPanel)
+        return;
+    m_colorPanel = new GLSimpleAditionalPanel(this, getRootElement(), KPanelRight);
+    getPanelGroup().addPanel(m_colorPanel);
+    auto* top = new GLCheckButton(kPanelTop, kAlignItem, 0, 0, 0, 0);
+    top->addTexture(picture("color_settings"), true);
+    top->addTexture(picture("color_settings"), false);
+    top->addListener(&m_panelsListener, false);
+    top->setTooltipEnabled(false);
+    m_colorPanel->addElement(top);
+
+    m_saturationSlider = new GLSliderButton(kSaturation, kAlignItem, 0, 0, 0, 0);
+    m_saturationSlider->addTexture(picture("saturation2"), false);
+    m_saturationSlider->addTexture(picture("saturation2_highlighted"), false);
+    m_saturationSlider->addTexture(picture("empty_btn"), true);
+    m_saturationSlider->addTexture(picture("empty_slider_highlighted"), false);
+    m_saturationSlider->setTextureBackground(0, 2);
+    m_saturationSlider->setTextureBackground(1, 3);
+    m_saturationSlider->setText(kSaturationKey);
+    m_saturationSlider->setDisplayRange(0, 100);
+    m_saturationSlider->setUnit("%");
+    m_saturationSlider->addListener(&m_panelsListener, false);
+    m_colorPanel->addElement(m_saturationSlider);
+}
+
+void TexturesPhotoEditorGLMenu::createTexturesPanel()
+{
+    if (m_texturesPanel)
+        return;
+    m_texturesPanel = new GLTexturesPanel(this, getRootElement());
+    getPanelGroup().addPanel(m_texturesPanel);
+}
+
+void TexturesPhotoEditorGLMenu::fillPreferences(const ToolItemDescription& item)
+{
+    GLTabbedRadialSubMenu* preferences = getPreferences();
+    if (!preferences)
+        return;
+    preferences->close();
+    while (preferences->getTabCount() > 0)
+        preferences->removeTab(0);
+    GLMenuTab* tab = preferences->createTab();
+    for (const ToolParameterList::Entry& entry : item.parameters)
+        if (GLSimpleElement* control = createParameterControl(entry, &m_controlsListener)) {
+            control->setTooltipEnabled(true);
+            tab->addElement(control);
+        }
+    arrangeTabbedSubMenuArc(tab, isCompactScreen() ? 1 : 0, true);
+    preferences->selectTab(0, false);
+}
+
+// Choosing a category.
+
+void TexturesPhotoEditorGLMenu::selectItemByName(const std::string& name, bool animated)
+{
+    const auto* list = items();
+    if (!list || !getPreferences())
+        return;
+    int index = -1;
+    for (size_t i = 0; i < list->size(); ++i)
+        if ((*list)[i].name == name) {
+            index = static_cast<int>(i);
+            break;
+        }
+    if (index < 0)
+        return;
+    const ToolItemDescription& item = (*list)[static_cast<size_t>(index)];
+    auto fade = [](GLSimpleElement* element, GLElementKeyframeKind kind, int visibility) {
+        GLElementKeyframe step = GLElementKeyframe::of(kind);
+        step.visibilityTarget = visibility;
+        element->addKeyframe(step, kKeyframeCancelOpposite);
+    };
+    if (item.parameters.empty()) {
+        setSelectedItemIndex(index);
+        getPreferences()->close();
+        fade(m_preferencesButton, GLElementKeyframeKind::KHide, 0);
+        if (m_texturesPanel)
+            m_texturesPanel->close();
+        return;
+    }
+    if (index != getSelectedItemIndex()) {
+        fillPreferences(item);
+        fade(m_preferencesButton, GLElementKeyframeKind::KShow, 255);
+        setSelectedItemIndex(index);
+        if (m_texturesPanel)
+            m_texturesPanel->setSelectedIndex(index);
+        loadControlValues(animated);
+    }
+}
+
+void TexturesPhotoEditorGLMenu::selectCategoryItem(int index, bool force, bool keepHighlight)
+{
+    GLCategoryMenu* categories = getCategories();
+    const auto* list = items();
+    if (!list || index < 0 || index >= static_cast<int>(list->size()))
+        return;
+    if (categories) {
+        categories->onMenuEvent(GLMenuEvent::KElementClicked, index, 0);
+        if (!keepHighlight)
+            if (GLSimpleElement* button = categories->getElement(index)) {
+                button->setSelected(false);
+                button->setHighlighted(false);
+            }
+    }
+    const bool visible = m_preferencesButton && m_preferencesButton->getVisibility() > 0;
+    if (force || (index == 0) == visible)
+        selectItemByName((*list)[static_cast<size_t>(index)].name, !(categories && categories->isOpened()));
+    if (index >= 1 && m_texturesPanel)
+        m_texturesPanel->setSelectedIndex(index);
+}
+
+// The controls' values.
+
+void TexturesPhotoEditorGLMenu::storeControlValues()
+{
+    const ToolItemDescription* item = selectedItem();
+    GLTabbedRadialSubMenu* preferences = getPreferences();
+    if (!item || !preferences || !preferences->getTab(0))
+        return;
+    GLMenuTab* tab = preferences->getTab(0);
+    for (int i = 0; i < tab->getElementCount(); ++i) {
+        GLSliderButton* slider = asSlider(tab->getElement(i));
+        const ToolParameterDescription* p = slider ? item->parameters.find(slider->getText()) : nullptr;
+        // Check boxes stand for commands here; the click writes their parameters.
+        if (p && p->type == KSlider)
+            setParameterValue(slider->getText(), static_cast<float>(slider->getValueAt(0)));
+    }
+    if (m_saturationSlider)
+        setParameterValue(kSaturationKey, static_cast<float>(m_saturationSlider->getValueAt(0)));
+}
+
+void TexturesPhotoEditorGLMenu::loadControlValues(bool /*animated*/)
+{
+    m_updating = true;
+    GLTabbedRadialSubMenu* preferences = getPreferences();
+    if (preferences && preferences->getTab(0)) {
+        GLMenuTab* tab = preferences->getTab(0);
+        for (int i = 0; i < tab->getElementCount(); ++i)
+            if (GLSliderButton* slider = asSlider(tab->getElement(i)); slider && hasParameter(slider->getText())) {
+                const float value = getParameterValue(slider->getText());
+                slider->setValue(value);
+                if (auto* box = dynamic_cast<GLCheckButton*>(slider); box && box->getStateCount() > 1)
+                    box->setState(static_cast<int>(value + 0.5f) % box->getStateCount());
+            }
+    }
+    if (hasParameter(kTextureNumberKey))
+        toolkitHostAction(A::KSetSelectedTextureRow, static_cast<int>(getParameterValue(kTextureNumberKey)), 0);
+    if (m_saturationSlider && hasParameter(kSaturationKey))
+        m_saturationSlider->setValueAt(0, false, getParameterValue(kSaturationKey));
+    m_updating = false;
+}
+
+bool TexturesPhotoEditorGLMenu::isAtDefaultValues()
+{
+    GLTabbedRadialSubMenu* preferences = getPreferences();
+    if (!preferences || !preferences->getTab(0))
+        return true;
+    GLMenuTab* tab = preferences->getTab(0);
+    for (int i = 0; i < tab->getElementCount(); ++i)
+        if (GLSliderButton* slider = asSlider(tab->getElement(i)); slider && hasParameter(slider->getText()) &&
+                                                                   slider->getValueAt(0) !=
+                                                                       static_cast<double>(getParameterDefault(slider->getText())))
+            return false;
+    return !m_saturationSlider ||
+           m_saturationSlider->getValueAt(0) == static_cast<double>(getParameterDefault(kSaturationKey));
+}
+
+void TexturesPhotoEditorGLMenu::resetToDefaults()
+{
+    const auto* list = items();
+    if (!list || !getPreferences())
+        return;
+    for (const ToolItemDescription& item : *list)
+        for (auto& [key, p] : const_cast<ToolItemDescription&>(item).parameters)
+            p.value = p.defaultValue;
+    if (hasParameter(kTextureNumberKey))
+        toolkitHostAction(A::KSetSelectedTextureRow, static_cast<int>(getParameterValue(kTextureNumberKey)), 0);
+    if (m_saturationSlider && hasParameter(kSaturationKey))
+        m_saturationSlider->setValue(getParameterDefault(kSaturationKey));
+    loadControlValues(false);
+}
+
+void TexturesPhotoEditorGLMenu::showAndCommit()
+{
+    if (m_updating)
+        return;
+    if (PhotoEditorToolGLMenuInterface* tool = getToolInterface()) {
+        tool->selectItem(getSelectedItemIndex());
+        tool->applyItem();
+    }
+}
+
+void TexturesPhotoEditorGLMenu::toggleTexturesPanel(GLSimpleElement* control)
+{
+    auto* button = dynamic_cast<GLCheckButton*>(control);
+    GLTabbedRadialSubMenu* preferences = getPreferences();
+    if (preferences && preferences->isSwitching()) {
+        if (button)
+            button->setState(button->getState() + 1);
+        return;
+    }
+    createTexturesPanel();
+    if (m_texturesPanel->isOpened()) {
+        m_texturesPanel->close();
+        if (button) {
+            button->setState(0);
+            button->setSelected(false);
+            button->setHighlighted(false);
+        }
+        setSelectedElement(nullptr);
+        return;
+    }
+    m_texturesPanel->setSelectedIndex(getSelectedItemIndex());
+    if (getSelectedItemIndex() > 0)
+        m_texturesPanel->open();
+    if (button)
+        button->setState(1);
+}
+
+void TexturesPhotoEditorGLMenu::onControlClicked(GLSimpleElement* element)
+{
+    const std::string name = element->getName();
+    if (name != kColorControl && m_colorPanel && m_colorPanel->isOpened())
+        m_colorPanel->close();
+    if (name == kTexturesControl) {
+        toggleTexturesPanel(element);
+    } else if (name == kColorControl) {
+        createColorPanel();
+        m_colorPanel->open();
+        if (m_saturationSlider && m_saturationSlider->getValueAt(0) == 0.0) {
+            m_saturationSlider->setValue(kFirstSaturation);
+            if (!m_updating) {
+                storeControlValues();
+                if (PhotoEditorToolGLMenuInterface* tool = getToolInterface())
+                    tool->applyItem();
+            }
+        }
+    } else if (name == kFlipHorizontally || name == kFlipVertically) {
+        const char* key = name == kFlipHorizontally ? kFlipHorizontalKey : kFlipVerticalKey;
+        setParameterValue(key, getParameterValue(key) != 0.0f ? 0.0f : 1.0f);
+        showAndCommit();
+        loadControlValues(false);
+    } else if (name == kRotateLeft || name == kRotateRight) {
+        const int turns = static_cast<int>(getParameterValue(kTurnsKey) + 0.5f);
+        setParameterValue(kTurnsKey, static_cast<float>((turns + (name == kRotateLeft ? 1 : 3)) % 4));
+        showAndCommit();
+        // The buttons are commands: they keep no state of their own.
+        if (auto* slider = asSlider(element)) {
+            setParameterValue(slider->getText(), 0.0f);
+            slider->setValue(0.0);
+            if (auto* box = dynamic_cast<GLCheckButton*>(slider))
+                box->setState(0);
+        }
+    }
+}
+
+// Events.
+
+void TexturesPhotoEditorGLMenu::CategoryListener::onElementEvent(GLSimpleElement* element, GLElementEvent event,
+                                                                 double, double)
+{
+    PhotoEditorToolGLMenuInterface* tool = m_menu->getToolInterface();
+    GLMenu* parent = element->getParent();
+    const int index = parent ? parent->indexOf(element) : -1;
+    switch (event) {
+    case GLElementEvent::KTouchDown:
+        if (index >= 0 && index == m_menu->getSelectedItemIndex()) {
+            pressed = index;
+            toolkitHostAction(A::KShowFilterInfo, 0, 0);
+            if (tool)
+                tool->selectCategory(false);
+        } else {
+            pressed = -1;
+        }
+        break;
+    case GLElementEvent::KTouchUp:
+        if (pressed != -1) {
+            if (tool)
+                tool->selectCategory(true);
+            toolkitHostAction(A::KShowFilterInfo, pressed, 0);
+            pressed = -1;
+        }
+        break;
+    case GLElementEvent::KClick:
+        if (!parent)
+            break;
+        m_menu->selectItemByName(element->getName(), false);
+        if (m_menu->getSelectedItemIndex() >= 0) {
+            if (tool)
+                tool->selectItem(m_menu->getSelectedItemIndex());
+            toolkitHostAction(A::KShowFilterInfo, m_menu->getSelectedItemIndex(), 0);
+            toolkitHostAction(A::KGLElementClicked, kCategoryClicked, m_menu->getSelectedItemIndex());
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TexturesPhotoEditorGLMenu::ControlsListener::onElementEvent(GLSimpleElement* element, GLElementEvent event,
+                                                                 double, double)
+{
+    const bool selected = m_menu->getSelectedItemIndex() >= 0;
+    switch (event) {
+    case GLElementEvent::KClick:
+        m_menu->onControlClicked(element);
+        break;
+    case GLElementEvent::KDoubleClick:
+        if (GLSliderButton* slider = asSlider(element); slider && m_menu->hasParameter(slider->getText())) {
+            slider->setValue(m_menu->getParameterDefault(slider->getText()));
+            slider->setChangedIndicatorShown(false);
+            m_menu->storeControlValues();
+            m_menu->showAndCommit();
+        }
+        break;
+    case GLElementEvent::KValueChanged:
+        if (selected && !m_menu->m_updating) {
+            m_menu->storeControlValues();
+            if (PhotoEditorToolGLMenuInterface* tool = m_menu->getToolInterface())
+                tool->selectItem(m_menu->getSelectedItemIndex());
+        }
+        break;
+    case GLElementEvent::KGestureEnded:
+        if (selected && !m_menu->m_updating)
+            if (PhotoEditorToolGLMenuInterface* tool = m_menu->getToolInterface())
+                tool->applyItem();
+        break;
+    default:
+        break;
+    }
+}
+
+void TexturesPhotoEditorGLMenu::PanelsListener::onElementEvent(GLSimpleElement* element, GLElementEvent event,
+                                                               double, double)
+{
+    PhotoEditorToolGLMenuInterface* tool = m_menu->getToolInterface();
+    switch (event) {
+    case GLElementEvent::KClick:
+        if (element->getName() == kPanelTop && m_menu->m_colorPanel)
+            m_menu->m_colorPanel->close();
+        break;
+    case GLElementEvent::KValueChanged:
+        if (m_menu->m_updating)
+            break;
+        m_menu->storeControlValues();
+        if (tool)
+            tool->selectItem(m_menu->getSelectedItemIndex());
+        break;
+    case GLElementEvent::KGestureEnded:
+        if (tool && m_menu->getSelectedItemIndex() >= 0)
+            tool->applyItem();
+        break;
+    default:
+        break;
+    }
+}
+
+void TexturesPhotoEditorGLMenu::PreferencesListener::onMenuEvent(GLMenu* menu, GLMenuEvent event, double a,
+                                                                 double b)
+{
+    switch (event) {
+    case GLMenuEvent::KOpened:
+        if (GLCategoryMenu* categories = m_menu->getCategories())
+            categories->close();
+        m_menu->getPanelGroup().openActivePanel();
+        if (m_menu->getSelectedItemIndex() >= 0)
+            toolkitHostAction(A::KShowFilterInfo, m_menu->getSelectedItemIndex(), 0);
+        break;
+    case GLMenuEvent::KClosed:
+        toolkitHostAction(A::KSetActiveTool, 16, 0);
+        m_menu->getPanelGroup().closeActivePanel();
+        break;
+    case GLMenuEvent::KTabSwitchStarted:
+    case GLMenuEvent::KTabSwitchFinished:
+        // With one tab the tool stays on its texture tab.
+        return;
+    default:
+        break;
+    }
+    TabbedMenuEventListener::onMenuEvent(menu, event, a, b);
+}
+
+void TexturesPhotoEditorGLMenu::CategoriesListener::onMenuEvent(GLMenu*, GLMenuEvent event, double, double)
+{
+    auto both = [](A action, double a, double b) {
+        toolkitHostAction(action, a, b);
+        toolkitEditorAction(action, a, b);
+    };
+    switch (event) {
+    case GLMenuEvent::KOpened:
+        if (GLTabbedRadialSubMenu* preferences = m_menu->getPreferences())
+            preferences->close();
+        m_menu->getPanelGroup().closeActivePanel();
+        if (m_menu->getSelectedItemIndex() >= 0)
+            toolkitHostAction(A::KShowFilterInfo, m_menu->getSelectedItemIndex(), 0);
+        both(A::KShowHideHistory, kCategoriesId, 1);
+        break;
+    case GLMenuEvent::KOpenFinished:
+        both(A::KGLMenuVisibilityChanged, kCategoriesId, 1);
+        break;
+    case GLMenuEvent::KClosed:
+        both(A::KShowHideHistory, kCategoriesId, 0);
+        break;
+    case GLMenuEvent::KCloseFinished:
+        both(A::KGLMenuVisibilityChanged, kCategoriesId, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+double TexturesPhotoEditorGLMenu::performAction(int actionId, double a, double b)
+{
+    switch (static_cast<A>(actionId)) {
+    case A::KApplyFinished:
+        if (GLCategoryMenu* categories = getCategories())
+            if (GLSimpleElement* chosen = categories->getChosenElement()) {
+                chosen->setHighlighted(false);
+                chosen->setSelected(false);
+            }
+        setSelectedItemIndex(-1);
+        if (const auto* list = items(); list && !list->empty())
+            selectItemByName(list->front().name, true);
+        break;
+    case A::KSelectTexture:
+        if (getSelectedItemIndex() >= 0) {
+            setParameterValue(kTextureNumberKey, static_cast<float>(static_cast<int>(a)));
+            if (PhotoEditorToolGLMenuInterface* tool = getToolInterface()) {
+                tool->selectItem(getSelectedItemIndex());
+                tool->applyItem();
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    (void)kPreferencesId;
+    return PhotoEditorGLMenu::performAction(actionId, a, b);
+}

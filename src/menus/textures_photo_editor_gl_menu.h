@@ -1,0 +1,122 @@
+#pragma once
+
+#include "menus/photo_editor_gl_menu.h"
+#include "opengl/glmenucontrols/gl_simple_menu.h"
+#include "opengl/glmenucontrols/gl_tabbed_radial_sub_menu.h"
+
+#include <string>
+
+class GLCategoryMenu;
+class GLCheckButton;
+class GLSimpleAditionalPanel;
+class GLSliderButton;
+class GLTexturesPanel;
+struct ToolItemDescription;
+
+/// The on-canvas menu of the Textures tool: the categories of textures on
+/// an arc over the "Textures category" button at the bottom right, the
+/// "Textures preferences" button at the bottom left whose ring holds the
+/// chosen category's controls (strength, flips, quarter turns, colour,
+/// vignette, lightness), the colour panel with its "Color Saturation" slider,
+/// and the textures panel, which shows the shell's list of the category's
+/// textures. The menu writes the controls' values into the tool's list and
+/// asks the tool to show and commit them. Main (GL) thread only.
+class TexturesPhotoEditorGLMenu final : public PhotoEditorGLMenu {
+public:
+    TexturesPhotoEditorGLMenu();
+    ~TexturesPhotoEditorGLMenu() override;
+
+    void build() override;
+    double performAction(int actionId, double a, double b) override;
+    [[nodiscard]] bool isAtDefaultValues() override;
+    void resetToDefaults() override;
+    void refreshPanels() override { loadControlValues(isPreferencesOpen()); }
+
+    /// Selects a category as a click on it would; `force` also when the
+    /// preferences button already shows what it should.
+    void selectCategoryItem(int index, bool force, bool keepHighlight);
+
+    // The parameters of the selected item: −1 and false when it lacks one.
+    [[nodiscard]] float getParameterValue(const std::string& key) const;
+    [[nodiscard]] float getParameterDefault(const std::string& key) const;
+    [[nodiscard]] bool hasParameter(const std::string& key) const;
+    bool setParameterValue(const std::string& key, float value);
+
+    [[nodiscard]] GLCheckButton* getPreferencesButton() const { return m_preferencesButton; }
+    [[nodiscard]] GLCheckButton* getCategoryButton() const { return m_categoryButton; }
+    [[nodiscard]] GLTabbedRadialSubMenu* getPreferences() const;
+    [[nodiscard]] GLCategoryMenu* getCategories() const;
+    [[nodiscard]] GLSimpleAditionalPanel* getColorPanel() const { return m_colorPanel; }
+    [[nodiscard]] GLTexturesPanel* getTexturesPanel() const { return m_texturesPanel; }
+    [[nodiscard]] GLSliderButton* getSaturationSlider() const { return m_saturationSlider; }
+
+private:
+    class CategoryListener final : public ElementEventListener {
+    public:
+        explicit CategoryListener(TexturesPhotoEditorGLMenu* menu) : m_menu(menu) {}
+        void onElementEvent(GLSimpleElement* element, GLElementEvent event, double a, double b) override;
+        int pressed = -1;
+
+    private:
+        TexturesPhotoEditorGLMenu* m_menu;
+    };
+    class ControlsListener final : public ElementEventListener {
+    public:
+        explicit ControlsListener(TexturesPhotoEditorGLMenu* menu) : m_menu(menu) {}
+        void onElementEvent(GLSimpleElement* element, GLElementEvent event, double a, double b) override;
+
+    private:
+        TexturesPhotoEditorGLMenu* m_menu;
+    };
+    class PanelsListener final : public ElementEventListener {
+    public:
+        explicit PanelsListener(TexturesPhotoEditorGLMenu* menu) : m_menu(menu) {}
+        void onElementEvent(GLSimpleElement* element, GLElementEvent event, double a, double b) override;
+
+    private:
+        TexturesPhotoEditorGLMenu* m_menu;
+    };
+    /// The preferences ring's reports; a single tab has nothing to switch to.
+    class PreferencesListener final : public TabbedMenuEventListener {
+    public:
+        explicit PreferencesListener(TexturesPhotoEditorGLMenu* menu) : m_menu(menu) {}
+        void onMenuEvent(GLMenu* menu, GLMenuEvent event, double a, double b) override;
+
+    private:
+        TexturesPhotoEditorGLMenu* m_menu;
+    };
+    class CategoriesListener final : public MenuEventListener {
+    public:
+        explicit CategoriesListener(TexturesPhotoEditorGLMenu* menu) : m_menu(menu) {}
+        void onMenuEvent(GLMenu* menu, GLMenuEvent event, double a, double b) override;
+
+    private:
+        TexturesPhotoEditorGLMenu* m_menu;
+    };
+
+    [[nodiscard]] ToolItemDescription* selectedItem() const;
+    [[nodiscard]] const std::vector<ToolItemDescription>* items() const;
+    [[nodiscard]] bool isPreferencesOpen() const;
+    void selectItemByName(const std::string& name, bool animated);
+    void fillPreferences(const ToolItemDescription& item);
+    void createColorPanel();
+    void createTexturesPanel();
+    void toggleTexturesPanel(GLSimpleElement* control);
+    void storeControlValues();
+    void loadControlValues(bool animated);
+    /// The tool shows the item's current values and commits them.
+    void showAndCommit();
+    void onControlClicked(GLSimpleElement* element);
+
+    CategoryListener m_categoryListener{this};
+    ControlsListener m_controlsListener{this};
+    PanelsListener m_panelsListener{this};
+    PreferencesListener m_preferencesListener{this};
+    CategoriesListener m_categoriesListener{this};
+    GLCheckButton* m_preferencesButton = nullptr;
+    GLCheckButton* m_categoryButton = nullptr;
+    GLSimpleAditionalPanel* m_colorPanel = nullptr;
+    GLTexturesPanel* m_texturesPanel = nullptr;
+    GLSliderButton* m_saturationSlider = nullptr;
+    bool m_updating = false;
+};

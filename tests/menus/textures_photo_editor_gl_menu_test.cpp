@@ -1,0 +1,206 @@
+#include "menus/textures_photo_editor_gl_menu.h"
+
+#include "menus/gl_menu_factory.h"
+#include "menus/gl_textures_panel.h"
+#include "menus/tool_description_list.h"
+#include "opengl/glmenucontrols/gl_aditional_panel.h"
+#include "opengl/glmenucontrols/gl_check_button.h"
+#include "opengl/glmenucontrols/gl_slider_button.h"
+#include "opengl/glmenucontrols/toolkit_fixture.h"
+#include "opengl/photoeditor/tools/photo_editor_tool_gl_menu_interface.h"
+#include "resources/bundle.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+using namespace toolkittest;
+using A = PhotoEditorActionId;
+
+namespace {
+
+struct Sent {
+    A id;
+    double a;
+    bool operator==(const Sent&) const = default;
+};
+
+/// A host that answers the corner margins and logs what the menu sends.
+class LoggingHost : public TestUserInterface {
+public:
+    std::vector<Sent> sent;
+    double performUIAction(A id, double a, double b) override
+    {
+        if (id == A::KGetDeviceMetric)
+            return a == 6 ? 1 : 10;
+        sent.push_back({id, a});
+        return TestUserInterface::performUIAction(id, a, b);
+    }
+    [[nodiscard]] int count(A id) const
+    {
+        return static_cast<int>(std::count_if(sent.begin(), sent.end(), [id](const Sent& s) { return s.id == id; }));
+    }
+};
+
+/// The tool's side: the real list of textures, and what the menu asked.
+class FakeTexturesTool final : public PhotoEditorToolGLMenuInterface {
+public:
+    FakeTexturesTool()
+    {
+        const std::vector<std::uint8_t> text = readBundleFile("TexturesList.txt");
+        list = ToolDescriptionList(reinterpret_cast<const char*>(text.data()), static_cast<int>(text.size()) - 1);
+    }
+    const std::vector<ToolItemDescription>* getItemDescriptions() override { return &list.items; }
+    void selectItem(int index) override { selected.push_back(index); }
+    void applyItem() override { ++applied; }
+    void selectCategory(bool showTexture) override { showing = showTexture; }
+    float value(int item, const char* key) { return list.items[static_cast<size_t>(item)].parameters.get(key).value[0]; }
+
+    ToolDescriptionList list;
+    std::vector<int> selected;
+    int applied = 0;
+    bool showing = true;
+};
+
+}  // namespace
+
+class TexturesMenu : public ToolkitTest {
+protected:
+    void SetUp() override
+    {
+        ToolkitTest::SetUp();
+        if (IsSkipped())
+            return;
+        m_editor.ui = &m_host;
+        // The list names its icons through the resource manager, which needs the bundle first.
+        m_texturesTool = std::make_unique<FakeTexturesTool>();
+        auto made = GLMenuFactory().createMenu(static_cast<int>(PhotoEditorMenuType::KTextures));
+        m_menu = dynamic_cast<TexturesPhotoEditorGLMenu*>(made.get());
+        ASSERT_NE(m_menu, nullptr) << "the factory makes the Textures menu for type 10";
+        made.release();
+        delete m_delegate;
+        m_delegate = m_menu;
+        m_root = nullptr;
+        m_menu->setToolInterface(m_texturesTool.get());
+        m_menu->build();
+        run(0.4);
+    }
+
+    /// A category chosen as a click on its button does.
+    void choose(int item)
+    {
+        GLSimpleElement* button = m_menu->getCategories()->getElement(item);
+        ASSERT_NE(button, nullptr);
+        button->notify(GLElementEvent::KClick, 0, 0);
+        run(0.4);
+    }
+    GLSimpleElement* control(const char* name)
+    {
+        GLMenuTab* tab = m_menu->getPreferences()->getTab(0);
+        return tab ? tab->findElement(name) : nullptr;
+    }
+    void click(const char* name)
+    {
+        GLSimpleElement* c = control(name);
+        ASSERT_NE(c, nullptr) << name;
+        c->notify(GLElementEvent::KClick, 0, 0);
+    }
+
+    LoggingHost m_host;
+    FakeTexturesTool& tool() { return *m_texturesTool; }
+
+    std::unique_ptr<FakeTexturesTool> m_texturesTool;
+    TexturesPhotoEditorGLMenu* m_menu = nullptr;
+};
+
+TEST_F(TexturesMenu, ACategoryWithControlsShowsThePreferencesAndNoTextureHidesThem)
+{
+    EXPECT_EQ(m_menu->getPreferencesButton()->getVisibility(), 0);
+    ASSERT_EQ(m_menu->getCategories()->getSelectableCount(), 11);
+    choose(4);
+    ASSERT_FALSE(tool().selected.empty());
+    EXPECT_EQ(tool().selected.back(), 4);
+    EXPECT_EQ(m_menu->getPreferencesButton()->getVisibility(), 255);
+    for (const char* name : {"Textures", "Flip Vertically", "Flip Horizontally", "Rotate Left", "Rotate Right", "Color",
+                             "Vignette", "Lightness"})
+        EXPECT_NE(control(name), nullptr) << name;
+    EXPECT_EQ(control("Texture N"), nullptr) << "hidden parameters have no control";
+    choose(0);
+    EXPECT_EQ(tool().selected.back(), 0);
+    EXPECT_EQ(m_menu->getPreferencesButton()->getVisibility(), 0);
+}
+
+TEST_F(TexturesMenu, FlipsToggleAndQuarterTurnsWrap)
+{
+    choose(2);
+    auto* item = &tool().list.items[2];
+    item->parameters.get("5").value[0] = 3;
+    click("Rotate Left");
+    EXPECT_EQ(tool().value(2, "5"), 0.0f);
+    click("Rotate Left");
+    EXPECT_EQ(tool().value(2, "5"), 1.0f);
+    item->parameters.get("5").value[0] = 0;
+    click("Rotate Right");
+    EXPECT_EQ(tool().value(2, "5"), 3.0f);
+    EXPECT_EQ(tool().value(2, "19"), 0.0f) << "the turn buttons keep no state";
+    const float before = tool().value(2, "4");
+    click("Flip Horizontally");
+    EXPECT_NE(tool().value(2, "4"), before);
+    click("Flip Horizontally");
+    EXPECT_EQ(tool().value(2, "4"), before);
+    EXPECT_GE(tool().applied, 5) << "every command is committed";
+}
+
+TEST_F(TexturesMenu, TheShellsChoiceSetsTheTextureNumberAndTheColourStartsAtAQuarter)
+{
+    choose(10);
+    const int applied = tool().applied;
+    m_menu->performAction(static_cast<int>(A::KSelectTexture), 7.9, 0);
+    EXPECT_EQ(tool().value(10, "2"), 7.0f);
+    EXPECT_EQ(tool().selected.back(), 10);
+    EXPECT_EQ(tool().applied, applied + 1);
+
+    m_menu->getSaturationSlider()->setValue(0.0);
+    click("Color");
+    EXPECT_DOUBLE_EQ(m_menu->getSaturationSlider()->getValueAt(0), 0.25);
+    EXPECT_FLOAT_EQ(tool().value(10, "7"), 0.25f);
+    m_menu->getSaturationSlider()->setValue(0.6);
+    click("Color");
+    EXPECT_DOUBLE_EQ(m_menu->getSaturationSlider()->getValueAt(0), 0.6) << "a set saturation stays";
+}
+
+TEST_F(TexturesMenu, HoldingTheChosenCategoryShowsThePhotoWithoutTheTexture)
+{
+    choose(3);
+    GLSimpleElement* button = m_menu->getCategories()->getElement(3);
+    button->notify(GLElementEvent::KTouchDown, 0, 0);
+    EXPECT_FALSE(tool().showing);
+    button->notify(GLElementEvent::KTouchUp, 0, 0);
+    EXPECT_TRUE(tool().showing);
+}
+
+TEST_F(TexturesMenu, TheTexturesPanelTellsTheShellOnlyWhatChanges)
+{
+    GLTexturesPanel* panel = m_menu->getTexturesPanel();
+    ASSERT_NE(panel, nullptr);
+    m_host.sent.clear();
+    panel->setSelectedIndex(panel->getSelectedIndex());
+    panel->setSelectedIndex(5);
+    EXPECT_EQ(m_host.count(A::KShowTextureList), 0) << "nothing while closed";
+    panel->open();
+    run(0.4);
+    ASSERT_EQ(m_host.count(A::KShowTextureList), 1);
+    EXPECT_EQ(std::find_if(m_host.sent.begin(), m_host.sent.end(),
+                           [](const Sent& s) { return s.id == A::KShowTextureList; })->a,
+              5.0);
+    panel->getMenu()->dim();
+    EXPECT_EQ(m_host.count(A::KHideTextureList), 1);
+    panel->getMenu()->undim();
+    EXPECT_EQ(m_host.count(A::KShowTextureList), 2);
+    panel->close();
+    run(0.4);
+    EXPECT_EQ(m_host.count(A::KHideTextureList), 2);
+    panel->getMenu()->dim();
+    EXPECT_EQ(m_host.count(A::KHideTextureList), 2) << "dimming a closed panel says nothing";
+}
