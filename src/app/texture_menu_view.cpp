@@ -205,7 +205,8 @@ std::shared_ptr<ui::TableViewCell> TextureMenuView::cellForRow(ui::TableView& ta
     const ui::Image missed = settings::imageNamed(kMissedIcon);
     if (!cell) {
         cell = std::make_shared<ui::TableViewCell>(identifier);
-        cell->setSelectionEnabled(false);
+        // Taps still choose the row; the mark shows the choice, not a highlight.
+        cell->setSelectedBackgroundColor(ui::Color::clear());
         cell->setBackgroundColor(ui::Color::clear());
         auto icon = std::make_shared<ui::ImageView>();
         icon->setTag(kIconTag);
