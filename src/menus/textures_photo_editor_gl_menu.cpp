@@ -107,6 +107,37 @@ ToolItemDescription* TexturesPhotoEditorGLMenu::selectedItem() const
     return const_cast<ToolItemDescription*>(&(*list)[static_cast<size_t>(index)]);
 }
 
+GLMenuTab* TexturesPhotoEditorGLMenu::controlsTab() const
+{
+    GLTabbedRadialSubMenu* preferences = getPreferences();
+    return preferences ? preferences->getTab(kControlsTab) : nullptr;
+}
+
+GLSimpleElement* TexturesPhotoEditorGLMenu::control(const std::string& name) const
+{
+    GLMenuTab* tab = controlsTab();
+    return tab ? tab->findElement(name) : nullptr;
+}
+
+std::vector<ToolItemDescription>* TexturesPhotoEditorGLMenu::partialApplyOptions() const
+{
+    PhotoEditorToolGLMenuInterface* tool = getToolInterface();
+    const auto* options = tool ? tool->getPartialApplyOptions() : nullptr;
+    // The options are the tool's live store of the mask settings.
+    return const_cast<std::vector<ToolItemDescription>*>(options);
+}
+
+bool TexturesPhotoEditorGLMenu::refreshPartialApply()
+{
+    return panelsAtDefaults(partialApplyOptions(), -1);
+}
+
+void TexturesPhotoEditorGLMenu::rebuildPartialApply()
+{
+    if (auto* options = partialApplyOptions())
+        resetPanelValues(options, -1);
+}
+
 bool TexturesPhotoEditorGLMenu::isPreferencesOpen() const
 {
     GLTabbedRadialSubMenu* preferences = getPreferences();
@@ -178,6 +209,11 @@ void TexturesPhotoEditorGLMenu::build()
     preferences->addListener(&m_preferencesListener);
     if (compact)
         preferences->setRingRatio(kCompactRingRatio);
+    buildModeItems(preferences, nullptr, &m_partialApplyListener, &elementListener());
+    buildPanels(this, rootElement, &getPanelGroup(), &m_partialApplyListener,
+                isTooSmallFor(static_cast<int>(m_preferencesButton->getSize().y)));
+    arrangeTabbedSubMenuArc(preferences->getTab(kModesTab), compact ? 1 : 0, true);
+    preferences->selectTab(kModesTab, false);
 
     m_categoryButton = new GLCheckButton("Textures category", kAlignBottomRight, 0, 0, 0, 0);
     for (const char* icon : {"maximize_effect_menu", "maximize_effect_menu_highlighted", "minimize_effect_menu",
@@ -283,16 +319,18 @@ void TexturesPhotoEditorGLMenu::fillPreferences(const ToolItemDescription& item)
     if (!preferences)
         return;
     preferences->close();
-    while (preferences->getTabCount() > 0)
-        preferences->removeTab(0);
+    while (preferences->getTabCount() > kControlsTab)
+        preferences->removeTab(kControlsTab);
     GLMenuTab* tab = preferences->createTab();
+    tab->setIcons(picture("tab_icon_adjustments"), picture("tab_icon_adjustments_highlighted"));
     for (const ToolParameterList::Entry& entry : item.parameters)
         if (GLSimpleElement* control = createParameterControl(entry, &m_controlsListener)) {
             control->setTooltipEnabled(true);
             tab->addElement(control);
         }
     arrangeTabbedSubMenuArc(tab, isCompactScreen() ? 1 : 0, true);
-    preferences->selectTab(0, false);
+    preferences->selectTab(kControlsTab, false);
+    preferences->setTabsVisible(true);
 }
 
 // Choosing a category.
@@ -360,10 +398,9 @@ void TexturesPhotoEditorGLMenu::selectCategoryItem(int index, bool force, bool k
 void TexturesPhotoEditorGLMenu::storeControlValues()
 {
     const ToolItemDescription* item = selectedItem();
-    GLTabbedRadialSubMenu* preferences = getPreferences();
-    if (!item || !preferences || !preferences->getTab(0))
+    GLMenuTab* tab = controlsTab();
+    if (!item || !tab)
         return;
-    GLMenuTab* tab = preferences->getTab(0);
     for (int i = 0; i < tab->getElementCount(); ++i) {
         GLSliderButton* slider = asSlider(tab->getElement(i));
         const ToolParameterDescription* p = slider ? item->parameters.find(slider->getText()) : nullptr;
@@ -373,14 +410,14 @@ void TexturesPhotoEditorGLMenu::storeControlValues()
     }
     if (m_saturationSlider)
         setParameterValue(kSaturationKey, static_cast<float>(m_saturationSlider->getValueAt(0)));
+    if (auto* options = partialApplyOptions())
+        storePanelValues(options, -1);
 }
 
 void TexturesPhotoEditorGLMenu::loadControlValues(bool /*animated*/)
 {
     m_updating = true;
-    GLTabbedRadialSubMenu* preferences = getPreferences();
-    if (preferences && preferences->getTab(0)) {
-        GLMenuTab* tab = preferences->getTab(0);
+    if (GLMenuTab* tab = controlsTab()) {
         for (int i = 0; i < tab->getElementCount(); ++i)
             if (GLSliderButton* slider = asSlider(tab->getElement(i)); slider && hasParameter(slider->getText())) {
                 const float value = getParameterValue(slider->getText());
@@ -393,15 +430,19 @@ void TexturesPhotoEditorGLMenu::loadControlValues(bool /*animated*/)
         toolkitHostAction(A::KSetSelectedTextureRow, static_cast<int>(getParameterValue(kTextureNumberKey)), 0);
     if (m_saturationSlider && hasParameter(kSaturationKey))
         m_saturationSlider->setValueAt(0, false, getParameterValue(kSaturationKey));
+    // The mode item that this clicks is the tool's already.
+    m_partialApplyListener.setGuard(true);
+    if (const auto* options = partialApplyOptions())
+        loadPanelValues(options, -1, false);
+    m_partialApplyListener.setGuard(false);
     m_updating = false;
 }
 
 bool TexturesPhotoEditorGLMenu::isAtDefaultValues()
 {
-    GLTabbedRadialSubMenu* preferences = getPreferences();
-    if (!preferences || !preferences->getTab(0))
+    GLMenuTab* tab = controlsTab();
+    if (!tab)
         return true;
-    GLMenuTab* tab = preferences->getTab(0);
     for (int i = 0; i < tab->getElementCount(); ++i)
         if (GLSliderButton* slider = asSlider(tab->getElement(i)); slider && hasParameter(slider->getText()) &&
                                                                    slider->getValueAt(0) !=
@@ -605,6 +646,12 @@ void TexturesPhotoEditorGLMenu::PreferencesListener::onMenuEvent(GLMenu* menu, G
                                                                  double b)
 {
     switch (event) {
+    case GLMenuEvent::KTabSwitchStarted:
+        if (auto* tabbed = dynamic_cast<GLTabbedRadialSubMenu*>(menu); tabbed && tabbed->getCurrentTab() == kControlsTab)
+            if (auto* textures = dynamic_cast<GLCheckButton*>(m_menu->control(kTexturesControl));
+                textures && textures->getState() == 1 && m_menu->m_texturesPanel)
+                m_menu->m_texturesPanel->open();
+        break;
     case GLMenuEvent::KOpened:
         if (GLCategoryMenu* categories = m_menu->getCategories())
             categories->close();
@@ -616,10 +663,6 @@ void TexturesPhotoEditorGLMenu::PreferencesListener::onMenuEvent(GLMenu* menu, G
         toolkitHostAction(A::KSetActiveTool, 16, 0);
         m_menu->getPanelGroup().closeActivePanel();
         break;
-    case GLMenuEvent::KTabSwitchStarted:
-    case GLMenuEvent::KTabSwitchFinished:
-        // With one tab the tool stays on its texture tab.
-        return;
     default:
         break;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "menus/partial_apply_menu.h"
 #include "menus/photo_editor_gl_menu.h"
 #include "opengl/glmenucontrols/gl_simple_menu.h"
 #include "opengl/glmenucontrols/gl_tabbed_radial_sub_menu.h"
@@ -21,7 +22,7 @@ struct ToolItemDescription;
 /// and the textures panel, which shows the shell's list of the category's
 /// textures. The menu writes the controls' values into the tool's list and
 /// asks the tool to show and commit them. Main (GL) thread only.
-class TexturesPhotoEditorGLMenu final : public PhotoEditorGLMenu {
+class TexturesPhotoEditorGLMenu final : public PhotoEditorGLMenu, public PartialApplyMenu {
 public:
     TexturesPhotoEditorGLMenu();
     ~TexturesPhotoEditorGLMenu() override;
@@ -31,6 +32,12 @@ public:
     [[nodiscard]] bool isAtDefaultValues() override;
     void resetToDefaults() override;
     void refreshPanels() override { loadControlValues(isPreferencesOpen()); }
+    bool refreshPartialApply() override;
+    void rebuildPartialApply() override;
+
+    /// The preferences ring's tabs: the partial-apply modes, then the controls.
+    static constexpr int kModesTab = 0;
+    static constexpr int kControlsTab = 1;
 
     /// Selects a category as a click on it would; `force` also when the
     /// preferences button already shows what it should.
@@ -76,7 +83,7 @@ private:
     private:
         TexturesPhotoEditorGLMenu* m_menu;
     };
-    /// The preferences ring's reports; a single tab has nothing to switch to.
+    /// The preferences ring's reports.
     class PreferencesListener final : public TabbedMenuEventListener {
     public:
         explicit PreferencesListener(TexturesPhotoEditorGLMenu* menu) : m_menu(menu) {}
@@ -97,6 +104,10 @@ private:
     [[nodiscard]] ToolItemDescription* selectedItem() const;
     [[nodiscard]] const std::vector<ToolItemDescription>* items() const;
     [[nodiscard]] bool isPreferencesOpen() const;
+    [[nodiscard]] GLMenuTab* controlsTab() const;
+    /// The control of that name on the controls tab, or null.
+    [[nodiscard]] GLSimpleElement* control(const std::string& name) const;
+    [[nodiscard]] std::vector<ToolItemDescription>* partialApplyOptions() const;
     void selectItemByName(const std::string& name, bool animated);
     void fillPreferences(const ToolItemDescription& item);
     void createColorPanel();
@@ -113,6 +124,7 @@ private:
     PanelsListener m_panelsListener{this};
     PreferencesListener m_preferencesListener{this};
     CategoriesListener m_categoriesListener{this};
+    PartialApplyMenuContract m_partialApplyListener{*this, [this] { return getToolInterface(); }};
     GLCheckButton* m_preferencesButton = nullptr;
     GLCheckButton* m_categoryButton = nullptr;
     GLSimpleAditionalPanel* m_colorPanel = nullptr;

@@ -97,7 +97,7 @@ protected:
     }
     GLSimpleElement* control(const char* name)
     {
-        GLMenuTab* tab = m_menu->getPreferences()->getTab(0);
+        GLMenuTab* tab = m_menu->getPreferences()->getTab(TexturesPhotoEditorGLMenu::kControlsTab);
         return tab ? tab->findElement(name) : nullptr;
     }
     void click(const char* name)

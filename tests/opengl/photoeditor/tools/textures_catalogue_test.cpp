@@ -4,7 +4,6 @@
 #include "opengl/photoeditor/tools/textures/textures_data_mask_manager.h"
 #include "opengl/photoeditor/tools/textures/textures_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/textures/textures_tool_state.h"
-#include "opengl/photoeditor/tools/textures/texture_placements.h"
 #include "opengl/photoeditor/tools/textures/textures_blend_effect.h"
 
 #include <gtest/gtest.h>
@@ -155,38 +154,6 @@ TEST_F(TexturesCatalogue, TheStateComesBackWholeFromASession)
     TPhotoEditorToolState<TTexturesToolState> moved(s);
     moved.state().tex_scale = std::nextafter(2.5f, 3.0f);
     EXPECT_FALSE(moved.equals(&state));
-}
-
-TEST(TexturePlacement, StaysOverThePhotoBetweenOneAndFourTimesItsSide)
-{
-    TexturesBlendSourceData source;
-    TexturePlacements placements;
-    placements.setTarget(&source);
-    placements.setImageSize(1600, 1000);
-    placements.select({1, 2});
-    placements.pan(-500.0f, -300.0f);
-    // At scale 1 the square is 1600 pixels: it may move up by 600 at most, not left.
-    EXPECT_EQ(placements.current().shiftX, 0.0f);
-    EXPECT_EQ(placements.current().shiftY, -300.0f);
-    placements.pinch(10.0f, 800.0f, 500.0f, 0.0f, 0.0f);
-    EXPECT_EQ(placements.current().scale, 4.0f);
-    placements.pan(-100000.0f, -100000.0f);
-    EXPECT_EQ(placements.current().shiftX, 1600.0f - 6400.0f);
-    EXPECT_EQ(placements.current().shiftY, 1000.0f - 6400.0f);
-    EXPECT_EQ(source.shiftX, 4800.0f);
-    EXPECT_EQ(source.scale, 4.0f);
-    placements.pinch(0.01f, 0.0f, 0.0f, 0.0f, 0.0f);
-    EXPECT_EQ(placements.current().scale, 1.0f);
-
-    // Each texture keeps its own placement.
-    placements.pan(0.0f, -100.0f);
-    const TexturePlacements::Placement first = placements.current();
-    placements.select({1, 3});
-    EXPECT_EQ(placements.current(), TexturePlacements::Placement{});
-    placements.select({1, 2});
-    EXPECT_EQ(placements.current(), first);
-    placements.resetCategory(1);
-    EXPECT_EQ(placements.current(), TexturePlacements::Placement{});
 }
 
 TEST(TexturesArchives, TellTheFitModeAndTheIconFlavourFromTheirNames)

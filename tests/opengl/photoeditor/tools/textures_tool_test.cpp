@@ -223,6 +223,39 @@ TEST_F(Textures, TheAppliedTextureIsWhatThePreviewShowedWithoutTileSeams)
         EXPECT_LT(columnStep(border), 2.0 * inside + 1.0) << border;
 }
 
+TEST_F(Textures, ALinearGradientLimitsTheTextureToOneSideInPreviewAndApply)
+{
+    choose(6, 0);
+    m_tool->setPartialApplyMode(4);
+    ASSERT_EQ(m_tool->maskType(), 2);
+    // The gradient's lines, faded out, are not part of the picture.
+    m_tool->masks().setMaskOpacity(0.0f);
+    const std::vector<std::uint8_t> shown = preview();
+    m_screen->savePng(gltest::pictureDir() / "textures-linear-preview.png");
+    m_editor->performAction(KApplyChanges, 0, 0);
+    const std::vector<std::uint8_t> applied = readBack();
+    // The centre handle stays on the screen; the rest is the picture.
+    const auto handle = m_editor->imageToScreenInt(kWidth / 2, kHeight / 2);
+    std::vector<std::uint8_t> withoutHandle = shown;
+    for (int y = static_cast<int>(handle.y) - 20; y < static_cast<int>(handle.y) + 20; ++y)
+        for (int x = static_cast<int>(handle.x) - 20; x < static_cast<int>(handle.x) + 20; ++x)
+            std::memcpy(&withoutHandle[(static_cast<size_t>(y) * kWidth + x) * 4],
+                        &applied[(static_cast<size_t>(y) * kWidth + x) * 4], 4);
+    EXPECT_LE(largestDifference(withoutHandle, applied), 2);
+    // Rows far from the gradient: one side has the texture, the other none of it.
+    auto band = [&](const std::vector<std::uint8_t>& rgba, int y0, int y1) {
+        std::vector<std::uint8_t> rows(rgba.begin() + static_cast<long>(y0) * kWidth * 4,
+                                       rgba.begin() + static_cast<long>(y1) * kWidth * 4);
+        return rows;
+    };
+    const double top = meanDifference(band(applied, 0, 60), band(m_original, 0, 60));
+    const double bottom = meanDifference(band(applied, kHeight - 60, kHeight), band(m_original, kHeight - 60, kHeight));
+    EXPECT_GT(std::max(top, bottom), 2.0);
+    EXPECT_LT(std::min(top, bottom), 0.5);
+    EXPECT_EQ(m_tool->maskType(), 0) << "after Apply the whole photo again";
+    EXPECT_EQ(m_tool->partialApplyOption(), TexturesPhotoEditorTool::kSolidOption);
+}
+
 TEST_F(Textures, EveryControlChangesThePicture)
 {
     choose(4, 0);
@@ -248,12 +281,14 @@ TEST_F(Textures, EveryControlChangesThePicture)
     setParameter("6", 0.0f);
     setParameter("7", 0.5f);
 
-    m_tool->placements().pinch(2.0f, 0.0f, 0.0f, -300.0f, -100.0f);
+    m_tool->touchManager().setPlacement({{4, 0}, -300.0f, -100.0f, 2.0f});
     m_tool->applyItem();
     EXPECT_GT(meanDifference(preview(), base), 0.5) << "placement";
     // Each choice was one step.
     m_editor->undo();
-    EXPECT_EQ(m_tool->placements().current(), TexturePlacements::Placement{});
+    const TextureTouchManager::Placement back = m_tool->touchManager().currentPlacement();
+    EXPECT_EQ(back.shiftX, 0.0f);
+    EXPECT_EQ(back.scale, 1.0f);
 }
 
 TEST_F(Textures, ATextureOfADownloadedArchiveLoadsWhenItArrives)

@@ -225,8 +225,8 @@ void TexturesBlendEffectCreator::configure(TexturesBlendEffect* base, int index,
     effect->m_vignette_size[0] = effect->m_vignette_size[1] = source.vignette.side();
     effect->m_vignette_side = source.vignette.side();
     effect->m_vignette_opacity = params.vignetteOpacity(index);
-    effect->m_shift[0] = source.shiftX;
-    effect->m_shift[1] = source.shiftY;
+    effect->m_shift[0] = source.shift[0];
+    effect->m_shift[1] = source.shift[1];
     effect->m_scale = source.scale;
 
     const int maskType = source.maskDisabled ? 0 : source.maskType;

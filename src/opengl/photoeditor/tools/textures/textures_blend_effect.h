@@ -46,8 +46,7 @@ struct TexturesBlendSourceData {
     /// "tex_blend_color_mask.png", owned.
     GLuint colorMaskTexture = 0;
     /// The texture's shift in photo pixels and its scale, from the placement.
-    float shiftX = 0.0f;
-    float shiftY = 0.0f;
+    float shift[2] = {0.0f, 0.0f};
     float scale = 1.0f;
     int tileColumn = 0;
     int tileRow = 0;

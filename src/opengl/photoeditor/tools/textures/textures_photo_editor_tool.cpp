@@ -89,7 +89,8 @@ TexturesPhotoEditorTool::TexturesPhotoEditorTool()
     }
     m_source_data->vignetteTexture =
         m_source_data->vignette.texture(m_framebuffer, TexturesBlendSourceData::kVignetteSide);
-    m_placements.setTarget(m_source_data.get());
+    m_masks = std::make_unique<PartialApplyMasks>(m_touch_manager, *m_pa_options, *this);
+    m_masks->setUsageParameters(&m_usageParameters);
 
     TexturesDataMaskManager::instance().loadList();
     TexturesDataMaskManager::instance().onLoaded();
@@ -149,17 +150,21 @@ void TexturesPhotoEditorTool::prepareForEditing()
     GLLock::instance().enableDrawingTryLock();
     openMainArchive();
     removeStaleArchives();
-    m_placements.setImageSize(m_imageSplit ? m_imageSplit->m_image_width : 0,
-                              m_imageSplit ? m_imageSplit->m_image_height : 0);
-    rebuildPreviewRenderer();
+    TexturesBlendSourceData& source = *m_source_data;
     if (m_imageSplit) {
-        TexturesBlendSourceData& source = *m_source_data;
         source.imageWidth = m_imageSplit->m_image_width;
         source.imageHeight = m_imageSplit->m_image_height;
         source.tilesAcross = m_imageSplit->m_num_w;
         source.tilesDown = m_imageSplit->m_num_h;
         source.tileSide = source.tileSideY = m_imageSplit->m_tex_size;
     }
+    m_touch_manager.setTarget({&source.linearGeometry, &source.ellipseGeometry});
+    m_touch_manager.setTextureTarget({&source.imageWidth, &source.imageHeight, &source.textureWidth,
+                                      &source.textureHeight, source.shift, &source.scale});
+    m_touch_manager.attach(&m_texture_list.items, m_pa_options.get(), static_cast<float>(source.imageWidth),
+                           static_cast<float>(source.imageHeight));
+    m_masks->setUp(m_imageSplit, m_framebuffer, &source.linearGeometry, &source.ellipseGeometry);
+    rebuildPreviewRenderer();
     drawRandomOffset();
     refreshViewScale();
     if (m_glMenu)
@@ -200,11 +205,13 @@ void TexturesPhotoEditorTool::selectItem(int item)
     if (item < 0 || item >= static_cast<int>(m_texture_list.items.size()))
         return;
     const GLLock::Scope gl;
-    setApplyButton(item != 0);
+    setApplyButton(item != 0 && m_masks->canApply());
     loadTextureImage(item);
     const TexturesBlendEffectParamsGS params(&m_texture_list);
-    m_placements.select(item == 0 ? TexturePlacements::Key{0, -1}
-                                  : TexturePlacements::Key{item, params.textureNumber(item)});
+    if (item == 0)
+        m_touch_manager.selectTexture(0, -1);
+    else
+        m_touch_manager.selectTexture(item, params.textureNumber(item));
     if (item != m_current_item) {
         drawRandomOffset();
         if (captureState(item))
@@ -217,7 +224,14 @@ void TexturesPhotoEditorTool::selectItem(int item)
         m_preview_drawer->setIndex(item);
         m_preview_drawer->rebuild();
     }
+    if (isGradientMask(m_mask_type)) {
+        const int option = maskTypeToPartialApplyIndex(m_mask_type);
+        const GradientMaskParamsGetter params(m_pa_options.get());
+        m_masks->proxy().setMaskStrengths(params.inverseFactor(option), params.inverse(option));
+    }
     refreshViewScale();
+    m_touch_manager.applyGeometry(m_mask_type, false);
+    m_masks->effectChanged();
     m_effect_changed = true;
     m_proxy_stale = true;
     setNeedsRedraw();
@@ -229,6 +243,10 @@ void TexturesPhotoEditorTool::updateTextureMove()
 {
     const TexturesBlendEffectParamsGS params(&m_texture_list);
     m_texture_move = m_current_item != 0 && params.isMovable(m_current_item) && m_tab == 1 && !m_panel_closed;
+    if (m_texture_move)
+        m_touch_manager.enableTextureMove();
+    else
+        m_touch_manager.disableTextureMove();
 }
 
 bool TexturesPhotoEditorTool::movingTexture() const { return m_texture_move && m_tab == 1 && !m_panel_closed; }
@@ -252,18 +270,37 @@ bool TexturesPhotoEditorTool::captureState(int item)
     if (item >= 0 && item < static_cast<int>(m_texture_list.items.size()))
         for (const auto& [name, parameter] : m_texture_list.items[static_cast<size_t>(item)].parameters)
             state.current_filter_params.push_back(parameter.value[0]);
+    const GradientMaskParamsGetter params(m_pa_options.get());
     state.gradients_params = {static_cast<float>(m_mask_type)};
+    if (isGradientMask(m_mask_type)) {
+        const int option = maskTypeToPartialApplyIndex(m_mask_type);
+        state.gradients_params.push_back(params.gradientWidth(option));
+        state.gradients_params.push_back(params.inverseFactor(option));
+        state.gradients_params.push_back(params.inverse(option));
+    } else if (isBrushMask(m_mask_type)) {
+        state.gradients_params.push_back(params.isBrushInverse() ? 1.0f : 0.0f);
+    }
+    const PartialApplyMasks::State masks = m_masks->state();
     state.partial_apply_type = m_pa_option_index;
     state.gradient_mask_type = m_mask_type;
-    const TexturePlacements::Key key = m_placements.key();
-    const TexturePlacements::Placement placement = m_placements.current();
-    state.tex_categ = key.first;
-    state.tex_pos = key.second;
+    state.brush_state_id = masks.brushHistory;
+    state.brush_first_object_id = masks.brushClearIndex;
+    state.histogram_version = static_cast<std::uint64_t>(masks.histogramVersion);
+    state.prev_gradient_mask_type = m_touch_manager.previousMaskType();
+    const TextureTouchManager::Placement placement = m_touch_manager.currentPlacement();
+    state.tex_categ = placement.key.category;
+    state.tex_pos = placement.key.index;
     state.tex_shift_x = placement.shiftX;
     state.tex_shift_y = placement.shiftY;
     state.tex_scale = placement.scale;
-    const Matrix4 identity = matrixIdentity();
-    std::copy(std::begin(identity.matr), std::end(identity.matr), std::begin(state.geometrics_inf_tranform_matrix));
+    state.geometrics_inf_angle = m_touch_manager.angle;
+    state.geometrics_inf_shift_x = m_touch_manager.centerX;
+    state.geometrics_inf_shift_y = m_touch_manager.centerY;
+    state.geometrics_inf_length = m_touch_manager.width;
+    state.geometrics_inf_dxdy_x = m_touch_manager.radiusX;
+    state.geometrics_inf_dxdy_y = m_touch_manager.radiusY;
+    std::copy(std::begin(m_touch_manager.transform.matr), std::end(m_touch_manager.transform.matr),
+              std::begin(state.geometrics_inf_tranform_matrix));
     if (state == m_state)
         return false;
     m_state = state;
@@ -280,8 +317,24 @@ void TexturesPhotoEditorTool::applyState()
             parameters[i].second.value[0] = m_state.current_filter_params[i];
     }
     m_pa_option_index = m_state.partial_apply_type;
-    m_placements.set({m_state.tex_categ, m_state.tex_pos},
-                     {m_state.tex_shift_x, m_state.tex_shift_y, m_state.tex_scale});
+    m_touch_manager.setPlacement({{m_state.tex_categ, m_state.tex_pos}, m_state.tex_shift_x, m_state.tex_shift_y,
+                                  m_state.tex_scale});
+    m_touch_manager.angle = m_state.geometrics_inf_angle;
+    m_touch_manager.centerX = m_state.geometrics_inf_shift_x;
+    m_touch_manager.centerY = m_state.geometrics_inf_shift_y;
+    m_touch_manager.width = m_state.geometrics_inf_length;
+    m_touch_manager.radiusX = m_state.geometrics_inf_dxdy_x;
+    m_touch_manager.radiusY = m_state.geometrics_inf_dxdy_y;
+    std::copy(std::begin(m_state.geometrics_inf_tranform_matrix), std::end(m_state.geometrics_inf_tranform_matrix),
+              std::begin(m_touch_manager.transform.matr));
+    m_touch_manager.setPreviousMaskType(m_state.prev_gradient_mask_type);
+    m_masks->restoreState({m_state.partial_apply_type, m_state.gradient_mask_type, m_state.brush_state_id,
+                           m_state.brush_first_object_id, static_cast<int>(m_state.histogram_version)});
+    m_mask_type = m_masks->maskType();
+    m_pa_option_index = m_masks->optionIndex();
+    m_source_data->maskType = m_mask_type;
+    m_touch_manager.setActiveMaskType(m_mask_type);
+    m_touch_manager.applyGeometry(m_mask_type, false);
     if (m_glMenu)
         m_glMenu->refreshPanels();
     m_current_item = item;
@@ -325,10 +378,15 @@ void TexturesPhotoEditorTool::serialize(SessionStorage* storage)
     if (storage->isLoading()) {
         m_current_item = m_state.tex_id;
         prepareForEditing();
+    }
+    m_masks->brush().serialize(storage);
+    if (storage->isLoading()) {
+        m_touch_manager.setStatesLoaded(true);
         prepareUsageEvent();
         restoreFromState();
         m_mask_type = m_state.gradient_mask_type;
     }
+    m_touch_manager.serializeStates(storage);
     m_loading_session = false;
 }
 
@@ -343,7 +401,7 @@ void TexturesPhotoEditorTool::setApplyButton(bool visible)
 void TexturesPhotoEditorTool::updateUndoRedoState()
 {
     PhotoEditorToolCommon::updateUndoRedoState();
-    setApplyButton(m_current_item != 0);
+    setApplyButton(m_current_item != 0 && (!m_masks || m_masks->canApply()));
     updateResetButton();
 }
 
@@ -352,8 +410,13 @@ void TexturesPhotoEditorTool::updateResetButton()
     bool visible = false;
     if (!m_panel_closed && m_current_item != 0 && m_tab == 1) {
         const TexturesBlendEffectParamsGS params(&m_texture_list);
-        visible = params.differsFromDefaults(m_current_item) ||
-                  m_placements.current() != TexturePlacements::Placement{};
+        const TextureTouchManager::Placement placement = m_touch_manager.currentPlacement();
+        visible = params.differsFromDefaults(m_current_item) || placement.shiftX != 0.0f ||
+                  placement.shiftY != 0.0f || placement.scale != 1.0f;
+    } else if (!m_panel_closed && m_current_item != 0 && m_tab == 0) {
+        visible = m_masks->isModified();
+        if (m_masks->isBrushType())
+            setApplyButton(m_masks->canApply());
     }
     if (m_editor)
         m_editor->performAction(KSetResetButtonVisibility, visible ? 1.0 : 0.0, 1.0);
@@ -380,7 +443,7 @@ double TexturesPhotoEditorTool::onAction(PhotoEditorActionId id, double a, doubl
         reset();
         return 0;
     case KGetBrushSize:
-        return static_cast<double>(m_brushSize);
+        return static_cast<double>(m_masks->brush().getBrushSize());
     case KPositioningDone:
         m_proxy_stale = true;
         setNeedsRedraw();
@@ -439,13 +502,22 @@ void TexturesPhotoEditorTool::apply()
     m_userInterface->logUsageEvent(UsageEventKind::KPlain, "Textures_Apply", &parameters);
     auto drawer = std::make_unique<TexturesBlendEffectDrawer>(m_current_item, &m_texture_list, m_source_data.get());
     drawer->rebuild();
+    // The effect draws unmasked; the mask is the apply renderer's.
     m_source_data->maskDisabled = true;
-    ApplyRenderer renderer(std::move(drawer), m_imageSplit);
-    renderer.setFramebuffer(m_framebuffer);
-    renderer.render();
+    std::unique_ptr<ApplyRenderer> renderer;
+    if (m_mask_type != KSolidMask) {
+        renderer = m_masks->applyRenderer(std::move(drawer), m_imageSplit, m_preview_renderer.get());
+    } else {
+        renderer = std::make_unique<ApplyRenderer>(std::move(drawer), m_imageSplit);
+        renderer->setFramebuffer(m_framebuffer);
+    }
+    renderer->render();
+    renderer.reset();
     glFinish();
-    m_mask_type = 0;
-    m_source_data->maskType = 0;
+    m_masks->resetAfterApply();
+    m_mask_type = m_masks->maskType();
+    m_pa_option_index = m_masks->optionIndex();
+    m_source_data->maskType = m_mask_type;
     m_editor->addHistoryPoint(kHistoryCaption, kHistoryFrom, kHistoryTo);
     captureState(m_current_item);
     m_undoQueue.clear(0);
@@ -466,9 +538,11 @@ void TexturesPhotoEditorTool::apply()
 
 void TexturesPhotoEditorTool::reset()
 {
-    if (m_tab == 1 && m_current_item != 0) {
+    if (m_tab == 0) {
+        m_masks->resetMask();
+    } else if (m_tab == 1 && m_current_item != 0) {
         TexturesBlendEffectParamsGS(&m_texture_list).resetToDefaults(m_current_item);
-        m_placements.resetCategory(m_current_item);
+        m_touch_manager.resetCategoryPlacements(m_current_item);
         if (m_glMenu)
             m_glMenu->resetToDefaults();
     }
@@ -480,6 +554,73 @@ void TexturesPhotoEditorTool::reset()
     selectItem(m_current_item);
     if (captureState(m_current_item))
         commitChanges(0, 0);
+}
+
+// Partial application.
+
+void TexturesPhotoEditorTool::setPartialApplyMode(int option)
+{
+    m_masks->setMode(option);
+    m_mask_type = m_masks->maskType();
+    m_pa_option_index = m_masks->optionIndex();
+    m_source_data->maskType = m_mask_type;
+    m_touch_manager.setActiveMaskType(m_mask_type);
+    m_touch_manager.applyGeometry(m_mask_type, false);
+    selectItem(m_current_item);
+    m_effect_changed = true;
+    setNeedsRedraw();
+    commitPartialApplyChange();
+}
+
+void TexturesPhotoEditorTool::onPartialApplyControlPressed(const std::string& name)
+{
+    m_masks->parameterChanged(name);
+    m_mask_type = m_masks->maskType();
+    m_pa_option_index = m_masks->optionIndex();
+    m_source_data->maskType = m_mask_type;
+    selectItem(m_current_item);
+    m_effect_changed = true;
+    setNeedsRedraw();
+}
+
+void TexturesPhotoEditorTool::onPartialApplyControlReleased()
+{
+    m_masks->parameterCommitted();
+    commitPartialApplyChange();
+}
+
+void TexturesPhotoEditorTool::commitPartialApplyChange()
+{
+    if (captureState(m_current_item) && !m_loading_session) {
+        const GLLock::Scope gl;
+        commitChanges(0, 0);
+        captureState(m_current_item);
+    }
+    updateResetButton();
+}
+
+void TexturesPhotoEditorTool::rebuildMaskedPreview() { selectItem(m_current_item); }
+
+void TexturesPhotoEditorTool::commitMaskChange() { commitPartialApplyChange(); }
+
+void TexturesPhotoEditorTool::requestMaskRedraw()
+{
+    m_effect_changed = true;
+    setNeedsRedraw();
+}
+
+void TexturesPhotoEditorTool::setMaskCenterColor(const float rgba[4])
+{
+    if (m_source_data)
+        std::copy(rgba, rgba + 4, m_source_data->centerColor);
+}
+
+void TexturesPhotoEditorTool::setMaskHistogram(GLuint texture, int width, int /*height*/)
+{
+    if (!m_source_data)
+        return;
+    m_source_data->histogramTexture = texture;
+    m_source_data->histogramSize = width;
 }
 
 void registerTexturesTool()

@@ -2,9 +2,11 @@
 
 #include "menus/tool_description_list.h"
 #include "opengl/photoeditor/tools/photo_editor_tool_common.h"
-#include "opengl/photoeditor/tools/textures/texture_placements.h"
 #include "opengl/photoeditor/tools/textures/textures_blend_effect.h"
 #include "opengl/photoeditor/tools/textures/textures_tool_state.h"
+#include "opengl/toolsutil/masks/partial_apply_masks.h"
+#include "opengl/toolsutil/masks/partial_apply_options.h"
+#include "opengl/toolsutil/masks/tool_touch_managers.h"
 #include "opengl/toolsutil/renderutil/render_framebuffer_proxy.h"
 #include "resources/data_archive.h"
 #include "resources/resource_group_list.h"
@@ -39,7 +41,8 @@ inline constexpr std::array<const char*, 11> kTextureCategoryNames = {
 ///
 /// Main thread under `GLLock`, except Apply (action 67) on the shell's worker
 /// holding the context.
-class TexturesPhotoEditorTool final : public TPhotoEditorToolWithState<TTexturesToolState> {
+class TexturesPhotoEditorTool final : public TPhotoEditorToolWithState<TTexturesToolState>,
+                                      public PartialApplyMasksHost {
 public:
     /// The partial-apply option of the whole photo.
     static constexpr int kSolidOption = 7;
@@ -68,6 +71,17 @@ public:
     /// The menu shows the photo without the texture while a category is held.
     void selectCategory(bool showTexture) override { setPreviewEnabled(showTexture); }
     void onCanvasDoubleTap() override { toggleZoomFit(); }
+    const std::vector<ToolItemDescription>* getPartialApplyOptions() override { return &m_pa_options->items; }
+    void setPartialApplyMode(int option) override;
+    void onPartialApplyControlPressed(const std::string& name) override;
+    void onPartialApplyControlReleased() override;
+
+    // What the masks ask of the tool.
+    void rebuildMaskedPreview() override;
+    void commitMaskChange() override;
+    void requestMaskRedraw() override;
+    void setMaskCenterColor(const float rgba[4]) override;
+    void setMaskHistogram(GLuint texture, int width, int height) override;
 
     ToolDescriptionList& getTextureList() { return m_texture_list; }
     void commitIfChanged();
@@ -80,7 +94,9 @@ public:
     [[nodiscard]] const std::string& loadedTextureName() const { return m_texture_name; }
     [[nodiscard]] const std::string& downloadRoot() const { return m_download_root; }
     [[nodiscard]] const std::string& iconsPrefix() const { return m_icons_prefix; }
-    [[nodiscard]] TexturePlacements& placements() { return m_placements; }
+    [[nodiscard]] TextureTouchManager& touchManager() { return m_touch_manager; }
+    [[nodiscard]] PartialApplyMasks& masks() { return *m_masks; }
+    [[nodiscard]] int partialApplyOption() const { return m_pa_option_index; }
     [[nodiscard]] bool isTextureMoveEnabled() const { return m_texture_move; }
 
     // Archives (textures_archives.cpp).
@@ -129,6 +145,8 @@ private:
     /// Whether a touch now moves the texture instead of the view.
     [[nodiscard]] bool movingTexture() const;
     void drawTexturedImage();
+    [[nodiscard]] TouchSnapshot snapshotOf(int touchId) const;
+    void commitPartialApplyChange();
 
     ToolDescriptionList m_texture_list;
     int m_pa_option_index = kSolidOption;
@@ -139,7 +157,9 @@ private:
     std::unique_ptr<ImsplitRenderer> m_preview_renderer;
     TexturesBlendEffectDrawer* m_preview_drawer = nullptr;
     GLuint m_framebuffer = 0;
-    TexturePlacements m_placements;
+    std::unique_ptr<PartialApplyOptions> m_pa_options = createPartialApplyOptions();
+    TextureTouchManager m_touch_manager;
+    std::unique_ptr<PartialApplyMasks> m_masks;
     bool m_texture_move = false;
     bool m_panel_closed = true;
     bool m_preview_enabled = true;

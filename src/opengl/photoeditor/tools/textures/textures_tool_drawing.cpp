@@ -13,12 +13,28 @@
 
 #include <cmath>
 
+TouchSnapshot TexturesPhotoEditorTool::snapshotOf(int touchId) const
+{
+    const auto fingerOf = [](const auto& track) {
+        const auto point = [](const auto& p) { return TouchSnapshot::Point{p.x, p.y}; };
+        return TouchSnapshot::Finger{point(track.screen),         point(track.image),
+                                     point(track.layer),          point(track.previousScreen),
+                                     point(track.previousImage),  point(track.previousLayer)};
+    };
+    return m_masks->snapshotOf(touchId, m_firstTouch.id, m_secondTouch.id, fingerOf(m_firstTouch),
+                               fingerOf(m_secondTouch));
+}
+
 void TexturesPhotoEditorTool::beginGesture(int touchId)
 {
     refreshViewScale();
     setDrawing(false);
     m_moved_texture = movingTexture();
-    if (!m_moved_texture)
+    TouchSnapshot touch = snapshotOf(touchId);
+    bool taken = m_moved_texture;
+    if (!m_moved_texture && m_current_item != 0)
+        taken = m_masks->touchBegan(touch);
+    if (!taken)
         PhotoEditorToolCommon::beginGesture(touchId);
     m_effect_changed = true;
     m_last_touch_phase = 1;
@@ -27,26 +43,13 @@ void TexturesPhotoEditorTool::beginGesture(int touchId)
 void TexturesPhotoEditorTool::processPinch(int touchId)
 {
     refreshViewScale();
+    TouchSnapshot touch = snapshotOf(touchId);
     if (m_moved_texture && movingTexture()) {
-        if (m_secondTouch.id == -1) {
-            m_placements.pan(m_firstTouch.image.x - m_firstTouch.previousImage.x,
-                             m_firstTouch.image.y - m_firstTouch.previousImage.y);
-        } else {
-            // The second finger scales about the fingers' midpoint and moves with it.
-            const TouchTrack& a = m_firstTouch;
-            const TouchTrack& b = m_secondTouch;
-            const float before = std::hypot(b.previousImage.x - a.previousImage.x, b.previousImage.y - a.previousImage.y);
-            const float after = std::hypot(b.image.x - a.image.x, b.image.y - a.image.y);
-            const float cx = (a.previousImage.x + b.previousImage.x) / 2;
-            const float cy = (a.previousImage.y + b.previousImage.y) / 2;
-            const float nx = (a.image.x + b.image.x) / 2;
-            const float ny = (a.image.y + b.image.y) / 2;
-            if (before > 0.0f)
-                m_placements.pinch(after / before, cx, cy, nx - cx, ny - cy);
-        }
-        m_effect_changed = true;
+        m_touch_manager.processTouches(touch);
+        m_masks->effectChanged();
         setNeedsRedraw();
-    } else {
+    } else if (m_current_item == 0 || !m_masks->touchMoved(touch)) {
+        m_masks->viewChanging();
         PhotoEditorToolCommon::processPinch(touchId);
     }
     m_effect_changed = true;
@@ -59,11 +62,16 @@ void TexturesPhotoEditorTool::endGesture(int touchId)
     setDrawing(false);
     if (m_pa_option_index == kSolidOption)
         m_usageParameters["[PA_]Solid_Used"] = true;
+    if (!m_moved_texture && m_current_item != 0) {
+        TouchSnapshot touch = snapshotOf(touchId);
+        m_masks->touchEnded(touch);
+    }
     commitIfChanged();
-    if (!m_moved_texture)
-        PhotoEditorToolCommon::endGesture(touchId);
-    if (m_firstTouch.id == -1 || m_secondTouch.id == -1)
+    PhotoEditorToolCommon::endGesture(touchId);
+    if (m_firstTouch.id == -1 || m_secondTouch.id == -1) {
         m_proxy_stale = true;
+        m_masks->viewChanged();
+    }
     if (m_firstTouch.id == -1 && m_secondTouch.id == -1)
         m_moved_texture = false;
     updateResetButton();
@@ -72,6 +80,7 @@ void TexturesPhotoEditorTool::endGesture(int touchId)
 
 void TexturesPhotoEditorTool::onSingleTap()
 {
+    m_masks->singleTap();
     m_controls_visible = !m_controls_visible;
     m_effect_changed = true;
     setNeedsRedraw();
@@ -130,7 +139,13 @@ void TexturesPhotoEditorTool::drawTexturedImage()
                                   split->m_image_startx + split->m_image_width,
                                   split->m_image_starty + split->m_image_height, 0, 0);
     MyGL::color4ub(255, 255, 255, 255);
-    if (m_current_item == 0 || m_effect_changed || m_interactive) {
+    if (m_masks->needsFrame())
+        setNeedsRedraw();
+    if (m_current_item != 0 && m_mask_type != KSolidMask) {
+        // The mask shows the effect through itself, with its controls.
+        m_masks->draw(*m_preview_renderer);
+        m_proxy_stale = true;
+    } else if (m_current_item == 0 || m_effect_changed || m_interactive) {
         m_preview_renderer->render();
         m_proxy_stale = true;
         m_effect_changed = false;
