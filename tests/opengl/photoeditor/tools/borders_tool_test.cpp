@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 
@@ -484,7 +485,15 @@ TEST_F(Frames, KilledWithAFrameInPlaceTheToolComesBackWithItsFrameSizeAndColour)
     ASSERT_NE(m_tool->currentBorder(), nullptr);
     EXPECT_FLOAT_EQ(m_tool->currentBorder()->getSize(), state.ratio);
     showAtFullSize();
-    EXPECT_EQ(screen(), before) << "the same frame is drawn over the photo";
+    // The photo's rectangle: the menu's controls lie outside it.
+    const std::vector<std::uint8_t> after = screen();
+    int differing = 0;
+    for (int y = kScreenHeight - 600; y < kScreenHeight; ++y)
+        for (int x = 0; x < 900; ++x)
+            differing += std::memcmp(&after[(std::size_t(y) * kScreenWidth + x) * 4],
+                                     &before[(std::size_t(y) * kScreenWidth + x) * 4], 4)
+                != 0;
+    EXPECT_EQ(differing, 0) << "the same frame is drawn over the photo";
     m_editor->setSessionManager(nullptr);
 }
 
