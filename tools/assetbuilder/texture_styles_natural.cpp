@@ -493,13 +493,15 @@ void leafVeins(const TextureRecipe& r, Field& f)
         const double x = (u - 0.5) * ca - (v - 0.5) * sa;
         const double y = (u - 0.5) * sa + (v - 0.5) * ca;
         const double w = 0.01 * fbm(u, v, 6, 6, 3, s);
-        const double midrib = std::exp(-std::pow((x + w) / 0.012, 2));
+        // The midrib is one line among many: were it the brightest thing by
+        // far, the spread of grey levels would leave the rest of the leaf flat.
+        const double midrib = std::exp(-std::pow((x + w) / 0.008, 2));
         const double side = fract((y - std::abs(x) * 0.8 + w) * veins);
-        const double vein = std::exp(-std::pow((side - 0.5) / 0.03, 2)) * smoothstep(0.01, 0.03, std::abs(x));
-        const CellDistance c = cells(u, v, 60, s + 1);
-        const double net = 1 - smoothstep(0.0, 0.1, c.f2 - c.f1);
-        const double puff = 0.3 * (1 - c.f1);
-        return 2 * midrib + 1.1 * vein + 0.5 * net + puff + 0.2 * fbm(u, v, 200, 200, 1, s + 2);
+        const double vein = std::exp(-std::pow((side - 0.5) / 0.05, 2)) * smoothstep(0.01, 0.03, std::abs(x));
+        const CellDistance c = cells(u + w, v - w, 60, s + 1);
+        const double net = 1 - smoothstep(0.0, 0.06, c.f2 - c.f1);
+        const double puff = 0.45 * (1 - c.f1);
+        return 0.8 * midrib + 1.2 * vein + 0.9 * net + puff + 0.35 * fbm(u, v, 120, 120, 2, s + 2);
     });
 }
 

@@ -1,10 +1,14 @@
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/editor/editor_fixture.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
+#include "opengl/glutils/my_gl.h"
+#include "opengl/glutils/my_gl_draw.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
 #include "opengl/photoeditor/tools/desktop_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/textures/textures_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/tool_factory.h"
+#include "opengl/photoeditor/tools/textures/textures_data_mask_manager.h"
+#include "imageio/image_reader.h"
 #include "resources/bundle.h"
 #include "resources/texture_manager.h"
 
@@ -254,6 +258,82 @@ TEST_F(Textures, ALinearGradientLimitsTheTextureToOneSideInPreviewAndApply)
     EXPECT_LT(std::min(top, bottom), 0.5);
     EXPECT_EQ(m_tool->maskType(), 0) << "after Apply the whole photo again";
     EXPECT_EQ(m_tool->partialApplyOption(), TexturesPhotoEditorTool::kSolidOption);
+}
+
+/// A sample photo reduced to the fixture's size, rows top first.
+std::vector<std::uint8_t> samplePhoto(const char* name)
+{
+    std::ifstream in(fs::path(BRELVO_SAMPLES_DIR) / "photos" / name, std::ios::binary);
+    const std::vector<std::uint8_t> jpeg((std::istreambuf_iterator<char>(in)), {});
+    int w = 0;
+    int h = 0;
+    std::vector<std::uint8_t> full;
+    if (!JpegImageReader::decodeRGBA(jpeg, w, h, full) || w < kWidth || h < kHeight)
+        return {};
+    std::vector<std::uint8_t> out(static_cast<size_t>(kWidth) * kHeight * 4);
+    const double step = std::min(static_cast<double>(w) / kWidth, static_cast<double>(h) / kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            std::memcpy(&out[(static_cast<size_t>(y) * kWidth + x) * 4],
+                        &full[(static_cast<size_t>(y * step) * w + static_cast<size_t>(x * step)) * 4], 4);
+    return out;
+}
+
+TEST_F(Textures, EveryTextureOfTheCatalogueCanBeChosenOffline)
+{
+    // A real photo, so that the sheet shows what the textures do to one.
+    const std::vector<std::uint8_t> photo = samplePhoto("river_boats.jpg");
+    ASSERT_FALSE(photo.empty());
+    ImageSplit* split = m_editor->getCurrentLayer()->getImageSplit();
+    {
+        const GLLock::Scope gl;
+        std::vector<std::uint8_t> pixels = photo;
+        split->writeRect(pixels.data(), split->m_image_startx, split->m_image_starty, kWidth, kHeight, 0, true, nullptr,
+                         false);
+    }
+    m_original = photo;
+    constexpr int kColumns = 12;
+    constexpr int kCell = 4;  // one sheet pixel for four of the photo
+    const int cellW = kWidth / kCell;
+    const int cellH = kHeight / kCell;
+    std::vector<std::uint8_t> sheet;
+    int index = 0;
+    const TexturesDataMaskManager& catalogue = TexturesDataMaskManager::instance();
+    const int rows = (142 + kColumns - 1) / kColumns;
+    OffscreenTarget sheetTarget(kColumns * cellW, rows * cellH);
+    sheet.assign(static_cast<size_t>(sheetTarget.width()) * sheetTarget.height() * 4, 0);
+    for (int category = 1; category <= 10; ++category)
+        for (int number = 0; number < catalogue.textureCount(category); ++number, ++index) {
+            SCOPED_TRACE(catalogue.fileName(category, number, TexturesDataMaskManager::kTextureSizeKey));
+            choose(category, number);
+            m_texturesHost->deliverAll();
+            EXPECT_EQ(m_tool->loadedTextureName(),
+                      catalogue.fileName(category, number, TexturesDataMaskManager::kTextureSizeKey));
+            const std::vector<std::uint8_t> shown = preview();
+            EXPECT_GT(meanDifference(shown, m_original), 1.0);
+            const int cx = (index % kColumns) * cellW;
+            const int cy = (index / kColumns) * cellH;
+            for (int y = 0; y < cellH; ++y)
+                for (int x = 0; x < cellW; ++x)
+                    std::memcpy(&sheet[(static_cast<size_t>(cy + y) * sheetTarget.width() + cx + x) * 4],
+                                &shown[(static_cast<size_t>(y * kCell) * kWidth + x * kCell) * 4], 4);
+        }
+    EXPECT_EQ(index, 142);
+    // The sheet, to look at: rows top first into the target, which saves bottom up.
+    const GLuint texture = gltest::makeTexture(sheetTarget.width(), sheetTarget.height(), [&] {
+        std::vector<std::uint8_t> flipped(sheet.size());
+        const size_t row = static_cast<size_t>(sheetTarget.width()) * 4;
+        for (int y = 0; y < sheetTarget.height(); ++y)
+            std::memcpy(&flipped[static_cast<size_t>(y) * row], &sheet[static_cast<size_t>(sheetTarget.height() - 1 - y) * row], row);
+        return flipped;
+    }());
+    sheetTarget.bind();
+    MyGL::bindTexture(GL_TEXTURE_2D, texture);
+    MyGL::color4ub(255, 255, 255, 255);
+    MyGL::drawTexRectx(0, 0, sheetTarget.width() << 16, sheetTarget.height() << 16, 0, 0, 0, 1 << 16, 1 << 16,
+                       KSingleTextureProgram, 0);
+    sheetTarget.savePng(gltest::pictureDir() / "textures-on-a-photo.png");
+    glDeleteTextures(1, &texture);
 }
 
 TEST_F(Textures, EveryControlChangesThePicture)
