@@ -27,6 +27,7 @@
 #include "resources/asset_manifest.h"
 #include "resources/shader_pack.h"
 #include "sheet.h"
+#include "effect_images.h"
 #include "frames_build.h"
 #include "textures_build.h"
 
@@ -278,6 +279,10 @@ int main(int argc, char** argv)
     if (textures < 0)
         fail(archiveError);
     counts.made += textures;
+    const int effectImages = buildEffectImages(toPath(options.source), out, builderKey(), state, counts.current, &archiveError);
+    if (effectImages < 0)
+        fail(archiveError);
+    counts.made += effectImages;
     const int frames = buildFrames(toPath(options.source), out, state, counts.current, &archiveError);
     if (frames < 0)
         fail(archiveError);

@@ -81,6 +81,12 @@ uniform vec4 u_center_color;
 uniform vec2 u_vignette_shift;
 uniform vec2 u_vignette_mull;
 uniform float u_vignette_opacity;
+#ifdef VIGNETTE_FROM_TEXTURE
+// The square vignette mask of the whole picture (white inside, darker
+// towards the edges), reached from the tile through u_vignette_mull and
+// u_vignette_shift.
+uniform sampler2D s_vignette_mask;
+#endif
 #endif
 
 float softStep(float t)
@@ -137,7 +143,10 @@ float partialAmount(vec3 original)
 
 vec3 applyVignette(vec3 rgb)
 {
-#ifdef VIGNETTE_MASK
+#if defined(VIGNETTE_MASK) && defined(VIGNETTE_FROM_TEXTURE)
+    float m = texture2D(s_vignette_mask, v_tex_coord * u_vignette_mull + u_vignette_shift).r;
+    return rgb * mix(1.0, m, clamp(u_vignette_opacity, 0.0, 1.0));
+#elif defined(VIGNETTE_MASK)
     float d = length((imagePoint() - vec2(0.5) - u_vignette_shift) * u_vignette_mull);
     return rgb * (1.0 - u_vignette_opacity * smoothstep(0.0, 1.0, d));
 #else

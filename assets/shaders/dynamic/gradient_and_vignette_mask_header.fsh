@@ -3,4 +3,6 @@
 // placed before this text.
 #include "precision.glsl"
 varying vec2 v_tex_coord;
+#define VIGNETTE_FROM_TEXTURE
 #include "masks.glsl"
+#include "effects.glsl"

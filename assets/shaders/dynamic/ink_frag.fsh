@@ -1,20 +1,17 @@
-// Ink: black ink on white, thresholded softly at the middle luminance,
-// with the edges drawn in.
+// Ink: a monochrome wash of blue-black ink. The luminance with strong
+// contrast is looked up in the ink table (s_mask_texture_2, 256 levels
+// across), which runs from deep ink through washed blues to paper;
+// u_param_0 is the strength (0.7 at the top of the slider).
 uniform sampler2D s_texture;
-// One pixel of a 512-pixel tile.
-const vec2 kTexel = vec2(1.0 / 512.0);
-
-float lumAt(vec2 offset)
-{
-    return luminance(texture2D(s_texture, v_tex_coord + offset * kTexel).rgb);
-}
+uniform sampler2D s_mask_texture_2;
+uniform float u_param_0;
 
 void main()
 {
     vec4 original = texture2D(s_texture, v_tex_coord);
-    vec3 c = original.rgb;
-    float edge = abs(lumAt(vec2(1.0, 0.0)) - lumAt(vec2(-1.0, 0.0))) + abs(lumAt(vec2(0.0, 1.0)) - lumAt(vec2(0.0, -1.0)));
-    float ink = smoothstep(0.38, 0.48, luminance(c)) * (1.0 - clamp(edge * 3.0, 0.0, 1.0));
-    c = vec3(ink);
-    gl_FragColor = applyPartial(original, vec4(clamp(c, 0.0, 1.0), original.a));
+    float l = luminance(original.rgb);
+    l = clamp((l - 0.5) * 1.5 + 0.52, 0.0, 1.0);
+    vec3 ink = texture2D(s_mask_texture_2, vec2(l * (255.0 / 256.0) + 0.5 / 256.0, 0.5)).rgb;
+    vec3 e = mix(original.rgb, ink, clamp(u_param_0 / 0.7, 0.0, 1.0));
+    gl_FragColor = applyPartial(original, vec4(clamp(e, 0.0, 1.0), original.a));
 }

@@ -1,14 +1,24 @@
-// Lomo: strong contrast and saturation, crossed colour curves and dark
-// corners.
+// Lomo: a toy camera on cross-processed film: saturated colour, strong
+// contrast through the lomo curves (s_mask_texture_2, 256 levels across),
+// and a soft focus that grows towards the corners from the blurred picture
+// (s_mask_texture_1); u_param_0 is the strength.
 uniform sampler2D s_texture;
+uniform sampler2D s_mask_texture_1;
+uniform sampler2D s_mask_texture_2;
+uniform float u_param_0;
+uniform vec2 u_param_3;
+uniform vec2 u_param_4;
 
 void main()
 {
     vec4 original = texture2D(s_texture, v_tex_coord);
     vec3 c = original.rgb;
-    c = contrastColor(saturateColor(c, 1.3), 1.3);
-    c = vec3(smoothstep(0.0, 1.0, c.r), c.g, mix(c.b, 0.2 + 0.6 * c.b, 0.5));
-    float d = length(imagePoint() - vec2(0.5)) * 1.414;
-    c *= 1.0 - 0.55 * smoothstep(0.45, 1.0, d);
-    gl_FragColor = applyPartial(original, vec4(clamp(c, 0.0, 1.0), original.a));
+    vec3 blur = texture2D(s_mask_texture_1, v_tex_coord * u_param_4 + u_param_3).rgb;
+    float corner = smoothstep(0.45, 1.1, cornerDistance());
+    vec3 soft = mix(c, blur, corner * 0.8);
+    vec3 l = tableLookup(s_mask_texture_2, soft, 0.5);
+    l = saturateColor(l, 1.3);
+    l *= 1.0 - 0.45 * corner * corner;
+    vec3 e = mix(c, l, clamp(u_param_0, 0.0, 1.0));
+    gl_FragColor = applyPartial(original, vec4(clamp(e, 0.0, 1.0), original.a));
 }

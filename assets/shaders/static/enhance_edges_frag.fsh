@@ -1,18 +1,63 @@
 #include "quad_fragment.glsl"
-// Local contrast: the picture plus u_parameter times its difference from a
-// 3 x 3 mean (one pixel = 1 / u_in_image_size).
+#include "color.glsl"
+// Enhance Edges: outlines drawn in and fine detail pushed, like an inked
+// illustration. The local mean over a ring of u_param_0-scaled radius
+// (sized from the photo, so the fitted preview shows the result's lines)
+// gives the detail; strong edges get a dark line. u_param_1 is the
+// saturation (1 unchanged), u_param_2 how much paper texture from the
+// repeating noise picture s_mask_texture_0 shows; u_param_3 and u_tex_pos
+// are the tile (column, row) of u_in_image_size.
 uniform sampler2D s_texture;
+uniform sampler2D s_mask_texture_0;
+uniform float u_param_0;
+uniform float u_param_1;
+uniform float u_param_2;
+uniform vec2 u_param_3;
 uniform vec2 u_in_image_size;
-uniform float u_parameter;
+// u_param_6 1: s_mask_texture_2 holds the tile with a margin of 32 pixels
+// of its neighbours (576 square), so taps may leave the tile.
+uniform float u_param_6;
+uniform sampler2D s_mask_texture_2;
+
+const float kApronMargin = 32.0;
+
+vec3 tap(vec2 uv)
+{
+    if (u_param_6 > 0.5)
+        return texture2D(s_mask_texture_2, (uv * 512.0 + kApronMargin) / (512.0 + 2.0 * kApronMargin)).rgb;
+    return texture2D(s_texture, uv).rgb;
+}
 
 void main()
 {
-    vec2 px = 1.0 / max(u_in_image_size, vec2(1.0));
     vec4 c = texture2D(s_texture, v_tex_coord);
+    float longer = max(u_in_image_size.x, u_in_image_size.y);
+    float radius = mix(1.5, 5.0, clamp(u_param_0, 0.0, 1.0)) * clamp(longer / 1000.0, 1.0, 8.0);
     vec3 mean = vec3(0.0);
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            mean += texture2D(s_texture, v_tex_coord + px * vec2(float(x), float(y))).rgb;
-    mean /= 9.0;
-    gl_FragColor = vec4(clamp(c.rgb + u_parameter * (c.rgb - mean), 0.0, 1.0), c.a);
+    float edge = 0.0;
+    float l0 = luminance(c.rgb);
+    // Two rings of taps, at the radius and at half of it, turned apart.
+    for (int i = 0; i < 16; ++i) {
+        float a = float(i) * 0.78539816 + (i < 8 ? 0.0 : 0.3927);
+        vec2 o = vec2(cos(a), sin(a)) * (i < 8 ? radius : radius * 0.5) / 512.0;
+        vec2 uv = v_tex_coord + o;
+        // A tap beyond the tile takes its mirror inside, so the ring stays
+        // balanced at tile borders.
+        vec2 reach = vec2(u_param_6 > 0.5 ? -kApronMargin + 0.5 : 0.5) / 512.0;
+        if (any(lessThan(uv, reach)) || any(greaterThan(uv, vec2(1.0) - reach)))
+            uv = v_tex_coord - o;
+        vec3 s = tap(uv);
+        mean += s;
+        edge = max(edge, abs(luminance(s) - l0));
+    }
+    mean /= 16.0;
+    vec3 detail = c.rgb - mean;
+    vec3 e = c.rgb + detail * 2.4;
+    float line = smoothstep(0.08, 0.3, edge);
+    e *= 1.0 - 0.7 * line * step(luminance(mean), l0 + 0.02);
+    e = saturateColor(e, u_param_1);
+    vec2 pixel = u_param_3 * 511.0 + v_tex_coord * 512.0;
+    float paper = texture2D(s_mask_texture_0, pixel / 256.0).r;
+    e *= 1.0 + (paper - 0.5) * 0.5 * u_param_2;
+    gl_FragColor = vec4(clamp(e, 0.0, 1.0), c.a);
 }

@@ -1,13 +1,26 @@
 #include "quad_fragment.glsl"
-// A round vignette towards white over the quad: u_parameter is its
-// strength, u_param_0 the inner and outer extent (0 centre, 1 edge).
-uniform float u_parameter;
+// A round vignette towards white. u_param_2 and u_param_3 take the tile's
+// coordinate to the ellipse's axes, centred on the vignette's centre;
+// u_radiuses (r, w) gives where the change starts (r − 2w) and where it is
+// complete (r), in axis units; u_param_0 is (strength of the change,
+// strength of its contrast). The source's alpha is kept, so a white source
+// gives the vignette mask itself.
+uniform sampler2D s_texture;
 uniform vec2 u_param_0;
+uniform vec2 u_param_2;
+uniform vec2 u_param_3;
+uniform vec2 u_radiuses;
 
 void main()
 {
-    vec2 d = abs(v_tex_coord - vec2(0.5)) * 2.0;
-    float r = length(d);
-    float amount = u_parameter * smoothstep(u_param_0.x, max(u_param_0.y, u_param_0.x + 1.0e-3), r);
-    gl_FragColor = vec4(vec3(1.0), amount);
+    vec4 c = texture2D(s_texture, v_tex_coord);
+    vec2 p = v_tex_coord * u_param_2 + u_param_3;
+    float r = length(p);
+    float t = smoothstep(max(u_radiuses.x - 2.0 * u_radiuses.y, 0.0), u_radiuses.x, r);
+    t = t * t * (3.0 - 2.0 * t);
+    vec3 rgb = c.rgb;
+    // Towards white: a bright, airy fade with the contrast eased.
+    rgb = 1.0 - (1.0 - rgb) * (1.0 - u_param_0.x * t);
+    rgb = mix(rgb, vec3(0.5) + (rgb - 0.5) * 0.8, -u_param_0.y * t * 2.0);
+    gl_FragColor = vec4(clamp(rgb, 0.0, 1.0), c.a);
 }

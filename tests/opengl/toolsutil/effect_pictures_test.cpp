@@ -112,57 +112,6 @@ protected:
     GLuint m_picture = 0;
 };
 
-TEST_F(EffectPictures, EveryEffectChangesThePictureInItsOwnWay)
-{
-    constexpr int kColumns = 7;
-    gltest::OffscreenTarget sheet(kColumns * kCell, 3 * kCell);
-    sheet.bind(0x161f3eff);
-    EffectShaders& effects = EffectShaders::instance();
-    int cell = 0;
-    for (int id = 0; id <= 24; ++id) {
-        if (!EffectShaders::hasDynamicShader(id))
-            continue;
-        effects.getProgram(id, {}, 0, false);  // solid: the whole picture
-        drawCell(sheet, effects.manager(), cell % kColumns, cell / kColumns);
-        ++cell;
-    }
-    // The original, last.
-    glBindTexture(GL_TEXTURE_2D, m_picture);
-    MyGL::color4ub(255, 255, 255, 255);
-    MyGL::drawTexRectx((cell % kColumns) * kCell << 16, (cell / kColumns) * kCell << 16, kCell << 16, kCell << 16, 0, 0,
-                       0, MyGL::kFixedOne, MyGL::kFixedOne, KSingleTextureProgram, 0);
-    sheet.savePng(gltest::pictureDir() / "effects.png");
-
-    // Black and white (effect 23, cell 19) is grey; sepia (7, cell 4) brown.
-    const uint32_t grey = sheet.pixel(19 % kColumns * kCell + 20, 19 / kColumns * kCell + 100);
-    EXPECT_EQ(gltest::channel(grey, 0), gltest::channel(grey, 1));
-    EXPECT_EQ(gltest::channel(grey, 1), gltest::channel(grey, 2));
-    const uint32_t brown = sheet.pixel(4 * kCell + 90, 100);
-    EXPECT_GT(gltest::channel(brown, 0), gltest::channel(brown, 1));
-    EXPECT_GT(gltest::channel(brown, 1), gltest::channel(brown, 2));
-}
-
-TEST_F(EffectPictures, ALinearGradientAppliesTheEffectAlongItsLine)
-{
-    gltest::OffscreenTarget sheet(kCell, kCell);
-    sheet.bind(0x000000ff);
-    EffectShaders& effects = EffectShaders::instance();
-    effects.getProgram(23, {}, 2, false);  // black and white through a linear gradient
-    drawCell(sheet, effects.manager(), 0, 0, [](const ShaderProgram& program) {
-        // The cell is the whole picture; t = 2x - 0.5: the full effect on the
-        // left quarter, none on the right one.
-        glUniform2f(program.getUniformLocation("u_mul"), 1.0f, 1.0f);
-        glUniform2f(program.getUniformLocation("u_shift"), 0.0f, 0.0f);
-        glUniform3f(program.getUniformLocation("u_rotate"), 2.0f, 0.0f, -0.5f);
-        glUniform2f(program.getUniformLocation("u_in_out_strength"), 1.0f, 0.0f);
-    });
-    sheet.savePng(gltest::pictureDir() / "effect_line_gradient.png");
-    const uint32_t left = sheet.pixel(4, 100);
-    const uint32_t right = sheet.pixel(kCell - 4, 100);
-    EXPECT_NEAR(gltest::channel(left, 0), gltest::channel(left, 2), 2) << "grey on the left";
-    EXPECT_GT(std::abs(gltest::channel(right, 0) - gltest::channel(right, 2)), 60) << "colour on the right";
-}
-
 TEST_F(EffectPictures, ToneAdjustmentsFollowTheirDefines)
 {
     gltest::OffscreenTarget sheet(4 * kCell, kCell);

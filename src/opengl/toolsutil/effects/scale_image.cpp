@@ -3,7 +3,9 @@
 #include "base/log.h"
 #include "opengl/glutils/gl_programs.h"
 #include "opengl/glutils/my_gl.h"
+#include "opengl/glutils/shaders_manager.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
+#include "opengl/toolsutil/dynamicshaders/dynamic_shaders_data.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +15,10 @@ namespace {
 
 constexpr int kSmallestSide = 16;
 constexpr GLubyte kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+
+// Taps per axis of the reduction at most; enough for a 24-megapixel photo
+// into 1024 pixels.
+constexpr int kMostTaps = 8;
 
 int powerOfTwoFrom16(int value)
 {
@@ -68,8 +74,19 @@ void ScaleImage::drawTiles(GLuint framebuffer, const GLuint* tileTextures, const
 {
     if (!tileTextures || m_texture == 0 || m_targetSide <= 0)
         return;
+    if (!m_box.isBuilt()) {
+        ShadersManager* sources = getDynamicShadersManager();
+        const std::string vertex = getDynamicShaderSource(sources, "box_reduce_vert.vsh");
+        const std::string fragment = getDynamicShaderSource(sources, "box_reduce_frag.fsh");
+        if (!vertex.empty() && !fragment.empty()) {
+            DynamicShadersData data;
+            data.setSources("box_reduce_frag.fsh", vertex, fragment);
+            m_box.build(&data);
+        }
+    }
     MyGL::bindFramebuffer(framebuffer);
     const auto M = static_cast<float>(m_targetSide);
+    const int taps = std::clamp(static_cast<int>(std::ceil(1.0f / m_scale - 1e-4f)), 1, kMostTaps);
     for (int i = 0; i < d.tilesAcross; ++i)
         for (int j = 0; j < d.tilesDown; ++j) {
             MyGL::bindFramebuffer(framebuffer);
@@ -82,13 +99,53 @@ void ScaleImage::drawTiles(GLuint framebuffer, const GLuint* tileTextures, const
             MyGL::bindClampedTexture(GL_TEXTURE0, tileTextures[j * d.tilesAcross + i]);
             glViewport(0, 0, m_targetSide, m_targetSide);
             // Each tile starts one scaled pixel before the previous one ends: they share a pixel.
-            const float x = (i * m_tileWidth - i * m_scale) / M * 2 - 1;
-            const float y = (j * m_tileHeight - j * m_scale) / M * 2 - 1;
-            drawQuad(x, y, m_tileWidth / M * 2, m_tileHeight / M * 2, 0, 0, 1, 1);
+            const float left = i * m_tileWidth - i * m_scale;
+            const float bottom = j * m_tileHeight - j * m_scale;
+            // The last column and row reach the texture's edge, their taps held
+            // to the picture's last pixel there.
+            const bool lastColumn = i == d.tilesAcross - 1;
+            const bool lastRow = j == d.tilesDown - 1;
+            const float width = lastColumn ? std::max(m_tileWidth, static_cast<float>(m_textureWidth) - left) : m_tileWidth;
+            const float height = lastRow ? std::max(m_tileHeight, static_cast<float>(m_textureHeight) - bottom) : m_tileHeight;
+            const float halfTexel = 0.5f / static_cast<float>(d.tileWidth);
+            const float validU = lastColumn ? std::min(1.0f - halfTexel,
+                                                       (d.imageWidth - 1 - i * (d.tileWidth - 1) + 0.5f) / d.tileWidth)
+                                            : 1.0f - halfTexel;
+            const float validV = lastRow ? std::min(1.0f - halfTexel,
+                                                    (d.imageHeight - 1 - j * (d.tileHeight - 1) + 0.5f) / d.tileHeight)
+                                         : 1.0f - halfTexel;
+            const float x = left / M * 2 - 1;
+            const float y = bottom / M * 2 - 1;
+            if (m_box.isBuilt()) {
+                m_box.use();
+                glUniform2f(m_box.getUniformLocation("u_param_0"), 1.0f / (m_scale * d.tileWidth),
+                            1.0f / (m_scale * d.tileHeight));
+                glUniform2f(m_box.getUniformLocation("u_param_1"), validU, validV);
+                glUniform1f(m_box.getUniformLocation("u_param_2"), static_cast<float>(taps));
+                glUniform1i(m_box.getUniformLocation("s_texture"), 0);
+                drawBoxQuad(x, y, width / M * 2, height / M * 2, width / m_tileWidth, height / m_tileHeight);
+            } else {
+                drawQuad(x, y, m_tileWidth / M * 2, m_tileHeight / M * 2, 0, 0, 1, 1);
+            }
             glFinish();
         }
     MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, 0));
     PhotoEditorImpl::instance()->restoreFramebuffer();
+}
+
+void ScaleImage::drawBoxQuad(float x, float y, float w, float h, float right, float top)
+{
+    const float vertices[8] = {x, y, x + w, y, x + w, y + h, x, y + h};
+    const float coords[8] = {0, 0, right, 0, right, top, 0, top};
+    const GLint position = m_box.getAttribLocation("a_position");
+    const GLint coord = m_box.getAttribLocation("a_tex_coord");
+    MYGL_CHECK(glVertexAttribPointer(position, 2, GL_FLOAT, GL_FALSE, 0, vertices));
+    MYGL_CHECK(glEnableVertexAttribArray(position));
+    MYGL_CHECK(glVertexAttribPointer(coord, 2, GL_FLOAT, GL_FALSE, 0, coords));
+    MYGL_CHECK(glEnableVertexAttribArray(coord));
+    MYGL_CHECK(glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_BYTE, kQuadIndices));
+    MYGL_CHECK(glDisableVertexAttribArray(coord));
+    MYGL_CHECK(glDisableVertexAttribArray(position));
 }
 
 void ScaleImage::drawQuad(float x, float y, float w, float h, float left, float bottom, float right, float top)
@@ -151,6 +208,7 @@ void EdgeImage::release()
     if (m_texture == 0)
         return;
     PhotoEditorImpl::instance()->releaseTexture(m_texture);
+    m_texture = 0;
     m_width = m_height = 0;
     m_contentWidth = m_contentHeight = 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "opengl/toolsutil/dynamicshaders/shader_program.h"
+
 #include <GLES2/gl2.h>
 
 /// What a tiled image is, for drawing it reduced: sizes in pixels, tile
@@ -14,7 +16,10 @@ struct TiledImageDescription {
 };
 
 /// A small copy of a tiled image in one power-of-two texture whose longer
-/// side is at most a given size (the picture is never enlarged). The
+/// side is at most a given size (the picture is never enlarged). Each
+/// pixel is the mean of the picture pixels it covers, and the texture
+/// beyond the picture repeats its last row and column, so blurs and
+/// filtered reads at the edge see the picture, not what lies past it. The
 /// texture goes to the editor's texture store. GL thread.
 class ScaleImage {
 public:
@@ -39,6 +44,9 @@ public:
 protected:
     /// The bound texture on the device-coordinate quad x..x + w, y..y + h.
     virtual void drawQuad(float x, float y, float w, float h, float left, float bottom, float right, float top);
+    /// The same through the reduction program, texture coordinates 0 to
+    /// (right, top).
+    void drawBoxQuad(float x, float y, float w, float h, float right, float top);
 
 private:
     GLuint m_texture = 0;
@@ -51,6 +59,8 @@ private:
     float m_tileWidth = 0;
     float m_tileHeight = 0;
     float m_scale = 0;
+    /// The reduction program, made at the first draw.
+    ShaderProgram m_box;
 };
 
 /// The edges of a scaled copy, one shader pass into a texture of the same

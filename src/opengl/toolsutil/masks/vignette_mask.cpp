@@ -4,16 +4,19 @@
 #include "opengl/glutils/my_gl.h"
 #include "opengl/glutils/my_gl_draw.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
+#include "opengl/toolsutil/effects/vignette_effect.h"
 
 #include <vector>
 
 namespace {
 
-// The rectangular black vignette of the mask: full strength, its darkening
-// starting at 0.8 × 0.7 of the way to the edge.
+// The mask is the black rectangular vignette at full strength.
 constexpr float kStrength = 1.0f;
+constexpr float kShape = 1.0f;
 constexpr float kSize = 0.8f;
 constexpr float kOuterSize = 0.7f;
+constexpr int kTileSide = 512;
+constexpr int kWhiteSide = 4;
 
 } // namespace
 
@@ -36,40 +39,42 @@ GLuint VignetteMask::texture(GLuint framebuffer, int side)
         return m_texture;
     if (framebuffer == 0 || side <= 0)
         return 0;
-    const std::vector<unsigned char> white(static_cast<std::size_t>(side) * side * 4, 255);
-    GLuint texture = MyGL::texImage2D(GL_RGBA, GL_UNSIGNED_BYTE, white.data(), side, side, 4, 0);
+    GLuint texture = MyGL::texImage2D(GL_RGBA, GL_UNSIGNED_BYTE, nullptr, side, side, 4, 0);
     if (texture == 0)
         return 0;
-    MyGL::pushMatrix();
-    MYGL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, framebuffer));
-    MyGL::bindClampedTexture(GL_TEXTURE0, texture, GL_LINEAR);
-    MYGL_CHECK(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0));
+    // The vignette darkens its source: over white it draws the mask itself.
+    const std::vector<unsigned char> white(kWhiteSide * kWhiteSide * 4, 255);
+    GLuint source = MyGL::texImage2D(GL_RGBA, GL_UNSIGNED_BYTE, white.data(), kWhiteSide, kWhiteSide, 4, 0);
     PhotoEditor& editor = *PhotoEditorImpl::instance();
-    if (!MyGL::isFramebufferComplete()) {
+    MyGL::bindFramebuffer(framebuffer);
+    MyGL::framebufferTexture2D(GL_TEXTURE_2D, texture, 0);
+    if (source == 0 || !MyGL::isFramebufferComplete()) {
         MyGL::deleteTextures(1, &texture);
-        MyGL::popMatrix();
+        if (source != 0)
+            MyGL::deleteTextures(1, &source);
         editor.restoreFramebuffer();
         return 0;
     }
     MYGL_CHECK(glViewport(0, 0, side, side));
     MYGL_CHECK(glColorMask(1, 1, 1, 1));
-    const Matrix4 projection = MyGL::getProjectionMatrix();
-    MyGL::loadIdentity(MyGL::KProjection);
-    MyGL::loadIdentity(MyGL::KModelView);
-    MYGL_CHECK(glEnable(GL_BLEND));
-    // Darken the colour; the mask stays opaque.
-    MYGL_CHECK(glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE));
-    MYGL_CHECK(glUseProgram(*g_program_manager.getProgram(KVignetteRectBlackProgram)));
-    const GLint* locators = g_locators[KVignetteRectBlackProgram];
-    MYGL_CHECK(glUniform1f(locators[KParameter], kStrength));
-    MYGL_CHECK(glUniform2f(locators[KEffParam0Loc], kSize * kOuterSize, 1.0f));
-    MyGL::drawTexRectWithRadius(-MyGL::kFixedOne, -MyGL::kFixedOne, 2 * MyGL::kFixedOne, 2 * MyGL::kFixedOne, 0, 0, 0,
-                                MyGL::kFixedOne, MyGL::kFixedOne, KVignetteRectBlackProgram, kStrength);
-    MYGL_CHECK(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
-    MyGL::loadProjectionMatrix(projection);
+    MYGL_CHECK(glDisable(GL_BLEND));
+    MyGL::bindClampedTexture(GL_TEXTURE0, source, GL_LINEAR);
+    VignetteEffect vignette;
+    vignette.m_image_size = {side, side};
+    vignette.m_tile_tex_size = {kTileSide, kTileSide};
+    vignette.m_tex_pos = {0, 0};
+    vignette.m_shape = kShape;
+    vignette.m_size = kSize;
+    vignette.m_strength = kStrength;
+    vignette.m_white = false;
+    vignette.m_outer_size = kOuterSize;
+    static constexpr float kQuad[12] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
+    static constexpr int32_t kCoords[8] = {0, 0, 0x10000, 0, 0x10000, 0x10000, 0, 0x10000};
+    static constexpr uint8_t kIndices[6] = {0, 1, 2, 0, 2, 3};
+    vignette.draw(kQuad, 4, kCoords, 4, kIndices, 6);
     MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, 0));
+    MyGL::deleteTextures(1, &source);
     editor.restoreFramebuffer();
-    MyGL::popMatrix();
     MYGL_CHECK(glFinish());
     m_texture = texture;
     m_width = side;

@@ -45,6 +45,8 @@ void ApplyRenderer::apply()
     GLuint spare = MyGL::texImage2D(GL_RGBA, GL_UNSIGNED_BYTE, scratch.data(), s, s, 4, 0);
 
     MyGL::pushMatrix();
+    // Tiles are drawn in tile pixels, whatever view transform the canvas left.
+    MyGL::loadIdentity(MyGL::KModelView);
     MyGL::bindFramebuffer(m_framebuffer);
     if (m_drawer)
         m_drawer->begin();

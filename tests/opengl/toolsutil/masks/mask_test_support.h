@@ -28,6 +28,9 @@ public:
         shaders.getProgram(kSepia, {}, m_mask_type < 0 ? 0 : m_mask_type, false);
         const ShaderProgramWithState program = shaders.manager().getCurrentProgram();
         program.use();
+        // Sepia at full strength in its default tone.
+        glUniform1f(program.getUniformLocation("u_param_0"), 1.0f);
+        glUniform4f(program.getUniformLocation("u_color"), 0.7f, 0.5f, 0.3f, 1.0f);
         GLint locators[kLocationCount];
         for (int i = 0; i < kLocationCount; ++i)
             locators[i] = glLocationIsAttribute(i) ? program.getAttribLocation(glLocationName(i))
