@@ -1,6 +1,7 @@
 #include "menus/gl_menu_factory.h"
 
 #include "menus/clonestamp_photo_editor_gl_menu.h"
+#include "menus/filters_photo_editor_gl_menu.h"
 #include "menus/first_screen_photo_editor_gl_menu.h"
 #include "menus/main_photo_editor_gl_menu.h"
 #include "menus/retouch_photo_editor_gl_menu.h"
@@ -30,6 +31,7 @@ constexpr MenuMaker kMenuMakers[] = {
     {PhotoEditorMenuType::KRetouch, &make<RetouchPhotoEditorGLMenu>},
     {PhotoEditorMenuType::KClonestamp, &make<ClonestampPhotoEditorGLMenu>},
     {PhotoEditorMenuType::KTextures, &make<TexturesPhotoEditorGLMenu>},
+    {PhotoEditorMenuType::KFilters, &make<FiltersPhotoEditorGLMenu>},
 };
 
 }  // namespace

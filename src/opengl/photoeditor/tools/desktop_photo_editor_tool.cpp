@@ -2,6 +2,7 @@
 #include "opengl/photoeditor/tools/borders/borders_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/clonestamp/clonestamp_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/textures/textures_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/effects/effects_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/retouch/retouch_photo_editor_tool.h"
 
 #include "base/log.h"
@@ -488,4 +489,5 @@ void registerToolCreators()
     registerClonestampTool();
     registerBordersTool();
     registerTexturesTool();
+    registerEffectsTool();
 }

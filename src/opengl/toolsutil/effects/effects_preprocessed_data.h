@@ -11,6 +11,7 @@
 #include <GLES2/gl2.h>
 
 #include <array>
+#include <functional>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -45,8 +46,8 @@ enum class EffectMaskImage : int {
 /// The pyramid, the colour table and the HDR statistics are made with the
 /// record (`EffectsPreprocessedData::create`) and live as long as it does.
 struct EffectsPreprocessedData {
-    EffectsPreprocessedData() = default;
-    ~EffectsPreprocessedData() = default;
+    EffectsPreprocessedData();
+    ~EffectsPreprocessedData();
     EffectsPreprocessedData(const EffectsPreprocessedData&) = delete;
     EffectsPreprocessedData& operator=(const EffectsPreprocessedData&) = delete;
 
@@ -115,7 +116,22 @@ struct EffectsPreprocessedData {
 
     [[nodiscard]] GLuint maskImage(EffectMaskImage image) const { return maskImages[static_cast<int>(image)]; }
 
-    /// The geometry of `split` into fields 1 to 3.
+    /// A new record with the mask pictures loaded through `host` (none
+    /// without a host) and the blur map filled.
+    static std::unique_ptr<EffectsPreprocessedData> create(PhotoEditorUserInterface* host);
+
+    /// The scheduler the blur pyramid creates and releases its levels on.
+    void setScheduler(GLActionScheduler* scheduler);
+    /// An immediate scheduler of the record's own, for threads that hold the
+    /// GL context; `setScheduler` puts the tool's back.
+    void useImmediateScheduler();
+    /// The HDR statistics of `split` through `scheduler`; `progress` (may be
+    /// empty) gets the fraction done. Stops early when `cancel` is set.
+    void buildHdr(GLActionScheduler* scheduler, ImageSplit* split, const std::atomic<bool>* cancel,
+                  const std::function<void(double)>& progress);
+    void releaseColorTable();
+
+    /// The geometry of `split` into the image size, tile grid and tile size.
     void takeGeometry(const ImageSplit& split);
     /// The same as a description for the scaled copies.
     [[nodiscard]] TiledImageDescription description() const;
@@ -126,6 +142,9 @@ struct EffectsPreprocessedData {
                       GLuint framebuffer, const std::atomic<bool>* cancel);
     /// Both copies and the blur levels; nothing for a null record.
     static void releaseTextures(EffectsPreprocessedData* data);
+
+private:
+    std::unique_ptr<GLActionScheduler> m_immediateScheduler;
 };
 
 /// Whether the inputs of an effect exist (false for a null record).

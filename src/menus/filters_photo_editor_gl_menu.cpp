@@ -1,0 +1,755 @@
+#include "menus/filters_photo_editor_gl_menu.h"
+
+#include "base/log.h"
+#include "menus/tool_description_list.h"
+#include "opengl/glmenucontrols/gl_caption.h"
+#include "opengl/glmenucontrols/gl_check_button.h"
+#include "opengl/glmenucontrols/gl_color_combo_box.h"
+#include "opengl/glmenucontrols/gl_combo_box.h"
+#include "opengl/glmenucontrols/gl_radial_chain_menu.h"
+#include "opengl/glmenucontrols/gl_slider_button.h"
+#include "opengl/glmenucontrols/gl_toolkit_editor.h"
+#include "opengl/photoeditor/tools/photo_editor_tool_gl_menu_interface.h"
+#include "opengl/toolsutil/effects/effects_preprocessed_data.h"
+
+#include <cmath>
+
+using A = PhotoEditorActionId;
+
+namespace {
+
+enum FiltersMenuResource : int {
+    KFiltersResource = 3702,
+    KFiltersHighlightedResource = 3703,
+    KTabEntireImageResource = 3772,
+    KTabEntireImageHighlightedResource = 3773,
+    KBlueButtonResource = 3781,
+    KBlueButtonHighlightedResource = 3782,
+    KStripBackgroundResource = 3801,
+    KStripSeparatorResource = 3802,
+    KSubmenuBackground = 3812,
+    KSubmenuSeparator = 3813,
+    KMaximizeResource = 3908,
+    KMaximizeHighlightedResource = 3909,
+    KMinimizeResource = 3910,
+    KMinimizeHighlightedResource = 3911,
+};
+
+constexpr const char* kPreferences = "Filters preferences";
+constexpr const char* kCategory = "Filters category";
+
+constexpr int kAlignPreferences = GLSimpleElement::KFollowHeight | GLSimpleElement::KCentreHorizontally;
+constexpr int kAlignCategory = GLSimpleElement::KFollowHeight | GLSimpleElement::KFollowWidth;
+constexpr int kAlignCaption = GLSimpleElement::KCentreHorizontally | GLSimpleElement::KCentreVertically;
+
+/// The fan of the parameters.
+constexpr float kFanArcStart = 350.0f;
+constexpr float kFanSweep = 110.0f;
+constexpr float kFanCompactFactor = 1.46f;
+constexpr float kFanRegularFactor = 1.79f;
+constexpr float kCompactTabSize = 0.635f;
+
+/// The strip of items.
+constexpr float kStripArcStart = 90.0f;
+constexpr float kStripSweep = 90.0f;
+constexpr float kStripCompactFactor = 2.17f;
+constexpr float kStripRegularFactor = 2.8f;
+constexpr float kStripCompactStep = 30.0f;
+constexpr float kStripRegularStep = 24.57f;
+
+/// The menu kind of the strip in visibility notices.
+constexpr int kStripMenuKind = 2;
+/// A panel opening and the strip folding within this time belong together.
+constexpr double kFoldWindow = 0.1;
+
+/// The share of an item button its picture covers.
+constexpr float kItemPictureShare = 0.875f;
+
+/// The preference fan's tabs.
+constexpr int kPartialApplyTab = 0;
+constexpr int kParameterTab = 1;
+
+void hideWithKeyframe(GLSimpleElement* element, bool hide)
+{
+    if (!element)
+        return;
+    auto key = GLElementKeyframe::of(hide ? GLElementKeyframeKind::KHide : GLElementKeyframeKind::KShow);
+    key.visibilityTarget = hide ? 0 : 255;
+    element->addKeyframe(key, 0);
+}
+
+void fadeWithKeyframe(GLSimpleElement* element, bool out)
+{
+    if (!element)
+        return;
+    auto key = GLElementKeyframe::of(out ? GLElementKeyframeKind::KDim : GLElementKeyframeKind::KUndim);
+    key.alphaTarget = out ? 0.0f : 1.0f;
+    element->addKeyframe(key, kKeyframeCancelOpposite);
+    if (GLMenu* sub = element->getSubMenu(); sub && sub->isOpened()) {
+        if (out)
+            sub->dim();
+        else
+            sub->undim();
+    }
+}
+
+bool isLandscapeViewport()
+{
+    GLToolkitEditor* editor = toolkitEditor();
+    return editor && editor->viewportWidth() > editor->viewportHeight();
+}
+
+}  // namespace
+
+FiltersPhotoEditorGLMenu::FiltersPhotoEditorGLMenu()
+    : m_categoryListener(std::make_unique<CategoryEventListener>(this))
+    , m_categoryMenuListener(std::make_unique<CategoryMenuEventListener>(this))
+    , m_parameterListener(std::make_unique<ParameterEventListener>(this))
+    , m_preferencesListener(std::make_unique<PreferencesMenuEventListener>(this))
+{
+}
+
+FiltersPhotoEditorGLMenu::~FiltersPhotoEditorGLMenu()
+{
+    // The buttons hold the menus whose elements call the listeners.
+    delete m_preferencesButton;
+    delete m_categoryButton;
+}
+
+GLTabbedRadialSubMenu* FiltersPhotoEditorGLMenu::preferencesMenu() const
+{
+    return m_preferencesButton ? dynamic_cast<GLTabbedRadialSubMenu*>(m_preferencesButton->getSubMenu()) : nullptr;
+}
+
+GLCategoryMenu* FiltersPhotoEditorGLMenu::categoryMenu() const
+{
+    return m_categoryButton ? dynamic_cast<GLCategoryMenu*>(m_categoryButton->getSubMenu()) : nullptr;
+}
+
+const std::vector<ToolItemDescription>* FiltersPhotoEditorGLMenu::items() const
+{
+    PhotoEditorToolGLMenuInterface* tool = getToolInterface();
+    return tool ? tool->getItemDescriptions() : nullptr;
+}
+
+ToolItemDescription* FiltersPhotoEditorGLMenu::currentItem() const
+{
+    const auto* list = items();
+    const int index = getCurrentItemIndex();
+    if (!list || index < 0 || index >= static_cast<int>(list->size()))
+        return nullptr;
+    // The list is the tool's live store of values; the menu writes into it.
+    return const_cast<ToolItemDescription*>(&(*list)[static_cast<std::size_t>(index)]);
+}
+
+bool FiltersPhotoEditorGLMenu::isCategoryOpen() const
+{
+    GLCategoryMenu* strip = categoryMenu();
+    return strip && strip->isOpened();
+}
+
+// Building.
+
+void FiltersPhotoEditorGLMenu::build()
+{
+    const int h1 = toolkitHostMetric(1);
+    const int h2 = toolkitHostMetric(2);
+    const bool compact = isCompactScreen();
+    GLSimpleElement* root = getRootElement();
+    GLSimpleMenu* rootMenu = getRootMenu();
+    if (!root || !rootMenu)
+        return;
+    const GLVec2 screen = root->getSize();
+
+    m_preferencesButton = new GLCheckButton(kPreferences, kAlignPreferences, 0, 0, 0, 0);
+    m_preferencesButton->addTexture(KFiltersResource, true);
+    for (int i = 0; i < 3; ++i)
+        m_preferencesButton->addTexture(KFiltersHighlightedResource, false);
+    m_preferencesButton->setTooltipEnabled(false);
+    m_preferencesButton->setVisibility(0);
+    const GLVec2 prefSize = m_preferencesButton->getSize();
+    m_preferencesButton->setPosition(true, static_cast<float>(h1), screen.y - prefSize.y - static_cast<float>(h2));
+    rootMenu->addElement(m_preferencesButton);
+
+    auto* fan = new GLTabbedRadialSubMenu(m_preferencesButton, this, GLRadialAngle(kFanArcStart, 360.0f), kFanSweep,
+                                          compact ? kFanCompactFactor : kFanRegularFactor);
+    fan->setBackgroundTexture(KSubmenuBackground);
+    fan->setSeparatorTexture(KSubmenuSeparator);
+    if (compact) {
+        fan->setCentreOffset(-6.0f, 6.0f);
+        fan->setBackgroundOffset(-6.0f, 6.0f);
+    } else {
+        // The centre sits at (57/62 w, H - 54/62 w) of the screen.
+        const float w = prefSize.x;
+        const GLVec2 at = m_preferencesButton->getPosition();
+        const float dx = 57.0f / 62.0f * w - (at.x + prefSize.x / 2);
+        const float dy = (screen.y - 54.0f / 62.0f * w) - (at.y + prefSize.y / 2);
+        fan->setCentreOffset(dx, dy);
+        fan->setBackgroundOffset(dx, dy);
+    }
+    fan->addListener(m_preferencesListener.get());
+    if (compact)
+        fan->setRingRatio(kCompactTabSize * fan->getRingRatio());
+    GLMenuTab* partialTab = fan->createTab();
+    partialTab->setTabName("PATab");
+    partialTab->setIcons(KTabEntireImageResource, KTabEntireImageHighlightedResource);
+    arrangeTabbedSubMenuArc(partialTab, compact ? 1 : 0, true);
+    fan->setTabsVisible(false);
+    if (compact)
+        fan->setArc(GLRadialAngle(7.0f, 360.0f), 80.0f);
+    else
+        fan->setArc(GLRadialAngle(354.0f, 360.0f), 78.0f);
+    fan->onMenuEvent(GLMenuEvent::KAlignChainToEnd, 0, 0);
+
+    m_categoryButton = new GLCheckButton(kCategory, kAlignCategory, 0, 0, 0, 0);
+    m_categoryButton->addTexture(KMaximizeResource, false);
+    m_categoryButton->addTexture(KMaximizeHighlightedResource, false);
+    m_categoryButton->addTexture(KMinimizeResource, false);
+    m_categoryButton->addTexture(KMinimizeHighlightedResource, false);
+    m_categoryButton->addTexture(KBlueButtonResource, true);
+    m_categoryButton->addTexture(KBlueButtonHighlightedResource, false);
+    m_categoryButton->setTextureBackground(0, 4);
+    m_categoryButton->setTextureBackground(2, 4);
+    m_categoryButton->setTextureBackground(1, 5);
+    m_categoryButton->setTextureBackground(3, 5);
+    m_categoryButton->setTooltipEnabled(false);
+    const GLVec2 catSize = m_categoryButton->getSize();
+    const float c = compact ? std::floor(5.0f * catSize.x / 99.0f) : 0.0f;
+    const float d = compact ? std::floor(5.0f * catSize.y / 99.0f) : 0.0f;
+    m_categoryButton->setPosition(true, screen.x - catSize.x - static_cast<float>(h1) + c,
+                                  screen.y - catSize.y - static_cast<float>(h2) - d);
+    rootMenu->addElement(m_categoryButton);
+
+    const auto* list = items();
+    const int count = list ? static_cast<int>(list->size()) : 0;
+    const float step = compact ? kStripCompactStep : kStripRegularStep;
+    const float period = step * static_cast<float>(count);
+    auto* strip = new GLCategoryMenu(m_categoryButton, this, GLRadialAngle(kStripArcStart, 360.0f), kStripSweep,
+                                     compact ? kStripCompactFactor : kStripRegularFactor, period > 0 ? period : 360.0f);
+    strip->setBackgroundTexture(KStripBackgroundResource);
+    strip->setSeparatorTexture(KStripSeparatorResource);
+    strip->setAngleStep(step);
+    if (compact) {
+        const float ox = std::floor(18.0f * catSize.x / 99.0f);
+        const float oy = std::floor(19.0f * catSize.y / 99.0f);
+        strip->setCentreOffset(ox, oy);
+        strip->setBackgroundOffset(ox, oy);
+    }
+    strip->addListener(m_categoryMenuListener.get());
+    if (list) {
+        addItemButtons(strip, *list, m_categoryListener.get(), false);
+        strip->setSelectableCount(count);
+        const float diameter = 2.0f * static_cast<float>(strip->getRadius());
+        const float radius = diameter / 2 - 12.5f * diameter / 352.0f;
+        const float sweep = step - 3.0f * diameter / 352.0f;
+        for (int i = 0; i < count; ++i) {
+            auto* caption = new GLRoundedCaption("cap", kAlignCaption, 0, 0, 0, 0);
+            caption->setClockwise(false);
+            caption->addCircularText((*list)[static_cast<std::size_t>(i)].name, true, true, radius, sweep);
+            caption->setTooltipEnabled(false);
+            caption->followsRadialMenu = true;
+            strip->addElementAtAngleAndRadius(
+                caption, GLRadialAngle(kStripArcStart + static_cast<float>(i) * step, strip->getArcStart().period),
+                radius);
+        }
+    }
+    strip->findEndItems();
+    strip->setArc(GLRadialAngle(45.0f + 45.0f, 360.0f), kStripSweep);
+    const double last = toolkitHostAction(A::KGetSelectedCategory, 6, 0);
+    const int selected = std::isfinite(last) && last >= 0 && last < count ? static_cast<int>(last) : 0;
+    strip->onMenuEvent(GLMenuEvent::KElementClicked, 0, selected);
+    strip->open();
+}
+
+// Items.
+
+void FiltersPhotoEditorGLMenu::setItemPicture(int index, GLuint texture, int side)
+{
+    GLCategoryMenu* strip = categoryMenu();
+    const auto* list = items();
+    if (!strip || !list || index < 0 || index >= static_cast<int>(list->size()) || !texture)
+        return;
+    auto* button = dynamic_cast<GLDrawableElement*>(strip->findElement((*list)[static_cast<std::size_t>(index)].name));
+    if (!button)
+        return;
+    const float shown = button->getSize().x * kItemPictureShare;
+    for (int i = 0; i < 4 && i < button->getTextureCount(); ++i) {
+        button->releaseTexture(i);
+        GLElementTexture* entry = button->getTextureEntry(i);
+        // Not held: the tool gives the texture back itself.
+        entry->loaded = false;
+        entry->resourceIndex = -1;
+        entry->m_tex = texture;
+        entry->textureSize = entry->drawSize = {static_cast<float>(side), static_cast<float>(side)};
+        entry->computeExtent();
+        entry->drawSize = {shown, shown};
+    }
+}
+
+int FiltersPhotoEditorGLMenu::itemIndexByName(const std::string& name) const
+{
+    const auto* list = items();
+    if (!list)
+        return -1;
+    for (std::size_t i = 0; i < list->size(); ++i)
+        if ((*list)[i].name == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void FiltersPhotoEditorGLMenu::showItem(const std::string& itemName, bool, bool openModePanel)
+{
+    GLTabbedRadialSubMenu* fan = preferencesMenu();
+    if (!fan)
+        return;
+    const int c = itemIndexByName(itemName);
+    if (c < 0)
+        return;
+    const ToolItemDescription& item = (*items())[static_cast<std::size_t>(c)];
+    if (item.parameters.empty()) {
+        setCurrentItemIndex(c);
+        fan->close();
+        hideWithKeyframe(m_preferencesButton, true);
+        getPanelGroup().closeActivePanel();
+    } else if (c != getCurrentItemIndex()) {
+        if (fan->getTabCount() > 1) {
+            GLMenuTab* tab0 = fan->getTab(kPartialApplyTab);
+            GLSimpleElement* mode = tab0 ? tab0->getRememberedElement() : nullptr;
+            const bool tooltip = mode && mode->isTooltipEnabled();
+            if (mode)
+                mode->setTooltipEnabled(false);
+            fan->removeTab(kParameterTab);
+            if (mode)
+                mode->setTooltipEnabled(tooltip);
+        }
+        fan->close();
+        GLMenuTab* tab = fan->createTab();
+        tab->setTabName("GeneralTab");
+        tab->setIcons(3768, 3769);
+        for (const ToolParameterList::Entry& entry : item.parameters) {
+            if (GLSimpleElement* control = createParameterControl(entry, m_parameterListener.get())) {
+                control->setTooltipEnabled(true);
+                tab->addElement(control);
+            }
+        }
+        arrangeTabbedSubMenuArc(tab, isCompactScreen() ? 1 : 0, true);
+        fan->selectTab(fan->getTabCount() - 1, false);
+        const bool partial = m_partialApplyTabAllowed && supportsPartialApply(c) && fan->getTab(kPartialApplyTab)
+                             && fan->getTab(kPartialApplyTab)->getElementCount() > 0;
+        fan->setTabsVisible(partial);
+        hideWithKeyframe(m_preferencesButton, false);
+        setCurrentItemIndex(c);
+        fan->onMenuEvent(GLMenuEvent::KAlignChainToEnd, 0, 0);
+    }
+    (void)openModePanel;
+}
+
+void FiltersPhotoEditorGLMenu::selectItemByIndex(int index, bool show, bool keepSelection)
+{
+    GLCategoryMenu* strip = categoryMenu();
+    if (!strip)
+        return;
+    strip->onMenuEvent(GLMenuEvent::KElementClicked, 0, index);
+    if (!keepSelection) {
+        if (GLSimpleElement* element = strip->getElement(index)) {
+            element->setSelected(false);
+            element->setHighlighted(false);
+        }
+    }
+    const auto* list = items();
+    if (show && list && index >= 0 && index < static_cast<int>(list->size()))
+        showItem((*list)[static_cast<std::size_t>(index)].name, true, !isCategoryOpen());
+}
+
+template <class F>
+void FiltersPhotoEditorGLMenu::forEachParameterSlider(F&& f)
+{
+    GLTabbedRadialSubMenu* fan = preferencesMenu();
+    if (!fan)
+        return;
+    GLMenuTab* tab = fan->getTab(kParameterTab);
+    if (!tab)
+        return;
+    for (int i = 0; i < tab->getElementCount(); ++i)
+        if (auto* slider = dynamic_cast<GLSliderButton*>(tab->getElement(i)))
+            f(*slider);
+}
+
+void FiltersPhotoEditorGLMenu::refreshParameterControls(bool)
+{
+    if (!preferencesMenu())
+        return;
+    m_updating = true;
+    forEachParameterSlider([this](GLSliderButton& slider) {
+        bool isDefault = true;
+        std::array<float, 5> values{};
+        float v = parameterValue(slider.getText(), isDefault, &values);
+        if (v < 0) {
+            if (auto* colours = dynamic_cast<GLColorComboBox*>(&slider)) {
+                if (values[1] >= 0 && values[2] >= 0 && values[3] >= 0 && values[4] >= 0) {
+                    colours->setCurrentColor(&values[1]);
+                    v = static_cast<float>(colours->getValue());
+                    setParameterValue(slider.getText(), isDefault, v);
+                }
+            }
+        }
+        slider.setValue(v);
+        slider.setChangedIndicatorShown(v != parameterDefault(slider.getText()));
+        if (auto* check = dynamic_cast<GLCheckButton*>(&slider))
+            check->setState(static_cast<int>(v));
+    });
+    m_updating = false;
+}
+
+void FiltersPhotoEditorGLMenu::storeParameterValues()
+{
+    if (!preferencesMenu() || getCurrentItemIndex() < 0)
+        return;
+    forEachParameterSlider([this](GLSliderButton& slider) {
+        bool isDefault = true;
+        if (setParameterValue(slider.getText(), isDefault, static_cast<float>(slider.getValue())))
+            slider.setChangedIndicatorShown(!isDefault);
+    });
+}
+
+float FiltersPhotoEditorGLMenu::parameterValue(const std::string& name, bool& isDefault,
+                                               std::array<float, 5>* values) const
+{
+    const ToolItemDescription* item = currentItem();
+    const ToolParameterDescription* p = item ? item->parameters.find(name) : nullptr;
+    if (!p) {
+        if (item)
+            isDefault = true;
+        if (values)
+            values->fill(-1.0f);
+        return -1.0f;
+    }
+    isDefault = p->value[0] == p->defaultValue[0];
+    if (values)
+        *values = p->value;
+    return p->value[0];
+}
+
+bool FiltersPhotoEditorGLMenu::setParameterValue(const std::string& name, bool& isDefault, float value)
+{
+    ToolItemDescription* item = currentItem();
+    if (!item || !item->parameters.find(name))
+        return false;
+    ToolParameterDescription& p = item->parameters.get(name);
+    p.value[0] = value;
+    isDefault = p.defaultValue[0] == value;
+    return true;
+}
+
+bool FiltersPhotoEditorGLMenu::hasParameter(const std::string& name) const
+{
+    const ToolItemDescription* item = currentItem();
+    return item && item->parameters.find(name);
+}
+
+float FiltersPhotoEditorGLMenu::parameterDefault(const std::string& name) const
+{
+    const ToolItemDescription* item = currentItem();
+    const ToolParameterDescription* p = item ? item->parameters.find(name) : nullptr;
+    return p ? p->defaultValue[0] : -1.0f;
+}
+
+bool FiltersPhotoEditorGLMenu::isAtDefaultValues()
+{
+    bool atDefaults = true;
+    forEachParameterSlider([this, &atDefaults](GLSliderButton& slider) {
+        if (hasParameter(slider.getText())
+            && static_cast<float>(slider.getValue()) != parameterDefault(slider.getText()))
+            atDefaults = false;
+    });
+    return atDefaults;
+}
+
+void FiltersPhotoEditorGLMenu::resetToDefaults()
+{
+    PhotoEditorToolGLMenuInterface* tool = getToolInterface();
+    const auto* list = tool ? tool->getItemDescriptions() : nullptr;
+    if (!list)
+        return;
+    for (const ToolItemDescription& item : *list)
+        for (const auto& entry : item.parameters)
+            const_cast<ToolParameterDescription&>(entry.second).value[0] = entry.second.defaultValue[0];
+}
+
+void FiltersPhotoEditorGLMenu::updateParameterControls()
+{
+    forEachParameterSlider([this](GLSliderButton& slider) {
+        if (hasParameter(slider.getText()))
+            slider.setValue(parameterDefault(slider.getText()));
+    });
+    if (getCurrentItemIndex() >= 0)
+        rebuildPartialApply();
+}
+
+bool FiltersPhotoEditorGLMenu::refreshPartialApply() { return true; }
+
+void FiltersPhotoEditorGLMenu::rebuildPartialApply() {}
+
+void FiltersPhotoEditorGLMenu::refreshPanels() { refreshParameterControls(!isCategoryOpen()); }
+
+void FiltersPhotoEditorGLMenu::closePreferences()
+{
+    if (GLTabbedRadialSubMenu* fan = preferencesMenu(); fan && fan->isOpened())
+        fan->close();
+}
+
+void FiltersPhotoEditorGLMenu::closeCategories()
+{
+    if (GLCategoryMenu* strip = categoryMenu(); strip && strip->isOpened())
+        strip->close();
+}
+
+void FiltersPhotoEditorGLMenu::foldStrip(bool fold, bool animated)
+{
+    GLCategoryMenu* strip = categoryMenu();
+    if (!strip)
+        return;
+    if (!animated) {
+        strip->finishTransition(fold ? GLMenuTransition::KFold : GLMenuTransition::KUnfold);
+        return;
+    }
+    strip->queueTransition(fold ? GLMenuTransition::KFold : GLMenuTransition::KUnfold);
+}
+
+// Actions.
+
+double FiltersPhotoEditorGLMenu::performAction(int actionId, double a, double b)
+{
+    const bool landscapeCompact = isCompactScreen() && isLandscapeViewport();
+    switch (static_cast<A>(actionId)) {
+    case A::KApplyFinished: {
+        if (GLCategoryMenu* strip = categoryMenu())
+            if (GLSimpleElement* chosen = strip->getChosenElement()) {
+                chosen->setSelected(false);
+                chosen->setHighlighted(false);
+            }
+        setCurrentItemIndex(0);
+        if (const auto* list = items(); list && !list->empty())
+            showItem(list->front().name, true, true);
+        if (GLTabbedRadialSubMenu* fan = preferencesMenu())
+            if (GLMenuTab* tab = fan->getTab(kPartialApplyTab))
+                tab->setIcons(KTabEntireImageResource, KTabEntireImageHighlightedResource);
+        return kActionNotTaken;
+    }
+    case A::KSetRotationInProgress:
+        if (isCompactScreen())
+            foldStrip(getPanelGroup().activePanel() && getPanelGroup().activePanel()->isOpened() && isLandscapeViewport(), true);
+        break;
+    case A::KHideControls:
+    case A::KShowControls: {
+        const bool out = static_cast<A>(actionId) == A::KHideControls;
+        fadeWithKeyframe(m_categoryButton, out);
+        fadeWithKeyframe(m_preferencesButton, out);
+        return kActionNotTaken;
+    }
+    case A::KShowHideHistory:
+        if (landscapeCompact) {
+            const int kind = static_cast<int>(a);
+            const double now = toolkitCanvasTime();
+            if (kind >= 5 && kind <= 7) {
+                if (b != 0) {
+                    m_panelOpenedTime = now;
+                    foldStrip(true, true);
+                } else if (now - m_panelOpenedTime > kFoldWindow) {
+                    m_stripUnfoldedTime = now;
+                    foldStrip(false, true);
+                }
+            } else if (kind == kStripMenuKind && b != 0 && now - m_stripUnfoldedTime < kFoldWindow) {
+                foldStrip(true, true);
+            }
+        }
+        return kActionNotTaken;
+    case A::KGLMenuVisibilityChanged:
+        if (landscapeCompact && static_cast<int>(a) == kStripMenuKind && b != 0)
+            foldStrip(false, false);
+        return kActionNotTaken;
+    default:
+        break;
+    }
+    return GLElementsDelegate::performAction(actionId, a, b);
+}
+
+void FiltersPhotoEditorGLMenu::onCanvasDoubleTap(int, int)
+{
+    if (PhotoEditorToolGLMenuInterface* tool = getToolInterface())
+        tool->onCanvasDoubleTap();
+}
+
+// Listeners.
+
+void FiltersPhotoEditorGLMenu::CategoryEventListener::onElementEvent(GLSimpleElement* element, GLElementEvent event,
+                                                                      double, double)
+{
+    PhotoEditorToolGLMenuInterface* tool = m_menu->getToolInterface();
+    switch (event) {
+    case GLElementEvent::KTouchDown: {
+        const int current = m_menu->getCurrentItemIndex();
+        if (current >= 0 && element->getName() == m_menu->items()->at(static_cast<std::size_t>(current)).name) {
+            m_remembered = current;
+            toolkitHostAction(A::KShowFilterInfo, 0, 0);
+            if (tool)
+                tool->selectCategory(false);
+        } else {
+            m_remembered = -1;
+        }
+        break;
+    }
+    case GLElementEvent::KTouchUp:
+        if (m_remembered >= 0) {
+            if (tool)
+                tool->selectCategory(true);
+            toolkitHostAction(A::KShowFilterInfo, m_remembered, 0);
+            m_remembered = -1;
+        }
+        break;
+    case GLElementEvent::KClick:
+        if (!element->getParent())
+            break;
+        m_menu->showItem(element->getName(), true, false);
+        if (const int current = m_menu->getCurrentItemIndex(); current >= 0) {
+            if (tool)
+                tool->selectItem(current);
+            toolkitHostAction(A::KShowFilterInfo, current, 0);
+            toolkitHostAction(A::KGLElementClicked, 28, current);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void FiltersPhotoEditorGLMenu::CategoryMenuEventListener::onMenuEvent(GLMenu* menu, GLMenuEvent event, double, double)
+{
+    auto report = [](A id, double open) {
+        toolkitHostAction(id, kStripMenuKind, open);
+        toolkitEditorAction(id, kStripMenuKind, open);
+    };
+    switch (event) {
+    case GLMenuEvent::KOpened:
+        m_menu->closePreferences();
+        m_menu->getPanelGroup().closeActivePanel();
+        if (m_menu->getCurrentItemIndex() >= 0)
+            toolkitHostAction(A::KShowFilterInfo, m_menu->getCurrentItemIndex(), 0);
+        report(A::KShowHideHistory, 1);
+        break;
+    case GLMenuEvent::KOpenFinished:
+        report(A::KGLMenuVisibilityChanged, 1);
+        break;
+    case GLMenuEvent::KClosed:
+        report(A::KShowHideHistory, 0);
+        break;
+    case GLMenuEvent::KCloseFinished:
+        report(A::KGLMenuVisibilityChanged, 0);
+        break;
+    case GLMenuEvent::KRotated:
+    case GLMenuEvent::KRotationStep: {
+        const double busy = toolkitHostAction(A::KGetDeviceMetric, 7, 0);
+        if (busy != 0 && busy != kActionNotTaken)
+            break;
+        auto* strip = dynamic_cast<GLRadialChainMenu*>(menu);
+        const int index = strip ? strip->nearestItemIndex() : -1;
+        const auto* list = m_menu->items();
+        if (index >= 0 && list && index < static_cast<int>(list->size()) && strip->getElement(index)
+            && strip->getElement(index)->getVisibility() == 255)
+            toolkitHostAction(A::KShowFilterInfo, index, 0);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void FiltersPhotoEditorGLMenu::ParameterEventListener::onElementEvent(GLSimpleElement* element, GLElementEvent event,
+                                                                       double, double)
+{
+    PhotoEditorToolGLMenuInterface* tool = m_menu->getToolInterface();
+    const std::string name = element->getName();
+    switch (event) {
+    case GLElementEvent::KClick: {
+        if (name == "Panel top")
+            m_menu->getPanelGroup().closeActivePanel();
+        if (name == "None" || name == "None Texture") {
+            m_menu->getPanelGroup().closeActivePanel();
+            toolkitEditorAction(A::KSetActiveTool, 16, 0);
+        }
+        if (m_menu->getCurrentItemIndex() < 0)
+            break;
+        if (name != "Moving/Scaling1") {
+            if (GLMenu* parent = element->getParent())
+                if (auto* moving = dynamic_cast<GLSliderButton*>(parent->findElement("Moving/Scaling1")))
+                    moving->setState(0);
+        } else if (auto* moving = dynamic_cast<GLSliderButton*>(element); moving && moving->getState() == 0) {
+            moving->setSelected(false);
+        }
+        if (element->getTouchMode() == GLSimpleElement::KTouchModeRelease) {
+            auto* box = dynamic_cast<GLCheckButtonWithValue*>(element);
+            if (box && !dynamic_cast<GLComboBox*>(element))
+                box->setValue(box->getState());
+        }
+        m_menu->storeParameterValues();
+        if (tool) {
+            tool->selectItem(m_menu->getCurrentItemIndex());
+            tool->applyItem();
+        }
+        break;
+    }
+    case GLElementEvent::KDoubleClick:
+        if (auto* slider = dynamic_cast<GLSliderButton*>(element)) {
+            if (m_menu->hasParameter(slider->getText()))
+                slider->setValue(m_menu->parameterDefault(slider->getText()));
+            slider->setChangedIndicatorShown(false);
+            if (tool)
+                tool->applyItem();
+            if (GLMenu* parent = slider->getParent())
+                parent->showTooltip(slider);
+        }
+        break;
+    case GLElementEvent::KValueChanged:
+        if (m_menu->m_updating)
+            break;
+        m_menu->storeParameterValues();
+        if (element->getParent() && m_menu->getCurrentItemIndex() >= 0 && tool) {
+            m_menu->storeParameterValues();
+            tool->selectItem(m_menu->getCurrentItemIndex());
+        }
+        break;
+    case GLElementEvent::KGestureEnded:
+        if (m_menu->m_updating)
+            break;
+        m_menu->storeParameterValues();
+        if (tool)
+            tool->applyItem();
+        break;
+    default:
+        break;
+    }
+}
+
+void FiltersPhotoEditorGLMenu::PreferencesMenuEventListener::onMenuEvent(GLMenu* menu, GLMenuEvent event, double a,
+                                                                         double b)
+{
+    switch (event) {
+    case GLMenuEvent::KOpened:
+        m_menu->closeCategories();
+        if (const int c = m_menu->getCurrentItemIndex(); c >= 0)
+            toolkitHostAction(A::KShowFilterInfo, c, 0);
+        break;
+    case GLMenuEvent::KTabSwitchStarted: {
+        auto* fan = dynamic_cast<GLTabbedRadialSubMenu*>(menu);
+        if (fan && fan->getCurrentTab() == kParameterTab && m_menu->isCompactScreen())
+            m_menu->getPanelGroup().closeActivePanel();
+        break;
+    }
+    case GLMenuEvent::KClosed:
+        toolkitHostAction(A::KSetActiveTool, 16, 0);
+        break;
+    default:
+        break;
+    }
+    TabbedMenuEventListener::onMenuEvent(menu, event, a, b);
+}

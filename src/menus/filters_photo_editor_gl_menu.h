@@ -1,0 +1,130 @@
+#pragma once
+
+#include "menus/photo_editor_gl_menu.h"
+#include "opengl/glmenucontrols/gl_simple_element.h"
+#include "opengl/glmenucontrols/gl_simple_menu.h"
+#include "opengl/glmenucontrols/gl_tabbed_radial_sub_menu.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class GLCategoryMenu;
+class GLCheckButton;
+struct ToolItemDescription;
+
+/// The on-canvas menu of the Filters tool. The button in the bottom-right
+/// corner, "Filters category", unfolds a strip of round item buttons with
+/// their names (the tool's items); the button in the bottom-left corner,
+/// "Filters preferences", opens a tabbed fan with one control per visible
+/// parameter of the chosen item and, for items that allow it, the
+/// partial-apply tab. Every change of a control is written into the tool's
+/// item list and previews the item again; a release applies it.
+///
+/// The values live in the tool's list: the controls only show value[0] of
+/// the current item's parameters. Main (GL) thread.
+class FiltersPhotoEditorGLMenu : public PhotoEditorGLMenu {
+public:
+    FiltersPhotoEditorGLMenu();
+    ~FiltersPhotoEditorGLMenu() override;
+
+    void build() override;
+    double performAction(int actionId, double a, double b) override;
+    void onCanvasDoubleTap(int x, int y) override;
+    [[nodiscard]] bool isAtDefaultValues() override;
+    void resetToDefaults() override;
+    bool refreshPartialApply() override;
+    void rebuildPartialApply() override;
+    void refreshPanels() override;
+
+    /// Shows the parameters of the item of that name (exact match).
+    virtual void showItem(const std::string& itemName, bool ignored, bool openModePanel);
+    /// Turns the strip to the item and, with `show`, shows it.
+    virtual void selectItemByIndex(int index, bool show, bool keepSelection);
+    /// The controls from the current item's values.
+    virtual void refreshParameterControls(bool openModePanel);
+    /// The controls' values into the current item.
+    virtual void storeParameterValues();
+    [[nodiscard]] virtual int getCurrentItemIndex() const { return getSelectedItemIndex(); }
+    virtual void setCurrentItemIndex(int index) { setSelectedItemIndex(index); }
+    virtual void closePreferences();
+    virtual void closeCategories();
+    /// Every parameter control back to its parameter's default.
+    void updateParameterControls();
+
+    /// The first item of that name, -1 when none.
+    [[nodiscard]] int itemIndexByName(const std::string& name) const;
+    /// value[0] of the current item's parameter; -1 (and isDefault true)
+    /// when it is not there.
+    float parameterValue(const std::string& name, bool& isDefault, std::array<float, 5>* values = nullptr) const;
+    bool setParameterValue(const std::string& name, bool& isDefault, float value);
+    [[nodiscard]] bool hasParameter(const std::string& name) const;
+    [[nodiscard]] float parameterDefault(const std::string& name) const;
+
+    /// The item's button shows `texture` (side × side, the caller's, kept
+    /// until the menu goes) in place of its icon.
+    void setItemPicture(int index, GLuint texture, int side);
+
+    [[nodiscard]] GLCheckButton* preferencesButton() const { return m_preferencesButton; }
+    [[nodiscard]] GLCheckButton* categoryButton() const { return m_categoryButton; }
+    [[nodiscard]] GLTabbedRadialSubMenu* preferencesMenu() const;
+    [[nodiscard]] GLCategoryMenu* categoryMenu() const;
+
+protected:
+    /// The partial-apply tab may be shown (Filters); the Frames menu clears it.
+    bool m_partialApplyTabAllowed = true;
+    bool m_updating = false;
+
+private:
+    class CategoryEventListener final : public ElementEventListener {
+    public:
+        explicit CategoryEventListener(FiltersPhotoEditorGLMenu* menu) : m_menu(menu) {}
+        void onElementEvent(GLSimpleElement* element, GLElementEvent event, double a, double b) override;
+
+    private:
+        FiltersPhotoEditorGLMenu* m_menu;
+        int m_remembered = 0;
+    };
+    class CategoryMenuEventListener final : public MenuEventListener {
+    public:
+        explicit CategoryMenuEventListener(FiltersPhotoEditorGLMenu* menu) : m_menu(menu) {}
+        void onMenuEvent(GLMenu* menu, GLMenuEvent event, double a, double b) override;
+
+    private:
+        FiltersPhotoEditorGLMenu* m_menu;
+    };
+    class ParameterEventListener final : public ElementEventListener {
+    public:
+        explicit ParameterEventListener(FiltersPhotoEditorGLMenu* menu) : m_menu(menu) {}
+        void onElementEvent(GLSimpleElement* element, GLElementEvent event, double a, double b) override;
+
+    private:
+        FiltersPhotoEditorGLMenu* m_menu;
+    };
+    class PreferencesMenuEventListener final : public TabbedMenuEventListener {
+    public:
+        explicit PreferencesMenuEventListener(FiltersPhotoEditorGLMenu* menu) : m_menu(menu) {}
+        void onMenuEvent(GLMenu* menu, GLMenuEvent event, double a, double b) override;
+
+    private:
+        FiltersPhotoEditorGLMenu* m_menu;
+    };
+
+    [[nodiscard]] const std::vector<ToolItemDescription>* items() const;
+    [[nodiscard]] ToolItemDescription* currentItem() const;
+    [[nodiscard]] bool isCategoryOpen() const;
+    /// Every slider of the parameter tab.
+    template <class F>
+    void forEachParameterSlider(F&& f);
+    void foldStrip(bool fold, bool animated);
+
+    std::unique_ptr<CategoryEventListener> m_categoryListener;
+    std::unique_ptr<CategoryMenuEventListener> m_categoryMenuListener;
+    std::unique_ptr<ParameterEventListener> m_parameterListener;
+    std::unique_ptr<PreferencesMenuEventListener> m_preferencesListener;
+    GLCheckButton* m_preferencesButton = nullptr;
+    GLCheckButton* m_categoryButton = nullptr;
+    double m_panelOpenedTime = 0.0;
+    double m_stripUnfoldedTime = 0.0;
+};

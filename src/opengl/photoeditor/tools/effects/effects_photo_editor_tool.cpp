@@ -1,0 +1,1147 @@
+#include "opengl/photoeditor/tools/effects/effects_photo_editor_tool.h"
+
+#include "base/log.h"
+#include "menus/filters_photo_editor_gl_menu.h"
+#include "menus/gl_menu_factory.h"
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/glutils/my_gl.h"
+#include "opengl/photoeditor/image_split.h"
+#include "opengl/photoeditor/photo_editor_error.h"
+#include "opengl/photoeditor/photo_editor_layer.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
+#include "opengl/photoeditor/photo_editor_layer_array.h"
+#include "opengl/photoeditor/session/session_storage.h"
+#include "opengl/photoeditor/textures_renderer.h"
+#include "opengl/photoeditor/tools/tool_factory.h"
+#include "opengl/toolsutil/dynamicshaders/effect_shaders.h"
+#include "opengl/toolsutil/effects/effect_drawer.h"
+#include "opengl/toolsutil/effects/effect_gl_actions.h"
+#include "opengl/toolsutil/effects/histogram_creator.h"
+#include "opengl/toolsutil/masks/partial_apply_options.h"
+#include "opengl/toolsutil/masks/screen_proxy_texture.h"
+#include "opengl/toolsutil/renderer/apply_renderer.h"
+#include "opengl/toolsutil/renderer/mip_renderer.h"
+#include "opengl/toolsutil/renderer/renderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+using enum PhotoEditorActionId;
+
+namespace {
+
+constexpr int kTinyPlanet = 3;
+constexpr int kHdr = 14;
+constexpr int kTiltShift = 4;
+constexpr int kFog = 17;
+constexpr int kVignette = 2;
+/// Effects 0, 2, 3, 4 and 17 are never limited by the partial-apply mask.
+constexpr unsigned kShapeEffects = 0x2001D;
+/// The option index of the Solid mask type.
+constexpr int kSolidOptionIndex = 7;
+/// The side of the pictures on the menu's item buttons.
+constexpr int kItemPictureSide = 128;
+
+/// A step of the tool's own that must run on the thread with the GL context.
+class ToolStepPostponedGLAction final : public PostponedGLAction {
+public:
+    explicit ToolStepPostponedGLAction(std::function<void()> step) : m_step(std::move(step)) {}
+    void execute() override { m_step(); }
+
+private:
+    std::function<void()> m_step;
+};
+
+/// The session element of the state record.
+class EffectsStateObject final : public SessionObject {
+public:
+    explicit EffectsStateObject(TEffectsToolState& state) : m_state(state) {}
+    const std::string& getTypeName() const override
+    {
+        static const std::string name = TEffectsToolState::typeName();
+        return name;
+    }
+    void serialize(SessionStorage* storage) override { m_state.serialize(storage); }
+
+private:
+    TEffectsToolState& m_state;
+};
+
+/// The host of the one editor, before the tool is attached.
+PhotoEditorUserInterface* hostInterface()
+{
+    PhotoEditor* editor = PhotoEditorImpl::instance();
+    return editor ? editor->getUserInterface() : nullptr;
+}
+
+EffectDrawer* effectDrawerOf(const TexRenderer* renderer)
+{
+    return renderer ? dynamic_cast<EffectDrawer*>(renderer->drawer()) : nullptr;
+}
+
+}  // namespace
+
+// Renderers.
+
+std::unique_ptr<TexRenderer> EffectRendererCreator::create(int effectId, ToolDescriptionList* list,
+                                                           ToolDescriptionList* options,
+                                                           EffectsPreprocessedData* data,
+                                                           const TiledTextures* split) const
+{
+    auto drawer = std::make_unique<EffectDrawer>(effectId, list, options, data);
+    if (effectId == kTinyPlanet) {
+        const ScaleImage& copy = data->tinyPlanetSource;
+        data->tinyPlanetTextureSize = {copy.textureWidth(), copy.textureHeight()};
+        data->tinyPlanetContentSize = {copy.contentWidth(), copy.contentHeight()};
+        drawer->rebuild();
+        auto renderer = std::make_unique<SquareSingleTextureRenderer>(std::move(drawer));
+        renderer->setTexture(copy.texture(), copy.textureWidth(), copy.textureHeight(), copy.contentWidth(),
+                             copy.contentHeight());
+        return renderer;
+    }
+    drawer->rebuild();
+    return std::make_unique<ImsplitRenderer>(std::move(drawer), split);
+}
+
+// Life.
+
+EffectsPhotoEditorTool::EffectsPhotoEditorTool()
+{
+    loadLists();
+    if (auto menu = GLMenuFactory().createMenu(static_cast<int>(PhotoEditorMenuType::KFilters))) {
+        menu->setToolInterface(this);
+        menu->build();
+        m_glMenu = std::move(menu);
+    }
+    createPreprocessedData();
+    m_partialApplyIndex = maskTypeToPartialApplyIndex(0);
+    MYGL_CHECK(glGenFramebuffers(1, &m_framebuffer));
+}
+
+EffectsPhotoEditorTool::~EffectsPhotoEditorTool()
+{
+    m_cancelRequested = true;
+    if (m_scheduler)
+        m_scheduler->clear();
+    waitWhileBusy();
+    const GLLock::Scope gl;
+    releaseItemPictures();
+    m_previewRenderer.reset();
+    m_tinyPlanetRenderer.reset();
+    if (m_data)
+        m_data->useImmediateScheduler();
+    m_data.reset();
+    if (m_framebuffer)
+        glDeleteFramebuffers(1, &m_framebuffer);
+    EffectShaders::destroyInstance();
+    MipRenderer::destroyInstance();
+}
+
+const std::string& EffectsPhotoEditorTool::staticTypeName()
+{
+    static const std::string name = "EffectsPhotoEditorTool";
+    return name;
+}
+
+void EffectsPhotoEditorTool::loadLists()
+{
+    PhotoEditorUserInterface* ui = hostInterface();
+    if (ui) {
+        if (const auto bytes = ui->loadBundleFile("FiltersList.txt"))
+            m_effectList = ToolDescriptionList(reinterpret_cast<const char*>(bytes->data()),
+                                               static_cast<int>(bytes->size()));
+    }
+    m_partialApplyOptions = createPartialApplyOptions();
+}
+
+const std::vector<ToolItemDescription>* EffectsPhotoEditorTool::getPartialApplyOptions()
+{
+    return m_partialApplyOptions ? &m_partialApplyOptions->items : nullptr;
+}
+
+void EffectsPhotoEditorTool::createPreprocessedData()
+{
+    m_data = EffectsPreprocessedData::create(hostInterface());
+    m_currentEffect = 0;
+    if (PhotoEditor* editor = PhotoEditorImpl::instance())
+        m_data->viewportSize = {editor->getViewportWidth(), editor->getViewportHeight()};
+}
+
+bool EffectsPhotoEditorTool::canActivate(PhotoEditor* editor)
+{
+    PhotoEditorLayer* layer = editor ? editor->getLayerArray()->getCurrentLayer() : nullptr;
+    return layer && layer->getImageSplit();
+}
+
+bool EffectsPhotoEditorTool::attach(PhotoEditor* editor)
+{
+    if (!canActivate(editor))
+        return false;
+    PhotoEditorToolCommon::attach(editor);
+    m_viewportSize[0] = editor->getViewportWidth();
+    m_viewportSize[1] = editor->getViewportHeight();
+    setApplyButton(false);
+    prepareForEditing();
+    if (m_glMenu) {
+        m_glMenu->resetToDefaults();
+        m_glMenu->rebuildPartialApply();
+    }
+    captureState(m_currentEffect);
+    m_undoQueue.start(this);
+    selectEffect(m_currentEffect, false);
+    setNeedsRedraw();
+    return true;
+}
+
+void EffectsPhotoEditorTool::prepareForEditing()
+{
+    if (!m_imageSplit)
+        return;
+    m_data->takeGeometry(*m_imageSplit);
+    GLLock::instance().disableDrawingTryLock();
+    createPreviewRenderers();
+    if (!m_prepared)
+        m_userInterface->performUIAction(KStartEffectsPreprocess, 0, 0);
+    if (m_glMenu)
+        m_glMenu->refreshPanels();
+}
+
+void EffectsPhotoEditorTool::createPreviewRenderers()
+{
+    m_previewRenderer.reset();
+    m_tinyPlanetRenderer.reset();
+    m_lastRenderer = nullptr;
+    EffectRendererCreator creator;
+    const int effect = m_currentEffect == kTinyPlanet ? 0 : m_currentEffect;
+    m_previewRenderer = creator.create(effect, &m_effectList, m_partialApplyOptions.get(), m_data.get(), m_imageSplit);
+    m_builtEffect = effect;
+    m_lastRenderer = m_previewRenderer.get();
+    rebuildMipRenderer();
+    m_data->fullResolution = 0;
+}
+
+void EffectsPhotoEditorTool::rebuildMipRenderer()
+{
+    MipRenderer::destroyInstance();
+    if (!m_imageSplit)
+        return;
+    std::unique_ptr<Drawer> drawer
+        = std::make_unique<EffectDrawer>(kHdr, &m_effectList, m_partialApplyOptions.get(), m_data.get());
+    static_cast<EffectDrawer*>(drawer.get())->rebuild();
+    MipRenderer::create(drawer, m_imageSplit);
+}
+
+void EffectsPhotoEditorTool::detach(bool keepChanges)
+{
+    if (!m_prepared)
+        m_cancelRequested = true;
+    if (m_scheduler)
+        m_scheduler->clear();
+    waitWhileBusy();
+    MipRenderer::destroyInstance();
+    PhotoEditorToolCommon::detach(keepChanges);
+}
+
+void EffectsPhotoEditorTool::waitWhileBusy()
+{
+    m_busy.waitWhileSet([this] {
+        const GLLock::Scope gl;
+        onIdle();
+    });
+}
+
+// Preparation.
+
+void EffectsPhotoEditorTool::reportProgress(double value)
+{
+    if (m_reportProgress && m_userInterface)
+        m_userInterface->performUIAction(KReportProgress, value, 0);
+}
+
+void EffectsPhotoEditorTool::runPreparation()
+{
+    if (m_prepared || !m_imageSplit)
+        return;
+    m_busy.set();
+    GLActionScheduler* scheduler = m_scheduler.get();
+    const auto cancelled = [this] { return m_cancelRequested.load(); };
+    const auto endCancelled = [this] {
+        m_cancelRequested = false;
+        // Last: the tool may be gone once a waiter sees the flag clear.
+        m_busy.clear();
+    };
+    reportProgress(0.05);
+    scheduler->schedule(std::make_unique<CreateVignetteMaskPostponedGLAction>(m_data.get(), m_imageSplit, m_framebuffer));
+    if (cancelled())
+        return endCancelled();
+    scheduler->waitUntilEmpty();
+    reportProgress(0.1);
+    scheduler->schedule(
+        std::make_unique<TabulationColorInitPostponedGLAction>(m_data.get(), m_imageSplit, m_framebuffer));
+    if (cancelled())
+        return endCancelled();
+    scheduler->waitUntilEmpty();
+    reportProgress(0.15);
+    m_restoredFromSession = false;
+    preprocess(scheduler);
+    if (cancelled())
+        return endCancelled();
+    scheduler->waitUntilEmpty();
+    reportProgress(0.7);
+    m_data->buildHdr(scheduler, m_imageSplit, &m_cancelRequested,
+                     [this](double done) { reportProgress(0.7 + 0.3 * done); });
+    if (cancelled())
+        return endCancelled();
+    m_data->hdrReady = true;
+    reportProgress(1.0);
+    m_prepared = true;
+    if (!m_applying)
+        m_userInterface->performUIAction(KShowWaitingMessage, 0, 0);
+    // The requested effect is shown from the main thread, which owns the drawers.
+    scheduler->schedule(std::make_unique<ToolStepPostponedGLAction>([this] {
+        renderItemPictures();
+        selectEffect(m_requestedEffect, true);
+    }));
+    scheduler->waitUntilEmpty();
+    m_busy.clear();
+}
+
+void EffectsPhotoEditorTool::preprocess(GLActionScheduler* scheduler)
+{
+    m_data->setScheduler(scheduler);
+    scheduler->schedule(std::make_unique<EffectClearDataPostponedGLAction>(m_data.get(), m_imageSplit));
+    m_data->takeGeometry(*m_imageSplit);
+    const int longer = std::max(m_data->imageSize.x, m_data->imageSize.y);
+    const int side = longer < 512 ? 512 : 1024;
+    const TiledImageDescription description = m_data->description();
+    scheduler->schedule(
+        std::make_unique<ScaleImageCreateTexPostponedGLAction>(description, &m_data->tinyPlanetSource, side));
+    scheduler->waitUntilEmpty();
+    reportProgress(0.2);
+    scheduler->schedule(std::make_unique<ScaleImageDrawTexPostponedGLAction>(description, m_imageSplit, m_framebuffer,
+                                                                             &m_data->tinyPlanetSource));
+    scheduler->waitUntilEmpty();
+    reportProgress(0.3);
+    scheduler->schedule(std::make_unique<ToolStepPostponedGLAction>([this] {
+        const GLLock::Scope gl;
+        m_tinyPlanetRenderer = EffectRendererCreator().create(kTinyPlanet, &m_effectList, m_partialApplyOptions.get(),
+                                                              m_data.get(), m_imageSplit);
+        if (m_lastRenderer && m_lastRenderer != m_previewRenderer.get())
+            m_lastRenderer = nullptr;
+        m_data->tinyPlanetRendererReady = true;
+    }));
+    scheduler->waitUntilEmpty();
+    if (m_cancelRequested)
+        return;
+    EffectsPreprocessedData::build(scheduler, m_data.get(), m_imageSplit, m_framebuffer, &m_cancelRequested);
+    reportProgress(0.6);
+}
+
+void EffectsPhotoEditorTool::releasePrepared()
+{
+    const GLLock::Scope gl;
+    m_prepared = false;
+    m_data->useImmediateScheduler();
+    EffectsPreprocessedData::releaseTextures(m_data.get());
+    m_data->vignetteMask.releaseTexture();
+    m_data->releaseColorTable();
+    m_data->tinyPlanetRendererReady = false;
+    m_data->hdrReady = false;
+    m_data->setScheduler(m_scheduler.get());
+}
+
+// Choosing an effect.
+
+bool EffectsPhotoEditorTool::isShapeEffect(int effectId) const
+{
+    return effectId >= 0 && effectId < 18 && ((kShapeEffects >> effectId) & 1u) != 0;
+}
+
+std::optional<float> EffectsPhotoEditorTool::vignetteValue(int effectId) const
+{
+    if (effectId < 0 || effectId >= itemCount())
+        return std::nullopt;
+    const ToolParameterDescription* p
+        = m_effectList.items[static_cast<std::size_t>(effectId)].parameters.find("vignette_param");
+    if (!p)
+        return std::nullopt;
+    return p->value[0];
+}
+
+TexRenderer* EffectsPhotoEditorTool::rendererFor(int effectId) const
+{
+    if (effectId == kTinyPlanet)
+        return m_tinyPlanetRenderer.get();
+    if (effectId == kHdr && m_maskType == 0 && MipRenderer::instance())
+        return MipRenderer::instance();
+    return m_previewRenderer.get();
+}
+
+void EffectsPhotoEditorTool::refreshPixelScale()
+{
+    if (m_editor && m_editor->getImageScale() > 0)
+        m_data->pixelScale = 65536.0f / static_cast<float>(m_editor->getImageScale());
+}
+
+void EffectsPhotoEditorTool::selectEffect(int effectId, bool afterPreprocessing)
+{
+    const GLLock::Scope gl;
+    if (effectId < 0 || effectId >= std::max(itemCount(), 1))
+        effectId = 0;
+    int id = effectId;
+    if (isEffectDataReady(m_data.get(), effectId)) {
+        if (!m_prepared && m_requestedEffect != m_currentEffect) {
+            if (!m_applying && m_userInterface)
+                m_userInterface->performUIAction(KShowWaitingMessage, 0, 0);
+            m_reportProgress = false;
+            m_data->progressWanted = false;
+        }
+        m_requestedEffect = effectId;
+    } else {
+        m_applyButtonPending = true;
+        if (m_userInterface)
+            m_userInterface->performUIAction(KShowWaitingMessage, 1.0, 0);
+        m_reportProgress = true;
+        m_data->progressWanted = true;
+        m_requestedEffect = effectId;
+        id = m_currentEffect;
+    }
+    if (id != m_currentEffect && m_editor && m_imageSplit && (id == kVignette || id == kTiltShift || id == kFog)) {
+        bool& fitted = m_shapeFitDone[id == kVignette ? 0 : id == kTiltShift ? 1 : 2];
+        const ViewPoint a = m_editor->imageToScreenInt(0, 0);
+        const ViewPoint b = m_editor->imageToScreenInt(m_imageSplit->m_image_width, m_imageSplit->m_image_height);
+        const int left = m_editor->getViewportLeft();
+        const int top = m_editor->getViewportTop();
+        const bool inside = a.x >= left && a.y >= top && b.x <= left + m_editor->getViewportWidth()
+                            && b.y <= top + m_editor->getViewportHeight();
+        if (!inside && !fitted)
+            m_editor->fitImage(m_currentLayer);
+        fitted = true;
+    }
+    refreshPixelScale();
+    if (id == 0 || effectId == 0)
+        setApplyButton(false);
+    else if (!afterPreprocessing || m_applyButtonPending) {
+        setApplyButton(true);
+        m_applyButtonPending = false;
+    }
+    if (id != m_currentEffect && captureState(id))
+        commitChanges(0, 0);
+    m_currentEffect = id;
+
+    TexRenderer* renderer = id == kTinyPlanet ? m_tinyPlanetRenderer.get() : m_previewRenderer.get();
+    std::vector<TexRenderer*> renderers{renderer};
+    if (id == kHdr && MipRenderer::instance())
+        renderers.push_back(MipRenderer::instance());
+    for (TexRenderer* r : renderers) {
+        EffectDrawer* drawer = effectDrawerOf(r);
+        if (!drawer)
+            continue;
+        if (r == MipRenderer::instance()) {
+            drawer->reconfigure();
+            continue;
+        }
+        drawer->setEffectId(id);
+        if (m_builtEffect == id && m_lastRenderer == r)
+            drawer->reconfigure();
+        else
+            drawer->rebuild();
+    }
+    m_builtEffect = id;
+    m_lastRenderer = renderer;
+    if (MipRenderer* mip = MipRenderer::instance())
+        mip->invalidate();
+    m_programRequested = true;
+    updateResetButton();
+    setNeedsRedraw();
+}
+
+void EffectsPhotoEditorTool::setPreviewEnabled(bool enabled)
+{
+    m_previewEnabled = enabled;
+    setNeedsRedraw();
+}
+
+void EffectsPhotoEditorTool::applyItemChange()
+{
+    if (captureState(m_currentEffect)) {
+        const GLLock::Scope gl;
+        commitChanges(0, 0);
+        captureState(m_currentEffect);
+    }
+    updateResetButton();
+    setNeedsRedraw();
+}
+
+// State.
+
+bool EffectsPhotoEditorTool::captureState(int effectId)
+{
+    TEffectsToolState fresh;
+    fresh.transform = m_state.transform;
+    fresh.color_aware_brush_strength = m_state.color_aware_brush_strength;
+    fresh.filter_id = effectId;
+    if (effectId >= 0 && effectId < itemCount())
+        for (const auto& entry : m_effectList.items[static_cast<std::size_t>(effectId)].parameters)
+            fresh.current_filter_params.push_back(entry.second.value[0]);
+    if (!isShapeEffect(effectId)) {
+        fresh.gradients_params.push_back(static_cast<float>(m_maskType));
+        fresh.partial_apply_type = m_partialApplyIndex;
+        fresh.gradient_mask_type = m_maskType;
+    }
+    if (fresh == m_state)
+        return false;
+    m_state = fresh;
+    return true;
+}
+
+void EffectsPhotoEditorTool::applyState()
+{
+    int id = m_state.filter_id;
+    if (id < 0 || id >= itemCount()) {
+        // A damaged or foreign session: show the photo unchanged.
+        BRELVO_ERROR("Unknown filter %d in the saved state", id);
+        id = 0;
+        m_state.filter_id = 0;
+    }
+    m_currentEffect = id;
+    if (id < itemCount()) {
+        auto& parameters = m_effectList.items[static_cast<std::size_t>(id)].parameters;
+        const std::size_t n = std::min(parameters.size(), m_state.current_filter_params.size());
+        for (std::size_t i = 0; i < n; ++i)
+            parameters[i].second.value[0] = m_state.current_filter_params[i];
+    }
+    if (!isShapeEffect(id) && m_state.partial_apply_type >= 0)
+        m_partialApplyIndex = m_state.partial_apply_type;
+    if (auto* menu = dynamic_cast<FiltersPhotoEditorGLMenu*>(m_glMenu.get())) {
+        menu->selectItemByIndex(id, true, true);
+        menu->refreshPanels();
+    }
+}
+
+void EffectsPhotoEditorTool::restoreFromState()
+{
+    applyState();
+    m_builtEffect = -1;
+    selectEffect(m_currentEffect, false);
+    m_data->maskSeparate = m_currentEffect != kTiltShift;
+    refreshPixelScale();
+    setNeedsRedraw();
+}
+
+void EffectsPhotoEditorTool::undo(bool saveState)
+{
+    PhotoEditorToolCommon::undo(false);
+    restoreFromState();
+    if (saveState)
+        saveActiveState();
+}
+
+void EffectsPhotoEditorTool::redo(bool saveState)
+{
+    PhotoEditorToolCommon::redo(false);
+    restoreFromState();
+    if (saveState)
+        saveActiveState();
+}
+
+void EffectsPhotoEditorTool::updateUndoRedoState()
+{
+    m_userInterface->setUndoRedoEnabled(m_undoQueue.getPosition() > 0,
+                                        m_undoQueue.getPosition() < m_undoQueue.getRecordCount());
+    if (m_currentEffect == 0) {
+        m_editor->performAction(KSetResetButtonVisibility, 0, 1);
+        setApplyButton(false);
+        return;
+    }
+    updateResetButton();
+    setApplyButton(true);
+}
+
+void EffectsPhotoEditorTool::setApplyButton(bool shown)
+{
+    PhotoEditorGLMenu* mainMenu = m_editor ? m_editor->getMainMenu() : nullptr;
+    if (mainMenu)
+        mainMenu->performAction(static_cast<int>(KSetApplyButtonVisibility), shown ? 1.0 : 0.0, 1.0);
+}
+
+void EffectsPhotoEditorTool::updateResetButton()
+{
+    if (!m_editor)
+        return;
+    double v = 0;
+    if (!m_resetDisabled && m_panelMode == 1 && m_currentEffect >= 0 && m_currentEffect < itemCount()) {
+        for (const auto& entry : m_effectList.items[static_cast<std::size_t>(m_currentEffect)].parameters)
+            if (entry.second.value[0] != entry.second.defaultValue[0])
+                v = 1.0;
+    }
+    m_editor->performAction(KSetResetButtonVisibility, v, 1.0);
+}
+
+void EffectsPhotoEditorTool::serialize(SessionStorage* storage)
+{
+    m_serializing = true;
+    SerializeSelector<PhotoEditorToolCommon> parent(this);
+    storage->serializeObject3("parent", &parent, true);
+    EffectsStateObject record(m_state);
+    storage->serializeObject3("state", &record, true);
+    if (storage->isLoading()) {
+        m_restoredFromSession = true;
+        if (PhotoEditorLayer* layer = m_editor ? m_editor->getLayerArray()->getCurrentLayer() : nullptr)
+            m_imageSplit = layer->getImageSplit();
+        prepareForEditing();
+        prepareUsageEvent();
+        restoreFromState();
+    }
+    m_serializing = false;
+}
+
+void EffectsPhotoEditorTool::prepareUsageEvent()
+{
+    m_usageEventName = "Filters";
+    m_usageParameters.clear();
+    m_usageParametersReady = true;
+}
+
+void EffectsPhotoEditorTool::logApplyEvent()
+{
+    if (m_currentEffect < 0 || m_currentEffect >= itemCount())
+        return;
+    PEDataMap params;
+    params["Apply_Filter"] = m_effectList.items[static_cast<std::size_t>(m_currentEffect)].name;
+    logUsageEvent(UsageEventKind::KPlain, "Filters_Apply", &params);
+}
+
+// Apply.
+
+void EffectsPhotoEditorTool::runApply()
+{
+    m_reportProgress = false;
+    m_data->progressWanted = false;
+    waitWhileBusy();
+    m_busy.set();
+    const bool rePreprocess = !m_reapplyWithoutPreprocess;
+    GLLock::instance().enableDrawingTryLock();
+    {
+        const GLLock::Scope gl;
+        applyEffect(rePreprocess);
+        m_data->hdrReady = false;
+        GLLock::instance().disableDrawingTryLock();
+    }
+    if (rePreprocess) {
+        m_data->buildHdr(m_scheduler.get(), m_imageSplit, &m_cancelRequested, nullptr);
+        m_data->hdrReady = true;
+    }
+    m_applying = false;
+    m_busy.clear();
+}
+
+void EffectsPhotoEditorTool::applyEffect(bool rePreprocess)
+{
+    logApplyEvent();
+    const int effect = m_currentEffect;
+    selectEffect(effect, false);
+    EffectShaders::instance().getProgram(effect, vignetteValue(effect), m_data->maskType, m_data->maskSeparate);
+    if (effect == kTinyPlanet) {
+        {
+            m_data->useImmediateScheduler();
+            EffectsPreprocessedData::releaseTextures(m_data.get());
+            m_data->setScheduler(m_scheduler.get());
+        }
+        applyTinyPlanet();
+        m_data->takeGeometry(*m_imageSplit);
+    } else {
+        const int wasFull = m_data->fullResolution;
+        m_data->fullResolution = 1;
+        auto drawer = std::make_unique<EffectDrawer>(effect, &m_effectList, m_partialApplyOptions.get(), m_data.get());
+        const ScaleImage& copy = m_data->tinyPlanetSource;
+        m_data->tinyPlanetTextureSize = {copy.textureWidth(), copy.textureHeight()};
+        m_data->tinyPlanetContentSize = {copy.contentWidth(), copy.contentHeight()};
+        drawer->rebuild();
+        ApplyRenderer renderer(std::move(drawer), m_imageSplit);
+        renderer.setFramebuffer(m_framebuffer);
+        renderer.render();
+        glFinish();
+        m_data->fullResolution = wasFull;
+    }
+    m_prepared = false;
+    if (rePreprocess) {
+        std::unique_ptr<GLActionScheduler> immediate = GLActionSchedulerImmediate::create();
+        preprocess(immediate.get());
+        m_prepared = true;
+        renderItemPictures();
+        m_data->setScheduler(m_scheduler.get());
+    }
+    const std::string name
+        = effect < itemCount() ? m_effectList.items[static_cast<std::size_t>(effect)].name : std::string("Filters");
+    m_editor->addHistoryPoint(name, 0.5, 1.0);
+    startOver();
+}
+
+void EffectsPhotoEditorTool::startOver()
+{
+    if (m_glMenu) {
+        m_glMenu->resetToDefaults();
+        m_glMenu->rebuildPartialApply();
+        m_glMenu->refreshPanels();
+    }
+    m_partialApplyIndex = kSolidOptionIndex;
+    m_maskType = 0;
+    m_data->maskType = 0;
+    m_data->maskSeparate = true;
+    m_currentEffect = 0;
+    m_requestedEffect = 0;
+    m_builtEffect = -1;
+    selectEffect(0, false);
+    m_undoQueue.clear(0);
+    m_userInterface->setUndoRedoEnabled(m_undoQueue.getPosition() > 0,
+                                        m_undoQueue.getPosition() < m_undoQueue.getRecordCount());
+    captureState(0);
+    m_undoQueue.start(this);
+    saveActiveState();
+}
+
+void EffectsPhotoEditorTool::applyTinyPlanet()
+{
+    ScreenProxyTexture::destroy();
+    const int height = m_imageSplit->m_image_height;
+    int side = 1;
+    while (side < std::min(height, 2048))
+        side *= 2;
+    ScaleImage copy;
+    copy.createTexture(m_data->description(), side);
+    copy.drawTiles(m_framebuffer, m_imageSplit->m_texture_arr.data(), m_data->description());
+    m_userInterface->performUIAction(KReportProgress, 0.1, 0);
+
+    const GLuint target = MyGL::texImage2D(GL_RGBA, GL_UNSIGNED_BYTE, nullptr, side, side, 4, 0);
+    MyGL::setClampedSampling(GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    auto drawer = std::make_unique<EffectDrawer>(kTinyPlanet, &m_effectList, m_partialApplyOptions.get(), m_data.get());
+    m_data->tinyPlanetTextureSize = {copy.textureWidth(), copy.textureHeight()};
+    m_data->tinyPlanetContentSize = {copy.contentWidth(), copy.contentHeight()};
+    drawer->rebuild();
+    SingleTextureRender render(std::move(drawer));
+    render.setTexture(copy.texture(), copy.textureWidth(), copy.textureHeight(), copy.contentWidth(),
+                      copy.contentHeight());
+
+    GLint previousFramebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const Matrix4 projection = MyGL::getProjectionMatrix();
+    const Matrix4 modelView = MyGL::getModelViewMatrix();
+    const Matrix4 texture = MyGL::getTextureMatrix();
+    MyGL::loadIdentity(MyGL::KProjection);
+    MyGL::loadIdentity(MyGL::KModelView);
+    MyGL::loadIdentity(MyGL::KTexture);
+    MyGL::orthox(0, side << 16, 0, side << 16, -200 << 16, 200 << 16);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
+    MyGL::checkError("EffectsPhotoEditorTool", __LINE__,
+                     "glFramebufferTexture2D( GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, res_tex, 0 )");
+    std::vector<std::uint8_t> pixels;
+    const bool complete = target != 0 && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        glViewport(0, 0, side, side);
+        render.setRegion(0, 0, side, side, 0, 0);
+        render.render();
+        m_userInterface->performUIAction(KReportProgress, 0.2, 0);
+        pixels.resize(static_cast<std::size_t>(side) * side * 4);
+        glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        MyGL::checkError("EffectsPhotoEditorTool", __LINE__,
+                         "glReadPixels( 0, 0, tex_size, tex_size, GL_RGBA, GL_UNSIGNED_BYTE, buff )");
+    }
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    MyGL::loadTextureMatrix(texture);
+    MyGL::loadModelViewMatrix(modelView);
+    MyGL::loadProjectionMatrix(projection);
+    if (target)
+        MyGL::deleteTextures(1, &target);
+    copy.releaseTexture();
+    if (!complete)
+        return;  // The document keeps its tiles.
+    m_userInterface->performUIAction(KReportProgress, 0.3, 0);
+    // The new square replaces the document only now that its pixels exist.
+    ImageSplit square(side, side, m_imageSplit->m_tex_size);
+    square.writeRect(pixels.data(), square.m_image_startx, square.m_image_starty, side, side, 0, true, nullptr, false);
+    m_userInterface->performUIAction(KReportProgress, 0.4, 0);
+    m_imageSplit->releaseAll();
+    m_imageSplit->assign(square);
+    m_userInterface->performUIAction(KReportProgress, 0.7, 0);
+    square.releaseAll();
+    m_userInterface->performUIAction(KReportProgress, 1.0, 0);
+    m_editor->getLayerArray()->setCanvasSize(side, side);
+    m_editor->fitImage(m_currentLayer);
+}
+
+// Actions.
+
+double EffectsPhotoEditorTool::onAction(PhotoEditorActionId id, double a, double b)
+{
+    switch (id) {
+    case KApplyChanges:
+        if (!checkFreeSpaceForImage())
+            break;
+        m_applying = true;
+        if (b == 0)
+            m_reapplyWithoutPreprocess = true;
+        m_userInterface->performUIAction(KShowWaitingMessage, 1.0, 0);
+        m_userInterface->createBackgroundThreadWithGLContext(KRunApply, KApplyCompleted, 0, 0, 0, 0);
+        break;
+    case KResetParameters:
+        if (m_panelMode == 1) {
+            if (auto* menu = dynamic_cast<FiltersPhotoEditorGLMenu*>(m_glMenu.get()))
+                menu->updateParameterControls();
+            for (auto& entry : m_effectList.items[static_cast<std::size_t>(std::max(m_currentEffect, 0))].parameters)
+                entry.second.value[0] = entry.second.defaultValue[0];
+            selectEffect(m_currentEffect, false);
+        }
+        if (m_glMenu)
+            m_glMenu->refreshPanels();
+        updateResetButton();
+        if (captureState(m_currentEffect))
+            commitChanges(0, 0);
+        setNeedsRedraw();
+        break;
+    case KApplyFinished:
+        if (PhotoEditorGLMenu* mainMenu = m_editor->getMainMenu())
+            mainMenu->performAction(static_cast<int>(KSetApplyButtonVisibility), 0, 1.0);
+        break;
+    case KGetBrushSize:
+        return 0;
+    case KPositioningDone:
+        setNeedsRedraw();
+        break;
+    case KRunEffectsPreprocess:
+        runPreparation();
+        break;
+    case KRunApply:
+        runApply();
+        break;
+    case KApplyCompleted:
+        m_reapplyWithoutPreprocess = false;
+        m_userInterface->applyChangesFinished();
+        break;
+    case KPrepareForSaving:
+        m_prepared = false;
+        waitWhileBusy();
+        releasePrepared();
+        setNeedsRedraw();
+        break;
+    case KSavingFinished:
+        if (!m_prepared)
+            m_userInterface->performUIAction(KStartEffectsPreprocess, 0, 0);
+        break;
+    case KCanvasTapped:
+        break;
+    case KShowHideHistory:
+        if (a == 1 || a == 3)
+            m_resetDisabled = b == 0;
+        updateResetButton();
+        break;
+    case KShowSwitchTabHint:
+    case KLeftTabChanged:
+        m_panelMode = static_cast<int>(a);
+        updateResetButton();
+        break;
+    default:
+        break;
+    }
+    return 0.0;
+}
+
+void EffectsPhotoEditorTool::toggleZoomFit()
+{
+    PhotoEditorToolCommon::toggleZoomFit();
+    refreshPixelScale();
+    applyItemChange();
+}
+
+void EffectsPhotoEditorTool::endGesture(int touchId)
+{
+    PhotoEditorToolCommon::endGesture(touchId);
+    refreshPixelScale();
+    setNeedsRedraw();
+}
+
+// Drawing.
+
+void EffectsPhotoEditorTool::drawPlainImage()
+{
+    const ImageSplit* split = m_imageSplit;
+    TexturesRenderer::drawImageSplit(split, split->m_image_startx, split->m_image_starty,
+                                     split->m_image_startx + split->m_image_width,
+                                     split->m_image_starty + split->m_image_height, 0, 0, KSingleTextureProgram,
+                                     GL_LINEAR);
+}
+
+void EffectsPhotoEditorTool::drawImage(bool forLoupe)
+{
+    if (!m_imageSplit || m_imageSplit->tileCount() == 0 || m_imageSplit->m_texture_arr[0] == 0)
+        return;
+    m_editor->applyImageTransform();
+    m_currentLayer->applyTransform();
+    if (m_editor->getViewportWidth() != m_viewportSize[0] || m_editor->getViewportHeight() != m_viewportSize[1]) {
+        rebuildMipRenderer();
+        m_viewportSize[0] = m_editor->getViewportWidth();
+        m_viewportSize[1] = m_editor->getViewportHeight();
+    }
+    if (m_programRequested)
+        EffectShaders::instance().getProgram(m_currentEffect, vignetteValue(m_currentEffect), m_data->maskType,
+                                             m_data->maskSeparate);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    MyGL::color4ub(255, 255, 255, 255);
+    if (!m_previewEnabled || (m_currentEffect == kTinyPlanet && !m_tinyPlanetRenderer))
+        drawPlainImage();
+    else
+        renderPreview(forLoupe);
+    glDisable(GL_BLEND);
+    MyGL::popMatrix();
+    MyGL::popMatrix();
+}
+
+void EffectsPhotoEditorTool::renderPreview(bool)
+{
+    if (!isEffectDataReady(m_data.get(), m_currentEffect) || m_restoredFromSession) {
+        drawPlainImage();
+        setNeedsRedraw();
+        return;
+    }
+    const ImageSplit* split = m_imageSplit;
+    const int x0 = split->m_image_startx;
+    const int y0 = split->m_image_starty;
+    const int x1 = x0 + split->m_image_width;
+    const int y1 = y0 + split->m_image_height;
+    TexRenderer* renderer = m_currentEffect == kTinyPlanet ? m_tinyPlanetRenderer.get() : m_previewRenderer.get();
+    if (m_currentEffect == kHdr && m_data->hdrReady && m_data->maskType == 0 && MipRenderer::instance()) {
+        MipRenderer* mip = MipRenderer::instance();
+        mip->setRegion(x0, y0, x1, y1, 0, 0);
+        mip->render();
+        return;
+    }
+    if (!renderer)
+        return drawPlainImage();
+    if (EffectDrawer* drawer = effectDrawerOf(renderer); drawer && !drawer->effect())
+        drawer->rebuild();
+    renderer->setRegion(x0, y0, x1, y1, 0, 0);
+    renderer->render();
+    glDisable(GL_SCISSOR_TEST);
+}
+
+// Framing and information.
+
+bool EffectsPhotoEditorTool::tinyPlanetSquare(float& x0, float& y0, float& x1, float& y1) const
+{
+    if (m_currentEffect != kTinyPlanet || m_showingOriginal || !m_editor || !m_imageSplit || !m_previewEnabled
+        || !isEffectDataReady(m_data.get(), kTinyPlanet))
+        return false;
+    auto* square = dynamic_cast<SquareSingleTextureRenderer*>(m_tinyPlanetRenderer.get());
+    if (!square)
+        return false;
+    const ImageSplit* split = m_imageSplit;
+    square->setRegion(split->m_image_startx, split->m_image_starty, split->m_image_startx + split->m_image_width,
+                      split->m_image_starty + split->m_image_height, 0, 0);
+    const SquareSingleTextureRenderer::Square s = square->getSquare();
+    const ViewPoint a = m_editor->imageToScreenInt(static_cast<int>(s.left) - split->m_image_startx,
+                                                   static_cast<int>(s.top) - split->m_image_starty);
+    const ViewPoint b = m_editor->imageToScreenInt(static_cast<int>(s.right) - split->m_image_startx,
+                                                   static_cast<int>(s.bottom) - split->m_image_starty);
+    x0 = a.x;
+    y0 = a.y;
+    x1 = b.x;
+    y1 = b.y;
+    return true;
+}
+
+void EffectsPhotoEditorTool::coverOutsideImage()
+{
+    float x0 = 0;
+    float y0 = 0;
+    float x1 = 0;
+    float y1 = 0;
+    if (!tinyPlanetSquare(x0, y0, x1, y1))
+        return PhotoEditorToolCommon::coverOutsideImage();
+    // The square inset by 5 pixels stays free; a short axis collapses to its middle.
+    const auto inset = [](float& a, float& b) {
+        if (b - a < 10) {
+            a = b = (a + b) / 2;
+        } else {
+            a += 5;
+            b -= 5;
+        }
+    };
+    inset(x0, x1);
+    inset(y0, y1);
+    coverOutsideRect(x0, y0, x1, y1);
+}
+
+void EffectsPhotoEditorTool::drawImageFrame()
+{
+    float x0 = 0;
+    float y0 = 0;
+    float x1 = 0;
+    float y1 = 0;
+    if (!tinyPlanetSquare(x0, y0, x1, y1))
+        return PhotoEditorToolCommon::drawImageFrame();
+    drawFrameAroundRect(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1));
+}
+
+void EffectsPhotoEditorTool::showHistogramInfo()
+{
+    if (!m_userInterface || !m_imageSplit || m_userInterface->performUIAction(KGetProgramSetting, 0, 0) == 0)
+        return;
+    const GLLock::Scope gl;
+    const ImageSplit& split = *m_imageSplit;
+    TexRenderer* renderer = m_currentEffect == kTinyPlanet ? m_tinyPlanetRenderer.get() : m_previewRenderer.get();
+    if (!renderer || !isEffectDataReady(m_data.get(), m_currentEffect))
+        return PhotoEditorToolCommon::showHistogramInfo();
+    int minX = 0;
+    int minY = 0;
+    int maxX = 0;
+    int maxY = 0;
+    int offsetX = 0;
+    int offsetY = 0;
+    renderer->getRegion(minX, minY, maxX, maxY, offsetX, offsetY);
+    int width = split.m_image_width;
+    int height = split.m_image_height;
+    auto* tiles = dynamic_cast<ImsplitRenderer*>(renderer);
+    const int filter = tiles ? tiles->m_filterMode : 0;
+    if (tiles) {
+        tiles->m_filterMode = ImsplitRenderer::KNearestFilter;
+        renderer->setRegion(split.m_image_startx, split.m_image_starty, split.m_image_startx + width,
+                            split.m_image_starty + height, -split.m_image_startx, -split.m_image_starty);
+    } else {
+        const ScaleImage& copy = m_data->tinyPlanetSource;
+        width = height = std::max(copy.contentWidth(), copy.contentHeight());
+        renderer->setRegion(0, 0, width, height, 0, 0);
+    }
+    const Histogram histogram = HistogramCreator::createFromRenderer(
+        m_framebuffer, renderer, split.m_texture_arr.data(), split.m_num_w, split.m_num_h, split.m_tex_size, width,
+        height, 512);
+    if (tiles)
+        tiles->m_filterMode = filter;
+    renderer->setRegion(minX, minY, maxX, maxY, offsetX, offsetY);
+    std::vector<int> luminance(256, 0);
+    for (size_t i = 0; i < histogram.bins.size() && i < luminance.size(); ++i)
+        luminance[i] = histogram.bins[i].luminance;
+    m_userInterface->displayExifInfoWithHistogram(luminance);
+}
+
+// The menu's pictures.
+
+void EffectsPhotoEditorTool::releaseItemPictures()
+{
+    for (GLuint& texture : m_itemPictures)
+        if (texture)
+            MyGL::deleteTextures(1, &texture);
+    m_itemPictures.clear();
+}
+
+void EffectsPhotoEditorTool::renderItemPictures()
+{
+    auto* menu = dynamic_cast<FiltersPhotoEditorGLMenu*>(m_glMenu.get());
+    if (!menu || !m_imageSplit || itemCount() == 0)
+        return;
+    const GLLock::Scope gl;
+    // Buttons keep their last picture until a new one is there.
+    std::vector<GLuint> pictures = m_itemPictures;
+    pictures.resize(static_cast<std::size_t>(itemCount()), 0);
+    const ImageSplit& split = *m_imageSplit;
+    // The middle square of the photo, as large as its shorter side.
+    const int cropSide = std::min(split.m_image_width, split.m_image_height);
+    const int cx = split.m_image_startx + (split.m_image_width - cropSide) / 2;
+    const int cy = split.m_image_starty + (split.m_image_height - cropSide) / 2;
+    const int side = kItemPictureSide;
+    GLint previousFramebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const Matrix4 projection = MyGL::getProjectionMatrix();
+    const Matrix4 modelView = MyGL::getModelViewMatrix();
+    const float scale = m_data->pixelScale;
+    m_data->pixelScale = static_cast<float>(cropSide) / static_cast<float>(side);
+    for (int effect = 0; effect < itemCount(); ++effect) {
+        if (!isEffectDataReady(m_data.get(), effect))
+            continue;
+        GLuint texture = MyGL::texImage2D(GL_RGBA, GL_UNSIGNED_BYTE, nullptr, side, side, 4, 0);
+        if (!texture)
+            continue;
+        MyGL::setClampedSampling(GL_LINEAR);
+        MyGL::bindFramebuffer(m_framebuffer);
+        MyGL::framebufferTexture2D(GL_TEXTURE_2D, texture, 0);
+        if (!MyGL::isFramebufferComplete()) {
+            MyGL::framebufferTexture2D(GL_TEXTURE_2D, 0, 0);
+            MyGL::deleteTextures(1, &texture);
+            continue;
+        }
+        glViewport(0, 0, side, side);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        MyGL::loadIdentity(MyGL::KProjection);
+        MyGL::loadIdentity(MyGL::KModelView);
+        EffectShaders::instance().getProgram(effect, vignetteValue(effect), 0, true);
+        std::unique_ptr<TexRenderer> renderer;
+        if (effect == kTinyPlanet) {
+            renderer = EffectRendererCreator().create(effect, &m_effectList, m_partialApplyOptions.get(), m_data.get(),
+                                                      m_imageSplit);
+            MyGL::orthox(0, side << 16, 0, side << 16, -200 << 16, 200 << 16);
+            renderer->setRegion(0, 0, side, side, 0, 0);
+        } else {
+            renderer = EffectRendererCreator().create(effect, &m_effectList, m_partialApplyOptions.get(), m_data.get(),
+                                                      m_imageSplit);
+            MyGL::orthox(cx << 16, (cx + cropSide) << 16, cy << 16, (cy + cropSide) << 16, -200 << 16, 200 << 16);
+            renderer->setRegion(cx, cy, cx + cropSide, cy + cropSide, 0, 0);
+        }
+        renderer->render();
+        // Round, to sit in the round buttons, with an edge a pixel and a half soft.
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(side) * side * 4);
+        glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        MyGL::framebufferTexture2D(GL_TEXTURE_2D, 0, 0);
+        const float r = side / 2.0f;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const float d = std::hypot(x + 0.5f - r, y + 0.5f - r);
+                const float a = std::clamp((r - d) / 1.5f, 0.0f, 1.0f);
+                std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * side + x) * 4];
+                p[3] = static_cast<std::uint8_t>(std::lround(a * 255.0f));
+            }
+        MyGL::texImage2D(GL_RGBA, GL_UNSIGNED_BYTE, rgba.data(), side, side, 4, texture);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        menu->setItemPicture(effect, texture, side);
+        std::swap(pictures[static_cast<std::size_t>(effect)], texture);
+        if (texture)
+            MyGL::deleteTextures(1, &texture);
+    }
+    m_itemPictures = std::move(pictures);
+    m_data->pixelScale = scale;
+    MyGL::bindFramebuffer(static_cast<GLuint>(previousFramebuffer));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    MyGL::loadProjectionMatrix(projection);
+    MyGL::loadModelViewMatrix(modelView);
+    m_programRequested = true;
+    // The current effect's program again for the next frame.
+    m_builtEffect = -1;
+    selectEffect(m_currentEffect, true);
+}
+
+// Registration.
+
+void registerEffectsTool()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        BrelvoToolFactory::instance().registerTool(PhotoEditorMenuType::KFilters,
+                                                   [] { return std::make_unique<EffectsPhotoEditorTool>(); });
+        SerializeFactory* factory = SerializeFactoryImpl::instance();
+        factory->registerFactory(std::make_unique<PhotoEditorToolCreator<EffectsPhotoEditorTool>>());
+        factory->registerFactory(std::make_unique<PhotoEditorToolStateCreator<TEffectsToolState>>());
+    });
+}

@@ -1,0 +1,167 @@
+#pragma once
+
+#include "menus/tool_description_list.h"
+#include "opengl/photoeditor/tools/effects/effects_tool_state.h"
+#include "opengl/photoeditor/tools/photo_editor_tool_common.h"
+#include "opengl/photoeditor/tools/tool_busy_flag.h"
+#include "opengl/toolsutil/effects/effects_preprocessed_data.h"
+#include "opengl/toolsutil/renderer/renderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+class EffectDrawer;
+
+/// Makes the renderer that shows an effect: Tiny Planet (3) draws the
+/// prepared square copy through a square renderer, every other effect the
+/// document's tiles. The drawer is rebuilt; the caller owns the result.
+class EffectRendererCreator {
+public:
+    [[nodiscard]] std::unique_ptr<TexRenderer> create(int effectId, ToolDescriptionList* list,
+                                                      ToolDescriptionList* options, EffectsPreprocessedData* data,
+                                                      const TiledTextures* split) const;
+};
+
+/// The Filters tool: one of the 25 effects of "FiltersList.txt" shown live
+/// over the document; its parameters come from the Filters menu, which
+/// writes them into the tool's list. Apply renders the effect into every
+/// tile at full resolution and adds one history step named after it; the
+/// tool then starts over on the unchanged photo (effect 0).
+///
+/// Inputs that take seconds (reduced copies, blur levels, the vignette mask,
+/// the colour table, the HDR statistics) are prepared once per image by a
+/// background run whose GL steps the main thread executes from the tool's
+/// queue; an effect is shown only once its inputs exist, and a choice made
+/// before that is shown when the run ends. Leaving the tool or saving the
+/// photo cancels or waits for the run.
+///
+/// Main thread under `GLLock`, except the preparation (a worker without the
+/// GL context) and the apply (a worker that holds it).
+class EffectsPhotoEditorTool final : public TPhotoEditorToolWithState<TEffectsToolState> {
+public:
+    EffectsPhotoEditorTool();
+    ~EffectsPhotoEditorTool() override;
+
+    static const std::string& staticTypeName();
+    const std::string& getTypeName() const override { return staticTypeName(); }
+    /// "parent", then "state".
+    void serialize(SessionStorage* storage) override;
+
+    bool canActivate(PhotoEditor* editor) override;
+    bool attach(PhotoEditor* editor) override;
+    void detach(bool keepChanges) override;
+    bool hasUnappliedChanges() override { return m_currentEffect != 0; }
+    void undo(bool saveState) override;
+    void redo(bool saveState) override;
+    void updateUndoRedoState() override;
+    void prepareUsageEvent() override;
+
+    // What the Filters menu asks.
+    const std::vector<ToolItemDescription>* getItemDescriptions() override { return &m_effectList.items; }
+    const std::vector<ToolItemDescription>* getPartialApplyOptions() override;
+    void selectItem(int index) override { selectEffect(index, false); }
+    void applyItem() override { applyItemChange(); }
+    /// The photo without the effect while false (a finger on the current item).
+    void selectCategory(bool next) override { setPreviewEnabled(next); }
+    void onCanvasDoubleTap() override { toggleZoomFit(); }
+
+    ToolDescriptionList& getEffectList() { return m_effectList; }
+    /// Shows effect `effectId`, or remembers it until its inputs are ready.
+    void selectEffect(int effectId, bool afterPreprocessing);
+    /// A parameter change is complete: one undo step when the state changed.
+    void applyItemChange();
+    void setPreviewEnabled(bool enabled);
+
+    [[nodiscard]] int currentEffect() const { return m_currentEffect; }
+    [[nodiscard]] int requestedEffect() const { return m_requestedEffect; }
+    [[nodiscard]] bool isPrepared() const { return m_prepared.load(); }
+    [[nodiscard]] bool isBusy() const { return m_busy.isSet(); }
+    [[nodiscard]] bool isApplying() const { return m_applying.load(); }
+    [[nodiscard]] EffectsPreprocessedData* preprocessedData() const { return m_data.get(); }
+
+protected:
+    void drawImage(bool forLoupe) override;
+    double onAction(PhotoEditorActionId id, double a, double b) override;
+    void toggleZoomFit() override;
+    void endGesture(int touchId) override;
+    void showHistogramInfo() override;
+    void coverOutsideImage() override;
+    void drawImageFrame() override;
+
+private:
+    void loadLists();
+    void createPreprocessedData();
+    void prepareForEditing();
+    void createPreviewRenderers();
+    void rebuildMipRenderer();
+    /// Action 62 on the preparation worker.
+    void runPreparation();
+    /// The data steps: the copies, Tiny Planet's renderer and the blur pyramid.
+    void preprocess(GLActionScheduler* scheduler);
+    /// Action 67 on the apply worker.
+    void runApply();
+    void applyEffect(bool rePreprocess);
+    void applyTinyPlanet();
+    void startOver();
+    /// The copies, blur levels, vignette mask and colour table back.
+    void releasePrepared();
+    /// Returns once no run is going, executing the tool's queue meanwhile.
+    void waitWhileBusy();
+    bool captureState(int effectId);
+    void applyState();
+    void restoreFromState();
+    void renderPreview(bool forLoupe);
+    void drawPlainImage();
+    void refreshPixelScale();
+    void reportProgress(double value);
+    void setApplyButton(bool shown);
+    void updateResetButton();
+    void logApplyEvent();
+    /// The square Tiny Planet shows, on the screen; false for other effects.
+    bool tinyPlanetSquare(float& x0, float& y0, float& x1, float& y1) const;
+    /// Each item button of the menu shows the photo through its own filter.
+    void renderItemPictures();
+    void releaseItemPictures();
+    [[nodiscard]] bool isShapeEffect(int effectId) const;
+    [[nodiscard]] TexRenderer* rendererFor(int effectId) const;
+    [[nodiscard]] std::optional<float> vignetteValue(int effectId) const;
+    [[nodiscard]] int itemCount() const { return static_cast<int>(m_effectList.items.size()); }
+
+    ToolDescriptionList m_effectList;
+    std::unique_ptr<ToolDescriptionList> m_partialApplyOptions;
+    int m_currentEffect = 0;
+    int m_builtEffect = -1;
+    int m_requestedEffect = 0;
+    int m_partialApplyIndex = 7;
+    int m_maskType = 0;
+    int m_savedMaskType = 0;
+    std::unique_ptr<EffectsPreprocessedData> m_data;
+    std::unique_ptr<TexRenderer> m_previewRenderer;
+    std::unique_ptr<TexRenderer> m_tinyPlanetRenderer;
+    const TexRenderer* m_lastRenderer = nullptr;
+    GLuint m_framebuffer = 0;
+
+    std::atomic<bool> m_prepared{false};
+    ToolBusyFlag m_busy;
+    std::atomic<bool> m_applying{false};
+    std::atomic<bool> m_cancelRequested{false};
+    std::atomic<bool> m_reportProgress{false};
+    std::atomic<bool> m_reapplyWithoutPreprocess{false};
+    bool m_applyButtonPending = false;
+    std::atomic<bool> m_restoredFromSession{false};
+    bool m_serializing = false;
+    bool m_programRequested = false;
+    bool m_previewEnabled = true;
+    bool m_shapeFitDone[3] = {false, false, false};
+    bool m_resetDisabled = false;
+    int m_panelMode = 1;
+    int m_viewportSize[2] = {0, 0};
+    std::vector<GLuint> m_itemPictures;
+};
+
+/// Registers the Filters tool (menu type 6) and its session classes.
+void registerEffectsTool();

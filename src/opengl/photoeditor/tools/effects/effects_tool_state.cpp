@@ -1,0 +1,61 @@
+#include "opengl/photoeditor/tools/effects/effects_tool_state.h"
+
+#include "opengl/photoeditor/session/session_storage.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <span>
+
+void TEffectsToolState::serialize(SessionStorage* storage)
+{
+    serializeValue(storage, "geometrics_inf_angle", angle);
+    serializeValue(storage, "geometrics_inf_shift_x", shift[0]);
+    serializeValue(storage, "geometrics_inf_shift_y", shift[1]);
+    serializeValue(storage, "geometrics_inf_length", length);
+    serializeValue(storage, "geometrics_inf_dxdy_x", dxdy[0]);
+    serializeValue(storage, "geometrics_inf_dxdy_y", dxdy[1]);
+    float matrix[16];
+    std::memcpy(matrix, transform.matr, sizeof matrix);
+    storage->serializeBinaryInto("geometrics_inf_tranform_matrix",
+                                 std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(matrix), sizeof matrix));
+    if (storage->isLoading())
+        std::memcpy(transform.matr, matrix, sizeof matrix);
+    serializeValue(storage, "current_filter_params", current_filter_params);
+    serializeValue(storage, "gradients_params", gradients_params);
+    serializeValue(storage, "brush_state_id", brush_state_id);
+    serializeValue(storage, "brush_first_object_id", brush_first_object_id);
+    serializeValue(storage, "partial_apply_type", partial_apply_type);
+    unsigned long long version = histogram_version;
+    serializeValue(storage, "histogram_version", version);
+    histogram_version = version;
+    serializeValue(storage, "color_aware_brush_strength", color_aware_brush_strength);
+    if (!storage->isLoading()) {
+        serializeValue(storage, "filter_id", static_cast<const int&>(filter_id));
+        serializeValue(storage, "gradient_mask_type", static_cast<const int&>(gradient_mask_type));
+        serializeValue(storage, "prev_gradient_mask_type", static_cast<const int&>(prev_gradient_mask_type));
+        return;
+    }
+    int maskType = 0;
+    int previousMaskType = 0;
+    int filter = 0;
+    serializeValue(storage, "gradient_mask_type", maskType);
+    serializeValue(storage, "prev_gradient_mask_type", previousMaskType);
+    serializeValue(storage, "filter_id", filter);
+    gradient_mask_type = maskType;
+    prev_gradient_mask_type = previousMaskType;
+    filter_id = filter;
+}
+
+bool TEffectsToolState::operator==(const TEffectsToolState& other) const
+{
+    return filter_id == other.filter_id && angle == other.angle && shift[0] == other.shift[0]
+           && shift[1] == other.shift[1] && length == other.length && dxdy[0] == other.dxdy[0]
+           && dxdy[1] == other.dxdy[1] && std::equal(std::begin(transform.matr), std::end(transform.matr), other.transform.matr)
+           && current_filter_params == other.current_filter_params && brush_state_id == other.brush_state_id
+           && brush_first_object_id == other.brush_first_object_id && gradient_mask_type == other.gradient_mask_type
+           && prev_gradient_mask_type == other.prev_gradient_mask_type
+           && partial_apply_type == other.partial_apply_type && histogram_version == other.histogram_version
+           && gradients_params == other.gradients_params
+           && color_aware_brush_strength == other.color_aware_brush_strength;
+}
