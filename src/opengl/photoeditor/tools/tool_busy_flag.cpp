@@ -17,6 +17,28 @@ void ToolBusyFlag::clear()
     m_cleared.notify_all();
 }
 
+void ToolBusyFlag::request()
+{
+    const std::lock_guard lock(m_mutex);
+    m_requested = true;
+}
+
+bool ToolBusyFlag::startRequested()
+{
+    const std::lock_guard lock(m_mutex);
+    if (!m_requested)
+        return false;
+    m_requested = false;
+    m_set = true;
+    return true;
+}
+
+void ToolBusyFlag::dropRequests()
+{
+    const std::lock_guard lock(m_mutex);
+    m_requested = false;
+}
+
 bool ToolBusyFlag::isSet() const
 {
     const std::lock_guard lock(m_mutex);

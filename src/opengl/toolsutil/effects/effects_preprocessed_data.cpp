@@ -1,42 +1,24 @@
 #include "opengl/toolsutil/effects/effects_preprocessed_data.h"
 
+#include "opengl/glutils/gl_lock.h"
 #include "opengl/glutils/my_gl.h"
 #include "opengl/photoeditor/image_split.h"
-#include "opengl/photoeditor/photo_editor_user_interface.h"
 #include "opengl/toolsutil/dynamicshaders/effect_shaders.h"
 #include "opengl/toolsutil/effects/blur_image.h"
 #include "opengl/toolsutil/effects/effect_color_tables.h"
 #include "opengl/toolsutil/effects/effect_gl_actions.h"
+#include "opengl/toolsutil/effects/effect_id.h"
+#include "opengl/toolsutil/effects/effect_inputs.h"
 #include "opengl/toolsutil/effects/hdr_preprocess_data.h"
 
 #include <GLES2/gl2.h>
 
 #include <algorithm>
-#include <array>
 
 namespace {
 
-/// The mask pictures in the order of `EffectMaskImage`.
-constexpr std::array<const char*, static_cast<int>(EffectMaskImage::KCount)> kMaskImageNames = {
-    "crossprocess_mask.png", "lomo_mask.png", "bleachbypass_mask.png", "ink_mask.png",
-    "hatch_penRGB.png",      "perlin.png",    "scratches.png",
-};
-
-/// The blur level index each blur-using effect blends: Tilt Shift, Smart
-/// Contrast, Lomo, Glow, Fog, Dramatic.
-constexpr std::pair<int, int> kBlurLevels[] = {{4, 4}, {5, 6}, {11, 2}, {16, 3}, {17, 5}, {19, 7}};
-
 /// Effects that read the vignette mask; Old Photo's vignette too.
 constexpr int kVignetteEffects[] = {7, 8, 10, 12, 18, 20, 22, 23};
-
-void generateMipmap(GLuint texture)
-{
-    if (texture == 0)
-        return;
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, 0);
-}
 
 }  // namespace
 
@@ -49,11 +31,7 @@ EffectsPreprocessedData::EffectsPreprocessedData()
 
 EffectsPreprocessedData::~EffectsPreprocessedData()
 {
-    for (GLuint& texture : maskImages) {
-        if (texture)
-            MyGL::deleteTextures(1, &texture);
-        texture = 0;
-    }
+    releaseEffectMaskImages(*this);
     // The levels go back at once: nothing may still run the tool's queue.
     useImmediateScheduler();
     hdr->m_scheduler = m_immediateScheduler.get();
@@ -62,25 +40,15 @@ EffectsPreprocessedData::~EffectsPreprocessedData()
     colorTable.reset();
 }
 
-std::unique_ptr<EffectsPreprocessedData> EffectsPreprocessedData::create(PhotoEditorUserInterface* host)
+std::unique_ptr<EffectsPreprocessedData> EffectsPreprocessedData::create()
 {
     auto data = std::make_unique<EffectsPreprocessedData>();
     data->hdrReady = false;
-    for (const auto& [effect, level] : kBlurLevels)
-        data->blurLevelByEffect[effect] = level;
+    for (int id = 0; id < kEffectCount; ++id)
+        if (effectTraits(id).blurLevelIndex >= 0)
+            data->blurLevelByEffect[id] = effectTraits(id).blurLevelIndex;
     data->rotated = false;
-    if (host) {
-        for (std::size_t i = 0; i < kMaskImageNames.size(); ++i) {
-            int width = 0;
-            int height = 0;
-            const bool scratches = i == static_cast<std::size_t>(EffectMaskImage::KScratches);
-            data->maskImages[i] = host->loadTexture(kMaskImageNames[i], width, height, scratches ? 1 : 0, true);
-            if (scratches)
-                data->scratchesSize = {width, height};
-        }
-        generateMipmap(data->maskImage(EffectMaskImage::KScratches));
-        generateMipmap(data->maskImage(EffectMaskImage::KHatch));
-    }
+    loadEffectMaskImages(*data);
     data->maskSeparate = true;
     return data;
 }
@@ -152,7 +120,8 @@ void EffectsPreprocessedData::build(GLActionScheduler* scheduler, EffectsPreproc
     data->blurPyramid->build(framebuffer, blurSource,
                              std::vector<int>(std::begin(BlurImage::kLevelNumbers), std::end(BlurImage::kLevelNumbers)),
                              blur, cancel);
-    glFinish();
+    if (GLLock::instance().isHeldByCurrentThread())
+        glFinish();
 }
 
 void EffectsPreprocessedData::releaseTextures(EffectsPreprocessedData* data)

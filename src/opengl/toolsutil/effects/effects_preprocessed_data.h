@@ -116,9 +116,8 @@ struct EffectsPreprocessedData {
 
     [[nodiscard]] GLuint maskImage(EffectMaskImage image) const { return maskImages[static_cast<int>(image)]; }
 
-    /// A new record with the mask pictures loaded through `host` (none
-    /// without a host) and the blur map filled.
-    static std::unique_ptr<EffectsPreprocessedData> create(PhotoEditorUserInterface* host);
+    /// A new record with the look-up pictures loaded and the blur map filled.
+    static std::unique_ptr<EffectsPreprocessedData> create();
 
     /// The scheduler the blur pyramid creates and releases its levels on.
     void setScheduler(GLActionScheduler* scheduler);

@@ -124,10 +124,7 @@ EffectsPhotoEditorTool::EffectsPhotoEditorTool()
 
 EffectsPhotoEditorTool::~EffectsPhotoEditorTool()
 {
-    m_cancelRequested = true;
-    if (m_scheduler)
-        m_scheduler->clear();
-    waitWhileBusy();
+    stopPreparation();
     const GLLock::Scope gl;
     releaseItemPictures();
     m_previewRenderer.reset();
@@ -165,7 +162,7 @@ const std::vector<ToolItemDescription>* EffectsPhotoEditorTool::getPartialApplyO
 
 void EffectsPhotoEditorTool::createPreprocessedData()
 {
-    m_data = EffectsPreprocessedData::create(hostInterface());
+    m_data = EffectsPreprocessedData::create();
     m_currentEffect = 0;
     if (PhotoEditor* editor = PhotoEditorImpl::instance())
         m_data->viewportSize = {editor->getViewportWidth(), editor->getViewportHeight()};
@@ -205,7 +202,7 @@ void EffectsPhotoEditorTool::prepareForEditing()
     GLLock::instance().disableDrawingTryLock();
     createPreviewRenderers();
     if (!m_prepared)
-        m_userInterface->performUIAction(KStartEffectsPreprocess, 0, 0);
+        requestPreparation();
     if (m_glMenu)
         m_glMenu->refreshPanels();
 }
@@ -237,13 +234,37 @@ void EffectsPhotoEditorTool::rebuildMipRenderer()
 
 void EffectsPhotoEditorTool::detach(bool keepChanges)
 {
-    if (!m_prepared)
-        m_cancelRequested = true;
-    if (m_scheduler)
-        m_scheduler->clear();
-    waitWhileBusy();
+    stopPreparation();
     MipRenderer::destroyInstance();
+    // Taking the changes back swaps the picture; nothing is prepared for it.
+    m_detaching = true;
     PhotoEditorToolCommon::detach(keepChanges);
+    m_detaching = false;
+    m_previewRenderer.reset();
+    m_tinyPlanetRenderer.reset();
+    m_lastRenderer = nullptr;
+}
+
+void EffectsPhotoEditorTool::onCurrentLayerChanged()
+{
+    const ImageSplit* before = m_imageSplit;
+    PhotoEditorToolCommon::onCurrentLayerChanged();
+    // Only for a tool that shows a picture already; attach prepares its own.
+    if (m_detaching || !m_previewRenderer || !m_imageSplit)
+        return;
+    const bool sameGeometry = m_data->imageSize.x == m_imageSplit->m_image_width
+                              && m_data->imageSize.y == m_imageSplit->m_image_height;
+    if (m_imageSplit == before && sameGeometry && !m_applying)
+        return;
+    if (m_applying)
+        return;  // the apply rebuilds the inputs itself
+    stopPreparation();
+    releasePrepared();
+    m_data->takeGeometry(*m_imageSplit);
+    createPreviewRenderers();
+    m_builtEffect = -1;
+    selectEffect(m_currentEffect, false);
+    requestPreparation();
 }
 
 void EffectsPhotoEditorTool::waitWhileBusy()
@@ -262,11 +283,27 @@ void EffectsPhotoEditorTool::reportProgress(double value)
         m_userInterface->performUIAction(KReportProgress, value, 0);
 }
 
+void EffectsPhotoEditorTool::requestPreparation()
+{
+    m_busy.request();
+    m_userInterface->performUIAction(KStartEffectsPreprocess, 0, 0);
+}
+
+void EffectsPhotoEditorTool::stopPreparation()
+{
+    m_busy.dropRequests();
+    if (!m_prepared)
+        m_cancelRequested = true;
+    if (m_scheduler)
+        m_scheduler->clear();
+    waitWhileBusy();
+    m_cancelRequested = false;
+}
+
 void EffectsPhotoEditorTool::runPreparation()
 {
-    if (m_prepared || !m_imageSplit)
+    if (m_prepared || !m_imageSplit || !m_busy.startRequested())
         return;
-    m_busy.set();
     GLActionScheduler* scheduler = m_scheduler.get();
     const auto cancelled = [this] { return m_cancelRequested.load(); };
     const auto endCancelled = [this] {
@@ -321,10 +358,14 @@ void EffectsPhotoEditorTool::preprocess(GLActionScheduler* scheduler)
     scheduler->schedule(
         std::make_unique<ScaleImageCreateTexPostponedGLAction>(description, &m_data->tinyPlanetSource, side));
     scheduler->waitUntilEmpty();
+    if (m_cancelRequested)
+        return;
     reportProgress(0.2);
     scheduler->schedule(std::make_unique<ScaleImageDrawTexPostponedGLAction>(description, m_imageSplit, m_framebuffer,
                                                                              &m_data->tinyPlanetSource));
     scheduler->waitUntilEmpty();
+    if (m_cancelRequested)
+        return;
     reportProgress(0.3);
     scheduler->schedule(std::make_unique<ToolStepPostponedGLAction>([this] {
         const GLLock::Scope gl;
@@ -633,7 +674,10 @@ void EffectsPhotoEditorTool::runApply()
         GLLock::instance().disableDrawingTryLock();
     }
     if (rePreprocess) {
-        m_data->buildHdr(m_scheduler.get(), m_imageSplit, &m_cancelRequested, nullptr);
+        // Its GL steps take the lock one by one, so the frames go on between them.
+        const std::unique_ptr<GLActionScheduler> immediate = GLActionSchedulerImmediate::create();
+        m_data->buildHdr(immediate.get(), m_imageSplit, &m_cancelRequested, nullptr);
+        m_data->hdr->m_scheduler = m_scheduler.get();
         m_data->hdrReady = true;
     }
     m_applying = false;
@@ -830,14 +874,15 @@ double EffectsPhotoEditorTool::onAction(PhotoEditorActionId id, double a, double
         m_userInterface->applyChangesFinished();
         break;
     case KPrepareForSaving:
-        m_prepared = false;
+        // A run still to start does not start; a running one finishes first.
+        m_busy.dropRequests();
         waitWhileBusy();
         releasePrepared();
         setNeedsRedraw();
         break;
     case KSavingFinished:
         if (!m_prepared)
-            m_userInterface->performUIAction(KStartEffectsPreprocess, 0, 0);
+            requestPreparation();
         break;
     case KCanvasTapped:
         break;
@@ -921,7 +966,10 @@ void EffectsPhotoEditorTool::renderPreview(bool)
     const int x1 = x0 + split->m_image_width;
     const int y1 = y0 + split->m_image_height;
     TexRenderer* renderer = m_currentEffect == kTinyPlanet ? m_tinyPlanetRenderer.get() : m_previewRenderer.get();
-    if (m_currentEffect == kHdr && m_data->hdrReady && m_data->maskType == 0 && MipRenderer::instance()) {
+    // Hdr zoomed out goes through the mip chain; at 1:1 the tiles are few and
+    // drawn exactly.
+    if (m_currentEffect == kHdr && m_data->hdrReady && m_data->maskType == 0 && MipRenderer::instance()
+        && m_editor->getImageScale() < MyGL::kFixedOne) {
         MipRenderer* mip = MipRenderer::instance();
         mip->setRegion(x0, y0, x1, y1, 0, 0);
         mip->render();
@@ -931,6 +979,10 @@ void EffectsPhotoEditorTool::renderPreview(bool)
         return drawPlainImage();
     if (EffectDrawer* drawer = effectDrawerOf(renderer); drawer && !drawer->effect())
         drawer->rebuild();
+    // At 1:1 every screen pixel is one photo pixel: sampled exactly, the
+    // preview shows what apply will write.
+    if (auto* tiles = dynamic_cast<ImsplitRenderer*>(renderer))
+        tiles->m_filterMode = m_editor->getImageScale() == MyGL::kFixedOne ? ImsplitRenderer::KNearestFilter : 0;
     renderer->setRegion(x0, y0, x1, y1, 0, 0);
     renderer->render();
     glDisable(GL_SCISSOR_TEST);

@@ -59,6 +59,9 @@ public:
     void redo(bool saveState) override;
     void updateUndoRedoState() override;
     void prepareUsageEvent() override;
+    /// A picture that changed under the tool (a step of the history taken
+    /// back) gets its own inputs.
+    void onCurrentLayerChanged() override;
 
     // What the Filters menu asks.
     const std::vector<ToolItemDescription>* getItemDescriptions() override { return &m_effectList.items; }
@@ -98,6 +101,10 @@ private:
     void prepareForEditing();
     void createPreviewRenderers();
     void rebuildMipRenderer();
+    /// Asks the shell for a preparation run.
+    void requestPreparation();
+    /// No run starts any more and a running one is cancelled and waited for.
+    void stopPreparation();
     /// Action 62 on the preparation worker.
     void runPreparation();
     /// The data steps: the copies, Tiny Planet's renderer and the blur pyramid.
@@ -154,6 +161,7 @@ private:
     bool m_applyButtonPending = false;
     std::atomic<bool> m_restoredFromSession{false};
     bool m_serializing = false;
+    bool m_detaching = false;
     bool m_programRequested = false;
     bool m_previewEnabled = true;
     bool m_shapeFitDone[3] = {false, false, false};
