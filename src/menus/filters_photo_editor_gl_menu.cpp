@@ -106,12 +106,16 @@ FiltersPhotoEditorGLMenu::FiltersPhotoEditorGLMenu()
     , m_categoryMenuListener(std::make_unique<CategoryMenuEventListener>(this))
     , m_parameterListener(std::make_unique<ParameterEventListener>(this))
     , m_preferencesListener(std::make_unique<PreferencesMenuEventListener>(this))
+    , m_partialApplyListener(*this, [this] { return getToolInterface(); })
 {
+    m_partialApplyListener.setMayOpenPanel([this] { return !isCategoryOpen(); });
 }
 
 FiltersPhotoEditorGLMenu::~FiltersPhotoEditorGLMenu()
 {
-    // The buttons hold the menus whose elements call the listeners.
+    // The panels and the buttons hold the elements that call the listeners.
+    getPanelGroup().removeAllPanels();
+    deletePanels();
     delete m_preferencesButton;
     delete m_categoryButton;
 }
@@ -124,6 +128,25 @@ GLTabbedRadialSubMenu* FiltersPhotoEditorGLMenu::preferencesMenu() const
 GLCategoryMenu* FiltersPhotoEditorGLMenu::categoryMenu() const
 {
     return m_categoryButton ? dynamic_cast<GLCategoryMenu*>(m_categoryButton->getSubMenu()) : nullptr;
+}
+
+std::vector<ToolItemDescription>* FiltersPhotoEditorGLMenu::partialApplyOptions() const
+{
+    PhotoEditorToolGLMenuInterface* tool = getToolInterface();
+    // The options are the tool's live store, which the panels write into.
+    return tool ? const_cast<std::vector<ToolItemDescription>*>(tool->getPartialApplyOptions()) : nullptr;
+}
+
+void FiltersPhotoEditorGLMenu::loadPartialApply(bool openModePanel)
+{
+    std::vector<ToolItemDescription>* options = partialApplyOptions();
+    if (!options)
+        return;
+    m_updating = true;
+    m_partialApplyListener.setGuard(true);
+    loadPanelValues(options, -1, openModePanel);
+    m_partialApplyListener.setGuard(false);
+    m_updating = false;
 }
 
 const std::vector<ToolItemDescription>* FiltersPhotoEditorGLMenu::items() const
@@ -190,10 +213,10 @@ void FiltersPhotoEditorGLMenu::build()
     fan->addListener(m_preferencesListener.get());
     if (compact)
         fan->setRingRatio(kCompactTabSize * fan->getRingRatio());
-    GLMenuTab* partialTab = fan->createTab();
-    partialTab->setTabName("PATab");
-    partialTab->setIcons(KTabEntireImageResource, KTabEntireImageHighlightedResource);
-    arrangeTabbedSubMenuArc(partialTab, compact ? 1 : 0, true);
+    buildModeItems(fan, nullptr, &m_partialApplyListener, nullptr);
+    buildPanels(this, root, &getPanelGroup(), &m_partialApplyListener, isTooSmallFor(static_cast<int>(prefSize.y)));
+    if (GLMenuTab* partialTab = modeTab())
+        arrangeTabbedSubMenuArc(partialTab, compact ? 1 : 0, true);
     fan->setTabsVisible(false);
     if (compact)
         fan->setArc(GLRadialAngle(7.0f, 360.0f), 80.0f);
@@ -337,11 +360,14 @@ void FiltersPhotoEditorGLMenu::showItem(const std::string& itemName, bool, bool 
         const bool partial = m_partialApplyTabAllowed && supportsPartialApply(c) && fan->getTab(kPartialApplyTab)
                              && fan->getTab(kPartialApplyTab)->getElementCount() > 0;
         fan->setTabsVisible(partial);
+        if (!supportsPartialApply(c))
+            closePanels();
         hideWithKeyframe(m_preferencesButton, false);
         setCurrentItemIndex(c);
         fan->onMenuEvent(GLMenuEvent::KAlignChainToEnd, 0, 0);
     }
-    (void)openModePanel;
+    if (supportsPartialApply(getCurrentItemIndex()))
+        loadPartialApply(openModePanel);
 }
 
 void FiltersPhotoEditorGLMenu::selectItemByIndex(int index, bool show, bool keepSelection)
@@ -375,7 +401,7 @@ void FiltersPhotoEditorGLMenu::forEachParameterSlider(F&& f)
             f(*slider);
 }
 
-void FiltersPhotoEditorGLMenu::refreshParameterControls(bool)
+void FiltersPhotoEditorGLMenu::refreshParameterControls(bool openModePanel)
 {
     if (!preferencesMenu())
         return;
@@ -399,6 +425,7 @@ void FiltersPhotoEditorGLMenu::refreshParameterControls(bool)
             check->setState(static_cast<int>(v));
     });
     m_updating = false;
+    loadPartialApply(openModePanel);
 }
 
 void FiltersPhotoEditorGLMenu::storeParameterValues()
@@ -410,6 +437,8 @@ void FiltersPhotoEditorGLMenu::storeParameterValues()
         if (setParameterValue(slider.getText(), isDefault, static_cast<float>(slider.getValue())))
             slider.setChangedIndicatorShown(!isDefault);
     });
+    if (std::vector<ToolItemDescription>* options = partialApplyOptions())
+        storePanelValues(options, -1);
 }
 
 float FiltersPhotoEditorGLMenu::parameterValue(const std::string& name, bool& isDefault,
@@ -486,9 +515,13 @@ void FiltersPhotoEditorGLMenu::updateParameterControls()
         rebuildPartialApply();
 }
 
-bool FiltersPhotoEditorGLMenu::refreshPartialApply() { return true; }
+bool FiltersPhotoEditorGLMenu::refreshPartialApply()
+{
+    loadPartialApply(!isCategoryOpen());
+    return true;
+}
 
-void FiltersPhotoEditorGLMenu::rebuildPartialApply() {}
+void FiltersPhotoEditorGLMenu::rebuildPartialApply() { loadPartialApply(false); }
 
 void FiltersPhotoEditorGLMenu::refreshPanels() { refreshParameterControls(!isCategoryOpen()); }
 

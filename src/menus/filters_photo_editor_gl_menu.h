@@ -1,5 +1,6 @@
 #pragma once
 
+#include "menus/partial_apply_menu.h"
 #include "menus/photo_editor_gl_menu.h"
 #include "opengl/glmenucontrols/gl_simple_element.h"
 #include "opengl/glmenucontrols/gl_simple_menu.h"
@@ -24,7 +25,7 @@ struct ToolItemDescription;
 ///
 /// The values live in the tool's list: the controls only show value[0] of
 /// the current item's parameters. Main (GL) thread.
-class FiltersPhotoEditorGLMenu : public PhotoEditorGLMenu {
+class FiltersPhotoEditorGLMenu : public PhotoEditorGLMenu, public PartialApplyMenu {
 public:
     FiltersPhotoEditorGLMenu();
     ~FiltersPhotoEditorGLMenu() override;
@@ -72,8 +73,9 @@ public:
     [[nodiscard]] GLCategoryMenu* categoryMenu() const;
 
 protected:
-    /// The partial-apply tab may be shown (Filters); the Frames menu clears it.
-    bool m_partialApplyTabAllowed = true;
+    /// The partial-apply tab may be shown. Off until the masked preview
+    /// shows the effect through the gradient masks.
+    bool m_partialApplyTabAllowed = false;
     bool m_updating = false;
 
 private:
@@ -114,6 +116,10 @@ private:
     [[nodiscard]] const std::vector<ToolItemDescription>* items() const;
     [[nodiscard]] ToolItemDescription* currentItem() const;
     [[nodiscard]] bool isCategoryOpen() const;
+    [[nodiscard]] std::vector<ToolItemDescription>* partialApplyOptions() const;
+    /// The partial-apply controls from the tool's options, without passing
+    /// their value events on.
+    void loadPartialApply(bool openModePanel);
     /// Every slider of the parameter tab.
     template <class F>
     void forEachParameterSlider(F&& f);
@@ -123,6 +129,8 @@ private:
     std::unique_ptr<CategoryMenuEventListener> m_categoryMenuListener;
     std::unique_ptr<ParameterEventListener> m_parameterListener;
     std::unique_ptr<PreferencesMenuEventListener> m_preferencesListener;
+    /// The mode items and panels of the partial-apply tab.
+    PartialApplyMenuContract m_partialApplyListener;
     GLCheckButton* m_preferencesButton = nullptr;
     GLCheckButton* m_categoryButton = nullptr;
     double m_panelOpenedTime = 0.0;

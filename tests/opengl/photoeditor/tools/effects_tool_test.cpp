@@ -383,3 +383,4 @@ TEST_F(EffectsTool, AStateWithAnUnknownFilterShowsThePhotoUnchanged)
 }
 
 } // namespace editortest
+

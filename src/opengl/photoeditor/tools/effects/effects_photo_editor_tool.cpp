@@ -16,6 +16,7 @@
 #include "opengl/toolsutil/dynamicshaders/effect_shaders.h"
 #include "opengl/toolsutil/effects/effect_drawer.h"
 #include "opengl/toolsutil/effects/effect_gl_actions.h"
+#include "opengl/toolsutil/effects/effect_params.h"
 #include "opengl/toolsutil/effects/histogram_creator.h"
 #include "opengl/toolsutil/masks/partial_apply_options.h"
 #include "opengl/toolsutil/masks/screen_proxy_texture.h"
@@ -118,6 +119,11 @@ EffectsPhotoEditorTool::EffectsPhotoEditorTool()
         m_glMenu = std::move(menu);
     }
     createPreprocessedData();
+    m_touchManager.setTarget({{&m_data->linearGeometry, &m_data->ellipseGeometry},
+                              m_data->vignetteCenter,
+                              &m_data->vignetteOuterSize});
+    m_masks = std::make_unique<PartialApplyMasks>(m_touchManager, *m_partialApplyOptions, *this);
+    m_masks->setUsageParameters(&m_usageParameters);
     m_partialApplyIndex = maskTypeToPartialApplyIndex(0);
     MYGL_CHECK(glGenFramebuffers(1, &m_framebuffer));
 }
@@ -127,6 +133,7 @@ EffectsPhotoEditorTool::~EffectsPhotoEditorTool()
     stopPreparation();
     const GLLock::Scope gl;
     releaseItemPictures();
+    m_masks.reset();
     m_previewRenderer.reset();
     m_tinyPlanetRenderer.reset();
     if (m_data)
@@ -201,6 +208,13 @@ void EffectsPhotoEditorTool::prepareForEditing()
     m_data->takeGeometry(*m_imageSplit);
     GLLock::instance().disableDrawingTryLock();
     createPreviewRenderers();
+    m_masks->setUp(m_imageSplit, m_framebuffer, &m_data->linearGeometry, &m_data->ellipseGeometry);
+    m_touchManager.attach(&m_effectList.items, m_partialApplyOptions.get(),
+                          static_cast<float>(m_imageSplit->m_image_width),
+                          static_cast<float>(m_imageSplit->m_image_height));
+    m_touchManager.setStatesLoaded(true);
+    if (!m_restoredFromSession)
+        m_touchManager.resetAll();
     if (!m_prepared)
         requestPreparation();
     if (m_glMenu)
@@ -473,6 +487,8 @@ void EffectsPhotoEditorTool::selectEffect(int effectId, bool afterPreprocessing)
     if (id != m_currentEffect && captureState(id))
         commitChanges(0, 0);
     m_currentEffect = id;
+    m_touchManager.setEffectId(id);
+    updateEffectMaskType();
 
     TexRenderer* renderer = id == kTinyPlanet ? m_tinyPlanetRenderer.get() : m_previewRenderer.get();
     std::vector<TexRenderer*> renderers{renderer};
@@ -496,6 +512,8 @@ void EffectsPhotoEditorTool::selectEffect(int effectId, bool afterPreprocessing)
     m_lastRenderer = renderer;
     if (MipRenderer* mip = MipRenderer::instance())
         mip->invalidate();
+    if (m_masks)
+        m_masks->effectChanged();
     m_programRequested = true;
     updateResetButton();
     setNeedsRedraw();
@@ -530,10 +548,24 @@ bool EffectsPhotoEditorTool::captureState(int effectId)
         for (const auto& entry : m_effectList.items[static_cast<std::size_t>(effectId)].parameters)
             fresh.current_filter_params.push_back(entry.second.value[0]);
     if (!isShapeEffect(effectId)) {
-        fresh.gradients_params.push_back(static_cast<float>(m_maskType));
-        fresh.partial_apply_type = m_partialApplyIndex;
-        fresh.gradient_mask_type = m_maskType;
+        const PartialApplyMasks::State mask = m_masks->state();
+        fresh.gradients_params.push_back(static_cast<float>(mask.maskType));
+        fresh.partial_apply_type = mask.optionIndex;
+        fresh.gradient_mask_type = mask.maskType;
+        fresh.brush_state_id = mask.brushHistory;
+        fresh.brush_first_object_id = mask.brushClearIndex;
+        fresh.histogram_version = static_cast<std::uint64_t>(std::max(mask.histogramVersion, 0));
     }
+    const GradientGeometry& g = m_data->maskType == KSingleCircleGradientMask ? m_data->ellipseGeometry
+                                                                              : m_data->linearGeometry;
+    fresh.angle = g.angle;
+    fresh.shift[0] = g.centerX;
+    fresh.shift[1] = g.centerY;
+    fresh.length = g.firstWidth;
+    fresh.dxdy[0] = g.secondWidth;
+    fresh.dxdy[1] = g.radiusY;
+    fresh.transform = g.transform;
+    fresh.prev_gradient_mask_type = m_touchManager.previousMaskType();
     if (fresh == m_state)
         return false;
     m_state = fresh;
@@ -556,8 +588,16 @@ void EffectsPhotoEditorTool::applyState()
         for (std::size_t i = 0; i < n; ++i)
             parameters[i].second.value[0] = m_state.current_filter_params[i];
     }
-    if (!isShapeEffect(id) && m_state.partial_apply_type >= 0)
+    if (!isShapeEffect(id) && m_state.partial_apply_type >= 0) {
+        PartialApplyMasks::State mask;
+        mask.optionIndex = m_state.partial_apply_type;
+        mask.maskType = m_state.gradient_mask_type;
+        mask.brushHistory = m_state.brush_state_id;
+        mask.brushClearIndex = m_state.brush_first_object_id;
+        mask.histogramVersion = static_cast<int>(m_state.histogram_version);
+        m_masks->restoreState(mask);
         m_partialApplyIndex = m_state.partial_apply_type;
+    }
     if (auto* menu = dynamic_cast<FiltersPhotoEditorGLMenu*>(m_glMenu.get())) {
         menu->selectItemByIndex(id, true, true);
         menu->refreshPanels();
@@ -706,9 +746,20 @@ void EffectsPhotoEditorTool::applyEffect(bool rePreprocess)
         m_data->tinyPlanetTextureSize = {copy.textureWidth(), copy.textureHeight()};
         m_data->tinyPlanetContentSize = {copy.contentWidth(), copy.contentHeight()};
         drawer->rebuild();
-        ApplyRenderer renderer(std::move(drawer), m_imageSplit);
-        renderer.setFramebuffer(m_framebuffer);
-        renderer.render();
+        std::unique_ptr<ApplyRenderer> renderer;
+        if (usesMask() && m_masks->maskType() != KSolidMask) {
+            if (m_previewRenderer) {
+                const ImageSplit* split = m_imageSplit;
+                m_previewRenderer->setRegion(split->m_image_startx, split->m_image_starty,
+                                             split->m_image_startx + split->m_image_width,
+                                             split->m_image_starty + split->m_image_height, 0, 0);
+            }
+            renderer = m_masks->applyRenderer(std::move(drawer), m_imageSplit, m_previewRenderer.get());
+        } else {
+            renderer = std::make_unique<ApplyRenderer>(std::move(drawer), m_imageSplit);
+            renderer->setFramebuffer(m_framebuffer);
+        }
+        renderer->render();
         glFinish();
         m_data->fullResolution = wasFull;
     }
@@ -733,6 +784,7 @@ void EffectsPhotoEditorTool::startOver()
         m_glMenu->rebuildPartialApply();
         m_glMenu->refreshPanels();
     }
+    m_masks->resetAfterApply();
     m_partialApplyIndex = kSolidOptionIndex;
     m_maskType = 0;
     m_data->maskType = 0;
@@ -909,13 +961,6 @@ void EffectsPhotoEditorTool::toggleZoomFit()
     applyItemChange();
 }
 
-void EffectsPhotoEditorTool::endGesture(int touchId)
-{
-    PhotoEditorToolCommon::endGesture(touchId);
-    refreshPixelScale();
-    setNeedsRedraw();
-}
-
 // Drawing.
 
 void EffectsPhotoEditorTool::drawPlainImage()
@@ -984,8 +1029,166 @@ void EffectsPhotoEditorTool::renderPreview(bool)
     if (auto* tiles = dynamic_cast<ImsplitRenderer*>(renderer))
         tiles->m_filterMode = m_editor->getImageScale() == MyGL::kFixedOne ? ImsplitRenderer::KNearestFilter : 0;
     renderer->setRegion(x0, y0, x1, y1, 0, 0);
-    renderer->render();
+    if (usesMask())
+        m_masks->draw(*renderer);
+    else
+        renderer->render();
     glDisable(GL_SCISSOR_TEST);
+}
+
+// Masks and touches.
+
+int EffectsPhotoEditorTool::effectMaskType(int effectId) const
+{
+    auto* list = const_cast<ToolDescriptionList*>(&m_effectList);
+    if (itemCount() <= kFog)
+        return 0;
+    if (effectId == kTiltShift)
+        return TiltShiftParamsGS(list).maskType();
+    if (effectId == kFog)
+        return FogParamsGS(list).lineWidth() > 0 ? KSingleLinearGradientMask : KSolidMask;
+    // The masks draw the partial-apply mask round an effect drawn whole.
+    return KSolidMask;
+}
+
+bool EffectsPhotoEditorTool::usesMask() const { return !isShapeEffect(m_currentEffect); }
+
+void EffectsPhotoEditorTool::updateEffectMaskType()
+{
+    m_maskType = m_masks->maskType();
+    m_partialApplyIndex = m_masks->optionIndex();
+    m_data->maskType = effectMaskType(m_currentEffect);
+    m_data->maskSeparate = true;
+    // The geometry is the effect's own shape, or the partial-apply mask's.
+    const int geometryType = isShapeEffect(m_currentEffect) ? m_data->maskType : m_maskType;
+    m_touchManager.setActiveMaskType(geometryType);
+    m_touchManager.applyGeometry(geometryType, true);
+}
+
+void EffectsPhotoEditorTool::setPartialApplyMode(int index)
+{
+    m_masks->setMode(index);
+    m_masks->invalidate();
+    updateEffectMaskType();
+    selectEffect(m_currentEffect, false);
+    applyItemChange();
+}
+
+void EffectsPhotoEditorTool::onPartialApplyControlPressed(const std::string& name)
+{
+    if (m_currentEffect == kTiltShift || m_currentEffect == kFog)
+        return;
+    m_masks->parameterChanged(name);
+    updateEffectMaskType();
+    setNeedsRedraw();
+}
+
+void EffectsPhotoEditorTool::onPartialApplyControlReleased()
+{
+    m_masks->parameterCommitted();
+    applyItemChange();
+}
+
+void EffectsPhotoEditorTool::setMaskCenterColor(const float rgba[4])
+{
+    std::copy(rgba, rgba + 4, m_data->centerColor);
+}
+
+void EffectsPhotoEditorTool::setMaskHistogram(GLuint texture, int width, int height)
+{
+    m_data->histogramTexture = texture;
+    m_data->histogramSize = {width, height};
+}
+
+TouchSnapshot EffectsPhotoEditorTool::touchSnapshot(int touchId) const
+{
+    const auto finger = [](const TouchTrack& t) {
+        TouchSnapshot::Finger f;
+        f.screen = {t.screen.x, t.screen.y};
+        f.image = {t.image.x, t.image.y};
+        f.layer = {t.layer.x, t.layer.y};
+        f.previousScreen = {t.previousScreen.x, t.previousScreen.y};
+        f.previousImage = {t.previousImage.x, t.previousImage.y};
+        f.previousLayer = {t.previousLayer.x, t.previousLayer.y};
+        return f;
+    };
+    return m_masks->snapshotOf(touchId, m_firstTouch.id, m_secondTouch.id, finger(m_firstTouch),
+                               finger(m_secondTouch));
+}
+
+void EffectsPhotoEditorTool::beginGesture(int touchId)
+{
+    m_maskTookTouch = false;
+    if (MipRenderer* mip = MipRenderer::instance())
+        mip->setFullRebuild(true);
+    TouchSnapshot touch = touchSnapshot(touchId);
+    if (usesMask()) {
+        m_maskTookTouch = m_masks->touchBegan(touch);
+    } else if (m_currentEffect == kTiltShift || m_currentEffect == kFog
+               || (m_currentEffect == kVignette && VignetteParamsGS(&m_effectList).editable())) {
+        m_touchManager.setActiveMaskType(m_data->maskType);
+        m_maskTookTouch = m_touchManager.processTouches(touch);
+    }
+    if (!m_maskTookTouch)
+        PhotoEditorToolCommon::beginGesture(touchId);
+    refreshPixelScale();
+    setNeedsRedraw();
+}
+
+void EffectsPhotoEditorTool::processPinch(int touchId)
+{
+    TouchSnapshot touch = touchSnapshot(touchId);
+    bool taken = false;
+    if (m_maskTookTouch) {
+        taken = usesMask() ? m_masks->touchMoved(touch) : m_touchManager.processTouches(touch);
+        if (!usesMask()) {
+            m_touchManager.applyGeometry(m_data->maskType, true);
+            selectEffect(m_currentEffect, false);
+        }
+    }
+    if (!taken) {
+        if (usesMask())
+            m_masks->viewChanging();
+        PhotoEditorToolCommon::processPinch(touchId);
+    }
+    setDrawing(taken);
+    refreshPixelScale();
+    setNeedsRedraw();
+}
+
+void EffectsPhotoEditorTool::endGesture(int touchId)
+{
+    TouchSnapshot touch = touchSnapshot(touchId);
+    if (MipRenderer* mip = MipRenderer::instance())
+        mip->setFullRebuild(false);
+    setDrawing(false);
+    if (usesMask()) {
+        m_masks->touchEnded(touch);
+        if (!m_maskTookTouch)
+            m_masks->viewChanged();
+    } else if (m_maskTookTouch) {
+        m_touchManager.processTouches(touch);
+        m_touchManager.applyGeometry(m_data->maskType, true);
+    }
+    applyItemChange();
+    PhotoEditorToolCommon::endGesture(touchId);
+    m_maskTookTouch = false;
+    refreshPixelScale();
+    setNeedsRedraw();
+}
+
+void EffectsPhotoEditorTool::onSingleTap()
+{
+    if (usesMask())
+        m_masks->singleTap();
+    setNeedsRedraw();
+}
+
+bool EffectsPhotoEditorTool::needsRedraw()
+{
+    if (m_masks && m_masks->needsFrame())
+        setNeedsRedraw();
+    return PhotoEditorToolCommon::needsRedraw();
 }
 
 // Framing and information.

@@ -5,6 +5,8 @@
 #include "opengl/photoeditor/tools/photo_editor_tool_common.h"
 #include "opengl/photoeditor/tools/tool_busy_flag.h"
 #include "opengl/toolsutil/effects/effects_preprocessed_data.h"
+#include "opengl/toolsutil/masks/partial_apply_masks.h"
+#include "opengl/toolsutil/masks/tool_touch_managers.h"
 #include "opengl/toolsutil/renderer/renderer.h"
 
 #include <GLES2/gl2.h>
@@ -41,7 +43,7 @@ public:
 ///
 /// Main thread under `GLLock`, except the preparation (a worker without the
 /// GL context) and the apply (a worker that holds it).
-class EffectsPhotoEditorTool final : public TPhotoEditorToolWithState<TEffectsToolState> {
+class EffectsPhotoEditorTool final : public TPhotoEditorToolWithState<TEffectsToolState>, public PartialApplyMasksHost {
 public:
     EffectsPhotoEditorTool();
     ~EffectsPhotoEditorTool() override;
@@ -71,6 +73,16 @@ public:
     /// The photo without the effect while false (a finger on the current item).
     void selectCategory(bool next) override { setPreviewEnabled(next); }
     void onCanvasDoubleTap() override { toggleZoomFit(); }
+    void setPartialApplyMode(int index) override;
+    void onPartialApplyControlPressed(const std::string& name) override;
+    void onPartialApplyControlReleased() override;
+
+    // PartialApplyMasksHost.
+    void rebuildMaskedPreview() override { selectEffect(m_currentEffect, false); }
+    void commitMaskChange() override { applyItemChange(); }
+    void requestMaskRedraw() override { setNeedsRedraw(); }
+    void setMaskCenterColor(const float rgba[4]) override;
+    void setMaskHistogram(GLuint texture, int width, int height) override;
 
     ToolDescriptionList& getEffectList() { return m_effectList; }
     /// Shows effect `effectId`, or remembers it until its inputs are ready.
@@ -85,12 +97,20 @@ public:
     [[nodiscard]] bool isBusy() const { return m_busy.isSet(); }
     [[nodiscard]] bool isApplying() const { return m_applying.load(); }
     [[nodiscard]] EffectsPreprocessedData* preprocessedData() const { return m_data.get(); }
+    [[nodiscard]] PartialApplyMasks& masks() { return *m_masks; }
+    /// The mask type the effects see: Tilt Shift and Fog use the gradient
+    /// machinery for their own band or line.
+    [[nodiscard]] int effectMaskType(int effectId) const;
 
 protected:
     void drawImage(bool forLoupe) override;
     double onAction(PhotoEditorActionId id, double a, double b) override;
     void toggleZoomFit() override;
+    void beginGesture(int touchId) override;
+    void processPinch(int touchId) override;
     void endGesture(int touchId) override;
+    void onSingleTap() override;
+    bool needsRedraw() override;
     void showHistogramInfo() override;
     void coverOutsideImage() override;
     void drawImageFrame() override;
@@ -128,6 +148,12 @@ private:
     void setApplyButton(bool shown);
     void updateResetButton();
     void logApplyEvent();
+    /// The tracked touches as the masks read them.
+    [[nodiscard]] TouchSnapshot touchSnapshot(int touchId) const;
+    /// Whether the current effect goes through the partial-apply mask.
+    [[nodiscard]] bool usesMask() const;
+    /// The mask type into the data and the touch manager.
+    void updateEffectMaskType();
     /// The square Tiny Planet shows, on the screen; false for other effects.
     bool tinyPlanetSquare(float& x0, float& y0, float& x1, float& y1) const;
     /// Each item button of the menu shows the photo through its own filter.
@@ -169,6 +195,9 @@ private:
     int m_panelMode = 1;
     int m_viewportSize[2] = {0, 0};
     std::vector<GLuint> m_itemPictures;
+    EffectsTouchManager m_touchManager;
+    std::unique_ptr<PartialApplyMasks> m_masks;
+    bool m_maskTookTouch = false;
 };
 
 /// Registers the Filters tool (menu type 6) and its session classes.
