@@ -249,6 +249,7 @@ void FiltersPhotoEditorGLMenu::build()
     const float period = step * static_cast<float>(count);
     auto* strip = new GLCategoryMenu(m_categoryButton, this, GLRadialAngle(kStripArcStart, 360.0f), kStripSweep,
                                      compact ? kStripCompactFactor : kStripRegularFactor, period > 0 ? period : 360.0f);
+    strip->computeRadius(compact ? kStripCompactFactor : kStripRegularFactor);
     strip->setBackgroundTexture(KStripBackgroundResource);
     strip->setSeparatorTexture(KStripSeparatorResource);
     strip->setAngleStep(step);
@@ -262,12 +263,14 @@ void FiltersPhotoEditorGLMenu::build()
     if (list) {
         addItemButtons(strip, *list, m_categoryListener.get(), false);
         strip->setSelectableCount(count);
-        const float diameter = 2.0f * static_cast<float>(strip->getRadius());
+        // The names run along the rim outside the buttons.
+        const float buttonSide = strip->getElementCount() > 0 ? strip->getElement(0)->getSize().x : 0.0f;
+        const float diameter = 2.0f * (static_cast<float>(strip->getRadius()) + buttonSide * 0.5f + 14.0f);
         const float radius = diameter / 2 - 12.5f * diameter / 352.0f;
         const float sweep = step - 3.0f * diameter / 352.0f;
         for (int i = 0; i < count; ++i) {
             auto* caption = new GLRoundedCaption("cap", kAlignCaption, 0, 0, 0, 0);
-            caption->setClockwise(false);
+            caption->setClockwise(true);
             caption->addCircularText((*list)[static_cast<std::size_t>(i)].name, true, true, radius, sweep);
             caption->setTooltipEnabled(false);
             caption->followsRadialMenu = true;
@@ -277,7 +280,6 @@ void FiltersPhotoEditorGLMenu::build()
         }
     }
     strip->findEndItems();
-    strip->setArc(GLRadialAngle(45.0f + 45.0f, 360.0f), kStripSweep);
     const double last = toolkitHostAction(A::KGetSelectedCategory, 6, 0);
     const int selected = std::isfinite(last) && last >= 0 && last < count ? static_cast<int>(last) : 0;
     strip->onMenuEvent(GLMenuEvent::KElementClicked, 0, selected);
@@ -306,6 +308,8 @@ void FiltersPhotoEditorGLMenu::setItemPicture(int index, GLuint texture, int sid
         entry->textureSize = entry->drawSize = {static_cast<float>(side), static_cast<float>(side)};
         entry->computeExtent();
         entry->drawSize = {shown, shown};
+        // Centred on the round background again, at its new size.
+        button->setTextureBackground(i, i % 2 == 0 ? 4 : 5);
     }
 }
 
