@@ -741,6 +741,9 @@ void EffectsPhotoEditorTool::applyEffect(bool rePreprocess)
     } else {
         const int wasFull = m_data->fullResolution;
         m_data->fullResolution = 1;
+        // The filters that read neighbours take each tile's margin from the
+        // tiles beside it.
+        m_data->sourceTiles = m_imageSplit;
         auto drawer = std::make_unique<EffectDrawer>(effect, &m_effectList, m_partialApplyOptions.get(), m_data.get());
         const ScaleImage& copy = m_data->tinyPlanetSource;
         m_data->tinyPlanetTextureSize = {copy.textureWidth(), copy.textureHeight()};
@@ -761,6 +764,7 @@ void EffectsPhotoEditorTool::applyEffect(bool rePreprocess)
         }
         renderer->render();
         glFinish();
+        m_data->sourceTiles = nullptr;
         m_data->fullResolution = wasFull;
     }
     m_prepared = false;
