@@ -19,8 +19,6 @@ using A = PhotoEditorActionId;
 namespace {
 
 enum FiltersMenuResource : int {
-    KFiltersResource = 3702,
-    KFiltersHighlightedResource = 3703,
     KTabEntireImageResource = 3772,
     KTabEntireImageHighlightedResource = 3773,
     KBlueButtonResource = 3781,
@@ -102,13 +100,17 @@ bool isLandscapeViewport()
 }  // namespace
 
 FiltersPhotoEditorGLMenu::FiltersPhotoEditorGLMenu()
-    : m_categoryListener(std::make_unique<CategoryEventListener>(this))
-    , m_categoryMenuListener(std::make_unique<CategoryMenuEventListener>(this))
-    , m_parameterListener(std::make_unique<ParameterEventListener>(this))
-    , m_preferencesListener(std::make_unique<PreferencesMenuEventListener>(this))
-    , m_partialApplyListener(*this, [this] { return getToolInterface(); })
+    : m_partialApplyListener(*this, [this] { return getToolInterface(); })
 {
     m_partialApplyListener.setMayOpenPanel([this] { return !isCategoryOpen(); });
+}
+
+void FiltersPhotoEditorGLMenu::createListeners()
+{
+    m_categoryListener = std::make_unique<CategoryEventListener>(this);
+    m_categoryMenuListener = std::make_unique<CategoryMenuEventListener>(this);
+    m_parameterListener = std::make_unique<ParameterEventListener>(this);
+    m_preferencesListener = std::make_unique<PreferencesMenuEventListener>(this);
 }
 
 FiltersPhotoEditorGLMenu::~FiltersPhotoEditorGLMenu()
@@ -175,6 +177,8 @@ bool FiltersPhotoEditorGLMenu::isCategoryOpen() const
 
 void FiltersPhotoEditorGLMenu::build()
 {
+    if (!m_parameterListener)
+        createListeners();
     const int h1 = toolkitHostMetric(1);
     const int h2 = toolkitHostMetric(2);
     const bool compact = isCompactScreen();
@@ -185,9 +189,9 @@ void FiltersPhotoEditorGLMenu::build()
     const GLVec2 screen = root->getSize();
 
     m_preferencesButton = new GLCheckButton(kPreferences, kAlignPreferences, 0, 0, 0, 0);
-    m_preferencesButton->addTexture(KFiltersResource, true);
+    m_preferencesButton->addTexture(m_preferencesImage, true);
     for (int i = 0; i < 3; ++i)
-        m_preferencesButton->addTexture(KFiltersHighlightedResource, false);
+        m_preferencesButton->addTexture(m_preferencesHighlightedImage, false);
     m_preferencesButton->setTooltipEnabled(false);
     m_preferencesButton->setVisibility(0);
     const GLVec2 prefSize = m_preferencesButton->getSize();
@@ -280,7 +284,7 @@ void FiltersPhotoEditorGLMenu::build()
         }
     }
     strip->findEndItems();
-    const double last = toolkitHostAction(A::KGetSelectedCategory, 6, 0);
+    const double last = toolkitHostAction(A::KGetSelectedCategory, m_categoryMenuType, 0);
     const int selected = std::isfinite(last) && last >= 0 && last < count ? static_cast<int>(last) : 0;
     strip->onMenuEvent(GLMenuEvent::KElementClicked, 0, selected);
     strip->open();

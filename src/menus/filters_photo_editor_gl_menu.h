@@ -73,10 +73,25 @@ public:
     [[nodiscard]] GLCategoryMenu* categoryMenu() const;
 
 protected:
+    /// Makes the listeners of the item buttons, the strip, the parameter
+    /// controls and the fan; a menu built on this one replaces some. Called
+    /// by `build` before anything uses them.
+    virtual void createListeners();
+
     /// The partial-apply tab may be shown. Off until the masked preview
     /// shows the effect through the gradient masks.
     bool m_partialApplyTabAllowed = false;
     bool m_updating = false;
+    /// The preferences button's pictures ("filters.png" and its highlight).
+    int m_preferencesImage = 3702;
+    int m_preferencesHighlightedImage = 3703;
+    /// The menu type whose last category the strip starts on.
+    int m_categoryMenuType = 6;
+
+    std::unique_ptr<ElementEventListener> m_categoryListener;
+    std::unique_ptr<MenuEventListener> m_categoryMenuListener;
+    std::unique_ptr<ElementEventListener> m_parameterListener;
+    std::unique_ptr<MenuEventListener> m_preferencesListener;
 
 private:
     class CategoryEventListener final : public ElementEventListener {
@@ -125,10 +140,6 @@ private:
     void forEachParameterSlider(F&& f);
     void foldStrip(bool fold, bool animated);
 
-    std::unique_ptr<CategoryEventListener> m_categoryListener;
-    std::unique_ptr<CategoryMenuEventListener> m_categoryMenuListener;
-    std::unique_ptr<ParameterEventListener> m_parameterListener;
-    std::unique_ptr<PreferencesMenuEventListener> m_preferencesListener;
     /// The mode items and panels of the partial-apply tab.
     PartialApplyMenuContract m_partialApplyListener;
     GLCheckButton* m_preferencesButton = nullptr;

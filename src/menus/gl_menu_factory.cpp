@@ -1,5 +1,6 @@
 #include "menus/gl_menu_factory.h"
 
+#include "menus/borders_photo_editor_gl_menu.h"
 #include "menus/clonestamp_photo_editor_gl_menu.h"
 #include "menus/filters_photo_editor_gl_menu.h"
 #include "menus/first_screen_photo_editor_gl_menu.h"
@@ -32,6 +33,7 @@ constexpr MenuMaker kMenuMakers[] = {
     {PhotoEditorMenuType::KClonestamp, &make<ClonestampPhotoEditorGLMenu>},
     {PhotoEditorMenuType::KTextures, &make<TexturesPhotoEditorGLMenu>},
     {PhotoEditorMenuType::KFilters, &make<FiltersPhotoEditorGLMenu>},
+    {PhotoEditorMenuType::KFrames, &make<BordersPhotoEditorGLMenu>},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "opengl/photoeditor/tools/borders/borders_photo_editor_tool.h"
 
 #include "base/log.h"
+#include "menus/filters_photo_editor_gl_menu.h"
 #include "menus/gl_menu_factory.h"
 #include "menus/parameter_icon_map.h"
 #include "opengl/glmenucontrols/gl_color_functions.h"
@@ -701,6 +702,8 @@ void BordersPhotoEditorTool::syncFromState()
     const bool groupChanged = m_state.border_category != m_currentGroup;
     if (groupChanged) {
         m_currentGroup = m_state.border_category;
+        if (auto* menu = dynamic_cast<FiltersPhotoEditorGLMenu*>(m_glMenu.get()))
+            menu->selectItemByIndex(m_currentGroup, true, true);
         if (m_glMenu)
             m_glMenu->refreshPanels();
     }
