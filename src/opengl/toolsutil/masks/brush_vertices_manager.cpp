@@ -590,9 +590,10 @@ std::array<std::filesystem::path, 3> BrushVerticesManager::strokeFilePaths() con
 
 bool BrushVerticesManager::openStrokeFiles()
 {
-    // The files always hold what is in memory: a mask read from a session
-    // stays on disk until the next change.
-    return writeStrokeFiles();
+    // Nothing is written here: the files of a session that is being
+    // continued must stay until they are read, whichever comes first. Every
+    // change of the mask writes them whole.
+    return !strokeFilePaths()[0].empty();
 }
 
 void BrushVerticesManager::closeStrokeFiles()

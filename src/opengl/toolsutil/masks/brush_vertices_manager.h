@@ -138,7 +138,8 @@ public:
     bool applyToImageSplit(TexRenderer* effect);
 
     // Stroke files and sessions.
-    /// Opens (and empties) the three stroke files in the session folder.
+    /// Whether the stroke files have a session folder to live in; they are
+    /// written whole at every change of the mask, never emptied here.
     bool openStrokeFiles();
     void closeStrokeFiles();
     /// Writes the whole geometry; false when a file could not be written.

@@ -9,6 +9,7 @@
 #include "opengl/photoeditor/photo_editor.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
+#include "opengl/photoeditor/session/session_storage.h"
 #include "opengl/toolsutil/masks/color_histogram_3d.h"
 #include "opengl/toolsutil/masks/mask_apply_renderers.h"
 
@@ -588,4 +589,11 @@ void PartialApplyMasks::restoreState(const State& s)
     m_proxy.restoreHistogram(s.histogramVersion);
     invalidate();
     m_host.requestMaskRedraw();
+}
+
+void PartialApplyMasks::serialize(SessionStorage* storage)
+{
+    m_brush.serialize(storage);
+    if (storage && storage->isLoading())
+        invalidate();
 }

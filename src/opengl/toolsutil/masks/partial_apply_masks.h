@@ -32,6 +32,9 @@
 //      and clear index, and the histogram's undo id go into the tool state
 //      ("brush_state_id", "brush_first_object_id", "histogram_version");
 //      `restoreState` puts them back after undo, redo and a session load.
+//      The tool's `serialize` calls `serialize(storage)` for the painted
+//      mask (its tile map and stroke files) after `setUp`, and
+//      `touchManager.serializeStates(storage)` for the gradients.
 
 #include "opengl/toolsutil/masks/brush_vertices_manager.h"
 #include "opengl/toolsutil/masks/gradient_mask_renderer.h"
@@ -48,6 +51,7 @@
 #include <string>
 
 class ImageSplit;
+class SessionStorage;
 
 /// What the masks ask of the tool that owns them.
 class PartialApplyMasksHost {
@@ -147,6 +151,8 @@ public:
     };
     [[nodiscard]] State state() const;
     void restoreState(const State& state);
+    /// The painted mask in the editing session; loading reads its stroke files.
+    void serialize(SessionStorage* storage);
 
     // The parts, for the tools' own needs and the tests.
     BrushVerticesManager& brush() { return m_brush; }

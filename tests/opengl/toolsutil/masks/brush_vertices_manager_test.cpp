@@ -332,6 +332,8 @@ TEST_F(BrushMask, TheStrokeFilesHoldTheMaskAndItsUndoThroughAKill)
     storage.loading = true;
     storage.values["bin_file_path"] = "/etc/passwd";
     std::unique_ptr<BrushVerticesManager> again = makeBrush();
+    // The tool is attached before its state is read: that writes nothing.
+    EXPECT_TRUE(again->openStrokeFiles());
     again->serialize(&storage);
     ASSERT_EQ(again->records(), records);
     ASSERT_EQ(again->objects().size(), objects.size());
