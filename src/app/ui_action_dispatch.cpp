@@ -3,7 +3,9 @@
 // main thread are posted there and answer at once; the others run on the
 // caller's thread.
 
+#include "app/layer_picture.h"
 #include "app/main_view_controller.h"
+#include "app/save_road.h"
 #include "app/open_gl_retouch_view.h"
 #include "app/retouch_photo_editor_user_interface.h"
 #include "app/textures_list.h"
@@ -87,6 +89,24 @@ double RetouchPhotoEditorUserInterface::performUIAction(PhotoEditorActionId id, 
     case KIgnored57:
     case KIgnored58:
         return kActionNotTaken;
+    case KRenderObjectPicture: {
+        // On the engine's worker, which holds the GL context: the layer
+        // exists only for this call.
+        MainViewController* controller = m_controller();
+        PhotoEditor* editor = controller ? controller->editor() : nullptr;
+        if (!editor)
+            return kActionNotTaken;
+        const auto packed = static_cast<std::uint32_t>(asUnsigned(p2));
+        const std::filesystem::path saved =
+            saveLayerPicture(*editor, controller->saving().target(), asInt(p1), static_cast<int>(packed >> 16),
+                             static_cast<int>(packed & 0xFFFFu));
+        const std::string text = saved.empty()
+                                     ? platform::Localization::shared().localizedString("The layer could not be saved.")
+                                     : platform::Localization::shared().localizedString("Saved as ") +
+                                           saved.filename().string();
+        onMain([text](MainViewController& c) { c.canvasControls().ShowTooltip(text, 0); });
+        return kActionNotTaken;
+    }
 
     // Moved to the main thread, not waiting.
     case KShowWaitingMessage:

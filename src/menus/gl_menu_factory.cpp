@@ -5,6 +5,7 @@
 #include "menus/filters_photo_editor_gl_menu.h"
 #include "menus/first_screen_photo_editor_gl_menu.h"
 #include "menus/main_photo_editor_gl_menu.h"
+#include "menus/moveme_photo_editor_gl_menu.h"
 #include "menus/retouch_photo_editor_gl_menu.h"
 #include "menus/textures_photo_editor_gl_menu.h"
 
@@ -31,6 +32,7 @@ constexpr MenuMaker kMenuMakers[] = {
     {PhotoEditorMenuType::KFirstScreen, &make<FirstScreenPhotoEditorGLMenu>},
     {PhotoEditorMenuType::KRetouch, &make<RetouchPhotoEditorGLMenu>},
     {PhotoEditorMenuType::KClonestamp, &make<ClonestampPhotoEditorGLMenu>},
+    {PhotoEditorMenuType::KMoveMe, &make<MoveMePhotoEditorGLMenu>},
     {PhotoEditorMenuType::KTextures, &make<TexturesPhotoEditorGLMenu>},
     {PhotoEditorMenuType::KFilters, &make<FiltersPhotoEditorGLMenu>},
     {PhotoEditorMenuType::KFrames, &make<BordersPhotoEditorGLMenu>},

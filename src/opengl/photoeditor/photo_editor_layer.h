@@ -99,8 +99,9 @@ public:
     /// Not supported for tiled layers: stops the process.
     void changeCanvasScale(float sx, float sy) override;
 
-    /// `other` takes this layer's matrix and shares its swap files.
-    void copyTo(ImageSplitLayer* other) const;
+    /// `other` takes this layer's matrix and shares its swap files; layer
+    /// classes with more members copy them too.
+    virtual void copyTo(ImageSplitLayer* other) const;
     /// An empty split covering the layer's footprint in image coordinates;
     /// (x, y) receive its corner. Owned by the caller.
     [[nodiscard]] ImageSplit* createBoundingImageSplit(int* x, int* y) const;

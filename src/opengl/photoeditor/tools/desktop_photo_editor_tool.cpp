@@ -1,6 +1,7 @@
 #include "opengl/photoeditor/tools/desktop_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/borders/borders_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/clonestamp/clonestamp_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/moveme/moveme_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/textures/textures_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/effects/effects_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/retouch/retouch_photo_editor_tool.h"
@@ -488,6 +489,7 @@ void registerToolCreators()
     registerRetouchTool();
     registerClonestampTool();
     registerBordersTool();
+    registerMoveMeTool();
     registerTexturesTool();
     registerEffectsTool();
 }

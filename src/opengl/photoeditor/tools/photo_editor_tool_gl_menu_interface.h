@@ -2,6 +2,7 @@
 
 #include "opengl/photoeditor/photo_editor_action_id.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@ public:
     virtual void onItemsHook() {}
     virtual void selectItem(int /*index*/) {}
     virtual void setItemValue(const std::string& /*name*/) {}
+    /// Writes the values of parameter `parameter` of item `item`; tools whose
+    /// items a menu edits directly override it.
+    virtual void setItemParameterValue(int /*item*/, const std::string& /*parameter*/,
+                                       std::span<const float> /*values*/)
+    {
+    }
     /// Previews or applies the selected item with the current parameter values.
     virtual void applyItem() {}
     virtual void selectCategory(bool /*next*/) {}

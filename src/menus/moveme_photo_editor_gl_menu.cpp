@@ -1,0 +1,596 @@
+#include "menus/moveme_photo_editor_gl_menu.h"
+
+#include "menus/tool_description_list.h"
+#include "opengl/glmenucontrols/gl_aditional_panel.h"
+#include "opengl/glmenucontrols/gl_brush_panel.h"
+#include "opengl/glmenucontrols/gl_check_button.h"
+#include "opengl/glmenucontrols/gl_combo_box.h"
+#include "opengl/glmenucontrols/gl_radial_chain_menu.h"
+#include "opengl/glmenucontrols/gl_slider_button.h"
+#include "opengl/glmenucontrols/gl_toolkit_editor.h"
+#include "opengl/photoeditor/tools/photo_editor_tool_gl_menu_interface.h"
+#include "resources/resource_manager.h"
+
+#include <array>
+#include <string>
+
+namespace {
+
+using A = PhotoEditorActionId;
+
+constexpr int kAlignCorner = 9;
+constexpr int kAlignItem = 3;
+constexpr int kBrushPanelBrush = 0;
+constexpr int kBrushPanelEraser = 1;
+constexpr int kSizeHint = 1;
+constexpr int kLassoSize = 7;
+
+// Sub-tools as the tool numbers them.
+constexpr int kNoTool = 16;
+constexpr int kObjectTool = 17;
+constexpr int kLasso = 32;
+constexpr int kBrush = 64;
+constexpr int kEraser = 65;
+
+// The panels as actions 95 and 96 name them.
+constexpr int kSelectionPanelBit = 1;
+constexpr int kLayerPanelBit = 2;
+constexpr int kBothPanels = 65535;
+
+// Identifiers of the shell's visibility notices.
+constexpr int kSelectionRingId = 18;
+constexpr int kMoveRingId = 19;
+constexpr int kLayerPanelId = 13;
+constexpr int kSelectionPanelId = 12;
+constexpr int kBrushPanelId = 8;
+constexpr int kEraserPanelId = 9;
+
+// The rings: a fan over the corner button's upper right.
+constexpr float kRingArcStart = 4.0f;
+constexpr float kCompactRingArcStart = 4.5f;
+constexpr float kRingSweep = 81.0f;
+constexpr float kRingAngleStep = 27.0f;
+constexpr double kCompactRadiusFactor = 1.46;
+constexpr double kRegularRadiusFactor = 1.79;
+constexpr float kCompactPanelGap = 7.0f;
+
+constexpr const char* kSelectionName = "MoveMe preferences";
+constexpr const char* kMoveName = "Move object preferences";
+constexpr const char* kImportLayer = "Import Layer";
+constexpr const char* kEraserName = "Eraser";
+constexpr const char* kBrushName = "Brush";
+constexpr const char* kLassoName = "Lasso";
+constexpr const char* kEdgeSmoothness = "Edge Smoothness";
+constexpr const char* kSaturation = "Saturation";
+constexpr const char* kOpacity = "Opacity";
+constexpr const char* kEdgeSize = "Edge size";
+constexpr const char* kTransformations = "Transformations";
+constexpr const char* kHidePanel = "Hide panel";
+
+struct TransformItem {
+    const char* name;
+    const char* icon;
+    int transform;  ///< the value of editor action 99
+};
+constexpr TransformItem kTransformItems[] = {
+    {"Rotate Right", "mm_rotate_right", 3},
+    {"Rotate Left", "mm_rotate_left", 2},
+    {"Flip Horizontally", "mm_flip_horizontaly", 1},
+    {"Flip Vertically", "mm_flip_verticaly", 0},
+};
+
+struct SliderItem {
+    const char* name;
+    const char* icon;
+    const char* parameter;
+};
+constexpr SliderItem kSliders[] = {
+    {kEdgeSmoothness, "edge_smoothness", "smoothness"},
+    {kSaturation, "saturation2", "saturation"},
+    {kOpacity, "transparency", "transparency"},
+};
+
+int g_brushImageSize = -1;
+
+int picture(const std::string& name) { return ResourceManagerImpl::instance()->indexOf(name + ".png"); }
+
+/// The icon over a round background, highlighted in states 1 to 3.
+template <class TButton>
+TButton* makeItem(const char* name, const std::string& icon, const char* background = "empty_btn",
+                  const char* litBackground = "empty_btn_highlighted")
+{
+    auto* item = new TButton(name, kAlignItem, 0, 0, 0, 0);
+    item->addTexture(picture(icon), false);
+    for (int i = 0; i < 3; ++i)
+        item->addTexture(picture(icon + "_highlighted"), false);
+    item->addTexture(picture(background), true);
+    item->addTexture(picture(litBackground), false);
+    item->setTextureBackground(0, 4);
+    for (int state = 1; state <= 3; ++state)
+        item->setTextureBackground(state, 5);
+    return item;
+}
+
+void reportVisibility(GLMenuEvent event, int id)
+{
+    switch (event) {
+    case GLMenuEvent::KOpened:
+    case GLMenuEvent::KClosed:
+        toolkitHostAction(A::KShowHideHistory, id, event == GLMenuEvent::KOpened ? 1 : 0);
+        break;
+    case GLMenuEvent::KOpenFinished:
+    case GLMenuEvent::KCloseFinished:
+        toolkitHostAction(A::KGLMenuVisibilityChanged, id, event == GLMenuEvent::KOpenFinished ? 1 : 0);
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+MoveMePhotoEditorGLMenu::~MoveMePhotoEditorGLMenu()
+{
+    getPanelGroup().removeAllPanels();
+    delete m_brushPanel;
+    delete m_selectionPanel;
+    delete m_layerPanel;
+    delete m_selectionButton;
+    delete m_moveButton;
+}
+
+GLRadialSubMenu* MoveMePhotoEditorGLMenu::getSelectionRing() const
+{
+    return m_selectionButton ? dynamic_cast<GLRadialSubMenu*>(m_selectionButton->getSubMenu()) : nullptr;
+}
+
+GLRadialSubMenu* MoveMePhotoEditorGLMenu::getMoveRing() const
+{
+    return m_moveButton ? dynamic_cast<GLRadialSubMenu*>(m_moveButton->getSubMenu()) : nullptr;
+}
+
+// Building.
+
+GLCheckButton* MoveMePhotoEditorGLMenu::makeCornerButton(const char* name)
+{
+    const int mx = toolkitHostMetric(1);
+    const int my = toolkitHostMetric(2);
+    GLSimpleElement* rootElement = getRootElement();
+    auto* button = new GLCheckButton(name, kAlignCorner, 0, 0, 0, 0);
+    button->addTexture(picture("move_me"), true);
+    for (int i = 0; i < 3; ++i)
+        button->addTexture(picture("move_me_highlighted"), false);
+    button->setTooltipEnabled(false);
+    const float height = rootElement ? rootElement->getSize().y : 0.0f;
+    button->setPosition(true, static_cast<float>(mx), height - button->getSize().y - static_cast<float>(my));
+    getRootMenu()->addElement(button);
+    return button;
+}
+
+GLRadialSubMenu* MoveMePhotoEditorGLMenu::makeRing(GLCheckButton* button)
+{
+    const bool compact = isCompactScreen();
+    auto* ring = new GLRadialSubMenu(button, this, GLRadialAngle(compact ? kCompactRingArcStart : kRingArcStart, 360.0f),
+                                     kRingSweep, -1.0f);
+    ring->setBackgroundTexture(picture("submenu_background"));
+    ring->setSeparatorTexture(picture("submenu_separator"));
+    ring->computeRadius(compact ? kCompactRadiusFactor : kRegularRadiusFactor);
+    ring->setAngleStep(kRingAngleStep);
+    const int scale = toolkitHostMetric(6);
+    const float k = scale > 0 ? static_cast<float>(scale) : 1.0f;
+    const GLVec2 offset = compact ? GLVec2{-6.0f, 6.0f} : GLVec2{-12.0f * k, 17.0f * k};
+    ring->setBackgroundOffset(offset.x, offset.y);
+    ring->setCentreOffset(offset.x, offset.y);
+    ring->setInertia(false);
+    ring->addListener(&m_ringListener);
+    return ring;
+}
+
+void MoveMePhotoEditorGLMenu::build()
+{
+    g_brushImageSize = brushRectImageSide();
+    if (!m_brushPanel) {
+        m_brushPanel = new GLBrushPanel(this, getRootElement(), KPanelRight);
+        m_brushPanel->addMenuListener(&m_panelListener);
+        getPanelGroup().addPanel(m_brushPanel);
+    }
+    m_selectionButton = makeCornerButton(kSelectionName);
+    m_selectionButton->addListener(&m_selectionListener, false);
+    GLRadialSubMenu* ring = makeRing(m_selectionButton);
+    GLSimpleElement* items[] = {
+        makeItem<GLCheckButtonWithValue>(kImportLayer, "mm_import_layer"),
+        makeItem<GLCheckButtonWithValue>(kEraserName, "eraser"),
+        makeItem<GLCheckButtonWithValue>(kBrushName, "brush"),
+        makeItem<GLCheckButton>(kLassoName, "lasso"),
+    };
+    for (GLSimpleElement* item : items) {
+        item->setTooltipEnabled(true);
+        item->addListener(&m_selectionListener, false);
+        ring->addElement(item);
+    }
+    items[3]->setSelected(true);
+    ring->findEndItems();
+    ring->open();
+}
+
+void MoveMePhotoEditorGLMenu::buildMoveObjectMenu()
+{
+    m_moveButton = makeCornerButton(kMoveName);
+    m_moveButton->addListener(&m_moveListener, false);
+    GLRadialSubMenu* ring = makeRing(m_moveButton);
+    for (const SliderItem& s : kSliders) {
+        auto* slider = makeItem<GLSliderButton>(s.name, s.icon, "empty_btn", "empty_slider_highlighted");
+        slider->setTooltipEnabled(true);
+        slider->setTouchMode(GLSimpleElement::KTouchModeSticky);
+        slider->addListener(&m_moveListener, false);
+        ring->addElement(slider);
+    }
+    auto* box = makeItem<GLComboBox>(kTransformations, "mm_transform");
+    box->setTooltipEnabled(true);
+    for (const TransformItem& t : kTransformItems) {
+        auto* item =
+            makeItem<GLCheckButton>(t.name, t.icon, "combo_box_empty_button", "combo_box_empty_button_highlighted");
+        item->setTooltipEnabled(true);
+        item->addListener(&m_moveListener, false);
+        box->addItem(item);
+    }
+    box->addListener(&m_moveListener, false);
+    ring->addElement(box);
+    ring->findEndItems();
+    ring->open();
+}
+
+void MoveMePhotoEditorGLMenu::buildSelectionPanel()
+{
+    m_selectionPanel = new GLSimpleAditionalPanel(this, getRootElement(), KPanelRight);
+    m_selectionPanel->addMenuListener(&m_panelListener);
+    auto* header = new GLCheckButton(kHidePanel, kAlignItem, 0, 0, 0, 0);
+    header->addTexture(picture("mm_selection_header_highlighted"), true);
+    header->addTexture(picture("mm_selection_header_highlighted"), false);
+    header->setEnabled(false);
+    header->setTooltipEnabled(false);
+    header->addListener(&m_popUpListener, false);
+    m_selectionPanel->addElement(header);
+    for (const auto& [name, icon] : {std::pair{"Optimize Selection", "mm_optimize"},
+                                     std::pair{"Move to New Layer", "mm_move"},
+                                     std::pair{"Copy to New Layer", "mm_copy"}}) {
+        auto* button = makeItem<GLCheckButton>(name, icon);
+        button->setTooltipEnabled(true);
+        button->addListener(&m_popUpListener, false);
+        m_selectionPanel->addElement(button);
+    }
+    if (isCompactScreen())
+        m_selectionPanel->setGap(kCompactPanelGap);
+    getPanelGroup().addPanel(m_selectionPanel);
+}
+
+void MoveMePhotoEditorGLMenu::buildLayerPanel()
+{
+    m_layerPanel = new GLSimpleAditionalPanel(this, getRootElement(), KPanelRight);
+    m_layerPanel->addMenuListener(&m_panelListener);
+    auto* header = new GLCheckButton(kHidePanel, kAlignItem, 0, 0, 0, 0);
+    header->addTexture(picture("mm_layer_highlighted"), true);
+    header->addTexture(picture("mm_layer_highlighted"), false);
+    header->setEnabled(false);
+    header->setTooltipEnabled(false);
+    header->addListener(&m_popUpListener, false);
+    m_layerPanel->addElement(header);
+    const bool compact = isCompactScreen();
+    if (compact) {
+        auto* box = makeItem<GLComboBoxWithCheckButton>("MM_Layer_Operation", "mm_layer_copy90");
+        for (const auto& [name, icon] :
+             {std::pair{"Duplicate", "mm_layer_copy90"}, std::pair{"Merge", "mm_merge90"}}) {
+            auto* item =
+                makeItem<GLCheckButton>(name, icon, "combo_box_empty_button", "combo_box_empty_button_highlighted");
+            item->addListener(&m_popUpListener, false);
+            box->addItem(item);
+        }
+        box->setState(0);
+        m_layerPanel->addElement(box);
+    } else {
+        for (const auto& [name, icon] : {std::pair{"Duplicate", "mm_layer_copy"}, std::pair{"Merge", "mm_merge"}}) {
+            auto* button = makeItem<GLCheckButton>(name, icon);
+            button->setTooltipEnabled(true);
+            button->addListener(&m_popUpListener, false);
+            m_layerPanel->addElement(button);
+        }
+    }
+    for (const auto& [name, icon] :
+         {std::pair{"Move to Another Image", "mm_moveto"}, std::pair{"Save Layer", "mm_save_layer_to_file"}}) {
+        auto* button = makeItem<GLCheckButton>(name, icon);
+        button->setTooltipEnabled(true);
+        button->addListener(&m_popUpListener, false);
+        m_layerPanel->addElement(button);
+    }
+    if (compact)
+        m_layerPanel->setGap(kCompactPanelGap);
+    getPanelGroup().addPanel(m_layerPanel);
+}
+
+// Following the tool.
+
+double MoveMePhotoEditorGLMenu::performAction(int actionId, double a, double b)
+{
+    switch (static_cast<A>(actionId)) {
+    case A::KActiveToolChanged: {
+        m_subTool = static_cast<int>(a);
+        if (m_subTool == kLasso || m_subTool == kBrush || m_subTool == kEraser)
+            m_size = static_cast<int>(b);
+        updateSelectionButtons();
+        break;
+    }
+    case A::KShowPanel: {
+        const int flags = static_cast<int>(a);
+        if (flags & kLayerPanelBit) {
+            hideBrushPanel();
+            hidePanel(m_selectionPanel);
+            if (!m_layerPanel)
+                buildLayerPanel();
+            m_layerPanel->open();
+        } else if (flags & kSelectionPanelBit) {
+            hidePanel(m_layerPanel);
+            hideBrushPanel();
+            if (!m_selectionPanel)
+                buildSelectionPanel();
+            m_selectionPanel->open();
+        }
+        break;
+    }
+    case A::KClosePanel: {
+        const int which = static_cast<int>(a);
+        if (which == kLayerPanelBit || which == kBothPanels)
+            hidePanel(m_layerPanel);
+        if (which == kSelectionPanelBit || which == kBothPanels)
+            hidePanel(m_selectionPanel);
+        hideBrushPanel();
+        break;
+    }
+    case A::KShowSelectionMenu:
+        if (m_menusAllowed)
+            showSelectionMenu();
+        else
+            m_pending = true;
+        break;
+    case A::KShowMoveMenu:
+        showMoveObjectMenu();
+        break;
+    case A::KCloseObjectPreferences:
+        if (GLRadialSubMenu* ring = getMoveRing())
+            ring->close();
+        break;
+    case A::KHideControls:
+        m_menusAllowed = false;
+        break;
+    case A::KShowControls:
+        m_menusAllowed = true;
+        if (m_pending) {
+            m_pending = false;
+            showSelectionMenu();
+        }
+        break;
+    case A::KOpenBrushPanel:
+        hidePanel(m_layerPanel);
+        hidePanel(m_selectionPanel);
+        break;
+    default:
+        break;
+    }
+    return GLElementsDelegate::performAction(actionId, a, b);
+}
+
+void MoveMePhotoEditorGLMenu::updateSelectionButtons()
+{
+    GLRadialSubMenu* ring = getSelectionRing();
+    if (!ring)
+        return;
+    const std::array<std::pair<const char*, int>, 4> items{
+        {{kLassoName, kLasso}, {kBrushName, kBrush}, {kEraserName, kEraser}, {kImportLayer, -1}}};
+    for (const auto& [name, tool] : items)
+        if (GLSimpleElement* e = ring->findElement(name))
+            e->setSelected(tool == m_subTool);
+}
+
+void MoveMePhotoEditorGLMenu::updateLayerSliders()
+{
+    GLRadialSubMenu* ring = getMoveRing();
+    PhotoEditorToolGLMenuInterface* tool = getToolInterface();
+    const std::vector<ToolItemDescription>* items = tool ? tool->getItemDescriptions() : nullptr;
+    if (!ring || !items || items->empty())
+        return;
+    const std::array<std::pair<const char*, const char*>, 4> sliders{{{kOpacity, "transparency"},
+                                                                      {kEdgeSmoothness, "smoothness"},
+                                                                      {kSaturation, "saturation"},
+                                                                      {kEdgeSize, "edge_size"}}};
+    for (const auto& [name, parameter] : sliders) {
+        auto* slider = dynamic_cast<GLSliderButton*>(ring->findElement(name));
+        const ToolParameterDescription* p = items->front().parameters.find(parameter);
+        if (slider && p)
+            slider->setValuesFromFloats(p->value.data(), 1);
+    }
+}
+
+void MoveMePhotoEditorGLMenu::showSelectionMenu()
+{
+    if (m_moveButton) {
+        if (GLRadialSubMenu* ring = getMoveRing())
+            ring->close();
+        if (m_subTool != kObjectTool) {
+            const bool marking = m_subTool == kLasso || m_subTool == kBrush || m_subTool == kEraser;
+            toolkitHostAction(A::KSetActiveTool, m_subTool, marking ? m_size : 0);
+        }
+    }
+    hidePanel(m_layerPanel);
+    hideBrushPanel();
+    hidePanel(m_selectionPanel);
+    if (!m_selectionButton)
+        build();
+    if (GLRadialSubMenu* ring = getSelectionRing())
+        ring->open();
+    m_selectionButton->setEnabled(true);
+    m_selectionButton->setVisibility(255);
+    if (m_moveButton)
+        m_moveButton->setVisibility(0);
+}
+
+void MoveMePhotoEditorGLMenu::showMoveObjectMenu()
+{
+    if (GLRadialSubMenu* ring = getSelectionRing())
+        ring->close();
+    hideBrushPanel();
+    hidePanel(m_selectionPanel);
+    if (!m_moveButton)
+        buildMoveObjectMenu();
+    updateLayerSliders();
+    if (GLRadialSubMenu* ring = getMoveRing())
+        ring->open();
+    m_moveButton->setEnabled(true);
+    m_moveButton->setVisibility(255);
+    if (m_selectionButton) {
+        m_selectionButton->setEnabled(false);
+        m_selectionButton->setVisibility(0);
+    }
+}
+
+void MoveMePhotoEditorGLMenu::hideBrushPanel()
+{
+    if (m_brushPanel)
+        m_brushPanel->close();
+}
+
+void MoveMePhotoEditorGLMenu::hidePanel(GLSimpleAditionalPanel* panel)
+{
+    if (panel)
+        panel->close();
+}
+
+void MoveMePhotoEditorGLMenu::sendBrushTool(GLSimpleElement* item, int subTool)
+{
+    const auto* slider = dynamic_cast<GLSliderButton*>(item);
+    const double v = slider ? slider->getValueAt(0) : 0.0;
+    toolkitHostAction(A::KSetActiveTool, subTool, static_cast<int>(v * g_brushImageSize * 0.5));
+}
+
+// Listeners.
+
+void MoveMePhotoEditorGLMenu::SelectionListener::onElementEvent(GLSimpleElement* element, GLElementEvent event,
+                                                                double, double)
+{
+    if (event != GLElementEvent::KClick && event != GLElementEvent::KValueChanged)
+        return;
+    const std::string name = element->getName();
+    const bool click = event == GLElementEvent::KClick;
+    if (name == kEraserName || name == kBrushName) {
+        const bool eraser = name == kEraserName;
+        if (click) {
+            if (auto* slider = dynamic_cast<GLSliderButton*>(element); slider && m_menu->m_brushPanel)
+                m_menu->m_brushPanel->showFor(eraser ? kBrushPanelEraser : kBrushPanelBrush, kSizeHint, slider);
+            toolkitEditorAction(A::KOpenBrushPanel, 0, 0);
+        }
+        m_menu->sendBrushTool(element, eraser ? kEraser : kBrush);
+        return;
+    }
+    if (!click)
+        return;
+    if (name == kSelectionName) {
+        toolkitEditorAction(A::KCloseObjectPreferences, 0, 0);
+    } else if (name == kLassoName) {
+        toolkitHostAction(A::KSetActiveTool, kLasso, kLassoSize);
+        m_menu->hideBrushPanel();
+    } else if (name == kImportLayer) {
+        m_menu->updateSelectionButtons();
+        m_menu->hideBrushPanel();
+        toolkitHostAction(A::KPickImageToAdd, 1, 1);
+    }
+}
+
+void MoveMePhotoEditorGLMenu::MoveListener::onElementEvent(GLSimpleElement* element, GLElementEvent event, double,
+                                                           double)
+{
+    const std::string name = element->getName();
+    if (event == GLElementEvent::KClick) {
+        for (const TransformItem& t : kTransformItems)
+            if (name == t.name) {
+                toolkitEditorAction(A::KTransformObject, t.transform, 0);
+                return;
+            }
+        if (name != kTransformations)
+            if (GLRadialSubMenu* ring = m_menu->getMoveRing())
+                if (auto* box = dynamic_cast<GLComboBox*>(ring->findElement(kTransformations)))
+                    box->closeList();
+        return;
+    }
+    PhotoEditorToolGLMenuInterface* tool = m_menu->getToolInterface();
+    auto* slider = dynamic_cast<GLSliderButton*>(element);
+    if (!tool || !slider)
+        return;
+    if (event == GLElementEvent::KValueChanged) {
+        for (const SliderItem& s : kSliders)
+            if (name == s.name) {
+                std::array<float, 5> values{};
+                const int count = name == kEdgeSmoothness ? 5 : 1;
+                for (int i = 0; i < count; ++i)
+                    values[i] = static_cast<float>(slider->getValueAt(i));
+                tool->setItemParameterValue(0, s.parameter, std::span<const float>(values.data(), count));
+                tool->selectItem(0);
+                return;
+            }
+        if (name == kEdgeSize) {
+            const float value = static_cast<float>(slider->getValueAt(0));
+            tool->setItemParameterValue(0, "edge_size", std::span<const float>(&value, 1));
+            tool->selectItem(0);
+        }
+    } else if (event == GLElementEvent::KGestureEnded || event == GLElementEvent::KTouchUp) {
+        if (name == kEdgeSmoothness || name == kSaturation || name == kOpacity)
+            tool->applyItem();
+    }
+}
+
+void MoveMePhotoEditorGLMenu::PopUpListener::onElementEvent(GLSimpleElement* element, GLElementEvent event, double,
+                                                            double)
+{
+    if (event != GLElementEvent::KClick)
+        return;
+    const std::string name = element->getName();
+    if (name == "Optimize Selection") {
+        toolkitHostAction(A::KOptimizeSelection, 0, 0);
+    } else if (name == "Move to New Layer" || name == "Copy to New Layer") {
+        toolkitHostAction(A::KSetExtractionMode, name == "Move to New Layer" ? 1 : 0, 0);
+        toolkitHostAction(A::KSetActiveTool, kObjectTool, toolkitEditorAction(A::KGetBrushSize, 0, 0));
+    } else if (name == "Duplicate") {
+        toolkitEditorAction(A::KObjectLayerOperation, 1, 0);
+    } else if (name == "Merge") {
+        toolkitEditorAction(A::KObjectLayerOperation, 0, 0);
+    } else if (name == kHidePanel) {
+        if (GLMenu* holder = element->getParent())
+            holder->close();
+    } else if (name == "Move to Another Image") {
+        toolkitHostAction(A::KPickImageToAdd, 0, 0);
+    } else if (name == "Save Layer") {
+        toolkitEditorAction(A::KSaveObjectAsPicture, 0, 0);
+    }
+}
+
+void MoveMePhotoEditorGLMenu::RingListener::onMenuEvent(GLMenu* menu, GLMenuEvent event, double, double)
+{
+    const int id = m_menu->getMoveRing() == menu ? kMoveRingId : kSelectionRingId;
+    if (event == GLMenuEvent::KClosed) {
+        m_menu->hideBrushPanel();
+        toolkitHostAction(A::KSetActiveTool, kNoTool, 0);
+    }
+    reportVisibility(event, id);
+}
+
+void MoveMePhotoEditorGLMenu::PanelListener::onMenuEvent(GLMenu* menu, GLMenuEvent event, double, double)
+{
+    if (m_menu->m_layerPanel && menu == m_menu->m_layerPanel->getMenu()) {
+        reportVisibility(event, kLayerPanelId);
+    } else if (m_menu->m_selectionPanel && menu == m_menu->m_selectionPanel->getMenu()) {
+        reportVisibility(event, kSelectionPanelId);
+    } else if (m_menu->m_brushPanel) {
+        const int type = m_menu->m_brushPanel->getPanelType();
+        if (type == kBrushPanelBrush)
+            reportVisibility(event, kBrushPanelId);
+        else if (type == kBrushPanelEraser)
+            reportVisibility(event, kEraserPanelId);
+    }
+}

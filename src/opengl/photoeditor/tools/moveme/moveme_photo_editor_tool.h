@@ -1,0 +1,196 @@
+#pragma once
+
+#include "algorithms/algorithm_job.h"
+#include "base/geometry.h"
+#include "menus/tool_description_list.h"
+#include "opengl/photoeditor/tools/moveme/animated_move_object_layer.h"
+#include "opengl/photoeditor/tools/photo_editor_tool_common.h"
+
+#include <GLES2/gl2.h>
+
+#include <atomic>
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/// Sub-tools of Move Me, shared with its menu and the shell.
+enum MoveMeSubTool : int {
+    KMoveMeNoTool = 16,
+    KMoveMeObject = 17,
+    KMoveMeLasso = 32,
+    KMoveMeBrush = 64,
+    KMoveMeEraser = 65,
+};
+
+/// Move Me's record, kept whole by every undo step.
+struct TMoveMeState {
+    /// Every mark since the marks were last cleared; empty at INT_MAX / INT_MIN.
+    int retouch_min_x = INT_MAX;
+    int retouch_min_y = INT_MAX;
+    int retouch_max_x = INT_MIN;
+    int retouch_max_y = INT_MIN;
+    /// The marks since the last refinement.
+    int selection_min_x = INT_MAX;
+    int selection_min_y = INT_MAX;
+    int selection_max_x = INT_MIN;
+    int selection_max_y = INT_MIN;
+    int no_selection_state_id = 0;
+    bool apply_visible = false;
+    bool popup_visible = false;
+    bool has_changes = false;
+    /// The tool was in object mode when the step was committed.
+    bool move_object_tool = false;
+    int layer_id = -1;
+
+    static const char* typeName() { return "TMoveMeState"; }
+    void serialize(SessionStorage* storage);
+    bool operator==(const TMoveMeState&) const = default;
+
+    void emptyBoxes();
+    /// Grows both boxes.
+    void grow(int x0, int y0, int x1, int y1);
+    /// The selection box holds marks inside an image of width × height.
+    bool selectionValid(int width, int height) const;
+    bool refinementValid(int width, int height) const;
+};
+
+/// Lifts an object out of the photo into a layer of its own. The user marks
+/// it with a lasso, a brush or an eraser into the alpha channel of the
+/// photo's tiles (128 marked, 255 not), may refine the marks, and moves the
+/// marked pixels to a new layer (the hole they leave is filled from the
+/// surroundings) or copies them (the photo stays as it was). The object is
+/// then dragged, scaled and turned on its frame, flipped and turned by
+/// quarter turns, recoloured, stamped into the photo (duplicate), merged,
+/// saved as a picture of its own, or joined by another picture (imported as
+/// the object, or put under it as the new background). Every stroke and
+/// object change is one step of the tool's history; Apply makes the whole
+/// work one global step, "Move Me".
+///
+/// Touches, drawing and menu commands run on the main thread holding
+/// `GLLock`. The object's creation, merging, duplicating, saving and
+/// applying run on the shell's worker with the GL context under the lock;
+/// the hole filling and the refinement run on a plain worker and take the
+/// lock only round their GL steps. While one runs, touches and undo are
+/// held off.
+class MoveMePhotoEditorTool final : public TPhotoEditorToolWithState<TMoveMeState> {
+public:
+    MoveMePhotoEditorTool();
+    ~MoveMePhotoEditorTool() override;
+
+    static const std::string& staticTypeName();
+    const std::string& getTypeName() const override { return staticTypeName(); }
+    void serialize(SessionStorage* storage) override;
+
+    bool canActivate(PhotoEditor* editor) override;
+    bool attach(PhotoEditor* editor) override;
+    void detach(bool keepChanges) override;
+    bool hasUnappliedChanges() override { return m_state.has_changes; }
+    void onGLContextCreated() override;
+    bool needsRedraw() override;
+    bool onTouch(GLDisplay* display, int x, int y, TouchPhase phase, int touchId) override;
+    void undo(bool saveState) override;
+    void redo(bool saveState) override;
+    void updateUndoRedoState() override;
+    void prepareUsageEvent() override;
+    void commitChanges(double progressFrom, double progressTo) override;
+    void commitChangesLocked(double progressFrom, double progressTo) override;
+    void onScheduledCommitFinished() override;
+    void markTemporaryState() override;
+    void restoreTemporaryState() override;
+    void onLayerArraySwapped() override;
+
+    // The object's parameters through the menu interface.
+    const std::vector<ToolItemDescription>* getItemDescriptions() override;
+    void selectItem(int index) override;
+    void applyItem() override;
+    void setItemParameterValue(int item, const std::string& parameter, std::span<const float> values) override;
+    /// A parameter of the object's item ("transparency", "saturation", "smoothness", "edge_size").
+    float objectParameter(const char* name);
+
+    void setActiveTool(int subTool, int size);
+    void applyObjectParameters();
+    void resetObjectParameters();
+    void syncObjectParameters();
+    /// The object layer, or null.
+    AnimatedMoveObjectLayer* object() const;
+    [[nodiscard]] bool isObjectSmallOnScreen() const;
+    /// Whether a long operation (creation, filling, refinement) runs.
+    bool isProcessing() const { return m_processing.load() || m_creating_object; }
+    int extractionMode() const { return extraction_mode; }
+    bool drawsObject() const { return draw_move_object; }
+    int imageWidth() const;
+    int imageHeight() const;
+
+protected:
+    void drawImage(bool forLoupe) override;
+    double onAction(PhotoEditorActionId id, double a, double b) override;
+    bool isLoupeVisible() override;
+    void beginGesture(int touchId) override;
+    void processPinch(int touchId) override;
+    void endGesture(int touchId) override;
+
+private:
+    // The marks.
+    void paintBrushSegment(int x0, int y0, int x1, int y1, int radius, int alpha);
+    void addLassoPoint(int x, int y);
+    void fillLasso();
+    void clearSelection();
+    // The object's operations.
+    bool createMoveObject();
+    void extractObjectFromSelection();
+    void finishMoveObject();
+    void fillHole();
+    bool optimizeSelection();
+    void finishProcessing();
+    void applyChanges();
+    void mergeObject();
+    void duplicateObject();
+    void renderObjectIntoImage();
+    double addImage(ImageSplit* image, bool asBackground);
+    bool importImageAsObject(ImageSplit* image);
+    void putUnderObject(ImageSplit* image);
+    void saveObjectAsPicture();
+    void renderObjectPicture();
+    bool renderObjectIntoImageSplit(int x, int y, int w, int h, ImageSplit* target);
+    void transformObject(int kind, double second);
+    double layerOperation(int operation, double second);
+    void removeObject();
+
+    // Helpers.
+    void showPanel(int which);
+    void closePanel(int which);
+    void menuCommand(PhotoEditorActionId id, double a = 0, double b = 0);
+    void setApplyButton(bool shown);
+    base::IntRect holeRegion() const;
+    base::IntRect refineRegion() const;
+    algorithms::Job progressJob(double from, double to) const;
+    double reserveFloor() const;
+    void incrementUsage(const char* key);
+    ToolParameterDescription* parameter(const char* name);
+
+    std::vector<std::int32_t> m_lasso_points;
+    float m_lasso_start[2] = {0, 0};
+    std::vector<std::uint8_t> m_processing_buffer;
+    base::IntRect m_processing_rect;
+    bool auto_show_right_panel = true;
+    bool m_stroke_moved = false;
+    bool drag_mode = false;
+    bool m_filling_hole = false;
+    bool m_refining = false;
+    bool show_selection_panel = false;
+    int extraction_mode = 0;
+    int m_last_selection_tool = KMoveMeLasso;
+    int m_last_selection_size = 0;
+    GLuint m_framebuffer = 0;
+    bool draw_move_object = true;
+    bool m_creating_object = false;
+    double m_object_progress_from = 0;
+    double m_object_progress_to = 0;
+    std::string m_fill_failure;
+    std::vector<ToolItemDescription> m_item_descriptions;
+    std::atomic<bool> m_processing{false};
+};
+
+/// Registers the Move Me tool (menu type 7) and its session classes.
+void registerMoveMeTool();

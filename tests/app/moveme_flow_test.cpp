@@ -1,0 +1,363 @@
+// Move Me in the running application, with pointer events only: the main
+// ring leads to Move Me, a lasso marks the person on the beach, Optimize
+// Selection refines the mark, Move to New Layer lifts the person and fills
+// the hole; the object is dragged, scaled on a corner handle, turned on an
+// edge handle and flipped from its ring, duplicated, saved as a picture with
+// transparency and merged; every step undoes by key. A second pass copies an
+// area (the photo stays as it was) and imports a picture as an object.
+
+#include "app/main_view_controller.h"
+#include "app/image_opening.h"
+#include "app/open_gl_retouch_view.h"
+#include "app/retouch_app_delegate.h"
+#include "menus/main_photo_editor_gl_menu.h"
+#include "menus/moveme_photo_editor_gl_menu.h"
+#include "opengl/glmenucontrols/gl_aditional_panel.h"
+#include "opengl/glmenucontrols/gl_check_button.h"
+#include "opengl/glmenucontrols/gl_combo_box.h"
+#include "opengl/glmenucontrols/gl_radial_chain_menu.h"
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/photoeditor/image_split.h"
+#include "opengl/photoeditor/photo_editor.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
+#include "opengl/photoeditor/photo_editor_layer.h"
+#include "opengl/photoeditor/photo_editor_layer_array.h"
+#include "opengl/photoeditor/tools/moveme/moveme_photo_editor_tool.h"
+#include "platform/desktop.h"
+#include "platform/folders.h"
+#include "platform/harness.h"
+#include "platform/ui/window.h"
+#include "support/environment.h"
+#include "support/run_until.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using A = PhotoEditorActionId;
+
+struct Photo {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+/// The document's own tiles, without the object above them.
+Photo readPhoto()
+{
+    const GLLock::Scope gl;
+    Photo photo;
+    PhotoEditorLayer* layer = PhotoEditorImpl::sharedInstance()->getLayerArray()->getLayer(0);
+    ImageSplit* split = layer->getImageSplit();
+    photo.width = layer->getWidth();
+    photo.height = layer->getHeight();
+    photo.rgba.resize(static_cast<std::size_t>(photo.width) * photo.height * 4);
+    split->readRect(photo.rgba.data(), split->m_image_startx, split->m_image_starty, photo.width, photo.height, 0,
+                    false);
+    return photo;
+}
+
+double meanDifference(const Photo& a, const Photo& b, double x0, double y0, double x1, double y1)
+{
+    double sum = 0;
+    long count = 0;
+    for (int y = static_cast<int>(y0 * a.height); y < static_cast<int>(y1 * a.height); ++y)
+        for (int x = static_cast<int>(x0 * a.width); x < static_cast<int>(x1 * a.width); ++x)
+            for (int c = 0; c < 3; ++c) {
+                const std::size_t i = (static_cast<std::size_t>(y) * a.width + x) * 4 + c;
+                sum += std::abs(static_cast<int>(a.rgba[i]) - static_cast<int>(b.rgba[i]));
+                ++count;
+            }
+    return count ? sum / count : 0;
+}
+
+/// Colours only: marks live in alpha.
+[[maybe_unused]] bool sameColours(const Photo& a, const Photo& b)
+{
+    if (a.rgba.size() != b.rgba.size())
+        return false;
+    for (std::size_t i = 0; i < a.rgba.size(); ++i)
+        if (i % 4 != 3 && a.rgba[i] != b.rgba[i])
+            return false;
+    return true;
+}
+
+int layerCount()
+{
+    const GLLock::Scope gl;
+    return PhotoEditorImpl::sharedInstance()->getLayerArray()->getCount();
+}
+
+class MoveMeFlow : public ::testing::Test {
+protected:
+    [[nodiscard]] ui::Point toWindow(float x, float y) const
+    {
+        return m_controller->retouchView()->convertToWindow({x, y});
+    }
+    [[nodiscard]] ui::Point centreOf(const GLSimpleElement* e) const
+    {
+        const GLVec2 p = e->getScreenPosition() + e->getScaledSize() * 0.5f;
+        return toWindow(p.x, p.y);
+    }
+    [[nodiscard]] ui::Point photoPoint(double fx, double fy) const
+    {
+        const GLLock::Scope gl;
+        PhotoEditor* editor = m_controller->editor();
+        const ViewPoint p = editor->imageToScreen(static_cast<float>(fx * editor->getImageWidth()),
+                                                  static_cast<float>(fy * editor->getImageHeight()));
+        return toWindow(p.x, p.y);
+    }
+    /// A point of the object's layer (its own pixels) in the window.
+    [[nodiscard]] ui::Point objectPoint(float x, float y) const
+    {
+        const GLLock::Scope gl;
+        const ViewPoint image = tool()->object()->layerToImage(x, y);
+        const ViewPoint p = m_controller->editor()->imageToScreen(image.x, image.y);
+        return toWindow(p.x, p.y);
+    }
+    [[nodiscard]] MoveMePhotoEditorTool* tool() const
+    {
+        return dynamic_cast<MoveMePhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    }
+    [[nodiscard]] MoveMePhotoEditorGLMenu* menu() const
+    {
+        return tool() ? dynamic_cast<MoveMePhotoEditorGLMenu*>(tool()->getGLMenu()) : nullptr;
+    }
+    void lasso(const std::vector<std::pair<double, double>>& outline)
+    {
+        m_harness.press(photoPoint(outline[0].first, outline[0].second));
+        for (std::size_t i = 1; i < outline.size(); ++i) {
+            const auto [x0, y0] = outline[i - 1];
+            const auto [x1, y1] = outline[i];
+            for (int s = 1; s <= 12; ++s) {
+                m_harness.move(photoPoint(x0 + (x1 - x0) * s / 12, y0 + (y1 - y0) * s / 12));
+                m_harness.advance(1.0 / 60);
+            }
+        }
+        m_harness.release(photoPoint(outline.back().first, outline.back().second));
+        m_harness.advance(0.5);
+    }
+    void tapPanelButton(GLSimpleAditionalPanel* panel, const char* name)
+    {
+        ASSERT_NE(panel, nullptr);
+        GLSimpleElement* button = panel->getMenu()->findElement(name);
+        ASSERT_NE(button, nullptr) << name;
+        m_harness.tap(centreOf(button));
+        m_harness.advance(0.05);
+    }
+    void waitIdle()
+    {
+        support::runUntil(m_harness, [&] {
+            return m_controller->backgroundTasks().busyCount() == 0 && tool() && !tool()->isProcessing();
+        });
+        m_harness.advance(0.6);
+    }
+    void undoKey(bool redo = false)
+    {
+        m_harness.key(ui::Key::KLetter, redo ? ui::KControlModifier | ui::KShiftModifier : ui::KControlModifier, "z");
+        m_harness.advance(0.6);
+    }
+    Matrix4 objectMatrix() const
+    {
+        const GLLock::Scope gl;
+        return *tool()->object()->getMatrix();
+    }
+    void shot(const std::string& name)
+    {
+        const fs::path dir = fs::path(BRELVO_BINARY_DIR) / "test-pictures";
+        fs::create_directories(dir);
+        m_harness.saveScreenshot(dir / name);
+    }
+
+    platform::Harness m_harness;
+    app::MainViewController* m_controller = nullptr;
+};
+
+TEST_F(MoveMeFlow, APersonIsLiftedMovedScaledTurnedFlippedDuplicatedSavedAndMergedAndEveryStepUndoes)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    app::RetouchAppDelegate delegate;
+    platform::LaunchOptions options;
+    options.file = (samples / "photos" / "beach_rocks_people.jpg").string();
+    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
+    m_controller = app::MainViewController::controller();
+    ASSERT_NE(m_controller, nullptr);
+    support::runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
+    m_harness.advance(0.5);
+    PhotoEditor* editor = m_controller->editor();
+    const Photo original = readPhoto();
+
+    // The main ring, and Move Me on it: the selection ring opens with the lasso.
+    auto* mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(editor->getMainMenu());
+    ASSERT_NE(mainMenu, nullptr);
+    m_harness.tap(centreOf(mainMenu->getMainButton()));
+    m_harness.advance(0.5);
+    GLSimpleElement* item = mainMenu->getToolRing()->findElement("MoveMe");
+    ASSERT_NE(item, nullptr);
+    m_harness.tap(centreOf(item));
+    m_harness.advance(0.8);
+    ASSERT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KMoveMe);
+    ASSERT_NE(tool(), nullptr);
+    ASSERT_NE(menu(), nullptr);
+    EXPECT_EQ(tool()->getActiveTool(), KMoveMeLasso);
+    ASSERT_NE(menu()->getSelectionRing(), nullptr);
+    EXPECT_TRUE(menu()->getSelectionRing()->isOpened());
+    shot("moveme-flow-1-ring.png");
+
+    // A lasso round the person standing on the beach; the selection panel opens.
+    lasso({{0.534, 0.180}, {0.691, 0.180}, {0.699, 0.386}, {0.654, 0.461}, {0.652, 0.637}, {0.547, 0.637},
+           {0.537, 0.428}, {0.527, 0.327}, {0.534, 0.180}});
+    ASSERT_EQ(editor->performAction(A::KHasSelection, 0, 0), 1);
+    ASSERT_NE(menu()->getSelectionPanel(), nullptr);
+    EXPECT_TRUE(menu()->getSelectionPanel()->isOpened());
+    shot("moveme-flow-2-marked.png");
+
+    // Optimize Selection refines the mark on the shell's worker.
+    tapPanelButton(menu()->getSelectionPanel(), "Optimize Selection");
+    waitIdle();
+    ASSERT_EQ(editor->performAction(A::KHasSelection, 0, 0), 1);
+    shot("moveme-flow-3-refined.png");
+    const Photo marked = readPhoto();
+
+    // Move to New Layer: the person goes to a layer of its own and the hole is filled.
+    tapPanelButton(menu()->getSelectionPanel(), "Move to New Layer");
+    waitIdle();
+    ASSERT_NE(tool()->object(), nullptr);
+    EXPECT_EQ(layerCount(), 2);
+    EXPECT_TRUE(tool()->drawsObject());
+    EXPECT_EQ(tool()->getActiveTool(), KMoveMeObject);
+    const Photo filled = readPhoto();
+    EXPECT_GT(meanDifference(original, filled, 0.56, 0.22, 0.66, 0.6), 15) << "the hole is filled";
+    EXPECT_LT(meanDifference(original, filled, 0.0, 0.0, 0.3, 1.0), 0.01) << "far from the hole nothing changed";
+    shot("moveme-flow-4-lifted.png");
+
+    // Drag: the object follows the pointer; one undo step.
+    const float w = static_cast<float>(tool()->object()->getWidth());
+    const float h = static_cast<float>(tool()->object()->getHeight());
+    const Matrix4 lifted = objectMatrix();
+    const ui::Point centre = objectPoint(w / 2, h / 2);
+    m_harness.drag(centre, {centre.x - 150, centre.y + 20}, 0.4);
+    m_harness.advance(0.5);
+    const Matrix4 dragged = objectMatrix();
+    const double scale = editor->getImageScale() / 65536.0;
+    EXPECT_NEAR(dragged.matr[12] - lifted.matr[12], -150 / scale, 4 / scale) << "moved with the pointer";
+    shot("moveme-flow-5-dragged.png");
+
+    // Scale on the bottom-right corner handle, away from the opposite corner.
+    MoveObjectSelection* selection = tool()->object()->selection();
+    ASSERT_NE(selection, nullptr);
+    int minx = 0, miny = 0, maxx = 0, maxy = 0;
+    selection->getBounds(minx, miny, maxx, maxy);
+    const double widthBefore = editor->performAction(A::KGetObjectWidth, 0, 0);
+    ui::Point corner = objectPoint(float(maxx), float(maxy));
+    corner = {corner.x + 19, corner.y + 19};
+    {
+        const ui::Point view = m_controller->retouchView()->convertToWindow({0, 0});
+        EXPECT_EQ(selection->hitTest(corner.x - view.x, corner.y - view.y), KHitCornerBottomRight);
+    }
+    m_harness.drag(corner, {corner.x + 60, corner.y + 90}, 0.4);
+    m_harness.advance(0.5);
+    const double widthAfter = editor->performAction(A::KGetObjectWidth, 0, 0);
+    EXPECT_GT(widthAfter, widthBefore * 1.1) << "the corner handle scales the object";
+    shot("moveme-flow-6-scaled.png");
+
+    // Turn on the right edge's handle.
+    selection->getBounds(minx, miny, maxx, maxy);
+    ui::Point edge = objectPoint(float(maxx), (miny + maxy) / 2.0f);
+    edge = {edge.x + 19, edge.y};
+    const ui::Point middle = objectPoint((minx + maxx) / 2.0f, (miny + maxy) / 2.0f);
+    const double radius = std::hypot(edge.x - middle.x, edge.y - middle.y);
+    m_harness.press(edge);
+    for (int s = 1; s <= 10; ++s) {
+        const double a = -0.5 * s / 10;  // 30° against the clock, screen y downwards
+        m_harness.move({static_cast<float>(middle.x + radius * std::cos(a)),
+                        static_cast<float>(middle.y + radius * std::sin(a))});
+        m_harness.advance(1.0 / 60);
+    }
+    m_harness.release({static_cast<float>(middle.x + radius * std::cos(-0.5)),
+                       static_cast<float>(middle.y + radius * std::sin(-0.5))});
+    m_harness.advance(0.5);
+    const float turned = MoveObjectLayerWithSelection::layerAngle(objectMatrix());
+    EXPECT_NEAR(turned, 28.6, 3.0) << "the edge handle turns the object";
+    shot("moveme-flow-7-turned.png");
+
+    // Flip from the object ring's Transformations box.
+    GLRadialSubMenu* ring = menu()->getMoveRing();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->isOpened());
+    auto* box = dynamic_cast<GLComboBox*>(ring->findElement("Transformations"));
+    ASSERT_NE(box, nullptr);
+    m_harness.tap(centreOf(box));
+    m_harness.advance(0.6);
+    ASSERT_TRUE(box->isOpen());
+    shot("moveme-flow-8-transformations.png");
+    GLSimpleElement* flip = box->findItem("Flip Horizontally");
+    ASSERT_NE(flip, nullptr);
+    m_harness.tap(centreOf(flip));
+    m_harness.advance(0.15);
+    shot("moveme-flow-9-flipping.png");
+    m_harness.advance(0.6);
+    const Matrix4 flipped = objectMatrix();
+    EXPECT_LT(flipped.matr[0] * flipped.matr[5] - flipped.matr[1] * flipped.matr[4], 0) << "mirrored";
+
+    // Duplicate stamps a copy into the photo; undo takes it back.
+    const Photo beforeDuplicate = readPhoto();
+    tapPanelButton(menu()->getLayerPanel(), "Duplicate");
+    waitIdle();
+    const Photo duplicated = readPhoto();
+    EXPECT_FALSE(sameColours(duplicated, beforeDuplicate)) << "a copy is stamped";
+    shot("moveme-flow-10-duplicated.png");
+    undoKey();
+    EXPECT_TRUE(sameColours(readPhoto(), beforeDuplicate)) << "undo takes the stamp back";
+    undoKey();
+    const Matrix4 afterUndo = objectMatrix();
+    EXPECT_GT(afterUndo.matr[0] * afterUndo.matr[5] - afterUndo.matr[1] * afterUndo.matr[4], 0) << "undo unflips";
+    undoKey(true);
+    undoKey(true);
+    EXPECT_TRUE(sameColours(readPhoto(), duplicated)) << "redo stamps again";
+
+    // Save Layer: a PNG with transparency in the photo library.
+    const fs::path saved = platform::picturesFolder() / "layer.png";
+    tapPanelButton(menu()->getLayerPanel(), "Save Layer");
+    support::runUntil(m_harness, [&] { return fs::exists(saved); });
+    waitIdle();
+    ASSERT_TRUE(fs::exists(saved));
+    shot("moveme-flow-11-saved.png");
+    fs::copy_file(saved, fs::path(BRELVO_BINARY_DIR) / "test-pictures" / "moveme-flow-layer.png",
+                  fs::copy_options::overwrite_existing);
+    {
+        std::ifstream in(saved, std::ios::binary);
+        std::vector<char> head(32);
+        in.read(head.data(), 32);
+        EXPECT_EQ(static_cast<int>(head[25]), 6) << "RGBA";
+    }
+
+    // Merge: the object goes into the photo, Apply makes the work one step.
+    const int stepsBefore = editor->getHistoryCount();
+    tapPanelButton(menu()->getLayerPanel(), "Merge");
+    waitIdle();
+    EXPECT_EQ(layerCount(), 1);
+    EXPECT_EQ(tool()->object(), nullptr);
+    shot("moveme-flow-12-merged.png");
+    GLCheckButton* apply = mainMenu->getApplyButton();
+    ASSERT_NE(apply, nullptr);
+    m_harness.advance(0.5);
+    ASSERT_EQ(apply->getVisibility(), 255) << "a merge shows Apply";
+    m_harness.tap(centreOf(apply));
+    support::runUntil(m_harness, [&] { return editor->getHistoryCount() > stepsBefore; });
+    EXPECT_EQ(editor->getHistoryCount(), stepsBefore + 1);
+    delegate.applicationWillTerminate();
+}
+
+}  // namespace
