@@ -171,10 +171,14 @@ void ImageOpening::onImagePickerShallLoadNewImage()
 void ImageOpening::didFinishPickingImageWithImageProvider(std::shared_ptr<ImageProvider> provider)
 {
     releaseCustomOpenProvider();
-    if (m_importImageMode == 2)
+    if (m_importImageMode == 2) {
+        // A picture for the open photo's object layer: the photo keeps its provider.
         m_customOpenProvider = std::move(provider);
-    else
+        m_busy = true;
+        loadImageToPhotoEditor();
+    } else {
         installProvider(std::move(provider));
+    }
 }
 
 void ImageOpening::cancelImagePicker()

@@ -360,4 +360,60 @@ TEST_F(MoveMeFlow, APersonIsLiftedMovedScaledTurnedFlippedDuplicatedSavedAndMerg
     delegate.applicationWillTerminate();
 }
 
+TEST_F(MoveMeFlow, ACopyLeavesThePhotoAsItWasAndAnImportedPictureBecomesTheObject)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    app::RetouchAppDelegate delegate;
+    platform::LaunchOptions options;
+    options.file = (samples / "photos" / "beach_rocks_people.jpg").string();
+    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
+    m_controller = app::MainViewController::controller();
+    support::runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
+    m_harness.advance(0.5);
+    PhotoEditor* editor = m_controller->editor();
+    const Photo original = readPhoto();
+    auto* mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(editor->getMainMenu());
+    m_harness.tap(centreOf(mainMenu->getMainButton()));
+    m_harness.advance(0.5);
+    m_harness.tap(centreOf(mainMenu->getToolRing()->findElement("MoveMe")));
+    m_harness.advance(0.8);
+    ASSERT_NE(menu(), nullptr);
+
+    // Copy to New Layer: the object shows at once and the photo under it keeps every byte.
+    lasso({{0.18, 0.43}, {0.33, 0.43}, {0.33, 0.69}, {0.18, 0.69}, {0.18, 0.43}});
+    ASSERT_EQ(editor->performAction(A::KHasSelection, 0, 0), 1);
+    tapPanelButton(menu()->getSelectionPanel(), "Copy to New Layer");
+    waitIdle();
+    ASSERT_NE(tool()->object(), nullptr);
+    EXPECT_TRUE(tool()->drawsObject());
+    EXPECT_TRUE(readPhoto().rgba == original.rgba) << "copying changes nothing under the object";
+    const ui::Point centre = objectPoint(tool()->object()->getWidth() / 2.0f, tool()->object()->getHeight() / 2.0f);
+    m_harness.drag(centre, {centre.x + 200, centre.y - 30}, 0.4);
+    m_harness.advance(0.5);
+    EXPECT_TRUE(readPhoto().rgba == original.rgba);
+    shot("moveme-flow-13-copied.png");
+
+    // Merged, then a picture of the library imported as the new object.
+    tapPanelButton(menu()->getLayerPanel(), "Merge");
+    waitIdle();
+    ASSERT_EQ(tool()->object(), nullptr);
+    const fs::path picture = samples / "png" / "basn6a08.png";
+    platform::setFileChooser([&](const platform::FileRequest&) { return std::optional<fs::path>(picture); });
+    GLRadialSubMenu* ring = menu()->getSelectionRing();
+    ASSERT_NE(ring, nullptr);
+    ASSERT_TRUE(ring->isOpened());
+    m_harness.tap(centreOf(ring->findElement("Import Layer")));
+    support::runUntil(m_harness, [&] { return tool() && tool()->object() != nullptr; });
+    waitIdle();
+    platform::setFileChooser({});
+    ASSERT_NE(tool()->object(), nullptr) << "the picture became the object";
+    EXPECT_EQ(tool()->object()->getWidth(), 32);
+    EXPECT_EQ(layerCount(), 2);
+    shot("moveme-flow-14-imported.png");
+    undoKey();
+    EXPECT_EQ(layerCount(), 1) << "undo takes the imported object away";
+    delegate.applicationWillTerminate();
+}
+
 }  // namespace

@@ -296,6 +296,7 @@ float MoveObjectLayer::featherEdges(std::uint8_t* rgba, int w, int h, int radius
         contours = &traced;
     }
     const std::vector<RampOffset> disc = rampDisc(radius);
+    std::vector<std::uint8_t> touched(static_cast<std::size_t>(w) * h, 0);
     int largest = 0;
     for (const MoveContour& contour : *contours)
         for (const MaskRegionAnalyzer::Point& p : contour)
@@ -304,13 +305,18 @@ float MoveObjectLayer::featherEdges(std::uint8_t* rgba, int w, int h, int radius
                 const int row = p.y + o.dy;
                 if (col < 0 || row < 0 || col >= w || row >= h)
                     continue;
-                std::uint8_t& a = rgba[(static_cast<std::size_t>(row) * w + col) * 4 + 3];
+                const std::size_t pixel = static_cast<std::size_t>(row) * w + col;
+                std::uint8_t& a = rgba[pixel * 4 + 3];
                 if (a == 0)
                     continue;
-                const int v = std::min<int>(a, o.alpha);
-                a = static_cast<std::uint8_t>(v);
-                largest = std::max(largest, v);
+                a = static_cast<std::uint8_t>(std::min<int>(a, o.alpha));
+                touched[pixel] = 1;
             }
+    // The top of the ramp as it stands: full in a thick object, lower in a
+    // thin one, whose middle is nearer the outline than the radius.
+    for (std::size_t pixel = 0; pixel < touched.size(); ++pixel)
+        if (touched[pixel])
+            largest = std::max<int>(largest, rgba[pixel * 4 + 3]);
     return static_cast<float>(largest) / 255.0f;
 }
 

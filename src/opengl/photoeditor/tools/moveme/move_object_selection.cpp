@@ -87,6 +87,8 @@ MoveObjectSelection::MoveObjectSelection(MoveObjectLayerWithSelection* owner, co
 
 MoveObjectSelection::~MoveObjectSelection()
 {
+    if (!m_texturesLoaded)
+        return;
     BrelvoResourceManager* resources = ResourceManagerImpl::instance();
     for (Texture& t : m_textures)
         if (t.id != 0 && resources)

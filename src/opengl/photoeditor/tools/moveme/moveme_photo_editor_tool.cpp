@@ -792,9 +792,11 @@ void registerMoveMeTool()
         SerializeFactory* factory = SerializeFactoryImpl::instance();
         factory->registerFactory(std::make_unique<PhotoEditorToolCreator<MoveMePhotoEditorTool>>());
         factory->registerFactory(std::make_unique<PhotoEditorToolStateCreator<TMoveMeState>>());
-        factory->registerFactory(std::make_unique<SessionObjectCreator<AnimatedMoveObjectLayer>>());
-        factory->registerFactory(std::make_unique<SessionObjectCreator<MoveObjectLayerWithSelection>>());
-        factory->registerFactory(std::make_unique<SessionObjectCreator<MoveObjectLayer>>());
+        // Layers take a new id from the editor when made: their names are given, not asked.
+        factory->registerFactory(std::make_unique<SessionObjectCreator<AnimatedMoveObjectLayer>>("AnimatedMoveObjectLayer"));
+        factory->registerFactory(
+            std::make_unique<SessionObjectCreator<MoveObjectLayerWithSelection>>("MoveObjectLayerWithSelection"));
+        factory->registerFactory(std::make_unique<SessionObjectCreator<MoveObjectLayer>>("MoveObjectLayer"));
         factory->registerFactory(std::make_unique<SessionObjectCreator<MoveObjectSelection>>());
         factory->registerFactory(std::make_unique<SessionObjectCreator<MoveLayerState>>());
         factory->registerFactory(std::make_unique<SessionObjectCreator<MoveLayerWithSelectionState>>());
