@@ -2,6 +2,7 @@
 // photo, takes one step with a tool (a Retouch removal, a Clone Stamp
 // stroke) and leaves, killed or closed; the next run offers Continue on the welcome screen and brings back the same
 // pixels, history, tool and the photo's EXIF data, which saving writes again.
+// A Move Me run leaves with its object lifted out of the photo and dragged.
 //
 // The first run is this test program started again as a child process, so
 // that it can end as a kill would, with no clean shutdown.
@@ -17,7 +18,9 @@
 #include "imageio/exif_block.h"
 #include "imageio/image_provider.h"
 #include "opengl/photoeditor/photo_editor.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/tools/clonestamp/clonestamp_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/moveme/moveme_photo_editor_tool.h"
 #include "opengl/photoeditor/undo_data_store.h"
 #include "platform/folders.h"
 #include "platform/harness.h"
@@ -162,6 +165,28 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
         const float w = static_cast<float>(opened.width);
         const float h = static_cast<float>(opened.height);
         stroke(harness, controller, {{0.30f * w, 0.70f * h}, {0.60f * w, 0.72f * h}});
+    } else if (tool == "moveme") {
+        // The float on the river lifted to a layer of its own, its hole
+        // filled, then dragged downstream.
+        controller.toolSwitching().onToolButton(PhotoEditorMenuType::KMoveMe);
+        harness.advance(2.0);
+        ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KMoveMe);
+        const float w = static_cast<float>(opened.width);
+        const float h = static_cast<float>(opened.height);
+        stroke(harness, controller,
+               {{0.105f * w, 0.545f * h}, {0.225f * w, 0.545f * h}, {0.225f * w, 0.615f * h},
+                {0.105f * w, 0.615f * h}, {0.105f * w, 0.545f * h}});
+        ASSERT_EQ(editor.performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1) << "the lasso marked the float";
+        controller.toolSwitching().setActiveExtractionMode(1);
+        controller.toolSwitching().setActiveTool(KMoveMeObject, 0);
+        auto* moveMe = dynamic_cast<MoveMePhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+        ASSERT_NE(moveMe, nullptr);
+        ASSERT_TRUE(runUntil(harness, [&] {
+            return controller.backgroundTasks().busyCount() == 0 && !moveMe->isProcessing() && moveMe->object();
+        }));
+        harness.advance(1.0);
+        documentOf(controller).write(runFolder / "before");
+        stroke(harness, controller, {{0.165f * w, 0.58f * h}, {0.4f * w, 0.65f * h}});
     } else {
         controller.toolSwitching().onRetouchPressed();
         // The photo settles into the tool's room before the stroke.
@@ -339,6 +364,7 @@ constexpr Leaving kLeavings[] = {
     {"RetouchKilled", "retouch", PhotoEditorMenuType::KRetouch, "kill"},
     {"RetouchClosed", "retouch", PhotoEditorMenuType::KRetouch, "close"},
     {"CloneStampKilled", "clonestamp", PhotoEditorMenuType::KClonestamp, "kill"},
+    {"MoveMeKilled", "moveme", PhotoEditorMenuType::KMoveMe, "kill"},
 };
 INSTANTIATE_TEST_SUITE_P(Leaving, ContinueAfterLeaving, ::testing::ValuesIn(kLeavings),
                          [](const auto& info) { return std::string(info.param.name); });

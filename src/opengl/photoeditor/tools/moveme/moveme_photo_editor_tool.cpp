@@ -599,13 +599,20 @@ void MoveMePhotoEditorTool::drawImage(bool)
     const bool transition = isTransitionActive();
     const float w = static_cast<float>(imageWidth());
     const float h = static_cast<float>(imageHeight());
+    // Marks show the mark colour through their alpha; without marks the
+    // photo is opaque and needs neither the colour nor blending.
+    const bool marks = transition || m_state.selectionValid(imageWidth(), imageHeight()) || m_processing.load();
     m_currentLayer->applyTransform();
-    if (!transition) {
+    if (!transition && marks) {
         MyGL::color4ub(red, green, blue, 255);
         MyGL::drawRectf(0, 0, w, h, 0);
     }
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (marks) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glDisable(GL_BLEND);
+    }
     const int alpha = transition ? static_cast<int>(getTransitionProgress() * kTransitionAlpha) : 255;
     MyGL::color4ub(255, 255, 255, alpha);
     const ImageSplit* split = m_imageSplit;
