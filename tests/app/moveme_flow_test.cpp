@@ -392,6 +392,15 @@ TEST_F(MoveMeFlow, ACopyLeavesThePhotoAsItWasAndAnImportedPictureBecomesTheObjec
     m_harness.drag(centre, {centre.x + 200, centre.y - 30}, 0.4);
     m_harness.advance(0.5);
     EXPECT_TRUE(readPhoto().rgba == original.rgba);
+
+    // Ctrl with the pointer stands for two fingers mirrored about the
+    // object's middle: dragging away from the middle enlarges the object.
+    const double widthBefore = editor->performAction(A::KGetObjectWidth, 0, 0);
+    const ui::Point middle = objectPoint(tool()->object()->getWidth() / 2.0f, tool()->object()->getHeight() / 2.0f);
+    m_harness.drag({middle.x + 30, middle.y}, {middle.x + 60, middle.y}, 0.4, ui::KControlModifier);
+    m_harness.advance(0.5);
+    EXPECT_NEAR(editor->performAction(A::KGetObjectWidth, 0, 0) / widthBefore, 2.0, 0.25)
+        << "a mirrored pinch doubles the object";
     shot("moveme-flow-13-copied.png");
 
     // Merged, then a picture of the library imported as the new object.

@@ -448,6 +448,8 @@ void MoveMePhotoEditorTool::beginGesture(int touchId)
                 layer->touchBegan(touchId, static_cast<int>(track->screen.x), static_cast<int>(track->screen.y),
                                   handled);
                 layer->showSelection(false);
+                if (handled && single && m_editor->m_mirrorTouches)
+                    beginMirroredTouch(*layer, *track);
             }
         }
     PhotoEditorToolCommon::beginGesture(touchId);
@@ -463,6 +465,8 @@ void MoveMePhotoEditorTool::processPinch(int touchId)
                 layer->touchMoved(touchId, static_cast<int>(track->screen.x), static_cast<int>(track->screen.y),
                                   static_cast<int>(track->screen.x - track->previousScreen.x),
                                   static_cast<int>(track->screen.y - track->previousScreen.y), handled);
+            if (track && m_mirroring && touchId == m_firstTouch.id)
+                moveMirroredTouch(*layer, *track);
             m_stroke_moved = true;
             if (!handled)
                 PhotoEditorToolCommon::processPinch(touchId);
@@ -492,9 +496,12 @@ void MoveMePhotoEditorTool::endGesture(int touchId)
     const bool single = m_firstTouch.id != -1 && m_secondTouch.id == -1;
     AnimatedMoveObjectLayer* layer = object();
     if (m_activeTool == KMoveMeObject && layer) {
+        if (m_mirroring)
+            endMirroredTouch(*layer);
         bool handled = false;
         layer->touchEnded(touchId, 0, 0, handled);
     }
+    m_mirroring = false;
     if (m_activeTool == KMoveMeLasso && m_lasso_points.size() >= 4)
         fillLasso();
     m_lasso_points.clear();
@@ -529,6 +536,41 @@ void MoveMePhotoEditorTool::endGesture(int touchId)
         commitChanges(0, 0);
     }
     setNeedsRedraw();
+}
+
+namespace {
+/// The id of the finger that a Ctrl-held pointer stands for.
+constexpr int kMirroredTouchId = 0x7FFF0001;
+}  // namespace
+
+void MoveMePhotoEditorTool::beginMirroredTouch(AnimatedMoveObjectLayer& layer, const TouchTrack& track)
+{
+    int minx = 0, miny = 0, maxx = 0, maxy = 0;
+    if (MoveObjectSelection* selection = layer.selection())
+        selection->getBounds(minx, miny, maxx, maxy);
+    const ViewPoint c = m_editor->layerToScreen(&layer, (minx + maxx) / 2.0f, (miny + maxy) / 2.0f);
+    m_mirror_centre[0] = c.x;
+    m_mirror_centre[1] = c.y;
+    bool handled = false;
+    layer.touchBegan(kMirroredTouchId, static_cast<int>(2 * c.x - track.screen.x),
+                     static_cast<int>(2 * c.y - track.screen.y), handled);
+    m_mirroring = true;
+}
+
+void MoveMePhotoEditorTool::moveMirroredTouch(AnimatedMoveObjectLayer& layer, const TouchTrack& track)
+{
+    bool handled = false;
+    layer.touchMoved(kMirroredTouchId, static_cast<int>(2 * m_mirror_centre[0] - track.screen.x),
+                     static_cast<int>(2 * m_mirror_centre[1] - track.screen.y),
+                     static_cast<int>(track.previousScreen.x - track.screen.x),
+                     static_cast<int>(track.previousScreen.y - track.screen.y), handled);
+}
+
+void MoveMePhotoEditorTool::endMirroredTouch(AnimatedMoveObjectLayer& layer)
+{
+    bool handled = false;
+    layer.touchEnded(kMirroredTouchId, 0, 0, handled);
+    m_mirroring = false;
 }
 
 bool MoveMePhotoEditorTool::isObjectSmallOnScreen() const

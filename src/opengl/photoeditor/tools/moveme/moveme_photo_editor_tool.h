@@ -157,6 +157,12 @@ private:
     double layerOperation(int operation, double second);
     void removeObject();
 
+    // A pointer held with Ctrl stands for two fingers, the second mirrored
+    // about the object's centre.
+    void beginMirroredTouch(AnimatedMoveObjectLayer& layer, const TouchTrack& track);
+    void moveMirroredTouch(AnimatedMoveObjectLayer& layer, const TouchTrack& track);
+    void endMirroredTouch(AnimatedMoveObjectLayer& layer);
+
     // Helpers.
     void showPanel(int which);
     void closePanel(int which);
@@ -188,6 +194,8 @@ private:
     double m_object_progress_from = 0;
     double m_object_progress_to = 0;
     std::string m_fill_failure;
+    bool m_mirroring = false;
+    float m_mirror_centre[2] = {0, 0};
     std::vector<ToolItemDescription> m_item_descriptions;
     std::atomic<bool> m_processing{false};
 };
