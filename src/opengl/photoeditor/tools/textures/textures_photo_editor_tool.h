@@ -123,6 +123,8 @@ protected:
     void beginGesture(int touchId) override;
     void processPinch(int touchId) override;
     void endGesture(int touchId) override;
+    bool isLoupeVisible() override;
+    void showHistogramInfo() override;
 
 private:
     void loadTexturesDownloadList();

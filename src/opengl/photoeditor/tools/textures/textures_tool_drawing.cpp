@@ -9,9 +9,11 @@
 #include "opengl/photoeditor/photo_editor.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/textures_renderer.h"
+#include "opengl/toolsutil/effects/histogram_creator.h"
 #include "opengl/toolsutil/renderer/renderer.h"
 
 #include <cmath>
+#include <vector>
 
 TouchSnapshot TexturesPhotoEditorTool::snapshotOf(int touchId) const
 {
@@ -48,7 +50,11 @@ void TexturesPhotoEditorTool::processPinch(int touchId)
         m_touch_manager.processTouches(touch);
         m_masks->effectChanged();
         setNeedsRedraw();
-    } else if (m_current_item == 0 || !m_masks->touchMoved(touch)) {
+    } else if (m_current_item != 0 && m_masks->touchMoved(touch)) {
+        // A stroke of the painted mask shows the loupe.
+        if (m_masks->isBrushType() && m_secondTouch.id == -1)
+            setDrawing(true);
+    } else {
         m_masks->viewChanging();
         PhotoEditorToolCommon::processPinch(touchId);
     }
@@ -76,6 +82,43 @@ void TexturesPhotoEditorTool::endGesture(int touchId)
         m_moved_texture = false;
     updateResetButton();
     m_last_touch_phase = 3;
+}
+
+bool TexturesPhotoEditorTool::isLoupeVisible()
+{
+    if (!PhotoEditorToolCommon::isLoupeVisible() || !isBrushMask(m_mask_type) || m_firstTouch.id == -1 ||
+        !m_imageSplit)
+        return false;
+    // The loupe square round the finger must reach the photo.
+    constexpr float kLoupeReach = 0.84f;
+    const double metric = m_userInterface->performUIAction(PhotoEditorActionId::KGetDeviceMetric, 3, 0);
+    const float loupe = metric == kActionNotTaken ? 0.0f : static_cast<float>(metric);
+    const float reach = kLoupeReach * loupe / 2;
+    const ViewPoint a = m_editor->screenToImage(m_firstTouch.screen.x - reach, m_firstTouch.screen.y - reach);
+    const ViewPoint b = m_editor->screenToImage(m_firstTouch.screen.x + reach, m_firstTouch.screen.y + reach);
+    return a.x < m_imageSplit->m_image_width && a.y < m_imageSplit->m_image_height && b.x >= 0 && b.y >= 0;
+}
+
+void TexturesPhotoEditorTool::showHistogramInfo()
+{
+    if (!programSetting(0) || !m_imageSplit || !m_preview_renderer)
+        return;
+    // The histogram of the photo as previewed, texture included.
+    const ImageSplit& split = *m_imageSplit;
+    const int previous = m_preview_renderer->m_filterMode;
+    m_preview_renderer->m_filterMode = ImsplitRenderer::KNearestFilter;
+    m_preview_renderer->setRegion(split.m_image_startx, split.m_image_starty, split.m_image_startx + split.m_image_width,
+                                  split.m_image_starty + split.m_image_height, -split.m_image_startx,
+                                  -split.m_image_starty);
+    constexpr int kHistogramSide = 512;
+    const Histogram histogram = HistogramCreator::createFromRenderer(
+        m_framebuffer, m_preview_renderer.get(), split.m_texture_arr.data(), split.m_num_w, split.m_num_h,
+        split.m_tex_size, split.m_image_width, split.m_image_height, kHistogramSide);
+    m_preview_renderer->m_filterMode = previous;
+    std::vector<int> luminance(256, 0);
+    for (size_t i = 0; i < histogram.bins.size() && i < luminance.size(); ++i)
+        luminance[i] = histogram.bins[i].luminance;
+    m_userInterface->displayExifInfoWithHistogram(luminance);
 }
 
 void TexturesPhotoEditorTool::onSingleTap()
