@@ -1,6 +1,7 @@
 #include "menus/gl_menu_factory.h"
 
 #include "menus/borders_photo_editor_gl_menu.h"
+#include "menus/adjust_photo_editor_gl_menu.h"
 #include "menus/clonestamp_photo_editor_gl_menu.h"
 #include "menus/filters_photo_editor_gl_menu.h"
 #include "menus/first_screen_photo_editor_gl_menu.h"
@@ -36,6 +37,7 @@ constexpr MenuMaker kMenuMakers[] = {
     {PhotoEditorMenuType::KTextures, &make<TexturesPhotoEditorGLMenu>},
     {PhotoEditorMenuType::KFilters, &make<FiltersPhotoEditorGLMenu>},
     {PhotoEditorMenuType::KFrames, &make<BordersPhotoEditorGLMenu>},
+    {PhotoEditorMenuType::KToneAndColor, &make<AdjustPhotoEditorGLMenu>},
 };
 
 }  // namespace

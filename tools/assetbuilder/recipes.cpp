@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QSvgRenderer>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -52,6 +54,18 @@ void drawPanel(QPainter& painter, QRectF box, double scale, double radius, const
     painter.setPen(QPen(palette.divider, border));
     painter.setBrush(palette.panelFill);
     painter.drawRoundedRect(box.adjusted(border / 2, border / 2, -border / 2, -border / 2), radius, radius);
+}
+
+/// A look-up table: column i holds the three curves at the level of its
+/// centre, (i + 0.5) / width, as 8-bit red, green and blue, in every row.
+void fillCurves(QPainter& painter, QRectF box, const std::function<std::array<double, 3>(double)>& curves)
+{
+    const QRect r = box.toAlignedRect();
+    for (int x = r.left(); x <= r.right(); ++x) {
+        const std::array<double, 3> v = curves((x - r.left() + 0.5) / r.width());
+        const auto byte = [](double value) { return std::clamp(static_cast<int>(std::lround(value * 255.0)), 0, 255); };
+        painter.fillRect(QRect(x, r.top(), 1, r.height()), QColor(byte(v[0]), byte(v[1]), byte(v[2])));
+    }
 }
 
 void drawRing(QPainter& painter, QRectF box, double width, const Palette& palette)
@@ -172,6 +186,29 @@ const std::map<std::string, ShapeDrawer>& shapes()
                         p.fillRect(QRect(x, y, 1, 1), QColor::fromHsvF(std::fmod(hue, 1.0), saturation, 1.0));
                     }
                 }
+            } },
+        { "tone_curves",
+            // The tone curves of Tone & Color as a look-up table read without
+            // filtering: along the picture the input level, in red the
+            // brightening curve, in green the darkening one, in blue the
+            // contrast S-curve. Each keeps black and white where they are.
+            [](QPainter& p, QRectF box, double, const ManifestRow&, const Palette&) {
+                fillCurves(p, box, [](double x) {
+                    const auto logistic = [](double t) { return 1.0 / (1.0 + std::exp(-t)); };
+                    constexpr double kGain = 7.0;
+                    const double s = (logistic(kGain * (x - 0.5)) - logistic(-kGain / 2))
+                        / (logistic(kGain / 2) - logistic(-kGain / 2));
+                    return std::array<double, 3> { 1.0 - std::pow(1.0 - x, 2.2), std::pow(x, 2.2), s };
+                });
+            } },
+        { "warm_curves",
+            // The warming curves of Tone & Color, red, green and blue, read as
+            // the curves above; cooling swaps the red and blue ones.
+            [](QPainter& p, QRectF box, double, const ManifestRow&, const Palette&) {
+                fillCurves(p, box, [](double x) {
+                    return std::array<double, 3> { 1.0 - std::pow(1.0 - x, 1.3), 1.0 - std::pow(1.0 - x, 1.06),
+                        std::pow(x, 1.3) };
+                });
             } },
         { "panel_cap",
             // One end of a panel drawn in pieces: the rounded top of the

@@ -4,6 +4,7 @@
 #include "opengl/photoeditor/tools/moveme/moveme_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/textures/textures_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/effects/effects_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/adjust/adjust_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/retouch/retouch_photo_editor_tool.h"
 
 #include "base/log.h"
@@ -487,6 +488,7 @@ void registerToolCreators()
         factory->registerFactory(std::make_unique<SessionObjectCreator<PhotoEditorImageArrayImpl>>());
     });
     registerRetouchTool();
+    registerAdjustTool();
     registerClonestampTool();
     registerBordersTool();
     registerMoveMeTool();

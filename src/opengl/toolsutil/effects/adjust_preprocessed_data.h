@@ -1,30 +1,100 @@
 #pragma once
 
+#include "opengl/toolsutil/effects/histogram_creator.h"
 #include "opengl/toolsutil/effects/scale_image.h"
+#include "opengl/toolsutil/masks/gradient_geometry.h"
 
 #include <GLES2/gl2.h>
 
+#include <array>
+#include <atomic>
+#include <mutex>
+#include <optional>
 #include <vector>
 
-/// What the Tone & Color tool derives from the photo once per image: the
-/// image and tile geometry, the scaled copies, the edge image of the larger
-/// copy and the blur levels made from it. Textures go through the editor's
-/// texture store. GL thread.
+class GLActionScheduler;
+class ImageSplit;
+
+/// What the Tone & Color tool derives from the photo once per image and what
+/// its effect reads for every tile: the white-balance levels (from the
+/// histogram of a 512-pixel copy), the edge-aware blurred copy that
+/// sharpening and shadows and highlights compare with (from a 1024-pixel
+/// copy and its edge image), the two look-up textures of the adjustment
+/// program, the image and tile geometry, and the partial-apply inputs that
+/// the touch manager and the mask renderer write.
+///
+/// Textures go through the editor's texture store. GL work happens on the
+/// thread that holds the context; the levels are handed from the
+/// preparation thread to the drawing thread under their own lock.
 struct AdjustPreprocessedData {
+    AdjustPreprocessedData();
+    ~AdjustPreprocessedData();
+    AdjustPreprocessedData(const AdjustPreprocessedData&) = delete;
+    AdjustPreprocessedData& operator=(const AdjustPreprocessedData&) = delete;
+
+    /// Loads the two look-up textures through the host. GL thread.
+    void loadMaskTextures(class PhotoEditorUserInterface& host);
+    /// Gives back the larger copy and the blur level.
+    void releaseTextures();
+
+    /// The first levels record, if any.
+    [[nodiscard]] std::optional<WhiteBalanceLevels> firstLevels() const;
+    void clearLevels();
+    void appendLevels(const WhiteBalanceLevels& levels);
+
+    /// The histogram of the 512 copy with the grey average as luminance:
+    /// false, leaving the histogram as it was, while the copy has no texture.
+    /// Reads through `scheduler`; needs no GL context itself.
+    bool computeHistogram(GLuint framebuffer, GLActionScheduler* scheduler);
+    /// The 1024 copy, its edge image and the edge-aware blur of it, each GL
+    /// step queued on `scheduler` and waited for. Stops between steps once
+    /// `cancel` is set.
+    void preprocessBlur(const ImageSplit* split, GLuint framebuffer, GLActionScheduler* scheduler,
+                        const std::atomic<bool>& cancel);
+
+    /// The blurred copy of the whole picture, 0 before it exists.
+    [[nodiscard]] GLuint blurTexture() const { return m_blurTexture; }
+    /// The blur texture's size and the part of it that holds the picture.
+    [[nodiscard]] std::array<int, 2> blurLevelSize() const { return m_blurLevelSize; }
+    [[nodiscard]] std::array<int, 2> blurContentSize() const { return m_blurContentSize; }
+
     int imageWidth = 0;
     int imageHeight = 0;
     int tilesAcross = 0;
     int tilesDown = 0;
     int tileWidth = 0;
     int tileHeight = 0;
+    /// The tile being drawn, written by the drawer before each tile.
+    int tileColumn = 0;
+    int tileRow = 0;
+
     /// The photo fitted into 1024 pixels: source of the edges and the blur.
     ScaleImage copy1024;
     /// The photo fitted into 512 pixels: source of the histogram.
     ScaleImage copy512;
     EdgeImage edges;
-    /// Blurred copies, held through the editor's texture store.
-    std::vector<GLuint> blurLevels;
+    Histogram histogram;
 
-    /// Gives back the larger copy and every blur level.
-    void releaseTextures();
+    GradientGeometry linearGeometry;
+    GradientGeometry ellipseGeometry;
+    GLuint brightnessContrastMask = 0;
+    GLuint warmthMask = 0;
+    /// Forces the rendered-mask define and mask type 0 in the effect.
+    bool gradientDefine = true;
+    /// The tool's mask type as the effect sees it.
+    int maskType = -1;
+    std::array<float, 4> centerColor{0, 0, 0, 0};
+    GLuint histogramTexture = 0;
+    int histogramWidth = 0;
+    int histogramHeight = 0;
+
+private:
+    void blurCopy(GLuint framebuffer, GLActionScheduler* scheduler, const std::atomic<bool>& cancel);
+    void releaseBlur();
+
+    mutable std::mutex m_levelsMutex;
+    std::vector<WhiteBalanceLevels> m_levels;
+    std::atomic<GLuint> m_blurTexture{0};
+    std::array<int, 2> m_blurLevelSize{0, 0};
+    std::array<int, 2> m_blurContentSize{0, 0};
 };

@@ -36,7 +36,7 @@ void AdjustClearDataPostponedGLAction::execute()
     if (!m_data)
         return;
     m_data->releaseTextures();
-    m_data->blurLevels.clear();
+    m_data->clearLevels();
     if (!m_split)
         return;
     m_data->imageWidth = m_split->m_image_width;

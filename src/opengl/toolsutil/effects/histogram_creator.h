@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+class GLActionScheduler;
 class Renderer;
 
 /// A 256-bin colour histogram: per channel value the counts of red, green,
@@ -27,6 +28,17 @@ struct Histogram {
 using LuminanceFunction = float (*)(float red, float green, float blue);
 /// 0.3 R + 0.59 G + 0.11 B.
 float lumaWeighted(float red, float green, float blue);
+/// (R + G + B) / 3.
+float greyAverage(float red, float green, float blue);
+
+/// The levels that cut a share of the pixels at each end of every channel,
+/// on the 0..255 bin scale: low and high of red, green, blue and luminance.
+struct WhiteBalanceLevels {
+    std::array<float, 4> low{0, 0, 0, 0};
+    std::array<float, 4> high{255, 255, 255, 255};
+    /// The share cut at each end; 0 for the identity levels.
+    float fraction = 0;
+};
 
 /// Histograms of GL images.
 namespace HistogramCreator {
@@ -52,5 +64,24 @@ std::optional<std::vector<std::uint32_t>> renderToPixels(GLuint framebuffer, Ren
 /// tested for presence.
 Histogram createFromRenderer(GLuint framebuffer, Renderer* renderer, const GLuint* tileTextures, int tilesAcross,
                              int tilesDown, int tileSide, int imageWidth, int imageHeight, int side);
+
+/// The histogram of a tiled image read back tile by tile: each tile of
+/// tileWidth × tileHeight is read into one reused buffer through a postponed
+/// action on `scheduler`, which runs it on the GL thread while this thread
+/// waits, so the caller needs no GL context. Neighbouring tiles share one
+/// pixel, which is counted once; every pixel of the imageWidth × imageHeight
+/// picture is counted, whatever its shape. `luminance` may be null (no
+/// luminance counts). Null textures, framebuffer or scheduler, or an empty
+/// grid or picture, give an empty histogram.
+Histogram createFromTextures(GLuint framebuffer, GLActionScheduler* scheduler, const GLuint* tileTextures,
+                             int tilesAcross, int tilesDown, int tileWidth, int tileHeight, int imageWidth,
+                             int imageHeight, LuminanceFunction luminance);
+
+/// The levels of each channel that cut `fraction` of the pixels at each end:
+/// low is one above the first bin where the running count from the bottom
+/// exceeds the cut (256 when it never does), high one below the first bin
+/// where the count from the top does (−1 when it never does). The histogram
+/// must have its 256 bins.
+WhiteBalanceLevels levels(const Histogram& histogram, float fraction);
 
 }  // namespace HistogramCreator

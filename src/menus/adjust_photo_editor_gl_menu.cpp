@@ -1,0 +1,266 @@
+#include "menus/adjust_photo_editor_gl_menu.h"
+
+#include "opengl/glmenucontrols/gl_check_button.h"
+#include "opengl/glmenucontrols/gl_combo_box.h"
+#include "opengl/glmenucontrols/gl_slider_button.h"
+#include "opengl/glmenucontrols/gl_toolkit_editor.h"
+#include "opengl/photoeditor/tools/photo_editor_tool_gl_menu_interface.h"
+#include "resources/resource_manager.h"
+
+namespace {
+
+using A = PhotoEditorActionId;
+
+constexpr int kAlignCorner = 9;
+constexpr float kArcStart = 200.0f;
+constexpr float kSweep = 340.0f;
+constexpr double kCompactRadiusFactor = 1.46;
+constexpr double kRegularRadiusFactor = 1.79;
+constexpr float kCompactTabFactor = 0.635f;
+constexpr float kInnerTabRadiusShare = 1.0f / 3.0f;
+/// The sub-tool the shell goes back to when the sub-menu closes: moving the photo.
+constexpr int kPanTool = 16;
+/// The editor's request to put every control back to its default.
+constexpr int kResetControlsAction = 84;
+
+constexpr const char* kPreferences = "Adjust preferences";
+constexpr const char* kGeneralTab = "GeneralTab";
+
+int picture(const std::string& name) { return ResourceManagerImpl::instance()->indexOf(name + ".png"); }
+
+}  // namespace
+
+AdjustPhotoEditorGLMenu::~AdjustPhotoEditorGLMenu()
+{
+    getPanelGroup().removeAllPanels();
+    delete m_preferencesButton;
+}
+
+GLTabbedRadialSubMenu* AdjustPhotoEditorGLMenu::getSubMenu() const
+{
+    return m_preferencesButton ? dynamic_cast<GLTabbedRadialSubMenu*>(m_preferencesButton->getSubMenu()) : nullptr;
+}
+
+std::vector<ToolItemDescription>* AdjustPhotoEditorGLMenu::items() const
+{
+    PhotoEditorToolGLMenuInterface* tool = getToolInterface();
+    const std::vector<ToolItemDescription>* list = tool ? tool->getItemDescriptions() : nullptr;
+    // The tool's list is its live store of the values, which the menu writes.
+    return const_cast<std::vector<ToolItemDescription>*>(list);
+}
+
+std::vector<GLSliderButton*> AdjustPhotoEditorGLMenu::controls() const
+{
+    std::vector<GLSliderButton*> sliders;
+    if (!m_generalTab)
+        return sliders;
+    for (int i = 0; i < m_generalTab->getElementCount(); ++i)
+        sliders.push_back(dynamic_cast<GLSliderButton*>(m_generalTab->getElement(i)));
+    return sliders;
+}
+
+ToolParameterDescription* AdjustPhotoEditorGLMenu::parameterOf(int index, const GLSliderButton& control) const
+{
+    std::vector<ToolItemDescription>* list = items();
+    if (!list || index < 0 || static_cast<size_t>(index) >= list->size())
+        return nullptr;
+    ToolParameterList& parameters = (*list)[static_cast<size_t>(index)].parameters;
+    if (!parameters.find(control.getText()))
+        return nullptr;
+    return &parameters.get(control.getText());
+}
+
+int AdjustPhotoEditorGLMenu::indexOf(const GLSimpleElement* element) const
+{
+    const std::vector<GLSliderButton*> sliders = controls();
+    for (size_t i = 0; i < sliders.size(); ++i)
+        if (sliders[i] == element)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// Building.
+
+void AdjustPhotoEditorGLMenu::build()
+{
+    const int mx = toolkitHostMetric(1);
+    const int my = toolkitHostMetric(2);
+    GLSimpleElement* rootElement = getRootElement();
+    GLSimpleMenu* root = getRootMenu();
+    const bool compact = isCompactScreen();
+
+    m_preferencesButton = new GLCheckButton(kPreferences, kAlignCorner, 0, 0, 0, 0);
+    m_preferencesButton->addTexture(picture("tone_color"), true);
+    for (int i = 0; i < 3; ++i)
+        m_preferencesButton->addTexture(picture("tone_color_highlighted"), false);
+    m_preferencesButton->setTooltipEnabled(false);
+    const float height = rootElement ? rootElement->getSize().y : 0.0f;
+    m_preferencesButton->setPosition(true, static_cast<float>(mx),
+                                     height - m_preferencesButton->getSize().y - static_cast<float>(my));
+    root->addElement(m_preferencesButton);
+
+    auto* sub = new GLTabbedRadialSubMenu(m_preferencesButton, this, GLRadialAngle(kArcStart, 360.0f), kSweep,
+                                          static_cast<float>(compact ? kCompactRadiusFactor : kRegularRadiusFactor));
+    sub->setBackgroundTexture(picture("submenu_background"));
+    sub->setSeparatorTexture(picture("submenu_separator"));
+    const float w = m_preferencesButton->getSize().x;
+    if (compact) {
+        sub->setCentreOffset(-6.0f, 6.0f);
+        sub->setBackgroundOffset(-6.0f, 6.0f);
+    } else {
+        // The centre lies 57/62 of the button's width in from the corner.
+        const float offset = w * (57.0f / 62.0f) - w / 2;
+        sub->setCentreOffset(offset, -offset);
+        sub->setBackgroundOffset(offset, -offset);
+    }
+    sub->setInnerTabRadius(sub->getInnerTabRadius() * kInnerTabRadiusShare);
+    if (compact)
+        sub->setRingRatio(kCompactTabFactor);
+    sub->addListener(&m_menuListener);
+
+    m_generalTab = sub->createTab();
+    m_generalTab->setTabName(kGeneralTab);
+    m_generalTab->setIcons(picture("tab_icon_adjustments"), picture("tab_icon_adjustments_highlighted"));
+    if (std::vector<ToolItemDescription>* list = items())
+        for (const ToolItemDescription& item : *list) {
+            if (item.parameters.empty())
+                continue;
+            if (GLSimpleElement* control = createParameterControl(item.parameters[0], &m_adjustListener)) {
+                control->setTooltipEnabled(true);
+                m_generalTab->addElement(control);
+            }
+        }
+    arrangeTabbedSubMenuArc(m_generalTab, compact ? 1 : 0, true);
+    sub->selectTab(0, false);
+    sub->findEndItems();
+    sub->open();
+    refreshPanels();
+}
+
+// Values.
+
+void AdjustPhotoEditorGLMenu::refreshPanels()
+{
+    m_updating = true;
+    const std::vector<GLSliderButton*> sliders = controls();
+    for (size_t i = 0; i < sliders.size(); ++i) {
+        GLSliderButton* control = sliders[i];
+        if (!control)
+            continue;
+        if (ToolParameterDescription* p = parameterOf(static_cast<int>(i), *control)) {
+            control->setValue(p->value[0]);
+            control->setChangedIndicatorShown(p->value[0] != p->defaultValue[0]);
+        }
+    }
+    m_updating = false;
+}
+
+void AdjustPhotoEditorGLMenu::storeValues()
+{
+    if (m_updating)
+        return;
+    const std::vector<GLSliderButton*> sliders = controls();
+    for (size_t i = 0; i < sliders.size(); ++i) {
+        GLSliderButton* control = sliders[i];
+        if (!control)
+            continue;
+        if (ToolParameterDescription* p = parameterOf(static_cast<int>(i), *control)) {
+            p->value[0] = static_cast<float>(control->getValue());
+            control->setChangedIndicatorShown(p->value[0] != p->defaultValue[0]);
+        }
+    }
+}
+
+bool AdjustPhotoEditorGLMenu::isAtDefaultValues()
+{
+    const std::vector<GLSliderButton*> sliders = controls();
+    for (size_t i = 0; i < sliders.size(); ++i)
+        if (sliders[i])
+            if (const ToolParameterDescription* p = parameterOf(static_cast<int>(i), *sliders[i]))
+                if (static_cast<float>(sliders[i]->getValue()) != p->defaultValue[0])
+                    return false;
+    return true;
+}
+
+void AdjustPhotoEditorGLMenu::resetToDefaults()
+{
+    // Not marked as updating: each control that really moves reports it,
+    // which stores the values and selects that adjustment.
+    const std::vector<GLSliderButton*> sliders = controls();
+    for (size_t i = 0; i < sliders.size(); ++i) {
+        GLSliderButton* control = sliders[i];
+        if (!control)
+            continue;
+        if (const ToolParameterDescription* p = parameterOf(static_cast<int>(i), *control)) {
+            control->setValue(p->defaultValue[0]);
+            control->setChangedIndicatorShown(false);
+        }
+    }
+}
+
+double AdjustPhotoEditorGLMenu::performAction(int actionId, double a, double b)
+{
+    if (static_cast<A>(actionId) == A::KApplyFinished && m_generalTab)
+        m_generalTab->setIcons(picture("tab_icon_adjustments"), picture("tab_icon_adjustments_highlighted"));
+    if (actionId == kResetControlsAction)
+        resetToDefaults();
+    return PhotoEditorGLMenu::performAction(actionId, a, b);
+}
+
+// Listeners.
+
+void AdjustPhotoEditorGLMenu::AdjustEventListener::onElementEvent(GLSimpleElement* element, GLElementEvent event,
+                                                                   double, double)
+{
+    PhotoEditorToolGLMenuInterface* tool = m_menu->getToolInterface();
+    if (!tool || !element)
+        return;
+    switch (event) {
+    case GLElementEvent::KClick: {
+        const int index = m_menu->indexOf(element);
+        if (index >= 0)
+            tool->selectItem(index);
+        break;
+    }
+    case GLElementEvent::KDoubleClick: {
+        auto* control = dynamic_cast<GLSliderButton*>(element);
+        const int index = m_menu->indexOf(element);
+        const ToolParameterDescription* p = control ? m_menu->parameterOf(index, *control) : nullptr;
+        if (!p)
+            break;
+        control->setValue(p->defaultValue[0]);
+        control->setChangedIndicatorShown(false);
+        tool->applyItem();
+        if (GLMenu* parent = control->getParent())
+            parent->showTooltip(control);
+        break;
+    }
+    case GLElementEvent::KValueChanged:
+        if (m_menu->m_updating)
+            break;
+        m_menu->storeValues();
+        if (element->getParent()) {
+            const int index = m_menu->indexOf(element);
+            if (index >= 0)
+                tool->selectItem(index);
+        }
+        break;
+    case GLElementEvent::KGestureEnded:
+        if (m_menu->m_updating)
+            break;
+        m_menu->storeValues();
+        tool->applyItem();
+        break;
+    default:
+        break;
+    }
+}
+
+void AdjustPhotoEditorGLMenu::AdjustMenuEventListener::onMenuEvent(GLMenu* menu, GLMenuEvent event, double a,
+                                                                   double b)
+{
+    if (event == GLMenuEvent::KClosed)
+        toolkitHostAction(A::KSetActiveTool, kPanTool, 0);
+    TabbedMenuEventListener::onMenuEvent(menu, event, a, b);
+    (void)m_menu;
+}

@@ -1,0 +1,988 @@
+#include "opengl/photoeditor/tools/adjust/adjust_photo_editor_tool.h"
+
+#include "base/log.h"
+#include "menus/gl_menu_factory.h"
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/glutils/my_gl.h"
+#include "opengl/photoeditor/gl_display.h"
+#include "opengl/photoeditor/image_split.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
+#include "opengl/photoeditor/photo_editor_layer.h"
+#include "opengl/photoeditor/session/serialize_factory.h"
+#include "opengl/photoeditor/session/session_storage.h"
+#include "opengl/photoeditor/textures_renderer.h"
+#include "opengl/photoeditor/tools/tool_factory.h"
+#include "opengl/toolsutil/dynamicshaders/effect_shaders.h"
+#include "opengl/toolsutil/effects/adjust_preprocessed_data.h"
+#include "opengl/toolsutil/effects/effect_gl_actions.h"
+#include "opengl/toolsutil/effects/histogram_creator.h"
+#include "opengl/toolsutil/masks/screen_proxy_texture.h"
+#include "opengl/toolsutil/renderer/apply_renderer.h"
+
+#include <cmath>
+#include <functional>
+#include <mutex>
+
+using enum PhotoEditorActionId;
+
+namespace {
+
+constexpr const char* kAdjustListFile = "AdjustList.txt";
+constexpr const char* kHistoryCaption = "Tone & Color";
+constexpr const char* kShaderSet = "dynamic_adjust_frag.fsh";
+/// The distance from the middle below which a 0.5-centred slider is off.
+constexpr float kInactiveDistance = 0.005f;
+constexpr float kLevelsFraction = 0.015f;
+constexpr int kHistogramCopySide = 512;
+constexpr int kHistogramSide = 512;
+constexpr float kIdleSeconds = 0.1f;
+constexpr float kBrushScale = 0.3f;
+
+bool centredActive(float value) { return !(std::abs(static_cast<double>(value) - 0.5) < kInactiveDistance); }
+
+TiledImageDescription describe(const ImageSplit& split)
+{
+    return {split.m_image_width, split.m_image_height, split.m_num_w, split.m_num_h, split.m_tex_size,
+            split.m_tex_size};
+}
+
+/// Runs a step of the preparation on the GL thread.
+class CallPostponedGLAction final : public PostponedGLAction {
+public:
+    explicit CallPostponedGLAction(std::function<void()> step) : m_step(std::move(step)) {}
+    void execute() override { m_step(); }
+
+private:
+    std::function<void()> m_step;
+};
+
+}  // namespace
+
+/// The tool's main-thread queue as the preparation sees it: every step it
+/// queues also wakes whoever waits for the preparation, so that a waiting
+/// thread can run the step instead of the idle main loop.
+class AdjustPhotoEditorTool::NotifyingScheduler final : public GLActionScheduler {
+public:
+    NotifyingScheduler(GLActionScheduler& queue, std::function<void()> notify)
+        : m_queue(queue), m_notify(std::move(notify))
+    {
+    }
+    void schedule(std::unique_ptr<PostponedGLAction> action) override
+    {
+        m_queue.schedule(std::move(action));
+        m_notify();
+    }
+    void clear() override { m_queue.clear(); }
+    bool isEmpty() override { return m_queue.isEmpty(); }
+    void waitUntilEmpty() override { m_queue.waitUntilEmpty(); }
+    void run(float seconds) override { m_queue.run(seconds); }
+
+private:
+    GLActionScheduler& m_queue;
+    std::function<void()> m_notify;
+};
+
+// Life.
+
+AdjustPhotoEditorTool::AdjustPhotoEditorTool() : m_usageStats(&m_usageParameters)
+{
+    m_activeTool = 16;
+    m_notifyingScheduler = std::make_unique<NotifyingScheduler>(*m_scheduler, [this] { notifyWaiters(); });
+    PhotoEditor* editor = PhotoEditorImpl::instance();
+    PhotoEditorUserInterface* host = editor->getUserInterface();
+    if (!host)
+        base::fatal("Event listener should be set before tool initialization!!!");
+    m_adjustList = std::make_unique<ToolDescriptionList>(loadToolDescriptionList(*host, kAdjustListFile));
+    m_options = createPartialApplyOptions();
+    if (auto menu = GLMenuFactory().createMenu(static_cast<int>(PhotoEditorMenuType::KToneAndColor))) {
+        menu->setToolInterface(this);
+        menu->build();
+        m_glMenu = std::move(menu);
+    }
+    const GLLock::Scope gl;
+    MyGL::genFramebuffers(1, &m_framebuffer);
+    m_data = std::make_unique<AdjustPreprocessedData>();
+    m_data->loadMaskTextures(*host);
+    if (PhotoEditorGLMenu* mainMenu = editor->getMainMenu())
+        mainMenu->performAction(static_cast<int>(KSetApplyButtonVisibility), 0, 1);
+    m_maskAnimation.addListener(this);
+}
+
+AdjustPhotoEditorTool::~AdjustPhotoEditorTool()
+{
+    const GLLock::Scope gl;
+    m_preview.reset();
+    m_data.reset();
+    if (m_framebuffer != 0)
+        MyGL::deleteFramebuffers(1, &m_framebuffer);
+    AdjustShaders::destroyInstance();
+    ScreenProxyTexture::destroy();
+}
+
+const std::string& AdjustPhotoEditorTool::staticTypeName()
+{
+    static const std::string name = "AdjustPhotoEditorTool";
+    return name;
+}
+
+bool AdjustPhotoEditorTool::attach(PhotoEditor* editor)
+{
+    GLLock::instance().disableDrawingTryLock();
+    PhotoEditorToolCommon::attach(editor);
+    GLLock::instance().disableDrawingTryLock();
+    prepareForEditing();
+    if (m_glMenu) {
+        m_glMenu->resetToDefaults();
+        m_glMenu->rebuildPartialApply();
+    }
+    (void)captureState();
+    m_undoQueue.start(this);
+    return true;
+}
+
+void AdjustPhotoEditorTool::prepareForEditing()
+{
+    AdjustShaders::instance();
+    m_imageSplit = m_editor->getCurrentLayer() ? m_editor->getCurrentLayer()->getImageSplit() : nullptr;
+    createPreviewRenderer();
+    setUpMaskRenderers();
+    m_cacheDirty = true;
+    m_done = false;
+    m_cancel = false;
+    m_userInterface->performUIAction(KStartEffectsPreprocess, 0, 0);
+    GradientMaskParamsSetter(m_options.get()).selectBrush();
+    if (m_glMenu)
+        m_glMenu->refreshPanels();
+}
+
+void AdjustPhotoEditorTool::createPreviewRenderer()
+{
+    if (!m_imageSplit)
+        return;
+    auto drawer = std::make_unique<AdjustDrawer>(m_selectedItem, m_adjustList.get(), m_options.get(), m_data.get());
+    drawer->rebuild();
+    m_previewDrawer = drawer.get();
+    m_preview = std::make_unique<ImsplitRenderer>(std::move(drawer), m_imageSplit);
+}
+
+void AdjustPhotoEditorTool::setUpMaskRenderers()
+{
+    if (!m_imageSplit || !m_data)
+        return;
+    m_maskRenderer.setLineMode(2);
+    m_maskRenderer.setGeometrySources(&m_data->linearGeometry, &m_data->ellipseGeometry);
+    m_maskRenderer.setImageSplit(m_imageSplit);
+    if (const GLDisplay* display = PhotoEditorImpl::getDisplay())
+        m_maskRenderer.setViewportSize(static_cast<float>(display->getWidth()),
+                                       static_cast<float>(display->getHeight()));
+    m_maskProxy.setImageSplit(m_imageSplit);
+    m_maskProxy.setGeometrySources(&m_data->linearGeometry, &m_data->ellipseGeometry);
+    m_maskProxy.setFramebuffer(m_framebuffer);
+    m_maskProxy.addListener(this);
+}
+
+void AdjustPhotoEditorTool::detach(bool keepChanges)
+{
+    if (!m_done)
+        m_cancel = true;
+    waitForPreparation(GLLock::instance().isHeldByCurrentThread());
+    PhotoEditorToolCommon::detach(keepChanges);
+}
+
+bool AdjustPhotoEditorTool::hasUnappliedChanges() { return !isMenuAtDefaults(); }
+
+bool AdjustPhotoEditorTool::isMenuAtDefaults() const
+{
+    if (m_glMenu)
+        return m_glMenu->isAtDefaultValues();
+    if (!m_adjustList)
+        return true;
+    const FilterAdjustGetter values(m_adjustList.get());
+    for (int i = 0; i < KAdjustParamCount; ++i)
+        if (values.value(i) != values.defaultValue(i))
+            return false;
+    return true;
+}
+
+void AdjustPhotoEditorTool::setApplyButton(bool shown)
+{
+    if (PhotoEditorGLMenu* mainMenu = m_editor ? m_editor->getMainMenu() : nullptr)
+        mainMenu->performAction(static_cast<int>(KSetApplyButtonVisibility), shown ? 1 : 0, 1);
+}
+
+void AdjustPhotoEditorTool::updateUndoRedoState()
+{
+    m_userInterface->setUndoRedoEnabled(m_undoQueue.getPosition() > 0,
+                                        m_undoQueue.getPosition() < m_undoQueue.getRecordCount());
+    setApplyButton(!isMenuAtDefaults());
+    updateResetButton();
+}
+
+void AdjustPhotoEditorTool::prepareUsageEvent()
+{
+    m_usageParametersReady = true;
+    m_usageEventName = "Tone & Color";
+    m_usageStats.reset();
+}
+
+// The menu's side.
+
+const std::vector<ToolItemDescription>* AdjustPhotoEditorTool::getItemDescriptions()
+{
+    return m_adjustList ? &m_adjustList->items : nullptr;
+}
+
+const std::vector<ToolItemDescription>* AdjustPhotoEditorTool::getPartialApplyOptions()
+{
+    return m_options ? &m_options->items : nullptr;
+}
+
+bool AdjustPhotoEditorTool::waitsForPreparation() const
+{
+    if (!m_adjustList)
+        return false;
+    const FilterAdjustGetter values(m_adjustList.get());
+    const bool whiteBalance = values.value(KAutoWhiteBalance) != values.defaultValue(KAutoWhiteBalance);
+    // Sharpening, shadows and highlights compare with the blurred copy.
+    const bool blur = values.value(KSharpen) != values.defaultValue(KSharpen)
+                   || values.value(KShadows) != values.defaultValue(KShadows)
+                   || values.value(KHighlights) != values.defaultValue(KHighlights);
+    return (whiteBalance && !m_levelsReady) || (blur && !m_done);
+}
+
+void AdjustPhotoEditorTool::selectItem(int index)
+{
+    if (index > KAutoWhiteBalance)
+        return;
+    const GLLock::Scope gl;
+    if (waitsForPreparation())
+        m_userInterface->performUIAction(KShowWaitingMessage, 1, 0);
+    setApplyButton(!isMenuAtDefaults());
+    m_selectedItem = index;
+    if (m_previewDrawer) {
+        m_previewDrawer->setItem(index);
+        m_previewDrawer->rebuild();
+    }
+    const GradientMaskParamsGetter mask(m_options.get());
+    m_maskProxy.setBrushScale(kBrushScale);
+    if (isGradientMask(m_maskType)) {
+        const int option = maskTypeToPartialApplyIndex(m_maskType);
+        m_maskProxy.setMaskStrengths(mask.inverseFactor(option), mask.inverse(option));
+    }
+    m_maskChanged = true;
+    if (m_maskControlsVisible) {
+        m_maskAnimation.start(false);
+        setNeedsRedraw();
+    }
+    m_maskProxy.requestRedraw();
+    updateResetButton();
+    setNeedsRedraw();
+}
+
+void AdjustPhotoEditorTool::applyItem()
+{
+    const bool oneFinger = m_firstTouch.id == -1 || m_secondTouch.id == -1;
+    if (oneFinger && !m_maskDrag) {
+        m_cacheDirty = true;
+        m_maskChanged = false;
+    }
+    commitIfChanged();
+    setNeedsRedraw();
+}
+
+void AdjustPhotoEditorTool::commitIfChanged()
+{
+    if (!captureState() || m_loading)
+        return;
+    {
+        const GLLock::Scope gl;
+        commitChanges(0, 0);
+    }
+    (void)captureState();
+}
+
+// Partial application.
+
+void AdjustPhotoEditorTool::setPartialApplyMode(int index)
+{
+    int type = partialApplyIndexToMaskType(index);
+    if (type < 0)
+        return;
+    const GradientMaskParamsGetter mask(m_options.get());
+    if (isBrushMask(type))
+        type = mask.isEraser() ? KEraserMask : KBrushMask;
+    if (type != m_maskType) {
+        m_maskRenderer.setMaskType(type);
+        if (type <= KHistogramCircleGradientMask)
+            m_maskProxy.setMaskType(type);
+        m_maskType = type;
+        if (m_data)
+            m_data->maskType = type;
+        m_optionIndex = index;
+        partialApplyParameterChanged("");
+        partialApplyParameterCommitted();
+        m_maskAnimation.start(false);
+        m_maskChanged = true;
+        setNeedsRedraw();
+    }
+    m_optionIndex = index;
+}
+
+void AdjustPhotoEditorTool::partialApplyParameterChanged(const std::string& name)
+{
+    GradientMaskParamsSetter setter(m_options.get());
+    if (name == "PA_Brush")
+        setter.selectBrush();
+    else if (name == "PA_Smart_Brush")
+        setter.selectSmartBrush();
+    else if (name == "PA_Eraser")
+        setter.selectEraser();
+    if (name.empty() && isBrushMask(m_maskType))
+        return;
+    if (m_glMenu)
+        selectItem(m_selectedItem);
+    m_maskChanged = true;
+    m_maskProxy.invalidateAll();
+    m_maskAnimation.start(false);
+    setNeedsRedraw();
+}
+
+void AdjustPhotoEditorTool::partialApplyParameterCommitted()
+{
+    if (usesColorHistogram(m_maskType) && m_maskType != KColorSelectionMask)
+        m_maskProxy.continueTouch();
+    commitIfChanged();
+}
+
+void AdjustPhotoEditorTool::setMaskOpacity(float opacity)
+{
+    std::array<float, 4> colour = GradientMaskRenderer::defaultColor();
+    colour[3] *= opacity;
+    m_maskRenderer.setColor(colour);
+    m_maskControlsVisible = opacity != 0.0f;
+    setNeedsRedraw();
+}
+
+void AdjustPhotoEditorTool::onCenterColor(const float rgba[4])
+{
+    if (!m_data)
+        return;
+    for (size_t i = 0; i < 4; ++i)
+        m_data->centerColor[i] = rgba[i];
+}
+
+void AdjustPhotoEditorTool::onHistogram(MaskColorHistogram& histogram)
+{
+    if (!m_data)
+        return;
+    m_data->histogramTexture = histogram.texture();
+}
+
+void AdjustPhotoEditorTool::updateResetButton()
+{
+    if (!m_editor)
+        return;
+    double shown = 0;
+    if (m_resetOverride)
+        shown = 0;
+    else if (m_tabMode == 1)
+        shown = isMenuAtDefaults() ? 0 : 1;
+    else if (m_tabMode == 0)
+        shown = m_maskType != KSolidMask ? 1 : 0;
+    m_editor->performAction(KSetResetButtonVisibility, shown, 1.0);
+}
+
+void AdjustPhotoEditorTool::resetMask()
+{
+    if (m_tabMode == 1) {
+        if (m_glMenu)
+            m_glMenu->resetToDefaults();
+    } else if (m_tabMode == 0 && !isBrushMask(m_maskType)) {
+        GradientMaskParamsSetter setter(m_options.get());
+        if (isCircleGradient(m_maskType))
+            setter.resetCircleParams();
+        else if (isLinearGradient(m_maskType) || isDoubleLinearGradient(m_maskType))
+            setter.resetLinearParams();
+    }
+    m_maskProxy.invalidateAll();
+    updateResetButton();
+}
+
+void AdjustPhotoEditorTool::resetPartialApply()
+{
+    m_optionIndex = maskTypeToPartialApplyIndex(KSolidMask);
+    m_selectedItem = KSolidOption;
+    m_cacheDirty = true;
+    m_maskDrag = false;
+    m_maskType = GradientMaskParamsGetter(m_options.get()).defaultMaskType();
+    m_maskRenderer.setMaskType(KSolidMask);
+    GradientMaskParamsSetter(m_options.get()).setUndoSelectionId(KSolidOption);
+    setPartialApplyMode(KSolidOption);
+    selectItem(KSolidOption);
+}
+
+// State.
+
+bool AdjustPhotoEditorTool::captureState()
+{
+    if (!m_adjustList)
+        return false;
+    TAdjustToolState record = m_state;
+    const FilterAdjustGetter values(m_adjustList.get());
+    record.adjust_params.clear();
+    for (int i = 0; i < KAdjustParamCount; ++i)
+        record.adjust_params.push_back(values.value(i));
+    record.adjust_params.push_back(static_cast<float>(m_maskType));
+    const GradientMaskParamsGetter mask(m_options.get());
+    if (isGradientMask(m_maskType)) {
+        const int option = maskTypeToPartialApplyIndex(m_maskType);
+        record.adjust_params.push_back(mask.gradientWidth(option));
+        record.adjust_params.push_back(mask.inverseFactor(option));
+        record.adjust_params.push_back(mask.inverse(option));
+    } else if (isBrushMask(m_maskType)) {
+        record.adjust_params.push_back(mask.isBrushInverse() ? 1.0f : 0.0f);
+    }
+    if (m_data) {
+        const GradientGeometry& g = isCircleGradient(m_maskType) ? m_data->ellipseGeometry : m_data->linearGeometry;
+        record.angle = g.angle;
+        record.shift_x = g.centerX;
+        record.shift_y = g.centerY;
+        record.length = g.firstWidth;
+        record.dxdy_x = g.secondWidth;
+        record.dxdy_y = g.radiusY;
+        record.transform = g.transform;
+    }
+    record.gradient_mask_type = m_maskType;
+    record.partial_apply_type = m_optionIndex;
+    record.histogram_version = static_cast<unsigned long long>(std::max(m_maskProxy.histogramUndoId(), 0));
+    record.color_aware_brush_strength =
+        isBrushMask(m_maskType) && !mask.isBrush() && mask.isSmartBrush() ? 1.0f : 0.0f;
+    if (record == m_state)
+        return false;
+    m_state = record;
+    return true;
+}
+
+void AdjustPhotoEditorTool::applyState()
+{
+    if (!m_adjustList)
+        return;
+    m_optionIndex = m_state.partial_apply_type;
+    GradientMaskParamsSetter setter(m_options.get());
+    setter.setUndoSelectionId(m_optionIndex);
+    const int type = m_state.gradient_mask_type;
+    const std::vector<float>& p = m_state.adjust_params;
+    const auto at = [&p](size_t i) { return i < p.size() ? p[i] : 0.0f; };
+    if (isGradientMask(type)) {
+        setter.setGradientWidth(m_optionIndex, at(9));
+        setter.setInverse(m_optionIndex, at(10) == 0.0f);
+    } else if (isBrushMask(type)) {
+        if (at(9) != 0.0f)
+            setter.setBrushInverse();
+        else
+            setter.clearBrushInverse();
+    }
+    if (type == KHistogramCircleGradientMask) {
+        setter.setHistogramCircle();
+    } else {
+        if (type == KSingleCircleGradientMask || type == KPointCircleGradientMask)
+            setter.setPlainCircle();
+        switch (type) {
+        case KSolidMask:
+            setter.clearHistogramLinearFlag();
+            break;
+        case KColorSelectionMask:
+            setter.setHistogramLinearFlag();
+            break;
+        case KSingleLinearGradientMask:
+            setter.clearLinearHistogram();
+            break;
+        case KLinearHistogramGradientMask:
+            setter.setLinearHistogram();
+            break;
+        case KEraserMask:
+            setter.selectEraser();
+            break;
+        case KBrushMask:
+            if (m_state.color_aware_brush_strength < 0.5f)
+                setter.selectBrush();
+            else
+                setter.selectSmartBrush();
+            break;
+        default:
+            break;
+        }
+    }
+    // Only the values the record holds: a damaged session with a shorter
+    // list leaves the rest as they are.
+    FilterAdjustSetter values(m_adjustList.get());
+    for (int i = KAdjustParamCount - 1; i >= 0; --i)
+        if (static_cast<size_t>(i) < p.size())
+            values.setValue(i, p[static_cast<size_t>(i)]);
+    if (m_data) {
+        GradientGeometry& g = isCircleGradient(type) ? m_data->ellipseGeometry : m_data->linearGeometry;
+        g.angle = m_state.angle;
+        g.centerX = m_state.shift_x;
+        g.centerY = m_state.shift_y;
+        g.firstWidth = m_state.length;
+        g.secondWidth = m_state.dxdy_x;
+        g.radiusY = m_state.dxdy_y;
+        g.transform = m_state.transform;
+    }
+    if (!isBrushMask(type))
+        m_maskProxy.setMaskType(type);
+    m_maskRenderer.setMaskType(type);
+    m_maskProxy.restoreHistogram(static_cast<int>(m_state.histogram_version));
+    m_maskProxy.invalidate();
+    m_maskProxy.invalidateAll();
+    updateResetButton();
+    m_maskAnimation.start(false);
+    m_maskChanged = true;
+    setNeedsRedraw();
+}
+
+void AdjustPhotoEditorTool::restoreFromState()
+{
+    applyState();
+    setPartialApplyMode(m_optionIndex);
+    partialApplyParameterChanged("");
+    m_cacheDirty = true;
+    if (m_glMenu)
+        m_glMenu->refreshPanels();
+    selectItem(m_selectedItem);
+}
+
+void AdjustPhotoEditorTool::undo(bool saveState)
+{
+    PhotoEditorToolCommon::undo(false);
+    restoreFromState();
+    if (saveState)
+        saveActiveState();
+}
+
+void AdjustPhotoEditorTool::redo(bool saveState)
+{
+    PhotoEditorToolCommon::redo(false);
+    restoreFromState();
+    if (saveState)
+        saveActiveState();
+}
+
+void AdjustPhotoEditorTool::serialize(SessionStorage* storage)
+{
+    m_loading = storage->isLoading();
+    SerializeSelector<PhotoEditorToolCommon> parent(this);
+    storage->serializeObject3("parent", &parent, true);
+    TPhotoEditorToolState<TAdjustToolState> record(m_state);
+    storage->serializeObject3("state", &record, true);
+    if (storage->isLoading()) {
+        m_state = record.state();
+        prepareForEditing();
+        prepareUsageEvent();
+        restoreFromState();
+        m_maskType = m_state.gradient_mask_type;
+        m_usageParametersReady = false;
+    }
+    m_loading = false;
+}
+
+// Actions.
+
+double AdjustPhotoEditorTool::onAction(PhotoEditorActionId id, double a, double b)
+{
+    switch (id) {
+    case KApplyChanges:
+        if (!checkFreeSpaceForImage())
+            return 0;
+        m_applying = true;
+        if (b == 0)
+            m_skipPreprocessing = true;
+        m_userInterface->performUIAction(KShowWaitingMessage, 1, 0);
+        m_userInterface->createBackgroundThreadWithGLContext(KRunApply, KApplyCompleted, 0, 0, 0, 0);
+        return 0;
+    case KResetParameters:
+        resetMask();
+        partialApplyParameterChanged("");
+        GradientMaskParamsSetter(m_options.get()).setUndoSelectionId(m_optionIndex);
+        if (m_glMenu)
+            m_glMenu->refreshPanels();
+        commitIfChanged();
+        return 0;
+    case KGetBrushSize:
+        return m_brushSize;
+    case KPositioningDone:
+        m_cacheDirty = true;
+        setNeedsRedraw();
+        return 0;
+    case KRunEffectsPreprocess:
+        runPreprocessing();
+        return 0;
+    case KRunApply:
+        runApply();
+        return 0;
+    case KApplyCompleted:
+        m_userInterface->applyChangesFinished();
+        return 0;
+    case KGetObjectParameter:
+        return m_adjustList ? FilterAdjustGetter(m_adjustList.get()).value(static_cast<int>(a)) : 0.0;
+    case KGetAdjustmentDefault:
+        return m_adjustList ? FilterAdjustGetter(m_adjustList.get()).defaultValue(static_cast<int>(a)) : 0.0;
+    case KCanvasTapped:
+        onSingleTap();
+        return 0;
+    case KShowHideHistory:
+        if (a == 1 || a == 3)
+            m_resetOverride = b == 0;
+        updateResetButton();
+        return 0;
+    case KShowSwitchTabHint:
+    case KLeftTabChanged:
+        m_tabMode = static_cast<int>(a);
+        updateResetButton();
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void AdjustPhotoEditorTool::onSingleTap()
+{
+    m_maskControlsVisible = !m_maskControlsVisible;
+    m_maskAnimation.start(!m_maskControlsVisible);
+    m_maskChanged = true;
+    setNeedsRedraw();
+}
+
+void AdjustPhotoEditorTool::toggleZoomFit()
+{
+    if (!m_maskDrag)
+        m_maskProxy.invalidate();
+    PhotoEditorToolCommon::toggleZoomFit();
+}
+
+// Preparation.
+
+void AdjustPhotoEditorTool::notifyWaiters()
+{
+    const std::lock_guard lock(m_waitMutex);
+    m_waitCondition.notify_all();
+}
+
+void AdjustPhotoEditorTool::waitForPreparation(bool lockHeld)
+{
+    while (m_busy) {
+        {
+            std::optional<GLLock::Scope> gl;
+            if (!lockHeld)
+                gl.emplace();
+            m_scheduler->run(kIdleSeconds);
+        }
+        const auto wait = [this] {
+            std::unique_lock lock(m_waitMutex);
+            m_waitCondition.wait(lock, [this] { return !m_busy || !m_scheduler->isEmpty(); });
+        };
+        if (lockHeld)
+            GLLock::waitReleasingLock(wait);
+        else
+            wait();
+    }
+}
+
+void AdjustPhotoEditorTool::runPreprocessing()
+{
+    m_busy = true;
+    if (m_done) {
+        const std::lock_guard lock(m_waitMutex);
+        m_busy = false;
+        m_waitCondition.notify_all();
+        return;
+    }
+    GLLock::instance().disableDrawingTryLock();
+    preprocess(m_notifyingScheduler.get());
+    m_scheduler->waitUntilEmpty();
+    m_done = true;
+    if (!m_cancel) {
+        if (!m_applying)
+            m_userInterface->performUIAction(KShowWaitingMessage, 0, 0);
+        const GLLock::Scope gl;
+        selectItem(m_selectedItem);
+        setPartialApplyMode(maskTypeToPartialApplyIndex(m_maskType));
+        m_cacheDirty = true;
+        setNeedsRedraw();
+    }
+    // Last: once this is clear, the tool may be detached and deleted.
+    const std::lock_guard lock(m_waitMutex);
+    m_busy = false;
+    m_waitCondition.notify_all();
+}
+
+void AdjustPhotoEditorTool::preprocess(GLActionScheduler* scheduler)
+{
+    AdjustPreprocessedData* data = m_data.get();
+    const ImageSplit* split = m_imageSplit;
+    if (!data || !split)
+        return;
+    const TiledImageDescription d = describe(*split);
+    scheduler->schedule(std::make_unique<AdjustClearDataPostponedGLAction>(data, split));
+    scheduler->schedule(std::make_unique<ScaleImageCreateTexPostponedGLAction>(d, &data->copy512, kHistogramCopySide));
+    scheduler->schedule(
+        std::make_unique<ScaleImageDrawTexPostponedGLAction>(d, split, m_framebuffer, &data->copy512));
+    scheduler->waitUntilEmpty();
+    if (m_cancel)
+        return;
+    if (data->computeHistogram(m_framebuffer, scheduler) && !data->histogram.bins.empty())
+        data->appendLevels(HistogramCreator::levels(data->histogram, kLevelsFraction));
+    else
+        data->appendLevels(WhiteBalanceLevels{});
+    if (m_cancel)
+        return;
+    m_levelsReady = true;
+    if (!m_applying && !waitsForPreparation())
+        m_userInterface->performUIAction(KShowWaitingMessage, 0, 0);
+    scheduler->schedule(std::make_unique<CallPostponedGLAction>([data] { data->copy512.releaseTexture(); }));
+    if (m_cancel) {
+        scheduler->waitUntilEmpty();
+        return;
+    }
+    data->preprocessBlur(split, m_framebuffer, scheduler, m_cancel);
+    scheduler->schedule(std::make_unique<CallPostponedGLAction>([data] {
+        data->copy1024.releaseTexture();
+        data->edges.release();
+    }));
+    scheduler->waitUntilEmpty();
+}
+
+// Apply.
+
+void AdjustPhotoEditorTool::runApply()
+{
+    waitForPreparation(false);
+    m_busy = true;
+    GLLock::instance().enableDrawingTryLock();
+    {
+        const GLLock::Scope gl;
+        applyAdjustments();
+        m_applying = false;
+    }
+    GLLock::instance().disableDrawingTryLock();
+    const std::lock_guard lock(m_waitMutex);
+    m_busy = false;
+    m_waitCondition.notify_all();
+}
+
+void AdjustPhotoEditorTool::applyAdjustments()
+{
+    const GLLock::Scope gl;
+    if (!m_imageSplit || !m_data)
+        return;
+    if (!usesColorHistogram(m_maskType) && !isBrushMask(m_maskType))
+        m_data->gradientDefine = false;
+    m_data->maskType = m_maskType;
+    selectItem(m_selectedItem);
+    selectShaderVariant();
+    auto drawer = std::make_unique<AdjustDrawer>(m_selectedItem, m_adjustList.get(), m_options.get(), m_data.get());
+    drawer->rebuild();
+    {
+        // The shaped gradients are drawn by the program itself; the other
+        // masks reach the apply through the rendered mask.
+        ApplyRenderer apply(std::move(drawer), m_imageSplit);
+        apply.setFramebuffer(m_framebuffer);
+        apply.apply();
+    }
+    glFinish();
+    resetPartialApply();
+    m_data->gradientDefine = true;
+    if (!m_skipPreprocessing) {
+        auto immediate = GLActionSchedulerImmediate::create();
+        m_done = false;
+        m_levelsReady = false;
+        preprocess(immediate.get());
+        m_done = true;
+        m_levelsReady = true;
+    }
+    // Every apply decides afresh whether the next one may keep these data.
+    m_skipPreprocessing = false;
+    m_editor->addHistoryPoint(kHistoryCaption, 0.5, 1.0);
+    if (m_glMenu) {
+        m_glMenu->resetToDefaults();
+        m_glMenu->rebuildPartialApply();
+    }
+    GradientMaskParamsSetter(m_options.get()).selectBrush();
+    if (m_glMenu)
+        m_glMenu->refreshPanels();
+    m_maskProxy.setMaskType(KSolidMask);
+    m_userInterface->setUndoRedoEnabled(false, false);
+    setApplyButton(false);
+    (void)captureState();
+    m_undoQueue.start(this);
+    saveActiveState();
+    m_cacheDirty = true;
+    setNeedsRedraw();
+}
+
+// Drawing.
+
+std::vector<DynamicShaderProgramState::Define> AdjustPhotoEditorTool::shaderDefines() const
+{
+    const FilterAdjustGetter v(m_adjustList.get());
+    const bool flag = m_data && m_data->gradientDefine;
+    const int t = m_maskType;
+    const bool shaped = t >= KSingleLinearGradientMask && t <= KPointCircleGradientMask && t != KLinearHistogramGradientMask;
+    return {
+        {"BRIGHTNESS", centredActive(v.value(KBrightness))},
+        {"CONTRAST", centredActive(v.value(KContrast))},
+        {"SATURATION", centredActive(v.value(KSaturation))},
+        {"WARMTH", centredActive(v.value(KWarmth))},
+        {"AUTO_WHITE_BALANCE", v.value(KAutoWhiteBalance) != 0},
+        {"SHADOWS", v.value(KShadows) != 0},
+        {"HIGHLIGHTS", v.value(KHighlights) != 0},
+        {"SHARPEN", centredActive(v.value(KSharpen))},
+        {"GRADIENTMASK", flag || !shaped},
+        {"LINEGRADIENT", !flag && t == KSingleLinearGradientMask},
+        {"BIDIRECTIONGRADIENT", !flag && t == KDoubleLinearGradientMask},
+        {"ELLIPSEGRADIENT", !flag && t == KSingleCircleGradientMask},
+        {"COLORELLIPSEGRADIENT", !flag && t == KPointCircleGradientMask},
+    };
+}
+
+void AdjustPhotoEditorTool::selectShaderVariant()
+{
+    if (!m_adjustList)
+        return;
+    DynamicShadersManager& manager = AdjustShaders::instance().manager();
+    manager.setState(DynamicShaderProgramState(kShaderSet, shaderDefines()));
+    (void)manager.getProgram();
+}
+
+bool AdjustPhotoEditorTool::imageMoved()
+{
+    const Matrix4 now = MyGL::getModelViewMatrix();
+    const bool moved = !m_transformKnown || !matrixEquals(now, m_lastTransform);
+    m_lastTransform = now;
+    m_transformKnown = true;
+    return moved;
+}
+
+void AdjustPhotoEditorTool::drawPlainImage()
+{
+    const ImageSplit* split = m_imageSplit;
+    TexturesRenderer::drawImageSplit(split, split->m_image_startx, split->m_image_starty,
+                                     split->m_image_startx + split->m_image_width,
+                                     split->m_image_starty + split->m_image_height, 0, 0, KSingleTextureProgram,
+                                     GL_LINEAR);
+}
+
+void AdjustPhotoEditorTool::drawImage(bool forLoupe)
+{
+    if (!m_imageSplit || m_imageSplit->tileCount() == 0 || m_imageSplit->m_texture_arr[0] == 0)
+        return;
+    m_editor->applyImageTransform();
+    m_currentLayer->applyTransform();
+    const int width = m_editor->getViewportWidth();
+    const int height = m_editor->getViewportHeight();
+    if (width != m_lastViewportWidth || height != m_lastViewportHeight) {
+        m_maskProxy.invalidateAll();
+        m_lastViewportWidth = width;
+        m_lastViewportHeight = height;
+        m_cacheDirty = true;
+    }
+    if (m_maskAnimation.isRunning()) {
+        m_maskAnimation.update();
+        setNeedsRedraw();
+    }
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    MyGL::color4ub(255, 255, 255, 255);
+    selectShaderVariant();
+    renderPreview(forLoupe);
+    if (!forLoupe && isGradientMask(m_maskType))
+        m_maskRenderer.draw();
+    glDisable(GL_BLEND);
+    MyGL::popMatrix();
+    MyGL::popMatrix();
+}
+
+void AdjustPhotoEditorTool::renderPreview(bool forLoupe)
+{
+    if (waitsForPreparation()) {
+        drawPlainImage();
+        setNeedsRedraw();
+        return;
+    }
+    const ImageSplit* split = m_imageSplit;
+    const bool moved = imageMoved();
+    if (!moved && (m_firstTouch.id == -1 || m_touchPhase == 0 || m_touchPhase == 3)) {
+        if (m_drawnLive)
+            m_maskProxy.invalidateAll();
+        m_drawnLive = false;
+    } else {
+        m_maskProxy.invalidate();
+        m_drawnLive = true;
+        if (const GLDisplay* display = PhotoEditorImpl::getDisplay())
+            m_maskRenderer.setViewportSize(static_cast<float>(display->getWidth()),
+                                           static_cast<float>(display->getHeight()));
+    }
+    if (isMenuAtDefaults() && m_maskType == KSolidMask) {
+        drawPlainImage();
+        return;
+    }
+    if (!m_preview)
+        return;
+    m_preview->setRegion(split->m_image_startx, split->m_image_starty, split->m_image_startx + split->m_image_width,
+                         split->m_image_starty + split->m_image_height, 0, 0);
+    if (m_maskDrag || m_maskType != KSolidMask) {
+        m_maskProxy.render(*m_preview, false);
+        m_cacheDirty = true;
+    } else if (m_maskChanged || moved || forLoupe) {
+        m_preview->render();
+        m_cacheDirty = true;
+        m_maskChanged = false;
+    } else {
+        if (m_cacheDirty) {
+            m_cache.render(m_framebuffer, m_preview.get());
+            m_cacheDirty = false;
+        }
+        const ViewPoint a = m_editor->imageToScreen(0, 0);
+        const ViewPoint b = m_editor->imageToScreen(static_cast<float>(split->m_image_width),
+                                                    static_cast<float>(split->m_image_height));
+        const float min[2] = {std::min(a.x, b.x), std::min(a.y, b.y)};
+        const float max[2] = {std::max(a.x, b.x), std::max(a.y, b.y)};
+        m_cache.drawScissored(min, max);
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void AdjustPhotoEditorTool::showHistogramInfo()
+{
+    const double on = m_userInterface->performUIAction(KGetProgramSetting, 0, 0);
+    if (on == 0 || on == kActionNotTaken || !m_preview || !m_imageSplit)
+        return;
+    const ImageSplit& split = *m_imageSplit;
+    m_preview->setRegion(split.m_image_startx, split.m_image_starty, split.m_image_startx + split.m_image_width,
+                         split.m_image_starty + split.m_image_height, -split.m_image_startx, -split.m_image_starty);
+    const int filter = m_preview->m_filterMode;
+    m_preview->m_filterMode = ImsplitRenderer::KNearestFilter;
+    const Histogram histogram = HistogramCreator::createFromRenderer(
+        m_framebuffer, m_preview.get(), split.m_texture_arr.data(), split.m_num_w, split.m_num_h, split.m_tex_size,
+        split.m_image_width, split.m_image_height, kHistogramSide);
+    m_preview->m_filterMode = filter;
+    // An empty histogram (no target could be made) shows as no counts.
+    std::vector<int> luminance(256, 0);
+    for (size_t i = 0; i < histogram.bins.size() && i < luminance.size(); ++i)
+        luminance[i] = histogram.bins[i].luminance;
+    m_userInterface->displayExifInfoWithHistogram(luminance);
+}
+
+// Registration.
+
+void registerAdjustTool()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        BrelvoToolFactory::instance().registerTool(PhotoEditorMenuType::KToneAndColor,
+                                                   [] { return std::make_unique<AdjustPhotoEditorTool>(); });
+        SerializeFactory* factory = SerializeFactoryImpl::instance();
+        factory->registerFactory(std::make_unique<PhotoEditorToolCreator<AdjustPhotoEditorTool>>());
+        factory->registerFactory(std::make_unique<PhotoEditorToolStateCreator<TAdjustToolState>>());
+    });
+}

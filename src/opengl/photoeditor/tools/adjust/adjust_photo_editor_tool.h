@@ -1,0 +1,174 @@
+#pragma once
+
+#include "opengl/glutils/matrix4.h"
+#include "opengl/photoeditor/tools/adjust/adjust_effect.h"
+#include "opengl/photoeditor/tools/adjust/adjust_tool_state.h"
+#include "opengl/photoeditor/tools/photo_editor_tool_common.h"
+#include "opengl/toolsutil/masks/gradient_mask_renderer.h"
+#include "opengl/toolsutil/masks/gradients_mask_animation.h"
+#include "opengl/toolsutil/masks/gradients_mask_proxy_render.h"
+#include "opengl/toolsutil/masks/partial_apply_options.h"
+#include "opengl/toolsutil/masks/partial_apply_usage_stats.h"
+#include "opengl/toolsutil/renderutil/render_framebuffer_proxy.h"
+
+#include <GLES2/gl2.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class ImsplitRenderer;
+struct AdjustPreprocessedData;
+
+/// The Tone & Color tool: eight global adjustments of the photo (sharpen,
+/// highlights, shadows, saturation, warmth, contrast, brightness, automatic
+/// white balance), shown live through one program composed of the active
+/// adjustments and applied to every tile on Apply, over the whole photo or
+/// through a partial-apply mask.
+///
+/// What the adjustments need of the photo (the white-balance levels and an
+/// edge-aware blurred copy) is prepared once per photo on the shell's worker,
+/// whose GL steps run on the main thread between frames; while something an
+/// active adjustment needs is missing, the canvas shows the photo unchanged.
+/// Apply runs on a worker that holds the GL context, after any preparation
+/// that is still running. Leaving the tool stops the preparation and waits
+/// for it by running its steps itself.
+///
+/// Drawing, touches, menu calls and most actions run on the main thread
+/// under `GLLock`; actions 62 (preparation) and 67 (apply) come on workers.
+class AdjustPhotoEditorTool final : public TPhotoEditorToolWithState<TAdjustToolState>,
+                                    public HidingMaskNotification,
+                                    public GradientMaskProxyRenderDelegate {
+public:
+    AdjustPhotoEditorTool();
+    ~AdjustPhotoEditorTool() override;
+
+    static const std::string& staticTypeName();
+    const std::string& getTypeName() const override { return staticTypeName(); }
+    /// "parent", "state".
+    void serialize(SessionStorage* storage) override;
+
+    bool canActivate(PhotoEditor*) override { return true; }
+    bool attach(PhotoEditor* editor) override;
+    void detach(bool keepChanges) override;
+    bool hasUnappliedChanges() override;
+    void undo(bool saveState) override;
+    void redo(bool saveState) override;
+    void updateUndoRedoState() override;
+    void prepareUsageEvent() override;
+
+    // The menu's side.
+    const std::vector<ToolItemDescription>* getItemDescriptions() override;
+    const std::vector<ToolItemDescription>* getPartialApplyOptions() override;
+    /// The value of adjustment `index` changed (indexes above 7 are ignored).
+    void selectItem(int index) override;
+    /// The change is complete: one undo step when the state changed.
+    void applyItem() override;
+    void setPartialApplyMode(int index) override;
+    void onCanvasDoubleTap() override { toggleZoomFit(); }
+    void partialApplyParameterChanged(const std::string& name);
+    void partialApplyParameterCommitted();
+
+    // HidingMaskNotification, GradientMaskProxyRenderDelegate.
+    void setMaskOpacity(float opacity) override;
+    void onCenterColor(const float rgba[4]) override;
+    void onHistogram(MaskColorHistogram& histogram) override;
+
+    /// Renders the adjustments into every tile of the document. Holds `GLLock`.
+    void applyAdjustments();
+
+    ToolDescriptionList& adjustList() { return *m_adjustList; }
+    [[nodiscard]] AdjustPreprocessedData* preprocessedData() const { return m_data.get(); }
+    [[nodiscard]] bool isPreprocessingDone() const { return m_done.load(); }
+    [[nodiscard]] bool isBusy() const { return m_busy.load(); }
+    [[nodiscard]] int maskType() const { return m_maskType; }
+    [[nodiscard]] int selectedItem() const { return m_selectedItem; }
+    /// The define list of the current variant, in the order the program knows.
+    [[nodiscard]] std::vector<DynamicShaderProgramState::Define> shaderDefines() const;
+    /// Makes the variant of the current values the program cache's current one.
+    void selectShaderVariant();
+    /// Whether the canvas shows the photo unchanged because what an active
+    /// adjustment needs is not prepared yet.
+    [[nodiscard]] bool waitsForPreparation() const;
+
+protected:
+    void drawImage(bool forLoupe) override;
+    double onAction(PhotoEditorActionId id, double a, double b) override;
+    void showHistogramInfo() override;
+    void onSingleTap() override;
+    void toggleZoomFit() override;
+
+private:
+    class NotifyingScheduler;
+
+    void prepareForEditing();
+    void createPreviewRenderer();
+    void setUpMaskRenderers();
+    void renderPreview(bool forLoupe);
+    void drawPlainImage();
+    /// The preparation of action 62 on the shell's worker.
+    void runPreprocessing();
+    void preprocess(GLActionScheduler* scheduler);
+    /// The apply of action 67 on the shell's worker.
+    void runApply();
+    /// Until no preparation runs, with its steps run on this thread;
+    /// `lockHeld` when the caller holds `GLLock`.
+    void waitForPreparation(bool lockHeld);
+    void notifyWaiters();
+    [[nodiscard]] bool captureState();
+    void applyState();
+    void restoreFromState();
+    void commitIfChanged();
+    void updateResetButton();
+    void resetMask();
+    void resetPartialApply();
+    void setApplyButton(bool shown);
+    [[nodiscard]] bool isMenuAtDefaults() const;
+    [[nodiscard]] bool imageMoved();
+
+    std::unique_ptr<ToolDescriptionList> m_adjustList;
+    std::unique_ptr<PartialApplyOptions> m_options;
+    int m_optionIndex = KSolidOption;
+    int m_maskType = KSolidMask;
+    int m_selectedItem = KSolidOption;
+    GLuint m_framebuffer = 0;
+    std::unique_ptr<AdjustPreprocessedData> m_data;
+
+    GradientMaskRenderer m_maskRenderer;
+    GradientsMaskAnimation m_maskAnimation;
+    GradientsMaskProxyRender m_maskProxy;
+    std::unique_ptr<ImsplitRenderer> m_preview;
+    AdjustDrawer* m_previewDrawer = nullptr;
+    RenderFramebufferProxy m_cache;
+    PartialApplyUsageStats m_usageStats;
+    Matrix4 m_lastTransform{};
+    bool m_transformKnown = false;
+
+    int m_lastViewportWidth = 0;
+    int m_lastViewportHeight = 0;
+    bool m_cacheDirty = true;
+    bool m_maskChanged = false;
+    bool m_drawnLive = false;
+    bool m_loading = false;
+    bool m_maskControlsVisible = false;
+    bool m_maskDrag = false;
+    bool m_resetOverride = false;
+    int m_touchPhase = 0;
+    int m_tabMode = 1;
+
+    std::atomic<bool> m_done{false};
+    std::atomic<bool> m_busy{false};
+    std::atomic<bool> m_applying{false};
+    std::atomic<bool> m_cancel{false};
+    std::atomic<bool> m_skipPreprocessing{false};
+    std::atomic<bool> m_levelsReady{false};
+    std::mutex m_waitMutex;
+    std::condition_variable m_waitCondition;
+    std::unique_ptr<NotifyingScheduler> m_notifyingScheduler;
+};
+
+/// Registers the Tone & Color tool (menu type 8) and its session classes.
+void registerAdjustTool();
