@@ -1,9 +1,11 @@
 #include "opengl/glutils/gl_programs.h"
 #include "opengl/glutils/my_gl.h"
 #include "opengl/glutils/my_gl_draw.h"
+#include "opengl/support/bundle_resources.h"
 #include "opengl/support/gl_fixture.h"
 #include "opengl/toolsutil/dynamicshaders/effect_shaders.h"
 #include "opengl/toolsutil/renderer/renderer.h"
+#include "resources/texture_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -129,14 +131,34 @@ TEST_F(EffectPictures, ToneAdjustmentsFollowTheirDefines)
         adjust.setState(DynamicShaderProgramState("dynamic_adjust_frag.fsh", defines));
         adjust.getProgram();
     };
+    // The tone curves the program reads as look-up tables, on units 2 and 3.
+    gltest::installBundleResources();
+    int width = 0;
+    int height = 0;
+    GLuint curves = TextureManager::CreateTextureByName("brightness_and_contrast_mask.png", 0, 0, &width, &height,
+                                                        true, true);
+    GLuint warmCurves = TextureManager::CreateTextureByName("warmth_mask.png", 0, 0, &width, &height, true, true);
+    ASSERT_NE(curves, 0u);
+    ASSERT_NE(warmCurves, 0u);
+    MyGL::bindClampedTexture(GL_TEXTURE2, curves, GL_NEAREST);
+    MyGL::bindClampedTexture(GL_TEXTURE3, warmCurves, GL_NEAREST);
+    glActiveTexture(GL_TEXTURE0);
+    const auto withCurves = [](const ShaderProgram& p) {
+        glUniform1i(p.getUniformLocation("s_mask_texture_1"), 2);
+        glUniform1i(p.getUniformLocation("s_mask_texture_2"), 3);
+    };
     select({"BRIGHTNESS"});
-    drawCell(sheet, adjust, 0, 0, [](const ShaderProgram& p) { glUniform1f(p.getUniformLocation("u_param_0"), 0.25f); });
+    drawCell(sheet, adjust, 0, 0, [&](const ShaderProgram& p) {
+        withCurves(p);
+        glUniform1f(p.getUniformLocation("u_param_0"), 1.0f);
+    });
     select({"SATURATION"});
-    drawCell(sheet, adjust, 1, 0, [](const ShaderProgram& p) { glUniform1f(p.getUniformLocation("u_param_2"), 0.0f); });
+    drawCell(sheet, adjust, 1, 0, [](const ShaderProgram& p) { glUniform1f(p.getUniformLocation("u_param_4"), 0.0f); });
     select({"WARMTH", "CONTRAST"});
-    drawCell(sheet, adjust, 2, 0, [](const ShaderProgram& p) {
-        glUniform1f(p.getUniformLocation("u_param_3"), 1.0f);
-        glUniform1f(p.getUniformLocation("u_param_1"), 1.4f);
+    drawCell(sheet, adjust, 2, 0, [&](const ShaderProgram& p) {
+        withCurves(p);
+        glUniform1f(p.getUniformLocation("u_param_7"), 1.0f);
+        glUniform1f(p.getUniformLocation("u_param_2"), 0.9f);
     });
     select({});
     drawCell(sheet, adjust, 3, 0);
@@ -148,6 +170,16 @@ TEST_F(EffectPictures, ToneAdjustmentsFollowTheirDefines)
     EXPECT_GT(gltest::channel(brighter, 1), gltest::channel(plain, 1) + 50);
     EXPECT_EQ(gltest::channel(grey, 0), gltest::channel(grey, 2));
     EXPECT_NE(gltest::channel(plain, 0), gltest::channel(plain, 2));
+    const uint32_t warmer = sheet.pixel(2 * kCell + 40, 60);
+    EXPECT_GT(gltest::channel(warmer, 0) - gltest::channel(warmer, 2),
+              gltest::channel(plain, 0) - gltest::channel(plain, 2) + 10);
+    for (GLenum unit : {GL_TEXTURE3, GL_TEXTURE2}) {
+        glActiveTexture(unit);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glDeleteTextures(1, &curves);
+    glDeleteTextures(1, &warmCurves);
 }
 
 }  // namespace

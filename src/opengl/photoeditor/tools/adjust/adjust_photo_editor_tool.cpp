@@ -46,6 +46,21 @@ TiledImageDescription describe(const ImageSplit& split)
             split.m_tex_size};
 }
 
+/// The record as the session keeps it: its own element of type "TAdjustToolState".
+class AdjustStateObject final : public SessionObject {
+public:
+    explicit AdjustStateObject(TAdjustToolState& state) : m_state(state) {}
+    const std::string& getTypeName() const override
+    {
+        static const std::string name = TAdjustToolState::typeName();
+        return name;
+    }
+    void serialize(SessionStorage* storage) override { m_state.serialize(storage); }
+
+private:
+    TAdjustToolState& m_state;
+};
+
 /// Runs a step of the preparation on the GL thread.
 class CallPostponedGLAction final : public PostponedGLAction {
 public:
@@ -573,10 +588,9 @@ void AdjustPhotoEditorTool::serialize(SessionStorage* storage)
     m_loading = storage->isLoading();
     SerializeSelector<PhotoEditorToolCommon> parent(this);
     storage->serializeObject3("parent", &parent, true);
-    TPhotoEditorToolState<TAdjustToolState> record(m_state);
+    AdjustStateObject record(m_state);
     storage->serializeObject3("state", &record, true);
     if (storage->isLoading()) {
-        m_state = record.state();
         prepareForEditing();
         prepareUsageEvent();
         restoreFromState();
