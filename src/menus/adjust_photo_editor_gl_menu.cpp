@@ -12,8 +12,8 @@ namespace {
 using A = PhotoEditorActionId;
 
 constexpr int kAlignCorner = 9;
-constexpr float kArcStart = 200.0f;
-constexpr float kSweep = 340.0f;
+constexpr float kArcStart = 359.0f;
+constexpr float kSweep = 95.0f;
 constexpr double kCompactRadiusFactor = 1.46;
 constexpr double kRegularRadiusFactor = 1.79;
 constexpr float kCompactTabFactor = 0.635f;
@@ -103,16 +103,13 @@ void AdjustPhotoEditorGLMenu::build()
                                           static_cast<float>(compact ? kCompactRadiusFactor : kRegularRadiusFactor));
     sub->setBackgroundTexture(picture("submenu_background"));
     sub->setSeparatorTexture(picture("submenu_separator"));
-    const float w = m_preferencesButton->getSize().x;
-    if (compact) {
-        sub->setCentreOffset(-6.0f, 6.0f);
-        sub->setBackgroundOffset(-6.0f, 6.0f);
-    } else {
-        // The centre lies 57/62 of the button's width in from the corner.
-        const float offset = w * (57.0f / 62.0f) - w / 2;
-        sub->setCentreOffset(offset, -offset);
-        sub->setBackgroundOffset(offset, -offset);
-    }
+    // The ring's centre sits towards the screen's corner, as the other
+    // corner menus have it.
+    const int scale = toolkitHostMetric(6);
+    const float k = scale > 0 ? static_cast<float>(scale) : 1.0f;
+    const GLVec2 offset = compact ? GLVec2{-6.0f, 6.0f} : GLVec2{-12.0f * k, 17.0f * k};
+    sub->setCentreOffset(offset.x, offset.y);
+    sub->setBackgroundOffset(offset.x, offset.y);
     sub->setInnerTabRadius(sub->getInnerTabRadius() * kInnerTabRadiusShare);
     if (compact)
         sub->setRingRatio(kCompactTabFactor);
@@ -131,8 +128,8 @@ void AdjustPhotoEditorGLMenu::build()
             }
         }
     arrangeTabbedSubMenuArc(m_generalTab, compact ? 1 : 0, true);
+    arrangeSubMenuArc(sub, compact ? 1 : 0, false);
     sub->selectTab(0, false);
-    sub->findEndItems();
     sub->open();
     refreshPanels();
 }

@@ -9,15 +9,14 @@
 // u_color and u_color_1 stretch each channel between its white-balance
 // levels: c × scale − shift.
 //
-// Tone works on luminance: the tone curves give a target luminance, and the
-// colour is moved to it by scaling (which keeps its hue and saturation) and,
-// where scaling would push a channel past 1, by mixing with white. No
-// channel ever clips and no hue turns. The curves are look-up tables read
-// without filtering: s_mask_texture_1 holds the brightening (red), darkening
-// (green) and contrast (blue) curves, s_mask_texture_2 the warm curves of
-// red, green and blue. Sharpening, shadows and highlights compare the pixel
-// with the edge-aware blur of the whole picture in s_mask_texture_0, reached
-// through u_param_12 + coordinate × u_param_13.
+// The tone curves keep black and white where they are and flatten towards
+// them, so no channel clips; each curve moves the three channels alike, so
+// their order, and with it the hue, stays. The curves are look-up tables
+// read without filtering: s_mask_texture_1 holds the brightening (red),
+// darkening (green) and contrast (blue) curves, s_mask_texture_2 the warm
+// curves of red, green and blue. Sharpening, shadows and highlights compare
+// the pixel with the edge-aware blur of the whole picture in
+// s_mask_texture_0, reached through u_param_12 + coordinate × u_param_13.
 uniform sampler2D s_texture;
 uniform float u_param_0;
 uniform float u_param_2;
@@ -51,23 +50,24 @@ vec3 warmCurves(float x)
     return texture2D(s_mask_texture_2, vec2(clamp(x, 0.0, 1.0), 0.5)).rgb;
 }
 
-// Towards the brightening curve for a > 0, the darkening one for a < 0.
-float lighten(float x, float a)
+// Each channel towards the brightening curve for a > 0, the darkening one
+// for a < 0.
+vec3 lighten(vec3 c, float a)
 {
-    vec3 curves = toneCurves(x);
-    return a >= 0.0 ? mix(x, curves.r, a) : mix(x, curves.g, -a);
+    vec3 r = toneCurves(c.r);
+    vec3 g = toneCurves(c.g);
+    vec3 b = toneCurves(c.b);
+    vec3 target = a >= 0.0 ? vec3(r.r, g.r, b.r) : vec3(r.g, g.g, b.g);
+    return mix(c, target, abs(a));
 }
 
-// The colour with its luminance moved to `target` (0..1).
-vec3 toLuminance(vec3 c, float target)
+// The same change added to every channel, slowing as the nearest of them
+// approaches 0 or 1, so that none goes more than half way there.
+vec3 addLimited(vec3 c, float t)
 {
-    float l = luminance(c);
-    if (target <= l)
-        return c * (target / max(l, 1.0e-5));
-    float brightest = max(max(c.r, c.g), c.b);
-    vec3 scaled = c * min(target / max(l, 1.0e-5), 1.0 / max(brightest, 1.0e-5));
-    float reached = luminance(scaled);
-    return mix(scaled, vec3(1.0), clamp((target - reached) / max(1.0 - reached, 1.0e-5), 0.0, 1.0));
+    float room = t >= 0.0 ? 1.0 - max(max(c.r, c.g), c.b) : min(min(c.r, c.g), c.b);
+    float a = abs(t);
+    return c + sign(t) * a * room / (room + 2.0 * a + 1.0e-5);
 }
 
 // More or less colour about the pixel's grey, never past the colour cube:
@@ -99,30 +99,27 @@ void main()
     blurred = clamp(blurred * u_color.rgb - u_color_1.rgb, 0.0, 1.0);
 #endif
 #endif
-    float l = luminance(c);
-    float target = l;
 #ifdef SHARPEN
-    target = clamp(target + u_param_11 * (l - luminance(blurred)), 0.0, 1.0);
+    c = addLimited(c, u_param_11 * (luminance(c) - luminance(blurred)));
 #endif
 #if defined(SHADOWS) || defined(HIGHLIGHTS)
     float base = luminance(blurred);
 #endif
 #ifdef SHADOWS
-    target = lighten(target, 0.5 * u_param_8 * (1.0 - smoothstep(0.0, kShadowsEnd, base)));
+    c = lighten(c, 0.5 * u_param_8 * (1.0 - smoothstep(0.0, kShadowsEnd, base)));
 #endif
 #ifdef HIGHLIGHTS
-    target = lighten(target, -0.5 * u_param_9 * smoothstep(kHighlightsStart, 1.0, base));
+    c = lighten(c, -0.5 * u_param_9 * smoothstep(kHighlightsStart, 1.0, base));
 #endif
 #ifdef BRIGHTNESS
-    target = lighten(target, 2.0 * u_param_0 - 1.0);
+    c = lighten(c, 2.0 * u_param_0 - 1.0);
 #endif
 #ifdef CONTRAST
     float k = (u_param_2 - kContrastNone) / kContrastNone;
-    target = k >= 0.0 ? mix(target, toneCurves(target).b, k)
-                      : mix(target, 0.5 + (target - 0.5) * kSoftestContrast, -k);
+    vec3 s = k >= 0.0 ? vec3(toneCurves(c.r).b, toneCurves(c.g).b, toneCurves(c.b).b)
+                      : vec3(0.5) + (c - vec3(0.5)) * kSoftestContrast;
+    c = mix(c, s, abs(k));
 #endif
-    if (target != l)
-        c = toLuminance(c, target);
 #ifdef WARMTH
     float w = 2.0 * u_param_7 - 1.0;
     vec3 warm = vec3(warmCurves(c.r).r, warmCurves(c.g).g, warmCurves(c.b).b);

@@ -14,12 +14,17 @@
 #include "resources/bundle.h"
 #include "resources/texture_manager.h"
 #include "base/files.h"
+#include "support/environment.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <cstring>
+#include <filesystem>
 #include <thread>
 
 namespace editortest {
@@ -492,6 +497,98 @@ TEST_F(ToneAndColor, OneUndoStepPerCompletedChangeAndUndoBringsTheValuesBack)
     EXPECT_EQ(m_editor->performAction(KGetObjectParameter, KContrast, 0), 0.8f);
     // Actions nobody else takes are the tool's, answered with 0.
     EXPECT_EQ(m_editor->performAction(KIgnored57, 0, 0), 0.0);
+}
+
+/// A sample photo reduced to `width` pixels across, RGBA rows from the top.
+Picture samplePhoto(const std::filesystem::path& file, int width, int& height)
+{
+    QImage image(QString::fromStdString(file.string()));
+    if (image.isNull())
+        return {};
+    image = image.scaledToWidth(width, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGBA8888);
+    height = image.height();
+    Picture rgba(static_cast<size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&rgba[static_cast<size_t>(y) * width * 4], image.constScanLine(y), static_cast<size_t>(width) * 4);
+    return rgba;
+}
+
+TEST_F(ToneAndColor, StrongSettingsOnTheSamplePhotosNeitherClipNorTurnHues)
+{
+    BRELVO_REQUIRE_SAMPLES(samples);
+    struct Setting {
+        const char* name;
+        std::vector<std::pair<int, float>> values;
+    };
+    const Setting settings[] = {
+        {"original", {}},
+        {"brightness", {{KBrightness, 0.85f}}},
+        {"darker", {{KBrightness, 0.15f}}},
+        {"contrast", {{KContrast, 0.9f}}},
+        {"flat", {{KContrast, 0.1f}}},
+        {"saturation", {{KSaturation, 0.9f}}},
+        {"grey", {{KSaturation, 0.0f}}},
+        {"warm", {{KWarmth, 0.85f}}},
+        {"cool", {{KWarmth, 0.15f}}},
+        {"shadows", {{KShadows, 1.0f}}},
+        {"highlights", {{KHighlights, 1.0f}}},
+        {"sharpen", {{KSharpen, 1.0f}}},
+        {"soften", {{KSharpen, 0.0f}}},
+        {"white balance", {{KAutoWhiteBalance, 1.0f}}},
+        {"all", {{KBrightness, 0.6f}, {KContrast, 0.65f}, {KSaturation, 0.65f}, {KShadows, 0.6f},
+                 {KHighlights, 0.5f}, {KSharpen, 0.7f}, {KAutoWhiteBalance, 0.5f}}},
+    };
+    constexpr int kWidth = 480;
+    constexpr int kColumns = 5;
+    const char* photos[] = {"landscape_desert.jpg", "portrait_indoor_lowlight.jpg", "night_arch_gps.jpg"};
+    const int rowsPerPhoto = (static_cast<int>(std::size(settings)) + kColumns - 1) / kColumns;
+    QImage sheet(kColumns * kWidth, static_cast<int>(std::size(photos)) * rowsPerPhoto * 360, QImage::Format_RGBA8888);
+    sheet.fill(Qt::black);
+    int row = 0;
+    for (const char* name : photos) {
+        int height = 0;
+        const Picture photo = samplePhoto(samples / "photos" / name, kWidth, height);
+        ASSERT_FALSE(photo.empty()) << name;
+        if (m_editor->getCurrentTool()) {
+            ASSERT_TRUE(m_editor->switchToMenu(PhotoEditorMenuType::KDesktop, false));
+        }
+        open(photo, kWidth, height);
+        int cell = 0;
+        for (const Setting& setting : settings) {
+            reset();
+            for (const auto& [adjustment, value] : setting.values)
+                set(adjustment, value);
+            const Picture out = rendered();
+            int clipped = 0;
+            int turned = 0;
+            for (size_t i = 0; i < out.size(); i += 4) {
+                const std::uint8_t* o = &photo[i];
+                const std::uint8_t* p = &out[i];
+                for (int c = 0; c < 3; ++c)
+                    clipped += p[c] == 255 && o[c] < 250;
+                // A clear order of two channels must not turn round.
+                for (int a = 0; a < 3; ++a)
+                    for (int b = 0; b < 3; ++b)
+                        turned += o[a] > o[b] + 12 && p[a] + 2 < p[b];
+            }
+            const double pixels = static_cast<double>(out.size() / 4);
+            // White balance stretches by design and warmth shifts the balance of the channels.
+            const std::string what = setting.name;
+            const bool stretches = what == "white balance" || what == "all";
+            const bool tints = stretches || what == "warm" || what == "cool";
+            EXPECT_TRUE(stretches || clipped / pixels < 0.002) << name << " " << what << " " << clipped / pixels;
+            EXPECT_TRUE(tints || turned / pixels < 0.001) << name << " " << what << " " << turned / pixels;
+            const int x0 = (cell % kColumns) * kWidth;
+            const int y0 = (row + cell / kColumns) * 360;
+            for (int y = 0; y < std::min(height, 360); ++y)
+                std::memcpy(sheet.scanLine(y0 + y) + static_cast<size_t>(x0) * 4, &out[static_cast<size_t>(y) * kWidth * 4],
+                            static_cast<size_t>(kWidth) * 4);
+            ++cell;
+        }
+        row += rowsPerPhoto;
+    }
+    std::filesystem::create_directories(gltest::pictureDir());
+    sheet.save(QString::fromStdString((gltest::pictureDir() / "tone_sheet.png").string()));
 }
 
 }  // namespace
