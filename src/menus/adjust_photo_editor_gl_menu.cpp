@@ -1,5 +1,6 @@
 #include "menus/adjust_photo_editor_gl_menu.h"
 
+#include "opengl/glmenucontrols/gl_aditional_panel.h"
 #include "opengl/glmenucontrols/gl_check_button.h"
 #include "opengl/glmenucontrols/gl_combo_box.h"
 #include "opengl/glmenucontrols/gl_slider_button.h"
@@ -33,6 +34,7 @@ int picture(const std::string& name) { return ResourceManagerImpl::instance()->i
 AdjustPhotoEditorGLMenu::~AdjustPhotoEditorGLMenu()
 {
     getPanelGroup().removeAllPanels();
+    deletePanels();
     delete m_preferencesButton;
 }
 
@@ -115,6 +117,8 @@ void AdjustPhotoEditorGLMenu::build()
         sub->setRingRatio(kCompactTabFactor);
     sub->addListener(&m_menuListener);
 
+    // Tab 0: the partial-apply modes; tab 1: the adjustments.
+    buildModeItems(sub, nullptr, &m_partialApplyListener, nullptr);
     m_generalTab = sub->createTab();
     m_generalTab->setTabName(kGeneralTab);
     m_generalTab->setIcons(picture("tab_icon_adjustments"), picture("tab_icon_adjustments_highlighted"));
@@ -127,14 +131,37 @@ void AdjustPhotoEditorGLMenu::build()
                 m_generalTab->addElement(control);
             }
         }
+    const float buttonHeight = m_preferencesButton->getSize().y;
+    buildPanels(this, rootElement, &getPanelGroup(), &m_partialApplyListener,
+                rootElement && rootElement->getSize().y < 4 * buttonHeight);
     arrangeTabbedSubMenuArc(m_generalTab, compact ? 1 : 0, true);
+    arrangeTabbedSubMenuArc(modeTab(), compact ? 1 : 0, true);
     arrangeSubMenuArc(sub, compact ? 1 : 0, false);
-    sub->selectTab(0, false);
+    sub->setTabsVisible(true);
+    sub->selectTab(1, false);
     sub->open();
     refreshPanels();
 }
 
 // Values.
+
+bool AdjustPhotoEditorGLMenu::refreshPartialApply()
+{
+    PhotoEditorToolGLMenuInterface* tool = getToolInterface();
+    m_partialApplyListener.setGuard(true);
+    loadPanelValues(tool ? tool->getPartialApplyOptions() : nullptr, -1, false);
+    m_partialApplyListener.setGuard(false);
+    return true;
+}
+
+void AdjustPhotoEditorGLMenu::rebuildPartialApply()
+{
+    PhotoEditorToolGLMenuInterface* tool = getToolInterface();
+    m_partialApplyListener.setGuard(true);
+    closePanels();
+    loadPanelValues(tool ? tool->getPartialApplyOptions() : nullptr, -1, false);
+    m_partialApplyListener.setGuard(false);
+}
 
 void AdjustPhotoEditorGLMenu::refreshPanels()
 {
@@ -148,6 +175,11 @@ void AdjustPhotoEditorGLMenu::refreshPanels()
             control->setValue(p->value[0]);
             control->setChangedIndicatorShown(p->value[0] != p->defaultValue[0]);
         }
+    }
+    if (PhotoEditorToolGLMenuInterface* tool = getToolInterface()) {
+        m_partialApplyListener.setGuard(true);
+        loadPanelValues(tool->getPartialApplyOptions(), -1, true);
+        m_partialApplyListener.setGuard(false);
     }
     m_updating = false;
 }
@@ -256,8 +288,11 @@ void AdjustPhotoEditorGLMenu::AdjustEventListener::onElementEvent(GLSimpleElemen
 void AdjustPhotoEditorGLMenu::AdjustMenuEventListener::onMenuEvent(GLMenu* menu, GLMenuEvent event, double a,
                                                                    double b)
 {
+    // Back on the adjustments of a small screen, the mask panel gives way.
+    if (event == GLMenuEvent::KTabSwitchStarted && m_menu->isCompactScreen())
+        if (auto* sub = m_menu->getSubMenu(); sub && sub->getCurrentTab() == 1)
+            m_menu->closePanels();
     if (event == GLMenuEvent::KClosed)
         toolkitHostAction(A::KSetActiveTool, kPanTool, 0);
     TabbedMenuEventListener::onMenuEvent(menu, event, a, b);
-    (void)m_menu;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "menus/partial_apply_menu.h"
 #include "menus/photo_editor_gl_menu.h"
 #include "opengl/glmenucontrols/gl_simple_menu.h"
 #include "opengl/glmenucontrols/gl_tabbed_radial_sub_menu.h"
@@ -12,10 +13,11 @@ class GLSliderButton;
 /// "GeneralTab" of one slider per adjustment of the tool's list. Control i
 /// belongs to item i and writes value[0] of that item's parameter named by
 /// the control's key; moving a slider selects its adjustment on the tool,
-/// releasing it applies the change.
+/// releasing it applies the change. Its first tab, "PATab", holds the
+/// partial-apply modes, whose panels of mask settings slide in from the side.
 ///
 /// Main (GL) thread only. The menu owns its button with the sub-menu.
-class AdjustPhotoEditorGLMenu : public PhotoEditorGLMenu {
+class AdjustPhotoEditorGLMenu : public PhotoEditorGLMenu, public PartialApplyMenu {
 public:
     AdjustPhotoEditorGLMenu() = default;
     ~AdjustPhotoEditorGLMenu() override;
@@ -25,6 +27,8 @@ public:
     [[nodiscard]] bool isAtDefaultValues() override;
     void resetToDefaults() override;
     void refreshPanels() override;
+    bool refreshPartialApply() override;
+    void rebuildPartialApply() override;
 
     [[nodiscard]] GLCheckButton* getPreferencesButton() const { return m_preferencesButton; }
     [[nodiscard]] GLTabbedRadialSubMenu* getSubMenu() const;
@@ -58,6 +62,7 @@ private:
     GLCheckButton* m_preferencesButton = nullptr;
     GLMenuTab* m_generalTab = nullptr;
     AdjustEventListener m_adjustListener{this};
+    PartialApplyMenuContract m_partialApplyListener{*this, [this] { return getToolInterface(); }};
     AdjustMenuEventListener m_menuListener{this};
     bool m_updating = false;
 };

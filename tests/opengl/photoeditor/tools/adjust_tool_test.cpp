@@ -499,6 +499,51 @@ TEST_F(ToneAndColor, OneUndoStepPerCompletedChangeAndUndoBringsTheValuesBack)
     EXPECT_EQ(m_editor->performAction(KIgnored57, 0, 0), 0.0);
 }
 
+TEST_F(ToneAndColor, ALinearGradientLimitsTheAdjustmentToItsSideOnTheCanvasAndInTheApply)
+{
+    constexpr int kW = 1000;
+    constexpr int kH = 700;
+    const Picture photo = picture(kW, kH, [](int x, int y) {
+        return std::array<int, 3>{60 + x % 50, 70 + y % 40, 80};
+    });
+    open(photo, kW, kH);
+    {
+        const GLLock::Scope gl;
+        m_editor->setImageScale(0x10000);
+        m_editor->setImageShiftX(0);
+        m_editor->setImageShiftY(0);
+    }
+    m_tool->setPartialApplyMode(KSingleLinearOption);
+    ASSERT_EQ(m_tool->maskType(), KSingleLinearGradientMask);
+    set(KBrightness, 0.9f);
+    m_tool->selectItem(KBrightness);
+    m_tool->applyItem();
+    OffscreenTarget screen(1280, 800);
+    Picture shown;
+    for (int frame = 0; frame < 3; ++frame) {
+        const GLLock::Scope gl;
+        screen.bind();
+        m_editor->draw();
+        shown = screen.read();
+    }
+    if (getenv("TONE_DEBUG"))
+        screen.savePng(gltest::pictureDir() / "tone_gradient.png");
+    const auto shownAt = [&shown](int x, int y) { return &shown[(static_cast<size_t>(800 - 1 - y) * 1280 + x) * 4]; };
+    // One side of the line brighter, the other as it was.
+    const double top = luma(shownAt(300, 40));
+    const double bottom = luma(shownAt(300, kH - 40));
+    const double topBefore = luma(at(photo, 300, 40));
+    const double bottomBefore = luma(at(photo, 300, kH - 40));
+    EXPECT_NE(std::abs(top - topBefore) > 20, std::abs(bottom - bottomBefore) > 20)
+        << top << " " << topBefore << " " << bottom << " " << bottomBefore;
+
+    m_editor->performAction(KApplyChanges, 0, 1);
+    const Picture applied = document();
+    EXPECT_NEAR(luma(at(applied, 300, 40)), top, 3);
+    EXPECT_NEAR(luma(at(applied, 300, kH - 40)), bottom, 3);
+    EXPECT_EQ(m_tool->maskType(), KSolidMask) << "apply goes back to the whole picture";
+}
+
 /// A sample photo reduced to `width` pixels across, RGBA rows from the top.
 Picture samplePhoto(const std::filesystem::path& file, int width, int& height)
 {

@@ -36,6 +36,7 @@ constexpr float kLevelsFraction = 0.015f;
 constexpr int kHistogramCopySide = 512;
 constexpr int kHistogramSide = 512;
 constexpr float kIdleSeconds = 0.1f;
+/// The colour-selection brush at this share of the brush size.
 constexpr float kBrushScale = 0.3f;
 
 bool centredActive(float value) { return !(std::abs(static_cast<double>(value) - 0.5) < kInactiveDistance); }
@@ -99,7 +100,7 @@ private:
 
 // Life.
 
-AdjustPhotoEditorTool::AdjustPhotoEditorTool() : m_usageStats(&m_usageParameters)
+AdjustPhotoEditorTool::AdjustPhotoEditorTool()
 {
     m_activeTool = 16;
     m_notifyingScheduler = std::make_unique<NotifyingScheduler>(*m_scheduler, [this] { notifyWaiters(); });
@@ -109,23 +110,26 @@ AdjustPhotoEditorTool::AdjustPhotoEditorTool() : m_usageStats(&m_usageParameters
         base::fatal("Event listener should be set before tool initialization!!!");
     m_adjustList = std::make_unique<ToolDescriptionList>(loadToolDescriptionList(*host, kAdjustListFile));
     m_options = createPartialApplyOptions();
+    const GLLock::Scope gl;
+    m_masks = std::make_unique<PartialApplyMasks>(m_touchManager, *m_options, *this);
+    m_masks->setUsageParameters(&m_usageParameters);
     if (auto menu = GLMenuFactory().createMenu(static_cast<int>(PhotoEditorMenuType::KToneAndColor))) {
         menu->setToolInterface(this);
         menu->build();
         m_glMenu = std::move(menu);
     }
-    const GLLock::Scope gl;
     MyGL::genFramebuffers(1, &m_framebuffer);
     m_data = std::make_unique<AdjustPreprocessedData>();
     m_data->loadMaskTextures(*host);
     if (PhotoEditorGLMenu* mainMenu = editor->getMainMenu())
         mainMenu->performAction(static_cast<int>(KSetApplyButtonVisibility), 0, 1);
-    m_maskAnimation.addListener(this);
 }
 
 AdjustPhotoEditorTool::~AdjustPhotoEditorTool()
 {
     const GLLock::Scope gl;
+    m_glMenu.reset();
+    m_masks.reset();
     m_preview.reset();
     m_data.reset();
     if (m_framebuffer != 0)
@@ -160,7 +164,7 @@ void AdjustPhotoEditorTool::prepareForEditing()
     AdjustShaders::instance();
     m_imageSplit = m_editor->getCurrentLayer() ? m_editor->getCurrentLayer()->getImageSplit() : nullptr;
     createPreviewRenderer();
-    setUpMaskRenderers();
+    setUpMasks();
     m_cacheDirty = true;
     m_done = false;
     m_cancel = false;
@@ -180,20 +184,15 @@ void AdjustPhotoEditorTool::createPreviewRenderer()
     m_preview = std::make_unique<ImsplitRenderer>(std::move(drawer), m_imageSplit);
 }
 
-void AdjustPhotoEditorTool::setUpMaskRenderers()
+void AdjustPhotoEditorTool::setUpMasks()
 {
     if (!m_imageSplit || !m_data)
         return;
-    m_maskRenderer.setLineMode(2);
-    m_maskRenderer.setGeometrySources(&m_data->linearGeometry, &m_data->ellipseGeometry);
-    m_maskRenderer.setImageSplit(m_imageSplit);
-    if (const GLDisplay* display = PhotoEditorImpl::getDisplay())
-        m_maskRenderer.setViewportSize(static_cast<float>(display->getWidth()),
-                                       static_cast<float>(display->getHeight()));
-    m_maskProxy.setImageSplit(m_imageSplit);
-    m_maskProxy.setGeometrySources(&m_data->linearGeometry, &m_data->ellipseGeometry);
-    m_maskProxy.setFramebuffer(m_framebuffer);
-    m_maskProxy.addListener(this);
+    m_touchManager.setTarget({&m_data->linearGeometry, &m_data->ellipseGeometry});
+    m_masks->setUp(m_imageSplit, m_framebuffer, &m_data->linearGeometry, &m_data->ellipseGeometry);
+    m_touchManager.attach(&m_adjustList->items, m_options.get(), static_cast<float>(m_imageSplit->m_image_width),
+                          static_cast<float>(m_imageSplit->m_image_height));
+    m_touchManager.applyGeometry(m_masks->maskType(), true);
 }
 
 void AdjustPhotoEditorTool::detach(bool keepChanges)
@@ -237,7 +236,9 @@ void AdjustPhotoEditorTool::prepareUsageEvent()
 {
     m_usageParametersReady = true;
     m_usageEventName = "Tone & Color";
-    m_usageStats.reset();
+    // Both lists of used masks start again as "(none)".
+    if (m_masks)
+        m_masks->setUsageParameters(&m_usageParameters);
 }
 
 // The menu's side.
@@ -272,24 +273,25 @@ void AdjustPhotoEditorTool::selectItem(int index)
     const GLLock::Scope gl;
     if (waitsForPreparation())
         m_userInterface->performUIAction(KShowWaitingMessage, 1, 0);
-    setApplyButton(!isMenuAtDefaults());
+    setApplyButton(applyMakesSense());
     m_selectedItem = index;
     if (m_previewDrawer) {
         m_previewDrawer->setItem(index);
         m_previewDrawer->rebuild();
     }
-    const GradientMaskParamsGetter mask(m_options.get());
-    m_maskProxy.setBrushScale(kBrushScale);
-    if (isGradientMask(m_maskType)) {
-        const int option = maskTypeToPartialApplyIndex(m_maskType);
-        m_maskProxy.setMaskStrengths(mask.inverseFactor(option), mask.inverse(option));
-    }
     m_maskChanged = true;
-    if (m_maskControlsVisible) {
-        m_maskAnimation.start(false);
-        setNeedsRedraw();
+    if (m_masks) {
+        // The gradient's strengths on its two sides, from the mode's settings.
+        GradientsMaskProxyRender& proxy = m_masks->proxy();
+        proxy.setBrushScale(kBrushScale);
+        const int type = m_masks->maskType();
+        if (isGradientMask(type)) {
+            const GradientMaskParamsGetter mask(m_options.get());
+            const int option = maskTypeToPartialApplyIndex(type);
+            proxy.setMaskStrengths(mask.inverseFactor(option), mask.inverse(option));
+        }
+        m_masks->effectChanged();
     }
-    m_maskProxy.requestRedraw();
     updateResetButton();
     setNeedsRedraw();
 }
@@ -297,7 +299,7 @@ void AdjustPhotoEditorTool::selectItem(int index)
 void AdjustPhotoEditorTool::applyItem()
 {
     const bool oneFinger = m_firstTouch.id == -1 || m_secondTouch.id == -1;
-    if (oneFinger && !m_maskDrag) {
+    if (oneFinger && !(m_masks && m_masks->isDragging())) {
         m_cacheDirty = true;
         m_maskChanged = false;
     }
@@ -316,162 +318,43 @@ void AdjustPhotoEditorTool::commitIfChanged()
     (void)captureState();
 }
 
-// Partial application.
-
-void AdjustPhotoEditorTool::setPartialApplyMode(int index)
-{
-    int type = partialApplyIndexToMaskType(index);
-    if (type < 0)
-        return;
-    const GradientMaskParamsGetter mask(m_options.get());
-    if (isBrushMask(type))
-        type = mask.isEraser() ? KEraserMask : KBrushMask;
-    if (type != m_maskType) {
-        m_maskRenderer.setMaskType(type);
-        if (type <= KHistogramCircleGradientMask)
-            m_maskProxy.setMaskType(type);
-        m_maskType = type;
-        if (m_data)
-            m_data->maskType = type;
-        m_optionIndex = index;
-        partialApplyParameterChanged("");
-        partialApplyParameterCommitted();
-        m_maskAnimation.start(false);
-        m_maskChanged = true;
-        setNeedsRedraw();
-    }
-    m_optionIndex = index;
-}
-
-void AdjustPhotoEditorTool::partialApplyParameterChanged(const std::string& name)
-{
-    GradientMaskParamsSetter setter(m_options.get());
-    if (name == "PA_Brush")
-        setter.selectBrush();
-    else if (name == "PA_Smart_Brush")
-        setter.selectSmartBrush();
-    else if (name == "PA_Eraser")
-        setter.selectEraser();
-    if (name.empty() && isBrushMask(m_maskType))
-        return;
-    if (m_glMenu)
-        selectItem(m_selectedItem);
-    m_maskChanged = true;
-    m_maskProxy.invalidateAll();
-    m_maskAnimation.start(false);
-    setNeedsRedraw();
-}
-
-void AdjustPhotoEditorTool::partialApplyParameterCommitted()
-{
-    if (usesColorHistogram(m_maskType) && m_maskType != KColorSelectionMask)
-        m_maskProxy.continueTouch();
-    commitIfChanged();
-}
-
-void AdjustPhotoEditorTool::setMaskOpacity(float opacity)
-{
-    std::array<float, 4> colour = GradientMaskRenderer::defaultColor();
-    colour[3] *= opacity;
-    m_maskRenderer.setColor(colour);
-    m_maskControlsVisible = opacity != 0.0f;
-    setNeedsRedraw();
-}
-
-void AdjustPhotoEditorTool::onCenterColor(const float rgba[4])
-{
-    if (!m_data)
-        return;
-    for (size_t i = 0; i < 4; ++i)
-        m_data->centerColor[i] = rgba[i];
-}
-
-void AdjustPhotoEditorTool::onHistogram(MaskColorHistogram& histogram)
-{
-    if (!m_data)
-        return;
-    m_data->histogramTexture = histogram.texture();
-}
-
-void AdjustPhotoEditorTool::updateResetButton()
-{
-    if (!m_editor)
-        return;
-    double shown = 0;
-    if (m_resetOverride)
-        shown = 0;
-    else if (m_tabMode == 1)
-        shown = isMenuAtDefaults() ? 0 : 1;
-    else if (m_tabMode == 0)
-        shown = m_maskType != KSolidMask ? 1 : 0;
-    m_editor->performAction(KSetResetButtonVisibility, shown, 1.0);
-}
-
-void AdjustPhotoEditorTool::resetMask()
-{
-    if (m_tabMode == 1) {
-        if (m_glMenu)
-            m_glMenu->resetToDefaults();
-    } else if (m_tabMode == 0 && !isBrushMask(m_maskType)) {
-        GradientMaskParamsSetter setter(m_options.get());
-        if (isCircleGradient(m_maskType))
-            setter.resetCircleParams();
-        else if (isLinearGradient(m_maskType) || isDoubleLinearGradient(m_maskType))
-            setter.resetLinearParams();
-    }
-    m_maskProxy.invalidateAll();
-    updateResetButton();
-}
-
-void AdjustPhotoEditorTool::resetPartialApply()
-{
-    m_optionIndex = maskTypeToPartialApplyIndex(KSolidMask);
-    m_selectedItem = KSolidOption;
-    m_cacheDirty = true;
-    m_maskDrag = false;
-    m_maskType = GradientMaskParamsGetter(m_options.get()).defaultMaskType();
-    m_maskRenderer.setMaskType(KSolidMask);
-    GradientMaskParamsSetter(m_options.get()).setUndoSelectionId(KSolidOption);
-    setPartialApplyMode(KSolidOption);
-    selectItem(KSolidOption);
-}
-
 // State.
 
 bool AdjustPhotoEditorTool::captureState()
 {
-    if (!m_adjustList)
+    if (!m_adjustList || !m_masks)
         return false;
     TAdjustToolState record = m_state;
+    const int type = m_masks->maskType();
     const FilterAdjustGetter values(m_adjustList.get());
     record.adjust_params.clear();
     for (int i = 0; i < KAdjustParamCount; ++i)
         record.adjust_params.push_back(values.value(i));
-    record.adjust_params.push_back(static_cast<float>(m_maskType));
+    record.adjust_params.push_back(static_cast<float>(type));
     const GradientMaskParamsGetter mask(m_options.get());
-    if (isGradientMask(m_maskType)) {
-        const int option = maskTypeToPartialApplyIndex(m_maskType);
+    if (isGradientMask(type)) {
+        const int option = maskTypeToPartialApplyIndex(type);
         record.adjust_params.push_back(mask.gradientWidth(option));
         record.adjust_params.push_back(mask.inverseFactor(option));
         record.adjust_params.push_back(mask.inverse(option));
-    } else if (isBrushMask(m_maskType)) {
+    } else if (isBrushMask(type)) {
         record.adjust_params.push_back(mask.isBrushInverse() ? 1.0f : 0.0f);
     }
-    if (m_data) {
-        const GradientGeometry& g = isCircleGradient(m_maskType) ? m_data->ellipseGeometry : m_data->linearGeometry;
-        record.angle = g.angle;
-        record.shift_x = g.centerX;
-        record.shift_y = g.centerY;
-        record.length = g.firstWidth;
-        record.dxdy_x = g.secondWidth;
-        record.dxdy_y = g.radiusY;
-        record.transform = g.transform;
-    }
-    record.gradient_mask_type = m_maskType;
-    record.partial_apply_type = m_optionIndex;
-    record.histogram_version = static_cast<unsigned long long>(std::max(m_maskProxy.histogramUndoId(), 0));
-    record.color_aware_brush_strength =
-        isBrushMask(m_maskType) && !mask.isBrush() && mask.isSmartBrush() ? 1.0f : 0.0f;
+    record.angle = m_touchManager.angle;
+    record.shift_x = m_touchManager.centerX;
+    record.shift_y = m_touchManager.centerY;
+    record.length = m_touchManager.width;
+    record.dxdy_x = m_touchManager.radiusX;
+    record.dxdy_y = m_touchManager.radiusY;
+    record.transform = m_touchManager.transform;
+    const PartialApplyMasks::State masks = m_masks->state();
+    record.brush_state_id = masks.brushHistory;
+    record.brush_first_object_id = masks.brushClearIndex;
+    record.gradient_mask_type = type;
+    record.prev_gradient_mask_type = m_touchManager.previousMaskType();
+    record.partial_apply_type = masks.optionIndex;
+    record.histogram_version = static_cast<unsigned long long>(std::max(masks.histogramVersion, 0));
+    record.color_aware_brush_strength = isBrushMask(type) && !mask.isBrush() && mask.isSmartBrush() ? 1.0f : 0.0f;
     if (record == m_state)
         return false;
     m_state = record;
@@ -480,19 +363,21 @@ bool AdjustPhotoEditorTool::captureState()
 
 void AdjustPhotoEditorTool::applyState()
 {
-    if (!m_adjustList)
+    if (!m_adjustList || !m_masks)
         return;
-    m_optionIndex = m_state.partial_apply_type;
+    const int option = m_state.partial_apply_type;
     GradientMaskParamsSetter setter(m_options.get());
-    setter.setUndoSelectionId(m_optionIndex);
+    setter.setUndoSelectionId(option);
     const int type = m_state.gradient_mask_type;
     const std::vector<float>& p = m_state.adjust_params;
-    const auto at = [&p](size_t i) { return i < p.size() ? p[i] : 0.0f; };
-    if (isGradientMask(type)) {
-        setter.setGradientWidth(m_optionIndex, at(9));
-        setter.setInverse(m_optionIndex, at(10) == 0.0f);
-    } else if (isBrushMask(type)) {
-        if (at(9) != 0.0f)
+    // A damaged session may hold fewer values than its mask needs: the
+    // missing ones keep what the tool has.
+    const auto has = [&p](size_t i) { return i < p.size(); };
+    if (isGradientMask(type) && has(10)) {
+        setter.setGradientWidth(option, p[9]);
+        setter.setInverse(option, p[10] == 0.0f);
+    } else if (isBrushMask(type) && has(9)) {
+        if (p[9] != 0.0f)
             setter.setBrushInverse();
         else
             setter.clearBrushInverse();
@@ -528,30 +413,29 @@ void AdjustPhotoEditorTool::applyState()
             break;
         }
     }
-    // Only the values the record holds: a damaged session with a shorter
-    // list leaves the rest as they are.
     FilterAdjustSetter values(m_adjustList.get());
     for (int i = KAdjustParamCount - 1; i >= 0; --i)
-        if (static_cast<size_t>(i) < p.size())
+        if (has(static_cast<size_t>(i)))
             values.setValue(i, p[static_cast<size_t>(i)]);
-    if (m_data) {
-        GradientGeometry& g = isCircleGradient(type) ? m_data->ellipseGeometry : m_data->linearGeometry;
-        g.angle = m_state.angle;
-        g.centerX = m_state.shift_x;
-        g.centerY = m_state.shift_y;
-        g.firstWidth = m_state.length;
-        g.secondWidth = m_state.dxdy_x;
-        g.radiusY = m_state.dxdy_y;
-        g.transform = m_state.transform;
-    }
-    if (!isBrushMask(type))
-        m_maskProxy.setMaskType(type);
-    m_maskRenderer.setMaskType(type);
-    m_maskProxy.restoreHistogram(static_cast<int>(m_state.histogram_version));
-    m_maskProxy.invalidate();
-    m_maskProxy.invalidateAll();
+    m_touchManager.angle = m_state.angle;
+    m_touchManager.centerX = m_state.shift_x;
+    m_touchManager.centerY = m_state.shift_y;
+    m_touchManager.width = m_state.length;
+    m_touchManager.radiusX = m_state.dxdy_x;
+    m_touchManager.radiusY = m_state.dxdy_y;
+    m_touchManager.transform = m_state.transform;
+    m_touchManager.setPreviousMaskType(m_state.prev_gradient_mask_type);
+    m_touchManager.applyGeometry(type, false);
+    PartialApplyMasks::State masks;
+    masks.optionIndex = option;
+    masks.maskType = type;
+    masks.brushHistory = m_state.brush_state_id;
+    masks.brushClearIndex = m_state.brush_first_object_id;
+    masks.histogramVersion = static_cast<int>(m_state.histogram_version);
+    m_masks->restoreState(masks);
+    if (m_data)
+        m_data->maskType = m_masks->maskType();
     updateResetButton();
-    m_maskAnimation.start(false);
     m_maskChanged = true;
     setNeedsRedraw();
 }
@@ -559,8 +443,6 @@ void AdjustPhotoEditorTool::applyState()
 void AdjustPhotoEditorTool::restoreFromState()
 {
     applyState();
-    setPartialApplyMode(m_optionIndex);
-    partialApplyParameterChanged("");
     m_cacheDirty = true;
     if (m_glMenu)
         m_glMenu->refreshPanels();
@@ -592,11 +474,13 @@ void AdjustPhotoEditorTool::serialize(SessionStorage* storage)
     storage->serializeObject3("state", &record, true);
     if (storage->isLoading()) {
         prepareForEditing();
+        m_touchManager.setStatesLoaded(true);
         prepareUsageEvent();
         restoreFromState();
-        m_maskType = m_state.gradient_mask_type;
-        m_usageParametersReady = false;
     }
+    m_touchManager.serializeStates(storage);
+    if (storage->isLoading())
+        m_usageParametersReady = false;
     m_loading = false;
 }
 
@@ -616,8 +500,8 @@ double AdjustPhotoEditorTool::onAction(PhotoEditorActionId id, double a, double 
         return 0;
     case KResetParameters:
         resetMask();
-        partialApplyParameterChanged("");
-        GradientMaskParamsSetter(m_options.get()).setUndoSelectionId(m_optionIndex);
+        if (m_masks)
+            GradientMaskParamsSetter(m_options.get()).setUndoSelectionId(m_masks->optionIndex());
         if (m_glMenu)
             m_glMenu->refreshPanels();
         commitIfChanged();
@@ -657,21 +541,6 @@ double AdjustPhotoEditorTool::onAction(PhotoEditorActionId id, double a, double 
     default:
         return 0;
     }
-}
-
-void AdjustPhotoEditorTool::onSingleTap()
-{
-    m_maskControlsVisible = !m_maskControlsVisible;
-    m_maskAnimation.start(!m_maskControlsVisible);
-    m_maskChanged = true;
-    setNeedsRedraw();
-}
-
-void AdjustPhotoEditorTool::toggleZoomFit()
-{
-    if (!m_maskDrag)
-        m_maskProxy.invalidate();
-    PhotoEditorToolCommon::toggleZoomFit();
 }
 
 // Preparation.
@@ -720,7 +589,7 @@ void AdjustPhotoEditorTool::runPreprocessing()
             m_userInterface->performUIAction(KShowWaitingMessage, 0, 0);
         const GLLock::Scope gl;
         selectItem(m_selectedItem);
-        setPartialApplyMode(maskTypeToPartialApplyIndex(m_maskType));
+        setPartialApplyMode(maskTypeToPartialApplyIndex(maskType()));
         m_cacheDirty = true;
         setNeedsRedraw();
     }
@@ -789,23 +658,26 @@ void AdjustPhotoEditorTool::applyAdjustments()
     const GLLock::Scope gl;
     if (!m_imageSplit || !m_data)
         return;
-    if (!usesColorHistogram(m_maskType) && !isBrushMask(m_maskType))
-        m_data->gradientDefine = false;
-    m_data->maskType = m_maskType;
+    // The masks' renderers draw the mask; the effect draws without one.
+    m_data->gradientDefine = true;
     selectItem(m_selectedItem);
     selectShaderVariant();
     auto drawer = std::make_unique<AdjustDrawer>(m_selectedItem, m_adjustList.get(), m_options.get(), m_data.get());
     drawer->rebuild();
-    {
-        // The shaped gradients are drawn by the program itself; the other
-        // masks reach the apply through the rendered mask.
+    if (m_masks && m_masks->maskType() != KSolidMask && m_preview) {
+        std::unique_ptr<ApplyRenderer> apply = m_masks->applyRenderer(std::move(drawer), m_imageSplit, m_preview.get());
+        apply->apply();
+    } else {
         ApplyRenderer apply(std::move(drawer), m_imageSplit);
         apply.setFramebuffer(m_framebuffer);
         apply.apply();
     }
     glFinish();
-    resetPartialApply();
-    m_data->gradientDefine = true;
+    if (m_masks) {
+        m_masks->resetAfterApply();
+        m_data->maskType = m_masks->maskType();
+    }
+    m_selectedItem = KSolidOption;
     if (!m_skipPreprocessing) {
         auto immediate = GLActionSchedulerImmediate::create();
         m_done = false;
@@ -824,7 +696,6 @@ void AdjustPhotoEditorTool::applyAdjustments()
     GradientMaskParamsSetter(m_options.get()).selectBrush();
     if (m_glMenu)
         m_glMenu->refreshPanels();
-    m_maskProxy.setMaskType(KSolidMask);
     m_userInterface->setUndoRedoEnabled(false, false);
     setApplyButton(false);
     (void)captureState();
@@ -839,9 +710,12 @@ void AdjustPhotoEditorTool::applyAdjustments()
 std::vector<DynamicShaderProgramState::Define> AdjustPhotoEditorTool::shaderDefines() const
 {
     const FilterAdjustGetter v(m_adjustList.get());
-    const bool flag = m_data && m_data->gradientDefine;
-    const int t = m_maskType;
-    const bool shaped = t >= KSingleLinearGradientMask && t <= KPointCircleGradientMask && t != KLinearHistogramGradientMask;
+    // The masks draw every mask themselves, so the effect is drawn whole
+    // unless the data ask for one of its own shapes.
+    const bool flag = !m_data || m_data->gradientDefine;
+    const int t = m_data ? m_data->maskType : KSolidMask;
+    const bool shaped = t == KSingleLinearGradientMask || t == KDoubleLinearGradientMask
+                     || t == KSingleCircleGradientMask || t == KPointCircleGradientMask;
     return {
         {"BRIGHTNESS", centredActive(v.value(KBrightness))},
         {"CONTRAST", centredActive(v.value(KContrast))},
@@ -895,22 +769,19 @@ void AdjustPhotoEditorTool::drawImage(bool forLoupe)
     const int width = m_editor->getViewportWidth();
     const int height = m_editor->getViewportHeight();
     if (width != m_lastViewportWidth || height != m_lastViewportHeight) {
-        m_maskProxy.invalidateAll();
+        if (m_masks)
+            m_masks->invalidate();
         m_lastViewportWidth = width;
         m_lastViewportHeight = height;
         m_cacheDirty = true;
-    }
-    if (m_maskAnimation.isRunning()) {
-        m_maskAnimation.update();
-        setNeedsRedraw();
     }
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     MyGL::color4ub(255, 255, 255, 255);
     selectShaderVariant();
     renderPreview(forLoupe);
-    if (!forLoupe && isGradientMask(m_maskType))
-        m_maskRenderer.draw();
+    if (m_masks && m_masks->needsFrame())
+        setNeedsRedraw();
     glDisable(GL_BLEND);
     MyGL::popMatrix();
     MyGL::popMatrix();
@@ -925,18 +796,8 @@ void AdjustPhotoEditorTool::renderPreview(bool forLoupe)
     }
     const ImageSplit* split = m_imageSplit;
     const bool moved = imageMoved();
-    if (!moved && (m_firstTouch.id == -1 || m_touchPhase == 0 || m_touchPhase == 3)) {
-        if (m_drawnLive)
-            m_maskProxy.invalidateAll();
-        m_drawnLive = false;
-    } else {
-        m_maskProxy.invalidate();
-        m_drawnLive = true;
-        if (const GLDisplay* display = PhotoEditorImpl::getDisplay())
-            m_maskRenderer.setViewportSize(static_cast<float>(display->getWidth()),
-                                           static_cast<float>(display->getHeight()));
-    }
-    if (isMenuAtDefaults() && m_maskType == KSolidMask) {
+    const int type = maskType();
+    if (isMenuAtDefaults() && type == KSolidMask) {
         drawPlainImage();
         return;
     }
@@ -944,14 +805,17 @@ void AdjustPhotoEditorTool::renderPreview(bool forLoupe)
         return;
     m_preview->setRegion(split->m_image_startx, split->m_image_starty, split->m_image_startx + split->m_image_width,
                          split->m_image_starty + split->m_image_height, 0, 0);
-    if (m_maskDrag || m_maskType != KSolidMask) {
-        m_maskProxy.render(*m_preview, false);
+    if (type != KSolidMask && m_masks) {
+        // The masks draw the photo through the mask, with its controls.
+        m_masks->draw(*m_preview);
         m_cacheDirty = true;
     } else if (m_maskChanged || moved || forLoupe) {
         m_preview->render();
         m_cacheDirty = true;
         m_maskChanged = false;
     } else {
+        // Nothing changed: the adjusted photo is drawn once into the screen
+        // proxy and copied from there.
         if (m_cacheDirty) {
             m_cache.render(m_framebuffer, m_preview.get());
             m_cacheDirty = false;

@@ -4,11 +4,9 @@
 #include "opengl/photoeditor/tools/adjust/adjust_effect.h"
 #include "opengl/photoeditor/tools/adjust/adjust_tool_state.h"
 #include "opengl/photoeditor/tools/photo_editor_tool_common.h"
-#include "opengl/toolsutil/masks/gradient_mask_renderer.h"
-#include "opengl/toolsutil/masks/gradients_mask_animation.h"
-#include "opengl/toolsutil/masks/gradients_mask_proxy_render.h"
+#include "opengl/toolsutil/masks/partial_apply_masks.h"
 #include "opengl/toolsutil/masks/partial_apply_options.h"
-#include "opengl/toolsutil/masks/partial_apply_usage_stats.h"
+#include "opengl/toolsutil/masks/tool_touch_managers.h"
 #include "opengl/toolsutil/renderutil/render_framebuffer_proxy.h"
 
 #include <GLES2/gl2.h>
@@ -40,8 +38,7 @@ struct AdjustPreprocessedData;
 /// Drawing, touches, menu calls and most actions run on the main thread
 /// under `GLLock`; actions 62 (preparation) and 67 (apply) come on workers.
 class AdjustPhotoEditorTool final : public TPhotoEditorToolWithState<TAdjustToolState>,
-                                    public HidingMaskNotification,
-                                    public GradientMaskProxyRenderDelegate {
+                                    public PartialApplyMasksHost {
 public:
     AdjustPhotoEditorTool();
     ~AdjustPhotoEditorTool() override;
@@ -68,14 +65,16 @@ public:
     /// The change is complete: one undo step when the state changed.
     void applyItem() override;
     void setPartialApplyMode(int index) override;
+    void onPartialApplyControlPressed(const std::string& controlName) override;
+    void onPartialApplyControlReleased() override;
     void onCanvasDoubleTap() override { toggleZoomFit(); }
-    void partialApplyParameterChanged(const std::string& name);
-    void partialApplyParameterCommitted();
 
-    // HidingMaskNotification, GradientMaskProxyRenderDelegate.
-    void setMaskOpacity(float opacity) override;
-    void onCenterColor(const float rgba[4]) override;
-    void onHistogram(MaskColorHistogram& histogram) override;
+    // PartialApplyMasksHost.
+    void rebuildMaskedPreview() override;
+    void commitMaskChange() override;
+    void requestMaskRedraw() override;
+    void setMaskCenterColor(const float rgba[4]) override;
+    void setMaskHistogram(GLuint texture, int width, int height) override;
 
     /// Renders the adjustments into every tile of the document. Holds `GLLock`.
     void applyAdjustments();
@@ -84,7 +83,8 @@ public:
     [[nodiscard]] AdjustPreprocessedData* preprocessedData() const { return m_data.get(); }
     [[nodiscard]] bool isPreprocessingDone() const { return m_done.load(); }
     [[nodiscard]] bool isBusy() const { return m_busy.load(); }
-    [[nodiscard]] int maskType() const { return m_maskType; }
+    [[nodiscard]] int maskType() const { return m_masks ? m_masks->maskType() : KSolidMask; }
+    [[nodiscard]] PartialApplyMasks* masks() const { return m_masks.get(); }
     [[nodiscard]] int selectedItem() const { return m_selectedItem; }
     /// The define list of the current variant, in the order the program knows.
     [[nodiscard]] std::vector<DynamicShaderProgramState::Define> shaderDefines() const;
@@ -100,13 +100,18 @@ protected:
     void showHistogramInfo() override;
     void onSingleTap() override;
     void toggleZoomFit() override;
+    bool isLoupeVisible() override;
+    void beginGesture(int touchId) override;
+    void processPinch(int touchId) override;
+    void endGesture(int touchId) override;
 
 private:
     class NotifyingScheduler;
 
     void prepareForEditing();
     void createPreviewRenderer();
-    void setUpMaskRenderers();
+    void setUpMasks();
+    [[nodiscard]] TouchSnapshot touchSnapshot(int touchId) const;
     void renderPreview(bool forLoupe);
     void drawPlainImage();
     /// The preparation of action 62 on the shell's worker.
@@ -124,26 +129,22 @@ private:
     void commitIfChanged();
     void updateResetButton();
     void resetMask();
-    void resetPartialApply();
     void setApplyButton(bool shown);
+    [[nodiscard]] bool applyMakesSense() const;
     [[nodiscard]] bool isMenuAtDefaults() const;
     [[nodiscard]] bool imageMoved();
 
     std::unique_ptr<ToolDescriptionList> m_adjustList;
     std::unique_ptr<PartialApplyOptions> m_options;
-    int m_optionIndex = KSolidOption;
-    int m_maskType = KSolidMask;
     int m_selectedItem = KSolidOption;
     GLuint m_framebuffer = 0;
     std::unique_ptr<AdjustPreprocessedData> m_data;
 
-    GradientMaskRenderer m_maskRenderer;
-    GradientsMaskAnimation m_maskAnimation;
-    GradientsMaskProxyRender m_maskProxy;
+    AdjustTouchManager m_touchManager;
+    std::unique_ptr<PartialApplyMasks> m_masks;
     std::unique_ptr<ImsplitRenderer> m_preview;
     AdjustDrawer* m_previewDrawer = nullptr;
     RenderFramebufferProxy m_cache;
-    PartialApplyUsageStats m_usageStats;
     Matrix4 m_lastTransform{};
     bool m_transformKnown = false;
 
@@ -151,11 +152,9 @@ private:
     int m_lastViewportHeight = 0;
     bool m_cacheDirty = true;
     bool m_maskChanged = false;
-    bool m_drawnLive = false;
     bool m_loading = false;
-    bool m_maskControlsVisible = false;
-    bool m_maskDrag = false;
     bool m_resetOverride = false;
+    bool m_maskTookTouch = false;
     int m_touchPhase = 0;
     int m_tabMode = 1;
 
