@@ -161,14 +161,25 @@ bool AdjustPhotoEditorTool::attach(PhotoEditor* editor)
 
 void AdjustPhotoEditorTool::prepareForEditing()
 {
+    // One preparation at a time: one asked for earlier (a session load
+    // before the attach) ends first, then the data are prepared anew.
+    waitForPreparation(GLLock::instance().isHeldByCurrentThread());
+    // A session loads the tool before it is attached.
+    PhotoEditor* editor = m_editor ? m_editor : PhotoEditorImpl::instance();
+    PhotoEditorUserInterface* host = m_userInterface ? m_userInterface : editor->getUserInterface();
     AdjustShaders::instance();
-    m_imageSplit = m_editor->getCurrentLayer() ? m_editor->getCurrentLayer()->getImageSplit() : nullptr;
+    m_imageSplit = editor->getCurrentLayer() ? editor->getCurrentLayer()->getImageSplit() : nullptr;
     createPreviewRenderer();
     setUpMasks();
     m_cacheDirty = true;
     m_done = false;
     m_cancel = false;
-    m_userInterface->performUIAction(KStartEffectsPreprocess, 0, 0);
+    // The run counts from the request on: the shell starts the worker later,
+    // and leaving the tool must wait for it even before it began.
+    if (host && m_imageSplit) {
+        ++m_runs;
+        host->performUIAction(KStartEffectsPreprocess, 0, 0);
+    }
     GradientMaskParamsSetter(m_options.get()).selectBrush();
     if (m_glMenu)
         m_glMenu->refreshPanels();
@@ -553,7 +564,7 @@ void AdjustPhotoEditorTool::notifyWaiters()
 
 void AdjustPhotoEditorTool::waitForPreparation(bool lockHeld)
 {
-    while (m_busy) {
+    while (m_runs > 0) {
         {
             std::optional<GLLock::Scope> gl;
             if (!lockHeld)
@@ -562,7 +573,7 @@ void AdjustPhotoEditorTool::waitForPreparation(bool lockHeld)
         }
         const auto wait = [this] {
             std::unique_lock lock(m_waitMutex);
-            m_waitCondition.wait(lock, [this] { return !m_busy || !m_scheduler->isEmpty(); });
+            m_waitCondition.wait(lock, [this] { return m_runs == 0 || !m_scheduler->isEmpty(); });
         };
         if (lockHeld)
             GLLock::waitReleasingLock(wait);
@@ -571,13 +582,18 @@ void AdjustPhotoEditorTool::waitForPreparation(bool lockHeld)
     }
 }
 
+void AdjustPhotoEditorTool::finishRun()
+{
+    // Last: once no run is left, the tool may be detached and deleted.
+    const std::lock_guard lock(m_waitMutex);
+    --m_runs;
+    m_waitCondition.notify_all();
+}
+
 void AdjustPhotoEditorTool::runPreprocessing()
 {
-    m_busy = true;
     if (m_done) {
-        const std::lock_guard lock(m_waitMutex);
-        m_busy = false;
-        m_waitCondition.notify_all();
+        finishRun();
         return;
     }
     GLLock::instance().disableDrawingTryLock();
@@ -593,10 +609,7 @@ void AdjustPhotoEditorTool::runPreprocessing()
         m_cacheDirty = true;
         setNeedsRedraw();
     }
-    // Last: once this is clear, the tool may be detached and deleted.
-    const std::lock_guard lock(m_waitMutex);
-    m_busy = false;
-    m_waitCondition.notify_all();
+    finishRun();
 }
 
 void AdjustPhotoEditorTool::preprocess(GLActionScheduler* scheduler)
@@ -640,7 +653,7 @@ void AdjustPhotoEditorTool::preprocess(GLActionScheduler* scheduler)
 void AdjustPhotoEditorTool::runApply()
 {
     waitForPreparation(false);
-    m_busy = true;
+    ++m_runs;
     GLLock::instance().enableDrawingTryLock();
     {
         const GLLock::Scope gl;
@@ -648,9 +661,7 @@ void AdjustPhotoEditorTool::runApply()
         m_applying = false;
     }
     GLLock::instance().disableDrawingTryLock();
-    const std::lock_guard lock(m_waitMutex);
-    m_busy = false;
-    m_waitCondition.notify_all();
+    finishRun();
 }
 
 void AdjustPhotoEditorTool::applyAdjustments()

@@ -82,7 +82,8 @@ public:
     ToolDescriptionList& adjustList() { return *m_adjustList; }
     [[nodiscard]] AdjustPreprocessedData* preprocessedData() const { return m_data.get(); }
     [[nodiscard]] bool isPreprocessingDone() const { return m_done.load(); }
-    [[nodiscard]] bool isBusy() const { return m_busy.load(); }
+    /// Whether a preparation (requested or running) or an apply is not finished.
+    [[nodiscard]] bool isBusy() const { return m_runs.load() > 0; }
     [[nodiscard]] int maskType() const { return m_masks ? m_masks->maskType() : KSolidMask; }
     [[nodiscard]] PartialApplyMasks* masks() const { return m_masks.get(); }
     [[nodiscard]] int selectedItem() const { return m_selectedItem; }
@@ -123,6 +124,8 @@ private:
     /// `lockHeld` when the caller holds `GLLock`.
     void waitForPreparation(bool lockHeld);
     void notifyWaiters();
+    /// The end of a worker's run, its very last touch of the tool.
+    void finishRun();
     [[nodiscard]] bool captureState();
     void applyState();
     void restoreFromState();
@@ -159,7 +162,8 @@ private:
     int m_tabMode = 1;
 
     std::atomic<bool> m_done{false};
-    std::atomic<bool> m_busy{false};
+    /// Preparations requested or running, and the apply: the tool's workers.
+    std::atomic<int> m_runs{0};
     std::atomic<bool> m_applying{false};
     std::atomic<bool> m_cancel{false};
     std::atomic<bool> m_skipPreprocessing{false};
