@@ -1,0 +1,351 @@
+// Tone & Color in the running application, with pointer events only: the
+// main ring leads to Tone & Color, whose sliders change the photo live as a
+// drag on the canvas moves them; Apply writes what the canvas showed and
+// makes one step of the history. Leaving the tool or saving while its
+// preparation runs neither hangs nor crashes. A run killed after a slider
+// change comes back with Continue, the value and its undo step included.
+//
+// The killed run is this test program started again as a child process.
+
+#include "app/image_opening.h"
+#include "app/main_view_controller.h"
+#include "app/open_gl_retouch_view.h"
+#include "app/retouch_app_delegate.h"
+#include "app/save_road.h"
+#include "app/session_continuation.h"
+#include "menus/adjust_photo_editor_gl_menu.h"
+#include "menus/main_photo_editor_gl_menu.h"
+#include "opengl/glmenucontrols/gl_check_button.h"
+#include "opengl/glmenucontrols/gl_radial_chain_menu.h"
+#include "opengl/glmenucontrols/gl_slider_button.h"
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/photoeditor/image_split.h"
+#include "opengl/photoeditor/photo_editor.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
+#include "opengl/photoeditor/photo_editor_layer.h"
+#include "opengl/photoeditor/tools/adjust/adjust_photo_editor_tool.h"
+#include "opengl/photoeditor/undo_data_store.h"
+#include "platform/folders.h"
+#include "platform/harness.h"
+#include "platform/launch_options.h"
+#include "platform/ui/alert_view.h"
+#include "support/environment.h"
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr char kRunFolderVariable[] = "BRELVO_TONE_RUN";
+constexpr char kHomeVariable[] = "BRELVO_TONE_HOME";
+constexpr char kPhotoVariable[] = "BRELVO_TONE_PHOTO";
+/// The slider the killed run drags, and how far.
+constexpr int kContinuedAdjustment = KShadows;
+constexpr float kContinuedValue = 0.5f;
+
+bool runUntil(platform::Harness& harness, const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 90s;
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        harness.advance(0.01);
+    harness.advance(0.05);
+    return done();
+}
+
+std::vector<std::uint8_t> readPhoto(int* width = nullptr, int* height = nullptr)
+{
+    const GLLock::Scope gl;
+    PhotoEditorLayer* layer = PhotoEditorImpl::sharedInstance()->getCurrentLayer();
+    const int w = layer->getWidth();
+    const int h = layer->getHeight();
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
+    layer->getImageSplit()->readRect(rgba.data(), 0, 0, w, h, 0, false);
+    if (width)
+        *width = w;
+    if (height)
+        *height = h;
+    return rgba;
+}
+
+double meanLevel(const std::vector<std::uint8_t>& rgba)
+{
+    double sum = 0;
+    for (std::size_t i = 0; i < rgba.size(); i += 4)
+        sum += rgba[i] + rgba[i + 1] + rgba[i + 2];
+    return rgba.empty() ? 0 : sum / (3.0 * static_cast<double>(rgba.size() / 4));
+}
+
+/// Drives the running program as a mouse does.
+class ToneDriver {
+public:
+    ToneDriver(platform::Harness& harness, app::MainViewController& controller)
+        : m_harness(harness), m_controller(controller)
+    {
+    }
+
+    [[nodiscard]] ui::Point toWindow(float x, float y) const
+    {
+        return m_controller.retouchView()->convertToWindow({x, y});
+    }
+    [[nodiscard]] ui::Point centreOf(const GLSimpleElement* e) const
+    {
+        const GLVec2 p = e->getScreenPosition() + e->getScaledSize() * 0.5f;
+        return toWindow(p.x, p.y);
+    }
+    [[nodiscard]] MainPhotoEditorGLMenu* mainMenu() const
+    {
+        return dynamic_cast<MainPhotoEditorGLMenu*>(m_controller.editor()->getMainMenu());
+    }
+    /// The main ring, then one of its tools.
+    void chooseTool(const char* name)
+    {
+        MainPhotoEditorGLMenu* menu = mainMenu();
+        ASSERT_NE(menu, nullptr);
+        m_harness.tap(centreOf(menu->getMainButton()));
+        m_harness.advance(0.5);
+        ASSERT_TRUE(menu->getToolRing()->isOpened());
+        GLSimpleElement* item = menu->getToolRing()->findElement(name);
+        ASSERT_NE(item, nullptr) << name;
+        m_harness.tap(centreOf(item));
+        m_harness.advance(0.05);
+    }
+    [[nodiscard]] AdjustPhotoEditorTool* tool() const
+    {
+        return dynamic_cast<AdjustPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    }
+    [[nodiscard]] GLSliderButton* slider(int adjustment) const
+    {
+        AdjustPhotoEditorTool* t = tool();
+        auto* menu = t ? dynamic_cast<AdjustPhotoEditorGLMenu*>(t->getGLMenu()) : nullptr;
+        if (!menu || static_cast<int>(menu->controls().size()) <= adjustment)
+            return nullptr;
+        return menu->controls()[static_cast<std::size_t>(adjustment)];
+    }
+    /// Taps a slider of the adjustments tab, then drags across the canvas
+    /// until its value reaches `target`, a frame for each step.
+    void dragSlider(int adjustment, float target)
+    {
+        GLSliderButton* control = slider(adjustment);
+        ASSERT_NE(control, nullptr);
+        m_harness.tap(centreOf(control));
+        m_harness.advance(0.3);
+        const ui::Point start = toWindow(500, 300);
+        m_harness.press(start);
+        m_harness.advance(0.1);
+        float x = start.x;
+        const float step = control->getValue() < target ? 8.0f : -8.0f;
+        for (int i = 0; i < 200 && std::abs(control->getValue() - target) > 0.01f; ++i) {
+            x += step;
+            m_harness.move({x, start.y});
+            m_harness.advance(1.0 / 60);
+        }
+        m_harness.release({x, start.y});
+        m_harness.advance(0.5);
+    }
+
+private:
+    platform::Harness& m_harness;
+    app::MainViewController& m_controller;
+};
+
+/// The killed run: the photo, Tone & Color, a shadows drag; then the
+/// session is on disk and the process dies.
+void adjustAndDie(const fs::path& photo, const fs::path& runFolder)
+{
+    platform::Harness harness;
+    app::RetouchAppDelegate delegate;
+    platform::LaunchOptions options;
+    options.file = photo.string();
+    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
+    app::MainViewController& controller = *app::MainViewController::controller();
+    ASSERT_TRUE(runUntil(harness, [&] { return !controller.opening().isOpening(); }));
+    harness.advance(1.0);
+    ToneDriver driver(harness, controller);
+    driver.chooseTool("Tone & Color");
+    ASSERT_TRUE(runUntil(harness, [&] { return driver.tool() && driver.tool()->isPreprocessingDone(); }));
+    driver.dragSlider(kContinuedAdjustment, kContinuedValue);
+    std::ofstream(runFolder / "value.txt") << driver.slider(kContinuedAdjustment)->getValue() << '\n';
+    ASSERT_TRUE(runUntil(harness, [&] { return controller.backgroundTasks().busyCount() == 0; }));
+    UndoDataManager::instance().flushCache();
+    std::ofstream(runFolder / "ready");
+    std::raise(SIGKILL);
+}
+
+int runKilledRun(const fs::path& photo, const fs::path& runFolder)
+{
+    std::vector<std::string> arguments{"/proc/self/exe", "--gtest_filter=ToneFlowKilledRun.DISABLED_AdjustsAndDies",
+                                       "--gtest_also_run_disabled_tests"};
+    std::vector<std::string> variables;
+    for (char** v = environ; *v; ++v)
+        variables.emplace_back(*v);
+    variables.push_back(std::string(kRunFolderVariable) + "=" + runFolder.string());
+    variables.push_back(std::string(kHomeVariable) + "=" + std::getenv("HOME"));
+    variables.push_back(std::string(kPhotoVariable) + "=" + photo.string());
+    auto pointers = [](std::vector<std::string>& strings) {
+        std::vector<char*> out;
+        for (auto& s : strings)
+            out.push_back(s.data());
+        out.push_back(nullptr);
+        return out;
+    };
+    std::vector<char*> argv = pointers(arguments);
+    std::vector<char*> envp = pointers(variables);
+    pid_t child = 0;
+    if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv.data(), envp.data()) != 0)
+        return -1;
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 240s;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return status;
+}
+
+void shot(platform::Harness& harness, const std::string& name)
+{
+    const fs::path dir = fs::path(BRELVO_BINARY_DIR) / "test-pictures";
+    fs::create_directories(dir);
+    harness.saveScreenshot(dir / name);
+}
+
+}  // namespace
+
+TEST(ToneFlow, ASliderDragShowsLiveAndApplyWritesItAsOneStep)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    testing_support::TemporaryHome home;
+    platform::Harness harness;
+    app::RetouchAppDelegate delegate;
+    platform::LaunchOptions options;
+    options.file = (samples / "photos" / "landscape_desert.jpg").string();
+    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
+    app::MainViewController& controller = *app::MainViewController::controller();
+    ASSERT_TRUE(runUntil(harness, [&] { return !controller.opening().isOpening(); }));
+    harness.advance(0.5);
+    PhotoEditor* editor = controller.editor();
+    const std::vector<std::uint8_t> original = readPhoto();
+    const int stepsBefore = editor->getHistoryCount();
+
+    ToneDriver driver(harness, controller);
+    driver.chooseTool("Tone & Color");
+    ASSERT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KToneAndColor);
+    ASSERT_NE(driver.tool(), nullptr);
+    ASSERT_TRUE(runUntil(harness, [&] { return driver.tool()->isPreprocessingDone(); }));
+    shot(harness, "tone-flow-1-menu.png");
+    EXPECT_EQ(driver.mainMenu()->getApplyButton()->getVisibility(), 0) << "nothing to apply at the defaults";
+
+    driver.dragSlider(KShadows, 0.6f);
+    driver.dragSlider(KSaturation, 0.65f);
+    EXPECT_TRUE(driver.tool()->hasUnappliedChanges());
+    EXPECT_TRUE(readPhoto() == original) << "the photo itself waits for Apply";
+    shot(harness, "tone-flow-2-adjusted.png");
+    EXPECT_EQ(driver.tool()->getUndoQueue().getRecordCount(), 2) << "one undo step per drag";
+
+    harness.advance(0.5);
+    GLCheckButton* apply = driver.mainMenu()->getApplyButton();
+    ASSERT_EQ(apply->getVisibility(), 255) << "a change shows Apply";
+    harness.tap(driver.centreOf(apply));
+    ASSERT_TRUE(runUntil(harness, [&] { return editor->getHistoryCount() > stepsBefore; }));
+    ASSERT_TRUE(runUntil(harness, [&] { return controller.backgroundTasks().busyCount() == 0; }));
+    EXPECT_EQ(editor->getHistoryCount(), stepsBefore + 1);
+    const std::vector<std::uint8_t> applied = readPhoto();
+    EXPECT_GT(meanLevel(applied), meanLevel(original) + 3) << "the shadows came up";
+    EXPECT_FALSE(driver.tool()->hasUnappliedChanges()) << "the sliders are back at their defaults";
+    shot(harness, "tone-flow-3-applied.png");
+
+    // Away while the preparation runs, and back; then Ctrl+S while it runs.
+    for (const char* other : {"Retouch", "Tone & Color"}) {
+        driver.chooseTool("Tone & Color");
+        driver.chooseTool(other);
+        harness.advance(0.05);
+    }
+    ASSERT_NE(driver.tool(), nullptr);
+    const fs::path saved = platform::picturesFolder() / "landscape_desert-edited.jpg";
+    harness.key(ui::Key::KLetter, ui::KControlModifier, "s");
+    harness.advance(0.4);
+    ASSERT_TRUE(harness.tapText("Save")) << "Ctrl+S opens the save panel";
+    ASSERT_TRUE(runUntil(harness, [&] { return !controller.saving().isSaving() && fs::exists(saved); }))
+        << controller.saving().lastFailure();
+    ASSERT_TRUE(runUntil(harness, [&] { return controller.backgroundTasks().busyCount() == 0; }));
+    EXPECT_TRUE(readPhoto() == applied) << "saving keeps the applied photo";
+    if (ui::AlertView* alert = ui::AlertView::topmost())
+        alert->dismissWithButton(0);
+    delegate.applicationWillTerminate();
+}
+
+TEST(ToneFlowKilledRun, DISABLED_AdjustsAndDies)
+{
+    const char* run = std::getenv(kRunFolderVariable);
+    const char* home = std::getenv(kHomeVariable);
+    const char* photo = std::getenv(kPhotoVariable);
+    if (!run || !home || !photo)
+        GTEST_SKIP() << "started by the Tone & Color Continue test only";
+    const fs::path own = std::getenv("HOME");
+    testing_support::useHome(home);
+    std::error_code ignored;
+    fs::remove_all(own, ignored);
+    adjustAndDie(photo, run);
+}
+
+TEST(ToneFlow, AKilledRunComesBackWithContinueWithItsValueAndUndoStep)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    testing_support::TemporaryHome home;
+    testing_support::TemporaryFolder files;
+    const fs::path photo = files.path() / "landscape_desert.jpg";
+    fs::copy_file(samples / "photos" / "landscape_desert.jpg", photo);
+    const int status = runKilledRun(photo, files.path());
+    ASSERT_TRUE(fs::exists(files.path() / "ready")) << "the killed run did not get to its end";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    float value = 0;
+    std::ifstream(files.path() / "value.txt") >> value;
+    ASSERT_GT(value, kContinuedValue - 0.05f);
+
+    platform::Harness harness;
+    app::RetouchAppDelegate delegate;
+    ASSERT_TRUE(delegate.didFinishLaunching({}, 1.0));
+    app::MainViewController& controller = *app::MainViewController::controller();
+    harness.advance(1.0);
+    ASSERT_TRUE(harness.tapText("Continue")) << "the welcome screen offers the last session";
+    ASSERT_TRUE(runUntil(harness, [&] { return !controller.continuation().isRestoring(); }));
+    harness.advance(0.5);
+    shot(harness, "tone-flow-4-continued.png");
+    PhotoEditor* editor = controller.editor();
+    ASSERT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KToneAndColor);
+    ToneDriver driver(harness, controller);
+    ASSERT_NE(driver.tool(), nullptr);
+    EXPECT_NEAR(editor->performAction(PhotoEditorActionId::KGetObjectParameter, kContinuedAdjustment, 0), value, 1e-5);
+    EXPECT_NEAR(driver.slider(kContinuedAdjustment)->getValue(), value, 1e-5) << "the slider shows it";
+    EXPECT_TRUE(driver.tool()->hasUnappliedChanges());
+    // The drag is the tool's undo step.
+    harness.key(ui::Key::KLetter, ui::KControlModifier, "z");
+    harness.advance(0.5);
+    EXPECT_NEAR(editor->performAction(PhotoEditorActionId::KGetObjectParameter, kContinuedAdjustment, 0), 0.0, 1e-6);
+    EXPECT_EQ(ui::AlertView::topmost(), nullptr);
+    delegate.applicationWillTerminate();
+}
