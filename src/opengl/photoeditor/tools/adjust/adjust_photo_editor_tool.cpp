@@ -483,8 +483,12 @@ void AdjustPhotoEditorTool::serialize(SessionStorage* storage)
     storage->serializeObject3("parent", &parent, true);
     AdjustStateObject record(m_state);
     storage->serializeObject3("state", &record, true);
-    if (storage->isLoading()) {
+    if (storage->isLoading())
         prepareForEditing();
+    // The painted mask: its tile map and stroke files.
+    if (m_masks)
+        m_masks->serialize(storage);
+    if (storage->isLoading()) {
         m_touchManager.setStatesLoaded(true);
         prepareUsageEvent();
         restoreFromState();

@@ -379,7 +379,7 @@ void TexturesPhotoEditorTool::serialize(SessionStorage* storage)
         m_current_item = m_state.tex_id;
         prepareForEditing();
     }
-    m_masks->brush().serialize(storage);
+    m_masks->serialize(storage);
     if (storage->isLoading()) {
         m_touch_manager.setStatesLoaded(true);
         prepareUsageEvent();
