@@ -28,6 +28,20 @@ vec3 tap(vec2 uv)
     return texture2D(s_texture, uv).rgb;
 }
 
+// One tap of the rings: its colour into the mean, its step from the centre
+// into the strongest edge. A tap beyond the tile (or its margin) takes its
+// mirror inside, so the ring stays balanced at tile borders.
+void ringTap(vec2 o, vec3 centre, float l0, inout vec3 mean, inout float edge)
+{
+    vec2 uv = v_tex_coord + o;
+    vec2 reach = vec2(u_param_6 > 0.5 ? -kApronMargin + 0.5 : 0.5) / 512.0;
+    if (any(lessThan(uv, reach)) || any(greaterThan(uv, vec2(1.0) - reach)))
+        uv = v_tex_coord - o;
+    vec3 s = tap(uv);
+    mean += s;
+    edge = max(edge, abs(luminance(s) - l0));
+}
+
 void main()
 {
     vec4 c = texture2D(s_texture, v_tex_coord);
@@ -36,20 +50,26 @@ void main()
     vec3 mean = vec3(0.0);
     float edge = 0.0;
     float l0 = luminance(c.rgb);
-    // Two rings of taps, at the radius and at half of it, turned apart.
-    for (int i = 0; i < 16; ++i) {
-        float a = float(i) * 0.78539816 + (i < 8 ? 0.0 : 0.3927);
-        vec2 o = vec2(cos(a), sin(a)) * (i < 8 ? radius : radius * 0.5) / 512.0;
-        vec2 uv = v_tex_coord + o;
-        // A tap beyond the tile takes its mirror inside, so the ring stays
-        // balanced at tile borders.
-        vec2 reach = vec2(u_param_6 > 0.5 ? -kApronMargin + 0.5 : 0.5) / 512.0;
-        if (any(lessThan(uv, reach)) || any(greaterThan(uv, vec2(1.0) - reach)))
-            uv = v_tex_coord - o;
-        vec3 s = tap(uv);
-        mean += s;
-        edge = max(edge, abs(luminance(s) - l0));
-    }
+    // Two rings of eight taps, at the radius and at half of it turned by
+    // 22.5°, written out: no trigonometry per pixel.
+    vec2 r1 = vec2(radius / 512.0);
+    vec2 r2 = r1 * 0.5;
+    ringTap(vec2(1.0, 0.0) * r1, c.rgb, l0, mean, edge);
+    ringTap(vec2(0.7071, 0.7071) * r1, c.rgb, l0, mean, edge);
+    ringTap(vec2(0.0, 1.0) * r1, c.rgb, l0, mean, edge);
+    ringTap(vec2(-0.7071, 0.7071) * r1, c.rgb, l0, mean, edge);
+    ringTap(vec2(-1.0, 0.0) * r1, c.rgb, l0, mean, edge);
+    ringTap(vec2(-0.7071, -0.7071) * r1, c.rgb, l0, mean, edge);
+    ringTap(vec2(0.0, -1.0) * r1, c.rgb, l0, mean, edge);
+    ringTap(vec2(0.7071, -0.7071) * r1, c.rgb, l0, mean, edge);
+    ringTap(vec2(0.9239, 0.3827) * r2, c.rgb, l0, mean, edge);
+    ringTap(vec2(0.3827, 0.9239) * r2, c.rgb, l0, mean, edge);
+    ringTap(vec2(-0.3827, 0.9239) * r2, c.rgb, l0, mean, edge);
+    ringTap(vec2(-0.9239, 0.3827) * r2, c.rgb, l0, mean, edge);
+    ringTap(vec2(-0.9239, -0.3827) * r2, c.rgb, l0, mean, edge);
+    ringTap(vec2(-0.3827, -0.9239) * r2, c.rgb, l0, mean, edge);
+    ringTap(vec2(0.3827, -0.9239) * r2, c.rgb, l0, mean, edge);
+    ringTap(vec2(0.9239, -0.3827) * r2, c.rgb, l0, mean, edge);
     mean /= 16.0;
     vec3 detail = c.rgb - mean;
     vec3 e = c.rgb + detail * 2.4;
