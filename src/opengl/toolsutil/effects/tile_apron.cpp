@@ -88,6 +88,16 @@ GLuint TileApron::build(const TiledTextures& tiles, int column, int row)
                               : 0;
     if (tile <= 0 || centre == 0)
         return 0;
+    // What the renderer has bound, taken before anything is made: making a
+    // texture binds it on the active unit.
+    GLint framebuffer = 0;
+    GLint viewport[4] = {};
+    GLint boundTexture = 0;
+    MYGL_CHECK(glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer));
+    MYGL_CHECK(glGetIntegerv(GL_VIEWPORT, viewport));
+    MYGL_CHECK(glActiveTexture(GL_TEXTURE0));
+    MYGL_CHECK(glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture));
+    const GLboolean blending = glIsEnabled(GL_BLEND);
     const int side = TileApron::side(tile);
     if (m_texture == 0 || m_side != side) {
         if (m_texture != 0)
@@ -97,17 +107,11 @@ GLuint TileApron::build(const TiledTextures& tiles, int column, int row)
     }
     if (m_framebuffer == 0)
         MyGL::genFramebuffers(1, &m_framebuffer);
-    if (m_texture == 0 || m_framebuffer == 0)
+    if (m_texture == 0 || m_framebuffer == 0) {
+        MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture)));
         return 0;
+    }
 
-    GLint framebuffer = 0;
-    GLint viewport[4] = {};
-    GLint boundTexture = 0;
-    MYGL_CHECK(glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer));
-    MYGL_CHECK(glGetIntegerv(GL_VIEWPORT, viewport));
-    MYGL_CHECK(glActiveTexture(GL_TEXTURE0));
-    MYGL_CHECK(glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture));
-    const GLboolean blending = glIsEnabled(GL_BLEND);
 
     MyGL::bindFramebuffer(m_framebuffer);
     MyGL::framebufferTexture2D(GL_TEXTURE_2D, m_texture, 0);

@@ -199,20 +199,20 @@ TEST_F(Filters, EveryFilterChangesThePhotoInItsOwnWayWithoutSeams)
         EXPECT_GT(meanDifference(r, m_original), 3.0) << name << " changes the photo";
         // Tile borders (511, 1022) and the far edges step no more than the
         // columns and rows beside them.
-        // Sketch and Enhance Edges read neighbouring pixels through the
-        // tile's margin; across rows an edge just below a border still
-        // leaves a trace there, so for them only the columns are checked.
-        const bool readsNeighbours = id == KSketchEffect || id == KEnhanceEdgesEffect;
-        const double allowed = readsNeighbours ? 4.0 : 2.5;
+        // Sketch and Enhance Edges read neighbouring pixels: through the
+        // tile's margin they see the same as inside a tile.
+        const double allowed = 2.5;
         for (const bool columns : {true, false}) {
-            if (readsNeighbours && !columns)
-                continue;
-            const double usual = (stepAcross(r, 500, columns) + stepAcross(r, 530, columns)) / 2.0;
+            // Each border against the columns or rows a few pixels either side of it.
+            const auto usualAround = [&](int at) {
+                return (stepAcross(r, at - 8, columns) + stepAcross(r, at + 8, columns)) / 2.0;
+            };
             for (const int border : {511, 512, 1022, 1023})
-                EXPECT_LT(stepAcross(r, border, columns), usual * 2.0 + allowed)
+                EXPECT_LT(stepAcross(r, border, columns), usualAround(border) * 2.0 + allowed)
                     << name << (columns ? " column " : " row ") << border;
             const int last = (columns ? kWidth : kHeight) - 1;
-            EXPECT_LT(stepAcross(r, last, columns), usual * 2.0 + 4.0) << name << " at the far edge";
+            EXPECT_LT(stepAcross(r, last, columns), stepAcross(r, last - 8, columns) * 2.0 + 4.0)
+                << name << " at the far edge";
         }
     }
     saveSheet(results, gltest::pictureDir() / "filters-landscape.png");
