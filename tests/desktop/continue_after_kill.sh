@@ -57,12 +57,21 @@ cp "$sample" "$photo"
 original=$(sha256sum <"$photo")
 sessions=$XDG_STATE_HOME/brelvo/sessions
 
+# The program's window, once it shows. A search can fail outright while
+# other windows come and go (the program's own probe window at start), so it
+# is asked again until the time is up.
+find_window() {
+  window=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -1)
+  [ -n "$window" ]
+}
+
 start() {
   "$brelvo" "$@" >>"$work/brelvo.log" 2>&1 &
   app=$!
-  window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$app" 2>/dev/null | head -1) ||
+  if ! wait_for 60 find_window; then
+    tail -5 "$work/brelvo.log"
     fail "no window appeared"
-  [ -n "$window" ] || fail "no window appeared"
+  fi
   eval "$(xdotool getwindowgeometry --shell "$window")"
   centre_x=$((WIDTH / 2))
   centre_y=$((HEIGHT / 2))
