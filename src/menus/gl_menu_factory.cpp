@@ -2,6 +2,7 @@
 
 #include "menus/borders_photo_editor_gl_menu.h"
 #include "menus/adjust_photo_editor_gl_menu.h"
+#include "menus/brushes_photo_editor_gl_menu.h"
 #include "menus/clonestamp_photo_editor_gl_menu.h"
 #include "menus/filters_photo_editor_gl_menu.h"
 #include "menus/first_screen_photo_editor_gl_menu.h"
@@ -38,6 +39,7 @@ constexpr MenuMaker kMenuMakers[] = {
     {PhotoEditorMenuType::KFilters, &make<FiltersPhotoEditorGLMenu>},
     {PhotoEditorMenuType::KFrames, &make<BordersPhotoEditorGLMenu>},
     {PhotoEditorMenuType::KToneAndColor, &make<AdjustPhotoEditorGLMenu>},
+    {PhotoEditorMenuType::KBrushes, &make<BrushesPhotoEditorGLMenu>},
 };
 
 }  // namespace

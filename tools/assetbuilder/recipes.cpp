@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRadialGradient>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSvgRenderer>
 
@@ -74,6 +76,107 @@ void drawRing(QPainter& painter, QRectF box, double width, const Palette& palett
     painter.setBrush(Qt::NoBrush);
     const double side = std::min(box.width(), box.height()) - width;
     painter.drawEllipse(QPointF(box.center()), side / 2, side / 2);
+}
+
+QColor white(double alpha) { return QColor(255, 255, 255, std::clamp(static_cast<int>(alpha * 255), 0, 255)); }
+
+/// The ten stroke stamps. Each is drawn centred in `box`; seeded noise makes
+/// the textured ones the same on every build.
+void drawStrokeStamp(QPainter& p, QRectF box, int style)
+{
+    const QPointF c = box.center();
+    const double r = std::min(box.width(), box.height()) / 2;
+    QRandomGenerator random(static_cast<quint32>(style) * 7919u);
+    p.setPen(Qt::NoPen);
+    switch (style) {
+    default:
+    case 1: {  // soft round
+        QRadialGradient g(c, r * 0.95);
+        g.setColorAt(0, white(0.55));
+        g.setColorAt(0.5, white(0.3));
+        g.setColorAt(1, white(0));
+        p.setBrush(g);
+        p.drawEllipse(c, r, r);
+        break;
+    }
+    case 2:  // hard round
+        p.setBrush(white(1));
+        p.drawEllipse(c, r * 0.8, r * 0.8);
+        break;
+    case 3:  // chisel: a thin, tall nib
+        p.save();
+        p.translate(c);
+        p.rotate(-30);
+        p.setBrush(white(1));
+        p.drawEllipse(QPointF(0, 0), r * 0.16, r * 0.85);
+        p.restore();
+        break;
+    case 4:  // bristles: dabs across the stroke that drag into streaks
+        for (int i = 0; i < 14; ++i) {
+            const double y = c.y() + (i - 6.5) / 7.0 * r * 0.85;
+            const double len = r * (0.15 + 0.25 * random.generateDouble());
+            p.setBrush(white(0.5 + 0.5 * random.generateDouble()));
+            p.drawEllipse(QPointF(c.x() + (random.generateDouble() - 0.5) * r * 0.3, y), len,
+                          r * (0.025 + 0.03 * random.generateDouble()));
+        }
+        break;
+    case 5:  // spray: dots thinning out toward the rim
+        for (int i = 0; i < 160; ++i) {
+            const double a = random.generateDouble() * 2 * M_PI;
+            const double d = r * 0.9 * std::sqrt(random.generateDouble()) * random.generateDouble();
+            p.setBrush(white(0.35 + 0.5 * random.generateDouble()));
+            const double s = r * (0.015 + 0.025 * random.generateDouble());
+            p.drawEllipse(QPointF(c.x() + d * std::cos(a), c.y() + d * std::sin(a)), s, s);
+        }
+        break;
+    case 6: {  // charcoal: a grainy disc
+        QImage grain(box.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        grain.fill(Qt::transparent);
+        for (int y = 0; y < grain.height(); ++y)
+            for (int x = 0; x < grain.width(); ++x) {
+                const double d = std::hypot(x + 0.5 - c.x(), y + 0.5 - c.y()) / (r * 0.85);
+                if (d >= 1)
+                    continue;
+                const double a = (1 - d * d) * (random.generateDouble() < 0.45 ? 0.9 : 0.08);
+                const int v = static_cast<int>(a * 255);
+                grain.setPixel(x, y, qRgba(v, v, v, v));
+            }
+        p.drawImage(box.topLeft(), grain);
+        break;
+    }
+    case 7:  // marker: a flat, rounded square of even ink
+        p.setBrush(white(0.35));
+        p.drawRoundedRect(QRectF(c.x() - r * 0.3, c.y() - r * 0.75, r * 0.6, r * 1.5), r * 0.15, r * 0.15);
+        break;
+    case 8:  // rails: two lines along the stroke
+        p.setBrush(white(1));
+        p.drawEllipse(QPointF(c.x(), c.y() - r * 0.55), r * 0.14, r * 0.14);
+        p.drawEllipse(QPointF(c.x(), c.y() + r * 0.55), r * 0.14, r * 0.14);
+        break;
+    case 9: {  // sparkle: a four-point star
+        QPainterPath star;
+        for (int i = 0; i < 8; ++i) {
+            const double a = i * M_PI / 4;
+            const double d = (i % 2 == 0 ? 0.9 : 0.18) * r;
+            const QPointF q(c.x() + d * std::cos(a), c.y() + d * std::sin(a));
+            i == 0 ? star.moveTo(q) : star.lineTo(q);
+        }
+        star.closeSubpath();
+        p.setBrush(white(0.9));
+        p.drawPath(star);
+        break;
+    }
+    case 10:  // splatter: a blob and its drops
+        p.setBrush(white(1));
+        p.drawEllipse(c, r * 0.3, r * 0.26);
+        for (int i = 0; i < 12; ++i) {
+            const double a = random.generateDouble() * 2 * M_PI;
+            const double d = r * (0.4 + 0.5 * random.generateDouble());
+            const double s = r * (0.03 + 0.08 * random.generateDouble());
+            p.drawEllipse(QPointF(c.x() + d * std::cos(a), c.y() + d * std::sin(a)), s, s);
+        }
+        break;
+    }
 }
 
 using ShapeDrawer = std::function<void(QPainter&, QRectF, double scale, const ManifestRow&, const Palette&)>;
@@ -342,6 +445,12 @@ const std::map<std::string, ShapeDrawer>& shapes()
                 p.setPen(QPen(palette.divider, border));
                 p.setBrush(palette.panelFill);
                 p.drawRoundedRect(pill.adjusted(border / 2, border / 2, -border / 2, -border / 2), radius, radius);
+            } },
+        { "stroke_stamp",
+            // One stamp of a paint stroke, white in its alpha: the brush tints
+            // it. The stroke runs along x; "style" 1 to 10 picks the shape.
+            [](QPainter& p, QRectF box, double, const ManifestRow& row, const Palette&) {
+                drawStrokeStamp(p, box, static_cast<int>(option(row, "style", 1)));
             } },
         { "frame_plate",
             // A plate behind a thumbnail or a caption; with "accent" its rim

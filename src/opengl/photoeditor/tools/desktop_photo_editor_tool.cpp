@@ -1,5 +1,6 @@
 #include "opengl/photoeditor/tools/desktop_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/borders/borders_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/brushes/brushes_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/clonestamp/clonestamp_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/moveme/moveme_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/textures/textures_photo_editor_tool.h"
@@ -490,6 +491,7 @@ void registerToolCreators()
     registerRetouchTool();
     registerAdjustTool();
     registerClonestampTool();
+    registerBrushesTool();
     registerBordersTool();
     registerMoveMeTool();
     registerTexturesTool();

@@ -1,0 +1,259 @@
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/photoeditor/editor/editor_fixture.h"
+#include "opengl/photoeditor/photo_editor_layer.h"
+#include "opengl/photoeditor/photo_editor_layer_array.h"
+#include "opengl/photoeditor/tools/brushes/brushes_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/desktop_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/tool_factory.h"
+#include "resources/bundle.h"
+#include "resources/texture_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+
+namespace editortest {
+namespace {
+
+using enum PhotoEditorActionId;
+using gltest::OffscreenTarget;
+using IPoint = std::pair<int, int>;
+
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 800;
+/// Four tiles across and three down, shown at half size from (100, 100).
+constexpr int kWidth = 1600;
+constexpr int kHeight = 1100;
+constexpr int kShift = 100;
+constexpr std::uint8_t kGrey = 100;
+
+/// A host over the built bundle: the brush list and the stroke pictures.
+class BrushesHost final : public TestHost {
+public:
+    using TestHost::TestHost;
+    std::optional<std::vector<std::uint8_t>> loadBundleFile(const std::string& name) override
+    {
+        std::ifstream in(resources::bundleDirectory() / name, std::ios::binary);
+        if (!in)
+            return std::nullopt;
+        return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+    }
+    GLuint loadTexture(const std::string& name, int& width, int& height, int pixelSize, bool powerOfTwo) override
+    {
+        return TextureManager::CreateTextureByName(name, 0, pixelSize, &width, &height, powerOfTwo, true);
+    }
+    double performUIAction(PhotoEditorActionId id, double a, double b) override
+    {
+        TestHost::performUIAction(id, a, b);
+        return id == KGetProgramSetting ? 1.0 : kActionNotTaken;
+    }
+    void applyChangesFinished() override { ++appliesFinished; }
+    int appliesFinished = 0;
+};
+
+/// A grey picture with the Brushes tool attached; touches as pointer events.
+class Brushes : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        if (IsSkipped())
+            return;
+        registerDocumentCreators();
+        registerUndoCreators();
+        registerToolCreators();
+        auto host = std::make_unique<BrushesHost>(*m_store);
+        m_brushesHost = host.get();
+        m_host = std::move(host);
+        m_editor->setUserInterface(m_host.get());
+        m_editor->setToolFactory(&BrelvoToolFactory::instance());
+        std::vector<std::uint8_t> rgba(static_cast<size_t>(kWidth) * kHeight * 4, kGrey);
+        for (size_t i = 3; i < rgba.size(); i += 4)
+            rgba[i] = 255;
+        loadPicture(rgba, kWidth, kHeight);
+        m_original = rgba;
+        m_gl.emplace();
+        m_screen = std::make_unique<OffscreenTarget>(kScreenWidth, kScreenHeight);
+        m_screen->bind();
+        m_editor->m_pointerTouches = true;
+        m_editor->draw();
+        ASSERT_TRUE(m_editor->switchToMenu(PhotoEditorMenuType::KBrushes, true));
+        m_tool = dynamic_cast<BrushesPhotoEditorTool*>(m_editor->getCurrentTool());
+        ASSERT_NE(m_tool, nullptr);
+        ASSERT_GE(m_tool->getItemDescriptions()->size(), 11u);
+        m_editor->setImageScale(0x8000);
+        m_editor->setImageShiftX(kShift);
+        m_editor->setImageShiftY(kShift);
+    }
+    void TearDown() override
+    {
+        m_tool = nullptr;
+        m_screen.reset();
+        m_gl.reset();
+        EditorTest::TearDown();
+    }
+
+    std::vector<std::uint8_t> pixels() const
+    {
+        std::vector<std::uint8_t> out(static_cast<size_t>(kWidth) * kHeight * 4);
+        m_editor->getCurrentLayer()->getImageSplit()->readRect(out.data(), 0, 0, kWidth, kHeight, 0, false);
+        return out;
+    }
+    static const std::uint8_t* at(const std::vector<std::uint8_t>& rgba, int x, int y)
+    {
+        return &rgba[(static_cast<size_t>(y) * kWidth + x) * 4];
+    }
+    void touch(int x, int y, TouchPhase phase) { m_editor->touch(kShift + x / 2, kShift + y / 2, phase, 1); }
+    void stroke(IPoint from, IPoint to, int step = 16)
+    {
+        m_editor->m_time += 1;
+        touch(from.first, from.second, TouchPhase::KBegan);
+        const int steps = std::max(1, static_cast<int>(std::hypot(to.first - from.first, to.second - from.second) / step));
+        for (int s = 1; s <= steps; ++s) {
+            m_editor->m_time += 0.01;
+            touch(from.first + (to.first - from.first) * s / steps, from.second + (to.second - from.second) * s / steps,
+                  TouchPhase::KMoved);
+        }
+        touch(to.first, to.second, TouchPhase::KEnded);
+        m_editor->m_time += 2;
+    }
+    /// The screen as drawn now, rows top first.
+    std::vector<std::uint8_t> screen(const char* png = nullptr)
+    {
+        m_screen->bind(0x000000ff);
+        m_editor->draw();
+        if (png)
+            m_screen->savePng(gltest::pictureDir() / png);
+        const std::vector<std::uint8_t> bottomUp = m_screen->read();
+        std::vector<std::uint8_t> out(bottomUp.size());
+        const size_t row = static_cast<size_t>(kScreenWidth) * 4;
+        for (int y = 0; y < kScreenHeight; ++y)
+            std::copy_n(&bottomUp[(kScreenHeight - 1 - y) * row], row, &out[y * row]);
+        return out;
+    }
+    /// The screen pixel over image point (x, y).
+    static const std::uint8_t* shown(const std::vector<std::uint8_t>& s, int x, int y)
+    {
+        return &s[(static_cast<size_t>(kShift + y / 2) * kScreenWidth + kShift + x / 2) * 4];
+    }
+    static bool isGrey(const std::uint8_t* p)
+    {
+        return std::abs(p[0] - kGrey) <= 2 && std::abs(p[1] - kGrey) <= 2 && std::abs(p[2] - kGrey) <= 2;
+    }
+    static bool isBlue(const std::uint8_t* p) { return p[2] > p[0] + 40 && p[2] > kGrey + 40; }
+
+    BrushesHost* m_brushesHost = nullptr;
+    std::optional<GLLock::Scope> m_gl;
+    std::unique_ptr<OffscreenTarget> m_screen;
+    BrushesPhotoEditorTool* m_tool = nullptr;
+    std::vector<std::uint8_t> m_original;
+};
+
+TEST_F(Brushes, TheLayerAndTheStrokeFollowThePictureAndTheChosenBrush)
+{
+    // The longer side of the layer is 1024.
+    EXPECT_EQ(m_tool->layerSize(), (std::pair{1024, 704}));
+    // Before a brush is chosen nothing paints.
+    stroke({300, 400}, {1300, 400});
+    EXPECT_FALSE(m_tool->hasUnappliedChanges());
+    EXPECT_TRUE(m_tool->state().renderer.casts().empty());
+
+    m_tool->selectItem(0);
+    EXPECT_EQ(m_tool->getActiveTool(), KBrushesPaint);
+    // Half width: 5 % of the longer side times the brush's size (0.6).
+    EXPECT_EQ(m_tool->strokeHalfWidth(), 48);
+    m_tool->selectItem(1);
+    EXPECT_EQ(m_tool->getActiveTool(), KBrushesEraser);
+    // Every brush uses its own stroke picture and its own colour.
+    const auto& items = *m_tool->getItemDescriptions();
+    std::vector<int> textures;
+    std::vector<std::array<float, 4>> colours;
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+        if (i == 1)
+            continue;
+        m_tool->selectItem(i);
+        EXPECT_EQ(m_tool->getActiveTool(), KBrushesPaint);
+        textures.push_back(m_tool->strokeTextureIndex());
+        colours.push_back(m_tool->strokeColour());
+    }
+    std::vector<int> sorted = textures;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::unique(sorted.begin(), sorted.end()) - sorted.begin(), 10);
+    for (size_t i = 1; i < colours.size(); ++i)
+        EXPECT_NE(colours[i], colours[i - 1]) << "brushes " << i - 1 << " and " << i;
+}
+
+TEST_F(Brushes, StrokesAreStepsOfTheirOwnAndApplyBlendsThemIntoThePhoto)
+{
+    m_tool->selectItem(0);
+    stroke({300, 400}, {1300, 400});
+    EXPECT_TRUE(m_tool->hasUnappliedChanges());
+    stroke({300, 800}, {1300, 800});
+    std::vector<std::uint8_t> s = screen("brushes_two_strokes.png");
+    EXPECT_TRUE(isBlue(shown(s, 800, 400)));
+    EXPECT_TRUE(isBlue(shown(s, 800, 800)));
+    EXPECT_TRUE(isGrey(shown(s, 800, 600)));
+    // The photo itself is untouched until Apply.
+    EXPECT_EQ(pixels(), m_original);
+
+    m_editor->undo();
+    s = screen();
+    EXPECT_TRUE(isBlue(shown(s, 800, 400)));
+    EXPECT_TRUE(isGrey(shown(s, 800, 800)));
+    EXPECT_TRUE(m_tool->hasUnappliedChanges());
+    m_editor->undo();
+    s = screen();
+    EXPECT_TRUE(isGrey(shown(s, 800, 400)));
+    EXPECT_FALSE(m_tool->hasUnappliedChanges());
+    m_editor->redo();
+    m_editor->redo();
+    const std::vector<std::uint8_t> redone = screen();
+    EXPECT_TRUE(isBlue(shown(redone, 800, 400)));
+    EXPECT_TRUE(isBlue(shown(redone, 800, 800)));
+
+    auto* desktop = dynamic_cast<DesktopPhotoEditorTool*>(m_editor->getDesktopTool());
+    ASSERT_NE(desktop, nullptr);
+    const int history = desktop->getHistoryCount();
+    m_editor->performAction(KApplyChanges);
+    EXPECT_EQ(desktop->getHistoryCount(), history + 1);
+    EXPECT_EQ(m_brushesHost->appliesFinished, 1);
+    EXPECT_FALSE(m_tool->hasUnappliedChanges());
+    const std::vector<std::uint8_t> applied = pixels();
+    EXPECT_TRUE(isBlue(at(applied, 800, 400)));
+    EXPECT_TRUE(isBlue(at(applied, 800, 800)));
+    EXPECT_TRUE(isGrey(at(applied, 800, 600)));
+    EXPECT_TRUE(isGrey(at(applied, 100, 100)));
+    // Across a tile seam (511 | 1022) the paint goes on without a break.
+    EXPECT_TRUE(isBlue(at(applied, 1022, 400)));
+    EXPECT_TRUE(isBlue(at(applied, 1021, 400)));
+    // The screen shows the same after Apply: the layer starts over empty.
+    const std::vector<std::uint8_t> after = screen("brushes_applied.png");
+    for (const IPoint& p : {IPoint{800, 400}, IPoint{800, 600}, IPoint{400, 800}})
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(shown(after, p.first, p.second)[c], shown(redone, p.first, p.second)[c], 3);
+    EXPECT_TRUE(m_tool->state().renderer.casts().empty());
+}
+
+TEST_F(Brushes, TheEraserWipesPaintOffAndLeavesTheRest)
+{
+    m_tool->selectItem(2);
+    stroke({300, 400}, {1300, 400});
+    stroke({300, 800}, {1300, 800});
+    std::vector<std::uint8_t> s = screen();
+    ASSERT_FALSE(isGrey(shown(s, 800, 400)));
+    m_tool->selectItem(1);
+    // The eraser is wider than the round brush.
+    stroke({200, 400}, {1400, 400});
+    s = screen("brushes_erased.png");
+    EXPECT_TRUE(isGrey(shown(s, 800, 400)));
+    EXPECT_FALSE(isGrey(shown(s, 800, 800)));
+    m_editor->undo();
+    s = screen();
+    EXPECT_FALSE(isGrey(shown(s, 800, 400)));
+}
+
+}  // namespace
+}  // namespace editortest
