@@ -150,10 +150,12 @@ void BrushesPhotoEditorTool::loadStrokeTextures()
     releaseStrokeTextures();
     if (!m_userInterface)
         return;
+    std::vector<int> sides;
     for (int i = 0; i < kStrokeTextureCount; ++i) {
         int w = 0;
         int h = 0;
         m_strokeTextures.push_back(m_userInterface->loadTexture(strokeTextureName(i), w, h, 0, true));
+        sides.push_back(w);
     }
     // The strip shows each brush by its stroke picture.
     auto* menu = dynamic_cast<FiltersPhotoEditorGLMenu*>(m_glMenu.get());
@@ -161,7 +163,7 @@ void BrushesPhotoEditorTool::loadStrokeTextures()
         const std::string& name = m_brushList.items[i].textureName;
         for (int t = 0; t < kStrokeTextureCount; ++t)
             if (name == strokeTextureName(t) && m_strokeTextures[t] != 0)
-                menu->setItemPicture(static_cast<int>(i), m_strokeTextures[t], 0);
+                menu->setItemPicture(static_cast<int>(i), m_strokeTextures[t], sides[t]);
     }
 }
 
