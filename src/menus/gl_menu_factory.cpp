@@ -6,6 +6,7 @@
 #include "menus/clonestamp_photo_editor_gl_menu.h"
 #include "menus/filters_photo_editor_gl_menu.h"
 #include "menus/first_screen_photo_editor_gl_menu.h"
+#include "menus/magic_crop_photo_editor_gl_menu.h"
 #include "menus/main_photo_editor_gl_menu.h"
 #include "menus/moveme_photo_editor_gl_menu.h"
 #include "menus/retouch_photo_editor_gl_menu.h"
@@ -40,6 +41,7 @@ constexpr MenuMaker kMenuMakers[] = {
     {PhotoEditorMenuType::KFrames, &make<BordersPhotoEditorGLMenu>},
     {PhotoEditorMenuType::KToneAndColor, &make<AdjustPhotoEditorGLMenu>},
     {PhotoEditorMenuType::KBrushes, &make<BrushesPhotoEditorGLMenu>},
+    {PhotoEditorMenuType::KMagicCrop, &make<MagicCropPhotoEditorGLMenu>},
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QPainter>
+#include <cstdio>
+#include <cmath>
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QRandomGenerator>
@@ -425,6 +427,87 @@ const std::map<std::string, ShapeDrawer>& shapes()
             [](QPainter& p, QRectF box, double scale, const ManifestRow& row, const Palette& palette) {
                 const double width = option(row, "width", 2) * scale;
                 p.fillRect(QRectF(box.left(), box.top(), width, box.height()), palette.line);
+            } },
+        { "crop_corner",
+            // A corner of the Magic Crop frame: an L whose arms run right and
+            // down from the top-left, with a dark rim outside so that it shows
+            // on light photos. The frame mirrors it for the other corners.
+            [](QPainter& p, QRectF box, double scale, const ManifestRow&, const Palette& palette) {
+                const double arm = box.width() * 5.0 / 21.0;
+                const double rim = std::max(1.0, scale);
+                p.setPen(Qt::NoPen);
+                p.setBrush(QColor(palette.navy.red(), palette.navy.green(), palette.navy.blue(), 170));
+                p.drawRect(QRectF(box.left(), box.top(), box.width(), arm));
+                p.drawRect(QRectF(box.left(), box.top(), arm, box.height()));
+                p.setBrush(QColor(255, 255, 255));
+                p.drawRect(QRectF(box.left() + rim, box.top() + rim, box.width() - rim, arm - 2 * rim));
+                p.drawRect(QRectF(box.left() + rim, box.top() + rim, arm - 2 * rim, box.height() - rim));
+            } },
+        { "crop_edge",
+            // The edge of the Magic Crop frame, stretched along it: a dark rim
+            // on the outer (left) side, then the pale line.
+            [](QPainter& p, QRectF box, double scale, const ManifestRow&, const Palette& palette) {
+                const double rim = std::max(1.0, scale);
+                p.fillRect(QRectF(box.left(), box.top(), rim, box.height()),
+                    QColor(palette.navy.red(), palette.navy.green(), palette.navy.blue(), 170));
+                p.fillRect(QRectF(box.left() + rim, box.top(), box.width() - 2 * rim, box.height()), QColor(255, 255, 255));
+                p.fillRect(QRectF(box.right() - rim, box.top(), rim, box.height()),
+                    QColor(palette.navy.red(), palette.navy.green(), palette.navy.blue(), 110));
+            } },
+        { "crop_ratio",
+            // A proportion of the crop frame, named by the row: "mc_p3x2" is a
+            // 3:2 frame with its ratio written inside; "mc_org" the photo's own
+            // proportion (a frame round a small landscape); "mc_free" a dashed
+            // frame with corner handles.
+            [](QPainter& p, QRectF box, double scale, const ManifestRow& row, const Palette& palette) {
+                const double width = 1.5 * scale;
+                const QRectF inner = box.adjusted(2 * scale, 2 * scale, -2 * scale, -2 * scale);
+                const std::string name = row.name.substr(0, row.name.find('~'));
+                int w = 0, h = 0;
+                if (std::sscanf(name.c_str(), "mc_p%dx%d", &w, &h) == 2 && w > 0 && h > 0) {
+                    const double k = std::min(inner.width() / w, inner.height() / h);
+                    const QRectF frame(inner.center().x() - w * k / 2, inner.center().y() - h * k / 2, w * k, h * k);
+                    p.setPen(QPen(palette.line, width));
+                    p.setBrush(Qt::NoBrush);
+                    p.drawRoundedRect(frame.adjusted(width / 2, width / 2, -width / 2, -width / 2), 2 * scale, 2 * scale);
+                    QFont font(QStringLiteral("Inter"));
+                    // As large as fits across the frame, at most 8.5 points.
+                    const QString label = QStringLiteral("%1:%2").arg(w).arg(h);
+                    const double fit = (frame.width() - 2 * width) / (0.56 * label.size());
+                    font.setPixelSize(static_cast<int>(std::floor(std::min(8.5 * scale, fit))));
+                    font.setWeight(QFont::DemiBold);
+                    p.setFont(font);
+                    p.drawText(frame, Qt::AlignCenter, label);
+                    return;
+                }
+                const QRectF frame = inner.adjusted(scale, 3 * scale, -scale, -3 * scale);
+                if (name == "mc_org") {
+                    p.setPen(QPen(palette.line, width));
+                    p.setBrush(Qt::NoBrush);
+                    p.drawRoundedRect(frame, 2 * scale, 2 * scale);
+                    QPainterPath hills;
+                    hills.moveTo(frame.left() + 3 * scale, frame.bottom() - 3 * scale);
+                    hills.lineTo(frame.left() + frame.width() * 0.4, frame.top() + frame.height() * 0.35);
+                    hills.lineTo(frame.left() + frame.width() * 0.6, frame.top() + frame.height() * 0.6);
+                    hills.lineTo(frame.left() + frame.width() * 0.72, frame.top() + frame.height() * 0.45);
+                    hills.lineTo(frame.right() - 3 * scale, frame.bottom() - 3 * scale);
+                    hills.closeSubpath();
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(palette.line);
+                    p.drawPath(hills);
+                    p.drawEllipse(QPointF(frame.right() - frame.width() * 0.22, frame.top() + frame.height() * 0.3),
+                        1.6 * scale, 1.6 * scale);
+                    return;
+                }
+                QPen dashed(palette.line, width * 0.8, Qt::DashLine);
+                p.setPen(dashed);
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(frame);
+                p.setPen(Qt::NoPen);
+                p.setBrush(palette.line);
+                const double handle = 2.2 * scale;
+                for (const QPointF& c : { frame.topLeft(), frame.topRight(), frame.bottomLeft(), frame.bottomRight() })
+                    p.drawRect(QRectF(c.x() - handle, c.y() - handle, 2 * handle, 2 * handle));
             } },
         { "panel_part",
             // One piece of a pill that stretches to its text: "part" 0 is the

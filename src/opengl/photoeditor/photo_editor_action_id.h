@@ -80,6 +80,7 @@ enum class PhotoEditorActionId : int {
     KGetCropFrameWidth = 72,         ///< answers the crop frame's width
     KGetCropFrameHeight = 73,        ///< answers the crop frame's height
     KGetCropAngle = 74,              ///< answers the crop frame's angle in degrees
+    KIsCropEnlarged = 75,            ///< answers 1 when the crop frame reaches beyond the photo
     KRebuildMainMenu = 76,           ///< the main on-canvas menu builds its layout again
     KCropFrameChanged = 77,          ///< the crop frame changed; the menu refreshes
     KLikeOnFacebook = 78,
@@ -88,6 +89,7 @@ enum class PhotoEditorActionId : int {
     KIsApplyButtonVisible = 81,      ///< to the editor: answers 1 when visible; to the shell: a ≠ 0 it became visible
     KResetButtonVisibilityChanged = 82,  ///< a ≠ 0: the reset button became visible
     KFitCanvasInView = 83,           ///< fit the canvas into the view
+    KGetPackedCropFrame = 85,        ///< answers the crop frame's four 16-bit bounds in one integer
     KPrepareForSaving = 86,          ///< a save is about to read the picture
     KSavingFinished = 87,            ///< the save is over
     KIsTablet = 89,                  ///< answers 1 on a tablet
@@ -128,6 +130,7 @@ enum class PhotoEditorActionId : int {
     KIsLargeDevice = 124,            ///< answers 1 for device types above 10
     KGetSmallOriginalSideLimit = 125,  ///< answers the side limit of the small original image
     KGetSmallOriginalUnloadFlag = 126,  ///< answers the flag that unloads small originals
+    KGetCropFramePosition = 127,     ///< answers the screen x of the crop frame from the drawing rectangle's left
     KCloseDropDownLists = 128,       ///< every open combo box list closes
     KCollapseHistory = 129,          ///< the history panel collapses
     KHideTooltip = 130,              ///< the visible tooltip hides

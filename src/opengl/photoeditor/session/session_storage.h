@@ -81,7 +81,9 @@ void serializeValue(SessionStorage* storage, const std::string& key, unsigned lo
 void serializeValue(SessionStorage* storage, const std::string& key, bool& value);
 void serializeValue(SessionStorage* storage, const std::string& key, float& value);
 void serializeValue(SessionStorage* storage, const std::string& key, std::pair<int, int>& value);
-void serializeValue(SessionStorage* storage, const std::string& key, std::pair<float, float>& value);
+/// A pair of floats, the session type "fvect2".
+using fvect2 = std::pair<float, float>;
+void serializeValue(SessionStorage* storage, const std::string& key, fvect2& value);
 void serializeValue(SessionStorage* storage, const std::string& key, std::string& value);
 void serializeValue(SessionStorage* storage, const std::string& key, std::vector<int>& value);
 void serializeValue(SessionStorage* storage, const std::string& key, std::vector<bool>& value);

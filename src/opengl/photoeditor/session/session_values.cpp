@@ -162,18 +162,14 @@ std::string decodeSessionString(std::string_view text)
     for (size_t i = 0; i < word.size(); ++i) {
         if (word[i] == '&' && i + 2 < word.size()) {
             const std::string_view code(word.data() + i + 1, 2);
-            bool decoded = false;
-            for (const Code& candidate : kCodes) {
-                if (code == candidate.code) {
-                    out += candidate.character;
-                    decoded = true;
-                    break;
-                }
-            }
-            if (decoded) {
-                i += 2;
-                continue;
-            }
+            // An unknown code stands for the first of its two characters.
+            char decoded = code[0];
+            for (const Code& candidate : kCodes)
+                if (code == candidate.code)
+                    decoded = candidate.character;
+            out += decoded;
+            i += 2;
+            continue;
         }
         out += word[i];
     }

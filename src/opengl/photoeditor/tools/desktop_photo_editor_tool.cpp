@@ -6,6 +6,7 @@
 #include "opengl/photoeditor/tools/textures/textures_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/effects/effects_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/adjust/adjust_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/magiccrop/magic_crop_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/retouch/retouch_photo_editor_tool.h"
 
 #include "base/log.h"
@@ -496,4 +497,5 @@ void registerToolCreators()
     registerMoveMeTool();
     registerTexturesTool();
     registerEffectsTool();
+    registerMagicCropTool();
 }

@@ -33,23 +33,23 @@ void TCropState::serialize(SessionStorage* storage)
 {
     if (storage->isLoading()) {
         // Absent keys give a new record's values; the matrix and flips stay.
-        const std::array<float, 16> transform = layer_transform;
+        const std::array<float, 16> transform = crop_layer_transform;
         const std::array<float, 2> flips = flip_coefs;
         *this = TCropState();
-        layer_transform = transform;
+        crop_layer_transform = transform;
         flip_coefs = flips;
     }
-    serializeValue(storage, "crop_minx", crop_left);
-    serializeValue(storage, "crop_miny", crop_top);
-    serializeValue(storage, "crop_maxx", crop_right);
-    serializeValue(storage, "crop_maxy", crop_bottom);
+    serializeValue(storage, "crop_minx", crop_minx);
+    serializeValue(storage, "crop_miny", crop_miny);
+    serializeValue(storage, "crop_maxx", crop_maxx);
+    serializeValue(storage, "crop_maxy", crop_maxy);
     serializeValue(storage, "old_orient_pos", old_orient_pos);
     serializeValue(storage, "old_orient_size", old_orient_size);
-    serializeValue(storage, "crop_free_proportion", free_proportion);
-    serializeValue(storage, "crop_org_proportion", original_proportion);
-    serializeValue(storage, "crop_prop_dil", proportion_first);
-    serializeValue(storage, "crop_prop_dnk", proportion_second);
-    serializeBytes(storage, "crop_layer_transform", layer_transform);
+    serializeValue(storage, "crop_free_proportion", crop_free_proportion);
+    serializeValue(storage, "crop_org_proportion", crop_org_proportion);
+    serializeValue(storage, "crop_prop_dil", crop_prop_dil);
+    serializeValue(storage, "crop_prop_dnk", crop_prop_dnk);
+    serializeBytes(storage, "crop_layer_transform", crop_layer_transform);
     serializeBytes(storage, "flip_coefs", flip_coefs);
 }
 

@@ -28,22 +28,22 @@ struct TBorderState {
 
 /// Magic Crop's settings.
 struct TCropState {
-    int crop_left = 0;
-    int crop_right = 0;
-    int crop_top = 0;
-    int crop_bottom = 0;
+    int crop_minx = 0;
+    int crop_maxx = 0;
+    int crop_miny = 0;
+    int crop_maxy = 0;
     std::pair<int, int> old_orient_pos{0, 0};
     std::pair<int, int> old_orient_size{0, 0};
-    bool free_proportion = true;
-    bool original_proportion = false;
-    int proportion_first = 1;
-    int proportion_second = 1;
-    std::array<float, 16> layer_transform{};
+    bool crop_free_proportion = true;
+    bool crop_org_proportion = false;
+    int crop_prop_dil = 1;
+    int crop_prop_dnk = 1;
+    std::array<float, 16> crop_layer_transform{};
     std::array<float, 2> flip_coefs{1.0f, 1.0f};
     // Not saved.
-    bool flag_a = false;
-    bool flag_b = true;
-    bool flag_c = false;
+    bool proportion_chosen = false;
+    bool turned_by_gesture = true;
+    bool turned_by_menu = false;
 
     static const char* typeName() { return "TCropState"; }
     /// Absent keys take the defaults of a new record; the binary entries stay.

@@ -150,7 +150,20 @@ TEST(SessionStorage, StringsAreReadUpToTheirFirstTabOrLineBreak)
     leaf.text = "first\tsecond";
     EXPECT_EQ(loaded<Leaf>(saved(leaf)).text, "first");
     EXPECT_EQ(session::encodeSessionString(std::string("a\0b", 3)), "a&nbb");
-    EXPECT_EQ(session::decodeSessionString("x&lty&zz&"), "x<y&zz&");
+    EXPECT_EQ(session::decodeSessionString("x&lty&zqw"), "x<yzw");
+}
+
+TEST(SessionStorage, PairsOfFloatsAndTextsHaveTheirExactTextForms)
+{
+    ValueHolder holder;
+    holder.size = {0.01f, 1.0f};
+    holder.empty = std::string("a b\"c&d'e\0f", 11);
+    const std::string text = saved(holder);
+    EXPECT_NE(text.find(R"x(type="fvect2" value="(0.00999999977648258209228515625;1)")x"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"x(type="str" value="a&amp;dmb&amp;qtc&amp;amd&amp;ape&amp;nbf")x"), std::string::npos) << text;
+    const ValueHolder back = loaded<ValueHolder>(text);
+    EXPECT_EQ(back.size, holder.size);
+    EXPECT_EQ(back.empty, holder.empty);
 }
 
 TEST(SessionStorage, AMissingValueTakesItsDefaultAndAMistypedOneStaysAsItWas)

@@ -57,9 +57,9 @@ TEST(ToolStateRecords, AFramesStateComesBackThroughItsRegisteredCreator)
 TEST(ToolStateRecords, ACropStateWithoutKeysHasFreeProportionOneToOne)
 {
     TCropState record;
-    record.free_proportion = false;
-    record.original_proportion = true;
-    record.proportion_first = 4;
+    record.crop_free_proportion = false;
+    record.crop_org_proportion = true;
+    record.crop_prop_dil = 4;
     record.flip_coefs = {-1.0f, 1.0f};
     session::SessionRegistry registry;
     auto main = session::SessionDocument::parse(std::string(session::SessionDocument::kEmptySession));
@@ -68,10 +68,10 @@ TEST(ToolStateRecords, ACropStateWithoutKeysHasFreeProportionOneToOne)
     ActiveSessionStorage activeRoot(active, registry);
     root.setLoading(true);
     record.serialize(&root);
-    EXPECT_TRUE(record.free_proportion);
-    EXPECT_FALSE(record.original_proportion);
-    EXPECT_EQ(record.proportion_first, 1);
-    EXPECT_EQ(record.proportion_second, 1);
+    EXPECT_TRUE(record.crop_free_proportion);
+    EXPECT_FALSE(record.crop_org_proportion);
+    EXPECT_EQ(record.crop_prop_dil, 1);
+    EXPECT_EQ(record.crop_prop_dnk, 1);
     EXPECT_EQ(record.flip_coefs[0], -1.0f) << "binary entries stay";
 }
 

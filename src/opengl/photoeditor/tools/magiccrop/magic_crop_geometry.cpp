@@ -1,0 +1,869 @@
+// The crop frame: its handles, gestures, limits, proportions, quarter turns,
+// flips and the view fits.
+
+#include "opengl/photoeditor/tools/magiccrop/magic_crop_photo_editor_tool.h"
+
+#include "opengl/photoeditor/photo_editor_layer.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <numbers>
+
+using enum PhotoEditorActionId;
+
+namespace {
+
+/// Screen pixels within which a handle answers a touch.
+constexpr float kHandleReach = 44.0f;
+/// The frame may not become narrower or lower than this share of the canvas.
+constexpr double kMinimumShare = 0.25;
+constexpr int kMinimumSide = 3;
+constexpr int kMaximumScale = 0x80000;
+constexpr double kMinimumScaleFactor = 52428.8;
+constexpr float kZoomAngle = 5.0f;
+constexpr float kZoomChange = 0.1f;
+constexpr float kThresholdShare = 0.05f;
+
+struct Corner {
+    float x, y;
+    int code;
+};
+
+float cross(ViewPoint a, ViewPoint b, ViewPoint p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); }
+
+bool strictlyInside(const std::array<ViewPoint, 4>& q, ViewPoint p)
+{
+    for (int i = 0; i < 4; ++i)
+        if (!(cross(q[i], q[(i + 1) % 4], p) > 0))
+            return false;
+    return true;
+}
+
+int roundHalfAway(double v) { return static_cast<int>(std::lround(v)); }
+
+/// Where the segments a–b and c–d meet, when they do (ends included).
+bool segmentIntersection(ViewPoint a, ViewPoint b, ViewPoint c, ViewPoint d, ViewPoint& out)
+{
+    const float rx = b.x - a.x, ry = b.y - a.y;
+    const float sx = d.x - c.x, sy = d.y - c.y;
+    const float den = rx * sy - ry * sx;
+    if (den == 0)
+        return false;
+    const float t = ((c.x - a.x) * sy - (c.y - a.y) * sx) / den;
+    const float u = ((c.x - a.x) * ry - (c.y - a.y) * rx) / den;
+    if (t < 0 || t > 1 || u < 0 || u > 1)
+        return false;
+    out = {a.x + t * rx, a.y + t * ry};
+    return true;
+}
+
+bool withinBox(ViewPoint p, ViewPoint a, ViewPoint b)
+{
+    constexpr float e = 1e-3f;
+    return p.x >= std::min(a.x, b.x) - e && p.x <= std::max(a.x, b.x) + e && p.y >= std::min(a.y, b.y) - e &&
+           p.y <= std::max(a.y, b.y) + e;
+}
+
+}  // namespace
+
+float MagicCropPhotoEditorTool::screenAngle(float dx, float dy)
+{
+    if (dy == 0)
+        return dx >= 0 ? 0.0f : 180.0f;
+    if (dx == 0)
+        return dy > 0 ? 270.0f : 90.0f;
+    float a = static_cast<float>(std::atan2(-dy, dx) * 180.0 / std::numbers::pi);
+    if (a < 0)
+        a += 360;
+    return a;
+}
+
+std::array<ViewPoint, 4> MagicCropPhotoEditorTool::areaQuad(int x0, int y0, int x1, int y1) const
+{
+    const auto map = [this](float x, float y) {
+        return m_currentLayer ? m_currentLayer->layerToImage(x, y) : ViewPoint{x, y};
+    };
+    const float fx0 = static_cast<float>(x0), fy0 = static_cast<float>(y0);
+    const float fx1 = static_cast<float>(x1), fy1 = static_cast<float>(y1);
+    return {map(fx0, fy0), map(fx1, fy0), map(fx1, fy1), map(fx0, fy1)};
+}
+
+// Hit test.
+
+int MagicCropPhotoEditorTool::hitTest(float x, float y) const
+{
+    const TCropState& s = m_stateLive;
+    const int r = static_cast<int>(kHandleReach / (m_editor->getImageScale() / 65536.0f));
+    const float q = static_cast<float>(r / 4);
+    if (s.crop_minx + q < x && x < s.crop_maxx - q && s.crop_miny + q < y && y < s.crop_maxy - q)
+        return 15;
+    std::array<Corner, 4> corners = {Corner{float(s.crop_minx), float(s.crop_miny), 3},
+                                     Corner{float(s.crop_maxx), float(s.crop_miny), 6},
+                                     Corner{float(s.crop_maxx), float(s.crop_maxy), 12},
+                                     Corner{float(s.crop_minx), float(s.crop_maxy), 9}};
+    const auto dist = [x, y](const Corner& c) { return std::hypot(c.x - x, c.y - y); };
+    std::stable_sort(corners.begin(), corners.end(),
+                     [&](const Corner& a, const Corner& b) { return dist(a) < dist(b); });
+    if (dist(corners[0]) <= r)
+        return corners[0].code;
+    if (s.crop_minx - r <= x && x <= s.crop_maxx + r && s.crop_miny - r <= y && y <= s.crop_maxy + r) {
+        std::array<std::pair<float, int>, 4> edges = {std::pair{std::fabs(s.crop_miny - y), 2},
+                                                      std::pair{std::fabs(s.crop_maxy - y), 8},
+                                                      std::pair{std::fabs(s.crop_minx - x), 1},
+                                                      std::pair{std::fabs(s.crop_maxx - x), 4}};
+        std::stable_sort(edges.begin(), edges.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        if (edges[0].first <= r)
+            return edges[0].second;
+    }
+    return 16;
+}
+
+int MagicCropPhotoEditorTool::countVisibleCorners() const
+{
+    const TCropState& s = m_stateLive;
+    const int left = m_editor->getViewportLeft();
+    const int top = m_editor->getViewportTop();
+    const int width = m_editor->getViewportWidth();
+    const int height = m_editor->getViewportHeight();
+    int n = 0;
+    for (const auto& [x, y] : {std::pair{s.crop_minx, s.crop_miny}, std::pair{s.crop_maxx, s.crop_miny},
+                               std::pair{s.crop_maxx, s.crop_maxy}, std::pair{s.crop_minx, s.crop_maxy}}) {
+        const ViewPoint p = m_editor->imageToScreenInt(x, y);
+        n += p.x >= left && p.x < left + width && p.y >= top && p.y < top + height;
+    }
+    return n;
+}
+
+// Gestures.
+
+void MagicCropPhotoEditorTool::beginGesture(int touchId)
+{
+    const bool one = m_firstTouch.id != -1 && m_secondTouch.id == -1;
+    const bool two = m_firstTouch.id != -1 && m_secondTouch.id != -1;
+    if (one) {
+        m_hitCode = hitTest(m_firstTouch.image.x, m_firstTouch.image.y);
+        const TCropState& s = m_stateLive;
+        if (countVisibleCorners() <= 2 && (m_hitCode == 15 || m_hitCode == 16)) {
+            m_gestureMode = KPan;
+        } else if (m_hitCode == 15) {
+            m_gestureMode = KMove;
+            m_moveStart = {m_firstTouch.image.x, m_firstTouch.image.y};
+        } else if (m_hitCode == 16) {
+            m_gestureMode = KTurn;
+            m_rotationCentreImage = {static_cast<float>((s.crop_minx + s.crop_maxx) / 2),
+                                     static_cast<float>((s.crop_miny + s.crop_maxy) / 2)};
+            const ViewPoint c = m_editor->imageToScreenInt(static_cast<int>(m_rotationCentreImage[0]),
+                                                           static_cast<int>(m_rotationCentreImage[1]));
+            m_rotationCentreScreen = {c.x, c.y};
+        } else {
+            m_gestureMode = KResize;
+        }
+    } else if (two) {
+        m_twoFingerKind = 0;
+        m_fingerTravel = 0;
+        const float dx = m_secondTouch.screen.x - m_firstTouch.screen.x;
+        const float dy = m_secondTouch.screen.y - m_firstTouch.screen.y;
+        const float d = std::hypot(dx, dy);
+        m_startDistance = d;
+        const float s = static_cast<float>(std::min(m_editor->getViewportWidth(), m_editor->getViewportHeight()));
+        m_decisionThreshold = kThresholdShare * s;
+        if (d > s / 4)
+            m_decisionThreshold *= d / (s / 4);
+        m_startAngle = screenAngle(dx, dy);
+    }
+    PhotoEditorToolCommon::beginGesture(touchId);
+}
+
+void MagicCropPhotoEditorTool::processPinch(int touchId)
+{
+    const bool two = m_firstTouch.id != -1 && m_secondTouch.id != -1;
+    if (!two && touchId == m_firstTouch.id && touchId != -1) {
+        const TouchTrack& t = m_firstTouch;
+        switch (m_gestureMode) {
+        case KResize:
+            resizeCrop(t.image.x - t.previousImage.x, t.image.y - t.previousImage.y);
+            break;
+        case KMove:
+            moveCrop(t.image.x - m_moveStart[0], t.image.y - m_moveStart[1]);
+            break;
+        case KTurn:
+            m_usageParameters["Image_Rotated"] = true;
+            m_stateLive.turned_by_gesture = m_state.turned_by_gesture = true;
+            rotateByTouch(t.screen.x, t.screen.y, t.screen.x - t.previousScreen.x, t.screen.y - t.previousScreen.y);
+            break;
+        case KPan: {
+            const int dx = static_cast<int>(t.screen.x - t.previousScreen.x);
+            const int dy = static_cast<int>(t.screen.y - t.previousScreen.y);
+            m_editor->setImageShiftX(m_editor->getImageShiftX() + dx);
+            m_editor->setImageShiftY(m_editor->getImageShiftY() + dy);
+            break;
+        }
+        default:
+            break;
+        }
+        setCropMovedFromCentre(true);
+        setNeedsRedraw();
+        return;
+    }
+    if (!two || !trackOf(touchId))
+        return;
+    const TouchTrack& a = m_firstTouch;
+    const TouchTrack& b = m_secondTouch;
+    const TouchTrack& moved = touchId == a.id ? a : b;
+    m_fingerTravel += std::hypot(moved.screen.x - moved.previousScreen.x, moved.screen.y - moved.previousScreen.y);
+    const float d = std::hypot(b.screen.x - a.screen.x, b.screen.y - a.screen.y);
+    if (m_twoFingerKind == 0) {
+        if (m_fingerTravel < m_decisionThreshold)
+            return;
+        float turn = std::fabs(screenAngle(b.screen.x - a.screen.x, b.screen.y - a.screen.y) - m_startAngle);
+        turn = std::min(turn, 360 - turn);
+        float change = std::fabs(d - m_startDistance) / std::max(std::min(d, m_startDistance), 1e-3f);
+        if (d < m_startDistance)
+            change *= 2;
+        if (turn < kZoomAngle || change > kZoomChange) {
+            m_twoFingerKind = 1;
+            const double side = std::min(m_editor->getViewportWidth(), m_editor->getViewportHeight());
+            m_minimumScale = static_cast<int>(side / std::max(canvasWidth(), canvasHeight()) * kMinimumScaleFactor);
+        }
+        return;
+    }
+    if (touchId != a.id)
+        return;
+    const float previous = std::hypot(b.previousScreen.x - a.previousScreen.x, b.previousScreen.y - a.previousScreen.y);
+    if (previous <= 0 || d <= 0)
+        return;
+    const int current = m_editor->getImageScale();
+    const int scale = std::max(static_cast<int>(std::min(d / previous * current, static_cast<float>(kMaximumScale))),
+                               m_minimumScale);
+    const ViewPoint p = m_editor->screenToImageInt(static_cast<int>((a.previousScreen.x + b.previousScreen.x) / 2),
+                                                   static_cast<int>((a.previousScreen.y + b.previousScreen.y) / 2));
+    m_editor->setImageScale(scale);
+    const ViewPoint q = m_editor->screenToImageInt(static_cast<int>((a.screen.x + b.screen.x) / 2),
+                                                   static_cast<int>((a.screen.y + b.screen.y) / 2));
+    const float f = scale / 65536.0f;
+    m_editor->setImageShiftX(m_editor->getImageShiftX() + static_cast<int>(f * (q.x - p.x)));
+    m_editor->setImageShiftY(m_editor->getImageShiftY() + static_cast<int>(f * (q.y - p.y)));
+    m_userInterface->zoomIn();
+    setNeedsRedraw();
+}
+
+void MagicCropPhotoEditorTool::endGesture(int touchId)
+{
+    const bool one = m_firstTouch.id != -1 && m_secondTouch.id == -1;
+    if (one && (m_gestureMode == KResize || m_gestureMode == KMove || m_gestureMode == KTurn)) {
+        commitLiveChanges();
+        if (!isCropInsideImage())
+            m_usageParameters["Image_Uncropped"] = true;
+    }
+    m_gestureMode = KNoGesture;
+    PhotoEditorToolCommon::endGesture(touchId);
+}
+
+// Limits.
+
+bool MagicCropPhotoEditorTool::sizeAcceptable(const TCropState& s) const
+{
+    const int w = s.crop_maxx - s.crop_minx + 1;
+    const int h = s.crop_maxy - s.crop_miny + 1;
+    return w >= kMinimumSide && h >= kMinimumSide && static_cast<double>(w) / canvasWidth() >= kMinimumShare &&
+           static_cast<double>(h) / canvasHeight() >= kMinimumShare;
+}
+
+bool MagicCropPhotoEditorTool::isCropOutsideArea(int x0, int y0, int x1, int y1) const
+{
+    const TCropState& s = m_stateLive;
+    const std::array<ViewPoint, 4> q = areaQuad(x0, y0, x1, y1);
+    if (q[0].y == q[1].y && q[2].y == q[3].y) {
+        const float left = std::min(q[0].x, q[2].x), right = std::max(q[0].x, q[2].x);
+        const float top = std::min(q[0].y, q[2].y), bottom = std::max(q[0].y, q[2].y);
+        return !(left <= s.crop_minx && top <= s.crop_miny && right >= s.crop_maxx && bottom >= s.crop_maxy);
+    }
+    for (const auto& [x, y] : {std::pair{s.crop_minx, s.crop_miny}, std::pair{s.crop_maxx, s.crop_miny},
+                               std::pair{s.crop_minx, s.crop_maxy}, std::pair{s.crop_maxx, s.crop_maxy}})
+        if (!strictlyInside(q, {static_cast<float>(x), static_cast<float>(y)}))
+            return true;
+    return false;
+}
+
+bool MagicCropPhotoEditorTool::isCropCentreOutside() const
+{
+    const TCropState& s = m_stateLive;
+    const std::array<ViewPoint, 4> q = areaQuad(m_imageMinX, m_imageMinY, m_imageMaxX, m_imageMaxY);
+    const ViewPoint c = {static_cast<float>((s.crop_minx + s.crop_maxx) / 2),
+                         static_cast<float>((s.crop_miny + s.crop_maxy) / 2)};
+    // A flip or half turn reverses the quadrilateral's winding.
+    std::array<ViewPoint, 4> r = q;
+    if (cross(q[0], q[1], q[2]) < 0)
+        std::reverse(r.begin(), r.end());
+    return !strictlyInside(r, c);
+}
+
+bool MagicCropPhotoEditorTool::isCropInsideImage() const
+{
+    if (!m_ext || !m_currentLayer)
+        return true;
+    const TCropState& s = m_stateLive;
+    const float sx = static_cast<float>(m_ext->m_image_startx);
+    const float sy = static_cast<float>(m_ext->m_image_starty);
+    const float W = static_cast<float>(m_ext->m_image_width);
+    const float H = static_cast<float>(m_ext->m_image_height);
+    for (const auto& [x, y] : {std::pair{s.crop_minx, s.crop_miny}, std::pair{s.crop_maxx, s.crop_maxy},
+                               std::pair{s.crop_minx, s.crop_maxy}, std::pair{s.crop_maxx, s.crop_miny}}) {
+        const ViewPoint p = m_currentLayer->imageToLayer(static_cast<float>(x), static_cast<float>(y));
+        if (p.x < sx - 0.5f || p.x > sx + W + 0.5f || p.y < sy - 0.5f || p.y > sy + H + 0.5f)
+            return false;
+    }
+    return true;
+}
+
+// Resize, move and turn.
+
+bool MagicCropPhotoEditorTool::resizeCrop(float dx, float dy)
+{
+    const TCropState saved = m_stateLive;
+    TCropState& s = m_stateLive;
+    const double W = m_ext ? m_ext->m_image_width : 1;
+    const double dil = std::max(s.crop_prop_dil, 1);
+    const double dnk = std::max(s.crop_prop_dnk, 1);
+    const double H = static_cast<int>(W * dnk / dil);
+    const int code = m_hitCode;
+    if (code == 16)
+        return false;
+    if (s.crop_free_proportion || code == 15) {
+        if (code & 1)
+            s.crop_minx = static_cast<int>(s.crop_minx + dx);
+        if (code & 4)
+            s.crop_maxx = static_cast<int>(s.crop_maxx + dx);
+        if (code & 2)
+            s.crop_miny = static_cast<int>(s.crop_miny + dy);
+        if (code & 8)
+            s.crop_maxy = static_cast<int>(s.crop_maxy + dy);
+    } else {
+        double d = 0, f = 0;
+        bool left = false, right = false, top = false, bottom = false;
+        switch (code) {
+        case 1:
+            left = top = bottom = true, d = -dx, f = (H - (W + dx) * H / W) * 0.5;
+            break;
+        case 2:
+            top = left = right = true, d = (W - W * (H + dy) / H) * 0.5, f = -dy;
+            break;
+        case 3:
+            left = top = true, d = -dx, f = H - (W + dx) * H / W;
+            break;
+        case 4:
+            right = top = bottom = true, d = dx, f = (H - (W - dx) * H / W) * 0.5;
+            break;
+        case 6:
+            right = top = true, d = dx, f = H - (W - dx) * H / W;
+            break;
+        case 8:
+            bottom = left = right = true, d = (W - W * (H - dy) / H) * 0.5, f = dy;
+            break;
+        case 9:
+            left = bottom = true, d = -dx, f = H - (W + dx) * H / W;
+            break;
+        case 12:
+            right = bottom = true, d = dx, f = H - (W - dx) * H / W;
+            break;
+        default:
+            break;
+        }
+        if (left)
+            s.crop_minx = static_cast<int>(s.crop_minx - d);
+        if (right)
+            s.crop_maxx = static_cast<int>(s.crop_maxx + d);
+        double m = dnk / dil * (s.crop_maxx - s.crop_minx + 1);
+        const int t = top ? static_cast<int>(s.crop_miny - f) : s.crop_miny;
+        if (!bottom) {
+            m -= s.crop_maxy - t + 1;
+        } else if (top) {
+            m -= static_cast<int>(f + s.crop_maxy) - t + 1;
+            m *= 0.5;
+        } else {
+            m -= static_cast<int>(f + s.crop_maxy) - s.crop_miny + 1;
+        }
+        if (top)
+            s.crop_miny = static_cast<int>(s.crop_miny - (f + m));
+        if (bottom)
+            s.crop_maxy = static_cast<int>(f + m + s.crop_maxy);
+    }
+    s.old_orient_size = {0, 0};
+    if (isCropOutsideArea(m_imageMinX, m_imageMinY, m_imageCropMaxX, m_imageCropMaxY) || !sizeAcceptable(s)) {
+        m_stateLive = saved;
+        return false;
+    }
+    if (s.crop_free_proportion) {
+        s.crop_prop_dil = s.crop_maxx - s.crop_minx + 1;
+        s.crop_prop_dnk = s.crop_maxy - s.crop_miny + 1;
+    }
+    m_userInterface->performUIAction(KShowCropSize, 0, 0);
+    m_editor->performAction(KCropFrameChanged, 0, 0);
+    return true;
+}
+
+bool MagicCropPhotoEditorTool::moveCrop(float dx, float dy)
+{
+    const TCropState fallback = m_stateLive;
+    TCropState moved = m_state;
+    moved.crop_layer_transform = m_stateLive.crop_layer_transform;
+    moved.crop_minx = static_cast<int>(moved.crop_minx + dx);
+    moved.crop_maxx = static_cast<int>(moved.crop_maxx + dx);
+    moved.crop_miny = static_cast<int>(moved.crop_miny + dy);
+    moved.crop_maxy = static_cast<int>(moved.crop_maxy + dy);
+    moved.old_orient_size = {0, 0};
+    m_stateLive = moved;
+    if (isCropOutsideArea(m_imageMinX, m_imageMinY, m_imageCropMaxX, m_imageCropMaxY))
+        fitCropToArea(fallback);
+    if (m_stateLive.crop_free_proportion) {
+        m_stateLive.crop_prop_dil = m_stateLive.crop_maxx - m_stateLive.crop_minx + 1;
+        m_stateLive.crop_prop_dnk = m_stateLive.crop_maxy - m_stateLive.crop_miny + 1;
+    }
+    m_userInterface->performUIAction(KShowCropSize, 0, 0);
+    m_editor->performAction(KCropFrameChanged, 0, 0);
+    return true;
+}
+
+bool MagicCropPhotoEditorTool::rotateByTouch(float x, float y, float dx, float dy)
+{
+    const float a = screenAngle(x - dx - m_rotationCentreScreen[0], y - dy - m_rotationCentreScreen[1]);
+    const float b = screenAngle(x - m_rotationCentreScreen[0], y - m_rotationCentreScreen[1]);
+    float angle = b - a;
+    while (angle < 0)
+        angle += 360;
+    while (angle >= 360)
+        angle -= 360;
+    return rotateBy(angle);
+}
+
+bool MagicCropPhotoEditorTool::rotateBy(float angle)
+{
+    if (!m_currentLayer)
+        return false;
+    const Matrix4 savedMatrix = layerMatrix();
+    const TCropState saved = m_stateLive;
+    m_currentLayer->transformBy(m_rotationCentreImage[0], m_rotationCentreImage[1], 0, 0, angle, 1.0f);
+    m_stateLive = m_state;
+    storeMatrix(m_stateLive.crop_layer_transform, layerMatrix());
+    if (isCropOutsideArea(m_imageMinX, m_imageMinY, m_imageCropMaxX, m_imageCropMaxY)) {
+        TCropState fallback;
+        clearCrop(fallback);
+        fitCropToArea(fallback);
+        if (m_stateLive.crop_maxx - m_stateLive.crop_minx < m_minimumTurnSide ||
+            m_stateLive.crop_maxy - m_stateLive.crop_miny < m_minimumTurnSide) {
+            setLayerMatrix(savedMatrix);
+            m_stateLive = saved;
+            return false;
+        }
+    }
+    if (m_stateLive.crop_free_proportion) {
+        m_stateLive.crop_prop_dil = m_stateLive.crop_maxx - m_stateLive.crop_minx + 1;
+        m_stateLive.crop_prop_dnk = m_stateLive.crop_maxy - m_stateLive.crop_miny + 1;
+    }
+    m_userInterface->performUIAction(KShowCropAngle, 0, 0);
+    m_editor->performAction(KCropFrameChanged, 0, 0);
+    return true;
+}
+
+// Fitting the frame into the area.
+
+bool MagicCropPhotoEditorTool::fitCropToArea(const TCropState& fallback)
+{
+    if (m_stateLive.crop_free_proportion)
+        fitFreeCropToArea();
+    else
+        shrinkCropToArea();
+    if (sizeAcceptable(m_stateLive) && !isCropCentreOutside())
+        return true;
+    m_stateLive = fallback;
+    return false;
+}
+
+void MagicCropPhotoEditorTool::shrinkCropToArea()
+{
+    TCropState& s = m_stateLive;
+    const float cx = static_cast<float>((s.crop_minx + s.crop_maxx) / 2);
+    const float cy = static_cast<float>((s.crop_miny + s.crop_maxy) / 2);
+    const std::array<ViewPoint, 4> q = areaQuad(m_imageMinX, m_imageMinY, m_imageCropMaxX, m_imageCropMaxY);
+    const ViewPoint c = {cx, cy};
+    const std::array<ViewPoint, 4> corners = {
+        ViewPoint{float(s.crop_minx), float(s.crop_miny)}, ViewPoint{float(s.crop_maxx), float(s.crop_miny)},
+        ViewPoint{float(s.crop_maxx), float(s.crop_maxy)}, ViewPoint{float(s.crop_minx), float(s.crop_maxy)}};
+    float t = 1.0f;
+    for (const ViewPoint& k : corners) {
+        const float full = std::hypot(k.x - c.x, k.y - c.y);
+        if (full <= 0)
+            continue;
+        for (int i = 0; i < 4; ++i) {
+            const ViewPoint e0 = q[i], e1 = q[(i + 1) % 4];
+            // The line through the centre and the corner meets the edge's line.
+            ViewPoint X{};
+            const bool vertical1 = k.x == c.x;
+            const bool vertical2 = e1.x == e0.x;
+            if (vertical1 && vertical2)
+                continue;
+            if (vertical1) {
+                const float m2 = (e1.y - e0.y) / (e1.x - e0.x);
+                X = {c.x, e0.y + m2 * (c.x - e0.x)};
+            } else if (vertical2) {
+                const float m1 = (k.y - c.y) / (k.x - c.x);
+                X = {e0.x, c.y + m1 * (e0.x - c.x)};
+            } else {
+                float m1 = (k.y - c.y) / (k.x - c.x);
+                const float m2 = (e1.y - e0.y) / (e1.x - e0.x);
+                if (m1 == m2)
+                    m1 = 0.0001f;
+                const float x = (e0.y - c.y + m1 * c.x - m2 * e0.x) / (m1 - m2);
+                X = {x, c.y + m1 * (x - c.x)};
+            }
+            if (!withinBox(X, c, k) || !withinBox(X, e0, e1))
+                continue;
+            t = std::min(t, std::hypot(c.x - X.x, c.y - X.y) / full);
+        }
+    }
+    if (t == 1.0f)
+        return;
+    const float hw = static_cast<float>((s.crop_maxx + 1 - s.crop_minx) / 2);
+    const float hh = static_cast<float>((s.crop_maxy + 1 - s.crop_miny) / 2);
+    const int minx = static_cast<int>(cx - t * hw);
+    const int miny = static_cast<int>(cy - t * hh);
+    const int W = static_cast<int>(cx + t * hw) - minx + 1;
+    const int H = static_cast<int>(cy + t * hh) - miny + 1;
+    const double p = static_cast<double>(std::max(s.crop_prop_dil, 1)) / std::max(s.crop_prop_dnk, 1);
+    const int wh = static_cast<int>(p * H);
+    s.crop_minx = minx;
+    s.crop_miny = miny;
+    if (wh <= W) {
+        s.crop_maxx = minx + wh;
+        s.crop_maxy = static_cast<int>(miny + wh / p);
+    } else {
+        s.crop_maxx = static_cast<int>(minx + p * static_cast<int>(W / p));
+        s.crop_maxy = miny + static_cast<int>(W / p);
+    }
+}
+
+void MagicCropPhotoEditorTool::fitFreeCropToArea()
+{
+    TCropState& s = m_stateLive;
+    const std::array<ViewPoint, 4> q = areaQuad(m_imageMinX, m_imageMinY, m_imageCropMaxX, m_imageCropMaxY);
+    std::array<ViewPoint, 4> qq = q;
+    if (cross(q[0], q[1], q[2]) < 0)
+        std::reverse(qq.begin(), qq.end());
+    const std::array<ViewPoint, 4> corners = {
+        ViewPoint{float(s.crop_minx), float(s.crop_miny)}, ViewPoint{float(s.crop_maxx), float(s.crop_miny)},
+        ViewPoint{float(s.crop_maxx), float(s.crop_maxy)}, ViewPoint{float(s.crop_minx), float(s.crop_maxy)}};
+    const bool axisAligned = q[0].x == q[1].x || q[0].y == q[1].y;
+    std::vector<ViewPoint> inside;
+    std::vector<ViewPoint> added;
+    if (axisAligned)
+        for (const ViewPoint& p : q)
+            if (p.x > s.crop_minx && p.x < s.crop_maxx && p.y > s.crop_miny && p.y < s.crop_maxy)
+                added.push_back(p);
+    for (int i = 0; i < 4; ++i) {
+        if (strictlyInside(qq, corners[i]))
+            inside.push_back(corners[i]);
+        for (int e = 0; e < 4; ++e) {
+            ViewPoint X{};
+            if (segmentIntersection(corners[i], corners[(i + 1) % 4], q[e], q[(e + 1) % 4], X))
+                added.push_back(X);
+        }
+    }
+    if (inside.size() == 4)
+        return;
+    const auto rectOf = [](ViewPoint a, ViewPoint b) {
+        return std::array<float, 4>{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    };
+    const auto area = [](const std::array<float, 4>& r) { return (r[2] - r[0]) * (r[3] - r[1]); };
+    float best = 0;
+    std::array<float, 4> chosen{};
+    for (const ViewPoint& a : inside) {
+        for (const ViewPoint& b : added) {
+            const std::array<float, 4> r = rectOf(a, b);
+            if (!axisAligned) {
+                bool blocked = false;
+                for (const ViewPoint& o : added) {
+                    const bool within = o.x >= r[0] && o.x <= r[2] && o.y >= r[1] && o.y <= r[3];
+                    const bool corner = (o.x == r[0] || o.x == r[2]) && (o.y == r[1] || o.y == r[3]);
+                    if (within && !corner) {
+                        blocked = true;
+                        break;
+                    }
+                }
+                if (blocked)
+                    continue;
+            }
+            if (area(r) > best) {
+                best = area(r);
+                chosen = r;
+            }
+        }
+    }
+    if (best > 0) {
+        s.crop_minx = static_cast<int>(chosen[0]);
+        s.crop_miny = static_cast<int>(chosen[1]);
+        s.crop_maxx = static_cast<int>(chosen[2]);
+        s.crop_maxy = static_cast<int>(chosen[3]);
+        return;
+    }
+    std::vector<ViewPoint> all = inside;
+    all.insert(all.end(), added.begin(), added.end());
+    for (size_t i = 0; i < all.size(); ++i)
+        for (size_t j = i + 1; j < all.size(); ++j) {
+            const std::array<float, 4> r = rectOf(all[i], all[j]);
+            if (area(r) > best) {
+                best = area(r);
+                chosen = r;
+            }
+        }
+    if (best > 0) {
+        s.crop_minx = static_cast<int>(chosen[0]);
+        s.crop_miny = static_cast<int>(chosen[1]);
+        s.crop_maxx = static_cast<int>(chosen[2]);
+        s.crop_maxy = static_cast<int>(chosen[3]);
+        shrinkCropToArea();
+    }
+}
+
+// Proportions and commands.
+
+void MagicCropPhotoEditorTool::getCropProportion(bool* free, bool* original, int* width, int* height)
+{
+    if (free)
+        *free = m_stateLive.crop_free_proportion;
+    if (original)
+        *original = m_stateLive.crop_org_proportion;
+    if (width)
+        *width = m_stateLive.crop_prop_dil;
+    if (height)
+        *height = m_stateLive.crop_prop_dnk;
+}
+
+void MagicCropPhotoEditorTool::setCropOption(bool free, bool original, int w, int h)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    TCropState& s = m_stateLive;
+    m_state.proportion_chosen = s.proportion_chosen = true;
+    m_usageParameters["Proportions_Changed"] = true;
+    const bool swapped = w == s.crop_prop_dnk && h == s.crop_prop_dil;
+    const bool wasFree = s.crop_free_proportion;
+    const bool wasOriginal = s.crop_org_proportion;
+    const double oldRatio = static_cast<double>(std::max(s.crop_prop_dil, 1)) / std::max(s.crop_prop_dnk, 1);
+    bool reshape = true;
+    if (free && !(swapped && wasFree))
+        reshape = false;
+    if (original && !free && wasOriginal && !swapped)
+        reshape = false;
+    const std::pair<int, int> rememberedPos = s.old_orient_pos;
+    const std::pair<int, int> rememberedSize = s.old_orient_size;
+    s.crop_free_proportion = free;
+    if (!(free && !original))
+        s.crop_org_proportion = original;
+    s.crop_prop_dil = w;
+    s.crop_prop_dnk = h;
+    const int w0 = s.crop_maxx - s.crop_minx + 1;
+    const int h0 = s.crop_maxy - s.crop_miny + 1;
+    if (swapped) {
+        s.old_orient_pos = {s.crop_minx, s.crop_miny};
+        s.old_orient_size = {w0, h0};
+    } else {
+        s.old_orient_size = {0, 0};
+    }
+    if (reshape && m_ext) {
+        // Proportions are ratios: real division, or every frame would be refused.
+        const double D = static_cast<double>(w) / h;
+        if (!isCropMovedFromCentre()) {
+            const int sx = m_ext->m_image_startx, sy = m_ext->m_image_starty;
+            const int ex = sx + m_ext->m_image_width - 1, ey = sy + m_ext->m_image_height - 1;
+            const int pw = ex - sx + 1, ph = ey - sy + 1;
+            if (static_cast<double>(pw) / ph <= D) {
+                s.crop_minx = sx;
+                s.crop_maxx = ex;
+                const int H2 = static_cast<int>(pw / D);
+                int miny = (sy + ey) / 2 - H2 / 2;
+                if (miny - sy == 1)
+                    miny = sy;
+                s.crop_miny = miny;
+                s.crop_maxy = miny + H2 - 1;
+            } else {
+                s.crop_miny = sy;
+                s.crop_maxy = ey;
+                const int W2 = static_cast<int>(D * ph);
+                int minx = (sx + ex) / 2 - W2 / 2;
+                if (minx - sx == 1)
+                    minx = sx;
+                s.crop_minx = minx;
+                s.crop_maxx = minx + W2 - 1;
+            }
+        } else {
+            const double cx = (s.crop_minx + s.crop_maxx) * 0.5;
+            const double cy = (s.crop_miny + s.crop_maxy) * 0.5;
+            if (swapped && rememberedSize.first != 0 && rememberedSize.second != 0) {
+                s.crop_minx = rememberedPos.first;
+                s.crop_miny = rememberedPos.second;
+                s.crop_maxx = rememberedPos.first + rememberedSize.first - 1;
+                s.crop_maxy = rememberedPos.second + rememberedSize.second - 1;
+            } else if (swapped) {
+                s.crop_minx = roundHalfAway(cx - h0 / 2.0);
+                s.crop_miny = roundHalfAway(cy - w0 / 2.0);
+                s.crop_maxx = s.crop_minx + h0 - 1;
+                s.crop_maxy = s.crop_miny + w0 - 1;
+            } else if (D != oldRatio || wasFree != free || wasOriginal != original) {
+                const int W2 = roundHalfAway((w0 + h0) / (1 / D + 1));
+                const int H2 = roundHalfAway(W2 / D);
+                s.crop_minx = roundHalfAway(cx - W2 / 2.0);
+                s.crop_miny = roundHalfAway(cy - H2 / 2.0);
+                s.crop_maxx = s.crop_minx + W2 - 1;
+                s.crop_maxy = s.crop_miny + H2 - 1;
+            }
+        }
+        if (isCropOutsideArea(m_imageMinX, m_imageMinY, m_imageCropMaxX, m_imageCropMaxY))
+            shrinkCropToArea();
+    }
+    m_userInterface->performUIAction(KShowCropSize, 0, 0);
+    commitLiveChanges();
+    setNeedsRedraw();
+}
+
+double MagicCropPhotoEditorTool::performCropCommand(int command)
+{
+    switch (command) {
+    case 0:
+    case 1:
+        m_usageParameters["Image_Rotated_Menu"] = true;
+        m_stateLive.turned_by_menu = m_state.turned_by_menu = true;
+        if (!m_animationRunning) {
+            m_animationMatrix = layerMatrix();
+            m_animationKind = 0;
+            m_quarterTurnAngle = command == 0 ? 90.0f : -90.0f;
+            m_animationStart = now();
+            m_animationRunning = true;
+            m_appliedTurn = 0;
+            setNeedsRedraw();
+        }
+        return kActionNotTaken;
+    case 2:
+        return m_stateLive.crop_maxx - m_stateLive.crop_minx > m_stateLive.crop_maxy - m_stateLive.crop_miny ? 1.0
+                                                                                                               : 0.0;
+    case 4:
+    case 5:
+        if (!m_animationRunning) {
+            const auto [fx, fy] = m_stateLive.flip_coefs;
+            m_targetFlip = command == 4 ? std::array<float, 2>{fx, -fy} : std::array<float, 2>{-fx, fy};
+            m_animationKind = 1;
+            m_animationStart = now();
+            m_animationRunning = true;
+            setNeedsRedraw();
+        }
+        return kActionNotTaken;
+    default:
+        return kActionNotTaken;
+    }
+}
+
+void MagicCropPhotoEditorTool::applyQuarterTurn(float angle)
+{
+    if (!m_currentLayer)
+        return;
+    TCropState& s = m_stateLive;
+    const int w = s.crop_maxx - s.crop_minx + 1;
+    const int h = s.crop_maxy - s.crop_miny + 1;
+    const bool same = (w % 2) == (h % 2);
+    const Matrix4 m = layerMatrix();
+    const float o = m.matr[0] + m.matr[1];
+    float cx, cy;
+    if (same) {
+        cx = (s.crop_minx + s.crop_maxx + 1) * 0.5f;
+        cy = (s.crop_miny + s.crop_maxy + 1) * 0.5f;
+    } else {
+        const int k = o < 0 ? 2 : 1;
+        cx = static_cast<float>((s.crop_minx + s.crop_maxx + k) / 2);
+        cy = static_cast<float>((s.crop_miny + s.crop_maxy + k) / 2);
+    }
+    m_currentLayer->transformBy(cx, cy, 0, 0, angle, 1.0f);
+    int t = w / 2, t2 = w - t, u = h / 2, u2 = h - u;
+    if (o < 0) {
+        std::swap(t, t2);
+        std::swap(u, u2);
+    }
+    if (same) {
+        s.crop_minx += t - u;
+        s.crop_maxx += u - t;
+        s.crop_miny += u - t;
+        s.crop_maxy += t - u;
+    } else if (angle < 0) {
+        s.crop_minx += t - u2;
+        s.crop_maxx += u - t2;
+        s.crop_miny += u - t;
+        s.crop_maxy += t2 - u2;
+    } else {
+        s.crop_minx += t - u;
+        s.crop_maxx += u2 - t2;
+        s.crop_miny += u - t2;
+        s.crop_maxy += t - u2;
+    }
+    std::swap(s.crop_prop_dil, s.crop_prop_dnk);
+    storeMatrix(s.crop_layer_transform, layerMatrix());
+    m_userInterface->performUIAction(KShowCropSize, 0, 0);
+    m_editor->performAction(KCropFrameChanged, 0, 0);
+    if (sameCropAndTransform(s, m_state))
+        return;
+    if (!m_isHistoryInited) {
+        m_undoQueue.start(this);
+        m_isHistoryInited = true;
+    }
+    markCropArea(true);
+    updateApplyResetButtons();
+}
+
+// View fits.
+
+void MagicCropPhotoEditorTool::fitCanvasInView()
+{
+    const std::array<ViewPoint, 4> q = areaQuad(m_imageMinX, m_imageMinY, m_imageMaxX, m_imageMaxY);
+    float x0 = FLT_MAX, y0 = FLT_MAX, x1 = -FLT_MAX, y1 = -FLT_MAX;
+    for (const ViewPoint& p : q) {
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    float bw = x1 - x0, bh = y1 - y0;
+    if (bw < 20) {
+        x0 -= (20 - bw) / 2;
+        bw = 20;
+    }
+    if (bh < 20) {
+        y0 -= (20 - bh) / 2;
+        bh = 20;
+    }
+    const int dw = m_editor->getViewportWidth();
+    const int dh = m_editor->getViewportHeight();
+    const long long sw = static_cast<long long>(dw) * 65536 / std::max(static_cast<int>(bw * 11 / 10), 1);
+    const long long sh = static_cast<long long>(dh) * 65536 / std::max(static_cast<int>(bh * 11 / 10), 1);
+    const int scale = static_cast<int>(std::min({sw, sh, static_cast<long long>(kMaximumScale)}));
+    m_editor->setImageScale(scale);
+    const float f = scale / 65536.0f;
+    m_editor->setImageShiftX(m_editor->getViewportLeft() + static_cast<int>(dw / 2.0f - (x0 + bw / 2) * f));
+    m_editor->setImageShiftY(m_editor->getViewportTop() + static_cast<int>(dh / 2.0f - (y0 + bh / 2) * f));
+    rememberViewCentre();
+}
+
+void MagicCropPhotoEditorTool::toggleZoomFit()
+{
+    if (m_editor->getImageScale() == 0x10000) {
+        fitCanvasInView();
+    } else {
+        const int x = static_cast<int>(m_firstTouch.screen.x);
+        const int y = static_cast<int>(m_firstTouch.screen.y);
+        const ViewPoint p = m_editor->screenToImageInt(x, y);
+        m_editor->setImageScale(0x10000);
+        const ViewPoint q = m_editor->screenToImageInt(x, y);
+        m_editor->setImageShiftX(m_editor->getImageShiftX() + static_cast<int>(q.x - p.x));
+        m_editor->setImageShiftY(m_editor->getImageShiftY() + static_cast<int>(q.y - p.y));
+        rememberViewCentre();
+    }
+    m_userInterface->zoomIn();
+    setNeedsRedraw();
+}

@@ -1,0 +1,533 @@
+#include "opengl/photoeditor/tools/magiccrop/magic_crop_photo_editor_tool.h"
+
+#include "base/log.h"
+#include "menus/gl_menu_factory.h"
+#include "menus/magic_crop_photo_editor_gl_menu.h"
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/glutils/my_gl.h"
+#include "opengl/photoeditor/photo_editor_error.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
+#include "opengl/photoeditor/photo_editor_layer.h"
+#include "opengl/photoeditor/photo_editor_layer_array.h"
+#include "opengl/photoeditor/session/serialize_factory.h"
+#include "opengl/photoeditor/session/session_storage.h"
+#include "opengl/photoeditor/tools/tool_factory.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+
+using enum PhotoEditorActionId;
+
+namespace {
+
+/// The sub-tool value the base touch handling reads while Magic Crop is open.
+constexpr int kCropActiveTool = 128;
+
+std::atomic<bool> g_cropIsMovedFromCenter{false};
+
+/// One record as its own session element.
+class CropStateObject final : public SessionObject {
+public:
+    explicit CropStateObject(TCropState& state) : m_state(state) {}
+    const std::string& getTypeName() const override
+    {
+        static const std::string name = TCropState::typeName();
+        return name;
+    }
+    void serialize(SessionStorage* storage) override { m_state.serialize(storage); }
+
+private:
+    TCropState& m_state;
+};
+
+void serializeFloats(SessionStorage* storage, const std::string& key, float* values, size_t count)
+{
+    storage->serializeBinaryInto(key, std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(values),
+                                                              count * sizeof(float)));
+}
+
+void countUsage(PEData& counter)
+{
+    try {
+        counter += 1;
+    } catch (const PhotoEditorError&) {
+        counter = 1;
+    }
+}
+
+}  // namespace
+
+bool isCropMovedFromCentre() { return g_cropIsMovedFromCenter.load(); }
+void setCropMovedFromCentre(bool moved) { g_cropIsMovedFromCenter = moved; }
+
+// Life.
+
+MagicCropPhotoEditorTool::MagicCropPhotoEditorTool()
+{
+    clearCrop(m_state);
+    clearCrop(m_stateLive);
+    clearCrop(m_stateStart);
+    resetMagicCropProgress();
+    m_freeTransform = m_startTransform = m_animationMatrix = matrixIdentity();
+    if (auto menu = GLMenuFactory().createMenu(static_cast<int>(PhotoEditorMenuType::KMagicCrop))) {
+        if (auto* crop = dynamic_cast<MagicCropPhotoEditorGLMenu*>(menu.get()))
+            crop->setToolInterface(this);
+        menu->build();
+        m_glMenu = std::move(menu);
+    }
+    onGLContextCreated();
+    MyGL::genFramebuffers(1, &m_framebuffer);
+    if (PhotoEditorGLMenu* mainMenu = m_editor->getMainMenu())
+        mainMenu->performAction(static_cast<int>(KSetApplyButtonVisibility), 0, 1);
+    GLLock::instance().enableDrawingTryLock();
+}
+
+MagicCropPhotoEditorTool::~MagicCropPhotoEditorTool()
+{
+    cancelFill();
+    m_canvasRenderer.reset();
+    m_canvas.reset();
+    if (m_framebuffer != 0)
+        MyGL::deleteFramebuffers(1, &m_framebuffer);
+    releaseFrameTextures();
+    if (m_ext)
+        m_ext->releaseAll();
+}
+
+const std::string& MagicCropPhotoEditorTool::staticTypeName()
+{
+    static const std::string name = "MagicCropPhotoEditorTool";
+    return name;
+}
+
+bool MagicCropPhotoEditorTool::canActivate(PhotoEditor* editor)
+{
+    PhotoEditorLayer* layer = editor ? editor->getLayerArray()->getCurrentLayer() : nullptr;
+    return layer && layer->getImageSplit();
+}
+
+bool MagicCropPhotoEditorTool::attach(PhotoEditor* editor)
+{
+    if (!canActivate(editor))
+        return false;
+    PhotoEditorToolCommon::attach(editor);
+    m_activeTool = kCropActiveTool;
+    m_ext = std::make_unique<ImageSplit>();
+    m_ext->assign(*m_imageSplit);
+    m_result.reset();
+    m_freeTransform = m_startTransform = layerMatrix();
+    m_layerCopy.reset(m_editor->getLayerArray()->clone());
+    m_imageMinX = m_imageMinY = 0;
+    m_imageMaxX = m_imageCropMaxX = m_ext->m_reserved_width;
+    m_imageMaxY = m_imageCropMaxY = m_ext->m_reserved_height;
+    setUpCanvas(true);
+    createCanvasRenderer();
+    m_minimumTurnSide = std::max(m_ext->m_image_width, m_ext->m_image_height) / 10;
+    return true;
+}
+
+void MagicCropPhotoEditorTool::detach(bool keepChanges)
+{
+    cancelFill();
+    if (keepChanges)
+        base::fatal("Apply changes on detach is not supported!!! You should apply before leave!!!");
+    m_revealGrid.reset();
+    m_canvas.reset();
+    m_writtenBack.reset();
+    PhotoEditorToolCommon::detach(false);
+    PhotoEditorLayerArray* array = m_layerCopy.release();
+    if (array) {
+        m_editor->swapLayerArray(array, true);
+        onCurrentLayerChanged();
+        if (m_currentLayer)
+            m_currentLayer->loadMissingTextures(0, 0);
+    }
+    if (m_ext) {
+        const float scale = m_editor->getImageScale() / 65536.0f;
+        m_editor->zoomAndPan(m_ext->m_image_startx * scale, m_ext->m_image_starty * scale, 0, 0, 1.0f);
+    }
+    delete array;
+    m_result.reset();
+    if (m_ext)
+        m_ext->releaseAll();
+    m_ext.reset();
+}
+
+void MagicCropPhotoEditorTool::createCanvasRenderer()
+{
+    m_canvasRenderer = std::make_unique<ImsplitRenderer>(std::make_unique<ScissorDrawer>(), m_ext.get());
+}
+
+void MagicCropPhotoEditorTool::clearCrop(TCropState& s) const
+{
+    s = TCropState();
+    s.crop_free_proportion = false;
+    s.crop_prop_dil = s.crop_prop_dnk = 0;
+    s.crop_layer_transform = {};
+    s.flip_coefs = {1.0f, 1.0f};
+}
+
+// Matrices.
+
+Matrix4 MagicCropPhotoEditorTool::layerMatrix() const
+{
+    return m_currentLayer ? *m_currentLayer->getMatrix() : matrixIdentity();
+}
+
+void MagicCropPhotoEditorTool::setLayerMatrix(const Matrix4& m)
+{
+    if (m_currentLayer)
+        m_currentLayer->setMatrix(m);
+}
+
+void MagicCropPhotoEditorTool::storeMatrix(std::array<float, 16>& to, const Matrix4& m)
+{
+    std::memcpy(to.data(), m.matr, sizeof(m.matr));
+}
+
+Matrix4 MagicCropPhotoEditorTool::loadMatrix(const std::array<float, 16>& from)
+{
+    Matrix4 m;
+    std::memcpy(m.matr, from.data(), sizeof(m.matr));
+    return m;
+}
+
+bool MagicCropPhotoEditorTool::sameCropAndTransform(const TCropState& a, const TCropState& b) const
+{
+    return a.crop_minx == b.crop_minx && a.crop_maxx == b.crop_maxx && a.crop_miny == b.crop_miny &&
+           a.crop_maxy == b.crop_maxy && a.crop_layer_transform == b.crop_layer_transform;
+}
+
+// Session.
+
+void MagicCropPhotoEditorTool::serialize(SessionStorage* storage)
+{
+    SerializeSelector<PhotoEditorToolCommon> parent(this);
+    storage->serializeObject3("parent", &parent, true);
+    CropStateObject state(m_state);
+    storage->serializeObject3("state", &state, true);
+    CropStateObject live(m_stateLive);
+    storage->serializeObject3("state_live", &live, true);
+    CropStateObject start(m_stateStart);
+    storage->serializeObject3("state_start", &start, true);
+    if (storage->isLoading() && !m_ext)
+        m_ext = std::make_unique<ImageSplit>();
+    if (m_ext)
+        storage->serializeObject3("imsplit_ext", m_ext.get(), true);
+    bool done = m_isMagicCropDone.load();
+    serializeValue(storage, "is_magic_crop_done", done);
+    m_isMagicCropDone = done;
+    serializeValue(storage, "is_history_inited", m_isHistoryInited);
+    serializeValue(storage, "is_transform_started", m_isTransformStarted);
+    serializeFloats(storage, "start_transform", m_startTransform.matr, 16);
+    serializeFloats(storage, "free_transform", m_freeTransform.matr, 16);
+    if (storage->isLoading() && !m_layerCopy)
+        m_layerCopy.reset(new PhotoEditorLayerArrayImpl());
+    if (m_layerCopy)
+        storage->serializeObject3("layer_copy", m_layerCopy.get(), true);
+    serializeValue(storage, "image_minx", m_imageMinX);
+    serializeValue(storage, "image_miny", m_imageMinY);
+    serializeValue(storage, "image_maxx", m_imageMaxX);
+    serializeValue(storage, "image_maxy", m_imageMaxY);
+    serializeValue(storage, "image_crop_maxx", m_imageCropMaxX);
+    serializeValue(storage, "image_crop_maxy", m_imageCropMaxY);
+    serializeFloats(storage, "rotation_center_image", m_rotationCentreImage.data(), 2);
+    serializeFloats(storage, "rotation_center_screen", m_rotationCentreScreen.data(), 2);
+    bool moved = g_cropIsMovedFromCenter.load();
+    serializeValue(storage, "crop_is_moved_from_center", moved);
+    g_cropIsMovedFromCenter = moved;
+    if (!storage->isLoading())
+        return;
+
+    if (!m_isMagicCropDone.load()) {
+        if (m_ext && (m_ext->m_image_startx != 0 || m_ext->m_image_starty != 0)) {
+            m_starting = true;
+            m_restartMark = true;
+            m_userInterface->createBackgroundThread(KMagicCropStart, 0, 0);
+        } else {
+            setUpCanvas(false);
+        }
+    }
+    createCanvasRenderer();
+    if (m_ext)
+        m_minimumTurnSide = std::max(m_ext->m_image_width, m_ext->m_image_height) / 10;
+    updateApplyResetButtons();
+    m_editor->performAction(KCropFrameChanged, 0, 0);
+    prepareUsageEvent();
+}
+
+// Undo.
+
+void MagicCropPhotoEditorTool::undo(bool saveState)
+{
+    PhotoEditorToolCommon::undo(false);
+    m_stateLive = m_state;
+    setLayerMatrix(loadMatrix(m_state.crop_layer_transform));
+    updateApplyResetButtons();
+    m_editor->performAction(KCropFrameChanged, 0, 0);
+    if (saveState)
+        saveActiveState();
+}
+
+void MagicCropPhotoEditorTool::redo(bool saveState)
+{
+    PhotoEditorToolCommon::redo(false);
+    m_stateLive = m_state;
+    setLayerMatrix(loadMatrix(m_state.crop_layer_transform));
+    updateApplyResetButtons();
+    m_editor->performAction(KCropFrameChanged, 0, 0);
+    if (saveState)
+        saveActiveState();
+}
+
+bool MagicCropPhotoEditorTool::hasUnappliedChanges()
+{
+    // A flip changes only the flip factors, and it counts as a change too.
+    return !sameCropAndTransform(m_stateLive, m_stateStart) || m_stateLive.flip_coefs != m_stateStart.flip_coefs;
+}
+
+void MagicCropPhotoEditorTool::updateUndoRedoState()
+{
+    m_userInterface->setUndoRedoEnabled(m_undoQueue.getPosition() > 0,
+                                        m_undoQueue.getPosition() < m_undoQueue.getRecordCount());
+    m_editor->performAction(KSetResetButtonVisibility, 0, 0);
+    updateApplyResetButtons();
+}
+
+void MagicCropPhotoEditorTool::updateApplyResetButtons()
+{
+    PhotoEditorGLMenu* mainMenu = m_editor->getMainMenu();
+    if (!hasUnappliedChanges()) {
+        if (mainMenu)
+            mainMenu->performAction(static_cast<int>(KSetApplyButtonVisibility), 0, 1);
+        m_editor->performAction(KSetResetButtonVisibility, 0, 0);
+    } else {
+        m_editor->performAction(KSetResetButtonVisibility, 1, 0);
+        if (mainMenu)
+            mainMenu->performAction(static_cast<int>(KSetApplyButtonVisibility), 1, 1);
+    }
+}
+
+// Committing.
+
+void MagicCropPhotoEditorTool::commitLiveChanges()
+{
+    if (!sameCropAndTransform(m_stateLive, m_state)) {
+        if (!m_isHistoryInited) {
+            m_undoQueue.start(this);
+            m_isHistoryInited = true;
+        }
+        markCropArea(true);
+    }
+    if (m_revealGrid && m_revealGrid->hasPendingCells() && !isCropInsideImage()) {
+        m_pendingCells = true;
+    } else if (!m_isHistoryInited) {
+        m_undoQueue.start(this);
+        m_isHistoryInited = true;
+    }
+    updateApplyResetButtons();
+}
+
+void MagicCropPhotoEditorTool::markCropArea(bool commit)
+{
+    if (m_revealGrid) {
+        const TCropState& s = m_stateLive;
+        const std::array<ViewPoint, 4> corners = {
+            m_currentLayer->imageToLayer(s.crop_minx, s.crop_miny), m_currentLayer->imageToLayer(s.crop_maxx, s.crop_miny),
+            m_currentLayer->imageToLayer(s.crop_maxx, s.crop_maxy), m_currentLayer->imageToLayer(s.crop_minx, s.crop_maxy)};
+        float x0 = FLT_MAX, y0 = FLT_MAX, x1 = -FLT_MAX, y1 = -FLT_MAX;
+        for (const ViewPoint& p : corners) {
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+        for (const auto& r : cropAreaRectangles(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1),
+                                                static_cast<int>(y1)))
+            m_revealGrid->markAreaCells(r[0], r[1], 1 + r[2] - r[0], 1 + r[3] - r[1], now());
+    }
+    if (commit) {
+        storeMatrix(m_stateLive.crop_layer_transform, layerMatrix());
+        m_state = m_stateLive;
+        commitChanges(0, 0);
+    }
+    m_activeTool = kCropActiveTool;
+}
+
+void MagicCropPhotoEditorTool::resetToStart()
+{
+    countUsage(m_usageParameters["Reset_Count"]);
+    m_state = m_stateStart;
+    m_stateLive = m_stateStart;
+    commitLiveChanges();
+    m_editor->performAction(KCropFrameChanged, 0, 0);
+    setLayerMatrix(loadMatrix(m_stateLive.crop_layer_transform));
+    commitChanges(0, 0);
+}
+
+void MagicCropPhotoEditorTool::prepareUsageEvent()
+{
+    m_usageEventName = "MagicCrop";
+    m_usageParameters.clear();
+    for (const char* key : {"Proportions_Changed", "Image_Uncropped", "Image_Rotated_Menu", "Image_Rotated"})
+        m_usageParameters[key] = false;
+    m_usageParameters["Apply_Count"] = 0;
+    m_usageParameters["Reset_Count"] = 0;
+    m_usageParametersReady = true;
+}
+
+// Actions.
+
+void MagicCropPhotoEditorTool::applyChanges()
+{
+    if (PhotoEditorGLMenu* mainMenu = m_editor->getMainMenu())
+        mainMenu->performAction(static_cast<int>(KSetApplyButtonVisibility), 0, 1);
+    if (m_revealGrid && m_revealGrid->isRevealing()) {
+        // Every reveal ends.
+        m_revealGrid->draw(now() + 100);
+        m_revealGrid->draw(now() + 100);
+    }
+    setNeedsRedraw();
+    m_userInterface->performUIAction(KShowWaitingMessage, 1, 0);
+    m_userInterface->createBackgroundThreadWithGLContext(KMagicCropApply, static_cast<PhotoEditorActionId>(0), 0, 0,
+                                                         0, 0);
+}
+
+double MagicCropPhotoEditorTool::onAction(PhotoEditorActionId id, double a, double b)
+{
+    switch (id) {
+    case KApplyChanges:
+        applyChanges();
+        return kActionNotTaken;
+    case KResetParameters:
+        resetToStart();
+        return 0;
+    case KApplyFinished:
+        countUsage(m_usageParameters["Apply_Count"]);
+        setUpCanvas(true);
+        m_userInterface->setUndoRedoEnabled(false, false);
+        setNeedsRedraw();
+        return kActionNotTaken;
+    case KMagicCropPrepare:
+        if (m_fillEngine && !fillCancelled())
+            m_fillEngine->prepare();
+        m_preparing = false;
+        return 0;
+    case KMagicCropRunSteps:
+        runFillWorker(static_cast<int>(a), static_cast<int>(b));
+        return 0;
+    case KMagicCropWriteBack:
+        m_writingBack = true;
+        writeBackFill();
+        return 0;
+    case KMagicCropCancel:
+        cancelFill();
+        return 0;
+    case KMagicCropStart:
+        m_starting = true;
+        startUncrop();
+        m_starting = false;
+        if (m_restartMark) {
+            m_restartMark = false;
+            const GLLock::Scope gl;
+            markCropArea(false);
+        }
+        return kActionNotTaken;
+    case KMagicCropApply: {
+        waitForFill();
+        cancelFill();
+        bool rendered = false;
+        {
+            const GLLock::Scope gl;
+            rendered = renderCroppedImage();
+            if (rendered)
+                finishApply();
+        }
+        m_userInterface->performUIAction(KShowWaitingMessage, 0, 0);
+        m_userInterface->applyChangesFinished();
+        return kActionNotTaken;
+    }
+    case KGetCropFrameWidth:
+        return m_stateLive.crop_maxx - m_stateLive.crop_minx + 1;
+    case KGetCropFrameHeight:
+        return m_stateLive.crop_maxy - m_stateLive.crop_miny + 1;
+    case KGetCropAngle: {
+        if (!m_currentLayer)
+            return 0;
+        const ViewPoint p0 = m_currentLayer->layerToImage(0, 0);
+        const ViewPoint p1 = m_currentLayer->layerToImage(10000, 0);
+        float angle = screenAngle(p1.x - p0.x, p1.y - p0.y);
+        if (angle > 180)
+            angle -= 360;
+        return angle;
+    }
+    case KIsCropEnlarged:
+        return isCropInsideImage() ? 0 : 1;
+    case KFitCanvasInView:
+        fitCanvasInView();
+        return kActionNotTaken;
+    case KGetPackedCropFrame: {
+        const auto bits = [](int v) { return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v)); };
+        const std::uint64_t packed = (bits(m_state.crop_minx) << 48) | (bits(m_state.crop_miny) << 32) |
+                                     (bits(m_state.crop_maxx) << 16) | bits(m_state.crop_maxy);
+        return static_cast<double>(packed);
+    }
+    case KPrepareForSaving:
+        m_suspended = true;
+        cancelFill();
+        dropMarginTiles();
+        {
+            const GLLock::Scope gl;
+            m_canvas.reset();
+        }
+        return 0;
+    case KSavingFinished: {
+        const GLLock::Scope gl;
+        setUpCanvas(true);
+        m_suspended = false;
+        return 0;
+    }
+    case KGetCropFramePosition:
+        return m_editor->imageToScreen(m_state.crop_minx, m_state.crop_miny).x - m_editor->getViewportLeft();
+    default:
+        return kActionNotTaken;
+    }
+}
+
+void MagicCropPhotoEditorTool::dropMarginTiles()
+{
+    if (!m_ext || !m_imageSplit)
+        return;
+    const GLLock::Scope gl;
+    m_ext->assign(*m_imageSplit);
+    createCanvasRenderer();
+}
+
+void MagicCropPhotoEditorTool::showOriginal(bool show)
+{
+    if (m_ext && m_imageSplit) {
+        const float scale = m_editor->getImageScale() / 65536.0f;
+        const int dx = static_cast<int>((m_ext->m_image_startx - m_imageSplit->m_image_startx) * scale);
+        const int dy = static_cast<int>((m_ext->m_image_starty - m_imageSplit->m_image_starty) * scale);
+        m_editor->zoomAndPanInt(show ? dx : -dx, show ? dy : -dy, 0, 0, 1.0f);
+    }
+    PhotoEditorToolCommon::showOriginal(show);
+}
+
+bool MagicCropPhotoEditorTool::needsRedraw() { return PhotoEditorToolCommon::needsRedraw() || needsFillRedraw(); }
+
+// Registration.
+
+void registerMagicCropTool()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        BrelvoToolFactory::instance().registerTool(PhotoEditorMenuType::KMagicCrop,
+                                                   [] { return std::make_unique<MagicCropPhotoEditorTool>(); });
+        SerializeFactoryImpl::instance()->registerFactory(
+            std::make_unique<PhotoEditorToolCreator<MagicCropPhotoEditorTool>>());
+    });
+}
