@@ -122,6 +122,9 @@ void MagicCropPhotoEditorGLMenu::build()
     m_fan->setBackgroundTexture(picture("submenu_background"));
     m_fan->setSeparatorTexture(picture("submenu_separator"));
     m_fan->addListener(&m_menuListener);
+    // The switch and the two lists keep states of their own (orientation,
+    // chosen proportion): a radio group would clear one whenever another changed.
+    m_fan->setRadioGroup(false);
 
     m_mode = new GLCheckButton(kMode, kCentred, 0, 0, 0, 0);
     for (const char* icon : {"portrait_orient", "landscape_orient"}) {

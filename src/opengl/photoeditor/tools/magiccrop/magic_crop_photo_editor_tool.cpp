@@ -72,6 +72,8 @@ MagicCropPhotoEditorTool::MagicCropPhotoEditorTool()
     clearCrop(m_stateStart);
     resetMagicCropProgress();
     m_freeTransform = m_startTransform = m_animationMatrix = matrixIdentity();
+    // The canvas area, not the document's picture, decides what the view shows.
+    m_settleImage = false;
     if (auto menu = GLMenuFactory().createMenu(static_cast<int>(PhotoEditorMenuType::KMagicCrop))) {
         if (auto* crop = dynamic_cast<MagicCropPhotoEditorGLMenu*>(menu.get()))
             crop->setToolInterface(this);
@@ -126,6 +128,7 @@ bool MagicCropPhotoEditorTool::attach(PhotoEditor* editor)
     setUpCanvas(true);
     createCanvasRenderer();
     m_minimumTurnSide = std::max(m_ext->m_image_width, m_ext->m_image_height) / 10;
+    m_editor->performAction(KCropFrameChanged, 0, 0);
     return true;
 }
 
