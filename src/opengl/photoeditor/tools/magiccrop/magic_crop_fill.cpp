@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -294,7 +295,12 @@ void MagicCropPhotoEditorTool::writeBackFill()
         setNeedsRedraw();
         saveActiveState();
     }));
-    GLLock::waitReleasingLock([this] { m_scheduler->waitUntilEmpty(); });
+    // Until the main thread has run it, or a cancel (which waits for this
+    // worker on the main thread) has dropped it.
+    GLLock::waitReleasingLock([this] {
+        while (!m_scheduler->isEmpty() && !fillCancelled())
+            std::this_thread::sleep_for(kUploadPause);
+    });
     m_writingBack = false;
 }
 
@@ -377,6 +383,12 @@ bool MagicCropPhotoEditorTool::renderCroppedImage()
     const Matrix4 savedTexture = MyGL::getTextureMatrix();
     const Matrix4 layer = flippedMatrix(s.flip_coefs, (m_imageMinX + m_imageCropMaxX) * 0.5f,
                                         (m_imageMinY + m_imageCropMaxY) * 0.5f);
+    // Without a turn the pixels map one to one; nearest sampling keeps them
+    // exact where rounding in the vertex transform would blend neighbours.
+    const auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-4f; };
+    const bool oneToOne = layer.matr[0] == 1 && layer.matr[5] == 1 && layer.matr[1] == 0 && layer.matr[4] == 0 &&
+                          whole(layer.matr[12]) && whole(layer.matr[13]);
+    const GLint filter = oneToOne ? GL_NEAREST : GL_LINEAR;
     const int n = m_result->tileCount();
     bool complete = true;
     MyGL::bindFramebuffer(m_framebuffer);
@@ -401,7 +413,7 @@ bool MagicCropPhotoEditorTool::renderCroppedImage()
                 MyGL::multMatrix(MyGL::KModelView, layer);
                 MyGL::color4ub(255, 255, 255, 255);
                 TexturesRenderer::drawImageSplit(source, x0, y0, x1, y1, offsetX, offsetY, KSingleTextureProgram,
-                                                 GL_LINEAR);
+                                                 filter);
             };
             // The pixel beyond the frame's last column and row repeats its edge.
             const bool lastColumn = col == m_result->m_num_w - 1;

@@ -782,6 +782,24 @@ void MagicCropPhotoEditorTool::applyQuarterTurn(float angle)
         cy = static_cast<float>((s.crop_miny + s.crop_maxy + k) / 2);
     }
     m_currentLayer->transformBy(cx, cy, 0, 0, angle, 1.0f);
+    // Quarter turns compose exactly: rounding left by the sine and cosine
+    // would otherwise build up until four turns no longer give the photo back.
+    // Turns about pixel centres and corners move by halves of pixels.
+    Matrix4 turned = layerMatrix();
+    bool quarter = true;
+    for (int i : {0, 1, 4, 5}) {
+        float& v = turned.matr[i];
+        if (std::fabs(v - std::round(v)) < 1e-4f)
+            v = std::round(v);
+        else
+            quarter = false;
+    }
+    for (int i : {12, 13}) {
+        float& v = turned.matr[i];
+        if (quarter && std::fabs(2 * v - std::round(2 * v)) < 4e-3f)
+            v = std::round(2 * v) / 2;
+    }
+    setLayerMatrix(turned);
     int t = w / 2, t2 = w - t, u = h / 2, u2 = h - u;
     if (o < 0) {
         std::swap(t, t2);

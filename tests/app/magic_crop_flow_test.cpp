@@ -1,0 +1,551 @@
+// Magic Crop in the running application, with pointer events only: the main
+// ring leads to Magic Crop; dragging the frame's corners crops, the menu's
+// lists choose a proportion and turn and flip the photo, dragging outside the
+// frame straightens it, and dragging an edge beyond the photo enlarges it
+// while the margin fills in the background. Leaving before the fill is done
+// gives the photo back as it was; a kill in mid-fill resumes with Continue.
+
+#include "app/image_opening.h"
+#include "app/main_view_controller.h"
+#include "app/open_gl_retouch_view.h"
+#include "app/retouch_app_delegate.h"
+#include "app/session_continuation.h"
+#include "app/background_tasks.h"
+#include "base/files.h"
+#include "menus/magic_crop_photo_editor_gl_menu.h"
+#include "menus/main_photo_editor_gl_menu.h"
+#include "opengl/glmenucontrols/gl_check_button.h"
+#include "opengl/glmenucontrols/gl_radial_chain_menu.h"
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/photoeditor/image_split.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
+#include "opengl/photoeditor/photo_editor_layer.h"
+#include "opengl/photoeditor/tools/magiccrop/magic_crop_photo_editor_tool.h"
+#include "opengl/photoeditor/undo_data_store.h"
+#include "platform/harness.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/window.h"
+#include "support/environment.h"
+#include "support/run_until.h"
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct Photo {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+
+    const std::uint8_t* at(int x, int y) const { return rgba.data() + (static_cast<size_t>(y) * width + x) * 4; }
+};
+
+Photo readPhoto()
+{
+    const GLLock::Scope gl;
+    Photo photo;
+    PhotoEditorLayer* layer = PhotoEditorImpl::sharedInstance()->getCurrentLayer();
+    const ImageSplit* split = layer->getImageSplit();
+    photo.width = layer->getWidth();
+    photo.height = layer->getHeight();
+    photo.rgba.resize(static_cast<size_t>(photo.width) * photo.height * 4);
+    split->readRect(photo.rgba.data(), split->m_image_startx, split->m_image_starty, photo.width, photo.height, 0,
+                    false);
+    return photo;
+}
+
+int historyCount(PhotoEditor* editor)
+{
+    const GLLock::Scope gl;
+    return editor->getHistoryCount();
+}
+
+MagicCropPhotoEditorTool* cropTool()
+{
+    return dynamic_cast<MagicCropPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+}
+
+/// The mean of each colour channel over a box of the photo.
+std::array<double, 3> meanColour(const Photo& p, int x0, int y0, int x1, int y1)
+{
+    std::array<double, 3> sum{};
+    long n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x, ++n)
+            for (int c = 0; c < 3; ++c)
+                sum[c] += p.at(x, y)[c];
+    for (double& s : sum)
+        s /= std::max(n, 1L);
+    return sum;
+}
+
+class MagicCropFlow : public ::testing::Test {
+protected:
+    void open(const fs::path& photo)
+    {
+        platform::LaunchOptions options;
+        options.file = photo.string();
+        ASSERT_TRUE(delegate().didFinishLaunching(options, 1.0));
+        m_controller = app::MainViewController::controller();
+        ASSERT_NE(m_controller, nullptr);
+        support::runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
+        m_harness.advance(0.5);
+        m_editor = m_controller->editor();
+        ASSERT_NE(m_editor, nullptr);
+    }
+    [[nodiscard]] ui::Point toWindow(float x, float y) const
+    {
+        return m_controller->retouchView()->convertToWindow({x, y});
+    }
+    [[nodiscard]] ui::Point centreOf(const GLSimpleElement* e) const
+    {
+        const GLVec2 p = e->getScreenPosition() + e->getScaledSize() * 0.5f;
+        return toWindow(p.x, p.y);
+    }
+    /// A point of the document (image pixels, as the crop frame has them).
+    [[nodiscard]] ui::Point imagePoint(float x, float y) const
+    {
+        const GLLock::Scope gl;
+        const ViewPoint p = m_editor->imageToScreen(x, y);
+        return toWindow(p.x, p.y);
+    }
+    void drag(ui::Point from, ui::Point to, int steps = 12)
+    {
+        m_harness.press(from);
+        m_harness.advance(1.0 / 60);
+        for (int s = 1; s <= steps; ++s) {
+            m_harness.move({from.x + (to.x - from.x) * s / steps, from.y + (to.y - from.y) * s / steps});
+            m_harness.advance(1.0 / 60);
+        }
+        m_harness.release(to);
+        m_harness.advance(0.3);
+    }
+    /// The main ring, turned until the tool's item shows, and a tap on it.
+    void chooseTool(const char* itemName)
+    {
+        auto* mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(m_editor->getMainMenu());
+        ASSERT_NE(mainMenu, nullptr);
+        m_harness.tap(centreOf(mainMenu->getMainButton()));
+        m_harness.advance(0.6);
+        GLSimpleElement* item = mainMenu->getToolRing()->findElement(itemName);
+        ASSERT_NE(item, nullptr);
+        const ui::Size window = m_harness.window().size();
+        const auto onScreen = [&](const GLSimpleElement* e) {
+            const ui::Point c = centreOf(e);
+            const GLVec2 s = e->getScaledSize();
+            return c.x > s.x && c.x < window.width - s.x && c.y > s.y && c.y < window.height - s.y;
+        };
+        // The ring turns under a drag along it from one of its visible items,
+        // one way for the items after the first ones, the other way back.
+        for (const double direction : {1.0, -1.0})
+            for (int turn = 0; turn < 4 && !onScreen(item); ++turn) {
+                for (const char* name : {"Clone Stamp", "MoveMe", "Filters", "Textures", "Retouch", "Tone & Color"}) {
+                    const GLSimpleElement* from = mainMenu->getToolRing()->findElement(name);
+                    if (from && onScreen(from)) {
+                        const ui::Point start = centreOf(from);
+                        drag(start, {start.x - 200 * direction, start.y - 160 * direction});
+                        break;
+                    }
+                }
+                m_harness.advance(1.0);
+            }
+        ASSERT_TRUE(onScreen(item)) << itemName;
+        m_harness.tap(centreOf(item));
+    }
+    void enterMagicCrop()
+    {
+        chooseTool("Magic Crop");
+        m_harness.advance(1.0);
+        ASSERT_EQ(m_editor->getActiveMenu(), PhotoEditorMenuType::KMagicCrop);
+        ASSERT_NE(cropTool(), nullptr);
+    }
+    [[nodiscard]] MagicCropPhotoEditorGLMenu* cropMenu() const
+    {
+        return dynamic_cast<MagicCropPhotoEditorGLMenu*>(cropTool()->getGLMenu());
+    }
+    /// Opens one of the fan's lists and taps its item.
+    void choose(GLComboBox* list, const std::string& item)
+    {
+        ASSERT_NE(list, nullptr);
+        if (!list->isOpen()) {
+            m_harness.tap(centreOf(list));
+            m_harness.advance(0.6);
+        }
+        GLSimpleElement* element = list->findItem(item);
+        ASSERT_NE(element, nullptr) << item;
+        m_harness.tap(centreOf(element));
+        m_harness.advance(0.8);
+    }
+    TCropState frame() const
+    {
+        const GLLock::Scope gl;
+        return cropTool()->liveState();
+    }
+    void waitForFill()
+    {
+        support::runUntil(m_harness, [] {
+            const GLLock::Scope gl;
+            return cropTool()->isMagicCropDone();
+        });
+        m_harness.advance(1.0);
+    }
+    /// Apply, and the next crop cycle on the result.
+    void apply()
+    {
+        auto* mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(m_editor->getMainMenu());
+        const int before = historyCount(m_editor);
+        m_harness.advance(0.5);
+        ASSERT_EQ(mainMenu->getApplyButton()->getVisibility(), 255) << "a change shows Apply";
+        m_harness.tap(centreOf(mainMenu->getApplyButton()));
+        support::runUntil(m_harness, [&] {
+            return historyCount(m_editor) > before && m_controller->backgroundTasks().busyCount() == 0;
+        });
+        m_harness.advance(1.0);
+        ASSERT_EQ(historyCount(m_editor), before + 1) << "one step of the history";
+    }
+    void shot(const std::string& name)
+    {
+        const fs::path dir = fs::path(BRELVO_BINARY_DIR) / "test-pictures";
+        fs::create_directories(dir);
+        m_harness.saveScreenshot(dir / name);
+    }
+
+    platform::Harness m_harness;
+    app::RetouchAppDelegate& delegate()
+    {
+        if (!m_delegate)
+            m_delegate = std::make_unique<app::RetouchAppDelegate>();
+        return *m_delegate;
+    }
+    std::unique_ptr<app::RetouchAppDelegate> m_delegate;
+    app::MainViewController* m_controller = nullptr;
+    PhotoEditor* m_editor = nullptr;
+};
+
+TEST_F(MagicCropFlow, ACropInsideThePhotoKeepsItsPixelsAndAProportionHoldsWhileDragging)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    open(samples / "photos" / "river_boats.jpg");
+    const Photo original = readPhoto();
+    enterMagicCrop();
+    shot("magic-crop-1-open.png");
+    TCropState f = frame();
+    const int startX = f.crop_minx;
+    const int startY = f.crop_miny;
+    EXPECT_EQ(f.crop_maxx - f.crop_minx + 1, original.width) << "the frame starts as the photo";
+
+    // Corners dragged inwards.
+    drag(imagePoint(f.crop_minx, f.crop_miny), imagePoint(f.crop_minx + 300, f.crop_miny + 200));
+    f = frame();
+    drag(imagePoint(f.crop_maxx, f.crop_maxy), imagePoint(f.crop_maxx - 400, f.crop_maxy - 250));
+    f = frame();
+    ASSERT_GT(f.crop_minx, startX + 200);
+    ASSERT_LT(f.crop_maxx, startX + original.width - 300);
+    shot("magic-crop-2-cropped.png");
+    const int x0 = f.crop_minx - startX, y0 = f.crop_miny - startY;
+    const int w = f.crop_maxx - f.crop_minx + 1, h = f.crop_maxy - f.crop_miny + 1;
+    apply();
+    const Photo cropped = readPhoto();
+    ASSERT_EQ(cropped.width, w);
+    ASSERT_EQ(cropped.height, h);
+    long differing = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 4; ++c)
+                differing += cropped.at(x, y)[c] != original.at(x0 + x, y0 + y)[c];
+    EXPECT_EQ(differing, 0) << "the crop is the photo's own pixels";
+
+    // A fixed proportion from the menu's list holds while a corner is dragged.
+    MagicCropPhotoEditorGLMenu* menu = cropMenu();
+    ASSERT_NE(menu, nullptr);
+    choose(menu->aspectRatioBox(), "p16x9");
+    EXPECT_EQ(menu->markedProportion(), "p16x9");
+    f = frame();
+    EXPECT_NEAR((f.crop_maxx - f.crop_minx + 1) * 9.0 / 16.0, f.crop_maxy - f.crop_miny + 1, 1.5);
+    drag(imagePoint(f.crop_maxx, f.crop_maxy), imagePoint(f.crop_maxx - 250, f.crop_maxy - 60));
+    f = frame();
+    const int fw = f.crop_maxx - f.crop_minx + 1;
+    const int fh = f.crop_maxy - f.crop_miny + 1;
+    EXPECT_LT(fw, w - 150) << "the corner moved";
+    EXPECT_NEAR(fw * 9.0 / 16.0, fh, 2.0) << "16:9 holds";
+    drag(imagePoint(f.crop_minx, (f.crop_miny + f.crop_maxy) / 2.0f),
+         imagePoint(f.crop_minx + 120, (f.crop_miny + f.crop_maxy) / 2.0f));
+    f = frame();
+    EXPECT_NEAR((f.crop_maxx - f.crop_minx + 1) * 9.0 / 16.0, f.crop_maxy - f.crop_miny + 1, 2.0)
+        << "the left edge keeps 16:9 too";
+    shot("magic-crop-3-proportion.png");
+    delegate().applicationWillTerminate();
+}
+
+TEST_F(MagicCropFlow, FourQuarterTurnsAndTwoFlipsGiveThePhotoBack)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    open(samples / "photos" / "river_boats.jpg");
+    const Photo original = readPhoto();
+    enterMagicCrop();
+    const TCropState start = frame();
+    MagicCropPhotoEditorGLMenu* menu = cropMenu();
+    ASSERT_NE(menu, nullptr);
+    choose(menu->transformationsBox(), "Rotate Right");
+    TCropState f = frame();
+    EXPECT_EQ(f.crop_maxx - f.crop_minx, start.crop_maxy - start.crop_miny) << "a quarter turn exchanges the sides";
+    EXPECT_EQ(menu->orientation(), MagicCropPhotoEditorGLMenu::KPortrait);
+    shot("magic-crop-4-turned.png");
+    for (int i = 0; i < 3; ++i)
+        choose(menu->transformationsBox(), "Rotate Right");
+    choose(menu->transformationsBox(), "Flip Horizontally");
+    shot("magic-crop-5-flipped.png");
+    choose(menu->transformationsBox(), "Flip Horizontally");
+    f = frame();
+    EXPECT_EQ(f.crop_minx, start.crop_minx);
+    EXPECT_EQ(f.crop_miny, start.crop_miny);
+    EXPECT_EQ(f.crop_maxx, start.crop_maxx);
+    EXPECT_EQ(f.crop_maxy, start.crop_maxy);
+    EXPECT_EQ(f.flip_coefs, start.flip_coefs);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(f.crop_layer_transform[i], start.crop_layer_transform[i], 1e-3) << i;
+    apply();
+    const Photo back = readPhoto();
+    ASSERT_EQ(back.width, original.width);
+    ASSERT_EQ(back.height, original.height);
+    long differing = 0;
+    for (size_t i = 0; i < back.rgba.size(); ++i)
+        differing += back.rgba[i] != original.rgba[i];
+    EXPECT_EQ(differing, 0) << "the same picture";
+    delegate().applicationWillTerminate();
+}
+
+TEST_F(MagicCropFlow, StraighteningAndEnlargingGiveAnOpaquePictureThatContinuesItsSurroundings)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    open(samples / "photos" / "river_boats.jpg");
+    const Photo original = readPhoto();
+    enterMagicCrop();
+    TCropState f = frame();
+    const int margin = cropTool()->margin();
+    EXPECT_EQ(margin, 212) << "2240 × 1680: from 100 in steps of 8 up to (2240 / 36 + 1680 / 36) × 2";
+
+    // A drag outside the frame, down its right side, turns the photo.
+    const ui::Point edge = imagePoint(static_cast<float>(f.crop_maxx), static_cast<float>(f.crop_miny + 200));
+    const double outside = std::min(edge.x + 120.0, static_cast<double>(m_harness.window().size().width - 20));
+    drag({outside, edge.y}, {outside, edge.y + 60}, 20);
+    const double angle = m_editor->performAction(PhotoEditorActionId::KGetCropAngle, 0, 0);
+    EXPECT_GT(std::fabs(angle), 1.0) << "the photo turned";
+    EXPECT_LT(std::fabs(angle), 20.0);
+    shot("magic-crop-6-straightened.png");
+
+    // The left edge beyond the photo, and the top.
+    f = frame();
+    drag(imagePoint(f.crop_minx, (f.crop_miny + f.crop_maxy) / 2.0f),
+         imagePoint(f.crop_minx - 0.9f * margin, (f.crop_miny + f.crop_maxy) / 2.0f));
+    f = frame();
+    drag(imagePoint((f.crop_minx + f.crop_maxx) / 2.0f, f.crop_miny),
+         imagePoint((f.crop_minx + f.crop_maxx) / 2.0f, f.crop_miny - 0.9f * margin));
+    EXPECT_EQ(m_editor->performAction(PhotoEditorActionId::KIsCropEnlarged, 0, 0), 1);
+    m_harness.advance(0.3);
+    shot("magic-crop-7-filling.png");
+    waitForFill();
+    shot("magic-crop-8-filled.png");
+    f = frame();
+    apply();
+    const Photo result = readPhoto();
+    ASSERT_EQ(result.width, f.crop_maxx - f.crop_minx + 1);
+    ASSERT_EQ(result.height, f.crop_maxy - f.crop_miny + 1);
+    long transparent = 0;
+    for (size_t i = 3; i < result.rgba.size(); i += 4)
+        transparent += result.rgba[i] != 255;
+    EXPECT_EQ(transparent, 0) << "an opaque picture";
+    // The filled strip along the left continues the photo beside it: its
+    // colours stay near those of the photo's own left edge.
+    const int strip = static_cast<int>(0.3 * margin);
+    const std::array<double, 3> added = meanColour(result, 2, result.height / 4, strip, result.height * 3 / 4);
+    const std::array<double, 3> photoEdge = meanColour(original, 0, original.height / 4, strip, original.height * 3 / 4);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(added[c], photoEdge[c], 40) << "channel " << c;
+    delegate().applicationWillTerminate();
+}
+
+TEST_F(MagicCropFlow, LeavingInMidFillGivesThePhotoBackAsItWas)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    // A large photo, whose fill takes long enough to be left in the middle.
+    open(samples / "photos" / "meadow_dandelions.jpg");
+    const Photo original = readPhoto();
+    enterMagicCrop();
+    TCropState f = frame();
+    const int margin = cropTool()->margin();
+    drag(imagePoint(f.crop_minx, (f.crop_miny + f.crop_maxy) / 2.0f),
+         imagePoint(f.crop_minx - 0.8f * margin, (f.crop_miny + f.crop_maxy) / 2.0f));
+    {
+        const GLLock::Scope gl;
+        ASSERT_FALSE(cropTool()->isMagicCropDone()) << "the fill still runs";
+    }
+    // Another tool from the main ring; the question is answered No.
+    chooseTool("Retouch");
+    shot("magic-crop-9-leaving.png");
+    support::runUntil(m_harness, [&] {
+        return m_harness.findText("No") || m_editor->getActiveMenu() == PhotoEditorMenuType::KRetouch;
+    });
+    if (m_harness.findText("No")) {
+        ASSERT_TRUE(m_harness.tapText("No"));
+    }
+    support::runUntil(m_harness, [&] { return m_editor->getActiveMenu() == PhotoEditorMenuType::KRetouch; });
+    m_harness.advance(0.5);
+    ASSERT_EQ(m_editor->getActiveMenu(), PhotoEditorMenuType::KRetouch);
+    const Photo after = readPhoto();
+    EXPECT_EQ(after.width, original.width);
+    EXPECT_EQ(after.height, original.height);
+    EXPECT_TRUE(after.rgba == original.rgba) << "the photo as it was";
+    EXPECT_EQ(m_editor->getImageWidth(), original.width);
+    shot("magic-crop-9-left-photo.png");
+    delegate().applicationWillTerminate();
+}
+
+// A kill in mid-fill, then Continue.
+
+constexpr char kRunFolderVariable[] = "BRELVO_MAGIC_CROP_RUN";
+constexpr char kHomeVariable[] = "BRELVO_MAGIC_CROP_HOME";
+constexpr char kPhotoVariable[] = "BRELVO_MAGIC_CROP_PHOTO";
+
+class MagicCropFirstRun : public MagicCropFlow {};
+
+TEST_F(MagicCropFirstRun, DISABLED_EnlargesAndIsKilledInMidFill)
+{
+    const char* run = std::getenv(kRunFolderVariable);
+    const char* home = std::getenv(kHomeVariable);
+    const char* photo = std::getenv(kPhotoVariable);
+    if (!run || !home || !photo)
+        GTEST_SKIP() << "started by the Continue test only";
+    const fs::path own = std::getenv("HOME");
+    testing_support::useHome(home);
+    std::error_code ignored;
+    fs::remove_all(own, ignored);
+    open(photo);
+    enterMagicCrop();
+    TCropState f = frame();
+    const int margin = cropTool()->margin();
+    drag(imagePoint(f.crop_minx, (f.crop_miny + f.crop_maxy) / 2.0f),
+         imagePoint(f.crop_minx - 0.8f * margin, (f.crop_miny + f.crop_maxy) / 2.0f));
+    f = frame();
+    const bool filling = [] {
+        const GLLock::Scope gl;
+        return !cropTool()->isMagicCropDone();
+    }();
+    UndoDataManager::instance().flushCache();
+    std::ofstream(fs::path(run) / "frame.txt") << f.crop_minx << ' ' << f.crop_miny << ' ' << f.crop_maxx << ' '
+                                               << f.crop_maxy << ' ' << filling << '\n';
+    std::raise(SIGKILL);
+}
+
+int runFirstRun(const fs::path& photo, const fs::path& runFolder)
+{
+    std::vector<std::string> arguments{"/proc/self/exe",
+                                       "--gtest_filter=MagicCropFirstRun.DISABLED_EnlargesAndIsKilledInMidFill",
+                                       "--gtest_also_run_disabled_tests"};
+    std::vector<std::string> variables;
+    for (char** v = environ; *v; ++v)
+        variables.emplace_back(*v);
+    variables.push_back(std::string(kRunFolderVariable) + "=" + runFolder.string());
+    variables.push_back(std::string(kHomeVariable) + "=" + std::getenv("HOME"));
+    variables.push_back(std::string(kPhotoVariable) + "=" + photo.string());
+    const auto pointers = [](std::vector<std::string>& strings) {
+        std::vector<char*> out;
+        for (auto& s : strings)
+            out.push_back(s.data());
+        out.push_back(nullptr);
+        return out;
+    };
+    std::vector<char*> argv = pointers(arguments);
+    std::vector<char*> envp = pointers(variables);
+    pid_t child = 0;
+    if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv.data(), envp.data()) != 0)
+        return -1;
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 240s;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return status;
+}
+
+TEST_F(MagicCropFlow, AKillInMidFillResumesTheFillWithContinue)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    testing_support::TemporaryHome home;
+    testing_support::TemporaryFolder files;
+    const fs::path photo = files.path() / "meadow_dandelions.jpg";
+    fs::copy_file(samples / "photos" / "meadow_dandelions.jpg", photo);
+    const int status = runFirstRun(photo, files.path());
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    int minx = 0, miny = 0, maxx = 0, maxy = 0;
+    bool filling = false;
+    std::ifstream(files.path() / "frame.txt") >> minx >> miny >> maxx >> maxy >> filling;
+    ASSERT_GT(maxx, minx);
+    EXPECT_TRUE(filling) << "killed while the fill ran";
+
+    ASSERT_TRUE(delegate().didFinishLaunching({}, 1.0));
+    m_controller = app::MainViewController::controller();
+    m_harness.advance(1.0);
+    ASSERT_TRUE(m_harness.tapText("Continue"));
+    support::runUntil(m_harness, [&] { return !m_controller->continuation().isRestoring(); });
+    m_harness.advance(0.5);
+    m_editor = m_controller->editor();
+    ASSERT_EQ(m_editor->getActiveMenu(), PhotoEditorMenuType::KMagicCrop);
+    ASSERT_NE(cropTool(), nullptr);
+    TCropState f = frame();
+    EXPECT_EQ(f.crop_minx, minx);
+    EXPECT_EQ(f.crop_miny, miny);
+    EXPECT_EQ(f.crop_maxx, maxx);
+    EXPECT_EQ(f.crop_maxy, maxy);
+    shot("magic-crop-10-continued.png");
+    waitForFill();
+    {
+        const GLLock::Scope gl;
+        ASSERT_TRUE(cropTool()->isMagicCropDone()) << "the fill resumed and finished";
+    }
+    apply();
+    const Photo result = readPhoto();
+    EXPECT_EQ(result.width, maxx - minx + 1);
+    long transparent = 0;
+    for (size_t i = 3; i < result.rgba.size(); i += 4)
+        transparent += result.rgba[i] != 255;
+    EXPECT_EQ(transparent, 0);
+    shot("magic-crop-11-continued-applied.png");
+    if (ui::AlertView* alert = ui::AlertView::topmost())
+        alert->dismissWithButton(0);
+    delegate().applicationWillTerminate();
+}
+
+}  // namespace
