@@ -24,6 +24,8 @@ using enum PhotoEditorActionId;
 
 namespace {
 
+/// The photo outside the frame shows at a quarter of its brightness; it stays
+/// opaque, since the canvas is composited over the window with its alpha.
 constexpr int kDimmed = 64;
 constexpr double kFillRedrawInterval = 0.2;
 constexpr int kPreviewSide = 512;
@@ -152,7 +154,7 @@ void MagicCropPhotoEditorTool::drawImage(bool forLoupe)
         glEnable(GL_BLEND);
         return;
     }
-    MyGL::color4ub(kDimmed, kDimmed, kDimmed, kDimmed);
+    MyGL::color4ub(kDimmed, kDimmed, kDimmed, 255);
     drawSource(source, offsetX, offsetY, source->m_image_startx, source->m_image_starty,
                source->m_image_startx + source->m_image_width, source->m_image_starty + source->m_image_height,
                GL_LINEAR);
@@ -312,7 +314,7 @@ void MagicCropPhotoEditorTool::drawFlipAnimation()
     flip = matrixMultiply(flip, matrixScale(factors[0], factors[1], 1));
     flip = matrixMultiply(flip, matrixTranslation(cx, cy, 0));
     MyGL::multMatrix(MyGL::KModelView, matrixMultiply(flip, layerMatrix()));
-    MyGL::color4ub(kDimmed, kDimmed, kDimmed, kDimmed);
+    MyGL::color4ub(kDimmed, kDimmed, kDimmed, 255);
     drawSource(m_ext.get(), 0, 0, m_ext->m_image_startx, m_ext->m_image_starty,
                m_ext->m_image_startx + m_ext->m_image_width, m_ext->m_image_starty + m_ext->m_image_height,
                GL_LINEAR);
@@ -347,7 +349,7 @@ void MagicCropPhotoEditorTool::drawRotateAnimation()
     MyGL::popMatrix();
     MyGL::pushMatrix();
     MyGL::multMatrix(MyGL::KModelView, layerMatrix());
-    MyGL::color4ub(kDimmed, kDimmed, kDimmed, kDimmed);
+    MyGL::color4ub(kDimmed, kDimmed, kDimmed, 255);
     drawSource(m_ext.get(), 0, 0, m_ext->m_image_startx, m_ext->m_image_starty,
                m_ext->m_image_startx + m_ext->m_image_width, m_ext->m_image_starty + m_ext->m_image_height,
                GL_LINEAR);

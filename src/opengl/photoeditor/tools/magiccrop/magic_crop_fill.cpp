@@ -66,6 +66,7 @@ void resetMagicCropProgress()
 
 void MagicCropPhotoEditorTool::beginCropCycle()
 {
+    setCropMovedFromCentre(false);
     TCropState& s = m_stateLive;
     s.crop_minx = m_ext->m_image_startx;
     s.crop_miny = m_ext->m_image_starty;

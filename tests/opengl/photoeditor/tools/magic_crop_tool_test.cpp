@@ -1,0 +1,349 @@
+#include "menus/magic_crop_photo_editor_gl_menu.h"
+#include "opengl/glmenucontrols/photo_editor_toolkit_editor.h"
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/photoeditor/editor/editor_fixture.h"
+#include "opengl/photoeditor/photo_editor_layer.h"
+#include "opengl/photoeditor/photo_editor_layer_array.h"
+#include "opengl/photoeditor/tools/desktop_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/magiccrop/magic_crop_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/magiccrop/magic_crop_reveal_grid.h"
+#include "opengl/photoeditor/tools/tool_factory.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <tuple>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace editortest {
+namespace {
+
+using enum PhotoEditorActionId;
+
+/// Runs the engine's background work on threads of its own, as the shell
+/// does, and answers the device's pixel budget and the uncropping setting.
+class CropHost final : public TestHost {
+public:
+    using TestHost::TestHost;
+    ~CropHost() override { joinAll(); }
+
+    double performUIAction(PhotoEditorActionId id, double a, double b) override
+    {
+        TestHost::performUIAction(id, a, b);
+        switch (id) {
+        case KGetPixelBudget:
+            return pixelBudget;
+        case KGetProgramSetting:
+            return a == 6 ? (uncropping ? 1 : 0) : 1;
+        case KStartMagicCropThreads:
+            start([this] {
+                editor->performAction(KMagicCropPrepare, 0, 0);
+                for (int worker = 0; worker < 2; ++worker)
+                    start([this, worker] { editor->performAction(KMagicCropRunSteps, worker, 2); });
+            });
+            return kActionNotTaken;
+        default:
+            return kActionNotTaken;
+        }
+    }
+    void createBackgroundThread(PhotoEditorActionId task, double a, double b) override
+    {
+        start([this, task, a, b] { editor->performAction(task, a, b); });
+    }
+    void joinAll()
+    {
+        for (;;) {
+            std::vector<std::thread> threads;
+            {
+                const std::lock_guard lock(m_mutex);
+                threads.swap(m_threads);
+            }
+            if (threads.empty())
+                return;
+            for (std::thread& t : threads)
+                t.join();
+        }
+    }
+
+    PhotoEditor* editor = nullptr;
+    double pixelBudget = 36.0 * 1048576;
+    bool uncropping = false;
+
+private:
+    void start(std::function<void()> work)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_threads.emplace_back(std::move(work));
+    }
+    std::mutex m_mutex;
+    std::vector<std::thread> m_threads;
+};
+
+class MagicCrop : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        if (IsSkipped())
+            return;
+        registerDocumentCreators();
+        registerUndoCreators();
+        registerToolCreators();
+        auto host = std::make_unique<CropHost>(*m_store);
+        m_cropHost = host.get();
+        m_host = std::move(host);
+        m_cropHost->editor = m_editor;
+        m_editor->setUserInterface(m_host.get());
+        m_editor->setToolFactory(&BrelvoToolFactory::instance());
+        m_toolkit = std::make_unique<PhotoEditorToolkitEditor>(*m_editor);
+        setToolkitEditor(m_toolkit.get());
+    }
+    void TearDown() override
+    {
+        if (m_editor) {
+            const GLLock::Scope gl;
+            m_editor->switchToMenu(PhotoEditorMenuType::KDesktop, false);
+        }
+        if (m_cropHost)
+            m_cropHost->joinAll();
+        m_tool = nullptr;
+        m_screen.reset();
+        setToolkitEditor(nullptr);
+        EditorTest::TearDown();
+    }
+    /// A picture of `width` × `height` loaded, and Magic Crop opened on it.
+    void open(int width, int height)
+    {
+        loadPicture(noise(width, height, 7), width, height);
+        const GLLock::Scope gl;
+        m_screen = std::make_unique<gltest::OffscreenTarget>(1280, 800);
+        m_screen->bind();
+        ASSERT_TRUE(m_editor->switchToMenu(PhotoEditorMenuType::KMagicCrop, true));
+        m_tool = dynamic_cast<MagicCropPhotoEditorTool*>(m_editor->getCurrentTool());
+        ASSERT_NE(m_tool, nullptr);
+    }
+    MagicCropPhotoEditorGLMenu* menu() const { return dynamic_cast<MagicCropPhotoEditorGLMenu*>(m_tool->getGLMenu()); }
+    int frameWidth() const { return m_tool->liveState().crop_maxx - m_tool->liveState().crop_minx + 1; }
+    int frameHeight() const { return m_tool->liveState().crop_maxy - m_tool->liveState().crop_miny + 1; }
+
+    CropHost* m_cropHost = nullptr;
+    std::unique_ptr<PhotoEditorToolkitEditor> m_toolkit;
+    std::unique_ptr<gltest::OffscreenTarget> m_screen;
+    MagicCropPhotoEditorTool* m_tool = nullptr;
+};
+
+struct MarginCase {
+    int width, height;
+    double budget;
+    bool uncropping;
+    int margin;
+};
+
+class MagicCropMargin : public MagicCrop, public ::testing::WithParamInterface<MarginCase> {};
+
+TEST_P(MagicCropMargin, GrowsThePhotoByTheLargestMarginWithinTheBudget)
+{
+    const MarginCase& c = GetParam();
+    m_cropHost->pixelBudget = c.budget;
+    m_cropHost->uncropping = c.uncropping;
+    open(c.width, c.height);
+    const GLLock::Scope gl;
+    EXPECT_EQ(m_tool->margin(), c.margin);
+    EXPECT_EQ(m_tool->isMagicCropDone(), c.margin == 0) << "nothing to fill without a margin";
+    EXPECT_EQ(frameWidth(), c.width) << "the frame starts as the photo";
+    EXPECT_EQ(frameHeight(), c.height);
+}
+
+// 3000 × 2000: k = 83 + 55, margins from 100 up to 2k = 276 in steps of 8.
+INSTANTIATE_TEST_SUITE_P(Budgets, MagicCropMargin,
+                         ::testing::Values(MarginCase{3000, 2000, 36.0 * 1048576, true, 276},
+                                           MarginCase{3000, 2000, (3000 + 200.0) * (2000 + 200.0), true, 100},
+                                           MarginCase{3000, 2000, 3200.0 * 2199, true, 0},
+                                           MarginCase{3000, 2000, 36.0 * 1048576, false, 0}));
+
+/// Drags a finger from one document point to another, a frame at a time.
+void MagicCrop_drag(PhotoEditorImpl* editor, float x0, float y0, float x1, float y1)
+{
+    const auto screen = [editor](float x, float y) { return editor->imageToScreen(x, y); };
+    const ViewPoint a = screen(x0, y0);
+    editor->m_pointerTouches = true;
+    editor->touch(static_cast<int>(a.x), static_cast<int>(a.y), TouchPhase::KBegan, 1);
+    for (int s = 1; s <= 8; ++s) {
+        editor->m_time += 0.02;
+        const ViewPoint p = screen(x0 + (x1 - x0) * s / 8, y0 + (y1 - y0) * s / 8);
+        editor->touch(static_cast<int>(p.x), static_cast<int>(p.y), TouchPhase::KMoved, 1);
+    }
+    const ViewPoint b = screen(x1, y1);
+    editor->touch(static_cast<int>(b.x), static_cast<int>(b.y), TouchPhase::KEnded, 1);
+    editor->m_time += 1;
+}
+
+TEST_F(MagicCrop, TheHandlesAnswerByPlaceAndASizeBelowAQuarterOrThreePixelsIsRefused)
+{
+    open(1600, 1000);
+    const GLLock::Scope gl;
+    const TCropState start = m_tool->liveState();
+    const float midY = (start.crop_miny + start.crop_maxy) / 2.0f;
+    EXPECT_EQ(m_tool->hitTest(static_cast<float>(start.crop_maxx), midY), 4);
+    EXPECT_EQ(m_tool->hitTest((start.crop_minx + start.crop_maxx) / 2.0f, midY), 15) << "inside moves the frame";
+    EXPECT_EQ(m_tool->hitTest(static_cast<float>(start.crop_minx), static_cast<float>(start.crop_miny)), 3);
+    EXPECT_EQ(m_tool->hitTest(static_cast<float>(start.crop_maxx), static_cast<float>(start.crop_maxy)), 12);
+    EXPECT_EQ(m_tool->hitTest(start.crop_maxx + 900.0f, midY), 16) << "far outside turns";
+
+    MagicCrop_drag(m_editor, static_cast<float>(start.crop_maxx), midY, start.crop_maxx - 600.0f, midY);
+    EXPECT_NEAR(frameWidth(), 1000, 4);
+    const int width = frameWidth();
+    TCropState now = m_tool->liveState();
+    MagicCrop_drag(m_editor, static_cast<float>(now.crop_maxx), midY, now.crop_maxx - 700.0f, midY);
+    EXPECT_GE(frameWidth(), 400) << "never below a quarter of the canvas";
+    now = m_tool->liveState();
+    EXPECT_EQ(m_editor->performAction(KGetCropFrameWidth, 0, 0), now.crop_maxx - now.crop_minx + 1);
+    EXPECT_EQ(m_editor->performAction(KGetCropFrameHeight, 0, 0), now.crop_maxy - now.crop_miny + 1);
+    const auto packed = static_cast<std::uint64_t>(m_editor->performAction(KGetPackedCropFrame, 0, 0));
+    EXPECT_EQ(static_cast<int>(packed >> 48), m_tool->committedState().crop_minx);
+    EXPECT_EQ(static_cast<int>((packed >> 32) & 0xFFFF), m_tool->committedState().crop_miny);
+    EXPECT_EQ(static_cast<int>((packed >> 16) & 0xFFFF), m_tool->committedState().crop_maxx);
+    EXPECT_EQ(static_cast<int>(packed & 0xFFFF), m_tool->committedState().crop_maxy);
+    EXPECT_LT(frameWidth(), width);
+    EXPECT_TRUE(m_tool->hasUnappliedChanges());
+
+    // Reset gives the start back, its matrix included, as an undo step.
+    m_editor->performAction(KResetParameters, 0, 0);
+    EXPECT_TRUE(m_tool->liveState() == m_tool->startState());
+    EXPECT_FALSE(m_tool->hasUnappliedChanges());
+}
+
+TEST_F(MagicCrop, AFlipAloneIsAChangeThatApplyMustNotDrop)
+{
+    open(1200, 900);
+    const GLLock::Scope gl;
+    EXPECT_FALSE(m_tool->hasUnappliedChanges());
+    m_tool->performCropCommand(5);
+    EXPECT_TRUE(m_tool->isAnimating());
+    // The animation ends in a drawn frame.
+    m_editor->m_time += 1;
+    m_screen->bind();
+    m_editor->draw();
+    EXPECT_FALSE(m_tool->isAnimating());
+    EXPECT_EQ(m_tool->liveState().flip_coefs[0], -1.0f);
+    EXPECT_TRUE(m_tool->hasUnappliedChanges()) << "a flip counts";
+    EXPECT_TRUE(m_editor->hasUnappliedChanges());
+}
+
+struct ListCase {
+    int width, height;
+    std::vector<std::string> listed;
+};
+
+class MagicCropList : public MagicCrop, public ::testing::WithParamInterface<ListCase> {};
+
+TEST_P(MagicCropList, OffersTheProportionsOfTheFramesOrientation)
+{
+    open(GetParam().width, GetParam().height);
+    const GLLock::Scope gl;
+    ASSERT_NE(menu(), nullptr);
+    EXPECT_EQ(menu()->listedProportions(), GetParam().listed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orientations, MagicCropList,
+    ::testing::Values(ListCase{1500, 1000, {"p1x1", "p3x2", "p4x3", "p5x4", "p7x5", "p16x9", "org", "free"}},
+                      ListCase{1000, 1500, {"p1x1", "p2x3", "p3x4", "p4x5", "p5x7", "p9x16", "org", "free"}}));
+
+TEST_F(MagicCrop, TheMenuMarksTheProportionOfEqualRatioAndModeAsksForTheOtherOrientation)
+{
+    open(1500, 1000);
+    const GLLock::Scope gl;
+    MagicCropPhotoEditorGLMenu* m = menu();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->markedProportion(), "free");
+    for (const auto& [w, h, marked] : {std::tuple{4, 3, "p4x3"}, std::tuple{8, 6, "p4x3"}, std::tuple{7, 3, ""}}) {
+        m_tool->setCropOption(false, false, w, h);
+        m->selectProportion("");
+        EXPECT_EQ(m->markedProportion(), marked) << w << ":" << h;
+    }
+    EXPECT_EQ(m->aspectRatioBox()->getState(), 0) << "a ratio the list lacks shows the first entry";
+    m->clickElement("p3x2");
+    bool free = true, original = true;
+    int w = 0, h = 0;
+    m_tool->getCropProportion(&free, &original, &w, &h);
+    EXPECT_EQ(std::pair(w, h), std::pair(3, 2));
+    EXPECT_NEAR(frameWidth() * 2.0 / 3.0, frameHeight(), 1.5);
+    m->clickElement("Mode");
+    m_tool->getCropProportion(&free, &original, &w, &h);
+    EXPECT_EQ(std::pair(w, h), std::pair(2, 3)) << "Mode at 3:2 asks for 2:3";
+    EXPECT_EQ(m->orientation(), MagicCropPhotoEditorGLMenu::KPortrait);
+    EXPECT_EQ(m->listedProportions().at(1), "p2x3");
+}
+
+// The reveal grid.
+
+TEST(MagicCropRevealGrid, CellsShareTheirZonesAndThePhotosEdgesAreCellEdges)
+{
+    const MagicCropRevealGrid small(0, 0, 100, 80, 800, 440, 1000, 600, 128);
+    EXPECT_EQ(small.cell(), 37);
+    EXPECT_EQ(small.columns(), 27);
+    EXPECT_EQ(small.rows(), 16);
+    const MagicCropRevealGrid large(0, 0, 200, 200, 3600, 2600, 4000, 3000, 128);
+    EXPECT_EQ(large.cell(), 128) << "187 lowered to the largest cell";
+    bool photoEdge = false;
+    for (int j = 0; j < small.columns(); ++j)
+        photoEdge = photoEdge || small.columnLeft(j) == 100;
+    EXPECT_TRUE(photoEdge);
+    EXPECT_EQ(small.columnRight(small.columns() - 1), 1000);
+    EXPECT_EQ(MagicCropRevealGrid(0, 0, 0, 0, 10, 10, 10, 10, 128).columns(), 0) << "a cell of 0 is an empty grid";
+}
+
+TEST(MagicCropRevealGrid, FilledCellsAskedForRevealOneAfterAnotherAndPendingOnesOnceFilled)
+{
+    // A 320 × 320 frame round a 160 × 160 photo: cells of 20.
+    MagicCropRevealGrid grid(0, 0, 80, 80, 160, 160, 320, 320, 128);
+    ASSERT_EQ(grid.cell(), 20);
+    CImage canvas(320, 320);
+    // The top band filled.
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 320; ++x)
+            canvas.pixel(x, y)[3] = 255;
+    grid.revealFilledCells(&canvas, 10.0);
+    EXPECT_EQ(grid.state(0, 0), MagicCropRevealGrid::KFilled);
+    EXPECT_EQ(grid.state(0, 10), MagicCropRevealGrid::KUntouched);
+    EXPECT_FALSE(grid.isRevealing());
+
+    // The frame asks for its left part: filled cells reveal 0.04 s apart, the others wait.
+    grid.markAreaCells(0, 0, 40, 320, 20.0);
+    EXPECT_EQ(grid.state(0, 0), MagicCropRevealGrid::KRevealing);
+    EXPECT_DOUBLE_EQ(grid.startTime(0, 0), 20.0);
+    EXPECT_DOUBLE_EQ(grid.startTime(1, 0), 20.04);
+    EXPECT_DOUBLE_EQ(grid.startTime(0, 1), 20.08);
+    EXPECT_EQ(grid.state(0, 10), MagicCropRevealGrid::KPending);
+    EXPECT_TRUE(grid.hasPendingCells());
+
+    // Once filled, a pending cell reveals at once.
+    for (int y = 0; y < 320; ++y)
+        for (int x = 0; x < 320; ++x)
+            canvas.pixel(x, y)[3] = 255;
+    grid.revealFilledCells(&canvas, 30.0);
+    EXPECT_FALSE(grid.hasPendingCells());
+    EXPECT_EQ(grid.state(0, 10), MagicCropRevealGrid::KRevealing);
+    EXPECT_EQ(grid.state(5, 5), MagicCropRevealGrid::KUntouched) << "cells over the photo never change";
+}
+
+TEST(MagicCropRevealGrid, AReshapeKeepsEachCellWithThePhotoThatMoved)
+{
+    MagicCropRevealGrid grid(0, 0, 80, 80, 160, 160, 320, 320, 128);
+    grid.markAreaCells(0, 0, 20, 20, 1.0);
+    ASSERT_EQ(grid.state(0, 0), MagicCropRevealGrid::KPending);
+    grid.reshape(40, 40, 40, 40);
+    EXPECT_EQ(grid.columns(), 20);
+    EXPECT_EQ(grid.state(2, 2), MagicCropRevealGrid::KPending) << "moved with the photo by two cells";
+    EXPECT_EQ(grid.state(0, 0), MagicCropRevealGrid::KUntouched);
+    EXPECT_TRUE(grid.hasPendingCells());
+}
+
+}  // namespace
+}  // namespace editortest
