@@ -259,6 +259,10 @@ void MagicCropPhotoEditorTool::serialize(SessionStorage* storage)
         m_minimumTurnSide = std::max(m_ext->m_image_width, m_ext->m_image_height) / 10;
     updateApplyResetButtons();
     m_editor->performAction(KCropFrameChanged, 0, 0);
+    // While a session loads the tool is not the editor's current one yet:
+    // its menu hears of the frame directly.
+    if (m_glMenu)
+        m_glMenu->performAction(static_cast<int>(KCropFrameChanged), 0, 0);
     prepareUsageEvent();
 }
 
