@@ -279,6 +279,7 @@ TEST_F(MagicCropFlow, ACropInsideThePhotoKeepsItsPixelsAndAProportionHoldsWhileD
     EXPECT_EQ(differing, 0) << "the crop is the photo's own pixels";
 
     // A fixed proportion from the menu's list holds while a corner is dragged.
+    waitForFill();
     MagicCropPhotoEditorGLMenu* menu = cropMenu();
     ASSERT_NE(menu, nullptr);
     choose(menu->aspectRatioBox(), "p16x9");
@@ -307,6 +308,9 @@ TEST_F(MagicCropFlow, FourQuarterTurnsAndTwoFlipsGiveThePhotoBack)
     open(samples / "photos" / "river_boats.jpg");
     const Photo original = readPhoto();
     enterMagicCrop();
+    // The fill's workers hold the GL now and then, which skips frames; the
+    // menu's lists are used once it is done.
+    waitForFill();
     const TCropState start = frame();
     MagicCropPhotoEditorGLMenu* menu = cropMenu();
     ASSERT_NE(menu, nullptr);
