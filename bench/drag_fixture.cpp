@@ -22,8 +22,9 @@ namespace {
 constexpr int kMoves = 10;
 constexpr int kRepeats = 9;
 
-/// A photo of tiles of a few greys with a ramp, as a provider hands it over.
-std::unique_ptr<ImageSplit> photoTiles(int width, int height)
+}  // namespace
+
+std::unique_ptr<ImageSplit> greyRampTiles(int width, int height)
 {
     auto split = std::make_unique<ImageSplit>(width, height, ImageSplit::kTileSide);
     const int side = split->m_tex_size;
@@ -38,8 +39,6 @@ std::unique_ptr<ImageSplit> photoTiles(int width, int height)
     }
     return split;
 }
-
-}  // namespace
 
 void ImmediateHost::createBackgroundThread(PhotoEditorActionId task, double a, double b)
 {
@@ -85,7 +84,7 @@ bool DragFixture::open(PhotoEditorMenuType menu)
     m_installed = true;
     {
         const GLLock::Scope gl;
-        std::unique_ptr<ImageSplit> provided = photoTiles(kPictureWidth, kPictureHeight);
+        std::unique_ptr<ImageSplit> provided = greyRampTiles(kPictureWidth, kPictureHeight);
         m_editor->onNewImageLoaded(provided.get());
         provided->clearIds();
     }

@@ -15,9 +15,13 @@
 #include <memory>
 #include <optional>
 
+class ImageSplit;
 class PhotoEditorImpl;
 
 namespace bench {
+
+/// A photo of tiles of a few greys with a ramp, as a provider hands it over.
+std::unique_ptr<ImageSplit> greyRampTiles(int width, int height);
 
 class GLTarget;
 

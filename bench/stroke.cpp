@@ -5,6 +5,7 @@
 // stand on the screen.
 
 #include "bench.h"
+#include "drag_fixture.h"
 #include "floors.h"
 #include "gl_target.h"
 
@@ -38,23 +39,6 @@ constexpr int kRepeats = 9;
 constexpr int kMoveStep = 6;
 constexpr int kBrush = 20;
 
-/// A photo of tiles of a few greys with a ramp, as a provider hands it over.
-std::unique_ptr<ImageSplit> photoTiles()
-{
-    auto split = std::make_unique<ImageSplit>(kPictureWidth, kPictureHeight, ImageSplit::kTileSide);
-    const int side = split->m_tex_size;
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(side) * side * 4);
-    for (int i = 0; i < split->m_num_w * split->m_num_h; ++i) {
-        for (std::size_t p = 0; p < pixels.size(); p += 4) {
-            const auto grey = static_cast<std::uint8_t>(60 + i % 7 * 20 + (p / 4) % side / 8);
-            pixels[p] = pixels[p + 1] = pixels[p + 2] = grey;
-            pixels[p + 3] = 255;
-        }
-        split->m_texture_arr[i] = MyGL::texImage2D(GL_RGBA, GL_UNSIGNED_BYTE, pixels.data(), side, side, 4, 0);
-    }
-    return split;
-}
-
 std::vector<bench::Figure> strokeFigures()
 {
     const std::unique_ptr<bench::GLTarget> screen = bench::GLTarget::create(kScreenWidth, kScreenHeight);
@@ -79,7 +63,7 @@ std::vector<bench::Figure> strokeFigures()
     std::vector<bench::Figure> figures;
     {
         const GLLock::Scope gl;
-        std::unique_ptr<ImageSplit> provided = photoTiles();
+        std::unique_ptr<ImageSplit> provided = bench::greyRampTiles(kPictureWidth, kPictureHeight);
         editor->onNewImageLoaded(provided.get());
         provided->clearIds();
     }
