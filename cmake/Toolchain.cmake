@@ -6,6 +6,11 @@ if(BRELVO_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${BRELVO_CCACHE})
 endif()
 
+# Paths in the program (file names in messages, debug information) are
+# relative to the source tree, so an installed program names no build machine
+# and checkouts in different folders share compiler-cache entries.
+add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=)
+
 find_program(BRELVO_MOLD mold)
 find_program(BRELVO_LLD ld.lld)
 if(BRELVO_MOLD)

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr const char* kProgram = "brelvo";
-constexpr const char* kVersion = "0.1.0";
 
 int fail(const std::string& message)
 {
@@ -37,7 +36,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (options->showVersion) {
-        std::printf("%s %s\n", kProgram, kVersion);
+        std::printf("%s %s\n", kProgram, BRELVO_VERSION);
         return 0;
     }
 
