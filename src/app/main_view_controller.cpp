@@ -178,6 +178,7 @@ void MainViewController::viewDidLoad()
     m_history = std::make_unique<HistoryGlue>(*this);
     m_canvas = std::make_unique<CanvasControls>(*this);
     m_texturesList = std::make_unique<TexturesList>(*this);
+    m_about = std::make_unique<AboutOpening>(*this, [this] { return m_welcome.get(); });
     m_canvas->viewDidLoad(view());
     m_opening->saveRequested = [this] { m_saving->SaveShare(); };
 
@@ -213,6 +214,7 @@ void MainViewController::initFirstScreenControls()
     m_currentToolControlsStates = help::HelpToolStates();
     WelcomeScreen::Roads roads;
     roads.gallery = [this] { m_opening->LoadImageFromGallery(); };
+    roads.about = [this] { m_about->onHelpBtnPressed(); };
     m_continuation = std::make_unique<SessionContinuation>(*this);
     roads.continueEditing = [this] { m_continuation->onContinueButtonPressed(); };
     roads.canContinue = [this] { return m_continuation->shouldShowContinueButton(); };

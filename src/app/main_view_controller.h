@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/about_opening.h"
 #include "app/background_tasks.h"
 #include "app/canvas_controls.h"
 #include "app/editor_services.h"
@@ -66,6 +67,8 @@ public:
     /// What the current tool shows, for the help button's hints.
     help::HelpToolStates& currentToolControlsStates() { return m_currentToolControlsStates; }
     SaveRoad& saving() { return *m_saving; }
+    /// The About screens.
+    AboutOpening& about() { return *m_about; }
     HistoryGlue& history() { return *m_history; }
     /// The history panel and the information panel; made with the view.
     CanvasControls& canvasControls() { return *m_canvas; }
@@ -141,6 +144,7 @@ private:
     std::unique_ptr<CanvasControls> m_canvas;
     std::unique_ptr<ExpansionFileNotices> m_downloads;
     std::unique_ptr<TexturesList> m_texturesList;
+    std::unique_ptr<AboutOpening> m_about;
 
     PhotoEditorMenuType m_tmpActiveMenu = PhotoEditorMenuType::KNone;
     bool m_shouldSwitchMenuAfterApplyChanges = false;

@@ -177,6 +177,7 @@ double RetouchPhotoEditorUserInterface::performUIAction(PhotoEditorActionId id, 
         controller->toolSwitching().onSelectToolButton(p1);
         break;
     case KShowAbout:
+        controller->about().onHelpBtnPressed();
         break;
     case KSetActiveTool:
         controller->toolSwitching().setActiveTool(static_cast<int>(asUnsigned(p1)), asInt(p2));

@@ -3,8 +3,12 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
+#include <QSysInfo>
 #include <QUrl>
+
+#include <string_view>
 
 namespace platform {
 
@@ -16,10 +20,26 @@ std::function<std::optional<std::filesystem::path>(const FileRequest&)>& chooser
     return replacement;
 }
 
+std::function<bool(const std::string&)>& opener()
+{
+    static std::function<bool(const std::string&)> replacement;
+    return replacement;
+}
+
+std::function<bool(const MailRequest&)>& composer()
+{
+    static std::function<bool(const MailRequest&)> replacement;
+    return replacement;
+}
+
+constexpr const char* kMailProgram = "xdg-email";
+
 }  // namespace
 
 bool openExternal(const std::string& url)
 {
+    if (opener())
+        return opener()(url);
     const QUrl address = QUrl::fromUserInput(QString::fromStdString(url));
     return address.isValid() && QDesktopServices::openUrl(address);
 }
@@ -30,6 +50,51 @@ bool startDetached(const std::string& program, const std::vector<std::string>& a
     for (const auto& argument : arguments)
         list.push_back(QString::fromStdString(argument));
     return QProcess::startDetached(QString::fromStdString(program), list);
+}
+
+bool isMailAddress(const std::string& address)
+{
+    if (address.empty() || address.front() == '-' || address.find('@') == std::string::npos)
+        return false;
+    // Characters that a mail URI would read as more than the address (more
+    // recipients, headers, escapes) are refused with the controls.
+    constexpr std::string_view kRefused = "?&%,;:<>()[]\\\"/";
+    for (const unsigned char c : address)
+        if (c <= ' ' || c == 0x7f || kRefused.find(char(c)) != std::string_view::npos)
+            return false;
+    return true;
+}
+
+bool canComposeMail()
+{
+    return composer() || !QStandardPaths::findExecutable(kMailProgram).isEmpty();
+}
+
+bool composeMail(const MailRequest& mail)
+{
+    if (!isMailAddress(mail.to))
+        return false;
+    if (composer())
+        return composer()(mail);
+    // The address goes last as a mail URI, so the program never reads it as
+    // one of its options.
+    return startDetached(kMailProgram, {"--utf8", "--subject", mail.subject, "--body", mail.body, "mailto:" + mail.to});
+}
+
+std::string operatingSystemVersion()
+{
+    const QString version = QSysInfo::productVersion();
+    return version.isEmpty() || version == QLatin1String("unknown") ? std::string("unknown") : version.toStdString();
+}
+
+void setExternalOpener(std::function<bool(const std::string& url)> replacement)
+{
+    opener() = std::move(replacement);
+}
+
+void setMailComposer(std::function<bool(const MailRequest&)> replacement)
+{
+    composer() = std::move(replacement);
 }
 
 std::optional<std::filesystem::path> chooseFileToOpen(const FileRequest& request)

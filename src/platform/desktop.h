@@ -12,6 +12,34 @@ namespace platform {
 /// desktop refused it.
 bool openExternal(const std::string& url);
 
+/// A mail for the desktop's mail program to open, ready to send.
+struct MailRequest {
+    /// One address, given as the recipient and never as an option.
+    std::string to;
+    std::string subject;
+    /// Plain text.
+    std::string body;
+};
+
+/// Whether the desktop has a mail program to compose with.
+bool canComposeMail();
+/// Opens the mail program with the mail filled in; it does not wait. False
+/// when the address is not one (empty, without "@", starting with "-", or
+/// with spaces, controls or characters that a mail URI reads as more than
+/// the address) or the program could not be started.
+bool composeMail(const MailRequest& mail);
+/// Whether `address` can be handed to the mail program as a recipient.
+bool isMailAddress(const std::string& address);
+
+/// Replace the opener and the mail program, for tests and the harness; empty
+/// functions restore them.
+void setExternalOpener(std::function<bool(const std::string& url)> opener);
+void setMailComposer(std::function<bool(const MailRequest&)> composer);
+
+/// The version of the operating system ("12" on Debian 12); "unknown" when
+/// the system does not tell.
+std::string operatingSystemVersion();
+
 /// Starts `program` with `arguments` as they are (no shell sees them) and
 /// does not wait. False when it could not be started.
 bool startDetached(const std::string& program, const std::vector<std::string>& arguments);

@@ -51,6 +51,10 @@ constexpr const char* kUsageStatsFirstLaunch = "UsageStatsFirstLaunch";
 constexpr const char* kUsageStatsApprovedByUser = "UsageStatsApprovedByUser";
 constexpr const char* kUsageStatsApplicationKey = "UsageStatsApplicationKey";
 constexpr const char* kExpansionFilesServer = "ExpansionFilesServer";
+constexpr const char* kSupportMailAddress = "SupportMailAddress";
+/// By `settings::AboutPage`.
+constexpr const char* kAboutPageKeys[] = {"CompanyWebsiteAddress", "PrivacyPolicyAddress", "FacebookPageAddress",
+                                          "TwitterPageAddress"};
 constexpr const char* kExpansionFilesFallbackServer = "ExpansionFilesFallbackServer";
 constexpr const char* kExpansionFilesUser = "ExpansionFilesUser";
 constexpr const char* kExpansionFilesPassword = "ExpansionFilesPassword";
@@ -326,6 +330,16 @@ std::string Settings::expansionFilesUser() const
 std::string Settings::expansionFilesPassword() const
 {
     return m_defaults->stringForKey(kExpansionFilesPassword).value_or(std::string());
+}
+
+std::string Settings::aboutPageAddress(settings::AboutPage page) const
+{
+    return m_defaults->stringForKey(kAboutPageKeys[static_cast<int>(page)]).value_or(std::string());
+}
+
+std::string Settings::supportMailAddress() const
+{
+    return m_defaults->stringForKey(kSupportMailAddress).value_or(std::string());
 }
 
 void Settings::setIsUsageStatsFirstLaunch(bool value)

@@ -89,6 +89,14 @@ enum class ProgramSetting : int {
     KLoupeEnabled = 7,
 };
 
+/// The outside pages that the About screens open.
+enum class AboutPage : int {
+    KCompanyWebsite,
+    KPrivacyPolicy,
+    KFacebook,
+    KTwitter,
+};
+
 } // namespace settings
 
 /// The user's options, first-launch hint flags and a little browsing memory.
@@ -175,6 +183,10 @@ public:
     [[nodiscard]] std::string expansionFilesFallbackServer() const;
     [[nodiscard]] std::string expansionFilesUser() const;
     [[nodiscard]] std::string expansionFilesPassword() const;
+    /// The address of an outside page of the About screens and the support
+    /// mailbox, from the settings file; no built-in values, empty when unset.
+    [[nodiscard]] std::string aboutPageAddress(settings::AboutPage page) const;
+    [[nodiscard]] std::string supportMailAddress() const;
 
     // Start markers.
     [[nodiscard]] bool isFirstLaunch() const { return m_isFirstLaunch; }

@@ -179,6 +179,12 @@ void TableView::setSeparatorColor(const Color& color)
     setNeedsDisplay();
 }
 
+void TableView::setSeparatorsHidden(bool hidden)
+{
+    m_separatorsHidden = hidden;
+    setNeedsDisplay();
+}
+
 int TableView::numberOfRows(int section) const
 {
     if (section < 0 || section >= numberOfSections())
@@ -188,6 +194,10 @@ int TableView::numberOfRows(int section) const
 
 void TableView::measure()
 {
+    for (const Section& section : m_sections)
+        for (const auto& view : {section.headerView, section.footerView})
+            if (view)
+                view->removeFromSuperview();
     m_sections.clear();
     double y = 0;
     const int sections = m_dataSource ? std::max(0, m_dataSource->numberOfSections(*this)) : 0;
@@ -201,6 +211,14 @@ void TableView::measure()
         else
             section.headerHeight = section.header.empty() ? 0 : kPlainHeaderHeight;
         section.footerHeight = section.footer.empty() ? 0 : kFooterHeight;
+        if (m_delegate) {
+            if (const double h = m_delegate->heightForHeader(*this, s); h >= 0)
+                section.headerHeight = h;
+            if (const double h = m_delegate->heightForFooter(*this, s); h >= 0)
+                section.footerHeight = h;
+            section.headerView = m_delegate->viewForHeader(*this, s);
+            section.footerView = m_delegate->viewForFooter(*this, s);
+        }
         y += section.headerHeight;
         const int rows = std::max(0, m_dataSource->numberOfRows(*this, s));
         for (int r = 0; r < rows; ++r) {
@@ -217,6 +235,23 @@ void TableView::measure()
     if (m_style == TableStyle::KGrouped && sections > 0)
         y += kGroupedBottomGap;
     setContentSize({bounds().width, y});
+    placeSectionViews();
+}
+
+void TableView::placeSectionViews()
+{
+    const double width = bounds().width;
+    for (const Section& section : m_sections) {
+        const std::pair<const std::shared_ptr<View>&, double> placed[] = {
+            {section.headerView, section.top}, {section.footerView, section.footerTop()}};
+        for (const auto& [view, top] : placed) {
+            if (!view)
+                continue;
+            performWithoutAnimation([&] { view->setFrame({0, top, width, view->frame().height}); });
+            if (view->superview() != this)
+                addSubview(view);
+        }
+    }
 }
 
 void TableView::reloadData()
@@ -355,7 +390,7 @@ void TableView::draw(Painter& painter, const Rect& dirty)
     footer.font = Font::system(13);
     footer.color = m_headerColor.withAlpha(0.6);
     for (const Section& section : m_sections) {
-        if (!section.header.empty()) {
+        if (!section.header.empty() && !section.headerView) {
             const std::string text = m_style == TableStyle::KGrouped ? section.header : section.header;
             const TextLayout layout(text, header, width - 2 * kSideMargin);
             const double y = section.top + section.headerHeight - layout.size().height - 6;
@@ -369,16 +404,17 @@ void TableView::draw(Painter& painter, const Rect& dirty)
             const double bottom = section.rowTops[r] + section.rowHeights[r];
             if (bottom < dirty.y - 1 || bottom > dirty.bottom() + 1)
                 continue;
+            if (m_separatorsHidden)
+                break;
             const bool last = r + 1 == section.rowTops.size();
             const double inset = last && m_style == TableStyle::KGrouped ? 0 : kSideMargin;
             painter.fillRect({inset, bottom - 0.5, width - inset, 0.5}, m_separatorColor);
         }
-        if (m_style == TableStyle::KGrouped && !section.rowTops.empty())
+        if (m_style == TableStyle::KGrouped && !section.rowTops.empty() && !m_separatorsHidden)
             painter.fillRect({0, section.rowTops.front(), width, 0.5}, m_separatorColor);
-        if (!section.footer.empty()) {
-            const double top = section.rowTops.empty() ? section.top + section.headerHeight
-                                                       : section.rowTops.back() + section.rowHeights.back();
-            TextLayout(section.footer, footer, width - 2 * kSideMargin).draw(painter, {kSideMargin, top + 8});
+        if (!section.footer.empty() && !section.footerView) {
+            TextLayout(section.footer, footer, width - 2 * kSideMargin)
+                .draw(painter, {kSideMargin, section.footerTop() + 8});
         }
     }
 }

@@ -95,6 +95,15 @@ public:
     virtual double heightForRow(TableView&, IndexPath) { return -1; }
     virtual void didSelectRow(TableView&, IndexPath) {}
     virtual void willDisplayCell(TableView&, TableViewCell&, IndexPath) {}
+    /// Negative answers keep the table's own heights of a section's header
+    /// and footer areas.
+    virtual double heightForHeader(TableView&, int /*section*/) { return -1; }
+    virtual double heightForFooter(TableView&, int /*section*/) { return -1; }
+    /// A view shown at the top of a section's header or footer area, as wide
+    /// as the table and as high as its own frame, in place of the title;
+    /// null for none. Asked again on every reload.
+    virtual std::shared_ptr<View> viewForHeader(TableView&, int /*section*/) { return nullptr; }
+    virtual std::shared_ptr<View> viewForFooter(TableView&, int /*section*/) { return nullptr; }
 };
 
 /// Rows in sections, scrolled vertically. Only the rows in view have cells;
@@ -111,6 +120,8 @@ public:
     void setRowHeight(double height);
     double rowHeight() const { return m_rowHeight; }
     void setSeparatorColor(const Color& color);
+    /// Rows and sections drawn without the lines between them.
+    void setSeparatorsHidden(bool hidden);
     void setHeaderTextColor(const Color& color) { m_headerColor = color; }
 
     void reloadData();
@@ -150,8 +161,15 @@ private:
         std::string footer;
         std::vector<double> rowTops;
         std::vector<double> rowHeights;
+        std::shared_ptr<View> headerView;
+        std::shared_ptr<View> footerView;
+        double footerTop() const
+        {
+            return rowTops.empty() ? top + headerHeight : rowTops.back() + rowHeights.back();
+        }
     };
     void measure();
+    void placeSectionViews();
     void tile();
     void enqueue(std::shared_ptr<TableViewCell> cell);
 
@@ -160,6 +178,7 @@ private:
     TableViewDelegate* m_delegate = nullptr;
     double m_rowHeight = 44;
     Color m_separatorColor = Color::rgb(79, 93, 114);
+    bool m_separatorsHidden = false;
     Color m_headerColor = Color::rgb(192, 222, 255);
     std::vector<Section> m_sections;
     std::map<IndexPath, std::shared_ptr<TableViewCell>> m_visible;

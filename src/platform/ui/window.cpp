@@ -504,8 +504,9 @@ struct Window::Surface final : QRasterWindow {
     void resizeEvent(QResizeEvent*) override
     {
         root->setFrame({0, 0, double(width()), double(height())});
-        if (rootController)
-            rootController->viewWillTransitionToSize(owner.size());
+        // The screens shown over the root turn with the window too.
+        for (ViewController* c = rootController.get(); c; c = c->presentedViewController())
+            c->viewWillTransitionToSize(owner.size());
         if (owner.onResize)
             owner.onResize(owner.size());
         owner.scheduleUpdate();
