@@ -386,6 +386,7 @@ void ImageOpening::performAfterOpenImageActions()
     }
     m_controller.canvasControls().afterOpeningImage();
     m_controller.startAnimation();
+    m_controller.hints().onPhotoOpened();
 }
 
 }  // namespace app

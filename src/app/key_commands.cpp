@@ -3,6 +3,7 @@
 #include "app/canvas_controls.h"
 #include "app/history_menu_view_controller.h"
 #include "app/main_view_controller.h"
+#include "help/help_tips_view_simple.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "platform/ui/alert_view.h"
 #include "settings/widgets/alternative_dialog_box.h"
@@ -54,6 +55,9 @@ bool KeyCommands::handle(const ui::KeyEvent& key)
 {
     if (!key.pressed)
         return false;
+    // A hint over the screen takes every key; Escape closes it.
+    if (help::HelpTipsViewSimple* hint = help::HelpTipsViewSimple::topmost())
+        return hint->handleKey(key.key == ui::Key::KEscape);
     // An open dialog takes Escape and Enter first.
     if (ui::AlertView* alert = ui::AlertView::topmost();
         alert && (key.key == ui::Key::KEscape || key.key == ui::Key::KReturn || key.key == ui::Key::KEnter))

@@ -2,6 +2,8 @@
 #include "app/textures_list.h"
 
 #include "app/expansion_file_notices.h"
+#include "app/history_menu_view_controller.h"
+#include "menus/main_photo_editor_gl_menu.h"
 #include "app/open_gl_retouch_view.h"
 #include "app/retouch_photo_editor_user_interface.h"
 #include "opengl/glutils/gl_lock.h"
@@ -76,6 +78,7 @@ MainViewController::MainViewController()
             m_currentToolControlsStates.setCurrentTool(static_cast<std::uint16_t>(tool));
         },
         .setHelpButton = [this](int button) { m_currentToolControlsStates.setCurrentButton(button); },
+        .showHint = [this](const HintRequest& hint) { m_hints->showFirstLaunch(hint); },
         .showTitle = [this](const std::string& text) {
             if (m_canvas)
                 m_canvas->ShowTooltip(text, settings::KInfoIconNone);
@@ -92,6 +95,57 @@ MainViewController::MainViewController()
         },
         .processImage = [this](bool showMessage) { processImage(showMessage); },
     });
+    m_hints = std::make_unique<HintPresenter>(
+        HintPresenter::Hooks{
+            .hostView = [this]() -> ui::View* { return isViewLoaded() ? &view() : nullptr; },
+            .locateControl = [this](help::HintControl control) { return locateControl(control); },
+            .collapseHistory = [this] {
+                if (m_history)
+                    m_history->collapseHistory();
+            },
+            .isTablet = [] { return SysInfo::sharedInfo().getIsiPadDevice(); },
+        },
+        m_currentToolControlsStates, m_glRecord, [this] { return m_tools->helpTool(); });
+    m_glNotices = std::make_unique<GLMenuNotifications>(
+        GLMenuNotifications::Hooks{
+            .showHint = [this](const HintRequest& hint) { m_hints->showFirstLaunch(hint); },
+            .showTooltip = [this](const std::string& text) {
+                if (m_canvas)
+                    m_canvas->ShowTooltip(text, settings::KInfoIconNone);
+            },
+            .isTablet = [] { return SysInfo::sharedInfo().getIsiPadDevice(); },
+            .welcomeHelpHidden = [this] { return !m_welcome || m_welcome->aboutButton().isHidden(); },
+        },
+        m_currentToolControlsStates, m_glRecord, *m_tools);
+}
+
+std::optional<ui::Rect> MainViewController::locateControl(help::HintControl control)
+{
+    switch (control) {
+    case help::HintControl::KMainMenuButton: {
+        PhotoEditor* e = editor();
+        auto* menu = e ? dynamic_cast<MainPhotoEditorGLMenu*>(e->getMainMenu()) : nullptr;
+        const GLSimpleElement* button = menu ? menu->getMainButton() : nullptr;
+        if (!button || !m_retouchView)
+            return std::nullopt;
+        const GLVec2 p = button->getScreenPosition();
+        const GLVec2 s = button->getScaledSize();
+        return m_retouchView->convert(ui::Rect{p.x, p.y, s.x, s.y}, &view());
+    }
+    case help::HintControl::KHistoryButton:
+    case help::HintControl::KShowOriginalButton: {
+        const HistoryMenuViewController* panel = m_canvas ? m_canvas->historyPanel() : nullptr;
+        if (!panel)
+            return std::nullopt;
+        const ui::Button& button = control == help::HintControl::KHistoryButton ? panel->historyButton()
+                                                                                : panel->originalButton();
+        if (button.isHidden() || !button.window())
+            return std::nullopt;
+        return button.convert(button.bounds(), &view());
+    }
+    case help::HintControl::KNone: break;
+    }
+    return std::nullopt;
 }
 
 MainViewController::~MainViewController()
@@ -180,6 +234,8 @@ void MainViewController::viewDidLoad()
     m_texturesList = std::make_unique<TexturesList>(*this);
     m_about = std::make_unique<AboutOpening>(*this, [this] { return m_welcome.get(); });
     m_canvas->viewDidLoad(view());
+    if (HistoryMenuViewController* panel = m_canvas->historyPanel())
+        panel->onHelp = [this] { m_hints->onHelp_2(); };
     m_opening->saveRequested = [this] { m_saving->SaveShare(); };
 
     m_modal = std::make_unique<ModalMessages>(ModalMessages::Hooks{

@@ -4,6 +4,8 @@
 #include "app/background_tasks.h"
 #include "app/canvas_controls.h"
 #include "app/editor_services.h"
+#include "app/gl_menu_notifications.h"
+#include "app/hint_presenter.h"
 #include "app/image_opening.h"
 #include "app/history_glue.h"
 #include "app/key_commands.h"
@@ -66,6 +68,11 @@ public:
     SessionContinuation& continuation() { return *m_continuation; }
     /// What the current tool shows, for the help button's hints.
     help::HelpToolStates& currentToolControlsStates() { return m_currentToolControlsStates; }
+    /// The hint overlays: first-launch hints and the help button's.
+    HintPresenter& hints() { return *m_hints; }
+    /// What the on-canvas menus report.
+    GLMenuNotifications& glMenuNotifications() { return *m_glNotices; }
+    const GLElementRecord& glElementRecord() const { return m_glRecord; }
     SaveRoad& saving() { return *m_saving; }
     /// The About screens.
     AboutOpening& about() { return *m_about; }
@@ -126,6 +133,8 @@ private:
     /// Builds the welcome screen with the roads its controls lead to.
     void initFirstScreenControls();
     void rotateTo(ui::Size size);
+    /// Where a control a hint points at is, in the view's points.
+    std::optional<ui::Rect> locateControl(help::HintControl control);
 
     std::shared_ptr<OpenGLRetouchView> m_retouchView;
     std::unique_ptr<RetouchPhotoEditorUserInterface> m_userInterface;
@@ -139,6 +148,9 @@ private:
     std::unique_ptr<WelcomeScreen> m_welcome;
     std::unique_ptr<SessionContinuation> m_continuation;
     help::HelpToolStates m_currentToolControlsStates;
+    GLElementRecord m_glRecord;
+    std::unique_ptr<HintPresenter> m_hints;
+    std::unique_ptr<GLMenuNotifications> m_glNotices;
     std::unique_ptr<SaveRoad> m_saving;
     std::unique_ptr<HistoryGlue> m_history;
     std::unique_ptr<CanvasControls> m_canvas;

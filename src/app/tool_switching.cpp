@@ -46,18 +46,6 @@ const MenuRule* ruleOf(PhotoEditorMenuType menu)
     return nullptr;
 }
 
-/// A first-launch hint: shown once for whichever of its tools comes first;
-/// a partner that was shown already only clears this one's flag.
-struct HintSpec {
-    HintFlag flag;
-    HintFlag partners[2];
-    int partnerCount;
-    int type;
-    int tag;
-    std::vector<int> phoneTips;   // empty: on a phone the flag is only cleared
-    std::vector<int> tabletTips;
-};
-
 enum HintId : int {
     KRetouchBrushPanelHint,
     KRetouchEraserPanelHint,
@@ -68,21 +56,21 @@ enum HintId : int {
     KToneAndColorStartHint,
 };
 
-const HintSpec& hintSpec(int hint)
+const FirstLaunchHint& hintSpec(int hint)
 {
-    static const HintSpec specs[] = {
-        {HintFlag::KRetouchBrushRightPanel, {HintFlag::KMoveMeBrushRightPanel, HintFlag::KCloneBrushRightPanel}, 2,
-         6, 2000, {}, {48}},
+    static const FirstLaunchHint specs[] = {
+        {HintFlag::KRetouchBrushRightPanel, {HintFlag::KMoveMeBrushRightPanel, HintFlag::KCloneBrushRightPanel}, 6,
+         2000, {}, {48}},
         {HintFlag::KRetouchEraserRightPanel, {HintFlag::KMoveMeEraserRightPanel, HintFlag::KCloneEraserRightPanel},
-         2, 6, 2001, {49}, {47, 49}},
+         6, 2001, {49}, {47, 49}},
         {HintFlag::KCloneEraserRightPanel, {HintFlag::KRetouchEraserRightPanel, HintFlag::KMoveMeEraserRightPanel},
-         2, 17, 2002, {2002}, {2002}},
+         17, 2002, {2002}, {2002}},
         {HintFlag::KMoveMeEraserRightPanel, {HintFlag::KRetouchEraserRightPanel, HintFlag::KCloneEraserRightPanel},
-         2, 20, 2001, {49}, {47, 49}},
-        {HintFlag::KMoveMeBrushRightPanel, {HintFlag::KRetouchBrushRightPanel, HintFlag::KCloneBrushRightPanel}, 2,
-         6, 2000, {48}, {48}},
-        {HintFlag::KMoveMeSelectionLeftMenu, {}, 0, 20, 2016, {21}, {21}},
-        {HintFlag::KToneAndColorAdjustLeftMenu, {}, 0, 9, 2016, {7}, {7, 11}},
+         20, 2001, {49}, {47, 49}},
+        {HintFlag::KMoveMeBrushRightPanel, {HintFlag::KRetouchBrushRightPanel, HintFlag::KCloneBrushRightPanel}, 6,
+         2000, {48}, {48}},
+        {HintFlag::KMoveMeSelectionLeftMenu, {}, 20, 2016, {21}, {21}},
+        {HintFlag::KToneAndColorAdjustLeftMenu, {}, 9, 2016, {7}, {7, 11}},
     };
     return specs[hint];
 }
@@ -202,20 +190,10 @@ void ToolSwitching::displayCurrentMenuTitle()
 
 void ToolSwitching::showFirstLaunchHint(int hint)
 {
-    const HintSpec& spec = hintSpec(hint);
-    Settings& settings = Settings::sharedSettings();
-    for (int i = 0; i < spec.partnerCount; ++i)
-        if (!settings.hintFlag(spec.partners[i])) {
-            settings.setHintFlag(spec.flag, false);
-            return;
-        }
-    if (!settings.hintFlag(spec.flag))
-        return;
     const bool tablet = m_hooks.isTablet && m_hooks.isTablet();
-    const std::vector<int>& tips = tablet ? spec.tabletTips : spec.phoneTips;
-    if (!tips.empty() && m_hooks.showHint)
-        m_hooks.showHint({spec.type, m_helpTool, spec.tag, tips});
-    settings.setHintFlag(spec.flag, false);
+    if (const std::optional<HintRequest> request = takeFirstLaunchHint(hintSpec(hint), tablet, m_helpTool))
+        if (m_hooks.showHint)
+            m_hooks.showHint(*request);
 }
 
 void ToolSwitching::setActiveTool(int code, int size)

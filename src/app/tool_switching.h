@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/first_launch_hints.h"
 #include "opengl/photoeditor/photo_editor_menu_type.h"
 
 #include <cstdint>
@@ -11,20 +12,6 @@ class PhotoEditor;
 
 namespace app {
 
-/// The help number of the active tool, which the help record and the hints
-/// use. Brushes has none of its own.
-enum class HelpToolNumber : std::uint16_t {
-    KRetouch = 0,
-    KToneAndColor = 1,
-    KMagicCrop = 2,
-    KClonestamp = 3,
-    KMoveMe = 4,
-    KFilters = 5,
-    KTextures = 6,
-    KFrames = 7,
-    KNone = 8,
-};
-
 /// The sub-tool codes a tool's menu reports and the editor is told.
 enum class ActiveToolCode : int {
     KMove = 16,
@@ -33,14 +20,6 @@ enum class ActiveToolCode : int {
     KEraser = 65,
     KCloneSource = 66,
     KBrightness = 256,
-};
-
-/// A first-launch hint: the presenter's hint type, tag and tip numbers.
-struct HintRequest {
-    int type = 0;
-    HelpToolNumber tool = HelpToolNumber::KNone;
-    int tag = 0;
-    std::vector<int> tips;
 };
 
 /// The main screen's side of switching tools: the tool buttons, what follows
@@ -121,6 +100,7 @@ public:
     [[nodiscard]] int lastShownGLElement() const { return m_lastShownGLElement; }
     [[nodiscard]] int lastSelectedTab() const { return m_lastSelectedTab; }
     void setLastShowHelpTip(int element) { m_lastShownGLElement = element; }
+    void setLastSelectedTab(int tab) { m_lastSelectedTab = tab; }
     /// The crop frame and image sizes taken when Magic Crop became active.
     [[nodiscard]] std::pair<double, double> magicCropSize() const { return m_magicCropSize; }
     [[nodiscard]] std::pair<double, double> prevImageSize() const { return m_prevImageSize; }

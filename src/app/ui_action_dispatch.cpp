@@ -198,6 +198,25 @@ double RetouchPhotoEditorUserInterface::performUIAction(PhotoEditorActionId id, 
         controller->toolSwitching().onAddImageSelected(p1 != 0, p2 != 0);
         break;
 
+    // What the on-canvas menus show, for the hints.
+    case KIsApplyButtonVisible:
+        controller->glMenuNotifications().onApplyButtonVisibilityChanged(p1 != 0);
+        break;
+    case KResetButtonVisibilityChanged:
+        break;
+    case KGLMenuVisibilityChanged:
+        controller->glMenuNotifications().onGLMenuVisibilityChanged(p2 != 0, asUnsigned(p1));
+        break;
+    case KGLElementClicked:
+        controller->glMenuNotifications().onGLElementClicked(asUnsigned(p1), asInt(p2));
+        break;
+    case KShowSwitchTabHint:
+        controller->glMenuNotifications().showSwitchTabHint(asInt(p1));
+        break;
+    case KLeftTabChanged:
+        controller->glMenuNotifications().onLeftTabChanged(asInt(p1));
+        break;
+
     case KApplyChanges:
         controller->applyChangesWithWaitCursor();
         break;

@@ -365,6 +365,10 @@ void Settings::setHintFlag(HintFlag flag, bool value)
     writeBool(kHintFlags[index].key, value);
 }
 
+const char* Settings::hintFlagKey(HintFlag flag) { return kHintFlags[static_cast<int>(flag)].key; }
+
+bool Settings::isClearedByDisableHints(HintFlag flag) { return kHintFlags[static_cast<int>(flag)].clearedByDisableHints; }
+
 void Settings::disableHints()
 {
     for (int i = 0; i < static_cast<int>(HintFlag::KCount); ++i) {

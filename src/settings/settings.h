@@ -201,6 +201,10 @@ public:
     void setHintFlag(settings::HintFlag flag, bool value);
     /// "Disable hints": clears every flag of a panel-level hint.
     void disableHints();
+    /// The user-defaults key of a hint flag.
+    [[nodiscard]] static const char* hintFlagKey(settings::HintFlag flag);
+    /// Whether "Disable hints" clears the flag.
+    [[nodiscard]] static bool isClearedByDisableHints(settings::HintFlag flag);
 #define BRELVO_HINT_ACCESSORS(name, ending, cleared)                                                         \
     [[nodiscard]] bool is##name##ending() const                                                              \
     {                                                                                                        \

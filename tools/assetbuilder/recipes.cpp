@@ -382,6 +382,69 @@ const std::map<std::string, ShapeDrawer>& shapes()
                     p.setPen(QPen(palette.line, width, Qt::SolidLine, Qt::RoundCap));
                 }
             } },
+        { "tip_bubble",
+            // A hint's speech bubble: a rounded body in the panel colour with
+            // a ring of the line colour, or of the accent ("accent=1") for the
+            // hints that ask for attention. A soft dark halo keeps it apart
+            // from light photos.
+            [](QPainter& p, QRectF box, double scale, const ManifestRow& row, const Palette& palette) {
+                const double ring = 2.0 * scale;
+                const double halo = 3.0 * scale;
+                const QRectF body = box.adjusted(halo, halo, -halo, -halo);
+                const double radius = std::min(body.height() / 2.5, 22.0 * scale);
+                p.setPen(QPen(QColor(0, 0, 0, 60), halo * 2));
+                p.setBrush(Qt::NoBrush);
+                p.drawRoundedRect(body, radius, radius);
+                p.setPen(QPen(option(row, "accent", 0) != 0 ? kAccent : palette.line, ring));
+                p.setBrush(QColor(palette.navy.red(), palette.navy.green(), palette.navy.blue(), 240));
+                p.drawRoundedRect(body.adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2), radius, radius);
+            } },
+        { "tip_arrow",
+            // The arrow from a hint's bubble to its control: a curve from the
+            // tail corner to the head corner ("from" and "to": 0 top left,
+            // 1 top right, 2 bottom right, 3 bottom left; "down=1": straight
+            // down the middle), with a head at the end ("double=1": a second
+            // head part-way, for two controls side by side).
+            [](QPainter& p, QRectF box, double scale, const ManifestRow& row, const Palette& palette) {
+                const double width = 3.0 * scale;
+                const double inset = width * 2.5;
+                const QRectF r = box.adjusted(inset, inset, -inset, -inset);
+                const QPointF corners[4] = { r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft() };
+                QPointF tail = corners[static_cast<int>(option(row, "from", 3)) & 3];
+                QPointF head = corners[static_cast<int>(option(row, "to", 1)) & 3];
+                QPointF bend(tail.x(), head.y());
+                if (option(row, "down", 0) != 0) {
+                    tail = QPointF(r.center().x(), r.top());
+                    head = QPointF(r.center().x(), r.bottom());
+                    bend = r.center() + QPointF(r.width() * 0.2, 0);
+                }
+                QPainterPath path(tail);
+                path.quadTo(bend, head);
+                const auto drawHead = [&](QPointF tip, QPointF from) {
+                    const QPointF d = tip - from;
+                    const double len = std::hypot(d.x(), d.y());
+                    if (len <= 0)
+                        return;
+                    const QPointF u = d / len;
+                    const QPointF n(-u.y(), u.x());
+                    const double size = 9.0 * scale;
+                    QPainterPath tri(tip);
+                    tri.lineTo(tip - u * size + n * size * 0.6);
+                    tri.lineTo(tip - u * size - n * size * 0.6);
+                    tri.closeSubpath();
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(palette.line);
+                    p.drawPath(tri);
+                };
+                for (const QColor& colour : { QColor(0, 0, 0, 90), palette.line }) {
+                    p.setPen(QPen(colour, colour == palette.line ? width : width * 2.2, Qt::SolidLine, Qt::RoundCap));
+                    p.setBrush(Qt::NoBrush);
+                    p.drawPath(path);
+                }
+                drawHead(head, path.pointAtPercent(0.85));
+                if (option(row, "double", 0) != 0)
+                    drawHead(path.pointAtPercent(0.55), path.pointAtPercent(0.45));
+            } },
         { "line",
             // A straight line tile: the picture's height is the line's thickness.
             [](QPainter& p, QRectF box, double, const ManifestRow&, const Palette& palette) {

@@ -1,0 +1,22 @@
+#include "app/first_launch_hints.h"
+
+namespace app {
+
+std::optional<HintRequest> takeFirstLaunchHint(const FirstLaunchHint& hint, bool tablet, HelpToolNumber tool)
+{
+    Settings& settings = Settings::sharedSettings();
+    for (settings::HintFlag partner : hint.partners)
+        if (!settings.hintFlag(partner)) {
+            settings.setHintFlag(hint.flag, false);
+            return std::nullopt;
+        }
+    if (!settings.hintFlag(hint.flag))
+        return std::nullopt;
+    const std::vector<int>& tips = tablet ? hint.tabletTips : hint.phoneTips;
+    settings.setHintFlag(hint.flag, false);
+    if (tips.empty())
+        return std::nullopt;
+    return HintRequest{hint.type, tool, hint.tag, tips};
+}
+
+}  // namespace app

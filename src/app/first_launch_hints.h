@@ -1,0 +1,53 @@
+#pragma once
+
+#include "settings/settings.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <vector>
+
+namespace app {
+
+/// The help number of the active tool, which the help record and the hints
+/// use. Brushes has none of its own.
+enum class HelpToolNumber : std::uint16_t {
+    KRetouch = 0,
+    KToneAndColor = 1,
+    KMagicCrop = 2,
+    KClonestamp = 3,
+    KMoveMe = 4,
+    KFilters = 5,
+    KTextures = 6,
+    KFrames = 7,
+    KNone = 8,
+};
+
+/// A hint to put up: the overlay's hint type, tag and tip numbers.
+struct HintRequest {
+    int type = 0;
+    HelpToolNumber tool = HelpToolNumber::KNone;
+    int tag = 0;
+    std::vector<int> tips;
+};
+
+/// A first-launch hint: shown once for whichever of its tools comes first.
+/// Its own flag, the flags of the same hint in other tools, and the tips on
+/// a phone and on a tablet (no phone tips: on a phone the flag is only
+/// cleared).
+struct FirstLaunchHint {
+    settings::HintFlag flag;
+    std::vector<settings::HintFlag> partners;
+    int type;
+    int tag;
+    std::vector<int> phoneTips;
+    std::vector<int> tabletTips;
+};
+
+/// The first-launch rule: a partner already shown clears the own flag and
+/// shows nothing; a cleared own flag shows nothing; otherwise the hint is
+/// due and its flag is cleared. Returns the hint to show, if any.
+[[nodiscard]] std::optional<HintRequest> takeFirstLaunchHint(const FirstLaunchHint& hint, bool tablet,
+                                                            HelpToolNumber tool);
+
+}  // namespace app

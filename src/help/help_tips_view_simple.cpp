@@ -1,0 +1,255 @@
+#include "help/help_tips_view_simple.h"
+
+#include "platform/localization.h"
+#include "platform/ui/animation.h"
+#include "platform/ui/font.h"
+#include "platform/ui/open_views.h"
+#include "settings/bundle_images.h"
+#include "settings/settings.h"
+#include "settings/sys_info.h"
+#include "settings/widgets/custom_label.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace help {
+
+namespace {
+
+using Open = ui::OpenViews<HelpTipsViewSimple>;
+
+constexpr double kDimAlpha = 0.5;
+constexpr double kDimSeconds = 0.5;
+constexpr double kCloseSeconds = 0.2;
+constexpr double kCloseDelay = 0.1;
+constexpr double kBubbleFadeOut = 0.3;
+
+constexpr const char* kButtonFont = "NeoSansW1G-Regular";
+constexpr int kButtonFontSize = 14;
+constexpr double kButtonHeight = 42;
+constexpr double kButtonMargin = 10;
+constexpr double kButtonTextPadding = 35;
+constexpr double kButtonFadeSeconds = 0.4;
+constexpr double kButtonFadeDelay = 0.2;
+constexpr double kButtonCornerRadius = 5;
+
+constexpr int kPortrait = 1;
+constexpr int kLandscape = 3;
+
+/// The phone bubbles that leave when the device turns, and the one that is
+/// laid out again for the new orientation.
+constexpr int kSwipeTag = 11;
+constexpr int kClonePointerTag = 19;
+constexpr int kAdjustControlsTag = 7;
+
+bool isLandscape(int orientation) { return orientation == 3 || orientation == 4; }
+bool isPortrait(int orientation) { return orientation == 1 || orientation == 2; }
+
+}  // namespace
+
+HelpTipsViewSimple::HelpTipsViewSimple(const ui::Rect& frame) : ui::View(frame)
+{
+    setAutoresizingMask(ui::KFlexibleSize);
+    setUserInteractionEnabled(true);
+    Open::add(this);
+}
+
+HelpTipsViewSimple::~HelpTipsViewSimple() { Open::remove(this); }
+
+HelpTipsViewSimple* HelpTipsViewSimple::topmost() { return Open::topmost(); }
+
+HintDevice HelpTipsViewSimple::deviceFor(ui::Size window)
+{
+    HintDevice device;
+    device.tablet = SysInfo::sharedInfo().getIsiPadDevice();
+    const std::vector<std::string> languages = platform::Localization::preferredLanguages();
+    device.german = !languages.empty() && languages.front().rfind("de", 0) == 0;
+    device.window = window;
+    const ui::Image unit = settings::imageNamed("retouch_main.png");
+    device.unit = unit.isNull() ? ui::Size{} : unit.size();
+    return device;
+}
+
+void HelpTipsViewSimple::addBubble(const HintBubble& b)
+{
+    auto tip = ui::make<HelpTipContainer>(ui::Rect{{0, 0}, bounds().size()});
+    tip->setTag(b.tag);
+    tip->setIndexForBubbleWithIcon(b.iconIndex);
+    tip->initHelpTip(b.icon, b.bubble, b.text, b.placement, b.target);
+    if (b.mask != 0)
+        tip->setAutoresizingMask(b.mask);
+    if (b.recordsOrientation != 0)
+        m_deviceOrientation = b.recordsOrientation;
+    if (b.keptAsHistory)
+        m_helpHistory = tip.get();
+    else if (!m_helpMainMenu)
+        m_helpMainMenu = tip.get();
+    addSubview(tip);
+}
+
+void HelpTipsViewSimple::initHelpTipForGlobalHelpWithType(std::uint16_t type, std::uint16_t, std::uint16_t element,
+                                                          const std::vector<int>& tips)
+{
+    m_helpTip = type;
+    const HintDevice device = deviceFor(bounds().size());
+    for (const HintBubble& b :
+         buildHint(static_cast<GlobalHelpType>(type), static_cast<PanelElement>(element), tips, device, m_locate))
+        addBubble(b);
+}
+
+void HelpTipsViewSimple::showHelpTipsForGlobalHelp()
+{
+    ui::animate(kDimSeconds, [this] { setBackgroundColor(ui::Color::white(0, kDimAlpha)); });
+    const std::span<const ShownTag> shown = shownTags(static_cast<GlobalHelpType>(m_helpTip));
+    for (const auto& view : subviews()) {
+        auto* tip = dynamic_cast<HelpTipContainer*>(view.get());
+        if (!tip)
+            continue;
+        const auto it = std::find_if(shown.begin(), shown.end(), [&](const ShownTag& s) { return s.tag == tip->tag(); });
+        if (it != shown.end())
+            tip->showHelpTip(it->mode, it->tool);
+    }
+}
+
+void HelpTipsViewSimple::showHideHintButton()
+{
+    const double W = bounds().width;
+    const double H = bounds().height;
+    const std::string title = platform::Localization::shared().localizedString("Disable hints");
+    auto button = ui::make<ui::Button>(ui::Rect{W - (W / 2 + kButtonMargin), H - 52, W, kButtonHeight});
+    button->setBackgroundImage(settings::imageNamed("hide_hint_bg_line.png"), ui::KStateNormal);
+    button->setBackgroundImage(settings::imageNamed("vertical_cell_highlighted.png"), ui::KStateHighlighted);
+    const ui::Image icon = settings::imageNamed("hide_hint_icon.png");
+    button->setImage(icon, ui::KStateNormal);
+    button->setImage(icon, ui::KStateHighlighted);
+    button->setTitle(title, ui::KStateNormal);
+    button->titleLabel().setFont(ui::Font::named(kButtonFont, kButtonFontSize));
+    button->setTitleColor(ui::Color::white(1), ui::KStateNormal);
+    button->titleLabel().setAlignment(ui::TextAlignment::KLeft);
+    button->setContentHorizontalAlignment(ui::TextAlignment::KLeft);
+    const double iconWidth = icon.isNull() ? 0 : icon.size().width;
+    button->setImageEdgeInsets({.left = 10});
+    button->setTitleEdgeInsets({.top = 5, .left = iconWidth - 5});
+    button->setAutoresizingMask(ui::KFlexibleLeftMargin | ui::KFlexibleTopMargin);
+    button->setAlpha(0);
+
+    const settings::CustomLabel measure(title, kButtonFont, kButtonFontSize, button->frame(), button->frame().width);
+    const double width = std::ceil(measure.getMinimumWidth()) + kButtonTextPadding + iconWidth;
+    button->setFrame({W - (width + kButtonMargin), H - 52, width, kButtonHeight});
+    button->setCornerRadius(kButtonCornerRadius);
+    button->setClipsToBounds(true);
+    button->onTap([this] { onHideHintsBtnPressed(); });
+    m_hideHintsBtn = button;
+    addSubview(button);
+    ui::animate(kButtonFadeSeconds, [button] { button->setAlpha(1); }, {},
+                {.delay = kButtonFadeDelay, .curve = ui::AnimationCurve::KEaseOut});
+}
+
+void HelpTipsViewSimple::hideHideHintButton()
+{
+    if (m_hideHintsBtn)
+        m_hideHintsBtn->removeFromSuperview();
+    m_hideHintsBtn.reset();
+}
+
+void HelpTipsViewSimple::onHideHintsBtnPressed()
+{
+    disableFirstLaunchHints();
+    std::weak_ptr<ui::View> weak = weak_from_this();
+    std::shared_ptr<ui::Button> button = m_hideHintsBtn;
+    ui::animate(
+        kCloseSeconds, [button] { button->setAlpha(0); },
+        [this, weak](bool) {
+            if (weak.expired())
+                return;
+            hideHideHintButton();
+            hideThisView();
+        },
+        {.curve = ui::AnimationCurve::KEaseOut});
+}
+
+void HelpTipsViewSimple::disableFirstLaunchHints() { Settings::sharedSettings().disableHints(); }
+
+void HelpTipsViewSimple::hideThisView()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    // The overlay keeps itself alive until it has told its owner.
+    std::shared_ptr<ui::View> self = shared_from_this();
+    ui::animate(
+        kCloseSeconds, [this] { setAlpha(0); },
+        [this, self](bool) {
+            removeFromSuperview();
+            if (retouchViewDelegate)
+                retouchViewDelegate(this);
+        },
+        {.delay = kCloseDelay, .curve = ui::AnimationCurve::KEaseOut});
+}
+
+void HelpTipsViewSimple::touchesBegan(const std::vector<ui::Touch>&)
+{
+    hideHideHintButton();
+    hideThisView();
+}
+
+bool HelpTipsViewSimple::handleKey(bool escape)
+{
+    if (escape) {
+        hideHideHintButton();
+        hideThisView();
+    }
+    return true;
+}
+
+void HelpTipsViewSimple::boundsSizeChanged(ui::Size)
+{
+    // Handled once the bubbles have followed the new size.
+    const ui::Size size = bounds().size();
+    m_pendingOrientation = size.width < size.height ? kPortrait : kLandscape;
+}
+
+void HelpTipsViewSimple::layoutSubviews()
+{
+    ui::View::layoutSubviews();
+    if (m_pendingOrientation != 0)
+        deviceOrientationDidChange(std::exchange(m_pendingOrientation, 0));
+}
+
+void HelpTipsViewSimple::deviceOrientationDidChange(int orientation)
+{
+    const HintDevice device = deviceFor(bounds().size());
+    if (!device.tablet) {
+        const bool turned = (isLandscape(orientation) && !isLandscape(m_deviceOrientation)) ||
+                            (isPortrait(orientation) && !isPortrait(m_deviceOrientation));
+        if (turned) {
+            std::vector<std::shared_ptr<ui::View>> relaid;
+            for (const auto& view : subviews()) {
+                if (view->tag() == kSwipeTag || view->tag() == kClonePointerTag) {
+                    ui::animate(kBubbleFadeOut, [v = view] { v->setAlpha(0); });
+                } else if (view->tag() == kAdjustControlsTag && dynamic_cast<HelpTipContainer*>(view.get())) {
+                    relaid.push_back(view);
+                }
+            }
+            // The controls bubble is laid out again for the new orientation.
+            for (const auto& old : relaid) {
+                const bool wasMain = old.get() == m_helpMainMenu;
+                old->removeFromSuperview();
+                if (wasMain)
+                    m_helpMainMenu = nullptr;
+                const int keep = m_deviceOrientation;
+                for (const HintBubble& b : buildHint(static_cast<GlobalHelpType>(m_helpTip), PanelElement::KNone,
+                                                     std::vector<int>{kAdjustControlsTag}, device, m_locate)) {
+                    addBubble(b);
+                    if (auto* tip = dynamic_cast<HelpTipContainer*>(subviews().back().get()))
+                        tip->showHelpTip(0);
+                }
+                m_deviceOrientation = keep;
+            }
+        }
+    }
+    m_deviceOrientation = orientation;
+}
+
+}  // namespace help

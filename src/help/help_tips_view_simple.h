@@ -1,0 +1,92 @@
+#pragma once
+
+#include "help/help_tip_container.h"
+#include "help/hint_catalogue.h"
+#include "platform/ui/button.h"
+#include "platform/ui/view.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace help {
+
+/// The hint overlay: it dims the window, shows the bubbles of one hint over
+/// the controls they explain, may offer "Disable hints", and closes on the
+/// first touch. While it is open it takes every touch, wheel turn and key,
+/// so nothing reaches the photo or the menus under it.
+///
+/// The main view controller makes a new one for every hint and adds it over
+/// its view; the overlay removes itself and then tells `retouchViewDelegate`.
+/// Main thread.
+class HelpTipsViewSimple : public ui::View {
+public:
+    explicit HelpTipsViewSimple(const ui::Rect& frame);
+    ~HelpTipsViewSimple() override;
+
+    /// Told once the overlay has faded out and left its superview.
+    std::function<void(HelpTipsViewSimple*)> retouchViewDelegate;
+    /// Where the owner's controls really are, for the bubbles that point at
+    /// them; set before building.
+    void setControlLocator(ControlLocator locate) { m_locate = std::move(locate); }
+
+    /// Builds the bubbles of hint `type` for `tips` (panel hints for
+    /// `element`). The tool number is not used.
+    void initHelpTipForGlobalHelpWithType(std::uint16_t type, std::uint16_t tool, std::uint16_t element,
+                                          const std::vector<int>& tips);
+    /// Dims the window and fades in the bubbles that the hint type shows.
+    void showHelpTipsForGlobalHelp();
+    /// Offers "Disable hints" at the bottom right.
+    void showHideHintButton();
+    void hideHideHintButton();
+    void onHideHintsBtnPressed();
+    /// Turns every panel hint off: the 43 flags of the panels, buttons and
+    /// gestures. The tools' own first hints stay.
+    static void disableFirstLaunchHints();
+    /// Fades out, leaves the superview and tells the delegate.
+    void hideThisView();
+
+    /// A key while the overlay is open: Escape closes it; every key is taken.
+    bool handleKey(bool escape);
+    /// The overlay shown last and still open, or null.
+    static HelpTipsViewSimple* topmost();
+
+    std::uint16_t helpTip() const { return m_helpTip; }
+    int deviceOrientation() const { return m_deviceOrientation; }
+    HelpTipContainer* helpMainMenu() const { return m_helpMainMenu; }
+    HelpTipContainer* helpHistory() const { return m_helpHistory; }
+    ui::Button* hideHintsBtn() const { return m_hideHintsBtn.get(); }
+    bool isClosing() const { return m_closing; }
+
+    void touchesBegan(const std::vector<ui::Touch>& touches) override;
+    void touchesMoved(const std::vector<ui::Touch>&) override {}
+    void touchesEnded(const std::vector<ui::Touch>&) override {}
+    void touchesCancelled(const std::vector<ui::Touch>&) override {}
+    bool wheel(const ui::WheelEvent&) override { return true; }
+    bool pan(const ui::PanEvent&) override { return true; }
+
+    /// What the tests and pictures ask: the device the bubbles are built for.
+    static HintDevice deviceFor(ui::Size window);
+
+protected:
+    /// A new window size is a turn of the device: on a phone some bubbles
+    /// leave or move.
+    void boundsSizeChanged(ui::Size oldSize) override;
+    void layoutSubviews() override;
+
+private:
+    void addBubble(const HintBubble& bubble);
+    void deviceOrientationDidChange(int orientation);
+
+    std::uint16_t m_helpTip = 0;
+    int m_deviceOrientation = 0;
+    HelpTipContainer* m_helpMainMenu = nullptr;
+    HelpTipContainer* m_helpHistory = nullptr;
+    std::shared_ptr<ui::Button> m_hideHintsBtn;
+    ControlLocator m_locate;
+    bool m_closing = false;
+    int m_pendingOrientation = 0;
+};
+
+}  // namespace help

@@ -1,0 +1,213 @@
+// The hint catalogue over the real bubble pictures: every bubble of every
+// hint stays inside the window with its text inside the bubble, on the
+// tablet and the phone at two window sizes each, and the phone texts are in
+// the localisation table.
+
+#include "help/help_tip_container.h"
+#include "help/hint_catalogue.h"
+#include "platform/harness.h"
+#include "platform/localization.h"
+#include "resources/bundle.h"
+#include "settings/bundle_images.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using help::GlobalHelpType;
+using help::HintBubble;
+using help::HintDevice;
+using help::PanelElement;
+
+struct HintCase {
+    GlobalHelpType type;
+    std::vector<int> tips;
+    PanelElement element = PanelElement::KNone;
+};
+
+/// Every identifier each builder knows, and every panel element.
+const std::vector<HintCase>& allHints()
+{
+    using T = GlobalHelpType;
+    using E = PanelElement;
+    static const std::vector<HintCase> cases = {
+        {T::KRetouchStart, {6, 16, 47, 48, 49}},
+        {T::KToneAndColorStart, {7, 10, 11, 13, 37, 38, 48, 53, 54}},
+        {T::KCloneLeftMenu, {17, 19, 2000, 2002}},
+        {T::KCloneSelectedBrush, {17, 19, 2000, 2002}},
+        {T::KMoveMeStart, {21, 22, 39, 47, 48, 49}},
+        {T::KMagicCropStart, {31, 32, 33}},
+        {T::KFiltersStart, {10, 26, 27, 28, 29, 37, 48, 53, 54}},
+        {T::KFiltersApplyReset, {25, 28}},
+        {T::KFramesStart, {10, 34, 35, 37, 45, 46, 50}},
+        {T::KTexturesStart, {10, 37, 40, 41, 43, 44, 48, 53, 54, 50}},
+        {T::KOnScreenGestures, {0, 8, 15, 30, 52}},
+        {T::KToneAndColorPanel, {}, E::KEllipticalGradient},
+        {T::KToneAndColorPanel, {}, E::KLinearGradient},
+        {T::KToneAndColorPanel, {}, E::KColorAdjustment},
+        {T::KToneAndColorPanel, {}, E::KMaskingBrush},
+        {T::KToneAndColorPanel, {}, E::KColorMarking},
+        {T::KMoveMePanel, {}, E::KBrush},
+        {T::KMoveMePanel, {}, E::KEraser},
+        {T::KMoveMePanel, {}, E::KMoveMeObject},
+        {T::KMoveMePanel, {}, E::KMoveMeMerge},
+    };
+    return cases;
+}
+
+class HintCatalogue : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        platform::Localization::shared().load(resources::bundleDirectory() / "strings", {"en"});
+    }
+
+    static HintDevice device(bool tablet, ui::Size window)
+    {
+        settings::forgetBundleImages();
+        HintDevice d;
+        d.tablet = tablet;
+        d.window = window;
+        d.unit = settings::imageNamed("retouch_main.png", {tablet, false}).size();
+        return d;
+    }
+
+    static bool inside(const ui::Rect& r, const ui::Rect& box)
+    {
+        return r.x >= box.x && r.y >= box.y &&
+               r.x + r.width <= box.x + box.width &&
+               r.y + r.height <= box.y + box.height;
+    }
+
+    platform::Harness m_harness;
+};
+
+TEST_F(HintCatalogue, EveryBubbleStaysInTheWindowWithItsTextInside)
+{
+    const struct {
+        bool tablet;
+        ui::Size window;
+    } screens[] = {
+        {true, {1280, 800}}, {true, {1024, 720}}, {false, {375, 667}}, {false, {667, 375}},
+    };
+    for (const auto& screen : screens) {
+        const HintDevice d = device(screen.tablet, screen.window);
+        ASSERT_GT(d.unit.width, 0);
+        const ui::Rect window{{0, 0}, screen.window};
+        for (const HintCase& hint : allHints()) {
+            // The controls of the history panel and the main menu where the
+            // screen puts them.
+            const auto locate = [&](help::HintControl c) -> std::optional<ui::Rect> {
+                switch (c) {
+                case help::HintControl::KMainMenuButton: return ui::Rect{screen.window.width - 92, 34, 60, 60};
+                case help::HintControl::KHistoryButton: return ui::Rect{32, 40, 44, 44};
+                case help::HintControl::KShowOriginalButton: return ui::Rect{82, 40, 44, 44};
+                case help::HintControl::KNone: break;
+                }
+                return std::nullopt;
+            };
+            const std::vector<HintBubble> bubbles = help::buildHint(hint.type, hint.element, hint.tips, d, locate);
+            EXPECT_FALSE(bubbles.empty()) << static_cast<int>(hint.type);
+            for (const HintBubble& b : bubbles) {
+                const std::string where = std::to_string(static_cast<int>(hint.type)) + " tag " +
+                                          std::to_string(b.tag) + (screen.tablet ? " tablet " : " phone ") +
+                                          std::to_string(int(screen.window.width)) + "x" +
+                                          std::to_string(int(screen.window.height));
+                help::HelpTipContainer tip(window);
+                tip.setIndexForBubbleWithIcon(b.iconIndex);
+                tip.initHelpTip(b.icon, b.bubble, b.text, b.placement, b.target);
+                ASSERT_NE(tip.helpTipView(), nullptr) << where;
+                const ui::Rect bubble = tip.helpTipView()->frame();
+                EXPECT_GT(bubble.width, 0) << where;
+                EXPECT_TRUE(inside(bubble, window)) << where << " bubble " << bubble.x << ","
+                                                    << bubble.y;
+                if (const ui::View* arrow = tip.tipArrowView()) {
+                    EXPECT_TRUE(inside(arrow->frame(), window)) << where << " arrow";
+                }
+                if (const ui::View* icon = tip.helpTipIconView()) {
+                    EXPECT_GT(icon->frame().width, 0) << where;
+                    EXPECT_TRUE(inside(icon->frame(), bubble)) << where << " icon";
+                }
+                const ui::Label* label = tip.helpTipView()->textBlockLabel();
+                ASSERT_NE(label, nullptr) << where;
+                EXPECT_EQ(label->text().find("_2"), std::string::npos) << where << ": a phone text is missing";
+                // The label's own text, within the bubble drawn inside its ring.
+                const ui::Size text = label->sizeThatFits({label->frame().width, 1000});
+                EXPECT_LE(text.height, label->frame().height + 0.5) << where << ": " << label->text();
+                const ui::Rect body{{4, 4}, {bubble.width - 8, bubble.height - 8}};
+                const ui::Rect shown{label->frame().origin(), ui::Size{label->frame().width, text.height}};
+                EXPECT_TRUE(inside({{shown.x, label->frame().y +
+                                                         (label->frame().height - text.height) / 2},
+                                    shown.size()},
+                                   body))
+                    << where << ": " << label->text() << " text " << text.width << "x" << text.height << " label "
+                    << label->frame().x << "," << label->frame().y << " " << label->frame().width << "x"
+                    << label->frame().height << " bubble " << bubble.width << "x" << bubble.height;
+            }
+        }
+    }
+}
+
+TEST_F(HintCatalogue, BuildersFollowTheCallersListAndTheDevice)
+{
+    const HintDevice tablet = device(true, {1280, 800});
+    const HintDevice phone = device(false, {375, 667});
+    const auto tags = [](const std::vector<HintBubble>& bubbles) {
+        std::vector<int> t;
+        for (const HintBubble& b : bubbles)
+            t.push_back(b.tag);
+        return t;
+    };
+    // The first photo's hint is the main menu button alone.
+    EXPECT_EQ(tags(help::buildHint(GlobalHelpType::KOnScreenGestures, PanelElement::KNone, std::vector{0}, tablet)),
+              std::vector<int>{0});
+    // A name twice builds two bubbles; one the builder does not know, none.
+    EXPECT_EQ(tags(help::buildHint(GlobalHelpType::KRetouchStart, PanelElement::KNone, std::vector{6, 6, 26}, tablet)),
+              (std::vector<int>{6, 6}));
+    // Identifier 38 shares tag 13.
+    EXPECT_EQ(tags(help::buildHint(GlobalHelpType::KToneAndColorStart, PanelElement::KNone, std::vector{38}, tablet)),
+              std::vector<int>{13});
+    // The Move Me object panel: one bubble on a phone, two on a tablet.
+    EXPECT_EQ(tags(help::buildPanelTips(4, PanelElement::KMoveMeObject, phone)), std::vector<int>{2005});
+    EXPECT_EQ(tags(help::buildPanelTips(4, PanelElement::KMoveMeObject, tablet)), (std::vector<int>{2005, 2004}));
+    EXPECT_TRUE(help::buildPanelTips(2, PanelElement::KBrush, tablet).empty());
+    // Positioning is known to Frames and Textures only.
+    EXPECT_TRUE(help::buildHint(GlobalHelpType::KFiltersStart, PanelElement::KNone, std::vector{50}, tablet).empty());
+
+    // Phones read the "_2" texts; the tap tip sits h higher on a tablet.
+    const auto tap = [](const HintDevice& d) {
+        return help::buildHint(GlobalHelpType::KRetouchStart, PanelElement::KNone, std::vector{16}, d).at(0);
+    };
+    EXPECT_EQ(tap(phone).text, "Tap on the screen\nto remove the object.");
+    EXPECT_EQ(tap(phone).target.y, 667 / 2);
+    EXPECT_EQ(tap(tablet).target.y, 400 - tablet.unit.height);
+
+    // Where the owner knows the real control, the bubble points there.
+    const ui::Rect button{1190, 30, 60, 60};
+    const auto located = help::buildHint(GlobalHelpType::KOnScreenGestures, PanelElement::KNone, std::vector{0},
+                                         tablet, [&](help::HintControl c) -> std::optional<ui::Rect> {
+                                             if (c == help::HintControl::KMainMenuButton)
+                                                 return button;
+                                             return std::nullopt;
+                                         });
+    EXPECT_EQ(located.at(0).target.x, button.x);
+    EXPECT_EQ(located.at(0).target.y, button.y);
+}
+
+TEST_F(HintCatalogue, TheEnglishTableHasThePhoneTextsAndTheMouseWayOfAPinch)
+{
+    platform::Localization& table = platform::Localization::shared();
+    for (const std::string& key : help::hintTextKeys())
+        if (key.ends_with("_2")) {
+            EXPECT_NE(table.localizedString(key), key) << key;
+        }
+    const std::string pinch = table.localizedString("Move the photo within the frame\nor scale it with a pinch gesture.");
+    EXPECT_TRUE(pinch.starts_with("Move the photo within the frame\nor scale it with a pinch gesture."));
+    EXPECT_NE(pinch.find("mouse"), std::string::npos);
+}
+
+}  // namespace
