@@ -158,6 +158,33 @@ void CanvasControls::fadeHistoryPanel(double alpha, double seconds)
     ui::animate(seconds, [&] { view.setAlpha(alpha); });
 }
 
+void CanvasControls::onHintPosChanged(const ui::Rect& hint)
+{
+    constexpr double kHintFadeSeconds = 0.3;
+    if (Settings::sharedSettings().hideMenuOnDrawing() || !m_history)
+        return;
+    ui::View& view = m_history->view();
+    const ui::Rect f = view.frame();
+    // Touching edges count as apart.
+    const auto apart = [](double p, double length, double start, double extent) {
+        return (p < start && p + length <= start) || (p >= start + extent && p + length >= start + extent);
+    };
+    const bool overlap = !apart(hint.x, hint.width, f.x, f.width) && !apart(hint.y, hint.height, f.y, f.height);
+    if (static_cast<int>(SysInfo::sharedInfo().getDeviceType()) == kFirstTabletDeviceType) {
+        view.setHidden(overlap);
+        return;
+    }
+    const HintFade wanted = overlap ? HintFade::KOut : HintFade::KIn;
+    if (m_hintFade == wanted)
+        return;
+    m_hintFade = wanted;
+    ui::animate(kHintFadeSeconds, [&view, overlap] { view.setAlpha(overlap ? 0 : 1); },
+                [this, wanted](bool) {
+                    if (m_hintFade == wanted)
+                        m_hintFade = HintFade::KIdle;
+                });
+}
+
 void CanvasControls::fadeUIControls(bool hide)
 {
     if (m_history) {

@@ -58,6 +58,9 @@ public:
     void fadeHistoryPanel(double alpha, double seconds);
     /// Leaving the welcome screen: the panel shows again once a photo is open.
     void revealDeferredHistory();
+    /// The on-canvas hint (the loupe's caption) is now at `hint`, in the
+    /// view's points: the history panel fades out of its way, and back.
+    void onHintPosChanged(const ui::Rect& hint);
 
     // Information texts, each shown for a moment.
     /// The editor's zoom, as a percentage.
@@ -75,6 +78,8 @@ private:
     std::unique_ptr<HistoryMenuViewController> m_history;
     std::shared_ptr<settings::InfoView2> m_infoView;
     ui::Point m_historyPosition{0, 0};
+    /// The history panel's fade for the on-canvas hint: idle, out or in.
+    enum class HintFade { KIdle, KOut, KIn } m_hintFade = HintFade::KIdle;
     /// The panel waits for a photo before it first shows.
     bool m_hasPhoto = false;
     platform::DelayedCalls m_delayed;

@@ -216,6 +216,20 @@ double RetouchPhotoEditorUserInterface::performUIAction(PhotoEditorActionId id, 
     case KLeftTabChanged:
         controller->glMenuNotifications().onLeftTabChanged(asInt(p1));
         break;
+    case KLoupeHintMoved: {
+        // Each pair comes packed as first × 65536 + second.
+        const auto unpack = [](double v) {
+            const std::uint32_t packed = asUnsigned(v);
+            return std::pair<double, double>(packed >> 16, packed & 0xFFFFu);
+        };
+        const auto [x, y] = unpack(p1);
+        const auto [w, h] = unpack(p2);
+        ui::Rect hint{x, y, w, h};
+        if (OpenGLRetouchView* view = controller->retouchView())
+            hint = view->convert(hint, &controller->view());
+        controller->canvasControls().onHintPosChanged(hint);
+        break;
+    }
 
     case KApplyChanges:
         controller->applyChangesWithWaitCursor();

@@ -104,7 +104,7 @@ protected:
         m_harness.saveScreenshot(dir / name);
     }
 
-    testing_support::TemporaryHome m_home;
+    testing_support::TemporaryHome m_home{testing_support::HomeProfile::KFresh};
     platform::Harness m_harness;
     app::RetouchAppDelegate m_delegate;
     app::MainViewController* m_controller = nullptr;

@@ -45,7 +45,7 @@ protected:
 
     Settings& settings() { return Settings::sharedSettings(); }
 
-    testing_support::TemporaryHome m_home;
+    testing_support::TemporaryHome m_home{testing_support::HomeProfile::KFresh};
     std::unique_ptr<ToolSwitching> m_tools;
     int canvasTimes = 0, collapses = 0, reveals = 0, welcomes = 0, processed = 0;
     std::vector<std::pair<double, double>> fades;

@@ -54,7 +54,7 @@ protected:
         return overlay;
     }
 
-    testing_support::TemporaryHome m_home;
+    testing_support::TemporaryHome m_home{testing_support::HomeProfile::KFresh};
     platform::Harness m_harness;
     std::shared_ptr<Canvas> m_canvas;
     int closed = 0;

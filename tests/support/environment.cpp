@@ -1,5 +1,7 @@
 #include "support/environment.h"
 
+#include <functional>
+
 #include "platform/gl_context.h"
 
 #include <cstdlib>
@@ -55,11 +57,25 @@ void useHome(const std::filesystem::path& root)
     }
 }
 
-TemporaryHome::TemporaryHome() : m_root(makeTemporaryFolder("brelvo-home-"))
+namespace {
+
+std::function<void()>& homeSeeder()
+{
+    static std::function<void()> seed;
+    return seed;
+}
+
+}  // namespace
+
+void setHomeSeeder(std::function<void()> seed) { homeSeeder() = std::move(seed); }
+
+TemporaryHome::TemporaryHome(HomeProfile profile) : m_root(makeTemporaryFolder("brelvo-home-"))
 {
     for (const auto& [name, relative] : kHomeVariables)
         m_saved.emplace_back(name, getEnvironment(name));
     useHome(m_root);
+    if (profile == HomeProfile::KSeeded && homeSeeder())
+        homeSeeder()();
 }
 
 TemporaryHome::~TemporaryHome()

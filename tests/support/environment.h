@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -13,12 +14,20 @@ class GLContext;
 
 namespace testing_support {
 
+/// What a new home holds: what the test program's seeder writes (see
+/// `setHomeSeeder`), or nothing at all.
+enum class HomeProfile { KSeeded, KFresh };
+
+/// Sets what every seeded home starts with; a test program sets it once,
+/// before its tests run.
+void setHomeSeeder(std::function<void()> seed);
+
 /// A throw-away home: HOME and the XDG data, cache, state, config and
 /// pictures folders point inside a fresh temporary folder for the lifetime of
 /// the object, and everything in it is removed afterwards.
 class TemporaryHome {
 public:
-    TemporaryHome();
+    explicit TemporaryHome(HomeProfile profile = HomeProfile::KSeeded);
     ~TemporaryHome();
     TemporaryHome(const TemporaryHome&) = delete;
     TemporaryHome& operator=(const TemporaryHome&) = delete;
