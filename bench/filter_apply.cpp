@@ -4,9 +4,7 @@
 // the single-texture program into a scratch texture and read back.
 // The heaviest filters are measured; the slowest is the figure that counts.
 
-#include "bench.h"
-#include "floors.h"
-#include "gl_target.h"
+#include "drag_fixture.h"
 
 #include "menus/tool_description_list.h"
 #include "opengl/glutils/gl_lock.h"
@@ -14,11 +12,7 @@
 #include "opengl/glutils/my_gl.h"
 #include "opengl/photoeditor/image_split.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
-#include "opengl/photoeditor/photo_editor_layer.h"
-#include "opengl/photoeditor/photo_editor_layer_array.h"
 #include "opengl/photoeditor/postponed_gl_action.h"
-#include "opengl/support/bundle_resources.h"
-#include "opengl/support/editor_host.h"
 #include "opengl/toolsutil/dynamicshaders/effect_shaders.h"
 #include "opengl/toolsutil/effects/effect_creator.h"
 #include "opengl/toolsutil/effects/effect_drawer.h"
@@ -26,7 +20,6 @@
 #include "opengl/toolsutil/effects/effect_inputs.h"
 #include "opengl/toolsutil/effects/effects_preprocessed_data.h"
 #include "opengl/toolsutil/renderer/apply_renderer.h"
-#include "resources/bundle.h"
 
 #include <GLES2/gl2.h>
 
@@ -36,43 +29,18 @@
 
 namespace {
 
-constexpr int kPictureWidth = 6000;
-constexpr int kPictureHeight = 4000;
 constexpr int kRepeats = 3;
 /// The filters that do the most per pixel: the outlines with their margins,
 /// the local curves, the dot screen and the two-level blur.
 constexpr int kHeavyFilters[] = {KSketchEffect, KEnhanceEdgesEffect, KHdrEffect, KHalftoneEffect, KTiltShiftEffect};
 
-std::unique_ptr<ImageSplit> photoTiles()
+/// A photo of colour ramps with a pattern.
+void patternedRamps(int tile, int x, int y, std::uint8_t* rgba)
 {
-    auto split = std::make_unique<ImageSplit>(kPictureWidth, kPictureHeight, ImageSplit::kTileSide);
-    const int side = split->m_tex_size;
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(side) * side * 4);
-    for (int i = 0; i < split->m_num_w * split->m_num_h; ++i) {
-        for (std::size_t p = 0; p < pixels.size(); p += 4) {
-            const std::size_t x = (p / 4) % side;
-            const std::size_t y = (p / 4) / side;
-            pixels[p] = static_cast<std::uint8_t>(40 + (x * 3 + i * 17) % 180);
-            pixels[p + 1] = static_cast<std::uint8_t>(60 + (y * 2 + i * 5) % 150);
-            pixels[p + 2] = static_cast<std::uint8_t>(80 + ((x ^ y) + i) % 120);
-            pixels[p + 3] = 255;
-        }
-        split->m_texture_arr[i] = MyGL::texImage2D(GL_RGBA, GL_UNSIGNED_BYTE, pixels.data(), side, side, 4, 0);
-    }
-    return split;
-}
-
-ToolDescriptionList filterList()
-{
-    std::FILE* file = std::fopen((resources::bundleDirectory() / "FiltersList.txt").c_str(), "rb");
-    std::string text;
-    if (file) {
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
-            text.append(buffer, n);
-        std::fclose(file);
-    }
-    return ToolDescriptionList(text.data(), static_cast<int>(text.size()));
+    rgba[0] = static_cast<std::uint8_t>(40 + (x * 3 + tile * 17) % 180);
+    rgba[1] = static_cast<std::uint8_t>(60 + (y * 2 + tile * 5) % 150);
+    rgba[2] = static_cast<std::uint8_t>(80 + ((x ^ y) + tile) % 120);
+    rgba[3] = 255;
 }
 
 /// The bare pass: each tile copied into a scratch texture and read back.
@@ -105,20 +73,10 @@ void bareCopyPass(const ImageSplit& split, GLuint framebuffer, GLuint scratch, s
 
 std::vector<bench::Figure> filterApplyFigures()
 {
-    const std::unique_ptr<bench::GLTarget> screen = bench::GLTarget::create(1440, 900);
-    if (!screen)
+    bench::DragFixture fixture("filter_apply");
+    if (!fixture.load(patternedRamps))
         return {};
-    gltest::installBundleResources();
-    const bench::ScratchFolder folder("filter_apply");
-    UndoDataManager store(folder.path());
-    if (!store.setActiveSession(1, SessionActivation::KCreate))
-        return {};
-    editortest::TestHost host(store);
-    editortest::TestDisplay display(1440, 900);
-    PhotoEditorImpl* editor = PhotoEditorImpl::sharedInstance();
-    editor->setUserInterface(&host);
-    editor->m_display = &display;
-    ToolDescriptionList list = filterList();
+    ToolDescriptionList list = loadToolDescriptionList(fixture.host(), "FiltersList.txt");
     if (list.items.size() < static_cast<std::size_t>(kEffectCount)) {
         std::fprintf(stderr, "filter_apply: no FiltersList.txt in the bundle\n");
         return {};
@@ -127,10 +85,7 @@ std::vector<bench::Figure> filterApplyFigures()
     std::vector<bench::Figure> figures;
     {
         const GLLock::Scope gl;
-        std::unique_ptr<ImageSplit> provided = photoTiles();
-        editor->onNewImageLoaded(provided.get());
-        provided->clearIds();
-        ImageSplit* split = editor->getLayerArray()->getLayer(0)->getImageSplit();
+        ImageSplit* split = &fixture.photo();
         GLuint framebuffer = 0;
         glGenFramebuffers(1, &framebuffer);
         const std::unique_ptr<GLActionScheduler> scheduler = GLActionSchedulerImmediate::create();
@@ -166,7 +121,6 @@ std::vector<bench::Figure> filterApplyFigures()
         for (char& c : figure.name)
             if (c == ' ')
                 c = '_';
-    PhotoEditorImpl::destroyInstance();
     return figures;
 }
 
