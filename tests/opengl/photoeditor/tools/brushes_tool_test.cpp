@@ -237,6 +237,31 @@ TEST_F(Brushes, StrokesAreStepsOfTheirOwnAndApplyBlendsThemIntoThePhoto)
     EXPECT_TRUE(m_tool->state().renderer.casts().empty());
 }
 
+TEST_F(Brushes, TheFrameDrawsOnlyThePaintedPartOfTheLayerAndAllOfItsPaint)
+{
+    m_tool->selectItem(2);
+    EXPECT_TRUE(m_tool->paintedArea().isEmpty()) << "nothing painted, nothing of the layer drawn";
+    // A bend, and a stroke apart from it: the stamps reach past the points.
+    stroke({300, 300}, {700, 500});
+    stroke({700, 500}, {500, 900});
+    stroke({1100, 300}, {1300, 350});
+    const base::IntRect area = m_tool->paintedArea();
+    EXPECT_LT(static_cast<long long>(area.width) * area.height, static_cast<long long>(kWidth) * kHeight * 2 / 3);
+    const std::vector<std::uint8_t> painted = screen("brushes_painted_area.png");
+    // Undone and redone, the strokes may lie anywhere: the whole layer is drawn.
+    m_editor->undo();
+    m_editor->redo();
+    EXPECT_EQ(m_tool->paintedArea(), (base::IntRect{0, 0, kWidth, kHeight}));
+    // The same but for the filtering of a rectangle cut from the layer.
+    const std::vector<std::uint8_t> whole = screen();
+    int differing = 0;
+    for (size_t i = 0; i < whole.size(); ++i)
+        differing += std::abs(whole[i] - painted[i]) > 2;
+    EXPECT_EQ(differing, 0) << "the part drawn holds all the paint";
+    m_editor->performAction(KApplyChanges);
+    EXPECT_TRUE(m_tool->paintedArea().isEmpty()) << "the layer starts over";
+}
+
 TEST_F(Brushes, TheEraserWipesPaintOffAndLeavesTheRest)
 {
     m_tool->selectItem(2);

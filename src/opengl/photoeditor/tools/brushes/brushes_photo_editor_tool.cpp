@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <numbers>
 #include <mutex>
 #include <string>
 
@@ -35,6 +37,8 @@ constexpr float kMinPointDistance = 5.0f;
 constexpr double kHalfWidthShare = 0.05;
 constexpr int kEraserItem = 1;
 constexpr float kTransitionAlpha = 250.0f;
+/// Layer texels beyond the stamps that filtering may still reach.
+constexpr int kLayerTexelMargin = 2;
 constexpr int32_t kOne = MyGL::kFixedOne;
 
 // The parameters of a brush item.
@@ -269,6 +273,16 @@ void BrushesPhotoEditorTool::drawStrokeSegment(const BrushSegment& segment)
         return;
     const GLuint texture = m_strokeTextures[static_cast<std::size_t>(m_strokeTextureIndex)];
     const auto& c = m_strokeColour;
+    if (m_activeTool != KBrushesEraser) {
+        // A stamp is a square of the half width turned along the stroke, on
+        // the curve through the control points: the points' box, widened by
+        // the stamp's half diagonal and a texel of the layer for filtering.
+        const auto [xs0, xs1] = std::minmax_element(std::begin(segment.x), std::end(segment.x));
+        const auto [ys0, ys1] = std::minmax_element(std::begin(segment.y), std::end(segment.y));
+        const double reach = strokeHalfWidth() * std::numbers::sqrt2 + kLayerTexelMargin * layerTexelSide();
+        const base::Rect stamped{*xs0 - reach, *ys0 - reach, *xs1 - *xs0 + 2 * reach, *ys1 - *ys0 + 2 * reach};
+        m_paintedArea = m_paintedArea.united(base::enclosingIntRect(stamped));
+    }
     if (m_activeTool == KBrushesEraser)
         m_state.renderer.drawEraserSegmentToLayer(m_brushLayer, *m_imageSplit, segment, strokeHalfWidth(), texture,
                                                   m_layerWidth, m_layerHeight, c[0], c[1], c[2], c[3]);
@@ -335,8 +349,14 @@ void BrushesPhotoEditorTool::setApplyButton(bool shown)
         mainMenu->performAction(static_cast<int>(KSetApplyButtonVisibility), shown ? 1 : 0, 1);
 }
 
+double BrushesPhotoEditorTool::layerTexelSide() const
+{
+    return m_imageSplit && m_layerWidth > 0 ? static_cast<double>(m_imageSplit->m_image_width) / m_layerWidth : 1.0;
+}
+
 void BrushesPhotoEditorTool::clearBrushLayer()
 {
+    m_paintedArea = {};
     if (!m_brushLayer || !m_imageSplit)
         return;
     const int iw = m_imageSplit->m_image_width;
@@ -354,6 +374,8 @@ void BrushesPhotoEditorTool::undo(bool saveState)
     clearBrushLayer();
     BRELVO_LOG("Start Undo Brush");
     m_state.renderer.redrawAll(*m_imageSplit, m_brushLayer, m_layerWidth, m_layerHeight);
+    if (!m_state.renderer.casts().empty())
+        m_paintedArea = wholeImage();
     BRELVO_LOG("End Undo Brush");
     setApplyButton(m_state.apply_visible);
     setNeedsRedraw();
@@ -366,6 +388,8 @@ void BrushesPhotoEditorTool::redo(bool saveState)
     PhotoEditorToolCommon::redo(false);
     BRELVO_LOG("Start Redo Brush");
     m_state.renderer.drawLastCast(*m_imageSplit, m_brushLayer, m_layerWidth, m_layerHeight);
+    if (!m_state.renderer.casts().empty())
+        m_paintedArea = wholeImage();
     BRELVO_LOG("End Redo Brush");
     setApplyButton(m_state.apply_visible);
     setNeedsRedraw();
@@ -445,19 +469,39 @@ void BrushesPhotoEditorTool::drawImage(bool)
                                      split->m_image_startx + split->m_image_width,
                                      split->m_image_starty + split->m_image_height, 0, 0, KSingleTextureProgram,
                                      GL_LINEAR);
-    if (m_brushLayer) {
-        // The layer holds premultiplied colour.
-        MYGL_CHECK(glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA));
-        MyGL::color4ub(alpha, alpha, alpha, alpha);
-        MyGL::bindClampedTexture(GL_TEXTURE0, m_brushLayer, GL_LINEAR);
-        MyGL::drawTexRectx(split->m_image_startx * kOne, split->m_image_starty * kOne, split->m_image_width * kOne,
-                           split->m_image_height * kOne, 0, 0, 0, kOne, kOne, KSingleTextureProgram, 0);
-    }
+    drawBrushLayer(alpha);
     MYGL_CHECK(glDisable(GL_BLEND));
     MyGL::color4ub(255, 255, 255, 255);
     MyGL::bindTexture(GL_TEXTURE_2D, 0);
     MyGL::popMatrix();
     MyGL::popMatrix();
+}
+
+base::IntRect BrushesPhotoEditorTool::wholeImage() const
+{
+    return m_imageSplit ? base::IntRect{0, 0, m_imageSplit->m_image_width, m_imageSplit->m_image_height}
+                        : base::IntRect{};
+}
+
+void BrushesPhotoEditorTool::drawBrushLayer(int alpha) const
+{
+    // Only the painted part: the rest of the layer is clear and would cost
+    // a blended pass over the whole photo on every frame.
+    const ImageSplit* split = m_imageSplit;
+    const base::IntRect area = m_paintedArea.intersected(wholeImage());
+    if (!m_brushLayer || area.isEmpty())
+        return;
+    const long long w = split->m_image_width;
+    const long long h = split->m_image_height;
+    const auto u = [w](int x) { return static_cast<int32_t>(x * kOne / w); };
+    const auto v = [h](int y) { return static_cast<int32_t>(y * kOne / h); };
+    // The layer holds premultiplied colour.
+    MYGL_CHECK(glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA));
+    MyGL::color4ub(alpha, alpha, alpha, alpha);
+    MyGL::bindClampedTexture(GL_TEXTURE0, m_brushLayer, GL_LINEAR);
+    MyGL::drawTexRectx((split->m_image_startx + area.x) * kOne, (split->m_image_starty + area.y) * kOne,
+                       area.width * kOne, area.height * kOne, 0, u(area.left()), v(area.top()), u(area.right()),
+                       v(area.bottom()), KSingleTextureProgram, 0);
 }
 
 // Registration.

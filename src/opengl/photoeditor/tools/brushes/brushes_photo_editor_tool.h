@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/geometry.h"
 #include "menus/tool_description_list.h"
 #include "opengl/photoeditor/tools/brushes/brushes_renderer.h"
 #include "opengl/photoeditor/tools/photo_editor_tool_common.h"
@@ -67,6 +68,8 @@ public:
     int strokeTextureIndex() const { return m_strokeTextureIndex; }
     /// The half width of the stamps in image pixels, from the chosen brush's size.
     int strokeHalfWidth() const;
+    /// The part of the image where the layer may hold paint: what the frame draws of it.
+    base::IntRect paintedArea() const { return m_paintedArea; }
     /// Premultiplied-free r, g, b, a of the chosen brush.
     std::array<float, 4> strokeColour() const;
 
@@ -89,6 +92,10 @@ private:
     void setApplyButton(bool shown);
     void drawStrokeSegment(const BrushSegment& segment);
     const ToolItemDescription* selectedItem() const;
+    void drawBrushLayer(int alpha) const;
+    base::IntRect wholeImage() const;
+    /// The side of a layer texel in image pixels.
+    double layerTexelSide() const;
 
     ToolDescriptionList m_brushList;
     bool m_strokeDrawn = false;
@@ -99,6 +106,9 @@ private:
     GLuint m_brushLayer = 0;
     int m_layerWidth = 0;
     int m_layerHeight = 0;
+    /// The part of the image (in image pixels) where the layer may hold
+    /// paint; outside it the layer is clear and is not drawn.
+    base::IntRect m_paintedArea;
     int m_selectedBrush = 0;
     GLuint m_framebuffer = 0;
 };

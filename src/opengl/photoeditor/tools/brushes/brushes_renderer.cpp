@@ -180,15 +180,15 @@ void BrushesRenderer::toLayer(GLuint layerTexture, const ImageSplit& image, cons
 {
     if (!contextReady())
         return;
+    // No wait for the GL on either side: the frames that show the layer are
+    // ordered after these stamps by the GL itself.
     PhotoEditor* editor = PhotoEditorImpl::instance();
-    glFinish();
     editor->bindRenderTarget(layerTexture, layerWidth, layerHeight, image.m_image_width, image.m_image_height);
     glDisable(GL_BLEND);
     MyGL::color4ub(255, 255, 255, 255);
     stroke(segment, strokeTexture, 0, static_cast<float>(halfWidth), colour, eraser);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     MyGL::color4ub(255, 255, 255, 255);
-    glFinish();
     editor->restoreFramebuffer();
 }
 
@@ -225,7 +225,6 @@ void BrushesRenderer::drawCasts(const ImageSplit& image, GLuint layerTexture, in
     }
     editor->restoreFramebuffer();
     endStampBlend();
-    glFinish();
 }
 
 void BrushesRenderer::redrawAll(const ImageSplit& image, GLuint layerTexture, int layerWidth, int layerHeight)
