@@ -25,12 +25,12 @@
 #include "platform/harness.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/window.h"
+#include "support/child_run.h"
 #include "support/environment.h"
 #include "support/run_until.h"
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -44,10 +44,8 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
@@ -434,7 +432,6 @@ TEST_F(MagicCropFlow, LeavingInMidFillGivesThePhotoBackAsItWas)
 // A kill in mid-fill, then Continue.
 
 constexpr char kRunFolderVariable[] = "BRELVO_MAGIC_CROP_RUN";
-constexpr char kHomeVariable[] = "BRELVO_MAGIC_CROP_HOME";
 constexpr char kPhotoVariable[] = "BRELVO_MAGIC_CROP_PHOTO";
 
 class MagicCropFirstRun : public MagicCropFlow {};
@@ -442,14 +439,9 @@ class MagicCropFirstRun : public MagicCropFlow {};
 TEST_F(MagicCropFirstRun, DISABLED_EnlargesAndIsKilledInMidFill)
 {
     const char* run = std::getenv(kRunFolderVariable);
-    const char* home = std::getenv(kHomeVariable);
     const char* photo = std::getenv(kPhotoVariable);
-    if (!run || !home || !photo)
+    if (!run || !photo || !support::enterParentHome())
         GTEST_SKIP() << "started by the Continue test only";
-    const fs::path own = std::getenv("HOME");
-    testing_support::useHome(home);
-    std::error_code ignored;
-    fs::remove_all(own, ignored);
     open(photo);
     enterMagicCrop();
     TCropState f = frame();
@@ -469,38 +461,9 @@ TEST_F(MagicCropFirstRun, DISABLED_EnlargesAndIsKilledInMidFill)
 
 int runFirstRun(const fs::path& photo, const fs::path& runFolder)
 {
-    std::vector<std::string> arguments{"/proc/self/exe",
-                                       "--gtest_filter=MagicCropFirstRun.DISABLED_EnlargesAndIsKilledInMidFill",
-                                       "--gtest_also_run_disabled_tests"};
-    std::vector<std::string> variables;
-    for (char** v = environ; *v; ++v)
-        variables.emplace_back(*v);
-    variables.push_back(std::string(kRunFolderVariable) + "=" + runFolder.string());
-    variables.push_back(std::string(kHomeVariable) + "=" + std::getenv("HOME"));
-    variables.push_back(std::string(kPhotoVariable) + "=" + photo.string());
-    const auto pointers = [](std::vector<std::string>& strings) {
-        std::vector<char*> out;
-        for (auto& s : strings)
-            out.push_back(s.data());
-        out.push_back(nullptr);
-        return out;
-    };
-    std::vector<char*> argv = pointers(arguments);
-    std::vector<char*> envp = pointers(variables);
-    pid_t child = 0;
-    if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv.data(), envp.data()) != 0)
-        return -1;
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + 240s;
-    while (waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return status;
+    return support::runTestInChild("MagicCropFirstRun.DISABLED_EnlargesAndIsKilledInMidFill",
+                                   {std::string(kRunFolderVariable) + "=" + runFolder.string(),
+                                    std::string(kPhotoVariable) + "=" + photo.string()});
 }
 
 TEST_F(MagicCropFlow, AKillInMidFillResumesTheFillWithContinue)

@@ -27,12 +27,12 @@
 #include "platform/launch_options.h"
 #include "platform/run_loop.h"
 #include "platform/ui/alert_view.h"
+#include "support/child_run.h"
 #include "support/environment.h"
 #include "support/run_until.h"
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -43,10 +43,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
@@ -56,7 +54,6 @@ using namespace std::chrono_literals;
 // The child's instructions: the folder of the run, and how it ends.
 constexpr char kRunFolderVariable[] = "BRELVO_CONTINUE_RUN";
 constexpr char kEndingVariable[] = "BRELVO_CONTINUE_ENDING";
-constexpr char kHomeVariable[] = "BRELVO_CONTINUE_HOME";
 constexpr char kToolVariable[] = "BRELVO_CONTINUE_TOOL";
 
 /// What a run shows of the edited photo.
@@ -222,39 +219,11 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
 /// Starts this program again for the first run and waits until it ends.
 int runFirstRun(const fs::path& photo, const fs::path& runFolder, const std::string& tool, const std::string& ending)
 {
-    const std::string filter = "--gtest_filter=ContinueFirstRun.DISABLED_EditsAPhotoAndLeaves";
-    std::vector<std::string> arguments{"/proc/self/exe", filter, "--gtest_also_run_disabled_tests"};
-    std::vector<std::string> variables;
-    for (char** v = environ; *v; ++v)
-        variables.emplace_back(*v);
-    variables.push_back(std::string(kRunFolderVariable) + "=" + runFolder.string());
-    variables.push_back(std::string(kEndingVariable) + "=" + ending);
-    variables.push_back(std::string(kToolVariable) + "=" + tool);
-    variables.push_back(std::string(kHomeVariable) + "=" + std::getenv("HOME"));
-    variables.push_back("BRELVO_CONTINUE_PHOTO=" + photo.string());
-    auto pointers = [](std::vector<std::string>& strings) {
-        std::vector<char*> out;
-        for (auto& s : strings)
-            out.push_back(s.data());
-        out.push_back(nullptr);
-        return out;
-    };
-    std::vector<char*> argv = pointers(arguments);
-    std::vector<char*> envp = pointers(variables);
-    pid_t child = 0;
-    if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv.data(), envp.data()) != 0)
-        return -1;
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + 240s;
-    while (waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return status;
+    return support::runTestInChild("ContinueFirstRun.DISABLED_EditsAPhotoAndLeaves",
+                                   {std::string(kRunFolderVariable) + "=" + runFolder.string(),
+                                    std::string(kEndingVariable) + "=" + ending,
+                                    std::string(kToolVariable) + "=" + tool,
+                                    "BRELVO_CONTINUE_PHOTO=" + photo.string()});
 }
 
 }  // namespace
@@ -263,16 +232,10 @@ TEST(ContinueFirstRun, DISABLED_EditsAPhotoAndLeaves)
 {
     const char* run = std::getenv(kRunFolderVariable);
     const char* ending = std::getenv(kEndingVariable);
-    const char* home = std::getenv(kHomeVariable);
     const char* photo = std::getenv("BRELVO_CONTINUE_PHOTO");
     const char* tool = std::getenv(kToolVariable);
-    if (!run || !ending || !home || !photo || !tool)
+    if (!run || !ending || !photo || !tool || !support::enterParentHome())
         GTEST_SKIP() << "started by the Continue test only";
-    // The program's own throw-away home gives way to the parent's.
-    const fs::path own = std::getenv("HOME");
-    testing_support::useHome(home);
-    std::error_code ignored;
-    fs::remove_all(own, ignored);
     editAndLeave(photo, run, tool, ending);
 }
 

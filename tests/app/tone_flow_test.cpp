@@ -29,11 +29,11 @@
 #include "platform/harness.h"
 #include "platform/launch_options.h"
 #include "platform/ui/alert_view.h"
+#include "support/child_run.h"
 #include "support/environment.h"
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -44,10 +44,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
@@ -55,7 +53,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr char kRunFolderVariable[] = "BRELVO_TONE_RUN";
-constexpr char kHomeVariable[] = "BRELVO_TONE_HOME";
 constexpr char kPhotoVariable[] = "BRELVO_TONE_PHOTO";
 /// The slider the killed run drags, and how far.
 constexpr int kContinuedAdjustment = KShadows;
@@ -191,37 +188,9 @@ void adjustAndDie(const fs::path& photo, const fs::path& runFolder)
 
 int runKilledRun(const fs::path& photo, const fs::path& runFolder)
 {
-    std::vector<std::string> arguments{"/proc/self/exe", "--gtest_filter=ToneFlowKilledRun.DISABLED_AdjustsAndDies",
-                                       "--gtest_also_run_disabled_tests"};
-    std::vector<std::string> variables;
-    for (char** v = environ; *v; ++v)
-        variables.emplace_back(*v);
-    variables.push_back(std::string(kRunFolderVariable) + "=" + runFolder.string());
-    variables.push_back(std::string(kHomeVariable) + "=" + std::getenv("HOME"));
-    variables.push_back(std::string(kPhotoVariable) + "=" + photo.string());
-    auto pointers = [](std::vector<std::string>& strings) {
-        std::vector<char*> out;
-        for (auto& s : strings)
-            out.push_back(s.data());
-        out.push_back(nullptr);
-        return out;
-    };
-    std::vector<char*> argv = pointers(arguments);
-    std::vector<char*> envp = pointers(variables);
-    pid_t child = 0;
-    if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv.data(), envp.data()) != 0)
-        return -1;
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + 240s;
-    while (waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return status;
+    return support::runTestInChild("ToneFlowKilledRun.DISABLED_AdjustsAndDies",
+                                   {std::string(kRunFolderVariable) + "=" + runFolder.string(),
+                                    std::string(kPhotoVariable) + "=" + photo.string()});
 }
 
 void shot(platform::Harness& harness, const std::string& name)
@@ -300,14 +269,9 @@ TEST(ToneFlow, ASliderDragShowsLiveAndApplyWritesItAsOneStep)
 TEST(ToneFlowKilledRun, DISABLED_AdjustsAndDies)
 {
     const char* run = std::getenv(kRunFolderVariable);
-    const char* home = std::getenv(kHomeVariable);
     const char* photo = std::getenv(kPhotoVariable);
-    if (!run || !home || !photo)
+    if (!run || !photo || !support::enterParentHome())
         GTEST_SKIP() << "started by the Tone & Color Continue test only";
-    const fs::path own = std::getenv("HOME");
-    testing_support::useHome(home);
-    std::error_code ignored;
-    fs::remove_all(own, ignored);
     adjustAndDie(photo, run);
 }
 

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -17,6 +18,17 @@ public:
     /// Bytes of memory the action holds until it runs; 0 for most.
     virtual int getMemorySize() const { return 0; }
     virtual void execute() = 0;
+};
+
+/// A step that is just a function: a tool's own work that must run on the
+/// thread with the GL context.
+class CallPostponedGLAction final : public PostponedGLAction {
+public:
+    explicit CallPostponedGLAction(std::function<void()> step) : m_step(std::move(step)) {}
+    void execute() override { m_step(); }
+
+private:
+    std::function<void()> m_step;
 };
 
 /// Where producers put their GL steps. Every operation is thread-safe.

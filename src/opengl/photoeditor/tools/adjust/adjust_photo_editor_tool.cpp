@@ -62,16 +62,6 @@ private:
     TAdjustToolState& m_state;
 };
 
-/// Runs a step of the preparation on the GL thread.
-class CallPostponedGLAction final : public PostponedGLAction {
-public:
-    explicit CallPostponedGLAction(std::function<void()> step) : m_step(std::move(step)) {}
-    void execute() override { m_step(); }
-
-private:
-    std::function<void()> m_step;
-};
-
 }  // namespace
 
 /// The tool's main-thread queue as the preparation sees it: every step it

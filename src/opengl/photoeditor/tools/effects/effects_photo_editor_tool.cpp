@@ -47,16 +47,6 @@ constexpr int kSolidOptionIndex = 7;
 /// The side of the pictures on the menu's item buttons.
 constexpr int kItemPictureSide = 128;
 
-/// A step of the tool's own that must run on the thread with the GL context.
-class ToolStepPostponedGLAction final : public PostponedGLAction {
-public:
-    explicit ToolStepPostponedGLAction(std::function<void()> step) : m_step(std::move(step)) {}
-    void execute() override { m_step(); }
-
-private:
-    std::function<void()> m_step;
-};
-
 /// The session element of the state record.
 class EffectsStateObject final : public SessionObject {
 public:
@@ -353,7 +343,7 @@ void EffectsPhotoEditorTool::runPreparation()
     if (!m_applying)
         m_userInterface->performUIAction(KShowWaitingMessage, 0, 0);
     // The requested effect is shown from the main thread, which owns the drawers.
-    scheduler->schedule(std::make_unique<ToolStepPostponedGLAction>([this] {
+    scheduler->schedule(std::make_unique<CallPostponedGLAction>([this] {
         renderItemPictures();
         selectEffect(m_requestedEffect, true);
     }));
@@ -381,7 +371,7 @@ void EffectsPhotoEditorTool::preprocess(GLActionScheduler* scheduler)
     if (m_cancelRequested)
         return;
     reportProgress(0.3);
-    scheduler->schedule(std::make_unique<ToolStepPostponedGLAction>([this] {
+    scheduler->schedule(std::make_unique<CallPostponedGLAction>([this] {
         const GLLock::Scope gl;
         m_tinyPlanetRenderer = EffectRendererCreator().create(kTinyPlanet, &m_effectList, m_partialApplyOptions.get(),
                                                               m_data.get(), m_imageSplit);

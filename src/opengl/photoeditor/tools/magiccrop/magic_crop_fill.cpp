@@ -37,16 +37,6 @@ constexpr auto kUploadPause = std::chrono::milliseconds(5);
 std::mutex g_progressMutex;
 double g_highestProgress = 0;
 
-/// Runs a function on the main thread from the tool's scheduler.
-class CallOnMainThread final : public PostponedGLAction {
-public:
-    explicit CallOnMainThread(std::function<void()> call) : m_call(std::move(call)) {}
-    void execute() override { m_call(); }
-
-private:
-    std::function<void()> m_call;
-};
-
 }  // namespace
 
 double raiseMagicCropProgress(double value)
@@ -285,7 +275,7 @@ void MagicCropPhotoEditorTool::writeBackFill()
         const GLLock::Scope gl;
         m_writtenBack = std::move(temp);
     }
-    m_scheduler->schedule(std::make_unique<CallOnMainThread>([this, written] {
+    m_scheduler->schedule(std::make_unique<CallPostponedGLAction>([this, written] {
         if (m_writtenBack.get() != written || !m_ext)
             return;
         m_ext->assign(*m_writtenBack);
@@ -317,6 +307,9 @@ void MagicCropPhotoEditorTool::cancelFill()
 {
     m_cancel = true;
     m_scheduler->clear();
+    // A resumed fill whose start was never sent has nothing to wait for.
+    if (m_resumePending.exchange(false))
+        m_starting = false;
     const auto threeIdle = [this] { return !m_starting && !m_preparing && !m_writingBack; };
     waitUntil(threeIdle);
     for (auto& worker : m_workerFlags)

@@ -9,6 +9,7 @@
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
+#include "opengl/photoeditor/postponed_gl_action.h"
 #include "opengl/photoeditor/session/serialize_factory.h"
 #include "opengl/photoeditor/session/session_storage.h"
 #include "opengl/photoeditor/tools/tool_factory.h"
@@ -247,9 +248,16 @@ void MagicCropPhotoEditorTool::serialize(SessionStorage* storage)
 
     if (!m_isMagicCropDone.load()) {
         if (m_ext && (m_ext->m_image_startx != 0 || m_ext->m_image_starty != 0)) {
+            // The fill resumes from the tool's first idle step: a worker's
+            // action goes to the editor's current tool, which this one is
+            // not until the session has loaded.
             m_starting = true;
             m_restartMark = true;
-            m_userInterface->createBackgroundThread(KMagicCropStart, 0, 0);
+            m_resumePending = true;
+            m_scheduler->schedule(std::make_unique<CallPostponedGLAction>([this] {
+                if (m_resumePending.exchange(false))
+                    m_userInterface->createBackgroundThread(KMagicCropStart, 0, 0);
+            }));
         } else {
             setUpCanvas(false);
         }

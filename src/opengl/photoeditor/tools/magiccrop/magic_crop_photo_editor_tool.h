@@ -225,6 +225,8 @@ private:
     /// extended image takes once their textures exist.
     std::unique_ptr<ImageSplit> m_writtenBack;
     bool m_restartMark = false;
+    /// A loaded session's fill waits to be started from the first idle step.
+    std::atomic<bool> m_resumePending{false};
 
     double m_animationDuration = 0.3;
     double m_animationStart = 0;

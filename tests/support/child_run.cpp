@@ -1,0 +1,71 @@
+#include "support/child_run.h"
+
+#include "support/environment.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+extern char** environ;
+
+namespace support {
+namespace {
+
+constexpr char kParentHomeVariable[] = "BRELVO_PARENT_HOME";
+
+std::vector<char*> pointers(std::vector<std::string>& strings)
+{
+    std::vector<char*> out;
+    for (auto& s : strings)
+        out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+}  // namespace
+
+int runTestInChild(const std::string& test, const std::vector<std::string>& variables)
+{
+    std::vector<std::string> arguments{"/proc/self/exe", "--gtest_filter=" + test, "--gtest_also_run_disabled_tests"};
+    std::vector<std::string> environment;
+    for (char** v = environ; *v; ++v)
+        environment.emplace_back(*v);
+    environment.insert(environment.end(), variables.begin(), variables.end());
+    environment.push_back(std::string(kParentHomeVariable) + "=" + std::getenv("HOME"));
+    std::vector<char*> argv = pointers(arguments);
+    std::vector<char*> envp = pointers(environment);
+    pid_t child = 0;
+    if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv.data(), envp.data()) != 0)
+        return -1;
+    using namespace std::chrono_literals;
+    const auto deadline = std::chrono::steady_clock::now() + 240s;
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return status;
+}
+
+bool enterParentHome()
+{
+    const char* parent = std::getenv(kParentHomeVariable);
+    if (!parent)
+        return false;
+    const std::filesystem::path own = std::getenv("HOME");
+    testing_support::useHome(parent);
+    std::error_code ignored;
+    std::filesystem::remove_all(own, ignored);
+    return true;
+}
+
+}  // namespace support
