@@ -78,9 +78,9 @@ protected:
     /// by `build` before anything uses them.
     virtual void createListeners();
 
-    /// The partial-apply tab may be shown. Off until the masked preview
-    /// shows the effect through the gradient masks.
-    bool m_partialApplyTabAllowed = false;
+    /// The partial-apply tab may be shown (menus built on this one whose
+    /// items are not masked turn it off).
+    bool m_partialApplyTabAllowed = true;
     bool m_updating = false;
     /// The preferences button's pictures ("filters.png" and its highlight).
     int m_preferencesImage = 3702;

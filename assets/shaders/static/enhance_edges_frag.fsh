@@ -30,9 +30,12 @@ vec3 tap(vec2 uv)
 
 // One tap of the rings: its colour into the mean, its step from the centre
 // into the strongest edge. A tap beyond the tile (or its margin) takes its
-// mirror inside, so the ring stays balanced at tile borders.
+// mirror inside, so the ring stays balanced at tile borders. Taps land on
+// whole pixels: the pixel two tiles share then reads the same neighbours
+// in both, where a fraction near one half could round either way.
 void ringTap(vec2 o, vec3 centre, float l0, inout vec3 mean, inout float edge)
 {
+    o = floor(o * 512.0 + 0.5) / 512.0;
     vec2 uv = v_tex_coord + o;
     vec2 reach = vec2(u_param_6 > 0.5 ? -kApronMargin + 0.5 : 0.5) / 512.0;
     if (any(lessThan(uv, reach)) || any(greaterThan(uv, vec2(1.0) - reach)))
@@ -74,7 +77,10 @@ void main()
     vec3 detail = c.rgb - mean;
     vec3 e = c.rgb + detail * 2.4;
     float line = smoothstep(0.08, 0.3, edge);
-    e *= 1.0 - 0.7 * line * step(luminance(mean), l0 + 0.02);
+    // The line falls on the dark side of the edge, fading in over a few
+    // levels rather than at one threshold, where the least rounding
+    // difference between two tiles would show.
+    e *= 1.0 - 0.7 * line * (1.0 - smoothstep(l0, l0 + 0.04, luminance(mean)));
     e = saturateColor(e, u_param_1);
     vec2 pixel = u_param_3 * 511.0 + v_tex_coord * 512.0;
     float paper = texture2D(s_mask_texture_0, pixel / 256.0).r;

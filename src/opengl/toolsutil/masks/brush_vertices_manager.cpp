@@ -766,9 +766,10 @@ void disableAttribute(GLint location)
 }
 
 /// `texture` over the rectangle (x, y, w, h) of the current target with `program`.
-void drawTextureRect(GLuint texture, float x, float y, float w, float h, int32_t u1, int32_t v1, GLProgramId program)
+void drawTextureRect(GLuint texture, float x, float y, float w, float h, int32_t u1, int32_t v1, GLProgramId program,
+                     GLint filter = GL_LINEAR)
 {
-    MyGL::bindClampedTexture(GL_TEXTURE0, texture, GL_LINEAR);
+    MyGL::bindClampedTexture(GL_TEXTURE0, texture, filter);
     MyGL::drawTexRectx(static_cast<int32_t>(x * 65536.0f), static_cast<int32_t>(y * 65536.0f),
                        static_cast<int32_t>(w * 65536.0f), static_cast<int32_t>(h * 65536.0f), 0, 0, 0, u1, v1,
                        program, 0);
@@ -1105,14 +1106,15 @@ bool BrushVerticesManager::applyToImageSplit(TexRenderer* effect)
                 MYGL_CHECK(glDisable(GL_BLEND));
                 MYGL_CHECK(glColorMask(1, 1, 1, 1));
                 MyGL::color4ub(255, 255, 255, 255);
+                // Pixel for pixel: where the mask is empty the tile stays as it was.
                 const auto s = static_cast<float>(side);
                 drawTextureRect(split.m_texture_arr[static_cast<std::size_t>(i)], 0, 0, s, s, MyGL::kFixedOne,
-                                MyGL::kFixedOne, KSingleTextureProgram);
+                                MyGL::kFixedOne, KSingleTextureProgram, GL_NEAREST);
                 MYGL_CHECK(glColorMask(1, 1, 1, 0));
                 MYGL_CHECK(glEnable(GL_BLEND));
                 MYGL_CHECK(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
                 drawTextureRect(effected, 0, 0, s, s, MyGL::kFixedOne, MyGL::kFixedOne,
-                                m_inverted ? KSingleTextureInverseAlphaProgram : KSingleTextureProgram);
+                                m_inverted ? KSingleTextureInverseAlphaProgram : KSingleTextureProgram, GL_NEAREST);
                 MYGL_CHECK(glColorMask(1, 1, 1, 1));
                 MYGL_CHECK(glDisable(GL_BLEND));
                 MYGL_CHECK(glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data()));

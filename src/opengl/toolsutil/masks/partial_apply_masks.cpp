@@ -449,11 +449,21 @@ void PartialApplyMasks::draw(TexRenderer& effect)
         effect.render();
         return;
     }
+    applyGradientStrengths();
     m_proxy.render(effect, false);
     MyGL::pushMatrix();
     MyGL::loadIdentity(MyGL::KModelView);
     m_controls.draw();
     MyGL::popMatrix();
+}
+
+void PartialApplyMasks::applyGradientStrengths()
+{
+    if (!isGradientMask(m_maskType))
+        return;
+    const GradientMaskParamsGetter params(&m_options);
+    const int option = maskTypeToPartialApplyIndex(m_maskType);
+    m_proxy.setMaskStrengths(params.inverseFactor(option), params.inverse(option));
 }
 
 void PartialApplyMasks::effectChanged()
@@ -533,6 +543,7 @@ std::unique_ptr<ApplyRenderer> PartialApplyMasks::applyRenderer(std::unique_ptr<
                                                                 TexRenderer* preview)
 {
     std::unique_ptr<ApplyRenderer> renderer;
+    applyGradientStrengths();
     if (isBrushMask(m_maskType)) {
         auto brush = std::make_unique<ApplyBrushVericesRenderer>(std::move(drawer), split);
         brush->setBrush(&m_brush);

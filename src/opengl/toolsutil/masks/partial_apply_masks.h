@@ -177,6 +177,9 @@ private:
     [[nodiscard]] float screenImageHeight() const;
     /// The brush settings of the options into the brush.
     void applyBrushSettings();
+    /// The gradient's strengths on its two sides (inverted or not) from the
+    /// mode's settings into the proxy.
+    void applyGradientStrengths();
 
     GradientsTouchManager& m_touches;
     PartialApplyOptions& m_options;

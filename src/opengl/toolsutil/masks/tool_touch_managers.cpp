@@ -180,6 +180,8 @@ void EffectsTouchManager::applyGeometry(int type, bool force)
     else if (type >= 2 && type <= 7 && m_options)
         m_gradientWidth = GradientMaskParamsGetter(m_options).gradientWidth(maskTypeToPartialApplyIndex(type));
     if (isCircleFamily(m_appliedType) && m_circleFirstUse) {
+        // Centring resets the geometry, which comes back here.
+        m_circleFirstUse = false;
         centreCircleDefault();
         const GeometryState& def = m_defaults[circleIndex()];
         for (std::map<int, GeometryState>* states : {&m_defaults, &m_current}) {
@@ -188,7 +190,6 @@ void EffectsTouchManager::applyGeometry(int type, bool force)
         }
         m_current[circleIndex()] = def;
         copyStateToLive(def);
-        m_circleFirstUse = false;
     }
     m_previousType = type;
     GradientGeometry* ellipse = m_target.gradients.ellipse;

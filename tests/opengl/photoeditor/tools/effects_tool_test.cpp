@@ -9,6 +9,8 @@
 #include "opengl/photoeditor/tools/effects/effects_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/tool_factory.h"
 #include "opengl/photoeditor/undo/photo_action.h"
+#include "opengl/toolsutil/masks/mask_test_support.h"
+#include "opengl/toolsutil/masks/partial_apply_options.h"
 #include "resources/bundle.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -268,32 +271,39 @@ TEST_F(EffectsTool, AnEffectChosenBeforeItsInputsExistIsShownWhenThePreparationE
 TEST_F(EffectsTool, TheOneToOnePreviewEqualsTheAppliedPixels)
 {
     finishPreparation();
-    // A view over the tile border at 511 and 1022 in both directions.
-    const int x0 = 300;
-    const int y0 = 300;
+    // Two views: over the tile borders at 511 and 1022 in both directions,
+    // and over 1022 out to the right and bottom edges.
+    const std::pair<int, int> views[] = {{300, 300}, {kWidth - kComparedWidth, kHeight - kComparedHeight}};
     for (int effect = 1; effect <= 24; ++effect) {
         if (effect == 3)
             continue;  // Tiny Planet turns the picture into a square
         SCOPED_TRACE(m_tool->getEffectList().items[effect].name);
         choose(effect);
         ASSERT_EQ(m_tool->currentEffect(), effect);
-        // After the choice: the shape effects fit the view the first time.
-        showAtOneToOne(x0, y0);
-        const std::string png = "effects_preview_" + std::to_string(effect) + ".png";
-        const std::vector<std::uint8_t> preview = screen(effect == 1 || effect == 13 || effect == 14 ? png.c_str() : nullptr);
+        std::vector<std::vector<std::uint8_t>> previews;
+        for (const auto& [x0, y0] : views) {
+            // After the choice: the shape effects fit the view the first time.
+            showAtOneToOne(x0, y0);
+            const std::string png = "effects_preview_" + std::to_string(effect) + ".png";
+            const bool saved = x0 == views[0].first && (effect == 1 || effect == 6 || effect == 13 || effect == 24);
+            previews.push_back(screen(saved ? png.c_str() : nullptr));
+        }
         m_editor->performAction(KApplyChanges, 0, 1);
         finishPreparation();
         const std::vector<std::uint8_t> applied = pixels();
         EXPECT_NE(applied, m_original);
-        int wx = 0;
-        int wy = 0;
-        // Sketch and Enhance Edges read neighbours: the apply takes a tile's
-        // margin from the tiles beside it, the preview draws each tile alone,
-        // and their pictures still differ; they are compared for now only
-        // in that both change the photo.
-        const bool readsNeighbours = effect == 6 || effect == 24;
-        if (!readsNeighbours) {
-            EXPECT_LE(largestDifference(preview, applied, x0, y0, false, &wx, &wy), 2) << "at " << wx << ", " << wy;
+        for (size_t v = 0; v < previews.size(); ++v) {
+            int wx = 0;
+            int wy = 0;
+            EXPECT_LE(largestDifference(previews[v], applied, views[v].first, views[v].second, effect == 24, &wx, &wy),
+                      2)
+                << "at " << wx << ", " << wy;
+            // Enhance Edges still gives the pixels that two tiles share a
+            // few levels apart now and then.
+            if (effect == 24) {
+                EXPECT_LE(largestDifference(previews[v], applied, views[v].first, views[v].second, false, &wx, &wy), 4)
+                    << "at " << wx << ", " << wy;
+            }
         }
         EXPECT_EQ(m_tool->currentEffect(), 0) << "the tool starts over";
         // Back to the photo through the history.
@@ -301,6 +311,228 @@ TEST_F(EffectsTool, TheOneToOnePreviewEqualsTheAppliedPixels)
         ASSERT_EQ(pixels(), m_original);
         finishPreparation();
     }
+}
+
+/// What a masked apply gives beside the same filter applied to the whole
+/// photo and through the inverted mask.
+struct MaskedApply {
+    std::vector<std::uint8_t> preview;
+    std::vector<std::uint8_t> applied;
+    /// Whether pixel (x, y) lies beyond the reach of the mask.
+    std::function<bool(int, int)> beyondReach;
+};
+
+class EffectsToolMasks : public EffectsTool {
+protected:
+    static constexpr int kEffect = 23;  // Black and White: every colour changes
+    static constexpr int kViewX = 300;
+    static constexpr int kViewY = 300;
+
+    /// The mask of `option`, inverted or not, with what `prepareMask` does
+    /// to it, previewed at 1:1 over the tile borders and applied; the
+    /// photo is put back afterwards.
+    MaskedApply applyThrough(int option, bool inverse, const std::function<void()>& prepareMask)
+    {
+        choose(kEffect);
+        GradientMaskParamsSetter settings(&m_tool->partialApplyOptions());
+        // The plain circle, not the one that picks colours.
+        settings.setPlainCircle();
+        m_tool->setPartialApplyMode(option);
+        if (option != KBrushEraserOption)
+            settings.setInverse(option, inverse);
+        else if (inverse)
+            settings.setBrushInverse();
+        else
+            settings.clearBrushInverse();
+        m_tool->onPartialApplyControlPressed("PA_Inverse");
+        m_tool->onPartialApplyControlReleased();
+        if (option == KBrushEraserOption) {
+            // Inverted, the effect is everywhere and the eraser takes it out.
+            if (inverse)
+                settings.selectEraser();
+            else
+                settings.selectBrush();
+            m_tool->onPartialApplyControlPressed(inverse ? "PA_Eraser" : "PA_Brush");
+            m_tool->onPartialApplyControlReleased();
+        }
+        showAtOneToOne(kViewX, kViewY);
+        if (prepareMask)
+            prepareMask();
+        // The controls faded out are not part of the picture.
+        m_tool->masks().setMaskOpacity(0.0f);
+        MaskedApply result;
+        screen();
+        const std::string png = "effects_mask_" + std::to_string(option) + (inverse ? "_inverse" : "") + ".png";
+        result.preview = screen(png.c_str());
+        result.beyondReach = beyondReach();
+        m_editor->performAction(KApplyChanges, 0, 1);
+        finishPreparation();
+        result.applied = pixels();
+        EXPECT_EQ(m_tool->masks().maskType(), KSolidMask) << "apply goes back to the whole photo";
+        EXPECT_TRUE(m_editor->revertToHistoryItem(0));
+        EXPECT_EQ(pixels(), m_original);
+        finishPreparation();
+        return result;
+    }
+    std::vector<std::uint8_t> applyWhole()
+    {
+        choose(kEffect);
+        m_editor->performAction(KApplyChanges, 0, 1);
+        finishPreparation();
+        std::vector<std::uint8_t> whole = pixels();
+        EXPECT_TRUE(m_editor->revertToHistoryItem(0));
+        finishPreparation();
+        return whole;
+    }
+    /// A one-finger stroke through image points, as pointer events.
+    void stroke(std::initializer_list<std::pair<float, float>> points)
+    {
+        m_stroke.assign(points.begin(), points.end());
+        m_editor->m_pointerTouches = true;
+        const auto touch = [this](float x, float y, TouchPhase phase) {
+            const ViewPoint p = m_editor->imageToScreen(x, y);
+            m_editor->touch(static_cast<int>(p.x), static_cast<int>(p.y), phase, 1);
+        };
+        const auto* p = points.begin();
+        m_editor->m_time += 1;
+        touch(p->first, p->second, TouchPhase::KBegan);
+        for (const auto* q = p + 1; q != points.end(); p = q++) {
+            const int steps = std::max(1, static_cast<int>(std::hypot(q->first - p->first, q->second - p->second) / 4));
+            for (int s = 1; s <= steps; ++s) {
+                m_editor->m_time += 0.01;
+                touch(p->first + (q->first - p->first) * s / steps, p->second + (q->second - p->second) * s / steps,
+                      TouchPhase::KMoved);
+            }
+        }
+        touch(p->first, p->second, TouchPhase::KEnded);
+        m_editor->m_time += 2;
+    }
+
+    /// Beyond the reach of a gradient as its shaders measure it; beyond that
+    /// of the painted mask: farther than the brush reaches from the stroke.
+    std::function<bool(int, int)> beyondReach()
+    {
+        const int type = m_tool->masks().maskType();
+        const bool inverted = isBrushMask(type)
+                                  ? GradientMaskParamsGetter(&m_tool->partialApplyOptions()).isBrushInverse()
+                                  : GradientMaskParamsGetter(&m_tool->partialApplyOptions())
+                                            .inverse(maskTypeToPartialApplyIndex(type)) > 0.5f;
+        if (isBrushMask(type)) {
+            // Inverted, the middle of the stroke is beyond the reach.
+            return [points = m_stroke, inverted](int x, int y) {
+                float nearest = 1e9f;
+                for (size_t i = 1; i < points.size(); ++i) {
+                    const auto [ax, ay] = points[i - 1];
+                    const auto [bx, by] = points[i];
+                    const float dx = bx - ax;
+                    const float dy = by - ay;
+                    const float t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+                    nearest = std::min(nearest, std::hypot(x - ax - t * dx, y - ay - t * dy));
+                }
+                return inverted ? nearest < 2.0f : nearest > kBrushReach;
+            };
+        }
+        auto mask = std::make_shared<GradientsMask>();
+        mask->m_mask_type = type;
+        mask->m_image_size = {kWidth, kHeight};
+        mask->m_tile_tex_size = {ImageSplit::kTileSide, ImageSplit::kTileSide};
+        const EffectsPreprocessedData& data = *m_tool->preprocessedData();
+        mask->setGeometry(type, isCircleGradient(type) ? data.ellipseGeometry : data.linearGeometry);
+        return [mask, inverted](int x, int y) {
+            const float reach = masktest::reachAt(*mask, x, y);
+            return inverted ? reach < -0.001f : reach > 1.001f;
+        };
+    }
+
+    /// The masked results against the whole-photo apply: beyond the mask's
+    /// reach the photo is as it was, bit for bit; the mask and its inverse
+    /// add up to the photo plus the filter; and the 1:1 preview is what
+    /// apply wrote, tile borders included.
+    void expectMaskedResults(const MaskedApply& masked, const MaskedApply& inverse,
+                             const std::vector<std::uint8_t>& whole)
+    {
+        int worstSum = 0;
+        for (const MaskedApply* m : {&masked, &inverse}) {
+            int beyond = 0;
+            int reached = 0;
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x) {
+                    const size_t i = (static_cast<size_t>(y) * kWidth + x) * 4;
+                    const bool same = std::equal(&m->applied[i], &m->applied[i] + 4, &m_original[i]);
+                    reached += same ? 0 : 1;
+                    if (m->beyondReach && m->beyondReach(x, y)) {
+                        ++beyond;
+                        ASSERT_TRUE(same) << "pixel " << x << ", " << y << " lies beyond the mask's reach: "
+                                          << int(m->applied[i]) << " " << int(m->applied[i + 1]) << " "
+                                          << int(m->applied[i + 2]) << " " << int(m->applied[i + 3]) << " was "
+                                          << int(m_original[i]) << " " << int(m_original[i + 1]) << " "
+                                          << int(m_original[i + 2]) << (m == &inverse ? ", inverted" : "");
+                    }
+                }
+            EXPECT_GT(beyond, kWidth * kHeight / 500) << "the mask should leave part of the photo alone";
+            EXPECT_GT(reached, kWidth * kHeight / 50) << "the mask should let the filter through somewhere";
+        }
+        for (size_t c = 0; c < whole.size(); ++c)
+            if (c % 4 != 3)
+                worstSum = std::max(worstSum, std::abs(int(masked.applied[c]) + int(inverse.applied[c])
+                                                       - int(m_original[c]) - int(whole[c])));
+        EXPECT_LE(worstSum, 2) << "the inverse is the complement of the mask";
+        for (const MaskedApply* m : {&masked, &inverse}) {
+            int wx = 0;
+            int wy = 0;
+            EXPECT_LE(largestDifference(withoutHandle(m->preview, m->applied), m->applied, kViewX, kViewY, false, &wx,
+                                        &wy),
+                      2)
+                << "the 1:1 preview differs from the applied pixels at " << wx << ", " << wy;
+        }
+    }
+    /// How far the painted mask reaches from its stroke, at most.
+    static constexpr float kBrushReach = 220.0f;
+    std::vector<std::pair<float, float>> m_stroke;
+
+    /// The gradient's centre handle stays on the screen: there the screen
+    /// takes the applied pixels.
+    std::vector<std::uint8_t> withoutHandle(std::vector<std::uint8_t> shown, const std::vector<std::uint8_t>& applied)
+    {
+        // The linear gradients start in the photo's middle, the circle in
+        // the view's.
+        const ViewPoint photoMiddle = m_editor->imageToScreen(kWidth / 2.0f, kHeight / 2.0f);
+        for (const ViewPoint c : {photoMiddle, ViewPoint{kScreenWidth / 2.0f, kScreenHeight / 2.0f}})
+            for (int y = static_cast<int>(c.y) - 24; y < static_cast<int>(c.y) + 24; ++y)
+                for (int x = static_cast<int>(c.x) - 24; x < static_cast<int>(c.x) + 24; ++x) {
+                    if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight)
+                        continue;
+                    const size_t image = (static_cast<size_t>(y + kViewY) * kWidth + x + kViewX) * 4;
+                    std::copy_n(&applied[image], 4, &shown[(static_cast<size_t>(y) * kScreenWidth + x) * 4]);
+                }
+        return shown;
+    }
+};
+
+TEST_F(EffectsToolMasks, EveryGradientLimitsTheFilterInThePreviewAndInTheApply)
+{
+    finishPreparation();
+    const std::vector<std::uint8_t> whole = applyWhole();
+    for (int option : {KSingleLinearOption, KDoubleLinearOption, KSingleCircleOption}) {
+        SCOPED_TRACE(option);
+        const MaskedApply masked = applyThrough(option, false, nullptr);
+        const MaskedApply inverse = applyThrough(option, true, nullptr);
+        expectMaskedResults(masked, inverse, whole);
+    }
+}
+
+TEST_F(EffectsToolMasks, ThePaintedMaskLimitsTheFilterInThePreviewAndInTheApply)
+{
+    finishPreparation();
+    const std::vector<std::uint8_t> whole = applyWhole();
+    // A stroke across the tile border at 511 and down over the one at 1022.
+    const auto paint = [this] {
+        stroke({{380.0f, 560.0f}, {700.0f, 540.0f}, {760.0f, 900.0f}, {1150.0f, 1000.0f}});
+        EXPECT_TRUE(m_tool->masks().canApply());
+    };
+    const MaskedApply masked = applyThrough(KBrushEraserOption, false, paint);
+    const MaskedApply inverse = applyThrough(KBrushEraserOption, true, paint);
+    expectMaskedResults(masked, inverse, whole);
 }
 
 TEST_F(EffectsTool, ApplyAddsOneStepNamedAfterTheEffectAndTheToolsOwnUndoGoesBackThroughChoices)

@@ -216,6 +216,9 @@ void EffectsPhotoEditorTool::createPreviewRenderers()
     m_previewRenderer.reset();
     m_tinyPlanetRenderer.reset();
     m_lastRenderer = nullptr;
+    // The filters that read neighbours take each tile's margin from the
+    // tiles beside it, on the canvas as in the apply.
+    m_data->sourceTiles = m_imageSplit;
     EffectRendererCreator creator;
     const int effect = m_currentEffect == kTinyPlanet ? 0 : m_currentEffect;
     m_previewRenderer = creator.create(effect, &m_effectList, m_partialApplyOptions.get(), m_data.get(), m_imageSplit);
@@ -247,6 +250,7 @@ void EffectsPhotoEditorTool::detach(bool keepChanges)
     m_previewRenderer.reset();
     m_tinyPlanetRenderer.reset();
     m_lastRenderer = nullptr;
+    m_data->sourceTiles = nullptr;
 }
 
 void EffectsPhotoEditorTool::onCurrentLayerChanged()
@@ -258,6 +262,11 @@ void EffectsPhotoEditorTool::onCurrentLayerChanged()
         return;
     const bool sameGeometry = m_data->imageSize.x == m_imageSplit->m_image_width
                               && m_data->imageSize.y == m_imageSplit->m_image_height;
+    // The masks draw the photo under the effect themselves: they follow it.
+    if (m_imageSplit != before || !sameGeometry) {
+        m_data->sourceTiles = m_imageSplit;
+        m_masks->setUp(m_imageSplit, m_framebuffer, &m_data->linearGeometry, &m_data->ellipseGeometry);
+    }
     if (m_imageSplit == before && sameGeometry && !m_applying)
         return;
     if (m_applying)
@@ -731,8 +740,6 @@ void EffectsPhotoEditorTool::applyEffect(bool rePreprocess)
     } else {
         const int wasFull = m_data->fullResolution;
         m_data->fullResolution = 1;
-        // The filters that read neighbours take each tile's margin from the
-        // tiles beside it.
         m_data->sourceTiles = m_imageSplit;
         auto drawer = std::make_unique<EffectDrawer>(effect, &m_effectList, m_partialApplyOptions.get(), m_data.get());
         const ScaleImage& copy = m_data->tinyPlanetSource;
@@ -754,7 +761,6 @@ void EffectsPhotoEditorTool::applyEffect(bool rePreprocess)
         }
         renderer->render();
         glFinish();
-        m_data->sourceTiles = nullptr;
         m_data->fullResolution = wasFull;
     }
     m_prepared = false;

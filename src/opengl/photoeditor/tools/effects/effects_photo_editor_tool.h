@@ -98,6 +98,7 @@ public:
     [[nodiscard]] bool isApplying() const { return m_applying.load(); }
     [[nodiscard]] EffectsPreprocessedData* preprocessedData() const { return m_data.get(); }
     [[nodiscard]] PartialApplyMasks& masks() { return *m_masks; }
+    [[nodiscard]] PartialApplyOptions& partialApplyOptions() { return *m_partialApplyOptions; }
     /// The mask type the effects see: Tilt Shift and Fog use the gradient
     /// machinery for their own band or line.
     [[nodiscard]] int effectMaskType(int effectId) const;
