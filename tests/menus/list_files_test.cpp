@@ -2,12 +2,16 @@
 #include "menus/tool_description_list.h"
 
 #include "resources/resource_manager.h"
+#include "resources/resource_names.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -70,6 +74,33 @@ TEST(ShippedListFiles, EveryCaptionHasItsOwnIconLine)
             }
         }
     }
+}
+
+// The controls find their pictures by name in the resource table: an icon
+// outside it, or one the manifest does not make, draws an empty circle.
+TEST(ShippedListFiles, EveryParameterIconIsAPictureOfTheResourceTable)
+{
+    std::set<std::string> made;
+    std::istringstream manifest(readText(BRELVO_SOURCE_DIR "/assets/manifest.txt"));
+    for (std::string line; std::getline(manifest, line);) {
+        std::istringstream row(line);
+        std::string name;
+        if (row >> name && name[0] != '#')
+            made.insert(name + ".png");
+    }
+    const std::vector<std::string>& table = g_resource_names.all();
+    std::istringstream icons(readText(BRELVO_SOURCE_DIR "/assets/lists/ParameterIcons.txt"));
+    int checked = 0;
+    for (std::string line; std::getline(icons, line);) {
+        const std::size_t dash = line.rfind(" - ");
+        if (dash == std::string::npos)
+            continue;
+        const std::string icon = line.substr(dash + 3);
+        EXPECT_NE(std::find(table.begin(), table.end(), icon), table.end()) << icon << " is not in the resource table";
+        EXPECT_TRUE(made.contains(icon)) << icon << " has no row in the manifest";
+        ++checked;
+    }
+    EXPECT_GT(checked, 30);
 }
 
 } // namespace

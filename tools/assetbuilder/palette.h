@@ -12,7 +12,9 @@ struct Palette {
     QColor line { 192, 222, 255 }; ///< text, line icons and control rings
     QColor divider { 79, 93, 114 };
     QColor controlFill { 72, 112, 190, 97 }; ///< round controls, translucent over the photo
-    QColor panelFill { 22, 31, 62, 224 };
+    /// A shade above the canvas navy, so that a panel reads as a surface over
+    /// the canvas as well as over the photo.
+    QColor panelFill { 32, 46, 88, 240 };
 };
 
 inline const QColor kAccent { 255, 171, 64 };

@@ -235,8 +235,8 @@ const std::map<std::string, ShapeDrawer>& shapes()
                 const double r = std::min(box.width(), box.height()) / 2 - rim / 2;
                 // A shade above the navy of the canvas, so the disc reads as a surface.
                 QRadialGradient fill(c, r);
-                const QColor inner(38, 54, 100, 205);
-                const QColor outer(30, 44, 84, 235);
+                const QColor inner(40, 57, 104, 238);
+                const QColor outer(33, 48, 90, 248);
                 fill.setColorAt(0.0, inner);
                 fill.setColorAt(1.0, outer);
                 p.setPen(QPen(palette.divider, rim));
