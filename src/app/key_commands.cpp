@@ -58,6 +58,14 @@ bool KeyCommands::handle(const ui::KeyEvent& key)
     // A hint over the screen takes every key; Escape closes it.
     if (help::HelpTipsViewSimple* hint = help::HelpTipsViewSimple::topmost())
         return hint->handleKey(key.key == ui::Key::KEscape);
+    // The help over everything takes every key while it shows.
+    HelpPagesHost* help = m_controller.helpPages();
+    if (help && help->handleKey(key))
+        return true;
+    if (help && key.key == ui::Key::KF1 && key.modifiers == ui::KNoModifier) {
+        PhotoEditor* editor = m_controller.editor();
+        return editor && help->showHelp(editor->getActiveMenu());
+    }
     // An open dialog takes Escape and Enter first.
     if (ui::AlertView* alert = ui::AlertView::topmost();
         alert && (key.key == ui::Key::KEscape || key.key == ui::Key::KReturn || key.key == ui::Key::KEnter))

@@ -150,6 +150,7 @@ std::optional<ui::Rect> MainViewController::locateControl(help::HintControl cont
 
 MainViewController::~MainViewController()
 {
+    m_helpPages.reset();
     m_downloads.reset();
     m_saving.reset();
     m_texturesList.reset();
@@ -233,6 +234,7 @@ void MainViewController::viewDidLoad()
     m_canvas = std::make_unique<CanvasControls>(*this);
     m_texturesList = std::make_unique<TexturesList>(*this);
     m_about = std::make_unique<AboutOpening>(*this, [this] { return m_welcome.get(); });
+    m_helpPages = std::make_unique<HelpPagesHost>(view());
     m_canvas->viewDidLoad(view());
     if (HistoryMenuViewController* panel = m_canvas->historyPanel())
         panel->onHelp = [this] { m_hints->onHelp_2(); };
@@ -309,6 +311,8 @@ void MainViewController::viewDidAppear(bool)
 void MainViewController::viewWillTransitionToSize(ui::Size size)
 {
     SysInfo::sharedInfo().setScreenSize({size.width, size.height});
+    if (m_helpPages)
+        m_helpPages->rotateTo(size);
     if (m_blockAutoRotate) {
         m_pendingRotation = size;
         return;

@@ -7,6 +7,7 @@
 #include "app/gl_menu_notifications.h"
 #include "app/hint_presenter.h"
 #include "app/image_opening.h"
+#include "app/help_pages_host.h"
 #include "app/history_glue.h"
 #include "app/key_commands.h"
 #include "app/modal_messages.h"
@@ -66,6 +67,8 @@ public:
     /// The welcome screen; null before the view has loaded.
     WelcomeScreen* welcomeScreen() const { return m_welcome.get(); }
     SessionContinuation& continuation() { return *m_continuation; }
+    /// The illustrated help of the current menu (F1).
+    HelpPagesHost* helpPages() const { return m_helpPages.get(); }
     /// What the current tool shows, for the help button's hints.
     help::HelpToolStates& currentToolControlsStates() { return m_currentToolControlsStates; }
     /// The hint overlays: first-launch hints and the help button's.
@@ -157,6 +160,7 @@ private:
     std::unique_ptr<ExpansionFileNotices> m_downloads;
     std::unique_ptr<TexturesList> m_texturesList;
     std::unique_ptr<AboutOpening> m_about;
+    std::unique_ptr<HelpPagesHost> m_helpPages;
 
     PhotoEditorMenuType m_tmpActiveMenu = PhotoEditorMenuType::KNone;
     bool m_shouldSwitchMenuAfterApplyChanges = false;

@@ -1,0 +1,244 @@
+// The illustrated help: the chapters' pages on each device, the element
+// maker's sizes, a page laying itself out again, and the viewer's paging,
+// turning and closing.
+
+#include "help/help_maker.h"
+#include "help/help_page_id.h"
+#include "help/help_page_view.h"
+#include "help/help_page_viewer.h"
+#include "help/help_ui_element_maker.h"
+#include "platform/harness.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/window.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace {
+
+using help::HelpMaker;
+using help::HelpPageViewer;
+
+constexpr ui::Rect kTablet{0, 0, 1280, 800};
+constexpr ui::Rect kPhone{0, 0, 375, 667};
+
+struct ChapterCase {
+    PhotoEditorMenuType menu;
+    int tabletPages;
+    int phonePages;
+};
+
+constexpr ChapterCase kChapters[] = {
+    {PhotoEditorMenuType::KDesktop, 1, 1},     {PhotoEditorMenuType::KRetouch, 2, 2},
+    {PhotoEditorMenuType::KClonestamp, 2, 3},  {PhotoEditorMenuType::KMagicCrop, 3, 3},
+    {PhotoEditorMenuType::KFilters, 3, 3},     {PhotoEditorMenuType::KMoveMe, 4, 5},
+    {PhotoEditorMenuType::KToneAndColor, 1, 1}, {PhotoEditorMenuType::KTextures, 4, 4},
+    {PhotoEditorMenuType::KFrames, 2, 2},
+};
+
+TEST(HelpChapters, EachMenuHasItsPagesOnTheTabletAndThePhone)
+{
+    platform::Harness harness;
+    for (const ChapterCase& c : kChapters) {
+        for (const bool tablet : {true, false}) {
+            const auto viewer = HelpMaker::getMenuHelp(c.menu, tablet ? kTablet : kPhone, tablet);
+            ASSERT_NE(viewer, nullptr) << static_cast<int>(c.menu);
+            const int expected = tablet ? c.tabletPages : c.phonePages;
+            EXPECT_EQ(viewer->getPageNumber(), expected) << static_cast<int>(c.menu) << (tablet ? " tablet" : " phone");
+            EXPECT_EQ(viewer->pageControl().alpha(), expected < 2 ? 0 : 1) << "dots show with two pages or more";
+            EXPECT_EQ(viewer->view().alpha(), 1);
+            for (int i = 0; i < viewer->getPageNumber(); ++i)
+                EXPECT_EQ(viewer->page(i)->frame().x, i * (tablet ? kTablet : kPhone).width);
+        }
+    }
+    for (const PhotoEditorMenuType none : {PhotoEditorMenuType::KNone, PhotoEditorMenuType::KFirstScreen,
+                                           PhotoEditorMenuType::KBrushes, static_cast<PhotoEditorMenuType>(12)})
+        EXPECT_EQ(HelpMaker::getMenuHelp(none, kTablet, true), nullptr) << static_cast<int>(none);
+    help::HelpChapter chapter(PhotoEditorMenuType::KRetouch, kTablet, true);
+    EXPECT_EQ(chapter.getPageById(-1), nullptr);
+    EXPECT_EQ(chapter.getPageById(2), nullptr);
+}
+
+TEST(HelpChapters, MoveMeOnAPhoneShowsTheObjectPageBeforeTheObjectPanelPage)
+{
+    platform::Harness harness;
+    const auto phone = HelpMaker::getMenuHelp(PhotoEditorMenuType::KMoveMe, kPhone, false);
+    ASSERT_EQ(phone->getPageNumber(), 5);
+    EXPECT_TRUE(phone->page(3)->shows("object")) << "the selected object and its balloons";
+    EXPECT_FALSE(phone->page(3)->shows("layer_caption"));
+    EXPECT_TRUE(phone->page(4)->shows("layer_caption")) << "the object panel's captions come last";
+    EXPECT_FALSE(phone->page(4)->shows("object"));
+
+    const auto tablet = HelpMaker::getMenuHelp(PhotoEditorMenuType::KMoveMe, kTablet, true);
+    ASSERT_EQ(tablet->getPageNumber(), 4);
+    EXPECT_TRUE(tablet->page(3)->shows("object"));
+    EXPECT_TRUE(tablet->page(3)->shows("layer_caption"));
+    EXPECT_TRUE(tablet->page(3)->shows("hand_label"));
+}
+
+TEST(HelpElementMaker, CaptionsHugOneLineAndTextBoxesWrapOnlyWhatIsLong)
+{
+    platform::Harness harness;
+    for (const bool tablet : {true, false}) {
+        help::HelpUIElementMaker::releaseSharedHelpLabelMaker();
+        const help::HelpUIElementMaker& maker = help::HelpUIElementMaker::sharedHelpLabelMaker(tablet);
+        EXPECT_DOUBLE_EQ(maker.getFontSize(), tablet ? 14.0 : 9.1);
+        const ui::Font font = maker.getFont();
+
+        const auto caption = maker.createLabel({0, 12, 300, 40}, "Undo");
+        EXPECT_EQ(caption->frame().origin(), (ui::Point{0, 12}));
+        EXPECT_NEAR(caption->frame().width, font.width("Undo") + 20, 0.01) << "the given width does not matter";
+        EXPECT_NEAR(caption->frame().height, font.lineHeight(), 0.01);
+
+        const std::string shortText = "Eraser";
+        const auto hugging = maker.createTexView({0, 0, 400, 100}, shortText);
+        EXPECT_NEAR(hugging->frame().width, font.width(shortText) + 20, 0.01);
+        const std::string longText = "Tap the button and swipe right or left to determine the Brush or Eraser radius";
+        const auto wrapped = maker.createTexView({0, 0, 120, 100}, longText);
+        EXPECT_EQ(wrapped->frame().width, 120) << "a long text keeps the given width";
+        EXPECT_GT(wrapped->frame().height, 2 * font.lineHeight()) << "and wraps onto more lines";
+
+        const auto balloon = maker.createInfoElement("pinch.png", "Pinch", {5, 6, 300, 80});
+        ASSERT_EQ(balloon->subviews().size(), 2u);
+        const ui::Rect icon = balloon->subviews()[0]->frame();
+        const ui::Rect box = balloon->subviews()[1]->frame();
+        EXPECT_GT(icon.width, 0) << "the gesture picture is in the bundle";
+        EXPECT_EQ(box.x, icon.width + 2);
+        EXPECT_EQ(balloon->frame().width, box.x + box.width) << "the balloon hugs its text";
+        EXPECT_EQ(balloon->frame().height, std::max(icon.height, box.height));
+    }
+    help::HelpUIElementMaker::releaseSharedHelpLabelMaker();
+}
+
+/// The right edge of an element in its page.
+double rightEdge(const help::HelpPageView& page, const char* id) { return page.element(id)->frame().x + page.element(id)->frame().width; }
+
+TEST(HelpPages, EveryElementStaysOnItsPageAndFollowsANewFrame)
+{
+    platform::Harness harness;
+    for (const bool tablet : {true, false}) {
+        const ui::Rect screen = tablet ? kTablet : kPhone;
+        for (const ChapterCase& c : kChapters) {
+            help::HelpChapter chapter(c.menu, screen, tablet);
+            for (int i = 0; i < chapter.getPageNumber(); ++i) {
+                auto page = chapter.getPageById(i);
+                for (const auto& element : page->subviews()) {
+                    if (element->isHidden() || element->alpha() == 0)
+                        continue;
+                    const ui::Rect f = element->frame();
+                    EXPECT_GT(f.width, 0) << "page " << i << " of menu " << static_cast<int>(c.menu);
+                    EXPECT_GE(f.x, -1) << "page " << i << " of menu " << static_cast<int>(c.menu);
+                    EXPECT_GE(f.y, -1) << "page " << i << " of menu " << static_cast<int>(c.menu);
+                    EXPECT_LE(f.x + f.width, screen.width + 1) << "page " << i << " of menu " << static_cast<int>(c.menu);
+                    EXPECT_LE(f.y + f.height, screen.height + 1) << "page " << i << " of menu " << static_cast<int>(c.menu);
+                }
+                // Turned, the photo is centred again and the panel stays at the corner.
+                const ui::Rect turned{0, 0, screen.height, screen.width};
+                page->changeFrame(turned);
+                const ui::Rect photo = page->element("photo")->frame();
+                EXPECT_NEAR(photo.x + photo.width / 2, turned.width / 2, 0.5);
+                EXPECT_NEAR(photo.y + photo.height / 2, turned.height / 2, 0.5);
+                EXPECT_EQ(page->element("panel")->frame().origin(), (ui::Point{0, 0}));
+                EXPECT_EQ(page->subviews().front()->frame(), turned) << "the backdrop fills the page";
+            }
+        }
+    }
+}
+
+TEST(HelpPages, AWrappedTextStandsInForACaptionThatWouldLeaveThePage)
+{
+    platform::Harness harness;
+    const auto rows = help::helpPageRows(help::HelpPageId::KRetouchHelpPage0);
+    help::HelpPageView page({0, 0, 1280, 800}, rows, true);
+    EXPECT_TRUE(page.shows("eraser"));
+    EXPECT_FALSE(page.shows("eraser_box"));
+    // A page narrower than the caption's right edge.
+    const double narrow = rightEdge(page, "eraser") - 1;
+    page.changeFrame({0, 0, narrow, 800});
+    EXPECT_FALSE(page.shows("eraser"));
+    EXPECT_TRUE(page.shows("eraser_box"));
+    EXPECT_EQ(page.element("eraser_box")->frame().origin(), page.element("eraser")->frame().origin());
+    page.changeFrame({0, 0, 1280, 800});
+    EXPECT_TRUE(page.shows("eraser")) << "a wider page brings the caption back";
+}
+
+class RecordingDelegate final : public help::HelpPageViewerDelegate {
+public:
+    void onStartHidePageViewer(int seconds) override { calls.push_back(seconds); }
+    std::vector<int> calls;
+};
+
+TEST(HelpViewer, PagesTurnByKeysAndWheelAndStayInsideTheStripWhenTheWindowTurns)
+{
+    platform::Harness harness;
+    ui::Window& window = harness.makeWindow({1280, 800});
+    auto viewer = HelpMaker::getMenuHelp(PhotoEditorMenuType::KTextures, kTablet, true);
+    window.rootView().addSubview(viewer->viewPointer());
+    ASSERT_EQ(viewer->getPageNumber(), 4);
+
+    viewer->setActivePage(4);
+    EXPECT_EQ(viewer->activePage(), 0) << "out of range changes nothing";
+    viewer->handleKey({ui::Key::KRight});
+    harness.settle(2, 0.2);
+    EXPECT_EQ(viewer->activePage(), 1);
+    EXPECT_EQ(viewer->pageControl().currentPage(), 1);
+    harness.wheel({640, 400}, -1);
+    harness.settle(2, 0.2);
+    EXPECT_EQ(viewer->pageControl().currentPage(), 2) << "a turn of the wheel is a page";
+    viewer->handleKey({ui::Key::KEnd});
+    harness.settle(2, 0.2);
+    EXPECT_EQ(viewer->activePage(), 3);
+    viewer->handleKey({ui::Key::KRight});
+    harness.settle(2, 0.2);
+    EXPECT_EQ(viewer->activePage(), 3) << "the last page is the last";
+    EXPECT_TRUE(viewer->handleKey({ui::Key::KLetter, "b"})) << "other keys are taken too";
+
+    // The dots follow the offset: the page whose half is nearest.
+    ui::ScrollView& strip = viewer->scrollView();
+    strip.setContentOffset({1.5 * 1280, 0});
+    EXPECT_EQ(viewer->pageControl().currentPage(), 2);
+    strip.setContentOffset({1.49 * 1280, 0});
+    EXPECT_EQ(viewer->pageControl().currentPage(), 1);
+    strip.setContentOffset({3 * 1280, 0});
+
+    // On the last page the window narrows and widens: the strip stays on it.
+    for (const ui::Size size : {ui::Size{1024, 720}, ui::Size{1600, 1000}, ui::Size{800, 1280}}) {
+        window.resize(size);
+        viewer->rotateTo(size);
+        harness.settle(2, 0.2);
+        EXPECT_EQ(viewer->activePage(), 3);
+        EXPECT_DOUBLE_EQ(strip.contentOffset().x, 3 * size.width);
+        EXPECT_LE(strip.contentOffset().x, strip.maximumOffset().x) << "never past the last page";
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(viewer->page(i)->frame(), (ui::Rect{i * size.width, 0, size.width, size.height}));
+            const ui::Rect photo = viewer->page(i)->element("photo")->frame();
+            EXPECT_NEAR(photo.x + photo.width / 2, size.width / 2, 0.5) << "the page laid itself out again";
+        }
+    }
+}
+
+TEST(HelpViewer, ATapFadesTheHelpOutOverASecondAndTellsTheHost)
+{
+    platform::Harness harness;
+    ui::Window& window = harness.makeWindow({1280, 800});
+    auto viewer = HelpMaker::getMenuHelp(PhotoEditorMenuType::KRetouch, kTablet, true);
+    RecordingDelegate delegate;
+    viewer->setDelegate(&delegate);
+    window.rootView().addSubview(viewer->viewPointer());
+    harness.tap({640, 500});
+    harness.advance(0.1);
+    ASSERT_EQ(delegate.calls, std::vector<int>{1});
+    EXPECT_TRUE(viewer->isClosing());
+    harness.advance(0.4);
+    EXPECT_GT(viewer->view().presentation().alpha, 0.05) << "still fading";
+    harness.advance(0.7);
+    EXPECT_EQ(viewer->view().presentation().alpha, 0);
+    harness.tap({640, 500});
+    harness.advance(0.1);
+    EXPECT_EQ(delegate.calls.size(), 1u) << "closing once";
+}
+
+}  // namespace

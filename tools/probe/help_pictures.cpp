@@ -1,0 +1,663 @@
+// brelvo-probe help-pictures: the pictures of the illustrated help, made by
+// running the program itself with no display on a drawn landscape: the
+// photo, the tools' menus and panels as the program shows them, and the
+// photo as the tools leave it.
+
+#include "app/main_view_controller.h"
+#include "app/image_opening.h"
+#include "app/open_gl_retouch_view.h"
+#include "app/retouch_app_delegate.h"
+#include "menus/clonestamp_photo_editor_gl_menu.h"
+#include "menus/filters_photo_editor_gl_menu.h"
+#include "menus/main_photo_editor_gl_menu.h"
+#include "menus/moveme_photo_editor_gl_menu.h"
+#include "menus/retouch_photo_editor_gl_menu.h"
+#include "menus/textures_photo_editor_gl_menu.h"
+#include "opengl/glmenucontrols/gl_aditional_panel.h"
+#include "opengl/glmenucontrols/gl_brush_panel.h"
+#include "opengl/glmenucontrols/gl_simple_menu.h"
+#include "menus/gl_textures_panel.h"
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/toolsutil/effects/effect_id.h"
+#include "opengl/photoeditor/photo_editor_layer.h"
+#include "opengl/photoeditor/photo_editor_tool.h"
+#include "opengl/glmenucontrols/gl_radial_chain_menu.h"
+#include "opengl/photoeditor/photo_editor.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
+#include "platform/harness.h"
+#include "platform/launch_options.h"
+#include "platform/ui/window.h"
+#include "help_sample.h"
+#include "probe.h"
+
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <utility>
+#include <vector>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool runUntil(platform::Harness& harness, const std::function<bool()>& done, double limit = 60)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        harness.advance(0.02);
+    harness.advance(0.1);
+    return done();
+}
+
+/// Drives the running program as a mouse does.
+class Driver {
+public:
+    Driver(platform::Harness& harness, app::MainViewController& controller)
+        : m_harness(harness), m_controller(controller)
+    {
+    }
+    [[nodiscard]] ui::Point centreOf(const GLSimpleElement* e) const
+    {
+        const GLVec2 p = e->getScreenPosition() + e->getScaledSize() * 0.5f;
+        return m_controller.retouchView()->convertToWindow({p.x, p.y});
+    }
+    [[nodiscard]] MainPhotoEditorGLMenu* mainMenu() const
+    {
+        return dynamic_cast<MainPhotoEditorGLMenu*>(m_controller.editor()->getMainMenu());
+    }
+    void chooseTool(PhotoEditorMenuType tool)
+    {
+        m_controller.onToolButton(tool);
+        m_harness.advance(1.0);
+        m_harness.settle(5, 0.5);
+    }
+    /// The photo on screen, in window points.
+    [[nodiscard]] QRectF photoRect() const
+    {
+        const ui::Point a = photoPoint(0, 0);
+        const ui::Point b = photoPoint(1, 1);
+        return QRectF(QPointF(std::min(a.x, b.x), std::min(a.y, b.y)), QPointF(std::max(a.x, b.x), std::max(a.y, b.y)));
+    }
+    [[nodiscard]] ui::Point photoPoint(double fx, double fy) const
+    {
+        const GLLock::Scope gl;
+        PhotoEditor* editor = m_controller.editor();
+        PhotoEditorLayer* layer = PhotoEditorImpl::sharedInstance()->getCurrentLayer();
+        const ViewPoint p = editor->imageToScreen(static_cast<float>(fx * layer->getWidth()),
+                                                  static_cast<float>(fy * layer->getHeight()));
+        return m_controller.retouchView()->convertToWindow({p.x, p.y});
+    }
+    /// A one-finger outline through photo points.
+    void lasso(const std::vector<std::pair<double, double>>& outline)
+    {
+        m_harness.press(photoPoint(outline[0].first, outline[0].second));
+        for (std::size_t i = 1; i < outline.size(); ++i) {
+            const auto [x0, y0] = outline[i - 1];
+            const auto [x1, y1] = outline[i];
+            for (int s = 1; s <= 12; ++s) {
+                m_harness.move(photoPoint(x0 + (x1 - x0) * s / 12, y0 + (y1 - y0) * s / 12));
+                m_harness.advance(1.0 / 60);
+            }
+        }
+        m_harness.release(photoPoint(outline.back().first, outline.back().second));
+        m_harness.advance(0.5);
+        m_harness.settle(5, 0.5);
+    }
+    void tap(const GLSimpleElement* element)
+    {
+        if (!element)
+            return;
+        m_harness.tap(centreOf(element));
+        m_harness.advance(0.6);
+        m_harness.settle(5, 0.5);
+    }
+    /// An element's rectangle in window points.
+    [[nodiscard]] QRectF rectOf(const GLSimpleElement* e) const
+    {
+        const GLVec2 p = e->getScreenPosition();
+        const GLVec2 s = e->getScaledSize();
+        const ui::Point a = m_controller.retouchView()->convertToWindow({p.x, p.y});
+        const ui::Point b = m_controller.retouchView()->convertToWindow({p.x + s.x, p.y + s.y});
+        return QRectF(QPointF(a.x, a.y), QPointF(b.x, b.y)).normalized();
+    }
+    [[nodiscard]] PhotoEditorGLMenu* toolMenu() const
+    {
+        PhotoEditorTool* tool = PhotoEditorImpl::sharedInstance()->getCurrentTool();
+        return tool ? dynamic_cast<PhotoEditorGLMenu*>(tool->getGLMenu()) : nullptr;
+    }
+    template <class Menu>
+    [[nodiscard]] Menu* menu() const
+    {
+        return dynamic_cast<Menu*>(toolMenu());
+    }
+    void open(const fs::path& photo)
+    {
+        m_controller.opening().openHandedOverFile(photo);
+        runUntil(m_harness, [&] { return !m_controller.opening().isOpening(); });
+        m_harness.settle();
+    }
+
+private:
+    platform::Harness& m_harness;
+    app::MainViewController& m_controller;
+};
+
+
+/// Where the pictures go and how big they are for one device.
+class PictureSet {
+public:
+    PictureSet(fs::path out, bool tablet) : m_out(std::move(out)), m_tablet(tablet) {}
+
+    [[nodiscard]] bool tablet() const { return m_tablet; }
+    /// The file for `name` ("retouch_menu.png"): the tablet's own picture
+    /// carries "~ipad" before the extension.
+    [[nodiscard]] fs::path file(const std::string& name) const
+    {
+        const std::size_t dot = name.rfind('.');
+        return m_out / (name.substr(0, dot) + (m_tablet ? "~ipad" : "") + name.substr(dot));
+    }
+    void save(const std::string& name, const QImage& image) const
+    {
+        const bool jpeg = name.ends_with(".jpg");
+        (jpeg ? image.convertToFormat(QImage::Format_RGB32) : image)
+            .save(QString::fromStdString(file(name).string()), jpeg ? "JPG" : "PNG", jpeg ? 90 : -1);
+        ++m_count;
+    }
+    [[nodiscard]] int count() const { return m_count; }
+
+private:
+    fs::path m_out;
+    bool m_tablet;
+    mutable int m_count = 0;
+};
+
+QImage screenshot(platform::Harness& harness)
+{
+    const ui::Image shot = harness.screenshot(1.0);
+    const base::IntSize size = shot.pixelSize();
+    const std::vector<std::uint8_t> rgba = shot.toRGBA();
+    return QImage(rgba.data(), size.width, size.height, size.width * 4, QImage::Format_RGBA8888)
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
+/// The shot with the plain canvas colour made transparent: the menus alone.
+QImage keyed(const QImage& shot, QRgb canvas)
+{
+    QImage out = shot.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const QRgb c = row[x];
+            const int d = std::abs(qRed(c) - qRed(canvas)) + std::abs(qGreen(c) - qGreen(canvas)) +
+                          std::abs(qBlue(c) - qBlue(canvas));
+            if (d <= 12)
+                row[x] = qRgba(0, 0, 0, 0);
+        }
+    }
+    return out;
+}
+
+/// The smallest rectangle of `region` that holds every visible pixel.
+QRect visibleBounds(const QImage& image, const QRect& region)
+{
+    QRect bounds;
+    const QRect r = region.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qAlpha(row[x]) > 0)
+                bounds |= QRect(x, y, 1, 1);
+    }
+    return bounds;
+}
+
+/// The corner piece of `keyed` in `region`, reaching to the window's corner
+/// on the sides named.
+QImage corner(const QImage& keyedShot, const QRect& region, bool left, bool top)
+{
+    QRect b = visibleBounds(keyedShot, region);
+    if (b.isEmpty())
+        return QImage(1, 1, QImage::Format_ARGB32);
+    if (left)
+        b.setLeft(0);
+    else
+        b.setRight(keyedShot.width() - 1);
+    if (top)
+        b.setTop(0);
+    else
+        b.setBottom(keyedShot.height() - 1);
+    return keyedShot.copy(b);
+}
+
+/// `count` equal slices of a column, top to bottom.
+std::vector<QImage> slices(const QImage& column, int count)
+{
+    std::vector<QImage> out;
+    for (int i = 0; i < count; ++i) {
+        const int top = column.height() * i / count;
+        const int bottomEdge = column.height() * (i + 1) / count;
+        out.push_back(column.copy(0, top, column.width(), bottomEdge - top));
+    }
+    return out;
+}
+
+QImage scaledToWidth(const QImage& image, double width)
+{
+    return image.scaledToWidth(static_cast<int>(std::lround(width)), Qt::SmoothTransformation);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr double kTabletPhotoWidth = 560;
+constexpr double kPhoneWidthShare = 0.8;
+/// How far the drawn crop frame stands inside the Magic Crop picture.
+constexpr double kCropMargin = 0.07;
+
+QRgb canvasColour(const QImage& shot) { return shot.pixel(2, shot.height() / 2); }
+
+/// A pointing hand over `picture`, its fingertip at the picture's centre.
+QImage withHand(const QImage& picture, const QImage& hand)
+{
+    if (hand.isNull())
+        return picture;
+    QImage out(picture.width() + hand.width() / 3, picture.height() + hand.height() / 2, QImage::Format_ARGB32);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.drawImage(out.width() - picture.width(), 0, picture);
+    p.drawImage(QPointF(out.width() - picture.width() / 2.0 - hand.width() * 0.45, picture.height() / 2.0), hand);
+    return out;
+}
+
+/// Runs the program on the sample photo and writes every help picture.
+class HelpPictureMaker {
+public:
+    HelpPictureMaker(platform::Harness& harness, app::MainViewController& controller, const PictureSet& set,
+                     const fs::path& bundle)
+        : m_harness(harness), m_controller(controller), m_driver(harness, controller), m_set(set), m_bundle(bundle)
+    {
+        const QImage shot = screenshot(harness);
+        m_width = shot.width();
+        m_height = shot.height();
+        m_photoWidth = set.tablet() ? kTabletPhotoWidth : std::floor(m_width * kPhoneWidthShare);
+    }
+
+    void makeResults(const QImage& landscape);
+    void makeMenus();
+
+private:
+    void chooseTool(PhotoEditorMenuType tool);
+
+    /// The photo as the canvas shows it now, at the pages' photo size.
+    [[nodiscard]] QImage canvasPhoto(double margin = 0) const
+    {
+        // Without the controls over it.
+        m_controller.performPhotoEditorAction(PhotoEditorActionId::KHideControls);
+        m_harness.advance(1.0);
+        m_harness.settle(5, 0.5);
+        const QImage shot = screenshot(m_harness);
+        if (std::getenv("BRELVO_HELP_SHOTS"))
+            shot.save(QString::fromStdString((fs::path(std::getenv("BRELVO_HELP_SHOTS")) / ("shot" + std::to_string(++m_shots) + ".png")).string()));
+        m_controller.performPhotoEditorAction(PhotoEditorActionId::KShowControls);
+        m_harness.advance(1.0);
+        m_harness.settle(5, 0.5);
+        const QRectF r = m_driver.photoRect();
+        const QRectF grown = r.adjusted(-margin * r.width(), -margin * r.width(), margin * r.width(), margin * r.width())
+                                 .intersected(QRectF(0, 0, shot.width(), shot.height()));
+        return scaledToWidth(shot.copy(grown.toAlignedRect()), margin < 0 ? m_photoWidth : m_photoWidth * grown.width() / r.width());
+    }
+    /// The on-canvas controls alone: what changes when they are hidden.
+    [[nodiscard]] QImage keyedShot() const
+    {
+        if (m_keyedVersion == m_version)
+            return m_keyed;
+        const QImage with = screenshot(m_harness);
+        m_controller.performPhotoEditorAction(PhotoEditorActionId::KHideControls);
+        m_harness.advance(1.0);
+        m_harness.settle(5, 0.5);
+        const QImage without = screenshot(m_harness);
+        m_controller.performPhotoEditorAction(PhotoEditorActionId::KShowControls);
+        m_harness.advance(1.0);
+        m_harness.settle(5, 0.5);
+        m_keyed = keyed(with, m_canvas);
+        for (int y = 0; y < m_keyed.height() && y < without.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(m_keyed.scanLine(y));
+            const auto* under = reinterpret_cast<const QRgb*>(without.constScanLine(y));
+            const auto* over = reinterpret_cast<const QRgb*>(with.constScanLine(y));
+            for (int x = 0; x < m_keyed.width() && x < without.width(); ++x) {
+                const int d = std::abs(qRed(over[x]) - qRed(under[x])) + std::abs(qGreen(over[x]) - qGreen(under[x])) +
+                              std::abs(qBlue(over[x]) - qBlue(under[x]));
+                if (d <= 9)
+                    row[x] = qRgba(0, 0, 0, 0);
+            }
+        }
+        m_keyedVersion = m_version;
+        return m_keyed;
+    }
+    [[nodiscard]] QImage bottomLeft() const
+    {
+        return corner(keyedShot(), QRect(0, m_height / 2, m_width / 2, m_height / 2), true, false);
+    }
+    [[nodiscard]] QImage bottomRight() const
+    {
+        return corner(keyedShot(), QRect(m_width / 2, m_height / 2, m_width / 2, m_height / 2), false, false);
+    }
+    /// The rectangles of a panel's controls, top to bottom, in window points.
+    [[nodiscard]] std::vector<QRectF> controls(const GLAditionalPanel* panel) const
+    {
+        std::vector<QRectF> rects;
+        const GLMenu* menu = panel ? panel->getMenu() : nullptr;
+        for (int i = 0; menu && i < menu->getElementCount(); ++i)
+            if (const GLSimpleElement* e = menu->getElement(i); e && e->isVisible())
+                rects.push_back(m_driver.rectOf(e));
+        std::sort(rects.begin(), rects.end(), [](const QRectF& a, const QRectF& b) { return a.top() < b.top(); });
+        return rects;
+    }
+    /// A panel as shown: its controls and the plate round them.
+    [[nodiscard]] QRect panelBounds(const std::vector<QRectF>& rects, const QImage& shot) const
+    {
+        QRectF all;
+        for (const QRectF& r : rects)
+            all |= r;
+        return visibleBounds(shot, all.adjusted(-14, -14, 14, 14).toAlignedRect());
+    }
+    [[nodiscard]] QImage piece(const GLAditionalPanel* panel) const
+    {
+        const QImage shot = keyedShot();
+        const QRect b = panelBounds(controls(panel), shot);
+        return b.isEmpty() ? QImage(1, 1, QImage::Format_ARGB32) : shot.copy(b);
+    }
+    [[nodiscard]] QImage piece(const GLSimpleElement* element) const
+    {
+        return element ? keyedShot().copy(m_driver.rectOf(element).toAlignedRect()) : QImage(1, 1, QImage::Format_ARGB32);
+    }
+    /// The panel cut between its controls, one picture a control.
+    void saveSlices(const GLAditionalPanel* panel, const std::vector<const char*>& names) const
+    {
+        const QImage shot = keyedShot();
+        const std::vector<QRectF> rects = controls(panel);
+        const QRect b = panelBounds(rects, shot);
+        const std::size_t n = names.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            int top = b.top() + b.height() * static_cast<int>(i) / static_cast<int>(n);
+            int bottomEdge = b.top() + b.height() * static_cast<int>(i + 1) / static_cast<int>(n);
+            if (rects.size() == n) {
+                if (i > 0)
+                    top = static_cast<int>(std::lround((rects[i - 1].bottom() + rects[i].top()) / 2));
+                if (i + 1 < n)
+                    bottomEdge = static_cast<int>(std::lround((rects[i].bottom() + rects[i + 1].top()) / 2));
+                else
+                    bottomEdge = b.bottom() + 1;
+            }
+            if (names[i])
+                m_set.save(names[i], shot.copy(b.left(), top, b.width(), std::max(1, bottomEdge - top)));
+        }
+    }
+    [[nodiscard]] QImage bundlePicture(const std::string& name) const
+    {
+        const std::size_t dot = name.rfind('.');
+        const fs::path own = m_bundle / (name.substr(0, dot) + (m_set.tablet() ? "~ipad" : "") + name.substr(dot));
+        return QImage(QString::fromStdString((fs::exists(own) ? own : m_bundle / name).string()));
+    }
+    void selectFilter(const char* name)
+    {
+        ++m_version;
+        if (auto* filters = m_driver.menu<FiltersPhotoEditorGLMenu>())
+            filters->selectItemByIndex(filters->itemIndexByName(name), true, false);
+        m_harness.advance(1.0);
+        waitForTasks();
+    }
+    void waitForTasks()
+    {
+        ++m_version;
+        runUntil(m_harness, [&] { return m_controller.backgroundTasks().busyCount() == 0; }, 120);
+        m_harness.settle(5, 0.5);
+    }
+    void markBoat()
+    {
+        ++m_version;
+        m_driver.lasso({{0.32, 0.53}, {0.52, 0.53}, {0.52, 0.75}, {0.32, 0.75}, {0.32, 0.53}});
+    }
+
+    platform::Harness& m_harness;
+    app::MainViewController& m_controller;
+    Driver m_driver;
+    const PictureSet& m_set;
+    fs::path m_bundle;
+    int m_width = 0;
+    int m_height = 0;
+    double m_photoWidth = 0;
+    QRgb m_canvas = 0;
+    mutable int m_shots = 0;
+    /// Counts the changes of what the window shows, for the cached shot.
+    int m_version = 0;
+    mutable int m_keyedVersion = -1;
+    mutable QImage m_keyed;
+};
+
+void HelpPictureMaker::makeResults(const QImage& landscape)
+{
+    m_canvas = canvasColour(screenshot(m_harness));
+    m_set.save("main_image.jpg", scaledToWidth(landscape, m_photoWidth));
+
+    m_driver.chooseTool(PhotoEditorMenuType::KRetouch);
+    markBoat();
+    m_set.save("main_image_area.jpg", canvasPhoto());
+
+    m_driver.chooseTool(PhotoEditorMenuType::KMagicCrop);
+    const QImage cropped = canvasPhoto(kCropMargin);
+    m_set.save("magic_crop_main_image.jpg", cropped);
+    const int border = static_cast<int>(std::lround(kCropMargin * m_photoWidth));
+    QImage measure(border, border, QImage::Format_ARGB32);
+    measure.fill(Qt::transparent);
+    m_set.save("magic_crop_main_image_border_top.png", measure);
+    m_set.save("magic_crop_main_image_border_bottom.png", measure);
+
+    m_driver.chooseTool(PhotoEditorMenuType::KFilters);
+    waitForTasks();
+    for (const auto& [filter, name] : {std::pair{"Tiny Planet", "tiny_planet_main_img.jpg"},
+                                       {"Tilt Shift", "tilt_shift_main_img.jpg"},
+                                       {"Vignette", "vignette_main_img.jpg"}}) {
+        selectFilter(filter);
+        m_set.save(name, canvasPhoto());
+    }
+
+    m_driver.chooseTool(PhotoEditorMenuType::KTextures);
+    if (auto* textures = m_driver.menu<TexturesPhotoEditorGLMenu>()) {
+        textures->selectCategoryItem(1, true, false);
+        waitForTasks();
+    }
+    m_set.save("texture_main_img.jpg", canvasPhoto());
+    m_set.save("texture_tilt_shift_main_img.jpg", canvasPhoto());
+
+    m_driver.chooseTool(PhotoEditorMenuType::KFrames);
+    if (auto* frames = m_driver.menu<FiltersPhotoEditorGLMenu>()) {
+        frames->selectItemByIndex(1, true, false);
+        waitForTasks();
+    }
+    m_set.save("frames_main_image.jpg", canvasPhoto());
+    m_set.save("frames_main_zoom_image.jpg", canvasPhoto(-0.12));
+
+    m_driver.chooseTool(PhotoEditorMenuType::KMoveMe);
+    markBoat();
+    const QRectF photo = m_driver.photoRect();
+    if (auto* moveMe = m_driver.menu<MoveMePhotoEditorGLMenu>())
+        m_driver.tap(moveMe->getSelectionPanel()->getMenu()->findElement("Move to New Layer"));
+    waitForTasks();
+    const QRectF boat(photo.x() + 0.3 * photo.width(), photo.y() + 0.5 * photo.height(), 0.24 * photo.width(),
+                      0.28 * photo.height());
+    m_set.save("selected_object.png", scaledToWidth(screenshot(m_harness).copy(boat.toAlignedRect()),
+                                                    0.24 * m_photoWidth));
+}
+
+void HelpPictureMaker::chooseTool(PhotoEditorMenuType tool)
+{
+    ++m_version;
+    m_driver.chooseTool(tool);
+    // The photo made small in the middle, so that the menus at the edges
+    // stand on the plain canvas.
+    m_harness.wheel({m_width / 2.0, m_height / 2.0}, -12);
+    m_harness.advance(0.5);
+    m_harness.settle();
+}
+
+void HelpPictureMaker::makeMenus()
+{
+    chooseTool(PhotoEditorMenuType::KDesktop);
+    m_canvas = screenshot(m_harness).pixel(m_width / 2, 2);
+
+    const QImage desktop = keyedShot();
+    const QImage strip = keyed(screenshot(m_harness), m_canvas);
+    const QImage panel = corner(strip, QRect(0, 0, m_width / 2, m_height / 6), true, true);
+    m_set.save("main_left_menu.png", panel);
+    const QImage icon = bundlePicture("history.png");
+    m_set.save("main_left_menu_with_line.png",
+               probe::withHangingLines(panel, icon.width(), 1.0, panel.height() + static_cast<int>(4.2 * icon.height())));
+    const QImage button = corner(desktop, QRect(m_width * 5 / 6, 0, m_width / 6, m_height / 6), false, true);
+    const QImage hand = withHand(button, bundlePicture("single_tap.png"));
+    m_set.save("main_hand_help.png", hand);
+    m_set.save("main_hand_simple_help.png", hand);
+
+    chooseTool(PhotoEditorMenuType::KRetouch);
+    m_set.save("retouch_menu.png", bottomLeft());
+    if (auto* retouch = m_driver.menu<RetouchPhotoEditorGLMenu>()) {
+        ++m_version;
+        m_driver.tap(retouch->getRing()->findElement("Brush"));
+        const GLBrushPanel* brushes = retouch->getBrushPanel();
+        saveSlices(brushes, {"top_brush.png", "bott_radius.png"});
+        const QRectF r = panelBounds(controls(brushes), keyedShot());
+        QImage axis(std::max(1, static_cast<int>(m_width - r.center().x())), 1, QImage::Format_ARGB32);
+        axis.fill(Qt::transparent);
+        m_set.save("main_hand_simple_help_center.png", axis);
+    }
+
+    chooseTool(PhotoEditorMenuType::KClonestamp);
+    m_set.save("clone_stamp_menu.png", bottomLeft());
+    if (auto* clone = m_driver.menu<ClonestampPhotoEditorGLMenu>())
+        saveSlices(clone->brushPanel(), {nullptr, "center_radius.png", "bott_smoothness.png"});
+
+    chooseTool(PhotoEditorMenuType::KMagicCrop);
+    m_set.save("magic_crop_manu.png", bottomLeft());
+
+    chooseTool(PhotoEditorMenuType::KToneAndColor);
+    m_set.save("adjust_menu.png", bottomLeft());
+
+    chooseTool(PhotoEditorMenuType::KFilters);
+    m_set.save("tiny_planet_menu_hide_img.png", bottomLeft());
+    m_set.save("tiny_planet_effect_menu_img.png", bottomRight());
+    selectFilter("Tiny Planet");
+    m_set.save("tiny_planet_menu_img.png", bottomLeft());
+    m_set.save("tiny_planet_effect_menu_hide_img.png", bottomRight());
+    selectFilter("Tilt Shift");
+    m_set.save("tilt_shift_menu_img.png", bottomLeft());
+    selectFilter("Vignette");
+    m_set.save("vignette_effect_menu_img.png", bottomLeft());
+
+    chooseTool(PhotoEditorMenuType::KTextures);
+    m_set.save("textures_lt_menu_hide_img.png", bottomLeft());
+    m_set.save("textures_list_menu_img.png", bottomRight());
+    m_set.save("textures_menu_color_img.png", bottomLeft());
+    m_set.save("textures_menu_tilt_shift_img.png", bottomLeft());
+    if (auto* textures = m_driver.menu<TexturesPhotoEditorGLMenu>()) {
+        const QImage column = piece(textures->getTexturesPanel());
+        const int cap = std::max(1, column.height() / 12);
+        m_set.save("tex_panel_top.png", column.copy(0, 0, column.width(), cap));
+        m_set.save("tex_panel_body.png", column.copy(0, cap, column.width(), column.height() - 2 * cap));
+        m_set.save("tex_panel_bottom.png", column.copy(0, column.height() - cap, column.width(), cap));
+        const std::vector<QImage> swatches = slices(column.copy(0, cap, column.width(), column.height() - 2 * cap), 4);
+        const char* names[] = {"tex_cloth.png", "tex_cloth_1.png", "tex_cloth_2.png", "tex_cloth_3.png"};
+        for (int i = 0; i < 4; ++i)
+            m_set.save(names[i], swatches[static_cast<std::size_t>(i)]);
+        saveSlices(textures->getColorPanel(), {"Color_panel_top.png", "saturation_item.png"});
+        saveSlices(textures->getColorPanel(), {"partial_apply_icon.png", "width.png", "inner_strength.png", "outer_strength.png"});
+    }
+
+    chooseTool(PhotoEditorMenuType::KFrames);
+    m_set.save("frames_menu_hide.png", bottomLeft());
+    m_set.save("frames_menu.png", bottomLeft());
+    m_set.save("frames_list_menu.png", bottomRight());
+
+    chooseTool(PhotoEditorMenuType::KMoveMe);
+    m_set.save("moveme_menu1.png", bottomLeft());
+    markBoat();
+    if (auto* moveMe = m_driver.menu<MoveMePhotoEditorGLMenu>()) {
+        saveSlices(moveMe->getSelectionPanel(), {"mm_selection_header.png", "mm_optimize.png", "mm_move.png", "mm_copy.png"});
+        m_driver.tap(moveMe->getSelectionPanel()->getMenu()->findElement("Move to New Layer"));
+        waitForTasks();
+        m_set.save("moveme_menu2.png", bottomLeft());
+        saveSlices(moveMe->getLayerPanel(), {"mm_layer.png", "mm_layer_copy.png", "mm_merge.png", "mm_moveto.png"});
+    }
+    if (MainPhotoEditorGLMenu* main = m_driver.mainMenu()) {
+        const QImage apply = piece(main->getApplyButton());
+        m_set.save("apply_simple_help.png", apply);
+        m_set.save("apply_help.png", withHand(apply, bundlePicture("single_tap.png")));
+    }
+}
+
+int helpPictures(std::span<char*> args)
+{
+    if (args.size() < 2)
+        return probe::refuse("usage: help-pictures OUT tablet|phone");
+    const fs::path out = args[0];
+    const bool tablet = std::string(args[1]) != "phone";
+    std::error_code error;
+    fs::create_directories(out, error);
+    const fs::path scratch = fs::temp_directory_path() / ("brelvo-help-" + std::to_string(::getpid()));
+    fs::create_directories(scratch, error);
+    // The program runs with private folders of its own, thrown away after.
+    for (const auto& [name, relative] : {std::pair{"HOME", ""}, {"XDG_DATA_HOME", "data"}, {"XDG_CACHE_HOME", "cache"},
+                                         {"XDG_STATE_HOME", "state"}, {"XDG_CONFIG_HOME", "config"},
+                                         {"XDG_PICTURES_DIR", "pictures"}}) {
+        const fs::path folder = scratch / "home" / relative;
+        fs::create_directories(folder, error);
+        ::setenv(name, folder.c_str(), 1);
+    }
+    const fs::path photo = scratch / "sample.jpg";
+    const QImage landscape = probe::drawLandscape(1500, 1000);
+    landscape.save(QString::fromStdString(photo.string()), "JPG", 95);
+
+    platform::Harness harness;
+    app::RetouchAppDelegate delegate;
+    platform::LaunchOptions options;
+    options.device = tablet ? platform::DeviceProfile::KTablet : platform::DeviceProfile::KPhone;
+    options.file = photo.string();
+    if (!delegate.didFinishLaunching(options, 1.0))
+        return probe::refuse("the program did not start");
+    app::MainViewController& controller = *app::MainViewController::controller();
+    if (!runUntil(harness, [&] { return !controller.opening().isOpening(); }))
+        return probe::refuse("the sample photo did not open");
+    harness.settle();
+
+    const PictureSet set(out, tablet);
+    HelpPictureMaker maker(harness, controller, set, out);
+    maker.makeResults(landscape);
+    maker.makeMenus();
+
+    if (tablet) {
+        probe::drawBackdrop(512, 512).save(QString::fromStdString((out / "bg_gradient.png").string()));
+        probe::drawDot(12, true).save(QString::fromStdString((out / "active_dot.png").string()));
+        probe::drawDot(12, false).save(QString::fromStdString((out / "dot.png").string()));
+    }
+    delegate.applicationWillTerminate();
+    fs::remove_all(scratch, error);
+    std::printf("%d help pictures in %s\n", set.count(), out.string().c_str());
+    return 0;
+}
+
+BRELVO_PROBE_COMMAND("help-pictures", "OUT tablet|phone", helpPictures);
+
+}  // namespace
