@@ -46,6 +46,7 @@ std::filesystem::path writePhoto(const std::filesystem::path& folder)
 TEST(HelpPagesFlow, F1ShowsTheMenusChapterWhichTakesTheKeysAndGoesAfterItsFade)
 {
     BRELVO_REQUIRE_GL();
+    testing_support::TemporaryHome home;
     testing_support::TemporaryFolder files;
     platform::Harness harness;
     app::RetouchAppDelegate delegate;

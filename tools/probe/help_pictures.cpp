@@ -24,11 +24,13 @@
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
+#include "platform/defaults.h"
 #include "platform/harness.h"
 #include "platform/launch_options.h"
 #include "platform/ui/window.h"
 #include "help_sample.h"
 #include "probe.h"
+#include "settings/settings.h"
 
 #include <QImage>
 #include <QLinearGradient>
@@ -625,6 +627,13 @@ int helpPictures(std::span<char*> args)
         const fs::path folder = scratch / "home" / relative;
         fs::create_directories(folder, error);
         ::setenv(name, folder.c_str(), 1);
+    }
+    // As if every hint had been seen, so that no overlay lies over the shots.
+    {
+        platform::UserDefaults defaults(platform::UserDefaults::standardFile());
+        for (int i = 0; i < static_cast<int>(settings::HintFlag::KCount); ++i)
+            defaults.setBool(Settings::hintFlagKey(static_cast<settings::HintFlag>(i)), false);
+        (void)defaults.synchronize();
     }
     const fs::path photo = scratch / "sample.jpg";
     const QImage landscape = probe::drawLandscape(1500, 1000);
