@@ -178,8 +178,11 @@ void HelpPageView::place(Element& element) const
                                       : ui::Rect{origin.x, origin.y, size.width, size.height};
     // Pictures of our own sizes could carry an element past the page's edge;
     // it is moved back inside, so that no text leaves its page.
-    origin.x = std::max(0.0, std::min(origin.x, m_layout.W - size.width));
-    origin.y = std::max(0.0, std::min(origin.y, m_layout.H - size.height));
+    // One larger than the page keeps its place.
+    if (size.width <= m_layout.W)
+        origin.x = std::clamp(origin.x, 0.0, m_layout.W - size.width);
+    if (size.height <= m_layout.H)
+        origin.y = std::clamp(origin.y, 0.0, m_layout.H - size.height);
     ui::Rect frame{origin.x, origin.y, size.width, size.height};
     if (isText(row.kind))
         frame = truncated(frame);

@@ -164,10 +164,17 @@ QImage withHangingLines(const QImage& panel, double iconWidth, double scale, int
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(192, 222, 255, 200), 1.5 * scale));
     const double h = height;
+    // The buttons stand evenly along the panel; each line runs from one
+    // down to the middle of its caption's place, the slots of one icon's
+    // width counted from the panel's right end.
+    const double pitch = panel.width() / 5.0;
     for (int slot = 1; slot <= 5; ++slot) {
-        const double x = panel.width() - (slot - 0.5) * iconWidth * scale;
+        const double button = panel.width() - (slot - 0.5) * pitch;
+        const double caption = panel.width() - (slot - 0.5) * iconWidth * scale;
         const double end = std::min(h - 1, h - (5 - slot) * h / 8 + 5 * scale);
-        p.drawLine(QPointF(x, panel.height() - 4 * scale), QPointF(x, end));
+        const double knee = panel.height() + (end - panel.height()) * 0.4;
+        p.drawLine(QPointF(button, panel.height() - 4 * scale), QPointF(button, knee));
+        p.drawLine(QPointF(button, knee), QPointF(caption, end));
     }
     return image;
 }
