@@ -318,21 +318,28 @@ private:
                               ? &m_controller.canvasControls().historyPanel()->view() : nullptr;
         if (strip)
             strip->setHidden(true);
-        m_controller.performPhotoEditorAction(PhotoEditorActionId::KHideControls);
-        m_harness.advance(1.0);
-        m_harness.settle(5, 0.5);
-        const QImage shot = screenshot(m_harness);
-        if (std::getenv("BRELVO_HELP_SHOTS"))
-            shot.save(QString::fromStdString((fs::path(std::getenv("BRELVO_HELP_SHOTS")) / ("shot" + std::to_string(++m_shots) + ".png")).string()));
-        m_controller.performPhotoEditorAction(PhotoEditorActionId::KShowControls);
+        const QImage shot = shotWithoutControls();
         if (strip)
             strip->setHidden(false);
-        m_harness.advance(1.0);
-        m_harness.settle(5, 0.5);
+        if (const char* shots = std::getenv("BRELVO_HELP_SHOTS"))
+            shot.save(QString::fromStdString((fs::path(shots) / ("shot" + std::to_string(++m_shots) + ".png")).string()));
         const QRectF r = m_driver.photoRect();
         const QRectF grown = r.adjusted(-margin * r.width(), -margin * r.width(), margin * r.width(), margin * r.width())
                                  .intersected(QRectF(0, 0, shot.width(), shot.height()));
         return scaledToWidth(shot.copy(grown.toAlignedRect()), margin < 0 ? m_photoWidth : m_photoWidth * grown.width() / r.width());
+    }
+    /// What the window shows with the on-canvas controls hidden; the
+    /// controls come back after.
+    [[nodiscard]] QImage shotWithoutControls() const
+    {
+        m_controller.performPhotoEditorAction(PhotoEditorActionId::KHideControls);
+        m_harness.advance(1.0);
+        m_harness.settle(5, 0.5);
+        const QImage shot = screenshot(m_harness);
+        m_controller.performPhotoEditorAction(PhotoEditorActionId::KShowControls);
+        m_harness.advance(1.0);
+        m_harness.settle(5, 0.5);
+        return shot;
     }
     /// The on-canvas controls alone: what changes when they are hidden.
     [[nodiscard]] QImage keyedShot() const
@@ -342,13 +349,7 @@ private:
         const QImage with = screenshot(m_harness);
         if (const char* shots = std::getenv("BRELVO_HELP_SHOTS"))
             with.save(QString::fromStdString((fs::path(shots) / ("menu" + std::to_string(++m_shots) + ".png")).string()));
-        m_controller.performPhotoEditorAction(PhotoEditorActionId::KHideControls);
-        m_harness.advance(1.0);
-        m_harness.settle(5, 0.5);
-        const QImage without = screenshot(m_harness);
-        m_controller.performPhotoEditorAction(PhotoEditorActionId::KShowControls);
-        m_harness.advance(1.0);
-        m_harness.settle(5, 0.5);
+        const QImage without = shotWithoutControls();
         m_keyed = keyed(with, m_canvas);
         // Over the photo, what stays when the controls go is the photo.
         const QRect photo = m_driver.photoRect().toAlignedRect().adjusted(-4, -4, 4, 4).intersected(m_keyed.rect());
@@ -512,13 +513,7 @@ void HelpPictureMaker::makeResults(const QImage& landscape)
     // the canvas round it; two clear pictures measure where the frame is.
     ui::View& strip = m_controller.canvasControls().historyPanel()->view();
     strip.setHidden(true);
-    m_controller.performPhotoEditorAction(PhotoEditorActionId::KHideControls);
-    m_harness.advance(1.0);
-    m_harness.settle(5, 0.5);
-    const QImage bare = screenshot(m_harness);
-    m_controller.performPhotoEditorAction(PhotoEditorActionId::KShowControls);
-    m_harness.advance(1.0);
-    m_harness.settle(5, 0.5);
+    const QImage bare = shotWithoutControls();
     const QImage framed = screenshot(m_harness);
     strip.setHidden(false);
     const QRect inner = visibleBounds(keyed(bare, m_canvas), QRect(m_width / 10, m_height / 10, m_width * 8 / 10, m_height * 8 / 10));
@@ -581,7 +576,7 @@ void HelpPictureMaker::makeMenus()
 
     const QImage desktop = keyedShot();
     const QImage strip = keyed(screenshot(m_harness), m_canvas);
-    const QImage panel = corner(strip, QRect(0, 0, m_width / 2, m_height / 6), true, true);
+    const QImage panel = corner(strip, QRect(0, 0, m_width * 4 / 5, m_height / 6), true, true);
     m_set.save("main_left_menu.png", panel);
     const QImage icon = bundlePicture("history.png");
     m_set.save("main_left_menu_with_line.png",
