@@ -3,6 +3,8 @@
 // photo, the tools' menus and panels as the program shows them, and the
 // photo as the tools leave it.
 
+#include "app/canvas_controls.h"
+#include "app/history_menu_view_controller.h"
 #include "app/main_view_controller.h"
 #include "app/image_opening.h"
 #include "app/open_gl_retouch_view.h"
@@ -21,6 +23,7 @@
 #include "opengl/toolsutil/effects/effect_id.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/photo_editor_tool.h"
+#include "opengl/photoeditor/tools/photo_editor_tool_gl_menu_interface.h"
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
@@ -260,7 +263,7 @@ std::vector<QImage> slices(const QImage& column, int count)
     for (int i = 0; i < count; ++i) {
         const int top = column.height() * i / count;
         const int bottomEdge = column.height() * (i + 1) / count;
-        out.push_back(column.copy(0, top, column.width(), std::max(1, bottomEdge - top)));
+        out.push_back(column.copy(0, top, column.width(), bottomEdge - top));
     }
     return out;
 }
@@ -276,6 +279,9 @@ namespace {
 
 constexpr double kTabletPhotoWidth = 560;
 constexpr double kPhoneWidthShare = 0.8;
+/// The texture and the frame that the pages show.
+constexpr int kSampleTexture = 2;
+constexpr int kSampleFrame = 1;
 /// How far the drawn crop frame stands inside the Magic Crop picture.
 constexpr double kCropMargin = 0.07;
 
@@ -316,20 +322,33 @@ private:
     /// The photo as the canvas shows it now, at the pages' photo size.
     [[nodiscard]] QImage canvasPhoto(double margin = 0) const
     {
-        // Without the controls over it.
-        m_controller.performPhotoEditorAction(PhotoEditorActionId::KHideControls);
-        m_harness.advance(1.0);
-        m_harness.settle(5, 0.5);
-        const QImage shot = screenshot(m_harness);
-        if (std::getenv("BRELVO_HELP_SHOTS"))
-            shot.save(QString::fromStdString((fs::path(std::getenv("BRELVO_HELP_SHOTS")) / ("shot" + std::to_string(++m_shots) + ".png")).string()));
-        m_controller.performPhotoEditorAction(PhotoEditorActionId::KShowControls);
-        m_harness.advance(1.0);
-        m_harness.settle(5, 0.5);
+        // Without the controls over it, the history strip included.
+        ui::View* strip = m_controller.canvasControls().historyPanel()
+                              ? &m_controller.canvasControls().historyPanel()->view() : nullptr;
+        if (strip)
+            strip->setHidden(true);
+        const QImage shot = shotWithoutControls();
+        if (strip)
+            strip->setHidden(false);
+        if (const char* shots = std::getenv("BRELVO_HELP_SHOTS"))
+            shot.save(QString::fromStdString((fs::path(shots) / ("shot" + std::to_string(++m_shots) + ".png")).string()));
         const QRectF r = m_driver.photoRect();
         const QRectF grown = r.adjusted(-margin * r.width(), -margin * r.width(), margin * r.width(), margin * r.width())
                                  .intersected(QRectF(0, 0, shot.width(), shot.height()));
         return scaledToWidth(shot.copy(grown.toAlignedRect()), margin < 0 ? m_photoWidth : m_photoWidth * grown.width() / r.width());
+    }
+    /// What the window shows with the on-canvas controls hidden; the
+    /// controls come back after.
+    [[nodiscard]] QImage shotWithoutControls() const
+    {
+        m_controller.performPhotoEditorAction(PhotoEditorActionId::KHideControls);
+        m_harness.advance(1.0);
+        m_harness.settle(5, 0.5);
+        const QImage shot = screenshot(m_harness);
+        m_controller.performPhotoEditorAction(PhotoEditorActionId::KShowControls);
+        m_harness.advance(1.0);
+        m_harness.settle(5, 0.5);
+        return shot;
     }
     /// The on-canvas controls alone: what changes when they are hidden.
     [[nodiscard]] QImage keyedShot() const
@@ -337,19 +356,17 @@ private:
         if (m_keyedVersion == m_version)
             return m_keyed;
         const QImage with = screenshot(m_harness);
-        m_controller.performPhotoEditorAction(PhotoEditorActionId::KHideControls);
-        m_harness.advance(1.0);
-        m_harness.settle(5, 0.5);
-        const QImage without = screenshot(m_harness);
-        m_controller.performPhotoEditorAction(PhotoEditorActionId::KShowControls);
-        m_harness.advance(1.0);
-        m_harness.settle(5, 0.5);
+        if (const char* shots = std::getenv("BRELVO_HELP_SHOTS"))
+            with.save(QString::fromStdString((fs::path(shots) / ("menu" + std::to_string(++m_shots) + ".png")).string()));
+        const QImage without = shotWithoutControls();
         m_keyed = keyed(with, m_canvas);
-        for (int y = 0; y < m_keyed.height() && y < without.height(); ++y) {
+        // Over the photo, what stays when the controls go is the photo.
+        const QRect photo = m_driver.photoRect().toAlignedRect().adjusted(-4, -4, 4, 4).intersected(m_keyed.rect());
+        for (int y = photo.top(); y <= photo.bottom() && y < without.height(); ++y) {
             auto* row = reinterpret_cast<QRgb*>(m_keyed.scanLine(y));
             const auto* under = reinterpret_cast<const QRgb*>(without.constScanLine(y));
             const auto* over = reinterpret_cast<const QRgb*>(with.constScanLine(y));
-            for (int x = 0; x < m_keyed.width() && x < without.width(); ++x) {
+            for (int x = photo.left(); x <= photo.right() && x < without.width(); ++x) {
                 const int d = std::abs(qRed(over[x]) - qRed(under[x])) + std::abs(qGreen(over[x]) - qGreen(under[x])) +
                               std::abs(qBlue(over[x]) - qBlue(under[x]));
                 if (d <= 9)
@@ -424,13 +441,44 @@ private:
         const fs::path own = m_bundle / (name.substr(0, dot) + (m_set.tablet() ? "~ipad" : "") + name.substr(dot));
         return QImage(QString::fromStdString((fs::exists(own) ? own : m_bundle / name).string()));
     }
+    /// Item `index` of the tool's list chosen and shown on the photo.
+    void selectToolItem(int index)
+    {
+        ++m_version;
+        {
+            const GLLock::Scope gl;
+            auto* tool = dynamic_cast<PhotoEditorToolGLMenuInterface*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+            if (tool) {
+                tool->selectItem(index);
+                tool->applyItem();
+            }
+        }
+        m_harness.advance(1.0);
+        waitForTasks();
+    }
     void selectFilter(const char* name)
     {
         ++m_version;
-        if (auto* filters = m_driver.menu<FiltersPhotoEditorGLMenu>())
-            filters->selectItemByIndex(filters->itemIndexByName(name), true, false);
+        auto* filters = m_driver.menu<FiltersPhotoEditorGLMenu>();
+        if (!filters)
+            return;
+        const int index = filters->itemIndexByName(name);
+        filters->selectItemByIndex(index, true, false);
         m_harness.advance(1.0);
         waitForTasks();
+        selectToolItem(index);
+    }
+    void openPanel(GLAditionalPanel* panel)
+    {
+        if (!panel)
+            return;
+        ++m_version;
+        {
+            const GLLock::Scope gl;
+            panel->open();
+        }
+        m_harness.advance(1.0);
+        m_harness.settle(5, 0.5);
     }
     void waitForTasks()
     {
@@ -470,9 +518,19 @@ void HelpPictureMaker::makeResults(const QImage& landscape)
     m_set.save("main_image_area.jpg", canvasPhoto());
 
     m_driver.chooseTool(PhotoEditorMenuType::KMagicCrop);
-    const QImage cropped = canvasPhoto(kCropMargin);
-    m_set.save("magic_crop_main_image.jpg", cropped);
-    const int border = static_cast<int>(std::lround(kCropMargin * m_photoWidth));
+    // The photo as the tool shows it, with its crop frame, and a margin of
+    // the canvas round it; two clear pictures measure where the frame is.
+    ui::View& strip = m_controller.canvasControls().historyPanel()->view();
+    strip.setHidden(true);
+    const QImage bare = shotWithoutControls();
+    const QImage framed = screenshot(m_harness);
+    strip.setHidden(false);
+    const QRect inner = visibleBounds(keyed(bare, m_canvas), QRect(m_width / 10, m_height / 10, m_width * 8 / 10, m_height * 8 / 10));
+    const int margin = static_cast<int>(kCropMargin * inner.width());
+    const QRect outer = inner.adjusted(-margin, -margin, margin, margin).intersected(framed.rect());
+    const double scale = m_photoWidth / std::max(1, inner.width());
+    m_set.save("magic_crop_main_image.jpg", scaledToWidth(framed.copy(outer), outer.width() * scale));
+    const int border = static_cast<int>(std::lround(margin * scale));
     QImage measure(border, border, QImage::Format_ARGB32);
     measure.fill(Qt::transparent);
     m_set.save("magic_crop_main_image_border_top.png", measure);
@@ -488,18 +546,12 @@ void HelpPictureMaker::makeResults(const QImage& landscape)
     }
 
     m_driver.chooseTool(PhotoEditorMenuType::KTextures);
-    if (auto* textures = m_driver.menu<TexturesPhotoEditorGLMenu>()) {
-        textures->selectCategoryItem(1, true, false);
-        waitForTasks();
-    }
+    selectToolItem(kSampleTexture);
     m_set.save("texture_main_img.jpg", canvasPhoto());
     m_set.save("texture_tilt_shift_main_img.jpg", canvasPhoto());
 
     m_driver.chooseTool(PhotoEditorMenuType::KFrames);
-    if (auto* frames = m_driver.menu<FiltersPhotoEditorGLMenu>()) {
-        frames->selectItemByIndex(1, true, false);
-        waitForTasks();
-    }
+    selectToolItem(kSampleFrame);
     m_set.save("frames_main_image.jpg", canvasPhoto());
     m_set.save("frames_main_zoom_image.jpg", canvasPhoto(-0.12));
 
@@ -533,12 +585,12 @@ void HelpPictureMaker::makeMenus()
 
     const QImage desktop = keyedShot();
     const QImage strip = keyed(screenshot(m_harness), m_canvas);
-    const QImage panel = corner(strip, QRect(0, 0, m_width / 2, m_height / 6), true, true);
+    const QImage panel = corner(strip, QRect(0, 0, m_width * 4 / 5, m_height / 6), true, true);
     m_set.save("main_left_menu.png", panel);
     const QImage icon = bundlePicture("history.png");
     m_set.save("main_left_menu_with_line.png",
                probe::withHangingLines(panel, icon.width(), 1.0, panel.height() + static_cast<int>(4.2 * icon.height())));
-    const QImage button = corner(desktop, QRect(m_width * 5 / 6, 0, m_width / 6, m_height / 6), false, true);
+    const QImage button = corner(strip, QRect(m_width * 5 / 6, 0, m_width / 6, m_height / 6), false, true);
     const QImage hand = withHand(button, bundlePicture("single_tap.png"));
     m_set.save("main_hand_help.png", hand);
     m_set.save("main_hand_simple_help.png", hand);
@@ -558,8 +610,10 @@ void HelpPictureMaker::makeMenus()
 
     chooseTool(PhotoEditorMenuType::KClonestamp);
     m_set.save("clone_stamp_menu.png", bottomLeft());
-    if (auto* clone = m_driver.menu<ClonestampPhotoEditorGLMenu>())
+    if (auto* clone = m_driver.menu<ClonestampPhotoEditorGLMenu>()) {
+        openPanel(clone->brushPanel());
         saveSlices(clone->brushPanel(), {nullptr, "center_radius.png", "bott_smoothness.png"});
+    }
 
     chooseTool(PhotoEditorMenuType::KMagicCrop);
     m_set.save("magic_crop_manu.png", bottomLeft());
@@ -570,32 +624,49 @@ void HelpPictureMaker::makeMenus()
     chooseTool(PhotoEditorMenuType::KFilters);
     m_set.save("tiny_planet_menu_hide_img.png", bottomLeft());
     m_set.save("tiny_planet_effect_menu_img.png", bottomRight());
+    if (auto* filters = m_driver.menu<FiltersPhotoEditorGLMenu>()) {
+        // The strip closed: only its button stays in the corner.
+        ++m_version;
+        m_driver.tap(filters->categoryButton());
+        m_set.save("tiny_planet_effect_menu_hide_img.png", bottomRight());
+        ++m_version;
+        m_driver.tap(filters->categoryButton());
+    }
     selectFilter("Tiny Planet");
     m_set.save("tiny_planet_menu_img.png", bottomLeft());
-    m_set.save("tiny_planet_effect_menu_hide_img.png", bottomRight());
-    selectFilter("Tilt Shift");
-    m_set.save("tilt_shift_menu_img.png", bottomLeft());
-    selectFilter("Vignette");
-    m_set.save("vignette_effect_menu_img.png", bottomLeft());
+    for (const auto& [filter, name] : {std::pair{"Tilt Shift", "tilt_shift_menu_img.png"},
+                                       {"Vignette", "vignette_effect_menu_img.png"}}) {
+        selectFilter(filter);
+        // The filter's own controls, opened from their button.
+        if (auto* filters = m_driver.menu<FiltersPhotoEditorGLMenu>()) {
+            ++m_version;
+            m_driver.tap(filters->preferencesButton());
+        }
+        m_set.save(name, bottomLeft());
+    }
 
     chooseTool(PhotoEditorMenuType::KTextures);
-    m_set.save("textures_lt_menu_hide_img.png", bottomLeft());
     m_set.save("textures_list_menu_img.png", bottomRight());
-    m_set.save("textures_menu_color_img.png", bottomLeft());
-    m_set.save("textures_menu_tilt_shift_img.png", bottomLeft());
+    // A texture chosen: its menu comes in the other corner.
+    selectToolItem(kSampleTexture);
     if (auto* textures = m_driver.menu<TexturesPhotoEditorGLMenu>()) {
+        // Folded, the texture's controls are one button; tapped, their fan.
+        m_set.save("textures_lt_menu_hide_img.png", piece(textures->getPreferencesButton()));
+        ++m_version;
+        m_driver.tap(textures->getPreferencesButton());
+        m_set.save("textures_menu_color_img.png", bottomLeft());
+        m_set.save("textures_menu_tilt_shift_img.png", bottomLeft());
+        openPanel(textures->getTexturesPanel());
         const QImage column = piece(textures->getTexturesPanel());
-        // A panel that did not show still gives every picture the pages ask
-        // for, if only a pixel, so that the bundle is complete.
         const int cap = std::max(1, column.height() / 12);
-        const int body = std::max(1, column.height() - 2 * cap);
         m_set.save("tex_panel_top.png", column.copy(0, 0, column.width(), cap));
-        m_set.save("tex_panel_body.png", column.copy(0, cap, column.width(), body));
-        m_set.save("tex_panel_bottom.png", column.copy(0, std::max(0, column.height() - cap), column.width(), cap));
-        const std::vector<QImage> swatches = slices(column.copy(0, cap, column.width(), body), 4);
+        m_set.save("tex_panel_body.png", column.copy(0, cap, column.width(), column.height() - 2 * cap));
+        m_set.save("tex_panel_bottom.png", column.copy(0, column.height() - cap, column.width(), cap));
+        const std::vector<QImage> swatches = slices(column.copy(0, cap, column.width(), column.height() - 2 * cap), 4);
         const char* names[] = {"tex_cloth.png", "tex_cloth_1.png", "tex_cloth_2.png", "tex_cloth_3.png"};
         for (int i = 0; i < 4; ++i)
             m_set.save(names[i], swatches[static_cast<std::size_t>(i)]);
+        openPanel(textures->getColorPanel());
         saveSlices(textures->getColorPanel(), {"Color_panel_top.png", "saturation_item.png"});
         saveSlices(textures->getColorPanel(), {"partial_apply_icon.png", "width.png", "inner_strength.png", "outer_strength.png"});
     }
