@@ -34,8 +34,11 @@ EffectsPreprocessedData::~EffectsPreprocessedData()
     releaseEffectMaskImages(*this);
     // The levels go back at once: nothing may still run the tool's queue.
     useImmediateScheduler();
-    hdr->m_scheduler = m_immediateScheduler.get();
-    hdr.reset();
+    // The owner may have released the HDR data already.
+    if (hdr) {
+        hdr->m_scheduler = m_immediateScheduler.get();
+        hdr.reset();
+    }
     blurPyramid.reset();
     colorTable.reset();
 }
