@@ -127,12 +127,19 @@ public:
         });
         platform::setExternalOpener([](const std::string&) { return true; });
         platform::setMailComposer([](const platform::MailRequest&) { return true; });
+        // A modal question waits in a nested loop, where the clock stands
+        // still: the monkey answers it at once with any of its buttons.
+        ui::AlertView::setModalResponder([this](ui::AlertView& alert) {
+            if (alert.buttonCount() > 0)
+                alert.dismissWithButton(static_cast<int>(pick(static_cast<size_t>(alert.buttonCount()))));
+        });
     }
     ~Monkey()
     {
         platform::setFileChooser({});
         platform::setExternalOpener({});
         platform::setMailComposer({});
+        ui::AlertView::setModalResponder({});
     }
 
     /// One random event, then the clock moves on a little. Answers what it
