@@ -298,9 +298,14 @@ struct Running {
         support::runUntil(harness, [&] { return !controller->opening().isOpening(); });
         return controller != nullptr;
     }
+    /// Closes the window once the workers are done, the clock running on
+    /// meanwhile as it would for a user (the close itself waits in a nested
+    /// loop, where the test clock stands still).
     void leave()
     {
-        support::runUntil(harness, [&] { return !controller->saving().isSaving(); });
+        support::runUntil(harness, [&] {
+            return !controller->saving().isSaving() && controller->backgroundTasks().busyCount() == 0;
+        });
         delegate.applicationWillTerminate();
     }
 };
