@@ -5,6 +5,8 @@
 #include "app/main_view_controller.h"
 #include "help/help_tips_view_simple.h"
 #include "opengl/photoeditor/photo_editor.h"
+#include "menus/photo_editor_gl_menu.h"
+#include "opengl/glutils/gl_lock.h"
 #include "platform/ui/alert_view.h"
 #include "settings/widgets/alternative_dialog_box.h"
 #include "settings/widgets/custom_alert.h"
@@ -90,9 +92,19 @@ bool KeyCommands::handle(const ui::KeyEvent& key)
         if (!editor)
             return false;
         switch (binding.command) {
-        case Command::KApply:
-            m_controller.applyChangesWithWaitCursor();
+        case Command::KApply: {
+            // Enter is the Apply button: it does what a click on it does,
+            // and nothing while the current tool does not show it.
+            const bool shown = [editor] {
+                const GLLock::Scope gl;
+                PhotoEditorGLMenu* mainMenu = editor->getMainMenu();
+                return mainMenu && mainMenu->performAction(static_cast<int>(PhotoEditorActionId::KIsApplyButtonVisible), 0, 0) != 0;
+            }();
+            if (!shown)
+                return false;
+            editor->performAction(PhotoEditorActionId::KApplyChanges, 1, 1);
             break;
+        }
         case Command::KBrushes:
             if (!hasPhoto(*editor))
                 return false;

@@ -409,13 +409,26 @@ void MainViewController::processImage(bool showMessage)
     const auto algorithm = static_cast<PhotoEditorActionId>(m_tools->activeAlgorithm());
     if (showMessage || algorithm == KOptimizeSelection)
         m_cursors->DisplayRenderMessage();
-    m_delayed.after(kProcessingDelay, [this, algorithm] {
+    // The work belongs to the tool that asked for it: when another tool is
+    // current by the time it would start or end, it is dropped, and the
+    // frames that processing stopped run again.
+    const PhotoEditorMenuType asking = activeMenu();
+    const auto stillAsking = [this, asking] { return editor() && activeMenu() == asking; };
+    m_delayed.after(kProcessingDelay, [this, algorithm, stillAsking] {
         if (!m_tasks)
             return;
-        m_tasks->onProcessImg(algorithm, [this] {
+        if (!stillAsking()) {
+            m_cursors->RemoveRenderMessage();
+            return;
+        }
+        m_tasks->onProcessImg(algorithm, [this, stillAsking] {
+            if (!stillAsking()) {
+                startAnimation();
+                m_cursors->RemoveRenderMessage();
+                return;
+            }
             m_wasImageSaved = false;
-            if (PhotoEditor* e = editor())
-                e->performAction(KFinishProcessing, 0, 0);
+            editor()->performAction(KFinishProcessing, 0, 0);
         });
     });
 }

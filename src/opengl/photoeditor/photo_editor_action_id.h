@@ -162,3 +162,23 @@ inline constexpr double kActionNotTaken = DBL_MAX;
 
 /// The id as the int that travels on the channel.
 constexpr int toInt(PhotoEditorActionId id) { return static_cast<int>(id); }
+
+/// Actions that arrive on workers and run long: they take `GLLock` only
+/// around their own GL steps, so that the window keeps drawing meanwhile.
+constexpr bool isLongWorkerAction(PhotoEditorActionId id)
+{
+    switch (id) {
+    case PhotoEditorActionId::KRunRetouch:
+    case PhotoEditorActionId::KMagicCropPrepare:
+    case PhotoEditorActionId::KMagicCropRunSteps:
+    case PhotoEditorActionId::KOptimizeSelection:
+    case PhotoEditorActionId::KRunEffectsPreprocess:
+    case PhotoEditorActionId::KRunApply:
+    case PhotoEditorActionId::KMagicCropStart:
+    case PhotoEditorActionId::KMagicCropApply:
+    case PhotoEditorActionId::KPrepareForSaving:
+        return true;
+    default:
+        return false;
+    }
+}

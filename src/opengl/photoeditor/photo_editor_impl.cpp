@@ -23,26 +23,6 @@ std::atomic<PhotoEditorImpl*> g_instance{nullptr};
 
 using enum PhotoEditorActionId;
 
-/// Actions that arrive on workers and run long: they take `GLLock` only
-/// around their own GL steps, so that the window keeps drawing meanwhile.
-bool isLongWorkerAction(PhotoEditorActionId id)
-{
-    switch (id) {
-    case KRunRetouch:
-    case KMagicCropPrepare:
-    case KMagicCropRunSteps:
-    case KOptimizeSelection:
-    case KRunEffectsPreprocess:
-    case KRunApply:
-    case KMagicCropStart:
-    case KMagicCropApply:
-    case KPrepareForSaving:
-        return true;
-    default:
-        return false;
-    }
-}
-
 /// True when `framebuffer` names a framebuffer of the current context.
 bool isLiveFramebuffer(GLuint framebuffer) { return framebuffer != 0 && glIsFramebuffer(framebuffer); }
 

@@ -21,6 +21,7 @@ constexpr Color kPaleBlue = Color::rgb(192, 222, 255);
 constexpr Color kDivider = Color::rgb(79, 93, 114);
 
 std::vector<AlertView*> g_open;
+std::function<void(AlertView&)> g_modalResponder;
 
 }  // namespace
 
@@ -113,6 +114,8 @@ int AlertView::runModal(Window* window)
 {
     auto keep = shared_from_this();
     show(window);
+    if (g_modalResponder && m_showing)
+        g_modalResponder(*this);
     platform::RunLoop::main().runUntil([this] { return !m_showing; });
     return m_answer;
 }
@@ -139,6 +142,8 @@ Point AlertView::buttonCenter(int index) const
 }
 
 AlertView* AlertView::topmost() { return g_open.empty() ? nullptr : g_open.back(); }
+
+void AlertView::setModalResponder(std::function<void(AlertView&)> responder) { g_modalResponder = std::move(responder); }
 
 bool AlertView::handleKey(bool escape)
 {

@@ -37,6 +37,10 @@ public:
 
     /// The alert shown last and still open, or null: for Escape and Enter.
     static AlertView* topmost();
+    /// Answers modal alerts in place of the user, for tests and the harness,
+    /// whose clock stands still in a nested loop: called once a modal alert
+    /// shows, it may dismiss it. An empty function restores the user.
+    static void setModalResponder(std::function<void(AlertView&)> responder);
     /// Presses the cancel button (Escape) or the default button (Enter).
     bool handleKey(bool escape);
 

@@ -1,6 +1,7 @@
 #include "opengl/photoeditor/tools/photo_editor_tool_common.h"
 
 #include "base/log.h"
+#include "opengl/glutils/gl_lock.h"
 #include "opengl/glutils/my_gl.h"
 #include "opengl/photoeditor/gl_display.h"
 #include "opengl/photoeditor/image_split.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -109,6 +111,7 @@ bool PhotoEditorToolCommon::attach(PhotoEditor* editor)
 
 void PhotoEditorToolCommon::detach(bool keepChanges)
 {
+    stopWorkerActions();
     endUsageEvent();
     dropSnapshot();
     releaseCanvasTextures();
@@ -278,6 +281,50 @@ void PhotoEditorToolCommon::onIdle() { m_scheduler->run(0.1f); }
 // Actions.
 
 double PhotoEditorToolCommon::performAction(PhotoEditorActionId id, double a, double b)
+{
+    if (!isLongWorkerAction(id))
+        return dispatchAction(id, a, b);
+    // Counted, so that leaving the tool can wait for it to return.
+    {
+        const std::lock_guard lock(m_workerMutex);
+        ++m_workerActions;
+    }
+    struct Counted {
+        PhotoEditorToolCommon& tool;
+        ~Counted()
+        {
+            {
+                const std::lock_guard lock(tool.m_workerMutex);
+                --tool.m_workerActions;
+            }
+            tool.m_workersDone.notify_all();
+        }
+    } counted{*this};
+    return dispatchAction(id, a, b);
+}
+
+void PhotoEditorToolCommon::stopWorkerActions()
+{
+    m_cancelWorkers = true;
+    GLLock::waitReleasingLock([this] {
+        std::unique_lock lock(m_workerMutex);
+        m_workersDone.wait(lock, [this] { return m_workerActions == 0; });
+    });
+    m_cancelWorkers = false;
+}
+
+algorithms::Job PhotoEditorToolCommon::progressJob(double from, double to) const
+{
+    algorithms::Job job;
+    PhotoEditorUserInterface* ui = m_userInterface;
+    job.progress = base::ProgressRange(
+        [ui](double value) { ui->performUIAction(PhotoEditorActionId::KReportProgress, value, 0); }, from, to);
+    job.cancel = &m_cancelWorkers;
+    job.seed = static_cast<std::uint32_t>(std::rand());
+    return job;
+}
+
+double PhotoEditorToolCommon::dispatchAction(PhotoEditorActionId id, double a, double b)
 {
     if (m_glMenu) {
         const double answer = m_glMenu->performAction(static_cast<int>(id), a, b);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "algorithms/algorithm_job.h"
 #include "opengl/photoeditor/history_provider.h"
 #include "opengl/photoeditor/pe_data.h"
 #include "opengl/photoeditor/photo_editor_tool.h"
@@ -10,7 +11,10 @@
 #include "opengl/photoeditor/tools/photo_editor_tool_state.h"
 #include "opengl/photoeditor/undo/undo_redo_queue.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 
 class ImageSplit;
@@ -105,6 +109,16 @@ public:
     bool isDrawing() const { return m_drawing; }
 
 protected:
+    /// A job for an image algorithm run by one of the tool's long worker
+    /// actions: progress goes to the host between `from` and `to`, and the
+    /// job is cancelled when the tool leaves.
+    algorithms::Job progressJob(double from, double to) const;
+    /// Cancels the long worker actions still running for this tool and waits
+    /// until they have returned, giving up the GL lock meanwhile. Detaching
+    /// does it; a tool whose own state the workers use calls it before
+    /// releasing that state.
+    void stopWorkerActions();
+
     /// Draws the document as the tool shows it; `forLoupe` when the loupe draws it.
     virtual void drawImage(bool forLoupe) = 0;
     /// The tool's own actions; `kActionNotTaken` when it does not take the id.
@@ -248,6 +262,15 @@ protected:
     bool m_usageParametersReady = false;
 
 private:
+    /// Every action but the long worker ones, which `performAction` counts.
+    double dispatchAction(PhotoEditorActionId id, double a, double b);
+
+    /// Long worker actions running for this tool, and the flag their jobs poll.
+    int m_workerActions = 0;
+    std::mutex m_workerMutex;
+    std::condition_variable m_workersDone;
+    std::atomic<bool> m_cancelWorkers{false};
+
     void storeTouch(TouchTrack& track, float x, float y, bool asPrevious);
     void touchBegan(int touchId, float x, float y);
     bool touchMoved(int touchId, float x, float y);

@@ -168,7 +168,16 @@ void AdjustPhotoEditorTool::prepareForEditing()
     // and leaving the tool must wait for it even before it began.
     if (host && m_imageSplit) {
         ++m_runs;
-        host->performUIAction(KStartEffectsPreprocess, 0, 0);
+        if (m_loading) {
+            // A session loads the tool before it is the editor's current one,
+            // and a worker's action goes to the current tool: the preparation
+            // is asked for from the tool's first idle step (or from a wait
+            // for it, which runs the same queue).
+            m_scheduler->schedule(std::make_unique<CallPostponedGLAction>(
+                [host] { host->performUIAction(KStartEffectsPreprocess, 0, 0); }));
+        } else {
+            host->performUIAction(KStartEffectsPreprocess, 0, 0);
+        }
     }
     GradientMaskParamsSetter(m_options.get()).selectBrush();
     if (m_glMenu)

@@ -106,16 +106,6 @@ double MoveMePhotoEditorTool::reserveFloor() const
     return reserve == kActionNotTaken ? 0.0 : 4.0 * reserve;
 }
 
-algorithms::Job MoveMePhotoEditorTool::progressJob(double from, double to) const
-{
-    algorithms::Job job;
-    PhotoEditorUserInterface* ui = m_userInterface;
-    job.progress =
-        base::ProgressRange([ui](double value) { ui->performUIAction(KReportProgress, value, 0); }, from, to);
-    job.seed = static_cast<std::uint32_t>(std::rand());
-    return job;
-}
-
 // Actions.
 
 double MoveMePhotoEditorTool::onAction(PhotoEditorActionId id, double a, double b)

@@ -178,6 +178,7 @@ bool MoveMePhotoEditorTool::attach(PhotoEditor* editor)
 
 void MoveMePhotoEditorTool::detach(bool keepChanges)
 {
+    stopWorkerActions();
     if (keepChanges)
         restoreTemporaryState();
     PhotoEditorToolCommon::detach(keepChanges);

@@ -170,7 +170,6 @@ private:
     void setApplyButton(bool shown);
     base::IntRect holeRegion() const;
     base::IntRect refineRegion() const;
-    algorithms::Job progressJob(double from, double to) const;
     double reserveFloor() const;
     void incrementUsage(const char* key);
     ToolParameterDescription* parameter(const char* name);

@@ -183,6 +183,7 @@ bool RetouchPhotoEditorTool::attach(PhotoEditor* editor)
 
 void RetouchPhotoEditorTool::detach(bool keepChanges)
 {
+    stopWorkerActions();
     if (keepChanges) {
         restoreTemporaryState();
         PhotoEditorToolCommon::detach(true);
@@ -581,16 +582,6 @@ base::IntRect RetouchPhotoEditorTool::removalRegion() const
 base::IntRect RetouchPhotoEditorTool::refinementRegion() const
 {
     return algorithms::refinementRegion(m_state.outlineBox(), {imageWidth(), imageHeight()});
-}
-
-algorithms::Job RetouchPhotoEditorTool::progressJob(double from, double to) const
-{
-    algorithms::Job job;
-    PhotoEditorUserInterface* ui = m_userInterface;
-    job.progress = base::ProgressRange([ui](double value) { ui->performUIAction(KReportProgress, value, 0); }, from,
-                                       to);
-    job.seed = static_cast<std::uint32_t>(std::rand());
-    return job;
 }
 
 // Processing on the worker.

@@ -127,7 +127,6 @@ private:
     void fillLasso();
     base::IntRect removalRegion() const;
     base::IntRect refinementRegion() const;
-    algorithms::Job progressJob(double from, double to) const;
     int imageWidth() const;
     int imageHeight() const;
 
