@@ -3,6 +3,9 @@
 // stroke) and leaves, killed or closed; the next run offers Continue on the welcome screen and brings back the same
 // pixels, history, tool and the photo's EXIF data, which saving writes again.
 // A Move Me run leaves with its object lifted out of the photo and dragged.
+// A Brushes run applies one stroke and leaves a second unapplied: it comes
+// back at the applied picture. A Retouch run killed with its mark drawn but
+// not yet removed comes back marked, and the removal then runs.
 //
 // The first run is this test program started again as a child process, so
 // that it can end as a kill would, with no clean shutdown.
@@ -18,7 +21,9 @@
 #include "imageio/exif_block.h"
 #include "imageio/image_provider.h"
 #include "opengl/photoeditor/photo_editor.h"
+#include "imageio/row_decoder.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
+#include "opengl/photoeditor/tools/brushes/brushes_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/clonestamp/clonestamp_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/moveme/moveme_photo_editor_tool.h"
 #include "opengl/photoeditor/undo_data_store.h"
@@ -55,6 +60,8 @@ using namespace std::chrono_literals;
 constexpr char kRunFolderVariable[] = "BRELVO_CONTINUE_RUN";
 constexpr char kEndingVariable[] = "BRELVO_CONTINUE_ENDING";
 constexpr char kToolVariable[] = "BRELVO_CONTINUE_TOOL";
+/// A coloured brush of the Brushes list (the second item is the eraser).
+constexpr int kPaintBrush = 2;
 
 /// What a run shows of the edited photo.
 struct Document {
@@ -133,10 +140,23 @@ void stroke(platform::Harness& harness, app::MainViewController& controller,
     harness.advance(0.5);
 }
 
+/// Round the yellow float on the river, in the photo's share of its sides.
+const std::vector<std::pair<float, float>> kRoundTheFloat = {
+    {0.105f, 0.545f}, {0.225f, 0.545f}, {0.225f, 0.615f}, {0.105f, 0.615f}, {0.105f, 0.545f}};
+
+std::vector<std::pair<float, float>> scaled(const std::vector<std::pair<float, float>>& shares, const Document& d)
+{
+    std::vector<std::pair<float, float>> points;
+    for (const auto& [x, y] : shares)
+        points.emplace_back(x * static_cast<float>(d.width), y * static_cast<float>(d.height));
+    return points;
+}
+
 /// The first run: the photo opened from the command line, then one step of
-/// `tool`: Retouch removes the float on the river from a lasso round it, the
-/// Clone Stamp draws one stroke. Leaves what it saw in the run folder, then
-/// ends as told.
+/// `tool`: Retouch removes the float on the river from a lasso round it
+/// ("retouch-marked" only draws the lasso), the Clone Stamp draws one stroke,
+/// Brushes applies a stroke and draws a second. Leaves what it saw in the run
+/// folder, then ends as told.
 void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::string& tool, const std::string& ending)
 {
     platform::Harness harness;
@@ -184,19 +204,47 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
         harness.advance(1.0);
         documentOf(controller).write(runFolder / "before");
         stroke(harness, controller, {{0.165f * w, 0.58f * h}, {0.4f * w, 0.65f * h}});
+    } else if (tool == "brushes") {
+        // A stroke across the river, applied; a second one under it is not.
+        controller.toolSwitching().onToolButton(PhotoEditorMenuType::KBrushes);
+        harness.advance(2.0);
+        ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KBrushes);
+        auto* brushes = dynamic_cast<BrushesPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+        ASSERT_NE(brushes, nullptr);
+        brushes->selectItem(kPaintBrush);
+        documentOf(controller).write(runFolder / "before");
+        const float w = static_cast<float>(opened.width);
+        const float h = static_cast<float>(opened.height);
+        stroke(harness, controller, {{0.2f * w, 0.3f * h}, {0.5f * w, 0.35f * h}, {0.8f * w, 0.3f * h}});
+        ASSERT_TRUE(brushes->hasUnappliedChanges()) << "the stroke painted";
+        const int history = editor.getHistoryCount();
+        harness.key(ui::Key::KEnter);
+        harness.advance(1.0);
+        ASSERT_EQ(editor.getHistoryCount(), history + 1) << "Enter applied the stroke";
+        if (editor.getActiveMenu() != PhotoEditorMenuType::KBrushes) {
+            controller.toolSwitching().onToolButton(PhotoEditorMenuType::KBrushes);
+            harness.advance(2.0);
+        }
+        brushes = dynamic_cast<BrushesPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+        ASSERT_NE(brushes, nullptr);
+        brushes->selectItem(kPaintBrush);
+        stroke(harness, controller, {{0.2f * w, 0.8f * h}, {0.8f * w, 0.8f * h}});
+        ASSERT_TRUE(brushes->hasUnappliedChanges());
     } else {
         controller.toolSwitching().onRetouchPressed();
         // The photo settles into the tool's room before the stroke.
         harness.advance(2.0);
         ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KRetouch);
-        const float w = static_cast<float>(opened.width);
-        const float h = static_cast<float>(opened.height);
-        // Round the yellow float on the river.
-        stroke(harness, controller,
-               {{0.105f * w, 0.545f * h}, {0.225f * w, 0.545f * h}, {0.225f * w, 0.615f * h},
-                {0.105f * w, 0.615f * h}, {0.105f * w, 0.545f * h}});
+        stroke(harness, controller, scaled(kRoundTheFloat, opened));
         ASSERT_EQ(editor.performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1) << "the lasso marked the float";
         documentOf(controller).write(runFolder / "before");
+        if (tool == "retouch-marked") {
+            // Killed with the mark drawn, before the removal.
+            UndoDataManager::instance().flushCache();
+            documentOf(controller).write(runFolder / "edited");
+            std::ofstream(runFolder / "ready");
+            std::raise(SIGKILL);
+        }
         controller.toolSwitching().onRetouchSelected(true);
         harness.advance(0.05);
         ASSERT_TRUE(runUntil(harness, [&] {
@@ -214,6 +262,33 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
     if (ending == "kill")
         std::raise(SIGKILL);
     delegate.applicationWillTerminate();
+}
+
+/// Of the pixels that the step changed by much, the share whose value in the
+/// saved photo `saved` (encoded) lies nearer the edited value than the one before.
+double keptShare(const std::vector<std::uint8_t>& saved, const Document& before, const Document& edited)
+{
+    const std::unique_ptr<imageio::RowDecoder> decoder = imageio::openRowDecoder(saved);
+    if (decoder->size() != base::IntSize{edited.width, edited.height} || before.pixels.size() != edited.pixels.size())
+        return 0;
+    std::vector<std::uint8_t> decoded(edited.pixels.size());
+    decoder->readRows(decoded.data(), edited.height);
+    constexpr int kMuch = 40;
+    long changed = 0;
+    long kept = 0;
+    for (size_t i = 0; i + 3 < decoded.size(); i += 4) {
+        int was = 0, is = 0, change = 0;
+        for (size_t c = 0; c < 3; ++c) {
+            change += std::abs(edited.pixels[i + c] - before.pixels[i + c]);
+            was += std::abs(decoded[i + c] - before.pixels[i + c]);
+            is += std::abs(decoded[i + c] - edited.pixels[i + c]);
+        }
+        if (change < kMuch)
+            continue;
+        ++changed;
+        kept += is < was;
+    }
+    return changed > 0 ? static_cast<double>(kept) / static_cast<double>(changed) : 0.0;
 }
 
 /// Starts this program again for the first run and waits until it ends.
@@ -244,6 +319,9 @@ struct Leaving {
     const char* tool;
     PhotoEditorMenuType menu;
     const char* ending;
+    /// Whether the tool's last step is its own to undo. Applied brush strokes
+    /// are a step of the photo's history, and the unapplied ones are not kept.
+    bool undoInTool = true;
 };
 
 class ContinueAfterLeaving : public ::testing::TestWithParam<Leaving> {};
@@ -299,12 +377,14 @@ TEST_P(ContinueAfterLeaving, BringsBackThePixelsHistoryToolAndExifAndSavesThemAg
 
     // Undo takes the tool's last step back.
     PhotoEditor& editor = *controller.editor();
-    editor.undo();
-    harness.advance(0.5);
-    EXPECT_TRUE(documentOf(controller).pixels == before.pixels) << "undo after Continue goes back a step";
-    editor.redo();
-    harness.advance(0.5);
-    EXPECT_TRUE(documentOf(controller).pixels == edited.pixels);
+    if (GetParam().undoInTool) {
+        editor.undo();
+        harness.advance(0.5);
+        EXPECT_TRUE(documentOf(controller).pixels == before.pixels) << "undo after Continue goes back a step";
+        editor.redo();
+        harness.advance(0.5);
+        EXPECT_TRUE(documentOf(controller).pixels == edited.pixels);
+    }
 
     // Saving writes a new file with the photo's EXIF data; the original stays.
     const fs::path saved = platform::picturesFolder() / "river_boats-edited.jpg";
@@ -318,6 +398,7 @@ TEST_P(ContinueAfterLeaving, BringsBackThePixelsHistoryToolAndExifAndSavesThemAg
     EXPECT_NE(std::search(savedBytes.begin(), savedBytes.end(), camera.begin(), camera.end()), savedBytes.end())
         << "the saved photo keeps its camera's EXIF data";
     EXPECT_EQ(*base::readFile(photo), photoBytes) << "the original is untouched";
+    EXPECT_GT(keptShare(savedBytes, before, edited), 0.9) << "the step survives saving";
     if (ui::AlertView* alert = ui::AlertView::topmost())
         alert->dismissWithButton(0);
     delegate.applicationWillTerminate();
@@ -328,6 +409,7 @@ constexpr Leaving kLeavings[] = {
     {"RetouchClosed", "retouch", PhotoEditorMenuType::KRetouch, "close"},
     {"CloneStampKilled", "clonestamp", PhotoEditorMenuType::KClonestamp, "kill"},
     {"MoveMeKilled", "moveme", PhotoEditorMenuType::KMoveMe, "kill"},
+    {"BrushesKilledWithAStrokeUnapplied", "brushes", PhotoEditorMenuType::KBrushes, "kill", false},
 };
 INSTANTIATE_TEST_SUITE_P(Leaving, ContinueAfterLeaving, ::testing::ValuesIn(kLeavings),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -378,5 +460,50 @@ TEST(ContinueAfterLeaving, ADamagedSessionSaysSoAndStartsFreshLeavingTheSessionO
     harness.advance(0.5);
     EXPECT_NE(harness.findText("Gallery"), nullptr) << "the welcome screen is back";
     EXPECT_TRUE(contents() == before) << "the damaged session is left as it was";
+    delegate.applicationWillTerminate();
+}
+
+TEST(ContinueAfterLeaving, ARetouchKilledWithItsMarkDrawnComesBackMarkedAndThenRemovesIt)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    testing_support::TemporaryHome home;
+    testing_support::TemporaryFolder files;
+    const fs::path photo = files.path() / "river_boats.jpg";
+    fs::copy_file(samples / "photos" / "river_boats.jpg", photo);
+    for (const char* stage : {"opened", "before", "edited"})
+        fs::create_directories(files.path() / stage);
+    const int status = runFirstRun(photo, files.path(), "retouch-marked", "kill");
+    ASSERT_TRUE(fs::exists(files.path() / "ready")) << "the first run did not get to its end";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    const Document edited = Document::read(files.path() / "edited");
+    ASSERT_FALSE(edited.pixels.empty());
+
+    platform::Harness harness;
+    app::RetouchAppDelegate delegate;
+    ASSERT_TRUE(delegate.didFinishLaunching({}, 1.0));
+    app::MainViewController& controller = *app::MainViewController::controller();
+    harness.advance(1.0);
+    ASSERT_TRUE(harness.tapText("Continue"));
+    ASSERT_TRUE(runUntil(harness, [&] { return !controller.continuation().isRestoring(); }));
+    harness.advance(0.5);
+    harness.saveScreenshot(fs::path(::testing::TempDir()) / "continued-RetouchMarked.png");
+    PhotoEditor& editor = *controller.editor();
+    EXPECT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KRetouch);
+    ASSERT_EQ(editor.performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1) << "the mark is back";
+    const Document restored = documentOf(controller);
+    EXPECT_TRUE(restored.pixels == edited.pixels) << "the same pixels";
+
+    // The removal runs from the mark that came back.
+    controller.toolSwitching().onRetouchSelected(true);
+    harness.advance(0.05);
+    ASSERT_TRUE(runUntil(harness, [&] {
+        return controller.backgroundTasks().busyCount() == 0 &&
+               editor.performAction(PhotoEditorActionId::KHasSelection, 0, 0) != 1;
+    }));
+    harness.advance(0.5);
+    EXPECT_FALSE(documentOf(controller).pixels == restored.pixels) << "the float is gone";
+    if (ui::AlertView* alert = ui::AlertView::topmost())
+        alert->dismissWithButton(0);
     delegate.applicationWillTerminate();
 }

@@ -326,10 +326,12 @@ void drawCloneStampRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t z, G
     MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, firstTexture));
     MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
     MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
+    // The picture is copied whole pixel onto whole pixel: filtering would
+    // mix in a fraction of a neighbour, a trace that the eraser leaves behind.
     MYGL_CHECK(glActiveTexture(GL_TEXTURE1));
     MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, secondTexture));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
-    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
+    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST));
+    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST));
     const GLint wrap = mode == KClonePattern ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap));
     MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap));

@@ -319,6 +319,34 @@ TEST_F(Clonestamp, TheEraserRestoresThePhotoOfTheLastApply)
     EXPECT_EQ(pixels(), erased);
 }
 
+TEST_F(Clonestamp, TheEraserLeavesNoTraceOfTheStampsItCovers)
+{
+    m_editor->performAction(KSetActiveTool, KClonestampStamp, kBrush);
+    pickSource({300, 200});
+    stroke({{700, 500}, {1200, 500}});
+    ASSERT_NE(pixels(), m_original);
+    // Twice as wide, from before the stroke's start to past its end.
+    m_editor->performAction(KSetActiveTool, KClonestampEraser, 2 * kBrush);
+    stroke({{640, 500}, {1260, 500}});
+    frame("clonestamp_erased_band.png");
+    const std::vector<std::uint8_t> erased = pixels();
+    // The band that the stamps reached is the photo's again: at most a level
+    // off where the eraser's disc is not quite opaque, and almost nowhere.
+    int differing = 0;
+    int largest = 0;
+    int band = 0;
+    for (int y = 500 - 2 * kBrush; y <= 500 + 2 * kBrush; ++y)
+        for (int x = 660; x < 1240; ++x, ++band) {
+            int d = 0;
+            for (int c = 0; c < 4; ++c)
+                d = std::max(d, std::abs(at(erased, x, y)[c] - at(m_original, x, y)[c]));
+            differing += d > 0;
+            largest = std::max(largest, d);
+        }
+    EXPECT_LE(largest, 1);
+    EXPECT_LE(differing, band / 1000) << "a trace of the stamps";
+}
+
 TEST_F(Clonestamp, PatternStampingRepeatsTheTextureRoundTheStart)
 {
     g_cloneClassicMode = false;

@@ -13,6 +13,7 @@
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
 #include "opengl/photoeditor/photo_editor_user_interface.h"
+#include "opengl/photoeditor/session/serialize_factory.h"
 #include "opengl/photoeditor/session/session_storage.h"
 #include "opengl/photoeditor/textures_renderer.h"
 #include "opengl/photoeditor/tools/tool_factory.h"
@@ -127,6 +128,20 @@ BrushesPhotoEditorTool::~BrushesPhotoEditorTool()
         glDeleteFramebuffers(1, &m_framebuffer);
 }
 
+const std::string& BrushesPhotoEditorTool::staticTypeName()
+{
+    static const std::string name = "BrushesPhotoEditorTool";
+    return name;
+}
+
+void BrushesPhotoEditorTool::serialize(SessionStorage* storage)
+{
+    SerializeSelector<PhotoEditorToolCommon> parent(this);
+    storage->serializeObject3("parent", &parent, true);
+    if (storage->isLoading())
+        m_state = TBrushesState{};
+}
+
 bool BrushesPhotoEditorTool::canActivate(PhotoEditor* editor)
 {
     PhotoEditorLayer* layer = editor && editor->getLayerArray() ? editor->getLayerArray()->getCurrentLayer() : nullptr;
@@ -205,6 +220,10 @@ void BrushesPhotoEditorTool::resetTool()
 
 void BrushesPhotoEditorTool::detach(bool keepChanges)
 {
+    // The strokes live in the layer until they are applied: leaving with the
+    // changes kept (the Apply key, another tool) lays them into the photo.
+    if (keepChanges && m_state.has_changes)
+        applyChanges();
     if (!keepChanges)
         m_undoQueue.revertToInitialState();
     PhotoEditorToolCommon::detach(keepChanges);
@@ -512,5 +531,8 @@ void registerBrushesTool()
     std::call_once(once, [] {
         BrelvoToolFactory::instance().registerTool(PhotoEditorMenuType::KBrushes,
                                                    [] { return std::make_unique<BrushesPhotoEditorTool>(); });
+        // A session left in Brushes brings the tool back.
+        SerializeFactoryImpl::instance()->registerFactory(
+            std::make_unique<PhotoEditorToolCreator<BrushesPhotoEditorTool>>());
     });
 }

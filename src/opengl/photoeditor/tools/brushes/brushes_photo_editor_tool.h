@@ -9,6 +9,7 @@
 #include <GLES2/gl2.h>
 
 #include <array>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -46,6 +47,12 @@ class BrushesPhotoEditorTool final : public TPhotoEditorToolWithState<TBrushesSt
 public:
     BrushesPhotoEditorTool();
     ~BrushesPhotoEditorTool() override;
+
+    static const std::string& staticTypeName();
+    const std::string& getTypeName() const override { return staticTypeName(); }
+    /// The tool's part of the session. Strokes not yet applied are not kept:
+    /// a session brought back starts at the last applied picture.
+    void serialize(SessionStorage* storage) override;
 
     bool canActivate(PhotoEditor* editor) override;
     bool attach(PhotoEditor* editor) override;
