@@ -7,20 +7,61 @@ namespace {
 
 // ---- wood -------------------------------------------------------------------
 
-/// Long fibres with growth rings that wander across the board.
+/// The tone `t` years out from the pith: each year's early wood starts light
+/// and darkens slowly into a band of dense late wood, which ends sharply
+/// where the next year begins. Years differ in where the late wood starts
+/// and in how dark it is.
+double growthRing(double t, std::uint32_t seed)
+{
+    const int year = static_cast<int>(std::floor(t));
+    const double f = t - year;
+    const double late = 0.55 + 0.3 * hashUnit(year, 0, seed);
+    const double dark = 0.55 + 0.45 * hashUnit(year, 1, seed);
+    const double early = 0.35 * smoothstep(0.0, late, f);
+    const double band = smoothstep(late - 0.1, late + 0.06, f) * (1.0 - smoothstep(0.97, 1.0, f));
+    return -dark * (early + band);
+}
+
+/// Fine streaks along the grain (down the field), with the odd dark pore.
+double grainFibres(double u, double v, double strength, std::uint32_t seed)
+{
+    const double streaks = fbm(u, v, 512, 6, 3, seed);
+    const double pores = smoothstep(0.35, 0.7, fbm(u, v, 768, 40, 2, seed + 7));
+    return strength * (streaks - 0.8 * pores);
+}
+
+/// A flat-sawn board: the saw ran at a slant to the log, so the rings it cut
+/// stand as nested arches down the board.
 void woodGrain(const TextureRecipe& r, Field& f)
 {
-    const int rings = r.count("rings", 14);
-    const double warp = r.value("warp", 0.5);
-    const double sharp = r.value("sharp", 3);
+    const double rings = r.value("rings", 40);
+    const double depth = r.value("depth", 0.3);
+    const double arches = r.value("arches", 0.2);
     const double fibre = r.value("fibre", 0.35);
     const std::uint32_t s = r.seed;
     f.fill([&](double u, double v) {
-        const double bend = warp * fbm(u, v, 2, 1, 4, s) + 0.15 * fbm(u, v, 6, 2, 3, s + 9);
-        const double t = fract(u * rings + bend * 2);
-        const double ring = std::pow(std::abs(std::sin(kPi * t)), sharp);
-        const double fibres = fbm(u, v, 192, 6, 3, s + 3);
-        return -ring + fibre * fibres;
+        const double centre = 0.5 + 0.12 * fbm(0.0, v, 1, 2, 3, s);
+        const double across = u - centre;
+        // The saw ran at a slant to the log: the arches open one way.
+        const double cut = depth + arches * v + 0.015 * fbm(0.0, v, 1, 3, 3, s + 1);
+        const double radius = std::sqrt(across * across + cut * cut);
+        const double t = rings * radius + 1.5 * fbm(radius, 0.5, 5, 1, 2, s + 2) + 0.5 * fbm(u, v, 3, 2, 3, s + 3);
+        return growthRing(t, s + 4) + grainFibres(u, v, fibre, s + 5);
+    });
+}
+
+/// A quarter-sawn board: the rings run straight down it, years of uneven
+/// width, crossed by the pale flecks of the wood's rays.
+void woodQuarter(const TextureRecipe& r, Field& f)
+{
+    const double rings = r.value("rings", 50);
+    const double flecks = r.value("flecks", 0.5);
+    const double fibre = r.value("fibre", 0.35);
+    const std::uint32_t s = r.seed;
+    f.fill([&](double u, double v) {
+        const double t = rings * u + 2.0 * fbm(u, v, 3, 1, 2, s) + 0.6 * fbm(u, v, 2, 4, 3, s + 1);
+        const double ray = smoothstep(0.45, 0.75, fbm(u, v, 40, 220, 2, s + 2)) * flecks;
+        return growthRing(t, s + 3) + grainFibres(u, v, fibre, s + 4) + ray;
     });
 }
 
@@ -30,7 +71,7 @@ void woodPlanks(const TextureRecipe& r, Field& f)
 {
     const int boards = r.count("boards", 5);
     const int joints = r.count("joints", 2);
-    const int rings = r.count("rings", 9);
+    const double rings = r.value("rings", 9);
     const std::uint32_t s = r.seed;
     f.fill([&](double u, double v) {
         const int board = std::min(static_cast<int>(u * boards), boards - 1);
@@ -39,23 +80,30 @@ void woodPlanks(const TextureRecipe& r, Field& f)
         const double along = fract(v + offset);
         const int piece = static_cast<int>(along * joints);
         const std::uint32_t grain = s + static_cast<std::uint32_t>(board * 17 + piece * 5);
-        const double bend = 0.6 * fbm(across / boards, along, 1, 1, 3, grain);
-        const double t = fract(across * rings / boards * 3 + bend + hashUnit(board, piece, s + 1) * 5);
-        const double ring = std::pow(std::abs(std::sin(kPi * t)), 2.5);
-        const double fibres = fbm(u, v, 256, 8, 3, s + 2);
+        // Each piece shows arches of its own log's rings, opening one way or
+        // the other; the joints hide where they meet.
+        const double centre = 0.5 + 0.6 * (hashUnit(board, piece, s + 3) - 0.5);
+        const double length = fract(along * std::max(joints, 1));
+        const double slant = hashUnit(board, piece, s + 4) < 0.5 ? length : 1.0 - length;
+        const double cut = 0.04 + 0.22 * slant + 0.01 * fbm(0.0, along, 1, 2, 3, grain);
+        const double radius = std::hypot((across - centre) / boards * 3, cut);
+        const double t = rings * 3 * radius + hashUnit(board, piece, s + 1) * 5
+            + 0.5 * fbm(across / boards, along, 1, 2, 3, grain + 1);
         const double tone = 0.4 * (hashUnit(board, piece, s + 7) - 0.5);
+        const double wood = growthRing(t, grain + 2) + grainFibres(u, v, 0.3, s + 2) + tone;
         const double seam = std::min(across, 1 - across) * 2048.0 / boards;
         const double joint = std::abs(fract(along * joints + 0.5) - 0.5) / joints * 2048.0;
         const double edge = std::min(smoothstep(0, 4, seam), joints > 0 ? smoothstep(0, 3, joint) : 1.0);
-        return (-0.8 * ring + 0.3 * fibres + tone) * edge - 2.2 * (1 - edge);
+        return wood * edge - 2.2 * (1 - edge);
     });
 }
 
-/// Grain that bends around knots, each with a dark core.
+/// Grain that bends around knots, each with a dark core and a ring of its
+/// own.
 void woodKnots(const TextureRecipe& r, Field& f)
 {
     const int knots = r.count("knots", 4);
-    const int rings = r.count("rings", 16);
+    const double rings = r.value("rings", 30);
     const std::uint32_t s = r.seed;
     Random random(s);
     struct Knot {
@@ -63,40 +111,41 @@ void woodKnots(const TextureRecipe& r, Field& f)
     };
     std::vector<Knot> list;
     for (int k = 0; k < knots; ++k)
-        list.push_back({ random.uniform(), random.uniform(), random.range(0.02, 0.05) });
+        list.push_back({ random.uniform(), random.uniform(), random.range(0.012, 0.03) });
     f.fill([&](double u, double v) {
-        double bend = 0.35 * fbm(u, v, 2, 1, 4, s);
+        double bend = 1.2 * fbm(u, v, 2, 1, 3, s);
         double core = 0;
+        double rim = 0;
         for (const Knot& k : list) {
             double du = u - k.u;
             du -= std::round(du);
             double dv = (v - k.v);
             dv -= std::round(dv);
-            const double d = std::hypot(du, dv * 0.45) / k.radius;
-            bend += (du > 0 ? 1 : -1) * 0.9 * std::exp(-d * d * 0.25) * k.radius * rings;
-            core = std::max(core, std::exp(-d * d * 2.2));
+            const double d = std::hypot(du, dv * 0.35) / k.radius;
+            // The grain parts round the knot and closes behind it.
+            bend += (du > 0 ? 1 : -1) * 1.4 * std::exp(-d * d * 0.12) * k.radius * rings;
+            core = std::max(core, 1.0 - smoothstep(0.7, 1.0, d));
+            rim = std::max(rim, std::exp(-(d - 1.1) * (d - 1.1) * 6.0));
         }
-        const double t = fract(u * rings + bend);
-        const double ring = std::pow(std::abs(std::sin(kPi * t)), 3);
-        return -ring + 0.3 * fbm(u, v, 192, 6, 3, s + 3) - 2.5 * core;
+        const double t = u * rings + bend;
+        return growthRing(t, s + 2) + grainFibres(u, v, 0.3, s + 3) - 2.2 * core - 0.8 * rim;
     });
 }
 
 /// The end of a log: rings around the pith, split by drying cracks.
 void woodEndGrain(const TextureRecipe& r, Field& f)
 {
-    const int rings = r.count("rings", 40);
+    const double rings = r.value("rings", 40);
     const double cracks = r.value("cracks", 5);
     const std::uint32_t s = r.seed;
     f.fill([&](double u, double v) {
         const double d = wrappedDistance(u, v, 0.5, 0.5);
         const double angle = std::atan2(v - 0.5, u - 0.5);
         const double wobble = 0.012 * fbm(u, v, 4, 4, 4, s);
-        const double t = fract((d + wobble) * rings);
-        const double ring = std::pow(std::abs(std::sin(kPi * t)), 4);
+        const double t = (d + wobble) * rings + 1.5 * fbm(d, 0.5, 6, 1, 2, s + 7);
         const double split = std::pow(std::abs(std::sin(angle * cracks * 0.5 + 3 * fbm(u, v, 3, 3, 2, s + 2))), 60)
             * smoothstep(0.05, 0.2, d);
-        return -ring + 0.25 * fbm(u, v, 96, 96, 3, s + 5) - 2 * split;
+        return growthRing(t, s + 4) + 0.25 * fbm(u, v, 96, 96, 3, s + 5) - 2 * split;
     });
 }
 
@@ -116,16 +165,15 @@ void woodBark(const TextureRecipe& r, Field& f)
 /// Figured veneer: grain folded into broad flames by strong, slow warping.
 void woodFigured(const TextureRecipe& r, Field& f)
 {
-    const int rings = r.count("rings", 24);
+    const double rings = r.value("rings", 24);
     const double warp = r.value("warp", 1.4);
     const std::uint32_t s = r.seed;
     f.fill([&](double u, double v) {
         const double w1 = fbm(u, v, 2, 3, 4, s);
         const double w2 = fbm(u + 0.3 * w1, v, 3, 2, 4, s + 1);
-        const double t = fract(u * rings + warp * w2 * 3);
-        const double ring = std::pow(std::abs(std::sin(kPi * t)), 2);
-        const double ripple = 0.25 * std::sin(2 * kPi * (v * 60 + 2 * w1));
-        return -ring + ripple + 0.25 * fbm(u, v, 256, 8, 2, s + 3);
+        const double t = u * rings + warp * w2 * 3;
+        const double ripple = 0.2 * std::sin(2 * kPi * (v * 60 + 2 * w1));
+        return growthRing(t, s + 2) + ripple + grainFibres(u, v, 0.25, s + 3);
     });
 }
 
@@ -552,6 +600,7 @@ void leafFoliage(const TextureRecipe& r, Field& f)
 
 constexpr TextureStyle kStyles[] = {
     { "wood_grain", woodGrain },
+    { "wood_quarter", woodQuarter },
     { "wood_planks", woodPlanks },
     { "wood_knots", woodKnots },
     { "wood_end_grain", woodEndGrain },

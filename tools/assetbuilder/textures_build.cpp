@@ -26,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 /// Changes whenever the drawing code changes what it draws.
-constexpr const char* kTextureCodeVersion = "textures 3";
+constexpr const char* kTextureCodeVersion = "textures 4";
 constexpr int kTextureSize = 2048;
 constexpr int kJpegQuality = 82;
 /// Standard deviation of the grey levels about mid-grey: relief, not fog.

@@ -949,8 +949,10 @@ void BrushVerticesManager::drawScreenProxy()
     }
     MyGL::pushMatrix();
     MyGL::loadIdentity(MyGL::KModelView);
+    // Screen pixel for screen pixel: filtering would mix in what lies
+    // beyond the photo's edge.
     drawTextureRect(texture, 0, 0, static_cast<float>(size.width), static_cast<float>(size.height), MyGL::kFixedOne,
-                    MyGL::kFixedOne, program);
+                    MyGL::kFixedOne, program, GL_NEAREST);
     MyGL::popMatrix();
     MyGL::color4ub(255, 255, 255, 255);
     MYGL_CHECK(glColorMask(1, 1, 1, 1));

@@ -8,17 +8,20 @@
 #include "opengl/photoeditor/tools/textures/textures_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/tool_factory.h"
 #include "opengl/photoeditor/tools/textures/textures_data_mask_manager.h"
+#include "opengl/toolsutil/masks/partial_apply_options.h"
 #include "imageio/image_reader.h"
 #include "resources/bundle.h"
 #include "resources/texture_manager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace editortest {
 namespace {
@@ -258,6 +261,129 @@ TEST_F(Textures, ALinearGradientLimitsTheTextureToOneSideInPreviewAndApply)
     EXPECT_LT(std::min(top, bottom), 0.5);
     EXPECT_EQ(m_tool->maskType(), 0) << "after Apply the whole photo again";
     EXPECT_EQ(m_tool->partialApplyOption(), TexturesPhotoEditorTool::kSolidOption);
+}
+
+/// One stroke of the painted mask across the tile border at 511, through
+/// pointer events at 1:1.
+std::vector<std::pair<float, float>> paintStroke(PhotoEditor& editor)
+{
+    const std::vector<std::pair<float, float>> points{{300.0f, 200.0f}, {620.0f, 260.0f}, {700.0f, 560.0f}};
+    editor.m_pointerTouches = true;
+    const auto touch = [&editor](float x, float y, TouchPhase phase) {
+        const ViewPoint p = editor.imageToScreen(x, y);
+        editor.touch(static_cast<int>(p.x), static_cast<int>(p.y), phase, 1);
+    };
+    editor.m_time += 1;
+    touch(points[0].first, points[0].second, TouchPhase::KBegan);
+    for (size_t i = 1; i < points.size(); ++i) {
+        const auto [x0, y0] = points[i - 1];
+        const auto [x1, y1] = points[i];
+        const int steps = static_cast<int>(std::hypot(x1 - x0, y1 - y0) / 4);
+        for (int s = 1; s <= steps; ++s) {
+            editor.m_time += 0.01;
+            touch(x0 + (x1 - x0) * s / steps, y0 + (y1 - y0) * s / steps, TouchPhase::KMoved);
+        }
+    }
+    touch(points.back().first, points.back().second, TouchPhase::KEnded);
+    editor.m_time += 2;
+    return points;
+}
+
+/// The distance of (x, y) from the stroke through `points`.
+float distanceToStroke(const std::vector<std::pair<float, float>>& points, float x, float y)
+{
+    float nearest = 1e9f;
+    for (size_t i = 1; i < points.size(); ++i) {
+        const auto [ax, ay] = points[i - 1];
+        const auto [bx, by] = points[i];
+        const float dx = bx - ax;
+        const float dy = by - ay;
+        const float t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+        nearest = std::min(nearest, std::hypot(x - ax - t * dx, y - ay - t * dy));
+    }
+    return nearest;
+}
+
+/// The painted mask, plain or inverted, through one stroke: beyond the
+/// brush's reach the photo stays bit for bit, the middle of the stroke has
+/// the texture (none when inverted), and apply writes what the canvas showed.
+void expectPaintedMask(TexturesPhotoEditorTool& tool, PhotoEditor& editor, bool inverted,
+                       const std::function<std::vector<std::uint8_t>()>& preview,
+                       const std::function<std::vector<std::uint8_t>()>& applied,
+                       const std::vector<std::uint8_t>& original)
+{
+    tool.setPartialApplyMode(KBrushEraserOption);
+    GradientMaskParamsSetter settings(&tool.partialApplyOptions());
+    // Inverted, the texture is everywhere and the eraser takes it out.
+    if (inverted) {
+        settings.setBrushInverse();
+        settings.selectEraser();
+    } else {
+        settings.clearBrushInverse();
+        settings.selectBrush();
+    }
+    for (const char* name : {"PA_Inverse", inverted ? "PA_Eraser" : "PA_Brush"}) {
+        tool.onPartialApplyControlPressed(name);
+        tool.onPartialApplyControlReleased();
+    }
+    const std::vector<std::pair<float, float>> stroke = paintStroke(editor);
+    ASSERT_TRUE(tool.masks().canApply());
+    const std::vector<std::uint8_t> shown = preview();
+    const std::vector<std::uint8_t> result = applied();
+    int worst = 0;
+    int worstX = 0;
+    int worstY = 0;
+    for (size_t i = 0; i < result.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c)
+            if (std::abs(int(shown[i + c]) - int(result[i + c])) > worst) {
+                worst = std::abs(int(shown[i + c]) - int(result[i + c]));
+                worstX = static_cast<int>(i / 4 % kWidth);
+                worstY = static_cast<int>(i / 4 / kWidth);
+            }
+    EXPECT_LE(worst, 2) << "the preview is what apply writes, but not at " << worstX << ", " << worstY;
+    int untouched = 0;
+    int textured = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const size_t i = (static_cast<size_t>(y) * kWidth + x) * 4;
+            const float d = distanceToStroke(stroke, static_cast<float>(x), static_cast<float>(y));
+            const bool same = std::equal(&result[i], &result[i] + 4, &original[i]);
+            if (inverted ? d < 2.0f : d > 220.0f) {
+                ASSERT_TRUE(same) << x << ", " << y << " lies beyond the mask's reach";
+                ++untouched;
+            }
+            if (inverted ? d > 220.0f : d < 2.0f)
+                textured += same ? 0 : 1;
+        }
+    EXPECT_GT(untouched, 1000);
+    EXPECT_GT(textured, 500) << "the texture shows where the mask lets it";
+    EXPECT_EQ(tool.maskType(), 0) << "after Apply the whole photo again";
+}
+
+TEST_F(Textures, ThePaintedMaskShowsTheTextureWhereTheBrushWent)
+{
+    choose(1, 0);
+    expectPaintedMask(
+        *m_tool, *m_editor, false, [this] { return preview(); },
+        [this] {
+            m_editor->performAction(KApplyChanges, 0, 0);
+            return readBack();
+        },
+        m_original);
+    m_screen->savePng(gltest::pictureDir() / "textures-brush.png");
+}
+
+TEST_F(Textures, TheInvertedPaintedMaskTakesTheTextureOutWhereTheEraserWent)
+{
+    choose(1, 0);
+    expectPaintedMask(
+        *m_tool, *m_editor, true, [this] { return preview(); },
+        [this] {
+            m_screen->savePng(gltest::pictureDir() / "textures-brush-inverted.png");
+            m_editor->performAction(KApplyChanges, 0, 0);
+            return readBack();
+        },
+        m_original);
 }
 
 /// A sample photo reduced to the fixture's size, rows top first.

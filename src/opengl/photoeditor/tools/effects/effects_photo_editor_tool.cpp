@@ -205,10 +205,27 @@ void EffectsPhotoEditorTool::prepareForEditing()
     m_touchManager.setStatesLoaded(true);
     if (!m_restoredFromSession)
         m_touchManager.resetAll();
-    if (!m_prepared)
-        requestPreparation();
+    if (!m_prepared) {
+        // A session loads the tool before it is the current one, and the
+        // preparation's run goes to the current tool: it starts at the first
+        // idle moment instead.
+        if (m_serializing)
+            m_prepareWhenCurrent = true;
+        else
+            requestPreparation();
+    }
     if (m_glMenu)
         m_glMenu->refreshPanels();
+}
+
+void EffectsPhotoEditorTool::onIdle()
+{
+    if (m_prepareWhenCurrent) {
+        m_prepareWhenCurrent = false;
+        if (!m_prepared)
+            requestPreparation();
+    }
+    PhotoEditorToolCommon::onIdle();
 }
 
 void EffectsPhotoEditorTool::createPreviewRenderers()
@@ -555,15 +572,14 @@ bool EffectsPhotoEditorTool::captureState(int effectId)
         fresh.brush_first_object_id = mask.brushClearIndex;
         fresh.histogram_version = static_cast<std::uint64_t>(std::max(mask.histogramVersion, 0));
     }
-    const GradientGeometry& g = m_data->maskType == KSingleCircleGradientMask ? m_data->ellipseGeometry
-                                                                              : m_data->linearGeometry;
-    fresh.angle = g.angle;
-    fresh.shift[0] = g.centerX;
-    fresh.shift[1] = g.centerY;
-    fresh.length = g.firstWidth;
-    fresh.dxdy[0] = g.secondWidth;
-    fresh.dxdy[1] = g.radiusY;
-    fresh.transform = g.transform;
+    // The geometry in hand: the effect's own shape or the partial-apply mask's.
+    fresh.angle = m_touchManager.angle;
+    fresh.shift[0] = m_touchManager.centerX;
+    fresh.shift[1] = m_touchManager.centerY;
+    fresh.length = m_touchManager.width;
+    fresh.dxdy[0] = m_touchManager.radiusX;
+    fresh.dxdy[1] = m_touchManager.radiusY;
+    fresh.transform = m_touchManager.transform;
     fresh.prev_gradient_mask_type = m_touchManager.previousMaskType();
     if (fresh == m_state)
         return false;
@@ -597,10 +613,29 @@ void EffectsPhotoEditorTool::applyState()
         m_masks->restoreState(mask);
         m_partialApplyIndex = m_state.partial_apply_type;
     }
+    restoreGeometry(id);
     if (auto* menu = dynamic_cast<FiltersPhotoEditorGLMenu*>(m_glMenu.get())) {
         menu->selectItemByIndex(id, true, true);
         menu->refreshPanels();
     }
+}
+
+void EffectsPhotoEditorTool::restoreGeometry(int effectId)
+{
+    // First the geometry of the state's kind is made the one in hand (the
+    // one in hand until now is kept for its kind), then the state's is put
+    // in its place.
+    const int type = isShapeEffect(effectId) ? effectMaskType(effectId) : m_masks->maskType();
+    m_touchManager.setEffectId(effectId);
+    m_touchManager.applyGeometry(type, true);
+    m_touchManager.angle = m_state.angle;
+    m_touchManager.centerX = m_state.shift[0];
+    m_touchManager.centerY = m_state.shift[1];
+    m_touchManager.width = m_state.length;
+    m_touchManager.radiusX = m_state.dxdy[0];
+    m_touchManager.radiusY = m_state.dxdy[1];
+    m_touchManager.transform = m_state.transform;
+    m_touchManager.setPreviousMaskType(m_state.prev_gradient_mask_type);
 }
 
 void EffectsPhotoEditorTool::restoreFromState()
@@ -674,6 +709,12 @@ void EffectsPhotoEditorTool::serialize(SessionStorage* storage)
         if (PhotoEditorLayer* layer = m_editor ? m_editor->getLayerArray()->getCurrentLayer() : nullptr)
             m_imageSplit = layer->getImageSplit();
         prepareForEditing();
+    }
+    // The painted mask (its tile map and stroke files) and every gradient's
+    // place, not only the one in hand.
+    m_masks->serialize(storage);
+    m_touchManager.serializeStates(storage);
+    if (storage->isLoading()) {
         prepareUsageEvent();
         restoreFromState();
     }

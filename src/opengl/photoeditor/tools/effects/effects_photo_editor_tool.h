@@ -64,6 +64,7 @@ public:
     /// A picture that changed under the tool (a step of the history taken
     /// back) gets its own inputs.
     void onCurrentLayerChanged() override;
+    void onIdle() override;
 
     // What the Filters menu asks.
     const std::vector<ToolItemDescription>* getItemDescriptions() override { return &m_effectList.items; }
@@ -141,6 +142,8 @@ private:
     void waitWhileBusy();
     bool captureState(int effectId);
     void applyState();
+    /// The state's gradient geometry into the touch manager.
+    void restoreGeometry(int effectId);
     void restoreFromState();
     void renderPreview(bool forLoupe);
     void drawPlainImage();
@@ -188,6 +191,8 @@ private:
     bool m_applyButtonPending = false;
     std::atomic<bool> m_restoredFromSession{false};
     bool m_serializing = false;
+    /// The preparation waits for the tool to be the current one.
+    bool m_prepareWhenCurrent = false;
     bool m_detaching = false;
     bool m_programRequested = false;
     bool m_previewEnabled = true;

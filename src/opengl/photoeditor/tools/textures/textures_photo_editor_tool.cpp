@@ -151,13 +151,7 @@ void TexturesPhotoEditorTool::prepareForEditing()
     openMainArchive();
     removeStaleArchives();
     TexturesBlendSourceData& source = *m_source_data;
-    if (m_imageSplit) {
-        source.imageWidth = m_imageSplit->m_image_width;
-        source.imageHeight = m_imageSplit->m_image_height;
-        source.tilesAcross = m_imageSplit->m_num_w;
-        source.tilesDown = m_imageSplit->m_num_h;
-        source.tileSide = source.tileSideY = m_imageSplit->m_tex_size;
-    }
+    takeGeometry();
     m_touch_manager.setTarget({&source.linearGeometry, &source.ellipseGeometry});
     m_touch_manager.setTextureTarget({&source.imageWidth, &source.imageHeight, &source.textureWidth,
                                       &source.textureHeight, source.shift, &source.scale});
@@ -169,6 +163,32 @@ void TexturesPhotoEditorTool::prepareForEditing()
     refreshViewScale();
     if (m_glMenu)
         m_glMenu->refreshPanels();
+}
+
+void TexturesPhotoEditorTool::takeGeometry()
+{
+    if (!m_imageSplit)
+        return;
+    TexturesBlendSourceData& source = *m_source_data;
+    source.imageWidth = m_imageSplit->m_image_width;
+    source.imageHeight = m_imageSplit->m_image_height;
+    source.tilesAcross = m_imageSplit->m_num_w;
+    source.tilesDown = m_imageSplit->m_num_h;
+    source.tileSide = source.tileSideY = m_imageSplit->m_tex_size;
+}
+
+void TexturesPhotoEditorTool::onCurrentLayerChanged()
+{
+    const ImageSplit* before = m_imageSplit;
+    PhotoEditorToolCommon::onCurrentLayerChanged();
+    // The preview and the masks draw the picture themselves: they follow a
+    // new one (an undo through the history, a session).
+    if (!m_preview_renderer || !m_imageSplit || m_imageSplit == before)
+        return;
+    takeGeometry();
+    TexturesBlendSourceData& source = *m_source_data;
+    m_masks->setUp(m_imageSplit, m_framebuffer, &source.linearGeometry, &source.ellipseGeometry);
+    rebuildPreviewRenderer();
 }
 
 void TexturesPhotoEditorTool::detach(bool keepChanges)

@@ -58,6 +58,7 @@ public:
     bool canActivate(PhotoEditor* editor) override;
     bool attach(PhotoEditor* editor) override;
     void detach(bool keepChanges) override;
+    void onCurrentLayerChanged() override;
     bool hasUnappliedChanges() override { return m_current_item != 0; }
     void undo(bool saveState) override;
     void redo(bool saveState) override;
@@ -96,6 +97,7 @@ public:
     [[nodiscard]] const std::string& iconsPrefix() const { return m_icons_prefix; }
     [[nodiscard]] TextureTouchManager& touchManager() { return m_touch_manager; }
     [[nodiscard]] PartialApplyMasks& masks() { return *m_masks; }
+    [[nodiscard]] PartialApplyOptions& partialApplyOptions() { return *m_pa_options; }
     [[nodiscard]] int partialApplyOption() const { return m_pa_option_index; }
     [[nodiscard]] bool isTextureMoveEnabled() const { return m_texture_move; }
 
@@ -133,6 +135,8 @@ private:
     bool uploadGreyTexture(const std::vector<std::uint8_t>& grey, int width, int height);
 
     void prepareForEditing();
+    /// The picture's size and tiles into the blend's source data.
+    void takeGeometry();
     void rebuildPreviewRenderer();
     void drawRandomOffset();
     void refreshViewScale();

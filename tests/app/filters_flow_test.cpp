@@ -1,0 +1,310 @@
+// Filters in the running application with a partial-apply mask: a run that
+// chooses a filter, limits it with a linear gradient and drags the gradient
+// with the pointer is killed; the next run comes back with Continue, the
+// filter, the mask and its place included, undoes the drag with Ctrl+Z and
+// applies the filter to one side of the photo only.
+//
+// The killed run is this test program started again as a child process.
+
+#include "app/image_opening.h"
+#include "app/main_view_controller.h"
+#include "app/open_gl_retouch_view.h"
+#include "app/retouch_app_delegate.h"
+#include "app/session_continuation.h"
+#include "menus/main_photo_editor_gl_menu.h"
+#include "opengl/glmenucontrols/gl_check_button.h"
+#include "opengl/glmenucontrols/gl_radial_chain_menu.h"
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/photoeditor/image_split.h"
+#include "opengl/photoeditor/photo_editor.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
+#include "opengl/photoeditor/photo_editor_layer.h"
+#include "opengl/photoeditor/tools/effects/effects_photo_editor_tool.h"
+#include "opengl/photoeditor/undo_data_store.h"
+#include "opengl/toolsutil/effects/effects_preprocessed_data.h"
+#include "opengl/toolsutil/masks/partial_apply_options.h"
+#include "platform/harness.h"
+#include "platform/launch_options.h"
+#include "platform/ui/alert_view.h"
+#include "support/environment.h"
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr char kRunFolderVariable[] = "BRELVO_FILTERS_RUN";
+constexpr char kHomeVariable[] = "BRELVO_FILTERS_HOME";
+constexpr char kPhotoVariable[] = "BRELVO_FILTERS_PHOTO";
+/// Black and White: whatever it reaches turns grey.
+constexpr int kFilter = 23;
+/// How far the killed run drags the gradient down, in screen pixels.
+constexpr float kDrag = 120.0f;
+
+bool runUntil(platform::Harness& harness, const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        harness.advance(0.01);
+    harness.advance(0.05);
+    return done();
+}
+
+EffectsPhotoEditorTool* filtersTool()
+{
+    return dynamic_cast<EffectsPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+}
+
+float gradientCentreY()
+{
+    const GLLock::Scope gl;
+    EffectsPhotoEditorTool* tool = filtersTool();
+    return tool ? tool->preprocessedData()->linearGeometry.centerY : 0.0f;
+}
+
+/// The share of grey pixels (all channels within 6 levels) in rows y0 to y1.
+double greyShare(int y0, int y1)
+{
+    const GLLock::Scope gl;
+    PhotoEditorLayer* layer = PhotoEditorImpl::sharedInstance()->getCurrentLayer();
+    const int w = layer->getWidth();
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * (y1 - y0) * 4);
+    layer->getImageSplit()->readRect(rgba.data(), 0, y0, w, y1 - y0, 0, false);
+    std::size_t grey = 0;
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+        const int lo = std::min({rgba[i], rgba[i + 1], rgba[i + 2]});
+        const int hi = std::max({rgba[i], rgba[i + 1], rgba[i + 2]});
+        grey += hi - lo <= 6 ? 1 : 0;
+    }
+    return static_cast<double>(grey) / static_cast<double>(rgba.size() / 4);
+}
+
+class FiltersDriver {
+public:
+    FiltersDriver(platform::Harness& harness, app::MainViewController& controller)
+        : m_harness(harness), m_controller(controller)
+    {
+    }
+    [[nodiscard]] ui::Point toWindow(float x, float y) const
+    {
+        return m_controller.retouchView()->convertToWindow({x, y});
+    }
+    [[nodiscard]] ui::Point centreOf(const GLSimpleElement* e) const
+    {
+        const GLVec2 p = e->getScreenPosition() + e->getScaledSize() * 0.5f;
+        return toWindow(p.x, p.y);
+    }
+    [[nodiscard]] MainPhotoEditorGLMenu* mainMenu() const
+    {
+        return dynamic_cast<MainPhotoEditorGLMenu*>(m_controller.editor()->getMainMenu());
+    }
+    void chooseFilters()
+    {
+        MainPhotoEditorGLMenu* menu = mainMenu();
+        ASSERT_NE(menu, nullptr);
+        m_harness.tap(centreOf(menu->getMainButton()));
+        m_harness.advance(0.5);
+        ASSERT_TRUE(menu->getToolRing()->isOpened());
+        // Filters lies beyond the ring's visible arc: a drag up and to the
+        // left turns it into view.
+        m_harness.press({1100, 420});
+        for (int i = 1; i <= 20; ++i) {
+            m_harness.move({1100.0f - 8 * i, 420.0f - 10 * i});
+            m_harness.advance(1.0 / 60);
+        }
+        m_harness.release({940, 220});
+        m_harness.advance(1.5);
+        GLSimpleElement* item = menu->getToolRing()->findElement("Filters");
+        ASSERT_NE(item, nullptr);
+        m_harness.tap(centreOf(item));
+        m_harness.advance(0.05);
+    }
+    /// A pointer drag from the gradient's centre handle straight down.
+    void dragGradient(float distance)
+    {
+        PhotoEditor& editor = *m_controller.editor();
+        const int w = editor.getImageWidth();
+        const int h = editor.getImageHeight();
+        const ViewPoint c = editor.imageToScreen(w / 2.0f, h / 2.0f);
+        const ui::Point start = toWindow(c.x, c.y);
+        m_harness.press(start);
+        m_harness.advance(0.05);
+        for (int i = 1; i <= 12; ++i) {
+            m_harness.move({start.x, start.y + distance * i / 12});
+            m_harness.advance(1.0 / 60);
+        }
+        m_harness.release({start.x, start.y + distance});
+        m_harness.advance(0.5);
+    }
+
+private:
+    platform::Harness& m_harness;
+    app::MainViewController& m_controller;
+};
+
+/// The killed run: Black and White through a linear gradient that the
+/// pointer dragged down; then the session is on disk and the process dies.
+void maskAndDie(const fs::path& photo, const fs::path& runFolder)
+{
+    platform::Harness harness;
+    app::RetouchAppDelegate delegate;
+    platform::LaunchOptions options;
+    options.file = photo.string();
+    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
+    app::MainViewController& controller = *app::MainViewController::controller();
+    ASSERT_TRUE(runUntil(harness, [&] { return !controller.opening().isOpening(); }));
+    harness.advance(1.0);
+    FiltersDriver driver(harness, controller);
+    driver.chooseFilters();
+    ASSERT_EQ(controller.editor()->getActiveMenu(), PhotoEditorMenuType::KFilters);
+    ASSERT_TRUE(runUntil(harness, [&] { return filtersTool() && filtersTool()->isPrepared(); }));
+    filtersTool()->selectItem(kFilter);
+    filtersTool()->applyItem();
+    filtersTool()->setPartialApplyMode(KSingleLinearOption);
+    harness.advance(0.5);
+    const float before = gradientCentreY();
+    driver.dragGradient(kDrag);
+    const float after = gradientCentreY();
+    std::ofstream(runFolder / "centre.txt") << before << ' ' << after << '\n';
+    ASSERT_TRUE(runUntil(harness, [&] { return controller.backgroundTasks().busyCount() == 0; }));
+    UndoDataManager::instance().flushCache();
+    std::ofstream(runFolder / "ready");
+    std::raise(SIGKILL);
+}
+
+int runKilledRun(const fs::path& photo, const fs::path& runFolder)
+{
+    std::vector<std::string> arguments{"/proc/self/exe", "--gtest_filter=FiltersFlowKilledRun.DISABLED_MasksAndDies",
+                                       "--gtest_also_run_disabled_tests"};
+    std::vector<std::string> variables;
+    for (char** v = environ; *v; ++v)
+        variables.emplace_back(*v);
+    variables.push_back(std::string(kRunFolderVariable) + "=" + runFolder.string());
+    variables.push_back(std::string(kHomeVariable) + "=" + std::getenv("HOME"));
+    variables.push_back(std::string(kPhotoVariable) + "=" + photo.string());
+    auto pointers = [](std::vector<std::string>& strings) {
+        std::vector<char*> out;
+        for (auto& s : strings)
+            out.push_back(s.data());
+        out.push_back(nullptr);
+        return out;
+    };
+    std::vector<char*> argv = pointers(arguments);
+    std::vector<char*> envp = pointers(variables);
+    pid_t child = 0;
+    if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv.data(), envp.data()) != 0)
+        return -1;
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 240s;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return status;
+}
+
+void shot(platform::Harness& harness, const std::string& name)
+{
+    const fs::path dir = fs::path(BRELVO_BINARY_DIR) / "test-pictures";
+    fs::create_directories(dir);
+    harness.saveScreenshot(dir / name);
+}
+
+}  // namespace
+
+TEST(FiltersFlowKilledRun, DISABLED_MasksAndDies)
+{
+    const char* run = std::getenv(kRunFolderVariable);
+    const char* home = std::getenv(kHomeVariable);
+    const char* photo = std::getenv(kPhotoVariable);
+    if (!run || !home || !photo)
+        GTEST_SKIP() << "started by the Filters Continue test only";
+    const fs::path own = std::getenv("HOME");
+    testing_support::useHome(home);
+    std::error_code ignored;
+    fs::remove_all(own, ignored);
+    maskAndDie(photo, run);
+}
+
+TEST(FiltersFlow, AKilledRunComesBackWithContinueWithItsFilterAndMask)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    testing_support::TemporaryHome home;
+    testing_support::TemporaryFolder files;
+    const fs::path photo = files.path() / "river_boats.jpg";
+    fs::copy_file(samples / "photos" / "river_boats.jpg", photo);
+    const int status = runKilledRun(photo, files.path());
+    ASSERT_TRUE(fs::exists(files.path() / "ready")) << "the killed run did not get to its end";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    float before = 0;
+    float after = 0;
+    std::ifstream(files.path() / "centre.txt") >> before >> after;
+    ASSERT_GT(after, before + 0.02f) << "the drag moved the gradient down";
+
+    platform::Harness harness;
+    app::RetouchAppDelegate delegate;
+    ASSERT_TRUE(delegate.didFinishLaunching({}, 1.0));
+    app::MainViewController& controller = *app::MainViewController::controller();
+    harness.advance(1.0);
+    ASSERT_TRUE(harness.tapText("Continue")) << "the welcome screen offers the last session";
+    ASSERT_TRUE(runUntil(harness, [&] { return !controller.continuation().isRestoring(); }));
+    shot(harness, "filters-flow-restored.png");
+    ASSERT_EQ(controller.editor()->getActiveMenu(), PhotoEditorMenuType::KFilters);
+    ASSERT_NE(filtersTool(), nullptr);
+    ASSERT_TRUE(runUntil(harness, [&] { return filtersTool()->isPrepared(); })) << filtersTool()->isBusy();
+    harness.advance(0.5);
+    shot(harness, "filters-flow-continued.png");
+    PhotoEditor* editor = controller.editor();
+    ASSERT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KFilters);
+    EffectsPhotoEditorTool* tool = filtersTool();
+    EXPECT_EQ(tool->currentEffect(), kFilter);
+    EXPECT_EQ(tool->masks().maskType(), KSingleLinearGradientMask);
+    EXPECT_NEAR(gradientCentreY(), after, 1e-4) << "the gradient is where the drag left it";
+
+    // The drag is the tool's last undo step.
+    harness.key(ui::Key::KLetter, ui::KControlModifier, "z");
+    harness.advance(0.5);
+    EXPECT_NEAR(gradientCentreY(), before, 1e-4);
+    EXPECT_EQ(tool->masks().maskType(), KSingleLinearGradientMask);
+
+    // Apply: one side of the photo turns grey, the other keeps its colours.
+    const int h = editor->getImageHeight();
+    const double topBefore = greyShare(0, h / 8);
+    const double bottomBefore = greyShare(h - h / 8, h);
+    const int steps = editor->getHistoryCount();
+    GLCheckButton* apply = FiltersDriver(harness, controller).mainMenu()->getApplyButton();
+    ASSERT_EQ(apply->getVisibility(), 255);
+    harness.tap(FiltersDriver(harness, controller).centreOf(apply));
+    ASSERT_TRUE(runUntil(harness, [&] { return editor->getHistoryCount() > steps; }));
+    ASSERT_TRUE(runUntil(harness, [&] { return controller.backgroundTasks().busyCount() == 0; }));
+    const double top = greyShare(0, h / 8);
+    const double bottom = greyShare(h - h / 8, h);
+    EXPECT_NE(top > topBefore + 0.5, bottom > bottomBefore + 0.5)
+        << "grey above " << topBefore << " → " << top << ", below " << bottomBefore << " → " << bottom;
+    EXPECT_EQ(ui::AlertView::topmost(), nullptr);
+    delegate.applicationWillTerminate();
+}
