@@ -152,6 +152,7 @@ MainViewController::~MainViewController()
 {
     m_helpPages.reset();
     m_downloads.reset();
+    m_settingsScreens.reset();
     m_saving.reset();
     m_texturesList.reset();
     m_canvas.reset();
@@ -235,6 +236,7 @@ void MainViewController::viewDidLoad()
     m_texturesList = std::make_unique<TexturesList>(*this);
     m_about = std::make_unique<AboutOpening>(*this, [this] { return m_welcome.get(); });
     m_helpPages = std::make_unique<HelpPagesHost>(view());
+    m_settingsScreens = std::make_unique<SettingsScreens>(*this);
     m_canvas->viewDidLoad(view());
     if (HistoryMenuViewController* panel = m_canvas->historyPanel())
         panel->onHelp = [this] { m_hints->onHelp_2(); };
@@ -304,6 +306,7 @@ void MainViewController::viewDidAppear(bool)
     if (PhotoEditor* e = editor())
         e->performAction(KUpdateLoupe, 0, 0);
     m_retouchView->DidFinishRotate(view().frame());
+    m_settingsScreens->showUsageStatsViewIfNeeded();
 }
 
 // Rotation: the desktop turns the screen by resizing the window.

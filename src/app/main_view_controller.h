@@ -14,6 +14,7 @@
 #include "app/tool_switching.h"
 #include "app/save_road.h"
 #include "app/session_continuation.h"
+#include "app/settings_screens.h"
 #include "app/waiting_cursors.h"
 #include "app/welcome_screen.h"
 #include "help/help_tool_states.h"
@@ -92,6 +93,9 @@ public:
     void showAllHiddenMenus_2();
     /// Whether an open panel keeps the on-canvas controls hidden.
     bool shouldHideToolMenu() const { return m_shouldHideToolMenu; }
+    void setShouldHideToolMenu(bool hide) { m_shouldHideToolMenu = hide; }
+    /// The settings, the consent question and the photo's properties; made with the view.
+    SettingsScreens& settingsScreens() { return *m_settingsScreens; }
 
     // The frame timer.
     void stopAnimation();
@@ -161,6 +165,7 @@ private:
     std::unique_ptr<TexturesList> m_texturesList;
     std::unique_ptr<AboutOpening> m_about;
     std::unique_ptr<HelpPagesHost> m_helpPages;
+    std::unique_ptr<SettingsScreens> m_settingsScreens;
 
     PhotoEditorMenuType m_tmpActiveMenu = PhotoEditorMenuType::KNone;
     bool m_shouldSwitchMenuAfterApplyChanges = false;

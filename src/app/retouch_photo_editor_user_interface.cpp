@@ -242,6 +242,20 @@ void RetouchPhotoEditorUserInterface::changeActiveTool(int toolCode)
     onMain([toolCode](MainViewController& controller) { controller.toolSwitching().changeActiveToolTo(toolCode, 0); });
 }
 
+void RetouchPhotoEditorUserInterface::showSettings()
+{
+    UsageStatsManager::logEvent("Settings_Used");
+    onMain([](MainViewController& c) { c.settingsScreens().displaySettingsWithActiveTab(0); });
+}
+
+void RetouchPhotoEditorUserInterface::displayExifInfoWithHistogram(std::span<const int> histogram)
+{
+    // The counts are read only during the call: the overlay gets a copy.
+    onMain([counts = std::vector<int>(histogram.begin(), histogram.end())](MainViewController& c) {
+        c.settingsScreens().displayExifInfoWithHistogram(counts);
+    });
+}
+
 bool RetouchPhotoEditorUserInterface::canSwitchToMenu(PhotoEditorMenuType)
 {
     // A tool that waits for the network to fetch its files gives up the wait

@@ -29,7 +29,9 @@ wait_for() {
 export HOME=$work/home
 export XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache XDG_STATE_HOME=$HOME/.local/state
 export XDG_CONFIG_HOME=$HOME/.config XDG_PICTURES_DIR=$HOME/Pictures XDG_RUNTIME_DIR=$work/run
-mkdir -p "$HOME" "$XDG_PICTURES_DIR" "$XDG_RUNTIME_DIR"
+mkdir -p "$HOME" "$XDG_PICTURES_DIR" "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/brelvo"
+# The usage-statistics question was answered in an earlier run.
+echo '{"UsageStatsFirstLaunch": false}' >"$XDG_CONFIG_HOME/brelvo/settings.json"
 chmod 700 "$XDG_RUNTIME_DIR"
 # The user has seen the first photo's hint, which would take the first keys.
 mkdir -p "$XDG_CONFIG_HOME/brelvo"
