@@ -51,6 +51,21 @@ MainViewController::MainViewController()
                     m_canvas->ShowTooltip(text, settings::KInfoIconNone);
             },
         });
+    m_unapplied = std::make_unique<UnappliedChanges>(UnappliedChanges::Hooks{
+        .editor = [this] { return editor(); },
+        .host = [this] { return isViewLoaded() ? &view() : nullptr; },
+        .applyThenSwitch = [this](PhotoEditorMenuType menu) {
+            if (m_history && m_history->isGoingToRevertToHistoryItem())
+                m_shouldRevertToHistoryItem = true;
+            m_tmpActiveMenu = menu;
+            m_shouldSwitchMenuAfterApplyChanges = true;
+            // After the refused switch has returned.
+            platform::RunLoop::main().post([this] {
+                if (PhotoEditor* e = editor())
+                    e->performAction(KApplyChanges, 1, 1);
+            });
+        },
+    });
     m_tools = std::make_unique<ToolSwitching>(ToolSwitching::Hooks{
         .editor = [this] { return editor(); },
         .updateCanvasTime = [this] {
@@ -401,8 +416,11 @@ void MainViewController::applyChangesWithWaitCursor()
 void MainViewController::applyChanges()
 {
     if (PhotoEditor* e = editor()) {
+        // Leaving the tool with its changes kept asks nothing.
+        m_unapplied->setAutoSwitch(true);
         e->switchToMenu(PhotoEditorMenuType::KDesktop, true);
         e->switchToMenu(activeMenu(), true);
+        m_unapplied->setAutoSwitch(false);
     }
     m_cursors->RemoveWaitingCursor();
 }
@@ -421,6 +439,13 @@ void MainViewController::processImage(bool showMessage)
                 e->performAction(KFinishProcessing, 0, 0);
         });
     });
+}
+
+bool MainViewController::canSwitchToMenu(PhotoEditorMenuType menu)
+{
+    if (m_opening && m_opening->isAutoSwitchingMenu())
+        return true;
+    return m_unapplied->canSwitchToMenu(menu);
 }
 
 void MainViewController::onApplyChangesFinished()

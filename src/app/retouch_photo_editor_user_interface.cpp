@@ -256,7 +256,7 @@ void RetouchPhotoEditorUserInterface::displayExifInfoWithHistogram(std::span<con
     });
 }
 
-bool RetouchPhotoEditorUserInterface::canSwitchToMenu(PhotoEditorMenuType)
+bool RetouchPhotoEditorUserInterface::canSwitchToMenu(PhotoEditorMenuType menu)
 {
     // A tool that waits for the network to fetch its files gives up the wait
     // when the user moves on.
@@ -265,9 +265,12 @@ bool RetouchPhotoEditorUserInterface::canSwitchToMenu(PhotoEditorMenuType)
         if (downloads.isWaitingForWiFi())
             downloads.stopWaitingForWifi();
     });
-    // Nothing asks about unapplied changes yet: the question comes with the
-    // dialogs. Until then a switch keeps the caller's keep-changes flag.
-    return true;
+    // The unapplied-changes question is the main thread's; elsewhere a
+    // switch keeps the caller's keep-changes flag.
+    if (!platform::RunLoop::isMainThread())
+        return true;
+    MainViewController* controller = m_controller();
+    return !controller || controller->canSwitchToMenu(menu);
 }
 
 void RetouchPhotoEditorUserInterface::activeMenuChanged()

@@ -10,7 +10,12 @@
 #include "app/retouch_photo_editor_user_interface.h"
 #include "base/files.h"
 #include "imageio/image_provider.h"
+#include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/photo_editor.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
+#include "opengl/photoeditor/tools/effects/effects_photo_editor_tool.h"
+#include "platform/run_loop.h"
+#include "settings/widgets/custom_alert.h"
 #include "platform/defaults.h"
 #include "platform/harness.h"
 #include "platform/ui/window.h"
@@ -167,6 +172,77 @@ TEST_F(SettingsFlow, HoldingThePhotoShowsItsPropertiesWhenTheSettingsAskForIt)
     keep(harness, "properties_map_app.png");
     harness.key(ui::Key::KEscape);
     EXPECT_EQ(settings::ExifInfo::topmost(), nullptr);
+}
+
+/// Filters with an effect chosen and not applied.
+EffectsPhotoEditorTool* filtersWithAnEffect(platform::Harness& harness, app::MainViewController& controller)
+{
+    controller.onToolButton(PhotoEditorMenuType::KFilters);
+    EffectsPhotoEditorTool* tool = nullptr;
+    support::runUntil(harness, [&] {
+        tool = dynamic_cast<EffectsPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+        return tool && tool->isPrepared() && !tool->isBusy();
+    });
+    if (!tool)
+        return nullptr;
+    {
+        const GLLock::Scope gl;
+        tool->selectItem(7);
+    }
+    support::runUntil(harness, [&] { return !tool->isBusy(); });
+    return tool;
+}
+
+/// Leaves the tool for Tone & Color while the question, if one comes, is
+/// answered with `answer`.
+bool leaveForTone(app::MainViewController& controller, std::optional<int> answer, bool& asked)
+{
+    asked = false;
+    platform::RunLoop::main().post([answer, &asked] {
+        settings::CustomAlert* alert = settings::CustomAlert::topmost();
+        asked = alert != nullptr;
+        if (alert && answer)
+            alert->handleKey(*answer == settings::CustomAlert::kCancelIndex);
+    });
+    controller.onToolButton(PhotoEditorMenuType::KToneAndColor);
+    return controller.editor()->getActiveMenu() == PhotoEditorMenuType::KToneAndColor;
+}
+
+TEST_F(SettingsFlow, PromptToSaveChangesAsksBeforeAToolWithChangesIsLeft)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    launch(samples / "photos" / "river_boats.jpg");
+    Settings& s = Settings::sharedSettings();
+    ASSERT_FALSE(s.alwaysShowUnapplidedChangesDialog());
+    PhotoEditor* editor = controller->editor();
+
+    // Off: the tool goes without a question and its changes with it.
+    ASSERT_NE(filtersWithAnEffect(harness, *controller), nullptr);
+    ASSERT_TRUE(editor->hasUnappliedChanges());
+    const int steps = editor->getHistoryCount();
+    bool asked = false;
+    EXPECT_TRUE(leaveForTone(*controller, settings::CustomAlert::kCancelIndex, asked));
+    EXPECT_FALSE(asked);
+    harness.settle();
+    EXPECT_EQ(editor->getHistoryCount(), steps);
+
+    // On, answered No: asked, and the switch goes on without applying.
+    s.setAlwaysShowUnapplidedChangesDialog(true);
+    ASSERT_NE(filtersWithAnEffect(harness, *controller), nullptr);
+    EXPECT_TRUE(leaveForTone(*controller, settings::CustomAlert::kCancelIndex, asked));
+    EXPECT_TRUE(asked);
+    harness.settle();
+    EXPECT_EQ(editor->getHistoryCount(), steps);
+
+    // Yes: the switch waits, the changes are applied as a step, then it is made.
+    ASSERT_NE(filtersWithAnEffect(harness, *controller), nullptr);
+    EXPECT_FALSE(leaveForTone(*controller, settings::CustomAlert::kOtherIndex, asked));
+    EXPECT_TRUE(asked);
+    support::runUntil(harness, [&] { return editor->getActiveMenu() == PhotoEditorMenuType::KToneAndColor; });
+    harness.settle();
+    EXPECT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KToneAndColor);
+    EXPECT_EQ(editor->getHistoryCount(), steps + 1);
 }
 
 }  // namespace
