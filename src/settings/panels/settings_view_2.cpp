@@ -20,6 +20,7 @@ constexpr double kClearHistoryGap = 55;
 constexpr double kHistoryFont = 14;
 constexpr double kHistoryFade = 0.2;
 constexpr double kSliderDelay = 2.0;
+constexpr double kBarCaps = 8;
 
 }  // namespace
 
@@ -81,8 +82,11 @@ void SettingsView_2::buildClearHistoryButton(double stripHeight)
     const ui::Size size = background.size();
     m_clearHistoryButton = ui::make<ui::Button>(ui::Rect{kMargin, std::trunc(stripHeight + kClearHistoryGap),
                                                          size.width, size.height});
+    // The pressed picture is shared with other bars: it stretches between its corners.
     m_clearHistoryButton->setBackgroundImage(background, ui::KStateNormal);
-    m_clearHistoryButton->setBackgroundImage(imageNamed("vertical_cell_highlighted.png"), ui::KStateHighlighted);
+    m_clearHistoryButton->setBackgroundImage(
+        imageNamed("vertical_cell_highlighted.png").resizable({kBarCaps, kBarCaps, kBarCaps, kBarCaps}),
+        ui::KStateHighlighted);
     m_clearHistoryButton->onTap([this] { historyBtnPressed(); });
 
     auto caption = ui::make<ui::Label>(ui::Rect{14, 0, std::trunc(size.width - 20), size.height});
