@@ -8,6 +8,7 @@
 #include "opengl/photoeditor/photo_editor.h"
 #include "platform/localization.h"
 #include "platform/ui/animation.h"
+#include "platform/ui/window.h"
 #include "settings/overlays/exif_info.h"
 #include "settings/overlays/photo_properties.h"
 #include "settings/settings.h"
@@ -101,9 +102,12 @@ void SettingsScreens::showUsageStatsView()
         return;
     ui::View& host = m_controller.view();
     if (SysInfo::sharedInfo().getIsiPadDevice()) {
-        auto view = ui::make<settings::UsageStatsView>(host.bounds());
+        // Over the whole window, so that the question stays above whatever
+        // the main view shows later (a photo's first hints among them).
+        ui::View& top = host.window() ? host.window()->rootView() : host;
+        auto view = ui::make<settings::UsageStatsView>(top.bounds());
         view->setAutoresizingMask(ui::KFlexibleSize);
-        host.addSubview(view);
+        top.addSubview(view);
         m_consentView = view;
         return;
     }

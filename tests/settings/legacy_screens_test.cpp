@@ -8,9 +8,12 @@
 #include "platform/ui/window.h"
 #include "settings/legacy/custom_menu.h"
 #include "settings/legacy/dialog_box.h"
+#include "settings/legacy/info_view.h"
 #include "settings/legacy/max_resolution_view_controller.h"
 #include "settings/legacy/settings_view.h"
+#include "settings/bundle_images.h"
 #include "settings/settings.h"
+#include "settings/widgets/info_view2.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +186,40 @@ TEST(ListDialog, AChoiceIsToldBeforeTheDialogGoesAndALongListMakesATallPanel)
     harness.tap({5, 5});
     EXPECT_EQ(tall->superview(), nullptr);
     EXPECT_EQ(choices.got, (std::vector<int>{1, -1}));
+}
+
+TEST(FirstInfoBubble, TwoTextsStackOnTheirPanelAndTheSameIconsKeepTheLayout)
+{
+    platform::Harness harness;
+    ui::Window& window = harness.makeWindow({1024, 720});
+    auto bubble = ui::make<InfoView>(ui::Rect{462, 0, 100, 100});
+    window.rootView().addSubview(bubble);
+    EXPECT_TRUE(bubble->isHidden());
+    bubble->showViewWithFirstText("1200x800", KInfoIconRatio, std::string("12\u00b0"), KInfoIconAngle, true, 2.4);
+    harness.advance(0.5);
+    EXPECT_FALSE(bubble->isHidden());
+    EXPECT_TRUE(bubble->isPanelMode());
+    EXPECT_EQ(bubble->background().image().size(), imageNamed("info_view_panel_big2x.png").size());
+    const ui::Rect first = bubble->firstLabel().frame();
+    const ui::Rect second = bubble->secondLabel().frame();
+    EXPECT_GE(second.y, first.y + first.height) << "the second text stands under the first";
+    EXPECT_FALSE(bubble->secondIconView().isHidden());
+
+    const ui::Rect frame = bubble->frame();
+    bubble->showViewWithFirstText("1300x900", KInfoIconRatio, std::string("13\u00b0"), KInfoIconAngle, true, 2.4);
+    EXPECT_EQ(bubble->frame(), frame);
+    EXPECT_EQ(bubble->firstLabel().frame(), first);
+    harness.advance(3);
+    EXPECT_EQ(bubble->alpha(), 0) << "gone after its delay";
+
+    // One text without icon, sized to it and centred.
+    bubble->setAutoResizingByText(true);
+    bubble->showViewWithText("Original Image", KInfoIconNone, true, 0);
+    harness.advance(0.5);
+    EXPECT_FALSE(bubble->isPanelMode());
+    EXPECT_NEAR(bubble->frame().x + bubble->frame().width / 2, 512, 1);
+    EXPECT_GT(bubble->firstLabel().frame().width, bubble->firstLabel().font().width("Original Image") - 1);
+    EXPECT_EQ(bubble->alpha(), 1);
 }
 
 }  // namespace

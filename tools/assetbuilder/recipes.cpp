@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <cstdio>
 #include <cmath>
-#include <QLinearGradient>
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QRandomGenerator>
@@ -598,15 +597,6 @@ const std::map<std::string, ShapeDrawer>& shapes()
             // it. The stroke runs along x; "style" 1 to 10 picks the shape.
             [](QPainter& p, QRectF box, double, const ManifestRow& row, const Palette&) {
                 drawStrokeStamp(p, box, static_cast<int>(option(row, "style", 1)));
-            } },
-        { "backdrop_gradient",
-            // A full-screen backdrop, light at the top and darker at the foot,
-            // for screens that tint it with their own colour.
-            [](QPainter& p, QRectF box, double, const ManifestRow&, const Palette&) {
-                QLinearGradient fill(box.topLeft(), box.bottomLeft());
-                fill.setColorAt(0, QColor(255, 255, 255));
-                fill.setColorAt(1, QColor(120, 128, 150));
-                p.fillRect(box, fill);
             } },
         { "frame_plate",
             // A plate behind a thumbnail or a caption; with "accent" its rim

@@ -702,11 +702,13 @@ int helpPictures(std::span<char*> args)
         fs::create_directories(folder, error);
         ::setenv(name, folder.c_str(), 1);
     }
-    // As if every hint had been seen, so that no overlay lies over the shots.
+    // As if every hint had been seen and the usage-statistics question
+    // answered, so that no overlay lies over the shots.
     {
         platform::UserDefaults defaults(platform::UserDefaults::standardFile());
         for (int i = 0; i < static_cast<int>(settings::HintFlag::KCount); ++i)
             defaults.setBool(Settings::hintFlagKey(static_cast<settings::HintFlag>(i)), false);
+        defaults.setBool("UsageStatsFirstLaunch", false);
         (void)defaults.synchronize();
     }
     const fs::path photo = scratch / "sample.jpg";

@@ -18,6 +18,8 @@
 #include "settings/legacy/alternative_settings_view_controller.h"
 #include "settings/legacy/custom_menu.h"
 #include "settings/legacy/dialog_box.h"
+#include "settings/legacy/info_view.h"
+#include "settings/widgets/info_view2.h"
 #include "settings/legacy/max_resolution_view_controller.h"
 #include "settings/legacy/settings_view.h"
 #include "settings/legacy/settings_view_controller_2.h"
@@ -297,6 +299,27 @@ void listDialog(SheetContext& c)
 }
 
 
+void firstInfoBubble(SheetContext& c)
+{
+    const double width = c.root().bounds().width;
+    const std::pair<double, std::function<void(settings::InfoView&)>> shows[] = {
+        {40, [](settings::InfoView& v) { v.showViewWithText("Original Image", settings::KInfoIconNone, false); }},
+        {120, [](settings::InfoView& v) { v.showViewWithText("150%", settings::KInfoIconZoom, false); }},
+        {200, [](settings::InfoView& v) { v.showViewWithText("1600x1200", settings::KInfoIconRatio, false); }},
+        {280, [](settings::InfoView& v) {
+             v.showViewWithFirstText("1600x1200", settings::KInfoIconRatio, std::string("12\u00b0"),
+                                     settings::KInfoIconAngle, false);
+         }},
+    };
+    for (const auto& [y, show] : shows) {
+        auto bubble = ui::make<settings::InfoView>(ui::Rect{std::trunc((width - 100) / 2), y, 100, 100});
+        c.root().addSubview(bubble);
+        bubble->setAutoResizingByText(true);
+        show(*bubble);
+        bubble->setAlpha(1);
+    }
+}
+
 /// A settings maker as a sheet's maker.
 std::function<void(ui::View&)> settingsSheet(void (*maker)(SheetContext&))
 {
@@ -418,6 +441,8 @@ std::vector<Sheet> sheets()
         {"proportion-toolbar-phone", DeviceProfile::KPhone, Orientation::KLandscape, settingsSheet(proportionToolbar)},
         {"list-dialog-tablet", DeviceProfile::KTablet, Orientation::KLandscape, settingsSheet(listDialog)},
         {"list-dialog-phone", DeviceProfile::KPhone, Orientation::KPortrait, settingsSheet(listDialog)},
+        {"first-info-bubble-tablet", DeviceProfile::KTablet, Orientation::KLandscape, settingsSheet(firstInfoBubble)},
+        {"first-info-bubble-phone", DeviceProfile::KPhone, Orientation::KPortrait, settingsSheet(firstInfoBubble)},
     };
     all.insert(all.end(), std::begin(settingsSheets), std::end(settingsSheets));
     return all;
