@@ -85,8 +85,8 @@ std::shared_ptr<ui::TableViewCell> DialogBox::cellForRow(ui::TableView& table, u
     picture->setHighlightedImage(imageNamed("dialog_btn_pressed2.png"));
     const ui::Size size = picture->sizeThatFits({});
     const double width = table.bounds().width;
+    // Placed in the row's own points: the cell's content takes the row's size only when it is laid out.
     picture->setFrame({std::trunc((width - size.width) / 2), 5, size.width, size.height});
-    picture->setAutoresizingMask(ui::KFlexibleMargins);
     auto label = ui::make<ui::Label>(picture->bounds());
     label->setFont(ui::Font::named("HelveticaNeue-Bold", 14));
     label->setTextColor(ui::Color::white(0.27));
