@@ -78,6 +78,8 @@ bool KeyCommands::handle(const ui::KeyEvent& key)
     if (settings::AlternativeDialogBox* dialog = settings::AlternativeDialogBox::topmost();
         dialog && key.key == ui::Key::KEscape)
         return dialog->handleEscape();
+    if (key.key == ui::Key::KEscape && m_controller.settingsScreens().closeTopOverlay())
+        return true;
     if (share::SaveChoicesView* panel = share::SaveChoicesView::topmost();
         panel && (key.key == ui::Key::KEscape || key.key == ui::Key::KReturn || key.key == ui::Key::KEnter))
         return panel->handleKey(key.key == ui::Key::KEscape);

@@ -51,6 +51,21 @@ MainViewController::MainViewController()
                     m_canvas->ShowTooltip(text, settings::KInfoIconNone);
             },
         });
+    m_unapplied = std::make_unique<UnappliedChanges>(UnappliedChanges::Hooks{
+        .editor = [this] { return editor(); },
+        .host = [this] { return isViewLoaded() ? &view() : nullptr; },
+        .applyThenSwitch = [this](PhotoEditorMenuType menu) {
+            if (m_history && m_history->isGoingToRevertToHistoryItem())
+                m_shouldRevertToHistoryItem = true;
+            m_tmpActiveMenu = menu;
+            m_shouldSwitchMenuAfterApplyChanges = true;
+            // After the refused switch has returned.
+            platform::RunLoop::main().post([this] {
+                if (PhotoEditor* e = editor())
+                    e->performAction(KApplyChanges, 1, 1);
+            });
+        },
+    });
     m_tools = std::make_unique<ToolSwitching>(ToolSwitching::Hooks{
         .editor = [this] { return editor(); },
         .updateCanvasTime = [this] {
@@ -152,6 +167,7 @@ MainViewController::~MainViewController()
 {
     m_helpPages.reset();
     m_downloads.reset();
+    m_settingsScreens.reset();
     m_saving.reset();
     m_texturesList.reset();
     m_canvas.reset();
@@ -235,6 +251,7 @@ void MainViewController::viewDidLoad()
     m_texturesList = std::make_unique<TexturesList>(*this);
     m_about = std::make_unique<AboutOpening>(*this, [this] { return m_welcome.get(); });
     m_helpPages = std::make_unique<HelpPagesHost>(view());
+    m_settingsScreens = std::make_unique<SettingsScreens>(*this);
     m_canvas->viewDidLoad(view());
     if (HistoryMenuViewController* panel = m_canvas->historyPanel())
         panel->onHelp = [this] { m_hints->onHelp_2(); };
@@ -304,6 +321,7 @@ void MainViewController::viewDidAppear(bool)
     if (PhotoEditor* e = editor())
         e->performAction(KUpdateLoupe, 0, 0);
     m_retouchView->DidFinishRotate(view().frame());
+    m_settingsScreens->showUsageStatsViewIfNeeded();
 }
 
 // Rotation: the desktop turns the screen by resizing the window.
@@ -398,8 +416,11 @@ void MainViewController::applyChangesWithWaitCursor()
 void MainViewController::applyChanges()
 {
     if (PhotoEditor* e = editor()) {
+        // Leaving the tool with its changes kept asks nothing.
+        m_unapplied->setAutoSwitch(true);
         e->switchToMenu(PhotoEditorMenuType::KDesktop, true);
         e->switchToMenu(activeMenu(), true);
+        m_unapplied->setAutoSwitch(false);
     }
     m_cursors->RemoveWaitingCursor();
 }
@@ -431,6 +452,13 @@ void MainViewController::processImage(bool showMessage)
             editor()->performAction(KFinishProcessing, 0, 0);
         });
     });
+}
+
+bool MainViewController::canSwitchToMenu(PhotoEditorMenuType menu)
+{
+    if (m_opening && m_opening->isAutoSwitchingMenu())
+        return true;
+    return m_unapplied->canSwitchToMenu(menu);
 }
 
 void MainViewController::onApplyChangesFinished()

@@ -12,8 +12,10 @@
 #include "app/key_commands.h"
 #include "app/modal_messages.h"
 #include "app/tool_switching.h"
+#include "app/unapplied_changes.h"
 #include "app/save_road.h"
 #include "app/session_continuation.h"
+#include "app/settings_screens.h"
 #include "app/waiting_cursors.h"
 #include "app/welcome_screen.h"
 #include "help/help_tool_states.h"
@@ -92,6 +94,9 @@ public:
     void showAllHiddenMenus_2();
     /// Whether an open panel keeps the on-canvas controls hidden.
     bool shouldHideToolMenu() const { return m_shouldHideToolMenu; }
+    void setShouldHideToolMenu(bool hide) { m_shouldHideToolMenu = hide; }
+    /// The settings, the consent question and the photo's properties; made with the view.
+    SettingsScreens& settingsScreens() { return *m_settingsScreens; }
 
     // The frame timer.
     void stopAnimation();
@@ -113,6 +118,9 @@ public:
     ToolSwitching& toolSwitching() { return *m_tools; }
     void applyChangesWithWaitCursor();
     void applyChanges();
+    /// The editor is about to leave its tool for `menu`: may ask first
+    /// whether to apply the tool's changes.
+    bool canSwitchToMenu(PhotoEditorMenuType menu);
     /// The Retouch removal or refinement that ToolSwitching asked for: the
     /// processing message when asked, then the worker, then the engine's
     /// finish on the main thread.
@@ -161,6 +169,8 @@ private:
     std::unique_ptr<TexturesList> m_texturesList;
     std::unique_ptr<AboutOpening> m_about;
     std::unique_ptr<HelpPagesHost> m_helpPages;
+    std::unique_ptr<SettingsScreens> m_settingsScreens;
+    std::unique_ptr<UnappliedChanges> m_unapplied;
 
     PhotoEditorMenuType m_tmpActiveMenu = PhotoEditorMenuType::KNone;
     bool m_shouldSwitchMenuAfterApplyChanges = false;

@@ -242,7 +242,21 @@ void RetouchPhotoEditorUserInterface::changeActiveTool(int toolCode)
     onMain([toolCode](MainViewController& controller) { controller.toolSwitching().changeActiveToolTo(toolCode, 0); });
 }
 
-bool RetouchPhotoEditorUserInterface::canSwitchToMenu(PhotoEditorMenuType)
+void RetouchPhotoEditorUserInterface::showSettings()
+{
+    UsageStatsManager::logEvent("Settings_Used");
+    onMain([](MainViewController& c) { c.settingsScreens().displaySettingsWithActiveTab(0); });
+}
+
+void RetouchPhotoEditorUserInterface::displayExifInfoWithHistogram(std::span<const int> histogram)
+{
+    // The counts are read only during the call: the overlay gets a copy.
+    onMain([counts = std::vector<int>(histogram.begin(), histogram.end())](MainViewController& c) {
+        c.settingsScreens().displayExifInfoWithHistogram(counts);
+    });
+}
+
+bool RetouchPhotoEditorUserInterface::canSwitchToMenu(PhotoEditorMenuType menu)
 {
     // A tool that waits for the network to fetch its files gives up the wait
     // when the user moves on.
@@ -251,9 +265,12 @@ bool RetouchPhotoEditorUserInterface::canSwitchToMenu(PhotoEditorMenuType)
         if (downloads.isWaitingForWiFi())
             downloads.stopWaitingForWifi();
     });
-    // Nothing asks about unapplied changes yet: the question comes with the
-    // dialogs. Until then a switch keeps the caller's keep-changes flag.
-    return true;
+    // The unapplied-changes question is the main thread's; elsewhere a
+    // switch keeps the caller's keep-changes flag.
+    if (!platform::RunLoop::isMainThread())
+        return true;
+    MainViewController* controller = m_controller();
+    return !controller || controller->canSwitchToMenu(menu);
 }
 
 void RetouchPhotoEditorUserInterface::activeMenuChanged()

@@ -45,6 +45,8 @@ public:
 
     // Notices.
     void hideToolbars() override {}
+    void showSettings() override;
+    void displayExifInfoWithHistogram(std::span<const int> histogram) override;
     void setUndoRedoEnabled(bool undo, bool redo) override;
     void zoomIn() override;
     void showTooltip(const std::string& text, int icon) override;

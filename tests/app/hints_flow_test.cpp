@@ -15,6 +15,7 @@
 #include "menus/main_photo_editor_gl_menu.h"
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/photoeditor/photo_editor.h"
+#include "platform/defaults.h"
 #include "platform/harness.h"
 #include "settings/settings.h"
 #include "support/environment.h"
@@ -36,6 +37,12 @@ protected:
     void launch()
     {
         BRELVO_REQUIRE_SAMPLES(samples);
+        // Every hint is new, but the usage-statistics question was answered.
+        {
+            platform::UserDefaults defaults(platform::UserDefaults::standardFile());
+            defaults.setBool("UsageStatsFirstLaunch", false);
+            ASSERT_FALSE(defaults.synchronize());
+        }
         platform::LaunchOptions options;
         options.file = (samples / "photos" / "beach_rocks_people.jpg").string();
         ASSERT_TRUE(m_delegate.didFinishLaunching(options, 1.0));

@@ -31,9 +31,10 @@ export XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache XDG_STATE_HO
 export XDG_CONFIG_HOME=$HOME/.config XDG_PICTURES_DIR=$HOME/Pictures XDG_RUNTIME_DIR=$work/run
 mkdir -p "$HOME" "$XDG_PICTURES_DIR" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-# The user has seen the first photo's hint, which would take the first keys.
+# The user has seen the first photo's hint and answered the usage-statistics
+# question, which would take the first keys.
 mkdir -p "$XDG_CONFIG_HOME/brelvo"
-echo '{"PhotoFirstLaunch": false}' >"$XDG_CONFIG_HOME/brelvo/settings.json"
+echo '{"PhotoFirstLaunch": false, "UsageStatsFirstLaunch": false}' >"$XDG_CONFIG_HOME/brelvo/settings.json"
 sessions=$XDG_STATE_HOME/brelvo/sessions
 # A photo is open once the editing session names its provider.
 photo_in_session() { grep -qs image_provider "$sessions"/session*/main.xml; }

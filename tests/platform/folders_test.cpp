@@ -64,6 +64,8 @@ TEST(Folders, APlainFileInTheWayIsAnError)
 {
     const TemporaryHome home;
     const auto config = home.root() / ".config";
+    // A test home starts with the program's settings; a plain file takes their folder's place.
+    std::filesystem::remove_all(config / "brelvo");
     ASSERT_FALSE(base::writeFileAtomically(config / "brelvo", std::string_view("not a folder")));
     std::error_code error;
     (void)platform::makePrivateFolder(PrivateFolder::KConfig, error);

@@ -4,8 +4,10 @@
 
 #include "probe.h"
 
+#include "app/presets.h"
 #include "help/help_tip_main_view.h"
 #include "help/help_tips_view_simple.h"
+#include "imageio/image_provider.h"
 #include "platform/harness.h"
 #include "platform/launch_options.h"
 #include "platform/localization.h"
@@ -13,11 +15,29 @@
 #include "platform/ui/window.h"
 #include "resources/bundle.h"
 #include "settings/bundle_images.h"
+#include "settings/legacy/alternative_settings_view_controller.h"
+#include "settings/legacy/custom_menu.h"
+#include "settings/legacy/dialog_box.h"
+#include "settings/legacy/info_view.h"
+#include "settings/widgets/info_view2.h"
+#include "settings/legacy/max_resolution_view_controller.h"
+#include "settings/legacy/settings_view.h"
+#include "settings/legacy/settings_view_controller_2.h"
+#include "settings/overlays/exif_info.h"
+#include "settings/overlays/photo_properties.h"
+#include "settings/overlays/usage_stats_view.h"
+#include "settings/panels/settings_view_container_2.h"
+#include "settings/settings.h"
+#include "settings/settings_rows.h"
 #include "settings/sys_info.h"
+#include "settings/widgets/custom_switch.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -43,7 +63,8 @@ ui::Size windowFor(DeviceProfile device, Orientation orientation)
     if (device == DeviceProfile::KPhone)
         return orientation == Orientation::KPortrait ? ui::Size{375, 667} : ui::Size{667, 375};
     switch (orientation) {
-    case Orientation::KPortrait: return {800, 1280};
+    // A tablet's window is at least 1024 points wide.
+    case Orientation::KPortrait: return {1024, 1280};
     case Orientation::KSmallLandscape: return {1024, 720};
     case Orientation::KLandscape: break;
     }
@@ -72,6 +93,241 @@ std::function<void(ui::View&)> hintOverlay(int type, int element, std::vector<in
         overlay->showHelpTipsForGlobalHelp();
         if (offerDisable)
             overlay->showHideHintButton();
+    };
+}
+
+/// What the settings makers draw with: the window's root view, the photo
+/// given on the command line (possibly none) and the device.
+struct SheetContext {
+    ui::View& host;
+    bool tablet;
+    ui::View& root() const { return host; }
+};
+
+std::filesystem::path& sheetPhoto()
+{
+    static std::filesystem::path photo;
+    return photo;
+}
+
+// Makers of the settings screens.
+
+struct NoOwner : settings::SettingsViewContainerDelegate_2 {
+    void clearHistoryFromSettingsPanel() override {}
+    void onHistoryBtnPressed() override {}
+    void showAllClosedMenus() override {}
+};
+NoOwner g_owner;
+
+std::shared_ptr<settings::SettingsViewContainer_2> openSettings(SheetContext& c)
+{
+    settings::setHistorySizeSource([] { return 12.5 * 1048576; });
+    auto container = c.tablet ? ui::make<settings::SettingsViewContainer_2>(c.root().bounds(), &g_owner)
+                              : ui::make<settings::SettingsViewContainer_2>(c.root().bounds(), false, &g_owner);
+    container->setAutoresizingMask(ui::KFlexibleSize);
+    c.root().addSubview(container);
+    return container;
+}
+
+void settingsPanel(SheetContext& c) { openSettings(c); }
+
+void settingsList(SheetContext& c)
+{
+    auto container = openSettings(c);
+    if (settings::SettingsView_2* tablet = container->tabletPanel())
+        tablet->showOrHideExpandedList();
+    else if (settings::SettingsViewSmall* phone = container->phonePanel())
+        phone->showOrHideExpandedList();
+}
+
+void settingsSecondPage(SheetContext& c)
+{
+    auto container = openSettings(c);
+    if (settings::SettingsViewSmall* phone = container->phonePanel())
+        phone->scrollView().scrollToPage(1, false);
+}
+
+void settingsHistoryOff(SheetContext& c)
+{
+    Settings::sharedSettings().setHistoryEnabled(false);
+    openSettings(c);
+}
+
+void settingsClearQuestion(SheetContext& c)
+{
+    auto container = openSettings(c);
+    if (c.tablet)
+        container->clearHistory_2();
+    else
+        container->clearHistorySmall_2();
+}
+
+void consent(SheetContext& c)
+{
+    if (c.tablet) {
+        auto view = ui::make<settings::UsageStatsView>(c.root().bounds());
+        view->setAutoresizingMask(ui::KFlexibleSize);
+        c.root().addSubview(view);
+        return;
+    }
+    auto controller = std::make_shared<settings::UsageStatsViewController>(false, c.root().bounds().size());
+    c.root().addSubview(controller->viewPointer());
+    static std::vector<std::shared_ptr<settings::UsageStatsViewController>> kept;
+    kept.push_back(std::move(controller));
+}
+
+/// The properties of the photo (or of a stand-in without one) with its
+/// luminance histogram.
+void properties(SheetContext& c, bool withPosition)
+{
+    settings::PhotoProperties p;
+    std::array<int, 256> histogram{};
+    std::unique_ptr<ImageProvider> provider;
+    if (!sheetPhoto().empty())
+        provider = ImageProvider::loadImageWithFile(sheetPhoto(), nullptr);
+    const ui::Image picture = sheetPhoto().empty() ? ui::Image() : ui::Image::fromFile(sheetPhoto());
+    if (provider) {
+        const base::Size size = provider->originalSize();
+        p = settings::photoProperties(provider.get(), static_cast<int>(size.width), static_cast<int>(size.height));
+    } else {
+        p = settings::photoProperties(nullptr, 4000, 3000);
+        p.latitude = 41.3851;
+        p.longitude = 2.1734;
+    }
+    if (!picture.isNull()) {
+        const std::vector<std::uint8_t> rgba = picture.toRGBA();
+        for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
+            ++histogram[static_cast<std::size_t>((rgba[i] * 299 + rgba[i + 1] * 587 + rgba[i + 2] * 114) / 1000)];
+    } else {
+        for (int i = 0; i < 256; ++i)
+            histogram[static_cast<std::size_t>(i)] = static_cast<int>(1000 * std::exp(-std::pow((i - 110) / 50.0, 2)));
+    }
+    if (!withPosition)
+        p.latitude = p.longitude = settings::kNoPosition;
+    auto overlay = ui::make<settings::ExifInfo>(c.root().bounds(), p.rows, histogram, p.latitude, p.longitude, c.tablet);
+    c.root().addSubview(overlay);
+}
+
+void propertiesInfo(SheetContext& c) { properties(c, true); }
+void propertiesNoPosition(SheetContext& c) { properties(c, false); }
+void propertiesMap(SheetContext& c)
+{
+    properties(c, true);
+    if (settings::ExifInfo* overlay = settings::ExifInfo::topmost())
+        overlay->MapBtnPressed();
+}
+
+// Makers of the screens that nothing in the program opens.
+
+/// Shows `controller` over the whole window, as a modal screen would be.
+void showController(SheetContext& c, std::shared_ptr<ui::ViewController> controller)
+{
+    controller->setPreferredContentSize(c.root().bounds().size());
+    ui::View& view = controller->view();
+    view.setFrame(c.root().bounds());
+    view.setAutoresizingMask(ui::KFlexibleSize);
+    c.root().addSubview(controller->viewPointer());
+    controller->viewWillAppear(false);
+    static std::vector<std::shared_ptr<ui::ViewController>> kept;
+    kept.push_back(std::move(controller));
+}
+
+void maxResolution(SheetContext& c)
+{
+    c.root().setBackgroundColor(ui::Color::rgb(22, 31, 62));
+    showController(c, std::make_shared<settings::MaxResolutionViewController>(c.tablet));
+}
+
+void firstSettingsPanel(SheetContext& c)
+{
+    settings::setHistorySizeSource([] { return 3.2 * 1048576; });
+    c.root().setBackgroundColor(ui::Color::rgb(22, 31, 62));
+    c.root().addSubview(ui::make<settings::SettingsView>(c.root().bounds(), settings::SettingsView::Hooks{}, c.tablet));
+}
+
+void alternativeSettings(SheetContext& c)
+{
+    settings::setHistorySizeSource([] { return 3.2 * 1048576; });
+    showController(c, std::make_shared<settings::AlternativeSettingsViewController>(c.tablet));
+}
+
+void modalSettings(SheetContext& c)
+{
+    settings::setHistorySizeSource([] { return 12.5 * 1048576; });
+    showController(c, std::make_shared<settings::SettingsViewController_2>());
+}
+
+void switches(SheetContext& c)
+{
+    c.root().setBackgroundColor(ui::Color::rgb(22, 31, 62));
+    const ui::Size size = settings::imageNamed("selected_color.png").size();
+    for (int i = 0; i < 2; ++i) {
+        auto control = ui::make<settings::CustomSwitch>(ui::Rect{40, 40 + 50.0 * i, size.width, size.height}, "On", "Off");
+        control->setOn(i == 0);
+        c.root().addSubview(control);
+    }
+}
+
+void proportionToolbar(SheetContext& c)
+{
+    c.root().setBackgroundColor(ui::Color::rgb(22, 31, 62));
+    constexpr const char* kPortrait[] = {"mc_org", "mc_free", "mc_p1x1", "mc_p2x3", "mc_p3x4", "mc_p4x5", "mc_p5x7",
+                                         "mc_p9x16"};
+    constexpr const char* kLandscape[] = {"mc_org", "mc_free", "mc_p1x1", "mc_p3x2", "mc_p4x3", "mc_p5x4", "mc_p7x5",
+                                          "mc_p16x9"};
+    std::vector<ui::Image> vertical;
+    std::vector<ui::Image> horizontal;
+    for (int i = 0; i < settings::CustomMenu::kProportions; ++i) {
+        vertical.push_back(settings::imageNamed(std::string(kPortrait[i]) + ".png"));
+        horizontal.push_back(settings::imageNamed(std::string(kLandscape[i]) + ".png"));
+    }
+    app::Presets::shared().setInteger("ImageProportion", 3);
+    const bool portrait = c.root().bounds().height > c.root().bounds().width;
+    auto menu = ui::make<settings::CustomMenu>(c.root().bounds(), nullptr, portrait, vertical, horizontal);
+    menu->FitToScreen(c.tablet, portrait);
+    c.root().addSubview(menu);
+}
+
+void listDialog(SheetContext& c)
+{
+    c.root().setBackgroundColor(ui::Color::rgb(22, 31, 62));
+    auto dialog = ui::make<settings::DialogBox>(
+        c.root().bounds(), std::vector<std::string>{"Original (4000x3000)", "High (3400x2550)", "Medium (2600x1950)",
+                                                    "Low (2000x1500)"},
+        "Please select the output image resolution (note that higher resolution images processing requires more time).");
+    c.root().addSubview(dialog);
+}
+
+
+void firstInfoBubble(SheetContext& c)
+{
+    const double width = c.root().bounds().width;
+    const std::pair<double, std::function<void(settings::InfoView&)>> shows[] = {
+        {40, [](settings::InfoView& v) { v.showViewWithText("Original Image", settings::KInfoIconNone, false); }},
+        {120, [](settings::InfoView& v) { v.showViewWithText("150%", settings::KInfoIconZoom, false); }},
+        {200, [](settings::InfoView& v) { v.showViewWithText("1600x1200", settings::KInfoIconRatio, false); }},
+        {280, [](settings::InfoView& v) {
+             v.showViewWithFirstText("1600x1200", settings::KInfoIconRatio, std::string("12\u00b0"),
+                                     settings::KInfoIconAngle, false);
+         }},
+    };
+    for (const auto& [y, show] : shows) {
+        auto bubble = ui::make<settings::InfoView>(ui::Rect{std::trunc((width - 100) / 2), y, 100, 100});
+        c.root().addSubview(bubble);
+        bubble->setAutoResizingByText(true);
+        show(*bubble);
+        bubble->setAlpha(1);
+    }
+}
+
+/// A settings maker as a sheet's maker.
+std::function<void(ui::View&)> settingsSheet(void (*maker)(SheetContext&))
+{
+    return [maker](ui::View& host) {
+        // Each picture starts from the options of a first start.
+        Settings::sharedSettings().setHistoryEnabled(true);
+        SheetContext context{host, SysInfo::sharedInfo().getIsiPadDevice()};
+        maker(context);
     };
 }
 
@@ -143,7 +399,68 @@ std::vector<Sheet> sheets()
                                    std::to_string(int(w.width)) + "x" + std::to_string(int(w.height)),
                                device, orientation, hintOverlay(hint.type, hint.element, hint.tips, true)});
             }
+
+    // The settings, the consent question, the photo's properties and the
+    // older settings screens and widgets.
+    const Sheet settingsSheets[] = {
+        {"settings-tablet-landscape", DeviceProfile::KTablet, Orientation::KLandscape, settingsSheet(settingsPanel)},
+        {"settings-tablet-portrait", DeviceProfile::KTablet, Orientation::KPortrait, settingsSheet(settingsPanel)},
+        {"settings-tablet-list", DeviceProfile::KTablet, Orientation::KLandscape, settingsSheet(settingsList)},
+        {"settings-tablet-history-off", DeviceProfile::KTablet, Orientation::KLandscape, settingsSheet(settingsHistoryOff)},
+        {"settings-tablet-clear-question", DeviceProfile::KTablet, Orientation::KLandscape, settingsSheet(settingsClearQuestion)},
+        {"settings-phone-portrait", DeviceProfile::KPhone, Orientation::KPortrait, settingsSheet(settingsPanel)},
+        {"settings-phone-landscape", DeviceProfile::KPhone, Orientation::KLandscape, settingsSheet(settingsPanel)},
+        {"settings-phone-second-page", DeviceProfile::KPhone, Orientation::KPortrait, settingsSheet(settingsSecondPage)},
+        {"settings-phone-list", DeviceProfile::KPhone, Orientation::KPortrait, settingsSheet(settingsList)},
+        {"settings-phone-history-off", DeviceProfile::KPhone, Orientation::KLandscape, settingsSheet(settingsHistoryOff)},
+        {"settings-phone-clear-question", DeviceProfile::KPhone, Orientation::KPortrait, settingsSheet(settingsClearQuestion)},
+        {"consent-tablet-landscape", DeviceProfile::KTablet, Orientation::KLandscape, settingsSheet(consent)},
+        {"consent-tablet-portrait", DeviceProfile::KTablet, Orientation::KPortrait, settingsSheet(consent)},
+        {"consent-phone-portrait", DeviceProfile::KPhone, Orientation::KPortrait, settingsSheet(consent)},
+        {"consent-phone-landscape", DeviceProfile::KPhone, Orientation::KLandscape, settingsSheet(consent)},
+        {"properties-tablet-landscape", DeviceProfile::KTablet, Orientation::KLandscape, settingsSheet(propertiesInfo)},
+        {"properties-tablet-portrait", DeviceProfile::KTablet, Orientation::KPortrait, settingsSheet(propertiesInfo)},
+        {"properties-tablet-map", DeviceProfile::KTablet, Orientation::KLandscape, settingsSheet(propertiesMap)},
+        {"properties-tablet-no-position", DeviceProfile::KTablet, Orientation::KLandscape, settingsSheet(propertiesNoPosition)},
+        {"properties-phone-portrait", DeviceProfile::KPhone, Orientation::KPortrait, settingsSheet(propertiesInfo)},
+        {"properties-phone-landscape", DeviceProfile::KPhone, Orientation::KLandscape, settingsSheet(propertiesInfo)},
+        {"properties-phone-map", DeviceProfile::KPhone, Orientation::KPortrait, settingsSheet(propertiesMap)},
+        {"properties-phone-no-position", DeviceProfile::KPhone, Orientation::KLandscape, settingsSheet(propertiesNoPosition)},
+        {"max-resolution-tablet", DeviceProfile::KTablet, Orientation::KLandscape, settingsSheet(maxResolution)},
+        {"max-resolution-phone-portrait", DeviceProfile::KPhone, Orientation::KPortrait, settingsSheet(maxResolution)},
+        {"max-resolution-phone-landscape", DeviceProfile::KPhone, Orientation::KLandscape, settingsSheet(maxResolution)},
+        {"first-settings-tablet", DeviceProfile::KTablet, Orientation::KLandscape, settingsSheet(firstSettingsPanel)},
+        {"first-settings-phone-portrait", DeviceProfile::KPhone, Orientation::KPortrait, settingsSheet(firstSettingsPanel)},
+        {"alternative-settings-tablet", DeviceProfile::KTablet, Orientation::KPortrait, settingsSheet(alternativeSettings)},
+        {"alternative-settings-phone-portrait", DeviceProfile::KPhone, Orientation::KPortrait, settingsSheet(alternativeSettings)},
+        {"alternative-settings-phone-landscape", DeviceProfile::KPhone, Orientation::KLandscape, settingsSheet(alternativeSettings)},
+        {"modal-settings-tablet-landscape", DeviceProfile::KTablet, Orientation::KLandscape, settingsSheet(modalSettings)},
+        {"modal-settings-tablet-portrait", DeviceProfile::KTablet, Orientation::KPortrait, settingsSheet(modalSettings)},
+        {"on-off-switches", DeviceProfile::KTablet, Orientation::KLandscape, settingsSheet(switches)},
+        {"proportion-toolbar-tablet", DeviceProfile::KTablet, Orientation::KPortrait, settingsSheet(proportionToolbar)},
+        {"proportion-toolbar-phone", DeviceProfile::KPhone, Orientation::KLandscape, settingsSheet(proportionToolbar)},
+        {"list-dialog-tablet", DeviceProfile::KTablet, Orientation::KLandscape, settingsSheet(listDialog)},
+        {"list-dialog-phone", DeviceProfile::KPhone, Orientation::KPortrait, settingsSheet(listDialog)},
+        {"first-info-bubble-tablet", DeviceProfile::KTablet, Orientation::KLandscape, settingsSheet(firstInfoBubble)},
+        {"first-info-bubble-phone", DeviceProfile::KPhone, Orientation::KPortrait, settingsSheet(firstInfoBubble)},
+    };
+    all.insert(all.end(), std::begin(settingsSheets), std::end(settingsSheets));
     return all;
+}
+
+/// A throw-away home for the child's settings and caches.
+bool useThrowAwayHome()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "brelvo-sheets-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        return false;
+    const std::filesystem::path home = pattern;
+    ::setenv("HOME", home.c_str(), 1);
+    for (const auto& [variable, relative] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"XDG_CONFIG_HOME", ".config"}, {"XDG_DATA_HOME", ".local/share"}, {"XDG_CACHE_HOME", ".cache"},
+             {"XDG_STATE_HOME", ".local/state"}, {"XDG_PICTURES_DIR", "Pictures"}})
+        ::setenv(variable, (home / relative).c_str(), 1);
+    return true;
 }
 
 int writeDeviceSheets(DeviceProfile device, const std::filesystem::path& dir, const std::string& photoPath);
@@ -179,6 +496,11 @@ int writeSheets(std::span<char*> args)
 int writeDeviceSheets(DeviceProfile device, const std::filesystem::path& dir, const std::string& photoPath)
 {
     SysInfo::configureShared(settings::DeviceDescription::forProfile(device, 1.0));
+    // The screens read and write the settings: the child works in a home of its own.
+    if (!useThrowAwayHome())
+        return probe::refuse("cannot make a temporary home");
+    const std::filesystem::path home = std::getenv("HOME");
+    sheetPhoto() = photoPath;
     platform::Localization::shared().load(resources::bundleDirectory() / "strings", {"en"});
     platform::Harness harness;
     const ui::Image photo = photoPath.empty() ? ui::Image() : ui::Image::fromFile(photoPath);
@@ -202,6 +524,8 @@ int writeDeviceSheets(DeviceProfile device, const std::filesystem::path& dir, co
         if (!harness.saveScreenshot(dir / (sheet.name + ".png")))
             return probe::refuse("cannot write " + (dir / (sheet.name + ".png")).string());
     }
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
     return 0;
 }
 

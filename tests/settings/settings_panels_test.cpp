@@ -1,0 +1,359 @@
+// The settings panels over the shared settings: each option button switches
+// the option it names and the change is in the settings file at once; the
+// list of sizes stores the size itself; the container asks before the
+// history is cleared or switched off; the small widgets they are built of.
+
+#include "app/presets.h"
+#include "platform/defaults.h"
+#include "platform/harness.h"
+#include "platform/ui/button.h"
+#include "platform/ui/window.h"
+#include "settings/panels/settings_view_container_2.h"
+#include "settings/settings.h"
+#include "settings/settings_rows.h"
+#include "settings/sys_info.h"
+#include "settings/usage_stats_manager.h"
+#include "settings/widgets/custom_alert.h"
+#include "settings/widgets/custom_scroll_view.h"
+#include "settings/widgets/page_control.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+using namespace settings;
+
+constexpr ui::Size kWindow{1024, 720};
+
+void keep(const platform::Harness& harness, const char* name)
+{
+    if (const char* folder = std::getenv("BRELVO_PICTURES"))
+        harness.saveScreenshot(std::filesystem::path(folder) / name);
+}
+
+/// What a later start of the program reads from the settings file.
+std::unique_ptr<Settings> restarted()
+{
+    return std::make_unique<Settings>(
+        std::make_unique<platform::UserDefaults>(platform::UserDefaults::standardFile()), SysInfo::sharedInfo(), "1");
+}
+
+struct Owner : SettingsViewContainerDelegate_2 {
+    int cleared = 0;
+    int switched = 0;
+    int menusBack = 0;
+    void clearHistoryFromSettingsPanel() override { ++cleared; }
+    void onHistoryBtnPressed() override { ++switched; }
+    void showAllClosedMenus() override { ++menusBack; }
+};
+
+TEST(SettingsRows, HistorySizesChangeUnitPast990)
+{
+    const std::pair<double, const char*> cases[] = {
+        {0, "0.0 KB"},           {1013760, "990.0 KB"},      {1013761, "1.0 MB"},
+        {12.5 * 1048576, "12.5 MB"}, {1038090240, "990.0 MB"}, {1038090241, "1.0 GB"},
+    };
+    for (const auto& [bytes, text] : cases)
+        EXPECT_EQ(historySizeText(bytes), text) << bytes;
+    EXPECT_EQ(maxResolutionValueText(0), "No limit");
+    EXPECT_EQ(maxResolutionValueText(3.2f), "3.2");
+    EXPECT_EQ(megapixelsText(25), "25.0 MP");
+}
+
+TEST(PageControl, KeepsItsPageInRangeAndIgnoresTouches)
+{
+    platform::Harness harness;
+    ui::Window& window = harness.makeWindow({200, 40});
+    auto dots = ui::make<PageControl>(ui::Rect{0, 0, 100, 20});
+    window.rootView().addSubview(dots);
+    EXPECT_EQ(dots->currentPage(), 0);
+    dots->setNumberOfPages(2);
+    dots->setCurrentPage(-3);
+    EXPECT_EQ(dots->currentPage(), 0);
+    dots->setCurrentPage(7);
+    EXPECT_EQ(dots->currentPage(), 1);
+    // Two 7-point dots 7 apart, centred.
+    EXPECT_EQ(dots->dotRect(0), ui::Rect(39.5, 6.5, 7, 7));
+    EXPECT_EQ(dots->dotRect(1), ui::Rect(53.5, 6.5, 7, 7));
+    harness.tap({54, 10});
+    harness.drag({80, 10}, {10, 10});
+    EXPECT_EQ(dots->currentPage(), 1);
+    dots->setNumberOfPages(0);
+    EXPECT_EQ(dots->currentPage(), -1);
+}
+
+class OtherButton final : public ui::Button {
+public:
+    using ui::Button::Button;
+};
+
+TEST(CustomScrollView, ADragFromAPlainButtonScrollsAndOneFromAnotherControlStays)
+{
+    platform::Harness harness;
+    ui::Window& window = harness.makeWindow({400, 200});
+    auto scroll = ui::make<CustomScrollView>(ui::Rect{0, 0, 200, 100});
+    scroll->setContentSize({400, 100});
+    window.rootView().addSubview(scroll);
+    int plainTaps = 0;
+    int otherTaps = 0;
+    auto plain = ui::make<ui::Button>(ui::Rect{10, 10, 80, 80});
+    plain->onTap([&] { ++plainTaps; });
+    auto other = ui::make<OtherButton>(ui::Rect{110, 10, 80, 80});
+    other->onTap([&] { ++otherTaps; });
+    scroll->addSubview(plain);
+    scroll->addSubview(other);
+
+    harness.drag({80, 50}, {10, 50}, 0.3);
+    harness.settle();
+    EXPECT_EQ(plainTaps, 0);
+    EXPECT_GT(scroll->contentOffset().x, 0);
+
+    scroll->setContentOffset({0, 0});
+    harness.drag({180, 50}, {120, 50}, 0.3);
+    harness.settle();
+    EXPECT_EQ(scroll->contentOffset().x, 0);
+    EXPECT_EQ(otherTaps, 1) << "the other control kept its touch and was released on itself";
+}
+
+class PhonePanel : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = &harness.makeWindow({375, 667});
+        container = ui::make<SettingsViewContainer_2>(window->rootView().bounds(), false, &owner);
+        window->rootView().addSubview(container);
+        panel = container->phonePanel();
+        ASSERT_NE(panel, nullptr);
+    }
+    ui::Point centreOf(const ui::View& view) const
+    {
+        const ui::Rect f = view.bounds();
+        return view.convertToWindow({f.x + f.width / 2, f.y + f.height / 2});
+    }
+
+    platform::Harness harness;
+    ui::Window* window = nullptr;
+    Owner owner;
+    std::shared_ptr<SettingsViewContainer_2> container;
+    SettingsViewSmall* panel = nullptr;
+};
+
+TEST_F(PhonePanel, EachOptionSwitchesWhatItNamesAndIsInTheFileAtOnce)
+{
+    EXPECT_EQ(panel->frame(), ui::Rect(std::trunc((375 - 280) / 2.0), (667 - 320) / 2.0, 280, 320));
+    const Settings& s = Settings::sharedSettings();
+    struct Case {
+        int tag;
+        bool (*value)(const Settings&);
+    };
+    const Case cases[] = {
+        {2001, [](const Settings& x) { return x.sendUsageStats(); }},
+        {2002, [](const Settings& x) { return x.hideMenuOnDrawing(); }},
+        {2003, [](const Settings& x) { return x.allowUncropping() != 0; }},
+        {2004, [](const Settings& x) { return x.alwaysShowUnapplidedChangesDialog(); }},
+        {2006, [](const Settings& x) { return x.loupeEnabled(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        const bool before = c.value(s);
+        ui::Button* button = panel->optionButton(c.tag);
+        ASSERT_NE(button, nullptr);
+        // The second page's buttons are reached by scrolling there.
+        panel->scrollView().scrollToPage(button->frame().x >= 200 ? 1 : 0, false);
+        harness.tap(centreOf(*button));
+        EXPECT_EQ(c.value(s), !before);
+        EXPECT_EQ(panel->valueLabel(c.tag).text(), before ? "OFF" : "ON");
+        EXPECT_EQ(c.value(*restarted()), !before) << "a later start reads the new value";
+        harness.tap(centreOf(*button));
+        EXPECT_EQ(c.value(s), before);
+        EXPECT_EQ(panel->valueLabel(c.tag).text(), before ? "ON" : "OFF");
+    }
+    EXPECT_EQ(container->superview(), &window->rootView()) << "taps on the card never close the settings";
+}
+
+TEST_F(PhonePanel, StatisticsAndTheLoupeTakeWhatGoesWithThem)
+{
+    ASSERT_FALSE(Settings::sharedSettings().sendUsageStats());
+    panel->settingsButtonPressed(2001);
+    EXPECT_TRUE(UsageStatsManager::getIsUsageStatsEnabled());
+    panel->settingsButtonPressed(2001);
+    EXPECT_FALSE(UsageStatsManager::getIsUsageStatsEnabled());
+
+    ASSERT_TRUE(Settings::sharedSettings().loupeEnabled());
+    panel->settingsButtonPressed(2006);
+    EXPECT_EQ(app::Presets::shared().integer("FingerMoveHint"), 3);
+    panel->settingsButtonPressed(2006);
+    EXPECT_EQ(app::Presets::shared().integer("FingerMoveHint"), 0);
+}
+
+TEST_F(PhonePanel, TheListStoresTheChosenSizeItselfAndCloses)
+{
+    Settings& s = Settings::sharedSettings();
+    const std::vector<float> sizes = s.supportedImageSizesInMegapixels();
+    ASSERT_GE(sizes.size(), 2u);
+    ui::Button* maxResolution = panel->optionButton(2000);
+    harness.tap(centreOf(*maxResolution));
+    harness.settle();
+    ASSERT_TRUE(panel->isExpandedListVisible());
+    EXPECT_FALSE(panel->expandedList().isHidden());
+    keep(harness, "settings_phone_list.png");
+
+    panel->expandedList().choose(0);
+    EXPECT_EQ(s.maxImageSizeInMegapixelsSupported(), sizes[0]);
+    EXPECT_EQ(restarted()->maxImageSizeInMegapixelsSupported(), sizes[0]);
+    EXPECT_FALSE(panel->isExpandedListVisible());
+    EXPECT_EQ(panel->valueLabel(2000).text(), maxResolutionValueText(sizes[0]));
+    harness.settle();
+    EXPECT_TRUE(panel->expandedList().isHidden());
+
+    // A cap that is not offered marks the first size.
+    s.setMaxImageSizeInMegapixelsSupported(0);
+    SettingsExpandedButton list({0, 0, 90, 110}, false);
+    EXPECT_EQ(list.selectedIndex(), 0);
+    s.setMaxImageSizeInMegapixelsSupported(sizes[1]);
+    SettingsExpandedButton marked({0, 0, 90, 110}, false);
+    EXPECT_EQ(marked.selectedIndex(), 1);
+}
+
+TEST_F(PhonePanel, ScrollingClosesTheListAndTheDotsFollowAtHalfAPage)
+{
+    panel->showOrHideExpandedList();
+    harness.settle();
+    ASSERT_FALSE(panel->expandedList().isHidden());
+    panel->scrollView().setContentOffset({99, 0});
+    EXPECT_EQ(panel->pageDots().currentPage(), 0);
+    panel->scrollView().setContentOffset({100, 0});
+    EXPECT_EQ(panel->pageDots().currentPage(), 1);
+    harness.settle();
+    EXPECT_TRUE(panel->expandedList().isHidden());
+}
+
+TEST_F(PhonePanel, HistoryIsClearedAndSwitchedOffOnlyAfterYes)
+{
+    double size = 0;
+    setHistorySizeSource([&] { return size; });
+    Settings& s = Settings::sharedSettings();
+    ASSERT_TRUE(s.historyEnabled());
+    panel->setHistoryValue();
+    ASSERT_EQ(panel->getHistoryValue(), "0.0 KB");
+
+    // Nothing to clear: no question.
+    harness.tap(centreOf(panel->clearHistoryButton()));
+    EXPECT_EQ(CustomAlert::topmost(), nullptr);
+
+    size = 5 * 1048576;
+    panel->setHistoryValue();
+    harness.tap(centreOf(panel->clearHistoryButton()));
+    ASSERT_NE(CustomAlert::topmost(), nullptr);
+    harness.settle();
+    keep(harness, "settings_phone_clear_question.png");
+    CustomAlert::topmost()->handleKey(true);  // No
+    harness.settle();
+    EXPECT_EQ(owner.cleared, 0);
+
+    harness.tap(centreOf(panel->clearHistoryButton()));
+    ASSERT_NE(CustomAlert::topmost(), nullptr);
+    size = 0;
+    CustomAlert::topmost()->handleKey(false);  // Yes
+    harness.settle();
+    EXPECT_EQ(owner.cleared, 1);
+
+    // Keep History off: asked, and No keeps it.
+    panel->settingsButtonPressed(2005);
+    ASSERT_NE(CustomAlert::topmost(), nullptr);
+    CustomAlert::topmost()->handleKey(true);
+    harness.settle();
+    EXPECT_TRUE(s.historyEnabled());
+    EXPECT_EQ(owner.switched, 0);
+    panel->settingsButtonPressed(2005);
+    CustomAlert::topmost()->handleKey(false);
+    harness.settle();
+    EXPECT_FALSE(s.historyEnabled());
+    EXPECT_FALSE(restarted()->historyEnabled());
+    EXPECT_EQ(owner.switched, 1);
+    EXPECT_EQ(panel->valueLabel(2005).text(), "OFF");
+    EXPECT_FALSE(panel->isClearHistoryButtonVisible());
+    EXPECT_EQ(panel->clearHistoryButton().alpha(), 0);
+
+    // Back on: no question.
+    panel->settingsButtonPressed(2005);
+    EXPECT_EQ(CustomAlert::topmost(), nullptr);
+    EXPECT_TRUE(s.historyEnabled());
+    EXPECT_EQ(owner.switched, 2);
+    EXPECT_EQ(panel->valueLabel(2005).text(), "ON");
+    setHistorySizeSource({});
+}
+
+TEST_F(PhonePanel, ATouchBesideTheCardFadesTheSettingsOut)
+{
+    harness.tap({5, 5});
+    EXPECT_EQ(owner.menusBack, 1);
+    harness.advance(0.1);
+    EXPECT_EQ(container->superview(), &window->rootView()) << "it fades for 0.3 s first";
+    harness.settle();
+    EXPECT_EQ(container->superview(), nullptr);
+}
+
+TEST(TabletPanel, ATouchBesideTheButtonsClosesTheListFirstAndThenTheSettings)
+{
+    platform::Harness harness;
+    ui::Window& window = harness.makeWindow(kWindow);
+    Owner owner;
+    auto container = ui::make<SettingsViewContainer_2>(window.rootView().bounds(), &owner);
+    window.rootView().addSubview(container);
+    SettingsView_2* panel = container->tabletPanel();
+    ASSERT_NE(panel, nullptr);
+    const ui::Rect artwork = panel->panelFrame();
+    EXPECT_GT(artwork.width, 7 * 118) << "seven buttons in a row";
+    EXPECT_GE(panel->expandedList().frame().height, 171);
+
+    // The tags do not follow the order on the screen.
+    EXPECT_EQ(panel->strip().optionButton(5)->frame().x, 128);
+    EXPECT_EQ(panel->strip().optionButton(4)->frame().x, 5 * 128);
+
+    panel->strip().scrollToPage(1, false);
+    panel->showOrHideExpandedList();
+    harness.settle();
+    EXPECT_EQ(panel->strip().contentOffset().x, 0) << "the list brings Max Resolution into view";
+    EXPECT_FALSE(panel->expandedList().isHidden());
+    keep(harness, "settings_tablet_list.png");
+
+    const ui::Point onArtwork{artwork.x + artwork.width - 10, artwork.y + artwork.height - 10};
+    harness.tap(onArtwork);
+    harness.settle();
+    EXPECT_TRUE(panel->expandedList().isHidden());
+    EXPECT_EQ(container->superview(), &window.rootView());
+    EXPECT_EQ(owner.menusBack, 0);
+
+    harness.tap(onArtwork);
+    harness.settle();
+    EXPECT_EQ(container->superview(), nullptr);
+    EXPECT_EQ(owner.menusBack, 1);
+}
+
+TEST(TabletPanel, SwitchingTheHistoryHidesAndShowsClearHistory)
+{
+    platform::Harness harness;
+    ui::Window& window = harness.makeWindow(kWindow);
+    Owner owner;
+    auto container = ui::make<SettingsViewContainer_2>(window.rootView().bounds(), &owner);
+    window.rootView().addSubview(container);
+    SettingsView_2* panel = container->tabletPanel();
+    panel->strip().settingsButtonPressed(4);
+    ASSERT_NE(CustomAlert::topmost(), nullptr);
+    CustomAlert::topmost()->handleKey(false);
+    harness.settle();
+    EXPECT_FALSE(Settings::sharedSettings().historyEnabled());
+    EXPECT_TRUE(panel->clearHistoryButton().isHidden());
+    EXPECT_EQ(panel->strip().valueLabel(4).text(), "OFF");
+    panel->strip().settingsButtonPressed(4);
+    EXPECT_TRUE(Settings::sharedSettings().historyEnabled());
+    EXPECT_FALSE(panel->clearHistoryButton().isHidden());
+    EXPECT_EQ(owner.switched, 2);
+}
+
+}  // namespace
