@@ -44,6 +44,7 @@ browse::ImagePickerServices ImageOpening::pickerServices()
 {
     browse::ImagePickerServices services;
     services.parentView = &m_controller.view();
+    services.parentController = &m_controller;
     services.editor = [this] { return m_controller.editor(); };
     services.host = m_controller.userInterface();
     services.stopAnimation = [this] { m_controller.stopAnimation(); };
