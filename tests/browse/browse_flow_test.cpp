@@ -75,7 +75,13 @@ void fillLibrary(const fs::path& samples, const fs::path& pictures, const fs::pa
     writeBytes(documents / "broken.jpg", jpeg.substr(0, 100));
 }
 
-ui::Point centreInWindow(const ui::View& view) { return view.convertToWindow(view.bounds().center()); }
+/// Where the view's middle is drawn, with the window laid out first.
+ui::Point centreInWindow(const ui::View& view)
+{
+    if (ui::Window* window = view.window())
+        window->rootView().layoutIfNeeded();
+    return view.convertToWindow(view.bounds().center());
+}
 
 template <typename T>
 T* topScreen(browse::ImagePicker* picker)
