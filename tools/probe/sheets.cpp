@@ -4,6 +4,7 @@
 
 #include "probe.h"
 
+#include "app/main_menu_view.h"
 #include "help/help_tip_main_view.h"
 #include "help/help_tips_view_simple.h"
 #include "platform/harness.h"
@@ -14,6 +15,7 @@
 #include "resources/bundle.h"
 #include "settings/bundle_images.h"
 #include "settings/sys_info.h"
+#include "settings/widgets/greeting_view.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -143,6 +145,38 @@ std::vector<Sheet> sheets()
                                    std::to_string(int(w.width)) + "x" + std::to_string(int(w.height)),
                                device, orientation, hintOverlay(hint.type, hint.element, hint.tips, true)});
             }
+
+    // The greeting with the welcome message and with a notice, and the start
+    // menu with and without Continue.
+    struct ContinueListed final : app::MainMenuViewDelegate {
+        bool listed = true;
+        bool shouldShowContinueButton() override { return listed; }
+        void onMainMenuPress(std::uint16_t) override {}
+    };
+    static ContinueListed withContinue;
+    static ContinueListed withoutContinue;
+    withoutContinue.listed = false;
+    for (DeviceProfile device : devices)
+        for (Orientation orientation : {Orientation::KLandscape, Orientation::KPortrait}) {
+            const std::string suffix = std::string("-") + deviceName(device) +
+                                       (orientation == Orientation::KPortrait ? "-portrait" : "-landscape");
+            all.push_back({"greeting-welcome" + suffix, device, orientation, [](ui::View& host) {
+                               host.addSubview(ui::make<settings::GreetingView>(host.bounds(), std::nullopt));
+                           }});
+            all.push_back({"greeting-notice" + suffix, device, orientation, [](ui::View& host) {
+                               host.addSubview(ui::make<settings::GreetingView>(
+                                   host.bounds(), "No access to photos\nYou will not be able to save the image to "
+                                                  "your gallery."));
+                           }});
+            for (ContinueListed* delegate : {&withContinue, &withoutContinue})
+                all.push_back({std::string("start-menu") + (delegate->listed ? "-continue" : "") + suffix, device,
+                               orientation, [delegate](ui::View& host) {
+                                   auto menu = ui::make<app::MainMenuView>(host.bounds());
+                                   menu->setDelegate(delegate);
+                                   host.addSubview(menu);
+                                   menu->setHidden(false);
+                               }});
+        }
     return all;
 }
 
