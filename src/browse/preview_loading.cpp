@@ -24,7 +24,7 @@ namespace {
 /// The longer side of a document's thumbnail, in pixels.
 constexpr double kThumbnailSide = 400;
 /// The previews kept in memory, in bytes of pixels.
-constexpr std::size_t kPreviewCacheBytes = 96u << 20;
+constexpr std::size_t kPreviewCacheBytes = 32u << 20;
 
 /// Shrinks `picture` so that its longer side is at most `side`.
 imageio::RgbaImage shrink(imageio::RgbaImage picture, double side)
