@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 
 namespace browse {
 
@@ -50,8 +51,15 @@ FileInfo::Date dateFromMicroseconds(std::int64_t micros)
     return std::chrono::file_clock::from_sys(system);
 }
 
-/// Dates are compared as the register stores them, to the microsecond.
-bool sameDate(FileInfo::Date a, FileInfo::Date b) { return microsecondsSinceUnixEpoch(a) == microsecondsSinceUnixEpoch(b); }
+/// The register keeps dates as fractions of seconds in a double: they come
+/// back to within a microsecond or so, and a file changed within a
+/// millisecond of its listing counts as the same.
+constexpr std::int64_t kDateToleranceMicros = 1000;
+
+bool sameDate(FileInfo::Date a, FileInfo::Date b)
+{
+    return std::llabs(microsecondsSinceUnixEpoch(a) - microsecondsSinceUnixEpoch(b)) < kDateToleranceMicros;
+}
 
 }  // namespace
 
