@@ -21,6 +21,7 @@
 #include "platform/ui/window.h"
 #include "settings/bundle_images.h"
 #include "support/environment.h"
+#include "support/file_snapshot.h"
 #include "support/run_until.h"
 
 #include <gtest/gtest.h>
@@ -31,18 +32,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::map<std::string, std::string> snapshot(const fs::path& root)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (!entry.is_regular_file())
-            continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        files[entry.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    return files;
-}
 
 void writeBytes(const fs::path& path, const std::string& bytes)
 {
@@ -110,8 +99,8 @@ TEST_P(BrowseFlow, AlbumsGridsAndDocumentsWorkWithTheMouseAndLeaveTheFilesAsThey
     const fs::path pictures = platform::picturesFolder();
     const fs::path documents = platform::privateFolderPath(platform::PrivateFolder::KData) / "Documents";
     fillLibrary(samples, pictures, documents);
-    const auto picturesBefore = snapshot(pictures);
-    const auto documentsBefore = snapshot(documents);
+    const auto picturesBefore = support::snapshot(pictures);
+    const auto documentsBefore = support::snapshot(documents);
     settings::forgetBundleImages();
 
     platform::Harness harness;
@@ -270,8 +259,8 @@ TEST_P(BrowseFlow, AlbumsGridsAndDocumentsWorkWithTheMouseAndLeaveTheFilesAsThey
     EXPECT_NE(opening.imageProvider(), nullptr);
 
     delegate.applicationWillTerminate();
-    EXPECT_EQ(snapshot(pictures), picturesBefore);
-    EXPECT_EQ(snapshot(documents), documentsBefore);
+    EXPECT_EQ(support::snapshot(pictures), picturesBefore);
+    EXPECT_EQ(support::snapshot(documents), documentsBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, BrowseFlow,

@@ -6,6 +6,7 @@
 
 #include "base/files.h"
 #include "support/environment.h"
+#include "support/file_snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -34,19 +35,6 @@ void writePicture(const fs::path& path, int width, int height, const char* forma
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(QColor(40, 120, 200));
     ASSERT_TRUE(image.save(QString::fromStdString(path.string()), format));
-}
-
-/// Every file below `root` with its bytes.
-std::map<std::string, std::string> snapshot(const fs::path& root)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (!entry.is_regular_file())
-            continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        files[entry.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    return files;
 }
 
 struct Folders {
@@ -162,7 +150,7 @@ TEST(DocumentsThumbnails, EachFileGetsTheRightSourceAndNoneNamesTheUsersFile)
     writePicture(f.doc("named-jpeg.jpg"), 100, 100, "PNG");  // a PNG under a JPEG name
     writeText(f.doc("unreadable.jpg"), "not a picture");
     writeText(f.doc("camera.nef"), "not a raw file");
-    const auto before = snapshot(f.folders.documents);
+    const auto before = support::snapshot(f.folders.documents);
 
     DocumentsManager manager(f.folders);
     std::map<std::string, ThumbnailSource> sources;
@@ -182,5 +170,5 @@ TEST(DocumentsThumbnails, EachFileGetsTheRightSourceAndNoneNamesTheUsersFile)
             EXPECT_NEAR(info->scaleFactor, 400.0 / 1200, 1e-6);
         }
     }
-    EXPECT_EQ(snapshot(f.folders.documents), before);
+    EXPECT_EQ(support::snapshot(f.folders.documents), before);
 }
