@@ -1,5 +1,6 @@
 #include "app/image_opening.h"
 
+#include "app/camera_picker_controller.h"
 #include "app/main_view_controller.h"
 #include "app/open_gl_retouch_view.h"
 #include "app/posted_progress.h"
@@ -11,6 +12,7 @@
 #include "opengl/photoeditor/photo_editor.h"
 #include "opengl/photoeditor/session/session_manager.h"
 #include "platform/localization.h"
+#include "platform/photo_library.h"
 #include "platform/ui/alert_view.h"
 #include "settings/bundle_images.h"
 #include "settings/settings.h"
@@ -44,6 +46,7 @@ browse::ImagePickerServices ImageOpening::pickerServices()
 {
     browse::ImagePickerServices services;
     services.parentView = &m_controller.view();
+    services.parentController = &m_controller;
     services.editor = [this] { return m_controller.editor(); };
     services.host = m_controller.userInterface();
     services.stopAnimation = [this] { m_controller.stopAnimation(); };
@@ -95,6 +98,10 @@ void ImageOpening::LoadImageUsingGallery(bool gallery)
     if (isOpening())
         return;
     UsageStatsManager::logEvent(gallery ? "Take_Image_From_Gallery" : "Take_Image_From_Camera");
+    if (!gallery) {
+        openCamera();
+        return;
+    }
     m_imagePicker.reset();
     m_imagePicker = browse::ImagePicker::create(
         pickerServices(), 0, this, gallery ? browse::ImagePickerSource::KAlbums : browse::ImagePickerSource::KSystemPicker);
@@ -119,6 +126,35 @@ void ImageOpening::LoadImageUsingGallery(bool gallery)
         picker->launchImagePicker_2(*chosen);
     }
     m_controller.stopAnimation();
+}
+
+void ImageOpening::openCamera()
+{
+    auto screen = std::make_shared<CameraPickerController>();
+    // Photos taken here are saved to the pictures folder later.
+    screen->setShowsNoAccessNotice(!platform::PhotoLibrary().isAccessible());
+    screen->onCancel = [this] {
+        m_cameraScreen.reset();
+        cancelImagePicker();
+    };
+    screen->onPhoto = [this](imageio::RgbaImage photo) {
+        m_cameraScreen.reset();
+        std::shared_ptr<ImageProvider> provider =
+            PasteboardImageProvider::withImage(std::move(photo), m_controller.userInterface());
+        if (!provider) {
+            cancelImagePicker();
+            return;
+        }
+        m_imagePicker = browse::ImagePicker::create(pickerServices(), 0, this, browse::ImagePickerSource::KSystemPicker);
+        m_imagePicker->setShouldMixAlphaWithBlack(m_importImageMode != 2);
+        m_imagePicker->setShouldFixHalfTransparentPixels(m_importImageMode == 2);
+        m_imagePicker->setImageOpenMode(static_cast<std::uint64_t>(imageOpenMode()));
+        const std::shared_ptr<browse::ImagePicker> picker = m_imagePicker;
+        picker->loadReceivedImage(std::move(provider));
+    };
+    m_cameraScreen = screen;
+    m_controller.stopAnimation();
+    m_controller.presentViewController(screen, true);
 }
 
 void ImageOpening::pasteImage()

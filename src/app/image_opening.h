@@ -34,6 +34,8 @@ class PostedProgress;
 /// editing sessions are deleted only once the new photo is in.
 ///
 /// Main thread; the workers touch no view and post their results back.
+class CameraPickerController;
+
 class ImageOpening final : public browse::ImagePickerDelegate, public settings::CustomAlertDelegate {
 public:
     explicit ImageOpening(MainViewController& controller);
@@ -95,8 +97,13 @@ public:
     base::Size prevImageSize() const { return m_prevImageSize; }
     bool isVerticalImage() const { return m_isVerticalImage; }
     /// From a choice until the photo is in or given up: new opens wait.
-    bool isOpening() const { return m_imagePicker != nullptr || m_busy || m_postponedScheduled; }
+    bool isOpening() const
+    {
+        return m_imagePicker != nullptr || m_cameraScreen != nullptr || m_busy || m_postponedScheduled;
+    }
     browse::ImagePicker* imagePicker() const { return m_imagePicker.get(); }
+    /// The camera screen while it is up.
+    CameraPickerController* cameraScreen() const { return m_cameraScreen.get(); }
 
     /// "Yes" of the unsaved-changes question: the save road.
     std::function<void()> saveRequested;
@@ -113,6 +120,8 @@ private:
     static constexpr int kSaveQuestionTag = 2;
     std::function<void()> m_openAfterQuestion;
     browse::ImagePickerServices pickerServices();
+    /// The camera screen; a shot opens like a picture of the clipboard.
+    void openCamera();
     /// Runs `open` at once, or after asking about unsaved changes.
     void askAboutUnsavedChanges(std::function<void()> open);
     void splitImageInBackgroundWithImageProvider(std::shared_ptr<ImageProvider> provider);
@@ -129,6 +138,7 @@ private:
     mutable std::mutex m_providerMutex;
     std::shared_ptr<ImageProvider> m_customOpenProvider;
     std::shared_ptr<browse::ImagePicker> m_imagePicker;
+    std::shared_ptr<CameraPickerController> m_cameraScreen;
     std::shared_ptr<PostedProgress> m_progress;
     std::optional<std::filesystem::path> m_postponedImportImageUrl;
     /// One load into the editor at a time.

@@ -1,4 +1,6 @@
 #include "app/main_view_controller.h"
+
+#include "platform/camera.h"
 #include "app/textures_list.h"
 
 #include "app/expansion_file_notices.h"
@@ -289,6 +291,8 @@ void MainViewController::initFirstScreenControls()
     m_currentToolControlsStates = help::HelpToolStates();
     WelcomeScreen::Roads roads;
     roads.gallery = [this] { m_opening->LoadImageFromGallery(); };
+    roads.camera = [this] { m_opening->LoadImageFromCamera(); };
+    roads.cameraAvailable = [] { return platform::Camera::isAvailable(); };
     roads.about = [this] { m_about->onHelpBtnPressed(); };
     m_continuation = std::make_unique<SessionContinuation>(*this);
     roads.continueEditing = [this] { m_continuation->onContinueButtonPressed(); };

@@ -1,6 +1,8 @@
 #include "browse/image_picker.h"
 
 #include "app/open_progress_view.h"
+#include "app/presets.h"
+#include "browse/albums_view_controller.h"
 #include "app/posted_progress.h"
 #include "base/log.h"
 #include "imageio/image_provider.h"
@@ -12,6 +14,7 @@
 #include "platform/localization.h"
 #include "platform/run_loop.h"
 #include "platform/ui/alert_view.h"
+#include "platform/ui/navigation_controller.h"
 #include "settings/settings.h"
 #include "settings/sys_info.h"
 #include "settings/usage_stats_manager.h"
@@ -25,6 +28,9 @@ namespace browse {
 namespace {
 
 std::string localized(std::string_view text) { return platform::Localization::shared().localizedString(text); }
+
+/// Set once any picker of the process has learnt whether the library can be read.
+bool g_photoLibraryProbeDone = false;
 
 /// An alert with one "OK" button; `then` runs once it was pressed.
 void showError(const std::string& message, std::function<void()> then)
@@ -140,9 +146,20 @@ ImagePicker::~ImagePicker()
     if (m_progress)
         m_progress->detach();
     removeProgressView();
+    // The screens answer to this picker: they go with it.
+    if (m_presentedNavigationController && m_services.parentController &&
+        m_services.parentController->presentedViewController() == m_presentedNavigationController.get())
+        m_services.parentController->dismissViewController(false);
 }
 
 bool ImagePicker::isImageFromPasteboardAvailable() { return platform::clipboardHasImage(); }
+
+platform::OperationQueue& ImagePicker::sharedOperationQueue()
+{
+    // Made on first use and kept to the end of the process.
+    static platform::OperationQueue* const queue = new platform::OperationQueue("thumbnails");
+    return *queue;
+}
 
 bool ImagePicker::launchImagePicker()
 {
@@ -150,7 +167,7 @@ bool ImagePicker::launchImagePicker()
     case ImagePickerSource::KAlbums:
     case ImagePickerSource::KMultiselectAlbums:
         Settings::sharedSettings().setShowLastOpenedAlbum(!Settings::sharedSettings().isGalleryFirstLaunch());
-        openStandartPicker(m_library.isAccessible() ? m_library.root() : platform::homeFolder());
+        showAlbumScreens(nullptr);
         return true;
     case ImagePickerSource::KPasteboard: {
         if (!isImageFromPasteboardAvailable())
@@ -172,19 +189,97 @@ bool ImagePicker::launchImagePicker()
     return true;
 }
 
-bool ImagePicker::launchImagePicker_2(const platform::Album& album)
+bool ImagePicker::launchImagePicker_2(const platform::Album& given)
 {
+    // The list is made again below: `given` may be one of its entries.
+    const platform::Album album = given;
     if (m_source != ImagePickerSource::KAlbums)
         return launchImagePicker();
     Settings& settings = Settings::sharedSettings();
-    settings.setShowLastOpenedAlbum(!settings.isGalleryFirstLaunch());
-    if (settings.isGalleryFirstLaunch() || !m_library.isAccessible()) {
-        openStandartPicker(m_library.isAccessible() ? m_library.root() : platform::homeFolder());
+    if (settings.isGalleryFirstLaunch()) {
+        settings.setShowLastOpenedAlbum(false);
+        showAlbumScreens(nullptr);
         return true;
     }
+    settings.setShowLastOpenedAlbum(true);
     m_albums = m_library.albums();
-    openStandartPicker(album.folder);
+    showAlbumScreens(&album);
     return true;
+}
+
+void ImagePicker::showAlbumScreens(const platform::Album* album)
+{
+    const bool granted = m_library.isAccessible();
+    const bool firstProbe = !g_photoLibraryProbeDone;
+    g_photoLibraryProbeDone = true;
+    m_isImagePickerAvaluable = granted && m_services.parentController;
+    if (!m_isImagePickerAvaluable) {
+        if (!granted && firstProbe) {
+            // Said once a process; the file dialog follows either way.
+            auto alert = ui::make<ui::AlertView>(
+                "Brelvo",
+                localized("Please enable Location Services and access to photos in Privacy settings for correct and "
+                          "optimized work."),
+                std::vector<std::string>{localized("OK")}, 0);
+            std::weak_ptr<ImagePicker> weak = weak_from_this();
+            alert->onDismiss = [weak](int) {
+                if (const std::shared_ptr<ImagePicker> self = weak.lock())
+                    self->openStandartPicker(platform::homeFolder());
+            };
+            alert->show();
+            return;
+        }
+        openStandartPicker(granted ? m_library.root() : platform::homeFolder());
+        return;
+    }
+    auto albums = std::make_shared<AlbumsViewController>(this, m_selectionMode, m_library);
+    auto navigation = std::make_shared<ui::NavigationController>(albums);
+    navigation->setNavigationBarHidden(true);
+    if (album) {
+        const long long iconSize = app::Presets::shared().integer("IconSize");
+        auto grid = std::make_shared<PreviewViewController>(*album, 0, albums.get(), static_cast<int>(iconSize));
+        grid->setDelegate_2(this);
+        navigation->pushViewController(grid, false);
+    }
+    m_presentedNavigationController = navigation;
+    m_services.parentController->presentViewController(navigation, true);
+}
+
+void ImagePicker::dismissAlbumScreens(std::function<void()> then)
+{
+    std::shared_ptr<ui::NavigationController> navigation = std::move(m_presentedNavigationController);
+    if (!navigation || !m_services.parentController || !m_services.parentController->presentedViewController()) {
+        if (then)
+            then();
+        return;
+    }
+    sharedOperationQueue().cancelAll();
+    m_services.parentController->dismissViewController(true, [navigation, then = std::move(then)] {
+        if (then)
+            then();
+    });
+}
+
+void ImagePicker::canceledAlbums()
+{
+    const std::shared_ptr<ImagePicker> self = shared_from_this();
+    std::weak_ptr<ImagePicker> weak = self;
+    dismissAlbumScreens([weak] {
+        if (const std::shared_ptr<ImagePicker> picker = weak.lock())
+            picker->m_delegate->cancelImagePicker();
+    });
+}
+
+void ImagePicker::openOtherFile()
+{
+    const std::shared_ptr<ImagePicker> self = shared_from_this();
+    std::weak_ptr<ImagePicker> weak = self;
+    m_isImagePickerAvaluable = false;
+    dismissAlbumScreens([weak] {
+        if (const std::shared_ptr<ImagePicker> picker = weak.lock())
+            picker->openStandartPicker(picker->m_library.isAccessible() ? picker->m_library.root()
+                                                                       : platform::homeFolder());
+    });
 }
 
 void ImagePicker::openStandartPicker(const std::filesystem::path& folder)
@@ -311,11 +406,16 @@ void ImagePicker::selectedImagesWithArray(const std::vector<std::shared_ptr<Imag
     UsageStatsManager::logEvent("Opened_Image", openedImageParams(gallery ? "Gallery" : "Camera", size,
                                                                   gallery ? provider->extension() : "JPG"));
     m_loading = false;
-    std::shared_ptr<ImageProvider> taken = std::move(m_imageProvider);
+    std::shared_ptr<ImageProvider> taken = provider;
+    m_imageProvider.reset();
     m_delegate->didFinishPickingImageWithImageProvider(std::move(taken));
 }
 
-void ImagePicker::dismiss() { removeProgressView(); }
+void ImagePicker::dismiss()
+{
+    removeProgressView();
+    dismissAlbumScreens({});
+}
 
 void ImagePicker::notifyChildProgress(double percent)
 {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "base/geometry.h"
+#include "platform/operation_queue.h"
 #include "platform/photo_library.h"
+#include "browse/browse_delegates.h"
 #include "settings/usage_analytics_client.h"
 
 #include <cstdint>
@@ -14,7 +16,9 @@ class PhotoEditor;
 class PhotoEditorUserInterface;
 
 namespace ui {
+class NavigationController;
 class View;
+class ViewController;
 }
 
 namespace app {
@@ -45,29 +49,17 @@ public:
     virtual void cancelImagePicker() = 0;
 };
 
-/// What a picker needs of the screen it works for.
-struct ImagePickerServices {
-    /// Where the progress panel goes.
-    ui::View* parentView = nullptr;
-    std::function<PhotoEditor*()> editor;
-    /// Keeps the undo copies of the tiles.
-    PhotoEditorUserInterface* host = nullptr;
-    std::function<void()> stopAnimation;
-    /// Runs `work` on an owned worker, then `then` on the main thread with
-    /// whether the work ran to its end.
-    std::function<void(std::function<void()> work, std::function<void(bool finished)> then)> runInBackground;
-};
 
-/// Gets one photo to edit: lets the user choose it (on this desktop the file
-/// dialog over the photo library stands for the album screens and the
-/// system picker), makes its image provider, settles its working size and
+/// Gets one photo to edit: lets the user choose it in the album screens
+/// over the photo library (the file dialog stands for the system picker,
+/// and is offered in the album screens too), makes its image provider, settles its working size and
 /// checks the disk, splits it into tiles on a worker while a progress panel
 /// shows how far it got, and hands the provider to the delegate.
 ///
 /// Made for one "open image" and released by the screen after the photo was
 /// taken or the picker cancelled; held through `std::shared_ptr` (`create`).
 /// Main thread.
-class ImagePicker final : public std::enable_shared_from_this<ImagePicker> {
+class ImagePicker final : public std::enable_shared_from_this<ImagePicker>, public AlbumsViewControllerDelegate {
 public:
     static std::shared_ptr<ImagePicker> create(ImagePickerServices services, std::uint16_t selectionMode,
                                                ImagePickerDelegate* delegate, ImagePickerSource source);
@@ -77,6 +69,9 @@ public:
 
     /// Whether the clipboard holds a picture.
     static bool isImageFromPasteboardAvailable();
+    /// The one queue, one job at a time, on which the browsing screens make
+    /// their thumbnails; they cancel it when they close.
+    static platform::OperationQueue& sharedOperationQueue();
 
     // Options copied into every provider the picker makes.
     void setShouldMixAlphaWithBlack(bool mix) { m_shouldMixAlphaWithBlack = mix; }
@@ -99,8 +94,23 @@ public:
     /// Loads a provider made elsewhere as if it had been chosen here.
     void loadReceivedImage(std::shared_ptr<ImageProvider> provider);
 
-    /// After the screen has taken the photo: the progress panel goes.
+    /// After the screen has taken the photo: the progress panel and the
+    /// browsing screens go.
     void dismiss();
+    /// The browsing screens while they are up.
+    ui::NavigationController* presentedNavigationController() const { return m_presentedNavigationController.get(); }
+    /// True when the album screens serve, false for the file dialog.
+    bool isImagePickerAvaluable() const { return m_isImagePickerAvaluable; }
+
+    // AlbumsViewControllerDelegate: what the browsing screens ask.
+    void selectedImagesWithArray(const std::vector<std::shared_ptr<ImageProvider>>& providers) override;
+    void onShallLoadNewImage() override { m_delegate->onImagePickerShallLoadNewImage(); }
+    bool shouldMixAlphaWithColor() override { return m_shouldMixAlphaWithBlack; }
+    bool shouldFixHalfTransparentPixels() override { return m_shouldFixHalfTransparentPixels; }
+    std::uint64_t imageOpenMode() override { return m_imageOpenMode; }
+    const ImagePickerServices& loadingServices() override { return m_services; }
+    void canceledAlbums() override;
+    void openOtherFile() override;
     /// Opening progress in percent, shown on the progress panel.
     void notifyChildProgress(double percent);
     /// Whether a chosen photo is being loaded.
@@ -111,11 +121,13 @@ private:
     ImagePicker(ImagePickerServices services, std::uint16_t selectionMode, ImagePickerDelegate* delegate,
                 ImagePickerSource source);
     void openStandartPicker(const std::filesystem::path& folder);
+    /// The album list, with `album`'s grid on it when given.
+    void showAlbumScreens(const platform::Album* album);
+    void dismissAlbumScreens(std::function<void()> then);
     void loadFile(const std::filesystem::path& path);
     void startLoading();
     void loadFinished(bool ok);
     void failLoading(const std::string& message);
-    void selectedImagesWithArray(const std::vector<std::shared_ptr<ImageProvider>>& providers);
     void removeProgressView();
 
     ImagePickerServices m_services;
@@ -131,6 +143,8 @@ private:
     std::shared_ptr<ImageProvider> m_imageProvider;
     std::shared_ptr<app::OpenProgressView> m_progressView;
     std::shared_ptr<app::PostedProgress> m_progress;
+    bool m_isImagePickerAvaluable = false;
+    std::shared_ptr<ui::NavigationController> m_presentedNavigationController;
 };
 
 /// The parameters of the "Opened_Image" usage event: where the photo came

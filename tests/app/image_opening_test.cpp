@@ -14,6 +14,7 @@
 #include "platform/ui/alert_view.h"
 #include "platform/ui/window.h"
 #include "support/environment.h"
+#include "support/browse_screens.h"
 #include "support/run_until.h"
 
 #include <gtest/gtest.h>
@@ -93,9 +94,11 @@ TEST(Opening, EveryRoadOpensItsPhotoAndADamagedOneKeepsTheDocument)
     EXPECT_EQ(opening.imageProvider(), first);
     EXPECT_TRUE(controller->retouchView()->isAnimating());
 
-    // Ctrl+O and the file dialog; a cancelled dialog changes nothing.
+    // Ctrl+O, the album list and its file dialog; a cancelled dialog
+    // changes nothing.
     platform::setFileChooser([](const platform::FileRequest&) { return std::optional<std::filesystem::path>{}; });
     harness.key(ui::Key::KLetter, ui::KControlModifier, "o");
+    ASSERT_TRUE(support::chooseOtherFile(harness));
     waitForOpening(harness, opening);
     EXPECT_EQ(opening.imageProvider(), first);
     EXPECT_TRUE(controller->retouchView()->isAnimating());
@@ -105,6 +108,7 @@ TEST(Opening, EveryRoadOpensItsPhotoAndADamagedOneKeepsTheDocument)
         return std::optional<std::filesystem::path>(desert);
     });
     harness.key(ui::Key::KLetter, ui::KControlModifier, "o");
+    ASSERT_TRUE(support::chooseOtherFile(harness));
     waitForOpening(harness, opening);
     platform::setFileChooser({});
     ASSERT_EQ(requests.size(), 1u);

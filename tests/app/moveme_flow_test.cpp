@@ -28,6 +28,7 @@
 #include "platform/harness.h"
 #include "platform/ui/window.h"
 #include "support/environment.h"
+#include "support/browse_screens.h"
 #include "support/run_until.h"
 
 #include <gtest/gtest.h>
@@ -413,6 +414,7 @@ TEST_F(MoveMeFlow, ACopyLeavesThePhotoAsItWasAndAnImportedPictureBecomesTheObjec
     ASSERT_NE(ring, nullptr);
     ASSERT_TRUE(ring->isOpened());
     m_harness.tap(centreOf(ring->findElement("Import Layer")));
+    ASSERT_TRUE(support::chooseOtherFile(m_harness)) << "the album list offers the file dialog";
     support::runUntil(m_harness, [&] { return tool() && tool()->object() != nullptr; });
     waitIdle();
     platform::setFileChooser({});

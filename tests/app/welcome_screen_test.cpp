@@ -16,6 +16,8 @@
 #include "settings/bundle_images.h"
 #include "settings/widgets/circle_view.h"
 
+#include "support/browse_screens.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -287,7 +289,7 @@ TEST(WelcomeScreen, ControlsWithoutARoadStayAwayAndThePhoneHidesItsNameInLandsca
     EXPECT_EQ(welcome.productName().alpha(), 1);
 }
 
-TEST(WelcomeScreen, TheStartedProgramGreetsWithItsIconAndOpensTheFileDialogFromGallery)
+TEST(WelcomeScreen, TheStartedProgramGreetsWithItsIconAndGalleryLeadsToTheAlbumsAndTheFileDialog)
 {
     platform::Harness harness;
     int dialogs = 0;
@@ -308,6 +310,8 @@ TEST(WelcomeScreen, TheStartedProgramGreetsWithItsIconAndOpensTheFileDialogFromG
     EXPECT_EQ(welcome->logo().presentation().alpha, 1);
     EXPECT_NE(harness.findText("Welcome to\nBrelvo"), nullptr);
     ASSERT_TRUE(harness.tapText("Gallery"));
+    EXPECT_EQ(dialogs, 0);
+    ASSERT_TRUE(support::chooseOtherFile(harness));
     EXPECT_EQ(dialogs, 1);
     platform::setFileChooser({});
     delegate.applicationWillTerminate();

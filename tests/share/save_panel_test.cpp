@@ -14,6 +14,8 @@
 #include "share/save_view.h"
 #include "support/exiftool.h"
 
+#include "support/browse_screens.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -150,7 +152,9 @@ TEST_F(SavePanel, OpeningOverUnsavedChangesAsksAndYesLeadsToTheSavePanel)
     m_harness.advance(0.3);
     m_harness.key(ui::Key::KEscape);
     m_harness.advance(0.3);
-    EXPECT_TRUE(chooserShown) << "Escape answers No: the photo is opened without saving";
+    EXPECT_NE(support::albumList(), nullptr) << "Escape answers No: the albums come up without saving";
+    ASSERT_TRUE(support::chooseOtherFile(m_harness));
+    EXPECT_TRUE(chooserShown);
 }
 
 TEST_F(SavePanel, EnterSavesWithTheChoicesAsTheyStand)

@@ -5,6 +5,7 @@
 #include "probe.h"
 
 #include "app/presets.h"
+#include "app/main_menu_view.h"
 #include "help/help_tip_main_view.h"
 #include "help/help_tips_view_simple.h"
 #include "imageio/image_provider.h"
@@ -31,6 +32,7 @@
 #include "settings/settings_rows.h"
 #include "settings/sys_info.h"
 #include "settings/widgets/custom_switch.h"
+#include "settings/widgets/greeting_view.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -445,6 +447,37 @@ std::vector<Sheet> sheets()
         {"first-info-bubble-phone", DeviceProfile::KPhone, Orientation::KPortrait, settingsSheet(firstInfoBubble)},
     };
     all.insert(all.end(), std::begin(settingsSheets), std::end(settingsSheets));
+    // The greeting with the welcome message and with a notice, and the start
+    // menu with and without Continue.
+    struct ContinueListed final : app::MainMenuViewDelegate {
+        bool listed = true;
+        bool shouldShowContinueButton() override { return listed; }
+        void onMainMenuPress(std::uint16_t) override {}
+    };
+    static ContinueListed withContinue;
+    static ContinueListed withoutContinue;
+    withoutContinue.listed = false;
+    for (DeviceProfile device : devices)
+        for (Orientation orientation : {Orientation::KLandscape, Orientation::KPortrait}) {
+            const std::string suffix = std::string("-") + deviceName(device) +
+                                       (orientation == Orientation::KPortrait ? "-portrait" : "-landscape");
+            all.push_back({"greeting-welcome" + suffix, device, orientation, [](ui::View& host) {
+                               host.addSubview(ui::make<settings::GreetingView>(host.bounds(), std::nullopt));
+                           }});
+            all.push_back({"greeting-notice" + suffix, device, orientation, [](ui::View& host) {
+                               host.addSubview(ui::make<settings::GreetingView>(
+                                   host.bounds(), "No access to photos\nYou will not be able to save the image to "
+                                                  "your gallery."));
+                           }});
+            for (ContinueListed* delegate : {&withContinue, &withoutContinue})
+                all.push_back({std::string("start-menu") + (delegate->listed ? "-continue" : "") + suffix, device,
+                               orientation, [delegate](ui::View& host) {
+                                   auto menu = ui::make<app::MainMenuView>(host.bounds());
+                                   menu->setDelegate(delegate);
+                                   host.addSubview(menu);
+                                   menu->setHidden(false);
+                               }});
+        }
     return all;
 }
 

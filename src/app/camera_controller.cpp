@@ -1,0 +1,236 @@
+#include "app/camera_controller.h"
+
+#include "base/log.h"
+
+#include <algorithm>
+
+namespace app {
+
+namespace {
+
+constexpr const char* kPresets[] = {
+    "photo", "high", "medium", "low", "1280x720", "iFrame1280x720", "iFrame960x540", "640x480", "352x288",
+};
+constexpr int kModeCount = 3;
+
+std::unique_ptr<CameraController>& instance()
+{
+    static std::unique_ptr<CameraController> controller;
+    return controller;
+}
+
+ui::ContentMode contentModeFor(int gravity)
+{
+    switch (gravity) {
+    case 0: return ui::ContentMode::KAspectFit;
+    case 1: return ui::ContentMode::KAspectFill;
+    default: return ui::ContentMode::KScaleToFill;
+    }
+}
+
+}  // namespace
+
+CameraController& CameraController::getCameraControllerInstance()
+{
+    if (!instance())
+        instance() = std::make_unique<CameraController>();
+    return *instance();
+}
+
+void CameraController::releaseCameraControllerInstance() { instance().reset(); }
+
+bool CameraController::hasInstance() { return instance() != nullptr; }
+
+CameraController::CameraController() = default;
+
+CameraController::~CameraController()
+{
+    *m_alive = false;
+    releaseCapturingDevice();
+}
+
+void CameraController::initCapturingDevice(CameraPosition position)
+{
+    releaseCapturingDevice();
+    m_camera = std::make_unique<platform::Camera>();
+    setCapturingDevicePosition(position);
+    setCapturingDeviceQuality(0);
+}
+
+bool CameraController::hasCameraAtPosition(CameraPosition position)
+{
+    // The desktop's camera faces the user from the screen's edge; it stands
+    // for the back camera, and there is no second one.
+    return position == CameraPosition::KBack && platform::Camera::isAvailable();
+}
+
+void CameraController::setCapturingDevicePosition(CameraPosition position)
+{
+    if (!hasCameraAtPosition(position)) {
+        BRELVO_LOG("Failed to set camera position. : no camera at position %d", static_cast<int>(position));
+        m_position = CameraPosition::KNone;
+        return;
+    }
+    m_position = position;
+}
+
+std::optional<std::string> CameraController::getCapturingDeviceQualityString(int quality)
+{
+    if (quality < 0 || quality >= static_cast<int>(std::size(kPresets)))
+        return std::nullopt;
+    return kPresets[quality];
+}
+
+int CameraController::getCapturingDeviceQualityByString(const std::string& preset)
+{
+    for (int i = 0; i < static_cast<int>(std::size(kPresets)); ++i)
+        if (preset == kPresets[i])
+            return i;
+    return -1;
+}
+
+void CameraController::setCapturingDeviceQuality(int quality)
+{
+    if (getCapturingDeviceQualityString(quality))
+        m_quality = quality;
+}
+
+void CameraController::setFocusMode(int mode)
+{
+    if (mode < 0 || mode >= kModeCount) {
+        BRELVO_LOG("Failed focus mode");
+        return;
+    }
+    m_focus = mode;
+}
+
+void CameraController::setFlashMode(int mode)
+{
+    if (mode < 0 || mode >= kModeCount) {
+        BRELVO_LOG("Failed flash mode");
+        return;
+    }
+    m_flash = mode;
+}
+
+void CameraController::setExposureMode(int mode)
+{
+    if (mode < 0 || mode >= kModeCount) {
+        BRELVO_LOG("Failed exposure mode");
+        m_exposure = 0;
+        return;
+    }
+    m_exposure = mode;
+}
+
+void CameraController::setTorchMode(int mode)
+{
+    if (mode >= 0 && mode < kModeCount)
+        m_torch = mode;
+}
+
+void CameraController::setWhiteBalanceMode(int mode)
+{
+    if (mode >= 0 && mode < kModeCount)
+        m_whiteBalance = mode;
+}
+
+void CameraController::setVideoPreview(ui::View* view, int gravity)
+{
+    if (!view)
+        return;
+    if (gravity < 0 || gravity > 2) {
+        BRELVO_LOG("Failed video gravity");
+        return;
+    }
+    if (m_preview)
+        m_preview->removeFromSuperview();
+    m_preview = ui::make<ui::ImageView>(view->bounds());
+    m_preview->setAutoresizingMask(ui::KFlexibleSize);
+    m_preview->setContentMode(contentModeFor(gravity));
+    m_preview->setUserInteractionEnabled(false);
+    view->addSubview(m_preview);
+}
+
+bool CameraController::startCapturing(std::string* error)
+{
+    if (!m_camera)
+        return false;
+    std::string why;
+    std::weak_ptr<bool> alive = m_alive;
+    const bool started = m_camera->start(
+        [this, alive](const ui::Image& frame) {
+            if (alive.lock())
+                frameArrived(frame);
+        },
+        why);
+    if (!started && error)
+        *error = why;
+    return started;
+}
+
+void CameraController::stopCapturing()
+{
+    if (m_camera)
+        m_camera->stop();
+}
+
+void CameraController::releaseCapturingDevice()
+{
+    stopCapturing();
+    m_camera.reset();
+    m_position = CameraPosition::KNone;
+}
+
+void CameraController::frameArrived(const ui::Image& frame)
+{
+    m_frameSize = frame.pixelSize();
+    if (m_preview)
+        m_preview->setImage(frame);
+    if (m_delegates.empty())
+        return;
+    const std::vector<std::uint8_t> rgba = frame.toRGBA();
+    for (CaptureVideoDataDelegate* listener : std::vector(m_delegates))
+        listener->captureOutput(rgba.data(), m_frameSize.width, m_frameSize.height);
+}
+
+void CameraController::takeAPhoto(CapturePhotoDataDelegate* receiver)
+{
+    if (!m_camera || !receiver)
+        return;
+    m_photoReceivers.push_back(receiver);
+    std::weak_ptr<bool> alive = m_alive;
+    m_camera->captureStill([this, alive, receiver](const ui::Image& photo) {
+        if (!alive.lock())
+            return;
+        const auto it = std::find(m_photoReceivers.begin(), m_photoReceivers.end(), receiver);
+        if (it == m_photoReceivers.end())
+            return;
+        m_photoReceivers.erase(it);
+        if (photo.isNull())
+            return;
+        const base::IntSize size = photo.pixelSize();
+        const std::vector<std::uint8_t> rgba = photo.toRGBA();
+        receiver->capturePhoto(rgba.data(), size.width, size.height,
+                               {{"PixelWidth", std::to_string(size.width)},
+                                {"PixelHeight", std::to_string(size.height)}});
+    });
+}
+
+void CameraController::addDelegate(CaptureVideoDataDelegate* listener)
+{
+    if (listener && std::find(m_delegates.begin(), m_delegates.end(), listener) == m_delegates.end())
+        m_delegates.push_back(listener);
+}
+
+void CameraController::deleteDelegate(const CaptureVideoDataDelegate* listener)
+{
+    std::erase(m_delegates, listener);
+}
+
+void CameraController::deletePhotoReceiver(const CapturePhotoDataDelegate* receiver)
+{
+    std::erase(m_photoReceivers, receiver);
+}
+
+}  // namespace app

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "platform/camera.h"
+#include "platform/ui/image_view.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+/// Camera positions, with the numbers the screens use.
+enum class CameraPosition : int { KNone = 0, KBack = 1, KFront = 2 };
+
+/// Receives live frames as pixels: straight RGBA rows, `width` pixels a row.
+class CaptureVideoDataDelegate {
+public:
+    virtual ~CaptureVideoDataDelegate() = default;
+    virtual void captureOutput(const std::uint8_t* rgba, int width, int height) = 0;
+};
+
+/// Receives a still photo.
+class CapturePhotoDataDelegate {
+public:
+    virtual ~CapturePhotoDataDelegate() = default;
+    /// The photo as RGBA rows and what is known of it.
+    virtual void capturePhoto(const std::uint8_t* rgba, int width, int height,
+                              const std::map<std::string, std::string>& metaData) = 0;
+};
+
+/// The program's camera: one process-wide capture of the desktop's camera
+/// (or of the source a test puts in) with its settings, a live preview in a
+/// view, live frames for listeners and still photos. The desktop's camera
+/// has one position, the back one; settings the desktop cannot apply are
+/// kept and answered as set. Frames and photos arrive on the main thread.
+/// Main thread only.
+class CameraController {
+public:
+    /// The process-wide controller, made on first request.
+    static CameraController& getCameraControllerInstance();
+    /// Stops and forgets the controller; the next request makes a new one.
+    static void releaseCameraControllerInstance();
+    static bool hasInstance();
+
+    CameraController();
+    ~CameraController();
+    CameraController(const CameraController&) = delete;
+    CameraController& operator=(const CameraController&) = delete;
+
+    /// A new capture at `position` with the photo preset.
+    void initCapturingDevice(CameraPosition position = CameraPosition::KBack);
+    void setCapturingDevicePosition(CameraPosition position);
+    CameraPosition getCapturingDevicePosition() const { return m_position; }
+    static bool hasCameraAtPosition(CameraPosition position);
+
+    /// The quality presets by number: 0 photo to 8 "352x288"; -1 when unknown.
+    static std::optional<std::string> getCapturingDeviceQualityString(int quality);
+    static int getCapturingDeviceQualityByString(const std::string& preset);
+    void setCapturingDeviceQuality(int quality);
+    int getCapturingDeviceQuality() const { return m_quality; }
+
+    // Device modes: 0, 1 or 2 (focus and exposure locked, auto, continuous;
+    // flash and torch off, on, auto; white balance locked, auto, continuous).
+    void setFocusMode(int mode);
+    int getFocusMode() const { return m_focus; }
+    void setFlashMode(int mode);
+    int getFlashMode() const { return m_flash; }
+    void setExposureMode(int mode);
+    int getExposureMode() const { return m_exposure; }
+    void setTorchMode(int mode);
+    int getTorchMode() const { return m_torch; }
+    void setWhiteBalanceMode(int mode);
+    int getWhiteBalanceMode() const { return m_whiteBalance; }
+
+    /// Shows the live picture in `view`, filling it by `gravity` (0 fit
+    /// keeping the shape, 1 fill keeping the shape, 2 stretch).
+    void setVideoPreview(ui::View* view, int gravity = 0);
+    const ui::ImageView* previewView() const { return m_preview.get(); }
+
+    /// Starts the capture; false, with one line in `error`, without a camera.
+    bool startCapturing(std::string* error = nullptr);
+    void stopCapturing();
+    bool isCapturing() const { return m_camera && m_camera->isRunning(); }
+    /// Stops and lets the camera go.
+    void releaseCapturingDevice();
+
+    /// Takes a photo for `receiver`, which must outlive the capture or be
+    /// removed with `deleteDelegate` first. A failed capture delivers nothing.
+    void takeAPhoto(CapturePhotoDataDelegate* receiver);
+
+    void addDelegate(CaptureVideoDataDelegate* listener);
+    void deleteDelegate(const CaptureVideoDataDelegate* listener);
+    void deletePhotoReceiver(const CapturePhotoDataDelegate* receiver);
+    /// The size of the last frame; zero before the first.
+    base::IntSize lastFrameSize() const { return m_frameSize; }
+
+private:
+    void frameArrived(const ui::Image& frame);
+
+    std::unique_ptr<platform::Camera> m_camera;
+    CameraPosition m_position = CameraPosition::KNone;
+    int m_quality = 0;
+    int m_focus = 1;
+    int m_flash = 2;
+    int m_exposure = 1;
+    int m_torch = 0;
+    int m_whiteBalance = 1;
+    std::shared_ptr<ui::ImageView> m_preview;
+    std::vector<CaptureVideoDataDelegate*> m_delegates;
+    std::vector<CapturePhotoDataDelegate*> m_photoReceivers;
+    base::IntSize m_frameSize;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+}  // namespace app

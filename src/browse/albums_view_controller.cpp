@@ -1,0 +1,380 @@
+#include "browse/albums_view_controller.h"
+
+#include "app/presets.h"
+#include "browse/browse_layout.h"
+#include "browse/documents_view_controller.h"
+#include "browse/image_picker.h"
+#include "platform/localization.h"
+#include "platform/run_loop.h"
+#include "platform/ui/font.h"
+#include "platform/ui/gesture_recognizer.h"
+#include "platform/ui/navigation_controller.h"
+#include "settings/bundle_images.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace browse {
+
+namespace {
+
+constexpr const char* kFont = "NeoSansW1G-Medium";
+constexpr ui::Color kCountColour{0.75, 0.87, 0.99, 1};
+
+std::string localized(std::string_view text) { return platform::Localization::shared().localizedString(text); }
+
+/// The tile constants of the two device kinds.
+struct TileLook {
+    ui::Point folderOrigin;
+    double frameMargin;
+    ui::Rect countFrame;
+    double countFontSize;
+    double topInset;
+};
+
+TileLook tileLook(bool tablet)
+{
+    if (tablet)
+        return {{42, 12}, 5, {5, 0, 35, 25}, 14, 34};
+    return {{0, 14}, 3, {0, 0, 32, 18}, 11, 12};
+}
+
+/// The poster's longer side in points: what the folder holds between its labels.
+double posterSide(bool tablet) { return tablet ? 104 : 76; }
+
+}  // namespace
+
+// Tiles.
+
+AlbumView::AlbumView(const ui::Rect& frame, platform::Album album, std::optional<platform::Asset> poster,
+                     bool colourFlag, AlbumSelectedDelegate* delegate)
+    : ui::View(frame), m_delegate(delegate), m_album(std::move(album)), m_posterAsset(std::move(poster)),
+      m_tablet(settings::PictureDevice::current().tablet)
+{
+    buildFolder(colourFlag);
+    const ui::Size folder = m_folder->bounds().size();
+    m_name = ui::make<ui::Label>(ui::Rect{10, folder.height - 25, folder.width - 20, 25});
+    m_name->setFont(ui::Font::named(kFont, 12));
+    m_name->setTextColor(ui::Color::white(1));
+    m_name->setAlignment(ui::TextAlignment::KLeft);
+    m_name->setText(m_album->name + " ");
+    m_folder->addSubview(m_name);
+
+    const TileLook look = tileLook(m_tablet);
+    m_count = ui::make<ui::Label>(look.countFrame);
+    m_count->setFont(ui::Font::named(kFont, look.countFontSize));
+    m_count->setTextColor(kCountColour);
+    m_count->setAlignment(ui::TextAlignment::KCenter);
+    m_count->setAdjustsFontSizeToFitWidth(true);
+    m_count->setMinimumScaleFactor(0.5);
+    m_count->setText(std::to_string(m_album->assetCount));
+    m_folder->addSubview(m_count);
+
+    m_frame = ui::make<ui::ImageView>(settings::imageNamed("picture_frame_2.png"));
+    m_frame->setContentMode(ui::ContentMode::KScaleToFill);
+    m_frame->setHidden(true);
+    m_folder->addSubview(m_frame);
+    m_poster = ui::make<ui::ImageView>();
+    m_folder->addSubview(m_poster);
+    if (m_posterAsset) {
+        const double side = posterSide(m_tablet) * (settings::PictureDevice::current().retina ? 2 : 1);
+        const ui::Image cached = PreviewCache::shared().find(m_posterAsset->path, side);
+        if (!cached.isNull())
+            showLoadedImage(cached);
+    }
+}
+
+AlbumView::AlbumView(const ui::Rect& frame, bool colourFlag, AlbumSelectedDelegate* delegate)
+    : ui::View(frame), m_delegate(delegate), m_tablet(settings::PictureDevice::current().tablet)
+{
+    buildFolder(colourFlag);
+    const ui::Size folder = m_folder->bounds().size();
+    m_name = ui::make<ui::Label>(ui::Rect{0, folder.height / 2 - 50, folder.width, 100});
+    m_name->setFont(ui::Font::named(kFont, 12));
+    m_name->setTextColor(ui::Color::white(1));
+    m_name->setAlignment(ui::TextAlignment::KCenter);
+    m_name->setNumberOfLines(0);
+    m_name->setText(localized("Documents"));
+    m_folder->addSubview(m_name);
+}
+
+AlbumView::~AlbumView()
+{
+    if (m_loadOperation)
+        m_loadOperation->cancel();
+}
+
+void AlbumView::buildFolder(bool colourFlag)
+{
+    m_folder = ui::make<ui::ImageView>(settings::imageNamed(colourFlag ? "folder_bg_1.png" : "folder_bg_2.png"));
+    m_folder->setHighlightedImage(settings::imageNamed("folder_bg_highlighted.png"));
+    m_folder->setFrame({tileLook(m_tablet).folderOrigin, m_folder->image().size()});
+    addSubview(m_folder);
+    addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer&) { albumSelected(); }));
+}
+
+void AlbumView::didMoveToWindow()
+{
+    if (!window() || m_requested || !m_posterAsset || !m_poster->image().isNull())
+        return;
+    m_requested = true;
+    const double side = posterSide(m_tablet) * (settings::PictureDevice::current().retina ? 2 : 1);
+    const auto self = std::static_pointer_cast<AlbumView>(shared_from_this());
+    m_loadOperation = LoadFullScreenImageOperation::withAsset(
+        *m_posterAsset, std::weak_ptr<LoadFullScreenImageOperationDelegate>(self), side);
+    m_loadOperation->enqueue();
+}
+
+void AlbumView::showLoadedImage(const ui::Image& image)
+{
+    m_loadOperation.reset();
+    if (image.isNull())
+        return;
+    // Drawn at its size in points, at most the poster's side.
+    const double scale = settings::PictureDevice::current().retina ? 2 : 1;
+    m_poster->setImage(image.withScale(scale));
+    placePoster();
+}
+
+void AlbumView::placePoster()
+{
+    const ui::Size size = m_poster->image().size();
+    if (size.width <= 0)
+        return;
+    const ui::Size folder = m_folder->bounds().size();
+    const double w = std::trunc(size.width);
+    const double h = std::trunc(size.height);
+    const double x = std::trunc((folder.width - w) / 2);
+    const double y = std::trunc((folder.height - h) / 2);
+    m_poster->setFrame({x, y, w, h});
+    const double margin = tileLook(m_tablet).frameMargin;
+    m_frame->setFrame({x - margin, y - margin, w + 2 * margin, h + 2 * margin});
+    m_frame->setHidden(false);
+}
+
+void AlbumView::albumSelected()
+{
+    if (!m_delegate || !m_delegate->onAlbumSelected())
+        return;
+    m_folder->setHighlighted(true);
+    // The folder flips to the screen it opens.
+    m_delayed.after(0.1, [this] {
+        ui::animate(0.2, [this] { m_folder->setTransform(ui::Transform::scale(-1, 1)); },
+                    [this](bool) { m_folder->setTransform(ui::Transform::identity()); });
+    });
+    m_delayed.after(0.25, [this] {
+        if (m_album)
+            m_delegate->selectedAlbumWithGroup(*m_album);
+        else
+            m_delegate->selectedAlbumItunes();
+    });
+}
+
+AlbumsViewCell::AlbumsViewCell() : ui::TableViewCell("Cell")
+{
+    // The tiles take the taps, not the row.
+    contentView().setUserInteractionEnabled(true);
+    setSelectionEnabled(false);
+    setBackgroundColor(ui::Color::clear());
+}
+
+void AlbumsViewCell::setTiles(std::vector<std::shared_ptr<AlbumView>> tiles)
+{
+    for (const std::shared_ptr<AlbumView>& tile : m_tiles)
+        tile->removeFromSuperview();
+    m_tiles = std::move(tiles);
+    for (const std::shared_ptr<AlbumView>& tile : m_tiles)
+        contentView().addSubview(tile);
+}
+
+// The list.
+
+AlbumsViewController::AlbumsViewController(AlbumsViewControllerDelegate* delegate, std::uint16_t selectionMode,
+                                           platform::PhotoLibrary library, DocumentsFolders documents)
+    : m_delegate(delegate), m_selectionMode(selectionMode), m_library(std::move(library)),
+      m_documentsFolders(std::move(documents)), m_deviceEqualsPad(settings::PictureDevice::current().tablet)
+{
+    setTitle(localized("Albums"));
+    showDocuments();
+}
+
+AlbumsViewController::~AlbumsViewController()
+{
+    *m_alive = false;
+    if (m_tableView)
+        m_tableView->setDataSource(nullptr);
+}
+
+void AlbumsViewController::showDocuments()
+{
+    auto manager = std::make_unique<DocumentsManager>(m_documentsFolders);
+    m_documentsManager = manager->items()->empty() ? nullptr : std::move(manager);
+}
+
+void AlbumsViewController::showAllAlbums()
+{
+    m_assetGroups = m_library.albums();
+    if (m_tableView)
+        m_tableView->reloadData();
+}
+
+void AlbumsViewController::loadView()
+{
+    auto view = ui::make<ui::View>(ui::Rect{0, 0, 1024, 768});
+    view->setBackgroundColor(colours::kScreen);
+    BrowseHeader::Actions actions;
+    actions.close = [this] { cancelButtonPressed(); };
+    actions.otherFile = [this] {
+        if (m_delegate)
+            m_delegate->openOtherFile();
+    };
+    m_header = ui::make<BrowseHeader>(view->bounds().width, localized("Albums"), actions);
+    view->addSubview(m_header);
+
+    const double top = m_header->height() + 2;
+    m_tableView = ui::make<ui::TableView>(ui::Rect{0, top, view->bounds().width, view->bounds().height - top});
+    m_tableView->setAutoresizingMask(ui::KFlexibleSize);
+    m_tableView->setBackgroundColor(ui::Color::clear());
+    m_tableView->setSeparatorColor(ui::Color::clear());
+    m_tableView->setContentInset({tileLook(m_deviceEqualsPad).topInset, 0, 0, 0});
+    m_tableView->setRowHeight(layout::albumRowHeight(m_deviceEqualsPad));
+    m_tableView->setDataSource(this);
+    m_tableView->setDelegate(this);
+    view->addSubview(m_tableView);
+    setView(view);
+}
+
+void AlbumsViewController::updateColumns()
+{
+    const double width = m_tableView ? m_tableView->bounds().width : view().bounds().width;
+    m_countOfAlbumsInTheRow = layout::albumColumns(m_deviceEqualsPad, width);
+}
+
+void AlbumsViewController::viewWillAppear(bool)
+{
+    if (navigationController())
+        navigationController()->setNavigationBarHidden(true);
+    m_selectedIndex = -1;
+    m_isAnyAlbumsSelected = false;
+    updateColumns();
+    showAllAlbums();
+}
+
+void AlbumsViewController::viewWillTransitionToSize(ui::Size)
+{
+    platform::RunLoop::main().after(0, [alive = std::weak_ptr<bool>(m_alive), this] {
+        if (!alive.lock() || !m_tableView)
+            return;
+        updateColumns();
+        m_tableView->reloadData();
+    });
+}
+
+int AlbumsViewController::numberOfRows(ui::TableView&, int)
+{
+    return layout::albumRows(static_cast<int>(m_assetGroups.size()), m_documentsManager != nullptr,
+                             m_countOfAlbumsInTheRow);
+}
+
+double AlbumsViewController::heightForRow(ui::TableView&, ui::IndexPath) { return layout::albumRowHeight(m_deviceEqualsPad); }
+
+std::shared_ptr<ui::TableViewCell> AlbumsViewController::cellForRow(ui::TableView& table, ui::IndexPath path)
+{
+    std::shared_ptr<AlbumsViewCell> cell = std::static_pointer_cast<AlbumsViewCell>(table.dequeueReusableCell("Cell"));
+    if (!cell)
+        cell = std::make_shared<AlbumsViewCell>();
+    const int n = std::max(1, m_countOfAlbumsInTheRow);
+    const int groups = static_cast<int>(m_assetGroups.size());
+    const double width = table.bounds().width;
+    const double gap = layout::albumGap(m_deviceEqualsPad, width, n);
+    const double tileWidth = layout::albumTileWidth(m_deviceEqualsPad);
+    const double height = layout::albumRowHeight(m_deviceEqualsPad);
+    const auto tileFrame = [&](int k) { return ui::Rect{std::trunc(gap + k * (tileWidth + gap)), 0, tileWidth, height}; };
+
+    std::vector<std::shared_ptr<AlbumView>> tiles;
+    const int first = path.row * n;
+    const bool evenRow = path.row % 2 == 0;
+    int k = 0;
+    for (int i = first; i < std::min(groups, first + n); ++i, ++k) {
+        const platform::Album& album = m_assetGroups[static_cast<std::size_t>(i)];
+        const std::vector<platform::Asset> assets = m_library.assets(album);
+        std::optional<platform::Asset> poster;
+        if (!assets.empty())
+            poster = assets.back();
+        tiles.push_back(ui::make<AlbumView>(tileFrame(k), album, poster, evenRow, this));
+    }
+    // The documents tile follows the last album, or starts a row of its own.
+    if (m_documentsManager) {
+        const bool lastAlbumsRow = first < groups && first + n > groups;
+        const bool ownRow = first >= groups && first - groups < n && groups % n == 0 && first == groups;
+        if (lastAlbumsRow) {
+            const bool flag = (1 ^ (k % 2) ^ (path.row % 2)) != 0;
+            tiles.push_back(ui::make<AlbumView>(tileFrame(k), flag, this));
+        } else if (ownRow) {
+            tiles.push_back(ui::make<AlbumView>(tileFrame(0), evenRow, this));
+        }
+    }
+    cell->setTiles(std::move(tiles));
+    return cell;
+}
+
+std::vector<AlbumView*> AlbumsViewController::visibleTiles() const
+{
+    std::vector<AlbumView*> tiles;
+    if (!m_tableView)
+        return tiles;
+    for (const ui::IndexPath& path : m_tableView->indexPathsForVisibleRows())
+        if (auto* cell = dynamic_cast<AlbumsViewCell*>(m_tableView->cellForRow(path)))
+            for (const std::shared_ptr<AlbumView>& tile : cell->tiles())
+                tiles.push_back(tile.get());
+    return tiles;
+}
+
+bool AlbumsViewController::onAlbumSelected()
+{
+    if (m_isAnyAlbumsSelected)
+        return false;
+    m_isAnyAlbumsSelected = true;
+    return true;
+}
+
+void AlbumsViewController::selectedAlbumWithGroup(const platform::Album& album)
+{
+    if (m_selectedIndex != -1 || !navigationController())
+        return;
+    m_selectedIndex = 0;
+    auto grid = std::make_shared<PreviewViewController>(album, m_selectionMode, this, m_iconSize);
+    grid->setDelegate_2(m_delegate);
+    navigationController()->pushViewController(grid, true);
+}
+
+void AlbumsViewController::selectedAlbumItunes() { docButtonPressed(); }
+
+void AlbumsViewController::docButtonPressed()
+{
+    if (!m_documentsManager || !navigationController())
+        return;
+    m_selectedIndex = 0;
+    auto grid = std::make_shared<DocumentsViewController>(m_documentsManager.get(), this, m_selectionMode, m_delegate);
+    navigationController()->pushViewController(grid, true);
+}
+
+void AlbumsViewController::cancelButtonPressed()
+{
+    ImagePicker::sharedOperationQueue().cancelAll();
+    if (m_delegate)
+        m_delegate->canceledAlbums();
+}
+
+void AlbumsViewController::selectedImagesWithArray(const std::vector<std::shared_ptr<ImageProvider>>& providers)
+{
+    m_delegate->selectedImagesWithArray(providers);
+}
+
+void AlbumsViewController::onShallLoadNewImage() { m_delegate->onShallLoadNewImage(); }
+bool AlbumsViewController::shouldMixAlphaWithColor() { return m_delegate->shouldMixAlphaWithColor(); }
+bool AlbumsViewController::shouldFixHalfTransparentPixels() { return m_delegate->shouldFixHalfTransparentPixels(); }
+std::uint64_t AlbumsViewController::imageOpenMode() { return m_delegate->imageOpenMode(); }
+const ImagePickerServices& AlbumsViewController::loadingServices() { return m_delegate->loadingServices(); }
+
+}  // namespace browse

@@ -1,0 +1,83 @@
+#include "browse/browse_header.h"
+
+#include "platform/ui/font.h"
+#include "settings/bundle_images.h"
+
+#include <cmath>
+
+namespace browse {
+
+namespace {
+
+constexpr const char* kTitleFont = "NeoSansW1G-Medium";
+
+std::shared_ptr<ui::Button> pictureButton(const char* name, const std::function<void()>& action)
+{
+    const ui::Image normal = settings::imageNamed(std::string(name) + ".png");
+    auto button = ui::make<ui::Button>(ui::Rect{{0, 0}, normal.size()});
+    button->setBackgroundImage(normal, ui::KStateNormal);
+    button->setBackgroundImage(settings::imageNamed(std::string(name) + "_highlighted.png"), ui::KStateHighlighted);
+    button->onTap(action);
+    return button;
+}
+
+}  // namespace
+
+BrowseHeader::BrowseHeader(double width, std::string title, Actions actions)
+    : m_tablet(settings::PictureDevice::current().tablet)
+{
+    setAutoresizingMask(ui::KFlexibleWidth | ui::KFlexibleBottomMargin);
+    m_close = pictureButton(m_tablet ? "close_btn_ipad" : "close_picker_btn", actions.close);
+    m_barHeight = m_close->bounds().height;
+    setFrame({0, 0, width, m_barHeight + 1});
+    setBackgroundColor(colours::kBar);
+
+    m_line = ui::make<ui::View>();
+    m_line->setBackgroundColor(colours::kBarLine);
+    addSubview(m_line);
+
+    m_title = ui::make<ui::Label>();
+    m_title->setText(std::move(title));
+    m_title->setFont(ui::Font::named(kTitleFont, m_tablet ? 20 : 18));
+    m_title->setTextColor(ui::Color::white(1));
+    m_title->setAlignment(ui::TextAlignment::KCenter);
+    m_title->setAdjustsFontSizeToFitWidth(true);
+    m_title->setMinimumScaleFactor(0.6);
+    addSubview(m_title);
+
+    addSubview(m_close);
+    if (actions.back) {
+        m_back = pictureButton(m_tablet ? "back_btn_ipad" : "back_picker_btn", actions.back);
+        addSubview(m_back);
+    }
+    if (actions.otherFile) {
+        m_otherFile = pictureButton("other_file_btn", actions.otherFile);
+        addSubview(m_otherFile);
+    }
+}
+
+void BrowseHeader::layoutSubviews()
+{
+    const double width = bounds().width;
+    const ui::Size close = m_close->bounds().size();
+    m_line->setFrame({0, m_barHeight, width, 1});
+    const double closeX = m_tablet ? std::trunc(width - 1.125 * close.width) : std::trunc(width - close.width - 2);
+    m_close->setFrame({closeX, 0, close.width, close.height});
+    double left = 0;
+    if (m_back) {
+        const ui::Size back = m_back->bounds().size();
+        m_back->setFrame({m_tablet ? std::trunc(back.width / 8) : 2, 0, back.width, back.height});
+        left = m_back->frame().right();
+    }
+    double right = closeX;
+    if (m_otherFile) {
+        const ui::Size other = m_otherFile->bounds().size();
+        right = closeX - other.width - (m_tablet ? 8 : 4);
+        m_otherFile->setFrame({right, 0, other.width, other.height});
+    }
+    // The title keeps to the middle, clear of the buttons on both sides.
+    const double side = std::max(left, width - right) + 8;
+    m_title->setFrame({side, 2, std::max(0.0, width - 2 * side), m_barHeight - 2});
+}
+
+}  // namespace browse

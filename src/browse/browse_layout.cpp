@@ -1,0 +1,112 @@
+#include "browse/browse_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace browse::layout {
+
+namespace {
+
+// The least gap between photo tiles: these reproduce the tile counts of the
+// tablet's 768 and 1024 and the phone's 320, 480 and 568 point widths.
+constexpr double kTabletLargeGap = 19;
+constexpr double kTabletSmallGap = 36;
+constexpr double kPhoneLargeGap = 10;
+constexpr double kPhoneSmallGap = 12;
+// The same for album tiles, which keep one more gap's room on a tablet.
+constexpr double kTabletAlbumGap = 48;
+constexpr double kPhoneAlbumGap = 15;
+/// How much longer than wide, or wider than long, a picture is shown.
+constexpr double kMostSideRatio = 2.5;
+
+}  // namespace
+
+int photoColumns(bool tablet, bool largeIcons, double width)
+{
+    const TileFrame tile = photoTile(tablet, largeIcons);
+    const double gap = tablet ? (largeIcons ? kTabletLargeGap : kTabletSmallGap)
+                              : (largeIcons ? kPhoneLargeGap : kPhoneSmallGap);
+    return std::max(1, static_cast<int>(std::floor((width - gap) / (tile.width + gap))));
+}
+
+double photoRowHeight(bool tablet, bool largeIcons)
+{
+    if (tablet)
+        return largeIcons ? 450 : 180;
+    return largeIcons ? 240 : 125;
+}
+
+TileFrame photoTile(bool tablet, bool largeIcons)
+{
+    if (tablet)
+        return largeIcons ? TileFrame{315, 330, 25} : TileFrame{105, 120, 25};
+    return largeIcons ? TileFrame{144, 210, 2} : TileFrame{80, 105, 2};
+}
+
+double photoGap(double width, int columns, double tileWidth)
+{
+    return static_cast<float>((width - columns * tileWidth) / (columns + 1));
+}
+
+ui::Rect previewFrame(ui::Size tile, ui::Size image, bool tablet, double label, bool* cut)
+{
+    if (cut)
+        *cut = false;
+    double w = image.width;
+    double h = image.height;
+    if (w <= 0 || h <= 0)
+        return {};
+    const double margin = tablet ? 8 : 6;
+    const double area = tile.height - label;
+    if (static_cast<float>(std::max(w, h)) > static_cast<float>(kMostSideRatio * std::min(w, h))) {
+        if (h > w)
+            h = kMostSideRatio * w;
+        else
+            w = kMostSideRatio * h;
+        if (cut)
+            *cut = true;
+    }
+    double x = 0;
+    double y = 0;
+    double fw = 0;
+    double fh = 0;
+    if (w / h <= tile.width / area) {
+        fh = area - 2 * margin;
+        fw = w * fh / h;
+        y = margin;
+        x = (tile.width - fw) / 2;
+    } else {
+        fw = tile.width - 2 * margin;
+        fh = h * fw / w;
+        x = margin;
+        y = (area - fh) / 2;
+    }
+    return {std::trunc(x), std::trunc(y), std::trunc(fw), std::trunc(fh)};
+}
+
+int albumColumns(bool tablet, double width)
+{
+    const double tile = albumTileWidth(tablet);
+    if (tablet)
+        return std::max(1, static_cast<int>(std::floor((width - 2 * kTabletAlbumGap) / (tile + kTabletAlbumGap))));
+    return std::max(1, static_cast<int>(std::floor((width - kPhoneAlbumGap) / (tile + kPhoneAlbumGap))));
+}
+
+double albumRowHeight(bool tablet) { return tablet ? 220 : 150; }
+
+double albumTileWidth(bool tablet) { return tablet ? 175 : 101; }
+
+double albumGap(bool tablet, double width, int columns)
+{
+    return (width - columns * albumTileWidth(tablet)) / (columns + 1 + (tablet ? 1 : 0));
+}
+
+int albumRows(int albums, bool documents, int columns)
+{
+    int tiles = albums + (documents ? 1 : 0);
+    if (tiles % 2 != 0)
+        ++tiles;
+    return (tiles + columns - 1) / std::max(1, columns);
+}
+
+}  // namespace browse::layout

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/ui/types.h"
+
+namespace browse {
+
+/// The layout numbers of the browsing screens. Columns follow the width of
+/// the window: each count is the most tiles that fit with at least the gap
+/// the screens keep, which gives the familiar counts at the tablet's and the
+/// phone's own screen widths (for example 3 large or 7 small photos across a
+/// 1024-point tablet, 2 or 3 across a 320-point phone).
+namespace layout {
+
+/// Photos per row of a photo or documents grid.
+int photoColumns(bool tablet, bool largeIcons, double width);
+/// A photo row's height.
+double photoRowHeight(bool tablet, bool largeIcons);
+/// A photo tile's size and the distance of its top from the row's.
+struct TileFrame {
+    double width = 0;
+    double height = 0;
+    double top = 0;
+};
+TileFrame photoTile(bool tablet, bool largeIcons);
+/// The gap before each tile of a photo row: the room left over shared out
+/// equally before, between and after the tiles.
+double photoGap(double width, int columns, double tileWidth);
+
+/// The frame of the picture inside a photo tile of `tile` size, for a
+/// picture of `image` size (zero: none), with the extension label's height
+/// `label`; a side ratio above 2.5 is cut to 2.5 (`cut` tells whether it was).
+ui::Rect previewFrame(ui::Size tile, ui::Size image, bool tablet, double label, bool* cut = nullptr);
+
+/// Albums per row of the album list.
+int albumColumns(bool tablet, double width);
+double albumRowHeight(bool tablet);
+double albumTileWidth(bool tablet);
+/// The gap before each album tile.
+double albumGap(bool tablet, double width, int columns);
+/// Rows of the album list for `albums` albums, with one more tile for the
+/// documents folder when it has files; the tile count is made even first.
+int albumRows(int albums, bool documents, int columns);
+
+}  // namespace layout
+
+}  // namespace browse

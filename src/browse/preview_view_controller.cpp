@@ -1,0 +1,427 @@
+#include "browse/preview_view_controller.h"
+#include "browse/image_picker.h"
+
+#include "app/open_progress_view.h"
+#include "app/posted_progress.h"
+#include "base/log.h"
+#include "browse/browse_layout.h"
+#include "imageio/image_provider.h"
+#include "opengl/photoeditor/photo_editor.h"
+#include "platform/localization.h"
+#include "platform/run_loop.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/alert_view.h"
+#include "settings/bundle_images.h"
+#include "settings/settings.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+namespace browse {
+
+namespace {
+
+std::string localized(std::string_view text) { return platform::Localization::shared().localizedString(text); }
+
+/// Each word of an album's name starts with a capital.
+std::string capitalized(const std::string& name)
+{
+    std::string out = name;
+    bool start = true;
+    for (char& c : out) {
+        const auto u = static_cast<unsigned char>(c);
+        if (std::isspace(u)) {
+            start = true;
+        } else if (start) {
+            c = static_cast<char>(std::toupper(u));
+            start = false;
+        } else {
+            c = static_cast<char>(std::tolower(u));
+        }
+    }
+    return out;
+}
+
+/// Space kept between the header and the first row.
+constexpr double kTopInset = 20;
+
+}  // namespace
+
+// Rows.
+
+PreviewCell::PreviewCell() : ui::TableViewCell("Cell")
+{
+    // The tiles take the taps, not the row.
+    contentView().setUserInteractionEnabled(true);
+    setSelectionEnabled(false);
+    setBackgroundColor(ui::Color::clear());
+}
+
+void PreviewCell::setTiles(std::vector<std::shared_ptr<PreviewImage>> tiles, bool deviceEqualsPad, bool largeIcons,
+                           int columns)
+{
+    for (const std::shared_ptr<PreviewImage>& tile : m_tiles)
+        tile->removeFromSuperview();
+    m_tiles = std::move(tiles);
+    m_pad = deviceEqualsPad;
+    m_large = largeIcons;
+    m_columns = columns;
+    for (const std::shared_ptr<PreviewImage>& tile : m_tiles)
+        contentView().addSubview(tile);
+    setNeedsLayout();
+}
+
+void PreviewCell::prepareForReuse()
+{
+    ui::TableViewCell::prepareForReuse();
+    for (const std::shared_ptr<PreviewImage>& tile : m_tiles) {
+        tile->removeAllAnimations();
+        tile->removeFromSuperview();
+    }
+    m_tiles.clear();
+}
+
+void PreviewCell::layoutSubviews()
+{
+    ui::TableViewCell::layoutSubviews();
+    contentView().setFrame(bounds());
+    const layout::TileFrame tile = layout::photoTile(m_pad, m_large);
+    const double gap = layout::photoGap(bounds().width, m_columns, tile.width);
+    double x = gap;
+    for (const std::shared_ptr<PreviewImage>& view : m_tiles) {
+        view->setFrame({std::trunc(x), tile.top, tile.width, tile.height});
+        x += tile.width + gap;
+    }
+}
+
+// The grid.
+
+PreviewViewController::PreviewViewController(platform::Album album, std::uint16_t selectionMode,
+                                             PreviewViewControllerDelegate* delegate, int iconSize)
+    : PreviewViewController(capitalized(album.name), selectionMode, delegate, iconSize)
+{
+    m_album = std::move(album);
+    enumerateAlbum();
+}
+
+PreviewViewController::PreviewViewController(std::string title, std::uint16_t selectionMode,
+                                             PreviewViewControllerDelegate* delegate, int iconSize)
+    : m_title(std::move(title)), m_selectionMode(selectionMode), m_delegate(delegate), m_iconSize(iconSize),
+      m_deviceEqualsPad(settings::PictureDevice::current().tablet)
+{
+    setTitle(m_title);
+}
+
+PreviewViewController::~PreviewViewController()
+{
+    *m_alive = false;
+    if (m_progressView)
+        m_progressView->removeFromSuperview();
+    if (m_tableView)
+        m_tableView->setDataSource(nullptr);
+}
+
+void PreviewViewController::enumerateAlbum() { m_assets = m_library.assets(m_album); }
+
+void PreviewViewController::loadView()
+{
+    auto view = ui::make<ui::View>(ui::Rect{0, 0, 1024, 768});
+    view->setBackgroundColor(colours::kScreen);
+    BrowseHeader::Actions actions;
+    actions.back = [this] { popBack(); };
+    actions.close = [this] { cancelButtonPressed(); };
+    m_header = ui::make<BrowseHeader>(view->bounds().width, m_title, actions);
+    view->addSubview(m_header);
+
+    const double top = m_header->height() + 2;
+    m_tableView = ui::make<ui::TableView>(ui::Rect{0, top, view->bounds().width, view->bounds().height - top});
+    m_tableView->setAutoresizingMask(ui::KFlexibleSize);
+    m_tableView->setBackgroundColor(ui::Color::clear());
+    m_tableView->setSeparatorColor(ui::Color::clear());
+    m_tableView->setTag(50);
+    m_tableView->setContentInset({kTopInset, 0, 0, 0});
+    m_tableView->setRowHeight(layout::photoRowHeight(m_deviceEqualsPad, isLargeIcons()));
+    m_tableView->setDataSource(this);
+    m_tableView->setDelegate(this);
+    view->addSubview(m_tableView);
+    setView(view);
+}
+
+void PreviewViewController::updateColumns()
+{
+    const double width = m_tableView ? m_tableView->bounds().width : view().bounds().width;
+    m_countForDevice = layout::photoColumns(m_deviceEqualsPad, isLargeIcons(), width);
+}
+
+void PreviewViewController::reloadTable()
+{
+    updateColumns();
+    m_tableView->reloadData();
+}
+
+void PreviewViewController::viewWillAppear(bool)
+{
+    if (!m_placed) {
+        reloadTable();
+        scrollAlbumTableView();
+        m_placed = true;
+    }
+    // An album that became empty has nothing to show.
+    if (itemCount() == 0 && navigationController())
+        platform::RunLoop::main().after(0, [alive = std::weak_ptr<bool>(m_alive), this] {
+            if (alive.lock() && navigationController())
+                navigationController()->popViewController(true);
+        });
+}
+
+void PreviewViewController::scrollAlbumTableView()
+{
+    ui::TableView& table = *m_tableView;
+    table.layoutIfNeeded();
+    const double visible = table.bounds().height;
+    if (table.contentSize().height <= visible)
+        return;
+    const Settings& settings = Settings::sharedSettings();
+    const bool remembered = !settings.isGalleryFirstLaunch() && settings.lastSelectedAlbum() == m_album.name + " ";
+    const int rows = numberOfRows(table, 0);
+    const int row = settings.lastSelectedImageRow();
+    if (remembered && row >= 0 && row < rows) {
+        const ui::Rect r = table.rectForRow({0, row});
+        const double y = std::clamp(r.y + r.height / 2 - visible / 2, table.minimumOffset().y, table.maximumOffset().y);
+        table.setContentOffset({0, y});
+    } else {
+        // The newest photos are at the end.
+        table.setContentOffset(table.maximumOffset());
+    }
+}
+
+void PreviewViewController::viewWillTransitionToSize(ui::Size)
+{
+    if (!m_tableView)
+        return;
+    // The first photo in view stays in view.
+    const int before = m_countForDevice;
+    const std::vector<ui::IndexPath> visible = m_tableView->indexPathsForVisibleRows();
+    const int first = visible.empty() ? 0 : visible.front().row * before;
+    const bool atEnd = m_tableView->contentOffset().y >= m_tableView->maximumOffset().y - 1;
+    platform::RunLoop::main().after(0, [alive = std::weak_ptr<bool>(m_alive), this, first, atEnd] {
+        if (!alive.lock())
+            return;
+        reloadTable();
+        m_tableView->layoutIfNeeded();
+        if (atEnd) {
+            m_tableView->setContentOffset(m_tableView->maximumOffset());
+        } else {
+            const int row = first / std::max(1, m_countForDevice);
+            const double y = std::min(m_tableView->rectForRow({0, row}).y - kTopInset, m_tableView->maximumOffset().y);
+            m_tableView->setContentOffset({0, std::max(y, m_tableView->minimumOffset().y)});
+        }
+    });
+}
+
+int PreviewViewController::numberOfRows(ui::TableView&, int)
+{
+    const int n = std::max(1, m_countForDevice);
+    return (itemCount() + n - 1) / n;
+}
+
+double PreviewViewController::heightForRow(ui::TableView&, ui::IndexPath)
+{
+    return layout::photoRowHeight(m_deviceEqualsPad, isLargeIcons());
+}
+
+std::vector<std::shared_ptr<PreviewImage>> PreviewViewController::tilesForRow(int row)
+{
+    std::vector<std::shared_ptr<PreviewImage>> tiles;
+    const int n = std::max(1, m_countForDevice);
+    const double side = PreviewImage::previewSide(m_deviceEqualsPad, isLargeIcons());
+    for (int i = row * n; i < std::min(itemCount(), row * n + n); ++i) {
+        auto tile = ui::make<PreviewImage>(m_assets[static_cast<std::size_t>(i)], i, m_deviceEqualsPad, row, true,
+                                           side);
+        if (m_currentAsset && m_currentAsset->path == m_assets[static_cast<std::size_t>(i)].path)
+            tile->select();
+        tiles.push_back(std::move(tile));
+    }
+    return tiles;
+}
+
+std::shared_ptr<ui::TableViewCell> PreviewViewController::cellForRow(ui::TableView& table, ui::IndexPath path)
+{
+    std::shared_ptr<PreviewCell> cell = std::static_pointer_cast<PreviewCell>(table.dequeueReusableCell("Cell"));
+    if (!cell)
+        cell = std::make_shared<PreviewCell>();
+    std::vector<std::shared_ptr<PreviewImage>> tiles = tilesForRow(path.row);
+    for (const std::shared_ptr<PreviewImage>& tile : tiles)
+        tile->setDelegate(this);
+    cell->setTiles(std::move(tiles), m_deviceEqualsPad, isLargeIcons(), m_countForDevice);
+    return cell;
+}
+
+std::vector<PreviewImage*> PreviewViewController::visibleTiles() const
+{
+    std::vector<PreviewImage*> tiles;
+    if (!m_tableView)
+        return tiles;
+    for (const ui::IndexPath& path : m_tableView->indexPathsForVisibleRows()) {
+        if (auto* cell = dynamic_cast<PreviewCell*>(m_tableView->cellForRow(path)))
+            for (const std::shared_ptr<PreviewImage>& tile : cell->tiles())
+                tiles.push_back(tile.get());
+    }
+    return tiles;
+}
+
+// Choosing.
+
+bool PreviewViewController::imageSelectedWithAsset(int index, const platform::Asset& asset, ui::Rect, int)
+{
+    stopInteractions();
+    if (!m_isImagePicked) {
+        m_isImagePicked = true;
+        m_selectedIndex = index;
+        m_currentAsset = asset;
+        createImageProvider();
+    }
+    Settings& settings = Settings::sharedSettings();
+    settings.setLastSelectedAlbum(m_album.name + " ");
+    settings.setLastOpenedAlbum(m_album.folder);
+    const ui::Size size = view().bounds().size();
+    settings.setLandscapeLastOpenedAlbumOrientation(size.width > size.height);
+    settings.setIsGalleryFirstLaunch(false);
+    return true;
+}
+
+std::shared_ptr<ImageProvider> PreviewViewController::getImageProvider()
+{
+    if (!m_currentAsset)
+        return nullptr;
+    const ImagePickerServices& services = m_delegate->loadingServices();
+    return ImageProvider::loadImageWithFile(m_currentAsset->path, services.host);
+}
+
+void PreviewViewController::stopInteractions()
+{
+    m_tableView->setUserInteractionEnabled(false);
+    if (ui::Button* back = m_header->backButton())
+        back->setHidden(true);
+}
+
+void PreviewViewController::resumeInteractions()
+{
+    m_tableView->setUserInteractionEnabled(true);
+    if (ui::Button* back = m_header->backButton())
+        back->setHidden(false);
+}
+
+void PreviewViewController::createImageProvider()
+{
+    m_delegate->onShallLoadNewImage();
+    std::shared_ptr<ImageProvider> provider = getImageProvider();
+    if (!provider) {
+        loadingImageFailed();
+        return;
+    }
+    provider->setShouldMixAlphaWithBlack(m_delegate->shouldMixAlphaWithColor());
+    provider->setShouldFixHalfTransparentPixels(m_delegate->shouldFixHalfTransparentPixels());
+    provider->setOpenMode(m_delegate->imageOpenMode());
+    m_imageProvider = provider;
+    const ImagePickerServices& services = m_delegate->loadingServices();
+    prepareProviderForOpening(provider, services.editor ? services.editor() : nullptr,
+                              [alive = std::weak_ptr<bool>(m_alive), this, provider](bool ok) {
+                                  if (!alive.lock())
+                                      return;
+                                  // A refusal has been shown already.
+                                  if (ok)
+                                      startLoading(provider);
+                                  else
+                                      returnToIdle();
+                              });
+}
+
+void PreviewViewController::startLoading(const std::shared_ptr<ImageProvider>& provider)
+{
+    m_isLoadingImage = true;
+    char title[64];
+    const base::Size size = provider->selectedSize();
+    std::snprintf(title, sizeof title, "%i x %i ", static_cast<int>(size.width), static_cast<int>(size.height));
+    m_progressView = ui::make<app::OpenProgressView>(title);
+    ui::View& host = navigationController() ? navigationController()->view() : view();
+    m_progressView->setFrame(host.bounds());
+    m_progressView->setAutoresizingMask(ui::KFlexibleSize);
+    host.addSubview(m_progressView);
+
+    std::weak_ptr<bool> alive = m_alive;
+    auto progress = app::PostedProgress::create([alive, this](double percent) {
+        if (alive.lock() && m_progressView)
+            m_progressView->setProgress(percent);
+    });
+    provider->setOpeningDelegate(progress.get());
+    const ImagePickerServices& services = m_delegate->loadingServices();
+    auto result = std::make_shared<int>(-1);
+    auto work = [provider, progress, editor = services.editor, result] {
+        if (PhotoEditor* e = editor ? editor() : nullptr)
+            e->unloadLayerTextures();
+        *result = provider->splitImage();
+        provider->setOpeningDelegate(nullptr);
+    };
+    services.runInBackground(std::move(work), [alive, this, provider, progress, result](bool finished) {
+        progress->detach();
+        if (!alive.lock())
+            return;
+        if (!finished || *result != 0) {
+            loadingImageFailed();
+            return;
+        }
+        m_delegate->selectedImagesWithArray({provider});
+    });
+}
+
+void PreviewViewController::loadingImageFailed()
+{
+    if (m_progressView) {
+        m_progressView->removeFromSuperview();
+        m_progressView.reset();
+    }
+    m_isLoadingImage = false;
+    auto alert = ui::make<ui::AlertView>("", localized("Can't load this file"),
+                                         std::vector<std::string>{localized("OK")}, 0);
+    alert->onDismiss = [alive = std::weak_ptr<bool>(m_alive), this](int) {
+        if (alive.lock())
+            returnToIdle();
+    };
+    alert->show();
+}
+
+void PreviewViewController::returnToIdle()
+{
+    if (m_progressView) {
+        m_progressView->removeFromSuperview();
+        m_progressView.reset();
+    }
+    m_isLoadingImage = false;
+    m_imageProvider.reset();
+    m_selectedIndex = -1;
+    m_currentAsset.reset();
+    m_isSelected = false;
+    m_isImagePicked = false;
+    resumeInteractions();
+    m_tableView->reloadData();
+}
+
+// Leaving.
+
+void PreviewViewController::popBack()
+{
+    Settings::sharedSettings().setIsBackButtonInAlbumPressed(true);
+    if (navigationController())
+        navigationController()->popViewController(true);
+}
+
+void PreviewViewController::cancelButtonPressed()
+{
+    ImagePicker::sharedOperationQueue().cancelAll();
+    if (m_delegate2)
+        m_delegate2->canceledAlbums();
+}
+
+}  // namespace browse

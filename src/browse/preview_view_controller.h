@@ -1,0 +1,137 @@
+#pragma once
+
+#include "browse/browse_header.h"
+#include "browse/browse_delegates.h"
+#include "browse/preview_image.h"
+#include "platform/photo_library.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/view_controller.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class ImageProvider;
+
+namespace app {
+class OpenProgressView;
+}
+
+namespace browse {
+
+/// One row of a photo grid: its tiles side by side, spaced equally across
+/// the row. Reused: a new set of tiles replaces the old.
+class PreviewCell final : public ui::TableViewCell {
+public:
+    PreviewCell();
+    void setTiles(std::vector<std::shared_ptr<PreviewImage>> tiles, bool deviceEqualsPad, bool largeIcons,
+                  int columns);
+    const std::vector<std::shared_ptr<PreviewImage>>& tiles() const { return m_tiles; }
+    void prepareForReuse() override;
+
+protected:
+    void layoutSubviews() override;
+
+private:
+    std::vector<std::shared_ptr<PreviewImage>> m_tiles;
+    bool m_pad = false;
+    bool m_large = true;
+    int m_columns = 1;
+};
+
+/// The photos of one album as a grid of thumbnails, rows of as many as the
+/// window's width takes. Listing reads only the folder: the thumbnails come
+/// from the preview cache or are made in the background, rows in view
+/// first, so a large album shows at once and scrolling holds only the rows
+/// in view. A tapped photo opens: the resolution choice, the disk check,
+/// tiling on a worker behind the progress panel, and the provider goes to
+/// the delegate. The documents grid derives from it. Main thread.
+class PreviewViewController : public ui::ViewController,
+                              public ui::TableViewDataSource,
+                              public ui::TableViewDelegate,
+                              public PreviewImageDelegate {
+public:
+    PreviewViewController(platform::Album album, std::uint16_t selectionMode, PreviewViewControllerDelegate* delegate,
+                          int iconSize);
+    ~PreviewViewController() override;
+
+    void setDelegate_2(AlbumsViewControllerDelegate* delegate) { m_delegate2 = delegate; }
+    const platform::Album& album() const { return m_album; }
+    const std::vector<platform::Asset>& assets() const { return m_assets; }
+    int countForDevice() const { return m_countForDevice; }
+    bool isLargeIcons() const { return m_iconSize != 0; }
+    ui::TableView& tableView() const { return *m_tableView; }
+    BrowseHeader& header() const { return *m_header; }
+    bool isImagePicked() const { return m_isImagePicked; }
+    app::OpenProgressView* progressView() const { return m_progressView.get(); }
+
+    /// The tiles in view, row by row.
+    std::vector<PreviewImage*> visibleTiles() const;
+
+    // TableViewDataSource, TableViewDelegate
+    int numberOfRows(ui::TableView& table, int section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override;
+    double heightForRow(ui::TableView& table, ui::IndexPath path) override;
+
+    // PreviewImageDelegate
+    bool imageSelectedWithAsset(int index, const platform::Asset& asset, ui::Rect rect, int row) override;
+    bool getIsSelected() override { return m_isSelected; }
+    void setIsSelected(bool selected) override { m_isSelected = selected; }
+
+    void viewWillAppear(bool animated) override;
+    void viewWillTransitionToSize(ui::Size size) override;
+
+    void popBack();
+    void cancelButtonPressed();
+
+protected:
+    /// For the documents grid, which has no album.
+    PreviewViewController(std::string title, std::uint16_t selectionMode, PreviewViewControllerDelegate* delegate,
+                          int iconSize);
+    void loadView() override;
+    /// The number of items the grid shows.
+    virtual int itemCount() const { return static_cast<int>(m_assets.size()); }
+    /// The tiles of row `row`.
+    virtual std::vector<std::shared_ptr<PreviewImage>> tilesForRow(int row);
+    /// The provider of the item being opened, or null.
+    virtual std::shared_ptr<ImageProvider> getImageProvider();
+    /// Columns for the table's present width.
+    void updateColumns();
+    /// Opening of the chosen item.
+    void createImageProvider();
+    void reloadTable();
+
+    std::string m_title;
+    std::uint16_t m_selectionMode;
+    PreviewViewControllerDelegate* m_delegate;
+    AlbumsViewControllerDelegate* m_delegate2 = nullptr;
+    int m_iconSize;
+    bool m_deviceEqualsPad;
+    int m_countForDevice = 1;
+    int m_selectedIndex = -1;
+    bool m_isImagePicked = false;
+    bool m_isSelected = false;
+    bool m_isLoadingImage = false;
+    bool m_placed = false;
+    std::shared_ptr<BrowseHeader> m_header;
+    std::shared_ptr<ui::TableView> m_tableView;
+
+private:
+    void enumerateAlbum();
+    void stopInteractions();
+    void resumeInteractions();
+    void scrollAlbumTableView();
+    void startLoading(const std::shared_ptr<ImageProvider>& provider);
+    void loadingImageFailed();
+    void returnToIdle();
+
+    platform::Album m_album;
+    platform::PhotoLibrary m_library;
+    std::vector<platform::Asset> m_assets;
+    std::optional<platform::Asset> m_currentAsset;
+    std::shared_ptr<ImageProvider> m_imageProvider;
+    std::shared_ptr<app::OpenProgressView> m_progressView;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+}  // namespace browse

@@ -1,0 +1,139 @@
+// The camera: its settings, and the camera screen in the running program
+// with a frame source of the test's own: the live picture, a shot that
+// opens as the photo to edit, cancel, and a desktop without a camera.
+
+#include "app/camera_controller.h"
+#include "app/camera_picker_controller.h"
+#include "app/image_opening.h"
+#include "app/main_view_controller.h"
+#include "app/retouch_app_delegate.h"
+#include "opengl/photoeditor/photo_editor.h"
+#include "platform/camera.h"
+#include "platform/harness.h"
+#include "platform/ui/window.h"
+#include "support/environment.h"
+#include "support/run_until.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using app::CameraController;
+using app::CameraPosition;
+
+/// Frames and stills of a fixed colour and size.
+class TestCamera final : public platform::FrameSource {
+public:
+    TestCamera(int width, int height) : m_width(width), m_height(height) {}
+    bool start(FrameHandler onFrame, std::string&) override
+    {
+        m_onFrame = std::move(onFrame);
+        return true;
+    }
+    void stop() override { m_onFrame = nullptr; }
+    void captureStill(std::function<void(const ui::Image&)> done) override { done(picture()); }
+    void deliverFrame()
+    {
+        if (m_onFrame)
+            m_onFrame(picture());
+    }
+    bool running() const { return m_onFrame != nullptr; }
+
+private:
+    ui::Image picture() const
+    {
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(m_width) * m_height * 4, 180);
+        return ui::Image::fromRGBA(m_width, m_height, rgba);
+    }
+    int m_width;
+    int m_height;
+    FrameHandler m_onFrame;
+};
+
+TEST(CameraController, KeepsItsSettingsAndRefusesWhatIsOutOfRange)
+{
+    platform::Camera::setTestSource(std::make_shared<TestCamera>(8, 6));
+    CameraController& camera = CameraController::getCameraControllerInstance();
+    EXPECT_EQ(&camera, &CameraController::getCameraControllerInstance());
+    camera.initCapturingDevice(CameraPosition::KBack);
+    EXPECT_EQ(camera.getCapturingDevicePosition(), CameraPosition::KBack);
+    EXPECT_EQ(camera.getCapturingDeviceQuality(), 0);
+    EXPECT_FALSE(CameraController::hasCameraAtPosition(CameraPosition::KFront));
+    EXPECT_FALSE(CameraController::hasCameraAtPosition(CameraPosition::KNone));
+    camera.setCapturingDevicePosition(CameraPosition::KFront);
+    EXPECT_EQ(camera.getCapturingDevicePosition(), CameraPosition::KNone) << "no camera there";
+
+    EXPECT_EQ(CameraController::getCapturingDeviceQualityString(2), "medium");
+    EXPECT_EQ(CameraController::getCapturingDeviceQualityString(9), std::nullopt);
+    EXPECT_EQ(CameraController::getCapturingDeviceQualityByString("640x480"), 7);
+    EXPECT_EQ(CameraController::getCapturingDeviceQualityByString("huge"), -1);
+
+    camera.setFocusMode(2);
+    camera.setFlashMode(1);
+    camera.setExposureMode(2);
+    camera.setTorchMode(1);
+    camera.setWhiteBalanceMode(2);
+    for (void (CameraController::*set)(int) : {&CameraController::setFocusMode, &CameraController::setFlashMode,
+                                              &CameraController::setExposureMode, &CameraController::setTorchMode,
+                                              &CameraController::setWhiteBalanceMode})
+        (camera.*set)(3);
+    EXPECT_EQ(camera.getFocusMode(), 2);
+    EXPECT_EQ(camera.getFlashMode(), 1);
+    EXPECT_EQ(camera.getExposureMode(), 0) << "exposure falls back to locked";
+    EXPECT_EQ(camera.getTorchMode(), 1);
+    EXPECT_EQ(camera.getWhiteBalanceMode(), 2);
+
+    CameraController::releaseCameraControllerInstance();
+    EXPECT_FALSE(CameraController::hasInstance());
+    platform::Camera::setTestSource(nullptr);
+}
+
+TEST(CameraScreen, ShowsTheLivePictureAndAShotOpensAsThePhoto)
+{
+    BRELVO_REQUIRE_GL();
+    auto source = std::make_shared<TestCamera>(640, 480);
+    platform::Camera::setTestSource(source);
+    platform::Harness harness;
+    app::RetouchAppDelegate delegate;
+    ASSERT_TRUE(delegate.didFinishLaunching({}, 1.0));
+    app::MainViewController* controller = app::MainViewController::controller();
+    ASSERT_NE(controller, nullptr);
+    harness.settle();
+    app::ImageOpening& opening = controller->opening();
+
+    // Cancel first: nothing opens and the camera is let go.
+    opening.LoadImageFromCamera();
+    harness.settle();
+    ASSERT_NE(opening.cameraScreen(), nullptr);
+    EXPECT_TRUE(source->running());
+    EXPECT_EQ(opening.cameraScreen()->switchButton(), nullptr) << "no front camera";
+    ui::Button& cancel = opening.cameraScreen()->cancelButton();
+    harness.tap(cancel.convertToWindow(cancel.bounds().center()));
+    harness.settle();
+    EXPECT_EQ(opening.cameraScreen(), nullptr);
+    EXPECT_FALSE(source->running());
+    EXPECT_FALSE(CameraController::hasInstance());
+    EXPECT_EQ(opening.imageProvider(), nullptr);
+
+    // The live picture, then a shot.
+    opening.LoadImageFromCamera();
+    harness.settle();
+    app::CameraPickerController* screen = opening.cameraScreen();
+    ASSERT_NE(screen, nullptr);
+    source->deliverFrame();
+    ASSERT_NE(screen->camController(), nullptr);
+    ASSERT_NE(screen->camController()->previewView(), nullptr);
+    EXPECT_EQ(screen->camController()->previewView()->image().pixelSize(), base::IntSize(640, 480));
+    harness.saveScreenshot(std::filesystem::path(::testing::TempDir()) / "camera-screen.png");
+    ui::Button& shot = screen->shotButton();
+    harness.tap(shot.convertToWindow(shot.bounds().center()));
+    support::runUntil(harness, [&] { return !opening.isOpening() && opening.imageProvider() != nullptr; });
+    ASSERT_NE(opening.imageProvider(), nullptr);
+    EXPECT_EQ(controller->editor()->getImageWidth(), 640);
+    EXPECT_EQ(controller->editor()->getImageHeight(), 480);
+    EXPECT_FALSE(source->running());
+    delegate.applicationWillTerminate();
+    platform::Camera::setTestSource(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+// Photo browsing in the running application, with the mouse and the wheel,
+// on both device profiles: the album list over a library that holds the
+// sample files (damaged ones among them), an album's grid with its
+// thumbnails, opening a photo, the documents folder's grid, a file that
+// cannot be opened, and closing; the user's folders stay byte for byte as
+// they were.
+
+#include "app/image_opening.h"
+#include "app/main_view_controller.h"
+#include "app/retouch_app_delegate.h"
+#include "browse/albums_view_controller.h"
+#include "browse/documents_view_controller.h"
+#include "browse/image_picker.h"
+#include "browse/preview_view_controller.h"
+#include "imageio/image_provider.h"
+#include "opengl/photoeditor/photo_editor.h"
+#include "platform/folders.h"
+#include "platform/harness.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/window.h"
+#include "settings/bundle_images.h"
+#include "support/environment.h"
+#include "support/file_snapshot.h"
+#include "support/run_until.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void writeBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+std::string readBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+/// The library: the sample folders as albums, three photos and two damaged
+/// files in the saved photos; the documents folder: a photo, a small PNG
+/// and a damaged file.
+void fillLibrary(const fs::path& samples, const fs::path& pictures, const fs::path& documents)
+{
+    fs::create_directories(pictures);
+    for (const char* album : {"orientation", "png", "tiff", "raw"})
+        fs::copy(samples / album, pictures / album, fs::copy_options::recursive);
+    for (const char* photo : {"river_boats.jpg", "landscape_desert.jpg", "meadow_dandelions.jpg"})
+        fs::copy_file(samples / "photos" / photo, pictures / photo);
+    const std::string jpeg = readBytes(samples / "photos" / "lawn_antelopes.jpg");
+    writeBytes(pictures / "half.jpg", jpeg.substr(0, jpeg.size() / 3));
+    writeBytes(pictures / "text.png", "this is no picture");
+    fs::create_directories(documents);
+    fs::copy_file(samples / "photos" / "portrait_indoor_lowlight.jpg", documents / "portrait.jpg");
+    fs::copy_file(samples / "png" / "basn2c08.png", documents / "small.png");
+    writeBytes(documents / "broken.jpg", jpeg.substr(0, 100));
+}
+
+/// Where the view's middle is drawn, with the window laid out first.
+ui::Point centreInWindow(const ui::View& view)
+{
+    if (ui::Window* window = view.window())
+        window->rootView().layoutIfNeeded();
+    return view.convertToWindow(view.bounds().center());
+}
+
+template <typename T>
+T* topScreen(browse::ImagePicker* picker)
+{
+    if (!picker || !picker->presentedNavigationController())
+        return nullptr;
+    return dynamic_cast<T*>(picker->presentedNavigationController()->topViewController());
+}
+
+/// Whether every tile in view shows a picture (or the placeholder).
+bool thumbnailsArrived(const std::vector<browse::PreviewImage*>& tiles)
+{
+    for (const browse::PreviewImage* tile : tiles)
+        if (tile->imageSize().width <= 0)
+            return false;
+    return !tiles.empty();
+}
+
+class BrowseFlow : public ::testing::TestWithParam<platform::DeviceProfile> {};
+
+TEST_P(BrowseFlow, AlbumsGridsAndDocumentsWorkWithTheMouseAndLeaveTheFilesAsTheyWere)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    const testing_support::TemporaryHome home;
+    const fs::path pictures = platform::picturesFolder();
+    const fs::path documents = platform::privateFolderPath(platform::PrivateFolder::KData) / "Documents";
+    fillLibrary(samples, pictures, documents);
+    const auto picturesBefore = support::snapshot(pictures);
+    const auto documentsBefore = support::snapshot(documents);
+    settings::forgetBundleImages();
+
+    platform::Harness harness;
+    app::RetouchAppDelegate delegate;
+    platform::LaunchOptions options;
+    options.device = GetParam();
+    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
+    app::MainViewController* controller = app::MainViewController::controller();
+    ASSERT_NE(controller, nullptr);
+    harness.settle();
+    app::ImageOpening& opening = controller->opening();
+    const std::string profile = GetParam() == platform::DeviceProfile::KPhone ? "phone" : "tablet";
+
+    // The album list: saved photos first, then the albums by name, and the
+    // documents tile.
+    opening.LoadImageFromGallery();
+    harness.settle();
+    // A process that opened from an album before shows that album's grid on
+    // top: back to the list.
+    if (auto* last = topScreen<browse::PreviewViewController>(opening.imagePicker())) {
+        harness.tap(centreInWindow(*last->header().backButton()));
+        harness.settle();
+    }
+    browse::AlbumsViewController* albums = topScreen<browse::AlbumsViewController>(opening.imagePicker());
+    ASSERT_NE(albums, nullptr);
+    ASSERT_GE(albums->assetGroups().size(), 5u);
+    EXPECT_EQ(albums->assetGroups().front().type, platform::AlbumType::KSavedPhotos);
+    EXPECT_EQ(albums->assetGroups()[1].name, "orientation");
+    ASSERT_NE(albums->documentsManager(), nullptr);
+    EXPECT_NE(albums->header().otherFileButton(), nullptr) << "the file dialog is always on offer";
+    support::runUntil(harness, [&] {
+        for (browse::AlbumView* tile : albums->visibleTiles())
+            if (tile->isWaitingForPoster())
+                return false;
+        return true;
+    });
+    harness.saveScreenshot(fs::path(::testing::TempDir()) / ("browse-albums-" + profile + ".png"));
+
+    // The saved photos' grid: every tile in view gets a picture, the
+    // damaged files the placeholder.
+    browse::AlbumView* saved = albums->visibleTiles().front();
+    harness.tap(centreInWindow(*saved));
+    harness.settle();
+    browse::PreviewViewController* grid = topScreen<browse::PreviewViewController>(opening.imagePicker());
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->assets().size(), 5u);
+    support::runUntil(harness, [&] { return thumbnailsArrived(grid->visibleTiles()); });
+    ASSERT_TRUE(thumbnailsArrived(grid->visibleTiles()));
+    for (browse::PreviewImage* tile : grid->visibleTiles()) {
+        const std::string name = tile->asset().path.filename().string();
+        EXPECT_EQ(tile->showsPlaceholder(), name == "half.jpg" || name == "text.png") << name;
+    }
+    harness.saveScreenshot(fs::path(::testing::TempDir()) / ("browse-grid-" + profile + ".png"));
+
+    // Opening a photo from the grid: the screens go and the editor has it.
+    browse::PreviewImage* river = nullptr;
+    for (browse::PreviewImage* tile : grid->visibleTiles())
+        if (tile->asset().path.filename() == "river_boats.jpg")
+            river = tile;
+    ASSERT_NE(river, nullptr);
+    harness.tap(centreInWindow(*river));
+    support::runUntil(harness, [&] { return opening.imageProvider() != nullptr && !opening.isOpening(); });
+    harness.settle();
+    ASSERT_NE(opening.imageProvider(), nullptr);
+    EXPECT_EQ(opening.imagePicker(), nullptr);
+    EXPECT_EQ(controller->presentedViewController(), nullptr);
+    EXPECT_EQ(controller->editor()->getImageWidth(), 2240) << "the sample is 2240 wide";
+
+    // The next gallery open shows the last album's grid over the list; a
+    // long album scrolls with the wheel; back, then the documents.
+    opening.LoadImageFromGallery();
+    harness.settle();
+    grid = topScreen<browse::PreviewViewController>(opening.imagePicker());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->album().type, platform::AlbumType::KSavedPhotos);
+    harness.tap(centreInWindow(*grid->header().backButton()));
+    harness.settle();
+    albums = topScreen<browse::AlbumsViewController>(opening.imagePicker());
+    ASSERT_NE(albums, nullptr);
+    browse::AlbumView* pngAlbum = nullptr;
+    browse::AlbumView* documentsTile = nullptr;
+    for (browse::AlbumView* tile : albums->visibleTiles()) {
+        if (tile->album() && tile->album()->name == "png")
+            pngAlbum = tile;
+        if (!tile->album())
+            documentsTile = tile;
+    }
+    if (!pngAlbum || !documentsTile) {
+        harness.wheel(centreInWindow(albums->tableView()), -10);
+        harness.settle();
+        for (browse::AlbumView* tile : albums->visibleTiles()) {
+            if (tile->album() && tile->album()->name == "png")
+                pngAlbum = tile;
+            if (!tile->album())
+                documentsTile = tile;
+        }
+    }
+    ASSERT_NE(pngAlbum, nullptr);
+    harness.tap(centreInWindow(*pngAlbum));
+    harness.settle();
+    grid = topScreen<browse::PreviewViewController>(opening.imagePicker());
+    ASSERT_NE(grid, nullptr);
+    ASSERT_GT(grid->tableView().contentSize().height, grid->tableView().bounds().height);
+    const double before = grid->tableView().contentOffset().y;
+    harness.wheel(centreInWindow(grid->tableView()), 3);
+    harness.settle();
+    EXPECT_NE(grid->tableView().contentOffset().y, before);
+    support::runUntil(harness, [&] { return thumbnailsArrived(grid->visibleTiles()); });
+    EXPECT_TRUE(thumbnailsArrived(grid->visibleTiles()));
+    harness.tap(centreInWindow(*grid->header().backButton()));
+    harness.settle();
+
+    albums = topScreen<browse::AlbumsViewController>(opening.imagePicker());
+    ASSERT_NE(albums, nullptr);
+    documentsTile = nullptr;
+    for (int attempt = 0; attempt < 3 && !documentsTile; ++attempt) {
+        for (browse::AlbumView* tile : albums->visibleTiles())
+            if (!tile->album())
+                documentsTile = tile;
+        if (!documentsTile) {
+            harness.wheel(centreInWindow(albums->tableView()), -10);
+            harness.settle();
+        }
+    }
+    ASSERT_NE(documentsTile, nullptr);
+    harness.tap(centreInWindow(*documentsTile));
+    harness.settle();
+    auto* docs = topScreen<browse::DocumentsViewController>(opening.imagePicker());
+    ASSERT_NE(docs, nullptr);
+    ASSERT_EQ(docs->items().size(), 3u);
+    support::runUntil(harness, [&] { return thumbnailsArrived(docs->visibleTiles()); });
+    harness.saveScreenshot(fs::path(::testing::TempDir()) / ("browse-documents-" + profile + ".png"));
+    // The large photo's thumbnail went into the cache, the small PNG shows
+    // itself and the damaged file the placeholder.
+    const fs::path cache = platform::privateFolderPath(platform::PrivateFolder::KCache) / "Thumbnails";
+    EXPECT_TRUE(fs::is_regular_file(cache / "portrait.jpg~thumbnail.jpg"));
+    EXPECT_FALSE(fs::exists(cache / "small.png~thumbnail.jpg"));
+
+    // The damaged document cannot be opened: said, and the grid goes on.
+    browse::PreviewImage* broken = nullptr;
+    for (browse::PreviewImage* tile : docs->visibleTiles())
+        if (static_cast<browse::DocPreviewImage*>(tile)->fileInfo()->fileName.filename() == "broken.jpg")
+            broken = tile;
+    ASSERT_NE(broken, nullptr);
+    harness.tap(centreInWindow(*broken));
+    support::runUntil(harness, [&] { return harness.findText("Can't load this file") != nullptr; });
+    ASSERT_NE(ui::AlertView::topmost(), nullptr);
+    ui::AlertView::topmost()->dismissWithButton(0);
+    harness.settle();
+    EXPECT_FALSE(docs->isImagePicked());
+
+    // Closing ends browsing; the photo being edited stays.
+    harness.tap(centreInWindow(docs->header().closeButton()));
+    harness.settle();
+    EXPECT_EQ(opening.imagePicker(), nullptr);
+    EXPECT_NE(opening.imageProvider(), nullptr);
+
+    delegate.applicationWillTerminate();
+    EXPECT_EQ(support::snapshot(pictures), picturesBefore);
+    EXPECT_EQ(support::snapshot(documents), documentsBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, BrowseFlow,
+                         ::testing::Values(platform::DeviceProfile::KTablet, platform::DeviceProfile::KPhone),
+                         [](const ::testing::TestParamInfo<platform::DeviceProfile>& info) {
+                             return info.param == platform::DeviceProfile::KPhone ? std::string("Phone")
+                                                                                  : std::string("Tablet");
+                         });
+
+}  // namespace

@@ -1,0 +1,87 @@
+// The layout numbers of the browsing screens: tile counts that follow the
+// window's width and keep the familiar counts of the tablet and the phone,
+// the album list's rows, and the frame of a photo inside its tile.
+
+#include "browse/browse_layout.h"
+
+#include <gtest/gtest.h>
+
+namespace layout = browse::layout;
+
+namespace {
+
+struct ColumnCase {
+    bool tablet;
+    bool large;
+    double width;
+    int photos;
+};
+
+class PhotoColumns : public ::testing::TestWithParam<ColumnCase> {};
+
+TEST_P(PhotoColumns, FollowTheWidth)
+{
+    const ColumnCase& c = GetParam();
+    EXPECT_EQ(layout::photoColumns(c.tablet, c.large, c.width), c.photos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DeviceWidths, PhotoColumns,
+    ::testing::Values(ColumnCase{true, true, 768, 2}, ColumnCase{true, true, 1024, 3}, ColumnCase{true, false, 768, 5},
+                      ColumnCase{true, false, 1024, 7}, ColumnCase{false, true, 320, 2}, ColumnCase{false, true, 480, 3},
+                      ColumnCase{false, true, 568, 3}, ColumnCase{false, false, 320, 3},
+                      ColumnCase{false, false, 480, 5}, ColumnCase{false, false, 568, 6},
+                      // A wider window holds more, a very narrow one still one.
+                      ColumnCase{true, false, 1280, 8}, ColumnCase{true, true, 1920, 5}, ColumnCase{true, true, 200, 1}),
+    [](const ::testing::TestParamInfo<ColumnCase>& info) {
+        const ColumnCase& c = info.param;
+        return std::string(c.tablet ? "Tablet" : "Phone") + (c.large ? "Large" : "Small") +
+               std::to_string(static_cast<int>(c.width));
+    });
+
+TEST(AlbumColumns, FollowTheWidthWithTheDevicesOwnCounts)
+{
+    EXPECT_EQ(layout::albumColumns(true, 768), 3);
+    EXPECT_EQ(layout::albumColumns(true, 1024), 4);
+    EXPECT_EQ(layout::albumColumns(false, 320), 2);
+    EXPECT_EQ(layout::albumColumns(false, 480), 4);
+    EXPECT_EQ(layout::albumColumns(false, 568), 4);
+    EXPECT_EQ(layout::albumColumns(true, 1280), 5);
+}
+
+TEST(AlbumRows, TheTileCountIsMadeEvenWithTheDocumentsTileCounted)
+{
+    EXPECT_EQ(layout::albumRows(3, false, 2), 2);
+    EXPECT_EQ(layout::albumRows(3, true, 2), 2);
+    EXPECT_EQ(layout::albumRows(4, true, 2), 3);
+    EXPECT_EQ(layout::albumRows(3, false, 3), 2);
+    EXPECT_EQ(layout::albumRows(0, false, 3), 0);
+}
+
+TEST(PhotoRows, TenPhotosOnAPhoneMakeFiveLargeOrFourSmallRows)
+{
+    const int large = layout::photoColumns(false, true, 320);
+    const int small = layout::photoColumns(false, false, 320);
+    EXPECT_EQ((10 + large - 1) / large, 5);
+    EXPECT_EQ((10 + small - 1) / small, 4);
+    EXPECT_EQ(layout::photoRowHeight(false, true), 240);
+    EXPECT_EQ(layout::photoRowHeight(false, false), 125);
+    EXPECT_EQ(layout::photoRowHeight(true, true), 450);
+    EXPECT_EQ(layout::photoRowHeight(true, false), 180);
+}
+
+TEST(PreviewFrame, AWidePictureFillsTheTilesWidthAndAPanoramaIsCut)
+{
+    bool cut = true;
+    EXPECT_EQ(layout::previewFrame({144, 210}, {1000, 500}, false, 26, &cut), (ui::Rect{6, 59, 132, 66}));
+    EXPECT_FALSE(cut);
+    // A tall picture fills the height, centred.
+    EXPECT_EQ(layout::previewFrame({144, 210}, {500, 1000}, false, 26, &cut), (ui::Rect{29, 6, 86, 172}));
+    // Three times as wide as high: shown at 2.5 to 1, the picture fitted in.
+    const ui::Rect panorama = layout::previewFrame({144, 210}, {3000, 1000}, false, 26, &cut);
+    EXPECT_TRUE(cut);
+    EXPECT_NEAR(panorama.width / panorama.height, 2.5, 0.05);
+    EXPECT_EQ(layout::previewFrame({144, 210}, {}, false, 26, &cut), ui::Rect{});
+}
+
+}  // namespace
