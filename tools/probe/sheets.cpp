@@ -160,7 +160,10 @@ std::vector<Sheet> sheets()
                 if (!(portrait ? about.portrait : about.landscape))
                     continue;
                 all.push_back({std::string(about.name) + "-" + deviceName(device) + (portrait ? "-portrait" : "-landscape"),
-                               device, orientation, [](ui::View&) {}, about.show});
+                               device, orientation, [](ui::View&) {},
+                               [show = about.show](platform::Harness& harness, ui::Window& window) {
+                                   return show(window, harness);
+                               }});
             }
         }
     return all;
