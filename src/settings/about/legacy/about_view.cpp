@@ -5,6 +5,7 @@
 #include "settings/about/about_visit.h"
 #include "settings/about/about_widgets.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace settings::about {
@@ -13,6 +14,7 @@ namespace {
 
 constexpr double kFadeOut = 0.5;
 const ui::Color kSeparator{0.007, 0.219, 0.419, 0.9};
+constexpr double kScreenMargin = 8;
 
 }  // namespace
 
@@ -24,15 +26,16 @@ AboutView::AboutView(const ui::Rect& frame)
     const ui::Size p = picture.size();
     m_bgImageView = ui::make<ui::ImageView>(picture);
     m_bgImageView->setAutoresizingMask(ui::KFlexibleMargins);
-    m_bgImageView->setFrame({double(int((frame.width - p.width) / 2.2)), double(int((frame.height - p.height) / 2)),
-                             double(int(p.width * 1.2)), double(int(p.height * 1.4))});
+    // The picture keeps inside a screen narrower than it.
+    const double width = std::min(double(int(p.width * 1.2)), frame.width - 2 * kScreenMargin);
+    m_bgImageView->setFrame({double(int((frame.width - p.width) / 2.2)), double(int((frame.height - p.height) / 2)), width,
+                             double(int(p.height * 1.4))});
     m_bgImageView->setCenter({frame.width / 2, frame.height / 2});
     const ui::Rect f = m_bgImageView->frame();
     m_bgImageView->setFrame({std::trunc(f.x), std::trunc(f.y), f.width, f.height});
     m_bgImageView->setUserInteractionEnabled(true);
     addSubview(m_bgImageView);
 
-    const double width = m_bgImageView->frame().width;
     auto title = textLabel(platform::localized(kAboutBrelvo), ui::Font::named("HelveticaNeue-Bold", 20),
                            ui::Color::white(1), ui::TextAlignment::KCenter);
     title->setNumberOfLines(2);
