@@ -66,6 +66,8 @@ Harness::~Harness()
 
 ui::Window& Harness::makeWindow(ui::Size size)
 {
+    // The old window goes first, so that the new one becomes the main one.
+    m_window.reset();
     m_window = std::make_unique<ui::Window>(size);
     m_window->show();
     return *m_window;

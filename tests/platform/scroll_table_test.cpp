@@ -174,3 +174,56 @@ TEST(TableViews, ATapSelectsARowAndADragDoesNot)
 }
 
 }  // namespace
+
+namespace {
+
+/// Rows whose sections bring header and footer views of their own heights.
+class SectionViews final : public TableViewDataSource, public TableViewDelegate {
+public:
+    int numberOfSections(TableView&) override { return 2; }
+    int numberOfRows(TableView&, int) override { return 2; }
+    std::string titleForHeader(TableView&, int) override { return "Title"; }
+    std::shared_ptr<TableViewCell> cellForRow(TableView&, IndexPath) override { return make<TableViewCell>("row"); }
+    double heightForHeader(TableView&, int section) override { return section == 0 ? 70 : -1; }
+    double heightForFooter(TableView&, int section) override { return section == 1 ? 25 : -1; }
+    std::shared_ptr<View> viewForHeader(TableView&, int section) override
+    {
+        return section == 0 ? make<View>(Rect{0, 0, 10, 30}) : nullptr;
+    }
+    std::shared_ptr<View> viewForFooter(TableView&, int section) override
+    {
+        if (section != 1)
+            return nullptr;
+        footer = make<View>(Rect{0, 0, 10, 40});
+        return footer;
+    }
+    std::shared_ptr<View> footer;
+};
+
+}  // namespace
+
+TEST(TableViews, SectionsTakeTheirDelegatesHeightsAndViews)
+{
+    TestClockScope time;
+    Window window({320, 480});
+    auto table = make<TableView>(Rect{0, 0, 320, 480}, TableStyle::KGrouped);
+    SectionViews sections;
+    table->setDelegate(&sections);
+    table->setDataSource(&sections);
+    window.rootView().addSubview(table);
+    EXPECT_DOUBLE_EQ(table->rectForRow({0, 0}).y, 70) << "the header area is the delegate's";
+    const double secondTop = table->rectForRow({1, 0}).y;
+    EXPECT_GT(secondTop, table->rectForRow({0, 1}).bottom()) << "the second section keeps the table's own header";
+    // The views lie at the top of their areas, as wide as the table and as
+    // high as they are; a reload makes them anew.
+    View* header = nullptr;
+    for (const auto& child : table->subviews())
+        if (child->frame() == Rect{0, 0, 320, 30})
+            header = child.get();
+    EXPECT_NE(header, nullptr);
+    EXPECT_EQ(sections.footer->frame(), (Rect{0, table->rectForRow({1, 1}).bottom(), 320, 40}));
+    const auto oldFooter = sections.footer;
+    table->reloadData();
+    EXPECT_EQ(oldFooter->superview(), nullptr);
+    EXPECT_EQ(sections.footer->superview(), table.get());
+}

@@ -205,16 +205,21 @@ TEST_F(AboutTest, ThePhoneScreenRecordsItsItemsOpensTheirPagesAndEndsTheVisitOnC
     EXPECT_TRUE(screen.horizontalAboutView()->isHidden()) << "portrait shows the list";
 
     ASSERT_TRUE(harness.tapText("Facebook"));
+    // The social row outside its buttons leads to Facebook too, unrecorded.
+    const ui::Button* facebook = dynamic_cast<const ui::Button*>(harness.findText("Facebook")->superview());
+    ASSERT_NE(facebook, nullptr);
+    const ui::Point between = facebook->convertToWindow({facebook->bounds().right() + 10, facebook->bounds().center().y});
+    harness.tap(between);
     // The company row opens at once, with the address as the settings give it.
     ASSERT_TRUE(harness.tapText("Company website"));
-    EXPECT_EQ(opened, (std::vector<std::string>{"https://social.test/brelvo",
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://social.test/brelvo", "https://social.test/brelvo",
                                                 "https://maker.test/brelvo?from=about&lang=en"}));
     // Privacy opens after the links' short flash and is not recorded.
     ASSERT_TRUE(harness.tapText("Privacy policy"));
-    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened.size(), 3u);
     harness.advance(0.7);
-    ASSERT_EQ(opened.size(), 3u);
-    EXPECT_EQ(opened[2], "https://maker.test/privacy");
+    ASSERT_EQ(opened.size(), 4u);
+    EXPECT_EQ(opened[3], "https://maker.test/privacy");
 
     ASSERT_TRUE(harness.tapText("Email us"));
     ASSERT_EQ(mails.size(), 1u);

@@ -2,6 +2,7 @@
 // drawn without the running editor, each as DIR/<name>.png, over PHOTO (or a
 // plain dark backdrop) in the window size of its device and orientation.
 
+#include "about_sheets.h"
 #include "probe.h"
 
 #include "app/presets.h"
@@ -42,6 +43,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,12 +54,16 @@ using platform::DeviceProfile;
 enum class Orientation { KLandscape, KPortrait, KSmallLandscape };
 
 /// One picture: its name, the device it plays, the window's orientation
-/// and what it shows over the photo.
+/// and what it shows over the photo. A sheet that must be driven to the
+/// state it pictures (a screen presented, a tap, an animation caught half
+/// way) does so in `drive`, in place of letting its animations end; what
+/// `drive` returns stays alive until the picture is taken.
 struct Sheet {
     std::string name;
     DeviceProfile device;
     Orientation orientation;
     std::function<void(ui::View& host)> make;
+    std::function<std::shared_ptr<void>(platform::Harness& harness, ui::Window& window)> drive;
 };
 
 ui::Size windowFor(DeviceProfile device, Orientation orientation)
@@ -477,17 +483,33 @@ std::vector<Sheet> sheets()
                                    host.addSubview(menu);
                                    menu->setHidden(false);
                                }});
+    // The About screens and the older screens and widgets beside them.
+    for (const probe::AboutSheet& about : probe::aboutSheets())
+        for (DeviceProfile device : devices) {
+            if (!(device == DeviceProfile::KTablet ? about.tablet : about.phone))
+                continue;
+            for (Orientation orientation : {Orientation::KPortrait, Orientation::KLandscape}) {
+                const bool portrait = orientation == Orientation::KPortrait;
+                if (!(portrait ? about.portrait : about.landscape))
+                    continue;
+                all.push_back({std::string(about.name) + "-" + deviceName(device) + (portrait ? "-portrait" : "-landscape"),
+                               device, orientation, [](ui::View&) {},
+                               [show = about.show](platform::Harness& harness, ui::Window& window) {
+                                   return show(window, harness);
+                               }});
+            }
         }
     return all;
 }
 
-/// A throw-away home for the child's settings and caches.
-bool useThrowAwayHome()
+/// A throw-away home for a device's settings and caches, so that the sheets
+/// never touch the user's own.
+bool useThrowAwayHome(std::filesystem::path& home)
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "brelvo-sheets-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
+    if (!::mkdtemp(pattern.data()))
         return false;
-    const std::filesystem::path home = pattern;
+    home = pattern;
     ::setenv("HOME", home.c_str(), 1);
     for (const auto& [variable, relative] : std::initializer_list<std::pair<const char*, const char*>>{
              {"XDG_CONFIG_HOME", ".config"}, {"XDG_DATA_HOME", ".local/share"}, {"XDG_CACHE_HOME", ".cache"},
@@ -526,13 +548,22 @@ int writeSheets(std::span<char*> args)
     return 0;
 }
 
+int drawDeviceSheets(DeviceProfile device, const std::filesystem::path& dir, const std::string& photoPath);
+
 int writeDeviceSheets(DeviceProfile device, const std::filesystem::path& dir, const std::string& photoPath)
 {
+    std::filesystem::path home;
+    if (!useThrowAwayHome(home))
+        return probe::refuse("no temporary folder for the sheets");
+    const int status = drawDeviceSheets(device, dir, photoPath);
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+    return status;
+}
+
+int drawDeviceSheets(DeviceProfile device, const std::filesystem::path& dir, const std::string& photoPath)
+{
     SysInfo::configureShared(settings::DeviceDescription::forProfile(device, 1.0));
-    // The screens read and write the settings: the child works in a home of its own.
-    if (!useThrowAwayHome())
-        return probe::refuse("cannot make a temporary home");
-    const std::filesystem::path home = std::getenv("HOME");
     sheetPhoto() = photoPath;
     platform::Localization::shared().load(resources::bundleDirectory() / "strings", {"en"});
     platform::Harness harness;
@@ -553,12 +584,14 @@ int writeDeviceSheets(DeviceProfile device, const std::filesystem::path& dir, co
             root.addSubview(picture);
         }
         sheet.make(root);
-        harness.advance(2.5);
+        std::shared_ptr<void> kept;
+        if (sheet.drive)
+            kept = sheet.drive(harness, window);
+        else
+            harness.advance(2.5);
         if (!harness.saveScreenshot(dir / (sheet.name + ".png")))
             return probe::refuse("cannot write " + (dir / (sheet.name + ".png")).string());
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
     return 0;
 }
 

@@ -17,7 +17,9 @@ AboutCell::AboutCell(bool orientationIsPortrait, int, std::string reuseIdentifie
     : ui::TableViewCell(std::move(reuseIdentifier)), m_orientationIsPortrait(orientationIsPortrait), m_delegate(delegate)
 {
     setBackgroundColor(ui::Color::clear());
-    setSelectionEnabled(false);
+    // The row is chosen without showing it (outside its buttons it leads to
+    // the Facebook page); the buttons take their own touches.
+    setSelectedBackgroundColor(ui::Color::clear());
     contentView().setUserInteractionEnabled(true);
 }
 

@@ -185,8 +185,9 @@ void AboutView_2::initAboutViewForIPhone()
         companyText += " " + host;
     const ui::Image arrow = picture("right_arrow_2.png");
     const ui::Size companySize = fittedSize(companyText, link, width - 40, 60);
-    const ui::Rect companyFrame{truncated((width - 40 - companySize.width) / 2), truncated(support->frame().bottom() + 20),
-                                width - 40, std::ceil(companySize.height)};
+    // Both links take the column less 20 points on each side, so that their
+    // texts are centred and their arrows line up at its right.
+    const ui::Rect companyFrame{20, truncated(support->frame().bottom() + 20), width - 40, std::ceil(companySize.height)};
     m_companyLink = makeLink(companyText, link, companyFrame, [this] { webLblPressed(); });
     addArrow({companyFrame.right(), companyFrame.y + truncated((companyFrame.height - arrow.size().height) * 0.5), 0, 0});
 

@@ -40,26 +40,25 @@ void AboutViewController_2::viewDidLoad()
         buildPhone(root);
 }
 
-void AboutViewController_2::buildTablet(ui::View& root)
+ui::Rect AboutViewController_2::addHeader(ui::View& root, const char* close, ui::Point closeOrigin)
 {
-    const ui::Rect bounds = root.bounds();
-    const ui::Image close = picture("close_btn_ipad.png");
-    auto closeButton = ui::make<ui::Button>(
-        ui::Rect{bounds.width - (close.size().width + kCloseInset), kCloseInset, close.size().width, close.size().height});
-    closeButton->setAutoresizingMask(ui::KFlexibleLeftMargin | ui::KFlexibleBottomMargin);
-    closeButton->setBackgroundImage(close, ui::KStateNormal);
-    closeButton->setBackgroundImage(picture("close_btn_ipad_highlighted.png"), ui::KStateHighlighted);
-    closeButton->onTap([this] { cancelButtonPressed(); });
-
+    root.addSubview(cornerButton(close, closeOrigin, [this] { cancelButtonPressed(); }));
     const ui::Size h = picture("hand.png").size();
     auto hand = pictureView("hand.png", {double(int(h.width / 5)), double(int(h.height / 5))});
     hand->setAutoresizingMask(ui::KFlexibleRightMargin | ui::KFlexibleBottomMargin);
     const ui::Rect hf = hand->frame();
     auto logo = pictureView("logo_2.png", {hf.x + 1.2 * hf.width, double(int(hf.y + hf.height / 2))});
     logo->setAutoresizingMask(ui::KFlexibleRightMargin | ui::KFlexibleBottomMargin);
-    root.addSubview(closeButton);
     root.addSubview(hand);
     root.addSubview(logo);
+    return hf;
+}
+
+void AboutViewController_2::buildTablet(ui::View& root)
+{
+    const ui::Rect bounds = root.bounds();
+    const ui::Size c = picture("close_btn_ipad.png").size();
+    addHeader(root, "close_btn_ipad.png", {bounds.width - (c.width + kCloseInset), kCloseInset});
 
     m_aboutView = ui::make<AboutView_2>(ui::Rect{0, 0, bounds.width, bounds.height}, true);
     m_aboutView->setDelegate(this);
@@ -79,23 +78,8 @@ void AboutViewController_2::buildTablet(ui::View& root)
 void AboutViewController_2::buildPhone(ui::View& root)
 {
     const ui::Rect bounds = root.bounds();
-    const ui::Image close = picture("close_btn_2.png");
-    const ui::Size c = close.size();
-    auto closeButton = ui::make<ui::Button>(ui::Rect{bounds.width - c.width - c.width / 3, c.height / 4, c.width, c.height});
-    closeButton->setAutoresizingMask(ui::KFlexibleLeftMargin | ui::KFlexibleBottomMargin);
-    closeButton->setBackgroundImage(close, ui::KStateNormal);
-    closeButton->setBackgroundImage(picture("close_btn_2_highlighted.png"), ui::KStateHighlighted);
-    closeButton->onTap([this] { cancelButtonPressed(); });
-
-    const ui::Size h = picture("hand.png").size();
-    auto hand = pictureView("hand.png", {double(int(h.width / 5)), double(int(h.height / 5))});
-    hand->setAutoresizingMask(ui::KFlexibleRightMargin | ui::KFlexibleBottomMargin);
-    const ui::Rect hf = hand->frame();
-    auto logo = pictureView("logo_2.png", {hf.x + 1.2 * hf.width, double(int(hf.y + hf.height / 2))});
-    logo->setAutoresizingMask(ui::KFlexibleRightMargin | ui::KFlexibleBottomMargin);
-    root.addSubview(closeButton);
-    root.addSubview(hand);
-    root.addSubview(logo);
+    const ui::Size c = picture("close_btn_2.png").size();
+    const ui::Rect hf = addHeader(root, "close_btn_2.png", {bounds.width - c.width - c.width / 3, c.height / 4});
 
     const bool portrait = bounds.height >= bounds.width;
     m_aboutTop = hf.bottom() + (portrait ? c.height : c.height / 4);

@@ -33,6 +33,8 @@ protected:
     void viewDidLoad() override;
 
 private:
+    /// The close button, the mark and the product name; the mark's frame.
+    ui::Rect addHeader(ui::View& root, const char* close, ui::Point closeOrigin);
     void buildTablet(ui::View& root);
     void buildPhone(ui::View& root);
     void placePhoneScroll(ui::Size size);

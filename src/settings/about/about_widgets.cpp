@@ -90,6 +90,19 @@ std::shared_ptr<ui::Button> socialButton(AboutItem item, double captionSize, std
     return button;
 }
 
+std::shared_ptr<ui::Button> cornerButton(const char* name, ui::Point origin, std::function<void()> tap)
+{
+    const ui::Image image = picture(name);
+    std::string highlighted(name);
+    highlighted.insert(highlighted.rfind('.'), "_highlighted");
+    auto button = ui::make<ui::Button>(ui::Rect{origin.x, origin.y, image.size().width, image.size().height});
+    button->setAutoresizingMask(ui::KFlexibleLeftMargin | ui::KFlexibleBottomMargin);
+    button->setBackgroundImage(image, ui::KStateNormal);
+    button->setBackgroundImage(picture(highlighted.c_str()), ui::KStateHighlighted);
+    button->onTap(std::move(tap));
+    return button;
+}
+
 std::shared_ptr<ui::View> divider(const ui::Rect& frame)
 {
     auto line = ui::make<ui::View>(frame);

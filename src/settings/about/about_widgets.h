@@ -38,6 +38,10 @@ inline constexpr const char* kRegularFont = "NeoSansW1G-Regular";
 [[nodiscard]] std::shared_ptr<ui::Button> socialButton(AboutItem item, double captionSize,
                                                        std::function<void()> tap);
 
+/// A button of `name` and its highlighted picture at their own size at
+/// `origin`, staying at the top right corner when the screen resizes.
+[[nodiscard]] std::shared_ptr<ui::Button> cornerButton(const char* name, ui::Point origin, std::function<void()> tap);
+
 /// A divider line of the screens' divider colour.
 [[nodiscard]] std::shared_ptr<ui::View> divider(const ui::Rect& frame);
 

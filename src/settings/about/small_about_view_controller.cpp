@@ -65,6 +65,7 @@ void SmallAboutViewController::viewDidLoad()
         root.setFrame(window->rootView().bounds());
     root.setBackgroundColor(ui::palette::kNavy);
     const ui::Size size = root.bounds().size();
+    m_lastSize = size;
     m_isPortaitOrientation = size.height >= size.width;
     makeHeader(root, phone());
     makeList(root);
@@ -79,7 +80,8 @@ void SmallAboutViewController::makeHeader(ui::View& root, bool onPhone)
     const double width = root.bounds().width;
     const ui::Image close = picture(onPhone ? "close_picker_btn.png" : "close_btn_ipad.png");
     const ui::Size c = close.size();
-    constexpr unsigned kTopStrip = ui::KFlexibleWidth | ui::KFlexibleRightMargin | ui::KFlexibleBottomMargin;
+    // The strips follow the window's width whatever size it had first.
+    constexpr unsigned kTopStrip = ui::KFlexibleWidth | ui::KFlexibleBottomMargin;
     if (onPhone) {
         auto clearStrip = ui::make<ui::View>(ui::Rect{0, 0, width, kPanelTop});
         clearStrip->setBackgroundColor(ui::Color::clear());
@@ -91,15 +93,10 @@ void SmallAboutViewController::makeHeader(ui::View& root, bool onPhone)
         root.addSubview(strip);
     }
 
-    auto closeButton = ui::make<ui::Button>(onPhone ? ui::Rect{width - c.width - kCloseInset, 0, c.width, c.height}
-                                                    : ui::Rect{width - c.width - c.width / 3, c.height / 3, c.width,
-                                                               c.height});
-    closeButton->setBackgroundImage(close, ui::KStateNormal);
-    closeButton->setBackgroundImage(picture(onPhone ? "close_picker_btn_highlighted.png"
-                                                    : "close_btn_ipad_highlighted.png"),
-                                    ui::KStateHighlighted);
-    closeButton->setAutoresizingMask(ui::KFlexibleLeftMargin | ui::KFlexibleBottomMargin);
-    closeButton->onTap([this] { cancelButtonPressed(); });
+    auto closeButton = cornerButton(onPhone ? "close_picker_btn.png" : "close_btn_ipad.png",
+                                    onPhone ? ui::Point{width - c.width - kCloseInset, 0}
+                                            : ui::Point{width - c.width - c.width / 3, c.height / 3},
+                                    [this] { cancelButtonPressed(); });
 
     // The invisible mark fixes the height of the header area.
     const ui::Size h = picture("hand.png").size();
@@ -172,8 +169,9 @@ void SmallAboutViewController::viewWillAppear(bool)
 
 void SmallAboutViewController::viewWillTransitionToSize(ui::Size size)
 {
-    if (!isViewLoaded())
+    if (!isViewLoaded() || size == m_lastSize)
         return;
+    m_lastSize = size;
     const bool portrait = size.height >= size.width;
     const bool turned = portrait != m_isPortaitOrientation;
     m_isPortaitOrientation = portrait;

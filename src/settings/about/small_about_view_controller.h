@@ -100,6 +100,7 @@ private:
     std::shared_ptr<ui::Button> createButtonWithTitle(const std::string& title, const ui::Rect& frame, int tag);
 
     bool m_isPortaitOrientation = true;
+    ui::Size m_lastSize;
     std::shared_ptr<SmallHorizontalAboutView> m_horizontalAboutView;
     std::shared_ptr<ui::TableView> m_tableView;
     std::shared_ptr<ui::View> m_spacer;
