@@ -45,6 +45,9 @@ public:
 
     // Notices.
     void hideToolbars() override {}
+    /// The first area marked in Retouch: recorded for the help button, and
+    /// the first time its hint.
+    bool onRetouchSingleTap(bool alreadyHandled) override;
     void setUndoRedoEnabled(bool undo, bool redo) override;
     void zoomIn() override;
     void showTooltip(const std::string& text, int icon) override;
