@@ -19,7 +19,7 @@ constexpr double kFontSize = 13;
 constexpr double kTextMeasureHeight = 1000;
 /// The text keeps this far from the bubble's sides besides the block's own
 /// margins, so that it clears the rounded ring of our bubble pictures.
-constexpr double kRingClearance = 4;
+constexpr double kRingClearance = 8;
 
 constexpr double kShowDelay = 0.2;
 constexpr double kFadeIn = 0.4;
