@@ -271,41 +271,7 @@ void GLMenuNotifications::onGLMenuVisibilityChanged(bool v, unsigned id)
         break;
     case Tool::KFilters:
     case Tool::KTextures:
-        if (tool() == Tool::KTextures) {
-            checkTextureMenusVisibility(v, id);
-            break;
-        }
-        if (id == KLeftMenu) {
-            m_states.leftAdjustMenu = v;
-            if (v) {
-                shown(i);
-                show(KFiltersAdjustMenuHint);
-            } else {
-                hidden(i);
-            }
-        } else if (id == KRightPanel) {
-            m_states.rightPanel = v;
-            if (v) {
-                m_tools.setLastShowHelpTip(i);
-                m_record.isLastShownGLElementVisible = true;
-            } else {
-                hidden(i);
-            }
-        } else if (id == KLeftAdjustMenu) {
-            m_states.leftAdjustMenu = v;
-        } else if (id == KBrushGradientPanel || id == KBrushGradientPanel2) {
-            m_states.brushGradientPanel = v;
-            if (!v)
-                hiddenShort(i);
-        } else if (id == KCircleGradientPanel) {
-            m_states.circleGradientPanel = v;
-            if (!v)
-                hiddenShort(i);
-        } else if (id == KLinearGradientPanel) {
-            m_states.linearGradientPanel = v;
-            if (!v)
-                hiddenShort(i);
-        }
+        adjustPanels(v, id, tool() == Tool::KTextures ? KTexturesAdjustMenuHint : KFiltersAdjustMenuHint);
         break;
     case Tool::KFrames:
         if (id == KRightPanel) {
@@ -335,13 +301,18 @@ void GLMenuNotifications::onGLMenuVisibilityChanged(bool v, unsigned id)
 
 void GLMenuNotifications::checkTextureMenusVisibility(bool v, unsigned id)
 {
+    adjustPanels(v, id, KTexturesAdjustMenuHint);
+}
+
+void GLMenuNotifications::adjustPanels(bool v, unsigned id, int adjustMenuHint)
+{
     const int i = static_cast<int>(id);
     switch (id) {
     case KLeftMenu:
         m_states.leftAdjustMenu = v;
         if (v) {
             shown(i);
-            show(KTexturesAdjustMenuHint);
+            show(adjustMenuHint);
         } else {
             hidden(i);
         }

@@ -79,6 +79,8 @@ private:
     void hiddenShort(int id) { m_record.lastHidedGLElement = id; }
     void show(int hint);
     void showListHint(int hint);
+    /// The adjust menu, right panel and mask panels of Filters and Textures.
+    void adjustPanels(bool visible, unsigned identifier, int adjustMenuHint);
     void showGradientPanelHint(int circle, int linear, int brush, unsigned element);
     void maskModeClicked(unsigned identifier);
 

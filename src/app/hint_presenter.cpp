@@ -105,6 +105,16 @@ void HintPresenter::onPhotoOpened()
     showFirstLaunch({kT(GlobalHelpType::KOnScreenGestures), m_helpTool(), kNoTag, {0}});
 }
 
+void HintPresenter::onFirstRetouchSelection()
+{
+    Settings& settings = Settings::sharedSettings();
+    if (!settings.isRetouchSingleTapFirstLaunch())
+        return;
+    showFirstLaunch({kT(GlobalHelpType::KRetouchStart), HelpToolNumber::KRetouch, 2000, {16}});
+    settings.setIsRetouchFirstLaunch(false);
+    settings.setIsRetouchSingleTapFirstLaunch(false);
+}
+
 void HintPresenter::showHelp(int type, int tag, const std::vector<int>& phone, const std::vector<int>& tabletTips)
 {
     showHelpTipsForGlobalHelp(static_cast<std::uint16_t>(type), static_cast<std::uint16_t>(m_helpTool()),

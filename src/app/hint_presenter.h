@@ -62,6 +62,8 @@ public:
 
     /// The first photo of the installation is in: the main menu button's tip.
     void onPhotoOpened();
+    /// An area was marked in Retouch for the first time: the tap tip, once.
+    void onFirstRetouchSelection();
     /// The help button: the hints for the controls the tool shows now.
     void onHelp_2();
 

@@ -206,6 +206,17 @@ void RetouchPhotoEditorUserInterface::setUndoRedoEnabled(bool undo, bool redo)
     onMain([undo, redo](MainViewController& c) { c.canvasControls().setUndoRedoEnabled(undo, redo); });
 }
 
+bool RetouchPhotoEditorUserInterface::onRetouchSingleTap(bool alreadyHandled)
+{
+    if (alreadyHandled)
+        return false;
+    onMain([](MainViewController& c) {
+        c.currentToolControlsStates().someAreaIsMarked = true;
+        c.hints().onFirstRetouchSelection();
+    });
+    return true;
+}
+
 void RetouchPhotoEditorUserInterface::zoomIn()
 {
     onMain([](MainViewController& c) { c.canvasControls().ZoomInAction(); });

@@ -47,6 +47,9 @@ public:
     void hideToolbars() override {}
     void showSettings() override;
     void displayExifInfoWithHistogram(std::span<const int> histogram) override;
+    /// The first area marked in Retouch: recorded for the help button, and
+    /// the first time its hint.
+    bool onRetouchSingleTap(bool alreadyHandled) override;
     void setUndoRedoEnabled(bool undo, bool redo) override;
     void zoomIn() override;
     void showTooltip(const std::string& text, int icon) override;

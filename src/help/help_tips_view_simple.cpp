@@ -98,6 +98,137 @@ void HelpTipsViewSimple::initHelpTipForGlobalHelpWithType(std::uint16_t type, st
         addBubble(b);
 }
 
+namespace {
+
+/// What the single-type mode shows and hides: the first or the history
+/// bubble, or the bubbles of a tag, with a mode.
+struct SingleRule {
+    enum Which { KFirst, KHistory, KThird, KTag, KFirstTagged } which;
+    int tag;
+    int mode;
+};
+
+const std::vector<SingleRule>& singleShown(int type)
+{
+    using R = SingleRule;
+    static const std::vector<std::pair<int, std::vector<SingleRule>>> table = {
+        {0, {{R::KFirst, 0, 1}}},
+        {1, {{R::KFirst, 0, 1}}},
+        {4, {{R::KTag, 2000, 1}}},
+        {5, {{R::KFirst, 0, 1}, {R::KHistory, 0, 1}}},
+        {6, {{R::KTag, 6, 2}}},
+        {8, {{R::KHistory, 0, 3}}},
+        {9, {{R::KFirst, 0, 0}, {R::KHistory, 0, 4}}},
+        {12, {{R::KFirst, 0, 2}, {R::KHistory, 0, 0}}},
+        {13, {{R::KFirst, 0, 2}}},
+        {14, {{R::KFirst, 0, 2}}},
+        {15, {{R::KHistory, 0, 4}}},
+        {16, {{R::KTag, 16, 4}}},
+        {17, {{R::KFirst, 0, 0}}},
+        {18, {{R::KFirst, 0, 1}, {R::KHistory, 0, 1}}},
+        {20, {{R::KFirst, 0, 0}}},
+        {23, {{R::KFirst, 0, 0}, {R::KHistory, 0, 4}, {R::KThird, 0, 4}}},
+        {24, {{R::KFirst, 0, 0}, {R::KHistory, 0, 1}}},
+        {25, {{R::KFirst, 0, 0}, {R::KHistory, 0, 1}}},
+        {30, {{R::KTag, 30, 2}}},
+    };
+    static const std::vector<SingleRule> nothing;
+    for (const auto& [t, rules] : table)
+        if (t == type)
+            return rules;
+    return nothing;
+}
+
+const std::vector<SingleRule>& singleHidden(int type)
+{
+    using R = SingleRule;
+    static const std::vector<std::pair<int, std::vector<SingleRule>>> table = {
+        {0, {{R::KFirst, 0, 0}}},
+        {1, {{R::KFirst, 0, 1}}},
+        {4, {{R::KTag, 2000, 1}, {R::KTag, 16, 1}}},
+        {5, {{R::KTag, 2000, 0}, {R::KTag, 2004, 0}, {R::KTag, 2005, 0}, {R::KTag, 2006, 0}}},
+        {6, {{R::KTag, 6, 2}, {R::KTag, 16, 4}, {R::KTag, 2001, 1}, {R::KTag, 2000, 1}}},
+        {8, {{R::KHistory, 0, 2}}},
+        {9, {{R::KTag, 7, 0}, {R::KTag, 37, 0}, {R::KTag, 10, 0}, {R::KTag, 13, 0}, {R::KTag, 38, 0}, {R::KTag, 11, 4}}},
+        {12, {{R::KFirst, 0, 2}, {R::KHistory, 0, 0}}},
+        {13, {{R::KFirst, 0, 2}}},
+        {14, {{R::KFirst, 0, 2}}},
+        {15, {{R::KHistory, 0, 4}}},
+        {16, {{R::KTag, 16, 4}}},
+        {17, {{R::KTag, 17, 0}, {R::KTag, 19, 0}, {R::KTag, 2000, 0}, {R::KTag, 2002, 0}}},
+        {18, {{R::KFirstTagged, 19, 4}, {R::KFirstTagged, 2000, 1}, {R::KFirstTagged, 17, 0}}},
+        {20, {{R::KTag, 21, 0}, {R::KTag, 22, 0}, {R::KTag, 2006, 0}, {R::KTag, 47, 0}, {R::KTag, 49, 0},
+              {R::KTag, 2001, 1}, {R::KTag, 2000, 1}}},
+        {23, {{R::KTag, 31, 4}, {R::KTag, 32, 4}, {R::KTag, 33, 0}}},
+        {24, {{R::KTag, 27, 2}, {R::KTag, 26, 2}, {R::KTag, 28, 2}, {R::KTag, 29, 2}, {R::KTag, 37, 0}, {R::KTag, 10, 0}}},
+        {25, {{R::KTag, 28, 0}, {R::KTag, 25, 0}}},
+        {30, {{R::KTag, 30, 2}}},
+        {36, {{R::KTag, 35, 2}, {R::KTag, 34, 2}, {R::KTag, 45, 2}, {R::KTag, 46, 2}, {R::KTag, 37, 0}, {R::KTag, 10, 0},
+              {R::KTag, 50, 4}}},
+        {42, {{R::KTag, 41, 2}, {R::KTag, 40, 2}, {R::KTag, 43, 2}, {R::KTag, 44, 2}, {R::KTag, 37, 0}, {R::KTag, 10, 0},
+              {R::KTag, 50, 4}}},
+        {51, {{R::KTag, 0, 0}, {R::KTag, 30, 0}, {R::KTag, 8, 0}, {R::KTag, 15, 4}, {R::KTag, 52, 4}}},
+    };
+    static const std::vector<SingleRule> nothing;
+    for (const auto& [t, rules] : table)
+        if (t == type)
+            return rules;
+    return nothing;
+}
+
+}  // namespace
+
+void HelpTipsViewSimple::initHelpTip(std::uint16_t type, std::uint16_t, int element)
+{
+    m_helpTip = type;
+    for (const HintBubble& b : buildSingleType(type, static_cast<PanelElement>(element), deviceFor(bounds().size())))
+        addBubble(b);
+    if (type == 30)
+        m_tipsTypeArray = {30};
+}
+
+void HelpTipsViewSimple::applySingle(int which, int tag, int mode, bool show)
+{
+    const auto act = [&](HelpTipContainer* tip) {
+        if (!tip)
+            return;
+        if (show)
+            tip->showHelpTip(mode);
+        else
+            tip->hideHelpTip(mode);
+    };
+    switch (static_cast<SingleRule::Which>(which)) {
+    case SingleRule::KFirst: act(m_helpMainMenu); break;
+    case SingleRule::KHistory: act(m_helpHistory); break;
+    case SingleRule::KThird: break;  // the slot is never filled
+    case SingleRule::KTag:
+    case SingleRule::KFirstTagged:
+        for (const auto& view : subviews()) {
+            auto* tip = dynamic_cast<HelpTipContainer*>(view.get());
+            if (!tip || tip->tag() != tag)
+                continue;
+            act(tip);
+            if (which == SingleRule::KFirstTagged)
+                break;
+        }
+        break;
+    }
+}
+
+void HelpTipsViewSimple::showHelpTipByType()
+{
+    constexpr double kSingleDim = 0.15;
+    ui::animate(kDimSeconds, [this] { setBackgroundColor(ui::Color::white(0, kSingleDim)); });
+    for (const SingleRule& rule : singleShown(m_helpTip))
+        applySingle(rule.which, rule.tag, rule.mode, true);
+}
+
+void HelpTipsViewSimple::hideHelpTipByType()
+{
+    for (const SingleRule& rule : singleHidden(m_helpTip))
+        applySingle(rule.which, rule.tag, rule.mode, false);
+}
+
 void HelpTipsViewSimple::showHelpTipsForGlobalHelp()
 {
     ui::animate(kDimSeconds, [this] { setBackgroundColor(ui::Color::white(0, kDimAlpha)); });

@@ -47,6 +47,17 @@ public:
     /// Fades out, leaves the superview and tells the delegate.
     void hideThisView();
 
+    // The older entry points, one tip type each: builds, shows and hides the
+    // tips of `type` (the second value is not used).
+    void initHelpTip(std::uint16_t type, std::uint16_t unused, int element);
+    void showHelpTipByType();
+    void hideHelpTipByType();
+    void showFirstViewAnimation() { showHelpTipByType(); }
+    void hideFirstViewAnimation() { hideHelpTipByType(); }
+    void showSeconViewAnimation() {}
+    void initHelpTipsWithArray(std::vector<int> types) { m_tipsTypeArray = std::move(types); }
+    const std::vector<int>& tipsTypeArray() const { return m_tipsTypeArray; }
+
     /// A key while the overlay is open: Escape closes it; every key is taken.
     bool handleKey(bool escape);
     /// The overlay shown last and still open, or null.
@@ -78,6 +89,9 @@ protected:
 private:
     void addBubble(const HintBubble& bubble);
     void deviceOrientationDidChange(int orientation);
+    /// Shows or hides, for the single-type mode, the first bubble (0), the
+    /// history bubble (1), the bubbles tagged `tag` (3) or the first of them (4).
+    void applySingle(int which, int tag, int mode, bool show);
 
     std::uint16_t m_helpTip = 0;
     int m_deviceOrientation = 0;
@@ -87,6 +101,7 @@ private:
     ControlLocator m_locate;
     bool m_closing = false;
     int m_pendingOrientation = 0;
+    std::vector<int> m_tipsTypeArray;
 };
 
 }  // namespace help

@@ -554,6 +554,57 @@ std::vector<HintBubble> buildHint(GlobalHelpType type, PanelElement element, std
     return out;
 }
 
+std::vector<HintBubble> buildSingleType(int type, PanelElement element, const HintDevice& device)
+{
+    // Tags of the single-type bubbles that have none of their own.
+    constexpr int kMainMenuTag = 0;
+    constexpr int kUndoRedoTag = 30;
+    static const TipRow mainMenu = own(0, kMainMenuTag, "This button brings up\n the main tools palette.", true,
+                                       B::KRedBig, P::KArrowLeftBelow, exact(fromRight(1), Lin{.h = 1.0 / 3}));
+    static const TipRow undoRedo = own(30, kUndoRedoTag, "You can make\ntooltip popup\nat any time.", false,
+                                       B::KRedSmall, P::KArrowUnder, pos(bw(3), Lin{.h = 1.0 / 3}));
+    static const TipRow selective = own(13, 0, "Draw with/erase the effect\nor apply a gradient.", false,
+                                        B::KRedMedium, P::KArrowRightAbove, pos(bw(0.85), fromBottom(1.5)));
+    static const TipRow tabs = own(10, 0, "Switch between the tabs\nto make global\nor selective adjustments", false,
+                                   B::KRedMedium, P::KArrowRightAbove, pos(bw(0.85), fromBottom(1.5)));
+    static const TipRow gradients = own(12, 0, "Here you will find\ngradient masks\nof different shapes.", false,
+                                        B::KBlueMedium, P::KArrowOver, pos(bw(1), fromBottom(3)));
+    static const TipRow drawErase = own(12, 0, "You can easily\ndraw with or erase\nthe effect.", false, B::KRedMedium,
+                                        P::KDoubleArrowRightAbove, pos(bw(2), fromBottom(1.5)));
+    static const TipRow singleTap = withIcon(own(16, 16, "Tap on the screen\nto remove the object.", false,
+                                                 B::KBlueBig, P::KWithIcon, exact(halfW, halfH, kMaskCentred)),
+                                             I::KTap);
+    const ControlLocator none;
+    std::vector<HintBubble> out;
+    const auto add = [&](const TipRow& row, bool history = false) {
+        HintBubble b = bubbleOfRow(row, device, none);
+        b.keptAsHistory = history;
+        out.push_back(std::move(b));
+    };
+    switch (type) {
+    case 0: add(mainMenu); break;
+    case 1: return buildPanelTips(1, element, device);
+    case 4: return buildPanelTips(0, element, device);
+    case 5: return buildPanelTips(4, element, device);
+    case 8: add(historyRow(), true); break;
+    case 10:
+        add(tabs);
+        add(kApplyResetRow, true);
+        break;
+    case 12:
+        add(gradients);
+        add(drawErase, true);
+        break;
+    case 13:
+    case 14: add(selective); break;
+    case 15: buildList(kOnScreenGestures, std::vector<int>{15}, device, none, out); out.back().keptAsHistory = true; break;
+    case 16: add(singleTap); break;
+    case 30: add(undoRedo); break;
+    default: break;
+    }
+    return out;
+}
+
 std::span<const ShownTag> shownTags(GlobalHelpType type)
 {
     for (const ShowList& list : showLists())

@@ -104,6 +104,11 @@ struct HintBubble {
 /// Stamp, 4 Move Me, 5 Filters, 6 Textures) for `element`.
 [[nodiscard]] std::vector<HintBubble> buildPanelTips(int kind, PanelElement element, const HintDevice& device);
 
+/// The bubbles of the overlay's single-type mode for tip type `type`
+/// (panel tips take `element`). The first bubble not kept as the history
+/// one is the overlay's first.
+[[nodiscard]] std::vector<HintBubble> buildSingleType(int type, PanelElement element, const HintDevice& device);
+
 /// The tags a hint type shows, each with its show mode and tool number.
 struct ShownTag {
     int tag;

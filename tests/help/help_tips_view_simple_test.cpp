@@ -115,4 +115,32 @@ TEST_F(HintOverlay, DisableHintsClearsThePanelFlagsAndKeepsTheToolsFirstHints)
     EXPECT_FALSE(settings.isMagicCropLeftMenuFirtLaunch());
 }
 
+TEST_F(HintOverlay, TheSingleTypeModeShowsTheTipsOfItsType)
+{
+    ui::View& root = m_harness.window().rootView();
+    const auto make = [&](int type) {
+        auto overlay = ui::make<help::HelpTipsViewSimple>(ui::Rect{{0, 0}, root.bounds().size()});
+        root.addSubview(overlay);
+        overlay->initHelpTip(static_cast<std::uint16_t>(type), 0, 2016);
+        overlay->showHelpTipByType();
+        m_harness.advance(1.0);
+        return overlay;
+    };
+    // The partial-apply tips: the gradient masks first, drawing kept second.
+    auto tabs = make(12);
+    ASSERT_NE(tabs->helpMainMenu(), nullptr);
+    ASSERT_NE(tabs->helpHistory(), nullptr);
+    EXPECT_DOUBLE_EQ(tabs->helpMainMenu()->helpTipView()->alpha(), 1);
+    EXPECT_DOUBLE_EQ(tabs->helpHistory()->helpTipView()->alpha(), 1);
+    tabs->hideHelpTipByType();
+    m_harness.advance(1.0);
+    EXPECT_DOUBLE_EQ(tabs->helpMainMenu()->helpTipView()->alpha(), 0);
+    EXPECT_DOUBLE_EQ(tabs->helpHistory()->helpTipView()->alpha(), 0);
+
+    EXPECT_EQ(make(30)->tipsTypeArray(), std::vector<int>{30});
+    auto none = make(2);
+    EXPECT_EQ(none->helpMainMenu(), nullptr);
+    EXPECT_TRUE(none->subviews().empty());
+}
+
 }  // namespace

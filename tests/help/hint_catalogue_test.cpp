@@ -9,6 +9,7 @@
 #include "platform/localization.h"
 #include "resources/bundle.h"
 #include "settings/bundle_images.h"
+#include "settings/sys_info.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ const std::vector<HintCase>& allHints()
 }
 
 class HintCatalogue : public ::testing::Test {
-protected:
+public:
     static void SetUpTestSuite()
     {
         platform::Localization::shared().load(resources::bundleDirectory() / "strings", {"en"});
@@ -86,18 +87,20 @@ protected:
     platform::Harness m_harness;
 };
 
-TEST_F(HintCatalogue, EveryBubbleStaysInTheWindowWithItsTextInside)
+/// Every bubble of every hint on one device (each test runs in a process of
+/// its own, so the device is set once).
+void expectEveryBubbleInside(bool tabletDevice, std::initializer_list<ui::Size> windows)
 {
-    const struct {
-        bool tablet;
-        ui::Size window;
-    } screens[] = {
-        {true, {1280, 800}}, {true, {1024, 720}}, {false, {375, 667}}, {false, {667, 375}},
-    };
-    for (const auto& screen : screens) {
-        const HintDevice d = device(screen.tablet, screen.window);
+    SysInfo::configureShared(settings::DeviceDescription::forProfile(
+        tabletDevice ? platform::DeviceProfile::KTablet : platform::DeviceProfile::KPhone, 1.0));
+    for (const ui::Size window : windows) {
+        const struct {
+            bool tablet;
+            ui::Size window;
+        } screen{tabletDevice, window};
+        const HintDevice d = HintCatalogue::device(screen.tablet, screen.window);
         ASSERT_GT(d.unit.width, 0);
-        const ui::Rect window{{0, 0}, screen.window};
+        const ui::Rect area{{0, 0}, screen.window};
         for (const HintCase& hint : allHints()) {
             // The controls of the history panel and the main menu where the
             // screen puts them.
@@ -117,20 +120,20 @@ TEST_F(HintCatalogue, EveryBubbleStaysInTheWindowWithItsTextInside)
                                           std::to_string(b.tag) + (screen.tablet ? " tablet " : " phone ") +
                                           std::to_string(int(screen.window.width)) + "x" +
                                           std::to_string(int(screen.window.height));
-                help::HelpTipContainer tip(window);
+                help::HelpTipContainer tip(area);
                 tip.setIndexForBubbleWithIcon(b.iconIndex);
                 tip.initHelpTip(b.icon, b.bubble, b.text, b.placement, b.target);
                 ASSERT_NE(tip.helpTipView(), nullptr) << where;
                 const ui::Rect bubble = tip.helpTipView()->frame();
                 EXPECT_GT(bubble.width, 0) << where;
-                EXPECT_TRUE(inside(bubble, window)) << where << " bubble " << bubble.x << ","
+                EXPECT_TRUE(HintCatalogue::inside(bubble, area)) << where << " bubble " << bubble.x << ","
                                                     << bubble.y;
                 if (const ui::View* arrow = tip.tipArrowView()) {
-                    EXPECT_TRUE(inside(arrow->frame(), window)) << where << " arrow";
+                    EXPECT_TRUE(HintCatalogue::inside(arrow->frame(), area)) << where << " arrow";
                 }
                 if (const ui::View* icon = tip.helpTipIconView()) {
                     EXPECT_GT(icon->frame().width, 0) << where;
-                    EXPECT_TRUE(inside(icon->frame(), bubble)) << where << " icon";
+                    EXPECT_TRUE(HintCatalogue::inside(icon->frame(), bubble)) << where << " icon";
                 }
                 const ui::Label* label = tip.helpTipView()->textBlockLabel();
                 ASSERT_NE(label, nullptr) << where;
@@ -140,7 +143,7 @@ TEST_F(HintCatalogue, EveryBubbleStaysInTheWindowWithItsTextInside)
                 EXPECT_LE(text.height, label->frame().height + 0.5) << where << ": " << label->text();
                 const ui::Rect body{{4, 4}, {bubble.width - 8, bubble.height - 8}};
                 const ui::Rect shown{label->frame().origin(), ui::Size{label->frame().width, text.height}};
-                EXPECT_TRUE(inside({{shown.x, label->frame().y +
+                EXPECT_TRUE(HintCatalogue::inside({{shown.x, label->frame().y +
                                                          (label->frame().height - text.height) / 2},
                                     shown.size()},
                                    body))
@@ -150,6 +153,16 @@ TEST_F(HintCatalogue, EveryBubbleStaysInTheWindowWithItsTextInside)
             }
         }
     }
+}
+
+TEST_F(HintCatalogue, OnTheTabletEveryBubbleStaysInTheWindowWithItsTextInside)
+{
+    expectEveryBubbleInside(true, {{1280, 800}, {1024, 720}});
+}
+
+TEST_F(HintCatalogue, OnThePhoneEveryBubbleStaysInTheWindowWithItsTextInside)
+{
+    expectEveryBubbleInside(false, {{375, 667}, {667, 375}});
 }
 
 TEST_F(HintCatalogue, BuildersFollowTheCallersListAndTheDevice)
