@@ -130,18 +130,26 @@ std::optional<GuidePage> loadGuidePage(TutorialTopic topic, std::string* why)
     return page;
 }
 
-/// The guide's own view: a resize lays the column out again, and wheel
-/// turns the column did not use stop here.
+/// The guide's own view: a resize lays the column out again in the layout
+/// pass, and wheel turns the column did not use stop here.
 class TutorialGuideController::GuideView final : public ui::View {
 public:
     explicit GuideView(TutorialGuideController& owner) : m_owner(owner) {}
     bool wheel(const ui::WheelEvent&) override { return true; }
 
 protected:
-    void boundsSizeChanged(ui::Size) override { m_owner.layOut(bounds().size()); }
+    void layoutSubviews() override
+    {
+        ui::View::layoutSubviews();
+        if (bounds().size() == m_laidOut)
+            return;
+        m_laidOut = bounds().size();
+        m_owner.layOut(m_laidOut);
+    }
 
 private:
     TutorialGuideController& m_owner;
+    ui::Size m_laidOut;
 };
 
 TutorialGuideController::TutorialGuideController(TutorialTopic topic) : m_topic(topic)

@@ -14,17 +14,27 @@
 namespace help {
 
 /// The screen's own view: a resize is the desktop's rotation, and wheel
-/// turns that nothing on the screen used stop here.
+/// turns that nothing on the screen used stop here. The screen lays itself
+/// out in the layout pass, after the subviews' autoresizing, so that what it
+/// places stays where it put it.
 class TutorialScreen::ScreenView final : public ui::View {
 public:
     explicit ScreenView(TutorialScreen& owner) : m_owner(owner) {}
     bool wheel(const ui::WheelEvent&) override { return true; }
 
 protected:
-    void boundsSizeChanged(ui::Size) override { m_owner.resized(bounds().size()); }
+    void layoutSubviews() override
+    {
+        ui::View::layoutSubviews();
+        if (bounds().size() == m_laidOut)
+            return;
+        m_laidOut = bounds().size();
+        m_owner.resized(m_laidOut);
+    }
 
 private:
     TutorialScreen& m_owner;
+    ui::Size m_laidOut;
 };
 
 TutorialScreen::~TutorialScreen() = default;
