@@ -9,6 +9,8 @@
 #include "app/image_opening.h"
 #include "app/open_gl_retouch_view.h"
 #include "app/retouch_app_delegate.h"
+#include "app/texture_menu_view.h"
+#include "app/textures_list.h"
 #include "menus/clonestamp_photo_editor_gl_menu.h"
 #include "menus/filters_photo_editor_gl_menu.h"
 #include "menus/main_photo_editor_gl_menu.h"
@@ -657,7 +659,14 @@ void HelpPictureMaker::makeMenus()
         m_set.save("textures_menu_color_img.png", bottomLeft());
         m_set.save("textures_menu_tilt_shift_img.png", bottomLeft());
         openPanel(textures->getTexturesPanel());
-        const QImage column = piece(textures->getTexturesPanel());
+        QImage column = piece(textures->getTexturesPanel());
+        // The panel's list is the shell's own view rather than controls of the
+        // menu: it is cut from where that view stands.
+        if (const app::TextureMenuView* list = m_controller.texturesList().view();
+            column.height() < 12 && list && !list->isHidden()) {
+            const ui::Rect r = list->convert(list->bounds(), nullptr);
+            column = keyedShot().copy(QRectF(r.x, r.y, r.width, r.height).toAlignedRect());
+        }
         const int cap = std::max(1, column.height() / 12);
         m_set.save("tex_panel_top.png", column.copy(0, 0, column.width(), cap));
         m_set.save("tex_panel_body.png", column.copy(0, cap, column.width(), column.height() - 2 * cap));
