@@ -4,6 +4,7 @@
 #include "app/history_menu_view_controller.h"
 #include "app/main_view_controller.h"
 #include "help/help_tips_view_simple.h"
+#include "help/key_takers.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "menus/photo_editor_gl_menu.h"
 #include "opengl/glutils/gl_lock.h"
@@ -55,6 +56,9 @@ bool matches(const KeyBinding& binding, const ui::KeyEvent& key)
 
 bool KeyCommands::handle(const ui::KeyEvent& key)
 {
+    // A screen shown over the editor (the tutorials) takes every key.
+    if (help::giveKeyToOverlay(key))
+        return true;
     if (!key.pressed)
         return false;
     // A hint over the screen takes every key; Escape closes it.

@@ -19,10 +19,28 @@
 #include "settings/settings.h"
 #include "settings/sys_info.h"
 #include "settings/usage_stats_manager.h"
+#include "help/small_video_view_controller.h"
+#include "help/tutorial_screen.h"
 
 #include <algorithm>
 
 namespace app {
+
+/// The phone's tutorials screen tells the welcome screen beneath it of
+/// its turns.
+class MainViewController::TutorialsRotation final : public help::SmallAboutViewDelegate {
+public:
+    explicit TutorialsRotation(MainViewController& controller) : m_controller(controller) {}
+    void rotateFirstScreenView(int orientation) override
+    {
+        if (WelcomeScreen* welcome = m_controller.welcomeScreen())
+            welcome->rotateFirstScreenView(orientation);
+    }
+
+private:
+    MainViewController& m_controller;
+};
+
 
 using enum PhotoEditorActionId;
 
@@ -294,6 +312,7 @@ void MainViewController::initFirstScreenControls()
     roads.camera = [this] { m_opening->LoadImageFromCamera(); };
     roads.cameraAvailable = [] { return platform::Camera::isAvailable(); };
     roads.about = [this] { m_about->onHelpBtnPressed(); };
+    roads.tutorials = [this] { loadVideoTutorialsView(); };
     m_continuation = std::make_unique<SessionContinuation>(*this);
     roads.continueEditing = [this] { m_continuation->onContinueButtonPressed(); };
     roads.canContinue = [this] { return m_continuation->shouldShowContinueButton(); };
@@ -519,6 +538,18 @@ void MainViewController::showSaveDialog()
     ui::animate(kFadeIn, [&] { panel->setAlpha(1); });
     panel->showViewSlider();
     m_shouldHideToolMenu = true;
+}
+
+void MainViewController::loadVideoTutorialsView()
+{
+    const bool tablet = SysInfo::sharedInfo().getIsiPadDevice();
+    std::shared_ptr<help::TutorialScreen> screen = help::makeTutorialsScreen(tablet);
+    if (auto* phone = dynamic_cast<help::SmallVideoViewController*>(screen.get())) {
+        if (!m_tutorialsRotation)
+            m_tutorialsRotation = std::make_unique<TutorialsRotation>(*this);
+        phone->setDelegate(m_tutorialsRotation.get());
+    }
+    presentViewController(std::move(screen), true);
 }
 
 void MainViewController::showAllHiddenMenus_2()

@@ -90,6 +90,8 @@ public:
     /// over the dimmed window on a tablet, the compact card in a window too
     /// low for it.
     void showSaveDialog();
+    /// Presents the tutorials screen of the device over the main screen.
+    void loadVideoTutorialsView();
     /// A panel that hid the on-canvas controls has closed: they come back.
     void showAllHiddenMenus_2();
     /// Whether an open panel keeps the on-canvas controls hidden.
@@ -171,6 +173,8 @@ private:
     std::unique_ptr<HelpPagesHost> m_helpPages;
     std::unique_ptr<SettingsScreens> m_settingsScreens;
     std::unique_ptr<UnappliedChanges> m_unapplied;
+    class TutorialsRotation;
+    std::unique_ptr<TutorialsRotation> m_tutorialsRotation;
 
     PhotoEditorMenuType m_tmpActiveMenu = PhotoEditorMenuType::KNone;
     bool m_shouldSwitchMenuAfterApplyChanges = false;

@@ -3,6 +3,7 @@
 #include "help/help_ui_element_maker.h"
 #include "platform/localization.h"
 #include "platform/ui/image_view.h"
+#include "settings/image_util.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,26 +21,6 @@ constexpr char kIconUnit[] = "history.png";
 constexpr char kHandCentre[] = "main_hand_simple_help_center.png";
 /// The backdrop's tint.
 constexpr ui::Color kBackdropTint = ui::Color::rgb(6, 40, 88);
-
-/// The colours of `image` multiplied by `tint`; the tint where it is clear.
-ui::Image blendImage(const ui::Image& image, const ui::Color& tint)
-{
-    if (image.isNull())
-        return image;
-    std::vector<std::uint8_t> rgba = image.toRGBA();
-    const double components[3] = {tint.r, tint.g, tint.b};
-    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
-        const double a = rgba[i + 3] / 255.0;
-        for (int c = 0; c < 3; ++c) {
-            const double under = components[c];
-            const double over = rgba[i + c] / 255.0 * under;
-            rgba[i + c] = static_cast<std::uint8_t>(std::lround(255 * (over * a + under * (1 - a))));
-        }
-        rgba[i + 3] = 255;
-    }
-    const base::IntSize size = image.pixelSize();
-    return ui::Image::fromRGBA(size.width, size.height, rgba, image.scale());
-}
 
 bool isText(HelpElementKind kind)
 {
@@ -78,7 +59,7 @@ HelpPageView::HelpPageView(const ui::Rect& frame, std::span<const HelpRow> rows,
     setUserInteractionEnabled(false);
     setClipsToBounds(true);
 
-    m_backdrop = ui::make<ui::ImageView>(blendImage(maker.picture(kBackdrop), kBackdropTint));
+    m_backdrop = ui::make<ui::ImageView>(UIImageUtil::blendImage(maker.picture(kBackdrop), kBackdropTint));
     m_backdrop->setBackgroundColor(kBackdropTint);
     addSubview(m_backdrop);
     for (const HelpRow& row : rows)

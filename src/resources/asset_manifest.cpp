@@ -15,6 +15,7 @@ constexpr std::pair<std::string_view, RecipeKind> kRecipes[] = {
     { "glyph", RecipeKind::KGlyph },
     { "button", RecipeKind::KButton },
     { "svg", RecipeKind::KSvg },
+    { "photo", RecipeKind::KPhoto },
 };
 
 // Pictures of more than this many points on a side are not controls.

@@ -25,7 +25,7 @@
 /// active state is "<name>_highlighted~ipad".
 namespace resources {
 
-enum class RecipeKind { KShape, KGlyph, KButton, KSvg };
+enum class RecipeKind { KShape, KGlyph, KButton, KSvg, KPhoto };
 
 struct ManifestRow {
     std::string name;

@@ -54,8 +54,9 @@ app=
 start
 sleep 3
 import -window root "$work/welcome.png"
-# Continue stands first in the row of two items centred on the window.
-xdotool mousemove --window "$window" $((centre_x - 74)) "$centre_y" click --window "$window" 1
+# Continue stands first in the row of three items (Continue, Gallery,
+# Tutorials) centred on the window.
+xdotool mousemove --window "$window" $((centre_x - 150)) "$centre_y" click --window "$window" 1
 second=$XDG_PICTURES_DIR/river-edited-2.jpg
 # The restore runs on a worker: a save asked before it is in does nothing,
 # so the save is asked again until the file comes.

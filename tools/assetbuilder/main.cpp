@@ -155,6 +155,9 @@ QByteArray rowKey(const resources::ManifestRow& row, const RecipeContext& contex
     hash.addData(QByteArray::fromStdString(row.text));
     if (row.recipe == resources::RecipeKind::KSvg)
         hash.addData(fileBytes(QString::fromStdString((context.artworkFolder / row.argument).string())));
+    else if (row.recipe == resources::RecipeKind::KPhoto)
+        hash.addData(
+            fileBytes(QString::fromStdString((context.artworkFolder.parent_path() / "guide" / row.argument).string())));
     else if (row.recipe != resources::RecipeKind::KShape)
         hash.addData(fontKey);
     return hash.result().toHex().left(32);

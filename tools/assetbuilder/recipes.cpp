@@ -650,6 +650,39 @@ bool drawSvg(QPainter& painter, QRectF box, const ManifestRow& row, const Palett
     return true;
 }
 
+/// A picture the engine rendered (a file of the guide folder), filling the
+/// box to its corners, which are rounded, inside a thin ring: pale, or the
+/// accent for the highlighted state.
+bool drawPhoto(QPainter& painter, QRectF box, double scale, const ManifestRow& row, const Palette& palette,
+    const RecipeContext& context, QString* error)
+{
+    const QString path = QString::fromStdString((context.artworkFolder.parent_path() / "guide" / row.argument).string());
+    QImage photo(path);
+    if (photo.isNull()) {
+        *error = QStringLiteral("cannot read %1").arg(path);
+        return false;
+    }
+    const double radius = option(row, "radius", 8.0) * scale;
+    const double ring = 1.5 * scale;
+    const QRectF inner = box.adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2);
+    QPainterPath clip;
+    clip.addRoundedRect(inner, radius, radius);
+    painter.save();
+    painter.setClipPath(clip);
+    const QSizeF filled = QSizeF(photo.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
+    const QRectF target(box.center().x() - filled.width() / 2, box.center().y() - filled.height() / 2,
+        filled.width(), filled.height());
+    painter.drawImage(target, photo);
+    painter.restore();
+    QColor edge = palette.line;
+    if (edge == normalPalette().line)
+        edge.setAlpha(110);
+    painter.setPen(QPen(edge, ring));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(inner, radius, radius);
+    return true;
+}
+
 } // namespace
 
 std::optional<QImage> renderRow(const ManifestRow& row, double scale, const Palette& palette,
@@ -685,6 +718,9 @@ std::optional<QImage> renderRow(const ManifestRow& row, double scale, const Pale
         break;
     case RecipeKind::KSvg:
         drawn = drawSvg(painter, box, row, palette, context, error);
+        break;
+    case RecipeKind::KPhoto:
+        drawn = drawPhoto(painter, box, scale, row, palette, context, error);
         break;
     }
     painter.end();

@@ -100,8 +100,8 @@ bool applyFilter(probe::ProbeSession& session, int id, ToolDescriptionList& list
         releaseEffectMaskImages(data);
         data.previewSource.releaseTexture();
         data.tinyPlanetSource.releaseTexture();
-        data.colorTable.reset();
-        data.hdr.reset();
+        // The colour tables and HDR levels go with the data, which needs them
+        // to put its levels back.
     }
     glDeleteFramebuffers(1, &framebuffer);
     EffectShaders::destroyInstance();

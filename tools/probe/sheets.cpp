@@ -10,6 +10,14 @@
 #include "help/help_tip_main_view.h"
 #include "help/help_tips_view_simple.h"
 #include "imageio/image_provider.h"
+#include "help/big_help_screens.h"
+#include "help/help_view.h"
+#include "help/small_video_view_controller.h"
+#include "help/tool_help_view.h"
+#include "help/tutorial_guide.h"
+#include "help/video_tutorials_controller.h"
+#include "help/video_view_controller.h"
+#include "help/video_view_controller_2.h"
 #include "platform/harness.h"
 #include "platform/launch_options.h"
 #include "platform/localization.h"
@@ -339,6 +347,88 @@ std::function<void(ui::View&)> settingsSheet(void (*maker)(SheetContext&))
     };
 }
 
+/// A screen's controller with its view filling the window; `then` runs
+/// once it is shown. The controllers live as long as the process.
+std::function<void(ui::View&)> screen(std::function<std::shared_ptr<ui::ViewController>()> make,
+                                      std::function<void(ui::ViewController&)> then = {})
+{
+    return [make = std::move(make), then = std::move(then)](ui::View& host) {
+        static std::vector<std::shared_ptr<ui::ViewController>> shown;
+        std::shared_ptr<ui::ViewController> controller = make();
+        shown.push_back(controller);
+        auto view = controller->viewPointer();
+        view->setFrame(host.bounds());
+        host.addSubview(view);
+        view->layoutIfNeeded();
+        if (then)
+            then(*controller);
+    };
+}
+
+/// The tutorials, their guide pages, the tutorial table and pages, the big
+/// help screens, the gesture help overlay of each tool and the tool help
+/// panel of each tool.
+void addTutorialSheets(std::vector<Sheet>& all, DeviceProfile device, const std::string& suffix)
+{
+    const bool tablet = device == DeviceProfile::KTablet;
+    for (Orientation orientation : {Orientation::KLandscape, Orientation::KPortrait}) {
+        const std::string tail = suffix + (orientation == Orientation::KLandscape ? "-landscape" : "-portrait");
+        const auto add = [&](const std::string& name, std::function<void(ui::View&)> make) {
+            all.push_back({name + tail, device, orientation, std::move(make)});
+        };
+        const auto tutorials = [tablet] { return help::makeTutorialsScreen(tablet); };
+        add("tutorials", screen(tutorials));
+        // A page past the middle, and the last page, where a turn must not
+        // scroll past the content.
+        add("tutorials-page4", screen(tutorials, [](ui::ViewController& c) {
+                static_cast<help::TutorialScreen&>(c).showPage(3, false);
+            }));
+        add("tutorials-last", screen(tutorials, [](ui::ViewController& c) {
+                auto& s = static_cast<help::TutorialScreen&>(c);
+                s.showPage(s.numberOfPages() - 1, false);
+            }));
+        for (int topic = 0; topic < help::kTutorialTopicCount; ++topic)
+            add("tutorial-guide-" + std::to_string(topic), screen([topic] {
+                    return std::make_shared<help::TutorialGuideController>(static_cast<help::TutorialTopic>(topic));
+                }));
+        add("tutorial-table", screen([tablet] { return std::make_shared<help::VideoViewController>(tablet); }));
+        add("tutorial-pages", screen([tablet] { return std::make_shared<help::VideoViewController_2>(tablet); }));
+        add("big-help-main", screen([tablet] { return std::make_shared<help::BigHelpMainViewController>(tablet); }));
+        add("big-help-magic-crop",
+            screen([tablet] { return std::make_shared<help::BigHelpMagicCropViewController>(tablet); }));
+        for (int tool = 1; tool <= 8; ++tool)
+            add("tool-help-" + std::to_string(tool), [tool, tablet](ui::View& host) {
+                host.addSubview(ui::make<help::ToolHelpView>(host.bounds(), static_cast<std::uint16_t>(tool), tablet));
+            });
+        for (int type = 0; type < 8; ++type)
+            add("gesture-help-" + std::to_string(type), [type, tablet](ui::View& host) {
+                const ui::Rect b = host.bounds();
+                auto view = ui::make<help::HelpView>(b, type, b.width * 0.2, tablet);
+                host.addSubview(view);
+                // The gestures each tool's screen would add.
+                switch (type) {
+                case 1:
+                    view->showSwipe();
+                    break;
+                case 2:
+                    view->showSingleTap();
+                    break;
+                case 4:
+                    view->showPinch();
+                    view->showArc();
+                    break;
+                case 5:
+                case 6:
+                    view->showDoubleTap();
+                    view->showPinch();
+                    break;
+                default:
+                    break;
+                }
+            });
+    }
+}
+
 std::vector<Sheet> sheets()
 {
     std::vector<Sheet> all;
@@ -499,6 +589,8 @@ std::vector<Sheet> sheets()
                                }});
             }
         }
+    for (DeviceProfile device : devices)
+        addTutorialSheets(all, device, std::string("-") + deviceName(device));
     return all;
 }
 

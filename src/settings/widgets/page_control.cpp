@@ -6,13 +6,6 @@
 
 namespace settings {
 
-namespace {
-
-constexpr double kDot = 7;
-constexpr double kGap = 7;
-
-}  // namespace
-
 PageControl::PageControl(const ui::Rect& frame) : ui::View(frame) { setBackgroundColor(ui::Color::clear()); }
 
 void PageControl::clampCurrentPage()
@@ -46,19 +39,29 @@ void PageControl::setDotColorOtherPage(const ui::Color& color)
     setNeedsDisplay();
 }
 
+ui::Point PageControl::dotCenter(long long page) const
+{
+    const ui::Rect b = bounds();
+    const double rowWidth = spacing() * static_cast<double>(std::max(0LL, m_numberOfPages - 1));
+    return {b.x + b.width / 2 - rowWidth / 2 + spacing() * static_cast<double>(page), b.y + b.height / 2};
+}
+
 ui::Rect PageControl::dotRect(long long page) const
 {
-    const double n = static_cast<double>(m_numberOfPages);
-    const double rowWidth = n * kDot + (n - 1) * kGap;
-    const ui::Rect b = bounds();
-    const double left = b.x + b.width / 2 - rowWidth / 2;
-    return {left + (kDot + kGap) * static_cast<double>(page), b.y + b.height / 2 - kDot / 2, kDot, kDot};
+    const ui::Point c = dotCenter(page);
+    return {c.x - kDotDiameter / 2, c.y - kDotDiameter / 2, kDotDiameter, kDotDiameter};
 }
 
 void PageControl::draw(ui::Painter& painter, const ui::Rect&)
 {
     for (long long i = 0; i < m_numberOfPages; ++i)
-        painter.fillEllipse(dotRect(i), i == m_currentPage ? m_current : m_other);
+        drawDot(painter, dotCenter(i), i == m_currentPage);
+}
+
+void PageControl::drawDot(ui::Painter& painter, ui::Point center, bool current)
+{
+    painter.fillEllipse({center.x - kDotDiameter / 2, center.y - kDotDiameter / 2, kDotDiameter, kDotDiameter},
+                        current ? m_current : m_other);
 }
 
 }  // namespace settings
