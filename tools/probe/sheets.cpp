@@ -573,6 +573,7 @@ std::vector<Sheet> sheets()
                                    host.addSubview(menu);
                                    menu->setHidden(false);
                                }});
+        }
     // The About screens and the older screens and widgets beside them.
     for (const probe::AboutSheet& about : probe::aboutSheets())
         for (DeviceProfile device : devices) {
