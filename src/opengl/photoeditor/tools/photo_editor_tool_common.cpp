@@ -266,10 +266,14 @@ void PhotoEditorToolCommon::draw(GLDisplay* display)
     glDisable(GL_BLEND);
     if (showsImageFrame())
         drawImageFrame();
-    if (m_showingOriginal)
+    // A tool restored from a session whose photo did not come back has no
+    // layer to draw; its menu still shows.
+    if (!m_currentLayer) {
+    } else if (m_showingOriginal) {
         drawOriginal();
-    else
+    } else {
         drawImage(false);
+    }
     if (m_glMenu)
         m_glMenu->updateAndDraw(now());
     if (isLoupeVisible())
