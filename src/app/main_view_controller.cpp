@@ -566,6 +566,10 @@ void MainViewController::prepareToClose()
         m_retouchView->cancelAllTouches();
     if (m_saving)
         m_saving->finishRunningSave();
+    // The tools' preparations and long actions are of no use any more; the
+    // editing session keeps what Continue needs.
+    if (PhotoEditor* e = editor())
+        e->stopBackgroundWork();
     if (m_tasks)
         m_tasks->waitUntilIdle();
     if (m_retouchView)

@@ -61,6 +61,9 @@ public:
     /// desktop tool starts a new history. The caller holds the GL context.
     virtual void onNewImageLoaded(ImageSplit* image) = 0;
     virtual void onIdle() = 0;
+    /// Cancels the front tools' work on workers and waits for it to end; the
+    /// window calls it before it closes.
+    virtual void stopBackgroundWork() = 0;
     /// False when the host refused or the tool could not be made.
     virtual bool switchToMenu(PhotoEditorMenuType menuType, bool keepChanges) = 0;
     virtual PhotoEditorMenuType getActiveMenu() const = 0;

@@ -216,6 +216,14 @@ void PhotoEditorImpl::onIdle()
         tool->onIdle();
 }
 
+void PhotoEditorImpl::stopBackgroundWork()
+{
+    const GLLock::Scope gl;
+    for (PhotoEditorTool* tool : {m_overlayTool.get(), m_currentTool})
+        if (tool)
+            tool->stopBackgroundWork();
+}
+
 // Tools.
 
 void PhotoEditorImpl::ensureMainMenuTool()

@@ -60,6 +60,7 @@ public:
     void showOriginal(bool show) override;
     void onNewImageLoaded(ImageSplit* image) override;
     void onIdle() override;
+    void stopBackgroundWork() override;
     bool switchToMenu(PhotoEditorMenuType menuType, bool keepChanges) override;
     PhotoEditorMenuType getActiveMenu() const override { return m_activeMenu; }
     PhotoEditorMenuType getPreviousMenu() const override { return m_previousMenu; }

@@ -49,6 +49,9 @@ public:
     virtual void draw(GLDisplay* display) = 0;
     /// Runs queued GL work for a short time budget.
     virtual void onIdle() = 0;
+    /// Cancels what the tool runs on workers (preparations, long actions)
+    /// and waits for it to end.
+    virtual void stopBackgroundWork() {}
     /// (x, y) in display points; bit 0 of the answer tells that the touch was taken.
     virtual bool onTouch(GLDisplay* display, int x, int y, TouchPhase phase, int touchId) = 0;
 

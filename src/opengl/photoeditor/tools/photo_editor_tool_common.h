@@ -45,6 +45,7 @@ public:
     // Lifecycle.
     bool attach(PhotoEditor* editor) override;
     void detach(bool keepChanges) override;
+    void stopBackgroundWork() override { stopWorkerActions(); }
     bool hasUnappliedChanges() override { return false; }
     /// True while the tool may leave without applying, else while it has no changes.
     virtual bool isClean();

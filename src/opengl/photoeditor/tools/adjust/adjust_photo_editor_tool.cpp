@@ -207,10 +207,16 @@ void AdjustPhotoEditorTool::setUpMasks()
 
 void AdjustPhotoEditorTool::detach(bool keepChanges)
 {
+    stopBackgroundWork();
+    PhotoEditorToolCommon::detach(keepChanges);
+}
+
+void AdjustPhotoEditorTool::stopBackgroundWork()
+{
     if (!m_done)
         m_cancel = true;
     waitForPreparation(GLLock::instance().isHeldByCurrentThread());
-    PhotoEditorToolCommon::detach(keepChanges);
+    PhotoEditorToolCommon::stopBackgroundWork();
 }
 
 bool AdjustPhotoEditorTool::hasUnappliedChanges() { return !isMenuAtDefaults(); }

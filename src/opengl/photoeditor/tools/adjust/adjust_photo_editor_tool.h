@@ -51,6 +51,7 @@ public:
     bool canActivate(PhotoEditor*) override { return true; }
     bool attach(PhotoEditor* editor) override;
     void detach(bool keepChanges) override;
+    void stopBackgroundWork() override;
     bool hasUnappliedChanges() override;
     void undo(bool saveState) override;
     void redo(bool saveState) override;

@@ -270,6 +270,12 @@ void EffectsPhotoEditorTool::detach(bool keepChanges)
     m_data->sourceTiles = nullptr;
 }
 
+void EffectsPhotoEditorTool::stopBackgroundWork()
+{
+    stopPreparation();
+    PhotoEditorToolCommon::stopBackgroundWork();
+}
+
 void EffectsPhotoEditorTool::onCurrentLayerChanged()
 {
     const ImageSplit* before = m_imageSplit;

@@ -56,6 +56,7 @@ public:
     bool canActivate(PhotoEditor* editor) override;
     bool attach(PhotoEditor* editor) override;
     void detach(bool keepChanges) override;
+    void stopBackgroundWork() override;
     bool hasUnappliedChanges() override { return m_currentEffect != 0; }
     void undo(bool saveState) override;
     void redo(bool saveState) override;
