@@ -101,9 +101,14 @@ void BackgroundTasks::onProcessImg(PhotoEditorActionId algorithm, std::function<
 {
     ++m_busy;
     m_hooks.stopAnimation();
-    // The engine starts the timer again when it has finished; a task that
-    // failed never gets there, so the timer is restarted here.
-    run([this, algorithm] { editor()->performAction(algorithm, 0, 0); }, std::move(afterProcessImg),
+    // The engine starts the timer again when it has finished, but only a tool
+    // that took the work gets there: whatever the outcome, the frames that
+    // were stopped here run again, since the tools' queues drain on them.
+    run([this, algorithm] { editor()->performAction(algorithm, 0, 0); },
+        [this, afterProcessImg = std::move(afterProcessImg)] {
+            afterProcessImg();
+            m_hooks.startAnimation();
+        },
         [this] { m_hooks.startAnimation(); });
 }
 
