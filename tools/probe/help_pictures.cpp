@@ -31,6 +31,7 @@
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "platform/defaults.h"
 #include "platform/harness.h"
+#include "platform/ui/alert_view.h"
 #include "platform/launch_options.h"
 #include "platform/ui/window.h"
 #include "help_sample.h"
@@ -485,6 +486,8 @@ private:
     void waitForTasks()
     {
         ++m_version;
+        // Work asked for a moment ago starts after a short delay: let it start first.
+        m_harness.advance(0.1);
         runUntil(m_harness, [&] { return m_controller.backgroundTasks().busyCount() == 0; }, 120);
         m_harness.settle(5, 0.5);
     }
@@ -734,6 +737,12 @@ int helpPictures(std::span<char*> args)
     landscape.save(QString::fromStdString(photo.string()), "JPG", 95);
 
     platform::Harness harness;
+    // Nobody is there to answer a question: it is printed and closed, so that
+    // the pictures go on (and a picture that needed the answer shows it).
+    ui::AlertView::setModalResponder([](ui::AlertView& alert) {
+        std::fprintf(stderr, "help pictures: the program asked \"%s\"\n", alert.message().c_str());
+        alert.dismissWithButton(alert.cancelButtonIndex() >= 0 ? alert.cancelButtonIndex() : 0);
+    });
     app::RetouchAppDelegate delegate;
     platform::LaunchOptions options;
     options.device = tablet ? platform::DeviceProfile::KTablet : platform::DeviceProfile::KPhone;

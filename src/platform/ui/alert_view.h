@@ -32,6 +32,7 @@ public:
     bool isVisible() const { return m_showing; }
     int cancelButtonIndex() const { return m_cancel; }
     int buttonCount() const { return int(m_buttons.size()); }
+    const std::string& message() const { return m_message; }
     /// The centre of button `index` in window points, for keyboard and tests.
     Point buttonCenter(int index) const;
 

@@ -427,7 +427,9 @@ void MoveMePhotoEditorTool::fillHole()
     const RemovalResult result =
         retouchImage(image, region.width, region.height, progressJob(m_object_progress_to, 0.9));
     if (result != RemovalResult::KFilled) {
-        m_fill_failure = result == RemovalResult::KNoSource ? kNoSource : kFillMemory;
+        // A fill cancelled by leaving the tool fails without a word.
+        m_fill_failure = result == RemovalResult::KNoSource ? kNoSource
+                         : result == RemovalResult::KCancelled ? "" : kFillMemory;
         m_processing_buffer.clear();
     }
 }
@@ -510,7 +512,8 @@ void MoveMePhotoEditorTool::finishProcessing()
             scheduleCommit(0.9, 1.0);
         } else {
             restartFrames();
-            m_userInterface->displayModalMessage(m_fill_failure);
+            if (!m_fill_failure.empty())
+                m_userInterface->displayModalMessage(m_fill_failure);
             m_filling_hole = false;
             draw_move_object = true;
             if (AnimatedMoveObjectLayer* layer = object()) {
