@@ -2,7 +2,8 @@
 // with pointer events only: the first photo brings the main menu button's
 // tip, whose closing click does not open the menu; each tool's first tip
 // shows once and never again; "Disable hints" turns the panel hints off;
-// the help button still shows hints afterwards.
+// the help button still shows hints afterwards; the first area marked in
+// Retouch brings the tap tip once, and its closing tap removes nothing.
 
 #include "app/hint_presenter.h"
 #include "app/history_menu_view_controller.h"
@@ -19,6 +20,7 @@
 #include "platform/harness.h"
 #include "settings/settings.h"
 #include "support/environment.h"
+#include "support/photo_gestures.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +192,55 @@ TEST_F(HintsFlow, DisableHintsTurnsThePanelHintsOffAndTheHelpButtonStillShowsHin
     EXPECT_FALSE(shownTags().empty());
     shot("hints-flow-help-button.png");
     closeOverlay();
+}
+
+TEST_F(HintsFlow, TheFirstMarkInRetouchBringsTheTapTipOnceAndItsClosingTapRemovesNothing)
+{
+    BRELVO_REQUIRE_GL();
+    launch();
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    ASSERT_NE(overlay(), nullptr);
+    closeOverlay();
+    ASSERT_EQ(openTool("Retouch"), 6);
+    closeOverlay();
+
+    PhotoEditor* editor = m_controller->editor();
+    const auto hasSelection = [&] {
+        const GLLock::Scope gl;
+        return editor->performAction(PhotoEditorActionId::KHasSelection, 0, 0) == 1;
+    };
+    const auto steps = [&] {
+        const GLLock::Scope gl;
+        return editor->getHistoryCount();
+    };
+    const int stepsBefore = steps();
+    const std::vector<std::pair<double, double>> outline{{0.534, 0.180}, {0.691, 0.180}, {0.699, 0.386},
+                                                         {0.654, 0.461}, {0.652, 0.637}, {0.547, 0.637}};
+    testing_support::lasso(m_harness, *m_controller, outline);
+    ASSERT_TRUE(hasSelection()) << "the lasso marked the person";
+    m_harness.advance(1.0);
+    ASSERT_NE(overlay(), nullptr) << "the first mark brings a hint";
+    EXPECT_EQ(overlay()->helpTip(), 6);
+    EXPECT_EQ(shownTags(), std::vector<int>{16});
+    EXPECT_NE(overlay()->hideHintsBtn(), nullptr);
+    shot("hints-flow-retouch-first-mark.png");
+
+    // The closing tap lands inside the mark, where a tap would remove it.
+    m_harness.tap(testing_support::photoPoint(*m_controller, 0.60, 0.40));
+    // A tap that reached the photo would start the removal at once and
+    // clear the mark when it ends.
+    const auto since = std::chrono::steady_clock::now();
+    runUntil([&] { return !hasSelection() || std::chrono::steady_clock::now() - since > std::chrono::seconds(4); });
+    EXPECT_EQ(overlay(), nullptr);
+    EXPECT_TRUE(hasSelection()) << "the closing tap did not reach the photo";
+    EXPECT_EQ(steps(), stepsBefore) << "nothing was removed";
+    EXPECT_FALSE(Settings::sharedSettings().isRetouchSingleTapFirstLaunch());
+
+    // A second mark brings nothing.
+    testing_support::lasso(m_harness, *m_controller, {{0.10, 0.70}, {0.20, 0.70}, {0.20, 0.80}, {0.10, 0.80}});
+    m_harness.advance(1.0);
+    EXPECT_EQ(overlay(), nullptr) << "the tap tip shows once";
 }
 
 }  // namespace

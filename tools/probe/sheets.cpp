@@ -1,6 +1,7 @@
-// brelvo-probe sheets DIR [PHOTO]: every screen, menu and overlay that can be
-// drawn without the running editor, each as DIR/<name>.png, over PHOTO (or a
-// plain dark backdrop) in the window size of its device and orientation.
+// brelvo-probe sheets DIR [PHOTO] [--scale 2]: every screen, menu and overlay
+// that can be drawn without the running editor, each as DIR/<name>.png, over
+// PHOTO (or a plain dark backdrop) in the window size of its device and
+// orientation, at 1x or as a 2x screen shows it.
 
 #include "about_sheets.h"
 #include "probe.h"
@@ -53,6 +54,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -453,36 +455,38 @@ std::vector<Sheet> sheets()
         int type;
         int element;
         std::vector<int> tips;
+        /// What a phone shows of them, where it shows fewer.
+        std::vector<int> phoneTips = {};
     };
     // The requests the main screen makes, each as it shows them together.
     const Hint hints[] = {
         {"first-photo", 51, 2016, {0}},
         {"retouch-left-menu", 6, 2016, {6}},
-        {"retouch-brush", 6, 2000, {48, 16}},
-        {"retouch-eraser", 6, 2001, {47, 49}},
-        {"retouch-lasso-and-area", 6, 2016, {6, 16}},
-        {"tone-start", 9, 2016, {7, 11}},
+        {"retouch-brush", 6, 2000, {48, 16}, {16}},
+        {"retouch-eraser", 6, 2001, {47, 49}, {49}},
+        {"retouch-lasso-and-area", 6, 2016, {6, 16}, {16}},
+        {"tone-start", 9, 2016, {7, 11}, {7}},
         {"tone-modes-tab", 9, 2016, {13}},
         {"tone-linear-panel", 1, 2009, {2009}},
         {"tone-circle-panel", 1, 2008, {2008}},
         {"tone-brush-panel", 1, 2011, {2011}},
-        {"clone-left-menu", 18, 2000, {19, 17, 2000}},
+        {"clone-left-menu", 18, 2000, {19, 17, 2000}, {19, 17}},
         {"clone-eraser", 17, 2002, {2002}},
         {"clone-no-radius", 18, 2016, {17, 19}},
         {"moveme-start", 20, 2016, {21}},
-        {"moveme-eraser", 20, 2001, {47, 49}},
+        {"moveme-eraser", 20, 2001, {47, 49}, {49}},
         {"moveme-optimize", 5, 2003, {2003}},
-        {"moveme-merge", 20, 2006, {39, 22}},
-        {"magic-crop-left-menu", 23, 2016, {32, 31, 33}},
+        {"moveme-merge", 20, 2006, {39, 22}, {39}},
+        {"magic-crop-left-menu", 23, 2016, {32, 31, 33}, {31}},
         {"filters-adjust-menu", 24, 2016, {28}},
-        {"filters-list", 24, 2016, {27, 26}},
+        {"filters-list", 24, 2016, {27, 26}, {27}},
         {"filters-modes-tab", 24, 2016, {29}},
         {"filters-picker", 51, 52, {52}},
         {"frames-left-menu", 36, 2016, {45}},
-        {"frames-list", 36, 2016, {34, 35}},
+        {"frames-list", 36, 2016, {34, 35}, {35}},
         {"frames-positioning", 36, 2016, {50}},
         {"textures-adjust-menu", 42, 2016, {43}},
-        {"textures-list", 42, 2016, {41, 40}},
+        {"textures-list", 42, 2016, {41, 40}, {41}},
         {"textures-modes-tab", 42, 2016, {44}},
         {"textures-positioning", 42, 2016, {50}},
         {"double-tap", 51, 2016, {15}},
@@ -493,9 +497,11 @@ std::vector<Sheet> sheets()
                                                                      : Orientation::KPortrait})
             for (const Hint& hint : hints) {
                 const ui::Size w = windowFor(device, orientation);
+                const bool phone = device == DeviceProfile::KPhone && !hint.phoneTips.empty();
                 all.push_back({std::string("hint-") + hint.name + "-" + deviceName(device) + "-" +
                                    std::to_string(int(w.width)) + "x" + std::to_string(int(w.height)),
-                               device, orientation, hintOverlay(hint.type, hint.element, hint.tips, true)});
+                               device, orientation,
+                               hintOverlay(hint.type, hint.element, phone ? hint.phoneTips : hint.tips, true)});
             }
 
     // The settings, the consent question, the photo's properties and the
@@ -611,12 +617,22 @@ bool useThrowAwayHome(std::filesystem::path& home)
     return true;
 }
 
-int writeDeviceSheets(DeviceProfile device, const std::filesystem::path& dir, const std::string& photoPath);
+int writeDeviceSheets(DeviceProfile device, const std::filesystem::path& dir, const std::string& photoPath,
+                      double scale);
 
 int writeSheets(std::span<char*> args)
 {
+    // "--scale 2" at the end draws them as a screen of that scale shows them.
+    double scale = 1.0;
+    if (args.size() >= 2 && std::string_view(args[args.size() - 2]) == "--scale") {
+        const std::string_view value = args.back();
+        if (value != "1" && value != "2")
+            return probe::refuse("the scale is 1 or 2");
+        scale = value == "2" ? 2.0 : 1.0;
+        args = args.first(args.size() - 2);
+    }
     if (args.empty() || args.size() > 2)
-        return probe::refuse("usage: sheets DIR [PHOTO]");
+        return probe::refuse("usage: sheets DIR [PHOTO] [--scale 1|2]");
     const std::filesystem::path dir = args[0];
     std::error_code error;
     std::filesystem::create_directories(dir, error);
@@ -633,7 +649,7 @@ int writeSheets(std::span<char*> args)
         if (child < 0)
             return probe::refuse("cannot start a process for the sheets");
         if (child == 0)
-            ::_exit(writeDeviceSheets(device, dir, photoPath));
+            ::_exit(writeDeviceSheets(device, dir, photoPath, scale));
         int status = 0;
         if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
             return probe::refuse("the sheets of a device could not be drawn");
@@ -641,22 +657,25 @@ int writeSheets(std::span<char*> args)
     return 0;
 }
 
-int drawDeviceSheets(DeviceProfile device, const std::filesystem::path& dir, const std::string& photoPath);
+int drawDeviceSheets(DeviceProfile device, const std::filesystem::path& dir, const std::string& photoPath,
+                     double scale);
 
-int writeDeviceSheets(DeviceProfile device, const std::filesystem::path& dir, const std::string& photoPath)
+int writeDeviceSheets(DeviceProfile device, const std::filesystem::path& dir, const std::string& photoPath,
+                      double scale)
 {
     std::filesystem::path home;
     if (!useThrowAwayHome(home))
         return probe::refuse("no temporary folder for the sheets");
-    const int status = drawDeviceSheets(device, dir, photoPath);
+    const int status = drawDeviceSheets(device, dir, photoPath, scale);
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);
     return status;
 }
 
-int drawDeviceSheets(DeviceProfile device, const std::filesystem::path& dir, const std::string& photoPath)
+int drawDeviceSheets(DeviceProfile device, const std::filesystem::path& dir, const std::string& photoPath,
+                     double scale)
 {
-    SysInfo::configureShared(settings::DeviceDescription::forProfile(device, 1.0));
+    SysInfo::configureShared(settings::DeviceDescription::forProfile(device, scale));
     sheetPhoto() = photoPath;
     platform::Localization::shared().load(resources::bundleDirectory() / "strings", {"en"});
     platform::Harness harness;
@@ -682,7 +701,7 @@ int drawDeviceSheets(DeviceProfile device, const std::filesystem::path& dir, con
             kept = sheet.drive(harness, window);
         else
             harness.advance(2.5);
-        if (!harness.saveScreenshot(dir / (sheet.name + ".png")))
+        if (!harness.saveScreenshot(dir / (sheet.name + ".png"), scale))
             return probe::refuse("cannot write " + (dir / (sheet.name + ".png")).string());
     }
     return 0;
@@ -690,4 +709,4 @@ int drawDeviceSheets(DeviceProfile device, const std::filesystem::path& dir, con
 
 }  // namespace
 
-BRELVO_PROBE_COMMAND("sheets", "DIR [PHOTO]", writeSheets);
+BRELVO_PROBE_COMMAND("sheets", "DIR [PHOTO] [--scale 1|2]", writeSheets);

@@ -1,0 +1,46 @@
+#pragma once
+
+// Pointer gestures on the photo of the running application, for flow tests.
+
+#include "app/main_view_controller.h"
+#include "app/open_gl_retouch_view.h"
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/photoeditor/photo_editor.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
+#include "opengl/photoeditor/photo_editor_layer.h"
+#include "platform/harness.h"
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+namespace testing_support {
+
+/// A point of the photo, given as fractions of its sides, in the window.
+inline ui::Point photoPoint(app::MainViewController& controller, double fx, double fy)
+{
+    const GLLock::Scope gl;
+    PhotoEditorLayer* layer = PhotoEditorImpl::sharedInstance()->getCurrentLayer();
+    const ViewPoint p = controller.editor()->imageToScreen(static_cast<float>(fx * layer->getWidth()),
+                                                           static_cast<float>(fy * layer->getHeight()));
+    return controller.retouchView()->convertToWindow({p.x, p.y});
+}
+
+/// A one-finger lasso through photo points, a frame for each step.
+inline void lasso(platform::Harness& harness, app::MainViewController& controller,
+                  const std::vector<std::pair<double, double>>& outline)
+{
+    harness.press(photoPoint(controller, outline[0].first, outline[0].second));
+    for (std::size_t i = 1; i < outline.size(); ++i) {
+        const auto [x0, y0] = outline[i - 1];
+        const auto [x1, y1] = outline[i];
+        for (int s = 1; s <= 12; ++s) {
+            harness.move(photoPoint(controller, x0 + (x1 - x0) * s / 12, y0 + (y1 - y0) * s / 12));
+            harness.advance(1.0 / 60);
+        }
+    }
+    harness.release(photoPoint(controller, outline.back().first, outline.back().second));
+    harness.advance(0.5);
+}
+
+}  // namespace testing_support
