@@ -115,6 +115,7 @@ public:
     virtual void setAngleStep(float step) { m_angleStep = step; }
     [[nodiscard]] float getAngleStep() const { return m_angleStep; }
     virtual void setRotatable(bool rotatable) { m_rotatable = rotatable; }
+    [[nodiscard]] bool isRotatable() const { return m_rotatable; }
     virtual void setInertia(bool on) { m_rotation.setInertia(on); }
     virtual void setRubberBand(bool on) { m_rotation.setRubberBand(on); }
     [[nodiscard]] virtual GLRadialAngle getArcStart() const { return m_arcStart; }

@@ -1,0 +1,281 @@
+// Every tool's on-canvas menus in the running application, reached with
+// pointer events: the main ring turned to each tool, each tool as it opens,
+// and then with each of its closed rings and panels opened by a tap on its
+// button. The controls shown lie inside the window (the items of a turning
+// ring at least with their centres) and apart from each other (captions
+// from captions), at the smallest and a large tablet window, at 2x and on
+// the phone in both orientations.
+
+#include "app/image_opening.h"
+#include "app/main_view_controller.h"
+#include "app/open_gl_retouch_view.h"
+#include "app/retouch_app_delegate.h"
+#include "menus/main_photo_editor_gl_menu.h"
+#include "menus/photo_editor_gl_menu.h"
+#include "opengl/glmenucontrols/gl_caption.h"
+#include "opengl/glmenucontrols/gl_radial_chain_menu.h"
+#include "opengl/glmenucontrols/gl_radial_menu.h"
+#include "opengl/glmenucontrols/gl_simple_menu.h"
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/photoeditor/photo_editor.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
+#include "opengl/photoeditor/photo_editor_tool.h"
+#include "platform/harness.h"
+#include "platform/ui/window.h"
+#include "support/environment.h"
+#include "support/run_until.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct WindowCase {
+    const char* name;
+    platform::DeviceProfile device;
+    double scale;
+    ui::Size window;
+};
+
+void PrintTo(const WindowCase& param, std::ostream* out) { *out << param.name; }
+
+const char* const kTools[] = {"Retouch", "Clone Stamp", "MoveMe",   "Magic Crop",
+                              "Tone & Color", "Filters", "Textures", "Frames"};
+
+/// A control as it shows now, in the GL view's pixels.
+struct Shown {
+    const GLSimpleElement* element;
+    std::string name;
+    float x0, y0, x1, y1;
+    /// On a ring that turns: it passes the window's edge as the ring turns.
+    bool turns = false;
+    /// A caption drawn along its item.
+    bool caption = false;
+};
+
+/// The visible controls of an element tree: an element shows while it and
+/// every owner above it are visible and its menu is open.
+void collectShown(GLSimpleElement* element, std::vector<Shown>& out, bool root = false)
+{
+    if (!element || (!root && !element->isVisible()))
+        return;
+    const GLVec2 p = element->getScreenPosition();
+    const GLVec2 s = element->getScaledSize();
+    if (element->isTouchable() && s.x > 1 && s.y > 1) {
+        const auto* ring = dynamic_cast<const GLRadialMenu*>(element->getParent());
+        out.push_back({element, element->getName(), p.x, p.y, p.x + s.x, p.y + s.y, ring && ring->isRotatable(),
+                       dynamic_cast<const GLCaption*>(element) != nullptr});
+    }
+    GLMenu* menu = element->getSubMenu();
+    if (!menu || (!root && !menu->isOpened()))
+        return;
+    for (int i = 0; i < menu->getElementCount(); ++i)
+        collectShown(menu->getElement(i), out);
+}
+
+bool owns(const GLSimpleElement* above, const GLSimpleElement* e)
+{
+    for (const GLMenu* m = e->getParent(); m; m = m->getOwner() ? m->getOwner()->getParent() : nullptr)
+        if (m->getOwner() == above)
+            return true;
+    return false;
+}
+
+/// Round controls (about as wide as high) meet when their discs do; the
+/// pictures keep a margin round what they draw, so a tenth of each side is
+/// allowed to touch. Long controls meet when their inner boxes do.
+bool meet(const Shown& a, const Shown& b)
+{
+    const float wa = a.x1 - a.x0, ha = a.y1 - a.y0, wb = b.x1 - b.x0, hb = b.y1 - b.y0;
+    const auto round = [](float w, float h) { return w / h > 0.8f && w / h < 1.25f; };
+    if (round(wa, ha) && round(wb, hb)) {
+        const float dx = (a.x0 + a.x1 - b.x0 - b.x1) / 2, dy = (a.y0 + a.y1 - b.y0 - b.y1) / 2;
+        return std::hypot(dx, dy) < 0.8f * (std::min(wa, ha) + std::min(wb, hb)) / 2;
+    }
+    const float ma = 0.1f * std::min(wa, ha), mb = 0.1f * std::min(wb, hb);
+    return a.x0 + ma < b.x1 - mb && b.x0 + mb < a.x1 - ma && a.y0 + ma < b.y1 - mb && b.y0 + mb < a.y1 - ma;
+}
+
+class MenuLayout : public ::testing::TestWithParam<WindowCase> {
+protected:
+    [[nodiscard]] ui::Point toWindow(float x, float y) const
+    {
+        const double scale = m_controller->retouchView()->display().getScale();
+        return m_controller->retouchView()->convertToWindow({x / scale, y / scale});
+    }
+    [[nodiscard]] ui::Point centreOf(const GLSimpleElement* e) const
+    {
+        const GLVec2 p = e->getScreenPosition() + e->getScaledSize() * 0.5f;
+        return toWindow(p.x, p.y);
+    }
+
+    /// The controls shown now, in window points. Controls that cover the
+    /// whole window catch touches on the canvas and are left out, and so
+    /// are those whose centre a ring has turned out of the window.
+    std::vector<Shown> shown() const
+    {
+        std::vector<Shown> all;
+        {
+            const GLLock::Scope gl;
+            collectShown(m_controller->editor()->getMainMenu()->getRootElement(), all, true);
+            if (PhotoEditorTool* tool = PhotoEditorImpl::sharedInstance()->getCurrentTool())
+                if (PhotoEditorGLMenu* menu = tool->getGLMenu())
+                    collectShown(menu->getRootElement(), all, true);
+        }
+        const ui::Size window = m_window->size();
+        std::vector<Shown> out;
+        for (Shown s : all) {
+            const ui::Point a = toWindow(s.x0, s.y0);
+            const ui::Point b = toWindow(s.x1, s.y1);
+            s.x0 = static_cast<float>(a.x), s.y0 = static_cast<float>(a.y);
+            s.x1 = static_cast<float>(b.x), s.y1 = static_cast<float>(b.y);
+            const double cx = (s.x0 + s.x1) / 2, cy = (s.y0 + s.y1) / 2;
+            const bool catcher = s.x1 - s.x0 >= 0.9 * window.width && s.y1 - s.y0 >= 0.9 * window.height;
+            const bool turnedAway = cx < 0 || cy < 0 || cx > window.width || cy > window.height;
+            if (!catcher && !turnedAway)
+                out.push_back(s);
+        }
+        return out;
+    }
+
+    /// Every shown control inside the window, no two meeting.
+    void expectLaidOut(const std::string& when)
+    {
+        const std::vector<Shown> all = shown();
+        const float width = static_cast<float>(m_window->size().width);
+        const float height = static_cast<float>(m_window->size().height);
+        constexpr float kSlack = 1;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const Shown& a = all[i];
+            EXPECT_TRUE(a.turns || (a.x0 >= -kSlack && a.y0 >= -kSlack && a.x1 <= width + kSlack && a.y1 <= height + kSlack))
+                << when << ": \"" << a.name << "\" at " << a.x0 << "," << a.y0 << " - " << a.x1 << "," << a.y1
+                << " leaves the " << width << "x" << height << " window";
+            for (std::size_t j = i + 1; j < all.size(); ++j) {
+                const Shown& b = all[j];
+                if (owns(a.element, b.element) || owns(b.element, a.element) || a.caption != b.caption)
+                    continue;
+                EXPECT_FALSE(meet(a, b)) << when << ": \"" << a.name << "\" " << a.x0 << "," << a.y0 << " "
+                                         << a.x1 - a.x0 << "x" << a.y1 - a.y0 << " and \"" << b.name << "\" "
+                                         << b.x0 << "," << b.y0 << " " << b.x1 - b.x0 << "x" << b.y1 - b.y0;
+            }
+        }
+        ++m_checked;
+    }
+
+    void openTool(const std::string& name)
+    {
+        auto* mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(m_controller->editor()->getMainMenu());
+        ASSERT_NE(mainMenu, nullptr);
+        m_harness.tap(centreOf(mainMenu->getMainButton()));
+        m_harness.advance(0.6);
+        GLSimpleElement* item = mainMenu->getToolRing()->findElement(name);
+        ASSERT_NE(item, nullptr) << name;
+        // Only some tools lie on the ring's arc: a drag over the disc turns
+        // the others in, one way and then the other.
+        const auto inWindow = [&] {
+            const ui::Point c = centreOf(item);
+            return c.x > 0 && c.y > 0 && c.x < m_window->size().width && c.y < m_window->size().height;
+        };
+        MainMenu* ring = mainMenu->getToolRing();
+        for (int turn = 0; turn < 8 && !inWindow(); ++turn) {
+            const GLVec2 c = ring->getCentre();
+            const float r = ring->getRadiusValue();
+            const ui::Point below = toWindow(c.x - r * 0.55f, c.y + r * 0.75f);
+            const ui::Point left = toWindow(c.x - r * 0.9f, c.y + r * 0.2f);
+            if (turn < 4)
+                m_harness.drag(below, left, 0.2);
+            else
+                m_harness.drag(left, below, 0.2);
+            m_harness.advance(3.0);
+        }
+        ASSERT_TRUE(inWindow()) << name << " cannot be turned into the window";
+        expectLaidOut(std::string("the main ring turned to ") + name);
+        m_harness.tap(centreOf(item));
+        m_harness.advance(2.0);
+    }
+
+    void shot(const std::string& name) const
+    {
+        const std::filesystem::path dir = std::filesystem::path(BRELVO_BINARY_DIR) / "test-pictures";
+        std::filesystem::create_directories(dir);
+        m_harness.saveScreenshot(dir / name);
+    }
+
+    platform::Harness m_harness;
+    app::MainViewController* m_controller = nullptr;
+    ui::Window* m_window = nullptr;
+    int m_checked = 0;
+};
+
+TEST_P(MenuLayout, EveryMenuOfEveryToolFitsTheWindowWithoutOverlaps)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    const WindowCase& param = GetParam();
+    app::RetouchAppDelegate delegate;
+    platform::LaunchOptions options;
+    options.device = param.device;
+    options.file = (samples / "photos" / "river_boats.jpg").string();
+    ASSERT_TRUE(delegate.didFinishLaunching(options, param.scale));
+    m_controller = app::MainViewController::controller();
+    ASSERT_NE(m_controller, nullptr);
+    m_window = delegate.window();
+    m_window->resize(param.window);
+    support::runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
+    m_harness.settle();
+
+    for (const char* tool : kTools) {
+        openTool(tool);
+        if (HasFatalFailure())
+            return;
+        const std::string where = std::string(param.name) + " " + tool;
+        expectLaidOut(where + " as it opens");
+        std::string file = std::string("menu-layout-") + param.name + "-" + tool + ".png";
+        std::replace_if(file.begin(), file.end(), [](char c) { return c == ' ' || c == '&'; }, '_');
+        shot(file);
+        // Each closed ring or panel that a control of the tool opens.
+        std::vector<std::string> openers;
+        const GLElementsManagerIface* mainMenu = m_controller->editor()->getMainMenu();
+        for (const Shown& s : shown())
+            if (s.element->getSubMenu() && !s.element->getSubMenu()->isOpened() &&
+                s.element->getSubMenu()->getElementCount() > 0 && s.element->getParent() &&
+                s.element->getParent()->getManager() != mainMenu)
+                openers.push_back(s.name);
+        for (const std::string& name : openers) {
+            const Shown* opener = nullptr;
+            const std::vector<Shown> now = shown();
+            for (const Shown& s : now)
+                if (s.name == name)
+                    opener = &s;
+            if (!opener)
+                continue;
+            GLSimpleElement* element = const_cast<GLSimpleElement*>(opener->element);
+            m_harness.tap(centreOf(element));
+            m_harness.advance(1.0);
+            expectLaidOut(where + " with \"" + name + "\" opened");
+            if (element->getSubMenu() && element->getSubMenu()->isOpened()) {
+                m_harness.tap(centreOf(element));
+                m_harness.advance(1.0);
+            }
+        }
+    }
+    EXPECT_GT(m_checked, 16);
+    delegate.applicationWillTerminate();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, MenuLayout,
+    ::testing::Values(WindowCase{"smallest", platform::DeviceProfile::KTablet, 1.0, {1024, 720}},
+                      WindowCase{"large", platform::DeviceProfile::KTablet, 1.0, {1920, 1200}},
+                      WindowCase{"tablet2x", platform::DeviceProfile::KTablet, 2.0, {1024, 720}},
+                      WindowCase{"phone", platform::DeviceProfile::KPhone, 1.0, {375, 667}},
+                      WindowCase{"phoneLandscape", platform::DeviceProfile::KPhone, 2.0, {667, 375}}),
+    [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
