@@ -168,6 +168,18 @@ protected:
         ++m_checked;
     }
 
+    /// Once the transitions have ended, a still screen draws no frame.
+    void expectStill(const std::string& when)
+    {
+        m_harness.advance(1.0);
+        int drawing = 0;
+        for (int tick = 0; tick < 60; ++tick) {
+            m_harness.advance(1.0 / 60);
+            drawing += m_controller->retouchView()->drawnFrameCount() > 0;
+        }
+        EXPECT_EQ(drawing, 0) << when << " keeps drawing";
+    }
+
     void openTool(const std::string& name)
     {
         auto* mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(m_controller->editor()->getMainMenu());
@@ -196,6 +208,7 @@ protected:
         }
         ASSERT_TRUE(inWindow()) << name << " cannot be turned into the window";
         expectLaidOut(std::string("the main ring turned to ") + name);
+        expectStill(std::string("the main ring turned to ") + name);
         m_harness.tap(centreOf(item));
         m_harness.advance(2.0);
     }
@@ -236,6 +249,7 @@ TEST_P(MenuLayout, EveryMenuOfEveryToolFitsTheWindowWithoutOverlaps)
             return;
         const std::string where = std::string(param.name) + " " + tool;
         expectLaidOut(where + " as it opens");
+        expectStill(where + " as it opens");
         std::string file = std::string("menu-layout-") + param.name + "-" + tool + ".png";
         std::replace_if(file.begin(), file.end(), [](char c) { return c == ' ' || c == '&'; }, '_');
         shot(file);
@@ -259,6 +273,7 @@ TEST_P(MenuLayout, EveryMenuOfEveryToolFitsTheWindowWithoutOverlaps)
             m_harness.tap(centreOf(element));
             m_harness.advance(1.0);
             expectLaidOut(where + " with \"" + name + "\" opened");
+            expectStill(where + " with \"" + name + "\" opened");
             if (element->getSubMenu() && element->getSubMenu()->isOpened()) {
                 m_harness.tap(centreOf(element));
                 m_harness.advance(1.0);
