@@ -106,6 +106,17 @@ protected:
         return overlay() ? overlay()->helpTip() : 0;
     }
 
+    /// The first photo's hint closed, then Retouch with its first tip open.
+    void launchIntoRetouch()
+    {
+        launch();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        ASSERT_NE(overlay(), nullptr);
+        closeOverlay();
+        ASSERT_EQ(openTool("Retouch"), 6);
+    }
+
     void shot(const std::string& name)
     {
         const std::filesystem::path dir = std::filesystem::path(BRELVO_BINARY_DIR) / "test-pictures";
@@ -160,13 +171,9 @@ TEST_F(HintsFlow, AFreshProfileShowsEachFirstTipOnceAndTheClosingClickStopsThere
 TEST_F(HintsFlow, DisableHintsTurnsThePanelHintsOffAndTheHelpButtonStillShowsHints)
 {
     BRELVO_REQUIRE_GL();
-    launch();
+    launchIntoRetouch();
     if (HasFatalFailure() || IsSkipped())
         return;
-    ASSERT_NE(overlay(), nullptr);
-    closeOverlay();
-
-    ASSERT_EQ(openTool("Retouch"), 6);
     const ui::Button* disable = overlay()->hideHintsBtn();
     ASSERT_NE(disable, nullptr) << "a first-launch hint offers to disable the hints";
     const ui::Rect f = disable->convert(disable->bounds(), nullptr);
@@ -197,12 +204,9 @@ TEST_F(HintsFlow, DisableHintsTurnsThePanelHintsOffAndTheHelpButtonStillShowsHin
 TEST_F(HintsFlow, TheFirstMarkInRetouchBringsTheTapTipOnceAndItsClosingTapRemovesNothing)
 {
     BRELVO_REQUIRE_GL();
-    launch();
+    launchIntoRetouch();
     if (HasFatalFailure() || IsSkipped())
         return;
-    ASSERT_NE(overlay(), nullptr);
-    closeOverlay();
-    ASSERT_EQ(openTool("Retouch"), 6);
     closeOverlay();
 
     PhotoEditor* editor = m_controller->editor();
