@@ -1,7 +1,8 @@
 // brelvo-probe sheets DIR [PHOTO] [--scale 2]: every screen, menu and overlay
 // that can be drawn without the running editor, each as DIR/<name>.png, over
 // PHOTO (or a plain dark backdrop) in the window size of its device and
-// orientation, at 1x or as a 2x screen shows it.
+// orientation, at 1x or as a 2x screen shows it; and icons.png, the contact
+// sheet of the bundle's control-sized pictures.
 
 #include "about_sheets.h"
 #include "probe.h"
@@ -44,9 +45,14 @@
 #include "settings/widgets/custom_switch.h"
 #include "settings/widgets/greeting_view.h"
 
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -672,6 +678,47 @@ int writeDeviceSheets(DeviceProfile device, const std::filesystem::path& dir, co
     return status;
 }
 
+/// icons.png: every picture of the bundle at 1x that is no larger than a
+/// control (the icons, buttons and their backgrounds), each over the
+/// canvas navy with its name under it, in name order.
+bool writeIconSheet(const std::filesystem::path& file)
+{
+    constexpr int kLargest = 128;
+    constexpr int kCell = 132;
+    constexpr int kCaption = 26;
+    constexpr int kColumns = 16;
+    std::vector<std::pair<std::string, QImage>> icons;
+    for (const auto& entry : std::filesystem::directory_iterator(resources::bundleDirectory())) {
+        const std::string name = entry.path().filename().string();
+        if (!name.ends_with(".png") || name.find("@2x") != std::string::npos ||
+            name.find("~ipad") != std::string::npos)
+            continue;
+        QImage picture(QString::fromStdString(entry.path().string()));
+        if (picture.isNull() || picture.width() > kLargest || picture.height() > kLargest)
+            continue;
+        icons.emplace_back(name.substr(0, name.size() - 4), std::move(picture));
+    }
+    std::sort(icons.begin(), icons.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const int rows = static_cast<int>((icons.size() + kColumns - 1) / kColumns);
+    QImage sheet(kColumns * kCell, std::max(1, rows) * (kCell + kCaption), QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(QColor(22, 31, 62));
+    QPainter painter(&sheet);
+    QFont font("Inter");
+    font.setPixelSize(10);
+    painter.setFont(font);
+    painter.setPen(QColor(192, 222, 255));
+    for (std::size_t i = 0; i < icons.size(); ++i) {
+        const int x = static_cast<int>(i % kColumns) * kCell;
+        const int y = static_cast<int>(i / kColumns) * (kCell + kCaption);
+        const QImage& picture = icons[i].second;
+        painter.drawImage(x + (kCell - picture.width()) / 2, y + (kCell - picture.height()) / 2, picture);
+        painter.drawText(QRect(x + 2, y + kCell, kCell - 4, kCaption), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWrapAnywhere,
+                         QString::fromStdString(icons[i].first));
+    }
+    painter.end();
+    return sheet.save(QString::fromStdString(file.string()));
+}
+
 int drawDeviceSheets(DeviceProfile device, const std::filesystem::path& dir, const std::string& photoPath,
                      double scale)
 {
@@ -704,6 +751,8 @@ int drawDeviceSheets(DeviceProfile device, const std::filesystem::path& dir, con
         if (!harness.saveScreenshot(dir / (sheet.name + ".png"), scale))
             return probe::refuse("cannot write " + (dir / (sheet.name + ".png")).string());
     }
+    if (device == DeviceProfile::KTablet && !writeIconSheet(dir / "icons.png"))
+        return probe::refuse("cannot write " + (dir / "icons.png").string());
     return 0;
 }
 
