@@ -18,6 +18,7 @@
 #include "platform/harness.h"
 #include "platform/launch_options.h"
 #include "platform/ui/alert_view.h"
+#include "support/app_flow.h"
 #include "support/environment.h"
 #include "support/run_until.h"
 
@@ -37,20 +38,8 @@ namespace fs = std::filesystem;
 /// A coloured brush of the Brushes list (the second item is the eraser).
 constexpr int kPaintBrush = 2;
 
-class BrushesFlow : public ::testing::Test {
+class BrushesFlow : public support::AppFlow {
 protected:
-    [[nodiscard]] ui::Point toWindow(float x, float y) const
-    {
-        return m_controller->retouchView()->convertToWindow({x, y});
-    }
-    [[nodiscard]] ui::Point photoPoint(double fx, double fy) const
-    {
-        const GLLock::Scope gl;
-        PhotoEditor* editor = m_controller->editor();
-        const ViewPoint p = editor->imageToScreen(static_cast<float>(fx * editor->getImageWidth()),
-                                                  static_cast<float>(fy * editor->getImageHeight()));
-        return toWindow(p.x, p.y);
-    }
     std::vector<std::uint8_t> pixels() const
     {
         const GLLock::Scope gl;
@@ -64,9 +53,6 @@ protected:
         const GLLock::Scope gl;
         return m_controller->editor()->getHistoryCount();
     }
-
-    platform::Harness m_harness;
-    app::MainViewController* m_controller = nullptr;
 };
 
 /// Of the pixels that `changed` differs from `before` in by much, the share
@@ -124,15 +110,14 @@ TEST_F(BrushesFlow, AStrokeSurvivesApplyAndSaving)
     m_harness.advance(0.5);
     ASSERT_TRUE(brushes->hasUnappliedChanges()) << "the stroke painted";
     EXPECT_TRUE(pixels() == original) << "until Apply the paint lies over the photo";
-    m_harness.saveScreenshot(fs::path(BRELVO_BINARY_DIR) / "test-pictures" / "brushes-flow-1-stroke.png");
+    shot("brushes-flow-1-stroke.png");
 
     // Apply: one step, and the paint is in the photo.
     auto* mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(editor->getMainMenu());
     ASSERT_NE(mainMenu, nullptr);
     GLCheckButton* apply = mainMenu->getApplyButton();
     ASSERT_NE(apply, nullptr);
-    const GLVec2 p = apply->getScreenPosition() + apply->getScaledSize() * 0.5f;
-    m_harness.tap(toWindow(p.x, p.y));
+    m_harness.tap(centreOf(apply));
     support::runUntil(m_harness, [&] { return historyCount() > steps; });
     m_harness.advance(0.5);
     EXPECT_EQ(historyCount(), steps + 1);

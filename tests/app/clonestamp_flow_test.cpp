@@ -21,6 +21,7 @@
 #include "opengl/photoeditor/tools/clonestamp/clonestamp_photo_editor_tool.h"
 #include "platform/harness.h"
 #include "platform/launch_options.h"
+#include "support/app_flow.h"
 #include "support/environment.h"
 #include "support/run_until.h"
 
@@ -68,23 +69,11 @@ std::vector<std::uint8_t> namedPicture()
     return rgba;
 }
 
-class ClonestampFlow : public ::testing::Test {
+class ClonestampFlow : public support::AppFlow {
 protected:
-    [[nodiscard]] ui::Point toWindow(float x, float y) const
-    {
-        return m_controller->retouchView()->convertToWindow({x, y});
-    }
-    [[nodiscard]] ui::Point centreOf(const GLSimpleElement* e) const
-    {
-        const GLVec2 p = e->getScreenPosition() + e->getScaledSize() * 0.5f;
-        return toWindow(p.x, p.y);
-    }
     [[nodiscard]] ui::Point imagePoint(IPoint p) const
     {
-        const GLLock::Scope gl;
-        const ViewPoint v =
-            m_controller->editor()->imageToScreen(static_cast<float>(p.first), static_cast<float>(p.second));
-        return toWindow(v.x, v.y);
+        return AppFlow::imagePoint(static_cast<float>(p.first), static_cast<float>(p.second));
     }
     /// A mouse drag through image points in `moves` events.
     void drag(IPoint from, IPoint to, int moves = 40)
@@ -154,15 +143,6 @@ protected:
         m_harness.tap(centreOf(modes->getElement(index)));
         m_harness.advance(0.6);
     }
-    void shot(const std::string& name)
-    {
-        const fs::path dir = fs::path(BRELVO_BINARY_DIR) / "test-pictures";
-        fs::create_directories(dir);
-        m_harness.saveScreenshot(dir / name);
-    }
-
-    platform::Harness m_harness;
-    app::MainViewController* m_controller = nullptr;
 };
 
 constexpr int kEraserItem = 0;

@@ -29,6 +29,7 @@
 #include "platform/harness.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/window.h"
+#include "support/app_flow.h"
 #include "support/environment.h"
 
 #include <gtest/gtest.h>
@@ -102,53 +103,7 @@ int historyCount(PhotoEditor* editor)
     return editor->getHistoryCount();
 }
 
-class RetouchFlow : public ::testing::Test {
-protected:
-    /// A point of the GL view (its pixels, scale 1) in the window.
-    [[nodiscard]] ui::Point toWindow(float x, float y) const
-    {
-        return m_controller->retouchView()->convertToWindow({x, y});
-    }
-    [[nodiscard]] ui::Point centreOf(const GLSimpleElement* e) const
-    {
-        const GLVec2 p = e->getScreenPosition() + e->getScaledSize() * 0.5f;
-        return toWindow(p.x, p.y);
-    }
-    /// A point of the photo, given as fractions of its sides, in the window.
-    [[nodiscard]] ui::Point photoPoint(double fx, double fy) const
-    {
-        const GLLock::Scope gl;
-        PhotoEditor* editor = m_controller->editor();
-        PhotoEditorLayer* layer = PhotoEditorImpl::sharedInstance()->getCurrentLayer();
-        const ViewPoint p = editor->imageToScreen(static_cast<float>(fx * layer->getWidth()),
-                                                  static_cast<float>(fy * layer->getHeight()));
-        return toWindow(p.x, p.y);
-    }
-    /// A one-finger lasso through photo points, a frame for each step.
-    void lasso(const std::vector<std::pair<double, double>>& outline)
-    {
-        m_harness.press(photoPoint(outline[0].first, outline[0].second));
-        for (std::size_t i = 1; i < outline.size(); ++i) {
-            const auto [x0, y0] = outline[i - 1];
-            const auto [x1, y1] = outline[i];
-            for (int s = 1; s <= 12; ++s) {
-                m_harness.move(photoPoint(x0 + (x1 - x0) * s / 12, y0 + (y1 - y0) * s / 12));
-                m_harness.advance(1.0 / 60);
-            }
-        }
-        m_harness.release(photoPoint(outline.back().first, outline.back().second));
-        m_harness.advance(0.5);
-    }
-    void shot(const std::string& name)
-    {
-        const std::filesystem::path dir = std::filesystem::path(BRELVO_BINARY_DIR) / "test-pictures";
-        std::filesystem::create_directories(dir);
-        m_harness.saveScreenshot(dir / name);
-    }
-
-    platform::Harness m_harness;
-    app::MainViewController* m_controller = nullptr;
-};
+class RetouchFlow : public support::AppFlow {};
 
 TEST_F(RetouchFlow, TheLassoAndATapRemoveThePersonUndoBringsThemBackAndApplyMakesOneStep)
 {
