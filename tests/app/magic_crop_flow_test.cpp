@@ -25,6 +25,7 @@
 #include "platform/harness.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/window.h"
+#include "support/app_flow.h"
 #include "support/child_run.h"
 #include "support/environment.h"
 #include "support/run_until.h"
@@ -99,7 +100,7 @@ std::array<double, 3> meanColour(const Photo& p, int x0, int y0, int x1, int y1)
     return sum;
 }
 
-class MagicCropFlow : public ::testing::Test {
+class MagicCropFlow : public support::AppFlow {
 protected:
     void open(const fs::path& photo)
     {
@@ -112,22 +113,6 @@ protected:
         m_harness.advance(0.5);
         m_editor = m_controller->editor();
         ASSERT_NE(m_editor, nullptr);
-    }
-    [[nodiscard]] ui::Point toWindow(float x, float y) const
-    {
-        return m_controller->retouchView()->convertToWindow({x, y});
-    }
-    [[nodiscard]] ui::Point centreOf(const GLSimpleElement* e) const
-    {
-        const GLVec2 p = e->getScreenPosition() + e->getScaledSize() * 0.5f;
-        return toWindow(p.x, p.y);
-    }
-    /// A point of the document (image pixels, as the crop frame has them).
-    [[nodiscard]] ui::Point imagePoint(float x, float y) const
-    {
-        const GLLock::Scope gl;
-        const ViewPoint p = m_editor->imageToScreen(x, y);
-        return toWindow(p.x, p.y);
     }
     void drag(ui::Point from, ui::Point to, int steps = 12)
     {
@@ -223,14 +208,6 @@ protected:
         m_harness.advance(1.0);
         ASSERT_EQ(historyCount(m_editor), before + 1) << "one step of the history";
     }
-    void shot(const std::string& name)
-    {
-        const fs::path dir = fs::path(BRELVO_BINARY_DIR) / "test-pictures";
-        fs::create_directories(dir);
-        m_harness.saveScreenshot(dir / name);
-    }
-
-    platform::Harness m_harness;
     app::RetouchAppDelegate& delegate()
     {
         if (!m_delegate)
@@ -238,7 +215,6 @@ protected:
         return *m_delegate;
     }
     std::unique_ptr<app::RetouchAppDelegate> m_delegate;
-    app::MainViewController* m_controller = nullptr;
     PhotoEditor* m_editor = nullptr;
 };
 

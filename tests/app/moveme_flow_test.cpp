@@ -27,6 +27,7 @@
 #include "platform/folders.h"
 #include "platform/harness.h"
 #include "platform/ui/window.h"
+#include "support/app_flow.h"
 #include "support/environment.h"
 #include "support/browse_screens.h"
 #include "support/run_until.h"
@@ -99,25 +100,8 @@ int layerCount()
     return PhotoEditorImpl::sharedInstance()->getLayerArray()->getCount();
 }
 
-class MoveMeFlow : public ::testing::Test {
+class MoveMeFlow : public support::AppFlow {
 protected:
-    [[nodiscard]] ui::Point toWindow(float x, float y) const
-    {
-        return m_controller->retouchView()->convertToWindow({x, y});
-    }
-    [[nodiscard]] ui::Point centreOf(const GLSimpleElement* e) const
-    {
-        const GLVec2 p = e->getScreenPosition() + e->getScaledSize() * 0.5f;
-        return toWindow(p.x, p.y);
-    }
-    [[nodiscard]] ui::Point photoPoint(double fx, double fy) const
-    {
-        const GLLock::Scope gl;
-        PhotoEditor* editor = m_controller->editor();
-        const ViewPoint p = editor->imageToScreen(static_cast<float>(fx * editor->getImageWidth()),
-                                                  static_cast<float>(fy * editor->getImageHeight()));
-        return toWindow(p.x, p.y);
-    }
     /// A point of the object's layer (its own pixels) in the window.
     [[nodiscard]] ui::Point objectPoint(float x, float y) const
     {
@@ -133,20 +117,6 @@ protected:
     [[nodiscard]] MoveMePhotoEditorGLMenu* menu() const
     {
         return tool() ? dynamic_cast<MoveMePhotoEditorGLMenu*>(tool()->getGLMenu()) : nullptr;
-    }
-    void lasso(const std::vector<std::pair<double, double>>& outline)
-    {
-        m_harness.press(photoPoint(outline[0].first, outline[0].second));
-        for (std::size_t i = 1; i < outline.size(); ++i) {
-            const auto [x0, y0] = outline[i - 1];
-            const auto [x1, y1] = outline[i];
-            for (int s = 1; s <= 12; ++s) {
-                m_harness.move(photoPoint(x0 + (x1 - x0) * s / 12, y0 + (y1 - y0) * s / 12));
-                m_harness.advance(1.0 / 60);
-            }
-        }
-        m_harness.release(photoPoint(outline.back().first, outline.back().second));
-        m_harness.advance(0.5);
     }
     void tapPanelButton(GLSimpleAditionalPanel* panel, const char* name)
     {
@@ -173,15 +143,6 @@ protected:
         const GLLock::Scope gl;
         return *tool()->object()->getMatrix();
     }
-    void shot(const std::string& name)
-    {
-        const fs::path dir = fs::path(BRELVO_BINARY_DIR) / "test-pictures";
-        fs::create_directories(dir);
-        m_harness.saveScreenshot(dir / name);
-    }
-
-    platform::Harness m_harness;
-    app::MainViewController* m_controller = nullptr;
 };
 
 TEST_F(MoveMeFlow, APersonIsLiftedMovedScaledTurnedFlippedDuplicatedSavedAndMergedAndEveryStepUndoes)

@@ -3,7 +3,8 @@
 // the person on the beach and a tap inside it remove the person on the
 // shell's worker; undo by key brings back every byte, redo the removal, and
 // Apply makes it one step of the history; Optimize Selection runs the
-// refinement on the shell's worker.
+// refinement on the shell's worker, and saving with that mark drawn writes
+// the photo without it.
 
 #include "app/canvas_controls.h"
 #include "app/history_menu_view_controller.h"
@@ -11,6 +12,9 @@
 #include "app/image_opening.h"
 #include "app/open_gl_retouch_view.h"
 #include "app/retouch_app_delegate.h"
+#include "app/save_road.h"
+#include "base/files.h"
+#include "imageio/row_decoder.h"
 #include "menus/main_photo_editor_gl_menu.h"
 #include "menus/retouch_photo_editor_gl_menu.h"
 #include "opengl/glmenucontrols/gl_brush_panel.h"
@@ -23,9 +27,10 @@
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/tools/retouch/retouch_photo_editor_tool.h"
 #include "platform/harness.h"
+#include "platform/ui/alert_view.h"
 #include "platform/ui/window.h"
+#include "support/app_flow.h"
 #include "support/environment.h"
-#include "support/photo_gestures.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +40,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -97,36 +103,7 @@ int historyCount(PhotoEditor* editor)
     return editor->getHistoryCount();
 }
 
-class RetouchFlow : public ::testing::Test {
-protected:
-    /// A point of the GL view (its pixels, scale 1) in the window.
-    [[nodiscard]] ui::Point toWindow(float x, float y) const
-    {
-        return m_controller->retouchView()->convertToWindow({x, y});
-    }
-    [[nodiscard]] ui::Point centreOf(const GLSimpleElement* e) const
-    {
-        const GLVec2 p = e->getScreenPosition() + e->getScaledSize() * 0.5f;
-        return toWindow(p.x, p.y);
-    }
-    [[nodiscard]] ui::Point photoPoint(double fx, double fy) const
-    {
-        return testing_support::photoPoint(*m_controller, fx, fy);
-    }
-    void lasso(const std::vector<std::pair<double, double>>& outline)
-    {
-        testing_support::lasso(m_harness, *m_controller, outline);
-    }
-    void shot(const std::string& name)
-    {
-        const std::filesystem::path dir = std::filesystem::path(BRELVO_BINARY_DIR) / "test-pictures";
-        std::filesystem::create_directories(dir);
-        m_harness.saveScreenshot(dir / name);
-    }
-
-    platform::Harness m_harness;
-    app::MainViewController* m_controller = nullptr;
-};
+class RetouchFlow : public support::AppFlow {};
 
 TEST_F(RetouchFlow, TheLassoAndATapRemoveThePersonUndoBringsThemBackAndApplyMakesOneStep)
 {
@@ -243,6 +220,23 @@ TEST_F(RetouchFlow, TheLassoAndATapRemoveThePersonUndoBringsThemBackAndApplyMake
     EXPECT_EQ(editor->performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1);
     EXPECT_GT(markedPixels(readPhoto()), 0);
     shot("retouch-flow-8-optimize.png");
+
+    // Saved with that mark still drawn: the file holds the photo, not the mark.
+    m_harness.key(ui::Key::KLetter, ui::KControlModifier, "s");
+    m_harness.advance(0.4);
+    ASSERT_TRUE(m_harness.tapText("Save")) << "Ctrl+S opens the save panel";
+    runUntil(m_harness, [&] { return !m_controller->saving().isSaving() && !m_controller->saving().lastSavedPath().empty(); });
+    const std::filesystem::path saved = m_controller->saving().lastSavedPath();
+    ASSERT_FALSE(saved.empty()) << m_controller->saving().lastFailure();
+    const std::vector<std::uint8_t> bytes = *base::readFile(saved);
+    std::filesystem::remove(saved);
+    const std::unique_ptr<imageio::RowDecoder> decoder = imageio::openRowDecoder(bytes);
+    ASSERT_EQ(decoder->size(), (base::IntSize{removed.width, removed.height}));
+    Photo file = removed;
+    decoder->readRows(file.rgba.data(), file.height);
+    EXPECT_LT(meanDifference(removed, file, 0.18, 0.43, 0.33, 0.69), 1.5) << "no trace of the mark in the saved file";
+    if (ui::AlertView* alert = ui::AlertView::topmost())
+        alert->dismissWithButton(0);
 }
 
 }  // namespace

@@ -5,11 +5,14 @@
 // A Move Me run leaves with its object lifted out of the photo and dragged.
 // A Brushes run applies one stroke and leaves a second unapplied: it comes
 // back at the applied picture. A Retouch run killed with its mark drawn but
-// not yet removed comes back marked, and the removal then runs.
+// not yet removed, or killed while the removal runs, comes back marked, and
+// the removal then runs.
 //
 // The first run is this test program started again as a child process, so
 // that it can end as a kill would, with no clean shutdown.
 
+#include "app/canvas_controls.h"
+#include "app/history_menu_view_controller.h"
 #include "app/image_opening.h"
 #include "app/main_view_controller.h"
 #include "app/open_gl_retouch_view.h"
@@ -247,6 +250,16 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
         }
         controller.toolSwitching().onRetouchSelected(true);
         harness.advance(0.05);
+        if (tool == "retouch-removing") {
+            // Killed while the removal runs on the worker.
+            ASSERT_TRUE(runUntil(harness, [&] { return controller.backgroundTasks().busyCount() > 0; }));
+            harness.advance(0.05);
+            ASSERT_GT(controller.backgroundTasks().busyCount(), 0) << "the removal is still running";
+            ASSERT_EQ(editor.performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1);
+            documentOf(controller).write(runFolder / "edited");
+            std::ofstream(runFolder / "ready");
+            std::raise(SIGKILL);
+        }
         ASSERT_TRUE(runUntil(harness, [&] {
             return controller.backgroundTasks().busyCount() == 0 &&
                    editor.performAction(PhotoEditorActionId::KHasSelection, 0, 0) != 1;
@@ -384,6 +397,12 @@ TEST_P(ContinueAfterLeaving, BringsBackThePixelsHistoryToolAndExifAndSavesThemAg
         editor.redo();
         harness.advance(0.5);
         EXPECT_TRUE(documentOf(controller).pixels == edited.pixels);
+    } else {
+        // Nothing of the tool's is left to undo: the button says so, and the key does nothing.
+        EXPECT_FALSE(controller.canvasControls().historyPanel()->undoButton().isEnabled());
+        harness.key(ui::Key::KLetter, ui::KControlModifier, "z");
+        harness.advance(0.5);
+        EXPECT_TRUE(documentOf(controller).pixels == edited.pixels);
     }
 
     // Saving writes a new file with the photo's EXIF data; the original stays.
@@ -463,7 +482,11 @@ TEST(ContinueAfterLeaving, ADamagedSessionSaysSoAndStartsFreshLeavingTheSessionO
     delegate.applicationWillTerminate();
 }
 
-TEST(ContinueAfterLeaving, ARetouchKilledWithItsMarkDrawnComesBackMarkedAndThenRemovesIt)
+/// A Retouch run killed with its mark drawn, before its removal or while the
+/// removal runs.
+class RetouchKilledMarked : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RetouchKilledMarked, ComesBackMarkedAndThenRemoves)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
@@ -473,11 +496,13 @@ TEST(ContinueAfterLeaving, ARetouchKilledWithItsMarkDrawnComesBackMarkedAndThenR
     fs::copy_file(samples / "photos" / "river_boats.jpg", photo);
     for (const char* stage : {"opened", "before", "edited"})
         fs::create_directories(files.path() / stage);
-    const int status = runFirstRun(photo, files.path(), "retouch-marked", "kill");
+    const int status = runFirstRun(photo, files.path(), GetParam(), "kill");
     ASSERT_TRUE(fs::exists(files.path() / "ready")) << "the first run did not get to its end";
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    const Document marked = Document::read(files.path() / "before");
     const Document edited = Document::read(files.path() / "edited");
     ASSERT_FALSE(edited.pixels.empty());
+    ASSERT_TRUE(edited.pixels == marked.pixels) << "killed before the removal changed the photo";
 
     platform::Harness harness;
     app::RetouchAppDelegate delegate;
@@ -487,7 +512,7 @@ TEST(ContinueAfterLeaving, ARetouchKilledWithItsMarkDrawnComesBackMarkedAndThenR
     ASSERT_TRUE(harness.tapText("Continue"));
     ASSERT_TRUE(runUntil(harness, [&] { return !controller.continuation().isRestoring(); }));
     harness.advance(0.5);
-    harness.saveScreenshot(fs::path(::testing::TempDir()) / "continued-RetouchMarked.png");
+    harness.saveScreenshot(fs::path(::testing::TempDir()) / ("continued-" + std::string(GetParam()) + ".png"));
     PhotoEditor& editor = *controller.editor();
     EXPECT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KRetouch);
     ASSERT_EQ(editor.performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1) << "the mark is back";
@@ -507,3 +532,9 @@ TEST(ContinueAfterLeaving, ARetouchKilledWithItsMarkDrawnComesBackMarkedAndThenR
         alert->dismissWithButton(0);
     delegate.applicationWillTerminate();
 }
+
+INSTANTIATE_TEST_SUITE_P(Retouch, RetouchKilledMarked, ::testing::Values("retouch-marked", "retouch-removing"),
+                         [](const auto& info) {
+                             return std::string(info.param) == "retouch-marked" ? "BeforeItsRemoval"
+                                                                                : "InMidRemoval";
+                         });

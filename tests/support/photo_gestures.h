@@ -6,8 +6,6 @@
 #include "app/open_gl_retouch_view.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/photo_editor.h"
-#include "opengl/photoeditor/photo_editor_impl.h"
-#include "opengl/photoeditor/photo_editor_layer.h"
 #include "platform/harness.h"
 
 #include <cstddef>
@@ -20,9 +18,9 @@ namespace testing_support {
 inline ui::Point photoPoint(app::MainViewController& controller, double fx, double fy)
 {
     const GLLock::Scope gl;
-    PhotoEditorLayer* layer = PhotoEditorImpl::sharedInstance()->getCurrentLayer();
-    const ViewPoint p = controller.editor()->imageToScreen(static_cast<float>(fx * layer->getWidth()),
-                                                           static_cast<float>(fy * layer->getHeight()));
+    PhotoEditor* editor = controller.editor();
+    const ViewPoint p = editor->imageToScreen(static_cast<float>(fx * editor->getImageWidth()),
+                                              static_cast<float>(fy * editor->getImageHeight()));
     return controller.retouchView()->convertToWindow({p.x, p.y});
 }
 

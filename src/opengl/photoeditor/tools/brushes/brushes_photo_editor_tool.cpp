@@ -138,8 +138,13 @@ void BrushesPhotoEditorTool::serialize(SessionStorage* storage)
 {
     SerializeSelector<PhotoEditorToolCommon> parent(this);
     storage->serializeObject3("parent", &parent, true);
-    if (storage->isLoading())
+    if (storage->isLoading()) {
+        // Unapplied strokes are not kept, so the steps that drew them have
+        // nothing left to undo: the tool starts over at the applied picture.
         m_state = TBrushesState{};
+        m_undoQueue.start(this);
+        sendUndoState();
+    }
 }
 
 bool BrushesPhotoEditorTool::canActivate(PhotoEditor* editor)

@@ -393,7 +393,10 @@ void MoveMePhotoEditorTool::fillHole()
     m_processing = true;
     m_filling_hole = true;
     m_refining = false;
-    m_fill_failure = kFillMemory;
+    // Only a lack of memory or of surroundings is worth a word: a region
+    // with no hole left in it, or a fill cancelled by leaving the tool, ends
+    // quietly.
+    m_fill_failure.clear();
     m_processing_buffer.clear();
     const base::IntRect region = holeRegion();
     m_processing_rect = region;
@@ -405,6 +408,7 @@ void MoveMePhotoEditorTool::fillHole()
         const double documentBytes = m_imageSplit->getTextureBytes();
         if (need >= available + documentBytes) {
             BRELVO_ERROR("Not enough free memory to perform retouching in Move Me.");
+            m_fill_failure = kFillMemory;
             return;
         }
         const GLLock::Scope gl;
@@ -414,6 +418,7 @@ void MoveMePhotoEditorTool::fillHole()
         m_processing_buffer.assign(static_cast<std::size_t>(region.width) * region.height * 4, 0);
     } catch (const std::bad_alloc&) {
         BRELVO_ERROR("Not enough free memory to perform retouching in Move Me.");
+        m_fill_failure = kFillMemory;
         m_processing_buffer.clear();
         return;
     }
@@ -427,9 +432,8 @@ void MoveMePhotoEditorTool::fillHole()
     const RemovalResult result =
         retouchImage(image, region.width, region.height, progressJob(m_object_progress_to, 0.9));
     if (result != RemovalResult::KFilled) {
-        // A fill cancelled by leaving the tool fails without a word.
-        m_fill_failure = result == RemovalResult::KNoSource ? kNoSource
-                         : result == RemovalResult::KCancelled ? "" : kFillMemory;
+        if (result == RemovalResult::KNoSource)
+            m_fill_failure = kNoSource;
         m_processing_buffer.clear();
     }
 }

@@ -1,0 +1,148 @@
+// Brushes in the running application: the B key opens the tool, a mouse drag
+// paints a stroke, the Apply button lays it into the photo as one step of the
+// history, and Ctrl+S saves a file that holds it.
+
+#include "app/image_opening.h"
+#include "app/main_view_controller.h"
+#include "app/open_gl_retouch_view.h"
+#include "app/retouch_app_delegate.h"
+#include "app/save_road.h"
+#include "base/files.h"
+#include "imageio/row_decoder.h"
+#include "menus/main_photo_editor_gl_menu.h"
+#include "opengl/glmenucontrols/gl_check_button.h"
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/photoeditor/photo_editor.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
+#include "opengl/photoeditor/tools/brushes/brushes_photo_editor_tool.h"
+#include "platform/harness.h"
+#include "platform/launch_options.h"
+#include "platform/ui/alert_view.h"
+#include "support/app_flow.h"
+#include "support/environment.h"
+#include "support/run_until.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A coloured brush of the Brushes list (the second item is the eraser).
+constexpr int kPaintBrush = 2;
+
+class BrushesFlow : public support::AppFlow {
+protected:
+    std::vector<std::uint8_t> pixels() const
+    {
+        const GLLock::Scope gl;
+        PhotoEditor* editor = m_controller->editor();
+        std::vector<std::uint8_t> out(static_cast<std::size_t>(editor->getImageWidth()) * editor->getImageHeight() * 4);
+        editor->readImageRegion(out.data(), 0, 0, editor->getImageWidth(), editor->getImageHeight(), -1, -1, 0, -1);
+        return out;
+    }
+    int historyCount() const
+    {
+        const GLLock::Scope gl;
+        return m_controller->editor()->getHistoryCount();
+    }
+};
+
+/// Of the pixels that `changed` differs from `before` in by much, the share
+/// that `file` shows nearer the change than the pixel before it.
+double keptShare(const std::vector<std::uint8_t>& file, const std::vector<std::uint8_t>& before,
+                 const std::vector<std::uint8_t>& changed)
+{
+    long much = 0;
+    long kept = 0;
+    for (std::size_t i = 0; i + 3 < changed.size(); i += 4) {
+        int change = 0, was = 0, is = 0;
+        for (std::size_t c = 0; c < 3; ++c) {
+            change += std::abs(changed[i + c] - before[i + c]);
+            was += std::abs(file[i + c] - before[i + c]);
+            is += std::abs(file[i + c] - changed[i + c]);
+        }
+        if (change < 40)
+            continue;
+        ++much;
+        kept += is < was;
+    }
+    return much ? static_cast<double>(kept) / static_cast<double>(much) : 0.0;
+}
+
+TEST_F(BrushesFlow, AStrokeSurvivesApplyAndSaving)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    app::RetouchAppDelegate delegate;
+    platform::LaunchOptions options;
+    options.file = (samples / "photos" / "river_boats.jpg").string();
+    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
+    m_controller = app::MainViewController::controller();
+    support::runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
+    m_harness.advance(0.5);
+    PhotoEditor* editor = m_controller->editor();
+    const std::vector<std::uint8_t> original = pixels();
+    const int steps = historyCount();
+
+    m_harness.key(ui::Key::KLetter, ui::KNoModifier, "b");
+    m_harness.advance(2.0);
+    ASSERT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KBrushes);
+    auto* brushes = dynamic_cast<BrushesPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    ASSERT_NE(brushes, nullptr);
+    brushes->selectItem(kPaintBrush);
+    m_harness.advance(0.5);
+
+    // A mouse stroke across the river.
+    m_harness.press(photoPoint(0.2, 0.5));
+    for (int s = 1; s <= 40; ++s) {
+        m_harness.advance(1.0 / 60);
+        m_harness.move(photoPoint(0.2 + 0.6 * s / 40, 0.5 + 0.1 * (s % 2)));
+    }
+    m_harness.release(photoPoint(0.8, 0.5));
+    m_harness.advance(0.5);
+    ASSERT_TRUE(brushes->hasUnappliedChanges()) << "the stroke painted";
+    EXPECT_TRUE(pixels() == original) << "until Apply the paint lies over the photo";
+    shot("brushes-flow-1-stroke.png");
+
+    // Apply: one step, and the paint is in the photo.
+    auto* mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(editor->getMainMenu());
+    ASSERT_NE(mainMenu, nullptr);
+    GLCheckButton* apply = mainMenu->getApplyButton();
+    ASSERT_NE(apply, nullptr);
+    m_harness.tap(centreOf(apply));
+    support::runUntil(m_harness, [&] { return historyCount() > steps; });
+    m_harness.advance(0.5);
+    EXPECT_EQ(historyCount(), steps + 1);
+    const std::vector<std::uint8_t> applied = pixels();
+    ASSERT_FALSE(applied == original);
+    EXPECT_FALSE(brushes->hasUnappliedChanges());
+
+    // Saved, the file holds the stroke.
+    m_harness.key(ui::Key::KLetter, ui::KControlModifier, "s");
+    m_harness.advance(0.4);
+    ASSERT_TRUE(m_harness.tapText("Save")) << "Ctrl+S opens the save panel";
+    support::runUntil(m_harness, [&] {
+        return !m_controller->saving().isSaving() && !m_controller->saving().lastSavedPath().empty();
+    });
+    const fs::path saved = m_controller->saving().lastSavedPath();
+    ASSERT_FALSE(saved.empty()) << m_controller->saving().lastFailure();
+    const std::vector<std::uint8_t> bytes = *base::readFile(saved);
+    fs::remove(saved);
+    const std::unique_ptr<imageio::RowDecoder> decoder = imageio::openRowDecoder(bytes);
+    ASSERT_EQ(decoder->size(), (base::IntSize{editor->getImageWidth(), editor->getImageHeight()}));
+    std::vector<std::uint8_t> file(applied.size());
+    decoder->readRows(file.data(), editor->getImageHeight());
+    EXPECT_GT(keptShare(file, original, applied), 0.95) << "the stroke survives saving";
+    if (ui::AlertView* alert = ui::AlertView::topmost())
+        alert->dismissWithButton(0);
+}
+
+}  // namespace
