@@ -11,7 +11,6 @@
 #include <cstring>
 #include <vector>
 
-#include <jpeglib.h>
 
 namespace {
 
@@ -46,32 +45,6 @@ public:
     unsigned sum = 0;
 };
 
-std::size_t bareEncode(const std::vector<std::uint8_t>& pixels)
-{
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr err{};
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = kWidth;
-    cinfo.image_height = kHeight;
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_EXT_RGBA;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 100, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<std::uint8_t*>(pixels.data()) + std::size_t(cinfo.next_scanline) * kWidth * 4;
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
-    return size;
-}
-
 std::vector<bench::Figure> imageioFigures()
 {
     const std::vector<std::uint8_t> pixels = photoLikePixels();
@@ -103,7 +76,7 @@ std::vector<bench::Figure> imageioFigures()
     const double bareSave = bench::bestTime(kRepeats, [&] {
         for (int y = 0; y < kHeight; y += 512)
             readBack(scratch.data(), y, std::min(512, kHeight - y));
-        bareEncode(pixels);
+        bench::bareJpegEncode(pixels, kWidth, kHeight);
     });
     const double save = bench::bestTime(kRepeats, [&] { imageio::encodeJpeg({{kWidth, kHeight}, readBack}); });
     figures.push_back({"save_jpeg_24mp", save, bareSave, 1.5});

@@ -14,6 +14,7 @@
 #include "base/files.h"
 #include "imageio/exif_block.h"
 #include "imageio/exif_fixtures.h"
+#include "imageio/folder_target.h"
 #include "imageio/image_encoder.h"
 #include "imageio/image_provider.h"
 #include "imageio/tile_geometry.h"
@@ -23,7 +24,6 @@
 #include "opengl/photoeditor/photo_editor_impl.h"
 
 #include <GLES2/gl2.h>
-#include <jpeglib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -88,21 +88,7 @@ std::filesystem::path writeCameraJpeg(const std::filesystem::path& folder)
     return path;
 }
 
-/// The library as a plain folder of new names.
-class FolderTarget final : public imageio::PhotoSaveTarget {
-public:
-    explicit FolderTarget(std::filesystem::path folder) : m_folder(std::move(folder)) {}
-    std::filesystem::path writeImageData(std::span<const std::uint8_t> bytes, const std::string& stem,
-                                         const std::string& extension, std::error_code& error) override
-    {
-        std::filesystem::path path = base::firstFreeName(m_folder, stem, extension);
-        error = base::writeNewFile(path, bytes);
-        return path;
-    }
-
-private:
-    std::filesystem::path m_folder;
-};
+using imageio::testing::FolderTarget;
 
 /// Opens the photo through its provider into tile textures; null when it fails.
 std::unique_ptr<ImageProvider> openPhoto(const std::filesystem::path& path, PhotoEditorUserInterface& host)
@@ -135,31 +121,6 @@ void showInEditor(bench::DragFixture& fixture, ImageProvider& provider)
     editor.onNewImageLoaded(&provider.m_imsplit);
     provider.m_imsplit.clearIds();
     editor.fitImage(editor.getCurrentLayer());
-}
-
-void bareEncode(const std::vector<std::uint8_t>& pixels)
-{
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr err{};
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = kWidth;
-    cinfo.image_height = kHeight;
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_EXT_RGBA;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 100, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<std::uint8_t*>(pixels.data()) + std::size_t(cinfo.next_scanline) * kWidth * 4;
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
 }
 
 /// Every tile of `split` read back through a framebuffer into its place in
@@ -238,7 +199,7 @@ std::vector<bench::Figure> saveFigures()
     std::vector<std::uint8_t> picture(std::size_t(kWidth) * kHeight * 4);
     const double bare = bench::bestTime(kRepeats, [&] {
         bareReadBack(fixture.photo(), picture);
-        bareEncode(picture);
+        bench::bareJpegEncode(picture, kWidth, kHeight);
     });
     const double ours = bench::bestTime(kRepeats, [&] {
         const auto saved = provider->save(fixture.editor(), target);
