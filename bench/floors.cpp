@@ -31,6 +31,24 @@ void bareJpegDecode(const std::vector<std::uint8_t>& jpeg, std::vector<std::uint
     jpeg_destroy_decompress(&cinfo);
 }
 
+std::vector<std::uint8_t> photoLikePixels(int width, int height)
+{
+    std::vector<std::uint8_t> pixels(std::size_t(width) * height * 4);
+    std::uint32_t noise = 12345;
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = pixels.data() + std::size_t(y) * width * 4;
+        for (int x = 0; x < width; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            const int n = int(noise >> 28);
+            row[x * 4 + 0] = std::uint8_t((x / 24 + n) & 0xFF);
+            row[x * 4 + 1] = std::uint8_t((y / 16 + n) & 0xFF);
+            row[x * 4 + 2] = std::uint8_t(((x + y) / 32 + n) & 0xFF);
+            row[x * 4 + 3] = 255;
+        }
+    }
+    return pixels;
+}
+
 std::size_t bareJpegEncode(const std::vector<std::uint8_t>& pixels, int width, int height)
 {
     jpeg_compress_struct cinfo{};

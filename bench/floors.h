@@ -14,6 +14,10 @@ namespace bench {
 /// holds the whole picture.
 void bareJpegDecode(const std::vector<std::uint8_t>& jpeg, std::vector<std::uint8_t>& out);
 
+/// An opaque RGBA picture like a photo to its coders: smooth areas with fine
+/// texture, so that they have real work.
+std::vector<std::uint8_t> photoLikePixels(int width, int height);
+
 /// Encodes the RGBA rows of `pixels` (`width` × `height`) with libjpeg-turbo
 /// at quality 100 into memory; answers the coded size.
 std::size_t bareJpegEncode(const std::vector<std::uint8_t>& pixels, int width, int height);

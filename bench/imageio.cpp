@@ -18,25 +18,6 @@ constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 constexpr int kRepeats = 3;
 
-std::vector<std::uint8_t> photoLikePixels()
-{
-    // Smooth areas with fine texture, so that the coder has real work.
-    std::vector<std::uint8_t> pixels(std::size_t(kWidth) * kHeight * 4);
-    std::uint32_t noise = 12345;
-    for (int y = 0; y < kHeight; ++y) {
-        std::uint8_t* row = pixels.data() + std::size_t(y) * kWidth * 4;
-        for (int x = 0; x < kWidth; ++x) {
-            noise = noise * 1664525u + 1013904223u;
-            const int n = int(noise >> 28);
-            row[x * 4 + 0] = std::uint8_t((x / 24 + n) & 0xFF);
-            row[x * 4 + 1] = std::uint8_t((y / 16 + n) & 0xFF);
-            row[x * 4 + 2] = std::uint8_t(((x + y) / 32 + n) & 0xFF);
-            row[x * 4 + 3] = 255;
-        }
-    }
-    return pixels;
-}
-
 /// The tiles go nowhere; touching each keeps the work from being optimised away.
 class TouchingSink : public imageio::TileSink {
 public:
@@ -47,7 +28,7 @@ public:
 
 std::vector<bench::Figure> imageioFigures()
 {
-    const std::vector<std::uint8_t> pixels = photoLikePixels();
+    const std::vector<std::uint8_t> pixels = bench::photoLikePixels(kWidth, kHeight);
     const imageio::BandReader readBack = [&](std::uint8_t* rows, int y, int count) {
         std::memcpy(rows, pixels.data() + std::size_t(y) * kWidth * 4, std::size_t(count) * kWidth * 4);
     };

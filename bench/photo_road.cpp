@@ -44,29 +44,10 @@ constexpr double kPeakAllowance = 250.0 * 1024 * 1024;
 constexpr double kPeakFactor = 4.0;
 constexpr const char* kPhotoName = "camera.jpg";
 
-/// Smooth areas with fine texture, so that the coders have real work.
-std::vector<std::uint8_t> photoPixels()
-{
-    std::vector<std::uint8_t> pixels(std::size_t(kWidth) * kHeight * 4);
-    std::uint32_t noise = 2024;
-    for (int y = 0; y < kHeight; ++y) {
-        std::uint8_t* row = pixels.data() + std::size_t(y) * kWidth * 4;
-        for (int x = 0; x < kWidth; ++x) {
-            noise = noise * 1664525u + 1013904223u;
-            const int n = int(noise >> 28);
-            row[x * 4 + 0] = std::uint8_t((x / 24 + n) & 0xFF);
-            row[x * 4 + 1] = std::uint8_t((y / 16 + n) & 0xFF);
-            row[x * 4 + 2] = std::uint8_t(((x + y) / 32 + n) & 0xFF);
-            row[x * 4 + 3] = 255;
-        }
-    }
-    return pixels;
-}
-
 /// The photo as a camera writes it: EXIF first, with camera, date and orientation.
 std::filesystem::path writeCameraJpeg(const std::filesystem::path& folder)
 {
-    const std::vector<std::uint8_t> pixels = photoPixels();
+    const std::vector<std::uint8_t> pixels = bench::photoLikePixels(kWidth, kHeight);
     imageio::testing::ExifMaker maker;
     maker.text(EXIF_IFD_0, EXIF_TAG_MAKE, "Brelvo")
         .text(EXIF_IFD_0, EXIF_TAG_MODEL, "Bench 24")
