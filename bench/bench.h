@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,18 @@ struct ChildRegistration {
 };
 /// Runs the child registered as `name`; 2 when there is none.
 int runChild(const std::string& name, int& argc, char** argv);
+
+struct ChildRun {
+    double seconds = 0.0;  // from the launch to the child's first line
+    std::string line;
+};
+
+/// Launches this program as child `name` (with `arguments` after its name)
+/// on the offscreen platform with `home` as its home folder, and waits for
+/// its first line on standard output and for its end. Nothing when it could
+/// not start, failed, or printed no line.
+std::optional<ChildRun> spawnChild(const std::string& name, const std::filesystem::path& home,
+                                   const std::vector<std::string>& arguments = {});
 
 /// A folder of the benchmark's own under the temporary folder; it goes, with
 /// everything in it, when the object does.

@@ -1,6 +1,7 @@
 #include "floors.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <jpeglib.h>
 
@@ -28,6 +29,50 @@ void bareJpegDecode(const std::vector<std::uint8_t>& jpeg, std::vector<std::uint
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
+}
+
+std::vector<std::uint8_t> photoLikePixels(int width, int height)
+{
+    std::vector<std::uint8_t> pixels(std::size_t(width) * height * 4);
+    std::uint32_t noise = 12345;
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = pixels.data() + std::size_t(y) * width * 4;
+        for (int x = 0; x < width; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            const int n = int(noise >> 28);
+            row[x * 4 + 0] = std::uint8_t((x / 24 + n) & 0xFF);
+            row[x * 4 + 1] = std::uint8_t((y / 16 + n) & 0xFF);
+            row[x * 4 + 2] = std::uint8_t(((x + y) / 32 + n) & 0xFF);
+            row[x * 4 + 3] = 255;
+        }
+    }
+    return pixels;
+}
+
+std::size_t bareJpegEncode(const std::vector<std::uint8_t>& pixels, int width, int height)
+{
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr err{};
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_EXT_RGBA;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 100, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<std::uint8_t*>(pixels.data()) + std::size_t(cinfo.next_scanline) * width * 4;
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+    return size;
 }
 
 void bareTextureQuads(const std::vector<unsigned>& textures, const std::vector<float>& vertices,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -12,6 +13,14 @@ namespace bench {
 /// Decodes `jpeg` with libjpeg-turbo straight into RGBA rows of `out`, which
 /// holds the whole picture.
 void bareJpegDecode(const std::vector<std::uint8_t>& jpeg, std::vector<std::uint8_t>& out);
+
+/// An opaque RGBA picture like a photo to its coders: smooth areas with fine
+/// texture, so that they have real work.
+std::vector<std::uint8_t> photoLikePixels(int width, int height);
+
+/// Encodes the RGBA rows of `pixels` (`width` × `height`) with libjpeg-turbo
+/// at quality 100 into memory; answers the coded size.
+std::size_t bareJpegEncode(const std::vector<std::uint8_t>& pixels, int width, int height);
 
 /// Draws textured quads with the single-texture program from prepared
 /// clip-space vertices (12 floats a quad) and 16.16 texture coordinates (8 a

@@ -11,32 +11,12 @@
 #include <cstring>
 #include <vector>
 
-#include <jpeglib.h>
 
 namespace {
 
 constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 constexpr int kRepeats = 3;
-
-std::vector<std::uint8_t> photoLikePixels()
-{
-    // Smooth areas with fine texture, so that the coder has real work.
-    std::vector<std::uint8_t> pixels(std::size_t(kWidth) * kHeight * 4);
-    std::uint32_t noise = 12345;
-    for (int y = 0; y < kHeight; ++y) {
-        std::uint8_t* row = pixels.data() + std::size_t(y) * kWidth * 4;
-        for (int x = 0; x < kWidth; ++x) {
-            noise = noise * 1664525u + 1013904223u;
-            const int n = int(noise >> 28);
-            row[x * 4 + 0] = std::uint8_t((x / 24 + n) & 0xFF);
-            row[x * 4 + 1] = std::uint8_t((y / 16 + n) & 0xFF);
-            row[x * 4 + 2] = std::uint8_t(((x + y) / 32 + n) & 0xFF);
-            row[x * 4 + 3] = 255;
-        }
-    }
-    return pixels;
-}
 
 /// The tiles go nowhere; touching each keeps the work from being optimised away.
 class TouchingSink : public imageio::TileSink {
@@ -46,35 +26,9 @@ public:
     unsigned sum = 0;
 };
 
-std::size_t bareEncode(const std::vector<std::uint8_t>& pixels)
-{
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr err{};
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = kWidth;
-    cinfo.image_height = kHeight;
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_EXT_RGBA;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 100, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<std::uint8_t*>(pixels.data()) + std::size_t(cinfo.next_scanline) * kWidth * 4;
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
-    return size;
-}
-
 std::vector<bench::Figure> imageioFigures()
 {
-    const std::vector<std::uint8_t> pixels = photoLikePixels();
+    const std::vector<std::uint8_t> pixels = bench::photoLikePixels(kWidth, kHeight);
     const imageio::BandReader readBack = [&](std::uint8_t* rows, int y, int count) {
         std::memcpy(rows, pixels.data() + std::size_t(y) * kWidth * 4, std::size_t(count) * kWidth * 4);
     };
@@ -103,7 +57,7 @@ std::vector<bench::Figure> imageioFigures()
     const double bareSave = bench::bestTime(kRepeats, [&] {
         for (int y = 0; y < kHeight; y += 512)
             readBack(scratch.data(), y, std::min(512, kHeight - y));
-        bareEncode(pixels);
+        bench::bareJpegEncode(pixels, kWidth, kHeight);
     });
     const double save = bench::bestTime(kRepeats, [&] { imageio::encodeJpeg({{kWidth, kHeight}, readBack}); });
     figures.push_back({"save_jpeg_24mp", save, bareSave, 1.5});

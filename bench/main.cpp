@@ -5,9 +5,15 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <string_view>
 #include <system_error>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace bench {
 namespace {
@@ -44,6 +50,61 @@ int runChild(const std::string& name, int& argc, char** argv)
         return 2;
     }
     return found->second(argc, argv);
+}
+
+std::optional<ChildRun> spawnChild(const std::string& name, const std::filesystem::path& home,
+                                   const std::vector<std::string>& arguments)
+{
+    std::filesystem::create_directories(home);
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string_view text(*entry);
+        if (text.starts_with("HOME=") || text.starts_with("XDG_") || text.starts_with("QT_QPA_PLATFORM="))
+            continue;
+        variables.emplace_back(text);
+    }
+    variables.push_back("HOME=" + home.string());
+    variables.emplace_back("QT_QPA_PLATFORM=offscreen");
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+
+    std::vector<std::string> words{std::filesystem::read_symlink("/proc/self/exe").string(), "--child", name};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> args;
+    for (std::string& word : words)
+        args.push_back(word.data());
+    args.push_back(nullptr);
+
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const int spawned = ::posix_spawn(&pid, words[0].c_str(), &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    if (spawned != 0) {
+        ::close(pipeEnds[0]);
+        return std::nullopt;
+    }
+    ChildRun run;
+    char c = 0;
+    while (::read(pipeEnds[0], &c, 1) == 1 && c != '\n')
+        run.line += c;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || run.line.empty())
+        return std::nullopt;
+    return run;
 }
 
 ScratchFolder::ScratchFolder(const std::string& name)

@@ -25,17 +25,10 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -148,70 +141,11 @@ const bench::ChildRegistration g_idle("start-idle",
 
 // The parent.
 
-struct ChildRun {
-    double seconds = std::numeric_limits<double>::infinity();  // launch to the first line
-    std::string line;
-};
-
-/// Launches this program as child `name` with a home folder of its own and
-/// waits for its first line and its end.
-std::optional<ChildRun> runChild(const std::string& name, const std::filesystem::path& home)
-{
-    std::filesystem::create_directories(home);
-    std::vector<std::string> variables;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string_view text(*entry);
-        if (text.starts_with("HOME=") || text.starts_with("XDG_") || text.starts_with("QT_QPA_PLATFORM="))
-            continue;
-        variables.emplace_back(text);
-    }
-    variables.push_back("HOME=" + home.string());
-    variables.emplace_back("QT_QPA_PLATFORM=offscreen");
-    std::vector<char*> envp;
-    for (std::string& variable : variables)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-
-    std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::string childFlag = "--child";
-    std::string childName = name;
-    std::vector<char*> args{program.data(), childFlag.data(), childName.data(), nullptr};
-
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0)
-        return std::nullopt;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const auto start = std::chrono::steady_clock::now();
-    const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, args.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeEnds[1]);
-    if (spawned != 0) {
-        ::close(pipeEnds[0]);
-        return std::nullopt;
-    }
-    ChildRun run;
-    char c = 0;
-    while (::read(pipeEnds[0], &c, 1) == 1 && c != '\n')
-        run.line += c;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ::close(pipeEnds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || run.line.empty())
-        return std::nullopt;
-    return run;
-}
-
 double bestStart(const std::string& name, const bench::ScratchFolder& scratch)
 {
     double best = std::numeric_limits<double>::infinity();
     for (int i = 0; i < kRepeats; ++i) {
-        const auto run = runChild(name, scratch.path() / (name + "-" + std::to_string(i)));
+        const auto run = bench::spawnChild(name, scratch.path() / (name + "-" + std::to_string(i)));
         if (!run || run->line != kReady) {
             std::fprintf(stderr, "brelvo-bench: the %s child did not start\n", name.c_str());
             return std::numeric_limits<double>::infinity();
@@ -228,7 +162,7 @@ BRELVO_BENCH("start", [] {
     const double ours = bestStart("start-program", scratch);
     figures.push_back({"start", ours, bare, kStartLimit});
     // The idle share of a core, as a figure over a floor of one whole core.
-    const auto idle = runChild("start-idle", scratch.path() / "idle");
+    const auto idle = bench::spawnChild("start-idle", scratch.path() / "idle");
     const double share = idle ? std::strtod(idle->line.c_str(), nullptr) : 1.0;
     figures.push_back({"start-idle", share, 1.0, kIdleLimit});
     return figures;

@@ -28,7 +28,7 @@ public:
     ~MagicCropPhotoEditorGLMenu() override;
 
     /// The tool the menu works on; not owned.
-    void setToolInterface(PhotoEditorToolGLMenuInterface* tool) { m_tool = tool; }
+    void setToolInterface(PhotoEditorToolGLMenuInterface* tool) override { m_tool = tool; }
     void build() override;
     /// Action 77 refreshes the orientation first; then the delegate's handling.
     double performAction(int actionId, double a, double b) override;

@@ -1,6 +1,7 @@
 #include "base/files.h"
 #include "imageio/exif_block.h"
 #include "imageio/exif_fixtures.h"
+#include "imageio/folder_target.h"
 #include "imageio/generated_files.h"
 #include "imageio/image_provider.h"
 #include "imageio/image_provider_serializer.h"
@@ -25,26 +26,7 @@ namespace {
 
 using imageio::RgbaImage;
 
-/// The photo library as a plain folder: new names only.
-class FolderTarget final : public imageio::PhotoSaveTarget {
-public:
-    explicit FolderTarget(std::filesystem::path folder) : m_folder(std::move(folder)) {}
-    std::filesystem::path writeImageData(std::span<const std::uint8_t> bytes, const std::string& stem,
-                                         const std::string& extension, std::error_code& error) override
-    {
-        if (refuse) {
-            error = std::make_error_code(std::errc::no_space_on_device);
-            return {};
-        }
-        std::filesystem::path path = base::firstFreeName(m_folder, stem, extension);
-        error = base::writeNewFile(path, bytes);
-        return path;
-    }
-    bool refuse = false;
-
-private:
-    std::filesystem::path m_folder;
-};
+using imageio::testing::FolderTarget;
 
 class RecordingDelegate final : public ImageProviderSavingDelegate, public ImageProviderOpeningDelegate {
 public:

@@ -3,6 +3,7 @@
 // cannot read fail with a message, and saving carries the camera's facts.
 #include "base/files.h"
 #include "imageio/exif_block.h"
+#include "imageio/folder_target.h"
 #include "imageio/generated_files.h"
 #include "imageio/image_provider_serializer.h"
 #include "imageio/raw_image_provider.h"
@@ -23,20 +24,7 @@ namespace {
 
 using imageio::RgbaImage;
 
-class FolderTarget final : public imageio::PhotoSaveTarget {
-public:
-    explicit FolderTarget(std::filesystem::path folder) : m_folder(std::move(folder)) {}
-    std::filesystem::path writeImageData(std::span<const std::uint8_t> bytes, const std::string& stem,
-                                         const std::string& extension, std::error_code& error) override
-    {
-        std::filesystem::path path = base::firstFreeName(m_folder, stem, extension);
-        error = base::writeNewFile(path, bytes);
-        return path;
-    }
-
-private:
-    std::filesystem::path m_folder;
-};
+using imageio::testing::FolderTarget;
 
 class Progress final : public ImageProviderOpeningDelegate {
 public:

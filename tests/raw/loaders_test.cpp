@@ -810,4 +810,31 @@ TEST_P(Loader, DecodesAHandMadeStreamIntoItsValues)
 INSTANTIATE_TEST_SUITE_P(Raw, Loader, ::testing::ValuesIn(cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The QuickTake coder only moves each value a step from its prediction, so a
+// stream of its largest (or smallest) steps drives every pixel away from the
+// picture's first rows and columns to the tone curve's top (or bottom).
+TEST(QuickTake, StreamsOfExtremeStepsEndAtTheCurvesEnds)
+{
+    for (const auto& [fill, expected] : {std::pair<std::uint8_t, unsigned>{0xFF, 1023}, {0x00, 0}}) {
+        auto ctx = std::make_unique<rawdec_context>();
+        rawdec_context_init(*ctx);
+        ctx->input_name = "quicktake";
+        geometry(*ctx, kCols);
+        ctx->stream = raw::ByteReader(raw_test::share(Bytes(4096, fill)));
+        ctx->iheight = ctx->height;
+        ctx->iwidth = ctx->width;
+        rawdec_allocate_image(*ctx, "test");
+        rawdec_quicktake_load_raw(*ctx);
+        EXPECT_FALSE(ctx->data_error);
+        EXPECT_EQ(ctx->maximum, 0x3FFu);
+        int away = 0;
+        for (int r = 2; r < kRows; ++r)
+            for (int c = 2; c < kCols; ++c)
+                away += rawdec_get_mosaic(*ctx, r, c) != expected;
+        EXPECT_EQ(away, 0) << "fill " << int(fill);
+        // The first pixel starts from the middle grey and is one step away from it.
+        EXPECT_NE(rawdec_get_mosaic(*ctx, 0, 0), expected);
+    }
+}
+
 }  // namespace

@@ -31,6 +31,28 @@ bool isWholePixelPlacement(const Matrix4& m, float sx, float sy)
            e[12] == std::floor(e[12]) && e[13] == std::floor(e[13]);
 }
 
+/// The only layer of `layers`, when the composed picture at `dstW` × `dstH`
+/// (negative: the canvas size) is that layer's tiles texel for texel: it
+/// fills the canvas unmoved and unscaled and nothing lies over it, so a
+/// region can be read from its tiles without drawing it.
+const ImageSplit* soleUnmovedLayer(const PhotoEditorLayerArray& layers, int dstW, int dstH)
+{
+    if (layers.getCount() != 1)
+        return nullptr;
+    const int W = layers.getCanvasWidth();
+    const int H = layers.getCanvasHeight();
+    if ((dstW >= 0 || dstH >= 0) && (dstW != W || dstH != H))
+        return nullptr;
+    const PhotoEditorLayer* layer = layers.getLayer(0);
+    const ImageSplit* split = layer->getImageSplit();
+    const float* e = layer->getMatrix()->matr;
+    const bool unmoved = isWholePixelPlacement(*layer->getMatrix(), 1.0f, 1.0f) && e[12] == 0.0f && e[13] == 0.0f &&
+                         e[3] == 0.0f && e[7] == 0.0f && e[15] == 1.0f;
+    const bool fills = split && split->m_image_startx == 0 && split->m_image_starty == 0 &&
+                       split->m_image_width == W && split->m_image_height == H;
+    return unmoved && fills ? split : nullptr;
+}
+
 /// `n / d` in 16.16 fixed point.
 int32_t fixedRatio(long long n, long long d) { return static_cast<int32_t>(n * kOne / d); }
 
@@ -295,8 +317,15 @@ bool PhotoEditorImpl::readImageRegion(std::uint8_t* rgba, int x, int y, int w, i
                                       int strideBytes, int layerIndex)
 {
     const GLLock::Scope gl;
-    if (layerIndex < 0)
-        return renderRegionToBuffer(x, y, w, h, rgba, dstW, dstH, strideBytes);
+    if (layerIndex < 0) {
+        const ImageSplit* sole = m_layerArray ? soleUnmovedLayer(*m_layerArray, dstW, dstH) : nullptr;
+        const bool inside = sole && rgba && x >= 0 && y >= 0 && w >= 1 && h >= 1 && x + w <= sole->m_image_width &&
+                            y + h <= sole->m_image_height && (strideBytes == 0 || strideBytes >= w * 4);
+        if (!inside)
+            return renderRegionToBuffer(x, y, w, h, rgba, dstW, dstH, strideBytes);
+        sole->readRect(rgba, x, y, w, h, strideBytes, false);
+        return true;
+    }
     if (!isValidLayerIndex(layerIndex) || !rgba)
         return false;
     const ImageSplit* split = m_layerArray->getLayer(layerIndex)->getImageSplit();

@@ -54,6 +54,7 @@ public:
     void adoptDocument();
     /// Adds `image` as a new picture behind the others; the document stays.
     void addImage(const ImageSplit* image);
+    using PhotoEditorToolCommon::showOriginal;
     /// Shows (or hides) the original through the editor's alternate layer array.
     void showOriginal(bool show, bool full);
     static void repeatLastRowIntoMargin(ImageSplit& small);

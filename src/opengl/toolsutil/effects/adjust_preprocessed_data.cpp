@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kHistogramSide = 512;
 constexpr int kBlurSide = 1024;
 /// The blur of one iteration: its sampling distance in pixels of the copy.
 constexpr float kBlurRadius = 1.0f;

@@ -75,6 +75,10 @@ TEST_F(DrawBuffer, TheComposedPictureReadsBackExactlyInBands)
     std::vector<std::uint8_t> back(picture.size());
     ASSERT_TRUE(m_editor->readImageRegion(back.data(), 0, 0, 1100, 600, -1, -1, 0, -1));
     EXPECT_TRUE(back == picture);
+    // One unmoved layer is read from its tiles; drawing the layers gives the same.
+    std::vector<std::uint8_t> drawn(picture.size());
+    ASSERT_TRUE(m_editor->renderRegionToBuffer(0, 0, 1100, 600, drawn.data(), -1, -1, 0));
+    EXPECT_TRUE(drawn == picture);
     // A band of the picture with a wider stride.
     std::vector<std::uint8_t> band(300 * 2000, 0);
     ASSERT_TRUE(m_editor->readImageRegion(band.data(), 100, 200, 480, 300, -1, -1, 2000, -1));

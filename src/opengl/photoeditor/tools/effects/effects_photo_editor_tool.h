@@ -149,7 +149,7 @@ private:
     void renderPreview(bool forLoupe);
     void drawPlainImage();
     void refreshPixelScale();
-    void reportProgress(double value);
+    void reportProgress(double value) override;
     void setApplyButton(bool shown);
     void updateResetButton();
     void logApplyEvent();

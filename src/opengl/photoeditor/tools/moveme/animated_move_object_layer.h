@@ -84,6 +84,7 @@ public:
     Matrix4 getDisplayMatrix() const override;
     bool currentAnimation(Matrix4& matrix) const override;
 
+    using MoveLayer::flip;
     /// Mirrors left–right (axis false) or top–bottom over `duration` seconds (0: at once).
     void flip(bool axis, double duration);
     /// Turns by `angle` radians over `duration` seconds (0: at once).

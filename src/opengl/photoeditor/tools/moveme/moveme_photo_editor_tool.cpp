@@ -32,15 +32,12 @@ constexpr int kUnmarkedAlpha = 255;
 constexpr double kLassoPointSpacing = 5.0;
 constexpr int kSelectionPanel = 1;
 constexpr int kObjectPanel = 2;
-constexpr int kBothPanels = 65535;
 /// A tap on the marks opens the selection panel after this long, unless a second tap came.
 constexpr double kTapPanelDelay = 0.7;
 constexpr float kLoupeReach = 0.84f;
 constexpr float kTransitionAlpha = 250.0f;
 /// Only an object covering less than this share of the drawing area takes touches.
 constexpr float kSmallObjectShare = 0.75f;
-constexpr double kTransformDuration = 0.3;
-constexpr double kHalfPi = 1.5707963267948966;
 constexpr const char* kItemName = "Color";
 
 struct ParameterReset {

@@ -36,8 +36,6 @@ constexpr int kUnmarkedAlpha = 255;
 constexpr double kLassoPointSpacing = 5.0;
 /// The optimize panel of the menu.
 constexpr int kSelectionPanel = 4;
-/// The lasso's brush size as the menu sends it.
-constexpr int kLassoSize = 7;
 /// The loupe square is this share of half the loupe's size.
 constexpr float kLoupeReach = 0.84f;
 constexpr float kTransitionAlpha = 250.0f;
