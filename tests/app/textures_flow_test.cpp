@@ -9,12 +9,9 @@
 
 #include "app/image_opening.h"
 #include "app/main_view_controller.h"
-#include "app/open_gl_retouch_view.h"
 #include "app/retouch_app_delegate.h"
 #include "app/session_continuation.h"
-#include "menus/main_photo_editor_gl_menu.h"
 #include "opengl/glmenucontrols/gl_check_button.h"
-#include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/image_split.h"
 #include "opengl/photoeditor/photo_editor.h"
@@ -26,7 +23,7 @@
 #include "platform/harness.h"
 #include "platform/launch_options.h"
 #include "platform/ui/alert_view.h"
-#include "platform/ui/window.h"
+#include "support/app_driver.h"
 #include "support/child_run.h"
 #include "support/environment.h"
 
@@ -88,67 +85,6 @@ int strokeObjects()
     return tool ? tool->masks().brush().getHistoryPosition() + 1 : -1;
 }
 
-class TexturesDriver {
-public:
-    TexturesDriver(platform::Harness& harness, app::MainViewController& controller)
-        : m_harness(harness), m_controller(controller)
-    {
-    }
-    [[nodiscard]] ui::Point toWindow(float x, float y) const
-    {
-        return m_controller.retouchView()->convertToWindow({x, y});
-    }
-    [[nodiscard]] ui::Point centreOf(const GLSimpleElement* e) const
-    {
-        const GLVec2 p = e->getScreenPosition() + e->getScaledSize() * 0.5f;
-        return toWindow(p.x, p.y);
-    }
-    [[nodiscard]] MainPhotoEditorGLMenu* mainMenu() const
-    {
-        return dynamic_cast<MainPhotoEditorGLMenu*>(m_controller.editor()->getMainMenu());
-    }
-    void drag(ui::Point from, ui::Point to, int steps = 16)
-    {
-        m_harness.press(from);
-        m_harness.advance(0.05);
-        for (int i = 1; i <= steps; ++i) {
-            m_harness.move({from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
-            m_harness.advance(1.0 / 60);
-        }
-        m_harness.release(to);
-        m_harness.advance(0.5);
-    }
-    /// The main ring, turned by a drag along it until Textures shows, then
-    /// Textures.
-    void chooseTextures()
-    {
-        MainPhotoEditorGLMenu* menu = mainMenu();
-        ASSERT_NE(menu, nullptr);
-        m_harness.tap(centreOf(menu->getMainButton()));
-        m_harness.advance(0.5);
-        ASSERT_TRUE(menu->getToolRing()->isOpened());
-        GLSimpleElement* item = menu->getToolRing()->findElement("Textures");
-        ASSERT_NE(item, nullptr);
-        const ui::Size window = m_harness.window().size();
-        const auto onScreen = [&](const GLSimpleElement* e) {
-            const ui::Point c = centreOf(e);
-            const GLVec2 s = e->getScaledSize();
-            return c.x > s.x && c.x < window.width - s.x && c.y > s.y && c.y < window.height - s.y;
-        };
-        for (int turn = 0; turn < 4 && !onScreen(item); ++turn) {
-            drag({1100, 420}, {940, 220}, 20);
-            m_harness.advance(1.0);
-        }
-        ASSERT_TRUE(onScreen(item));
-        m_harness.tap(centreOf(item));
-        m_harness.advance(0.05);
-    }
-
-private:
-    platform::Harness& m_harness;
-    app::MainViewController& m_controller;
-};
-
 /// The killed run: a texture through the brush mask, one stroke painted with
 /// the pointer; then the session is on disk and the process dies.
 void paintAndDie(const fs::path& photo, const fs::path& runFolder)
@@ -161,8 +97,8 @@ void paintAndDie(const fs::path& photo, const fs::path& runFolder)
     app::MainViewController& controller = *app::MainViewController::controller();
     ASSERT_TRUE(runUntil(harness, [&] { return !controller.opening().isOpening(); }));
     harness.advance(1.0);
-    TexturesDriver driver(harness, controller);
-    driver.chooseTextures();
+    support::AppDriver driver(harness, controller);
+    driver.chooseTool("Textures");
     ASSERT_EQ(controller.editor()->getActiveMenu(), PhotoEditorMenuType::KTextures);
     ASSERT_NE(texturesTool(), nullptr);
     {
@@ -262,9 +198,9 @@ TEST(TexturesFlow, AKilledRunComesBackWithContinueWithItsTextureStrokeAndUndo)
     // Apply: the texture under the stroke, the photo as it was far from it.
     const std::vector<std::uint8_t> original = readPhoto();
     const int steps = editor->getHistoryCount();
-    GLCheckButton* apply = TexturesDriver(harness, controller).mainMenu()->getApplyButton();
+    GLCheckButton* apply = support::AppDriver(harness, controller).mainMenu()->getApplyButton();
     ASSERT_EQ(apply->getVisibility(), 255);
-    harness.tap(TexturesDriver(harness, controller).centreOf(apply));
+    harness.tap(support::AppDriver(harness, controller).centreOf(apply));
     ASSERT_TRUE(runUntil(harness, [&] { return editor->getHistoryCount() > steps; }));
     ASSERT_TRUE(runUntil(harness, [&] { return controller.backgroundTasks().busyCount() == 0; }));
     shot(harness, "textures-flow-applied.png");

@@ -786,6 +786,43 @@ void drawTextureRect(GLuint texture, float x, float y, float w, float h, int32_t
                        program, 0);
 }
 
+/// An off-screen pass of the display must work: without it there is no
+/// canvas to show.
+void requireComplete(const OffscreenPass& pass)
+{
+    if (!pass.complete()) {
+        BRELVO_ERROR("CheckFramebufferStatus error");
+        std::abort();
+    }
+}
+
+/// The effect's colours into the pass's target, its mask alpha kept.
+void beginEffectColours(bool keep)
+{
+    MYGL_CHECK(glDisable(GL_SCISSOR_TEST));
+    if (!keep)
+        masks::clearTo(true, true, true, true);
+    MYGL_CHECK(glDisable(GL_BLEND));
+    MYGL_CHECK(glColorMask(1, 1, 1, 0));
+    MyGL::color4ub(255, 255, 255, 255);
+}
+
+/// The program, with its colour set, that lays a proxy over the photo: the
+/// effect where the mask is, or the mask in red; the inverse alpha when
+/// inverted.
+GLProgramId beginMaskDisplay(bool overlay, bool inverted)
+{
+    MYGL_CHECK(glEnable(GL_BLEND));
+    MYGL_CHECK(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
+    MYGL_CHECK(glColorMask(1, 1, 1, 0));
+    if (overlay) {
+        MyGL::color4ub(255, 0, 0, 178);
+        return inverted ? KSingleColorTexMaskInverseAlphaProgram : KSingleColorTexMaskProgram;
+    }
+    MyGL::color4ub(255, 255, 255, 255);
+    return inverted ? KSingleTextureInverseAlphaProgram : KSingleTextureProgram;
+}
+
 }  // namespace
 
 void BrushVerticesManager::drawStrokes(GLuint, int, int, GLuint lab, int labWidth, int labHeight, bool apply)
@@ -875,10 +912,7 @@ void BrushVerticesManager::renderVisibleImageLab()
     }
     const SavedDrawState saved;
     const OffscreenPass pass(m_framebuffer, m_screen_lab, size.width, size.height);
-    if (!pass.complete()) {
-        BRELVO_ERROR("CheckFramebufferStatus error");
-        std::abort();
-    }
+    requireComplete(pass);
     MYGL_CHECK(glDisable(GL_SCISSOR_TEST));
     MYGL_CHECK(glDisable(GL_BLEND));
     masks::clearTo(true, true, true, true);
@@ -896,16 +930,8 @@ void BrushVerticesManager::renderEffectToScreenProxy(TexRenderer* effect, bool k
         return;
     const SavedDrawState saved;
     const OffscreenPass pass(m_framebuffer, texture, size.width, size.height);
-    if (!pass.complete()) {
-        BRELVO_ERROR("CheckFramebufferStatus error");
-        std::abort();
-    }
-    MYGL_CHECK(glDisable(GL_SCISSOR_TEST));
-    if (!keep)
-        masks::clearTo(true, true, true, true);
-    MYGL_CHECK(glDisable(GL_BLEND));
-    MYGL_CHECK(glColorMask(1, 1, 1, 0));
-    MyGL::color4ub(255, 255, 255, 255);
+    requireComplete(pass);
+    beginEffectColours(keep);
     if (effect)
         effect->render();
     MYGL_CHECK(glColorMask(1, 1, 1, 1));
@@ -920,10 +946,7 @@ void BrushVerticesManager::drawStrokesToScreenProxy()
         return;
     const SavedDrawState saved;
     const OffscreenPass pass(m_framebuffer, texture, size.width, size.height);
-    if (!pass.complete()) {
-        BRELVO_ERROR("CheckFramebufferStatus error");
-        std::abort();
-    }
+    requireComplete(pass);
     MYGL_CHECK(glDisable(GL_SCISSOR_TEST));
     drawStrokes(texture, size.width, size.height, m_screen_lab, m_screen_lab_size[0], m_screen_lab_size[1], false);
 }
@@ -947,17 +970,7 @@ void BrushVerticesManager::drawScreenProxy()
     if (texture == 0)
         return;
     // The effect over the photo where the mask is, or the mask in red.
-    MYGL_CHECK(glEnable(GL_BLEND));
-    MYGL_CHECK(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
-    MYGL_CHECK(glColorMask(1, 1, 1, 0));
-    GLProgramId program;
-    if (m_overlay) {
-        program = m_inverted ? KSingleColorTexMaskInverseAlphaProgram : KSingleColorTexMaskProgram;
-        MyGL::color4ub(255, 0, 0, 178);
-    } else {
-        program = m_inverted ? KSingleTextureInverseAlphaProgram : KSingleTextureProgram;
-        MyGL::color4ub(255, 255, 255, 255);
-    }
+    const GLProgramId program = beginMaskDisplay(m_overlay, m_inverted);
     MyGL::pushMatrix();
     MyGL::loadIdentity(MyGL::KModelView);
     // Screen pixel for screen pixel: filtering would mix in what lies
@@ -1122,16 +1135,8 @@ void BrushVerticesManager::renderToImageProxy(TexRenderer* effect, bool keep)
         return;
     const SavedDrawState saved;
     const OffscreenPass pass(m_framebuffer, m_image_proxy, m_image_size[0], m_image_size[1]);
-    if (!pass.complete()) {
-        BRELVO_ERROR("CheckFramebufferStatus error");
-        std::abort();
-    }
-    MYGL_CHECK(glDisable(GL_SCISSOR_TEST));
-    if (!keep)
-        masks::clearTo(true, true, true, true);
-    MYGL_CHECK(glDisable(GL_BLEND));
-    MYGL_CHECK(glColorMask(1, 1, 1, 0));
-    MyGL::color4ub(255, 255, 255, 255);
+    requireComplete(pass);
+    beginEffectColours(keep);
     MyGL::pushMatrix();
     MyGL::loadIdentity(MyGL::KModelView);
     MyGL::scalef(m_image_scale, m_image_scale, 1.0f);
@@ -1152,10 +1157,7 @@ void BrushVerticesManager::drawStrokesToImageProxy()
         return;
     const SavedDrawState saved;
     const OffscreenPass pass(m_framebuffer, m_image_proxy, m_image_size[0], m_image_size[1]);
-    if (!pass.complete()) {
-        BRELVO_ERROR("CheckFramebufferStatus error");
-        std::abort();
-    }
+    requireComplete(pass);
     MYGL_CHECK(glDisable(GL_SCISSOR_TEST));
     MyGL::pushMatrix();
     MyGL::loadIdentity(MyGL::KModelView);
@@ -1172,10 +1174,7 @@ void BrushVerticesManager::rebuildImageProxy(TexRenderer* effect, bool colorAwar
     if (colorAware) {
         const SavedDrawState saved;
         const OffscreenPass pass(m_framebuffer, m_image_lab, m_image_size[0], m_image_size[1]);
-        if (!pass.complete()) {
-            BRELVO_ERROR("CheckFramebufferStatus error");
-            std::abort();
-        }
+        requireComplete(pass);
         MYGL_CHECK(glDisable(GL_SCISSOR_TEST));
         MYGL_CHECK(glDisable(GL_BLEND));
         masks::clearTo(true, true, true, true);
@@ -1227,17 +1226,7 @@ void BrushVerticesManager::drawImageProxy()
     MYGL_CHECK(glDisable(GL_BLEND));
     TexturesRenderer::drawImageSplit(m_split, 0, 0, m_split->m_image_width, m_split->m_image_height, 0, 0,
                                      KSingleTextureProgram, GL_LINEAR);
-    MYGL_CHECK(glEnable(GL_BLEND));
-    MYGL_CHECK(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
-    MYGL_CHECK(glColorMask(1, 1, 1, 0));
-    GLProgramId program;
-    if (m_overlay) {
-        program = m_inverted ? KSingleColorTexMaskInverseAlphaProgram : KSingleColorTexMaskProgram;
-        MyGL::color4ub(255, 0, 0, 178);
-    } else {
-        program = m_inverted ? KSingleTextureInverseAlphaProgram : KSingleTextureProgram;
-        MyGL::color4ub(255, 255, 255, 255);
-    }
+    const GLProgramId program = beginMaskDisplay(m_overlay, m_inverted);
     // Drawn with the photo's own transform, over the photo's rectangle.
     const auto u1 = static_cast<int32_t>(static_cast<int64_t>(m_image_used[0]) * MyGL::kFixedOne / m_image_size[0]);
     const auto v1 = static_cast<int32_t>(static_cast<int64_t>(m_image_used[1]) * MyGL::kFixedOne / m_image_size[1]);
