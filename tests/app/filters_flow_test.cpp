@@ -26,6 +26,7 @@
 #include "platform/harness.h"
 #include "platform/launch_options.h"
 #include "platform/ui/alert_view.h"
+#include "support/app_driver.h"
 #include "support/environment.h"
 
 #include <gtest/gtest.h>
@@ -98,25 +99,9 @@ double greyShare(int y0, int y1)
     return static_cast<double>(grey) / static_cast<double>(rgba.size() / 4);
 }
 
-class FiltersDriver {
+class FiltersDriver : public support::AppDriver {
 public:
-    FiltersDriver(platform::Harness& harness, app::MainViewController& controller)
-        : m_harness(harness), m_controller(controller)
-    {
-    }
-    [[nodiscard]] ui::Point toWindow(float x, float y) const
-    {
-        return m_controller.retouchView()->convertToWindow({x, y});
-    }
-    [[nodiscard]] ui::Point centreOf(const GLSimpleElement* e) const
-    {
-        const GLVec2 p = e->getScreenPosition() + e->getScaledSize() * 0.5f;
-        return toWindow(p.x, p.y);
-    }
-    [[nodiscard]] MainPhotoEditorGLMenu* mainMenu() const
-    {
-        return dynamic_cast<MainPhotoEditorGLMenu*>(m_controller.editor()->getMainMenu());
-    }
+    using AppDriver::AppDriver;
     void chooseFilters()
     {
         MainPhotoEditorGLMenu* menu = mainMenu();
@@ -155,10 +140,6 @@ public:
         m_harness.release({start.x, start.y + distance});
         m_harness.advance(0.5);
     }
-
-private:
-    platform::Harness& m_harness;
-    app::MainViewController& m_controller;
 };
 
 /// The killed run: Black and White through a linear gradient that the

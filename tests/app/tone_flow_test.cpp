@@ -30,6 +30,7 @@
 #include "platform/launch_options.h"
 #include "platform/ui/alert_view.h"
 #include "support/child_run.h"
+#include "support/app_driver.h"
 #include "support/environment.h"
 
 #include <gtest/gtest.h>
@@ -91,39 +92,10 @@ double meanLevel(const std::vector<std::uint8_t>& rgba)
 }
 
 /// Drives the running program as a mouse does.
-class ToneDriver {
+class ToneDriver : public support::AppDriver {
 public:
-    ToneDriver(platform::Harness& harness, app::MainViewController& controller)
-        : m_harness(harness), m_controller(controller)
-    {
-    }
+    using AppDriver::AppDriver;
 
-    [[nodiscard]] ui::Point toWindow(float x, float y) const
-    {
-        return m_controller.retouchView()->convertToWindow({x, y});
-    }
-    [[nodiscard]] ui::Point centreOf(const GLSimpleElement* e) const
-    {
-        const GLVec2 p = e->getScreenPosition() + e->getScaledSize() * 0.5f;
-        return toWindow(p.x, p.y);
-    }
-    [[nodiscard]] MainPhotoEditorGLMenu* mainMenu() const
-    {
-        return dynamic_cast<MainPhotoEditorGLMenu*>(m_controller.editor()->getMainMenu());
-    }
-    /// The main ring, then one of its tools.
-    void chooseTool(const char* name)
-    {
-        MainPhotoEditorGLMenu* menu = mainMenu();
-        ASSERT_NE(menu, nullptr);
-        m_harness.tap(centreOf(menu->getMainButton()));
-        m_harness.advance(0.5);
-        ASSERT_TRUE(menu->getToolRing()->isOpened());
-        GLSimpleElement* item = menu->getToolRing()->findElement(name);
-        ASSERT_NE(item, nullptr) << name;
-        m_harness.tap(centreOf(item));
-        m_harness.advance(0.05);
-    }
     [[nodiscard]] AdjustPhotoEditorTool* tool() const
     {
         return dynamic_cast<AdjustPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
@@ -157,10 +129,6 @@ public:
         m_harness.release({x, start.y});
         m_harness.advance(0.5);
     }
-
-private:
-    platform::Harness& m_harness;
-    app::MainViewController& m_controller;
 };
 
 /// The killed run: the photo, Tone & Color, a shadows drag; then the

@@ -162,18 +162,22 @@ void woodBark(const TextureRecipe& r, Field& f)
     });
 }
 
-/// Figured veneer: grain folded into broad flames by strong, slow warping.
+/// Figured (curly) veneer: nearly straight grain crossed by soft bands of
+/// light and shade that ripple across the board, where the fibres wave in
+/// and out of the surface.
 void woodFigured(const TextureRecipe& r, Field& f)
 {
-    const double rings = r.value("rings", 24);
-    const double warp = r.value("warp", 1.4);
+    const double rings = r.value("rings", 20);
+    const double warp = r.value("warp", 0.25);
+    const int bands = r.count("bands", 16);
     const std::uint32_t s = r.seed;
     f.fill([&](double u, double v) {
         const double w1 = fbm(u, v, 2, 3, 4, s);
-        const double w2 = fbm(u + 0.3 * w1, v, 3, 2, 4, s + 1);
-        const double t = u * rings + warp * w2 * 3;
-        const double ripple = 0.2 * std::sin(2 * kPi * (v * 60 + 2 * w1));
-        return growthRing(t, s + 2) + ripple + grainFibres(u, v, 0.25, s + 3);
+        const double t = u * rings + warp * w1 * 3;
+        const double wave = fbm(u, v, 3, 2, 3, s + 1);
+        const double figure = std::sin(2 * kPi * (v * bands + 0.15 * std::sin(2 * kPi * u * 2) + 0.8 * wave));
+        const double shimmer = 0.35 * figure * (0.6 + 0.4 * fbm(u, v, 4, 4, 3, s + 4));
+        return 0.7 * growthRing(t, s + 2) + shimmer + grainFibres(u, v, 0.2, s + 3);
     });
 }
 

@@ -12,9 +12,11 @@
 // The tone curves keep black and white where they are and flatten towards
 // them, so no channel clips; each curve moves the three channels alike, so
 // their order, and with it the hue, stays. The curves are look-up tables
-// read without filtering: s_mask_texture_1 holds the brightening (red),
-// darkening (green) and contrast (blue) curves, s_mask_texture_2 the warm
-// curves of red, green and blue. Sharpening, shadows and highlights compare
+// read without filtering: s_mask_texture_1 holds the brightening (red) and
+// darkening (green) curves that shadows and highlights mix towards;
+// s_mask_texture_2 holds, per channel, brightness, contrast and warmth
+// composed for the current sliders (the uniforms u_param_0, u_param_2 and
+// u_param_7 are already in it). Sharpening, shadows and highlights compare
 // the pixel with the edge-aware blur of the whole picture in
 // s_mask_texture_0, reached through u_param_12 + coordinate × u_param_13.
 uniform sampler2D s_texture;
@@ -35,8 +37,6 @@ uniform sampler2D s_mask_texture_2;
 uniform sampler2D s_mask_texture_0;
 #endif
 
-const float kContrastNone = 0.495;
-const float kSoftestContrast = 0.35;
 const float kShadowsEnd = 0.55;
 const float kHighlightsStart = 0.45;
 
@@ -45,9 +45,12 @@ vec3 toneCurves(float x)
     return texture2D(s_mask_texture_1, vec2(clamp(x, 0.0, 1.0), 0.5)).rgb;
 }
 
-vec3 warmCurves(float x)
+// Brightness, then contrast, then warmth, each channel through its own curve.
+vec3 combinedCurves(vec3 c)
 {
-    return texture2D(s_mask_texture_2, vec2(clamp(x, 0.0, 1.0), 0.5)).rgb;
+    c = clamp(c, 0.0, 1.0);
+    return vec3(texture2D(s_mask_texture_2, vec2(c.r, 0.5)).r, texture2D(s_mask_texture_2, vec2(c.g, 0.5)).g,
+                texture2D(s_mask_texture_2, vec2(c.b, 0.5)).b);
 }
 
 // Each channel towards the brightening curve for a > 0, the darkening one
@@ -111,20 +114,8 @@ void main()
 #ifdef HIGHLIGHTS
     c = lighten(c, -0.5 * u_param_9 * smoothstep(kHighlightsStart, 1.0, base));
 #endif
-#ifdef BRIGHTNESS
-    c = lighten(c, 2.0 * u_param_0 - 1.0);
-#endif
-#ifdef CONTRAST
-    float k = (u_param_2 - kContrastNone) / kContrastNone;
-    vec3 s = k >= 0.0 ? vec3(toneCurves(c.r).b, toneCurves(c.g).b, toneCurves(c.b).b)
-                      : vec3(0.5) + (c - vec3(0.5)) * kSoftestContrast;
-    c = mix(c, s, abs(k));
-#endif
-#ifdef WARMTH
-    float w = 2.0 * u_param_7 - 1.0;
-    vec3 warm = vec3(warmCurves(c.r).r, warmCurves(c.g).g, warmCurves(c.b).b);
-    vec3 cool = vec3(warmCurves(c.r).b, c.g, warmCurves(c.b).r);
-    c = w >= 0.0 ? mix(c, warm, w) : mix(c, cool, -w);
+#if defined(BRIGHTNESS) || defined(CONTRAST) || defined(WARMTH)
+    c = combinedCurves(c);
 #endif
 #ifdef SATURATION
     c = saturated(c, u_param_4);

@@ -4,6 +4,7 @@
 #include "opengl/support/bundle_resources.h"
 #include "opengl/support/gl_fixture.h"
 #include "opengl/toolsutil/dynamicshaders/effect_shaders.h"
+#include "opengl/toolsutil/effects/adjust_preprocessed_data.h"
 #include "opengl/toolsutil/renderer/renderer.h"
 #include "resources/texture_manager.h"
 
@@ -131,43 +132,47 @@ TEST_F(EffectPictures, ToneAdjustmentsFollowTheirDefines)
         adjust.setState(DynamicShaderProgramState("dynamic_adjust_frag.fsh", defines));
         adjust.getProgram();
     };
-    // The tone curves the program reads as look-up tables, on units 2 and 3.
+    // The tone curves the program reads as look-up tables, on units 2 and
+    // 3: brightness, contrast and warmth composed for the sliders' values.
     gltest::installBundleResources();
     int width = 0;
     int height = 0;
     GLuint curves = TextureManager::CreateTextureByName("brightness_and_contrast_mask.png", 0, 0, &width, &height,
                                                         true, true);
+    const std::vector<uint8_t> toneTable = tonecurves::read(curves, width, height);
     GLuint warmCurves = TextureManager::CreateTextureByName("warmth_mask.png", 0, 0, &width, &height, true, true);
-    ASSERT_NE(curves, 0u);
-    ASSERT_NE(warmCurves, 0u);
-    MyGL::bindClampedTexture(GL_TEXTURE2, curves, GL_NEAREST);
-    MyGL::bindClampedTexture(GL_TEXTURE3, warmCurves, GL_NEAREST);
-    glActiveTexture(GL_TEXTURE0);
-    const auto withCurves = [](const ShaderProgram& p) {
-        glUniform1i(p.getUniformLocation("s_mask_texture_1"), 2);
-        glUniform1i(p.getUniformLocation("s_mask_texture_2"), 3);
+    const std::vector<uint8_t> warmTable = tonecurves::read(warmCurves, width, height);
+    ASSERT_FALSE(toneTable.empty());
+    ASSERT_FALSE(warmTable.empty());
+    const auto combined = [&](float brightness, float contrast, float warmth) {
+        const std::vector<uint8_t> table = tonecurves::combine(toneTable, warmTable, brightness, contrast, warmth);
+        return MyGL::texImage2D(GL_RGBA, GL_UNSIGNED_BYTE, table.data(), tonecurves::kLevels, 1, 1, 0);
+    };
+    GLuint brighter = combined(1.0f, 0.495f, 0.5f);
+    GLuint warmerAndHarder = combined(0.5f, 0.9f, 1.0f);
+    const auto withCurves = [&](GLuint table) {
+        MyGL::bindClampedTexture(GL_TEXTURE2, curves, GL_NEAREST);
+        MyGL::bindClampedTexture(GL_TEXTURE3, table, GL_NEAREST);
+        glActiveTexture(GL_TEXTURE0);
+        return [](const ShaderProgram& p) {
+            glUniform1i(p.getUniformLocation("s_mask_texture_1"), 2);
+            glUniform1i(p.getUniformLocation("s_mask_texture_2"), 3);
+        };
     };
     select({"BRIGHTNESS"});
-    drawCell(sheet, adjust, 0, 0, [&](const ShaderProgram& p) {
-        withCurves(p);
-        glUniform1f(p.getUniformLocation("u_param_0"), 1.0f);
-    });
+    drawCell(sheet, adjust, 0, 0, withCurves(brighter));
     select({"SATURATION"});
     drawCell(sheet, adjust, 1, 0, [](const ShaderProgram& p) { glUniform1f(p.getUniformLocation("u_param_4"), 0.0f); });
     select({"WARMTH", "CONTRAST"});
-    drawCell(sheet, adjust, 2, 0, [&](const ShaderProgram& p) {
-        withCurves(p);
-        glUniform1f(p.getUniformLocation("u_param_7"), 1.0f);
-        glUniform1f(p.getUniformLocation("u_param_2"), 0.9f);
-    });
+    drawCell(sheet, adjust, 2, 0, withCurves(warmerAndHarder));
     select({});
     drawCell(sheet, adjust, 3, 0);
     sheet.savePng(gltest::pictureDir() / "adjust.png");
 
     const uint32_t plain = sheet.pixel(3 * kCell + 40, 60);
-    const uint32_t brighter = sheet.pixel(40, 60);
+    const uint32_t lighter = sheet.pixel(40, 60);
     const uint32_t grey = sheet.pixel(kCell + 40, 60);
-    EXPECT_GT(gltest::channel(brighter, 1), gltest::channel(plain, 1) + 50);
+    EXPECT_GT(gltest::channel(lighter, 1), gltest::channel(plain, 1) + 50);
     EXPECT_EQ(gltest::channel(grey, 0), gltest::channel(grey, 2));
     EXPECT_NE(gltest::channel(plain, 0), gltest::channel(plain, 2));
     const uint32_t warmer = sheet.pixel(2 * kCell + 40, 60);
@@ -178,8 +183,8 @@ TEST_F(EffectPictures, ToneAdjustmentsFollowTheirDefines)
         glBindTexture(GL_TEXTURE_2D, 0);
     }
     glActiveTexture(GL_TEXTURE0);
-    glDeleteTextures(1, &curves);
-    glDeleteTextures(1, &warmCurves);
+    for (GLuint* texture : {&curves, &warmCurves, &brighter, &warmerAndHarder})
+        glDeleteTextures(1, texture);
 }
 
 }  // namespace

@@ -7,12 +7,27 @@
 #include <GLES2/gl2.h>
 
 #include <array>
+#include <cstdint>
 #include <atomic>
 #include <mutex>
 #include <optional>
 #include <vector>
 
 class GLActionScheduler;
+
+namespace tonecurves {
+/// The levels of a look-up table.
+inline constexpr int kLevels = 256;
+/// The first row of a look-up texture, `kLevels` RGBA texels; empty when it
+/// cannot be read. GL thread.
+std::vector<uint8_t> read(GLuint texture, int width, int height);
+/// Brightness, contrast and warmth composed per channel, from the tone
+/// curves (brightening, darkening and contrast in red, green and blue) and
+/// the warm curves, each read without filtering at the level's texel: the
+/// table that `AdjustPreprocessedData::combinedToneCurves` uploads.
+std::vector<uint8_t> combine(const std::vector<uint8_t>& tone, const std::vector<uint8_t>& warm, float brightness,
+                             float contrast, float warmth);
+}  // namespace tonecurves
 class ImageSplit;
 
 /// What the Tone & Color tool derives from the photo once per image and what
@@ -34,6 +49,13 @@ struct AdjustPreprocessedData {
 
     /// Loads the two look-up textures through the host. GL thread.
     void loadMaskTextures(class PhotoEditorUserInterface& host);
+    /// Brightness, contrast and warmth as one per-channel curve: a 256 × 1
+    /// look-up texture whose red, green and blue hold each channel's level
+    /// after the three adjustments in that order, from the slider values as
+    /// the program receives them (brightness and warmth 0..1 with 0.5 none,
+    /// contrast 0..0.99 with 0.495 none). Made again only when a value
+    /// changes; 0 before the look-up textures are loaded. GL thread.
+    [[nodiscard]] GLuint combinedToneCurves(float brightness, float contrast, float warmth);
     /// Gives back the larger copy and the blur level.
     void releaseTextures();
 
@@ -91,6 +113,12 @@ struct AdjustPreprocessedData {
 private:
     void blurCopy(GLuint framebuffer, GLActionScheduler* scheduler, const std::atomic<bool>& cancel);
     void releaseBlur();
+
+    /// The two look-up pictures as read back, 256 RGBA texels each.
+    std::vector<uint8_t> m_toneCurves;
+    std::vector<uint8_t> m_warmCurves;
+    GLuint m_combinedCurves = 0;
+    std::array<float, 3> m_combinedFor{-1, -1, -1};
 
     mutable std::mutex m_levelsMutex;
     std::vector<WhiteBalanceLevels> m_levels;

@@ -59,10 +59,14 @@ void TileApron::keepEdges(int index, GLuint tile, int side)
     m_edges[index] = edges;
 }
 
-void TileApron::drawNeighbour(const TiledTextures& tiles, int column, int row, int x, int y, int side)
+void TileApron::drawNeighbour(const TiledTextures& tiles, int column, int row, int x, int y, int side,
+                              bool before)
 {
     const int32_t one = MyGL::kFixedOne;
-    const auto kept = m_edges.find(row * tiles.tilesAcross() + column);
+    // Only a neighbour that a row-by-row pass reaches first can have been
+    // replaced, and only its right and bottom edges are kept: the others
+    // are read whole from their own tiles.
+    const auto kept = before ? m_edges.find(row * tiles.tilesAcross() + column) : m_edges.end();
     if (kept != m_edges.end() && kept->second.right != 0 && kept->second.bottom != 0) {
         // Replaced already: its kept edges hold its own pixels.
         MyGL::bindClampedTexture(GL_TEXTURE0, kept->second.right, GL_NEAREST);
@@ -145,7 +149,8 @@ GLuint TileApron::build(const TiledTextures& tiles, int column, int row)
                 if ((dc == 0 && dr == 0) || c < 0 || r < 0 || c >= tiles.tilesAcross() || r >= tiles.tilesDown())
                     continue;
                 // Neighbouring tiles share one pixel: they start tile − 1 apart.
-                drawNeighbour(tiles, c, r, kMargin + dc * (tile - 1), kMargin + dr * (tile - 1), tile);
+                drawNeighbour(tiles, c, r, kMargin + dc * (tile - 1), kMargin + dr * (tile - 1), tile,
+                              dr < 0 || (dr == 0 && dc < 0));
             }
         MyGL::bindClampedTexture(GL_TEXTURE0, centre, GL_NEAREST);
         MyGL::drawTexRectx(kMargin << 16, kMargin << 16, tile << 16, tile << 16, 0, 0, 0, one, one,

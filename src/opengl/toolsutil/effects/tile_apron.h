@@ -43,7 +43,7 @@ private:
         GLuint bottom = 0;
     };
     void keepEdges(int index, GLuint tile, int side);
-    void drawNeighbour(const TiledTextures& tiles, int column, int row, int x, int y, int side);
+    void drawNeighbour(const TiledTextures& tiles, int column, int row, int x, int y, int side, bool before);
 
     std::map<int, Edges> m_edges;
     GLuint m_texture = 0;

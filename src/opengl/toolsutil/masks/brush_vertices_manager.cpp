@@ -130,6 +130,13 @@ BrushVerticesManager::~BrushVerticesManager()
     for (GLuint texture : {m_screen_lab, m_sample_texture})
         if (texture != 0)
             MYGL_CHECK(glDeleteTextures(1, &texture));
+    deleteImageProxies();
+}
+
+void BrushVerticesManager::maskChanged()
+{
+    m_redraw_state = 1;
+    m_image_proxy_stale = true;
 }
 
 double BrushVerticesManager::now() const { return m_clock ? m_clock() : toolkitCanvasTime(); }
@@ -145,6 +152,7 @@ void BrushVerticesManager::attachImageSplit(ImageSplit* split, GLuint framebuffe
     m_tile_state.assign(static_cast<std::size_t>(std::max(split->m_num_w * split->m_num_h, 0)), 0);
     m_redraw_state = 1;
     m_image_proxy_stale = true;
+    createImageProxies();
 }
 
 void BrushVerticesManager::reset()
@@ -158,7 +166,7 @@ void BrushVerticesManager::reset()
     m_written_records = -1;
     m_saved_offset = -1;
     std::fill(m_tile_state.begin(), m_tile_state.end(), 0);
-    m_redraw_state = 1;
+    maskChanged();
     writeStrokeFiles();
 }
 
@@ -171,14 +179,14 @@ void BrushVerticesManager::setLassoEdgeSoftness(float softness)
         for (VertexStruct& v : m_objects.back().vertices)
             v.hardness = softness;
         m_verticess_offset = 0;
-        m_redraw_state = 1;
+        maskChanged();
     }
 }
 
 void BrushVerticesManager::setInverted(bool inverted)
 {
     if (inverted != m_inverted)
-        m_redraw_state = 1;
+        maskChanged();
     m_inverted = inverted;
 }
 
@@ -220,6 +228,7 @@ bool BrushVerticesManager::touchMoved(const Touch& touch)
         m_redraw_state = 1;
         m_drawing_enabled = false;
         m_touch_state = 2;
+        m_capture_stale = true;
         return false;
     }
     if (!m_drawing_enabled) {
@@ -244,6 +253,7 @@ bool BrushVerticesManager::touchMoved(const Touch& touch)
     }
     setCurrentRecordToLastObject();
     m_touch_state = 2;
+    m_capture_stale = false;
     return true;
 }
 
@@ -256,11 +266,12 @@ void BrushVerticesManager::touchEnded(const Touch& touch)
         m_lasso_vertices.push_back(m_lasso_vertices[1]);
         closeLasso();
         m_lasso_vertices.clear();
-        m_redraw_state = 1;
+        maskChanged();
     }
     if (touch.firstId == -1 && touch.secondId == -1)
         m_drawing_enabled = true;
     m_touch_state = 3;
+    m_capture_stale = false;
     m_color_history.clear();
     m_start_time = -1.0;
     // Every touch that changed the mask is saved, whether it added vertices
@@ -541,7 +552,7 @@ void BrushVerticesManager::truncateRedoTail()
 void BrushVerticesManager::setHistoryPosition(int position)
 {
     m_history_position = std::clamp(position, -1, static_cast<int>(m_records.size()) - 1);
-    m_redraw_state = 1;
+    maskChanged();
 }
 
 void BrushVerticesManager::clearAll()
@@ -563,7 +574,7 @@ void BrushVerticesManager::appendClearMarker()
     m_objects.push_back({GL_TRIANGLE_STRIP, m_draw_mode, false, {}});
     m_records.push_back({m_clear_index, 0});
     ++m_history_position;
-    m_redraw_state = 1;
+    maskChanged();
     writeStrokeFiles();
 }
 
@@ -775,6 +786,43 @@ void drawTextureRect(GLuint texture, float x, float y, float w, float h, int32_t
                        program, 0);
 }
 
+/// An off-screen pass of the display must work: without it there is no
+/// canvas to show.
+void requireComplete(const OffscreenPass& pass)
+{
+    if (!pass.complete()) {
+        BRELVO_ERROR("CheckFramebufferStatus error");
+        std::abort();
+    }
+}
+
+/// The effect's colours into the pass's target, its mask alpha kept.
+void beginEffectColours(bool keep)
+{
+    MYGL_CHECK(glDisable(GL_SCISSOR_TEST));
+    if (!keep)
+        masks::clearTo(true, true, true, true);
+    MYGL_CHECK(glDisable(GL_BLEND));
+    MYGL_CHECK(glColorMask(1, 1, 1, 0));
+    MyGL::color4ub(255, 255, 255, 255);
+}
+
+/// The program, with its colour set, that lays a proxy over the photo: the
+/// effect where the mask is, or the mask in red; the inverse alpha when
+/// inverted.
+GLProgramId beginMaskDisplay(bool overlay, bool inverted)
+{
+    MYGL_CHECK(glEnable(GL_BLEND));
+    MYGL_CHECK(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
+    MYGL_CHECK(glColorMask(1, 1, 1, 0));
+    if (overlay) {
+        MyGL::color4ub(255, 0, 0, 178);
+        return inverted ? KSingleColorTexMaskInverseAlphaProgram : KSingleColorTexMaskProgram;
+    }
+    MyGL::color4ub(255, 255, 255, 255);
+    return inverted ? KSingleTextureInverseAlphaProgram : KSingleTextureProgram;
+}
+
 }  // namespace
 
 void BrushVerticesManager::drawStrokes(GLuint, int, int, GLuint lab, int labWidth, int labHeight, bool apply)
@@ -864,10 +912,7 @@ void BrushVerticesManager::renderVisibleImageLab()
     }
     const SavedDrawState saved;
     const OffscreenPass pass(m_framebuffer, m_screen_lab, size.width, size.height);
-    if (!pass.complete()) {
-        BRELVO_ERROR("CheckFramebufferStatus error");
-        std::abort();
-    }
+    requireComplete(pass);
     MYGL_CHECK(glDisable(GL_SCISSOR_TEST));
     MYGL_CHECK(glDisable(GL_BLEND));
     masks::clearTo(true, true, true, true);
@@ -885,16 +930,8 @@ void BrushVerticesManager::renderEffectToScreenProxy(TexRenderer* effect, bool k
         return;
     const SavedDrawState saved;
     const OffscreenPass pass(m_framebuffer, texture, size.width, size.height);
-    if (!pass.complete()) {
-        BRELVO_ERROR("CheckFramebufferStatus error");
-        std::abort();
-    }
-    MYGL_CHECK(glDisable(GL_SCISSOR_TEST));
-    if (!keep)
-        masks::clearTo(true, true, true, true);
-    MYGL_CHECK(glDisable(GL_BLEND));
-    MYGL_CHECK(glColorMask(1, 1, 1, 0));
-    MyGL::color4ub(255, 255, 255, 255);
+    requireComplete(pass);
+    beginEffectColours(keep);
     if (effect)
         effect->render();
     MYGL_CHECK(glColorMask(1, 1, 1, 1));
@@ -909,10 +946,7 @@ void BrushVerticesManager::drawStrokesToScreenProxy()
         return;
     const SavedDrawState saved;
     const OffscreenPass pass(m_framebuffer, texture, size.width, size.height);
-    if (!pass.complete()) {
-        BRELVO_ERROR("CheckFramebufferStatus error");
-        std::abort();
-    }
+    requireComplete(pass);
     MYGL_CHECK(glDisable(GL_SCISSOR_TEST));
     drawStrokes(texture, size.width, size.height, m_screen_lab, m_screen_lab_size[0], m_screen_lab_size[1], false);
 }
@@ -936,17 +970,7 @@ void BrushVerticesManager::drawScreenProxy()
     if (texture == 0)
         return;
     // The effect over the photo where the mask is, or the mask in red.
-    MYGL_CHECK(glEnable(GL_BLEND));
-    MYGL_CHECK(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
-    MYGL_CHECK(glColorMask(1, 1, 1, 0));
-    GLProgramId program;
-    if (m_overlay) {
-        program = m_inverted ? KSingleColorTexMaskInverseAlphaProgram : KSingleColorTexMaskProgram;
-        MyGL::color4ub(255, 0, 0, 178);
-    } else {
-        program = m_inverted ? KSingleTextureInverseAlphaProgram : KSingleTextureProgram;
-        MyGL::color4ub(255, 255, 255, 255);
-    }
+    const GLProgramId program = beginMaskDisplay(m_overlay, m_inverted);
     MyGL::pushMatrix();
     MyGL::loadIdentity(MyGL::KModelView);
     // Screen pixel for screen pixel: filtering would mix in what lies
@@ -996,11 +1020,25 @@ void BrushVerticesManager::draw(TexRenderer* effect, bool noDisplay, bool finalP
     const bool colorAware = std::any_of(m_objects.begin(), m_objects.end(),
                                         [](const GeometricObject& o) { return o.colorAware; });
     // The screen texture holds the picture as it was shown: a zoom, a pan or
-    // another window size draws it anew.
+    // another window size draws it anew. While the view keeps moving (a pinch,
+    // or the wheel frame after frame) the whole-image copy stands in for it.
     const Matrix4 view = matrixMultiply(MyGL::getModelViewMatrix(), MyGL::getProjectionMatrix());
-    if (!matrixEquals(view, m_shown_view))
+    const bool moved = m_view_shown && !matrixEquals(view, m_shown_view);
+    if (moved)
         m_redraw_state = 1;
     m_shown_view = view;
+    m_view_shown = true;
+    const bool viewMoving = m_capture_stale || (moved && m_view_was_moving && m_touch_state != 2);
+    m_view_was_moving = moved;
+    if (viewMoving && !noDisplay && m_image_proxy != 0) {
+        if (m_image_proxy_stale)
+            rebuildImageProxy(effect, colorAware);
+        drawImageProxy();
+        m_showing_image_proxy = true;
+        drawLassoPath();
+        return;
+    }
+    m_showing_image_proxy = false;
     if (m_redraw_state == 1 || noDisplay) {
         if (colorAware || m_color_aware_strength > 0.0f)
             renderVisibleImageLab();
@@ -1009,11 +1047,15 @@ void BrushVerticesManager::draw(TexRenderer* effect, bool noDisplay, bool finalP
         renderEffectToScreenProxy(effect, false);
         m_verticess_offset = 0;
         drawStrokesToScreenProxy();
-        m_image_proxy_stale = false;
+        if (!noDisplay && m_image_proxy_stale)
+            rebuildImageProxy(effect, colorAware);
     } else if (m_redraw_state == 2) {
         renderEffectToScreenProxy(effect, true);
+        if (!m_image_proxy_stale)
+            renderToImageProxy(effect, true);
     } else {
         drawStrokesToScreenProxy();
+        addYoungStrokesToImageProxy();
     }
     m_redraw_state = 0;
     if (noDisplay)
@@ -1035,6 +1077,164 @@ void BrushVerticesManager::draw(TexRenderer* effect, bool noDisplay, bool finalP
     drawScreenProxy();
     MYGL_CHECK(glDisable(GL_SCISSOR_TEST));
     drawLassoPath();
+}
+
+void BrushVerticesManager::requestImageCapture()
+{
+    if (m_touch_state == 0 || m_touch_state == 3)
+        m_capture_stale = true;
+}
+
+void BrushVerticesManager::captureImage()
+{
+    if (m_touch_state != 0 && m_touch_state != 3)
+        return;
+    m_capture_stale = false;
+    m_view_was_moving = false;
+    m_redraw_state = 1;
+}
+
+// The whole-image copy.
+
+void BrushVerticesManager::deleteImageProxies()
+{
+    for (GLuint* texture : {&m_image_proxy, &m_image_lab})
+        if (*texture != 0) {
+            MYGL_CHECK(glDeleteTextures(1, texture));
+            *texture = 0;
+        }
+}
+
+void BrushVerticesManager::createImageProxies()
+{
+    deleteImageProxies();
+    const GLDisplay* display = PhotoEditorImpl::getDisplay();
+    const int width = m_split->m_image_width;
+    const int height = m_split->m_image_height;
+    if (!display || width <= 0 || height <= 0)
+        return;
+    GLint maxSide = 0;
+    MYGL_CHECK(glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide));
+    // The photo's long side becomes the display's short side.
+    const int shortSide = std::min(display->getWidth(), display->getHeight());
+    m_image_scale = static_cast<float>(std::max(shortSide, 1)) / static_cast<float>(std::max(width, height));
+    m_image_used[0] = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * m_image_scale)));
+    m_image_used[1] = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * m_image_scale)));
+    m_image_size[0] = powerOfTwoAtLeast(m_image_used[0]);
+    m_image_size[1] = powerOfTwoAtLeast(m_image_used[1]);
+    if (m_image_size[0] > maxSide || m_image_size[1] > maxSide)
+        return;
+    m_image_proxy = makeTexture(m_image_size[0], m_image_size[1], GL_LINEAR);
+    m_image_lab = makeTexture(m_image_size[0], m_image_size[1], GL_LINEAR);
+    m_image_proxy_stale = true;
+}
+
+void BrushVerticesManager::renderToImageProxy(TexRenderer* effect, bool keep)
+{
+    if (m_image_proxy == 0 || !effect)
+        return;
+    const SavedDrawState saved;
+    const OffscreenPass pass(m_framebuffer, m_image_proxy, m_image_size[0], m_image_size[1]);
+    requireComplete(pass);
+    beginEffectColours(keep);
+    MyGL::pushMatrix();
+    MyGL::loadIdentity(MyGL::KModelView);
+    MyGL::scalef(m_image_scale, m_image_scale, 1.0f);
+    // The tool's renderer is limited to what the screen shows; here it
+    // draws the whole photo.
+    int region[6];
+    effect->getRegion(region[0], region[1], region[2], region[3], region[4], region[5]);
+    effect->setRegion(0, 0, m_split->m_image_width, m_split->m_image_height, 0, 0);
+    effect->render();
+    effect->setRegion(region[0], region[1], region[2], region[3], region[4], region[5]);
+    MyGL::popMatrix();
+    MYGL_CHECK(glColorMask(1, 1, 1, 1));
+}
+
+void BrushVerticesManager::drawStrokesToImageProxy()
+{
+    if (m_image_proxy == 0)
+        return;
+    const SavedDrawState saved;
+    const OffscreenPass pass(m_framebuffer, m_image_proxy, m_image_size[0], m_image_size[1]);
+    requireComplete(pass);
+    MYGL_CHECK(glDisable(GL_SCISSOR_TEST));
+    MyGL::pushMatrix();
+    MyGL::loadIdentity(MyGL::KModelView);
+    MyGL::scalef(m_image_scale, m_image_scale, 1.0f);
+    drawStrokes(m_image_proxy, m_image_size[0], m_image_size[1], m_image_lab, m_image_size[0], m_image_size[1],
+                false);
+    MyGL::popMatrix();
+}
+
+void BrushVerticesManager::rebuildImageProxy(TexRenderer* effect, bool colorAware)
+{
+    if (m_image_proxy == 0)
+        return;
+    if (colorAware) {
+        const SavedDrawState saved;
+        const OffscreenPass pass(m_framebuffer, m_image_lab, m_image_size[0], m_image_size[1]);
+        requireComplete(pass);
+        MYGL_CHECK(glDisable(GL_SCISSOR_TEST));
+        MYGL_CHECK(glDisable(GL_BLEND));
+        masks::clearTo(true, true, true, true);
+        MyGL::color4ub(255, 255, 255, 255);
+        MyGL::pushMatrix();
+        MyGL::loadIdentity(MyGL::KModelView);
+        MyGL::scalef(m_image_scale, m_image_scale, 1.0f);
+        TexturesRenderer::drawImageSplit(m_split, 0, 0, m_split->m_image_width, m_split->m_image_height, 0, 0,
+                                         KRgbaToCielabProgram, GL_LINEAR);
+        MyGL::popMatrix();
+    }
+    renderToImageProxy(effect, false);
+    const int offset = m_verticess_offset;
+    m_verticess_offset = 0;
+    drawStrokesToImageProxy();
+    m_verticess_offset = offset;
+    m_saved_offset = -1;
+    m_saved_object = -1;
+    m_image_proxy_stale = false;
+}
+
+void BrushVerticesManager::addYoungStrokesToImageProxy()
+{
+    if (m_image_proxy_stale || m_history_position < 0 || m_history_position >= static_cast<int>(m_records.size()))
+        return;
+    const int object = m_records[static_cast<std::size_t>(m_history_position)].object;
+    // The first second of a stroke stays out of the copy: a second finger
+    // in that time takes the stroke back, and the copy need not be redrawn.
+    const bool young = m_start_time >= 0 && now() - m_start_time < kSecondFingerWindow && m_touch_state != 3;
+    if (young) {
+        if (m_saved_offset < 0) {
+            m_saved_offset = m_verticess_offset;
+            m_saved_object = object;
+        }
+        return;
+    }
+    const int offset = m_verticess_offset;
+    if (m_saved_offset >= 0)
+        m_verticess_offset = m_saved_object == object ? m_saved_offset : 0;
+    drawStrokesToImageProxy();
+    m_verticess_offset = offset;
+    m_saved_offset = -1;
+    m_saved_object = -1;
+}
+
+void BrushVerticesManager::drawImageProxy()
+{
+    MyGL::color4ub(255, 255, 255, 255);
+    MYGL_CHECK(glDisable(GL_BLEND));
+    TexturesRenderer::drawImageSplit(m_split, 0, 0, m_split->m_image_width, m_split->m_image_height, 0, 0,
+                                     KSingleTextureProgram, GL_LINEAR);
+    const GLProgramId program = beginMaskDisplay(m_overlay, m_inverted);
+    // Drawn with the photo's own transform, over the photo's rectangle.
+    const auto u1 = static_cast<int32_t>(static_cast<int64_t>(m_image_used[0]) * MyGL::kFixedOne / m_image_size[0]);
+    const auto v1 = static_cast<int32_t>(static_cast<int64_t>(m_image_used[1]) * MyGL::kFixedOne / m_image_size[1]);
+    drawTextureRect(m_image_proxy, 0, 0, static_cast<float>(m_split->m_image_width),
+                    static_cast<float>(m_split->m_image_height), u1, v1, program, GL_LINEAR);
+    MyGL::color4ub(255, 255, 255, 255);
+    MYGL_CHECK(glColorMask(1, 1, 1, 1));
+    MYGL_CHECK(glDisable(GL_BLEND));
 }
 
 bool BrushVerticesManager::applyToImageSplit(TexRenderer* effect)

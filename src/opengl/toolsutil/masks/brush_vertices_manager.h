@@ -129,6 +129,17 @@ public:
             m_redraw_state = 2;
     }
     void requestTileUpdate() { m_image_proxy_stale = true; }
+    /// Every frame of a two-finger zoom or pan: the canvas shows the
+    /// whole-image copy of the mask instead of drawing the screen anew.
+    /// Ignored while a stroke is being drawn.
+    void requestImageCapture();
+    /// The view has come to rest: the next frame draws the visible part at
+    /// full resolution again.
+    void captureImage();
+    /// A frame at rest is still owed after the whole-image copy was shown.
+    [[nodiscard]] bool wantsFrame() const { return m_showing_image_proxy; }
+    /// Whether the last frame showed the whole-image copy.
+    [[nodiscard]] bool isShowingImageProxy() const { return m_showing_image_proxy; }
     /// The photo with `effect` shown through the mask (or the mask in red
     /// with the overlay); with `noDisplay` only the mask is brought up to date.
     void draw(TexRenderer* effect, bool noDisplay, bool finalPass);
@@ -185,6 +196,18 @@ private:
     void drawStrokesToScreenProxy();
     void drawScreenProxy();
     void drawLassoPath();
+    /// The mask changed: both the screen texture and the whole-image copy
+    /// must be drawn again.
+    void maskChanged();
+    // The whole-image copy: the effect over the whole photo at a reduced
+    // scale with the mask in its alpha, shown while the view moves.
+    void createImageProxies();
+    void deleteImageProxies();
+    void renderToImageProxy(TexRenderer* effect, bool keep);
+    void drawStrokesToImageProxy();
+    void rebuildImageProxy(TexRenderer* effect, bool colorAware);
+    void addYoungStrokesToImageProxy();
+    void drawImageProxy();
 
     ImageSplit* m_split = nullptr;
     GLuint m_framebuffer = 0;
@@ -227,4 +250,17 @@ private:
     int m_sample_size[2] = {0, 0};
     double (*m_clock)() = nullptr;
     Matrix4 m_shown_view {};
+    bool m_view_shown = false;
+    bool m_view_was_moving = false;
+
+    GLuint m_image_proxy = 0;
+    GLuint m_image_lab = 0;
+    float m_image_scale = 1.0f;
+    int m_image_used[2] = {0, 0};
+    int m_image_size[2] = {0, 0};
+    bool m_capture_stale = false;
+    bool m_showing_image_proxy = false;
+    /// The object whose vertices from `m_saved_offset` on are not yet in
+    /// the whole-image copy.
+    int m_saved_object = -1;
 };

@@ -415,11 +415,15 @@ void PartialApplyMasks::doubleTap()
 
 void PartialApplyMasks::viewChanging()
 {
-    m_brush.requestFullRedraw();
+    m_brush.requestImageCapture();
     m_proxy.invalidate();
 }
 
-void PartialApplyMasks::viewChanged() { m_brush.requestFullRedraw(); }
+void PartialApplyMasks::viewChanged()
+{
+    m_brush.captureImage();
+    m_brush.requestFullRedraw();
+}
 
 void PartialApplyMasks::setMaskOpacity(float opacity)
 {
@@ -472,11 +476,15 @@ void PartialApplyMasks::effectChanged()
     m_proxy.invalidate();
 }
 
-bool PartialApplyMasks::needsFrame() const { return m_animation.isRunning(); }
+bool PartialApplyMasks::needsFrame() const
+{
+    return m_animation.isRunning() || (isBrushMask(m_maskType) && m_brush.wantsFrame());
+}
 
 void PartialApplyMasks::invalidate()
 {
     m_brush.requestFullRedraw();
+    m_brush.requestTileUpdate();
     m_proxy.invalidateAll();
 }
 

@@ -225,14 +225,11 @@ protected:
 /// of the screen.
 /// With `skipTileBorders`, the pixels within 2 of a tile border stay out.
 int largestDifference(const std::vector<std::uint8_t>& shown, const std::vector<std::uint8_t>& image, int x0, int y0,
-                      bool skipTileBorders, int* worstX = nullptr, int* worstY = nullptr)
+                      int* worstX = nullptr, int* worstY = nullptr)
 {
-    const auto nearBorder = [](int v) { return std::abs(v - 511) <= 2 || std::abs(v - 1022) <= 2; };
     int worst = 0;
     for (int y = 0; y < kComparedHeight && y + y0 < kHeight; ++y)
         for (int x = 0; x < kComparedWidth && x + x0 < kWidth; ++x) {
-            if (skipTileBorders && (nearBorder(x + x0) || nearBorder(y + y0)))
-                continue;
             for (int c = 0; c < 3; ++c) {
                 const int a = shown[(static_cast<size_t>(y) * kScreenWidth + x) * 4 + c];
                 const int b = image[(static_cast<size_t>(y + y0) * kWidth + x + x0) * 4 + c];
@@ -295,15 +292,8 @@ TEST_F(EffectsTool, TheOneToOnePreviewEqualsTheAppliedPixels)
         for (size_t v = 0; v < previews.size(); ++v) {
             int wx = 0;
             int wy = 0;
-            EXPECT_LE(largestDifference(previews[v], applied, views[v].first, views[v].second, effect == 24, &wx, &wy),
-                      2)
+            EXPECT_LE(largestDifference(previews[v], applied, views[v].first, views[v].second, &wx, &wy), 2)
                 << "at " << wx << ", " << wy;
-            // Enhance Edges still gives the pixels that two tiles share a
-            // few levels apart now and then.
-            if (effect == 24) {
-                EXPECT_LE(largestDifference(previews[v], applied, views[v].first, views[v].second, false, &wx, &wy), 4)
-                    << "at " << wx << ", " << wy;
-            }
         }
         EXPECT_EQ(m_tool->currentEffect(), 0) << "the tool starts over";
         // Back to the photo through the history.
@@ -480,7 +470,7 @@ protected:
         for (const MaskedApply* m : {&masked, &inverse}) {
             int wx = 0;
             int wy = 0;
-            EXPECT_LE(largestDifference(withoutHandle(m->preview, m->applied), m->applied, kViewX, kViewY, false, &wx,
+            EXPECT_LE(largestDifference(withoutHandle(m->preview, m->applied), m->applied, kViewX, kViewY, &wx,
                                         &wy),
                       2)
                 << "the 1:1 preview differs from the applied pixels at " << wx << ", " << wy;

@@ -418,6 +418,84 @@ TEST_F(BrushMask, ApplyChangesOnlyWhatTheMaskReachesAndMatchesTheCanvas)
     EXPECT_GT(changed, 20000);
 }
 
+TEST_F(BrushMask, WhileTheViewMovesTheWholePictureCopyStandsInForTheScreen)
+{
+    const Point a {200, 200};
+    const Point b {800, 450};
+    stroke(*m_brush, {a, b});
+    gltest::OffscreenTarget screen(kScreenWidth, kScreenHeight);
+    frame(*m_brush, screen);
+    EXPECT_FALSE(m_brush->isShowingImageProxy());
+
+    // A pinch: every frame asks for the copy, the view halves.
+    m_editor->setImageScale(MyGL::kFixedOne / 2);
+    m_brush->requestImageCapture();
+    const std::vector<uint8_t> moving = frame(*m_brush, screen);
+    screen.savePng(gltest::pictureDir() / "brush_mask_zooming.png");
+    EXPECT_TRUE(m_brush->isShowingImageProxy());
+    EXPECT_TRUE(m_brush->wantsFrame()) << "a frame at rest is owed";
+
+    // At rest the screen is drawn anew at full resolution.
+    m_brush->captureImage();
+    const std::vector<uint8_t> still = frame(*m_brush, screen);
+    EXPECT_FALSE(m_brush->isShowingImageProxy());
+    EXPECT_FALSE(m_brush->wantsFrame());
+
+    // The copy shows the same picture, a little softer along the mask's edge.
+    auto pixel = [&](const std::vector<uint8_t>& shown, float x, float y) {
+        const ViewPoint p = m_editor->imageToScreen(x, y);
+        const int row = kScreenHeight - 1 - static_cast<int>(p.y);
+        return &shown[(static_cast<std::size_t>(row) * kScreenWidth + static_cast<int>(p.x)) * 4];
+    };
+    int far = 0;
+    int checked = 0;
+    const float reach = static_cast<float>(m_brush->getBrushSize());
+    for (int y = 4; y < kHeight - 4; y += 7) {
+        for (int x = 4; x < kWidth - 4; x += 7) {
+            const float d = distanceToSegment(static_cast<float>(x), static_cast<float>(y), a, b);
+            if (std::abs(d - reach) < 12.0f)
+                continue;  // the soft edge, at half the resolution
+            ++checked;
+            const uint8_t* m = pixel(moving, static_cast<float>(x), static_cast<float>(y));
+            const uint8_t* s = pixel(still, static_cast<float>(x), static_cast<float>(y));
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(int(m[c]) - int(s[c])) > 12) {
+                    ++far;
+                    break;
+                }
+        }
+    }
+    EXPECT_GT(checked, 10000);
+    EXPECT_LT(far, checked / 100) << "the copy does not show what the screen shows";
+    // Inside the stroke both show the effect, not the photo.
+    const uint8_t* inside = pixel(moving, 500, 325);
+    EXPECT_FALSE(std::equal(inside, inside + 3, at(m_original, 500, 325)));
+
+    // The wheel moves the view frame after frame without a pinch: from the
+    // second such frame on the copy is shown, and a frame at rest ends it.
+    m_editor->setImageScale(MyGL::kFixedOne * 3 / 4);
+    frame(*m_brush, screen);
+    EXPECT_FALSE(m_brush->isShowingImageProxy()) << "one move alone is drawn in full";
+    m_editor->setImageScale(MyGL::kFixedOne * 2 / 3);
+    frame(*m_brush, screen);
+    EXPECT_TRUE(m_brush->isShowingImageProxy());
+    frame(*m_brush, screen);
+    EXPECT_FALSE(m_brush->isShowingImageProxy());
+
+    // A stroke made since is in the copy too.
+    m_editor->setImageScale(MyGL::kFixedOne / 2);
+    frame(*m_brush, screen);
+    stroke(*m_brush, {{200, 600}, {900, 600}});
+    frame(*m_brush, screen);
+    m_brush->requestImageCapture();
+    const std::vector<uint8_t> later = frame(*m_brush, screen);
+    EXPECT_TRUE(m_brush->isShowingImageProxy());
+    const uint8_t* painted = pixel(later, 550, 600);
+    const uint8_t* plain = pixel(later, 550, 530);
+    EXPECT_FALSE(std::equal(painted, painted + 3, at(m_original, 550, 600)));
+    EXPECT_TRUE(std::equal(plain, plain + 3, pixel(still, 550, 530))) << "beyond the brush the photo is as it was";
+}
+
 TEST_F(BrushMask, TheInverseIsTheComplement)
 {
     // What the effect does to the whole picture.

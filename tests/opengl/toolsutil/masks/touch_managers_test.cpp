@@ -239,6 +239,34 @@ TEST_F(TouchManagers, AMirroredMouseTurnsAndSizesTheGradient)
     EXPECT_NEAR(m_linear.angle, m_manager->angle, 1e-6f);
 }
 
+TEST_F(TouchManagers, EveryGradientIsMovedTurnedAndSizedWithAMouse)
+{
+    // A plain drag moves the gradient; with Ctrl the pointer and its mirror
+    // image about the gradient's centre are a pinch that turns or sizes it.
+    for (const int type : {KSingleLinearGradientMask, KLinearHistogramGradientMask, KDoubleLinearGradientMask,
+                           KSingleCircleGradientMask, KPointCircleGradientMask, KHistogramCircleGradientMask}) {
+        SCOPED_TRACE(type);
+        m_manager->applyGeometry(type, true);
+        m_manager->angle = 0.0f;
+        const float x0 = m_manager->centerX;
+        ASSERT_TRUE(touch(type, oneFinger(500, 250, 560, 250)));
+        EXPECT_NEAR(m_manager->centerX, x0 + 0.06f, 1e-5f) << "moved";
+        // The centre on the screen, for the mirror.
+        const float cx = 500 + m_manager->centerX * kScreenWidth;
+        const float cy = 250 + m_manager->centerY * kScreenWidth;
+        const auto mirrored = [&](float x0, float y0, float x1, float y1) {
+            return twoFingers(finger(2 * cx - x0, 2 * cy - y0, 2 * cx - x1, 2 * cy - y1), finger(x0, y0, x1, y1));
+        };
+        const float size = m_manager->width + m_manager->radiusX + m_manager->radiusY;
+        ASSERT_TRUE(touch(type, mirrored(cx + 100, cy, cx + 140, cy)));
+        EXPECT_GT(m_manager->width + m_manager->radiusX + m_manager->radiusY, size) << "sized";
+        EXPECT_NEAR(m_manager->angle, 0.0f, 1e-5f);
+        ASSERT_TRUE(touch(type, mirrored(cx + 140, cy, cx, cy + 140)));
+        EXPECT_NEAR(std::fabs(std::remainder(m_manager->angle, kPi)), kPi / 2, 1e-3f) << "turned a quarter";
+        EXPECT_NEAR(m_manager->centerX, x0 + 0.06f, 1e-5f) << "the centre stays";
+    }
+}
+
 TEST_F(TouchManagers, TheFiltersKeepAShapeOfTheirOwnForVignetteTiltShiftAndFog)
 {
     EffectsTouchManager effects;

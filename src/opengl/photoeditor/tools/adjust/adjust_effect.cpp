@@ -228,7 +228,10 @@ void FilterAdjustBuilder::configure(Adjust& effect, ToolDescriptionList* list, P
         adjust->m_high_levels[c] = levels ? levels->high[c] / 255.0f : 0.0f;
     }
     adjust->m_brightness_contrast_mask = data->brightnessContrastMask;
-    adjust->m_warmth_mask = data->warmthMask;
+    // Brightness, contrast and warmth reach the program as one curve per
+    // channel: three look-ups a pixel instead of nine.
+    adjust->m_warmth_mask = data->combinedToneCurves(adjust->m_brightness, adjust->m_contrast * kContrastScale,
+                                                     adjust->m_warmth);
     adjust->m_blur_tex = data->blurTexture();
     adjust->m_blur_tex_size = data->blurLevelSize();
     adjust->m_blurred_image_size = data->blurContentSize();
