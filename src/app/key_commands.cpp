@@ -85,6 +85,9 @@ bool KeyCommands::handle(const ui::KeyEvent& key)
         return dialog->handleEscape();
     if (key.key == ui::Key::KEscape && m_controller.settingsScreens().closeTopOverlay())
         return true;
+    if (share::SaveChoicesView* panel = share::SaveChoicesView::topmost();
+        panel && (key.key == ui::Key::KEscape || key.key == ui::Key::KReturn || key.key == ui::Key::KEnter))
+        return panel->handleKey(key.key == ui::Key::KEscape);
     // A screen over the editor (the albums, About, the camera) hides the
     // buttons that the keys stand for, so they do nothing meanwhile. Escape
     // closes the albums as their close button does.
@@ -95,9 +98,6 @@ bool KeyCommands::handle(const ui::KeyEvent& key)
         picker->canceledAlbums();
         return true;
     }
-    if (share::SaveChoicesView* panel = share::SaveChoicesView::topmost();
-        panel && (key.key == ui::Key::KEscape || key.key == ui::Key::KReturn || key.key == ui::Key::KEnter))
-        return panel->handleKey(key.key == ui::Key::KEscape);
     const auto buttonEnabled = [this](ui::Button& (HistoryMenuViewController::*button)() const) {
         const HistoryMenuViewController* panel = m_controller.canvasControls().historyPanel();
         return !panel || (panel->*button)().isEnabled();
