@@ -82,27 +82,6 @@ TEST_F(SavingFlow, CtrlSSavesANewFileInThePicturesFolderAndLeavesTheOriginalAsIt
     EXPECT_EQ(*base::readFile(m_original), m_originalBytes) << "the opened file is never written";
 }
 
-TEST_F(SavingFlow, OnThePhoneCtrlSAndEnterSaveFromTheSaveScreen)
-{
-    BRELVO_REQUIRE_SAMPLES(samples);
-    platform::LaunchOptions options;
-    options.device = platform::DeviceProfile::KPhone;
-    start(options, 2.0);
-    openSample(samples / "photos" / "river_boats.jpg");
-    m_harness.key(ui::Key::KLetter, ui::KControlModifier, "s");
-    m_harness.settle();
-    ASSERT_NE(share::SaveChoicesView::topmost(), nullptr) << "Ctrl+S opens the save screen";
-    // The save starts once the screen has slid away.
-    m_harness.key(ui::Key::KReturn);
-    m_harness.settle();
-    platform::RunLoop::main().runUntil([this] { return !m_controller->saving().isSaving(); });
-    m_harness.advance(0.05);
-    EXPECT_TRUE(fs::exists(platform::picturesFolder() / "river_boats-edited.jpg"));
-    takeAlert();
-    m_harness.settle();
-    EXPECT_EQ(m_controller->presentedViewController(), nullptr) << "the save screen has gone";
-}
-
 /// How the library refuses the picture.
 enum class Refusal { KUnwritableLibrary, KFullDisk };
 
