@@ -22,6 +22,15 @@ done
 # BRELVO_SHOTS names a folder that keeps the screenshots and saved photos.
 keep() { [ -z "${BRELVO_SHOTS:-}" ] || cp "$work"/*.png "$XDG_PICTURES_DIR"/*.jpg "$BRELVO_SHOTS"/ 2>/dev/null || true; }
 fail() { keep; echo "FAILED: $*"; exit 1; }
+# Ctrl+S opens the save panel and Enter saves; waits for the file $1.
+save_to() {
+  xdotool key --window "$window" ctrl+s
+  sleep 1
+  xdotool key --window "$window" Return
+  wait_for "${2:-60}" saved "$1"
+}
+# The number of pixels in which two photos differ.
+pixels_between() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
 
 photo=$work/river.jpg
 cp "$sample" "$photo"
@@ -41,12 +50,8 @@ for step in 1 2 3 4 5 6; do
 done
 xdotool mouseup 2
 sleep 0.5
-# Ctrl+S opens the save panel; Enter saves.
-xdotool key --window "$window" ctrl+s
-sleep 1
-xdotool key --window "$window" Return
 first=$XDG_PICTURES_DIR/river-edited.jpg
-wait_for 60 saved "$first" || fail "Ctrl+S saved nothing into the pictures folder"
+save_to "$first" || fail "Ctrl+S saved nothing into the pictures folder"
 import -window root "$work/first-run.png"
 [ "$(sha256sum <"$photo")" = "$original" ] || fail "the original was changed"
 xdotool key --window "$window" Escape
@@ -67,13 +72,9 @@ xdotool mouseup 1
 sleep 1
 xdotool key --window "$window" Return
 sleep 2
-xdotool key --window "$window" ctrl+s
-sleep 1
-xdotool key --window "$window" Return
 edited=$XDG_PICTURES_DIR/river-edited-2.jpg
-wait_for 60 saved "$edited" || fail "the second save wrote nothing"
-difference=$(compare -metric AE "$first" "$edited" null: 2>&1 || true)
-[ "$difference" != "0" ] || fail "the tone step changed nothing"
+save_to "$edited" || fail "the second save wrote nothing"
+[ "$(pixels_between "$first" "$edited")" != "0" ] || fail "the tone step changed nothing"
 
 # The process ends as a kill ends it.
 kill -9 "$app"
@@ -92,15 +93,12 @@ second=$XDG_PICTURES_DIR/river-edited-3.jpg
 # so the save is asked again until the file comes.
 for attempt in 1 2 3 4 5 6; do
   sleep 2
-  xdotool key --window "$window" ctrl+s
-  sleep 1
-  xdotool key --window "$window" Return
-  wait_for 10 saved "$second" && break
+  save_to "$second" 10 && break
 done
 saved "$second" || fail "after Continue, Ctrl+S saved nothing"
 import -window root "$work/continued.png"
 
-difference=$(compare -metric AE "$edited" "$second" null: 2>&1 || true)
+difference=$(pixels_between "$edited" "$second")
 [ "$difference" = "0" ] || fail "the continued photo differs in $difference pixels"
 
 # The history came back too: its first row, in the list under the history
@@ -109,13 +107,10 @@ xdotool key --window "$window" Escape
 sleep 0.5
 click 53 62
 click 190 134 3
-xdotool key --window "$window" ctrl+s
-sleep 1
-xdotool key --window "$window" Return
 undone=$XDG_PICTURES_DIR/river-edited-4.jpg
-wait_for 60 saved "$undone" || fail "after going back in the history, Ctrl+S saved nothing"
+save_to "$undone" || fail "after going back in the history, Ctrl+S saved nothing"
 import -window root "$work/undone.png"
-difference=$(compare -metric AE "$first" "$undone" null: 2>&1 || true)
+difference=$(pixels_between "$first" "$undone")
 [ "$difference" = "0" ] || fail "the first step of the continued history differs from the photo before the tone step in $difference pixels"
 # The thumbnail's directory is left aside: the preview is never carried over,
 # and what stays of that directory does not outlive the session's copy.
