@@ -21,6 +21,15 @@ namespace {
 
 constexpr double kSlideDuration = 0.3;
 
+// The history belongs to the open photo: before the first one opens (the
+// panel's table loads as it is built, on the welcome screen) there is none
+// to ask for.
+bool hasHistory(const PhotoEditor& editor)
+{
+    const PhotoEditorMenuType menu = editor.getActiveMenu();
+    return menu != PhotoEditorMenuType::KNone && menu != PhotoEditorMenuType::KFirstScreen;
+}
+
 }  // namespace
 
 // Undo and redo.
@@ -74,7 +83,7 @@ void HistoryGlue::onHideOriginal()
 int HistoryGlue::getNumHistoryItems()
 {
     PhotoEditor* editor = m_controller.editor();
-    if (!editor)
+    if (!editor || !hasHistory(*editor))
         return 0;
     const GLLock::Scope gl;
     return editor->getHistoryCount();
@@ -83,7 +92,7 @@ int HistoryGlue::getNumHistoryItems()
 int HistoryGlue::getCurrentHistoryIndex()
 {
     PhotoEditor* editor = m_controller.editor();
-    if (!editor)
+    if (!editor || !hasHistory(*editor))
         return -1;
     const GLLock::Scope gl;
     return editor->getCurrentHistoryIndex();

@@ -2,6 +2,7 @@
 
 #include "app/canvas_controls.h"
 #include "app/history_menu_view_controller.h"
+#include "app/image_opening.h"
 #include "app/main_view_controller.h"
 #include "help/help_tips_view_simple.h"
 #include "help/key_takers.h"
@@ -87,6 +88,16 @@ bool KeyCommands::handle(const ui::KeyEvent& key)
     if (share::SaveChoicesView* panel = share::SaveChoicesView::topmost();
         panel && (key.key == ui::Key::KEscape || key.key == ui::Key::KReturn || key.key == ui::Key::KEnter))
         return panel->handleKey(key.key == ui::Key::KEscape);
+    // A screen over the editor (the albums, About, the camera) hides the
+    // buttons that the keys stand for, so they do nothing meanwhile. Escape
+    // closes the albums as their close button does.
+    if (m_controller.presentedViewController()) {
+        browse::ImagePicker* picker = m_controller.opening().imagePicker();
+        if (key.key != ui::Key::KEscape || !picker || !picker->presentedNavigationController() || picker->isLoading())
+            return false;
+        picker->canceledAlbums();
+        return true;
+    }
     const auto buttonEnabled = [this](ui::Button& (HistoryMenuViewController::*button)() const) {
         const HistoryMenuViewController* panel = m_controller.canvasControls().historyPanel();
         return !panel || (panel->*button)().isEnabled();

@@ -57,9 +57,10 @@ TEST(FirstScreen, CoversTheCanvasAndItsCornerButtonAnswersThePointer)
 {
     std::mutex linesMutex;
     std::vector<std::string> lines;
+    // The start is quiet: nothing asks for what does not exist yet.
     base::setLogSink([&](base::LogLevel level, std::string_view text) {
         const std::lock_guard lock(linesMutex);
-        if (level >= base::LogLevel::KError)
+        if (level >= base::LogLevel::KWarning)
             lines.emplace_back(text);
     });
     platform::Harness harness;

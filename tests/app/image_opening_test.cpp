@@ -13,6 +13,7 @@
 #include "platform/harness.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/window.h"
+#include "share/save_choices.h"
 #include "support/environment.h"
 #include "support/browse_screens.h"
 #include "support/run_until.h"
@@ -65,6 +66,22 @@ TEST(Opening, EveryRoadOpensItsPhotoAndADamagedOneKeepsTheDocument)
     EXPECT_EQ(readBytes(landscape), landscapeBytes) << "the user's file is left as it was";
     const ImageProvider* first = opening.imageProvider();
     const int width = editor->getImageWidth();
+
+    // The albums cover the editor's buttons, so the keys that stand for them
+    // do nothing there; Escape closes the albums and the photo stays.
+    harness.key(ui::Key::KLetter, ui::KControlModifier, "o");
+    harness.settle();
+    ASSERT_NE(support::albumList(), nullptr);
+    harness.key(ui::Key::KLetter, ui::KControlModifier, "s");
+    harness.key(ui::Key::KReturn);
+    harness.settle();
+    EXPECT_EQ(share::SaveChoicesView::topmost(), nullptr) << "no save panel behind the albums";
+    harness.key(ui::Key::KEscape);
+    harness.settle();
+    EXPECT_EQ(support::albumList(), nullptr);
+    EXPECT_EQ(controller->presentedViewController(), nullptr);
+    EXPECT_FALSE(opening.isOpening());
+    EXPECT_EQ(opening.imageProvider(), first);
 
     // A damaged photo dropped on the window: a message, the document stays,
     // its frames go on and the file stays where it was.

@@ -25,6 +25,8 @@
 #include "imageio/image_provider.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "imageio/row_decoder.h"
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/photoeditor/gl_display.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/tools/brushes/brushes_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/clonestamp/clonestamp_photo_editor_tool.h"
@@ -45,6 +47,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -67,6 +70,25 @@ constexpr char kToolVariable[] = "BRELVO_CONTINUE_TOOL";
 constexpr int kPaintBrush = 2;
 
 /// What a run shows of the edited photo.
+/// The photo's share of the display across and down, and its middle's
+/// offset from the display's middle, as shares of the display.
+struct ViewShare {
+    double across, down, offsetX, offsetY;
+};
+
+ViewShare viewShare(app::MainViewController& controller)
+{
+    PhotoEditor& editor = *controller.editor();
+    const GLLock::Scope gl;
+    const GLDisplay& display = controller.retouchView()->display();
+    const double w = display.getWidth();
+    const double h = display.getHeight();
+    const ViewPoint a = editor.imageToScreenInt(0, 0);
+    const ViewPoint b = editor.imageToScreenInt(editor.getImageWidth(), editor.getImageHeight());
+    return {std::abs(b.x - a.x) / w, std::abs(b.y - a.y) / h, ((a.x + b.x) / 2.0 - w / 2) / w,
+            ((a.y + b.y) / 2.0 - h / 2) / h};
+}
+
 struct Document {
     int width = 0;
     int height = 0;
@@ -75,6 +97,7 @@ struct Document {
     int historyIndex = 0;
     int activeMenu = 0;
     std::vector<std::uint8_t> exif;
+    ViewShare view{};
 
     void write(const fs::path& folder) const
     {
@@ -83,14 +106,16 @@ struct Document {
         std::ofstream(folder / "exif.bin", std::ios::binary)
             .write(reinterpret_cast<const char*>(exif.data()), static_cast<std::streamsize>(exif.size()));
         std::ofstream(folder / "facts.txt") << width << ' ' << height << ' ' << historyCount << ' ' << historyIndex
-                                            << ' ' << activeMenu << '\n';
+                                            << ' ' << activeMenu << ' ' << view.across << ' ' << view.down << ' '
+                                            << view.offsetX << ' ' << view.offsetY << '\n';
     }
     static Document read(const fs::path& folder)
     {
         Document d;
         d.pixels = base::readFile(folder / "pixels.rgba").value_or(std::vector<std::uint8_t>());
         d.exif = base::readFile(folder / "exif.bin").value_or(std::vector<std::uint8_t>());
-        std::ifstream(folder / "facts.txt") >> d.width >> d.height >> d.historyCount >> d.historyIndex >> d.activeMenu;
+        std::ifstream(folder / "facts.txt") >> d.width >> d.height >> d.historyCount >> d.historyIndex >> d.activeMenu
+                                      >> d.view.across >> d.view.down >> d.view.offsetX >> d.view.offsetY;
         return d;
     }
 };
@@ -107,6 +132,7 @@ Document documentOf(app::MainViewController& controller)
     d.historyCount = editor.getHistoryCount();
     d.historyIndex = editor.getCurrentHistoryIndex();
     d.activeMenu = static_cast<int>(editor.getActiveMenu());
+    d.view = viewShare(controller);
     if (ImageProvider* provider = controller.opening().imageProvider(); provider && provider->m_exif_data)
         d.exif = provider->m_exif_data->saveToJpegHeader();
     return d;
@@ -335,7 +361,11 @@ struct Leaving {
     /// Whether the tool's last step is its own to undo. Applied brush strokes
     /// are a step of the photo's history, and the unapplied ones are not kept.
     bool undoInTool = true;
+    /// The screen scale of the run that continues (the first run's is 1).
+    double scale = 1.0;
 };
+
+
 
 class ContinueAfterLeaving : public ::testing::TestWithParam<Leaving> {};
 
@@ -367,12 +397,19 @@ TEST_P(ContinueAfterLeaving, BringsBackThePixelsHistoryToolAndExifAndSavesThemAg
 
     platform::Harness harness;
     app::RetouchAppDelegate delegate;
-    ASSERT_TRUE(delegate.didFinishLaunching({}, 1.0));
+    ASSERT_TRUE(delegate.didFinishLaunching({}, GetParam().scale));
     app::MainViewController& controller = *app::MainViewController::controller();
     harness.advance(1.0);
     ASSERT_TRUE(harness.tapText("Continue")) << "the welcome screen offers the last session";
     ASSERT_TRUE(runUntil(harness, [&] { return !controller.continuation().isRestoring(); }));
     harness.advance(0.5);
+    // The photo takes the share of the display that it took when it was
+    // left, whatever the scale of the screen now.
+    const ViewShare view = viewShare(controller);
+    EXPECT_NEAR(view.across, edited.view.across, 0.01);
+    EXPECT_NEAR(view.down, edited.view.down, 0.01);
+    EXPECT_NEAR(view.offsetX, edited.view.offsetX, 0.01);
+    EXPECT_NEAR(view.offsetY, edited.view.offsetY, 0.01);
 
     harness.saveScreenshot(fs::path(::testing::TempDir()) / ("continued-" + std::string(GetParam().name) + ".png"));
     const Document restored = documentOf(controller);
@@ -429,6 +466,7 @@ constexpr Leaving kLeavings[] = {
     {"CloneStampKilled", "clonestamp", PhotoEditorMenuType::KClonestamp, "kill"},
     {"MoveMeKilled", "moveme", PhotoEditorMenuType::KMoveMe, "kill"},
     {"BrushesKilledWithAStrokeUnapplied", "brushes", PhotoEditorMenuType::KBrushes, "kill", false},
+    {"RetouchClosedAndContinuedAtTwiceTheScale", "retouch", PhotoEditorMenuType::KRetouch, "close", true, 2.0},
 };
 INSTANTIATE_TEST_SUITE_P(Leaving, ContinueAfterLeaving, ::testing::ValuesIn(kLeavings),
                          [](const auto& info) { return std::string(info.param.name); });

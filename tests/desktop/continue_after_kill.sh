@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The program in a real window on a virtual X display, driven as a user
 # drives it: a photo opened from the command line, zoomed with the wheel,
-# panned and saved with Ctrl+S. The process is then killed, started again,
-# and Continue on the welcome screen brings the photo back: saving it again
-# gives the same pixels and EXIF data, and the original file is untouched.
+# panned and saved with Ctrl+S, then given one Tone & Color step and saved
+# again. The process is then killed, started again, and Continue on the
+# welcome screen brings the photo back: saving it again gives the same pixels
+# and EXIF data, the history brings back the photo before the step, and the original
+# file is untouched.
 #
 #   continue_after_kill.sh BRELVO PHOTO
 # Exits 77 (skipped) when the photo or the X tools are missing.
@@ -17,6 +19,18 @@ done
 [ -f "$sample" ] || { echo "skipped: no sample photo"; exit 77; }
 
 . "$(dirname "$0")/desktop_lib.sh"
+# BRELVO_SHOTS names a folder that keeps the screenshots and saved photos.
+keep() { [ -z "${BRELVO_SHOTS:-}" ] || cp "$work"/*.png "$XDG_PICTURES_DIR"/*.jpg "$BRELVO_SHOTS"/ 2>/dev/null || true; }
+fail() { keep; echo "FAILED: $*"; exit 1; }
+# Ctrl+S opens the save panel and Enter saves; waits for the file $1.
+save_to() {
+  xdotool key --window "$window" ctrl+s
+  sleep 1
+  xdotool key --window "$window" Return
+  wait_for "${2:-60}" saved "$1"
+}
+# The number of pixels in which two photos differ.
+pixels_between() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
 
 photo=$work/river.jpg
 cp "$sample" "$photo"
@@ -36,14 +50,31 @@ for step in 1 2 3 4 5 6; do
 done
 xdotool mouseup 2
 sleep 0.5
-# Ctrl+S opens the save panel; Enter saves.
-xdotool key --window "$window" ctrl+s
-sleep 1
-xdotool key --window "$window" Return
 first=$XDG_PICTURES_DIR/river-edited.jpg
-wait_for 60 saved "$first" || fail "Ctrl+S saved nothing into the pictures folder"
+save_to "$first" || fail "Ctrl+S saved nothing into the pictures folder"
 import -window root "$work/first-run.png"
 [ "$(sha256sum <"$photo")" = "$original" ] || fail "the original was changed"
+xdotool key --window "$window" Escape
+sleep 0.5
+
+# One step of history: Tone & Color from the main ring, the highlights
+# slider dragged over the photo, Enter to apply; then a second save.
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep "${3:-1.5}"; }
+click $((WIDTH - 63)) 63
+click 888 100 2.5
+# The tool's first hints take the first keys.
+xdotool key --window "$window" Escape; sleep 0.5
+xdotool key --window "$window" Escape; sleep 0.5
+click 193 688
+xdotool mousemove --window "$window" 500 400 mousedown 1
+for step in $(seq 1 30); do xdotool mousemove --window "$window" $((500 + 10 * step)) 400; sleep 0.03; done
+xdotool mouseup 1
+sleep 1
+xdotool key --window "$window" Return
+sleep 2
+edited=$XDG_PICTURES_DIR/river-edited-2.jpg
+save_to "$edited" || fail "the second save wrote nothing"
+[ "$(pixels_between "$first" "$edited")" != "0" ] || fail "the tone step changed nothing"
 
 # The process ends as a kill ends it.
 kill -9 "$app"
@@ -57,25 +88,34 @@ import -window root "$work/welcome.png"
 # Continue stands first in the row of three items (Continue, Gallery,
 # Tutorials) centred on the window.
 xdotool mousemove --window "$window" $((centre_x - 150)) "$centre_y" click --window "$window" 1
-second=$XDG_PICTURES_DIR/river-edited-2.jpg
+second=$XDG_PICTURES_DIR/river-edited-3.jpg
 # The restore runs on a worker: a save asked before it is in does nothing,
 # so the save is asked again until the file comes.
 for attempt in 1 2 3 4 5 6; do
   sleep 2
-  xdotool key --window "$window" ctrl+s
-  sleep 1
-  xdotool key --window "$window" Return
-  wait_for 10 saved "$second" && break
+  save_to "$second" 10 && break
 done
 saved "$second" || fail "after Continue, Ctrl+S saved nothing"
 import -window root "$work/continued.png"
-[ -n "${BRELVO_SHOTS:-}" ] && cp "$work"/*.png "$BRELVO_SHOTS"/
 
-difference=$(compare -metric AE "$first" "$second" null: 2>&1 || true)
+difference=$(pixels_between "$edited" "$second")
 [ "$difference" = "0" ] || fail "the continued photo differs in $difference pixels"
+
+# The history came back too: its first row, in the list under the history
+# button, gives the photo as it was before the step.
+xdotool key --window "$window" Escape
+sleep 0.5
+click 53 62
+click 190 134 3
+undone=$XDG_PICTURES_DIR/river-edited-4.jpg
+save_to "$undone" || fail "after going back in the history, Ctrl+S saved nothing"
+import -window root "$work/undone.png"
+difference=$(pixels_between "$first" "$undone")
+[ "$difference" = "0" ] || fail "the first step of the continued history differs from the photo before the tone step in $difference pixels"
 # The thumbnail's directory is left aside: the preview is never carried over,
 # and what stays of that directory does not outlive the session's copy.
 tags() { exiftool -s -G1 -EXIF:all -x ModifyDate -x IFD1:all "$1"; }
-diff <(tags "$first") <(tags "$second") || fail "the continued photo's EXIF data differs"
+diff <(tags "$edited") <(tags "$second") || fail "the continued photo's EXIF data differs"
 tags "$second" | grep -q "PENTAX Optio 430" || fail "the saved photo lost its camera's EXIF data"
 [ "$(sha256sum <"$photo")" = "$original" ] || fail "the original was changed"
+keep

@@ -124,6 +124,12 @@ TEST(Alerts, RunModalWaitsForTheAnswerAndKeysPressButtons)
     window.injectKey({Key::KReturn});
     EXPECT_EQ(secondAnswer, 1);
     EXPECT_FALSE(shellHeard);
+    // A notice whose one button is its cancel button closes on Enter too.
+    auto notice = make<AlertView>("Photo saved", "", std::vector<std::string>{"OK"}, 0);
+    notice->show(&window);
+    window.injectKey({Key::KReturn});
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_FALSE(shellHeard);
     window.injectKey({Key::KEscape});
     EXPECT_TRUE(shellHeard) << "with no overlay the shell gets the key";
 }

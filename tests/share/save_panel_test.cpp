@@ -183,6 +183,15 @@ TEST_F(SavePanel, OnAPhoneTheSaveScreenComesUpAndGoesBeforeTheSave)
     saveWith("Small", "PNG", 0.4);
     EXPECT_EQ(m_controller->presentedViewController(), nullptr);
     expectSavedAsSmallWithTheCamerasExif(platform::picturesFolder() / "river_boats-edited.png");
+
+    // Enter is the screen's Save button.
+    openPanel();
+    m_harness.key(ui::Key::KReturn);
+    m_harness.advance(0.4);
+    EXPECT_EQ(m_controller->presentedViewController(), nullptr);
+    waitForSave();
+    takeAlert();
+    EXPECT_EQ(saving_test::filesIn(platform::picturesFolder()).size(), 2u);
 }
 
 /// The compact panel's delegate, with and without the sized save.

@@ -167,6 +167,9 @@ private:
     void deleteEditingTools();
     /// After a restore that failed midway: an empty editor with no tools.
     void resetAfterFailedLoad();
+    /// Carries a view restored from a display of `stored` size over to the
+    /// display of `current` size.
+    void fitViewToDisplay(base::IntSize stored, base::IntSize current);
     void loadToolsFromSession(SessionStorage* storage, PhotoEditorMenuType oldActive);
     void reportLoadProgress(SessionStorage* storage, double progress);
     /// Every layer of the document at the current matrices, scaled by (sx, sy) overall.

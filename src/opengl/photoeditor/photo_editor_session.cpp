@@ -1,4 +1,5 @@
 #include "base/log.h"
+#include "opengl/photoeditor/gl_display.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/photo_editor_error.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
@@ -8,6 +9,9 @@
 #include "opengl/photoeditor/photo_editor_user_interface.h"
 #include "opengl/photoeditor/session/session_manager.h"
 #include "opengl/photoeditor/session/session_storage.h"
+
+#include <algorithm>
+#include <cmath>
 
 // The editor in an editing session, and the history panel's questions,
 // which the desktop tool answers.
@@ -94,11 +98,21 @@ void PhotoEditorImpl::serialize(SessionStorage* storage)
     serializeValue(storage, "image_shift_x", m_imageShiftX);
     serializeValue(storage, "image_shift_y", m_imageShiftY);
     serializeValue(storage, "image_scale", m_imageScale);
+    // The view is kept in display pixels, and the window of a later run may
+    // differ in size or scale: the display's size goes with it, so that a
+    // session from an older run (which lacks it) is taken as it stands.
+    const base::IntSize current = m_display ? base::IntSize(m_display->getWidth(), m_display->getHeight())
+                                            : base::IntSize(0, 0);
+    base::IntSize stored = current;
+    serializeValue(storage, "display_width", stored.width);
+    serializeValue(storage, "display_height", stored.height);
     serializeValue(storage, "positioning_done", m_positioningDone);
     serializeValue(storage, "image_saved", m_imageSaved);
     serializeValue(storage, "apply_button_for_original", m_applyButtonForOriginal);
     if (loading && m_imageScale <= 0)
         m_imageScale = 0x10000;
+    if (loading)
+        fitViewToDisplay(stored, current);
 
     PhotoEditorTool* desktop = loading ? nullptr : m_desktopTool.get();
     creator<PhotoEditorTool*> desktopCreator(&desktop);
@@ -127,6 +141,19 @@ void PhotoEditorImpl::serialize(SessionStorage* storage)
 
     if (loading)
         loadToolsFromSession(storage, oldActive);
+}
+
+void PhotoEditorImpl::fitViewToDisplay(base::IntSize stored, base::IntSize current)
+{
+    if (stored == current || stored.width <= 0 || stored.height <= 0 || current.width <= 0 || current.height <= 0)
+        return;
+    // The same part of the photo, about the middle of the display, at the
+    // same share of the display.
+    const double k = std::min(double(current.width) / stored.width, double(current.height) / stored.height);
+    m_imageShiftX = static_cast<int>(std::lround(current.width / 2.0 - k * (stored.width / 2.0 - m_imageShiftX)));
+    m_imageShiftY = static_cast<int>(std::lround(current.height / 2.0 - k * (stored.height / 2.0 - m_imageShiftY)));
+    m_imageScale = std::max(1, static_cast<int>(std::lround(m_imageScale * k)));
+    m_viewChanged = true;
 }
 
 void PhotoEditorImpl::resetAfterFailedLoad()

@@ -152,6 +152,8 @@ bool AlertView::handleKey(bool escape)
     int index = -1;
     if (escape)
         index = m_cancel >= 0 ? m_cancel : (m_buttons.size() == 1 ? 0 : -1);
+    else if (m_buttons.size() == 1)
+        index = 0;  // a notice's one button, cancel or not, is also its default
     else
         for (int i = int(m_buttons.size()) - 1; i >= 0 && index < 0; --i)
             if (i != m_cancel)
