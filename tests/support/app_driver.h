@@ -12,6 +12,7 @@
 #include "opengl/photoeditor/photo_editor.h"
 #include "platform/harness.h"
 #include "platform/ui/window.h"
+#include "support/photo_gestures.h"
 
 #include <gtest/gtest.h>
 
@@ -24,14 +25,10 @@ public:
     {
     }
     /// A point of the canvas in window coordinates.
-    [[nodiscard]] ui::Point toWindow(float x, float y) const
-    {
-        return m_controller.retouchView()->convertToWindow({x, y});
-    }
+    [[nodiscard]] ui::Point toWindow(float x, float y) const { return testing_support::toWindow(m_controller, x, y); }
     [[nodiscard]] ui::Point centreOf(const GLSimpleElement* e) const
     {
-        const GLVec2 p = e->getScreenPosition() + e->getScaledSize() * 0.5f;
-        return toWindow(p.x, p.y);
+        return testing_support::centreOf(m_controller, e);
     }
     [[nodiscard]] MainPhotoEditorGLMenu* mainMenu() const
     {

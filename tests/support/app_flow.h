@@ -23,15 +23,10 @@ namespace support {
 
 class AppFlow : public ::testing::Test {
 protected:
-    /// A point of the GL view (its pixels, scale 1) in the window.
-    [[nodiscard]] ui::Point toWindow(float x, float y) const
-    {
-        return m_controller->retouchView()->convertToWindow({x, y});
-    }
+    [[nodiscard]] ui::Point toWindow(float x, float y) const { return testing_support::toWindow(*m_controller, x, y); }
     [[nodiscard]] ui::Point centreOf(const GLSimpleElement* e) const
     {
-        const GLVec2 p = e->getScreenPosition() + e->getScaledSize() * 0.5f;
-        return toWindow(p.x, p.y);
+        return testing_support::centreOf(*m_controller, e);
     }
     /// A point of the photo, in image pixels, in the window.
     [[nodiscard]] ui::Point imagePoint(float x, float y) const

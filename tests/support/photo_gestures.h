@@ -1,9 +1,11 @@
 #pragma once
 
-// Pointer gestures on the photo of the running application, for flow tests.
+// Points and pointer gestures on the canvas of the running application, for
+// flow tests.
 
 #include "app/main_view_controller.h"
 #include "app/open_gl_retouch_view.h"
+#include "opengl/glmenucontrols/gl_simple_element.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "platform/harness.h"
@@ -14,6 +16,19 @@
 
 namespace testing_support {
 
+/// A point of the GL view (its pixels, scale 1) in the window.
+inline ui::Point toWindow(app::MainViewController& controller, float x, float y)
+{
+    return controller.retouchView()->convertToWindow({x, y});
+}
+
+/// The centre of an on-canvas control in the window.
+inline ui::Point centreOf(app::MainViewController& controller, const GLSimpleElement* e)
+{
+    const GLVec2 p = e->getScreenPosition() + e->getScaledSize() * 0.5f;
+    return toWindow(controller, p.x, p.y);
+}
+
 /// A point of the photo, given as fractions of its sides, in the window.
 inline ui::Point photoPoint(app::MainViewController& controller, double fx, double fy)
 {
@@ -21,7 +36,7 @@ inline ui::Point photoPoint(app::MainViewController& controller, double fx, doub
     PhotoEditor* editor = controller.editor();
     const ViewPoint p = editor->imageToScreen(static_cast<float>(fx * editor->getImageWidth()),
                                               static_cast<float>(fy * editor->getImageHeight()));
-    return controller.retouchView()->convertToWindow({p.x, p.y});
+    return toWindow(controller, p.x, p.y);
 }
 
 /// A one-finger lasso through photo points, a frame for each step.
