@@ -28,6 +28,9 @@ namespace {
 
 /// The share picture's longer side at most.
 constexpr int kSharePictureSide = 2000;
+/// The share picture's name when the photo has none; always a JPEG.
+constexpr const char* kUnnamedStem = "image";
+constexpr const char* kShareExtension = ".jpg";
 
 // The settings that name the networks' compose pages; neither has a value
 // of its own.
@@ -80,7 +83,11 @@ const char* destinationName(SocialNetworkType network)
 
 }  // namespace
 
-ShareRoad::ShareRoad(MainViewController& controller) : m_controller(controller) {}
+ShareRoad::ShareRoad(MainViewController& controller) : m_controller(controller)
+{
+    // What a program that was stopped short left behind.
+    removeShareFiles();
+}
 
 ShareRoad::~ShareRoad()
 {
@@ -100,8 +107,8 @@ std::string ShareRoad::shareFileName(const std::string& originalFileName)
 {
     const std::filesystem::path name = std::filesystem::path(originalFileName).filename();
     if (name.stem().empty() || name.stem() == "." || name.stem() == "..")
-        return "image.jpg";
-    return name.stem().string() + ".jpg";
+        return std::string(kUnnamedStem) + kShareExtension;
+    return name.stem().string() + kShareExtension;
 }
 
 void ShareRoad::SendEmail()
