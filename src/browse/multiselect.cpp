@@ -66,6 +66,15 @@ void placeColumn(ui::View& screen, double top, ListView& list)
     screen.addSubview(list.shared_from_this());
 }
 
+/// The Done button's action: the column finishes, if it is still there.
+std::function<void()> finishingWith(const std::shared_ptr<ListView>& list)
+{
+    return [weak = std::weak_ptr<ListView>(list)] {
+        if (const auto column = weak.lock())
+            column->finishSelection();
+    };
+}
+
 }  // namespace
 
 std::filesystem::path pathOf(const ChosenItem& item)
@@ -211,10 +220,7 @@ bool PreviewMultiselectViewController::imageSelectedWithAsset(int, const platfor
 
 void PreviewMultiselectViewController::addHeaderActions(BrowseHeader::Actions& actions)
 {
-    actions.done = [list = std::weak_ptr<ListView>(m_listView)] {
-        if (const auto column = list.lock())
-            column->finishSelection();
-    };
+    actions.done = finishingWith(m_listView);
 }
 
 double PreviewMultiselectViewController::sideColumnWidth() const
@@ -247,10 +253,7 @@ bool DocumentsMultiselectViewController::imageSelectedWithFileInfo(int, const st
 
 void DocumentsMultiselectViewController::addHeaderActions(BrowseHeader::Actions& actions)
 {
-    actions.done = [list = std::weak_ptr<ListView>(m_listView)] {
-        if (const auto column = list.lock())
-            column->finishSelection();
-    };
+    actions.done = finishingWith(m_listView);
 }
 
 double DocumentsMultiselectViewController::sideColumnWidth() const

@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <fstream>
 #include <map>
 
@@ -90,28 +92,65 @@ bool thumbnailsArrived(const std::vector<browse::PreviewImage*>& tiles)
     return !tiles.empty();
 }
 
-class BrowseFlow : public ::testing::TestWithParam<platform::DeviceProfile> {};
+/// The application started on the profile of the parameter over a library
+/// and a documents folder that hold the samples, damaged files included.
+class BrowseFlow : public ::testing::TestWithParam<platform::DeviceProfile> {
+protected:
+    void launch(const fs::path& samples)
+    {
+        m_home.emplace();
+        m_pictures = platform::picturesFolder();
+        m_documents = platform::privateFolderPath(platform::PrivateFolder::KData) / "Documents";
+        fillLibrary(samples, m_pictures, m_documents);
+        m_picturesBefore = support::snapshot(m_pictures);
+        m_documentsBefore = support::snapshot(m_documents);
+        settings::forgetBundleImages();
+        m_harness.emplace();
+        m_delegate.emplace();
+        platform::LaunchOptions options;
+        options.device = GetParam();
+        ASSERT_TRUE(m_delegate->didFinishLaunching(options, 1.0));
+        ASSERT_NE(app::MainViewController::controller(), nullptr);
+        m_harness->settle();
+    }
+
+    /// Browsing only reads: the user's folders are byte for byte as before.
+    void expectFilesAsTheyWere() const
+    {
+        EXPECT_EQ(support::snapshot(m_pictures), m_picturesBefore);
+        EXPECT_EQ(support::snapshot(m_documents), m_documentsBefore);
+    }
+
+    /// The documents tile of the album list, scrolled into view with the wheel.
+    browse::AlbumView* documentsTile(browse::AlbumsViewController& albums)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            for (browse::AlbumView* tile : albums.visibleTiles())
+                if (!tile->album())
+                    return tile;
+            m_harness->wheel(centreInWindow(albums.tableView()), -10);
+            m_harness->settle();
+        }
+        return nullptr;
+    }
+
+    std::optional<testing_support::TemporaryHome> m_home;
+    std::optional<platform::Harness> m_harness;
+    std::optional<app::RetouchAppDelegate> m_delegate;
+    fs::path m_pictures;
+    fs::path m_documents;
+    decltype(support::snapshot(fs::path())) m_picturesBefore;
+    decltype(support::snapshot(fs::path())) m_documentsBefore;
+};
 
 TEST_P(BrowseFlow, AlbumsGridsAndDocumentsWorkWithTheMouseAndLeaveTheFilesAsTheyWere)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
-    const testing_support::TemporaryHome home;
-    const fs::path pictures = platform::picturesFolder();
-    const fs::path documents = platform::privateFolderPath(platform::PrivateFolder::KData) / "Documents";
-    fillLibrary(samples, pictures, documents);
-    const auto picturesBefore = support::snapshot(pictures);
-    const auto documentsBefore = support::snapshot(documents);
-    settings::forgetBundleImages();
-
-    platform::Harness harness;
-    app::RetouchAppDelegate delegate;
-    platform::LaunchOptions options;
-    options.device = GetParam();
-    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
+    ASSERT_NO_FATAL_FAILURE(launch(samples));
+    platform::Harness& harness = *m_harness;
+    app::RetouchAppDelegate& delegate = *m_delegate;
     app::MainViewController* controller = app::MainViewController::controller();
-    ASSERT_NE(controller, nullptr);
-    harness.settle();
     app::ImageOpening& opening = controller->opening();
     const std::string profile = GetParam() == platform::DeviceProfile::KPhone ? "phone" : "tablet";
 
@@ -216,16 +255,7 @@ TEST_P(BrowseFlow, AlbumsGridsAndDocumentsWorkWithTheMouseAndLeaveTheFilesAsThey
 
     albums = topScreen<browse::AlbumsViewController>(opening.imagePicker());
     ASSERT_NE(albums, nullptr);
-    documentsTile = nullptr;
-    for (int attempt = 0; attempt < 3 && !documentsTile; ++attempt) {
-        for (browse::AlbumView* tile : albums->visibleTiles())
-            if (!tile->album())
-                documentsTile = tile;
-        if (!documentsTile) {
-            harness.wheel(centreInWindow(albums->tableView()), -10);
-            harness.settle();
-        }
-    }
+    documentsTile = this->documentsTile(*albums);
     ASSERT_NE(documentsTile, nullptr);
     harness.tap(centreInWindow(*documentsTile));
     harness.settle();
@@ -260,30 +290,17 @@ TEST_P(BrowseFlow, AlbumsGridsAndDocumentsWorkWithTheMouseAndLeaveTheFilesAsThey
     EXPECT_NE(opening.imageProvider(), nullptr);
 
     delegate.applicationWillTerminate();
-    EXPECT_EQ(support::snapshot(pictures), picturesBefore);
-    EXPECT_EQ(support::snapshot(documents), documentsBefore);
+    expectFilesAsTheyWere();
 }
 
 TEST_P(BrowseFlow, MultiSelectCollectsEachPhotoAndDocumentOnceAndDoneOpensTheLast)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
-    const testing_support::TemporaryHome home;
-    const fs::path pictures = platform::picturesFolder();
-    const fs::path documents = platform::privateFolderPath(platform::PrivateFolder::KData) / "Documents";
-    fillLibrary(samples, pictures, documents);
-    const auto picturesBefore = support::snapshot(pictures);
-    const auto documentsBefore = support::snapshot(documents);
-    settings::forgetBundleImages();
-
-    platform::Harness harness;
-    app::RetouchAppDelegate delegate;
-    platform::LaunchOptions options;
-    options.device = GetParam();
-    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
+    ASSERT_NO_FATAL_FAILURE(launch(samples));
+    platform::Harness& harness = *m_harness;
+    app::RetouchAppDelegate& delegate = *m_delegate;
     app::MainViewController* controller = app::MainViewController::controller();
-    ASSERT_NE(controller, nullptr);
-    harness.settle();
     app::ImageOpening& opening = controller->opening();
     const std::string profile = GetParam() == platform::DeviceProfile::KPhone ? "phone" : "tablet";
 
@@ -336,18 +353,9 @@ TEST_P(BrowseFlow, MultiSelectCollectsEachPhotoAndDocumentOnceAndDoneOpensTheLas
     // Back to the albums, then a document: it joins the same column.
     harness.tap(centreInWindow(*grid->header().backButton()));
     harness.settle();
-    browse::AlbumView* documentsTile = nullptr;
-    for (int attempt = 0; attempt < 3 && !documentsTile; ++attempt) {
-        for (browse::AlbumView* tile : albums->visibleTiles())
-            if (!tile->album())
-                documentsTile = tile;
-        if (!documentsTile) {
-            harness.wheel(centreInWindow(albums->tableView()), -10);
-            harness.settle();
-        }
-    }
-    ASSERT_NE(documentsTile, nullptr);
-    harness.tap(centreInWindow(*documentsTile));
+    browse::AlbumView* documents = documentsTile(*albums);
+    ASSERT_NE(documents, nullptr);
+    harness.tap(centreInWindow(*documents));
     harness.settle();
     auto* docs = topScreen<browse::DocumentsMultiselectViewController>(opening.imagePicker());
     ASSERT_NE(docs, nullptr);
@@ -370,8 +378,7 @@ TEST_P(BrowseFlow, MultiSelectCollectsEachPhotoAndDocumentOnceAndDoneOpensTheLas
     EXPECT_EQ(opening.imagePicker(), nullptr);
 
     delegate.applicationWillTerminate();
-    EXPECT_EQ(support::snapshot(pictures), picturesBefore);
-    EXPECT_EQ(support::snapshot(documents), documentsBefore);
+    expectFilesAsTheyWere();
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, BrowseFlow,
