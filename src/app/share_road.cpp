@@ -128,8 +128,14 @@ void ShareRoad::start(Destination destination)
     PhotoEditor* editor = m_controller.editor();
     if (m_preparing || !editor || m_controller.saving().isSaving())
         return;
-    if (destination == SocialNetworkType::KFlickr && m_flickr && m_flickr->isRunning())
-        return;
+    if (destination == SocialNetworkType::KFlickr) {
+        if (m_flickr && m_flickr->isRunning())
+            return;
+        // Said at once: there is no picture to make for a service that
+        // cannot take it.
+        if (!share::FlickrService::isSetUp())
+            return notify("Flickr", share::FlickrService::notSetUpText());
+    }
     bool pending = false;
     {
         const GLLock::Scope gl;

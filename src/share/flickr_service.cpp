@@ -59,18 +59,34 @@ std::unique_ptr<FlickrService> FlickrService::CreateWithDelegate(FlickrServiceDe
     return service;
 }
 
+namespace {
+
+platform::WebSignInAddresses signInAddresses()
+{
+    const Settings& settings = Settings::sharedSettings();
+    return {settings.sharingSetting(FlickrService::kRequestTokenAddress),
+            settings.sharingSetting(FlickrService::kAuthorizeAddress),
+            settings.sharingSetting(FlickrService::kAccessTokenAddress),
+            settings.sharingSetting(FlickrService::kConsumerKey),
+            settings.sharingSetting(FlickrService::kConsumerSecret)};
+}
+
+}  // namespace
+
+bool FlickrService::isSetUp()
+{
+    return signInAddresses().isComplete() && !Settings::sharedSettings().sharingSetting(kUploadAddress).empty();
+}
+
+std::string FlickrService::notSetUpText() { return localized("Flickr is not set up."); }
+
 void FlickrService::start(const std::vector<std::uint8_t>& jpeg)
 {
     m_running = true;
-    const Settings& settings = Settings::sharedSettings();
-    platform::WebSignInAddresses addresses{settings.sharingSetting(kRequestTokenAddress),
-                                           settings.sharingSetting(kAuthorizeAddress),
-                                           settings.sharingSetting(kAccessTokenAddress),
-                                           settings.sharingSetting(kConsumerKey),
-                                           settings.sharingSetting(kConsumerSecret)};
-    m_uploadAddress = settings.sharingSetting(kUploadAddress);
+    platform::WebSignInAddresses addresses = signInAddresses();
+    m_uploadAddress = Settings::sharedSettings().sharingSetting(kUploadAddress);
     if (!addresses.isComplete() || m_uploadAddress.empty())
-        return finish(false, localized("Flickr is not set up."));
+        return finish(false, notSetUpText());
     m_picture = reencoded(jpeg);
     if (m_picture.empty())
         return finish(false, failedText(localized("The picture could not be prepared.")));

@@ -49,6 +49,10 @@ public:
     FlickrService& operator=(const FlickrService&) = delete;
 
     bool isRunning() const { return m_running; }
+    /// Whether the settings name the key, the secret and every address.
+    static bool isSetUp();
+    /// What the user is told when it is not.
+    static std::string notSetUpText();
 
     /// Whether an upload answer confirms a new photo.
     static bool answerConfirmsUpload(const std::string& body);

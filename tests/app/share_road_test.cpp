@@ -21,9 +21,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -70,9 +74,14 @@ protected:
         const fs::path bin = m_files.path() / "bin";
         fs::create_directories(bin);
         const fs::path program = bin / name;
-        std::ofstream(program) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$0.args.part\"\n"
-                                  "mv \"$0.args.part\" \"$0.args\"\n";
-        fs::permissions(program, fs::perms::owner_all);
+        const std::string script = "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$0.args.part\"\n"
+                                   "mv \"$0.args.part\" \"$0.args\"\n";
+        // Closed on exec: a program started meanwhile must not keep the
+        // script open for writing, or it could not be run.
+        const int fd = ::open(program.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0700);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, script.data(), script.size()), ssize_t(script.size()));
+        ::close(fd);
         if (!m_path)
             m_path.emplace(std::initializer_list<std::pair<const char*, std::optional<std::string>>>{
                 {"PATH", bin.string() + ":" + std::getenv("PATH")}});
@@ -82,7 +91,12 @@ protected:
     std::vector<std::string> argumentsOf(const std::string& name)
     {
         const fs::path file = m_files.path() / "bin" / (name + ".args");
-        platform::RunLoop::main().runUntil([&] { return fs::exists(file); }, 10);
+        // The program runs on its own: wait for it in real time.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!fs::exists(file) && std::chrono::steady_clock::now() < deadline) {
+            m_harness.advance(0.01);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         return splitOnNul(readText(file));
     }
 
