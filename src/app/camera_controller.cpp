@@ -1,6 +1,7 @@
 #include "app/camera_controller.h"
 
 #include "base/log.h"
+#include "opengl/glutils/gl_lock.h"
 
 #include <algorithm>
 
@@ -47,6 +48,8 @@ CameraController::~CameraController()
 {
     *m_alive = false;
     releaseCapturingDevice();
+    m_glDelegates.clear();
+    releaseGLComponents();
 }
 
 void CameraController::initCapturingDevice(CameraPosition position)
@@ -187,11 +190,69 @@ void CameraController::frameArrived(const ui::Image& frame)
     m_frameSize = frame.pixelSize();
     if (m_preview)
         m_preview->setImage(frame);
-    if (m_delegates.empty())
+    if (m_delegates.empty() && m_glDelegates.empty())
         return;
     const std::vector<std::uint8_t> rgba = frame.toRGBA();
     for (CaptureVideoDataDelegate* listener : std::vector(m_delegates))
         listener->captureOutput(rgba.data(), m_frameSize.width, m_frameSize.height);
+    if (!m_glDelegates.empty())
+        sendToGLListeners(rgba);
+}
+
+void CameraController::addGLDelegate(CaptureVideoDataGLDelegate* listener)
+{
+    if (listener && std::find(m_glDelegates.begin(), m_glDelegates.end(), listener) == m_glDelegates.end())
+        m_glDelegates.push_back(listener);
+}
+
+void CameraController::deleteGLDelegate(const CaptureVideoDataGLDelegate* listener)
+{
+    std::erase(m_glDelegates, listener);
+    if (m_glDelegates.empty())
+        releaseGLComponents();
+}
+
+void CameraController::sendToGLListeners(const std::vector<std::uint8_t>& rgba)
+{
+    const GLLock::Scope gl;
+    if (m_frameSize != m_textureSize) {
+        releaseGLComponents();
+        m_textureSize = m_frameSize;
+    }
+    if (!m_activeTexture) {
+        glGenTextures(1, &m_activeTexture);
+        glBindTexture(GL_TEXTURE_2D, m_activeTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    glBindTexture(GL_TEXTURE_2D, m_activeTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_frameSize.width, m_frameSize.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 rgba.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (glGetError() != GL_NO_ERROR) {
+        BRELVO_ERROR("A camera frame could not be made a texture");
+        return;
+    }
+    // The newest frame is announced; the one before is filled next time.
+    std::swap(m_activeTexture, m_resTexture);
+    for (CaptureVideoDataGLDelegate* listener : std::vector(m_glDelegates))
+        listener->captureOutput(m_resTexture, m_frameSize.width, m_frameSize.height, m_frameSize.width,
+                                m_frameSize.height);
+}
+
+void CameraController::releaseGLComponents()
+{
+    if (!m_activeTexture && !m_resTexture)
+        return;
+    const GLLock::Scope gl;
+    for (GLuint* texture : {&m_activeTexture, &m_resTexture})
+        if (*texture) {
+            glDeleteTextures(1, texture);
+            *texture = 0;
+        }
+    m_textureSize = {};
 }
 
 void CameraController::takeAPhoto(CapturePhotoDataDelegate* receiver)

@@ -3,6 +3,8 @@
 #include "platform/camera.h"
 #include "platform/ui/image_view.h"
 
+#include <GLES2/gl2.h>
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -15,6 +17,16 @@ namespace app {
 
 /// Camera positions, with the numbers the screens use.
 enum class CameraPosition : int { KNone = 0, KBack = 1, KFront = 2 };
+
+/// Receives live frames as a texture of the application's GL context:
+/// `texture` holds the frame, RGBA, `texWidth` × `texHeight`, of which the
+/// picture takes `imgWidth` × `imgHeight`. The texture stays valid until the
+/// frame after the next. Called on the main thread holding `GLLock`.
+class CaptureVideoDataGLDelegate {
+public:
+    virtual ~CaptureVideoDataGLDelegate() = default;
+    virtual void captureOutput(GLuint texture, int texWidth, int texHeight, int imgWidth, int imgHeight) = 0;
+};
 
 /// Receives live frames as pixels: straight RGBA rows, `width` pixels a row.
 class CaptureVideoDataDelegate {
@@ -95,11 +107,17 @@ public:
     void addDelegate(CaptureVideoDataDelegate* listener);
     void deleteDelegate(const CaptureVideoDataDelegate* listener);
     void deletePhotoReceiver(const CapturePhotoDataDelegate* receiver);
+    /// GL listeners; the frame textures exist while one is registered.
+    void addGLDelegate(CaptureVideoDataGLDelegate* listener);
+    void deleteGLDelegate(const CaptureVideoDataGLDelegate* listener);
     /// The size of the last frame; zero before the first.
     base::IntSize lastFrameSize() const { return m_frameSize; }
 
 private:
     void frameArrived(const ui::Image& frame);
+    /// Uploads the frame into the texture not announced last and announces it.
+    void sendToGLListeners(const std::vector<std::uint8_t>& rgba);
+    void releaseGLComponents();
 
     std::unique_ptr<platform::Camera> m_camera;
     CameraPosition m_position = CameraPosition::KNone;
@@ -112,6 +130,11 @@ private:
     std::shared_ptr<ui::ImageView> m_preview;
     std::vector<CaptureVideoDataDelegate*> m_delegates;
     std::vector<CapturePhotoDataDelegate*> m_photoReceivers;
+    std::vector<CaptureVideoDataGLDelegate*> m_glDelegates;
+    /// The texture being filled and the one announced last.
+    GLuint m_activeTexture = 0;
+    GLuint m_resTexture = 0;
+    base::IntSize m_textureSize;
     base::IntSize m_frameSize;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

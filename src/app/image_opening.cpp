@@ -42,6 +42,14 @@ ImageOpening::~ImageOpening()
         m_progress->detach();
 }
 
+void ImageOpening::makePicker(browse::ImagePickerSource source)
+{
+    m_imagePicker = browse::ImagePicker::create(pickerServices(), 0, this, source);
+    m_imagePicker->setShouldMixAlphaWithBlack(m_importImageMode != 2);
+    m_imagePicker->setShouldFixHalfTransparentPixels(m_importImageMode == 2);
+    m_imagePicker->setImageOpenMode(static_cast<std::uint64_t>(imageOpenMode()));
+}
+
 browse::ImagePickerServices ImageOpening::pickerServices()
 {
     browse::ImagePickerServices services;
@@ -93,6 +101,16 @@ void ImageOpening::OpenBtnPressed()
     askAboutUnsavedChanges([this] { LoadNewImage(); });
 }
 
+void ImageOpening::LoadImageWithMultiselect()
+{
+    if (isOpening())
+        return;
+    m_imagePicker.reset();
+    makePicker(browse::ImagePickerSource::KMultiselectAlbums);
+    const std::shared_ptr<browse::ImagePicker> picker = m_imagePicker;
+    picker->launchImagePicker();
+}
+
 void ImageOpening::LoadImageUsingGallery(bool gallery)
 {
     if (isOpening())
@@ -103,11 +121,7 @@ void ImageOpening::LoadImageUsingGallery(bool gallery)
         return;
     }
     m_imagePicker.reset();
-    m_imagePicker = browse::ImagePicker::create(
-        pickerServices(), 0, this, gallery ? browse::ImagePickerSource::KAlbums : browse::ImagePickerSource::KSystemPicker);
-    m_imagePicker->setShouldMixAlphaWithBlack(m_importImageMode != 2);
-    m_imagePicker->setShouldFixHalfTransparentPixels(m_importImageMode == 2);
-    m_imagePicker->setImageOpenMode(static_cast<std::uint64_t>(imageOpenMode()));
+    makePicker(gallery ? browse::ImagePickerSource::KAlbums : browse::ImagePickerSource::KSystemPicker);
 
     const Settings& settings = Settings::sharedSettings();
     const std::vector<platform::Album>& albums = m_imagePicker->albums();
@@ -145,10 +159,7 @@ void ImageOpening::openCamera()
             cancelImagePicker();
             return;
         }
-        m_imagePicker = browse::ImagePicker::create(pickerServices(), 0, this, browse::ImagePickerSource::KSystemPicker);
-        m_imagePicker->setShouldMixAlphaWithBlack(m_importImageMode != 2);
-        m_imagePicker->setShouldFixHalfTransparentPixels(m_importImageMode == 2);
-        m_imagePicker->setImageOpenMode(static_cast<std::uint64_t>(imageOpenMode()));
+        makePicker(browse::ImagePickerSource::KSystemPicker);
         const std::shared_ptr<browse::ImagePicker> picker = m_imagePicker;
         picker->loadReceivedImage(std::move(provider));
     };
@@ -164,10 +175,7 @@ void ImageOpening::pasteImage()
     askAboutUnsavedChanges([this] {
         if (isOpening())
             return;
-        m_imagePicker = browse::ImagePicker::create(pickerServices(), 0, this, browse::ImagePickerSource::KPasteboard);
-        m_imagePicker->setShouldMixAlphaWithBlack(m_importImageMode != 2);
-        m_imagePicker->setShouldFixHalfTransparentPixels(m_importImageMode == 2);
-        m_imagePicker->setImageOpenMode(static_cast<std::uint64_t>(imageOpenMode()));
+        makePicker(browse::ImagePickerSource::KPasteboard);
         const std::shared_ptr<browse::ImagePicker> picker = m_imagePicker;
         if (!picker->launchImagePicker() && m_imagePicker == picker)
             m_imagePicker.reset();

@@ -50,6 +50,10 @@ public:
     void LoadImageFromGallery() { LoadImageUsingGallery(true); }
     void LoadImageFromCamera() { LoadImageUsingGallery(false); }
     void LoadImageUsingGallery(bool gallery);
+    /// Multi-select browsing: photos and documents are collected beside the
+    /// albums, and Done opens the last one chosen. No screen of the program
+    /// offers it.
+    void LoadImageWithMultiselect();
     /// The clipboard's picture, when it holds one.
     void pasteImage();
     void onMainMenuPress(MainMenuItemId item);
@@ -120,6 +124,8 @@ private:
     static constexpr int kSaveQuestionTag = 2;
     std::function<void()> m_openAfterQuestion;
     browse::ImagePickerServices pickerServices();
+    /// A new picker for `source`, with the import settings, in `m_imagePicker`.
+    void makePicker(browse::ImagePickerSource source);
     /// The camera screen; a shot opens like a picture of the clipboard.
     void openCamera();
     /// Runs `open` at once, or after asking about unsaved changes.

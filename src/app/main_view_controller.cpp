@@ -266,6 +266,7 @@ void MainViewController::viewDidLoad()
     });
 
     m_saving = std::make_unique<SaveRoad>(*this);
+    m_sharing = std::make_unique<ShareRoad>(*this);
     m_history = std::make_unique<HistoryGlue>(*this);
     m_canvas = std::make_unique<CanvasControls>(*this);
     m_texturesList = std::make_unique<TexturesList>(*this);
@@ -500,7 +501,7 @@ void MainViewController::onApplyChangesFinished()
         m_history->revertToHistoryItem(m_history->selectedHistoryItem());
         return;
     }
-    if (!m_saving->resumeAfterApplyingChanges())
+    if (!m_saving->resumeAfterApplyingChanges() && !m_sharing->resumeAfterApplyingChanges())
         m_cursors->RemoveRenderMessage();
 }
 
@@ -566,6 +567,8 @@ void MainViewController::prepareToClose()
         m_retouchView->cancelAllTouches();
     if (m_saving)
         m_saving->finishRunningSave();
+    if (m_sharing)
+        m_sharing->finishRunningShare();
     // The tools' preparations and long actions are of no use any more; the
     // editing session keeps what Continue needs.
     if (PhotoEditor* e = editor())

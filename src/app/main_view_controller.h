@@ -14,6 +14,7 @@
 #include "app/tool_switching.h"
 #include "app/unapplied_changes.h"
 #include "app/save_road.h"
+#include "app/share_road.h"
 #include "app/session_continuation.h"
 #include "app/settings_screens.h"
 #include "app/waiting_cursors.h"
@@ -79,6 +80,8 @@ public:
     GLMenuNotifications& glMenuNotifications() { return *m_glNotices; }
     const GLElementRecord& glElementRecord() const { return m_glRecord; }
     SaveRoad& saving() { return *m_saving; }
+    /// Mail, the clipboard, other applications and the networks.
+    ShareRoad& sharing() { return *m_sharing; }
     /// The About screens.
     AboutOpening& about() { return *m_about; }
     HistoryGlue& history() { return *m_history; }
@@ -165,6 +168,7 @@ private:
     std::unique_ptr<HintPresenter> m_hints;
     std::unique_ptr<GLMenuNotifications> m_glNotices;
     std::unique_ptr<SaveRoad> m_saving;
+    std::unique_ptr<ShareRoad> m_sharing;
     std::unique_ptr<HistoryGlue> m_history;
     std::unique_ptr<CanvasControls> m_canvas;
     std::unique_ptr<ExpansionFileNotices> m_downloads;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/camera_frame_feed.h"
 #include "app/device_tables.h"
 #include "opengl/photoeditor/photo_editor_user_interface.h"
 #include "resources/resource_manager.h"
@@ -53,6 +54,11 @@ public:
     void setUndoRedoEnabled(bool undo, bool redo) override;
     void zoomIn() override;
     void showTooltip(const std::string& text, int icon) override;
+    // The live camera picture.
+    void startCapturingFrame() override { m_camera.startCapturingFrame(); }
+    void stopCapturingFrame() override { m_camera.stopCapturingFrame(); }
+    bool getCaptureTexFrame(CaptureFrame& frame) override { return m_camera.getCaptureTexFrame(frame); }
+    const CameraFrameFeed& cameraFeed() const { return m_camera; }
     void showTooltip(const PreLocalizedString& text, int icon) override;
     void onResetParameters() override;
     void onStartDrawing() override;
@@ -125,6 +131,7 @@ public:
     double deviceQuery(unsigned query) const;
 
 private:
+    CameraFrameFeed m_camera;
     /// Runs `call` with the controller on the main thread, not waiting.
     void onMain(std::function<void(MainViewController&)> call);
     HostTexture textTexture(const std::string& text, int width, int height);

@@ -63,6 +63,18 @@ void SaveRoad::SaveShare()
 
 void SaveRoad::showAllHiddenMenus_2() { m_controller.showAllHiddenMenus_2(); }
 
+void SaveRoad::SendEmail()
+{
+    m_controller.showAllHiddenMenus_2();
+    m_controller.sharing().SendEmail();
+}
+
+void SaveRoad::PostToSocialNetwork(share::SocialNetworkType network)
+{
+    m_controller.showAllHiddenMenus_2();
+    m_controller.sharing().PostToSocialNetwork(network);
+}
+
 ImageFormatType SaveRoad::getCurrentImageFormat() const
 {
     const ImageProvider* open = m_controller.opening().imageProvider();

@@ -43,6 +43,13 @@ public:
     void SaveToLibraryWithSize(ImageSizeType size, ImageFormatType format) override;
     /// The panel closed without a choice.
     void showAllHiddenMenus_2() override;
+    // The share rows go to the sharing road.
+    void SendEmail() override;
+    void PostToSocialNetwork(share::SocialNetworkType network) override;
+    void SendEmail_2() override { SendEmail(); }
+    void PostToSocialNetwork_2(share::SocialNetworkType network) override { PostToSocialNetwork(network); }
+    void openInOtherApps_2() override { PostToSocialNetwork(share::SocialNetworkType::KOtherApp); }
+    void saveToClipboard_2() override { PostToSocialNetwork(share::SocialNetworkType::KClipboard); }
     // The compact panel's rows.
     void SaveToLibrary_2() override { SaveToLibrary(); }
     void SaveToLibraryWithSizeiPhone(ImageSizeType size, ImageFormatType format) override

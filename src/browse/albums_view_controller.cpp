@@ -232,7 +232,8 @@ void AlbumsViewController::loadView()
     view->addSubview(m_header);
 
     const double top = m_header->height() + 2;
-    m_tableView = ui::make<ui::TableView>(ui::Rect{0, top, view->bounds().width, view->bounds().height - top});
+    m_tableView = ui::make<ui::TableView>(
+        ui::Rect{0, top, view->bounds().width - sideColumnWidth(), view->bounds().height - top});
     m_tableView->setAutoresizingMask(ui::KFlexibleSize);
     m_tableView->setBackgroundColor(ui::Color::clear());
     m_tableView->setSeparatorColor(ui::Color::clear());
@@ -343,9 +344,19 @@ void AlbumsViewController::selectedAlbumWithGroup(const platform::Album& album)
     if (m_selectedIndex != -1 || !navigationController())
         return;
     m_selectedIndex = 0;
+    navigationController()->pushViewController(makeAlbumGrid(album), true);
+}
+
+std::shared_ptr<ui::ViewController> AlbumsViewController::makeAlbumGrid(const platform::Album& album)
+{
     auto grid = std::make_shared<PreviewViewController>(album, m_selectionMode, this, m_iconSize);
     grid->setDelegate_2(m_delegate);
-    navigationController()->pushViewController(grid, true);
+    return grid;
+}
+
+std::shared_ptr<ui::ViewController> AlbumsViewController::makeDocumentsGrid()
+{
+    return std::make_shared<DocumentsViewController>(m_documentsManager.get(), this, m_selectionMode, m_delegate);
 }
 
 void AlbumsViewController::selectedAlbumItunes() { docButtonPressed(); }
@@ -355,8 +366,7 @@ void AlbumsViewController::docButtonPressed()
     if (!m_documentsManager || !navigationController())
         return;
     m_selectedIndex = 0;
-    auto grid = std::make_shared<DocumentsViewController>(m_documentsManager.get(), this, m_selectionMode, m_delegate);
-    navigationController()->pushViewController(grid, true);
+    navigationController()->pushViewController(makeDocumentsGrid(), true);
 }
 
 void AlbumsViewController::cancelButtonPressed()

@@ -90,7 +90,7 @@ private:
 /// dialog for any other picture, so that an empty library is no dead end.
 /// An album opens its photo grid, the documents tile the documents grid.
 /// Main thread.
-class AlbumsViewController final : public ui::ViewController,
+class AlbumsViewController : public ui::ViewController,
                                    public ui::TableViewDataSource,
                                    public ui::TableViewDelegate,
                                    public AlbumSelectedDelegate,
@@ -139,19 +139,25 @@ public:
 
 protected:
     void loadView() override;
+    /// The grid an album opens, and the documents grid.
+    virtual std::shared_ptr<ui::ViewController> makeAlbumGrid(const platform::Album& album);
+    virtual std::shared_ptr<ui::ViewController> makeDocumentsGrid();
+    /// Points kept free at the right of the table (the multi-select column).
+    virtual double sideColumnWidth() const { return 0; }
+
+    AlbumsViewControllerDelegate* m_delegate;
+    std::uint16_t m_selectionMode;
+    int m_iconSize = 0;
 
 private:
     void updateColumns();
 
-    AlbumsViewControllerDelegate* m_delegate;
-    std::uint16_t m_selectionMode;
     platform::PhotoLibrary m_library;
     DocumentsFolders m_documentsFolders;
     bool m_deviceEqualsPad;
     int m_countOfAlbumsInTheRow = 2;
     int m_selectedIndex = -1;
     bool m_isAnyAlbumsSelected = false;
-    int m_iconSize = 0;
     std::vector<platform::Album> m_assetGroups;
     std::unique_ptr<DocumentsManager> m_documentsManager;
     std::shared_ptr<BrowseHeader> m_header;

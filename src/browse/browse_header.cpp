@@ -1,5 +1,6 @@
 #include "browse/browse_header.h"
 
+#include "platform/localization.h"
 #include "platform/ui/font.h"
 #include "settings/bundle_images.h"
 
@@ -10,6 +11,7 @@ namespace browse {
 namespace {
 
 constexpr const char* kTitleFont = "NeoSansW1G-Medium";
+constexpr double kDoneWidth = 70;
 
 std::shared_ptr<ui::Button> pictureButton(const char* name, const std::function<void()>& action)
 {
@@ -54,6 +56,15 @@ BrowseHeader::BrowseHeader(double width, std::string title, Actions actions)
         m_otherFile = pictureButton("other_file_btn", actions.otherFile);
         addSubview(m_otherFile);
     }
+    if (actions.done) {
+        m_done = ui::make<ui::Button>(ui::Rect{0, 0, kDoneWidth, m_barHeight});
+        m_done->setTitle(platform::Localization::shared().localizedString("Done"));
+        m_done->setTitleColor(ui::Color::white(1));
+        m_done->setTitleColor(ui::Color::white(1, 0.5), ui::KStateHighlighted);
+        m_done->titleLabel().setFont(ui::Font::named(kTitleFont, m_tablet ? 18 : 16));
+        m_done->onTap(actions.done);
+        addSubview(m_done);
+    }
 }
 
 void BrowseHeader::layoutSubviews()
@@ -74,6 +85,10 @@ void BrowseHeader::layoutSubviews()
         const ui::Size other = m_otherFile->bounds().size();
         right = closeX - other.width - (m_tablet ? 8 : 4);
         m_otherFile->setFrame({right, 0, other.width, other.height});
+    }
+    if (m_done) {
+        right -= kDoneWidth + (m_tablet ? 8 : 4);
+        m_done->setFrame({right, 0, kDoneWidth, m_barHeight});
     }
     // The title keeps to the middle, clear of the buttons on both sides.
     const double side = std::max(left, width - right) + 8;

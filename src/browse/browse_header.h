@@ -22,6 +22,8 @@ public:
         std::function<void()> back;
         /// No file-dialog button without it.
         std::function<void()> otherFile;
+        /// No Done button without it (the multi-select grids).
+        std::function<void()> done;
     };
 
     BrowseHeader(double width, std::string title, Actions actions);
@@ -30,6 +32,7 @@ public:
     ui::Button& closeButton() const { return *m_close; }
     ui::Button* backButton() const { return m_back.get(); }
     ui::Button* otherFileButton() const { return m_otherFile.get(); }
+    ui::Button* doneButton() const { return m_done.get(); }
     /// The bar's height with the line under it.
     double height() const { return bounds().height; }
 
@@ -44,6 +47,7 @@ private:
     std::shared_ptr<ui::Button> m_close;
     std::shared_ptr<ui::Button> m_back;
     std::shared_ptr<ui::Button> m_otherFile;
+    std::shared_ptr<ui::Button> m_done;
 };
 
 /// The browsing screens' colours.

@@ -12,7 +12,7 @@ namespace browse {
 /// maker delivers it. The folder is scanned again whenever the grid is
 /// about to appear or the window changes size; a folder that has become
 /// empty closes the grid. Main thread.
-class DocumentsViewController final : public PreviewViewController {
+class DocumentsViewController : public PreviewViewController {
 public:
     /// `manager` belongs to the album list, which outlives the grid.
     DocumentsViewController(DocumentsManager* manager, PreviewViewControllerDelegate* parentDelegate,

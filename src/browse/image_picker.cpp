@@ -232,7 +232,11 @@ void ImagePicker::showAlbumScreens(const platform::Album* album)
         openStandartPicker(granted ? m_library.root() : platform::homeFolder());
         return;
     }
-    auto albums = std::make_shared<AlbumsViewController>(this, m_selectionMode, m_library);
+    std::shared_ptr<AlbumsViewController> albums;
+    if (m_source == ImagePickerSource::KMultiselectAlbums)
+        albums = std::make_shared<AlbumsMultiselectViewController>(this, this, m_selectionMode, m_library);
+    else
+        albums = std::make_shared<AlbumsViewController>(this, m_selectionMode, m_library);
     auto navigation = std::make_shared<ui::NavigationController>(albums);
     navigation->setNavigationBarHidden(true);
     if (album) {
@@ -267,6 +271,18 @@ void ImagePicker::canceledAlbums()
     dismissAlbumScreens([weak] {
         if (const std::shared_ptr<ImagePicker> picker = weak.lock())
             picker->m_delegate->cancelImagePicker();
+    });
+}
+
+void ImagePicker::onSelectDone(ListView& list)
+{
+    if (list.items().empty())
+        return;
+    const std::filesystem::path chosen = pathOf(list.items().back());
+    std::weak_ptr<ImagePicker> weak = weak_from_this();
+    dismissAlbumScreens([weak, chosen] {
+        if (const std::shared_ptr<ImagePicker> picker = weak.lock())
+            picker->loadFile(chosen);
     });
 }
 

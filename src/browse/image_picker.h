@@ -4,6 +4,7 @@
 #include "platform/operation_queue.h"
 #include "platform/photo_library.h"
 #include "browse/browse_delegates.h"
+#include "browse/multiselect.h"
 #include "settings/usage_analytics_client.h"
 
 #include <cstdint>
@@ -59,7 +60,9 @@ public:
 /// Made for one "open image" and released by the screen after the photo was
 /// taken or the picker cancelled; held through `std::shared_ptr` (`create`).
 /// Main thread.
-class ImagePicker final : public std::enable_shared_from_this<ImagePicker>, public AlbumsViewControllerDelegate {
+class ImagePicker final : public std::enable_shared_from_this<ImagePicker>,
+                          public AlbumsViewControllerDelegate,
+                          public ListViewDelegate {
 public:
     static std::shared_ptr<ImagePicker> create(ImagePickerServices services, std::uint16_t selectionMode,
                                                ImagePickerDelegate* delegate, ImagePickerSource source);
@@ -110,6 +113,8 @@ public:
     std::uint64_t imageOpenMode() override { return m_imageOpenMode; }
     const ImagePickerServices& loadingServices() override { return m_services; }
     void canceledAlbums() override;
+    /// Multi-select's Done: the last item chosen opens.
+    void onSelectDone(ListView& list) override;
     void openOtherFile() override;
     /// Opening progress in percent, shown on the progress panel.
     void notifyChildProgress(double percent);

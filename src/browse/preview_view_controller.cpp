@@ -131,11 +131,13 @@ void PreviewViewController::loadView()
     BrowseHeader::Actions actions;
     actions.back = [this] { popBack(); };
     actions.close = [this] { cancelButtonPressed(); };
+    addHeaderActions(actions);
     m_header = ui::make<BrowseHeader>(view->bounds().width, m_title, actions);
     view->addSubview(m_header);
 
     const double top = m_header->height() + 2;
-    m_tableView = ui::make<ui::TableView>(ui::Rect{0, top, view->bounds().width, view->bounds().height - top});
+    m_tableView = ui::make<ui::TableView>(
+        ui::Rect{0, top, view->bounds().width - sideColumnWidth(), view->bounds().height - top});
     m_tableView->setAutoresizingMask(ui::KFlexibleSize);
     m_tableView->setBackgroundColor(ui::Color::clear());
     m_tableView->setSeparatorColor(ui::Color::clear());

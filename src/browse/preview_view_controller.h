@@ -89,6 +89,10 @@ protected:
     PreviewViewController(std::string title, std::uint16_t selectionMode, PreviewViewControllerDelegate* delegate,
                           int iconSize);
     void loadView() override;
+    /// The multi-select grids add their Done button and keep room for
+    /// their column.
+    virtual void addHeaderActions(BrowseHeader::Actions& actions) { (void)actions; }
+    virtual double sideColumnWidth() const { return 0; }
     /// The number of items the grid shows.
     virtual int itemCount() const { return static_cast<int>(m_assets.size()); }
     /// The tiles of row `row`.

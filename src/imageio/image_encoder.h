@@ -34,9 +34,11 @@ struct EncodeJob {
     const ExifBlock* exif = nullptr;
     /// 0.25 of a band after reading it, the whole band after encoding it.
     base::ProgressRange progress;
+    /// JPEG only: 1 to 100.
+    int quality = 100;
 };
 
-/// Baseline JPEG of quality 100. Without EXIF data the JFIF segment stays; with
+/// Baseline JPEG of the job's quality (100 unless asked). Without EXIF data the JFIF segment stays; with
 /// it, the file starts FF D8 FF E1 and has no JFIF segment.
 std::vector<std::uint8_t> encodeJpeg(const EncodeJob& job);
 

@@ -12,7 +12,6 @@ namespace imageio {
 
 namespace {
 
-constexpr int kQuality = 100;
 constexpr std::size_t kOutputChunk = std::size_t{1} << 20;
 
 struct ErrorManager {
@@ -72,7 +71,7 @@ struct Compressor {
     }
 };
 
-bool guardedStart(Compressor& c, base::IntSize size, const std::vector<std::uint8_t>& exif)
+bool guardedStart(Compressor& c, base::IntSize size, const std::vector<std::uint8_t>& exif, int quality)
 {
     if (setjmp(c.err.recovery))
         return false;
@@ -84,7 +83,7 @@ bool guardedStart(Compressor& c, base::IntSize size, const std::vector<std::uint
     c.cinfo.input_components = 4;
     c.cinfo.in_color_space = JCS_EXT_RGBA;
     jpeg_set_defaults(&c.cinfo);
-    jpeg_set_quality(&c.cinfo, kQuality, TRUE);
+    jpeg_set_quality(&c.cinfo, std::clamp(quality, 1, 100), TRUE);
     // The EXIF segment takes the place of the JFIF one, directly after the start.
     if (!exif.empty())
         c.cinfo.write_JFIF_header = FALSE;
@@ -129,7 +128,7 @@ std::vector<std::uint8_t> encodeJpeg(const EncodeJob& job)
     c.dest.pub.term_destination = termDestination;
     c.dest.out = &out;
     const auto failed = [&] { return EncodeError(std::string("jpeg save fail: ") + c.err.message); };
-    if (!guardedStart(c, size, exif))
+    if (!guardedStart(c, size, exif, job.quality))
         throw failed();
 
     const std::size_t stride = static_cast<std::size_t>(size.width) * 4;

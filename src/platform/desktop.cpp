@@ -32,7 +32,21 @@ std::function<bool(const MailRequest&)>& composer()
     return replacement;
 }
 
+std::function<bool(const std::filesystem::path&)>& fileOpener()
+{
+    static std::function<bool(const std::filesystem::path&)> replacement;
+    return replacement;
+}
+
 constexpr const char* kMailProgram = "xdg-email";
+constexpr const char* kFileOpener = "xdg-open";
+
+/// An absolute path never reads as an option of the program it goes to.
+bool isHandOverFile(const std::filesystem::path& file)
+{
+    std::error_code error;
+    return file.is_absolute() && std::filesystem::is_regular_file(file, error);
+}
 
 }  // namespace
 
@@ -72,13 +86,37 @@ bool canComposeMail()
 
 bool composeMail(const MailRequest& mail)
 {
-    if (!isMailAddress(mail.to))
+    if (!mail.to.empty() && !isMailAddress(mail.to))
         return false;
+    for (const auto& file : mail.attachments)
+        if (!isHandOverFile(file))
+            return false;
     if (composer())
         return composer()(mail);
+    std::vector<std::string> arguments{"--utf8", "--subject", mail.subject, "--body", mail.body};
+    for (const auto& file : mail.attachments) {
+        arguments.emplace_back("--attach");
+        arguments.push_back(file.string());
+    }
     // The address goes last as a mail URI, so the program never reads it as
-    // one of its options.
-    return startDetached(kMailProgram, {"--utf8", "--subject", mail.subject, "--body", mail.body, "mailto:" + mail.to});
+    // one of its options; without one the program asks the user.
+    if (!mail.to.empty())
+        arguments.push_back("mailto:" + mail.to);
+    return startDetached(kMailProgram, arguments);
+}
+
+bool openFile(const std::filesystem::path& file)
+{
+    if (!isHandOverFile(file))
+        return false;
+    if (fileOpener())
+        return fileOpener()(file);
+    return startDetached(kFileOpener, {file.string()});
+}
+
+void setFileOpener(std::function<bool(const std::filesystem::path&)> replacement)
+{
+    fileOpener() = std::move(replacement);
 }
 
 std::string operatingSystemVersion()

@@ -337,6 +337,11 @@ std::string Settings::aboutPageAddress(settings::AboutPage page) const
     return m_defaults->stringForKey(kAboutPageKeys[static_cast<int>(page)]).value_or(std::string());
 }
 
+std::string Settings::sharingSetting(std::string_view key) const
+{
+    return m_defaults->stringForKey(key).value_or(std::string());
+}
+
 std::string Settings::supportMailAddress() const
 {
     return m_defaults->stringForKey(kSupportMailAddress).value_or(std::string());

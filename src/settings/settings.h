@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class SysInfo;
@@ -187,6 +188,9 @@ public:
     /// mailbox, from the settings file; no built-in values, empty when unset.
     [[nodiscard]] std::string aboutPageAddress(settings::AboutPage page) const;
     [[nodiscard]] std::string supportMailAddress() const;
+    /// A text setting of the sharing services (addresses and keys of the
+    /// networks); empty when it is not set. None has a built-in value.
+    [[nodiscard]] std::string sharingSetting(std::string_view key) const;
 
     // Start markers.
     [[nodiscard]] bool isFirstLaunch() const { return m_isFirstLaunch; }

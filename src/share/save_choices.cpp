@@ -10,6 +10,7 @@
 #include "settings/widgets/segmented_button.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <iterator>
 #include <vector>
@@ -27,6 +28,22 @@ constexpr double kSectionGap = 14;
 constexpr double kSaveGap = 22;
 constexpr double kSaveHeight = 44;
 constexpr double kCloseSide = 36;
+constexpr double kShareGap = 18;
+constexpr double kShareHeight = 34;
+constexpr double kShareSpacing = 6;
+
+struct ShareButtonSpec {
+    ShareChoice choice;
+    const char* title;
+};
+constexpr ShareButtonSpec kShareButtons[] = {
+    {ShareChoice::KMail, "Mail"},         {ShareChoice::KFacebook, "Facebook"},
+    {ShareChoice::KTwitter, "Twitter"},   {ShareChoice::KFlickr, "Flickr"},
+    {ShareChoice::KClipboard, "Copy"},    {ShareChoice::KOpenIn, "Open in"},
+};
+/// Three buttons a line: the narrowest card still fits them.
+constexpr int kShareColumns = 3;
+constexpr int kShareLines = int(std::size(kShareButtons) + kShareColumns - 1) / kShareColumns;
 
 constexpr std::array kSizes{ImageSizeType::KOriginal, ImageSizeType::KLarge, ImageSizeType::KMedium,
                             ImageSizeType::KSmall};
@@ -81,6 +98,22 @@ SaveChoicesView::SaveChoicesView(ImageFormatType format)
     for (const std::shared_ptr<ui::View>& view : std::initializer_list<std::shared_ptr<ui::View>>{
              m_sizeCaption, m_sizes, m_formatCaption, m_formats, m_save})
         addSubview(view);
+
+    m_shareCaption = makeCaption(localized("Share"));
+    addSubview(m_shareCaption);
+    for (const ShareButtonSpec& spec : kShareButtons) {
+        auto button = ui::make<ui::Button>();
+        button->setTitle(localized(spec.title));
+        button->setTitleColor(kPaleBlue);
+        button->setTitleColor(kAccent, ui::KStateHighlighted);
+        button->titleLabel().setFont(ui::Font::named("NeoSansW1G-Regular", 14));
+        button->setBackgroundColor(kPaleBlue.withAlpha(0.12));
+        button->setCornerRadius(kShareHeight / 2);
+        const ShareChoice choice = spec.choice;
+        button->onTap([this, choice] { share(choice); });
+        addSubview(button);
+        m_shareButtons.push_back(std::move(button));
+    }
     ui::OpenViews<SaveChoicesView>::add(this);
 }
 
@@ -106,9 +139,36 @@ void SaveChoicesView::save()
         onSave(selectedSize(), selectedFormat());
 }
 
+void SaveChoicesView::share(ShareChoice choice)
+{
+    const auto keep = shared_from_this();
+    if (onShare)
+        onShare(choice);
+}
+
+std::optional<SocialNetworkType> networkOf(ShareChoice choice)
+{
+    switch (choice) {
+    case ShareChoice::KFacebook:
+        return SocialNetworkType::KFacebook;
+    case ShareChoice::KTwitter:
+        return SocialNetworkType::KTwitter;
+    case ShareChoice::KFlickr:
+        return SocialNetworkType::KFlickr;
+    case ShareChoice::KClipboard:
+        return SocialNetworkType::KClipboard;
+    case ShareChoice::KOpenIn:
+        return SocialNetworkType::KOtherApp;
+    case ShareChoice::KMail:
+        break;
+    }
+    return std::nullopt;
+}
+
 double SaveChoicesView::heightFor(double)
 {
-    return 2 * (kCaptionHeight + kCaptionGap + kSegmentHeight) + kSectionGap + kSaveGap + kSaveHeight;
+    return 2 * (kCaptionHeight + kCaptionGap + kSegmentHeight) + kSectionGap + kSaveGap + kSaveHeight + kShareGap +
+           kCaptionHeight + kCaptionGap + kShareLines * kShareHeight + (kShareLines - 1) * kShareSpacing;
 }
 
 void SaveChoicesView::layoutSubviews()
@@ -123,6 +183,16 @@ void SaveChoicesView::layoutSubviews()
     }
     y += kSaveGap - kSectionGap;
     m_save->setFrame({0, y, width, kSaveHeight});
+    y += kSaveHeight + kShareGap;
+    m_shareCaption->setFrame({0, y, width, kCaptionHeight});
+    y += kCaptionHeight + kCaptionGap;
+    const double buttonWidth = std::floor((width - (kShareColumns - 1) * kShareSpacing) / kShareColumns);
+    for (size_t i = 0; i < m_shareButtons.size(); ++i) {
+        const int column = int(i) % kShareColumns;
+        const int line = int(i) / kShareColumns;
+        m_shareButtons[i]->setFrame({column * (buttonWidth + kShareSpacing), y + line * (kShareHeight + kShareSpacing),
+                                     buttonWidth, kShareHeight});
+    }
 }
 
 SaveChoicesView* SaveChoicesView::topmost() { return ui::OpenViews<SaveChoicesView>::topmost(); }

@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <string>
 
 namespace ui {
@@ -17,6 +19,24 @@ class SegmentedButton;
 }
 
 namespace share {
+
+/// Where the panels send the picture instead of the library. The values are
+/// the network codes the sharing road reads; mail has none.
+enum class SocialNetworkType : int {
+    KFacebook = 0,
+    KTwitter = 1,
+    KFlickr = 2,
+    KInstagram = 4,
+    KClipboard = 5,
+    KOtherApp = 6,
+    KTumblr = 7,
+};
+
+/// One button of the panels' share row.
+enum class ShareChoice : int { KMail, KFacebook, KTwitter, KFlickr, KClipboard, KOpenIn };
+
+/// The network a share choice posts to; none for mail.
+std::optional<SocialNetworkType> networkOf(ShareChoice choice);
 
 /// What every save panel shows: the size the photo is saved at, the format it
 /// is written in (the photo's own preselected) and the button that saves it.
@@ -32,6 +52,11 @@ public:
     std::function<void(ImageSizeType, ImageFormatType)> onSave;
     /// Called by Escape; the panel decides how it closes.
     std::function<void()> onClose;
+    /// Called by a button of the share row.
+    std::function<void(ShareChoice)> onShare;
+    /// Presses a button of the share row.
+    void share(ShareChoice choice);
+    const ui::Button& shareButton(ShareChoice choice) const { return *m_shareButtons[size_t(choice)]; }
 
     ImageSizeType selectedSize() const;
     ImageFormatType selectedFormat() const;
@@ -61,6 +86,8 @@ private:
     std::shared_ptr<ui::Label> m_formatCaption;
     std::shared_ptr<settings::SegmentedButton> m_formats;
     std::shared_ptr<ui::Button> m_save;
+    std::shared_ptr<ui::Label> m_shareCaption;
+    std::vector<std::shared_ptr<ui::Button>> m_shareButtons;
 };
 
 /// A text of the panels in the user's language.

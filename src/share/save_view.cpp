@@ -67,6 +67,7 @@ SaveView_2::SaveView_2(const ui::Rect& frame, SaveViewContainerDelegate* delegat
     m_choices = ui::make<SaveChoicesView>(format);
     m_choices->onSave = [this](ImageSizeType size, ImageFormatType chosen) { choose(size, chosen); };
     m_choices->onClose = [this] { close(); };
+    m_choices->onShare = [this](ShareChoice choice) { chooseShare(choice); };
     m_card->addSubview(m_choices);
 }
 
@@ -136,6 +137,26 @@ void SaveView_2::choose(ImageSizeType size, ImageFormatType format)
         delegate->SaveToLibraryWithSize(size, format);
 }
 
+void SaveView_2::chooseShare(ShareChoice choice)
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    SaveViewContainerDelegate* delegate = m_delegate;
+    const std::shared_ptr<ui::View> self = shared_from_this();
+    removeFromSuperview();
+    if (delegate)
+        deliverShareChoice(*delegate, choice);
+}
+
+void deliverShareChoice(SaveViewContainerDelegate& delegate, ShareChoice choice)
+{
+    if (const auto network = networkOf(choice))
+        delegate.PostToSocialNetwork(*network);
+    else
+        delegate.SendEmail();
+}
+
 // The phone's screen.
 
 class SaveiPhoneViewController::Screen final : public ui::View {
@@ -148,6 +169,7 @@ public:
         m_choices = ui::make<SaveChoicesView>(format);
         m_choices->onSave = [&owner](ImageSizeType size, ImageFormatType chosen) { owner.choose(size, chosen); };
         m_choices->onClose = [&owner] { owner.close(); };
+        m_choices->onShare = [&owner](ShareChoice choice) { owner.chooseShare(choice); };
         addSubview(m_choices);
         m_divider = ui::make<ui::View>();
         m_divider->setBackgroundColor(kDivider);
@@ -223,6 +245,19 @@ void SaveiPhoneViewController::choose(ImageSizeType size, ImageFormatType format
     });
 }
 
+void SaveiPhoneViewController::chooseShare(ShareChoice choice)
+{
+    if (m_done)
+        return;
+    m_done = true;
+    SaveViewContainerDelegate* delegate = m_delegate;
+    const auto self = shared_from_this();
+    dismissViewController(true, [self, delegate, choice] {
+        if (delegate)
+            deliverShareChoice(*delegate, choice);
+    });
+}
+
 // The compact panel.
 
 SaveViewSmall::SaveViewSmall(const ui::Rect& frame, ImageFormatType format) : ui::View(frame)
@@ -240,6 +275,23 @@ SaveViewSmall::SaveViewSmall(const ui::Rect& frame, ImageFormatType format) : ui
             delegate->SaveToLibraryWithSizeiPhone(size, chosen);
     };
     m_choices->onClose = [this] { close(); };
+    m_choices->onShare = [this](ShareChoice choice) {
+        SaveSmallShareViewDelegate* delegate = m_delegate;
+        const std::shared_ptr<ui::View> self = shared_from_this();
+        removeFromSuperview();
+        if (!delegate)
+            return;
+        switch (choice) {
+        case ShareChoice::KMail:
+            return delegate->SendEmail_2();
+        case ShareChoice::KOpenIn:
+            return delegate->openInOtherApps_2();
+        case ShareChoice::KClipboard:
+            return delegate->saveToClipboard_2();
+        default:
+            return delegate->PostToSocialNetwork_2(*networkOf(choice));
+        }
+    };
     m_card->addSubview(m_choices);
 }
 

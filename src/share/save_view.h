@@ -17,7 +17,14 @@ public:
     virtual void SaveToLibraryWithSize(ImageSizeType size, ImageFormatType format) = 0;
     /// The panel closed without a choice; the controls it hid come back.
     virtual void showAllHiddenMenus_2() = 0;
+    /// The mail row: the picture attached to a new mail.
+    virtual void SendEmail() = 0;
+    /// A network row: the picture to `network`.
+    virtual void PostToSocialNetwork(SocialNetworkType network) = 0;
 };
+
+/// Hands a share row's choice to the delegate's mail or network entry.
+void deliverShareChoice(SaveViewContainerDelegate& delegate, ShareChoice choice);
 
 /// The tablet's save panel: the window dimmed and a card in its middle with
 /// the choices. It closes itself after a choice; its close button (and
@@ -43,6 +50,7 @@ protected:
 
 private:
     void choose(ImageSizeType size, ImageFormatType format);
+    void chooseShare(ShareChoice choice);
 
     SaveViewContainerDelegate* m_delegate;
     bool m_closing = false;
@@ -69,6 +77,7 @@ protected:
 private:
     class Screen;
     void choose(ImageSizeType size, ImageFormatType format);
+    void chooseShare(ShareChoice choice);
 
     ImageFormatType m_format;
     bool m_portrait;
@@ -91,6 +100,11 @@ public:
         (void)format;
         SaveToLibrary_2();
     }
+    /// The share row's entries.
+    virtual void SendEmail_2() = 0;
+    virtual void PostToSocialNetwork_2(SocialNetworkType network) = 0;
+    virtual void openInOtherApps_2() = 0;
+    virtual void saveToClipboard_2() = 0;
 };
 
 /// The compact save panel: a narrow card centred in its frame over the

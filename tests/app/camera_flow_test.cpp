@@ -7,6 +7,8 @@
 #include "app/image_opening.h"
 #include "app/main_view_controller.h"
 #include "app/retouch_app_delegate.h"
+#include "app/retouch_photo_editor_user_interface.h"
+#include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "platform/camera.h"
 #include "platform/harness.h"
@@ -85,6 +87,63 @@ TEST(CameraController, KeepsItsSettingsAndRefusesWhatIsOutOfRange)
 
     CameraController::releaseCameraControllerInstance();
     EXPECT_FALSE(CameraController::hasInstance());
+    platform::Camera::setTestSource(nullptr);
+}
+
+TEST(CameraFeed, TheEngineGetsEachLiveFrameAsATextureWhileItCaptures)
+{
+    BRELVO_REQUIRE_GL();
+    auto source = std::make_shared<TestCamera>(320, 240);
+    platform::Camera::setTestSource(source);
+    platform::Harness harness;
+    app::RetouchAppDelegate delegate;
+    ASSERT_TRUE(delegate.didFinishLaunching({}, 1.0));
+    app::MainViewController* controller = app::MainViewController::controller();
+    ASSERT_NE(controller, nullptr);
+    harness.settle();
+    PhotoEditorUserInterface& host = *controller->userInterface();
+
+    host.stopCapturingFrame();  // nothing held: nothing happens
+    EXPECT_FALSE(CameraController::hasInstance());
+    host.startCapturingFrame();
+    host.startCapturingFrame();  // the first controller stays
+    EXPECT_TRUE(source->running());
+    CaptureFrame frame;
+    EXPECT_FALSE(host.getCaptureTexFrame(frame));
+    EXPECT_EQ(frame.texture, 0u);
+    EXPECT_EQ(frame.imageWidth, 0) << "zeros before the first frame";
+
+    source->deliverFrame();
+    ASSERT_TRUE(host.getCaptureTexFrame(frame));
+    EXPECT_NE(frame.texture, 0u);
+    EXPECT_EQ(frame.imageWidth, 320);
+    EXPECT_EQ(frame.imageHeight, 240);
+    EXPECT_EQ(frame.textureWidth, 320);
+    {
+        // The texture holds the frame's pixels.
+        const GLLock::Scope gl;
+        GLuint framebuffer = 0;
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frame.texture, 0);
+        std::uint8_t pixel[4] = {};
+        glReadPixels(160, 120, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+        glDeleteFramebuffers(1, &framebuffer);
+        EXPECT_EQ(pixel[0], 180);
+        EXPECT_EQ(pixel[3], 180);
+    }
+    const GLuint first = frame.texture;
+    source->deliverFrame();
+    ASSERT_TRUE(host.getCaptureTexFrame(frame));
+    EXPECT_NE(frame.texture, first) << "the new frame does not overwrite the one in use";
+
+    host.stopCapturingFrame();
+    EXPECT_FALSE(source->running());
+    EXPECT_FALSE(CameraController::hasInstance());
+    delegate.applicationWillTerminate();
     platform::Camera::setTestSource(nullptr);
 }
 

@@ -8,6 +8,7 @@
 #include "app/image_opening.h"
 #include "app/main_view_controller.h"
 #include "app/retouch_app_delegate.h"
+#include "browse/multiselect.h"
 #include "browse/albums_view_controller.h"
 #include "browse/documents_view_controller.h"
 #include "browse/image_picker.h"
@@ -25,6 +26,8 @@
 #include "support/run_until.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <fstream>
 #include <map>
@@ -89,28 +92,65 @@ bool thumbnailsArrived(const std::vector<browse::PreviewImage*>& tiles)
     return !tiles.empty();
 }
 
-class BrowseFlow : public ::testing::TestWithParam<platform::DeviceProfile> {};
+/// The application started on the profile of the parameter over a library
+/// and a documents folder that hold the samples, damaged files included.
+class BrowseFlow : public ::testing::TestWithParam<platform::DeviceProfile> {
+protected:
+    void launch(const fs::path& samples)
+    {
+        m_home.emplace();
+        m_pictures = platform::picturesFolder();
+        m_documents = platform::privateFolderPath(platform::PrivateFolder::KData) / "Documents";
+        fillLibrary(samples, m_pictures, m_documents);
+        m_picturesBefore = support::snapshot(m_pictures);
+        m_documentsBefore = support::snapshot(m_documents);
+        settings::forgetBundleImages();
+        m_harness.emplace();
+        m_delegate.emplace();
+        platform::LaunchOptions options;
+        options.device = GetParam();
+        ASSERT_TRUE(m_delegate->didFinishLaunching(options, 1.0));
+        ASSERT_NE(app::MainViewController::controller(), nullptr);
+        m_harness->settle();
+    }
+
+    /// Browsing only reads: the user's folders are byte for byte as before.
+    void expectFilesAsTheyWere() const
+    {
+        EXPECT_EQ(support::snapshot(m_pictures), m_picturesBefore);
+        EXPECT_EQ(support::snapshot(m_documents), m_documentsBefore);
+    }
+
+    /// The documents tile of the album list, scrolled into view with the wheel.
+    browse::AlbumView* documentsTile(browse::AlbumsViewController& albums)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            for (browse::AlbumView* tile : albums.visibleTiles())
+                if (!tile->album())
+                    return tile;
+            m_harness->wheel(centreInWindow(albums.tableView()), -10);
+            m_harness->settle();
+        }
+        return nullptr;
+    }
+
+    std::optional<testing_support::TemporaryHome> m_home;
+    std::optional<platform::Harness> m_harness;
+    std::optional<app::RetouchAppDelegate> m_delegate;
+    fs::path m_pictures;
+    fs::path m_documents;
+    decltype(support::snapshot(fs::path())) m_picturesBefore;
+    decltype(support::snapshot(fs::path())) m_documentsBefore;
+};
 
 TEST_P(BrowseFlow, AlbumsGridsAndDocumentsWorkWithTheMouseAndLeaveTheFilesAsTheyWere)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
-    const testing_support::TemporaryHome home;
-    const fs::path pictures = platform::picturesFolder();
-    const fs::path documents = platform::privateFolderPath(platform::PrivateFolder::KData) / "Documents";
-    fillLibrary(samples, pictures, documents);
-    const auto picturesBefore = support::snapshot(pictures);
-    const auto documentsBefore = support::snapshot(documents);
-    settings::forgetBundleImages();
-
-    platform::Harness harness;
-    app::RetouchAppDelegate delegate;
-    platform::LaunchOptions options;
-    options.device = GetParam();
-    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
+    ASSERT_NO_FATAL_FAILURE(launch(samples));
+    platform::Harness& harness = *m_harness;
+    app::RetouchAppDelegate& delegate = *m_delegate;
     app::MainViewController* controller = app::MainViewController::controller();
-    ASSERT_NE(controller, nullptr);
-    harness.settle();
     app::ImageOpening& opening = controller->opening();
     const std::string profile = GetParam() == platform::DeviceProfile::KPhone ? "phone" : "tablet";
 
@@ -215,16 +255,7 @@ TEST_P(BrowseFlow, AlbumsGridsAndDocumentsWorkWithTheMouseAndLeaveTheFilesAsThey
 
     albums = topScreen<browse::AlbumsViewController>(opening.imagePicker());
     ASSERT_NE(albums, nullptr);
-    documentsTile = nullptr;
-    for (int attempt = 0; attempt < 3 && !documentsTile; ++attempt) {
-        for (browse::AlbumView* tile : albums->visibleTiles())
-            if (!tile->album())
-                documentsTile = tile;
-        if (!documentsTile) {
-            harness.wheel(centreInWindow(albums->tableView()), -10);
-            harness.settle();
-        }
-    }
+    documentsTile = this->documentsTile(*albums);
     ASSERT_NE(documentsTile, nullptr);
     harness.tap(centreInWindow(*documentsTile));
     harness.settle();
@@ -259,8 +290,95 @@ TEST_P(BrowseFlow, AlbumsGridsAndDocumentsWorkWithTheMouseAndLeaveTheFilesAsThey
     EXPECT_NE(opening.imageProvider(), nullptr);
 
     delegate.applicationWillTerminate();
-    EXPECT_EQ(support::snapshot(pictures), picturesBefore);
-    EXPECT_EQ(support::snapshot(documents), documentsBefore);
+    expectFilesAsTheyWere();
+}
+
+TEST_P(BrowseFlow, MultiSelectCollectsEachPhotoAndDocumentOnceAndDoneOpensTheLast)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launch(samples));
+    platform::Harness& harness = *m_harness;
+    app::RetouchAppDelegate& delegate = *m_delegate;
+    app::MainViewController* controller = app::MainViewController::controller();
+    app::ImageOpening& opening = controller->opening();
+    const std::string profile = GetParam() == platform::DeviceProfile::KPhone ? "phone" : "tablet";
+
+    opening.LoadImageWithMultiselect();
+    harness.settle();
+    auto* albums = topScreen<browse::AlbumsMultiselectViewController>(opening.imagePicker());
+    ASSERT_NE(albums, nullptr);
+    browse::ListView* list = albums->listView();
+    ASSERT_NE(list, nullptr) << "the column comes with the album list";
+    const double column = list->bounds().width;
+    EXPECT_EQ(column, GetParam() == platform::DeviceProfile::KPhone ? 100 : 160);
+    EXPECT_LE(albums->tableView().frame().right(), list->frame().x + 0.5) << "the albums keep clear of it";
+
+    // The saved photos: a photo clicked twice goes in once, and nothing opens.
+    harness.tap(centreInWindow(*albums->visibleTiles().front()));
+    harness.settle();
+    auto* grid = topScreen<browse::PreviewMultiselectViewController>(opening.imagePicker());
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(grid->header().doneButton(), nullptr);
+    EXPECT_LE(grid->tableView().frame().right(), list->frame().x + 0.5);
+    support::runUntil(harness, [&] { return thumbnailsArrived(grid->visibleTiles()); });
+    browse::PreviewImage* river = nullptr;
+    browse::PreviewImage* damaged = nullptr;
+    for (browse::PreviewImage* tile : grid->visibleTiles()) {
+        if (tile->asset().path.filename() == "river_boats.jpg")
+            river = tile;
+        if (tile->asset().path.filename() == "text.png")
+            damaged = tile;
+    }
+    ASSERT_NE(river, nullptr);
+    ASSERT_NE(damaged, nullptr);
+    harness.tap(centreInWindow(*river));
+    harness.settle();
+    harness.tap(centreInWindow(*river));
+    harness.settle();
+    EXPECT_FALSE(river->isSelected()) << "the tile deselects after a click";
+    harness.tap(centreInWindow(*damaged));
+    harness.settle();
+    ASSERT_EQ(list->items().size(), 2u);
+    EXPECT_EQ(browse::pathOf(list->items()[0]).filename(), "river_boats.jpg");
+    EXPECT_EQ(opening.imageProvider(), nullptr) << "a click only collects";
+    harness.advance(1.0);
+    ASSERT_EQ(list->previews().size(), 2u);
+    EXPECT_FALSE(list->previews()[0]->isHidden());
+    EXPECT_LT(list->previews()[0]->frame().bottom(), list->previews()[1]->frame().y) << "one under the other";
+    harness.wheel(centreInWindow(grid->tableView()), -3);
+    harness.settle();
+    harness.saveScreenshot(fs::path(::testing::TempDir()) / ("browse-multiselect-" + profile + ".png"));
+
+    // Back to the albums, then a document: it joins the same column.
+    harness.tap(centreInWindow(*grid->header().backButton()));
+    harness.settle();
+    browse::AlbumView* documents = documentsTile(*albums);
+    ASSERT_NE(documents, nullptr);
+    harness.tap(centreInWindow(*documents));
+    harness.settle();
+    auto* docs = topScreen<browse::DocumentsMultiselectViewController>(opening.imagePicker());
+    ASSERT_NE(docs, nullptr);
+    support::runUntil(harness, [&] { return thumbnailsArrived(docs->visibleTiles()); });
+    browse::PreviewImage* portrait = nullptr;
+    for (browse::PreviewImage* tile : docs->visibleTiles())
+        if (static_cast<browse::DocPreviewImage*>(tile)->fileInfo()->fileName.filename() == "portrait.jpg")
+            portrait = tile;
+    ASSERT_NE(portrait, nullptr);
+    harness.tap(centreInWindow(*portrait));
+    harness.settle();
+    ASSERT_EQ(list->items().size(), 3u);
+
+    // Done opens the last one chosen.
+    harness.tap(centreInWindow(*docs->header().doneButton()));
+    support::runUntil(harness, [&] { return opening.imageProvider() != nullptr && !opening.isOpening(); });
+    harness.settle();
+    ASSERT_NE(opening.imageProvider(), nullptr);
+    EXPECT_EQ(opening.imageProvider()->sourcePath().filename(), "portrait.jpg");
+    EXPECT_EQ(opening.imagePicker(), nullptr);
+
+    delegate.applicationWillTerminate();
+    expectFilesAsTheyWere();
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, BrowseFlow,

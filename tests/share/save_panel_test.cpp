@@ -197,7 +197,15 @@ TEST_F(SavePanel, OnAPhoneTheSaveScreenComesUpAndGoesBeforeTheSave)
 /// The compact panel's delegate, with and without the sized save.
 struct PlainDelegate : share::SaveSmallShareViewDelegate {
     int plain = 0;
+    std::vector<std::string> shared;
     void SaveToLibrary_2() override { ++plain; }
+    void SendEmail_2() override { shared.push_back("mail"); }
+    void PostToSocialNetwork_2(share::SocialNetworkType network) override
+    {
+        shared.push_back("network " + std::to_string(int(network)));
+    }
+    void openInOtherApps_2() override { shared.push_back("open in"); }
+    void saveToClipboard_2() override { shared.push_back("clipboard"); }
 };
 
 struct SizedDelegate : PlainDelegate {
@@ -211,7 +219,10 @@ struct SizedDelegate : PlainDelegate {
 TEST(SaveViewSmall, SendsTheChoiceToADelegateThatTakesItAndAPlainSaveToOneThatDoesNot)
 {
     platform::Harness harness;
-    ui::Window& window = harness.makeWindow({560, 300});
+    // Lower than the tablet's card needs, high enough for the compact card
+    // with its share row.
+    constexpr double kLowWindow = 420;
+    ui::Window& window = harness.makeWindow({560, kLowWindow});
     SizedDelegate sized;
     PlainDelegate plain;
     for (PlainDelegate* delegate : {static_cast<PlainDelegate*>(&sized), &plain}) {
@@ -219,7 +230,7 @@ TEST(SaveViewSmall, SendsTheChoiceToADelegateThatTakesItAndAPlainSaveToOneThatDo
         panel->setDelegate(delegate);
         window.rootView().addSubview(panel);
         harness.advance(0.05);
-        EXPECT_LE(panel->card().frame().height, 300) << "the card fits a low window";
+        EXPECT_LE(panel->card().frame().height, kLowWindow) << "the card fits a low window";
         EXPECT_EQ(panel->choices().selectedFormat(), ImageFormatType::KTiff);
         if (const char* folder = std::getenv("BRELVO_PICTURES"); folder && delegate == &sized)
             harness.saveScreenshot(fs::path(folder) / "save-panel-small.png", 2.0);
@@ -232,12 +243,31 @@ TEST(SaveViewSmall, SendsTheChoiceToADelegateThatTakesItAndAPlainSaveToOneThatDo
     EXPECT_EQ(sized.sized[0], std::pair(ImageSizeType::KLarge, ImageFormatType::KJpeg));
     EXPECT_EQ(sized.plain, 0);
     EXPECT_EQ(plain.plain, 1);
+
+    // Every share button reaches its entry, and the panel goes.
+    for (const char* title : {"Mail", "Facebook", "Twitter", "Flickr", "Copy", "Open in"}) {
+        auto panel = ui::make<share::SaveViewSmall>(window.rootView().bounds(), ImageFormatType::KJpeg);
+        panel->setDelegate(&plain);
+        window.rootView().addSubview(panel);
+        harness.advance(0.05);
+        ASSERT_TRUE(harness.tapText(title)) << title;
+        EXPECT_EQ(panel->superview(), nullptr) << title;
+    }
+    EXPECT_EQ(plain.shared,
+              (std::vector<std::string>{"mail", "network 0", "network 1", "network 2", "clipboard", "open in"}));
 }
+
 
 struct NoDelegate : share::SaveViewContainerDelegate {
     int closed = 0;
+    std::vector<std::string> shared;
     void SaveToLibraryWithSize(ImageSizeType, ImageFormatType) override {}
     void showAllHiddenMenus_2() override { ++closed; }
+    void SendEmail() override { shared.push_back("mail"); }
+    void PostToSocialNetwork(share::SocialNetworkType network) override
+    {
+        shared.push_back("network " + std::to_string(int(network)));
+    }
 };
 
 struct WindowCase {
@@ -245,6 +275,24 @@ struct WindowCase {
     double scale;
     const char* picture;
 };
+
+TEST(SaveView_2, ItsShareRowSendsMailAndTheNetworksToTheDelegate)
+{
+    platform::Harness harness;
+    ui::Window& window = harness.makeWindow({1280, 800});
+    NoDelegate delegate;
+    for (const char* title : {"Mail", "Facebook", "Twitter", "Flickr", "Copy", "Open in"}) {
+        auto panel = ui::make<share::SaveView_2>(window.rootView().bounds(), &delegate, ImageFormatType::KPng);
+        window.rootView().addSubview(panel);
+        panel->showViewSlider();
+        harness.advance(0.5);
+        ASSERT_TRUE(harness.tapText(title)) << title;
+        EXPECT_EQ(panel->superview(), nullptr) << title;
+    }
+    EXPECT_EQ(delegate.shared,
+              (std::vector<std::string>{"mail", "network 0", "network 1", "network 2", "network 5", "network 6"}));
+    EXPECT_EQ(delegate.closed, 0) << "a choice is not a close";
+}
 
 class SaveViewWindows : public ::testing::TestWithParam<WindowCase> {};
 

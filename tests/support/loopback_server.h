@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <functional>
 #include <mutex>
 #include <stdexcept>
@@ -63,6 +64,7 @@ private:
                     break;
                 head.append(buffer, size_t(n));
             }
+            readBody(client, head);
             {
                 const std::lock_guard lock(m_mutex);
                 m_requests.push_back(head);
@@ -70,6 +72,29 @@ private:
             const std::string reply = m_answer(head);
             (void)!::write(client, reply.data(), reply.size());
             ::close(client);
+        }
+    }
+
+    /// Reads the rest of a body that the head announces, so that the
+    /// client has sent everything before the answer; it joins the head.
+    static void readBody(int client, std::string& request)
+    {
+        const auto end = request.find("\r\n\r\n");
+        if (end == std::string::npos)
+            return;
+        std::string lower = request.substr(0, end);
+        for (char& c : lower)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        const auto field = lower.find("\r\ncontent-length:");
+        if (field == std::string::npos)
+            return;
+        const std::size_t length = std::stoul(lower.substr(field + 17));
+        char buffer[4096];
+        while (request.size() < end + 4 + length) {
+            const ssize_t n = ::read(client, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            request.append(buffer, size_t(n));
         }
     }
 

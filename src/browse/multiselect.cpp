@@ -1,0 +1,264 @@
+#include "browse/multiselect.h"
+
+#include "app/presets.h"
+#include "platform/run_loop.h"
+#include "platform/ui/animation.h"
+#include "settings/bundle_images.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace browse {
+
+namespace {
+
+// The column's look: navy-blue strip, tiles one under another.
+constexpr double kTabletColumn = 160;
+constexpr double kPhoneColumn = 100;
+constexpr double kTabletTile = 95;
+constexpr double kPhoneTile = 72;
+constexpr double kTabletGap = 38;
+constexpr double kPhoneGap = 15;
+constexpr double kBottomMargin = 10;
+constexpr double kScrollTime = 0.25;
+constexpr double kFlyTime = 0.5;
+
+bool isTablet() { return settings::PictureDevice::current().tablet; }
+
+/// The tile that shows the item at `path` in `grid`, or null.
+PreviewImage* tileFor(const PreviewViewController& grid, const std::filesystem::path& path)
+{
+    for (PreviewImage* tile : grid.visibleTiles()) {
+        if (auto* document = dynamic_cast<DocPreviewImage*>(tile)) {
+            if (document->fileInfo() && document->fileInfo()->fileName == path)
+                return tile;
+        } else if (tile->asset().path == path) {
+            return tile;
+        }
+    }
+    return nullptr;
+}
+
+/// Hands the clicked item to the column, flying from where its tile is.
+void chooseInto(ListView& list, const PreviewViewController& grid, const ChosenItem& item)
+{
+    PreviewImage* tile = tileFor(grid, pathOf(item));
+    ui::Rect rect{list.bounds().width / 2, 0, 0, 0};
+    ui::Image picture;
+    if (tile) {
+        rect = tile->convert(tile->bounds(), &list);
+        picture = tile->photoView().image();
+    }
+    // The column changes after the tap has been handled, as the tile pulses.
+    std::weak_ptr<ui::View> weak = list.shared_from_this();
+    platform::RunLoop::main().after(0, [weak, item, picture, rect] {
+        if (const auto view = weak.lock())
+            static_cast<ListView&>(*view).addObject(item, picture, rect);
+    });
+}
+
+/// The column stands at the right of the screen in front, under its bar.
+void placeColumn(ui::View& screen, double top, ListView& list)
+{
+    const ui::Rect area = screen.bounds();
+    list.setFrame({area.width - list.bounds().width, top, list.bounds().width, area.height - top});
+    list.setAutoresizingMask(ui::KFlexibleLeftMargin | ui::KFlexibleHeight);
+    screen.addSubview(list.shared_from_this());
+}
+
+/// The Done button's action: the column finishes, if it is still there.
+std::function<void()> finishingWith(const std::shared_ptr<ListView>& list)
+{
+    return [weak = std::weak_ptr<ListView>(list)] {
+        if (const auto column = weak.lock())
+            column->finishSelection();
+    };
+}
+
+}  // namespace
+
+std::filesystem::path pathOf(const ChosenItem& item)
+{
+    if (const auto* asset = std::get_if<platform::Asset>(&item))
+        return asset->path;
+    const auto& info = std::get<std::shared_ptr<FileInfo>>(item);
+    return info ? info->fileName : std::filesystem::path();
+}
+
+// The column.
+
+double ListView::width(bool tablet) { return tablet ? kTabletColumn : kPhoneColumn; }
+
+ListView::ListView(const ui::Rect& frame) : ui::View(frame), m_isPad(isTablet())
+{
+    m_backgroundView = ui::make<ui::View>();
+    m_backgroundView->setBackgroundColor(ui::Color::rgb(14, 64, 127).withAlpha(0.25));
+    addSubview(m_backgroundView);
+    m_scrollView = ui::make<ui::ScrollView>(bounds());
+    m_scrollView->setAutoresizingMask(ui::KFlexibleSize);
+    addSubview(m_scrollView);
+}
+
+void ListView::layoutSubviews()
+{
+    m_backgroundView->setFrame(bounds());
+    m_scrollView->setFrame(bounds());
+}
+
+bool ListView::objectAlreadyExists(const ChosenItem& item) const
+{
+    const std::filesystem::path path = pathOf(item);
+    return std::any_of(m_items.begin(), m_items.end(), [&](const ChosenItem& chosen) {
+        return chosen.index() == item.index() && pathOf(chosen) == path;
+    });
+}
+
+bool ListView::addObject(const ChosenItem& item, const ui::Image& picture, ui::Rect rect)
+{
+    if (pathOf(item).empty() || objectAlreadyExists(item))
+        return false;
+    const double side = m_isPad ? kTabletTile : kPhoneTile;
+    const double gap = m_isPad ? kTabletGap : kPhoneGap;
+    const double top = m_previews.empty() ? gap : m_previews.back()->frame().bottom() + gap;
+    const ui::Rect place{std::floor((bounds().width - side) / 2), top, side, side};
+
+    auto preview = ui::make<ui::ImageView>(picture.isNull() ? settings::imageNamed("filter_none.png") : picture);
+    preview->setContentMode(ui::ContentMode::KAspectFit);
+    preview->setFrame(place);
+    preview->setHidden(true);
+    m_scrollView->addSubview(preview);
+    m_scrollView->setContentSize({bounds().width, place.bottom() + kBottomMargin});
+    m_items.push_back(item);
+    m_previews.push_back(preview);
+
+    const double end = std::max(0.0, place.bottom() + kBottomMargin - m_scrollView->bounds().height);
+    std::weak_ptr<ui::ImageView> weak = preview;
+    const ui::ScrollView* scroll = m_scrollView.get();
+    ui::animate(
+        kScrollTime, [&] { m_scrollView->setContentOffset({0, end}); },
+        [weak, scroll, rect, place](bool) {
+            const auto tile = weak.lock();
+            if (!tile)
+                return;
+            // From where it was clicked, in the column's scrolled points.
+            const ui::Point offset = scroll->contentOffset();
+            ui::performWithoutAnimation([&] {
+                tile->setFrame({rect.x + offset.x, rect.y + offset.y, rect.width, rect.height});
+                tile->setHidden(false);
+            });
+            ui::animate(kFlyTime, [&] { tile->setFrame(place); });
+        });
+    return true;
+}
+
+void ListView::finishSelection()
+{
+    if (m_delegate && !m_items.empty())
+        m_delegate->onSelectDone(*this);
+}
+
+// The album list.
+
+AlbumsMultiselectViewController::AlbumsMultiselectViewController(AlbumsViewControllerDelegate* delegate,
+                                                                 ListViewDelegate* listViewDelegate,
+                                                                 std::uint16_t selectionMode,
+                                                                 platform::PhotoLibrary library,
+                                                                 DocumentsFolders documents)
+    : AlbumsViewController(delegate, selectionMode, std::move(library), std::move(documents)),
+      m_offset(ListView::width(isTablet())), m_listViewDelegate(listViewDelegate)
+{
+}
+
+void AlbumsMultiselectViewController::viewWillAppear(bool animated)
+{
+    AlbumsViewController::viewWillAppear(animated);
+    if (!m_listView)
+        m_listView = ui::make<ListView>(ui::Rect{0, 0, m_offset, view().bounds().height});
+    m_listView->setDelegate(m_listViewDelegate);
+    placeColumn(view(), header().height(), *m_listView);
+}
+
+std::shared_ptr<ui::ViewController> AlbumsMultiselectViewController::makeAlbumGrid(const platform::Album& album)
+{
+    auto grid = std::make_shared<PreviewMultiselectViewController>(album, m_selectionMode, this, m_iconSize,
+                                                                   m_listView);
+    grid->setDelegate_2(m_delegate);
+    return grid;
+}
+
+std::shared_ptr<ui::ViewController> AlbumsMultiselectViewController::makeDocumentsGrid()
+{
+    return std::make_shared<DocumentsMultiselectViewController>(documentsManager(), this, m_selectionMode,
+                                                                m_delegate, m_listView);
+}
+
+// The grids.
+
+PreviewMultiselectViewController::PreviewMultiselectViewController(platform::Album album,
+                                                                   std::uint16_t selectionMode,
+                                                                   PreviewViewControllerDelegate* delegate,
+                                                                   int iconSize, std::shared_ptr<ListView> listView)
+    : PreviewViewController(std::move(album), selectionMode, delegate, iconSize), m_listView(std::move(listView))
+{
+}
+
+void PreviewMultiselectViewController::viewWillAppear(bool animated)
+{
+    PreviewViewController::viewWillAppear(animated);
+    if (m_listView)
+        placeColumn(view(), header().height(), *m_listView);
+}
+
+bool PreviewMultiselectViewController::imageSelectedWithAsset(int, const platform::Asset& asset, ui::Rect, int)
+{
+    if (m_listView)
+        chooseInto(*m_listView, *this, asset);
+    // The tile deselects and pulses; nothing opens, and the next click counts.
+    setIsSelected(false);
+    return false;
+}
+
+void PreviewMultiselectViewController::addHeaderActions(BrowseHeader::Actions& actions)
+{
+    actions.done = finishingWith(m_listView);
+}
+
+double PreviewMultiselectViewController::sideColumnWidth() const
+{
+    return m_listView ? m_listView->bounds().width : 0;
+}
+
+DocumentsMultiselectViewController::DocumentsMultiselectViewController(
+    DocumentsManager* manager, PreviewViewControllerDelegate* parentDelegate, std::uint16_t selectionMode,
+    AlbumsViewControllerDelegate* albumsDelegate, std::shared_ptr<ListView> listView)
+    : DocumentsViewController(manager, parentDelegate, selectionMode, albumsDelegate), m_listView(std::move(listView))
+{
+}
+
+void DocumentsMultiselectViewController::viewWillAppear(bool animated)
+{
+    DocumentsViewController::viewWillAppear(animated);
+    if (m_listView)
+        placeColumn(view(), header().height(), *m_listView);
+}
+
+bool DocumentsMultiselectViewController::imageSelectedWithFileInfo(int, const std::shared_ptr<FileInfo>& info,
+                                                                   ui::Rect, int)
+{
+    if (m_listView && info)
+        chooseInto(*m_listView, *this, info);
+    setIsSelected(false);
+    return false;
+}
+
+void DocumentsMultiselectViewController::addHeaderActions(BrowseHeader::Actions& actions)
+{
+    actions.done = finishingWith(m_listView);
+}
+
+double DocumentsMultiselectViewController::sideColumnWidth() const
+{
+    return m_listView ? m_listView->bounds().width : 0;
+}
+
+}  // namespace browse
