@@ -333,6 +333,10 @@ void EffectsPhotoEditorTool::stopPreparation()
     if (m_scheduler)
         m_scheduler->clear();
     waitWhileBusy();
+    // A cancelled run returns without waiting for the step it had just
+    // queued; left there, it would run later on data released meanwhile.
+    if (m_scheduler)
+        m_scheduler->clear();
     m_cancelRequested = false;
 }
 
