@@ -153,6 +153,7 @@ TEST_P(Refinement, FollowsTheObjectFromALooseLasso)
     CImage image(s.picture.pixels.data(), c.width, c.height, false);
     optimizeSelectionWithGrabCut(image, {nullptr, {}, c.seed});
     const double after = intersectionOverUnion(s.picture, s.truth);
+    EXPECT_LT(before, 0.9) << "the measure tells the loose lasso from the object";
     EXPECT_GE(after, 0.9) << "from " << before;
     for (std::size_t i = 0; i < s.truth.size(); ++i) {
         ASSERT_TRUE(s.picture.pixels[i * 4 + 3] == KSelected || s.picture.pixels[i * 4 + 3] == 255);

@@ -4,6 +4,7 @@
 
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -38,46 +39,80 @@ scenes::Scene decodeJpeg(const std::filesystem::path& path)
 
 bool isFloatYellow(const std::uint8_t* p) { return p[0] - p[2] > 40 && p[1] - p[2] > 30; }
 
-TEST(SamplePhotos, TheFloatLeavesTheRiver)
+/// The pale wool of the crouching person's jacket.
+bool isJacketWhite(const std::uint8_t* p)
+{
+    const auto [low, high] = std::minmax({p[0], p[1], p[2]});
+    return low > 185 && high - low < 30;
+}
+
+/// An object to remove from a sample photo: its box as the samples' notes
+/// give it, and what tells its pixels from the scene around it.
+struct SampleObject {
+    const char* name;
+    const char* photo;
+    base::IntRect box;
+    bool (*isObject)(const std::uint8_t*);
+};
+
+class SampleRemoval : public testing::TestWithParam<SampleObject> {};
+
+TEST_P(SampleRemoval, TheObjectLeavesAndTheHoleLooksLikeItsSurroundings)
 {
     BRELVO_REQUIRE_SAMPLES(samples);
-    scenes::Scene photo = decodeJpeg(samples / "photos" / "river_boats.jpg");
+    const SampleObject& object = GetParam();
+    scenes::Scene photo = decodeJpeg(samples / "photos" / object.photo);
     ASSERT_FALSE(photo.pixels.empty());
-    const base::IntRect box{254 - 8, 937 - 8, 228 + 16, 78 + 16};
+    const base::IntRect box{object.box.x - 8, object.box.y - 8, object.box.width + 16, object.box.height + 16};
     const base::IntRect region = algorithms::removalRegion(box, {photo.width, photo.height});
     scenes::Scene part{region.width, region.height, 0, std::vector<std::uint8_t>(std::size_t(region.width) * region.height * 4)};
     scenes::Mask hole(std::size_t(region.width) * region.height, 0);
-    long yellowBefore = 0;
+    long objectBefore = 0;
     for (int y = 0; y < region.height; ++y)
         for (int x = 0; x < region.width; ++x) {
             std::copy_n(photo.at(region.x + x, region.y + y), 4, part.at(x, y));
             const bool inHole = box.contains({region.x + x, region.y + y});
             hole[std::size_t(y) * region.width + x] = inHole;
             part.at(x, y)[3] = inHole ? 128 : 255;
-            yellowBefore += inHole && isFloatYellow(part.at(x, y));
+            objectBefore += inHole && object.isObject(part.at(x, y));
         }
     const scenes::Scene original = part;
     CImage image(part.pixels.data(), part.width, part.height, false);
     ASSERT_EQ(retouchImage(image, photo.width, photo.height), RemovalResult::KFilled);
 
-    long yellowAfter = 0, holePixels = 0;
+    long objectAfter = 0, holePixels = 0;
     for (std::size_t i = 0; i < hole.size(); ++i)
         if (hole[i]) {
             ++holePixels;
-            yellowAfter += isFloatYellow(&part.pixels[i * 4]);
+            objectAfter += object.isObject(&part.pixels[i * 4]);
         }
-    EXPECT_GT(yellowBefore, holePixels / 10);
-    EXPECT_LT(double(yellowAfter) / holePixels, 0.005);
+    EXPECT_GT(objectBefore, holePixels / 10);
+    EXPECT_LT(double(objectAfter) / holePixels, 0.005);
     const auto distance = scenes::distanceToHole(part, hole);
     const double energy = scenes::textureEnergy(part, distance, 0, 0) / scenes::textureEnergy(original, distance, 8, 60);
     EXPECT_GE(energy, 0.5);
     EXPECT_LE(energy, 1.5);
 }
 
-TEST(SamplePhotos, TheDesertGrowsSkyAboveAndGroundBelow)
+INSTANTIATE_TEST_SUITE_P(Photos, SampleRemoval,
+                         testing::Values(SampleObject{"FloatFromTheRiver", "river_boats.jpg", {254, 937, 228, 78}, isFloatYellow},
+                                         SampleObject{"PersonFromTheRocks", "beach_rocks_people.jpg", {626, 1072, 408, 560},
+                                                      isJacketWhite}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+/// A sample photo grown on every side: its top margin is sky, its bottom one
+/// is ground.
+struct SampleExtension {
+    const char* name;
+    const char* photo;
+};
+
+class SampleFill : public testing::TestWithParam<SampleExtension> {};
+
+TEST_P(SampleFill, GrowsSkyAboveAndGroundBelow)
 {
     BRELVO_REQUIRE_SAMPLES(samples);
-    scenes::Scene full = decodeJpeg(samples / "photos" / "landscape_desert.jpg");
+    scenes::Scene full = decodeJpeg(samples / "photos" / GetParam().photo);
     ASSERT_FALSE(full.pixels.empty());
     CImage fullImage(full.pixels.data(), full.width, full.height, false);
     const std::unique_ptr<CImage> photo = fullImage.downscale(3, false);
@@ -115,5 +150,10 @@ TEST(SamplePhotos, TheDesertGrowsSkyAboveAndGroundBelow)
     EXPECT_GT(double(topBlue) / top, 0.9);
     EXPECT_LT(double(bottomBlue) / bottom, 0.05);
 }
+
+INSTANTIATE_TEST_SUITE_P(Photos, SampleFill,
+                         testing::Values(SampleExtension{"Desert", "landscape_desert.jpg"},
+                                         SampleExtension{"Beach", "beach_rocks_people.jpg"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

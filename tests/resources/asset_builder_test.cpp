@@ -1,4 +1,8 @@
 #include "base/files.h"
+#include "opengl/glutils/gl_programs.h"
+#include "opengl/glutils/my_gl.h"
+#include "opengl/glutils/my_gl_draw.h"
+#include "opengl/support/gl_fixture.h"
 #include "resources/asset_manifest.h"
 #include "resources/bundle.h"
 #include "resources/data_archive.h"
@@ -234,6 +238,87 @@ TEST(Bundle, TheBuiltBundleHoldsEveryShaderAndPictureOfTheSources)
         EXPECT_TRUE(fs::exists(bundle / picture)) << picture;
         EXPECT_TRUE(fs::exists(bundle / resources::doubleScaleName(picture))) << picture;
     }
+}
+
+} // namespace
+
+namespace {
+
+/// The real shader sources copied into a throw-away source folder, built by
+/// the asset builder, and linked from what it packed.
+class ShaderRebuild : public gltest::GLTest {
+protected:
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        if (IsSkipped())
+            return;
+        if (!fs::exists(BRELVO_BINARY_DIR "/bin/brelvo-assetbuilder"))
+            GTEST_SKIP() << "the asset builder is not built";
+        fs::create_directories(source());
+        fs::copy(fs::path(BRELVO_SOURCE_DIR) / "assets" / "shaders", source() / "shaders", fs::copy_options::recursive);
+        writeText(source() / "manifest.txt", "# no pictures\n");
+        writeText(source() / "archives.txt", "# no archives\n");
+    }
+    void TearDown() override
+    {
+        // The next user links the bundle's own program again.
+        glDeleteProgram(g_programs[KNoTextureProgram]);
+        GLTest::TearDown();
+    }
+
+    fs::path source() const { return m_folder.path() / "source"; }
+    fs::path out() const { return m_folder.path() / "out"; }
+
+    /// Builds, links the plain colour program from the packed files and
+    /// answers what a red rectangle drawn with it looks like.
+    uint32_t buildAndDrawRed()
+    {
+        const auto [status, output] = runBuilder(source(), out());
+        EXPECT_EQ(status, 0) << output;
+        const auto texts
+            = resources::readShaderSources(out(), resources::kStaticShaderIndexFile, resources::kStaticShaderDataFile);
+        if (!texts)
+            return 0;
+        ShadersManager sources(texts->index, texts->data);
+        EXPECT_TRUE(sources.resolveIncludes());
+        glDeleteProgram(g_programs[KNoTextureProgram]);
+        MyGL::linkStaticProgram(&sources, KNoTextureProgram);
+        gltest::OffscreenTarget target(8, 8);
+        target.bind(0x000000ff);
+        MyGL::color4ub(255, 0, 0, 255);
+        MyGL::drawRectf(0, 0, 8, 8, 0);
+        return target.pixel(4, 4);
+    }
+
+    testing_support::TemporaryFolder m_folder;
+};
+
+TEST_F(ShaderRebuild, EditingAShaderSourceChangesThePictureAtTheNextBuild)
+{
+    EXPECT_EQ(buildAndDrawRed(), 0xff0000ffu);
+    // The plain colour program now swaps red and blue.
+    const fs::path shader = source() / "shaders" / "static" / "no_tex_frag.fsh";
+    const auto text = base::readFile(shader);
+    ASSERT_TRUE(text);
+    std::string edited(text->begin(), text->end());
+    const auto at = edited.find("gl_FragColor = u_color;");
+    ASSERT_NE(at, std::string::npos);
+    edited.replace(at, std::string_view("gl_FragColor = u_color;").size(), "gl_FragColor = u_color.bgra;");
+    writeText(shader, edited);
+    EXPECT_EQ(buildAndDrawRed(), 0x0000ffffu);
+}
+
+TEST_F(ShaderRebuild, TwoCleanBuildsOfTheRealShadersPackIdenticalFiles)
+{
+    ASSERT_EQ(runBuilder(source(), out()).first, 0);
+    const fs::path second = m_folder.path() / "second";
+    ASSERT_EQ(runBuilder(source(), second).first, 0);
+    const auto first = folderContents(out());
+    EXPECT_EQ(first, folderContents(second));
+    for (const std::string_view name : {resources::kStaticShaderIndexFile, resources::kStaticShaderDataFile,
+             resources::kDynamicShaderIndexFile, resources::kDynamicShaderDataFile})
+        EXPECT_TRUE(first.contains(std::string(name))) << name;
 }
 
 } // namespace

@@ -28,10 +28,20 @@ vec4 gaussianBlur(sampler2D image, vec2 uv, vec2 texel, float radius)
     return sum / total;
 }
 
+// The largest texture coordinate a tap may take: the centre of the picture's
+// last texel. The picture fills a texture of `texture_size` pixels up to
+// `limit` in texture coordinates (zero: the whole texture).
+vec2 lastTapCoordinate(vec2 limit, vec2 texture_size)
+{
+    vec2 extent = (limit.x > 0.0 && limit.y > 0.0) ? limit : vec2(1.0);
+    return extent - 0.5 / max(texture_size, vec2(1.0));
+}
+
 // As gaussianBlur, but a tap counts less the stronger `edges` (an edge image,
 // bright on edges) is between it and the centre pixel, so that the blur does
-// not cross object outlines.
-vec4 edgeAwareBlur(sampler2D image, sampler2D edges, vec2 uv, vec2 texel, float radius)
+// not cross object outlines. Taps stay between 0 and `last`, so that none reads
+// what lies past the picture.
+vec4 edgeAwareBlur(sampler2D image, sampler2D edges, vec2 uv, vec2 texel, float radius, vec2 last)
 {
     vec4 sum = texture2D(image, uv);
     float total = 1.0;
@@ -42,11 +52,13 @@ vec4 edgeAwareBlur(sampler2D image, sampler2D edges, vec2 uv, vec2 texel, float 
         if (offset > radius)
             break;
         float w = blurWeight(offset, radius);
-        blockedPlus = max(blockedPlus, texture2D(edges, uv + texel * offset).r);
-        blockedMinus = max(blockedMinus, texture2D(edges, uv - texel * offset).r);
+        vec2 plus = clamp(uv + texel * offset, vec2(0.0), last);
+        vec2 minus = clamp(uv - texel * offset, vec2(0.0), last);
+        blockedPlus = max(blockedPlus, texture2D(edges, plus).r);
+        blockedMinus = max(blockedMinus, texture2D(edges, minus).r);
         float wp = w * (1.0 - blockedPlus);
         float wm = w * (1.0 - blockedMinus);
-        sum += wp * texture2D(image, uv + texel * offset) + wm * texture2D(image, uv - texel * offset);
+        sum += wp * texture2D(image, plus) + wm * texture2D(image, minus);
         total += wp + wm;
     }
     return sum / total;

@@ -9,6 +9,8 @@ uniform float u_parameter;
 uniform sampler2D s_mask_texture_0;
 uniform vec2 u_mask_image_size_0;
 uniform sampler2D s_texture2;
+// The picture's extent in texture coordinates; zero means the whole texture.
+uniform vec2 u_param_0;
 
 float maskedRadius()
 {
@@ -21,5 +23,6 @@ float maskedRadius()
 void main()
 {
     vec2 texel = vec2(1.0, 0.0) / max(u_in_image_size, vec2(1.0));
-    gl_FragColor = edgeAwareBlur(s_texture, s_texture2, v_tex_coord, texel, maskedRadius());
+    gl_FragColor = edgeAwareBlur(s_texture, s_texture2, v_tex_coord, texel, maskedRadius(),
+                                 lastTapCoordinate(u_param_0, u_in_image_size));
 }

@@ -237,17 +237,26 @@ void BlurUsingEdgeMaskScaleMaskPostponedGLAction::execute()
 
 namespace {
 
+/// What tells the two blur passes apart.
+struct BlurPassArea {
+    /// The pixels drawn, from the lower left corner.
+    IntPairGL viewport;
+    /// True when the quad covers the whole viewport; false for the plain
+    /// pass, whose quad covers the picture plus an apron inside it.
+    bool wholeViewport;
+};
+
 /// Shared by both blur passes: the program of the direction, the radius, the
-/// input texture on unit 0, and a quad over the picture plus an apron.
+/// input texture on unit 0, and the quad of `area`.
 void runBlurPass(GLProgramId horizontal, GLProgramId vertical, int direction, GLuint in, GLuint out,
-                 GLuint framebuffer, IntPairGL viewport, IntPairGL texSide, IntPairGL imageSize, float radius,
+                 GLuint framebuffer, BlurPassArea area, IntPairGL texSide, IntPairGL imageSize, float radius,
                  GLuint edges)
 {
     MyGL::bindFramebuffer(framebuffer);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     MyGL::bindClampedTexture(GL_TEXTURE0, in);
     bindPassTarget(framebuffer, out);
-    glViewport(0, 0, viewport.x, viewport.y);
+    glViewport(0, 0, area.viewport.x, area.viewport.y);
     const GLProgramId program = direction == 1 ? horizontal : vertical;
     glUseProgram(*g_program_manager.getProgram(program));
     const GLint* locators = g_locators[program];
@@ -261,9 +270,15 @@ void runBlurPass(GLProgramId horizontal, GLProgramId vertical, int direction, GL
         glUniform1i(locators[KSamplerLoc2], 2);
     }
     glDisable(GL_BLEND);
-    const float u = std::clamp(static_cast<float>(imageSize.x - 1 + kBlurApron) / texSide.x, 0.0f, 1.0f);
-    const float v = std::clamp(static_cast<float>(imageSize.y - 1 + kBlurApron) / texSide.y, 0.0f, 1.0f);
-    const float vertices[8] = {-1, -1, 2 * u - 1, -1, 2 * u - 1, 2 * v - 1, -1, 2 * v - 1};
+    const int reach = area.wholeViewport ? 0 : kBlurApron - 1;
+    const float u = std::clamp(static_cast<float>(imageSize.x + reach) / texSide.x, 0.0f, 1.0f);
+    const float v = std::clamp(static_cast<float>(imageSize.y + reach) / texSide.y, 0.0f, 1.0f);
+    // Taps past the picture would read whatever the texture holds there.
+    if (area.wholeViewport)
+        glUniform2f(locators[KEffParam0Loc], u, v);
+    const float x = area.wholeViewport ? 1.0f : 2 * u - 1;
+    const float y = area.wholeViewport ? 1.0f : 2 * v - 1;
+    const float vertices[8] = {-1, -1, x, -1, x, y, -1, y};
     const float coords[8] = {0, 0, u, 0, u, v, 0, v};
     drawClipQuad(program, vertices, coords);
     if (edges != 0) {
@@ -286,8 +301,8 @@ BlurPostponedGLAction::BlurPostponedGLAction(GLuint in, GLuint out, GLuint frame
 
 void BlurPostponedGLAction::execute()
 {
-    runBlurPass(KFastBlurHorProgram, KFastBlurVertProgram, m_direction, m_in, m_out, m_framebuffer, m_texSide,
-                m_texSide, m_imageSize, m_radius, 0);
+    runBlurPass(KFastBlurHorProgram, KFastBlurVertProgram, m_direction, m_in, m_out, m_framebuffer,
+                {m_texSide, false}, m_texSide, m_imageSize, m_radius, 0);
 }
 
 BlurUsingEdgeMaskPostponedGLAction::BlurUsingEdgeMaskPostponedGLAction(GLuint in, GLuint out, GLuint mask,
@@ -302,5 +317,5 @@ BlurUsingEdgeMaskPostponedGLAction::BlurUsingEdgeMaskPostponedGLAction(GLuint in
 void BlurUsingEdgeMaskPostponedGLAction::execute()
 {
     runBlurPass(KFastEdgeBlurHorProgram, KFastEdgeBlurVertProgram, m_direction, m_in, m_out, m_framebuffer,
-                m_imageSize, m_texSide, m_imageSize, m_radius, m_mask);
+                {m_imageSize, true}, m_texSide, m_imageSize, m_radius, m_mask);
 }

@@ -225,9 +225,7 @@ void AdjustPreprocessedData::blurCopy(GLuint framebuffer, GLActionScheduler* sch
     if (source == 0 || edges.texture() == 0)
         return;
     const IntPairGL size{copy1024.textureWidth(), copy1024.textureHeight()};
-    // The passes cover the whole texture: the part past the picture is
-    // cleared and costs little at this size.
-    const IntPairGL content = size;
+    const IntPairGL content{copy1024.contentWidth(), copy1024.contentHeight()};
     GLuint vertical = 0;
     GLuint blurred = 0;
     scheduler->schedule(std::make_unique<CreateCountedTexturePostponedGLAction>(size.x, size.y, &vertical));

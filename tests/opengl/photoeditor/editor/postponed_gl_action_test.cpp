@@ -172,5 +172,48 @@ TEST_F(BlurActions, AHorizontalPassSpreadsAColumnAndAVerticalOneDoesNot)
     glDeleteFramebuffers(1, &framebuffer);
 }
 
+TEST_F(BlurActions, AnEdgeAwarePassCoversThePictureAndReadsNothingPastIt)
+{
+    // A 40 x 10 picture in a 64 x 16 texture: grey with a white column at
+    // x = 10, and white past the picture, which no tap may reach.
+    constexpr int kSide[2] = {64, 16};
+    constexpr int kContent[2] = {40, 10};
+    std::vector<std::uint8_t> pixels(static_cast<size_t>(kSide[0]) * kSide[1] * 4, 255);
+    for (int y = 0; y < kContent[1]; ++y)
+        for (int x = 0; x < kContent[0]; ++x)
+            for (int c = 0; c < 3; ++c)
+                pixels[(static_cast<size_t>(y) * kSide[0] + x) * 4 + c] = x == 10 ? 255 : 100;
+    const GLLock::Scope gl;
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    const GLuint in = gltest::makeTexture(kSide[0], kSide[1], pixels);
+    const std::vector<std::uint8_t> black(pixels.size(), 0);
+    const GLuint edges = gltest::makeTexture(kSide[0], kSide[1], black);
+    for (const int direction : {1, 2}) {
+        const GLuint out = gltest::makeTexture(kSide[0], kSide[1], black);
+        BlurUsingEdgeMaskPostponedGLAction(in, out, edges, framebuffer, {kSide[0], kSide[1]},
+                                           {kContent[0], kContent[1]}, direction, 6.0f, {0, 0})
+            .execute();
+        const std::vector<std::uint8_t> blurred = read(framebuffer, out, kSide[0], kSide[1]);
+        const auto at = [&](int x, int y) { return static_cast<int>(blurred[(static_cast<size_t>(y) * kSide[0] + x) * 4]); };
+        for (int y = 0; y < kContent[1]; ++y) {
+            for (int x = 0; x < kContent[0]; ++x) {
+                if (x < 4 || x > 16) {
+                    ASSERT_NEAR(at(x, y), 100, 1) << "direction " << direction << " at " << x << ", " << y;
+                }
+            }
+            EXPECT_GT(at(10, y), direction == 1 ? 110 : 250) << "the column stays where it was";
+            if (direction == 1) {
+                EXPECT_GT(at(10, y), at(13, y));
+            }
+        }
+        EXPECT_EQ(at(kContent[0], 0), 0) << "nothing is drawn past the picture";
+        glDeleteTextures(1, &out);
+    }
+    GLuint textures[2] = {in, edges};
+    glDeleteTextures(2, textures);
+    glDeleteFramebuffers(1, &framebuffer);
+}
+
 }  // namespace
 }  // namespace editortest
