@@ -173,6 +173,10 @@ public:
             what = "middle drag from " + describe(from);
         } else if (kind < 68) {
             what = pressKey();
+        } else if (kind < 76 && m_controller.presentedViewController()) {
+            // The tool buttons lie under a screen presented over the editor.
+            m_harness.advance(uniform(0.02f, 0.5f));
+            what = "a moment (the tools are covered)";
         } else if (kind < 76) {
             const auto type = static_cast<PhotoEditorMenuType>(
                 static_cast<int>(PhotoEditorMenuType::KRetouch) + pick(kLastMenuType - 2));
