@@ -4,6 +4,7 @@
 
 #include "app/retouch_app_delegate.h"
 #include "platform/application.h"
+#include "platform/gl_context.h"
 #include "platform/launch_options.h"
 #include "platform/run_loop.h"
 #include "platform/ui/window.h"
@@ -43,6 +44,10 @@ int main(int argc, char** argv)
     auto application = platform::Application::create(argc, argv, kProgram, error);
     if (!application)
         return fail(error);
+    // Without a GL context nothing can be drawn: say so in one line and
+    // leave, before any screen is made.
+    if (!platform::GLContext::create(error))
+        return fail("cannot draw: " + error);
 
     app::RetouchAppDelegate delegate;
     // The screen's scale decides the device facts, so a probe window asks it

@@ -3,6 +3,7 @@
 
 #include "app/cyclic_progress_view.h"
 #include "app/open_progress_view.h"
+#include "opengl/glutils/gl_lock.h"
 #include "platform/harness.h"
 #include "platform/ui/image.h"
 #include "platform/ui/window.h"
@@ -12,7 +13,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -97,6 +100,33 @@ TEST(CyclicProgressView, SpinsOnceASecondFromTheFirstStartAndHidesWhenStopped)
     view->stopAnimating();
     EXPECT_TRUE(view->isHidden());
     EXPECT_FALSE(view->animating());
+}
+
+TEST(CyclicProgressView, SpinsOnAndIsRedrawnWhileAWorkerHoldsTheGLContext)
+{
+    platform::Harness harness;
+    ui::Window& window = harness.makeWindow(kWindow);
+    auto view = ui::make<app::CyclicProgressView>(window.rootView().bounds(), "Removing");
+    window.rootView().addSubview(view);
+    std::promise<void> held;
+    std::promise<void> release;
+    std::thread worker([&] {
+        const GLLock::Scope gl;
+        held.set_value();
+        release.get_future().wait();
+    });
+    held.get_future().wait();
+
+    view->startAnimating();
+    harness.advance(0.25);
+    const double before = view->spinAngle();
+    const ui::Image first = harness.screenshot();
+    harness.advance(0.25);
+    EXPECT_NEAR(view->spinAngle() - before, 0.5 * std::numbers::pi, 0.15);
+    EXPECT_NE(harness.screenshot().toRGBA(), first.toRGBA()) << "the window shows the arc where it is now";
+
+    release.set_value();
+    worker.join();
 }
 
 }  // namespace

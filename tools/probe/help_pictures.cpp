@@ -466,7 +466,12 @@ private:
         if (!filters)
             return;
         const int index = filters->itemIndexByName(name);
-        filters->selectItemByIndex(index, true, false);
+        {
+            // The menu loads its icons into the GL context, which a worker
+            // may be using meanwhile.
+            const GLLock::Scope gl;
+            filters->selectItemByIndex(index, true, false);
+        }
         m_harness.advance(1.0);
         waitForTasks();
         selectToolItem(index);
