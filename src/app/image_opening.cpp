@@ -1,5 +1,6 @@
 #include "app/image_opening.h"
 
+#include "app/background_tasks.h"
 #include "app/camera_picker_controller.h"
 #include "app/main_view_controller.h"
 #include "app/open_gl_retouch_view.h"
@@ -139,7 +140,15 @@ void ImageOpening::LoadImageUsingGallery(bool gallery)
         }
         picker->launchImagePicker_2(*chosen);
     }
-    m_controller.stopAnimation();
+    pauseFramesUnderPicker();
+}
+
+void ImageOpening::pauseFramesUnderPicker()
+{
+    // A tool's long work (a Magic Crop fill, a filter's preparation) hands
+    // its GL steps to the frames: they go on under the screen until it ends.
+    if (m_controller.backgroundTasks().busyCount() == 0)
+        m_controller.stopAnimation();
 }
 
 void ImageOpening::openCamera()
@@ -164,7 +173,7 @@ void ImageOpening::openCamera()
         picker->loadReceivedImage(std::move(provider));
     };
     m_cameraScreen = screen;
-    m_controller.stopAnimation();
+    pauseFramesUnderPicker();
     m_controller.presentViewController(screen, true);
 }
 

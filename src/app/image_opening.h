@@ -121,6 +121,8 @@ public:
     std::function<void()> openingFailed;
 
 private:
+    /// Stops the canvas' frames under a picker screen, unless a worker needs them.
+    void pauseFramesUnderPicker();
     static constexpr int kSaveQuestionTag = 2;
     std::function<void()> m_openAfterQuestion;
     browse::ImagePickerServices pickerServices();

@@ -102,6 +102,11 @@ bool KeyCommands::handle(const ui::KeyEvent& key)
         const HistoryMenuViewController* panel = m_controller.canvasControls().historyPanel();
         return !panel || (panel->*button)().isEnabled();
     };
+    // A screen presented over the editor (the albums, the camera, the
+    // tutorials) covers its buttons, so their keys wait until it has gone:
+    // a tool must not start under a screen that holds its frames.
+    if (m_controller.presentedViewController())
+        return false;
     for (const KeyBinding& binding : kBindings) {
         if (!matches(binding, key))
             continue;

@@ -6,8 +6,11 @@
 #include "app/main_view_controller.h"
 #include "app/open_gl_retouch_view.h"
 #include "app/retouch_app_delegate.h"
+#include "app/save_road.h"
+#include "app/background_tasks.h"
 #include "imageio/image_provider.h"
 #include "opengl/photoeditor/photo_editor.h"
+#include "opengl/photoeditor/photo_editor_menu_type.h"
 #include "platform/clipboard.h"
 #include "platform/desktop.h"
 #include "platform/harness.h"
@@ -115,6 +118,17 @@ TEST(Opening, EveryRoadOpensItsPhotoAndADamagedOneKeepsTheDocument)
     // changes nothing.
     platform::setFileChooser([](const platform::FileRequest&) { return std::optional<std::filesystem::path>{}; });
     harness.key(ui::Key::KLetter, ui::KControlModifier, "o");
+    harness.advance(0.5);
+    // The album list covers the tools and holds the canvas' frames: the
+    // editor's keys do nothing under it.
+    ASSERT_NE(controller->presentedViewController(), nullptr);
+    const PhotoEditorMenuType beneath = editor->getActiveMenu();
+    harness.key(ui::Key::KLetter, ui::KNoModifier, "b");
+    harness.key(ui::Key::KLetter, ui::KControlModifier, "s");
+    harness.advance(0.5);
+    EXPECT_EQ(editor->getActiveMenu(), beneath);
+    EXPECT_FALSE(controller->saving().isSaving());
+    EXPECT_EQ(controller->backgroundTasks().busyCount(), 0);
     ASSERT_TRUE(support::chooseOtherFile(harness));
     waitForOpening(harness, opening);
     EXPECT_EQ(opening.imageProvider(), first);

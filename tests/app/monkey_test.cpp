@@ -173,6 +173,10 @@ public:
             what = "middle drag from " + describe(from);
         } else if (kind < 68) {
             what = pressKey();
+        } else if (kind < 76 && m_controller.presentedViewController()) {
+            // The tool buttons lie under a screen presented over the editor.
+            m_harness.advance(uniform(0.02f, 0.5f));
+            what = "a moment (the tools are covered)";
         } else if (kind < 76) {
             const auto type = static_cast<PhotoEditorMenuType>(
                 static_cast<int>(PhotoEditorMenuType::KRetouch) + pick(kLastMenuType - 2));
@@ -338,10 +342,9 @@ protected:
 
 }  // namespace
 
-// Both runs stay out of the suite until what they still find is mended: with
-// every screen in, seed 1 leaves a worker that never ends, so closing waits
-// for good. Run them by hand with --gtest_also_run_disabled_tests.
-TEST_F(MonkeyRun, DISABLED_RandomEventsThroughEveryScreenCrashNothingAndLeaveThePhotosAlone)
+// The suite runs one seed of a few hundred steps; longer and other runs are
+// asked for through the variables above.
+TEST_F(MonkeyRun, RandomEventsThroughEveryScreenCrashNothingAndLeaveThePhotosAlone)
 {
     Running app;
     ASSERT_TRUE(app.start(m_photos[0]));
@@ -365,7 +368,7 @@ TEST(MonkeyKilledRun, DISABLED_RunsAndIsKilled)
     runMonkey(app.harness, *app.controller, list, seedFromEnvironment(), std::atoi(kill) + 1, std::atoi(kill));
 }
 
-TEST_F(MonkeyRun, DISABLED_AKillAtARandomStepIsFollowedByAContinueThatCarriesOn)
+TEST_F(MonkeyRun, AKillAtARandomStepIsFollowedByAContinueThatCarriesOn)
 {
     std::mt19937 random(m_seed);
     const int killStep = std::uniform_int_distribution<int>(m_steps / 4, m_steps)(random);

@@ -3,7 +3,7 @@
 #include "opengl/photoeditor/photo_editor.h"
 #include "menus/photo_editor_gl_menu.h"
 
-double PhotoEditorToolkitEditor::canvasTime() const { return m_editor.m_time; }
+double PhotoEditorToolkitEditor::canvasTime() const { return m_editor.m_time.load(); }
 
 double PhotoEditorToolkitEditor::performAction(PhotoEditorActionId id, double a, double b)
 {

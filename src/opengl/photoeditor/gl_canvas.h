@@ -2,6 +2,8 @@
 
 #include "opengl/photoeditor/touch_phase.h"
 
+#include <atomic>
+
 class GLDisplay;
 
 /// What the GL view drives: one frame, one touch, a display change, and the
@@ -24,8 +26,9 @@ public:
     /// Whether the next tick must draw.
     virtual bool needsRedraw() { return true; }
 
-    /// Canvas time in seconds, moved on by the view at every tick.
-    double m_time = 0.0;
+    /// Canvas time in seconds, moved on by the view at every tick on the
+    /// main thread and read by workers (a selection's fade among them).
+    std::atomic<double> m_time{0.0};
     /// The amount the last tick added to `m_time`.
     float m_frameInterval = 0.0f;
     /// Whether the touches come from a pointer rather than fingers: a

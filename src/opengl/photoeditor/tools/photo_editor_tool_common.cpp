@@ -157,7 +157,7 @@ void PhotoEditorToolCommon::onCurrentLayerChanged()
 
 // Frames.
 
-double PhotoEditorToolCommon::now() const { return m_editor->m_time; }
+double PhotoEditorToolCommon::now() const { return m_editor->m_time.load(); }
 
 int PhotoEditorToolCommon::getDisplayScale() const
 {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 GradientsMaskAnimation::GradientsMaskAnimation()
-    : GradientsMaskAnimation([] { return PhotoEditorImpl::instance()->m_time; })
+    : GradientsMaskAnimation([] { return PhotoEditorImpl::instance()->m_time.load(); })
 {
 }
 

@@ -10,7 +10,7 @@ namespace {
 double canvasNow()
 {
     PhotoEditorImpl* editor = PhotoEditorImpl::sharedInstance();
-    return editor ? editor->m_time : 0.0;
+    return editor ? editor->m_time.load() : 0.0;
 }
 
 /// T(c) · m · T(−c).

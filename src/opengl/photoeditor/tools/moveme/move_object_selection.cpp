@@ -140,7 +140,7 @@ void MoveObjectSelection::loadTextures() const
 double MoveObjectSelection::now() const
 {
     PhotoEditorImpl* editor = PhotoEditorImpl::sharedInstance();
-    return editor ? editor->m_time : 0.0;
+    return editor ? editor->m_time.load() : 0.0;
 }
 
 // Outline.
