@@ -88,8 +88,9 @@ bool KeyCommands::handle(const ui::KeyEvent& key)
     if (share::SaveChoicesView* panel = share::SaveChoicesView::topmost();
         panel && (key.key == ui::Key::KEscape || key.key == ui::Key::KReturn || key.key == ui::Key::KEnter))
         return panel->handleKey(key.key == ui::Key::KEscape);
-    // A screen over the editor (the albums, About, the camera) hides the
-    // buttons that the keys stand for, so they do nothing meanwhile. Escape
+    // A screen over the editor (the albums, About, the camera, the tutorials)
+    // hides the buttons that the keys stand for, so they do nothing meanwhile:
+    // a tool must not start under a screen that holds its frames. Escape
     // closes the albums as their close button does.
     if (m_controller.presentedViewController()) {
         browse::ImagePicker* picker = m_controller.opening().imagePicker();
@@ -102,11 +103,6 @@ bool KeyCommands::handle(const ui::KeyEvent& key)
         const HistoryMenuViewController* panel = m_controller.canvasControls().historyPanel();
         return !panel || (panel->*button)().isEnabled();
     };
-    // A screen presented over the editor (the albums, the camera, the
-    // tutorials) covers its buttons, so their keys wait until it has gone:
-    // a tool must not start under a screen that holds its frames.
-    if (m_controller.presentedViewController())
-        return false;
     for (const KeyBinding& binding : kBindings) {
         if (!matches(binding, key))
             continue;
