@@ -171,6 +171,9 @@ protected:
     /// Once the transitions have ended, a still screen draws no frame.
     void expectStill(const std::string& when)
     {
+        // Work on the workers (a Magic Crop fill, a preparation) shows as it
+        // goes: the screen is still only once that work has ended.
+        support::runUntil(m_harness, [&] { return m_controller->backgroundTasks().busyCount() == 0; });
         m_harness.advance(1.0);
         int drawing = 0;
         for (int tick = 0; tick < 60; ++tick) {
