@@ -214,6 +214,9 @@ protected:
         expectStill(std::string("the main ring turned to ") + name);
         m_harness.tap(centreOf(item));
         m_harness.advance(2.0);
+        // A tool that prepares on a worker lays its menu out once that ends.
+        support::runUntil(m_harness, [&] { return m_controller->backgroundTasks().busyCount() == 0; });
+        m_harness.settle();
     }
 
     void shot(const std::string& name) const

@@ -1246,11 +1246,11 @@ bool BrushVerticesManager::applyToImageSplit(TexRenderer* effect)
     const int side = split.m_tex_size;
     const int columns = split.m_num_w;
     const int rows = split.m_num_h;
-    std::vector<uint8_t> todo(static_cast<std::size_t>(std::max(columns * rows, 0)), m_inverted ? 1 : 0);
+    std::vector<uint8_t> pending(static_cast<std::size_t>(std::max(columns * rows, 0)), m_inverted ? 1 : 0);
     if (!m_inverted && !isMaskEmpty())
-        for (std::size_t i = 0; i < todo.size() && i < m_tile_state.size(); ++i)
-            todo[i] = m_tile_state[i];
-    const int total = static_cast<int>(std::count(todo.begin(), todo.end(), 1));
+        for (std::size_t i = 0; i < pending.size() && i < m_tile_state.size(); ++i)
+            pending[i] = m_tile_state[i];
+    const int total = static_cast<int>(std::count(pending.begin(), pending.end(), 1));
 
     // Both scratch targets are a tile large, whatever the window.
     const GLuint effected = makeTexture(side, side, GL_NEAREST);
@@ -1270,7 +1270,7 @@ bool BrushVerticesManager::applyToImageSplit(TexRenderer* effect)
     for (int r = 0; r < rows && complete; ++r) {
         for (int c = 0; c < columns; ++c) {
             const int i = r * columns + c;
-            if (todo[static_cast<std::size_t>(i)] == 0)
+            if (pending[static_cast<std::size_t>(i)] == 0)
                 continue;
             {
                 const OffscreenPass pass(m_framebuffer, effected, side, side);

@@ -614,7 +614,7 @@ bool GradientsMaskProxyRender::renderTilesToFiles(TexRenderer& renderer)
     }
     if (map.empty())
         map.assign(static_cast<std::size_t>(columns * rows), 1);
-    const int todo = static_cast<int>(std::count(map.begin(), map.end(), 1));
+    const int pending = static_cast<int>(std::count(map.begin(), map.end(), 1));
 
     PhotoEditor& e = editor();
     GLDisplay* display = e.m_display;
@@ -665,7 +665,7 @@ bool GradientsMaskProxyRender::renderTilesToFiles(TexRenderer& renderer)
             ++done;
             if (host)
                 host->performUIAction(PhotoEditorActionId::KReportProgress,
-                                      static_cast<double>(done) / std::max(todo, 1));
+                                      static_cast<double>(done) / std::max(pending, 1));
         }
     }
     MYGL_CHECK(glDisable(GL_SCISSOR_TEST));
