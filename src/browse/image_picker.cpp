@@ -249,6 +249,14 @@ void ImagePicker::showAlbumScreens(const platform::Album* album)
     m_services.parentController->presentViewController(navigation, true);
 }
 
+bool ImagePicker::handleKey(const ui::KeyEvent& key)
+{
+    if (!m_presentedNavigationController || m_loading)
+        return false;
+    auto* screen = dynamic_cast<MultiselectKeys*>(m_presentedNavigationController->topViewController());
+    return screen && screen->handleKey(key);
+}
+
 void ImagePicker::dismissAlbumScreens(std::function<void()> then)
 {
     std::shared_ptr<ui::NavigationController> navigation = std::move(m_presentedNavigationController);

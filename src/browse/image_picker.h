@@ -115,6 +115,9 @@ public:
     void canceledAlbums() override;
     /// Multi-select's Done: the last item chosen opens.
     void onSelectDone(ListView& list) override;
+    /// A key for the browsing screen in front (the multi-select grids take
+    /// some); false when it took none.
+    bool handleKey(const ui::KeyEvent& key);
     void openOtherFile() override;
     /// Opening progress in percent, shown on the progress panel.
     void notifyChildProgress(double percent);

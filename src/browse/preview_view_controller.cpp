@@ -101,8 +101,18 @@ PreviewViewController::PreviewViewController(platform::Album album, std::uint16_
                                              PreviewViewControllerDelegate* delegate, int iconSize)
     : PreviewViewController(capitalized(album.name), selectionMode, delegate, iconSize)
 {
+    m_previewSource = PreviewSource::KOneAlbum;
     m_album = std::move(album);
     enumerateAlbum();
+}
+
+PreviewViewController::PreviewViewController(std::vector<platform::Album> groups, std::uint16_t selectionMode,
+                                             PreviewViewControllerDelegate* delegate, int iconSize)
+    : PreviewViewController(localized("All Photos"), selectionMode, delegate, iconSize)
+{
+    m_previewSource = PreviewSource::KAllAlbums;
+    m_groups = std::move(groups);
+    enumerateAllAlbums();
 }
 
 PreviewViewController::PreviewViewController(std::string title, std::uint16_t selectionMode,
@@ -123,6 +133,15 @@ PreviewViewController::~PreviewViewController()
 }
 
 void PreviewViewController::enumerateAlbum() { m_assets = m_library.assets(m_album); }
+
+void PreviewViewController::enumerateAllAlbums()
+{
+    m_assets.clear();
+    for (const platform::Album& album : m_groups) {
+        std::vector<platform::Asset> assets = m_library.assets(album);
+        m_assets.insert(m_assets.end(), std::make_move_iterator(assets.begin()), std::make_move_iterator(assets.end()));
+    }
+}
 
 void PreviewViewController::loadView()
 {
@@ -185,7 +204,8 @@ void PreviewViewController::scrollAlbumTableView()
     if (table.contentSize().height <= visible)
         return;
     const Settings& settings = Settings::sharedSettings();
-    const bool remembered = !settings.isGalleryFirstLaunch() && settings.lastSelectedAlbum() == m_album.name + " ";
+    const bool remembered = m_previewSource == PreviewSource::KOneAlbum && !settings.isGalleryFirstLaunch() &&
+                            settings.lastSelectedAlbum() == m_album.name + " ";
     const int rows = numberOfRows(table, 0);
     const int row = settings.lastSelectedImageRow();
     if (remembered && row >= 0 && row < rows) {
@@ -285,8 +305,12 @@ bool PreviewViewController::imageSelectedWithAsset(int index, const platform::As
         createImageProvider();
     }
     Settings& settings = Settings::sharedSettings();
-    settings.setLastSelectedAlbum(m_album.name + " ");
-    settings.setLastOpenedAlbum(m_album.folder);
+    // The next gallery opens on the album chosen last; the all-photos grid
+    // is no album of its own to come back to.
+    if (m_previewSource == PreviewSource::KOneAlbum) {
+        settings.setLastSelectedAlbum(m_album.name + " ");
+        settings.setLastOpenedAlbum(m_album.folder);
+    }
     const ui::Size size = view().bounds().size();
     settings.setLandscapeLastOpenedAlbumOrientation(size.width > size.height);
     settings.setIsGalleryFirstLaunch(false);
