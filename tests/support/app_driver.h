@@ -37,33 +37,47 @@
 
 namespace support {
 
+/// Starts the application under `harness`; on `photo` when one is given,
+/// and waits until the photo has opened. Fatal failures stop the test.
+inline void launchApp(platform::Harness& harness, app::RetouchAppDelegate& delegate,
+                      const std::filesystem::path& photo = {}, double scale = 1.0,
+                      std::chrono::seconds limit = std::chrono::seconds(60))
+{
+    platform::LaunchOptions options;
+    if (!photo.empty())
+        options.file = photo.string();
+    ASSERT_TRUE(delegate.didFinishLaunching(options, scale));
+    app::MainViewController* controller = app::MainViewController::controller();
+    ASSERT_NE(controller, nullptr);
+    if (!photo.empty()) {
+        ASSERT_TRUE(runUntil(harness, [controller] { return !controller->opening().isOpening(); }, limit));
+    }
+    harness.advance(1.0);
+}
+
+/// Starts the application with nothing to open and taps Continue on the
+/// welcome screen; waits until the last session is back.
+inline void launchAndContinue(platform::Harness& harness, app::RetouchAppDelegate& delegate, double scale = 1.0,
+                              std::chrono::seconds limit = std::chrono::seconds(60))
+{
+    ASSERT_NO_FATAL_FAILURE(launchApp(harness, delegate, {}, scale));
+    app::MainViewController* controller = app::MainViewController::controller();
+    ASSERT_TRUE(harness.tapText("Continue")) << "the welcome screen offers the last session";
+    ASSERT_TRUE(runUntil(harness, [controller] { return !controller->continuation().isRestoring(); }, limit));
+}
+
 /// The application as one run of it: the harness, the delegate and its
 /// main view controller, made in that order and gone in the other.
 class AppRun {
 public:
-    /// Starts it; on `photo` when one is given, and waits until the photo
-    /// has opened. Fatal failures stop the test.
     void launch(const std::filesystem::path& photo = {}, double scale = 1.0,
                 std::chrono::seconds limit = std::chrono::seconds(60))
     {
-        platform::LaunchOptions options;
-        if (!photo.empty())
-            options.file = photo.string();
-        ASSERT_TRUE(m_delegate.didFinishLaunching(options, scale));
-        m_controller = app::MainViewController::controller();
-        ASSERT_NE(m_controller, nullptr);
-        if (!photo.empty()) {
-            ASSERT_TRUE(runUntil(m_harness, [this] { return !m_controller->opening().isOpening(); }, limit));
-        }
-        m_harness.advance(1.0);
+        ASSERT_NO_FATAL_FAILURE(launchApp(m_harness, m_delegate, photo, scale, limit));
     }
-    /// Starts it with nothing to open and taps Continue on the welcome
-    /// screen; waits until the last session is back.
     void launchAndContinue(double scale = 1.0, std::chrono::seconds limit = std::chrono::seconds(60))
     {
-        ASSERT_NO_FATAL_FAILURE(launch({}, scale));
-        ASSERT_TRUE(m_harness.tapText("Continue")) << "the welcome screen offers the last session";
-        ASSERT_TRUE(runUntil(m_harness, [this] { return !m_controller->continuation().isRestoring(); }, limit));
+        ASSERT_NO_FATAL_FAILURE(support::launchAndContinue(m_harness, m_delegate, scale, limit));
     }
     /// Ends the run as a kill does, once the workers are idle and the
     /// session is on disk: "ready" in `runFolder` tells the parent that the
@@ -71,7 +85,7 @@ public:
     void dieWhenSettled(const std::filesystem::path& runFolder,
                         std::chrono::seconds limit = std::chrono::seconds(60))
     {
-        ASSERT_TRUE(runUntil(m_harness, [this] { return m_controller->backgroundTasks().busyCount() == 0; }, limit));
+        ASSERT_TRUE(runUntil(m_harness, [this] { return controller().backgroundTasks().busyCount() == 0; }, limit));
         dieNow(runFolder);
     }
     /// Whether a run that dies writes what the session holds in memory first.
@@ -87,12 +101,11 @@ public:
 
     platform::Harness& harness() { return m_harness; }
     app::RetouchAppDelegate& delegate() { return m_delegate; }
-    app::MainViewController& controller() { return *m_controller; }
+    app::MainViewController& controller() { return *app::MainViewController::controller(); }
 
 private:
     platform::Harness m_harness;
     app::RetouchAppDelegate m_delegate;
-    app::MainViewController* m_controller = nullptr;
 };
 
 /// Runs the first run, the disabled test `test`, in a child process with
