@@ -114,6 +114,20 @@ protected:
         m_harness->settle();
     }
 
+    /// What a test works with once the application is up.
+    struct Started {
+        platform::Harness& harness;
+        app::MainViewController* controller;
+        app::ImageOpening& opening;
+        std::string profile;
+    };
+    Started started()
+    {
+        app::MainViewController* controller = app::MainViewController::controller();
+        return {*m_harness, controller, controller->opening(),
+                GetParam() == platform::DeviceProfile::KPhone ? "phone" : "tablet"};
+    }
+
     /// Browsing only reads: the user's folders are byte for byte as before.
     void expectFilesAsTheyWere() const
     {
@@ -153,6 +167,29 @@ protected:
         return topScreen<browse::AlbumsViewController>(opening.imagePicker());
     }
 
+    /// From a multi-select grid back to the album list, into the documents
+    /// and a click on the document `name` there; `docs` is the documents grid.
+    void clickDocument(browse::PreviewViewController& grid, browse::AlbumsViewController& albums,
+                       app::ImageOpening& opening, const std::string& name,
+                       browse::DocumentsMultiselectViewController*& docs)
+    {
+        m_harness->tap(centreInWindow(*grid.header().backButton()));
+        m_harness->settle();
+        browse::AlbumView* documents = documentsTile(albums);
+        ASSERT_NE(documents, nullptr);
+        m_harness->tap(centreInWindow(*documents));
+        m_harness->settle();
+        docs = topScreen<browse::DocumentsMultiselectViewController>(opening.imagePicker());
+        ASSERT_NE(docs, nullptr);
+        support::runUntil(*m_harness, [&] { return thumbnailsArrived(docs->visibleTiles()); });
+        browse::PreviewImage* document = nullptr;
+        for (browse::PreviewImage* tile : docs->visibleTiles())
+            if (static_cast<browse::DocPreviewImage*>(tile)->fileInfo()->fileName.filename() == name)
+                document = tile;
+        ASSERT_NE(document, nullptr) << name;
+        m_harness->tap(centreInWindow(*document));
+    }
+
     /// The tile of the grid that shows `name`, among those in view.
     static browse::PreviewImage* tileNamed(const browse::PreviewViewController& grid, const std::string& name)
     {
@@ -176,11 +213,8 @@ TEST_P(BrowseFlow, AlbumsGridsAndDocumentsWorkWithTheMouseAndLeaveTheFilesAsThey
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
     ASSERT_NO_FATAL_FAILURE(launch(samples));
-    platform::Harness& harness = *m_harness;
+    auto [harness, controller, opening, profile] = started();
     app::RetouchAppDelegate& delegate = *m_delegate;
-    app::MainViewController* controller = app::MainViewController::controller();
-    app::ImageOpening& opening = controller->opening();
-    const std::string profile = GetParam() == platform::DeviceProfile::KPhone ? "phone" : "tablet";
 
     // The album list: saved photos first, then the albums by name, and the
     // documents tile.
@@ -326,11 +360,8 @@ TEST_P(BrowseFlow, MultiSelectCollectsEachPhotoAndDocumentOnceAndDoneOpensTheLas
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
     ASSERT_NO_FATAL_FAILURE(launch(samples));
-    platform::Harness& harness = *m_harness;
+    auto [harness, controller, opening, profile] = started();
     app::RetouchAppDelegate& delegate = *m_delegate;
-    app::MainViewController* controller = app::MainViewController::controller();
-    app::ImageOpening& opening = controller->opening();
-    const std::string profile = GetParam() == platform::DeviceProfile::KPhone ? "phone" : "tablet";
 
     opening.LoadImageWithMultiselect();
     harness.settle();
@@ -379,21 +410,8 @@ TEST_P(BrowseFlow, MultiSelectCollectsEachPhotoAndDocumentOnceAndDoneOpensTheLas
     harness.saveScreenshot(fs::path(::testing::TempDir()) / ("browse-multiselect-" + profile + ".png"));
 
     // Back to the albums, then a document: it joins the same column.
-    harness.tap(centreInWindow(*grid->header().backButton()));
-    harness.settle();
-    browse::AlbumView* documents = documentsTile(*albums);
-    ASSERT_NE(documents, nullptr);
-    harness.tap(centreInWindow(*documents));
-    harness.settle();
-    auto* docs = topScreen<browse::DocumentsMultiselectViewController>(opening.imagePicker());
-    ASSERT_NE(docs, nullptr);
-    support::runUntil(harness, [&] { return thumbnailsArrived(docs->visibleTiles()); });
-    browse::PreviewImage* portrait = nullptr;
-    for (browse::PreviewImage* tile : docs->visibleTiles())
-        if (static_cast<browse::DocPreviewImage*>(tile)->fileInfo()->fileName.filename() == "portrait.jpg")
-            portrait = tile;
-    ASSERT_NE(portrait, nullptr);
-    harness.tap(centreInWindow(*portrait));
+    browse::DocumentsMultiselectViewController* docs = nullptr;
+    ASSERT_NO_FATAL_FAILURE(clickDocument(*grid, *albums, opening, "portrait.jpg", docs));
     harness.settle();
     ASSERT_EQ(list->items().size(), 3u);
 
@@ -414,10 +432,7 @@ TEST_P(BrowseFlow, TheAllPhotosTileGathersEveryAlbumsPhotosAndOneOfThemOpens)
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
     ASSERT_NO_FATAL_FAILURE(launch(samples));
-    platform::Harness& harness = *m_harness;
-    app::MainViewController* controller = app::MainViewController::controller();
-    app::ImageOpening& opening = controller->opening();
-    const std::string profile = GetParam() == platform::DeviceProfile::KPhone ? "phone" : "tablet";
+    auto [harness, controller, opening, profile] = started();
     const bool tablet = GetParam() != platform::DeviceProfile::KPhone;
 
     opening.LoadImageFromGallery();
@@ -495,10 +510,7 @@ TEST_P(BrowseFlow, MultiSelectTakesShiftClickCtrlClickCtrlAEnterAndEscape)
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
     ASSERT_NO_FATAL_FAILURE(launch(samples));
-    platform::Harness& harness = *m_harness;
-    app::MainViewController* controller = app::MainViewController::controller();
-    app::ImageOpening& opening = controller->opening();
-    const std::string profile = GetParam() == platform::DeviceProfile::KPhone ? "phone" : "tablet";
+    auto [harness, controller, opening, profile] = started();
     const auto names = [](const browse::ListView& list) {
         std::vector<std::string> out;
         for (const browse::ChosenItem& item : list.items())
@@ -570,21 +582,8 @@ TEST_P(BrowseFlow, MultiSelectTakesShiftClickCtrlClickCtrlAEnterAndEscape)
     harness.saveScreenshot(fs::path(::testing::TempDir()) / ("browse-multiselect-all-" + profile + ".png"));
 
     // A document clicked last; Enter is Done and opens it.
-    harness.tap(centreInWindow(*grid->header().backButton()));
-    harness.settle();
-    browse::AlbumView* documents = documentsTile(*albums);
-    ASSERT_NE(documents, nullptr);
-    harness.tap(centreInWindow(*documents));
-    harness.settle();
-    auto* docs = topScreen<browse::DocumentsMultiselectViewController>(opening.imagePicker());
-    ASSERT_NE(docs, nullptr);
-    support::runUntil(harness, [&] { return thumbnailsArrived(docs->visibleTiles()); });
-    browse::PreviewImage* portrait = nullptr;
-    for (browse::PreviewImage* tile : docs->visibleTiles())
-        if (static_cast<browse::DocPreviewImage*>(tile)->fileInfo()->fileName.filename() == "portrait.jpg")
-            portrait = tile;
-    ASSERT_NE(portrait, nullptr);
-    harness.tap(centreInWindow(*portrait));
+    browse::DocumentsMultiselectViewController* docs = nullptr;
+    ASSERT_NO_FATAL_FAILURE(clickDocument(*grid, *albums, opening, "portrait.jpg", docs));
     harness.key(ui::Key::KReturn);
     support::runUntil(harness, [&] { return opening.imageProvider() != nullptr && !opening.isOpening(); });
     harness.settle();
