@@ -352,6 +352,10 @@ void AlbumsViewController::viewWillAppear(bool)
     showAllAlbums();
 }
 
+void AlbumsViewController::viewDidAppear(bool) { ResignDelegate::becomeCurrent(this); }
+
+void AlbumsViewController::viewWillDisappear(bool) { ResignDelegate::resignCurrent(this); }
+
 void AlbumsViewController::viewWillTransitionToSize(ui::Size)
 {
     platform::RunLoop::main().after(0, [alive = std::weak_ptr<bool>(m_alive), this] {

@@ -141,7 +141,8 @@ class AlbumsViewController : public ui::ViewController,
                                    public ui::TableViewDataSource,
                                    public ui::TableViewDelegate,
                                    public AlbumSelectedDelegate,
-                                   public PreviewViewControllerDelegate {
+                                   public PreviewViewControllerDelegate,
+                                   public ResignDelegate {
 public:
     AlbumsViewController(AlbumsViewControllerDelegate* delegate, std::uint16_t selectionMode,
                          platform::PhotoLibrary library = {}, DocumentsFolders documents = DocumentsFolders::standard());
@@ -184,7 +185,11 @@ public:
     const ImagePickerServices& loadingServices() override;
 
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void viewWillTransitionToSize(ui::Size size) override;
+    /// Back from being minimised: the albums are listed again.
+    void applicationDidBecomeActive() override { showAllAlbums(); }
 
 protected:
     void loadView() override;

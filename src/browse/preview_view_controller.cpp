@@ -218,6 +218,34 @@ void PreviewViewController::scrollAlbumTableView()
     }
 }
 
+void PreviewViewController::viewDidAppear(bool) { ResignDelegate::becomeCurrent(this); }
+
+void PreviewViewController::viewWillDisappear(bool) { ResignDelegate::resignCurrent(this); }
+
+void PreviewViewController::applicationDidBecomeActive()
+{
+    switch (m_previewSource) {
+    case PreviewSource::KOneAlbum: {
+        const std::optional<platform::Album> found = m_library.albumWithId(m_album.persistentId);
+        if (!found || found->assetCount == 0)
+            return popBack();
+        m_album = *found;
+        enumerateAlbum();
+        break;
+    }
+    case PreviewSource::KAllAlbums:
+        m_groups = m_library.albums();
+        enumerateAllAlbums();
+        if (m_assets.empty())
+            return popBack();
+        break;
+    case PreviewSource::KDocuments:
+        return;
+    }
+    if (!m_isImagePicked)
+        reloadTable();
+}
+
 void PreviewViewController::viewWillTransitionToSize(ui::Size)
 {
     if (!m_tableView)

@@ -49,7 +49,8 @@ private:
 class PreviewViewController : public ui::ViewController,
                               public ui::TableViewDataSource,
                               public ui::TableViewDelegate,
-                              public PreviewImageDelegate {
+                              public PreviewImageDelegate,
+                              public ResignDelegate {
 public:
     PreviewViewController(platform::Album album, std::uint16_t selectionMode, PreviewViewControllerDelegate* delegate,
                           int iconSize);
@@ -86,7 +87,13 @@ public:
     void setIsSelected(bool selected) override { m_isSelected = selected; }
 
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void viewWillTransitionToSize(ui::Size size) override;
+    /// Back from being minimised: an album is read again, or the grid goes
+    /// back when its album has gone or become empty; the all-photos grid
+    /// gathers the albums again.
+    void applicationDidBecomeActive() override;
 
     void popBack();
     void cancelButtonPressed();

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include <fstream>
@@ -593,6 +594,69 @@ TEST_P(BrowseFlow, MultiSelectTakesShiftClickCtrlClickCtrlAEnterAndEscape)
 
     m_delegate->applicationWillTerminate();
     expectFilesAsTheyWere();
+}
+
+TEST_P(BrowseFlow, BackFromBeingMinimisedTheScreenInFrontReadsTheLibraryAgain)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launch(samples));
+    auto [harness, controller, opening, profile] = started();
+    const auto albumNamed = [](const browse::AlbumsViewController& albums, const std::string& name) {
+        const auto& groups = albums.assetGroups();
+        return std::any_of(groups.begin(), groups.end(), [&](const platform::Album& a) { return a.name == name; });
+    };
+
+    // The album list: an album made meanwhile shows.
+    opening.LoadImageFromGallery();
+    harness.settle();
+    browse::AlbumsViewController* albums = albumListOnTop(opening);
+    ASSERT_NE(albums, nullptr);
+    fs::create_directories(m_pictures / "new");
+    fs::copy_file(samples / "photos" / "lawn_antelopes.jpg", m_pictures / "new" / "lawn.jpg");
+    EXPECT_FALSE(albumNamed(*albums, "new"));
+    m_delegate->applicationDidBecomeActive();
+    harness.settle();
+    EXPECT_TRUE(albumNamed(*albums, "new"));
+
+    // The all-photos grid gathers the albums again.
+    browse::AllAlbumsView* all = allPhotosTile(*albums);
+    ASSERT_NE(all, nullptr);
+    harness.tap(centreInWindow(*all));
+    harness.settle();
+    browse::PreviewViewController* grid = topScreen<browse::PreviewViewController>(opening.imagePicker());
+    ASSERT_NE(grid, nullptr);
+    const std::size_t photos = grid->assets().size();
+    fs::copy_file(samples / "photos" / "lawn_antelopes.jpg", m_pictures / "new" / "lawn-2.jpg");
+    m_delegate->applicationDidBecomeActive();
+    harness.settle();
+    EXPECT_EQ(grid->assets().size(), photos + 1);
+
+    // An album's grid whose folder has gone goes back to the list.
+    harness.tap(centreInWindow(*grid->header().backButton()));
+    harness.settle();
+    browse::AlbumView* added = nullptr;
+    for (int attempt = 0; attempt < 3 && !added; ++attempt) {
+        for (browse::AlbumView* tile : albums->visibleTiles())
+            if (tile->album() && tile->album()->name == "new")
+                added = tile;
+        if (!added) {
+            harness.wheel(centreInWindow(albums->tableView()), -10);
+            harness.settle();
+        }
+    }
+    ASSERT_NE(added, nullptr);
+    harness.tap(centreInWindow(*added));
+    harness.settle();
+    grid = topScreen<browse::PreviewViewController>(opening.imagePicker());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->assets().size(), 2u);
+    fs::remove_all(m_pictures / "new");
+    m_delegate->applicationDidBecomeActive();
+    harness.settle();
+    EXPECT_EQ(topScreen<browse::AlbumsViewController>(opening.imagePicker()), albums);
+    EXPECT_FALSE(albumNamed(*albums, "new"));
+    m_delegate->applicationWillTerminate();
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, BrowseFlow,
