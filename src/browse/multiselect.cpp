@@ -22,13 +22,12 @@ constexpr double kPhoneGap = 15;
 constexpr double kBottomMargin = 10;
 constexpr double kScrollTime = 0.25;
 constexpr double kFlyTime = 0.5;
-/// The column's previews are asked for sharp at twice the scale.
-constexpr double kPreviewPixelsPerPoint = 2;
 
 bool isTablet() { return settings::PictureDevice::current().tablet; }
 
-/// A picture of the column. An item chosen without its tile in view (by a
-/// key, or a Shift-click's range) asks for its own preview.
+/// A picture of the column. An item chosen before its tile had a picture
+/// (by a key, or in a Shift-click's range) asks for its own preview, and
+/// shows the placeholder only when none can be made.
 class ColumnPreview final : public ui::ImageView, public LoadFullScreenImageOperationDelegate {
 public:
     using ui::ImageView::ImageView;
@@ -52,8 +51,7 @@ public:
     void showLoadedImage(const ui::Image& image) override
     {
         m_job.reset();
-        if (!image.isNull())
-            setImage(image);
+        setImage(image.isNull() ? settings::imageNamed("filter_none.png") : image);
     }
 
 private:
@@ -207,10 +205,11 @@ bool ListView::addObject(const ChosenItem& item, const ui::Image& picture, ui::R
     const double top = m_previews.empty() ? gap : m_previews.back()->frame().bottom() + gap;
     const ui::Rect place{std::floor((bounds().width - side) / 2), top, side, side};
 
-    auto preview = ui::make<ColumnPreview>(picture.isNull() ? settings::imageNamed("filter_none.png") : picture);
+    auto preview = ui::make<ColumnPreview>(picture);
     preview->setContentMode(ui::ContentMode::KAspectFit);
+    // The grids' own previews (small tiles, the default) serve from the cache.
     if (picture.isNull())
-        preview->request(pathOf(item), side * kPreviewPixelsPerPoint);
+        preview->request(pathOf(item), PreviewImage::previewSide(m_isPad, false));
     preview->setFrame(place);
     preview->setHidden(true);
     m_scrollView->addSubview(preview);

@@ -579,6 +579,9 @@ TEST_P(BrowseFlow, MultiSelectTakesShiftClickCtrlClickCtrlAEnterAndEscape)
     harness.settle();
     EXPECT_EQ(list->items().size(), grid->assets().size());
     support::runUntil(harness, [&] { return thumbnailsArrived(grid->visibleTiles()); });
+    // An item chosen before its tile had a picture gets one of its own.
+    support::runUntil(harness, [&] { return !list->previews().back()->image().isNull(); });
+    EXPECT_FALSE(list->previews().back()->image().isNull());
     harness.advance(1.0);
     harness.saveScreenshot(fs::path(::testing::TempDir()) / ("browse-multiselect-all-" + profile + ".png"));
 
