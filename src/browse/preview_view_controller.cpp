@@ -108,7 +108,7 @@ PreviewViewController::PreviewViewController(platform::Album album, std::uint16_
 
 PreviewViewController::PreviewViewController(std::vector<platform::Album> groups, std::uint16_t selectionMode,
                                              PreviewViewControllerDelegate* delegate, int iconSize)
-    : PreviewViewController(localized("All Photos"), selectionMode, delegate, iconSize)
+    : PreviewViewController(allPhotosTitle(), selectionMode, delegate, iconSize)
 {
     m_previewSource = PreviewSource::KAllAlbums;
     m_groups = std::move(groups);
@@ -131,6 +131,8 @@ PreviewViewController::~PreviewViewController()
     if (m_tableView)
         m_tableView->setDataSource(nullptr);
 }
+
+std::string PreviewViewController::allPhotosTitle() { return localized("All Photos"); }
 
 void PreviewViewController::enumerateAlbum() { m_assets = m_library.assets(m_album); }
 
@@ -204,8 +206,8 @@ void PreviewViewController::scrollAlbumTableView()
     if (table.contentSize().height <= visible)
         return;
     const Settings& settings = Settings::sharedSettings();
-    const bool remembered = m_previewSource == PreviewSource::KOneAlbum && !settings.isGalleryFirstLaunch() &&
-                            settings.lastSelectedAlbum() == m_album.name + " ";
+    const std::string name = m_previewSource == PreviewSource::KOneAlbum ? m_album.name : m_title;
+    const bool remembered = !settings.isGalleryFirstLaunch() && settings.lastSelectedAlbum() == name + " ";
     const int rows = numberOfRows(table, 0);
     const int row = settings.lastSelectedImageRow();
     if (remembered && row >= 0 && row < rows) {
@@ -333,11 +335,12 @@ bool PreviewViewController::imageSelectedWithAsset(int index, const platform::As
         createImageProvider();
     }
     Settings& settings = Settings::sharedSettings();
-    // The next gallery opens on the album chosen last; the all-photos grid
-    // is no album of its own to come back to.
+    // The next gallery opens on the album chosen last, or on all photos.
     if (m_previewSource == PreviewSource::KOneAlbum) {
         settings.setLastSelectedAlbum(m_album.name + " ");
         settings.setLastOpenedAlbum(m_album.folder);
+    } else {
+        settings.setLastSelectedAlbum(m_title + " ");
     }
     const ui::Size size = view().bounds().size();
     settings.setLandscapeLastOpenedAlbumOrientation(size.width > size.height);

@@ -59,6 +59,9 @@ public:
     PreviewViewController(std::vector<platform::Album> groups, std::uint16_t selectionMode,
                           PreviewViewControllerDelegate* delegate, int iconSize);
     ~PreviewViewController() override;
+    /// The all-photos grid's title, which the remembered album takes when a
+    /// photo was opened from it.
+    static std::string allPhotosTitle();
 
     void setDelegate_2(AlbumsViewControllerDelegate* delegate) { m_delegate2 = delegate; }
     const platform::Album& album() const { return m_album; }

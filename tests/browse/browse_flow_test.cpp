@@ -502,6 +502,16 @@ TEST_P(BrowseFlow, TheAllPhotosTileGathersEveryAlbumsPhotosAndOneOfThemOpens)
     EXPECT_EQ(opening.imageProvider()->sourcePath().filename(), "river_boats.jpg");
     EXPECT_EQ(opening.imagePicker(), nullptr);
 
+    // The next gallery comes back to all photos, at the row left.
+    opening.LoadImageFromGallery();
+    harness.settle();
+    grid = topScreen<browse::PreviewViewController>(opening.imagePicker());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(grid->showsAllAlbums());
+    EXPECT_NE(tileNamed(*grid, "river_boats.jpg"), nullptr) << "the row of the photo opened";
+    harness.key(ui::Key::KEscape);
+    harness.settle();
+
     m_delegate->applicationWillTerminate();
     expectFilesAsTheyWere();
 }
