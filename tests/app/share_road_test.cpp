@@ -132,7 +132,18 @@ protected:
         ASSERT_FALSE(defaults.synchronize());
     }
 
+    /// The pages the browser is asked for, noted instead of opened.
+    const std::vector<std::string>& catchOpenedPages()
+    {
+        platform::setExternalOpener([this](const std::string& url) {
+            m_opened.push_back(url);
+            return true;
+        });
+        return m_opened;
+    }
+
     std::optional<testing_support::ScopedEnvironment> m_path;
+    std::vector<std::string> m_opened;
 };
 
 class SharingByName : public SharingFlow, public ::testing::WithParamInterface<const char*> {};
@@ -181,11 +192,7 @@ TEST_F(SharingFlow, TheClipboardAndTheNetworkPagesTakeThePictureAndSaveNothing)
 {
     BRELVO_REQUIRE_SAMPLES(samples);
     writeSettings({{"TwitterShareAddress", "https://compose.test/tweet"}});
-    std::vector<std::string> opened;
-    platform::setExternalOpener([&](const std::string& url) {
-        opened.push_back(url);
-        return true;
-    });
+    const std::vector<std::string>& opened = catchOpenedPages();
     start();
     openSample(samples / "photos" / "river_boats.jpg");
     PhotoEditor& editor = *m_controller->editor();
@@ -223,11 +230,7 @@ TEST_F(SharingFlow, TheWelcomeScreensRecommendationsHandOverTheirTextAndSaveNoPh
         mails.push_back(mail);
         return true;
     });
-    std::vector<std::string> opened;
-    platform::setExternalOpener([&](const std::string& url) {
-        opened.push_back(url);
-        return true;
-    });
+    const std::vector<std::string>& opened = catchOpenedPages();
     start();
     openSample(samples / "photos" / "river_boats.jpg");
     PhotoEditorUserInterface& host = *m_controller->userInterface();
