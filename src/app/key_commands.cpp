@@ -91,9 +91,12 @@ bool KeyCommands::handle(const ui::KeyEvent& key)
     // A screen over the editor (the albums, About, the camera, the tutorials)
     // hides the buttons that the keys stand for, so they do nothing meanwhile:
     // a tool must not start under a screen that holds its frames. Escape
-    // closes the albums as their close button does.
+    // closes the albums as their close button does; the multi-select grids
+    // take their own keys.
     if (m_controller.presentedViewController()) {
         browse::ImagePicker* picker = m_controller.opening().imagePicker();
+        if (picker && picker->handleKey(key))
+            return true;
         if (key.key != ui::Key::KEscape || !picker || !picker->presentedNavigationController() || picker->isLoading())
             return false;
         picker->canceledAlbums();

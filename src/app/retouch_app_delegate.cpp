@@ -5,6 +5,7 @@
 #include "app/platform_image_decoder.h"
 #include "app/presets.h"
 #include "base/log.h"
+#include "browse/browse_delegates.h"
 #include "imageio/raw_mutex.h"
 #include "opengl/photoeditor/undo_data_store.h"
 #include "platform/folders.h"
@@ -124,6 +125,8 @@ void RetouchAppDelegate::applicationDidBecomeActive()
 {
     if (m_controller)
         m_controller->startAnimation();
+    // The browsing screen in front looks at the library again.
+    browse::ResignDelegate::notifyDidBecomeActive();
     m_wasCall = false;
 }
 

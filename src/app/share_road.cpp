@@ -276,20 +276,60 @@ void ShareRoad::sendMail()
 
 void ShareRoad::toNetworkPage(SocialNetworkType network)
 {
+    platform::setClipboardImage(ui::Image::fromEncoded(m_picture));
+    openComposePage(network, {localized("The picture is on the clipboard. Sharing here is not set up."),
+                              localized("The picture is on the clipboard, but the browser could not be opened."),
+                              localized("The picture is on the clipboard: paste it into the page that opened. #brelvo")});
+}
+
+bool ShareRoad::openComposePage(SocialNetworkType network, const ComposeNotices& notices)
+{
     const bool facebook = network == SocialNetworkType::KFacebook;
     const char* name = facebook ? "Facebook" : "Twitter";
-    platform::setClipboardImage(ui::Image::fromEncoded(m_picture));
     const std::string page = Settings::sharedSettings().sharingSetting(facebook ? kFacebookSharePage
                                                                                 : kTwitterSharePage);
     if (page.empty()) {
-        notify(name, localized("The picture is on the clipboard. Sharing here is not set up."));
-        return;
+        notify(name, notices.notSetUp);
+        return false;
     }
     if (!platform::openExternal(page)) {
-        notify(name, localized("The picture is on the clipboard, but the browser could not be opened."));
+        notify(name, notices.noBrowser);
+        return false;
+    }
+    notify(name, notices.opened);
+    return true;
+}
+
+std::string ShareRoad::recommendationText()
+{
+    std::string text = localized("Brelvo allows correcting and enhancing photos in a flash.");
+    const std::string page = Settings::sharedSettings().aboutPageAddress(settings::AboutPage::KCompanyWebsite);
+    if (!page.empty())
+        text += " " + page;
+    return text;
+}
+
+void ShareRoad::tellAFriendBtnPressed()
+{
+    UsageStatsManager::logEvent("Email_Share_Selected");
+    if (!platform::canComposeMail() ||
+        !platform::composeMail({"", localized("Brelvo for iOS"), recommendationText(), {}})) {
+        notify(localized("Mail cannot be sent:"), localized("Please check if you have an email account set up."));
         return;
     }
-    notify(name, localized("The picture is on the clipboard: paste it into the page that opened. #brelvo"));
+    // Telling a friend hands over no photo: it stays as saved as it was.
+    UsageStatsManager::logEvent("Recommend", {{"Recommend", "Email"}});
+}
+
+void ShareRoad::recommendOn(SocialNetworkType network)
+{
+    const bool facebook = network == SocialNetworkType::KFacebook;
+    UsageStatsManager::logEvent(facebook ? "User_Went_To_Facebook" : "User_Went_To_Twitter");
+    UsageStatsManager::logEvent("Recommend", {{"Recommend", facebook ? "Facebook" : "Twitter"}});
+    platform::setClipboardText(recommendationText());
+    openComposePage(network, {localized("The text is on the clipboard. Sharing here is not set up."),
+                              localized("The text is on the clipboard, but the browser could not be opened."),
+                              localized("The text is on the clipboard: paste it into the page that opened.")});
 }
 
 void ShareRoad::toClipboard() { platform::setClipboardImage(ui::Image::fromEncoded(m_picture)); }

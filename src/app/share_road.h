@@ -42,6 +42,14 @@ public:
     /// A network row.
     void PostToSocialNetwork(share::SocialNetworkType network);
 
+    /// The welcome screen's recommendations: a mail that tells a friend
+    /// about the program, and a post about it on Facebook or Twitter (its
+    /// text goes on the clipboard and the network's compose page opens).
+    /// They hand over no photo, and none of them counts it as saved.
+    void tellAFriendBtnPressed();
+    void likeOnFacebookBtnPressed() { recommendOn(share::SocialNetworkType::KFacebook); }
+    void likeOnTwitterBtnPressed() { recommendOn(share::SocialNetworkType::KTwitter); }
+
     /// Applying finished: true when a share waited for it and now runs.
     bool resumeAfterApplyingChanges();
     bool isPreparing() const { return m_preparing; }
@@ -76,6 +84,18 @@ private:
     void handOver(Destination destination);
     void sendMail();
     void toNetworkPage(share::SocialNetworkType network);
+    void recommendOn(share::SocialNetworkType network);
+    /// The recommendation: a sentence about the program and its web page.
+    static std::string recommendationText();
+    /// What the user is told about a network's compose page.
+    struct ComposeNotices {
+        std::string notSetUp;
+        std::string noBrowser;
+        std::string opened;
+    };
+    /// The network's compose page from the settings, opened, and the user
+    /// told; false when it could not be.
+    bool openComposePage(share::SocialNetworkType network, const ComposeNotices& notices);
     void toClipboard();
     void toOtherApp(share::SocialNetworkType network);
     void markSaved();

@@ -6,6 +6,7 @@
 #include "app/layer_picture.h"
 #include "app/main_view_controller.h"
 #include "app/save_road.h"
+#include "app/share_road.h"
 #include "app/open_gl_retouch_view.h"
 #include "app/retouch_photo_editor_user_interface.h"
 #include "app/textures_list.h"
@@ -236,6 +237,15 @@ double RetouchPhotoEditorUserInterface::performUIAction(PhotoEditorActionId id, 
         break;
     case KSaveShare:
         controller->saving().SaveShare();
+        break;
+    case KLikeOnFacebook:
+        controller->sharing().likeOnFacebookBtnPressed();
+        break;
+    case KLikeOnTwitter:
+        controller->sharing().likeOnTwitterBtnPressed();
+        break;
+    case KTellAFriend:
+        controller->sharing().tellAFriendBtnPressed();
         break;
     case KStartMagicCropThreads:
         controller->backgroundTasks().startMagicCropThreads();

@@ -42,16 +42,41 @@ TileLook tileLook(bool tablet)
 /// The poster's longer side in points: what the folder holds between its labels.
 double posterSide(bool tablet) { return tablet ? 104 : 76; }
 
+/// The all-photos tile: the height of its name's line at the folder's foot,
+/// and how far its two framed copies stand apart from the middle.
+constexpr double kAllPhotosLabelTablet = 30;
+constexpr double kAllPhotosLabelPhone = 25;
+constexpr double kStackOffset = 9;
+
+/// The list's entries: the albums, with the all-photos marker after the
+/// saved photos when there are two albums or more to gather.
+std::vector<AlbumListEntry> withAllPhotosMarker(const std::vector<platform::Album>& albums)
+{
+    std::vector<AlbumListEntry> entries(albums.begin(), albums.end());
+    if (albums.size() >= 2) {
+        const bool saved = albums.front().type == platform::AlbumType::KSavedPhotos;
+        entries.insert(entries.begin() + (saved ? 1 : 0), std::nullopt);
+    }
+    return entries;
+}
+
 }  // namespace
 
 // Tiles.
 
-AlbumView::AlbumView(const ui::Rect& frame, platform::Album album, std::optional<platform::Asset> poster,
-                     bool colourFlag, AlbumSelectedDelegate* delegate)
-    : ui::View(frame), m_delegate(delegate), m_album(std::move(album)), m_posterAsset(std::move(poster)),
+AlbumView::AlbumView(const ui::Rect& frame, const char* folderImage, std::optional<platform::Asset> poster,
+                     AlbumSelectedDelegate* delegate)
+    : ui::View(frame), m_delegate(delegate), m_posterAsset(std::move(poster)),
       m_tablet(settings::PictureDevice::current().tablet)
 {
-    buildFolder(colourFlag);
+    buildFolder(folderImage);
+}
+
+AlbumView::AlbumView(const ui::Rect& frame, platform::Album album, std::optional<platform::Asset> poster,
+                     bool colourFlag, AlbumSelectedDelegate* delegate)
+    : AlbumView(frame, colourFlag ? "folder_bg_1.png" : "folder_bg_2.png", std::move(poster), delegate)
+{
+    m_album = std::move(album);
     const ui::Size folder = m_folder->bounds().size();
     m_name = ui::make<ui::Label>(ui::Rect{10, folder.height - 25, folder.width - 20, 25});
     m_name->setFont(ui::Font::named(kFont, 12));
@@ -70,24 +95,13 @@ AlbumView::AlbumView(const ui::Rect& frame, platform::Album album, std::optional
     m_count->setText(std::to_string(m_album->assetCount));
     m_folder->addSubview(m_count);
 
-    m_frame = ui::make<ui::ImageView>(settings::imageNamed("picture_frame_2.png"));
-    m_frame->setContentMode(ui::ContentMode::KScaleToFill);
-    m_frame->setHidden(true);
-    m_folder->addSubview(m_frame);
-    m_poster = ui::make<ui::ImageView>();
-    m_folder->addSubview(m_poster);
-    if (m_posterAsset) {
-        const double side = posterSide(m_tablet) * (settings::PictureDevice::current().retina ? 2 : 1);
-        const ui::Image cached = PreviewCache::shared().find(m_posterAsset->path, side);
-        if (!cached.isNull())
-            showLoadedImage(cached);
-    }
+    std::tie(m_frame, m_poster) = addFramedPoster(ui::ContentMode::KScaleToFill);
+    showCachedPoster();
 }
 
 AlbumView::AlbumView(const ui::Rect& frame, bool colourFlag, AlbumSelectedDelegate* delegate)
-    : ui::View(frame), m_delegate(delegate), m_tablet(settings::PictureDevice::current().tablet)
+    : AlbumView(frame, colourFlag ? "folder_bg_1.png" : "folder_bg_2.png", std::nullopt, delegate)
 {
-    buildFolder(colourFlag);
     const ui::Size folder = m_folder->bounds().size();
     m_name = ui::make<ui::Label>(ui::Rect{0, folder.height / 2 - 50, folder.width, 100});
     m_name->setFont(ui::Font::named(kFont, 12));
@@ -104,18 +118,42 @@ AlbumView::~AlbumView()
         m_loadOperation->cancel();
 }
 
-void AlbumView::buildFolder(bool colourFlag)
+void AlbumView::buildFolder(const char* image)
 {
-    m_folder = ui::make<ui::ImageView>(settings::imageNamed(colourFlag ? "folder_bg_1.png" : "folder_bg_2.png"));
+    m_folder = ui::make<ui::ImageView>(settings::imageNamed(image));
     m_folder->setHighlightedImage(settings::imageNamed("folder_bg_highlighted.png"));
     m_folder->setFrame({tileLook(m_tablet).folderOrigin, m_folder->image().size()});
     addSubview(m_folder);
     addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer&) { albumSelected(); }));
 }
 
+std::pair<std::shared_ptr<ui::ImageView>, std::shared_ptr<ui::ImageView>> AlbumView::addFramedPoster(
+    ui::ContentMode mode)
+{
+    auto frame = ui::make<ui::ImageView>(settings::imageNamed("picture_frame_2.png"));
+    frame->setContentMode(ui::ContentMode::KScaleToFill);
+    frame->setHidden(true);
+    m_folder->addSubview(frame);
+    auto poster = ui::make<ui::ImageView>();
+    poster->setContentMode(mode);
+    poster->setClipsToBounds(true);
+    m_folder->addSubview(poster);
+    return {frame, poster};
+}
+
+void AlbumView::showCachedPoster()
+{
+    if (!m_posterAsset)
+        return;
+    const double side = posterSide(m_tablet) * (settings::PictureDevice::current().retina ? 2 : 1);
+    const ui::Image cached = PreviewCache::shared().find(m_posterAsset->path, side);
+    if (!cached.isNull())
+        showLoadedImage(cached);
+}
+
 void AlbumView::didMoveToWindow()
 {
-    if (!window() || m_requested || !m_posterAsset || !m_poster->image().isNull())
+    if (!window() || m_requested || !m_posterAsset || !m_poster || !m_poster->image().isNull())
         return;
     m_requested = true;
     const double side = posterSide(m_tablet) * (settings::PictureDevice::current().retina ? 2 : 1);
@@ -128,7 +166,7 @@ void AlbumView::didMoveToWindow()
 void AlbumView::showLoadedImage(const ui::Image& image)
 {
     m_loadOperation.reset();
-    if (image.isNull())
+    if (image.isNull() || !m_poster)
         return;
     // Drawn at its size in points, at most the poster's side.
     const double scale = settings::PictureDevice::current().retina ? 2 : 1;
@@ -162,13 +200,65 @@ void AlbumView::albumSelected()
         ui::animate(0.2, [this] { m_folder->setTransform(ui::Transform::scale(-1, 1)); },
                     [this](bool) { m_folder->setTransform(ui::Transform::identity()); });
     });
-    m_delayed.after(0.25, [this] {
-        if (m_album)
-            m_delegate->selectedAlbumWithGroup(*m_album);
-        else
-            m_delegate->selectedAlbumItunes();
-    });
+    m_delayed.after(0.25, [this] { sendSelection(); });
 }
+
+void AlbumView::sendSelection()
+{
+    if (m_album)
+        m_delegate->selectedAlbumWithGroup(&*m_album);
+    else
+        m_delegate->selectedAlbumItunes();
+}
+
+AllAlbumsView::AllAlbumsView(const ui::Rect& frame, std::vector<platform::Album> allGroups,
+                             std::optional<platform::Asset> poster, AlbumSelectedDelegate* delegate)
+    : AlbumView(frame, "folder_bg.png", std::move(poster), delegate), m_allGroups(std::move(allGroups))
+{
+    // With two photos or more in the first album, a second framed copy lies
+    // behind the front one.
+    if (!m_allGroups.empty() && m_allGroups.front().assetCount >= 2)
+        std::tie(m_backFrame, m_backPoster) = addFramedPoster(ui::ContentMode::KAspectFill);
+    std::tie(m_frame, m_poster) = addFramedPoster(ui::ContentMode::KAspectFill);
+
+    const ui::Size folder = m_folder->bounds().size();
+    const double label = m_tablet ? kAllPhotosLabelTablet : kAllPhotosLabelPhone;
+    m_name = ui::make<ui::Label>(ui::Rect{0, folder.height - label, folder.width, label});
+    m_name->setFont(ui::Font::named("HelveticaNeue", m_tablet ? 16 : 10));
+    m_name->setTextColor(ui::Color::white(1));
+    m_name->setTextShadow(ui::Color::white(0), {1, 1});
+    m_name->setAlignment(ui::TextAlignment::KCenter);
+    m_name->setText(localized("All Photos"));
+    m_folder->addSubview(m_name);
+    // The frames stand at their own size: they show before the poster comes,
+    // and without it when it does not decode.
+    placePoster();
+    showCachedPoster();
+}
+
+void AllAlbumsView::placePoster()
+{
+    // The picture takes the frame picture's own size, centred in the folder.
+    const ui::Size size = m_frame->image().size();
+    const ui::Size folder = m_folder->bounds().size();
+    const double margin = tileLook(m_tablet).frameMargin;
+    const ui::Rect centred{std::trunc((folder.width - size.width) / 2), std::trunc((folder.height - size.height) / 2),
+                           std::trunc(size.width), std::trunc(size.height)};
+    const auto place = [&](ui::ImageView& frame, ui::ImageView& poster, ui::Rect rect) {
+        poster.setFrame(rect);
+        frame.setFrame({rect.x - margin, rect.y - margin, rect.width + 2 * margin, rect.height + 2 * margin});
+        frame.setHidden(false);
+    };
+    if (m_backPoster) {
+        m_backPoster->setImage(m_poster->image());
+        place(*m_backFrame, *m_backPoster, centred.translated(kStackOffset, -kStackOffset));
+        place(*m_frame, *m_poster, centred.translated(-kStackOffset, kStackOffset));
+    } else {
+        place(*m_frame, *m_poster, centred);
+    }
+}
+
+void AllAlbumsView::sendSelection() { m_delegate->selectedAlbumWithGroup(nullptr); }
 
 AlbumsViewCell::AlbumsViewCell() : ui::TableViewCell("Cell")
 {
@@ -214,6 +304,7 @@ void AlbumsViewController::showDocuments()
 void AlbumsViewController::showAllAlbums()
 {
     m_assetGroups = m_library.albums();
+    m_entries = withAllPhotosMarker(m_assetGroups);
     if (m_tableView)
         m_tableView->reloadData();
 }
@@ -261,6 +352,10 @@ void AlbumsViewController::viewWillAppear(bool)
     showAllAlbums();
 }
 
+void AlbumsViewController::viewDidAppear(bool) { ResignDelegate::becomeCurrent(this); }
+
+void AlbumsViewController::viewWillDisappear(bool) { ResignDelegate::resignCurrent(this); }
+
 void AlbumsViewController::viewWillTransitionToSize(ui::Size)
 {
     platform::RunLoop::main().after(0, [alive = std::weak_ptr<bool>(m_alive), this] {
@@ -273,7 +368,7 @@ void AlbumsViewController::viewWillTransitionToSize(ui::Size)
 
 int AlbumsViewController::numberOfRows(ui::TableView&, int)
 {
-    return layout::albumRows(static_cast<int>(m_assetGroups.size()), m_documentsManager != nullptr,
+    return layout::albumRows(static_cast<int>(m_entries.size()), m_documentsManager != nullptr,
                              m_countOfAlbumsInTheRow);
 }
 
@@ -285,24 +380,33 @@ std::shared_ptr<ui::TableViewCell> AlbumsViewController::cellForRow(ui::TableVie
     if (!cell)
         cell = std::make_shared<AlbumsViewCell>();
     const int n = std::max(1, m_countOfAlbumsInTheRow);
-    const int groups = static_cast<int>(m_assetGroups.size());
+    const int groups = static_cast<int>(m_entries.size());
     const double width = table.bounds().width;
     const double gap = layout::albumGap(m_deviceEqualsPad, width, n);
     const double tileWidth = layout::albumTileWidth(m_deviceEqualsPad);
     const double height = layout::albumRowHeight(m_deviceEqualsPad);
-    const auto tileFrame = [&](int k) { return ui::Rect{std::trunc(gap + k * (tileWidth + gap)), 0, tileWidth, height}; };
+    const auto tileX = [&](int k) { return std::trunc(gap + k * (tileWidth + gap)); };
+    const auto tileFrame = [&](int k) { return ui::Rect{tileX(k), 0, tileWidth, height}; };
+    const auto newestOf = [this](const platform::Album& album) -> std::optional<platform::Asset> {
+        const std::vector<platform::Asset> assets = m_library.assets(album);
+        if (assets.empty())
+            return std::nullopt;
+        return assets.back();
+    };
 
     std::vector<std::shared_ptr<AlbumView>> tiles;
     const int first = path.row * n;
     const bool evenRow = path.row % 2 == 0;
     int k = 0;
     for (int i = first; i < std::min(groups, first + n); ++i, ++k) {
-        const platform::Album& album = m_assetGroups[static_cast<std::size_t>(i)];
-        const std::vector<platform::Asset> assets = m_library.assets(album);
-        std::optional<platform::Asset> poster;
-        if (!assets.empty())
-            poster = assets.back();
-        tiles.push_back(ui::make<AlbumView>(tileFrame(k), album, poster, evenRow, this));
+        const AlbumListEntry& entry = m_entries[static_cast<std::size_t>(i)];
+        if (entry) {
+            tiles.push_back(ui::make<AlbumView>(tileFrame(k), *entry, newestOf(*entry), evenRow, this));
+        } else if (!m_assetGroups.empty()) {
+            // The all-photos tile is a square as high as the row.
+            tiles.push_back(ui::make<AllAlbumsView>(ui::Rect{tileX(k), 0, height, height}, m_assetGroups,
+                                                    newestOf(m_assetGroups.front()), this));
+        }
     }
     // The documents tile follows the last album, or starts a row of its own.
     if (m_documentsManager) {
@@ -339,7 +443,7 @@ bool AlbumsViewController::onAlbumSelected()
     return true;
 }
 
-void AlbumsViewController::selectedAlbumWithGroup(const platform::Album& album)
+void AlbumsViewController::selectedAlbumWithGroup(const platform::Album* album)
 {
     if (m_selectedIndex != -1 || !navigationController())
         return;
@@ -347,9 +451,10 @@ void AlbumsViewController::selectedAlbumWithGroup(const platform::Album& album)
     navigationController()->pushViewController(makeAlbumGrid(album), true);
 }
 
-std::shared_ptr<ui::ViewController> AlbumsViewController::makeAlbumGrid(const platform::Album& album)
+std::shared_ptr<ui::ViewController> AlbumsViewController::makeAlbumGrid(const platform::Album* album)
 {
-    auto grid = std::make_shared<PreviewViewController>(album, m_selectionMode, this, m_iconSize);
+    auto grid = album ? std::make_shared<PreviewViewController>(*album, m_selectionMode, this, m_iconSize)
+                      : std::make_shared<PreviewViewController>(m_assetGroups, m_selectionMode, this, m_iconSize);
     grid->setDelegate_2(m_delegate);
     return grid;
 }

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace browse {
@@ -24,14 +25,19 @@ public:
     virtual ~AlbumSelectedDelegate() = default;
     /// True only for the first tap since the list last appeared.
     virtual bool onAlbumSelected() = 0;
-    virtual void selectedAlbumWithGroup(const platform::Album& album) = 0;
+    /// An album's tile, or the all-photos tile with no album.
+    virtual void selectedAlbumWithGroup(const platform::Album* album) = 0;
     virtual void selectedAlbumItunes() = 0;
 };
+
+/// An entry of the album list: an album, or the marker that stands for the
+/// all-photos tile (no album).
+using AlbumListEntry = std::optional<platform::Album>;
 
 /// One folder tile of the album list: the album's newest photo framed on a
 /// folder, the album's name and its number of photos; or, without an album,
 /// the documents folder's tile. Main thread.
-class AlbumView final : public ui::View, public LoadFullScreenImageOperationDelegate {
+class AlbumView : public ui::View, public LoadFullScreenImageOperationDelegate {
 public:
     /// An album's tile; `colourFlag` picks the first of the two folder pictures.
     AlbumView(const ui::Rect& frame, platform::Album album, std::optional<platform::Asset> poster, bool colourFlag,
@@ -41,6 +47,8 @@ public:
     ~AlbumView() override;
 
     const std::optional<platform::Album>& album() const { return m_album; }
+    bool isDocumentsTile() const { return !m_album && !isAllPhotosTile(); }
+    virtual bool isAllPhotosTile() const { return false; }
     const ui::ImageView& folderView() const { return *m_folder; }
     const ui::Label& nameLabel() const { return *m_name; }
     const ui::Label* countLabel() const { return m_count.get(); }
@@ -53,11 +61,19 @@ public:
     void showLoadedImage(const ui::Image& image) override;
 
 protected:
+    /// A tile with only its folder picture, for the kinds of tile that
+    /// derive from this one.
+    AlbumView(const ui::Rect& frame, const char* folderImage, std::optional<platform::Asset> poster,
+              AlbumSelectedDelegate* delegate);
     void didMoveToWindow() override;
-
-private:
-    void buildFolder(bool colourFlag);
-    void placePoster();
+    /// Lays the framed poster out once its picture has come.
+    virtual void placePoster();
+    /// Tells the delegate which tile was chosen.
+    virtual void sendSelection();
+    /// Adds a frame picture and a poster view above it to the folder.
+    std::pair<std::shared_ptr<ui::ImageView>, std::shared_ptr<ui::ImageView>> addFramedPoster(ui::ContentMode mode);
+    /// Shows the poster at once when the preview cache holds it.
+    void showCachedPoster();
 
     AlbumSelectedDelegate* m_delegate;
     std::optional<platform::Album> m_album;
@@ -71,6 +87,36 @@ private:
     std::shared_ptr<ui::ImageView> m_poster;
     std::shared_ptr<LoadFullScreenImageOperation> m_loadOperation;
     platform::DelayedCalls m_delayed;
+
+private:
+    void buildFolder(const char* image);
+};
+
+/// The all-photos tile: the first album's newest photo framed on its own
+/// folder picture, a second framed copy behind it when that album holds
+/// more than one photo, and the name "All Photos" with no count. Its choice
+/// opens the photos of every album in one grid. Main thread.
+class AllAlbumsView final : public AlbumView {
+public:
+    /// `allGroups` are the albums of the list, the first of them giving the
+    /// poster; the frame is a square as high as the row.
+    AllAlbumsView(const ui::Rect& frame, std::vector<platform::Album> allGroups,
+                  std::optional<platform::Asset> poster, AlbumSelectedDelegate* delegate);
+
+    bool isAllPhotosTile() const override { return true; }
+    const std::vector<platform::Album>& allGroups() const { return m_allGroups; }
+    /// The framed copy behind the front one; null when the first album
+    /// holds a single photo.
+    const ui::ImageView* backPosterView() const { return m_backPoster.get(); }
+
+protected:
+    void placePoster() override;
+    void sendSelection() override;
+
+private:
+    std::vector<platform::Album> m_allGroups;
+    std::shared_ptr<ui::ImageView> m_backFrame;
+    std::shared_ptr<ui::ImageView> m_backPoster;
 };
 
 /// A row of album tiles.
@@ -85,7 +131,8 @@ private:
 };
 
 /// The first screen of browsing: the photo library's albums as folder
-/// tiles, the saved photos first, then the others by name; one more tile
+/// tiles, the saved photos first, then, when there are two albums or more,
+/// one tile for all photos, then the other albums by name; one more tile
 /// for the documents folder when it holds files; and, in the bar, the file
 /// dialog for any other picture, so that an empty library is no dead end.
 /// An album opens its photo grid, the documents tile the documents grid.
@@ -94,7 +141,8 @@ class AlbumsViewController : public ui::ViewController,
                                    public ui::TableViewDataSource,
                                    public ui::TableViewDelegate,
                                    public AlbumSelectedDelegate,
-                                   public PreviewViewControllerDelegate {
+                                   public PreviewViewControllerDelegate,
+                                   public ResignDelegate {
 public:
     AlbumsViewController(AlbumsViewControllerDelegate* delegate, std::uint16_t selectionMode,
                          platform::PhotoLibrary library = {}, DocumentsFolders documents = DocumentsFolders::standard());
@@ -106,6 +154,8 @@ public:
     void showAllAlbums();
 
     const std::vector<platform::Album>& assetGroups() const { return m_assetGroups; }
+    /// The albums as the list shows them, with the all-photos marker.
+    const std::vector<AlbumListEntry>& entries() const { return m_entries; }
     DocumentsManager* documentsManager() const { return m_documentsManager.get(); }
     int countOfAlbumsInTheRow() const { return m_countOfAlbumsInTheRow; }
     ui::TableView& tableView() const { return *m_tableView; }
@@ -123,7 +173,7 @@ public:
 
     // AlbumSelectedDelegate
     bool onAlbumSelected() override;
-    void selectedAlbumWithGroup(const platform::Album& album) override;
+    void selectedAlbumWithGroup(const platform::Album* album) override;
     void selectedAlbumItunes() override;
 
     // PreviewViewControllerDelegate, passed on to the picker
@@ -135,12 +185,17 @@ public:
     const ImagePickerServices& loadingServices() override;
 
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void viewWillTransitionToSize(ui::Size size) override;
+    /// Back from being minimised: the albums are listed again.
+    void applicationDidBecomeActive() override { showAllAlbums(); }
 
 protected:
     void loadView() override;
-    /// The grid an album opens, and the documents grid.
-    virtual std::shared_ptr<ui::ViewController> makeAlbumGrid(const platform::Album& album);
+    /// The grid an album opens (every album's photos for none), and the
+    /// documents grid.
+    virtual std::shared_ptr<ui::ViewController> makeAlbumGrid(const platform::Album* album);
     virtual std::shared_ptr<ui::ViewController> makeDocumentsGrid();
     /// Points kept free at the right of the table (the multi-select column).
     virtual double sideColumnWidth() const { return 0; }
@@ -159,6 +214,7 @@ private:
     int m_selectedIndex = -1;
     bool m_isAnyAlbumsSelected = false;
     std::vector<platform::Album> m_assetGroups;
+    std::vector<AlbumListEntry> m_entries;
     std::unique_ptr<DocumentsManager> m_documentsManager;
     std::shared_ptr<BrowseHeader> m_header;
     std::shared_ptr<ui::TableView> m_tableView;

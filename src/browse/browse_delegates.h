@@ -47,6 +47,22 @@ public:
     virtual const ImagePickerServices& loadingServices() = 0;
 };
 
+/// A browsing screen that looks at the library again when the program
+/// comes back from being minimised. The screen in front registers itself
+/// while it shows. Main thread.
+class ResignDelegate {
+public:
+    virtual ~ResignDelegate();
+    virtual void applicationDidBecomeActive() = 0;
+
+    /// Registers `screen` as the one in front.
+    static void becomeCurrent(ResignDelegate* screen);
+    /// Unregisters `screen` when it is the one registered.
+    static void resignCurrent(ResignDelegate* screen);
+    /// The program came back: the screen in front, if any, is told.
+    static void notifyDidBecomeActive();
+};
+
 /// What the picker answers to the browsing screens.
 class AlbumsViewControllerDelegate : public PreviewViewControllerDelegate {
 public:

@@ -167,7 +167,7 @@ bool ImagePicker::launchImagePicker()
     case ImagePickerSource::KAlbums:
     case ImagePickerSource::KMultiselectAlbums:
         Settings::sharedSettings().setShowLastOpenedAlbum(!Settings::sharedSettings().isGalleryFirstLaunch());
-        showAlbumScreens(nullptr);
+        showAlbumScreens(FirstGrid::KNone);
         return true;
     case ImagePickerSource::KPasteboard: {
         if (!isImageFromPasteboardAvailable())
@@ -198,16 +198,26 @@ bool ImagePicker::launchImagePicker_2(const platform::Album& given)
     Settings& settings = Settings::sharedSettings();
     if (settings.isGalleryFirstLaunch()) {
         settings.setShowLastOpenedAlbum(false);
-        showAlbumScreens(nullptr);
+        showAlbumScreens(FirstGrid::KNone);
         return true;
     }
     settings.setShowLastOpenedAlbum(true);
     m_albums = m_library.albums();
-    showAlbumScreens(&album);
+    showAlbumScreens(FirstGrid::KAlbum, &album);
     return true;
 }
 
-void ImagePicker::showAlbumScreens(const platform::Album* album)
+bool ImagePicker::launchAllPhotos()
+{
+    if (m_source != ImagePickerSource::KAlbums || Settings::sharedSettings().isGalleryFirstLaunch())
+        return launchImagePicker();
+    Settings::sharedSettings().setShowLastOpenedAlbum(true);
+    m_albums = m_library.albums();
+    showAlbumScreens(m_albums.empty() ? FirstGrid::KNone : FirstGrid::KAllPhotos);
+    return true;
+}
+
+void ImagePicker::showAlbumScreens(FirstGrid first, const platform::Album* album)
 {
     const bool granted = m_library.isAccessible();
     const bool firstProbe = !g_photoLibraryProbeDone;
@@ -239,14 +249,24 @@ void ImagePicker::showAlbumScreens(const platform::Album* album)
         albums = std::make_shared<AlbumsViewController>(this, m_selectionMode, m_library);
     auto navigation = std::make_shared<ui::NavigationController>(albums);
     navigation->setNavigationBarHidden(true);
-    if (album) {
-        const long long iconSize = app::Presets::shared().integer("IconSize");
-        auto grid = std::make_shared<PreviewViewController>(*album, 0, albums.get(), static_cast<int>(iconSize));
+    if ((first == FirstGrid::KAlbum && album) || first == FirstGrid::KAllPhotos) {
+        const int iconSize = static_cast<int>(app::Presets::shared().integer("IconSize"));
+        auto grid = first == FirstGrid::KAlbum
+                        ? std::make_shared<PreviewViewController>(*album, 0, albums.get(), iconSize)
+                        : std::make_shared<PreviewViewController>(m_albums, 0, albums.get(), iconSize);
         grid->setDelegate_2(this);
         navigation->pushViewController(grid, false);
     }
     m_presentedNavigationController = navigation;
     m_services.parentController->presentViewController(navigation, true);
+}
+
+bool ImagePicker::handleKey(const ui::KeyEvent& key)
+{
+    if (!m_presentedNavigationController || m_loading)
+        return false;
+    auto* screen = dynamic_cast<MultiselectKeys*>(m_presentedNavigationController->topViewController());
+    return screen && screen->handleKey(key);
 }
 
 void ImagePicker::dismissAlbumScreens(std::function<void()> then)

@@ -91,6 +91,8 @@ public:
     bool launchImagePicker();
     /// The same, starting in `album`.
     bool launchImagePicker_2(const platform::Album& album);
+    /// The same, starting in the photos of every album.
+    bool launchAllPhotos();
     /// The photo library's albums as the picker found them when it was made.
     const std::vector<platform::Album>& albums() const { return m_albums; }
 
@@ -115,6 +117,9 @@ public:
     void canceledAlbums() override;
     /// Multi-select's Done: the last item chosen opens.
     void onSelectDone(ListView& list) override;
+    /// A key for the browsing screen in front (the multi-select grids take
+    /// some); false when it took none.
+    bool handleKey(const ui::KeyEvent& key);
     void openOtherFile() override;
     /// Opening progress in percent, shown on the progress panel.
     void notifyChildProgress(double percent);
@@ -126,8 +131,10 @@ private:
     ImagePicker(ImagePickerServices services, std::uint16_t selectionMode, ImagePickerDelegate* delegate,
                 ImagePickerSource source);
     void openStandartPicker(const std::filesystem::path& folder);
-    /// The album list, with `album`'s grid on it when given.
-    void showAlbumScreens(const platform::Album* album);
+    /// What the album list shows on top of it.
+    enum class FirstGrid { KNone, KAlbum, KAllPhotos };
+    /// The album list, with `album`'s grid or the all-photos grid on it.
+    void showAlbumScreens(FirstGrid grid, const platform::Album* album = nullptr);
     void dismissAlbumScreens(std::function<void()> then);
     void loadFile(const std::filesystem::path& path);
     void startLoading();

@@ -25,6 +25,39 @@ constexpr double kFlyTime = 0.5;
 
 bool isTablet() { return settings::PictureDevice::current().tablet; }
 
+/// A picture of the column. An item chosen before its tile had a picture
+/// (by a key, or in a Shift-click's range) asks for its own preview, and
+/// shows the placeholder only when none can be made.
+class ColumnPreview final : public ui::ImageView, public LoadFullScreenImageOperationDelegate {
+public:
+    using ui::ImageView::ImageView;
+    ~ColumnPreview() override
+    {
+        if (m_job)
+            m_job->cancel();
+    }
+    void request(const std::filesystem::path& path, double side)
+    {
+        const ui::Image cached = PreviewCache::shared().find(path, side);
+        if (!cached.isNull()) {
+            setImage(cached);
+            return;
+        }
+        const auto self = std::static_pointer_cast<ColumnPreview>(shared_from_this());
+        m_job = LoadFullScreenImageOperation::withAsset(
+            platform::Asset{path, {}, {}}, std::weak_ptr<LoadFullScreenImageOperationDelegate>(self), side);
+        m_job->enqueue();
+    }
+    void showLoadedImage(const ui::Image& image) override
+    {
+        m_job.reset();
+        setImage(image.isNull() ? settings::imageNamed("filter_none.png") : image);
+    }
+
+private:
+    std::shared_ptr<LoadFullScreenImageOperation> m_job;
+};
+
 /// The tile that shows the item at `path` in `grid`, or null.
 PreviewImage* tileFor(const PreviewViewController& grid, const std::filesystem::path& path)
 {
@@ -57,6 +90,19 @@ void chooseInto(ListView& list, const PreviewViewController& grid, const ChosenI
     });
 }
 
+/// The choosing of the item at `index` and, with Shift, of those since the
+/// anchor; the clicked item comes last.
+std::vector<int> clickedRange(int anchor, int index, unsigned modifiers, int count)
+{
+    if (!(modifiers & ui::KShiftModifier) || anchor < 0 || anchor >= count || anchor == index)
+        return {index};
+    std::vector<int> range;
+    const int step = index > anchor ? 1 : -1;
+    for (int i = anchor; i != index + step; i += step)
+        range.push_back(i);
+    return range;
+}
+
 /// The column stands at the right of the screen in front, under its bar.
 void placeColumn(ui::View& screen, double top, ListView& list)
 {
@@ -83,6 +129,43 @@ std::filesystem::path pathOf(const ChosenItem& item)
         return asset->path;
     const auto& info = std::get<std::shared_ptr<FileInfo>>(item);
     return info ? info->fileName : std::filesystem::path();
+}
+
+// Choosing in a grid.
+
+void GridChoosing::clicked(ListView& list, const PreviewViewController& grid, const std::vector<ChosenItem>& items,
+                           int index, unsigned modifiers)
+{
+    if (index < 0 || index >= static_cast<int>(items.size()))
+        return;
+    for (const int i : clickedRange(m_anchor, index, modifiers, static_cast<int>(items.size())))
+        chooseInto(list, grid, items[static_cast<std::size_t>(i)]);
+    if (!(modifiers & ui::KShiftModifier) || m_anchor < 0)
+        m_anchor = index;
+}
+
+bool GridChoosing::handleKey(ListView& list, const PreviewViewController& grid, const std::vector<ChosenItem>& items,
+                             const ui::KeyEvent& key)
+{
+    if (!key.pressed)
+        return false;
+    const unsigned modifiers = key.modifiers & (ui::KControlModifier | ui::KShiftModifier | ui::KAltModifier |
+                                                ui::KMetaModifier);
+    if (key.key == ui::Key::KLetter && key.text == "a" && modifiers == ui::KControlModifier) {
+        for (const ChosenItem& item : items)
+            chooseInto(list, grid, item);
+        return true;
+    }
+    if ((key.key == ui::Key::KReturn || key.key == ui::Key::KEnter) && modifiers == ui::KNoModifier) {
+        // The column may still be taking the last click's item.
+        std::weak_ptr<ui::View> weak = list.shared_from_this();
+        platform::RunLoop::main().after(0, [weak] {
+            if (const auto view = weak.lock())
+                static_cast<ListView&>(*view).finishSelection();
+        });
+        return true;
+    }
+    return false;
 }
 
 // The column.
@@ -122,8 +205,11 @@ bool ListView::addObject(const ChosenItem& item, const ui::Image& picture, ui::R
     const double top = m_previews.empty() ? gap : m_previews.back()->frame().bottom() + gap;
     const ui::Rect place{std::floor((bounds().width - side) / 2), top, side, side};
 
-    auto preview = ui::make<ui::ImageView>(picture.isNull() ? settings::imageNamed("filter_none.png") : picture);
+    auto preview = ui::make<ColumnPreview>(picture);
     preview->setContentMode(ui::ContentMode::KAspectFit);
+    // The grids' own previews (small tiles, the default) serve from the cache.
+    if (picture.isNull())
+        preview->request(pathOf(item), PreviewImage::previewSide(m_isPad, false));
     preview->setFrame(place);
     preview->setHidden(true);
     m_scrollView->addSubview(preview);
@@ -178,10 +264,12 @@ void AlbumsMultiselectViewController::viewWillAppear(bool animated)
     placeColumn(view(), header().height(), *m_listView);
 }
 
-std::shared_ptr<ui::ViewController> AlbumsMultiselectViewController::makeAlbumGrid(const platform::Album& album)
+std::shared_ptr<ui::ViewController> AlbumsMultiselectViewController::makeAlbumGrid(const platform::Album* album)
 {
-    auto grid = std::make_shared<PreviewMultiselectViewController>(album, m_selectionMode, this, m_iconSize,
-                                                                   m_listView);
+    auto grid = album ? std::make_shared<PreviewMultiselectViewController>(*album, m_selectionMode, this, m_iconSize,
+                                                                           m_listView)
+                      : std::make_shared<PreviewMultiselectViewController>(assetGroups(), m_selectionMode, this,
+                                                                           m_iconSize, m_listView);
     grid->setDelegate_2(m_delegate);
     return grid;
 }
@@ -202,6 +290,14 @@ PreviewMultiselectViewController::PreviewMultiselectViewController(platform::Alb
 {
 }
 
+PreviewMultiselectViewController::PreviewMultiselectViewController(std::vector<platform::Album> groups,
+                                                                   std::uint16_t selectionMode,
+                                                                   PreviewViewControllerDelegate* delegate,
+                                                                   int iconSize, std::shared_ptr<ListView> listView)
+    : PreviewViewController(std::move(groups), selectionMode, delegate, iconSize), m_listView(std::move(listView))
+{
+}
+
 void PreviewMultiselectViewController::viewWillAppear(bool animated)
 {
     PreviewViewController::viewWillAppear(animated);
@@ -209,10 +305,22 @@ void PreviewMultiselectViewController::viewWillAppear(bool animated)
         placeColumn(view(), header().height(), *m_listView);
 }
 
-bool PreviewMultiselectViewController::imageSelectedWithAsset(int, const platform::Asset& asset, ui::Rect, int)
+std::vector<ChosenItem> PreviewMultiselectViewController::chosenItems() const
 {
-    if (m_listView)
-        chooseInto(*m_listView, *this, asset);
+    return {assets().begin(), assets().end()};
+}
+
+bool PreviewMultiselectViewController::handleKey(const ui::KeyEvent& key)
+{
+    return m_listView && m_choosing.handleKey(*m_listView, *this, chosenItems(), key);
+}
+
+bool PreviewMultiselectViewController::imageSelectedWithAsset(int index, const platform::Asset& asset, ui::Rect, int)
+{
+    if (m_listView) {
+        const PreviewImage* tile = tileFor(*this, asset.path);
+        m_choosing.clicked(*m_listView, *this, chosenItems(), index, tile ? tile->tapModifiers() : 0);
+    }
     // The tile deselects and pulses; nothing opens, and the next click counts.
     setIsSelected(false);
     return false;
@@ -242,11 +350,23 @@ void DocumentsMultiselectViewController::viewWillAppear(bool animated)
         placeColumn(view(), header().height(), *m_listView);
 }
 
-bool DocumentsMultiselectViewController::imageSelectedWithFileInfo(int, const std::shared_ptr<FileInfo>& info,
+std::vector<ChosenItem> DocumentsMultiselectViewController::chosenItems() const
+{
+    return {items().begin(), items().end()};
+}
+
+bool DocumentsMultiselectViewController::handleKey(const ui::KeyEvent& key)
+{
+    return m_listView && m_choosing.handleKey(*m_listView, *this, chosenItems(), key);
+}
+
+bool DocumentsMultiselectViewController::imageSelectedWithFileInfo(int index, const std::shared_ptr<FileInfo>& info,
                                                                    ui::Rect, int)
 {
-    if (m_listView && info)
-        chooseInto(*m_listView, *this, info);
+    if (m_listView && info) {
+        const PreviewImage* tile = tileFor(*this, info->fileName);
+        m_choosing.clicked(*m_listView, *this, chosenItems(), index, tile ? tile->tapModifiers() : 0);
+    }
     setIsSelected(false);
     return false;
 }

@@ -5,6 +5,7 @@
 #include "browse/documents_view_controller.h"
 #include "browse/preview_view_controller.h"
 #include "platform/photo_library.h"
+#include "platform/ui/events.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/scroll_view.h"
 
@@ -66,6 +67,31 @@ private:
     std::vector<std::shared_ptr<ui::ImageView>> m_previews;
 };
 
+/// The desktop's ways of choosing in a multi-select grid, over the grid's
+/// items in their order: a click (or Ctrl-click) adds the item clicked, a
+/// Shift-click every item from the one clicked before it to this one, which
+/// comes last; Ctrl+A adds every item of the grid, and Enter is Done. Items
+/// already in the column stay where they are. Nothing leaves the column.
+class GridChoosing {
+public:
+    void clicked(ListView& list, const PreviewViewController& grid, const std::vector<ChosenItem>& items, int index,
+                 unsigned modifiers);
+    /// True when the key was one of these.
+    bool handleKey(ListView& list, const PreviewViewController& grid, const std::vector<ChosenItem>& items,
+                   const ui::KeyEvent& key);
+
+private:
+    /// The item clicked last without Shift; a Shift-click's range starts there.
+    int m_anchor = -1;
+};
+
+/// A multi-select screen that takes keys while it is in front.
+class MultiselectKeys {
+public:
+    virtual ~MultiselectKeys() = default;
+    virtual bool handleKey(const ui::KeyEvent& key) = 0;
+};
+
 /// The album list of multi-select browsing: the album list narrowed by the
 /// column, which it makes on its first appearance and shares with every
 /// grid it opens; the screen in front shows it.
@@ -79,7 +105,7 @@ public:
     void viewWillAppear(bool animated) override;
 
 protected:
-    std::shared_ptr<ui::ViewController> makeAlbumGrid(const platform::Album& album) override;
+    std::shared_ptr<ui::ViewController> makeAlbumGrid(const platform::Album* album) override;
     std::shared_ptr<ui::ViewController> makeDocumentsGrid() override;
     double sideColumnWidth() const override { return m_offset; }
 
@@ -91,25 +117,33 @@ private:
 
 /// A photo grid whose clicks collect photos into the column instead of
 /// opening them; Done finishes.
-class PreviewMultiselectViewController final : public PreviewViewController {
+class PreviewMultiselectViewController final : public PreviewViewController, public MultiselectKeys {
 public:
     PreviewMultiselectViewController(platform::Album album, std::uint16_t selectionMode,
+                                     PreviewViewControllerDelegate* delegate, int iconSize,
+                                     std::shared_ptr<ListView> listView);
+    /// Every album's photos.
+    PreviewMultiselectViewController(std::vector<platform::Album> groups, std::uint16_t selectionMode,
                                      PreviewViewControllerDelegate* delegate, int iconSize,
                                      std::shared_ptr<ListView> listView);
 
     bool imageSelectedWithAsset(int index, const platform::Asset& asset, ui::Rect rect, int row) override;
     void viewWillAppear(bool animated) override;
+    bool handleKey(const ui::KeyEvent& key) override;
 
 protected:
     void addHeaderActions(BrowseHeader::Actions& actions) override;
     double sideColumnWidth() const override;
 
 private:
+    std::vector<ChosenItem> chosenItems() const;
+
     std::shared_ptr<ListView> m_listView;
+    GridChoosing m_choosing;
 };
 
 /// The documents grid of multi-select browsing.
-class DocumentsMultiselectViewController final : public DocumentsViewController {
+class DocumentsMultiselectViewController final : public DocumentsViewController, public MultiselectKeys {
 public:
     DocumentsMultiselectViewController(DocumentsManager* manager, PreviewViewControllerDelegate* parentDelegate,
                                        std::uint16_t selectionMode, AlbumsViewControllerDelegate* albumsDelegate,
@@ -118,13 +152,17 @@ public:
     bool imageSelectedWithFileInfo(int index, const std::shared_ptr<FileInfo>& info, ui::Rect rect,
                                    int row) override;
     void viewWillAppear(bool animated) override;
+    bool handleKey(const ui::KeyEvent& key) override;
 
 protected:
     void addHeaderActions(BrowseHeader::Actions& actions) override;
     double sideColumnWidth() const override;
 
 private:
+    std::vector<ChosenItem> chosenItems() const;
+
     std::shared_ptr<ListView> m_listView;
+    GridChoosing m_choosing;
 };
 
 }  // namespace browse

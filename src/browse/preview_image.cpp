@@ -78,7 +78,10 @@ void PreviewImage::loadImageWithAspectRatio()
 
     setPicture(getImage());
 
-    auto tap = std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer&) { imageSelected(); });
+    auto tap = std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer& recognizer) {
+        m_tapModifiers = static_cast<ui::TapGestureRecognizer&>(recognizer).modifiers();
+        imageSelected();
+    });
     addGestureRecognizer(tap);
 }
 

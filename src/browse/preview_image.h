@@ -50,6 +50,8 @@ public:
     std::int64_t index() const { return m_index; }
     int row() const { return m_row; }
     bool isSelected() const { return m_isSelected; }
+    /// The keyboard modifiers held at the last click on the tile.
+    unsigned tapModifiers() const { return m_tapModifiers; }
     /// The size of the picture shown; zero while there is none.
     ui::Size imageSize() const { return m_imgSize; }
     /// No picture could be made: the placeholder shows.
@@ -88,6 +90,7 @@ protected:
     bool m_deviceEqualsPad = false;
     bool m_isAspectRatio = true;
     bool m_isSelected = false;
+    unsigned m_tapModifiers = 0;
     bool m_cut = false;
     bool m_placeholder = false;
     ui::Size m_imgSize;

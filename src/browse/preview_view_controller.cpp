@@ -101,8 +101,18 @@ PreviewViewController::PreviewViewController(platform::Album album, std::uint16_
                                              PreviewViewControllerDelegate* delegate, int iconSize)
     : PreviewViewController(capitalized(album.name), selectionMode, delegate, iconSize)
 {
+    m_previewSource = PreviewSource::KOneAlbum;
     m_album = std::move(album);
     enumerateAlbum();
+}
+
+PreviewViewController::PreviewViewController(std::vector<platform::Album> groups, std::uint16_t selectionMode,
+                                             PreviewViewControllerDelegate* delegate, int iconSize)
+    : PreviewViewController(allPhotosTitle(), selectionMode, delegate, iconSize)
+{
+    m_previewSource = PreviewSource::KAllAlbums;
+    m_groups = std::move(groups);
+    enumerateAllAlbums();
 }
 
 PreviewViewController::PreviewViewController(std::string title, std::uint16_t selectionMode,
@@ -122,7 +132,18 @@ PreviewViewController::~PreviewViewController()
         m_tableView->setDataSource(nullptr);
 }
 
+std::string PreviewViewController::allPhotosTitle() { return localized("All Photos"); }
+
 void PreviewViewController::enumerateAlbum() { m_assets = m_library.assets(m_album); }
+
+void PreviewViewController::enumerateAllAlbums()
+{
+    m_assets.clear();
+    for (const platform::Album& album : m_groups) {
+        std::vector<platform::Asset> assets = m_library.assets(album);
+        m_assets.insert(m_assets.end(), std::make_move_iterator(assets.begin()), std::make_move_iterator(assets.end()));
+    }
+}
 
 void PreviewViewController::loadView()
 {
@@ -185,7 +206,8 @@ void PreviewViewController::scrollAlbumTableView()
     if (table.contentSize().height <= visible)
         return;
     const Settings& settings = Settings::sharedSettings();
-    const bool remembered = !settings.isGalleryFirstLaunch() && settings.lastSelectedAlbum() == m_album.name + " ";
+    const std::string name = m_previewSource == PreviewSource::KOneAlbum ? m_album.name : m_title;
+    const bool remembered = !settings.isGalleryFirstLaunch() && settings.lastSelectedAlbum() == name + " ";
     const int rows = numberOfRows(table, 0);
     const int row = settings.lastSelectedImageRow();
     if (remembered && row >= 0 && row < rows) {
@@ -196,6 +218,34 @@ void PreviewViewController::scrollAlbumTableView()
         // The newest photos are at the end.
         table.setContentOffset(table.maximumOffset());
     }
+}
+
+void PreviewViewController::viewDidAppear(bool) { ResignDelegate::becomeCurrent(this); }
+
+void PreviewViewController::viewWillDisappear(bool) { ResignDelegate::resignCurrent(this); }
+
+void PreviewViewController::applicationDidBecomeActive()
+{
+    switch (m_previewSource) {
+    case PreviewSource::KOneAlbum: {
+        const std::optional<platform::Album> found = m_library.albumWithId(m_album.persistentId);
+        if (!found || found->assetCount == 0)
+            return popBack();
+        m_album = *found;
+        enumerateAlbum();
+        break;
+    }
+    case PreviewSource::KAllAlbums:
+        m_groups = m_library.albums();
+        enumerateAllAlbums();
+        if (m_assets.empty())
+            return popBack();
+        break;
+    case PreviewSource::KDocuments:
+        return;
+    }
+    if (!m_isImagePicked)
+        reloadTable();
 }
 
 void PreviewViewController::viewWillTransitionToSize(ui::Size)
@@ -285,8 +335,13 @@ bool PreviewViewController::imageSelectedWithAsset(int index, const platform::As
         createImageProvider();
     }
     Settings& settings = Settings::sharedSettings();
-    settings.setLastSelectedAlbum(m_album.name + " ");
-    settings.setLastOpenedAlbum(m_album.folder);
+    // The next gallery opens on the album chosen last, or on all photos.
+    if (m_previewSource == PreviewSource::KOneAlbum) {
+        settings.setLastSelectedAlbum(m_album.name + " ");
+        settings.setLastOpenedAlbum(m_album.folder);
+    } else {
+        settings.setLastSelectedAlbum(m_title + " ");
+    }
     const ui::Size size = view().bounds().size();
     settings.setLandscapeLastOpenedAlbumOrientation(size.width > size.height);
     settings.setIsGalleryFirstLaunch(false);

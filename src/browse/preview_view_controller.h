@@ -49,14 +49,25 @@ private:
 class PreviewViewController : public ui::ViewController,
                               public ui::TableViewDataSource,
                               public ui::TableViewDelegate,
-                              public PreviewImageDelegate {
+                              public PreviewImageDelegate,
+                              public ResignDelegate {
 public:
     PreviewViewController(platform::Album album, std::uint16_t selectionMode, PreviewViewControllerDelegate* delegate,
                           int iconSize);
+    /// The photos of all of `groups` in one grid, album after album, under
+    /// the title "All Photos".
+    PreviewViewController(std::vector<platform::Album> groups, std::uint16_t selectionMode,
+                          PreviewViewControllerDelegate* delegate, int iconSize);
     ~PreviewViewController() override;
+    /// The all-photos grid's title, which the remembered album takes when a
+    /// photo was opened from it.
+    static std::string allPhotosTitle();
 
     void setDelegate_2(AlbumsViewControllerDelegate* delegate) { m_delegate2 = delegate; }
     const platform::Album& album() const { return m_album; }
+    /// The albums of an all-photos grid; empty for one album's.
+    const std::vector<platform::Album>& groups() const { return m_groups; }
+    bool showsAllAlbums() const { return m_previewSource == PreviewSource::KAllAlbums; }
     const std::vector<platform::Asset>& assets() const { return m_assets; }
     int countForDevice() const { return m_countForDevice; }
     bool isLargeIcons() const { return m_iconSize != 0; }
@@ -79,7 +90,13 @@ public:
     void setIsSelected(bool selected) override { m_isSelected = selected; }
 
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void viewWillTransitionToSize(ui::Size size) override;
+    /// Back from being minimised: an album is read again, or the grid goes
+    /// back when its album has gone or become empty; the all-photos grid
+    /// gathers the albums again.
+    void applicationDidBecomeActive() override;
 
     void popBack();
     void cancelButtonPressed();
@@ -121,7 +138,11 @@ protected:
     std::shared_ptr<ui::TableView> m_tableView;
 
 private:
+    /// What the grid shows, with the numbers the browsing screens use.
+    enum class PreviewSource : std::uint16_t { KOneAlbum = 0, KAllAlbums = 1, KDocuments = 2 };
+
     void enumerateAlbum();
+    void enumerateAllAlbums();
     void stopInteractions();
     void resumeInteractions();
     void scrollAlbumTableView();
@@ -129,7 +150,9 @@ private:
     void loadingImageFailed();
     void returnToIdle();
 
+    PreviewSource m_previewSource = PreviewSource::KDocuments;
     platform::Album m_album;
+    std::vector<platform::Album> m_groups;
     platform::PhotoLibrary m_library;
     std::vector<platform::Asset> m_assets;
     std::optional<platform::Asset> m_currentAsset;

@@ -27,4 +27,8 @@ void setClipboardImage(const ui::Image& image)
     QGuiApplication::clipboard()->setImage(ui::qtImage(image));
 }
 
+void setClipboardText(const std::string& text) { QGuiApplication::clipboard()->setText(QString::fromStdString(text)); }
+
+std::string clipboardText() { return QGuiApplication::clipboard()->text().toStdString(); }
+
 }  // namespace platform

@@ -13,10 +13,14 @@
 #include "platform/camera.h"
 #include "platform/harness.h"
 #include "platform/ui/window.h"
+#include "support/app_driver.h"
 #include "support/environment.h"
 #include "support/run_until.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -90,17 +94,38 @@ TEST(CameraController, KeepsItsSettingsAndRefusesWhatIsOutOfRange)
     platform::Camera::setTestSource(nullptr);
 }
 
-TEST(CameraFeed, TheEngineGetsEachLiveFrameAsATextureWhileItCaptures)
+/// The application started on a desktop whose camera is one of the test's
+/// own, which goes again with the application.
+class CameraRun : public ::testing::Test {
+protected:
+    void start(int width, int height)
+    {
+        m_source = std::make_shared<TestCamera>(width, height);
+        platform::Camera::setTestSource(m_source);
+        m_run.emplace();
+        ASSERT_NO_FATAL_FAILURE(m_run->launch());
+        m_run->harness().settle();
+    }
+    void TearDown() override
+    {
+        if (m_run)
+            m_run->delegate().applicationWillTerminate();
+        m_run.reset();
+        platform::Camera::setTestSource(nullptr);
+    }
+
+    std::shared_ptr<TestCamera> m_source;
+    std::optional<support::AppRun> m_run;
+};
+using CameraFeed = CameraRun;
+using CameraScreen = CameraRun;
+
+TEST_F(CameraFeed, TheEngineGetsEachLiveFrameAsATextureWhileItCaptures)
 {
     BRELVO_REQUIRE_GL();
-    auto source = std::make_shared<TestCamera>(320, 240);
-    platform::Camera::setTestSource(source);
-    platform::Harness harness;
-    app::RetouchAppDelegate delegate;
-    ASSERT_TRUE(delegate.didFinishLaunching({}, 1.0));
-    app::MainViewController* controller = app::MainViewController::controller();
-    ASSERT_NE(controller, nullptr);
-    harness.settle();
+    ASSERT_NO_FATAL_FAILURE(start(320, 240));
+    const std::shared_ptr<TestCamera>& source = m_source;
+    app::MainViewController* controller = &m_run->controller();
     PhotoEditorUserInterface& host = *controller->userInterface();
 
     host.stopCapturingFrame();  // nothing held: nothing happens
@@ -143,21 +168,15 @@ TEST(CameraFeed, TheEngineGetsEachLiveFrameAsATextureWhileItCaptures)
     host.stopCapturingFrame();
     EXPECT_FALSE(source->running());
     EXPECT_FALSE(CameraController::hasInstance());
-    delegate.applicationWillTerminate();
-    platform::Camera::setTestSource(nullptr);
 }
 
-TEST(CameraScreen, ShowsTheLivePictureAndAShotOpensAsThePhoto)
+TEST_F(CameraScreen, ShowsTheLivePictureAndAShotOpensAsThePhoto)
 {
     BRELVO_REQUIRE_GL();
-    auto source = std::make_shared<TestCamera>(640, 480);
-    platform::Camera::setTestSource(source);
-    platform::Harness harness;
-    app::RetouchAppDelegate delegate;
-    ASSERT_TRUE(delegate.didFinishLaunching({}, 1.0));
-    app::MainViewController* controller = app::MainViewController::controller();
-    ASSERT_NE(controller, nullptr);
-    harness.settle();
+    ASSERT_NO_FATAL_FAILURE(start(640, 480));
+    const std::shared_ptr<TestCamera>& source = m_source;
+    platform::Harness& harness = m_run->harness();
+    app::MainViewController* controller = &m_run->controller();
     app::ImageOpening& opening = controller->opening();
 
     // Cancel first: nothing opens and the camera is let go.
@@ -191,8 +210,6 @@ TEST(CameraScreen, ShowsTheLivePictureAndAShotOpensAsThePhoto)
     EXPECT_EQ(controller->editor()->getImageWidth(), 640);
     EXPECT_EQ(controller->editor()->getImageHeight(), 480);
     EXPECT_FALSE(source->running());
-    delegate.applicationWillTerminate();
-    platform::Camera::setTestSource(nullptr);
 }
 
 }  // namespace

@@ -31,7 +31,6 @@
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -43,10 +42,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -54,7 +50,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr char kRunFolderVariable[] = "BRELVO_FILTERS_RUN";
-constexpr char kHomeVariable[] = "BRELVO_FILTERS_HOME";
 constexpr char kPhotoVariable[] = "BRELVO_FILTERS_PHOTO";
 /// Black and White: whatever it reaches turns grey.
 constexpr int kFilter = 23;
@@ -63,11 +58,7 @@ constexpr float kDrag = 120.0f;
 
 bool runUntil(platform::Harness& harness, const std::function<bool()>& done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + 120s;
-    while (!done() && std::chrono::steady_clock::now() < deadline)
-        harness.advance(0.01);
-    harness.advance(0.05);
-    return done();
+    return support::runUntil(harness, done, 120s);
 }
 
 EffectsPhotoEditorTool* filtersTool()
@@ -146,14 +137,10 @@ public:
 /// pointer dragged down; then the session is on disk and the process dies.
 void maskAndDie(const fs::path& photo, const fs::path& runFolder)
 {
-    platform::Harness harness;
-    app::RetouchAppDelegate delegate;
-    platform::LaunchOptions options;
-    options.file = photo.string();
-    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
-    app::MainViewController& controller = *app::MainViewController::controller();
-    ASSERT_TRUE(runUntil(harness, [&] { return !controller.opening().isOpening(); }));
-    harness.advance(1.0);
+    support::AppRun run;
+    ASSERT_NO_FATAL_FAILURE(run.launch(photo, 1.0, 120s));
+    platform::Harness& harness = run.harness();
+    app::MainViewController& controller = run.controller();
     FiltersDriver driver(harness, controller);
     driver.chooseFilters();
     ASSERT_EQ(controller.editor()->getActiveMenu(), PhotoEditorMenuType::KFilters);
@@ -166,67 +153,19 @@ void maskAndDie(const fs::path& photo, const fs::path& runFolder)
     driver.dragGradient(kDrag);
     const float after = gradientCentreY();
     std::ofstream(runFolder / "centre.txt") << before << ' ' << after << '\n';
-    ASSERT_TRUE(runUntil(harness, [&] { return controller.backgroundTasks().busyCount() == 0; }));
-    UndoDataManager::instance().flushCache();
-    std::ofstream(runFolder / "ready");
-    std::raise(SIGKILL);
+    run.dieWhenSettled(runFolder, 120s);
 }
 
-int runKilledRun(const fs::path& photo, const fs::path& runFolder)
-{
-    std::vector<std::string> arguments{"/proc/self/exe", "--gtest_filter=FiltersFlowKilledRun.DISABLED_MasksAndDies",
-                                       "--gtest_also_run_disabled_tests"};
-    std::vector<std::string> variables;
-    for (char** v = environ; *v; ++v)
-        variables.emplace_back(*v);
-    variables.push_back(std::string(kRunFolderVariable) + "=" + runFolder.string());
-    variables.push_back(std::string(kHomeVariable) + "=" + std::getenv("HOME"));
-    variables.push_back(std::string(kPhotoVariable) + "=" + photo.string());
-    auto pointers = [](std::vector<std::string>& strings) {
-        std::vector<char*> out;
-        for (auto& s : strings)
-            out.push_back(s.data());
-        out.push_back(nullptr);
-        return out;
-    };
-    std::vector<char*> argv = pointers(arguments);
-    std::vector<char*> envp = pointers(variables);
-    pid_t child = 0;
-    if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv.data(), envp.data()) != 0)
-        return -1;
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + 240s;
-    while (waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return status;
-}
-
-void shot(platform::Harness& harness, const std::string& name)
-{
-    const fs::path dir = fs::path(BRELVO_BINARY_DIR) / "test-pictures";
-    fs::create_directories(dir);
-    harness.saveScreenshot(dir / name);
-}
+void shot(platform::Harness& harness, const std::string& name) { support::saveTestPicture(harness, name); }
 
 }  // namespace
 
 TEST(FiltersFlowKilledRun, DISABLED_MasksAndDies)
 {
     const char* run = std::getenv(kRunFolderVariable);
-    const char* home = std::getenv(kHomeVariable);
     const char* photo = std::getenv(kPhotoVariable);
-    if (!run || !home || !photo)
+    if (!run || !photo || !support::enterParentHome())
         GTEST_SKIP() << "started by the Filters Continue test only";
-    const fs::path own = std::getenv("HOME");
-    testing_support::useHome(home);
-    std::error_code ignored;
-    fs::remove_all(own, ignored);
     maskAndDie(photo, run);
 }
 
@@ -238,21 +177,19 @@ TEST(FiltersFlow, AKilledRunComesBackWithContinueWithItsFilterAndMask)
     testing_support::TemporaryFolder files;
     const fs::path photo = files.path() / "river_boats.jpg";
     fs::copy_file(samples / "photos" / "river_boats.jpg", photo);
-    const int status = runKilledRun(photo, files.path());
-    ASSERT_TRUE(fs::exists(files.path() / "ready")) << "the killed run did not get to its end";
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_NO_FATAL_FAILURE(support::runFirstRunInChild("FiltersFlowKilledRun.DISABLED_MasksAndDies", files.path(),
+                                                        {std::string(kRunFolderVariable) + "=" + files.path().string(),
+                                                         std::string(kPhotoVariable) + "=" + photo.string()}));
     float before = 0;
     float after = 0;
     std::ifstream(files.path() / "centre.txt") >> before >> after;
     ASSERT_GT(after, before + 0.02f) << "the drag moved the gradient down";
 
-    platform::Harness harness;
-    app::RetouchAppDelegate delegate;
-    ASSERT_TRUE(delegate.didFinishLaunching({}, 1.0));
-    app::MainViewController& controller = *app::MainViewController::controller();
-    harness.advance(1.0);
-    ASSERT_TRUE(harness.tapText("Continue")) << "the welcome screen offers the last session";
-    ASSERT_TRUE(runUntil(harness, [&] { return !controller.continuation().isRestoring(); }));
+    support::AppRun run;
+    ASSERT_NO_FATAL_FAILURE(run.launchAndContinue(1.0, 120s));
+    platform::Harness& harness = run.harness();
+    app::MainViewController& controller = run.controller();
+    app::RetouchAppDelegate& delegate = run.delegate();
     shot(harness, "filters-flow-restored.png");
     ASSERT_EQ(controller.editor()->getActiveMenu(), PhotoEditorMenuType::KFilters);
     ASSERT_NE(filtersTool(), nullptr);

@@ -429,17 +429,9 @@ TEST_F(MagicCropFirstRun, DISABLED_EnlargesAndIsKilledInMidFill)
         const GLLock::Scope gl;
         return !cropTool()->isMagicCropDone();
     }();
-    UndoDataManager::instance().flushCache();
     std::ofstream(fs::path(run) / "frame.txt") << f.crop_minx << ' ' << f.crop_miny << ' ' << f.crop_maxx << ' '
                                                << f.crop_maxy << ' ' << filling << '\n';
-    std::raise(SIGKILL);
-}
-
-int runFirstRun(const fs::path& photo, const fs::path& runFolder)
-{
-    return support::runTestInChild("MagicCropFirstRun.DISABLED_EnlargesAndIsKilledInMidFill",
-                                   {std::string(kRunFolderVariable) + "=" + runFolder.string(),
-                                    std::string(kPhotoVariable) + "=" + photo.string()});
+    support::AppRun::dieNow(run);
 }
 
 TEST_F(MagicCropFlow, AKillInMidFillResumesTheFillWithContinue)
@@ -450,19 +442,18 @@ TEST_F(MagicCropFlow, AKillInMidFillResumesTheFillWithContinue)
     testing_support::TemporaryFolder files;
     const fs::path photo = files.path() / "meadow_dandelions.jpg";
     fs::copy_file(samples / "photos" / "meadow_dandelions.jpg", photo);
-    const int status = runFirstRun(photo, files.path());
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_NO_FATAL_FAILURE(support::runFirstRunInChild("MagicCropFirstRun.DISABLED_EnlargesAndIsKilledInMidFill",
+                                                        files.path(),
+                                                        {std::string(kRunFolderVariable) + "=" + files.path().string(),
+                                                         std::string(kPhotoVariable) + "=" + photo.string()}));
     int minx = 0, miny = 0, maxx = 0, maxy = 0;
     bool filling = false;
     std::ifstream(files.path() / "frame.txt") >> minx >> miny >> maxx >> maxy >> filling;
     ASSERT_GT(maxx, minx);
     EXPECT_TRUE(filling) << "killed while the fill ran";
 
-    ASSERT_TRUE(delegate().didFinishLaunching({}, 1.0));
+    ASSERT_NO_FATAL_FAILURE(support::launchAndContinue(m_harness, delegate()));
     m_controller = app::MainViewController::controller();
-    m_harness.advance(1.0);
-    ASSERT_TRUE(m_harness.tapText("Continue"));
-    support::runUntil(m_harness, [&] { return !m_controller->continuation().isRestoring(); });
     m_harness.advance(0.5);
     m_editor = m_controller->editor();
     ASSERT_EQ(m_editor->getActiveMenu(), PhotoEditorMenuType::KMagicCrop);

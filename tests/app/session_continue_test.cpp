@@ -6,7 +6,9 @@
 // A Brushes run applies one stroke and leaves a second unapplied: it comes
 // back at the applied picture. A Retouch run killed with its mark drawn but
 // not yet removed, or killed while the removal runs, comes back marked, and
-// the removal then runs.
+// the removal then runs. A Retouch run killed while it mails the photo, or
+// once its mail was handed over, comes back with its step, and the picture
+// it shared is swept from the share folder.
 //
 // The first run is this test program started again as a child process, so
 // that it can end as a kill would, with no clean shutdown.
@@ -18,6 +20,7 @@
 #include "app/open_gl_retouch_view.h"
 #include "app/retouch_app_delegate.h"
 #include "app/save_road.h"
+#include "app/share_road.h"
 #include "app/session_continuation.h"
 #include "app/tool_switching.h"
 #include "base/files.h"
@@ -33,10 +36,12 @@
 #include "opengl/photoeditor/tools/moveme/moveme_photo_editor_tool.h"
 #include "opengl/photoeditor/undo_data_store.h"
 #include "platform/folders.h"
+#include "platform/desktop.h"
 #include "platform/harness.h"
 #include "platform/launch_options.h"
 #include "platform/run_loop.h"
 #include "platform/ui/alert_view.h"
+#include "support/app_driver.h"
 #include "support/child_run.h"
 #include "support/environment.h"
 #include "support/run_until.h"
@@ -54,6 +59,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 
@@ -138,12 +144,7 @@ Document documentOf(app::MainViewController& controller)
     return d;
 }
 
-/// The shared loop helper, answering whether `done` came true.
-bool runUntil(platform::Harness& harness, const std::function<bool()>& done)
-{
-    support::runUntil(harness, done);
-    return done();
-}
+using support::runUntil;
 
 /// One pointer stroke through image points, as a mouse draws it. The GL
 /// view is square, larger than the window and centred on it.
@@ -181,6 +182,70 @@ std::vector<std::pair<float, float>> scaled(const std::vector<std::pair<float, f
     return points;
 }
 
+/// The files in the share folder.
+std::vector<fs::path> shareFiles()
+{
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(app::ShareRoad::shareFolder(), error))
+        files.push_back(entry.path());
+    return files;
+}
+
+/// Applies the tool's step, then mails the photo from the save panel's
+/// Share row to a mail program of the test's own, which notes the
+/// attachment; dies while the share is under way (its picture made but not
+/// handed over yet), or once the mail program has the picture.
+void mailAndDie(support::AppRun& run, const fs::path& runFolder, bool underWay)
+{
+    platform::Harness& harness = run.harness();
+    app::MainViewController& controller = run.controller();
+    PhotoEditor& editor = *controller.editor();
+    const int history = editor.getHistoryCount();
+    harness.key(ui::Key::KEnter);
+    ASSERT_TRUE(runUntil(harness, [&] {
+        return editor.getHistoryCount() > history && controller.backgroundTasks().busyCount() == 0;
+    })) << "Enter applied the step";
+    if (editor.getActiveMenu() != PhotoEditorMenuType::KRetouch) {
+        controller.toolSwitching().onToolButton(PhotoEditorMenuType::KRetouch);
+        harness.advance(2.0);
+    }
+    UndoDataManager::instance().flushCache();
+    documentOf(controller).write(runFolder / "edited");
+
+    platform::setMailComposer([runFolder](const platform::MailRequest& mail) {
+        std::ofstream out(runFolder / "attachment.txt");
+        for (const fs::path& file : mail.attachments)
+            out << file.string() << '\n';
+        return true;
+    });
+    harness.key(ui::Key::KLetter, ui::KControlModifier, "s");
+    harness.advance(0.4);
+    const app::ShareRoad& sharing = controller.sharing();
+    if (underWay) {
+        {
+            // The picture is read through the GL context: while this holds
+            // it, the share's worker cannot have it.
+            const GLLock::Scope gl;
+            ASSERT_TRUE(harness.tapText("Mail")) << "the save panel's Share row";
+            ASSERT_TRUE(sharing.isPreparing()) << "the share picture is being made";
+        }
+        // The worker writes the picture; the main loop stands still, so
+        // nothing hands it over.
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (shareFiles().empty() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_FALSE(shareFiles().empty()) << "the share picture was written";
+        ASSERT_TRUE(sharing.isPreparing());
+        ASSERT_FALSE(fs::exists(runFolder / "attachment.txt"));
+        support::AppRun::dieNow(runFolder);
+    }
+    ASSERT_TRUE(harness.tapText("Mail")) << "the save panel's Share row";
+    ASSERT_TRUE(runUntil(harness, [&] { return !sharing.isPreparing() && fs::exists(runFolder / "attachment.txt"); }));
+    ASSERT_FALSE(editor.isImageModified()) << "the photo's mail counts as saved";
+    run.dieWhenSettled(runFolder);
+}
+
 /// The first run: the photo opened from the command line, then one step of
 /// `tool`: Retouch removes the float on the river from a lasso round it
 /// ("retouch-marked" only draws the lasso), the Clone Stamp draws one stroke,
@@ -188,14 +253,10 @@ std::vector<std::pair<float, float>> scaled(const std::vector<std::pair<float, f
 /// folder, then ends as told.
 void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::string& tool, const std::string& ending)
 {
-    platform::Harness harness;
-    app::RetouchAppDelegate delegate;
-    platform::LaunchOptions options;
-    options.file = photo.string();
-    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
-    app::MainViewController& controller = *app::MainViewController::controller();
-    ASSERT_TRUE(runUntil(harness, [&] { return !controller.opening().isOpening(); }));
-    harness.advance(1.0);
+    support::AppRun run;
+    ASSERT_NO_FATAL_FAILURE(run.launch(photo));
+    platform::Harness& harness = run.harness();
+    app::MainViewController& controller = run.controller();
     ASSERT_NE(controller.opening().imageProvider(), nullptr);
     PhotoEditor& editor = *controller.editor();
     const Document opened = documentOf(controller);
@@ -271,8 +332,7 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
             // Killed with the mark drawn, before the removal.
             UndoDataManager::instance().flushCache();
             documentOf(controller).write(runFolder / "edited");
-            std::ofstream(runFolder / "ready");
-            std::raise(SIGKILL);
+            support::AppRun::dieNow(runFolder, support::AppRun::Flush::KNothing);
         }
         controller.toolSwitching().onRetouchSelected(true);
         harness.advance(0.05);
@@ -283,8 +343,7 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
             ASSERT_GT(controller.backgroundTasks().busyCount(), 0) << "the removal is still running";
             ASSERT_EQ(editor.performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1);
             documentOf(controller).write(runFolder / "edited");
-            std::ofstream(runFolder / "ready");
-            std::raise(SIGKILL);
+            support::AppRun::dieNow(runFolder, support::AppRun::Flush::KNothing);
         }
         ASSERT_TRUE(runUntil(harness, [&] {
             return controller.backgroundTasks().busyCount() == 0 &&
@@ -297,10 +356,12 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
     UndoDataManager::instance().flushCache();
     const Document edited = documentOf(controller);
     edited.write(runFolder / "edited");
-    std::ofstream(runFolder / "ready");
+    if (ending == "kill-sharing" || ending == "kill-mailed")
+        return mailAndDie(run, runFolder, ending == "kill-sharing");
     if (ending == "kill")
-        std::raise(SIGKILL);
-    delegate.applicationWillTerminate();
+        support::AppRun::dieNow(runFolder, support::AppRun::Flush::KNothing);
+    std::ofstream(runFolder / "ready");
+    run.delegate().applicationWillTerminate();
 }
 
 /// Of the pixels that the step changed by much, the share whose value in the
@@ -330,14 +391,15 @@ double keptShare(const std::vector<std::uint8_t>& saved, const Document& before,
     return changed > 0 ? static_cast<double>(kept) / static_cast<double>(changed) : 0.0;
 }
 
-/// Starts this program again for the first run and waits until it ends.
-int runFirstRun(const fs::path& photo, const fs::path& runFolder, const std::string& tool, const std::string& ending)
+/// Starts this program again for the first run and waits until it ends,
+/// killed unless it was to close.
+void runFirstRun(const fs::path& photo, const fs::path& runFolder, const std::string& tool, const std::string& ending)
 {
-    return support::runTestInChild("ContinueFirstRun.DISABLED_EditsAPhotoAndLeaves",
-                                   {std::string(kRunFolderVariable) + "=" + runFolder.string(),
-                                    std::string(kEndingVariable) + "=" + ending,
-                                    std::string(kToolVariable) + "=" + tool,
-                                    "BRELVO_CONTINUE_PHOTO=" + photo.string()});
+    support::runFirstRunInChild("ContinueFirstRun.DISABLED_EditsAPhotoAndLeaves", runFolder,
+                                {std::string(kRunFolderVariable) + "=" + runFolder.string(),
+                                 std::string(kEndingVariable) + "=" + ending,
+                                 std::string(kToolVariable) + "=" + tool, "BRELVO_CONTINUE_PHOTO=" + photo.string()},
+                                ending != "close");
 }
 
 }  // namespace
@@ -382,12 +444,14 @@ TEST_P(ContinueAfterLeaving, BringsBackThePixelsHistoryToolAndExifAndSavesThemAg
     for (const char* stage : {"opened", "before", "edited"})
         fs::create_directories(files.path() / stage);
 
-    const int status = runFirstRun(photo, files.path(), GetParam().tool, ending);
-    ASSERT_TRUE(fs::exists(files.path() / "ready")) << "the first run did not get to its end";
-    if (ending == "kill")
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    else
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_NO_FATAL_FAILURE(runFirstRun(photo, files.path(), GetParam().tool, ending));
+    const bool shared = ending == "kill-sharing" || ending == "kill-mailed";
+    if (shared) {
+        EXPECT_FALSE(shareFiles().empty()) << "the share left its picture behind";
+    }
+    if (ending == "kill-mailed") {
+        EXPECT_TRUE(fs::exists(files.path() / "attachment.txt")) << "the mail program had the picture";
+    }
     const Document opened = Document::read(files.path() / "opened");
     const Document before = Document::read(files.path() / "before");
     const Document edited = Document::read(files.path() / "edited");
@@ -395,14 +459,14 @@ TEST_P(ContinueAfterLeaving, BringsBackThePixelsHistoryToolAndExifAndSavesThemAg
     ASSERT_FALSE(edited.exif.empty()) << "the photo has EXIF data";
     ASSERT_NE(edited.pixels, before.pixels) << "the tool's step changed the photo";
 
-    platform::Harness harness;
-    app::RetouchAppDelegate delegate;
-    ASSERT_TRUE(delegate.didFinishLaunching({}, GetParam().scale));
-    app::MainViewController& controller = *app::MainViewController::controller();
-    harness.advance(1.0);
-    ASSERT_TRUE(harness.tapText("Continue")) << "the welcome screen offers the last session";
-    ASSERT_TRUE(runUntil(harness, [&] { return !controller.continuation().isRestoring(); }));
+    support::AppRun run;
+    ASSERT_NO_FATAL_FAILURE(run.launchAndContinue(GetParam().scale));
+    platform::Harness& harness = run.harness();
+    app::MainViewController& controller = run.controller();
+    app::RetouchAppDelegate& delegate = run.delegate();
     harness.advance(0.5);
+    // What a share left is swept at the start.
+    EXPECT_TRUE(shareFiles().empty());
     // The photo takes the share of the display that it took when it was
     // left, whatever the scale of the screen now.
     const ViewShare view = viewShare(controller);
@@ -467,6 +531,9 @@ constexpr Leaving kLeavings[] = {
     {"MoveMeKilled", "moveme", PhotoEditorMenuType::KMoveMe, "kill"},
     {"BrushesKilledWithAStrokeUnapplied", "brushes", PhotoEditorMenuType::KBrushes, "kill", false},
     {"RetouchClosedAndContinuedAtTwiceTheScale", "retouch", PhotoEditorMenuType::KRetouch, "close", true, 2.0},
+    // Sharing applies the step first: it is the photo's, not the tool's.
+    {"RetouchKilledWhileItsMailIsMade", "retouch", PhotoEditorMenuType::KRetouch, "kill-sharing", false},
+    {"RetouchKilledAfterItsMailWasHandedOver", "retouch", PhotoEditorMenuType::KRetouch, "kill-mailed", false},
 };
 INSTANTIATE_TEST_SUITE_P(Leaving, ContinueAfterLeaving, ::testing::ValuesIn(kLeavings),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -481,8 +548,7 @@ TEST(ContinueAfterLeaving, ADamagedSessionSaysSoAndStartsFreshLeavingTheSessionO
     fs::copy_file(samples / "photos" / "river_boats.jpg", photo);
     for (const char* stage : {"opened", "before", "edited"})
         fs::create_directories(files.path() / stage);
-    runFirstRun(photo, files.path(), "retouch", "kill");
-    ASSERT_TRUE(fs::exists(files.path() / "ready"));
+    ASSERT_NO_FATAL_FAILURE(runFirstRun(photo, files.path(), "retouch", "kill"));
 
     // The main document of the session is cut in half.
     std::vector<fs::path> documents;
@@ -501,13 +567,11 @@ TEST(ContinueAfterLeaving, ADamagedSessionSaysSoAndStartsFreshLeavingTheSessionO
     };
     const auto before = contents();
 
-    platform::Harness harness;
-    app::RetouchAppDelegate delegate;
-    ASSERT_TRUE(delegate.didFinishLaunching({}, 1.0));
-    app::MainViewController& controller = *app::MainViewController::controller();
-    harness.advance(1.0);
-    ASSERT_TRUE(harness.tapText("Continue"));
-    ASSERT_TRUE(runUntil(harness, [&] { return !controller.continuation().isRestoring(); }));
+    support::AppRun run;
+    ASSERT_NO_FATAL_FAILURE(run.launchAndContinue());
+    platform::Harness& harness = run.harness();
+    app::MainViewController& controller = run.controller();
+    app::RetouchAppDelegate& delegate = run.delegate();
     harness.advance(0.5);
     EXPECT_NE(harness.findText("The last editing session could not be restored."), nullptr);
     EXPECT_EQ(controller.opening().imageProvider(), nullptr) << "no provider of a photo that is not open";
@@ -534,21 +598,17 @@ TEST_P(RetouchKilledMarked, ComesBackMarkedAndThenRemoves)
     fs::copy_file(samples / "photos" / "river_boats.jpg", photo);
     for (const char* stage : {"opened", "before", "edited"})
         fs::create_directories(files.path() / stage);
-    const int status = runFirstRun(photo, files.path(), GetParam(), "kill");
-    ASSERT_TRUE(fs::exists(files.path() / "ready")) << "the first run did not get to its end";
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_NO_FATAL_FAILURE(runFirstRun(photo, files.path(), GetParam(), "kill"));
     const Document marked = Document::read(files.path() / "before");
     const Document edited = Document::read(files.path() / "edited");
     ASSERT_FALSE(edited.pixels.empty());
     ASSERT_TRUE(edited.pixels == marked.pixels) << "killed before the removal changed the photo";
 
-    platform::Harness harness;
-    app::RetouchAppDelegate delegate;
-    ASSERT_TRUE(delegate.didFinishLaunching({}, 1.0));
-    app::MainViewController& controller = *app::MainViewController::controller();
-    harness.advance(1.0);
-    ASSERT_TRUE(harness.tapText("Continue"));
-    ASSERT_TRUE(runUntil(harness, [&] { return !controller.continuation().isRestoring(); }));
+    support::AppRun run;
+    ASSERT_NO_FATAL_FAILURE(run.launchAndContinue());
+    platform::Harness& harness = run.harness();
+    app::MainViewController& controller = run.controller();
+    app::RetouchAppDelegate& delegate = run.delegate();
     harness.advance(0.5);
     harness.saveScreenshot(fs::path(::testing::TempDir()) / ("continued-" + std::string(GetParam()) + ".png"));
     PhotoEditor& editor = *controller.editor();

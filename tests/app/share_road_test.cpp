@@ -8,6 +8,7 @@
 #include "base/files.h"
 #include "imageio/row_decoder.h"
 #include "opengl/photoeditor/photo_editor.h"
+#include "app/retouch_photo_editor_user_interface.h"
 #include "platform/clipboard.h"
 #include "platform/defaults.h"
 #include "platform/desktop.h"
@@ -131,7 +132,18 @@ protected:
         ASSERT_FALSE(defaults.synchronize());
     }
 
+    /// The pages the browser is asked for, noted instead of opened.
+    const std::vector<std::string>& catchOpenedPages()
+    {
+        platform::setExternalOpener([this](const std::string& url) {
+            m_opened.push_back(url);
+            return true;
+        });
+        return m_opened;
+    }
+
     std::optional<testing_support::ScopedEnvironment> m_path;
+    std::vector<std::string> m_opened;
 };
 
 class SharingByName : public SharingFlow, public ::testing::WithParamInterface<const char*> {};
@@ -180,11 +192,7 @@ TEST_F(SharingFlow, TheClipboardAndTheNetworkPagesTakeThePictureAndSaveNothing)
 {
     BRELVO_REQUIRE_SAMPLES(samples);
     writeSettings({{"TwitterShareAddress", "https://compose.test/tweet"}});
-    std::vector<std::string> opened;
-    platform::setExternalOpener([&](const std::string& url) {
-        opened.push_back(url);
-        return true;
-    });
+    const std::vector<std::string>& opened = catchOpenedPages();
     start();
     openSample(samples / "photos" / "river_boats.jpg");
     PhotoEditor& editor = *m_controller->editor();
@@ -209,6 +217,49 @@ TEST_F(SharingFlow, TheClipboardAndTheNetworkPagesTakeThePictureAndSaveNothing)
     EXPECT_NE(m_controller->sharing().lastNotice().find("clipboard"), std::string::npos);
     takeAlert();
     EXPECT_TRUE(m_controller->editor()->isImageModified()) << "nothing is known to have been posted";
+    platform::setExternalOpener({});
+}
+
+TEST_F(SharingFlow, TheWelcomeScreensRecommendationsHandOverTheirTextAndSaveNoPhoto)
+{
+    BRELVO_REQUIRE_SAMPLES(samples);
+    writeSettings({{"CompanyWebsiteAddress", "https://brelvo.test/"},
+                   {"FacebookShareAddress", "https://compose.test/facebook"}});
+    std::vector<platform::MailRequest> mails;
+    platform::setMailComposer([&](const platform::MailRequest& mail) {
+        mails.push_back(mail);
+        return true;
+    });
+    const std::vector<std::string>& opened = catchOpenedPages();
+    start();
+    openSample(samples / "photos" / "river_boats.jpg");
+    PhotoEditorUserInterface& host = *m_controller->userInterface();
+    const std::string sentence = "Brelvo allows correcting and enhancing photos in a flash. https://brelvo.test/";
+
+    // Tell a friend: a mail with the sentence and the web page, no picture.
+    host.performUIAction(PhotoEditorActionId::KTellAFriend, 0, 0);
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_EQ(mails[0].to, "") << "the user chooses the friend";
+    EXPECT_EQ(mails[0].subject, "Brelvo for the desktop");
+    EXPECT_EQ(mails[0].body, sentence);
+    EXPECT_TRUE(mails[0].attachments.empty());
+
+    // Facebook: the text on the clipboard and the compose page; Twitter has
+    // no page set up, and says so.
+    platform::setClipboardText("");
+    host.performUIAction(PhotoEditorActionId::KLikeOnFacebook, 0, 0);
+    EXPECT_EQ(platform::clipboardText(), sentence);
+    EXPECT_EQ(opened, std::vector<std::string>{"https://compose.test/facebook"});
+    EXPECT_NE(m_controller->sharing().lastNotice().find("paste it"), std::string::npos);
+    takeAlert();
+    host.performUIAction(PhotoEditorActionId::KLikeOnTwitter, 0, 0);
+    EXPECT_NE(m_controller->sharing().lastNotice().find("not set up"), std::string::npos);
+    takeAlert();
+    EXPECT_EQ(opened.size(), 1u);
+
+    EXPECT_TRUE(m_controller->editor()->isImageModified()) << "a recommendation saves no photo";
+    EXPECT_TRUE(saving_test::filesIn(app::ShareRoad::shareFolder()).empty());
+    platform::setMailComposer({});
     platform::setExternalOpener({});
 }
 

@@ -57,11 +57,7 @@ constexpr float kStrokeToX = 880.0f;
 
 bool runUntil(platform::Harness& harness, const std::function<bool()>& done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + 120s;
-    while (!done() && std::chrono::steady_clock::now() < deadline)
-        harness.advance(0.01);
-    harness.advance(0.05);
-    return done();
+    return support::runUntil(harness, done, 120s);
 }
 
 TexturesPhotoEditorTool* texturesTool()
@@ -89,14 +85,10 @@ int strokeObjects()
 /// the pointer; then the session is on disk and the process dies.
 void paintAndDie(const fs::path& photo, const fs::path& runFolder)
 {
-    platform::Harness harness;
-    app::RetouchAppDelegate delegate;
-    platform::LaunchOptions options;
-    options.file = photo.string();
-    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
-    app::MainViewController& controller = *app::MainViewController::controller();
-    ASSERT_TRUE(runUntil(harness, [&] { return !controller.opening().isOpening(); }));
-    harness.advance(1.0);
+    support::AppRun run;
+    ASSERT_NO_FATAL_FAILURE(run.launch(photo, 1.0, 120s));
+    platform::Harness& harness = run.harness();
+    app::MainViewController& controller = run.controller();
     support::AppDriver driver(harness, controller);
     driver.chooseTool("Textures");
     ASSERT_EQ(controller.editor()->getActiveMenu(), PhotoEditorMenuType::KTextures);
@@ -110,17 +102,7 @@ void paintAndDie(const fs::path& photo, const fs::path& runFolder)
     harness.advance(0.5);
     driver.drag({kStrokeFromX, kStrokeY}, {kStrokeToX, kStrokeY});
     std::ofstream(runFolder / "strokes.txt") << strokeObjects() << '\n';
-    ASSERT_TRUE(runUntil(harness, [&] { return controller.backgroundTasks().busyCount() == 0; }));
-    UndoDataManager::instance().flushCache();
-    std::ofstream(runFolder / "ready");
-    std::raise(SIGKILL);
-}
-
-void shot(platform::Harness& harness, const std::string& name)
-{
-    const fs::path dir = fs::path(BRELVO_BINARY_DIR) / "test-pictures";
-    fs::create_directories(dir);
-    harness.saveScreenshot(dir / name);
+    run.dieWhenSettled(runFolder, 120s);
 }
 
 /// The photo pixel under a window point.
@@ -158,24 +140,19 @@ TEST(TexturesFlow, AKilledRunComesBackWithContinueWithItsTextureStrokeAndUndo)
     testing_support::TemporaryFolder files;
     const fs::path photo = files.path() / "meadow_dandelions.jpg";
     fs::copy_file(samples / "photos" / "meadow_dandelions.jpg", photo);
-    const int status = support::runTestInChild("TexturesFlowKilledRun.DISABLED_PaintsAndDies",
-                                               {std::string(kRunFolderVariable) + "=" + files.path().string(),
-                                                std::string(kPhotoVariable) + "=" + photo.string()});
-    ASSERT_TRUE(fs::exists(files.path() / "ready")) << "the killed run did not get to its end";
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_NO_FATAL_FAILURE(support::runFirstRunInChild("TexturesFlowKilledRun.DISABLED_PaintsAndDies", files.path(),
+                                                        {std::string(kRunFolderVariable) + "=" + files.path().string(),
+                                                         std::string(kPhotoVariable) + "=" + photo.string()}));
     int strokes = 0;
     std::ifstream(files.path() / "strokes.txt") >> strokes;
     ASSERT_GE(strokes, 1) << "the pointer painted the mask";
 
-    platform::Harness harness;
-    app::RetouchAppDelegate delegate;
-    ASSERT_TRUE(delegate.didFinishLaunching({}, 1.0));
-    app::MainViewController& controller = *app::MainViewController::controller();
-    harness.advance(1.0);
-    ASSERT_TRUE(harness.tapText("Continue")) << "the welcome screen offers the last session";
-    ASSERT_TRUE(runUntil(harness, [&] { return !controller.continuation().isRestoring(); }));
+    support::AppRun run;
+    ASSERT_NO_FATAL_FAILURE(run.launchAndContinue(1.0, 120s));
+    platform::Harness& harness = run.harness();
+    app::MainViewController& controller = run.controller();
     harness.advance(0.5);
-    shot(harness, "textures-flow-continued.png");
+    support::saveTestPicture(harness, "textures-flow-continued.png");
     PhotoEditor* editor = controller.editor();
     ASSERT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KTextures);
     TexturesPhotoEditorTool* tool = texturesTool();
@@ -203,7 +180,7 @@ TEST(TexturesFlow, AKilledRunComesBackWithContinueWithItsTextureStrokeAndUndo)
     harness.tap(support::AppDriver(harness, controller).centreOf(apply));
     ASSERT_TRUE(runUntil(harness, [&] { return editor->getHistoryCount() > steps; }));
     ASSERT_TRUE(runUntil(harness, [&] { return controller.backgroundTasks().busyCount() == 0; }));
-    shot(harness, "textures-flow-applied.png");
+    support::saveTestPicture(harness, "textures-flow-applied.png");
     const std::vector<std::uint8_t> applied = readPhoto();
     int changedOnStroke = 0;
     for (float x = kStrokeFromX + 40; x < kStrokeToX - 40; x += 20)
@@ -213,5 +190,5 @@ TEST(TexturesFlow, AKilledRunComesBackWithContinueWithItsTextureStrokeAndUndo)
         for (float x = kStrokeFromX; x < kStrokeToX; x += 40)
             EXPECT_TRUE(samePixel(applied, original, photoIndex(controller, x, y))) << x << ", " << y;
     EXPECT_EQ(ui::AlertView::topmost(), nullptr);
-    delegate.applicationWillTerminate();
+    run.delegate().applicationWillTerminate();
 }

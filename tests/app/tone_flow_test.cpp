@@ -61,11 +61,7 @@ constexpr float kContinuedValue = 0.5f;
 
 bool runUntil(platform::Harness& harness, const std::function<bool()>& done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + 90s;
-    while (!done() && std::chrono::steady_clock::now() < deadline)
-        harness.advance(0.01);
-    harness.advance(0.05);
-    return done();
+    return support::runUntil(harness, done, 90s);
 }
 
 std::vector<std::uint8_t> readPhoto(int* width = nullptr, int* height = nullptr)
@@ -135,38 +131,18 @@ public:
 /// session is on disk and the process dies.
 void adjustAndDie(const fs::path& photo, const fs::path& runFolder)
 {
-    platform::Harness harness;
-    app::RetouchAppDelegate delegate;
-    platform::LaunchOptions options;
-    options.file = photo.string();
-    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
-    app::MainViewController& controller = *app::MainViewController::controller();
-    ASSERT_TRUE(runUntil(harness, [&] { return !controller.opening().isOpening(); }));
-    harness.advance(1.0);
-    ToneDriver driver(harness, controller);
+    support::AppRun run;
+    ASSERT_NO_FATAL_FAILURE(run.launch(photo, 1.0, 90s));
+    ToneDriver driver(run.harness(), run.controller());
+    platform::Harness& harness = run.harness();
     driver.chooseTool("Tone & Color");
     ASSERT_TRUE(runUntil(harness, [&] { return driver.tool() && driver.tool()->isPreprocessingDone(); }));
     driver.dragSlider(kContinuedAdjustment, kContinuedValue);
     std::ofstream(runFolder / "value.txt") << driver.slider(kContinuedAdjustment)->getValue() << '\n';
-    ASSERT_TRUE(runUntil(harness, [&] { return controller.backgroundTasks().busyCount() == 0; }));
-    UndoDataManager::instance().flushCache();
-    std::ofstream(runFolder / "ready");
-    std::raise(SIGKILL);
+    run.dieWhenSettled(runFolder, 90s);
 }
 
-int runKilledRun(const fs::path& photo, const fs::path& runFolder)
-{
-    return support::runTestInChild("ToneFlowKilledRun.DISABLED_AdjustsAndDies",
-                                   {std::string(kRunFolderVariable) + "=" + runFolder.string(),
-                                    std::string(kPhotoVariable) + "=" + photo.string()});
-}
-
-void shot(platform::Harness& harness, const std::string& name)
-{
-    const fs::path dir = fs::path(BRELVO_BINARY_DIR) / "test-pictures";
-    fs::create_directories(dir);
-    harness.saveScreenshot(dir / name);
-}
+void shot(platform::Harness& harness, const std::string& name) { support::saveTestPicture(harness, name); }
 
 }  // namespace
 
@@ -251,20 +227,18 @@ TEST(ToneFlow, AKilledRunComesBackWithContinueWithItsValueAndUndoStep)
     testing_support::TemporaryFolder files;
     const fs::path photo = files.path() / "landscape_desert.jpg";
     fs::copy_file(samples / "photos" / "landscape_desert.jpg", photo);
-    const int status = runKilledRun(photo, files.path());
-    ASSERT_TRUE(fs::exists(files.path() / "ready")) << "the killed run did not get to its end";
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_NO_FATAL_FAILURE(support::runFirstRunInChild("ToneFlowKilledRun.DISABLED_AdjustsAndDies", files.path(),
+                                                        {std::string(kRunFolderVariable) + "=" + files.path().string(),
+                                                         std::string(kPhotoVariable) + "=" + photo.string()}));
     float value = 0;
     std::ifstream(files.path() / "value.txt") >> value;
     ASSERT_GT(value, kContinuedValue - 0.05f);
 
-    platform::Harness harness;
-    app::RetouchAppDelegate delegate;
-    ASSERT_TRUE(delegate.didFinishLaunching({}, 1.0));
-    app::MainViewController& controller = *app::MainViewController::controller();
-    harness.advance(1.0);
-    ASSERT_TRUE(harness.tapText("Continue")) << "the welcome screen offers the last session";
-    ASSERT_TRUE(runUntil(harness, [&] { return !controller.continuation().isRestoring(); }));
+    support::AppRun run;
+    ASSERT_NO_FATAL_FAILURE(run.launchAndContinue(1.0, 90s));
+    platform::Harness& harness = run.harness();
+    app::MainViewController& controller = run.controller();
+    app::RetouchAppDelegate& delegate = run.delegate();
     harness.advance(0.5);
     shot(harness, "tone-flow-4-continued.png");
     PhotoEditor* editor = controller.editor();

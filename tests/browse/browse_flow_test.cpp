@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include <fstream>
@@ -114,6 +115,20 @@ protected:
         m_harness->settle();
     }
 
+    /// What a test works with once the application is up.
+    struct Started {
+        platform::Harness& harness;
+        app::MainViewController* controller;
+        app::ImageOpening& opening;
+        std::string profile;
+    };
+    Started started()
+    {
+        app::MainViewController* controller = app::MainViewController::controller();
+        return {*m_harness, controller, controller->opening(),
+                GetParam() == platform::DeviceProfile::KPhone ? "phone" : "tablet"};
+    }
+
     /// Browsing only reads: the user's folders are byte for byte as before.
     void expectFilesAsTheyWere() const
     {
@@ -126,11 +141,62 @@ protected:
     {
         for (int attempt = 0; attempt < 3; ++attempt) {
             for (browse::AlbumView* tile : albums.visibleTiles())
-                if (!tile->album())
+                if (tile->isDocumentsTile())
                     return tile;
             m_harness->wheel(centreInWindow(albums.tableView()), -10);
             m_harness->settle();
         }
+        return nullptr;
+    }
+
+    /// The all-photos tile of the album list.
+    static browse::AllAlbumsView* allPhotosTile(browse::AlbumsViewController& albums)
+    {
+        for (browse::AlbumView* tile : albums.visibleTiles())
+            if (tile->isAllPhotosTile())
+                return static_cast<browse::AllAlbumsView*>(tile);
+        return nullptr;
+    }
+
+    /// The album list, with a grid that a process shows on top of it taken back.
+    browse::AlbumsViewController* albumListOnTop(app::ImageOpening& opening)
+    {
+        if (auto* last = topScreen<browse::PreviewViewController>(opening.imagePicker())) {
+            m_harness->tap(centreInWindow(*last->header().backButton()));
+            m_harness->settle();
+        }
+        return topScreen<browse::AlbumsViewController>(opening.imagePicker());
+    }
+
+    /// From a multi-select grid back to the album list, into the documents
+    /// and a click on the document `name` there; `docs` is the documents grid.
+    void clickDocument(browse::PreviewViewController& grid, browse::AlbumsViewController& albums,
+                       app::ImageOpening& opening, const std::string& name,
+                       browse::DocumentsMultiselectViewController*& docs)
+    {
+        m_harness->tap(centreInWindow(*grid.header().backButton()));
+        m_harness->settle();
+        browse::AlbumView* documents = documentsTile(albums);
+        ASSERT_NE(documents, nullptr);
+        m_harness->tap(centreInWindow(*documents));
+        m_harness->settle();
+        docs = topScreen<browse::DocumentsMultiselectViewController>(opening.imagePicker());
+        ASSERT_NE(docs, nullptr);
+        support::runUntil(*m_harness, [&] { return thumbnailsArrived(docs->visibleTiles()); });
+        browse::PreviewImage* document = nullptr;
+        for (browse::PreviewImage* tile : docs->visibleTiles())
+            if (static_cast<browse::DocPreviewImage*>(tile)->fileInfo()->fileName.filename() == name)
+                document = tile;
+        ASSERT_NE(document, nullptr) << name;
+        m_harness->tap(centreInWindow(*document));
+    }
+
+    /// The tile of the grid that shows `name`, among those in view.
+    static browse::PreviewImage* tileNamed(const browse::PreviewViewController& grid, const std::string& name)
+    {
+        for (browse::PreviewImage* tile : grid.visibleTiles())
+            if (tile->asset().path.filename() == name)
+                return tile;
         return nullptr;
     }
 
@@ -148,11 +214,8 @@ TEST_P(BrowseFlow, AlbumsGridsAndDocumentsWorkWithTheMouseAndLeaveTheFilesAsThey
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
     ASSERT_NO_FATAL_FAILURE(launch(samples));
-    platform::Harness& harness = *m_harness;
+    auto [harness, controller, opening, profile] = started();
     app::RetouchAppDelegate& delegate = *m_delegate;
-    app::MainViewController* controller = app::MainViewController::controller();
-    app::ImageOpening& opening = controller->opening();
-    const std::string profile = GetParam() == platform::DeviceProfile::KPhone ? "phone" : "tablet";
 
     // The album list: saved photos first, then the albums by name, and the
     // documents tile.
@@ -225,7 +288,7 @@ TEST_P(BrowseFlow, AlbumsGridsAndDocumentsWorkWithTheMouseAndLeaveTheFilesAsThey
     for (browse::AlbumView* tile : albums->visibleTiles()) {
         if (tile->album() && tile->album()->name == "png")
             pngAlbum = tile;
-        if (!tile->album())
+        if (tile->isDocumentsTile())
             documentsTile = tile;
     }
     if (!pngAlbum || !documentsTile) {
@@ -234,7 +297,7 @@ TEST_P(BrowseFlow, AlbumsGridsAndDocumentsWorkWithTheMouseAndLeaveTheFilesAsThey
         for (browse::AlbumView* tile : albums->visibleTiles()) {
             if (tile->album() && tile->album()->name == "png")
                 pngAlbum = tile;
-            if (!tile->album())
+            if (tile->isDocumentsTile())
                 documentsTile = tile;
         }
     }
@@ -298,11 +361,8 @@ TEST_P(BrowseFlow, MultiSelectCollectsEachPhotoAndDocumentOnceAndDoneOpensTheLas
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
     ASSERT_NO_FATAL_FAILURE(launch(samples));
-    platform::Harness& harness = *m_harness;
+    auto [harness, controller, opening, profile] = started();
     app::RetouchAppDelegate& delegate = *m_delegate;
-    app::MainViewController* controller = app::MainViewController::controller();
-    app::ImageOpening& opening = controller->opening();
-    const std::string profile = GetParam() == platform::DeviceProfile::KPhone ? "phone" : "tablet";
 
     opening.LoadImageWithMultiselect();
     harness.settle();
@@ -351,21 +411,8 @@ TEST_P(BrowseFlow, MultiSelectCollectsEachPhotoAndDocumentOnceAndDoneOpensTheLas
     harness.saveScreenshot(fs::path(::testing::TempDir()) / ("browse-multiselect-" + profile + ".png"));
 
     // Back to the albums, then a document: it joins the same column.
-    harness.tap(centreInWindow(*grid->header().backButton()));
-    harness.settle();
-    browse::AlbumView* documents = documentsTile(*albums);
-    ASSERT_NE(documents, nullptr);
-    harness.tap(centreInWindow(*documents));
-    harness.settle();
-    auto* docs = topScreen<browse::DocumentsMultiselectViewController>(opening.imagePicker());
-    ASSERT_NE(docs, nullptr);
-    support::runUntil(harness, [&] { return thumbnailsArrived(docs->visibleTiles()); });
-    browse::PreviewImage* portrait = nullptr;
-    for (browse::PreviewImage* tile : docs->visibleTiles())
-        if (static_cast<browse::DocPreviewImage*>(tile)->fileInfo()->fileName.filename() == "portrait.jpg")
-            portrait = tile;
-    ASSERT_NE(portrait, nullptr);
-    harness.tap(centreInWindow(*portrait));
+    browse::DocumentsMultiselectViewController* docs = nullptr;
+    ASSERT_NO_FATAL_FAILURE(clickDocument(*grid, *albums, opening, "portrait.jpg", docs));
     harness.settle();
     ASSERT_EQ(list->items().size(), 3u);
 
@@ -379,6 +426,250 @@ TEST_P(BrowseFlow, MultiSelectCollectsEachPhotoAndDocumentOnceAndDoneOpensTheLas
 
     delegate.applicationWillTerminate();
     expectFilesAsTheyWere();
+}
+
+TEST_P(BrowseFlow, TheAllPhotosTileGathersEveryAlbumsPhotosAndOneOfThemOpens)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launch(samples));
+    auto [harness, controller, opening, profile] = started();
+    const bool tablet = GetParam() != platform::DeviceProfile::KPhone;
+
+    opening.LoadImageFromGallery();
+    harness.settle();
+    browse::AlbumsViewController* albums = albumListOnTop(opening);
+    ASSERT_NE(albums, nullptr);
+    // The saved photos, then all photos, then the other albums by name.
+    ASSERT_GE(albums->entries().size(), 3u);
+    EXPECT_EQ(albums->entries()[0]->type, platform::AlbumType::KSavedPhotos);
+    EXPECT_FALSE(albums->entries()[1].has_value()) << "the all-photos marker";
+    EXPECT_EQ(albums->entries()[2]->name, "orientation");
+    EXPECT_EQ(albums->entries().size(), albums->assetGroups().size() + 1);
+
+    browse::AllAlbumsView* all = allPhotosTile(*albums);
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(all, albums->visibleTiles()[1]);
+    EXPECT_EQ(all->nameLabel().text(), "All Photos");
+    EXPECT_EQ(all->countLabel(), nullptr) << "no count";
+    EXPECT_EQ(all->bounds().width, all->bounds().height) << "a square as high as the row";
+    EXPECT_EQ(all->bounds().height, tablet ? 220 : 150);
+    // The poster is the saved photos' newest file, here a damaged one: the
+    // two frames stand without a picture.
+    support::runUntil(harness, [&] { return !all->isWaitingForPoster(); });
+    ASSERT_NE(all->posterView(), nullptr);
+    EXPECT_TRUE(all->posterView()->image().isNull());
+    ASSERT_NE(all->backPosterView(), nullptr) << "the saved photos hold more than one photo";
+    EXPECT_EQ(all->posterView()->frame().size(), ui::Size(tablet ? 84 : 60, tablet ? 84 : 60))
+        << "the frame picture's own size";
+    const ui::Rect front = all->posterView()->frame();
+    const ui::Rect back = all->backPosterView()->frame();
+    EXPECT_EQ(back.x - front.x, 18);
+    EXPECT_EQ(front.y - back.y, 18);
+    const ui::Rect folder = all->folderView().bounds();
+    for (const ui::Rect& copy : {front, back})
+        EXPECT_TRUE(copy.x >= folder.x && copy.y >= folder.y && copy.right() <= folder.right() &&
+                    copy.bottom() <= folder.bottom())
+            << "both copies lie on the folder";
+    harness.saveScreenshot(fs::path(::testing::TempDir()) / ("browse-all-photos-tile-" + profile + ".png"));
+
+    // Every album's photos in one grid, album after album.
+    harness.tap(centreInWindow(*all));
+    harness.settle();
+    browse::PreviewViewController* grid = topScreen<browse::PreviewViewController>(opening.imagePicker());
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(grid->showsAllAlbums());
+    EXPECT_EQ(grid->title(), "All Photos");
+    std::size_t total = 0;
+    for (const platform::Album& album : albums->assetGroups())
+        total += static_cast<std::size_t>(album.assetCount);
+    EXPECT_EQ(grid->assets().size(), total);
+    EXPECT_EQ(grid->assets().front().path.parent_path(), m_pictures) << "the saved photos first";
+    support::runUntil(harness, [&] { return thumbnailsArrived(grid->visibleTiles()); });
+    harness.saveScreenshot(fs::path(::testing::TempDir()) / ("browse-all-photos-grid-" + profile + ".png"));
+
+    // The wheel scrolls to its top, where the saved photos are; one opens.
+    for (int i = 0; i < 60 && grid->tableView().contentOffset().y > grid->tableView().minimumOffset().y + 0.5; ++i) {
+        harness.wheel(centreInWindow(grid->tableView()), 20);
+        harness.settle();
+    }
+    browse::PreviewImage* river = tileNamed(*grid, "river_boats.jpg");
+    ASSERT_NE(river, nullptr);
+    harness.tap(centreInWindow(*river));
+    support::runUntil(harness, [&] { return opening.imageProvider() != nullptr && !opening.isOpening(); });
+    harness.settle();
+    ASSERT_NE(opening.imageProvider(), nullptr);
+    EXPECT_EQ(opening.imageProvider()->sourcePath().filename(), "river_boats.jpg");
+    EXPECT_EQ(opening.imagePicker(), nullptr);
+
+    // The next gallery comes back to all photos, at the row left.
+    opening.LoadImageFromGallery();
+    harness.settle();
+    grid = topScreen<browse::PreviewViewController>(opening.imagePicker());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(grid->showsAllAlbums());
+    EXPECT_NE(tileNamed(*grid, "river_boats.jpg"), nullptr) << "the row of the photo opened";
+    harness.key(ui::Key::KEscape);
+    harness.settle();
+
+    m_delegate->applicationWillTerminate();
+    expectFilesAsTheyWere();
+}
+
+TEST_P(BrowseFlow, MultiSelectTakesShiftClickCtrlClickCtrlAEnterAndEscape)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launch(samples));
+    auto [harness, controller, opening, profile] = started();
+    const auto names = [](const browse::ListView& list) {
+        std::vector<std::string> out;
+        for (const browse::ChosenItem& item : list.items())
+            out.push_back(browse::pathOf(item).filename().string());
+        return out;
+    };
+
+    // Escape closes multi-select as the close button does.
+    opening.LoadImageWithMultiselect();
+    harness.settle();
+    ASSERT_NE(topScreen<browse::AlbumsMultiselectViewController>(opening.imagePicker()), nullptr);
+    harness.key(ui::Key::KEscape);
+    harness.settle();
+    EXPECT_EQ(opening.imagePicker(), nullptr);
+
+    opening.LoadImageWithMultiselect();
+    harness.settle();
+    auto* albums = topScreen<browse::AlbumsMultiselectViewController>(opening.imagePicker());
+    ASSERT_NE(albums, nullptr);
+    browse::ListView* list = albums->listView();
+    ASSERT_NE(list, nullptr);
+    harness.tap(centreInWindow(*albums->visibleTiles().front()));
+    harness.settle();
+    auto* grid = topScreen<browse::PreviewMultiselectViewController>(opening.imagePicker());
+    ASSERT_NE(grid, nullptr);
+    support::runUntil(harness, [&] { return thumbnailsArrived(grid->visibleTiles()); });
+    browse::PreviewImage* meadow = tileNamed(*grid, "meadow_dandelions.jpg");
+    browse::PreviewImage* half = tileNamed(*grid, "half.jpg");
+    ASSERT_NE(meadow, nullptr);
+    ASSERT_NE(half, nullptr);
+
+    // A click, then a Shift-click: the range between them, the second last.
+    harness.tap(centreInWindow(*meadow));
+    harness.settle();
+    harness.tap(centreInWindow(*half), ui::KShiftModifier);
+    harness.settle();
+    EXPECT_EQ(names(*list),
+              (std::vector<std::string>{"meadow_dandelions.jpg", "landscape_desert.jpg", "half.jpg"}));
+    // A Ctrl-click adds as a click does, and only what is not there yet.
+    harness.tap(centreInWindow(*meadow), ui::KControlModifier);
+    harness.settle();
+    EXPECT_EQ(list->items().size(), 3u);
+    // Nothing leaves the column: Delete and Backspace do nothing.
+    harness.key(ui::Key::KDelete);
+    harness.key(ui::Key::KBackspace);
+    harness.settle();
+    EXPECT_EQ(list->items().size(), 3u);
+    // Ctrl+A: every photo of the album, each once.
+    harness.key(ui::Key::KLetter, ui::KControlModifier, "a");
+    harness.settle();
+    EXPECT_EQ(list->items().size(), grid->assets().size());
+    EXPECT_EQ(opening.imageProvider(), nullptr) << "choosing opens nothing";
+
+    // All photos in multi-select: Ctrl+A takes the rest of the library.
+    harness.tap(centreInWindow(*grid->header().backButton()));
+    harness.settle();
+    browse::AllAlbumsView* all = allPhotosTile(*albums);
+    ASSERT_NE(all, nullptr);
+    harness.tap(centreInWindow(*all));
+    harness.settle();
+    grid = topScreen<browse::PreviewMultiselectViewController>(opening.imagePicker());
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(grid->showsAllAlbums());
+    harness.key(ui::Key::KLetter, ui::KControlModifier, "a");
+    harness.settle();
+    EXPECT_EQ(list->items().size(), grid->assets().size());
+    support::runUntil(harness, [&] { return thumbnailsArrived(grid->visibleTiles()); });
+    // An item chosen before its tile had a picture gets one of its own.
+    support::runUntil(harness, [&] { return !list->previews().back()->image().isNull(); });
+    EXPECT_FALSE(list->previews().back()->image().isNull());
+    harness.advance(1.0);
+    harness.saveScreenshot(fs::path(::testing::TempDir()) / ("browse-multiselect-all-" + profile + ".png"));
+
+    // A document clicked last; Enter is Done and opens it.
+    browse::DocumentsMultiselectViewController* docs = nullptr;
+    ASSERT_NO_FATAL_FAILURE(clickDocument(*grid, *albums, opening, "portrait.jpg", docs));
+    harness.key(ui::Key::KReturn);
+    support::runUntil(harness, [&] { return opening.imageProvider() != nullptr && !opening.isOpening(); });
+    harness.settle();
+    ASSERT_NE(opening.imageProvider(), nullptr);
+    EXPECT_EQ(opening.imageProvider()->sourcePath().filename(), "portrait.jpg");
+    EXPECT_EQ(opening.imagePicker(), nullptr);
+
+    m_delegate->applicationWillTerminate();
+    expectFilesAsTheyWere();
+}
+
+TEST_P(BrowseFlow, BackFromBeingMinimisedTheScreenInFrontReadsTheLibraryAgain)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launch(samples));
+    auto [harness, controller, opening, profile] = started();
+    const auto albumNamed = [](const browse::AlbumsViewController& albums, const std::string& name) {
+        const auto& groups = albums.assetGroups();
+        return std::any_of(groups.begin(), groups.end(), [&](const platform::Album& a) { return a.name == name; });
+    };
+
+    // The album list: an album made meanwhile shows.
+    opening.LoadImageFromGallery();
+    harness.settle();
+    browse::AlbumsViewController* albums = albumListOnTop(opening);
+    ASSERT_NE(albums, nullptr);
+    fs::create_directories(m_pictures / "new");
+    fs::copy_file(samples / "photos" / "lawn_antelopes.jpg", m_pictures / "new" / "lawn.jpg");
+    EXPECT_FALSE(albumNamed(*albums, "new"));
+    m_delegate->applicationDidBecomeActive();
+    harness.settle();
+    EXPECT_TRUE(albumNamed(*albums, "new"));
+
+    // The all-photos grid gathers the albums again.
+    browse::AllAlbumsView* all = allPhotosTile(*albums);
+    ASSERT_NE(all, nullptr);
+    harness.tap(centreInWindow(*all));
+    harness.settle();
+    browse::PreviewViewController* grid = topScreen<browse::PreviewViewController>(opening.imagePicker());
+    ASSERT_NE(grid, nullptr);
+    const std::size_t photos = grid->assets().size();
+    fs::copy_file(samples / "photos" / "lawn_antelopes.jpg", m_pictures / "new" / "lawn-2.jpg");
+    m_delegate->applicationDidBecomeActive();
+    harness.settle();
+    EXPECT_EQ(grid->assets().size(), photos + 1);
+
+    // An album's grid whose folder has gone goes back to the list.
+    harness.tap(centreInWindow(*grid->header().backButton()));
+    harness.settle();
+    browse::AlbumView* added = nullptr;
+    for (int attempt = 0; attempt < 3 && !added; ++attempt) {
+        for (browse::AlbumView* tile : albums->visibleTiles())
+            if (tile->album() && tile->album()->name == "new")
+                added = tile;
+        if (!added) {
+            harness.wheel(centreInWindow(albums->tableView()), -10);
+            harness.settle();
+        }
+    }
+    ASSERT_NE(added, nullptr);
+    harness.tap(centreInWindow(*added));
+    harness.settle();
+    grid = topScreen<browse::PreviewViewController>(opening.imagePicker());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->assets().size(), 2u);
+    fs::remove_all(m_pictures / "new");
+    m_delegate->applicationDidBecomeActive();
+    harness.settle();
+    EXPECT_EQ(topScreen<browse::AlbumsViewController>(opening.imagePicker()), albums);
+    EXPECT_FALSE(albumNamed(*albums, "new"));
+    m_delegate->applicationWillTerminate();
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, BrowseFlow,

@@ -10,6 +10,7 @@
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "platform/harness.h"
+#include "support/app_driver.h"
 #include "support/photo_gestures.h"
 
 #include <gtest/gtest.h>
@@ -45,12 +46,7 @@ protected:
     {
         testing_support::lasso(m_harness, *m_controller, outline);
     }
-    void shot(const std::string& name)
-    {
-        const std::filesystem::path dir = std::filesystem::path(BRELVO_BINARY_DIR) / "test-pictures";
-        std::filesystem::create_directories(dir);
-        m_harness.saveScreenshot(dir / name);
-    }
+    void shot(const std::string& name) { saveTestPicture(m_harness, name); }
 
     platform::Harness m_harness;
     app::MainViewController* m_controller = nullptr;

@@ -8,14 +8,16 @@
 namespace support {
 
 /// Runs the main loop in small steps of the test clock, the workers going
-/// on meanwhile, until `done` answers true or a minute of real time has
-/// passed; then lets the posted completions run.
-inline void runUntil(platform::Harness& harness, const std::function<bool()>& done)
+/// on meanwhile, until `done` answers true or `limit` of real time has
+/// passed; then lets the posted completions run. Answers `done` at the end.
+inline bool runUntil(platform::Harness& harness, const std::function<bool()>& done,
+                     std::chrono::seconds limit = std::chrono::seconds(60))
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done() && std::chrono::steady_clock::now() < deadline)
         harness.advance(0.01);
     harness.advance(0.05);
+    return done();
 }
 
 }  // namespace support

@@ -89,6 +89,7 @@ void TapGestureRecognizer::touchesEnded(const std::vector<Touch>& touches)
         return;
     }
     setLocation(touches.front().windowLocation);
+    m_modifiers = touches.front().modifiers;
     if (++m_taps >= numberOfTapsRequired) {
         setState(GestureState::KEnded);
         return;

@@ -70,6 +70,9 @@ public:
     using GestureRecognizer::GestureRecognizer;
     ~TapGestureRecognizer() override { m_waitForNext.cancel(); }
     int numberOfTapsRequired = 1;
+    /// The keyboard modifiers held as the last tap ended (a Ctrl- or
+    /// Shift-click).
+    unsigned modifiers() const { return m_modifiers; }
 
     void touchesBegan(const std::vector<Touch>& touches) override;
     void touchesMoved(const std::vector<Touch>& touches) override;
@@ -78,6 +81,7 @@ public:
 
 private:
     int m_taps = 0;
+    unsigned m_modifiers = KNoModifier;
     Point m_start;
     platform::TimerHandle m_waitForNext;
 };
