@@ -30,6 +30,9 @@ using enum PhotoEditorActionId;
 
 namespace {
 
+/// How far, in work pixels of the removal, the hole reaches past the object's outline.
+constexpr int kHoleRimWorkPixels = 2;
+
 constexpr int kMarkThreshold = 204;
 constexpr int kMinimumObjectSide = 5;
 constexpr int kSelectionPanel = 1;
@@ -429,8 +432,14 @@ void MoveMePhotoEditorTool::fillHole()
                                region.y + m_imageSplit->m_image_starty, region.width, region.height, 0, false);
     }
     CImage image(m_processing_buffer.data(), region.width, region.height, false);
-    const RemovalResult result =
-        retouchImage(image, region.width, region.height, progressJob(m_object_progress_to, 0.9));
+    // The object's outline leaves a thin trace of it round the hole; the
+    // hole takes it in. The work scale follows the photo, as in Retouch, so
+    // that the fill copies pieces large enough to carry the surroundings'
+    // texture rather than a patchwork of small blocks.
+    const int W = imageWidth();
+    const int H = imageHeight();
+    algorithms::growHole(image, kHoleRimWorkPixels * algorithms::removalScale(region.width, region.height, W, H));
+    const RemovalResult result = retouchImage(image, W, H, progressJob(m_object_progress_to, 0.9));
     if (result != RemovalResult::KFilled) {
         if (result == RemovalResult::KNoSource)
             m_fill_failure = kNoSource;
