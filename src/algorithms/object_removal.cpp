@@ -441,6 +441,39 @@ int removalScale(int width, int height, int refWidth, int refHeight)
     return int(std::min<long long>(std::max(W, H) / 1000 + 2, 1 << 12));
 }
 
+void growHole(CImage& region, int rim)
+{
+    const int W = region.width(), H = region.height();
+    if (rim <= 0 || W <= 0 || H <= 0)
+        return;
+    // Distances along rows to the nearest hole pixel, then the same down the
+    // columns over the widened rows: a square of side 2 rim + 1.
+    constexpr int kFar = std::numeric_limits<int>::max() / 2;
+    std::vector<std::uint8_t> rows(std::size_t(W) * H, 0);
+    std::vector<int> reach(std::size_t(std::max(W, H)));
+    const auto widen = [&](int count, auto isHole, auto mark) {
+        int last = -kFar;
+        for (int i = 0; i < count; ++i) {
+            if (isHole(i))
+                last = i;
+            reach[std::size_t(i)] = i - last;
+        }
+        last = kFar;
+        for (int i = count - 1; i >= 0; --i) {
+            if (isHole(i))
+                last = i;
+            if (std::min(reach[std::size_t(i)], last - i) <= rim)
+                mark(i);
+        }
+    };
+    for (int y = 0; y < H; ++y)
+        widen(W, [&](int x) { return region.alpha(x, y) <= KHoleTop; },
+              [&](int x) { rows[std::size_t(y) * W + x] = 1; });
+    for (int x = 0; x < W; ++x)
+        widen(H, [&](int y) { return rows[std::size_t(y) * W + x] != 0; },
+              [&](int y) { region.pixel(x, y)[3] = 0; });
+}
+
 }  // namespace algorithms
 
 RemovalResult retouchImage(CImage& region, int refWidth, int refHeight, const Job& job)

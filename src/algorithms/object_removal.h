@@ -30,4 +30,11 @@ namespace algorithms {
 /// The work scale of a removal: full-size pixels per work pixel, at least 2.
 int removalScale(int width, int height, int refWidth, int refHeight);
 
+/// Widens the hole of `region` (alpha 250 or less) by `rim` pixels on every
+/// side, a square around each hole pixel, by setting alpha 0 there. An
+/// object cut out along its outline leaves its own blurred edge just
+/// outside the hole; filled from that edge, the hole would continue the
+/// object. Nothing for a rim of 0 or less.
+void growHole(CImage& region, int rim);
+
 }  // namespace algorithms

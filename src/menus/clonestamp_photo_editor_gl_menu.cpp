@@ -3,16 +3,19 @@
 #include "opengl/glmenucontrols/gl_brush_hint.h"
 #include "opengl/glmenucontrols/gl_brush_panel.h"
 #include "opengl/glmenucontrols/gl_check_button.h"
+#include "opengl/glmenucontrols/gl_combo_box.h"
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/glmenucontrols/gl_slider_button.h"
 #include "opengl/glmenucontrols/gl_toolkit_editor.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/photo_editor_user_interface.h"
 #include "opengl/photoeditor/tools/clonestamp/clonestamp_photo_editor_tool.h"
+#include "resources/resource_manager.h"
 #include "resources/resource_names.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 using enum PhotoEditorActionId;
@@ -37,6 +40,7 @@ constexpr const char* kPreferences = "CloneStump preferences";
 constexpr const char* kEraser = "Eraser";
 constexpr const char* kPattern = "Pattern Clone Stamp";
 constexpr const char* kClassic = "Classic Clone Stamp";
+constexpr const char* kMirror = "Mirror";
 constexpr int kEraserIndex = 0;
 constexpr int kPatternIndex = 1;
 constexpr int kClassicIndex = 2;
@@ -60,6 +64,20 @@ constexpr float kCompactOffsetX = -6.0f;
 constexpr float kCompactOffsetY = 6.0f;
 constexpr float kRegularOffsetX = -12.0f;
 constexpr float kRegularOffsetY = 17.0f;
+
+/// The mirror list's items, in the order of the tool's mirror modes.
+struct MirrorChoice {
+    const char* name;
+    const char* icon;
+};
+constexpr MirrorChoice kMirrorChoices[] = {
+    {"No Mirror", "clone_mirror_none"},
+    {"Mirror Horizontally", "clone_mirror_horizontal"},
+    {"Mirror Vertically", "clone_mirror_vertical"},
+    {"Mirror Both Ways", "clone_mirror_both"},
+};
+
+int picture(const std::string& name) { return ResourceManagerImpl::instance()->indexOf(name + ".png"); }
 
 constexpr int kCornerAlignment = GLSimpleElement::KFollowHeight | GLSimpleElement::KCentreHorizontally;
 constexpr int kModeAlignment = GLSimpleElement::KCentreHorizontally | GLSimpleElement::KCentreVertically;
@@ -119,6 +137,7 @@ void ClonestampPhotoEditorGLMenu::build()
         delete m_button;
     }
     m_current = nullptr;
+    m_mirror = nullptr;
     auto* button = new GLCheckButton(kPreferences, kCornerAlignment, 0, 0, 0, 0);
     button->addTexture(KCloneStampResource, true);
     for (int i = 0; i < 3; ++i)
@@ -165,8 +184,74 @@ void ClonestampPhotoEditorGLMenu::build()
         modeButton->addListener(&m_cloneListener, false);
         fan->addElement(modeButton);
     }
+    addMirrorBox(*fan);
     fan->arrangeItems();
     fan->open();
+}
+
+void ClonestampPhotoEditorGLMenu::addMirrorBox(GLRadialSubMenu& fan)
+{
+    auto* box = new GLComboBox(kMirror, kModeAlignment, 0, 0, 0, 0);
+    for (const MirrorChoice& choice : kMirrorChoices) {
+        box->addTexture(picture(choice.icon), false);
+        box->addTexture(picture(std::string(choice.icon) + "_highlighted"), false);
+    }
+    const int backgrounds = 2 * static_cast<int>(std::size(kMirrorChoices));
+    box->addTexture(KEmptyButtonResource, true);
+    box->addTexture(KEmptyButtonHighlightedResource, false);
+    for (int i = 0; i < backgrounds; ++i)
+        box->setTextureBackground(i, backgrounds + (i % 2));
+    box->setStateCount(static_cast<int>(std::size(kMirrorChoices)));
+    for (const MirrorChoice& choice : kMirrorChoices) {
+        auto* item = new GLCheckButton(choice.name, kModeAlignment, 0, 0, 0, 0);
+        item->addTexture(picture(choice.icon), false);
+        item->addTexture(picture(std::string(choice.icon) + "_highlighted"), false);
+        item->addTexture(picture("combo_box_empty_button"), true);
+        item->addTexture(picture("combo_box_empty_button_highlighted"), false);
+        item->setTextureBackground(0, 2);
+        item->setTextureBackground(1, 3);
+        item->setTooltipEnabled(true);
+        item->addListener(&m_mirrorListener, false);
+        box->addItem(item);
+    }
+    box->setTooltipEnabled(true);
+    box->addListener(&m_mirrorListener, false);
+    // The list keeps a state of its own: in the modes' radio group it would
+    // take the highlight from the chosen mode.
+    fan.setRadioGroup(false);
+    fan.addElement(box);
+    fan.setRadioGroup(true);
+    m_mirror = box;
+    showMirror();
+}
+
+void ClonestampPhotoEditorGLMenu::showMirror()
+{
+    if (!m_mirror)
+        return;
+    const double mode = toolkitEditorAction(KGetMirrorMode, 0, 0);
+    if (mode >= 0 && mode < static_cast<double>(std::size(kMirrorChoices)))
+        m_mirror->setState(static_cast<int>(mode));
+}
+
+void ClonestampPhotoEditorGLMenu::chooseMirror(const std::string& name)
+{
+    for (size_t mode = 0; mode < std::size(kMirrorChoices); ++mode)
+        if (name == kMirrorChoices[mode].name) {
+            toolkitEditorAction(KSetMirrorMode, static_cast<double>(mode), 0);
+            m_mirror->closeList();
+            showMirror();
+            return;
+        }
+    if (name == kMirror)
+        showMirror();
+}
+
+void ClonestampPhotoEditorGLMenu::MirrorEventListener::onElementEvent(GLSimpleElement* element, GLElementEvent event,
+                                                                      double, double)
+{
+    if (event == GLElementEvent::KClick && element)
+        m_menu->chooseMirror(element->getName());
 }
 
 void ClonestampPhotoEditorGLMenu::clickMode(int index)
@@ -181,6 +266,7 @@ double ClonestampPhotoEditorGLMenu::performAction(int actionId, double a, double
 {
     switch (static_cast<PhotoEditorActionId>(actionId)) {
     case KActiveToolChanged:
+        showMirror();
         if (static_cast<int>(a) == KClonestampEraser)
             clickMode(kEraserIndex);
         else if (static_cast<int>(a) == KClonestampStamp)
@@ -232,6 +318,9 @@ void ClonestampPhotoEditorGLMenu::onModeClicked(GLSliderButton& button)
     if (!eraser)
         g_cloneClassicMode = name == kClassic;
     if (m_panel) {
+        // The eraser gives the photo back whole under its disc: it has a
+        // size and no smoothness.
+        m_panel->setSmoothnessVisible(!eraser);
         m_panel->showFor(eraser ? kEraserPanelMode : kStampPanelMode, GLBrushHint::KSize, &button);
         m_panel->setHintSizeRange(0, static_cast<float>(zoomFactor()));
     }

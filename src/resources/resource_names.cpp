@@ -553,6 +553,14 @@ constexpr std::string_view kTrailingNames[] = {
     "tex_panel_top_3.png",
     "tex_selected_2.png",
     "tex_selected_3.png",
+    "clone_mirror_none.png",
+    "clone_mirror_none_highlighted.png",
+    "clone_mirror_horizontal.png",
+    "clone_mirror_horizontal_highlighted.png",
+    "clone_mirror_vertical.png",
+    "clone_mirror_vertical_highlighted.png",
+    "clone_mirror_both.png",
+    "clone_mirror_both_highlighted.png",
 };
 
 constexpr int kFramePieces = 12;

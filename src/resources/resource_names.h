@@ -7,10 +7,10 @@
 #include <vector>
 
 /// The image resources the engine draws with, by resource index: a fixed table
-/// of 4213 file names whose positions menus, tools and controls use. The table
+/// of 4221 file names whose positions menus, tools and controls use. The table
 /// is made of single names and the pieces of the frames, which follow one
 /// naming rule and are listed in byte order.
-inline constexpr int kResourceCount = 4213;
+inline constexpr int kResourceCount = 4221;
 
 /// Resources that code addresses by index.
 enum ResourceIndex : int {

@@ -149,4 +149,25 @@ TEST(ObjectRemoval, WorkScaleFollowsTheRegionAndThePhoto)
     EXPECT_EQ(algorithms::removalScale(0, 0, 0, 0), 2);
 }
 
+TEST(ObjectRemoval, AGrownHoleTakesInTheRimAroundItAndNothingFurther)
+{
+    constexpr int W = 40, H = 30;
+    std::vector<std::uint8_t> rgba(std::size_t(W) * H * 4, 255);
+    const auto alpha = [&](int x, int y) -> std::uint8_t& { return rgba[(std::size_t(y) * W + x) * 4 + 3]; };
+    alpha(10, 10) = KSelected;  // a hole pixel inside
+    alpha(39, 0) = 250;         // and one in a corner: 250 is still a hole
+    CImage image(rgba.data(), W, H, false);
+    algorithms::growHole(image, 3);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const bool nearInside = std::abs(x - 10) <= 3 && std::abs(y - 10) <= 3;
+            const bool nearCorner = x >= 36 && y <= 3;
+            EXPECT_EQ(image.alpha(x, y) <= 250, nearInside || nearCorner) << x << ", " << y;
+        }
+    EXPECT_EQ(image.pixel(12, 10)[0], 255) << "colours stay";
+    std::vector<std::uint8_t> before = rgba;
+    algorithms::growHole(image, 0);
+    EXPECT_EQ(rgba, before);
+}
+
 }  // namespace

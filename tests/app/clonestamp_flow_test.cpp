@@ -13,6 +13,7 @@
 #include "menus/clonestamp_photo_editor_gl_menu.h"
 #include "menus/main_photo_editor_gl_menu.h"
 #include "opengl/glmenucontrols/gl_check_button.h"
+#include "opengl/glmenucontrols/gl_combo_box.h"
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/glmenucontrols/gl_slider_button.h"
 #include "opengl/glutils/gl_lock.h"
@@ -112,35 +113,49 @@ protected:
         return counts;
     }
     /// The offset most pixels of `counts` show, and whether every pixel
-    /// shows it or one a pixel away from it, the others being at most one
-    /// in a hundred.
+    /// shows it: the source maps whole pixels onto whole pixels.
     static std::pair<IPoint, bool> steadyOffset(const std::map<IPoint, int>& counts)
     {
         IPoint best{};
         int most = 0;
-        int total = 0;
-        for (const auto& [o, n] : counts) {
-            total += n;
+        for (const auto& [o, n] : counts)
             if (n > most) {
                 most = n;
                 best = o;
             }
+        return {best, counts.size() == 1};
+    }
+    void openFan(ClonestampPhotoEditorGLMenu& menu)
+    {
+        if (!menu.modeMenu()->isOpened()) {
+            m_harness.tap(centreOf(menu.preferencesButton()));
+            m_harness.advance(0.6);
         }
-        bool near = true;
-        for (const auto& [o, n] : counts)
-            near = near && std::abs(o.first - best.first) <= 1 && std::abs(o.second - best.second) <= 1;
-        return {best, near && most * 100 >= total * 99};
+        ASSERT_TRUE(menu.modeMenu()->isOpened());
     }
     /// Taps a mode of the Clone Stamp's fan, opening the fan first.
     void chooseMode(ClonestampPhotoEditorGLMenu& menu, int index)
     {
-        GLRadialSubMenu* modes = menu.modeMenu();
-        if (!modes->isOpened()) {
-            m_harness.tap(centreOf(menu.preferencesButton()));
+        openFan(menu);
+        m_harness.tap(centreOf(menu.modeMenu()->getElement(index)));
+        m_harness.advance(0.6);
+    }
+    /// Opens the fan's mirror list and taps one of its items.
+    void chooseMirror(ClonestampPhotoEditorGLMenu& menu, const char* item, const char* openShot = nullptr)
+    {
+        openFan(menu);
+        GLComboBox* box = menu.mirrorBox();
+        ASSERT_NE(box, nullptr);
+        if (!box->isOpen()) {
+            m_harness.tap(centreOf(box));
             m_harness.advance(0.6);
         }
-        ASSERT_TRUE(modes->isOpened());
-        m_harness.tap(centreOf(modes->getElement(index)));
+        ASSERT_TRUE(box->isOpen());
+        if (openShot)
+            shot(openShot);
+        GLSimpleElement* choice = box->findItem(item);
+        ASSERT_NE(choice, nullptr) << item;
+        m_harness.tap(centreOf(choice));
         m_harness.advance(0.6);
     }
 };
@@ -228,9 +243,13 @@ TEST_F(ClonestampFlow, TheStampsKeepTheirOffsetMirrorAndTheEraserRestores)
     EXPECT_EQ(along.count({0, 0}), 0u) << "no gap";
     shot("clonestamp-flow-2-fast.png");
 
-    // Mirrored left to right (no control of the window sends it; the
-    // editor's action does): the copied row runs the other way.
-    editor->performAction(PhotoEditorActionId::KSetMirrorMode, 1, 0);
+    // Mirrored left to right from the fan's list: the copied row runs the
+    // other way, and the list's box shows the choice.
+    chooseMirror(*menu, "Mirror Horizontally", "clonestamp-flow-3-mirror-list.png");
+    EXPECT_EQ(tool->mirror(), IPoint(-1, 1));
+    EXPECT_EQ(menu->mirrorBox()->getState(), 1);
+    chooseMode(*menu, kClassicItem);
+    ASSERT_EQ(tool->getActiveTool(), KClonestampStamp);
     m_harness.tap(imagePoint({1500, 250}));
     m_harness.advance(0.5);
     drag({300, 600}, {900, 600});
@@ -243,8 +262,10 @@ TEST_F(ClonestampFlow, TheStampsKeepTheirOffsetMirrorAndTheEraserRestores)
         most = std::max(most, entry.second);
     EXPECT_GT(most, 520 * 9 / 10) << "source x falls as the stroke's x rises";
     EXPECT_LE(sums.rbegin()->first - sums.begin()->first, 2) << "a pixel either way where flipped pieces meet";
-    editor->performAction(PhotoEditorActionId::KSetMirrorMode, 0, 0);
     shot("clonestamp-flow-3-mirrored.png");
+    chooseMirror(*menu, "No Mirror");
+    EXPECT_EQ(tool->mirror(), IPoint(1, 1));
+    EXPECT_EQ(menu->mirrorBox()->getState(), 0);
 
     // The eraser over the first stroke gives the photo back there; the
     // other strokes stay.
@@ -254,11 +275,13 @@ TEST_F(ClonestampFlow, TheStampsKeepTheirOffsetMirrorAndTheEraserRestores)
     ASSERT_GT(eraser, radius / 2);
     drag({kTileBorder * 2 - 340, 900}, {kTileBorder * 2 + 340, 900});
     const std::vector<std::uint8_t> erased = pixels();
-    for (int dy = -core; dy <= core; dy += core)
-        EXPECT_EQ(std::memcmp(at(erased, kTileBorder * 2 - 280, 900 + dy), at(original, kTileBorder * 2 - 280, 900 + dy),
-                              4 * 560),
+    // Every row the stamp reached, soft rim and all, is the photo's again.
+    const int rim = static_cast<int>(radius * 65536.0 / editor->getImageScale()) + 2;
+    for (int y = 900 - rim; y <= 900 + rim; ++y)
+        ASSERT_EQ(std::memcmp(at(erased, kTileBorder * 2 - 300 - rim, y), at(original, kTileBorder * 2 - 300 - rim, y),
+                              4 * (600 + 2 * rim)),
                   0)
-            << "row " << 900 + dy << " erased back to the photo";
+            << "row " << y << " erased back to the photo";
     EXPECT_EQ(std::memcmp(at(erased, 400, 1500), at(fast, 400, 1500), 4 * 1500), 0);
     shot("clonestamp-flow-4-erased.png");
 

@@ -12,6 +12,7 @@
 #include "app/session_continuation.h"
 #include "app/background_tasks.h"
 #include "base/files.h"
+#include "imageio/image_encoder.h"
 #include "menus/magic_crop_photo_editor_gl_menu.h"
 #include "menus/main_photo_editor_gl_menu.h"
 #include "opengl/glmenucontrols/gl_check_button.h"
@@ -40,6 +41,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -365,6 +367,66 @@ TEST_F(MagicCropFlow, StraighteningAndEnlargingGiveAnOpaquePictureThatContinuesI
     const std::array<double, 3> photoEdge = meanColour(original, 0, original.height / 4, strip, original.height * 3 / 4);
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(added[c], photoEdge[c], 40) << "channel " << c;
+    delegate().applicationWillTerminate();
+}
+
+TEST_F(MagicCropFlow, A3000By2000PhotoGrowsByAMarginOf276)
+{
+    BRELVO_REQUIRE_GL();
+    testing_support::TemporaryHome home;
+    testing_support::TemporaryFolder files;
+    // A generated 3000 × 2000 photo: soft colour waves.
+    constexpr int kWidth = 3000;
+    constexpr int kHeight = 2000;
+    imageio::EncodeJob job;
+    job.size = {kWidth, kHeight};
+    job.read = [](std::uint8_t* rows, int y, int count) {
+        for (int r = 0; r < count; ++r)
+            for (int x = 0; x < kWidth; ++x) {
+                std::uint8_t* p = rows + (static_cast<std::size_t>(r) * kWidth + x) * 4;
+                p[0] = static_cast<std::uint8_t>(128 + 100 * std::sin(x / 90.0));
+                p[1] = static_cast<std::uint8_t>(128 + 100 * std::cos((y + r) / 70.0));
+                p[2] = static_cast<std::uint8_t>((x + y + r) / 20 % 256);
+                p[3] = 255;
+            }
+    };
+    const fs::path photo = files.path() / "wide.png";
+    ASSERT_FALSE(base::writeFileAtomically(photo, imageio::encodePng(job)));
+    open(photo);
+    ASSERT_EQ(m_editor->getImageWidth(), kWidth);
+    enterMagicCrop();
+    const int margin = cropTool()->margin();
+    EXPECT_EQ(margin, 276) << "from 100 in steps of 8 up to (3000 / 36 + 2000 / 36) × 2";
+    // The left edge dragged far beyond the photo, then nudged outwards a
+    // few screen pixels at a time, stops at the margin; the top edge too.
+    const double pixel = 65536.0 / m_editor->getImageScale();  // image pixels per screen pixel
+    TCropState f = frame();
+    const int left = f.crop_minx;
+    const int top = f.crop_miny;
+    const auto pushLeft = [&](float by) {
+        const TCropState now = frame();
+        const float y = (now.crop_miny + now.crop_maxy) / 2.0f;
+        drag(imagePoint(now.crop_minx, y), imagePoint(now.crop_minx - by, y));
+    };
+    const auto pushTop = [&](float by) {
+        const TCropState now = frame();
+        const float x = (now.crop_minx + now.crop_maxx) / 2.0f;
+        drag(imagePoint(x, now.crop_miny), imagePoint(x, now.crop_miny - by));
+    };
+    pushLeft(2.0f * margin);
+    for (int i = 0; i < 8; ++i)
+        pushLeft(static_cast<float>(2 * pixel));
+    f = frame();
+    EXPECT_LE(left - f.crop_minx, margin) << "never beyond the margin";
+    EXPECT_GE(left - f.crop_minx, margin - 2 * pixel - 1) << "the frame reaches 276 pixels beyond the photo";
+    pushTop(2.0f * margin);
+    for (int i = 0; i < 8; ++i)
+        pushTop(static_cast<float>(2 * pixel));
+    f = frame();
+    EXPECT_LE(top - f.crop_miny, margin);
+    EXPECT_GE(top - f.crop_miny, margin - 2 * pixel - 1);
+    EXPECT_EQ(m_editor->performAction(PhotoEditorActionId::KIsCropEnlarged, 0, 0), 1);
+    shot("magic-crop-12-margin-276.png");
     delegate().applicationWillTerminate();
 }
 

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 TEST(ResourceNames, TheTableKeepsItsFixedPositions)
 {
-    ASSERT_EQ(g_resource_names.all().size(), 4213u);
+    ASSERT_EQ(g_resource_names.all().size(), 4221u);
     const std::pair<int, const char*> positions[] = {
         { 0, "brightness_and_contrast_mask.png" },
         { 7, "bg_mac_image.png" },
@@ -34,6 +34,8 @@ TEST(ResourceNames, TheTableKeepsItsFixedPositions)
         { 4098, "mm_grid_line.png" },
         { 4172, "no_border.png" },
         { 4212, "tex_selected_3.png" },
+        { 4213, "clone_mirror_none.png" },
+        { 4220, "clone_mirror_both_highlighted.png" },
     };
     for (const auto& [index, name] : positions)
         EXPECT_EQ(g_resource_names[index], name) << index;

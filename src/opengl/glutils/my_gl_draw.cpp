@@ -3,8 +3,10 @@
 #include "base/log.h"
 #include "opengl/glutils/my_gl.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -123,6 +125,48 @@ void plainVertices(const float* v, int count, GLenum type)
     setPositions(arrays, locators, v);
     setCurrentColor(locators);
     MYGL_CHECK(glDrawArrays(type, 0, count));
+}
+
+/// The pixels of the bound framebuffer under a quad, copied into a texture
+/// of their own (unit 2), so that a shader can mix into them without
+/// sampling the target it draws to.
+struct TargetCopy {
+    GLuint texture = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+std::optional<TargetCopy> copyTargetUnder(const QuadVertices& corners)
+{
+    GLint viewport[4] = {};
+    MYGL_CHECK(glGetIntegerv(GL_VIEWPORT, viewport));
+    float minX = corners[0], maxX = corners[0], minY = corners[1], maxY = corners[1];
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, corners[i * 3]);
+        maxX = std::max(maxX, corners[i * 3]);
+        minY = std::min(minY, corners[i * 3 + 1]);
+        maxY = std::max(maxY, corners[i * 3 + 1]);
+    }
+    const auto window = [](float ndc, int origin, int size) { return origin + (ndc + 1.0f) * 0.5f * size; };
+    TargetCopy copy;
+    copy.x = std::max(static_cast<int>(std::floor(window(minX, viewport[0], viewport[2]))), viewport[0]);
+    copy.y = std::max(static_cast<int>(std::floor(window(minY, viewport[1], viewport[3]))), viewport[1]);
+    const int x1 = std::min(static_cast<int>(std::ceil(window(maxX, viewport[0], viewport[2]))),
+                            viewport[0] + viewport[2]);
+    const int y1 = std::min(static_cast<int>(std::ceil(window(maxY, viewport[1], viewport[3]))),
+                            viewport[1] + viewport[3]);
+    copy.width = x1 - copy.x;
+    copy.height = y1 - copy.y;
+    if (copy.width < 1 || copy.height < 1)
+        return std::nullopt;
+    MYGL_CHECK(glGenTextures(1, &copy.texture));
+    MYGL_CHECK(glActiveTexture(GL_TEXTURE2));
+    MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, copy.texture));
+    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST));
+    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST));
+    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
+    MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
+    MYGL_CHECK(glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, copy.x, copy.y, copy.width, copy.height, 0));
+    return copy;
 }
 
 }  // namespace
@@ -322,6 +366,11 @@ void drawCloneStampRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t z, G
 {
     if (!gateOpen())
         return;
+    const QuadVertices corners = transformQuadx(x, y, w, h, z);
+    const bool blended = mode == KClonePattern || mode == KCloneNormal;
+    const std::optional<TargetCopy> target = blended ? copyTargetUnder(corners) : std::nullopt;
+    if (blended && !target)
+        return;
     MYGL_CHECK(glActiveTexture(GL_TEXTURE0));
     MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, firstTexture));
     MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
@@ -335,25 +384,38 @@ void drawCloneStampRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t z, G
     const GLint wrap = mode == KClonePattern ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap));
     MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap));
-    if (mode == KClonePattern || mode == KCloneNormal) {
+    MYGL_CHECK(glDisable(GL_BLEND));
+    if (blended)
         MYGL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE));
-        MYGL_CHECK(glEnable(GL_BLEND));
-        MYGL_CHECK(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
-    } else if (mode == KCloneLayer) {
+    else
         MYGL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
-        MYGL_CHECK(glDisable(GL_BLEND));
-    }
     const QuadTexCoords second = quadTexCoords(secondU0, secondV0, secondU1, secondV1);
-    texturedQuad(transformQuadx(x, y, w, h, z), quadTexCoords(firstU0, firstV0, firstU1, firstV1),
-                 KDoubleTextureProgram, [&](VertexArrays& arrays, const GLint* locators) {
+    texturedQuad(corners, quadTexCoords(firstU0, firstV0, firstU1, firstV1), KDoubleTextureProgram,
+                 [&](VertexArrays& arrays, const GLint* locators) {
                      setTexCoords(arrays, locators, KTexCoordLoc2, second.data());
                      MYGL_CHECK(glUniform1i(locators[KSamplerLoc], 0));
                      MYGL_CHECK(glUniform1i(locators[KSamplerLoc2], 1));
                      MYGL_CHECK(glUniform1i(locators[KAlphaTestLoc], mode == KCloneLayer ? 1 : 0));
+                     MYGL_CHECK(glUniform1f(locators[KParameter], blended ? 1.0f : 0.0f));
+                     if (target) {
+                         MYGL_CHECK(glUniform1i(locators[KSamplerLoc3], 2));
+                         MYGL_CHECK(glUniform2f(locators[KEffParam0Loc], static_cast<float>(target->x),
+                                                static_cast<float>(target->y)));
+                         MYGL_CHECK(glUniform2f(locators[KEffParam1Loc], 1.0f / static_cast<float>(target->width),
+                                                1.0f / static_cast<float>(target->height)));
+                     }
                  });
+    // The program is shared with the plain two-texture draws.
+    MYGL_CHECK(glUniform1i(g_locators[KDoubleTextureProgram][KAlphaTestLoc], 0));
+    MYGL_CHECK(glUniform1f(g_locators[KDoubleTextureProgram][KParameter], 0.0f));
     MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
     MYGL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
     MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, 0));
+    if (target) {
+        MYGL_CHECK(glActiveTexture(GL_TEXTURE2));
+        MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, 0));
+        MYGL_CHECK(glDeleteTextures(1, &target->texture));
+    }
     MYGL_CHECK(glActiveTexture(GL_TEXTURE0));
     MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, 0));
     MYGL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));

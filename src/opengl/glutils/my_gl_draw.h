@@ -78,6 +78,15 @@ enum CloneStampMode : int { KCloneNormal = 0, KCloneLayer = 1, KClonePattern = 2
 
 /// Gated. Binds both textures and sets its own blend, wrap and colour-mask
 /// state; afterwards blending is off and the colour mask fully open.
+///
+/// The blending modes mix the source into a copy of the target under the
+/// rectangle in the shader rather than with GL blending: 8-bit blending
+/// here turns a source over an equal target a level darker now and then,
+/// and keeps the last levels of a difference when the stamp's alpha is
+/// under a half. Each channel moves by the stamp's share of the way to the
+/// source, what is left of the way cut towards the source, so a source over
+/// an equal target leaves it as it is, and passes over the same place reach
+/// the source exactly.
 void drawCloneStampRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t z, GLuint firstTexture,
                         int32_t firstU0, int32_t firstV0, int32_t firstU1, int32_t firstV1, GLuint secondTexture,
                         int32_t secondU0, int32_t secondV0, int32_t secondU1, int32_t secondV1, int mode);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -224,6 +226,77 @@ TEST_F(CloneStamp, NormalModeBlendsAndKeepsTheTargetsAlpha)
     stamp(MyGL::KCloneNormal);
     EXPECT_EQ(at(4, 30), 0xff000080u);
     EXPECT_EQ(at(60, 30), 0x80808080u);
+}
+
+/// Every level of a channel, once under each of the 256 stamp alphas.
+class CloneStampLevels : public gltest::GLTest {
+protected:
+    /// One row of 256 pixels of `target` grey, stamped with `source` grey
+    /// through alphas 0..255 from left to right; the row's red channel.
+    std::vector<int> stampRow(OffscreenTarget& row, const std::vector<int>& target, int source)
+    {
+        std::vector<uint8_t> start(256 * 4);
+        for (int i = 0; i < 256; ++i) {
+            for (int c = 0; c < 3; ++c)
+                start[i * 4 + c] = static_cast<uint8_t>(target[i]);
+            start[i * 4 + 3] = 255;
+        }
+        row.bind(0);
+        const GLuint picture = gltest::makeTexture(256, 1, start);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        MyGL::color4ub(255, 255, 255, 255);
+        MyGL::drawTexRectx(0, 0, 256 * kOne, kOne, 0, 0, 0, kOne, kOne, KSingleTextureProgram, 0);
+        glDeleteTextures(1, &picture);
+        std::vector<uint8_t> alphas(256 * 4, 255);
+        for (int i = 0; i < 256; ++i)
+            alphas[i * 4 + 3] = static_cast<uint8_t>(i);
+        const GLuint stamp = gltest::makeTexture(256, 1, alphas);
+        const auto v = static_cast<uint8_t>(source);
+        const GLuint colour = gltest::makeTexture(1, 1, {v, v, v, 255});
+        MyGL::drawCloneStampRect(0, 0, 256 * kOne, kOne, 0, stamp, 0, 0, kOne, kOne, colour, 0, 0, kOne, kOne,
+                                 MyGL::KCloneNormal);
+        glDeleteTextures(1, &stamp);
+        glDeleteTextures(1, &colour);
+        const std::vector<uint8_t> px = row.read();
+        std::vector<int> red(256);
+        for (int i = 0; i < 256; ++i)
+            red[i] = px[i * 4];
+        return red;
+    }
+};
+
+TEST_F(CloneStampLevels, ASourceOverAnEqualTargetLeavesItAsItWasUnderEveryAlpha)
+{
+    OffscreenTarget row(256, 1);
+    int changed = 0;
+    for (int v = 0; v < 256; ++v) {
+        const std::vector<int> red = stampRow(row, std::vector<int>(256, v), v);
+        for (int i = 0; i < 256; ++i)
+            changed += red[i] != v;
+    }
+    EXPECT_EQ(changed, 0) << "of 65536 stampings";
+}
+
+TEST_F(CloneStampLevels, RepeatedPassesReachTheSourceUnderAnyAlphaAndBlendInBetween)
+{
+    OffscreenTarget row(256, 1);
+    // One pass goes the alpha's share of the way, cut towards the source.
+    std::vector<int> red = stampRow(row, std::vector<int>(256, 200), 40);
+    EXPECT_EQ(red[0], 200) << "no alpha, no change";
+    EXPECT_EQ(red[255], 40);
+    EXPECT_EQ(red[128], 119) << "200 - 160 × 128 / 255 = 119.7, cut towards 40";
+    EXPECT_EQ(red[64], 159);
+    for (int i = 1; i < 255; ++i)
+        EXPECT_LE(std::abs(red[i] - (200 - 160.0 * i / 255)), 1.0) << "alpha " << i;
+    // Each pass takes its share of what is left.
+    for (int pass = 0; pass < 4; ++pass)
+        red = stampRow(row, red, 40);
+    for (int i = 1; i < 256; ++i)
+        ASSERT_LE(red[i] - 40, 160 * std::pow(1 - i / 255.0, 5)) << "alpha " << i;
+    red = stampRow(row, std::vector<int>(256, 41), 40);
+    for (int i = 1; i < 256; ++i)
+        EXPECT_EQ(red[i], 40) << "the last level goes under alpha " << i;
 }
 
 TEST_F(CloneStamp, EveryModeLeavesBlendingOffAndTheColourMaskOpen)

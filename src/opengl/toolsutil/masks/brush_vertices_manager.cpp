@@ -37,9 +37,6 @@ constexpr int kLassoOutlineHalfWidth = 10;
 constexpr double kSecondFingerWindow = 1.0;
 /// The colour stabiliser remembers this many colours of a stroke.
 constexpr std::size_t kColorHistory = 8;
-/// Stroke files larger than this are not taken for a mask.
-constexpr std::uint64_t kMaxStrokeFile = 1ull << 30;
-constexpr std::size_t kObjectHeader = 12;
 
 PhotoEditor* editor() { return PhotoEditorImpl::instance(); }
 
@@ -65,21 +62,6 @@ Point3 inverseModelView(float x, float y)
     bool singular = false;
     const Matrix4 inverse = matrixInverse(MyGL::getModelViewMatrix(), &singular);
     return matrixTransformPoint({x, y, 0.0f}, inverse);
-}
-
-template <class T>
-void append(std::vector<uint8_t>& out, const T& value)
-{
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
-    out.insert(out.end(), bytes, bytes + sizeof(T));
-}
-
-template <class T>
-T readAt(const std::vector<uint8_t>& in, std::size_t offset)
-{
-    T value;
-    std::memcpy(&value, in.data() + offset, sizeof(T));
-    return value;
 }
 
 /// Scissor and blending as they were, on every way out.
@@ -595,8 +577,7 @@ std::array<std::filesystem::path, 3> BrushVerticesManager::strokeFilePaths() con
     const std::optional<std::string> dir = host ? host->getSessionDirectory() : std::nullopt;
     if (!dir || dir->empty())
         return {};
-    const std::filesystem::path folder(*dir);
-    return {folder / kObjectsFile, folder / kEndsFile, folder / kRecordsFile};
+    return BrushStrokeFiles::in(*dir);
 }
 
 bool BrushVerticesManager::openStrokeFiles()
@@ -607,48 +588,13 @@ bool BrushVerticesManager::openStrokeFiles()
     return !strokeFilePaths()[0].empty();
 }
 
-void BrushVerticesManager::closeStrokeFiles()
-{
-    for (const std::filesystem::path& path : strokeFilePaths()) {
-        if (path.empty())
-            continue;
-        std::error_code error;
-        std::filesystem::remove(path, error);
-        if (error)
-            BRELVO_LOG("Error delete file : %s", path.c_str());
-    }
-}
+void BrushVerticesManager::closeStrokeFiles() { BrushStrokeFiles::remove(strokeFilePaths()); }
 
 bool BrushVerticesManager::writeStrokeFiles()
 {
     const auto paths = strokeFilePaths();
-    if (paths[0].empty())
+    if (paths[0].empty() || !BrushStrokeFiles::write(paths, m_objects, m_records))
         return false;
-    std::vector<uint8_t> objects;
-    std::vector<uint8_t> ends;
-    std::vector<uint8_t> records;
-    for (const GeometricObject& o : m_objects) {
-        append(objects, o.mode);
-        append(objects, o.drawMode);
-        append(objects, static_cast<int32_t>(o.colorAware ? 1 : 0));
-        const auto* bytes = reinterpret_cast<const uint8_t*>(o.vertices.data());
-        objects.insert(objects.end(), bytes, bytes + o.vertices.size() * sizeof(VertexStruct));
-        append(ends, static_cast<int64_t>(objects.size()));
-    }
-    for (const Record& r : m_records) {
-        append(records, r.object);
-        append(records, r.count);
-    }
-    // Each file is written aside and renamed over the old one; the records
-    // go last, so that a crash between the files leaves records that the
-    // read checks against the objects.
-    const std::error_code e0 = base::writeFileAtomically(paths[0], objects);
-    const std::error_code e1 = e0 ? e0 : base::writeFileAtomically(paths[1], ends);
-    const std::error_code e2 = e1 ? e1 : base::writeFileAtomically(paths[2], records);
-    if (e2) {
-        BRELVO_WARN("The painted mask could not be saved: %s", e2.message().c_str());
-        return false;
-    }
     m_written_records = static_cast<int>(m_records.size());
     return true;
 }
@@ -657,63 +603,17 @@ bool BrushVerticesManager::readStrokeFiles(const std::filesystem::path& objectsP
                                            const std::filesystem::path& endsPath,
                                            const std::filesystem::path& recordsPath)
 {
-    const auto objects = base::readFile(objectsPath, kMaxStrokeFile);
-    const auto ends = base::readFile(endsPath, kMaxStrokeFile);
-    const auto records = base::readFile(recordsPath, kMaxStrokeFile);
-    auto fail = [this](const char* why) {
-        BRELVO_WARN("The painted mask of the session is not used: %s", why);
+    std::optional<BrushStrokeFiles::Strokes> strokes = BrushStrokeFiles::read({objectsPath, endsPath, recordsPath});
+    if (!strokes) {
         m_objects.clear();
         m_records.clear();
         m_history_position = -1;
         m_clear_index = -1;
         m_verticess_offset = 0;
         return false;
-    };
-    if (!objects || !ends || !records)
-        return fail("a stroke file cannot be read");
-    if (ends->size() % sizeof(int64_t) != 0 || records->size() % (2 * sizeof(int32_t)) != 0)
-        return fail("a stroke file has a broken length");
-
-    std::vector<GeometricObject> readObjects;
-    std::size_t previous = 0;
-    for (std::size_t i = 0; i < ends->size(); i += sizeof(int64_t)) {
-        const auto end = readAt<int64_t>(*ends, i);
-        if (end < 0 || static_cast<std::uint64_t>(end) > objects->size() ||
-            static_cast<std::size_t>(end) < previous + kObjectHeader ||
-            (static_cast<std::size_t>(end) - previous - kObjectHeader) % sizeof(VertexStruct) != 0)
-            return fail("an object does not fit its file");
-        GeometricObject o;
-        o.mode = readAt<int32_t>(*objects, previous);
-        o.drawMode = readAt<int32_t>(*objects, previous + 4);
-        o.colorAware = readAt<int32_t>(*objects, previous + 8) != 0;
-        if ((o.mode != GL_TRIANGLES && o.mode != GL_TRIANGLE_STRIP && o.mode != GL_TRIANGLE_FAN) || o.drawMode < 0 ||
-            o.drawMode > KLassoOutline)
-            return fail("an object has an unknown kind");
-        const std::size_t n = (static_cast<std::size_t>(end) - previous - kObjectHeader) / sizeof(VertexStruct);
-        o.vertices.resize(n);
-        std::memcpy(o.vertices.data(), objects->data() + previous + kObjectHeader, n * sizeof(VertexStruct));
-        for (const VertexStruct& v : o.vertices) {
-            const float* f = &v.x;
-            for (int k = 0; k < 18; ++k)
-                if (!std::isfinite(f[k]))
-                    return fail("a vertex is not a number");
-        }
-        readObjects.push_back(std::move(o));
-        previous = static_cast<std::size_t>(end);
     }
-    if (previous != objects->size())
-        return fail("the objects file is longer than its objects");
-    std::vector<Record> readRecords;
-    for (std::size_t i = 0; i < records->size(); i += 8) {
-        const Record r {readAt<int32_t>(*records, i), readAt<int32_t>(*records, i + 4)};
-        const bool empty = r.object == -1 && r.count == 0;
-        if (!empty && (r.object < 0 || r.object >= static_cast<int>(readObjects.size()) || r.count < 0 ||
-                       r.count > static_cast<int>(readObjects[static_cast<std::size_t>(r.object)].vertices.size())))
-            return fail("an undo step points outside the objects");
-        readRecords.push_back(r);
-    }
-    m_objects = std::move(readObjects);
-    m_records = std::move(readRecords);
+    m_objects = std::move(strokes->objects);
+    m_records = std::move(strokes->records);
     m_written_records = static_cast<int>(m_records.size());
     return true;
 }

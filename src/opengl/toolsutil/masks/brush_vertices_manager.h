@@ -2,6 +2,7 @@
 
 #include "opengl/glutils/matrix4.h"
 #include "opengl/glutils/tessellation.h"
+#include "opengl/toolsutil/masks/brush_stroke_files.h"
 #include "opengl/toolsutil/renderer/renderer.h"
 
 #include <GLES2/gl2.h>
@@ -16,32 +17,6 @@ class GradientsMaskProxyRender;
 class ImageSplit;
 class SessionStorage;
 
-/// One vertex of a painted stroke: 18 floats, also their layout on the GPU
-/// and in the stroke file.
-struct VertexStruct {
-    float x = 0.0f, y = 0.0f;         ///< picture position
-    float u = 0.0f, v = 0.0f;         ///< along the stroke (−L..L), across (−1..1)
-    float length = 1.0f;              ///< L, the half-length in brush diameters
-    float hardness = 0.0f;
-    float opacity = 0.0f;
-    std::array<float, 4> leftColor {};   ///< L*a*b* at the segment's start
-    std::array<float, 4> rightColor {};  ///< and at its end
-    float splitX = 0.0f, splitY = 0.0f;  ///< picture position through the view
-    float colorAwareStrength = 0.0f;
-};
-static_assert(sizeof(VertexStruct) == 72);
-
-/// Brush, eraser, lasso fill and lasso outline.
-enum BrushDrawMode : int32_t { KBrushDraw = 0, KEraserDraw = 1, KLassoFill = 2, KLassoOutline = 3 };
-
-/// One stored element of a painted mask.
-struct GeometricObject {
-    int32_t mode = GL_TRIANGLE_STRIP;
-    int32_t drawMode = KBrushDraw;
-    bool colorAware = false;
-    std::vector<VertexStruct> vertices;
-};
-
 /// The painted mask of partial application: brush, eraser and lasso strokes
 /// turned into geometry, with an undo history over it, drawn into the alpha
 /// of the screen texture under the tool's effect for display, and into each
@@ -55,13 +30,7 @@ struct GeometricObject {
 /// held by the caller.
 class BrushVerticesManager : public PolygonCallbackFunctor {
 public:
-    /// Undo record k: after step k the mask is every object before `object`
-    /// plus the first `count` vertices of that one.
-    struct Record {
-        int32_t object = -1;
-        int32_t count = 0;
-        bool operator==(const Record&) const = default;
-    };
+    using Record = BrushUndoRecord;
     /// The owning tool's finger tracking: ids (−1 when absent) and the first
     /// finger's position now and before, in screen pixels, GL origin at the
     /// bottom left.
@@ -72,9 +41,9 @@ public:
         float previousX = 0.0f, previousY = 0.0f;
     };
 
-    static constexpr const char* kObjectsFile = "bin_file.dat";
-    static constexpr const char* kEndsFile = "bin_inf_file.dat";
-    static constexpr const char* kRecordsFile = "bin_ur_file.dat";
+    static constexpr const char* kObjectsFile = BrushStrokeFiles::kObjectsFile;
+    static constexpr const char* kEndsFile = BrushStrokeFiles::kEndsFile;
+    static constexpr const char* kRecordsFile = BrushStrokeFiles::kRecordsFile;
 
     BrushVerticesManager();
     ~BrushVerticesManager() override;

@@ -404,10 +404,11 @@ TEST_F(Clonestamp, TheMenusModeButtonsSwitchTheStampAndSetTheBrushFromTheirFract
     ASSERT_NE(menu->preferencesButton(), nullptr);
     GLRadialSubMenu* modes = menu->modeMenu();
     ASSERT_NE(modes, nullptr);
-    ASSERT_EQ(modes->getElementCount(), 3);
+    ASSERT_EQ(modes->getElementCount(), 4);
     EXPECT_EQ(modes->getElement(0)->getName(), "Eraser");
     EXPECT_EQ(modes->getElement(1)->getName(), "Pattern Clone Stamp");
     EXPECT_EQ(modes->getElement(2)->getName(), "Classic Clone Stamp");
+    EXPECT_EQ(modes->getElement(3), menu->mirrorBox()) << "the mirror list comes last";
 
     const int side = brushRectImageSide();
     const double k = menu->zoomFactor();

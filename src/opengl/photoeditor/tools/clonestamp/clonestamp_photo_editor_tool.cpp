@@ -322,7 +322,10 @@ void ClonestampPhotoEditorTool::updateSmoothness(double smoothness)
         m_usageParameters["CloneStamp_Smoothness"] = std::string(text);
     }
     m_editor->bindSquareRenderTarget(m_maskTexture, kMaskSide);
-    const float s = static_cast<float>(std::max(smoothness, 0.01));
+    // The eraser's disc is solid to its rim: a soft rim would give back only
+    // part of what a stamp of its size changed there.
+    const double edge = m_activeTool == KClonestampEraser ? 0.0 : smoothness;
+    const float s = static_cast<float>(std::max(edge, 0.01));
     brushCircleMask(kMaskSide, kMaskSide / 2.0f, s * s, 1.0f);
     m_editor->restoreFramebuffer();
 }

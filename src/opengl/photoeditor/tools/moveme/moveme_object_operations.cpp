@@ -14,6 +14,7 @@
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
 #include "opengl/photoeditor/tools/moveme/move_geometry.h"
+#include "opengl/photoeditor/tools/moveme/move_object_stamp.h"
 #include "opengl/photoeditor/tools/moveme/moveme_photo_editor_tool.h"
 
 #include <GLES2/gl2.h>
@@ -29,6 +30,9 @@
 using enum PhotoEditorActionId;
 
 namespace {
+
+/// How far, in work pixels of the removal, the hole reaches past the object's outline.
+constexpr int kHoleRimWorkPixels = 2;
 
 constexpr int kMarkThreshold = 204;
 constexpr int kMinimumObjectSide = 5;
@@ -429,8 +433,14 @@ void MoveMePhotoEditorTool::fillHole()
                                region.y + m_imageSplit->m_image_starty, region.width, region.height, 0, false);
     }
     CImage image(m_processing_buffer.data(), region.width, region.height, false);
-    const RemovalResult result =
-        retouchImage(image, region.width, region.height, progressJob(m_object_progress_to, 0.9));
+    // The object's outline leaves a thin trace of it round the hole; the
+    // hole takes it in. The work scale follows the photo, as in Retouch, so
+    // that the fill copies pieces large enough to carry the surroundings'
+    // texture rather than a patchwork of small blocks.
+    const int W = imageWidth();
+    const int H = imageHeight();
+    algorithms::growHole(image, kHoleRimWorkPixels * algorithms::removalScale(region.width, region.height, W, H));
+    const RemovalResult result = retouchImage(image, W, H, progressJob(m_object_progress_to, 0.9));
     if (result != RemovalResult::KFilled) {
         if (result == RemovalResult::KNoSource)
             m_fill_failure = kNoSource;
@@ -682,62 +692,7 @@ void MoveMePhotoEditorTool::renderObjectIntoImage()
     if (!layer || !m_imageSplit)
         return;
     layer->finishAnimation();
-    const float w = static_cast<float>(layer->getWidth());
-    const float h = static_cast<float>(layer->getHeight());
-    float minX = 0, maxX = 0, minY = 0, maxY = 0;
-    int k = 0;
-    for (const auto& [x, y] : {std::pair{0.0f, 0.0f}, {w, 0.0f}, {w, h}, {0.0f, h}}) {
-        const ViewPoint p = layer->layerToImage(x, y);
-        minX = k == 0 ? p.x : std::min(minX, p.x);
-        maxX = k == 0 ? p.x : std::max(maxX, p.x);
-        minY = k == 0 ? p.y : std::min(minY, p.y);
-        maxY = k == 0 ? p.y : std::max(maxY, p.y);
-        ++k;
-    }
-    ImageSplit* split = m_imageSplit;
-    const int sx = split->m_image_startx;
-    const int sy = split->m_image_starty;
-    const int x0 = std::max(static_cast<int>(std::floor(minX)), 0) + sx;
-    const int y0 = std::max(static_cast<int>(std::floor(minY)), 0) + sy;
-    const int x1 = std::min(static_cast<int>(std::ceil(maxX)), imageWidth()) + sx;
-    const int y1 = std::min(static_cast<int>(std::ceil(maxY)), imageHeight()) + sy;
-    if (x1 <= x0 || y1 <= y0)
-        return;
-    const int s = std::max(split->m_tex_size - 1, 1);
-    const int c0 = std::clamp(x0 / s, 0, split->m_num_w - 1);
-    const int c1 = std::clamp(x1 / s, 0, split->m_num_w - 1);
-    const int r0 = std::clamp(y0 / s, 0, split->m_num_h - 1);
-    const int r1 = std::clamp(y1 / s, 0, split->m_num_h - 1);
-
-    const bool masks = layer->needsDrawMasks();
-    const bool scissor = layer->isScissorEnabled();
-    layer->setNeedsDrawMasks(false);
-    layer->disableScissor();
-    const Matrix4 modelView = MyGL::getModelViewMatrix();
-    const Matrix4 projection = MyGL::getProjectionMatrix();
-    for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c) {
-            const int index = c + r * split->m_num_w;
-            try {
-                split->bindTileAsTarget(index, m_framebuffer);
-            } catch (const PEMemoryError&) {
-                BRELVO_ERROR("the object could not be drawn into tile %d", index);
-                continue;
-            }
-            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-            MyGL::loadIdentity(MyGL::KModelView);
-            MyGL::translatef(static_cast<float>(sx - c * s), static_cast<float>(sy - r * s), 0);
-            layer->draw();
-            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        }
-    glFinish();
-    layer->setNeedsDrawMasks(masks);
-    if (scissor)
-        layer->enableScissor();
-    MyGL::bindTexture(GL_TEXTURE_2D, 0);
-    m_editor->restoreFramebuffer();
-    MyGL::loadProjectionMatrix(projection);
-    MyGL::loadModelViewMatrix(modelView);
+    MoveObjectStamp(*layer, *m_editor).intoDocument(*m_imageSplit, imageWidth(), imageHeight(), m_framebuffer);
     setNeedsRedraw();
 }
 
@@ -946,64 +901,6 @@ void MoveMePhotoEditorTool::renderObjectPicture()
 
 bool MoveMePhotoEditorTool::renderObjectIntoImageSplit(int x, int y, int w, int h, ImageSplit* target)
 {
-    if (!target) {
-        BRELVO_ERROR("Destination ImageSplit object is null!");
-        return false;
-    }
-    if (x < 0 || y < 0) {
-        BRELVO_ERROR("Position of source region is out of bounds (x=%d, y=%d)!", x, y);
-        return false;
-    }
-    if (target->m_image_width <= 0 || target->m_image_height <= 0 || w <= 0 || h <= 0) {
-        BRELVO_ERROR("Destination size must be greater than zero! (w=%d; h=%d)", target->m_image_width,
-                     target->m_image_height);
-        return false;
-    }
     AnimatedMoveObjectLayer* layer = object();
-    if (!layer)
-        return false;
-    GLuint framebuffer = 0;
-    MyGL::genFramebuffers(1, &framebuffer);
-    MyGL::bindFramebuffer(framebuffer);
-    const int T = target->m_tex_size;
-    const Matrix4 modelView = MyGL::getModelViewMatrix();
-    const Matrix4 projection = MyGL::getProjectionMatrix();
-    glViewport(0, 0, T, T);
-    MyGL::loadIdentity(MyGL::KProjection);
-    MyGL::orthox(0, T << 16, 0, T << 16, -200 << 16, 200 << 16);
-    MyGL::loadIdentity(MyGL::KTexture);
-    const bool masks = layer->needsDrawMasks();
-    const bool scissor = layer->isScissorEnabled();
-    layer->setNeedsDrawMasks(false);
-    layer->disableScissor();
-    bool complete = true;
-    for (int r = 0; r < target->m_num_h && complete; ++r)
-        for (int c = 0; c < target->m_num_w; ++c) {
-            const int index = c + r * target->m_num_w;
-            target->prepareTileForWriting(index, false);
-            MyGL::bindFramebuffer(framebuffer);
-            MyGL::framebufferTexture2D(GL_TEXTURE_2D, target->m_texture_arr[index], 0);
-            if (!MyGL::isFramebufferComplete()) {
-                complete = false;
-                break;
-            }
-            glViewport(0, 0, T, T);
-            glClearColor(0, 0, 0, 0);
-            glClear(GL_COLOR_BUFFER_BIT);
-            MyGL::loadIdentity(MyGL::KModelView);
-            MyGL::translatef(static_cast<float>(-c * (T - 1)), static_cast<float>(-r * (T - 1)), 0);
-            MyGL::scalef(static_cast<float>(target->m_image_width) / w, static_cast<float>(target->m_image_height) / h,
-                         1);
-            MyGL::translatef(static_cast<float>(-x), static_cast<float>(-y), 0);
-            // Straight colour and alpha: the picture keeps its transparency.
-            layer->drawWithoutBlending();
-        }
-    layer->setNeedsDrawMasks(masks);
-    if (scissor)
-        layer->enableScissor();
-    m_editor->restoreFramebuffer();
-    MyGL::deleteFramebuffers(1, &framebuffer);
-    MyGL::loadProjectionMatrix(projection);
-    MyGL::loadModelViewMatrix(modelView);
-    return complete;
+    return layer && MoveObjectStamp(*layer, *m_editor).intoPicture(x, y, w, h, target);
 }
