@@ -11,6 +11,14 @@ namespace {
 
 constexpr int kMaxSegments = 256;
 
+/// Whether the camera left `row` out: bit (row - raw_height) & 7 of the mask.
+/// Decoding and filling must agree on it, or rows are filled that were decoded
+/// and rows left out keep their gaps.
+bool isHoleRow(const rawdec_context& ctx, int holes, int row)
+{
+    return (holes >> ((row - ctx.raw_height) & 7)) & 1;
+}
+
 struct Segment {
     unsigned pixel;
     std::int64_t offset;
@@ -85,7 +93,7 @@ void decodeSegment(rawdec_context& ctx, const Segment seg[2], int holes)
         const int col = static_cast<int>(pix % ctx.raw_width) - ctx.left_margin;
         if (row >= 0 && col >= 0 && row < ctx.height && col < ctx.width)
             rawdec_set_mosaic(ctx, row, col, pred[pix & 1]);
-        if (!(pix & 1) && ((holes >> ((row - ctx.raw_height) & 7)) & 1))
+        if (!(pix & 1) && isHoleRow(ctx, holes, row))
             pix += 2;
     }
     ctx.maximum = 0xFF;
@@ -107,14 +115,14 @@ void fillHoles(rawdec_context& ctx, int holes)
 {
     auto m = [&](int r, int c) { return static_cast<int>(rawdec_get_mosaic(ctx, r, c)); };
     for (int row = 2; row < ctx.height - 2; ++row) {
-        if (!((holes >> (row & 7)) & 1))
+        if (!isHoleRow(ctx, holes, row))
             continue;
         for (int col = 1; col < ctx.width - 1; col += 4) {
             int val[4] = {m(row - 1, col - 1), m(row - 1, col + 1), m(row + 1, col - 1), m(row + 1, col + 1)};
             rawdec_set_mosaic(ctx, row, col, static_cast<unsigned>(median4(val)));
         }
         for (int col = 2; col < ctx.width - 2; col += 4) {
-            if (((holes >> ((row - 2) & 7)) & 1) || ((holes >> ((row + 2) & 7)) & 1)) {
+            if (isHoleRow(ctx, holes, row - 2) || isHoleRow(ctx, holes, row + 2)) {
                 rawdec_set_mosaic(ctx, row, col, static_cast<unsigned>((m(row, col - 2) + m(row, col + 2)) >> 1));
             } else {
                 int val[4] = {m(row, col - 2), m(row, col + 2), m(row - 2, col), m(row + 2, col)};
