@@ -24,7 +24,7 @@ struct Segment {
     std::int64_t offset;
 };
 
-void decodeSegment(rawdec_context& ctx, const Segment seg[2], int holes)
+void rawdec_smal_decode_segment(rawdec_context& ctx, const Segment seg[2], int holes)
 {
     unsigned char hist[3][13] = {{7, 7, 0, 0, 63, 55, 47, 39, 31, 23, 15, 7, 0},
                                  {7, 7, 0, 0, 63, 55, 47, 39, 31, 23, 15, 7, 0},
@@ -111,7 +111,7 @@ int median4(int* p)
     return (sum - min - max) >> 1;
 }
 
-void fillHoles(rawdec_context& ctx, int holes)
+void rawdec_smal_fill_holes(rawdec_context& ctx, int holes)
 {
     auto m = [&](int r, int c) { return static_cast<int>(rawdec_get_mosaic(ctx, r, c)); };
     for (int row = 2; row < ctx.height - 2; ++row) {
@@ -142,7 +142,7 @@ void rawdec_smal_v6_load_raw(rawdec_context& ctx)
     seg[0].offset = rawdec_read_u16(ctx);
     seg[1].pixel = static_cast<unsigned>(ctx.raw_width) * ctx.raw_height;
     seg[1].offset = INT_MAX;
-    decodeSegment(ctx, seg, 0);
+    rawdec_smal_decode_segment(ctx, seg, 0);
     ctx.use_gamma = 0;
 }
 
@@ -165,7 +165,7 @@ void rawdec_smal_v9_load_raw(rawdec_context& ctx)
     seg[static_cast<std::size_t>(nseg)].pixel = static_cast<unsigned>(ctx.raw_width) * ctx.raw_height;
     seg[static_cast<std::size_t>(nseg)].offset = rawdec_read_u32(ctx) + ctx.data_offset;
     for (int i = 0; i < nseg; ++i)
-        decodeSegment(ctx, &seg[static_cast<std::size_t>(i)], holes);
+        rawdec_smal_decode_segment(ctx, &seg[static_cast<std::size_t>(i)], holes);
     if (holes)
-        fillHoles(ctx, holes);
+        rawdec_smal_fill_holes(ctx, holes);
 }
