@@ -642,8 +642,12 @@ void rawdec_parse_cine(rawdec_context& ctx)
     ctx.stream.seek(off_image, SEEK_SET);
     if (ctx.opt.shot_select < ctx.is_raw)
         ctx.stream.seek(ctx.opt.shot_select * 8, SEEK_CUR);
-    ctx.data_offset = static_cast<std::int64_t>(rawdec_read_u32(ctx)) + 8;
-    ctx.data_offset += static_cast<std::int64_t>(rawdec_read_u32(ctx) & 0x7FFFFFFF) << 32;
+    const std::uint64_t low = rawdec_read_u32(ctx);
+    const std::uint64_t high = rawdec_read_u32(ctx) & 0x7FFFFFFF;
+    // The sum can pass what a signed offset holds; past the end of the file the
+    // data is cut off, so it decodes as a truncated file does.
+    ctx.data_offset = static_cast<std::int64_t>(
+        std::min(low + 8 + (high << 32), static_cast<std::uint64_t>(ctx.stream.size())));
 }
 
 void rawdec_parse_smal(rawdec_context& ctx, std::int64_t offset, std::int64_t fsize)
