@@ -5,7 +5,9 @@
 
 #include <set>
 
+#include "raw/raw_decoder.h"
 #include "raw/rawdec_loaders.h"
+#include "raw/rawdec_parsers.h"
 #include "radc_encoder.h"
 #include "raw_fixtures.h"
 
@@ -92,14 +94,20 @@ TEST(KodakRadc, RunsOfPredictedCellsOverAFlatStartStayMidGrey)
     expectMosaic(d, std::vector<unsigned>(kWide * kHigh, 2048));
 }
 
-TEST(KodakRadc, AStreamOfEveryKindOfCellDecodesToThePictureItWasMadeFor)
-{
-    constexpr int kWide = 64, kHigh = 16;
-    std::uint32_t state = 12345;
-    auto next = [&](unsigned n) { return static_cast<int>(((state = state * 1664525u + 1013904223u) >> 8) % n); };
+/// What a mixed script used, so a test can tell that it covered every kind of cell.
+struct ScriptUse {
     std::set<int> leaves;
     int runs = 0, longRuns = 0, steps = 0, raws = 0;
-    const auto script = [&](int band, int colour, int pass, int cells) {
+};
+
+/// Steps of every kind in a seeded order: raw cells, delta cells that go
+/// through the seven delta tables in turn, and runs with steps (never two
+/// runs in a row, which the coder cannot say). The first pass opens with a
+/// run longer than a batch of eight.
+RadcEncoder::Script mixedScript(std::uint32_t seed, ScriptUse& use)
+{
+    return [state = seed, &use](int band, int colour, int pass, int cells) mutable {
+        auto next = [&](unsigned n) { return static_cast<int>(((state = state * 1664525u + 1013904223u) >> 8) % n); };
         std::vector<RadcStep> list;
         bool afterRun = false;
         while (cells > 0) {
@@ -107,7 +115,7 @@ TEST(KodakRadc, AStreamOfEveryKindOfCellDecodesToThePictureItWasMadeFor)
             const int pick = next(10);
             if (band == 0 && colour == 0 && pass == 0 && list.empty()) {
                 step.kind = RadcStep::Kind::KRun;
-                step.cells = 10;  // more than a batch of eight
+                step.cells = 10;
             } else if (pick >= 7 && !afterRun) {
                 step.kind = RadcStep::Kind::KRun;
                 step.cells = 1 + next(static_cast<unsigned>(std::min(cells, 6)));
@@ -115,21 +123,21 @@ TEST(KodakRadc, AStreamOfEveryKindOfCellDecodesToThePictureItWasMadeFor)
                 step.kind = RadcStep::Kind::KRaw;
                 for (int& v : step.values)
                     v = 8 + next(20);
-                ++raws;
+                ++use.raws;
             } else {
                 step.kind = RadcStep::Kind::KDelta;
-                step.leaf = 1 + static_cast<int>(leaves.size() + static_cast<std::size_t>(next(7))) % 7;
+                step.leaf = 1 + static_cast<int>(use.leaves.size() + static_cast<std::size_t>(next(7))) % 7;
                 const int tableSize = static_cast<int>(RadcEncoder::tableValues(step.leaf + 10).size());
                 for (int& v : step.values)
                     v = next(static_cast<unsigned>(tableSize));
-                leaves.insert(step.leaf);
+                use.leaves.insert(step.leaf);
             }
             if (step.kind == RadcStep::Kind::KRun) {
-                ++runs;
-                longRuns += step.cells > 8;
+                ++use.runs;
+                use.longRuns += step.cells > 8;
                 for (int i = 0; i < step.cells; ++i)
                     step.steps.push_back(std::array{0, 2, -2}[static_cast<std::size_t>(next(3))]);
-                steps += step.cells / 2;
+                use.steps += step.cells / 2;
             }
             afterRun = step.kind == RadcStep::Kind::KRun;
             cells -= step.kind == RadcStep::Kind::KRun ? step.cells : 1;
@@ -137,24 +145,70 @@ TEST(KodakRadc, AStreamOfEveryKindOfCellDecodesToThePictureItWasMadeFor)
         }
         return list;
     };
-    // Band 3's green goes from 3 to 63, so its carried row takes the coarser rescaling.
-    const auto multipliers = [](int band) {
-        constexpr std::array<std::array<int, 3>, 4> kMul = {{{16, 16, 16}, {32, 8, 63}, {3, 40, 20}, {63, 5, 16}}};
-        return kMul[static_cast<std::size_t>(band)];
-    };
+}
+
+/// Band 3's green goes from 3 to 63, so its carried row takes the coarser rescaling.
+std::array<int, 3> changingMultipliers(int band)
+{
+    constexpr std::array<std::array<int, 3>, 4> kMul = {{{16, 16, 16}, {32, 8, 63}, {3, 40, 20}, {63, 5, 16}}};
+    return kMul[static_cast<std::size_t>(band % 4)];
+}
+
+TEST(KodakRadc, AStreamOfEveryKindOfCellDecodesToThePictureItWasMadeFor)
+{
+    constexpr int kWide = 64, kHigh = 16;
+    ScriptUse use;
     RadcEncoder encoder(kWide, kHigh);
-    const Bytes stream = encoder.encode(multipliers, script);
-    EXPECT_EQ(leaves.size(), 7u);
-    EXPECT_GT(raws, 10);
-    EXPECT_GT(runs, 10);
-    EXPECT_EQ(longRuns, 1);
-    EXPECT_GT(steps, 10);
+    const Bytes stream = encoder.encode(changingMultipliers, mixedScript(12345, use));
+    EXPECT_EQ(use.leaves.size(), 7u);
+    EXPECT_GT(use.raws, 10);
+    EXPECT_GT(use.runs, 10);
+    EXPECT_EQ(use.longRuns, 1);
+    EXPECT_GT(use.steps, 10);
 
     const Decoded d = decode(stream, kWide, kHigh, false);
     expectMosaic(d, encoder.mosaic());
     // The picture is no flat field: its values spread over much of the range.
     const auto [low, high] = std::minmax_element(encoder.mosaic().begin(), encoder.mosaic().end());
     EXPECT_GT(*high - *low, 1500u);
+}
+
+TEST(KodakRadc, AQuickTake150FileIsIdentifiedAndDecodesThroughTheWholePipeline)
+{
+    // The file's first bytes name the camera; its data starts at 738.
+    constexpr int kWide = 640, kHigh = 480;
+    ScriptUse use;
+    RadcEncoder encoder(kWide, kHigh);
+    Bytes file = {'q', 'k', 't', 'n', 0};
+    file.resize(738, 0);
+    const Bytes stream = encoder.encode(changingMultipliers, mixedScript(99, use));
+    file.insert(file.end(), stream.begin(), stream.end());
+
+    auto ctx = std::make_unique<rawdec_context>();
+    rawdec_context_init(*ctx);
+    ctx->input_name = "qt150";
+    ctx->stream = raw::ByteReader(raw_test::share(file));
+    rawdec_identify(*ctx);
+    ASSERT_TRUE(ctx->is_raw) << ctx->refusal;
+    EXPECT_EQ(ctx->make, "Apple");
+    EXPECT_EQ(ctx->model, "QuickTake 150");
+    ASSERT_EQ(ctx->load_raw, rawdec_kodak_radc_load_raw);
+    ASSERT_EQ(ctx->width, kWide);
+    ASSERT_EQ(ctx->height, kHigh);
+    ctx->iwidth = ctx->width;
+    ctx->iheight = ctx->height;
+    rawdec_allocate_image(*ctx, "test");
+    ctx->stream.seek(ctx->data_offset, SEEK_SET);
+    ctx->load_raw(*ctx);
+    EXPECT_FALSE(ctx->data_error);
+    expectMosaic(Decoded{std::move(ctx), kWide, kHigh}, encoder.mosaic());
+
+    RawDecoderImplementation decoder;
+    ASSERT_TRUE(decoder.open(raw_test::share(file), "qt150.qtk")) << decoder.error();
+    RawRgbImage image;
+    EXPECT_TRUE(decoder.decodeToImage({}, image)) << decoder.error();
+    EXPECT_EQ(image.width, kWide);
+    EXPECT_EQ(image.height, kHigh);
 }
 
 }  // namespace
