@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "raw/parse_helpers.h"
 #include "raw/rawdec_context.h"
 
 /// What is known about particular cameras, as a chain of rules applied on top
@@ -19,10 +20,7 @@ struct RuleInput {
 
 using Rule = bool (*)(RuleInput&);
 
-inline bool startsWith(const std::string& s, const char* prefix)
-{
-    return s.rfind(prefix, 0) == 0;
-}
+using parse_helpers::startsWith;
 
 inline void subtractMargins(rawdec_context& ctx)
 {

@@ -8,6 +8,7 @@
 #include <string>
 #include <strings.h>
 
+#include "raw/parse_helpers.h"
 #include "raw/rawdec_loaders.h"
 #include "raw/rawdec_parsers.h"
 
@@ -28,20 +29,6 @@ double power2(double e)
 {
     // Exponents from the file are bounded so that the result stays finite.
     return std::pow(2.0, std::clamp(e, -126.0, 126.0));
-}
-
-std::string readLine(rawdec_context& ctx, int size)
-{
-    std::string line;
-    while (static_cast<int>(line.size()) < size - 1) {
-        const int c = ctx.stream.getc();
-        if (c < 0)
-            break;
-        line.push_back(static_cast<char>(c));
-        if (c == '\n')
-            break;
-    }
-    return line;
 }
 
 }  // namespace
@@ -357,7 +344,7 @@ void rawdec_parse_rollei(rawdec_context& ctx)
     ctx.stream.seek(0, SEEK_SET);
     int day = 0, month = 0, year = 0, hour = 0, minute = 0, second = 0;
     for (int lines = 0; lines < 4096 && ctx.stream.remaining() > 0; ++lines) {
-        std::string line = readLine(ctx, 128);
+        std::string line = parse_helpers::readLine(ctx, 128);
         const std::size_t eq = line.find('=');
         const std::string name = eq == std::string::npos ? line : line.substr(0, eq);
         const char* val = eq == std::string::npos ? "" : line.c_str() + eq + 1;

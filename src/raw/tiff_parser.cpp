@@ -8,16 +8,16 @@
 #include <memory>
 #include <string>
 
+#include "raw/parse_helpers.h"
 #include "raw/rawdec_loaders.h"
 #include "raw/rawdec_parsers.h"
 #include "raw/sony_pad.h"
-#include "raw/tiff_support.h"
 
-using tiff_support::kMaxDirectoryEntries;
-using tiff_support::linearTable;
-using tiff_support::readLine;
-using tiff_support::scanNumber;
-using tiff_support::startsWith;
+using parse_helpers::kMaxDirectoryEntries;
+using parse_helpers::linearTable;
+using parse_helpers::readLine;
+using parse_helpers::scanNumber;
+using parse_helpers::startsWith;
 
 namespace {
 

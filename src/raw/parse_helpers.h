@@ -7,8 +7,8 @@
 
 #include "raw/rawdec_context.h"
 
-/// Small readers shared by the TIFF directory walk and the blocks it points to.
-namespace tiff_support {
+/// Small readers shared by the metadata parsers.
+namespace parse_helpers {
 
 /// More entries than this in one directory mean a corrupt file.
 inline constexpr int kMaxDirectoryEntries = 512;
@@ -66,4 +66,4 @@ inline bool scanNumber(rawdec_context& ctx, double* value)
     return end && end != text.c_str();
 }
 
-}  // namespace tiff_support
+}  // namespace parse_helpers
