@@ -196,9 +196,10 @@ namespace {
 Bytes cineFile(unsigned offsetLow, unsigned offsetHigh)
 {
     Bytes file(2100 + 64 * 48, 0x40);
+    // Little-endian, zero-filled past the value's own four bytes.
     auto put = [&](std::size_t at, unsigned v, int bytes) {
         for (int i = 0; i < bytes; ++i)
-            file[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+            file[at + static_cast<std::size_t>(i)] = i < 4 ? static_cast<std::uint8_t>(v >> (8 * i)) : 0;
     };
     file[0] = 'C';
     file[1] = 'I';
