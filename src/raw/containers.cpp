@@ -8,6 +8,7 @@
 #include <string>
 #include <strings.h>
 
+#include "raw/parse_helpers.h"
 #include "raw/rawdec_loaders.h"
 #include "raw/rawdec_parsers.h"
 
@@ -28,20 +29,6 @@ double power2(double e)
 {
     // Exponents from the file are bounded so that the result stays finite.
     return std::pow(2.0, std::clamp(e, -126.0, 126.0));
-}
-
-std::string readLine(rawdec_context& ctx, int size)
-{
-    std::string line;
-    while (static_cast<int>(line.size()) < size - 1) {
-        const int c = ctx.stream.getc();
-        if (c < 0)
-            break;
-        line.push_back(static_cast<char>(c));
-        if (c == '\n')
-            break;
-    }
-    return line;
 }
 
 }  // namespace
@@ -357,7 +344,7 @@ void rawdec_parse_rollei(rawdec_context& ctx)
     ctx.stream.seek(0, SEEK_SET);
     int day = 0, month = 0, year = 0, hour = 0, minute = 0, second = 0;
     for (int lines = 0; lines < 4096 && ctx.stream.remaining() > 0; ++lines) {
-        std::string line = readLine(ctx, 128);
+        std::string line = parse_helpers::readLine(ctx, 128);
         const std::size_t eq = line.find('=');
         const std::string name = eq == std::string::npos ? line : line.substr(0, eq);
         const char* val = eq == std::string::npos ? "" : line.c_str() + eq + 1;
@@ -642,8 +629,12 @@ void rawdec_parse_cine(rawdec_context& ctx)
     ctx.stream.seek(off_image, SEEK_SET);
     if (ctx.opt.shot_select < ctx.is_raw)
         ctx.stream.seek(ctx.opt.shot_select * 8, SEEK_CUR);
-    ctx.data_offset = static_cast<std::int64_t>(rawdec_read_u32(ctx)) + 8;
-    ctx.data_offset += static_cast<std::int64_t>(rawdec_read_u32(ctx) & 0x7FFFFFFF) << 32;
+    const std::uint64_t low = rawdec_read_u32(ctx);
+    const std::uint64_t high = rawdec_read_u32(ctx) & 0x7FFFFFFF;
+    // The sum can pass what a signed offset holds; past the end of the file the
+    // data is cut off, so it decodes as a truncated file does.
+    ctx.data_offset = static_cast<std::int64_t>(
+        std::min(low + 8 + (high << 32), static_cast<std::uint64_t>(ctx.stream.size())));
 }
 
 void rawdec_parse_smal(rawdec_context& ctx, std::int64_t offset, std::int64_t fsize)

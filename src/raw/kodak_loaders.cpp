@@ -39,20 +39,44 @@ constexpr int kRadcTrees = 18;
 constexpr int kRadcPlane = 386;
 constexpr int kRadcMaxWidth = 768;
 
-int makeTreeFromPairs(rawdec_context& ctx, std::size_t& pair, int level)
+int rawdec_make_tree_from_pairs(rawdec_context& ctx, std::size_t& pair, int level)
 {
     const int node = ctx.next_free_node++;
     if (ctx.next_free_node > rawdec_context::kPoolSize || level > 16 || pair >= std::size(kRadcPairs))
         throw raw::DecodeError(ctx.input_name + ": decoder table overflow");
     if (level < kRadcPairs[pair].depth) {
         ctx.decode_nodes[static_cast<std::size_t>(node)].branch[0] = static_cast<std::int16_t>(ctx.next_free_node);
-        makeTreeFromPairs(ctx, pair, level + 1);
+        rawdec_make_tree_from_pairs(ctx, pair, level + 1);
         ctx.decode_nodes[static_cast<std::size_t>(node)].branch[1] = static_cast<std::int16_t>(ctx.next_free_node);
-        makeTreeFromPairs(ctx, pair, level + 1);
+        rawdec_make_tree_from_pairs(ctx, pair, level + 1);
     } else {
         ctx.decode_nodes[static_cast<std::size_t>(node)].leaf = kRadcPairs[pair++].value;
     }
     return node;
+}
+
+/// The roots of the 18 RADC trees, built from the pairs on the first token of a decode.
+struct RadcTrees {
+    int roots[kRadcTrees] = {};
+    bool built = false;
+};
+
+/// The next RADC token: tree 18 stands for a raw value of 5 bits (6 for
+/// 243-bit files), scaled to the middle of its step; the others are walked.
+int rawdec_radc_token(rawdec_context& ctx, RadcTrees& trees, int tree)
+{
+    if (!trees.built) {
+        std::size_t pair = 0;
+        for (int& root : trees.roots)
+            root = rawdec_make_tree_from_pairs(ctx, pair, 0);
+        trees.built = true;
+    }
+    if (tree == kRadcTrees)
+        return ctx.kodak_bits == 243 ? static_cast<int>(rawdec_get_bits(ctx, 6)) * 4 + 2
+                                     : static_cast<int>(rawdec_get_bits(ctx, 5)) * 8 + 4;
+    if (tree < 0 || tree >= kRadcTrees)
+        return 0;
+    return rawdec_walk_tree(ctx, trees.roots[tree]);
 }
 
 template <typename T>
@@ -84,22 +108,8 @@ void rawdec_kodak_radc_load_raw(rawdec_context& ctx)
         throw raw::DecodeError(ctx.input_name + ": Corrupt image width");
     rawdec_clear_tree_pool(ctx);
     rawdec_get_bits(ctx, -1);
-    int roots[kRadcTrees + 1] = {};
-    bool built = false;
-    auto token = [&](int tree) -> int {
-        if (!built) {
-            std::size_t pair = 0;
-            for (int t = 0; t < kRadcTrees; ++t)
-                roots[t] = makeTreeFromPairs(ctx, pair, 0);
-            built = true;
-        }
-        if (tree == kRadcTrees)
-            return ctx.kodak_bits == 243 ? static_cast<int>(rawdec_get_bits(ctx, 6)) * 4 + 2
-                                         : static_cast<int>(rawdec_get_bits(ctx, 5)) * 8 + 4;
-        if (tree < 0 || tree >= kRadcTrees)
-            return 0;
-        return rawdec_walk_tree(ctx, roots[tree]);
-    };
+    RadcTrees trees;
+    auto token = [&](int tree) { return rawdec_radc_token(ctx, trees, tree); };
     short buf[3][3][kRadcPlane];
     for (auto& plane : buf)
         for (auto& line : plane)

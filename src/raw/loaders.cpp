@@ -238,7 +238,7 @@ void rawdec_leaf_hdr_load_raw(rawdec_context& ctx)
             const int row = static_cast<int>(r) - ctx.top_margin;
             if (static_cast<unsigned>(row) >= ctx.height)
                 continue;
-            for (int col = 0; col < ctx.width; ++col) {
+            for (int col = 0; col < ctx.width && col < ctx.raw_width; ++col) {
                 if (ctx.filters)
                     rawdec_set_mosaic(ctx, row, col, pixel[static_cast<std::size_t>(col)]);
                 else
@@ -387,11 +387,13 @@ void rawdec_nokia_load_raw(rawdec_context& ctx)
             for (int c = 0; c < 4; ++c)
                 pix[c] = static_cast<unsigned short>(data[static_cast<std::size_t>(at + c)] << 2 |
                                                      (data[static_cast<std::size_t>(at + 4)] >> (c << 1) & 3));
+        // A visible width past the stored one leaves the rest of the row empty.
+        const int wide = std::min<int>(ctx.width, ctx.raw_width);
         if (row < ctx.top_margin) {
-            for (int col = 0; col < ctx.width; ++col)
+            for (int col = 0; col < wide; ++col)
                 ctx.black += pixel[static_cast<std::size_t>(col)];
         } else {
-            for (int col = 0; col < ctx.width; ++col)
+            for (int col = 0; col < wide; ++col)
                 rawdec_set_mosaic(ctx, row - ctx.top_margin, col, pixel[static_cast<std::size_t>(col)]);
         }
     }
@@ -469,7 +471,7 @@ void rawdec_olympus_e300_load_raw(rawdec_context& ctx)
             if (pix < pixEnd)
                 *pix++ = static_cast<unsigned short>(dp[2] << 4 | dp[1] >> 4);
         }
-        for (int col = 0; col < ctx.width; ++col)
+        for (int col = 0; col < ctx.width && col + ctx.left_margin < ctx.raw_width; ++col)
             rawdec_set_mosaic(ctx, row, col, pixel[static_cast<std::size_t>(col + ctx.left_margin)] & 0xFFF);
     }
     ctx.maximum >>= 4;

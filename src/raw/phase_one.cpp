@@ -99,7 +99,7 @@ void rawdec_phase_one_load_raw_c(rawdec_context& ctx)
         }
         const int r = row - ctx.top_margin;
         if (static_cast<unsigned>(r) < ctx.height)
-            for (int col = 0; col < ctx.width; ++col) {
+            for (int col = 0; col < ctx.width && col + ctx.left_margin < ctx.raw_width; ++col) {
                 const int i = (pixel[static_cast<std::size_t>(col + ctx.left_margin)] << 2) - ctx.phase_one.black +
                               cblack[static_cast<std::size_t>(row) * 2 + (col >= ctx.phase_one.split_col)];
                 if (i > 0)

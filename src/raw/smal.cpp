@@ -11,12 +11,20 @@ namespace {
 
 constexpr int kMaxSegments = 256;
 
+/// Whether the camera left `row` out: bit (row - raw_height) & 7 of the mask.
+/// Decoding and filling must agree on it, or rows are filled that were decoded
+/// and rows left out keep their gaps.
+bool isHoleRow(const rawdec_context& ctx, int holes, int row)
+{
+    return (holes >> ((row - ctx.raw_height) & 7)) & 1;
+}
+
 struct Segment {
     unsigned pixel;
     std::int64_t offset;
 };
 
-void decodeSegment(rawdec_context& ctx, const Segment seg[2], int holes)
+void rawdec_smal_decode_segment(rawdec_context& ctx, const Segment seg[2], int holes)
 {
     unsigned char hist[3][13] = {{7, 7, 0, 0, 63, 55, 47, 39, 31, 23, 15, 7, 0},
                                  {7, 7, 0, 0, 63, 55, 47, 39, 31, 23, 15, 7, 0},
@@ -85,7 +93,7 @@ void decodeSegment(rawdec_context& ctx, const Segment seg[2], int holes)
         const int col = static_cast<int>(pix % ctx.raw_width) - ctx.left_margin;
         if (row >= 0 && col >= 0 && row < ctx.height && col < ctx.width)
             rawdec_set_mosaic(ctx, row, col, pred[pix & 1]);
-        if (!(pix & 1) && ((holes >> ((row - ctx.raw_height) & 7)) & 1))
+        if (!(pix & 1) && isHoleRow(ctx, holes, row))
             pix += 2;
     }
     ctx.maximum = 0xFF;
@@ -103,18 +111,18 @@ int median4(int* p)
     return (sum - min - max) >> 1;
 }
 
-void fillHoles(rawdec_context& ctx, int holes)
+void rawdec_smal_fill_holes(rawdec_context& ctx, int holes)
 {
     auto m = [&](int r, int c) { return static_cast<int>(rawdec_get_mosaic(ctx, r, c)); };
     for (int row = 2; row < ctx.height - 2; ++row) {
-        if (!((holes >> (row & 7)) & 1))
+        if (!isHoleRow(ctx, holes, row))
             continue;
         for (int col = 1; col < ctx.width - 1; col += 4) {
             int val[4] = {m(row - 1, col - 1), m(row - 1, col + 1), m(row + 1, col - 1), m(row + 1, col + 1)};
             rawdec_set_mosaic(ctx, row, col, static_cast<unsigned>(median4(val)));
         }
         for (int col = 2; col < ctx.width - 2; col += 4) {
-            if (((holes >> ((row - 2) & 7)) & 1) || ((holes >> ((row + 2) & 7)) & 1)) {
+            if (isHoleRow(ctx, holes, row - 2) || isHoleRow(ctx, holes, row + 2)) {
                 rawdec_set_mosaic(ctx, row, col, static_cast<unsigned>((m(row, col - 2) + m(row, col + 2)) >> 1));
             } else {
                 int val[4] = {m(row, col - 2), m(row, col + 2), m(row - 2, col), m(row + 2, col)};
@@ -134,7 +142,7 @@ void rawdec_smal_v6_load_raw(rawdec_context& ctx)
     seg[0].offset = rawdec_read_u16(ctx);
     seg[1].pixel = static_cast<unsigned>(ctx.raw_width) * ctx.raw_height;
     seg[1].offset = INT_MAX;
-    decodeSegment(ctx, seg, 0);
+    rawdec_smal_decode_segment(ctx, seg, 0);
     ctx.use_gamma = 0;
 }
 
@@ -157,7 +165,7 @@ void rawdec_smal_v9_load_raw(rawdec_context& ctx)
     seg[static_cast<std::size_t>(nseg)].pixel = static_cast<unsigned>(ctx.raw_width) * ctx.raw_height;
     seg[static_cast<std::size_t>(nseg)].offset = rawdec_read_u32(ctx) + ctx.data_offset;
     for (int i = 0; i < nseg; ++i)
-        decodeSegment(ctx, &seg[static_cast<std::size_t>(i)], holes);
+        rawdec_smal_decode_segment(ctx, &seg[static_cast<std::size_t>(i)], holes);
     if (holes)
-        fillHoles(ctx, holes);
+        rawdec_smal_fill_holes(ctx, holes);
 }

@@ -15,47 +15,61 @@ struct NoiseCase {
 
 class LoaderOnNoise : public ::testing::TestWithParam<NoiseCase> {};
 
+/// The stored frame, the visible picture inside it and its margins.
+struct NoiseGeometry {
+    unsigned short rawWidth, rawHeight, width, height, top, left;
+};
+
+// The usual layout, then layouts a hostile file can bring about: a visible
+// picture wider and taller than what is stored, and margins past the frame.
+constexpr NoiseGeometry kNoiseGeometries[] = {
+    {72, 52, 64, 48, 2, 4},
+    {16, 16, 64, 48, 0, 0},
+    {72, 52, 64, 48, 60, 80},
+};
+
 TEST_P(LoaderOnNoise, StaysInBoundsAndEnds)
 {
-    for (std::uint32_t seed : {1u, 77u, 4242u}) {
-        raw_test::Bytes noise(48 * 1024);
-        std::uint32_t state = seed;
-        for (auto& b : noise)
-            b = static_cast<std::uint8_t>((state = state * 1664525u + 1013904223u) >> 24);
-        auto ctx = std::make_unique<rawdec_context>();
-        rawdec_context_init(*ctx);
-        ctx->input_name = GetParam().name;
-        ctx->stream = raw::ByteReader(raw_test::share(noise));
-        ctx->raw_width = 72;
-        ctx->raw_height = 52;
-        ctx->width = 64;
-        ctx->height = 48;
-        ctx->top_margin = 2;
-        ctx->left_margin = 4;
-        ctx->filters = 0x94949494;
-        ctx->colors = 3;
-        ctx->maximum = 0xFFF;
-        ctx->tiff_bps = 12;
-        ctx->tiff_samples = 1;
-        ctx->is_raw = 1;
-        ctx->tile_width = ctx->tile_length = 32;
-        ctx->fuji_width = 8;
-        ctx->thumb_misc = 3 << 5 | 8;
-        ctx->meta_length = 64;
-        ctx->meta_offset = 100;
-        ctx->strip_offset = 200;
-        for (std::size_t i = 0; i < 0x4000; ++i)
-            ctx->curve[i] = static_cast<unsigned short>(i);
-        ctx->iheight = ctx->height;
-        ctx->iwidth = ctx->width;
-        rawdec_allocate_image(*ctx, "test");
-        try {
-            GetParam().loader(*ctx);
-        } catch (const raw::DecodeError&) {
-            // Refusing corrupt data is a clean end.
+    for (const NoiseGeometry& geometry : kNoiseGeometries)
+        for (std::uint32_t seed : {1u, 77u, 4242u}) {
+            raw_test::Bytes noise(48 * 1024);
+            std::uint32_t state = seed;
+            for (auto& b : noise)
+                b = static_cast<std::uint8_t>((state = state * 1664525u + 1013904223u) >> 24);
+            auto ctx = std::make_unique<rawdec_context>();
+            rawdec_context_init(*ctx);
+            ctx->input_name = GetParam().name;
+            ctx->stream = raw::ByteReader(raw_test::share(noise));
+            ctx->raw_width = geometry.rawWidth;
+            ctx->raw_height = geometry.rawHeight;
+            ctx->width = geometry.width;
+            ctx->height = geometry.height;
+            ctx->top_margin = geometry.top;
+            ctx->left_margin = geometry.left;
+            ctx->filters = 0x94949494;
+            ctx->colors = 3;
+            ctx->maximum = 0xFFF;
+            ctx->tiff_bps = 12;
+            ctx->tiff_samples = 1;
+            ctx->is_raw = 1;
+            ctx->tile_width = ctx->tile_length = 32;
+            ctx->fuji_width = 8;
+            ctx->thumb_misc = 3 << 5 | 8;
+            ctx->meta_length = 64;
+            ctx->meta_offset = 100;
+            ctx->strip_offset = 200;
+            for (std::size_t i = 0; i < 0x4000; ++i)
+                ctx->curve[i] = static_cast<unsigned short>(i);
+            ctx->iheight = ctx->height;
+            ctx->iwidth = ctx->width;
+            rawdec_allocate_image(*ctx, "test");
+            try {
+                GetParam().loader(*ctx);
+            } catch (const raw::DecodeError&) {
+                // Refusing corrupt data is a clean end.
+            }
+            EXPECT_EQ(ctx->image.size(), static_cast<std::size_t>(ctx->iheight) * ctx->iwidth);
         }
-        EXPECT_EQ(ctx->image.size(), static_cast<std::size_t>(ctx->iheight) * ctx->iwidth);
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

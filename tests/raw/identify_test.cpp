@@ -188,3 +188,58 @@ TEST(CompanionJpeg, TheNameFollowsTheCamerasNumbering)
 }
 
 }  // namespace
+
+namespace {
+
+/// A Phantom CINE file of 64 × 48 8-bit pixels whose image record gives the
+/// data's offset as two 32-bit halves.
+Bytes cineFile(unsigned offsetLow, unsigned offsetHigh)
+{
+    Bytes file(2100 + 64 * 48, 0x40);
+    // Little-endian, zero-filled past the value's own four bytes.
+    auto put = [&](std::size_t at, unsigned v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            file[at + static_cast<std::size_t>(i)] = i < 4 ? static_cast<std::uint8_t>(v >> (8 * i)) : 0;
+    };
+    file[0] = 'C';
+    file[1] = 'I';
+    put(4, 2, 2);
+    put(20, 1, 4);     // one image
+    put(24, 64, 4);    // header
+    put(28, 128, 4);   // setup
+    put(32, 2000, 4);  // image records
+    put(36, 0, 8);
+    put(68, 64, 4);
+    put(72, 48, 4);
+    put(78, 8, 2);      // bits per pixel
+    put(920, 650, 4);   // model
+    put(936, 3, 4);     // mosaic pattern
+    put(1012, 0, 12);   // rotation and white balance
+    put(1024, 8, 4);    // white level bits
+    put(2000, offsetLow, 4);
+    put(2004, offsetHigh, 4);
+    return file;
+}
+
+TEST(Identification, ACineImageOffsetPastTheFileFailsAsACutOffFile)
+{
+    struct Case {
+        unsigned low, high;
+        bool decodes;
+    };
+    // 2100 - 8: the pixels right after the records. Then offsets past the end,
+    // the last one past what a signed 64-bit offset holds.
+    for (const Case& c : {Case{2092, 0, true}, Case{2092, 1, false}, Case{0xFFFFFFFF, 0x7FFFFFFF, false}}) {
+        RawDecoderImplementation decoder;
+        ASSERT_TRUE(decoder.open(raw_test::share(cineFile(c.low, c.high)), "take.cine")) << decoder.error();
+        EXPECT_EQ(decoder.facts().make, "CINE");
+        EXPECT_EQ(decoder.facts().model, "650");
+        RawRgbImage image;
+        EXPECT_EQ(decoder.decodeToImage(RawDecodeOptions{}, image), c.decodes) << std::hex << c.high << c.low;
+        if (!c.decodes) {
+            EXPECT_NE(decoder.error().find("Unexpected end of file"), std::string::npos) << decoder.error();
+        }
+    }
+}
+
+}  // namespace

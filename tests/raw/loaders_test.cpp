@@ -774,7 +774,9 @@ std::vector<LoaderCase> cases()
                         b.resize(564, 0);
                         ctx.data_offset = 564;
                         const raw_test::HuffmanCode code(
-                            {0, 1, 5, 1, 1, 1, 1, 1, 1, 2, 0, 0, 0, 0, 0, 0, 5, 4, 3, 6, 2, 7, 1, 0, 8, 9, 11, 10, 12});
+                            // Fourteen codes but thirteen symbols: the decoder's zero-filled table
+                            // gives the last code the symbol 0.
+                            {0, 1, 5, 1, 1, 1, 1, 1, 1, 2, 0, 0, 0, 0, 0, 0, 5, 4, 3, 6, 2, 7, 1, 0, 8, 9, 11, 10, 12, 0});
                         const Bytes data = nikonStyleStream(code, [](int r, int c) { return valueAt(r, c) * 8; });
                         b.insert(b.end(), data.begin(), data.end());
                         return b;

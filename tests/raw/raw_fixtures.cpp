@@ -39,8 +39,13 @@ HuffmanCode::HuffmanCode(const std::vector<std::uint8_t>& table)
     std::size_t at = 16;
     for (int len = 1; len <= 16; ++len) {
         for (int i = 0; i < table[static_cast<std::size_t>(len - 1)]; ++i) {
+            if (at >= table.size())
+                throw std::logic_error("a code table with fewer symbols than its counts");
             const std::uint8_t symbol = table[at++];
-            m_codes[symbol] = Code{code++, len};
+            // A symbol that stands twice is written with its shorter code.
+            if (!m_codes[symbol].length)
+                m_codes[symbol] = Code{code, len};
+            ++code;
         }
         code <<= 1;
     }
