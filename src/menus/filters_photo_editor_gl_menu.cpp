@@ -267,9 +267,8 @@ void FiltersPhotoEditorGLMenu::build()
     if (list) {
         addItemButtons(strip, *list, m_categoryListener.get(), false);
         strip->setSelectableCount(count);
-        // The names run along the rim outside the buttons.
-        const float buttonSide = strip->getElementCount() > 0 ? strip->getElement(0)->getSize().x : 0.0f;
-        const float diameter = 2.0f * (static_cast<float>(strip->getRadius()) + buttonSide * 0.5f + 14.0f);
+        // The names run along the rim of the strip's disc, outside the buttons.
+        const float diameter = strip->getBackgroundSize().x;
         const float radius = diameter / 2 - 12.5f * diameter / 352.0f;
         const float sweep = step - 3.0f * diameter / 352.0f;
         for (int i = 0; i < count; ++i) {

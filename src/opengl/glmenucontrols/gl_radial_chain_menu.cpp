@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -179,6 +181,57 @@ float GLRadialChainMenu::getOvershoot()
     if (!isEndSnapping() || m_centreMode)
         return 0.0f;
     return GLRadialMenu::getOvershoot();
+}
+
+std::pair<float, float> GLRadialChainMenu::turnLimits() const
+{
+    if (isEndSnapping() && !m_centreMode)
+        return GLRadialMenu::turnLimits();
+    const int n = getElementCount();
+    if (n == 0)
+        return {0.0f, 0.0f};
+    if (isEndless())
+        return {-std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
+    float lower = turnToMiddle(0);
+    float upper = lower;
+    for (int i = 1; i < n; ++i) {
+        const float turn = turnToMiddle(i);
+        lower = std::min(lower, turn);
+        upper = std::max(upper, turn);
+    }
+    return {lower, upper};
+}
+
+bool GLRadialChainMenu::isEndless() const
+{
+    const float period = getArcStart().period;
+    const float step = itemSpacing();
+    if (period <= 0.0f || step <= 0.0f || getElementCount() < 2)
+        return false;
+    std::vector<float> angles;
+    for (int i = 0; i < getElementCount(); ++i)
+        angles.push_back(getItemAngle(i).angle);
+    std::sort(angles.begin(), angles.end());
+    float widest = angles.front() + period - angles.back();
+    for (std::size_t i = 1; i < angles.size(); ++i)
+        widest = std::max(widest, angles[i] - angles[i - 1]);
+    return widest < 1.5f * step;
+}
+
+float GLRadialChainMenu::wheelTurn(float notches, float pending) const
+{
+    const int n = getElementCount();
+    if (!m_centreMode || n == 0)
+        return GLRadialMenu::wheelTurn(notches, pending);
+    // From the item that sits mid-arc once the running snap has ended, as
+    // many items on as notches came, each to the middle.
+    int centred = 0;
+    for (int i = 1; i < n; ++i) {
+        if (std::fabs(turnToMiddle(i) - pending) < std::fabs(turnToMiddle(centred) - pending))
+            centred = i;
+    }
+    const float whole = std::copysign(std::max(1.0f, std::round(std::fabs(notches))), notches);
+    return turnToMiddle(centred) + whole * itemSpacing();
 }
 
 int GLRadialChainMenu::nearestItemIndex() const

@@ -47,6 +47,13 @@ public:
     [[nodiscard]] float getOvershoot() override;
     void positionItem(int index) override;
     void drawSeparators(double time) override;
+    /// A chain without ends to snap to (centre mode) turns until its first
+    /// or its last item sits mid-arc; one that closes into a loop, for ever.
+    [[nodiscard]] std::pair<float, float> turnLimits() const override;
+    /// Whether the items go all round the chain's period a step apart.
+    [[nodiscard]] bool isEndless() const;
+    /// In centre mode a notch brings the next item to the middle of the arc.
+    [[nodiscard]] float wheelTurn(float notches, float pending) const override;
 
     virtual void setItemScaling(double minScale, double maxScale);
     virtual void setCentreMode(bool on) { m_centreMode = on; }
