@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -308,6 +309,33 @@ int MainMenu::outerRadius() const
 }
 
 void MainMenu::positionSeparators(int index) { placeSeparators(index, kMainSeparatorInset); }
+
+bool MainMenu::isSeparatorDrawn(int j) const
+{
+    if (!GLRadialChainMenu::isSeparatorDrawn(j))
+        return false;
+    const GLSimpleElement* item = getElement(j / 2);
+    const GLMenuSeparator* separator = j % 2 == 0 ? getSeparatorBefore(j / 2) : getSeparatorAfter(j / 2);
+    const GLSimpleElement* root = getRootOwner();
+    if (!item || !separator || !root)
+        return true;
+    // The place across the divider: the item turned by twice the divider's
+    // offset about the ring's centre, where its neighbour stands (or, past
+    // the chain's ends, would stand).
+    const GLVec2 centre = getCentre() + getCentreOffset();
+    const GLVec2 at = item->getScreenPosition() + item->getScaledSize() * 0.5f - centre;
+    const double turn = 2.0 * separator->getAngularOffset() * std::numbers::pi / 180.0;
+    const GLVec2 across{static_cast<float>(at.x * std::cos(turn) + at.y * std::sin(turn)),
+        static_cast<float>(-at.x * std::sin(turn) + at.y * std::cos(turn))};
+    // The root covers the drawing rectangle: the part of the canvas the window shows.
+    const GLVec2 origin = root->getScreenPosition();
+    const GLVec2 end = origin + root->getScaledSize();
+    const auto shows = [&](GLVec2 p) {
+        p = p + centre;
+        return p.x >= origin.x && p.y >= origin.y && p.x <= end.x && p.y <= end.y;
+    };
+    return shows(at) && shows(across);
+}
 
 void MainMenu::onMenuEvent(GLMenuEvent event, double a, double b)
 {

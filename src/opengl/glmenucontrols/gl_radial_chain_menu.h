@@ -100,6 +100,12 @@ public:
     /// first item's width and height.
     [[nodiscard]] int outerRadius() const;
 
+protected:
+    /// A divider shows only while the tools on both of its sides show in
+    /// the window: one whose other side lies beyond the window's edge would
+    /// stand alone there.
+    [[nodiscard]] bool isSeparatorDrawn(int j) const override;
+
 private:
     float m_largestRadius = 0.0f;
     bool m_wideRing;
