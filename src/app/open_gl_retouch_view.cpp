@@ -404,15 +404,22 @@ void OpenGLRetouchView::touchesCancelled(const std::vector<ui::Touch>& touches) 
 
 // The desktop's pinch and two-finger pan: the wheel zooms about the pointer,
 // a touchpad scroll, a middle drag or Space + drag pans. None of them touches.
+// Over an on-canvas ring or strip, the wheel and the touchpad's scroll turn
+// it instead, as a finger's swipe would.
 
 bool OpenGLRetouchView::wheel(const ui::WheelEvent& event)
 {
     if (!m_editor)
         return false;
+    const ui::Point p = event.location(*this);
+    if (event.zoom == 1.0 && event.notches() != 0) {
+        attachDisplay();
+        if (m_editor->wheel(truncated(p.x), truncated(p.y), static_cast<float>(event.notches()), event.precise))
+            return true;
+    }
     // The welcome screen's canvas can be neither zoomed nor panned.
     if (m_editor->getActiveMenu() == PhotoEditorMenuType::KFirstScreen)
         return true;
-    const ui::Point p = event.location(*this);
     const float scale = m_display.getScale();
     float factor = 1.0f;
     float dx = 0;

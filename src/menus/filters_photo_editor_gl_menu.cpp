@@ -54,6 +54,8 @@ constexpr float kStripCompactFactor = 2.17f;
 constexpr float kStripRegularFactor = 2.8f;
 constexpr float kStripCompactStep = 30.0f;
 constexpr float kStripRegularStep = 24.57f;
+/// The names' line runs this far outside the item buttons.
+constexpr float kCaptionGap = 14.0f;
 
 /// The menu kind of the strip in visibility notices.
 constexpr int kStripMenuKind = 2;
@@ -267,11 +269,10 @@ void FiltersPhotoEditorGLMenu::build()
     if (list) {
         addItemButtons(strip, *list, m_categoryListener.get(), false);
         strip->setSelectableCount(count);
-        // The names run along the rim outside the buttons.
+        // The names run along a circle just outside the buttons.
         const float buttonSide = strip->getElementCount() > 0 ? strip->getElement(0)->getSize().x : 0.0f;
-        const float diameter = 2.0f * (static_cast<float>(strip->getRadius()) + buttonSide * 0.5f + 14.0f);
-        const float radius = diameter / 2 - 12.5f * diameter / 352.0f;
-        const float sweep = step - 3.0f * diameter / 352.0f;
+        const float radius = static_cast<float>(strip->getRadius()) + buttonSide * 0.5f + kCaptionGap;
+        const float sweep = step - 3.0f * 2.0f * radius / 352.0f;
         for (int i = 0; i < count; ++i) {
             auto* caption = new GLRoundedCaption("cap", kAlignCaption, 0, 0, 0, 0);
             caption->setClockwise(true);

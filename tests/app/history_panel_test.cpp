@@ -314,4 +314,28 @@ TEST(HistoryPanel, AListOpenedAgainAfterNewStepsShowsThemAll)
     EXPECT_EQ(f.panel->tableView().contentOffset().y, 0) << "nothing is scrolled out of sight";
 }
 
+// The wheel over the open list scrolls it a notch at a time, and at its end
+// it stops there.
+TEST(HistoryPanel, TheWheelScrollsTheListAndStopsAtItsEnd)
+{
+    Fixture f(phone());
+    f.setSteps(10, 0);
+    f.tapHistory();
+    ASSERT_TRUE(f.panel->isHistoryExpanded());
+    ui::TableView& list = f.panel->tableView();
+    ASSERT_EQ(list.contentOffset().y, 0);
+    const ui::Point over = f.centreOf(list);
+    f.harness.wheel(over, -1);
+    f.harness.advance(0.1);
+    EXPECT_EQ(list.contentOffset().y, ui::kPointsPerWheelNotch);
+    f.harness.wheel(over, -40);
+    f.harness.advance(0.1);
+    const double end = list.contentSize().height - list.bounds().height;
+    EXPECT_GT(end, ui::kPointsPerWheelNotch);
+    EXPECT_EQ(list.contentOffset().y, end);
+    f.harness.wheel(over, 1);
+    f.harness.advance(0.1);
+    EXPECT_EQ(list.contentOffset().y, end - ui::kPointsPerWheelNotch);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "menus/tool_description_list.h"
 
+#include "base/log.h"
 #include "opengl/photoeditor/photo_editor_user_interface.h"
 #include "resources/resource_manager.h"
 
@@ -9,6 +10,8 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -290,8 +293,18 @@ TEST(ToolListFile, LoadsFromTheBundleAndSurvivesAMissingOrBrokenFile)
     const ToolDescriptionList list = loadToolDescriptionList(host, "AdjustList.txt", &g_icons);
     ASSERT_EQ(list.items.size(), 1u);
     EXPECT_EQ(list.items[0].iconIndex, 17);
+    // Each refused file is named in a warning.
+    std::vector<std::string> warnings;
+    base::setLogSink([&](base::LogLevel level, std::string_view text) {
+        if (level >= base::LogLevel::KWarning)
+            warnings.emplace_back(text);
+    });
     EXPECT_TRUE(loadToolDescriptionList(host, "Missing.txt", &g_icons).items.empty());
     EXPECT_TRUE(loadToolDescriptionList(host, "Broken.txt", &g_icons).items.empty());
+    base::setLogSink({});
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_NE(warnings[0].find("Missing.txt"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[1].find("Broken.txt"), std::string::npos) << warnings[1];
 }
 
 } // namespace

@@ -710,12 +710,17 @@ std::optional<QImage> renderRow(const ManifestRow& row, double scale, const Pale
         drawn = drawGlyph(painter, box, option(row, "glyph", 1.0) * std::min(box.width(), box.height()),
             argument, palette, context, error);
         break;
-    case RecipeKind::KButton:
-        drawRoundControl(painter, box, scale, palette);
-        drawn = drawGlyph(painter, box,
-            option(row, "glyph", kButtonGlyphShare) * std::min(box.width(), box.height()), argument, palette,
+    case RecipeKind::KButton: {
+        // "inset" keeps a clear margin round the disc, so that buttons laid
+        // side by side without a gap still stand apart.
+        const double inset = option(row, "inset", 0.0) * scale;
+        const QRectF disc = box.adjusted(inset, inset, -inset, -inset);
+        drawRoundControl(painter, disc, scale, palette);
+        drawn = drawGlyph(painter, disc,
+            option(row, "glyph", kButtonGlyphShare) * std::min(disc.width(), disc.height()), argument, palette,
             context, error);
         break;
+    }
     case RecipeKind::KSvg:
         drawn = drawSvg(painter, box, row, palette, context, error);
         break;

@@ -180,6 +180,13 @@ public:
     }
     void save(const std::string& name, const QImage& image) const
     {
+        // The phone's pictures take the plain names, which the controls'
+        // own pictures may have: those (the asset builder makes them at 2x
+        // too) stay, and the page shows the control itself.
+        const std::size_t dot = name.rfind('.');
+        std::error_code error;
+        if (!m_tablet && fs::exists(m_out / (name.substr(0, dot) + "@2x" + name.substr(dot)), error))
+            return;
         // A control that did not show still leaves a picture, a clear pixel,
         // so that the bundle holds every picture the pages ask for.
         QImage picture = image;

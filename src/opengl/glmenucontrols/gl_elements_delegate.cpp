@@ -180,6 +180,12 @@ void GLElementsDelegate::touchBegan(int touchId, int x, int y, bool* handled)
     }
 }
 
+bool GLElementsDelegate::wheel(int x, int y, float notches, bool precise)
+{
+    GLMenu* menu = m_root ? m_root->getSubMenu() : nullptr;
+    return menu && menu->wheel(x, y, notches, precise);
+}
+
 void GLElementsDelegate::touchMoved(int touchId, int x, int y, int dx, int dy, bool* handled)
 {
     if (!m_root || !m_activeTouches[touchId])

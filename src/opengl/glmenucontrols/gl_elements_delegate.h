@@ -45,6 +45,7 @@ public:
     void onCanvasLongPress(int, int, int, bool*) override {}
     void onCanvasDoubleTap(int x, int y) override;
     void onLongPress(int x, int y) override;
+    bool wheel(int x, int y, float notches, bool precise) override;
     [[nodiscard]] GLSimpleElement* findElement(const char* name) override;
     void addItemButtons(GLMenu* menu, const std::vector<ToolItemDescription>& items, ElementEventListener* listener,
         bool asParameterControls) override;

@@ -46,6 +46,9 @@ public:
     virtual void onCanvasLongPress(int touchId, int x, int y, bool* handled) = 0;
     virtual void onCanvasDoubleTap(int x, int y) = 0;
     virtual void onLongPress(int x, int y) = 0;
+    /// The wheel at (x, y) in display pixels (`GLMenu::wheel`); true when a
+    /// ring or strip of the tree took it.
+    virtual bool wheel(int, int, float, bool) { return false; }
     /// The element of that name anywhere in the tree, null when none.
     [[nodiscard]] virtual GLSimpleElement* findElement(const char* name) = 0;
 

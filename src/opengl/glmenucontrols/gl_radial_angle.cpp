@@ -115,6 +115,23 @@ float overshoot(const GLRadialAngle& nearest, const GLRadialAngle& farthest, con
     return endGap < 0.0f ? -endGap : 0.0f;
 }
 
+std::pair<float, float> turnLimits(
+    const GLRadialAngle& nearest, const GLRadialAngle& farthest, const GLRadialAngle& start, float sweep)
+{
+    // The first item's offset from the arc start, the short way round, and
+    // the last item's offset along the chain.
+    float first = wrap(nearest.angle - start.angle, start.period);
+    if (start.period != 0.0f && first > std::fabs(start.period) / 2)
+        first -= std::fabs(start.period);
+    float span = farthest.angle - nearest.angle;
+    if (span < 0.0f)
+        span += nearest.period;
+    const float last = first + span;
+    const float toStart = -first;
+    const float toEnd = sweep - last;
+    return {std::min(toStart, toEnd), std::max(toStart, toEnd)};
+}
+
 } // namespace radial
 
 GLRadialAngle::GLRadialAngle(float degrees, float wrapPeriod)

@@ -48,4 +48,12 @@ struct SpreadLayout {
 [[nodiscard]] float overshoot(
     const GLRadialAngle& nearest, const GLRadialAngle& farthest, const GLRadialAngle& start, float sweep);
 
+/// The turns (degrees, `first` ≤ `second`) after which `overshoot` still
+/// answers 0: a chain that fits the arc may move until an end item reaches
+/// an end of the arc, a longer one until an end item reaches the end of the
+/// arc it lies beyond. A chain already past its ends gets the turns that
+/// bring it back, so the range need not hold 0.
+[[nodiscard]] std::pair<float, float> turnLimits(
+    const GLRadialAngle& nearest, const GLRadialAngle& farthest, const GLRadialAngle& start, float sweep);
+
 } // namespace radial

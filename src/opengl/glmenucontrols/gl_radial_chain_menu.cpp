@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <numbers>
+#include <vector>
 
 namespace {
 
@@ -181,6 +184,57 @@ float GLRadialChainMenu::getOvershoot()
     return GLRadialMenu::getOvershoot();
 }
 
+std::pair<float, float> GLRadialChainMenu::turnLimits() const
+{
+    if (isEndSnapping() && !m_centreMode)
+        return GLRadialMenu::turnLimits();
+    const int n = getElementCount();
+    if (n == 0)
+        return {0.0f, 0.0f};
+    if (isEndless())
+        return {-std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
+    float lower = turnToMiddle(0);
+    float upper = lower;
+    for (int i = 1; i < n; ++i) {
+        const float turn = turnToMiddle(i);
+        lower = std::min(lower, turn);
+        upper = std::max(upper, turn);
+    }
+    return {lower, upper};
+}
+
+bool GLRadialChainMenu::isEndless() const
+{
+    const float period = getArcStart().period;
+    const float step = itemSpacing();
+    if (period <= 0.0f || step <= 0.0f || getElementCount() < 2)
+        return false;
+    std::vector<float> angles;
+    for (int i = 0; i < getElementCount(); ++i)
+        angles.push_back(getItemAngle(i).angle);
+    std::sort(angles.begin(), angles.end());
+    float widest = angles.front() + period - angles.back();
+    for (std::size_t i = 1; i < angles.size(); ++i)
+        widest = std::max(widest, angles[i] - angles[i - 1]);
+    return widest < 1.5f * step;
+}
+
+float GLRadialChainMenu::wheelTurn(float notches, float pending) const
+{
+    const int n = getElementCount();
+    if (!m_centreMode || n == 0)
+        return GLRadialMenu::wheelTurn(notches, pending);
+    // From the item that sits mid-arc once the running snap has ended, as
+    // many items on as notches came, each to the middle.
+    int centred = 0;
+    for (int i = 1; i < n; ++i) {
+        if (std::fabs(turnToMiddle(i) - pending) < std::fabs(turnToMiddle(centred) - pending))
+            centred = i;
+    }
+    const float whole = std::copysign(std::max(1.0f, std::round(std::fabs(notches))), notches);
+    return turnToMiddle(centred) + whole * itemSpacing();
+}
+
 int GLRadialChainMenu::nearestItemIndex() const
 {
     const float mid = arcMiddle();
@@ -255,6 +309,33 @@ int MainMenu::outerRadius() const
 }
 
 void MainMenu::positionSeparators(int index) { placeSeparators(index, kMainSeparatorInset); }
+
+bool MainMenu::isSeparatorDrawn(int j) const
+{
+    if (!GLRadialChainMenu::isSeparatorDrawn(j))
+        return false;
+    const GLSimpleElement* item = getElement(j / 2);
+    const GLMenuSeparator* separator = j % 2 == 0 ? getSeparatorBefore(j / 2) : getSeparatorAfter(j / 2);
+    const GLSimpleElement* root = getRootOwner();
+    if (!item || !separator || !root)
+        return true;
+    // The place across the divider: the item turned by twice the divider's
+    // offset about the ring's centre, where its neighbour stands (or, past
+    // the chain's ends, would stand).
+    const GLVec2 centre = getCentre() + getCentreOffset();
+    const GLVec2 at = item->getScreenPosition() + item->getScaledSize() * 0.5f - centre;
+    const double turn = 2.0 * separator->getAngularOffset() * std::numbers::pi / 180.0;
+    const GLVec2 across{static_cast<float>(at.x * std::cos(turn) + at.y * std::sin(turn)),
+        static_cast<float>(-at.x * std::sin(turn) + at.y * std::cos(turn))};
+    // The root covers the drawing rectangle: the part of the canvas the window shows.
+    const GLVec2 origin = root->getScreenPosition();
+    const GLVec2 end = origin + root->getScaledSize();
+    const auto shows = [&](GLVec2 p) {
+        p = p + centre;
+        return p.x >= origin.x && p.y >= origin.y && p.x <= end.x && p.y <= end.y;
+    };
+    return shows(at) && shows(across);
+}
 
 void MainMenu::onMenuEvent(GLMenuEvent event, double a, double b)
 {

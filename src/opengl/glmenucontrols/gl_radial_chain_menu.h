@@ -47,6 +47,13 @@ public:
     [[nodiscard]] float getOvershoot() override;
     void positionItem(int index) override;
     void drawSeparators(double time) override;
+    /// A chain without ends to snap to (centre mode) turns until its first
+    /// or its last item sits mid-arc; one that closes into a loop, for ever.
+    [[nodiscard]] std::pair<float, float> turnLimits() const override;
+    /// Whether the items go all round the chain's period a step apart.
+    [[nodiscard]] bool isEndless() const;
+    /// In centre mode a notch brings the next item to the middle of the arc.
+    [[nodiscard]] float wheelTurn(float notches, float pending) const override;
 
     virtual void setItemScaling(double minScale, double maxScale);
     virtual void setCentreMode(bool on) { m_centreMode = on; }
@@ -92,6 +99,12 @@ public:
     /// The largest radius plus 2.5 (wide ring) or 2 times a quarter of the
     /// first item's width and height.
     [[nodiscard]] int outerRadius() const;
+
+protected:
+    /// A divider shows only while the tools on both of its sides show in
+    /// the window: one whose other side lies beyond the window's edge would
+    /// stand alone there.
+    [[nodiscard]] bool isSeparatorDrawn(int j) const override;
 
 private:
     float m_largestRadius = 0.0f;

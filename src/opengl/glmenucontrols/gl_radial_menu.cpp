@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 namespace {
 
@@ -24,6 +25,8 @@ constexpr float kBackgroundOffsetFrom = 0.7f;
 // Separators of the first item of a two-item ring, and of a lone item.
 constexpr float kLoneSeparatorOffset = 30.0f;
 constexpr float kClosedScale = 0.01f;
+// A wheel turn smaller than this (degrees) leaves the ring where it is.
+constexpr float kWheelStill = 0.01f;
 
 int32_t fixed(float v) { return static_cast<int32_t>(v * 65536.0f); }
 
@@ -538,6 +541,86 @@ void GLRadialMenu::rotateBy(const GLRadialAngle& delta)
 }
 
 void GLRadialMenu::snapBy(float degrees) { m_rotation.snapBy(degrees); }
+
+float GLRadialMenu::itemSpacing() const
+{
+    if (m_angleStep != 0.0f)
+        return std::fabs(m_angleStep);
+    if (m_angles.size() < 2)
+        return 0.0f;
+    return radial::distance(m_angles[0].angle, m_angles[1].angle, m_angles[1].period);
+}
+
+std::pair<float, float> GLRadialMenu::turnLimits() const
+{
+    const int n = static_cast<int>(m_angles.size());
+    if (n == 0)
+        return {0.0f, 0.0f};
+    auto [nearest, farthest] = std::pair{m_nearest, m_farthest};
+    if (nearest < 0 || farthest < 0 || nearest >= n || farthest >= n)
+        std::tie(nearest, farthest) = radial::findEndItems(m_angles, m_arcStart);
+    return radial::turnLimits(m_angles[static_cast<std::size_t>(nearest)],
+        m_angles[static_cast<std::size_t>(farthest)], m_arcStart, m_arcSweep);
+}
+
+float GLRadialMenu::wheelTurn(float notches, float pending) const { return pending + notches * itemSpacing(); }
+
+bool GLRadialMenu::snapWithinEnds(float degrees)
+{
+    const auto [lower, upper] = turnLimits();
+    const float turn = std::clamp(degrees, lower, upper);
+    const bool running = m_rotation.isSnapRequested() && m_rotation.hasPendingSnap();
+    const float pending = running ? static_cast<float>(m_rotation.snapRemaining()) : 0.0f;
+    if (std::fabs(turn - pending) < kWheelStill)
+        return false;
+    if (!running)
+        notify(GLMenuEvent::KRotationStarted, 0, 0);
+    if (std::fabs(turn) < kWheelStill) {
+        // Back where it started: the running snap simply ends.
+        m_rotation.resetMoves({0, 0});
+        m_rotation.setState(GLRadialRotation::State::KIdle);
+        endSmoothPositioning();
+        return true;
+    }
+    m_rotation.retargetSnap(turn);
+    setNeedsRedraw();
+    return true;
+}
+
+bool GLRadialMenu::wheel(int x, int y, float notches, bool precise)
+{
+    if (GLSimpleMenu::wheel(x, y, notches, precise))
+        return true;
+    if (!m_rotatable || !isOpened() || isDimmed() || m_openFactor <= 0.0f || m_angles.empty() || firstElementAlpha() == 0)
+        return false;
+    const auto p = toMenuFrame(x, y);
+    const GLVec2 c = getCentre();
+    const float r = getBackgroundSize().x / 2.0f;
+    const float dx = static_cast<float>(p.x) - c.x;
+    const float dy = static_cast<float>(p.y) - c.y;
+    if (dx * dx + dy * dy > m_openFactor * r * r && !elementAt(p.x, p.y))
+        return false;
+    if (notches == 0.0f || m_dragging)
+        return true;
+    if (!precise) {
+        const bool running = m_rotation.isSnapRequested() && m_rotation.hasPendingSnap();
+        snapWithinEnds(wheelTurn(notches, running ? static_cast<float>(m_rotation.snapRemaining()) : 0.0f));
+        return true;
+    }
+    // A touchpad's scroll moves the ring with the fingers, as a drag does.
+    const auto [lower, upper] = turnLimits();
+    const float turn = std::clamp(notches * itemSpacing(), std::min(lower, 0.0f), std::max(upper, 0.0f));
+    if (std::fabs(turn) < kWheelStill)
+        return true;
+    if (m_rotation.state() == GLRadialRotation::State::KIdle)
+        notify(GLMenuEvent::KRotationStarted, 0, 0);
+    m_rotation.resetMoves({0, 0});
+    m_rotation.setState(GLRadialRotation::State::KIdle);
+    endSmoothPositioning();
+    rotateBy(GLRadialAngle(turn, 0.0f));
+    notify(GLMenuEvent::KRotated, 0, 0);
+    return true;
+}
 
 void GLRadialMenu::endSmoothPositioning()
 {

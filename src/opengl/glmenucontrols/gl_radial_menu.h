@@ -98,6 +98,11 @@ public:
     GLSimpleElement* touchBegan(int x, int y, int touchId, bool* handled) override;
     GLSimpleElement* touchMoved(int x, int y, int dx, int dy, int touchId, bool* handled) override;
     GLSimpleElement* touchEnded(int x, int y, int touchId, bool* handled) override;
+    /// After the menus of its items, an open ring that turns takes the wheel
+    /// over its disc or its items: a notch turns it by an item's spacing as
+    /// a requested snap, a touchpad's scroll turns it at once, and either
+    /// stops at the chain's ends.
+    bool wheel(int x, int y, float notches, bool precise) override;
     [[nodiscard]] bool isTransitionRunning(double time) const override;
     void finishTransition(GLMenuTransition kind) override;
 
@@ -139,6 +144,19 @@ public:
     [[nodiscard]] virtual float getOvershoot();
     /// An animated turn by exactly `degrees`.
     virtual void snapBy(float degrees);
+    /// The turns (lower, upper, degrees) after which the chain's end items
+    /// still lie where the drag's end snapping leaves them.
+    [[nodiscard]] virtual std::pair<float, float> turnLimits() const;
+    /// The whole turn, from the items' angles now, that `notches` of the
+    /// wheel ask for when the running snap has `pending` degrees to go.
+    [[nodiscard]] virtual float wheelTurn(float notches, float pending) const;
+    /// An animated turn by `degrees` from the items' angles now, stopped at
+    /// the chain's ends; a running snap is carried on towards the new end
+    /// point. False when the chain cannot move that way.
+    bool snapWithinEnds(float degrees);
+    /// Degrees between neighbouring items: the angle step, or the spacing of
+    /// the first two items of a spread ring; 0 for fewer than two.
+    [[nodiscard]] float itemSpacing() const;
     virtual void endSmoothPositioning();
     [[nodiscard]] virtual bool isRotating() const { return m_rotation.isRotating(); }
     virtual void stepRotation(double time);

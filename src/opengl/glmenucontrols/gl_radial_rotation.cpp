@@ -58,6 +58,16 @@ void GLRadialRotation::snapBy(float degrees)
     m_speed = 0.0;
 }
 
+void GLRadialRotation::retargetSnap(float degrees)
+{
+    const bool running = m_state == State::KSnapping && m_snapRequested && m_snapRemaining != 0.0;
+    if (!running || (m_snapRemaining > 0.0) != (degrees > 0.0f)) {
+        snapBy(degrees);
+        return;
+    }
+    m_snapRemaining = degrees;
+}
+
 void GLRadialRotation::stop()
 {
     m_state = State::KIdle;

@@ -38,12 +38,17 @@ public:
 
     /// Starts an animated turn by exactly `degrees`.
     void snapBy(float degrees);
+    /// A requested snap that is running goes on, at the speed it has
+    /// reached, until it has turned `degrees` from now; otherwise `snapBy`.
+    void retargetSnap(float degrees);
     /// Forgets the moves of the last drag and any turning; `point` becomes the last point.
     void resetMoves(base::BasicPoint<int> point);
 
     [[nodiscard]] bool isRotating() const { return m_snapRemaining != 0.0 || m_speed != 0.0; }
     [[nodiscard]] bool hasPendingSnap() const { return m_snapRemaining != 0.0; }
     [[nodiscard]] bool isSnapRequested() const { return m_snapRequested; }
+    /// Degrees the running snap has still to turn.
+    [[nodiscard]] double snapRemaining() const { return m_snapRemaining; }
     [[nodiscard]] State state() const { return m_state; }
     void setState(State state) { m_state = state; }
     [[nodiscard]] double speed() const { return m_speed; }

@@ -506,6 +506,17 @@ void GLSimpleMenu::longPress(int x, int y, bool* handled)
     }
 }
 
+bool GLSimpleMenu::wheel(int x, int y, float notches, bool precise)
+{
+    const auto p = toMenuFrame(x, y);
+    const std::vector<GLSimpleElement*> all(m_elements);
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        if (GLMenu* sub = (*it)->getSubMenu(); sub && sub->wheel(p.x, p.y, notches, precise))
+            return true;
+    }
+    return false;
+}
+
 void GLSimpleMenu::multiTouchBegan(int x, int y, int touchId, bool* handled, int touchCount)
 {
     m_gestureElement = m_manager ? m_manager->getSelectedElement() : nullptr;

@@ -121,6 +121,11 @@ public:
     virtual bool startNextTransition(double time) = 0;
     virtual void showTooltip(GLSimpleElement* element) = 0;
 
+    /// The mouse wheel or a touchpad's scroll at (x, y): `notches` are wheel
+    /// notches, positive away from the user, fractions for a touchpad's
+    /// `precise` pixels. A ring or strip under the point turns and answers
+    /// true; anything else answers false and the photo zooms.
+    virtual bool wheel(int, int, float, bool) { return false; }
     /// Panel menus keep their elements' heights when the owner is resized.
     [[nodiscard]] virtual bool keepsVerticalPositions() const { return false; }
     /// Radial menus answer the screen point their items turn about (captions
@@ -188,6 +193,8 @@ public:
     GLSimpleElement* touchMoved(int x, int y, int dx, int dy, int touchId, bool* handled) override;
     GLSimpleElement* touchEnded(int x, int y, int touchId, bool* handled) override;
     void longPress(int x, int y, bool* handled) override;
+    /// Offers the wheel to the menus of its elements, the last drawn first.
+    bool wheel(int x, int y, float notches, bool precise) override;
     void multiTouchBegan(int x, int y, int touchId, bool* handled, int touchCount) override;
     void multiTouchMoved(int x, int y, int dx, int dy, int touchId, bool* handled, int touchCount) override;
     void multiTouchEnded(int x, int y, int touchId, bool* handled, int touchCount) override;

@@ -20,6 +20,12 @@ public:
     virtual void draw() = 0;
     /// (x, y) in display points, origin top left; `touchId` tells fingers apart.
     virtual void touch(int x, int y, TouchPhase phase, int touchId) = 0;
+    /// The mouse wheel or a touchpad's scroll at (x, y), in display points:
+    /// `notches` positive away from the user, fractional for a touchpad's
+    /// `precise` scroll. True when an on-canvas ring or strip under the
+    /// point turned (or stopped at its end); false leaves the wheel to the
+    /// view, which zooms.
+    virtual bool wheel(int, int, float, bool) { return false; }
     /// `m_display` was set or the display was resized.
     virtual void onDisplayChanged() {}
     virtual void onAccelerometer(float, float, float) {}

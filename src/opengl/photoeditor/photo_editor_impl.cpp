@@ -1,6 +1,7 @@
 #include "opengl/photoeditor/photo_editor_impl.h"
 
 #include "base/log.h"
+#include "menus/photo_editor_gl_menu.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/glutils/my_gl.h"
 #include "opengl/photoeditor/gl_display.h"
@@ -141,6 +142,24 @@ void PhotoEditorImpl::touch(int x, int y, TouchPhase phase, int touchId)
         return;
     if (PhotoEditorTool* tool = frontTool())
         tool->onTouch(m_display, x, y, phase, touchId);
+}
+
+bool PhotoEditorImpl::wheel(int x, int y, float notches, bool precise)
+{
+    const GLLock::Scope gl;
+    checkGLContext();
+    // The menus work in display pixels, as the tools' touches do.
+    const float scale = m_display ? m_display->getScale() : 1.0f;
+    const int px = static_cast<int>(static_cast<float>(x) * scale);
+    const int py = static_cast<int>(static_cast<float>(y) * scale);
+    for (PhotoEditorTool* tool : {static_cast<PhotoEditorTool*>(m_mainMenuTool.get()), frontTool()}) {
+        PhotoEditorGLMenu* menu = tool ? tool->getGLMenu() : nullptr;
+        if (menu && menu->wheel(px, py, notches, precise)) {
+            m_viewChanged = true;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool PhotoEditorImpl::needsRedraw()

@@ -45,6 +45,9 @@ struct Touch {
     Point previousLocation(const View& in) const;
 };
 
+/// Points a wheel notch scrolls by.
+inline constexpr double kPointsPerWheelNotch = 40;
+
 /// A wheel or touchpad scroll, or a zoom (touchpad pinch, Ctrl + wheel).
 struct WheelEvent {
     Point windowLocation;
@@ -57,6 +60,9 @@ struct WheelEvent {
     unsigned modifiers = KNoModifier;
 
     Point location(const View& in) const;
+    /// The scroll in notches, positive away from the user: the vertical
+    /// part, or the horizontal one of a sideways scroll.
+    [[nodiscard]] double notches() const { return (delta.y != 0 ? delta.y : delta.x) / kPointsPerWheelNotch; }
 };
 
 /// A pan of the content with the middle button or Space + drag: these never

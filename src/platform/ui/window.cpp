@@ -38,7 +38,6 @@ namespace {
 
 Window* g_mainWindow = nullptr;
 
-constexpr double kPointsPerWheelNotch = 40;
 constexpr double kZoomPerWheelNotch = 1.1;
 const QColor kWindowBackground(0, 0, 0);
 

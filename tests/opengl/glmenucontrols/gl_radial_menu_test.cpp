@@ -246,6 +246,75 @@ TEST_F(RadialMenu, ARequestedSnapTurnsByExactlyItsAmountReportingEachStep)
     EXPECT_GT(m_menuLog.count(GLMenuEvent::KSnapStep), 10);
 }
 
+// The wheel over the open ring turns it a step per notch with the snap,
+// notches that come while it turns add to the turn, and at the chain's ends
+// it stops: the ring takes the notch and stays inside its arc.
+TEST_F(RadialMenu, TheWheelTurnsTheRingAStepANotchAndStopsAtItsEnds)
+{
+    // Seven items 30 degrees apart from 180 on a 90-degree arc: three steps of slack.
+    GLRadialMenuWithCheckButton* ring = makeRing(7, 180, 90, 30);
+    openByTap(ring);
+    const GLVec2 c = ownerCentre();
+    const float r = ring->getRadiusValue();
+    const int x = static_cast<int>(c.x - r * 0.8f);
+    const int y = static_cast<int>(c.y + r * 0.3f);
+
+    EXPECT_TRUE(m_delegate->wheel(x, y, -1, false));
+    EXPECT_EQ(m_menuLog.count(GLMenuEvent::KRotationStarted), 1);
+    run(0.1);
+    EXPECT_TRUE(ring->isRotating());
+    EXPECT_TRUE(m_delegate->wheel(x, y, -1, false)) << "a second notch while it turns";
+    run(3.0);
+    EXPECT_FALSE(ring->isRotating());
+    EXPECT_NEAR(angleOf(*ring, 0), 120.0f, 1e-3) << "two steps on";
+    EXPECT_GT(m_menuLog.count(GLMenuEvent::KSnapStep), 5);
+    EXPECT_FALSE(frame());
+
+    // Four more notches: only one step is left before the last item reaches the end.
+    for (int notch = 0; notch < 4; ++notch) {
+        EXPECT_TRUE(m_delegate->wheel(x, y, -1, false));
+        run(0.05);
+    }
+    run(3.0);
+    EXPECT_NEAR(angleOf(*ring, 6), 270.0f, 1e-3);
+    EXPECT_EQ(ring->getOvershoot(), 0.0f);
+    EXPECT_TRUE(m_delegate->wheel(x, y, -1, false)) << "at the end the wheel still stops at the ring";
+    EXPECT_FALSE(ring->isRotating());
+
+    // Back the other way, past the start: it stops with the first item there.
+    EXPECT_TRUE(m_delegate->wheel(x, y, 5, false));
+    run(3.0);
+    EXPECT_NEAR(angleOf(*ring, 0), 180.0f, 1e-3);
+    EXPECT_FALSE(frame());
+}
+
+// A touchpad's scroll turns the ring at once, by the part of a step it
+// scrolled, also stopping at the ends; off the ring, and on a closed or
+// unturnable one, the wheel is not the ring's.
+TEST_F(RadialMenu, ATouchpadTurnsTheRingSmoothlyAndTheWheelOffTheRingIsLeftToThePhoto)
+{
+    GLRadialMenuWithCheckButton* ring = makeRing(7, 180, 90, 30);
+    const GLVec2 c = ownerCentre();
+    const float r = ring->getRadiusValue();
+    const int x = static_cast<int>(c.x - r * 0.8f);
+    const int y = static_cast<int>(c.y + r * 0.3f);
+    EXPECT_FALSE(m_delegate->wheel(x, y, -1, false)) << "closed";
+    openByTap(ring);
+    EXPECT_FALSE(m_delegate->wheel(static_cast<int>(c.x + r * 1.5f), y, -1, false)) << "beside the ring";
+
+    EXPECT_TRUE(m_delegate->wheel(x, y, -0.25f, true));
+    EXPECT_NEAR(angleOf(*ring, 0), 172.5f, 1e-3);
+    EXPECT_FALSE(ring->isRotating());
+    for (int i = 0; i < 20; ++i)
+        EXPECT_TRUE(m_delegate->wheel(x, y, -0.5f, true));
+    EXPECT_NEAR(angleOf(*ring, 0), 90.0f, 1e-3);
+    EXPECT_EQ(ring->getOvershoot(), 0.0f);
+
+    ring->setRotatable(false);
+    EXPECT_FALSE(m_delegate->wheel(x, y, 1, false));
+    EXPECT_NEAR(angleOf(*ring, 0), 90.0f, 1e-3);
+}
+
 // The radio group: a tap chooses one item and remembers it; the next
 // opening chooses it again.
 TEST_F(RadialMenu, ATapChoosesOneItemWhichTheNextOpeningChoosesAgain)

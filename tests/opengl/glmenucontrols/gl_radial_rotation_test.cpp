@@ -76,6 +76,39 @@ TEST(RadialAngle, OvershootBringsTheChainsEndsInsideTheArc)
     }
 }
 
+// The turns that keep a chain's ends where the end snapping leaves them are
+// exactly those after which the overshoot stays 0.
+TEST(RadialAngle, TurnLimitsAreWhereTheOvershootStaysNothing)
+{
+    struct Case {
+        float first, last, start, sweep, period, lower, upper;
+        const char* what;
+    };
+    const Case cases[] = {
+        {10, 70, 0, 90, 360, -10, 20, "a short chain moves until an end item meets an end of the arc"},
+        {0, 150, 0, 90, 360, -60, 0, "a long chain at the start turns only onwards, until its last item arrives"},
+        {187, 364, 187, 76, 820, -101, 0, "the main ring's chain, on its own period"},
+        {86, 263, 187, 76, 820, 0, 101, "the main ring turned to its far end"},
+        {330, 120, 0, 90, 360, -30, 30, "a long chain across the period's end"},
+    };
+    for (const Case& c : cases) {
+        const GLRadialAngle first(c.first, c.period), last(c.last, c.period), start(c.start, c.period);
+        const auto [lower, upper] = radial::turnLimits(first, last, start, c.sweep);
+        EXPECT_NEAR(lower, c.lower, 1e-3) << c.what;
+        EXPECT_NEAR(upper, c.upper, 1e-3) << c.what;
+        for (float t = lower; t <= upper; t += (upper - lower) / 8 + 0.01f)
+            EXPECT_EQ(radial::overshoot(GLRadialAngle(c.first + t, c.period), GLRadialAngle(c.last + t, c.period),
+                                        start, c.sweep),
+                      0.0f)
+                << c.what << ", turned by " << t;
+        for (const float beyond : {lower - 0.5f, upper + 0.5f})
+            EXPECT_NE(radial::overshoot(GLRadialAngle(c.first + beyond, c.period),
+                                        GLRadialAngle(c.last + beyond, c.period), start, c.sweep),
+                      0.0f)
+                << c.what << ", turned by " << beyond;
+    }
+}
+
 /// A ring of items whose overshoot is a number the test sets; the rotation
 /// turns it by the deltas it answers.
 class Ring : public ::testing::Test {

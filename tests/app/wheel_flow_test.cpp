@@ -1,0 +1,173 @@
+// The mouse wheel in the running application, sent as real wheel events:
+// over the main ring and over the Filters strip a notch turns them by a
+// step and their ends stop them, and everywhere else the wheel zooms the
+// photo.
+
+#include "app/main_view_controller.h"
+#include "app/retouch_app_delegate.h"
+#include "menus/filters_photo_editor_gl_menu.h"
+#include "menus/main_photo_editor_gl_menu.h"
+#include "opengl/glmenucontrols/gl_radial_chain_menu.h"
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/photoeditor/photo_editor.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
+#include "opengl/photoeditor/photo_editor_tool.h"
+#include "platform/harness.h"
+#include "platform/ui/window.h"
+#include "support/app_driver.h"
+#include "support/environment.h"
+#include "support/run_until.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+class WheelFlow : public ::testing::Test {
+protected:
+    void launch(const std::filesystem::path& samples)
+    {
+        platform::LaunchOptions options;
+        options.file = (samples / "photos" / "river_boats.jpg").string();
+        ASSERT_TRUE(m_delegate.didFinishLaunching(options, 1.0));
+        m_controller = app::MainViewController::controller();
+        ASSERT_NE(m_controller, nullptr);
+        m_window = m_delegate.window();
+        m_window->resize({1280, 800});
+        support::runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
+        m_harness.settle();
+        m_driver.emplace(m_harness, *m_controller);
+    }
+    void TearDown() override
+    {
+        if (m_controller)
+            m_delegate.applicationWillTerminate();
+    }
+
+    [[nodiscard]] MainMenu* ring() const { return m_driver->mainMenu()->getToolRing(); }
+    [[nodiscard]] float angleOf(const GLRadialMenu* menu, const char* name) const
+    {
+        const GLLock::Scope gl;
+        return menu->getItemAngle(menu->indexOf(menu->findElement(name))).angle;
+    }
+    [[nodiscard]] bool inWindow(const GLSimpleElement* e) const
+    {
+        const ui::Point c = m_driver->centreOf(e);
+        return c.x > 0 && c.y > 0 && c.x < m_window->size().width && c.y < m_window->size().height;
+    }
+    /// A point of the open main ring's disc between its items.
+    [[nodiscard]] ui::Point onTheRing() const
+    {
+        const GLVec2 c = ring()->getCentre();
+        const float r = ring()->getRadiusValue();
+        return m_driver->toWindow(c.x - r * 0.55f, c.y + r * 0.55f);
+    }
+    [[nodiscard]] int zoom() const { return m_controller->editor()->getImageScale(); }
+
+    platform::Harness m_harness;
+    app::RetouchAppDelegate m_delegate;
+    app::MainViewController* m_controller = nullptr;
+    ui::Window* m_window = nullptr;
+    std::optional<support::AppDriver> m_driver;
+};
+
+TEST_F(WheelFlow, ANotchTurnsTheMainRingAStepItsEndStopsItAndElsewhereThePhotoZooms)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launch(samples));
+    const int fitted = zoom();
+    m_harness.tap(m_driver->centreOf(m_driver->mainMenu()->getMainButton()));
+    m_harness.advance(0.6);
+    ASSERT_TRUE(ring()->isOpened());
+    const float step = ring()->getAngleStep();
+    const float start = angleOf(ring(), "Retouch");
+    GLSimpleElement* frames = ring()->findElement("Frames");
+    EXPECT_FALSE(inWindow(frames)) << "Frames lies beyond the ring's arc at first";
+
+    m_harness.wheel(onTheRing(), -1);
+    m_harness.advance(1.0);
+    EXPECT_NEAR(angleOf(ring(), "Retouch"), start - step, 0.01) << "one notch, one step";
+    EXPECT_EQ(zoom(), fitted) << "the wheel over the ring leaves the photo";
+
+    // Notch after notch, until the last tool has come to the arc's end.
+    for (int notch = 0; notch < 8; ++notch) {
+        m_harness.wheel(onTheRing(), -1);
+        m_harness.advance(0.1);
+    }
+    m_harness.advance(2.0);
+    const float end = ring()->getArcStart().angle + ring()->getArcSweep();
+    EXPECT_NEAR(angleOf(ring(), "Frames"), end, 0.01) << "the ring stops at its end";
+    EXPECT_EQ(ring()->getOvershoot(), 0.0f);
+    EXPECT_EQ(zoom(), fitted);
+    m_harness.wheel(onTheRing(), -1);
+    m_harness.advance(1.0);
+    EXPECT_NEAR(angleOf(ring(), "Frames"), end, 0.01) << "a notch at the end turns nothing";
+    EXPECT_EQ(zoom(), fitted) << "nor does it zoom";
+
+    // Beside the ring the wheel zooms the photo about the pointer.
+    m_harness.wheel({400, 500}, 1);
+    m_harness.advance(0.2);
+    EXPECT_GT(zoom(), fitted);
+
+    // The last tool, turned in by the wheel, opens with a click.
+    ASSERT_TRUE(inWindow(frames));
+    m_harness.tap(m_driver->centreOf(frames));
+    support::runUntil(m_harness, [&] { return m_controller->backgroundTasks().busyCount() == 0; });
+    EXPECT_EQ(m_controller->editor()->getActiveMenu(), PhotoEditorMenuType::KFrames);
+}
+
+// The Filters strip, a loop of the filters: a notch brings the neighbouring
+// filter to the middle, and past the first one comes the last.
+TEST_F(WheelFlow, ANotchBringsTheNextFilterOfTheStripToItsMiddleAndTheStripGoesRound)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launch(samples));
+    m_harness.tap(m_driver->centreOf(m_driver->mainMenu()->getMainButton()));
+    m_harness.advance(0.6);
+    GLSimpleElement* filters = ring()->findElement("Filters");
+    for (int notch = 0; notch < 6 && !inWindow(filters); ++notch) {
+        m_harness.wheel(onTheRing(), -1);
+        m_harness.advance(1.0);
+    }
+    ASSERT_TRUE(inWindow(filters));
+    m_harness.tap(m_driver->centreOf(filters));
+    support::runUntil(m_harness, [&] { return m_controller->backgroundTasks().busyCount() == 0; });
+    m_harness.settle();
+    ASSERT_EQ(m_controller->editor()->getActiveMenu(), PhotoEditorMenuType::KFilters);
+    auto* menu = dynamic_cast<FiltersPhotoEditorGLMenu*>(PhotoEditorImpl::sharedInstance()->getCurrentTool()->getGLMenu());
+    ASSERT_NE(menu, nullptr);
+    GLCategoryMenu* strip = menu->categoryMenu();
+    ASSERT_NE(strip, nullptr);
+    if (!strip->isOpened()) {
+        m_harness.tap(m_driver->centreOf(menu->categoryButton()));
+        m_harness.advance(1.0);
+    }
+    ASSERT_TRUE(strip->isOpened());
+    const int zoomed = zoom();
+    const int count = strip->getSelectableCount();
+    ASSERT_GT(count, 3);
+    const int first = strip->nearestItemIndex();
+    const auto onTheStrip = [&] { return m_driver->centreOf(strip->getElement(strip->nearestItemIndex())); };
+    const auto centred = [&] {
+        const GLLock::Scope gl;
+        return strip->nearestItemIndex() % count;
+    };
+
+    m_harness.wheel(onTheStrip(), -1);
+    m_harness.advance(2.0);
+    EXPECT_EQ(centred(), (first + 1) % count);
+    EXPECT_EQ(zoom(), zoomed) << "the wheel over the strip leaves the photo";
+
+    for (int notch = 0; notch < 3; ++notch) {
+        m_harness.wheel(onTheStrip(), 1);
+        m_harness.advance(0.2);
+    }
+    m_harness.advance(3.0);
+    EXPECT_EQ(centred(), (first + count - 2) % count) << "three notches back, round past the first filter";
+    EXPECT_EQ(zoom(), zoomed);
+}
+
+}  // namespace
