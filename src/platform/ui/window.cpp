@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRasterWindow>
+#include <QScreen>
 #include <QTouchEvent>
 #include <QUrl>
 #include <QWheelEvent>
@@ -692,6 +693,15 @@ Image Window::renderToImage(double scale) const
         paintView(*m_surface->root, context, Transform{});
     }
     return imageFromQt(std::move(image), scale);
+}
+
+Image Window::shownImage() const
+{
+    QScreen* screen = m_surface->screen();
+    if (!screen)
+        return {};
+    QImage shown = screen->grabWindow(m_surface->winId()).toImage();
+    return imageFromQt(std::move(shown), scale());
 }
 
 namespace {
