@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 
@@ -108,6 +110,43 @@ TEST(ResourceNames, EveryPictureCodeAsksForIsInTheManifest)
             list += "\n  " + name;
         return list;
     }();
+}
+
+/// The width and height a PNG file's header gives, or nothing.
+std::optional<std::pair<int, int>> pngSize(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    unsigned char header[24] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header))
+        return std::nullopt;
+    const auto big = [&](int at) { return int(header[at]) << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3]; };
+    return std::pair{big(16), big(20)};
+}
+
+TEST(ResourceNames, TheBundleHoldsTheManifestsPicturesAsTheManifestDrawsThem)
+{
+    // Later build steps (the help pictures) write into the same bundle; none
+    // may replace a control's picture, or add a tablet picture that the
+    // controls would take in its place.
+    std::string error;
+    const auto manifest = resources::readManifest(BRELVO_SOURCE_DIR "/assets/manifest.txt", &error);
+    ASSERT_TRUE(manifest) << error;
+    const auto provided = manifest->pictureNames();
+    const std::set<std::string> made(provided.begin(), provided.end());
+    const fs::path bundle = fs::path(BRELVO_BINARY_DIR) / "bundle";
+    for (const auto& row : manifest->rows) {
+        const std::pair<int, int> points{int(std::lround(row.width)), int(std::lround(row.height))};
+        for (const std::string& name : row.pictureNames()) {
+            EXPECT_EQ(pngSize(bundle / name), points) << name;
+            const std::pair<int, int> pixels{int(std::lround(row.width * 2)), int(std::lround(row.height * 2))};
+            EXPECT_EQ(pngSize(bundle / resources::doubleScaleName(name)), pixels) << resources::doubleScaleName(name);
+            const std::size_t dot = name.rfind('.');
+            const std::string tablet = name.substr(0, dot) + "~ipad" + name.substr(dot);
+            if (name.find("~ipad") == std::string::npos && !made.contains(tablet)) {
+                EXPECT_FALSE(fs::exists(bundle / tablet)) << tablet << " would stand in for " << name;
+            }
+        }
+    }
 }
 
 TEST(ResourceNames, NoTwoControlsShareAnIcon)
