@@ -1,5 +1,6 @@
 #include "platform/ui/window.h"
 
+#include "base/log.h"
 #include "platform/run_loop.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/font_qt.h"
@@ -513,7 +514,21 @@ struct Window::Surface final : QRasterWindow {
         owner.scheduleUpdate();
     }
 
+    // A handler that fails (a tool that cannot load its pictures, say) is
+    // logged and the event dropped, as a failing call on the main loop is:
+    // an exception must not unwind through the platform's event loop, which
+    // would end the program and leave the editing session half written.
     bool event(QEvent* e) override
+    {
+        try {
+            return dispatch(e);
+        } catch (const std::exception& error) {
+            BRELVO_ERROR("handling a window event failed: %s", error.what());
+            return true;
+        }
+    }
+
+    bool dispatch(QEvent* e)
     {
         switch (e->type()) {
         case QEvent::UpdateRequest:
