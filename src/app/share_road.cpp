@@ -36,6 +36,8 @@ constexpr const char* kShareExtension = ".jpg";
 // of its own.
 constexpr const char* kFacebookSharePage = "FacebookShareAddress";
 constexpr const char* kTwitterSharePage = "TwitterShareAddress";
+/// The sentence of the mail that recommends the program.
+constexpr const char* kRecommendation = "Brelvo allows correcting and enhancing photos in a flash.";
 
 std::string localized(const char* key) { return platform::Localization::shared().localizedString(key); }
 
@@ -290,6 +292,36 @@ void ShareRoad::toNetworkPage(SocialNetworkType network)
         return;
     }
     notify(name, localized("The picture is on the clipboard: paste it into the page that opened. #brelvo"));
+}
+
+void ShareRoad::TellAFriend()
+{
+    UsageStatsManager::logEvent("Email_Share_Selected");
+    std::string body = localized(kRecommendation);
+    const std::string page = Settings::sharedSettings().aboutPageAddress(settings::AboutPage::KCompanyWebsite);
+    if (!page.empty())
+        body += "\n" + page;
+    if (!platform::composeMail({"", localized("Brelvo for iOS"), body})) {
+        notify(localized("Mail cannot be sent:"), localized("Please check if you have an email account set up."));
+        return;
+    }
+    UsageStatsManager::logEvent("Recommend", {{"Recommend", "Email"}});
+}
+
+void ShareRoad::LikeOnSocialNetwork(SocialNetworkType network)
+{
+    const bool facebook = network == SocialNetworkType::KFacebook;
+    const char* name = facebook ? "Facebook" : "Twitter";
+    UsageStatsManager::logEvent(facebook ? "User_Went_To_Facebook" : "User_Went_To_Twitter");
+    UsageStatsManager::logEvent("Recommend", {{"Recommend", name}});
+    const std::string page = Settings::sharedSettings().sharingSetting(facebook ? kFacebookSharePage
+                                                                                : kTwitterSharePage);
+    if (page.empty()) {
+        notify(name, localized("Sharing here is not set up."));
+        return;
+    }
+    if (!platform::openExternal(page))
+        notify(name, localized("The browser could not be opened."));
 }
 
 void ShareRoad::toClipboard() { platform::setClipboardImage(ui::Image::fromEncoded(m_picture)); }

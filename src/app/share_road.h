@@ -41,6 +41,12 @@ public:
     void SendEmail();
     /// A network row.
     void PostToSocialNetwork(share::SocialNetworkType network);
+    /// The welcome screen's mail button: a mail recommending the program,
+    /// for the user to address.
+    void TellAFriend();
+    /// The welcome screen's network buttons: the network's compose page
+    /// from the settings, or a notice that it is not set up.
+    void LikeOnSocialNetwork(share::SocialNetworkType network);
 
     /// Applying finished: true when a share waited for it and now runs.
     bool resumeAfterApplyingChanges();

@@ -6,6 +6,7 @@
 #include "app/layer_picture.h"
 #include "app/main_view_controller.h"
 #include "app/save_road.h"
+#include "app/share_road.h"
 #include "app/open_gl_retouch_view.h"
 #include "app/retouch_photo_editor_user_interface.h"
 #include "app/textures_list.h"
@@ -155,6 +156,16 @@ double RetouchPhotoEditorUserInterface::performUIAction(PhotoEditorActionId id, 
     case KLockTexturePanel:
     case KUnlockTexturePanel:
         onMain([lock = id == KLockTexturePanel](MainViewController& c) { c.texturesList().setLocked(lock); });
+        return kActionNotTaken;
+    case KTellAFriend:
+        onMain([](MainViewController& c) { c.sharing().TellAFriend(); });
+        return kActionNotTaken;
+    case KLikeOnFacebook:
+    case KLikeOnTwitter:
+        onMain([network = id == KLikeOnFacebook ? share::SocialNetworkType::KFacebook
+                                                 : share::SocialNetworkType::KTwitter](MainViewController& c) {
+            c.sharing().LikeOnSocialNetwork(network);
+        });
         return kActionNotTaken;
     case KSetAnimationRunning:
         onMain([start = p1 != 0](MainViewController& c) {

@@ -3,6 +3,7 @@
 // sign-in and upload against a loopback server.
 
 #include "app/main_view_controller.h"
+#include "app/retouch_photo_editor_user_interface.h"
 #include "app/saving_flow.h"
 #include "app/share_road.h"
 #include "base/files.h"
@@ -209,6 +210,42 @@ TEST_F(SharingFlow, TheClipboardAndTheNetworkPagesTakeThePictureAndSaveNothing)
     EXPECT_NE(m_controller->sharing().lastNotice().find("clipboard"), std::string::npos);
     takeAlert();
     EXPECT_TRUE(m_controller->editor()->isImageModified()) << "nothing is known to have been posted";
+    platform::setExternalOpener({});
+}
+
+TEST_F(SharingFlow, TheWelcomeScreensRecommendationsReachTheMailProgramAndTheNetworksPages)
+{
+    fakeProgram("xdg-email");
+    writeSettings({{"FacebookShareAddress", "https://compose.test/post"}});
+    std::vector<std::string> opened;
+    platform::setExternalOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    start();
+    app::RetouchPhotoEditorUserInterface& host = *m_controller->userInterface();
+
+    host.performUIAction(PhotoEditorActionId::KTellAFriend, 0, 0);
+    m_harness.advance(0.05);
+    const std::vector<std::string> mail = argumentsOf("xdg-email");
+    const auto subject = std::find(mail.begin(), mail.end(), "--subject");
+    ASSERT_NE(subject, mail.end());
+    EXPECT_EQ(subject[1], "Brelvo for Linux");
+    const auto body = std::find(mail.begin(), mail.end(), "--body");
+    ASSERT_NE(body, mail.end());
+    EXPECT_NE(body[1].find("correcting and enhancing photos"), std::string::npos) << body[1];
+    EXPECT_EQ(std::find(mail.begin(), mail.end(), "--attach"), mail.end()) << "no picture goes with it";
+
+    host.performUIAction(PhotoEditorActionId::KLikeOnFacebook, 0, 0);
+    m_harness.advance(0.05);
+    EXPECT_EQ(opened, std::vector<std::string>{"https://compose.test/post"});
+
+    host.performUIAction(PhotoEditorActionId::KLikeOnTwitter, 0, 0);
+    m_harness.advance(0.05);
+    EXPECT_EQ(opened.size(), 1u) << "no built-in address";
+    EXPECT_NE(m_controller->sharing().lastNotice().find("not set up"), std::string::npos)
+        << m_controller->sharing().lastNotice();
+    takeAlert();
     platform::setExternalOpener({});
 }
 
