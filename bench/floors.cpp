@@ -5,6 +5,8 @@
 
 #include <jpeglib.h>
 
+#include "imageio/generated_jpeg.h"
+
 #include "opengl/glutils/gl_programs.h"
 #include "opengl/photoeditor/image_split.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
@@ -51,28 +53,10 @@ std::vector<std::uint8_t> photoLikePixels(int width, int height)
 
 std::size_t bareJpegEncode(const std::vector<std::uint8_t>& pixels, int width, int height)
 {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr err{};
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(width);
-    cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_EXT_RGBA;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 100, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<std::uint8_t*>(pixels.data()) + std::size_t(cinfo.next_scanline) * width * 4;
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
-    return size;
+    const imageio::testing::JpegCoding coding{.width = width, .height = height, .space = JCS_EXT_RGBA, .quality = 100};
+    return imageio::testing::encodeJpegRows(coding, [&](int y) {
+               return pixels.data() + std::size_t(y) * width * 4;
+           }).size();
 }
 
 void bareTextureQuads(const std::vector<unsigned>& textures, const std::vector<float>& vertices,

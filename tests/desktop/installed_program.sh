@@ -22,6 +22,7 @@ mv "$work/prefix" "$work/moved"
 brelvo=$work/moved/bin/brelvo
 [ -f "$work/moved/share/applications/brelvo.desktop" ] || fail "no desktop entry"
 [ -f "$work/moved/share/icons/hicolor/scalable/apps/brelvo.svg" ] || fail "no icon"
+[ -f "$work/moved/share/brelvo/main_image~ipad.jpg" ] || fail "no help pictures"
 # The program must not fall back to the build's bundle.
 unset BRELVO_BUNDLE_DIR
 

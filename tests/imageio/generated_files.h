@@ -2,6 +2,7 @@
 
 // Small pictures made on the spot in the odd shapes real files come in.
 
+#include "imageio/generated_jpeg.h"
 #include "imageio/tiff_io.h"
 
 #include <csetjmp>
@@ -9,59 +10,10 @@
 #include <cstring>
 #include <vector>
 
-#include <jpeglib.h>
 #include <png.h>
 #include <zlib.h>
 
 namespace imageio::testing {
-
-struct JpegSpec {
-    int width = 16;
-    int height = 16;
-    J_COLOR_SPACE space = JCS_RGB;  // JCS_RGB, JCS_GRAYSCALE or JCS_CMYK
-    bool progressive = false;
-    std::vector<std::uint8_t> app1;  // written as an APP1 segment when not empty
-    /// Sample value for (x, y, component).
-    std::uint8_t (*sample)(int x, int y, int c) = [](int x, int y, int c) {
-        return std::uint8_t((x * 16 + y * 3 + c * 80) & 0xFF);
-    };
-};
-
-inline std::vector<std::uint8_t> makeJpeg(const JpegSpec& spec)
-{
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr err{};
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    const int components = spec.space == JCS_GRAYSCALE ? 1 : spec.space == JCS_CMYK ? 4 : 3;
-    cinfo.image_width = JDIMENSION(spec.width);
-    cinfo.image_height = JDIMENSION(spec.height);
-    cinfo.input_components = components;
-    cinfo.in_color_space = spec.space;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 95, TRUE);
-    if (spec.progressive)
-        jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    if (!spec.app1.empty())
-        jpeg_write_marker(&cinfo, JPEG_APP0 + 1, spec.app1.data(), unsigned(spec.app1.size()));
-    std::vector<std::uint8_t> row(std::size_t(spec.width) * components);
-    for (int y = 0; y < spec.height; ++y) {
-        for (int x = 0; x < spec.width; ++x)
-            for (int c = 0; c < components; ++c)
-                row[std::size_t(x) * components + c] = spec.sample(x, y, c);
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&cinfo, &r, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::vector<std::uint8_t> out(buffer, buffer + size);
-    std::free(buffer);
-    return out;
-}
 
 struct PngSpec {
     int width = 8;

@@ -6,9 +6,12 @@
 #include "platform/ui/label.h"
 #include "platform/ui/shape_view.h"
 #include "platform/ui/view.h"
+#include "platform/ui/window.h"
+#include "platform/run_loop.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <numbers>
 
@@ -151,5 +154,84 @@ TEST(Rendering, ShapesFillStrokeAndGrowAlongTheirLength)
     EXPECT_EQ(filled.at(20, 20)[1], 255);
     EXPECT_EQ(filled.at(1, 1)[3], 0);
 }
+
+}  // namespace
+
+namespace {
+
+/// Places its one subview where `place` says at each layout, as a tile does
+/// once its picture has come.
+class PlacingView : public View {
+public:
+    std::shared_ptr<View> child = make<View>();
+    Rect place;
+    void layoutSubviews() override { child->setFrame(place); }
+};
+
+/// Runs the main loop until the window has painted, or a few seconds of real time.
+void paintPending(Window& window)
+{
+    bool painted = false;
+    window.onPainted = [&] { painted = true; };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline && !painted)
+        platform::RunLoop::main().processPending();
+    // Areas asked for while painting are painted in a second pass.
+    for (int i = 0; i < 20; ++i)
+        platform::RunLoop::main().processPending();
+    window.onPainted = nullptr;
+}
+
+struct MoveCase {
+    const char* name;
+    bool hiddenBefore;   // shown at the same time as it moves
+    bool duringLayout;   // moved by its superview's layout rather than straight away
+};
+
+class Repainting : public testing::TestWithParam<MoveCase> {};
+
+TEST_P(Repainting, AMovedViewIsPaintedWhereItGoesAndWipedWhereItWas)
+{
+    const MoveCase& c = GetParam();
+    platform_test::application();
+    Window window({300, 200});
+    auto content = make<PlacingView>();
+    content->setFrame({0, 0, 300, 200});
+    content->setBackgroundColor(Color::rgb(22, 31, 62));
+    content->child->setBackgroundColor(Color::white(1));
+    content->child->setHidden(c.hiddenBefore);
+    content->place = {4, 4, 30, 20};
+    content->addSubview(content->child);
+    window.rootView().addSubview(content);
+    window.show();
+    paintPending(window);
+    // The first paint of a new window leaves what was asked before it for a
+    // second; after that, only what changes is painted.
+    window.invalidate({0, 0, 1, 1});
+    paintPending(window);
+
+    if (c.hiddenBefore)
+        content->child->setHidden(false);
+    const Rect there{200, 140, 40, 30};
+    if (c.duringLayout) {
+        content->place = there;
+        content->setNeedsLayout();
+    } else {
+        content->child->setFrame(there);
+    }
+    paintPending(window);
+
+    const Pixels shown(window.shownImage());
+    const Pixels whole(window.renderToImage());
+    ASSERT_EQ(shown.size, whole.size);
+    EXPECT_EQ(shown.at(220, 155), whole.at(220, 155)) << "where it went";
+    EXPECT_EQ(shown.at(10, 10), whole.at(10, 10)) << "where it was";
+    EXPECT_EQ(shown.rgba, whole.rgba);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rendering, Repainting,
+                         testing::Values(MoveCase{"Moved", false, false}, MoveCase{"MovedByLayout", false, true},
+                                         MoveCase{"ShownAndMovedByLayout", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

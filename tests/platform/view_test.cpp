@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 
 namespace {
 
@@ -194,6 +195,27 @@ TEST(Views, AViewMayRemoveItselfInsideItsOwnHandler)
     window.injectPointerMove({60, 60});
     window.injectPointerRelease({60, 60});
     EXPECT_TRUE(watch.expired()) << "and lets it go when the touch ends";
+}
+
+TEST(Views, AHandlerThatFailsLosesItsEventAndTheWindowGoesOn)
+{
+    platform_test::TestClockScope time;
+    Window window({400, 300});
+    struct Failing : Recorder {
+        using Recorder::Recorder;
+        void touchesEnded(const std::vector<Touch>&) override { throw std::runtime_error("no pictures"); }
+    };
+    auto failing = make<Failing>(Rect{0, 0, 100, 100});
+    auto other = make<Recorder>(Rect{200, 0, 100, 100});
+    window.rootView().addSubview(failing);
+    window.rootView().addSubview(other);
+    window.injectPointerPress({50, 50});
+    window.injectPointerRelease({50, 50});
+    window.injectPointerPress({250, 50});
+    window.injectPointerRelease({250, 50});
+    EXPECT_EQ(failing->seen.size(), 1u);
+    ASSERT_EQ(other->seen.size(), 2u) << "the next touch is delivered as ever";
+    EXPECT_EQ(other->seen[1].first, TouchPhase::KEnded);
 }
 
 TEST(Views, LosingTheWindowCancelsLiveTouches)

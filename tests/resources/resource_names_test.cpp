@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 
@@ -90,16 +92,35 @@ std::set<std::string> requestedPictures()
     return names;
 }
 
+/// The project's manifest, read once; a manifest that cannot be read fails
+/// the test that asks and reads as empty.
+const resources::Manifest& projectManifest()
+{
+    static const resources::Manifest manifest = [] {
+        std::string error;
+        std::optional<resources::Manifest> read =
+            resources::readManifest(BRELVO_SOURCE_DIR "/assets/manifest.txt", &error);
+        EXPECT_TRUE(read) << error;
+        return read.value_or(resources::Manifest{});
+    }();
+    return manifest;
+}
+
+/// Every picture name the manifest provides.
+std::set<std::string> manifestPictures()
+{
+    const std::vector<std::string> names = projectManifest().pictureNames();
+    return {names.begin(), names.end()};
+}
+
+const fs::path kBundle = fs::path(BRELVO_BINARY_DIR) / "bundle";
+
 TEST(ResourceNames, EveryPictureCodeAsksForIsInTheManifest)
 {
-    std::string error;
-    const auto manifest = resources::readManifest(BRELVO_SOURCE_DIR "/assets/manifest.txt", &error);
-    ASSERT_TRUE(manifest) << error;
-    const auto provided = manifest->pictureNames();
-    const std::set<std::string> made(provided.begin(), provided.end());
+    const std::set<std::string> made = manifestPictures();
     // Pictures the builder cuts from its own textures and frames (icons,
     // swatches) are not in the manifest; the built bundle holds them.
-    const fs::path bundle = fs::path(BRELVO_BINARY_DIR) / "bundle";
+    const fs::path& bundle = kBundle;
     std::vector<std::string> missing;
     for (const std::string& name : requestedPictures())
         if (!made.contains(name) && !resources::isFramePiece(name) && !fs::exists(bundle / name))
@@ -112,15 +133,45 @@ TEST(ResourceNames, EveryPictureCodeAsksForIsInTheManifest)
     }();
 }
 
+/// The width and height a PNG file's header gives, or nothing.
+std::optional<std::pair<int, int>> pngSize(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    unsigned char header[24] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header))
+        return std::nullopt;
+    const auto big = [&](int at) { return int(header[at]) << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3]; };
+    return std::pair{big(16), big(20)};
+}
+
+TEST(ResourceNames, TheBundleHoldsTheManifestsPicturesAsTheManifestDrawsThem)
+{
+    // Later build steps (the help pictures) write into the same bundle; none
+    // may replace a control's picture, or add a tablet picture that the
+    // controls would take in its place.
+    const std::set<std::string> made = manifestPictures();
+    const fs::path& bundle = kBundle;
+    for (const auto& row : projectManifest().rows) {
+        const std::pair<int, int> points{int(std::lround(row.width)), int(std::lround(row.height))};
+        for (const std::string& name : row.pictureNames()) {
+            EXPECT_EQ(pngSize(bundle / name), points) << name;
+            const std::pair<int, int> pixels{int(std::lround(row.width * 2)), int(std::lround(row.height * 2))};
+            EXPECT_EQ(pngSize(bundle / resources::doubleScaleName(name)), pixels) << resources::doubleScaleName(name);
+            const std::size_t dot = name.rfind('.');
+            const std::string tablet = name.substr(0, dot) + "~ipad" + name.substr(dot);
+            if (name.find("~ipad") == std::string::npos && !made.contains(tablet)) {
+                EXPECT_FALSE(fs::exists(bundle / tablet)) << tablet << " would stand in for " << name;
+            }
+        }
+    }
+}
+
 TEST(ResourceNames, NoTwoControlsShareAnIcon)
 {
     // Glyphs and drawings name what a control does; a row may reuse another's
     // only as a variant of the same control ("variant_of=<row>").
-    std::string error;
-    const auto manifest = resources::readManifest(BRELVO_SOURCE_DIR "/assets/manifest.txt", &error);
-    ASSERT_TRUE(manifest) << error;
     std::map<std::string, std::string> owners;
-    for (const auto& row : manifest->rows) {
+    for (const auto& row : projectManifest().rows) {
         if (row.recipe == resources::RecipeKind::KShape)
             continue;
         const auto variant = row.options.find("variant_of");

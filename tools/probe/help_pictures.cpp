@@ -36,6 +36,7 @@
 #include "platform/ui/window.h"
 #include "help_sample.h"
 #include "probe.h"
+#include "resources/asset_manifest.h"
 #include "settings/settings.h"
 
 #include <QImage>
@@ -43,6 +44,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+
+#include <set>
 
 #include <unistd.h>
 
@@ -165,10 +168,15 @@ private:
 };
 
 
-/// Where the pictures go and how big they are for one device.
+/// Where the pictures go and how big they are for one device. A name that
+/// the program's own pictures already use (the manifest's rows) is left to
+/// them: the page shows the program's picture, and the controls keep theirs.
 class PictureSet {
 public:
-    PictureSet(fs::path out, bool tablet) : m_out(std::move(out)), m_tablet(tablet) {}
+    PictureSet(fs::path out, bool tablet, std::set<std::string> reserved = {})
+        : m_out(std::move(out)), m_tablet(tablet), m_reserved(std::move(reserved))
+    {
+    }
 
     [[nodiscard]] bool tablet() const { return m_tablet; }
     /// The file for `name` ("retouch_menu.png"): the tablet's own picture
@@ -178,15 +186,22 @@ public:
         const std::size_t dot = name.rfind('.');
         return m_out / (name.substr(0, dot) + (m_tablet ? "~ipad" : "") + name.substr(dot));
     }
+    /// Whether the program's own pictures hold `name`, on either device.
+    [[nodiscard]] bool reserved(const std::string& name) const
+    {
+        const std::size_t dot = name.rfind('.');
+        return m_reserved.contains(name) || m_reserved.contains(name.substr(0, dot) + "~ipad" + name.substr(dot));
+    }
     void save(const std::string& name, const QImage& image) const
     {
-        // The phone's pictures take the plain names, which the controls'
-        // own pictures may have: those (the asset builder makes them at 2x
-        // too) stay, and the page shows the control itself.
-        const std::size_t dot = name.rfind('.');
-        std::error_code error;
-        if (!m_tablet && fs::exists(m_out / (name.substr(0, dot) + "@2x" + name.substr(dot)), error))
+        if (reserved(name)) {
+            // Nothing but an earlier help run makes a tablet picture that
+            // the manifest does not list; the control shows it first.
+            std::error_code error;
+            if (m_tablet && !m_reserved.contains(file(name).filename().string()))
+                fs::remove(file(name), error);
             return;
+        }
         // A control that did not show still leaves a picture, a clear pixel,
         // so that the bundle holds every picture the pages ask for.
         QImage picture = image;
@@ -205,6 +220,7 @@ public:
 private:
     fs::path m_out;
     bool m_tablet;
+    std::set<std::string> m_reserved;
     mutable int m_count = 0;
 };
 
@@ -720,9 +736,18 @@ void HelpPictureMaker::makeMenus()
 int helpPictures(std::span<char*> args)
 {
     if (args.size() < 2)
-        return probe::refuse("usage: help-pictures OUT tablet|phone");
+        return probe::refuse("usage: help-pictures OUT tablet|phone [MANIFEST]");
     const fs::path out = args[0];
     const bool tablet = std::string(args[1]) != "phone";
+    std::set<std::string> reserved;
+    if (args.size() >= 3) {
+        std::string manifestError;
+        const auto manifest = resources::readManifest(args[2], &manifestError);
+        if (!manifest)
+            return probe::refuse(manifestError);
+        for (std::string& name : manifest->pictureNames())
+            reserved.insert(std::move(name));
+    }
     std::error_code error;
     fs::create_directories(out, error);
     const fs::path scratch = fs::temp_directory_path() / ("brelvo-help-" + std::to_string(::getpid()));
@@ -766,15 +791,17 @@ int helpPictures(std::span<char*> args)
         return probe::refuse("the sample photo did not open");
     harness.settle();
 
-    const PictureSet set(out, tablet);
+    const PictureSet set(out, tablet, std::move(reserved));
     HelpPictureMaker maker(harness, controller, set, out);
     maker.makeResults(landscape);
     maker.makeMenus();
 
     if (tablet) {
-        probe::drawBackdrop(512, 512).save(QString::fromStdString((out / "bg_gradient.png").string()));
-        probe::drawDot(12, true).save(QString::fromStdString((out / "active_dot.png").string()));
-        probe::drawDot(12, false).save(QString::fromStdString((out / "dot.png").string()));
+        for (const auto& [name, picture] : {std::pair{"bg_gradient.png", probe::drawBackdrop(512, 512)},
+                                            {"active_dot.png", probe::drawDot(12, true)},
+                                            {"dot.png", probe::drawDot(12, false)}})
+            if (!set.reserved(name))
+                picture.save(QString::fromStdString((out / name).string()));
     }
     delegate.applicationWillTerminate();
     fs::remove_all(scratch, error);
@@ -782,6 +809,6 @@ int helpPictures(std::span<char*> args)
     return 0;
 }
 
-BRELVO_PROBE_COMMAND("help-pictures", "OUT tablet|phone", helpPictures);
+BRELVO_PROBE_COMMAND("help-pictures", "OUT tablet|phone [MANIFEST]", helpPictures);
 
 }  // namespace

@@ -227,7 +227,7 @@ std::vector<std::uint8_t> PhotoEditorTextureMaganer::readFileChecked(int file, i
 {
     std::optional<std::vector<std::uint8_t>> data = getUserInterface()->loadUndoData(file);
     if (!data) {
-        BRELVO_ERROR("PEMemoryError");
+        BRELVO_ERROR("Undo data file %d could not be read", file);
         throw PEMemoryError();
     }
     const size_t expected = pixelBytes(width, height);

@@ -74,10 +74,12 @@ void View::setBounds(const Rect& bounds)
     if (bounds.origin() != m_boundsOrigin) {
         changeProperty(AnimatedProperty::KBoundsOrigin, presentation().boundsOrigin, bounds.origin());
         m_boundsOrigin = bounds.origin();
+        invalidateCoverage();
     }
     if (bounds.size() != m_size) {
         changeProperty(AnimatedProperty::KSize, presentation().size, bounds.size());
         m_size = bounds.size();
+        invalidateCoverage();
         boundsSizeChanged(oldSize);
         resizeSubviews(oldSize);
         setNeedsLayout();
@@ -90,6 +92,7 @@ void View::setCenter(Point center)
         return;
     changeProperty(AnimatedProperty::KPosition, presentation().center, center);
     m_center = center;
+    invalidateCoverage();
 }
 
 void View::setTransform(const Transform& transform)
@@ -98,6 +101,7 @@ void View::setTransform(const Transform& transform)
         return;
     changeProperty(AnimatedProperty::KTransform, presentation().transform, transform);
     m_transform = transform;
+    invalidateCoverage();
 }
 
 // Appearance ----------------------------------------------------------------
@@ -496,6 +500,8 @@ Point PanEvent::location(const View& in) const { return in.convertFromWindow(win
 
 void View::changeProperty(AnimatedProperty property, const AnimationValue& from, const AnimationValue& to)
 {
+    // Wipes where the view was; the setters of its place and size also
+    // invalidate where it goes, once the new value is in.
     invalidateCoverage();
     if (!platform::RunLoop::isMainThread())
         return;

@@ -1,5 +1,6 @@
 #include "platform/ui/window.h"
 
+#include "base/log.h"
 #include "platform/run_loop.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/font_qt.h"
@@ -24,6 +25,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRasterWindow>
+#include <QScreen>
 #include <QTouchEvent>
 #include <QUrl>
 #include <QWheelEvent>
@@ -511,7 +513,21 @@ struct Window::Surface final : QRasterWindow {
         owner.scheduleUpdate();
     }
 
+    // A handler that fails (a tool that cannot load its pictures, say) is
+    // logged and the event dropped, as a failing call on the main loop is:
+    // an exception must not unwind through the platform's event loop, which
+    // would end the program and leave the editing session half written.
     bool event(QEvent* e) override
+    {
+        try {
+            return dispatch(e);
+        } catch (const std::exception& error) {
+            BRELVO_ERROR("handling a window event failed: %s", error.what());
+            return true;
+        }
+    }
+
+    bool dispatch(QEvent* e)
     {
         switch (e->type()) {
         case QEvent::UpdateRequest:
@@ -691,6 +707,15 @@ Image Window::renderToImage(double scale) const
         paintView(*m_surface->root, context, Transform{});
     }
     return imageFromQt(std::move(image), scale);
+}
+
+Image Window::shownImage() const
+{
+    QScreen* screen = m_surface->screen();
+    if (!screen)
+        return {};
+    QImage shown = screen->grabWindow(m_surface->winId()).toImage();
+    return imageFromQt(std::move(shown), scale());
 }
 
 namespace {

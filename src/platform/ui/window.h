@@ -77,6 +77,10 @@ public:
     /// The window's contents as now shown, at `scale` pixels per point (0: the
     /// window's own).
     Image renderToImage(double scale = 0) const;
+    /// The pixels the window system holds for the window now, as painted
+    /// area by area: what the user sees. Equals `renderToImage()` once every
+    /// change has been repainted.
+    Image shownImage() const;
 
     /// Delivers raw pointer input as the window system would; the harness
     /// drives the application this way.

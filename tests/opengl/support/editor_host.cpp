@@ -25,6 +25,7 @@ std::optional<std::vector<std::uint8_t>> TestHost::loadUndoData(int fileNumber)
 void TestHost::deleteUndoData(int fileNumber)
 {
     ++deletions;
+    deletedFiles.push_back(fileNumber);
     if (!dropDeletions)
         m_store.deleteDataFileWithIndex(fileNumber);
 }

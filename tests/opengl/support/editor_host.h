@@ -79,6 +79,8 @@ public:
     int scaleChanges = 0;
     int resets = 0;
     int deletions = 0;
+    /// The files asked to be deleted, in order.
+    std::vector<int> deletedFiles;
     std::pair<bool, bool> undoRedo{true, true};
     std::vector<std::pair<PhotoEditorActionId, double>> uiActions;
 

@@ -1222,7 +1222,7 @@ bool BrushVerticesManager::applyToImageSplit(TexRenderer* effect)
                 MYGL_CHECK(glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data()));
                 MyGL::popMatrix();
             }
-            written.emplace_back(host ? host->saveUndoData(pixels) : 0, i);
+            written.emplace_back(e->storeData(pixels), i);
             MYGL_CHECK(glFinish());
             ++done;
             if (host)

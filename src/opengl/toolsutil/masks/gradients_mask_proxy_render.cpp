@@ -660,7 +660,7 @@ bool GradientsMaskProxyRender::renderTilesToFiles(TexRenderer& renderer)
                 MyGL::popMatrix();
                 MYGL_CHECK(glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data()));
             }
-            written.emplace_back(host ? host->saveUndoData(pixels) : 0, row * columns + column);
+            written.emplace_back(e.storeData(pixels), row * columns + column);
             MYGL_CHECK(glFinish());
             ++done;
             if (host)

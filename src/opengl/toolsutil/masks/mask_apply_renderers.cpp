@@ -111,7 +111,7 @@ void ApplyGradientMaskRenderer::apply()
             if (type == KSolidMask) {
                 // The whole image: the effect as it is.
                 MYGL_CHECK(glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data()));
-                written.emplace_back(host ? host->saveUndoData(pixels) : 0, i);
+                written.emplace_back(editor->storeData(pixels), i);
                 ++done;
                 if (host)
                     host->performUIAction(PhotoEditorActionId::KReportProgress,
@@ -135,7 +135,7 @@ void ApplyGradientMaskRenderer::apply()
             drawRectWithDrawer(mask.get(), 0, 0, side << 16, side << 16, 0, 0, 0, MyGL::kFixedOne, MyGL::kFixedOne,
                                tile);
             MYGL_CHECK(glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data()));
-            written.emplace_back(host ? host->saveUndoData(pixels) : 0, i);
+            written.emplace_back(editor->storeData(pixels), i);
             MYGL_CHECK(glFinish());
             ++done;
             if (host)

@@ -5,6 +5,7 @@
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -76,6 +77,21 @@ std::vector<std::uint8_t> EditorTest::readBack(int layer)
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
     EXPECT_TRUE(m_editor->readImageRegion(pixels.data(), 0, 0, width, height, -1, -1, 0, layer));
     return pixels;
+}
+
+std::vector<int> EditorTest::lostTileFiles(const ImageSplit& split) const
+{
+    std::vector<int> lost;
+    for (int i = 0; i < split.tileCount(); ++i) {
+        const int file = split.m_texture_presave_index[static_cast<std::size_t>(i)];
+        // A deletion is carried out once the session no longer names the
+        // file; asked for, the file is as good as gone.
+        const bool deleted = std::find(m_host->deletedFiles.begin(), m_host->deletedFiles.end(), file) !=
+                             m_host->deletedFiles.end();
+        if (file != 0 && (deleted || !m_host->loadUndoData(file)))
+            lost.push_back(file);
+    }
+    return lost;
 }
 
 ImageSplit* EditorTest::loadPicture(const std::vector<std::uint8_t>& rgba, int width, int height)

@@ -31,6 +31,9 @@ protected:
     std::vector<std::uint8_t> readBack(int layer = 0);
     /// The document's one layer as it is after onNewImageLoaded.
     ImageSplit* loadPicture(const std::vector<std::uint8_t>& rgba, int width, int height);
+    /// The swap files that tiles of `split` name but the store no longer
+    /// holds: empty when every tile can be read back from its file.
+    std::vector<int> lostTileFiles(const ImageSplit& split) const;
 
     std::unique_ptr<testing_support::TemporaryFolder> m_folder;
     std::unique_ptr<UndoDataManager> m_store;

@@ -398,6 +398,7 @@ TEST_F(BrushMask, ApplyChangesOnlyWhatTheMaskReachesAndMatchesTheCanvas)
     const std::vector<uint8_t> shown = frame(*m_brush, screen);
     screen.savePng(gltest::pictureDir() / "brush_mask_stroke.png");
     const std::vector<uint8_t> applied = apply(*m_brush);
+    EXPECT_EQ(lostTileFiles(*m_split), std::vector<int>{}) << "the new tiles keep their files";
 
     int worst = 0;
     int changed = 0;

@@ -330,6 +330,7 @@ TEST_F(MaskProxy, TilesRenderedToFilesEqualTheApplyAndStayWhenTheFramebufferFail
 
     m_proxy->setFramebuffer(m_framebuffer);
     ASSERT_TRUE(m_proxy->renderTilesToFiles(effect));
+    EXPECT_EQ(lostTileFiles(*m_split), std::vector<int>{}) << "the new tiles keep their files";
     // The tiles the circle cannot reach kept their files.
     int kept = 0;
     for (int i = 0; i < m_split->tileCount(); ++i)

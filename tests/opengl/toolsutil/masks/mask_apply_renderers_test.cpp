@@ -135,6 +135,7 @@ TEST_P(GradientApplyRenderer, BlendsTheEffectByTheMaskAndLeavesTheRestBitForBit)
     bool ok = false;
     const std::vector<uint8_t> blended = applyThroughMask(m_framebuffer, &ok);
     ASSERT_TRUE(ok);
+    EXPECT_EQ(lostTileFiles(*m_split), std::vector<int>{}) << "the new tiles keep their files";
     m_split->writeRect(m_original.data(), 0, 0, kWidth, kHeight, kWidth * 4, false, nullptr, false);
     const std::vector<uint8_t> masked = applyMaskedEffect();
 
