@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "opengl/glutils/gl_lock.h"
+#include "opengl/glutils/my_gl.h"
 
 #include <algorithm>
 
@@ -215,6 +216,7 @@ void CameraController::deleteGLDelegate(const CaptureVideoDataGLDelegate* listen
 void CameraController::sendToGLListeners(const std::vector<std::uint8_t>& rgba)
 {
     const GLLock::Scope gl;
+    MyGL::reportPendingErrors("a camera frame's upload");
     if (m_frameSize != m_textureSize) {
         releaseGLComponents();
         m_textureSize = m_frameSize;

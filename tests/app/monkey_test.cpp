@@ -17,6 +17,7 @@
 #include "app/session_continuation.h"
 #include "app/tool_switching.h"
 #include "base/files.h"
+#include "base/log.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "opengl/photoeditor/photo_editor_menu_type.h"
@@ -45,8 +46,10 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -112,6 +115,51 @@ std::vector<fs::path> makePhotos(const fs::path& samples, const fs::path& folder
     photos.push_back(folder / "notes.jpg");
     return photos;
 }
+
+/// Whether a logged line reports a GL error or a failure GL gave: the GL
+/// checks', the pending-error reports' and the refused uploads' and
+/// framebuffers' wording.
+bool namesGLError(std::string_view line)
+{
+    for (const char* words : {"GL_INVALID_", "GL_OUT_OF_MEMORY", "glError (", "gl error", "Texture upload of",
+                              "CheckFramebufferStatus"})
+        if (line.find(words) != std::string_view::npos)
+            return true;
+    return false;
+}
+
+/// Most GL errors are caught where they happen and only logged, so the GL
+/// error state alone would miss them: every line the program logs is also
+/// looked at here, from whatever thread logs it, and still printed.
+class GLErrorLog {
+public:
+    GLErrorLog()
+    {
+        base::setLogSink([this](base::LogLevel level, std::string_view text) {
+            std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+            if (level == base::LogLevel::KError && namesGLError(text)) {
+                const std::lock_guard lock(m_mutex);
+                m_lines.emplace_back(text);
+            }
+        });
+    }
+    ~GLErrorLog() { base::setLogSink({}); }
+    GLErrorLog(const GLErrorLog&) = delete;
+    GLErrorLog& operator=(const GLErrorLog&) = delete;
+
+    /// The first GL error logged since the last call, or nothing.
+    std::string take()
+    {
+        const std::lock_guard lock(m_mutex);
+        std::string first = m_lines.empty() ? std::string() : m_lines.front();
+        m_lines.clear();
+        return first;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::string> m_lines;
+};
 
 /// Drives the running application with one random event at a time.
 class Monkey {
@@ -262,10 +310,11 @@ private:
 };
 
 /// Runs `steps` random steps, checking after each that no GL error was
-/// raised; at `killStep` the process dies as a kill ends it.
+/// raised or logged; at `killStep` the process dies as a kill ends it.
 void runMonkey(platform::Harness& harness, app::MainViewController& controller, const std::vector<fs::path>& photos,
                unsigned seed, int steps, int killStep = -1)
 {
+    GLErrorLog log;
     Monkey monkey(harness, controller, photos, seed);
     for (int i = 0; i < steps; ++i) {
         if (i == killStep)
@@ -281,6 +330,9 @@ void runMonkey(platform::Harness& harness, app::MainViewController& controller, 
         const GLenum error = Monkey::glError();
         ASSERT_EQ(error, static_cast<GLenum>(GL_NO_ERROR))
             << "GL error after step " << i << " (" << what << ") of seed " << seed;
+        const std::string logged = log.take();
+        ASSERT_TRUE(logged.empty()) << "GL error logged in step " << i << " (" << what << ") of seed " << seed
+                                    << ": " << logged;
     }
 }
 

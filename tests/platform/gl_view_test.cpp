@@ -1,12 +1,17 @@
 #include "platform/ui/gl_view.h"
 
 #include "application_fixture.h"
+#include "base/log.h"
 #include "platform/gl_context.h"
 #include "platform/ui/render.h"
 #include "support/environment.h"
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -46,6 +51,27 @@ TEST(GLView, PresentsTheFramebufferTheRightWayUp)
     ASSERT_TRUE(view->presentFramebuffer(framebuffer, {0, 0, 4, 4}));
     EXPECT_EQ(view->picture().pixelSize(), (base::IntSize{4, 4}));
     EXPECT_EQ(view->picture().toRGBA()[0], 255);
+    // An error that a drawing call left pending is reported, and not taken
+    // for a refused read.
+    std::vector<std::string> logged;
+    base::setLogSink([&](base::LogLevel, std::string_view text) { logged.emplace_back(text); });
+    glEnable(0x1234);
+    EXPECT_TRUE(view->presentFramebuffer(framebuffer, {0, 0, 4, 4}));
+    base::setLogSink({});
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("glError (0x500) left by an unchecked call"), std::string::npos) << logged[0];
+    // A framebuffer that cannot be read keeps the last picture, and says so.
+    GLuint empty = 0;
+    glGenFramebuffers(1, &empty);
+    logged.clear();
+    base::setLogSink([&](base::LogLevel, std::string_view text) { logged.emplace_back(text); });
+    EXPECT_FALSE(view->presentFramebuffer(empty, {0, 0, 4, 4}));
+    base::setLogSink({});
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("the picture could not be read back"), std::string::npos) << logged[0];
+    EXPECT_EQ(view->picture().toRGBA()[0], 255);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    glDeleteFramebuffers(1, &empty);
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteTextures(1, &texture);
 }

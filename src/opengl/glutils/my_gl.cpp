@@ -30,6 +30,24 @@ void drainErrors()
     }
 }
 
+const char* errorName(GLenum error)
+{
+    switch (error) {
+    case GL_INVALID_ENUM:
+        return "GL_INVALID_ENUM";
+    case GL_INVALID_VALUE:
+        return "GL_INVALID_VALUE";
+    case GL_INVALID_OPERATION:
+        return "GL_INVALID_OPERATION";
+    case GL_OUT_OF_MEMORY:
+        return "GL_OUT_OF_MEMORY";
+    case GL_INVALID_FRAMEBUFFER_OPERATION:
+        return "GL_INVALID_FRAMEBUFFER_OPERATION";
+    default:
+        return nullptr;
+    }
+}
+
 void abortOnTextureError()
 {
     const GLenum error = glGetError();
@@ -140,26 +158,20 @@ Matrix4 combinedMatrix() { return matrixMultiply(g_state.modelView, g_state.proj
 void checkError(const char* file, int line, const char* call)
 {
     for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
-        switch (error) {
-        case GL_INVALID_ENUM:
-            BRELVO_ERROR("%s:%d:%s() GL_INVALID_ENUM", file, line, call);
-            break;
-        case GL_INVALID_VALUE:
-            BRELVO_ERROR("%s:%d:%s() GL_INVALID_VALUE", file, line, call);
-            break;
-        case GL_INVALID_OPERATION:
-            BRELVO_ERROR("%s:%d:%s() GL_INVALID_OPERATION", file, line, call);
-            break;
-        case GL_OUT_OF_MEMORY:
-            BRELVO_ERROR("%s:%d:%s() GL_OUT_OF_MEMORY", file, line, call);
-            break;
-        case GL_INVALID_FRAMEBUFFER_OPERATION:
-            BRELVO_ERROR("%s:%d:%s() GL_INVALID_FRAMEBUFFER_OPERATION", file, line, call);
-            break;
-        default:
+        if (const char* name = errorName(error))
+            BRELVO_ERROR("%s:%d:%s() %s", file, line, call, name);
+        else
             BRELVO_ERROR("%s:%d:%s() glError (0x%x)\n", file, line, call, error);
-            break;
-        }
+    }
+}
+
+void reportPendingErrors(const char* before)
+{
+    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
+        if (const char* name = errorName(error))
+            BRELVO_ERROR("%s left by an unchecked call, seen before %s", name, before);
+        else
+            BRELVO_ERROR("glError (0x%x) left by an unchecked call, seen before %s", error, before);
     }
 }
 

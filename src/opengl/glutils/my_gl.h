@@ -75,6 +75,12 @@ Matrix4 combinedMatrix();
 /// text; never stops. Use through `MYGL_CHECK`.
 void checkError(const char* file, int line, const char* call);
 
+/// Logs every GL error still pending from calls nobody checked, naming
+/// `before`, the call about to run: code that reads the error state for its
+/// own call does this first, so that an earlier error is neither taken for
+/// its own nor lost. Never stops.
+void reportPendingErrors(const char* before);
+
 /// Textures. Creation and deletion abort with "gl error %d" when GL reports
 /// an error for them; earlier pending errors are dropped first.
 void genTextures(int n, GLuint* ids);

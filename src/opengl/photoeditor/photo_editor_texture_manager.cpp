@@ -153,8 +153,7 @@ GLuint PhotoEditorTextureMaganer::createTexture(int width, int height, const std
     MyGL::genTextures(1, &tex);
     if (tex == 0)
         throw PEMemoryError();
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    MyGL::reportPendingErrors("glTexImage2D");
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glBindTexture(GL_TEXTURE_2D, tex);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
@@ -276,8 +275,7 @@ void PhotoEditorTextureMaganer::reloadTextureFromFile(GLuint& tex, int file, int
     }
     if (tex != 0 && getTextureRefCount(tex) < 2) {
         const std::vector<std::uint8_t> data = readFileChecked(file, side, side);
-        while (glGetError() != GL_NO_ERROR) {
-        }
+        MyGL::reportPendingErrors("glTexSubImage2D");
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glBindTexture(GL_TEXTURE_2D, tex);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, data.data());

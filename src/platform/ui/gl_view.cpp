@@ -1,5 +1,6 @@
 #include "platform/ui/gl_view.h"
 
+#include "base/log.h"
 #include "platform/ui/painter.h"
 #include "platform/ui/qt_bridge.h"
 #include "platform/ui/window.h"
@@ -29,8 +30,10 @@ bool GLView::presentFramebuffer(unsigned framebuffer, const base::IntRect& pixel
 {
     if (pixels.isEmpty())
         return false;
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    // An error still pending comes from a drawing call nobody checked: it is
+    // reported, not taken for a refused read.
+    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
+        BRELVO_ERROR("glError (0x%x) left by an unchecked call, seen before the picture was read back", error);
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -46,7 +49,10 @@ bool GLView::presentFramebuffer(unsigned framebuffer, const base::IntRect& pixel
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(pixels.x, pixels.y, pixels.width, pixels.height, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
-    if (glGetError() != GL_NO_ERROR) {
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+        BRELVO_ERROR("glError (0x%x): the picture could not be read back", error);
+        while (glGetError() != GL_NO_ERROR) {
+        }
         // A refused read writes nothing: the old picture stays as it was.
         if (m_picture.data() && m_picture.data()->image.isNull())
             std::const_pointer_cast<Image::Data>(m_picture.data())->image = std::move(image);

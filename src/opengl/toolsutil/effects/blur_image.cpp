@@ -53,6 +53,13 @@ bool GaussianBlur::run(GLuint framebuffer, const BlurSource& source, std::vector
     if (outputs.empty() || levels.empty())
         return false;
     GLuint scratch = createTexture(m_scheduler, nullptr, source.textureWidth, source.textureHeight);
+    // A stop clears the queue before it waits, so the texture asked for may
+    // never have been made: no pass may draw into it.
+    if (scratch == 0 || isCancelled(cancel)) {
+        releaseTexture(m_scheduler, scratch);
+        m_scheduler->waitUntilEmpty();
+        return false;
+    }
     const IntPairGL size{source.textureWidth, source.textureHeight};
     const IntPairGL content{source.contentWidth, source.contentHeight};
     const int last = std::min(levels.back(), 10);

@@ -44,8 +44,6 @@ constexpr int kVignette = 2;
 constexpr unsigned kShapeEffects = 0x2001D;
 /// The option index of the Solid mask type.
 constexpr int kSolidOptionIndex = 7;
-/// The side of the pictures on the menu's item buttons.
-constexpr int kItemPictureSide = 128;
 
 /// The session element of the state record.
 class EffectsStateObject final : public SessionObject {
@@ -109,20 +107,23 @@ EffectsPhotoEditorTool::EffectsPhotoEditorTool()
         m_glMenu = std::move(menu);
     }
     createPreprocessedData();
+    MYGL_CHECK(glGenFramebuffers(1, &m_framebuffer));
+    m_preparation = std::make_unique<EffectsPreparation>(*m_data, m_framebuffer,
+                                                         static_cast<EffectsPreparationHost&>(*this));
     m_touchManager.setTarget({{&m_data->linearGeometry, &m_data->ellipseGeometry},
                               m_data->vignetteCenter,
                               &m_data->vignetteOuterSize});
     m_masks = std::make_unique<PartialApplyMasks>(m_touchManager, *m_partialApplyOptions, *this);
     m_masks->setUsageParameters(&m_usageParameters);
     m_partialApplyIndex = maskTypeToPartialApplyIndex(0);
-    MYGL_CHECK(glGenFramebuffers(1, &m_framebuffer));
 }
 
 EffectsPhotoEditorTool::~EffectsPhotoEditorTool()
 {
     stopPreparation();
     const GLLock::Scope gl;
-    releaseItemPictures();
+    m_preparation.reset();
+    m_itemPictures.release();
     m_masks.reset();
     m_previewRenderer.reset();
     m_tinyPlanetRenderer.reset();
@@ -203,14 +204,11 @@ void EffectsPhotoEditorTool::prepareForEditing()
                           static_cast<float>(m_imageSplit->m_image_width),
                           static_cast<float>(m_imageSplit->m_image_height));
     m_touchManager.setStatesLoaded(true);
-    if (!m_restoredFromSession)
+    if (!m_preparation->isRestoredFromSession())
         m_touchManager.resetAll();
-    if (!m_prepared) {
-        // A session loads the tool before it is the current one, and the
-        // preparation's run goes to the current tool: it starts at the first
-        // idle moment instead.
+    if (!m_preparation->isPrepared()) {
         if (m_serializing)
-            m_prepareWhenCurrent = true;
+            m_preparation->requestAtIdle();
         else
             requestPreparation();
     }
@@ -220,11 +218,7 @@ void EffectsPhotoEditorTool::prepareForEditing()
 
 void EffectsPhotoEditorTool::onIdle()
 {
-    if (m_prepareWhenCurrent) {
-        m_prepareWhenCurrent = false;
-        if (!m_prepared)
-            requestPreparation();
-    }
+    m_preparation->onIdle();
     PhotoEditorToolCommon::onIdle();
 }
 
@@ -295,20 +289,12 @@ void EffectsPhotoEditorTool::onCurrentLayerChanged()
     if (m_applying)
         return;  // the apply rebuilds the inputs itself
     stopPreparation();
-    releasePrepared();
+    m_preparation->release(m_scheduler.get());
     m_data->takeGeometry(*m_imageSplit);
     createPreviewRenderers();
     m_builtEffect = -1;
     selectEffect(m_currentEffect, false);
     requestPreparation();
-}
-
-void EffectsPhotoEditorTool::waitWhileBusy()
-{
-    m_busy.waitWhileSet([this] {
-        const GLLock::Scope gl;
-        onIdle();
-    });
 }
 
 // Preparation.
@@ -319,120 +305,41 @@ void EffectsPhotoEditorTool::reportProgress(double value)
         m_userInterface->performUIAction(KReportProgress, value, 0);
 }
 
-void EffectsPhotoEditorTool::requestPreparation()
+void EffectsPhotoEditorTool::requestPreparation() { m_preparation->request(); }
+
+void EffectsPhotoEditorTool::stopPreparation() { m_preparation->stop(m_scheduler.get()); }
+
+void EffectsPhotoEditorTool::startPreparationWorker()
 {
-    m_busy.request();
     m_userInterface->performUIAction(KStartEffectsPreprocess, 0, 0);
 }
 
-void EffectsPhotoEditorTool::stopPreparation()
+void EffectsPhotoEditorTool::preparationProgress(double done) { reportProgress(done); }
+
+void EffectsPhotoEditorTool::tinyPlanetSourceReady()
 {
-    m_busy.dropRequests();
-    if (!m_prepared)
-        m_cancelRequested = true;
-    if (m_scheduler)
-        m_scheduler->clear();
-    waitWhileBusy();
-    // A cancelled run returns without waiting for the step it had just
-    // queued; left there, it would run later on data released meanwhile.
-    if (m_scheduler)
-        m_scheduler->clear();
-    m_cancelRequested = false;
+    m_tinyPlanetRenderer = EffectRendererCreator().create(kTinyPlanet, &m_effectList, m_partialApplyOptions.get(),
+                                                          m_data.get(), m_imageSplit);
+    if (m_lastRenderer && m_lastRenderer != m_previewRenderer.get())
+        m_lastRenderer = nullptr;
 }
 
-void EffectsPhotoEditorTool::runPreparation()
+void EffectsPhotoEditorTool::preparationInputsReady()
 {
-    if (m_prepared || !m_imageSplit || !m_busy.startRequested())
-        return;
-    GLActionScheduler* scheduler = m_scheduler.get();
-    const auto cancelled = [this] { return m_cancelRequested.load(); };
-    const auto endCancelled = [this] {
-        m_cancelRequested = false;
-        // Last: the tool may be gone once a waiter sees the flag clear.
-        m_busy.clear();
-    };
-    reportProgress(0.05);
-    scheduler->schedule(std::make_unique<CreateVignetteMaskPostponedGLAction>(m_data.get(), m_imageSplit, m_framebuffer));
-    if (cancelled())
-        return endCancelled();
-    scheduler->waitUntilEmpty();
-    reportProgress(0.1);
-    scheduler->schedule(
-        std::make_unique<TabulationColorInitPostponedGLAction>(m_data.get(), m_imageSplit, m_framebuffer));
-    if (cancelled())
-        return endCancelled();
-    scheduler->waitUntilEmpty();
-    reportProgress(0.15);
-    m_restoredFromSession = false;
-    preprocess(scheduler);
-    if (cancelled())
-        return endCancelled();
-    scheduler->waitUntilEmpty();
-    reportProgress(0.7);
-    m_data->buildHdr(scheduler, m_imageSplit, &m_cancelRequested,
-                     [this](double done) { reportProgress(0.7 + 0.3 * done); });
-    if (cancelled())
-        return endCancelled();
-    m_data->hdrReady = true;
-    reportProgress(1.0);
-    m_prepared = true;
     if (!m_applying)
         m_userInterface->performUIAction(KShowWaitingMessage, 0, 0);
-    // The requested effect is shown from the main thread, which owns the drawers.
-    scheduler->schedule(std::make_unique<CallPostponedGLAction>([this] {
-        renderItemPictures();
-        selectEffect(m_requestedEffect, true);
-    }));
-    scheduler->waitUntilEmpty();
-    m_busy.clear();
 }
 
-void EffectsPhotoEditorTool::preprocess(GLActionScheduler* scheduler)
+void EffectsPhotoEditorTool::preparationFinished()
 {
-    m_data->setScheduler(scheduler);
-    scheduler->schedule(std::make_unique<EffectClearDataPostponedGLAction>(m_data.get(), m_imageSplit));
-    m_data->takeGeometry(*m_imageSplit);
-    const int longer = std::max(m_data->imageSize.x, m_data->imageSize.y);
-    const int side = longer < 512 ? 512 : 1024;
-    const TiledImageDescription description = m_data->description();
-    scheduler->schedule(
-        std::make_unique<ScaleImageCreateTexPostponedGLAction>(description, &m_data->tinyPlanetSource, side));
-    scheduler->waitUntilEmpty();
-    if (m_cancelRequested)
-        return;
-    reportProgress(0.2);
-    scheduler->schedule(std::make_unique<ScaleImageDrawTexPostponedGLAction>(description, m_imageSplit, m_framebuffer,
-                                                                             &m_data->tinyPlanetSource));
-    scheduler->waitUntilEmpty();
-    if (m_cancelRequested)
-        return;
-    reportProgress(0.3);
-    scheduler->schedule(std::make_unique<CallPostponedGLAction>([this] {
-        const GLLock::Scope gl;
-        m_tinyPlanetRenderer = EffectRendererCreator().create(kTinyPlanet, &m_effectList, m_partialApplyOptions.get(),
-                                                              m_data.get(), m_imageSplit);
-        if (m_lastRenderer && m_lastRenderer != m_previewRenderer.get())
-            m_lastRenderer = nullptr;
-        m_data->tinyPlanetRendererReady = true;
-    }));
-    scheduler->waitUntilEmpty();
-    if (m_cancelRequested)
-        return;
-    EffectsPreprocessedData::build(scheduler, m_data.get(), m_imageSplit, m_framebuffer, &m_cancelRequested);
-    reportProgress(0.6);
+    renderItemPictures();
+    selectEffect(m_requestedEffect, true);
 }
 
-void EffectsPhotoEditorTool::releasePrepared()
+void EffectsPhotoEditorTool::drainPreparationSteps()
 {
     const GLLock::Scope gl;
-    m_prepared = false;
-    m_data->useImmediateScheduler();
-    EffectsPreprocessedData::releaseTextures(m_data.get());
-    m_data->vignetteMask.releaseTexture();
-    m_data->releaseColorTable();
-    m_data->tinyPlanetRendererReady = false;
-    m_data->hdrReady = false;
-    m_data->setScheduler(m_scheduler.get());
+    onIdle();
 }
 
 // Choosing an effect.
@@ -442,12 +349,12 @@ bool EffectsPhotoEditorTool::isShapeEffect(int effectId) const
     return effectId >= 0 && effectId < 18 && ((kShapeEffects >> effectId) & 1u) != 0;
 }
 
-std::optional<float> EffectsPhotoEditorTool::vignetteValue(int effectId) const
+std::optional<float> effectVignetteValue(const ToolDescriptionList& effects, int effectId)
 {
-    if (effectId < 0 || effectId >= itemCount())
+    if (effectId < 0 || effectId >= static_cast<int>(effects.items.size()))
         return std::nullopt;
     const ToolParameterDescription* p
-        = m_effectList.items[static_cast<std::size_t>(effectId)].parameters.find("vignette_param");
+        = effects.items[static_cast<std::size_t>(effectId)].parameters.find("vignette_param");
     if (!p)
         return std::nullopt;
     return p->value[0];
@@ -475,7 +382,7 @@ void EffectsPhotoEditorTool::selectEffect(int effectId, bool afterPreprocessing)
         effectId = 0;
     int id = effectId;
     if (isEffectDataReady(m_data.get(), effectId)) {
-        if (!m_prepared && m_requestedEffect != m_currentEffect) {
+        if (!m_preparation->isPrepared() && m_requestedEffect != m_currentEffect) {
             if (!m_applying && m_userInterface)
                 m_userInterface->performUIAction(KShowWaitingMessage, 0, 0);
             m_reportProgress = false;
@@ -715,7 +622,7 @@ void EffectsPhotoEditorTool::serialize(SessionStorage* storage)
     EffectsStateObject record(m_state);
     storage->serializeObject3("state", &record, true);
     if (storage->isLoading()) {
-        m_restoredFromSession = true;
+        m_preparation->markRestoredFromSession();
         if (PhotoEditorLayer* layer = m_editor ? m_editor->getLayerArray()->getCurrentLayer() : nullptr)
             m_imageSplit = layer->getImageSplit();
         prepareForEditing();
@@ -753,8 +660,7 @@ void EffectsPhotoEditorTool::runApply()
 {
     m_reportProgress = false;
     m_data->progressWanted = false;
-    waitWhileBusy();
-    m_busy.set();
+    m_preparation->beginApply();
     const bool rePreprocess = !m_reapplyWithoutPreprocess;
     GLLock::instance().enableDrawingTryLock();
     {
@@ -766,12 +672,12 @@ void EffectsPhotoEditorTool::runApply()
     if (rePreprocess) {
         // Its GL steps take the lock one by one, so the frames go on between them.
         const std::unique_ptr<GLActionScheduler> immediate = GLActionSchedulerImmediate::create();
-        m_data->buildHdr(immediate.get(), m_imageSplit, &m_cancelRequested, nullptr);
+        m_data->buildHdr(immediate.get(), m_imageSplit, m_preparation->cancelFlag(), nullptr);
         m_data->hdr->m_scheduler = m_scheduler.get();
         m_data->hdrReady = true;
     }
     m_applying = false;
-    m_busy.clear();
+    m_preparation->endApply();
 }
 
 void EffectsPhotoEditorTool::applyEffect(bool rePreprocess)
@@ -779,7 +685,8 @@ void EffectsPhotoEditorTool::applyEffect(bool rePreprocess)
     logApplyEvent();
     const int effect = m_currentEffect;
     selectEffect(effect, false);
-    EffectShaders::instance().getProgram(effect, vignetteValue(effect), m_data->maskType, m_data->maskSeparate);
+    EffectShaders::instance().getProgram(effect, effectVignetteValue(m_effectList, effect), m_data->maskType,
+                                         m_data->maskSeparate);
     if (effect == kTinyPlanet) {
         {
             m_data->useImmediateScheduler();
@@ -814,11 +721,11 @@ void EffectsPhotoEditorTool::applyEffect(bool rePreprocess)
         glFinish();
         m_data->fullResolution = wasFull;
     }
-    m_prepared = false;
+    m_preparation->setPrepared(false);
     if (rePreprocess) {
         std::unique_ptr<GLActionScheduler> immediate = GLActionSchedulerImmediate::create();
-        preprocess(immediate.get());
-        m_prepared = true;
+        m_preparation->makeCopies(m_imageSplit, immediate.get());
+        m_preparation->setPrepared(true);
         renderItemPictures();
         m_data->setScheduler(m_scheduler.get());
     }
@@ -967,7 +874,7 @@ double EffectsPhotoEditorTool::onAction(PhotoEditorActionId id, double a, double
         setNeedsRedraw();
         break;
     case KRunEffectsPreprocess:
-        runPreparation();
+        m_preparation->run(m_imageSplit, m_scheduler.get());
         break;
     case KRunApply:
         runApply();
@@ -978,14 +885,11 @@ double EffectsPhotoEditorTool::onAction(PhotoEditorActionId id, double a, double
         break;
     case KPrepareForSaving:
         // A run still to start does not start; a running one finishes first.
-        m_busy.dropRequests();
-        waitWhileBusy();
-        releasePrepared();
+        m_preparation->pauseForSaving(m_scheduler.get());
         setNeedsRedraw();
         break;
     case KSavingFinished:
-        if (!m_prepared)
-            requestPreparation();
+        m_preparation->requestUnlessPrepared();
         break;
     case KCanvasTapped:
         break;
@@ -1035,8 +939,8 @@ void EffectsPhotoEditorTool::drawImage(bool forLoupe)
         m_viewportSize[1] = m_editor->getViewportHeight();
     }
     if (m_programRequested)
-        EffectShaders::instance().getProgram(m_currentEffect, vignetteValue(m_currentEffect), m_data->maskType,
-                                             m_data->maskSeparate);
+        EffectShaders::instance().getProgram(m_currentEffect, effectVignetteValue(m_effectList, m_currentEffect),
+                                             m_data->maskType, m_data->maskSeparate);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     MyGL::color4ub(255, 255, 255, 255);
@@ -1051,7 +955,7 @@ void EffectsPhotoEditorTool::drawImage(bool forLoupe)
 
 void EffectsPhotoEditorTool::renderPreview(bool)
 {
-    if (!isEffectDataReady(m_data.get(), m_currentEffect) || m_restoredFromSession) {
+    if (!isEffectDataReady(m_data.get(), m_currentEffect) || m_preparation->isRestoredFromSession()) {
         drawPlainImage();
         setNeedsRedraw();
         return;
@@ -1343,95 +1247,13 @@ void EffectsPhotoEditorTool::showHistogramInfo()
 
 // The menu's pictures.
 
-void EffectsPhotoEditorTool::releaseItemPictures()
-{
-    for (GLuint& texture : m_itemPictures)
-        if (texture)
-            MyGL::deleteTextures(1, &texture);
-    m_itemPictures.clear();
-}
-
 void EffectsPhotoEditorTool::renderItemPictures()
 {
     auto* menu = dynamic_cast<FiltersPhotoEditorGLMenu*>(m_glMenu.get());
     if (!menu || !m_imageSplit || itemCount() == 0)
         return;
-    const GLLock::Scope gl;
-    // Buttons keep their last picture until a new one is there.
-    std::vector<GLuint> pictures = m_itemPictures;
-    pictures.resize(static_cast<std::size_t>(itemCount()), 0);
-    const ImageSplit& split = *m_imageSplit;
-    // The middle square of the photo, as large as its shorter side.
-    const int cropSide = std::min(split.m_image_width, split.m_image_height);
-    const int cx = split.m_image_startx + (split.m_image_width - cropSide) / 2;
-    const int cy = split.m_image_starty + (split.m_image_height - cropSide) / 2;
-    const int side = kItemPictureSide;
-    GLint previousFramebuffer = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    const Matrix4 projection = MyGL::getProjectionMatrix();
-    const Matrix4 modelView = MyGL::getModelViewMatrix();
-    const float scale = m_data->pixelScale;
-    m_data->pixelScale = static_cast<float>(cropSide) / static_cast<float>(side);
-    for (int effect = 0; effect < itemCount(); ++effect) {
-        if (!isEffectDataReady(m_data.get(), effect))
-            continue;
-        GLuint texture = MyGL::texImage2D(GL_RGBA, GL_UNSIGNED_BYTE, nullptr, side, side, 4, 0);
-        if (!texture)
-            continue;
-        MyGL::setClampedSampling(GL_LINEAR);
-        MyGL::bindFramebuffer(m_framebuffer);
-        MyGL::framebufferTexture2D(GL_TEXTURE_2D, texture, 0);
-        if (!MyGL::isFramebufferComplete()) {
-            MyGL::framebufferTexture2D(GL_TEXTURE_2D, 0, 0);
-            MyGL::deleteTextures(1, &texture);
-            continue;
-        }
-        glViewport(0, 0, side, side);
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
-        MyGL::loadIdentity(MyGL::KProjection);
-        MyGL::loadIdentity(MyGL::KModelView);
-        EffectShaders::instance().getProgram(effect, vignetteValue(effect), 0, true);
-        std::unique_ptr<TexRenderer> renderer;
-        if (effect == kTinyPlanet) {
-            renderer = EffectRendererCreator().create(effect, &m_effectList, m_partialApplyOptions.get(), m_data.get(),
-                                                      m_imageSplit);
-            MyGL::orthox(0, side << 16, 0, side << 16, -200 << 16, 200 << 16);
-            renderer->setRegion(0, 0, side, side, 0, 0);
-        } else {
-            renderer = EffectRendererCreator().create(effect, &m_effectList, m_partialApplyOptions.get(), m_data.get(),
-                                                      m_imageSplit);
-            MyGL::orthox(cx << 16, (cx + cropSide) << 16, cy << 16, (cy + cropSide) << 16, -200 << 16, 200 << 16);
-            renderer->setRegion(cx, cy, cx + cropSide, cy + cropSide, 0, 0);
-        }
-        renderer->render();
-        // Round, to sit in the round buttons, with an edge a pixel and a half soft.
-        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(side) * side * 4);
-        glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        MyGL::framebufferTexture2D(GL_TEXTURE_2D, 0, 0);
-        const float r = side / 2.0f;
-        for (int y = 0; y < side; ++y)
-            for (int x = 0; x < side; ++x) {
-                const float d = std::hypot(x + 0.5f - r, y + 0.5f - r);
-                const float a = std::clamp((r - d) / 1.5f, 0.0f, 1.0f);
-                std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * side + x) * 4];
-                p[3] = static_cast<std::uint8_t>(std::lround(a * 255.0f));
-            }
-        MyGL::texImage2D(GL_RGBA, GL_UNSIGNED_BYTE, rgba.data(), side, side, 4, texture);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        menu->setItemPicture(effect, texture, side);
-        std::swap(pictures[static_cast<std::size_t>(effect)], texture);
-        if (texture)
-            MyGL::deleteTextures(1, &texture);
-    }
-    m_itemPictures = std::move(pictures);
-    m_data->pixelScale = scale;
-    MyGL::bindFramebuffer(static_cast<GLuint>(previousFramebuffer));
-    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-    MyGL::loadProjectionMatrix(projection);
-    MyGL::loadModelViewMatrix(modelView);
+    m_itemPictures.render(*menu,
+                          {&m_effectList, m_partialApplyOptions.get(), m_data.get(), m_imageSplit, m_framebuffer});
     m_programRequested = true;
     // The current effect's program again for the next frame.
     m_builtEffect = -1;

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "menus/tool_description_list.h"
+#include "opengl/photoeditor/tools/effects/effect_item_pictures.h"
+#include "opengl/photoeditor/tools/effects/effects_preparation.h"
 #include "opengl/photoeditor/tools/effects/effects_tool_state.h"
 #include "opengl/photoeditor/tools/photo_editor_tool_common.h"
-#include "opengl/photoeditor/tools/tool_busy_flag.h"
 #include "opengl/toolsutil/effects/effects_preprocessed_data.h"
 #include "opengl/toolsutil/masks/partial_apply_masks.h"
 #include "opengl/toolsutil/masks/tool_touch_managers.h"
@@ -13,10 +14,15 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class EffectDrawer;
+
+/// The value of effect `effectId`'s "vignette_param", which picks its
+/// program; none for an effect without one.
+[[nodiscard]] std::optional<float> effectVignetteValue(const ToolDescriptionList& effects, int effectId);
 
 /// Makes the renderer that shows an effect: Tiny Planet (3) draws the
 /// prepared square copy through a square renderer, every other effect the
@@ -34,16 +40,16 @@ public:
 /// tile at full resolution and adds one history step named after it; the
 /// tool then starts over on the unchanged photo (effect 0).
 ///
-/// Inputs that take seconds (reduced copies, blur levels, the vignette mask,
-/// the colour table, the HDR statistics) are prepared once per image by a
-/// background run whose GL steps the main thread executes from the tool's
-/// queue; an effect is shown only once its inputs exist, and a choice made
-/// before that is shown when the run ends. Leaving the tool or saving the
-/// photo cancels or waits for the run.
+/// Inputs that take seconds are made once per image by an
+/// `EffectsPreparation`; an effect is shown only once its inputs exist, and a
+/// choice made before that is shown when the run ends. Leaving the tool or
+/// saving the photo cancels or waits for the run.
 ///
 /// Main thread under `GLLock`, except the preparation (a worker without the
 /// GL context) and the apply (a worker that holds it).
-class EffectsPhotoEditorTool final : public TPhotoEditorToolWithState<TEffectsToolState>, public PartialApplyMasksHost {
+class EffectsPhotoEditorTool final : public TPhotoEditorToolWithState<TEffectsToolState>,
+                                     public PartialApplyMasksHost,
+                                     private EffectsPreparationHost {
 public:
     EffectsPhotoEditorTool();
     ~EffectsPhotoEditorTool() override;
@@ -95,8 +101,8 @@ public:
 
     [[nodiscard]] int currentEffect() const { return m_currentEffect; }
     [[nodiscard]] int requestedEffect() const { return m_requestedEffect; }
-    [[nodiscard]] bool isPrepared() const { return m_prepared.load(); }
-    [[nodiscard]] bool isBusy() const { return m_busy.isSet(); }
+    [[nodiscard]] bool isPrepared() const { return m_preparation->isPrepared(); }
+    [[nodiscard]] bool isBusy() const { return m_preparation->isBusy(); }
     [[nodiscard]] bool isApplying() const { return m_applying.load(); }
     [[nodiscard]] EffectsPreprocessedData* preprocessedData() const { return m_data.get(); }
     [[nodiscard]] PartialApplyMasks& masks() { return *m_masks; }
@@ -124,23 +130,20 @@ private:
     void prepareForEditing();
     void createPreviewRenderers();
     void rebuildMipRenderer();
-    /// Asks the shell for a preparation run.
     void requestPreparation();
-    /// No run starts any more and a running one is cancelled and waited for.
     void stopPreparation();
-    /// Action 62 on the preparation worker.
-    void runPreparation();
-    /// The data steps: the copies, Tiny Planet's renderer and the blur pyramid.
-    void preprocess(GLActionScheduler* scheduler);
+    // EffectsPreparationHost.
+    void startPreparationWorker() override;
+    void preparationProgress(double done) override;
+    void tinyPlanetSourceReady() override;
+    void preparationInputsReady() override;
+    void preparationFinished() override;
+    void drainPreparationSteps() override;
     /// Action 67 on the apply worker.
     void runApply();
     void applyEffect(bool rePreprocess);
     void applyTinyPlanet();
     void startOver();
-    /// The copies, blur levels, vignette mask and colour table back.
-    void releasePrepared();
-    /// Returns once no run is going, executing the tool's queue meanwhile.
-    void waitWhileBusy();
     bool captureState(int effectId);
     void applyState();
     /// The state's gradient geometry into the touch manager.
@@ -163,10 +166,8 @@ private:
     bool tinyPlanetSquare(float& x0, float& y0, float& x1, float& y1) const;
     /// Each item button of the menu shows the photo through its own filter.
     void renderItemPictures();
-    void releaseItemPictures();
     [[nodiscard]] bool isShapeEffect(int effectId) const;
     [[nodiscard]] TexRenderer* rendererFor(int effectId) const;
-    [[nodiscard]] std::optional<float> vignetteValue(int effectId) const;
     [[nodiscard]] int itemCount() const { return static_cast<int>(m_effectList.items.size()); }
 
     ToolDescriptionList m_effectList;
@@ -183,17 +184,12 @@ private:
     const TexRenderer* m_lastRenderer = nullptr;
     GLuint m_framebuffer = 0;
 
-    std::atomic<bool> m_prepared{false};
-    ToolBusyFlag m_busy;
+    std::unique_ptr<EffectsPreparation> m_preparation;
     std::atomic<bool> m_applying{false};
-    std::atomic<bool> m_cancelRequested{false};
     std::atomic<bool> m_reportProgress{false};
     std::atomic<bool> m_reapplyWithoutPreprocess{false};
     bool m_applyButtonPending = false;
-    std::atomic<bool> m_restoredFromSession{false};
     bool m_serializing = false;
-    /// The preparation waits for the tool to be the current one.
-    bool m_prepareWhenCurrent = false;
     bool m_detaching = false;
     bool m_programRequested = false;
     bool m_previewEnabled = true;
@@ -201,7 +197,7 @@ private:
     bool m_resetDisabled = false;
     int m_panelMode = 1;
     int m_viewportSize[2] = {0, 0};
-    std::vector<GLuint> m_itemPictures;
+    EffectItemPictures m_itemPictures;
     EffectsTouchManager m_touchManager;
     std::unique_ptr<PartialApplyMasks> m_masks;
     bool m_maskTookTouch = false;
