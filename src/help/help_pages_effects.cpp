@@ -250,7 +250,7 @@ const HelpRow kTextureHelpPage2[] = {
 // The gradient panel and the colour panel, in columns on the side axis.
 double gradientHeight(const L& l)
 {
-    return l.r("gradient").height + l.r("width").height + l.r("inner").height + l.r("outer").height;
+    return l.size("gradient").height + l.size("width").height + l.size("inner").height + l.size("outer").height;
 }
 Point leftOf(const L& l, Size e, const char* picture, double down)
 {
@@ -304,7 +304,7 @@ const HelpRow kTextureHelpPage4[] = {
     {K::KBalloon, "texture_menu", "swipe_arc.png", kTextureMenuText, D::KTablet, besideMenuOnly, textureMenuBalloonSize},
     {K::KImage, "colour", "Color_panel_top.png", nullptr, D::KAll,
      [](const L& l, Size e) {
-         return Point{l.W - l.C() - e.width / 2, l.H / 2 - (e.height + l.r("saturation").height) / 2};
+         return Point{l.W - l.C() - e.width / 2, l.H / 2 - (e.height + l.size("saturation").height) / 2};
      }},
     {K::KImage, "saturation", "saturation_item.png", nullptr, D::KAll,
      [](const L& l, Size) { return Point{l.r("colour").x, bottom(l.r("colour"))}; }},

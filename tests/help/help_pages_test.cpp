@@ -125,6 +125,8 @@ TEST(HelpPages, EveryElementStaysOnItsPageAndFollowsANewFrame)
             help::HelpChapter chapter(c.menu, screen, tablet);
             for (int i = 0; i < chapter.getPageNumber(); ++i) {
                 auto page = chapter.getPageById(i);
+                EXPECT_EQ(page->unplacedReads(), 0) << "page " << i << " of menu " << static_cast<int>(c.menu)
+                                                    << ": a rule reads an element placed after it";
                 for (const auto& element : page->subviews()) {
                     if (element->isHidden() || element->alpha() == 0)
                         continue;
@@ -143,6 +145,7 @@ TEST(HelpPages, EveryElementStaysOnItsPageAndFollowsANewFrame)
                 EXPECT_NEAR(photo.y + photo.height / 2, turned.height / 2, 0.5);
                 EXPECT_EQ(page->element("panel")->frame().origin(), (ui::Point{0, 0}));
                 EXPECT_EQ(page->subviews().front()->frame(), turned) << "the backdrop fills the page";
+                EXPECT_EQ(page->unplacedReads(), 0);
             }
         }
     }
