@@ -301,7 +301,10 @@ constexpr double kTabletPhotoWidth = 560;
 constexpr double kPhoneWidthShare = 0.8;
 /// The largest share of the phone's page that a menu's picture takes.
 constexpr double kPhoneMenuShare = 0.6;
-constexpr double kPhoneMenuHeightShare = 0.42;
+constexpr double kPhoneMenuHeightShare = 0.35;
+/// The phone's texture panel, made smaller so that it leaves the photo's
+/// balloons in view.
+constexpr double kPhonePanelScale = 0.6;
 /// The texture and the frame that the pages show.
 constexpr int kSampleTexture = 2;
 constexpr int kSampleFrame = 1;
@@ -764,9 +767,17 @@ void HelpPictureMaker::saveTexturePanel()
         const ui::Rect r = v.convert(v.bounds(), nullptr);
         return QRectF(r.x, r.y, r.width, r.height).toAlignedRect();
     };
-    m_set.save("tex_panel_top.png", plate.copy(inWindow(*parts[0])));
-    m_set.save("tex_panel_body.png", plate.copy(inWindow(*parts[2])));
-    m_set.save("tex_panel_bottom.png", plate.copy(inWindow(*parts[1])));
+    const double scale = m_set.tablet() ? 1.0 : kPhonePanelScale;
+    const auto smaller = [scale](const QImage& picture) {
+        if (scale == 1.0 || picture.isNull())
+            return picture;
+        return picture.scaled(std::max(1, static_cast<int>(std::lround(picture.width() * scale))),
+                              std::max(1, static_cast<int>(std::lround(picture.height() * scale))), Qt::IgnoreAspectRatio,
+                              Qt::SmoothTransformation);
+    };
+    m_set.save("tex_panel_top.png", smaller(plate.copy(inWindow(*parts[0]))));
+    m_set.save("tex_panel_body.png", smaller(plate.copy(inWindow(*parts[2]))));
+    m_set.save("tex_panel_bottom.png", smaller(plate.copy(inWindow(*parts[1]))));
     const char* names[kPanelSwatches] = {"tex_cloth.png", "tex_cloth_1.png", "tex_cloth_2.png", "tex_cloth_3.png"};
     for (int i = 0; i < kPanelSwatches; ++i) {
         const ui::TableViewCell* cell = table.cellForRow({0, i});
@@ -786,7 +797,7 @@ void HelpPictureMaker::saveTexturePanel()
                     out[x] = qRgba(0, 0, 0, 0);
         }
         const QRect b = visibleBounds(swatch, swatch.rect());
-        m_set.save(names[i], b.isEmpty() ? QImage() : swatch.copy(b));
+        m_set.save(names[i], b.isEmpty() ? QImage() : smaller(swatch.copy(b)));
     }
     list->changeFrame(before);
     click(control);
@@ -926,6 +937,8 @@ void HelpPictureMaker::makeMenus()
     chooseTool(PhotoEditorMenuType::KMoveMe);
     m_set.save("moveme_menu1.png", bottomLeft());
     markBoat();
+    // The marked area is refined on the workers; the panel waits for it.
+    waitForTasks();
     if (auto* moveMe = m_driver.menu<MoveMePhotoEditorGLMenu>()) {
         saveSlices(moveMe->getSelectionPanel(), {"mm_selection_header.png", "mm_optimize.png", "mm_move.png", "mm_copy.png"});
         m_driver.tap(moveMe->getSelectionPanel()->getMenu()->findElement("Move to New Layer"));
