@@ -36,6 +36,8 @@
 #include "platform/ui/alert_view.h"
 #include "platform/launch_options.h"
 #include "platform/ui/window.h"
+#include "help_picture_cuts.h"
+#include "help_picture_driver.h"
 #include "help_sample.h"
 #include "probe.h"
 #include "settings/settings.h"
@@ -64,234 +66,18 @@
 namespace {
 
 namespace fs = std::filesystem;
+using probe::corner;
+using probe::keyed;
+using probe::kPhotoTolerance;
+using probe::photoAround;
+using probe::scaledToWidth;
+using probe::screenshot;
+using probe::visibleBounds;
+using probe::withHand;
+using probe::Driver;
+using probe::PictureSet;
+using probe::runUntil;
 
-/// How far from the window's colour a pixel of the photo lies at least.
-constexpr int kPhotoTolerance = 60;
-
-bool runUntil(platform::Harness& harness, const std::function<bool()>& done, double limit = 60)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
-    while (!done() && std::chrono::steady_clock::now() < deadline)
-        harness.advance(0.02);
-    harness.advance(0.1);
-    return done();
-}
-
-/// Drives the running program as a mouse does.
-class Driver {
-public:
-    Driver(platform::Harness& harness, app::MainViewController& controller)
-        : m_harness(harness), m_controller(controller)
-    {
-    }
-    [[nodiscard]] ui::Point centreOf(const GLSimpleElement* e) const
-    {
-        const GLVec2 p = e->getScreenPosition() + e->getScaledSize() * 0.5f;
-        return m_controller.retouchView()->convertToWindow({p.x, p.y});
-    }
-    [[nodiscard]] MainPhotoEditorGLMenu* mainMenu() const
-    {
-        return dynamic_cast<MainPhotoEditorGLMenu*>(m_controller.editor()->getMainMenu());
-    }
-    void chooseTool(PhotoEditorMenuType tool)
-    {
-        m_controller.onToolButton(tool);
-        m_harness.advance(1.0);
-        m_harness.settle(5, 0.5);
-    }
-    /// The photo on screen, in window points.
-    [[nodiscard]] QRectF photoRect() const
-    {
-        const ui::Point a = photoPoint(0, 0);
-        const ui::Point b = photoPoint(1, 1);
-        return QRectF(QPointF(std::min(a.x, b.x), std::min(a.y, b.y)), QPointF(std::max(a.x, b.x), std::max(a.y, b.y)));
-    }
-    [[nodiscard]] ui::Point photoPoint(double fx, double fy) const
-    {
-        const GLLock::Scope gl;
-        PhotoEditor* editor = m_controller.editor();
-        PhotoEditorLayer* layer = PhotoEditorImpl::sharedInstance()->getCurrentLayer();
-        const ViewPoint p = editor->imageToScreen(static_cast<float>(fx * layer->getWidth()),
-                                                  static_cast<float>(fy * layer->getHeight()));
-        return m_controller.retouchView()->convertToWindow({p.x, p.y});
-    }
-    /// A one-finger outline through photo points.
-    void lasso(const std::vector<std::pair<double, double>>& outline)
-    {
-        m_harness.press(photoPoint(outline[0].first, outline[0].second));
-        for (std::size_t i = 1; i < outline.size(); ++i) {
-            const auto [x0, y0] = outline[i - 1];
-            const auto [x1, y1] = outline[i];
-            for (int s = 1; s <= 12; ++s) {
-                m_harness.move(photoPoint(x0 + (x1 - x0) * s / 12, y0 + (y1 - y0) * s / 12));
-                m_harness.advance(1.0 / 60);
-            }
-        }
-        m_harness.release(photoPoint(outline.back().first, outline.back().second));
-        m_harness.advance(0.5);
-        m_harness.settle(5, 0.5);
-    }
-    void tap(const GLSimpleElement* element)
-    {
-        if (!element)
-            return;
-        m_harness.tap(centreOf(element));
-        m_harness.advance(0.6);
-        m_harness.settle(5, 0.5);
-    }
-    /// An element's rectangle in window points.
-    [[nodiscard]] QRectF rectOf(const GLSimpleElement* e) const
-    {
-        const GLVec2 p = e->getScreenPosition();
-        const GLVec2 s = e->getScaledSize();
-        const ui::Point a = m_controller.retouchView()->convertToWindow({p.x, p.y});
-        const ui::Point b = m_controller.retouchView()->convertToWindow({p.x + s.x, p.y + s.y});
-        return QRectF(QPointF(a.x, a.y), QPointF(b.x, b.y)).normalized();
-    }
-    [[nodiscard]] PhotoEditorGLMenu* toolMenu() const
-    {
-        PhotoEditorTool* tool = PhotoEditorImpl::sharedInstance()->getCurrentTool();
-        return tool ? dynamic_cast<PhotoEditorGLMenu*>(tool->getGLMenu()) : nullptr;
-    }
-    template <class Menu>
-    [[nodiscard]] Menu* menu() const
-    {
-        return dynamic_cast<Menu*>(toolMenu());
-    }
-    void open(const fs::path& photo)
-    {
-        m_controller.opening().openHandedOverFile(photo);
-        runUntil(m_harness, [&] { return !m_controller.opening().isOpening(); });
-        m_harness.settle();
-    }
-
-private:
-    platform::Harness& m_harness;
-    app::MainViewController& m_controller;
-};
-
-
-/// Where the pictures go and how big they are for one device.
-class PictureSet {
-public:
-    PictureSet(fs::path out, bool tablet) : m_out(std::move(out)), m_tablet(tablet) {}
-
-    [[nodiscard]] bool tablet() const { return m_tablet; }
-    /// The file for `name` ("retouch_menu.png"): the tablet's own picture
-    /// carries "~ipad" before the extension.
-    [[nodiscard]] fs::path file(const std::string& name) const
-    {
-        const std::size_t dot = name.rfind('.');
-        return m_out / (name.substr(0, dot) + (m_tablet ? "~ipad" : "") + name.substr(dot));
-    }
-    void save(const std::string& name, const QImage& image) const
-    {
-        // A control that did not show still leaves a picture, a clear pixel,
-        // so that the bundle holds every picture the pages ask for.
-        QImage picture = image;
-        if (picture.isNull()) {
-            std::fprintf(stderr, "help picture %s: nothing to cut it from\n", name.c_str());
-            picture = QImage(1, 1, QImage::Format_ARGB32);
-            picture.fill(Qt::transparent);
-        }
-        const bool jpeg = name.ends_with(".jpg");
-        (jpeg ? picture.convertToFormat(QImage::Format_RGB32) : picture)
-            .save(QString::fromStdString(file(name).string()), jpeg ? "JPG" : "PNG", jpeg ? 90 : -1);
-        ++m_count;
-    }
-    [[nodiscard]] int count() const { return m_count; }
-
-private:
-    fs::path m_out;
-    bool m_tablet;
-    mutable int m_count = 0;
-};
-
-QImage screenshot(platform::Harness& harness)
-{
-    const ui::Image shot = harness.screenshot(1.0);
-    const base::IntSize size = shot.pixelSize();
-    const std::vector<std::uint8_t> rgba = shot.toRGBA();
-    return QImage(rgba.data(), size.width, size.height, size.width * 4, QImage::Format_RGBA8888)
-        .convertToFormat(QImage::Format_ARGB32);
-}
-
-/// The shot with the plain canvas colour made transparent: the menus alone.
-QImage keyed(const QImage& shot, QRgb canvas, int tolerance = 12)
-{
-    QImage out = shot.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < out.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x) {
-            const QRgb c = row[x];
-            const int d = std::abs(qRed(c) - qRed(canvas)) + std::abs(qGreen(c) - qGreen(canvas)) +
-                          std::abs(qBlue(c) - qBlue(canvas));
-            if (d <= tolerance)
-                row[x] = qRgba(0, 0, 0, 0);
-        }
-    }
-    return out;
-}
-
-/// The photo that holds `centre`: from there out to where the window's
-/// colour begins, across the middle and down it. The tool's frame lines
-/// round the photo lie beyond that colour.
-QRect photoAround(const QImage& shot, QRgb canvas, QPoint centre)
-{
-    const auto isCanvas = [&](int x, int y) {
-        const QRgb c = shot.pixel(x, y);
-        return std::abs(qRed(c) - qRed(canvas)) + std::abs(qGreen(c) - qGreen(canvas)) +
-                   std::abs(qBlue(c) - qBlue(canvas)) <= kPhotoTolerance;
-    };
-    // The edge is where a few pixels of the window's colour follow each other.
-    const auto reach = [&](int dx, int dy) {
-        QPoint p = centre;
-        int run = 0;
-        while (shot.rect().contains(p + QPoint(dx, dy)) && run < 3) {
-            p += QPoint(dx, dy);
-            run = isCanvas(p.x(), p.y()) ? run + 1 : 0;
-        }
-        return p - QPoint(dx, dy) * run;
-    };
-    return QRect(QPoint(reach(-1, 0).x(), reach(0, -1).y()), QPoint(reach(1, 0).x(), reach(0, 1).y()));
-}
-
-/// The smallest rectangle of `region` that holds every visible pixel.
-QRect visibleBounds(const QImage& image, const QRect& region)
-{
-    QRect bounds;
-    const QRect r = region.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (qAlpha(row[x]) > 0)
-                bounds |= QRect(x, y, 1, 1);
-    }
-    return bounds;
-}
-
-/// The corner piece of `keyed` in `region`, reaching to the window's corner
-/// on the sides named.
-QImage corner(const QImage& keyedShot, const QRect& region, bool left, bool top)
-{
-    QRect b = visibleBounds(keyedShot, region);
-    if (b.isEmpty())
-        return QImage(1, 1, QImage::Format_ARGB32);
-    if (left)
-        b.setLeft(0);
-    else
-        b.setRight(keyedShot.width() - 1);
-    if (top)
-        b.setTop(0);
-    else
-        b.setBottom(keyedShot.height() - 1);
-    return keyedShot.copy(b);
-}
-
-QImage scaledToWidth(const QImage& image, double width)
-{
-    return image.scaledToWidth(static_cast<int>(std::lround(width)), Qt::SmoothTransformation);
-}
 
 }  // namespace
 
@@ -318,19 +104,6 @@ constexpr const char* kLinearGradient = "Single linear gradient";
 constexpr int kPanelSwatches = 4;
 
 QRgb canvasColour(const QImage& shot) { return shot.pixel(2, shot.height() / 2); }
-
-/// A pointing hand over `picture`, its fingertip at the picture's centre.
-QImage withHand(const QImage& picture, const QImage& hand)
-{
-    if (hand.isNull())
-        return picture;
-    QImage out(picture.width() + hand.width() / 3, picture.height() + hand.height() / 2, QImage::Format_ARGB32);
-    out.fill(Qt::transparent);
-    QPainter p(&out);
-    p.drawImage(out.width() - picture.width(), 0, picture);
-    p.drawImage(QPointF(out.width() - picture.width() / 2.0 - hand.width() * 0.45, picture.height() / 2.0), hand);
-    return out;
-}
 
 /// Runs the program on the sample photo and writes every help picture.
 class HelpPictureMaker {
