@@ -8,14 +8,17 @@
 #include "help/help_page_viewer.h"
 #include "help/help_ui_element_maker.h"
 #include "platform/harness.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/window.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -113,6 +116,17 @@ TEST(HelpElementMaker, CaptionsHugOneLineAndTextBoxesWrapOnlyWhatIsLong)
     help::HelpUIElementMaker::releaseSharedHelpLabelMaker();
 }
 
+/// Whether a picture shows anything: the help pictures are cut from the
+/// running program, and a control that did not show leaves a clear pixel.
+bool showsSomething(const ui::Image& image)
+{
+    const std::vector<std::uint8_t> rgba = image.toRGBA();
+    for (std::size_t i = 3; i < rgba.size(); i += 4)
+        if (rgba[i] > 0)
+            return true;
+    return false;
+}
+
 /// The right edge of an element in its page.
 double rightEdge(const help::HelpPageView& page, const char* id) { return page.element(id)->frame().x + page.element(id)->frame().width; }
 
@@ -132,6 +146,12 @@ TEST(HelpPages, EveryElementStaysOnItsPageAndFollowsANewFrame)
                         continue;
                     const ui::Rect f = element->frame();
                     EXPECT_GT(f.width, 0) << "page " << i << " of menu " << static_cast<int>(c.menu);
+                    if (const auto* picture = dynamic_cast<const ui::ImageView*>(element.get())) {
+                        const ui::Size own = picture->image().size();
+                        EXPECT_TRUE(own.width > 1 && own.height > 1 && showsSomething(picture->image()))
+                            << "page " << i << " of menu " << static_cast<int>(c.menu) << (tablet ? " (tablet)" : " (phone)")
+                            << ": a picture with nothing in it, " << own.width << " x " << own.height;
+                    }
                     EXPECT_GE(f.x, -1) << "page " << i << " of menu " << static_cast<int>(c.menu);
                     EXPECT_GE(f.y, -1) << "page " << i << " of menu " << static_cast<int>(c.menu);
                     EXPECT_LE(f.x + f.width, screen.width + 1) << "page " << i << " of menu " << static_cast<int>(c.menu);

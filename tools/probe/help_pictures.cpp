@@ -173,7 +173,7 @@ private:
         const QImage without = shotWithoutControls();
         m_keyed = keyed(with, m_canvas);
         // Over the photo, what stays when the controls go is the photo.
-        const QRect photo = m_driver.photoRect().toAlignedRect().adjusted(-4, -4, 4, 4).intersected(m_keyed.rect());
+        const QRect photo = m_photo.toAlignedRect().adjusted(-4, -4, 4, 4).intersected(m_keyed.rect());
         for (int y = photo.top(); y <= photo.bottom() && y < without.height(); ++y) {
             auto* row = reinterpret_cast<QRgb*>(m_keyed.scanLine(y));
             const auto* under = reinterpret_cast<const QRgb*>(without.constScanLine(y));
@@ -399,6 +399,8 @@ private:
     double m_photoWidth = 0;
     QRgb m_canvas = 0;
     mutable int m_shots = 0;
+    /// The photo on the screen since the tool was chosen.
+    QRectF m_photo;
     /// Counts the changes of what the window shows, for the cached shot.
     int m_version = 0;
     mutable int m_keyedVersion = -1;
@@ -585,6 +587,9 @@ void HelpPictureMaker::chooseTool(PhotoEditorMenuType tool)
     m_harness.wheel({m_width / 2.0, m_height / 2.0}, -12);
     m_harness.advance(0.5);
     m_harness.settle();
+    // Where the photo stands for the tool's shots: a layer lifted off it
+    // later is not the photo.
+    m_photo = m_driver.photoRect();
 }
 
 void HelpPictureMaker::makeMenus()
@@ -710,8 +715,6 @@ void HelpPictureMaker::makeMenus()
     chooseTool(PhotoEditorMenuType::KMoveMe);
     m_set.save("moveme_menu1.png", bottomLeft());
     markBoat();
-    // The marked area is refined on the workers; the panel waits for it.
-    waitForTasks();
     if (auto* moveMe = m_driver.menu<MoveMePhotoEditorGLMenu>()) {
         saveSlices(moveMe->getSelectionPanel(), {"mm_selection_header.png", "mm_optimize.png", "mm_move.png", "mm_copy.png"});
         m_driver.tap(moveMe->getSelectionPanel()->getMenu()->findElement("Move to New Layer"));
