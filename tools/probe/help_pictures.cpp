@@ -200,8 +200,11 @@ private:
         for (const GLSimpleElement* e : buttons)
             if (shows(e))
                 right = std::min(right, static_cast<int>(std::floor(m_driver.rectOf(e).left())) - 1);
-        if (rightOfIt.size() == 0)
+        // On the phone a ring is wider than its quarter of the window.
+        if (rightOfIt.size() == 0 && m_set.tablet())
             return fitted(corner(keyedShot(), QRect(0, m_height / 2, m_width / 2, m_height / 2), true, false));
+        if (rightOfIt.size() == 0)
+            return fitted(corner(keyedShot(), QRect(0, m_height / 2, right, m_height / 2), true, false));
         return fitted(corner(keyedShot(), QRect(0, m_height / 3, right, m_height - m_height / 3), true, false));
     }
     /// What stands in the bottom-right corner; with buttons named, from
