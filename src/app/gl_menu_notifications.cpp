@@ -32,6 +32,28 @@ enum Hint : int {
     KFramesPositioningHint,
 };
 
+/// A hint that Tone & Color, Filters and Textures each have, with `flags`
+/// in that order: the hint of the tool at `index` is its type, clears the
+/// other two's flags, and points at the panel `tag`.
+FirstLaunchHint oneOfThree(const HintFlag (&flags)[3], int index, int tag)
+{
+    std::vector<HintFlag> partners;
+    for (int i = 0; i < 3; ++i)
+        if (i != index)
+            partners.push_back(flags[i]);
+    return {flags[index], partners, index + 1, tag, {tag}, {tag}};
+}
+
+constexpr HintFlag kCircleFlags[3] = {HintFlag::KToneAndColorCircleRightPanel, HintFlag::KFiltersCircleRightPanel,
+                                      HintFlag::KTexturesCircleRightPanel};
+constexpr HintFlag kLinearFlags[3] = {HintFlag::KToneAndColorLinearRightPanel, HintFlag::KFiltersLinearRightPanel,
+                                      HintFlag::KTexturesLinearRightPanel};
+constexpr HintFlag kMaskFlags[3] = {HintFlag::KToneAndColorMaskingeRightPanel, HintFlag::KFiltersMaskingeRightPanel,
+                                    HintFlag::KTexturesMaskingeRightPanel};
+constexpr int kCirclePanelTag = 2008;
+constexpr int kLinearPanelTag = 2009;
+constexpr int kMaskPanelTag = 2011;
+
 const FirstLaunchHint& hintSpec(int hint)
 {
     static const FirstLaunchHint specs[] = {
@@ -48,24 +70,15 @@ const FirstLaunchHint& hintSpec(int hint)
          {45}, {45}},
         {HintFlag::KToneAndColorPicker, {}, 51, 52, {52}, {52}},
         {HintFlag::KFiltersPicker, {}, 51, 52, {52}, {52}},
-        {HintFlag::KToneAndColorCircleRightPanel,
-         {HintFlag::KFiltersCircleRightPanel, HintFlag::KTexturesCircleRightPanel}, 1, 2008, {2008}, {2008}},
-        {HintFlag::KFiltersCircleRightPanel,
-         {HintFlag::KToneAndColorCircleRightPanel, HintFlag::KTexturesCircleRightPanel}, 2, 2008, {2008}, {2008}},
-        {HintFlag::KTexturesCircleRightPanel,
-         {HintFlag::KToneAndColorCircleRightPanel, HintFlag::KFiltersCircleRightPanel}, 3, 2008, {2008}, {2008}},
-        {HintFlag::KToneAndColorLinearRightPanel,
-         {HintFlag::KFiltersLinearRightPanel, HintFlag::KTexturesLinearRightPanel}, 1, 2009, {2009}, {2009}},
-        {HintFlag::KFiltersLinearRightPanel,
-         {HintFlag::KToneAndColorLinearRightPanel, HintFlag::KTexturesLinearRightPanel}, 2, 2009, {2009}, {2009}},
-        {HintFlag::KTexturesLinearRightPanel,
-         {HintFlag::KToneAndColorLinearRightPanel, HintFlag::KFiltersLinearRightPanel}, 3, 2009, {2009}, {2009}},
-        {HintFlag::KToneAndColorMaskingeRightPanel,
-         {HintFlag::KFiltersMaskingeRightPanel, HintFlag::KTexturesMaskingeRightPanel}, 1, 2011, {2011}, {2011}},
-        {HintFlag::KFiltersMaskingeRightPanel,
-         {HintFlag::KToneAndColorMaskingeRightPanel, HintFlag::KTexturesMaskingeRightPanel}, 2, 2011, {2011}, {2011}},
-        {HintFlag::KTexturesMaskingeRightPanel,
-         {HintFlag::KToneAndColorMaskingeRightPanel, HintFlag::KFiltersMaskingeRightPanel}, 3, 2011, {2011}, {2011}},
+        oneOfThree(kCircleFlags, 0, kCirclePanelTag),
+        oneOfThree(kCircleFlags, 1, kCirclePanelTag),
+        oneOfThree(kCircleFlags, 2, kCirclePanelTag),
+        oneOfThree(kLinearFlags, 0, kLinearPanelTag),
+        oneOfThree(kLinearFlags, 1, kLinearPanelTag),
+        oneOfThree(kLinearFlags, 2, kLinearPanelTag),
+        oneOfThree(kMaskFlags, 0, kMaskPanelTag),
+        oneOfThree(kMaskFlags, 1, kMaskPanelTag),
+        oneOfThree(kMaskFlags, 2, kMaskPanelTag),
         {HintFlag::KToneAndColorAdjustLeftMenu, {}, 9, kNoTag, {7}, {7, 11}},
         {HintFlag::KToneAndColorPALeftMenu, {HintFlag::KTexturesPALeftMenu, HintFlag::KFiltersPALeftMenu}, 9, kNoTag,
          {13}, {13}},
@@ -104,6 +117,70 @@ const ListHint& listHint(Tool tool)
         if (h.tool == tool)
             return h;
     return hints[0];
+}
+
+/// What the showing or hiding of a menu or panel records.
+enum class Notice {
+    KPanel,        ///< shown, it is the help button's last element; hidden, the last one hidden
+    KPanelShort,   ///< the same, but its hiding leaves the help button's element as it was
+    KHiddenShort,  ///< only its hiding is recorded, as above
+    KStateOnly,    ///< the help record alone
+    KRightPanel,   ///< shown, the help button's last element; hidden as a panel
+    KMenu,         ///< a tool's left menu, which brings its first-launch hint as it shows
+};
+
+using States = help::HelpToolStates;
+
+/// One menu or panel of a tool (or two tools that share their menus): the
+/// flag of the help record it sets, what else it records, and the hint it
+/// brings, if any.
+struct MenuNotice {
+    Tool tool;
+    Tool alsoFor;
+    unsigned identifier;
+    bool States::*state;
+    Notice notice;
+    int hint = -1;
+};
+
+using N = GLMenuNotifications;
+constexpr MenuNotice kMenuNotices[] = {
+    {Tool::KRetouch, Tool::KRetouch, N::KBrushRadiusPanel, &States::brushRadius, Notice::KPanel},
+    {Tool::KRetouch, Tool::KRetouch, N::KEraserRadiusPanel, &States::eraserRadius, Notice::KPanel},
+    {Tool::KRetouch, Tool::KRetouch, N::KEraserRadiusPanel2, &States::eraserRadius, Notice::KPanel},
+    {Tool::KToneAndColor, Tool::KToneAndColor, N::KLeftMenu, &States::leftAdjustMenu, Notice::KPanelShort},
+    {Tool::KToneAndColor, Tool::KToneAndColor, N::KLeftAdjustMenu, &States::leftAdjustMenu, Notice::KPanelShort},
+    {Tool::KToneAndColor, Tool::KToneAndColor, N::KBrushGradientPanel, &States::brushGradientPanel, Notice::KPanelShort},
+    {Tool::KToneAndColor, Tool::KToneAndColor, N::KBrushGradientPanel2, &States::brushGradientPanel, Notice::KPanelShort},
+    {Tool::KToneAndColor, Tool::KToneAndColor, N::KCircleGradientPanel, &States::circleGradientPanel, Notice::KPanelShort},
+    {Tool::KToneAndColor, Tool::KToneAndColor, N::KLinearGradientPanel, &States::linearGradientPanel, Notice::KPanelShort},
+    {Tool::KMagicCrop, Tool::KMagicCrop, N::KLeftMenu, &States::leftAdjustMenu, Notice::KMenu, KMagicCropLeftMenuHint},
+    {Tool::KClonestamp, Tool::KClonestamp, N::KLeftMenu, &States::leftAdjustMenu, Notice::KMenu, KCloneLeftMenuHint},
+    {Tool::KClonestamp, Tool::KClonestamp, N::KCloneBrushRadiusPanel, &States::brushRadius, Notice::KPanel},
+    {Tool::KClonestamp, Tool::KClonestamp, N::KCloneEraserRadiusPanel, &States::eraserRadius, Notice::KPanel},
+    {Tool::KMoveMe, Tool::KMoveMe, N::KBrushRadiusPanel, &States::brushRadius, Notice::KPanel},
+    {Tool::KMoveMe, Tool::KMoveMe, N::KEraserRadiusPanel, &States::eraserRadius, Notice::KPanel},
+    {Tool::KMoveMe, Tool::KMoveMe, N::KOptimizePanel, &States::optimizePanel, Notice::KPanelShort, KMoveMeOptimizeHint},
+    {Tool::KMoveMe, Tool::KMoveMe, N::KMergePanel, &States::mergePanel, Notice::KPanelShort, KMoveMeMergeHint},
+    {Tool::KMoveMe, Tool::KMoveMe, N::KMoveMeLeftAdjustMenu, &States::leftAdjustMenu, Notice::KPanel},
+    {Tool::KMoveMe, Tool::KMoveMe, N::KMoveMeLeftLayerMenu, &States::leftLayerMenu, Notice::KPanel},
+    {Tool::KFilters, Tool::KFilters, N::KLeftMenu, &States::leftAdjustMenu, Notice::KMenu, KFiltersAdjustMenuHint},
+    {Tool::KTextures, Tool::KTextures, N::KLeftMenu, &States::leftAdjustMenu, Notice::KMenu, KTexturesAdjustMenuHint},
+    {Tool::KFilters, Tool::KTextures, N::KRightPanel, &States::rightPanel, Notice::KRightPanel},
+    {Tool::KFilters, Tool::KTextures, N::KLeftAdjustMenu, &States::leftAdjustMenu, Notice::KStateOnly},
+    {Tool::KFilters, Tool::KTextures, N::KBrushGradientPanel, &States::brushGradientPanel, Notice::KHiddenShort},
+    {Tool::KFilters, Tool::KTextures, N::KBrushGradientPanel2, &States::brushGradientPanel, Notice::KHiddenShort},
+    {Tool::KFilters, Tool::KTextures, N::KCircleGradientPanel, &States::circleGradientPanel, Notice::KHiddenShort},
+    {Tool::KFilters, Tool::KTextures, N::KLinearGradientPanel, &States::linearGradientPanel, Notice::KHiddenShort},
+    {Tool::KFrames, Tool::KFrames, N::KRightPanel, &States::rightPanel, Notice::KRightPanel},
+};
+
+const MenuNotice* menuNotice(Tool tool, unsigned identifier)
+{
+    for (const MenuNotice& n : kMenuNotices)
+        if ((n.tool == tool || n.alsoFor == tool) && n.identifier == identifier)
+            return &n;
+    return nullptr;
 }
 
 /// The offset of a tool in the rows of three (Tone & Color, Filters,
@@ -178,147 +255,59 @@ void GLMenuNotifications::onGLMenuVisibilityChanged(bool v, unsigned id)
             m_record.lastHidedGLElement = 0;
         }
     }
-    const auto shownOrHidden = [&](int element) { v ? shown(element) : hidden(element); };
-    const auto shownOrHiddenShort = [&](int element) { v ? shown(element) : hiddenShort(element); };
     const int i = static_cast<int>(id);
-    switch (tool()) {
-    case Tool::KRetouch:
-        if (id == KLeftMenu) {
-            m_states.leftAdjustMenu = v;
-            if (!v) {
-                hidden(i);
-            } else {
-                m_states.setCurrentButton(help::HelpToolStates::KLassoButton);
-                if (!m_hooks.welcomeHelpHidden || m_hooks.welcomeHelpHidden()) {
-                    shown(i);
-                    show(KRetouchLeftMenuHint);
-                }
-            }
-        } else if (id == KBrushRadiusPanel) {
-            m_states.brushRadius = v;
-            shownOrHidden(i);
-        } else if (id == KEraserRadiusPanel || id == KEraserRadiusPanel2) {
-            m_states.eraserRadius = v;
-            shownOrHidden(i);
-        }
-        break;
-    case Tool::KToneAndColor:
-        if (id == KLeftMenu || id == KLeftAdjustMenu) {
-            m_states.leftAdjustMenu = v;
-            shownOrHiddenShort(i);
-        } else if (id == KBrushGradientPanel || id == KBrushGradientPanel2) {
-            m_states.brushGradientPanel = v;
-            shownOrHiddenShort(i);
-        } else if (id == KCircleGradientPanel) {
-            m_states.circleGradientPanel = v;
-            shownOrHiddenShort(i);
-        } else if (id == KLinearGradientPanel) {
-            m_states.linearGradientPanel = v;
-            shownOrHiddenShort(i);
-        }
-        break;
-    case Tool::KMagicCrop:
-        if (id == KLeftMenu) {
-            m_states.leftAdjustMenu = v;
-            if (v) {
+    const Tool t = tool();
+    if (t == Tool::KRetouch && id == KLeftMenu) {
+        // Its hint waits while the welcome screen's help button shows.
+        m_states.leftAdjustMenu = v;
+        if (!v) {
+            hidden(i);
+        } else {
+            m_states.setCurrentButton(help::HelpToolStates::KLassoButton);
+            if (!m_hooks.welcomeHelpHidden || m_hooks.welcomeHelpHidden()) {
                 shown(i);
-                show(KMagicCropLeftMenuHint);
-            } else {
-                hidden(i);
+                show(KRetouchLeftMenuHint);
             }
         }
-        break;
-    case Tool::KClonestamp:
-        if (id == KLeftMenu) {
-            m_states.leftAdjustMenu = v;
-            if (v) {
-                shown(i);
-                show(KCloneLeftMenuHint);
-            } else {
-                hidden(i);
-                m_states.setCurrentButton(help::HelpToolStates::KNoRadius);
-            }
-        } else if (id == KCloneBrushRadiusPanel) {
-            m_states.brushRadius = v;
-            shownOrHidden(i);
-        } else if (id == KCloneEraserRadiusPanel) {
-            m_states.eraserRadius = v;
-            shownOrHidden(i);
+        return;
+    }
+    if (t == Tool::KFrames && id == KLeftMenu) {
+        // The Frames menu stands for its right panel too.
+        m_states.leftAdjustMenu = v;
+        m_states.rightPanel = v;
+        if (v) {
+            shown(i);
+            show(KFramesLeftMenuHint);
         }
-        break;
-    case Tool::KMoveMe:
-        if (id == KBrushRadiusPanel) {
-            m_states.brushRadius = v;
-            shownOrHidden(i);
-        } else if (id == KEraserRadiusPanel) {
-            m_states.eraserRadius = v;
-            shownOrHidden(i);
-        } else if (id == KOptimizePanel) {
-            m_states.optimizePanel = v;
-            shownOrHiddenShort(i);
-            show(KMoveMeOptimizeHint);
-        } else if (id == KMergePanel) {
-            m_states.mergePanel = v;
-            shownOrHiddenShort(i);
-            show(KMoveMeMergeHint);
-        } else if (id == KMoveMeLeftAdjustMenu) {
-            m_states.leftAdjustMenu = v;
-            shownOrHidden(i);
-        } else if (id == KMoveMeLeftLayerMenu) {
-            m_states.leftLayerMenu = v;
-            shownOrHidden(i);
-        }
-        break;
-    case Tool::KFilters:
-    case Tool::KTextures:
-        adjustPanels(v, id, tool() == Tool::KTextures ? KTexturesAdjustMenuHint : KFiltersAdjustMenuHint);
-        break;
-    case Tool::KFrames:
-        if (id == KRightPanel) {
-            m_states.rightPanel = v;
-            if (v) {
-                m_tools.setLastShowHelpTip(i);
-                m_record.isLastShownGLElementVisible = true;
-            } else {
-                hidden(i);
-            }
-        } else if (id == KLeftMenu) {
-            m_states.leftAdjustMenu = v;
-            m_states.rightPanel = v;
-            if (v) {
-                shown(i);
-                show(KFramesLeftMenuHint);
-                m_tools.setLastShowHelpTip(i);
-                m_record.isLastShownGLElementVisible = true;
-            } else {
-                hidden(i);
-            }
-        }
-        break;
-    case Tool::KNone: break;
+        noticed(static_cast<int>(Notice::KRightPanel), v, i);
+        return;
+    }
+    if (const MenuNotice* notice = menuNotice(t, id)) {
+        m_states.*notice->state = v;
+        noticed(static_cast<int>(notice->notice), v, i, notice->hint);
+        if (t == Tool::KClonestamp && id == KLeftMenu && !v)
+            m_states.setCurrentButton(help::HelpToolStates::KNoRadius);
     }
 }
 
-void GLMenuNotifications::checkTextureMenusVisibility(bool v, unsigned id)
+void GLMenuNotifications::noticed(int kind, bool v, int i, int hint)
 {
-    adjustPanels(v, id, KTexturesAdjustMenuHint);
-}
-
-void GLMenuNotifications::adjustPanels(bool v, unsigned id, int adjustMenuHint)
-{
-    const int i = static_cast<int>(id);
-    switch (id) {
-    case KLeftMenu:
-        m_states.leftAdjustMenu = v;
-        if (v) {
-            shown(i);
-            show(adjustMenuHint);
-        } else {
-            hidden(i);
-        }
+    switch (static_cast<Notice>(kind)) {
+    case Notice::KPanel:
+        v ? shown(i) : hidden(i);
         break;
-    case KRightPanel:
-        m_states.rightPanel = v;
+    case Notice::KPanelShort:
+        v ? shown(i) : hiddenShort(i);
+        if (hint >= 0)
+            show(hint);
+        break;
+    case Notice::KHiddenShort:
+        if (!v)
+            hiddenShort(i);
+        break;
+    case Notice::KStateOnly:
+        break;
+    case Notice::KRightPanel:
         if (v) {
             m_tools.setLastShowHelpTip(i);
             m_record.isLastShownGLElementVisible = true;
@@ -326,24 +315,22 @@ void GLMenuNotifications::adjustPanels(bool v, unsigned id, int adjustMenuHint)
             hidden(i);
         }
         break;
-    case KLeftAdjustMenu: m_states.leftAdjustMenu = v; break;
-    case KBrushGradientPanel:
-    case KBrushGradientPanel2:
-        m_states.brushGradientPanel = v;
-        if (!v)
-            hiddenShort(i);
+    case Notice::KMenu:
+        if (v) {
+            shown(i);
+            show(hint);
+        } else {
+            hidden(i);
+        }
         break;
-    case KCircleGradientPanel:
-        m_states.circleGradientPanel = v;
-        if (!v)
-            hiddenShort(i);
-        break;
-    case KLinearGradientPanel:
-        m_states.linearGradientPanel = v;
-        if (!v)
-            hiddenShort(i);
-        break;
-    default: break;
+    }
+}
+
+void GLMenuNotifications::checkTextureMenusVisibility(bool v, unsigned id)
+{
+    if (const MenuNotice* notice = menuNotice(Tool::KTextures, id)) {
+        m_states.*notice->state = v;
+        noticed(static_cast<int>(notice->notice), v, static_cast<int>(id), notice->hint);
     }
 }
 

@@ -79,9 +79,9 @@ private:
     void hiddenShort(int id) { m_record.lastHidedGLElement = id; }
     void show(int hint);
     void showListHint(int hint);
-    /// The adjust menu, right panel and mask panels of Filters and Textures.
-    void adjustPanels(bool visible, unsigned identifier, int adjustMenuHint);
-    void showGradientPanelHint(int circle, int linear, int brush, unsigned element);
+    /// Records the showing or hiding of menu `id` as its kind of notice says,
+    /// with the first-launch hint it brings (-1 for none).
+    void noticed(int kind, bool visible, int id, int hint = -1);
     void maskModeClicked(unsigned identifier);
 
     Hooks m_hooks;

@@ -1,5 +1,6 @@
 #include "help/big_help_screens.h"
 
+#include "help/window_screen_view.h"
 #include "platform/localization.h"
 #include "platform/ui/window.h"
 #include "settings/bundle_images.h"
@@ -28,20 +29,11 @@ constexpr Topic kTopics[] = {
     {"clone.png", "Cloning content with Clone Stamp"},
 };
 
-/// The view of a help screen: wheel turns that nothing used stop here.
-class BigHelpView final : public ui::View {
-public:
-    bool wheel(const ui::WheelEvent&) override { return true; }
-};
-
 }  // namespace
 
 void BigHelpScreen::loadView()
 {
-    auto view = ui::make<BigHelpView>();
-    const ui::Window* window = ui::Window::main();
-    view->setFrame({0, 0, window ? window->size().width : 1280, window ? window->size().height : 800});
-    setView(std::move(view));
+    setView(ui::make<WindowScreenView>());
 }
 
 void BigHelpScreen::buildHeader(bool centredTitle)

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace help {
 
@@ -44,6 +45,16 @@ ui::Rect HelpPageLayout::r(std::string_view id) const
     const HelpPageView::Element* element = m_page ? m_page->find(id) : nullptr;
     // A missing element counts as an empty one at the origin.
     return element ? m_page->resolve(*element).frame : ui::Rect{};
+}
+
+ui::Size HelpPageLayout::size(std::string_view id) const
+{
+    const HelpPageView::Element* element = m_page ? m_page->find(id) : nullptr;
+    if (!element)
+        return {};
+    if (!element->made)
+        m_page->make(const_cast<HelpPageView::Element&>(*element));
+    return element->own;
 }
 
 double HelpPageLayout::C() const { return m_page ? m_page->m_handCentre : 0; }
@@ -103,7 +114,14 @@ HelpPageView::Element& HelpPageView::resolve(const Element& constElement) const
     if (element.placedIn != m_pass) {
         // Marked first, so that a rule reading itself sees its last frame.
         element.placedIn = m_pass;
+        const Element* outer = std::exchange(m_placing, &element);
+        element.placing = true;
         place(element);
+        element.placing = false;
+        m_placing = outer;
+    } else if (element.placing && &element != m_placing) {
+        // Two rules that read each other: this one sees the last frame.
+        ++m_unplacedReads;
     }
     return element;
 }

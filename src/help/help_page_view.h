@@ -73,6 +73,9 @@ public:
     [[nodiscard]] double pick(double onTablet, double onPhone) const { return tablet ? onTablet : onPhone; }
     /// The frame of the element `id`, placed for this layout first.
     [[nodiscard]] ui::Rect r(std::string_view id) const;
+    /// The size of the element `id` as made, without placing it: for rules
+    /// that measure the elements placed against them.
+    [[nodiscard]] ui::Size size(std::string_view id) const;
     /// The sample photo's frame.
     [[nodiscard]] ui::Rect M() const { return r("photo"); }
     /// The distance from the page's right edge to the axis of its side panel.
@@ -100,6 +103,10 @@ public:
     /// Whether the element `id` exists and shows.
     [[nodiscard]] bool shows(std::string_view id) const;
     [[nodiscard]] bool isTablet() const { return m_layout.tablet; }
+    /// How often a rule read an element whose own rule was still running
+    /// (and so got its last frame): 0 when every rule reads only elements
+    /// it can place first, or itself.
+    [[nodiscard]] int unplacedReads() const { return m_unplacedReads; }
 
 private:
     friend class HelpPageLayout;
@@ -112,6 +119,7 @@ private:
         ui::Rect wanted;
         int placedIn = -1;
         bool made = false;
+        bool placing = false;
     };
 
     void setElementsPos(const ui::Rect& frame);
@@ -125,6 +133,8 @@ private:
     mutable std::vector<Element> m_elements;
     HelpPageLayout m_layout;
     int m_pass = 0;
+    mutable const Element* m_placing = nullptr;
+    mutable int m_unplacedReads = 0;
     double m_handCentre = 0;
 };
 

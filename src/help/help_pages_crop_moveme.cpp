@@ -162,7 +162,7 @@ double columnTop(const L& l, double height)
 }
 
 const HelpRow kMoveBrushTop = {K::KImage, "top", "top_brush.png", nullptr, D::KAll, [](const L& l, Size e) {
-                                   return Point{onAxis(l, e), trunc(trunc(0.5 * l.H) - 0.5 * trunc(e.height + l.r("radius").height))};
+                                   return Point{onAxis(l, e), trunc(trunc(0.5 * l.H) - 0.5 * trunc(e.height + l.size("radius").height))};
                                }};
 const HelpRow kMoveBrushRadius = {K::KImage, "radius", "bott_radius.png", nullptr, D::KAll,
                                   [](const L& l, Size e) { return below(l, e, "top"); }};
@@ -225,7 +225,7 @@ const HelpRow kMoveMeHelpPage1[] = {
 
 double selectionHeight(const L& l)
 {
-    return l.r("selection").height + l.r("optimize").height + l.r("move").height + l.r("copy").height;
+    return l.size("selection").height + l.size("optimize").height + l.size("move").height + l.size("copy").height;
 }
 
 const HelpRow kMoveMeHelpPage2[] = {
@@ -259,7 +259,7 @@ const HelpRow kMoveMeHelpPage2[] = {
 // The object panel of the last pages.
 double objectHeight(const L& l)
 {
-    return l.r("layer").height + l.r("layer_copy").height + l.r("merge").height + l.r("move_to").height;
+    return l.size("layer").height + l.size("layer_copy").height + l.size("merge").height + l.size("move_to").height;
 }
 const HelpRow kLayer = {K::KImage, "layer", "mm_layer.png", nullptr, D::KAll,
                         [](const L& l, Size e) { return Point{onAxis(l, e), columnTop(l, objectHeight(l))}; }};

@@ -5,6 +5,8 @@
 #include "help/help_page_rows.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <vector>
 
 namespace help {
 
@@ -99,29 +101,25 @@ Point maskBalloon(const L& l, Size e)
 }
 Size maskBalloonSize(const L& l) { return {0.7 * l.M().width, 0.5 * l.M().height}; }
 
-const HelpRow kFilterHelpPage3[] = {
-    photo("tilt_shift_main_img.jpg"),
-    menu("tilt_shift_menu_img.png"),
-    list("tiny_planet_effect_menu_hide_img.png"),
-    hand("main_hand_help.png"),
-    menuPanel(),
-    handLabel(),
-    {K::KBalloon, "fold", "single_tap.png", kFoldText, D::KAll, menuBalloon, foldBalloonSize},
-    {K::KBalloon, "mask", "pinch_h.png", "Move and rotate the Tilt-Shift mask with two fingers", D::KAll, maskBalloon,
-     maskBalloonSize},
-};
+/// Tilt-Shift and Vignette: the filter's fan, with the mask it moves on the photo.
+std::vector<HelpRow> filterMaskPage(const char* photoPicture, const char* menuPicture, const char* maskText)
+{
+    return {
+        photo(photoPicture),
+        menu(menuPicture),
+        list("tiny_planet_effect_menu_hide_img.png"),
+        hand("main_hand_help.png"),
+        menuPanel(),
+        handLabel(),
+        {K::KBalloon, "fold", "single_tap.png", kFoldText, D::KAll, menuBalloon, foldBalloonSize},
+        {K::KBalloon, "mask", "pinch_h.png", maskText, D::KAll, maskBalloon, maskBalloonSize},
+    };
+}
 
-const HelpRow kFilterHelpPage4[] = {
-    photo("vignette_main_img.jpg"),
-    menu("vignette_effect_menu_img.png"),
-    list("tiny_planet_effect_menu_hide_img.png"),
-    hand("main_hand_help.png"),
-    menuPanel(),
-    handLabel(),
-    {K::KBalloon, "fold", "single_tap.png", kFoldText, D::KAll, menuBalloon, foldBalloonSize},
-    {K::KBalloon, "mask", "pinch_h.png", "Move and rotate the Vignette mask with two fingers", D::KAll, maskBalloon,
-     maskBalloonSize},
-};
+const std::vector<HelpRow> kFilterHelpPage3 = filterMaskPage(
+    "tilt_shift_main_img.jpg", "tilt_shift_menu_img.png", "Move and rotate the Tilt-Shift mask with two fingers");
+const std::vector<HelpRow> kFilterHelpPage4 = filterMaskPage(
+    "vignette_main_img.jpg", "vignette_effect_menu_img.png", "Move and rotate the Vignette mask with two fingers");
 
 const HelpRow kFramesHelpPage1[] = {
     photo("frames_main_image.jpg"),
@@ -211,14 +209,25 @@ Point swatch(const L& l, Size e)
     return {body.x + body.width / 2 - e.width / 2, body.y + slot * (Index + 1) - e.height / 2 - slot / 2};
 }
 
-const HelpRow kTextureHelpPage2[] = {
-    photo("texture_main_img.jpg"),
-    menu("textures_menu_color_img.png"),
-    list("tiny_planet_effect_menu_hide_img.png"),
-    hand("main_hand_help.png", D::KTablet),
-    hand("main_hand_simple_help.png", D::KPhone),
-    menuPanel(),
-    handLabel(D::KTablet),
+/// The rows the Textures pages after the first begin with: the photo, the
+/// texture's menu and the folded list in the corners, the hand and, on the
+/// tablet, its caption; then the page's own.
+std::vector<HelpRow> texturesPage(const char* photoPicture, const char* menuPicture, std::initializer_list<HelpRow> own)
+{
+    std::vector<HelpRow> rows = {
+        photo(photoPicture),
+        menu(menuPicture),
+        list("tiny_planet_effect_menu_hide_img.png"),
+        hand("main_hand_help.png", D::KTablet),
+        hand("main_hand_simple_help.png", D::KPhone),
+        menuPanel(),
+        handLabel(D::KTablet),
+    };
+    rows.insert(rows.end(), own);
+    return rows;
+}
+
+const std::vector<HelpRow> kTextureHelpPage2 = texturesPage("texture_main_img.jpg", "textures_menu_color_img.png", {
     {K::KBalloon, "texture_menu", "swipe_arc.png", kTextureMenuText, D::KAll, menuBalloon, textureMenuBalloonSize},
     {K::KBalloon, "slider", "swipe.png",
      "Swipe right or left anywhere on the screen to increase or reduce the effect of the adjustment", D::KAll,
@@ -245,12 +254,12 @@ const HelpRow kTextureHelpPage2[] = {
          const Rect first = l.r("swatch0");
          return Point{l.r("body").x - e.width, first.y + first.height / 2 - l.F / 2};
      }},
-};
+});
 
 // The gradient panel and the colour panel, in columns on the side axis.
 double gradientHeight(const L& l)
 {
-    return l.r("gradient").height + l.r("width").height + l.r("inner").height + l.r("outer").height;
+    return l.size("gradient").height + l.size("width").height + l.size("inner").height + l.size("outer").height;
 }
 Point leftOf(const L& l, Size e, const char* picture, double down)
 {
@@ -259,14 +268,7 @@ Point leftOf(const L& l, Size e, const char* picture, double down)
 }
 Size besideGradientSize(const L& l) { return {1.2 * l.r("gradient_caption").width, 5 * l.F}; }
 
-const HelpRow kTextureHelpPage3[] = {
-    photo("texture_tilt_shift_main_img.jpg"),
-    menu("textures_menu_tilt_shift_img.png"),
-    list("tiny_planet_effect_menu_hide_img.png"),
-    hand("main_hand_help.png", D::KTablet),
-    hand("main_hand_simple_help.png", D::KPhone),
-    menuPanel(),
-    handLabel(D::KTablet),
+const std::vector<HelpRow> kTextureHelpPage3 = texturesPage("texture_tilt_shift_main_img.jpg", "textures_menu_tilt_shift_img.png", {
     {K::KBalloon, "texture_menu", "swipe_arc.png", kTextureMenuText, D::KTablet, besideMenuOnly, textureMenuBalloonSize},
     {K::KBalloon, "mask", "pinch_h.png", "Move and rotate the mask with two fingers", D::KAll,
      [](const L& l, Size e) {
@@ -291,20 +293,13 @@ const HelpRow kTextureHelpPage3[] = {
      [](const L& l, Size e) { return leftOf(l, e, "width", 0); }, besideGradientSize},
     {K::KTextBox, "strength_help", nullptr, "Adjust the texture strength inside/outside the mask", D::KAll,
      [](const L& l, Size e) { return leftOf(l, e, "inner", 0.5); }, besideGradientSize},
-};
+});
 
-const HelpRow kTextureHelpPage4[] = {
-    photo("texture_tilt_shift_main_img.jpg"),
-    menu("textures_menu_tilt_shift_img.png"),
-    list("tiny_planet_effect_menu_hide_img.png"),
-    hand("main_hand_help.png", D::KTablet),
-    hand("main_hand_simple_help.png", D::KPhone),
-    menuPanel(),
-    handLabel(D::KTablet),
+const std::vector<HelpRow> kTextureHelpPage4 = texturesPage("texture_tilt_shift_main_img.jpg", "textures_menu_tilt_shift_img.png", {
     {K::KBalloon, "texture_menu", "swipe_arc.png", kTextureMenuText, D::KTablet, besideMenuOnly, textureMenuBalloonSize},
     {K::KImage, "colour", "Color_panel_top.png", nullptr, D::KAll,
      [](const L& l, Size e) {
-         return Point{l.W - l.C() - e.width / 2, l.H / 2 - (e.height + l.r("saturation").height) / 2};
+         return Point{l.W - l.C() - e.width / 2, l.H / 2 - (e.height + l.size("saturation").height) / 2};
      }},
     {K::KImage, "saturation", "saturation_item.png", nullptr, D::KAll,
      [](const L& l, Size) { return Point{l.r("colour").x, bottom(l.r("colour"))}; }},
@@ -316,7 +311,7 @@ const HelpRow kTextureHelpPage4[] = {
     {K::KTextBox, "saturation_help", nullptr, "Tap the button and swipe right or left to adjust the color saturation",
      D::KAll, [](const L& l, Size e) { return leftOf(l, e, "saturation", 0); },
      [](const L& l) { return Size{0.8 * l.M().width, 5 * l.F}; }},
-};
+});
 
 }  // namespace
 

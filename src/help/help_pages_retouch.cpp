@@ -27,7 +27,7 @@ Point sideCaption(const L& l, Size e, const char* picture, double gap)
 
 // The brush panel of two pictures centred on the side axis.
 const HelpRow kBrushTop = {K::KImage, "top", "top_brush.png", nullptr, D::KAll, [](const L& l, Size e) {
-                               const double h = trunc(e.height + l.r("radius").height);
+                               const double h = trunc(e.height + l.size("radius").height);
                                return Point{onAxis(l, e), trunc(trunc(l.H / 2) - h / 2)};
                            }};
 const HelpRow kBrushRadius = {K::KImage, "radius", "bott_radius.png", nullptr, D::KAll,
@@ -35,7 +35,7 @@ const HelpRow kBrushRadius = {K::KImage, "radius", "bott_radius.png", nullptr, D
 
 // The Clone Stamp brush panel of three pictures.
 const HelpRow kCloneTop = {K::KImage, "top", "top_brush.png", nullptr, D::KAll, [](const L& l, Size e) {
-                               const double h = trunc(e.height + l.r("radius").height + l.r("smoothness").height);
+                               const double h = trunc(e.height + l.size("radius").height + l.size("smoothness").height);
                                return Point{trunc(onAxis(l, e)), trunc(trunc(0.5 * l.H) - 0.5 * h)};
                            }};
 const HelpRow kCloneRadius = {K::KImage, "radius", "center_radius.png", nullptr, D::KAll, [](const L& l, Size e) {

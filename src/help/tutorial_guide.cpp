@@ -1,10 +1,10 @@
 #include "help/tutorial_guide.h"
 
 #include "base/log.h"
+#include "help/window_screen_view.h"
 #include "platform/localization.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/palette.h"
-#include "platform/ui/window.h"
 #include "resources/bundle.h"
 #include "settings/bundle_images.h"
 
@@ -130,28 +130,6 @@ std::optional<GuidePage> loadGuidePage(TutorialTopic topic, std::string* why)
     return page;
 }
 
-/// The guide's own view: a resize lays the column out again in the layout
-/// pass, and wheel turns the column did not use stop here.
-class TutorialGuideController::GuideView final : public ui::View {
-public:
-    explicit GuideView(TutorialGuideController& owner) : m_owner(owner) {}
-    bool wheel(const ui::WheelEvent&) override { return true; }
-
-protected:
-    void layoutSubviews() override
-    {
-        ui::View::layoutSubviews();
-        if (bounds().size() == m_laidOut)
-            return;
-        m_laidOut = bounds().size();
-        m_owner.layOut(m_laidOut);
-    }
-
-private:
-    TutorialGuideController& m_owner;
-    ui::Size m_laidOut;
-};
-
 TutorialGuideController::TutorialGuideController(TutorialTopic topic) : m_topic(topic)
 {
     m_page = loadGuidePage(topic, &m_why);
@@ -163,9 +141,7 @@ TutorialGuideController::~TutorialGuideController() = default;
 
 void TutorialGuideController::loadView()
 {
-    auto view = ui::make<GuideView>(*this);
-    const ui::Window* window = ui::Window::main();
-    view->setFrame({0, 0, window ? window->size().width : 1280, window ? window->size().height : 800});
+    auto view = ui::make<WindowScreenView>([this](ui::Size size) { layOut(size); });
     view->setBackgroundColor(ui::palette::kNavy);
     setView(std::move(view));
 }
@@ -319,10 +295,7 @@ void TutorialGuideController::layOut(ui::Size size)
 
 void TutorialGuideController::close() { dismissViewController(true); }
 
-bool TutorialGuideController::takesKeys() const
-{
-    return isViewLoaded() && const_cast<TutorialGuideController*>(this)->view().window();
-}
+bool TutorialGuideController::takesKeys() const { return isShownInWindow(*this); }
 
 void TutorialGuideController::takeKey(const ui::KeyEvent& key)
 {

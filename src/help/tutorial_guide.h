@@ -79,7 +79,6 @@ protected:
     void viewDidLoad() override;
 
 private:
-    class GuideView;
     void layOut(ui::Size size);
     void build();
 

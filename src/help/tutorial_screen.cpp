@@ -1,9 +1,9 @@
 #include "help/tutorial_screen.h"
 
 #include "help/tutorial_guide.h"
+#include "help/window_screen_view.h"
 #include "platform/localization.h"
 #include "platform/ui/palette.h"
-#include "platform/ui/window.h"
 #include "settings/bundle_images.h"
 #include "settings/sys_info.h"
 #include "settings/usage_stats_manager.h"
@@ -13,37 +13,12 @@
 
 namespace help {
 
-/// The screen's own view: a resize is the desktop's rotation, and wheel
-/// turns that nothing on the screen used stop here. The screen lays itself
-/// out in the layout pass, after the subviews' autoresizing, so that what it
-/// places stays where it put it.
-class TutorialScreen::ScreenView final : public ui::View {
-public:
-    explicit ScreenView(TutorialScreen& owner) : m_owner(owner) {}
-    bool wheel(const ui::WheelEvent&) override { return true; }
-
-protected:
-    void layoutSubviews() override
-    {
-        ui::View::layoutSubviews();
-        if (bounds().size() == m_laidOut)
-            return;
-        m_laidOut = bounds().size();
-        m_owner.resized(m_laidOut);
-    }
-
-private:
-    TutorialScreen& m_owner;
-    ui::Size m_laidOut;
-};
-
 TutorialScreen::~TutorialScreen() = default;
 
 void TutorialScreen::loadView()
 {
-    auto view = ui::make<ScreenView>(*this);
-    ui::Window* window = ui::Window::main();
-    view->setFrame({0, 0, window ? window->size().width : 1280, window ? window->size().height : 800});
+    // A resize is the desktop's rotation.
+    auto view = ui::make<WindowScreenView>([this](ui::Size size) { resized(size); });
     view->setBackgroundColor(ui::palette::kNavy);
     setView(std::move(view));
 }
@@ -161,10 +136,7 @@ void TutorialScreen::open(TutorialTopic topic)
     presentViewController(std::make_shared<TutorialGuideController>(topic), true);
 }
 
-bool TutorialScreen::takesKeys() const
-{
-    return isViewLoaded() && const_cast<TutorialScreen*>(this)->view().window();
-}
+bool TutorialScreen::takesKeys() const { return isShownInWindow(*this); }
 
 void TutorialScreen::takeKey(const ui::KeyEvent& key)
 {

@@ -90,7 +90,6 @@ protected:
     std::shared_ptr<settings::PageControl> m_activityIndicator;
 
 private:
-    class ScreenView;
     void resized(ui::Size size);
     void scrollViewDidScroll();
     bool m_built = false;

@@ -35,53 +35,68 @@ constexpr std::string_view kFramesTitle = "Applying the Brelvo’s frames";
 constexpr std::string_view kFramesText =
     "Make your photos look complete and more personal with the Brelvo’s pack of frames of different categories.";
 
-constexpr TutorialEntry kPhone[kTutorialTopicCount] = {
-    {T::KGeneral, kGeneralTitle, kGeneralText, "tut_general_v_2.png", "tut_general_v_2.png", "", "",
-     "General_Overview_Tutorial_Clicked"},
-    {T::KToneColor, kToneTitle, kToneText, "tut_adjust_v_2.png", "tut_adjust_v_2.png", "tool_adjust.png",
-     "tool_adjust_highlighted.png", "Partial_Tone_and_Color_Tutorial_Clicked"},
-    {T::KUncropping, kUncropTitle, kUncropText, "tut_crop_1_v_2.png", "tut_crop_1_v_2.png", "tool_magic_crop.png",
-     "tool_magic_crop_highlighted.png", "Uncropping_Tutorial_Clicked"},
-    {T::KStraightening, kStraightenTitle, kStraightenText, "tut_crop_2_v_2.png", "tut_crop_2_v_2.png",
-     "tool_magic_crop.png", "tool_magic_crop_highlighted.png", "Straightening_Tutorial_Clicked"},
-    {T::KRetouch, kRetouchTitle, kRetouchText, "tut_retouch_v_2.png", "tut_retouch_v_2.png", "tool_retouch.png",
-     "tool_retouch_highlighted.png", "Retouch_Tutorial_Clicked"},
-    {T::KCloneStamp, kCloneTitle, kCloneText, "tut_clone_v_2.png", "tut_clone_v_2.png", "tool_clone.png",
-     "tool_clone_highlighted.png", "Clone_Stamp_Tutorial_Clicked"},
-    {T::KMoveMe, kMoveTitle, kMoveText, "tut_move_me_v_2.png", "tut_move_me_v_2.png", "tool_move_me.png",
-     "tool_move_me_highlighted.png", "Move_Me_Tutorial_Clicked"},
-    {T::KFilters, kFiltersTitle, kFiltersText, "tut_filters_v_2.png", "tut_filters_v_2.png", "tool_filters.png",
-     "tool_filters_highlighted.png", "Partial_Filters_Tutorial_Clicked"},
-    {T::KTextures, kTexturesTitle, kTexturesText, "tut_textures_v_2.png", "tut_textures_v_2.png",
-     "tool_textures.png", "tool_textures_highlighted.png", "Partial_Textures_Tutorial_Clicked"},
-    {T::KFrames, kFramesTitle, kFramesText, "tut_frames_v_2.png", "tut_frames_v_2.png", "tool_frames.png",
-     "tool_frames_highlighted.png", "Frames_Tutorial_Clicked"},
+/// A tutorial as both paged screens show it: its texts and usage key once,
+/// with the pictures of each screen. The phone's pictures are their own
+/// highlight; only the phone shows the tool's icon.
+struct Topic {
+    TutorialTopic topic;
+    std::string_view title;
+    std::string_view description;
+    std::string_view usageKey;
+    std::string_view phonePicture;
+    std::string_view tabletPicture;
+    std::string_view tabletHighlightedPicture;
+    std::string_view toolIcon;
+    std::string_view toolIconWhileOpening;
 };
 
 // Each picture shows its own topic: the uncropping entry the uncropped
 // photo, the straightening entry the straightened one.
-constexpr TutorialEntry kTablet[kTutorialTopicCount] = {
-    {T::KGeneral, kGeneralTitle, kGeneralText, "tut_general_v_2.png", "tut_general_v_2_highlighted.png", "", "",
-     "General_Overview_Tutorial_Clicked"},
-    {T::KToneColor, kToneTitle, kToneText, "tut_adjust_v_2.png", "tut_adjust_v_2_highlighted.png", "", "",
-     "Partial_Tone_and_Color_Tutorial_Clicked"},
-    {T::KUncropping, kUncropTitle, kUncropText, "tut_crop_1_v_2.png", "tut_crop_1_v_2_highlighted.png", "", "",
-     "Uncropping_Tutorial_Clicked"},
-    {T::KStraightening, kStraightenTitle, kStraightenText, "tut_crop_2_v_2.png", "tut_crop_2_v_2_highlighted.png",
-     "", "", "Straightening_Tutorial_Clicked"},
-    {T::KRetouch, kRetouchTitle, kRetouchText, "tut_retouch_v_2.png", "tut_retouch_v_2_highlighted.png", "", "",
-     "Retouch_Tutorial_Clicked"},
-    {T::KCloneStamp, kCloneTitle, kCloneText, "tut_clone_v_2.png", "tut_clone_v_2_highlighted.png", "", "",
-     "Clone_Stamp_Tutorial_Clicked"},
-    {T::KFilters, kFiltersTitle, kFiltersText, "tut_filters_v_2.png", "tut_filters_v_2_highlighted.png", "", "",
-     "Partial_Filters_Tutorial_Clicked"},
-    {T::KMoveMe, kMoveTitle, kMoveText, "tut_move_v_2.png", "tut_move_v_2_highlighted.png", "", "",
-     "Move_Me_Tutorial_Clicked"},
-    {T::KTextures, kTexturesTitle, kTexturesText, "tut_textures_v_2.png", "tut_textures_v_2_highlighted.png", "",
-     "", "Partial_Textures_Tutorial_Clicked"},
-    {T::KFrames, kFramesTitle, kFramesText, "tut_frames_v_2.png", "tut_frames_v_2_highlighted.png", "", "",
-     "Frames_Tutorial_Clicked"},
+constexpr Topic kTopics[kTutorialTopicCount] = {
+    {T::KGeneral, kGeneralTitle, kGeneralText, "General_Overview_Tutorial_Clicked", "tut_general_v_2.png",
+     "tut_general_v_2.png", "tut_general_v_2_highlighted.png", "", ""},
+    {T::KToneColor, kToneTitle, kToneText, "Partial_Tone_and_Color_Tutorial_Clicked", "tut_adjust_v_2.png",
+     "tut_adjust_v_2.png", "tut_adjust_v_2_highlighted.png", "tool_adjust.png", "tool_adjust_highlighted.png"},
+    {T::KUncropping, kUncropTitle, kUncropText, "Uncropping_Tutorial_Clicked", "tut_crop_1_v_2.png",
+     "tut_crop_1_v_2.png", "tut_crop_1_v_2_highlighted.png", "tool_magic_crop.png", "tool_magic_crop_highlighted.png"},
+    {T::KStraightening, kStraightenTitle, kStraightenText, "Straightening_Tutorial_Clicked", "tut_crop_2_v_2.png",
+     "tut_crop_2_v_2.png", "tut_crop_2_v_2_highlighted.png", "tool_magic_crop.png", "tool_magic_crop_highlighted.png"},
+    {T::KRetouch, kRetouchTitle, kRetouchText, "Retouch_Tutorial_Clicked", "tut_retouch_v_2.png",
+     "tut_retouch_v_2.png", "tut_retouch_v_2_highlighted.png", "tool_retouch.png", "tool_retouch_highlighted.png"},
+    {T::KCloneStamp, kCloneTitle, kCloneText, "Clone_Stamp_Tutorial_Clicked", "tut_clone_v_2.png", "tut_clone_v_2.png",
+     "tut_clone_v_2_highlighted.png", "tool_clone.png", "tool_clone_highlighted.png"},
+    {T::KMoveMe, kMoveTitle, kMoveText, "Move_Me_Tutorial_Clicked", "tut_move_me_v_2.png", "tut_move_v_2.png",
+     "tut_move_v_2_highlighted.png", "tool_move_me.png", "tool_move_me_highlighted.png"},
+    {T::KFilters, kFiltersTitle, kFiltersText, "Partial_Filters_Tutorial_Clicked", "tut_filters_v_2.png",
+     "tut_filters_v_2.png", "tut_filters_v_2_highlighted.png", "tool_filters.png", "tool_filters_highlighted.png"},
+    {T::KTextures, kTexturesTitle, kTexturesText, "Partial_Textures_Tutorial_Clicked", "tut_textures_v_2.png",
+     "tut_textures_v_2.png", "tut_textures_v_2_highlighted.png", "tool_textures.png", "tool_textures_highlighted.png"},
+    {T::KFrames, kFramesTitle, kFramesText, "Frames_Tutorial_Clicked", "tut_frames_v_2.png", "tut_frames_v_2.png",
+     "tut_frames_v_2_highlighted.png", "tool_frames.png", "tool_frames_highlighted.png"},
 };
+
+/// The phone's screen lists the topics in their order; the tablet's puts
+/// Filters before Move Me.
+constexpr int kTabletOrder[kTutorialTopicCount] = {0, 1, 2, 3, 4, 5, 7, 6, 8, 9};
+
+constexpr std::array<TutorialEntry, kTutorialTopicCount> kPhone = [] {
+    std::array<TutorialEntry, kTutorialTopicCount> entries{};
+    for (int i = 0; i < kTutorialTopicCount; ++i) {
+        const Topic& t = kTopics[i];
+        entries[i] = {t.topic, t.title, t.description, t.phonePicture, t.phonePicture, t.toolIcon,
+                      t.toolIconWhileOpening, t.usageKey};
+    }
+    return entries;
+}();
+
+constexpr std::array<TutorialEntry, kTutorialTopicCount> kTablet = [] {
+    std::array<TutorialEntry, kTutorialTopicCount> entries{};
+    for (int i = 0; i < kTutorialTopicCount; ++i) {
+        const Topic& t = kTopics[kTabletOrder[i]];
+        entries[i] = {t.topic, t.title, t.description, t.tabletPicture, t.tabletHighlightedPicture, "", "", t.usageKey};
+    }
+    return entries;
+}();
 
 constexpr TutorialRow kTable[kTutorialTopicCount] = {
     {T::KGeneral, "General overview",
@@ -144,7 +159,7 @@ std::span<const TutorialRow, kTutorialTopicCount> pagedTutorials()
         for (int i = 0; i < kTutorialTopicCount; ++i) {
             result[i] = tableRow(kOrder[i]);
             // The pages show the larger pictures of the tablet's screen.
-            result[i].thumbnail = std::find_if(std::begin(kTablet), std::end(kTablet), [&](const TutorialEntry& e) {
+            result[i].thumbnail = std::find_if(kTablet.begin(), kTablet.end(), [&](const TutorialEntry& e) {
                                       return e.topic == kOrder[i];
                                   })->picture;
         }

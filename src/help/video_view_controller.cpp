@@ -1,6 +1,7 @@
 #include "help/video_view_controller.h"
 
 #include "help/tutorial_guide.h"
+#include "help/window_screen_view.h"
 #include "platform/localization.h"
 #include "platform/ui/palette.h"
 #include "platform/ui/window.h"
@@ -11,24 +12,11 @@
 
 namespace help {
 
-namespace {
-
-/// The view of the screen: wheel turns that the table did not use stop here.
-class TableScreenView final : public ui::View {
-public:
-    bool wheel(const ui::WheelEvent&) override { return true; }
-};
-
-}  // namespace
-
 VideoViewController::VideoViewController(bool tablet) : m_tablet(tablet) {}
 
 void VideoViewController::loadView()
 {
-    auto view = ui::make<TableScreenView>();
-    const ui::Window* window = ui::Window::main();
-    view->setFrame({0, 0, window ? window->size().width : 1280, window ? window->size().height : 800});
-    setView(std::move(view));
+    setView(ui::make<WindowScreenView>());
 }
 
 void VideoViewController::viewDidLoad()

@@ -8,14 +8,17 @@
 #include "help/help_page_viewer.h"
 #include "help/help_ui_element_maker.h"
 #include "platform/harness.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/window.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -113,6 +116,17 @@ TEST(HelpElementMaker, CaptionsHugOneLineAndTextBoxesWrapOnlyWhatIsLong)
     help::HelpUIElementMaker::releaseSharedHelpLabelMaker();
 }
 
+/// Whether a picture shows anything: the help pictures are cut from the
+/// running program, and a control that did not show leaves a clear pixel.
+bool showsSomething(const ui::Image& image)
+{
+    const std::vector<std::uint8_t> rgba = image.toRGBA();
+    for (std::size_t i = 3; i < rgba.size(); i += 4)
+        if (rgba[i] > 0)
+            return true;
+    return false;
+}
+
 /// The right edge of an element in its page.
 double rightEdge(const help::HelpPageView& page, const char* id) { return page.element(id)->frame().x + page.element(id)->frame().width; }
 
@@ -125,11 +139,19 @@ TEST(HelpPages, EveryElementStaysOnItsPageAndFollowsANewFrame)
             help::HelpChapter chapter(c.menu, screen, tablet);
             for (int i = 0; i < chapter.getPageNumber(); ++i) {
                 auto page = chapter.getPageById(i);
+                EXPECT_EQ(page->unplacedReads(), 0) << "page " << i << " of menu " << static_cast<int>(c.menu)
+                                                    << ": a rule reads an element placed after it";
                 for (const auto& element : page->subviews()) {
                     if (element->isHidden() || element->alpha() == 0)
                         continue;
                     const ui::Rect f = element->frame();
                     EXPECT_GT(f.width, 0) << "page " << i << " of menu " << static_cast<int>(c.menu);
+                    if (const auto* picture = dynamic_cast<const ui::ImageView*>(element.get())) {
+                        const ui::Size own = picture->image().size();
+                        EXPECT_TRUE(own.width > 1 && own.height > 1 && showsSomething(picture->image()))
+                            << "page " << i << " of menu " << static_cast<int>(c.menu) << (tablet ? " (tablet)" : " (phone)")
+                            << ": a picture with nothing in it, " << own.width << " x " << own.height;
+                    }
                     EXPECT_GE(f.x, -1) << "page " << i << " of menu " << static_cast<int>(c.menu);
                     EXPECT_GE(f.y, -1) << "page " << i << " of menu " << static_cast<int>(c.menu);
                     EXPECT_LE(f.x + f.width, screen.width + 1) << "page " << i << " of menu " << static_cast<int>(c.menu);
@@ -143,6 +165,7 @@ TEST(HelpPages, EveryElementStaysOnItsPageAndFollowsANewFrame)
                 EXPECT_NEAR(photo.y + photo.height / 2, turned.height / 2, 0.5);
                 EXPECT_EQ(page->element("panel")->frame().origin(), (ui::Point{0, 0}));
                 EXPECT_EQ(page->subviews().front()->frame(), turned) << "the backdrop fills the page";
+                EXPECT_EQ(page->unplacedReads(), 0);
             }
         }
     }

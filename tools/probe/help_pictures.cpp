@@ -11,6 +11,8 @@
 #include "app/retouch_app_delegate.h"
 #include "app/texture_menu_view.h"
 #include "app/textures_list.h"
+#include "opengl/glmenucontrols/gl_tabbed_radial_sub_menu.h"
+#include "platform/ui/table_view.h"
 #include "menus/clonestamp_photo_editor_gl_menu.h"
 #include "menus/filters_photo_editor_gl_menu.h"
 #include "menus/main_photo_editor_gl_menu.h"
@@ -34,6 +36,8 @@
 #include "platform/ui/alert_view.h"
 #include "platform/launch_options.h"
 #include "platform/ui/window.h"
+#include "help_picture_cuts.h"
+#include "help_picture_driver.h"
 #include "help_sample.h"
 #include "probe.h"
 #include "resources/asset_manifest.h"
@@ -60,244 +64,23 @@
 #include <utility>
 #include <vector>
 #include <string>
+#include <tuple>
 
 namespace {
 
 namespace fs = std::filesystem;
+using probe::corner;
+using probe::keyed;
+using probe::kPhotoTolerance;
+using probe::photoAround;
+using probe::scaledToWidth;
+using probe::screenshot;
+using probe::visibleBounds;
+using probe::withHand;
+using probe::Driver;
+using probe::PictureSet;
+using probe::runUntil;
 
-bool runUntil(platform::Harness& harness, const std::function<bool()>& done, double limit = 60)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
-    while (!done() && std::chrono::steady_clock::now() < deadline)
-        harness.advance(0.02);
-    harness.advance(0.1);
-    return done();
-}
-
-/// Drives the running program as a mouse does.
-class Driver {
-public:
-    Driver(platform::Harness& harness, app::MainViewController& controller)
-        : m_harness(harness), m_controller(controller)
-    {
-    }
-    [[nodiscard]] ui::Point centreOf(const GLSimpleElement* e) const
-    {
-        const GLVec2 p = e->getScreenPosition() + e->getScaledSize() * 0.5f;
-        return m_controller.retouchView()->convertToWindow({p.x, p.y});
-    }
-    [[nodiscard]] MainPhotoEditorGLMenu* mainMenu() const
-    {
-        return dynamic_cast<MainPhotoEditorGLMenu*>(m_controller.editor()->getMainMenu());
-    }
-    void chooseTool(PhotoEditorMenuType tool)
-    {
-        m_controller.onToolButton(tool);
-        m_harness.advance(1.0);
-        m_harness.settle(5, 0.5);
-    }
-    /// The photo on screen, in window points.
-    [[nodiscard]] QRectF photoRect() const
-    {
-        const ui::Point a = photoPoint(0, 0);
-        const ui::Point b = photoPoint(1, 1);
-        return QRectF(QPointF(std::min(a.x, b.x), std::min(a.y, b.y)), QPointF(std::max(a.x, b.x), std::max(a.y, b.y)));
-    }
-    [[nodiscard]] ui::Point photoPoint(double fx, double fy) const
-    {
-        const GLLock::Scope gl;
-        PhotoEditor* editor = m_controller.editor();
-        PhotoEditorLayer* layer = PhotoEditorImpl::sharedInstance()->getCurrentLayer();
-        const ViewPoint p = editor->imageToScreen(static_cast<float>(fx * layer->getWidth()),
-                                                  static_cast<float>(fy * layer->getHeight()));
-        return m_controller.retouchView()->convertToWindow({p.x, p.y});
-    }
-    /// A one-finger outline through photo points.
-    void lasso(const std::vector<std::pair<double, double>>& outline)
-    {
-        m_harness.press(photoPoint(outline[0].first, outline[0].second));
-        for (std::size_t i = 1; i < outline.size(); ++i) {
-            const auto [x0, y0] = outline[i - 1];
-            const auto [x1, y1] = outline[i];
-            for (int s = 1; s <= 12; ++s) {
-                m_harness.move(photoPoint(x0 + (x1 - x0) * s / 12, y0 + (y1 - y0) * s / 12));
-                m_harness.advance(1.0 / 60);
-            }
-        }
-        m_harness.release(photoPoint(outline.back().first, outline.back().second));
-        m_harness.advance(0.5);
-        m_harness.settle(5, 0.5);
-    }
-    void tap(const GLSimpleElement* element)
-    {
-        if (!element)
-            return;
-        m_harness.tap(centreOf(element));
-        m_harness.advance(0.6);
-        m_harness.settle(5, 0.5);
-    }
-    /// An element's rectangle in window points.
-    [[nodiscard]] QRectF rectOf(const GLSimpleElement* e) const
-    {
-        const GLVec2 p = e->getScreenPosition();
-        const GLVec2 s = e->getScaledSize();
-        const ui::Point a = m_controller.retouchView()->convertToWindow({p.x, p.y});
-        const ui::Point b = m_controller.retouchView()->convertToWindow({p.x + s.x, p.y + s.y});
-        return QRectF(QPointF(a.x, a.y), QPointF(b.x, b.y)).normalized();
-    }
-    [[nodiscard]] PhotoEditorGLMenu* toolMenu() const
-    {
-        PhotoEditorTool* tool = PhotoEditorImpl::sharedInstance()->getCurrentTool();
-        return tool ? dynamic_cast<PhotoEditorGLMenu*>(tool->getGLMenu()) : nullptr;
-    }
-    template <class Menu>
-    [[nodiscard]] Menu* menu() const
-    {
-        return dynamic_cast<Menu*>(toolMenu());
-    }
-    void open(const fs::path& photo)
-    {
-        m_controller.opening().openHandedOverFile(photo);
-        runUntil(m_harness, [&] { return !m_controller.opening().isOpening(); });
-        m_harness.settle();
-    }
-
-private:
-    platform::Harness& m_harness;
-    app::MainViewController& m_controller;
-};
-
-
-/// Where the pictures go and how big they are for one device. A name that
-/// the program's own pictures already use (the manifest's rows) is left to
-/// them: the page shows the program's picture, and the controls keep theirs.
-class PictureSet {
-public:
-    PictureSet(fs::path out, bool tablet, std::set<std::string> reserved = {})
-        : m_out(std::move(out)), m_tablet(tablet), m_reserved(std::move(reserved))
-    {
-    }
-
-    [[nodiscard]] bool tablet() const { return m_tablet; }
-    /// The file for `name` ("retouch_menu.png"): the tablet's own picture
-    /// carries "~ipad" before the extension.
-    [[nodiscard]] fs::path file(const std::string& name) const
-    {
-        const std::size_t dot = name.rfind('.');
-        return m_out / (name.substr(0, dot) + (m_tablet ? "~ipad" : "") + name.substr(dot));
-    }
-    /// Whether the program's own pictures hold `name`, on either device.
-    [[nodiscard]] bool reserved(const std::string& name) const
-    {
-        const std::size_t dot = name.rfind('.');
-        return m_reserved.contains(name) || m_reserved.contains(name.substr(0, dot) + "~ipad" + name.substr(dot));
-    }
-    void save(const std::string& name, const QImage& image) const
-    {
-        if (reserved(name)) {
-            // Nothing but an earlier help run makes a tablet picture that
-            // the manifest does not list; the control shows it first.
-            std::error_code error;
-            if (m_tablet && !m_reserved.contains(file(name).filename().string()))
-                fs::remove(file(name), error);
-            return;
-        }
-        // A control that did not show still leaves a picture, a clear pixel,
-        // so that the bundle holds every picture the pages ask for.
-        QImage picture = image;
-        if (picture.isNull()) {
-            std::fprintf(stderr, "help picture %s: nothing to cut it from\n", name.c_str());
-            picture = QImage(1, 1, QImage::Format_ARGB32);
-            picture.fill(Qt::transparent);
-        }
-        const bool jpeg = name.ends_with(".jpg");
-        (jpeg ? picture.convertToFormat(QImage::Format_RGB32) : picture)
-            .save(QString::fromStdString(file(name).string()), jpeg ? "JPG" : "PNG", jpeg ? 90 : -1);
-        ++m_count;
-    }
-    [[nodiscard]] int count() const { return m_count; }
-
-private:
-    fs::path m_out;
-    bool m_tablet;
-    std::set<std::string> m_reserved;
-    mutable int m_count = 0;
-};
-
-QImage screenshot(platform::Harness& harness)
-{
-    const ui::Image shot = harness.screenshot(1.0);
-    const base::IntSize size = shot.pixelSize();
-    const std::vector<std::uint8_t> rgba = shot.toRGBA();
-    return QImage(rgba.data(), size.width, size.height, size.width * 4, QImage::Format_RGBA8888)
-        .convertToFormat(QImage::Format_ARGB32);
-}
-
-/// The shot with the plain canvas colour made transparent: the menus alone.
-QImage keyed(const QImage& shot, QRgb canvas)
-{
-    QImage out = shot.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < out.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x) {
-            const QRgb c = row[x];
-            const int d = std::abs(qRed(c) - qRed(canvas)) + std::abs(qGreen(c) - qGreen(canvas)) +
-                          std::abs(qBlue(c) - qBlue(canvas));
-            if (d <= 12)
-                row[x] = qRgba(0, 0, 0, 0);
-        }
-    }
-    return out;
-}
-
-/// The smallest rectangle of `region` that holds every visible pixel.
-QRect visibleBounds(const QImage& image, const QRect& region)
-{
-    QRect bounds;
-    const QRect r = region.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (qAlpha(row[x]) > 0)
-                bounds |= QRect(x, y, 1, 1);
-    }
-    return bounds;
-}
-
-/// The corner piece of `keyed` in `region`, reaching to the window's corner
-/// on the sides named.
-QImage corner(const QImage& keyedShot, const QRect& region, bool left, bool top)
-{
-    QRect b = visibleBounds(keyedShot, region);
-    if (b.isEmpty())
-        return QImage(1, 1, QImage::Format_ARGB32);
-    if (left)
-        b.setLeft(0);
-    else
-        b.setRight(keyedShot.width() - 1);
-    if (top)
-        b.setTop(0);
-    else
-        b.setBottom(keyedShot.height() - 1);
-    return keyedShot.copy(b);
-}
-
-/// `count` equal slices of a column, top to bottom.
-std::vector<QImage> slices(const QImage& column, int count)
-{
-    std::vector<QImage> out;
-    for (int i = 0; i < count; ++i) {
-        const int top = column.height() * i / count;
-        const int bottomEdge = column.height() * (i + 1) / count;
-        out.push_back(column.copy(0, top, column.width(), bottomEdge - top));
-    }
-    return out;
-}
-
-QImage scaledToWidth(const QImage& image, double width)
-{
-    return image.scaledToWidth(static_cast<int>(std::lround(width)), Qt::SmoothTransformation);
-}
 
 }  // namespace
 
@@ -305,26 +88,25 @@ namespace {
 
 constexpr double kTabletPhotoWidth = 560;
 constexpr double kPhoneWidthShare = 0.8;
+/// The largest share of the phone's page that a menu's picture takes.
+constexpr double kPhoneMenuShare = 0.6;
+constexpr double kPhoneMenuHeightShare = 0.35;
+/// The phone's texture panel, made smaller so that it leaves the photo's
+/// balloons in view.
+constexpr double kPhonePanelScale = 0.6;
 /// The texture and the frame that the pages show.
 constexpr int kSampleTexture = 2;
 constexpr int kSampleFrame = 1;
-/// How far the drawn crop frame stands inside the Magic Crop picture.
+/// How far the crop frame is dragged in from the photo's corners.
 constexpr double kCropMargin = 0.07;
+/// Wheel notches that take the Magic Crop photo clear of the tool's menu.
+constexpr double kCropZoomOut = 5;
+/// The Textures mode whose gradient the pages show.
+constexpr const char* kLinearGradient = "Single linear gradient";
+/// The swatches of the texture panel the pages show.
+constexpr int kPanelSwatches = 4;
 
 QRgb canvasColour(const QImage& shot) { return shot.pixel(2, shot.height() / 2); }
-
-/// A pointing hand over `picture`, its fingertip at the picture's centre.
-QImage withHand(const QImage& picture, const QImage& hand)
-{
-    if (hand.isNull())
-        return picture;
-    QImage out(picture.width() + hand.width() / 3, picture.height() + hand.height() / 2, QImage::Format_ARGB32);
-    out.fill(Qt::transparent);
-    QPainter p(&out);
-    p.drawImage(out.width() - picture.width(), 0, picture);
-    p.drawImage(QPointF(out.width() - picture.width() / 2.0 - hand.width() * 0.45, picture.height() / 2.0), hand);
-    return out;
-}
 
 /// Runs the program on the sample photo and writes every help picture.
 class HelpPictureMaker {
@@ -363,6 +145,13 @@ private:
                                  .intersected(QRectF(0, 0, shot.width(), shot.height()));
         return scaledToWidth(shot.copy(grown.toAlignedRect()), margin < 0 ? m_photoWidth : m_photoWidth * grown.width() / r.width());
     }
+    /// The picture without the window's colour round it: a filter whose
+    /// result is not the photo's shape (Tiny Planet's square).
+    [[nodiscard]] QImage trimmed(const QImage& picture) const
+    {
+        const QRect b = visibleBounds(keyed(picture, m_canvas), picture.rect());
+        return b.isEmpty() ? picture : picture.copy(b);
+    }
     /// What the window shows with the on-canvas controls hidden; the
     /// controls come back after.
     [[nodiscard]] QImage shotWithoutControls() const
@@ -387,7 +176,7 @@ private:
         const QImage without = shotWithoutControls();
         m_keyed = keyed(with, m_canvas);
         // Over the photo, what stays when the controls go is the photo.
-        const QRect photo = m_driver.photoRect().toAlignedRect().adjusted(-4, -4, 4, 4).intersected(m_keyed.rect());
+        const QRect photo = m_photo.toAlignedRect().adjusted(-4, -4, 4, 4).intersected(m_keyed.rect());
         for (int y = photo.top(); y <= photo.bottom() && y < without.height(); ++y) {
             auto* row = reinterpret_cast<QRgb*>(m_keyed.scanLine(y));
             const auto* under = reinterpret_cast<const QRgb*>(without.constScanLine(y));
@@ -402,13 +191,49 @@ private:
         m_keyedVersion = m_version;
         return m_keyed;
     }
-    [[nodiscard]] QImage bottomLeft() const
+    /// What stands in the bottom-left corner: a tool's ring, in its quarter
+    /// of the window; with the buttons of the bottom-right corner named (a
+    /// list menu's), all up to them and Apply.
+    [[nodiscard]] QImage bottomLeft(std::initializer_list<const GLSimpleElement*> rightOfIt = {}) const
     {
-        return corner(keyedShot(), QRect(0, m_height / 2, m_width / 2, m_height / 2), true, false);
+        int right = m_width * 3 / 4;
+        std::vector<const GLSimpleElement*> buttons(rightOfIt);
+        if (MainPhotoEditorGLMenu* main = m_driver.mainMenu())
+            buttons.push_back(main->getApplyButton());
+        for (const GLSimpleElement* e : buttons)
+            if (shows(e))
+                right = std::min(right, static_cast<int>(std::floor(m_driver.rectOf(e).left())) - 1);
+        // On the phone a ring is wider than its quarter of the window.
+        if (rightOfIt.size() == 0 && m_set.tablet())
+            return fitted(corner(keyedShot(), QRect(0, m_height / 2, m_width / 2, m_height / 2), true, false));
+        if (rightOfIt.size() == 0)
+            return fitted(corner(keyedShot(), QRect(0, m_height / 2, right, m_height / 2), true, false));
+        return fitted(corner(keyedShot(), QRect(0, m_height / 3, right, m_height - m_height / 3), true, false));
     }
-    [[nodiscard]] QImage bottomRight() const
+    /// What stands in the bottom-right corner; with buttons named, from
+    /// their right edge (the folded menu of the other corner), else from a
+    /// quarter of the width.
+    [[nodiscard]] QImage bottomRight(std::initializer_list<const GLSimpleElement*> leftOfIt = {}) const
     {
-        return corner(keyedShot(), QRect(m_width / 2, m_height / 2, m_width / 2, m_height / 2), false, false);
+        int left = leftOfIt.size() == 0 ? m_width / 4 : 0;
+        for (const GLSimpleElement* e : leftOfIt)
+            if (shows(e))
+                left = std::max(left, static_cast<int>(std::ceil(m_driver.rectOf(e).right())) + 1);
+        return fitted(corner(keyedShot(), QRect(left, m_height / 3, m_width - left, m_height - m_height / 3), false, false));
+    }
+    [[nodiscard]] static bool shows(const GLSimpleElement* e) { return e && e->isVisible() && e->getScaledSize().x > 0; }
+    /// On the phone a menu takes most of the screen's width, and its picture
+    /// would cover the page: it is made smaller, to a share of the page.
+    [[nodiscard]] QImage fitted(const QImage& picture) const
+    {
+        if (m_set.tablet() || picture.width() <= 1)
+            return picture;
+        const double scale = std::min({1.0, kPhoneMenuShare * m_width / picture.width(),
+                                       kPhoneMenuHeightShare * m_height / picture.height()});
+        return scale >= 1.0 ? picture
+                            : picture.scaled(static_cast<int>(std::lround(picture.width() * scale)),
+                                             static_cast<int>(std::lround(picture.height() * scale)),
+                                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     /// The rectangles of a panel's controls, top to bottom, in window points.
     [[nodiscard]] std::vector<QRectF> controls(const GLAditionalPanel* panel) const
@@ -484,21 +309,66 @@ private:
     }
     void selectFilter(const char* name)
     {
+        if (auto* filters = m_driver.menu<FiltersPhotoEditorGLMenu>())
+            selectListItem(filters->itemIndexByName(name));
+    }
+    /// Item `index` of the list menu (Filters, Frames, Textures) chosen as a
+    /// tap on it chooses it, so that the menu of the other corner follows.
+    void selectListItem(int index)
+    {
         ++m_version;
-        auto* filters = m_driver.menu<FiltersPhotoEditorGLMenu>();
-        if (!filters)
-            return;
-        const int index = filters->itemIndexByName(name);
         {
             // The menu loads its icons into the GL context, which a worker
             // may be using meanwhile.
             const GLLock::Scope gl;
-            filters->selectItemByIndex(index, true, false);
+            if (auto* textures = m_driver.menu<TexturesPhotoEditorGLMenu>())
+                textures->selectCategoryItem(index, true, false);
+            else if (auto* filters = m_driver.menu<FiltersPhotoEditorGLMenu>())
+                filters->selectItemByIndex(index, true, false);
         }
         m_harness.advance(1.0);
         waitForTasks();
         selectToolItem(index);
     }
+    /// A control clicked as a tap on it does, also when its ring holds it
+    /// out of sight.
+    void click(GLSimpleElement* element)
+    {
+        if (!element)
+            return;
+        ++m_version;
+        {
+            const GLLock::Scope gl;
+            element->notify(GLElementEvent::KClick, 0, 0);
+        }
+        m_harness.advance(1.0);
+        waitForTasks();
+    }
+    /// A tap on a list menu's button, which folds or unfolds its list.
+    void toggle(GLSimpleElement* button)
+    {
+        ++m_version;
+        m_driver.tap(button);
+        m_harness.advance(0.5);
+        m_harness.settle(5, 0.5);
+    }
+    /// The Textures preferences on their tab of partial-apply modes, with the
+    /// linear gradient chosen: the texture fades across the photo.
+    void chooseTextureGradient(TexturesPhotoEditorGLMenu& textures)
+    {
+        ++m_version;
+        {
+            const GLLock::Scope gl;
+            textures.getPreferences()->selectTab(TexturesPhotoEditorGLMenu::kModesTab, false);
+        }
+        m_harness.advance(1.0);
+        m_harness.settle(5, 0.5);
+        if (GLMenuTab* modes = textures.modeTab())
+            m_driver.tap(modes->findElement(kLinearGradient));
+        waitForTasks();
+    }
+    void saveTexturePanel();
+    void saveMagicCropPhoto();
     void openPanel(GLAditionalPanel* panel)
     {
         if (!panel)
@@ -535,6 +405,8 @@ private:
     double m_photoWidth = 0;
     QRgb m_canvas = 0;
     mutable int m_shots = 0;
+    /// The photo on the screen since the tool was chosen.
+    QRectF m_photo;
     /// Counts the changes of what the window shows, for the cached shot.
     int m_version = 0;
     mutable int m_keyedVersion = -1;
@@ -550,24 +422,7 @@ void HelpPictureMaker::makeResults(const QImage& landscape)
     markBoat();
     m_set.save("main_image_area.jpg", canvasPhoto());
 
-    m_driver.chooseTool(PhotoEditorMenuType::KMagicCrop);
-    // The photo as the tool shows it, with its crop frame, and a margin of
-    // the canvas round it; two clear pictures measure where the frame is.
-    ui::View& strip = m_controller.canvasControls().historyPanel()->view();
-    strip.setHidden(true);
-    const QImage bare = shotWithoutControls();
-    const QImage framed = screenshot(m_harness);
-    strip.setHidden(false);
-    const QRect inner = visibleBounds(keyed(bare, m_canvas), QRect(m_width / 10, m_height / 10, m_width * 8 / 10, m_height * 8 / 10));
-    const int margin = static_cast<int>(kCropMargin * inner.width());
-    const QRect outer = inner.adjusted(-margin, -margin, margin, margin).intersected(framed.rect());
-    const double scale = m_photoWidth / std::max(1, inner.width());
-    m_set.save("magic_crop_main_image.jpg", scaledToWidth(framed.copy(outer), outer.width() * scale));
-    const int border = static_cast<int>(std::lround(margin * scale));
-    QImage measure(border, border, QImage::Format_ARGB32);
-    measure.fill(Qt::transparent);
-    m_set.save("magic_crop_main_image_border_top.png", measure);
-    m_set.save("magic_crop_main_image_border_bottom.png", measure);
+    saveMagicCropPhoto();
 
     m_driver.chooseTool(PhotoEditorMenuType::KFilters);
     waitForTasks();
@@ -575,18 +430,29 @@ void HelpPictureMaker::makeResults(const QImage& landscape)
                                        {"Tilt Shift", "tilt_shift_main_img.jpg"},
                                        {"Vignette", "vignette_main_img.jpg"}}) {
         selectFilter(filter);
-        m_set.save(name, canvasPhoto());
+        m_set.save(name, trimmed(canvasPhoto()));
     }
 
     m_driver.chooseTool(PhotoEditorMenuType::KTextures);
-    selectToolItem(kSampleTexture);
+    selectListItem(kSampleTexture);
     m_set.save("texture_main_img.jpg", canvasPhoto());
+    if (auto* textures = m_driver.menu<TexturesPhotoEditorGLMenu>()) {
+        m_driver.tap(textures->getPreferencesButton());
+        chooseTextureGradient(*textures);
+    }
     m_set.save("texture_tilt_shift_main_img.jpg", canvasPhoto());
 
     m_driver.chooseTool(PhotoEditorMenuType::KFrames);
-    selectToolItem(kSampleFrame);
+    selectListItem(kSampleFrame);
     m_set.save("frames_main_image.jpg", canvasPhoto());
-    m_set.save("frames_main_zoom_image.jpg", canvasPhoto(-0.12));
+    // The photo scaled up inside the frame, as two fingers (Ctrl and a
+    // drag) scale it.
+    const QRectF framed = m_driver.photoRect();
+    const QPointF centre = framed.center();
+    m_harness.drag({centre.x() + 0.05 * framed.width(), centre.y()}, {centre.x() + 0.2 * framed.width(), centre.y()}, 0.5,
+                   ui::KControlModifier);
+    waitForTasks();
+    m_set.save("frames_main_zoom_image.jpg", canvasPhoto());
 
     m_driver.chooseTool(PhotoEditorMenuType::KMoveMe);
     markBoat();
@@ -600,6 +466,124 @@ void HelpPictureMaker::makeResults(const QImage& landscape)
                                                     0.24 * m_photoWidth));
 }
 
+void HelpPictureMaker::saveMagicCropPhoto()
+{
+    m_driver.chooseTool(PhotoEditorMenuType::KMagicCrop);
+    // The frame dragged in from two corners, so that it stands inside the
+    // photo: the picture is the photo alone, with the frame drawn on it.
+    // The tool shows the photo through a canvas of its own, so the photo is
+    // found on the screen: what stays when the controls go.
+    // It is made a little smaller first, clear of the tool's menu.
+    m_harness.wheel({m_width / 2.0, m_height / 2.0}, -kCropZoomOut);
+    m_harness.advance(0.5);
+    m_harness.settle();
+    ui::View& strip = m_controller.canvasControls().historyPanel()->view();
+    strip.setHidden(true);
+    const QImage bare = shotWithoutControls();
+    const QRect photo = photoAround(bare, m_canvas, QPoint(m_width / 2, m_height / 2));
+    const auto drag = [&](QPointF from, QPointF by) {
+        m_harness.press({from.x(), from.y()});
+        for (int s = 1; s <= 12; ++s) {
+            m_harness.move({from.x() + by.x() * s / 12, from.y() + by.y() * s / 12});
+            m_harness.advance(1.0 / 60);
+        }
+        m_harness.release({from.x() + by.x(), from.y() + by.y()});
+        m_harness.advance(1.0);
+        m_harness.settle(5, 0.5);
+    };
+    const QPoint in(static_cast<int>(kCropMargin * photo.width()), static_cast<int>(kCropMargin * photo.height()));
+    drag(photo.topLeft(), in);
+    drag(photo.bottomRight() + QPoint(1, 1), -in);
+    waitForTasks();
+    const QImage framed = screenshot(m_harness);
+    strip.setHidden(false);
+    if (const char* shots = std::getenv("BRELVO_HELP_SHOTS")) {
+        bare.save(QString::fromStdString((fs::path(shots) / "crop-bare.png").string()));
+        framed.save(QString::fromStdString((fs::path(shots) / "crop-framed.png").string()));
+    }
+    const double scale = m_photoWidth / std::max(1, photo.width());
+    m_set.save("magic_crop_main_image.jpg", scaledToWidth(framed.copy(photo), m_photoWidth));
+    // Two clear pictures measure where the frame stands in it.
+    QImage measure(std::max(1, static_cast<int>(std::lround(in.x() * scale))),
+                   std::max(1, static_cast<int>(std::lround(in.y() * scale))), QImage::Format_ARGB32);
+    measure.fill(Qt::transparent);
+    m_set.save("magic_crop_main_image_border_top.png", measure);
+    m_set.save("magic_crop_main_image_border_bottom.png", measure);
+    m_controller.performPhotoEditorAction(PhotoEditorActionId::KResetParameters);
+    waitForTasks();
+}
+
+void HelpPictureMaker::saveTexturePanel()
+{
+    // The panel lists the category's textures in the shell's own view, over
+    // the plates of its caps and body: opened from its control, made tall
+    // enough for the swatches the pages show, and cut into those pieces.
+    auto* textures = m_driver.menu<TexturesPhotoEditorGLMenu>();
+    GLMenuTab* controls = textures ? textures->getPreferences()->getTab(TexturesPhotoEditorGLMenu::kControlsTab) : nullptr;
+    GLSimpleElement* control = controls ? controls->findElement("Textures") : nullptr;
+    click(control);
+    m_harness.advance(0.5);
+    m_harness.settle(5, 0.5);
+    app::TextureMenuView* list = m_controller.texturesList().view();
+    if (!list || list->isHidden() || list->subviews().size() < 4) {
+        std::fprintf(stderr, "help pictures: the texture panel did not show\n");
+        return;
+    }
+    // Its pieces: the top cap, the bottom cap, the body and the list.
+    const std::vector<std::shared_ptr<ui::View>> parts = list->subviews();
+    ui::TableView& table = list->tableView();
+    const ui::Rect before = list->frame();
+    const double row = table.rectForRow({0, 0}).height;
+    const double caps = parts[0]->frame().height + parts[1]->frame().height;
+    list->setSelectedIndex(0);
+    list->changeFrame({before.x, before.y, before.width, caps + (kPanelSwatches + 0.25) * row});
+    m_harness.advance(0.5);
+    m_harness.settle(5, 0.5);
+    const QImage with = keyed(screenshot(m_harness), m_canvas);
+    parts[3]->setHidden(true);
+    m_harness.advance(0.1);
+    const QImage plate = keyed(screenshot(m_harness), m_canvas);
+    parts[3]->setHidden(false);
+    const auto inWindow = [](const ui::View& v) {
+        const ui::Rect r = v.convert(v.bounds(), nullptr);
+        return QRectF(r.x, r.y, r.width, r.height).toAlignedRect();
+    };
+    const double scale = m_set.tablet() ? 1.0 : kPhonePanelScale;
+    const auto smaller = [scale](const QImage& picture) {
+        if (scale == 1.0 || picture.isNull())
+            return picture;
+        return picture.scaled(std::max(1, static_cast<int>(std::lround(picture.width() * scale))),
+                              std::max(1, static_cast<int>(std::lround(picture.height() * scale))), Qt::IgnoreAspectRatio,
+                              Qt::SmoothTransformation);
+    };
+    m_set.save("tex_panel_top.png", smaller(plate.copy(inWindow(*parts[0]))));
+    m_set.save("tex_panel_body.png", smaller(plate.copy(inWindow(*parts[2]))));
+    m_set.save("tex_panel_bottom.png", smaller(plate.copy(inWindow(*parts[1]))));
+    const char* names[kPanelSwatches] = {"tex_cloth.png", "tex_cloth_1.png", "tex_cloth_2.png", "tex_cloth_3.png"};
+    for (int i = 0; i < kPanelSwatches; ++i) {
+        const ui::TableViewCell* cell = table.cellForRow({0, i});
+        if (!cell) {
+            m_set.save(names[i], QImage());
+            continue;
+        }
+        // The swatch alone: what differs from the bare plate.
+        const QRect r = inWindow(*cell);
+        QImage swatch = with.copy(r);
+        const QImage under = plate.copy(r);
+        for (int y = 0; y < swatch.height(); ++y) {
+            auto* out = reinterpret_cast<QRgb*>(swatch.scanLine(y));
+            const auto* bare = reinterpret_cast<const QRgb*>(under.constScanLine(y));
+            for (int x = 0; x < swatch.width(); ++x)
+                if (out[x] == bare[x])
+                    out[x] = qRgba(0, 0, 0, 0);
+        }
+        const QRect b = visibleBounds(swatch, swatch.rect());
+        m_set.save(names[i], b.isEmpty() ? QImage() : smaller(swatch.copy(b)));
+    }
+    list->changeFrame(before);
+    click(control);
+}
+
 void HelpPictureMaker::chooseTool(PhotoEditorMenuType tool)
 {
     ++m_version;
@@ -609,6 +593,9 @@ void HelpPictureMaker::chooseTool(PhotoEditorMenuType tool)
     m_harness.wheel({m_width / 2.0, m_height / 2.0}, -12);
     m_harness.advance(0.5);
     m_harness.settle();
+    // Where the photo stands for the tool's shots: a layer lifted off it
+    // later is not the photo.
+    m_photo = m_driver.photoRect();
 }
 
 void HelpPictureMaker::makeMenus()
@@ -649,72 +636,87 @@ void HelpPictureMaker::makeMenus()
     }
 
     chooseTool(PhotoEditorMenuType::KMagicCrop);
+    // The tool draws the photo through a canvas of its own, which hiding the
+    // controls changes too: the photo is moved out of the menu's corner.
+    ++m_version;
+    m_harness.middleDrag({m_width / 2.0, m_height / 2.0}, {m_width * 0.85, m_height * 0.15});
+    m_harness.advance(0.5);
+    m_harness.settle();
     m_set.save("magic_crop_manu.png", bottomLeft());
 
     chooseTool(PhotoEditorMenuType::KToneAndColor);
     m_set.save("adjust_menu.png", bottomLeft());
 
     chooseTool(PhotoEditorMenuType::KFilters);
-    m_set.save("tiny_planet_menu_hide_img.png", bottomLeft());
-    m_set.save("tiny_planet_effect_menu_img.png", bottomRight());
+    // The strip's buttons show the photo through each filter once the
+    // workers have made them.
+    waitForTasks();
     if (auto* filters = m_driver.menu<FiltersPhotoEditorGLMenu>()) {
-        // The strip closed: only its button stays in the corner.
+        selectFilter("Tiny Planet");
+        m_set.save("tiny_planet_effect_menu_img.png", bottomRight({filters->preferencesButton()}));
+        // The strip folded: only its button stays in the corner, and the
+        // filter's menu, folded too, in the other.
+        toggle(filters->categoryButton());
+        m_set.save("tiny_planet_effect_menu_hide_img.png", bottomRight({filters->preferencesButton()}));
+        m_set.save("tiny_planet_menu_hide_img.png", bottomLeft({filters->categoryButton()}));
         ++m_version;
-        m_driver.tap(filters->categoryButton());
-        m_set.save("tiny_planet_effect_menu_hide_img.png", bottomRight());
+        m_driver.tap(filters->preferencesButton());
+        m_set.save("tiny_planet_menu_img.png", bottomLeft({filters->categoryButton()}));
         ++m_version;
-        m_driver.tap(filters->categoryButton());
-    }
-    selectFilter("Tiny Planet");
-    m_set.save("tiny_planet_menu_img.png", bottomLeft());
-    for (const auto& [filter, name] : {std::pair{"Tilt Shift", "tilt_shift_menu_img.png"},
-                                       {"Vignette", "vignette_effect_menu_img.png"}}) {
-        selectFilter(filter);
-        // The filter's own controls, opened from their button.
-        if (auto* filters = m_driver.menu<FiltersPhotoEditorGLMenu>()) {
+        m_driver.tap(filters->preferencesButton());
+        for (const auto& [filter, name, slider] : {std::tuple{"Tilt Shift", "tilt_shift_menu_img.png", "Blur"},
+                                                   {"Vignette", "vignette_effect_menu_img.png", "Size"}}) {
+            selectFilter(filter);
+            // The filter's own controls, opened from their button, with one
+            // slider touched so that it shows its value.
             ++m_version;
             m_driver.tap(filters->preferencesButton());
+            if (GLTabbedRadialSubMenu* fan = filters->preferencesMenu()) {
+                ++m_version;
+                m_driver.tap(fan->findElementRecursive(slider));
+            }
+            m_set.save(name, bottomLeft({filters->categoryButton()}));
         }
-        m_set.save(name, bottomLeft());
     }
 
     chooseTool(PhotoEditorMenuType::KTextures);
-    m_set.save("textures_list_menu_img.png", bottomRight());
-    // A texture chosen: its menu comes in the other corner.
-    selectToolItem(kSampleTexture);
     if (auto* textures = m_driver.menu<TexturesPhotoEditorGLMenu>()) {
-        // Folded, the texture's controls are one button; tapped, their fan.
+        // A texture chosen: its menu comes in the other corner, folded into
+        // one button; tapped, the button opens the ring of its controls and
+        // the list folds.
+        selectListItem(kSampleTexture);
+        m_set.save("textures_list_menu_img.png", bottomRight({textures->getPreferencesButton()}));
         m_set.save("textures_lt_menu_hide_img.png", piece(textures->getPreferencesButton()));
+        // A change to apply: the Apply button shows.
+        if (MainPhotoEditorGLMenu* main = m_driver.mainMenu()) {
+            const QImage apply = piece(main->getApplyButton());
+            m_set.save("apply_simple_help.png", apply);
+            m_set.save("apply_help.png", withHand(apply, bundlePicture("single_tap.png")));
+        }
         ++m_version;
         m_driver.tap(textures->getPreferencesButton());
-        m_set.save("textures_menu_color_img.png", bottomLeft());
-        m_set.save("textures_menu_tilt_shift_img.png", bottomLeft());
-        openPanel(textures->getTexturesPanel());
-        QImage column = piece(textures->getTexturesPanel());
-        // The panel's list is the shell's own view rather than controls of the
-        // menu: it is cut from where that view stands.
-        if (const app::TextureMenuView* list = m_controller.texturesList().view();
-            column.height() < 12 && list && !list->isHidden()) {
-            const ui::Rect r = list->convert(list->bounds(), nullptr);
-            column = keyedShot().copy(QRectF(r.x, r.y, r.width, r.height).toAlignedRect());
-        }
-        const int cap = std::max(1, column.height() / 12);
-        m_set.save("tex_panel_top.png", column.copy(0, 0, column.width(), cap));
-        m_set.save("tex_panel_body.png", column.copy(0, cap, column.width(), column.height() - 2 * cap));
-        m_set.save("tex_panel_bottom.png", column.copy(0, column.height() - cap, column.width(), cap));
-        const std::vector<QImage> swatches = slices(column.copy(0, cap, column.width(), column.height() - 2 * cap), 4);
-        const char* names[] = {"tex_cloth.png", "tex_cloth_1.png", "tex_cloth_2.png", "tex_cloth_3.png"};
-        for (int i = 0; i < 4; ++i)
-            m_set.save(names[i], swatches[static_cast<std::size_t>(i)]);
-        openPanel(textures->getColorPanel());
+        m_set.save("textures_menu_color_img.png", bottomLeft({textures->getCategoryButton()}));
+        saveTexturePanel();
+        GLMenuTab* controls = textures->getPreferences()->getTab(TexturesPhotoEditorGLMenu::kControlsTab);
+        click(controls ? controls->findElement("Color") : nullptr);
         saveSlices(textures->getColorPanel(), {"Color_panel_top.png", "saturation_item.png"});
-        saveSlices(textures->getColorPanel(), {"partial_apply_icon.png", "width.png", "inner_strength.png", "outer_strength.png"});
+        chooseTextureGradient(*textures);
+        m_set.save("textures_menu_tilt_shift_img.png", bottomLeft({textures->getCategoryButton()}));
+        saveSlices(textures->panel(PartialApplyMenu::kLinearPanel),
+                   {"partial_apply_icon.png", "width.png", "inner_strength.png", "outer_strength.png"});
     }
 
     chooseTool(PhotoEditorMenuType::KFrames);
-    m_set.save("frames_menu_hide.png", bottomLeft());
-    m_set.save("frames_menu.png", bottomLeft());
-    m_set.save("frames_list_menu.png", bottomRight());
+    if (auto* frames = m_driver.menu<FiltersPhotoEditorGLMenu>()) {
+        selectListItem(kSampleFrame);
+        m_set.save("frames_list_menu.png", bottomRight({frames->preferencesButton()}));
+        if (frames->categoryMenu() && frames->categoryMenu()->isOpened())
+            toggle(frames->categoryButton());
+        m_set.save("frames_menu_hide.png", bottomLeft({frames->categoryButton()}));
+        ++m_version;
+        m_driver.tap(frames->preferencesButton());
+        m_set.save("frames_menu.png", bottomLeft({frames->categoryButton()}));
+    }
 
     chooseTool(PhotoEditorMenuType::KMoveMe);
     m_set.save("moveme_menu1.png", bottomLeft());
@@ -725,11 +727,6 @@ void HelpPictureMaker::makeMenus()
         waitForTasks();
         m_set.save("moveme_menu2.png", bottomLeft());
         saveSlices(moveMe->getLayerPanel(), {"mm_layer.png", "mm_layer_copy.png", "mm_merge.png", "mm_moveto.png"});
-    }
-    if (MainPhotoEditorGLMenu* main = m_driver.mainMenu()) {
-        const QImage apply = piece(main->getApplyButton());
-        m_set.save("apply_simple_help.png", apply);
-        m_set.save("apply_help.png", withHand(apply, bundlePicture("single_tap.png")));
     }
 }
 

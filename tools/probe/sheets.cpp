@@ -323,20 +323,23 @@ void listDialog(SheetContext& c)
 }
 
 
-void firstInfoBubble(SheetContext& c)
+/// The information panel's four kinds of message, one under the other, in
+/// either form of the panel.
+template <class Panel>
+void infoPanels(SheetContext& c)
 {
     const double width = c.root().bounds().width;
-    const std::pair<double, std::function<void(settings::InfoView&)>> shows[] = {
-        {40, [](settings::InfoView& v) { v.showViewWithText("Original Image", settings::KInfoIconNone, false); }},
-        {120, [](settings::InfoView& v) { v.showViewWithText("150%", settings::KInfoIconZoom, false); }},
-        {200, [](settings::InfoView& v) { v.showViewWithText("1600x1200", settings::KInfoIconRatio, false); }},
-        {280, [](settings::InfoView& v) {
+    const std::pair<double, std::function<void(Panel&)>> shows[] = {
+        {40, [](Panel& v) { v.showViewWithText("Original Image", settings::KInfoIconNone, false); }},
+        {120, [](Panel& v) { v.showViewWithText("150%", settings::KInfoIconZoom, false); }},
+        {200, [](Panel& v) { v.showViewWithText("1600x1200", settings::KInfoIconRatio, false); }},
+        {280, [](Panel& v) {
              v.showViewWithFirstText("1600x1200", settings::KInfoIconRatio, std::string("12\u00b0"),
                                      settings::KInfoIconAngle, false);
          }},
     };
     for (const auto& [y, show] : shows) {
-        auto bubble = ui::make<settings::InfoView>(ui::Rect{std::trunc((width - 100) / 2), y, 100, 100});
+        auto bubble = ui::make<Panel>(ui::Rect{std::trunc((width - 100) / 2), y, 100, 100});
         c.root().addSubview(bubble);
         bubble->setAutoResizingByText(true);
         show(*bubble);
@@ -551,8 +554,12 @@ std::vector<Sheet> sheets()
         {"proportion-toolbar-phone", DeviceProfile::KPhone, Orientation::KLandscape, settingsSheet(proportionToolbar)},
         {"list-dialog-tablet", DeviceProfile::KTablet, Orientation::KLandscape, settingsSheet(listDialog)},
         {"list-dialog-phone", DeviceProfile::KPhone, Orientation::KPortrait, settingsSheet(listDialog)},
-        {"first-info-bubble-tablet", DeviceProfile::KTablet, Orientation::KLandscape, settingsSheet(firstInfoBubble)},
-        {"first-info-bubble-phone", DeviceProfile::KPhone, Orientation::KPortrait, settingsSheet(firstInfoBubble)},
+        {"first-info-bubble-tablet", DeviceProfile::KTablet, Orientation::KLandscape,
+         settingsSheet(infoPanels<settings::InfoView>)},
+        {"first-info-bubble-phone", DeviceProfile::KPhone, Orientation::KPortrait,
+         settingsSheet(infoPanels<settings::InfoView>)},
+        {"info-panel-tablet", DeviceProfile::KTablet, Orientation::KLandscape, settingsSheet(infoPanels<settings::InfoView2>)},
+        {"info-panel-phone", DeviceProfile::KPhone, Orientation::KPortrait, settingsSheet(infoPanels<settings::InfoView2>)},
     };
     all.insert(all.end(), std::begin(settingsSheets), std::end(settingsSheets));
     // The greeting with the welcome message and with a notice, and the start

@@ -1,6 +1,5 @@
 #include "settings/widgets/info_view2.h"
 
-#include "base/log.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/font.h"
 
@@ -11,7 +10,6 @@ namespace settings {
 
 namespace {
 
-constexpr double kBackgroundAlpha = 0.85;
 constexpr double kFadeDuration = 0.3;
 constexpr double kFontShare = 0.45;
 /// How far the text's top stands below the middle, in x-heights.
@@ -29,96 +27,32 @@ constexpr double kIconExtraWidth = 120;
 constexpr double kMinimumInset = 4;
 constexpr float kShadowGrey = 0.27f;
 
-constexpr const char* kLeftSide = "infoview2_left_side.png";
-constexpr const char* kRightSide = "infoview2_right_side.png";
-constexpr const char* kCentre = "infoview2_center.png";
-constexpr const char* kPanelSmall = "info_view2_panel_small.png";
-constexpr const char* kPanelBig = "info_view2_panel_big.png";
-constexpr const char* kPanelLong = "info_view2_panel_long.png";
-
-enum class BackgroundMode { KStretch, KSmallPanel, KBigPanel };
-
-struct IconLook {
-    const char* picture;
-    BackgroundMode mode;
+constexpr InfoPanelPictures kPictures = {
+    "infoview2_left_side.png",  "infoview2_right_side.png", "infoview2_center.png",
+    "info_view2_panel_small.png", "info_view2_panel_big.png", "info_view2_panel_long.png",
 };
-
-IconLook lookOf(int icon)
-{
-    switch (icon) {
-    case KInfoIconZoom:
-        return {"info_view_zoom.png", BackgroundMode::KSmallPanel};
-    case KInfoIconRatio:
-        return {"info_view_ratio.png", BackgroundMode::KBigPanel};
-    case KInfoIconAngle:
-        return {"info_view_angle.png", BackgroundMode::KSmallPanel};
-    default:
-        return {nullptr, BackgroundMode::KStretch};
-    }
-}
 
 double trunc(double value) { return std::trunc(value); }
 
 }  // namespace
 
-InfoView2::InfoView2(const ui::Rect& frame, const PictureDevice& device) : m_device(device)
+InfoView2::InfoView2(const ui::Rect& frame, const PictureDevice& device) : InfoPanel(frame, kPictures, device)
 {
-    const ui::Image left = imageNamed(kLeftSide, m_device);
-    const ui::Image right = imageNamed(kRightSide, m_device);
-    const ui::Size leftSize = left.size();
-    const ui::Size rightSize = right.size();
-    setFrame({frame.x, frame.y, frame.width, leftSize.height});
     setAutoresizesSubviews(true);
-    setHidden(true);
-
-    m_leftBgView = ui::make<ui::ImageView>(left);
-    m_leftBgView->setFrame({0, 0, leftSize.width, leftSize.height});
-    m_leftBgView->setAutoresizingMask(ui::KFlexibleRightMargin | ui::KFlexibleHeight);
-    m_rightBgView = ui::make<ui::ImageView>(right);
-    m_rightBgView->setFrame({frame.width - rightSize.width, 0, rightSize.width, rightSize.height});
-    m_rightBgView->setAutoresizingMask(ui::KFlexibleLeftMargin | ui::KFlexibleHeight);
-    m_centreBgView = ui::make<ui::ImageView>(imageNamed(kCentre, m_device));
-    m_centreBgView->setFrame(
-        {leftSize.width, 0, frame.width - leftSize.width - rightSize.width, leftSize.height});
     m_centreBgView->setContentMode(ui::ContentMode::KScaleToFill);
-    m_centreBgView->setAutoresizingMask(ui::KFlexibleSize);
-    for (const auto& piece : {m_leftBgView, m_rightBgView, m_centreBgView}) {
-        piece->setAlpha(kBackgroundAlpha);
-        addSubview(piece);
-    }
-
-    m_textLabel1 = makeLabel();
-    m_textLabel1->setAutoresizingMask(ui::KFlexibleLeftMargin | ui::KFlexibleRightMargin);
-    addSubview(m_textLabel1);
-    m_textLabel2 = makeLabel();
-    m_textLabel2->setAutoresizingMask(ui::KFlexibleLeftMargin | ui::KFlexibleRightMargin | ui::KFlexibleBottomMargin);
-    m_textLabel2->setHidden(true);
-    addSubview(m_textLabel2);
-
-    m_iconView1 = ui::make<ui::ImageView>(ui::Rect{0, 0, 1, 1});
-    m_iconView2 = ui::make<ui::ImageView>(ui::Rect{0, 0, 1, 1});
-    for (const auto& icon : {m_iconView1, m_iconView2}) {
-        icon->setAutoresizingMask(ui::KFlexibleRightMargin | ui::KFlexibleBottomMargin);
-        icon->setHidden(true);
-        icon->setContentMode(ui::ContentMode::KCenter);
-        addSubview(icon);
-    }
+    styleLabel(*m_textLabel1);
+    styleLabel(*m_textLabel2);
 }
 
-std::shared_ptr<ui::Label> InfoView2::makeLabel() const
+void InfoView2::styleLabel(ui::Label& label) const
 {
-    auto label = ui::make<ui::Label>(ui::Rect{0, 0, bounds().width, bounds().height});
-    label->setBackgroundColor(ui::Color::clear());
-    label->setAlignment(ui::TextAlignment::KCenter);
-    label->setTextColor(ui::Color::white(1));
-    label->setFont(ui::Font::named("NeoSansW1G-Medium", trunc(bounds().height) * kFontShare));
+    label.setBackgroundColor(ui::Color::clear());
+    label.setTextColor(ui::Color::white(1));
+    label.setFont(ui::Font::named("NeoSansW1G-Medium", trunc(bounds().height) * kFontShare));
     // The shadow is set up but, as on the other information texts, left
     // fully transparent.
-    label->setShadow(ui::Color::white(kShadowGrey), 0, {0, 0}, m_device.retina ? 4 : 2);
-    return label;
+    label.setShadow(ui::Color::white(kShadowGrey), 0, {0, 0}, m_device.retina ? 4 : 2);
 }
-
-double InfoView2::superviewWidth() const { return superview() ? superview()->bounds().width : bounds().width; }
 
 double InfoView2::fitFirstLabel()
 {
@@ -129,20 +63,11 @@ double InfoView2::fitFirstLabel()
 
 // Showing and hiding.
 
-void InfoView2::showViewWithText(const std::string& text, int icon, bool animated, double delay)
-{
-    showViewWithFirstText(text, icon, std::nullopt, KInfoIconNone, animated, delay);
-}
-
 void InfoView2::showViewWithFirstText(const std::string& first, int firstIcon,
                                       const std::optional<std::string>& second, int secondIcon, bool animated,
                                       double delay)
 {
-    m_textLabel1->setText(first);
-    m_textLabel2->setHidden(!second);
-    if (second)
-        m_textLabel2->setText(*second);
-
+    setTexts(first, second);
     if (firstIcon == m_icon1 && secondIcon == m_icon2) {
         // While the icons stay, the kept width follows the text only when
         // it grows or shrinks by more than the slack, so that a changing
@@ -157,14 +82,11 @@ void InfoView2::showViewWithFirstText(const std::string& first, int firstIcon,
         m_textWidth1 = fitFirstLabel() + kTextWidthSlack;
     }
 
-    if (m_autoResizingByText && (firstIcon == KInfoIconNone || (secondIcon == KInfoIconNone && second)))
+    if (resizesFor(firstIcon, secondIcon, second.has_value()))
         doAutoResize();
     reArrangeViews();
 
-    if (isHidden()) {
-        setAlpha(0);
-        setHidden(false);
-    }
+    unhideTransparent();
     if (alpha() < 1) {
         ui::Rect rest = frame();
         rest.y += m_lifted;
@@ -187,24 +109,7 @@ void InfoView2::showViewWithFirstText(const std::string& first, int firstIcon,
         }
     }
 
-    m_delayed.cancelAll();
-    if (delay != 0) {
-        m_delayed.after(delay, [this, animated] {
-            m_delayed.cancelAll();
-            if (animated)
-                needHideViewAnimated();
-            else
-                needHideView();
-        });
-    }
-}
-
-void InfoView2::hideViewAnimated(bool animated)
-{
-    if (animated)
-        needHideViewAnimated();
-    else
-        needHideView();
+    scheduleHide(delay, animated);
 }
 
 void InfoView2::needHideView()
@@ -240,73 +145,11 @@ void InfoView2::needHideViewAnimated()
         });
 }
 
-void InfoView2::setAutoResizingByText(bool enabled)
-{
-    m_autoResizingByText = enabled;
-    if (m_autoResizingByText)
-        doAutoResize();
-}
-
 // Layout.
 
-void InfoView2::reloadIcon()
+void InfoView2::resizeToText(ui::Size text)
 {
-    const ui::Size leftSize = m_leftBgView->image().size();
-    const ui::Size rightSize = m_rightBgView->image().size();
-    auto showIcon = [this](ui::ImageView& view, int icon) {
-        const IconLook look = lookOf(icon);
-        const ui::Image picture = look.picture ? imageNamed(look.picture, m_device) : ui::Image();
-        view.setImage(picture);
-        view.setHidden(picture.isNull());
-        if (!picture.isNull())
-            view.setFrame({0, 0, picture.size().width, picture.size().height});
-    };
-    showIcon(*m_iconView1, m_icon1);
-    const BackgroundMode mode = lookOf(m_icon1).mode;
-
-    auto showPanel = [this](const char* name) {
-        const ui::Image panel = imageNamed(name, m_device);
-        m_leftBgView->setHidden(true);
-        m_rightBgView->setHidden(true);
-        m_centreBgView->setImage(panel);
-        m_centreBgView->setFrame({0, 0, panel.size().width, panel.size().height});
-    };
-    if (!m_textLabel2->isHidden()) {
-        showIcon(*m_iconView2, m_icon2);
-        showPanel(kPanelLong);
-        return;
-    }
-    m_iconView2->setHidden(true);
-    m_iconView2->setImage({});
-    switch (mode) {
-    case BackgroundMode::KStretch: {
-        m_leftBgView->setHidden(false);
-        m_rightBgView->setHidden(false);
-        const ui::Image centre = imageNamed(kCentre, m_device);
-        m_centreBgView->setImage(centre);
-        m_centreBgView->setFrame(
-            {leftSize.width, 0, bounds().width - leftSize.width - rightSize.width, centre.size().height});
-        break;
-    }
-    case BackgroundMode::KSmallPanel:
-        showPanel(kPanelSmall);
-        break;
-    case BackgroundMode::KBigPanel:
-        showPanel(kPanelBig);
-        break;
-    }
-}
-
-void InfoView2::doAutoResize()
-{
-    if (!m_textLabel2->isHidden()) {
-        BRELVO_LOG("Not implemented yet");
-        return;
-    }
     const double height = m_centreBgView->frame().height;
-    const ui::Size text = m_textLabel1->sizeThatFits({1000, 1000});
-    if (text.width == 0 || text.height == 0)
-        return;
     const double textWidth = text.width + kTextPadding;
     const double screen = trunc(superviewWidth());
     const double leftWidth = m_leftBgView->frame().width;
@@ -343,10 +186,7 @@ void InfoView2::reArrangeViews()
         setFrame({trunc((trunc(screen) - centre.width) / 2), frame().y, centre.width, centre.height});
         m_centreBgView->setFrame({0, 0, centre.width, centre.height});
     } else {
-        const double leftWidth = m_leftBgView->frame().width;
-        const double rightWidth = m_rightBgView->frame().width;
-        m_centreBgView->setFrame(
-            {leftWidth, 0, bounds().width - leftWidth - rightWidth, m_centreBgView->frame().height});
+        stretchCentre();
     }
 
     const float textHeight = static_cast<float>(m_textLabel1->frame().height);

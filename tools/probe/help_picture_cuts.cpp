@@ -1,0 +1,103 @@
+#include "help_picture_cuts.h"
+
+#include <QPainter>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace probe {
+
+QImage screenshot(platform::Harness& harness)
+{
+    const ui::Image shot = harness.screenshot(1.0);
+    const base::IntSize size = shot.pixelSize();
+    const std::vector<std::uint8_t> rgba = shot.toRGBA();
+    return QImage(rgba.data(), size.width, size.height, size.width * 4, QImage::Format_RGBA8888)
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage keyed(const QImage& shot, QRgb canvas, int tolerance)
+{
+    QImage out = shot.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const QRgb c = row[x];
+            const int d = std::abs(qRed(c) - qRed(canvas)) + std::abs(qGreen(c) - qGreen(canvas)) +
+                          std::abs(qBlue(c) - qBlue(canvas));
+            if (d <= tolerance)
+                row[x] = qRgba(0, 0, 0, 0);
+        }
+    }
+    return out;
+}
+
+QRect photoAround(const QImage& shot, QRgb canvas, QPoint centre)
+{
+    const auto isCanvas = [&](int x, int y) {
+        const QRgb c = shot.pixel(x, y);
+        return std::abs(qRed(c) - qRed(canvas)) + std::abs(qGreen(c) - qGreen(canvas)) +
+                   std::abs(qBlue(c) - qBlue(canvas)) <= kPhotoTolerance;
+    };
+    // The edge is where a few pixels of the window's colour follow each other.
+    const auto reach = [&](int dx, int dy) {
+        QPoint p = centre;
+        int run = 0;
+        while (shot.rect().contains(p + QPoint(dx, dy)) && run < 3) {
+            p += QPoint(dx, dy);
+            run = isCanvas(p.x(), p.y()) ? run + 1 : 0;
+        }
+        return p - QPoint(dx, dy) * run;
+    };
+    return QRect(QPoint(reach(-1, 0).x(), reach(0, -1).y()), QPoint(reach(1, 0).x(), reach(0, 1).y()));
+}
+
+QRect visibleBounds(const QImage& image, const QRect& region)
+{
+    QRect bounds;
+    const QRect r = region.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qAlpha(row[x]) > 0)
+                bounds |= QRect(x, y, 1, 1);
+    }
+    return bounds;
+}
+
+QImage corner(const QImage& keyedShot, const QRect& region, bool left, bool top)
+{
+    QRect b = visibleBounds(keyedShot, region);
+    if (b.isEmpty())
+        return QImage(1, 1, QImage::Format_ARGB32);
+    if (left)
+        b.setLeft(0);
+    else
+        b.setRight(keyedShot.width() - 1);
+    if (top)
+        b.setTop(0);
+    else
+        b.setBottom(keyedShot.height() - 1);
+    return keyedShot.copy(b);
+}
+
+QImage scaledToWidth(const QImage& image, double width)
+{
+    return image.scaledToWidth(static_cast<int>(std::lround(width)), Qt::SmoothTransformation);
+}
+
+QImage withHand(const QImage& picture, const QImage& hand)
+{
+    if (hand.isNull())
+        return picture;
+    QImage out(picture.width() + hand.width() / 3, picture.height() + hand.height() / 2, QImage::Format_ARGB32);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.drawImage(out.width() - picture.width(), 0, picture);
+    p.drawImage(QPointF(out.width() - picture.width() / 2.0 - hand.width() * 0.45, picture.height() / 2.0), hand);
+    return out;
+}
+
+}  // namespace probe

@@ -1,0 +1,33 @@
+#pragma once
+
+// Cutting the help pictures out of shots of the running program: the shot
+// itself, what the window's colour leaves of it, and the pieces of it the
+// pages show.
+
+#include "platform/harness.h"
+
+#include <QImage>
+
+namespace probe {
+
+/// How far from the window's colour a pixel of the photo lies at least.
+inline constexpr int kPhotoTolerance = 60;
+
+/// The window as it is drawn now, one pixel a point.
+[[nodiscard]] QImage screenshot(platform::Harness& harness);
+/// The shot with the plain canvas colour made transparent: the menus alone.
+[[nodiscard]] QImage keyed(const QImage& shot, QRgb canvas, int tolerance = 12);
+/// The photo that holds `centre`: from there out to where the window's
+/// colour begins, across the middle and down it. The tool's frame lines
+/// round the photo lie beyond that colour.
+[[nodiscard]] QRect photoAround(const QImage& shot, QRgb canvas, QPoint centre);
+/// The smallest rectangle of `region` that holds every visible pixel.
+[[nodiscard]] QRect visibleBounds(const QImage& image, const QRect& region);
+/// The corner piece of `keyed` in `region`, reaching to the window's corner
+/// on the sides named.
+[[nodiscard]] QImage corner(const QImage& keyedShot, const QRect& region, bool left, bool top);
+[[nodiscard]] QImage scaledToWidth(const QImage& image, double width);
+/// A pointing hand over `picture`, its fingertip at the picture's centre.
+[[nodiscard]] QImage withHand(const QImage& picture, const QImage& hand);
+
+}  // namespace probe
