@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/glutils/my_gl.h"
+#include "opengl/photoeditor/bound_worker_action.h"
 #include "opengl/photoeditor/gl_display.h"
 #include "opengl/photoeditor/image_split.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
@@ -171,9 +172,13 @@ void PhotoEditorImpl::onDisplayChanged()
 
 double PhotoEditorImpl::performAction(PhotoEditorActionId id, double a, double b)
 {
-    std::optional<GLLock::Scope> gl;
-    if (!isLongWorkerAction(id))
-        gl.emplace();
+    // A long action runs without the lock, so its tool is picked, and held,
+    // under it: another thread may be switching tools meanwhile.
+    if (isLongWorkerAction(id)) {
+        const std::shared_ptr<BoundWorkerAction> bound = bindWorkerAction(id);
+        return bound ? bound->run(a, b) : kActionNotTaken;
+    }
+    const GLLock::Scope gl;
     if (id == KResetParameters && m_userInterface)
         m_userInterface->onResetParameters();
     if (m_mainMenuTool) {
@@ -186,6 +191,13 @@ double PhotoEditorImpl::performAction(PhotoEditorActionId id, double a, double b
     if (PhotoEditorTool* tool = frontTool())
         return tool->performAction(id, a, b);
     return kActionNotTaken;
+}
+
+std::shared_ptr<BoundWorkerAction> PhotoEditorImpl::bindWorkerAction(PhotoEditorActionId id)
+{
+    const GLLock::Scope gl;
+    PhotoEditorTool* tool = frontTool();
+    return tool ? std::make_shared<BoundWorkerAction>(*tool, id) : nullptr;
 }
 
 void PhotoEditorImpl::showOriginal(bool show)
