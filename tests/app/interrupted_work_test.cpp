@@ -38,6 +38,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -70,14 +71,17 @@ std::string nameOf(const Case& c)
     return std::string(kWorks[static_cast<int>(c.work)]) + kInterruptions[static_cast<int>(c.interruption)];
 }
 
-/// Paints two patches into the open photo, each a step of its history.
+/// Paints two large patches into the open photo, each a step of its
+/// history, so that going back over them takes a while.
 void paintTwoSteps(PhotoEditor& editor)
 {
+    constexpr int kWidth = 2400;
+    constexpr int kHeight = 1600;
     for (const std::uint8_t level : {40, 220}) {
         const GLLock::Scope gl;
-        std::vector<std::uint8_t> patch(200 * 200 * 4, level);
-        PhotoEditorImpl::sharedInstance()->getLayer(0)->getImageSplit()->writeRect(patch.data(), 300, 300, 200, 200,
-                                                                                  0, false, nullptr, false);
+        std::vector<std::uint8_t> patch(static_cast<size_t>(kWidth) * kHeight * 4, level);
+        PhotoEditorImpl::sharedInstance()->getLayer(0)->getImageSplit()->writeRect(patch.data(), 300, 300, kWidth,
+                                                                                  kHeight, 0, false, nullptr, false);
         editor.addHistoryPoint("Brush", 0, 0);
     }
 }
@@ -140,8 +144,11 @@ protected:
         return true;
     }
 
+    /// Notes what the dial shows while the work runs.
     void watch()
     {
+        if (!m_busy || !m_busy())
+            return;
         ++m_turns;
         if (app::OpenProgressView* dial = m_controller->waitingCursors().progressView())
             m_shown.insert(dial->progress());
@@ -189,6 +196,7 @@ protected:
     platform::Harness m_harness;
     app::RetouchAppDelegate m_delegate;
     app::MainViewController* m_controller = nullptr;
+    std::function<bool()> m_busy;
     int m_turns = 0;
     int m_turnsWithoutDial = 0;
     std::set<int> m_shown;
@@ -252,6 +260,7 @@ TEST_P(InterruptedWork, NothingHangsAndTheWorkEndsAsItWouldHave)
         break;
     }
     ASSERT_TRUE(busy()) << "the work runs on a worker";
+    m_busy = busy;
     ASSERT_NE(m_controller->waitingCursors().progressView(), nullptr) << "the dial shows at once";
     m_turns = m_turnsWithoutDial = 0;
     m_shown.clear();
@@ -268,11 +277,14 @@ TEST_P(InterruptedWork, NothingHangsAndTheWorkEndsAsItWouldHave)
     }
 
     ASSERT_TRUE(waitUntil([&] { return !busy(); })) << "the work hung";
-    // The window turned its frames while the work ran, under the dial.
+    std::printf("%d turns of the main loop while the work ran; the dial showed %zu numbers, up to %d%%\n", m_turns, m_shown.size(),
+                m_shown.empty() ? 0 : *m_shown.rbegin());
+    // The main loop turned while the work ran, the dial up throughout.
     EXPECT_EQ(m_turnsWithoutDial, 0);
     EXPECT_GE(m_turns, 2);
-    if (work == Work::KOpen || work == Work::KSave)
+    if (work == Work::KOpen || work == Work::KSave) {
         EXPECT_GE(m_shown.size(), 2u) << "the dial's number moved";
+    }
     ASSERT_TRUE(waitUntil([&] { return m_controller->backgroundTasks().busyCount() == 0; }));
     m_harness.advance(0.5);
     EXPECT_EQ(m_controller->waitingCursors().progressView(), nullptr) << "the dial went with the work";
