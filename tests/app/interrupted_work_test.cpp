@@ -104,11 +104,9 @@ protected:
     void SetUp() override
     {
         BRELVO_REQUIRE_GL();
-        const auto samples = testing_support::samplesDir();
-        if (!samples)
-            GTEST_SKIP() << "sample files are absent";
+        BRELVO_REQUIRE_SAMPLES(samples);
         m_photo = m_files.path() / fs::path(kSample).filename();
-        fs::copy_file(*samples / kSample, m_photo);
+        fs::copy_file(samples / kSample, m_photo);
     }
 
     void TearDown() override { m_delegate.applicationWillTerminate(); }
