@@ -1,6 +1,7 @@
 // Long work in the running application interrupted: opening a photo, saving
 // it, reverting to a step of its history and continuing the last session,
-// each with clicks, a resize or the window's close in the middle. Nothing
+// each with clicks, a resize or the window's close in the middle, and a save
+// with Magic Crop chosen while it runs. Nothing
 // hangs or aborts, the waiting dial stays up and its number moves while the
 // work runs, the window keeps turning its frames, and the work ends as it
 // would have: the photo open, the file saved, the step reached, the session
@@ -18,6 +19,7 @@
 #include "app/save_road.h"
 #include "app/saving_flow.h"
 #include "app/session_continuation.h"
+#include "app/tool_switching.h"
 #include "app/waiting_cursors.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/image_split.h"
@@ -52,7 +54,7 @@ namespace {
 namespace fs = std::filesystem;
 
 enum class Work { KOpen, KSave, KRevert, KContinue };
-enum class Interruption { KClicks, KResize, KClose };
+enum class Interruption { KClicks, KResize, KClose, KMagicCrop };
 
 constexpr char kPhotoVariable[] = "BRELVO_INTERRUPTED_PHOTO";
 constexpr char kSample[] = "photos/meadow_dandelions.jpg";
@@ -67,7 +69,7 @@ struct Case {
 std::string nameOf(const Case& c)
 {
     static constexpr const char* kWorks[] = {"Opening", "Saving", "Reverting", "Continuing"};
-    static constexpr const char* kInterruptions[] = {"WithClicks", "WithAResize", "WithAClose"};
+    static constexpr const char* kInterruptions[] = {"WithClicks", "WithAResize", "WithAClose", "WithMagicCropChosen"};
     return std::string(kWorks[static_cast<int>(c.work)]) + kInterruptions[static_cast<int>(c.interruption)];
 }
 
@@ -172,6 +174,10 @@ protected:
             watch();
             m_harness.window().resize({1600, 1000});
             break;
+        case Interruption::KMagicCrop:
+            // Its fill starts at once, on a canvas that the work's end must leave alone.
+            m_controller->toolSwitching().onToolButton(PhotoEditorMenuType::KMagicCrop);
+            break;
         case Interruption::KClose:
             break;
         }
@@ -275,12 +281,15 @@ TEST_P(InterruptedWork, NothingHangsAndTheWorkEndsAsItWouldHave)
     }
 
     ASSERT_TRUE(waitUntil([&] { return !busy(); })) << "the work hung";
-    std::printf("%d turns of the main loop while the work ran; the dial showed %zu numbers, up to %d%%\n", m_turns, m_shown.size(),
-                m_shown.empty() ? 0 : *m_shown.rbegin());
-    // Whenever the main loop turned while the work ran, the dial was up.
-    EXPECT_EQ(m_turnsWithoutDial, 0);
-    if (work == Work::KOpen || work == Work::KSave) {
-        EXPECT_GE(m_shown.size(), 2u) << "the dial's number moved";
+    std::printf("%d turns of the main loop while the work ran; the dial showed %zu numbers, up to %d%%\n", m_turns,
+                m_shown.size(), m_shown.empty() ? 0 : *m_shown.rbegin());
+    // Whenever the main loop turned while the work ran, the dial was up. A
+    // tool chosen under it takes the waiting cursors over with its own.
+    if (interruption != Interruption::KMagicCrop) {
+        EXPECT_EQ(m_turnsWithoutDial, 0);
+        if (work == Work::KOpen || work == Work::KSave) {
+            EXPECT_GE(m_shown.size(), 2u) << "the dial's number moved";
+        }
     }
     ASSERT_TRUE(waitUntil([&] { return m_controller->backgroundTasks().busyCount() == 0; }));
     m_harness.advance(0.5);
@@ -295,6 +304,9 @@ TEST_P(InterruptedWork, NothingHangsAndTheWorkEndsAsItWouldHave)
         EXPECT_EQ(editor.getImageHeight(), 2988);
         break;
     case Work::KSave: {
+        if (interruption == Interruption::KMagicCrop) {
+            EXPECT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KMagicCrop);
+        }
         EXPECT_TRUE(m_controller->saving().lastFailure().empty()) << m_controller->saving().lastFailure();
         const fs::path saved = m_controller->saving().lastSavedPath();
         ASSERT_TRUE(fs::exists(saved));
@@ -319,6 +331,7 @@ std::vector<Case> everyCase()
     for (const Work work : {Work::KOpen, Work::KSave, Work::KRevert, Work::KContinue})
         for (const Interruption interruption : {Interruption::KClicks, Interruption::KResize, Interruption::KClose})
             cases.push_back({work, interruption});
+    cases.push_back({Work::KSave, Interruption::KMagicCrop});
     return cases;
 }
 
