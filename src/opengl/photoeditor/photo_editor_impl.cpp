@@ -172,13 +172,12 @@ void PhotoEditorImpl::onDisplayChanged()
 
 double PhotoEditorImpl::performAction(PhotoEditorActionId id, double a, double b)
 {
-    // A long action runs without the lock, so its tool is picked, and held,
-    // under it: another thread may be switching tools meanwhile.
-    if (isLongWorkerAction(id)) {
-        const std::shared_ptr<BoundWorkerAction> bound = bindWorkerAction(id);
-        return bound ? bound->run(a, b) : kActionNotTaken;
-    }
-    const GLLock::Scope gl;
+    // A long action runs without the lock. The shell binds its long actions
+    // to their tool when it asks for them (bindWorkerAction); a direct call
+    // goes to the tool in front, which must stay so until it returns.
+    std::optional<GLLock::Scope> gl;
+    if (!isLongWorkerAction(id))
+        gl.emplace();
     if (id == KResetParameters && m_userInterface)
         m_userInterface->onResetParameters();
     if (m_mainMenuTool) {

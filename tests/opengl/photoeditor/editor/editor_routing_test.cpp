@@ -456,8 +456,8 @@ TEST_F(EditorRouting, LongWorkerActionsRunWhileTheLockIsHeldElsewhere)
     ASSERT_TRUE(m_editor->switchToMenu(Type::KRetouch, false));
     tool(Type::KRetouch)->wantsFrame = true;
     // Bound when it is asked for, as the shell does; the work comes later.
-    std::shared_ptr<BoundWorkerAction> removal = m_editor->bindWorkerAction(KRunRetouch);
-    ASSERT_NE(removal, nullptr);
+    std::shared_ptr<BoundWorkerAction> bound = m_editor->bindWorkerAction(KRunRetouch);
+    ASSERT_NE(bound, nullptr);
     std::promise<void> locked;
     std::promise<void> release;
     std::thread worker([&] {
@@ -468,15 +468,18 @@ TEST_F(EditorRouting, LongWorkerActionsRunWhileTheLockIsHeldElsewhere)
     locked.get_future().wait();
     // The frame tick only tries while a worker holds the lock.
     EXPECT_FALSE(m_editor->needsRedraw());
-    // A bound long action on another worker does not wait for the lock either.
-    auto running = std::async(std::launch::async, [&] { return removal->run(0, 0); });
-    const bool finished = running.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    // Long actions on other workers, called or bound, do not wait for the lock either.
+    auto removal = std::async(std::launch::async, [this] { return m_editor->performAction(KRunRetouch); });
+    auto running = std::async(std::launch::async, [&] { return bound->run(0, 0); });
+    const bool finished = removal.wait_for(std::chrono::seconds(5)) == std::future_status::ready &&
+                          running.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
     release.set_value();
     worker.join();
-    EXPECT_TRUE(finished) << "the removal waited for the lock";
+    EXPECT_TRUE(finished) << "a long action waited for the lock";
+    removal.wait();
     running.wait();
-    removal.reset();
-    EXPECT_TRUE(m_log.has("tool3:action28"));
+    bound.reset();
+    EXPECT_EQ(m_log.count("tool3:action28"), 2);
     EXPECT_TRUE(m_editor->needsRedraw());
 }
 

@@ -391,11 +391,7 @@ void EffectsPhotoEditorTool::preprocess(GLActionScheduler* scheduler)
 {
     m_data->setScheduler(scheduler);
     scheduler->schedule(std::make_unique<EffectClearDataPostponedGLAction>(m_data.get(), m_imageSplit));
-    {
-        // The frames' effect drawers read the geometry as they draw.
-        const GLLock::Scope gl;
-        m_data->takeGeometry(*m_imageSplit);
-    }
+    m_data->takeGeometry(*m_imageSplit);
     const int longer = std::max(m_data->imageSize.x, m_data->imageSize.y);
     const int side = longer < 512 ? 512 : 1024;
     const TiledImageDescription description = m_data->description();
