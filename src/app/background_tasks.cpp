@@ -1,6 +1,7 @@
 #include "app/background_tasks.h"
 
 #include "base/log.h"
+#include "opengl/photoeditor/bound_worker_action.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "platform/run_loop.h"
 
@@ -78,10 +79,38 @@ void BackgroundTasks::run(std::function<void()> work, std::function<void()> comp
     });
 }
 
+std::shared_ptr<BoundWorkerAction> BackgroundTasks::bind(PhotoEditorActionId task) const
+{
+    PhotoEditor* e = editor();
+    return e ? e->bindWorkerAction(task) : nullptr;
+}
+
+std::function<void()> BackgroundTasks::running(std::shared_ptr<BoundWorkerAction> action, PhotoEditorActionId task,
+                                               double a, double b)
+{
+    return [this, action = std::move(action), task, a, b]() mutable {
+        // Asked for while no tool was in front, as by a tool that a session
+        // is still loading: the worker binds it to the tool in front when it
+        // gets the lock, which the loading holds to its end.
+        if (!action)
+            action = bind(task);
+        if (!action)
+            return;
+        action->run(a, b);
+        // The pin goes as soon as the work ends: the tool's leaving waits for it.
+        action.reset();
+    };
+}
+
+std::function<void()> BackgroundTasks::boundNow(PhotoEditorActionId task, double a, double b)
+{
+    return running(bind(task), task, a, b);
+}
+
 void BackgroundTasks::createNewBackgroundThread(PhotoEditorActionId task, double a, double b)
 {
     ++m_busy;
-    run([this, task, a, b] { editor()->performAction(task, a, b); }, {}, {});
+    run(boundNow(task, a, b), {}, {});
 }
 
 void BackgroundTasks::createNewBackgroundThreadWithGlContext(PhotoEditorActionId task, double a, double b,
@@ -89,7 +118,7 @@ void BackgroundTasks::createNewBackgroundThreadWithGlContext(PhotoEditorActionId
 {
     ++m_busy;
     m_hooks.blockAutoRotate();
-    run([this, task, a, b] { editor()->performAction(task, a, b); },
+    run(boundNow(task, a, b),
         [this, done, c, d] {
             editor()->performAction(done, c, d);
             m_hooks.unblockAutoRotate();
@@ -104,7 +133,7 @@ void BackgroundTasks::onProcessImg(PhotoEditorActionId algorithm, std::function<
     // The engine starts the timer again when it has finished, but only a tool
     // that took the work gets there: whatever the outcome, the frames that
     // were stopped here run again, since the tools' queues drain on them.
-    run([this, algorithm] { editor()->performAction(algorithm, 0, 0); },
+    run(boundNow(algorithm, 0, 0),
         [this, afterProcessImg = std::move(afterProcessImg)] {
             afterProcessImg();
             m_hooks.startAnimation();
@@ -115,19 +144,26 @@ void BackgroundTasks::onProcessImg(PhotoEditorActionId algorithm, std::function<
 void BackgroundTasks::startHdrThread()
 {
     ++m_busy;
-    run([this] { editor()->performAction(KRunHdrPreparation, 0, 0); }, {}, {});
+    run(boundNow(KRunHdrPreparation, 0, 0), {}, {});
 }
 
 void BackgroundTasks::startMagicCropThreads()
 {
     ++m_busy;
+    // The fill workers belong to the tool that prepared: it is still held
+    // when they are bound, whatever is in front by then.
     run(
-        [this] {
-            editor()->performAction(KMagicCropPrepare, 0, 0);
+        [this, prepare = bind(KMagicCropPrepare)]() mutable {
+            if (!prepare)
+                prepare = bind(KMagicCropPrepare);
+            if (!prepare)
+                return;
+            prepare->run(0, 0);
             for (int worker = 0; worker < 2; ++worker) {
                 ++m_busy;
-                run([this, worker] { editor()->performAction(KMagicCropRunSteps, worker, 2); }, {}, {});
+                run(running(prepare->bindNext(KMagicCropRunSteps), KMagicCropRunSteps, worker, 2), {}, {});
             }
+            prepare.reset();
         },
         {}, {});
 }
@@ -138,7 +174,7 @@ void BackgroundTasks::startEffectsPreprocess()
     m_hooks.blockAutoRotate();
     // The engine's own locking keeps its GL steps apart from the frames, so
     // the work starts at once.
-    run([this] { editor()->performAction(KRunEffectsPreprocess, 0, 0); },
+    run(boundNow(KRunEffectsPreprocess, 0, 0),
         [this] {
             m_hooks.unblockAutoRotate();
             editor()->performAction(KEffectsPreprocessEnded, 0, 0);

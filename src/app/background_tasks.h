@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+class BoundWorkerAction;
 class PhotoEditor;
 
 namespace app {
@@ -16,7 +17,9 @@ namespace app {
 /// The threads that run the editor's long actions for it. Every thread is
 /// owned and joined: finished ones when the next task starts, the rest when
 /// the tasks go. A task counts as busy from the moment it is requested until
-/// its completion has run on the main thread. Workers touch no view; what
+/// its completion has run on the main thread; an editor action is bound to
+/// the tool in front at that moment and counts as running in it, so the
+/// worker never looks the tool up again. Workers touch no view; what
 /// they hand back is posted to the main thread, never waited for. An
 /// exception that escapes a task is logged and ends only that task.
 class BackgroundTasks {
@@ -61,6 +64,14 @@ public:
     void waitUntilIdle();
 
 private:
+    /// `task` bound to the editor's front tool now; null without one.
+    std::shared_ptr<BoundWorkerAction> bind(PhotoEditorActionId task) const;
+    /// Work that runs `action` with (a, b) and then lets its tool go; a null
+    /// `action` binds `task` on the worker.
+    std::function<void()> running(std::shared_ptr<BoundWorkerAction> action, PhotoEditorActionId task, double a,
+                                  double b);
+    /// `task` bound now, as work for a worker.
+    std::function<void()> boundNow(PhotoEditorActionId task, double a, double b);
     void start(std::function<void()> work);
     /// `work` on a new thread; then `completion`, or `failure` when it threw,
     /// on the main thread; then the task is no longer busy.

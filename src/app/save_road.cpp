@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "imageio/exif_block.h"
 #include "opengl/glutils/gl_lock.h"
+#include "opengl/photoeditor/bound_worker_action.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "platform/localization.h"
 #include "platform/run_loop.h"
@@ -188,8 +189,10 @@ bool SaveRoad::resumeAfterApplyingChanges()
 void SaveRoad::performBeforeSaveActions()
 {
     m_controller.stopAnimation();
+    // Bound under the lock: an opening worker may be switching tools.
     if (PhotoEditor* editor = m_controller.editor())
-        editor->performAction(KPrepareForSaving, 0, 0);
+        if (const std::shared_ptr<BoundWorkerAction> prepare = editor->bindWorkerAction(KPrepareForSaving))
+            prepare->run(0, 0);
 }
 
 void SaveRoad::performAfterSaveActions()

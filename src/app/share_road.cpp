@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "imageio/image_provider.h"
 #include "opengl/glutils/gl_lock.h"
+#include "opengl/photoeditor/bound_worker_action.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "platform/clipboard.h"
 #include "platform/desktop.h"
@@ -191,7 +192,9 @@ void ShareRoad::prepare(Destination destination)
     m_lastNotice.clear();
     m_controller.waitingCursors().DisplayWaitingCursorWithTitle(localized("Preparing image"));
     m_controller.stopAnimation();
-    editor->performAction(KPrepareForSaving, 0, 0);
+    // Bound under the lock: an opening worker may be switching tools.
+    if (const std::shared_ptr<BoundWorkerAction> prepare = editor->bindWorkerAction(KPrepareForSaving))
+        prepare->run(0, 0);
     if (m_worker.joinable())
         m_worker.join();
     std::shared_ptr<std::atomic<bool>> alive = m_alive;

@@ -165,6 +165,19 @@ double RetouchPhotoEditorUserInterface::performUIAction(PhotoEditorActionId id, 
                 c.stopAnimation();
         });
         return kActionNotTaken;
+    // The on-canvas menus' notices end in hints, which are views: a menu
+    // that a session builds on its worker sends them from there.
+    case KIsApplyButtonVisible:
+    case KGLMenuVisibilityChanged:
+    case KGLElementClicked:
+    case KShowSwitchTabHint:
+    case KLeftTabChanged:
+    case KLoupeHintMoved:
+        if (!platform::RunLoop::isMainThread()) {
+            onMain([this, id, p1, p2](MainViewController&) { performUIAction(id, p1, p2); });
+            return kActionNotTaken;
+        }
+        break;
     default:
         break;
     }

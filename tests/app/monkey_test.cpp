@@ -64,8 +64,13 @@ constexpr char kPhotosVariable[] = "BRELVO_MONKEY_PHOTOS";
 constexpr char kVerboseVariable[] = "BRELVO_MONKEY_VERBOSE";
 constexpr int kDefaultSteps = 250;
 constexpr unsigned kDefaultSeed = 1;
-/// A step that takes longer than this has hung.
+/// A step that takes longer than this has hung. The thread sanitizer slows
+/// a Magic Crop fill, which a step may wait for, several times over.
+#if defined(__SANITIZE_THREAD__)
+constexpr auto kStepLimit = std::chrono::seconds(180);
+#else
 constexpr auto kStepLimit = std::chrono::seconds(45);
+#endif
 
 /// The same seed on every run unless one is asked for; "random" takes one
 /// from the clock.

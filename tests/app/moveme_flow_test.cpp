@@ -376,7 +376,11 @@ TEST_F(MoveMeFlow, ACopyLeavesThePhotoAsItWasAndAnImportedPictureBecomesTheObjec
     ASSERT_TRUE(ring->isOpened());
     m_harness.tap(centreOf(ring->findElement("Import Layer")));
     ASSERT_TRUE(support::chooseOtherFile(m_harness)) << "the album list offers the file dialog";
-    support::runUntil(m_harness, [&] { return tool() && tool()->object() != nullptr; });
+    support::runUntil(m_harness, [&] {
+        // The import lays the object in on a worker, under the lock.
+        const GLLock::Scope gl;
+        return tool() && tool()->object() != nullptr;
+    });
     waitIdle();
     platform::setFileChooser({});
     ASSERT_NE(tool()->object(), nullptr) << "the picture became the object";

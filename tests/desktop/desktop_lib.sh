@@ -7,10 +7,19 @@ work=$(mktemp -d)
 xvfb=
 app=
 cleanup() {
+  local status=$?
   [ -n "$app" ] && kill -9 "$app" 2>/dev/null || true
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
   wait 2>/dev/null || true
+  # A sanitized build reports a race to standard error and runs on: any
+  # report fails the test, killed runs included.
+  if grep -qs "WARNING: ThreadSanitizer" "$work/brelvo.log"; then
+    grep -A30 "WARNING: ThreadSanitizer" "$work/brelvo.log" | head -80
+    echo "FAILED: the thread sanitizer reported a race"
+    status=1
+  fi
   rm -rf "$work"
+  exit "$status"
 }
 trap cleanup EXIT
 

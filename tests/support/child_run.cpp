@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 extern char** environ;
@@ -17,6 +18,17 @@ namespace support {
 namespace {
 
 constexpr char kParentHomeVariable[] = "BRELVO_PARENT_HOME";
+
+#if defined(__SANITIZE_THREAD__)
+// The thread sanitizer slows a child's run several times over. A child that
+// ends in a kill would lose its race reports with it, so the first report
+// ends it instead, and the parent sees that it was not the kill.
+constexpr auto kChildPatience = std::chrono::minutes(15);
+constexpr char kSanitizerVariable[] = "TSAN_OPTIONS=";
+constexpr char kHaltOnReport[] = " halt_on_error=1";
+#else
+constexpr auto kChildPatience = std::chrono::minutes(4);
+#endif
 
 std::vector<char*> pointers(std::vector<std::string>& strings)
 {
@@ -35,6 +47,16 @@ int runTestInChild(const std::string& test, const std::vector<std::string>& vari
     std::vector<std::string> environment;
     for (char** v = environ; *v; ++v)
         environment.emplace_back(*v);
+#if defined(__SANITIZE_THREAD__)
+    bool halting = false;
+    for (std::string& v : environment)
+        if (v.starts_with(kSanitizerVariable)) {
+            v += kHaltOnReport;
+            halting = true;
+        }
+    if (!halting)
+        environment.push_back(std::string(kSanitizerVariable) + kHaltOnReport);
+#endif
     environment.insert(environment.end(), variables.begin(), variables.end());
     environment.push_back(std::string(kParentHomeVariable) + "=" + std::getenv("HOME"));
     std::vector<char*> argv = pointers(arguments);
@@ -43,7 +65,7 @@ int runTestInChild(const std::string& test, const std::vector<std::string>& vari
     if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv.data(), envp.data()) != 0)
         return -1;
     using namespace std::chrono_literals;
-    const auto deadline = std::chrono::steady_clock::now() + 240s;
+    const auto deadline = std::chrono::steady_clock::now() + kChildPatience;
     int status = 0;
     while (waitpid(child, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {

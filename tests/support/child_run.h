@@ -12,7 +12,9 @@ namespace support {
 
 /// Starts this program again to run the disabled test `test`
 /// ("Suite.DISABLED_Name") with the parent's environment and home plus
-/// `variables` ("NAME=value"), and waits for it, at most four minutes.
+/// `variables` ("NAME=value"), and waits for it, at most four minutes (a
+/// quarter of an hour under the thread sanitizer, where the child also stops
+/// at its first race report).
 /// Answers the wait status, or -1 when the child did not start or had to be
 /// killed for taking too long.
 int runTestInChild(const std::string& test, const std::vector<std::string>& variables);

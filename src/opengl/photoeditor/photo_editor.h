@@ -12,11 +12,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+class BoundWorkerAction;
 class ImageSplit;
 class PhotoEditorGLMenu;
 class PhotoEditorLayer;
@@ -53,6 +55,10 @@ public:
     /// Offered to the main-menu tool, then (132) the desktop tool or the
     /// overlay or current tool. `kActionNotTaken` when nobody took it.
     virtual double performAction(PhotoEditorActionId id, double a = 0.0, double b = 0.0) = 0;
+    /// `id` bound now, under the lock, to the overlay or current tool, which
+    /// counts it as running until the result goes; a worker runs it later
+    /// without asking which tool is in front by then. Null without a tool.
+    [[nodiscard]] virtual std::shared_ptr<BoundWorkerAction> bindWorkerAction(PhotoEditorActionId id) = 0;
 
     // Tools.
     virtual void showOriginal(bool show) = 0;

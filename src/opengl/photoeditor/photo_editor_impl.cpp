@@ -4,6 +4,7 @@
 #include "menus/photo_editor_gl_menu.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/glutils/my_gl.h"
+#include "opengl/photoeditor/bound_worker_action.h"
 #include "opengl/photoeditor/gl_display.h"
 #include "opengl/photoeditor/image_split.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
@@ -190,6 +191,9 @@ void PhotoEditorImpl::onDisplayChanged()
 
 double PhotoEditorImpl::performAction(PhotoEditorActionId id, double a, double b)
 {
+    // A long action runs without the lock. The shell binds its long actions
+    // to their tool when it asks for them (bindWorkerAction); a direct call
+    // goes to the tool in front, which must stay so until it returns.
     std::optional<GLLock::Scope> gl;
     if (!isLongWorkerAction(id))
         gl.emplace();
@@ -205,6 +209,13 @@ double PhotoEditorImpl::performAction(PhotoEditorActionId id, double a, double b
     if (PhotoEditorTool* tool = frontTool())
         return tool->performAction(id, a, b);
     return kActionNotTaken;
+}
+
+std::shared_ptr<BoundWorkerAction> PhotoEditorImpl::bindWorkerAction(PhotoEditorActionId id)
+{
+    const GLLock::Scope gl;
+    PhotoEditorTool* tool = frontTool();
+    return tool ? std::make_shared<BoundWorkerAction>(*tool, id) : nullptr;
 }
 
 void PhotoEditorImpl::showOriginal(bool show)

@@ -58,6 +58,7 @@ public:
     void setUserInterface(PhotoEditorUserInterface* ui) override { m_userInterface = ui; }
     PhotoEditorUserInterface* getUserInterface() override;
     double performAction(PhotoEditorActionId id, double a = 0.0, double b = 0.0) override;
+    std::shared_ptr<BoundWorkerAction> bindWorkerAction(PhotoEditorActionId id) override;
 
     void showOriginal(bool show) override;
     void onNewImageLoaded(ImageSplit* image) override;

@@ -52,6 +52,11 @@ public:
     /// Cancels what the tool runs on workers (preparations, long actions)
     /// and waits for it to end.
     virtual void stopBackgroundWork() {}
+    /// A long action counts as running in the tool from `begin` to `end`,
+    /// whether or not its worker has started; leaving waits for the count to
+    /// fall to none. Any thread.
+    virtual void beginWorkerAction() {}
+    virtual void endWorkerAction() {}
     /// (x, y) in display points; bit 0 of the answer tells that the touch was taken.
     virtual bool onTouch(GLDisplay* display, int x, int y, TouchPhase phase, int touchId) = 0;
 

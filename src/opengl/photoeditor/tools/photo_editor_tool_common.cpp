@@ -289,22 +289,29 @@ double PhotoEditorToolCommon::performAction(PhotoEditorActionId id, double a, do
     if (!isLongWorkerAction(id))
         return dispatchAction(id, a, b);
     // Counted, so that leaving the tool can wait for it to return.
-    {
-        const std::lock_guard lock(m_workerMutex);
-        ++m_workerActions;
-    }
     struct Counted {
         PhotoEditorToolCommon& tool;
-        ~Counted()
-        {
-            {
-                const std::lock_guard lock(tool.m_workerMutex);
-                --tool.m_workerActions;
-            }
-            tool.m_workersDone.notify_all();
-        }
+        explicit Counted(PhotoEditorToolCommon& t) : tool(t) { tool.beginWorkerAction(); }
+        ~Counted() { tool.endWorkerAction(); }
+        Counted(const Counted&) = delete;
+        Counted& operator=(const Counted&) = delete;
     } counted{*this};
     return dispatchAction(id, a, b);
+}
+
+void PhotoEditorToolCommon::beginWorkerAction()
+{
+    const std::lock_guard lock(m_workerMutex);
+    ++m_workerActions;
+}
+
+void PhotoEditorToolCommon::endWorkerAction()
+{
+    // Notified under the lock: the tool may be destroyed as soon as the
+    // waiting thread sees the count fall.
+    const std::lock_guard lock(m_workerMutex);
+    --m_workerActions;
+    m_workersDone.notify_all();
 }
 
 void PhotoEditorToolCommon::stopWorkerActions()

@@ -46,6 +46,8 @@ public:
     bool attach(PhotoEditor* editor) override;
     void detach(bool keepChanges) override;
     void stopBackgroundWork() override { stopWorkerActions(); }
+    void beginWorkerAction() override;
+    void endWorkerAction() override;
     bool hasUnappliedChanges() override { return false; }
     /// True while the tool may leave without applying, else while it has no changes.
     virtual bool isClean();

@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include "opengl/photoeditor/bound_worker_action.h"
+
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <future>
-#include <thread>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -21,8 +25,10 @@ namespace {
 using enum PhotoEditorActionId;
 using Type = PhotoEditorMenuType;
 
-/// What every tool of a test did, in order: "name:call".
+/// What every tool of a test did, in order: "name:call". Workers write to
+/// it too; it is read once they are done.
 struct CallLog {
+    std::mutex mutex;
     std::vector<std::string> calls;
     bool has(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
     int count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
@@ -49,6 +55,22 @@ public:
         note(keepChanges ? "detach(keep)" : "detach");
         if (onDetach)
             onDetach();
+        // As the tool base does: leaving waits for the long actions bound to the tool.
+        GLLock::waitReleasingLock([this] {
+            std::unique_lock lock(m_pinMutex);
+            m_unpinned.wait(lock, [this] { return m_pins == 0; });
+        });
+    }
+    void beginWorkerAction() override
+    {
+        const std::lock_guard lock(m_pinMutex);
+        ++m_pins;
+    }
+    void endWorkerAction() override
+    {
+        const std::lock_guard lock(m_pinMutex);
+        --m_pins;
+        m_unpinned.notify_all();
     }
     bool hasUnappliedChanges() override { return unapplied; }
     void onMemoryWarning() override { note("memory"); }
@@ -101,11 +123,18 @@ public:
     std::function<void()> onDetach;
 
 private:
-    void note(const std::string& call) { m_log.calls.push_back(m_name + ":" + call); }
+    void note(const std::string& call)
+    {
+        const std::lock_guard lock(m_log.mutex);
+        m_log.calls.push_back(m_name + ":" + call);
+    }
 
     std::string m_name;
     CallLog& m_log;
     PhotoEditor* m_editor = nullptr;
+    std::mutex m_pinMutex;
+    std::condition_variable m_unpinned;
+    int m_pins = 0;
 };
 
 /// Makes recording tools named after their menu type, and remembers the last of each.
@@ -426,6 +455,9 @@ TEST_F(EditorRouting, LongWorkerActionsRunWhileTheLockIsHeldElsewhere)
 {
     ASSERT_TRUE(m_editor->switchToMenu(Type::KRetouch, false));
     tool(Type::KRetouch)->wantsFrame = true;
+    // Bound when it is asked for, as the shell does; the work comes later.
+    std::shared_ptr<BoundWorkerAction> bound = m_editor->bindWorkerAction(KRunRetouch);
+    ASSERT_NE(bound, nullptr);
     std::promise<void> locked;
     std::promise<void> release;
     std::thread worker([&] {
@@ -436,15 +468,41 @@ TEST_F(EditorRouting, LongWorkerActionsRunWhileTheLockIsHeldElsewhere)
     locked.get_future().wait();
     // The frame tick only tries while a worker holds the lock.
     EXPECT_FALSE(m_editor->needsRedraw());
-    // A long action on another worker does not wait for the lock either.
+    // Long actions on other workers, called or bound, do not wait for the lock either.
     auto removal = std::async(std::launch::async, [this] { return m_editor->performAction(KRunRetouch); });
-    const bool finished = removal.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    auto running = std::async(std::launch::async, [&] { return bound->run(0, 0); });
+    const bool finished = removal.wait_for(std::chrono::seconds(5)) == std::future_status::ready &&
+                          running.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
     release.set_value();
     worker.join();
-    EXPECT_TRUE(finished) << "the removal waited for the lock";
+    EXPECT_TRUE(finished) << "a long action waited for the lock";
     removal.wait();
-    EXPECT_TRUE(m_log.has("tool3:action28"));
+    running.wait();
+    bound.reset();
+    EXPECT_EQ(m_log.count("tool3:action28"), 2);
     EXPECT_TRUE(m_editor->needsRedraw());
+}
+
+TEST_F(EditorRouting, ALongActionRunsInTheToolThatAskedAndThatToolWaitsForItBeforeItGoes)
+{
+    ASSERT_TRUE(m_editor->switchToMenu(Type::KMagicCrop, false));
+    std::shared_ptr<BoundWorkerAction> fill = m_editor->bindWorkerAction(KMagicCropRunSteps);
+    ASSERT_NE(fill, nullptr);
+    // Another tool is chosen before the worker gets to the fill: the switch
+    // waits, the lock given up meanwhile, and the fill still goes to Magic Crop.
+    auto switching = std::async(std::launch::async, [this] { return m_editor->switchToMenu(Type::KRetouch, false); });
+    EXPECT_EQ(switching.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout)
+        << "the leaving tool went with its fill still to run";
+    EXPECT_EQ(fill->run(1, 2), kActionNotTaken);
+    fill.reset();
+    ASSERT_TRUE(switching.get());
+    const auto at = [this](const std::string& call) {
+        return std::find(m_log.calls.begin(), m_log.calls.end(), call) - m_log.calls.begin();
+    };
+    ASSERT_TRUE(m_log.has("tool5:action31"));
+    EXPECT_FALSE(m_log.has("tool3:action31"));
+    EXPECT_LT(at("tool5:action31"), at("tool5:deleted"));
+    EXPECT_EQ(m_editor->getActiveMenu(), Type::KRetouch);
 }
 
 }  // namespace

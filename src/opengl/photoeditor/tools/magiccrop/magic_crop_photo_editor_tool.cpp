@@ -500,9 +500,13 @@ double MagicCropPhotoEditorTool::onAction(PhotoEditorActionId id, double a, doub
         }
         return 0;
     case KSavingFinished: {
+        // Only a tool that the save put aside takes its canvas back: one
+        // chosen while the save ran has its fill starting already, on the
+        // canvas that this would rebuild under it.
+        if (!m_suspended.exchange(false))
+            return 0;
         const GLLock::Scope gl;
         setUpCanvas(true);
-        m_suspended = false;
         return 0;
     }
     case KGetCropFramePosition:
