@@ -39,14 +39,31 @@ vec4 maskBlend(vec4 original, float amount)
 }
 
 #ifdef MASK_HISTOGRAM
-// The colour selection: s_mask_texture_1 is a 256 × 1 curve indexed by the
-// original's luminance; its alpha is the amount.
+// The colour selection: s_mask_texture_1 is the colour histogram, 256 × 128,
+// whose red is the log-scaled count of each L*a*b* cell: sixteen L* slices of
+// 32 × 32 a*b* cells, eight slices across; with HISTOGRAM_COARSE sixteen
+// slices of 16 × 16 side by side. A pixel is selected as its colour's cell is
+// frequent in the picked colours.
 uniform sampler2D s_mask_texture_1;
+
+const float kHistogramLow = 0.12;
+const float kHistogramHigh = 0.42;
 
 float histogramAmount(vec3 original)
 {
-    return texture2D(s_mask_texture_1, vec2(clamp(luminance(original), 0.0, 1.0), 0.5)).a;
+    // The bytes the histogram was filled from.
+    vec3 lab = srgbToLab(clamp(original, 0.0, 1.0));
+    vec3 bytes = floor(clamp(vec3(lab.x / 100.0, lab.y / 256.0 + 0.5, lab.z / 256.0 + 0.5), 0.0, 1.0) * 255.0 + 0.5);
+    float slice = floor(bytes.x / 255.0 * 15.0);
+#ifdef HISTOGRAM_COARSE
+    vec2 cell = floor(15.0 * bytes.yz / 255.0);
+    vec2 texel = vec2(slice * 16.0 + cell.x, cell.y);
+#else
+    vec2 cell = floor(31.0 * bytes.yz / 255.0);
+    vec2 texel = vec2(mod(slice, 8.0) * 32.0 + cell.x, floor(slice / 8.0) * 32.0 + cell.y);
+#endif
+    float count = texture2D(s_mask_texture_1, (texel + 0.5) / vec2(256.0, 128.0)).r;
+    return smoothstep(kHistogramLow, kHistogramHigh, count);
 }
 #endif
-
 #endif

@@ -2,6 +2,7 @@
 #define ELLIPSEGRADIENT
 #define MASK_HISTOGRAM
 #define MASK_MARK
+#define HISTOGRAM_COARSE
 #include "masks.glsl"
 #include "mask_blend.glsl"
 // Draws the original tile through the colour selection inside an elliptic gradient, marked, from the coarse histogram.

@@ -213,8 +213,8 @@ void PartialApplyMasks::parameterChanged(const std::string& name)
         m_host.requestMaskRedraw();
         return;
     }
-    if (name.empty())
-        return;
+    // An empty name follows a mode change: the circle still takes the kind
+    // its switch names, and the preview is built for the new mask.
     const bool histogramMode =
         m_maskType == KLinearHistogramGradientMask || m_maskType == KHistogramCircleGradientMask;
     if (histogramMode) {

@@ -511,6 +511,49 @@ TEST_F(EffectsToolMasks, EveryGradientLimitsTheFilterInThePreviewAndInTheApply)
     }
 }
 
+TEST_F(EffectsToolMasks, TheEllipseChosenWithItsDefaultsShowsAndAppliesTheFilterInsideIt)
+{
+    // As the menu leaves it: the circle picks the colours inside the
+    // ellipse, and no setting is touched before the apply.
+    finishPreparation();
+    choose(kEffect);
+    m_tool->setPartialApplyMode(KSingleCircleOption);
+    EXPECT_EQ(m_tool->masks().maskType(), KHistogramCircleGradientMask);
+    showAtOneToOne(kViewX, kViewY);
+    m_tool->masks().setMaskOpacity(0.0f);
+    screen();
+    const std::vector<std::uint8_t> preview = screen("effects_mask_default_circle.png");
+    const auto shownChanged = [&](int x, int y) {
+        const size_t s = (static_cast<size_t>(y) * kScreenWidth + x) * 4;
+        const size_t i = (static_cast<size_t>(y + kViewY) * kWidth + x + kViewX) * 4;
+        return !std::equal(&preview[s], &preview[s] + 3, &m_original[i]);
+    };
+    // Round the ellipse's centre, the photo's middle, the colours picked
+    // inside it take the filter.
+    const ViewPoint centre = m_editor->imageToScreen(kWidth / 2.0f, kHeight / 2.0f);
+    int changed = 0;
+    for (int y = static_cast<int>(centre.y) - 60; y < static_cast<int>(centre.y) + 60; ++y)
+        for (int x = static_cast<int>(centre.x) - 60; x < static_cast<int>(centre.x) + 60; ++x)
+            changed += shownChanged(x, y) ? 1 : 0;
+    EXPECT_GT(changed, 120 * 120 / 2) << "the filter shows inside the ellipse";
+    // Far off, in colours found nowhere in it, the photo stays as it was.
+    int farChanged = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x)
+            farChanged += shownChanged(x, y) ? 1 : 0;
+    EXPECT_EQ(farChanged, 0);
+    const int before = m_editor->getHistoryCount();
+    m_editor->performAction(KApplyChanges, 0, 1);
+    finishPreparation();
+    ASSERT_EQ(m_editor->getHistoryCount(), before + 1);
+    const std::vector<std::uint8_t> applied = pixels();
+    EXPECT_NE(applied, m_original) << "the step names a change that the photo shows";
+    int wx = 0;
+    int wy = 0;
+    EXPECT_LE(largestDifference(withoutHandle(preview, applied), applied, kViewX, kViewY, &wx, &wy), 2)
+        << "the 1:1 preview differs from the applied pixels at " << wx << ", " << wy;
+}
+
 TEST_F(EffectsToolMasks, ThePaintedMaskLimitsTheFilterInThePreviewAndInTheApply)
 {
     finishPreparation();
