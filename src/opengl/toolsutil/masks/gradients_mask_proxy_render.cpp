@@ -600,6 +600,15 @@ void GradientsMaskProxyRender::render(TexRenderer& renderer, bool final)
             if (h)
                 h->setCoarse(false);
     }
+    // The proxy holds the effect and the mask as drawn for one view: when
+    // the view moved (a zoom or a scroll, whatever asked for it), both are
+    // drawn again, or the old view would stay on the screen.
+    const std::array<int, 3> view = {editor().getImageScale(), editor().getImageShiftX(), editor().getImageShiftY()};
+    if (view != m_proxy_view) {
+        m_proxy_view = view;
+        m_redraw_state = 1;
+        m_mask_in_proxy = true;
+    }
     if (m_mask_type == KHistogramCircleGradientMask && !final && m_dirty) {
         rebuildCircleHistograms(coarse);
         m_dirty = false;

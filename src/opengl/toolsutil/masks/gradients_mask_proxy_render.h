@@ -189,6 +189,8 @@ private:
     bool m_final = false;
     bool m_histogram_changed = false;
     bool m_mask_in_proxy = true;
+    /// The view (scale, shifts) the screen proxy was drawn for.
+    std::array<int, 3> m_proxy_view {0, 0, 0};
     float m_tolerance[2] = {0.0f, 1.0f};
     float m_tolerance_scale = 20.0f;
     std::vector<GradientMaskProxyRenderDelegate*> m_listeners;

@@ -554,6 +554,41 @@ TEST_F(EffectsToolMasks, TheEllipseChosenWithItsDefaultsShowsAndAppliesTheFilter
         << "the 1:1 preview differs from the applied pixels at " << wx << ", " << wy;
 }
 
+TEST_F(EffectsToolMasks, AfterTheViewMovesEveryCirclePreviewsWhereTheApplyWrites)
+{
+    // Zoomed out and back, or scrolled, whichever way the view was moved:
+    // nothing of the earlier view stays on the screen.
+    finishPreparation();
+    for (const bool picksColours : {true, false}) {
+        SCOPED_TRACE(picksColours);
+        choose(kEffect);
+        GradientMaskParamsSetter settings(&m_tool->partialApplyOptions());
+        if (picksColours)
+            settings.setHistogramCircle();
+        else
+            settings.setPlainCircle();
+        m_tool->setPartialApplyMode(KSingleCircleOption);
+        m_tool->masks().setMaskOpacity(0.0f);
+        m_editor->setImageScale(0x8000);
+        m_editor->setImageShiftX(0);
+        m_editor->setImageShiftY(0);
+        screen();
+        showAtOneToOne(kViewX, kViewY);
+        screen();
+        const std::vector<std::uint8_t> preview = screen();
+        m_editor->performAction(KApplyChanges, 0, 1);
+        finishPreparation();
+        const std::vector<std::uint8_t> applied = pixels();
+        EXPECT_NE(applied, m_original);
+        int wx = 0;
+        int wy = 0;
+        EXPECT_LE(largestDifference(withoutHandle(preview, applied), applied, kViewX, kViewY, &wx, &wy), 2)
+            << "the preview differs from the applied pixels at " << wx << ", " << wy;
+        ASSERT_TRUE(m_editor->revertToHistoryItem(0));
+        finishPreparation();
+    }
+}
+
 TEST_F(EffectsToolMasks, ThePaintedMaskLimitsTheFilterInThePreviewAndInTheApply)
 {
     finishPreparation();
