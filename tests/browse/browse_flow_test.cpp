@@ -94,6 +94,31 @@ bool thumbnailsArrived(const std::vector<browse::PreviewImage*>& tiles)
     return !tiles.empty();
 }
 
+/// The bar's buttons stand inside it, clear of the window's edges, of the
+/// bar's top and of its line, and clear of each other.
+void expectButtonsClearOfTheEdges(browse::BrowseHeader& header)
+{
+    header.layoutIfNeeded();
+    std::vector<ui::Rect> frames;
+    for (ui::View* button : std::initializer_list<ui::View*>{header.backButton(), header.otherFileButton(),
+                                                             header.doneButton(), &header.closeButton()})
+        if (button && !button->isHidden())
+            frames.push_back(button->frame());
+    const double width = header.bounds().width;
+    const double bar = header.height() - 1;
+    std::sort(frames.begin(), frames.end(), [](const ui::Rect& a, const ui::Rect& b) { return a.x < b.x; });
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const ui::Rect& f = frames[i];
+        EXPECT_GE(f.x, 4);
+        EXPECT_LE(f.right(), width - 4);
+        EXPECT_GE(f.y, 4);
+        EXPECT_LE(f.bottom(), bar - 4);
+        if (i > 0) {
+            EXPECT_GE(f.x - frames[i - 1].right(), 4) << "apart";
+        }
+    }
+}
+
 /// The application started on the profile of the parameter over a library
 /// and a documents folder that hold the samples, damaged files included.
 class BrowseFlow : public ::testing::TestWithParam<platform::DeviceProfile> {
@@ -378,6 +403,7 @@ TEST_P(BrowseFlow, MultiSelectCollectsEachPhotoAndDocumentOnceAndDoneOpensTheLas
     auto* grid = topScreen<browse::PreviewMultiselectViewController>(opening.imagePicker());
     ASSERT_NE(grid, nullptr);
     ASSERT_NE(grid->header().doneButton(), nullptr);
+    expectButtonsClearOfTheEdges(grid->header());
     EXPECT_LE(grid->tableView().frame().right(), list->frame().x + 0.5);
     support::runUntil(harness, [&] { return thumbnailsArrived(grid->visibleTiles()); });
     browse::PreviewImage* river = nullptr;
@@ -466,6 +492,7 @@ TEST_P(BrowseFlow, TheAlbumListHoldsNoAllPhotosTileAndTheAllPhotosGridGathersEve
     ASSERT_NE(grid, nullptr);
     ASSERT_TRUE(grid->showsAllAlbums());
     EXPECT_EQ(grid->title(), "All Photos");
+    expectButtonsClearOfTheEdges(grid->header());
     std::size_t total = 0;
     for (const platform::Album& album : groups)
         total += static_cast<std::size_t>(album.assetCount);
@@ -602,6 +629,7 @@ TEST_P(BrowseFlow, AnEmptyLibrarySaysSoAndStillOffersTheFileDialogAndClose)
     EXPECT_TRUE(notice.x >= 0 && notice.right() <= window.right()) << "the notice lies in the window";
     ASSERT_NE(albums->header().otherFileButton(), nullptr) << "the file dialog is on offer";
     EXPECT_FALSE(albums->header().otherFileButton()->isHidden());
+    expectButtonsClearOfTheEdges(albums->header());
     harness.saveScreenshot(fs::path(::testing::TempDir()) / ("browse-albums-empty-" + profile + ".png"));
 
     // A photo saved meanwhile fills the list, and the notice goes.
