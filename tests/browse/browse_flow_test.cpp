@@ -465,7 +465,8 @@ TEST_P(BrowseFlow, TheAlbumListHoldsNoAllPhotosTileAndTheAllPhotosGridGathersEve
     ASSERT_NE(albums, nullptr);
     // The saved photos, then the other albums by name, and nothing for all
     // photos anywhere down the list.
-    const std::vector<platform::Album>& groups = albums->assetGroups();
+    // A copy: the list goes with the screens once a photo opens.
+    const std::vector<platform::Album> groups = albums->assetGroups();
     ASSERT_GE(groups.size(), 3u);
     EXPECT_EQ(groups[0].type, platform::AlbumType::KSavedPhotos);
     EXPECT_EQ(groups[1].name, "orientation");
