@@ -102,10 +102,13 @@ AlbumView::AlbumView(const ui::Rect& frame, bool colourFlag, AlbumSelectedDelega
     m_folder->addSubview(m_name);
 }
 
-AlbumView::~AlbumView()
+AlbumView::~AlbumView() { cancelPoster(); }
+
+void AlbumView::cancelPoster()
 {
     if (m_loadOperation)
         m_loadOperation->cancel();
+    m_loadOperation.reset();
 }
 
 void AlbumView::buildFolder(const char* image)
@@ -411,7 +414,14 @@ void AlbumsViewController::viewWillAppear(bool)
 
 void AlbumsViewController::viewDidAppear(bool) { ResignDelegate::becomeCurrent(this); }
 
-void AlbumsViewController::viewWillDisappear(bool) { ResignDelegate::resignCurrent(this); }
+void AlbumsViewController::viewWillDisappear(bool)
+{
+    ResignDelegate::resignCurrent(this);
+    // The posters still waiting are not wanted any more; the screen that
+    // comes has its own loads in the same queue, so only these go.
+    for (AlbumView* tile : visibleTiles())
+        tile->cancelPoster();
+}
 
 void AlbumsViewController::viewWillTransitionToSize(ui::Size)
 {

@@ -59,6 +59,8 @@ public:
 
     void albumSelected();
     void showLoadedImage(const ui::Image& image) override;
+    /// Drops the poster's load when it has not run yet.
+    void cancelPoster();
 
 protected:
     /// A tile with only its folder picture, for the kinds of tile that

@@ -486,8 +486,11 @@ TEST_P(BrowseFlow, TheAlbumListHoldsNoAllPhotosTileAndTheAllPhotosGridGathersEve
     EXPECT_EQ(seen.size(), groups.size()) << "every album has its tile, and only albums";
 
     // The all-photos grid, as the all-photos tile opens it: every album's
-    // photos in one grid, album after album.
+    // photos in one grid, album after album. The list's posters not loaded
+    // yet are dropped as it goes, and the grid's own thumbnails still come.
     albums->selectedAlbumWithGroup(nullptr);
+    for (browse::AlbumView* tile : albums->visibleTiles())
+        EXPECT_FALSE(tile->isWaitingForPoster());
     harness.settle();
     browse::PreviewViewController* grid = topScreen<browse::PreviewViewController>(opening.imagePicker());
     ASSERT_NE(grid, nullptr);
@@ -500,6 +503,7 @@ TEST_P(BrowseFlow, TheAlbumListHoldsNoAllPhotosTileAndTheAllPhotosGridGathersEve
     EXPECT_EQ(grid->assets().size(), total);
     EXPECT_EQ(grid->assets().front().path.parent_path(), m_pictures) << "the saved photos first";
     support::runUntil(harness, [&] { return thumbnailsArrived(grid->visibleTiles()); });
+    EXPECT_TRUE(thumbnailsArrived(grid->visibleTiles()));
     harness.saveScreenshot(fs::path(::testing::TempDir()) / ("browse-all-photos-grid-" + profile + ".png"));
 
     // The wheel scrolls to its top, where the saved photos are; one opens.
