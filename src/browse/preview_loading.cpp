@@ -55,9 +55,19 @@ std::optional<imageio::RgbaImage> previewPicture(const fs::path& path, double si
     if (isRawFileName(path.filename().string())) {
         const RawMutexLock raw;
         std::optional<imageio::RgbaImage> embedded = RAWImageProvider::resizeImageToScale(1.0f, path);
-        if (!embedded)
+        if (embedded)
+            return shrink(std::move(*embedded), side);
+        // Without a preview of its own a RAW file is converted whole, as a
+        // document's is, when it is small enough for the pixel budget.
+        const RAWImageProvider::RawInfo info = RAWImageProvider::getRawInfo(path);
+        const double pixels = double(info.width) * double(info.height);
+        if (!info.decodable || info.jpegThumbnail || pixels <= 0 || pixels > kDefaultPixelBudget * 1.5)
             return std::nullopt;
-        return shrink(std::move(*embedded), side);
+        const float scale = static_cast<float>(std::min(1.0, side / std::max(info.width, info.height)));
+        std::optional<imageio::RgbaImage> whole = RAWImageProvider::resizeRawImageToScale(scale, path);
+        if (!whole)
+            return std::nullopt;
+        return shrink(std::move(*whole), side);
     }
     const base::IntSize size = platform::PhotoLibrary::pixelSize(platform::Asset{path, {}, {}});
     if (size.width <= 0 || size.height <= 0)

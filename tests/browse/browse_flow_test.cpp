@@ -12,6 +12,7 @@
 #include "browse/albums_view_controller.h"
 #include "browse/documents_view_controller.h"
 #include "browse/image_picker.h"
+#include "browse/preview_loading.h"
 #include "browse/preview_view_controller.h"
 #include "imageio/image_provider.h"
 #include "opengl/photoeditor/photo_editor.h"
@@ -803,6 +804,26 @@ TEST_P(BrowseFlow, BackFromBeingMinimisedTheScreenInFrontReadsTheLibraryAgain)
     EXPECT_EQ(topScreen<browse::AlbumsViewController>(opening.imagePicker()), albums);
     EXPECT_FALSE(albumNamed(*albums, "new"));
     m_delegate->applicationWillTerminate();
+}
+
+TEST(LibraryPreviews, ARawFileWithoutAPreviewOfItsOwnIsConvertedWholeAndAnUndecodableOneHasNone)
+{
+    BRELVO_REQUIRE_SAMPLES(samples);
+    struct Row {
+        const char* file;
+        bool picture;
+    };
+    // The Canon files carry a preview; the Kodak ones are converted, but
+    // for the one whose sensor data the decoder refuses; a cut file has none.
+    for (const Row& row : {Row{"canon_g2_0304.crw", true}, Row{"kodak_dc120_3917.kdc", true},
+                           Row{"kodak_dc50_0008L.kdc", true}, Row{"kodak_dc120_3912.kdc", false},
+                           Row{"truncated/head.nef", false}}) {
+        const ui::Image preview = browse::makePreview(samples / "raw" / row.file, 150);
+        EXPECT_EQ(!preview.isNull(), row.picture) << row.file;
+        if (!preview.isNull()) {
+            EXPECT_EQ(std::max(preview.pixelSize().width, preview.pixelSize().height), 150) << row.file;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, BrowseFlow,
