@@ -50,13 +50,22 @@ ui::Image toImage(const imageio::RgbaImage& picture)
     return ui::Image::fromRGBA(picture.size.width, picture.size.height, picture.pixels);
 }
 
+/// A RAW file's own preview brought to `side`, whatever the preview's own
+/// size; none when the file has none. The caller holds the RAW mutex.
+std::optional<imageio::RgbaImage> embeddedRawPreview(const fs::path& path, double side)
+{
+    std::optional<imageio::RgbaImage> embedded = RAWImageProvider::resizeImageToScale(1.0f, path);
+    if (!embedded)
+        return std::nullopt;
+    return shrink(std::move(*embedded), side);
+}
+
 std::optional<imageio::RgbaImage> previewPicture(const fs::path& path, double side)
 {
     if (isRawFileName(path.filename().string())) {
         const RawMutexLock raw;
-        std::optional<imageio::RgbaImage> embedded = RAWImageProvider::resizeImageToScale(1.0f, path);
-        if (embedded)
-            return shrink(std::move(*embedded), side);
+        if (std::optional<imageio::RgbaImage> embedded = embeddedRawPreview(path, side))
+            return embedded;
         // Without a preview of its own a RAW file is converted whole, as a
         // document's is, when it is small enough for the pixel budget.
         const RAWImageProvider::RawInfo info = RAWImageProvider::getRawInfo(path);
@@ -260,12 +269,8 @@ ThumbnailBackgroundCreator& sharedThumbnailCreator(const fs::path& cache)
         // size and RAW files' embedded previews, brought to the thumbnail's
         // side whatever the preview's own size. The creator holds the RAW mutex.
         auto preview = [](const ThumbnailBackgroundCreator::Request& request) -> std::optional<imageio::RgbaImage> {
-            if (isRawFileName(request.fileName.filename().string())) {
-                std::optional<imageio::RgbaImage> embedded = RAWImageProvider::resizeImageToScale(1.0f, request.fileName);
-                if (!embedded)
-                    return std::nullopt;
-                return shrink(std::move(*embedded), kThumbnailSide);
-            }
+            if (isRawFileName(request.fileName.filename().string()))
+                return embeddedRawPreview(request.fileName, kThumbnailSide);
             return scaledPicture(request.fileName, request.scaleFactor);
         };
         auto fullRaw = [](const ThumbnailBackgroundCreator::Request& request) {
