@@ -179,6 +179,7 @@ TEST_F(WheelFlow, ANotchBringsTheNextFilterOfTheStripToItsMiddleAndTheStripGoesR
     EXPECT_EQ(m_controller->canvasControls().infoView()->firstLabel().text(),
               platform::localized(app::ToolCaptions::getFilterName(chosen)));
     EXPECT_EQ(Settings::sharedSettings().selectedFilter(), chosen);
+    support::saveTestPicture(m_harness, "wheel-filter-named.png");
 }
 
 }  // namespace
