@@ -135,14 +135,6 @@ void ToolSwitching::activeMenuChanged(PhotoEditorMenuType menu)
         m_hooks.updateCanvasTime();
     m_prevActiveMenu = m_activeMenu;
     m_activeMenu = menu;
-    m_magicCropAngle = 0;
-    m_magicCropSizeTime = 0;
-    PhotoEditor* editor = m_hooks.editor ? m_hooks.editor() : nullptr;
-    if (menu == PhotoEditorMenuType::KMagicCrop && editor) {
-        m_prevImageSize = {editor->getImageWidth(), editor->getImageHeight()};
-        m_magicCropSize = {editorAction(static_cast<int>(KGetCropFrameWidth), 0, 0),
-                           editorAction(static_cast<int>(KGetCropFrameHeight), 0, 0)};
-    }
     const bool desktopOrWelcome = menu == PhotoEditorMenuType::KDesktop || menu == PhotoEditorMenuType::KFirstScreen;
     if (!desktopOrWelcome && m_hooks.collapseHistory)
         m_hooks.collapseHistory();

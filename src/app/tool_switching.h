@@ -101,9 +101,6 @@ public:
     [[nodiscard]] int lastSelectedTab() const { return m_lastSelectedTab; }
     void setLastShowHelpTip(int element) { m_lastShownGLElement = element; }
     void setLastSelectedTab(int tab) { m_lastSelectedTab = tab; }
-    /// The crop frame and image sizes taken when Magic Crop became active.
-    [[nodiscard]] std::pair<double, double> magicCropSize() const { return m_magicCropSize; }
-    [[nodiscard]] std::pair<double, double> prevImageSize() const { return m_prevImageSize; }
 
 private:
     double editorAction(int id, double a, double b);
@@ -120,10 +117,6 @@ private:
     int m_extractionMode = 0;
     int m_lastShownGLElement = 0;
     int m_lastSelectedTab = 0;
-    float m_magicCropAngle = 0;
-    float m_magicCropSizeTime = 0;
-    std::pair<double, double> m_magicCropSize{};
-    std::pair<double, double> m_prevImageSize{};
     int m_activeAlgorithm = 0;
     int m_importImageMode = 0;
     bool m_saveAlpha = false;

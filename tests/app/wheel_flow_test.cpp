@@ -13,6 +13,8 @@
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/photo_editor_tool.h"
 #include "platform/harness.h"
+#include "platform/localization.h"
+#include "settings/settings.h"
 #include "platform/ui/window.h"
 #include "support/app_driver.h"
 #include "support/environment.h"
@@ -168,6 +170,16 @@ TEST_F(WheelFlow, ANotchBringsTheNextFilterOfTheStripToItsMiddleAndTheStripGoesR
     m_harness.advance(3.0);
     EXPECT_EQ(centred(), (first + count - 2) % count) << "three notches back, round past the first filter";
     EXPECT_EQ(zoom(), zoomed);
+
+    // A click on the filter in the middle: the information panel names it,
+    // and the tool will open on it again.
+    const int chosen = centred();
+    m_harness.tap(onTheStrip());
+    m_harness.advance(0.5);
+    EXPECT_EQ(m_controller->canvasControls().infoView()->firstLabel().text(),
+              platform::localized(app::ToolCaptions::getFilterName(chosen)));
+    EXPECT_EQ(Settings::sharedSettings().selectedFilter(), chosen);
+    support::saveTestPicture(m_harness, "wheel-filter-named.png");
 }
 
 }  // namespace
