@@ -263,9 +263,12 @@ void TexturesPhotoEditorGLMenu::build()
         auto* caption = new GLRoundedCaption("cap", kAlignItem, 0, 0, 0, 0);
         caption->setClockwise(false);
         caption->addCircularText((*list)[static_cast<size_t>(i)].name, true, true, r, step - 3.0f * kb);
-        categories->addElementAtAngleAndRadius(
-            caption, GLRadialAngle(kCategoriesArcStart + static_cast<float>(i) * step, 360.0f), r);
         caption->setTooltipEnabled(false);
+        // Laid along the arc, turned with its item.
+        caption->followsRadialMenu = true;
+        categories->addElementAtAngleAndRadius(
+            caption,
+            GLRadialAngle(kCategoriesArcStart + static_cast<float>(i) * step, categories->getArcStart().period), r);
     }
 
     createColorPanel();

@@ -1,5 +1,6 @@
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 
+#include "opengl/glmenucontrols/gl_caption.h"
 #include "opengl/glmenucontrols/gl_drawable_element.h"
 #include "opengl/glmenucontrols/gl_toolkit_editor.h"
 #include "opengl/glutils/my_gl.h"
@@ -21,6 +22,9 @@ constexpr float kAutoArcSweep = 102.0f;
 constexpr float kAutoArcPerItem = 25.5f;
 // The chain's window reaches this far past each end of the arc.
 constexpr float kWindowMargin = 45.0f;
+// A caption this close past the arc's ends still shows whole (the rings'
+// steps need not divide their arcs exactly).
+constexpr float kCaptionArcSlack = 1.0f;
 constexpr double kMainMenuDefaultFactor = 1.5;
 // The main ring's separators sit this far inside its background's rim.
 constexpr float kMainSeparatorInset = 2.0f;
@@ -124,6 +128,42 @@ bool GLRadialChainMenu::isInsideWindow(const GLRadialAngle& angle) const
     return (s <= x && x < angle.period) || (0.0f <= x && x <= e);
 }
 
+float GLRadialChainMenu::pastArc(const GLRadialAngle& angle) const
+{
+    const GLRadialAngle start = getArcStart();
+    const float period = start.period;
+    const float offset = radial::wrap(angle.angle - start.angle, period);
+    const float sweep = getArcSweep();
+    if (offset <= sweep)
+        return 0.0f;
+    return period > 0.0f ? std::min(offset - sweep, period - offset) : offset - sweep;
+}
+
+bool GLRadialChainMenu::isOnScreen(GLVec2 point) const
+{
+    const GLSimpleElement* root = getRootOwner();
+    if (!root)
+        return true;
+    const GLVec2 origin = root->getScreenPosition();
+    const GLVec2 end = origin + root->getScaledSize();
+    return point.x >= origin.x && point.y >= origin.y && point.x <= end.x && point.y <= end.y;
+}
+
+float GLRadialChainMenu::captionShare(const GLCaption& caption, const GLRadialAngle& angle) const
+{
+    const float past = pastArc(angle) - kCaptionArcSlack;
+    const float fade = itemSpacing() / 2;
+    float share = 1.0f;
+    if (past > 0.0f)
+        share = fade > 0.0f ? std::max(0.0f, 1.0f - past / fade) : 0.0f;
+    if (share == 0.0f)
+        return 0.0f;
+    for (const GLVec2& corner : caption.drawnCorners())
+        if (!isOnScreen(corner))
+            return 0.0f;
+    return share;
+}
+
 void GLRadialChainMenu::setItemScaling(double minScale, double maxScale)
 {
     m_itemScaling = true;
@@ -159,7 +199,15 @@ void GLRadialChainMenu::render(double time)
         GLSimpleElement* element = getElement(index);
         if (!element)
             continue;
-        if (isInsideWindow(getItemAngle(index)))
+        const GLRadialAngle angle = getItemAngle(index);
+        if (auto* caption = dynamic_cast<GLCaption*>(element); caption && isInsideWindow(angle)) {
+            caption->setShownShare(captionShare(*caption, angle));
+            if (caption->shownShare() == 0.0f) {
+                caption->clearChanged();
+                continue;
+            }
+        }
+        if (isInsideWindow(angle))
             element->render(time);
         else
             element->clearChanged();
@@ -327,14 +375,7 @@ bool MainMenu::isSeparatorDrawn(int j) const
     const double turn = 2.0 * separator->getAngularOffset() * std::numbers::pi / 180.0;
     const GLVec2 across{static_cast<float>(at.x * std::cos(turn) + at.y * std::sin(turn)),
         static_cast<float>(-at.x * std::sin(turn) + at.y * std::cos(turn))};
-    // The root covers the drawing rectangle: the part of the canvas the window shows.
-    const GLVec2 origin = root->getScreenPosition();
-    const GLVec2 end = origin + root->getScaledSize();
-    const auto shows = [&](GLVec2 p) {
-        p = p + centre;
-        return p.x >= origin.x && p.y >= origin.y && p.x <= end.x && p.y <= end.y;
-    };
-    return shows(at) && shows(across);
+    return isOnScreen(at + centre) && isOnScreen(across + centre);
 }
 
 void MainMenu::onMenuEvent(GLMenuEvent event, double a, double b)

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+class GLCaption;
 class GLDrawableElement;
 
 /// The small fan of options that opens from a tool's button. With auto arc
@@ -64,6 +65,16 @@ public:
     [[nodiscard]] int nearestItemIndex() const;
     /// Whether an angle lies inside the drawn window.
     [[nodiscard]] bool isInsideWindow(const GLRadialAngle& angle) const;
+    /// Degrees an angle lies past the nearer end of the arc; 0 on the arc.
+    [[nodiscard]] float pastArc(const GLRadialAngle& angle) const;
+    /// Whether a screen point lies in the drawing rectangle (the part of the
+    /// canvas the window shows); true without a root.
+    [[nodiscard]] bool isOnScreen(GLVec2 point) const;
+    /// The share of its look a caption of the chain shows with: a caption
+    /// names the item beside it, so it shows whole on the arc, fades out
+    /// within half an item's spacing past the arc's ends, and is not drawn
+    /// at all while any corner of it lies beyond the window's edge.
+    [[nodiscard]] float captionShare(const GLCaption& caption, const GLRadialAngle& angle) const;
 
 protected:
     /// The turn that brings item `index` to the middle of the arc.
