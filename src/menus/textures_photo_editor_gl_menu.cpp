@@ -261,7 +261,7 @@ void TexturesPhotoEditorGLMenu::build()
     const float r = background / 2.0f - 12.5f * kb;
     for (int i = 0; i < n; ++i) {
         auto* caption = new GLRoundedCaption("cap", kAlignItem, 0, 0, 0, 0);
-        caption->setClockwise(false);
+        caption->setClockwise(true);
         caption->addCircularText((*list)[static_cast<size_t>(i)].name, true, true, r, step - 3.0f * kb);
         caption->setTooltipEnabled(false);
         // Laid along the arc, turned with its item.

@@ -23,8 +23,10 @@ constexpr float kAutoArcPerItem = 25.5f;
 // The chain's window reaches this far past each end of the arc.
 constexpr float kWindowMargin = 45.0f;
 // A caption this close past the arc's ends still shows whole (the rings'
-// steps need not divide their arcs exactly).
-constexpr float kCaptionArcSlack = 1.0f;
+// steps need not divide their arcs exactly); further on it fades out over
+// this share of the item spacing, before its item reaches the window's edge.
+constexpr float kCaptionArcSlack = 0.5f;
+constexpr float kCaptionFadeShare = 0.125f;
 constexpr double kMainMenuDefaultFactor = 1.5;
 // The main ring's separators sit this far inside its background's rim.
 constexpr float kMainSeparatorInset = 2.0f;
@@ -152,7 +154,7 @@ bool GLRadialChainMenu::isOnScreen(GLVec2 point) const
 float GLRadialChainMenu::captionShare(const GLCaption& caption, const GLRadialAngle& angle) const
 {
     const float past = pastArc(angle) - kCaptionArcSlack;
-    const float fade = itemSpacing() / 2;
+    const float fade = itemSpacing() * kCaptionFadeShare;
     float share = 1.0f;
     if (past > 0.0f)
         share = fade > 0.0f ? std::max(0.0f, 1.0f - past / fade) : 0.0f;

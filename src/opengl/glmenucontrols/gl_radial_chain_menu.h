@@ -72,8 +72,8 @@ public:
     [[nodiscard]] bool isOnScreen(GLVec2 point) const;
     /// The share of its look a caption of the chain shows with: a caption
     /// names the item beside it, so it shows whole on the arc, fades out
-    /// within half an item's spacing past the arc's ends, and is not drawn
-    /// at all while any corner of it lies beyond the window's edge.
+    /// just past the arc's ends (within an eighth of the item spacing), and
+    /// is not drawn while any corner of it lies beyond the window's edge.
     [[nodiscard]] float captionShare(const GLCaption& caption, const GLRadialAngle& angle) const;
 
 protected:
