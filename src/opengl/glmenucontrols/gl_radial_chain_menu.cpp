@@ -35,6 +35,13 @@ constexpr float kPreviewFadeStep = 0.15f;
 // a circle of this share of its picture.
 constexpr float kPreviewRise = 0.75f;
 constexpr float kPreviewCircle = 0.87f;
+// A category disc reaches this share of an item button past the buttons.
+constexpr float kDiscMarginShare = 0.38f;
+// The names' line runs this far outside the item buttons, and leaves this
+// much of a 352-pixel disc free between neighbouring names.
+constexpr float kNameGap = 14.0f;
+constexpr float kNameSpacing = 3.0f;
+constexpr float kNameDisc = 352.0f;
 
 int32_t fixed(float v) { return static_cast<int32_t>(v * 65536.0f); }
 
@@ -420,6 +427,38 @@ GLCategoryMenu::GLCategoryMenu(GLSimpleElement* owner, GLElementsManagerIface* m
 {
     setCentreMode(true);
     setEndSnapping(false);
+}
+
+void GLCategoryMenu::fitBackgroundToItems()
+{
+    const GLSimpleElement* first = getElement(0);
+    if (!first)
+        return;
+    const float side = first->getSize().x;
+    setBackgroundRadius(getItemRadius(0) + side * (0.5f + kDiscMarginShare));
+    positionAllItems();
+}
+
+void GLCategoryMenu::addItemNames(const std::vector<std::string>& names)
+{
+    const GLSimpleElement* first = getElement(0);
+    if (!first)
+        return;
+    const int count = std::min(static_cast<int>(names.size()), getElementCount());
+    const float radius = getItemRadius(0) + first->getSize().x * 0.5f + kNameGap;
+    const float sweep = itemSpacing() - kNameSpacing * 2.0f * radius / kNameDisc;
+    std::vector<GLRadialAngle> angles;
+    for (int i = 0; i < count; ++i)
+        angles.push_back(getItemAngle(i));
+    for (int i = 0; i < count; ++i) {
+        auto* caption = new GLRoundedCaption(
+            "cap", GLSimpleElement::KCentreHorizontally | GLSimpleElement::KCentreVertically, 0, 0, 0, 0);
+        caption->setClockwise(true);
+        caption->addCircularText(names[static_cast<std::size_t>(i)], true, true, radius, sweep);
+        caption->setTooltipEnabled(false);
+        caption->followsRadialMenu = true;
+        addElementAtAngleAndRadius(caption, angles[static_cast<std::size_t>(i)], radius);
+    }
 }
 
 void GLCategoryMenu::onMenuEvent(GLMenuEvent event, double a, double b)

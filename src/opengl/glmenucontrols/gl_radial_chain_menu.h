@@ -3,6 +3,8 @@
 #include "opengl/glmenucontrols/gl_radial_menu.h"
 
 #include <optional>
+#include <string>
+#include <vector>
 
 class GLCaption;
 class GLDrawableElement;
@@ -137,6 +139,13 @@ public:
     void finishTransition(GLMenuTransition kind) override;
     [[nodiscard]] float getOvershoot() override { return 0.0f; }
 
+    /// Fits the background disc to the item buttons: it reaches as far past
+    /// them as the picture does at the regular size (room for the names),
+    /// and the separators stand on its rim against the buttons.
+    void fitBackgroundToItems();
+    /// Lays each name along the arc just outside the item button of the same
+    /// index, reading clockwise and turning with it.
+    void addItemNames(const std::vector<std::string>& names);
     virtual void drawPreview(double time);
     virtual void showPreview(bool animated);
     virtual void hidePreview(bool animated);
