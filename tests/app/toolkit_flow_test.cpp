@@ -1,0 +1,171 @@
+// The on-canvas controls in the running application, with real pointer
+// events through the window: a list (combo box) opened with a tap and one of
+// its items tapped sets the tool's state and shows the choice on the box, and
+// a tap on a tab of a tabbed ring shows that tab's controls in place of the
+// other tab's.
+
+#include "app/main_view_controller.h"
+#include "app/open_gl_retouch_view.h"
+#include "app/retouch_app_delegate.h"
+#include "menus/adjust_photo_editor_gl_menu.h"
+#include "menus/magic_crop_photo_editor_gl_menu.h"
+#include "menus/main_photo_editor_gl_menu.h"
+#include "opengl/glmenucontrols/gl_combo_box.h"
+#include "opengl/glmenucontrols/gl_radial_chain_menu.h"
+#include "opengl/glmenucontrols/gl_tabbed_radial_sub_menu.h"
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/photoeditor/photo_editor.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
+#include "opengl/photoeditor/tools/magiccrop/magic_crop_photo_editor_tool.h"
+#include "platform/harness.h"
+#include "platform/ui/window.h"
+#include "support/app_driver.h"
+#include "support/environment.h"
+#include "support/run_until.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+#include <string>
+
+namespace {
+
+class ToolkitFlow : public ::testing::Test {
+protected:
+    void launch(const std::filesystem::path& samples)
+    {
+        platform::LaunchOptions options;
+        options.file = (samples / "photos" / "river_boats.jpg").string();
+        ASSERT_TRUE(m_delegate.didFinishLaunching(options, 1.0));
+        m_controller = app::MainViewController::controller();
+        ASSERT_NE(m_controller, nullptr);
+        m_window = m_delegate.window();
+        m_window->resize({1280, 800});
+        support::runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
+        m_harness.settle();
+        m_driver.emplace(m_harness, *m_controller);
+    }
+    void TearDown() override
+    {
+        if (m_controller)
+            m_delegate.applicationWillTerminate();
+    }
+
+    [[nodiscard]] bool inWindow(const GLSimpleElement* e) const
+    {
+        const ui::Point c = m_driver->centreOf(e);
+        return c.x > 0 && c.y > 0 && c.x < m_window->size().width && c.y < m_window->size().height;
+    }
+    /// Opens the main ring, turns it with the wheel until `name` shows and taps it.
+    void chooseTool(const char* name)
+    {
+        MainPhotoEditorGLMenu* main = m_driver->mainMenu();
+        m_harness.tap(m_driver->centreOf(main->getMainButton()));
+        m_harness.advance(0.6);
+        MainMenu* ring = main->getToolRing();
+        ASSERT_TRUE(ring->isOpened());
+        GLSimpleElement* item = ring->findElement(name);
+        ASSERT_NE(item, nullptr) << name;
+        const GLVec2 c = ring->getCentre();
+        const float r = ring->getRadiusValue();
+        // Towards the chain's end first, then back towards its start.
+        for (int notch = 0; notch < 16 && !inWindow(item); ++notch) {
+            m_harness.wheel(m_driver->toWindow(c.x - r * 0.55f, c.y + r * 0.55f), notch < 8 ? -1 : 1);
+            m_harness.advance(1.0);
+        }
+        ASSERT_TRUE(inWindow(item)) << name;
+        m_harness.tap(m_driver->centreOf(item));
+        support::runUntil(m_harness, [&] { return m_controller->backgroundTasks().busyCount() == 0; });
+        m_harness.settle();
+    }
+    /// The names of the controls a ring shows now.
+    [[nodiscard]] static std::set<std::string> shownNames(const GLMenu* menu)
+    {
+        const GLLock::Scope gl;
+        std::set<std::string> names;
+        for (int i = 0; i < menu->getElementCount(); ++i)
+            if (const GLSimpleElement* e = menu->getElement(i); e->isVisible() && e->getVisibility() > 0)
+                names.insert(e->getName());
+        return names;
+    }
+
+    platform::Harness m_harness;
+    app::RetouchAppDelegate m_delegate;
+    app::MainViewController* m_controller = nullptr;
+    ui::Window* m_window = nullptr;
+    std::optional<support::AppDriver> m_driver;
+};
+
+TEST_F(ToolkitFlow, AListChoiceSetsTheToolAndATabShowsItsOwnControls)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launch(samples));
+
+    // Magic Crop's "Aspect Ratio" list: a tap opens it, a tap on "1:1" sets
+    // the tool's proportion, squares the frame and closes the list.
+    ASSERT_NO_FATAL_FAILURE(chooseTool("Magic Crop"));
+    auto* crop = dynamic_cast<MagicCropPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    ASSERT_NE(crop, nullptr);
+    auto* cropMenu = dynamic_cast<MagicCropPhotoEditorGLMenu*>(crop->getGLMenu());
+    ASSERT_NE(cropMenu, nullptr);
+    GLComboBox* list = cropMenu->aspectRatioBox();
+    ASSERT_NE(list, nullptr);
+    ASSERT_FALSE(list->isOpen());
+    ASSERT_NE(cropMenu->markedProportion(), "p1x1");
+    m_harness.tap(m_driver->centreOf(list));
+    m_harness.advance(0.6);
+    ASSERT_TRUE(list->isOpen()) << "a tap opens the list";
+    GLSimpleElement* square = list->findItem("p1x1");
+    ASSERT_NE(square, nullptr);
+    ASSERT_TRUE(inWindow(square));
+    m_harness.tap(m_driver->centreOf(square));
+    m_harness.advance(0.8);
+    EXPECT_FALSE(list->isOpen()) << "a choice closes the list";
+    EXPECT_EQ(list->getState(), 0) << "the box shows the choice";
+    EXPECT_EQ(cropMenu->markedProportion(), "p1x1");
+    {
+        const GLLock::Scope gl;
+        bool free = true;
+        bool original = true;
+        int w = 0;
+        int h = 0;
+        crop->getCropProportion(&free, &original, &w, &h);
+        EXPECT_FALSE(free);
+        EXPECT_FALSE(original);
+        EXPECT_EQ(w, h) << "the tool crops to 1:1";
+        const TCropState f = crop->liveState();
+        EXPECT_NEAR(f.crop_maxx - f.crop_minx, f.crop_maxy - f.crop_miny, 1.5) << "the frame is square";
+    }
+
+    // Tone & Color's tabbed ring opens on the adjustments; a tap on the other
+    // tab's icon shows the ways to apply them instead, and back.
+    ASSERT_NO_FATAL_FAILURE(chooseTool("Tone & Color"));
+    auto* adjust = dynamic_cast<AdjustPhotoEditorGLMenu*>(PhotoEditorImpl::sharedInstance()->getCurrentTool()->getGLMenu());
+    ASSERT_NE(adjust, nullptr);
+    GLTabbedRadialSubMenu* tabs = adjust->getSubMenu();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_TRUE(tabs->isOpened());
+    ASSERT_EQ(tabs->getCurrentTab(), 1);
+    const std::set<std::string> adjustments = shownNames(tabs);
+    ASSERT_FALSE(adjustments.empty());
+    const auto tapTab = [&](int index) {
+        const GLVec2 c = tabs->getBackgroundCentre();
+        const GLVec2 icon = tabs->tabIconPositions().at(static_cast<std::size_t>(index));
+        m_harness.tap(m_driver->toWindow(c.x + icon.x, c.y - icon.y));
+        m_harness.advance(1.0);
+    };
+    tapTab(0);
+    EXPECT_EQ(tabs->getCurrentTab(), 0);
+    const std::set<std::string> modes = shownNames(tabs);
+    EXPECT_TRUE(modes.count("Solid")) << "the whole-photo mode shows";
+    for (const std::string& name : adjustments)
+        EXPECT_FALSE(modes.count(name)) << name << " stays on its own tab";
+    EXPECT_TRUE(tabs->isOpened()) << "a tab switch keeps the ring open";
+    tapTab(1);
+    EXPECT_EQ(tabs->getCurrentTab(), 1);
+    EXPECT_EQ(shownNames(tabs), adjustments) << "the adjustments come back";
+}
+
+}  // namespace
