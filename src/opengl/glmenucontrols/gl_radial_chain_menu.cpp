@@ -37,11 +37,12 @@ constexpr float kPreviewRise = 0.75f;
 constexpr float kPreviewCircle = 0.87f;
 // A category disc reaches this share of an item button past the buttons.
 constexpr float kDiscMarginShare = 0.38f;
-// The names' line runs this far outside the item buttons, and leaves this
-// much of a 352-pixel disc free between neighbouring names.
-constexpr float kNameGap = 14.0f;
-constexpr float kNameSpacing = 3.0f;
-constexpr float kNameDisc = 352.0f;
+// The names' line runs this share of an item button outside the buttons
+// (14 pixels at 1x). Neighbouring names keep this many degrees apart for
+// each button width of their radius (about 5 degrees at the regular size),
+// the same at 1x and 2x.
+constexpr float kNameGapShare = 14.0f / 96.0f;
+constexpr float kNameSpacingPerButton = 1.64f;
 
 int32_t fixed(float v) { return static_cast<int32_t>(v * 65536.0f); }
 
@@ -445,8 +446,9 @@ void GLCategoryMenu::addItemNames(const std::vector<std::string>& names)
     if (!first)
         return;
     const int count = std::min(static_cast<int>(names.size()), getElementCount());
-    const float radius = getItemRadius(0) + first->getSize().x * 0.5f + kNameGap;
-    const float sweep = itemSpacing() - kNameSpacing * 2.0f * radius / kNameDisc;
+    const float side = first->getSize().x;
+    const float radius = getItemRadius(0) + side * (0.5f + kNameGapShare);
+    const float sweep = itemSpacing() - kNameSpacingPerButton * radius / side;
     std::vector<GLRadialAngle> angles;
     for (int i = 0; i < count; ++i)
         angles.push_back(getItemAngle(i));
