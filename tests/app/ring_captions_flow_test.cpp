@@ -18,8 +18,8 @@
 #include "opengl/photoeditor/photo_editor_tool.h"
 #include "platform/harness.h"
 #include "platform/ui/window.h"
-#include "support/app_driver.h"
 #include "support/environment.h"
+#include "support/menu_flow.h"
 #include "support/run_until.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -37,9 +36,7 @@ namespace {
 
 struct RingCase {
     const char* name;
-    platform::DeviceProfile device;
-    double scale;
-    ui::Size window;
+    support::MenuWindow window;
 };
 
 void PrintTo(const RingCase& param, std::ostream* out) { *out << param.name; }
@@ -52,28 +49,15 @@ struct DrawnCaption {
     float pastRim = 0;
 };
 
-class RingCaptions : public ::testing::TestWithParam<RingCase>, public ElementEventListener {
+class RingCaptions : public ::testing::TestWithParam<RingCase>, public support::MenuFlow, public ElementEventListener {
 protected:
     void launch(const std::filesystem::path& samples)
     {
         const RingCase& param = GetParam();
-        platform::LaunchOptions options;
-        options.device = param.device;
-        options.file = (samples / "photos" / "beach_rocks_people.jpg").string();
-        ASSERT_TRUE(m_delegate.didFinishLaunching(options, param.scale));
-        m_controller = app::MainViewController::controller();
-        ASSERT_NE(m_controller, nullptr);
-        m_window = m_delegate.window();
-        m_window->resize(param.window);
-        support::runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
-        m_harness.settle();
-        m_driver.emplace(m_harness, *m_controller);
+        ASSERT_NO_FATAL_FAILURE(MenuFlow::launch(samples / "photos" / "beach_rocks_people.jpg",
+                                                 param.window));
     }
-    void TearDown() override
-    {
-        if (m_controller)
-            m_delegate.applicationWillTerminate();
-    }
+    void TearDown() override { quit(); }
 
     void onElementEvent(GLSimpleElement* element, GLElementEvent event, double, double) override
     {
@@ -130,52 +114,6 @@ protected:
         m_drawn.clear();
     }
 
-    /// A point of the canvas (in GL pixels) in window points.
-    [[nodiscard]] ui::Point toWindow(float x, float y) const
-    {
-        const double scale = m_controller->retouchView()->display().getScale();
-        return m_controller->retouchView()->convertToWindow({x / scale, y / scale});
-    }
-    [[nodiscard]] ui::Point centreOf(const GLSimpleElement* e) const
-    {
-        const GLVec2 p = e->getScreenPosition() + e->getScaledSize() * 0.5f;
-        return toWindow(p.x, p.y);
-    }
-    [[nodiscard]] bool inWindow(const GLSimpleElement* e) const
-    {
-        const ui::Point c = centreOf(e);
-        return c.x > 0 && c.y > 0 && c.x < m_window->size().width && c.y < m_window->size().height;
-    }
-    [[nodiscard]] MainMenu* ring() const { return m_driver->mainMenu()->getToolRing(); }
-    /// A point of the open main ring's disc between its items.
-    [[nodiscard]] ui::Point onTheRing() const
-    {
-        const GLVec2 c = ring()->getCentre();
-        const float r = ring()->getRadiusValue();
-        return toWindow(c.x - r * 0.55f, c.y + r * 0.55f);
-    }
-    void openRing()
-    {
-        m_harness.tap(centreOf(m_driver->mainMenu()->getMainButton()));
-        m_harness.advance(0.6);
-        ASSERT_TRUE(ring()->isOpened());
-    }
-    /// Turns the open main ring to `name` and opens that tool.
-    void chooseTool(const char* name)
-    {
-        ASSERT_NO_FATAL_FAILURE(openRing());
-        GLSimpleElement* item = ring()->findElement(name);
-        ASSERT_NE(item, nullptr);
-        for (int notch = 0; notch < 8 && !inWindow(item); ++notch) {
-            m_harness.wheel(onTheRing(), -1);
-            m_harness.advance(1.0);
-        }
-        ASSERT_TRUE(inWindow(item)) << name;
-        m_harness.tap(centreOf(item));
-        support::runUntil(m_harness, [&] { return m_controller->backgroundTasks().busyCount() == 0; });
-        m_harness.settle();
-        m_drawn.clear();
-    }
     /// Opens `strip` if it is closed, and turns it both ways.
     void turnStrip(GLCategoryMenu* strip, GLSimpleElement* button, const std::string& what)
     {
@@ -192,11 +130,6 @@ protected:
         turn(onTheStrip, count + 2, what + " turned back");
     }
 
-    platform::Harness m_harness;
-    app::RetouchAppDelegate m_delegate;
-    app::MainViewController* m_controller = nullptr;
-    ui::Window* m_window = nullptr;
-    std::optional<support::AppDriver> m_driver;
     std::vector<DrawnCaption> m_drawn;
     std::set<std::string> m_seen;
 };
@@ -215,7 +148,7 @@ TEST_P(RingCaptions, EveryNameATurnedRingDrawsLiesInsideTheWindowAndItsDisc)
     turn([&] { return onTheRing(); }, -9, "the main ring turned to its end");
     turn([&] { return onTheRing(); }, 9, "the main ring turned back");
     EXPECT_GE(m_seen.size(), 8u) << "every tool's name showed on the arc at some point";
-    m_harness.tap(centreOf(m_driver->mainMenu()->getMainButton()));
+    m_harness.tap(centreOf(mainMenu()->getMainButton()));
     m_harness.advance(1.0);
 
     m_seen.clear();
@@ -235,10 +168,10 @@ TEST_P(RingCaptions, EveryNameATurnedRingDrawsLiesInsideTheWindowAndItsDisc)
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, RingCaptions,
-    ::testing::Values(RingCase{"smallest", platform::DeviceProfile::KTablet, 1.0, {1024, 720}},
-                      RingCase{"wide", platform::DeviceProfile::KTablet, 1.0, {1920, 1080}},
-                      RingCase{"tablet2x", platform::DeviceProfile::KTablet, 2.0, {1024, 720}},
-                      RingCase{"phone", platform::DeviceProfile::KPhone, 1.0, {375, 667}}),
+    ::testing::Values(RingCase{"smallest", {platform::DeviceProfile::KTablet, 1.0, {1024, 720}}},
+                      RingCase{"wide", {platform::DeviceProfile::KTablet, 1.0, {1920, 1080}}},
+                      RingCase{"tablet2x", {platform::DeviceProfile::KTablet, 2.0, {1024, 720}}},
+                      RingCase{"phone", {platform::DeviceProfile::KPhone, 1.0, {375, 667}}}),
     [](const ::testing::TestParamInfo<RingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -19,66 +19,21 @@
 #include "opengl/photoeditor/tools/magiccrop/magic_crop_photo_editor_tool.h"
 #include "platform/harness.h"
 #include "platform/ui/window.h"
-#include "support/app_driver.h"
 #include "support/environment.h"
+#include "support/menu_flow.h"
 #include "support/run_until.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <set>
 #include <string>
 
 namespace {
 
-class ToolkitFlow : public ::testing::Test {
+class ToolkitFlow : public ::testing::Test, public support::MenuFlow {
 protected:
-    void launch(const std::filesystem::path& samples)
-    {
-        platform::LaunchOptions options;
-        options.file = (samples / "photos" / "river_boats.jpg").string();
-        ASSERT_TRUE(m_delegate.didFinishLaunching(options, 1.0));
-        m_controller = app::MainViewController::controller();
-        ASSERT_NE(m_controller, nullptr);
-        m_window = m_delegate.window();
-        m_window->resize({1280, 800});
-        support::runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
-        m_harness.settle();
-        m_driver.emplace(m_harness, *m_controller);
-    }
-    void TearDown() override
-    {
-        if (m_controller)
-            m_delegate.applicationWillTerminate();
-    }
+    void TearDown() override { quit(); }
 
-    [[nodiscard]] bool inWindow(const GLSimpleElement* e) const
-    {
-        const ui::Point c = m_driver->centreOf(e);
-        return c.x > 0 && c.y > 0 && c.x < m_window->size().width && c.y < m_window->size().height;
-    }
-    /// Opens the main ring, turns it with the wheel until `name` shows and taps it.
-    void chooseTool(const char* name)
-    {
-        MainPhotoEditorGLMenu* main = m_driver->mainMenu();
-        m_harness.tap(m_driver->centreOf(main->getMainButton()));
-        m_harness.advance(0.6);
-        MainMenu* ring = main->getToolRing();
-        ASSERT_TRUE(ring->isOpened());
-        GLSimpleElement* item = ring->findElement(name);
-        ASSERT_NE(item, nullptr) << name;
-        const GLVec2 c = ring->getCentre();
-        const float r = ring->getRadiusValue();
-        // Towards the chain's end first, then back towards its start.
-        for (int notch = 0; notch < 16 && !inWindow(item); ++notch) {
-            m_harness.wheel(m_driver->toWindow(c.x - r * 0.55f, c.y + r * 0.55f), notch < 8 ? -1 : 1);
-            m_harness.advance(1.0);
-        }
-        ASSERT_TRUE(inWindow(item)) << name;
-        m_harness.tap(m_driver->centreOf(item));
-        support::runUntil(m_harness, [&] { return m_controller->backgroundTasks().busyCount() == 0; });
-        m_harness.settle();
-    }
     /// The names of the controls a ring shows now.
     [[nodiscard]] static std::set<std::string> shownNames(const GLMenu* menu)
     {
@@ -90,18 +45,13 @@ protected:
         return names;
     }
 
-    platform::Harness m_harness;
-    app::RetouchAppDelegate m_delegate;
-    app::MainViewController* m_controller = nullptr;
-    ui::Window* m_window = nullptr;
-    std::optional<support::AppDriver> m_driver;
 };
 
 TEST_F(ToolkitFlow, AListChoiceSetsTheToolAndATabShowsItsOwnControls)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
-    ASSERT_NO_FATAL_FAILURE(launch(samples));
+    ASSERT_NO_FATAL_FAILURE(launch(samples / "photos" / "river_boats.jpg"));
 
     // Magic Crop's "Aspect Ratio" list: a tap opens it, a tap on "1:1" sets
     // the tool's proportion, squares the frame and closes the list.
@@ -114,13 +64,13 @@ TEST_F(ToolkitFlow, AListChoiceSetsTheToolAndATabShowsItsOwnControls)
     ASSERT_NE(list, nullptr);
     ASSERT_FALSE(list->isOpen());
     ASSERT_NE(cropMenu->markedProportion(), "p1x1");
-    m_harness.tap(m_driver->centreOf(list));
+    m_harness.tap(centreOf(list));
     m_harness.advance(0.6);
     ASSERT_TRUE(list->isOpen()) << "a tap opens the list";
     GLSimpleElement* square = list->findItem("p1x1");
     ASSERT_NE(square, nullptr);
     ASSERT_TRUE(inWindow(square));
-    m_harness.tap(m_driver->centreOf(square));
+    m_harness.tap(centreOf(square));
     m_harness.advance(0.8);
     EXPECT_FALSE(list->isOpen()) << "a choice closes the list";
     EXPECT_EQ(list->getState(), 0) << "the box shows the choice";
@@ -153,7 +103,7 @@ TEST_F(ToolkitFlow, AListChoiceSetsTheToolAndATabShowsItsOwnControls)
     const auto tapTab = [&](int index) {
         const GLVec2 c = tabs->getBackgroundCentre();
         const GLVec2 icon = tabs->tabIconPositions().at(static_cast<std::size_t>(index));
-        m_harness.tap(m_driver->toWindow(c.x + icon.x, c.y - icon.y));
+        m_harness.tap(toWindow(c.x + icon.x, c.y - icon.y));
         m_harness.advance(1.0);
     };
     tapTab(0);

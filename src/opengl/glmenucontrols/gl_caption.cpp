@@ -16,6 +16,23 @@ int32_t fixed(float v) { return static_cast<int32_t>(v * 65536.0f); }
 
 double degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
 
+// The direction from `centre` to `point` in degrees, y down.
+double directionFrom(GLVec2 centre, GLVec2 point)
+{
+    double angle = degrees(std::atan((point.y - centre.y) / (centre.x - point.x)));
+    if (centre.x - point.x < 0)
+        angle += 180;
+    return angle;
+}
+
+// A turn by `angle` degrees about `pivot`.
+Matrix4 turnAbout(GLVec2 pivot, double angle)
+{
+    Matrix4 m = matrixTranslation(-pivot.x, -pivot.y, 0);
+    m = matrixMultiply(m, matrixRotationZ(static_cast<float>(angle * std::numbers::pi / 180)));
+    return matrixMultiply(m, matrixTranslation(pivot.x, pivot.y, 0));
+}
+
 } // namespace
 
 GLCaption::GLCaption(const std::string& name, int alignmentFlags, float x, float y, float width, float height)
@@ -69,22 +86,17 @@ void GLCaption::drawTexts(int alpha, bool clampToEdge)
     }
 }
 
+std::optional<GLVec2> GLCaption::menuCentre() const
+{
+    return getParent() ? getParent()->radialCentre() : std::nullopt;
+}
+
 std::optional<Matrix4> GLCaption::turn() const
 {
-    if (!followsRadialMenu)
-        return matrixIdentity();
-    const auto centre = getParent() ? getParent()->radialCentre() : std::nullopt;
-    if (!centre)
-        return std::nullopt;
-    const GLVec2 p = getScreenPosition();
-    double angle = degrees(std::atan((p.y - centre->y) / (centre->x - p.x)));
-    if (centre->x - p.x < 0)
-        angle += 180;
-    angle += 90;
-    const GLVec2 half = getScaledSize() * 0.5f;
-    Matrix4 m = matrixTranslation(-half.x, -half.y, 0);
-    m = matrixMultiply(m, matrixRotationZ(static_cast<float>(angle * std::numbers::pi / 180)));
-    return matrixMultiply(m, matrixTranslation(half.x, half.y, 0));
+    const auto centre = menuCentre();
+    if (!followsRadialMenu || !centre)
+        return followsRadialMenu ? std::nullopt : std::optional(matrixIdentity());
+    return turnAbout(getScaledSize() * 0.5f, directionFrom(*centre, getScreenPosition()) + 90);
 }
 
 std::array<GLVec2, 4> GLCaption::drawnCorners() const
@@ -161,19 +173,11 @@ void GLRoundedCaption::addCircularText(
 
 std::optional<Matrix4> GLRoundedCaption::turn() const
 {
-    if (!followsRadialMenu)
-        return matrixIdentity();
-    const auto centre = getParent() ? getParent()->radialCentre() : std::nullopt;
-    if (!centre)
-        return std::nullopt;
+    const auto centre = menuCentre();
+    if (!followsRadialMenu || !centre)
+        return GLCaption::turn();
     const GLVec2 c = *centre + getParent()->radialCentreOffset();
-    const GLVec2 t = getScreenPosition() + m_textCentre;
-    double angle = degrees(std::atan((t.y - c.y) / (c.x - t.x)));
-    if (c.x - t.x < 0)
-        angle += 180;
-    Matrix4 m = matrixTranslation(-m_textCentre.x, -m_textCentre.y, 0);
-    m = matrixMultiply(m, matrixRotationZ(static_cast<float>(angle * std::numbers::pi / 180)));
-    return matrixMultiply(m, matrixTranslation(m_textCentre.x, m_textCentre.y, 0));
+    return turnAbout(m_textCentre, directionFrom(c, getScreenPosition() + m_textCentre));
 }
 
 void GLRoundedCaption::draw()

@@ -38,6 +38,8 @@ public:
     [[nodiscard]] std::array<GLVec2, 4> drawnCorners() const;
 
 protected:
+    /// The centre of the radial menu the caption lies on; none without one.
+    [[nodiscard]] std::optional<GLVec2> menuCentre() const;
     /// Draws every loaded text texture at the origin with `alpha` (a byte).
     void drawTexts(int alpha, bool clampToEdge);
     /// `alpha` lowered by the shown share.
