@@ -1,8 +1,9 @@
 // The on-canvas controls in the running application, with real pointer
-// events through the window: a list (combo box) opened with a tap and one of
-// its items tapped sets the tool's state and shows the choice on the box, and
-// a tap on a tab of a tabbed ring shows that tab's controls in place of the
-// other tab's.
+// events through the window: a flick turns the main ring on after the
+// release until it slows down, and past an end it snaps back to that end; a
+// list (combo box) opened with a tap and one of its items tapped sets the
+// tool's state and shows the choice on the box; and a tap on a tab of a
+// tabbed ring shows that tab's controls in place of the other tab's.
 
 #include "app/main_view_controller.h"
 #include "app/open_gl_retouch_view.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -33,6 +35,27 @@ namespace {
 class ToolkitFlow : public ::testing::Test, public support::MenuFlow {
 protected:
     void TearDown() override { quit(); }
+
+    [[nodiscard]] float angleOf(const char* name) const
+    {
+        const GLLock::Scope gl;
+        return ring()->getItemAngle(ring()->indexOf(ring()->findElement(name))).angle;
+    }
+    /// Four quick moves between two points of the ring's disc, released at once.
+    void flick(float fromX, float fromY, float toX, float toY)
+    {
+        const GLVec2 c = ring()->getCentre();
+        const float r = ring()->getRadiusValue();
+        const auto at = [&](float x, float y) { return toWindow(c.x + r * x, c.y + r * y); };
+        m_harness.press(at(fromX, fromY));
+        m_harness.advance(1.0 / 60);
+        for (int step = 1; step <= 4; ++step) {
+            const float u = static_cast<float>(step) / 4;
+            m_harness.move(at(fromX + (toX - fromX) * u, fromY + (toY - fromY) * u));
+            m_harness.advance(1.0 / 60);
+        }
+        m_harness.release(at(toX, toY));
+    }
 
     /// The names of the controls a ring shows now.
     [[nodiscard]] static std::set<std::string> shownNames(const GLMenu* menu)
@@ -46,6 +69,36 @@ protected:
     }
 
 };
+
+TEST_F(ToolkitFlow, AFlickTurnsTheMainRingOnAfterTheReleaseAndItSnapsBackToItsEnds)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launch(samples / "photos" / "river_boats.jpg"));
+    ASSERT_NO_FATAL_FAILURE(openRing());
+    const float start = ring()->getArcStart().angle;
+    const float end = start + ring()->getArcSweep();
+    ASSERT_NEAR(angleOf("Tone & Color"), start, 0.01);
+
+    // Towards the chain's end: the ring still turns after the finger has
+    // gone, runs past the end and comes back to it.
+    flick(-0.55f, 0.75f, -0.9f, 0.2f);
+    const float released = angleOf("Frames");
+    m_harness.advance(0.15);
+    EXPECT_GT(std::fabs(angleOf("Frames") - released), 1.0f) << "it turns on by itself";
+    EXPECT_TRUE(ring()->isRotating());
+    m_harness.advance(3.0);
+    EXPECT_FALSE(ring()->isRotating()) << "it comes to rest";
+    EXPECT_NEAR(angleOf("Frames"), end, 0.01) << "the last tool snaps to the arc's end";
+    EXPECT_EQ(ring()->getOvershoot(), 0.0f);
+
+    // And back past the start.
+    flick(-0.9f, 0.2f, -0.55f, 0.75f);
+    m_harness.advance(3.0);
+    EXPECT_FALSE(ring()->isRotating());
+    EXPECT_NEAR(angleOf("Tone & Color"), start, 0.01) << "the first tool snaps to the arc's start";
+    EXPECT_TRUE(ring()->isOpened()) << "turning keeps the ring open";
+}
 
 TEST_F(ToolkitFlow, AListChoiceSetsTheToolAndATabShowsItsOwnControls)
 {
