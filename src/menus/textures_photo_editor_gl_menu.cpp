@@ -249,6 +249,7 @@ void TexturesPhotoEditorGLMenu::build()
     if (list)
         addItemButtons(categories, *list, &m_categoryListener, false);
     categories->setSelectableCount(n);
+    categories->fitBackgroundToItems();
     if (GLMenuSeparator* first = categories->getSeparatorBefore(0))
         first->setAngularOffset(0.0f);
     for (int i = 0; i < n; ++i)
@@ -256,16 +257,11 @@ void TexturesPhotoEditorGLMenu::build()
             after->setScale(kSeparatorScale);
     categories->computeRadius(compact ? kCompactCategoriesItemRadius : kRegularCategoriesItemRadius);
 
-    const float background = 2.0f * static_cast<float>(categories->getRadius());
-    const float kb = background / 352.0f;
-    const float r = background / 2.0f - 12.5f * kb;
-    for (int i = 0; i < n; ++i) {
-        auto* caption = new GLRoundedCaption("cap", kAlignItem, 0, 0, 0, 0);
-        caption->setClockwise(false);
-        caption->addCircularText((*list)[static_cast<size_t>(i)].name, true, true, r, step - 3.0f * kb);
-        categories->addElementAtAngleAndRadius(
-            caption, GLRadialAngle(kCategoriesArcStart + static_cast<float>(i) * step, 360.0f), r);
-        caption->setTooltipEnabled(false);
+    if (list) {
+        std::vector<std::string> names;
+        for (const ToolItemDescription& item : *list)
+            names.push_back(item.name);
+        categories->addItemNames(names);
     }
 
     createColorPanel();
