@@ -1,5 +1,7 @@
 #include "app/main_view_controller.h"
 
+#include "app/shown_controls.h"
+
 #include "platform/camera.h"
 #include "app/textures_list.h"
 
@@ -143,6 +145,10 @@ MainViewController::MainViewController()
         HintPresenter::Hooks{
             .hostView = [this]() -> ui::View* { return isViewLoaded() ? &view() : nullptr; },
             .locateControl = [this](help::HintControl control) { return locateControl(control); },
+            .shownControls = [this] {
+                PhotoEditor* e = editor();
+                return e && m_retouchView ? shownControls(*e, *m_retouchView, view()) : std::vector<ui::Rect>{};
+            },
             .collapseHistory = [this] {
                 if (m_history)
                     m_history->collapseHistory();
@@ -174,7 +180,7 @@ std::optional<ui::Rect> MainViewController::locateControl(help::HintControl cont
             return std::nullopt;
         const GLVec2 p = button->getScreenPosition();
         const GLVec2 s = button->getScaledSize();
-        return m_retouchView->convert(ui::Rect{p.x, p.y, s.x, s.y}, &view());
+        return canvasRectIn(*m_retouchView, view(), p.x, p.y, s.x, s.y);
     }
     case help::HintControl::KHistoryButton:
     case help::HintControl::KShowOriginalButton: {
