@@ -16,6 +16,7 @@
 #include "platform/localization.h"
 #include "settings/settings.h"
 #include "platform/ui/window.h"
+#include "support/app_driver.h"
 #include "support/environment.h"
 #include "support/menu_flow.h"
 #include "support/run_until.h"
