@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <set>
 
 namespace editortest {
 namespace {
@@ -144,6 +147,45 @@ TEST_F(EditorSessions, TheEditorIsWrittenInItsKeyOrderAndComesBackWhole)
     ImageSplit* split = m_editor->getLayerArray()->getLayer(0)->getImageSplit();
     std::vector<std::uint8_t> back(picture.size());
     split->readRect(back.data(), 0, 0, 700, 600, 0, false);
+    EXPECT_TRUE(back == picture);
+    m_editor->setSessionManager(nullptr);
+}
+
+TEST_F(EditorSessions, TheDialRisesWithEveryTileReadBackAndEndsAtAHundred)
+{
+    auto manager = std::make_unique<SessionManagerImpl>(*m_host, [this] { return m_editor; });
+    m_editor->setSessionManager(manager.get());
+    // Four tiles across and three down.
+    const std::vector<std::uint8_t> picture = noise(1600, 1100, 52);
+    loadPicture(picture, 1600, 1100);
+    m_editor->saveSession();
+    const int sessionId = manager->getCurrentSessionId();
+    m_store->flushCache();
+    m_editor->setSessionManager(nullptr);
+    manager.reset();
+
+    restart();
+    m_host->lastSessionId = sessionId;
+    SessionManagerImpl restored(*m_host, [this] { return m_editor; });
+    m_editor->setSessionManager(&restored);
+    ASSERT_TRUE(restored.restoreSession());
+    std::vector<double> dial;
+    for (const auto& [id, value] : m_host->uiActions)
+        if (id == PhotoEditorActionId::KReportProgress)
+            dial.push_back(value);
+    ASSERT_FALSE(dial.empty());
+    EXPECT_TRUE(std::is_sorted(dial.begin(), dial.end())) << "the dial never goes back";
+    EXPECT_DOUBLE_EQ(dial.back(), 1.0);
+    // One step per tile between the first step and the layers' end.
+    std::set<double> tileSteps;
+    std::copy_if(dial.begin(), dial.end(), std::inserter(tileSteps, tileSteps.end()),
+                 [](double v) { return v > 0.01 && v <= 0.6; });
+    EXPECT_EQ(tileSteps.size(), 12u);
+    const GLLock::Scope gl;
+    ImageSplit* split = m_editor->getLayerArray()->getLayer(0)->getImageSplit();
+    ASSERT_EQ(split->tileCount(), 12);
+    std::vector<std::uint8_t> back(picture.size());
+    split->readRect(back.data(), 0, 0, 1600, 1100, 0, false);
     EXPECT_TRUE(back == picture);
     m_editor->setSessionManager(nullptr);
 }

@@ -93,7 +93,8 @@ public:
     std::atomic<int> running{0};
     int preparations = 0;
     int appliesFinished = 0;
-    bool waitingShown = false;
+    /// Set from the preparation's thread.
+    std::atomic<bool> waitingShown{false};
 
 private:
     std::vector<std::thread> m_preparations;
