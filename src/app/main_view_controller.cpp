@@ -129,6 +129,7 @@ MainViewController::MainViewController()
             m_opening->LoadImageFromGallery();
         },
         .processImage = [this](bool showMessage) { processImage(showMessage); },
+        .isSaving = [this] { return m_saving && m_saving->isSaving(); },
     });
     m_hints = std::make_unique<HintPresenter>(
         HintPresenter::Hooks{

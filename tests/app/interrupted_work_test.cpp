@@ -177,8 +177,12 @@ protected:
             m_harness.window().resize({1600, 1000});
             break;
         case Interruption::KMagicCrop:
-            // Its fill starts at once, on a canvas that the work's end must leave alone.
+            // The switch waits for the save's end: leaving a tool may take
+            // its changes back under the save's worker.
             m_controller->toolSwitching().onToolButton(PhotoEditorMenuType::KMagicCrop);
+            if (m_busy()) {
+                EXPECT_NE(m_controller->editor()->getActiveMenu(), PhotoEditorMenuType::KMagicCrop);
+            }
             break;
         case Interruption::KClose:
             break;
@@ -288,9 +292,8 @@ TEST_P(InterruptedWork, NothingHangsAndTheWorkEndsAsItWouldHave)
     ASSERT_TRUE(waitUntil([&] { return !busy(); })) << "the work hung";
     std::printf("%d turns of the main loop while the work ran; the dial showed %zu numbers, up to %d%%\n", m_turns,
                 m_shown.size(), m_shown.empty() ? 0 : *m_shown.rbegin());
-    // Whenever the main loop turned while the work ran, the dial was up. A
-    // tool chosen under it takes the waiting cursors over with its own.
-    if (interruption != Interruption::KMagicCrop) {
+    // Whenever the main loop turned while the work ran, the dial was up.
+    {
         EXPECT_EQ(m_turnsWithoutDial, 0);
         if (work == Work::KOpen || work == Work::KSave) {
             EXPECT_GE(m_shown.size(), 2u) << "the dial's number moved";
