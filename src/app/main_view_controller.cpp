@@ -131,6 +131,7 @@ MainViewController::MainViewController()
             m_opening->LoadImageFromGallery();
         },
         .processImage = [this](bool showMessage) { processImage(showMessage); },
+        .isSaving = [this] { return m_saving && m_saving->isSaving(); },
     });
     m_captions = std::make_unique<ToolCaptions>(ToolCaptions::Hooks{
         .editor = [this] { return editor(); },
