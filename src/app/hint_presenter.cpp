@@ -3,6 +3,8 @@
 #include "help/help_tips_view_simple.h"
 #include "settings/settings.h"
 
+#include <utility>
+
 namespace app {
 
 namespace {
@@ -14,6 +16,11 @@ constexpr int kT(GlobalHelpType type) { return static_cast<int>(type); }
 /// Hiding the left adjust menu, reported with this identifier, leaves the
 /// modes tab without a hint.
 constexpr int kLeftAdjustMenuIdentifier = 3;
+
+/// A first-launch hint looks at the controls this often until they stand
+/// where they stood at the last look, and waits no longer than this.
+constexpr double kRestLook = 0.1;
+constexpr double kLongestRestWait = 1.5;
 
 /// The partial-apply scheme of one tool: its start hint type, the tips of
 /// its adjustments and modes tabs, its right-panel hint type, and the tips
@@ -71,6 +78,7 @@ void HintPresenter::showHelpTipsForGlobalHelp(std::uint16_t type, std::uint16_t 
     auto overlay = ui::make<help::HelpTipsViewSimple>(ui::Rect{{0, 0}, host->bounds().size()});
     overlay->retouchViewDelegate = [this](help::HelpTipsViewSimple* closed) { blackViewClosed(closed); };
     overlay->setControlLocator(m_hooks.locateControl);
+    overlay->setShownControls(m_hooks.shownControls);
     host->addSubview(overlay);
     m_blackView = overlay;
     overlay->initHelpTipForGlobalHelpWithType(type, tool, tag, tips);
@@ -81,6 +89,30 @@ void HintPresenter::showHelpTipsForGlobalHelp(std::uint16_t type, std::uint16_t 
 
 void HintPresenter::showFirstLaunch(const HintRequest& request)
 {
+    m_pending = request;
+    m_controlsBefore.reset();
+    m_waited = 0;
+    m_restTimer.cancel();
+    showWhenControlsRest();
+}
+
+void HintPresenter::showWhenControlsRest()
+{
+    if (!m_pending)
+        return;
+    if (m_hooks.shownControls && m_waited < kLongestRestWait) {
+        std::vector<ui::Rect> now = m_hooks.shownControls();
+        if (m_controlsBefore != now) {
+            m_controlsBefore = std::move(now);
+            m_waited += kRestLook;
+            m_restTimer = platform::RunLoop::main().after(kRestLook, [this] { showWhenControlsRest(); });
+            return;
+        }
+    }
+    const HintRequest request = *std::exchange(m_pending, std::nullopt);
+    // A tool that was left meanwhile took its controls with it.
+    if (m_waited > 0 && request.tool != m_helpTool())
+        return;
     showHelpTipsForGlobalHelp(static_cast<std::uint16_t>(request.type), static_cast<std::uint16_t>(request.tool),
                               static_cast<std::uint16_t>(request.tag), request.tips, true);
 }

@@ -3,10 +3,12 @@
 #include "app/first_launch_hints.h"
 #include "help/help_tool_states.h"
 #include "help/hint_catalogue.h"
+#include "platform/run_loop.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ui {
@@ -42,18 +44,26 @@ public:
         std::function<ui::View*()> hostView;
         /// Where the screen's controls are, in the host view's points.
         help::ControlLocator locateControl;
+        /// The on-canvas controls shown now, in the host view's points.
+        help::ShownControls shownControls;
         std::function<void()> collapseHistory;
         std::function<bool()> isTablet;
     };
 
     HintPresenter(Hooks hooks, const help::HelpToolStates& states, const GLElementRecord& record,
                   std::function<HelpToolNumber()> helpTool);
+    ~HintPresenter() { m_restTimer.cancel(); }
+    HintPresenter(const HintPresenter&) = delete;
+    HintPresenter& operator=(const HintPresenter&) = delete;
 
     /// Lays a new overlay over the host view with the bubbles of hint `type`
     /// for `tips`, offering "Disable hints" when asked.
     void showHelpTipsForGlobalHelp(std::uint16_t type, std::uint16_t tool, std::uint16_t tag,
                                    const std::vector<int>& tips, bool offerDisable);
-    /// A first-launch hint: with "Disable hints".
+    /// A first-launch hint: with "Disable hints". A tool's hint is due as
+    /// its menus open: it shows once the on-canvas controls have come to
+    /// rest, so that its arrows find them where they stay, and not when
+    /// its tool was left meanwhile.
     void showFirstLaunch(const HintRequest& request);
     /// The overlay has closed.
     void blackViewClosed(help::HelpTipsViewSimple* overlay);
@@ -96,12 +106,19 @@ private:
     void helpForMoveMe();
     void helpForFrames();
     void helpForPartialApply(HelpToolNumber tool);
+    void showWhenControlsRest();
 
     Hooks m_hooks;
     const help::HelpToolStates& m_states;
     std::function<HelpToolNumber()> m_helpTool;
     std::weak_ptr<ui::View> m_blackView;
     const GLElementRecord& m_record;
+    /// The first-launch hint waiting for the controls to rest, and where
+    /// they stood at the last look.
+    std::optional<HintRequest> m_pending;
+    std::optional<std::vector<ui::Rect>> m_controlsBefore;
+    double m_waited = 0;
+    platform::TimerHandle m_restTimer;
 };
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "app/main_view_controller.h"
 
+#include "app/shown_controls.h"
+
 #include "platform/camera.h"
 #include "app/textures_list.h"
 
@@ -129,11 +131,25 @@ MainViewController::MainViewController()
             m_opening->LoadImageFromGallery();
         },
         .processImage = [this](bool showMessage) { processImage(showMessage); },
+        .isSaving = [this] { return m_saving && m_saving->isSaving(); },
+    });
+    m_captions = std::make_unique<ToolCaptions>(ToolCaptions::Hooks{
+        .editor = [this] { return editor(); },
+        .activeMenu = [this] { return activeMenu(); },
+        .show = [this](const std::string& first, int firstIcon, const std::optional<std::string>& second,
+                       int secondIcon) {
+            if (m_canvas)
+                m_canvas->showTexts(first, firstIcon, second, secondIcon);
+        },
     });
     m_hints = std::make_unique<HintPresenter>(
         HintPresenter::Hooks{
             .hostView = [this]() -> ui::View* { return isViewLoaded() ? &view() : nullptr; },
             .locateControl = [this](help::HintControl control) { return locateControl(control); },
+            .shownControls = [this] {
+                PhotoEditor* e = editor();
+                return e && m_retouchView ? shownControls(*e, *m_retouchView, view()) : std::vector<ui::Rect>{};
+            },
             .collapseHistory = [this] {
                 if (m_history)
                     m_history->collapseHistory();
@@ -165,7 +181,7 @@ std::optional<ui::Rect> MainViewController::locateControl(help::HintControl cont
             return std::nullopt;
         const GLVec2 p = button->getScreenPosition();
         const GLVec2 s = button->getScaledSize();
-        return m_retouchView->convert(ui::Rect{p.x, p.y, s.x, s.y}, &view());
+        return canvasRectIn(*m_retouchView, view(), p.x, p.y, s.x, s.y);
     }
     case help::HintControl::KHistoryButton:
     case help::HintControl::KShowOriginalButton: {
@@ -423,7 +439,11 @@ void MainViewController::startAnimation()
 
 // Tools and applying changes.
 
-void MainViewController::activeMenuChanged(PhotoEditorMenuType menu) { m_tools->activeMenuChanged(menu); }
+void MainViewController::activeMenuChanged(PhotoEditorMenuType menu)
+{
+    m_tools->activeMenuChanged(menu);
+    m_captions->activeMenuChanged(menu);
+}
 
 void MainViewController::applyChangesWithWaitCursor()
 {

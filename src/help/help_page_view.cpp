@@ -140,6 +140,18 @@ void HelpPageView::make(Element& element) const
     case HelpElementKind::KMeasure: {
         auto view = ui::make<ui::ImageView>(maker.picture(row.picture));
         element.own = view->image().size();
+        if (row.plate) {
+            // The button as the program's panel draws it: its picture on the plate.
+            auto plate = ui::make<ui::ImageView>(maker.picture(row.plate));
+            const ui::Size outer = plate->image().size();
+            const ui::Size inner = element.own;
+            view->setFrame({std::trunc((outer.width - inner.width) / 2), std::trunc((outer.height - inner.height) / 2),
+                            inner.width, inner.height});
+            plate->addSubview(view);
+            element.own = outer;
+            element.view = plate;
+            break;
+        }
         element.view = view;
         break;
     }

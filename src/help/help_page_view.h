@@ -54,7 +54,17 @@ struct HelpRow {
     HelpShowRule shown = nullptr;
     /// False for the few texts shown as they stand.
     bool localised = true;
+    /// The button plate the program draws `picture` on, for a picture of
+    /// one of its panel buttons; the element takes the plate's size.
+    const char* plate = nullptr;
 };
+
+/// `row` with its picture drawn centred on `plate`.
+constexpr HelpRow onPlate(HelpRow row, const char* plate)
+{
+    row.plate = plate;
+    return row;
+}
 
 /// The values a page's rules read: the page's size, the device, the unit
 /// sizes and the frames of the other elements.

@@ -12,6 +12,8 @@ namespace {
 using namespace rows;
 using K = HelpElementKind;
 using D = HelpDevice;
+/// The plate the program draws its panel buttons on.
+constexpr const char* kButtonPlate = "empty_btn.png";
 
 // The crop frame drawn into the Magic Crop photo: its inner corners relative
 // to the photo, measured from the two border pictures.
@@ -236,9 +238,12 @@ const HelpRow kMoveMeHelpPage2[] = {
     menuPanel(),
     {K::KImage, "selection", "mm_selection_header.png", nullptr, D::KAll,
      [](const L& l, Size e) { return Point{onAxis(l, e), columnTop(l, selectionHeight(l))}; }},
-    {K::KImage, "optimize", "mm_optimize.png", nullptr, D::KAll, [](const L& l, Size e) { return below(l, e, "selection"); }},
-    {K::KImage, "move", "mm_move.png", nullptr, D::KAll, [](const L& l, Size e) { return below(l, e, "optimize"); }},
-    {K::KImage, "copy", "mm_copy.png", nullptr, D::KAll, [](const L& l, Size e) { return below(l, e, "move"); }},
+    onPlate({K::KImage, "optimize", "mm_optimize.png", nullptr, D::KAll,
+             [](const L& l, Size e) { return below(l, e, "selection"); }}, kButtonPlate),
+    onPlate({K::KImage, "move", "mm_move.png", nullptr, D::KAll, [](const L& l, Size e) { return below(l, e, "optimize"); }},
+            kButtonPlate),
+    onPlate({K::KImage, "copy", "mm_copy.png", nullptr, D::KAll, [](const L& l, Size e) { return below(l, e, "move"); }},
+            kButtonPlate),
     {K::KCaption, "selection_caption", nullptr, "Tap to hide the panel", D::KAll,
      [](const L& l, Size e) { return beside(l, e, "selection", 5); }},
     {K::KCaption, "optimize_caption", nullptr, "Optimize the selection", D::KAll,
@@ -263,12 +268,15 @@ double objectHeight(const L& l)
 }
 const HelpRow kLayer = {K::KImage, "layer", "mm_layer.png", nullptr, D::KAll,
                         [](const L& l, Size e) { return Point{onAxis(l, e), columnTop(l, objectHeight(l))}; }};
-const HelpRow kLayerCopy = {K::KImage, "layer_copy", "mm_layer_copy.png", nullptr, D::KAll,
-                            [](const L& l, Size e) { return below(l, e, "layer"); }};
-const HelpRow kMerge = {K::KImage, "merge", "mm_merge.png", nullptr, D::KAll,
-                        [](const L& l, Size e) { return below(l, e, "layer_copy"); }};
-const HelpRow kMoveTo = {K::KImage, "move_to", "mm_moveto.png", nullptr, D::KAll,
-                         [](const L& l, Size e) { return below(l, e, "merge"); }};
+const HelpRow kLayerCopy = onPlate({K::KImage, "layer_copy", "mm_layer_copy.png", nullptr, D::KAll,
+                                    [](const L& l, Size e) { return below(l, e, "layer"); }},
+                                   kButtonPlate);
+const HelpRow kMerge = onPlate({K::KImage, "merge", "mm_merge.png", nullptr, D::KAll,
+                                [](const L& l, Size e) { return below(l, e, "layer_copy"); }},
+                               kButtonPlate);
+const HelpRow kMoveTo = onPlate({K::KImage, "move_to", "mm_moveto.png", nullptr, D::KAll,
+                                 [](const L& l, Size e) { return below(l, e, "merge"); }},
+                                kButtonPlate);
 const HelpRow kSelectedObject = {K::KImage, "object", "selected_object.png", nullptr, D::KAll, [](const L& l, Size) {
                                      const Rect m = l.M();
                                      return Point{trunc(m.x), trunc(m.y + 0.1 * m.height)};

@@ -307,6 +307,67 @@ void HelpTipContainer::keepBubbleInside()
         }
 }
 
+namespace {
+
+/// The bubble pictures and the control pictures keep a margin round what
+/// they draw; they may meet within it.
+constexpr double kClearMargin = 4;
+constexpr double kLongestArrow = 3;
+constexpr double kArrowGrowth = 0.1;
+
+bool covers(const ui::Rect& a, const ui::Rect& b)
+{
+    return a.x + kClearMargin < b.x + b.width - kClearMargin && b.x + kClearMargin < a.x + a.width - kClearMargin &&
+           a.y + kClearMargin < b.y + b.height - kClearMargin && b.y + kClearMargin < a.y + a.height - kClearMargin;
+}
+
+double sign(double v) { return v > 0.5 ? 1 : v < -0.5 ? -1 : 0; }
+
+}  // namespace
+
+void HelpTipContainer::keepClearOf(std::span<const ui::Rect> controls)
+{
+    if (!m_helpTipView || !m_tipArrowView || controls.empty())
+        return;
+    const ui::Rect bubble = m_helpTipView->frame();
+    const ui::Rect arrow = m_tipArrowView->frame();
+    const ui::Rect area = bounds();
+    const auto clear = [&](const ui::Rect& b) {
+        if (b.x < area.x || b.y < area.y || b.x + b.width > area.width || b.y + b.height > area.height)
+            return false;
+        return std::none_of(controls.begin(), controls.end(), [&](const ui::Rect& c) { return covers(b, c); });
+    };
+    if (clear(bubble) || arrow.width <= 0 || arrow.height <= 0)
+        return;
+    // The arrow's end at the control stays; its far end and the bubble move
+    // out the way the bubble lies from the control.
+    const ui::Point from{m_sourceObjectRect.x + m_sourceObjectRect.width / 2,
+                         m_sourceObjectRect.y + m_sourceObjectRect.height / 2};
+    const double sx = sign(bubble.x + bubble.width / 2 - from.x);
+    const double sy = sign(bubble.y + bubble.height / 2 - from.y);
+    if (sy == 0)
+        return;
+    for (double k = 1 + kArrowGrowth; k <= kLongestArrow + 1e-9; k += kArrowGrowth) {
+        const double dw = arrow.width * (k - 1);
+        const double dh = arrow.height * (k - 1);
+        ui::Rect moved = bubble;
+        moved.x += sx * dw;
+        moved.y += sy * dh;
+        if (!clear(moved))
+            continue;
+        ui::Rect grown{arrow.x, arrow.y, arrow.width + dw, arrow.height + dh};
+        if (sx < 0)
+            grown.x -= dw;
+        else if (sx == 0)
+            grown.x -= dw / 2;
+        if (sy < 0)
+            grown.y -= dh;
+        m_tipArrowView->setFrame(grown);
+        m_helpTipView->setFrame(moved);
+        return;
+    }
+}
+
 void HelpTipContainer::buildWithArrow(HelpTipPlacement placement, const ui::Image& bubble, const std::string& text)
 {
     const int p = static_cast<int>(placement);

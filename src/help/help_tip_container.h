@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace help {
@@ -125,6 +126,11 @@ public:
     /// builds nothing.
     void initHelpTip(HelpTipIconKind icon, HelpTipBubbleType bubble, const std::string& text,
                      HelpTipPlacement placement, const ui::Rect& source);
+    /// Moves the bubble off `controls` along its arrow, which grows so that
+    /// it still runs from the control to the bubble. A bubble that cannot
+    /// be cleared within twice the arrow's length, inside the container,
+    /// stays where it was built; so do tips without an arrow.
+    void keepClearOf(std::span<const ui::Rect> controls);
     /// Mode `kTipModeIcon` fades in the bubble and its icon, any other mode
     /// the bubble and its arrow. The tool number is not used.
     void showHelpTip(int mode, int tool = 0);

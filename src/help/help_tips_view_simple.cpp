@@ -24,6 +24,10 @@ constexpr double kDimSeconds = 0.5;
 constexpr double kCloseSeconds = 0.2;
 constexpr double kCloseDelay = 0.1;
 constexpr double kBubbleFadeOut = 0.3;
+/// Controls are no larger and no smaller than these shares of the main
+/// tools button.
+constexpr double kLargestControlInUnits = 2;
+constexpr double kSmallestControlInUnits = 0.5;
 
 constexpr const char* kButtonFont = "NeoSansW1G-Regular";
 constexpr int kButtonFontSize = 14;
@@ -71,12 +75,31 @@ HintDevice HelpTipsViewSimple::deviceFor(ui::Size window)
     return device;
 }
 
-void HelpTipsViewSimple::addBubble(const HintBubble& b)
+HintDevice HelpTipsViewSimple::currentDevice() const
+{
+    HintDevice device = deviceFor(bounds().size());
+    if (!m_shown)
+        return device;
+    // Discs and plates stand behind the controls on them and may lie under
+    // a bubble; the controls themselves are about a button's size. Smaller
+    // ones are the hit areas of a ring's tab icons, which lie on its disc.
+    const double unit = std::max(device.unit.width, device.unit.height);
+    const double largest = kLargestControlInUnits * unit;
+    const double smallest = kSmallestControlInUnits * unit;
+    for (const ui::Rect& control : m_shown())
+        if (control.width <= largest && control.height <= largest && control.width >= smallest &&
+            control.height >= smallest)
+            device.controls.push_back(control);
+    return device;
+}
+
+void HelpTipsViewSimple::addBubble(const HintBubble& b, const HintDevice& device)
 {
     auto tip = ui::make<HelpTipContainer>(ui::Rect{{0, 0}, bounds().size()});
     tip->setTag(b.tag);
     tip->setIndexForBubbleWithIcon(b.iconIndex);
     tip->initHelpTip(b.icon, b.bubble, b.text, b.placement, b.target);
+    tip->keepClearOf(device.controls);
     if (b.mask != 0)
         tip->setAutoresizingMask(b.mask);
     if (b.recordsOrientation != 0)
@@ -92,10 +115,10 @@ void HelpTipsViewSimple::initHelpTipForGlobalHelpWithType(std::uint16_t type, st
                                                           const std::vector<int>& tips)
 {
     m_helpTip = type;
-    const HintDevice device = deviceFor(bounds().size());
+    const HintDevice device = currentDevice();
     for (const HintBubble& b :
          buildHint(static_cast<GlobalHelpType>(type), static_cast<PanelElement>(element), tips, device, m_locate))
-        addBubble(b);
+        addBubble(b, device);
 }
 
 namespace {
@@ -181,8 +204,9 @@ const std::vector<SingleRule>& singleHidden(int type)
 void HelpTipsViewSimple::initHelpTip(std::uint16_t type, std::uint16_t, int element)
 {
     m_helpTip = type;
-    for (const HintBubble& b : buildSingleType(type, static_cast<PanelElement>(element), deviceFor(bounds().size())))
-        addBubble(b);
+    const HintDevice device = currentDevice();
+    for (const HintBubble& b : buildSingleType(type, static_cast<PanelElement>(element), device))
+        addBubble(b, device);
     if (type == 30)
         m_tipsTypeArray = {30};
 }
@@ -350,7 +374,7 @@ void HelpTipsViewSimple::layoutSubviews()
 
 void HelpTipsViewSimple::deviceOrientationDidChange(int orientation)
 {
-    const HintDevice device = deviceFor(bounds().size());
+    const HintDevice device = currentDevice();
     if (!device.tablet) {
         const bool turned = (isLandscape(orientation) && !isLandscape(m_deviceOrientation)) ||
                             (isPortrait(orientation) && !isPortrait(m_deviceOrientation));
@@ -372,7 +396,7 @@ void HelpTipsViewSimple::deviceOrientationDidChange(int orientation)
                 const int keep = m_deviceOrientation;
                 for (const HintBubble& b : buildHint(static_cast<GlobalHelpType>(m_helpTip), PanelElement::KNone,
                                                      std::vector<int>{kAdjustControlsTag}, device, m_locate)) {
-                    addBubble(b);
+                    addBubble(b, device);
                     if (auto* tip = dynamic_cast<HelpTipContainer*>(subviews().back().get()))
                         tip->showHelpTip(0);
                 }

@@ -30,6 +30,9 @@ public:
     /// Where the owner's controls really are, for the bubbles that point at
     /// them; set before building.
     void setControlLocator(ControlLocator locate) { m_locate = std::move(locate); }
+    /// The on-canvas controls the arrows end at and the bubbles keep clear
+    /// of; set before building.
+    void setShownControls(ShownControls shown) { m_shown = std::move(shown); }
 
     /// Builds the bubbles of hint `type` for `tips` (panel hints for
     /// `element`). The tool number is not used.
@@ -87,7 +90,9 @@ protected:
     void layoutSubviews() override;
 
 private:
-    void addBubble(const HintBubble& bubble);
+    /// The device for the overlay's size, with the controls shown now.
+    HintDevice currentDevice() const;
+    void addBubble(const HintBubble& bubble, const HintDevice& device);
     void deviceOrientationDidChange(int orientation);
     /// Shows or hides, for the single-type mode, the first bubble (0), the
     /// history bubble (1), the bubbles tagged `tag` (3) or the first of them (4).
@@ -99,6 +104,7 @@ private:
     HelpTipContainer* m_helpHistory = nullptr;
     std::shared_ptr<ui::Button> m_hideHintsBtn;
     ControlLocator m_locate;
+    ShownControls m_shown;
     bool m_closing = false;
     int m_pendingOrientation = 0;
     std::vector<int> m_tipsTypeArray;

@@ -383,6 +383,32 @@ ui::Rect targetOf(const Where& where, const HintDevice& device)
     return {x, y, device.unit.width, device.unit.height};
 }
 
+bool hasArrow(P placement) { return static_cast<int>(placement) <= static_cast<int>(P::KArrowOver); }
+
+/// How far from the table's place the control of an arrow may stand.
+constexpr double kArrowReachInUnits = 1.5;
+
+/// The table's places were made for another screen's layout: the arrow ends
+/// at the real control nearest to the place, when one stands near it.
+void pointAtShownControl(HintBubble& b, const HintDevice& device)
+{
+    if (!hasArrow(b.placement) || device.controls.empty())
+        return;
+    const double unit = std::max(device.unit.width, device.unit.height);
+    const ui::Point want{b.target.x + b.target.width / 2, b.target.y + b.target.height / 2};
+    const ui::Rect* best = nullptr;
+    double bestDistance = kArrowReachInUnits * unit;
+    for (const ui::Rect& c : device.controls) {
+        const double d = std::hypot(c.x + c.width / 2 - want.x, c.y + c.height / 2 - want.y);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = &c;
+        }
+    }
+    if (best)
+        b.target = *best;
+}
+
 HintBubble bubbleOfRow(const TipRow& row, const HintDevice& device, const ControlLocator& locate)
 {
     const bool landscape = device.window.width >= device.window.height;
@@ -400,9 +426,12 @@ HintBubble bubbleOfRow(const TipRow& row, const HintDevice& device, const Contro
     b.mask = where.mask;
     b.recordsOrientation = device.tablet ? 0 : where.records;
     b.keptAsHistory = row.keptAsHistory;
-    if (row.control != HintControl::KNone && locate)
+    if (row.control != HintControl::KNone && locate) {
         if (const std::optional<ui::Rect> real = locate(row.control))
             b.target = *real;
+    } else {
+        pointAtShownControl(b, device);
+    }
     return b;
 }
 
@@ -521,6 +550,7 @@ std::vector<HintBubble> buildPanelTips(int panelKind, PanelElement element, cons
                     std::trunc(eval(device.tablet ? row.tabletY : row.phoneY, device)), device.unit.width,
                     device.unit.height};
         b.mask = kMaskLeftTopBottom;
+        pointAtShownControl(b, device);
         out.push_back(std::move(b));
     }
     return out;

@@ -64,6 +64,8 @@ enum class HintControl : int {
 /// Where the owner's controls are now, in the overlay's points; nullopt
 /// where it cannot tell.
 using ControlLocator = std::function<std::optional<ui::Rect>(HintControl)>;
+/// The on-canvas controls the owner shows now, in the overlay's points.
+using ShownControls = std::function<std::vector<ui::Rect>()>;
 
 /// The device and window a hint is built for.
 struct HintDevice {
@@ -73,6 +75,11 @@ struct HintDevice {
     ui::Size window;
     /// The size of the main tools button, the unit of every position.
     ui::Size unit;
+    /// The on-canvas controls shown now, as large as ring items and panel
+    /// buttons (not their discs and plates), in the overlay's points. An arrow is drawn to the one nearest the place its
+    /// table gives, and bubbles keep clear of them all; empty: the tables'
+    /// places stand.
+    std::vector<ui::Rect> controls;
 };
 
 /// One bubble to build: everything `HelpTipContainer::initHelpTip` takes,

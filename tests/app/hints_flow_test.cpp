@@ -11,6 +11,7 @@
 #include "app/image_opening.h"
 #include "app/main_view_controller.h"
 #include "app/open_gl_retouch_view.h"
+#include "app/shown_controls.h"
 #include "app/retouch_app_delegate.h"
 #include "help/help_tips_view_simple.h"
 #include "menus/main_photo_editor_gl_menu.h"
@@ -21,13 +22,17 @@
 #include "settings/settings.h"
 #include "support/environment.h"
 #include "support/photo_gestures.h"
+#include "support/run_until.h"
+#include "platform/ui/window.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -246,5 +251,194 @@ TEST_F(HintsFlow, TheFirstMarkInRetouchBringsTheTapTipOnceAndItsClosingTapRemove
     m_harness.advance(1.0);
     EXPECT_EQ(overlay(), nullptr) << "the tap tip shows once";
 }
+
+}  // namespace
+
+namespace {
+
+struct HintWindow {
+    const char* name;
+    platform::DeviceProfile device;
+    double scale;
+    ui::Size window;
+};
+
+void PrintTo(const HintWindow& param, std::ostream* out) { *out << param.name; }
+
+/// The first photo's tip and every tool's first tip on a fresh profile, at
+/// the tablet's and the phone's window sizes: each bubble lies inside the
+/// window with its text inside it, covers no on-canvas control, and each
+/// arrow ends at a control.
+class HintPlaces : public ::testing::TestWithParam<HintWindow> {
+protected:
+    [[nodiscard]] ui::Point centreOf(const GLSimpleElement* e) const
+    {
+        const GLVec2 p = e->getScreenPosition();
+        const GLVec2 s = e->getScaledSize();
+        const ui::Rect r = app::canvasRectIn(*m_controller->retouchView(), m_controller->view(), p.x, p.y, s.x, s.y);
+        return {r.x + r.width / 2, r.y + r.height / 2};
+    }
+
+    help::HelpTipsViewSimple* overlay() const { return m_controller->hints().currentOverlay(); }
+
+    /// The main ring turned until `name` lies in the window, then the tool.
+    void openTool(const std::string& name)
+    {
+        const ui::Size window = m_window->size();
+        m_harness.tap(centreOf(m_mainMenu->getMainButton()));
+        m_harness.advance(0.6);
+        GLSimpleElement* item = m_mainMenu->getToolRing()->findElement(name);
+        ASSERT_NE(item, nullptr) << name;
+        const auto inWindow = [&] {
+            const ui::Point c = centreOf(item);
+            return c.x > 0 && c.y > 0 && c.x < window.width && c.y < window.height;
+        };
+        MainMenu* ring = m_mainMenu->getToolRing();
+        const auto point = [&](float dx, float dy) {
+            const GLVec2 c = ring->getCentre();
+            const float r = ring->getRadiusValue();
+            const ui::Rect p = app::canvasRectIn(*m_controller->retouchView(), m_controller->view(),
+                                                 c.x + dx * r, c.y + dy * r, 0, 0);
+            return ui::Point{p.x, p.y};
+        };
+        for (int turn = 0; turn < 8 && !inWindow(); ++turn) {
+            if (turn < 4)
+                m_harness.drag(point(-0.55f, 0.75f), point(-0.9f, 0.2f), 0.2);
+            else
+                m_harness.drag(point(-0.9f, 0.2f), point(-0.55f, 0.75f), 0.2);
+            m_harness.advance(3.0);
+        }
+        ASSERT_TRUE(inWindow()) << name << " cannot be turned into the window";
+        m_harness.tap(centreOf(item));
+        m_harness.advance(2.5);
+    }
+
+    /// The open overlay's bubbles against the controls shown under it.
+    void expectPlaced(const std::string& when)
+    {
+        ASSERT_NE(overlay(), nullptr) << when;
+        const ui::Size window = m_window->size();
+        const ui::Rect area{{0, 0}, window};
+        const std::vector<ui::Rect> controls =
+            app::shownControls(*m_controller->editor(), *m_controller->retouchView(), m_controller->view());
+        const double unit = m_mainMenu->getMainButton()->getScaledSize().x / m_controller->retouchView()->drawableScale();
+        const auto inside = [](const ui::Rect& r, const ui::Rect& box, double slack) {
+            return r.x >= box.x - slack && r.y >= box.y - slack && r.x + r.width <= box.x + box.width + slack &&
+                   r.y + r.height <= box.y + box.height + slack;
+        };
+        // Both pictures keep a margin round what they draw.
+        const auto covers = [](const ui::Rect& a, const ui::Rect& b) {
+            constexpr double m = 4;
+            return a.x + m < b.x + b.width - m && b.x + m < a.x + a.width - m && a.y + m < b.y + b.height - m &&
+                   b.y + m < a.y + a.height - m;
+        };
+        const auto near = [](const ui::Rect& a, const ui::Rect& b) {
+            constexpr double reach = 6;
+            return a.x - reach < b.x + b.width && b.x < a.x + a.width + reach && a.y - reach < b.y + b.height &&
+                   b.y < a.y + a.height + reach;
+        };
+        int bubbles = 0;
+        for (const auto& view : overlay()->subviews()) {
+            auto* tip = dynamic_cast<help::HelpTipContainer*>(view.get());
+            if (!tip || !tip->helpTipView() || tip->helpTipView()->alpha() < 0.5)
+                continue;
+            ++bubbles;
+            const std::string what = when + " tag " + std::to_string(tip->tag());
+            const ui::Rect bubble = tip->helpTipView()->frame();
+            EXPECT_TRUE(inside(bubble, area, 0)) << what << ": bubble " << bubble.x << "," << bubble.y << " "
+                                                 << bubble.width << "x" << bubble.height;
+            if (const ui::Label* label = tip->helpTipView()->textBlockLabel()) {
+                const ui::Size text = label->sizeThatFits({label->frame().width, 1000});
+                EXPECT_LE(text.height, label->frame().height + 0.5) << what << ": " << label->text();
+                EXPECT_TRUE(inside(label->frame(), tip->helpTipView()->bounds(), 0.5)) << what;
+            }
+            for (const ui::Rect& c : controls) {
+                if (c.width > 2 * unit || c.height > 2 * unit || c.width < unit / 2 || c.height < unit / 2)
+                    continue;
+                EXPECT_FALSE(covers(bubble, c)) << what << ": the bubble covers the control at " << c.x << ","
+                                                << c.y << " " << c.width << "x" << c.height;
+            }
+            if (const ui::ImageView* arrow = tip->tipArrowView()) {
+                EXPECT_TRUE(inside(arrow->frame(), area, 0)) << what << ": arrow";
+                EXPECT_TRUE(std::any_of(controls.begin(), controls.end(),
+                                        [&](const ui::Rect& c) { return near(arrow->frame(), c); }))
+                    << what << ": the arrow at " << arrow->frame().x << "," << arrow->frame().y
+                    << " ends at no control";
+            }
+        }
+        EXPECT_GT(bubbles, 0) << when;
+    }
+
+    void closeOverlay()
+    {
+        const ui::Size window = m_window->size();
+        m_harness.tap({window.width / 2, window.height / 2});
+        m_harness.advance(0.6);
+        ASSERT_EQ(overlay(), nullptr);
+    }
+
+    testing_support::TemporaryHome m_home{testing_support::HomeProfile::KFresh};
+    platform::Harness m_harness;
+    app::RetouchAppDelegate m_delegate;
+    app::MainViewController* m_controller = nullptr;
+    ui::Window* m_window = nullptr;
+    MainPhotoEditorGLMenu* m_mainMenu = nullptr;
+};
+
+TEST_P(HintPlaces, EachFirstTipPointsAtItsControlWithoutCoveringAnyInsideTheWindow)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    const HintWindow& param = GetParam();
+    {
+        platform::UserDefaults defaults(platform::UserDefaults::standardFile());
+        defaults.setBool("UsageStatsFirstLaunch", false);
+        ASSERT_FALSE(defaults.synchronize());
+    }
+    platform::LaunchOptions options;
+    options.device = param.device;
+    options.file = (samples / "photos" / "beach_rocks_people.jpg").string();
+    ASSERT_TRUE(m_delegate.didFinishLaunching(options, param.scale));
+    m_controller = app::MainViewController::controller();
+    ASSERT_NE(m_controller, nullptr);
+    m_window = m_delegate.window();
+    m_window->resize(param.window);
+    support::runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
+    m_harness.advance(1.0);
+    m_mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(m_controller->editor()->getMainMenu());
+    ASSERT_NE(m_mainMenu, nullptr);
+
+    expectPlaced(std::string(param.name) + " first photo");
+    closeOverlay();
+    int shown = 0;
+    for (const char* tool : kTools) {
+        openTool(tool);
+        if (HasFatalFailure())
+            return;
+        if (!overlay())
+            continue;
+        ++shown;
+        const std::string when = std::string(param.name) + " " + tool;
+        expectPlaced(when);
+        std::string file = "hint-places-" + when + ".png";
+        std::replace_if(file.begin(), file.end(), [](char c) { return c == ' ' || c == '&'; }, '_');
+        const std::filesystem::path dir = std::filesystem::path(BRELVO_BINARY_DIR) / "test-pictures";
+        std::filesystem::create_directories(dir);
+        m_harness.saveScreenshot(dir / file);
+        closeOverlay();
+    }
+    EXPECT_GE(shown, 3) << "Retouch, Move Me and Tone & Color show a first tip";
+    m_delegate.applicationWillTerminate();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, HintPlaces,
+    ::testing::Values(HintWindow{"tabletSmallest", platform::DeviceProfile::KTablet, 1.0, {1024, 720}},
+                      HintWindow{"tabletLarge", platform::DeviceProfile::KTablet, 1.0, {1920, 1080}},
+                      HintWindow{"tablet2x", platform::DeviceProfile::KTablet, 2.0, {1024, 720}},
+                      HintWindow{"phone", platform::DeviceProfile::KPhone, 1.0, {375, 667}},
+                      HintWindow{"phoneSmallest", platform::DeviceProfile::KPhone, 1.0, {1024, 720}},
+                      HintWindow{"phoneLarge", platform::DeviceProfile::KPhone, 1.0, {1920, 1080}}),
+    [](const ::testing::TestParamInfo<HintWindow>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -80,6 +81,19 @@ TEST(HelpChapters, MoveMeOnAPhoneShowsTheObjectPageBeforeTheObjectPanelPage)
     EXPECT_TRUE(tablet->page(3)->shows("object"));
     EXPECT_TRUE(tablet->page(3)->shows("layer_caption"));
     EXPECT_TRUE(tablet->page(3)->shows("hand_label"));
+
+    // The panels' buttons stand on the plate the program draws them on:
+    // its size, with the button's own picture centred on it.
+    for (const auto& [page, id] : {std::pair{2, "optimize"}, {2, "copy"}, {3, "merge"}, {3, "move_to"}}) {
+        const auto* plate = dynamic_cast<const ui::ImageView*>(tablet->page(page)->element(id));
+        ASSERT_NE(plate, nullptr) << id;
+        ASSERT_EQ(plate->subviews().size(), 1u) << id;
+        const auto* picture = dynamic_cast<const ui::ImageView*>(plate->subviews().front().get());
+        ASSERT_NE(picture, nullptr) << id;
+        EXPECT_GT(plate->frame().width, picture->frame().width) << id;
+        EXPECT_NEAR(picture->frame().x + picture->frame().width / 2, plate->bounds().width / 2, 0.5) << id;
+        EXPECT_NEAR(picture->frame().y + picture->frame().height / 2, plate->bounds().height / 2, 0.5) << id;
+    }
 }
 
 TEST(HelpElementMaker, CaptionsHugOneLineAndTextBoxesWrapOnlyWhatIsLong)

@@ -211,6 +211,55 @@ TEST_F(HintCatalogue, BuildersFollowTheCallersListAndTheDevice)
     EXPECT_EQ(located.at(0).target.y, button.y);
 }
 
+TEST_F(HintCatalogue, AnArrowEndsAtTheShownControlNearestItsPlaceAndItsBubbleMovesOffTheOthers)
+{
+    SysInfo::configureShared(settings::DeviceDescription::forProfile(platform::DeviceProfile::KTablet, 1.0));
+    HintDevice d = device(true, {1280, 800});
+    const auto markTip = [&] {
+        return help::buildHint(GlobalHelpType::KRetouchStart, PanelElement::KNone, std::vector{6}, d).at(0);
+    };
+    const ui::Rect table = markTip().target;
+    // A ring's items: one a little off the table's place, one far from it,
+    // and one where the bubble would stand.
+    const ui::Rect item{table.x + 30, table.y - 20, 54, 54};
+    const ui::Rect far{table.x + 400, table.y, 54, 54};
+    d.controls = {far, item};
+    const HintBubble mark = markTip();
+    EXPECT_EQ(mark.target, item) << "the arrow ends at the nearer control";
+    d.controls = {far};
+    EXPECT_EQ(markTip().target, table) << "with no control near, the table's place stands";
+
+    const ui::Rect area{0, 0, 1280, 800};
+    help::HelpTipContainer tip(area);
+    tip.initHelpTip(mark.icon, mark.bubble, mark.text, mark.placement, mark.target);
+    ASSERT_NE(tip.tipArrowView(), nullptr);
+    const ui::Rect built = tip.helpTipView()->frame();
+    const ui::Rect arrow = tip.tipArrowView()->frame();
+    const ui::Rect under{built.x + 20, built.y + built.height - 40, 54, 54};
+    const std::vector<ui::Rect> controls{item, under};
+    tip.keepClearOf(controls);
+    const ui::Rect moved = tip.helpTipView()->frame();
+    const auto meets = [](const ui::Rect& a, const ui::Rect& b) {
+        return a.x + 4 < b.x + b.width - 4 && b.x + 4 < a.x + a.width - 4 && a.y + 4 < b.y + b.height - 4 &&
+               b.y + 4 < a.y + a.height - 4;
+    };
+    EXPECT_FALSE(meets(moved, under)) << "the bubble moved off the control under it";
+    EXPECT_FALSE(meets(moved, item));
+    EXPECT_GT(moved.x, built.x) << "along its arrow, up and to the right";
+    EXPECT_LT(moved.y, built.y);
+    // The arrow keeps its end at the control and reaches the bubble.
+    const ui::Rect grown = tip.tipArrowView()->frame();
+    EXPECT_EQ(grown.x, arrow.x);
+    EXPECT_NEAR(grown.y + grown.height, arrow.y + arrow.height, 1e-6);
+    EXPECT_NEAR(grown.y, arrow.y - (built.y - moved.y), 0.5);
+
+    // Nothing to move off: the tip stays as built.
+    help::HelpTipContainer still(area);
+    still.initHelpTip(mark.icon, mark.bubble, mark.text, mark.placement, mark.target);
+    still.keepClearOf(std::vector<ui::Rect>{far});
+    EXPECT_EQ(still.helpTipView()->frame(), built);
+}
+
 TEST_F(HintCatalogue, TheEnglishTableHasThePhoneTextsAndTheMouseWayOfAPinch)
 {
     platform::Localization& table = platform::Localization::shared();

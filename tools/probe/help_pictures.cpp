@@ -103,6 +103,9 @@ constexpr double kCropMargin = 0.07;
 constexpr double kCropZoomOut = 5;
 /// The Textures mode whose gradient the pages show.
 constexpr const char* kLinearGradient = "Single linear gradient";
+/// The Frames control that turns gestures on the photo to moving and
+/// scaling it inside its frame.
+constexpr const char* kMovingAndScaling = "Moving/Scaling2";
 /// The swatches of the texture panel the pages show.
 constexpr int kPanelSwatches = 4;
 
@@ -445,12 +448,25 @@ void HelpPictureMaker::makeResults(const QImage& landscape)
     m_driver.chooseTool(PhotoEditorMenuType::KFrames);
     selectListItem(kSampleFrame);
     m_set.save("frames_main_image.jpg", canvasPhoto());
-    // The photo scaled up inside the frame, as two fingers (Ctrl and a
-    // drag) scale it.
+    // The photo inside its frame: the moving control turns gestures on the
+    // photo to it, two fingers (Ctrl and a drag) scale it up, within the
+    // tool's limit of twice its size, and one drags it aside.
+    if (auto* frames = m_driver.menu<FiltersPhotoEditorGLMenu>()) {
+        m_driver.tap(frames->preferencesButton());
+        m_harness.advance(1.0);
+        const GLTabbedRadialSubMenu* controls = frames->preferencesMenu();
+        for (int tab = 0; controls && tab < controls->getTabCount(); ++tab)
+            if (const GLMenuTab* t = controls->getTab(tab))
+                if (const GLSimpleElement* moving = t->findElement(kMovingAndScaling); moving && shows(moving))
+                    m_driver.tap(moving);
+        m_harness.advance(1.0);
+    }
     const QRectF framed = m_driver.photoRect();
     const QPointF centre = framed.center();
-    m_harness.drag({centre.x() + 0.05 * framed.width(), centre.y()}, {centre.x() + 0.2 * framed.width(), centre.y()}, 0.5,
+    m_harness.drag({centre.x() + 0.15 * framed.width(), centre.y()}, {centre.x() + 0.25 * framed.width(), centre.y()}, 0.5,
                    ui::KControlModifier);
+    m_harness.advance(0.5);
+    m_harness.drag({centre.x(), centre.y()}, {centre.x() + 0.1 * framed.width(), centre.y() + 0.06 * framed.height()}, 0.5);
     waitForTasks();
     m_set.save("frames_main_zoom_image.jpg", canvasPhoto());
 

@@ -405,8 +405,15 @@ TEST_F(Frames, ThePhotoMovesInsideTheFrameUpToTheVisibleAreaAndApplyKeepsItThere
     showAtFullSize();
     choose(1, 0);
     m_editor->m_pointerTouches = true;
+    // Until the photo is being moved, the tool leaves touches to the
+    // controls (the moving control's swipe among them).
+    EXPECT_EQ(m_editor->performAction(KToolWantsTouch, 450, 300), 0);
     m_tool->setParameter("content_correction");
     ASSERT_TRUE(m_tool->contentCorrectionMode());
+    // Then a touch on the photo is the tool's, one beside it is not.
+    const ViewPoint corner = m_editor->imageToScreenInt(0, 0);
+    EXPECT_EQ(m_editor->performAction(KToolWantsTouch, 450, 300), 1);
+    EXPECT_EQ(m_editor->performAction(KToolWantsTouch, corner.x - 5, corner.y - 5), 0);
     m_editor->touch(450, 300, TouchPhase::KBegan, 1);
     for (int x = 460; x <= 750; x += 10)
         m_editor->touch(x, 300, TouchPhase::KMoved, 1);

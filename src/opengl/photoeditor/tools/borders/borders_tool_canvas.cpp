@@ -175,6 +175,15 @@ double BordersPhotoEditorTool::onAction(PhotoEditorActionId id, double a, double
     case KApplyCompleted:
         finishApply();
         return 0;
+    case KToolWantsTouch: {
+        // While the photo is being moved inside its frame, a touch on it
+        // moves or scales the photo rather than swiping the control.
+        if (!m_contentCorrection)
+            return 0;
+        const ViewPoint p0 = m_editor->imageToScreenInt(0, 0);
+        const ViewPoint p1 = m_editor->imageToScreenInt(m_editor->getImageWidth() - 1, m_editor->getImageHeight() - 1);
+        return a >= p0.x && a <= p1.x && b >= p0.y && b <= p1.y ? 1 : 0;
+    }
     case KExpansionFileDownloaded:
         if (largeArchivesPresent())
             openLargeArchive();
