@@ -188,14 +188,16 @@ TEST(HelpPages, EveryElementStaysOnItsPageAndFollowsANewFrame)
 }
 
 /// A page's texts and pictures, in page points. A balloon's icon points at
-/// what it explains and may lie on it; its text box counts as a text. The
-/// photo (and the object lifted from it) is what the balloons explain, and
-/// lies under them by design; so does the tool's ring in the bottom-left
-/// corner, whose captions stand on its arc beside its items.
+/// what it explains and may lie on it; its text box counts as a text, and
+/// may lie on the picture its icon is on. The photo is what the balloons
+/// explain, and lies under them by design; so does the tool's ring in the
+/// bottom-left corner, whose captions stand on its arc beside its items.
 struct PageContents {
     struct Text {
         ui::Rect frame;
         std::string text;
+        /// A balloon's icon; empty for a caption or a text box.
+        ui::Rect icon;
     };
     struct Picture {
         ui::Rect frame;
@@ -219,7 +221,6 @@ PageContents contentsOf(const help::HelpPageView& page)
 {
     PageContents contents;
     const ui::View* photo = page.element("photo");
-    const ui::View* object = page.element("object");
     const ui::View* menu = page.element("menu");
     for (std::size_t i = 1; i < page.subviews().size(); ++i) {
         const auto& element = page.subviews()[i];
@@ -227,14 +228,17 @@ PageContents contentsOf(const help::HelpPageView& page)
             continue;
         const ui::Rect f = element->frame();
         if (const auto* picture = dynamic_cast<const ui::ImageView*>(element.get())) {
-            if (element.get() != photo && element.get() != object && element.get() != menu)
+            if (element.get() != photo && element.get() != menu)
                 contents.pictures.push_back({f, picture});
             continue;
         }
         const auto& children = element->subviews();
         if (children.size() == 2 && dynamic_cast<const ui::ImageView*>(children[0].get())) {
             const ui::Rect box = children[1]->frame();
-            contents.texts.push_back({{f.x + box.x, f.y + box.y, box.width, box.height}, labelText(*children[1])});
+            const ui::Rect icon = children[0]->frame();
+            contents.texts.push_back({{f.x + box.x, f.y + box.y, box.width, box.height},
+                                      labelText(*children[1]),
+                                      {f.x + icon.x, f.y + icon.y, icon.width, icon.height}});
         } else {
             contents.texts.push_back({f, labelText(*element)});
         }
@@ -301,11 +305,14 @@ TEST(HelpPages, NoTextCoversAnotherTextOrAPictureUprightOrTurned)
                         for (std::size_t b = a + 1; b < contents.texts.size(); ++b)
                             EXPECT_FALSE(overlaps(text, contents.texts[b].frame))
                                 << where << ": \"" << contents.texts[a].text << "\" and \"" << contents.texts[b].text << "\"";
-                        for (const PageContents::Picture& picture : contents.pictures)
+                        for (const PageContents::Picture& picture : contents.pictures) {
+                            if (overlaps(contents.texts[a].icon, picture.frame))
+                                continue;
                             EXPECT_EQ(visiblePixelsUnder(picture, text), 0)
                                 << where << ": \"" << contents.texts[a].text << "\" covers the picture at "
                                 << picture.frame.x << ", " << picture.frame.y << " (" << picture.frame.width << " x "
                                 << picture.frame.height << ")";
+                        }
                     }
                 }
             }
