@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -146,45 +147,52 @@ bool showsSomething(const ui::Image& image)
 /// The right edge of an element in its page.
 double rightEdge(const help::HelpPageView& page, const char* id) { return page.element(id)->frame().x + page.element(id)->frame().width; }
 
-TEST(HelpPages, EveryElementStaysOnItsPageAndFollowsANewFrame)
+/// Every page of every chapter on both devices, in the window's first
+/// size, with where it is for failure messages.
+void forEachPage(const std::function<void(help::HelpPageView& page, const ui::Rect& screen, const std::string& where)>& check)
 {
-    platform::Harness harness;
     for (const bool tablet : {true, false}) {
         const ui::Rect screen = tablet ? kTablet : kPhone;
         for (const ChapterCase& c : kChapters) {
             help::HelpChapter chapter(c.menu, screen, tablet);
-            for (int i = 0; i < chapter.getPageNumber(); ++i) {
-                auto page = chapter.getPageById(i);
-                EXPECT_EQ(page->unplacedReads(), 0) << "page " << i << " of menu " << static_cast<int>(c.menu)
-                                                    << ": a rule reads an element placed after it";
-                for (const auto& element : page->subviews()) {
-                    if (element->isHidden() || element->alpha() == 0)
-                        continue;
-                    const ui::Rect f = element->frame();
-                    EXPECT_GT(f.width, 0) << "page " << i << " of menu " << static_cast<int>(c.menu);
-                    if (const auto* picture = dynamic_cast<const ui::ImageView*>(element.get())) {
-                        const ui::Size own = picture->image().size();
-                        EXPECT_TRUE(own.width > 1 && own.height > 1 && showsSomething(picture->image()))
-                            << "page " << i << " of menu " << static_cast<int>(c.menu) << (tablet ? " (tablet)" : " (phone)")
-                            << ": a picture with nothing in it, " << own.width << " x " << own.height;
-                    }
-                    EXPECT_GE(f.x, -1) << "page " << i << " of menu " << static_cast<int>(c.menu);
-                    EXPECT_GE(f.y, -1) << "page " << i << " of menu " << static_cast<int>(c.menu);
-                    EXPECT_LE(f.x + f.width, screen.width + 1) << "page " << i << " of menu " << static_cast<int>(c.menu);
-                    EXPECT_LE(f.y + f.height, screen.height + 1) << "page " << i << " of menu " << static_cast<int>(c.menu);
-                }
-                // Turned, the photo is centred again and the panel stays at the corner.
-                const ui::Rect turned{0, 0, screen.height, screen.width};
-                page->changeFrame(turned);
-                const ui::Rect photo = page->element("photo")->frame();
-                EXPECT_NEAR(photo.x + photo.width / 2, turned.width / 2, 0.5);
-                EXPECT_NEAR(photo.y + photo.height / 2, turned.height / 2, 0.5);
-                EXPECT_EQ(page->element("panel")->frame().origin(), (ui::Point{0, 0}));
-                EXPECT_EQ(page->subviews().front()->frame(), turned) << "the backdrop fills the page";
-                EXPECT_EQ(page->unplacedReads(), 0);
-            }
+            for (int i = 0; i < chapter.getPageNumber(); ++i)
+                check(*chapter.getPageById(i), screen,
+                      "page " + std::to_string(i + 1) + " of menu " + std::to_string(static_cast<int>(c.menu)) +
+                          (tablet ? " (tablet)" : " (phone)"));
         }
     }
+}
+
+TEST(HelpPages, EveryElementStaysOnItsPageAndFollowsANewFrame)
+{
+    platform::Harness harness;
+    forEachPage([](help::HelpPageView& page, const ui::Rect& screen, const std::string& where) {
+        EXPECT_EQ(page.unplacedReads(), 0) << where << ": a rule reads an element placed after it";
+        for (const auto& element : page.subviews()) {
+            if (element->isHidden() || element->alpha() == 0)
+                continue;
+            const ui::Rect f = element->frame();
+            EXPECT_GT(f.width, 0) << where;
+            if (const auto* picture = dynamic_cast<const ui::ImageView*>(element.get())) {
+                const ui::Size own = picture->image().size();
+                EXPECT_TRUE(own.width > 1 && own.height > 1 && showsSomething(picture->image()))
+                    << where << ": a picture with nothing in it, " << own.width << " x " << own.height;
+            }
+            EXPECT_GE(f.x, -1) << where;
+            EXPECT_GE(f.y, -1) << where;
+            EXPECT_LE(f.x + f.width, screen.width + 1) << where;
+            EXPECT_LE(f.y + f.height, screen.height + 1) << where;
+        }
+        // Turned, the photo is centred again and the panel stays at the corner.
+        const ui::Rect turned{0, 0, screen.height, screen.width};
+        page.changeFrame(turned);
+        const ui::Rect photo = page.element("photo")->frame();
+        EXPECT_NEAR(photo.x + photo.width / 2, turned.width / 2, 0.5) << where;
+        EXPECT_NEAR(photo.y + photo.height / 2, turned.height / 2, 0.5) << where;
+        EXPECT_EQ(page.element("panel")->frame().origin(), (ui::Point{0, 0})) << where;
+        EXPECT_EQ(page.subviews().front()->frame(), turned) << "the backdrop fills the page";
+        EXPECT_EQ(page.unplacedReads(), 0) << where;
+    });
 }
 
 /// A page's texts and pictures, in page points. A balloon's icon points at
@@ -287,37 +295,27 @@ ui::Rect inset(const ui::Rect& r, double by) { return {r.x + by, r.y + by, r.wid
 TEST(HelpPages, NoTextCoversAnotherTextOrAPictureUprightOrTurned)
 {
     platform::Harness harness;
-    for (const bool tablet : {true, false}) {
-        const ui::Rect screen = tablet ? kTablet : kPhone;
-        for (const ChapterCase& c : kChapters) {
-            help::HelpChapter chapter(c.menu, screen, tablet);
-            for (int i = 0; i < chapter.getPageNumber(); ++i) {
-                auto page = chapter.getPageById(i);
-                for (const bool turned : {false, true}) {
-                    if (turned)
-                        page->changeFrame({0, 0, screen.height, screen.width});
-                    const std::string where = "page " + std::to_string(i + 1) + " of menu " +
-                                              std::to_string(static_cast<int>(c.menu)) + (tablet ? " (tablet" : " (phone") +
-                                              (turned ? ", turned)" : ")");
-                    const PageContents contents = contentsOf(*page);
-                    for (std::size_t a = 0; a < contents.texts.size(); ++a) {
-                        const ui::Rect text = inset(contents.texts[a].frame, 1);
-                        for (std::size_t b = a + 1; b < contents.texts.size(); ++b)
-                            EXPECT_FALSE(overlaps(text, contents.texts[b].frame))
-                                << where << ": \"" << contents.texts[a].text << "\" and \"" << contents.texts[b].text << "\"";
-                        for (const PageContents::Picture& picture : contents.pictures) {
-                            if (overlaps(contents.texts[a].icon, picture.frame))
-                                continue;
-                            EXPECT_EQ(visiblePixelsUnder(picture, text), 0)
-                                << where << ": \"" << contents.texts[a].text << "\" covers the picture at "
-                                << picture.frame.x << ", " << picture.frame.y << " (" << picture.frame.width << " x "
-                                << picture.frame.height << ")";
-                        }
-                    }
+    forEachPage([](help::HelpPageView& page, const ui::Rect& screen, const std::string& upright) {
+        for (const bool turned : {false, true}) {
+            if (turned)
+                page.changeFrame({0, 0, screen.height, screen.width});
+            const std::string where = upright + (turned ? ", turned" : "");
+            const PageContents contents = contentsOf(page);
+            for (std::size_t a = 0; a < contents.texts.size(); ++a) {
+                const ui::Rect text = inset(contents.texts[a].frame, 1);
+                for (std::size_t b = a + 1; b < contents.texts.size(); ++b)
+                    EXPECT_FALSE(overlaps(text, contents.texts[b].frame))
+                        << where << ": \"" << contents.texts[a].text << "\" and \"" << contents.texts[b].text << "\"";
+                for (const PageContents::Picture& picture : contents.pictures) {
+                    if (overlaps(contents.texts[a].icon, picture.frame))
+                        continue;
+                    EXPECT_EQ(visiblePixelsUnder(picture, text), 0)
+                        << where << ": \"" << contents.texts[a].text << "\" covers the picture at " << picture.frame.x
+                        << ", " << picture.frame.y << " (" << picture.frame.width << " x " << picture.frame.height << ")";
                 }
             }
         }
-    }
+    });
 }
 
 TEST(HelpPages, AWrappedTextStandsInForACaptionThatWouldLeaveThePage)
