@@ -246,6 +246,13 @@ void CanvasControls::ShowTooltip(const std::string& text, int icon)
         m_infoView->showViewWithText(text, icon, true, kInfoDelay);
 }
 
+void CanvasControls::showTexts(const std::string& first, int firstIcon, const std::optional<std::string>& second,
+                               int secondIcon)
+{
+    if (m_infoView)
+        m_infoView->showViewWithFirstText(first, firstIcon, second, secondIcon, true, kInfoDelay);
+}
+
 void CanvasControls::hideVisibleTooltip()
 {
     if (m_infoView)

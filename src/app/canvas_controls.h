@@ -5,6 +5,7 @@
 #include "settings/widgets/info_view2.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace ui {
@@ -66,6 +67,9 @@ public:
     /// The editor's zoom, as a percentage.
     void ZoomInAction();
     void ShowTooltip(const std::string& text, int icon);
+    /// Two texts, each with its icon; without `second` the one-text form.
+    void showTexts(const std::string& first, int firstIcon, const std::optional<std::string>& second,
+                   int secondIcon);
     void hideVisibleTooltip();
     void onResetParameters();
     void showOriginalCaption();

@@ -8,7 +8,6 @@
 #include "app/presets.h"
 #include "app/retouch_photo_editor_user_interface.h"
 #include "base/log.h"
-#include "browse/preview_view_controller.h"
 #include "imageio/image_provider.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/photo_editor.h"
@@ -131,7 +130,7 @@ void ImageOpening::LoadImageUsingGallery(bool gallery)
     if (settings.isGalleryFirstLaunch() || albums.empty()) {
         picker->launchImagePicker();
     } else {
-        // The remembered album, or all photos, else the last of the list.
+        // The remembered album, else the last of the list.
         const platform::Album* chosen = nullptr;
         for (const platform::Album& album : albums) {
             if (album.name + " " == settings.lastSelectedAlbum()) {
@@ -139,10 +138,7 @@ void ImageOpening::LoadImageUsingGallery(bool gallery)
                 break;
             }
         }
-        if (!chosen && settings.lastSelectedAlbum() == browse::PreviewViewController::allPhotosTitle() + " ")
-            picker->launchAllPhotos();
-        else
-            picker->launchImagePicker_2(chosen ? *chosen : albums.back());
+        picker->launchImagePicker_2(chosen ? *chosen : albums.back());
     }
     pauseFramesUnderPicker();
 }

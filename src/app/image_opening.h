@@ -100,6 +100,8 @@ public:
     void clearWasHandledOuterImage() { m_wasHandledOuterImage = false; }
     base::Size prevImageSize() const { return m_prevImageSize; }
     bool isVerticalImage() const { return m_isVerticalImage; }
+    /// The Magic Crop proportion names the photo's orientation.
+    void setVerticalImage(bool vertical) { m_isVerticalImage = vertical; }
     /// From a choice until the photo is in or given up: new opens wait.
     bool isOpening() const
     {

@@ -131,6 +131,16 @@ MainViewController::MainViewController()
             m_opening->LoadImageFromGallery();
         },
         .processImage = [this](bool showMessage) { processImage(showMessage); },
+        .isSaving = [this] { return m_saving && m_saving->isSaving(); },
+    });
+    m_captions = std::make_unique<ToolCaptions>(ToolCaptions::Hooks{
+        .editor = [this] { return editor(); },
+        .activeMenu = [this] { return activeMenu(); },
+        .show = [this](const std::string& first, int firstIcon, const std::optional<std::string>& second,
+                       int secondIcon) {
+            if (m_canvas)
+                m_canvas->showTexts(first, firstIcon, second, secondIcon);
+        },
     });
     m_hints = std::make_unique<HintPresenter>(
         HintPresenter::Hooks{
@@ -429,7 +439,11 @@ void MainViewController::startAnimation()
 
 // Tools and applying changes.
 
-void MainViewController::activeMenuChanged(PhotoEditorMenuType menu) { m_tools->activeMenuChanged(menu); }
+void MainViewController::activeMenuChanged(PhotoEditorMenuType menu)
+{
+    m_tools->activeMenuChanged(menu);
+    m_captions->activeMenuChanged(menu);
+}
 
 void MainViewController::applyChangesWithWaitCursor()
 {

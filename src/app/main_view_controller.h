@@ -11,6 +11,7 @@
 #include "app/history_glue.h"
 #include "app/key_commands.h"
 #include "app/modal_messages.h"
+#include "app/tool_captions.h"
 #include "app/tool_switching.h"
 #include "app/unapplied_changes.h"
 #include "app/save_road.h"
@@ -121,6 +122,8 @@ public:
     /// A tool button: switches the editor to `menu`, dropping unapplied changes.
     void onToolButton(PhotoEditorMenuType menu) { m_tools->onToolButton(menu); }
     ToolSwitching& toolSwitching() { return *m_tools; }
+    /// The crop, object and item texts the tools ask for.
+    ToolCaptions& toolCaptions() { return *m_captions; }
     void applyChangesWithWaitCursor();
     void applyChanges();
     /// The editor is about to leave its tool for `menu`: may ask first
@@ -161,6 +164,7 @@ private:
     std::unique_ptr<ModalMessages> m_modal;
     std::unique_ptr<ImageOpening> m_opening;
     std::unique_ptr<ToolSwitching> m_tools;
+    std::unique_ptr<ToolCaptions> m_captions;
     std::unique_ptr<WelcomeScreen> m_welcome;
     std::unique_ptr<SessionContinuation> m_continuation;
     help::HelpToolStates m_currentToolControlsStates;

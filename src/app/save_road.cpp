@@ -253,6 +253,7 @@ void SaveRoad::finishSave(const std::optional<std::string>& error, const std::fi
     }
     m_customSaveProvider.reset();
     m_saving = false;
+    m_controller.toolSwitching().saveEnded();
     showOutcome(error, saved);
 }
 

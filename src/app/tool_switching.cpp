@@ -7,6 +7,7 @@
 #include <cmath>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 namespace app {
 
@@ -109,8 +110,20 @@ double ToolSwitching::editorAction(int id, double a, double b)
 
 void ToolSwitching::onToolButton(PhotoEditorMenuType menu)
 {
+    // The tool that leaves may take its changes back, which would change the
+    // photo under the save's worker: the switch waits for the save's end.
+    if (m_hooks.isSaving && m_hooks.isSaving()) {
+        m_heldSwitch = menu;
+        return;
+    }
     if (PhotoEditor* editor = m_hooks.editor ? m_hooks.editor() : nullptr)
         editor->switchToMenu(menu, false);
+}
+
+void ToolSwitching::saveEnded()
+{
+    if (const std::optional<PhotoEditorMenuType> held = std::exchange(m_heldSwitch, std::nullopt))
+        onToolButton(*held);
 }
 
 void ToolSwitching::onSelectToolButton(double menuType)
@@ -135,14 +148,6 @@ void ToolSwitching::activeMenuChanged(PhotoEditorMenuType menu)
         m_hooks.updateCanvasTime();
     m_prevActiveMenu = m_activeMenu;
     m_activeMenu = menu;
-    m_magicCropAngle = 0;
-    m_magicCropSizeTime = 0;
-    PhotoEditor* editor = m_hooks.editor ? m_hooks.editor() : nullptr;
-    if (menu == PhotoEditorMenuType::KMagicCrop && editor) {
-        m_prevImageSize = {editor->getImageWidth(), editor->getImageHeight()};
-        m_magicCropSize = {editorAction(static_cast<int>(KGetCropFrameWidth), 0, 0),
-                           editorAction(static_cast<int>(KGetCropFrameHeight), 0, 0)};
-    }
     const bool desktopOrWelcome = menu == PhotoEditorMenuType::KDesktop || menu == PhotoEditorMenuType::KFirstScreen;
     if (!desktopOrWelcome && m_hooks.collapseHistory)
         m_hooks.collapseHistory();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,8 @@ public:
         std::function<void(int importMode, bool keepAlpha)> loadImageFromGallery;
         /// Runs the Retouch removal, with the render message first when asked.
         std::function<void(bool showMessage)> processImage;
+        /// True while a save reads the photo on its worker.
+        std::function<bool()> isSaving;
     };
 
     explicit ToolSwitching(Hooks hooks);
@@ -67,6 +70,8 @@ public:
     void onBrushesMenuPressed() { onToolButton(PhotoEditorMenuType::KBrushes); }
     /// UI action 1: menu types 2 to 11, the desktop for anything else.
     void onSelectToolButton(double menuType);
+    /// The save has ended: a tool chosen while it ran is switched to now.
+    void saveEnded();
 
     /// The editor's active menu is now `menu`.
     void activeMenuChanged(PhotoEditorMenuType menu);
@@ -101,9 +106,6 @@ public:
     [[nodiscard]] int lastSelectedTab() const { return m_lastSelectedTab; }
     void setLastShowHelpTip(int element) { m_lastShownGLElement = element; }
     void setLastSelectedTab(int tab) { m_lastSelectedTab = tab; }
-    /// The crop frame and image sizes taken when Magic Crop became active.
-    [[nodiscard]] std::pair<double, double> magicCropSize() const { return m_magicCropSize; }
-    [[nodiscard]] std::pair<double, double> prevImageSize() const { return m_prevImageSize; }
 
 private:
     double editorAction(int id, double a, double b);
@@ -112,6 +114,8 @@ private:
     void showFirstLaunchHint(int hint);
 
     Hooks m_hooks;
+    /// The tool last chosen while a save ran.
+    std::optional<PhotoEditorMenuType> m_heldSwitch;
     PhotoEditorMenuType m_activeMenu = PhotoEditorMenuType::KNone;
     PhotoEditorMenuType m_prevActiveMenu = PhotoEditorMenuType::KNone;
     HelpToolNumber m_helpTool = HelpToolNumber::KNone;
@@ -120,10 +124,6 @@ private:
     int m_extractionMode = 0;
     int m_lastShownGLElement = 0;
     int m_lastSelectedTab = 0;
-    float m_magicCropAngle = 0;
-    float m_magicCropSizeTime = 0;
-    std::pair<double, double> m_magicCropSize{};
-    std::pair<double, double> m_prevImageSize{};
     int m_activeAlgorithm = 0;
     int m_importImageMode = 0;
     bool m_saveAlpha = false;

@@ -5,6 +5,7 @@
 
 #include "app/layer_picture.h"
 #include "app/main_view_controller.h"
+#include "app/presets.h"
 #include "app/save_road.h"
 #include "app/share_road.h"
 #include "app/open_gl_retouch_view.h"
@@ -129,6 +130,33 @@ double RetouchPhotoEditorUserInterface::performUIAction(PhotoEditorActionId id, 
     case KHideTooltip:
         onMain([](MainViewController& c) { c.canvasControls().hideVisibleTooltip(); });
         return kActionNotTaken;
+    case KRefreshHistory:
+        onMain([](MainViewController& c) { c.history().refreshHistory(); });
+        return kActionNotTaken;
+    case KCollapseHistory:
+        onMain([](MainViewController& c) { c.history().collapseHistory(); });
+        return kActionNotTaken;
+    case KShowCropSize:
+        onMain([](MainViewController& c) { c.toolCaptions().CroppingInAction(); });
+        return kActionNotTaken;
+    case KShowCropAngle:
+        onMain([](MainViewController& c) { c.toolCaptions().RotatingInAction(); });
+        return kActionNotTaken;
+    case KTransformObject:
+        onMain([kind = asUnsigned(p1)](MainViewController& c) { c.toolCaptions().TransformObject(kind); });
+        return kActionNotTaken;
+    case KShowFilterInfo:
+        onMain([number = asInt(p1)](MainViewController& c) {
+            c.toolCaptions().DisplaySmallInfoViewWithFilterNumber(number);
+        });
+        return kActionNotTaken;
+    case KChangeImageProportion:
+        onMain([index = asInt(p1), vertical = p2 != 0](MainViewController& c) {
+            c.opening().setVerticalImage(vertical);
+            Presets::shared().setInteger("ImageProportion", index);
+            c.toolCaptions().CroppingInAction();
+        });
+        return kActionNotTaken;
     case KShowHideHistory:
         if (p1 == 0)
             onMain([show = p2 == 0](MainViewController& c) {
@@ -187,6 +215,14 @@ double RetouchPhotoEditorUserInterface::performUIAction(PhotoEditorActionId id, 
     if (!controller)
         return kActionNotTaken;
     switch (id) {
+    case KOpenPhoto:
+        controller->opening().OpenBtnPressed();
+        break;
+    case KGetSelectedCategory:
+        return controller->toolCaptions().getSelectedCategoryForMenu(asUnsigned(p1));
+    case KIsHistoryExpanded:
+        // A menu laid out on a session's worker sees the panel shut.
+        return flag(platform::RunLoop::isMainThread() && controller->history().isHistoryExpanded());
     case KSelectToolButton:
         controller->toolSwitching().onSelectToolButton(p1);
         break;

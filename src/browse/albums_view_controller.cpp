@@ -20,6 +20,8 @@ namespace {
 
 constexpr const char* kFont = "NeoSansW1G-Medium";
 constexpr ui::Color kCountColour{0.75, 0.87, 0.99, 1};
+constexpr const char* kEmptyLibraryNotice =
+    "No photos in your Pictures folder yet. To open one from another folder, use the button at the top.";
 
 std::string localized(std::string_view text) { return platform::Localization::shared().localizedString(text); }
 
@@ -47,18 +49,6 @@ double posterSide(bool tablet) { return tablet ? 104 : 76; }
 constexpr double kAllPhotosLabelTablet = 30;
 constexpr double kAllPhotosLabelPhone = 25;
 constexpr double kStackOffset = 9;
-
-/// The list's entries: the albums, with the all-photos marker after the
-/// saved photos when there are two albums or more to gather.
-std::vector<AlbumListEntry> withAllPhotosMarker(const std::vector<platform::Album>& albums)
-{
-    std::vector<AlbumListEntry> entries(albums.begin(), albums.end());
-    if (albums.size() >= 2) {
-        const bool saved = albums.front().type == platform::AlbumType::KSavedPhotos;
-        entries.insert(entries.begin() + (saved ? 1 : 0), std::nullopt);
-    }
-    return entries;
-}
 
 }  // namespace
 
@@ -112,10 +102,13 @@ AlbumView::AlbumView(const ui::Rect& frame, bool colourFlag, AlbumSelectedDelega
     m_folder->addSubview(m_name);
 }
 
-AlbumView::~AlbumView()
+AlbumView::~AlbumView() { cancelPoster(); }
+
+void AlbumView::cancelPoster()
 {
     if (m_loadOperation)
         m_loadOperation->cancel();
+    m_loadOperation.reset();
 }
 
 void AlbumView::buildFolder(const char* image)
@@ -260,7 +253,7 @@ void AllAlbumsView::placePoster()
 
 void AllAlbumsView::sendSelection() { m_delegate->selectedAlbumWithGroup(nullptr); }
 
-AlbumsViewCell::AlbumsViewCell() : ui::TableViewCell("Cell")
+AlbumsViewCell::AlbumsViewCell(bool needITunes) : ui::TableViewCell("Cell"), m_needITunes(needITunes)
 {
     // The tiles take the taps, not the row.
     contentView().setUserInteractionEnabled(true);
@@ -275,6 +268,59 @@ void AlbumsViewCell::setTiles(std::vector<std::shared_ptr<AlbumView>> tiles)
     m_tiles = std::move(tiles);
     for (const std::shared_ptr<AlbumView>& tile : m_tiles)
         contentView().addSubview(tile);
+}
+
+namespace {
+
+/// The x of the row's tile `k`.
+double tileX(const AlbumRowLayout& row, int k)
+{
+    const double gap = layout::albumGap(row.tablet, row.width, std::max(1, row.maxCount));
+    return std::trunc(gap + k * (layout::albumTileWidth(row.tablet) + gap));
+}
+
+ui::Rect tileFrame(const AlbumRowLayout& row, int k)
+{
+    return {tileX(row, k), 0, layout::albumTileWidth(row.tablet), row.height};
+}
+
+std::optional<platform::Asset> newestOf(const platform::PhotoLibrary& library, const platform::Album& album)
+{
+    const std::vector<platform::Asset> assets = library.assets(album);
+    if (assets.empty())
+        return std::nullopt;
+    return assets.back();
+}
+
+}  // namespace
+
+void AlbumsViewCell::setGroups(const std::vector<AlbumListEntry>& groups, const AlbumRowLayout& row,
+                               const std::vector<platform::Album>& allGroups, const platform::PhotoLibrary& library,
+                               AlbumSelectedDelegate* delegate)
+{
+    std::vector<std::shared_ptr<AlbumView>> tiles;
+    const bool evenRow = row.index % 2 == 0;
+    int k = 0;
+    for (const AlbumListEntry& entry : groups) {
+        if (entry) {
+            tiles.push_back(ui::make<AlbumView>(tileFrame(row, k), *entry, newestOf(library, *entry), evenRow, delegate));
+        } else if (!allGroups.empty()) {
+            // The all-photos tile is a square as high as the row.
+            tiles.push_back(ui::make<AllAlbumsView>(ui::Rect{tileX(row, k), 0, row.height, row.height}, allGroups,
+                                                    newestOf(library, allGroups.front()), delegate));
+        }
+        ++k;
+    }
+    if (k < row.maxCount && m_needITunes) {
+        const bool flag = (1 ^ (k % 2) ^ (row.index % 2)) != 0;
+        tiles.push_back(ui::make<AlbumView>(tileFrame(row, k), flag, delegate));
+    }
+    setTiles(std::move(tiles));
+}
+
+void AlbumsViewCell::setItunesFolder(const AlbumRowLayout& row, AlbumSelectedDelegate* delegate)
+{
+    setTiles({ui::make<AlbumView>(tileFrame(row, 0), row.index % 2 == 0, delegate)});
 }
 
 // The list.
@@ -304,7 +350,8 @@ void AlbumsViewController::showDocuments()
 void AlbumsViewController::showAllAlbums()
 {
     m_assetGroups = m_library.albums();
-    m_entries = withAllPhotosMarker(m_assetGroups);
+    if (m_emptyNotice)
+        m_emptyNotice->setHidden(!m_assetGroups.empty() || m_documentsManager);
     if (m_tableView)
         m_tableView->reloadData();
 }
@@ -333,6 +380,19 @@ void AlbumsViewController::loadView()
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
     view->addSubview(m_tableView);
+
+    // An empty library says so and points to the file dialog in the bar.
+    const double inset = m_deviceEqualsPad ? 40 : 16;
+    m_emptyNotice = ui::make<ui::Label>(ui::Rect{inset, top + tileLook(m_deviceEqualsPad).topInset,
+                                                 m_tableView->bounds().width - 2 * inset, m_deviceEqualsPad ? 80.0 : 64.0});
+    m_emptyNotice->setAutoresizingMask(ui::KFlexibleWidth);
+    m_emptyNotice->setFont(ui::Font::named(kFont, m_deviceEqualsPad ? 18 : 14));
+    m_emptyNotice->setTextColor(kCountColour);
+    m_emptyNotice->setAlignment(ui::TextAlignment::KCenter);
+    m_emptyNotice->setNumberOfLines(0);
+    m_emptyNotice->setText(localized(kEmptyLibraryNotice));
+    m_emptyNotice->setHidden(true);
+    view->addSubview(m_emptyNotice);
     setView(view);
 }
 
@@ -354,7 +414,14 @@ void AlbumsViewController::viewWillAppear(bool)
 
 void AlbumsViewController::viewDidAppear(bool) { ResignDelegate::becomeCurrent(this); }
 
-void AlbumsViewController::viewWillDisappear(bool) { ResignDelegate::resignCurrent(this); }
+void AlbumsViewController::viewWillDisappear(bool)
+{
+    ResignDelegate::resignCurrent(this);
+    // The posters still waiting are not wanted any more; the screen that
+    // comes has its own loads in the same queue, so only these go.
+    for (AlbumView* tile : visibleTiles())
+        tile->cancelPoster();
+}
 
 void AlbumsViewController::viewWillTransitionToSize(ui::Size)
 {
@@ -368,7 +435,7 @@ void AlbumsViewController::viewWillTransitionToSize(ui::Size)
 
 int AlbumsViewController::numberOfRows(ui::TableView&, int)
 {
-    return layout::albumRows(static_cast<int>(m_entries.size()), m_documentsManager != nullptr,
+    return layout::albumRows(static_cast<int>(m_assetGroups.size()), m_documentsManager != nullptr,
                              m_countOfAlbumsInTheRow);
 }
 
@@ -379,47 +446,28 @@ std::shared_ptr<ui::TableViewCell> AlbumsViewController::cellForRow(ui::TableVie
     std::shared_ptr<AlbumsViewCell> cell = std::static_pointer_cast<AlbumsViewCell>(table.dequeueReusableCell("Cell"));
     if (!cell)
         cell = std::make_shared<AlbumsViewCell>();
-    const int n = std::max(1, m_countOfAlbumsInTheRow);
-    const int groups = static_cast<int>(m_entries.size());
-    const double width = table.bounds().width;
-    const double gap = layout::albumGap(m_deviceEqualsPad, width, n);
-    const double tileWidth = layout::albumTileWidth(m_deviceEqualsPad);
-    const double height = layout::albumRowHeight(m_deviceEqualsPad);
-    const auto tileX = [&](int k) { return std::trunc(gap + k * (tileWidth + gap)); };
-    const auto tileFrame = [&](int k) { return ui::Rect{tileX(k), 0, tileWidth, height}; };
-    const auto newestOf = [this](const platform::Album& album) -> std::optional<platform::Asset> {
-        const std::vector<platform::Asset> assets = m_library.assets(album);
-        if (assets.empty())
-            return std::nullopt;
-        return assets.back();
-    };
+    const bool documents = m_documentsManager != nullptr;
+    cell->setNeedITunes(documents);
+    AlbumRowLayout row;
+    row.maxCount = std::max(1, m_countOfAlbumsInTheRow);
+    row.width = table.bounds().width;
+    row.tablet = m_deviceEqualsPad;
+    row.index = path.row;
+    row.height = layout::albumRowHeight(m_deviceEqualsPad);
 
-    std::vector<std::shared_ptr<AlbumView>> tiles;
-    const int first = path.row * n;
-    const bool evenRow = path.row % 2 == 0;
-    int k = 0;
-    for (int i = first; i < std::min(groups, first + n); ++i, ++k) {
-        const AlbumListEntry& entry = m_entries[static_cast<std::size_t>(i)];
-        if (entry) {
-            tiles.push_back(ui::make<AlbumView>(tileFrame(k), *entry, newestOf(*entry), evenRow, this));
-        } else if (!m_assetGroups.empty()) {
-            // The all-photos tile is a square as high as the row.
-            tiles.push_back(ui::make<AllAlbumsView>(ui::Rect{tileX(k), 0, height, height}, m_assetGroups,
-                                                    newestOf(m_assetGroups.front()), this));
-        }
+    const std::size_t groups = m_assetGroups.size();
+    const std::size_t first = static_cast<std::size_t>(path.row) * static_cast<std::size_t>(row.maxCount);
+    if (first < groups) {
+        const auto begin = m_assetGroups.begin() + static_cast<std::ptrdiff_t>(first);
+        const auto end = m_assetGroups.begin() +
+                         static_cast<std::ptrdiff_t>(std::min(groups, first + static_cast<std::size_t>(row.maxCount)));
+        cell->setGroups(std::vector<AlbumListEntry>(begin, end), row, m_assetGroups, m_library, this);
+    } else if (documents && first == groups && groups % static_cast<std::size_t>(row.maxCount) == 0) {
+        // After full rows of albums the documents tile has a row of its own.
+        cell->setItunesFolder(row, this);
+    } else {
+        cell->clearTiles();
     }
-    // The documents tile follows the last album, or starts a row of its own.
-    if (m_documentsManager) {
-        const bool lastAlbumsRow = first < groups && first + n > groups;
-        const bool ownRow = first >= groups && first - groups < n && groups % n == 0 && first == groups;
-        if (lastAlbumsRow) {
-            const bool flag = (1 ^ (k % 2) ^ (path.row % 2)) != 0;
-            tiles.push_back(ui::make<AlbumView>(tileFrame(k), flag, this));
-        } else if (ownRow) {
-            tiles.push_back(ui::make<AlbumView>(tileFrame(0), evenRow, this));
-        }
-    }
-    cell->setTiles(std::move(tiles));
     return cell;
 }
 

@@ -59,6 +59,8 @@ public:
 
     void albumSelected();
     void showLoadedImage(const ui::Image& image) override;
+    /// Drops the poster's load when it has not run yet.
+    void cancelPoster();
 
 protected:
     /// A tile with only its folder picture, for the kinds of tile that
@@ -119,22 +121,48 @@ private:
     std::shared_ptr<ui::ImageView> m_backPoster;
 };
 
-/// A row of album tiles.
+/// Where a row of the album list lies and how it is laid out.
+struct AlbumRowLayout {
+    int maxCount = 2;      ///< tiles per row
+    double width = 0;      ///< the row's width
+    bool tablet = false;
+    int index = 0;         ///< the row, from 0
+    double height = 0;     ///< the row's height, also the tiles'
+};
+
+/// A row of album tiles. Main thread.
 class AlbumsViewCell final : public ui::TableViewCell {
 public:
-    AlbumsViewCell();
-    void setTiles(std::vector<std::shared_ptr<AlbumView>> tiles);
+    /// `needITunes`: the list has a documents tile.
+    explicit AlbumsViewCell(bool needITunes = false);
+    void setNeedITunes(bool needITunes) { m_needITunes = needITunes; }
+
+    /// Lays the row's entries out as tiles: an album's tile for an album,
+    /// the all-photos tile over `allGroups` for the all-photos marker; and,
+    /// when the row is not full and the list has a documents tile, that
+    /// tile after them. The posters come from `library`.
+    void setGroups(const std::vector<AlbumListEntry>& groups, const AlbumRowLayout& row,
+                   const std::vector<platform::Album>& allGroups, const platform::PhotoLibrary& library,
+                   AlbumSelectedDelegate* delegate);
+    /// The documents tile alone on its row.
+    void setItunesFolder(const AlbumRowLayout& row, AlbumSelectedDelegate* delegate);
+    /// A row past the last tile.
+    void clearTiles() { setTiles({}); }
+
     const std::vector<std::shared_ptr<AlbumView>>& tiles() const { return m_tiles; }
 
 private:
+    void setTiles(std::vector<std::shared_ptr<AlbumView>> tiles);
+
+    bool m_needITunes;
     std::vector<std::shared_ptr<AlbumView>> m_tiles;
 };
 
 /// The first screen of browsing: the photo library's albums as folder
-/// tiles, the saved photos first, then, when there are two albums or more,
-/// one tile for all photos, then the other albums by name; one more tile
-/// for the documents folder when it holds files; and, in the bar, the file
-/// dialog for any other picture, so that an empty library is no dead end.
+/// tiles, the saved photos first, then the other albums by name; one more
+/// tile for the documents folder when it holds files; and, in the bar, the
+/// file dialog for any other picture, so that an empty library is no dead
+/// end (an empty list says so and points to it).
 /// An album opens its photo grid, the documents tile the documents grid.
 /// Main thread.
 class AlbumsViewController : public ui::ViewController,
@@ -153,13 +181,14 @@ public:
     /// Lists the albums again.
     void showAllAlbums();
 
+    /// The albums as the list shows them; never the all-photos marker.
     const std::vector<platform::Album>& assetGroups() const { return m_assetGroups; }
-    /// The albums as the list shows them, with the all-photos marker.
-    const std::vector<AlbumListEntry>& entries() const { return m_entries; }
     DocumentsManager* documentsManager() const { return m_documentsManager.get(); }
     int countOfAlbumsInTheRow() const { return m_countOfAlbumsInTheRow; }
     ui::TableView& tableView() const { return *m_tableView; }
     BrowseHeader& header() const { return *m_header; }
+    /// What the list says while it has no tiles; hidden otherwise.
+    const ui::Label& emptyNotice() const { return *m_emptyNotice; }
     /// The tiles in view, row by row.
     std::vector<AlbumView*> visibleTiles() const;
 
@@ -214,10 +243,10 @@ private:
     int m_selectedIndex = -1;
     bool m_isAnyAlbumsSelected = false;
     std::vector<platform::Album> m_assetGroups;
-    std::vector<AlbumListEntry> m_entries;
     std::unique_ptr<DocumentsManager> m_documentsManager;
     std::shared_ptr<BrowseHeader> m_header;
     std::shared_ptr<ui::TableView> m_tableView;
+    std::shared_ptr<ui::Label> m_emptyNotice;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -69,30 +69,32 @@ BrowseHeader::BrowseHeader(double width, std::string title, Actions actions)
 
 void BrowseHeader::layoutSubviews()
 {
+    // The bar is as high as the close picture. Its buttons stand inside it
+    // as squares, an eighth of the bar's height clear of the window's edges,
+    // of the bar's top and of its line, and as far from each other.
     const double width = bounds().width;
-    const ui::Size close = m_close->bounds().size();
+    const double margin = std::trunc(m_barHeight / 8);
+    const double side = m_barHeight - 2 * margin;
     m_line->setFrame({0, m_barHeight, width, 1});
-    const double closeX = m_tablet ? std::trunc(width - 1.125 * close.width) : std::trunc(width - close.width - 2);
-    m_close->setFrame({closeX, 0, close.width, close.height});
+    const double closeX = width - margin - side;
+    m_close->setFrame({closeX, margin, side, side});
     double left = 0;
     if (m_back) {
-        const ui::Size back = m_back->bounds().size();
-        m_back->setFrame({m_tablet ? std::trunc(back.width / 8) : 2, 0, back.width, back.height});
+        m_back->setFrame({margin, margin, side, side});
         left = m_back->frame().right();
     }
     double right = closeX;
     if (m_otherFile) {
-        const ui::Size other = m_otherFile->bounds().size();
-        right = closeX - other.width - (m_tablet ? 8 : 4);
-        m_otherFile->setFrame({right, 0, other.width, other.height});
+        right -= margin + side;
+        m_otherFile->setFrame({right, margin, side, side});
     }
     if (m_done) {
-        right -= kDoneWidth + (m_tablet ? 8 : 4);
-        m_done->setFrame({right, 0, kDoneWidth, m_barHeight});
+        right -= margin + kDoneWidth;
+        m_done->setFrame({right, margin, kDoneWidth, side});
     }
     // The title keeps to the middle, clear of the buttons on both sides.
-    const double side = std::max(left, width - right) + 8;
-    m_title->setFrame({side, 2, std::max(0.0, width - 2 * side), m_barHeight - 2});
+    const double clear = std::max(left, width - right) + 8;
+    m_title->setFrame({clear, 2, std::max(0.0, width - 2 * clear), m_barHeight - 2});
 }
 
 }  // namespace browse

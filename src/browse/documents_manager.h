@@ -98,6 +98,9 @@ enum class ThumbnailSource {
     KMake,         ///< a thumbnail must be made in the background
 };
 
+/// The pixel budget of a desktop when no host answers.
+inline constexpr double kDefaultPixelBudget = 36.0 * 1024 * 1024;
+
 /// Decides, and records in `info`, how its tile gets a picture. `pixelBudget`
 /// is the device's working pixel count: a RAW file without an embedded
 /// preview that is larger than 1.5 times it is not previewed. Reads only the

@@ -9,13 +9,6 @@
 
 namespace browse {
 
-namespace {
-
-/// The pixel budget of a desktop when no host answers.
-constexpr double kDefaultPixelBudget = 36.0 * 1024 * 1024;
-
-}  // namespace
-
 DocumentsViewController::DocumentsViewController(DocumentsManager* manager,
                                                  PreviewViewControllerDelegate* parentDelegate,
                                                  std::uint16_t selectionMode,

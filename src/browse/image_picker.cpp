@@ -207,16 +207,6 @@ bool ImagePicker::launchImagePicker_2(const platform::Album& given)
     return true;
 }
 
-bool ImagePicker::launchAllPhotos()
-{
-    if (m_source != ImagePickerSource::KAlbums || Settings::sharedSettings().isGalleryFirstLaunch())
-        return launchImagePicker();
-    Settings::sharedSettings().setShowLastOpenedAlbum(true);
-    m_albums = m_library.albums();
-    showAlbumScreens(m_albums.empty() ? FirstGrid::KNone : FirstGrid::KAllPhotos);
-    return true;
-}
-
 void ImagePicker::showAlbumScreens(FirstGrid first, const platform::Album* album)
 {
     const bool granted = m_library.isAccessible();
@@ -249,11 +239,9 @@ void ImagePicker::showAlbumScreens(FirstGrid first, const platform::Album* album
         albums = std::make_shared<AlbumsViewController>(this, m_selectionMode, m_library);
     auto navigation = std::make_shared<ui::NavigationController>(albums);
     navigation->setNavigationBarHidden(true);
-    if ((first == FirstGrid::KAlbum && album) || first == FirstGrid::KAllPhotos) {
+    if (first == FirstGrid::KAlbum && album) {
         const int iconSize = static_cast<int>(app::Presets::shared().integer("IconSize"));
-        auto grid = first == FirstGrid::KAlbum
-                        ? std::make_shared<PreviewViewController>(*album, 0, albums.get(), iconSize)
-                        : std::make_shared<PreviewViewController>(m_albums, 0, albums.get(), iconSize);
+        auto grid = std::make_shared<PreviewViewController>(*album, 0, albums.get(), iconSize);
         grid->setDelegate_2(this);
         navigation->pushViewController(grid, false);
     }

@@ -91,8 +91,6 @@ public:
     bool launchImagePicker();
     /// The same, starting in `album`.
     bool launchImagePicker_2(const platform::Album& album);
-    /// The same, starting in the photos of every album.
-    bool launchAllPhotos();
     /// The photo library's albums as the picker found them when it was made.
     const std::vector<platform::Album>& albums() const { return m_albums; }
 
@@ -132,8 +130,8 @@ private:
                 ImagePickerSource source);
     void openStandartPicker(const std::filesystem::path& folder);
     /// What the album list shows on top of it.
-    enum class FirstGrid { KNone, KAlbum, KAllPhotos };
-    /// The album list, with `album`'s grid or the all-photos grid on it.
+    enum class FirstGrid { KNone, KAlbum };
+    /// The album list, with `album`'s grid on it.
     void showAlbumScreens(FirstGrid grid, const platform::Album* album = nullptr);
     void dismissAlbumScreens(std::function<void()> then);
     void loadFile(const std::filesystem::path& path);

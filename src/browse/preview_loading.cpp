@@ -50,14 +50,33 @@ ui::Image toImage(const imageio::RgbaImage& picture)
     return ui::Image::fromRGBA(picture.size.width, picture.size.height, picture.pixels);
 }
 
+/// A RAW file's own preview brought to `side`, whatever the preview's own
+/// size; none when the file has none. The caller holds the RAW mutex.
+std::optional<imageio::RgbaImage> embeddedRawPreview(const fs::path& path, double side)
+{
+    std::optional<imageio::RgbaImage> embedded = RAWImageProvider::resizeImageToScale(1.0f, path);
+    if (!embedded)
+        return std::nullopt;
+    return shrink(std::move(*embedded), side);
+}
+
 std::optional<imageio::RgbaImage> previewPicture(const fs::path& path, double side)
 {
     if (isRawFileName(path.filename().string())) {
         const RawMutexLock raw;
-        std::optional<imageio::RgbaImage> embedded = RAWImageProvider::resizeImageToScale(1.0f, path);
-        if (!embedded)
+        if (std::optional<imageio::RgbaImage> embedded = embeddedRawPreview(path, side))
+            return embedded;
+        // Without a preview of its own a RAW file is converted whole, as a
+        // document's is, when it is small enough for the pixel budget.
+        const RAWImageProvider::RawInfo info = RAWImageProvider::getRawInfo(path);
+        const double pixels = double(info.width) * double(info.height);
+        if (!info.decodable || info.jpegThumbnail || pixels <= 0 || pixels > kDefaultPixelBudget * 1.5)
             return std::nullopt;
-        return shrink(std::move(*embedded), side);
+        const float scale = static_cast<float>(std::min(1.0, side / std::max(info.width, info.height)));
+        std::optional<imageio::RgbaImage> whole = RAWImageProvider::resizeRawImageToScale(scale, path);
+        if (!whole)
+            return std::nullopt;
+        return shrink(std::move(*whole), side);
     }
     const base::IntSize size = platform::PhotoLibrary::pixelSize(platform::Asset{path, {}, {}});
     if (size.width <= 0 || size.height <= 0)
@@ -250,12 +269,8 @@ ThumbnailBackgroundCreator& sharedThumbnailCreator(const fs::path& cache)
         // size and RAW files' embedded previews, brought to the thumbnail's
         // side whatever the preview's own size. The creator holds the RAW mutex.
         auto preview = [](const ThumbnailBackgroundCreator::Request& request) -> std::optional<imageio::RgbaImage> {
-            if (isRawFileName(request.fileName.filename().string())) {
-                std::optional<imageio::RgbaImage> embedded = RAWImageProvider::resizeImageToScale(1.0f, request.fileName);
-                if (!embedded)
-                    return std::nullopt;
-                return shrink(std::move(*embedded), kThumbnailSide);
-            }
+            if (isRawFileName(request.fileName.filename().string()))
+                return embeddedRawPreview(request.fileName, kThumbnailSide);
             return scaledPicture(request.fileName, request.scaleFactor);
         };
         auto fullRaw = [](const ThumbnailBackgroundCreator::Request& request) {

@@ -105,6 +105,13 @@ bool refIs(ExifEntry* e, char letter)
     return e && e->data && e->size >= 1 && (e->data[0] == static_cast<unsigned char>(letter));
 }
 
+/// Most photos without EXIF data are no fault (PNG, TIFF, pictures from
+/// other programs): their steps are noted for debugging only.
+void noteAbsent(const char* signature, const char* what)
+{
+    base::logMessage(base::LogLevel::KDebug, "%s: %s", signature, what);
+}
+
 }  // namespace
 
 ExifBlock::ExifBlock() = default;
@@ -157,7 +164,7 @@ int ExifBlock::prepareNewExifData()
         m_new_exif_data = nullptr;
     }
     if (!m_exif_data) {
-        BRELVO_LOG("%s: m_exif_data == NULL", "int ExifBlock::prepareNewExifData()");
+        noteAbsent("int ExifBlock::prepareNewExifData()", "m_exif_data == NULL");
         return -1;
     }
     std::unique_ptr<ExifMem, ExifMemDeleter> mem(exif_mem_new_default());
@@ -203,9 +210,14 @@ int ExifBlock::getOrientation() const
 
 int ExifBlock::addEntry(ExifIfd ifd, ExifTag tag, ExifFormat format, unsigned size, const unsigned char* data)
 {
+    constexpr const char* kSignature =
+        "int ExifBlock::addEntry(ExifIfd, ExifTag, ExifFormat, unsigned int, unsigned char *)";
     if (!m_new_exif_data || !data) {
-        BRELVO_LOG("%s: m_new_exif_data == NULL or data == NULL",
-                   "int ExifBlock::addEntry(ExifIfd, ExifTag, ExifFormat, unsigned int, unsigned char *)");
+        // Without a copy this is a photo with no EXIF data; without data, a caller's fault.
+        if (data)
+            noteAbsent(kSignature, "m_new_exif_data == NULL or data == NULL");
+        else
+            BRELVO_LOG("%s: m_new_exif_data == NULL or data == NULL", kSignature);
         return -1;
     }
     ExifContent* content = m_new_exif_data->ifd[ifd];
@@ -236,7 +248,7 @@ int ExifBlock::addEntry(ExifIfd ifd, ExifTag tag, ExifFormat format, unsigned si
 void ExifBlock::setNormalOrientation()
 {
     if (!m_new_exif_data) {
-        BRELVO_LOG("%s: m_new_exif_data not initialized", "void ExifBlock::setNormalOrientation()");
+        noteAbsent("void ExifBlock::setNormalOrientation()", "m_new_exif_data not initialized");
         return;
     }
     const std::uint16_t one = 1;
@@ -249,8 +261,8 @@ void ExifBlock::setNormalOrientation()
 void ExifBlock::setNormalWidthHeight(unsigned width, unsigned height)
 {
     if (!m_new_exif_data) {
-        BRELVO_LOG("%s: m_new_exif_data not initialized",
-                   "void ExifBlock::setNormalWidthHeight(unsigned int, unsigned int)");
+        noteAbsent("void ExifBlock::setNormalWidthHeight(unsigned int, unsigned int)",
+                   "m_new_exif_data not initialized");
         return;
     }
     const auto setPair = [&](ExifIfd ifd, ExifTag wTag, ExifTag hTag) {
@@ -275,7 +287,7 @@ void ExifBlock::setNormalWidthHeight(unsigned width, unsigned height)
 void ExifBlock::setModifyTime()
 {
     if (!m_new_exif_data) {
-        BRELVO_LOG("%s: m_new_exif_data not initialized", "void ExifBlock::setModifyTime()");
+        noteAbsent("void ExifBlock::setModifyTime()", "m_new_exif_data not initialized");
         return;
     }
     ExifContent* ifd0 = m_new_exif_data->ifd[EXIF_IFD_0];

@@ -1,4 +1,5 @@
 #include "menus/adjust_photo_editor_gl_menu.h"
+#include "menus/menu_buttons.h"
 
 #include "opengl/glmenucontrols/gl_aditional_panel.h"
 #include "opengl/glmenucontrols/gl_check_button.h"
@@ -27,7 +28,6 @@ constexpr int kResetControlsAction = 84;
 constexpr const char* kPreferences = "Adjust preferences";
 constexpr const char* kGeneralTab = "GeneralTab";
 
-int picture(const std::string& name) { return ResourceManagerImpl::instance()->indexOf(name + ".png"); }
 
 }  // namespace
 
@@ -92,9 +92,9 @@ void AdjustPhotoEditorGLMenu::build()
     const bool compact = isCompactScreen();
 
     m_preferencesButton = new GLCheckButton(kPreferences, kAlignCorner, 0, 0, 0, 0);
-    m_preferencesButton->addTexture(picture("tone_color"), true);
+    m_preferencesButton->addTexture(menuPicture("tone_color"), true);
     for (int i = 0; i < 3; ++i)
-        m_preferencesButton->addTexture(picture("tone_color_highlighted"), false);
+        m_preferencesButton->addTexture(menuPicture("tone_color_highlighted"), false);
     m_preferencesButton->setTooltipEnabled(false);
     const float height = rootElement ? rootElement->getSize().y : 0.0f;
     m_preferencesButton->setPosition(true, static_cast<float>(mx),
@@ -103,8 +103,8 @@ void AdjustPhotoEditorGLMenu::build()
 
     auto* sub = new GLTabbedRadialSubMenu(m_preferencesButton, this, GLRadialAngle(kArcStart, 360.0f), kSweep,
                                           static_cast<float>(compact ? kCompactRadiusFactor : kRegularRadiusFactor));
-    sub->setBackgroundTexture(picture("submenu_background"));
-    sub->setSeparatorTexture(picture("submenu_separator"));
+    sub->setBackgroundTexture(menuPicture("submenu_background"));
+    sub->setSeparatorTexture(menuPicture("submenu_separator"));
     // The ring's centre sits towards the screen's corner, as the other
     // corner menus have it.
     const int scale = toolkitHostMetric(6);
@@ -121,7 +121,7 @@ void AdjustPhotoEditorGLMenu::build()
     buildModeItems(sub, nullptr, &m_partialApplyListener, nullptr);
     m_generalTab = sub->createTab();
     m_generalTab->setTabName(kGeneralTab);
-    m_generalTab->setIcons(picture("tab_icon_adjustments"), picture("tab_icon_adjustments_highlighted"));
+    m_generalTab->setIcons(menuPicture("tab_icon_adjustments"), menuPicture("tab_icon_adjustments_highlighted"));
     if (std::vector<ToolItemDescription>* list = items())
         for (const ToolItemDescription& item : *list) {
             if (item.parameters.empty())
@@ -230,7 +230,7 @@ void AdjustPhotoEditorGLMenu::resetToDefaults()
 double AdjustPhotoEditorGLMenu::performAction(int actionId, double a, double b)
 {
     if (static_cast<A>(actionId) == A::KApplyFinished && m_generalTab)
-        m_generalTab->setIcons(picture("tab_icon_adjustments"), picture("tab_icon_adjustments_highlighted"));
+        m_generalTab->setIcons(menuPicture("tab_icon_adjustments"), menuPicture("tab_icon_adjustments_highlighted"));
     if (actionId == kResetControlsAction)
         resetToDefaults();
     return PhotoEditorGLMenu::performAction(actionId, a, b);

@@ -1,4 +1,5 @@
 #include "menus/clonestamp_photo_editor_gl_menu.h"
+#include "menus/menu_buttons.h"
 
 #include "opengl/glmenucontrols/gl_brush_hint.h"
 #include "opengl/glmenucontrols/gl_brush_panel.h"
@@ -77,7 +78,6 @@ constexpr MirrorChoice kMirrorChoices[] = {
     {"Mirror Both Ways", "clone_mirror_both"},
 };
 
-int picture(const std::string& name) { return ResourceManagerImpl::instance()->indexOf(name + ".png"); }
 
 constexpr int kCornerAlignment = GLSimpleElement::KFollowHeight | GLSimpleElement::KCentreHorizontally;
 constexpr int kModeAlignment = GLSimpleElement::KCentreHorizontally | GLSimpleElement::KCentreVertically;
@@ -193,8 +193,8 @@ void ClonestampPhotoEditorGLMenu::addMirrorBox(GLRadialSubMenu& fan)
 {
     auto* box = new GLComboBox(kMirror, kModeAlignment, 0, 0, 0, 0);
     for (const MirrorChoice& choice : kMirrorChoices) {
-        box->addTexture(picture(choice.icon), false);
-        box->addTexture(picture(std::string(choice.icon) + "_highlighted"), false);
+        box->addTexture(menuPicture(choice.icon), false);
+        box->addTexture(menuPicture(std::string(choice.icon) + "_highlighted"), false);
     }
     const int backgrounds = 2 * static_cast<int>(std::size(kMirrorChoices));
     box->addTexture(KEmptyButtonResource, true);
@@ -204,10 +204,10 @@ void ClonestampPhotoEditorGLMenu::addMirrorBox(GLRadialSubMenu& fan)
     box->setStateCount(static_cast<int>(std::size(kMirrorChoices)));
     for (const MirrorChoice& choice : kMirrorChoices) {
         auto* item = new GLCheckButton(choice.name, kModeAlignment, 0, 0, 0, 0);
-        item->addTexture(picture(choice.icon), false);
-        item->addTexture(picture(std::string(choice.icon) + "_highlighted"), false);
-        item->addTexture(picture("combo_box_empty_button"), true);
-        item->addTexture(picture("combo_box_empty_button_highlighted"), false);
+        item->addTexture(menuPicture(choice.icon), false);
+        item->addTexture(menuPicture(std::string(choice.icon) + "_highlighted"), false);
+        item->addTexture(menuPicture("combo_box_empty_button"), true);
+        item->addTexture(menuPicture("combo_box_empty_button_highlighted"), false);
         item->setTextureBackground(0, 2);
         item->setTextureBackground(1, 3);
         item->setTooltipEnabled(true);
@@ -399,20 +399,5 @@ void ClonestampPhotoEditorGLMenu::BrushPanelEventListener::onMenuEvent(GLMenu*, 
     default:
         return;
     }
-    switch (event) {
-    case GLMenuEvent::KOpened:
-        toolkitHostAction(KShowHideHistory, id, 1);
-        break;
-    case GLMenuEvent::KOpenFinished:
-        toolkitHostAction(KGLMenuVisibilityChanged, id, 1);
-        break;
-    case GLMenuEvent::KClosed:
-        toolkitHostAction(KShowHideHistory, id, 0);
-        break;
-    case GLMenuEvent::KCloseFinished:
-        toolkitHostAction(KGLMenuVisibilityChanged, id, 0);
-        break;
-    default:
-        break;
-    }
+    reportPanelVisibility(event, id);
 }

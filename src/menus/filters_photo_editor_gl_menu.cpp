@@ -38,7 +38,6 @@ constexpr const char* kCategory = "Filters category";
 
 constexpr int kAlignPreferences = GLSimpleElement::KFollowHeight | GLSimpleElement::KCentreHorizontally;
 constexpr int kAlignCategory = GLSimpleElement::KFollowHeight | GLSimpleElement::KFollowWidth;
-constexpr int kAlignCaption = GLSimpleElement::KCentreHorizontally | GLSimpleElement::KCentreVertically;
 
 /// The fan of the parameters.
 constexpr float kFanArcStart = 350.0f;
@@ -54,8 +53,6 @@ constexpr float kStripCompactFactor = 2.17f;
 constexpr float kStripRegularFactor = 2.8f;
 constexpr float kStripCompactStep = 30.0f;
 constexpr float kStripRegularStep = 24.57f;
-/// The names' line runs this far outside the item buttons.
-constexpr float kCaptionGap = 14.0f;
 
 /// The menu kind of the strip in visibility notices.
 constexpr int kStripMenuKind = 2;
@@ -269,20 +266,11 @@ void FiltersPhotoEditorGLMenu::build()
     if (list) {
         addItemButtons(strip, *list, m_categoryListener.get(), false);
         strip->setSelectableCount(count);
-        // The names run along a circle just outside the buttons.
-        const float buttonSide = strip->getElementCount() > 0 ? strip->getElement(0)->getSize().x : 0.0f;
-        const float radius = static_cast<float>(strip->getRadius()) + buttonSide * 0.5f + kCaptionGap;
-        const float sweep = step - 3.0f * 2.0f * radius / 352.0f;
-        for (int i = 0; i < count; ++i) {
-            auto* caption = new GLRoundedCaption("cap", kAlignCaption, 0, 0, 0, 0);
-            caption->setClockwise(true);
-            caption->addCircularText((*list)[static_cast<std::size_t>(i)].name, true, true, radius, sweep);
-            caption->setTooltipEnabled(false);
-            caption->followsRadialMenu = true;
-            strip->addElementAtAngleAndRadius(
-                caption, GLRadialAngle(kStripArcStart + static_cast<float>(i) * step, strip->getArcStart().period),
-                radius);
-        }
+        strip->fitBackgroundToItems();
+        std::vector<std::string> names;
+        for (const ToolItemDescription& item : *list)
+            names.push_back(item.name);
+        strip->addItemNames(names);
     }
     strip->findEndItems();
     const double last = toolkitHostAction(A::KGetSelectedCategory, m_categoryMenuType, 0);

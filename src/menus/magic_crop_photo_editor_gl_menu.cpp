@@ -1,4 +1,5 @@
 #include "menus/magic_crop_photo_editor_gl_menu.h"
+#include "menus/menu_buttons.h"
 
 #include "opengl/glmenucontrols/gl_check_button.h"
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
@@ -43,7 +44,6 @@ constexpr int kBottomOffsetMetric = 2;
 /// The sub-tool the shell shows while the fan is closed.
 constexpr double kPanTool = 16;
 
-int picture(const std::string& name) { return ResourceManagerImpl::instance()->indexOf(name + ".png"); }
 
 /// The two numbers of a "p%dx%d" name.
 bool parseRatio(const std::string& name, int& w, int& h)
@@ -55,10 +55,10 @@ bool parseRatio(const std::string& name, int& w, int& h)
 /// An icon with its highlighted state over a background pair.
 void addIcon(GLCheckButton& button, const std::string& icon, const std::string& background)
 {
-    button.addTexture(picture(icon), false);
-    button.addTexture(picture(icon + "_highlighted"), false);
-    button.addTexture(picture(background), true);
-    button.addTexture(picture(background + "_highlighted"), false);
+    button.addTexture(menuPicture(icon), false);
+    button.addTexture(menuPicture(icon + "_highlighted"), false);
+    button.addTexture(menuPicture(background), true);
+    button.addTexture(menuPicture(background + "_highlighted"), false);
     button.setTextureBackground(0, 2);
     button.setTextureBackground(1, 3);
 }
@@ -81,17 +81,8 @@ void MagicCropPhotoEditorGLMenu::createProportionButtons()
     if (!m_proportionButtons.empty())
         return;
     for (const char* name : kProportions) {
-        auto* button = new GLCheckButton(name, kCentred, 0, 0, 0, 0);
-        const std::string icon = std::string("mc_") + name;
-        button->addTexture(picture(icon), false);
-        button->addTexture(picture(icon + "_highlighted"), false);
-        button->addTexture(picture(icon + "_highlighted"), false);
-        button->addTexture(picture(icon + "_highlighted"), false);
-        button->addTexture(picture("combo_box_empty_button"), true);
-        button->addTexture(picture("combo_box_empty_button_highlighted"), false);
-        button->setTextureBackground(0, 4);
-        for (int i : {1, 2, 3})
-            button->setTextureBackground(i, 5);
+        auto* button = makeIconButton<GLCheckButton>(name, std::string("mc_") + name, "combo_box_empty_button", {},
+                                                     kCentred);
         button->setStateCount(2);
         button->setTooltipEnabled(false);
         button->addListener(&m_elementListener, false);
@@ -107,9 +98,9 @@ void MagicCropPhotoEditorGLMenu::build()
         return;
     const bool compact = isCompactScreen();
     m_preferences = new GLCheckButton(kPreferences, kAlignCorner, 0, 0, 0, 0);
-    m_preferences->addTexture(picture("magic_crop"), true);
+    m_preferences->addTexture(menuPicture("magic_crop"), true);
     for (int i = 0; i < 3; ++i)
-        m_preferences->addTexture(picture("magic_crop_highlighted"), false);
+        m_preferences->addTexture(menuPicture("magic_crop_highlighted"), false);
     m_preferences->setTooltipEnabled(false);
     const float x = static_cast<float>(toolkitHostMetric(kLeftOffsetMetric));
     const float y = root->getSize().y - m_preferences->getSize().y - static_cast<float>(toolkitHostMetric(kBottomOffsetMetric));
@@ -119,8 +110,8 @@ void MagicCropPhotoEditorGLMenu::build()
 
     m_fan = new GLRadialSubMenu(m_preferences, this, GLRadialAngle(kFanStart, 360.0f), kFanSweep,
                                 compact ? kCompactDistance : kRegularDistance);
-    m_fan->setBackgroundTexture(picture("submenu_background"));
-    m_fan->setSeparatorTexture(picture("submenu_separator"));
+    m_fan->setBackgroundTexture(menuPicture("submenu_background"));
+    m_fan->setSeparatorTexture(menuPicture("submenu_separator"));
     m_fan->addListener(&m_menuListener);
     // The switch and the two lists keep states of their own (orientation,
     // chosen proportion): a radio group would clear one whenever another changed.
@@ -128,11 +119,11 @@ void MagicCropPhotoEditorGLMenu::build()
 
     m_mode = new GLCheckButton(kMode, kCentred, 0, 0, 0, 0);
     for (const char* icon : {"portrait_orient", "landscape_orient"}) {
-        m_mode->addTexture(picture(icon), false);
-        m_mode->addTexture(picture(std::string(icon) + "_highlighted"), false);
+        m_mode->addTexture(menuPicture(icon), false);
+        m_mode->addTexture(menuPicture(std::string(icon) + "_highlighted"), false);
     }
-    m_mode->addTexture(picture("empty_btn"), true);
-    m_mode->addTexture(picture("empty_btn_highlighted"), false);
+    m_mode->addTexture(menuPicture("empty_btn"), true);
+    m_mode->addTexture(menuPicture("empty_btn_highlighted"), false);
     for (int i : {0, 2})
         m_mode->setTextureBackground(i, 4);
     for (int i : {1, 3})
@@ -145,12 +136,12 @@ void MagicCropPhotoEditorGLMenu::build()
     m_aspectRatio = new GLComboBox(kAspectRatio, kCentred, 0, 0, 0, 0);
     for (const char* name : kProportions) {
         const std::string icon = std::string("mc_") + name;
-        m_aspectRatio->addTexture(picture(icon), false);
-        m_aspectRatio->addTexture(picture(icon + "_highlighted"), false);
+        m_aspectRatio->addTexture(menuPicture(icon), false);
+        m_aspectRatio->addTexture(menuPicture(icon + "_highlighted"), false);
     }
     const int backgrounds = 2 * static_cast<int>(std::size(kProportions));
-    m_aspectRatio->addTexture(picture("empty_btn"), true);
-    m_aspectRatio->addTexture(picture("empty_btn_highlighted"), false);
+    m_aspectRatio->addTexture(menuPicture("empty_btn"), true);
+    m_aspectRatio->addTexture(menuPicture("empty_btn_highlighted"), false);
     for (int i = 0; i < backgrounds; ++i)
         m_aspectRatio->setTextureBackground(i, backgrounds + (i % 2));
     m_aspectRatio->setStateCount(static_cast<int>(std::size(kProportions)));
@@ -206,8 +197,8 @@ void MagicCropPhotoEditorGLMenu::swapFlipIcons(bool exchanged)
         auto* button = dynamic_cast<GLCheckButton*>(m_transformations->findItem(item));
         if (!button)
             return;
-        button->setTexture(0, picture(icon), false);
-        button->setTexture(1, picture(std::string(icon) + "_highlighted"), false);
+        button->setTexture(0, menuPicture(icon), false);
+        button->setTexture(1, menuPicture(std::string(icon) + "_highlighted"), false);
         button->setTextureBackground(0, 2);
         button->setTextureBackground(1, 3);
     };

@@ -1,4 +1,5 @@
 #include "menus/main_photo_editor_gl_menu.h"
+#include "menus/menu_buttons.h"
 
 #include "opengl/glmenucontrols/gl_caption.h"
 #include "opengl/glmenucontrols/gl_check_button.h"
@@ -107,7 +108,6 @@ constexpr float kApplyShiftedWidths = 2.1f;
 constexpr float kResetGap = 1.1f;
 constexpr double kRepeatWindow = 1.0;
 
-int picture(const std::string& name) { return ResourceManagerImpl::instance()->indexOf(name + ".png"); }
 
 GLElementKeyframe visibilityStep(bool show)
 {
@@ -154,10 +154,10 @@ GLCheckButton* MainPhotoEditorGLMenu::makeRoundButton(
     const std::string& name, int alignment, const std::string& icon, const std::string& highlighted)
 {
     auto* button = new GLCheckButton(name, alignment, 0, 0, 0, 0);
-    button->addTexture(picture(icon), false);
-    button->addTexture(picture(highlighted), false);
-    button->addTexture(picture("blue_button_circled"), true);
-    button->addTexture(picture("blue_button_circled_highlighted"), false);
+    button->addTexture(menuPicture(icon), false);
+    button->addTexture(menuPicture(highlighted), false);
+    button->addTexture(menuPicture("blue_button_circled"), true);
+    button->addTexture(menuPicture("blue_button_circled_highlighted"), false);
     button->setTextureBackground(0, 2);
     button->setTextureBackground(1, 3);
     button->setTooltipEnabled(false);
@@ -228,8 +228,8 @@ void MainPhotoEditorGLMenu::buildMainMenu()
     buildOpenSaveMenu();
 
     m_mainButton = new GLMainButton("Main Menu", kAlignTopRight, 0, 0, 0, 0);
-    m_mainButton->addTexture(picture("main_brelvo"), true);
-    m_mainButton->addTexture(picture("main_brelvo_highlighted"), false);
+    m_mainButton->addTexture(menuPicture("main_brelvo"), true);
+    m_mainButton->addTexture(menuPicture("main_brelvo_highlighted"), false);
     m_mainButton->setTooltipEnabled(false);
     m_mainButton->setPosition(true, screen.x - m_mainButton->getSize().x - mx, static_cast<float>(my));
     root->addElement(m_mainButton);
@@ -237,8 +237,8 @@ void MainPhotoEditorGLMenu::buildMainMenu()
     const RingLayout& layout = compact ? kCompactRing : kRegularRing;
     auto* ring = new MainMenu(m_mainButton, this, GLRadialAngle(layout.arcStart, 360.0f), compact, layout.sweep,
         layout.constructorRadiusFactor, layout.period);
-    ring->setBackgroundTexture(picture("mainmenu_solid"));
-    ring->setSeparatorTexture(picture("mainmenu_separator"));
+    ring->setBackgroundTexture(menuPicture("mainmenu_solid"));
+    ring->setSeparatorTexture(menuPicture("mainmenu_separator"));
     const GLVec2 w = m_mainButton->getScaledSize();
     const GLVec2 offset = compact
         ? GLVec2{static_cast<float>(static_cast<int>(-w.x) * 13 / 99), static_cast<float>(static_cast<int>(w.y) * 30 / 99)}
@@ -251,9 +251,9 @@ void MainPhotoEditorGLMenu::buildMainMenu()
     for (const ToolItem& tool : kTools) {
         auto* item = new GLCheckButtonWithValue(tool.name, kAlignItem, 0, 0, 0, 0);
         const std::string image = tool.image;
-        item->addTexture(picture(image), true);
+        item->addTexture(menuPicture(image), true);
         for (int i = 0; i < 3; ++i)
-            item->addTexture(picture(image + "_highlighted"), false);
+            item->addTexture(menuPicture(image + "_highlighted"), false);
         item->addListener(&m_elementListener, false);
         item->setTooltipEnabled(false);
         ring->addElement(item);

@@ -1,4 +1,5 @@
 #include "menus/moveme_photo_editor_gl_menu.h"
+#include "menus/menu_buttons.h"
 
 #include "menus/tool_description_list.h"
 #include "opengl/glmenucontrols/gl_aditional_panel.h"
@@ -92,40 +93,6 @@ constexpr SliderItem kSliders[] = {
 
 int g_brushImageSize = -1;
 
-int picture(const std::string& name) { return ResourceManagerImpl::instance()->indexOf(name + ".png"); }
-
-/// The icon over a round background, highlighted in states 1 to 3.
-template <class TButton>
-TButton* makeItem(const char* name, const std::string& icon, const char* background = "empty_btn",
-                  const char* litBackground = "empty_btn_highlighted")
-{
-    auto* item = new TButton(name, kAlignItem, 0, 0, 0, 0);
-    item->addTexture(picture(icon), false);
-    for (int i = 0; i < 3; ++i)
-        item->addTexture(picture(icon + "_highlighted"), false);
-    item->addTexture(picture(background), true);
-    item->addTexture(picture(litBackground), false);
-    item->setTextureBackground(0, 4);
-    for (int state = 1; state <= 3; ++state)
-        item->setTextureBackground(state, 5);
-    return item;
-}
-
-void reportVisibility(GLMenuEvent event, int id)
-{
-    switch (event) {
-    case GLMenuEvent::KOpened:
-    case GLMenuEvent::KClosed:
-        toolkitHostAction(A::KShowHideHistory, id, event == GLMenuEvent::KOpened ? 1 : 0);
-        break;
-    case GLMenuEvent::KOpenFinished:
-    case GLMenuEvent::KCloseFinished:
-        toolkitHostAction(A::KGLMenuVisibilityChanged, id, event == GLMenuEvent::KOpenFinished ? 1 : 0);
-        break;
-    default:
-        break;
-    }
-}
 
 }  // namespace
 
@@ -157,9 +124,9 @@ GLCheckButton* MoveMePhotoEditorGLMenu::makeCornerButton(const char* name)
     const int my = toolkitHostMetric(2);
     GLSimpleElement* rootElement = getRootElement();
     auto* button = new GLCheckButton(name, kAlignCorner, 0, 0, 0, 0);
-    button->addTexture(picture("move_me"), true);
+    button->addTexture(menuPicture("move_me"), true);
     for (int i = 0; i < 3; ++i)
-        button->addTexture(picture("move_me_highlighted"), false);
+        button->addTexture(menuPicture("move_me_highlighted"), false);
     button->setTooltipEnabled(false);
     const float height = rootElement ? rootElement->getSize().y : 0.0f;
     button->setPosition(true, static_cast<float>(mx), height - button->getSize().y - static_cast<float>(my));
@@ -172,8 +139,8 @@ GLRadialSubMenu* MoveMePhotoEditorGLMenu::makeRing(GLCheckButton* button)
     const bool compact = isCompactScreen();
     auto* ring = new GLRadialSubMenu(button, this, GLRadialAngle(compact ? kCompactRingArcStart : kRingArcStart, 360.0f),
                                      kRingSweep, -1.0f);
-    ring->setBackgroundTexture(picture("submenu_background"));
-    ring->setSeparatorTexture(picture("submenu_separator"));
+    ring->setBackgroundTexture(menuPicture("submenu_background"));
+    ring->setSeparatorTexture(menuPicture("submenu_separator"));
     ring->computeRadius(compact ? kCompactRadiusFactor : kRegularRadiusFactor);
     ring->setAngleStep(kRingAngleStep);
     const int scale = toolkitHostMetric(6);
@@ -198,10 +165,10 @@ void MoveMePhotoEditorGLMenu::build()
     m_selectionButton->addListener(&m_selectionListener, false);
     GLRadialSubMenu* ring = makeRing(m_selectionButton);
     GLSimpleElement* items[] = {
-        makeItem<GLCheckButtonWithValue>(kImportLayer, "mm_import_layer"),
-        makeItem<GLCheckButtonWithValue>(kEraserName, "eraser"),
-        makeItem<GLCheckButtonWithValue>(kBrushName, "brush"),
-        makeItem<GLCheckButton>(kLassoName, "lasso"),
+        makeIconButton<GLCheckButtonWithValue>(kImportLayer, "mm_import_layer"),
+        makeIconButton<GLCheckButtonWithValue>(kEraserName, "eraser"),
+        makeIconButton<GLCheckButtonWithValue>(kBrushName, "brush"),
+        makeIconButton<GLCheckButton>(kLassoName, "lasso"),
     };
     for (GLSimpleElement* item : items) {
         item->setTooltipEnabled(true);
@@ -219,17 +186,17 @@ void MoveMePhotoEditorGLMenu::buildMoveObjectMenu()
     m_moveButton->addListener(&m_moveListener, false);
     GLRadialSubMenu* ring = makeRing(m_moveButton);
     for (const SliderItem& s : kSliders) {
-        auto* slider = makeItem<GLSliderButton>(s.name, s.icon, "empty_btn", "empty_slider_highlighted");
+        auto* slider = makeIconButton<GLSliderButton>(s.name, s.icon, "empty_btn", "empty_slider_highlighted");
         slider->setTooltipEnabled(true);
         slider->setTouchMode(GLSimpleElement::KTouchModeSticky);
         slider->addListener(&m_moveListener, false);
         ring->addElement(slider);
     }
-    auto* box = makeItem<GLComboBox>(kTransformations, "mm_transform");
+    auto* box = makeIconButton<GLComboBox>(kTransformations, "mm_transform");
     box->setTooltipEnabled(true);
     for (const TransformItem& t : kTransformItems) {
         auto* item =
-            makeItem<GLCheckButton>(t.name, t.icon, "combo_box_empty_button", "combo_box_empty_button_highlighted");
+            makeIconButton<GLCheckButton>(t.name, t.icon, "combo_box_empty_button", "combo_box_empty_button_highlighted");
         item->setTooltipEnabled(true);
         item->addListener(&m_moveListener, false);
         box->addItem(item);
@@ -245,8 +212,8 @@ void MoveMePhotoEditorGLMenu::buildSelectionPanel()
     m_selectionPanel = new GLSimpleAditionalPanel(this, getRootElement(), KPanelRight);
     m_selectionPanel->addMenuListener(&m_panelListener);
     auto* header = new GLCheckButton(kHidePanel, kAlignItem, 0, 0, 0, 0);
-    header->addTexture(picture("mm_selection_header_highlighted"), true);
-    header->addTexture(picture("mm_selection_header_highlighted"), false);
+    header->addTexture(menuPicture("mm_selection_header_highlighted"), true);
+    header->addTexture(menuPicture("mm_selection_header_highlighted"), false);
     header->setEnabled(false);
     header->setTooltipEnabled(false);
     header->addListener(&m_popUpListener, false);
@@ -254,7 +221,7 @@ void MoveMePhotoEditorGLMenu::buildSelectionPanel()
     for (const auto& [name, icon] : {std::pair{"Optimize Selection", "mm_optimize"},
                                      std::pair{"Move to New Layer", "mm_move"},
                                      std::pair{"Copy to New Layer", "mm_copy"}}) {
-        auto* button = makeItem<GLCheckButton>(name, icon);
+        auto* button = makeIconButton<GLCheckButton>(name, icon);
         button->setTooltipEnabled(true);
         button->addListener(&m_popUpListener, false);
         m_selectionPanel->addElement(button);
@@ -269,19 +236,19 @@ void MoveMePhotoEditorGLMenu::buildLayerPanel()
     m_layerPanel = new GLSimpleAditionalPanel(this, getRootElement(), KPanelRight);
     m_layerPanel->addMenuListener(&m_panelListener);
     auto* header = new GLCheckButton(kHidePanel, kAlignItem, 0, 0, 0, 0);
-    header->addTexture(picture("mm_layer_highlighted"), true);
-    header->addTexture(picture("mm_layer_highlighted"), false);
+    header->addTexture(menuPicture("mm_layer_highlighted"), true);
+    header->addTexture(menuPicture("mm_layer_highlighted"), false);
     header->setEnabled(false);
     header->setTooltipEnabled(false);
     header->addListener(&m_popUpListener, false);
     m_layerPanel->addElement(header);
     const bool compact = isCompactScreen();
     if (compact) {
-        auto* box = makeItem<GLComboBoxWithCheckButton>("MM_Layer_Operation", "mm_layer_copy90");
+        auto* box = makeIconButton<GLComboBoxWithCheckButton>("MM_Layer_Operation", "mm_layer_copy90");
         for (const auto& [name, icon] :
              {std::pair{"Duplicate", "mm_layer_copy90"}, std::pair{"Merge", "mm_merge90"}}) {
             auto* item =
-                makeItem<GLCheckButton>(name, icon, "combo_box_empty_button", "combo_box_empty_button_highlighted");
+                makeIconButton<GLCheckButton>(name, icon, "combo_box_empty_button", "combo_box_empty_button_highlighted");
             item->addListener(&m_popUpListener, false);
             box->addItem(item);
         }
@@ -289,7 +256,7 @@ void MoveMePhotoEditorGLMenu::buildLayerPanel()
         m_layerPanel->addElement(box);
     } else {
         for (const auto& [name, icon] : {std::pair{"Duplicate", "mm_layer_copy"}, std::pair{"Merge", "mm_merge"}}) {
-            auto* button = makeItem<GLCheckButton>(name, icon);
+            auto* button = makeIconButton<GLCheckButton>(name, icon);
             button->setTooltipEnabled(true);
             button->addListener(&m_popUpListener, false);
             m_layerPanel->addElement(button);
@@ -297,7 +264,7 @@ void MoveMePhotoEditorGLMenu::buildLayerPanel()
     }
     for (const auto& [name, icon] :
          {std::pair{"Move to Another Image", "mm_moveto"}, std::pair{"Save Layer", "mm_save_layer_to_file"}}) {
-        auto* button = makeItem<GLCheckButton>(name, icon);
+        auto* button = makeIconButton<GLCheckButton>(name, icon);
         button->setTooltipEnabled(true);
         button->addListener(&m_popUpListener, false);
         m_layerPanel->addElement(button);
@@ -577,20 +544,20 @@ void MoveMePhotoEditorGLMenu::RingListener::onMenuEvent(GLMenu* menu, GLMenuEven
         m_menu->hideBrushPanel();
         toolkitHostAction(A::KSetActiveTool, kNoTool, 0);
     }
-    reportVisibility(event, id);
+    reportPanelVisibility(event, id);
 }
 
 void MoveMePhotoEditorGLMenu::PanelListener::onMenuEvent(GLMenu* menu, GLMenuEvent event, double, double)
 {
     if (m_menu->m_layerPanel && menu == m_menu->m_layerPanel->getMenu()) {
-        reportVisibility(event, kLayerPanelId);
+        reportPanelVisibility(event, kLayerPanelId);
     } else if (m_menu->m_selectionPanel && menu == m_menu->m_selectionPanel->getMenu()) {
-        reportVisibility(event, kSelectionPanelId);
+        reportPanelVisibility(event, kSelectionPanelId);
     } else if (m_menu->m_brushPanel) {
         const int type = m_menu->m_brushPanel->getPanelType();
         if (type == kBrushPanelBrush)
-            reportVisibility(event, kBrushPanelId);
+            reportPanelVisibility(event, kBrushPanelId);
         else if (type == kBrushPanelEraser)
-            reportVisibility(event, kEraserPanelId);
+            reportPanelVisibility(event, kEraserPanelId);
     }
 }

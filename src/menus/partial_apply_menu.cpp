@@ -1,4 +1,5 @@
 #include "menus/partial_apply_menu.h"
+#include "menus/menu_buttons.h"
 
 #include "base/log.h"
 #include "menus/photo_editor_gl_menu.h"
@@ -41,36 +42,8 @@ constexpr const char* kColorMask = "PA_Color_Mask";
 constexpr const char* kBrushSelector = "PA_Brush_Selector";
 constexpr const char* kId = "PA_Id";
 
-int picture(const std::string& name) { return ResourceManagerImpl::instance()->indexOf(name + ".png"); }
 
 std::string highlighted(const std::string& image) { return image + "_highlighted"; }
-
-/// Textures 0 to 3 (the image, then its highlighted form three times unless
-/// other images are given), the background that sets the size, and its
-/// highlighted form; 4 lies under state 0, 5 under the others.
-template <class TButton>
-TButton* makeButton(const std::string& name, const std::string& s0, const std::string& s1, const std::string& s2,
-                    const std::string& s3, const std::string& background, const std::string& backgroundHighlighted)
-{
-    auto* button = new TButton(name, kAlignItem, 0, 0, 0, 0);
-    button->addTexture(picture(s0), false);
-    button->addTexture(picture(s1), false);
-    button->addTexture(picture(s2), false);
-    button->addTexture(picture(s3), false);
-    button->addTexture(picture(background), true);
-    button->addTexture(picture(backgroundHighlighted), false);
-    button->setTextureBackground(0, 4);
-    for (int state = 1; state <= 3; ++state)
-        button->setTextureBackground(state, 5);
-    return button;
-}
-
-template <class TButton>
-TButton* makeButton(const std::string& name, const std::string& image, const std::string& background = "empty_btn")
-{
-    const std::string h = highlighted(image);
-    return makeButton<TButton>(name, image, h, h, h, background, highlighted(background));
-}
 
 GLCheckButtonWithValue* makeTwoState(const std::string& name, const std::string& caption, GLCheckButtonWithValue* b,
                                      std::initializer_list<std::pair<const char*, double>> values, bool nameShown)
@@ -112,7 +85,7 @@ GLCheckButtonWithValue* makeModeItem(const ModeItem& item, bool inTab)
 {
     // The circle's plain item sits on the smaller round button.
     const bool smallBackground = !inTab && std::string(item.name) == kCircle;
-    auto* button = makeButton<GLCheckButtonWithValue>(item.name, item.image,
+    auto* button = makeIconButton<GLCheckButtonWithValue>(item.name, item.image,
                                                       smallBackground ? "combo_box_empty_button" : "empty_btn");
     button->setCaption(inTab ? item.tabCaption : item.plainCaption);
     button->setTooltipEnabled(true);
@@ -121,7 +94,7 @@ GLCheckButtonWithValue* makeModeItem(const ModeItem& item, bool inTab)
 
 GLCheckButtonWithValue* makeSecondMenuItem(const char* name, const char* image)
 {
-    auto* button = makeButton<GLCheckButtonWithValue>(name, image);
+    auto* button = makeIconButton<GLCheckButtonWithValue>(name, image);
     button->setCaption(name);
     button->setTooltipEnabled(true);
     if (std::string(name) == "Mask") {
@@ -200,7 +173,7 @@ void PartialApplyMenu::buildModeItems(GLMenu* menu, GLMenu* secondMenu, ElementE
         return;
     if (auto* ring = dynamic_cast<GLTabbedRadialSubMenu*>(menu)) {
         GLMenuTab* tab = ring->createTab();
-        tab->setIcons(picture("tab_icon_entire_image"), picture("tab_icon_entire_image_highlighted"));
+        tab->setIcons(menuPicture("tab_icon_entire_image"), menuPicture("tab_icon_entire_image_highlighted"));
         tab->setTabName("PATab");
         for (const ModeItem& item : kModeItems) {
             GLCheckButtonWithValue* button = makeModeItem(item, true);
@@ -238,24 +211,22 @@ GLSimpleAditionalPanel* PartialApplyMenu::makePanel(int index, PhotoEditorGLMenu
                                                       : "mask_panel_header_highlighted";
     auto* panel = new GLSimpleAditionalPanel(manager, owner, KPanelRight);
     auto* header = new GLCheckButtonWithValue(kHeader, kAlignItem, 0, 0, 0, 0);
-    header->addTexture(picture(headerImage), true);
+    header->addTexture(menuPicture(headerImage), true);
     for (int i = 0; i < 3; ++i)
-        header->addTexture(picture(headerImage), false);
+        header->addTexture(menuPicture(headerImage), false);
     header->setEnabled(compact);
     header->setTooltipEnabled(false);
     panel->addElement(header);
 
     auto inverse = [&](bool maskPanel) {
-        auto* b = makeTwoState(kInverse, "Inversion", makeButton<GLCheckButtonWithValue>(kInverse, "invert"),
+        auto* b = makeTwoState(kInverse, "Inversion", makeIconButton<GLCheckButtonWithValue>(kInverse, "invert"),
                                {{"Off", 0}, {"On", 1}}, true);
         addListeners(b, listener, maskPanel ? &m_elementListener : nullptr);
         return b;
     };
 
     if (index == kCirclePanel || index == kLinearPanel) {
-        auto* width = makeButton<GLSliderButton>(kWidth, "pa_gradient_width", highlighted("pa_gradient_width"),
-                                                 highlighted("pa_gradient_width"), highlighted("pa_gradient_width"),
-                                                 "empty_btn", "empty_slider_highlighted");
+        auto* width = makeIconButton<GLSliderButton>(kWidth, "pa_gradient_width", "empty_btn", "empty_slider_highlighted");
         width->setCaption("Gradient Width");
         addListeners(width, listener, nullptr);
         panel->addElement(width);
@@ -263,9 +234,10 @@ GLSimpleAditionalPanel* PartialApplyMenu::makePanel(int index, PhotoEditorGLMenu
         if (index == kCirclePanel) {
             auto* type = makeTwoState(
                 kCircleType, "Smart application",
-                makeButton<GLCheckButtonWithValue>(kCircleType, "edge_aware_mode_highlighted", "edge_aware_mode_highlighted",
-                                                   "edge_aware_mode", "edge_aware_mode_highlighted", "empty_btn",
-                                                   "empty_btn_highlighted"),
+                makeMenuButton<GLCheckButtonWithValue>(
+                    kCircleType, {{"edge_aware_mode_highlighted", "edge_aware_mode_highlighted", "edge_aware_mode",
+                                   "edge_aware_mode_highlighted"},
+                                  "empty_btn", "empty_btn_highlighted"}),
                 {{"Off", 1}, {"On", 0}}, true);
             type->setState(0);
             addListeners(type, listener, nullptr);
@@ -273,7 +245,7 @@ GLSimpleAditionalPanel* PartialApplyMenu::makePanel(int index, PhotoEditorGLMenu
         } else {
             auto* histogram =
                 makeTwoState(kHistogram, "Color picking",
-                             makeButton<GLCheckButtonWithValue>(kHistogram, "partial_apply_color_selection"),
+                             makeIconButton<GLCheckButtonWithValue>(kHistogram, "partial_apply_color_selection"),
                              {{"Off", 0}, {"On", 1}}, true);
             addListeners(histogram, &m_elementListener, listener);
             panel->addElement(histogram);
@@ -289,9 +261,9 @@ GLSimpleAditionalPanel* PartialApplyMenu::makePanel(int index, PhotoEditorGLMenu
                                        {kSmartBrush, "Edge-aware brush", "pa_edge_aware_brush", 1},
                                        {kEraser, "Eraser", "eraser", 0}};
         auto makeBrush = [&](const BrushButton& b) {
-            auto* button = compact ? makeButton<GLCheckButtonWithValue>(b.name, std::string(b.image) + "90",
+            auto* button = compact ? makeIconButton<GLCheckButtonWithValue>(b.name, std::string(b.image) + "90",
                                                                         "combo_box_empty_button")
-                                   : makeButton<GLCheckButtonWithValue>(b.name, b.image);
+                                   : makeIconButton<GLCheckButtonWithValue>(b.name, b.image);
             button->setCaption(b.caption);
             button->addValue(b.caption, 0);
             button->addValue(b.caption, 1);
@@ -304,11 +276,11 @@ GLSimpleAditionalPanel* PartialApplyMenu::makePanel(int index, PhotoEditorGLMenu
         if (compact) {
             auto* selector = new GLComboBoxWithCheckButton(kBrushSelector, kAlignItem, 0, 0, 0, 0);
             for (const char* image : {"pa_solid_brush", "pa_edge_aware_brush", "eraser"}) {
-                selector->addTexture(picture(image), false);
-                selector->addTexture(picture(highlighted(image)), false);
+                selector->addTexture(menuPicture(image), false);
+                selector->addTexture(menuPicture(highlighted(image)), false);
             }
-            selector->addTexture(picture("empty_btn"), true);
-            selector->addTexture(picture("empty_btn_highlighted"), false);
+            selector->addTexture(menuPicture("empty_btn"), true);
+            selector->addTexture(menuPicture("empty_btn_highlighted"), false);
             selector->addValue("Solid brush", 0);
             selector->addValue("Edge-aware brush", 1);
             selector->addValue("Eraser", 2);
@@ -326,10 +298,10 @@ GLSimpleAditionalPanel* PartialApplyMenu::makePanel(int index, PhotoEditorGLMenu
         }
         panel->addElement(inverse(true));
         auto* show = makeTwoState(kColorMask, "Show mask",
-                                  makeButton<GLCheckButtonWithValue>(
-                                      kColorMask, "partial_apply_show_mask_off", "partial_apply_show_mask_off",
-                                      "partial_apply_show_mask_on", "partial_apply_show_mask_on", "empty_btn",
-                                      "empty_btn_highlighted"),
+                                  makeMenuButton<GLCheckButtonWithValue>(
+                                      kColorMask, {{"partial_apply_show_mask_off", "partial_apply_show_mask_off",
+                                                    "partial_apply_show_mask_on", "partial_apply_show_mask_on"},
+                                                   "empty_btn", "empty_btn_highlighted"}),
                                   {{"Off", 0}, {"On", 1}}, true);
         addListeners(show, listener, &m_elementListener);
         panel->addElement(show);

@@ -1,4 +1,5 @@
 #include "menus/retouch_photo_editor_gl_menu.h"
+#include "menus/menu_buttons.h"
 
 #include "opengl/glmenucontrols/gl_aditional_panel.h"
 #include "opengl/glmenucontrols/gl_brush_panel.h"
@@ -57,42 +58,6 @@ int g_rememberedSize = 0;
 // sets it.
 int g_brushImageSize = -1;
 
-int picture(const std::string& name) { return ResourceManagerImpl::instance()->indexOf(name + ".png"); }
-
-/// The icon, its highlighted form for the three other states, and the round
-/// backgrounds that give the item its size: the normal one under state 0,
-/// the highlighted one under the rest.
-template <class TButton>
-TButton* makeRingItem(const char* name, const std::string& icon)
-{
-    auto* item = new TButton(name, kAlignItem, 0, 0, 0, 0);
-    item->addTexture(picture(icon), false);
-    for (int i = 0; i < 3; ++i)
-        item->addTexture(picture(icon + "_highlighted"), false);
-    item->addTexture(picture("empty_btn"), true);
-    item->addTexture(picture("empty_btn_highlighted"), false);
-    item->setTextureBackground(0, 4);
-    for (int state = 1; state <= 3; ++state)
-        item->setTextureBackground(state, 5);
-    return item;
-}
-
-/// Menu events 1 to 4 of a panel as the shell's visibility notices.
-void reportPanelVisibility(GLMenuEvent event, int id)
-{
-    switch (event) {
-    case GLMenuEvent::KOpened:
-    case GLMenuEvent::KClosed:
-        toolkitHostAction(A::KShowHideHistory, id, event == GLMenuEvent::KOpened ? 1 : 0);
-        break;
-    case GLMenuEvent::KOpenFinished:
-    case GLMenuEvent::KCloseFinished:
-        toolkitHostAction(A::KGLMenuVisibilityChanged, id, event == GLMenuEvent::KOpenFinished ? 1 : 0);
-        break;
-    default:
-        break;
-    }
-}
 
 } // namespace
 
@@ -138,9 +103,9 @@ void RetouchPhotoEditorGLMenu::build()
     }
 
     m_preferencesButton = new GLCheckButton("Retouch preferences", kAlignCorner, 0, 0, 0, 0);
-    m_preferencesButton->addTexture(picture("retouch"), true);
+    m_preferencesButton->addTexture(menuPicture("retouch"), true);
     for (int i = 0; i < 3; ++i)
-        m_preferencesButton->addTexture(picture("retouch_highlighted"), false);
+        m_preferencesButton->addTexture(menuPicture("retouch_highlighted"), false);
     m_preferencesButton->setTooltipEnabled(false);
     const float height = rootElement ? rootElement->getSize().y : 0.0f;
     m_preferencesButton->setPosition(
@@ -149,8 +114,8 @@ void RetouchPhotoEditorGLMenu::build()
 
     auto* ring = new GLRadialSubMenu(
         m_preferencesButton, this, GLRadialAngle(kRingArcStart, 360.0f), kRingSweep, -1.0f);
-    ring->setBackgroundTexture(picture("submenu_background"));
-    ring->setSeparatorTexture(picture("submenu_separator"));
+    ring->setBackgroundTexture(menuPicture("submenu_background"));
+    ring->setSeparatorTexture(menuPicture("submenu_separator"));
     ring->computeRadius(compact ? kCompactRadiusFactor : kRegularRadiusFactor);
     ring->setAngleStep(kRingAngleStep);
     const int scale = toolkitHostMetric(6);
@@ -162,9 +127,9 @@ void RetouchPhotoEditorGLMenu::build()
     ring->addListener(&m_ringListener);
 
     GLSimpleElement* items[] = {
-        makeRingItem<GLCheckButtonWithValue>(kEraser, "eraser"),
-        makeRingItem<GLCheckButtonWithValue>(kBrush, "brush"),
-        makeRingItem<GLCheckButton>(kLasso, "lasso"),
+        makeIconButton<GLCheckButtonWithValue>(kEraser, "eraser"),
+        makeIconButton<GLCheckButtonWithValue>(kBrush, "brush"),
+        makeIconButton<GLCheckButton>(kLasso, "lasso"),
     };
     for (GLSimpleElement* item : items) {
         item->setTooltipEnabled(true);
@@ -183,14 +148,14 @@ void RetouchPhotoEditorGLMenu::createOptimizePanel()
     m_optimizePanel->addMenuListener(&m_optimizePanelListener);
 
     auto* header = new GLCheckButton(kHidePanel, kAlignItem, 0, 0, 0, 0);
-    header->addTexture(picture("mm_selection_header_highlighted"), true);
-    header->addTexture(picture("mm_selection_header_highlighted"), false);
+    header->addTexture(menuPicture("mm_selection_header_highlighted"), true);
+    header->addTexture(menuPicture("mm_selection_header_highlighted"), false);
     header->setEnabled(false);
     header->setTooltipEnabled(false);
     header->addListener(&m_elementListener, false);
     m_optimizePanel->addElement(header);
 
-    auto* optimize = makeRingItem<GLCheckButton>(kOptimize, "mm_optimize");
+    auto* optimize = makeIconButton<GLCheckButton>(kOptimize, "mm_optimize");
     optimize->setTooltipEnabled(false);
     optimize->addListener(&m_elementListener, false);
     m_optimizePanel->addElement(optimize);

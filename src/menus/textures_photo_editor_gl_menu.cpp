@@ -1,4 +1,5 @@
 #include "menus/textures_photo_editor_gl_menu.h"
+#include "menus/menu_buttons.h"
 
 #include "menus/gl_textures_panel.h"
 #include "menus/tool_description_list.h"
@@ -64,7 +65,6 @@ constexpr const char* kFlipHorizontalKey = "4";
 constexpr const char* kTurnsKey = "5";
 constexpr const char* kSaturationKey = "7";
 
-int picture(const std::string& name) { return ResourceManagerImpl::instance()->indexOf(name + ".png"); }
 
 GLSliderButton* asSlider(GLSimpleElement* element) { return dynamic_cast<GLSliderButton*>(element); }
 
@@ -185,9 +185,9 @@ void TexturesPhotoEditorGLMenu::build()
     const bool compact = isCompactScreen();
 
     m_preferencesButton = new GLCheckButton("Textures preferences", kAlignBottomLeft, 0, 0, 0, 0);
-    m_preferencesButton->addTexture(picture("textures"), true);
+    m_preferencesButton->addTexture(menuPicture("textures"), true);
     for (int i = 0; i < 3; ++i)
-        m_preferencesButton->addTexture(picture("textures_highlighted"), false);
+        m_preferencesButton->addTexture(menuPicture("textures_highlighted"), false);
     m_preferencesButton->setTooltipEnabled(false);
     m_preferencesButton->setVisibility(0);
     m_preferencesButton->setPosition(true, static_cast<float>(mx),
@@ -198,8 +198,8 @@ void TexturesPhotoEditorGLMenu::build()
                                                   GLRadialAngle(kPreferencesArcStart, 360.0f), kPreferencesSweep,
                                                   static_cast<float>(compact ? kCompactPreferencesRadius
                                                                              : kRegularPreferencesRadius));
-    preferences->setBackgroundTexture(picture("submenu_background"));
-    preferences->setSeparatorTexture(picture("submenu_separator"));
+    preferences->setBackgroundTexture(menuPicture("submenu_background"));
+    preferences->setSeparatorTexture(menuPicture("submenu_separator"));
     const int scale = toolkitHostMetric(6);
     const float k = scale > 0 ? static_cast<float>(scale) : 1.0f;
     const GLVec2 offset = compact ? GLVec2{-6.0f, 6.0f} : GLVec2{-12.0f * k, 17.0f * k};
@@ -218,9 +218,9 @@ void TexturesPhotoEditorGLMenu::build()
     m_categoryButton = new GLCheckButton("Textures category", kAlignBottomRight, 0, 0, 0, 0);
     for (const char* icon : {"maximize_effect_menu", "maximize_effect_menu_highlighted", "minimize_effect_menu",
                              "minimize_effect_menu_highlighted"})
-        m_categoryButton->addTexture(picture(icon), false);
-    m_categoryButton->addTexture(picture("blue_button_circled"), true);
-    m_categoryButton->addTexture(picture("blue_button_circled_highlighted"), false);
+        m_categoryButton->addTexture(menuPicture(icon), false);
+    m_categoryButton->addTexture(menuPicture("blue_button_circled"), true);
+    m_categoryButton->addTexture(menuPicture("blue_button_circled_highlighted"), false);
     for (int state = 0; state < 4; ++state)
         m_categoryButton->setTextureBackground(state, state % 2 == 0 ? 4 : 5);
     m_categoryButton->setTooltipEnabled(false);
@@ -235,8 +235,8 @@ void TexturesPhotoEditorGLMenu::build()
                                           kCategoriesSweep,
                                           compact ? kCompactCategoriesRadius : kRegularCategoriesRadius,
                                           step * static_cast<float>(n));
-    categories->setBackgroundTexture(picture("filters_menu_background"));
-    categories->setSeparatorTexture(picture("filters_menu_separator"));
+    categories->setBackgroundTexture(menuPicture("filters_menu_background"));
+    categories->setSeparatorTexture(menuPicture("filters_menu_separator"));
     categories->setAngleStep(step);
     categories->addListener(&m_categoriesListener);
     if (compact) {
@@ -249,6 +249,7 @@ void TexturesPhotoEditorGLMenu::build()
     if (list)
         addItemButtons(categories, *list, &m_categoryListener, false);
     categories->setSelectableCount(n);
+    categories->fitBackgroundToItems();
     if (GLMenuSeparator* first = categories->getSeparatorBefore(0))
         first->setAngularOffset(0.0f);
     for (int i = 0; i < n; ++i)
@@ -256,16 +257,11 @@ void TexturesPhotoEditorGLMenu::build()
             after->setScale(kSeparatorScale);
     categories->computeRadius(compact ? kCompactCategoriesItemRadius : kRegularCategoriesItemRadius);
 
-    const float background = 2.0f * static_cast<float>(categories->getRadius());
-    const float kb = background / 352.0f;
-    const float r = background / 2.0f - 12.5f * kb;
-    for (int i = 0; i < n; ++i) {
-        auto* caption = new GLRoundedCaption("cap", kAlignItem, 0, 0, 0, 0);
-        caption->setClockwise(false);
-        caption->addCircularText((*list)[static_cast<size_t>(i)].name, true, true, r, step - 3.0f * kb);
-        categories->addElementAtAngleAndRadius(
-            caption, GLRadialAngle(kCategoriesArcStart + static_cast<float>(i) * step, 360.0f), r);
-        caption->setTooltipEnabled(false);
+    if (list) {
+        std::vector<std::string> names;
+        for (const ToolItemDescription& item : *list)
+            names.push_back(item.name);
+        categories->addItemNames(names);
     }
 
     createColorPanel();
@@ -285,17 +281,17 @@ void TexturesPhotoEditorGLMenu::createColorPanel()
     m_colorPanel = new GLSimpleAditionalPanel(this, getRootElement(), KPanelRight);
     getPanelGroup().addPanel(m_colorPanel);
     auto* top = new GLCheckButton(kPanelTop, kAlignItem, 0, 0, 0, 0);
-    top->addTexture(picture("color_settings"), true);
-    top->addTexture(picture("color_settings"), false);
+    top->addTexture(menuPicture("color_settings"), true);
+    top->addTexture(menuPicture("color_settings"), false);
     top->addListener(&m_panelsListener, false);
     top->setTooltipEnabled(false);
     m_colorPanel->addElement(top);
 
     m_saturationSlider = new GLSliderButton(kSaturation, kAlignItem, 0, 0, 0, 0);
-    m_saturationSlider->addTexture(picture("saturation2"), false);
-    m_saturationSlider->addTexture(picture("saturation2_highlighted"), false);
-    m_saturationSlider->addTexture(picture("empty_btn"), true);
-    m_saturationSlider->addTexture(picture("empty_slider_highlighted"), false);
+    m_saturationSlider->addTexture(menuPicture("saturation2"), false);
+    m_saturationSlider->addTexture(menuPicture("saturation2_highlighted"), false);
+    m_saturationSlider->addTexture(menuPicture("empty_btn"), true);
+    m_saturationSlider->addTexture(menuPicture("empty_slider_highlighted"), false);
     m_saturationSlider->setTextureBackground(0, 2);
     m_saturationSlider->setTextureBackground(1, 3);
     m_saturationSlider->setText(kSaturationKey);
@@ -322,7 +318,7 @@ void TexturesPhotoEditorGLMenu::fillPreferences(const ToolItemDescription& item)
     while (preferences->getTabCount() > kControlsTab)
         preferences->removeTab(kControlsTab);
     GLMenuTab* tab = preferences->createTab();
-    tab->setIcons(picture("tab_icon_adjustments"), picture("tab_icon_adjustments_highlighted"));
+    tab->setIcons(menuPicture("tab_icon_adjustments"), menuPicture("tab_icon_adjustments_highlighted"));
     for (const ToolParameterList::Entry& entry : item.parameters)
         if (GLSimpleElement* control = createParameterControl(entry, &m_controlsListener)) {
             control->setTooltipEnabled(true);

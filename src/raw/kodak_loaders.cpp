@@ -79,27 +79,6 @@ int rawdec_radc_token(rawdec_context& ctx, RadcTrees& trees, int tree)
     return rawdec_walk_tree(ctx, trees.roots[tree]);
 }
 
-template <typename T>
-std::vector<T> buffer(rawdec_context& ctx, std::size_t count, const char* name)
-{
-    try {
-        return std::vector<T>(count);
-    } catch (const std::bad_alloc&) {
-        rawdec_fatal_memory(ctx, name);
-    }
-}
-
-int ljpegDifference(rawdec_context& ctx, int len)
-{
-    if (len == 16 && (!ctx.dng_version || ctx.dng_version >= 0x1010000))
-        return -32768;
-    if (len > 16) {
-        rawdec_report_read_error(ctx);
-        return 0;
-    }
-    return rawdec_signed_difference(ctx, len);
-}
-
 }  // namespace
 
 void rawdec_kodak_radc_load_raw(rawdec_context& ctx)
@@ -230,7 +209,7 @@ void rawdec_kodak_yrgb_load_raw(rawdec_context& ctx)
 {
     if (ctx.image.columns() != ctx.width)
         throw raw::DecodeError(ctx.input_name + ": Corrupt image layout");
-    std::vector<unsigned char> pixel = buffer<unsigned char>(ctx, static_cast<std::size_t>(ctx.raw_width) * 3, "kodak_yrgb_load_raw()");
+    std::vector<unsigned char> pixel = rawdec_buffer<unsigned char>(ctx, static_cast<std::size_t>(ctx.raw_width) * 3, "kodak_yrgb_load_raw()");
     if (static_cast<unsigned>(ctx.width) * 2 + ctx.raw_width > pixel.size() + ctx.width)
         throw raw::DecodeError(ctx.input_name + ": Corrupt image layout");
     for (int row = 0; row < ctx.height; ++row) {
@@ -269,7 +248,7 @@ void rawdec_kodak_262_load_raw(rawdec_context& ctx)
         rawdec_make_tree(ctx, kTables[i], sizeof kTables[i]);
     }
     const int ns = (ctx.raw_height + 63) >> 5;
-    std::vector<unsigned char> pixel = buffer<unsigned char>(ctx, static_cast<std::size_t>(ctx.raw_width) * 32, "kodak_262_load_raw()");
+    std::vector<unsigned char> pixel = rawdec_buffer<unsigned char>(ctx, static_cast<std::size_t>(ctx.raw_width) * 32, "kodak_262_load_raw()");
     std::vector<unsigned> strip(static_cast<std::size_t>(ns));
     ctx.byte_order = 0x4D4D;
     for (int i = 0; i < ns; ++i)
@@ -294,7 +273,7 @@ void rawdec_kodak_262_load_raw(rawdec_context& ctx)
             if (pi1 < 0 && col > 1)
                 pi1 = pi2 = pi - 2;
             const int pred = pi1 < 0 ? 0 : (pixel[static_cast<std::size_t>(pi1)] + pixel[static_cast<std::size_t>(pi2)]) >> 1;
-            const int val = pred + ljpegDifference(ctx, rawdec_walk_tree(ctx, roots[chess]));
+            const int val = pred + rawdec_ljpeg_difference(ctx, rawdec_walk_tree(ctx, roots[chess]));
             if (static_cast<std::size_t>(pi) >= pixel.size())
                 throw raw::DecodeError(ctx.input_name + ": Corrupt strip layout");
             pixel[static_cast<std::size_t>(pi)] = static_cast<unsigned char>(val);

@@ -28,28 +28,6 @@ void progressEvery(const rawdec_context& ctx, int row, int rows)
         rawdec_progress(ctx, static_cast<float>(row) * 0.39f / static_cast<float>(rows));
 }
 
-template <typename T>
-std::vector<T> buffer(rawdec_context& ctx, std::size_t count, const char* name)
-{
-    try {
-        return std::vector<T>(count);
-    } catch (const std::bad_alloc&) {
-        rawdec_fatal_memory(ctx, name);
-    }
-}
-
-/// The lossless-JPEG difference of a code length, with the length-16 rule.
-int ljpegDifference(rawdec_context& ctx, int len)
-{
-    if (len == 16 && (!ctx.dng_version || ctx.dng_version >= 0x1010000))
-        return -32768;
-    if (len > 16) {
-        rawdec_report_read_error(ctx);
-        return 0;
-    }
-    return rawdec_signed_difference(ctx, len);
-}
-
 }  // namespace
 
 void rawdec_pentax_tree_load_raw(rawdec_context& ctx)
@@ -61,7 +39,7 @@ void rawdec_pentax_tree_load_raw(rawdec_context& ctx)
     short vpred[2][2] = {{0, 0}, {0, 0}}, hpred[2];
     for (int row = 0; row < ctx.raw_height; ++row)
         for (int col = 0; col < ctx.raw_width; ++col) {
-            const int diff = ljpegDifference(ctx, rawdec_walk_tree(ctx, root));
+            const int diff = rawdec_ljpeg_difference(ctx, rawdec_walk_tree(ctx, root));
             if (col < 2)
                 hpred[col] = vpred[row & 1][col] = static_cast<short>(vpred[row & 1][col] + diff);
             else
@@ -173,7 +151,7 @@ void rawdec_fuji_load_raw(rawdec_context& ctx)
     const int wide = ctx.fuji_width << (1 - (ctx.fuji_layout & 1));
     if (wide <= 0 || wide > ctx.raw_width)
         throw raw::DecodeError(ctx.input_name + ": Corrupt diagonal layout");
-    std::vector<unsigned short> pixel = buffer<unsigned short>(ctx, static_cast<std::size_t>(wide), "fuji_load_raw()");
+    std::vector<unsigned short> pixel = rawdec_buffer<unsigned short>(ctx, static_cast<std::size_t>(wide), "fuji_load_raw()");
     for (int row = 0; row < ctx.raw_height; ++row) {
         rawdec_read_u16_array(ctx, pixel.data(), wide);
         ctx.stream.seek(static_cast<std::int64_t>(ctx.raw_width - wide) * 2, SEEK_CUR);
@@ -224,7 +202,7 @@ void rawdec_leaf_hdr_load_raw(rawdec_context& ctx)
 {
     if (!ctx.tile_length)
         throw raw::DecodeError(ctx.input_name + ": Corrupt tile layout");
-    std::vector<unsigned short> pixel = buffer<unsigned short>(ctx, ctx.raw_width, "leaf_hdr_load_raw()");
+    std::vector<unsigned short> pixel = rawdec_buffer<unsigned short>(ctx, ctx.raw_width, "leaf_hdr_load_raw()");
     unsigned tile = 0;
     for (unsigned c = 0; c < ctx.tiff_samples && c < 4; ++c) {
         for (unsigned r = 0; r < ctx.raw_height; ++r) {
@@ -258,7 +236,7 @@ void rawdec_unpacked_load_raw(rawdec_context& ctx)
     while (bits < 16 && (1u << ++bits) < ctx.maximum) {
     }
     ctx.stream.seek((static_cast<std::int64_t>(ctx.top_margin) * ctx.raw_width + ctx.left_margin) * 2, SEEK_CUR);
-    std::vector<unsigned short> pixel = buffer<unsigned short>(ctx, ctx.width, "unpacked_load_raw()");
+    std::vector<unsigned short> pixel = rawdec_buffer<unsigned short>(ctx, ctx.width, "unpacked_load_raw()");
     for (int row = 0; row < ctx.height; ++row) {
         rawdec_read_u16_array(ctx, pixel.data(), ctx.width);
         ctx.stream.seek(2 * (static_cast<std::int64_t>(ctx.raw_width) - ctx.width), SEEK_CUR);
@@ -284,7 +262,7 @@ void rawdec_sinar_4shot_load_raw(rawdec_context& ctx)
     ctx.iwidth = ctx.width;
     ctx.shrink = 0;
     rawdec_allocate_image(ctx, "sinar_4shot_load_raw()");
-    std::vector<unsigned short> pixel = buffer<unsigned short>(ctx, ctx.raw_width, "sinar_4shot_load_raw()");
+    std::vector<unsigned short> pixel = rawdec_buffer<unsigned short>(ctx, ctx.raw_width, "sinar_4shot_load_raw()");
     for (int shot = 0; shot < 4; ++shot) {
         ctx.stream.seek(ctx.data_offset + shot * 4, SEEK_SET);
         ctx.stream.seek(rawdec_read_u32(ctx), SEEK_SET);
@@ -377,8 +355,8 @@ void rawdec_packed_12_load_raw(rawdec_context& ctx)
 void rawdec_nokia_load_raw(rawdec_context& ctx)
 {
     const int dwide = ctx.raw_width * 5 / 4;
-    std::vector<unsigned char> data = buffer<unsigned char>(ctx, static_cast<std::size_t>(dwide) + 4, "nokia_load_raw()");
-    std::vector<unsigned short> pixel = buffer<unsigned short>(ctx, static_cast<std::size_t>(ctx.raw_width) + 4, "nokia_load_raw()");
+    std::vector<unsigned char> data = rawdec_buffer<unsigned char>(ctx, static_cast<std::size_t>(dwide) + 4, "nokia_load_raw()");
+    std::vector<unsigned short> pixel = rawdec_buffer<unsigned short>(ctx, static_cast<std::size_t>(ctx.raw_width) + 4, "nokia_load_raw()");
     for (int row = 0; row < ctx.raw_height; ++row) {
         if (ctx.stream.read(data.data(), static_cast<std::size_t>(dwide)) < static_cast<std::size_t>(dwide))
             rawdec_report_read_error(ctx);
@@ -450,8 +428,8 @@ void rawdec_olympus_e300_load_raw(rawdec_context& ctx)
 {
     const int dwide = ctx.raw_width * 16 / 10;
     ctx.stream.seek(static_cast<std::int64_t>(dwide) * ctx.top_margin, SEEK_CUR);
-    std::vector<unsigned char> data = buffer<unsigned char>(ctx, static_cast<std::size_t>(dwide) + 4, "olympus_e300_load_raw()");
-    std::vector<unsigned short> pixel = buffer<unsigned short>(ctx, static_cast<std::size_t>(ctx.raw_width) + 4, "olympus_e300_load_raw()");
+    std::vector<unsigned char> data = rawdec_buffer<unsigned char>(ctx, static_cast<std::size_t>(dwide) + 4, "olympus_e300_load_raw()");
+    std::vector<unsigned short> pixel = rawdec_buffer<unsigned short>(ctx, static_cast<std::size_t>(ctx.raw_width) + 4, "olympus_e300_load_raw()");
     for (int row = 0; row < ctx.height; ++row) {
         if (ctx.stream.read(data.data(), static_cast<std::size_t>(dwide)) < static_cast<std::size_t>(dwide))
             rawdec_report_read_error(ctx);
@@ -590,7 +568,7 @@ void rawdec_casio_10bit_load_raw(rawdec_context& ctx)
 
 void rawdec_eight_bit_load_raw(rawdec_context& ctx)
 {
-    std::vector<unsigned char> pixel = buffer<unsigned char>(ctx, ctx.raw_width, "eight_bit_load_raw()");
+    std::vector<unsigned char> pixel = rawdec_buffer<unsigned char>(ctx, ctx.raw_width, "eight_bit_load_raw()");
     ctx.stream.seek(static_cast<std::int64_t>(ctx.raw_width) * ctx.top_margin, SEEK_CUR);
     unsigned lblack = 0;
     for (int row = 0; row < ctx.height; ++row) {
@@ -644,7 +622,7 @@ void rawdec_sony_arw_load_raw(rawdec_context& ctx)
 void rawdec_sony_arw2_load_raw(rawdec_context& ctx)
 {
     const std::size_t rowBytes = static_cast<std::size_t>(ctx.raw_width) * ctx.tiff_bps / 8;
-    std::vector<unsigned char> data = buffer<unsigned char>(ctx, rowBytes + 32, "sony_arw2_load_raw()");
+    std::vector<unsigned char> data = rawdec_buffer<unsigned char>(ctx, rowBytes + 32, "sony_arw2_load_raw()");
     for (int row = 0; row < ctx.height; ++row) {
         std::fill(data.begin(), data.end(), 0);
         if (ctx.stream.read(data.data(), rowBytes) < rowBytes)

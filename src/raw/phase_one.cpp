@@ -12,16 +12,6 @@ namespace {
 
 constexpr unsigned kMaxFlatFieldWidth = 1u << 16;
 
-template <typename T>
-std::vector<T> buffer(rawdec_context& ctx, std::size_t count, const char* name)
-{
-    try {
-        return std::vector<T>(count);
-    } catch (const std::bad_alloc&) {
-        rawdec_fatal_memory(ctx, name);
-    }
-}
-
 }  // namespace
 
 void rawdec_phase_one_load_raw(rawdec_context& ctx)
@@ -31,7 +21,7 @@ void rawdec_phase_one_load_raw(rawdec_context& ctx)
     const unsigned short bkey = rawdec_read_u16(ctx);
     const unsigned short mask = ctx.phase_one.format == 1 ? 0x5555 : 0x1354;
     ctx.stream.seek(ctx.data_offset + static_cast<std::int64_t>(ctx.top_margin) * ctx.raw_width * 2, SEEK_SET);
-    std::vector<unsigned short> pixel = buffer<unsigned short>(ctx, static_cast<std::size_t>(ctx.raw_width) + 1, "phase_one_load_raw()");
+    std::vector<unsigned short> pixel = rawdec_buffer<unsigned short>(ctx, static_cast<std::size_t>(ctx.raw_width) + 1, "phase_one_load_raw()");
     for (int row = 0; row < ctx.height; ++row) {
         rawdec_read_u16_array(ctx, pixel.data(), ctx.raw_width);
         for (int col = 0; col + 1 < ctx.raw_width; col += 2) {
@@ -52,7 +42,7 @@ void rawdec_phase_one_load_raw(rawdec_context& ctx)
 void rawdec_phase_one_load_raw_c(rawdec_context& ctx)
 {
     static constexpr int kLength[] = {8, 7, 6, 9, 11, 10, 5, 12, 14, 13};
-    std::vector<unsigned short> pixel = buffer<unsigned short>(ctx, static_cast<std::size_t>(ctx.raw_width) + 8, "phase_one_load_raw_c()");
+    std::vector<unsigned short> pixel = rawdec_buffer<unsigned short>(ctx, static_cast<std::size_t>(ctx.raw_width) + 8, "phase_one_load_raw_c()");
     std::vector<unsigned> offset(ctx.raw_height);
     std::vector<short> cblack(static_cast<std::size_t>(ctx.raw_height) * 2, 0);
     ctx.stream.seek(ctx.strip_offset, SEEK_SET);
@@ -121,7 +111,7 @@ void rawdec_phase_one_flat_field(rawdec_context& ctx, int is_float, int nc)
     const unsigned wide = head[2] / head[4];
     if (!wide || wide > kMaxFlatFieldWidth)
         return;
-    std::vector<float> mrow = buffer<float>(ctx, static_cast<std::size_t>(nc) * wide, "phase_one_flat_field()");
+    std::vector<float> mrow = rawdec_buffer<float>(ctx, static_cast<std::size_t>(nc) * wide, "phase_one_flat_field()");
     auto m = [&](int c, unsigned x) -> float& { return mrow[static_cast<std::size_t>(c) * wide + x]; };
     for (unsigned y = 0; y < static_cast<unsigned>(head[3] / head[5]); ++y) {
         for (unsigned x = 0; x < wide; ++x)

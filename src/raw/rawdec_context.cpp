@@ -405,6 +405,17 @@ int rawdec_signed_difference(rawdec_context& ctx, int len)
     return diff;
 }
 
+int rawdec_ljpeg_difference(rawdec_context& ctx, int len)
+{
+    if (len == 16 && (!ctx.dng_version || ctx.dng_version >= 0x1010000))
+        return -32768;
+    if (len > 16) {
+        rawdec_report_read_error(ctx);
+        return 0;
+    }
+    return rawdec_signed_difference(ctx, len);
+}
+
 int rawdec_fcol(const rawdec_context& ctx, int row, int col)
 {
     if (ctx.filters == 1)

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -179,6 +180,17 @@ void rawdec_report_read_error(rawdec_context& ctx);
 [[noreturn]] void rawdec_fatal_memory(const rawdec_context& ctx, const char* operation);
 /// Reports progress through the context's sink, when one is installed.
 void rawdec_progress(const rawdec_context& ctx, float fraction);
+/// A zeroed buffer of `count` elements; a failed allocation ends the decode
+/// through `rawdec_fatal_memory`, naming `operation`.
+template <typename T>
+std::vector<T> rawdec_buffer(const rawdec_context& ctx, std::size_t count, const char* operation)
+{
+    try {
+        return std::vector<T>(count);
+    } catch (const std::bad_alloc&) {
+        rawdec_fatal_memory(ctx, operation);
+    }
+}
 
 /// Allocates `image` for `iheight` × `iwidth` after checking the size against
 /// the file; throws when the file cannot back it.
@@ -213,6 +225,10 @@ int rawdec_make_tree(rawdec_context& ctx, const unsigned char* source, int sourc
 int rawdec_walk_tree(rawdec_context& ctx, int root);
 /// The signed difference of `len` bits (`len` 0 gives 0).
 int rawdec_signed_difference(rawdec_context& ctx, int len);
+/// The lossless-JPEG difference of a code length: 16 stands for −32768
+/// (except in DNG files before 1.1), and a length over 16 is a read error
+/// that gives 0.
+int rawdec_ljpeg_difference(rawdec_context& ctx, int len);
 
 /// Colour of raw position (row, col) from `filters` (the 16 × 16 table when 1).
 int rawdec_fcol(const rawdec_context& ctx, int row, int col);

@@ -9,6 +9,8 @@
 #include "app/save_road.h"
 #include "app/background_tasks.h"
 #include "imageio/image_provider.h"
+#include "menus/main_photo_editor_gl_menu.h"
+#include "opengl/glmenucontrols/gl_radial_menu.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "opengl/photoeditor/photo_editor_menu_type.h"
 #include "platform/clipboard.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/window.h"
 #include "share/save_choices.h"
 #include "support/environment.h"
+#include "support/app_driver.h"
 #include "support/browse_screens.h"
 #include "support/run_until.h"
 
@@ -85,6 +88,24 @@ TEST(Opening, EveryRoadOpensItsPhotoAndADamagedOneKeepsTheDocument)
     EXPECT_EQ(controller->presentedViewController(), nullptr);
     EXPECT_FALSE(opening.isOpening());
     EXPECT_EQ(opening.imageProvider(), first);
+
+    // The main ring's Open button leads to the same albums.
+    {
+        support::AppDriver driver(harness, *controller);
+        harness.tap(driver.centreOf(driver.mainMenu()->getMainButton()));
+        harness.advance(0.6);
+        GLRadialMenu* openSave = driver.mainMenu()->getOpenSaveRing();
+        ASSERT_NE(openSave, nullptr);
+        GLSimpleElement* open = openSave->findElement("Open");
+        ASSERT_NE(open, nullptr);
+        harness.tap(driver.centreOf(open));
+        harness.settle();
+        ASSERT_NE(support::albumList(), nullptr) << "the ring's Open shows the albums";
+        harness.key(ui::Key::KEscape);
+        harness.settle();
+        EXPECT_EQ(support::albumList(), nullptr);
+        EXPECT_EQ(opening.imageProvider(), first);
+    }
 
     // A damaged photo dropped on the window: a message, the document stays,
     // its frames go on and the file stays where it was.

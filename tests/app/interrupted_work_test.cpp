@@ -38,6 +38,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -150,9 +151,10 @@ protected:
         if (!m_busy || !m_busy())
             return;
         ++m_turns;
-        if (app::OpenProgressView* dial = m_controller->waitingCursors().progressView())
+        if (app::OpenProgressView* dial = m_controller->waitingCursors().progressView()) {
             m_shown.insert(dial->progress());
-        else
+            m_sequence.push_back(dial->progress());
+        } else
             ++m_turnsWithoutDial;
     }
 
@@ -175,8 +177,12 @@ protected:
             m_harness.window().resize({1600, 1000});
             break;
         case Interruption::KMagicCrop:
-            // Its fill starts at once, on a canvas that the work's end must leave alone.
+            // The switch waits for the save's end: leaving a tool may take
+            // its changes back under the save's worker.
             m_controller->toolSwitching().onToolButton(PhotoEditorMenuType::KMagicCrop);
+            if (m_busy()) {
+                EXPECT_NE(m_controller->editor()->getActiveMenu(), PhotoEditorMenuType::KMagicCrop);
+            }
             break;
         case Interruption::KClose:
             break;
@@ -204,6 +210,8 @@ protected:
     int m_turns = 0;
     int m_turnsWithoutDial = 0;
     std::set<int> m_shown;
+    /// The numbers in the order they were shown.
+    std::vector<int> m_sequence;
 };
 
 /// The first half of the Continue rows: opens the photo, paints two steps
@@ -268,6 +276,7 @@ TEST_P(InterruptedWork, NothingHangsAndTheWorkEndsAsItWouldHave)
     ASSERT_NE(m_controller->waitingCursors().progressView(), nullptr) << "the dial shows at once";
     m_turns = m_turnsWithoutDial = 0;
     m_shown.clear();
+    m_sequence.clear();
 
     interrupt(interruption);
     if (interruption == Interruption::KClose) {
@@ -283,12 +292,16 @@ TEST_P(InterruptedWork, NothingHangsAndTheWorkEndsAsItWouldHave)
     ASSERT_TRUE(waitUntil([&] { return !busy(); })) << "the work hung";
     std::printf("%d turns of the main loop while the work ran; the dial showed %zu numbers, up to %d%%\n", m_turns,
                 m_shown.size(), m_shown.empty() ? 0 : *m_shown.rbegin());
-    // Whenever the main loop turned while the work ran, the dial was up. A
-    // tool chosen under it takes the waiting cursors over with its own.
-    if (interruption != Interruption::KMagicCrop) {
+    // Whenever the main loop turned while the work ran, the dial was up.
+    {
         EXPECT_EQ(m_turnsWithoutDial, 0);
         if (work == Work::KOpen || work == Work::KSave) {
             EXPECT_GE(m_shown.size(), 2u) << "the dial's number moved";
+        }
+        if (work == Work::KContinue) {
+            // The tiles read back move it past the first per cent, and never back.
+            EXPECT_GE(m_shown.size(), 3u) << "the dial's number moved";
+            EXPECT_TRUE(std::is_sorted(m_sequence.begin(), m_sequence.end()));
         }
     }
     ASSERT_TRUE(waitUntil([&] { return m_controller->backgroundTasks().busyCount() == 0; }));

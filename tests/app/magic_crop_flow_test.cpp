@@ -6,6 +6,7 @@
 // gives the photo back as it was; a kill in mid-fill resumes with Continue.
 
 #include "app/image_opening.h"
+#include "app/canvas_controls.h"
 #include "app/main_view_controller.h"
 #include "app/open_gl_retouch_view.h"
 #include "app/retouch_app_delegate.h"
@@ -241,6 +242,15 @@ TEST_F(MagicCropFlow, ACropInsideThePhotoKeepsItsPixelsAndAProportionHoldsWhileD
     ASSERT_GT(f.crop_minx, startX + 200);
     ASSERT_LT(f.crop_maxx, startX + original.width - 300);
     shot("magic-crop-2-cropped.png");
+    {
+        // The information panel names the frame's new size.
+        const settings::InfoView2* info = m_controller->canvasControls().infoView();
+        ASSERT_NE(info, nullptr);
+        char size[48];
+        std::snprintf(size, sizeof size, "%dx%d", f.crop_maxx - f.crop_minx + 1, f.crop_maxy - f.crop_miny + 1);
+        EXPECT_EQ(info->firstLabel().text(), size);
+        EXPECT_EQ(info->firstIconView().isHidden(), false) << "with the size icon";
+    }
     const int x0 = f.crop_minx - startX, y0 = f.crop_miny - startY;
     const int w = f.crop_maxx - f.crop_minx + 1, h = f.crop_maxy - f.crop_miny + 1;
     apply();
@@ -338,6 +348,14 @@ TEST_F(MagicCropFlow, StraighteningAndEnlargingGiveAnOpaquePictureThatContinuesI
     EXPECT_GT(std::fabs(angle), 1.0) << "the photo turned";
     EXPECT_LT(std::fabs(angle), 20.0);
     shot("magic-crop-6-straightened.png");
+    {
+        // The panel shows the angle, rounded, while the photo turns.
+        const settings::InfoView2* info = m_controller->canvasControls().infoView();
+        ASSERT_NE(info, nullptr);
+        char degrees[32];
+        std::snprintf(degrees, sizeof degrees, "%ld\u00B0", std::lround(static_cast<float>(angle)));
+        EXPECT_EQ(info->firstLabel().text(), degrees);
+    }
 
     // The left edge beyond the photo, and the top.
     f = frame();

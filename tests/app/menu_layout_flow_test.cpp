@@ -23,6 +23,7 @@
 #include "platform/harness.h"
 #include "platform/ui/window.h"
 #include "support/environment.h"
+#include "support/menu_flow.h"
 #include "support/run_until.h"
 
 #include <gtest/gtest.h>
@@ -102,18 +103,9 @@ bool meet(const Shown& a, const Shown& b)
     return a.x0 + ma < b.x1 - mb && b.x0 + mb < a.x1 - ma && a.y0 + ma < b.y1 - mb && b.y0 + mb < a.y1 - ma;
 }
 
-class MenuLayout : public ::testing::TestWithParam<WindowCase> {
+class MenuLayout : public ::testing::TestWithParam<WindowCase>, public support::MenuFlow {
 protected:
-    [[nodiscard]] ui::Point toWindow(float x, float y) const
-    {
-        const double scale = m_controller->retouchView()->display().getScale();
-        return m_controller->retouchView()->convertToWindow({x / scale, y / scale});
-    }
-    [[nodiscard]] ui::Point centreOf(const GLSimpleElement* e) const
-    {
-        const GLVec2 p = e->getScreenPosition() + e->getScaledSize() * 0.5f;
-        return toWindow(p.x, p.y);
-    }
+    void TearDown() override { quit(); }
 
     /// The controls shown now, in window points. Controls that cover the
     /// whole window catch touches on the canvas and are left out, and so
@@ -226,9 +218,6 @@ protected:
         m_harness.saveScreenshot(dir / name);
     }
 
-    platform::Harness m_harness;
-    app::MainViewController* m_controller = nullptr;
-    ui::Window* m_window = nullptr;
     int m_checked = 0;
 };
 
@@ -237,17 +226,8 @@ TEST_P(MenuLayout, EveryMenuOfEveryToolFitsTheWindowWithoutOverlaps)
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
     const WindowCase& param = GetParam();
-    app::RetouchAppDelegate delegate;
-    platform::LaunchOptions options;
-    options.device = param.device;
-    options.file = (samples / "photos" / "river_boats.jpg").string();
-    ASSERT_TRUE(delegate.didFinishLaunching(options, param.scale));
-    m_controller = app::MainViewController::controller();
-    ASSERT_NE(m_controller, nullptr);
-    m_window = delegate.window();
-    m_window->resize(param.window);
-    support::runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
-    m_harness.settle();
+    ASSERT_NO_FATAL_FAILURE(
+        launch(samples / "photos" / "river_boats.jpg", {param.device, param.scale, param.window}));
 
     for (const char* tool : kTools) {
         openTool(tool);
@@ -287,7 +267,6 @@ TEST_P(MenuLayout, EveryMenuOfEveryToolFitsTheWindowWithoutOverlaps)
         }
     }
     EXPECT_GT(m_checked, 16);
-    delegate.applicationWillTerminate();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -36,6 +36,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -232,6 +233,13 @@ TEST_F(MoveMeFlow, APersonIsLiftedMovedScaledTurnedFlippedDuplicatedSavedAndMerg
     m_harness.advance(0.5);
     const double widthAfter = editor->performAction(A::KGetObjectWidth, 0, 0);
     EXPECT_GT(widthAfter, widthBefore * 1.1) << "the corner handle scales the object";
+    {
+        // The information panel shows the object's new size.
+        char size[48];
+        std::snprintf(size, sizeof size, "%dx%d", static_cast<int>(widthAfter),
+                      static_cast<int>(editor->performAction(A::KGetObjectHeight, 0, 0)));
+        EXPECT_EQ(m_controller->canvasControls().infoView()->firstLabel().text(), size);
+    }
     shot("moveme-flow-6-scaled.png");
 
     // Turn on the right edge's handle.

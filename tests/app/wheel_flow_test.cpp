@@ -13,63 +13,32 @@
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/photo_editor_tool.h"
 #include "platform/harness.h"
+#include "platform/localization.h"
+#include "settings/settings.h"
 #include "platform/ui/window.h"
 #include "support/app_driver.h"
 #include "support/environment.h"
+#include "support/menu_flow.h"
 #include "support/run_until.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
 
 namespace {
 
-class WheelFlow : public ::testing::Test {
+class WheelFlow : public ::testing::Test, public support::MenuFlow {
 protected:
     void launch(const std::filesystem::path& samples)
     {
-        platform::LaunchOptions options;
-        options.file = (samples / "photos" / "river_boats.jpg").string();
-        ASSERT_TRUE(m_delegate.didFinishLaunching(options, 1.0));
-        m_controller = app::MainViewController::controller();
-        ASSERT_NE(m_controller, nullptr);
-        m_window = m_delegate.window();
-        m_window->resize({1280, 800});
-        support::runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
-        m_harness.settle();
-        m_driver.emplace(m_harness, *m_controller);
+        ASSERT_NO_FATAL_FAILURE(MenuFlow::launch(samples / "photos" / "river_boats.jpg"));
     }
-    void TearDown() override
-    {
-        if (m_controller)
-            m_delegate.applicationWillTerminate();
-    }
+    void TearDown() override { quit(); }
 
-    [[nodiscard]] MainMenu* ring() const { return m_driver->mainMenu()->getToolRing(); }
     [[nodiscard]] float angleOf(const GLRadialMenu* menu, const char* name) const
     {
         const GLLock::Scope gl;
         return menu->getItemAngle(menu->indexOf(menu->findElement(name))).angle;
     }
-    [[nodiscard]] bool inWindow(const GLSimpleElement* e) const
-    {
-        const ui::Point c = m_driver->centreOf(e);
-        return c.x > 0 && c.y > 0 && c.x < m_window->size().width && c.y < m_window->size().height;
-    }
-    /// A point of the open main ring's disc between its items.
-    [[nodiscard]] ui::Point onTheRing() const
-    {
-        const GLVec2 c = ring()->getCentre();
-        const float r = ring()->getRadiusValue();
-        return m_driver->toWindow(c.x - r * 0.55f, c.y + r * 0.55f);
-    }
-    [[nodiscard]] int zoom() const { return m_controller->editor()->getImageScale(); }
-
-    platform::Harness m_harness;
-    app::RetouchAppDelegate m_delegate;
-    app::MainViewController* m_controller = nullptr;
-    ui::Window* m_window = nullptr;
-    std::optional<support::AppDriver> m_driver;
 };
 
 TEST_F(WheelFlow, ANotchTurnsTheMainRingAStepItsEndStopsItAndElsewhereThePhotoZooms)
@@ -78,7 +47,7 @@ TEST_F(WheelFlow, ANotchTurnsTheMainRingAStepItsEndStopsItAndElsewhereThePhotoZo
     BRELVO_REQUIRE_SAMPLES(samples);
     ASSERT_NO_FATAL_FAILURE(launch(samples));
     const int fitted = zoom();
-    m_harness.tap(m_driver->centreOf(m_driver->mainMenu()->getMainButton()));
+    m_harness.tap(centreOf(mainMenu()->getMainButton()));
     m_harness.advance(0.6);
     ASSERT_TRUE(ring()->isOpened());
     const float step = ring()->getAngleStep();
@@ -113,7 +82,7 @@ TEST_F(WheelFlow, ANotchTurnsTheMainRingAStepItsEndStopsItAndElsewhereThePhotoZo
 
     // The last tool, turned in by the wheel, opens with a click.
     ASSERT_TRUE(inWindow(frames));
-    m_harness.tap(m_driver->centreOf(frames));
+    m_harness.tap(centreOf(frames));
     support::runUntil(m_harness, [&] { return m_controller->backgroundTasks().busyCount() == 0; });
     EXPECT_EQ(m_controller->editor()->getActiveMenu(), PhotoEditorMenuType::KFrames);
 }
@@ -125,24 +94,14 @@ TEST_F(WheelFlow, ANotchBringsTheNextFilterOfTheStripToItsMiddleAndTheStripGoesR
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
     ASSERT_NO_FATAL_FAILURE(launch(samples));
-    m_harness.tap(m_driver->centreOf(m_driver->mainMenu()->getMainButton()));
-    m_harness.advance(0.6);
-    GLSimpleElement* filters = ring()->findElement("Filters");
-    for (int notch = 0; notch < 6 && !inWindow(filters); ++notch) {
-        m_harness.wheel(onTheRing(), -1);
-        m_harness.advance(1.0);
-    }
-    ASSERT_TRUE(inWindow(filters));
-    m_harness.tap(m_driver->centreOf(filters));
-    support::runUntil(m_harness, [&] { return m_controller->backgroundTasks().busyCount() == 0; });
-    m_harness.settle();
+    ASSERT_NO_FATAL_FAILURE(chooseTool("Filters"));
     ASSERT_EQ(m_controller->editor()->getActiveMenu(), PhotoEditorMenuType::KFilters);
     auto* menu = dynamic_cast<FiltersPhotoEditorGLMenu*>(PhotoEditorImpl::sharedInstance()->getCurrentTool()->getGLMenu());
     ASSERT_NE(menu, nullptr);
     GLCategoryMenu* strip = menu->categoryMenu();
     ASSERT_NE(strip, nullptr);
     if (!strip->isOpened()) {
-        m_harness.tap(m_driver->centreOf(menu->categoryButton()));
+        m_harness.tap(centreOf(menu->categoryButton()));
         m_harness.advance(1.0);
     }
     ASSERT_TRUE(strip->isOpened());
@@ -150,7 +109,7 @@ TEST_F(WheelFlow, ANotchBringsTheNextFilterOfTheStripToItsMiddleAndTheStripGoesR
     const int count = strip->getSelectableCount();
     ASSERT_GT(count, 3);
     const int first = strip->nearestItemIndex();
-    const auto onTheStrip = [&] { return m_driver->centreOf(strip->getElement(strip->nearestItemIndex())); };
+    const auto onTheStrip = [&] { return centreOf(strip->getElement(strip->nearestItemIndex())); };
     const auto centred = [&] {
         const GLLock::Scope gl;
         return strip->nearestItemIndex() % count;
@@ -168,6 +127,16 @@ TEST_F(WheelFlow, ANotchBringsTheNextFilterOfTheStripToItsMiddleAndTheStripGoesR
     m_harness.advance(3.0);
     EXPECT_EQ(centred(), (first + count - 2) % count) << "three notches back, round past the first filter";
     EXPECT_EQ(zoom(), zoomed);
+
+    // A click on the filter in the middle: the information panel names it,
+    // and the tool will open on it again.
+    const int chosen = centred();
+    m_harness.tap(onTheStrip());
+    m_harness.advance(0.5);
+    EXPECT_EQ(m_controller->canvasControls().infoView()->firstLabel().text(),
+              platform::localized(app::ToolCaptions::getFilterName(chosen)));
+    EXPECT_EQ(Settings::sharedSettings().selectedFilter(), chosen);
+    support::saveTestPicture(m_harness, "wheel-filter-named.png");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "browse/albums_view_controller.h"
 #include "browse/documents_view_controller.h"
 #include "browse/image_picker.h"
+#include "browse/preview_loading.h"
 #include "browse/preview_view_controller.h"
 #include "imageio/image_provider.h"
 #include "opengl/photoeditor/photo_editor.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 
 #include <fstream>
 #include <map>
@@ -93,16 +95,47 @@ bool thumbnailsArrived(const std::vector<browse::PreviewImage*>& tiles)
     return !tiles.empty();
 }
 
+/// The bar's buttons stand inside it, clear of the window's edges, of the
+/// bar's top and of its line, and clear of each other.
+void expectButtonsClearOfTheEdges(browse::BrowseHeader& header)
+{
+    header.layoutIfNeeded();
+    std::vector<ui::Rect> frames;
+    for (ui::View* button : std::initializer_list<ui::View*>{header.backButton(), header.otherFileButton(),
+                                                             header.doneButton(), &header.closeButton()})
+        if (button && !button->isHidden())
+            frames.push_back(button->frame());
+    const double width = header.bounds().width;
+    const double bar = header.height() - 1;
+    std::sort(frames.begin(), frames.end(), [](const ui::Rect& a, const ui::Rect& b) { return a.x < b.x; });
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const ui::Rect& f = frames[i];
+        EXPECT_GE(f.x, 4);
+        EXPECT_LE(f.right(), width - 4);
+        EXPECT_GE(f.y, 4);
+        EXPECT_LE(f.bottom(), bar - 4);
+        if (i > 0) {
+            EXPECT_GE(f.x - frames[i - 1].right(), 4) << "apart";
+        }
+    }
+}
+
 /// The application started on the profile of the parameter over a library
 /// and a documents folder that hold the samples, damaged files included.
 class BrowseFlow : public ::testing::TestWithParam<platform::DeviceProfile> {
 protected:
-    void launch(const fs::path& samples)
+    /// `empty`: the pictures and documents folders are there and hold nothing.
+    void launch(const fs::path& samples, bool empty = false)
     {
         m_home.emplace();
         m_pictures = platform::picturesFolder();
         m_documents = platform::privateFolderPath(platform::PrivateFolder::KData) / "Documents";
-        fillLibrary(samples, m_pictures, m_documents);
+        if (empty) {
+            fs::create_directories(m_pictures);
+            fs::create_directories(m_documents);
+        } else {
+            fillLibrary(samples, m_pictures, m_documents);
+        }
         m_picturesBefore = support::snapshot(m_pictures);
         m_documentsBefore = support::snapshot(m_documents);
         settings::forgetBundleImages();
@@ -146,15 +179,6 @@ protected:
             m_harness->wheel(centreInWindow(albums.tableView()), -10);
             m_harness->settle();
         }
-        return nullptr;
-    }
-
-    /// The all-photos tile of the album list.
-    static browse::AllAlbumsView* allPhotosTile(browse::AlbumsViewController& albums)
-    {
-        for (browse::AlbumView* tile : albums.visibleTiles())
-            if (tile->isAllPhotosTile())
-                return static_cast<browse::AllAlbumsView*>(tile);
         return nullptr;
     }
 
@@ -380,6 +404,7 @@ TEST_P(BrowseFlow, MultiSelectCollectsEachPhotoAndDocumentOnceAndDoneOpensTheLas
     auto* grid = topScreen<browse::PreviewMultiselectViewController>(opening.imagePicker());
     ASSERT_NE(grid, nullptr);
     ASSERT_NE(grid->header().doneButton(), nullptr);
+    expectButtonsClearOfTheEdges(grid->header());
     EXPECT_LE(grid->tableView().frame().right(), list->frame().x + 0.5);
     support::runUntil(harness, [&] { return thumbnailsArrived(grid->visibleTiles()); });
     browse::PreviewImage* river = nullptr;
@@ -428,64 +453,58 @@ TEST_P(BrowseFlow, MultiSelectCollectsEachPhotoAndDocumentOnceAndDoneOpensTheLas
     expectFilesAsTheyWere();
 }
 
-TEST_P(BrowseFlow, TheAllPhotosTileGathersEveryAlbumsPhotosAndOneOfThemOpens)
+TEST_P(BrowseFlow, TheAlbumListHoldsNoAllPhotosTileAndTheAllPhotosGridGathersEveryAlbumsPhotos)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
     ASSERT_NO_FATAL_FAILURE(launch(samples));
     auto [harness, controller, opening, profile] = started();
-    const bool tablet = GetParam() != platform::DeviceProfile::KPhone;
 
     opening.LoadImageFromGallery();
     harness.settle();
     browse::AlbumsViewController* albums = albumListOnTop(opening);
     ASSERT_NE(albums, nullptr);
-    // The saved photos, then all photos, then the other albums by name.
-    ASSERT_GE(albums->entries().size(), 3u);
-    EXPECT_EQ(albums->entries()[0]->type, platform::AlbumType::KSavedPhotos);
-    EXPECT_FALSE(albums->entries()[1].has_value()) << "the all-photos marker";
-    EXPECT_EQ(albums->entries()[2]->name, "orientation");
-    EXPECT_EQ(albums->entries().size(), albums->assetGroups().size() + 1);
+    // The saved photos, then the other albums by name, and nothing for all
+    // photos anywhere down the list.
+    // A copy: the list goes with the screens once a photo opens.
+    const std::vector<platform::Album> groups = albums->assetGroups();
+    ASSERT_GE(groups.size(), 3u);
+    EXPECT_EQ(groups[0].type, platform::AlbumType::KSavedPhotos);
+    EXPECT_EQ(groups[1].name, "orientation");
+    ASSERT_NE(albums->visibleTiles().size(), 1u);
+    ASSERT_TRUE(albums->visibleTiles()[1]->album());
+    EXPECT_EQ(albums->visibleTiles()[1]->album()->name, "orientation");
+    std::set<std::string> seen;
+    for (int page = 0; page < 6; ++page) {
+        for (browse::AlbumView* tile : albums->visibleTiles()) {
+            EXPECT_FALSE(tile->isAllPhotosTile());
+            if (tile->album())
+                seen.insert(tile->album()->name);
+        }
+        harness.wheel(centreInWindow(albums->tableView()), -3);
+        harness.settle();
+    }
+    EXPECT_EQ(seen.size(), groups.size()) << "every album has its tile, and only albums";
 
-    browse::AllAlbumsView* all = allPhotosTile(*albums);
-    ASSERT_NE(all, nullptr);
-    EXPECT_EQ(all, albums->visibleTiles()[1]);
-    EXPECT_EQ(all->nameLabel().text(), "All Photos");
-    EXPECT_EQ(all->countLabel(), nullptr) << "no count";
-    EXPECT_EQ(all->bounds().width, all->bounds().height) << "a square as high as the row";
-    EXPECT_EQ(all->bounds().height, tablet ? 220 : 150);
-    // The poster is the saved photos' newest file, here a damaged one: the
-    // two frames stand without a picture.
-    support::runUntil(harness, [&] { return !all->isWaitingForPoster(); });
-    ASSERT_NE(all->posterView(), nullptr);
-    EXPECT_TRUE(all->posterView()->image().isNull());
-    ASSERT_NE(all->backPosterView(), nullptr) << "the saved photos hold more than one photo";
-    EXPECT_EQ(all->posterView()->frame().size(), ui::Size(tablet ? 84 : 60, tablet ? 84 : 60))
-        << "the frame picture's own size";
-    const ui::Rect front = all->posterView()->frame();
-    const ui::Rect back = all->backPosterView()->frame();
-    EXPECT_EQ(back.x - front.x, 18);
-    EXPECT_EQ(front.y - back.y, 18);
-    const ui::Rect folder = all->folderView().bounds();
-    for (const ui::Rect& copy : {front, back})
-        EXPECT_TRUE(copy.x >= folder.x && copy.y >= folder.y && copy.right() <= folder.right() &&
-                    copy.bottom() <= folder.bottom())
-            << "both copies lie on the folder";
-    harness.saveScreenshot(fs::path(::testing::TempDir()) / ("browse-all-photos-tile-" + profile + ".png"));
-
-    // Every album's photos in one grid, album after album.
-    harness.tap(centreInWindow(*all));
+    // The all-photos grid, as the all-photos tile opens it: every album's
+    // photos in one grid, album after album. The list's posters not loaded
+    // yet are dropped as it goes, and the grid's own thumbnails still come.
+    albums->selectedAlbumWithGroup(nullptr);
+    for (browse::AlbumView* tile : albums->visibleTiles())
+        EXPECT_FALSE(tile->isWaitingForPoster());
     harness.settle();
     browse::PreviewViewController* grid = topScreen<browse::PreviewViewController>(opening.imagePicker());
     ASSERT_NE(grid, nullptr);
     ASSERT_TRUE(grid->showsAllAlbums());
     EXPECT_EQ(grid->title(), "All Photos");
+    expectButtonsClearOfTheEdges(grid->header());
     std::size_t total = 0;
-    for (const platform::Album& album : albums->assetGroups())
+    for (const platform::Album& album : groups)
         total += static_cast<std::size_t>(album.assetCount);
     EXPECT_EQ(grid->assets().size(), total);
     EXPECT_EQ(grid->assets().front().path.parent_path(), m_pictures) << "the saved photos first";
     support::runUntil(harness, [&] { return thumbnailsArrived(grid->visibleTiles()); });
+    EXPECT_TRUE(thumbnailsArrived(grid->visibleTiles()));
     harness.saveScreenshot(fs::path(::testing::TempDir()) / ("browse-all-photos-grid-" + profile + ".png"));
 
     // The wheel scrolls to its top, where the saved photos are; one opens.
@@ -502,18 +521,136 @@ TEST_P(BrowseFlow, TheAllPhotosTileGathersEveryAlbumsPhotosAndOneOfThemOpens)
     EXPECT_EQ(opening.imageProvider()->sourcePath().filename(), "river_boats.jpg");
     EXPECT_EQ(opening.imagePicker(), nullptr);
 
-    // The next gallery comes back to all photos, at the row left.
+    // All photos is no album to come back to: the next gallery opens on the
+    // last album of the list.
+    const std::string last = groups.back().name;
     opening.LoadImageFromGallery();
     harness.settle();
     grid = topScreen<browse::PreviewViewController>(opening.imagePicker());
     ASSERT_NE(grid, nullptr);
-    EXPECT_TRUE(grid->showsAllAlbums());
-    EXPECT_NE(tileNamed(*grid, "river_boats.jpg"), nullptr) << "the row of the photo opened";
+    EXPECT_FALSE(grid->showsAllAlbums());
+    EXPECT_EQ(grid->album().name, last);
     harness.key(ui::Key::KEscape);
     harness.settle();
 
     m_delegate->applicationWillTerminate();
     expectFilesAsTheyWere();
+}
+
+TEST_P(BrowseFlow, ARowWithTheAllPhotosMarkerShowsTheAllPhotosTileWhichChoosesNoAlbum)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launch(samples));
+    const bool tablet = GetParam() != platform::DeviceProfile::KPhone;
+
+    /// Records what the tiles ask of the list; only the first tap counts.
+    struct Recorder final : browse::AlbumSelectedDelegate {
+        bool onAlbumSelected() override { return taps++ == 0; }
+        void selectedAlbumWithGroup(const platform::Album* album) override { chosen.push_back(album); }
+        void selectedAlbumItunes() override { ++documents; }
+        int taps = 0;
+        int documents = 0;
+        std::vector<const platform::Album*> chosen;
+    } recorder;
+
+    const platform::PhotoLibrary library;
+    const std::vector<platform::Album> groups = library.albums();
+    ASSERT_GE(groups.size(), 2u);
+    ASSERT_EQ(groups.front().type, platform::AlbumType::KSavedPhotos);
+    browse::AlbumRowLayout row;
+    row.maxCount = 4;
+    row.width = tablet ? 1024 : 568;
+    row.tablet = tablet;
+    row.height = tablet ? 220 : 150;
+    browse::AlbumsViewCell cell(true);
+    cell.setGroups({groups[0], std::nullopt}, row, groups, library, &recorder);
+
+    // The saved photos, all photos, then the documents tile in a row not full.
+    ASSERT_EQ(cell.tiles().size(), 3u);
+    EXPECT_FALSE(cell.tiles()[0]->isAllPhotosTile());
+    EXPECT_TRUE(cell.tiles()[2]->isDocumentsTile());
+    ASSERT_TRUE(cell.tiles()[1]->isAllPhotosTile());
+    auto& all = static_cast<browse::AllAlbumsView&>(*cell.tiles()[1]);
+    EXPECT_EQ(all.allGroups().size(), groups.size());
+    EXPECT_EQ(all.nameLabel().text(), "All Photos");
+    EXPECT_EQ(all.countLabel(), nullptr) << "no count";
+    EXPECT_EQ(all.bounds().width, all.bounds().height) << "a square as high as the row";
+    EXPECT_EQ(all.bounds().height, row.height);
+    EXPECT_GT(all.frame().x, cell.tiles()[0]->frame().right()) << "in the second place";
+
+    // Two framed copies at the frame picture's own size, the back one
+    // above and to the right, both on the folder.
+    ASSERT_NE(all.posterView(), nullptr);
+    ASSERT_NE(all.backPosterView(), nullptr) << "the saved photos hold more than one photo";
+    EXPECT_EQ(all.posterView()->frame().size(), ui::Size(tablet ? 84 : 60, tablet ? 84 : 60));
+    const ui::Rect front = all.posterView()->frame();
+    const ui::Rect back = all.backPosterView()->frame();
+    EXPECT_EQ(back.x - front.x, 18);
+    EXPECT_EQ(front.y - back.y, 18);
+    const ui::Rect folder = all.folderView().bounds();
+    for (const ui::Rect& copy : {front, back})
+        EXPECT_TRUE(copy.x >= folder.x && copy.y >= folder.y && copy.right() <= folder.right() &&
+                    copy.bottom() <= folder.bottom())
+            << "both copies lie on the folder";
+
+    // Its choice names no album, and a second tap is refused.
+    all.albumSelected();
+    all.albumSelected();
+    m_harness->advance(1.0);
+    EXPECT_EQ(recorder.chosen, std::vector<const platform::Album*>{nullptr});
+    EXPECT_TRUE(all.isHighlighted());
+
+    // An album with a single photo has one framed copy only.
+    const auto single = std::find_if(groups.begin(), groups.end(), [](const platform::Album& a) { return a.assetCount == 1; });
+    if (single != groups.end()) {
+        browse::AlbumsViewCell lone;
+        lone.setGroups({std::nullopt}, row, {*single}, library, &recorder);
+        ASSERT_EQ(lone.tiles().size(), 1u);
+        EXPECT_EQ(static_cast<browse::AllAlbumsView&>(*lone.tiles()[0]).backPosterView(), nullptr);
+    }
+    m_delegate->applicationWillTerminate();
+}
+
+TEST_P(BrowseFlow, AnEmptyLibrarySaysSoAndStillOffersTheFileDialogAndClose)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launch(samples, true));
+    auto [harness, controller, opening, profile] = started();
+
+    opening.LoadImageFromGallery();
+    harness.settle();
+    auto* albums = topScreen<browse::AlbumsViewController>(opening.imagePicker());
+    ASSERT_NE(albums, nullptr);
+    EXPECT_TRUE(albums->assetGroups().empty());
+    EXPECT_EQ(albums->documentsManager(), nullptr);
+    EXPECT_EQ(albums->tableView().numberOfRows(0), 0);
+    EXPECT_TRUE(albums->visibleTiles().empty());
+    // The list says why it is empty and where to go instead.
+    ASSERT_FALSE(albums->emptyNotice().isHidden());
+    EXPECT_NE(harness.findText(albums->emptyNotice().text()), nullptr);
+    const ui::Rect notice = albums->emptyNotice().convert(albums->emptyNotice().bounds(), nullptr);
+    const ui::Rect window = albums->view().window()->rootView().bounds();
+    EXPECT_TRUE(notice.x >= 0 && notice.right() <= window.right()) << "the notice lies in the window";
+    ASSERT_NE(albums->header().otherFileButton(), nullptr) << "the file dialog is on offer";
+    EXPECT_FALSE(albums->header().otherFileButton()->isHidden());
+    expectButtonsClearOfTheEdges(albums->header());
+    harness.saveScreenshot(fs::path(::testing::TempDir()) / ("browse-albums-empty-" + profile + ".png"));
+
+    // A photo saved meanwhile fills the list, and the notice goes.
+    fs::copy_file(samples / "photos" / "river_boats.jpg", m_pictures / "river_boats.jpg");
+    m_delegate->applicationDidBecomeActive();
+    harness.settle();
+    EXPECT_EQ(albums->assetGroups().size(), 1u);
+    EXPECT_TRUE(albums->emptyNotice().isHidden());
+    EXPECT_EQ(albums->visibleTiles().size(), 1u);
+
+    // The close button still ends browsing.
+    harness.tap(centreInWindow(albums->header().closeButton()));
+    harness.settle();
+    EXPECT_EQ(opening.imagePicker(), nullptr);
+    m_delegate->applicationWillTerminate();
 }
 
 TEST_P(BrowseFlow, MultiSelectTakesShiftClickCtrlClickCtrlAEnterAndEscape)
@@ -575,12 +712,11 @@ TEST_P(BrowseFlow, MultiSelectTakesShiftClickCtrlClickCtrlAEnterAndEscape)
     EXPECT_EQ(list->items().size(), grid->assets().size());
     EXPECT_EQ(opening.imageProvider(), nullptr) << "choosing opens nothing";
 
-    // All photos in multi-select: Ctrl+A takes the rest of the library.
+    // All photos in multi-select, as its tile opens it: Ctrl+A takes the
+    // rest of the library.
     harness.tap(centreInWindow(*grid->header().backButton()));
     harness.settle();
-    browse::AllAlbumsView* all = allPhotosTile(*albums);
-    ASSERT_NE(all, nullptr);
-    harness.tap(centreInWindow(*all));
+    albums->selectedAlbumWithGroup(nullptr);
     harness.settle();
     grid = topScreen<browse::PreviewMultiselectViewController>(opening.imagePicker());
     ASSERT_NE(grid, nullptr);
@@ -633,9 +769,7 @@ TEST_P(BrowseFlow, BackFromBeingMinimisedTheScreenInFrontReadsTheLibraryAgain)
     EXPECT_TRUE(albumNamed(*albums, "new"));
 
     // The all-photos grid gathers the albums again.
-    browse::AllAlbumsView* all = allPhotosTile(*albums);
-    ASSERT_NE(all, nullptr);
-    harness.tap(centreInWindow(*all));
+    albums->selectedAlbumWithGroup(nullptr);
     harness.settle();
     browse::PreviewViewController* grid = topScreen<browse::PreviewViewController>(opening.imagePicker());
     ASSERT_NE(grid, nullptr);
@@ -670,6 +804,26 @@ TEST_P(BrowseFlow, BackFromBeingMinimisedTheScreenInFrontReadsTheLibraryAgain)
     EXPECT_EQ(topScreen<browse::AlbumsViewController>(opening.imagePicker()), albums);
     EXPECT_FALSE(albumNamed(*albums, "new"));
     m_delegate->applicationWillTerminate();
+}
+
+TEST(LibraryPreviews, ARawFileWithoutAPreviewOfItsOwnIsConvertedWholeAndAnUndecodableOneHasNone)
+{
+    BRELVO_REQUIRE_SAMPLES(samples);
+    struct Row {
+        const char* file;
+        bool picture;
+    };
+    // The Canon files carry a preview; the Kodak ones are converted, but
+    // for the one whose sensor data the decoder refuses; a cut file has none.
+    for (const Row& row : {Row{"canon_g2_0304.crw", true}, Row{"kodak_dc120_3917.kdc", true},
+                           Row{"kodak_dc50_0008L.kdc", true}, Row{"kodak_dc120_3912.kdc", false},
+                           Row{"truncated/head.nef", false}}) {
+        const ui::Image preview = browse::makePreview(samples / "raw" / row.file, 150);
+        EXPECT_EQ(!preview.isNull(), row.picture) << row.file;
+        if (!preview.isNull()) {
+            EXPECT_EQ(std::max(preview.pixelSize().width, preview.pixelSize().height), 150) << row.file;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, BrowseFlow,

@@ -1,5 +1,7 @@
 #include "imageio/exif_block.h"
 
+#include "base/log.h"
+
 #include "exif_fixtures.h"
 #include "generated_files.h"
 #include "support/environment.h"
@@ -7,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 #include <fstream>
 
 #include <libexif/exif-content.h>
@@ -128,6 +132,12 @@ TEST(ExifBlock, MissingDataIsNoError)
     const auto path = folder.path() / "plain.jpg";
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(plain.data()), std::streamsize(plain.size()));
 
+    // Opening and saving such a photo is no fault and says nothing.
+    std::vector<std::string> said;
+    base::setLogSink([&said](base::LogLevel level, std::string_view text) {
+        if (level >= base::LogLevel::KInfo)
+            said.emplace_back(text);
+    });
     ExifBlock fromFile;
     fromFile.loadFromFile(path);
     EXPECT_FALSE(fromFile.hasSource());
@@ -136,6 +146,8 @@ TEST(ExifBlock, MissingDataIsNoError)
     EXPECT_EQ(fromFile.getLensType(), "-");
     fromFile.updateForSave(10, 10);
     EXPECT_TRUE(fromFile.saveToJpegHeader().empty());
+    base::setLogSink({});
+    EXPECT_TRUE(said.empty()) << said.front();
 
     // Bytes without EXIF data give an empty source that still takes the save's entries.
     ExifBlock fromBytes;

@@ -335,7 +335,7 @@ TEST(TabletPanel, ATouchBesideTheButtonsClosesTheListFirstAndThenTheSettings)
     EXPECT_EQ(owner.menusBack, 1);
 }
 
-TEST(TabletPanel, SwitchingTheHistoryHidesAndShowsClearHistory)
+TEST(TabletPanel, EachCardFitsWhatItHoldsAndSwitchingTheHistoryHidesAndShowsClearHistory)
 {
     platform::Harness harness;
     ui::Window& window = harness.makeWindow(kWindow);
@@ -343,6 +343,16 @@ TEST(TabletPanel, SwitchingTheHistoryHidesAndShowsClearHistory)
     auto container = ui::make<SettingsViewContainer_2>(window.rootView().bounds(), &owner);
     window.rootView().addSubview(container);
     SettingsView_2* panel = container->tabletPanel();
+    // Each card ends a margin below what it holds: the Clear History bar, or
+    // the buttons while the history is off.
+    const ui::Rect card = panel->panelFrame();
+    const double barBottom = card.y + panel->clearHistoryButton().frame().bottom();
+    EXPECT_GE(card.bottom() - barBottom, 12);
+    EXPECT_LE(card.bottom() - barBottom, 32);
+    const double buttonsBottom = panel->strip().frame().y + panel->strip().optionButton(0)->frame().bottom();
+    EXPECT_GE(panel->shortPanelFrame().bottom() - buttonsBottom, 12);
+    EXPECT_LE(panel->shortPanelFrame().bottom() - buttonsBottom, 40);
+
     panel->strip().settingsButtonPressed(4);
     ASSERT_NE(CustomAlert::topmost(), nullptr);
     CustomAlert::topmost()->handleKey(false);

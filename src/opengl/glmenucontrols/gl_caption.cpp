@@ -6,6 +6,7 @@
 #include "opengl/glutils/my_gl_draw.h"
 #include "opengl/photoeditor/photo_editor_user_interface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -14,6 +15,23 @@ namespace {
 int32_t fixed(float v) { return static_cast<int32_t>(v * 65536.0f); }
 
 double degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
+
+// The direction from `centre` to `point` in degrees, y down.
+double directionFrom(GLVec2 centre, GLVec2 point)
+{
+    double angle = degrees(std::atan((point.y - centre.y) / (centre.x - point.x)));
+    if (centre.x - point.x < 0)
+        angle += 180;
+    return angle;
+}
+
+// A turn by `angle` degrees about `pivot`.
+Matrix4 turnAbout(GLVec2 pivot, double angle)
+{
+    Matrix4 m = matrixTranslation(-pivot.x, -pivot.y, 0);
+    m = matrixMultiply(m, matrixRotationZ(static_cast<float>(angle * std::numbers::pi / 180)));
+    return matrixMultiply(m, matrixTranslation(pivot.x, pivot.y, 0));
+}
 
 } // namespace
 
@@ -68,30 +86,50 @@ void GLCaption::drawTexts(int alpha, bool clampToEdge)
     }
 }
 
+std::optional<GLVec2> GLCaption::menuCentre() const
+{
+    return getParent() ? getParent()->radialCentre() : std::nullopt;
+}
+
+std::optional<Matrix4> GLCaption::turn() const
+{
+    const auto centre = menuCentre();
+    if (!followsRadialMenu || !centre)
+        return followsRadialMenu ? std::nullopt : std::optional(matrixIdentity());
+    return turnAbout(getScaledSize() * 0.5f, directionFrom(*centre, getScreenPosition()) + 90);
+}
+
+std::array<GLVec2, 4> GLCaption::drawnCorners() const
+{
+    const GLVec2 p = getScreenPosition();
+    const auto m = turn();
+    if (!m)
+        return {p, p, p, p};
+    GLVec2 size{};
+    for (const GLElementTexture& t : textures()) {
+        size.x = std::max(size.x, t.drawSize.x);
+        size.y = std::max(size.y, t.drawSize.y);
+    }
+    const Matrix4 placed = matrixMultiply(*m, matrixTranslation(p.x, p.y, 0));
+    std::array<GLVec2, 4> corners{GLVec2{0, 0}, GLVec2{size.x, 0}, size, GLVec2{0, size.y}};
+    for (GLVec2& c : corners) {
+        const Point3 q = matrixTransformPoint({c.x, c.y, 0}, placed);
+        c = {q.x, q.y};
+    }
+    return corners;
+}
+
 void GLCaption::draw()
 {
     clearChanged();
-    bool pushed = false;
-    if (followsRadialMenu) {
-        const auto centre = getParent() ? getParent()->radialCentre() : std::nullopt;
-        if (!centre)
-            return;
-        const GLVec2 p = getScreenPosition();
-        double angle = degrees(std::atan((p.y - centre->y) / (centre->x - p.x)));
-        if (centre->x - p.x < 0)
-            angle += 180;
-        angle += 90;
-        const GLVec2 half = getScaledSize() * 0.5f;
-        MyGL::pushMatrix();
-        pushed = true;
-        Matrix4 turn = matrixTranslation(-half.x, -half.y, 0);
-        turn = matrixMultiply(turn, matrixRotationZ(static_cast<float>(angle * std::numbers::pi / 180)));
-        turn = matrixMultiply(turn, matrixTranslation(half.x, half.y, 0));
-        MyGL::loadModelViewMatrix(matrixMultiply(turn, MyGL::getModelViewMatrix()));
-    }
-    drawTexts(fadedAlpha(getAlpha(), getVisibility()), false);
-    if (pushed)
-        MyGL::popMatrix();
+    const auto m = turn();
+    if (!m)
+        return;
+    MyGL::pushMatrix();
+    if (followsRadialMenu)
+        MyGL::loadModelViewMatrix(matrixMultiply(*m, MyGL::getModelViewMatrix()));
+    drawTexts(sharedAlpha(static_cast<float>(fadedAlpha(getAlpha(), getVisibility()))), false);
+    MyGL::popMatrix();
 }
 
 GLRoundedCaption::GLRoundedCaption(
@@ -133,30 +171,27 @@ void GLRoundedCaption::addCircularText(
     }
 }
 
+std::optional<Matrix4> GLRoundedCaption::turn() const
+{
+    const auto centre = menuCentre();
+    if (!followsRadialMenu || !centre)
+        return GLCaption::turn();
+    const GLVec2 c = *centre + getParent()->radialCentreOffset();
+    return turnAbout(m_textCentre, directionFrom(c, getScreenPosition() + m_textCentre));
+}
+
 void GLRoundedCaption::draw()
 {
     clearChanged();
-    bool pushed = false;
+    const auto m = turn();
+    if (!m)
+        return;
+    MyGL::pushMatrix();
     if (followsRadialMenu) {
-        const auto centre = getParent() ? getParent()->radialCentre() : std::nullopt;
-        if (!centre)
-            return;
-        const GLVec2 c = *centre + getParent()->radialCentreOffset();
         const GLVec2 p = getScreenPosition();
-        const GLVec2 t = p + m_textCentre;
-        double angle = degrees(std::atan((t.y - c.y) / (c.x - t.x)));
-        if (c.x - t.x < 0)
-            angle += 180;
-        MyGL::pushMatrix();
-        pushed = true;
-        Matrix4 m = matrixTranslation(-m_textCentre.x, -m_textCentre.y, 0);
-        m = matrixMultiply(m, matrixRotationZ(static_cast<float>(angle * std::numbers::pi / 180)));
-        m = matrixMultiply(m, matrixTranslation(m_textCentre.x, m_textCentre.y, 0));
-        m = matrixMultiply(m, matrixTranslation(p.x, p.y, 0));
-        MyGL::loadModelViewMatrix(m);
+        MyGL::loadModelViewMatrix(matrixMultiply(*m, matrixTranslation(p.x, p.y, 0)));
     }
     const float v = static_cast<float>(getVisibility());
-    drawTexts(static_cast<int>(v / 255.0f * (getAlpha() * v)), true);
-    if (pushed)
-        MyGL::popMatrix();
+    drawTexts(sharedAlpha(v / 255.0f * (getAlpha() * v)), true);
+    MyGL::popMatrix();
 }

@@ -75,6 +75,7 @@ protected:
     void drawTextureFaded(const GLElementTexture& texture);
     [[nodiscard]] bool validIndex(int index) const { return index >= 0 && index < getTextureCount(); }
     std::vector<GLElementTexture>& textures() { return m_textures; }
+    [[nodiscard]] const std::vector<GLElementTexture>& textures() const { return m_textures; }
     void setStateTextureCount(int count) { m_stateTextureCount = count; }
 
 private:

@@ -1,5 +1,6 @@
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 
+#include "opengl/glmenucontrols/gl_caption.h"
 #include "opengl/glmenucontrols/gl_drawable_element.h"
 #include "opengl/glmenucontrols/gl_toolkit_editor.h"
 #include "opengl/glutils/my_gl.h"
@@ -21,6 +22,11 @@ constexpr float kAutoArcSweep = 102.0f;
 constexpr float kAutoArcPerItem = 25.5f;
 // The chain's window reaches this far past each end of the arc.
 constexpr float kWindowMargin = 45.0f;
+// A caption this close past the arc's ends still shows whole (the rings'
+// steps need not divide their arcs exactly); further on it fades out over
+// this share of the item spacing, before its item reaches the window's edge.
+constexpr float kCaptionArcSlack = 0.5f;
+constexpr float kCaptionFadeShare = 0.125f;
 constexpr double kMainMenuDefaultFactor = 1.5;
 // The main ring's separators sit this far inside its background's rim.
 constexpr float kMainSeparatorInset = 2.0f;
@@ -29,6 +35,14 @@ constexpr float kPreviewFadeStep = 0.15f;
 // a circle of this share of its picture.
 constexpr float kPreviewRise = 0.75f;
 constexpr float kPreviewCircle = 0.87f;
+// A category disc reaches this share of an item button past the buttons.
+constexpr float kDiscMarginShare = 0.38f;
+// The names' line runs this share of an item button outside the buttons
+// (14 pixels at 1x). Neighbouring names keep this many degrees apart for
+// each button width of their radius (about 5 degrees at the regular size),
+// the same at 1x and 2x.
+constexpr float kNameGapShare = 14.0f / 96.0f;
+constexpr float kNameSpacingPerButton = 1.64f;
 
 int32_t fixed(float v) { return static_cast<int32_t>(v * 65536.0f); }
 
@@ -124,6 +138,42 @@ bool GLRadialChainMenu::isInsideWindow(const GLRadialAngle& angle) const
     return (s <= x && x < angle.period) || (0.0f <= x && x <= e);
 }
 
+float GLRadialChainMenu::pastArc(const GLRadialAngle& angle) const
+{
+    const GLRadialAngle start = getArcStart();
+    const float period = start.period;
+    const float offset = radial::wrap(angle.angle - start.angle, period);
+    const float sweep = getArcSweep();
+    if (offset <= sweep)
+        return 0.0f;
+    return period > 0.0f ? std::min(offset - sweep, period - offset) : offset - sweep;
+}
+
+bool GLRadialChainMenu::isOnScreen(GLVec2 point) const
+{
+    const GLSimpleElement* root = getRootOwner();
+    if (!root)
+        return true;
+    const GLVec2 origin = root->getScreenPosition();
+    const GLVec2 end = origin + root->getScaledSize();
+    return point.x >= origin.x && point.y >= origin.y && point.x <= end.x && point.y <= end.y;
+}
+
+float GLRadialChainMenu::captionShare(const GLCaption& caption, const GLRadialAngle& angle) const
+{
+    const float past = pastArc(angle) - kCaptionArcSlack;
+    const float fade = itemSpacing() * kCaptionFadeShare;
+    float share = 1.0f;
+    if (past > 0.0f)
+        share = fade > 0.0f ? std::max(0.0f, 1.0f - past / fade) : 0.0f;
+    if (share == 0.0f)
+        return 0.0f;
+    for (const GLVec2& corner : caption.drawnCorners())
+        if (!isOnScreen(corner))
+            return 0.0f;
+    return share;
+}
+
 void GLRadialChainMenu::setItemScaling(double minScale, double maxScale)
 {
     m_itemScaling = true;
@@ -159,7 +209,15 @@ void GLRadialChainMenu::render(double time)
         GLSimpleElement* element = getElement(index);
         if (!element)
             continue;
-        if (isInsideWindow(getItemAngle(index)))
+        const GLRadialAngle angle = getItemAngle(index);
+        if (auto* caption = dynamic_cast<GLCaption*>(element); caption && isInsideWindow(angle)) {
+            caption->setShownShare(captionShare(*caption, angle));
+            if (caption->shownShare() == 0.0f) {
+                caption->clearChanged();
+                continue;
+            }
+        }
+        if (isInsideWindow(angle))
             element->render(time);
         else
             element->clearChanged();
@@ -327,14 +385,7 @@ bool MainMenu::isSeparatorDrawn(int j) const
     const double turn = 2.0 * separator->getAngularOffset() * std::numbers::pi / 180.0;
     const GLVec2 across{static_cast<float>(at.x * std::cos(turn) + at.y * std::sin(turn)),
         static_cast<float>(-at.x * std::sin(turn) + at.y * std::cos(turn))};
-    // The root covers the drawing rectangle: the part of the canvas the window shows.
-    const GLVec2 origin = root->getScreenPosition();
-    const GLVec2 end = origin + root->getScaledSize();
-    const auto shows = [&](GLVec2 p) {
-        p = p + centre;
-        return p.x >= origin.x && p.y >= origin.y && p.x <= end.x && p.y <= end.y;
-    };
-    return shows(at) && shows(across);
+    return isOnScreen(at + centre) && isOnScreen(across + centre);
 }
 
 void MainMenu::onMenuEvent(GLMenuEvent event, double a, double b)
@@ -377,6 +428,39 @@ GLCategoryMenu::GLCategoryMenu(GLSimpleElement* owner, GLElementsManagerIface* m
 {
     setCentreMode(true);
     setEndSnapping(false);
+}
+
+void GLCategoryMenu::fitBackgroundToItems()
+{
+    const GLSimpleElement* first = getElement(0);
+    if (!first)
+        return;
+    const float side = first->getSize().x;
+    setBackgroundRadius(getItemRadius(0) + side * (0.5f + kDiscMarginShare));
+    positionAllItems();
+}
+
+void GLCategoryMenu::addItemNames(const std::vector<std::string>& names)
+{
+    const GLSimpleElement* first = getElement(0);
+    if (!first)
+        return;
+    const int count = std::min(static_cast<int>(names.size()), getElementCount());
+    const float side = first->getSize().x;
+    const float radius = getItemRadius(0) + side * (0.5f + kNameGapShare);
+    const float sweep = itemSpacing() - kNameSpacingPerButton * radius / side;
+    std::vector<GLRadialAngle> angles;
+    for (int i = 0; i < count; ++i)
+        angles.push_back(getItemAngle(i));
+    for (int i = 0; i < count; ++i) {
+        auto* caption = new GLRoundedCaption(
+            "cap", GLSimpleElement::KCentreHorizontally | GLSimpleElement::KCentreVertically, 0, 0, 0, 0);
+        caption->setClockwise(true);
+        caption->addCircularText(names[static_cast<std::size_t>(i)], true, true, radius, sweep);
+        caption->setTooltipEnabled(false);
+        caption->followsRadialMenu = true;
+        addElementAtAngleAndRadius(caption, angles[static_cast<std::size_t>(i)], radius);
+    }
 }
 
 void GLCategoryMenu::onMenuEvent(GLMenuEvent event, double a, double b)

@@ -3,7 +3,10 @@
 #include "opengl/glmenucontrols/gl_radial_menu.h"
 
 #include <optional>
+#include <string>
+#include <vector>
 
+class GLCaption;
 class GLDrawableElement;
 
 /// The small fan of options that opens from a tool's button. With auto arc
@@ -64,6 +67,16 @@ public:
     [[nodiscard]] int nearestItemIndex() const;
     /// Whether an angle lies inside the drawn window.
     [[nodiscard]] bool isInsideWindow(const GLRadialAngle& angle) const;
+    /// Degrees an angle lies past the nearer end of the arc; 0 on the arc.
+    [[nodiscard]] float pastArc(const GLRadialAngle& angle) const;
+    /// Whether a screen point lies in the drawing rectangle (the part of the
+    /// canvas the window shows); true without a root.
+    [[nodiscard]] bool isOnScreen(GLVec2 point) const;
+    /// The share of its look a caption of the chain shows with: a caption
+    /// names the item beside it, so it shows whole on the arc, fades out
+    /// just past the arc's ends (within an eighth of the item spacing), and
+    /// is not drawn while any corner of it lies beyond the window's edge.
+    [[nodiscard]] float captionShare(const GLCaption& caption, const GLRadialAngle& angle) const;
 
 protected:
     /// The turn that brings item `index` to the middle of the arc.
@@ -126,6 +139,13 @@ public:
     void finishTransition(GLMenuTransition kind) override;
     [[nodiscard]] float getOvershoot() override { return 0.0f; }
 
+    /// Fits the background disc to the item buttons: it reaches as far past
+    /// them as the picture does at the regular size (room for the names),
+    /// and the separators stand on its rim against the buttons.
+    void fitBackgroundToItems();
+    /// Lays each name along the arc just outside the item button of the same
+    /// index, reading clockwise and turning with it.
+    void addItemNames(const std::vector<std::string>& names);
     virtual void drawPreview(double time);
     virtual void showPreview(bool animated);
     virtual void hidePreview(bool animated);

@@ -512,7 +512,7 @@ std::optional<GLVec2> GLRadialMenu::radialBackgroundCentre() const
 
 GLVec2 GLRadialMenu::getBackgroundSize() const
 {
-    const float r = m_background.texture != 0 ? static_cast<float>(m_background.width) : m_outerExtent;
+    const float r = m_background.texture != 0 ? getBackgroundRadius() : m_outerExtent;
     return {2.0f * r, 2.0f * r};
 }
 
@@ -759,7 +759,7 @@ void GLRadialMenu::drawBackground(double)
         return;
     const GLVec2 c = getCentre();
     if (m_background.texture != 0) {
-        const float r = static_cast<float>(m_background.width) * m_openFactor;
+        const float r = getBackgroundRadius() * m_openFactor;
         if (r <= 0.0f)
             return;
         GLVec2 corner{c.x - r, c.y - r};

@@ -169,6 +169,14 @@ public:
     [[nodiscard]] virtual const GLVec2& getCentreOffset() const { return m_centreOffset; }
     virtual void setCentreOffset(float x, float y) { m_centreOffset = {x, y}; }
     virtual void setBackgroundTexture(int resourceIndex) { m_background.set(resourceIndex); }
+    /// The background's radius: the picture's width (a ring picture's width
+    /// is its radius) unless set, which draws the picture scaled to it and
+    /// puts the separators on its rim. 0 goes back to the picture's width.
+    void setBackgroundRadius(float radius) { m_backgroundRadius = radius; }
+    [[nodiscard]] float getBackgroundRadius() const
+    {
+        return m_backgroundRadius > 0.0f ? m_backgroundRadius : static_cast<float>(m_background.width);
+    }
     virtual void setSeparatorTexture(int resourceIndex) { m_separator.set(resourceIndex); }
     virtual void setBackgroundOffset(float x, float y) { m_backgroundOffset = {x, y}; }
     virtual void findEndItems();
@@ -277,6 +285,7 @@ private:
     GLMenuSprite m_background;
     GLMenuSprite m_separator;
     GLVec2 m_backgroundOffset{};
+    float m_backgroundRadius = 0.0f;
     GLVec2 m_centreOffset{};
     bool m_backgroundOn = true;
     bool m_smoothPositioning = false;

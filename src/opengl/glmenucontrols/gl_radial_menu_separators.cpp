@@ -178,7 +178,7 @@ void GLRadialMenu::placeSeparators(int index, float inset)
         if (o == 0.0f)
             continue;
         const double theta = toRadians(radial::wrap(o + item.angle, item.period));
-        const double rho = (static_cast<double>(m_background.width) - inset) * s->getScale() * m_openFactor;
+        const double rho = (static_cast<double>(getBackgroundRadius()) - inset) * s->getScale() * m_openFactor;
         double x = cx + rho * std::cos(theta);
         double y = cy - rho * std::sin(theta) - h / 2;
         const GLVec2& t = s->getTargetOffset();

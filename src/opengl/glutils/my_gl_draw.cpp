@@ -185,6 +185,19 @@ void drawTexRect(int32_t u0, int32_t v0, int32_t u1, int32_t v1, GLProgramId pro
                  });
 }
 
+void drawTexQuad(float x, float y, float w, float h, const float (&uv)[4][2])
+{
+    const QuadVertices v = transformQuad(combinedMatrix(), x, y, w, h, 0);
+    const float coords[8] = {uv[0][0], uv[0][1], uv[1][0], uv[1][1], uv[2][0], uv[2][1], uv[3][0], uv[3][1]};
+    const GLint* locators = useProgram(KSingleTextureProgram);
+    VertexArrays arrays;
+    setPositions(arrays, locators, v.data());
+    arrays.set(locators[KTexCoordLoc], 2, GL_FLOAT, coords);
+    setCurrentColor(locators);
+    MYGL_CHECK(glUniform1i(locators[KSamplerLoc], 0));
+    drawQuad();
+}
+
 void drawTexRectx(int32_t x, int32_t y, int32_t w, int32_t h, int32_t z, int32_t u0, int32_t v0, int32_t u1,
                   int32_t v1, GLProgramId program, int textureUnit)
 {

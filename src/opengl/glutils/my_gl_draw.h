@@ -26,6 +26,10 @@ namespace MyGL {
 /// Gated. Float rectangle, 16.16 texture coordinates, sampler unit 0.
 void drawTexRect(int32_t u0, int32_t v0, int32_t u1, int32_t v1, GLProgramId program, float x, float y,
                  float w, float h, float z);
+/// A float rectangle at depth 0 with float texture corners `uv` for its
+/// top-left, top-right, bottom-right and bottom-left corners, through the
+/// single-texture program: u_color = `g_color`, sampler unit 0.
+void drawTexQuad(float x, float y, float w, float h, const float (&uv)[4][2]);
 /// Gated. The common form: u_color = `g_color`, s_texture = `textureUnit`.
 void drawTexRectx(int32_t x, int32_t y, int32_t w, int32_t h, int32_t z, int32_t u0, int32_t v0, int32_t u1,
                   int32_t v1, GLProgramId program, int textureUnit);

@@ -11,6 +11,8 @@
 namespace {
 
 PhotoEditor& store() { return *PhotoEditorImpl::sharedInstance(); }
+/// Set while a `NotingTileReads` lives on this thread.
+thread_local bool notingTileReads = false;
 
 }  // namespace
 
@@ -307,6 +309,7 @@ void ImageSplit::serialize(SessionStorage* storage)
         // What is read replaces the split.
         releaseAll();
         clearIds();
+        m_notedTiles.clear();
     }
     serializeValue(storage, "reserved_width", m_reserved_width);
     serializeValue(storage, "reserved_height", m_reserved_height);
@@ -344,7 +347,33 @@ void ImageSplit::serialize(SessionStorage* storage)
         m_texture_presave_index[i] = files[i];
         editor.retainFile(files[i]);
     }
-    for (int i = 0; i < count && i < static_cast<int>(loaded.size()); ++i)
-        if (loaded[i])
+    for (int i = 0; i < count && i < static_cast<int>(loaded.size()); ++i) {
+        if (!loaded[i])
+            continue;
+        if (notingTileReads)
+            m_notedTiles.push_back(i);
+        else
             m_texture_arr[i] = editor.loadSquareTextureFromFile(m_texture_presave_index[i], m_tex_size);
+    }
+}
+
+ImageSplit::NotingTileReads::NotingTileReads() : m_outer(!notingTileReads) { notingTileReads = true; }
+
+ImageSplit::NotingTileReads::~NotingTileReads()
+{
+    if (m_outer)
+        notingTileReads = false;
+}
+
+void ImageSplit::readNotedTiles(const std::function<void()>& tileRead)
+{
+    PhotoEditor& editor = store();
+    while (!m_notedTiles.empty()) {
+        const int i = m_notedTiles.front();
+        // Taken off first: a tile that cannot be read is not tried again.
+        m_notedTiles.erase(m_notedTiles.begin());
+        m_texture_arr[i] = editor.loadSquareTextureFromFile(m_texture_presave_index[i], m_tex_size);
+        if (tileRead)
+            tileRead();
+    }
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,24 @@ public:
 
     const std::string& getTypeName() const override;
     void serialize(SessionStorage* storage) override;
+
+    /// While one lives, splits that a session reads on this thread note the
+    /// tiles to read instead of reading them, so that a caller that has read
+    /// every split can read all their tiles with a count (`readNotedTiles`).
+    class NotingTileReads {
+    public:
+        NotingTileReads();
+        ~NotingTileReads();
+        NotingTileReads(const NotingTileReads&) = delete;
+        NotingTileReads& operator=(const NotingTileReads&) = delete;
+
+    private:
+        bool m_outer;
+    };
+    /// The tiles noted while the split was read and not read yet.
+    [[nodiscard]] int countNotedTiles() const { return static_cast<int>(m_notedTiles.size()); }
+    /// Reads the noted tiles; `tileRead` (may be empty) is called after each.
+    void readNotedTiles(const std::function<void()>& tileRead);
 
     // TiledTextures.
     int tileSide() const override { return m_tex_size; }
@@ -156,6 +175,9 @@ public:
     std::shared_ptr<std::vector<std::uint8_t>> m_image_rgba;
 
 private:
+    /// Tiles to read for a session, by index; see `NotingTileReads`.
+    std::vector<int> m_notedTiles;
+
     void checkIndex(int index) const;
     bool holdsIds() const;
     void countIds();

@@ -175,6 +175,9 @@ private:
     void fitViewToDisplay(base::IntSize stored, base::IntSize current);
     void loadToolsFromSession(SessionStorage* storage, PhotoEditorMenuType oldActive);
     void reportLoadProgress(SessionStorage* storage, double progress);
+    /// Reads the tiles the layers noted while a session was read, with
+    /// progress from `from` to `to`.
+    void readLayerTiles(PhotoEditorLayerArray& layers, SessionStorage* storage, double from, double to);
     /// Every layer of the document at the current matrices, scaled by (sx, sy) overall.
     void drawLayers(float sx, float sy);
     void setActiveMenu(PhotoEditorMenuType menuType);

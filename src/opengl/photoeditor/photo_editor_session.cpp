@@ -1,5 +1,6 @@
 #include "base/log.h"
 #include "opengl/photoeditor/gl_display.h"
+#include "opengl/photoeditor/image_split.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/photo_editor_error.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
@@ -12,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 // The editor in an editing session, and the history panel's questions,
 // which the desktop tool answers.
@@ -71,7 +74,16 @@ void PhotoEditorImpl::serialize(SessionStorage* storage)
     PhotoEditorLayerArray* layers = loading ? nullptr : m_layerArray.get();
     creator<PhotoEditorLayerArray*> layersCreator(&layers);
     try {
-        storage->serializeCompound("layer_array", layers, &layersCreator);
+        {
+            // The layers' tiles are most of the reading: they are read once
+            // every layer is known, so that the dial can count them.
+            std::optional<ImageSplit::NotingTileReads> noting;
+            if (loading)
+                noting.emplace();
+            storage->serializeCompound("layer_array", layers, &layersCreator);
+        }
+        if (loading && layers)
+            readLayerTiles(*layers, storage, 0.01, 0.6);
     } catch (const PhotoEditorError&) {
         // A tile that cannot be read ends the restore: the editor is left
         // empty, and the half-read document goes, leaving its files to the
@@ -141,6 +153,23 @@ void PhotoEditorImpl::serialize(SessionStorage* storage)
 
     if (loading)
         loadToolsFromSession(storage, oldActive);
+}
+
+void PhotoEditorImpl::readLayerTiles(PhotoEditorLayerArray& layers, SessionStorage* storage, double from, double to)
+{
+    std::vector<ImageSplit*> splits;
+    int total = 0;
+    for (int i = 0; i < layers.getCount(); ++i)
+        if (ImageSplit* split = layers.getLayer(i)->getImageSplit()) {
+            splits.push_back(split);
+            total += split->countNotedTiles();
+        }
+    int done = 0;
+    for (ImageSplit* split : splits)
+        split->readNotedTiles([&] {
+            ++done;
+            reportLoadProgress(storage, from + (to - from) * done / total);
+        });
 }
 
 void PhotoEditorImpl::fitViewToDisplay(base::IntSize stored, base::IntSize current)

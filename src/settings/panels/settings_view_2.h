@@ -57,6 +57,8 @@ public:
     ui::Button& clearHistoryButton() const { return *m_clearHistoryButton; }
     /// The artwork's frame.
     ui::Rect panelFrame() const { return m_background->frame(); }
+    /// The shorter artwork's frame, shown while the history is off.
+    ui::Rect shortPanelFrame() const { return m_background_2->frame(); }
 
     void touchesBegan(const std::vector<ui::Touch>& touches) override;
     void touchesMoved(const std::vector<ui::Touch>&) override {}

@@ -32,6 +32,7 @@ void TestHost::deleteUndoData(int fileNumber)
 
 double TestHost::performUIAction(PhotoEditorActionId id, double a, double)
 {
+    const std::lock_guard lock(m_recording);
     uiActions.emplace_back(id, a);
     return kActionNotTaken;
 }

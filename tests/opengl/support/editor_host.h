@@ -9,6 +9,7 @@
 #include "opengl/photoeditor/undo_data_store.h"
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -82,10 +83,13 @@ public:
     /// The files asked to be deleted, in order.
     std::vector<int> deletedFiles;
     std::pair<bool, bool> undoRedo{true, true};
+    /// Workers send notices too (progress, the waiting message): they are
+    /// recorded under `m_recording`; read them once the work has ended.
     std::vector<std::pair<PhotoEditorActionId, double>> uiActions;
 
 private:
     UndoDataManager& m_store;
+    std::mutex m_recording;
 };
 
 }  // namespace editortest

@@ -54,33 +54,15 @@ int smallestPowerOfTwoReaching(int value, int from = 1)
 void drawTurnedPiece(float x, float y, float w, float h, int clockwiseQuarters, float u0, float v0, float u1,
                      float v1)
 {
-    const Point3 corners[4] = {{x, y, 0}, {x + w, y, 0}, {x + w, y + h, 0}, {x, y + h, 0}};
     const float art[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
-    const Matrix4 m = MyGL::combinedMatrix();
-    float vertices[12];
-    float coords[8];
+    float turned[4][2];
     for (int s = 0; s < 4; ++s) {
-        const Point3 p = matrixTransformPoint(corners[s], m);
-        vertices[s * 3] = p.x;
-        vertices[s * 3 + 1] = p.y;
-        vertices[s * 3 + 2] = p.z;
         // A clockwise turn brings the art's corner (s − q) to screen corner s.
         const int a = ((s - clockwiseQuarters) % 4 + 4) % 4;
-        coords[s * 2] = art[a][0];
-        coords[s * 2 + 1] = art[a][1];
+        turned[s][0] = art[a][0];
+        turned[s][1] = art[a][1];
     }
-    static constexpr GLubyte indices[6] = {0, 1, 2, 0, 2, 3};
-    const GLint* locators = g_locators[KSingleTextureProgram];
-    MYGL_CHECK(glUseProgram(*g_program_manager.getProgram(KSingleTextureProgram)));
-    MYGL_CHECK(glUniform4f(locators[KColorLoc], g_color.x, g_color.y, g_color.z, g_color.w));
-    MYGL_CHECK(glUniform1i(locators[KSamplerLoc], 0));
-    MYGL_CHECK(glVertexAttribPointer(locators[KVertexLoc], 3, GL_FLOAT, GL_FALSE, 0, vertices));
-    MYGL_CHECK(glEnableVertexAttribArray(locators[KVertexLoc]));
-    MYGL_CHECK(glVertexAttribPointer(locators[KTexCoordLoc], 2, GL_FLOAT, GL_FALSE, 0, coords));
-    MYGL_CHECK(glEnableVertexAttribArray(locators[KTexCoordLoc]));
-    MYGL_CHECK(glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_BYTE, indices));
-    MYGL_CHECK(glDisableVertexAttribArray(locators[KTexCoordLoc]));
-    MYGL_CHECK(glDisableVertexAttribArray(locators[KVertexLoc]));
+    MyGL::drawTexQuad(x, y, w, h, turned);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "opengl/photoeditor/tools/photo_editor_tool_common.h"
 
+#include "opengl/toolsutil/masks/partial_apply_masks.h"
+
 #include "base/log.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/glutils/my_gl.h"
@@ -454,6 +456,18 @@ PhotoEditorToolCommon::TouchTrack* PhotoEditorToolCommon::trackOf(int touchId)
     if (m_secondTouch.id == touchId)
         return &m_secondTouch;
     return nullptr;
+}
+
+TouchSnapshot PhotoEditorToolCommon::maskTouchSnapshot(const PartialApplyMasks& masks, int touchId) const
+{
+    const auto fingerOf = [](const TouchTrack& track) {
+        const auto point = [](const Point2& p) { return TouchSnapshot::Point{p.x, p.y}; };
+        return TouchSnapshot::Finger{point(track.screen),        point(track.image),
+                                     point(track.layer),         point(track.previousScreen),
+                                     point(track.previousImage), point(track.previousLayer)};
+    };
+    return masks.snapshotOf(touchId, m_firstTouch.id, m_secondTouch.id, fingerOf(m_firstTouch),
+                            fingerOf(m_secondTouch));
 }
 
 void PhotoEditorToolCommon::storeTouch(TouchTrack& track, float x, float y, bool asPrevious)

@@ -17,6 +17,9 @@
 #include <mutex>
 #include <string>
 
+class PartialApplyMasks;
+struct TouchSnapshot;
+
 class ImageSplit;
 class PhotoEditorLayer;
 class PhotoEditorUserInterface;
@@ -195,6 +198,8 @@ protected:
         Point2 previousScreen, previousImage, previousLayer;
     };
     TouchTrack* trackOf(int touchId);
+    /// The tool's two tracked touches as `masks` take them, for the event of `touchId`.
+    [[nodiscard]] TouchSnapshot maskTouchSnapshot(const PartialApplyMasks& masks, int touchId) const;
 
     PhotoEditor* m_editor = nullptr;
     PhotoEditorUserInterface* m_userInterface = nullptr;

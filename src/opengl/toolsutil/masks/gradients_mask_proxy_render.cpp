@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <span>
 
 namespace {
@@ -30,6 +31,10 @@ using masks::drawTexture;
 // size, shown again at 2.5 times.
 constexpr float kPreviewScale = 0.4f;
 constexpr float kPreviewShow = 2.5f;
+/// The histogram circle samples its colours within 0.9 of its radii, in
+/// bands a tenth as wide as they are long.
+constexpr double kCircleSampleReach = 0.9;
+constexpr double kCircleBandWidth = 0.1;
 constexpr float kStrokeRed[4] = {1.0f, 0.0f, 0.0f, 1.0f};
 
 PhotoEditor& editor() { return *PhotoEditorImpl::instance(); }
@@ -545,12 +550,36 @@ void GradientsMaskProxyRender::drawSelectionStrokes()
 
 void GradientsMaskProxyRender::rebuildCircleHistograms(bool coarse)
 {
-    // The histograms sample the picture themselves; without them the
-    // histogram circle draws with an empty selection.
-    if (!m_selection_histogram || !m_second_histogram)
+    if (!m_selection_histogram || !m_second_histogram || !m_split || !m_ellipse)
         return;
     m_selection_histogram->setCoarse(coarse);
     m_second_histogram->setCoarse(coarse);
+    // The colours inside the ellipse: two bands along its axes, and two along
+    // its diagonals; only the colours found by both are selected.
+    const int w = m_split->m_image_width;
+    const int h = m_split->m_image_height;
+    const double g = std::max(w, h);
+    const Matrix4 inverse = matrixInverse(matrixMultiply(m_ellipse->transform, pictureCentring(w, h)), nullptr);
+    const Point3 c = matrixTransformPoint({0.0f, 0.0f, 0.0f}, inverse);
+    const Point3 x = matrixTransformPoint({1.0f, 0.0f, 0.0f}, inverse);
+    const double cx = c.x * g;
+    const double cy = c.y * g;
+    const double angle = std::atan2(x.y - c.y, x.x - c.x);
+    const double rx = m_ellipse->secondWidth * g * kCircleSampleReach;
+    const double ry = m_ellipse->radiusY * g * kCircleSampleReach;
+    const auto band = [cx, cy](MaskColorHistogram& histogram, double direction, double halfLength, int halfWidth) {
+        const double dx = std::cos(direction) * halfLength;
+        const double dy = std::sin(direction) * halfLength;
+        histogram.addStrokeSamples(static_cast<int>(cx - dx), static_cast<int>(cy - dy), static_cast<int>(cx + dx),
+                                   static_cast<int>(cy + dy), halfWidth);
+    };
+    m_selection_histogram->clear();
+    band(*m_selection_histogram, angle, rx, static_cast<int>(ry * kCircleBandWidth));
+    band(*m_selection_histogram, angle + std::numbers::pi / 2, ry, static_cast<int>(rx * kCircleBandWidth));
+    m_second_histogram->clear();
+    const double k = std::hypot(rx * std::numbers::sqrt2 / 2, ry * std::numbers::sqrt2 / 2);
+    band(*m_second_histogram, angle + std::numbers::pi / 4, k, static_cast<int>(k * kCircleBandWidth));
+    band(*m_second_histogram, angle + 3 * std::numbers::pi / 4, k, static_cast<int>(k * kCircleBandWidth));
     m_selection_histogram->intersectWith(*m_second_histogram);
 }
 

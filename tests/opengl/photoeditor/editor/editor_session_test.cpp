@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <set>
 
 namespace editortest {
 namespace {
@@ -94,7 +97,31 @@ protected:
         m_editor->setToolFactory(&m_factory);
     }
 
+    void TearDown() override
+    {
+        if (m_restored && m_editor)
+            m_editor->setSessionManager(nullptr);
+        m_restored.reset();
+        EditorTest::TearDown();
+    }
+
+    /// Leaves the session of `manager` as a closing window does, then
+    /// restarts and restores it.
+    bool leaveAndRestore(std::unique_ptr<SessionManagerImpl> manager)
+    {
+        const int sessionId = manager->getCurrentSessionId();
+        m_store->flushCache();
+        m_editor->setSessionManager(nullptr);
+        manager.reset();
+        restart();
+        m_host->lastSessionId = sessionId;
+        m_restored = std::make_unique<SessionManagerImpl>(*m_host, [this] { return m_editor; });
+        m_editor->setSessionManager(m_restored.get());
+        return m_restored->restoreSession();
+    }
+
     DesktopFactory m_factory;
+    std::unique_ptr<SessionManagerImpl> m_restored;
 };
 
 TEST_F(EditorSessions, TheEditorIsWrittenInItsKeyOrderAndComesBackWhole)
@@ -121,16 +148,7 @@ TEST_F(EditorSessions, TheEditorIsWrittenInItsKeyOrderAndComesBackWhole)
         ASSERT_NE(found, std::string::npos) << key << " missing or out of order";
         at = found;
     }
-    const int sessionId = manager->getCurrentSessionId();
-    m_store->flushCache();
-    m_editor->setSessionManager(nullptr);
-    manager.reset();
-
-    restart();
-    m_host->lastSessionId = sessionId;
-    SessionManagerImpl restored(*m_host, [this] { return m_editor; });
-    m_editor->setSessionManager(&restored);
-    ASSERT_TRUE(restored.restoreSession());
+    ASSERT_TRUE(leaveAndRestore(std::move(manager)));
     EXPECT_EQ(m_editor->getActiveMenu(), PhotoEditorMenuType::KDesktop);
     auto* desktop = dynamic_cast<SavedDesktopTool*>(m_editor->getDesktopTool());
     ASSERT_NE(desktop, nullptr);
@@ -140,12 +158,32 @@ TEST_F(EditorSessions, TheEditorIsWrittenInItsKeyOrderAndComesBackWhole)
     EXPECT_EQ(m_editor->getImageScale(), 0x18000);
     ASSERT_EQ(m_editor->getLayerArray()->getCount(), 1);
     EXPECT_EQ(m_editor->getImageWidth(), 700);
-    const GLLock::Scope gl;
-    ImageSplit* split = m_editor->getLayerArray()->getLayer(0)->getImageSplit();
-    std::vector<std::uint8_t> back(picture.size());
-    split->readRect(back.data(), 0, 0, 700, 600, 0, false);
-    EXPECT_TRUE(back == picture);
-    m_editor->setSessionManager(nullptr);
+    EXPECT_TRUE(readBack() == picture);
+}
+
+TEST_F(EditorSessions, TheDialRisesWithEveryTileReadBackAndEndsAtAHundred)
+{
+    auto manager = std::make_unique<SessionManagerImpl>(*m_host, [this] { return m_editor; });
+    m_editor->setSessionManager(manager.get());
+    // Four tiles across and three down.
+    const std::vector<std::uint8_t> picture = noise(1600, 1100, 52);
+    loadPicture(picture, 1600, 1100);
+    m_editor->saveSession();
+    ASSERT_TRUE(leaveAndRestore(std::move(manager)));
+    std::vector<double> dial;
+    for (const auto& [id, value] : m_host->uiActions)
+        if (id == PhotoEditorActionId::KReportProgress)
+            dial.push_back(value);
+    ASSERT_FALSE(dial.empty());
+    EXPECT_TRUE(std::is_sorted(dial.begin(), dial.end())) << "the dial never goes back";
+    EXPECT_DOUBLE_EQ(dial.back(), 1.0);
+    // One step per tile between the first step and the layers' end.
+    std::set<double> tileSteps;
+    std::copy_if(dial.begin(), dial.end(), std::inserter(tileSteps, tileSteps.end()),
+                 [](double v) { return v > 0.01 && v <= 0.6; });
+    EXPECT_EQ(tileSteps.size(), 12u);
+    EXPECT_EQ(m_editor->getLayerArray()->getLayer(0)->getImageSplit()->tileCount(), 12);
+    EXPECT_TRUE(readBack() == picture);
 }
 
 TEST_F(EditorSessions, TheOpenToolComesBackFromTheActiveDocument)

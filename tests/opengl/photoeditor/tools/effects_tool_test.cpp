@@ -1,6 +1,7 @@
 #include "menus/filters_photo_editor_gl_menu.h"
 #include "opengl/glmenucontrols/photo_editor_toolkit_editor.h"
 #include "opengl/glutils/gl_lock.h"
+#include "opengl/photoeditor/bound_worker_action.h"
 #include "opengl/photoeditor/editor/editor_fixture.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
@@ -23,6 +24,7 @@
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -53,8 +55,13 @@ public:
         if (id == KStartEffectsPreprocess && editor) {
             ++preparations;
             ++running;
-            m_preparations.emplace_back([this] {
-                editor->performAction(KRunEffectsPreprocess, 0, 0);
+            // Bound to the tool that asks, as the shell binds it: a tool
+            // left meanwhile waits for its run and is not the one looked up.
+            std::shared_ptr<BoundWorkerAction> run = editor->bindWorkerAction(KRunEffectsPreprocess);
+            m_preparations.emplace_back([this, run = std::move(run)]() mutable {
+                if (run)
+                    run->run(0, 0);
+                run.reset();
                 --running;
             });
         }
@@ -93,7 +100,8 @@ public:
     std::atomic<int> running{0};
     int preparations = 0;
     int appliesFinished = 0;
-    bool waitingShown = false;
+    /// Set from the preparation's thread.
+    std::atomic<bool> waitingShown{false};
 
 private:
     std::vector<std::thread> m_preparations;

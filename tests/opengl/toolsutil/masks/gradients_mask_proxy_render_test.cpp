@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace editortest {
 namespace {
@@ -30,9 +33,17 @@ public:
     void setImageSplit(ImageSplit*) override {}
     void setCoarse(bool c) override { coarse = c; }
     bool isCoarse() const override { return coarse; }
-    void clear() override { strokes = 0; }
+    void clear() override
+    {
+        strokes = 0;
+        bands.clear();
+    }
     void addPixels(const uint8_t*, int) override {}
-    void addStrokeSamples(int, int, int, int, int) override { ++strokes; }
+    void addStrokeSamples(int x0, int y0, int x1, int y1, int halfWidth) override
+    {
+        ++strokes;
+        bands.push_back({x0, y0, x1, y1, halfWidth});
+    }
     void intersectWith(const MaskColorHistogram&) override {}
     GLuint texture() override { return 0; }
     bool isEmpty() const override { return strokes == 0; }
@@ -42,6 +53,8 @@ public:
     bool coarse = false;
     int strokes = 0;
     int saves = 0;
+    /// The sampled segments: x0, y0, x1, y1, half width.
+    std::vector<std::array<int, 5>> bands;
 };
 
 class MaskProxy : public EditorTest {
@@ -79,9 +92,10 @@ protected:
         m_proxy->setGeometrySources(&m_linear, &m_ellipse);
         m_proxy->setFramebuffer(m_framebuffer);
         auto selection = std::make_unique<CountingHistogram>();
+        auto second = std::make_unique<CountingHistogram>();
         m_selection = selection.get();
-        m_proxy->setHistograms(std::move(selection), std::make_unique<CountingHistogram>(),
-                               std::make_unique<CountingHistogram>());
+        m_second = second.get();
+        m_proxy->setHistograms(std::move(selection), std::move(second), std::make_unique<CountingHistogram>());
         m_linear.firstWidth = 0.1f;
         m_linear.transform = masktest::turnedAndMoved(kWidth, kHeight, -0.3f, 0.02f, 0.0f);
         m_ellipse.firstWidth = 0.08f;
@@ -172,6 +186,7 @@ protected:
     GradientGeometry m_linear;
     GradientGeometry m_ellipse;
     CountingHistogram* m_selection = nullptr;
+    CountingHistogram* m_second = nullptr;
     std::optional<GLLock::Scope> m_gl;
     std::optional<GradientsMaskProxyRender> m_proxy;
 };
@@ -288,6 +303,42 @@ TEST_F(MaskProxy, ColourStrokesSampleOneFingerOnlyAndAreStoredWhenTheyEnd)
 
     m_proxy->setMaskType(KHistogramCircleGradientMask);
     EXPECT_FALSE(m_proxy->sampleColorTouch(touch)) << "the histogram circle samples its ellipse";
+}
+
+TEST_F(MaskProxy, TheHistogramCircleSamplesItsEllipseAlongItsAxesAndItsDiagonals)
+{
+    ImsplitRenderer effect = sepiaRenderer();
+    m_proxy->setMaskType(KHistogramCircleGradientMask);
+    m_proxy->beginTouch();
+    gltest::OffscreenTarget screen(kScreenWidth, kScreenHeight);
+    frame(screen, effect);
+
+    const GradientsMask::Frame f = m_proxy->createProxyDrawer()->frame();
+    const double g = std::max(kWidth, kHeight);
+    const double rx = m_ellipse.secondWidth * g * 0.9;
+    const double ry = m_ellipse.radiusY * g * 0.9;
+    const double k = std::hypot(rx, ry) / std::sqrt(2.0);
+    const auto check = [&](const std::array<int, 5>& band, double halfLength, double halfWidth) {
+        EXPECT_NEAR((band[0] + band[2]) / 2.0, f.centerX, 1.5) << "every band runs through the centre";
+        EXPECT_NEAR((band[1] + band[3]) / 2.0, f.centerY, 1.5);
+        EXPECT_NEAR(std::hypot(band[2] - band[0], band[3] - band[1]) / 2, halfLength, 1.5);
+        EXPECT_EQ(band[4], static_cast<int>(halfWidth));
+    };
+    const auto direction = [](const std::array<int, 5>& band) {
+        return std::atan2(band[3] - band[1], band[2] - band[0]);
+    };
+    ASSERT_EQ(m_selection->bands.size(), 2u) << "the axes";
+    check(m_selection->bands[0], rx, ry * 0.1);
+    check(m_selection->bands[1], ry, rx * 0.1);
+    ASSERT_EQ(m_second->bands.size(), 2u) << "the diagonals";
+    check(m_second->bands[0], k, k * 0.1);
+    check(m_second->bands[1], k, k * 0.1);
+    // The axes are square to each other, and so are the diagonals; each
+    // diagonal lies halfway between the axes.
+    const double axis = direction(m_selection->bands[0]);
+    EXPECT_NEAR(std::cos(direction(m_selection->bands[1]) - axis), 0.0, 0.02);
+    EXPECT_NEAR(std::cos(direction(m_second->bands[1]) - direction(m_second->bands[0])), 0.0, 0.02);
+    EXPECT_NEAR(std::cos(2 * (direction(m_second->bands[0]) - axis)), 0.0, 0.03);
 }
 
 TEST_F(MaskProxy, ThePointCircleTakesTheColourUnderItsCentre)

@@ -110,28 +110,12 @@ void AdjustPhotoEditorTool::resetMask()
 
 // Touches.
 
-TouchSnapshot AdjustPhotoEditorTool::touchSnapshot(int touchId) const
-{
-    const auto finger = [](const TouchTrack& t) {
-        TouchSnapshot::Finger f;
-        f.screen = {t.screen.x, t.screen.y};
-        f.image = {t.image.x, t.image.y};
-        f.layer = {t.layer.x, t.layer.y};
-        f.previousScreen = {t.previousScreen.x, t.previousScreen.y};
-        f.previousImage = {t.previousImage.x, t.previousImage.y};
-        f.previousLayer = {t.previousLayer.x, t.previousLayer.y};
-        return f;
-    };
-    return m_masks->snapshotOf(touchId, m_firstTouch.id, m_secondTouch.id, finger(m_firstTouch),
-                               finger(m_secondTouch));
-}
-
 void AdjustPhotoEditorTool::beginGesture(int touchId)
 {
     setDrawing(false);
     m_maskTookTouch = false;
     if (m_masks && m_masks->maskType() != KSolidMask) {
-        TouchSnapshot touch = touchSnapshot(touchId);
+        TouchSnapshot touch = maskTouchSnapshot(*m_masks, touchId);
         m_maskTookTouch = m_masks->touchBegan(touch);
     }
     if (!m_maskTookTouch)
@@ -144,7 +128,7 @@ void AdjustPhotoEditorTool::processPinch(int touchId)
 {
     bool took = false;
     if (m_masks && m_masks->maskType() != KSolidMask) {
-        TouchSnapshot touch = touchSnapshot(touchId);
+        TouchSnapshot touch = maskTouchSnapshot(*m_masks, touchId);
         took = m_masks->touchMoved(touch);
         if (took && m_masks->isBrushType())
             setDrawing(true);
@@ -161,7 +145,7 @@ void AdjustPhotoEditorTool::processPinch(int touchId)
 void AdjustPhotoEditorTool::endGesture(int touchId)
 {
     if (m_masks && m_masks->maskType() != KSolidMask) {
-        TouchSnapshot touch = touchSnapshot(touchId);
+        TouchSnapshot touch = maskTouchSnapshot(*m_masks, touchId);
         m_masks->touchEnded(touch);
         m_masks->viewChanged();
     }

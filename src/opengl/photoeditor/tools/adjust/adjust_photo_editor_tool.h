@@ -113,7 +113,6 @@ private:
     void prepareForEditing();
     void createPreviewRenderer();
     void setUpMasks();
-    [[nodiscard]] TouchSnapshot touchSnapshot(int touchId) const;
     void renderPreview(bool forLoupe);
     void drawPlainImage();
     /// The preparation of action 62 on the shell's worker.

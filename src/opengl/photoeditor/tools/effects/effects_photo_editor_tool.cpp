@@ -1055,28 +1055,12 @@ void EffectsPhotoEditorTool::setMaskHistogram(GLuint texture, int width, int hei
     m_data->histogramSize = {width, height};
 }
 
-TouchSnapshot EffectsPhotoEditorTool::touchSnapshot(int touchId) const
-{
-    const auto finger = [](const TouchTrack& t) {
-        TouchSnapshot::Finger f;
-        f.screen = {t.screen.x, t.screen.y};
-        f.image = {t.image.x, t.image.y};
-        f.layer = {t.layer.x, t.layer.y};
-        f.previousScreen = {t.previousScreen.x, t.previousScreen.y};
-        f.previousImage = {t.previousImage.x, t.previousImage.y};
-        f.previousLayer = {t.previousLayer.x, t.previousLayer.y};
-        return f;
-    };
-    return m_masks->snapshotOf(touchId, m_firstTouch.id, m_secondTouch.id, finger(m_firstTouch),
-                               finger(m_secondTouch));
-}
-
 void EffectsPhotoEditorTool::beginGesture(int touchId)
 {
     m_maskTookTouch = false;
     if (MipRenderer* mip = MipRenderer::instance())
         mip->setFullRebuild(true);
-    TouchSnapshot touch = touchSnapshot(touchId);
+    TouchSnapshot touch = maskTouchSnapshot(*m_masks, touchId);
     if (usesMask()) {
         m_maskTookTouch = m_masks->touchBegan(touch);
     } else if (m_currentEffect == kTiltShift || m_currentEffect == kFog
@@ -1092,7 +1076,7 @@ void EffectsPhotoEditorTool::beginGesture(int touchId)
 
 void EffectsPhotoEditorTool::processPinch(int touchId)
 {
-    TouchSnapshot touch = touchSnapshot(touchId);
+    TouchSnapshot touch = maskTouchSnapshot(*m_masks, touchId);
     bool taken = false;
     if (m_maskTookTouch) {
         taken = usesMask() ? m_masks->touchMoved(touch) : m_touchManager.processTouches(touch);
@@ -1113,7 +1097,7 @@ void EffectsPhotoEditorTool::processPinch(int touchId)
 
 void EffectsPhotoEditorTool::endGesture(int touchId)
 {
-    TouchSnapshot touch = touchSnapshot(touchId);
+    TouchSnapshot touch = maskTouchSnapshot(*m_masks, touchId);
     if (MipRenderer* mip = MipRenderer::instance())
         mip->setFullRebuild(false);
     setDrawing(false);

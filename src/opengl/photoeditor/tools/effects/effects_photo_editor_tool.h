@@ -156,8 +156,6 @@ private:
     void setApplyButton(bool shown);
     void updateResetButton();
     void logApplyEvent();
-    /// The tracked touches as the masks read them.
-    [[nodiscard]] TouchSnapshot touchSnapshot(int touchId) const;
     /// Whether the current effect goes through the partial-apply mask.
     [[nodiscard]] bool usesMask() const;
     /// The mask type into the data and the touch manager.

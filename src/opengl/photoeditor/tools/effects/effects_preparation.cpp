@@ -116,7 +116,13 @@ void EffectsPreparation::makeCopies(ImageSplit* split, GLActionScheduler* schedu
 {
     m_data.setScheduler(scheduler);
     scheduler->schedule(std::make_unique<EffectClearDataPostponedGLAction>(&m_data, split));
-    m_data.takeGeometry(*split);
+    // The frames read the geometry under the lock on the thread that drains
+    // the queue, so it is written there too. A run cannot take the lock
+    // itself: whoever waits for it may hold the lock while draining.
+    scheduler->schedule(std::make_unique<CallPostponedGLAction>([this, split] { m_data.takeGeometry(*split); }));
+    scheduler->waitUntilEmpty();
+    if (cancelled())
+        return;
     const int longer = std::max(m_data.imageSize.x, m_data.imageSize.y);
     const int side = longer < 512 ? 512 : 1024;
     const TiledImageDescription description = m_data.description();

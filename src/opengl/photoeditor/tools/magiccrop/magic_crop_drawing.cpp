@@ -33,36 +33,6 @@ constexpr int kSettingInfoOnHold = 0;
 
 float lumaOf(float red, float green, float blue) { return 0.3f * red + 0.59f * green + 0.11f * blue; }
 
-/// A textured rectangle on the screen with the texture corners (u, v) given
-/// for its top-left, top-right, bottom-right and bottom-left corners.
-void drawPiece(float x, float y, float w, float h, const float (&uv)[4][2])
-{
-    const Point3 corners[4] = {{x, y, 0}, {x + w, y, 0}, {x + w, y + h, 0}, {x, y + h, 0}};
-    const Matrix4 m = MyGL::combinedMatrix();
-    float vertices[12];
-    float coords[8];
-    for (int s = 0; s < 4; ++s) {
-        const Point3 p = matrixTransformPoint(corners[s], m);
-        vertices[s * 3] = p.x;
-        vertices[s * 3 + 1] = p.y;
-        vertices[s * 3 + 2] = p.z;
-        coords[s * 2] = uv[s][0];
-        coords[s * 2 + 1] = uv[s][1];
-    }
-    static constexpr GLubyte indices[6] = {0, 1, 2, 0, 2, 3};
-    const GLint* locators = g_locators[KSingleTextureProgram];
-    MYGL_CHECK(glUseProgram(*g_program_manager.getProgram(KSingleTextureProgram)));
-    MYGL_CHECK(glUniform4f(locators[KColorLoc], g_color.x, g_color.y, g_color.z, g_color.w));
-    MYGL_CHECK(glUniform1i(locators[KSamplerLoc], 0));
-    MYGL_CHECK(glVertexAttribPointer(locators[KVertexLoc], 3, GL_FLOAT, GL_FALSE, 0, vertices));
-    MYGL_CHECK(glEnableVertexAttribArray(locators[KVertexLoc]));
-    MYGL_CHECK(glVertexAttribPointer(locators[KTexCoordLoc], 2, GL_FLOAT, GL_FALSE, 0, coords));
-    MYGL_CHECK(glEnableVertexAttribArray(locators[KTexCoordLoc]));
-    MYGL_CHECK(glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_BYTE, indices));
-    MYGL_CHECK(glDisableVertexAttribArray(locators[KTexCoordLoc]));
-    MYGL_CHECK(glDisableVertexAttribArray(locators[KVertexLoc]));
-}
-
 // Texture corners (top-left, top-right, bottom-right, bottom-left) of the pieces.
 constexpr float kAsIs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 constexpr float kMirrored[4][2] = {{1, 0}, {0, 0}, {0, 1}, {1, 1}};
@@ -263,26 +233,26 @@ void MagicCropPhotoEditorTool::drawCropFrame()
         const float stripX = static_cast<float>(L - k + cw);
         const float stripW = static_cast<float>(SW + 2 * k - 2 * cw + tw);
         if (L >= left)
-            drawPiece(static_cast<float>(L), stripY, static_cast<float>(tw), stripH, kAsIs);
+            MyGL::drawTexQuad(static_cast<float>(L), stripY, static_cast<float>(tw), stripH, kAsIs);
         if (L + SW <= right)
-            drawPiece(static_cast<float>(L + SW), stripY, static_cast<float>(tw), stripH, kMirrored);
+            MyGL::drawTexQuad(static_cast<float>(L + SW), stripY, static_cast<float>(tw), stripH, kMirrored);
         if (T >= top)
-            drawPiece(stripX, static_cast<float>(T), stripW, static_cast<float>(tw), kAlongTop);
+            MyGL::drawTexQuad(stripX, static_cast<float>(T), stripW, static_cast<float>(tw), kAlongTop);
         if (T + SH <= bottom)
-            drawPiece(stripX, static_cast<float>(T + SH), stripW, static_cast<float>(tw), kAlongBottom);
+            MyGL::drawTexQuad(stripX, static_cast<float>(T + SH), stripW, static_cast<float>(tw), kAlongBottom);
         if (m_cornerTexture != 0 && cw > 0 && ch > 0) {
             MyGL::bindClampedTexture(GL_TEXTURE0, m_cornerTexture, GL_NEAREST);
             const float fcw = static_cast<float>(cw), fch = static_cast<float>(ch);
             const float rightX = static_cast<float>(L + SW + k + tw - cw);
             const float bottomY = static_cast<float>(T + SH + k + tw - ch);
             if (L + cw >= left)
-                drawPiece(static_cast<float>(L - k), static_cast<float>(T - k), fcw, fch, kAsIs);
+                MyGL::drawTexQuad(static_cast<float>(L - k), static_cast<float>(T - k), fcw, fch, kAsIs);
             if (L + SW - cw <= right)
-                drawPiece(rightX, static_cast<float>(T - k), fcw, fch, kMirrored);
+                MyGL::drawTexQuad(rightX, static_cast<float>(T - k), fcw, fch, kMirrored);
             if (T + SH - ch >= top)
-                drawPiece(rightX, bottomY, fcw, fch, kBoth);
+                MyGL::drawTexQuad(rightX, bottomY, fcw, fch, kBoth);
             if (T + SH - ch <= bottom)
-                drawPiece(static_cast<float>(L - k), bottomY, fcw, fch, kUpsideDown);
+                MyGL::drawTexQuad(static_cast<float>(L - k), bottomY, fcw, fch, kUpsideDown);
         }
         MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, 0));
     }

@@ -684,40 +684,21 @@ void MoveMePhotoEditorTool::drawImage(bool)
 
 // Undo.
 
-void MoveMePhotoEditorTool::undo(bool saveState)
-{
-    if (isProcessing())
-        return;
-    if (AnimatedMoveObjectLayer* layer = object())
-        layer->finishAnimation();
-    PhotoEditorToolCommon::undo(false);
-    const bool objectMode = m_state.move_object_tool;
-    if (objectMode && m_activeTool != KMoveMeObject) {
-        m_activeTool = KMoveMeObject;
-        menuCommand(KShowMoveMenu);
-        showPanel(kObjectPanel);
-    } else if (!objectMode && m_activeTool == KMoveMeObject) {
-        m_activeTool = KMoveMeNoTool;
-        menuCommand(KShowSelectionMenu);
-    }
-    syncObjectParameters();
-    setApplyButton(m_state.apply_visible);
-    if (m_state.popup_visible)
-        showPanel(kSelectionPanel);
-    else
-        closePanel(kSelectionPanel);
-    if (saveState)
-        saveActiveState();
-    setNeedsRedraw();
-}
+void MoveMePhotoEditorTool::undo(bool saveState) { stepHistory(false, saveState); }
 
-void MoveMePhotoEditorTool::redo(bool saveState)
+void MoveMePhotoEditorTool::redo(bool saveState) { stepHistory(true, saveState); }
+
+void MoveMePhotoEditorTool::stepHistory(bool forward, bool saveState)
 {
     if (isProcessing())
         return;
     if (AnimatedMoveObjectLayer* layer = object())
         layer->finishAnimation();
-    PhotoEditorToolCommon::redo(false);
+    if (forward)
+        PhotoEditorToolCommon::redo(false);
+    else
+        PhotoEditorToolCommon::undo(false);
+    // The step may cross between marking and moving: the menu follows.
     const bool objectMode = m_state.move_object_tool;
     if (objectMode && m_activeTool != KMoveMeObject) {
         m_activeTool = KMoveMeObject;

@@ -131,6 +131,8 @@ protected:
     void endGesture(int touchId) override;
 
 private:
+    /// One step back or forward in the history; the menu follows into or out of the object.
+    void stepHistory(bool forward, bool saveState);
     // The marks.
     void paintBrushSegment(int x0, int y0, int x1, int y1, int radius, int alpha);
     void addLassoPoint(int x, int y);

@@ -151,7 +151,6 @@ private:
     /// Whether a touch now moves the texture instead of the view.
     [[nodiscard]] bool movingTexture() const;
     void drawTexturedImage();
-    [[nodiscard]] TouchSnapshot snapshotOf(int touchId) const;
     void commitPartialApplyChange();
 
     ToolDescriptionList m_texture_list;

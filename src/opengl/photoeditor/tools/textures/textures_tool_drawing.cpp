@@ -15,24 +15,12 @@
 #include <cmath>
 #include <vector>
 
-TouchSnapshot TexturesPhotoEditorTool::snapshotOf(int touchId) const
-{
-    const auto fingerOf = [](const auto& track) {
-        const auto point = [](const auto& p) { return TouchSnapshot::Point{p.x, p.y}; };
-        return TouchSnapshot::Finger{point(track.screen),         point(track.image),
-                                     point(track.layer),          point(track.previousScreen),
-                                     point(track.previousImage),  point(track.previousLayer)};
-    };
-    return m_masks->snapshotOf(touchId, m_firstTouch.id, m_secondTouch.id, fingerOf(m_firstTouch),
-                               fingerOf(m_secondTouch));
-}
-
 void TexturesPhotoEditorTool::beginGesture(int touchId)
 {
     refreshViewScale();
     setDrawing(false);
     m_moved_texture = movingTexture();
-    TouchSnapshot touch = snapshotOf(touchId);
+    TouchSnapshot touch = maskTouchSnapshot(*m_masks, touchId);
     bool taken = m_moved_texture;
     if (!m_moved_texture && m_current_item != 0)
         taken = m_masks->touchBegan(touch);
@@ -45,7 +33,7 @@ void TexturesPhotoEditorTool::beginGesture(int touchId)
 void TexturesPhotoEditorTool::processPinch(int touchId)
 {
     refreshViewScale();
-    TouchSnapshot touch = snapshotOf(touchId);
+    TouchSnapshot touch = maskTouchSnapshot(*m_masks, touchId);
     if (m_moved_texture && movingTexture()) {
         m_touch_manager.processTouches(touch);
         m_masks->effectChanged();
@@ -69,7 +57,7 @@ void TexturesPhotoEditorTool::endGesture(int touchId)
     if (m_pa_option_index == kSolidOption)
         m_usageParameters["[PA_]Solid_Used"] = true;
     if (!m_moved_texture && m_current_item != 0) {
-        TouchSnapshot touch = snapshotOf(touchId);
+        TouchSnapshot touch = maskTouchSnapshot(*m_masks, touchId);
         m_masks->touchEnded(touch);
     }
     commitIfChanged();

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "opengl/glmenucontrols/gl_simple_menu.h"
+
+#include <array>
+#include <string>
+
+/// The resource index of the menu picture `name` ("name.png"). GL thread.
+[[nodiscard]] int menuPicture(const std::string& name);
+
+/// A button that stands centred on its place on a ring or a fan.
+inline constexpr int kMenuItemAlignment = 3;
+
+/// What a picture button of the tool menus shows: one picture for each of
+/// its four states, then the background that gives the button its size, and
+/// the lit form of that background.
+struct MenuButtonPictures {
+    std::array<std::string, 4> states;
+    std::string background;
+    std::string litBackground;
+};
+
+/// The usual pictures: `icon`, then its "_highlighted" form for the three
+/// other states; an empty `litBackground` is the background's
+/// "_highlighted" form.
+[[nodiscard]] MenuButtonPictures iconButtonPictures(const std::string& icon,
+                                                    const std::string& background = "empty_btn",
+                                                    const std::string& litBackground = {});
+
+/// A new button of `pictures`: the background lies under state 0 and its
+/// lit form under the others. The caller hands it to a menu, which owns it.
+template <class TButton>
+TButton* makeMenuButton(const std::string& name, const MenuButtonPictures& pictures,
+                        int alignment = kMenuItemAlignment)
+{
+    auto* button = new TButton(name, alignment, 0, 0, 0, 0);
+    for (const std::string& state : pictures.states)
+        button->addTexture(menuPicture(state), false);
+    button->addTexture(menuPicture(pictures.background), true);
+    button->addTexture(menuPicture(pictures.litBackground), false);
+    button->setTextureBackground(0, 4);
+    for (int state = 1; state <= 3; ++state)
+        button->setTextureBackground(state, 5);
+    return button;
+}
+
+/// `makeMenuButton` with `iconButtonPictures`.
+template <class TButton>
+TButton* makeIconButton(const std::string& name, const std::string& icon, const std::string& background = "empty_btn",
+                        const std::string& litBackground = {}, int alignment = kMenuItemAlignment)
+{
+    return makeMenuButton<TButton>(name, iconButtonPictures(icon, background, litBackground), alignment);
+}
+
+/// A panel's menu events 1 to 4 as the shell's notices for panel `id`:
+/// opening and closing show or hide the history, the ends of the
+/// transitions report the panel's visibility.
+void reportPanelVisibility(GLMenuEvent event, int id);
