@@ -333,10 +333,13 @@ const HelpRow kMoveMeHelpPage4[] = {
     kLayerCopy,
     kMerge,
     kMoveTo,
+    // Beside the ring's top, and below the lifted object where the ring
+    // reaches up to it (a phone on its side).
     {K::KBalloon, "object_menu", "swipe_arc.png", kObjectMenuText, D::KAll,
      [](const L& l, Size) {
          const Rect menu = l.r("menu");
-         return Point{kSin22 * menu.width + 1.5 * l.I.width, menu.y + 0.25 * menu.height - 0.5 * l.I.height};
+         return Point{kSin22 * menu.width + 1.5 * l.I.width,
+                      std::max(menu.y + 0.25 * menu.height - 0.5 * l.I.height, bottom(l.r("object")) + 5)};
      },
      [](const L& l) { return Size{0.7 * l.M().width, l.H}; }},
     kSelectedObject,

@@ -41,13 +41,17 @@ Point doubleTapBalloon(const L& l, Size)
     const Rect m = l.M();
     return {m.x + l.I.width / 2, std::max(m.y + l.pick(0.4, 0.3) * m.width - l.I.height / 2, bottom(l.r("pinch")) + 5)};
 }
-/// Its bottom-right corner near the list menu's 45 degree point.
-template <int TenthsOfIconDown>
+/// Its bottom-right corner 5 points off the list menu's 45 degree point:
+/// the ring and its captions lie on the far side of the tangent there. A
+/// phone on its side has the list reach high, and the point would put it
+/// on the photo's balloons: it stands left of the list, over the rotate
+/// balloon.
 Point tapAndHoldBalloon(const L& l, Size e)
 {
     const Rect list = l.r("list");
-    return {(l.W - list.width * kCos45) - e.width + l.I.width / 2,
-            (l.H - list.height * kSin45) - e.height + TenthsOfIconDown / 10.0 * l.I.height};
+    if (!l.tablet && !l.portrait())
+        return {list.x - e.width - 5, l.r("rotate").y - e.height - 5};
+    return {(l.W - list.width * kCos45) - e.width - 5, (l.H - list.height * kSin45) - e.height - 5};
 }
 Size tapAndHoldSize(const L& l) { return {l.pick(0.7, 1.0) * l.r("list").width, 0.25 * l.M().height}; }
 
@@ -85,7 +89,7 @@ const HelpRow kFilterHelpPage1[] = {
     {K::KBalloon, "double_tap", "double_tap.png", "Double tap to fit screen/zoom to 1:1", D::KAll, doubleTapBalloon,
      photoWidthQuarterHeight<40, 90>},
     {K::KBalloonTextFirst, "tap_and_hold", "single_tap_and_hold.png", "View the image without the filter", D::KAll,
-     tapAndHoldBalloon<6>, tapAndHoldSize},
+     tapAndHoldBalloon, tapAndHoldSize},
 };
 
 constexpr char kFoldText[] = "Tap to fold the menu to zoom the image";
@@ -135,7 +139,7 @@ const HelpRow kFramesHelpPage1[] = {
     {K::KBalloon, "double_tap", "double_tap.png", "Double tap to fit screen/zoom to 1:1", D::KAll, doubleTapBalloon,
      photoWidthQuarterHeight<40, 75>},
     {K::KBalloonTextFirst, "tap_and_hold", "single_tap_and_hold.png", "View the image without the frame", D::KAll,
-     tapAndHoldBalloon<6>, tapAndHoldSize},
+     tapAndHoldBalloon, tapAndHoldSize},
 };
 
 template <int PercentDown>
@@ -153,8 +157,12 @@ const HelpRow kFramesHelpPage2[] = {
     menuPanel(),
     handLabel(),
     {K::KTextBox, "position", nullptr, "Position the photo in relation to the frame", D::KAll,
-     [](const L& l, Size) {
+     // Beside the menu on a tablet; a phone has no room there before the
+     // list and Apply, and shows it over them at the right edge.
+     [](const L& l, Size e) {
          const Rect b = l.r("menu");
+         if (!l.tablet)
+             return Point{l.W - e.width - 5, l.r("list").y - e.height - 5};
          return Point{b.x + b.width, b.y + b.height / 2};
      },
      [](const L& l) {
@@ -181,7 +189,7 @@ const HelpRow kTextureHelpPage1[] = {
     {K::KBalloon, "double_tap", "double_tap.png", "Double tap to fit screen/zoom to 1:1", D::KAll, doubleTapBalloon,
      photoWidthQuarterHeight<40, 70>},
     {K::KBalloonTextFirst, "tap_and_hold", "single_tap_and_hold.png", "View the image without the texture", D::KAll,
-     tapAndHoldBalloon<4>, tapAndHoldSize},
+     tapAndHoldBalloon, tapAndHoldSize},
 };
 
 constexpr char kTextureMenuText[] = "Rotate the menu to switch between the controls to adjust the texture";
@@ -270,10 +278,12 @@ Size besideGradientSize(const L& l) { return {1.2 * l.r("gradient_caption").widt
 
 const std::vector<HelpRow> kTextureHelpPage3 = texturesPage("texture_tilt_shift_main_img.jpg", "textures_menu_tilt_shift_img.png", {
     {K::KBalloon, "texture_menu", "swipe_arc.png", kTextureMenuText, D::KTablet, besideMenuOnly, textureMenuBalloonSize},
+    // At the photo's foot, below the panel's text beside it.
     {K::KBalloon, "mask", "pinch_h.png", "Move and rotate the mask with two fingers", D::KAll,
      [](const L& l, Size e) {
          const Rect m = l.M();
-         return Point{m.x + m.width / 2 - e.width / 2, m.y + m.height - 0.75 * l.I.height};
+         return Point{m.x + m.width / 2 - e.width / 2,
+                      std::max(m.y + m.height - 0.75 * l.I.height, bottom(l.r("strength_help")) + 5)};
      },
      photoWidthQuarterHeight<50, 70>},
     {K::KImage, "gradient", "partial_apply_icon.png", nullptr, D::KAll,

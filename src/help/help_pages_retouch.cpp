@@ -3,6 +3,8 @@
 #include "help/help_page_id.h"
 #include "help/help_page_rows.h"
 
+#include <algorithm>
+
 namespace help {
 
 namespace {
@@ -94,6 +96,8 @@ const HelpRow kRetouchHelpPage1[] = {
      [](const L& l) { return Size{l.pick(0.7, 0.9) * l.M().width, l.H}; }},
 };
 
+double patternNoteLeft(const L& l) { return kCos45 * l.r("menu").width + arcShift(l) * l.I.width + 5; }
+
 const HelpRow kCloneStampHelpPage0[] = {
     photo("main_image.jpg"),
     menu("clone_stamp_menu.png"),
@@ -116,11 +120,21 @@ const HelpRow kCloneStampHelpPage0[] = {
     {K::KCaption, "classic", nullptr, "Classic Clone Stamp", D::KAll, arcTop},
     {K::KTextBox, "pattern", nullptr,
      "Pattern Clone Stamp\n Note: Draw an area similar in color and texture to the source area", D::KAll,
-     [](const L& l, Size) {
+     // Clear of the ring's items: on a tablet level with the ring's 45
+     // degree point and right of its 22 degree point, which the ring does
+     // not pass above; on a phone with its bottom-left corner off the 45
+     // degree point and no wider than the page leaves it there. On a phone
+     // on its side that point is level with the photo's balloons: the note
+     // stands beside the menu's foot.
+     [](const L& l, Size e) {
          const Rect r = l.r("menu");
-         return Point{kCos45 * r.width + arcShift(l) * l.I.width + 5, l.H - kSin45 * r.height - 0.5 * l.I.height};
+         if (l.tablet)
+             return Point{kCos22 * r.width + 5, l.H - kSin45 * r.height - 0.5 * l.I.height};
+         if (!l.portrait())
+             return Point{r.width + 5, l.H - e.height - 5};
+         return Point{patternNoteLeft(l), l.H - kSin45 * r.height - e.height};
      },
-     [](const L& l) { return Size{l.pick(0.4, 0.9) * l.M().width, l.H}; }},
+     [](const L& l) { return Size{std::min(l.pick(0.4, 0.9) * l.M().width, l.W - patternNoteLeft(l) - 5), l.H}; }},
     {K::KCaption, "eraser", nullptr, "Eraser", D::KAll,
      [](const L& l, Size) {
          const Rect r = l.r("menu");
@@ -180,16 +194,24 @@ const HelpRow kCloneStampHelpPage2[] = {
     kCloneRadius,
     kCloneSmoothness,
     {K::KTextBox, "centre", nullptr, "Double tap to move the pointer to the center", D::KAll,
-     [](const L& l, Size) {
+     // On a phone on its side the ring's 45 degree point is level with the
+     // photo's balloons: the box stands beside the menu's foot instead.
+     [](const L& l, Size e) {
          const Rect r = l.r("menu");
+         if (!l.tablet && !l.portrait())
+             return Point{r.width + 5, l.H - e.height - 5};
          return Point{kCos45 * r.width + 0.3 * l.I.width, l.H - kSin45 * r.height - 0.5 * l.I.height};
      },
      [](const L& l) { return Size{0.7 * l.M().width, l.M().height}; }},
     {K::KBalloon, "source", "clone_cursor_help.png",
      "Press and drag the Source pointer to an area to take pattern from", D::KAll,
+     // Centred on the photo, and left of the side panel where that would
+     // run under it.
      [](const L& l, Size e) {
          const Rect m = l.M();
-         return Point{m.x + 0.5 * m.width - 0.5 * e.width, m.y + 0.3 * m.height - l.I.height};
+         const double panelLeft = l.W - l.C() - 0.5 * l.r("top").width;
+         return Point{std::min(m.x + 0.5 * m.width - 0.5 * e.width, panelLeft - e.width - 5),
+                      m.y + 0.3 * m.height - l.I.height};
      },
      phoneSourceBalloonSize},
     {K::KBalloon, "single_tap", "single_tap.png", "Single tap to move the Source pointer to the desired location",

@@ -9,13 +9,16 @@
 #include "help/help_ui_element_maker.h"
 #include "platform/harness.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/window.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -144,45 +147,175 @@ bool showsSomething(const ui::Image& image)
 /// The right edge of an element in its page.
 double rightEdge(const help::HelpPageView& page, const char* id) { return page.element(id)->frame().x + page.element(id)->frame().width; }
 
-TEST(HelpPages, EveryElementStaysOnItsPageAndFollowsANewFrame)
+/// Every page of every chapter on both devices, in the window's first
+/// size, with where it is for failure messages.
+void forEachPage(const std::function<void(help::HelpPageView& page, const ui::Rect& screen, const std::string& where)>& check)
 {
-    platform::Harness harness;
     for (const bool tablet : {true, false}) {
         const ui::Rect screen = tablet ? kTablet : kPhone;
         for (const ChapterCase& c : kChapters) {
             help::HelpChapter chapter(c.menu, screen, tablet);
-            for (int i = 0; i < chapter.getPageNumber(); ++i) {
-                auto page = chapter.getPageById(i);
-                EXPECT_EQ(page->unplacedReads(), 0) << "page " << i << " of menu " << static_cast<int>(c.menu)
-                                                    << ": a rule reads an element placed after it";
-                for (const auto& element : page->subviews()) {
-                    if (element->isHidden() || element->alpha() == 0)
-                        continue;
-                    const ui::Rect f = element->frame();
-                    EXPECT_GT(f.width, 0) << "page " << i << " of menu " << static_cast<int>(c.menu);
-                    if (const auto* picture = dynamic_cast<const ui::ImageView*>(element.get())) {
-                        const ui::Size own = picture->image().size();
-                        EXPECT_TRUE(own.width > 1 && own.height > 1 && showsSomething(picture->image()))
-                            << "page " << i << " of menu " << static_cast<int>(c.menu) << (tablet ? " (tablet)" : " (phone)")
-                            << ": a picture with nothing in it, " << own.width << " x " << own.height;
-                    }
-                    EXPECT_GE(f.x, -1) << "page " << i << " of menu " << static_cast<int>(c.menu);
-                    EXPECT_GE(f.y, -1) << "page " << i << " of menu " << static_cast<int>(c.menu);
-                    EXPECT_LE(f.x + f.width, screen.width + 1) << "page " << i << " of menu " << static_cast<int>(c.menu);
-                    EXPECT_LE(f.y + f.height, screen.height + 1) << "page " << i << " of menu " << static_cast<int>(c.menu);
-                }
-                // Turned, the photo is centred again and the panel stays at the corner.
-                const ui::Rect turned{0, 0, screen.height, screen.width};
-                page->changeFrame(turned);
-                const ui::Rect photo = page->element("photo")->frame();
-                EXPECT_NEAR(photo.x + photo.width / 2, turned.width / 2, 0.5);
-                EXPECT_NEAR(photo.y + photo.height / 2, turned.height / 2, 0.5);
-                EXPECT_EQ(page->element("panel")->frame().origin(), (ui::Point{0, 0}));
-                EXPECT_EQ(page->subviews().front()->frame(), turned) << "the backdrop fills the page";
-                EXPECT_EQ(page->unplacedReads(), 0);
-            }
+            for (int i = 0; i < chapter.getPageNumber(); ++i)
+                check(*chapter.getPageById(i), screen,
+                      "page " + std::to_string(i + 1) + " of menu " + std::to_string(static_cast<int>(c.menu)) +
+                          (tablet ? " (tablet)" : " (phone)"));
         }
     }
+}
+
+TEST(HelpPages, EveryElementStaysOnItsPageAndFollowsANewFrame)
+{
+    platform::Harness harness;
+    forEachPage([](help::HelpPageView& page, const ui::Rect& screen, const std::string& where) {
+        EXPECT_EQ(page.unplacedReads(), 0) << where << ": a rule reads an element placed after it";
+        for (const auto& element : page.subviews()) {
+            if (element->isHidden() || element->alpha() == 0)
+                continue;
+            const ui::Rect f = element->frame();
+            EXPECT_GT(f.width, 0) << where;
+            if (const auto* picture = dynamic_cast<const ui::ImageView*>(element.get())) {
+                const ui::Size own = picture->image().size();
+                EXPECT_TRUE(own.width > 1 && own.height > 1 && showsSomething(picture->image()))
+                    << where << ": a picture with nothing in it, " << own.width << " x " << own.height;
+            }
+            EXPECT_GE(f.x, -1) << where;
+            EXPECT_GE(f.y, -1) << where;
+            EXPECT_LE(f.x + f.width, screen.width + 1) << where;
+            EXPECT_LE(f.y + f.height, screen.height + 1) << where;
+        }
+        // Turned, the photo is centred again and the panel stays at the corner.
+        const ui::Rect turned{0, 0, screen.height, screen.width};
+        page.changeFrame(turned);
+        const ui::Rect photo = page.element("photo")->frame();
+        EXPECT_NEAR(photo.x + photo.width / 2, turned.width / 2, 0.5) << where;
+        EXPECT_NEAR(photo.y + photo.height / 2, turned.height / 2, 0.5) << where;
+        EXPECT_EQ(page.element("panel")->frame().origin(), (ui::Point{0, 0})) << where;
+        EXPECT_EQ(page.subviews().front()->frame(), turned) << "the backdrop fills the page";
+        EXPECT_EQ(page.unplacedReads(), 0) << where;
+    });
+}
+
+/// A page's texts and pictures, in page points. A balloon's icon points at
+/// what it explains and may lie on it; its text box counts as a text, and
+/// may lie on the picture its icon is on. The photo is what the balloons
+/// explain, and lies under them by design; so does the tool's ring in the
+/// bottom-left corner, whose captions stand on its arc beside its items.
+struct PageContents {
+    struct Text {
+        ui::Rect frame;
+        std::string text;
+        /// A balloon's icon; empty for a caption or a text box.
+        ui::Rect icon;
+    };
+    struct Picture {
+        ui::Rect frame;
+        const ui::ImageView* view;
+    };
+    std::vector<Text> texts;
+    std::vector<Picture> pictures;
+};
+
+std::string labelText(const ui::View& view)
+{
+    if (const auto* label = dynamic_cast<const ui::Label*>(&view))
+        return label->text();
+    for (const auto& child : view.subviews())
+        if (std::string text = labelText(*child); !text.empty())
+            return text;
+    return {};
+}
+
+PageContents contentsOf(const help::HelpPageView& page)
+{
+    PageContents contents;
+    const ui::View* photo = page.element("photo");
+    const ui::View* menu = page.element("menu");
+    for (std::size_t i = 1; i < page.subviews().size(); ++i) {
+        const auto& element = page.subviews()[i];
+        if (element->isHidden() || element->alpha() == 0)
+            continue;
+        const ui::Rect f = element->frame();
+        if (const auto* picture = dynamic_cast<const ui::ImageView*>(element.get())) {
+            if (element.get() != photo && element.get() != menu)
+                contents.pictures.push_back({f, picture});
+            continue;
+        }
+        const auto& children = element->subviews();
+        if (children.size() == 2 && dynamic_cast<const ui::ImageView*>(children[0].get())) {
+            const ui::Rect box = children[1]->frame();
+            const ui::Rect icon = children[0]->frame();
+            contents.texts.push_back({{f.x + box.x, f.y + box.y, box.width, box.height},
+                                      labelText(*children[1]),
+                                      {f.x + icon.x, f.y + icon.y, icon.width, icon.height}});
+        } else {
+            contents.texts.push_back({f, labelText(*element)});
+        }
+    }
+    return contents;
+}
+
+/// The brightness above which a picture's pixel belongs to what it shows
+/// (items, icons, captions, lines) rather than to the dark plate of a menu,
+/// which a caption beside a ring's item may cross.
+constexpr std::uint8_t kDrawnBrightness = 150;
+
+/// How many of the picture's drawn pixels lie under `r`; the picture is
+/// drawn stretched to its frame.
+int visiblePixelsUnder(const PageContents::Picture& picture, const ui::Rect& r)
+{
+    const ui::Image& image = picture.view->image();
+    const auto px = image.pixelSize();
+    const std::vector<std::uint8_t> rgba = image.toRGBA();
+    const ui::Rect f = picture.frame;
+    if (px.width <= 0 || px.height <= 0 || f.width <= 0 || f.height <= 0)
+        return 0;
+    const double sx = px.width / f.width;
+    const double sy = px.height / f.height;
+    const int x0 = std::max(0, static_cast<int>(std::floor((r.x - f.x) * sx)));
+    const int x1 = std::min(px.width, static_cast<int>(std::ceil((r.x + r.width - f.x) * sx)));
+    const int y0 = std::max(0, static_cast<int>(std::floor((r.y - f.y) * sy)));
+    const int y1 = std::min(px.height, static_cast<int>(std::ceil((r.y + r.height - f.y) * sy)));
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * px.width + x) * 4];
+                p[3] > 96 && std::max({p[0], p[1], p[2]}) > kDrawnBrightness)
+                ++count;
+    return count;
+}
+
+bool overlaps(const ui::Rect& a, const ui::Rect& b)
+{
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+/// `r` less `by` points on every side.
+ui::Rect inset(const ui::Rect& r, double by) { return {r.x + by, r.y + by, r.width - 2 * by, r.height - 2 * by}; }
+
+TEST(HelpPages, NoTextCoversAnotherTextOrAPictureUprightOrTurned)
+{
+    platform::Harness harness;
+    forEachPage([](help::HelpPageView& page, const ui::Rect& screen, const std::string& upright) {
+        for (const bool turned : {false, true}) {
+            if (turned)
+                page.changeFrame({0, 0, screen.height, screen.width});
+            const std::string where = upright + (turned ? ", turned" : "");
+            const PageContents contents = contentsOf(page);
+            for (std::size_t a = 0; a < contents.texts.size(); ++a) {
+                const ui::Rect text = inset(contents.texts[a].frame, 1);
+                for (std::size_t b = a + 1; b < contents.texts.size(); ++b)
+                    EXPECT_FALSE(overlaps(text, contents.texts[b].frame))
+                        << where << ": \"" << contents.texts[a].text << "\" and \"" << contents.texts[b].text << "\"";
+                for (const PageContents::Picture& picture : contents.pictures) {
+                    if (overlaps(contents.texts[a].icon, picture.frame))
+                        continue;
+                    EXPECT_EQ(visiblePixelsUnder(picture, text), 0)
+                        << where << ": \"" << contents.texts[a].text << "\" covers the picture at " << picture.frame.x
+                        << ", " << picture.frame.y << " (" << picture.frame.width << " x " << picture.frame.height << ")";
+                }
+            }
+        }
+    });
 }
 
 TEST(HelpPages, AWrappedTextStandsInForACaptionThatWouldLeaveThePage)

@@ -108,6 +108,15 @@ constexpr const char* kLinearGradient = "Single linear gradient";
 constexpr const char* kMovingAndScaling = "Moving/Scaling2";
 /// The swatches of the texture panel the pages show.
 constexpr int kPanelSwatches = 4;
+/// The box marked round the sample's boat, in shares of the photo.
+constexpr double kBoatLeft = 0.32;
+constexpr double kBoatTop = 0.53;
+constexpr double kBoatRight = 0.52;
+constexpr double kBoatBottom = 0.75;
+/// How far a lifted object's handles reach out from its frame, in points.
+constexpr double kHandleReach = 36;
+/// The lifted object's picture, in shares of the page's photo width.
+constexpr double kObjectShare = 0.36;
 
 QRgb canvasColour(const QImage& shot) { return shot.pixel(2, shot.height() / 2); }
 
@@ -392,10 +401,41 @@ private:
         runUntil(m_harness, [&] { return m_controller.backgroundTasks().busyCount() == 0; }, 120);
         m_harness.settle(5, 0.5);
     }
+    /// The marked object moved to a layer of its own, once the tool's work
+    /// is done and the menu has turned to the layer ring and come to rest:
+    /// the selection ring fades out and the layer ring opens only after the
+    /// layer is made, which may be after the work first looks finished.
+    void liftToNewLayer()
+    {
+        auto* moveMe = m_driver.menu<MoveMePhotoEditorGLMenu>();
+        if (!moveMe)
+            return;
+        ++m_version;
+        m_driver.tap(moveMe->getSelectionPanel()->getMenu()->findElement("Move to New Layer"));
+        const auto atRest = [](const GLSimpleElement* e) { return !e || !e->isAnimating(); };
+        runUntil(
+            m_harness,
+            [&] {
+                const GLRadialSubMenu* ring = moveMe->getMoveRing();
+                if (!shows(moveMe->getMoveButton()) || shows(moveMe->getSelectionButton()) || !ring || !ring->isOpened() ||
+                    !atRest(moveMe->getMoveButton()) || !atRest(moveMe->getSelectionButton()))
+                    return false;
+                for (int i = 0; i < ring->getElementCount(); ++i)
+                    if (!atRest(ring->getElement(i)))
+                        return false;
+                return m_controller.backgroundTasks().busyCount() == 0;
+            },
+            120);
+        waitForTasks();
+    }
     void markBoat()
     {
         ++m_version;
-        m_driver.lasso({{0.32, 0.53}, {0.52, 0.53}, {0.52, 0.75}, {0.32, 0.75}, {0.32, 0.53}});
+        m_driver.lasso({{kBoatLeft, kBoatTop},
+                        {kBoatRight, kBoatTop},
+                        {kBoatRight, kBoatBottom},
+                        {kBoatLeft, kBoatBottom},
+                        {kBoatLeft, kBoatTop}});
     }
 
     platform::Harness& m_harness;
@@ -473,13 +513,14 @@ void HelpPictureMaker::makeResults(const QImage& landscape)
     m_driver.chooseTool(PhotoEditorMenuType::KMoveMe);
     markBoat();
     const QRectF photo = m_driver.photoRect();
-    if (auto* moveMe = m_driver.menu<MoveMePhotoEditorGLMenu>())
-        m_driver.tap(moveMe->getSelectionPanel()->getMenu()->findElement("Move to New Layer"));
-    waitForTasks();
-    const QRectF boat(photo.x() + 0.3 * photo.width(), photo.y() + 0.5 * photo.height(), 0.24 * photo.width(),
-                      0.28 * photo.height());
-    m_set.save("selected_object.png", scaledToWidth(screenshot(m_harness).copy(boat.toAlignedRect()),
-                                                    0.24 * m_photoWidth));
+    liftToNewLayer();
+    // The lifted object in its frame, the handles round the frame whole and
+    // clear of the cut's edges.
+    const QRectF frame(photo.x() + kBoatLeft * photo.width(), photo.y() + kBoatTop * photo.height(),
+                       (kBoatRight - kBoatLeft) * photo.width(), (kBoatBottom - kBoatTop) * photo.height());
+    const QRectF cut = frame.adjusted(-kHandleReach, -kHandleReach, kHandleReach, kHandleReach);
+    m_set.save("selected_object.png", scaledToWidth(screenshot(m_harness).copy(cut.toAlignedRect()),
+                                                    kObjectShare * m_photoWidth));
 }
 
 void HelpPictureMaker::saveMagicCropPhoto()
@@ -702,6 +743,10 @@ void HelpPictureMaker::makeMenus()
         // the list folds.
         selectListItem(kSampleTexture);
         m_set.save("textures_list_menu_img.png", bottomRight({textures->getPreferencesButton()}));
+        // On the phone the open list covers the folded button of the other
+        // corner: the list is folded for its picture.
+        if (!m_set.tablet() && textures->getCategories() && textures->getCategories()->isOpened())
+            toggle(textures->getCategoryButton());
         m_set.save("textures_lt_menu_hide_img.png", piece(textures->getPreferencesButton()));
         // A change to apply: the Apply button shows.
         if (MainPhotoEditorGLMenu* main = m_driver.mainMenu()) {
@@ -739,8 +784,7 @@ void HelpPictureMaker::makeMenus()
     markBoat();
     if (auto* moveMe = m_driver.menu<MoveMePhotoEditorGLMenu>()) {
         saveSlices(moveMe->getSelectionPanel(), {"mm_selection_header.png", "mm_optimize.png", "mm_move.png", "mm_copy.png"});
-        m_driver.tap(moveMe->getSelectionPanel()->getMenu()->findElement("Move to New Layer"));
-        waitForTasks();
+        liftToNewLayer();
         m_set.save("moveme_menu2.png", bottomLeft());
         saveSlices(moveMe->getLayerPanel(), {"mm_layer.png", "mm_layer_copy.png", "mm_merge.png", "mm_moveto.png"});
     }
