@@ -92,6 +92,13 @@ std::string shown(PreLocalizedString& caption)
 
 struct LoggingHost : TestUserInterface {
     std::vector<std::tuple<A, double, double>> sent;
+    std::vector<std::string> tooltipTexts;
+    void showTooltip(const PreLocalizedString& text, int icon) override
+    {
+        PreLocalizedString copy = text;
+        tooltipTexts.push_back(shown(copy));
+        TestUserInterface::showTooltip(text, icon);
+    }
     double performUIAction(A id, double a, double b) override
     {
         sent.emplace_back(id, a, b);
@@ -206,6 +213,44 @@ TEST_F(PartialApplyMenuTest, PanelValuesTravelBetweenControlsAndOptions)
     m_menu->storePanelValues(nullptr, -1);
     EXPECT_TRUE(m_menu->panelsAtDefaults(nullptr, -1));
     EXPECT_TRUE(m_menu->panelsAtDefaults(&tool.options->items, 42));
+}
+
+TEST_F(PartialApplyMenuTest, TheSmartApplicationCaptionSaysWhichCircleIsInEffect)
+{
+    // Value 0 is the colour-picking circle ("On"), 1 the plain one ("Off").
+    for (bool loaded : {false, true}) {
+        make(false);
+        MaskTool& tool = m_menu->tool;
+        if (loaded)
+            m_menu->loadPanelValues(&tool.options->items, -1, false);
+        auto* type = dynamic_cast<GLCheckButtonWithValue*>(m_menu->control(3, "PA_Circle_Gradient_type"));
+        ASSERT_NE(type, nullptr);
+        EXPECT_EQ(shown(type->getCaption()), "Smart application: On") << "loaded " << loaded;
+        for (const auto& [caption, value] :
+             {std::pair{"Smart application: Off", 1.0f}, {"Smart application: On", 0.0f},
+              {"Smart application: Off", 1.0f}}) {
+            click(type);
+            EXPECT_EQ(shown(type->getCaption()), caption) << "loaded " << loaded;
+            EXPECT_FLOAT_EQ(tool.value(3, "PA_Circle_Gradient_type"), value) << "loaded " << loaded;
+        }
+        if (loaded) {
+            // Pressed on the screen, the tooltip ends on the state now in effect.
+            click(modeItem("Histogram circle gradient"));
+            ASSERT_TRUE(m_menu->panel(3)->isOpened());
+            const GLVec2 corner = type->getScreenPosition();
+            const GLVec2 size = type->getScaledSize();
+            m_host.tooltipTexts.clear();
+            tap(static_cast<int>(corner.x + size.x / 2), static_cast<int>(corner.y + size.y / 2));
+            run(0.5);
+            ASSERT_FALSE(m_host.tooltipTexts.empty());
+            EXPECT_EQ(m_host.tooltipTexts.back(), "Smart application: On");
+            EXPECT_FLOAT_EQ(tool.value(3, "PA_Circle_Gradient_type"), 0.0f);
+        }
+        // What the tool holds comes back as the same caption.
+        tool.options->items[3].parameters.get("PA_Circle_Gradient_type").value[0] = 0.0f;
+        m_menu->loadPanelValues(&tool.options->items, 3, false);
+        EXPECT_EQ(shown(type->getCaption()), "Smart application: On");
+    }
 }
 
 TEST_F(PartialApplyMenuTest, TheActiveOptionClicksItsModeItem)

@@ -475,7 +475,14 @@ GLSimpleElement* GLSimpleMenu::touchEnded(int x, int y, int touchId, bool* handl
         const GLVec2 size = pressed->getScaledSize();
         const float limit = kClickTravelShare * std::hypot(size.x, size.y);
         if (m_pressedInside && m_travelled[touchId] < limit) {
+            auto* check = dynamic_cast<GLCheckButton*>(pressed);
+            const int stateBefore = check ? check->getState() : 0;
             pressed->notify(GLElementEvent::KClick, 0, 0);
+            // The tooltip went up on the touch, with the caption of the state
+            // the click has just left: a switch that names its state shows
+            // the one now in effect.
+            if (check && indexOf(pressed) >= 0 && check->getState() != stateBefore)
+                showTooltip(pressed);
             for (GLSimpleElement* other : std::vector<GLSimpleElement*>(m_elements)) {
                 if (other != pressed && indexOf(other) >= 0)
                     other->notify(GLElementEvent::KOtherClicked, 0, 0);
