@@ -8,6 +8,8 @@
 #include "opengl/photoeditor/tools/textures/textures_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/tool_factory.h"
 #include "opengl/photoeditor/tools/textures/textures_data_mask_manager.h"
+#include "opengl/photoeditor/tools/textures/textures_icons_manager.h"
+#include "resources/data_archive.h"
 #include "opengl/toolsutil/masks/partial_apply_options.h"
 #include "imageio/image_reader.h"
 #include "resources/bundle.h"
@@ -512,6 +514,30 @@ TEST_F(Textures, ATextureOfADownloadedArchiveLoadsWhenItArrives)
     EXPECT_EQ(m_texturesHost->available, 1);
     EXPECT_EQ(m_editor->performAction(KHasTextureArchives, 0, 0), 1.0);
     EXPECT_GT(meanDifference(preview(), m_original), 2.0);
+}
+
+TEST_F(Textures, LeavingTheToolLeavesItsArchivesClosed)
+{
+    // Leaving reverts the photo, which rebuilds the preview: that must not
+    // read the texture again, open its archives and tell the list that its
+    // icons are there.
+    for (bool keepChanges : {false, true}) {
+        SCOPED_TRACE(keepChanges ? "keeping the changes" : "dropping them");
+        if (!m_tool) {
+            ASSERT_TRUE(m_editor->switchToMenu(PhotoEditorMenuType::KTextures, true));
+            m_tool = dynamic_cast<TexturesPhotoEditorTool*>(m_editor->getCurrentTool());
+            ASSERT_NE(m_tool, nullptr);
+        }
+        choose(2, 1);
+        m_texturesHost->deliverAll();
+        ASSERT_EQ(m_tool->loadedTextureName(), "water_1_scale.jpg");
+        ASSERT_TRUE(TexturesIconsManager::exists() && TexturesIconsManager::instance()->isOpen());
+        const int available = m_texturesHost->available;
+        m_tool = nullptr;
+        ASSERT_TRUE(m_editor->switchToMenu(PhotoEditorMenuType::KDesktop, keepChanges));
+        EXPECT_EQ(m_texturesHost->available, available);
+        EXPECT_FALSE(TexturesIconsManager::exists() && TexturesIconsManager::instance()->isOpen());
+    }
 }
 
 TEST_F(Textures, DamagedOrShortArchivesCountAsMissing)

@@ -229,7 +229,7 @@ void TexturesPhotoEditorTool::openMainArchive()
 
 bool TexturesPhotoEditorTool::loadTextureImage(int item)
 {
-    if (item == 0)
+    if (item == 0 || m_leaving)
         return false;
     const TexturesBlendEffectParamsGS params(&m_texture_list);
     const std::string name = params.textureName(item);

@@ -193,9 +193,13 @@ void TexturesPhotoEditorTool::onCurrentLayerChanged()
 
 void TexturesPhotoEditorTool::detach(bool keepChanges)
 {
+    // Reverting the photo rebuilds the preview, which would read the texture
+    // and open its archives again after they were closed.
+    m_leaving = true;
     closeCategoryArchives();
     m_main_archive.close();
     PhotoEditorToolCommon::detach(keepChanges);
+    m_leaving = false;
 }
 
 void TexturesPhotoEditorTool::drawRandomOffset()

@@ -174,6 +174,8 @@ private:
     bool m_controls_visible = false;
     bool m_interactive = false;
     bool m_loading_session = false;
+    // Set while the tool leaves: the photo it reverts needs no texture.
+    bool m_leaving = false;
     int m_tab = 1;
     int m_last_shift[2] = {2147483647, 2147483647};
     int m_last_touch_phase = 0;
