@@ -27,6 +27,7 @@
 #include "platform/folders.h"
 #include "platform/harness.h"
 #include "platform/run_loop.h"
+#include "platform/ui/animation.h"
 #include "platform/ui/window.h"
 #include "settings/settings.h"
 #include "settings/widgets/alternative_dialog_box.h"
@@ -109,10 +110,11 @@ int layerCount()
 /// answered with the button at `index`, or cancelled beside its buttons for
 /// −1. `title` is the question's, empty when none came. True when the tool
 /// changed at once.
-bool leaveMoveMeAnswering(app::MainViewController& controller, int index, std::string& title)
+bool leaveMoveMeAnswering(app::MainViewController& controller, int index, std::string& title,
+                          const std::function<void(settings::AlternativeDialogBox&)>& whileOpen = {})
 {
     title.clear();
-    platform::RunLoop::main().post([index, &title] {
+    platform::RunLoop::main().post([index, &title, &whileOpen] {
         settings::AlternativeDialogBox* dialog = settings::AlternativeDialogBox::topmost();
         if (!dialog) {
             // Another question (or none) came: it is left beside its buttons.
@@ -121,6 +123,8 @@ bool leaveMoveMeAnswering(app::MainViewController& controller, int index, std::s
             return;
         }
         title = dialog->title();
+        if (whileOpen)
+            whileOpen(*dialog);
         if (index < 0)
             dialog->handleEscape();
         else
@@ -466,14 +470,19 @@ TEST_F(MoveMeFlow, LeavingWithALiftedObjectAsksToMergeAndOnlyMergeOrDiscardLetTh
     // Cancel, by its button or beside the choices, keeps the tool and the object.
     copyAndDragAnObject();
     std::string asked;
+    const std::function<void(settings::AlternativeDialogBox&)> picture = [&](settings::AlternativeDialogBox& dialog) {
+        // The question has faded in.
+        m_harness.advance(0.4);
+        EXPECT_EQ(dialog.alpha(), 1);
+        shot("moveme-flow-15-merge-question.png");
+    };
     for (const int cancel : {2, -1}) {
-        EXPECT_FALSE(leaveMoveMeAnswering(*m_controller, cancel, asked)) << cancel;
+        EXPECT_FALSE(leaveMoveMeAnswering(*m_controller, cancel, asked, cancel == 2 ? picture : std::function<void(settings::AlternativeDialogBox&)>{})) << cancel;
         EXPECT_EQ(asked, kQuestion) << cancel;
         m_harness.advance(0.5);
         EXPECT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KMoveMe) << cancel;
         EXPECT_EQ(layerCount(), 2) << "the object stays after " << cancel;
     }
-    shot("moveme-flow-15-merge-question.png");
 
     // Discard: the tool goes, the object with it, and the photo is as it was.
     const int steps = editor->getHistoryCount();
