@@ -172,6 +172,17 @@ protected:
         m_harness.key(ui::Key::KLetter, redo ? ui::KControlModifier | ui::KShiftModifier : ui::KControlModifier, "z");
         m_harness.advance(0.6);
     }
+    /// The application with the beach photo open.
+    void openBeach(app::RetouchAppDelegate& delegate, const fs::path& samples)
+    {
+        platform::LaunchOptions options;
+        options.file = (samples / "photos" / "beach_rocks_people.jpg").string();
+        ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
+        m_controller = app::MainViewController::controller();
+        ASSERT_NE(m_controller, nullptr);
+        support::runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
+        m_harness.advance(0.5);
+    }
     /// Move Me from the tool buttons, an area copied to a layer of its own
     /// and the object dragged away from where it came from.
     void copyAndDragAnObject()
@@ -202,13 +213,7 @@ TEST_F(MoveMeFlow, APersonIsLiftedMovedScaledTurnedFlippedDuplicatedSavedAndMerg
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
     app::RetouchAppDelegate delegate;
-    platform::LaunchOptions options;
-    options.file = (samples / "photos" / "beach_rocks_people.jpg").string();
-    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
-    m_controller = app::MainViewController::controller();
-    ASSERT_NE(m_controller, nullptr);
-    support::runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
-    m_harness.advance(0.5);
+    ASSERT_NO_FATAL_FAILURE(openBeach(delegate, samples));
     PhotoEditor* editor = m_controller->editor();
     const Photo original = readPhoto();
 
@@ -386,12 +391,7 @@ TEST_F(MoveMeFlow, ACopyLeavesThePhotoAsItWasAndAnImportedPictureBecomesTheObjec
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
     app::RetouchAppDelegate delegate;
-    platform::LaunchOptions options;
-    options.file = (samples / "photos" / "beach_rocks_people.jpg").string();
-    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
-    m_controller = app::MainViewController::controller();
-    support::runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
-    m_harness.advance(0.5);
+    ASSERT_NO_FATAL_FAILURE(openBeach(delegate, samples));
     PhotoEditor* editor = m_controller->editor();
     const Photo original = readPhoto();
     auto* mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(editor->getMainMenu());
@@ -456,12 +456,7 @@ TEST_F(MoveMeFlow, LeavingWithALiftedObjectAsksToMergeAndOnlyMergeOrDiscardLetTh
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
     app::RetouchAppDelegate delegate;
-    platform::LaunchOptions options;
-    options.file = (samples / "photos" / "beach_rocks_people.jpg").string();
-    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
-    m_controller = app::MainViewController::controller();
-    support::runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
-    m_harness.advance(0.5);
+    ASSERT_NO_FATAL_FAILURE(openBeach(delegate, samples));
     PhotoEditor* editor = m_controller->editor();
     const Photo original = readPhoto();
     Settings::sharedSettings().setAlwaysShowUnapplidedChangesDialog(true);
