@@ -711,13 +711,21 @@ void TexturesPhotoEditorGLMenu::PreferencesListener::onMenuEvent(GLMenu* menu, G
                 textures && textures->getState() == 1 && m_menu->m_texturesPanel)
                 m_menu->m_texturesPanel->open();
         break;
-    case GLMenuEvent::KOpened:
+    case GLMenuEvent::KOpened: {
         if (GLCategoryMenu* categories = m_menu->getCategories())
             categories->close();
         m_menu->getPanelGroup().openActivePanel();
+        // The list's button says whether the list is open, which may have
+        // changed while the ring was closed.
+        if (auto* textures = dynamic_cast<GLCheckButton*>(m_menu->control(kTexturesControl))) {
+            const bool open = m_menu->m_texturesPanel && m_menu->m_texturesPanel->isOpened();
+            textures->setSelected(open);
+            textures->setState(open ? 1 : 0);
+        }
         if (m_menu->getSelectedItemIndex() >= 0)
             toolkitHostAction(A::KShowFilterInfo, m_menu->getSelectedItemIndex(), 0);
         break;
+    }
     case GLMenuEvent::KClosed:
         toolkitHostAction(A::KSetActiveTool, 16, 0);
         m_menu->getPanelGroup().closeActivePanel();

@@ -289,3 +289,30 @@ TEST_F(TexturesMenu, AnApplyBringsBackTheWholeImageTabIcon)
     EXPECT_EQ(modes->normalIcon().resourceIndex, picture("tab_icon_entire_image"));
     EXPECT_EQ(modes->activeIcon().resourceIndex, picture("tab_icon_entire_image_highlighted"));
 }
+
+TEST_F(TexturesMenu, TheListButtonShowsWhetherTheListIsOpenWhenTheRingOpens)
+{
+    choose(4);
+    GLTabbedRadialSubMenu* preferences = m_menu->getPreferences();
+    const auto reopen = [&] {
+        preferences->close();
+        run(0.4);
+        preferences->open();
+        run(0.4);
+    };
+    preferences->open();
+    run(0.4);
+    click("Textures");
+    run(0.4);
+    GLSimpleElement* button = control("Textures");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(m_menu->getTexturesPanel()->isOpened());
+    reopen();
+    EXPECT_TRUE(button->isSelected());
+    // Another panel in its place: the list's button lets go.
+    click("Color");
+    run(0.4);
+    ASSERT_FALSE(m_menu->getTexturesPanel()->isOpened());
+    reopen();
+    EXPECT_FALSE(button->isSelected());
+}
