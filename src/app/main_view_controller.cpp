@@ -347,6 +347,9 @@ void MainViewController::initFirstScreenControls()
     roads.camera = [this] { m_opening->LoadImageFromCamera(); };
     roads.cameraAvailable = [] { return platform::Camera::isAvailable(); };
     roads.about = [this] { m_about->onHelpBtnPressed(); };
+    roads.rate = [this] { m_sharing->rateBtnPressed(); };
+    roads.facebook = [this] { m_sharing->likeOnFacebookBtnPressed(); };
+    roads.twitter = [this] { m_sharing->likeOnTwitterBtnPressed(); };
     roads.tutorials = [this] { loadVideoTutorialsView(); };
     m_continuation = std::make_unique<SessionContinuation>(*this);
     roads.continueEditing = [this] { m_continuation->onContinueButtonPressed(); };
