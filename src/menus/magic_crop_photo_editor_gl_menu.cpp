@@ -211,8 +211,12 @@ void MagicCropPhotoEditorGLMenu::refreshOrientation()
     const double width = toolkitEditorAction(A::KGetCropFrameWidth, 0, 0);
     const double height = toolkitEditorAction(A::KGetCropFrameHeight, 0, 0);
     const double angle = toolkitEditorAction(A::KGetCropAngle, 0, 0);
-    if (width == kActionNotTaken || height == kActionNotTaken)
+    if (width == kActionNotTaken || height == kActionNotTaken) {
+        // While a session loads the editor does not answer for the tool
+        // yet; the proportion comes from the tool itself.
+        selectProportion("");
         return;
+    }
     m_frameWidth = static_cast<int>(width);
     m_frameHeight = static_cast<int>(height);
     const double a = angle == kActionNotTaken ? 0 : std::fabs(angle);

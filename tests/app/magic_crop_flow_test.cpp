@@ -543,6 +543,9 @@ TEST_F(MagicCropFlow, AKillInMidFillResumesTheFillWithContinue)
     EXPECT_EQ(f.crop_miny, miny);
     EXPECT_EQ(f.crop_maxx, maxx);
     EXPECT_EQ(f.crop_maxy, maxy);
+    MagicCropPhotoEditorGLMenu* menu = cropMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->markedProportion(), "free") << "the list shows the proportion the session kept";
     shot("magic-crop-10-continued.png");
     waitForFill();
     {

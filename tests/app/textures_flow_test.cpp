@@ -7,11 +7,16 @@
 //
 // The killed run is this test program started again as a child process.
 
+#include "app/canvas_controls.h"
+#include "app/history_menu_view_controller.h"
 #include "app/image_opening.h"
 #include "app/main_view_controller.h"
 #include "app/retouch_app_delegate.h"
 #include "app/session_continuation.h"
+#include "menus/textures_photo_editor_gl_menu.h"
+#include "opengl/glmenucontrols/gl_aditional_panel.h"
 #include "opengl/glmenucontrols/gl_check_button.h"
+#include "opengl/glmenucontrols/gl_tabbed_radial_sub_menu.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/image_split.h"
 #include "opengl/photoeditor/photo_editor.h"
@@ -23,6 +28,7 @@
 #include "platform/harness.h"
 #include "platform/launch_options.h"
 #include "platform/ui/alert_view.h"
+#include "platform/ui/image.h"
 #include "support/app_driver.h"
 #include "support/child_run.h"
 #include "support/environment.h"
@@ -31,7 +37,9 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -192,3 +200,218 @@ TEST(TexturesFlow, AKilledRunComesBackWithContinueWithItsTextureStrokeAndUndo)
     EXPECT_EQ(ui::AlertView::topmost(), nullptr);
     run.delegate().applicationWillTerminate();
 }
+
+namespace {
+
+/// The two colour-aware masks: the linear gradient with its colour picking
+/// switched on through its panel, and the colour selection over the whole
+/// photo, which no control of the menus chooses (it comes back with a
+/// tool's saved state), so the test sets it as a restored state does.
+enum class ColourMask { KLinearWithColourPicking, KColourSelection };
+
+/// A photo of two colours, blue on the left and orange on the right, each
+/// with a little grain so that it reads as a photo.
+fs::path writeTwoColours(const fs::path& folder)
+{
+    constexpr int kWidth = 1600;
+    constexpr int kHeight = 1000;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kWidth) * kHeight * 4);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const bool blue = x < kWidth / 2;
+            const int grain = ((x * 7 + y * 13) % 9) - 4;
+            std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * kWidth + x) * 4];
+            p[0] = static_cast<std::uint8_t>((blue ? 40 : 225) + grain);
+            p[1] = static_cast<std::uint8_t>((blue ? 80 : 125) + grain);
+            p[2] = static_cast<std::uint8_t>((blue ? 190 : 40) + grain);
+            p[3] = 255;
+        }
+    const fs::path file = folder / "two_colours.png";
+    ui::Image::fromRGBA(kWidth, kHeight, rgba).savePNG(file);
+    return file;
+}
+
+/// The share of a 40 × 40 patch round a window point where `a` and `b`
+/// differ by more than a few levels, and the largest difference there.
+struct PatchDifference {
+    double changedShare = 0;
+    int largest = 0;
+};
+
+PatchDifference differenceAround(const ui::Image& a, const ui::Image& b, ui::Point centre)
+{
+    const std::vector<std::uint8_t> pa = a.toRGBA();
+    const std::vector<std::uint8_t> pb = b.toRGBA();
+    const int width = a.pixelSize().width;
+    PatchDifference d;
+    int changed = 0;
+    int count = 0;
+    for (int y = static_cast<int>(centre.y) - 20; y < static_cast<int>(centre.y) + 20; ++y)
+        for (int x = static_cast<int>(centre.x) - 20; x < static_cast<int>(centre.x) + 20; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+            int largest = 0;
+            for (int c = 0; c < 3; ++c)
+                largest = std::max(largest, std::abs(int(pa[i + c]) - int(pb[i + c])));
+            d.largest = std::max(d.largest, largest);
+            changed += largest > 6 ? 1 : 0;
+            ++count;
+        }
+    d.changedShare = static_cast<double>(changed) / count;
+    return d;
+}
+
+class TexturesColourMasks : public ::testing::TestWithParam<ColourMask> {};
+
+}  // namespace
+
+TEST_P(TexturesColourMasks, TheTextureLandsOnlyOnThePickedColoursInThePreviewAndTheApplyAndTheHistoryTakesItBack)
+{
+    BRELVO_REQUIRE_GL();
+    testing_support::TemporaryHome home;
+    testing_support::TemporaryFolder files;
+    const fs::path photo = writeTwoColours(files.path());
+    support::AppRun run;
+    ASSERT_NO_FATAL_FAILURE(run.launch(photo, 1.0, 120s));
+    platform::Harness& harness = run.harness();
+    app::MainViewController& controller = run.controller();
+    support::AppDriver driver(harness, controller);
+    const auto photoPoint = [&](double fx, double fy) {
+        return testing_support::photoPoint(controller, fx, fy);
+    };
+    const ui::Image plain = harness.screenshot();
+    const std::vector<std::uint8_t> original = readPhoto();
+
+    driver.chooseTool("Textures");
+    ASSERT_NE(texturesTool(), nullptr);
+    auto* menu = dynamic_cast<TexturesPhotoEditorGLMenu*>(texturesTool()->getGLMenu());
+    ASSERT_NE(menu, nullptr);
+    harness.advance(1.0);
+    GLMenu* list = menu->getCategoryButton()->getSubMenu();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isOpened());
+    harness.tap(driver.centreOf(list->getElement(kTexture)));
+    ASSERT_TRUE(runUntil(harness, [&] { return !texturesTool()->loadedTextureName().empty(); }));
+    harness.advance(0.5);
+    ASSERT_EQ(texturesTool()->currentItem(), kTexture);
+
+    // The list folds, and its corner's preferences button opens the ring;
+    // then its tab of modes, where touches shape the mask.
+    harness.tap(driver.centreOf(menu->getCategoryButton()));
+    harness.advance(1.0);
+    harness.tap(driver.centreOf(menu->getPreferencesButton()));
+    harness.advance(1.0);
+    auto* ring = dynamic_cast<GLTabbedRadialSubMenu*>(menu->getPreferencesButton()->getSubMenu());
+    ASSERT_NE(ring, nullptr);
+    ASSERT_TRUE(ring->isOpened());
+    int modes = -1;
+    for (int i = 0; i < ring->getTabCount(); ++i)
+        if (ring->getTab(i) == menu->modeTab())
+            modes = i;
+    ASSERT_GE(modes, 0);
+    const GLVec2 c = ring->getBackgroundCentre();
+    const GLVec2 icon = ring->tabIconPositions().at(static_cast<std::size_t>(modes));
+    harness.tap(driver.toWindow(c.x + icon.x, c.y - icon.y));
+    harness.advance(1.0);
+    ASSERT_EQ(ring->getCurrentTab(), modes);
+
+    const bool linear = GetParam() == ColourMask::KLinearWithColourPicking;
+    if (linear) {
+        // The linear gradient, and the colour picking switch of its panel.
+        GLSimpleElement* mode = ring->findElementRecursive("Single linear gradient");
+        ASSERT_NE(mode, nullptr);
+        harness.tap(driver.centreOf(mode));
+        harness.advance(1.0);
+        GLSimpleAditionalPanel* panel = menu->panel(PartialApplyMenu::kLinearPanel);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(panel->isOpened());
+        GLSimpleElement* picking = panel->getMenu()->findElement("PA_Histogram");
+        ASSERT_NE(picking, nullptr);
+        harness.tap(driver.centreOf(picking));
+        harness.advance(1.0);
+        EXPECT_EQ(texturesTool()->masks().maskType(), KLinearHistogramGradientMask);
+    } else {
+        const GLLock::Scope gl;
+        GradientMaskParamsSetter(&texturesTool()->partialApplyOptions()).setHistogramLinearFlag();
+        texturesTool()->setPartialApplyMode(KColorSelectionOption);
+        EXPECT_EQ(texturesTool()->masks().maskType(), KColorSelectionMask);
+    }
+
+    // The colours are picked with a stroke over the blue, low in the photo:
+    // outside the linear gradient, which keeps the top.
+    driver.drag(photoPoint(0.22, 0.9), photoPoint(0.45, 0.9), 24);
+    harness.advance(3.0);
+    const ui::Image preview = harness.screenshot();
+    support::saveTestPicture(harness, linear ? "textures-colour-picking-preview.png"
+                                             : "textures-colour-selection-preview.png");
+
+    struct Place {
+        double fx;
+        double fy;
+        bool textured;
+    };
+    const std::vector<Place> places = {
+        {0.25, 0.15, true},      // blue, inside the gradient
+        {0.75, 0.15, false},     // orange, inside the gradient
+        {0.75, 0.9, false},      // orange, outside it
+        {0.25, 0.9, !linear},    // blue, outside it
+    };
+    for (const Place& p : places) {
+        SCOPED_TRACE(testing::Message() << p.fx << ", " << p.fy);
+        const PatchDifference d = differenceAround(plain, preview, photoPoint(p.fx, p.fy));
+        if (p.textured)
+            EXPECT_GT(d.changedShare, 0.3) << "the preview shows the texture";
+        else
+            EXPECT_LE(d.largest, 3) << "the preview leaves these colours alone";
+    }
+
+    // Apply: the photo takes what the preview showed, and one step.
+    PhotoEditor* editor = controller.editor();
+    const int steps = editor->getHistoryCount();
+    GLCheckButton* apply = driver.mainMenu()->getApplyButton();
+    ASSERT_EQ(apply->getVisibility(), 255);
+    harness.tap(driver.centreOf(apply));
+    ASSERT_TRUE(runUntil(harness, [&] { return editor->getHistoryCount() > steps; }));
+    ASSERT_TRUE(runUntil(harness, [&] { return controller.backgroundTasks().busyCount() == 0; }));
+    harness.advance(1.0);
+    const ui::Image applied = harness.screenshot();
+    const std::vector<std::uint8_t> appliedPhoto = readPhoto();
+    for (const Place& p : places) {
+        SCOPED_TRACE(testing::Message() << p.fx << ", " << p.fy);
+        const ui::Point w = photoPoint(p.fx, p.fy);
+        const std::size_t i = photoIndex(controller, w.x, w.y);
+        int changed = 0;
+        for (int dx = -100; dx <= 100; dx += 5)
+            changed += samePixel(appliedPhoto, original, i + static_cast<std::size_t>(dx) * 4) ? 0 : 1;
+        if (p.textured)
+            EXPECT_GT(changed, 12) << "the photo took the texture";
+        else
+            EXPECT_EQ(changed, 0) << "the photo kept these colours";
+        const PatchDifference shown = differenceAround(preview, applied, w);
+        EXPECT_LE(shown.changedShare, 0.05) << "the applied photo looks as its preview did";
+    }
+
+    // The history panel's first step takes the texture back.
+    app::HistoryMenuViewController* history = controller.canvasControls().historyPanel();
+    ASSERT_NE(history, nullptr);
+    const auto centreOfView = [](const ui::View& view) {
+        const ui::Rect b = view.bounds();
+        return view.convertToWindow({b.width / 2, b.height / 2});
+    };
+    harness.tap(centreOfView(history->historyButton()));
+    harness.advance(0.5);
+    ASSERT_TRUE(history->isHistoryExpanded());
+    ui::View* first = history->tableView().cellForRow({0, 0});
+    ASSERT_NE(first, nullptr);
+    harness.tap(centreOfView(*first));
+    ASSERT_TRUE(runUntil(harness, [&] { return !controller.history().isReverting(); }));
+    EXPECT_TRUE(readPhoto() == original) << "the original is back, bit for bit";
+    EXPECT_EQ(ui::AlertView::topmost(), nullptr);
+    run.delegate().applicationWillTerminate();
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, TexturesColourMasks,
+                         ::testing::Values(ColourMask::KLinearWithColourPicking, ColourMask::KColourSelection),
+                         [](const auto& info) {
+                             return info.param == ColourMask::KLinearWithColourPicking ? "LinearWithColourPicking"
+                                                                                       : "ColourSelection";
+                         });

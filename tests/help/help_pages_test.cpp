@@ -8,6 +8,8 @@
 #include "help/help_page_viewer.h"
 #include "help/help_ui_element_maker.h"
 #include "platform/harness.h"
+#include "platform/ui/image.h"
+#include "resources/bundle.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/scroll_view.h"
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -412,3 +415,42 @@ TEST(HelpViewer, ATapFadesTheHelpOutOverASecondAndTellsTheHost)
 }
 
 }  // namespace
+
+TEST(HelpPictures, TheListPicturesHaveNoPinholesWhereACaptionMatchedThePhotoUnderIt)
+{
+    // The list pictures are cut from the running program over a photo: a
+    // light caption over the light edge of a framed photo must stay whole,
+    // with no clear pixel closed in by the control on every side.
+    const std::filesystem::path bundle = resources::bundleDirectory();
+    for (const char* name : {"frames_list_menu", "textures_list_menu_img", "tiny_planet_effect_menu_img",
+                             "tiny_planet_effect_menu_hide_img"})
+        for (const char* device : {"~ipad", ""}) {
+            const std::filesystem::path file = bundle / (std::string(name) + device + ".png");
+            SCOPED_TRACE(file.string());
+            if (!std::filesystem::exists(file))
+                continue;
+            const ui::Image picture = ui::Image::fromFile(file);
+            const std::vector<std::uint8_t> rgba = picture.toRGBA();
+            const int w = picture.pixelSize().width;
+            const int h = picture.pixelSize().height;
+            const auto solid = [&](int x, int y) {
+                return x >= 0 && y >= 0 && x < w && y < h && rgba[(static_cast<std::size_t>(y) * w + x) * 4 + 3] >= 200;
+            };
+            const auto closedIn = [&](int x, int y, int dx, int dy) {
+                bool before = false;
+                bool after = false;
+                for (int s = 1; s <= 2; ++s) {
+                    before = before || solid(x - s * dx, y - s * dy);
+                    after = after || solid(x + s * dx, y + s * dy);
+                }
+                return before && after;
+            };
+            int pinholes = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (rgba[(static_cast<std::size_t>(y) * w + x) * 4 + 3] == 0 && closedIn(x, y, 1, 0) &&
+                        closedIn(x, y, 0, 1))
+                        ++pinholes;
+            EXPECT_EQ(pinholes, 0);
+        }
+}

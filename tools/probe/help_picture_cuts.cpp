@@ -34,6 +34,55 @@ QImage keyed(const QImage& shot, QRgb canvas, int tolerance)
     return out;
 }
 
+void keyOutUnchanged(QImage& keyed, const QImage& with, const QImage& without, const QRect& region, int gap)
+{
+    const QRect r = region.intersected(keyed.rect()).intersected(with.rect()).intersected(without.rect());
+    if (r.isEmpty())
+        return;
+    const int w = r.width();
+    const int h = r.height();
+    std::vector<std::uint8_t> changed(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const auto* under = reinterpret_cast<const QRgb*>(without.constScanLine(r.top() + y)) + r.left();
+        const auto* over = reinterpret_cast<const QRgb*>(with.constScanLine(r.top() + y)) + r.left();
+        for (int x = 0; x < w; ++x) {
+            const int d = std::abs(qRed(over[x]) - qRed(under[x])) + std::abs(qGreen(over[x]) - qGreen(under[x])) +
+                          std::abs(qBlue(over[x]) - qBlue(under[x]));
+            changed[static_cast<std::size_t>(y) * w + x] = d > 9 ? 1 : 0;
+        }
+    }
+    // A closing of the changed pixels (grown by the gap, then shrunk by it)
+    // fills the gaps inside a control and leaves its outline where it was.
+    const auto spread = [&](const std::vector<std::uint8_t>& in, std::uint8_t value) {
+        std::vector<std::uint8_t> rows(in.size());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                std::uint8_t v = in[static_cast<std::size_t>(y) * w + x];
+                for (int dx = -gap; dx <= gap && v != value; ++dx)
+                    if (x + dx >= 0 && x + dx < w && in[static_cast<std::size_t>(y) * w + x + dx] == value)
+                        v = value;
+                rows[static_cast<std::size_t>(y) * w + x] = v;
+            }
+        std::vector<std::uint8_t> out(in.size());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                std::uint8_t v = rows[static_cast<std::size_t>(y) * w + x];
+                for (int dy = -gap; dy <= gap && v != value; ++dy)
+                    if (y + dy >= 0 && y + dy < h && rows[static_cast<std::size_t>(y + dy) * w + x] == value)
+                        v = value;
+                out[static_cast<std::size_t>(y) * w + x] = v;
+            }
+        return out;
+    };
+    const std::vector<std::uint8_t> kept = spread(spread(changed, 1), 0);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(keyed.scanLine(r.top() + y)) + r.left();
+        for (int x = 0; x < w; ++x)
+            if (!kept[static_cast<std::size_t>(y) * w + x])
+                row[x] = qRgba(0, 0, 0, 0);
+    }
+}
+
 QRect photoAround(const QImage& shot, QRgb canvas, QPoint centre)
 {
     const auto isCanvas = [&](int x, int y) {

@@ -17,6 +17,13 @@ inline constexpr int kPhotoTolerance = 60;
 [[nodiscard]] QImage screenshot(platform::Harness& harness);
 /// The shot with the plain canvas colour made transparent: the menus alone.
 [[nodiscard]] QImage keyed(const QImage& shot, QRgb canvas, int tolerance = 12);
+/// Over `region` (the photo), makes transparent in `keyed` what stayed the
+/// same in `without`, the shot with the controls hidden: there the photo
+/// shows. A pixel that stayed the same only because the control drawn there
+/// matches the photo under it (a white caption over a white frame) is kept
+/// when it lies in a gap of at most `gap` pixels between the control's
+/// changed pixels.
+void keyOutUnchanged(QImage& keyed, const QImage& with, const QImage& without, const QRect& region, int gap = 2);
 /// The photo that holds `centre`: from there out to where the window's
 /// colour begins, across the middle and down it. The tool's frame lines
 /// round the photo lie beyond that colour.

@@ -71,6 +71,7 @@ namespace {
 namespace fs = std::filesystem;
 using probe::corner;
 using probe::keyed;
+using probe::keyOutUnchanged;
 using probe::kPhotoTolerance;
 using probe::photoAround;
 using probe::scaledToWidth;
@@ -188,18 +189,7 @@ private:
         const QImage without = shotWithoutControls();
         m_keyed = keyed(with, m_canvas);
         // Over the photo, what stays when the controls go is the photo.
-        const QRect photo = m_photo.toAlignedRect().adjusted(-4, -4, 4, 4).intersected(m_keyed.rect());
-        for (int y = photo.top(); y <= photo.bottom() && y < without.height(); ++y) {
-            auto* row = reinterpret_cast<QRgb*>(m_keyed.scanLine(y));
-            const auto* under = reinterpret_cast<const QRgb*>(without.constScanLine(y));
-            const auto* over = reinterpret_cast<const QRgb*>(with.constScanLine(y));
-            for (int x = photo.left(); x <= photo.right() && x < without.width(); ++x) {
-                const int d = std::abs(qRed(over[x]) - qRed(under[x])) + std::abs(qGreen(over[x]) - qGreen(under[x])) +
-                              std::abs(qBlue(over[x]) - qBlue(under[x]));
-                if (d <= 9)
-                    row[x] = qRgba(0, 0, 0, 0);
-            }
-        }
+        keyOutUnchanged(m_keyed, with, without, m_photo.toAlignedRect().adjusted(-4, -4, 4, 4));
         m_keyedVersion = m_version;
         return m_keyed;
     }

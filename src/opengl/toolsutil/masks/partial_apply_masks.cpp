@@ -463,7 +463,7 @@ void PartialApplyMasks::draw(TexRenderer& effect)
 
 void PartialApplyMasks::applyGradientStrengths()
 {
-    if (!isGradientMask(m_maskType))
+    if (!takesMaskStrengths(m_maskType))
         return;
     const GradientMaskParamsGetter params(&m_options);
     const int option = maskTypeToPartialApplyIndex(m_maskType);

@@ -85,6 +85,7 @@ bool isGradientMask(int t) { return t >= KSingleLinearGradientMask && t <= KHist
 bool isLinearGradient(int t) { return t == KSingleLinearGradientMask || t == KLinearHistogramGradientMask; }
 bool isDoubleLinearGradient(int t) { return t == KDoubleLinearGradientMask; }
 bool isWholeImageMask(int t) { return t == KSolidMask || t == KColorSelectionMask; }
+bool takesMaskStrengths(int t) { return isGradientMask(t) || t == KColorSelectionMask; }
 
 int partialApplyIndexToMaskType(int index)
 {

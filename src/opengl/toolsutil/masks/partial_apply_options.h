@@ -49,6 +49,10 @@ enum PartialApplyOption : int {
 [[nodiscard]] bool isLinearGradient(int maskType);
 [[nodiscard]] bool isDoubleLinearGradient(int maskType);
 [[nodiscard]] bool isWholeImageMask(int maskType);
+/// The types that the mask proxy blends by an inner and an outer strength:
+/// the gradients and the colour selection (whose picked colours are the
+/// covered side).
+[[nodiscard]] bool takesMaskStrengths(int maskType);
 
 /// Option index 0..9 to mask type; -1 outside.
 [[nodiscard]] int partialApplyIndexToMaskType(int index);

@@ -301,7 +301,7 @@ void AdjustPhotoEditorTool::selectItem(int index)
         GradientsMaskProxyRender& proxy = m_masks->proxy();
         proxy.setBrushScale(kBrushScale);
         const int type = m_masks->maskType();
-        if (isGradientMask(type)) {
+        if (takesMaskStrengths(type)) {
             const GradientMaskParamsGetter mask(m_options.get());
             const int option = maskTypeToPartialApplyIndex(type);
             proxy.setMaskStrengths(mask.inverseFactor(option), mask.inverse(option));

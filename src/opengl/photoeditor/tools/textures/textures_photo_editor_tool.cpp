@@ -248,7 +248,7 @@ void TexturesPhotoEditorTool::selectItem(int item)
         m_preview_drawer->setIndex(item);
         m_preview_drawer->rebuild();
     }
-    if (isGradientMask(m_mask_type)) {
+    if (takesMaskStrengths(m_mask_type)) {
         const int option = maskTypeToPartialApplyIndex(m_mask_type);
         const GradientMaskParamsGetter params(m_pa_options.get());
         m_masks->proxy().setMaskStrengths(params.inverseFactor(option), params.inverse(option));
