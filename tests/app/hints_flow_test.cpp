@@ -210,7 +210,7 @@ TEST_F(HintsFlow, DisableHintsTurnsThePanelHintsOffAndTheHelpButtonStillShowsHin
     closeOverlay();
 }
 
-TEST_F(HintsFlow, ToneAndColorsModesTipWaitsForTheFirstVisitToItsTabWhateverToolCameBetween)
+TEST_F(HintsFlow, ToneAndColorsModesTipWaitsForTheFirstVisitToItsTab)
 {
     BRELVO_REQUIRE_GL();
     launch();

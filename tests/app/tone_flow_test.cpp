@@ -146,6 +146,17 @@ void adjustAndDie(const fs::path& photo, const fs::path& runFolder)
 
 void shot(platform::Harness& harness, const std::string& name) { support::saveTestPicture(harness, name); }
 
+/// The program started with the desert photo, which has finished opening.
+void openDesert(const fs::path& samples, platform::Harness& harness, app::RetouchAppDelegate& delegate)
+{
+    platform::LaunchOptions options;
+    options.file = (samples / "photos" / "landscape_desert.jpg").string();
+    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
+    app::MainViewController& controller = *app::MainViewController::controller();
+    ASSERT_TRUE(runUntil(harness, [&] { return !controller.opening().isOpening(); }));
+    harness.advance(0.5);
+}
+
 }  // namespace
 
 TEST(ToneFlow, ASliderDragShowsLiveAndApplyWritesItAsOneStep)
@@ -155,12 +166,8 @@ TEST(ToneFlow, ASliderDragShowsLiveAndApplyWritesItAsOneStep)
     testing_support::TemporaryHome home;
     platform::Harness harness;
     app::RetouchAppDelegate delegate;
-    platform::LaunchOptions options;
-    options.file = (samples / "photos" / "landscape_desert.jpg").string();
-    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
+    ASSERT_NO_FATAL_FAILURE(openDesert(samples, harness, delegate));
     app::MainViewController& controller = *app::MainViewController::controller();
-    ASSERT_TRUE(runUntil(harness, [&] { return !controller.opening().isOpening(); }));
-    harness.advance(0.5);
     PhotoEditor* editor = controller.editor();
     const std::vector<std::uint8_t> original = readPhoto();
     const int stepsBefore = editor->getHistoryCount();
@@ -219,12 +226,8 @@ TEST(ToneFlow, AnApplyInsideTheToolIsTakenBackFromTheHistoryPanel)
     testing_support::TemporaryHome home;
     platform::Harness harness;
     app::RetouchAppDelegate delegate;
-    platform::LaunchOptions options;
-    options.file = (samples / "photos" / "landscape_desert.jpg").string();
-    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
+    ASSERT_NO_FATAL_FAILURE(openDesert(samples, harness, delegate));
     app::MainViewController& controller = *app::MainViewController::controller();
-    ASSERT_TRUE(runUntil(harness, [&] { return !controller.opening().isOpening(); }));
-    harness.advance(0.5);
     PhotoEditor* editor = controller.editor();
     const std::vector<std::uint8_t> original = readPhoto();
     const int stepsBefore = editor->getHistoryCount();
