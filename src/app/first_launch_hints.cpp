@@ -16,7 +16,7 @@ std::optional<HintRequest> takeFirstLaunchHint(const FirstLaunchHint& hint, bool
     settings.setHintFlag(hint.flag, false);
     if (tips.empty())
         return std::nullopt;
-    return HintRequest{hint.type, tool, hint.tag, tips};
+    return HintRequest{hint.type, tool, hint.tag, tips, hint.flag};
 }
 
 }  // namespace app

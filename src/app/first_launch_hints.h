@@ -23,12 +23,15 @@ enum class HelpToolNumber : std::uint16_t {
     KNone = 8,
 };
 
-/// A hint to put up: the overlay's hint type, tag and tip numbers.
+/// A hint to put up: the overlay's hint type, tag and tip numbers, and the
+/// first-launch flag that taking it cleared, which a hint dropped before it
+/// showed sets again.
 struct HintRequest {
     int type = 0;
     HelpToolNumber tool = HelpToolNumber::KNone;
     int tag = 0;
     std::vector<int> tips;
+    std::optional<settings::HintFlag> flag;
 };
 
 /// A first-launch hint: shown once for whichever of its tools comes first.

@@ -89,6 +89,9 @@ void HintPresenter::showHelpTipsForGlobalHelp(std::uint16_t type, std::uint16_t 
 
 void HintPresenter::showFirstLaunch(const HintRequest& request)
 {
+    // A hint still waiting gives way, and stays due.
+    if (m_pending)
+        giveBack(*m_pending);
     m_pending = request;
     m_controlsBefore.reset();
     m_waited = 0;
@@ -110,11 +113,20 @@ void HintPresenter::showWhenControlsRest()
         }
     }
     const HintRequest request = *std::exchange(m_pending, std::nullopt);
-    // A tool that was left meanwhile took its controls with it.
-    if (m_waited > 0 && request.tool != m_helpTool())
+    // A tool that was left meanwhile took its controls with it: the hint
+    // waits for the next time.
+    if (m_waited > 0 && request.tool != m_helpTool()) {
+        giveBack(request);
         return;
+    }
     showHelpTipsForGlobalHelp(static_cast<std::uint16_t>(request.type), static_cast<std::uint16_t>(request.tool),
                               static_cast<std::uint16_t>(request.tag), request.tips, true);
+}
+
+void HintPresenter::giveBack(const HintRequest& request)
+{
+    if (request.flag)
+        Settings::sharedSettings().setHintFlag(*request.flag, true);
 }
 
 void HintPresenter::blackViewClosed(help::HelpTipsViewSimple* overlay)
@@ -134,7 +146,7 @@ void HintPresenter::onPhotoOpened()
     if (!settings.hintFlag(settings::HintFlag::KPhoto))
         return;
     settings.setHintFlag(settings::HintFlag::KPhoto, false);
-    showFirstLaunch({kT(GlobalHelpType::KOnScreenGestures), m_helpTool(), kNoTag, {0}});
+    showFirstLaunch({kT(GlobalHelpType::KOnScreenGestures), m_helpTool(), kNoTag, {0}, settings::HintFlag::KPhoto});
 }
 
 void HintPresenter::onFirstRetouchSelection()

@@ -62,8 +62,9 @@ public:
                                    const std::vector<int>& tips, bool offerDisable);
     /// A first-launch hint: with "Disable hints". A tool's hint is due as
     /// its menus open: it shows once the on-canvas controls have come to
-    /// rest, so that its arrows find them where they stay, and not when
-    /// its tool was left meanwhile.
+    /// rest, so that its arrows find them where they stay. A hint whose tool
+    /// was left meanwhile, or that a newer one replaces while it waits, does
+    /// not show: its flag is set again, so that it comes the next time.
     void showFirstLaunch(const HintRequest& request);
     /// The overlay has closed.
     void blackViewClosed(help::HelpTipsViewSimple* overlay);
@@ -107,6 +108,8 @@ private:
     void helpForFrames();
     void helpForPartialApply(HelpToolNumber tool);
     void showWhenControlsRest();
+    /// A hint dropped before it showed is due again.
+    static void giveBack(const HintRequest& request);
 
     Hooks m_hooks;
     const help::HelpToolStates& m_states;

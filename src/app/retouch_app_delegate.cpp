@@ -86,6 +86,9 @@ bool RetouchAppDelegate::didFinishLaunching(const platform::LaunchOptions& optio
     m_window = std::make_unique<ui::Window>(size, "Brelvo");
     if (options.device == platform::DeviceProfile::KTablet)
         m_window->setMinimumSize(kMinimumTabletWindow);
+    // On a smaller screen the first window takes what it can of it.
+    m_window->fitToScreen();
+    SysInfo::sharedInfo().setScreenSize({m_window->size().width, m_window->size().height});
     const std::filesystem::path bundle = resources::bundleDirectory();
     m_window->setIcon({ui::Image::fromFile(bundle / "window_icon.png"), ui::Image::fromFile(bundle / "window_icon@2x.png")});
     m_controller = std::make_shared<MainViewController>();

@@ -11,6 +11,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "settings/bundle_images.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -54,17 +55,17 @@ constexpr double kStackOffset = 9;
 
 // Tiles.
 
-AlbumView::AlbumView(const ui::Rect& frame, const char* folderImage, std::optional<platform::Asset> poster,
+AlbumView::AlbumView(const ui::Rect& frame, const char* folderImage, std::vector<platform::Asset> posters,
                      AlbumSelectedDelegate* delegate)
-    : ui::View(frame), m_delegate(delegate), m_posterAsset(std::move(poster)),
+    : ui::View(frame), m_delegate(delegate), m_posterAssets(std::move(posters)),
       m_tablet(settings::PictureDevice::current().tablet)
 {
     buildFolder(folderImage);
 }
 
-AlbumView::AlbumView(const ui::Rect& frame, platform::Album album, std::optional<platform::Asset> poster,
+AlbumView::AlbumView(const ui::Rect& frame, platform::Album album, std::vector<platform::Asset> posters,
                      bool colourFlag, AlbumSelectedDelegate* delegate)
-    : AlbumView(frame, colourFlag ? "folder_bg_1.png" : "folder_bg_2.png", std::move(poster), delegate)
+    : AlbumView(frame, colourFlag ? "folder_bg_1.png" : "folder_bg_2.png", std::move(posters), delegate)
 {
     m_album = std::move(album);
     const ui::Size folder = m_folder->bounds().size();
@@ -90,7 +91,7 @@ AlbumView::AlbumView(const ui::Rect& frame, platform::Album album, std::optional
 }
 
 AlbumView::AlbumView(const ui::Rect& frame, bool colourFlag, AlbumSelectedDelegate* delegate)
-    : AlbumView(frame, colourFlag ? "folder_bg_1.png" : "folder_bg_2.png", std::nullopt, delegate)
+    : AlbumView(frame, colourFlag ? "folder_bg_1.png" : "folder_bg_2.png", {}, delegate)
 {
     const ui::Size folder = m_folder->bounds().size();
     m_name = ui::make<ui::Label>(ui::Rect{0, folder.height / 2 - 50, folder.width, 100});
@@ -134,33 +135,51 @@ std::pair<std::shared_ptr<ui::ImageView>, std::shared_ptr<ui::ImageView>> AlbumV
     return {frame, poster};
 }
 
+const platform::Asset* AlbumView::posterAsset() const
+{
+    return m_posterTurn < m_posterAssets.size() ? &m_posterAssets[m_posterTurn] : nullptr;
+}
+
 void AlbumView::showCachedPoster()
 {
-    if (!m_posterAsset)
+    const platform::Asset* asset = posterAsset();
+    if (!asset)
         return;
     const double side = posterSide(m_tablet) * (settings::PictureDevice::current().retina ? 2 : 1);
-    const ui::Image cached = PreviewCache::shared().find(m_posterAsset->path, side);
+    const ui::Image cached = PreviewCache::shared().find(asset->path, side);
     if (!cached.isNull())
         showLoadedImage(cached);
 }
 
 void AlbumView::didMoveToWindow()
 {
-    if (!window() || m_requested || !m_posterAsset || !m_poster || !m_poster->image().isNull())
+    if (!window() || m_requested || !posterAsset() || !m_poster || !m_poster->image().isNull())
         return;
     m_requested = true;
+    requestPoster();
+}
+
+void AlbumView::requestPoster()
+{
     const double side = posterSide(m_tablet) * (settings::PictureDevice::current().retina ? 2 : 1);
     const auto self = std::static_pointer_cast<AlbumView>(shared_from_this());
     m_loadOperation = LoadFullScreenImageOperation::withAsset(
-        *m_posterAsset, std::weak_ptr<LoadFullScreenImageOperationDelegate>(self), side);
+        *posterAsset(), std::weak_ptr<LoadFullScreenImageOperationDelegate>(self), side);
     m_loadOperation->enqueue();
 }
 
 void AlbumView::showLoadedImage(const ui::Image& image)
 {
     m_loadOperation.reset();
-    if (image.isNull() || !m_poster)
+    if (!m_poster)
         return;
+    if (image.isNull()) {
+        // A damaged photo gives no picture: the next newest is asked.
+        ++m_posterTurn;
+        if (posterAsset() && window())
+            requestPoster();
+        return;
+    }
     // Drawn at its size in points, at most the poster's side.
     const double scale = settings::PictureDevice::current().retina ? 2 : 1;
     m_poster->setImage(image.withScale(scale));
@@ -205,8 +224,8 @@ void AlbumView::sendSelection()
 }
 
 AllAlbumsView::AllAlbumsView(const ui::Rect& frame, std::vector<platform::Album> allGroups,
-                             std::optional<platform::Asset> poster, AlbumSelectedDelegate* delegate)
-    : AlbumView(frame, "folder_bg.png", std::move(poster), delegate), m_allGroups(std::move(allGroups))
+                             std::vector<platform::Asset> posters, AlbumSelectedDelegate* delegate)
+    : AlbumView(frame, "folder_bg.png", std::move(posters), delegate), m_allGroups(std::move(allGroups))
 {
     // With two photos or more in the first album, a second framed copy lies
     // behind the front one.
@@ -284,12 +303,16 @@ ui::Rect tileFrame(const AlbumRowLayout& row, int k)
     return {tileX(row, k), 0, layout::albumTileWidth(row.tablet), row.height};
 }
 
-std::optional<platform::Asset> newestOf(const platform::PhotoLibrary& library, const platform::Album& album)
+/// How many of an album's newest photos are tried for its poster before the
+/// tile shows its folder without one.
+constexpr std::size_t kPosterCandidates = 16;
+
+/// The photos that may give the album's poster: its newest first.
+std::vector<platform::Asset> postersOf(const platform::PhotoLibrary& library, const platform::Album& album)
 {
     const std::vector<platform::Asset> assets = library.assets(album);
-    if (assets.empty())
-        return std::nullopt;
-    return assets.back();
+    const std::size_t n = std::min(assets.size(), kPosterCandidates);
+    return {assets.rbegin(), assets.rbegin() + static_cast<std::ptrdiff_t>(n)};
 }
 
 }  // namespace
@@ -303,11 +326,11 @@ void AlbumsViewCell::setGroups(const std::vector<AlbumListEntry>& groups, const 
     int k = 0;
     for (const AlbumListEntry& entry : groups) {
         if (entry) {
-            tiles.push_back(ui::make<AlbumView>(tileFrame(row, k), *entry, newestOf(library, *entry), evenRow, delegate));
+            tiles.push_back(ui::make<AlbumView>(tileFrame(row, k), *entry, postersOf(library, *entry), evenRow, delegate));
         } else if (!allGroups.empty()) {
             // The all-photos tile is a square as high as the row.
             tiles.push_back(ui::make<AllAlbumsView>(ui::Rect{tileX(row, k), 0, row.height, row.height}, allGroups,
-                                                    newestOf(library, allGroups.front()), delegate));
+                                                    postersOf(library, allGroups.front()), delegate));
         }
         ++k;
     }

@@ -35,12 +35,14 @@ public:
 using AlbumListEntry = std::optional<platform::Album>;
 
 /// One folder tile of the album list: the album's newest photo framed on a
-/// folder, the album's name and its number of photos; or, without an album,
-/// the documents folder's tile. Main thread.
+/// folder (a photo that cannot be read gives way to the next newest), the
+/// album's name and its number of photos; or, without an album, the
+/// documents folder's tile. Main thread.
 class AlbumView : public ui::View, public LoadFullScreenImageOperationDelegate {
 public:
-    /// An album's tile; `colourFlag` picks the first of the two folder pictures.
-    AlbumView(const ui::Rect& frame, platform::Album album, std::optional<platform::Asset> poster, bool colourFlag,
+    /// An album's tile; `posters` are the photos that may give its poster,
+    /// newest first; `colourFlag` picks the first of the two folder pictures.
+    AlbumView(const ui::Rect& frame, platform::Album album, std::vector<platform::Asset> posters, bool colourFlag,
               AlbumSelectedDelegate* delegate);
     /// The documents folder's tile.
     AlbumView(const ui::Rect& frame, bool colourFlag, AlbumSelectedDelegate* delegate);
@@ -65,7 +67,7 @@ public:
 protected:
     /// A tile with only its folder picture, for the kinds of tile that
     /// derive from this one.
-    AlbumView(const ui::Rect& frame, const char* folderImage, std::optional<platform::Asset> poster,
+    AlbumView(const ui::Rect& frame, const char* folderImage, std::vector<platform::Asset> posters,
               AlbumSelectedDelegate* delegate);
     void didMoveToWindow() override;
     /// Lays the framed poster out once its picture has come.
@@ -76,10 +78,15 @@ protected:
     std::pair<std::shared_ptr<ui::ImageView>, std::shared_ptr<ui::ImageView>> addFramedPoster(ui::ContentMode mode);
     /// Shows the poster at once when the preview cache holds it.
     void showCachedPoster();
+    /// Asks for the picture of the photo whose turn it is to give the poster.
+    void requestPoster();
+    /// The photo whose turn it is to give the poster, or null.
+    const platform::Asset* posterAsset() const;
 
     AlbumSelectedDelegate* m_delegate;
     std::optional<platform::Album> m_album;
-    std::optional<platform::Asset> m_posterAsset;
+    std::vector<platform::Asset> m_posterAssets;
+    std::size_t m_posterTurn = 0;
     bool m_tablet;
     bool m_requested = false;
     std::shared_ptr<ui::ImageView> m_folder;
@@ -103,7 +110,7 @@ public:
     /// `allGroups` are the albums of the list, the first of them giving the
     /// poster; the frame is a square as high as the row.
     AllAlbumsView(const ui::Rect& frame, std::vector<platform::Album> allGroups,
-                  std::optional<platform::Asset> poster, AlbumSelectedDelegate* delegate);
+                  std::vector<platform::Asset> posters, AlbumSelectedDelegate* delegate);
 
     bool isAllPhotosTile() const override { return true; }
     const std::vector<platform::Album>& allGroups() const { return m_allGroups; }

@@ -2,7 +2,9 @@
 
 #include "help/help_page_view.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 /// The pieces that every help page's table shares: the photo in the
 /// middle, the menu panel at the top-left, the hand at the top-right, the
@@ -37,7 +39,28 @@ inline Point underHand(const L& l, Size e) { return {l.W - e.width - 10, bottom(
 /// 5 points from the right edge, 5 above the Apply picture.
 inline Point overApply(const L& l, Size e) { return {l.W - e.width - 5, l.r("apply").y - e.height - 5}; }
 
-constexpr HelpRow photo(const char* picture) { return {HelpElementKind::KImage, "photo", picture, nullptr, HelpDevice::KAll, centred}; }
+/// The photo, centred, then moved sideways as far as it takes to clear
+/// what the tool's rings in the bottom corners draw (on a phone on its side
+/// they reach over it); between two rings that leave too little room, it
+/// stands midway between the two places.
+inline Point clearOfCornerMenus(const L& l, Size e)
+{
+    constexpr double kGap = 4;
+    const Point centre = centred(l, e);
+    const double bottomOfPhoto = centre.y + e.height;
+    const std::optional<double> menu = l.drawnEdge("menu", centre.y, bottomOfPhoto, true);
+    const std::optional<double> list = l.drawnEdge("list", centre.y, bottomOfPhoto, false);
+    const double least = menu ? *menu + kGap : 0;
+    const double most = (list ? *list - kGap : l.W) - e.width;
+    if (least > most)
+        return {(least + most) / 2, centre.y};
+    return {std::clamp(centre.x, least, most), centre.y};
+}
+
+constexpr HelpRow photo(const char* picture)
+{
+    return {HelpElementKind::KImage, "photo", picture, nullptr, HelpDevice::KAll, clearOfCornerMenus};
+}
 constexpr HelpRow menuPanel(const char* picture = "main_left_menu.png")
 {
     return {HelpElementKind::KImage, "panel", picture, nullptr, HelpDevice::KAll, topLeft};

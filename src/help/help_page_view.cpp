@@ -59,6 +59,51 @@ ui::Size HelpPageLayout::size(std::string_view id) const
 
 double HelpPageLayout::C() const { return m_page ? m_page->m_handCentre : 0; }
 
+std::optional<double> HelpPageLayout::drawnEdge(std::string_view id, double top, double bottom, bool rightmost) const
+{
+    const HelpPageView::Element* found = m_page ? m_page->find(id) : nullptr;
+    if (!found)
+        return std::nullopt;
+    auto& element = const_cast<HelpPageView::Element&>(m_page->resolve(*found));
+    if (!element.drawnColumns) {
+        // The rings' plates are faint: any pixel not clear counts.
+        constexpr std::uint8_t kDrawn = 8;
+        std::vector<std::pair<int, int>> columns;
+        if (const auto* view = dynamic_cast<const ui::ImageView*>(element.view.get()); view && !view->image().isNull()) {
+            const ui::Image& image = view->image();
+            const auto px = image.pixelSize();
+            const std::vector<std::uint8_t> rgba = image.toRGBA();
+            columns.assign(static_cast<std::size_t>(std::max(0, px.height)), {-1, -1});
+            for (int y = 0; y < px.height; ++y)
+                for (int x = 0; x < px.width; ++x)
+                    if (rgba[(static_cast<std::size_t>(y) * px.width + x) * 4 + 3] > kDrawn) {
+                        auto& [first, last] = columns[static_cast<std::size_t>(y)];
+                        if (first < 0)
+                            first = x;
+                        last = x;
+                    }
+        }
+        element.drawnColumns = std::move(columns);
+    }
+    // The picture is drawn stretched to its frame.
+    const ui::Rect f = element.frame;
+    const int rows = static_cast<int>(element.drawnColumns->size());
+    if (rows == 0 || f.height <= 0)
+        return std::nullopt;
+    const double k = rows / f.height;
+    const int y0 = std::max(0, static_cast<int>(std::floor((top - f.y) * k)));
+    const int y1 = std::min(rows, static_cast<int>(std::ceil((bottom - f.y) * k)));
+    std::optional<double> edge;
+    for (int y = y0; y < y1; ++y) {
+        const auto [first, last] = (*element.drawnColumns)[static_cast<std::size_t>(y)];
+        if (first < 0)
+            continue;
+        const double x = rightmost ? f.x + (last + 1) / k : f.x + first / k;
+        edge = !edge ? x : rightmost ? std::max(*edge, x) : std::min(*edge, x);
+    }
+    return edge;
+}
+
 HelpPageView::HelpPageView(const ui::Rect& frame, std::span<const HelpRow> rows, bool tablet) : ui::View(frame)
 {
     const HelpUIElementMaker& maker = HelpUIElementMaker::sharedHelpLabelMaker(tablet);

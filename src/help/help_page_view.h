@@ -4,6 +4,7 @@
 #include "platform/ui/view.h"
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -90,6 +91,10 @@ public:
     [[nodiscard]] ui::Rect M() const { return r("photo"); }
     /// The distance from the page's right edge to the axis of its side panel.
     [[nodiscard]] double C() const;
+    /// Where the drawn pixels of the picture `id` end between the page's
+    /// rows `top` and `bottom`: the rightmost page x of them, or the
+    /// leftmost; nothing where it draws nothing there.
+    [[nodiscard]] std::optional<double> drawnEdge(std::string_view id, double top, double bottom, bool rightmost) const;
 
 private:
     friend class HelpPageView;
@@ -127,6 +132,9 @@ private:
         ui::Rect frame;
         /// Where the rules put it, before it was kept inside the page.
         ui::Rect wanted;
+        /// The first and last drawn pixel column of each pixel row of the
+        /// picture (-1 for a row with none), once measured.
+        std::optional<std::vector<std::pair<int, int>>> drawnColumns;
         int placedIn = -1;
         bool made = false;
         bool placing = false;

@@ -1,7 +1,8 @@
 // The opened photo fills the canvas on both device profiles and at both
-// screen scales; a resize is a rotation, which keeps the zoom and the photo
-// centred in the window. The canvas draws at the display's scale and its
-// viewport insets are points.
+// screen scales. A resize is a rotation: a photo shown whole is fitted to
+// the new window, a zoom the user chose is kept with the photo's centre
+// where it was in the window's middle. The canvas draws at the display's
+// scale and its viewport insets are points.
 
 #include "app/image_opening.h"
 #include "app/main_view_controller.h"
@@ -70,7 +71,7 @@ void expectPhotoFitsTheWindow(app::MainViewController& controller, const ui::Win
         << when;
 }
 
-TEST_P(CanvasLayout, ThePhotoFitsTheWindowBeforeAndAfterAResize)
+TEST_P(CanvasLayout, AFittedPhotoFitsTheWindowAfterAResizeAndAChosenZoomStays)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
@@ -86,20 +87,40 @@ TEST_P(CanvasLayout, ThePhotoFitsTheWindowBeforeAndAfterAResize)
     support::runUntil(harness, [&] { return !controller->opening().isOpening(); });
     harness.settle();
     ui::Window& window = *delegate.window();
+    const ui::Size start = window.size();
     EXPECT_EQ(controller->retouchView()->display().getScale(), param.scale);
     expectPhotoFitsTheWindow(*controller, window, "at start");
     window.renderToImage(1.0).savePNG(std::filesystem::path(::testing::TempDir()) /
                                       (std::string("canvas-") + param.name + ".png"));
 
-    const int zoom = controller->editor()->getImageScale();
+    // Shown whole, it stays whole in the new window.
     window.resize(param.resized);
     harness.settle();
-    EXPECT_EQ(controller->editor()->getImageScale(), zoom);
-    const Fitted photo = fittedPhoto(*controller);
-    EXPECT_NEAR((photo.left + photo.right) / 2, param.resized.width / 2, 1.0);
-    EXPECT_NEAR((photo.top + photo.bottom) / 2, param.resized.height / 2, 1.0);
+    expectPhotoFitsTheWindow(*controller, window, "after the resize");
+    {
+        const Fitted photo = fittedPhoto(*controller);
+        EXPECT_NEAR((photo.left + photo.right) / 2, param.resized.width / 2, 1.0);
+        EXPECT_NEAR((photo.top + photo.bottom) / 2, param.resized.height / 2, 1.0);
+        const GLLock::Scope gl;
+        EXPECT_TRUE(controller->editor()->isImageFitted(nullptr));
+    }
     window.renderToImage(1.0).savePNG(std::filesystem::path(::testing::TempDir()) /
                                       (std::string("canvas-") + param.name + "-resized.png"));
+
+    // Zoomed in about the middle, it keeps its zoom and centre through the
+    // turn back.
+    harness.wheel({param.resized.width / 2, param.resized.height / 2}, 3);
+    harness.settle();
+    const int zoom = controller->editor()->getImageScale();
+    const Fitted before = fittedPhoto(*controller);
+    window.resize(start);
+    harness.settle();
+    EXPECT_EQ(controller->editor()->getImageScale(), zoom);
+    const Fitted after = fittedPhoto(*controller);
+    EXPECT_NEAR((after.left + after.right) / 2 - start.width / 2,
+                (before.left + before.right) / 2 - param.resized.width / 2, 1.0);
+    EXPECT_NEAR((after.top + after.bottom) / 2 - start.height / 2,
+                (before.top + before.bottom) / 2 - param.resized.height / 2, 1.0);
     delegate.applicationWillTerminate();
 }
 

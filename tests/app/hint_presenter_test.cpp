@@ -1,6 +1,7 @@
 // The help button's hints as the presenter puts them up: whatever the tool
 // shows, the bubbles shown together lie inside the window and apart from
-// each other, on both devices and in both orientations.
+// each other, on both devices and in both orientations. A first-launch hint
+// that never showed stays due.
 
 #include "app/hint_presenter.h"
 #include "help/help_tip_container.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/window.h"
 #include "resources/bundle.h"
 #include "settings/bundle_images.h"
+#include "settings/settings.h"
 #include "settings/sys_info.h"
 #include "support/environment.h"
 
@@ -127,6 +129,66 @@ TEST(HintPresenter, OnTheTabletTheHelpButtonsBubblesLieInsideTheWindowAndApart)
 TEST(HintPresenter, OnThePhoneTheHelpButtonsBubblesLieInsideTheWindowAndApart)
 {
     expectTheHelpButtonsHintsApart(platform::DeviceProfile::KPhone, {{375, 667}, {667, 375}});
+}
+
+TEST(HintPresenter, AFirstLaunchHintThatDidNotShowStaysDue)
+{
+    using settings::HintFlag;
+    testing_support::TemporaryHome home{testing_support::HomeProfile::KFresh};
+    SysInfo::configureShared(settings::DeviceDescription::forProfile(platform::DeviceProfile::KTablet, 1.0));
+    settings::forgetBundleImages();
+    platform::Localization::shared().load(resources::bundleDirectory() / "strings", {"en"});
+    platform::Harness harness;
+    ui::View& root = harness.makeWindow({1024, 720}).rootView();
+    help::HelpToolStates states;
+    app::GLElementRecord record;
+    HelpToolNumber tool = HelpToolNumber::KToneAndColor;
+    bool moving = true;
+    double turn = 0;
+    app::HintPresenter presenter({.hostView = [&] { return &root; },
+                                  .locateControl = {},
+                                  .shownControls =
+                                      [&] {
+                                          turn += moving ? 10 : 0;
+                                          return std::vector<ui::Rect>{{turn, 300, 40, 40}};
+                                      },
+                                  .collapseHistory = {},
+                                  .isTablet = [] { return true; }},
+                                 states, record, [&] { return tool; });
+    Settings& settings = Settings::sharedSettings();
+    const app::FirstLaunchHint modes{HintFlag::KToneAndColorPALeftMenu, {}, 9, 2016, {13}, {13}};
+    const app::FirstLaunchHint adjustments{HintFlag::KToneAndColorAdjustLeftMenu, {}, 9, 2016, {7}, {7, 11}};
+    const auto take = [&](const app::FirstLaunchHint& hint) {
+        const std::optional<app::HintRequest> request = app::takeFirstLaunchHint(hint, true, tool);
+        EXPECT_TRUE(request.has_value());
+        EXPECT_FALSE(settings.hintFlag(hint.flag)) << "taking a hint clears its flag";
+        if (request)
+            presenter.showFirstLaunch(*request);
+    };
+
+    // Its tool is left while the controls still move.
+    take(modes);
+    harness.advance(0.3);
+    ASSERT_EQ(presenter.currentOverlay(), nullptr) << "the controls have not come to rest";
+    tool = HelpToolNumber::KRetouch;
+    moving = false;
+    harness.advance(2.0);
+    EXPECT_EQ(presenter.currentOverlay(), nullptr) << "no hint of a tool that was left";
+    EXPECT_TRUE(settings.hintFlag(HintFlag::KToneAndColorPALeftMenu));
+
+    // A newer hint takes the place of one that still waits.
+    tool = HelpToolNumber::KToneAndColor;
+    moving = true;
+    take(adjustments);
+    harness.advance(0.2);
+    take(modes);
+    EXPECT_TRUE(settings.hintFlag(HintFlag::KToneAndColorAdjustLeftMenu));
+    moving = false;
+    harness.advance(2.0);
+    help::HelpTipsViewSimple* overlay = presenter.currentOverlay();
+    ASSERT_NE(overlay, nullptr) << "the newer hint shows";
+    EXPECT_EQ(overlay->helpTip(), 9);
+    EXPECT_FALSE(settings.hintFlag(HintFlag::KToneAndColorPALeftMenu)) << "a hint shown is not due again";
 }
 
 }  // namespace

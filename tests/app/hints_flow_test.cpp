@@ -14,9 +14,13 @@
 #include "app/shown_controls.h"
 #include "app/retouch_app_delegate.h"
 #include "help/help_tips_view_simple.h"
+#include "menus/adjust_photo_editor_gl_menu.h"
 #include "menus/main_photo_editor_gl_menu.h"
+#include "opengl/glmenucontrols/gl_tabbed_radial_sub_menu.h"
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/photoeditor/photo_editor.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
+#include "opengl/photoeditor/photo_editor_tool.h"
 #include "platform/defaults.h"
 #include "platform/harness.h"
 #include "settings/settings.h"
@@ -204,6 +208,42 @@ TEST_F(HintsFlow, DisableHintsTurnsThePanelHintsOffAndTheHelpButtonStillShowsHin
     EXPECT_FALSE(shownTags().empty());
     shot("hints-flow-help-button.png");
     closeOverlay();
+}
+
+TEST_F(HintsFlow, ToneAndColorsModesTipWaitsForTheFirstVisitToItsTab)
+{
+    BRELVO_REQUIRE_GL();
+    launch();
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    closeOverlay();
+    Settings& settings = Settings::sharedSettings();
+    ASSERT_EQ(openTool("Tone & Color"), 9);
+    closeOverlay();
+    ASSERT_TRUE(settings.hintFlag(HintFlag::KToneAndColorPALeftMenu));
+
+    // Leaving for another tool before the modes tab was ever shown.
+    ASSERT_EQ(openTool("Retouch"), 6);
+    closeOverlay();
+    EXPECT_TRUE(settings.hintFlag(HintFlag::KToneAndColorPALeftMenu)) << "the modes tab was never shown";
+
+    // Back in Tone & Color, the first switch to the modes tab brings its tip.
+    ASSERT_EQ(openTool("Tone & Color"), 0);
+    auto* adjust = dynamic_cast<AdjustPhotoEditorGLMenu*>(PhotoEditorImpl::sharedInstance()->getCurrentTool()->getGLMenu());
+    ASSERT_NE(adjust, nullptr);
+    GLTabbedRadialSubMenu* tabs = adjust->getSubMenu();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->getCurrentTab(), 1);
+    const GLVec2 c = tabs->getBackgroundCentre();
+    const GLVec2 icon = tabs->tabIconPositions().at(0);
+    m_harness.tap(m_controller->retouchView()->convertToWindow({c.x + icon.x, c.y - icon.y}));
+    m_harness.advance(2.0);
+    ASSERT_EQ(tabs->getCurrentTab(), 0);
+    ASSERT_NE(overlay(), nullptr) << "the modes tab brings its tip";
+    EXPECT_EQ(overlay()->helpTip(), 9);
+    EXPECT_EQ(shownTags(), std::vector<int>{13});
+    EXPECT_FALSE(settings.hintFlag(HintFlag::KToneAndColorPALeftMenu));
+    shot("hints-flow-tone-modes-tab.png");
 }
 
 TEST_F(HintsFlow, TheFirstMarkInRetouchBringsTheTapTipOnceAndItsClosingTapRemovesNothing)

@@ -8,6 +8,8 @@
 // The killed run is this test program started again as a child process.
 
 #include "app/image_opening.h"
+#include "app/canvas_controls.h"
+#include "app/history_menu_view_controller.h"
 #include "app/main_view_controller.h"
 #include "app/open_gl_retouch_view.h"
 #include "app/retouch_app_delegate.h"
@@ -144,6 +146,17 @@ void adjustAndDie(const fs::path& photo, const fs::path& runFolder)
 
 void shot(platform::Harness& harness, const std::string& name) { support::saveTestPicture(harness, name); }
 
+/// The program started with the desert photo, which has finished opening.
+void openDesert(const fs::path& samples, platform::Harness& harness, app::RetouchAppDelegate& delegate)
+{
+    platform::LaunchOptions options;
+    options.file = (samples / "photos" / "landscape_desert.jpg").string();
+    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
+    app::MainViewController& controller = *app::MainViewController::controller();
+    ASSERT_TRUE(runUntil(harness, [&] { return !controller.opening().isOpening(); }));
+    harness.advance(0.5);
+}
+
 }  // namespace
 
 TEST(ToneFlow, ASliderDragShowsLiveAndApplyWritesItAsOneStep)
@@ -153,12 +166,8 @@ TEST(ToneFlow, ASliderDragShowsLiveAndApplyWritesItAsOneStep)
     testing_support::TemporaryHome home;
     platform::Harness harness;
     app::RetouchAppDelegate delegate;
-    platform::LaunchOptions options;
-    options.file = (samples / "photos" / "landscape_desert.jpg").string();
-    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
+    ASSERT_NO_FATAL_FAILURE(openDesert(samples, harness, delegate));
     app::MainViewController& controller = *app::MainViewController::controller();
-    ASSERT_TRUE(runUntil(harness, [&] { return !controller.opening().isOpening(); }));
-    harness.advance(0.5);
     PhotoEditor* editor = controller.editor();
     const std::vector<std::uint8_t> original = readPhoto();
     const int stepsBefore = editor->getHistoryCount();
@@ -207,6 +216,63 @@ TEST(ToneFlow, ASliderDragShowsLiveAndApplyWritesItAsOneStep)
     EXPECT_TRUE(readPhoto() == applied) << "saving keeps the applied photo";
     if (ui::AlertView* alert = ui::AlertView::topmost())
         alert->dismissWithButton(0);
+    delegate.applicationWillTerminate();
+}
+
+TEST(ToneFlow, AnApplyInsideTheToolIsTakenBackFromTheHistoryPanel)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    testing_support::TemporaryHome home;
+    platform::Harness harness;
+    app::RetouchAppDelegate delegate;
+    ASSERT_NO_FATAL_FAILURE(openDesert(samples, harness, delegate));
+    app::MainViewController& controller = *app::MainViewController::controller();
+    PhotoEditor* editor = controller.editor();
+    const std::vector<std::uint8_t> original = readPhoto();
+    const int stepsBefore = editor->getHistoryCount();
+    app::HistoryMenuViewController& panel = *controller.canvasControls().historyPanel();
+
+    ToneDriver driver(harness, controller);
+    driver.chooseTool("Tone & Color");
+    ASSERT_TRUE(runUntil(harness, [&] { return driver.tool() && driver.tool()->isPreprocessingDone(); }));
+    driver.dragSlider(KShadows, 0.6f);
+    EXPECT_TRUE(panel.undoButton().isEnabled()) << "the drag is the tool's own step";
+    harness.key(ui::Key::KReturn);
+    ASSERT_TRUE(runUntil(harness, [&] { return editor->getHistoryCount() > stepsBefore; }));
+    ASSERT_TRUE(runUntil(harness, [&] { return controller.backgroundTasks().busyCount() == 0; }));
+    harness.advance(0.5);
+    ASSERT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KToneAndColor) << "the tool stays after its apply";
+    const std::vector<std::uint8_t> applied = readPhoto();
+    ASSERT_FALSE(applied == original);
+
+    // The undo button serves the tool's own steps, which the apply has
+    // committed: it is off, and so is Ctrl+Z, which only presses it.
+    EXPECT_FALSE(panel.undoButton().isEnabled());
+    harness.key(ui::Key::KLetter, ui::KControlModifier, "z");
+    harness.advance(1.0);
+    EXPECT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KToneAndColor);
+    EXPECT_TRUE(readPhoto() == applied);
+
+    // The history's step before it takes the apply back, leaving the tool.
+    const ui::Rect button = panel.historyButton().bounds();
+    harness.tap(panel.historyButton().convertToWindow({button.width / 2, button.height / 2}));
+    harness.advance(0.6);
+    ASSERT_TRUE(panel.isHistoryExpanded());
+    EXPECT_EQ(panel.numberOfRows(), stepsBefore + 1) << "the history lists the apply";
+    shot(harness, "tone-flow-4-history-after-apply.png");
+    auto* before = dynamic_cast<app::HistoryVirtualCell*>(panel.tableView().cellForRow({0, stepsBefore - 1}));
+    ASSERT_NE(before, nullptr);
+    const ui::Rect row = before->bounds();
+    harness.tap(before->convertToWindow({row.width / 2, row.height / 2}));
+    harness.advance(0.5);
+    EXPECT_EQ(ui::AlertView::topmost(), nullptr) << "nothing was left unapplied to ask about";
+    ASSERT_TRUE(runUntil(harness, [&] { return !controller.history().isReverting(); }));
+    harness.advance(0.5);
+    EXPECT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KDesktop);
+    EXPECT_TRUE(readPhoto() == original) << "the apply is taken back";
+    EXPECT_EQ(panel.selectedRow(), stepsBefore - 1);
+    EXPECT_TRUE(panel.redoButton().isEnabled()) << "and can be redone";
     delegate.applicationWillTerminate();
 }
 

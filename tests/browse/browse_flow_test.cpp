@@ -264,6 +264,12 @@ TEST_P(BrowseFlow, AlbumsGridsAndDocumentsWorkWithTheMouseAndLeaveTheFilesAsThey
                 return false;
         return true;
     });
+    // The saved photos' last file is no picture: the next one gives the poster.
+    for (browse::AlbumView* tile : albums->visibleTiles()) {
+        if (tile->album()) {
+            EXPECT_FALSE(tile->posterView()->image().isNull()) << tile->album()->name << " shows a poster";
+        }
+    }
     harness.saveScreenshot(fs::path(::testing::TempDir()) / ("browse-albums-" + profile + ".png"));
 
     // The saved photos' grid: every tile in view gets a picture, the

@@ -1,6 +1,7 @@
 # What the desktop tests share: a throw-away home with its XDG folders, a
 # virtual X display of their own, and the program started in it.
-# Source it after setting `brelvo`; it sets `work`, `sessions`, `window`, `centre_x`,
+# Source it after setting `brelvo` (and `screen`, WIDTHxHEIGHT, for a screen
+# other than 1440x900); it sets `work`, `sessions`, `window`, `centre_x`,
 # `centre_y` and `app`, and cleans up on exit.
 
 work=$(mktemp -d)
@@ -49,7 +50,7 @@ sessions=$XDG_STATE_HOME/brelvo/sessions
 photo_in_session() { grep -qs image_provider "$sessions"/session*/main.xml; }
 
 # A display of our own: the server picks a free number and tells it.
-Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${screen:-1440x900}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 wait_for 20 test -s "$work/display" || fail "the X server did not start"
 export DISPLAY=":$(head -1 "$work/display")"

@@ -186,11 +186,14 @@ TEST(HelpPages, EveryElementStaysOnItsPageAndFollowsANewFrame)
             EXPECT_LE(f.x + f.width, screen.width + 1) << where;
             EXPECT_LE(f.y + f.height, screen.height + 1) << where;
         }
-        // Turned, the photo is centred again and the panel stays at the corner.
+        // Turned, the photo is centred again (on a phone on its side it may
+        // stand aside for a corner ring) and the panel stays at the corner.
         const ui::Rect turned{0, 0, screen.height, screen.width};
         page.changeFrame(turned);
         const ui::Rect photo = page.element("photo")->frame();
-        EXPECT_NEAR(photo.x + photo.width / 2, turned.width / 2, 0.5) << where;
+        if (page.isTablet()) {
+            EXPECT_NEAR(photo.x + photo.width / 2, turned.width / 2, 0.5) << where;
+        }
         EXPECT_NEAR(photo.y + photo.height / 2, turned.height / 2, 0.5) << where;
         EXPECT_EQ(page.element("panel")->frame().origin(), (ui::Point{0, 0})) << where;
         EXPECT_EQ(page.subviews().front()->frame(), turned) << "the backdrop fills the page";
@@ -321,6 +324,45 @@ TEST(HelpPages, NoTextCoversAnotherTextOrAPictureUprightOrTurned)
     });
 }
 
+/// How many pixels of `picture` that are not clear lie under `r`; the
+/// picture is drawn stretched to its frame.
+int drawnPixelsUnder(const ui::ImageView& picture, const ui::Rect& r)
+{
+    const ui::Image& image = picture.image();
+    const auto px = image.pixelSize();
+    const std::vector<std::uint8_t> rgba = image.toRGBA();
+    const ui::Rect f = picture.frame();
+    int count = 0;
+    for (int y = 0; y < px.height; ++y)
+        for (int x = 0; x < px.width; ++x) {
+            const double pageX = f.x + (x + 0.5) * f.width / px.width;
+            const double pageY = f.y + (y + 0.5) * f.height / px.height;
+            if (rgba[(static_cast<std::size_t>(y) * px.width + x) * 4 + 3] > 8 && pageX > r.x &&
+                pageX < r.x + r.width && pageY > r.y && pageY < r.y + r.height)
+                ++count;
+        }
+    return count;
+}
+
+TEST(HelpPages, TheCornerRingsLeaveThePhotoClearUprightOrTurned)
+{
+    platform::Harness harness;
+    forEachPage([](help::HelpPageView& page, const ui::Rect& screen, const std::string& upright) {
+        for (const bool turned : {false, true}) {
+            if (turned)
+                page.changeFrame({0, 0, screen.height, screen.width});
+            const ui::Rect photo = page.element("photo")->frame();
+            for (const char* corner : {"menu", "list"}) {
+                if (const auto* ring = dynamic_cast<const ui::ImageView*>(page.element(corner));
+                    ring && page.shows(corner)) {
+                    EXPECT_EQ(drawnPixelsUnder(*ring, photo), 0)
+                        << upright << (turned ? ", turned" : "") << ": the " << corner << " ring";
+                }
+            }
+        }
+    });
+}
+
 TEST(HelpPages, AWrappedTextStandsInForACaptionThatWouldLeaveThePage)
 {
     platform::Harness harness;
@@ -387,8 +429,10 @@ TEST(HelpViewer, PagesTurnByKeysAndWheelAndStayInsideTheStripWhenTheWindowTurns)
         EXPECT_LE(strip.contentOffset().x, strip.maximumOffset().x) << "never past the last page";
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(viewer->page(i)->frame(), (ui::Rect{i * size.width, 0, size.width, size.height}));
+            // Centred in height; sideways it may stand aside for a corner ring.
             const ui::Rect photo = viewer->page(i)->element("photo")->frame();
-            EXPECT_NEAR(photo.x + photo.width / 2, size.width / 2, 0.5) << "the page laid itself out again";
+            EXPECT_NEAR(photo.y + photo.height / 2, size.height / 2, 0.5) << "the page laid itself out again";
+            EXPECT_TRUE(photo.x >= 0 && photo.x + photo.width <= size.width) << "the page laid itself out again";
         }
     }
 }

@@ -156,6 +156,8 @@ public:
     virtual void zoomAndPan(float dx, float dy, float cx, float cy, float factor) = 0;
     /// Shows the canvas, or one layer's footprint, with a 10 % margin.
     virtual void fitImage(const PhotoEditorLayer* layer) = 0;
+    /// True when the view is what `fitImage` with `layer` gives.
+    virtual bool isImageFitted(const PhotoEditorLayer* layer) const = 0;
     /// One settling step; true while the image still moves.
     virtual bool settleImagePosition(int margin) = 0;
 

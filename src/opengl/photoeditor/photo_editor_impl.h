@@ -133,6 +133,7 @@ public:
     void setImageScale(int scale) override;
     void zoomAndPan(float dx, float dy, float cx, float cy, float factor) override;
     void fitImage(const PhotoEditorLayer* layer) override;
+    bool isImageFitted(const PhotoEditorLayer* layer) const override;
     bool settleImagePosition(int margin) override;
 
     void bindSquareRenderTarget(GLuint tex, int side) override;
@@ -183,6 +184,13 @@ private:
     void setActiveMenu(PhotoEditorMenuType menuType);
     void notifyScaleChanged();
     void scaleLimits(int margin, int& fit, double& minimum) const;
+    struct ViewTransform {
+        int scale = 0;
+        int shiftX = 0;
+        int shiftY = 0;
+    };
+    /// The transform `fitImage` gives for `layer` (null: the canvas).
+    ViewTransform fittedView(const PhotoEditorLayer* layer) const;
 
     PhotoEditorToolFactory* m_toolFactory = nullptr;
     SessionManager* m_sessionManager = nullptr;

@@ -178,7 +178,7 @@ void PhotoEditorImpl::zoomAndPan(float dx, float dy, float cx, float cy, float f
         notifyScaleChanged();
 }
 
-void PhotoEditorImpl::fitImage(const PhotoEditorLayer* layer)
+PhotoEditorImpl::ViewTransform PhotoEditorImpl::fittedView(const PhotoEditorLayer* layer) const
 {
     const int W = m_layerArray->getCanvasWidth();
     const int H = m_layerArray->getCanvasHeight();
@@ -220,16 +220,35 @@ void PhotoEditorImpl::fitImage(const PhotoEditorLayer* layer)
     const int vh = getViewportHeight();
     long long scale = std::min((static_cast<long long>(vw) << 16) / mw, (static_cast<long long>(vh) << 16) / mh);
     scale = std::min<long long>(scale, kMaximumScale);
-    const int old = m_imageScale;
-    m_imageScale = static_cast<int>(std::max(scale, 1LL));
+    ViewTransform fitted;
+    fitted.scale = static_cast<int>(std::max(scale, 1LL));
     const float centreX = layer ? minX + bw / 2 : static_cast<float>(W / 2);
     const float centreY = layer ? minY + bh / 2 : static_cast<float>(H / 2);
-    m_imageShiftX = m_viewportLeft + static_cast<int>(static_cast<float>(vw / 2) - centreX * m_imageScale / 65536.0f);
-    m_imageShiftY = m_viewportTop + static_cast<int>(static_cast<float>(vh / 2) - centreY * m_imageScale / 65536.0f);
+    fitted.shiftX = m_viewportLeft + static_cast<int>(static_cast<float>(vw / 2) - centreX * fitted.scale / 65536.0f);
+    fitted.shiftY = m_viewportTop + static_cast<int>(static_cast<float>(vh / 2) - centreY * fitted.scale / 65536.0f);
+    return fitted;
+}
+
+void PhotoEditorImpl::fitImage(const PhotoEditorLayer* layer)
+{
+    const ViewTransform fitted = fittedView(layer);
+    const int old = m_imageScale;
+    m_imageScale = fitted.scale;
+    m_imageShiftX = fitted.shiftX;
+    m_imageShiftY = fitted.shiftY;
     m_viewChanged = true;
     if (m_imageScale != old)
         notifyScaleChanged();
 }
+
+bool PhotoEditorImpl::isImageFitted(const PhotoEditorLayer* layer) const
+{
+    // A shift a pixel off is the rounding of a centre between two pixels.
+    const ViewTransform fitted = fittedView(layer);
+    return fitted.scale == m_imageScale && std::abs(fitted.shiftX - m_imageShiftX) <= 1 &&
+           std::abs(fitted.shiftY - m_imageShiftY) <= 1;
+}
+
 
 bool PhotoEditorImpl::settleImagePosition(int margin)
 {

@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace ui {
 
@@ -156,6 +157,8 @@ struct Window::Surface final : QRasterWindow {
     bool panning = false;
     Point panLast;
     std::shared_ptr<View> panView;
+    /// The size the last fit gave, while the frame's size is not known.
+    std::optional<QSize> fitAwaitingFrame;
 
     explicit Surface(ui::Window& window) : owner(window)
     {
@@ -502,6 +505,39 @@ struct Window::Surface final : QRasterWindow {
         owner.cancelAllTouches();
     }
 
+    /// What of the screen a window may cover, or null without a real screen.
+    QScreen* usableScreen() const
+    {
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            return nullptr;
+        return screen();
+    }
+
+    /// Shrinks and moves the window so that it and its frame lie inside the
+    /// screen's usable area; answers whether the frame's size was known.
+    bool fitInside(const QScreen& screen)
+    {
+        const QMargins frame = frameMargins();
+        const QRect usable = screen.availableGeometry();
+        const Size inner{double(usable.width() - frame.left() - frame.right()),
+                         double(usable.height() - frame.top() - frame.bottom())};
+        const Size fitted = fittedSize({double(width()), double(height())},
+                                       {double(minimumWidth()), double(minimumHeight())}, inner);
+        const QSize size(int(std::lround(fitted.width)), int(std::lround(fitted.height)));
+        if (size != this->size())
+            resize(size);
+        if (isVisible()) {
+            // A frame that reaches past the area is moved back into it.
+            const QRect shown(framePosition(), QSize(size.width() + frame.left() + frame.right(),
+                                                     size.height() + frame.top() + frame.bottom()));
+            const int x = std::max(usable.left(), std::min(shown.left(), usable.right() + 1 - shown.width()));
+            const int y = std::max(usable.top(), std::min(shown.top(), usable.bottom() + 1 - shown.height()));
+            if (x != shown.left() || y != shown.top())
+                setFramePosition({x, y});
+        }
+        return !frame.isNull();
+    }
+
     void resizeEvent(QResizeEvent*) override
     {
         root->setFrame({0, 0, double(width()), double(height())});
@@ -532,6 +568,15 @@ struct Window::Surface final : QRasterWindow {
         switch (e->type()) {
         case QEvent::UpdateRequest:
             root->layoutIfNeeded();
+            break;
+        case QEvent::Expose:
+            // The frame's size is known once the window first shows; a
+            // window resized meanwhile is left as it is.
+            if (fitAwaitingFrame && isExposed()) {
+                if (QScreen* screen = usableScreen(); screen && *fitAwaitingFrame == size())
+                    fitInside(*screen);
+                fitAwaitingFrame.reset();
+            }
             break;
         case QEvent::DragEnter:
         case QEvent::DragMove: {
@@ -649,6 +694,26 @@ void Window::resize(Size size)
 void Window::setMinimumSize(Size size)
 {
     m_surface->setMinimumSize(QSize(int(std::lround(size.width)), int(std::lround(size.height))));
+}
+
+Size fittedSize(Size wanted, Size minimum, Size available)
+{
+    return {std::max(minimum.width, std::min(wanted.width, available.width)),
+            std::max(minimum.height, std::min(wanted.height, available.height))};
+}
+
+void Window::fitToScreen()
+{
+    QScreen* screen = m_surface->usableScreen();
+    if (!screen)
+        return;
+    // Before the window shows, its frame is not known yet.
+    if (m_surface->fitInside(*screen))
+        m_surface->fitAwaitingFrame.reset();
+    else
+        m_surface->fitAwaitingFrame = m_surface->size();
+    // The views follow at once, as after any resize of a hidden window.
+    m_surface->root->setFrame({0, 0, double(m_surface->width()), double(m_surface->height())});
 }
 
 double Window::scale() const { return m_surface->devicePixelRatio(); }

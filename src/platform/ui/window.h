@@ -15,6 +15,9 @@ namespace ui {
 class View;
 class ViewController;
 
+/// `wanted` shrunk side by side to fit `available`, but never under `minimum`.
+Size fittedSize(Size wanted, Size minimum, Size available);
+
 /// The application's window: a root view that fills it, the events of the
 /// pointer, touch screen, wheel, keyboard and drops turned into the toolkit's
 /// events, and painting of what changed. Sizes are in points; `scale` gives
@@ -43,6 +46,13 @@ public:
     Size size() const;
     void resize(Size size);
     void setMinimumSize(Size size);
+    /// Keeps the window, its frame included, inside the usable area of its
+    /// screen (the desktop's panels left out), shrinking it as far as its
+    /// minimum size allows: now, and once more when the window system first
+    /// tells how large the frame is, unless the window was resized meanwhile.
+    /// Does nothing on a platform without a real screen (offscreen), whose
+    /// screen is a stand-in of a fixed size.
+    void fitToScreen();
     /// Pixels per point.
     double scale() const;
 

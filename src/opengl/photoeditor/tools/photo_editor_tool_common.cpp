@@ -354,10 +354,18 @@ double PhotoEditorToolCommon::dispatchAction(PhotoEditorActionId id, double a, d
         rememberViewCentre();
         break;
     case PhotoEditorActionId::KSetRotationInProgress:
-        if (a != 0)
+        if (a != 0) {
             rememberViewCentre();
-        else if (m_currentLayer)
+            m_fittedBeforeRotation = fittedNow();
+        } else if (m_fittedBeforeRotation != Fit::KNone && m_currentLayer) {
+            // A photo shown whole stays whole; a zoom the user chose keeps
+            // its centre.
+            m_editor->fitImage(m_fittedBeforeRotation == Fit::KLayer ? m_currentLayer : nullptr);
+            m_fittedBeforeRotation = Fit::KNone;
+            rememberViewCentre();
+        } else if (m_currentLayer) {
             restoreViewCentre();
+        }
         m_rotating = a != 0;
         break;
     case PhotoEditorActionId::KScheduledCommit:
@@ -374,6 +382,15 @@ double PhotoEditorToolCommon::dispatchAction(PhotoEditorActionId id, double a, d
         break;
     }
     return onAction(id, a, b);
+}
+
+PhotoEditorToolCommon::Fit PhotoEditorToolCommon::fittedNow() const
+{
+    if (!m_currentLayer)
+        return Fit::KNone;
+    if (m_editor->isImageFitted(nullptr))
+        return Fit::KCanvas;
+    return m_editor->isImageFitted(m_currentLayer) ? Fit::KLayer : Fit::KNone;
 }
 
 void PhotoEditorToolCommon::rememberViewCentre()

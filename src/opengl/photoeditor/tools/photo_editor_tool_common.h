@@ -242,6 +242,9 @@ protected:
 
     const float* m_backgroundColor = nullptr;
     Point2 m_viewCentreOffset;
+    /// What the view showed fitted when a rotation began.
+    enum class Fit { KNone, KCanvas, KLayer };
+    Fit m_fittedBeforeRotation = Fit::KNone;
     int m_snapshotFile = 0;
     GLuint m_snapshotTexture = 0;
     float m_transitionStart = 0;
@@ -285,6 +288,9 @@ private:
     void touchEnded(int touchId, int phase);
     void endAllTouches();
     void restoreViewCentre();
+    /// What the view shows fitted now: the canvas, the current layer, or
+    /// neither (the user zoomed or panned).
+    Fit fittedNow() const;
     void dropSnapshot();
     // Canvas drawing helpers (photo_editor_tool_canvas.cpp).
     void advanceTransition();

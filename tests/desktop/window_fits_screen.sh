@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# The first window opens at 1280 x 800, or at what of it the screen has room
+# for, but never under the tablet's least size: ./window_fits_screen.sh
+# BRELVO SCREEN EXPECTED, with both sizes as WIDTHxHEIGHT.
+set -uo pipefail
+brelvo=$1
+screen=$2
+expected=$3
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null || exit 77
+. "$(dirname "$0")/desktop_lib.sh"
+
+start
+[ "${WIDTH}x${HEIGHT}" = "$expected" ] || fail "on a $screen screen the window is ${WIDTH}x${HEIGHT}, expected $expected"
+echo "on a $screen screen the window is $expected"
