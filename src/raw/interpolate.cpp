@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "base/log.h"
@@ -221,7 +222,9 @@ void rawdec_median_filter(rawdec_context& ctx)
     // Both colour differences against green, taken before the pass, each in a
     // plane of its own: each output reads only these, so rows are independent.
     const std::size_t size = ctx.image.size();
-    std::vector<std::int32_t> redDiff(size), blueDiff(size);
+    // Left unset here: every pass writes both planes whole on the pool first,
+    // so that their pages are first touched there and not by one thread.
+    const std::unique_ptr<std::int32_t[]> redDiff(new std::int32_t[size]), blueDiff(new std::int32_t[size]);
     for (int pass = 1; pass <= ctx.opt.med_passes; ++pass) {
         if (ctx.opt.verbose)
             BRELVO_LOG("Median filter pass %d...", pass);

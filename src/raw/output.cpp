@@ -367,11 +367,11 @@ void rawdec_output_rows(rawdec_context& ctx,
         }
     };
     // Rows are rendered a band at a time on the pool, then handed on in order.
-    constexpr int kBand = 64;
+    constexpr int kBand = 256;
     std::vector<std::uint8_t> band(rowBytes * kBand);
     for (int first = 0; first < ctx.height; first += kBand) {
         const int rows = std::min(kBand, ctx.height - first);
-        base::parallelFor(0, static_cast<std::size_t>(rows), 8, [&](std::size_t begin, std::size_t end) {
+        base::parallelFor(0, static_cast<std::size_t>(rows), 16, [&](std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i)
                 render(first + static_cast<int>(i), band.data() + i * rowBytes);
         });

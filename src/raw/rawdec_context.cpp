@@ -271,6 +271,8 @@ void rawdec_clear_tree_pool(rawdec_context& ctx)
     ctx.next_free_node = 0;
     for (auto& lookup : ctx.tree_lookup)
         lookup.root = -1;
+    // The trees of a fresh pool take the first slots, where the search starts.
+    ctx.next_lookup = 0;
 }
 
 namespace {
