@@ -42,9 +42,17 @@ void rawdec_pre_interpolate(rawdec_context& ctx)
         if (ctx.mix_green) {
             ctx.colors = 4;
         } else {
-            for (int row = rawdec_fcol(ctx, 1, 0) >> 1; row < ctx.height; row += 2)
-                for (int col = rawdec_fcol(ctx, row, 1) & 1; col < ctx.width; col += 2)
-                    ctx.image.set(row, col, 1, ctx.image.get(row, col, 3));
+            // The second green joins the first, every other row, rows side by side.
+            const int firstRow = rawdec_fcol(ctx, 1, 0) >> 1;
+            const int height = ctx.height;
+            const std::size_t pairs = height > firstRow ? static_cast<std::size_t>(height - firstRow + 1) / 2 : 0;
+            base::parallelFor(0, pairs, 64, [&](std::size_t begin, std::size_t end) {
+                for (std::size_t pair = begin; pair < end; ++pair) {
+                    const int row = firstRow + 2 * static_cast<int>(pair);
+                    for (int col = rawdec_fcol(ctx, row, 1) & 1; col < ctx.width; col += 2)
+                        ctx.image.set(row, col, 1, ctx.image.get(row, col, 3));
+                }
+            });
             ctx.filters &= ~((ctx.filters & 0x55555555u) << 1);
         }
     }
