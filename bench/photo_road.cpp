@@ -190,6 +190,29 @@ std::vector<bench::Figure> saveFigures()
     return {{"save_camera_jpeg_24mp_from_the_editor", ours, bare, kLimit}};
 }
 
+/// The peak resident bytes of this process's own memory. The kernel keeps the
+/// high-water mark of the program that ran before the exec in the resource
+/// usage's peak, and a spawned child starts in its parent's memory, so that
+/// figure would be the parent's peak whenever that is higher: the memory's own
+/// high-water mark is read instead.
+double peakResidentBytes()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    char line[256];
+    long kilobytes = -1;
+    while (status && kilobytes < 0 && std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %ld kB", &kilobytes) != 1)
+            kilobytes = -1;
+    if (status)
+        std::fclose(status);
+    if (kilobytes < 0) {
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        kilobytes = usage.ru_maxrss;
+    }
+    return double(kilobytes) * 1024.0;
+}
+
 /// The child: opens the photo named on its command line, makes it the
 /// document, saves it, and prints its peak resident bytes.
 int peakChild(int& argc, char** argv)
@@ -210,9 +233,7 @@ int peakChild(int& argc, char** argv)
         if (!provider->save(fixture.editor(), target))
             return 1;
     }
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    std::printf("%.0f\n", double(usage.ru_maxrss) * 1024.0);
+    std::printf("%.0f\n", peakResidentBytes());
     std::fflush(stdout);
     return 0;
 }

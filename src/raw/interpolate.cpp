@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "base/log.h"
@@ -41,9 +42,17 @@ void rawdec_pre_interpolate(rawdec_context& ctx)
         if (ctx.mix_green) {
             ctx.colors = 4;
         } else {
-            for (int row = rawdec_fcol(ctx, 1, 0) >> 1; row < ctx.height; row += 2)
-                for (int col = rawdec_fcol(ctx, row, 1) & 1; col < ctx.width; col += 2)
-                    ctx.image.set(row, col, 1, ctx.image.get(row, col, 3));
+            // The second green joins the first, every other row, rows side by side.
+            const int firstRow = rawdec_fcol(ctx, 1, 0) >> 1;
+            const int height = ctx.height;
+            const std::size_t pairs = height > firstRow ? static_cast<std::size_t>(height - firstRow + 1) / 2 : 0;
+            base::parallelFor(0, pairs, 64, [&](std::size_t begin, std::size_t end) {
+                for (std::size_t pair = begin; pair < end; ++pair) {
+                    const int row = firstRow + 2 * static_cast<int>(pair);
+                    for (int col = rawdec_fcol(ctx, row, 1) & 1; col < ctx.width; col += 2)
+                        ctx.image.set(row, col, 1, ctx.image.get(row, col, 3));
+                }
+            });
             ctx.filters &= ~((ctx.filters & 0x55555555u) << 1);
         }
     }
@@ -77,10 +86,23 @@ void rawdec_border_interpolate(rawdec_context& ctx, unsigned border)
 
 namespace {
 
-/// Per pattern position: eight neighbours (offset, shift, colour), then for
-/// each missing colour (colour, weight). Built once per call.
+/// Per pattern position, each colour the pixel lacks: the neighbours of that
+/// colour among its eight (offset into the image's samples, and a shift of 1
+/// for the four beside it, 0 for the corners) and 256 over their weights'
+/// sum. Built once per call.
 struct InterpolationCode {
-    int code[16][16][32];
+    struct Missing {
+        int channel = 0;
+        int weight = 0;
+        int count = 0;
+        int offset[8] = {};
+        int shift[8] = {};
+    };
+    struct Position {
+        int missing = 0;
+        Missing colour[3];
+    };
+    Position position[16][16];
 };
 
 void buildCode(const rawdec_context& ctx, InterpolationCode& table)
@@ -88,25 +110,26 @@ void buildCode(const rawdec_context& ctx, InterpolationCode& table)
     constexpr int size = 16;
     for (int row = 0; row < size; ++row)
         for (int col = 0; col < size; ++col) {
-            int* ip = table.code[row][col];
-            int sum[4] = {};
-            for (int y = -1; y <= 1; ++y)
-                for (int x = -1; x <= 1; ++x) {
-                    const int shift = (y == 0) + (x == 0);
-                    if (shift == 2)
-                        continue;
-                    const int color = rawdec_fcol(ctx, row + y, col + x);
-                    *ip++ = (ctx.width * y + x) * 4 + color;
-                    *ip++ = shift;
-                    *ip++ = color;
-                    sum[color] += 1 << shift;
-                }
+            InterpolationCode::Position& at = table.position[row][col];
             const int own = rawdec_fcol(ctx, row, col);
-            for (int c = 0; c < ctx.colors; ++c)
-                if (c != own) {
-                    *ip++ = c;
-                    *ip++ = sum[c] > 0 ? 256 / sum[c] : 0;
-                }
+            for (int c = 0; c < ctx.colors && c < 4; ++c) {
+                if (c == own)
+                    continue;
+                InterpolationCode::Missing& missing = at.colour[at.missing++];
+                missing.channel = c;
+                int sum = 0;
+                for (int y = -1; y <= 1; ++y)
+                    for (int x = -1; x <= 1; ++x) {
+                        const int shift = (y == 0) + (x == 0);
+                        if (shift == 2 || rawdec_fcol(ctx, row + y, col + x) != c)
+                            continue;
+                        missing.offset[missing.count] = (ctx.width * y + x) * 4 + c;
+                        missing.shift[missing.count] = shift;
+                        ++missing.count;
+                        sum += 1 << shift;
+                    }
+                missing.weight = sum > 0 ? 256 / sum : 0;
+            }
         }
 }
 
@@ -121,14 +144,17 @@ void rawdec_lin_interpolate_rows(rawdec_context& ctx, int first_row, int end_row
     const int last = std::min(end_row, ctx.height - 1);
     std::uint16_t* base = &ctx.image[0][0];
     for (int row = std::max(first_row, 1); row < last; ++row) {
-        for (int col = 1; col < ctx.width - 1; ++col) {
-            std::uint16_t* pix = base + (static_cast<std::size_t>(row) * ctx.width + col) * 4;
-            const int* ip = table->code[row & 15][col & 15];
-            int sum[4] = {};
-            for (int i = 0; i < 8; ++i, ip += 3)
-                sum[ip[2]] += pix[ip[0]] << ip[1];
-            for (int i = ctx.colors - 1; i-- > 0; ip += 2)
-                pix[ip[0]] = static_cast<std::uint16_t>(sum[ip[0]] * ip[1] >> 8);
+        const InterpolationCode::Position* line = table->position[row & 15];
+        std::uint16_t* pix = base + (static_cast<std::size_t>(row) * ctx.width + 1) * 4;
+        for (int col = 1; col < ctx.width - 1; ++col, pix += 4) {
+            const InterpolationCode::Position& at = line[col & 15];
+            for (int m = 0; m < at.missing; ++m) {
+                const InterpolationCode::Missing& missing = at.colour[m];
+                int sum = 0;
+                for (int k = 0; k < missing.count; ++k)
+                    sum += pix[missing.offset[k]] << missing.shift[k];
+                pix[missing.channel] = static_cast<std::uint16_t>(sum * missing.weight >> 8);
+            }
         }
         if (first_row == 1 && row % 100 == 0 && end_row > 0)
             rawdec_progress(ctx, 0.4f + 0.06f * static_cast<float>(row - 1) / static_cast<float>(end_row));
@@ -204,7 +230,9 @@ void rawdec_median_filter(rawdec_context& ctx)
     // Both colour differences against green, taken before the pass, each in a
     // plane of its own: each output reads only these, so rows are independent.
     const std::size_t size = ctx.image.size();
-    std::vector<std::int32_t> redDiff(size), blueDiff(size);
+    // Left unset here: every pass writes both planes whole on the pool first,
+    // so that their pages are first touched there and not by one thread.
+    const std::unique_ptr<std::int32_t[]> redDiff(new std::int32_t[size]), blueDiff(new std::int32_t[size]);
     for (int pass = 1; pass <= ctx.opt.med_passes; ++pass) {
         if (ctx.opt.verbose)
             BRELVO_LOG("Median filter pass %d...", pass);

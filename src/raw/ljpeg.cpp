@@ -374,12 +374,24 @@ bool decodeTile(rawdec_context& ctx, rawdec_context& lane, unsigned trow, unsign
     if (ctx.filters)
         jwide *= static_cast<unsigned>(jh.clrs);
     jwide /= ctx.is_raw;
+    // A plain mosaic, one sample a position: each sample straight to its place.
+    const bool plain = ctx.filters && !ctx.fuji_width && ctx.is_raw == 1;
     unsigned row = 0, col = 0;
     for (int jrow = 0; jrow < jh.high; ++jrow) {
         const unsigned short* rp = rawdec_ljpeg_row(lane, jrow, jh);
         const unsigned short* end = jh.row.data() + jh.row.size();
         for (unsigned jcol = 0; jcol < jwide; ++jcol) {
-            rawdec_dng_copy_pixel(ctx, trow + row, tcol + col, &rp, end);
+            if (plain) {
+                const int r = static_cast<int>(trow + row) - ctx.top_margin;
+                const int c = static_cast<int>(tcol + col) - ctx.left_margin;
+                if (static_cast<unsigned>(r) < ctx.height && static_cast<unsigned>(c) < ctx.width && rp < end) {
+                    const unsigned v = *rp;
+                    rawdec_set_mosaic(ctx, r, c, v < 0x1000 ? ctx.curve[v] : v);
+                }
+                ++rp;
+            } else {
+                rawdec_dng_copy_pixel(ctx, trow + row, tcol + col, &rp, end);
+            }
             if (++col >= ctx.tile_width || col >= ctx.raw_width) {
                 col = 0;
                 ++row;

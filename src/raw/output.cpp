@@ -326,7 +326,25 @@ void rawdec_output_rows(rawdec_context& ctx,
     const std::size_t rowBytes = static_cast<std::size_t>(ctx.width) * colors * (bps / 8);
     const long iw = ctx.iwidth, ih = ctx.iheight;
     const int flip = ctx.flip;
+    const bool upright = flip == 0 && static_cast<std::size_t>(iw) * static_cast<std::size_t>(ih) <= ctx.image.size();
     auto render = [&](int r, std::uint8_t* out) {
+        if (upright && bps == 8) {
+            // The common case: rows as they are stored, through the gamma table.
+            const raw::Pixel* px = &ctx.image[static_cast<std::size_t>(r) * static_cast<std::size_t>(iw)];
+            const std::uint8_t* table = lut.data();
+            if (colors == 3) {
+                for (int c = 0; c < ctx.width; ++c, ++px, out += 3) {
+                    out[0] = table[(*px)[0]];
+                    out[1] = table[(*px)[1]];
+                    out[2] = table[(*px)[2]];
+                }
+                return;
+            }
+            for (int c = 0; c < ctx.width; ++c, ++px)
+                for (int k = 0; k < colors; ++k)
+                    *out++ = table[(*px)[static_cast<std::size_t>(k)]];
+            return;
+        }
         for (int c = 0; c < ctx.width; ++c) {
             long y = r, x = c;
             if (flip & 4)
@@ -349,11 +367,11 @@ void rawdec_output_rows(rawdec_context& ctx,
         }
     };
     // Rows are rendered a band at a time on the pool, then handed on in order.
-    constexpr int kBand = 64;
+    constexpr int kBand = 256;
     std::vector<std::uint8_t> band(rowBytes * kBand);
     for (int first = 0; first < ctx.height; first += kBand) {
         const int rows = std::min(kBand, ctx.height - first);
-        base::parallelFor(0, static_cast<std::size_t>(rows), 8, [&](std::size_t begin, std::size_t end) {
+        base::parallelFor(0, static_cast<std::size_t>(rows), 16, [&](std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i)
                 render(first + static_cast<int>(i), band.data() + i * rowBytes);
         });

@@ -9,18 +9,6 @@
 
 namespace {
 
-// Colours of the Leaf CatchLight pattern, indexed by ((row + top) & 15, (col + left) & 15).
-constexpr char kCatchLightPattern[16][16] = {
-    {2, 1, 1, 3, 2, 3, 2, 0, 3, 2, 3, 0, 1, 2, 1, 0}, {0, 3, 0, 2, 0, 1, 3, 1, 0, 1, 1, 2, 0, 3, 3, 2},
-    {2, 3, 3, 2, 3, 1, 1, 3, 3, 1, 2, 1, 2, 0, 0, 3}, {0, 1, 0, 1, 0, 2, 0, 2, 2, 0, 3, 0, 1, 3, 2, 1},
-    {3, 1, 1, 2, 0, 1, 0, 2, 1, 3, 1, 3, 0, 1, 3, 0}, {2, 0, 0, 3, 3, 2, 3, 1, 2, 0, 2, 0, 3, 2, 2, 1},
-    {2, 3, 3, 1, 2, 1, 2, 1, 2, 1, 1, 2, 3, 0, 0, 1}, {1, 0, 0, 2, 3, 0, 0, 3, 0, 3, 0, 3, 2, 1, 2, 3},
-    {2, 3, 3, 1, 1, 2, 1, 0, 3, 2, 3, 0, 2, 3, 1, 3}, {1, 0, 2, 0, 3, 0, 3, 2, 0, 1, 1, 2, 0, 1, 0, 2},
-    {0, 1, 1, 3, 3, 2, 2, 1, 1, 3, 3, 0, 2, 1, 3, 2}, {2, 3, 2, 0, 0, 1, 3, 0, 2, 0, 1, 2, 3, 0, 1, 0},
-    {1, 3, 1, 2, 3, 2, 3, 2, 0, 2, 0, 1, 1, 0, 3, 0}, {0, 2, 0, 3, 1, 0, 0, 1, 1, 3, 3, 2, 3, 2, 2, 1},
-    {2, 1, 3, 2, 3, 1, 2, 1, 0, 3, 0, 2, 0, 2, 0, 2}, {0, 3, 1, 0, 0, 2, 0, 3, 2, 1, 3, 1, 1, 3, 1, 3},
-};
-
 const char* nameOf(const rawdec_context& ctx)
 {
     return ctx.input_name.empty() ? "RAW file" : ctx.input_name.c_str();
@@ -290,6 +278,8 @@ void rawdec_clear_tree_pool(rawdec_context& ctx)
     ctx.next_free_node = 0;
     for (auto& lookup : ctx.tree_lookup)
         lookup.root = -1;
+    // The trees of a fresh pool take the first slots, where the search starts.
+    ctx.next_lookup = 0;
 }
 
 namespace {
@@ -423,9 +413,3 @@ int rawdec_ljpeg_difference(rawdec_context& ctx, int len)
     return rawdec_signed_difference(ctx, len);
 }
 
-int rawdec_fcol(const rawdec_context& ctx, int row, int col)
-{
-    if (ctx.filters == 1)
-        return kCatchLightPattern[(row + ctx.top_margin) & 15][(col + ctx.left_margin) & 15];
-    return rawdec_fc(ctx.filters, row, col);
-}

@@ -233,11 +233,29 @@ int rawdec_signed_difference(rawdec_context& ctx, int len);
 /// that gives 0.
 int rawdec_ljpeg_difference(rawdec_context& ctx, int len);
 
-/// Colour of raw position (row, col) from `filters` (the 16 × 16 table when 1).
-int rawdec_fcol(const rawdec_context& ctx, int row, int col);
 inline int rawdec_fc(unsigned filters, int row, int col)
 {
     return static_cast<int>(filters >> ((((row << 1) & 14) + (col & 1)) << 1) & 3);
+}
+
+// Colours of the Leaf CatchLight pattern, indexed by ((row + top) & 15, (col + left) & 15).
+inline constexpr char kRawdecCatchLightPattern[16][16] = {
+    {2, 1, 1, 3, 2, 3, 2, 0, 3, 2, 3, 0, 1, 2, 1, 0}, {0, 3, 0, 2, 0, 1, 3, 1, 0, 1, 1, 2, 0, 3, 3, 2},
+    {2, 3, 3, 2, 3, 1, 1, 3, 3, 1, 2, 1, 2, 0, 0, 3}, {0, 1, 0, 1, 0, 2, 0, 2, 2, 0, 3, 0, 1, 3, 2, 1},
+    {3, 1, 1, 2, 0, 1, 0, 2, 1, 3, 1, 3, 0, 1, 3, 0}, {2, 0, 0, 3, 3, 2, 3, 1, 2, 0, 2, 0, 3, 2, 2, 1},
+    {2, 3, 3, 1, 2, 1, 2, 1, 2, 1, 1, 2, 3, 0, 0, 1}, {1, 0, 0, 2, 3, 0, 0, 3, 0, 3, 0, 3, 2, 1, 2, 3},
+    {2, 3, 3, 1, 1, 2, 1, 0, 3, 2, 3, 0, 2, 3, 1, 3}, {1, 0, 2, 0, 3, 0, 3, 2, 0, 1, 1, 2, 0, 1, 0, 2},
+    {0, 1, 1, 3, 3, 2, 2, 1, 1, 3, 3, 0, 2, 1, 3, 2}, {2, 3, 2, 0, 0, 1, 3, 0, 2, 0, 1, 2, 3, 0, 1, 0},
+    {1, 3, 1, 2, 3, 2, 3, 2, 0, 2, 0, 1, 1, 0, 3, 0}, {0, 2, 0, 3, 1, 0, 0, 1, 1, 3, 3, 2, 3, 2, 2, 1},
+    {2, 1, 3, 2, 3, 1, 2, 1, 0, 3, 0, 2, 0, 2, 0, 2}, {0, 3, 1, 0, 0, 2, 0, 3, 2, 1, 3, 1, 1, 3, 1, 3},
+};
+
+/// Colour of raw position (row, col) from `filters` (the 16 × 16 table when 1).
+inline int rawdec_fcol(const rawdec_context& ctx, int row, int col)
+{
+    if (ctx.filters == 1)
+        return kRawdecCatchLightPattern[(row + ctx.top_margin) & 15][(col + ctx.left_margin) & 15];
+    return rawdec_fc(ctx.filters, row, col);
 }
 
 /// Stores raw value `value` of position (row, col) in the mosaic.

@@ -125,21 +125,49 @@ void shiftRows(State& state, bool inverse)
         }
 }
 
-void mixColumn(std::uint8_t* column, const std::array<std::uint8_t, 4>& coefficients)
+/// The products of every byte with each coefficient the column mix uses,
+/// worked out once at compile time instead of per byte of every block.
+constexpr std::array<std::uint8_t, 7> kFactors { 0x01, 0x02, 0x03, 0x09, 0x0b, 0x0d, 0x0e };
+using ProductTable = std::array<std::uint8_t, 256>;
+
+constexpr std::array<ProductTable, kFactors.size()> makeProducts()
+{
+    std::array<ProductTable, kFactors.size()> products {};
+    for (std::size_t f = 0; f < kFactors.size(); ++f)
+        for (int b = 0; b < 256; ++b)
+            products[f][slot(b)] = gfMultiply(kFactors[f], static_cast<std::uint8_t>(b));
+    return products;
+}
+
+constexpr std::array<ProductTable, kFactors.size()> kProducts = makeProducts();
+
+constexpr const ProductTable* productsOf(std::uint8_t factor)
+{
+    for (std::size_t f = 0; f < kFactors.size(); ++f)
+        if (kFactors[f] == factor)
+            return &kProducts[f];
+    return nullptr;
+}
+
+/// A column mix: the four coefficients' product tables, first row's order.
+using MixTables = std::array<const ProductTable*, 4>;
+
+void mixColumn(std::uint8_t* column, const MixTables& coefficients)
 {
     const std::array<std::uint8_t, 4> a { column[0], column[1], column[2], column[3] };
     for (int r = 0; r < 4; ++r) {
         std::uint8_t v = 0;
         for (int k = 0; k < 4; ++k)
-            v ^= gfMultiply(coefficients[slot((k - r + 4) % 4)], a[slot(k)]);
+            v ^= (*coefficients[slot((k - r + 4) % 4)])[a[slot(k)]];
         column[r] = v;
     }
 }
 
-constexpr std::array<std::uint8_t, 4> kMix { 0x02, 0x03, 0x01, 0x01 };
-constexpr std::array<std::uint8_t, 4> kInverseMix { 0x0e, 0x0b, 0x0d, 0x09 };
+constexpr MixTables kMix { productsOf(0x02), productsOf(0x03), productsOf(0x01), productsOf(0x01) };
+constexpr MixTables kInverseMix { productsOf(0x0e), productsOf(0x0b), productsOf(0x0d), productsOf(0x09) };
+static_assert(kProducts[1][0x80] == 0x1b && kProducts[6][0x01] == 0x0e);
 
-void mixColumns(State& state, const std::array<std::uint8_t, 4>& coefficients)
+void mixColumns(State& state, const MixTables& coefficients)
 {
     for (int c = 0; c < 4; ++c)
         mixColumn(&state[slot(4 * c)], coefficients);

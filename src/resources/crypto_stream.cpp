@@ -90,19 +90,24 @@ bool xorBufferWithByte(std::span<std::uint8_t> buffer, std::uint8_t keyByte)
 {
     if (buffer.empty())
         return false;
-    // 32 bytes a step as four 64-bit words, then the rest byte by byte.
-    constexpr std::size_t kStep = 32;
-    const std::uint64_t key = 0x0101010101010101ull * keyByte;
+    // Eight 16-byte blocks a step, each read and written in place whatever its
+    // alignment, then the rest byte by byte.
+    using Block = std::uint8_t __attribute__((vector_size(16), aligned(1), may_alias));
+    constexpr std::size_t kBlocks = 8;
+    constexpr std::size_t kStep = kBlocks * sizeof(Block);
+    Block key;
+    for (std::size_t k = 0; k < sizeof key; ++k)
+        key[k] = keyByte;
+    std::uint8_t* bytes = buffer.data();
     std::size_t i = 0;
     for (; i + kStep <= buffer.size(); i += kStep) {
-        std::uint64_t words[4];
-        std::memcpy(words, buffer.data() + i, kStep);
-        for (auto& word : words)
-            word ^= key;
-        std::memcpy(buffer.data() + i, words, kStep);
+        Block* blocks = reinterpret_cast<Block*>(bytes + i);
+#pragma GCC unroll 8
+        for (std::size_t k = 0; k < kBlocks; ++k)
+            blocks[k] ^= key;
     }
     for (; i < buffer.size(); ++i)
-        buffer[i] ^= keyByte;
+        bytes[i] ^= keyByte;
     return true;
 }
 

@@ -1,9 +1,12 @@
 #include "resources/data_archive.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <limits>
+
+#include <unistd.h>
 
 #include "base/files.h"
 #include "base/log.h"
@@ -195,10 +198,18 @@ bool DataArchive::contains(std::string_view name) const
 
 bool DataArchive::readAt(std::int64_t offset, std::span<std::uint8_t> bytes, std::size_t& count)
 {
+    // One positioned read a piece: no seek, and no copy through the stream's buffer.
     count = 0;
-    if (fseeko(m_dataFile.get(), offset, SEEK_SET) != 0)
-        return false;
-    count = std::fread(bytes.data(), 1, bytes.size(), m_dataFile.get());
+    const int descriptor = ::fileno(m_dataFile.get());
+    while (count < bytes.size()) {
+        const ssize_t got = ::pread(descriptor, bytes.data() + count, bytes.size() - count,
+                                    static_cast<off_t>(offset) + static_cast<off_t>(count));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        count += static_cast<std::size_t>(got);
+    }
     return count == bytes.size();
 }
 

@@ -121,6 +121,22 @@ TEST(XorCryptoStream, IsItsOwnInverseAndKeyZeroChangesNothing)
     EXPECT_FALSE(xorBufferWithByte({}, 1));
 }
 
+TEST(XorCryptoStream, EveryByteChangesWhateverTheLengthAndWhereTheBufferStarts)
+{
+    std::vector<std::uint8_t> store(1100);
+    for (const std::size_t start : {0, 1, 7})
+        for (const std::size_t length : {1, 15, 127, 128, 129, 1000}) {
+            std::iota(store.begin(), store.end(), 0);
+            const auto original = store;
+            ASSERT_TRUE(xorBufferWithByte(std::span(store).subspan(start, length), 0x3c));
+            for (std::size_t i = 0; i < store.size(); ++i) {
+                const bool inside = i >= start && i < start + length;
+                ASSERT_EQ(store[i], inside ? (original[i] ^ 0x3c) : original[i])
+                    << "byte " << i << " of a buffer of " << length << " from " << start;
+            }
+        }
+}
+
 TEST(ObbCryptoStreamFactory, IndexIsAesAndEntriesAreXor)
 {
     const ObbCryptoStreamFactory factory;
