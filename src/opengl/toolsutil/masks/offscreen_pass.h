@@ -1,9 +1,9 @@
 #pragma once
 
 #include "opengl/glutils/gl_programs.h"
-#include "opengl/glutils/matrix4.h"
 #include "opengl/glutils/my_gl.h"
 #include "opengl/glutils/my_gl_draw.h"
+#include "opengl/glutils/scoped_render_target.h"
 
 #include <GLES2/gl2.h>
 
@@ -16,8 +16,6 @@ class OffscreenPass {
 public:
     OffscreenPass(GLuint framebuffer, GLuint texture, int width, int height)
     {
-        MYGL_CHECK(glGetIntegerv(GL_VIEWPORT, m_viewport));
-        MYGL_CHECK(glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_framebuffer));
         MYGL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, framebuffer));
         GLint type = GL_NONE;
         MYGL_CHECK(glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
@@ -25,33 +23,22 @@ public:
         if (type == GL_TEXTURE)
             MYGL_CHECK(glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
                                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &m_attachment));
-        m_inner = framebuffer;
-        MYGL_CHECK(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0));
-        m_complete = MyGL::isFramebufferComplete();
-        m_projection = MyGL::getProjectionMatrix();
-        MyGL::loadIdentity(MyGL::KProjection);
-        MyGL::orthox(0, width << 16, 0, height << 16, -200 << 16, 200 << 16);
-        MYGL_CHECK(glViewport(0, 0, width, height));
+        m_complete = m_target.bind(framebuffer, texture, width, height);
     }
     ~OffscreenPass()
     {
-        MyGL::loadProjectionMatrix(m_projection);
         MYGL_CHECK(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
                                           static_cast<GLuint>(m_attachment), 0));
-        MYGL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(m_framebuffer)));
-        MYGL_CHECK(glViewport(m_viewport[0], m_viewport[1], m_viewport[2], m_viewport[3]));
     }
     OffscreenPass(const OffscreenPass&) = delete;
     OffscreenPass& operator=(const OffscreenPass&) = delete;
     [[nodiscard]] bool complete() const { return m_complete; }
 
 private:
-    GLint m_viewport[4] = {};
-    GLint m_framebuffer = 0;
+    // Made first, so that it takes the caller's target before the pass binds its own.
+    ScopedRenderTarget m_target;
     GLint m_attachment = 0;
-    GLuint m_inner = 0;
     bool m_complete = false;
-    Matrix4 m_projection {};
 };
 
 inline void clearTo(bool red, bool green, bool blue, bool alpha)
