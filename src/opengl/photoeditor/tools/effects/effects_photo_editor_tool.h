@@ -167,6 +167,8 @@ private:
     [[nodiscard]] bool isShapeEffect(int effectId) const;
     [[nodiscard]] TexRenderer* rendererFor(int effectId) const;
     [[nodiscard]] int itemCount() const { return static_cast<int>(m_effectList.items.size()); }
+    /// The effect drawer of `renderer`; none when it draws no effect.
+    [[nodiscard]] static EffectDrawer* effectDrawerOf(const TexRenderer* renderer);
 
     ToolDescriptionList m_effectList;
     std::unique_ptr<ToolDescriptionList> m_partialApplyOptions;
