@@ -41,6 +41,51 @@ private:
     bool m_complete = false;
 };
 
+/// An RGBA texture of `width` × `height` with undefined pixels, sampled with
+/// `filter` and clamped at its edges; it stays bound on texture unit 0.
+inline GLuint makeRgbaTexture(int width, int height, GLint filter)
+{
+    GLuint texture = 0;
+    MYGL_CHECK(glGenTextures(1, &texture));
+    MyGL::bindClampedTexture(GL_TEXTURE0, texture, filter);
+    MYGL_CHECK(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr));
+    return texture;
+}
+
+/// Scissor and blending as they were, on every way out; the blend function
+/// and the colour mask come back to the editor's defaults.
+class SavedDrawState {
+public:
+    SavedDrawState()
+    {
+        m_scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+        m_blend = glIsEnabled(GL_BLEND) == GL_TRUE;
+        MYGL_CHECK(glGetIntegerv(GL_SCISSOR_BOX, m_box));
+    }
+    ~SavedDrawState()
+    {
+        if (m_scissor)
+            MYGL_CHECK(glEnable(GL_SCISSOR_TEST));
+        else
+            MYGL_CHECK(glDisable(GL_SCISSOR_TEST));
+        MYGL_CHECK(glScissor(m_box[0], m_box[1], m_box[2], m_box[3]));
+        if (m_blend)
+            MYGL_CHECK(glEnable(GL_BLEND));
+        else
+            MYGL_CHECK(glDisable(GL_BLEND));
+        MYGL_CHECK(glBlendEquation(GL_FUNC_ADD));
+        MYGL_CHECK(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
+        MYGL_CHECK(glColorMask(1, 1, 1, 1));
+    }
+    SavedDrawState(const SavedDrawState&) = delete;
+    SavedDrawState& operator=(const SavedDrawState&) = delete;
+
+private:
+    bool m_scissor = false;
+    bool m_blend = false;
+    GLint m_box[4] = {};
+};
+
 inline void clearTo(bool red, bool green, bool blue, bool alpha)
 {
     MYGL_CHECK(glColorMask(red, green, blue, alpha));
