@@ -30,8 +30,6 @@ namespace {
 constexpr int kMarkedAlpha = 128;
 constexpr int kUnmarkedAlpha = 255;
 constexpr double kLassoPointSpacing = 5.0;
-constexpr int kSelectionPanel = 1;
-constexpr int kObjectPanel = 2;
 /// A tap on the marks opens the selection panel after this long, unless a second tap came.
 constexpr double kTapPanelDelay = 0.7;
 constexpr float kLoupeReach = 0.84f;
@@ -145,12 +143,6 @@ const std::string& MoveMePhotoEditorTool::staticTypeName()
 {
     static const std::string name = "MoveMePhotoEditorTool";
     return name;
-}
-
-bool MoveMePhotoEditorTool::canActivate(PhotoEditor* editor)
-{
-    PhotoEditorLayer* layer = editor ? editor->getLayerArray()->getCurrentLayer() : nullptr;
-    return layer && layer->getImageSplit();
 }
 
 bool MoveMePhotoEditorTool::attach(PhotoEditor* editor)
