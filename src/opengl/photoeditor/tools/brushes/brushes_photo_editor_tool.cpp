@@ -147,12 +147,6 @@ void BrushesPhotoEditorTool::serialize(SessionStorage* storage)
     }
 }
 
-bool BrushesPhotoEditorTool::canActivate(PhotoEditor* editor)
-{
-    PhotoEditorLayer* layer = editor && editor->getLayerArray() ? editor->getLayerArray()->getCurrentLayer() : nullptr;
-    return layer && layer->getImageSplit();
-}
-
 bool BrushesPhotoEditorTool::attach(PhotoEditor* editor)
 {
     if (!canActivate(editor))

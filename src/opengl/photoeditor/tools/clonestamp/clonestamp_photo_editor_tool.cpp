@@ -100,12 +100,6 @@ const std::string& ClonestampPhotoEditorTool::staticTypeName()
     return name;
 }
 
-bool ClonestampPhotoEditorTool::canActivate(PhotoEditor* editor)
-{
-    PhotoEditorLayer* layer = editor && editor->getLayerArray() ? editor->getLayerArray()->getCurrentLayer() : nullptr;
-    return layer && layer->getImageSplit();
-}
-
 bool ClonestampPhotoEditorTool::attach(PhotoEditor* editor)
 {
     if (!canActivate(editor))

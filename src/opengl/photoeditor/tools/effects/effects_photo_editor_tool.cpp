@@ -156,12 +156,6 @@ void EffectsPhotoEditorTool::createPreprocessedData()
         m_data->viewportSize = {editor->getViewportWidth(), editor->getViewportHeight()};
 }
 
-bool EffectsPhotoEditorTool::canActivate(PhotoEditor* editor)
-{
-    PhotoEditorLayer* layer = editor ? editor->getLayerArray()->getCurrentLayer() : nullptr;
-    return layer && layer->getImageSplit();
-}
-
 bool EffectsPhotoEditorTool::attach(PhotoEditor* editor)
 {
     if (!canActivate(editor))

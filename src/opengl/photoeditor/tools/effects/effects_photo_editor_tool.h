@@ -59,7 +59,7 @@ public:
     /// "parent", then "state".
     void serialize(SessionStorage* storage) override;
 
-    bool canActivate(PhotoEditor* editor) override;
+    bool canActivate(PhotoEditor* editor) override { return hasImageToEdit(editor); }
     bool attach(PhotoEditor* editor) override;
     void detach(bool keepChanges) override;
     void stopBackgroundWork() override;

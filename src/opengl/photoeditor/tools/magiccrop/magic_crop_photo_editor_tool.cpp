@@ -106,12 +106,6 @@ const std::string& MagicCropPhotoEditorTool::staticTypeName()
     return name;
 }
 
-bool MagicCropPhotoEditorTool::canActivate(PhotoEditor* editor)
-{
-    PhotoEditorLayer* layer = editor ? editor->getLayerArray()->getCurrentLayer() : nullptr;
-    return layer && layer->getImageSplit();
-}
-
 bool MagicCropPhotoEditorTool::attach(PhotoEditor* editor)
 {
     if (!canActivate(editor))

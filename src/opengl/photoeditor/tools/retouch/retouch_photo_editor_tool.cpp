@@ -142,12 +142,6 @@ const std::string& RetouchPhotoEditorTool::staticTypeName()
     return name;
 }
 
-bool RetouchPhotoEditorTool::canActivate(PhotoEditor* editor)
-{
-    PhotoEditorLayer* layer = editor ? editor->getLayerArray()->getCurrentLayer() : nullptr;
-    return layer && layer->getImageSplit();
-}
-
 bool RetouchPhotoEditorTool::attach(PhotoEditor* editor)
 {
     if (!canActivate(editor))

@@ -122,12 +122,6 @@ TexturesPhotoEditorTool::~TexturesPhotoEditorTool()
     closeCategoryArchives();
 }
 
-bool TexturesPhotoEditorTool::canActivate(PhotoEditor* editor)
-{
-    PhotoEditorLayer* layer = editor ? editor->getLayerArray()->getCurrentLayer() : nullptr;
-    return layer && layer->getImageSplit();
-}
-
 bool TexturesPhotoEditorTool::attach(PhotoEditor* editor)
 {
     if (!canActivate(editor))
