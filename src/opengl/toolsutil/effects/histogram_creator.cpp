@@ -80,9 +80,8 @@ std::optional<std::vector<std::uint32_t>> renderToPixels(GLuint framebuffer, Ren
     MyGL::scalef(factor, factor, 1.0f);
     MyGL::orthox(0, scaledWidth << 16, 0, scaledHeight << 16, -200 << 16, 200 << 16);
     renderer->render();
-    // Attached again, whatever the renderer left bound.
-    MyGL::framebufferTexture2D(GL_TEXTURE_2D, new_tex, 0);
-    MYGL_CHECK(glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data()));
+    MYGL_CHECK(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, new_tex, 0 ));
+    MYGL_CHECK(glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data() ));
 
     MyGL::framebufferTexture2D(GL_TEXTURE_2D, 0, 0);
     MyGL::deleteTextures(1, &new_tex);

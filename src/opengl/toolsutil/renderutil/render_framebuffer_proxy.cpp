@@ -2,7 +2,6 @@
 
 #include "opengl/glutils/gl_programs.h"
 #include "opengl/glutils/my_gl.h"
-#include "opengl/glutils/scoped_render_target.h"
 #include "opengl/photoeditor/gl_display.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/toolsutil/masks/screen_proxy_texture.h"
@@ -33,16 +32,27 @@ void RenderFramebufferProxy::renderToTexture(GLuint framebuffer, Renderer* rende
 {
     const bool blending = glIsEnabled(GL_BLEND) == GL_TRUE;
     glDisable(GL_BLEND);
-    {
-        const ScopedRenderTarget scope;
-        // An incomplete target draws nothing; the renderer still runs.
-        scope.bind(framebuffer, texture, size.width, size.height);
-        glColorMask(1, 1, 1, 1);
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
-        if (renderer)
-            renderer->render();
-    }
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLint render_framebuffer = 0;
+    MYGL_CHECK(glGetIntegerv( GL_FRAMEBUFFER_BINDING, &render_framebuffer ));
+    MYGL_CHECK(glBindFramebuffer( GL_FRAMEBUFFER, framebuffer ));
+    const GLuint tex = texture;
+    MYGL_CHECK(glFramebufferTexture2D( GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0 ));
+    glColorMask(1, 1, 1, 1);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    const Matrix4 projection = MyGL::getProjectionMatrix();
+    MyGL::loadIdentity(MyGL::KProjection);
+    MyGL::orthox(0, size.width << 16, 0, size.height << 16, -200 << 16, 200 << 16);
+    glViewport(0, 0, size.width, size.height);
+    if (renderer)
+        renderer->render();
+
+    MyGL::loadProjectionMatrix(projection);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(render_framebuffer));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     glBindTexture(GL_TEXTURE_2D, 0);
     if (blending)
         glEnable(GL_BLEND);

@@ -153,7 +153,8 @@ void EffectsPhotoEditorTool::applyTinyPlanet()
     MyGL::setClampedSampling(GL_LINEAR);
     glBindTexture(GL_TEXTURE_2D, 0);
 
-    auto drawer = std::make_unique<EffectDrawer>(KTinyPlanetEffect, &m_effectList, m_partialApplyOptions.get(), m_data.get());
+    auto drawer = std::make_unique<EffectDrawer>(KTinyPlanetEffect, &m_effectList, m_partialApplyOptions.get(),
+                                                 m_data.get());
     m_data->tinyPlanetTextureSize = {copy.textureWidth(), copy.textureHeight()};
     m_data->tinyPlanetContentSize = {copy.contentWidth(), copy.contentHeight()};
     drawer->rebuild();
@@ -173,7 +174,9 @@ void EffectsPhotoEditorTool::applyTinyPlanet()
             render.render();
             m_userInterface->performUIAction(KReportProgress, 0.2, 0);
             pixels.resize(static_cast<std::size_t>(side) * side * 4);
-            MYGL_CHECK(glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data()));
+            glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            MyGL::checkError("EffectsPhotoEditorTool", __LINE__,
+                             "glReadPixels( 0, 0, tex_size, tex_size, GL_RGBA, GL_UNSIGNED_BYTE, buff )");
         }
         MYGL_CHECK(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0));
     }
