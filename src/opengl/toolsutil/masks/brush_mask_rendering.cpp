@@ -84,6 +84,22 @@ void requireComplete(const OffscreenPass& pass)
     }
 }
 
+/// Runs `draw`(texture, size) in a pass into the screen proxy texture, when
+/// there is one; scissor and blending come back afterwards.
+template <typename Draw>
+void intoScreenProxy(GLuint framebuffer, Draw&& draw)
+{
+    ScreenProxyTexture& proxy = ScreenProxyTexture::instance();
+    const GLuint texture = proxy.textureForScreen();
+    const ScreenProxyTexture::Size size = proxy.textureSize();
+    if (texture == 0)
+        return;
+    const SavedDrawState saved;
+    const OffscreenPass pass(framebuffer, texture, size.width, size.height);
+    requireComplete(pass);
+    draw(texture, size);
+}
+
 /// The effect's colours into the pass's target, its mask alpha kept.
 void beginEffectColours(bool keep)
 {
@@ -211,32 +227,21 @@ void BrushVerticesManager::renderVisibleImageLab()
 
 void BrushVerticesManager::renderEffectToScreenProxy(TexRenderer* effect, bool keep)
 {
-    ScreenProxyTexture& proxy = ScreenProxyTexture::instance();
-    const GLuint texture = proxy.textureForScreen();
-    const ScreenProxyTexture::Size size = proxy.textureSize();
-    if (texture == 0)
-        return;
-    const SavedDrawState saved;
-    const OffscreenPass pass(m_framebuffer, texture, size.width, size.height);
-    requireComplete(pass);
-    beginEffectColours(keep);
-    if (effect)
-        effect->render();
-    MYGL_CHECK(glColorMask(1, 1, 1, 1));
+    intoScreenProxy(m_framebuffer, [&](GLuint, ScreenProxyTexture::Size) {
+        beginEffectColours(keep);
+        if (effect)
+            effect->render();
+        MYGL_CHECK(glColorMask(1, 1, 1, 1));
+    });
 }
 
 void BrushVerticesManager::drawStrokesToScreenProxy()
 {
-    ScreenProxyTexture& proxy = ScreenProxyTexture::instance();
-    const GLuint texture = proxy.textureForScreen();
-    const ScreenProxyTexture::Size size = proxy.textureSize();
-    if (texture == 0)
-        return;
-    const SavedDrawState saved;
-    const OffscreenPass pass(m_framebuffer, texture, size.width, size.height);
-    requireComplete(pass);
-    MYGL_CHECK(glDisable(GL_SCISSOR_TEST));
-    drawStrokes(texture, size.width, size.height, m_screen_lab, m_screen_lab_size[0], m_screen_lab_size[1], false);
+    intoScreenProxy(m_framebuffer, [this](GLuint texture, ScreenProxyTexture::Size size) {
+        MYGL_CHECK(glDisable(GL_SCISSOR_TEST));
+        drawStrokes(texture, size.width, size.height, m_screen_lab, m_screen_lab_size[0], m_screen_lab_size[1],
+                    false);
+    });
 }
 
 void BrushVerticesManager::drawScreenProxy()

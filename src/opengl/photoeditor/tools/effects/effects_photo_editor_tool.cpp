@@ -12,6 +12,7 @@
 #include "opengl/photoeditor/photo_editor_layer_array.h"
 #include "opengl/photoeditor/session/session_storage.h"
 #include "opengl/photoeditor/tools/tool_factory.h"
+#include "opengl/photoeditor/tools/tool_state_object.h"
 #include "opengl/toolsutil/dynamicshaders/effect_shaders.h"
 #include "opengl/toolsutil/effects/effect_drawer.h"
 #include "opengl/toolsutil/effects/effect_gl_actions.h"
@@ -34,21 +35,6 @@ namespace {
 
 /// Effects 0, 2, 3, 4 and 17 are never limited by the partial-apply mask.
 constexpr unsigned kShapeEffects = 0x2001D;
-
-/// The session element of the state record.
-class EffectsStateObject final : public SessionObject {
-public:
-    explicit EffectsStateObject(TEffectsToolState& state) : m_state(state) {}
-    const std::string& getTypeName() const override
-    {
-        static const std::string name = TEffectsToolState::typeName();
-        return name;
-    }
-    void serialize(SessionStorage* storage) override { m_state.serialize(storage); }
-
-private:
-    TEffectsToolState& m_state;
-};
 
 /// The host of the one editor, before the tool is attached.
 PhotoEditorUserInterface* hostInterface()
@@ -302,8 +288,8 @@ void EffectsPhotoEditorTool::preparationProgress(double done) { reportProgress(d
 
 void EffectsPhotoEditorTool::tinyPlanetSourceReady()
 {
-    m_tinyPlanetRenderer = EffectRendererCreator().create(KTinyPlanetEffect, &m_effectList, m_partialApplyOptions.get(),
-                                                          m_data.get(), m_imageSplit);
+    m_tinyPlanetRenderer = EffectRendererCreator().create(
+        KTinyPlanetEffect, &m_effectList, m_partialApplyOptions.get(), m_data.get(), m_imageSplit);
     if (m_lastRenderer && m_lastRenderer != m_previewRenderer.get())
         m_lastRenderer = nullptr;
 }
@@ -382,7 +368,8 @@ void EffectsPhotoEditorTool::selectEffect(int effectId, bool afterPreprocessing)
         m_requestedEffect = effectId;
         id = m_currentEffect;
     }
-    if (id != m_currentEffect && m_editor && m_imageSplit && (id == KVignetteEffect || id == KTiltShiftEffect || id == KFogEffect)) {
+    if (id != m_currentEffect && m_editor && m_imageSplit
+        && (id == KVignetteEffect || id == KTiltShiftEffect || id == KFogEffect)) {
         bool& fitted = m_shapeFitDone[id == KVignetteEffect ? 0 : id == KTiltShiftEffect ? 1 : 2];
         const ViewPoint a = m_editor->imageToScreenInt(0, 0);
         const ViewPoint b = m_editor->imageToScreenInt(m_imageSplit->m_image_width, m_imageSplit->m_image_height);
@@ -570,7 +557,7 @@ void EffectsPhotoEditorTool::serialize(SessionStorage* storage)
     m_serializing = true;
     SerializeSelector<PhotoEditorToolCommon> parent(this);
     storage->serializeObject3("parent", &parent, true);
-    EffectsStateObject record(m_state);
+    ToolStateObject<TEffectsToolState> record(m_state);
     storage->serializeObject3("state", &record, true);
     if (storage->isLoading()) {
         m_preparation->markRestoredFromSession();

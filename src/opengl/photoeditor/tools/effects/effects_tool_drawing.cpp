@@ -24,14 +24,7 @@
 
 using enum PhotoEditorActionId;
 
-void EffectsPhotoEditorTool::drawPlainImage()
-{
-    const ImageSplit* split = m_imageSplit;
-    TexturesRenderer::drawImageSplit(split, split->m_image_startx, split->m_image_starty,
-                                     split->m_image_startx + split->m_image_width,
-                                     split->m_image_starty + split->m_image_height, 0, 0, KSingleTextureProgram,
-                                     GL_LINEAR);
-}
+void EffectsPhotoEditorTool::drawPlainImage() { TexturesRenderer::drawImage(m_imageSplit); }
 
 void EffectsPhotoEditorTool::drawImage(bool forLoupe)
 {
