@@ -12,6 +12,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -160,8 +161,9 @@ private:
     [[nodiscard]] bool usesMask() const;
     /// The mask type into the data and the touch manager.
     void updateEffectMaskType();
-    /// The square Tiny Planet shows, on the screen; false for other effects.
-    bool tinyPlanetSquare(float& x0, float& y0, float& x1, float& y1) const;
+    /// The square Tiny Planet shows, on the screen (x0, y0, x1, y1); none for
+    /// other effects.
+    [[nodiscard]] std::optional<std::array<float, 4>> tinyPlanetSquare() const;
     /// Each item button of the menu shows the photo through its own filter.
     void renderItemPictures();
     [[nodiscard]] bool isShapeEffect(int effectId) const;

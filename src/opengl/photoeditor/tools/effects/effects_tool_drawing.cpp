@@ -20,6 +20,8 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <vector>
 
 using enum PhotoEditorActionId;
@@ -92,14 +94,14 @@ void EffectsPhotoEditorTool::renderPreview(bool)
 
 // Framing and information.
 
-bool EffectsPhotoEditorTool::tinyPlanetSquare(float& x0, float& y0, float& x1, float& y1) const
+std::optional<std::array<float, 4>> EffectsPhotoEditorTool::tinyPlanetSquare() const
 {
     if (m_currentEffect != KTinyPlanetEffect || m_showingOriginal || !m_editor || !m_imageSplit || !m_previewEnabled
         || !isEffectDataReady(m_data.get(), KTinyPlanetEffect))
-        return false;
+        return std::nullopt;
     auto* square = dynamic_cast<SquareSingleTextureRenderer*>(m_tinyPlanetRenderer.get());
     if (!square)
-        return false;
+        return std::nullopt;
     const ImageSplit* split = m_imageSplit;
     square->setRegion(split->m_image_startx, split->m_image_starty, split->m_image_startx + split->m_image_width,
                       split->m_image_starty + split->m_image_height, 0, 0);
@@ -108,21 +110,15 @@ bool EffectsPhotoEditorTool::tinyPlanetSquare(float& x0, float& y0, float& x1, f
                                                    static_cast<int>(s.top) - split->m_image_starty);
     const ViewPoint b = m_editor->imageToScreenInt(static_cast<int>(s.right) - split->m_image_startx,
                                                    static_cast<int>(s.bottom) - split->m_image_starty);
-    x0 = a.x;
-    y0 = a.y;
-    x1 = b.x;
-    y1 = b.y;
-    return true;
+    return std::array{a.x, a.y, b.x, b.y};
 }
 
 void EffectsPhotoEditorTool::coverOutsideImage()
 {
-    float x0 = 0;
-    float y0 = 0;
-    float x1 = 0;
-    float y1 = 0;
-    if (!tinyPlanetSquare(x0, y0, x1, y1))
+    const std::optional<std::array<float, 4>> square = tinyPlanetSquare();
+    if (!square)
         return PhotoEditorToolCommon::coverOutsideImage();
+    auto [x0, y0, x1, y1] = *square;
     // The square inset by 5 pixels stays free; a short axis collapses to its middle.
     const auto inset = [](float& a, float& b) {
         if (b - a < 10) {
@@ -139,12 +135,10 @@ void EffectsPhotoEditorTool::coverOutsideImage()
 
 void EffectsPhotoEditorTool::drawImageFrame()
 {
-    float x0 = 0;
-    float y0 = 0;
-    float x1 = 0;
-    float y1 = 0;
-    if (!tinyPlanetSquare(x0, y0, x1, y1))
+    const std::optional<std::array<float, 4>> square = tinyPlanetSquare();
+    if (!square)
         return PhotoEditorToolCommon::drawImageFrame();
+    const auto [x0, y0, x1, y1] = *square;
     drawFrameAroundRect(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1));
 }
 
