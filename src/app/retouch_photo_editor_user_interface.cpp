@@ -9,6 +9,7 @@
 #include "imageio/image_provider.h"
 #include "imageio/image_provider_serializer.h"
 #include "base/files.h"
+#include "base/geometry.h"
 #include "opengl/glmenucontrols/pre_localized_string.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
@@ -51,13 +52,6 @@ std::string upperCase(std::string text)
     return text;
 }
 
-int nextPowerOfTwo(int v)
-{
-    int p = 1;
-    while (p < v)
-        p <<= 1;
-    return p;
-}
 
 }  // namespace
 
@@ -381,7 +375,7 @@ HostTexture RetouchPhotoEditorUserInterface::textTexture(const std::string& text
     if (pixels.width <= 0 || pixels.height <= 0)
         return {};
     const std::vector<std::uint8_t> rgba = picture.toRGBA();
-    const int side = std::max(nextPowerOfTwo(pixels.width), nextPowerOfTwo(pixels.height));
+    const int side = std::max(base::powerOfTwoAtLeast(pixels.width), base::powerOfTwoAtLeast(pixels.height));
     if (side > 2048)
         return {};
     HostTexture texture;

@@ -112,4 +112,14 @@ inline IntRect enclosingIntRect(const Rect& r)
 
 inline Rect toRect(const IntRect& r) { return {double(r.x), double(r.y), double(r.width), double(r.height)}; }
 
+/// The smallest `from` × 2ⁿ (n ≥ 0) that is at least `value`: the side of a
+/// texture that must hold `value` pixels, `from` being its least side.
+constexpr int powerOfTwoAtLeast(int value, int from = 1)
+{
+    int side = from;
+    while (side < value)
+        side *= 2;
+    return side;
+}
+
 }  // namespace base

@@ -1,5 +1,6 @@
 #include "opengl/glmenucontrols/gl_drawable_element.h"
 
+#include "base/geometry.h"
 #include "base/log.h"
 #include "opengl/glutils/my_gl.h"
 #include "opengl/glutils/my_gl_draw.h"
@@ -9,14 +10,6 @@
 #include <limits>
 
 namespace {
-
-int powerOfTwoAtLeast(int v)
-{
-    int p = 2;
-    while (p < v)
-        p *= 2;
-    return p;
-}
 
 int32_t fixed(float v) { return static_cast<int32_t>(v * 65536.0f); }
 
@@ -29,8 +22,8 @@ int fadedAlpha(float alpha, int visibility)
 
 void GLElementTexture::computeExtent()
 {
-    const int pw = powerOfTwoAtLeast(static_cast<int>(drawSize.x));
-    const int ph = powerOfTwoAtLeast(static_cast<int>(drawSize.y));
+    const int pw = base::powerOfTwoAtLeast(static_cast<int>(drawSize.x), 2);
+    const int ph = base::powerOfTwoAtLeast(static_cast<int>(drawSize.y), 2);
     extentU = static_cast<int>(static_cast<int64_t>(drawSize.x) * 65536 / pw);
     extentV = static_cast<int>(static_cast<int64_t>(drawSize.y) * 65536 / ph);
     halfExtent = {static_cast<float>(extentU) / 131072.0f, static_cast<float>(extentV) / 131072.0f};

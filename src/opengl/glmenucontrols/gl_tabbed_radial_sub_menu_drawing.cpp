@@ -2,6 +2,7 @@
 
 #include "opengl/glutils/my_gl.h"
 #include "opengl/glutils/my_gl_draw.h"
+#include "opengl/glutils/scoped_render_target.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,31 +89,22 @@ void GLTabbedRadialSubMenu::redrawCache(int n)
     }
     const GLboolean blending = glIsEnabled(GL_BLEND);
     MYGL_CHECK(glDisable(GL_BLEND));
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    const auto previous = static_cast<GLuint>(MyGL::getFramebufferBinding());
-    MYGL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, m_proxy_framebuffer));
-    MYGL_CHECK(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_cacheTexture, 0));
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (complete) {
-        MYGL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
-        MYGL_CHECK(glClearColor(0.0f, 0.0f, 0.0f, 0.0f));
-        MYGL_CHECK(glClear(GL_COLOR_BUFFER_BIT));
-        const Matrix4 projection = MyGL::getProjectionMatrix();
-        MyGL::loadIdentity(MyGL::KProjection);
-        const int32_t side = fixed(static_cast<float>(n));
-        MyGL::orthox(0, side, 0, side, fixed(-200.0f), fixed(200.0f));
-        MYGL_CHECK(glViewport(0, 0, n, n));
-        m_drawingIntoCache = true;
-        const int size[2] = {n, n};
-        drawBackgroundContent(size);
-        m_drawingIntoCache = false;
-        MYGL_CHECK(glFinish());
-        MyGL::loadProjectionMatrix(projection);
-        ++m_cacheDraws;
+    bool complete = false;
+    {
+        const ScopedRenderTarget scope;
+        complete = scope.bind(m_proxy_framebuffer, m_cacheTexture, n, n);
+        if (complete) {
+            MYGL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+            MYGL_CHECK(glClearColor(0.0f, 0.0f, 0.0f, 0.0f));
+            MYGL_CHECK(glClear(GL_COLOR_BUFFER_BIT));
+            m_drawingIntoCache = true;
+            const int size[2] = {n, n};
+            drawBackgroundContent(size);
+            m_drawingIntoCache = false;
+            MYGL_CHECK(glFinish());
+            ++m_cacheDraws;
+        }
     }
-    MYGL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, previous));
-    MYGL_CHECK(glViewport(viewport[0], viewport[1], viewport[2], viewport[3]));
     MyGL::bindTexture(GL_TEXTURE_2D, 0);
     if (blending)
         MYGL_CHECK(glEnable(GL_BLEND));

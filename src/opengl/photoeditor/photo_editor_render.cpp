@@ -184,10 +184,7 @@ void PhotoEditorImpl::drawLayers(float sx, float sy)
         MyGL::color4ub(255, 255, 255, 255);
         const GLint filter = isWholePixelPlacement(*layer->getMatrix(), sx, sy) ? GL_NEAREST : GL_LINEAR;
         layer->applyTransform();
-        TexturesRenderer::drawImageSplit(split, split->m_image_startx, split->m_image_starty,
-                                         split->m_image_startx + split->m_image_width,
-                                         split->m_image_starty + split->m_image_height, 0, 0, KSingleTextureProgram,
-                                         filter);
+        TexturesRenderer::drawImage(split, filter);
         MyGL::popMatrix();
     }
     glDisable(GL_BLEND);

@@ -4,6 +4,8 @@
 #include "opengl/glutils/my_gl_draw.h"
 #include "opengl/glutils/tessellation.h"
 #include "opengl/photoeditor/image_split.h"
+#include "opengl/photoeditor/photo_editor_layer.h"
+#include "opengl/photoeditor/photo_editor_layer_array.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +35,26 @@ void drawImageSplit(const ImageSplit* split, int x0, int y0, int x1, int y1, int
         return;
     drawTextureGrid(split->m_texture_arr.data(), split->m_num_w, split->m_num_h, split->m_tex_size, x0, y0, x1, y1,
                     offsetX, offsetY, program, filter);
+}
+
+void drawImage(const ImageSplit* split, GLint filter)
+{
+    drawImageSplit(split, split->m_image_startx, split->m_image_starty, split->m_image_startx + split->m_image_width,
+                   split->m_image_starty + split->m_image_height, 0, 0, KSingleTextureProgram, filter);
+}
+
+void drawLayers(const PhotoEditorLayerArray& layers)
+{
+    for (int i = 0; i < layers.getCount(); ++i) {
+        PhotoEditorLayer* layer = layers.getLayer(i);
+        const ImageSplit* split = layer ? layer->getImageSplit() : nullptr;
+        if (!split)
+            continue;
+        MyGL::color4ub(255, 255, 255, 255);
+        layer->applyTransform();
+        drawImage(split);
+        MyGL::popMatrix();
+    }
 }
 
 void drawTextureGrid(const GLuint* textures, int numW, int numH, int texSize, int x0, int y0, int x1, int y1,

@@ -7,6 +7,7 @@
 #include <vector>
 
 class ImageSplit;
+class PhotoEditorLayerArray;
 
 /// Drawing the tiles of a tiled image into the current target, and painting
 /// into the alpha channel of its tiles (selection masks). Coordinates are
@@ -21,6 +22,12 @@ namespace TexturesRenderer {
 /// of the pixel they share, so no seam shows. Swapped-out tiles leave holes.
 void drawImageSplit(const ImageSplit* split, int x0, int y0, int x1, int y1, int offsetX, int offsetY,
                     GLProgramId program, GLint filter);
+/// The picture part of the split at its grid position, through the plain
+/// texture program: how a tool shows an image it does not change.
+void drawImage(const ImageSplit* split, GLint filter = GL_LINEAR);
+/// Every layer of `layers` that has an image, each under its own transform,
+/// as `drawImage` draws it, in white at full opacity.
+void drawLayers(const PhotoEditorLayerArray& layers);
 /// The tile loop behind drawImageSplit; a negative x0 or y0 moves the whole
 /// drawing right or down by that much.
 void drawTextureGrid(const GLuint* textures, int numW, int numH, int texSize, int x0, int y0, int x1, int y1,

@@ -120,6 +120,25 @@ void serializeRefObject(SessionStorage* storage, const std::string& key, ref_ptr
         handle = ref_ptr<T>(erased, dynamic_cast<T*>(erased.get()));
 }
 
+/// An owned member of any SessionObject class. Saving writes the object the
+/// member holds; loading creates one by its type name and gives it to the
+/// member, which keeps what it held when nothing was read.
+template <class T>
+void serializeOwnedObject(SessionStorage* storage, const std::string& key, std::unique_ptr<T>& member)
+{
+    if (!storage->isLoading()) {
+        T* raw = member.get();
+        creator<T*> store(&raw);
+        storage->serializeCompound(key, raw, &store);
+        return;
+    }
+    T* raw = nullptr;
+    creator<T*> store(&raw);
+    storage->serializeCompound(key, nullptr, &store);
+    if (raw)
+        member.reset(raw);
+}
+
 /// A vector of owned objects as the section "vector(<item type>)": "size",
 /// then item_0, item_1, ... Loading creates each item by its type name and
 /// appends it; it stops at the first item that is absent.

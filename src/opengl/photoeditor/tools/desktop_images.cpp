@@ -8,27 +8,6 @@
 #include "opengl/photoeditor/session/session_storage.h"
 #include "opengl/photoeditor/undo/undo_redo_queue.h"
 
-namespace {
-
-/// Reads or writes an owned object member through a creator.
-template <class T, class Holder>
-void serializeMember(SessionStorage* storage, const std::string& key, Holder& member)
-{
-    if (!storage->isLoading()) {
-        T* raw = &*member;
-        creator<T*> store(&raw);
-        storage->serializeCompound(key, raw, &store);
-        return;
-    }
-    T* raw = nullptr;
-    creator<T*> store(&raw);
-    storage->serializeCompound(key, nullptr, &store);
-    if (raw)
-        member.reset(raw);
-}
-
-}  // namespace
-
 // Records.
 
 PhotoEditorImage::PhotoEditorImage() = default;
@@ -58,13 +37,13 @@ void PhotoEditorImage::serialize(SessionStorage* storage)
     serializeValue(storage, "id", id);
     serializeValue(storage, "shift_x", shift_x);
     if (loading || small_orig_image)
-        serializeMember<ImageSplit>(storage, "small_orig_image", small_orig_image);
+        serializeOwnedObject(storage, "small_orig_image", small_orig_image);
     serializeValue(storage, "orig_width", orig_width);
     serializeValue(storage, "orig_height", orig_height);
 
     std::unique_ptr<PhotoEditorLayerArray> loadedLayers;
     if (loading) {
-        serializeMember<PhotoEditorLayerArray>(storage, "layers", loadedLayers);
+        serializeOwnedObject(storage, "layers", loadedLayers);
         if (loadedLayers) {
             delete layers;
             layers = loadedLayers.release();

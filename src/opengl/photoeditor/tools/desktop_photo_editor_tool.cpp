@@ -433,19 +433,7 @@ void DesktopPhotoEditorTool::drawImage(bool)
     PhotoEditorLayerArray* array = m_showingOriginal && m_editor->getAlternateLayerArray()
                                        ? m_editor->getAlternateLayerArray()
                                        : m_editor->getLayerArray();
-    for (int i = 0; i < array->getCount(); ++i) {
-        PhotoEditorLayer* layer = array->getLayer(i);
-        const ImageSplit* split = layer->getImageSplit();
-        if (!split)
-            continue;
-        MyGL::color4ub(255, 255, 255, 255);
-        layer->applyTransform();
-        TexturesRenderer::drawImageSplit(split, split->m_image_startx, split->m_image_starty,
-                                         split->m_image_startx + split->m_image_width,
-                                         split->m_image_starty + split->m_image_height, 0, 0, KSingleTextureProgram,
-                                         GL_LINEAR);
-        MyGL::popMatrix();
-    }
+    TexturesRenderer::drawLayers(*array);
     MyGL::popMatrix();
 }
 

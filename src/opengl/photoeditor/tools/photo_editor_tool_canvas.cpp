@@ -127,19 +127,7 @@ void PhotoEditorToolCommon::drawOriginal()
     if (!original)
         return;
     m_editor->applyImageTransform();
-    for (int i = 0; i < original->getCount(); ++i) {
-        PhotoEditorLayer* layer = original->getLayer(i);
-        const ImageSplit* split = layer ? layer->getImageSplit() : nullptr;
-        if (!split)
-            continue;
-        MyGL::color4ub(255, 255, 255, 255);
-        layer->applyTransform();
-        TexturesRenderer::drawImageSplit(split, split->m_image_startx, split->m_image_starty,
-                                         split->m_image_startx + split->m_image_width,
-                                         split->m_image_starty + split->m_image_height, 0, 0, KSingleTextureProgram,
-                                         GL_LINEAR);
-        MyGL::popMatrix();
-    }
+    TexturesRenderer::drawLayers(*original);
     MyGL::popMatrix();
 }
 

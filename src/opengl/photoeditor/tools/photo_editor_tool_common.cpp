@@ -326,6 +326,13 @@ void PhotoEditorToolCommon::stopWorkerActions()
     m_cancelWorkers = false;
 }
 
+bool PhotoEditorToolCommon::hasImageToEdit(PhotoEditor* editor)
+{
+    PhotoEditorLayerArray* layers = editor ? editor->getLayerArray() : nullptr;
+    PhotoEditorLayer* layer = layers ? layers->getCurrentLayer() : nullptr;
+    return layer && layer->getImageSplit();
+}
+
 algorithms::Job PhotoEditorToolCommon::progressJob(double from, double to) const
 {
     algorithms::Job job;

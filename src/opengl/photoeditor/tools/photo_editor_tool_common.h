@@ -124,6 +124,9 @@ protected:
     /// does it; a tool whose own state the workers use calls it before
     /// releasing that state.
     void stopWorkerActions();
+    /// Whether `editor` has a current layer with an image: what a tool that
+    /// edits the photo needs before it can open.
+    [[nodiscard]] static bool hasImageToEdit(PhotoEditor* editor);
 
     /// Draws the document as the tool shows it; `forLoupe` when the loupe draws it.
     virtual void drawImage(bool forLoupe) = 0;

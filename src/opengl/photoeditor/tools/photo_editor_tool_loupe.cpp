@@ -3,6 +3,7 @@
 
 #include "opengl/photoeditor/tools/photo_editor_tool_common.h"
 
+#include "base/geometry.h"
 #include "base/log.h"
 #include "opengl/glutils/gl_programs.h"
 #include "opengl/glutils/my_gl.h"
@@ -28,14 +29,6 @@ constexpr int kLoupeOffsetMetric = 5;
 
 constexpr int32_t fixed(int v) { return v * MyGL::kFixedOne; }
 int32_t fixedOf(double v) { return static_cast<int32_t>(v * MyGL::kFixedOne); }
-
-int powerOfTwoAtLeast(int value, int from)
-{
-    int side = from;
-    while (side < value)
-        side *= 2;
-    return side;
-}
 
 /// √(r² − d²) truncated, 0 where d lies beyond the circle.
 float chord(float squaredRadius, int d)
@@ -78,7 +71,7 @@ void PhotoEditorToolCommon::drawMagnifyingGlass(GLDisplay* display)
     }
     const int D = std::max(W, H);
     if (m_loupeTexture == 0) {
-        const int side = powerOfTwoAtLeast(D, kSmallestLoupeTexture);
+        const int side = base::powerOfTwoAtLeast(D, kSmallestLoupeTexture);
         m_loupeTexture = m_editor->createSquareTexture(side, nullptr);
         if (m_loupeTexture == 0) {
             BRELVO_ERROR("Cannot load megnifying glass temporary texture");
@@ -140,8 +133,8 @@ void PhotoEditorToolCommon::drawMagnifyingGlass(GLDisplay* display)
     // The frame may lie in a padded texture: its picture is the top-left W × H.
     MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, m_loupeFrameTexture));
     MyGL::setClampedSampling(GL_LINEAR);
-    const double fu = static_cast<double>(W) / powerOfTwoAtLeast(W, 1);
-    const double fv = static_cast<double>(H) / powerOfTwoAtLeast(H, 1);
+    const double fu = static_cast<double>(W) / base::powerOfTwoAtLeast(W);
+    const double fv = static_cast<double>(H) / base::powerOfTwoAtLeast(H);
     MyGL::drawTexRectx(0, 0, fixed(W), fixed(H), 0, 0, 0, fixedOf(fu), fixedOf(fv), KSingleTextureProgram, 0);
     MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, 0));
 

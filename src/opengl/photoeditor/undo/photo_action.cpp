@@ -38,23 +38,6 @@ PhotoEditorLayer* checkedLayer(int index, int id)
 
 int tileBytes(const ImageSplit& image) { return image.m_tex_size * image.m_tex_size * 4; }
 
-/// Loads or saves an owned object member that may be null.
-template <class T>
-void serializeOwned(SessionStorage* storage, const std::string& key, std::unique_ptr<T>& member)
-{
-    if (!storage->isLoading()) {
-        T* raw = member.get();
-        creator<T*> store(&raw);
-        storage->serializeCompound(key, raw, &store);
-        return;
-    }
-    T* raw = nullptr;
-    creator<T*> store(&raw);
-    storage->serializeCompound(key, nullptr, &store);
-    if (raw)
-        member.reset(raw);
-}
-
 }  // namespace
 
 // Transform.
@@ -108,7 +91,7 @@ void PhotoActionLayerStateChange::serialize(SessionStorage* storage)
 {
     serializeValue(storage, "layer_index", m_layerIndex);
     serializeValue(storage, "layer_id", m_layerId);
-    serializeOwned(storage, "layer_state", m_state);
+    serializeOwnedObject(storage, "layer_state", m_state);
 }
 
 void PhotoActionLayerStateChange::perform(PhotoEditorTool*, double progressFrom, double progressTo)
@@ -197,7 +180,10 @@ const std::string& PhotoActionReshape::getTypeName() const
     return name;
 }
 
-void PhotoActionReshape::serialize(SessionStorage* storage) { serializeOwned(storage, "target_layer_array", m_target); }
+void PhotoActionReshape::serialize(SessionStorage* storage)
+{
+    serializeOwnedObject(storage, "target_layer_array", m_target);
+}
 
 void PhotoActionReshape::perform(PhotoEditorTool*, double progressFrom, double progressTo)
 {
@@ -246,7 +232,10 @@ const std::string& PhotoActionToolState::getTypeName() const
     return name;
 }
 
-void PhotoActionToolState::serialize(SessionStorage* storage) { serializeOwned(storage, "target_tool_state", m_state); }
+void PhotoActionToolState::serialize(SessionStorage* storage)
+{
+    serializeOwnedObject(storage, "target_tool_state", m_state);
+}
 
 void PhotoActionToolState::perform(PhotoEditorTool* tool, double progressFrom, double progressTo)
 {

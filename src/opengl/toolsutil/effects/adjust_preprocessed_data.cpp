@@ -2,6 +2,7 @@
 
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/glutils/my_gl.h"
+#include "opengl/glutils/scoped_render_target.h"
 #include "opengl/photoeditor/image_split.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/photo_editor_user_interface.h"
@@ -53,18 +54,16 @@ std::vector<uint8_t> read(GLuint texture, int width, int height)
 {
     if (texture == 0 || width < kLevels || height < 1)
         return {};
-    GLint bound = 0;
-    MYGL_CHECK(glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound));
     GLuint framebuffer = 0;
     MYGL_CHECK(glGenFramebuffers(1, &framebuffer));
-    MYGL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, framebuffer));
-    MYGL_CHECK(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0));
     std::vector<uint8_t> pixels(static_cast<std::size_t>(kLevels) * 4);
-    if (MyGL::isFramebufferComplete())
-        MYGL_CHECK(glReadPixels(0, 0, kLevels, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data()));
-    else
-        pixels.clear();
-    MYGL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound)));
+    {
+        const ScopedRenderTarget scope;
+        if (scope.bind(framebuffer, texture, width, height))
+            MYGL_CHECK(glReadPixels(0, 0, kLevels, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data()));
+        else
+            pixels.clear();
+    }
     MYGL_CHECK(glDeleteFramebuffers(1, &framebuffer));
     return pixels;
 }

@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/glutils/my_gl.h"
+#include "opengl/glutils/scoped_render_target.h"
 #include "opengl/photoeditor/postponed_gl_action.h"
 #include "opengl/toolsutil/renderer/renderer.h"
 
@@ -59,31 +60,12 @@ std::optional<std::vector<std::uint32_t>> renderToPixels(GLuint framebuffer, Ren
                                                          int& scaledHeight)
 {
     const GLLock::Scope gl;
-    MyGL::pushMatrix();
-    const Matrix4 projection = MyGL::getProjectionMatrix();
-    const Matrix4 modelView = MyGL::getModelViewMatrix();
-    const Matrix4 texture = MyGL::getTextureMatrix();
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    GLint render_framebuffer = 0;
-    MYGL_CHECK(glGetIntegerv( GL_FRAMEBUFFER_BINDING, &render_framebuffer ));
-    const auto restore = [&] {
-        MyGL::bindFramebuffer(static_cast<GLuint>(render_framebuffer));
-        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-        MyGL::loadProjectionMatrix(projection);
-        MyGL::loadModelViewMatrix(modelView);
-        MyGL::loadTextureMatrix(texture);
-        MyGL::popMatrix();
-    };
-
+    const ScopedRenderTarget scope(ScopedRenderTarget::KeptMatrices::KAll);
     std::vector<std::uint32_t> pixels(static_cast<size_t>(side) * side);
     GLuint new_tex = MyGL::texImage2D(GL_RGBA, GL_UNSIGNED_BYTE, pixels.data(), side, side, 4, 0);
-    MyGL::bindFramebuffer(framebuffer);
-    MyGL::framebufferTexture2D(GL_TEXTURE_2D, new_tex, 0);
-    if (new_tex == 0 || !MyGL::isFramebufferComplete()) {
+    if (!scope.bind(framebuffer, new_tex, side, side) || new_tex == 0) {
         if (new_tex != 0)
             MyGL::deleteTextures(1, &new_tex);
-        restore();
         return std::nullopt;
     }
     const int m = std::max(imageWidth, imageHeight);
@@ -97,14 +79,12 @@ std::optional<std::vector<std::uint32_t>> renderToPixels(GLuint framebuffer, Ren
     const float factor = imageWidth > 0 ? static_cast<float>(scaledWidth) / static_cast<float>(imageWidth) : 1.0f;
     MyGL::scalef(factor, factor, 1.0f);
     MyGL::orthox(0, scaledWidth << 16, 0, scaledHeight << 16, -200 << 16, 200 << 16);
-    glViewport(0, 0, side, side);
     renderer->render();
     MYGL_CHECK(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, new_tex, 0 ));
     MYGL_CHECK(glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data() ));
 
     MyGL::framebufferTexture2D(GL_TEXTURE_2D, 0, 0);
     MyGL::deleteTextures(1, &new_tex);
-    restore();
     return pixels;
 }
 

@@ -3,6 +3,7 @@
 #include "opengl/glutils/gl_programs.h"
 #include "opengl/glutils/my_gl.h"
 #include "opengl/glutils/my_gl_draw.h"
+#include "opengl/glutils/scoped_render_target.h"
 #include "opengl/toolsutil/renderer/renderer.h"
 
 namespace {
@@ -94,11 +95,7 @@ GLuint TileApron::build(const TiledTextures& tiles, int column, int row)
         return 0;
     // What the renderer has bound, taken before anything is made: making a
     // texture binds it on the active unit.
-    GLint framebuffer = 0;
-    GLint viewport[4] = {};
     GLint boundTexture = 0;
-    MYGL_CHECK(glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer));
-    MYGL_CHECK(glGetIntegerv(GL_VIEWPORT, viewport));
     MYGL_CHECK(glActiveTexture(GL_TEXTURE0));
     MYGL_CHECK(glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture));
     const GLboolean blending = glIsEnabled(GL_BLEND);
@@ -116,24 +113,15 @@ GLuint TileApron::build(const TiledTextures& tiles, int column, int row)
         return 0;
     }
 
-
-    MyGL::bindFramebuffer(m_framebuffer);
-    MyGL::framebufferTexture2D(GL_TEXTURE_2D, m_texture, 0);
     GLuint result = 0;
-    if (MyGL::isFramebufferComplete()) {
+    const ScopedRenderTarget scope(ScopedRenderTarget::KeptMatrices::KAll);
+    if (scope.bind(m_framebuffer, m_texture, side, side)) {
         MYGL_CHECK(glDisable(GL_BLEND));
-        MYGL_CHECK(glViewport(0, 0, side, side));
-        const Matrix4 projection = MyGL::getProjectionMatrix();
-        MyGL::pushMatrix();
-        MyGL::loadIdentity(MyGL::KProjection);
-        MyGL::orthox(0, side << 16, 0, side << 16, -200 << 16, 200 << 16);
         MyGL::loadIdentity(MyGL::KModelView);
         MyGL::color4ub(255, 255, 255, 255);
         keepEdges(row * tiles.tilesAcross() + column, centre, tile);
-        MyGL::framebufferTexture2D(GL_TEXTURE_2D, m_texture, 0);
-        MYGL_CHECK(glViewport(0, 0, side, side));
-        MyGL::loadIdentity(MyGL::KProjection);
-        MyGL::orthox(0, side << 16, 0, side << 16, -200 << 16, 200 << 16);
+        // The edges were copied through the same framebuffer.
+        scope.bind(m_framebuffer, m_texture, side, side);
         const int32_t one = MyGL::kFixedOne;
         const int32_t margin = (kMargin << 16) / tile;
         // First the tile stretched over the margin, so that its edge pixels
@@ -155,12 +143,8 @@ GLuint TileApron::build(const TiledTextures& tiles, int column, int row)
         MyGL::bindClampedTexture(GL_TEXTURE0, centre, GL_NEAREST);
         MyGL::drawTexRectx(kMargin << 16, kMargin << 16, tile << 16, tile << 16, 0, 0, 0, one, one,
                            KSingleTextureProgram, 0);
-        MyGL::popMatrix();
-        MyGL::loadProjectionMatrix(projection);
         result = m_texture;
     }
-    MyGL::bindFramebuffer(static_cast<GLuint>(framebuffer));
-    MYGL_CHECK(glViewport(viewport[0], viewport[1], viewport[2], viewport[3]));
     MYGL_CHECK(glActiveTexture(GL_TEXTURE0));
     MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture)));
     if (blending)

@@ -147,6 +147,10 @@ public:
     void setClock(double (*clock)()) { m_clock = clock; }
 
 private:
+    /// A second finger this soon after the first, in seconds, cancels the
+    /// stroke; a stroke this young is still drawn on its own.
+    static constexpr double kSecondFingerWindow = 1.0;
+
     void truncateRedoTail();
     void appendClearMarker();
     void addLassoPoint(float x, float y);

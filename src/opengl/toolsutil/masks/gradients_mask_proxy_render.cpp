@@ -1,5 +1,6 @@
 #include "opengl/toolsutil/masks/gradients_mask_proxy_render.h"
 
+#include "base/geometry.h"
 #include "base/log.h"
 #include "menus/photo_editor_gl_menu.h"
 #include "opengl/glutils/gl_programs.h"
@@ -39,22 +40,6 @@ constexpr float kStrokeRed[4] = {1.0f, 0.0f, 0.0f, 1.0f};
 
 PhotoEditor& editor() { return *PhotoEditorImpl::instance(); }
 
-int powerOfTwoAtLeast(int n)
-{
-    int p = 1;
-    while (p < n)
-        p <<= 1;
-    return p;
-}
-
-GLuint makeRgbaTexture(int width, int height)
-{
-    GLuint texture = 0;
-    MYGL_CHECK(glGenTextures(1, &texture));
-    MyGL::bindClampedTexture(GL_TEXTURE0, texture, GL_LINEAR);
-    MYGL_CHECK(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr));
-    return texture;
-}
 
 } // namespace
 
@@ -436,7 +421,7 @@ void GradientsMaskProxyRender::recreateColorMaskTexture()
         return;
     if (m_color_mask_tex != 0)
         MYGL_CHECK(glDeleteTextures(1, &m_color_mask_tex));
-    m_color_mask_tex = makeRgbaTexture(w, h);
+    m_color_mask_tex = masks::makeRgbaTexture(w, h, GL_LINEAR);
     m_color_mask_size[0] = w;
     m_color_mask_size[1] = h;
 }
@@ -658,9 +643,9 @@ bool GradientsMaskProxyRender::renderTilesToFiles(TexRenderer& renderer)
     GLDisplay* display = e.m_display;
     const int side = split.m_tex_size;
     // At least a tile, whatever the window.
-    const int sw = powerOfTwoAtLeast(std::max(display ? display->getWidth() : side, side));
-    const int sh = powerOfTwoAtLeast(std::max(display ? display->getHeight() : side, side));
-    const GLuint scratch = makeRgbaTexture(sw, sh);
+    const int sw = base::powerOfTwoAtLeast(std::max(display ? display->getWidth() : side, side));
+    const int sh = base::powerOfTwoAtLeast(std::max(display ? display->getHeight() : side, side));
+    const GLuint scratch = masks::makeRgbaTexture(sw, sh, GL_LINEAR);
     std::vector<uint8_t> pixels(static_cast<std::size_t>(side * side * 4));
     std::vector<std::pair<int, int>> written;  // (file id, tile index)
 

@@ -8,6 +8,7 @@
 #include "opengl/photoeditor/photo_editor_user_interface.h"
 #include "opengl/toolsutil/masks/gradient_mask_proxy_drawer.h"
 #include "opengl/toolsutil/masks/gradients_mask_proxy_render.h"
+#include "opengl/toolsutil/masks/offscreen_pass.h"
 #include "opengl/toolsutil/masks/partial_apply_options.h"
 
 #include <algorithm>
@@ -18,15 +19,6 @@ namespace {
 
 /// Share of the whole operation that the tile walk reports.
 constexpr double kProgressShare = 0.5;
-
-GLuint makeTileTexture(int side)
-{
-    GLuint texture = 0;
-    MYGL_CHECK(glGenTextures(1, &texture));
-    MyGL::bindClampedTexture(GL_TEXTURE0, texture, GL_NEAREST);
-    MYGL_CHECK(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr));
-    return texture;
-}
 
 bool attach(GLuint framebuffer, GLuint texture)
 {
@@ -64,8 +56,8 @@ void ApplyGradientMaskRenderer::apply()
         map.assign(static_cast<std::size_t>(columns * rows), 1);
     const int total = static_cast<int>(std::count(map.begin(), map.end(), 1));
 
-    const GLuint effected = makeTileTexture(side);
-    const GLuint composite = makeTileTexture(side);
+    const GLuint effected = masks::makeRgbaTexture(side, side, GL_NEAREST);
+    const GLuint composite = masks::makeRgbaTexture(side, side, GL_NEAREST);
     std::vector<uint8_t> pixels(static_cast<std::size_t>(side) * side * 4);
     std::vector<std::pair<int, int>> written;  // (file id, tile index)
     PhotoEditorUserInterface* host = editor->getUserInterface();

@@ -12,6 +12,7 @@
 #include "opengl/photoeditor/session/session_storage.h"
 #include "opengl/photoeditor/textures_renderer.h"
 #include "opengl/photoeditor/tools/tool_factory.h"
+#include "opengl/photoeditor/tools/tool_state_object.h"
 #include "opengl/toolsutil/dynamicshaders/effect_shaders.h"
 #include "opengl/toolsutil/effects/adjust_preprocessed_data.h"
 #include "opengl/toolsutil/effects/effect_gl_actions.h"
@@ -46,21 +47,6 @@ TiledImageDescription describe(const ImageSplit& split)
     return {split.m_image_width, split.m_image_height, split.m_num_w, split.m_num_h, split.m_tex_size,
             split.m_tex_size};
 }
-
-/// The record as the session keeps it: its own element of type "TAdjustToolState".
-class AdjustStateObject final : public SessionObject {
-public:
-    explicit AdjustStateObject(TAdjustToolState& state) : m_state(state) {}
-    const std::string& getTypeName() const override
-    {
-        static const std::string name = TAdjustToolState::typeName();
-        return name;
-    }
-    void serialize(SessionStorage* storage) override { m_state.serialize(storage); }
-
-private:
-    TAdjustToolState& m_state;
-};
 
 }  // namespace
 
@@ -486,7 +472,7 @@ void AdjustPhotoEditorTool::serialize(SessionStorage* storage)
     m_loading = storage->isLoading();
     SerializeSelector<PhotoEditorToolCommon> parent(this);
     storage->serializeObject3("parent", &parent, true);
-    AdjustStateObject record(m_state);
+    ToolStateObject<TAdjustToolState> record(m_state);
     storage->serializeObject3("state", &record, true);
     if (storage->isLoading())
         prepareForEditing();
@@ -774,10 +760,7 @@ bool AdjustPhotoEditorTool::imageMoved()
 void AdjustPhotoEditorTool::drawPlainImage()
 {
     const ImageSplit* split = m_imageSplit;
-    TexturesRenderer::drawImageSplit(split, split->m_image_startx, split->m_image_starty,
-                                     split->m_image_startx + split->m_image_width,
-                                     split->m_image_starty + split->m_image_height, 0, 0, KSingleTextureProgram,
-                                     GL_LINEAR);
+    TexturesRenderer::drawImage(split);
 }
 
 void AdjustPhotoEditorTool::drawImage(bool forLoupe)

@@ -16,6 +16,7 @@
 #include "opengl/photoeditor/session/session_storage.h"
 #include "opengl/photoeditor/textures_renderer.h"
 #include "opengl/photoeditor/tools/tool_factory.h"
+#include "opengl/photoeditor/tools/tool_state_object.h"
 #include "resources/archive_names.h"
 #include "resources/crypto_stream.h"
 #include "resources/resource_group_list.h"
@@ -40,21 +41,6 @@ constexpr double kMarginMetrics = 1.3 * 3;
 constexpr int kMaxFitScale = 0x80000;
 /// Hue definitions used when a group has no hue parameter.
 constexpr std::array<float, 4> kDefaultHueDefs{0, 1, 1, 0.55f};
-
-/// The record as the session keeps it: its own element of type "TBorderState".
-class BorderStateObject final : public SessionObject {
-public:
-    explicit BorderStateObject(TBorderState& state) : m_state(state) {}
-    const std::string& getTypeName() const override
-    {
-        static const std::string name = TBorderState::typeName();
-        return name;
-    }
-    void serialize(SessionStorage* storage) override { m_state.serialize(storage); }
-
-private:
-    TBorderState& m_state;
-};
 
 std::array<float, 4> floatsOf(const std::array<std::uint8_t, 16>& bytes)
 {
@@ -300,7 +286,7 @@ void BordersPhotoEditorTool::serialize(SessionStorage* storage)
             openLargeArchive();
         remembered = layerMatrix();
     }
-    BorderStateObject record(m_state);
+    ToolStateObject<TBorderState> record(m_state);
     storage->serializeObject3("state", &record, true);
     serializeValue(storage, "np_range", m_npRange);
     if (storage->isLoading())

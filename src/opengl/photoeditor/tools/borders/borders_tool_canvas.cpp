@@ -140,10 +140,7 @@ void BordersPhotoEditorTool::drawImage(bool)
         if (!split)
             continue;
         layer->applyTransform();
-        TexturesRenderer::drawImageSplit(split, split->m_image_startx, split->m_image_starty,
-                                         split->m_image_startx + split->m_image_width,
-                                         split->m_image_starty + split->m_image_height, 0, 0, KSingleTextureProgram,
-                                         GL_LINEAR);
+        TexturesRenderer::drawImage(split);
         MyGL::popMatrix();
     }
     if (m_drawBorder && m_border && !m_showingOriginal) {
@@ -239,10 +236,7 @@ bool BordersPhotoEditorTool::bakeLayerTransform(int t, double& share)
             MyGL::pushMatrix();
             MyGL::translatef(static_cast<float>(c * (1 - t)), static_cast<float>(r * (1 - t)), 0);
             m_currentLayer->applyTransform();
-            TexturesRenderer::drawImageSplit(split, split->m_image_startx, split->m_image_starty,
-                                             split->m_image_startx + split->m_image_width,
-                                             split->m_image_starty + split->m_image_height, 0, 0,
-                                             KSingleTextureProgram, GL_LINEAR);
+            TexturesRenderer::drawImage(split);
             MyGL::popMatrix();
             MyGL::popMatrix();
             MyGL::framebufferTexture2D(GL_TEXTURE_2D, 0, 0);

@@ -147,12 +147,6 @@ void BrushesPhotoEditorTool::serialize(SessionStorage* storage)
     }
 }
 
-bool BrushesPhotoEditorTool::canActivate(PhotoEditor* editor)
-{
-    PhotoEditorLayer* layer = editor && editor->getLayerArray() ? editor->getLayerArray()->getCurrentLayer() : nullptr;
-    return layer && layer->getImageSplit();
-}
-
 bool BrushesPhotoEditorTool::attach(PhotoEditor* editor)
 {
     if (!canActivate(editor))
@@ -489,10 +483,7 @@ void BrushesPhotoEditorTool::drawImage(bool)
     MYGL_CHECK(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
     const int alpha = isTransitionActive() ? static_cast<int>(getTransitionProgress() * kTransitionAlpha) : 255;
     MyGL::color4ub(255, 255, 255, alpha);
-    TexturesRenderer::drawImageSplit(split, split->m_image_startx, split->m_image_starty,
-                                     split->m_image_startx + split->m_image_width,
-                                     split->m_image_starty + split->m_image_height, 0, 0, KSingleTextureProgram,
-                                     GL_LINEAR);
+    TexturesRenderer::drawImage(split);
     drawBrushLayer(alpha);
     MYGL_CHECK(glDisable(GL_BLEND));
     MyGL::color4ub(255, 255, 255, 255);

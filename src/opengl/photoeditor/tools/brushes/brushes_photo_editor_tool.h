@@ -54,7 +54,7 @@ public:
     /// a session brought back starts at the last applied picture.
     void serialize(SessionStorage* storage) override;
 
-    bool canActivate(PhotoEditor* editor) override;
+    bool canActivate(PhotoEditor* editor) override { return hasImageToEdit(editor); }
     bool attach(PhotoEditor* editor) override;
     void detach(bool keepChanges) override;
     void onGLContextCreated() override;

@@ -13,6 +13,7 @@
 #include "opengl/photoeditor/session/session_storage.h"
 #include "opengl/photoeditor/textures_renderer.h"
 #include "opengl/photoeditor/tools/tool_factory.h"
+#include "opengl/photoeditor/tools/tool_state_object.h"
 #include "opengl/toolsutil/masks/brush_circle_mask.h"
 #include "resources/resource_manager.h"
 #include "resources/resource_names.h"
@@ -44,21 +45,6 @@ constexpr int32_t kOne = 65536;
 int32_t fixedRatio(long long value, long long divisor) { return static_cast<int32_t>(value * kOne / divisor); }
 
 double distance(IPoint a, IPoint b) { return std::hypot(double(a.first - b.first), double(a.second - b.second)); }
-
-/// The record as the session keeps it: its own element of type "TClonestampState".
-class ClonestampStateObject final : public SessionObject {
-public:
-    explicit ClonestampStateObject(TClonestampState& state) : m_state(state) {}
-    const std::string& getTypeName() const override
-    {
-        static const std::string name = TClonestampState::typeName();
-        return name;
-    }
-    void serialize(SessionStorage* storage) override { m_state.serialize(storage); }
-
-private:
-    TClonestampState& m_state;
-};
 
 }  // namespace
 
@@ -98,12 +84,6 @@ const std::string& ClonestampPhotoEditorTool::staticTypeName()
 {
     static const std::string name = "ClonestampPhotoEditorTool";
     return name;
-}
-
-bool ClonestampPhotoEditorTool::canActivate(PhotoEditor* editor)
-{
-    PhotoEditorLayer* layer = editor && editor->getLayerArray() ? editor->getLayerArray()->getCurrentLayer() : nullptr;
-    return layer && layer->getImageSplit();
 }
 
 bool ClonestampPhotoEditorTool::attach(PhotoEditor* editor)
@@ -182,7 +162,7 @@ void ClonestampPhotoEditorTool::serialize(SessionStorage* storage)
     serializeValue(storage, "isCloneTextureMode", textureMode);
     if (storage->isLoading() && menu)
         ClonestampPhotoEditorGLMenu::setCloneTextureMode(textureMode);
-    ClonestampStateObject record(m_state);
+    ToolStateObject<TClonestampState> record(m_state);
     storage->serializeObject3("state", &record, true);
     SerializeSelector<PhotoEditorToolCommon> parent(this);
     storage->serializeObject3("parent", &parent, true);
@@ -673,10 +653,7 @@ void ClonestampPhotoEditorTool::drawImage(bool forLoupe)
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
     MyGL::color4ub(255, 255, 255, transition ? static_cast<int>(getTransitionProgress() * kTransitionAlpha) : 255);
-    TexturesRenderer::drawImageSplit(split, split->m_image_startx, split->m_image_starty,
-                                     split->m_image_startx + split->m_image_width,
-                                     split->m_image_starty + split->m_image_height, 0, 0, KSingleTextureProgram,
-                                     GL_LINEAR);
+    TexturesRenderer::drawImage(split);
     MyGL::color4ub(255, 255, 255, 255);
     glDisable(GL_BLEND);
 

@@ -51,7 +51,7 @@ public:
     /// "CloneMirrorX", "CloneMirrorY", "RevertLayer", "isCloneTextureMode", "state", "parent".
     void serialize(SessionStorage* storage) override;
 
-    bool canActivate(PhotoEditor* editor) override;
+    bool canActivate(PhotoEditor* editor) override { return hasImageToEdit(editor); }
     bool attach(PhotoEditor* editor) override;
     void detach(bool keepChanges) override;
     void onGLContextCreated() override;

@@ -4,6 +4,7 @@
 #include "menus/tool_description_list.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/glutils/my_gl.h"
+#include "opengl/glutils/scoped_render_target.h"
 #include "opengl/photoeditor/image_split.h"
 #include "opengl/photoeditor/tools/effects/effects_photo_editor_tool.h"
 #include "opengl/toolsutil/dynamicshaders/effect_shaders.h"
@@ -59,12 +60,7 @@ void EffectItemPictures::render(FiltersPhotoEditorGLMenu& menu, const Sources& f
     const int cx = split.m_image_startx + (split.m_image_width - cropSide) / 2;
     const int cy = split.m_image_starty + (split.m_image_height - cropSide) / 2;
     const int side = kItemPictureSide;
-    GLint previousFramebuffer = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    const Matrix4 projection = MyGL::getProjectionMatrix();
-    const Matrix4 modelView = MyGL::getModelViewMatrix();
+    const ScopedRenderTarget scope(ScopedRenderTarget::KeptMatrices::KAll);
     const float scale = from.data->pixelScale;
     from.data->pixelScale = static_cast<float>(cropSide) / static_cast<float>(side);
     for (int effect = 0; effect < count; ++effect) {
@@ -74,25 +70,21 @@ void EffectItemPictures::render(FiltersPhotoEditorGLMenu& menu, const Sources& f
         if (!texture)
             continue;
         MyGL::setClampedSampling(GL_LINEAR);
-        MyGL::bindFramebuffer(from.framebuffer);
-        MyGL::framebufferTexture2D(GL_TEXTURE_2D, texture, 0);
-        if (!MyGL::isFramebufferComplete()) {
+        if (!scope.bind(from.framebuffer, texture, side, side)) {
             MyGL::framebufferTexture2D(GL_TEXTURE_2D, 0, 0);
             MyGL::deleteTextures(1, &texture);
             continue;
         }
-        glViewport(0, 0, side, side);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
-        MyGL::loadIdentity(MyGL::KProjection);
         MyGL::loadIdentity(MyGL::KModelView);
         EffectShaders::instance().getProgram(effect, effectVignetteValue(*from.effects, effect), 0, true);
         std::unique_ptr<TexRenderer> renderer = EffectRendererCreator().create(
             effect, from.effects, from.partialApplyOptions, from.data, from.split);
         if (effect == kTinyPlanet) {
-            MyGL::orthox(0, side << 16, 0, side << 16, -200 << 16, 200 << 16);
             renderer->setRegion(0, 0, side, side, 0, 0);
         } else {
+            MyGL::loadIdentity(MyGL::KProjection);
             MyGL::orthox(
                 cx << 16, (cx + cropSide) << 16, cy << 16, (cy + cropSide) << 16, -200 << 16, 200 << 16);
             renderer->setRegion(cx, cy, cx + cropSide, cy + cropSide, 0, 0);
@@ -111,8 +103,4 @@ void EffectItemPictures::render(FiltersPhotoEditorGLMenu& menu, const Sources& f
     }
     m_textures = std::move(pictures);
     from.data->pixelScale = scale;
-    MyGL::bindFramebuffer(static_cast<GLuint>(previousFramebuffer));
-    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-    MyGL::loadProjectionMatrix(projection);
-    MyGL::loadModelViewMatrix(modelView);
 }

@@ -11,16 +11,14 @@
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
 #include "opengl/photoeditor/session/session_storage.h"
-#include "opengl/photoeditor/textures_renderer.h"
 #include "opengl/photoeditor/tools/tool_factory.h"
+#include "opengl/photoeditor/tools/tool_state_object.h"
 #include "opengl/toolsutil/dynamicshaders/effect_shaders.h"
 #include "opengl/toolsutil/effects/effect_drawer.h"
 #include "opengl/toolsutil/effects/effect_gl_actions.h"
+#include "opengl/toolsutil/effects/effect_id.h"
 #include "opengl/toolsutil/effects/effect_params.h"
-#include "opengl/toolsutil/effects/histogram_creator.h"
 #include "opengl/toolsutil/masks/partial_apply_options.h"
-#include "opengl/toolsutil/masks/screen_proxy_texture.h"
-#include "opengl/toolsutil/renderer/apply_renderer.h"
 #include "opengl/toolsutil/renderer/mip_renderer.h"
 #include "opengl/toolsutil/renderer/renderer.h"
 
@@ -35,41 +33,14 @@ using enum PhotoEditorActionId;
 
 namespace {
 
-constexpr int kTinyPlanet = 3;
-constexpr int kHdr = 14;
-constexpr int kTiltShift = 4;
-constexpr int kFog = 17;
-constexpr int kVignette = 2;
 /// Effects 0, 2, 3, 4 and 17 are never limited by the partial-apply mask.
 constexpr unsigned kShapeEffects = 0x2001D;
-/// The option index of the Solid mask type.
-constexpr int kSolidOptionIndex = 7;
-
-/// The session element of the state record.
-class EffectsStateObject final : public SessionObject {
-public:
-    explicit EffectsStateObject(TEffectsToolState& state) : m_state(state) {}
-    const std::string& getTypeName() const override
-    {
-        static const std::string name = TEffectsToolState::typeName();
-        return name;
-    }
-    void serialize(SessionStorage* storage) override { m_state.serialize(storage); }
-
-private:
-    TEffectsToolState& m_state;
-};
 
 /// The host of the one editor, before the tool is attached.
 PhotoEditorUserInterface* hostInterface()
 {
     PhotoEditor* editor = PhotoEditorImpl::instance();
     return editor ? editor->getUserInterface() : nullptr;
-}
-
-EffectDrawer* effectDrawerOf(const TexRenderer* renderer)
-{
-    return renderer ? dynamic_cast<EffectDrawer*>(renderer->drawer()) : nullptr;
 }
 
 }  // namespace
@@ -82,7 +53,7 @@ std::unique_ptr<TexRenderer> EffectRendererCreator::create(int effectId, ToolDes
                                                            const TiledTextures* split) const
 {
     auto drawer = std::make_unique<EffectDrawer>(effectId, list, options, data);
-    if (effectId == kTinyPlanet) {
+    if (effectId == KTinyPlanetEffect) {
         const ScaleImage& copy = data->tinyPlanetSource;
         data->tinyPlanetTextureSize = {copy.textureWidth(), copy.textureHeight()};
         data->tinyPlanetContentSize = {copy.contentWidth(), copy.contentHeight()};
@@ -94,6 +65,11 @@ std::unique_ptr<TexRenderer> EffectRendererCreator::create(int effectId, ToolDes
     }
     drawer->rebuild();
     return std::make_unique<ImsplitRenderer>(std::move(drawer), split);
+}
+
+EffectDrawer* EffectsPhotoEditorTool::effectDrawerOf(const TexRenderer* renderer)
+{
+    return renderer ? dynamic_cast<EffectDrawer*>(renderer->drawer()) : nullptr;
 }
 
 // Life.
@@ -166,12 +142,6 @@ void EffectsPhotoEditorTool::createPreprocessedData()
         m_data->viewportSize = {editor->getViewportWidth(), editor->getViewportHeight()};
 }
 
-bool EffectsPhotoEditorTool::canActivate(PhotoEditor* editor)
-{
-    PhotoEditorLayer* layer = editor ? editor->getLayerArray()->getCurrentLayer() : nullptr;
-    return layer && layer->getImageSplit();
-}
-
 bool EffectsPhotoEditorTool::attach(PhotoEditor* editor)
 {
     if (!canActivate(editor))
@@ -231,7 +201,7 @@ void EffectsPhotoEditorTool::createPreviewRenderers()
     // tiles beside it, on the canvas as in the apply.
     m_data->sourceTiles = m_imageSplit;
     EffectRendererCreator creator;
-    const int effect = m_currentEffect == kTinyPlanet ? 0 : m_currentEffect;
+    const int effect = m_currentEffect == KTinyPlanetEffect ? 0 : m_currentEffect;
     m_previewRenderer = creator.create(effect, &m_effectList, m_partialApplyOptions.get(), m_data.get(), m_imageSplit);
     m_builtEffect = effect;
     m_lastRenderer = m_previewRenderer.get();
@@ -245,7 +215,7 @@ void EffectsPhotoEditorTool::rebuildMipRenderer()
     if (!m_imageSplit)
         return;
     std::unique_ptr<Drawer> drawer
-        = std::make_unique<EffectDrawer>(kHdr, &m_effectList, m_partialApplyOptions.get(), m_data.get());
+        = std::make_unique<EffectDrawer>(KHdrEffect, &m_effectList, m_partialApplyOptions.get(), m_data.get());
     static_cast<EffectDrawer*>(drawer.get())->rebuild();
     MipRenderer::create(drawer, m_imageSplit);
 }
@@ -318,8 +288,8 @@ void EffectsPhotoEditorTool::preparationProgress(double done) { reportProgress(d
 
 void EffectsPhotoEditorTool::tinyPlanetSourceReady()
 {
-    m_tinyPlanetRenderer = EffectRendererCreator().create(kTinyPlanet, &m_effectList, m_partialApplyOptions.get(),
-                                                          m_data.get(), m_imageSplit);
+    m_tinyPlanetRenderer = EffectRendererCreator().create(
+        KTinyPlanetEffect, &m_effectList, m_partialApplyOptions.get(), m_data.get(), m_imageSplit);
     if (m_lastRenderer && m_lastRenderer != m_previewRenderer.get())
         m_lastRenderer = nullptr;
 }
@@ -362,9 +332,9 @@ std::optional<float> effectVignetteValue(const ToolDescriptionList& effects, int
 
 TexRenderer* EffectsPhotoEditorTool::rendererFor(int effectId) const
 {
-    if (effectId == kTinyPlanet)
+    if (effectId == KTinyPlanetEffect)
         return m_tinyPlanetRenderer.get();
-    if (effectId == kHdr && m_maskType == 0 && MipRenderer::instance())
+    if (effectId == KHdrEffect && m_maskType == 0 && MipRenderer::instance())
         return MipRenderer::instance();
     return m_previewRenderer.get();
 }
@@ -398,8 +368,9 @@ void EffectsPhotoEditorTool::selectEffect(int effectId, bool afterPreprocessing)
         m_requestedEffect = effectId;
         id = m_currentEffect;
     }
-    if (id != m_currentEffect && m_editor && m_imageSplit && (id == kVignette || id == kTiltShift || id == kFog)) {
-        bool& fitted = m_shapeFitDone[id == kVignette ? 0 : id == kTiltShift ? 1 : 2];
+    if (id != m_currentEffect && m_editor && m_imageSplit
+        && (id == KVignetteEffect || id == KTiltShiftEffect || id == KFogEffect)) {
+        bool& fitted = m_shapeFitDone[id == KVignetteEffect ? 0 : id == KTiltShiftEffect ? 1 : 2];
         const ViewPoint a = m_editor->imageToScreenInt(0, 0);
         const ViewPoint b = m_editor->imageToScreenInt(m_imageSplit->m_image_width, m_imageSplit->m_image_height);
         const int left = m_editor->getViewportLeft();
@@ -423,9 +394,9 @@ void EffectsPhotoEditorTool::selectEffect(int effectId, bool afterPreprocessing)
     m_touchManager.setEffectId(id);
     updateEffectMaskType();
 
-    TexRenderer* renderer = id == kTinyPlanet ? m_tinyPlanetRenderer.get() : m_previewRenderer.get();
+    TexRenderer* renderer = id == KTinyPlanetEffect ? m_tinyPlanetRenderer.get() : m_previewRenderer.get();
     std::vector<TexRenderer*> renderers{renderer};
-    if (id == kHdr && MipRenderer::instance())
+    if (id == KHdrEffect && MipRenderer::instance())
         renderers.push_back(MipRenderer::instance());
     for (TexRenderer* r : renderers) {
         EffectDrawer* drawer = effectDrawerOf(r);
@@ -560,7 +531,7 @@ void EffectsPhotoEditorTool::restoreFromState()
     applyState();
     m_builtEffect = -1;
     selectEffect(m_currentEffect, false);
-    m_data->maskSeparate = m_currentEffect != kTiltShift;
+    m_data->maskSeparate = m_currentEffect != KTiltShiftEffect;
     refreshPixelScale();
     setNeedsRedraw();
 }
@@ -581,45 +552,12 @@ void EffectsPhotoEditorTool::redo(bool saveState)
         saveActiveState();
 }
 
-void EffectsPhotoEditorTool::updateUndoRedoState()
-{
-    m_userInterface->setUndoRedoEnabled(m_undoQueue.getPosition() > 0,
-                                        m_undoQueue.getPosition() < m_undoQueue.getRecordCount());
-    if (m_currentEffect == 0) {
-        m_editor->performAction(KSetResetButtonVisibility, 0, 1);
-        setApplyButton(false);
-        return;
-    }
-    updateResetButton();
-    setApplyButton(true);
-}
-
-void EffectsPhotoEditorTool::setApplyButton(bool shown)
-{
-    PhotoEditorGLMenu* mainMenu = m_editor ? m_editor->getMainMenu() : nullptr;
-    if (mainMenu)
-        mainMenu->performAction(static_cast<int>(KSetApplyButtonVisibility), shown ? 1.0 : 0.0, 1.0);
-}
-
-void EffectsPhotoEditorTool::updateResetButton()
-{
-    if (!m_editor)
-        return;
-    double v = 0;
-    if (!m_resetDisabled && m_panelMode == 1 && m_currentEffect >= 0 && m_currentEffect < itemCount()) {
-        for (const auto& entry : m_effectList.items[static_cast<std::size_t>(m_currentEffect)].parameters)
-            if (entry.second.value[0] != entry.second.defaultValue[0])
-                v = 1.0;
-    }
-    m_editor->performAction(KSetResetButtonVisibility, v, 1.0);
-}
-
 void EffectsPhotoEditorTool::serialize(SessionStorage* storage)
 {
     m_serializing = true;
     SerializeSelector<PhotoEditorToolCommon> parent(this);
     storage->serializeObject3("parent", &parent, true);
-    EffectsStateObject record(m_state);
+    ToolStateObject<TEffectsToolState> record(m_state);
     storage->serializeObject3("state", &record, true);
     if (storage->isLoading()) {
         m_preparation->markRestoredFromSession();
@@ -652,187 +590,6 @@ void EffectsPhotoEditorTool::logApplyEvent()
     PEDataMap params;
     params["Apply_Filter"] = m_effectList.items[static_cast<std::size_t>(m_currentEffect)].name;
     logUsageEvent(UsageEventKind::KPlain, "Filters_Apply", &params);
-}
-
-// Apply.
-
-void EffectsPhotoEditorTool::runApply()
-{
-    m_reportProgress = false;
-    m_data->progressWanted = false;
-    m_preparation->beginApply();
-    const bool rePreprocess = !m_reapplyWithoutPreprocess;
-    GLLock::instance().enableDrawingTryLock();
-    {
-        const GLLock::Scope gl;
-        applyEffect(rePreprocess);
-        m_data->hdrReady = false;
-        GLLock::instance().disableDrawingTryLock();
-    }
-    if (rePreprocess) {
-        // Its GL steps take the lock one by one, so the frames go on between them.
-        const std::unique_ptr<GLActionScheduler> immediate = GLActionSchedulerImmediate::create();
-        m_data->buildHdr(immediate.get(), m_imageSplit, m_preparation->cancelFlag(), nullptr);
-        m_data->hdr->m_scheduler = m_scheduler.get();
-        m_data->hdrReady = true;
-    }
-    m_applying = false;
-    m_preparation->endApply();
-}
-
-void EffectsPhotoEditorTool::applyEffect(bool rePreprocess)
-{
-    logApplyEvent();
-    const int effect = m_currentEffect;
-    selectEffect(effect, false);
-    EffectShaders::instance().getProgram(effect, effectVignetteValue(m_effectList, effect), m_data->maskType,
-                                         m_data->maskSeparate);
-    if (effect == kTinyPlanet) {
-        {
-            m_data->useImmediateScheduler();
-            EffectsPreprocessedData::releaseTextures(m_data.get());
-            m_data->setScheduler(m_scheduler.get());
-        }
-        applyTinyPlanet();
-        m_data->takeGeometry(*m_imageSplit);
-    } else {
-        const int wasFull = m_data->fullResolution;
-        m_data->fullResolution = 1;
-        m_data->sourceTiles = m_imageSplit;
-        auto drawer = std::make_unique<EffectDrawer>(effect, &m_effectList, m_partialApplyOptions.get(), m_data.get());
-        const ScaleImage& copy = m_data->tinyPlanetSource;
-        m_data->tinyPlanetTextureSize = {copy.textureWidth(), copy.textureHeight()};
-        m_data->tinyPlanetContentSize = {copy.contentWidth(), copy.contentHeight()};
-        drawer->rebuild();
-        std::unique_ptr<ApplyRenderer> renderer;
-        if (usesMask() && m_masks->maskType() != KSolidMask) {
-            if (m_previewRenderer) {
-                const ImageSplit* split = m_imageSplit;
-                m_previewRenderer->setRegion(split->m_image_startx, split->m_image_starty,
-                                             split->m_image_startx + split->m_image_width,
-                                             split->m_image_starty + split->m_image_height, 0, 0);
-            }
-            renderer = m_masks->applyRenderer(std::move(drawer), m_imageSplit, m_previewRenderer.get());
-        } else {
-            renderer = std::make_unique<ApplyRenderer>(std::move(drawer), m_imageSplit);
-            renderer->setFramebuffer(m_framebuffer);
-        }
-        renderer->render();
-        glFinish();
-        m_data->fullResolution = wasFull;
-    }
-    m_preparation->setPrepared(false);
-    if (rePreprocess) {
-        std::unique_ptr<GLActionScheduler> immediate = GLActionSchedulerImmediate::create();
-        m_preparation->makeCopies(m_imageSplit, immediate.get());
-        m_preparation->setPrepared(true);
-        renderItemPictures();
-        m_data->setScheduler(m_scheduler.get());
-    }
-    const std::string name
-        = effect < itemCount() ? m_effectList.items[static_cast<std::size_t>(effect)].name : std::string("Filters");
-    m_editor->addHistoryPoint(name, 0.5, 1.0);
-    startOver();
-}
-
-void EffectsPhotoEditorTool::startOver()
-{
-    if (m_glMenu) {
-        m_glMenu->resetToDefaults();
-        m_glMenu->rebuildPartialApply();
-        m_glMenu->refreshPanels();
-    }
-    m_masks->resetAfterApply();
-    m_partialApplyIndex = kSolidOptionIndex;
-    m_maskType = 0;
-    m_data->maskType = 0;
-    m_data->maskSeparate = true;
-    m_currentEffect = 0;
-    m_requestedEffect = 0;
-    m_builtEffect = -1;
-    selectEffect(0, false);
-    m_undoQueue.clear(0);
-    m_userInterface->setUndoRedoEnabled(m_undoQueue.getPosition() > 0,
-                                        m_undoQueue.getPosition() < m_undoQueue.getRecordCount());
-    captureState(0);
-    m_undoQueue.start(this);
-    saveActiveState();
-}
-
-void EffectsPhotoEditorTool::applyTinyPlanet()
-{
-    ScreenProxyTexture::destroy();
-    const int height = m_imageSplit->m_image_height;
-    int side = 1;
-    while (side < std::min(height, 2048))
-        side *= 2;
-    ScaleImage copy;
-    copy.createTexture(m_data->description(), side);
-    copy.drawTiles(m_framebuffer, m_imageSplit->m_texture_arr.data(), m_data->description());
-    m_userInterface->performUIAction(KReportProgress, 0.1, 0);
-
-    const GLuint target = MyGL::texImage2D(GL_RGBA, GL_UNSIGNED_BYTE, nullptr, side, side, 4, 0);
-    MyGL::setClampedSampling(GL_LINEAR);
-    glBindTexture(GL_TEXTURE_2D, 0);
-
-    auto drawer = std::make_unique<EffectDrawer>(kTinyPlanet, &m_effectList, m_partialApplyOptions.get(), m_data.get());
-    m_data->tinyPlanetTextureSize = {copy.textureWidth(), copy.textureHeight()};
-    m_data->tinyPlanetContentSize = {copy.contentWidth(), copy.contentHeight()};
-    drawer->rebuild();
-    SingleTextureRender render(std::move(drawer));
-    render.setTexture(copy.texture(), copy.textureWidth(), copy.textureHeight(), copy.contentWidth(),
-                      copy.contentHeight());
-
-    GLint previousFramebuffer = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    const Matrix4 projection = MyGL::getProjectionMatrix();
-    const Matrix4 modelView = MyGL::getModelViewMatrix();
-    const Matrix4 texture = MyGL::getTextureMatrix();
-    MyGL::loadIdentity(MyGL::KProjection);
-    MyGL::loadIdentity(MyGL::KModelView);
-    MyGL::loadIdentity(MyGL::KTexture);
-    MyGL::orthox(0, side << 16, 0, side << 16, -200 << 16, 200 << 16);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
-    MyGL::checkError("EffectsPhotoEditorTool", __LINE__,
-                     "glFramebufferTexture2D( GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, res_tex, 0 )");
-    std::vector<std::uint8_t> pixels;
-    const bool complete = target != 0 && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (complete) {
-        glViewport(0, 0, side, side);
-        render.setRegion(0, 0, side, side, 0, 0);
-        render.render();
-        m_userInterface->performUIAction(KReportProgress, 0.2, 0);
-        pixels.resize(static_cast<std::size_t>(side) * side * 4);
-        glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        MyGL::checkError("EffectsPhotoEditorTool", __LINE__,
-                         "glReadPixels( 0, 0, tex_size, tex_size, GL_RGBA, GL_UNSIGNED_BYTE, buff )");
-    }
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
-    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-    MyGL::loadTextureMatrix(texture);
-    MyGL::loadModelViewMatrix(modelView);
-    MyGL::loadProjectionMatrix(projection);
-    if (target)
-        MyGL::deleteTextures(1, &target);
-    copy.releaseTexture();
-    if (!complete)
-        return;  // The document keeps its tiles.
-    m_userInterface->performUIAction(KReportProgress, 0.3, 0);
-    // The new square replaces the document only now that its pixels exist.
-    ImageSplit square(side, side, m_imageSplit->m_tex_size);
-    square.writeRect(pixels.data(), square.m_image_startx, square.m_image_starty, side, side, 0, true, nullptr, false);
-    m_userInterface->performUIAction(KReportProgress, 0.4, 0);
-    m_imageSplit->releaseAll();
-    m_imageSplit->assign(square);
-    m_userInterface->performUIAction(KReportProgress, 0.7, 0);
-    square.releaseAll();
-    m_userInterface->performUIAction(KReportProgress, 1.0, 0);
-    m_editor->getLayerArray()->setCanvasSize(side, side);
-    m_editor->fitImage(m_currentLayer);
 }
 
 // Actions.
@@ -914,334 +671,6 @@ void EffectsPhotoEditorTool::toggleZoomFit()
     PhotoEditorToolCommon::toggleZoomFit();
     refreshPixelScale();
     applyItemChange();
-}
-
-// Drawing.
-
-void EffectsPhotoEditorTool::drawPlainImage()
-{
-    const ImageSplit* split = m_imageSplit;
-    TexturesRenderer::drawImageSplit(split, split->m_image_startx, split->m_image_starty,
-                                     split->m_image_startx + split->m_image_width,
-                                     split->m_image_starty + split->m_image_height, 0, 0, KSingleTextureProgram,
-                                     GL_LINEAR);
-}
-
-void EffectsPhotoEditorTool::drawImage(bool forLoupe)
-{
-    if (!m_imageSplit || m_imageSplit->tileCount() == 0 || m_imageSplit->m_texture_arr[0] == 0)
-        return;
-    m_editor->applyImageTransform();
-    m_currentLayer->applyTransform();
-    if (m_editor->getViewportWidth() != m_viewportSize[0] || m_editor->getViewportHeight() != m_viewportSize[1]) {
-        rebuildMipRenderer();
-        m_viewportSize[0] = m_editor->getViewportWidth();
-        m_viewportSize[1] = m_editor->getViewportHeight();
-    }
-    if (m_programRequested)
-        EffectShaders::instance().getProgram(m_currentEffect, effectVignetteValue(m_effectList, m_currentEffect),
-                                             m_data->maskType, m_data->maskSeparate);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    MyGL::color4ub(255, 255, 255, 255);
-    if (!m_previewEnabled || (m_currentEffect == kTinyPlanet && !m_tinyPlanetRenderer))
-        drawPlainImage();
-    else
-        renderPreview(forLoupe);
-    glDisable(GL_BLEND);
-    MyGL::popMatrix();
-    MyGL::popMatrix();
-}
-
-void EffectsPhotoEditorTool::renderPreview(bool)
-{
-    if (!isEffectDataReady(m_data.get(), m_currentEffect) || m_preparation->isRestoredFromSession()) {
-        drawPlainImage();
-        setNeedsRedraw();
-        return;
-    }
-    const ImageSplit* split = m_imageSplit;
-    const int x0 = split->m_image_startx;
-    const int y0 = split->m_image_starty;
-    const int x1 = x0 + split->m_image_width;
-    const int y1 = y0 + split->m_image_height;
-    TexRenderer* renderer = m_currentEffect == kTinyPlanet ? m_tinyPlanetRenderer.get() : m_previewRenderer.get();
-    // Hdr zoomed out goes through the mip chain; at 1:1 the tiles are few and
-    // drawn exactly.
-    if (m_currentEffect == kHdr && m_data->hdrReady && m_data->maskType == 0 && MipRenderer::instance()
-        && m_editor->getImageScale() < MyGL::kFixedOne) {
-        MipRenderer* mip = MipRenderer::instance();
-        mip->setRegion(x0, y0, x1, y1, 0, 0);
-        mip->render();
-        return;
-    }
-    if (!renderer)
-        return drawPlainImage();
-    if (EffectDrawer* drawer = effectDrawerOf(renderer); drawer && !drawer->effect())
-        drawer->rebuild();
-    // At 1:1 every screen pixel is one photo pixel: sampled exactly, the
-    // preview shows what apply will write.
-    if (auto* tiles = dynamic_cast<ImsplitRenderer*>(renderer))
-        tiles->m_filterMode = m_editor->getImageScale() == MyGL::kFixedOne ? ImsplitRenderer::KNearestFilter : 0;
-    renderer->setRegion(x0, y0, x1, y1, 0, 0);
-    if (usesMask())
-        m_masks->draw(*renderer);
-    else
-        renderer->render();
-    glDisable(GL_SCISSOR_TEST);
-}
-
-// Masks and touches.
-
-int EffectsPhotoEditorTool::effectMaskType(int effectId) const
-{
-    auto* list = const_cast<ToolDescriptionList*>(&m_effectList);
-    if (itemCount() <= kFog)
-        return 0;
-    if (effectId == kTiltShift)
-        return TiltShiftParamsGS(list).maskType();
-    if (effectId == kFog)
-        return FogParamsGS(list).lineWidth() > 0 ? KSingleLinearGradientMask : KSolidMask;
-    // The masks draw the partial-apply mask round an effect drawn whole.
-    return KSolidMask;
-}
-
-bool EffectsPhotoEditorTool::usesMask() const { return !isShapeEffect(m_currentEffect); }
-
-void EffectsPhotoEditorTool::updateEffectMaskType()
-{
-    m_maskType = m_masks->maskType();
-    m_partialApplyIndex = m_masks->optionIndex();
-    m_data->maskType = effectMaskType(m_currentEffect);
-    m_data->maskSeparate = true;
-    // The geometry is the effect's own shape, or the partial-apply mask's.
-    const int geometryType = isShapeEffect(m_currentEffect) ? m_data->maskType : m_maskType;
-    m_touchManager.setActiveMaskType(geometryType);
-    m_touchManager.applyGeometry(geometryType, true);
-}
-
-void EffectsPhotoEditorTool::setPartialApplyMode(int index)
-{
-    m_masks->setMode(index);
-    m_masks->invalidate();
-    updateEffectMaskType();
-    selectEffect(m_currentEffect, false);
-    applyItemChange();
-}
-
-void EffectsPhotoEditorTool::onPartialApplyControlPressed(const std::string& name)
-{
-    if (m_currentEffect == kTiltShift || m_currentEffect == kFog)
-        return;
-    m_masks->parameterChanged(name);
-    updateEffectMaskType();
-    setNeedsRedraw();
-}
-
-void EffectsPhotoEditorTool::onPartialApplyControlReleased()
-{
-    m_masks->parameterCommitted();
-    applyItemChange();
-}
-
-void EffectsPhotoEditorTool::setMaskCenterColor(const float rgba[4])
-{
-    std::copy(rgba, rgba + 4, m_data->centerColor);
-}
-
-void EffectsPhotoEditorTool::setMaskHistogram(GLuint texture, int width, int height)
-{
-    m_data->histogramTexture = texture;
-    m_data->histogramSize = {width, height};
-}
-
-void EffectsPhotoEditorTool::beginGesture(int touchId)
-{
-    m_maskTookTouch = false;
-    if (MipRenderer* mip = MipRenderer::instance())
-        mip->setFullRebuild(true);
-    TouchSnapshot touch = maskTouchSnapshot(*m_masks, touchId);
-    if (usesMask()) {
-        m_maskTookTouch = m_masks->touchBegan(touch);
-    } else if (m_currentEffect == kTiltShift || m_currentEffect == kFog
-               || (m_currentEffect == kVignette && VignetteParamsGS(&m_effectList).editable())) {
-        m_touchManager.setActiveMaskType(m_data->maskType);
-        m_maskTookTouch = m_touchManager.processTouches(touch);
-    }
-    if (!m_maskTookTouch)
-        PhotoEditorToolCommon::beginGesture(touchId);
-    refreshPixelScale();
-    setNeedsRedraw();
-}
-
-void EffectsPhotoEditorTool::processPinch(int touchId)
-{
-    TouchSnapshot touch = maskTouchSnapshot(*m_masks, touchId);
-    bool taken = false;
-    if (m_maskTookTouch) {
-        taken = usesMask() ? m_masks->touchMoved(touch) : m_touchManager.processTouches(touch);
-        if (!usesMask()) {
-            m_touchManager.applyGeometry(m_data->maskType, true);
-            selectEffect(m_currentEffect, false);
-        }
-    }
-    if (!taken) {
-        if (usesMask())
-            m_masks->viewChanging();
-        PhotoEditorToolCommon::processPinch(touchId);
-    }
-    setDrawing(taken);
-    refreshPixelScale();
-    setNeedsRedraw();
-}
-
-void EffectsPhotoEditorTool::endGesture(int touchId)
-{
-    TouchSnapshot touch = maskTouchSnapshot(*m_masks, touchId);
-    if (MipRenderer* mip = MipRenderer::instance())
-        mip->setFullRebuild(false);
-    setDrawing(false);
-    if (usesMask()) {
-        m_masks->touchEnded(touch);
-        if (!m_maskTookTouch)
-            m_masks->viewChanged();
-    } else if (m_maskTookTouch) {
-        m_touchManager.processTouches(touch);
-        m_touchManager.applyGeometry(m_data->maskType, true);
-    }
-    applyItemChange();
-    PhotoEditorToolCommon::endGesture(touchId);
-    m_maskTookTouch = false;
-    refreshPixelScale();
-    setNeedsRedraw();
-}
-
-void EffectsPhotoEditorTool::onSingleTap()
-{
-    if (usesMask())
-        m_masks->singleTap();
-    setNeedsRedraw();
-}
-
-bool EffectsPhotoEditorTool::needsRedraw()
-{
-    if (m_masks && m_masks->needsFrame())
-        setNeedsRedraw();
-    return PhotoEditorToolCommon::needsRedraw();
-}
-
-// Framing and information.
-
-bool EffectsPhotoEditorTool::tinyPlanetSquare(float& x0, float& y0, float& x1, float& y1) const
-{
-    if (m_currentEffect != kTinyPlanet || m_showingOriginal || !m_editor || !m_imageSplit || !m_previewEnabled
-        || !isEffectDataReady(m_data.get(), kTinyPlanet))
-        return false;
-    auto* square = dynamic_cast<SquareSingleTextureRenderer*>(m_tinyPlanetRenderer.get());
-    if (!square)
-        return false;
-    const ImageSplit* split = m_imageSplit;
-    square->setRegion(split->m_image_startx, split->m_image_starty, split->m_image_startx + split->m_image_width,
-                      split->m_image_starty + split->m_image_height, 0, 0);
-    const SquareSingleTextureRenderer::Square s = square->getSquare();
-    const ViewPoint a = m_editor->imageToScreenInt(static_cast<int>(s.left) - split->m_image_startx,
-                                                   static_cast<int>(s.top) - split->m_image_starty);
-    const ViewPoint b = m_editor->imageToScreenInt(static_cast<int>(s.right) - split->m_image_startx,
-                                                   static_cast<int>(s.bottom) - split->m_image_starty);
-    x0 = a.x;
-    y0 = a.y;
-    x1 = b.x;
-    y1 = b.y;
-    return true;
-}
-
-void EffectsPhotoEditorTool::coverOutsideImage()
-{
-    float x0 = 0;
-    float y0 = 0;
-    float x1 = 0;
-    float y1 = 0;
-    if (!tinyPlanetSquare(x0, y0, x1, y1))
-        return PhotoEditorToolCommon::coverOutsideImage();
-    // The square inset by 5 pixels stays free; a short axis collapses to its middle.
-    const auto inset = [](float& a, float& b) {
-        if (b - a < 10) {
-            a = b = (a + b) / 2;
-        } else {
-            a += 5;
-            b -= 5;
-        }
-    };
-    inset(x0, x1);
-    inset(y0, y1);
-    coverOutsideRect(x0, y0, x1, y1);
-}
-
-void EffectsPhotoEditorTool::drawImageFrame()
-{
-    float x0 = 0;
-    float y0 = 0;
-    float x1 = 0;
-    float y1 = 0;
-    if (!tinyPlanetSquare(x0, y0, x1, y1))
-        return PhotoEditorToolCommon::drawImageFrame();
-    drawFrameAroundRect(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1));
-}
-
-void EffectsPhotoEditorTool::showHistogramInfo()
-{
-    if (!m_userInterface || !m_imageSplit || m_userInterface->performUIAction(KGetProgramSetting, 0, 0) == 0)
-        return;
-    const GLLock::Scope gl;
-    const ImageSplit& split = *m_imageSplit;
-    TexRenderer* renderer = m_currentEffect == kTinyPlanet ? m_tinyPlanetRenderer.get() : m_previewRenderer.get();
-    if (!renderer || !isEffectDataReady(m_data.get(), m_currentEffect))
-        return PhotoEditorToolCommon::showHistogramInfo();
-    int minX = 0;
-    int minY = 0;
-    int maxX = 0;
-    int maxY = 0;
-    int offsetX = 0;
-    int offsetY = 0;
-    renderer->getRegion(minX, minY, maxX, maxY, offsetX, offsetY);
-    int width = split.m_image_width;
-    int height = split.m_image_height;
-    auto* tiles = dynamic_cast<ImsplitRenderer*>(renderer);
-    const int filter = tiles ? tiles->m_filterMode : 0;
-    if (tiles) {
-        tiles->m_filterMode = ImsplitRenderer::KNearestFilter;
-        renderer->setRegion(split.m_image_startx, split.m_image_starty, split.m_image_startx + width,
-                            split.m_image_starty + height, -split.m_image_startx, -split.m_image_starty);
-    } else {
-        const ScaleImage& copy = m_data->tinyPlanetSource;
-        width = height = std::max(copy.contentWidth(), copy.contentHeight());
-        renderer->setRegion(0, 0, width, height, 0, 0);
-    }
-    const Histogram histogram = HistogramCreator::createFromRenderer(
-        m_framebuffer, renderer, split.m_texture_arr.data(), split.m_num_w, split.m_num_h, split.m_tex_size, width,
-        height, 512);
-    if (tiles)
-        tiles->m_filterMode = filter;
-    renderer->setRegion(minX, minY, maxX, maxY, offsetX, offsetY);
-    std::vector<int> luminance(256, 0);
-    for (size_t i = 0; i < histogram.bins.size() && i < luminance.size(); ++i)
-        luminance[i] = histogram.bins[i].luminance;
-    m_userInterface->displayExifInfoWithHistogram(luminance);
-}
-
-// The menu's pictures.
-
-void EffectsPhotoEditorTool::renderItemPictures()
-{
-    auto* menu = dynamic_cast<FiltersPhotoEditorGLMenu*>(m_glMenu.get());
-    if (!menu || !m_imageSplit || itemCount() == 0)
-        return;
-    m_itemPictures.render(*menu,
-                          {&m_effectList, m_partialApplyOptions.get(), m_data.get(), m_imageSplit, m_framebuffer});
-    m_programRequested = true;
-    // The current effect's program again for the next frame.
-    m_builtEffect = -1;
-    selectEffect(m_currentEffect, true);
 }
 
 // Registration.

@@ -12,6 +12,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -59,7 +60,7 @@ public:
     /// "parent", then "state".
     void serialize(SessionStorage* storage) override;
 
-    bool canActivate(PhotoEditor* editor) override;
+    bool canActivate(PhotoEditor* editor) override { return hasImageToEdit(editor); }
     bool attach(PhotoEditor* editor) override;
     void detach(bool keepChanges) override;
     void stopBackgroundWork() override;
@@ -160,13 +161,16 @@ private:
     [[nodiscard]] bool usesMask() const;
     /// The mask type into the data and the touch manager.
     void updateEffectMaskType();
-    /// The square Tiny Planet shows, on the screen; false for other effects.
-    bool tinyPlanetSquare(float& x0, float& y0, float& x1, float& y1) const;
+    /// The square Tiny Planet shows, on the screen (x0, y0, x1, y1); none for
+    /// other effects.
+    [[nodiscard]] std::optional<std::array<float, 4>> tinyPlanetSquare() const;
     /// Each item button of the menu shows the photo through its own filter.
     void renderItemPictures();
     [[nodiscard]] bool isShapeEffect(int effectId) const;
     [[nodiscard]] TexRenderer* rendererFor(int effectId) const;
     [[nodiscard]] int itemCount() const { return static_cast<int>(m_effectList.items.size()); }
+    /// The effect drawer of `renderer`; none when it draws no effect.
+    [[nodiscard]] static EffectDrawer* effectDrawerOf(const TexRenderer* renderer);
 
     ToolDescriptionList m_effectList;
     std::unique_ptr<ToolDescriptionList> m_partialApplyOptions;

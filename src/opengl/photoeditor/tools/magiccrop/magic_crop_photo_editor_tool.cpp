@@ -13,6 +13,7 @@
 #include "opengl/photoeditor/session/serialize_factory.h"
 #include "opengl/photoeditor/session/session_storage.h"
 #include "opengl/photoeditor/tools/tool_factory.h"
+#include "opengl/photoeditor/tools/tool_state_object.h"
 
 #include <cfloat>
 #include <cmath>
@@ -28,21 +29,6 @@ namespace {
 constexpr int kCropActiveTool = 128;
 
 std::atomic<bool> g_cropIsMovedFromCenter{false};
-
-/// One record as its own session element.
-class CropStateObject final : public SessionObject {
-public:
-    explicit CropStateObject(TCropState& state) : m_state(state) {}
-    const std::string& getTypeName() const override
-    {
-        static const std::string name = TCropState::typeName();
-        return name;
-    }
-    void serialize(SessionStorage* storage) override { m_state.serialize(storage); }
-
-private:
-    TCropState& m_state;
-};
 
 void serializeFloats(SessionStorage* storage, const std::string& key, float* values, size_t count)
 {
@@ -104,12 +90,6 @@ const std::string& MagicCropPhotoEditorTool::staticTypeName()
 {
     static const std::string name = "MagicCropPhotoEditorTool";
     return name;
-}
-
-bool MagicCropPhotoEditorTool::canActivate(PhotoEditor* editor)
-{
-    PhotoEditorLayer* layer = editor ? editor->getLayerArray()->getCurrentLayer() : nullptr;
-    return layer && layer->getImageSplit();
 }
 
 bool MagicCropPhotoEditorTool::attach(PhotoEditor* editor)
@@ -211,11 +191,11 @@ void MagicCropPhotoEditorTool::serialize(SessionStorage* storage)
 {
     SerializeSelector<PhotoEditorToolCommon> parent(this);
     storage->serializeObject3("parent", &parent, true);
-    CropStateObject state(m_state);
+    ToolStateObject<TCropState> state(m_state);
     storage->serializeObject3("state", &state, true);
-    CropStateObject live(m_stateLive);
+    ToolStateObject<TCropState> live(m_stateLive);
     storage->serializeObject3("state_live", &live, true);
-    CropStateObject start(m_stateStart);
+    ToolStateObject<TCropState> start(m_stateStart);
     storage->serializeObject3("state_start", &start, true);
     if (storage->isLoading() && !m_ext)
         m_ext = std::make_unique<ImageSplit>();

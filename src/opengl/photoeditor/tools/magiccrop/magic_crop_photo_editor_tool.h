@@ -68,7 +68,7 @@ public:
     const std::string& getTypeName() const override { return staticTypeName(); }
     void serialize(SessionStorage* storage) override;
 
-    bool canActivate(PhotoEditor* editor) override;
+    bool canActivate(PhotoEditor* editor) override { return hasImageToEdit(editor); }
     bool attach(PhotoEditor* editor) override;
     /// Never keeps changes: callers apply first (a request to keep stops the process).
     void detach(bool keepChanges) override;

@@ -16,6 +16,7 @@
 #include "opengl/photoeditor/textures_renderer.h"
 #include "opengl/photoeditor/tools/moveme/move_geometry.h"
 #include "opengl/photoeditor/tools/tool_factory.h"
+#include "opengl/photoeditor/tools/tool_state_object.h"
 
 #include <GLES2/gl2.h>
 
@@ -30,8 +31,6 @@ namespace {
 constexpr int kMarkedAlpha = 128;
 constexpr int kUnmarkedAlpha = 255;
 constexpr double kLassoPointSpacing = 5.0;
-constexpr int kSelectionPanel = 1;
-constexpr int kObjectPanel = 2;
 /// A tap on the marks opens the selection panel after this long, unless a second tap came.
 constexpr double kTapPanelDelay = 0.7;
 constexpr float kLoupeReach = 0.84f;
@@ -50,21 +49,6 @@ constexpr ParameterReset kParameterResets[] = {
     {"saturation", {0.5f, 0, 100, 0, 0}},
     {"smoothness", {0.2f, 0, 100, 0, 0}},
     {"edge_size", {1.0f, 0, 100, 0, 0}},
-};
-
-/// The record as the session keeps it: its own element of type "TMoveMeState".
-class MoveMeStateObject final : public SessionObject {
-public:
-    explicit MoveMeStateObject(TMoveMeState& state) : m_state(state) {}
-    const std::string& getTypeName() const override
-    {
-        static const std::string name = TMoveMeState::typeName();
-        return name;
-    }
-    void serialize(SessionStorage* storage) override { m_state.serialize(storage); }
-
-private:
-    TMoveMeState& m_state;
 };
 
 bool boxValid(int x0, int y0, int x1, int y1, int width, int height)
@@ -145,12 +129,6 @@ const std::string& MoveMePhotoEditorTool::staticTypeName()
 {
     static const std::string name = "MoveMePhotoEditorTool";
     return name;
-}
-
-bool MoveMePhotoEditorTool::canActivate(PhotoEditor* editor)
-{
-    PhotoEditorLayer* layer = editor ? editor->getLayerArray()->getCurrentLayer() : nullptr;
-    return layer && layer->getImageSplit();
 }
 
 bool MoveMePhotoEditorTool::attach(PhotoEditor* editor)
@@ -750,7 +728,7 @@ void MoveMePhotoEditorTool::serialize(SessionStorage* storage)
 {
     SerializeSelector<PhotoEditorToolCommon> parent(this);
     storage->serializeObject3("parent", &parent, true);
-    MoveMeStateObject record(m_state);
+    ToolStateObject<TMoveMeState> record(m_state);
     storage->serializeObject3("state", &record, true);
     serializeValue(storage, "auto_show_right_panel", auto_show_right_panel);
     serializeValue(storage, "drag_mode", drag_mode);

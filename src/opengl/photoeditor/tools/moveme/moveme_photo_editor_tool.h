@@ -82,7 +82,7 @@ public:
     const std::string& getTypeName() const override { return staticTypeName(); }
     void serialize(SessionStorage* storage) override;
 
-    bool canActivate(PhotoEditor* editor) override;
+    bool canActivate(PhotoEditor* editor) override { return hasImageToEdit(editor); }
     bool attach(PhotoEditor* editor) override;
     void detach(bool keepChanges) override;
     bool hasUnappliedChanges() override { return m_state.has_changes; }
@@ -166,6 +166,10 @@ private:
     void endMirroredTouch(AnimatedMoveObjectLayer& layer);
 
     // Helpers.
+    /// The Move Me menu's panels, as its show and close commands name them.
+    static constexpr int kSelectionPanel = 1;
+    static constexpr int kObjectPanel = 2;
+    static constexpr int kBothPanels = 65535;
     void showPanel(int which);
     void closePanel(int which);
     void menuCommand(PhotoEditorActionId id, double a = 0, double b = 0);

@@ -17,6 +17,7 @@
 #include "opengl/photoeditor/textures_renderer.h"
 #include "opengl/photoeditor/tools/tool_factory.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
+#include "opengl/photoeditor/tools/tool_state_object.h"
 
 #include <GLES2/gl2.h>
 
@@ -46,21 +47,6 @@ const char* const kNotEnoughMemory = "Not enough free memory to optimize selecti
 const char* const kNothingToFill = "There is nothing marked to remove.";
 const char* const kNoSource = "There is nothing around the marked area to fill it from.";
 const char* const kRemovalMemory = "Not enough free memory to remove the marked area.";
-
-/// The record as the session keeps it: its own element of type "TRetouchState".
-class RetouchStateObject final : public SessionObject {
-public:
-    explicit RetouchStateObject(TRetouchState& state) : m_state(state) {}
-    const std::string& getTypeName() const override
-    {
-        static const std::string name = TRetouchState::typeName();
-        return name;
-    }
-    void serialize(SessionStorage* storage) override { m_state.serialize(storage); }
-
-private:
-    TRetouchState& m_state;
-};
 
 }  // namespace
 
@@ -142,12 +128,6 @@ const std::string& RetouchPhotoEditorTool::staticTypeName()
     return name;
 }
 
-bool RetouchPhotoEditorTool::canActivate(PhotoEditor* editor)
-{
-    PhotoEditorLayer* layer = editor ? editor->getLayerArray()->getCurrentLayer() : nullptr;
-    return layer && layer->getImageSplit();
-}
-
 bool RetouchPhotoEditorTool::attach(PhotoEditor* editor)
 {
     if (!canActivate(editor))
@@ -194,7 +174,7 @@ void RetouchPhotoEditorTool::serialize(SessionStorage* storage)
 {
     SerializeSelector<PhotoEditorToolCommon> parent(this);
     storage->serializeObject3("parent", &parent, true);
-    RetouchStateObject record(m_state);
+    ToolStateObject<TRetouchState> record(m_state);
     storage->serializeObject3("state", &record, true);
     serializeValue(storage, "show_selection_panel", m_showSelectionPanel);
     if (!storage->isLoading())
@@ -806,9 +786,7 @@ void RetouchPhotoEditorTool::drawImage(bool)
     const int alpha = transition ? static_cast<int>(getTransitionProgress() * kTransitionAlpha) : 255;
     MyGL::color4ub(255, 255, 255, alpha);
     const ImageSplit* split = m_imageSplit;
-    TexturesRenderer::drawImageSplit(split, split->m_image_startx, split->m_image_starty,
-                                     split->m_image_startx + split->m_image_width,
-                                     split->m_image_starty + split->m_image_height, 0, 0, KSingleTextureProgram, GL_LINEAR);
+    TexturesRenderer::drawImage(split);
     glDisable(GL_BLEND);
     if (m_lassoPoints.size() >= 4) {
         MyGL::color4ub(red, green, blue, 255);

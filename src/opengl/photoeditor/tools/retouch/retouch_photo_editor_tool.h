@@ -76,7 +76,7 @@ public:
     /// "parent", "state", "show_selection_panel".
     void serialize(SessionStorage* storage) override;
 
-    bool canActivate(PhotoEditor* editor) override;
+    bool canActivate(PhotoEditor* editor) override { return hasImageToEdit(editor); }
     bool attach(PhotoEditor* editor) override;
     void detach(bool keepChanges) override;
     bool hasUnappliedChanges() override { return m_state.has_changes; }

@@ -12,6 +12,7 @@
 #include "opengl/photoeditor/tools/textures/textures_data_mask_manager.h"
 #include "opengl/photoeditor/tools/textures/textures_icons_manager.h"
 #include "opengl/photoeditor/tools/tool_factory.h"
+#include "opengl/photoeditor/tools/tool_state_object.h"
 #include "opengl/toolsutil/masks/screen_proxy_texture.h"
 #include "opengl/toolsutil/renderer/apply_renderer.h"
 #include "opengl/toolsutil/renderer/renderer.h"
@@ -32,21 +33,6 @@ const char* const kColorMask = "tex_blend_color_mask.png";
 const char* const kHistoryCaption = "Textures";
 constexpr double kHistoryFrom = 0.5;
 constexpr double kHistoryTo = 1.0;
-
-/// The record as the session keeps it: its own element.
-class TexturesStateObject final : public SessionObject {
-public:
-    explicit TexturesStateObject(TTexturesToolState& state) : m_state(state) {}
-    const std::string& getTypeName() const override
-    {
-        static const std::string name = TTexturesToolState::typeName();
-        return name;
-    }
-    void serialize(SessionStorage* storage) override { m_state.serialize(storage); }
-
-private:
-    TTexturesToolState& m_state;
-};
 
 std::mt19937& randomGenerator()
 {
@@ -120,12 +106,6 @@ TexturesPhotoEditorTool::~TexturesPhotoEditorTool()
     ScreenProxyTexture::destroy();
     m_main_archive.close();
     closeCategoryArchives();
-}
-
-bool TexturesPhotoEditorTool::canActivate(PhotoEditor* editor)
-{
-    PhotoEditorLayer* layer = editor ? editor->getLayerArray()->getCurrentLayer() : nullptr;
-    return layer && layer->getImageSplit();
 }
 
 bool TexturesPhotoEditorTool::attach(PhotoEditor* editor)
@@ -397,7 +377,7 @@ void TexturesPhotoEditorTool::serialize(SessionStorage* storage)
     m_loading_session = storage->isLoading();
     SerializeSelector<PhotoEditorToolCommon> parent(this);
     storage->serializeObject3("parent", &parent, true);
-    TexturesStateObject record(m_state);
+    ToolStateObject<TTexturesToolState> record(m_state);
     storage->serializeObject3("state", &record, true);
     if (storage->isLoading()) {
         m_current_item = m_state.tex_id;

@@ -144,10 +144,7 @@ void TexturesPhotoEditorTool::drawImage(bool forLoupe)
             drawTexturedImage();
         } else {
             const ImageSplit* split = m_imageSplit;
-            TexturesRenderer::drawImageSplit(split, split->m_image_startx, split->m_image_starty,
-                                             split->m_image_startx + split->m_image_width,
-                                             split->m_image_starty + split->m_image_height, 0, 0,
-                                             KSingleTextureProgram, GL_LINEAR);
+            TexturesRenderer::drawImage(split);
         }
         MYGL_CHECK(glDisable(GL_BLEND));
     }

@@ -1,0 +1,199 @@
+// What the Filters tool draws: the live preview over the document, the
+// square Tiny Planet frames, the histogram of what is shown, and the
+// pictures of the menu's items.
+
+#include "menus/filters_photo_editor_gl_menu.h"
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/glutils/my_gl.h"
+#include "opengl/photoeditor/image_split.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
+#include "opengl/photoeditor/photo_editor_layer.h"
+#include "opengl/photoeditor/textures_renderer.h"
+#include "opengl/photoeditor/tools/effects/effects_photo_editor_tool.h"
+#include "opengl/toolsutil/dynamicshaders/effect_shaders.h"
+#include "opengl/toolsutil/effects/effect_drawer.h"
+#include "opengl/toolsutil/effects/effect_id.h"
+#include "opengl/toolsutil/effects/histogram_creator.h"
+#include "opengl/toolsutil/renderer/mip_renderer.h"
+#include "opengl/toolsutil/renderer/renderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <vector>
+
+using enum PhotoEditorActionId;
+
+void EffectsPhotoEditorTool::drawPlainImage() { TexturesRenderer::drawImage(m_imageSplit); }
+
+void EffectsPhotoEditorTool::drawImage(bool forLoupe)
+{
+    if (!m_imageSplit || m_imageSplit->tileCount() == 0 || m_imageSplit->m_texture_arr[0] == 0)
+        return;
+    m_editor->applyImageTransform();
+    m_currentLayer->applyTransform();
+    if (m_editor->getViewportWidth() != m_viewportSize[0] || m_editor->getViewportHeight() != m_viewportSize[1]) {
+        rebuildMipRenderer();
+        m_viewportSize[0] = m_editor->getViewportWidth();
+        m_viewportSize[1] = m_editor->getViewportHeight();
+    }
+    if (m_programRequested)
+        EffectShaders::instance().getProgram(m_currentEffect, effectVignetteValue(m_effectList, m_currentEffect),
+                                             m_data->maskType, m_data->maskSeparate);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    MyGL::color4ub(255, 255, 255, 255);
+    if (!m_previewEnabled || (m_currentEffect == KTinyPlanetEffect && !m_tinyPlanetRenderer))
+        drawPlainImage();
+    else
+        renderPreview(forLoupe);
+    glDisable(GL_BLEND);
+    MyGL::popMatrix();
+    MyGL::popMatrix();
+}
+
+void EffectsPhotoEditorTool::renderPreview(bool)
+{
+    if (!isEffectDataReady(m_data.get(), m_currentEffect) || m_preparation->isRestoredFromSession()) {
+        drawPlainImage();
+        setNeedsRedraw();
+        return;
+    }
+    const ImageSplit* split = m_imageSplit;
+    const int x0 = split->m_image_startx;
+    const int y0 = split->m_image_starty;
+    const int x1 = x0 + split->m_image_width;
+    const int y1 = y0 + split->m_image_height;
+    TexRenderer* renderer = m_currentEffect == KTinyPlanetEffect ? m_tinyPlanetRenderer.get() : m_previewRenderer.get();
+    // Hdr zoomed out goes through the mip chain; at 1:1 the tiles are few and
+    // drawn exactly.
+    if (m_currentEffect == KHdrEffect && m_data->hdrReady && m_data->maskType == 0 && MipRenderer::instance()
+        && m_editor->getImageScale() < MyGL::kFixedOne) {
+        MipRenderer* mip = MipRenderer::instance();
+        mip->setRegion(x0, y0, x1, y1, 0, 0);
+        mip->render();
+        return;
+    }
+    if (!renderer)
+        return drawPlainImage();
+    if (EffectDrawer* drawer = effectDrawerOf(renderer); drawer && !drawer->effect())
+        drawer->rebuild();
+    // At 1:1 every screen pixel is one photo pixel: sampled exactly, the
+    // preview shows what apply will write.
+    if (auto* tiles = dynamic_cast<ImsplitRenderer*>(renderer))
+        tiles->m_filterMode = m_editor->getImageScale() == MyGL::kFixedOne ? ImsplitRenderer::KNearestFilter : 0;
+    renderer->setRegion(x0, y0, x1, y1, 0, 0);
+    if (usesMask())
+        m_masks->draw(*renderer);
+    else
+        renderer->render();
+    glDisable(GL_SCISSOR_TEST);
+}
+
+// Framing and information.
+
+std::optional<std::array<float, 4>> EffectsPhotoEditorTool::tinyPlanetSquare() const
+{
+    if (m_currentEffect != KTinyPlanetEffect || m_showingOriginal || !m_editor || !m_imageSplit || !m_previewEnabled
+        || !isEffectDataReady(m_data.get(), KTinyPlanetEffect))
+        return std::nullopt;
+    auto* square = dynamic_cast<SquareSingleTextureRenderer*>(m_tinyPlanetRenderer.get());
+    if (!square)
+        return std::nullopt;
+    const ImageSplit* split = m_imageSplit;
+    square->setRegion(split->m_image_startx, split->m_image_starty, split->m_image_startx + split->m_image_width,
+                      split->m_image_starty + split->m_image_height, 0, 0);
+    const SquareSingleTextureRenderer::Square s = square->getSquare();
+    const ViewPoint a = m_editor->imageToScreenInt(static_cast<int>(s.left) - split->m_image_startx,
+                                                   static_cast<int>(s.top) - split->m_image_starty);
+    const ViewPoint b = m_editor->imageToScreenInt(static_cast<int>(s.right) - split->m_image_startx,
+                                                   static_cast<int>(s.bottom) - split->m_image_starty);
+    return std::array{a.x, a.y, b.x, b.y};
+}
+
+void EffectsPhotoEditorTool::coverOutsideImage()
+{
+    const std::optional<std::array<float, 4>> square = tinyPlanetSquare();
+    if (!square)
+        return PhotoEditorToolCommon::coverOutsideImage();
+    auto [x0, y0, x1, y1] = *square;
+    // The square inset by 5 pixels stays free; a short axis collapses to its middle.
+    const auto inset = [](float& a, float& b) {
+        if (b - a < 10) {
+            a = b = (a + b) / 2;
+        } else {
+            a += 5;
+            b -= 5;
+        }
+    };
+    inset(x0, x1);
+    inset(y0, y1);
+    coverOutsideRect(x0, y0, x1, y1);
+}
+
+void EffectsPhotoEditorTool::drawImageFrame()
+{
+    const std::optional<std::array<float, 4>> square = tinyPlanetSquare();
+    if (!square)
+        return PhotoEditorToolCommon::drawImageFrame();
+    const auto [x0, y0, x1, y1] = *square;
+    drawFrameAroundRect(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1));
+}
+
+void EffectsPhotoEditorTool::showHistogramInfo()
+{
+    if (!m_userInterface || !m_imageSplit || m_userInterface->performUIAction(KGetProgramSetting, 0, 0) == 0)
+        return;
+    const GLLock::Scope gl;
+    const ImageSplit& split = *m_imageSplit;
+    TexRenderer* renderer = m_currentEffect == KTinyPlanetEffect ? m_tinyPlanetRenderer.get() : m_previewRenderer.get();
+    if (!renderer || !isEffectDataReady(m_data.get(), m_currentEffect))
+        return PhotoEditorToolCommon::showHistogramInfo();
+    int minX = 0;
+    int minY = 0;
+    int maxX = 0;
+    int maxY = 0;
+    int offsetX = 0;
+    int offsetY = 0;
+    renderer->getRegion(minX, minY, maxX, maxY, offsetX, offsetY);
+    int width = split.m_image_width;
+    int height = split.m_image_height;
+    auto* tiles = dynamic_cast<ImsplitRenderer*>(renderer);
+    const int filter = tiles ? tiles->m_filterMode : 0;
+    if (tiles) {
+        tiles->m_filterMode = ImsplitRenderer::KNearestFilter;
+        renderer->setRegion(split.m_image_startx, split.m_image_starty, split.m_image_startx + width,
+                            split.m_image_starty + height, -split.m_image_startx, -split.m_image_starty);
+    } else {
+        const ScaleImage& copy = m_data->tinyPlanetSource;
+        width = height = std::max(copy.contentWidth(), copy.contentHeight());
+        renderer->setRegion(0, 0, width, height, 0, 0);
+    }
+    const Histogram histogram = HistogramCreator::createFromRenderer(
+        m_framebuffer, renderer, split.m_texture_arr.data(), split.m_num_w, split.m_num_h, split.m_tex_size, width,
+        height, 512);
+    if (tiles)
+        tiles->m_filterMode = filter;
+    renderer->setRegion(minX, minY, maxX, maxY, offsetX, offsetY);
+    std::vector<int> luminance(256, 0);
+    for (size_t i = 0; i < histogram.bins.size() && i < luminance.size(); ++i)
+        luminance[i] = histogram.bins[i].luminance;
+    m_userInterface->displayExifInfoWithHistogram(luminance);
+}
+
+// The menu's pictures.
+
+void EffectsPhotoEditorTool::renderItemPictures()
+{
+    auto* menu = dynamic_cast<FiltersPhotoEditorGLMenu*>(m_glMenu.get());
+    if (!menu || !m_imageSplit || itemCount() == 0)
+        return;
+    m_itemPictures.render(*menu,
+                          {&m_effectList, m_partialApplyOptions.get(), m_data.get(), m_imageSplit, m_framebuffer});
+    m_programRequested = true;
+    // The current effect's program again for the next frame.
+    m_builtEffect = -1;
+    selectEffect(m_currentEffect, true);
+}

@@ -1,0 +1,327 @@
+// The operations of Move Me that put the object into pictures and pictures
+// into the object: applying, merging, duplicating, a picture from the
+// library as the object or as a new background, and saving the object as a
+// picture of its own.
+
+#include "base/log.h"
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/glutils/my_gl.h"
+#include "opengl/photoeditor/image_split.h"
+#include "opengl/photoeditor/photo_editor_error.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
+#include "opengl/photoeditor/photo_editor_layer_array.h"
+#include "opengl/photoeditor/tools/moveme/move_geometry.h"
+#include "opengl/photoeditor/tools/moveme/move_object_stamp.h"
+#include "opengl/photoeditor/tools/moveme/moveme_photo_editor_tool.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+using enum PhotoEditorActionId;
+
+namespace {
+
+/// Duplicates are stamped this share of the object's size up and to the left.
+constexpr float kDuplicateStep = 0.1f;
+
+}  // namespace
+
+// Applying, merging and duplicating.
+
+void MoveMePhotoEditorTool::applyChanges()
+{
+    if (object()) {
+        m_userInterface->performUIAction(KShowWaitingMessage, 1, 0);
+        mergeObject();
+    } else if (m_state.selectionValid(imageWidth(), imageHeight())) {
+        const GLLock::Scope gl;
+        restoreTemporaryState();
+    }
+    m_state.has_changes = false;
+    m_state.apply_visible = false;
+    {
+        const GLLock::Scope gl;
+        m_editor->addHistoryPoint("Move Me", 0.5, 1.0);
+        m_undoQueue.clear(0);
+        m_userInterface->setUndoRedoEnabled(m_undoQueue.getPosition() > 0,
+                                            m_undoQueue.getPosition() < m_undoQueue.getRecordCount());
+        m_undoQueue.start(this);
+        markTemporaryState();
+        setApplyButton(false);
+        menuCommand(KShowSelectionMenu);
+    }
+    m_userInterface->performUIAction(KShowWaitingMessage, 0, 0);
+    m_userInterface->applyChangesFinished();
+    saveActiveState();
+}
+
+void MoveMePhotoEditorTool::mergeObject()
+{
+    {
+        const GLLock::Scope gl;
+        clearSelection();
+    }
+    GLLock::instance().enableDrawingTryLock();
+    {
+        const GLLock::Scope gl;
+        renderObjectIntoImage();
+    }
+    GLLock::instance().disableDrawingTryLock();
+    {
+        const GLLock::Scope gl;
+        removeObject();
+        setActiveTool(m_last_selection_tool, m_last_selection_size);
+        setApplyButton(true);
+    }
+    GLLock::instance().enableDrawingTryLock();
+    {
+        const GLLock::Scope gl;
+        commitChanges(0.05, 1.0);
+        markTemporaryState();
+        saveActiveState();
+    }
+    GLLock::instance().disableDrawingTryLock();
+}
+
+void MoveMePhotoEditorTool::duplicateObject()
+{
+    AnimatedMoveObjectLayer* layer = object();
+    if (!layer)
+        return;
+    {
+        const GLLock::Scope gl;
+        clearSelection();
+    }
+    GLLock::instance().enableDrawingTryLock();
+    {
+        const GLLock::Scope gl;
+        renderObjectIntoImage();
+        layer->transformBy(0, 0, -kDuplicateStep * layer->getWidth(), -kDuplicateStep * layer->getHeight(), 0, 1);
+        commitChanges(0.05, 1.0);
+    }
+    GLLock::instance().disableDrawingTryLock();
+}
+
+void MoveMePhotoEditorTool::renderObjectIntoImage()
+{
+    AnimatedMoveObjectLayer* layer = object();
+    if (!layer || !m_imageSplit)
+        return;
+    layer->finishAnimation();
+    MoveObjectStamp(*layer, *m_editor).intoDocument(*m_imageSplit, imageWidth(), imageHeight(), m_framebuffer);
+    setNeedsRedraw();
+}
+
+// Pictures added from the library.
+
+double MoveMePhotoEditorTool::addImage(ImageSplit* image, bool asBackground)
+{
+    if (!image)
+        return kActionNotTaken;
+    if (asBackground) {
+        putUnderObject(image);
+        return 0;
+    }
+    if (object()) {
+        BRELVO_LOG("There is already MoveObject");
+        m_imageSplit->loadMissingTextures(0, 0);
+        return kActionNotTaken;
+    }
+    if (!checkFreeSpaceForImage()) {
+        BRELVO_LOG("Not enough free space to load selected object.");
+        m_imageSplit->loadMissingTextures(0, 0);
+        return kActionNotTaken;
+    }
+    importImageAsObject(image);
+    commitChanges(0.05, 1.0);
+    markTemporaryState();
+    m_userInterface->performUIAction(KAddImage, 0, 0);
+    setNeedsRedraw();
+    return 0;
+}
+
+bool MoveMePhotoEditorTool::importImageAsObject(ImageSplit* image)
+{
+    const int w = image->m_image_width;
+    const int h = image->m_image_height;
+    std::vector<std::uint8_t> pixels;
+    if (image->m_image_rgba && image->m_image_rgba->size() >= static_cast<std::size_t>(w) * h * 4) {
+        pixels = *image->m_image_rgba;
+    } else if (w > 0 && h > 0 && image->tileCount() > 0) {
+        pixels.resize(static_cast<std::size_t>(w) * h * 4);
+        image->readRect(pixels.data(), image->m_image_startx, image->m_image_starty, w, h, 0, false);
+    } else {
+        BRELVO_LOG("No layer data is loaded");
+        draw_move_object = false;
+        m_imageSplit->loadMissingTextures(0, 0);
+        return false;
+    }
+    resetObjectParameters();
+    bool any = false;
+    for (std::size_t i = 3; i < pixels.size() && !any; i += 4)
+        any = pixels[i] != 0;
+    if (!any) {
+        image->m_image_rgba.reset();
+        draw_move_object = false;
+        m_imageSplit->loadMissingTextures(0, 0);
+        return false;
+    }
+    const int size[2] = {w, h};
+    const float offset[2] = {0, 0};
+    const float rect[4] = {0, 0, float(w - 1), float(h - 1)};
+    auto layer = std::make_unique<AnimatedMoveObjectLayer>(-1);
+    bool built = false;
+    try {
+        built = layer->createFromBuffer(pixels.data(), size, size, offset, rect, nullptr, 0.3, 1.0);
+    } catch (const PhotoEditorError&) {
+        built = false;
+    }
+    if (built) {
+        layer->getImageSplit()->saveAllTilesToFiles(0, 0);
+        AnimatedMoveObjectLayer* placed = layer.get();
+        m_state.layer_id = layer->getLayerId();
+        PhotoEditorLayerArray* layers = m_editor->getLayerArray();
+        layers->insertLayer(layer.release(), layers->getCount());
+        m_editor->fitImage(nullptr);
+        const ViewPoint a = m_editor->screenToImageInt(m_editor->getViewportLeft(), m_editor->getViewportTop());
+        const ViewPoint b = m_editor->screenToImageInt(m_editor->getViewportLeft() + m_editor->getViewportWidth(),
+                                                       m_editor->getViewportTop() + m_editor->getViewportHeight());
+        const float s = std::min(std::min(static_cast<float>(imageWidth()), b.x - a.x) / static_cast<float>(w),
+                                 std::min(static_cast<float>(imageHeight()), b.y - a.y) / static_cast<float>(h));
+        if (s < 1 && s > 0)
+            placed->transformBy(0, 0, 0, 0, 0, s);
+        const ViewPoint c = m_editor->screenToImageInt(m_editor->getViewportLeft() + m_editor->getViewportWidth() / 2,
+                                                       m_editor->getViewportTop() + m_editor->getViewportHeight() / 2);
+        const ViewPoint o = placed->layerToImage(static_cast<float>(w / 2), static_cast<float>(h / 2));
+        placed->transformBy(0, 0, c.x - o.x, c.y - o.y, 0, 1);
+        placed->loadMissingTextures(0, 0);
+        placed->setNeedsDrawMasks(true);
+        placed->showSelection(false);
+        draw_move_object = true;
+        showPanel(kObjectPanel);
+        closePanel(kSelectionPanel);
+        m_state.popup_visible = false;
+        menuCommand(KShowMoveMenu);
+        setActiveTool(KMoveMeObject, 0);
+        applyObjectParameters();
+        m_state.has_changes = true;
+    } else {
+        layer->releaseTiles();
+    }
+    image->m_image_rgba.reset();
+    m_imageSplit->loadMissingTextures(0, 0);
+    clearSelection();
+    return built;
+}
+
+void MoveMePhotoEditorTool::putUnderObject(ImageSplit* image)
+{
+    PhotoEditorLayerArray* layers = m_editor->getLayerArray();
+    const int cw = layers->getCanvasWidth();
+    const int ch = layers->getCanvasHeight();
+    m_imageSplit->assign(*image);
+    m_imageSplit->loadMissingTextures(0, 0);
+    layers->extendCanvas(0, 0, image->m_image_width - cw, image->m_image_height - ch);
+    const int cw2 = layers->getCanvasWidth();
+    const int ch2 = layers->getCanvasHeight();
+    if (AnimatedMoveObjectLayer* layer = object()) {
+        const ViewPoint o = layer->layerToImage(static_cast<float>(layer->getWidth() / 2),
+                                                static_cast<float>(layer->getHeight() / 2));
+        layer->transformBy(0, 0, static_cast<float>(cw2 / 2) - o.x, static_cast<float>(ch2 / 2) - o.y, 0, 1);
+        m_editor->fitImage(nullptr);
+        layer->reloadMissingTextures();
+        if (cw > 0 && ch > 0) {
+            const float s = std::sqrt((static_cast<float>(cw2) / cw) * static_cast<float>(ch2) / ch);
+            layer->transformBy(static_cast<float>(cw2 / 2), static_cast<float>(ch2 / 2), 0, 0, 0, s);
+        }
+    } else {
+        m_editor->fitImage(nullptr);
+    }
+    onCurrentLayerChanged();
+    m_usageParameters["New_Background_Used"] = true;
+    m_state.has_changes = true;
+    commitChanges(0.05, 1.0);
+    markTemporaryState();
+    m_userInterface->performUIAction(KAddImage, 0, 0);
+    setNeedsRedraw();
+}
+
+// Saving the object as a picture of its own.
+
+void MoveMePhotoEditorTool::saveObjectAsPicture()
+{
+    AnimatedMoveObjectLayer* layer = object();
+    if (!layer)
+        return;
+    int bx = 0, by = 0;
+    const std::unique_ptr<ImageSplit> bounds(layer->createBoundingImageSplit(&bx, &by));
+    const double bytes = 4.0 * bounds->m_tex_size * bounds->m_tex_size * bounds->m_num_w * bounds->m_num_h;
+    const double floor = reserveFloor();
+    if (floor <= 0 || bytes < floor) {
+        m_userInterface->performUIAction(KShowWaitingMessage, 1, 0);
+        m_userInterface->createBackgroundThreadWithGLContext(KRenderObjectPicture, static_cast<PhotoEditorActionId>(0),
+                                                             0, 0, 0, 0);
+    } else {
+        m_userInterface->displayModalMessage("Not enought memory!!!");
+    }
+}
+
+void MoveMePhotoEditorTool::renderObjectPicture()
+{
+    const GLLock::Scope gl;
+    AnimatedMoveObjectLayer* layer = object();
+    if (!layer) {
+        m_userInterface->performUIAction(KShowWaitingMessage, 0, 0);
+        return;
+    }
+    layer->finishAnimation();
+    int bx = 0, by = 0;
+    auto bounds = std::unique_ptr<ImageSplit>(layer->createBoundingImageSplit(&bx, &by));
+    PhotoEditorLayerArray* layers = m_editor->getLayerArray();
+    const int bw = bounds->m_image_width;
+    const int bh = bounds->m_image_height;
+    const double bytes = 4.0 * bounds->m_tex_size * bounds->m_tex_size * bounds->m_num_w * bounds->m_num_h;
+    bool unloaded = false;
+    if (m_userInterface->getAvailableMemory() < bytes) {
+        for (int i = 0; i < layers->getCount(); ++i)
+            if (layers->getLayer(i) != layer)
+                layers->getLayer(i)->unloadTextures();
+        unloaded = true;
+    }
+    const Matrix4 matrix = *layer->getMatrix();
+    Matrix4 shifted = matrix;
+    matrixPreMultiply(shifted, matrixTranslation(static_cast<float>(-bx), static_cast<float>(-by), 0));
+    layer->setMatrixDirectly(shifted);
+    const bool rendered = renderObjectIntoImageSplit(0, 0, bw, bh, bounds.get());
+    layer->setMatrixDirectly(matrix);
+    m_userInterface->performUIAction(KReportProgress, 0.2, 0);
+    if (rendered) {
+        auto* picture = new ImageSplitLayer(-1);
+        picture->getImageSplit()->assign(*bounds);
+        layers->insertLayer(picture, layers->getCount());
+        if (unloaded)
+            layer->unloadTextures();
+        const int index = layers->findLayerById(picture->getLayerId());
+        m_userInterface->performUIAction(KRenderObjectPicture, index,
+                                         static_cast<double>((static_cast<std::int64_t>(bw) << 16) | bh));
+        std::unique_ptr<PhotoEditorLayer> removed(layers->removeLayer(layers->findLayerById(picture->getLayerId())));
+        if (removed)
+            removed->releaseTiles();
+    }
+    bounds->releaseAll();
+    if (unloaded && layers->getCurrentLayer())
+        layers->loadMissingTextures(0.8, 1.0);
+    m_userInterface->performUIAction(KReportProgress, 1.0, 0);
+    m_userInterface->performUIAction(KShowWaitingMessage, 0, 0);
+}
+
+bool MoveMePhotoEditorTool::renderObjectIntoImageSplit(int x, int y, int w, int h, ImageSplit* target)
+{
+    AnimatedMoveObjectLayer* layer = object();
+    return layer && MoveObjectStamp(*layer, *m_editor).intoPicture(x, y, w, h, target);
+}
