@@ -9,6 +9,8 @@
 // BRELVO_MONKEY_STEPS the number of steps of each run. A failure names the
 // seed and the step, and the same seed replays the same events;
 // BRELVO_MONKEY_VERBOSE lists the steps as they are taken.
+// BRELVO_MONKEY_DEVICE=phone plays the phone instead of the tablet, and
+// BRELVO_MONKEY_SCALE=2 a screen of twice the pixels.
 
 #include "app/image_opening.h"
 #include "app/main_view_controller.h"
@@ -62,6 +64,8 @@ constexpr char kKillStepVariable[] = "BRELVO_MONKEY_KILL_STEP";
 constexpr char kPhotosVariable[] = "BRELVO_MONKEY_PHOTOS";
 /// When set, every step is written to standard error as it is taken.
 constexpr char kVerboseVariable[] = "BRELVO_MONKEY_VERBOSE";
+constexpr char kDeviceVariable[] = "BRELVO_MONKEY_DEVICE";
+constexpr char kScaleVariable[] = "BRELVO_MONKEY_SCALE";
 constexpr int kDefaultSteps = 250;
 constexpr unsigned kDefaultSeed = 1;
 /// A step that takes longer than this has hung. The thread sanitizer slows
@@ -89,6 +93,19 @@ int stepsFromEnvironment()
     if (const char* steps = std::getenv(kStepsVariable))
         return std::max(1, std::atoi(steps));
     return kDefaultSteps;
+}
+
+platform::DeviceProfile deviceFromEnvironment()
+{
+    const char* device = std::getenv(kDeviceVariable);
+    return device && std::string(device) == "phone" ? platform::DeviceProfile::KPhone
+                                                    : platform::DeviceProfile::KTablet;
+}
+
+double scaleFromEnvironment()
+{
+    const char* scale = std::getenv(kScaleVariable);
+    return scale && std::atof(scale) >= 2 ? 2.0 : 1.0;
 }
 
 /// Every file below `folder` with its bytes.
@@ -171,7 +188,8 @@ class Monkey {
 public:
     Monkey(platform::Harness& harness, app::MainViewController& controller, std::vector<fs::path> photos,
            unsigned seed)
-        : m_harness(harness), m_controller(controller), m_photos(std::move(photos)), m_random(seed)
+        : m_harness(harness), m_controller(controller), m_photos(std::move(photos)), m_random(seed),
+          m_device(deviceFromEnvironment())
     {
         platform::setFileChooser([this](const platform::FileRequest&) -> std::optional<fs::path> {
             if (chance(0.2))
@@ -236,7 +254,14 @@ public:
             m_controller.toolSwitching().onToolButton(type);
             what = "tool button " + std::to_string(static_cast<int>(type));
         } else if (kind < 80) {
-            const ui::Size to{std::round(uniform(1024, 1700)), std::round(uniform(720, 1100))};
+            // A tablet window keeps its smallest size; a phone one turns
+            // between portrait and landscape too.
+            ui::Size to{std::round(uniform(1024, 1700)), std::round(uniform(720, 1100))};
+            if (m_device == platform::DeviceProfile::KPhone) {
+                to = {std::round(uniform(320, 480)), std::round(uniform(568, 940))};
+                if (chance(0.5))
+                    std::swap(to.width, to.height);
+            }
             m_harness.window().resize(to);
             what = "resize to " + std::to_string(static_cast<int>(to.width)) + "x" +
                    std::to_string(static_cast<int>(to.height));
@@ -312,6 +337,7 @@ private:
     app::MainViewController& m_controller;
     std::vector<fs::path> m_photos;
     std::mt19937 m_random;
+    platform::DeviceProfile m_device;
 };
 
 /// Runs `steps` random steps, checking after each that no GL error was
@@ -350,9 +376,10 @@ struct Running {
     bool start(const std::optional<fs::path>& photo)
     {
         platform::LaunchOptions options;
+        options.device = deviceFromEnvironment();
         if (photo)
             options.file = photo->string();
-        if (!delegate.didFinishLaunching(options, 1.0))
+        if (!delegate.didFinishLaunching(options, scaleFromEnvironment()))
             return false;
         controller = app::MainViewController::controller();
         harness.advance(1.0);
@@ -383,7 +410,9 @@ protected:
         m_steps = stepsFromEnvironment();
         m_photos = makePhotos(*samples, m_files.path());
         m_before = contentsOf(m_files.path());
-        std::printf("monkey seed %u, %d steps (replay with %s=%u)\n", m_seed, m_steps, kSeedVariable, m_seed);
+        std::printf("monkey seed %u, %d steps, %s at %gx (replay with %s=%u)\n", m_seed, m_steps,
+                    deviceFromEnvironment() == platform::DeviceProfile::KPhone ? "phone" : "tablet",
+                    scaleFromEnvironment(), kSeedVariable, m_seed);
     }
 
     /// The photos the user handed over are as they were.
