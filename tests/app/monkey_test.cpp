@@ -1,9 +1,9 @@
 // A seeded monkey: the whole application, on a fresh profile, driven with
 // random taps, drags, wheel turns, keys, tool switches, resizes, undo and
 // redo, saves and photos opened through the file chooser (broken ones
-// among them). A second run is killed at a random step and the next one
-// continues its session. Nothing may crash, hang, raise a GL error or change
-// a photo the user opened.
+// among them) or from the albums. A second run is killed at a random step
+// and the next one continues its session. Nothing may crash, hang, raise a
+// GL error or change a photo the user opened or browsed.
 //
 // BRELVO_MONKEY_SEED picks the seed ("random" for one from the clock), and
 // BRELVO_MONKEY_STEPS the number of steps of each run. A failure names the
@@ -138,6 +138,19 @@ std::vector<fs::path> makePhotos(const fs::path& samples, const fs::path& folder
     return photos;
 }
 
+/// A photo library for the albums to show: photos in the pictures folder,
+/// a broken one among them, and an album of its own.
+void makeLibrary(const fs::path& samples, const fs::path& pictures)
+{
+    fs::create_directories(pictures / "Trip");
+    for (const auto& [name, to] : {std::pair{"photos/river_boats.jpg", "river_boats.jpg"},
+                                   std::pair{"png/basi2c08.png", "basi2c08.png"},
+                                   std::pair{"orientation/Landscape_6.jpg", "Trip/Landscape_6.jpg"},
+                                   std::pair{"photos/meadow_dandelions.jpg", "Trip/meadow_dandelions.jpg"}})
+        fs::copy_file(samples / name, pictures / to, fs::copy_options::overwrite_existing);
+    std::ofstream(pictures / "Trip/notes.jpg") << "not a picture\n";
+}
+
 /// Whether a logged line reports a GL error or a failure GL gave: the GL
 /// checks', the pending-error reports' and the refused uploads' and
 /// framebuffers' wording.
@@ -245,9 +258,10 @@ public:
         } else if (kind < 68) {
             what = pressKey();
         } else if (kind < 76 && m_controller.presentedViewController()) {
-            // The tool buttons lie under a screen presented over the editor.
-            m_harness.advance(uniform(0.02f, 0.5f));
-            what = "a moment (the tools are covered)";
+            // The tool buttons lie under a screen presented over the editor,
+            // whose close button is a small target: Escape leaves it.
+            m_harness.key(ui::Key::KEscape);
+            what = "key Escape (the tools are covered)";
         } else if (kind < 76) {
             const auto type = static_cast<PhotoEditorMenuType>(
                 static_cast<int>(PhotoEditorMenuType::KRetouch) + pick(kLastMenuType - 2));
@@ -353,9 +367,10 @@ void runMonkey(platform::Harness& harness, app::MainViewController& controller, 
         const auto started = std::chrono::steady_clock::now();
         const std::string what = monkey.step();
         if (std::getenv(kVerboseVariable))
-            std::fprintf(stderr, "monkey step %d: %s (menu %d, busy %d)\n", i, what.c_str(),
+            std::fprintf(stderr, "monkey step %d: %s (menu %d, busy %d%s)\n", i, what.c_str(),
                          static_cast<int>(controller.editor()->getActiveMenu()),
-                         controller.backgroundTasks().busyCount());
+                         controller.backgroundTasks().busyCount(),
+                         controller.presentedViewController() ? ", a screen over the editor" : "");
         ASSERT_LT(std::chrono::steady_clock::now() - started, kStepLimit)
             << "step " << i << " (" << what << ") of seed " << seed << " hung";
         const GLenum error = Monkey::glError();
@@ -410,13 +425,30 @@ protected:
         m_steps = stepsFromEnvironment();
         m_photos = makePhotos(*samples, m_files.path());
         m_before = contentsOf(m_files.path());
+        // Every other seed finds photos in the pictures folder; the rest
+        // start without one.
+        if (m_seed % 2 == 0) {
+            makeLibrary(*samples, platform::picturesFolder());
+            m_libraryBefore = contentsOf(platform::picturesFolder());
+        }
         std::printf("monkey seed %u, %d steps, %s at %gx (replay with %s=%u)\n", m_seed, m_steps,
                     deviceFromEnvironment() == platform::DeviceProfile::KPhone ? "phone" : "tablet",
                     scaleFromEnvironment(), kSeedVariable, m_seed);
     }
 
-    /// The photos the user handed over are as they were.
-    void expectPhotosUntouched() { EXPECT_TRUE(contentsOf(m_files.path()) == m_before) << "seed " << m_seed; }
+    /// The photos the user handed over are as they were, and so is every
+    /// photo the library held (saving adds new ones beside them).
+    void expectPhotosUntouched()
+    {
+        EXPECT_TRUE(contentsOf(m_files.path()) == m_before) << "seed " << m_seed;
+        if (m_libraryBefore.empty())
+            return;
+        const auto library = contentsOf(platform::picturesFolder());
+        for (const auto& [path, bytes] : m_libraryBefore) {
+            const auto now = library.find(path);
+            EXPECT_TRUE(now != library.end() && now->second == bytes) << path << " changed, seed " << m_seed;
+        }
+    }
 
     testing_support::TemporaryHome m_home{testing_support::HomeProfile::KFresh};
     testing_support::TemporaryFolder m_files;
@@ -424,6 +456,7 @@ protected:
     int m_steps = 0;
     std::vector<fs::path> m_photos;
     std::map<fs::path, std::vector<std::uint8_t>> m_before;
+    std::map<fs::path, std::vector<std::uint8_t>> m_libraryBefore;
 };
 
 }  // namespace
