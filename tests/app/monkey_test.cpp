@@ -1,14 +1,16 @@
 // A seeded monkey: the whole application, on a fresh profile, driven with
 // random taps, drags, wheel turns, keys, tool switches, resizes, undo and
 // redo, saves and photos opened through the file chooser (broken ones
-// among them). A second run is killed at a random step and the next one
-// continues its session. Nothing may crash, hang, raise a GL error or change
-// a photo the user opened.
+// among them) or from the albums. A second run is killed at a random step
+// and the next one continues its session. Nothing may crash, hang, raise a
+// GL error or change a photo the user opened or browsed.
 //
 // BRELVO_MONKEY_SEED picks the seed ("random" for one from the clock), and
 // BRELVO_MONKEY_STEPS the number of steps of each run. A failure names the
 // seed and the step, and the same seed replays the same events;
 // BRELVO_MONKEY_VERBOSE lists the steps as they are taken.
+// BRELVO_MONKEY_DEVICE=phone plays the phone instead of the tablet, and
+// BRELVO_MONKEY_SCALE=2 a screen of twice the pixels.
 
 #include "app/image_opening.h"
 #include "app/main_view_controller.h"
@@ -62,6 +64,8 @@ constexpr char kKillStepVariable[] = "BRELVO_MONKEY_KILL_STEP";
 constexpr char kPhotosVariable[] = "BRELVO_MONKEY_PHOTOS";
 /// When set, every step is written to standard error as it is taken.
 constexpr char kVerboseVariable[] = "BRELVO_MONKEY_VERBOSE";
+constexpr char kDeviceVariable[] = "BRELVO_MONKEY_DEVICE";
+constexpr char kScaleVariable[] = "BRELVO_MONKEY_SCALE";
 constexpr int kDefaultSteps = 250;
 constexpr unsigned kDefaultSeed = 1;
 /// A step that takes longer than this has hung. The thread sanitizer slows
@@ -89,6 +93,19 @@ int stepsFromEnvironment()
     if (const char* steps = std::getenv(kStepsVariable))
         return std::max(1, std::atoi(steps));
     return kDefaultSteps;
+}
+
+platform::DeviceProfile deviceFromEnvironment()
+{
+    const char* device = std::getenv(kDeviceVariable);
+    return device && std::string(device) == "phone" ? platform::DeviceProfile::KPhone
+                                                    : platform::DeviceProfile::KTablet;
+}
+
+double scaleFromEnvironment()
+{
+    const char* scale = std::getenv(kScaleVariable);
+    return scale && std::atof(scale) >= 2 ? 2.0 : 1.0;
 }
 
 /// Every file below `folder` with its bytes.
@@ -119,6 +136,19 @@ std::vector<fs::path> makePhotos(const fs::path& samples, const fs::path& folder
     std::ofstream(folder / "notes.jpg") << "not a picture\n";
     photos.push_back(folder / "notes.jpg");
     return photos;
+}
+
+/// A photo library for the albums to show: photos in the pictures folder,
+/// a broken one among them, and an album of its own.
+void makeLibrary(const fs::path& samples, const fs::path& pictures)
+{
+    fs::create_directories(pictures / "Trip");
+    for (const auto& [name, to] : {std::pair{"photos/river_boats.jpg", "river_boats.jpg"},
+                                   std::pair{"png/basi2c08.png", "basi2c08.png"},
+                                   std::pair{"orientation/Landscape_6.jpg", "Trip/Landscape_6.jpg"},
+                                   std::pair{"photos/meadow_dandelions.jpg", "Trip/meadow_dandelions.jpg"}})
+        fs::copy_file(samples / name, pictures / to, fs::copy_options::overwrite_existing);
+    std::ofstream(pictures / "Trip/notes.jpg") << "not a picture\n";
 }
 
 /// Whether a logged line reports a GL error or a failure GL gave: the GL
@@ -171,7 +201,8 @@ class Monkey {
 public:
     Monkey(platform::Harness& harness, app::MainViewController& controller, std::vector<fs::path> photos,
            unsigned seed)
-        : m_harness(harness), m_controller(controller), m_photos(std::move(photos)), m_random(seed)
+        : m_harness(harness), m_controller(controller), m_photos(std::move(photos)), m_random(seed),
+          m_device(deviceFromEnvironment())
     {
         platform::setFileChooser([this](const platform::FileRequest&) -> std::optional<fs::path> {
             if (chance(0.2))
@@ -227,16 +258,24 @@ public:
         } else if (kind < 68) {
             what = pressKey();
         } else if (kind < 76 && m_controller.presentedViewController()) {
-            // The tool buttons lie under a screen presented over the editor.
-            m_harness.advance(uniform(0.02f, 0.5f));
-            what = "a moment (the tools are covered)";
+            // The tool buttons lie under a screen presented over the editor,
+            // whose close button is a small target: Escape leaves it.
+            m_harness.key(ui::Key::KEscape);
+            what = "key Escape (the tools are covered)";
         } else if (kind < 76) {
             const auto type = static_cast<PhotoEditorMenuType>(
                 static_cast<int>(PhotoEditorMenuType::KRetouch) + pick(kLastMenuType - 2));
             m_controller.toolSwitching().onToolButton(type);
             what = "tool button " + std::to_string(static_cast<int>(type));
         } else if (kind < 80) {
-            const ui::Size to{std::round(uniform(1024, 1700)), std::round(uniform(720, 1100))};
+            // A tablet window keeps its smallest size; a phone one turns
+            // between portrait and landscape too.
+            ui::Size to{std::round(uniform(1024, 1700)), std::round(uniform(720, 1100))};
+            if (m_device == platform::DeviceProfile::KPhone) {
+                to = {std::round(uniform(320, 480)), std::round(uniform(568, 940))};
+                if (chance(0.5))
+                    std::swap(to.width, to.height);
+            }
             m_harness.window().resize(to);
             what = "resize to " + std::to_string(static_cast<int>(to.width)) + "x" +
                    std::to_string(static_cast<int>(to.height));
@@ -312,6 +351,7 @@ private:
     app::MainViewController& m_controller;
     std::vector<fs::path> m_photos;
     std::mt19937 m_random;
+    platform::DeviceProfile m_device;
 };
 
 /// Runs `steps` random steps, checking after each that no GL error was
@@ -327,9 +367,10 @@ void runMonkey(platform::Harness& harness, app::MainViewController& controller, 
         const auto started = std::chrono::steady_clock::now();
         const std::string what = monkey.step();
         if (std::getenv(kVerboseVariable))
-            std::fprintf(stderr, "monkey step %d: %s (menu %d, busy %d)\n", i, what.c_str(),
+            std::fprintf(stderr, "monkey step %d: %s (menu %d, busy %d%s)\n", i, what.c_str(),
                          static_cast<int>(controller.editor()->getActiveMenu()),
-                         controller.backgroundTasks().busyCount());
+                         controller.backgroundTasks().busyCount(),
+                         controller.presentedViewController() ? ", a screen over the editor" : "");
         ASSERT_LT(std::chrono::steady_clock::now() - started, kStepLimit)
             << "step " << i << " (" << what << ") of seed " << seed << " hung";
         const GLenum error = Monkey::glError();
@@ -350,9 +391,10 @@ struct Running {
     bool start(const std::optional<fs::path>& photo)
     {
         platform::LaunchOptions options;
+        options.device = deviceFromEnvironment();
         if (photo)
             options.file = photo->string();
-        if (!delegate.didFinishLaunching(options, 1.0))
+        if (!delegate.didFinishLaunching(options, scaleFromEnvironment()))
             return false;
         controller = app::MainViewController::controller();
         harness.advance(1.0);
@@ -383,11 +425,30 @@ protected:
         m_steps = stepsFromEnvironment();
         m_photos = makePhotos(*samples, m_files.path());
         m_before = contentsOf(m_files.path());
-        std::printf("monkey seed %u, %d steps (replay with %s=%u)\n", m_seed, m_steps, kSeedVariable, m_seed);
+        // Every other seed finds photos in the pictures folder; the rest
+        // start without one.
+        if (m_seed % 2 == 0) {
+            makeLibrary(*samples, platform::picturesFolder());
+            m_libraryBefore = contentsOf(platform::picturesFolder());
+        }
+        std::printf("monkey seed %u, %d steps, %s at %gx (replay with %s=%u)\n", m_seed, m_steps,
+                    deviceFromEnvironment() == platform::DeviceProfile::KPhone ? "phone" : "tablet",
+                    scaleFromEnvironment(), kSeedVariable, m_seed);
     }
 
-    /// The photos the user handed over are as they were.
-    void expectPhotosUntouched() { EXPECT_TRUE(contentsOf(m_files.path()) == m_before) << "seed " << m_seed; }
+    /// The photos the user handed over are as they were, and so is every
+    /// photo the library held (saving adds new ones beside them).
+    void expectPhotosUntouched()
+    {
+        EXPECT_TRUE(contentsOf(m_files.path()) == m_before) << "seed " << m_seed;
+        if (m_libraryBefore.empty())
+            return;
+        const auto library = contentsOf(platform::picturesFolder());
+        for (const auto& [path, bytes] : m_libraryBefore) {
+            const auto now = library.find(path);
+            EXPECT_TRUE(now != library.end() && now->second == bytes) << path << " changed, seed " << m_seed;
+        }
+    }
 
     testing_support::TemporaryHome m_home{testing_support::HomeProfile::KFresh};
     testing_support::TemporaryFolder m_files;
@@ -395,6 +456,7 @@ protected:
     int m_steps = 0;
     std::vector<fs::path> m_photos;
     std::map<fs::path, std::vector<std::uint8_t>> m_before;
+    std::map<fs::path, std::vector<std::uint8_t>> m_libraryBefore;
 };
 
 }  // namespace
