@@ -1,6 +1,7 @@
 #include "menus/magic_crop_photo_editor_gl_menu.h"
 #include "opengl/glmenucontrols/photo_editor_toolkit_editor.h"
 #include "opengl/glutils/gl_lock.h"
+#include "opengl/photoeditor/bound_worker_action.h"
 #include "opengl/photoeditor/editor/editor_fixture.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
@@ -41,10 +42,18 @@ public:
         case KGetProgramSetting:
             return a == 6 ? (uncropping ? 1 : 0) : 1;
         case KStartMagicCropThreads:
-            start([this] {
-                editor->performAction(KMagicCropPrepare, 0, 0);
+            // Bound where they are asked for, as the shell binds them: the
+            // fill workers belong to the tool that prepared.
+            start([this, prepare = editor->bindWorkerAction(KMagicCropPrepare)]() mutable {
+                if (!prepare)
+                    return;
+                prepare->run(0, 0);
                 for (int worker = 0; worker < 2; ++worker)
-                    start([this, worker] { editor->performAction(KMagicCropRunSteps, worker, 2); });
+                    start([worker, fill = prepare->bindNext(KMagicCropRunSteps)]() mutable {
+                        fill->run(worker, 2);
+                        fill.reset();
+                    });
+                prepare.reset();
             });
             return kActionNotTaken;
         default:
@@ -53,7 +62,7 @@ public:
     }
     void createBackgroundThread(PhotoEditorActionId task, double a, double b) override
     {
-        start([this, task, a, b] { editor->performAction(task, a, b); });
+        start(boundWork(*editor, task, a, b));
     }
     void joinAll()
     {
