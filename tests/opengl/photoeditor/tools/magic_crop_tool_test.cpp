@@ -13,7 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <future>
 #include <tuple>
 #include <cstdint>
 #include <mutex>
@@ -174,6 +177,28 @@ INSTANTIATE_TEST_SUITE_P(Budgets, MagicCropMargin,
                                            MarginCase{3000, 2000, (3000 + 200.0) * (2000 + 200.0), true, 100},
                                            MarginCase{3000, 2000, 3200.0 * 2199, true, 0},
                                            MarginCase{3000, 2000, 36.0 * 1048576, false, 0}));
+
+// A window's close stops the tools' work while nothing drains the tool's
+// upload queue, which the fill's write-back waits on.
+TEST_F(MagicCrop, StoppingTheWorkInMidFillCancelsTheFillAndWaitsForNobody)
+{
+    m_cropHost->uncropping = true;
+    open(3000, 2000);
+    {
+        const GLLock::Scope gl;
+        ASSERT_FALSE(m_tool->isMagicCropDone()) << "the fill runs";
+    }
+    auto stopping = std::async(std::launch::async, [this] { m_editor->stopBackgroundWork(); });
+    if (stopping.wait_for(std::chrono::minutes(3)) != std::future_status::ready) {
+        // The stop waits for a worker that waits for the stop: no way out.
+        std::fprintf(stderr, "stopping the work in mid-fill hung\n");
+        std::_Exit(EXIT_FAILURE);
+    }
+    m_cropHost->joinAll();
+    const GLLock::Scope gl;
+    EXPECT_FALSE(m_tool->isFillBusy());
+    EXPECT_FALSE(m_tool->isMagicCropDone()) << "the fill was cancelled, not finished";
+}
 
 /// Drags a finger from one document point to another, a frame at a time.
 void MagicCrop_drag(PhotoEditorImpl* editor, float x0, float y0, float x1, float y1)
