@@ -13,6 +13,7 @@
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
+#include "opengl/photoeditor/photo_editor_layer_array.h"
 #include "opengl/photoeditor/session/session_manager.h"
 #include "platform/localization.h"
 #include "platform/ui/alert_view.h"
@@ -54,6 +55,13 @@ constexpr double kApplyDelay = 0.01;
 /// The processing message gets a frame before the worker starts.
 constexpr double kProcessingDelay = 0.01;
 
+/// The timed usage event of the window's orientation ("iPad_Orientation" on
+/// the tablet profile): it runs while the window keeps its orientation, and
+/// a resize that turns the window ends it and starts it again.
+std::string orientationEvent() { return settings::usageEventNameForDevice("%s_Orientation", SysInfo::sharedInfo()); }
+
+std::string orientationName(ui::Size size) { return size.height > size.width ? "Portrait" : "Landscape"; }
+
 }  // namespace
 
 MainViewController::MainViewController()
@@ -86,6 +94,14 @@ MainViewController::MainViewController()
                 if (PhotoEditor* e = editor())
                     e->performAction(KApplyChanges, 1, 1);
             });
+        },
+        .layersToMerge = [this] {
+            // Move Me holds its lifted object in a layer over the photo's.
+            if (!m_tools || activeMenu() != PhotoEditorMenuType::KMoveMe)
+                return false;
+            const GLLock::Scope gl;
+            const PhotoEditorLayerArray* layers = PhotoEditorImpl::sharedInstance()->getLayerArray();
+            return layers && layers->getCount() > 1;
         },
     });
     m_tools = std::make_unique<ToolSwitching>(ToolSwitching::Hooks{
@@ -236,6 +252,8 @@ void MainViewController::viewDidLoad()
     settings.setSelectedFrame(0);
     settings.setSelectedTexture(0);
     UsageStatsManager::setIsUsageStatsEnabled(settings.sendUsageStats());
+    m_orientation = orientationName(view().bounds().size());
+    UsageStatsManager::startTimedEvent(orientationEvent(), {{"orientation", m_orientation}});
 
     g_controller = this;
     m_restartAnimationAfterRestoring = true;
@@ -329,6 +347,9 @@ void MainViewController::initFirstScreenControls()
     roads.camera = [this] { m_opening->LoadImageFromCamera(); };
     roads.cameraAvailable = [] { return platform::Camera::isAvailable(); };
     roads.about = [this] { m_about->onHelpBtnPressed(); };
+    roads.rate = [this] { m_sharing->rateBtnPressed(); };
+    roads.facebook = [this] { m_sharing->likeOnFacebookBtnPressed(); };
+    roads.twitter = [this] { m_sharing->likeOnTwitterBtnPressed(); };
     roads.tutorials = [this] { loadVideoTutorialsView(); };
     m_continuation = std::make_unique<SessionContinuation>(*this);
     roads.continueEditing = [this] { m_continuation->onContinueButtonPressed(); };
@@ -369,6 +390,11 @@ void MainViewController::viewDidAppear(bool)
 void MainViewController::viewWillTransitionToSize(ui::Size size)
 {
     SysInfo::sharedInfo().setScreenSize({size.width, size.height});
+    if (const std::string orientation = orientationName(size); orientation != m_orientation) {
+        UsageStatsManager::endTimedEvent(orientationEvent(), {{"orientation", m_orientation}});
+        m_orientation = orientation;
+        UsageStatsManager::startTimedEvent(orientationEvent(), {{"orientation", m_orientation}});
+    }
     if (m_helpPages)
         m_helpPages->rotateTo(size);
     if (m_blockAutoRotate) {
@@ -585,6 +611,10 @@ void MainViewController::prepareToClose()
 {
     if (m_retouchView)
         m_retouchView->cancelAllTouches();
+    // An open question goes unanswered, while what its answer would have used
+    // (a photo waiting for its size, the host it reports to) is still here.
+    while (ui::AlertView* alert = ui::AlertView::topmost())
+        alert->closeUnanswered();
     if (m_saving)
         m_saving->finishRunningSave();
     if (m_sharing)

@@ -192,6 +192,8 @@ private:
     bool m_wasImageSaved = true;
     bool m_shouldHideToolMenu = false;
     std::optional<ui::Size> m_pendingRotation;
+    /// The window's orientation as its timed usage event last started it.
+    std::string m_orientation;
     platform::DelayedCalls m_delayed;
 };
 

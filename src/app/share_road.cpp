@@ -37,6 +37,7 @@ constexpr const char* kShareExtension = ".jpg";
 // of its own.
 constexpr const char* kFacebookSharePage = "FacebookShareAddress";
 constexpr const char* kTwitterSharePage = "TwitterShareAddress";
+constexpr const char* kStorePage = "StorePageAddress";
 
 std::string localized(const char* key) { return platform::Localization::shared().localizedString(key); }
 
@@ -333,6 +334,16 @@ void ShareRoad::recommendOn(SocialNetworkType network)
     openComposePage(network, {localized("The text is on the clipboard. Sharing here is not set up."),
                               localized("The text is on the clipboard, but the browser could not be opened."),
                               localized("The text is on the clipboard: paste it into the page that opened.")});
+}
+
+void ShareRoad::rateBtnPressed()
+{
+    UsageStatsManager::logEvent("Rate_Brelvo");
+    const std::string page = Settings::sharedSettings().sharingSetting(kStorePage);
+    if (page.empty())
+        notify(localized("Rate Brelvo"), localized("Rating is not set up."));
+    else if (!platform::openExternal(page))
+        notify(localized("Rate Brelvo"), localized("The browser could not be opened."));
 }
 
 void ShareRoad::toClipboard() { platform::setClipboardImage(ui::Image::fromEncoded(m_picture)); }

@@ -49,6 +49,10 @@ public:
     void tellAFriendBtnPressed();
     void likeOnFacebookBtnPressed() { recommendOn(share::SocialNetworkType::KFacebook); }
     void likeOnTwitterBtnPressed() { recommendOn(share::SocialNetworkType::KTwitter); }
+    /// The welcome screen's Rate button: the program's page in a store, from
+    /// the setting "StorePageAddress", opened in the browser; without the
+    /// setting the user is told that rating is not set up.
+    void rateBtnPressed();
 
     /// Applying finished: true when a share waited for it and now runs.
     bool resumeAfterApplyingChanges();

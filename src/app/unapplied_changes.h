@@ -3,6 +3,7 @@
 #include "opengl/photoeditor/photo_editor_menu_type.h"
 
 #include <functional>
+#include <optional>
 
 class PhotoEditor;
 
@@ -18,7 +19,12 @@ namespace app {
 /// main thread with the GL lock given up: No lets the switch go on with the
 /// changes dropped, a touch beside the question keeps the tool, and Yes
 /// refuses the switch for now, applies the changes and has the switch made
-/// once applying has finished. Main thread.
+/// once applying has finished.
+///
+/// While Move Me holds a lifted object the question is "Would you like to
+/// merge the layers?" with Merge (as Yes), Discard (as No) and Cancel;
+/// Cancel, like a touch beside the choices, keeps the tool and its layers.
+/// Main thread.
 class UnappliedChanges {
 public:
     struct Hooks {
@@ -27,6 +33,8 @@ public:
         std::function<ui::View*()> host;
         /// Yes: apply the changes, then switch to `menu`.
         std::function<void(PhotoEditorMenuType menu)> applyThenSwitch;
+        /// Whether the changes are a lifted object over the photo.
+        std::function<bool()> layersToMerge;
     };
     explicit UnappliedChanges(Hooks hooks) : m_hooks(std::move(hooks)) {}
 
@@ -38,6 +46,11 @@ public:
     bool isAsking() const { return m_asking; }
 
 private:
+    /// The answer to the apply question: true switch, false stay, nullopt
+    /// apply first.
+    std::optional<bool> askToApply(ui::View& host);
+    std::optional<bool> askToMerge(ui::View& host);
+
     Hooks m_hooks;
     bool m_autoSwitch = false;
     bool m_asking = false;

@@ -12,7 +12,9 @@
 #include "opengl/photoeditor/tools/photo_editor_tool_gl_menu_interface.h"
 #include "resources/resource_manager.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <iterator>
 #include <cmath>
 
 namespace {
@@ -41,6 +43,14 @@ constexpr double kCompactCategoriesItemRadius = 2.75;
 constexpr double kRegularCategoriesItemRadius = 3.75;
 constexpr float kSeparatorScale = 0.86f;
 constexpr float kCategoriesTurn = 45.0f;
+/// Within this time of a panel's opening, a closing does not bring the
+/// picture back, and the arc's closing does not hide it again.
+constexpr double kPreviewWindow = 0.1;
+/// The panels' menu kinds that hide the picture on a small landscape screen.
+constexpr int kPanelKinds[] = {4, 5, 6, 7, 14};
+/// The partial-apply tab's icon for the entire image.
+constexpr int kTabEntireImageResource = 3772;
+constexpr int kTabEntireImageHighlightedResource = 3773;
 /// The first saturation of a colour that was off.
 constexpr double kFirstSaturation = 0.25;
 
@@ -67,6 +77,12 @@ constexpr const char* kSaturationKey = "7";
 
 
 GLSliderButton* asSlider(GLSimpleElement* element) { return dynamic_cast<GLSliderButton*>(element); }
+
+bool isLandscapeViewport()
+{
+    GLToolkitEditor* editor = toolkitEditor();
+    return editor && editor->viewportWidth() > editor->viewportHeight();
+}
 
 }  // namespace
 
@@ -498,6 +514,53 @@ void TexturesPhotoEditorGLMenu::toggleTexturesPanel(GLSimpleElement* control)
         m_texturesPanel->open();
     if (button)
         button->setState(1);
+    if (isCompactScreen() && isLandscapeViewport() && m_categoryButton)
+        hidePreview();
+}
+
+void TexturesPhotoEditorGLMenu::hidePreview()
+{
+    if (GLCategoryMenu* categories = getCategories())
+        categories->hidePreview(true);
+    m_previewHidden = true;
+}
+
+void TexturesPhotoEditorGLMenu::showPreview(bool animated)
+{
+    if (GLCategoryMenu* categories = getCategories())
+        categories->showPreview(animated);
+    m_previewHidden = false;
+}
+
+void TexturesPhotoEditorGLMenu::updatePreviewForRotation(bool portrait)
+{
+    if (!isCompactScreen())
+        return;
+    const GLAditionalPanel* active = getPanelGroup().activePanel();
+    if (portrait && active && active != m_colorPanel && active->isOpened()) {
+        if (!m_previewHidden)
+            hidePreview();
+    } else if (m_previewHidden) {
+        showPreview(true);
+    }
+}
+
+void TexturesPhotoEditorGLMenu::onMenuShown(int kind, bool opened)
+{
+    if (!isCompactScreen() || !isLandscapeViewport())
+        return;
+    const double now = toolkitCanvasTime();
+    if (std::find(std::begin(kPanelKinds), std::end(kPanelKinds), kind) != std::end(kPanelKinds)) {
+        if (opened) {
+            m_lastOpenTime = now;
+            hidePreview();
+        } else if (now - m_lastOpenTime > kPreviewWindow) {
+            m_lastPreviewTime = now;
+            showPreview(true);
+        }
+    } else if (kind == static_cast<int>(kCategoriesId) && opened && now - m_lastPreviewTime < kPreviewWindow) {
+        hidePreview();
+    }
 }
 
 void TexturesPhotoEditorGLMenu::onControlClicked(GLSimpleElement* element)
@@ -648,13 +711,21 @@ void TexturesPhotoEditorGLMenu::PreferencesListener::onMenuEvent(GLMenu* menu, G
                 textures && textures->getState() == 1 && m_menu->m_texturesPanel)
                 m_menu->m_texturesPanel->open();
         break;
-    case GLMenuEvent::KOpened:
+    case GLMenuEvent::KOpened: {
         if (GLCategoryMenu* categories = m_menu->getCategories())
             categories->close();
         m_menu->getPanelGroup().openActivePanel();
+        // The list's button says whether the list is open, which may have
+        // changed while the ring was closed.
+        if (auto* textures = dynamic_cast<GLCheckButton*>(m_menu->control(kTexturesControl))) {
+            const bool open = m_menu->m_texturesPanel && m_menu->m_texturesPanel->isOpened();
+            textures->setSelected(open);
+            textures->setState(open ? 1 : 0);
+        }
         if (m_menu->getSelectedItemIndex() >= 0)
             toolkitHostAction(A::KShowFilterInfo, m_menu->getSelectedItemIndex(), 0);
         break;
+    }
     case GLMenuEvent::KClosed:
         toolkitHostAction(A::KSetActiveTool, 16, 0);
         m_menu->getPanelGroup().closeActivePanel();
@@ -706,6 +777,22 @@ double TexturesPhotoEditorGLMenu::performAction(int actionId, double a, double b
         setSelectedItemIndex(-1);
         if (const auto* list = items(); list && !list->empty())
             selectItemByName(list->front().name, true);
+        if (GLTabbedRadialSubMenu* preferences = getPreferences())
+            if (GLMenuTab* modes = preferences->getTab(kModesTab))
+                modes->setIcons(kTabEntireImageResource, kTabEntireImageHighlightedResource);
+        break;
+    case A::KSetRotationInProgress:
+        if (a != 0)
+            if (GLToolkitEditor* editor = toolkitEditor())
+                updatePreviewForRotation(editor->viewportHeight() >= editor->viewportWidth());
+        break;
+    case A::KShowHideHistory:
+        onMenuShown(static_cast<int>(a), b != 0);
+        break;
+    case A::KGLMenuVisibilityChanged:
+        if (isCompactScreen() && static_cast<int>(a) == static_cast<int>(kCategoriesId) && b != 0
+            && isLandscapeViewport() && m_categoryButton)
+            showPreview(false);
         break;
     case A::KSelectTexture:
         if (getSelectedItemIndex() >= 0) {

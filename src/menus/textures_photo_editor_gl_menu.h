@@ -118,6 +118,15 @@ private:
     /// The tool shows the item's current values and commits them.
     void showAndCommit();
     void onControlClicked(GLSimpleElement* element);
+    /// The category arc's picture of the chosen texture, hidden while a
+    /// panel needs the room on a small landscape screen.
+    void hidePreview();
+    void showPreview(bool animated);
+    /// At the start of a turn of the window: hides the picture when a panel
+    /// is open over a portrait screen about to turn, else shows it again.
+    void updatePreviewForRotation(bool portrait);
+    /// The shell's report that menu `kind` opened (`opened`) or closed.
+    void onMenuShown(int kind, bool opened);
 
     CategoryListener m_categoryListener{this};
     ControlsListener m_controlsListener{this};
@@ -131,4 +140,7 @@ private:
     GLTexturesPanel* m_texturesPanel = nullptr;
     GLSliderButton* m_saturationSlider = nullptr;
     bool m_updating = false;
+    bool m_previewHidden = false;
+    double m_lastOpenTime = 0;
+    double m_lastPreviewTime = 0;
 };

@@ -112,7 +112,7 @@ void rawdec_kodak_radc_load_raw(rawdec_context& ctx)
             mul[c] = static_cast<int>(rawdec_get_bits(ctx, 6));
         for (int c = 0; c < 3; ++c) {
             if (!mul[c] || !last[c])
-                throw raw::DecodeError(ctx.input_name + ": Corrupt data near 0x" + std::to_string(ctx.stream.tell()));
+                rawdec_fatal_corrupt_data(ctx);
             int val = ((0x1000000 / last[c] + 0x7FF) >> 12) * mul[c];
             const int s = val > 65564 ? 10 : 12;
             const int x = ~(-1 << (s - 1));

@@ -61,6 +61,13 @@ void rawdec_report_read_error(rawdec_context& ctx)
         ctx.data_truncated = true;
 }
 
+void rawdec_fatal_corrupt_data(const rawdec_context& ctx)
+{
+    char offset[24];
+    std::snprintf(offset, sizeof offset, "%llx", static_cast<unsigned long long>(ctx.stream.tell()));
+    throw raw::DecodeError(std::string(nameOf(ctx)) + ": Corrupt data near 0x" + offset);
+}
+
 void rawdec_fatal_memory(const rawdec_context& ctx, const char* operation)
 {
     char text[256];

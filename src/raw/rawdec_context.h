@@ -176,6 +176,9 @@ void rawdec_context_free(rawdec_context& ctx);
 /// Reports the first read error of a context ("Unexpected end of file" or
 /// "Corrupt data near 0x..."); later ones only keep `data_error` set.
 void rawdec_report_read_error(rawdec_context& ctx);
+/// Throws `raw::DecodeError` for data that cannot be decoded further, with
+/// the read error's wording ("<name>: Corrupt data near 0x<offset in hex>").
+[[noreturn]] void rawdec_fatal_corrupt_data(const rawdec_context& ctx);
 /// Throws `raw::DecodeError` for a fatal condition, naming the operation.
 [[noreturn]] void rawdec_fatal_memory(const rawdec_context& ctx, const char* operation);
 /// Reports progress through the context's sink, when one is installed.

@@ -52,7 +52,7 @@ void rawdec_smal_decode_segment(rawdec_context& ctx, const Segment seg[2], int h
                 carry = nbits - 8;
             }
             if (high >> 4 == 0)
-                throw raw::DecodeError(ctx.input_name + ": Corrupt data near 0x" + std::to_string(ctx.stream.tell()));
+                rawdec_fatal_corrupt_data(ctx);
             count = ((((data - range + 1) & 0xFFFF) << 2) - 1) / (high >> 4);
             for (bin = 0; bin < 8 && hist[s][bin + 5] > count; ++bin) {
             }

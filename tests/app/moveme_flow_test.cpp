@@ -26,7 +26,12 @@
 #include "platform/desktop.h"
 #include "platform/folders.h"
 #include "platform/harness.h"
+#include "platform/run_loop.h"
+#include "platform/ui/animation.h"
 #include "platform/ui/window.h"
+#include "settings/settings.h"
+#include "settings/widgets/alternative_dialog_box.h"
+#include "settings/widgets/custom_alert.h"
 #include "support/app_flow.h"
 #include "support/environment.h"
 #include "support/browse_screens.h"
@@ -101,6 +106,34 @@ int layerCount()
     return PhotoEditorImpl::sharedInstance()->getLayerArray()->getCount();
 }
 
+/// Leaves Move Me for Tone & Color while the choice dialog, if one comes, is
+/// answered with the button at `index`, or cancelled beside its buttons for
+/// −1. `title` is the question's, empty when none came. True when the tool
+/// changed at once.
+bool leaveMoveMeAnswering(app::MainViewController& controller, int index, std::string& title,
+                          const std::function<void(settings::AlternativeDialogBox&)>& whileOpen = {})
+{
+    title.clear();
+    platform::RunLoop::main().post([index, &title, &whileOpen] {
+        settings::AlternativeDialogBox* dialog = settings::AlternativeDialogBox::topmost();
+        if (!dialog) {
+            // Another question (or none) came: it is left beside its buttons.
+            if (settings::CustomAlert* alert = settings::CustomAlert::topmost())
+                alert->handleKey(true);
+            return;
+        }
+        title = dialog->title();
+        if (whileOpen)
+            whileOpen(*dialog);
+        if (index < 0)
+            dialog->handleEscape();
+        else
+            dialog->buttons().at(static_cast<std::size_t>(index))->sendActions(ui::ControlEvent::KTouchUpInside);
+    });
+    controller.onToolButton(PhotoEditorMenuType::KToneAndColor);
+    return controller.editor()->getActiveMenu() == PhotoEditorMenuType::KToneAndColor;
+}
+
 class MoveMeFlow : public support::AppFlow {
 protected:
     /// A point of the object's layer (its own pixels) in the window.
@@ -139,6 +172,35 @@ protected:
         m_harness.key(ui::Key::KLetter, redo ? ui::KControlModifier | ui::KShiftModifier : ui::KControlModifier, "z");
         m_harness.advance(0.6);
     }
+    /// The application with the beach photo open.
+    void openBeach(app::RetouchAppDelegate& delegate, const fs::path& samples)
+    {
+        platform::LaunchOptions options;
+        options.file = (samples / "photos" / "beach_rocks_people.jpg").string();
+        ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
+        m_controller = app::MainViewController::controller();
+        ASSERT_NE(m_controller, nullptr);
+        support::runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
+        m_harness.advance(0.5);
+    }
+    /// Move Me from the tool buttons, an area copied to a layer of its own
+    /// and the object dragged away from where it came from.
+    void copyAndDragAnObject()
+    {
+        m_controller->onToolButton(PhotoEditorMenuType::KMoveMe);
+        m_harness.advance(0.8);
+        ASSERT_NE(menu(), nullptr);
+        lasso({{0.18, 0.43}, {0.33, 0.43}, {0.33, 0.69}, {0.18, 0.69}, {0.18, 0.43}});
+        ASSERT_EQ(m_controller->editor()->performAction(A::KHasSelection, 0, 0), 1);
+        tapPanelButton(menu()->getSelectionPanel(), "Copy to New Layer");
+        waitIdle();
+        ASSERT_NE(tool()->object(), nullptr);
+        const ui::Point centre =
+            objectPoint(tool()->object()->getWidth() / 2.0f, tool()->object()->getHeight() / 2.0f);
+        m_harness.drag(centre, {centre.x + 200, centre.y - 30}, 0.4);
+        m_harness.advance(0.5);
+        ASSERT_EQ(layerCount(), 2);
+    }
     Matrix4 objectMatrix() const
     {
         const GLLock::Scope gl;
@@ -151,13 +213,7 @@ TEST_F(MoveMeFlow, APersonIsLiftedMovedScaledTurnedFlippedDuplicatedSavedAndMerg
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
     app::RetouchAppDelegate delegate;
-    platform::LaunchOptions options;
-    options.file = (samples / "photos" / "beach_rocks_people.jpg").string();
-    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
-    m_controller = app::MainViewController::controller();
-    ASSERT_NE(m_controller, nullptr);
-    support::runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
-    m_harness.advance(0.5);
+    ASSERT_NO_FATAL_FAILURE(openBeach(delegate, samples));
     PhotoEditor* editor = m_controller->editor();
     const Photo original = readPhoto();
 
@@ -335,12 +391,7 @@ TEST_F(MoveMeFlow, ACopyLeavesThePhotoAsItWasAndAnImportedPictureBecomesTheObjec
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
     app::RetouchAppDelegate delegate;
-    platform::LaunchOptions options;
-    options.file = (samples / "photos" / "beach_rocks_people.jpg").string();
-    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
-    m_controller = app::MainViewController::controller();
-    support::runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
-    m_harness.advance(0.5);
+    ASSERT_NO_FATAL_FAILURE(openBeach(delegate, samples));
     PhotoEditor* editor = m_controller->editor();
     const Photo original = readPhoto();
     auto* mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(editor->getMainMenu());
@@ -397,6 +448,57 @@ TEST_F(MoveMeFlow, ACopyLeavesThePhotoAsItWasAndAnImportedPictureBecomesTheObjec
     shot("moveme-flow-14-imported.png");
     undoKey();
     EXPECT_EQ(layerCount(), 1) << "undo takes the imported object away";
+    delegate.applicationWillTerminate();
+}
+
+TEST_F(MoveMeFlow, LeavingWithALiftedObjectAsksToMergeAndOnlyMergeOrDiscardLetTheToolGo)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    app::RetouchAppDelegate delegate;
+    ASSERT_NO_FATAL_FAILURE(openBeach(delegate, samples));
+    PhotoEditor* editor = m_controller->editor();
+    const Photo original = readPhoto();
+    Settings::sharedSettings().setAlwaysShowUnapplidedChangesDialog(true);
+    constexpr const char* kQuestion = "Would you like to merge the layers?";
+
+    // Cancel, by its button or beside the choices, keeps the tool and the object.
+    copyAndDragAnObject();
+    std::string asked;
+    const std::function<void(settings::AlternativeDialogBox&)> picture = [&](settings::AlternativeDialogBox& dialog) {
+        // The question has faded in.
+        m_harness.advance(0.4);
+        EXPECT_EQ(dialog.alpha(), 1);
+        shot("moveme-flow-15-merge-question.png");
+    };
+    for (const int cancel : {2, -1}) {
+        EXPECT_FALSE(leaveMoveMeAnswering(*m_controller, cancel, asked, cancel == 2 ? picture : std::function<void(settings::AlternativeDialogBox&)>{})) << cancel;
+        EXPECT_EQ(asked, kQuestion) << cancel;
+        m_harness.advance(0.5);
+        EXPECT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KMoveMe) << cancel;
+        EXPECT_EQ(layerCount(), 2) << "the object stays after " << cancel;
+    }
+
+    // Discard: the tool goes, the object with it, and the photo is as it was.
+    const int steps = editor->getHistoryCount();
+    EXPECT_TRUE(leaveMoveMeAnswering(*m_controller, 1, asked));
+    EXPECT_EQ(asked, kQuestion);
+    m_harness.advance(0.5);
+    EXPECT_EQ(layerCount(), 1);
+    EXPECT_TRUE(readPhoto().rgba == original.rgba) << "discarding leaves the photo as it was";
+    EXPECT_EQ(editor->getHistoryCount(), steps);
+
+    // Merge: the object goes into the photo as a step, then the switch is made.
+    copyAndDragAnObject();
+    EXPECT_FALSE(leaveMoveMeAnswering(*m_controller, 0, asked));
+    EXPECT_EQ(asked, kQuestion);
+    support::runUntil(m_harness, [&] { return editor->getActiveMenu() == PhotoEditorMenuType::KToneAndColor; });
+    m_harness.settle();
+    EXPECT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KToneAndColor);
+    EXPECT_EQ(layerCount(), 1);
+    EXPECT_GT(editor->getHistoryCount(), steps);
+    EXPECT_GT(meanDifference(original, readPhoto(), 0.0, 0.0, 1.0, 1.0), 0.01) << "the object is in the photo";
+    Settings::sharedSettings().setAlwaysShowUnapplidedChangesDialog(false);
     delegate.applicationWillTerminate();
 }
 

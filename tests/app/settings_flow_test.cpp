@@ -18,11 +18,13 @@
 #include "settings/widgets/custom_alert.h"
 #include "platform/defaults.h"
 #include "platform/harness.h"
+#include "platform/ui/alert_view.h"
 #include "platform/ui/window.h"
 #include "settings/overlays/exif_info.h"
 #include "settings/panels/settings_view_container_2.h"
 #include "settings/settings.h"
 #include "settings/sys_info.h"
+#include "settings/usage_stats_manager.h"
 #include "support/environment.h"
 #include "support/run_until.h"
 
@@ -30,6 +32,7 @@
 #include <turbojpeg.h>
 
 #include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -243,6 +246,92 @@ TEST_F(SettingsFlow, PromptToSaveChangesAsksBeforeAToolWithChangesIsLeft)
     harness.settle();
     EXPECT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KToneAndColor);
     EXPECT_EQ(editor->getHistoryCount(), steps + 1);
+}
+
+TEST_F(SettingsFlow, ClosingWhileTheSizeQuestionIsOpenLeavesItUnansweredAndEndsCleanly)
+{
+    BRELVO_REQUIRE_GL();
+    const fs::path photo = fs::path(::testing::TempDir()) / "wide_6000x4000.jpg";
+    writeJpeg(photo, 6000, 4000);
+    {
+        // A later start of someone who wants to be asked the size.
+        const fs::path file = platform::UserDefaults::standardFile();
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << R"({"FirstLaunch": "2026-01-01T00:00:00Z", "UsageStatsFirstLaunch": true,
+                                   "MaxImageSizeInMegapixelsSupported": 12, "AlwaysMaxResolution": false})";
+    }
+    platform::LaunchOptions options;
+    options.file = photo.string();
+    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
+    controller = app::MainViewController::controller();
+    ASSERT_TRUE(support::runUntil(harness, [] { return ui::AlertView::topmost() != nullptr; }));
+    keep(harness, "size_question.png");
+
+    // The window closes with the question open: nothing opens after it, and
+    // the photo that waited goes while the program's own parts are still there.
+    delegate.applicationWillTerminate();
+    controller = nullptr;
+    EXPECT_EQ(ui::AlertView::topmost(), nullptr);
+    harness.advance(0.5);
+}
+
+/// Timed usage events as they reach the analytics client: "start" or "end",
+/// the name and the orientation parameter.
+class OrientationRecorder final : public settings::UsageAnalyticsClient {
+public:
+    explicit OrientationRecorder(std::vector<std::string>& events) : m_events(events) {}
+    void startSession(const std::string&) override {}
+    void logEvent(const std::string&, const settings::UsageParams*) override {}
+    void startTimedEvent(const std::string& name, const settings::UsageParams* params) override
+    {
+        add("start", name, params);
+    }
+    void endTimedEvent(const std::string& name, const settings::UsageParams* params) override
+    {
+        add("end", name, params);
+    }
+
+private:
+    void add(const char* kind, const std::string& name, const settings::UsageParams* params)
+    {
+        if (name.find("_Orientation") == std::string::npos)
+            return;
+        const auto it = params ? params->find("orientation") : settings::UsageParams::const_iterator{};
+        m_events.push_back(std::string(kind) + " " + name + " " + (params && it != params->end() ? it->second : ""));
+    }
+    std::vector<std::string>& m_events;
+};
+
+TEST_F(SettingsFlow, TheWindowsOrientationIsATimedUsageEventThatOnlyATurningResizeEndsAndStartsAgain)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    std::vector<std::string> events;
+    UsageStatsManager::setClient(std::make_unique<OrientationRecorder>(events));
+    {
+        // A later start of someone who allowed statistics.
+        const fs::path file = platform::UserDefaults::standardFile();
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << R"({"FirstLaunch": "2026-01-01T00:00:00Z", "UsageStatsFirstLaunch": true,
+                                   "SendInfo": true, "MaxImageSizeInMegapixelsSupported": 25, "AlwaysMaxResolution": true,
+                                   "UsageStatsApplicationKey": "test"})";
+    }
+    launch(samples / "photos" / "river_boats.jpg");
+    EXPECT_EQ(events, std::vector<std::string>{"start iPad_Orientation Landscape"});
+
+    harness.window().resize({1100, 760});
+    harness.advance(0.1);
+    EXPECT_EQ(events.size(), 1u) << "a resize that keeps the orientation is no turn";
+
+    harness.window().resize({800, 1100});
+    harness.advance(0.1);
+    harness.window().resize({760, 1040});
+    harness.advance(0.1);
+    EXPECT_EQ(events, (std::vector<std::string>{"start iPad_Orientation Landscape", "end iPad_Orientation Landscape",
+                                                 "start iPad_Orientation Portrait"}));
+    UsageStatsManager::setIsUsageStatsEnabled(false);
+    UsageStatsManager::setClient(std::make_unique<settings::JsonLinesAnalyticsClient>(
+        settings::JsonLinesAnalyticsClient::standardFile()));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "app/main_view_controller.h"
 #include "app/saving_flow.h"
 #include "app/share_road.h"
+#include "app/welcome_screen.h"
 #include "base/files.h"
 #include "imageio/row_decoder.h"
 #include "opengl/photoeditor/photo_editor.h"
@@ -15,6 +16,7 @@
 #include "platform/folders.h"
 #include "platform/http_client.h"
 #include "platform/run_loop.h"
+#include "platform/ui/button.h"
 #include "share/flickr_service.h"
 #include "share/save_choices.h"
 #include "support/environment.h"
@@ -432,3 +434,62 @@ TEST(FlickrAnswer, OnlyAnOkWithAPhotoIdConfirmsTheUpload)
 }
 
 }  // namespace
+
+/// The store page the Rate button should open, and the address set for it.
+struct RateCase {
+    const char* name;
+    const char* address;  ///< empty: not set
+};
+
+class RateButton : public SharingFlow, public ::testing::WithParamInterface<RateCase> {};
+
+TEST_P(RateButton, OpensTheStorePageFromTheSettingsOrSaysRatingIsNotSetUp)
+{
+    const std::string address = GetParam().address;
+    if (!address.empty())
+        writeSettings({{"StorePageAddress", address}});
+    const std::vector<std::string>& opened = catchOpenedPages();
+    start();
+    m_harness.advance(1.0);
+    app::WelcomeScreen* welcome = m_controller->welcomeScreen();
+    ASSERT_NE(welcome, nullptr);
+    const ui::Button& rate = welcome->rateButton();
+    ASSERT_FALSE(rate.isHidden());
+    EXPECT_GE(rate.convertToWindow({0, 0}).x, 1280 / 2) << "at the bottom right";
+    m_harness.tap(rate.convertToWindow(rate.bounds().center()));
+    if (address.empty()) {
+        EXPECT_TRUE(opened.empty()) << "no built-in store";
+        EXPECT_EQ(m_controller->sharing().lastNotice(), "Rating is not set up.");
+        takeAlert();
+    } else {
+        EXPECT_EQ(opened, std::vector<std::string>{address});
+        EXPECT_EQ(ui::AlertView::topmost(), nullptr);
+    }
+    platform::setExternalOpener({});
+}
+
+INSTANTIATE_TEST_SUITE_P(Welcome, RateButton,
+                         ::testing::Values(RateCase{"NotSetUp", ""}, RateCase{"Set", "https://store.test/brelvo"}),
+                         [](const ::testing::TestParamInfo<RateCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SharingFlow, ThePhonesWelcomeScreenRecommendsOnFacebookAndTwitterFromItsOwnButtons)
+{
+    writeSettings({{"FacebookShareAddress", "https://compose.test/facebook"}});
+    const std::vector<std::string>& opened = catchOpenedPages();
+    platform::LaunchOptions options;
+    options.device = platform::DeviceProfile::KPhone;
+    start(options);
+    m_harness.advance(1.0);
+    app::WelcomeScreen* welcome = m_controller->welcomeScreen();
+    ASSERT_NE(welcome, nullptr);
+    ASSERT_FALSE(welcome->socialPanel().isHidden());
+    const ui::Button& facebook = welcome->facebookButton();
+    m_harness.tap(facebook.convertToWindow(facebook.bounds().center()));
+    EXPECT_EQ(opened, std::vector<std::string>{"https://compose.test/facebook"});
+    takeAlert();
+    const ui::Button& twitter = welcome->twitterButton();
+    m_harness.tap(twitter.convertToWindow(twitter.bounds().center()));
+    EXPECT_NE(m_controller->sharing().lastNotice().find("not set up"), std::string::npos);
+    takeAlert();
+    platform::setExternalOpener({});
+}

@@ -204,3 +204,115 @@ TEST_F(TexturesMenu, TheTexturesPanelTellsTheShellOnlyWhatChanges)
     panel->getMenu()->dim();
     EXPECT_EQ(m_host.count(A::KHideTextureList), 2) << "dimming a closed panel says nothing";
 }
+
+/// The same menu laid out for a phone, whose screen has no room for the
+/// category arc's picture beside an open panel when it lies on its side.
+class TexturesMenuOnAPhone : public TexturesMenu {
+protected:
+    void SetUp() override
+    {
+        m_host.answers[A::KIsTablet] = 0.0;
+        m_host.answers[A::KIsPhone] = 1.0;
+        TexturesMenu::SetUp();
+    }
+    /// The category picture's share of its full strength once its fade has run.
+    float shownPicture()
+    {
+        run(0.6);
+        return m_menu->getCategories()->getPreviewFade();
+    }
+    void report(A action, double kind, bool opened) { m_menu->performAction(static_cast<int>(action), kind, opened); }
+    /// A category clicked on the arc, whose button then shows its picture.
+    void chooseOnTheArc(int item)
+    {
+        choose(item);
+        m_menu->getCategories()->onMenuEvent(GLMenuEvent::KElementClicked, 0, item);
+        ASSERT_NE(m_menu->getCategories()->getPreviewedElement(), nullptr);
+    }
+};
+
+TEST_F(TexturesMenuOnAPhone, APanelOnALandscapeScreenHidesTheCategoryPictureUntilItCloses)
+{
+    chooseOnTheArc(4);
+    ASSERT_FLOAT_EQ(shownPicture(), 1.0f);
+    report(A::KShowHideHistory, 5, true);
+    EXPECT_FLOAT_EQ(shownPicture(), 0.0f) << "a mask panel opened";
+    report(A::KShowHideHistory, 5, false);
+    EXPECT_FLOAT_EQ(shownPicture(), 1.0f) << "and closed again";
+
+    // A panel that closes just after another opened keeps the picture away.
+    report(A::KShowHideHistory, 14, true);
+    report(A::KShowHideHistory, 6, false);
+    EXPECT_FLOAT_EQ(shownPicture(), 0.0f);
+    // The arc's reports: a shown arc shows the picture at once.
+    report(A::KGLMenuVisibilityChanged, 2, true);
+    EXPECT_FLOAT_EQ(m_menu->getCategories()->getPreviewFade(), 1.0f);
+
+    // The textures list's panel hides it too.
+    click("Textures");
+    EXPECT_FLOAT_EQ(shownPicture(), 0.0f);
+}
+
+TEST_F(TexturesMenuOnAPhone, TurningTheScreenShowsThePictureUnlessAPanelStaysOpenOverIt)
+{
+    chooseOnTheArc(4);
+    m_editor.width = 414;
+    m_editor.height = 736;
+    report(A::KShowHideHistory, 5, true);
+    EXPECT_FLOAT_EQ(shownPicture(), 1.0f) << "upright there is room";
+    click("Textures");
+    ASSERT_TRUE(m_menu->getTexturesPanel()->isOpened());
+    report(A::KSetRotationInProgress, 1, 0);
+    EXPECT_FLOAT_EQ(shownPicture(), 0.0f) << "the panel stays open over the turning screen";
+    m_editor.width = 736;
+    m_editor.height = 414;
+    report(A::KSetRotationInProgress, 1, 0);
+    EXPECT_FLOAT_EQ(shownPicture(), 1.0f) << "turned upright again";
+}
+
+TEST_F(TexturesMenu, ATabletKeepsTheCategoryPictureBesideItsPanels)
+{
+    choose(4);
+    m_menu->getCategories()->onMenuEvent(GLMenuEvent::KElementClicked, 0, 4);
+    m_menu->performAction(static_cast<int>(A::KShowHideHistory), 5, 1);
+    click("Textures");
+    run(0.6);
+    EXPECT_FLOAT_EQ(m_menu->getCategories()->getPreviewFade(), 1.0f);
+}
+
+TEST_F(TexturesMenu, AnApplyBringsBackTheWholeImageTabIcon)
+{
+    auto* modes = dynamic_cast<GLMenuTabImpl*>(m_menu->getPreferences()->getTab(TexturesPhotoEditorGLMenu::kModesTab));
+    ASSERT_NE(modes, nullptr);
+    modes->setIcons(picture("tab_icon_linear"), picture("tab_icon_linear_highlighted"));
+    m_menu->performAction(static_cast<int>(A::KApplyFinished), 0, 0);
+    EXPECT_EQ(modes->normalIcon().resourceIndex, picture("tab_icon_entire_image"));
+    EXPECT_EQ(modes->activeIcon().resourceIndex, picture("tab_icon_entire_image_highlighted"));
+}
+
+TEST_F(TexturesMenu, TheListButtonShowsWhetherTheListIsOpenWhenTheRingOpens)
+{
+    choose(4);
+    GLTabbedRadialSubMenu* preferences = m_menu->getPreferences();
+    const auto reopen = [&] {
+        preferences->close();
+        run(0.4);
+        preferences->open();
+        run(0.4);
+    };
+    preferences->open();
+    run(0.4);
+    click("Textures");
+    run(0.4);
+    GLSimpleElement* button = control("Textures");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(m_menu->getTexturesPanel()->isOpened());
+    reopen();
+    EXPECT_TRUE(button->isSelected());
+    // Another panel in its place: the list's button lets go.
+    click("Color");
+    run(0.4);
+    ASSERT_FALSE(m_menu->getTexturesPanel()->isOpened());
+    reopen();
+    EXPECT_FALSE(button->isSelected());
+}

@@ -3,6 +3,8 @@
 // change from band to band.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
 #include <set>
 
 #include "raw/raw_decoder.h"
@@ -74,6 +76,33 @@ TEST(KodakRadc, OneRawLevelGivesThatLevelOnTheDiagonalAndItsDifferenceBesideIt)
         for (int c = 0; c < kWide; ++c)
             ASSERT_EQ(d.at(r, c), (r + c) % 2 ? (2592 - 2048) * 2 + 2592 : 2592) << "at " << r << "," << c;
     expectMosaic(d, encoder.mosaic());
+}
+
+TEST(KodakRadc, AZeroMultiplierStopsTheDecodeNamingTheOffsetInHex)
+{
+    // A band whose multipliers are 0 leaves nothing to scale the next by.
+    const auto owner = std::make_unique<rawdec_context>();
+    rawdec_context& ctx = *owner;
+    rawdec_context_init(ctx);
+    ctx.input_name = "radc";
+    ctx.raw_width = ctx.width = ctx.iwidth = 24;
+    ctx.raw_height = ctx.height = ctx.iheight = 8;
+    ctx.filters = 0x61616161;
+    ctx.colors = 3;
+    ctx.stream = raw::ByteReader(raw_test::share(Bytes(96, 0)));
+    ctx.stream.seek(60, SEEK_SET);
+    rawdec_allocate_image(ctx, "test");
+    try {
+        rawdec_kodak_radc_load_raw(ctx);
+        FAIL() << "the zero multiplier was taken";
+    } catch (const raw::DecodeError& error) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "radc: Corrupt data near 0x%llx",
+                      static_cast<unsigned long long>(ctx.stream.tell()));
+        EXPECT_STREQ(error.what(), expected);
+        EXPECT_GE(ctx.stream.tell(), 60) << "an offset whose hex and decimal forms differ";
+    }
+    rawdec_context_free(ctx);
 }
 
 TEST(KodakRadc, RunsOfPredictedCellsOverAFlatStartStayMidGrey)

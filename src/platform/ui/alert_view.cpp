@@ -133,6 +133,17 @@ void AlertView::dismissWithButton(int index)
         onDismiss(index);
 }
 
+void AlertView::closeUnanswered()
+{
+    if (!m_showing)
+        return;
+    m_showing = false;
+    std::erase(g_open, this);
+    auto keep = shared_from_this();
+    onDismiss = nullptr;
+    removeFromSuperview();
+}
+
 Point AlertView::buttonCenter(int index) const
 {
     if (index < 0 || index >= int(m_buttons.size()))

@@ -29,6 +29,8 @@ public:
     int runModal(Window* window = nullptr);
     /// Closes it as if button `index` were pressed.
     void dismissWithButton(int index);
+    /// Closes it unanswered: `onDismiss` is dropped without being called.
+    void closeUnanswered();
     bool isVisible() const { return m_showing; }
     int cancelButtonIndex() const { return m_cancel; }
     int buttonCount() const { return int(m_buttons.size()); }
