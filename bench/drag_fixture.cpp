@@ -80,10 +80,11 @@ double ImmediateHost::performUIAction(PhotoEditorActionId id, double a, double b
 {
     if (id == PhotoEditorActionId::KStartEffectsPreprocess) {
         ++m_preparing;
-        m_workers.emplace_back([this] {
-            PhotoEditorImpl::sharedInstance()->performAction(PhotoEditorActionId::KRunEffectsPreprocess, 0, 0);
-            --m_preparing;
-        });
+        m_workers.emplace_back(
+            [this, run = editortest::boundWork(*PhotoEditorImpl::sharedInstance(), PhotoEditorActionId::KRunEffectsPreprocess)] {
+                run();
+                --m_preparing;
+            });
     }
     return TestHost::performUIAction(id, a, b);
 }

@@ -1,6 +1,19 @@
 #include "opengl/support/editor_host.h"
 
+#include "opengl/photoeditor/bound_worker_action.h"
+#include "opengl/photoeditor/photo_editor.h"
+
 namespace editortest {
+
+std::function<void()> boundWork(PhotoEditor& editor, PhotoEditorActionId id, double a, double b)
+{
+    return [action = editor.bindWorkerAction(id), a, b]() mutable {
+        if (action)
+            action->run(a, b);
+        // The tool's leaving waits for the pin: it goes with the work.
+        action.reset();
+    };
+}
 
 const std::string& TestHost::getTypeName() const
 {

@@ -9,6 +9,7 @@
 #include "opengl/photoeditor/undo_data_store.h"
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -16,7 +17,17 @@
 #include <utility>
 #include <vector>
 
+class PhotoEditor;
+
 namespace editortest {
+
+/// Action `id` of the tool in front of `editor` now, as work for another
+/// thread, bound as the shell binds its workers' actions: the tool counts it
+/// as running from now until the work has run, so a tool left meanwhile waits
+/// for it, and the worker never looks up the front tool while another thread
+/// switches it. Call where the work is asked for (a host's notice); a null
+/// binding (no tool in front) makes work that does nothing.
+std::function<void()> boundWork(PhotoEditor& editor, PhotoEditorActionId id, double a = 0, double b = 0);
 
 /// A display of a fixed pixel size.
 class TestDisplay final : public GLDisplay {

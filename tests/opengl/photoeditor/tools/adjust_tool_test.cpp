@@ -45,7 +45,7 @@ public:
         TestHost::performUIAction(id, a, b);
         if (id == KStartEffectsPreprocess && editor) {
             join();
-            m_worker = std::thread([this] { editor->performAction(KRunEffectsPreprocess, 0, 0); });
+            m_worker = std::thread(boundWork(*editor, KRunEffectsPreprocess));
         }
         if (id == KGetProgramSetting)
             return 1.0;

@@ -1,7 +1,6 @@
 #include "menus/filters_photo_editor_gl_menu.h"
 #include "opengl/glmenucontrols/photo_editor_toolkit_editor.h"
 #include "opengl/glutils/gl_lock.h"
-#include "opengl/photoeditor/bound_worker_action.h"
 #include "opengl/photoeditor/editor/editor_fixture.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
@@ -55,13 +54,8 @@ public:
         if (id == KStartEffectsPreprocess && editor) {
             ++preparations;
             ++running;
-            // Bound to the tool that asks, as the shell binds it: a tool
-            // left meanwhile waits for its run and is not the one looked up.
-            std::shared_ptr<BoundWorkerAction> run = editor->bindWorkerAction(KRunEffectsPreprocess);
-            m_preparations.emplace_back([this, run = std::move(run)]() mutable {
-                if (run)
-                    run->run(0, 0);
-                run.reset();
+            m_preparations.emplace_back([this, run = boundWork(*editor, KRunEffectsPreprocess)] {
+                run();
                 --running;
             });
         }

@@ -1,6 +1,7 @@
 #include "menus/magic_crop_photo_editor_gl_menu.h"
 #include "opengl/glmenucontrols/photo_editor_toolkit_editor.h"
 #include "opengl/glutils/gl_lock.h"
+#include "opengl/photoeditor/bound_worker_action.h"
 #include "opengl/photoeditor/editor/editor_fixture.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
@@ -12,7 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <future>
 #include <tuple>
 #include <cstdint>
 #include <mutex>
@@ -41,10 +45,18 @@ public:
         case KGetProgramSetting:
             return a == 6 ? (uncropping ? 1 : 0) : 1;
         case KStartMagicCropThreads:
-            start([this] {
-                editor->performAction(KMagicCropPrepare, 0, 0);
+            // Bound where they are asked for, as the shell binds them: the
+            // fill workers belong to the tool that prepared.
+            start([this, prepare = editor->bindWorkerAction(KMagicCropPrepare)]() mutable {
+                if (!prepare)
+                    return;
+                prepare->run(0, 0);
                 for (int worker = 0; worker < 2; ++worker)
-                    start([this, worker] { editor->performAction(KMagicCropRunSteps, worker, 2); });
+                    start([worker, fill = prepare->bindNext(KMagicCropRunSteps)]() mutable {
+                        fill->run(worker, 2);
+                        fill.reset();
+                    });
+                prepare.reset();
             });
             return kActionNotTaken;
         default:
@@ -53,7 +65,7 @@ public:
     }
     void createBackgroundThread(PhotoEditorActionId task, double a, double b) override
     {
-        start([this, task, a, b] { editor->performAction(task, a, b); });
+        start(boundWork(*editor, task, a, b));
     }
     void joinAll()
     {
@@ -165,6 +177,28 @@ INSTANTIATE_TEST_SUITE_P(Budgets, MagicCropMargin,
                                            MarginCase{3000, 2000, (3000 + 200.0) * (2000 + 200.0), true, 100},
                                            MarginCase{3000, 2000, 3200.0 * 2199, true, 0},
                                            MarginCase{3000, 2000, 36.0 * 1048576, false, 0}));
+
+// A window's close stops the tools' work while nothing drains the tool's
+// upload queue, which the fill's write-back waits on.
+TEST_F(MagicCrop, StoppingTheWorkInMidFillCancelsTheFillAndWaitsForNobody)
+{
+    m_cropHost->uncropping = true;
+    open(3000, 2000);
+    {
+        const GLLock::Scope gl;
+        ASSERT_FALSE(m_tool->isMagicCropDone()) << "the fill runs";
+    }
+    auto stopping = std::async(std::launch::async, [this] { m_editor->stopBackgroundWork(); });
+    if (stopping.wait_for(std::chrono::minutes(3)) != std::future_status::ready) {
+        // The stop waits for a worker that waits for the stop: no way out.
+        std::fprintf(stderr, "stopping the work in mid-fill hung\n");
+        std::_Exit(EXIT_FAILURE);
+    }
+    m_cropHost->joinAll();
+    const GLLock::Scope gl;
+    EXPECT_FALSE(m_tool->isFillBusy());
+    EXPECT_FALSE(m_tool->isMagicCropDone()) << "the fill was cancelled, not finished";
+}
 
 /// Drags a finger from one document point to another, a frame at a time.
 void MagicCrop_drag(PhotoEditorImpl* editor, float x0, float y0, float x1, float y1)

@@ -113,6 +113,14 @@ bool MagicCropPhotoEditorTool::attach(PhotoEditor* editor)
     return true;
 }
 
+void MagicCropPhotoEditorTool::stopBackgroundWork()
+{
+    // Clearing the upload queue releases a write-back that waits for it to
+    // drain; the session still holds what Continue needs to fill again.
+    cancelFill();
+    PhotoEditorToolCommon::stopBackgroundWork();
+}
+
 void MagicCropPhotoEditorTool::detach(bool keepChanges)
 {
     cancelFill();

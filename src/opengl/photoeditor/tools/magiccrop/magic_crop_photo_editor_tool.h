@@ -72,6 +72,10 @@ public:
     bool attach(PhotoEditor* editor) override;
     /// Never keeps changes: callers apply first (a request to keep stops the process).
     void detach(bool keepChanges) override;
+    /// Cancels the fill before the common wait for the workers: a write-back
+    /// waiting for its upload queue to drain would otherwise wait for a main
+    /// thread that waits for it.
+    void stopBackgroundWork() override;
     void showOriginal(bool show) override;
     bool needsRedraw() override;
     void undo(bool saveState) override;
