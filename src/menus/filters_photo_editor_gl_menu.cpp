@@ -534,6 +534,16 @@ void FiltersPhotoEditorGLMenu::closeCategories()
         strip->close();
 }
 
+void FiltersPhotoEditorGLMenu::forgetItem()
+{
+    if (GLCategoryMenu* strip = categoryMenu())
+        strip->clearChosenElement();
+    setCurrentItemIndex(-1);
+    closePreferences();
+    hideWithKeyframe(m_preferencesButton, true);
+    getPanelGroup().closeActivePanel();
+}
+
 void FiltersPhotoEditorGLMenu::foldStrip(bool fold, bool animated)
 {
     GLCategoryMenu* strip = categoryMenu();
