@@ -215,7 +215,7 @@ void FiltersPhotoEditorGLMenu::build()
     }
     fan->addListener(m_preferencesListener.get());
     if (compact)
-        fan->setRingRatio(kCompactTabSize * fan->getRingRatio());
+        fan->setRingRatio(kCompactTabSize);
     buildModeItems(fan, nullptr, &m_partialApplyListener, nullptr);
     buildPanels(this, root, &getPanelGroup(), &m_partialApplyListener, isTooSmallFor(static_cast<int>(prefSize.y)));
     if (GLMenuTab* partialTab = modeTab())
