@@ -42,6 +42,15 @@ constexpr int kPaintBrush = 2;
 
 class BrushesFlow : public support::AppFlow {
 protected:
+    void open(const fs::path& photo)
+    {
+        platform::LaunchOptions options;
+        options.file = photo.string();
+        ASSERT_TRUE(m_delegate.didFinishLaunching(options, 1.0));
+        m_controller = app::MainViewController::controller();
+        support::runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
+        m_harness.advance(0.5);
+    }
     std::vector<std::uint8_t> pixels() const
     {
         const GLLock::Scope gl;
@@ -55,6 +64,7 @@ protected:
         const GLLock::Scope gl;
         return m_controller->editor()->getHistoryCount();
     }
+    app::RetouchAppDelegate m_delegate;
 };
 
 /// Of the pixels that `changed` differs from `before` in by much, the share
@@ -83,13 +93,7 @@ TEST_F(BrushesFlow, AStrokeSurvivesApplyAndSaving)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
-    app::RetouchAppDelegate delegate;
-    platform::LaunchOptions options;
-    options.file = (samples / "photos" / "river_boats.jpg").string();
-    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
-    m_controller = app::MainViewController::controller();
-    support::runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
-    m_harness.advance(0.5);
+    ASSERT_NO_FATAL_FAILURE(open(samples / "photos" / "river_boats.jpg"));
     PhotoEditor* editor = m_controller->editor();
     const std::vector<std::uint8_t> original = pixels();
     const int steps = historyCount();
@@ -161,13 +165,7 @@ TEST_F(BrushesFlow, TheStripMarksABrushOnlyWhileOnePaints)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
-    app::RetouchAppDelegate delegate;
-    platform::LaunchOptions options;
-    options.file = (samples / "photos" / "river_boats.jpg").string();
-    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
-    m_controller = app::MainViewController::controller();
-    support::runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
-    m_harness.advance(0.5);
+    ASSERT_NO_FATAL_FAILURE(open(samples / "photos" / "river_boats.jpg"));
     PhotoEditor* editor = m_controller->editor();
 
     const auto stroke = [&] {
