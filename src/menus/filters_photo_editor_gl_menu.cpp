@@ -215,7 +215,7 @@ void FiltersPhotoEditorGLMenu::build()
     }
     fan->addListener(m_preferencesListener.get());
     if (compact)
-        fan->setRingRatio(kCompactTabSize * fan->getRingRatio());
+        fan->setRingRatio(kCompactTabSize);
     buildModeItems(fan, nullptr, &m_partialApplyListener, nullptr);
     buildPanels(this, root, &getPanelGroup(), &m_partialApplyListener, isTooSmallFor(static_cast<int>(prefSize.y)));
     if (GLMenuTab* partialTab = modeTab())
@@ -532,6 +532,16 @@ void FiltersPhotoEditorGLMenu::closeCategories()
 {
     if (GLCategoryMenu* strip = categoryMenu(); strip && strip->isOpened())
         strip->close();
+}
+
+void FiltersPhotoEditorGLMenu::forgetItem()
+{
+    if (GLCategoryMenu* strip = categoryMenu())
+        strip->clearChosenElement();
+    setCurrentItemIndex(-1);
+    closePreferences();
+    hideWithKeyframe(m_preferencesButton, true);
+    getPanelGroup().closeActivePanel();
 }
 
 void FiltersPhotoEditorGLMenu::foldStrip(bool fold, bool animated)

@@ -51,6 +51,9 @@ public:
     virtual void setCurrentItemIndex(int index) { setSelectedItemIndex(index); }
     virtual void closePreferences();
     virtual void closeCategories();
+    /// Back to no item: nothing marked on the strip, no current item, the
+    /// preferences hidden.
+    void forgetItem();
     /// Every parameter control back to its parameter's default.
     void updateParameterControls();
 

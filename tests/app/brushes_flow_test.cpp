@@ -9,7 +9,9 @@
 #include "app/save_road.h"
 #include "base/files.h"
 #include "imageio/row_decoder.h"
+#include "menus/filters_photo_editor_gl_menu.h"
 #include "menus/main_photo_editor_gl_menu.h"
+#include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/glmenucontrols/gl_check_button.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/photo_editor.h"
@@ -40,6 +42,15 @@ constexpr int kPaintBrush = 2;
 
 class BrushesFlow : public support::AppFlow {
 protected:
+    void open(const fs::path& photo)
+    {
+        platform::LaunchOptions options;
+        options.file = photo.string();
+        ASSERT_TRUE(m_delegate.didFinishLaunching(options, 1.0));
+        m_controller = app::MainViewController::controller();
+        support::runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
+        m_harness.advance(0.5);
+    }
     std::vector<std::uint8_t> pixels() const
     {
         const GLLock::Scope gl;
@@ -53,6 +64,7 @@ protected:
         const GLLock::Scope gl;
         return m_controller->editor()->getHistoryCount();
     }
+    app::RetouchAppDelegate m_delegate;
 };
 
 /// Of the pixels that `changed` differs from `before` in by much, the share
@@ -81,13 +93,7 @@ TEST_F(BrushesFlow, AStrokeSurvivesApplyAndSaving)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
-    app::RetouchAppDelegate delegate;
-    platform::LaunchOptions options;
-    options.file = (samples / "photos" / "river_boats.jpg").string();
-    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
-    m_controller = app::MainViewController::controller();
-    support::runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
-    m_harness.advance(0.5);
+    ASSERT_NO_FATAL_FAILURE(open(samples / "photos" / "river_boats.jpg"));
     PhotoEditor* editor = m_controller->editor();
     const std::vector<std::uint8_t> original = pixels();
     const int steps = historyCount();
@@ -143,6 +149,78 @@ TEST_F(BrushesFlow, AStrokeSurvivesApplyAndSaving)
     EXPECT_GT(keptShare(file, original, applied), 0.95) << "the stroke survives saving";
     if (ui::AlertView* alert = ui::AlertView::topmost())
         alert->dismissWithButton(0);
+}
+
+/// The item buttons of the Brushes strip that show the chosen mark.
+std::vector<std::string> markedBrushes(const GLCategoryMenu& strip)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < strip.getElementCount(); ++i)
+        if (const GLSimpleElement* e = strip.getElement(i); e->isHighlighted() || e->isSelected())
+            out.push_back(e->getName());
+    return out;
+}
+
+TEST_F(BrushesFlow, TheStripMarksABrushOnlyWhileOnePaints)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(open(samples / "photos" / "river_boats.jpg"));
+    PhotoEditor* editor = m_controller->editor();
+
+    const auto stroke = [&] {
+        m_harness.press(photoPoint(0.2, 0.5));
+        for (int s = 1; s <= 30; ++s) {
+            m_harness.advance(1.0 / 60);
+            m_harness.move(photoPoint(0.2 + 0.4 * s / 30, 0.5 + 0.1 * (s % 2)));
+        }
+        m_harness.release(photoPoint(0.6, 0.5));
+        m_harness.advance(0.5);
+    };
+    const auto open = [&]() -> BrushesPhotoEditorTool* {
+        m_harness.key(ui::Key::KLetter, ui::KNoModifier, "b");
+        m_harness.advance(2.0);
+        EXPECT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KBrushes);
+        return dynamic_cast<BrushesPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    };
+
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit == 0 ? "first visit" : "back after an apply");
+        BrushesPhotoEditorTool* brushes = open();
+        ASSERT_NE(brushes, nullptr);
+        auto* menu = dynamic_cast<FiltersPhotoEditorGLMenu*>(brushes->getGLMenu());
+        ASSERT_NE(menu, nullptr);
+        GLCategoryMenu* strip = menu->categoryMenu();
+        ASSERT_NE(strip, nullptr);
+        if (visit == 0)
+            shot("brushes-flow-open.png");
+
+        // Opened, nothing paints, so nothing is marked.
+        EXPECT_EQ(brushes->getActiveTool(), 16);
+        EXPECT_TRUE(markedBrushes(*strip).empty()) << "marked: " << markedBrushes(*strip).front();
+        stroke();
+        EXPECT_FALSE(brushes->hasUnappliedChanges()) << "no brush is chosen";
+
+        // A tapped brush is marked and paints.
+        const std::string name = brushes->getItemDescriptions()->at(kPaintBrush).name;
+        GLSimpleElement* button = strip->findElement(name);
+        ASSERT_NE(button, nullptr);
+        m_harness.tap(centreOf(button));
+        m_harness.advance(0.5);
+        EXPECT_EQ(markedBrushes(*strip), std::vector<std::string>{name});
+        EXPECT_EQ(brushes->getActiveTool(), 64);
+        stroke();
+        EXPECT_TRUE(brushes->hasUnappliedChanges()) << "the marked brush paints";
+        if (visit == 0)
+            shot("brushes-flow-chosen.png");
+
+        // Applied and left; the next visit starts again with no brush.
+        m_harness.key(ui::Key::KReturn, ui::KNoModifier, "");
+        m_harness.advance(1.0);
+        m_controller->toolSwitching().onToolButton(PhotoEditorMenuType::KFilters);
+        m_harness.advance(2.0);
+        ASSERT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KFilters);
+    }
 }
 
 }  // namespace

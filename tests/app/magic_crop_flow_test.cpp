@@ -287,6 +287,56 @@ TEST_F(MagicCropFlow, ACropInsideThePhotoKeepsItsPixelsAndAProportionHoldsWhileD
     delegate().applicationWillTerminate();
 }
 
+TEST_F(MagicCropFlow, AfterAnApplyRedoIsLitOnlyWhenItHasAStepToBringBack)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    open(samples / "photos" / "river_boats.jpg");
+    app::HistoryMenuViewController* panel = m_controller->canvasControls().historyPanel();
+    ASSERT_NE(panel, nullptr);
+    const auto current = [&] {
+        const GLLock::Scope gl;
+        return m_editor->getCurrentHistoryIndex();
+    };
+    // The second round starts from a step taken back on the desktop, so the
+    // desktop had a step to redo before the crop was applied over it.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first crop" : "a crop over an undone one");
+        enterMagicCrop();
+        EXPECT_FALSE(panel->redoButton().isEnabled()) << "a fresh tool has nothing to redo";
+        TCropState f = frame();
+        drag(imagePoint(f.crop_minx, f.crop_miny), imagePoint(f.crop_minx + 200, f.crop_miny + 150));
+        f = frame();
+        drag(imagePoint(f.crop_maxx, f.crop_maxy), imagePoint(f.crop_maxx + 150, f.crop_maxy + 100));
+        m_harness.key(ui::Key::KLetter, ui::KControlModifier, "z");
+        m_harness.advance(0.5);
+        EXPECT_TRUE(panel->redoButton().isEnabled()) << "the enlarging can come back";
+        m_harness.key(ui::Key::KLetter, ui::KControlModifier | ui::KShiftModifier, "z");
+        m_harness.advance(0.5);
+        ASSERT_NO_FATAL_FAILURE(apply());
+        EXPECT_FALSE(panel->redoButton().isEnabled()) << "applied, nothing is left to redo";
+        waitForFill();
+        EXPECT_FALSE(panel->redoButton().isEnabled()) << "nor once the next cycle is ready";
+        const int step = current();
+        m_harness.key(ui::Key::KLetter, ui::KControlModifier | ui::KShiftModifier, "z");
+        m_harness.advance(0.5);
+        EXPECT_EQ(current(), step);
+
+        m_controller->toolSwitching().onDesktopPressed();
+        m_harness.advance(1.0);
+        EXPECT_TRUE(panel->undoButton().isEnabled());
+        EXPECT_FALSE(panel->redoButton().isEnabled()) << "the crop is the newest step";
+        if (round == 0) {
+            m_harness.key(ui::Key::KLetter, ui::KControlModifier, "z");
+            m_harness.advance(0.05);
+            support::runUntil(m_harness, [&] { return !m_controller->history().isReverting(); });
+            m_harness.advance(1.0);
+            EXPECT_TRUE(panel->redoButton().isEnabled());
+        }
+    }
+    delegate().applicationWillTerminate();
+}
+
 TEST_F(MagicCropFlow, FourQuarterTurnsAndTwoFlipsGiveThePhotoBack)
 {
     BRELVO_REQUIRE_GL();
@@ -560,6 +610,7 @@ TEST_F(MagicCropFlow, AKillInMidFillResumesTheFillWithContinue)
         transparent += result.rgba[i] != 255;
     EXPECT_EQ(transparent, 0);
     shot("magic-crop-11-continued-applied.png");
+    EXPECT_FALSE(m_controller->canvasControls().historyPanel()->redoButton().isEnabled()) << "nothing to redo";
     if (ui::AlertView* alert = ui::AlertView::topmost())
         alert->dismissWithButton(0);
     delegate().applicationWillTerminate();

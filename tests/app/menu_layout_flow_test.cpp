@@ -10,12 +10,15 @@
 #include "app/main_view_controller.h"
 #include "app/open_gl_retouch_view.h"
 #include "app/retouch_app_delegate.h"
+#include "menus/filters_photo_editor_gl_menu.h"
 #include "menus/main_photo_editor_gl_menu.h"
+#include "menus/textures_photo_editor_gl_menu.h"
 #include "menus/photo_editor_gl_menu.h"
 #include "opengl/glmenucontrols/gl_caption.h"
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/glmenucontrols/gl_radial_menu.h"
 #include "opengl/glmenucontrols/gl_simple_menu.h"
+#include "opengl/glmenucontrols/gl_tabbed_radial_sub_menu.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
@@ -267,6 +270,89 @@ TEST_P(MenuLayout, EveryMenuOfEveryToolFitsTheWindowWithoutOverlaps)
         }
     }
     EXPECT_GT(m_checked, 16);
+}
+
+// The tab icons of a preferences ring are drawn over the ring's band and
+// take no part in the element tree, so the check above cannot see them: here
+// each icon's disc is held apart from the items of the tab it shows, and a
+// tap on the icon must choose its tab.
+TEST_P(MenuLayout, ThePreferencesRingsTabIconsLieClearOfItsItemsAndATapOnOneChoosesItsTab)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    const WindowCase& param = GetParam();
+    ASSERT_NO_FATAL_FAILURE(
+        launch(samples / "photos" / "river_boats.jpg", {param.device, param.scale, param.window}));
+
+    for (const char* tool : {"Filters", "Textures"}) {
+        ASSERT_NO_FATAL_FAILURE(openTool(tool));
+        PhotoEditorGLMenu* menu = PhotoEditorImpl::sharedInstance()->getCurrentTool()->getGLMenu();
+        GLCheckButton* list = nullptr;
+        GLCheckButton* preferences = nullptr;
+        if (auto* filters = dynamic_cast<FiltersPhotoEditorGLMenu*>(menu)) {
+            list = filters->categoryButton();
+            preferences = filters->preferencesButton();
+        } else if (auto* textures = dynamic_cast<TexturesPhotoEditorGLMenu*>(menu)) {
+            list = textures->getCategoryButton();
+            preferences = textures->getPreferencesButton();
+        }
+        ASSERT_TRUE(list && preferences) << tool;
+        auto* ring = dynamic_cast<GLTabbedRadialSubMenu*>(preferences->getSubMenu());
+        ASSERT_NE(ring, nullptr);
+
+        // The first item whose preferences hold a tab of modes besides its own.
+        GLMenu* items = list->getSubMenu();
+        ASSERT_NE(items, nullptr);
+        bool tabbed = false;
+        for (int i = 1; i < items->getElementCount() && !tabbed; ++i) {
+            GLSimpleElement* item = items->getElement(i);
+            if (!item->isTouchable() || !inWindow(item))
+                continue;
+            m_harness.tap(centreOf(item));
+            m_harness.advance(1.5);
+            support::runUntil(m_harness, [&] { return m_controller->backgroundTasks().busyCount() == 0; });
+            tabbed = ring->getTabCount() > 1 && ring->areTabsVisible() && preferences->getVisibility() == 255;
+        }
+        ASSERT_TRUE(tabbed) << tool << ": no item shows a ring with tabs";
+        m_harness.tap(centreOf(list));
+        m_harness.advance(1.0);
+        m_harness.tap(centreOf(preferences));
+        m_harness.advance(1.0);
+        ASSERT_TRUE(ring->isOpened()) << tool;
+
+        const std::string where = std::string(param.name) + " " + tool;
+        const double scale = m_controller->retouchView()->display().getScale();
+        for (int round = 0; round < 2; ++round)
+            for (int k = ring->getTabCount() - 1; k >= 0; --k) {
+                const GLVec2 c = ring->getBackgroundCentre();
+                const GLVec2 p = ring->tabIconPositions().at(static_cast<std::size_t>(k));
+                const ui::Point icon = toWindow(c.x + p.x, c.y - p.y);
+                m_harness.tap(icon);
+                m_harness.advance(1.0);
+                ASSERT_EQ(ring->getCurrentTab(), k) << where << ": a tap on tab " << k << "'s icon";
+                if (round == 1)
+                    continue;
+                auto* tab = dynamic_cast<GLMenuTabImpl*>(ring->getTab(k));
+                ASSERT_NE(tab, nullptr);
+                const double iconRadius = tab->activeIcon().drawSize.x / 2 / scale;
+                for (int i = 0; i < ring->getElementCount(); ++i) {
+                    const GLSimpleElement* e = ring->getElement(i);
+                    if (!e->isVisible() || !e->isTouchable())
+                        continue;
+                    const ui::Point at = centreOf(e);
+                    const double radius = std::min(e->getScaledSize().x, e->getScaledSize().y) / 2 / scale;
+                    // The pictures keep a margin round what they draw.
+                    EXPECT_GT(std::hypot(at.x - icon.x, at.y - icon.y), 0.8 * (radius + iconRadius))
+                        << where << ": the icon of tab " << k << " at " << icon.x << "," << icon.y << " under \""
+                        << e->getName() << "\" at " << at.x << "," << at.y;
+                }
+                std::string file = "menu-layout-tabs-" + where + "-" + std::to_string(k) + ".png";
+                std::replace(file.begin(), file.end(), ' ', '_');
+                shot(file);
+            }
+        m_harness.tap(centreOf(preferences));
+        m_harness.advance(1.0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

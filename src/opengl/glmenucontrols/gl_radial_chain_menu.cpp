@@ -463,6 +463,15 @@ void GLCategoryMenu::addItemNames(const std::vector<std::string>& names)
     }
 }
 
+void GLCategoryMenu::clearChosenElement()
+{
+    if (m_selected) {
+        m_selected->setSelected(false);
+        m_selected->setHighlighted(false);
+    }
+    m_selected = nullptr;
+}
+
 void GLCategoryMenu::onMenuEvent(GLMenuEvent event, double a, double b)
 {
     const int i = static_cast<int>(b);

@@ -154,6 +154,8 @@ public:
     [[nodiscard]] int getSelectableCount() const { return m_selectableCount; }
     [[nodiscard]] GLDrawableElement* getPreviewedElement() const { return m_previewed; }
     [[nodiscard]] GLSimpleElement* getChosenElement() const { return m_selected; }
+    /// No item is marked as chosen any more.
+    void clearChosenElement();
     [[nodiscard]] float getPreviewFade() const { return m_fade; }
 
 private:

@@ -14,8 +14,12 @@ constexpr const char* kTabTextureName = "tab_normal.png";
 
 // The items slide to and from this share of the background's width.
 constexpr float kSwitchInnerShare = 0.615f;
-// The tab icons' distance from the centre, in tab-picture widths.
+// The tab icons' distance from the centre, in outer radii of the tab ring.
 constexpr float kIconDistance = 103.0f / 116.0f;
+// The tab ring is one tab picture wide where the items stand this many owner
+// widths from the centre; items brought nearer (the compact screens) bring
+// the ring in with them, or its icons would lie under the items.
+constexpr float kRegularItemDistance = 1.79f;
 // The tab element's touch target about its icon.
 constexpr float kTabTargetHalf = 5.0f;
 constexpr float kTabTargetSize = 10.0f;
@@ -55,6 +59,11 @@ GLTabbedRadialSubMenu::GLTabbedRadialSubMenu(GLSimpleElement* owner, GLElementsM
     m_tabTexture.set(ResourceManagerImpl::instance()->indexOf(kTabTextureName));
     m_outerTabRadius = static_cast<float>(m_tabTexture.width);
     m_innerTabRadius = static_cast<float>((m_tabTexture.width * 3) / 5);
+    if (radiusFactor > 0 && radiusFactor < kRegularItemDistance) {
+        const float nearer = radiusFactor / kRegularItemDistance;
+        m_outerTabRadius *= nearer;
+        m_innerTabRadius *= nearer;
+    }
     MyGL::genFramebuffers(1, &m_proxy_framebuffer);
 }
 
@@ -162,6 +171,9 @@ void GLTabbedRadialSubMenu::setInnerTabRadius(float radius)
 void GLTabbedRadialSubMenu::setOuterTabRadius(float radius)
 {
     m_outerTabRadius = radius;
+    if (m_tabsVisible)
+        layOutTabRing();
+    m_cacheStale = true;
     setNeedsRedraw();
 }
 
@@ -189,7 +201,7 @@ void GLTabbedRadialSubMenu::layOutTabRing()
         return;
     }
     m_iconPositions.clear();
-    const float rho = static_cast<float>(m_tabTexture.width) * kIconDistance;
+    const float rho = m_outerTabRadius * kIconDistance;
     auto onRing = [&](const Sector& s) {
         const float middle = m_ringRotation + (s.start + s.end) / 2.0f;
         return GLVec2{rho * std::cos(middle), rho * std::sin(middle)};

@@ -159,8 +159,13 @@ void GLTabbedRadialSubMenu::drawTabRing(int)
     MyGL::bindClampedTexture(GL_TEXTURE1, m_tabTexture.texture);
     MYGL_CHECK(glActiveTexture(GL_TEXTURE0));
     const float coefficient = 2.0f * std::abs(0.5f - static_cast<float>(m_switchProgress));
+    // The ratio places a ring one tab picture wide; a ring brought in with
+    // the items is drawn where its touches and icons are.
+    const float ratio = m_tabTexture.width > 0
+        ? m_ringRatio * m_outerTabRadius / static_cast<float>(m_tabTexture.width)
+        : m_ringRatio;
     MyGL::drawCircledTabBar(0, 0, fixed(2 * r), fixed(2 * r), 0, 0, 0, MyGL::kFixedOne, MyGL::kFixedOne,
-        m_ringRotation, m_ringRatio, coefficient, a1.data(), a2.data(), a3.data(), a4.data(), weights);
+        m_ringRotation, ratio, coefficient, a1.data(), a2.data(), a3.data(), a4.data(), weights);
     MYGL_CHECK(glActiveTexture(GL_TEXTURE1));
     MyGL::bindTexture(GL_TEXTURE_2D, 0);
     MYGL_CHECK(glActiveTexture(GL_TEXTURE0));

@@ -191,6 +191,9 @@ void BrushesPhotoEditorTool::resetTool()
     m_state = TBrushesState{};
     setNeedsRedraw();
     m_activeTool = KBrushesPan;
+    // No brush paints until one is tapped, so the strip marks none either.
+    if (auto* menu = dynamic_cast<FiltersPhotoEditorGLMenu*>(m_glMenu.get()))
+        menu->forgetItem();
 
     const int iw = m_imageSplit->m_image_width;
     const int ih = m_imageSplit->m_image_height;
