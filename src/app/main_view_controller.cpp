@@ -210,6 +210,8 @@ std::optional<ui::Rect> MainViewController::locateControl(help::HintControl cont
             return std::nullopt;
         return button.convert(button.bounds(), &view());
     }
+    case help::HintControl::KChosenItem:
+        return m_retouchView ? chosenStripItem(*m_retouchView, view()) : std::nullopt;
     case help::HintControl::KNone: break;
     }
     return std::nullopt;

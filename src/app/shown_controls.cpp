@@ -3,6 +3,7 @@
 #include "app/open_gl_retouch_view.h"
 #include "menus/photo_editor_gl_menu.h"
 #include "opengl/glmenucontrols/gl_caption.h"
+#include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/glmenucontrols/gl_simple_element.h"
 #include "opengl/glmenucontrols/gl_simple_menu.h"
 #include "opengl/glutils/gl_lock.h"
@@ -51,7 +52,44 @@ void collectMenu(PhotoEditorGLMenu& menu, std::vector<PixelRect>& out)
         collect(items->getElement(i), false, out);
 }
 
+/// The chosen item of the first open strip under `element`.
+const GLSimpleElement* chosenIn(const GLSimpleElement* element, bool root)
+{
+    if (!element || (!root && !element->isVisible()))
+        return nullptr;
+    const GLMenu* menu = element->getSubMenu();
+    if (!menu || (!root && !menu->isOpened()))
+        return nullptr;
+    if (const auto* strip = dynamic_cast<const GLCategoryMenu*>(menu))
+        if (const GLSimpleElement* chosen = strip->getChosenElement(); chosen && chosen->isVisible())
+            return chosen;
+    for (int i = 0; i < menu->getElementCount(); ++i)
+        if (const GLSimpleElement* chosen = chosenIn(menu->getElement(i), false))
+            return chosen;
+    for (int i = 0; i < menu->getInternalElementCount(); ++i)
+        if (const GLSimpleElement* chosen = chosenIn(menu->getInternalElement(i), false))
+            return chosen;
+    return nullptr;
+}
+
 }  // namespace
+
+std::optional<ui::Rect> chosenStripItem(const OpenGLRetouchView& canvas, const ui::View& into)
+{
+    PixelRect p{};
+    {
+        const GLLock::Scope gl;
+        PhotoEditorTool* tool = PhotoEditorImpl::sharedInstance()->getCurrentTool();
+        PhotoEditorGLMenu* menu = tool ? tool->getGLMenu() : nullptr;
+        const GLSimpleElement* chosen = menu ? chosenIn(menu->getRootElement(), true) : nullptr;
+        if (!chosen)
+            return std::nullopt;
+        const GLVec2 at = chosen->getScreenPosition();
+        const GLVec2 size = chosen->getScaledSize();
+        p = {at.x, at.y, size.x, size.y};
+    }
+    return canvasRectIn(canvas, into, p.x, p.y, p.width, p.height);
+}
 
 ui::Rect canvasRectIn(const OpenGLRetouchView& canvas, const ui::View& into, float x, float y, float width,
                       float height)

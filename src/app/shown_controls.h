@@ -2,6 +2,7 @@
 
 #include "platform/ui/types.h"
 
+#include <optional>
 #include <vector>
 
 class PhotoEditor;
@@ -20,6 +21,11 @@ class OpenGLRetouchView;
 /// whole canvas to catch its touches. Main thread; takes the GL lock.
 [[nodiscard]] std::vector<ui::Rect> shownControls(PhotoEditor& editor, const OpenGLRetouchView& canvas,
                                                   const ui::View& into);
+
+/// The item that an open strip of the current tool has chosen, in `into`'s
+/// points; nullopt when no strip shows a chosen item. Main thread; takes the
+/// GL lock.
+[[nodiscard]] std::optional<ui::Rect> chosenStripItem(const OpenGLRetouchView& canvas, const ui::View& into);
 
 /// An element's rectangle, from the canvas's pixels into `into`'s points.
 [[nodiscard]] ui::Rect canvasRectIn(const OpenGLRetouchView& canvas, const ui::View& into, float x, float y,

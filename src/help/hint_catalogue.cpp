@@ -211,8 +211,9 @@ const TipRow kMagicCropStart[] = {
 /// The rows of Filters, Frames and Textures differ only in their words.
 constexpr TipRow hideButtonRow(int id, const char* key)
 {
-    return own2(id, id, key, false, B::KBlueMedium, B::KBlueMedium, P::KArrowLeftAbove, P::KArrowLeftAbove,
-                pos(fromRight(2.2), fromBottom(2.1), kMaskLeftTop), pos(fromRight(3), fromBottom(3)));
+    return at(own2(id, id, key, false, B::KBlueMedium, B::KBlueMedium, P::KArrowLeftAbove, P::KArrowLeftAbove,
+                   pos(fromRight(2.2), fromBottom(2.1), kMaskLeftTop), pos(fromRight(3), fromBottom(3))),
+              HintControl::KChosenItem);
 }
 constexpr TipRow behindButtonRow(int id, const char* key, double phoneUp)
 {
@@ -426,12 +427,12 @@ HintBubble bubbleOfRow(const TipRow& row, const HintDevice& device, const Contro
     b.mask = where.mask;
     b.recordsOrientation = device.tablet ? 0 : where.records;
     b.keptAsHistory = row.keptAsHistory;
-    if (row.control != HintControl::KNone && locate) {
-        if (const std::optional<ui::Rect> real = locate(row.control))
-            b.target = *real;
-    } else {
+    const std::optional<ui::Rect> real =
+        row.control != HintControl::KNone && locate ? locate(row.control) : std::nullopt;
+    if (real)
+        b.target = *real;
+    else
         pointAtShownControl(b, device);
-    }
     return b;
 }
 

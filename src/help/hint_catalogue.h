@@ -59,6 +59,8 @@ enum class HintControl : int {
     KMainMenuButton,
     KHistoryButton,
     KShowOriginalButton,
+    /// The item the tool's strip has chosen (the filter or texture tapped).
+    KChosenItem,
 };
 
 /// Where the owner's controls are now, in the overlay's points; nullopt

@@ -15,7 +15,9 @@
 #include "app/retouch_app_delegate.h"
 #include "help/help_tips_view_simple.h"
 #include "menus/adjust_photo_editor_gl_menu.h"
+#include "menus/filters_photo_editor_gl_menu.h"
 #include "menus/main_photo_editor_gl_menu.h"
+#include "menus/textures_photo_editor_gl_menu.h"
 #include "opengl/glmenucontrols/gl_tabbed_radial_sub_menu.h"
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/photoeditor/photo_editor.h"
@@ -321,6 +323,41 @@ protected:
 
     help::HelpTipsViewSimple* overlay() const { return m_controller->hints().currentOverlay(); }
 
+    /// The open overlay's bubble of that tag, or null.
+    help::HelpTipContainer* bubble(int tag) const
+    {
+        if (help::HelpTipsViewSimple* o = overlay())
+            for (const auto& view : o->subviews())
+                if (auto* tip = dynamic_cast<help::HelpTipContainer*>(view.get()); tip && tip->tag() == tag)
+                    return tip->helpTipView() ? tip : nullptr;
+        return nullptr;
+    }
+
+    /// The application on a fresh profile, in the parameter's window, on
+    /// the first photo with its tip open.
+    void launch()
+    {
+        BRELVO_REQUIRE_SAMPLES(samples);
+        const HintWindow& param = GetParam();
+        {
+            platform::UserDefaults defaults(platform::UserDefaults::standardFile());
+            defaults.setBool("UsageStatsFirstLaunch", false);
+            ASSERT_FALSE(defaults.synchronize());
+        }
+        platform::LaunchOptions options;
+        options.device = param.device;
+        options.file = (samples / "photos" / "beach_rocks_people.jpg").string();
+        ASSERT_TRUE(m_delegate.didFinishLaunching(options, param.scale));
+        m_controller = app::MainViewController::controller();
+        ASSERT_NE(m_controller, nullptr);
+        m_window = m_delegate.window();
+        m_window->resize(param.window);
+        support::runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
+        m_harness.advance(1.0);
+        m_mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(m_controller->editor()->getMainMenu());
+        ASSERT_NE(m_mainMenu, nullptr);
+    }
+
     /// The main ring turned until `name` lies in the window, then the tool.
     void openTool(const std::string& name)
     {
@@ -409,6 +446,16 @@ protected:
         EXPECT_GT(bubbles, 0) << when;
     }
 
+    /// The window as it shows now, once the bubbles have faded in.
+    void shot(std::string name)
+    {
+        m_harness.advance(1.0);
+        std::replace_if(name.begin(), name.end(), [](char c) { return c == ' ' || c == '&'; }, '_');
+        const std::filesystem::path dir = std::filesystem::path(BRELVO_BINARY_DIR) / "test-pictures";
+        std::filesystem::create_directories(dir);
+        m_harness.saveScreenshot(dir / (name + ".png"));
+    }
+
     void closeOverlay()
     {
         const ui::Size window = m_window->size();
@@ -428,26 +475,10 @@ protected:
 TEST_P(HintPlaces, EachFirstTipPointsAtItsControlWithoutCoveringAnyInsideTheWindow)
 {
     BRELVO_REQUIRE_GL();
-    BRELVO_REQUIRE_SAMPLES(samples);
+    launch();
+    if (HasFatalFailure() || IsSkipped())
+        return;
     const HintWindow& param = GetParam();
-    {
-        platform::UserDefaults defaults(platform::UserDefaults::standardFile());
-        defaults.setBool("UsageStatsFirstLaunch", false);
-        ASSERT_FALSE(defaults.synchronize());
-    }
-    platform::LaunchOptions options;
-    options.device = param.device;
-    options.file = (samples / "photos" / "beach_rocks_people.jpg").string();
-    ASSERT_TRUE(m_delegate.didFinishLaunching(options, param.scale));
-    m_controller = app::MainViewController::controller();
-    ASSERT_NE(m_controller, nullptr);
-    m_window = m_delegate.window();
-    m_window->resize(param.window);
-    support::runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
-    m_harness.advance(1.0);
-    m_mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(m_controller->editor()->getMainMenu());
-    ASSERT_NE(m_mainMenu, nullptr);
-
     expectPlaced(std::string(param.name) + " first photo");
     closeOverlay();
     int shown = 0;
@@ -460,15 +491,121 @@ TEST_P(HintPlaces, EachFirstTipPointsAtItsControlWithoutCoveringAnyInsideTheWind
         ++shown;
         const std::string when = std::string(param.name) + " " + tool;
         expectPlaced(when);
-        std::string file = "hint-places-" + when + ".png";
-        std::replace_if(file.begin(), file.end(), [](char c) { return c == ' ' || c == '&'; }, '_');
-        const std::filesystem::path dir = std::filesystem::path(BRELVO_BINARY_DIR) / "test-pictures";
-        std::filesystem::create_directories(dir);
-        m_harness.saveScreenshot(dir / file);
+        shot("hint-places-" + when);
         closeOverlay();
     }
     EXPECT_GE(shown, 3) << "Retouch, Move Me and Tone & Color show a first tip";
     m_delegate.applicationWillTerminate();
+}
+
+/// The list tips of Filters, Textures and Frames that say to tap the chosen
+/// item once more, and the first-launch flags that let them come again.
+struct OnceMoreTool {
+    const char* tool;
+    int tag;
+    HintFlag flag;
+    /// A phone shows the tip after the first item of the list is chosen,
+    /// and in Filters never.
+    bool onPhone;
+};
+
+constexpr OnceMoreTool kOnceMoreTools[] = {
+    {"Filters", 26, HintFlag::KFiltersRightMenu, false},
+    {"Textures", 40, HintFlag::KTexturesRightMenu, true},
+    {"Frames", 34, HintFlag::KFramesRightMenu, true},
+};
+
+/// The item strip of the current tool.
+GLCategoryMenu* currentStrip()
+{
+    PhotoEditorTool* tool = PhotoEditorImpl::sharedInstance()->getCurrentTool();
+    PhotoEditorGLMenu* menu = tool ? tool->getGLMenu() : nullptr;
+    if (auto* filters = dynamic_cast<FiltersPhotoEditorGLMenu*>(menu))
+        return filters->categoryMenu();
+    if (auto* textures = dynamic_cast<TexturesPhotoEditorGLMenu*>(menu))
+        return textures->getCategories();
+    return nullptr;
+}
+
+TEST_P(HintPlaces, TheTapOnceMoreTipPointsAtTheItemJustChosen)
+{
+    BRELVO_REQUIRE_GL();
+    launch();
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    const HintWindow& param = GetParam();
+    const bool tablet = param.device == platform::DeviceProfile::KTablet;
+    closeOverlay();
+    Settings& settings = Settings::sharedSettings();
+    for (const OnceMoreTool& row : kOnceMoreTools) {
+        const std::string when = std::string(param.name) + " " + row.tool;
+        // A list's hint comes only while no other list's has: each tool
+        // here is the first to show one.
+        for (const OnceMoreTool& other : kOnceMoreTools)
+            settings.setHintFlag(other.flag, true);
+        ASSERT_NO_FATAL_FAILURE(openTool(row.tool));
+        support::runUntil(m_harness, [&] { return m_controller->backgroundTasks().busyCount() == 0; });
+        m_harness.advance(1.0);
+        const auto tipShown = [&] {
+            const help::HelpTipContainer* tip = bubble(row.tag);
+            return tip && tip->helpTipView()->alpha() > 0.5;
+        };
+        // The tool's own first tip may come first.
+        if (overlay() && !tipShown())
+            closeOverlay();
+        GLCategoryMenu* strip = currentStrip();
+        ASSERT_NE(strip, nullptr) << when;
+        if (!tipShown()) {
+            // A phone's tip needs the first item; on a tablet an item past
+            // it (a filter, texture or frame, not "none").
+            const ui::Size window = m_window->size();
+            const GLSimpleElement* item = nullptr;
+            for (int i = 0; i < strip->getElementCount() && !item; ++i) {
+                const GLSimpleElement* e = strip->getElement(i);
+                const ui::Point c = centreOf(e);
+                if (e->isVisible() && c.x > 0 && c.y > 0 && c.x < window.width && c.y < window.height &&
+                    (tablet ? i > 0 : i == 0))
+                    item = e;
+            }
+            ASSERT_NE(item, nullptr) << when << ": no item of the strip lies in the window";
+            m_harness.tap(centreOf(item));
+            support::runUntil(m_harness, tipShown, std::chrono::seconds(5));
+        }
+        if (!tablet && !row.onPhone) {
+            EXPECT_FALSE(tipShown()) << when << ": a phone shows no such tip";
+            if (overlay())
+                closeOverlay();
+            continue;
+        }
+        ASSERT_TRUE(tipShown()) << when << ": the tip did not show";
+        shot("hint-once-more-" + when);
+        // The arrow comes down from the left and ends at the chosen item's
+        // left edge, half-way down; after a turn of the window too.
+        const auto expectArrowAtChosen = [&](const std::string& how) {
+            const GLSimpleElement* chosen = strip->getChosenElement();
+            ASSERT_NE(chosen, nullptr) << how;
+            const GLVec2 p = chosen->getScreenPosition();
+            const GLVec2 s = chosen->getScaledSize();
+            const ui::Rect item =
+                app::canvasRectIn(*m_controller->retouchView(), m_controller->view(), p.x, p.y, s.x, s.y);
+            const help::HelpTipContainer* tip = bubble(row.tag);
+            ASSERT_TRUE(tip && tip->tipArrowView()) << how;
+            const ui::Rect arrow = tip->tipArrowView()->convert(tip->tipArrowView()->bounds(), &m_controller->view());
+            EXPECT_NEAR(arrow.x + arrow.width, item.x, 1) << how;
+            EXPECT_NEAR(arrow.y + arrow.height, item.y + item.height / 2, 1) << how;
+        };
+        expectArrowAtChosen(when);
+        expectPlaced(when);
+        const ui::Size upright = m_window->size();
+        m_window->resize({upright.height, upright.width});
+        m_harness.advance(2.0);
+        shot("hint-once-more-turned-" + when);
+        expectArrowAtChosen(when + " turned");
+        m_window->resize(upright);
+        m_harness.advance(2.0);
+        expectArrowAtChosen(when + " turned back");
+        closeOverlay();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -476,7 +613,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(HintWindow{"tabletSmallest", platform::DeviceProfile::KTablet, 1.0, {1024, 720}},
                       HintWindow{"tabletLarge", platform::DeviceProfile::KTablet, 1.0, {1920, 1080}},
                       HintWindow{"tablet2x", platform::DeviceProfile::KTablet, 2.0, {1024, 720}},
+                      HintWindow{"tabletPortrait", platform::DeviceProfile::KTablet, 1.0, {1024, 1366}},
                       HintWindow{"phone", platform::DeviceProfile::KPhone, 1.0, {375, 667}},
+                      HintWindow{"phone2x", platform::DeviceProfile::KPhone, 2.0, {375, 667}},
                       HintWindow{"phoneSmallest", platform::DeviceProfile::KPhone, 1.0, {1024, 720}},
                       HintWindow{"phoneLarge", platform::DeviceProfile::KPhone, 1.0, {1920, 1080}}),
     [](const ::testing::TestParamInfo<HintWindow>& info) { return std::string(info.param.name); });

@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -109,6 +111,7 @@ void expectEveryBubbleInside(bool tabletDevice, std::initializer_list<ui::Size> 
                 case help::HintControl::KMainMenuButton: return ui::Rect{screen.window.width - 92, 34, 60, 60};
                 case help::HintControl::KHistoryButton: return ui::Rect{32, 40, 44, 44};
                 case help::HintControl::KShowOriginalButton: return ui::Rect{82, 40, 44, 44};
+                case help::HintControl::KChosenItem:
                 case help::HintControl::KNone: break;
                 }
                 return std::nullopt;
@@ -209,6 +212,27 @@ TEST_F(HintCatalogue, BuildersFollowTheCallersListAndTheDevice)
                                          });
     EXPECT_EQ(located.at(0).target.x, button.x);
     EXPECT_EQ(located.at(0).target.y, button.y);
+
+    // "Tap the button once more" points at the item the strip has chosen, in
+    // Filters, Frames and Textures alike; where no strip shows one, the
+    // table's place stands.
+    const ui::Rect chosen{1010, 520, 86, 86};
+    const auto chosenAt = [&](std::optional<ui::Rect> at) {
+        return [at](help::HintControl c) -> std::optional<ui::Rect> {
+            return c == help::HintControl::KChosenItem ? at : std::nullopt;
+        };
+    };
+    for (const auto& [type, tag] : {std::pair{GlobalHelpType::KFiltersStart, 26},
+                                    std::pair{GlobalHelpType::KFramesStart, 34},
+                                    std::pair{GlobalHelpType::KTexturesStart, 40}}) {
+        const std::vector<int> tips{tag};
+        const auto pointed = help::buildHint(type, PanelElement::KNone, tips, tablet, chosenAt(chosen));
+        ASSERT_EQ(pointed.size(), 1u) << tag;
+        EXPECT_EQ(pointed.at(0).target, chosen) << tag;
+        const auto unplaced = help::buildHint(type, PanelElement::KNone, tips, tablet, chosenAt(std::nullopt));
+        EXPECT_EQ(unplaced.at(0).target, help::buildHint(type, PanelElement::KNone, tips, tablet).at(0).target)
+            << tag;
+    }
 }
 
 TEST_F(HintCatalogue, AnArrowEndsAtTheShownControlNearestItsPlaceAndItsBubbleMovesOffTheOthers)
