@@ -11,6 +11,8 @@
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/photo_editor_tool.h"
 
+#include <functional>
+
 namespace app {
 
 namespace {
@@ -22,22 +24,38 @@ struct PixelRect {
     float x, y, width, height;
 };
 
-void collect(const GLSimpleElement* element, bool root, std::vector<PixelRect>& out)
+PixelRect pixelRectOf(const GLSimpleElement& element)
+{
+    const GLVec2 p = element.getScreenPosition();
+    const GLVec2 s = element.getScaledSize();
+    return {p.x, p.y, s.x, s.y};
+}
+
+/// Calls `visit` for `element` and for every element shown under it through
+/// the menus that are open; the root counts as shown, and so does its menu.
+void forEachShown(const GLSimpleElement* element, bool root,
+                  const std::function<void(const GLSimpleElement&)>& visit)
 {
     if (!element || (!root && !element->isVisible()))
         return;
-    const GLVec2 p = element->getScreenPosition();
-    const GLVec2 s = element->getScaledSize();
-    if (element->isTouchable() && s.x > 1 && s.y > 1 && !dynamic_cast<const GLCaption*>(element))
-        out.push_back({p.x, p.y, s.x, s.y});
+    visit(*element);
     const GLMenu* menu = element->getSubMenu();
     if (!menu || (!root && !menu->isOpened()))
         return;
     for (int i = 0; i < menu->getElementCount(); ++i)
-        collect(menu->getElement(i), false, out);
+        forEachShown(menu->getElement(i), false, visit);
     // A tabbed ring shows the items of its current tab besides its own.
     for (int i = 0; i < menu->getInternalElementCount(); ++i)
-        collect(menu->getInternalElement(i), false, out);
+        forEachShown(menu->getInternalElement(i), false, visit);
+}
+
+void collect(const GLSimpleElement* element, bool root, std::vector<PixelRect>& out)
+{
+    forEachShown(element, root, [&](const GLSimpleElement& e) {
+        const PixelRect r = pixelRectOf(e);
+        if (e.isTouchable() && r.width > 1 && r.height > 1 && !dynamic_cast<const GLCaption*>(&e))
+            out.push_back(r);
+    });
 }
 
 /// A menu's controls, and those of its panel that is open.
@@ -52,24 +70,17 @@ void collectMenu(PhotoEditorGLMenu& menu, std::vector<PixelRect>& out)
         collect(items->getElement(i), false, out);
 }
 
-/// The chosen item of the first open strip under `element`.
-const GLSimpleElement* chosenIn(const GLSimpleElement* element, bool root)
+/// The chosen item of the first open strip shown under the menu's root.
+const GLSimpleElement* chosenIn(PhotoEditorGLMenu& menu)
 {
-    if (!element || (!root && !element->isVisible()))
-        return nullptr;
-    const GLMenu* menu = element->getSubMenu();
-    if (!menu || (!root && !menu->isOpened()))
-        return nullptr;
-    if (const auto* strip = dynamic_cast<const GLCategoryMenu*>(menu))
-        if (const GLSimpleElement* chosen = strip->getChosenElement(); chosen && chosen->isVisible())
-            return chosen;
-    for (int i = 0; i < menu->getElementCount(); ++i)
-        if (const GLSimpleElement* chosen = chosenIn(menu->getElement(i), false))
-            return chosen;
-    for (int i = 0; i < menu->getInternalElementCount(); ++i)
-        if (const GLSimpleElement* chosen = chosenIn(menu->getInternalElement(i), false))
-            return chosen;
-    return nullptr;
+    const GLSimpleElement* chosen = nullptr;
+    forEachShown(menu.getRootElement(), true, [&](const GLSimpleElement& e) {
+        const auto* strip = dynamic_cast<const GLCategoryMenu*>(e.getSubMenu());
+        if (!chosen && strip && strip->isOpened() && strip->getChosenElement() &&
+            strip->getChosenElement()->isVisible())
+            chosen = strip->getChosenElement();
+    });
+    return chosen;
 }
 
 }  // namespace
@@ -81,12 +92,10 @@ std::optional<ui::Rect> chosenStripItem(const OpenGLRetouchView& canvas, const u
         const GLLock::Scope gl;
         PhotoEditorTool* tool = PhotoEditorImpl::sharedInstance()->getCurrentTool();
         PhotoEditorGLMenu* menu = tool ? tool->getGLMenu() : nullptr;
-        const GLSimpleElement* chosen = menu ? chosenIn(menu->getRootElement(), true) : nullptr;
+        const GLSimpleElement* chosen = menu ? chosenIn(*menu) : nullptr;
         if (!chosen)
             return std::nullopt;
-        const GLVec2 at = chosen->getScreenPosition();
-        const GLVec2 size = chosen->getScaledSize();
-        p = {at.x, at.y, size.x, size.y};
+        p = pixelRectOf(*chosen);
     }
     return canvasRectIn(canvas, into, p.x, p.y, p.width, p.height);
 }

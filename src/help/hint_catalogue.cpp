@@ -208,7 +208,9 @@ const TipRow kMagicCropStart[] = {
          pos(bw(0.5), fromBottom(3))),
 };
 
-/// The rows of Filters, Frames and Textures differ only in their words.
+/// The rows of Filters, Frames and Textures differ only in their words. The
+/// button to tap once more is the item chosen on the strip: the arrow ends
+/// there while the strip shows it.
 constexpr TipRow hideButtonRow(int id, const char* key)
 {
     return at(own2(id, id, key, false, B::KBlueMedium, B::KBlueMedium, P::KArrowLeftAbove, P::KArrowLeftAbove,

@@ -53,13 +53,14 @@ enum class PanelElement : int {
 /// On-screen controls a hint may point at. Where the owner can say where
 /// the control really is, the bubble points there; otherwise at the place
 /// the hint's own table gives, reckoned from the window and the size of the
-/// main tools button.
+/// main tools button (or at the shown control nearest that place).
 enum class HintControl : int {
     KNone = 0,
     KMainMenuButton,
     KHistoryButton,
     KShowOriginalButton,
-    /// The item the tool's strip has chosen (the filter or texture tapped).
+    /// The item chosen on the tool's strip (the filter, texture or frame
+    /// tapped last), which a second tap shows the photo without.
     KChosenItem,
 };
 
