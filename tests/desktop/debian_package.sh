@@ -37,13 +37,6 @@ dpkg-deb -x "$package" "$work/root"
 rm -rf "$work/package"
 brelvo=$work/root/usr/bin/brelvo
 unset BRELVO_BUNDLE_DIR
-photo=$work/harbour.jpg
-cp "$sample" "$photo"
-start "$photo"
-wait_for 60 photo_in_session || { tail -5 "$work/brelvo.log"; fail "the photo did not open"; }
-sleep 1
-xdotool key --window "$window" ctrl+s
-sleep 1
-xdotool key --window "$window" Return
-wait_for 60 saved "$XDG_PICTURES_DIR/harbour-edited.jpg" || fail "the unpacked program saved nothing"
+start_with_copy_of "$sample"
+save_to "$XDG_PICTURES_DIR/harbour-edited.jpg" || fail "the unpacked program saved nothing"
 echo "the package holds a program that runs where it is unpacked"
