@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 
 namespace browse {
 
@@ -209,7 +210,11 @@ bool ImagePicker::launchImagePicker_2(const platform::Album& given)
 
 void ImagePicker::showAlbumScreens(FirstGrid first, const platform::Album* album)
 {
-    const bool granted = m_library.isAccessible();
+    // A pictures folder that is not there yet is an empty library, which the
+    // first save makes; only one that is there and cannot be read is refused.
+    std::error_code missingError;
+    const bool missing = !std::filesystem::exists(m_library.root(), missingError) && !missingError;
+    const bool granted = missing || m_library.isAccessible();
     const bool firstProbe = !g_photoLibraryProbeDone;
     g_photoLibraryProbeDone = true;
     m_isImagePickerAvaluable = granted && m_services.parentController;

@@ -659,6 +659,33 @@ TEST_P(BrowseFlow, AnEmptyLibrarySaysSoAndStillOffersTheFileDialogAndClose)
     m_delegate->applicationWillTerminate();
 }
 
+TEST_P(BrowseFlow, APicturesFolderNotMadeYetIsAnEmptyLibraryNotAnUnreadableOne)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launch(samples, true));
+    auto [harness, controller, opening, profile] = started();
+    fs::remove_all(m_pictures);
+
+    opening.LoadImageFromGallery();
+    harness.settle();
+    EXPECT_EQ(ui::AlertView::topmost(), nullptr) << "a folder that is not there yet is no reading error";
+    auto* albums = topScreen<browse::AlbumsViewController>(opening.imagePicker());
+    ASSERT_NE(albums, nullptr);
+    EXPECT_TRUE(albums->assetGroups().empty());
+    EXPECT_FALSE(albums->emptyNotice().isHidden());
+    ASSERT_NE(albums->header().otherFileButton(), nullptr) << "the file dialog is on offer";
+
+    // The first save makes the folder, and the list shows it.
+    fs::create_directories(m_pictures);
+    fs::copy_file(samples / "photos" / "river_boats.jpg", m_pictures / "river_boats-edited.jpg");
+    m_delegate->applicationDidBecomeActive();
+    harness.settle();
+    EXPECT_EQ(albums->assetGroups().size(), 1u);
+    EXPECT_TRUE(albums->emptyNotice().isHidden());
+    m_delegate->applicationWillTerminate();
+}
+
 TEST_P(BrowseFlow, MultiSelectTakesShiftClickCtrlClickCtrlAEnterAndEscape)
 {
     BRELVO_REQUIRE_GL();

@@ -22,13 +22,6 @@ done
 # BRELVO_SHOTS names a folder that keeps the screenshots and saved photos.
 keep() { [ -z "${BRELVO_SHOTS:-}" ] || cp "$work"/*.png "$XDG_PICTURES_DIR"/*.jpg "$BRELVO_SHOTS"/ 2>/dev/null || true; }
 fail() { keep; echo "FAILED: $*"; exit 1; }
-# Ctrl+S opens the save panel and Enter saves; waits for the file $1.
-save_to() {
-  xdotool key --window "$window" ctrl+s
-  sleep 1
-  xdotool key --window "$window" Return
-  wait_for "${2:-60}" saved "$1"
-}
 # The number of pixels in which two photos differ.
 pixels_between() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
 

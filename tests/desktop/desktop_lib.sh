@@ -82,3 +82,21 @@ saved() {
   local before; before=$(stat -c %s "$1"); sleep 0.5; [ "$(stat -c %s "$1")" = "$before" ]
 }
 
+# Starts the program on a copy of the photo $1, named harbour.jpg, and waits
+# until the editing session holds it.
+start_with_copy_of() {
+  photo=$work/harbour.jpg
+  cp "$1" "$photo"
+  start "$photo"
+  wait_for 60 photo_in_session || { tail -5 "$work/brelvo.log"; fail "the photo did not open"; }
+  sleep 1
+}
+
+# Ctrl+S opens the save panel and Enter saves; waits (up to $2 seconds) for
+# the file $1.
+save_to() {
+  xdotool key --window "$window" ctrl+s
+  sleep 1
+  xdotool key --window "$window" Return
+  wait_for "${2:-60}" saved "$1"
+}

@@ -2,6 +2,8 @@
 # The installed program stands on its own: `cmake --install` into a folder,
 # the folder moved elsewhere, and the program started from there opens a
 # photo and saves it, finding its shaders, lists and pictures beside itself.
+# The desktop entry beside it is valid and offers the photo types, with an
+# icon in every size the theme is given.
 #
 #   installed_program.sh BUILD_DIR PHOTO
 # Exits 77 (skipped) when the photo or the X tools are missing.
@@ -9,7 +11,7 @@ set -euo pipefail
 
 build=$1
 sample=$2
-for tool in Xvfb xdotool cmake; do
+for tool in Xvfb xdotool cmake identify; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 [ -f "$sample" ] || { echo "skipped: no sample photo"; exit 77; }
@@ -20,18 +22,24 @@ brelvo=
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" || fail "cmake --install failed"
 mv "$work/prefix" "$work/moved"
 brelvo=$work/moved/bin/brelvo
-[ -f "$work/moved/share/applications/brelvo.desktop" ] || fail "no desktop entry"
-[ -f "$work/moved/share/icons/hicolor/scalable/apps/brelvo.svg" ] || fail "no icon"
+entry=$work/moved/share/applications/brelvo.desktop
+[ -f "$entry" ] || fail "no desktop entry"
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$entry" || fail "the desktop entry is not valid"
+fi
+grep -qx 'Exec=brelvo %f' "$entry" || fail "the desktop entry does not start the program with a file"
+for type in image/jpeg image/png image/tiff image/x-adobe-dng; do
+  grep -q "^MimeType=.*$type;" "$entry" || fail "the desktop entry does not offer to open $type"
+done
+icons=$work/moved/share/icons/hicolor
+[ -f "$icons/scalable/apps/brelvo.svg" ] || fail "no scalable icon"
+for size in 128 256; do
+  [ "$(identify -format %wx%h "$icons/${size}x${size}/apps/brelvo.png" 2>/dev/null)" = "${size}x${size}" ] ||
+    fail "no ${size}x${size} icon"
+done
 [ -f "$work/moved/share/brelvo/main_image~ipad.jpg" ] || fail "no help pictures"
 # The program must not fall back to the build's bundle.
 unset BRELVO_BUNDLE_DIR
 
-photo=$work/harbour.jpg
-cp "$sample" "$photo"
-start "$photo"
-wait_for 60 photo_in_session || { tail -5 "$work/brelvo.log"; fail "the photo did not open"; }
-sleep 1
-xdotool key --window "$window" ctrl+s
-sleep 1
-xdotool key --window "$window" Return
-wait_for 60 saved "$XDG_PICTURES_DIR/harbour-edited.jpg" || fail "the installed program saved nothing"
+start_with_copy_of "$sample"
+save_to "$XDG_PICTURES_DIR/harbour-edited.jpg" || fail "the installed program saved nothing"
