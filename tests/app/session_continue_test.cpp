@@ -405,6 +405,17 @@ void runFirstRun(const fs::path& photo, const fs::path& runFolder, const std::st
                                 ending != "close");
 }
 
+/// A copy of the river photo in `folder`, and the folders the first run
+/// writes its stages into; returns the copy.
+fs::path prepareFirstRun(const fs::path& samples, const fs::path& folder)
+{
+    const fs::path photo = folder / "river_boats.jpg";
+    fs::copy_file(samples / "photos" / "river_boats.jpg", photo);
+    for (const char* stage : {"opened", "before", "edited"})
+        fs::create_directories(folder / stage);
+    return photo;
+}
+
 }  // namespace
 
 TEST(ContinueFirstRun, DISABLED_EditsAPhotoAndLeaves)
@@ -441,11 +452,8 @@ TEST_P(ContinueAfterLeaving, BringsBackThePixelsHistoryToolAndExifAndSavesThemAg
     const std::string ending = GetParam().ending;
     testing_support::TemporaryHome home;
     testing_support::TemporaryFolder files;
-    const fs::path photo = files.path() / "river_boats.jpg";
-    fs::copy_file(samples / "photos" / "river_boats.jpg", photo);
+    const fs::path photo = prepareFirstRun(samples, files.path());
     const std::vector<std::uint8_t> photoBytes = *base::readFile(photo);
-    for (const char* stage : {"opened", "before", "edited"})
-        fs::create_directories(files.path() / stage);
 
     ASSERT_NO_FATAL_FAILURE(runFirstRun(photo, files.path(), GetParam().tool, ending));
     const bool shared = ending == "kill-sharing" || ending == "kill-mailed";
@@ -547,10 +555,7 @@ TEST(ContinueAfterLeaving, ADamagedSessionSaysSoAndStartsFreshLeavingTheSessionO
     BRELVO_REQUIRE_SAMPLES(samples);
     testing_support::TemporaryHome home;
     testing_support::TemporaryFolder files;
-    const fs::path photo = files.path() / "river_boats.jpg";
-    fs::copy_file(samples / "photos" / "river_boats.jpg", photo);
-    for (const char* stage : {"opened", "before", "edited"})
-        fs::create_directories(files.path() / stage);
+    const fs::path photo = prepareFirstRun(samples, files.path());
     ASSERT_NO_FATAL_FAILURE(runFirstRun(photo, files.path(), "retouch", "kill"));
 
     // The main document of the session is cut in half.
@@ -597,10 +602,7 @@ TEST_P(RetouchKilledMarked, ComesBackMarkedAndThenRemoves)
     BRELVO_REQUIRE_SAMPLES(samples);
     testing_support::TemporaryHome home;
     testing_support::TemporaryFolder files;
-    const fs::path photo = files.path() / "river_boats.jpg";
-    fs::copy_file(samples / "photos" / "river_boats.jpg", photo);
-    for (const char* stage : {"opened", "before", "edited"})
-        fs::create_directories(files.path() / stage);
+    const fs::path photo = prepareFirstRun(samples, files.path());
     ASSERT_NO_FATAL_FAILURE(runFirstRun(photo, files.path(), GetParam(), "kill"));
     const Document marked = Document::read(files.path() / "before");
     const Document edited = Document::read(files.path() / "edited");
@@ -649,10 +651,7 @@ TEST(BrushesKilledUnapplied, ComesBackWithItsStrokePicturesAndPaintsAgain)
     BRELVO_REQUIRE_SAMPLES(samples);
     testing_support::TemporaryHome home;
     testing_support::TemporaryFolder files;
-    const fs::path photo = files.path() / "river_boats.jpg";
-    fs::copy_file(samples / "photos" / "river_boats.jpg", photo);
-    for (const char* stage : {"opened", "before", "edited"})
-        fs::create_directories(files.path() / stage);
+    const fs::path photo = prepareFirstRun(samples, files.path());
     ASSERT_NO_FATAL_FAILURE(runFirstRun(photo, files.path(), "brushes", "kill"));
     const Document edited = Document::read(files.path() / "edited");
     ASSERT_FALSE(edited.pixels.empty());
