@@ -151,7 +151,9 @@ void ToolCaptions::DisplaySmallInfoViewWithFilterNumber(int number)
     default:
         break;
     }
-    if (m_hooks.show)
+    // The other strips (the brushes) have no item names to show, and an
+    // empty panel would only cover the photo.
+    if (m_hooks.show && !name.empty())
         m_hooks.show(platform::localized(name), settings::KInfoIconNone, std::nullopt, settings::KInfoIconNone);
 }
 

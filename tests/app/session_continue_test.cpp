@@ -28,6 +28,9 @@
 #include "imageio/image_provider.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "imageio/row_decoder.h"
+#include "menus/filters_photo_editor_gl_menu.h"
+#include "opengl/glmenucontrols/gl_drawable_element.h"
+#include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/gl_display.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
@@ -402,6 +405,17 @@ void runFirstRun(const fs::path& photo, const fs::path& runFolder, const std::st
                                 ending != "close");
 }
 
+/// A copy of the river photo in `folder`, and the folders the first run
+/// writes its stages into; returns the copy.
+fs::path prepareFirstRun(const fs::path& samples, const fs::path& folder)
+{
+    const fs::path photo = folder / "river_boats.jpg";
+    fs::copy_file(samples / "photos" / "river_boats.jpg", photo);
+    for (const char* stage : {"opened", "before", "edited"})
+        fs::create_directories(folder / stage);
+    return photo;
+}
+
 }  // namespace
 
 TEST(ContinueFirstRun, DISABLED_EditsAPhotoAndLeaves)
@@ -438,11 +452,8 @@ TEST_P(ContinueAfterLeaving, BringsBackThePixelsHistoryToolAndExifAndSavesThemAg
     const std::string ending = GetParam().ending;
     testing_support::TemporaryHome home;
     testing_support::TemporaryFolder files;
-    const fs::path photo = files.path() / "river_boats.jpg";
-    fs::copy_file(samples / "photos" / "river_boats.jpg", photo);
+    const fs::path photo = prepareFirstRun(samples, files.path());
     const std::vector<std::uint8_t> photoBytes = *base::readFile(photo);
-    for (const char* stage : {"opened", "before", "edited"})
-        fs::create_directories(files.path() / stage);
 
     ASSERT_NO_FATAL_FAILURE(runFirstRun(photo, files.path(), GetParam().tool, ending));
     const bool shared = ending == "kill-sharing" || ending == "kill-mailed";
@@ -544,10 +555,7 @@ TEST(ContinueAfterLeaving, ADamagedSessionSaysSoAndStartsFreshLeavingTheSessionO
     BRELVO_REQUIRE_SAMPLES(samples);
     testing_support::TemporaryHome home;
     testing_support::TemporaryFolder files;
-    const fs::path photo = files.path() / "river_boats.jpg";
-    fs::copy_file(samples / "photos" / "river_boats.jpg", photo);
-    for (const char* stage : {"opened", "before", "edited"})
-        fs::create_directories(files.path() / stage);
+    const fs::path photo = prepareFirstRun(samples, files.path());
     ASSERT_NO_FATAL_FAILURE(runFirstRun(photo, files.path(), "retouch", "kill"));
 
     // The main document of the session is cut in half.
@@ -594,10 +602,7 @@ TEST_P(RetouchKilledMarked, ComesBackMarkedAndThenRemoves)
     BRELVO_REQUIRE_SAMPLES(samples);
     testing_support::TemporaryHome home;
     testing_support::TemporaryFolder files;
-    const fs::path photo = files.path() / "river_boats.jpg";
-    fs::copy_file(samples / "photos" / "river_boats.jpg", photo);
-    for (const char* stage : {"opened", "before", "edited"})
-        fs::create_directories(files.path() / stage);
+    const fs::path photo = prepareFirstRun(samples, files.path());
     ASSERT_NO_FATAL_FAILURE(runFirstRun(photo, files.path(), GetParam(), "kill"));
     const Document marked = Document::read(files.path() / "before");
     const Document edited = Document::read(files.path() / "edited");
@@ -636,3 +641,56 @@ INSTANTIATE_TEST_SUITE_P(Retouch, RetouchKilledMarked, ::testing::Values("retouc
                              return std::string(info.param) == "retouch-marked" ? "BeforeItsRemoval"
                                                                                 : "InMidRemoval";
                          });
+
+/// Brushes killed with a stroke unapplied comes back as a fresh attach
+/// leaves it: every brush shows its stroke picture, none is chosen, and a
+/// chosen one paints again.
+TEST(BrushesKilledUnapplied, ComesBackWithItsStrokePicturesAndPaintsAgain)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    testing_support::TemporaryHome home;
+    testing_support::TemporaryFolder files;
+    const fs::path photo = prepareFirstRun(samples, files.path());
+    ASSERT_NO_FATAL_FAILURE(runFirstRun(photo, files.path(), "brushes", "kill"));
+    const Document edited = Document::read(files.path() / "edited");
+    ASSERT_FALSE(edited.pixels.empty());
+
+    support::AppRun run;
+    ASSERT_NO_FATAL_FAILURE(run.launchAndContinue());
+    platform::Harness& harness = run.harness();
+    app::MainViewController& controller = run.controller();
+    harness.advance(0.5);
+    PhotoEditor& editor = *controller.editor();
+    ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KBrushes);
+    auto* brushes = dynamic_cast<BrushesPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    ASSERT_NE(brushes, nullptr);
+    auto* menu = dynamic_cast<FiltersPhotoEditorGLMenu*>(brushes->getGLMenu());
+    ASSERT_NE(menu, nullptr);
+    GLCategoryMenu* strip = menu->categoryMenu();
+    ASSERT_NE(strip, nullptr);
+    for (const ToolItemDescription& item : *brushes->getItemDescriptions()) {
+        auto* button = dynamic_cast<GLDrawableElement*>(strip->findElement(item.name));
+        ASSERT_NE(button, nullptr) << item.name;
+        EXPECT_NE(button->getTextureEntry(0)->m_tex, 0u) << item.name << " shows its stroke picture";
+        EXPECT_FALSE(button->isHighlighted() || button->isSelected()) << item.name << " is not chosen";
+    }
+    harness.saveScreenshot(fs::path(::testing::TempDir()) / "continued-brushes-strip.png");
+
+    // A tapped brush paints a stroke that Apply lays into the photo.
+    const std::string name = brushes->getItemDescriptions()->at(kPaintBrush).name;
+    GLSimpleElement* button = strip->findElement(name);
+    ASSERT_NE(button, nullptr);
+    harness.tap(testing_support::centreOf(controller, button));
+    harness.advance(0.5);
+    const float w = static_cast<float>(edited.width);
+    const float h = static_cast<float>(edited.height);
+    stroke(harness, controller, {{0.2f * w, 0.5f * h}, {0.5f * w, 0.55f * h}, {0.8f * w, 0.5f * h}});
+    ASSERT_TRUE(brushes->hasUnappliedChanges()) << "the stroke painted";
+    const int history = editor.getHistoryCount();
+    harness.key(ui::Key::KEnter);
+    harness.advance(1.0);
+    ASSERT_EQ(editor.getHistoryCount(), history + 1) << "Enter applied the stroke";
+    EXPECT_FALSE(documentOf(controller).pixels == edited.pixels) << "the stroke is in the photo";
+    run.delegate().applicationWillTerminate();
+}

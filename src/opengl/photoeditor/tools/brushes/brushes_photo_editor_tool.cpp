@@ -140,8 +140,9 @@ void BrushesPhotoEditorTool::serialize(SessionStorage* storage)
     storage->serializeObject3("parent", &parent, true);
     if (storage->isLoading()) {
         // Unapplied strokes are not kept, so the steps that drew them have
-        // nothing left to undo: the tool starts over at the applied picture.
-        m_state = TBrushesState{};
+        // nothing left to undo: the tool starts over at the applied picture,
+        // with its stroke pictures and an empty layer as after an attach.
+        resetTool();
         m_undoQueue.start(this);
         sendUndoState();
     }
