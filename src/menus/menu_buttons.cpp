@@ -1,5 +1,6 @@
 #include "menus/menu_buttons.h"
 
+#include "opengl/glmenucontrols/gl_check_button.h"
 #include "opengl/glmenucontrols/gl_toolkit_editor.h"
 #include "resources/resource_manager.h"
 
@@ -10,6 +11,42 @@ MenuButtonPictures iconButtonPictures(const std::string& icon, const std::string
 {
     const std::string lit = icon + "_highlighted";
     return {{icon, lit, lit, lit}, background, litBackground.empty() ? background + "_highlighted" : litBackground};
+}
+
+namespace {
+
+// The toolkit's metrics for the corner buttons.
+constexpr int kLeftMarginMetric = 1;
+constexpr int kBottomMarginMetric = 2;
+constexpr int kDisplayScaleMetric = 6;
+
+}  // namespace
+
+GLCheckButton* makeCornerButton(const std::string& name, int picture, int litPicture, const GLSimpleElement* root)
+{
+    auto* button = new GLCheckButton(name, kCornerButtonAlignment, 0, 0, 0, 0);
+    button->addTexture(picture, true);
+    for (int state = 1; state <= 3; ++state)
+        button->addTexture(litPicture, false);
+    button->setTooltipEnabled(false);
+    const float height = root ? root->getSize().y : 0.0f;
+    button->setPosition(true, static_cast<float>(toolkitHostMetric(kLeftMarginMetric)),
+                        height - button->getSize().y - static_cast<float>(toolkitHostMetric(kBottomMarginMetric)));
+    return button;
+}
+
+GLCheckButton* makeCornerButton(const std::string& name, const std::string& icon, const GLSimpleElement* root)
+{
+    return makeCornerButton(name, menuPicture(icon), menuPicture(icon + "_highlighted"), root);
+}
+
+GLVec2 cornerRingOffset(bool compact)
+{
+    if (compact)
+        return {-6.0f, 6.0f};
+    const int scale = toolkitHostMetric(kDisplayScaleMetric);
+    const float k = scale > 0 ? static_cast<float>(scale) : 1.0f;
+    return {-12.0f * k, 17.0f * k};
 }
 
 void reportPanelVisibility(GLMenuEvent event, int id)

@@ -5,6 +5,8 @@
 #include <array>
 #include <string>
 
+class GLCheckButton;
+
 /// The resource index of the menu picture `name` ("name.png"). GL thread.
 [[nodiscard]] int menuPicture(const std::string& name);
 
@@ -51,6 +53,27 @@ TButton* makeIconButton(const std::string& name, const std::string& icon, const 
 {
     return makeMenuButton<TButton>(name, iconButtonPictures(icon, background, litBackground), alignment);
 }
+
+/// How a tool's preferences button stands in the corner: centred across,
+/// with its height following its picture.
+inline constexpr int kCornerButtonAlignment = GLSimpleElement::KFollowHeight | GLSimpleElement::KCentreHorizontally;
+
+/// A tool's preferences button in the screen's lower left corner: `picture`
+/// at rest and `litPicture` in the three other states, without a tooltip,
+/// placed at the toolkit's corner margins above the bottom of `root` (the
+/// top of the screen without one). The caller hands it to a menu, which
+/// owns it.
+[[nodiscard]] GLCheckButton* makeCornerButton(const std::string& name, int picture, int litPicture,
+                                              const GLSimpleElement* root);
+
+/// `makeCornerButton` of the menu picture `icon` and its "_highlighted" form.
+[[nodiscard]] GLCheckButton* makeCornerButton(const std::string& name, const std::string& icon,
+                                              const GLSimpleElement* root);
+
+/// Where the ring of a corner button has its centre and its background,
+/// from the button's centre: towards the screen's corner, by fixed points
+/// on a compact screen and by points of the display scale elsewhere.
+[[nodiscard]] GLVec2 cornerRingOffset(bool compact);
 
 /// A panel's menu events 1 to 4 as the shell's notices for panel `id`:
 /// opening and closing show or hide the history, the ends of the
