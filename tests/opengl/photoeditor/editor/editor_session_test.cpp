@@ -84,16 +84,7 @@ protected:
     /// A new editor, store and host over the same folder, as after a restart.
     void restart()
     {
-        m_host->dropDeletions = true;
-        PhotoEditorImpl::destroyInstance();
-        m_host.reset();
-        m_store.reset();
-        m_store = std::make_unique<UndoDataManager>(m_folder->path());
-        m_host = std::make_unique<TestHost>(*m_store);
-        m_editor = PhotoEditorImpl::sharedInstance();
-        m_editor->setUserInterface(m_host.get());
-        m_editor->m_display = m_display.get();
-        m_editor->setViewportInsets(0, 0, 0, 0);
+        restartOverTheSameFolder();
         m_editor->setToolFactory(&m_factory);
     }
 

@@ -478,19 +478,9 @@ TEST_F(Clonestamp, KilledMidWorkTheToolComesBackWithItsStrokesAndItsSource)
 
     // A new process over the same folder.
     m_tool = nullptr;
-    m_host->dropDeletions = true;
     setToolkitEditor(nullptr);
-    PhotoEditorImpl::destroyInstance();
-    m_host.reset();
-    m_store = std::make_unique<UndoDataManager>(m_folder->path());
-    auto host = std::make_unique<ClonestampHost>(*m_store);
-    m_clonestampHost = host.get();
-    m_host = std::move(host);
-    m_editor = PhotoEditorImpl::sharedInstance();
+    m_clonestampHost = restartOverTheSameFolder<ClonestampHost>();
     m_clonestampHost->editor = m_editor;
-    m_editor->setUserInterface(m_host.get());
-    m_editor->m_display = m_display.get();
-    m_editor->setViewportInsets(0, 0, 0, 0);
     m_editor->setToolFactory(&BrelvoToolFactory::instance());
     m_editor->m_pointerTouches = true;
     m_toolkit = std::make_unique<PhotoEditorToolkitEditor>(*m_editor);

@@ -278,17 +278,7 @@ TEST_F(Desktop, ARestoredSessionKeepsTheHistoryAndItsSteps)
     manager.reset();
 
     // A new process over the same folder.
-    m_host->dropDeletions = true;
-    PhotoEditorImpl::destroyInstance();
-    m_host.reset();
-    m_store = std::make_unique<UndoDataManager>(m_folder->path());
-    auto host = std::make_unique<SettingsHost>(*m_store);
-    m_settings = host.get();
-    m_host = std::move(host);
-    m_editor = PhotoEditorImpl::sharedInstance();
-    m_editor->setUserInterface(m_host.get());
-    m_editor->m_display = m_display.get();
-    m_editor->setViewportInsets(0, 0, 0, 0);
+    m_settings = restartOverTheSameFolder<SettingsHost>();
     m_editor->setToolFactory(&BrelvoToolFactory::instance());
     m_host->lastSessionId = sessionId;
     SessionManagerImpl restored(*m_host, [this] { return m_editor; });
