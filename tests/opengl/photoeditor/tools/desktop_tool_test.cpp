@@ -1,9 +1,9 @@
 #include "opengl/glutils/gl_lock.h"
-#include "opengl/photoeditor/editor/editor_fixture.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
 #include "opengl/photoeditor/tools/desktop_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/tool_factory.h"
+#include "opengl/photoeditor/tools/tool_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,21 +26,14 @@ public:
     bool historyEnabled = true;
 };
 
-class Desktop : public EditorTest {
+class Desktop : public ToolTest {
 protected:
     void SetUp() override
     {
         EditorTest::SetUp();
         if (IsSkipped())
             return;
-        registerDocumentCreators();
-        registerUndoCreators();
-        registerToolCreators();
-        auto host = std::make_unique<SettingsHost>(*m_store);
-        m_settings = host.get();
-        m_host = std::move(host);
-        m_editor->setUserInterface(m_host.get());
-        m_editor->setToolFactory(&BrelvoToolFactory::instance());
+        m_settings = useHost<SettingsHost>();
     }
 
     DesktopPhotoEditorTool* desktop() { return dynamic_cast<DesktopPhotoEditorTool*>(m_editor->getDesktopTool()); }
