@@ -660,26 +660,18 @@ void FiltersPhotoEditorGLMenu::CategoryEventListener::onElementEvent(GLSimpleEle
 
 void FiltersPhotoEditorGLMenu::CategoryMenuEventListener::onMenuEvent(GLMenu* menu, GLMenuEvent event, double, double)
 {
-    auto report = [](A id, double open) {
-        toolkitHostAction(id, kStripMenuKind, open);
-        toolkitEditorAction(id, kStripMenuKind, open);
-    };
     switch (event) {
     case GLMenuEvent::KOpened:
         m_menu->closePreferences();
         m_menu->getPanelGroup().closeActivePanel();
         if (m_menu->getCurrentItemIndex() >= 0)
             toolkitHostAction(A::KShowFilterInfo, m_menu->getCurrentItemIndex(), 0);
-        report(A::KShowHideHistory, 1);
+        reportPanelVisibilityToHostAndTool(event, kStripMenuKind);
         break;
     case GLMenuEvent::KOpenFinished:
-        report(A::KGLMenuVisibilityChanged, 1);
-        break;
     case GLMenuEvent::KClosed:
-        report(A::KShowHideHistory, 0);
-        break;
     case GLMenuEvent::KCloseFinished:
-        report(A::KGLMenuVisibilityChanged, 0);
+        reportPanelVisibilityToHostAndTool(event, kStripMenuKind);
         break;
     case GLMenuEvent::KRotated:
     case GLMenuEvent::KRotationStep: {

@@ -49,19 +49,32 @@ GLVec2 cornerRingOffset(bool compact)
     return {-12.0f * k, 17.0f * k};
 }
 
-void reportPanelVisibility(GLMenuEvent event, int id)
+namespace {
+
+void reportPanel(GLMenuEvent event, int id, bool toTool)
 {
     using A = PhotoEditorActionId;
+    const auto report = [&](A action, double visible) {
+        toolkitHostAction(action, id, visible);
+        if (toTool)
+            toolkitEditorAction(action, id, visible);
+    };
     switch (event) {
     case GLMenuEvent::KOpened:
     case GLMenuEvent::KClosed:
-        toolkitHostAction(A::KShowHideHistory, id, event == GLMenuEvent::KOpened ? 1 : 0);
+        report(A::KShowHideHistory, event == GLMenuEvent::KOpened ? 1 : 0);
         break;
     case GLMenuEvent::KOpenFinished:
     case GLMenuEvent::KCloseFinished:
-        toolkitHostAction(A::KGLMenuVisibilityChanged, id, event == GLMenuEvent::KOpenFinished ? 1 : 0);
+        report(A::KGLMenuVisibilityChanged, event == GLMenuEvent::KOpenFinished ? 1 : 0);
         break;
     default:
         break;
     }
 }
+
+}  // namespace
+
+void reportPanelVisibility(GLMenuEvent event, int id) { reportPanel(event, id, false); }
+
+void reportPanelVisibilityToHostAndTool(GLMenuEvent event, int id) { reportPanel(event, id, true); }

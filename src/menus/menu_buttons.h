@@ -79,3 +79,6 @@ inline constexpr int kCornerButtonAlignment = GLSimpleElement::KFollowHeight | G
 /// opening and closing show or hide the history, the ends of the
 /// transitions report the panel's visibility.
 void reportPanelVisibility(GLMenuEvent event, int id);
+
+/// `reportPanelVisibility`, told to the tool in front as well.
+void reportPanelVisibilityToHostAndTool(GLMenuEvent event, int id);
