@@ -25,6 +25,8 @@ protected:
 
     /// A picture of width × height RGBA pixels of seeded noise.
     static std::vector<std::uint8_t> noise(int width, int height, unsigned seed);
+    /// `noise` with every pixel opaque, as a photo is.
+    static std::vector<std::uint8_t> opaqueNoise(int width, int height, unsigned seed);
     /// Tiles of a picture as a provider makes them: uncounted textures.
     static std::unique_ptr<ImageSplit> splitOf(const std::vector<std::uint8_t>& rgba, int width, int height);
     /// The whole picture of layer `layer` (−1: the layers composed) read back,
