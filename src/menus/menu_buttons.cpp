@@ -1,6 +1,7 @@
 #include "menus/menu_buttons.h"
 
 #include "opengl/glmenucontrols/gl_check_button.h"
+#include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/glmenucontrols/gl_toolkit_editor.h"
 #include "resources/resource_manager.h"
 
@@ -74,6 +75,21 @@ void reportPanel(GLMenuEvent event, int id, bool toTool)
 }
 
 }  // namespace
+
+GLRadialSubMenu* makeCornerFan(GLCheckButton* button, GLElementsManagerIface* manager, const CornerFanShape& shape,
+                               bool compact)
+{
+    auto* fan = new GLRadialSubMenu(button, manager, GLRadialAngle(shape.arcStart, 360.0f), shape.sweep, -1.0f);
+    fan->setBackgroundTexture(menuPicture("submenu_background"));
+    fan->setSeparatorTexture(menuPicture("submenu_separator"));
+    fan->computeRadius(shape.radiusFactor);
+    fan->setAngleStep(shape.angleStep);
+    const GLVec2 offset = cornerRingOffset(compact);
+    fan->setBackgroundOffset(offset.x, offset.y);
+    fan->setCentreOffset(offset.x, offset.y);
+    fan->setInertia(false);
+    return fan;
+}
 
 void reportPanelVisibility(GLMenuEvent event, int id) { reportPanel(event, id, false); }
 

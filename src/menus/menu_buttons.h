@@ -6,6 +6,8 @@
 #include <string>
 
 class GLCheckButton;
+class GLElementsManagerIface;
+class GLRadialSubMenu;
 
 /// The resource index of the menu picture `name` ("name.png"). GL thread.
 [[nodiscard]] int menuPicture(const std::string& name);
@@ -74,6 +76,22 @@ inline constexpr int kCornerButtonAlignment = GLSimpleElement::KFollowHeight | G
 /// from the button's centre: towards the screen's corner, by fixed points
 /// on a compact screen and by points of the display scale elsewhere.
 [[nodiscard]] GLVec2 cornerRingOffset(bool compact);
+
+/// Where a corner button's fan of items lies: the start of its arc and its
+/// sweep in degrees, its radius as a factor of the button's, and the angle
+/// from one item to the next.
+struct CornerFanShape {
+    float arcStart = 0.0f;
+    float sweep = 0.0f;
+    double radiusFactor = 1.0;
+    float angleStep = 0.0f;
+};
+
+/// A fan over the corner button `button`, on the rings' background and
+/// separators, centred at `cornerRingOffset`, without inertia. The button
+/// owns it; the caller adds its items and listens to it.
+[[nodiscard]] GLRadialSubMenu* makeCornerFan(GLCheckButton* button, GLElementsManagerIface* manager,
+                                             const CornerFanShape& shape, bool compact);
 
 /// A panel's menu events 1 to 4 as the shell's notices for panel `id`:
 /// opening and closing show or hide the history, the ends of the

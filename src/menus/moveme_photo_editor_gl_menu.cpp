@@ -127,16 +127,9 @@ GLCheckButton* MoveMePhotoEditorGLMenu::makeCornerButton(const char* name)
 GLRadialSubMenu* MoveMePhotoEditorGLMenu::makeRing(GLCheckButton* button)
 {
     const bool compact = isCompactScreen();
-    auto* ring = new GLRadialSubMenu(button, this, GLRadialAngle(compact ? kCompactRingArcStart : kRingArcStart, 360.0f),
-                                     kRingSweep, -1.0f);
-    ring->setBackgroundTexture(menuPicture("submenu_background"));
-    ring->setSeparatorTexture(menuPicture("submenu_separator"));
-    ring->computeRadius(compact ? kCompactRadiusFactor : kRegularRadiusFactor);
-    ring->setAngleStep(kRingAngleStep);
-    const GLVec2 offset = cornerRingOffset(compact);
-    ring->setBackgroundOffset(offset.x, offset.y);
-    ring->setCentreOffset(offset.x, offset.y);
-    ring->setInertia(false);
+    const CornerFanShape shape{compact ? kCompactRingArcStart : kRingArcStart, kRingSweep,
+                               compact ? kCompactRadiusFactor : kRegularRadiusFactor, kRingAngleStep};
+    GLRadialSubMenu* ring = makeCornerFan(button, this, shape, compact);
     ring->addListener(&m_ringListener);
     return ring;
 }

@@ -102,16 +102,9 @@ void RetouchPhotoEditorGLMenu::build()
     m_preferencesButton = makeCornerButton("Retouch preferences", "retouch", rootElement);
     root->addElement(m_preferencesButton);
 
-    auto* ring = new GLRadialSubMenu(
-        m_preferencesButton, this, GLRadialAngle(kRingArcStart, 360.0f), kRingSweep, -1.0f);
-    ring->setBackgroundTexture(menuPicture("submenu_background"));
-    ring->setSeparatorTexture(menuPicture("submenu_separator"));
-    ring->computeRadius(compact ? kCompactRadiusFactor : kRegularRadiusFactor);
-    ring->setAngleStep(kRingAngleStep);
-    const GLVec2 offset = cornerRingOffset(compact);
-    ring->setBackgroundOffset(offset.x, offset.y);
-    ring->setCentreOffset(offset.x, offset.y);
-    ring->setInertia(false);
+    const CornerFanShape shape{kRingArcStart, kRingSweep, compact ? kCompactRadiusFactor : kRegularRadiusFactor,
+                               kRingAngleStep};
+    GLRadialSubMenu* ring = makeCornerFan(m_preferencesButton, this, shape, compact);
     ring->addListener(&m_ringListener);
 
     GLSimpleElement* items[] = {
