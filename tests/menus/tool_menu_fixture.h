@@ -4,8 +4,6 @@
 #include "opengl/glmenucontrols/toolkit_fixture.h"
 #include "opengl/photoeditor/photo_editor_menu_type.h"
 #include "opengl/photoeditor/tools/photo_editor_tool_gl_menu_interface.h"
-#include "resources/resource_manager.h"
-#include "resources/texture_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -39,17 +37,13 @@ protected:
 };
 
 /// A menu test `TMenuTest` drawn at the window of its row (width, height,
-/// display scale, phone). The menu and the bundle's pictures go, and the 1×
-/// pictures come back, when it ends.
+/// display scale, phone), its scaled pictures let go when it ends.
 template <class TMenuTest>
 class MenuPictureTest : public TMenuTest, public ::testing::WithParamInterface<std::tuple<int, int, int, bool>> {
 protected:
     void TearDown() override
     {
-        delete this->m_delegate;
-        this->m_delegate = nullptr;
-        ResourceManagerImpl::instance()->releaseAll();
-        resources::setPictureNameSuffix("");
+        this->releaseScaledPictures();
         TMenuTest::TearDown();
     }
 };
