@@ -13,7 +13,6 @@ namespace {
 
 using A = PhotoEditorActionId;
 
-constexpr int kAlignCorner = 9;
 constexpr float kArcStart = 359.0f;
 constexpr float kSweep = 95.0f;
 constexpr double kCompactRadiusFactor = 1.46;
@@ -85,31 +84,18 @@ int AdjustPhotoEditorGLMenu::indexOf(const GLSimpleElement* element) const
 
 void AdjustPhotoEditorGLMenu::build()
 {
-    const int mx = toolkitHostMetric(1);
-    const int my = toolkitHostMetric(2);
     GLSimpleElement* rootElement = getRootElement();
     GLSimpleMenu* root = getRootMenu();
     const bool compact = isCompactScreen();
 
-    m_preferencesButton = new GLCheckButton(kPreferences, kAlignCorner, 0, 0, 0, 0);
-    m_preferencesButton->addTexture(menuPicture("tone_color"), true);
-    for (int i = 0; i < 3; ++i)
-        m_preferencesButton->addTexture(menuPicture("tone_color_highlighted"), false);
-    m_preferencesButton->setTooltipEnabled(false);
-    const float height = rootElement ? rootElement->getSize().y : 0.0f;
-    m_preferencesButton->setPosition(true, static_cast<float>(mx),
-                                     height - m_preferencesButton->getSize().y - static_cast<float>(my));
+    m_preferencesButton = makeCornerButton(kPreferences, "tone_color", rootElement);
     root->addElement(m_preferencesButton);
 
     auto* sub = new GLTabbedRadialSubMenu(m_preferencesButton, this, GLRadialAngle(kArcStart, 360.0f), kSweep,
                                           static_cast<float>(compact ? kCompactRadiusFactor : kRegularRadiusFactor));
     sub->setBackgroundTexture(menuPicture("submenu_background"));
     sub->setSeparatorTexture(menuPicture("submenu_separator"));
-    // The ring's centre sits towards the screen's corner, as the other
-    // corner menus have it.
-    const int scale = toolkitHostMetric(6);
-    const float k = scale > 0 ? static_cast<float>(scale) : 1.0f;
-    const GLVec2 offset = compact ? GLVec2{-6.0f, 6.0f} : GLVec2{-12.0f * k, 17.0f * k};
+    const GLVec2 offset = cornerRingOffset(compact);
     sub->setCentreOffset(offset.x, offset.y);
     sub->setBackgroundOffset(offset.x, offset.y);
     sub->setInnerTabRadius(sub->getInnerTabRadius() * kInnerTabRadiusShare);

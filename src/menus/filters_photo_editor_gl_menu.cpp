@@ -1,6 +1,7 @@
 #include "menus/filters_photo_editor_gl_menu.h"
 
 #include "base/log.h"
+#include "menus/menu_buttons.h"
 #include "menus/tool_description_list.h"
 #include "opengl/glmenucontrols/gl_caption.h"
 #include "opengl/glmenucontrols/gl_check_button.h"
@@ -36,7 +37,6 @@ enum FiltersMenuResource : int {
 constexpr const char* kPreferences = "Filters preferences";
 constexpr const char* kCategory = "Filters category";
 
-constexpr int kAlignPreferences = GLSimpleElement::KFollowHeight | GLSimpleElement::KCentreHorizontally;
 constexpr int kAlignCategory = GLSimpleElement::KFollowHeight | GLSimpleElement::KFollowWidth;
 
 /// The fan of the parameters.
@@ -187,14 +187,9 @@ void FiltersPhotoEditorGLMenu::build()
         return;
     const GLVec2 screen = root->getSize();
 
-    m_preferencesButton = new GLCheckButton(kPreferences, kAlignPreferences, 0, 0, 0, 0);
-    m_preferencesButton->addTexture(m_preferencesImage, true);
-    for (int i = 0; i < 3; ++i)
-        m_preferencesButton->addTexture(m_preferencesHighlightedImage, false);
-    m_preferencesButton->setTooltipEnabled(false);
+    m_preferencesButton = makeCornerButton(kPreferences, m_preferencesImage, m_preferencesHighlightedImage, root);
     m_preferencesButton->setVisibility(0);
     const GLVec2 prefSize = m_preferencesButton->getSize();
-    m_preferencesButton->setPosition(true, static_cast<float>(h1), screen.y - prefSize.y - static_cast<float>(h2));
     rootMenu->addElement(m_preferencesButton);
 
     auto* fan = new GLTabbedRadialSubMenu(m_preferencesButton, this, GLRadialAngle(kFanArcStart, 360.0f), kFanSweep,
@@ -665,26 +660,18 @@ void FiltersPhotoEditorGLMenu::CategoryEventListener::onElementEvent(GLSimpleEle
 
 void FiltersPhotoEditorGLMenu::CategoryMenuEventListener::onMenuEvent(GLMenu* menu, GLMenuEvent event, double, double)
 {
-    auto report = [](A id, double open) {
-        toolkitHostAction(id, kStripMenuKind, open);
-        toolkitEditorAction(id, kStripMenuKind, open);
-    };
     switch (event) {
     case GLMenuEvent::KOpened:
         m_menu->closePreferences();
         m_menu->getPanelGroup().closeActivePanel();
         if (m_menu->getCurrentItemIndex() >= 0)
             toolkitHostAction(A::KShowFilterInfo, m_menu->getCurrentItemIndex(), 0);
-        report(A::KShowHideHistory, 1);
+        reportPanelVisibilityToHostAndTool(event, kStripMenuKind);
         break;
     case GLMenuEvent::KOpenFinished:
-        report(A::KGLMenuVisibilityChanged, 1);
-        break;
     case GLMenuEvent::KClosed:
-        report(A::KShowHideHistory, 0);
-        break;
     case GLMenuEvent::KCloseFinished:
-        report(A::KGLMenuVisibilityChanged, 0);
+        reportPanelVisibilityToHostAndTool(event, kStripMenuKind);
         break;
     case GLMenuEvent::KRotated:
     case GLMenuEvent::KRotationStep: {

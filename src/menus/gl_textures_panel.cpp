@@ -1,4 +1,5 @@
 #include "menus/gl_textures_panel.h"
+#include "menus/menu_buttons.h"
 
 #include "opengl/glmenucontrols/gl_simple_element.h"
 #include "opengl/glmenucontrols/gl_toolkit_editor.h"
@@ -94,24 +95,5 @@ int GLTexturesPanel::getSelectedIndex() const { return m_menu ? m_menu->selected
 
 void GLTexturesPanel::Listener::onMenuEvent(GLMenu*, GLMenuEvent event, double, double)
 {
-    auto report = [](A action, double visible) {
-        toolkitHostAction(action, kPanelId, visible);
-        toolkitEditorAction(action, kPanelId, visible);
-    };
-    switch (event) {
-    case GLMenuEvent::KOpened:
-        report(A::KShowHideHistory, 1);
-        break;
-    case GLMenuEvent::KOpenFinished:
-        report(A::KGLMenuVisibilityChanged, 1);
-        break;
-    case GLMenuEvent::KClosed:
-        report(A::KShowHideHistory, 0);
-        break;
-    case GLMenuEvent::KCloseFinished:
-        report(A::KGLMenuVisibilityChanged, 0);
-        break;
-    default:
-        break;
-    }
+    reportPanelVisibilityToHostAndTool(event, kPanelId);
 }

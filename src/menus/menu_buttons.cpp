@@ -1,5 +1,7 @@
 #include "menus/menu_buttons.h"
 
+#include "opengl/glmenucontrols/gl_check_button.h"
+#include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/glmenucontrols/gl_toolkit_editor.h"
 #include "resources/resource_manager.h"
 
@@ -12,19 +14,83 @@ MenuButtonPictures iconButtonPictures(const std::string& icon, const std::string
     return {{icon, lit, lit, lit}, background, litBackground.empty() ? background + "_highlighted" : litBackground};
 }
 
-void reportPanelVisibility(GLMenuEvent event, int id)
+namespace {
+
+// The toolkit's metrics for the corner buttons.
+constexpr int kLeftMarginMetric = 1;
+constexpr int kBottomMarginMetric = 2;
+constexpr int kDisplayScaleMetric = 6;
+
+}  // namespace
+
+GLCheckButton* makeCornerButton(const std::string& name, int picture, int litPicture, const GLSimpleElement* root)
+{
+    auto* button = new GLCheckButton(name, kCornerButtonAlignment, 0, 0, 0, 0);
+    button->addTexture(picture, true);
+    for (int state = 1; state <= 3; ++state)
+        button->addTexture(litPicture, false);
+    button->setTooltipEnabled(false);
+    const float height = root ? root->getSize().y : 0.0f;
+    button->setPosition(true, static_cast<float>(toolkitHostMetric(kLeftMarginMetric)),
+                        height - button->getSize().y - static_cast<float>(toolkitHostMetric(kBottomMarginMetric)));
+    return button;
+}
+
+GLCheckButton* makeCornerButton(const std::string& name, const std::string& icon, const GLSimpleElement* root)
+{
+    return makeCornerButton(name, menuPicture(icon), menuPicture(icon + "_highlighted"), root);
+}
+
+GLVec2 cornerRingOffset(bool compact)
+{
+    if (compact)
+        return {-6.0f, 6.0f};
+    const int scale = toolkitHostMetric(kDisplayScaleMetric);
+    const float k = scale > 0 ? static_cast<float>(scale) : 1.0f;
+    return {-12.0f * k, 17.0f * k};
+}
+
+namespace {
+
+void reportPanel(GLMenuEvent event, int id, bool toTool)
 {
     using A = PhotoEditorActionId;
+    const auto report = [&](A action, double visible) {
+        toolkitHostAction(action, id, visible);
+        if (toTool)
+            toolkitEditorAction(action, id, visible);
+    };
     switch (event) {
     case GLMenuEvent::KOpened:
     case GLMenuEvent::KClosed:
-        toolkitHostAction(A::KShowHideHistory, id, event == GLMenuEvent::KOpened ? 1 : 0);
+        report(A::KShowHideHistory, event == GLMenuEvent::KOpened ? 1 : 0);
         break;
     case GLMenuEvent::KOpenFinished:
     case GLMenuEvent::KCloseFinished:
-        toolkitHostAction(A::KGLMenuVisibilityChanged, id, event == GLMenuEvent::KOpenFinished ? 1 : 0);
+        report(A::KGLMenuVisibilityChanged, event == GLMenuEvent::KOpenFinished ? 1 : 0);
         break;
     default:
         break;
     }
 }
+
+}  // namespace
+
+GLRadialSubMenu* makeCornerFan(GLCheckButton* button, GLElementsManagerIface* manager, const CornerFanShape& shape,
+                               bool compact)
+{
+    auto* fan = new GLRadialSubMenu(button, manager, GLRadialAngle(shape.arcStart, 360.0f), shape.sweep, -1.0f);
+    fan->setBackgroundTexture(menuPicture("submenu_background"));
+    fan->setSeparatorTexture(menuPicture("submenu_separator"));
+    fan->computeRadius(shape.radiusFactor);
+    fan->setAngleStep(shape.angleStep);
+    const GLVec2 offset = cornerRingOffset(compact);
+    fan->setBackgroundOffset(offset.x, offset.y);
+    fan->setCentreOffset(offset.x, offset.y);
+    fan->setInertia(false);
+    return fan;
+}
+
+void reportPanelVisibility(GLMenuEvent event, int id) { reportPanel(event, id, false); }
+
+void reportPanelVisibilityToHostAndTool(GLMenuEvent event, int id) { reportPanel(event, id, true); }

@@ -5,6 +5,10 @@
 #include <array>
 #include <string>
 
+class GLCheckButton;
+class GLElementsManagerIface;
+class GLRadialSubMenu;
+
 /// The resource index of the menu picture `name` ("name.png"). GL thread.
 [[nodiscard]] int menuPicture(const std::string& name);
 
@@ -52,7 +56,47 @@ TButton* makeIconButton(const std::string& name, const std::string& icon, const 
     return makeMenuButton<TButton>(name, iconButtonPictures(icon, background, litBackground), alignment);
 }
 
+/// How a tool's preferences button stands in the corner: centred across,
+/// with its height following its picture.
+inline constexpr int kCornerButtonAlignment = GLSimpleElement::KFollowHeight | GLSimpleElement::KCentreHorizontally;
+
+/// A tool's preferences button in the screen's lower left corner: `picture`
+/// at rest and `litPicture` in the three other states, without a tooltip,
+/// placed at the toolkit's corner margins above the bottom of `root` (the
+/// top of the screen without one). The caller hands it to a menu, which
+/// owns it.
+[[nodiscard]] GLCheckButton* makeCornerButton(const std::string& name, int picture, int litPicture,
+                                              const GLSimpleElement* root);
+
+/// `makeCornerButton` of the menu picture `icon` and its "_highlighted" form.
+[[nodiscard]] GLCheckButton* makeCornerButton(const std::string& name, const std::string& icon,
+                                              const GLSimpleElement* root);
+
+/// Where the ring of a corner button has its centre and its background,
+/// from the button's centre: towards the screen's corner, by fixed points
+/// on a compact screen and by points of the display scale elsewhere.
+[[nodiscard]] GLVec2 cornerRingOffset(bool compact);
+
+/// Where a corner button's fan of items lies: the start of its arc and its
+/// sweep in degrees, its radius as a factor of the button's, and the angle
+/// from one item to the next.
+struct CornerFanShape {
+    float arcStart = 0.0f;
+    float sweep = 0.0f;
+    double radiusFactor = 1.0;
+    float angleStep = 0.0f;
+};
+
+/// A fan over the corner button `button`, on the rings' background and
+/// separators, centred at `cornerRingOffset`, without inertia. The button
+/// owns it; the caller adds its items and listens to it.
+[[nodiscard]] GLRadialSubMenu* makeCornerFan(GLCheckButton* button, GLElementsManagerIface* manager,
+                                             const CornerFanShape& shape, bool compact);
+
 /// A panel's menu events 1 to 4 as the shell's notices for panel `id`:
 /// opening and closing show or hide the history, the ends of the
 /// transitions report the panel's visibility.
 void reportPanelVisibility(GLMenuEvent event, int id);
+
+/// `reportPanelVisibility`, told to the tool in front as well.
+void reportPanelVisibilityToHostAndTool(GLMenuEvent event, int id);

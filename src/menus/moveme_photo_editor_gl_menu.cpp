@@ -19,7 +19,6 @@ namespace {
 
 using A = PhotoEditorActionId;
 
-constexpr int kAlignCorner = 9;
 constexpr int kAlignItem = 3;
 constexpr int kBrushPanelBrush = 0;
 constexpr int kBrushPanelEraser = 1;
@@ -120,16 +119,7 @@ GLRadialSubMenu* MoveMePhotoEditorGLMenu::getMoveRing() const
 
 GLCheckButton* MoveMePhotoEditorGLMenu::makeCornerButton(const char* name)
 {
-    const int mx = toolkitHostMetric(1);
-    const int my = toolkitHostMetric(2);
-    GLSimpleElement* rootElement = getRootElement();
-    auto* button = new GLCheckButton(name, kAlignCorner, 0, 0, 0, 0);
-    button->addTexture(menuPicture("move_me"), true);
-    for (int i = 0; i < 3; ++i)
-        button->addTexture(menuPicture("move_me_highlighted"), false);
-    button->setTooltipEnabled(false);
-    const float height = rootElement ? rootElement->getSize().y : 0.0f;
-    button->setPosition(true, static_cast<float>(mx), height - button->getSize().y - static_cast<float>(my));
+    GLCheckButton* button = ::makeCornerButton(name, "move_me", getRootElement());
     getRootMenu()->addElement(button);
     return button;
 }
@@ -137,18 +127,9 @@ GLCheckButton* MoveMePhotoEditorGLMenu::makeCornerButton(const char* name)
 GLRadialSubMenu* MoveMePhotoEditorGLMenu::makeRing(GLCheckButton* button)
 {
     const bool compact = isCompactScreen();
-    auto* ring = new GLRadialSubMenu(button, this, GLRadialAngle(compact ? kCompactRingArcStart : kRingArcStart, 360.0f),
-                                     kRingSweep, -1.0f);
-    ring->setBackgroundTexture(menuPicture("submenu_background"));
-    ring->setSeparatorTexture(menuPicture("submenu_separator"));
-    ring->computeRadius(compact ? kCompactRadiusFactor : kRegularRadiusFactor);
-    ring->setAngleStep(kRingAngleStep);
-    const int scale = toolkitHostMetric(6);
-    const float k = scale > 0 ? static_cast<float>(scale) : 1.0f;
-    const GLVec2 offset = compact ? GLVec2{-6.0f, 6.0f} : GLVec2{-12.0f * k, 17.0f * k};
-    ring->setBackgroundOffset(offset.x, offset.y);
-    ring->setCentreOffset(offset.x, offset.y);
-    ring->setInertia(false);
+    const CornerFanShape shape{compact ? kCompactRingArcStart : kRingArcStart, kRingSweep,
+                               compact ? kCompactRadiusFactor : kRegularRadiusFactor, kRingAngleStep};
+    GLRadialSubMenu* ring = makeCornerFan(button, this, shape, compact);
     ring->addListener(&m_ringListener);
     return ring;
 }

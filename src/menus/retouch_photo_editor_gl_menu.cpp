@@ -17,7 +17,6 @@ namespace {
 
 using A = PhotoEditorActionId;
 
-constexpr int kAlignCorner = 9;
 constexpr int kAlignItem = 3;
 
 /// The brush panel's kinds and the preview it shows on opening.
@@ -90,8 +89,6 @@ GLRadialSubMenu* RetouchPhotoEditorGLMenu::getRing() const
 void RetouchPhotoEditorGLMenu::build()
 {
     g_brushImageSize = brushRectImageSide();
-    const int mx = toolkitHostMetric(1);
-    const int my = toolkitHostMetric(2);
     GLSimpleElement* rootElement = getRootElement();
     GLSimpleMenu* root = getRootMenu();
     const bool compact = isCompactScreen();
@@ -102,28 +99,12 @@ void RetouchPhotoEditorGLMenu::build()
         getPanelGroup().addPanel(m_brushPanel);
     }
 
-    m_preferencesButton = new GLCheckButton("Retouch preferences", kAlignCorner, 0, 0, 0, 0);
-    m_preferencesButton->addTexture(menuPicture("retouch"), true);
-    for (int i = 0; i < 3; ++i)
-        m_preferencesButton->addTexture(menuPicture("retouch_highlighted"), false);
-    m_preferencesButton->setTooltipEnabled(false);
-    const float height = rootElement ? rootElement->getSize().y : 0.0f;
-    m_preferencesButton->setPosition(
-        true, static_cast<float>(mx), height - m_preferencesButton->getSize().y - static_cast<float>(my));
+    m_preferencesButton = makeCornerButton("Retouch preferences", "retouch", rootElement);
     root->addElement(m_preferencesButton);
 
-    auto* ring = new GLRadialSubMenu(
-        m_preferencesButton, this, GLRadialAngle(kRingArcStart, 360.0f), kRingSweep, -1.0f);
-    ring->setBackgroundTexture(menuPicture("submenu_background"));
-    ring->setSeparatorTexture(menuPicture("submenu_separator"));
-    ring->computeRadius(compact ? kCompactRadiusFactor : kRegularRadiusFactor);
-    ring->setAngleStep(kRingAngleStep);
-    const int scale = toolkitHostMetric(6);
-    const float k = scale > 0 ? static_cast<float>(scale) : 1.0f;
-    const GLVec2 offset = compact ? GLVec2{-6.0f, 6.0f} : GLVec2{-12.0f * k, 17.0f * k};
-    ring->setBackgroundOffset(offset.x, offset.y);
-    ring->setCentreOffset(offset.x, offset.y);
-    ring->setInertia(false);
+    const CornerFanShape shape{kRingArcStart, kRingSweep, compact ? kCompactRadiusFactor : kRegularRadiusFactor,
+                               kRingAngleStep};
+    GLRadialSubMenu* ring = makeCornerFan(m_preferencesButton, this, shape, compact);
     ring->addListener(&m_ringListener);
 
     GLSimpleElement* items[] = {

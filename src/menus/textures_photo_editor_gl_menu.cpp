@@ -21,7 +21,6 @@ namespace {
 
 using A = PhotoEditorActionId;
 
-constexpr int kAlignBottomLeft = 9;
 constexpr int kAlignBottomRight = 12;
 constexpr int kAlignItem = 3;
 
@@ -200,14 +199,8 @@ void TexturesPhotoEditorGLMenu::build()
     const GLVec2 screen = rootElement ? rootElement->getSize() : GLVec2{};
     const bool compact = isCompactScreen();
 
-    m_preferencesButton = new GLCheckButton("Textures preferences", kAlignBottomLeft, 0, 0, 0, 0);
-    m_preferencesButton->addTexture(menuPicture("textures"), true);
-    for (int i = 0; i < 3; ++i)
-        m_preferencesButton->addTexture(menuPicture("textures_highlighted"), false);
-    m_preferencesButton->setTooltipEnabled(false);
+    m_preferencesButton = makeCornerButton("Textures preferences", "textures", rootElement);
     m_preferencesButton->setVisibility(0);
-    m_preferencesButton->setPosition(true, static_cast<float>(mx),
-                                     screen.y - m_preferencesButton->getSize().y - static_cast<float>(my));
     root->addElement(m_preferencesButton);
 
     auto* preferences = new GLTabbedRadialSubMenu(m_preferencesButton, this,
@@ -216,9 +209,7 @@ void TexturesPhotoEditorGLMenu::build()
                                                                              : kRegularPreferencesRadius));
     preferences->setBackgroundTexture(menuPicture("submenu_background"));
     preferences->setSeparatorTexture(menuPicture("submenu_separator"));
-    const int scale = toolkitHostMetric(6);
-    const float k = scale > 0 ? static_cast<float>(scale) : 1.0f;
-    const GLVec2 offset = compact ? GLVec2{-6.0f, 6.0f} : GLVec2{-12.0f * k, 17.0f * k};
+    const GLVec2 offset = cornerRingOffset(compact);
     preferences->setBackgroundOffset(offset.x, offset.y);
     preferences->setCentreOffset(offset.x, offset.y);
     preferences->setInertia(true);

@@ -6,6 +6,7 @@
 // transparency and merged; every step undoes by key. A second pass copies an
 // area (the photo stays as it was) and imports a picture as an object.
 
+#include "app/document_photo.h"
 #include "app/main_view_controller.h"
 #include "app/image_opening.h"
 #include "app/open_gl_retouch_view.h"
@@ -54,40 +55,11 @@ namespace {
 namespace fs = std::filesystem;
 using A = PhotoEditorActionId;
 
-struct Photo {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgba;
-};
+using flowtest::meanDifference;
+using flowtest::Photo;
 
 /// The document's own tiles, without the object above them.
-Photo readPhoto()
-{
-    const GLLock::Scope gl;
-    Photo photo;
-    PhotoEditorLayer* layer = PhotoEditorImpl::sharedInstance()->getLayerArray()->getLayer(0);
-    ImageSplit* split = layer->getImageSplit();
-    photo.width = layer->getWidth();
-    photo.height = layer->getHeight();
-    photo.rgba.resize(static_cast<std::size_t>(photo.width) * photo.height * 4);
-    split->readRect(photo.rgba.data(), split->m_image_startx, split->m_image_starty, photo.width, photo.height, 0,
-                    false);
-    return photo;
-}
-
-double meanDifference(const Photo& a, const Photo& b, double x0, double y0, double x1, double y1)
-{
-    double sum = 0;
-    long count = 0;
-    for (int y = static_cast<int>(y0 * a.height); y < static_cast<int>(y1 * a.height); ++y)
-        for (int x = static_cast<int>(x0 * a.width); x < static_cast<int>(x1 * a.width); ++x)
-            for (int c = 0; c < 3; ++c) {
-                const std::size_t i = (static_cast<std::size_t>(y) * a.width + x) * 4 + c;
-                sum += std::abs(static_cast<int>(a.rgba[i]) - static_cast<int>(b.rgba[i]));
-                ++count;
-            }
-    return count ? sum / count : 0;
-}
+Photo readPhoto() { return flowtest::readLayer(*PhotoEditorImpl::sharedInstance()->getLayerArray()->getLayer(0)); }
 
 /// Colours only: marks live in alpha.
 [[maybe_unused]] bool sameColours(const Photo& a, const Photo& b)

@@ -7,6 +7,7 @@
 // the photo without it.
 
 #include "app/canvas_controls.h"
+#include "app/document_photo.h"
 #include "app/history_menu_view_controller.h"
 #include "app/main_view_controller.h"
 #include "app/image_opening.h"
@@ -55,39 +56,11 @@ void runUntil(platform::Harness& harness, const std::function<bool()>& done)
     harness.advance(0.05);
 }
 
-struct Photo {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgba;
-};
+using flowtest::meanDifference;
+using flowtest::Photo;
 
-Photo readPhoto()
-{
-    const GLLock::Scope gl;
-    Photo photo;
-    PhotoEditorLayer* layer = PhotoEditorImpl::sharedInstance()->getCurrentLayer();
-    ImageSplit* split = layer->getImageSplit();
-    photo.width = layer->getWidth();
-    photo.height = layer->getHeight();
-    photo.rgba.resize(static_cast<std::size_t>(photo.width) * photo.height * 4);
-    split->readRect(photo.rgba.data(), 0, 0, photo.width, photo.height, 0, false);
-    return photo;
-}
+Photo readPhoto() { return flowtest::readLayer(*PhotoEditorImpl::sharedInstance()->getCurrentLayer()); }
 
-/// The mean per-channel difference of two photos inside a box of fractions.
-double meanDifference(const Photo& a, const Photo& b, double x0, double y0, double x1, double y1)
-{
-    double sum = 0;
-    long count = 0;
-    for (int y = static_cast<int>(y0 * a.height); y < static_cast<int>(y1 * a.height); ++y)
-        for (int x = static_cast<int>(x0 * a.width); x < static_cast<int>(x1 * a.width); ++x)
-            for (int c = 0; c < 3; ++c) {
-                const std::size_t i = (static_cast<std::size_t>(y) * a.width + x) * 4 + c;
-                sum += std::abs(static_cast<int>(a.rgba[i]) - static_cast<int>(b.rgba[i]));
-                ++count;
-            }
-    return count ? sum / count : 0;
-}
 
 long markedPixels(const Photo& photo)
 {

@@ -2,11 +2,11 @@
 
 #include "menus/gl_menu_factory.h"
 #include "menus/tool_description_list.h"
+#include "menus/tool_menu_fixture.h"
 #include "opengl/glmenucontrols/gl_check_button.h"
 #include "opengl/glmenucontrols/gl_color_combo_box.h"
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/glmenucontrols/gl_slider_button.h"
-#include "opengl/glmenucontrols/toolkit_fixture.h"
 #include "opengl/photoeditor/tools/photo_editor_tool_gl_menu_interface.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +64,7 @@ public:
 
 } // namespace
 
-class FramesMenu : public ToolkitTest {
+class FramesMenu : public ToolMenuTest {
 protected:
     void SetUp() override
     {
@@ -72,16 +72,8 @@ protected:
         if (IsSkipped())
             return;
         m_tool = std::make_unique<FakeFramesTool>();
-        delete m_delegate;
-        auto made = GLMenuFactory().createMenu(static_cast<int>(PhotoEditorMenuType::KFrames));
-        m_menu = dynamic_cast<BordersPhotoEditorGLMenu*>(made.get());
+        m_menu = useFactoryMenu<BordersPhotoEditorGLMenu>(PhotoEditorMenuType::KFrames, m_tool.get());
         ASSERT_NE(m_menu, nullptr) << "the factory makes the Frames menu for type 11";
-        made.release();
-        m_delegate = m_menu;
-        m_root = nullptr;
-        m_menu->setToolInterface(m_tool.get());
-        m_menu->build();
-        run(0.4);
     }
     [[nodiscard]] GLSimpleElement* groupButton(int i) const
     {

@@ -2,9 +2,9 @@
 
 #include "menus/gl_menu_factory.h"
 #include "menus/tool_description_list.h"
+#include "menus/tool_menu_fixture.h"
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/glmenucontrols/gl_slider_button.h"
-#include "opengl/glmenucontrols/toolkit_fixture.h"
 #include "opengl/photoeditor/tools/photo_editor_tool_gl_menu_interface.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +55,7 @@ public:
 
 } // namespace
 
-class BrushesMenu : public ToolkitTest {
+class BrushesMenu : public ToolMenuTest {
 protected:
     void SetUp() override
     {
@@ -63,16 +63,8 @@ protected:
         if (IsSkipped())
             return;
         m_tool = std::make_unique<FakeBrushesTool>();
-        delete m_delegate;
-        auto made = GLMenuFactory().createMenu(static_cast<int>(PhotoEditorMenuType::KBrushes));
-        m_menu = dynamic_cast<BrushesPhotoEditorGLMenu*>(made.get());
+        m_menu = useFactoryMenu<BrushesPhotoEditorGLMenu>(PhotoEditorMenuType::KBrushes, m_tool.get());
         ASSERT_NE(m_menu, nullptr) << "the factory makes the Brushes menu for type 9";
-        made.release();
-        m_delegate = m_menu;
-        m_root = nullptr;
-        m_menu->setToolInterface(m_tool.get());
-        m_menu->build();
-        run(0.4);
     }
     [[nodiscard]] GLSliderButton* slider(const std::string& name) const
     {

@@ -2,8 +2,8 @@
 
 #include "menus/gl_menu_factory.h"
 #include "menus/tool_description_list.h"
+#include "menus/tool_menu_fixture.h"
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
-#include "opengl/glmenucontrols/toolkit_fixture.h"
 #include "opengl/photoeditor/tools/photo_editor_tool_gl_menu_interface.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +66,7 @@ public:
 
 } // namespace
 
-class FiltersMenu : public ToolkitTest {
+class FiltersMenu : public ToolMenuTest {
 protected:
     void SetUp() override
     {
@@ -74,16 +74,8 @@ protected:
         if (IsSkipped())
             return;
         m_tool = std::make_unique<FakeFiltersTool>();
-        delete m_delegate;
-        auto made = GLMenuFactory().createMenu(static_cast<int>(PhotoEditorMenuType::KFilters));
-        m_menu = dynamic_cast<FiltersPhotoEditorGLMenu*>(made.get());
+        m_menu = useFactoryMenu<FiltersPhotoEditorGLMenu>(PhotoEditorMenuType::KFilters, m_tool.get());
         ASSERT_NE(m_menu, nullptr) << "the factory makes the Filters menu for type 6";
-        made.release();
-        m_delegate = m_menu;
-        m_root = nullptr;
-        m_menu->setToolInterface(m_tool.get());
-        m_menu->build();
-        run(0.4);
     }
 
     [[nodiscard]] GLMenuTab* parameterTab() const

@@ -1,5 +1,6 @@
 #include "menus/main_photo_editor_gl_menu.h"
 
+#include "menus/tool_menu_fixture.h"
 #include "opengl/glmenucontrols/gl_caption.h"
 #include "opengl/glmenucontrols/gl_check_button.h"
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
@@ -252,18 +253,7 @@ TEST_F(MainToolMenu, ApplyMovesLeftInToolsWithControlsOnTheRightAndResetFollowsI
 
 // The open ring on the smallest and a large window, at 2x and on the phone:
 // the controls it shows lie inside the window and apart from each other.
-class MainToolMenuPicture : public MainToolMenu,
-                            public ::testing::WithParamInterface<std::tuple<int, int, int, bool>> {
-protected:
-    void TearDown() override
-    {
-        delete m_delegate;
-        m_delegate = nullptr;
-        ResourceManagerImpl::instance()->releaseAll();
-        resources::setPictureNameSuffix("");
-        MainToolMenu::TearDown();
-    }
-};
+using MainToolMenuPicture = MenuPictureTest<MainToolMenu>;
 
 TEST_P(MainToolMenuPicture, TheOpenRingFitsTheWindowWithoutOverlaps)
 {

@@ -1,6 +1,7 @@
 #include "menus/retouch_photo_editor_gl_menu.h"
 
 #include "menus/gl_menu_factory.h"
+#include "menus/tool_menu_fixture.h"
 #include "opengl/glmenucontrols/gl_brush_panel.h"
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/glmenucontrols/toolkit_fixture.h"
@@ -297,17 +298,7 @@ TEST_F(RetouchMenu, TheOptimizePanelComesAndGoesWithTheToolsSelection)
     EXPECT_FALSE(panel->isOpened());
 }
 
-class RetouchMenuPicture : public RetouchMenu, public ::testing::WithParamInterface<std::tuple<int, int, int, bool>> {
-protected:
-    void TearDown() override
-    {
-        delete m_delegate;
-        m_delegate = nullptr;
-        ResourceManagerImpl::instance()->releaseAll();
-        resources::setPictureNameSuffix("");
-        RetouchMenu::TearDown();
-    }
-};
+using RetouchMenuPicture = MenuPictureTest<RetouchMenu>;
 
 TEST_P(RetouchMenuPicture, TheRingAndThePanelsFitTheWindow)
 {

@@ -3,10 +3,10 @@
 #include "menus/gl_menu_factory.h"
 #include "menus/gl_textures_panel.h"
 #include "menus/tool_description_list.h"
+#include "menus/tool_menu_fixture.h"
 #include "opengl/glmenucontrols/gl_aditional_panel.h"
 #include "opengl/glmenucontrols/gl_check_button.h"
 #include "opengl/glmenucontrols/gl_slider_button.h"
-#include "opengl/glmenucontrols/toolkit_fixture.h"
 #include "opengl/photoeditor/tools/photo_editor_tool_gl_menu_interface.h"
 #include "resources/bundle.h"
 
@@ -65,7 +65,7 @@ public:
 
 }  // namespace
 
-class TexturesMenu : public ToolkitTest {
+class TexturesMenu : public ToolMenuTest {
 protected:
     void SetUp() override
     {
@@ -75,16 +75,8 @@ protected:
         m_editor.ui = &m_host;
         // The list names its icons through the resource manager, which needs the bundle first.
         m_texturesTool = std::make_unique<FakeTexturesTool>();
-        auto made = GLMenuFactory().createMenu(static_cast<int>(PhotoEditorMenuType::KTextures));
-        m_menu = dynamic_cast<TexturesPhotoEditorGLMenu*>(made.get());
+        m_menu = useFactoryMenu<TexturesPhotoEditorGLMenu>(PhotoEditorMenuType::KTextures, m_texturesTool.get());
         ASSERT_NE(m_menu, nullptr) << "the factory makes the Textures menu for type 10";
-        made.release();
-        delete m_delegate;
-        m_delegate = m_menu;
-        m_root = nullptr;
-        m_menu->setToolInterface(m_texturesTool.get());
-        m_menu->build();
-        run(0.4);
     }
 
     /// A category chosen as a click on its button does.

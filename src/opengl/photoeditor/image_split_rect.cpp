@@ -41,6 +41,41 @@ void localRange(int start, int length, int origin, int side, int& from, int& to)
     to = origin + side - 1 < start + length ? side : start + length - origin;
 }
 
+/// The part of the tile at (tx, ty) that the rectangle x, y, w × h covers,
+/// in the tile's own pixels [u0, u1) × [v0, v1).
+struct TilePart {
+    int tx = 0;
+    int ty = 0;
+    int u0 = 0;
+    int u1 = 0;
+    int v0 = 0;
+    int v1 = 0;
+
+    TilePart(int tileX, int tileY, int side, int x, int y, int w, int h) : tx(tileX), ty(tileY)
+    {
+        localRange(x, w, tx, side, u0, u1);
+        localRange(y, h, ty, side, v0, v1);
+    }
+    [[nodiscard]] bool empty() const { return u0 >= u1 || v0 >= v1; }
+    [[nodiscard]] bool whole(int side) const { return u1 - u0 == side && v1 - v0 == side; }
+
+    /// The rows of the rectangle's pixels `data` (its corner at x, y) into
+    /// the tile's pixels `tile`, and back.
+    void copyIntoTile(std::uint8_t* tile, int side, const std::uint8_t* data, int stride, int x, int y) const
+    {
+        for (int v = v0; v < v1; ++v)
+            std::memcpy(tile + (static_cast<size_t>(v) * side + u0) * 4,
+                        data + static_cast<size_t>(ty + v - y) * stride + static_cast<size_t>(tx + u0 - x) * 4,
+                        static_cast<size_t>(u1 - u0) * 4);
+    }
+    void copyFromTile(const std::uint8_t* tile, int side, std::uint8_t* data, int stride, int x, int y) const
+    {
+        for (int v = v0; v < v1; ++v)
+            std::memcpy(data + static_cast<size_t>(ty + v - y) * stride + static_cast<size_t>(tx + u0 - x) * 4,
+                        tile + (static_cast<size_t>(v) * side + u0) * 4, static_cast<size_t>(u1 - u0) * 4);
+    }
+};
+
 size_t tileBytes(int side) { return static_cast<size_t>(side) * static_cast<size_t>(side) * 4; }
 
 void readTileTexture(PhotoEditor& ed, GLuint texture, int side, std::uint8_t* scratch)
@@ -51,8 +86,19 @@ void readTileTexture(PhotoEditor& ed, GLuint texture, int side, std::uint8_t* sc
     ed.restoreFramebuffer();
 }
 
-/// A tile's swap file into `scratch`; zeros without a file. A file shorter
-/// than a tile is a failure of the disk, a longer one is cut.
+/// A tile's swap file (not 0). A file shorter than a tile is a failure of
+/// the disk; a longer one is cut by its readers.
+std::vector<std::uint8_t> loadTileFile(PhotoEditorUserInterface& ui, int file, int side)
+{
+    std::optional<std::vector<std::uint8_t>> data = ui.loadUndoData(file);
+    if (!data || data->size() < tileBytes(side)) {
+        BRELVO_ERROR("Undo data file %d does not hold a whole tile", file);
+        throw PEDiskSpaceError();
+    }
+    return std::move(*data);
+}
+
+/// A tile's swap file into `scratch`; zeros without a file.
 void readTileFile(PhotoEditor& ed, int file, int side, std::uint8_t* scratch)
 {
     const size_t bytes = tileBytes(side);
@@ -60,12 +106,7 @@ void readTileFile(PhotoEditor& ed, int file, int side, std::uint8_t* scratch)
         std::memset(scratch, 0, bytes);
         return;
     }
-    std::optional<std::vector<std::uint8_t>> data = ed.getUserInterface()->loadUndoData(file);
-    if (!data || data->size() < bytes) {
-        BRELVO_ERROR("Undo data file %d does not hold a whole tile", file);
-        throw PEDiskSpaceError();
-    }
-    std::memcpy(scratch, data->data(), bytes);
+    std::memcpy(scratch, loadTileFile(*ed.getUserInterface(), file, side).data(), bytes);
 }
 
 void forceOpaqueAlpha(std::uint8_t* data, int w, int h)
@@ -100,12 +141,8 @@ void ImageSplit::readRect(std::uint8_t* data, int x, int y, int w, int h, int st
                     fromFiles ? m_texture_presave_index[index] != 0 : m_texture_arr[index] != 0;
                 if (hasContent != withContent)
                     continue;
-                const int tx = c * m;
-                const int ty = r * m;
-                int u0, u1, v0, v1;
-                localRange(x, w, tx, S, u0, u1);
-                localRange(y, h, ty, S, v0, v1);
-                if (u0 >= u1 || v0 >= v1)
+                const TilePart part(c * m, r * m, S, x, y, w, h);
+                if (part.empty())
                     continue;
                 if (!hasContent)
                     std::fill(scratch.begin(), scratch.end(), 0);
@@ -113,11 +150,7 @@ void ImageSplit::readRect(std::uint8_t* data, int x, int y, int w, int h, int st
                     readTileFile(ed, m_texture_presave_index[index], S, scratch.data());
                 else
                     readTileTexture(ed, m_texture_arr[index], S, scratch.data());
-                for (int v = v0; v < v1; ++v)
-                    std::memcpy(data + static_cast<size_t>(ty + v - y) * stride +
-                                    static_cast<size_t>(tx + u0 - x) * 4,
-                                scratch.data() + (static_cast<size_t>(v) * S + u0) * 4,
-                                static_cast<size_t>(u1 - u0) * 4);
+                part.copyFromTile(scratch.data(), S, data, stride, x, y);
             }
 }
 
@@ -137,24 +170,16 @@ void ImageSplit::writeRect(std::uint8_t* data, int x, int y, int w, int h, int s
     const TileSpan rows = tilesCovering(y, h, m, m_num_h);
     for (int c = columns.first; c <= columns.last; ++c)
         for (int r = rows.first; r <= rows.last; ++r) {
-            const int tx = c * m;
-            const int ty = r * m;
-            int u0, u1, v0, v1;
-            localRange(x, w, tx, S, u0, u1);
-            localRange(y, h, ty, S, v0, v1);
-            if (u0 >= u1 || v0 >= v1)
+            const TilePart part(c * m, r * m, S, x, y, w, h);
+            if (part.empty())
                 continue;
-            if (test && !test->test(tx, ty, tx + S, ty + S))
+            if (test && !test->test(part.tx, part.ty, part.tx + S, part.ty + S))
                 continue;
             const int index = c + r * m_num_w;
             prepareTileForWriting(index, false);
-            const bool whole = u1 - u0 == S && v1 - v0 == S;
-            if (!whole && !skipReadBack)
+            if (!part.whole(S) && !skipReadBack)
                 readTileTexture(ed, m_texture_arr[index], S, scratch.data());
-            for (int v = v0; v < v1; ++v)
-                std::memcpy(scratch.data() + (static_cast<size_t>(v) * S + u0) * 4,
-                            data + static_cast<size_t>(ty + v - y) * stride + static_cast<size_t>(tx + u0 - x) * 4,
-                            static_cast<size_t>(u1 - u0) * 4);
+            part.copyIntoTile(scratch.data(), S, data, stride, x, y);
             glBindTexture(GL_TEXTURE_2D, m_texture_arr[index]);
             MyGL::setClampedSampling(GL_NEAREST);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -196,18 +221,13 @@ std::vector<std::uint32_t> ImageSplit::readRectFromFiles(const float rect[4], in
     const int lastC = std::max(std::min(x1 / m, m_num_w - 1), 0);
     const int firstR = std::max(y0 / m, 0);
     const int lastR = std::max(std::min(y1 / m, m_num_h - 1), 0);
-    PhotoEditorUserInterface* ui = editor().getUserInterface();
-    const size_t bytes = tileBytes(S);
+    PhotoEditorUserInterface& ui = *editor().getUserInterface();
     for (int r = firstR; r <= lastR; ++r)
         for (int c = firstC; c <= lastC; ++c) {
             const int file = m_texture_presave_index[c + r * m_num_w];
             if (file == 0)
                 continue;  // an empty tile reads as transparent black
-            std::optional<std::vector<std::uint8_t>> data = ui->loadUndoData(file);
-            if (!data || data->size() < bytes) {
-                BRELVO_ERROR("Undo data file %d does not hold a whole tile", file);
-                throw PEDiskSpaceError();
-            }
+            const std::vector<std::uint8_t> data = loadTileFile(ui, file, S);
             const int tx = c * m;
             const int ty = r * m;
             const int u0 = std::max(x0 - tx, 0);
@@ -223,7 +243,7 @@ std::vector<std::uint32_t> ImageSplit::readRectFromFiles(const float rect[4], in
                     if (ox < 0 || ox >= W)
                         continue;
                     std::uint8_t* pixel = reinterpret_cast<std::uint8_t*>(&out[static_cast<size_t>(oy) * W + ox]);
-                    std::memcpy(pixel, data->data() + (static_cast<size_t>(v) * S + u) * 4, 4);
+                    std::memcpy(pixel, data.data() + (static_cast<size_t>(v) * S + u) * 4, 4);
                     if (alphaThreshold >= 0)
                         pixel[3] = pixel[3] <= alphaThreshold ? 255 : 0;
                 }
@@ -253,14 +273,10 @@ void ImageSplit::writeRectFromFiles(std::uint8_t* data, int x, int y, int w, int
     for (int c = columns.first; c <= columns.last; ++c)
         for (int r = rows.first; r <= rows.last; ++r) {
             ++visited;
-            const int tx = c * m;
-            const int ty = r * m;
-            int u0, u1, v0, v1;
-            localRange(x, w, tx, S, u0, u1);
-            localRange(y, h, ty, S, v0, v1);
-            if (u0 >= u1 || v0 >= v1)
+            const TilePart part(c * m, r * m, S, x, y, w, h);
+            if (part.empty())
                 continue;
-            if (test && !test->test(tx, ty, tx + S, ty + S))
+            if (test && !test->test(part.tx, part.ty, part.tx + S, part.ty + S))
                 continue;
             const int index = c + r * m_num_w;
             // The texture would no longer match the new file.
@@ -268,15 +284,11 @@ void ImageSplit::writeRectFromFiles(std::uint8_t* data, int x, int y, int w, int
             if (m_texture_presave_index[index] == 0) {
                 std::fill(scratch.begin(), scratch.end(), 0);
             } else {
-                const bool whole = u1 - u0 == S && v1 - v0 == S;
-                if (!whole && !skipReadBack)
+                if (!part.whole(S) && !skipReadBack)
                     readTileFile(ed, m_texture_presave_index[index], S, scratch.data());
                 ed.releaseFile(m_texture_presave_index[index]);
             }
-            for (int v = v0; v < v1; ++v)
-                std::memcpy(scratch.data() + (static_cast<size_t>(v) * S + u0) * 4,
-                            data + static_cast<size_t>(ty + v - y) * stride + static_cast<size_t>(tx + u0 - x) * 4,
-                            static_cast<size_t>(u1 - u0) * 4);
+            part.copyIntoTile(scratch.data(), S, data, stride, x, y);
             m_texture_presave_index[index] = ed.storeData(scratch);
             if (to != 0)
                 ui->performUIAction(PhotoEditorActionId::KReportProgress, from + (to - from) * visited / total, 0.0);

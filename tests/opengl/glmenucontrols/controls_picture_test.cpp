@@ -37,13 +37,7 @@ class ControlsPicture : public ToolkitTest, public ::testing::WithParamInterface
 protected:
     void TearDown() override
     {
-        // Later tests use the 1× pictures.
-        if (m_delegate) {
-            delete m_delegate;
-            m_delegate = nullptr;
-            ResourceManagerImpl::instance()->releaseAll();
-        }
-        resources::setPictureNameSuffix("");
+        releaseScaledPictures();
         ToolkitTest::TearDown();
     }
 };

@@ -186,12 +186,7 @@ class BrushPanelPictures : public ToolkitTest, public ::testing::WithParamInterf
 protected:
     void TearDown() override
     {
-        if (m_delegate) {
-            delete m_delegate;
-            m_delegate = nullptr;
-            ResourceManagerImpl::instance()->releaseAll();
-        }
-        resources::setPictureNameSuffix("");
+        releaseScaledPictures();
         ToolkitTest::TearDown();
     }
 };

@@ -570,10 +570,7 @@ protected:
     }
     void TearDown() override
     {
-        delete m_delegate;
-        m_delegate = nullptr;
-        ResourceManagerImpl::instance()->releaseAll();
-        resources::setPictureNameSuffix("");
+        releaseScaledPictures();
         TabbedSubMenu::TearDown();
     }
 };

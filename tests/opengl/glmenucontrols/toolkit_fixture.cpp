@@ -47,6 +47,16 @@ void ToolkitTest::TearDown()
     gltest::GLTest::TearDown();
 }
 
+void ToolkitTest::releaseScaledPictures()
+{
+    if (m_delegate) {
+        delete m_delegate;
+        m_delegate = nullptr;
+        ResourceManagerImpl::instance()->releaseAll();
+    }
+    resources::setPictureNameSuffix("");
+}
+
 int ToolkitTest::picture(const std::string& name)
 {
     const int index = ResourceManagerImpl::instance()->indexOf(name + ".png");

@@ -100,6 +100,11 @@ protected:
     /// A one-state button with an icon over a round background.
     GLCheckButton* makeButton(const std::string& name, const std::string& icon);
 
+    /// The end of a test drawn at another display scale: the menu and the
+    /// bundle's pictures go (when the test set them up) and the 1× pictures
+    /// come back, as later tests expect them.
+    void releaseScaledPictures();
+
     /// Moves the clock by `seconds` in frames of 1/60 s, updating and drawing.
     void run(double seconds);
     /// One frame: true when the tree asked for it.

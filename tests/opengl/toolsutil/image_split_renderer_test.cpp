@@ -37,9 +37,7 @@ TEST_F(SplitRenderers, TheTileWalkAndTheWrapDrawTheDocumentAlike)
 {
     constexpr int kWidth = 1100;
     constexpr int kHeight = 600;
-    std::vector<std::uint8_t> picture = noise(kWidth, kHeight, 7);
-    for (size_t i = 3; i < picture.size(); i += 4)
-        picture[i] = 255;
+    const std::vector<std::uint8_t> picture = opaqueNoise(kWidth, kHeight, 7);
     ImageSplit* split = loadPicture(picture, kWidth, kHeight);
     const GLLock::Scope gl;
     gltest::OffscreenTarget target(kWidth, kHeight);

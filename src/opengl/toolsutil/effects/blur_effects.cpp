@@ -13,14 +13,6 @@ namespace {
 constexpr int kLowerLevelUnit = 1;
 constexpr int kMaskImageUnit = 3;
 
-void finishUniforms(const ShaderProgram& program, GradientsMask& mask, SimpleVignette* vignette)
-{
-    setTile(program, mask);
-    if (vignette)
-        vignette->setUniforms(nullptr, &program);
-    mask.setUniforms(nullptr, &program);
-}
-
 }  // namespace
 
 float TiltShiftEffect::currentStrength() const { return m_blur_texture == m_lower_texture ? m_strength : 1.0f; }
@@ -37,8 +29,7 @@ const GLint* TiltShiftEffect::bindProgram()
         bindEffectTexture(kMaskImageUnit, m_half_texture, GL_LINEAR);
         set1i(program, "s_mask_texture_2", kMaskImageUnit);
     }
-    setTile(program, *this);
-    GradientsMask::setUniforms(nullptr, &program);
+    finishUniforms(program, *this, nullptr);
     return nullptr;
 }
 
@@ -69,9 +60,6 @@ const GLint* LomoEffect::bindProgram()
     finishUniforms(program, *this, this);
     return nullptr;
 }
-
-void LomoEffect::begin() { bindEffectTexture(kMaskImageUnit, m_mask_image, GL_NEAREST); }
-void LomoEffect::end() { unbindEffectTexture(kMaskImageUnit); }
 
 const GLint* GlowEffect::bindProgram()
 {

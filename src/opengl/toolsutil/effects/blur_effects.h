@@ -28,14 +28,14 @@ public:
     float m_saturation = 0.0f;
 };
 
-class LomoEffect final : public EffectUsingBlur, public SimpleVignette, public GradientsMask {
+class LomoEffect final : public EffectUsingBlur,
+                         public EffectWithMaskImage,
+                         public SimpleVignette,
+                         public GradientsMask {
 public:
     const GLint* bindProgram() override;
     void unbind() override { unbindVignette(); }
-    void begin() override;
-    void end() override;
     float m_strength = 0.0f;
-    GLuint m_mask_image = 0;
 };
 
 class GlowEffect final : public EffectUsingBlur, public GradientsMask {

@@ -4,6 +4,7 @@
 #include "opengl/glutils/my_gl.h"
 #include "opengl/toolsutil/dynamicshaders/effect_shaders.h"
 #include "opengl/toolsutil/effects/effect_id.h"
+#include "opengl/toolsutil/masks/gradients_mask.h"
 
 namespace {
 
@@ -101,7 +102,24 @@ void setTile(const ShaderProgram& program, const ImageAndTexInf& tile)
     set2f(program, "u_tex_pos", static_cast<float>(tile.m_tex_pos.x), static_cast<float>(tile.m_tex_pos.y));
 }
 
+void finishUniforms(const ShaderProgram& program, GradientsMask& mask, SimpleVignette* vignette)
+{
+    setTile(program, mask);
+    if (vignette)
+        vignette->setUniforms(nullptr, &program);
+    mask.setUniforms(nullptr, &program);
+}
+
 }  // namespace effectuniform
+
+void EffectWithMaskImage::begin()
+{
+    bindEffectTexture(m_mask_image_unit, m_mask_image, GL_NEAREST);
+}
+void EffectWithMaskImage::end()
+{
+    unbindEffectTexture(m_mask_image_unit);
+}
 
 void LinearEffect::draw(const float* vertices, int, const int32_t* texCoords, int, const uint8_t* indices,
                         int indexCount)

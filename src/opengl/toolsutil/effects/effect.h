@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class GradientsMask;
 class ShaderProgram;
 class ShaderProgramWithState;
 
@@ -97,6 +98,23 @@ public:
     int m_vignette_active_tex_id = 1;
 };
 
+/// An effect that reads a fixed mask picture (nearest, clamped) on one
+/// texture unit for a whole pass: bound in `begin`, released in `end`.
+class EffectWithMaskImage : public virtual Effect {
+public:
+    static constexpr int kDefaultUnit = 3;
+    explicit EffectWithMaskImage(int unit = kDefaultUnit)
+        : m_mask_image_unit(unit)
+    {
+    }
+    void begin() override;
+    void end() override;
+    GLuint m_mask_image = 0;
+
+private:
+    int m_mask_image_unit;
+};
+
 /// Effect 0: the tile unchanged.
 class OriginalImage final : public LinearEffect {
 public:
@@ -116,6 +134,9 @@ void set1i(const ShaderProgram& program, const char* name, int v);
 void setMatrix2(const ShaderProgram& program, const char* name, const float* columns);
 /// u_in_image_size and u_tex_pos of the tile.
 void setTile(const ShaderProgram& program, const ImageAndTexInf& tile);
+/// The tile's geometry, then the vignette's (when there is one) and the
+/// mask's uniforms: the end of every dynamic `bindProgram`.
+void finishUniforms(const ShaderProgram& program, GradientsMask& mask, SimpleVignette* vignette);
 }  // namespace effectuniform
 
 /// Binds `texture` on `unit` (0 to 3) with `filter` and clamp to edge.

@@ -19,16 +19,6 @@ constexpr int kMaskImageUnit = 3;
 // Noise amounts arrive 0..1; the grain's deviation at full strength.
 constexpr float kNoiseScale = 0.08f;
 
-/// The tile's geometry, then the vignette and the mask uniforms: the end of
-/// every dynamic `bindProgram`.
-void finishUniforms(const ShaderProgram& program, GradientsMask& mask, SimpleVignette* vignette)
-{
-    setTile(program, mask);
-    if (vignette)
-        vignette->setUniforms(nullptr, &program);
-    mask.setUniforms(nullptr, &program);
-}
-
 }  // namespace
 
 const GLint* AnalogVintageEffect::bindProgram()
@@ -42,9 +32,7 @@ const GLint* AnalogVintageEffect::bindProgram()
 
 void AnalogVintageEffect::afterDraw()
 {
-    m_scratches.setImageSize(m_image_size.x, m_image_size.y);
-    m_scratches.setOpacity(m_strength);
-    m_scratches.draw();
+    m_scratches.drawOver(m_image_size.x, m_image_size.y, m_strength);
 }
 
 int TinyPlanetEffect::programId() const
@@ -131,9 +119,7 @@ const GLint* SepiaEffect::bindProgram()
 
 void SepiaEffect::afterDraw()
 {
-    m_scratches.setImageSize(m_image_size.x, m_image_size.y);
-    m_scratches.setOpacity(m_strength);
-    m_scratches.draw();
+    m_scratches.drawOver(m_image_size.x, m_image_size.y, m_strength);
 }
 
 float PolaroidEffect::opacity() const
@@ -169,9 +155,7 @@ const GLint* OldPhotoEffect::bindProgram()
 
 void OldPhotoEffect::afterDraw()
 {
-    m_scratches.setImageSize(m_image_size.x, m_image_size.y);
-    m_scratches.setOpacity(m_strength);
-    m_scratches.draw();
+    m_scratches.drawOver(m_image_size.x, m_image_size.y, m_strength);
 }
 
 const GLint* InkEffect::bindProgram()
@@ -182,9 +166,6 @@ const GLint* InkEffect::bindProgram()
     finishUniforms(program, *this, this);
     return nullptr;
 }
-
-void InkEffect::begin() { bindEffectTexture(kMaskImageUnit, m_mask_image, GL_NEAREST); }
-void InkEffect::end() { unbindEffectTexture(kMaskImageUnit); }
 
 const GLint* HalftoneEffect::bindProgram()
 {
@@ -252,9 +233,6 @@ const GLint* CrossProcessEffect::bindProgram()
     return nullptr;
 }
 
-void CrossProcessEffect::begin() { bindEffectTexture(kEffectTextureUnit, m_mask_image, GL_NEAREST); }
-void CrossProcessEffect::end() { unbindEffectTexture(kEffectTextureUnit); }
-
 const GLint* ColorSplashEffect::bindProgram()
 {
     const ShaderProgramWithState program = useCurrentEffectProgram();
@@ -278,9 +256,6 @@ const GLint* BleachBypassEffect::bindProgram()
     finishUniforms(program, *this, this);
     return nullptr;
 }
-
-void BleachBypassEffect::begin() { bindEffectTexture(kMaskImageUnit, m_mask_image, GL_NEAREST); }
-void BleachBypassEffect::end() { unbindEffectTexture(kMaskImageUnit); }
 
 float BlackAndWhiteEffect::dramatismCoefficient() const
 {

@@ -90,14 +90,14 @@ public:
     ScratchesMask m_scratches;
 };
 
-class InkEffect final : public LinearEffect, public SimpleVignette, public GradientsMask {
+class InkEffect final : public LinearEffect,
+                        public EffectWithMaskImage,
+                        public SimpleVignette,
+                        public GradientsMask {
 public:
     const GLint* bindProgram() override;
     void unbind() override { unbindVignette(); }
-    void begin() override;
-    void end() override;
     float m_strength = 0.0f;
-    GLuint m_mask_image = 0;
 };
 
 class HalftoneEffect final : public LinearEffect, public GradientsMask {
@@ -144,15 +144,20 @@ public:
     float m_color_tone[3] = {0.0f, 0.0f, 0.0f};
 };
 
-class CrossProcessEffect final : public LinearEffect, public SimpleVignette, public GradientsMask {
+class CrossProcessEffect final : public LinearEffect,
+                                 public EffectWithMaskImage,
+                                 public SimpleVignette,
+                                 public GradientsMask {
 public:
+    /// Its mask picture lies on unit 2, where its program samples it.
+    CrossProcessEffect()
+        : EffectWithMaskImage(2)
+    {
+    }
     const GLint* bindProgram() override;
     void unbind() override { unbindVignette(); }
-    void begin() override;
-    void end() override;
     float m_strength = 0.0f;
     float m_main_color_coef = 0.0f;
-    GLuint m_mask_image = 0;
 };
 
 class ColorSplashEffect final : public LinearEffect, public GradientsMask {
@@ -164,15 +169,15 @@ public:
     float m_smoothborder_width = 0.0f;
 };
 
-class BleachBypassEffect final : public LinearEffect, public SimpleVignette, public GradientsMask {
+class BleachBypassEffect final : public LinearEffect,
+                                 public EffectWithMaskImage,
+                                 public SimpleVignette,
+                                 public GradientsMask {
 public:
     const GLint* bindProgram() override;
     void unbind() override { unbindVignette(); }
-    void begin() override;
-    void end() override;
     float m_strength = 0.0f;
     float m_saturation = 0.0f;
-    GLuint m_mask_image = 0;
 };
 
 class BlackAndWhiteEffect final : public LinearEffect, public SimpleVignette, public GradientsMask {

@@ -126,6 +126,13 @@ void ScratchesMask::addScratch(int cell, float x, float y, float angle, float sx
     }
 }
 
+void ScratchesMask::drawOver(int width, int height, float opacity)
+{
+    setImageSize(width, height);
+    setOpacity(opacity);
+    draw();
+}
+
 void ScratchesMask::draw()
 {
     if (m_texture == 0) {

@@ -26,6 +26,9 @@ public:
     /// Draws with the current GL transform (picture pixels to the target).
     /// Without an atlas it logs "Scratch tex is empty" and draws nothing.
     void draw();
+    /// Draws at `opacity` over a picture of `width` × `height`: the end of a
+    /// scratched effect's tile.
+    void drawOver(int width, int height, float opacity);
     /// Makes the scratches for the current strength and picture size; a
     /// picture of width or height 0 logs and keeps the old ones.
     void generate();

@@ -48,6 +48,14 @@ std::vector<std::uint8_t> EditorTest::noise(int width, int height, unsigned seed
     return pixels;
 }
 
+std::vector<std::uint8_t> EditorTest::opaqueNoise(int width, int height, unsigned seed)
+{
+    std::vector<std::uint8_t> pixels = noise(width, height, seed);
+    for (size_t i = 3; i < pixels.size(); i += 4)
+        pixels[i] = 255;
+    return pixels;
+}
+
 std::unique_ptr<ImageSplit> EditorTest::splitOf(const std::vector<std::uint8_t>& rgba, int width, int height)
 {
     auto split = std::make_unique<ImageSplit>(width, height, ImageSplit::kTileSide);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace editortest {
@@ -24,6 +25,8 @@ protected:
 
     /// A picture of width × height RGBA pixels of seeded noise.
     static std::vector<std::uint8_t> noise(int width, int height, unsigned seed);
+    /// `noise` with every pixel opaque, as a photo is.
+    static std::vector<std::uint8_t> opaqueNoise(int width, int height, unsigned seed);
     /// Tiles of a picture as a provider makes them: uncounted textures.
     static std::unique_ptr<ImageSplit> splitOf(const std::vector<std::uint8_t>& rgba, int width, int height);
     /// The whole picture of layer `layer` (−1: the layers composed) read back,
@@ -34,6 +37,27 @@ protected:
     /// The swap files that tiles of `split` name but the store no longer
     /// holds: empty when every tile can be read back from its file.
     std::vector<int> lostTileFiles(const ImageSplit& split) const;
+    /// A new process over the same folder, as after a kill: the editor, the
+    /// host (its deletions dropped) and the store go, then a new store of the
+    /// folder, a `THost(*m_store, args...)` and a new editor over it and the
+    /// display take their places. The caller gives the editor its tools.
+    template <class THost = TestHost, class... Args>
+    THost* restartOverTheSameFolder(Args&&... args)
+    {
+        m_host->dropDeletions = true;
+        PhotoEditorImpl::destroyInstance();
+        m_host.reset();
+        m_store.reset();
+        m_store = std::make_unique<UndoDataManager>(m_folder->path());
+        auto host = std::make_unique<THost>(*m_store, std::forward<Args>(args)...);
+        THost* made = host.get();
+        m_host = std::move(host);
+        m_editor = PhotoEditorImpl::sharedInstance();
+        m_editor->setUserInterface(m_host.get());
+        m_editor->m_display = m_display.get();
+        m_editor->setViewportInsets(0, 0, 0, 0);
+        return made;
+    }
 
     std::unique_ptr<testing_support::TemporaryFolder> m_folder;
     std::unique_ptr<UndoDataManager> m_store;

@@ -84,17 +84,26 @@ protected:
     /// A new editor, store and host over the same folder, as after a restart.
     void restart()
     {
-        m_host->dropDeletions = true;
-        PhotoEditorImpl::destroyInstance();
-        m_host.reset();
-        m_store.reset();
-        m_store = std::make_unique<UndoDataManager>(m_folder->path());
-        m_host = std::make_unique<TestHost>(*m_store);
-        m_editor = PhotoEditorImpl::sharedInstance();
-        m_editor->setUserInterface(m_host.get());
-        m_editor->m_display = m_display.get();
-        m_editor->setViewportInsets(0, 0, 0, 0);
+        restartOverTheSameFolder();
         m_editor->setToolFactory(&m_factory);
+    }
+
+    /// Ends the process of `manager`'s session and, after a restart, puts
+    /// `mainText` in the place of that session's main document, as a damaged
+    /// file would stand there. `sessionId` is the session, for the restore.
+    void restartWithMainDocument(std::unique_ptr<SessionManagerImpl>& manager, const std::string& mainText,
+                                 int& sessionId)
+    {
+        m_editor->setSessionManager(nullptr);
+        sessionId = manager->getCurrentSessionId();
+        m_store->flushCache();
+        manager.reset();
+        restart();
+        ASSERT_TRUE(m_store->setActiveSession(sessionId, SessionActivation::KOpen));
+        const std::string active = *m_store->readAndMallocSessionDataWithName_andReturnedSize("active.xml");
+        m_store->writeSessionDocuments({{"main.xml", mainText}, {"active.xml", active}});
+        m_store->flushCache();
+        m_host->lastSessionId = sessionId;
     }
 
     void TearDown() override
@@ -249,16 +258,8 @@ TEST_F(EditorSessions, ADamagedTiledImageNeverWritesPastItsTiles)
         const size_t end = text.find('"', value + 7);
         text.replace(value + 7, end - value - 7, "40");
     }
-    m_editor->setSessionManager(nullptr);
-    const int sessionId = manager->getCurrentSessionId();
-    m_store->flushCache();
-    manager.reset();
-    restart();
-    ASSERT_TRUE(m_store->setActiveSession(sessionId, SessionActivation::KOpen));
-    std::string active = *m_store->readAndMallocSessionDataWithName_andReturnedSize("active.xml");
-    m_store->writeSessionDocuments({{"main.xml", text}, {"active.xml", active}});
-    m_store->flushCache();
-    m_host->lastSessionId = sessionId;
+    int sessionId = 0;
+    ASSERT_NO_FATAL_FAILURE(restartWithMainDocument(manager, text, sessionId));
     SessionManagerImpl restored(*m_host, [this] { return m_editor; });
     m_editor->setSessionManager(&restored);
     restored.restoreSession();
@@ -284,16 +285,8 @@ TEST_F(EditorSessions, ATileFileThatIsGoneEndsTheRestoreWithAnEmptyEditor)
     const std::string files = text.substr(value + 7, end - value - 7);
     const int first = std::stoi(files.substr(4));
     text.replace(value + 7, end - value - 7, "( 2 " + std::to_string(first) + " 999999 )");
-    m_editor->setSessionManager(nullptr);
-    const int sessionId = manager->getCurrentSessionId();
-    m_store->flushCache();
-    manager.reset();
-    restart();
-    ASSERT_TRUE(m_store->setActiveSession(sessionId, SessionActivation::KOpen));
-    std::string active = *m_store->readAndMallocSessionDataWithName_andReturnedSize("active.xml");
-    m_store->writeSessionDocuments({{"main.xml", text}, {"active.xml", active}});
-    m_store->flushCache();
-    m_host->lastSessionId = sessionId;
+    int sessionId = 0;
+    ASSERT_NO_FATAL_FAILURE(restartWithMainDocument(manager, text, sessionId));
     SessionManagerImpl restored(*m_host, [this] { return m_editor; });
     m_editor->setSessionManager(&restored);
     EXPECT_FALSE(restored.restoreSession());

@@ -65,12 +65,7 @@ TEST_F(DrawBuffer, PaintingInTheBufferWritesBackIntoBothTilesOfASeam)
 
 TEST_F(DrawBuffer, TheComposedPictureReadsBackExactlyInBands)
 {
-    const std::vector<std::uint8_t> picture = [] {
-        std::vector<std::uint8_t> p = noise(1100, 600, 35);
-        for (size_t i = 3; i < p.size(); i += 4)
-            p[i] = 255;
-        return p;
-    }();
+    const std::vector<std::uint8_t> picture = opaqueNoise(1100, 600, 35);
     loadPicture(picture, 1100, 600);
     std::vector<std::uint8_t> back(picture.size());
     ASSERT_TRUE(m_editor->readImageRegion(back.data(), 0, 0, 1100, 600, -1, -1, 0, -1));

@@ -1,8 +1,8 @@
-#include "opengl/photoeditor/session/session_document.h"
-#include "opengl/photoeditor/session/session_storage_impl.h"
 #include "opengl/photoeditor/tools/adjust/adjust_tool_state.h"
 #include "opengl/photoeditor/tools/desktop_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/photo_editor_tool_state.h"
+
+#include "opengl/photoeditor/tools/tool_state_round_trip.h"
 
 #include <gtest/gtest.h>
 
@@ -55,24 +55,10 @@ TEST(ToneAndColorState, ComesBackFromTheSessionUnchanged)
 {
     registerToolCreators();
     TPhotoEditorToolState<TAdjustToolState> state(gradientRecord());
-    session::SessionRegistry registry;
-    auto main = session::SessionDocument::createEmpty();
-    MainSessionStorage root(main, registry);
-    PhotoEditorToolState* raw = &state;
-    creator<PhotoEditorToolState*> save(&raw, CreatorOwnership::KShared);
-    root.serializeCompound("state", raw, &save);
-    const std::string printed = main->print();
+    std::string printed;
+    const std::unique_ptr<PhotoEditorToolState> back = roundTripToolState(state, &printed);
     EXPECT_NE(printed.find("geometrics_inf_tranform_matrix"), std::string::npos);
     EXPECT_NE(printed.find("vector(float)"), std::string::npos);
-
-    session::SessionRegistry loadRegistry;
-    auto parsed = session::SessionDocument::parse(printed);
-    MainSessionStorage load(parsed, loadRegistry);
-    load.setLoading(true);
-    PhotoEditorToolState* loaded = nullptr;
-    creator<PhotoEditorToolState*> store(&loaded);
-    load.serializeCompound("state", nullptr, &store);
-    std::unique_ptr<PhotoEditorToolState> back(loaded);
     ASSERT_NE(back, nullptr);
     EXPECT_TRUE(state.equals(back.get()));
 }

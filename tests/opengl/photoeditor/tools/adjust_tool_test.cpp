@@ -2,9 +2,9 @@
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/glutils/my_gl.h"
 #include "opengl/glmenucontrols/photo_editor_toolkit_editor.h"
-#include "opengl/photoeditor/editor/editor_fixture.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
+#include "opengl/photoeditor/tools/tool_fixture.h"
 #include "opengl/photoeditor/undo/photo_action.h"
 #include "opengl/photoeditor/tools/adjust/adjust_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/desktop_photo_editor_tool.h"
@@ -120,32 +120,23 @@ Picture tonalChart(int width, int height)
     });
 }
 
-class ToneAndColor : public EditorTest {
+class ToneAndColor : public ToolTest {
 protected:
     void SetUp() override
     {
         EditorTest::SetUp();
         if (IsSkipped())
             return;
-        registerDocumentCreators();
-        registerUndoCreators();
-        registerToolCreators();
-        auto host = std::make_unique<ToneHost>(*m_store);
-        m_toneHost = host.get();
-        m_host = std::move(host);
+        m_toneHost = useHost<ToneHost>();
         m_toneHost->editor = m_editor;
-        m_editor->setUserInterface(m_host.get());
-        m_editor->setToolFactory(&BrelvoToolFactory::instance());
-        m_toolkit = std::make_unique<PhotoEditorToolkitEditor>(*m_editor);
-        setToolkitEditor(m_toolkit.get());
+        attachToolkit();
     }
     void TearDown() override
     {
         if (m_toneHost)
             m_toneHost->join();
         m_tool = nullptr;
-        setToolkitEditor(nullptr);
-        EditorTest::TearDown();
+        ToolTest::TearDown();
     }
 
     /// Opens `rgba` and Tone & Color over it, with its preparation done.
@@ -216,7 +207,6 @@ protected:
     }
     static double luma(const std::uint8_t* p) { return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]; }
 
-    std::unique_ptr<PhotoEditorToolkitEditor> m_toolkit;
     ToneHost* m_toneHost = nullptr;
     AdjustPhotoEditorTool* m_tool = nullptr;
     int m_width = 0;

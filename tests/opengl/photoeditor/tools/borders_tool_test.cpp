@@ -462,19 +462,9 @@ TEST_F(Frames, KilledWithAFrameInPlaceTheToolComesBackWithItsFrameSizeAndColour)
 
     // A new process over the same folder.
     m_tool = nullptr;
-    m_host->dropDeletions = true;
     setToolkitEditor(nullptr);
-    PhotoEditorImpl::destroyInstance();
-    m_host.reset();
-    m_store = std::make_unique<UndoDataManager>(m_folder->path());
-    auto host = std::make_unique<FramesHost>(*m_store, m_folder->path() / "downloads");
-    m_framesHost = host.get();
-    m_host = std::move(host);
-    m_editor = PhotoEditorImpl::sharedInstance();
+    m_framesHost = restartOverTheSameFolder<FramesHost>(m_folder->path() / "downloads");
     m_framesHost->editor = m_editor;
-    m_editor->setUserInterface(m_host.get());
-    m_editor->m_display = m_display.get();
-    m_editor->setViewportInsets(0, 0, 0, 0);
     m_editor->setToolFactory(&BrelvoToolFactory::instance());
     m_toolkit = std::make_unique<PhotoEditorToolkitEditor>(*m_editor);
     setToolkitEditor(m_toolkit.get());

@@ -3,10 +3,10 @@
 #include "opengl/glmenucontrols/gl_slider_button.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/glmenucontrols/photo_editor_toolkit_editor.h"
-#include "opengl/photoeditor/editor/editor_fixture.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
 #include "opengl/photoeditor/session/session_manager.h"
+#include "opengl/photoeditor/tools/tool_fixture.h"
 #include "opengl/photoeditor/undo/photo_action.h"
 #include "opengl/photoeditor/tools/clonestamp/clonestamp_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/desktop_photo_editor_tool.h"
@@ -72,7 +72,7 @@ std::uint8_t channel(int x, int y, int c)
 
 /// A 1600 × 1100 picture that names its pixels, seen at half size, with the
 /// Clone Stamp attached. Touches come as pointer events.
-class Clonestamp : public EditorTest {
+class Clonestamp : public ToolTest {
 protected:
     void SetUp() override
     {
@@ -80,25 +80,15 @@ protected:
         if (IsSkipped())
             return;
         g_cloneClassicMode = true;
-        registerDocumentCreators();
-        registerUndoCreators();
-        registerToolCreators();
-        auto host = std::make_unique<ClonestampHost>(*m_store);
-        m_clonestampHost = host.get();
-        m_host = std::move(host);
+        m_clonestampHost = useHost<ClonestampHost>();
         m_clonestampHost->editor = m_editor;
-        m_editor->setUserInterface(m_host.get());
-        m_editor->setToolFactory(&BrelvoToolFactory::instance());
-        m_toolkit = std::make_unique<PhotoEditorToolkitEditor>(*m_editor);
-        setToolkitEditor(m_toolkit.get());
+        attachToolkit();
         std::vector<std::uint8_t> rgba(static_cast<size_t>(kWidth) * kHeight * 4);
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
                 for (int c = 0; c < 4; ++c)
                     rgba[(static_cast<size_t>(y) * kWidth + x) * 4 + c] = channel(x, y, c);
-        // Every step is kept in the session, as the program keeps it.
-        m_sessions = std::make_unique<SessionManagerImpl>(*m_host, [this] { return m_editor; });
-        m_editor->setSessionManager(m_sessions.get());
+        keepSessions();
         loadPicture(rgba, kWidth, kHeight);
         m_gl.emplace();
         m_screen = std::make_unique<OffscreenTarget>(kScreenWidth, kScreenHeight);
@@ -114,14 +104,8 @@ protected:
     void TearDown() override
     {
         m_tool = nullptr;
-        m_screen.reset();
-        m_gl.reset();
         g_cloneClassicMode = true;
-        setToolkitEditor(nullptr);
-        if (m_editor)
-            m_editor->setSessionManager(nullptr);
-        m_sessions.reset();
-        EditorTest::TearDown();
+        ToolTest::TearDown();
     }
     void showAtHalfSize()
     {
@@ -202,10 +186,6 @@ protected:
     }
 
     ClonestampHost* m_clonestampHost = nullptr;
-    std::unique_ptr<PhotoEditorToolkitEditor> m_toolkit;
-    std::unique_ptr<SessionManagerImpl> m_sessions;
-    std::optional<GLLock::Scope> m_gl;
-    std::unique_ptr<OffscreenTarget> m_screen;
     ClonestampPhotoEditorTool* m_tool = nullptr;
     std::vector<std::uint8_t> m_original;
 };
@@ -478,23 +458,12 @@ TEST_F(Clonestamp, KilledMidWorkTheToolComesBackWithItsStrokesAndItsSource)
 
     // A new process over the same folder.
     m_tool = nullptr;
-    m_host->dropDeletions = true;
     setToolkitEditor(nullptr);
-    PhotoEditorImpl::destroyInstance();
-    m_host.reset();
-    m_store = std::make_unique<UndoDataManager>(m_folder->path());
-    auto host = std::make_unique<ClonestampHost>(*m_store);
-    m_clonestampHost = host.get();
-    m_host = std::move(host);
-    m_editor = PhotoEditorImpl::sharedInstance();
+    m_clonestampHost = restartOverTheSameFolder<ClonestampHost>();
     m_clonestampHost->editor = m_editor;
-    m_editor->setUserInterface(m_host.get());
-    m_editor->m_display = m_display.get();
-    m_editor->setViewportInsets(0, 0, 0, 0);
     m_editor->setToolFactory(&BrelvoToolFactory::instance());
     m_editor->m_pointerTouches = true;
-    m_toolkit = std::make_unique<PhotoEditorToolkitEditor>(*m_editor);
-    setToolkitEditor(m_toolkit.get());
+    attachToolkit();
     m_host->lastSessionId = sessionId;
     // The view is up before Continue is offered.
     m_screen->bind();

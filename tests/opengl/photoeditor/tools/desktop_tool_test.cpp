@@ -1,9 +1,9 @@
 #include "opengl/glutils/gl_lock.h"
-#include "opengl/photoeditor/editor/editor_fixture.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
 #include "opengl/photoeditor/tools/desktop_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/tool_factory.h"
+#include "opengl/photoeditor/tools/tool_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,21 +26,14 @@ public:
     bool historyEnabled = true;
 };
 
-class Desktop : public EditorTest {
+class Desktop : public ToolTest {
 protected:
     void SetUp() override
     {
         EditorTest::SetUp();
         if (IsSkipped())
             return;
-        registerDocumentCreators();
-        registerUndoCreators();
-        registerToolCreators();
-        auto host = std::make_unique<SettingsHost>(*m_store);
-        m_settings = host.get();
-        m_host = std::move(host);
-        m_editor->setUserInterface(m_host.get());
-        m_editor->setToolFactory(&BrelvoToolFactory::instance());
+        m_settings = useHost<SettingsHost>();
     }
 
     DesktopPhotoEditorTool* desktop() { return dynamic_cast<DesktopPhotoEditorTool*>(m_editor->getDesktopTool()); }
@@ -278,17 +271,7 @@ TEST_F(Desktop, ARestoredSessionKeepsTheHistoryAndItsSteps)
     manager.reset();
 
     // A new process over the same folder.
-    m_host->dropDeletions = true;
-    PhotoEditorImpl::destroyInstance();
-    m_host.reset();
-    m_store = std::make_unique<UndoDataManager>(m_folder->path());
-    auto host = std::make_unique<SettingsHost>(*m_store);
-    m_settings = host.get();
-    m_host = std::move(host);
-    m_editor = PhotoEditorImpl::sharedInstance();
-    m_editor->setUserInterface(m_host.get());
-    m_editor->m_display = m_display.get();
-    m_editor->setViewportInsets(0, 0, 0, 0);
+    m_settings = restartOverTheSameFolder<SettingsHost>();
     m_editor->setToolFactory(&BrelvoToolFactory::instance());
     m_host->lastSessionId = sessionId;
     SessionManagerImpl restored(*m_host, [this] { return m_editor; });

@@ -1,8 +1,8 @@
-#include "opengl/photoeditor/session/session_document.h"
-#include "opengl/photoeditor/session/session_storage_impl.h"
 #include "opengl/photoeditor/tools/desktop_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/effects/effects_tool_state.h"
 #include "opengl/photoeditor/tools/photo_editor_tool_state.h"
+
+#include "opengl/photoeditor/tools/tool_state_round_trip.h"
 
 #include <gtest/gtest.h>
 
@@ -15,28 +15,7 @@ namespace {
 std::unique_ptr<PhotoEditorToolState> roundTrip(PhotoEditorToolState& state, std::string* text = nullptr)
 {
     registerToolCreators();
-    session::SessionRegistry registry;
-    auto main = session::SessionDocument::createEmpty();
-    auto active = session::SessionDocument::createEmpty();
-    MainSessionStorage root(main, registry);
-    ActiveSessionStorage activeRoot(active, registry);
-    PhotoEditorToolState* raw = &state;
-    creator<PhotoEditorToolState*> save(&raw, CreatorOwnership::KShared);
-    root.serializeCompound("state", raw, &save);
-    const std::string printed = main->print();
-    if (text)
-        *text = printed;
-
-    session::SessionRegistry loadRegistry;
-    auto parsed = session::SessionDocument::parse(printed);
-    auto emptyActive = session::SessionDocument::createEmpty();
-    MainSessionStorage load(parsed, loadRegistry);
-    ActiveSessionStorage loadActive(emptyActive, loadRegistry);
-    load.setLoading(true);
-    PhotoEditorToolState* loaded = nullptr;
-    creator<PhotoEditorToolState*> store(&loaded);
-    load.serializeCompound("state", nullptr, &store);
-    return std::unique_ptr<PhotoEditorToolState>(loaded);
+    return roundTripToolState(state, text);
 }
 
 TEffectsToolState sample()

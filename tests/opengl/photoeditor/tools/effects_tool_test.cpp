@@ -1,13 +1,13 @@
 #include "menus/filters_photo_editor_gl_menu.h"
 #include "opengl/glmenucontrols/photo_editor_toolkit_editor.h"
 #include "opengl/glutils/gl_lock.h"
-#include "opengl/photoeditor/editor/editor_fixture.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
 #include "opengl/photoeditor/session/session_manager.h"
 #include "opengl/photoeditor/tools/desktop_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/effects/effects_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/tool_factory.h"
+#include "opengl/photoeditor/tools/tool_fixture.h"
 #include "opengl/photoeditor/undo/photo_action.h"
 #include "opengl/toolsutil/masks/mask_test_support.h"
 #include "opengl/toolsutil/masks/partial_apply_options.h"
@@ -118,26 +118,17 @@ std::vector<std::uint8_t> picture()
     return rgba;
 }
 
-class EffectsTool : public EditorTest {
+class EffectsTool : public ToolTest {
 protected:
     void SetUp() override
     {
         EditorTest::SetUp();
         if (IsSkipped())
             return;
-        registerDocumentCreators();
-        registerUndoCreators();
-        registerToolCreators();
-        auto host = std::make_unique<EffectsHost>(*m_store);
-        m_effectsHost = host.get();
-        m_host = std::move(host);
+        m_effectsHost = useHost<EffectsHost>();
         m_effectsHost->editor = m_editor;
-        m_editor->setUserInterface(m_host.get());
-        m_editor->setToolFactory(&BrelvoToolFactory::instance());
-        m_toolkit = std::make_unique<PhotoEditorToolkitEditor>(*m_editor);
-        setToolkitEditor(m_toolkit.get());
-        m_sessions = std::make_unique<SessionManagerImpl>(*m_host, [this] { return m_editor; });
-        m_editor->setSessionManager(m_sessions.get());
+        attachToolkit();
+        keepSessions();
         loadPicture(picture(), kWidth, kHeight);
         m_gl.emplace();
         m_screen = std::make_unique<OffscreenTarget>(kScreenWidth, kScreenHeight);
@@ -155,13 +146,7 @@ protected:
             m_effectsHost->joinPreparation();
         }
         m_tool = nullptr;
-        m_screen.reset();
-        m_gl.reset();
-        setToolkitEditor(nullptr);
-        if (m_editor)
-            m_editor->setSessionManager(nullptr);
-        m_sessions.reset();
-        EditorTest::TearDown();
+        ToolTest::TearDown();
     }
 
     /// Runs the main thread's side of the preparation until it ends.
@@ -213,10 +198,6 @@ protected:
     }
 
     EffectsHost* m_effectsHost = nullptr;
-    std::unique_ptr<PhotoEditorToolkitEditor> m_toolkit;
-    std::unique_ptr<SessionManagerImpl> m_sessions;
-    std::optional<GLLock::Scope> m_gl;
-    std::unique_ptr<OffscreenTarget> m_screen;
     EffectsPhotoEditorTool* m_tool = nullptr;
     std::vector<std::uint8_t> m_original;
 };

@@ -1,13 +1,13 @@
 #include "opengl/glmenucontrols/gl_check_button.h"
 #include "opengl/glmenucontrols/photo_editor_toolkit_editor.h"
 #include "opengl/glutils/gl_lock.h"
-#include "opengl/photoeditor/editor/editor_fixture.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
 #include "opengl/photoeditor/undo/photo_action.h"
 #include "opengl/photoeditor/tools/desktop_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/first_screen_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/photo_editor_tool_for_main_menu.h"
 #include "opengl/photoeditor/tools/tool_factory.h"
+#include "opengl/photoeditor/tools/tool_fixture.h"
 #include "opengl/support/gl_fixture.h"
 
 #include <gtest/gtest.h>
@@ -65,26 +65,19 @@ public:
 
 /// The editor as the shell sets it up: the tool factory with the shipped
 /// tools, the controls' view of the editor and the bundle's pictures.
-class FrontTools : public EditorTest {
+class FrontTools : public ToolTest {
 protected:
     void SetUp() override
     {
         EditorTest::SetUp();
         if (IsSkipped())
             return;
-        m_host = std::make_unique<TabletHost>(*m_store);
-        m_editor->setUserInterface(m_host.get());
-        registerDocumentCreators();
-        registerUndoCreators();
-        registerToolCreators();
-        m_editor->setToolFactory(&BrelvoToolFactory::instance());
-        m_toolkit = std::make_unique<PhotoEditorToolkitEditor>(*m_editor);
-        setToolkitEditor(m_toolkit.get());
+        useHost<TabletHost>();
+        attachToolkit();
     }
     void TearDown() override
     {
-        setToolkitEditor(nullptr);
-        EditorTest::TearDown();
+        ToolTest::TearDown();
         BrelvoToolFactory::instance().registerMainMenuTool(
             [] { return std::make_unique<PhotoEditorToolForMainMenu>(); });
         BrelvoToolFactory::instance().registerTool(PhotoEditorMenuType::KFirstScreen,
@@ -96,8 +89,6 @@ protected:
     {
         return tool.onTouch(m_display.get(), x, y, phase, id);
     }
-
-    std::unique_ptr<PhotoEditorToolkitEditor> m_toolkit;
 };
 
 TEST_F(FrontTools, TheMainMenuToolTakesOnlyTouchesOnItsMenu)

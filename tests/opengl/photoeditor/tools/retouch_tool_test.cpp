@@ -1,10 +1,10 @@
 #include "opengl/glutils/gl_lock.h"
-#include "opengl/photoeditor/editor/editor_fixture.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
 #include "opengl/photoeditor/tools/desktop_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/retouch/retouch_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/tool_factory.h"
+#include "opengl/photoeditor/tools/tool_fixture.h"
 #include "resources/image_files.h"
 
 #include <gtest/gtest.h>
@@ -74,24 +74,17 @@ std::vector<std::uint8_t> quarter(const std::vector<std::uint8_t>& rgba, int wid
 
 /// The beach photo at a quarter of its size, the tool attached over it and
 /// the photo fitted into a 1280 × 800 screen. Touches come as pointer events.
-class Retouch : public EditorTest {
+class Retouch : public ToolTest {
 protected:
     void SetUp() override
     {
         EditorTest::SetUp();
         if (IsSkipped())
             return;
-        registerDocumentCreators();
-        registerUndoCreators();
-        registerToolCreators();
-        auto host = std::make_unique<RetouchHost>(*m_store);
-        m_retouchHost = host.get();
-        m_host = std::move(host);
-        m_editor->setUserInterface(m_host.get());
+        m_retouchHost = useHost<RetouchHost>();
         BRELVO_REQUIRE_SAMPLES(samples);
         const auto photo = resources::readJpegFile(samples / "photos" / "beach_rocks_people.jpg", 4);
         ASSERT_TRUE(photo);
-        m_editor->setToolFactory(&BrelvoToolFactory::instance());
         m_photoWidth = photo->width / 4;
         m_photoHeight = photo->height / 4;
         m_split = loadPicture(quarter(photo->pixels, photo->width, photo->height), m_photoWidth, m_photoHeight);
@@ -112,9 +105,7 @@ protected:
     void TearDown() override
     {
         m_tool = nullptr;
-        m_screen.reset();
-        m_gl.reset();
-        EditorTest::TearDown();
+        ToolTest::TearDown();
     }
 
     /// The whole photo as its tiles hold it, alpha included.
@@ -196,8 +187,6 @@ protected:
     int m_photoWidth = 0;
     int m_photoHeight = 0;
     ImageSplit* m_split = nullptr;
-    std::optional<GLLock::Scope> m_gl;
-    std::unique_ptr<OffscreenTarget> m_screen;
     RetouchPhotoEditorTool* m_tool = nullptr;
     std::vector<std::uint8_t> m_original;
 };

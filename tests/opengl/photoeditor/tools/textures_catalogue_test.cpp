@@ -1,10 +1,10 @@
 #include "menus/tool_description_list.h"
-#include "opengl/photoeditor/session/session_document.h"
-#include "opengl/photoeditor/session/session_storage_impl.h"
 #include "opengl/photoeditor/tools/textures/textures_data_mask_manager.h"
 #include "opengl/photoeditor/tools/textures/textures_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/textures/textures_tool_state.h"
 #include "opengl/photoeditor/tools/textures/textures_blend_effect.h"
+
+#include "opengl/photoeditor/tools/tool_state_round_trip.h"
 
 #include <gtest/gtest.h>
 
@@ -109,20 +109,7 @@ TEST_F(TexturesCatalogue, ParametersRoundTheTextureNumberAndTheTurns)
 std::unique_ptr<PhotoEditorToolState> roundTrip(PhotoEditorToolState& state)
 {
     registerTexturesTool();
-    session::SessionRegistry registry;
-    auto main = session::SessionDocument::createEmpty();
-    MainSessionStorage root(main, registry);
-    PhotoEditorToolState* raw = &state;
-    creator<PhotoEditorToolState*> save(&raw, CreatorOwnership::KShared);
-    root.serializeCompound("state", raw, &save);
-    session::SessionRegistry loadRegistry;
-    auto parsed = session::SessionDocument::parse(main->print());
-    MainSessionStorage load(parsed, loadRegistry);
-    load.setLoading(true);
-    PhotoEditorToolState* loaded = nullptr;
-    creator<PhotoEditorToolState*> store(&loaded);
-    load.serializeCompound("state", nullptr, &store);
-    return std::unique_ptr<PhotoEditorToolState>(loaded);
+    return roundTripToolState(state);
 }
 
 TEST_F(TexturesCatalogue, TheStateComesBackWholeFromASession)

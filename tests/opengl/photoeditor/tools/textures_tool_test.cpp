@@ -1,5 +1,4 @@
 #include "opengl/glutils/gl_lock.h"
-#include "opengl/photoeditor/editor/editor_fixture.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/glutils/my_gl.h"
 #include "opengl/glutils/my_gl_draw.h"
@@ -9,6 +8,7 @@
 #include "opengl/photoeditor/tools/tool_factory.h"
 #include "opengl/photoeditor/tools/textures/textures_data_mask_manager.h"
 #include "opengl/photoeditor/tools/textures/textures_icons_manager.h"
+#include "opengl/photoeditor/tools/tool_fixture.h"
 #include "resources/data_archive.h"
 #include "opengl/toolsutil/masks/partial_apply_options.h"
 #include "imageio/image_reader.h"
@@ -97,24 +97,17 @@ private:
 
 /// A mid-grey picture with a soft ramp, so that the texture's relief shows
 /// plainly, with the Textures tool attached and the photo at 1:1.
-class Textures : public EditorTest {
+class Textures : public ToolTest {
 protected:
     void SetUp() override
     {
         EditorTest::SetUp();
         if (IsSkipped())
             return;
-        registerDocumentCreators();
-        registerUndoCreators();
-        registerToolCreators();
         m_downloads = m_folder->path() / "downloads";
         fs::create_directories(m_downloads);
-        auto host = std::make_unique<TexturesHost>(*m_store, m_downloads);
-        m_texturesHost = host.get();
-        m_host = std::move(host);
+        m_texturesHost = useHost<TexturesHost>(m_downloads);
         m_texturesHost->editor = m_editor;
-        m_editor->setUserInterface(m_host.get());
-        m_editor->setToolFactory(&BrelvoToolFactory::instance());
         std::vector<std::uint8_t> rgba(static_cast<size_t>(kWidth) * kHeight * 4);
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x) {
@@ -139,8 +132,7 @@ protected:
     void TearDown() override
     {
         m_tool = nullptr;
-        m_screen.reset();
-        EditorTest::TearDown();
+        ToolTest::TearDown();
     }
 
     void choose(int item, int number)
@@ -194,7 +186,6 @@ protected:
     fs::path m_downloads;
     TexturesHost* m_texturesHost = nullptr;
     TexturesPhotoEditorTool* m_tool = nullptr;
-    std::unique_ptr<OffscreenTarget> m_screen;
     std::vector<std::uint8_t> m_original;
 };
 

@@ -47,9 +47,7 @@ protected:
         EditorTest::SetUp();
         if (IsSkipped())
             return;
-        m_original = noise(kWidth, kHeight, 9);
-        for (std::size_t i = 3; i < m_original.size(); i += 4)
-            m_original[i] = 255;
+        m_original = opaqueNoise(kWidth, kHeight, 9);
         m_split = loadPicture(m_original, kWidth, kHeight);
         m_gl.emplace();
         glGenFramebuffers(1, &m_framebuffer);

@@ -1,6 +1,7 @@
 #include "opengl/photoeditor/tools/effects/effects_tool_state.h"
 
 #include "opengl/photoeditor/session/session_storage.h"
+#include "opengl/photoeditor/tools/mask_state_fields.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,15 +22,7 @@ void TEffectsToolState::serialize(SessionStorage* storage)
                                  std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(matrix), sizeof matrix));
     if (storage->isLoading())
         std::memcpy(transform.matr, matrix, sizeof matrix);
-    serializeValue(storage, "current_filter_params", current_filter_params);
-    serializeValue(storage, "gradients_params", gradients_params);
-    serializeValue(storage, "brush_state_id", brush_state_id);
-    serializeValue(storage, "brush_first_object_id", brush_first_object_id);
-    serializeValue(storage, "partial_apply_type", partial_apply_type);
-    unsigned long long version = histogram_version;
-    serializeValue(storage, "histogram_version", version);
-    histogram_version = version;
-    serializeValue(storage, "color_aware_brush_strength", color_aware_brush_strength);
+    serializeMaskFields(storage, *this);
     if (!storage->isLoading()) {
         serializeValue(storage, "filter_id", static_cast<const int&>(filter_id));
         serializeValue(storage, "gradient_mask_type", static_cast<const int&>(gradient_mask_type));

@@ -263,6 +263,38 @@ int MoveObjectLayerWithSelection::nearestCorner(float screenX, float screenY) co
     return best;
 }
 
+bool MoveObjectLayerWithSelection::beginOneFingerMode(int code, Vec2 at)
+{
+    switch (code) {
+    case KHitInside:
+        m_mode = KModeMove;
+        return true;
+    case KHitEdgeTop:
+    case KHitEdgeBottom:
+    case KHitEdgeLeft:
+    case KHitEdgeRight:
+        m_mode = KModeRotate;
+        sticky_angle = layerAngle(m_layerToImage);
+        sticky_part = std::trunc(sticky_angle / 90.0f);
+        return true;
+    case KHitCornerTopLeft:
+    case KHitCornerTopRight:
+    case KHitCornerBottomRight:
+    case KHitCornerBottomLeft: {
+        m_mode = KModeScale;
+        m_scaleCorner = (nearestCorner(at.x, at.y) + 2) % 4;
+        const ViewPoint anchor = boxCornerInImage(m_scaleCorner);
+        const ViewPoint s = editor()->imageToScreen(anchor.x, anchor.y);
+        const float reference = 2 * distance(s.x, s.y, at.x, at.y);
+        m_pinch_start_delta = {reference, reference};
+        return true;
+    }
+    default:
+        m_mode = KModeNone;
+        return false;
+    }
+}
+
 void MoveObjectLayerWithSelection::touchBegan(int id, int x, int y, bool& handled)
 {
     MoveLayer::touchBegan(id, x, y, handled);
@@ -270,37 +302,8 @@ void MoveObjectLayerWithSelection::touchBegan(int id, int x, int y, bool& handle
         return;
     const int code = m_selection->hitTest(static_cast<float>(x), static_cast<float>(y));
     if (m_second_touch_id == -1) {
-        switch (code) {
-        case KHitInside:
-            m_mode = KModeMove;
+        if (beginOneFingerMode(code, m_first_touch))
             handled = true;
-            break;
-        case KHitEdgeTop:
-        case KHitEdgeBottom:
-        case KHitEdgeLeft:
-        case KHitEdgeRight:
-            m_mode = KModeRotate;
-            handled = true;
-            sticky_angle = layerAngle(m_layerToImage);
-            sticky_part = std::trunc(sticky_angle / 90.0f);
-            break;
-        case KHitCornerTopLeft:
-        case KHitCornerTopRight:
-        case KHitCornerBottomRight:
-        case KHitCornerBottomLeft: {
-            m_mode = KModeScale;
-            handled = true;
-            m_scaleCorner = (nearestCorner(m_first_touch.x, m_first_touch.y) + 2) % 4;
-            const ViewPoint anchor = boxCornerInImage(m_scaleCorner);
-            const ViewPoint s = editor()->imageToScreen(anchor.x, anchor.y);
-            const float reference = 2 * distance(s.x, s.y, m_first_touch.x, m_first_touch.y);
-            m_pinch_start_delta = {reference, reference};
-            break;
-        }
-        default:
-            m_mode = KModeNone;
-            break;
-        }
         if (code != KHitNothing)
             m_selection->markActivity();
         m_selection->setHighlighted(code);
@@ -425,34 +428,7 @@ void MoveObjectLayerWithSelection::touchEnded(int id, int x, int y, bool& handle
             m_second_touch_id = -1;
         }
         const int code = m_selection->hitTest(current.x, current.y);
-        switch (code) {
-        case KHitEdgeTop:
-        case KHitEdgeBottom:
-        case KHitEdgeLeft:
-        case KHitEdgeRight:
-            m_mode = KModeRotate;
-            sticky_angle = layerAngle(m_layerToImage);
-            sticky_part = std::trunc(sticky_angle / 90.0f);
-            break;
-        case KHitCornerTopLeft:
-        case KHitCornerTopRight:
-        case KHitCornerBottomRight:
-        case KHitCornerBottomLeft: {
-            m_mode = KModeScale;
-            m_scaleCorner = (nearestCorner(current.x, current.y) + 2) % 4;
-            const ViewPoint anchor = boxCornerInImage(m_scaleCorner);
-            const ViewPoint s = editor()->imageToScreen(anchor.x, anchor.y);
-            const float reference = 2 * distance(s.x, s.y, current.x, current.y);
-            m_pinch_start_delta = {reference, reference};
-            break;
-        }
-        case KHitInside:
-            m_mode = KModeMove;
-            break;
-        default:
-            m_mode = KModeNone;
-            break;
-        }
+        beginOneFingerMode(code, current);
         m_selection->setHighlighted(code);
     }
     m_selection->invalidateFrame();

@@ -90,6 +90,10 @@ protected:
     void replaceSelection(MoveObjectSelection* selection);
     /// The box corner nearest to the touch's previous point, and the one opposite it.
     int nearestCorner(float screenX, float screenY) const;
+    /// Starts what one finger at `at` (screen) does where it lies on the
+    /// frame (`code`): moving inside, turning on an edge, scaling about the
+    /// opposite corner from a corner. Elsewhere no mode, and false.
+    bool beginOneFingerMode(int code, Vec2 at);
     ViewPoint boxCornerInImage(int corner) const;
     void afterSelectionLoaded();
 

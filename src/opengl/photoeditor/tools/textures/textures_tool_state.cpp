@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "menus/tool_description_list.h"
 #include "opengl/photoeditor/session/session_storage.h"
+#include "opengl/photoeditor/tools/mask_state_fields.h"
 #include "opengl/photoeditor/tools/textures/textures_data_mask_manager.h"
 
 #include <algorithm>
@@ -25,15 +26,7 @@ void TTexturesToolState::serialize(SessionStorage* storage)
     static_assert(sizeof(geometrics_inf_tranform_matrix) == 64);
     storage->serializeBinaryInto("geometrics_inf_tranform_matrix",
                                  std::span(reinterpret_cast<std::uint8_t*>(geometrics_inf_tranform_matrix), 64));
-    serializeValue(storage, "current_filter_params", current_filter_params);
-    serializeValue(storage, "gradients_params", gradients_params);
-    serializeValue(storage, "brush_state_id", brush_state_id);
-    serializeValue(storage, "brush_first_object_id", brush_first_object_id);
-    serializeValue(storage, "partial_apply_type", partial_apply_type);
-    unsigned long long version = histogram_version;
-    serializeValue(storage, "histogram_version", version);
-    histogram_version = version;
-    serializeValue(storage, "color_aware_brush_strength", color_aware_brush_strength);
+    serializeMaskFields(storage, *this);
     if (storage->isLoading()) {
         int id = 0;
         int maskType = 0;

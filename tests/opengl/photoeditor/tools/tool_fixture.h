@@ -1,0 +1,76 @@
+#pragma once
+
+#include "opengl/glmenucontrols/gl_toolkit_editor.h"
+#include "opengl/glmenucontrols/photo_editor_toolkit_editor.h"
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/photoeditor/editor/editor_fixture.h"
+#include "opengl/photoeditor/photo_editor_layer_array.h"
+#include "opengl/photoeditor/session/session_manager.h"
+#include "opengl/photoeditor/tools/desktop_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/tool_factory.h"
+#include "opengl/photoeditor/undo/photo_action.h"
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace editortest {
+
+/// A tool's test: the editor with the program's document parts, undo steps
+/// and tools registered and its tool factory, over a host of the test's own.
+/// What a test turns on (the toolkit, the kept session, the screen and the
+/// GL lock) is let go by `TearDown`, the screen first.
+class ToolTest : public EditorTest {
+protected:
+    void TearDown() override
+    {
+        m_screen.reset();
+        m_gl.reset();
+        if (m_toolkit)
+            setToolkitEditor(nullptr);
+        if (m_sessions) {
+            if (m_editor)
+                m_editor->setSessionManager(nullptr);
+            m_sessions.reset();
+        }
+        EditorTest::TearDown();
+    }
+
+    /// Registers what a session of the program holds, puts a
+    /// `THost(*m_store, args...)` in the place of the plain host and gives
+    /// the editor the program's tools.
+    template <class THost, class... Args>
+    THost* useHost(Args&&... args)
+    {
+        registerDocumentCreators();
+        registerUndoCreators();
+        registerToolCreators();
+        auto host = std::make_unique<THost>(*m_store, std::forward<Args>(args)...);
+        THost* made = host.get();
+        m_host = std::move(host);
+        m_editor->setUserInterface(m_host.get());
+        m_editor->setToolFactory(&BrelvoToolFactory::instance());
+        return made;
+    }
+
+    /// The menus' toolkit over the editor, as the program has it.
+    void attachToolkit()
+    {
+        m_toolkit = std::make_unique<PhotoEditorToolkitEditor>(*m_editor);
+        setToolkitEditor(m_toolkit.get());
+    }
+
+    /// Every step is kept in the session, as the program keeps it.
+    void keepSessions()
+    {
+        m_sessions = std::make_unique<SessionManagerImpl>(*m_host, [this] { return m_editor; });
+        m_editor->setSessionManager(m_sessions.get());
+    }
+
+    std::unique_ptr<PhotoEditorToolkitEditor> m_toolkit;
+    std::unique_ptr<SessionManagerImpl> m_sessions;
+    std::optional<GLLock::Scope> m_gl;
+    std::unique_ptr<gltest::OffscreenTarget> m_screen;
+};
+
+}  // namespace editortest
