@@ -9,7 +9,7 @@ set -euo pipefail
 
 build=$1
 sample=$2
-for tool in Xvfb xdotool cmake; do
+for tool in Xvfb xdotool import cmake; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 [ -f "$sample" ] || { echo "skipped: no sample photo"; exit 77; }
@@ -30,8 +30,5 @@ photo=$work/harbour.jpg
 cp "$sample" "$photo"
 start "$photo"
 wait_for 60 photo_in_session || { tail -5 "$work/brelvo.log"; fail "the photo did not open"; }
-sleep 1
-xdotool key --window "$window" ctrl+s
-sleep 1
-xdotool key --window "$window" Return
-wait_for 60 saved "$XDG_PICTURES_DIR/harbour-edited.jpg" || fail "the installed program saved nothing"
+settle
+save_to "$XDG_PICTURES_DIR/harbour-edited.jpg" || fail "the installed program saved nothing"
