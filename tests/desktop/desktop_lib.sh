@@ -51,8 +51,11 @@ photo_in_session() { grep -qs image_provider "$sessions"/session*/main.xml; }
 
 # A display of our own: the server picks a free number and tells it once
 # it has set up its screen; it is ours once a client gets an answer from it.
-# A loaded machine can take many seconds over either.
-Xvfb -displayfd 3 -screen 0 "${screen:-1440x900}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# A loaded machine can take many seconds over either. Without -noreset the
+# server starts itself afresh whenever its last client leaves, and refuses
+# whoever connects meanwhile: the program, started while a window search
+# comes and goes, then finds no display.
+Xvfb -displayfd 3 -screen 0 "${screen:-1440x900}x24" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 numbered() { grep -qs '^[0-9][0-9]*$' "$work/display"; }
 wait_for 60 numbered || { tail -5 "$work/xvfb.log"; fail "the X server did not start"; }
