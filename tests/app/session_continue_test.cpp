@@ -337,6 +337,13 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
             documentOf(controller).write(runFolder / "edited");
             support::AppRun::dieNow(runFolder, support::AppRun::Flush::KNothing);
         }
+        if (tool == "retouch-removing") {
+            // The session on disk catches up with the mark before the
+            // removal starts, as it does while a user reaches for the
+            // button; the writer runs behind the editor, far behind on a
+            // loaded machine, and a kill loses what it has not written.
+            UndoDataManager::instance().flushCache();
+        }
         controller.toolSwitching().onRetouchSelected(true);
         harness.advance(0.05);
         if (tool == "retouch-removing") {

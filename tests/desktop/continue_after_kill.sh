@@ -32,7 +32,7 @@ original=$(sha256sum <"$photo")
 # First run: open, zoom, pan, save.
 start "$photo"
 wait_for 60 photo_in_session || fail "the photo did not open"
-sleep 1
+settle
 # Pointer events go through the server as a device's do: a program may
 # ignore events sent straight to its window.
 xdotool mousemove --window "$window" "$centre_x" "$centre_y"
@@ -42,29 +42,32 @@ for step in 1 2 3 4 5 6; do
   xdotool mousemove --window "$window" $((centre_x - 20 * step)) $((centre_y - 10 * step)); sleep 0.05
 done
 xdotool mouseup 2
-sleep 0.5
+settle
 first=$XDG_PICTURES_DIR/river-edited.jpg
 save_to "$first" || fail "Ctrl+S saved nothing into the pictures folder"
 import -window root "$work/first-run.png"
 [ "$(sha256sum <"$photo")" = "$original" ] || fail "the original was changed"
-xdotool key --window "$window" Escape
-sleep 0.5
+key Escape
 
 # One step of history: Tone & Color from the main ring, the highlights
 # slider dragged over the photo, Enter to apply; then a second save.
-click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep "${3:-1.5}"; }
 click $((WIDTH - 63)) 63
-click 888 100 2.5
-# The tool's first hints take the first keys.
-xdotool key --window "$window" Escape; sleep 0.5
-xdotool key --window "$window" Escape; sleep 0.5
+click 888 100
+wait_for 60 tool_in_session AdjustPhotoEditorTool || fail "Tone & Color did not open"
+settle
+# The tool's first hints, where it shows them, take the first keys.
+key Escape
+key Escape
 click 193 688
 xdotool mousemove --window "$window" 500 400 mousedown 1
 for step in $(seq 1 30); do xdotool mousemove --window "$window" $((500 + 10 * step)) 400; sleep 0.03; done
 xdotool mouseup 1
-sleep 1
+settle
+# Applying takes a step of history, which the session on disk counts.
+stepped() { grep -qs '<history_id_sequence type="int" value="2"/>' "$sessions"/session*/main.xml; }
 xdotool key --window "$window" Return
-sleep 2
+wait_for 60 stepped || fail "Enter applied nothing"
+settle
 edited=$XDG_PICTURES_DIR/river-edited-2.jpg
 save_to "$edited" || fail "the second save wrote nothing"
 [ "$(pixels_between "$first" "$edited")" != "0" ] || fail "the tone step changed nothing"
@@ -76,16 +79,21 @@ app=
 
 # Second run: Continue, then save again.
 start
-sleep 3
+settle
 import -window root "$work/welcome.png"
 # Continue stands first in the row of three items (Continue, Gallery,
-# Tutorials) centred on the window.
-xdotool mousemove --window "$window" $((centre_x - 150)) "$centre_y" click --window "$window" 1
+# Tutorials) centred on the window. It closes this run's fresh session to
+# open the last one; a click before the row is up is clicked again.
+continued() { grep -qs '<Session closed="true"' "$sessions"/session*/main.xml; }
+for attempt in 1 2 3; do
+  answered 30 xdotool mousemove --window "$window" $((centre_x - 150)) "$centre_y" click 1 || true
+  wait_for 20 continued && break
+done
+continued || fail "Continue did nothing"
 second=$XDG_PICTURES_DIR/river-edited-3.jpg
 # The restore runs on a worker: a save asked before it is in does nothing,
 # so the save is asked again until the file comes.
 for attempt in 1 2 3 4 5 6; do
-  sleep 2
   save_to "$second" 10 && break
 done
 saved "$second" || fail "after Continue, Ctrl+S saved nothing"
@@ -96,10 +104,9 @@ difference=$(pixels_between "$edited" "$second")
 
 # The history came back too: its first row, in the list under the history
 # button, gives the photo as it was before the step.
-xdotool key --window "$window" Escape
-sleep 0.5
+key Escape
 click 53 62
-click 190 134 3
+click 190 134
 undone=$XDG_PICTURES_DIR/river-edited-4.jpg
 save_to "$undone" || fail "after going back in the history, Ctrl+S saved nothing"
 import -window root "$work/undone.png"

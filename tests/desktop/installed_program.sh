@@ -11,7 +11,7 @@ set -euo pipefail
 
 build=$1
 sample=$2
-for tool in Xvfb xdotool cmake identify; do
+for tool in Xvfb xdotool import cmake identify; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 [ -f "$sample" ] || { echo "skipped: no sample photo"; exit 77; }
