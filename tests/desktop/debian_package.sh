@@ -10,7 +10,7 @@ set -euo pipefail
 
 build=$1
 sample=$2
-for tool in Xvfb xdotool cpack dpkg-deb; do
+for tool in Xvfb xdotool import cpack dpkg-deb; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 [ -f "$sample" ] || { echo "skipped: no sample photo"; exit 77; }
