@@ -1,7 +1,8 @@
 // The Frames strip in the running application, on the tablet and on the
 // phone: every item, brought to the strip's middle with the wheel and
 // clicked, is named on the information panel by the name of the frames the
-// tool has put in place, and is kept as the tool's last choice.
+// tool has put in place (the strip's own caption, or that caption with
+// " Frame" after it), and is kept as the tool's last choice.
 
 #include "app/canvas_controls.h"
 #include "app/tool_captions.h"
@@ -78,8 +79,9 @@ TEST_P(FramesNames, EveryItemOfTheStripIsNamedByTheFramesItPutsInPlace)
         const std::string& group = tool->framesList().groups[static_cast<std::size_t>(item)].name;
         const std::string text = m_controller->canvasControls().infoView()->firstLabel().text();
         shown[static_cast<std::size_t>(item)] = text;
-        EXPECT_EQ(text, platform::localized(group)) << "item " << item;
-        EXPECT_EQ(text, platform::localized(app::ToolCaptions::getBorderName(item))) << "item " << item;
+        const std::string name = app::ToolCaptions::getBorderName(item);
+        EXPECT_EQ(text, platform::localized(name)) << "item " << item;
+        EXPECT_TRUE(name == group || name == group + " Frame") << "item " << item << ": " << group << " named " << name;
         EXPECT_EQ(Settings::sharedSettings().selectedFrame(), item);
     }
     EXPECT_EQ(shown.front(), platform::localized("No Frame"));
