@@ -6,7 +6,6 @@
 
 #include "app/canvas_controls.h"
 #include "app/tool_captions.h"
-#include "menus/filters_photo_editor_gl_menu.h"
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
@@ -48,14 +47,8 @@ TEST_P(FramesNames, EveryItemOfTheStripIsNamedByTheFramesItPutsInPlace)
     ASSERT_NO_FATAL_FAILURE(chooseTool("Frames"));
     BordersPhotoEditorTool* tool = framesTool();
     ASSERT_NE(tool, nullptr);
-    auto* menu = dynamic_cast<FiltersPhotoEditorGLMenu*>(tool->getGLMenu());
-    ASSERT_NE(menu, nullptr);
-    GLCategoryMenu* strip = menu->categoryMenu();
+    GLCategoryMenu* strip = openStrip();
     ASSERT_NE(strip, nullptr);
-    if (!strip->isOpened()) {
-        m_harness.tap(centreOf(menu->categoryButton()));
-        m_harness.advance(1.0);
-    }
     ASSERT_TRUE(strip->isOpened());
     const int count = strip->getSelectableCount();
     ASSERT_EQ(count, 26) << "No Frame and the 25 groups of frames";
