@@ -96,14 +96,8 @@ TEST_F(WheelFlow, ANotchBringsTheNextFilterOfTheStripToItsMiddleAndTheStripGoesR
     ASSERT_NO_FATAL_FAILURE(launch(samples));
     ASSERT_NO_FATAL_FAILURE(chooseTool("Filters"));
     ASSERT_EQ(m_controller->editor()->getActiveMenu(), PhotoEditorMenuType::KFilters);
-    auto* menu = dynamic_cast<FiltersPhotoEditorGLMenu*>(PhotoEditorImpl::sharedInstance()->getCurrentTool()->getGLMenu());
-    ASSERT_NE(menu, nullptr);
-    GLCategoryMenu* strip = menu->categoryMenu();
+    GLCategoryMenu* strip = openStrip();
     ASSERT_NE(strip, nullptr);
-    if (!strip->isOpened()) {
-        m_harness.tap(centreOf(menu->categoryButton()));
-        m_harness.advance(1.0);
-    }
     ASSERT_TRUE(strip->isOpened());
     const int zoomed = zoom();
     const int count = strip->getSelectableCount();

@@ -9,10 +9,13 @@
 #include "app/main_view_controller.h"
 #include "app/open_gl_retouch_view.h"
 #include "app/retouch_app_delegate.h"
+#include "menus/filters_photo_editor_gl_menu.h"
 #include "menus/main_photo_editor_gl_menu.h"
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/glmenucontrols/gl_simple_element.h"
 #include "opengl/photoeditor/photo_editor.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
+#include "opengl/photoeditor/photo_editor_tool.h"
 #include "platform/harness.h"
 #include "platform/launch_options.h"
 #include "platform/ui/window.h"
@@ -111,6 +114,20 @@ public:
         m_harness.settle();
     }
     [[nodiscard]] int zoom() const { return m_controller->editor()->getImageScale(); }
+    /// The item strip of the current tool's list menu (Filters, Frames),
+    /// unfolded with a tap on its button when it is folded; null when the
+    /// tool has no such menu.
+    [[nodiscard]] GLCategoryMenu* openStrip()
+    {
+        PhotoEditorTool* tool = PhotoEditorImpl::sharedInstance()->getCurrentTool();
+        auto* menu = tool ? dynamic_cast<FiltersPhotoEditorGLMenu*>(tool->getGLMenu()) : nullptr;
+        GLCategoryMenu* strip = menu ? menu->categoryMenu() : nullptr;
+        if (strip && !strip->isOpened()) {
+            m_harness.tap(centreOf(menu->categoryButton()));
+            m_harness.advance(1.0);
+        }
+        return strip;
+    }
 
 protected:
     platform::Harness m_harness;

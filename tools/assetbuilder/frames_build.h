@@ -31,7 +31,9 @@ struct FrameGroup {
 };
 
 /// The groups in menu order; the first, "No Frame", holds the list's frame 0,
-/// which stands for no frame.
+/// which stands for no frame. The order is that of the frame names the editor
+/// shows when a group is chosen (group n is shown as name n), and each group
+/// is named as that name, without the " Frame" that ends some of them.
 const std::vector<FrameGroup>& frameGroups();
 
 /// "plain_blurred" -> "Plain Blurred": the frame's name in the list, which
