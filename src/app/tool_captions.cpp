@@ -151,7 +151,9 @@ void ToolCaptions::DisplaySmallInfoViewWithFilterNumber(int number)
     default:
         break;
     }
-    if (m_hooks.show)
+    // Only the lists with names of their own (not the brushes) show one: an
+    // empty name would show an empty panel.
+    if (m_hooks.show && !name.empty())
         m_hooks.show(platform::localized(name), settings::KInfoIconNone, std::nullopt, settings::KInfoIconNone);
 }
 
