@@ -13,6 +13,7 @@
 #include "menus/main_photo_editor_gl_menu.h"
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/glmenucontrols/gl_check_button.h"
+#include "opengl/glmenucontrols/gl_drawable_element.h"
 #include "opengl/glmenucontrols/gl_tabbed_radial_sub_menu.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/photo_editor.h"
@@ -249,6 +250,13 @@ TEST_F(BrushesFlow, TheChosenBrushStillPaintsAfterItsPreferencesCloseAndAfterAnA
         m_harness.release(photoPoint(0.6, y));
         m_harness.advance(0.5);
     };
+
+    // The eraser does not look like the brush that shares its stamp.
+    const auto picture = [&](int item) {
+        auto* e = dynamic_cast<GLDrawableElement*>(strip->findElement(brushes->getItemDescriptions()->at(item).name));
+        return e && e->getTextureCount() > 0 ? e->getTextureEntry(0)->m_tex : 0u;
+    };
+    EXPECT_NE(picture(1), picture(0)) << "the eraser and the first brush show the same picture";
 
     GLSimpleElement* button = strip->findElement(name);
     ASSERT_NE(button, nullptr);
