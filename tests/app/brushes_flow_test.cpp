@@ -13,6 +13,8 @@
 #include "menus/main_photo_editor_gl_menu.h"
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/glmenucontrols/gl_check_button.h"
+#include "opengl/glmenucontrols/gl_drawable_element.h"
+#include "opengl/glmenucontrols/gl_tabbed_radial_sub_menu.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
@@ -221,6 +223,70 @@ TEST_F(BrushesFlow, TheStripMarksABrushOnlyWhileOnePaints)
         m_harness.advance(2.0);
         ASSERT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KFilters);
     }
+}
+
+TEST_F(BrushesFlow, TheChosenBrushStillPaintsAfterItsPreferencesCloseAndAfterAnApply)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(open(samples / "photos" / "river_boats.jpg"));
+    PhotoEditor* editor = m_controller->editor();
+    m_harness.key(ui::Key::KLetter, ui::KNoModifier, "b");
+    m_harness.advance(2.0);
+    ASSERT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KBrushes);
+    auto* brushes = dynamic_cast<BrushesPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    ASSERT_NE(brushes, nullptr);
+    auto* menu = dynamic_cast<FiltersPhotoEditorGLMenu*>(brushes->getGLMenu());
+    ASSERT_NE(menu, nullptr);
+    GLCategoryMenu* strip = menu->categoryMenu();
+    ASSERT_NE(strip, nullptr);
+    const std::string name = brushes->getItemDescriptions()->at(kPaintBrush).name;
+    const auto stroke = [&](double y) {
+        m_harness.press(photoPoint(0.2, y));
+        for (int s = 1; s <= 30; ++s) {
+            m_harness.advance(1.0 / 60);
+            m_harness.move(photoPoint(0.2 + 0.4 * s / 30, y + 0.05 * (s % 2)));
+        }
+        m_harness.release(photoPoint(0.6, y));
+        m_harness.advance(0.5);
+    };
+
+    // The eraser does not look like the brush that shares its stamp.
+    const auto picture = [&](int item) {
+        auto* e = dynamic_cast<GLDrawableElement*>(strip->findElement(brushes->getItemDescriptions()->at(item).name));
+        return e && e->getTextureCount() > 0 ? e->getTextureEntry(0)->m_tex : 0u;
+    };
+    EXPECT_NE(picture(1), picture(0)) << "the eraser and the first brush show the same picture";
+
+    GLSimpleElement* button = strip->findElement(name);
+    ASSERT_NE(button, nullptr);
+    m_harness.tap(centreOf(button));
+    m_harness.advance(0.6);
+    ASSERT_EQ(brushes->getActiveTool(), 64);
+
+    // The brush's preferences opened with the button and closed with it.
+    GLCheckButton* preferences = menu->preferencesButton();
+    ASSERT_NE(preferences, nullptr);
+    m_harness.tap(centreOf(preferences));
+    m_harness.advance(0.8);
+    ASSERT_TRUE(menu->preferencesMenu() && menu->preferencesMenu()->isOpened());
+    m_harness.tap(centreOf(preferences));
+    m_harness.advance(0.8);
+    ASSERT_FALSE(menu->preferencesMenu()->isOpened());
+    EXPECT_EQ(brushes->getActiveTool(), 64) << "closing the preferences keeps the brush";
+    stroke(0.3);
+    EXPECT_TRUE(brushes->hasUnappliedChanges()) << "the brush paints after its preferences closed";
+    shot("brushes-flow-after-preferences.png");
+
+    // Applied, the strip and the ring stay on the brush that paints.
+    m_harness.key(ui::Key::KReturn, ui::KNoModifier, "");
+    support::runUntil(m_harness, [&] { return !brushes->hasUnappliedChanges(); });
+    m_harness.advance(1.0);
+    EXPECT_EQ(menu->getCurrentItemIndex(), kPaintBrush);
+    EXPECT_EQ(markedBrushes(*strip), std::vector<std::string>{name});
+    EXPECT_EQ(brushes->getActiveTool(), 64);
+    stroke(0.6);
+    EXPECT_TRUE(brushes->hasUnappliedChanges()) << "the marked brush paints after the apply";
 }
 
 }  // namespace
