@@ -7,6 +7,9 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <mutex>
 #include <map>
 #include <set>
 
@@ -191,6 +194,59 @@ std::vector<int> frameVariants(const std::string& stem)
 
 bool isPlainFrame(const std::string& stem) { return stem.starts_with("plain") || stem == "transp_with_shadow"; }
 
+namespace {
+
+/// How deep, in design units, each band (top, left, right, bottom) stays
+/// fully opaque all along its side, its smoothed outer edge aside: the photo
+/// shows from there inwards. A margin, a see-through band or a rounded outer
+/// corner lets the photo show from the frame's very edge, which gives 0.
+std::array<double, 4> frameOpening(const FrameRecipe& r)
+{
+    static std::mutex mutex;
+    static std::map<std::string, std::array<double, 4>> known;
+    const std::lock_guard lock(mutex);
+    if (const auto found = known.find(r.name); found != known.end())
+        return found->second;
+    const FrameStyle* style = findFrameStyle(r.style);
+    const double band = r.value("band", 80), reach = r.value("reach", 0);
+    FrameShape shape;
+    shape.top = r.value("top", band);
+    shape.left = r.value("left", band);
+    shape.right = r.value("right", band);
+    shape.bottom = r.value("bottom", band);
+    shape.unitsPerPixel = 1;
+    constexpr double kOpaque = 0.99, kRim = 2;
+    std::array<double, 4> open{};
+    const Side sides[4] = { Side::KTop, Side::KLeft, Side::KRight, Side::KBottom };
+    for (int i = 0; i < 4; ++i) {
+        const bool across = sides[i] == Side::KTop || sides[i] == Side::KBottom;
+        const double length = across ? shape.width() : shape.height();
+        const double side = across ? (i == 0 ? shape.top : shape.bottom) : (i == 1 ? shape.left : shape.right);
+        double depth = side + reach;
+        for (double along = kRim + 0.5; along < length - kRim && depth > 0; along += 1) {
+            for (double d = 0.5; d < depth; d += 1) {
+                double x = 0, y = 0;
+                switch (sides[i]) {
+                case Side::KTop: x = along, y = d; break;
+                case Side::KLeft: x = d, y = along; break;
+                case Side::KRight: x = shape.width() - d, y = along; break;
+                case Side::KBottom: x = along, y = shape.height() - d; break;
+                }
+                // The frame's outer edges are smoothed over their first units.
+                if (!style || (d > kRim && style->draw(r, shape, x, y).a < kOpaque)) {
+                    depth = d - 0.5;
+                    break;
+                }
+            }
+        }
+        open[static_cast<std::size_t>(i)] = std::max(0.0, depth);
+    }
+    known[r.name] = open;
+    return open;
+}
+
+} // namespace
+
 FrameLayout frameLayout(const FrameRecipe& r, int variant)
 {
     FrameLayout l;
@@ -209,8 +265,15 @@ FrameLayout frameLayout(const FrameRecipe& r, int variant)
     l.reach = static_cast<int>(std::lround(r.value("reach", 0) * k));
     const int C = l.corner, E = l.edge, S = l.side;
     const int P = 2 * C + E, Q = 2 * C + 2 * S + E;
-    const int vl = l.left + l.reach, vt = l.top + l.reach;
-    const int vr = C - l.right - l.reach, vb = C - l.bottom - l.reach;
+    // The photo must show wherever the frame is not fully opaque, so the
+    // visible area starts where the band first gives way on each side.
+    // A pixel less, for the band's rounding to this variant's pixels.
+    const std::array<double, 4> open = frameOpening(r);
+    const auto opening = [&](int side) {
+        return std::max(0, static_cast<int>(std::floor(open[static_cast<std::size_t>(side)] * k)) - 1);
+    };
+    const int vl = opening(1), vt = opening(0);
+    const int vr = C - opening(2), vb = C - opening(3);
     // The edge and side pieces take in what reaches into the photo.
     const int t = std::min(C, l.top + l.reach), lw = std::min(C, l.left + l.reach);
     const int rw = std::min(C, l.right + l.reach);
@@ -218,9 +281,9 @@ FrameLayout frameLayout(const FrameRecipe& r, int variant)
         { 0, 0, C, C, { vl, vt, vr, vb } },
         { C, 0, E, t, { 0, vt, E, t } },
         { C + E, 0, C, C, { 0, vt, vr, C } },
-        { P - rw, C, rw, S, { 0, 0, 0, S } },
-        { P - rw, C + S, rw, E, { 0, 0, 0, E } },
-        { P - rw, C + S + E, rw, S, { 0, 0, 0, S } },
+        { P - rw, C, rw, S, { 0, 0, rw - opening(2), S } },
+        { P - rw, C + S, rw, E, { 0, 0, rw - opening(2), E } },
+        { P - rw, C + S + E, rw, S, { 0, 0, rw - opening(2), S } },
         { C + E, Q - C, C, C, { 0, 0, vr, vb } },
         { C, Q - C, E, C, { 0, 0, E, vb } },
         { 0, Q - C, C, C, { vl, 0, C, vb } },

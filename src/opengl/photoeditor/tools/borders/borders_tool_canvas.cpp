@@ -61,7 +61,10 @@ void BordersPhotoEditorTool::processPinch(int touchId)
     const bool both = m_firstTouch.id != -1 && m_secondTouch.id != -1;
     if (!both && moving == &m_firstTouch) {
         const ViewPoint c0 = m_currentLayer->layerToImage(0, 0);
-        const ViewPoint c1 = m_currentLayer->layerToImage(w - 1, h);
+        // The photo's last column and last row must both stay on the visible
+        // area's far edges; measuring the row past the photo would leave its
+        // bottom row of the opening empty.
+        const ViewPoint c1 = m_currentLayer->layerToImage(w - 1, h - 1);
         const float dx = moving->image.x - moving->previousImage.x;
         const float dy = moving->image.y - moving->previousImage.y;
         const float mx = std::max(maxX - c1.x, std::min(dx, minX - c0.x));
