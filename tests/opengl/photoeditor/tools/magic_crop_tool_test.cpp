@@ -217,6 +217,52 @@ void MagicCrop_drag(PhotoEditorImpl* editor, float x0, float y0, float x1, float
     editor->m_time += 1;
 }
 
+// The write-back's tiles reach the extended image when the main thread has
+// made their textures, which may take seconds: until then the margin stays
+// covered, and it opens once they are drawn.
+TEST_F(MagicCrop, TheMarginStaysCoveredUntilTheFilledTilesAreInThePicture)
+{
+    m_cropHost->uncropping = true;
+    open(3000, 2000);
+    int probeX = 0, probeRow = 0;
+    {
+        const GLLock::Scope gl;
+        const TCropState f = m_tool->liveState();
+        const float midY = (f.crop_miny + f.crop_maxy) / 2.0f;
+        MagicCrop_drag(m_editor, static_cast<float>(f.crop_minx), midY, f.crop_minx - 200.0f, midY);
+        ASSERT_EQ(m_editor->performAction(KIsCropEnlarged, 0, 0), 1);
+        const ViewPoint p = m_editor->imageToScreen(f.crop_minx - 150.0f, midY);
+        probeX = static_cast<int>(p.x);
+        probeRow = m_screen->height() - 1 - static_cast<int>(p.y);
+    }
+    constexpr std::uint32_t kCover = 0x14203e;
+    constexpr std::uint32_t kSquare = 0x344266;
+    // A second of the canvas clock for every idle step: the textures come
+    // in over many of them.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    int openedEmpty = 0;
+    for (bool done = false; !done;) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the fill never finished";
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const GLLock::Scope gl;
+        m_editor->m_time += 1;
+        m_editor->onIdle();
+        done = m_tool->isMagicCropDone();
+        m_screen->bind();
+        m_editor->draw();
+        const std::uint32_t shown = m_screen->pixel(probeX, probeRow) >> 8;
+        openedEmpty += !done && shown != kCover && shown != kSquare;
+    }
+    EXPECT_EQ(openedEmpty, 0) << "frames that showed the margin open before its tiles were in";
+    const GLLock::Scope gl;
+    m_editor->m_time += 5;
+    m_screen->bind();
+    m_editor->draw();
+    const std::uint32_t filled = m_screen->pixel(probeX, probeRow) >> 8;
+    EXPECT_NE(filled, kCover) << "the filled margin shows";
+    EXPECT_NE(filled, kSquare);
+}
+
 TEST_F(MagicCrop, TheHandlesAnswerByPlaceAndASizeBelowAQuarterOrThreePixelsIsRefused)
 {
     open(1600, 1000);
@@ -365,6 +411,49 @@ TEST(MagicCropRevealGrid, FilledCellsAskedForRevealOneAfterAnotherAndPendingOnes
     EXPECT_FALSE(grid.hasPendingCells());
     EXPECT_EQ(grid.state(0, 10), MagicCropRevealGrid::KRevealing);
     EXPECT_EQ(grid.state(5, 5), MagicCropRevealGrid::KUntouched) << "cells over the photo never change";
+}
+
+class MagicCropRevealDrawing : public gltest::GLTest {};
+
+// Halfway through its reveal a tile is one even mix of the cover and the
+// pixels under it, its edges as its centre: no tile shows as an outline.
+TEST_F(MagicCropRevealDrawing, AnOpeningTileFadesEvenlyAndLeavesThePicturesAlpha)
+{
+    const GLLock::Scope gl;
+    // Cells of 20 round a 160 × 160 photo; the top band filled.
+    MagicCropRevealGrid grid(0, 0, 80, 80, 160, 160, 320, 320, 128);
+    CImage canvas(320, 320);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 320; ++x)
+            canvas.pixel(x, y)[3] = 255;
+    grid.revealFilledCells(&canvas, 0.0);
+    grid.markAreaCells(0, 0, 20, 20, 10.0);
+    ASSERT_EQ(grid.state(0, 0), MagicCropRevealGrid::KRevealing);
+    gltest::OffscreenTarget target(64, 64);
+    constexpr std::uint32_t kWhite = 0xffffffff;
+    const auto drawAt = [&](double now) {
+        target.bind(kWhite);
+        grid.draw(now);
+    };
+
+    drawAt(9.99);
+    EXPECT_EQ(target.pixel(3, 3) >> 8, 0x14203eu) << "covered before its start";
+    // 20 − 300 × 1/30 = 10: half of the tile's side still closed.
+    drawAt(10.0 + 1.0 / 30);
+    const std::uint32_t centre = target.pixel(10, 10);
+    for (const auto& [x, y] : {std::pair{1, 1}, std::pair{18, 1}, std::pair{1, 18}, std::pair{18, 18}, std::pair{10, 1}})
+        EXPECT_EQ(target.pixel(x, y), centre) << "at " << x << ", " << y;
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_GT(gltest::channel(centre, c), gltest::channel(0x14203eff, c)) << "channel " << c;
+        EXPECT_LT(gltest::channel(centre, c), 255) << "channel " << c;
+    }
+    EXPECT_EQ(gltest::channel(centre, 3), 255) << "the picture stays opaque";
+    EXPECT_EQ(target.pixel(23, 3) >> 8, 0x14203eu) << "a filled tile not asked for stays covered";
+
+    drawAt(10.0 + 23.0 / 300);
+    EXPECT_EQ(target.pixel(10, 10), kWhite) << "open";
+    EXPECT_EQ(grid.state(0, 0), MagicCropRevealGrid::KRevealed);
+    EXPECT_FALSE(grid.isRevealing());
 }
 
 TEST(MagicCropRevealGrid, AReshapeKeepsEachCellWithThePhotoThatMoved)

@@ -142,8 +142,22 @@ void MagicCropPhotoEditorTool::drawImage(bool forLoupe)
                    GL_LINEAR);
     else
         drawSource(m_ext.get(), 0, 0, m_imageMinX, m_imageMinY, m_imageMaxX, m_imageMaxY, GL_LINEAR);
-    if (m_revealGrid)
+    if (m_revealGrid) {
         m_revealGrid->draw(now());
+    } else if (!inside && !m_isMagicCropDone) {
+        // The grid is made with the fill's canvas; until then the margin has
+        // no pixels, and shows the cover rather than nothing.
+        const float sx = static_cast<float>(m_ext->m_image_startx);
+        const float sy = static_cast<float>(m_ext->m_image_starty);
+        const float w = static_cast<float>(m_ext->m_image_width);
+        const float h = static_cast<float>(m_ext->m_image_height);
+        const float x0 = static_cast<float>(m_imageMinX), y0 = static_cast<float>(m_imageMinY);
+        const float x1 = m_imageMaxX + 1.0f, y1 = m_imageMaxY + 1.0f;
+        MagicCropRevealGrid::drawPlainCover(x0, y0, x1 - x0, sy - y0);
+        MagicCropRevealGrid::drawPlainCover(x0, sy + h, x1 - x0, y1 - sy - h);
+        MagicCropRevealGrid::drawPlainCover(x0, sy, sx - x0, h);
+        MagicCropRevealGrid::drawPlainCover(sx + w, sy, x1 - sx - w, h);
+    }
     glDisable(GL_SCISSOR_TEST);
     MyGL::popMatrix();
     MyGL::popMatrix();

@@ -173,6 +173,10 @@ void MagicCropPhotoEditorTool::startUncrop()
         m_revealGrid = std::move(grid);
         m_fillEngine = std::move(engine);
         m_canvas = std::move(canvas);
+        // The frame may have grown while the grid was being made (a resumed
+        // session's frame always has): what it covers is asked for now, or
+        // its margin would stay covered after the fill.
+        markCropArea(false);
     }
     if (fillCancelled() || !m_fillEngine)
         return;
@@ -236,15 +240,6 @@ void MagicCropPhotoEditorTool::writeBackFill()
         abandon();
         return;
     }
-    {
-        const GLLock::Scope gl;
-        if (m_revealGrid)
-            m_revealGrid->revealFilledCells(m_canvas.get(), now() + 3);
-    }
-    if (fillCancelled()) {
-        abandon();
-        return;
-    }
     const int n = temp->tileCount();
     for (int i = 0; i < n; ++i) {
         if (temp->m_texture_arr[i] == 0 && temp->m_texture_presave_index[i] != 0) {
@@ -281,6 +276,10 @@ void MagicCropPhotoEditorTool::writeBackFill()
         m_ext->assign(*m_writtenBack);
         m_writtenBack->releaseAll();
         m_writtenBack.reset();
+        // The filled tiles open only now that the extended image draws them;
+        // opened any earlier, they would show the margin still empty.
+        if (m_revealGrid)
+            m_revealGrid->revealFilledCells(m_canvas.get(), now());
         m_canvas.reset();
         m_isMagicCropDone = true;
         setNeedsRedraw();

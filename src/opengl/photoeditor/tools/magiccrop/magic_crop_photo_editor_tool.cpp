@@ -240,7 +240,6 @@ void MagicCropPhotoEditorTool::serialize(SessionStorage* storage)
             // action goes to the editor's current tool, which this one is
             // not until the session has loaded.
             m_starting = true;
-            m_restartMark = true;
             m_resumePending = true;
             m_scheduler->schedule(std::make_unique<CallPostponedGLAction>([this] {
                 if (m_resumePending.exchange(false))
@@ -433,11 +432,6 @@ double MagicCropPhotoEditorTool::onAction(PhotoEditorActionId id, double a, doub
         m_starting = true;
         startUncrop();
         m_starting = false;
-        if (m_restartMark) {
-            m_restartMark = false;
-            const GLLock::Scope gl;
-            markCropArea(false);
-        }
         return kActionNotTaken;
     case KMagicCropApply: {
         waitForFill();

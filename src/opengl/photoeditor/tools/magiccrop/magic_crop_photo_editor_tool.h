@@ -228,7 +228,6 @@ private:
     /// The fill's write-back, finished on the main thread: the tiles the
     /// extended image takes once their textures exist.
     std::unique_ptr<ImageSplit> m_writtenBack;
-    bool m_restartMark = false;
     /// A loaded session's fill waits to be started from the first idle step.
     std::atomic<bool> m_resumePending{false};
 
