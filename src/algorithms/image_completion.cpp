@@ -15,6 +15,7 @@ bool CImageCompletion::init(bool usePartlyKnown, bool wholeImage, bool nineRegio
     if (m_labels && (m_labels->width() != m_source->width() || m_labels->height() != m_source->height()))
         return false;
     m_random = algorithms::Random(job.seed);
+    m_cancel = job.cancel;
     m_comparator = std::make_unique<CPatchColorAndDistanceComparator>(m_source, 2 * minDistance);
     if (m_labels)
         m_info = std::make_unique<CSegmentedImageInfo>(m_source, m_labels, m_labels->segmentCount());
@@ -39,7 +40,7 @@ bool CImageCompletion::init(bool usePartlyKnown, bool wholeImage, bool nineRegio
 
 bool CImageCompletion::searchRegion(int thresholdStep, int maxPasses, int region)
 {
-    return m_search && m_search->searchRegion(thresholdStep, maxPasses, region, m_random);
+    return m_search && m_search->searchRegion(thresholdStep, maxPasses, region, m_random, m_cancel);
 }
 
 bool CImageCompletion::complete(int thresholdStep, bool usePartlyKnown, bool wholeImage, int minDistance,

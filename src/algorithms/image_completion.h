@@ -22,6 +22,7 @@ public:
     /// pixels grown by 7. False without a source, with labels of another size,
     /// or (without wholeImage) with nothing unknown.
     bool init(bool usePartlyKnown, bool wholeImage, bool nineRegions, int minDistance, const algorithms::Job& job = {});
+    /// Ends early, with the region unsettled, when the job given to `init` is cancelled.
     bool searchRegion(int thresholdStep, int maxPasses, int region);
     int regionCount() const { return m_search ? m_search->regionCount() : 0; }
     /// init with one region, then every region searched; false when init fails.
@@ -44,4 +45,5 @@ private:
     int m_scale;
     int m_minX = 0, m_minY = 0, m_maxX = 0, m_maxY = 0;
     algorithms::Random m_random;
+    const std::atomic<bool>* m_cancel = nullptr;
 };

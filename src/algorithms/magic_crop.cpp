@@ -80,6 +80,11 @@ public:
         }
         if (step < KRegionCount) {
             m_completion->searchRegion(KThresholdStep, KMaxPasses, step);
+            // A search cut short is never blended in.
+            if (m_job.cancelled()) {
+                stop = true;
+                return true;
+            }
             m_completion->applyRegion(step);
             markDone(step);
             report(double(step) / KRegionCount);

@@ -366,7 +366,8 @@ void CPatchSearch::markCostliest(int region)
         m_cells[std::size_t(index)].costly = true;
 }
 
-bool CPatchSearch::searchRegion(int thresholdStep, int maxPasses, int region, Random& random)
+bool CPatchSearch::searchRegion(int thresholdStep, int maxPasses, int region, Random& random,
+                                const std::atomic<bool>* cancel)
 {
     if (!m_tree || region < 0 || region >= regionCount())
         return false;
@@ -375,6 +376,8 @@ bool CPatchSearch::searchRegion(int thresholdStep, int maxPasses, int region, Ra
     int settled = -1;
     bool early = false;
     for (int pass = 0; pass < maxPasses; ++pass) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return false;
         threshold -= thresholdStep;
         const int open = fillPass(region, threshold, random);
         if (allAbove10)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -33,7 +34,9 @@ public:
     /// area, or one).
     void prepare(bool nineRegions, algorithms::Random& random);
     /// True when the search of the region settled before `maxPasses` passes.
-    bool searchRegion(int thresholdStep, int maxPasses, int region, algorithms::Random& random);
+    /// A set `cancel` ends it between two passes, with the region unsettled.
+    bool searchRegion(int thresholdStep, int maxPasses, int region, algorithms::Random& random,
+                      const std::atomic<bool>* cancel = nullptr);
 
     int regionCount() const { return int(m_regions.size()); }
     int regionCellCount(int region) const

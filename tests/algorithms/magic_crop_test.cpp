@@ -3,6 +3,7 @@
 #include <atomic>
 #include <thread>
 
+#include "algorithms/image_completion.h"
 #include "algorithms/magic_crop.h"
 #include "scenes.h"
 
@@ -167,6 +168,27 @@ TEST(MagicCrop, CancellingMidwayStopsWithoutFinishing)
             cancel = true;
     });
     EXPECT_FALSE(fill(c, job));
+}
+
+// The region searches poll the cancel flag between their passes, so leaving
+// the tool in mid-fill does not wait for a whole region.
+TEST(MagicCrop, ACancelEndsARegionSearchBeforeItsNextPassAndNothingOfItIsBlendedIn)
+{
+    const scenes::Scene photo = scenes::makeScene(200, 150, 70, 3);
+    for (const bool cancelled : {false, true}) {
+        Canvas c = canvasAround(photo, 30);
+        const scenes::Scene before = c.picture;
+        CImage image(c.picture.pixels.data(), c.picture.width, c.picture.height, false);
+        std::atomic<bool> cancel{cancelled};
+        algorithms::Job job;
+        job.cancel = &cancel;
+        CImageCompletion completion(&image, &image, nullptr, 1);
+        ASSERT_TRUE(completion.init(false, true, true, 7, job));
+        // Region 1 lies above the photo.
+        completion.searchRegion(10, 900, 1);
+        completion.applyRegion(1);
+        EXPECT_EQ(c.picture.pixels == before.pixels, cancelled) << (cancelled ? "cancelled" : "searched");
+    }
 }
 
 struct Shape {
