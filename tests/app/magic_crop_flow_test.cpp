@@ -287,6 +287,65 @@ TEST_F(MagicCropFlow, ACropInsideThePhotoKeepsItsPixelsAndAProportionHoldsWhileD
     delegate().applicationWillTerminate();
 }
 
+// Every proportion of the list, for the landscape photo and, after Mode, for
+// the frame turned to portrait: the frame takes the ratio and the panel names
+// its size; the last one is applied and the picture has that ratio.
+TEST_F(MagicCropFlow, EveryProportionOfTheListShapesTheFrameInBothOrientationsAndApplies)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    open(samples / "photos" / "river_boats.jpg");
+    const Photo original = readPhoto();
+    enterMagicCrop();
+    waitForFill();
+    MagicCropPhotoEditorGLMenu* menu = cropMenu();
+    ASSERT_NE(menu, nullptr);
+    const settings::InfoView2* info = m_controller->canvasControls().infoView();
+    ASSERT_NE(info, nullptr);
+    const auto expectRatio = [&](const std::string& name, int rw, int rh) {
+        const TCropState f = frame();
+        const int w = f.crop_maxx - f.crop_minx + 1, h = f.crop_maxy - f.crop_miny + 1;
+        EXPECT_NEAR(static_cast<double>(w) * rh / rw, h, 2.0) << name << ": " << w << "x" << h;
+        EXPECT_EQ(menu->markedProportion(), name);
+        char size[48];
+        std::snprintf(size, sizeof size, "%dx%d", w, h);
+        EXPECT_EQ(info->firstLabel().text(), size) << name;
+    };
+    const auto walkList = [&](const std::vector<std::string>& expected) {
+        EXPECT_EQ(menu->listedProportions(), expected);
+        for (const std::string& name : expected) {
+            if (name == "free")
+                continue;
+            choose(menu->aspectRatioBox(), name);
+            int rw = original.width, rh = original.height;
+            if (name != "org") {
+                ASSERT_EQ(std::sscanf(name.c_str(), "p%dx%d", &rw, &rh), 2);
+            }
+            expectRatio(name, rw, rh);
+            shot("magic-crop-ratio-" + name + ".png");
+        }
+    };
+    walkList({"p1x1", "p3x2", "p4x3", "p5x4", "p7x5", "p16x9", "org", "free"});
+    choose(menu->aspectRatioBox(), "p3x2");
+    m_harness.tap(centreOf(menu->modeButton()));
+    m_harness.advance(0.8);
+    {
+        const TCropState f = frame();
+        EXPECT_NEAR((f.crop_maxy - f.crop_miny + 1) * 2.0 / 3.0, f.crop_maxx - f.crop_minx + 1, 2.0)
+            << "Mode turns 3:2 into 2:3";
+    }
+    EXPECT_EQ(menu->orientation(), MagicCropPhotoEditorGLMenu::KPortrait);
+    walkList({"p1x1", "p2x3", "p3x4", "p4x5", "p5x7", "p9x16", "org", "free"});
+    choose(menu->aspectRatioBox(), "p4x5");
+    const TCropState f = frame();
+    apply();
+    const Photo result = readPhoto();
+    EXPECT_EQ(result.width, f.crop_maxx - f.crop_minx + 1);
+    EXPECT_EQ(result.height, f.crop_maxy - f.crop_miny + 1);
+    EXPECT_NEAR(result.width * 5.0 / 4.0, result.height, 2.0);
+    delegate().applicationWillTerminate();
+}
+
 TEST_F(MagicCropFlow, AfterAnApplyRedoIsLitOnlyWhenItHasAStepToBringBack)
 {
     BRELVO_REQUIRE_GL();
