@@ -164,7 +164,7 @@ Rgba retroPhoto(const FrameRecipe& r, const FrameShape& s, double x, double y)
     c = shade(c, 1 - 0.12 * std::max(0.0, age) - 0.12 * std::exp(-outer / 10));
     const double rule = s.edgeStep(1.2 - std::abs(inner - 10));
     c = mixRgba(c, rgb(150, 120, 80), rule * 0.7);
-    c.a = s.edgeStep(inner) * s.edgeStep(outer);
+    c.a = s.edgeStep(inner) * s.rimStep(outer);
     return c;
 }
 
