@@ -204,7 +204,7 @@ TEST_P(FramesMoving, ThePhotoDraggedAsFarAsItGoesStillFillsTheFrame)
 INSTANTIATE_TEST_SUITE_P(Groups, FramesMoving,
                          ::testing::Values(FrameCase{"rounded", "Rounded", 0},
                                            FrameCase{"rounded_offsetted", "Rounded", 2, false},
-                                           FrameCase{"blurred", "Blurred", 0, false},
+                                           FrameCase{"blurred", "Blurred", 0},
                                            FrameCase{"zigzag", "Zigzag", 0},
                                            FrameCase{"plain_inner_shadow", "Plain", 1},
                                            FrameCase{"grunge_wobbling", "Grunge", 3},
