@@ -398,6 +398,30 @@ TEST_F(Frames, EveryControlChangesTheFrame)
               m_tool->framesList().groups[static_cast<std::size_t>(group)].frameIds[1]);
 }
 
+// A swatch chosen for a plain frame is the colour its band takes in the
+// photo, dark ones and black included, not a pale mixture with the white band.
+TEST_F(Frames, AChosenSwatchIsTheColourOfTheAppliedBand)
+{
+    open(gradient(900, 600), 900, 600);
+    const auto& groups = m_tool->framesList().groups;
+    const auto plain = std::find_if(groups.begin(), groups.end(), [](const auto& g) { return g.name == "Plain"; });
+    ASSERT_NE(plain, groups.end());
+    for (const std::array<float, 3> colour : {std::array<float, 3>{0, 0, 0}, std::array<float, 3>{33, 120, 230},
+                                             std::array<float, 3>{220, 45, 45}}) {
+        SCOPED_TRACE(::testing::Message() << colour[0] << ", " << colour[1] << ", " << colour[2]);
+        choose(static_cast<int>(plain - groups.begin()), 0);
+        parameter("Frame Colors")->value = {-1, colour[0], colour[1], colour[2], 255};
+        m_tool->setParameter("Frame Colors");
+        apply();
+        const std::vector<std::uint8_t> framed = photo();
+        for (const auto& [x, y] : {std::pair{3, 3}, std::pair{450, 4}, std::pair{896, 300}})
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(framed[(std::size_t(y) * 900 + std::size_t(x)) * 4 + std::size_t(c)], colour[std::size_t(c)], 3)
+                    << "at " << x << ", " << y;
+        revert();
+    }
+}
+
 TEST_F(Frames, ThePhotoMovesInsideTheFrameUpToTheVisibleAreaAndApplyKeepsItThere)
 {
     const std::vector<std::uint8_t> original = gradient(900, 600);
