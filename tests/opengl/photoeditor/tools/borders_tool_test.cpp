@@ -279,7 +279,8 @@ TEST_F(Frames, WithoutTheLargeArchiveItIsAskedForAndSmallerSizesServeMeanwhile)
     ASSERT_NE(m_tool->currentBorder(), nullptr);
     EXPECT_LT(m_tool->currentBorder()->getCurrentVariantId(), 1024);
 
-    // A data file one byte short counts as missing and is asked for again.
+    // A data file one byte short counts as missing and is asked for again,
+    // with its index: one kept from another build would not describe it.
     const fs::path served = bundle() / "expansion_files";
     const fs::path root = m_folder->path() / "downloads";
     for (const std::string_view name : {resources::kLargeFramesIndex, resources::kLargeFramesData}) {
@@ -291,7 +292,8 @@ TEST_F(Frames, WithoutTheLargeArchiveItIsAskedForAndSmallerSizesServeMeanwhile)
     m_framesHost->queued.clear();
     ASSERT_TRUE(m_editor->switchToMenu(PhotoEditorMenuType::KFrames, true));
     m_tool = dynamic_cast<BordersPhotoEditorTool*>(m_editor->getCurrentTool());
-    EXPECT_EQ(m_framesHost->queued, std::vector<std::string>{std::string(resources::kLargeFramesData)});
+    EXPECT_EQ(m_framesHost->queued, (std::vector<std::string>{std::string(resources::kLargeFramesIndex),
+                                                              std::string(resources::kLargeFramesData)}));
     EXPECT_FALSE(m_tool->largeArchiveOpen());
 
     // The finished download opens the archive.
