@@ -538,7 +538,12 @@ Rgba vintageIrregular(const FrameRecipe& r, const FrameShape& s, double x, doubl
     c = shade(c, 1 + 0.25 * s.fractal(x, y, 14, 3, r.seed + 2));
     const double soft = r.value("soft", 10);
     c.a = smoothstep(-soft, soft * 0.3, edge);
-    const double halo = r.value("halo", 0.25) * std::exp(std::min(0.0, edge) / 40);
+    // The tint beyond the border fades out before the edge pieces end, so
+    // that their end leaves no straight seam in the photo.
+    const double into = -s.opening(x, y);
+    const double reach = r.value("reach", 0);
+    const double halo = r.value("halo", 0.25) * std::exp(std::min(0.0, edge) / 40)
+        * (1 - smoothstep(0.5 * reach, reach, into));
     c.a = std::max(c.a, halo * (edge < 0 ? 1.0 : 0.0));
     return c;
 }

@@ -36,7 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 
 /// Changes whenever the drawing code changes what it draws.
-constexpr const char* kFrameCodeVersion = "frames 5";
+constexpr const char* kFrameCodeVersion = "frames 6";
 constexpr int kJpegQuality = 90;
 constexpr double kCorner = 384, kEdge = 256, kSide = 128;
 constexpr const char* kDownloadTree = "expansion_files";
