@@ -57,20 +57,25 @@ fs::path writeBrightPhoto(const fs::path& folder)
     return file;
 }
 
-/// Pixels that nothing was drawn on (black, or not opaque), and where the
-/// first of them lies. Pixels that the frame itself paints dark, as they
-/// are in `unmoved`, the same frame over the photo where it was, do not count.
+/// Pixels that nothing was drawn on (black, or not opaque), or that let what
+/// lies behind the photo show through the frame: darker by more than a tenth
+/// than in `unmoved`, the same frame over the photo where it was (moving the
+/// bright photo changes its own pixels by less). Pixels that the frame itself
+/// paints dark, as they are in `unmoved`, do not count as empty.
 struct Empty {
     int count = 0;
     int x = -1, y = -1;
 };
 
-Empty emptyPixels(const flowtest::Photo& photo, const flowtest::Photo* unmoved = nullptr)
+Empty emptyPixels(const flowtest::Photo& photo, const flowtest::Photo& unmoved)
 {
     const auto isEmpty = [](const std::uint8_t* p) { return std::max({p[0], p[1], p[2]}) < 24 || p[3] < 255; };
+    const auto brightness = [](const std::uint8_t* p) { return p[0] + p[1] + p[2]; };
     Empty empty;
     for (std::size_t i = 0; i < photo.rgba.size(); i += 4) {
-        if (!isEmpty(&photo.rgba[i]) || (unmoved && isEmpty(&unmoved->rgba[i])))
+        const std::uint8_t* here = &photo.rgba[i];
+        const std::uint8_t* was = &unmoved.rgba[i];
+        if (isEmpty(was) || (!isEmpty(here) && brightness(here) * 10 >= brightness(was) * 9))
             continue;
         if (empty.count++ == 0) {
             empty.x = static_cast<int>(i / 4 % static_cast<std::size_t>(photo.width));
@@ -179,7 +184,7 @@ TEST_P(FramesMoving, ThePhotoDraggedAsFarAsItGoesStillFillsTheFrame)
                 if (GetParam().moves) {
                     EXPECT_NE(applied.rgba, unmoved.rgba) << frame << ": the photo moved";
                 }
-                const Empty empty = emptyPixels(applied, &unmoved);
+                const Empty empty = emptyPixels(applied, unmoved);
                 EXPECT_EQ(empty.count, 0) << frame << " at size " << size << ", dragged "
                                           << (direction > 0 ? "down right" : "up left") << "; the first at "
                                           << empty.x << ", " << empty.y << " of " << applied.width << " x "
@@ -199,7 +204,7 @@ TEST_P(FramesMoving, ThePhotoDraggedAsFarAsItGoesStillFillsTheFrame)
 INSTANTIATE_TEST_SUITE_P(Groups, FramesMoving,
                          ::testing::Values(FrameCase{"rounded", "Rounded", 0},
                                            FrameCase{"rounded_offsetted", "Rounded", 2, false},
-                                           FrameCase{"blurred", "Blurred", 0, false},
+                                           FrameCase{"blurred", "Blurred", 0},
                                            FrameCase{"zigzag", "Zigzag", 0},
                                            FrameCase{"plain_inner_shadow", "Plain", 1},
                                            FrameCase{"grunge_wobbling", "Grunge", 3},

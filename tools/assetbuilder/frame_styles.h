@@ -113,6 +113,12 @@ public:
     }
     /// 0 to 1 across one pixel around a distance of 0.
     double edgeStep(double distance) const { return smoothstep(-unitsPerPixel, unitsPerPixel, distance); }
+    /// Coverage inside an outer outline (`outline`'s distance): smoothed on
+    /// its inner side only, so that a pixel centred on the outline is fully
+    /// covered. Where the outline is the picture's edge nothing lies beyond
+    /// it, and a half-covered last pixel would let the photo's surroundings
+    /// show as a line along the edge.
+    double rimStep(double distance) const { return smoothstep(-2 * unitsPerPixel, 0, distance); }
 
     /// Gradient noise about [-1, 1] with features about `cell` units large,
     /// repeating with the edge pieces.

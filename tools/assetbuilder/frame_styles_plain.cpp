@@ -66,7 +66,7 @@ double bandCoverage(const FrameRecipe& r, const FrameShape& s, double x, double 
     const double soft = r.value("soft", 0);
     const double inner = bandDistance(r, s, x, y);
     const double in = soft > 0 ? smoothstep(-soft * 0.35, soft, inner) : s.edgeStep(inner);
-    return in * s.edgeStep(outerDistance(r, s, x, y));
+    return in * s.rimStep(outerDistance(r, s, x, y));
 }
 
 Rgba plainBand(const FrameRecipe& r, const FrameShape& s, double x, double y)
@@ -89,7 +89,7 @@ Rgba plainBand(const FrameRecipe& r, const FrameShape& s, double x, double y)
         const double inner = bandDistance(r, s, x, y);
         const double outer = outerDistance(r, s, x, y);
         light = 1 - bevel * 0.35 * std::exp(-inner / 6) + bevel * 0.1 * std::exp(-outer / 10);
-        coverage = std::min(1.0, coverage + bevel * 0.45 * std::exp(-std::abs(inner) / 3) * s.edgeStep(outer));
+        coverage = std::min(1.0, coverage + bevel * 0.45 * std::exp(-std::abs(inner) / 3) * s.rimStep(outer));
     }
 
     Rgba frame { light, light, light, coverage };
@@ -116,7 +116,7 @@ Rgba plainBand(const FrameRecipe& r, const FrameShape& s, double x, double y)
         const double outer = outerDistance(r, s, x - dx, y - dy);
         shadow.a = std::max(shadow.a,
             drop * smoothstep(-reach, reach * 0.5, inner) * smoothstep(-reach, reach * 0.5, outer)
-                * s.edgeStep(s.outline(x, y)));
+                * s.rimStep(s.outline(x, y)));
     }
     return over(frame, shadow);
 }

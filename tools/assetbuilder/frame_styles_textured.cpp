@@ -164,7 +164,7 @@ Rgba retroPhoto(const FrameRecipe& r, const FrameShape& s, double x, double y)
     c = shade(c, 1 - 0.12 * std::max(0.0, age) - 0.12 * std::exp(-outer / 10));
     const double rule = s.edgeStep(1.2 - std::abs(inner - 10));
     c = mixRgba(c, rgb(150, 120, 80), rule * 0.7);
-    c.a = s.edgeStep(inner) * s.edgeStep(outer);
+    c.a = s.edgeStep(inner) * s.rimStep(outer);
     return c;
 }
 
@@ -538,7 +538,12 @@ Rgba vintageIrregular(const FrameRecipe& r, const FrameShape& s, double x, doubl
     c = shade(c, 1 + 0.25 * s.fractal(x, y, 14, 3, r.seed + 2));
     const double soft = r.value("soft", 10);
     c.a = smoothstep(-soft, soft * 0.3, edge);
-    const double halo = r.value("halo", 0.25) * std::exp(std::min(0.0, edge) / 40);
+    // The tint beyond the border fades out before the edge pieces end, so
+    // that their end leaves no straight seam in the photo.
+    const double into = -s.opening(x, y);
+    const double reach = r.value("reach", 0);
+    const double halo = r.value("halo", 0.25) * std::exp(std::min(0.0, edge) / 40)
+        * (1 - smoothstep(0.5 * reach, reach, into));
     c.a = std::max(c.a, halo * (edge < 0 ? 1.0 : 0.0));
     return c;
 }

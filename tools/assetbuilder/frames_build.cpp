@@ -36,7 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 
 /// Changes whenever the drawing code changes what it draws.
-constexpr const char* kFrameCodeVersion = "frames 4";
+constexpr const char* kFrameCodeVersion = "frames 6";
 constexpr int kJpegQuality = 90;
 constexpr double kCorner = 384, kEdge = 256, kSide = 128;
 constexpr const char* kDownloadTree = "expansion_files";
@@ -196,52 +196,93 @@ bool isPlainFrame(const std::string& stem) { return stem.starts_with("plain") ||
 
 namespace {
 
-/// How deep, in design units, each band (top, left, right, bottom) stays
-/// fully opaque all along its side, its smoothed outer edge aside: the photo
-/// shows from there inwards. A margin, a see-through band or a rounded outer
+/// The ring of one variant, in design units with that variant's pixel size.
+FrameShape variantShape(const FrameRecipe& r, int variant)
+{
+    const double k = (variant == 255 ? 256 : variant) / 1024.0;
+    auto px = [&](double units) { return std::max(1, static_cast<int>(std::lround(units * k))); };
+    const double band = r.value("band", 80);
+    FrameShape shape;
+    shape.corner = kCorner;
+    shape.edge = kEdge;
+    shape.sidePiece = kSide;
+    shape.top = px(r.value("top", band)) / k;
+    shape.left = px(r.value("left", band)) / k;
+    shape.right = px(r.value("right", band)) / k;
+    shape.bottom = px(r.value("bottom", band)) / k;
+    shape.unitsPerPixel = 1 / k;
+    return shape;
+}
+
+/// The frame at the centre of the variant's pixel (px, py) of the whole ring.
+Rgba ringPixel(const FrameRecipe& r, const FrameStyle& style, const FrameShape& shape, double reach, int px, int py)
+{
+    const double x = px * shape.unitsPerPixel, y = py * shape.unitsPerPixel;
+    Rgba c = style.draw(r, shape, x, y);
+    // Nothing reaches further into the photo than the edge pieces hold, so
+    // that no edge piece cuts off what the corners show.
+    double inside = 1e9;
+    for (const Side side : { Side::KTop, Side::KLeft, Side::KRight, Side::KBottom }) {
+        const SidePoint p = shape.from(side, x, y);
+        inside = std::min(inside, p.depth - p.band - reach);
+    }
+    c.a *= smoothstep(0, -3 * shape.unitsPerPixel, inside);
+    return c;
+}
+
+/// The least alpha byte that counts as covering what lies behind: at most
+/// 3 % of it shows through, under 8 levels, which no one sees as a gap.
+/// Crisp bands reach it within their smoothed pixel; soft ones give it a
+/// band of their own.
+constexpr int kCovering = 247;
+
+int alphaByte(double a) { return static_cast<int>(std::lround(std::clamp(a, 0.0, 1.0) * 255)); }
+
+/// How many of the variant's pixels, counted from the picture's edge, each
+/// band (top, left, right, bottom) covers all along its side, measured on
+/// the very pixels its parts are cut from: the photo may leave the frame's
+/// opening up to there. A margin, a see-through band or a rounded outer
 /// corner lets the photo show from the frame's very edge, which gives 0.
-std::array<double, 4> frameOpening(const FrameRecipe& r)
+std::array<int, 4> frameOpening(const FrameRecipe& r, int variant)
 {
     static std::mutex mutex;
-    static std::map<std::string, std::array<double, 4>> known;
-    const std::lock_guard lock(mutex);
-    if (const auto found = known.find(r.name); found != known.end())
-        return found->second;
+    static std::map<std::pair<std::string, int>, std::array<int, 4>> known;
+    {
+        const std::lock_guard lock(mutex);
+        if (const auto found = known.find({ r.name, variant }); found != known.end())
+            return found->second;
+    }
     const FrameStyle* style = findFrameStyle(r.style);
-    const double band = r.value("band", 80), reach = r.value("reach", 0);
-    FrameShape shape;
-    shape.top = r.value("top", band);
-    shape.left = r.value("left", band);
-    shape.right = r.value("right", band);
-    shape.bottom = r.value("bottom", band);
-    shape.unitsPerPixel = 1;
-    constexpr double kOpaque = 0.99, kRim = 2;
-    std::array<double, 4> open{};
+    const FrameShape shape = variantShape(r, variant);
+    const double upp = shape.unitsPerPixel;
+    const double reach = std::lround(r.value("reach", 0) / upp) * upp;
+    const int width = static_cast<int>(std::lround(shape.width() / upp));
+    const int height = static_cast<int>(std::lround(shape.height() / upp));
+    std::array<int, 4> open{};
     const Side sides[4] = { Side::KTop, Side::KLeft, Side::KRight, Side::KBottom };
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4 && style; ++i) {
         const bool across = sides[i] == Side::KTop || sides[i] == Side::KBottom;
-        const double length = across ? shape.width() : shape.height();
-        const double side = across ? (i == 0 ? shape.top : shape.bottom) : (i == 1 ? shape.left : shape.right);
-        double depth = side + reach;
-        for (double along = kRim + 0.5; along < length - kRim && depth > 0; along += 1) {
-            for (double d = 0.5; d < depth; d += 1) {
-                double x = 0, y = 0;
+        const int length = across ? width : height;
+        const double band = across ? (i == 0 ? shape.top : shape.bottom) : (i == 1 ? shape.left : shape.right);
+        int depth = static_cast<int>(std::lround((band + reach) / upp));
+        for (int along = 0; along <= length && depth > 0; ++along)
+            for (int d = 0; d < depth; ++d) {
+                int x = 0, y = 0;
                 switch (sides[i]) {
                 case Side::KTop: x = along, y = d; break;
                 case Side::KLeft: x = d, y = along; break;
-                case Side::KRight: x = shape.width() - d, y = along; break;
-                case Side::KBottom: x = along, y = shape.height() - d; break;
+                case Side::KRight: x = width - d, y = along; break;
+                case Side::KBottom: x = along, y = height - d; break;
                 }
-                // The frame's outer edges are smoothed over their first units.
-                if (!style || (d > kRim && style->draw(r, shape, x, y).a < kOpaque)) {
-                    depth = d - 0.5;
+                if (alphaByte(ringPixel(r, *style, shape, reach, x, y).a) < kCovering) {
+                    depth = d;
                     break;
                 }
             }
-        }
-        open[static_cast<std::size_t>(i)] = std::max(0.0, depth);
+        open[static_cast<std::size_t>(i)] = depth;
     }
-    known[r.name] = open;
+    const std::lock_guard lock(mutex);
+    known[{ r.name, variant }] = open;
     return open;
 }
 
@@ -265,13 +306,11 @@ FrameLayout frameLayout(const FrameRecipe& r, int variant)
     l.reach = static_cast<int>(std::lround(r.value("reach", 0) * k));
     const int C = l.corner, E = l.edge, S = l.side;
     const int P = 2 * C + E, Q = 2 * C + 2 * S + E;
-    // The photo must show wherever the frame is not fully opaque, so the
-    // visible area starts where the band first gives way on each side.
-    // A pixel less, for the band's rounding to this variant's pixels.
-    const std::array<double, 4> open = frameOpening(r);
-    const auto opening = [&](int side) {
-        return std::max(0, static_cast<int>(std::floor(open[static_cast<std::size_t>(side)] * k)) - 1);
-    };
+    // The photo must show wherever the frame does not cover, so the visible
+    // area starts where the band first gives way on each side; a pixel less,
+    // as the parts are sampled between their pixels' centres.
+    const std::array<int, 4> open = frameOpening(r, variant);
+    const auto opening = [&](int side) { return std::max(0, open[static_cast<std::size_t>(side)] - 1); };
     const int vl = opening(1), vt = opening(0);
     const int vr = C - opening(2), vb = C - opening(3);
     // The edge and side pieces take in what reaches into the photo.
@@ -330,40 +369,18 @@ std::optional<std::vector<FrameRecipe>> readFrameRecipes(const fs::path& file, s
 QImage drawFramePart(const FrameRecipe& recipe, const FrameLayout& layout, int index)
 {
     const FrameStyle* style = findFrameStyle(recipe.style);
-    const double k = layout.corner / kCorner;
-    FrameShape shape;
-    shape.corner = kCorner;
-    shape.edge = kEdge;
-    shape.sidePiece = kSide;
-    shape.top = layout.top / k;
-    shape.left = layout.left / k;
-    shape.right = layout.right / k;
-    shape.bottom = layout.bottom / k;
-    shape.unitsPerPixel = 1 / k;
-    const double reach = layout.reach / k;
+    const FrameShape shape = variantShape(recipe, layout.variant);
+    const double reach = layout.reach * shape.unitsPerPixel;
     const FrameLayout::Part& part = layout.parts[index];
-    {
-        QImage image(part.width + 1, part.height + 1, QImage::Format_ARGB32);
-        for (int j = 0; j <= part.height; ++j) {
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(j));
-            for (int i = 0; i <= part.width; ++i) {
-                const double x = (part.x + i) / k, y = (part.y + j) / k;
-                Rgba c = style->draw(recipe, shape, x, y);
-                // Nothing reaches further into the photo than the edge
-                // pieces hold, so that no edge piece cuts off what the
-                // corners show.
-                double inside = 1e9;
-                for (const Side side : { Side::KTop, Side::KLeft, Side::KRight, Side::KBottom }) {
-                    const SidePoint p = shape.from(side, x, y);
-                    inside = std::min(inside, p.depth - p.band - reach);
-                }
-                c.a *= smoothstep(0, -3 * shape.unitsPerPixel, inside);
-                auto byte = [](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
-                line[i] = qRgba(byte(c.r), byte(c.g), byte(c.b), byte(c.a));
-            }
+    QImage image(part.width + 1, part.height + 1, QImage::Format_ARGB32);
+    for (int j = 0; j <= part.height; ++j) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(j));
+        for (int i = 0; i <= part.width; ++i) {
+            const Rgba c = ringPixel(recipe, *style, shape, reach, part.x + i, part.y + j);
+            line[i] = qRgba(alphaByte(c.r), alphaByte(c.g), alphaByte(c.b), alphaByte(c.a));
         }
-        return image;
     }
+    return image;
 }
 
 

@@ -7,7 +7,10 @@
 //                white leaves the piece as it is.
 //   u_color      the frame colour, multiplied in as well, so white pieces take
 //                it and white leaves every piece as it is; its alpha is how
-//                strongly (0 keeps the piece's own colours).
+//                strongly: 0 keeps the piece's own colours, and half or more
+//                gives the colour itself, so that a colour chosen from the
+//                swatches (which the tool hands over at half strength) is
+//                the colour the frame takes.
 //   u_parameter  1 lets a dark frame colour reach the piece's black areas as
 //                a dark shade of it; 0 keeps black black.
 uniform sampler2D s_texture;
@@ -25,7 +28,6 @@ void main()
     float darkness = 1.0 - luminance(base);
     float reach = clamp(u_parameter, 0.0, 1.0) * darkness * darkness * (1.0 - luminance(u_color.rgb));
     tinted = mix(tinted, u_color.rgb * kDarkShade, reach);
-    float a = clamp(u_color.a, 0.0, 1.0);
-    float amount = 1.0 - (1.0 - a) * (1.0 - a);
+    float amount = clamp(2.0 * u_color.a, 0.0, 1.0);
     gl_FragColor = vec4(mix(base, tinted, amount), c.a);
 }

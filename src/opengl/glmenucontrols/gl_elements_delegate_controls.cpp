@@ -336,7 +336,10 @@ GLComboBox* GLElementsDelegate::createComboBox(
         if (open != std::string::npos)
             item.resize(open);
         const int u = resource(item);
-        const int v = resource(buttonStateImageName(item, 2));
+        // A picture without a highlighted state of its own shows as it is
+        // when chosen or touched, rather than as nothing.
+        const int highlighted = resource(buttonStateImageName(item, 2));
+        const int v = highlighted >= 0 ? highlighted : u;
         auto* button = new GLCheckButton(label, kCentred, 0, 0, 0, 0);
         button->addTexture(u, false);
         button->addTexture(v, false);

@@ -2,6 +2,7 @@
 #include "opengl/glmenucontrols/gl_color_slider_button.h"
 #include "opengl/glmenucontrols/toolkit_fixture.h"
 #include "opengl/photoeditor/tools/photo_editor_tool_gl_menu_interface.h"
+#include "resources/resource_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,17 @@ TEST_F(ControlBuilders, AComboBoxHasOneItemPerImageOfItsSpec)
     // The box shows the chosen item's picture over its round background.
     EXPECT_EQ(box->getTextureCount(), 8);
     EXPECT_EQ(box->getTextureEntry(3)->backgroundIndex, 7);
+
+    // A picture that has no highlighted state shows itself when chosen or
+    // touched, in the list and in the box, rather than nothing.
+    std::unique_ptr<GLComboBox> frames(
+        m_delegate->createComboBox("Style", "frame_plain.png<Plain>,frame_rounded.png<Rounded>", nullptr, 1));
+    ASSERT_EQ(ResourceManagerImpl::instance()->indexOf("frame_plain_highlighted.png"), -1);
+    auto* plain = dynamic_cast<GLDrawableElement*>(frames->getItem(0));
+    for (int state = 0; state < 4; ++state)
+        EXPECT_EQ(plain->getTextureResourceIndex(state), picture("frame_plain")) << state;
+    EXPECT_EQ(frames->getTextureResourceIndex(1), picture("frame_plain"));
+    EXPECT_EQ(frames->getTextureResourceIndex(3), picture("frame_rounded"));
 }
 
 TEST_F(ControlBuilders, AColourComboBoxChoosesTheItemOfAGivenColour)

@@ -69,8 +69,8 @@ TEST_F(HelperUniforms, ColourCirclesSendTheColourOver255AndTheirGeometry)
 TEST_F(HelperUniforms, BorderTexturesTakeTheBackgroundAndTheFrameColour)
 {
     // A piece of one grey; the current colour is the frame colour, its alpha
-    // the strength; the helper's colour the background; the parameter 1 lets
-    // the colour reach black.
+    // the strength (full from half on); the helper's colour the background;
+    // the parameter 1 lets the colour reach black.
     struct Case {
         std::uint8_t grey;
         std::array<int, 4> frame;
@@ -83,7 +83,8 @@ TEST_F(HelperUniforms, BorderTexturesTakeTheBackgroundAndTheFrameColour)
         {255, {255, 255, 255, 0}, {0, 255, 0}, 0, 0x00ff00ffu, "white takes the background"},
         {255, {255, 0, 0, 0}, {255, 255, 255}, 0, 0xffffffffu, "no strength keeps the piece"},
         {255, {255, 0, 0, 255}, {255, 255, 255}, 0, 0xff0000ffu, "white takes the frame colour"},
-        {255, {255, 0, 0, 128}, {255, 255, 255}, 0, 0xff4040ffu, "half strength tints it"},
+        {255, {255, 0, 0, 64}, {255, 255, 255}, 0, 0xff8080ffu, "a quarter strength tints it halfway"},
+        {255, {255, 0, 0, 128}, {255, 255, 255}, 0, 0xff0000ffu, "half strength, as swatches give, takes the colour"},
         {128, {255, 0, 0, 255}, {255, 255, 255}, 0, 0x800000ffu, "grey keeps its shade"},
         {200, {255, 255, 255, 255}, {255, 255, 255}, 1, 0xc8c8c8ffu, "white leaves the piece as it is"},
         {0, {255, 0, 0, 255}, {255, 255, 255}, 0, 0x000000ffu, "black kept black"},

@@ -4,9 +4,13 @@
 #include "menus/parameter_icon_map.h"
 #include "opengl/support/bundle_resources.h"
 #include "opengl/support/gl_fixture.h"
+#include "resources/archive_names.h"
+#include "resources/crypto_stream.h"
+#include "resources/data_archive.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -156,6 +160,94 @@ TEST_F(FramesList, PartsAreNamedAfterTheFrameAndSizedOnePixelLarger)
     EXPECT_EQ(part.textureWidth, 65);
     EXPECT_EQ(part.textureHeight, 97);
     EXPECT_EQ(part.visibleArea, (std::array<int, 4>{1, 2, 3, 4}));
+}
+
+// The photo may be moved inside a frame until its edge meets the visible
+// area, and what it leaves behind is empty. So every frame we ship must
+// cover the picture from its outer edge to one pixel past the visible area
+// on each side that has one: its outermost pixels too, since nothing lies
+// beyond the picture's edge to show through them.
+TEST_F(FramesList, EveryBandCoversThePictureFromItsEdgeToPastTheVisibleArea)
+{
+    const auto text = base::readFile(bundle() / "BordersList.txt");
+    ASSERT_TRUE(text) << "the bundle is built with the program";
+    BordersList list(reinterpret_cast<const char*>(text->data()), static_cast<int>(text->size()), nullptr);
+    DataArchive small, large;
+    small.setFiles((bundle() / resources::kSmallFramesIndex).string(), (bundle() / resources::kSmallFramesData).string());
+    const fs::path served = bundle() / "expansion_files";
+    large.setFiles((served / resources::kLargeFramesIndex).string(), (served / resources::kLargeFramesData).string());
+    ASSERT_TRUE(small.open(ObbCryptoStreamFactory()));
+    ASSERT_TRUE(large.open(ObbCryptoStreamFactory()));
+    constexpr int kCovering = 247; // at most 3 % of what lies behind shows through
+    int checkedSides = 0;
+    for (std::size_t b = 1; b < list.borders.size(); ++b) {
+        auto* border = dynamic_cast<BorderImpl*>(list.borders[b].get());
+        ASSERT_NE(border, nullptr);
+        border->setSmallArchive(&small);
+        border->setLargeArchive(&large);
+        for (const int id : border->getVariantIds()) {
+            const BorderVariant& v = *border->getVariant(id);
+            std::array<BorderImpl::Picture, 12> pictures;
+            for (std::size_t p = 0; p < 12; ++p) {
+                pictures[p] = border->readPartPicture(v.parts[p], v.isLarge);
+                ASSERT_EQ(pictures[p].width, v.parts[p].decorationWidth + 1) << v.parts[p].fileName;
+                ASSERT_EQ(pictures[p].height, v.parts[p].decorationHeight + 1) << v.parts[p].fileName;
+            }
+            const auto least = [&](std::initializer_list<int> parts, int side) {
+                int n = INT_MAX;
+                for (const int p : parts)
+                    n = std::min(n, v.parts[std::size_t(p)].visibleArea[std::size_t(side)]);
+                return n;
+            };
+            const auto most = [&](std::initializer_list<int> parts, auto&& value) {
+                int n = INT_MIN;
+                for (const int p : parts)
+                    n = std::max(n, value(v.parts[std::size_t(p)]));
+                return n;
+            };
+            // How many pixels from the picture's edge each side leaves to the
+            // frame alone, as the frame renderer reads the list.
+            const int left = least({0, 11, 10, 9, 8}, 0), top = least({0, 1, 2}, 1);
+            const int right = most({2, 3, 4, 5, 6}, [](const BorderPart& p) { return p.decorationWidth; })
+                - most({2, 3, 4, 5, 6}, [](const BorderPart& p) { return p.visibleArea[2]; });
+            const int bottom = most({6, 7, 8}, [](const BorderPart& p) { return p.decorationHeight; })
+                - most({6, 7, 8}, [](const BorderPart& p) { return p.visibleArea[3]; });
+            struct Side {
+                const char* name;
+                int depth;
+                std::initializer_list<int> parts;
+                bool columns; ///< counted in columns (else rows)
+                bool fromFar; ///< from the part's right or bottom edge
+            };
+            for (const Side& side : {Side{"left", left, {0, 11, 10, 9, 8}, true, false},
+                                     Side{"top", top, {0, 1, 2}, false, false},
+                                     Side{"right", right, {2, 3, 4, 5, 6}, true, true},
+                                     Side{"bottom", bottom, {6, 7, 8}, false, true}}) {
+                if (side.depth <= 0)
+                    continue; // the photo may not leave this side
+                ++checkedSides;
+                int thin = 0, firstX = -1, firstY = -1, firstPart = -1;
+                for (const int p : side.parts) {
+                    const BorderImpl::Picture& picture = pictures[std::size_t(p)];
+                    for (int y = 0; y < picture.height; ++y)
+                        for (int x = 0; x < picture.width; ++x) {
+                            const int depth = side.columns ? (side.fromFar ? picture.width - 1 - x : x)
+                                                           : (side.fromFar ? picture.height - 1 - y : y);
+                            if (depth > side.depth
+                                || picture.rgba[(std::size_t(y) * std::size_t(picture.width) + std::size_t(x)) * 4 + 3]
+                                    >= kCovering)
+                                continue;
+                            if (thin++ == 0)
+                                firstX = x, firstY = y, firstPart = p;
+                        }
+                }
+                EXPECT_EQ(thin, 0) << border->getName() << " " << id << ", " << side.name << " band, "
+                                   << side.depth << " pixels deep: part " << firstPart << " at " << firstX << ", "
+                                   << firstY;
+            }
+        }
+    }
+    EXPECT_GT(checkedSides, 300) << "most frames let the photo move";
 }
 
 } // namespace

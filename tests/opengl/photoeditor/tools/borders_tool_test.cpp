@@ -279,7 +279,8 @@ TEST_F(Frames, WithoutTheLargeArchiveItIsAskedForAndSmallerSizesServeMeanwhile)
     ASSERT_NE(m_tool->currentBorder(), nullptr);
     EXPECT_LT(m_tool->currentBorder()->getCurrentVariantId(), 1024);
 
-    // A data file one byte short counts as missing and is asked for again.
+    // A data file one byte short counts as missing and is asked for again,
+    // with its index: one kept from another build would not describe it.
     const fs::path served = bundle() / "expansion_files";
     const fs::path root = m_folder->path() / "downloads";
     for (const std::string_view name : {resources::kLargeFramesIndex, resources::kLargeFramesData}) {
@@ -291,7 +292,8 @@ TEST_F(Frames, WithoutTheLargeArchiveItIsAskedForAndSmallerSizesServeMeanwhile)
     m_framesHost->queued.clear();
     ASSERT_TRUE(m_editor->switchToMenu(PhotoEditorMenuType::KFrames, true));
     m_tool = dynamic_cast<BordersPhotoEditorTool*>(m_editor->getCurrentTool());
-    EXPECT_EQ(m_framesHost->queued, std::vector<std::string>{std::string(resources::kLargeFramesData)});
+    EXPECT_EQ(m_framesHost->queued, (std::vector<std::string>{std::string(resources::kLargeFramesIndex),
+                                                              std::string(resources::kLargeFramesData)}));
     EXPECT_FALSE(m_tool->largeArchiveOpen());
 
     // The finished download opens the archive.
@@ -396,6 +398,30 @@ TEST_F(Frames, EveryControlChangesTheFrame)
     changes("shadow");
     EXPECT_EQ(m_tool->currentFrameIndex(),
               m_tool->framesList().groups[static_cast<std::size_t>(group)].frameIds[1]);
+}
+
+// A swatch chosen for a plain frame is the colour its band takes in the
+// photo, dark ones and black included, not a pale mixture with the white band.
+TEST_F(Frames, AChosenSwatchIsTheColourOfTheAppliedBand)
+{
+    open(gradient(900, 600), 900, 600);
+    const auto& groups = m_tool->framesList().groups;
+    const auto plain = std::find_if(groups.begin(), groups.end(), [](const auto& g) { return g.name == "Plain"; });
+    ASSERT_NE(plain, groups.end());
+    for (const std::array<float, 3> colour : {std::array<float, 3>{0, 0, 0}, std::array<float, 3>{33, 120, 230},
+                                             std::array<float, 3>{220, 45, 45}}) {
+        SCOPED_TRACE(::testing::Message() << colour[0] << ", " << colour[1] << ", " << colour[2]);
+        choose(static_cast<int>(plain - groups.begin()), 0);
+        parameter("Frame Colors")->value = {-1, colour[0], colour[1], colour[2], 255};
+        m_tool->setParameter("Frame Colors");
+        apply();
+        const std::vector<std::uint8_t> framed = photo();
+        for (const auto& [x, y] : {std::pair{3, 3}, std::pair{450, 4}, std::pair{896, 300}})
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(framed[(std::size_t(y) * 900 + std::size_t(x)) * 4 + std::size_t(c)], colour[std::size_t(c)], 3)
+                    << "at " << x << ", " << y;
+        revert();
+    }
 }
 
 TEST_F(Frames, ThePhotoMovesInsideTheFrameUpToTheVisibleAreaAndApplyKeepsItThere)

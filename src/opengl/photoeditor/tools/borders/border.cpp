@@ -219,14 +219,15 @@ void BorderImpl::reloadTextures()
                 part.texture = loadPartTexture(part, variant->isLarge);
 }
 
-GLuint BorderImpl::loadPartTexture(BorderPart& part, bool large)
+bool BorderImpl::decodePart(const BorderPart& part, bool large, int& width, int& height)
 {
     DataArchive* archive = large ? m_largeArchive : m_smallArchive;
     if (!archive || !archive->isOpen()) {
         BRELVO_ERROR("Could not find file : %s", part.fileName.c_str());
-        return 0;
+        return false;
     }
-    int width = 0, height = 0;
+    width = 0;
+    height = 0;
     const auto checked = [&](std::size_t bytes, int channels) {
         return width > 0 && height > 0 && width <= kMaxPartSide && height <= kMaxPartSide
             && bytes == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * channels;
@@ -244,7 +245,7 @@ GLuint BorderImpl::loadPartTexture(BorderPart& part, bool large)
         const std::string stem = part.fileName.substr(0, dot);
         if (!archive->contains(stem + "_mask.png") || !archive->contains(stem + ".jpg")) {
             BRELVO_ERROR("Could not find file : %s", part.fileName.c_str());
-            return 0;
+            return false;
         }
         DataArchiveDataStream maskStream(archive, stem + "_mask.png");
         PngImageReader reader;
@@ -261,12 +262,28 @@ GLuint BorderImpl::loadPartTexture(BorderPart& part, bool large)
         }
     } else {
         BRELVO_ERROR("Could not find file : %s", part.fileName.c_str());
-        return 0;
+        return false;
     }
-    if (!decoded) {
+    if (!decoded)
         BRELVO_ERROR("Error: load image from archive failed");
+    return decoded;
+}
+
+BorderImpl::Picture BorderImpl::readPartPicture(const BorderPart& part, bool large)
+{
+    Picture picture;
+    if (decodePart(part, large, picture.width, picture.height))
+        picture.rgba = m_decodeBuffer;
+    else
+        picture = {};
+    return picture;
+}
+
+GLuint BorderImpl::loadPartTexture(BorderPart& part, bool large)
+{
+    int width = 0, height = 0;
+    if (!decodePart(part, large, width, height))
         return 0;
-    }
     const GLuint texture = MyGL::texImage2D(GL_RGBA, GL_UNSIGNED_BYTE, m_decodeBuffer.data(), width, height, 4, 0);
     if (texture == 0)
         return 0;

@@ -164,9 +164,20 @@ public:
     [[nodiscard]] float scaleX() const { return m_scaleX; }
     [[nodiscard]] float scaleY() const { return m_scaleY; }
 
+    /// A part's picture as its archive holds it, straight RGBA rows.
+    struct Picture {
+        int width = 0, height = 0;
+        std::vector<std::uint8_t> rgba;
+    };
+    /// The picture of `part` from the large or the small archive, decoded as
+    /// for its texture; empty (logged) when it is missing or does not decode.
+    [[nodiscard]] Picture readPartPicture(const BorderPart& part, bool large);
+
 private:
     /// Loads a part's picture from its archive into a new texture; 0 on failure.
     GLuint loadPartTexture(BorderPart& part, bool large);
+    /// Decodes a part's picture into the decode buffer; false, logged, on failure.
+    bool decodePart(const BorderPart& part, bool large, int& width, int& height);
     void layout();
     void computeVisibleArea();
     void drawCells(int part, int textureUnit) const;

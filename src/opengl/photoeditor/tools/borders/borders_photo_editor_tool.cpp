@@ -188,9 +188,11 @@ void BordersPhotoEditorTool::requestLargeArchives()
 {
     if (largeArchivesPresent())
         return;
-    const LargeArchiveSizes sizes = readLargeArchiveSizes(*m_userInterface);
-    if (!fileExistsWithSize(m_rootPath + "/" + std::string(resources::kLargeFramesIndex), sizes.index))
-        m_userInterface->queueFile(std::string(resources::kLargeFramesIndex));
+    // The index and the data are one pair. An index kept from an earlier
+    // download while the data is fetched again (a newer build's frames, of
+    // another size) may be of the same size yet describe other data, whose
+    // parts would then not decode, so the pair is always fetched whole.
+    m_userInterface->queueFile(std::string(resources::kLargeFramesIndex));
     m_userInterface->queueFile(std::string(resources::kLargeFramesData));
 }
 
