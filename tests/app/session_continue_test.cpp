@@ -35,6 +35,7 @@
 #include "opengl/photoeditor/gl_display.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/tools/brushes/brushes_photo_editor_tool.h"
+#include "menus/main_photo_editor_gl_menu.h"
 #include "opengl/photoeditor/tools/clonestamp/clonestamp_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/moveme/moveme_photo_editor_tool.h"
 #include "opengl/photoeditor/undo_data_store.h"
@@ -712,6 +713,10 @@ TEST(BrushesKilledUnapplied, ComesBackWithItsStrokePicturesAndPaintsAgain)
     EXPECT_TRUE(documentOf(controller).pixels == edited.pixels) << "until Apply the photo is as it was";
     EXPECT_FALSE(controller.canvasControls().historyPanel()->undoButton().isEnabled())
         << "the steps that drew it are not kept";
+    auto* mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(editor.getMainMenu());
+    ASSERT_NE(mainMenu, nullptr);
+    ASSERT_NE(mainMenu->getApplyButton(), nullptr);
+    EXPECT_NE(mainMenu->getApplyButton()->getVisibility(), 0) << "Apply is offered for it";
 
     // A tapped brush paints a stroke that Apply lays into the photo.
     const std::string name = brushes->getItemDescriptions()->at(kPaintBrush).name;

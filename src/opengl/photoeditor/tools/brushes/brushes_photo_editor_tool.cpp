@@ -487,6 +487,11 @@ double BrushesPhotoEditorTool::onAction(PhotoEditorActionId id, double a, double
     }
     case KHasSelection:
         return 0;
+    case KShowControls:
+        // The controls come back after a session is brought back, with
+        // strokes of it perhaps waiting for Apply.
+        setApplyButton(m_state.apply_visible);
+        return kActionNotTaken;
     default:
         return kActionNotTaken;
     }
