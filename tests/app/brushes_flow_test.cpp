@@ -63,6 +63,17 @@ protected:
         editor->readImageRegion(out.data(), 0, 0, editor->getImageWidth(), editor->getImageHeight(), -1, -1, 0, -1);
         return out;
     }
+    /// A zigzag mouse stroke from 0.2 to 0.6 of the photo's width at height `y`.
+    void stroke(double y)
+    {
+        m_harness.press(photoPoint(0.2, y));
+        for (int s = 1; s <= 30; ++s) {
+            m_harness.advance(1.0 / 60);
+            m_harness.move(photoPoint(0.2 + 0.4 * s / 30, y + 0.05 * (s % 2)));
+        }
+        m_harness.release(photoPoint(0.6, y));
+        m_harness.advance(0.5);
+    }
     int historyCount() const
     {
         const GLLock::Scope gl;
@@ -243,15 +254,6 @@ TEST_F(BrushesFlow, TheChosenBrushStillPaintsAfterItsPreferencesCloseAndAfterAnA
     GLCategoryMenu* strip = menu->categoryMenu();
     ASSERT_NE(strip, nullptr);
     const std::string name = brushes->getItemDescriptions()->at(kPaintBrush).name;
-    const auto stroke = [&](double y) {
-        m_harness.press(photoPoint(0.2, y));
-        for (int s = 1; s <= 30; ++s) {
-            m_harness.advance(1.0 / 60);
-            m_harness.move(photoPoint(0.2 + 0.4 * s / 30, y + 0.05 * (s % 2)));
-        }
-        m_harness.release(photoPoint(0.6, y));
-        m_harness.advance(0.5);
-    };
 
     // The eraser does not look like the brush that shares its stamp.
     const auto picture = [&](int item) {
@@ -330,15 +332,6 @@ TEST_F(BrushesFlow, AChosenSliderTakesDragsOnThePhotoUntilATapOrClosingTheRingLe
     EXPECT_EQ(hue->getCaption().format(), "%s") << "a hue has no number to show";
     EXPECT_EQ(*hue->getCaption().argument(0), "Hue");
 
-    const auto stroke = [&](double y) {
-        m_harness.press(photoPoint(0.2, y));
-        for (int s = 1; s <= 20; ++s) {
-            m_harness.advance(1.0 / 60);
-            m_harness.move(photoPoint(0.2 + 0.3 * s / 20, y + 0.04 * (s % 2)));
-        }
-        m_harness.release(photoPoint(0.5, y));
-        m_harness.advance(0.5);
-    };
 
     // Chosen, the dial lights up and a drag on the photo turns it.
     m_harness.tap(centreOf(hue));
