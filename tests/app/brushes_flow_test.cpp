@@ -13,6 +13,8 @@
 #include "menus/main_photo_editor_gl_menu.h"
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/glmenucontrols/gl_check_button.h"
+#include "opengl/glmenucontrols/gl_color_slider_button.h"
+#include "opengl/glmenucontrols/gl_slider_button.h"
 #include "opengl/glmenucontrols/gl_drawable_element.h"
 #include "opengl/glmenucontrols/gl_tabbed_radial_sub_menu.h"
 #include "opengl/glutils/gl_lock.h"
@@ -60,6 +62,17 @@ protected:
         std::vector<std::uint8_t> out(static_cast<std::size_t>(editor->getImageWidth()) * editor->getImageHeight() * 4);
         editor->readImageRegion(out.data(), 0, 0, editor->getImageWidth(), editor->getImageHeight(), -1, -1, 0, -1);
         return out;
+    }
+    /// A zigzag mouse stroke from 0.2 to 0.6 of the photo's width at height `y`.
+    void stroke(double y)
+    {
+        m_harness.press(photoPoint(0.2, y));
+        for (int s = 1; s <= 30; ++s) {
+            m_harness.advance(1.0 / 60);
+            m_harness.move(photoPoint(0.2 + 0.4 * s / 30, y + 0.05 * (s % 2)));
+        }
+        m_harness.release(photoPoint(0.6, y));
+        m_harness.advance(0.5);
     }
     int historyCount() const
     {
@@ -241,15 +254,6 @@ TEST_F(BrushesFlow, TheChosenBrushStillPaintsAfterItsPreferencesCloseAndAfterAnA
     GLCategoryMenu* strip = menu->categoryMenu();
     ASSERT_NE(strip, nullptr);
     const std::string name = brushes->getItemDescriptions()->at(kPaintBrush).name;
-    const auto stroke = [&](double y) {
-        m_harness.press(photoPoint(0.2, y));
-        for (int s = 1; s <= 30; ++s) {
-            m_harness.advance(1.0 / 60);
-            m_harness.move(photoPoint(0.2 + 0.4 * s / 30, y + 0.05 * (s % 2)));
-        }
-        m_harness.release(photoPoint(0.6, y));
-        m_harness.advance(0.5);
-    };
 
     // The eraser does not look like the brush that shares its stamp.
     const auto picture = [&](int item) {
@@ -287,6 +291,85 @@ TEST_F(BrushesFlow, TheChosenBrushStillPaintsAfterItsPreferencesCloseAndAfterAnA
     EXPECT_EQ(brushes->getActiveTool(), 64);
     stroke(0.6);
     EXPECT_TRUE(brushes->hasUnappliedChanges()) << "the marked brush paints after the apply";
+}
+
+/// Every quad the tool has painted into its layer since the last apply.
+int paintedQuads(const BrushesPhotoEditorTool& brushes)
+{
+    int quads = 0;
+    for (const BrushStrokeCast& cast : brushes.state().renderer.casts())
+        quads += cast.count;
+    return quads;
+}
+
+// A slider tapped in the open ring is the chosen control: it lights up, and
+// drags on the photo move its value instead of painting. A tap on the photo
+// lets it go, and the next drag paints with the ring still open; closing the
+// ring lets a chosen slider go too. The hue control shows its name alone.
+TEST_F(BrushesFlow, AChosenSliderTakesDragsOnThePhotoUntilATapOrClosingTheRingLetsItGo)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(open(samples / "photos" / "river_boats.jpg"));
+    m_harness.key(ui::Key::KLetter, ui::KNoModifier, "b");
+    m_harness.advance(2.0);
+    auto* brushes = dynamic_cast<BrushesPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    ASSERT_NE(brushes, nullptr);
+    auto* menu = dynamic_cast<FiltersPhotoEditorGLMenu*>(brushes->getGLMenu());
+    ASSERT_NE(menu, nullptr);
+    GLSimpleElement* soft = menu->categoryMenu()->findElement(brushes->getItemDescriptions()->at(0).name);
+    ASSERT_NE(soft, nullptr);
+    m_harness.tap(centreOf(soft));
+    m_harness.advance(0.6);
+    m_harness.tap(centreOf(menu->preferencesButton()));
+    m_harness.advance(0.8);
+    GLTabbedRadialSubMenu* ring = menu->preferencesMenu();
+    ASSERT_TRUE(ring && ring->isOpened());
+    auto* hue = dynamic_cast<GLColorSliderButton*>(ring->findElement("Hue"));
+    auto* size = dynamic_cast<GLSliderButton*>(ring->findElement("Size"));
+    ASSERT_NE(hue, nullptr) << "the first parameter is a hue dial";
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(hue->getCaption().format(), "%s") << "a hue has no number to show";
+    EXPECT_EQ(*hue->getCaption().argument(0), "Hue");
+
+
+    // Chosen, the dial lights up and a drag on the photo turns it.
+    m_harness.tap(centreOf(hue));
+    m_harness.advance(0.3);
+    EXPECT_TRUE(hue->isHighlighted()) << "the chosen slider shows that it is chosen";
+    const double before = hue->getValue();
+    stroke(0.4);
+    EXPECT_NE(hue->getValue(), before) << "the drag turned the hue";
+    EXPECT_EQ(paintedQuads(*brushes), 0) << "a drag that turns a slider paints nothing";
+    EXPECT_TRUE(hue->isHighlighted()) << "still chosen after its drag";
+    EXPECT_FLOAT_EQ(brushes->getItemDescriptions()->at(0).parameters.find("1")->value[0],
+                    static_cast<float>(hue->getValue()))
+        << "the brush takes the new hue";
+
+    // A tap on the photo lets it go; the ring stays open and the next drag paints.
+    m_harness.tap(photoPoint(0.6, 0.2));
+    m_harness.advance(0.3);
+    EXPECT_FALSE(hue->isHighlighted()) << "a tap on the photo lets the slider go";
+    const double turned = hue->getValue();
+    stroke(0.4);
+    EXPECT_GT(paintedQuads(*brushes), 0) << "with no slider chosen a drag paints";
+    EXPECT_EQ(hue->getValue(), turned);
+    EXPECT_TRUE(ring->isOpened());
+    shot("brushes-flow-ring-open-painted.png");
+
+    // Closing the ring lets a chosen slider go: the next drag paints.
+    m_harness.tap(centreOf(size));
+    m_harness.advance(0.3);
+    ASSERT_TRUE(size->isHighlighted());
+    m_harness.tap(centreOf(menu->preferencesButton()));
+    m_harness.advance(0.8);
+    ASSERT_FALSE(ring->isOpened());
+    EXPECT_FALSE(size->isHighlighted()) << "the closed ring let its slider go";
+    const double sized = size->getValue();
+    const int painted = paintedQuads(*brushes);
+    stroke(0.7);
+    EXPECT_GT(paintedQuads(*brushes), painted) << "after the ring closed a drag paints";
+    EXPECT_EQ(size->getValue(), sized);
 }
 
 }  // namespace

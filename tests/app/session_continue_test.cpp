@@ -35,6 +35,7 @@
 #include "opengl/photoeditor/gl_display.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/tools/brushes/brushes_photo_editor_tool.h"
+#include "menus/main_photo_editor_gl_menu.h"
 #include "opengl/photoeditor/tools/clonestamp/clonestamp_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/moveme/moveme_photo_editor_tool.h"
 #include "opengl/photoeditor/undo_data_store.h"
@@ -442,7 +443,8 @@ struct Leaving {
     PhotoEditorMenuType menu;
     const char* ending;
     /// Whether the tool's last step is its own to undo. Applied brush strokes
-    /// are a step of the photo's history, and the unapplied ones are not kept.
+    /// are a step of the photo's history; the unapplied ones come back
+    /// without the steps that drew them.
     bool undoInTool = true;
     /// The screen scale of the run that continues (the first run's is 1).
     double scale = 1.0;
@@ -649,9 +651,29 @@ INSTANTIATE_TEST_SUITE_P(Retouch, RetouchKilledMarked, ::testing::Values("retouc
                                                                                 : "InMidRemoval";
                          });
 
-/// Brushes killed with a stroke unapplied comes back as a fresh attach
-/// leaves it: every brush shows its stroke picture, none is chosen, and a
-/// chosen one paints again.
+/// The share of the pixels of rows [top, bottom) of the photo that differ
+/// between two pictures of it by more than a little.
+double changedShareOfRows(const Document& a, const Document& b, float top, float bottom)
+{
+    const int y0 = static_cast<int>(top * static_cast<float>(a.height));
+    const int y1 = static_cast<int>(bottom * static_cast<float>(a.height));
+    long changed = 0;
+    long all = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < a.width; ++x, ++all) {
+            const std::size_t i = (static_cast<std::size_t>(y) * a.width + x) * 4;
+            int d = 0;
+            for (std::size_t c = 0; c < 3; ++c)
+                d += std::abs(a.pixels[i + c] - b.pixels[i + c]);
+            changed += d > 40;
+        }
+    return all ? static_cast<double>(changed) / static_cast<double>(all) : 0.0;
+}
+
+/// Brushes killed with a stroke unapplied comes back with that stroke over
+/// the photo, ready for Apply, and with the tool as a fresh attach leaves
+/// it: every brush shows its stroke picture, none is chosen, and a chosen
+/// one paints again.
 TEST(BrushesKilledUnapplied, ComesBackWithItsStrokePicturesAndPaintsAgain)
 {
     BRELVO_REQUIRE_GL();
@@ -684,6 +706,18 @@ TEST(BrushesKilledUnapplied, ComesBackWithItsStrokePicturesAndPaintsAgain)
     }
     harness.saveScreenshot(fs::path(::testing::TempDir()) / "continued-brushes-strip.png");
 
+    // The stroke left unapplied across the bottom is back, over the photo.
+    EXPECT_TRUE(brushes->hasUnappliedChanges()) << "the unapplied stroke came back";
+    EXPECT_FALSE(brushes->state().renderer.casts().empty());
+    EXPECT_FALSE(brushes->paintedArea().isEmpty()) << "the layer with the stroke is shown";
+    EXPECT_TRUE(documentOf(controller).pixels == edited.pixels) << "until Apply the photo is as it was";
+    EXPECT_FALSE(controller.canvasControls().historyPanel()->undoButton().isEnabled())
+        << "the steps that drew it are not kept";
+    auto* mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(editor.getMainMenu());
+    ASSERT_NE(mainMenu, nullptr);
+    ASSERT_NE(mainMenu->getApplyButton(), nullptr);
+    EXPECT_NE(mainMenu->getApplyButton()->getVisibility(), 0) << "Apply is offered for it";
+
     // A tapped brush paints a stroke that Apply lays into the photo.
     const std::string name = brushes->getItemDescriptions()->at(kPaintBrush).name;
     GLSimpleElement* button = strip->findElement(name);
@@ -698,6 +732,8 @@ TEST(BrushesKilledUnapplied, ComesBackWithItsStrokePicturesAndPaintsAgain)
     harness.key(ui::Key::KEnter);
     harness.advance(1.0);
     ASSERT_EQ(editor.getHistoryCount(), history + 1) << "Enter applied the stroke";
-    EXPECT_FALSE(documentOf(controller).pixels == edited.pixels) << "the stroke is in the photo";
+    const Document applied = documentOf(controller);
+    EXPECT_FALSE(applied.pixels == edited.pixels) << "the stroke is in the photo";
+    EXPECT_GT(changedShareOfRows(applied, edited, 0.79f, 0.81f), 0.3) << "so is the stroke brought back";
     run.delegate().applicationWillTerminate();
 }

@@ -21,8 +21,11 @@ GLSimpleColorSliderButton::GLSimpleColorSliderButton(
     : GLArrowsSliderButton(name, alignmentFlags, x, y, width, height)
     , m_functor(std::make_unique<HueByValue>())
 {
-    GLSliderButton::getCaption().setFormat("%s", 1);
-    GLSliderButton::getCaption().addArgument(getCaptionText(), true);
+    // The plain record: the slider's own caption would print its number
+    // into the format again.
+    PreLocalizedString& caption = GLCheckButton::getCaption();
+    caption.setFormat("%s", 1);
+    caption.addArgument(getCaptionText(), true);
     rebuildColorMask();
 }
 

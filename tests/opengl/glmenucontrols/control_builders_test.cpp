@@ -61,6 +61,12 @@ TEST_F(ControlBuilders, EachParameterTypeGetsItsControl)
         EXPECT_EQ(slider->getTextureCount(), row.textures) << row.type;
         EXPECT_EQ(slider->getTouchMode(), row.touchMode) << row.type;
         EXPECT_GT(slider->getSize().x, 0) << row.type << " takes its picture's size";
+        if (dynamic_cast<GLSimpleColorSliderButton*>(slider)) {
+            // A hue or a channel has no number to show: the caption is the name.
+            slider->setValue(0.5);
+            EXPECT_EQ(slider->getCaption().format(), "%s") << row.type;
+            EXPECT_EQ(*slider->getCaption().argument(0), "Brightness") << row.type;
+        }
     }
     for (int type : {7, 8, 9, 18}) {
         EXPECT_EQ(m_delegate->createParameterControl(parameter("key", "Brightness", type), nullptr), nullptr) << type;

@@ -16,6 +16,7 @@
 #include "opengl/photoeditor/session/serialize_factory.h"
 #include "opengl/photoeditor/session/session_storage.h"
 #include "opengl/photoeditor/textures_renderer.h"
+#include "opengl/photoeditor/tools/brushes/brush_strokes_file.h"
 #include "opengl/photoeditor/tools/tool_factory.h"
 #include "opengl/toolsutil/renderer/apply_renderer.h"
 #include "opengl/toolsutil/renderer/renderer.h"
@@ -32,6 +33,8 @@ using enum PhotoEditorActionId;
 namespace {
 
 constexpr const char* kBrushesList = "BrushesList.txt";
+/// The session entry of the strokes drawn and not yet applied.
+constexpr const char* kStrokesKey = "strokes";
 constexpr int kStrokeTextureCount = 10;
 constexpr int kMaxLayerSide = 1024;
 constexpr float kMinPointDistance = 5.0f;
@@ -138,14 +141,29 @@ void BrushesPhotoEditorTool::serialize(SessionStorage* storage)
 {
     SerializeSelector<PhotoEditorToolCommon> parent(this);
     storage->serializeObject3("parent", &parent, true);
-    if (storage->isLoading()) {
-        // Unapplied strokes are not kept, so the steps that drew them have
-        // nothing left to undo: the tool starts over at the applied picture,
-        // with its stroke pictures and an empty layer as after an attach.
-        resetTool();
-        m_undoQueue.start(this);
-        sendUndoState();
+    if (!storage->isLoading()) {
+        std::vector<std::uint8_t> strokes = writeBrushStrokes(m_state.renderer.casts(), m_strokeTextures);
+        storage->serializeBinary(kStrokesKey, strokes);
+        return;
     }
+    // The tool starts as after an attach, with its stroke pictures and an
+    // empty layer; the strokes not yet applied are drawn into it again.
+    resetTool();
+    std::vector<std::uint8_t> strokes;
+    storage->serializeBinary(kStrokesKey, strokes);
+    if (auto casts = readBrushStrokes(strokes, m_strokeTextures); casts && !casts->empty()) {
+        m_state.renderer.restoreCasts(std::move(*casts));
+        m_state.renderer.redrawAll(*m_imageSplit, m_brushLayer, m_layerWidth, m_layerHeight);
+        m_paintedArea = wholeImage();
+        m_state.apply_visible = true;
+        m_state.has_changes = true;
+    } else if (!strokes.empty()) {
+        BRELVO_WARN("The unapplied brush strokes of the session are damaged; they are left out.");
+    }
+    // The steps that drew them are not kept: they come back as one picture
+    // that Apply lays into the photo, and the steps start again from it.
+    m_undoQueue.start(this);
+    sendUndoState();
 }
 
 bool BrushesPhotoEditorTool::attach(PhotoEditor* editor)
@@ -469,6 +487,11 @@ double BrushesPhotoEditorTool::onAction(PhotoEditorActionId id, double a, double
     }
     case KHasSelection:
         return 0;
+    case KShowControls:
+        // The controls come back after a session is brought back, with
+        // strokes of it perhaps waiting for Apply.
+        setApplyButton(m_state.apply_visible);
+        return kActionNotTaken;
     default:
         return kActionNotTaken;
     }

@@ -50,8 +50,9 @@ public:
 
     static const std::string& staticTypeName();
     const std::string& getTypeName() const override { return staticTypeName(); }
-    /// The tool's part of the session. Strokes not yet applied are not kept:
-    /// a session brought back starts at the last applied picture.
+    /// The tool's part of the session, with the strokes not yet applied. A
+    /// session brought back shows them again, ready for Apply; the steps
+    /// that drew them are not kept.
     void serialize(SessionStorage* storage) override;
 
     bool canActivate(PhotoEditor* editor) override { return hasImageToEdit(editor); }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 class ImageSplit;
@@ -75,6 +76,8 @@ public:
                           bool eraser);
 
     const std::vector<BrushStrokeCast>& casts() const { return m_casts; }
+    /// Takes the casts of strokes drawn before (brought back from a session).
+    void restoreCasts(std::vector<BrushStrokeCast> casts) { m_casts = std::move(casts); }
     bool operator==(const BrushesRenderer&) const = default;
 
     /// The first quad of the newest stroke inside the last cast; set by the
