@@ -434,6 +434,48 @@ void rawdec_dng_copy_pixel(rawdec_context& ctx, unsigned row, unsigned col, cons
 
 namespace {
 
+/// Places `count` samples of one decoded line of a tile into a plain mosaic
+/// (one sample a position), from tile position (`row`, `col`) on, moving on
+/// as the tile's rows wrap.
+void placePlainSamples(rawdec_context& ctx, const unsigned short* samples, unsigned count, unsigned trow, unsigned tcol,
+                       unsigned& row, unsigned& col)
+{
+    // A tile row ends at the tile's width or the frame's, whichever comes first.
+    const unsigned across = std::max(1u, std::min(ctx.tile_width, static_cast<unsigned>(ctx.raw_width)));
+    raw::PixelStore& image = ctx.image;
+    while (count) {
+        const unsigned n = std::min(count, across - col);
+        const int r = static_cast<int>(trow + row) - ctx.top_margin;
+        const int c0 = static_cast<int>(tcol + col) - ctx.left_margin;
+        const int from = std::max(0, -c0);
+        const int to = std::min(static_cast<int>(n), static_cast<int>(ctx.width) - c0);
+        const auto value = [&](int k) {
+            const unsigned v = samples[k];
+            return v < 0x1000 ? ctx.curve[v] : v;
+        };
+        if (static_cast<unsigned>(r) < ctx.height && from < to) {
+            const long pixelRow = r >> ctx.shrink;
+            // Along one row of a two-column pattern the colours alternate.
+            if (ctx.filters != 1 && image.inside(pixelRow, (c0 + to - 1) >> ctx.shrink)) {
+                const unsigned colour[2] = {static_cast<unsigned>(rawdec_fcol(ctx, r, c0 + from)),
+                                            static_cast<unsigned>(rawdec_fcol(ctx, r, c0 + from + 1))};
+                raw::Pixel* line = image.data() + static_cast<std::size_t>(pixelRow) * image.columns();
+                for (int k = from; k < to; ++k)
+                    line[(c0 + k) >> ctx.shrink][colour[(k - from) & 1]] = static_cast<std::uint16_t>(value(k));
+            } else {
+                for (int k = from; k < to; ++k)
+                    rawdec_set_mosaic(ctx, r, c0 + k, value(k));
+            }
+        }
+        samples += n;
+        count -= n;
+        if ((col += n) >= across) {
+            col = 0;
+            ++row;
+        }
+    }
+}
+
 /// Decodes one lossless-JPEG tile at the lane's stream position and places its
 /// samples into `ctx` from (trow, tcol) on. The lane carries its own stream
 /// position, bit reader and trees, so tiles can be decoded side by side.
@@ -452,18 +494,12 @@ bool decodeTile(rawdec_context& ctx, rawdec_context& lane, unsigned trow, unsign
     for (int jrow = 0; jrow < jh.high; ++jrow) {
         const unsigned short* rp = rawdec_ljpeg_row(lane, jrow, jh);
         const unsigned short* end = jh.row.data() + jh.row.size();
+        if (plain) {
+            placePlainSamples(ctx, rp, std::min(jwide, static_cast<unsigned>(end - rp)), trow, tcol, row, col);
+            continue;
+        }
         for (unsigned jcol = 0; jcol < jwide; ++jcol) {
-            if (plain) {
-                const int r = static_cast<int>(trow + row) - ctx.top_margin;
-                const int c = static_cast<int>(tcol + col) - ctx.left_margin;
-                if (static_cast<unsigned>(r) < ctx.height && static_cast<unsigned>(c) < ctx.width && rp < end) {
-                    const unsigned v = *rp;
-                    rawdec_set_mosaic(ctx, r, c, v < 0x1000 ? ctx.curve[v] : v);
-                }
-                ++rp;
-            } else {
-                rawdec_dng_copy_pixel(ctx, trow + row, tcol + col, &rp, end);
-            }
+            rawdec_dng_copy_pixel(ctx, trow + row, tcol + col, &rp, end);
             if (++col >= ctx.tile_width || col >= ctx.raw_width) {
                 col = 0;
                 ++row;
