@@ -63,6 +63,10 @@ private:
 
 /// The best of `repeats` runs of `work`, in seconds.
 double bestTime(int repeats, const std::function<void()>& work);
+/// The best of `repeats` runs of `work`, in seconds of this thread's CPU
+/// time: what a run takes with a core to itself, however busy the machine
+/// is. Only for work done on the calling thread alone.
+double bestThreadTime(int repeats, const std::function<void()>& work);
 
 }  // namespace bench
 

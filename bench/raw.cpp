@@ -2,8 +2,10 @@
 // decoding a JPEG of the same size.
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -74,21 +76,33 @@ std::vector<unsigned char> jpegOfTheSameSize()
     return jpeg;
 }
 
+/// Rounds of the measure, each a floor decode and then one of ours.
+constexpr int kRounds = 7;
+
 BRELVO_BENCH("raw", [] {
     const auto dng = raw_test::share(losslessDng(scene()));
     const std::vector<unsigned char> jpeg = jpegOfTheSameSize();
     std::vector<unsigned char> rgb(static_cast<std::size_t>(kWidth) * kHeight * 3);
     const std::unique_ptr<void, int (*)(tjhandle)> handle(tjInitDecompress(), tjDestroy);
-    const double floor = bench::bestTime(3, [&] {
-        tjDecompress2(handle.get(), jpeg.data(), jpeg.size(), rgb.data(), kWidth, 0, kHeight, TJPF_RGB, 0);
-    });
     std::size_t rows = 0;
-    const double ours = bench::bestTime(3, [&] {
-        RawDecoderImplementation decoder;
-        rows = 0;
-        if (decoder.open(dng, "bench.dng"))
-            decoder.decode(RawDecodeOptions{}, [&](int, std::span<const std::uint8_t>) { ++rows; });
-    });
+    // The floor decodes on this thread alone, so this thread's CPU time is
+    // what it takes with a core to itself, and does not follow whether a
+    // decode of some 35 ms got whole time slices. Ours runs on the pool as
+    // well: its figure stays the wall time, the best of rounds taken in turn
+    // with the floor's.
+    double floor = std::numeric_limits<double>::infinity();
+    double ours = floor;
+    for (int round = 0; round < kRounds; ++round) {
+        floor = std::min(floor, bench::bestThreadTime(1, [&] {
+            tjDecompress2(handle.get(), jpeg.data(), jpeg.size(), rgb.data(), kWidth, 0, kHeight, TJPF_RGB, 0);
+        }));
+        ours = std::min(ours, bench::bestTime(1, [&] {
+            RawDecoderImplementation decoder;
+            rows = 0;
+            if (decoder.open(dng, "bench.dng"))
+                decoder.decode(RawDecodeOptions{}, [&](int, std::span<const std::uint8_t>) { ++rows; });
+        }));
+    }
     if (rows != static_cast<std::size_t>(kHeight))
         std::fprintf(stderr, "raw: the DNG decoded %zu rows of %d\n", rows, kHeight);
     return std::vector<bench::Figure>{{"raw_12mp_lossless_dng", ours, floor, kLimit}};

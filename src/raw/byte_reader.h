@@ -1,6 +1,8 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <vector>
@@ -42,6 +44,17 @@ public:
     {
         return offset >= 0 && offset < size() ? m_data[static_cast<std::size_t>(offset)] : -1;
     }
+    /// The eight bytes at `offset` as one big-endian number; false, leaving
+    /// `word` alone, when fewer than eight are there. Does not move.
+    bool wordAt(std::int64_t offset, std::uint64_t& word) const
+    {
+        if (offset < 0 || offset > size() - 8)
+            return false;
+        std::memcpy(&word, m_data.data() + offset, 8);
+        if constexpr (std::endian::native == std::endian::little)
+            word = __builtin_bswap64(word);
+        return true;
+    }
     /// Moves forward by `count` bytes already looked at.
     void advance(std::int64_t count) { m_position += count; }
 
@@ -64,5 +77,15 @@ private:
     bool m_endReached = false;
     bool m_shortRead = false;
 };
+
+/// How many bytes of the big-endian `word` come before its first 0xFF (8 when none is).
+constexpr int bytesBeforeFF(std::uint64_t word)
+{
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    const std::uint64_t inverse = ~word;
+    // The top bit of each byte that was 0xFF, with no carry between bytes.
+    const std::uint64_t marks = ~(((inverse & kLow7) + kLow7) | inverse | kLow7);
+    return marks ? std::countl_zero(marks) >> 3 : 8;
+}
 
 }  // namespace raw

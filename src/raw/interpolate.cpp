@@ -220,6 +220,66 @@ void medianRow(const std::int32_t* up, const std::int32_t* mid, const std::int32
                                 down[col], down[col + 1]);
 }
 
+/// Rows that one worker filters top to bottom.
+constexpr int kBandRows = 32;
+
+/// The two colour differences against green of one row of pixels.
+struct DifferenceRow {
+    std::vector<std::int32_t> red, blue;
+    explicit DifferenceRow(int wide) : red(static_cast<std::size_t>(wide)), blue(static_cast<std::size_t>(wide)) {}
+    void take(const raw::Pixel* row, int wide)
+    {
+        for (int col = 0; col < wide; ++col) {
+            red[static_cast<std::size_t>(col)] = row[col][0] - row[col][1];
+            blue[static_cast<std::size_t>(col)] = row[col][2] - row[col][1];
+        }
+    }
+};
+
+/// One median pass over rows 1 to `high` - 2, in bands of `kBandRows`. Every
+/// output reads the differences as they were before the pass: a band keeps
+/// its own rows' differences from before it changes them, and those of the
+/// rows on its edges, which the bands beside it change, are taken first.
+void medianPass(raw::PixelStore& image, int wide, int high)
+{
+    const int bands = (high - 2 + kBandRows - 1) / kBandRows;
+    const auto firstRow = [](int band) { return 1 + band * kBandRows; };
+    const auto endRow = [&](int band) { return std::min(high - 1, firstRow(band + 1)); };
+    std::vector<DifferenceRow> edges(static_cast<std::size_t>(bands) * 2, DifferenceRow(wide));
+    base::parallelFor(0, static_cast<std::size_t>(bands), 4, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t band = begin; band < end; ++band) {
+            const int b = static_cast<int>(band);
+            edges[band * 2].take(image.data() + static_cast<std::size_t>(firstRow(b) - 1) * wide, wide);
+            edges[band * 2 + 1].take(image.data() + static_cast<std::size_t>(endRow(b)) * wide, wide);
+        }
+    });
+    base::parallelFor(0, static_cast<std::size_t>(bands), 1, [&](std::size_t begin, std::size_t end) {
+        DifferenceRow above(wide), middle(wide), below(wide), median(wide);
+        for (std::size_t band = begin; band < end; ++band) {
+            const int first = firstRow(static_cast<int>(band)), last = endRow(static_cast<int>(band));
+            above = edges[band * 2];
+            middle.take(image.data() + static_cast<std::size_t>(first) * wide, wide);
+            for (int row = first; row < last; ++row) {
+                raw::Pixel* pixels = image.data() + static_cast<std::size_t>(row) * wide;
+                if (row + 1 == last)
+                    below = edges[band * 2 + 1];
+                else
+                    below.take(pixels + wide, wide);
+                medianRow(above.red.data(), middle.red.data(), below.red.data(), median.red.data(), wide);
+                medianRow(above.blue.data(), middle.blue.data(), below.blue.data(), median.blue.data(), wide);
+                for (int col = 1; col < wide - 1; ++col) {
+                    raw::Pixel& p = pixels[col];
+                    const int green = p[1];
+                    p[0] = static_cast<std::uint16_t>(std::clamp(median.red[static_cast<std::size_t>(col)] + green, 0, 65535));
+                    p[2] = static_cast<std::uint16_t>(std::clamp(median.blue[static_cast<std::size_t>(col)] + green, 0, 65535));
+                }
+                std::swap(above, middle);
+                std::swap(middle, below);
+            }
+        }
+    });
+}
+
 }  // namespace
 
 void rawdec_median_filter(rawdec_context& ctx)
@@ -227,35 +287,9 @@ void rawdec_median_filter(rawdec_context& ctx)
     const int w = ctx.width, h = ctx.height;
     if (w < 3 || h < 3 || ctx.image.size() != static_cast<std::size_t>(w) * h)
         return;
-    // Both colour differences against green, taken before the pass, each in a
-    // plane of its own: each output reads only these, so rows are independent.
-    const std::size_t size = ctx.image.size();
-    // Left unset here: every pass writes both planes whole on the pool first,
-    // so that their pages are first touched there and not by one thread.
-    const std::unique_ptr<std::int32_t[]> redDiff(new std::int32_t[size]), blueDiff(new std::int32_t[size]);
     for (int pass = 1; pass <= ctx.opt.med_passes; ++pass) {
         if (ctx.opt.verbose)
             BRELVO_LOG("Median filter pass %d...", pass);
-        base::parallelFor(0, size, 1 << 16, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i) {
-                const raw::Pixel& p = ctx.image[i];
-                redDiff[i] = p[0] - p[1];
-                blueDiff[i] = p[2] - p[1];
-            }
-        });
-        base::parallelFor(1, static_cast<std::size_t>(h - 1), 32, [&](std::size_t begin, std::size_t end) {
-            std::vector<std::int32_t> red(static_cast<std::size_t>(w)), blue(static_cast<std::size_t>(w));
-            for (std::size_t row = begin; row < end; ++row) {
-                const std::size_t at = row * static_cast<std::size_t>(w);
-                medianRow(&redDiff[at - w], &redDiff[at], &redDiff[at + w], red.data(), w);
-                medianRow(&blueDiff[at - w], &blueDiff[at], &blueDiff[at + w], blue.data(), w);
-                for (int col = 1; col < w - 1; ++col) {
-                    raw::Pixel& p = ctx.image[at + static_cast<std::size_t>(col)];
-                    const int green = p[1];
-                    p[0] = static_cast<std::uint16_t>(std::clamp(red[static_cast<std::size_t>(col)] + green, 0, 65535));
-                    p[2] = static_cast<std::uint16_t>(std::clamp(blue[static_cast<std::size_t>(col)] + green, 0, 65535));
-                }
-            }
-        });
+        medianPass(ctx.image, w, h);
     }
 }

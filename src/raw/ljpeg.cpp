@@ -113,6 +113,119 @@ scan:
     return 1;
 }
 
+namespace {
+
+/// The prediction of a sample after the first line and the first column from
+/// the one to its left (a), above (b) and above-left (c), by predictor `Psv`.
+template <int Psv>
+int predict(int a, int b, int c)
+{
+    if constexpr (Psv == 1)
+        return a;
+    else if constexpr (Psv == 2)
+        return b;
+    else if constexpr (Psv == 3)
+        return c;
+    else if constexpr (Psv == 4)
+        return a + b - c;
+    else if constexpr (Psv == 5)
+        return a + ((b - c) >> 1);
+    else if constexpr (Psv == 6)
+        return b + ((a - c) >> 1);
+    else if constexpr (Psv == 7)
+        return (a + b) >> 1;
+    else
+        return 0;
+}
+
+/// Decodes one line of a scan into `current`, with `previous` the line above.
+class LineDecoder {
+public:
+    LineDecoder(rawdec_context& ctx, rawdec_ljpeg_header& jh, unsigned short* current, const unsigned short* previous)
+        : m_jh(jh), m_reader(ctx), m_current(current), m_previous(previous)
+    {
+        for (int c = 0; c < jh.clrs; ++c)
+            m_lookup[c] = &rawdec_lookup_tree(ctx, jh.huff[c]);
+    }
+
+    /// A line without small-raw components: the first column from the
+    /// vertical predictors, the others by `Psv` (on the first line, the
+    /// sample to the left).
+    template <int Psv>
+    void line()
+    {
+        const int clrs = m_jh.clrs;
+        unsigned short* out = m_current;
+        const unsigned short* up = m_previous;
+        for (int c = 0; c < clrs; ++c) {
+            const int diff = next(c);
+            const int pred = (m_jh.vpred[c] += diff) - diff;
+            store(out++, pred + diff);
+        }
+        up += clrs;
+        for (int col = 1; col < m_jh.wide; ++col)
+            for (int c = 0; c < clrs; ++c, ++out, ++up) {
+                const int diff = next(c);
+                store(out, predict<Psv>(out[-clrs], up[0], up[-clrs]) + diff);
+            }
+    }
+
+    /// A line whose first components carry the small-raw running value.
+    void smallRaw(int jrow)
+    {
+        const int clrs = m_jh.clrs;
+        unsigned short* out = m_current;
+        const unsigned short* up = m_previous;
+        int spred = 0;
+        for (int col = 0; col < m_jh.wide; ++col)
+            for (int c = 0; c < clrs; ++c, ++out, ++up) {
+                const int diff = next(c);
+                int pred;
+                if (c <= m_jh.sraw && (col | c))
+                    pred = spred;
+                else if (col)
+                    pred = out[-clrs];
+                else
+                    pred = (m_jh.vpred[c] += diff) - diff;
+                if (jrow && col) {
+                    const int a = pred, b = up[0], cc = up[-clrs];
+                    switch (m_jh.psv) {
+                    case 1: pred = predict<1>(a, b, cc); break;
+                    case 2: pred = predict<2>(a, b, cc); break;
+                    case 3: pred = predict<3>(a, b, cc); break;
+                    case 4: pred = predict<4>(a, b, cc); break;
+                    case 5: pred = predict<5>(a, b, cc); break;
+                    case 6: pred = predict<6>(a, b, cc); break;
+                    case 7: pred = predict<7>(a, b, cc); break;
+                    default: pred = 0;
+                    }
+                }
+                store(out, pred + diff);
+                if (c <= m_jh.sraw)
+                    spred = *out;
+            }
+    }
+
+private:
+    [[gnu::always_inline]] int next(int c) { return m_reader.next(*m_lookup[c], m_jh.huff[c]); }
+
+    /// Keeps 16 bits of `value`; a sample wider than the scan's is a read error.
+    void store(unsigned short* out, int value)
+    {
+        *out = static_cast<unsigned short>(value);
+        if (*out >> m_jh.bits)
+            m_reader.reportReadError();
+    }
+
+    rawdec_ljpeg_header& m_jh;
+    rawdec_difference_reader m_reader;
+    unsigned short* m_current;
+    const unsigned short* m_previous;
+    const rawdec_tree_lookup* m_lookup[6] = {};
+};
+
+}  // namespace
+
 unsigned short* rawdec_ljpeg_row(rawdec_context& ctx, int jrow, rawdec_ljpeg_header& jh)
 {
     const long long position = static_cast<long long>(jrow) * jh.wide;
@@ -129,66 +242,25 @@ unsigned short* rawdec_ljpeg_row(rawdec_context& ctx, int jrow, rawdec_ljpeg_hea
         rawdec_get_bits(ctx, -1);
     }
     const std::size_t line = static_cast<std::size_t>(jh.wide) * jh.clrs;
-    unsigned short* row[3];
-    row[0] = jh.row.data() + line * (jrow & 1);
-    row[1] = jh.row.data() + line * (~jrow & 1);
-    int spred = 0;
-    for (int col = 0; col < jh.wide; ++col) {
-        for (int c = 0; c < jh.clrs; ++c) {
-            const int len = rawdec_walk_tree(ctx, jh.huff[c]);
-            int diff;
-            if (len == 16 && (!ctx.dng_version || ctx.dng_version >= 0x1010000)) {
-                diff = -32768;
-            } else if (len > 16) {
-                rawdec_report_read_error(ctx);
-                diff = 0;
-            } else {
-                diff = rawdec_signed_difference(ctx, len);
-            }
-            int pred;
-            if (jh.sraw && c <= jh.sraw && (col | c))
-                pred = spred;
-            else if (col)
-                pred = row[0][-jh.clrs];
-            else
-                pred = (jh.vpred[c] += diff) - diff;
-            if (jrow && col) {
-                const int a = pred, b = row[1][0], cc = row[1][-jh.clrs];
-                switch (jh.psv) {
-                case 1:
-                    break;
-                case 2:
-                    pred = b;
-                    break;
-                case 3:
-                    pred = cc;
-                    break;
-                case 4:
-                    pred = a + b - cc;
-                    break;
-                case 5:
-                    pred = a + ((b - cc) >> 1);
-                    break;
-                case 6:
-                    pred = b + ((a - cc) >> 1);
-                    break;
-                case 7:
-                    pred = (a + b) >> 1;
-                    break;
-                default:
-                    pred = 0;
-                }
-            }
-            *row[0] = static_cast<unsigned short>(pred + diff);
-            if (*row[0] >> jh.bits)
-                rawdec_report_read_error(ctx);
-            if (c <= jh.sraw)
-                spred = *row[0];
-            row[0]++;
-            row[1]++;
+    unsigned short* const current = jh.row.data() + line * (jrow & 1);
+    const unsigned short* const previous = jh.row.data() + line * (~jrow & 1);
+    LineDecoder decoder(ctx, jh, current, previous);
+    if (jh.sraw)
+        decoder.smallRaw(jrow);
+    else if (!jrow)
+        decoder.line<1>();
+    else
+        switch (jh.psv) {
+        case 1: decoder.line<1>(); break;
+        case 2: decoder.line<2>(); break;
+        case 3: decoder.line<3>(); break;
+        case 4: decoder.line<4>(); break;
+        case 5: decoder.line<5>(); break;
+        case 6: decoder.line<6>(); break;
+        case 7: decoder.line<7>(); break;
+        default: decoder.line<0>(); break;
         }
-    }
-    return row[2] = jh.row.data() + line * (jrow & 1);
+    return current;
 }
 
 void rawdec_lossless_jpeg_load_raw(rawdec_context& ctx)
@@ -362,6 +434,48 @@ void rawdec_dng_copy_pixel(rawdec_context& ctx, unsigned row, unsigned col, cons
 
 namespace {
 
+/// Places `count` samples of one decoded line of a tile into a plain mosaic
+/// (one sample a position), from tile position (`row`, `col`) on, moving on
+/// as the tile's rows wrap.
+void placePlainSamples(rawdec_context& ctx, const unsigned short* samples, unsigned count, unsigned trow, unsigned tcol,
+                       unsigned& row, unsigned& col)
+{
+    // A tile row ends at the tile's width or the frame's, whichever comes first.
+    const unsigned across = std::max(1u, std::min(ctx.tile_width, static_cast<unsigned>(ctx.raw_width)));
+    raw::PixelStore& image = ctx.image;
+    while (count) {
+        const unsigned n = std::min(count, across - col);
+        const int r = static_cast<int>(trow + row) - ctx.top_margin;
+        const int c0 = static_cast<int>(tcol + col) - ctx.left_margin;
+        const int from = std::max(0, -c0);
+        const int to = std::min(static_cast<int>(n), static_cast<int>(ctx.width) - c0);
+        const auto value = [&](int k) {
+            const unsigned v = samples[k];
+            return v < 0x1000 ? ctx.curve[v] : v;
+        };
+        if (static_cast<unsigned>(r) < ctx.height && from < to) {
+            const long pixelRow = r >> ctx.shrink;
+            // Along one row of a two-column pattern the colours alternate.
+            if (ctx.filters != 1 && image.inside(pixelRow, (c0 + to - 1) >> ctx.shrink)) {
+                const unsigned colour[2] = {static_cast<unsigned>(rawdec_fcol(ctx, r, c0 + from)),
+                                            static_cast<unsigned>(rawdec_fcol(ctx, r, c0 + from + 1))};
+                raw::Pixel* line = image.data() + static_cast<std::size_t>(pixelRow) * image.columns();
+                for (int k = from; k < to; ++k)
+                    line[(c0 + k) >> ctx.shrink][colour[(k - from) & 1]] = static_cast<std::uint16_t>(value(k));
+            } else {
+                for (int k = from; k < to; ++k)
+                    rawdec_set_mosaic(ctx, r, c0 + k, value(k));
+            }
+        }
+        samples += n;
+        count -= n;
+        if ((col += n) >= across) {
+            col = 0;
+            ++row;
+        }
+    }
+}
+
 /// Decodes one lossless-JPEG tile at the lane's stream position and places its
 /// samples into `ctx` from (trow, tcol) on. The lane carries its own stream
 /// position, bit reader and trees, so tiles can be decoded side by side.
@@ -380,18 +494,12 @@ bool decodeTile(rawdec_context& ctx, rawdec_context& lane, unsigned trow, unsign
     for (int jrow = 0; jrow < jh.high; ++jrow) {
         const unsigned short* rp = rawdec_ljpeg_row(lane, jrow, jh);
         const unsigned short* end = jh.row.data() + jh.row.size();
+        if (plain) {
+            placePlainSamples(ctx, rp, std::min(jwide, static_cast<unsigned>(end - rp)), trow, tcol, row, col);
+            continue;
+        }
         for (unsigned jcol = 0; jcol < jwide; ++jcol) {
-            if (plain) {
-                const int r = static_cast<int>(trow + row) - ctx.top_margin;
-                const int c = static_cast<int>(tcol + col) - ctx.left_margin;
-                if (static_cast<unsigned>(r) < ctx.height && static_cast<unsigned>(c) < ctx.width && rp < end) {
-                    const unsigned v = *rp;
-                    rawdec_set_mosaic(ctx, r, c, v < 0x1000 ? ctx.curve[v] : v);
-                }
-                ++rp;
-            } else {
-                rawdec_dng_copy_pixel(ctx, trow + row, tcol + col, &rp, end);
-            }
+            rawdec_dng_copy_pixel(ctx, trow + row, tcol + col, &rp, end);
             if (++col >= ctx.tile_width || col >= ctx.raw_width) {
                 col = 0;
                 ++row;

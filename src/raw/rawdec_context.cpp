@@ -250,7 +250,29 @@ unsigned rawdec_get_bits(rawdec_context& ctx, int n)
         b.vbits += 8;
     }
     b.vbits -= n;
-    return b.bitbuf << (32 - n - b.vbits) >> (32 - n);
+    return static_cast<unsigned>(b.bitbuf >> b.vbits) & ((1u << n) - 1);
+}
+
+void rawdec_fill_bits_bytewise(rawdec_context& ctx)
+{
+    rawdec_bit_state& b = ctx.bits;
+    raw::ByteReader& stream = ctx.stream;
+    while (b.vbits <= rawdec_bit_state::kFull && !b.reset && stream.remaining() > 1) {
+        const std::int64_t at = stream.tell();
+        const int byte = stream.byteAt(at);
+        if (ctx.zero_after_ff && byte == 0xFF) {
+            if (stream.byteAt(at + 1) != 0)
+                return;
+            stream.advance(2);
+        } else {
+            stream.advance(1);
+        }
+        b.bitbuf = b.bitbuf << 8 | static_cast<unsigned>(byte);
+        b.vbits += 8;
+        // Past the 0xFF, whole words again.
+        if (b.vbits <= rawdec_bit_state::kFull)
+            b.vbits = rawdec_take_word(stream, ctx.zero_after_ff, b.bitbuf, b.vbits);
+    }
 }
 
 unsigned rawdec_get_word_bits(rawdec_context& ctx, int n)
@@ -323,64 +345,72 @@ int rawdec_make_tree(rawdec_context& ctx, const unsigned char* source, int sourc
 
 namespace {
 
-constexpr int kLookupBits = 9;
-
-const std::vector<std::uint16_t>* lookupFor(rawdec_context& ctx, int root)
+/// Enters the codes below `node` (reached by the `depth` bits of `prefix`)
+/// into `lookup`, as the walk would decode them.
+void enterCodes(const rawdec_context& ctx, rawdec_tree_lookup& lookup, int node, int depth, unsigned prefix)
 {
-    for (auto& lookup : ctx.tree_lookup)
-        if (lookup.root == root)
-            return &lookup.entries;
-    auto& slot = ctx.tree_lookup[ctx.next_lookup++ % ctx.tree_lookup.size()];
-    slot.root = root;
-    slot.entries.assign(1u << kLookupBits, 0);
-    for (unsigned code = 0; code < (1u << kLookupBits); ++code) {
-        int node = root;
-        for (int len = 0; len <= kLookupBits; ++len) {
-            const rawdec_decode& n = ctx.decode_nodes[static_cast<std::size_t>(node)];
-            if (!n.branch[0]) {
-                // Leaves needing no bits and symbols above a byte take the plain walk.
-                if (len > 0 && n.leaf >= 0 && n.leaf < 256)
-                    slot.entries[code] = static_cast<std::uint16_t>(n.leaf | len << 8);
-                break;
-            }
-            if (len == kLookupBits)
-                break;
-            node = n.branch[(code >> (kLookupBits - 1 - len)) & 1];
+    constexpr int kBits = rawdec_tree_lookup::kBits;
+    const rawdec_decode& n = ctx.decode_nodes[static_cast<std::size_t>(node)];
+    if (n.branch[0]) {
+        if (depth == kBits)
+            return;
+        enterCodes(ctx, lookup, n.branch[0], depth + 1, prefix << 1);
+        enterCodes(ctx, lookup, n.branch[1], depth + 1, prefix << 1 | 1);
+        return;
+    }
+    // Leaves needing no bits and symbols beyond 16 bits take the plain walk.
+    if (depth == 0 || n.leaf < INT16_MIN || n.leaf > INT16_MAX)
+        return;
+    const int len = n.leaf;
+    const int rest = kBits - depth;
+    const unsigned first = prefix << rest;
+    for (unsigned i = 0; i < (1u << rest); ++i) {
+        rawdec_tree_lookup::Entry& e = lookup.entries[first + i];
+        e.symbol = static_cast<std::int16_t>(len);
+        e.codeBits = static_cast<std::uint8_t>(depth);
+        if (len == 16 && lookup.shortSixteen) {
+            e.difference = -32768;
+            e.allBits = static_cast<std::uint8_t>(depth);
+        } else if (len >= 0 && len < 16 && depth + len <= kBits) {
+            int diff = len ? static_cast<int>(i >> (rest - len)) : 0;
+            if (len && (diff & (1 << (len - 1))) == 0)
+                diff -= (1 << len) - 1;
+            e.difference = static_cast<std::int16_t>(diff);
+            e.allBits = static_cast<std::uint8_t>(depth + len);
         }
     }
-    return &slot.entries;
 }
 
 }  // namespace
+
+const rawdec_tree_lookup& rawdec_lookup_tree(rawdec_context& ctx, int root)
+{
+    const bool shortSixteen = !ctx.dng_version || ctx.dng_version >= 0x1010000;
+    for (const auto& lookup : ctx.tree_lookup)
+        if (lookup.root == root && lookup.shortSixteen == shortSixteen)
+            return lookup;
+    auto& slot = ctx.tree_lookup[ctx.next_lookup++ % ctx.tree_lookup.size()];
+    slot.root = root;
+    slot.shortSixteen = shortSixteen;
+    slot.entries.assign(1u << rawdec_tree_lookup::kBits, rawdec_tree_lookup::Entry{});
+    if (root >= 0 && root < rawdec_context::kPoolSize)
+        enterCodes(ctx, slot, root, 0, 0);
+    return slot;
+}
 
 int rawdec_walk_tree(rawdec_context& ctx, int root)
 {
     if (root < 0 || root >= rawdec_context::kPoolSize)
         return 0;
+    constexpr int kBits = rawdec_tree_lookup::kBits;
     rawdec_bit_state& b = ctx.bits;
-    if (!b.reset) {
-        // Buffer whole bytes ahead, stopping before a marker and at the end of the file,
-        // so that the plain path below still sees both exactly where they are.
-        while (b.vbits <= 24 && ctx.stream.remaining() > 1) {
-            const std::int64_t at = ctx.stream.tell();
-            const int byte = ctx.stream.byteAt(at);
-            if (ctx.zero_after_ff && byte == 0xFF) {
-                if (ctx.stream.byteAt(at + 1) != 0)
-                    break;
-                ctx.stream.advance(2);
-            } else {
-                ctx.stream.advance(1);
-            }
-            b.bitbuf = b.bitbuf << 8 | static_cast<unsigned>(byte);
-            b.vbits += 8;
-        }
-        if (b.vbits >= kLookupBits) {
-            const std::uint16_t e =
-                (*lookupFor(ctx, root))[(b.bitbuf >> (b.vbits - kLookupBits)) & ((1u << kLookupBits) - 1)];
-            if (e >> 8) {
-                b.vbits -= e >> 8;
-                return e & 0xFF;
-            }
+    rawdec_fill_bits(ctx);
+    if (!b.reset && b.vbits >= kBits) {
+        const rawdec_tree_lookup::Entry& e = rawdec_lookup_tree(ctx, root)
+            .entries[static_cast<std::size_t>(b.bitbuf >> (b.vbits - kBits)) & ((1u << kBits) - 1)];
+        if (e.codeBits) {
+            b.vbits -= e.codeBits;
+            return e.symbol;
         }
     }
     int node = root;
@@ -388,6 +418,27 @@ int rawdec_walk_tree(rawdec_context& ctx, int root)
     for (int depth = 0; depth < 32 && ctx.decode_nodes[static_cast<std::size_t>(node)].branch[0]; ++depth)
         node = ctx.decode_nodes[static_cast<std::size_t>(node)].branch[rawdec_get_bits(ctx, 1) & 1];
     return ctx.decode_nodes[static_cast<std::size_t>(node)].leaf;
+}
+
+void rawdec_difference_reader::reportReadError()
+{
+    store();
+    rawdec_report_read_error(m_ctx);
+}
+
+void rawdec_difference_reader::fillBytewise()
+{
+    store();
+    rawdec_fill_bits_bytewise(m_ctx);
+    load();
+}
+
+int rawdec_difference_reader::walk(int root)
+{
+    store();
+    const int diff = rawdec_ljpeg_difference(m_ctx, rawdec_walk_tree(m_ctx, root));
+    load();
+    return diff;
 }
 
 int rawdec_signed_difference(rawdec_context& ctx, int len)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdint>
@@ -46,6 +47,24 @@ struct rawdec_decode {
     int leaf = 0;
 };
 
+/// What the next `kBits` bits of the stream decode to in one tree of the
+/// pool: the code's length and symbol at once, and the lossless-JPEG
+/// difference as well when its extra bits fit too. Codes longer than `kBits`
+/// bits, and symbols beyond 16 bits, are left to the walk.
+struct rawdec_tree_lookup {
+    static constexpr int kBits = 11;
+    struct Entry {
+        std::int16_t difference = 0;
+        std::int16_t symbol = 0;
+        std::uint8_t codeBits = 0;  // 0: the code is longer, walk the tree
+        std::uint8_t allBits = 0;   // code and difference bits; 0: read the difference apart
+    };
+    int root = -1;
+    /// Whether a length of 16 stood for -32768 when the table was made.
+    bool shortSixteen = false;
+    std::vector<Entry> entries;
+};
+
 /// One image directory as the TIFF parser fills it.
 struct rawdec_tiff {
     int width = 0, height = 0, bps = 0, comp = 0, phint = 0, offset = 0, flip = 0, samples = 0, bytes = 0;
@@ -78,9 +97,14 @@ struct rawdec_options {
     int use_camera_wb = 0;
 };
 
-/// State of the two bit readers and the tree builder.
+/// State of the two bit readers and the tree builder. The bit buffer holds
+/// up to 64 bits: the tree walks read whole words ahead, never past a marker
+/// or into the file's last byte, so that `rawdec_get_bits` still meets both
+/// exactly where a byte-by-byte reader would.
 struct rawdec_bit_state {
-    unsigned bitbuf = 0;
+    /// The count of buffered bits up to which reading ahead goes on.
+    static constexpr int kFull = 56;
+    std::uint64_t bitbuf = 0;
     int vbits = 0;
     int reset = 0;
     std::uint64_t wbitbuf = 0;
@@ -99,12 +123,8 @@ struct rawdec_context {
     int second_tree = 0;
     int next_free_node = 0;
     rawdec_bit_state bits;
-    /// Lookup tables of the trees walked so far: the codes of up to 9 bits at once.
-    struct TreeLookup {
-        int root = -1;
-        std::vector<std::uint16_t> entries;  // leaf | length << 8; length 0 = walk bit by bit
-    };
-    std::array<TreeLookup, 32> tree_lookup;
+    /// Lookup tables of the trees walked so far.
+    std::array<rawdec_tree_lookup, 32> tree_lookup;
     unsigned next_lookup = 0;
 
     rawdec_tiff ifds[10];
@@ -226,12 +246,115 @@ void rawdec_clear_tree_pool(rawdec_context& ctx);
 int rawdec_make_tree(rawdec_context& ctx, const unsigned char* source, int sourceLength, int level = 0);
 /// Walks a tree from `root` with `rawdec_get_bits(1)` and returns its leaf.
 int rawdec_walk_tree(rawdec_context& ctx, int root);
+/// The lookup table of the tree at `root`, made on first use. It stays valid
+/// until the pool is cleared or 32 other trees have been looked up.
+const rawdec_tree_lookup& rawdec_lookup_tree(rawdec_context& ctx, int root);
+/// Reads whole bytes ahead into the bit buffer, a word at a time, up to 57
+/// bits or more; stops before a marker, before the file's last byte and after
+/// a reset, so that what `rawdec_get_bits` returns does not change.
+inline void rawdec_fill_bits(rawdec_context& ctx);
+/// `rawdec_fill_bits` a byte at a time, for the stretches near a 0xFF and the end.
+void rawdec_fill_bits_bytewise(rawdec_context& ctx);
 /// The signed difference of `len` bits (`len` 0 gives 0).
 int rawdec_signed_difference(rawdec_context& ctx, int len);
 /// The lossless-JPEG difference of a code length: 16 stands for −32768
 /// (except in DNG files before 1.1), and a length over 16 is a read error
 /// that gives 0.
 int rawdec_ljpeg_difference(rawdec_context& ctx, int len);
+/// The next lossless-JPEG difference coded with the tree at `root`, whose
+/// table is `lookup`: `rawdec_ljpeg_difference` of the walked length, with
+/// the same bits read.
+/// Moves the whole bytes before the next 0xFF (any byte when `stuffed` is
+/// off) from `stream` into the low end of `buffer`, in one word, as many as
+/// fit beside its `count` bits; keeps the file's last byte unread. Answers
+/// the new count.
+inline int rawdec_take_word(raw::ByteReader& stream, bool stuffed, std::uint64_t& buffer, int count)
+{
+    std::uint64_t word = 0;
+    if (stream.remaining() <= 8 || !stream.wordAt(stream.tell(), word))
+        return count;
+    int bytes = (64 - count) >> 3;
+    if (stuffed)
+        bytes = std::min(bytes, raw::bytesBeforeFF(word));
+    if (bytes == 0)
+        return count;
+    buffer = bytes == 8 ? word : buffer << (8 * bytes) | word >> (64 - 8 * bytes);
+    stream.advance(bytes);
+    return count + 8 * bytes;
+}
+
+inline void rawdec_fill_bits(rawdec_context& ctx)
+{
+    rawdec_bit_state& b = ctx.bits;
+    if (b.vbits > rawdec_bit_state::kFull || b.reset)
+        return;
+    b.vbits = rawdec_take_word(ctx.stream, ctx.zero_after_ff, b.bitbuf, b.vbits);
+    if (b.vbits <= rawdec_bit_state::kFull)
+        rawdec_fill_bits_bytewise(ctx);
+}
+
+/// Lossless-JPEG differences in a tight loop: the bit reader's buffer is held
+/// here while the reader lives, and handed back to the context around every
+/// slower step (a long code, a marker, the end of the file) and at the end.
+/// Reads the same bits as `rawdec_ljpeg_difference` of `rawdec_walk_tree`.
+class rawdec_difference_reader {
+public:
+    explicit rawdec_difference_reader(rawdec_context& ctx) : m_ctx(ctx) { load(); }
+    ~rawdec_difference_reader() { store(); }
+    rawdec_difference_reader(const rawdec_difference_reader&) = delete;
+    rawdec_difference_reader& operator=(const rawdec_difference_reader&) = delete;
+
+    /// The next difference coded with the tree at `root`, whose table is `lookup`.
+    [[gnu::always_inline]] int next(const rawdec_tree_lookup& lookup, int root)
+    {
+        constexpr int kBits = rawdec_tree_lookup::kBits;
+        if (m_count < 32 && !m_reset) {
+            m_count = rawdec_take_word(m_ctx.stream, m_ctx.zero_after_ff, m_buffer, m_count);
+            if (m_count <= rawdec_bit_state::kFull)
+                fillBytewise();
+        }
+        if (!m_reset && m_count >= kBits) {
+            const rawdec_tree_lookup::Entry& e =
+                lookup.entries[static_cast<std::size_t>(m_buffer >> (m_count - kBits)) & ((1u << kBits) - 1)];
+            if (e.allBits) {
+                m_count -= e.allBits;
+                return e.difference;
+            }
+            const int len = e.symbol;
+            if (e.codeBits && len > 0 && len < 16 && m_count >= e.codeBits + len) {
+                m_count -= e.codeBits + len;
+                const int diff = static_cast<int>(m_buffer >> m_count) & ((1 << len) - 1);
+                return diff & (1 << (len - 1)) ? diff : diff - ((1 << len) - 1);
+            }
+        }
+        return walk(root);
+    }
+
+    /// Reports a read error, as `rawdec_report_read_error` does.
+    void reportReadError();
+
+private:
+    void load()
+    {
+        m_buffer = m_ctx.bits.bitbuf;
+        m_count = m_ctx.bits.vbits;
+        m_reset = m_ctx.bits.reset != 0;
+    }
+    void store()
+    {
+        m_ctx.bits.bitbuf = m_buffer;
+        m_ctx.bits.vbits = m_count;
+    }
+    /// `rawdec_fill_bits_bytewise` on the held buffer.
+    void fillBytewise();
+    /// The plain walk and difference, for long codes, markers and the end.
+    int walk(int root);
+
+    rawdec_context& m_ctx;
+    std::uint64_t m_buffer = 0;
+    int m_count = 0;
+    bool m_reset = false;
+};
 
 inline int rawdec_fc(unsigned filters, int row, int col)
 {

@@ -97,8 +97,9 @@ TEST(MedianFilter, ALoneBrightRedPixelTakesItsNeighbourhoodColour)
 
 TEST(MedianFilter, EveryInnerPixelTakesTheMedianOfItsColourDifferences)
 {
-    // Eleven columns: several at once in the middle, then the last ones singly.
-    constexpr int kWide = 11, kHigh = 6;
+    // Eleven columns: several at once in the middle, then the last ones
+    // singly; seventy rows: across the edges of bands filtered side by side.
+    constexpr int kWide = 11, kHigh = 70;
     auto ctx = context(kWide, kHigh);
     ctx->opt.med_passes = 1;
     std::uint32_t state = 99;

@@ -102,7 +102,7 @@ const std::vector<std::uint8_t>& losslessTable()
     return kLosslessTable;
 }
 
-Bytes losslessJpegHeader(int wide, int high, int components, int bits)
+Bytes losslessJpegHeader(int wide, int high, int components, int bits, const std::vector<std::uint8_t>& table)
 {
     Bytes out = {0xFF, 0xD8};
     Bytes sof = {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(high >> 8), static_cast<std::uint8_t>(high),
@@ -115,7 +115,7 @@ Bytes losslessJpegHeader(int wide, int high, int components, int bits)
     }
     segment(out, 0xC3, sof);
     Bytes dht = {0};
-    dht.insert(dht.end(), kLosslessTable.begin(), kLosslessTable.end());
+    dht.insert(dht.end(), table.begin(), table.end());
     segment(out, 0xC4, dht);
     Bytes sos = {static_cast<std::uint8_t>(components)};
     for (int c = 0; c < components; ++c) {
@@ -129,10 +129,11 @@ Bytes losslessJpegHeader(int wide, int high, int components, int bits)
     return out;
 }
 
-Bytes encodeLosslessJpeg(const std::vector<std::uint16_t>& samples, int wide, int high, int components, int bits)
+Bytes encodeLosslessJpeg(const std::vector<std::uint16_t>& samples, int wide, int high, int components, int bits,
+                         const std::vector<std::uint8_t>& table)
 {
-    Bytes out = losslessJpegHeader(wide, high, components, bits);
-    const HuffmanCode code(kLosslessTable);
+    Bytes out = losslessJpegHeader(wide, high, components, bits, table);
+    const HuffmanCode code(table);
     BitWriter bits_(true);
     std::vector<int> vpred(static_cast<std::size_t>(components), 1 << (bits - 1));
     const std::size_t line = static_cast<std::size_t>(wide) * components;

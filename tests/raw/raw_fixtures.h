@@ -57,12 +57,15 @@ int differenceLength(int diff);
 
 /// The code table the lossless JPEG encoder uses (counts, then symbols 0 to 16).
 const std::vector<std::uint8_t>& losslessTable();
-/// The markers of a lossless JPEG up to and including its scan header.
-Bytes losslessJpegHeader(int wide, int high, int components, int bits);
+/// The markers of a lossless JPEG up to and including its scan header, with
+/// `table` as its one code table.
+Bytes losslessJpegHeader(int wide, int high, int components, int bits,
+                         const std::vector<std::uint8_t>& table = losslessTable());
 
 /// A lossless JPEG of `components` interleaved samples per column, predictor 1.
 /// `samples` holds `high` lines of `wide` × `components` values.
-Bytes encodeLosslessJpeg(const std::vector<std::uint16_t>& samples, int wide, int high, int components, int bits);
+Bytes encodeLosslessJpeg(const std::vector<std::uint16_t>& samples, int wide, int high, int components, int bits,
+                         const std::vector<std::uint8_t>& table = losslessTable());
 
 /// Eight 12-bit values as one uncoded block of the Kodak block coder: six
 /// little-endian words whose top nibbles carry the first two values.
