@@ -6,6 +6,7 @@
 #include "app/presets.h"
 #include "base/log.h"
 #include "browse/browse_delegates.h"
+#include "browse/image_picker.h"
 #include "imageio/raw_mutex.h"
 #include "opengl/photoeditor/undo_data_store.h"
 #include "platform/folders.h"
@@ -145,6 +146,12 @@ void RetouchAppDelegate::applicationWillTerminate()
         m_controller->RemoveAllTempFiles();
     }
     UndoDataManager::instance().flushCache();
+    // A preview still being made uses the RAW mutex, forgotten below, and
+    // the preview cache, which goes with the process: the queue's thread
+    // outlives both, so it is emptied and its running job waited for.
+    platform::OperationQueue& previews = browse::ImagePicker::sharedOperationQueue();
+    previews.cancelAll();
+    previews.waitUntilAllOperationsAreFinished();
     if (m_window)
         m_window->setRootViewController(nullptr);
     m_controller.reset();

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <set>
 
@@ -857,6 +858,35 @@ TEST(LibraryPreviews, ARawFileWithoutAPreviewOfItsOwnIsConvertedWholeAndAnUndeco
             EXPECT_EQ(std::max(preview.pixelSize().width, preview.pixelSize().height), 150) << row.file;
         }
     }
+}
+
+// The previews' queue outlives the application: at its end a RAW preview
+// still being made would hold the RAW mutex that the end forgets, and fill
+// the preview cache as the process takes it down.
+TEST(LibraryPreviews, TheEndWaitsForThePreviewBeingMadeAndDropsTheRest)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    const testing_support::TemporaryHome home;
+    platform::Harness harness;
+    app::RetouchAppDelegate delegate;
+    ASSERT_TRUE(delegate.didFinishLaunching({}, 1.0));
+    harness.settle();
+    platform::OperationQueue& queue = browse::ImagePicker::sharedOperationQueue();
+    std::atomic<int> started{0};
+    std::atomic<int> finished{0};
+    for (int i = 0; i < 8; ++i)
+        queue.add([&] {
+            ++started;
+            (void)browse::makePreview(samples / "raw/kodak_dc120_3917.kdc", 150);
+            ++finished;
+        });
+    delegate.applicationWillTerminate();
+    EXPECT_EQ(queue.operationCount(), 0u);
+    EXPECT_GE(started.load(), 1);
+    EXPECT_EQ(started.load(), finished.load());
+    queue.cancelAll();
+    queue.waitUntilAllOperationsAreFinished();
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, BrowseFlow,

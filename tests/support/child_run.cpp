@@ -26,6 +26,12 @@ constexpr char kParentHomeVariable[] = "BRELVO_PARENT_HOME";
 constexpr auto kChildPatience = std::chrono::minutes(15);
 constexpr char kSanitizerVariable[] = "TSAN_OPTIONS=";
 constexpr char kHaltOnReport[] = " halt_on_error=1";
+#elif defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's debug build is slow enough that a long monkey
+// run at twice the pixels, killed late, outlasts the plain build's
+// patience. A hang is still caught within the child, by its limit on each
+// step.
+constexpr auto kChildPatience = std::chrono::minutes(15);
 #else
 constexpr auto kChildPatience = std::chrono::minutes(4);
 #endif
