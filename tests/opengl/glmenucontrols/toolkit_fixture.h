@@ -7,6 +7,7 @@
 #include "opengl/glmenucontrols/gl_toolkit_editor.h"
 #include "opengl/photoeditor/photo_editor_user_interface.h"
 #include "opengl/support/gl_fixture.h"
+#include "opengl/support/stub_user_interface.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -56,8 +57,10 @@ public:
 };
 
 /// A host that answers the device questions as a tablet and counts tooltips.
-class TestUserInterface : public PhotoEditorUserInterface {
+class TestUserInterface : public editortest::StubUserInterface {
 public:
+    TestUserInterface() : StubUserInterface("TestUserInterface") {}
+
     std::map<PhotoEditorActionId, double> answers{{PhotoEditorActionId::KIsTablet, 1.0}, {PhotoEditorActionId::KIsPhone, 0.0}};
     int tooltips = 0;
 
@@ -69,20 +72,6 @@ public:
     void showTooltip(const PreLocalizedString&, int) override { ++tooltips; }
     /// The built bundle's files, as the shell reads them.
     std::optional<std::vector<std::uint8_t>> loadBundleFile(const std::string& name) override;
-    int saveUndoData(std::span<const std::uint8_t>) override { return 0; }
-    std::optional<std::vector<std::uint8_t>> loadUndoData(int) override { return std::nullopt; }
-    void deleteUndoData(int) override {}
-    const std::string& getTypeName() const override { return m_type; }
-    void serialize(SessionStorage*) override {}
-    std::vector<int> getAvailableSessionIds() override { return {}; }
-    int getLastSessionId() override { return 0; }
-    bool setActiveSession(int, SessionActivation) override { return false; }
-    std::optional<std::string> readSessionData(const std::string&) override { return std::nullopt; }
-    void writeSessionDocuments(std::vector<SessionFile>) override {}
-    bool removeSessionDirectory(int) override { return false; }
-
-private:
-    std::string m_type = "TestUserInterface";
 };
 
 /// Every toolkit test: real GL, the bundle's pictures through the resource
