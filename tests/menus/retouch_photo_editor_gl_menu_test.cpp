@@ -322,12 +322,7 @@ TEST_P(RetouchMenuPicture, TheRingAndThePanelsFitTheWindow)
     tapOn(item("Brush"));
 
     gltest::OffscreenTarget target(m_logEditor.width, m_logEditor.height);
-    target.bind(0x3a4a5aff);
-    MyGL::loadIdentity(MyGL::KProjection);
-    MyGL::orthox(0, m_logEditor.width * MyGL::kFixedOne, m_logEditor.height * MyGL::kFixedOne, 0,
-        -MyGL::kFixedOne, MyGL::kFixedOne);
-    m_menu->update(m_editor.time);
-    m_menu->draw(m_editor.time);
+    drawMenuInto(*m_menu, m_editor.time, target, 0x3a4a5aff);
     const std::string name = std::string("retouch-menu-") + (phone ? "phone" : std::to_string(width)) + "@"
         + std::to_string(scale) + "x.png";
     target.savePng(gltest::pictureDir() / name);

@@ -221,11 +221,7 @@ TEST_P(BrushPanelPictures, AnOpenPanelFitsTheWindowWithoutOverlaps)
         run(0.3);
 
         gltest::OffscreenTarget target(width, height);
-        target.bind(0x7a6e64ff);
-        MyGL::loadIdentity(MyGL::KProjection);
-        MyGL::orthox(0, width * MyGL::kFixedOne, height * MyGL::kFixedOne, 0, -MyGL::kFixedOne, MyGL::kFixedOne);
-        m_delegate->update(m_editor.time);
-        m_delegate->draw(m_editor.time);
+        drawInto(target, 0x7a6e64ff);
         target.savePng(gltest::pictureDir()
             / ("brush-panel-" + std::string(screen.name) + (kind == GLBrushHint::KSize ? "-size" : "-smoothness") + ".png"));
 

@@ -492,12 +492,7 @@ struct Shot {
     }
     void draw(GLElementsDelegate* delegate, double time)
     {
-        target.bind(0x161f3eff);
-        MyGL::loadIdentity(MyGL::KProjection);
-        MyGL::orthox(0, target.width() * MyGL::kFixedOne, target.height() * MyGL::kFixedOne, 0,
-            -MyGL::kFixedOne, MyGL::kFixedOne);
-        delegate->update(time);
-        delegate->draw(time);
+        drawMenuInto(*delegate, time, target, 0x161f3eff);
     }
     [[nodiscard]] uint32_t at(base::BasicPoint<int> p) const
     {

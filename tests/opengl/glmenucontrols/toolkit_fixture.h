@@ -74,6 +74,10 @@ public:
     std::optional<std::vector<std::uint8_t>> loadBundleFile(const std::string& name) override;
 };
 
+/// `menu` updated and drawn once at `time` into `target`, cleared to
+/// `clearRGBA` first, under a y-down projection of the target's pixels.
+void drawMenuInto(GLElementsDelegate& menu, double time, gltest::OffscreenTarget& target, std::uint32_t clearRGBA);
+
 /// Every toolkit test: real GL, the bundle's pictures through the resource
 /// manager, a fake editor with its clock, and a delegate whose root covers
 /// the editor's drawing rectangle.
@@ -93,6 +97,12 @@ protected:
     /// bundle's pictures go (when the test set them up) and the 1× pictures
     /// come back, as later tests expect them.
     void releaseScaledPictures();
+
+    /// `drawMenuInto` of the tree at the editor's time.
+    void drawInto(gltest::OffscreenTarget& target, std::uint32_t clearRGBA)
+    {
+        drawMenuInto(*m_delegate, m_editor.time, target, clearRGBA);
+    }
 
     /// Moves the clock by `seconds` in frames of 1/60 s, updating and drawing.
     void run(double seconds);
