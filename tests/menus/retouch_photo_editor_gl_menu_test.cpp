@@ -22,34 +22,7 @@ using A = PhotoEditorActionId;
 
 namespace {
 
-constexpr int kMargin = 10;
-
-struct Sent {
-    A id;
-    double a;
-    double b;
-    bool operator==(const Sent&) const = default;
-};
-
-/// A host that answers the corner margins and the display scale and logs
-/// what the menu sends.
-class LoggingHost : public TestUserInterface {
-public:
-    std::vector<Sent> sent;
-    double performUIAction(A id, double a, double b) override
-    {
-        if (id == A::KGetDeviceMetric)
-            return a == 6 ? 1 : kMargin;
-        sent.push_back({id, a, b});
-        return TestUserInterface::performUIAction(id, a, b);
-    }
-    [[nodiscard]] std::vector<Sent> of(A id) const
-    {
-        std::vector<Sent> out;
-        std::copy_if(sent.begin(), sent.end(), std::back_inserter(out), [id](const Sent& s) { return s.id == id; });
-        return out;
-    }
-};
+constexpr int kMargin = LoggingHost::kMargin;
 
 /// The editor's side of the channel with the values, on the clock of the
 /// fixture's editor.
