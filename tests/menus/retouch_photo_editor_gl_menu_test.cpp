@@ -38,8 +38,6 @@ public:
     }
 };
 
-GLVec2 centreOf(const GLSimpleElement* e) { return e->getScreenPosition() + e->getScaledSize() * 0.5f; }
-
 } // namespace
 
 class RetouchMenu : public ToolkitTest {

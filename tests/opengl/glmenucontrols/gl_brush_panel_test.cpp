@@ -15,17 +15,6 @@ using namespace toolkittest;
 using BrushPanels = ToolkitTest;
 using BrushHints = ToolkitTest;
 
-namespace {
-
-GLVec2 centreOf(const GLSimpleElement* e)
-{
-    const GLVec2 p = e->getScreenPosition();
-    const GLVec2 s = e->getScaledSize();
-    return {p.x + s.x / 2, p.y + s.y / 2};
-}
-
-}  // namespace
-
 TEST_F(BrushPanels, ShowingItForAnEraserTakesTheButtonsValueAndOpens)
 {
     GLBrushPanel panel(m_delegate, m_delegate->getRootElement(), KPanelRight);

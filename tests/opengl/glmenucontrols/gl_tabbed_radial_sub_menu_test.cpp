@@ -93,11 +93,6 @@ protected:
         ASSERT_EQ(menu->getOpenFactor(), 1.0f);
     }
 
-    [[nodiscard]] static GLVec2 centreOf(const GLSimpleElement* e)
-    {
-        return e->getScreenPosition() + e->getScaledSize() * 0.5f;
-    }
-
     /// The middle of tab `g`'s sector on the screen.
     [[nodiscard]] static base::BasicPoint<int> onTab(const GLTabbedRadialSubMenu& menu, int g)
     {

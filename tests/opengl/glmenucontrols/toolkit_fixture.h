@@ -74,6 +74,9 @@ public:
     std::optional<std::vector<std::uint8_t>> loadBundleFile(const std::string& name) override;
 };
 
+/// The middle of `e` on the screen, as its scaled size places it.
+inline GLVec2 centreOf(const GLSimpleElement* e) { return e->getScreenPosition() + e->getScaledSize() * 0.5f; }
+
 /// `menu` updated and drawn once at `time` into `target`, cleared to
 /// `clearRGBA` first, under a y-down projection of the target's pixels.
 void drawMenuInto(GLElementsDelegate& menu, double time, gltest::OffscreenTarget& target, std::uint32_t clearRGBA);
