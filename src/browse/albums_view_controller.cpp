@@ -392,21 +392,12 @@ void AlbumsViewController::loadView()
     m_header = ui::make<BrowseHeader>(view->bounds().width, localized("Albums"), actions);
     view->addSubview(m_header);
 
-    const double top = m_header->height() + 2;
-    m_tableView = ui::make<ui::TableView>(
-        ui::Rect{0, top, view->bounds().width - sideColumnWidth(), view->bounds().height - top});
-    m_tableView->setAutoresizingMask(ui::KFlexibleSize);
-    m_tableView->setBackgroundColor(ui::Color::clear());
-    m_tableView->setSeparatorColor(ui::Color::clear());
-    m_tableView->setContentInset({tileLook(m_deviceEqualsPad).topInset, 0, 0, 0});
-    m_tableView->setRowHeight(layout::albumRowHeight(m_deviceEqualsPad));
-    m_tableView->setDataSource(this);
-    m_tableView->setDelegate(this);
-    view->addSubview(m_tableView);
+    m_tableView = addRowsUnderHeader(*view, *m_header, sideColumnWidth(), tileLook(m_deviceEqualsPad).topInset,
+                                     layout::albumRowHeight(m_deviceEqualsPad), this, this);
 
     // An empty library says so and points to the file dialog in the bar.
     const double inset = m_deviceEqualsPad ? 40 : 16;
-    m_emptyNotice = ui::make<ui::Label>(ui::Rect{inset, top + tileLook(m_deviceEqualsPad).topInset,
+    m_emptyNotice = ui::make<ui::Label>(ui::Rect{inset, m_tableView->frame().y + tileLook(m_deviceEqualsPad).topInset,
                                                  m_tableView->bounds().width - 2 * inset, m_deviceEqualsPad ? 80.0 : 64.0});
     m_emptyNotice->setAutoresizingMask(ui::KFlexibleWidth);
     m_emptyNotice->setFont(ui::Font::named(kFont, m_deviceEqualsPad ? 18 : 14));

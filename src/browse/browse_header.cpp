@@ -8,6 +8,24 @@
 
 namespace browse {
 
+std::shared_ptr<ui::TableView> addRowsUnderHeader(ui::View& screen, const BrowseHeader& header, double sideWidth,
+                                                  double topInset, double rowHeight, ui::TableViewDataSource* source,
+                                                  ui::TableViewDelegate* delegate)
+{
+    const double top = header.height() + 2;
+    auto rows = ui::make<ui::TableView>(
+        ui::Rect{0, top, screen.bounds().width - sideWidth, screen.bounds().height - top});
+    rows->setAutoresizingMask(ui::KFlexibleSize);
+    rows->setBackgroundColor(ui::Color::clear());
+    rows->setSeparatorColor(ui::Color::clear());
+    rows->setContentInset({topInset, 0, 0, 0});
+    rows->setRowHeight(rowHeight);
+    rows->setDataSource(source);
+    rows->setDelegate(delegate);
+    screen.addSubview(rows);
+    return rows;
+}
+
 namespace {
 
 constexpr const char* kTitleFont = "NeoSansW1G-Medium";

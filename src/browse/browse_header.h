@@ -2,6 +2,7 @@
 
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
+#include "platform/ui/table_view.h"
 #include "platform/ui/view.h"
 
 #include <functional>
@@ -49,6 +50,15 @@ private:
     std::shared_ptr<ui::Button> m_otherFile;
     std::shared_ptr<ui::Button> m_done;
 };
+
+/// Rows of a browsing screen: a clear table without separators from under
+/// `header` to the foot of `screen`, leaving `sideWidth` free on the right
+/// and following the screen's size, its rows `rowHeight` high below an inset
+/// of `topInset`, fed by `source` and heard by `delegate`. It is added to
+/// `screen`.
+std::shared_ptr<ui::TableView> addRowsUnderHeader(ui::View& screen, const BrowseHeader& header, double sideWidth,
+                                                  double topInset, double rowHeight, ui::TableViewDataSource* source,
+                                                  ui::TableViewDelegate* delegate);
 
 /// The browsing screens' colours.
 namespace colours {

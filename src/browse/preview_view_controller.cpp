@@ -156,18 +156,9 @@ void PreviewViewController::loadView()
     m_header = ui::make<BrowseHeader>(view->bounds().width, m_title, actions);
     view->addSubview(m_header);
 
-    const double top = m_header->height() + 2;
-    m_tableView = ui::make<ui::TableView>(
-        ui::Rect{0, top, view->bounds().width - sideColumnWidth(), view->bounds().height - top});
-    m_tableView->setAutoresizingMask(ui::KFlexibleSize);
-    m_tableView->setBackgroundColor(ui::Color::clear());
-    m_tableView->setSeparatorColor(ui::Color::clear());
+    m_tableView = addRowsUnderHeader(*view, *m_header, sideColumnWidth(), kTopInset,
+                                     layout::photoRowHeight(m_deviceEqualsPad, isLargeIcons()), this, this);
     m_tableView->setTag(50);
-    m_tableView->setContentInset({kTopInset, 0, 0, 0});
-    m_tableView->setRowHeight(layout::photoRowHeight(m_deviceEqualsPad, isLargeIcons()));
-    m_tableView->setDataSource(this);
-    m_tableView->setDelegate(this);
-    view->addSubview(m_tableView);
     setView(view);
 }
 

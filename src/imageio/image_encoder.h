@@ -3,6 +3,7 @@
 #include "base/geometry.h"
 #include "base/progress.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -44,6 +45,25 @@ std::vector<std::uint8_t> encodeJpeg(const EncodeJob& job);
 
 /// 8-bit PNG: RGB, or RGBA when `withAlpha` (a layer with its transparency).
 std::vector<std::uint8_t> encodePng(const EncodeJob& job, bool withAlpha = false);
+
+/// The encoders' road through the picture: band after band of at most
+/// `kSaveBandRows` rows is read into `band` (room for that many rows of the
+/// job's width × 4 bytes) and handed to `encode(firstRow, rowCount)`, with
+/// the job's progress reported a quarter into each band and at its end. What
+/// the reader or `encode` throws ends the road.
+template <class Encode>
+void encodeInBands(const EncodeJob& job, std::uint8_t* band, Encode&& encode)
+{
+    const int height = job.size.height;
+    const int bands = (height + kSaveBandRows - 1) / kSaveBandRows;
+    for (int b = 0, y = 0; y < height; ++b, y += kSaveBandRows) {
+        const int count = std::min(kSaveBandRows, height - y);
+        job.read(band, y, count);
+        job.progress.report(b + 0.25, bands);
+        encode(y, count);
+        job.progress.report(b + 1, bands);
+    }
+}
 
 /// LZW-compressed 8-bit RGBA TIFF, one strip per 512 rows, orientation 1,
 /// alpha marked as unassociated, and the EXIF data's camera, dates and

@@ -137,15 +137,10 @@ std::vector<std::uint8_t> encodeJpeg(const EncodeJob& job)
     std::vector<JSAMPROW> rows(static_cast<std::size_t>(bandRows));
     for (int i = 0; i < bandRows; ++i)
         rows[static_cast<std::size_t>(i)] = band.data() + stride * i;
-    const int bands = (size.height + kSaveBandRows - 1) / kSaveBandRows;
-    for (int b = 0, y = 0; y < size.height; ++b, y += kSaveBandRows) {
-        const int count = std::min(kSaveBandRows, size.height - y);
-        job.read(band.data(), y, count);
-        job.progress.report(b + 0.25, bands);
+    encodeInBands(job, band.data(), [&](int, int count) {
         if (!guardedWrite(c, rows.data(), count))
             throw failed();
-        job.progress.report(b + 1, bands);
-    }
+    });
     if (!guardedFinish(c))
         throw failed();
     return out;

@@ -109,17 +109,12 @@ std::vector<std::uint8_t> encodePng(const EncodeJob& job, bool withAlpha)
     std::vector<png_bytep> rows(static_cast<std::size_t>(bandRows));
     for (int i = 0; i < bandRows; ++i)
         rows[static_cast<std::size_t>(i)] = band.data() + packedStride * i;
-    const int bands = (size.height + kSaveBandRows - 1) / kSaveBandRows;
-    for (int b = 0, y = 0; y < size.height; ++b, y += kSaveBandRows) {
-        const int count = std::min(kSaveBandRows, size.height - y);
-        job.read(band.data(), y, count);
-        job.progress.report(b + 0.25, bands);
+    encodeInBands(job, band.data(), [&](int, int count) {
         if (!withAlpha)
             packRGBAToRGB(band.data(), size.width * count);
         if (!guardedRows(w, rows.data(), static_cast<png_uint_32>(count)))
             throw failed();
-        job.progress.report(b + 1, bands);
-    }
+    });
     if (!guardedEnd(w))
         throw failed();
     return out;

@@ -117,17 +117,12 @@ void writePixels(TIFF* tif, const EncodeJob& job, tiff::Messages& messages)
         std::max<std::size_t>(static_cast<std::size_t>(size.width) * 4, static_cast<std::size_t>(TIFFScanlineSize(tif)));
     const int bandRows = std::min(kSaveBandRows, size.height);
     std::vector<std::uint8_t> band(stride * static_cast<std::size_t>(bandRows));
-    const int bands = (size.height + kSaveBandRows - 1) / kSaveBandRows;
-    for (int b = 0, y = 0; y < size.height; ++b, y += kSaveBandRows) {
-        const int count = std::min(kSaveBandRows, size.height - y);
-        job.read(band.data(), y, count);
-        job.progress.report(b + 0.25, bands);
+    encodeInBands(job, band.data(), [&](int y, int count) {
         for (int r = 0; r < count; ++r) {
             if (TIFFWriteScanline(tif, band.data() + stride * r, static_cast<std::uint32_t>(y + r), 0) < 0)
                 throw EncodeError("Error writing tiff data: " + messages.lastError);
         }
-        job.progress.report(b + 1, bands);
-    }
+    });
 }
 
 }  // namespace

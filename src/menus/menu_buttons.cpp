@@ -1,6 +1,8 @@
 #include "menus/menu_buttons.h"
 
+#include "opengl/glmenucontrols/gl_brush_panel.h"
 #include "opengl/glmenucontrols/gl_check_button.h"
+#include "opengl/glmenucontrols/gl_elements_delegate.h"
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/glmenucontrols/gl_toolkit_editor.h"
 #include "resources/resource_manager.h"
@@ -15,6 +17,10 @@ MenuButtonPictures iconButtonPictures(const std::string& icon, const std::string
 }
 
 namespace {
+
+// The shell's identifiers of the brush and eraser panels.
+constexpr int kBrushPanelId = 8;
+constexpr int kEraserPanelId = 9;
 
 // The toolkit's metrics for the corner buttons.
 constexpr int kLeftMarginMetric = 1;
@@ -94,3 +100,55 @@ GLRadialSubMenu* makeCornerFan(GLCheckButton* button, GLElementsManagerIface* ma
 void reportPanelVisibility(GLMenuEvent event, int id) { reportPanel(event, id, false); }
 
 void reportPanelVisibilityToHostAndTool(GLMenuEvent event, int id) { reportPanel(event, id, true); }
+
+GLCheckButton* makePanelHeader(const std::string& picture, ElementEventListener* listener)
+{
+    auto* header = new GLCheckButton(kPanelHeaderName, kMenuItemAlignment, 0, 0, 0, 0);
+    header->addTexture(menuPicture(picture), true);
+    header->addTexture(menuPicture(picture), false);
+    header->setEnabled(false);
+    header->setTooltipEnabled(false);
+    header->addListener(listener, false);
+    return header;
+}
+
+void addRingItems(GLRadialSubMenu* ring, std::span<GLSimpleElement* const> items, ElementEventListener* listener)
+{
+    for (GLSimpleElement* item : items) {
+        item->setTooltipEnabled(true);
+        item->addListener(listener, false);
+        ring->addElement(item);
+    }
+}
+
+GLBrushPanel* addBrushPanel(GLElementsDelegate& menu, MenuEventListener* listener)
+{
+    auto* panel = new GLBrushPanel(&menu, menu.getRootElement(), KPanelRight);
+    panel->addMenuListener(listener);
+    menu.getPanelGroup().addPanel(panel);
+    return panel;
+}
+
+void showBrushPanelFor(GLBrushPanel* panel, GLSimpleElement* item, bool eraser)
+{
+    if (auto* slider = dynamic_cast<GLSliderButton*>(item); slider && panel)
+        panel->showFor(eraser ? GLBrushPanel::KEraser : GLBrushPanel::KBrush, GLBrushHint::KSize, slider);
+}
+
+int brushItemRadius(const GLSimpleElement* item, int brushImageSide)
+{
+    const auto* slider = dynamic_cast<const GLSliderButton*>(item);
+    const double v = slider ? slider->getValueAt(0) : 0.0;
+    return static_cast<int>(v * brushImageSide * 0.5);
+}
+
+void reportBrushPanelVisibility(GLMenuEvent event, const GLBrushPanel* panel)
+{
+    if (!panel)
+        return;
+    const int type = panel->getPanelType();
+    if (type == GLBrushPanel::KEraser)
+        reportPanelVisibility(event, kEraserPanelId);
+    else if (type == GLBrushPanel::KBrush)
+        reportPanelVisibility(event, kBrushPanelId);
+}

@@ -3,9 +3,12 @@
 #include "opengl/glmenucontrols/gl_simple_menu.h"
 
 #include <array>
+#include <span>
 #include <string>
 
+class GLBrushPanel;
 class GLCheckButton;
+class GLElementsDelegate;
 class GLElementsManagerIface;
 class GLRadialSubMenu;
 
@@ -100,3 +103,33 @@ void reportPanelVisibility(GLMenuEvent event, int id);
 
 /// `reportPanelVisibility`, told to the tool in front as well.
 void reportPanelVisibilityToHostAndTool(GLMenuEvent event, int id);
+
+/// The name of the picture row that heads a tool's side panel; the menus
+/// close the panel when it is clicked.
+inline constexpr const char* kPanelHeaderName = "Hide panel";
+
+/// The row that heads a side panel: the menu picture `picture` in every
+/// state, disabled and without a tooltip, named `kPanelHeaderName` and
+/// heard by `listener`. The caller hands it to the panel, which owns it.
+[[nodiscard]] GLCheckButton* makePanelHeader(const std::string& picture, ElementEventListener* listener);
+
+/// Gives each of `items` its tooltip and `listener`, then adds it to `ring`
+/// in order.
+void addRingItems(GLRadialSubMenu* ring, std::span<GLSimpleElement* const> items, ElementEventListener* listener);
+
+/// The brush panel of a menu whose ring sizes a brush and an eraser: on the
+/// right of the screen, heard by `listener`, in the menu's panel group. The
+/// menu deletes it.
+[[nodiscard]] GLBrushPanel* addBrushPanel(GLElementsDelegate& menu, MenuEventListener* listener);
+
+/// Opens `panel` for the brush or eraser item `item` (a slider) with the
+/// size preview; nothing when either is missing.
+void showBrushPanelFor(GLBrushPanel* panel, GLSimpleElement* item, bool eraser);
+
+/// The stroke radius that a brush or eraser item's value gives, half of it
+/// times the side of the brush picture: 0 for an item that is no slider.
+[[nodiscard]] int brushItemRadius(const GLSimpleElement* item, int brushImageSide);
+
+/// `panel`'s menu events as the shell's notices for the brush panel (8) or
+/// the eraser panel (9), after the kind it is showing.
+void reportBrushPanelVisibility(GLMenuEvent event, const GLBrushPanel* panel);

@@ -19,10 +19,6 @@ namespace {
 
 using A = PhotoEditorActionId;
 
-constexpr int kAlignItem = 3;
-constexpr int kBrushPanelBrush = 0;
-constexpr int kBrushPanelEraser = 1;
-constexpr int kSizeHint = 1;
 constexpr int kLassoSize = 7;
 
 // Sub-tools as the tool numbers them.
@@ -42,8 +38,6 @@ constexpr int kSelectionRingId = 18;
 constexpr int kMoveRingId = 19;
 constexpr int kLayerPanelId = 13;
 constexpr int kSelectionPanelId = 12;
-constexpr int kBrushPanelId = 8;
-constexpr int kEraserPanelId = 9;
 
 // The rings: a fan over the corner button's upper right.
 constexpr float kRingArcStart = 4.0f;
@@ -65,7 +59,6 @@ constexpr const char* kSaturation = "Saturation";
 constexpr const char* kOpacity = "Opacity";
 constexpr const char* kEdgeSize = "Edge size";
 constexpr const char* kTransformations = "Transformations";
-constexpr const char* kHidePanel = "Hide panel";
 
 struct TransformItem {
     const char* name;
@@ -137,11 +130,8 @@ GLRadialSubMenu* MoveMePhotoEditorGLMenu::makeRing(GLCheckButton* button)
 void MoveMePhotoEditorGLMenu::build()
 {
     g_brushImageSize = brushRectImageSide();
-    if (!m_brushPanel) {
-        m_brushPanel = new GLBrushPanel(this, getRootElement(), KPanelRight);
-        m_brushPanel->addMenuListener(&m_panelListener);
-        getPanelGroup().addPanel(m_brushPanel);
-    }
+    if (!m_brushPanel)
+        m_brushPanel = addBrushPanel(*this, &m_panelListener);
     m_selectionButton = makeCornerButton(kSelectionName);
     m_selectionButton->addListener(&m_selectionListener, false);
     GLRadialSubMenu* ring = makeRing(m_selectionButton);
@@ -151,11 +141,7 @@ void MoveMePhotoEditorGLMenu::build()
         makeIconButton<GLCheckButtonWithValue>(kBrushName, "brush"),
         makeIconButton<GLCheckButton>(kLassoName, "lasso"),
     };
-    for (GLSimpleElement* item : items) {
-        item->setTooltipEnabled(true);
-        item->addListener(&m_selectionListener, false);
-        ring->addElement(item);
-    }
+    addRingItems(ring, items, &m_selectionListener);
     items[3]->setSelected(true);
     ring->findEndItems();
     ring->open();
@@ -192,13 +178,7 @@ void MoveMePhotoEditorGLMenu::buildSelectionPanel()
 {
     m_selectionPanel = new GLSimpleAditionalPanel(this, getRootElement(), KPanelRight);
     m_selectionPanel->addMenuListener(&m_panelListener);
-    auto* header = new GLCheckButton(kHidePanel, kAlignItem, 0, 0, 0, 0);
-    header->addTexture(menuPicture("mm_selection_header_highlighted"), true);
-    header->addTexture(menuPicture("mm_selection_header_highlighted"), false);
-    header->setEnabled(false);
-    header->setTooltipEnabled(false);
-    header->addListener(&m_popUpListener, false);
-    m_selectionPanel->addElement(header);
+    m_selectionPanel->addElement(makePanelHeader("mm_selection_header_highlighted", &m_popUpListener));
     for (const auto& [name, icon] : {std::pair{"Optimize Selection", "mm_optimize"},
                                      std::pair{"Move to New Layer", "mm_move"},
                                      std::pair{"Copy to New Layer", "mm_copy"}}) {
@@ -216,13 +196,7 @@ void MoveMePhotoEditorGLMenu::buildLayerPanel()
 {
     m_layerPanel = new GLSimpleAditionalPanel(this, getRootElement(), KPanelRight);
     m_layerPanel->addMenuListener(&m_panelListener);
-    auto* header = new GLCheckButton(kHidePanel, kAlignItem, 0, 0, 0, 0);
-    header->addTexture(menuPicture("mm_layer_highlighted"), true);
-    header->addTexture(menuPicture("mm_layer_highlighted"), false);
-    header->setEnabled(false);
-    header->setTooltipEnabled(false);
-    header->addListener(&m_popUpListener, false);
-    m_layerPanel->addElement(header);
+    m_layerPanel->addElement(makePanelHeader("mm_layer_highlighted", &m_popUpListener));
     const bool compact = isCompactScreen();
     if (compact) {
         auto* box = makeIconButton<GLComboBoxWithCheckButton>("MM_Layer_Operation", "mm_layer_copy90");
@@ -413,9 +387,7 @@ void MoveMePhotoEditorGLMenu::hidePanel(GLSimpleAditionalPanel* panel)
 
 void MoveMePhotoEditorGLMenu::sendBrushTool(GLSimpleElement* item, int subTool)
 {
-    const auto* slider = dynamic_cast<GLSliderButton*>(item);
-    const double v = slider ? slider->getValueAt(0) : 0.0;
-    toolkitHostAction(A::KSetActiveTool, subTool, static_cast<int>(v * g_brushImageSize * 0.5));
+    toolkitHostAction(A::KSetActiveTool, subTool, brushItemRadius(item, g_brushImageSize));
 }
 
 // Listeners.
@@ -430,8 +402,7 @@ void MoveMePhotoEditorGLMenu::SelectionListener::onElementEvent(GLSimpleElement*
     if (name == kEraserName || name == kBrushName) {
         const bool eraser = name == kEraserName;
         if (click) {
-            if (auto* slider = dynamic_cast<GLSliderButton*>(element); slider && m_menu->m_brushPanel)
-                m_menu->m_brushPanel->showFor(eraser ? kBrushPanelEraser : kBrushPanelBrush, kSizeHint, slider);
+            showBrushPanelFor(m_menu->m_brushPanel, element, eraser);
             toolkitEditorAction(A::KOpenBrushPanel, 0, 0);
         }
         m_menu->sendBrushTool(element, eraser ? kEraser : kBrush);
@@ -508,7 +479,7 @@ void MoveMePhotoEditorGLMenu::PopUpListener::onElementEvent(GLSimpleElement* ele
         toolkitEditorAction(A::KObjectLayerOperation, 1, 0);
     } else if (name == "Merge") {
         toolkitEditorAction(A::KObjectLayerOperation, 0, 0);
-    } else if (name == kHidePanel) {
+    } else if (name == kPanelHeaderName) {
         if (GLMenu* holder = element->getParent())
             holder->close();
     } else if (name == "Move to Another Image") {
@@ -534,11 +505,7 @@ void MoveMePhotoEditorGLMenu::PanelListener::onMenuEvent(GLMenu* menu, GLMenuEve
         reportPanelVisibility(event, kLayerPanelId);
     } else if (m_menu->m_selectionPanel && menu == m_menu->m_selectionPanel->getMenu()) {
         reportPanelVisibility(event, kSelectionPanelId);
-    } else if (m_menu->m_brushPanel) {
-        const int type = m_menu->m_brushPanel->getPanelType();
-        if (type == kBrushPanelBrush)
-            reportPanelVisibility(event, kBrushPanelId);
-        else if (type == kBrushPanelEraser)
-            reportPanelVisibility(event, kEraserPanelId);
+    } else {
+        reportBrushPanelVisibility(event, m_menu->m_brushPanel);
     }
 }

@@ -1,21 +1,8 @@
 #include "menus/parameter_icon_map.h"
 
+#include "base/text_lines.h"
+
 #include <string_view>
-
-namespace menus {
-namespace {
-
-std::string_view trimSpaces(std::string_view text)
-{
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
-
-} // namespace
-} // namespace menus
 
 const std::string ParameterIconMap::kDefaultIcon = "button_masked.png";
 
@@ -24,23 +11,14 @@ ParameterIconMap::ParameterIconMap(const char* text, int length)
     if (text == nullptr || length <= 0)
         return;
     std::string_view rest(text, static_cast<std::size_t>(length));
-    while (true) {
-        while (!rest.empty() && (rest.front() == '\n' || rest.front() == '\r'))
-            rest.remove_prefix(1);
-        if (rest.empty())
-            return;
-        std::size_t end = rest.find('\n');
-        if (end == std::string_view::npos)
-            end = rest.find('\r');
-        const std::string_view line = rest.substr(0, end);
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    for (std::string_view line = base::nextLine(rest); !line.empty(); line = base::nextLine(rest)) {
 
         const std::size_t hyphen = line.find('-');
         if (hyphen == std::string_view::npos) {
             m_entries.emplace(std::string(line), std::string(line));
         } else {
-            m_entries.emplace(std::string(menus::trimSpaces(line.substr(0, hyphen))),
-                std::string(menus::trimSpaces(line.substr(hyphen + 1))));
+            m_entries.emplace(std::string(base::trimSpaces(line.substr(0, hyphen))),
+                std::string(base::trimSpaces(line.substr(hyphen + 1))));
         }
     }
 }

@@ -17,20 +17,12 @@ namespace {
 
 using A = PhotoEditorActionId;
 
-constexpr int kAlignItem = 3;
-
-/// The brush panel's kinds and the preview it shows on opening.
-constexpr int kBrushPanelBrush = 0;
-constexpr int kBrushPanelEraser = 1;
-constexpr int kSizeHint = 1;
 /// The panel that the tool shows and hides with actions 95 and 96.
 constexpr int kSelectionPanel = 4;
 constexpr int kLassoSize = 7;
 
 // Identifiers of the shell's hints for this menu's parts.
 constexpr int kRingId = 1;
-constexpr int kBrushPanelId = 8;
-constexpr int kEraserPanelId = 9;
 constexpr int kChoseBrushId = 15;
 constexpr int kChoseEraserId = 16;
 constexpr int kChoseLassoId = 17;
@@ -47,7 +39,6 @@ constexpr float kOptimizePanelCompactGap = 7.0f;
 constexpr const char* kEraser = "Eraser";
 constexpr const char* kBrush = "Brush";
 constexpr const char* kLasso = "Lasso";
-constexpr const char* kHidePanel = "Hide panel";
 constexpr const char* kOptimize = "Optimize Selection";
 
 // Kept across menus and tools: what the ring gives the tool when it opens.
@@ -93,11 +84,8 @@ void RetouchPhotoEditorGLMenu::build()
     GLSimpleMenu* root = getRootMenu();
     const bool compact = isCompactScreen();
 
-    if (!m_brushPanel) {
-        m_brushPanel = new GLBrushPanel(this, rootElement, KPanelRight);
-        m_brushPanel->addMenuListener(&m_brushPanelListener);
-        getPanelGroup().addPanel(m_brushPanel);
-    }
+    if (!m_brushPanel)
+        m_brushPanel = addBrushPanel(*this, &m_brushPanelListener);
 
     m_preferencesButton = makeCornerButton("Retouch preferences", "retouch", rootElement);
     root->addElement(m_preferencesButton);
@@ -112,12 +100,7 @@ void RetouchPhotoEditorGLMenu::build()
         makeIconButton<GLCheckButtonWithValue>(kBrush, "brush"),
         makeIconButton<GLCheckButton>(kLasso, "lasso"),
     };
-    for (GLSimpleElement* item : items) {
-        item->setTooltipEnabled(true);
-        item->addListener(&m_elementListener, false);
-        ring->addElement(item);
-    }
-
+    addRingItems(ring, items, &m_elementListener);
     items[2]->setSelected(true);
     ring->findEndItems();
     ring->open();
@@ -128,13 +111,7 @@ void RetouchPhotoEditorGLMenu::createOptimizePanel()
     m_optimizePanel = new GLSimpleAditionalPanel(this, getRootElement(), KPanelRight);
     m_optimizePanel->addMenuListener(&m_optimizePanelListener);
 
-    auto* header = new GLCheckButton(kHidePanel, kAlignItem, 0, 0, 0, 0);
-    header->addTexture(menuPicture("mm_selection_header_highlighted"), true);
-    header->addTexture(menuPicture("mm_selection_header_highlighted"), false);
-    header->setEnabled(false);
-    header->setTooltipEnabled(false);
-    header->addListener(&m_elementListener, false);
-    m_optimizePanel->addElement(header);
+    m_optimizePanel->addElement(makePanelHeader("mm_selection_header_highlighted", &m_elementListener));
 
     auto* optimize = makeIconButton<GLCheckButton>(kOptimize, "mm_optimize");
     optimize->setTooltipEnabled(false);
@@ -210,9 +187,7 @@ void RetouchPhotoEditorGLMenu::closeOptimizePanel()
 
 void RetouchPhotoEditorGLMenu::sendBrushMode(GLSimpleElement* item, int mode)
 {
-    const auto* slider = dynamic_cast<GLSliderButton*>(item);
-    const double v = slider ? slider->getValueAt(0) : 0.0;
-    toolkitHostAction(A::KSetActiveTool, mode, static_cast<int>(v * g_brushImageSize * 0.5));
+    toolkitHostAction(A::KSetActiveTool, mode, brushItemRadius(item, g_brushImageSize));
 }
 
 // Listeners.
@@ -227,8 +202,7 @@ void RetouchPhotoEditorGLMenu::RetouchEventListener::onElementEvent(
     if (name == kEraser || name == kBrush) {
         const bool eraser = name == kEraser;
         if (click) {
-            if (auto* slider = dynamic_cast<GLSliderButton*>(element); slider && m_menu->m_brushPanel)
-                m_menu->m_brushPanel->showFor(eraser ? kBrushPanelEraser : kBrushPanelBrush, kSizeHint, slider);
+            showBrushPanelFor(m_menu->m_brushPanel, element, eraser);
             toolkitHostAction(A::KGLMenuVisibilityChanged, eraser ? kChoseEraserId : kChoseBrushId, 1);
         }
         m_menu->sendBrushMode(element, eraser ? KRetouchEraser : KRetouchBrush);
@@ -240,7 +214,7 @@ void RetouchPhotoEditorGLMenu::RetouchEventListener::onElementEvent(
         toolkitHostAction(A::KSetActiveTool, KRetouchLasso, kLassoSize);
         toolkitHostAction(A::KGLMenuVisibilityChanged, kChoseLassoId, 1);
         m_menu->closeBrushPanel();
-    } else if (name == kHidePanel) {
+    } else if (name == kPanelHeaderName) {
         if (GLMenu* holder = element->getParent())
             holder->close();
     } else if (name == kOptimize) {
@@ -276,13 +250,7 @@ void RetouchPhotoEditorGLMenu::RetouchMenuEventListener::onMenuEvent(GLMenu*, GL
 
 void RetouchPhotoEditorGLMenu::BrushPanelEventListener::onMenuEvent(GLMenu*, GLMenuEvent event, double, double)
 {
-    if (!m_menu->m_brushPanel)
-        return;
-    const int type = m_menu->m_brushPanel->getPanelType();
-    if (type == kBrushPanelEraser)
-        reportPanelVisibility(event, kEraserPanelId);
-    else if (type == kBrushPanelBrush)
-        reportPanelVisibility(event, kBrushPanelId);
+    reportBrushPanelVisibility(event, m_menu->m_brushPanel);
 }
 
 void RetouchPhotoEditorGLMenu::PanelEventListener::onMenuEvent(GLMenu*, GLMenuEvent event, double, double)

@@ -1,6 +1,7 @@
 #include "menus/tool_description_list.h"
 
 #include "base/log.h"
+#include "base/text_lines.h"
 #include "opengl/photoeditor/photo_editor_user_interface.h"
 #include "resources/resource_manager.h"
 
@@ -30,15 +31,6 @@ constexpr TypeWord kTypeWords[] = {
     {"shapeslider", KShapeSlider},
     {"crossprocesscolor", KCrossProcessColor},
 };
-
-std::string_view trimSpaces(std::string_view text)
-{
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
 
 bool isYes(std::string_view value) { return value == "yes"; }
 
@@ -134,27 +126,6 @@ void readDefault(ToolParameterDescription& parameter, std::string_view value)
         parameter.value[i] = parameter.defaultValue[i];
 }
 
-/// Cuts the next line off `text`: line ends before it are skipped, a line ends
-/// at the next LF or, when there is none, at the next CR. Empty at the end.
-std::string_view nextLine(std::string_view& text)
-{
-    while (!text.empty() && (text.front() == '\n' || text.front() == '\r'))
-        text.remove_prefix(1);
-    if (text.empty())
-        return {};
-    std::size_t end = text.find('\n');
-    if (end == std::string_view::npos)
-        end = text.find('\r');
-    if (end == std::string_view::npos) {
-        const std::string_view line = text;
-        text = {};
-        return line;
-    }
-    const std::string_view line = text.substr(0, end);
-    text.remove_prefix(end + 1);
-    return line;
-}
-
 } // namespace
 } // namespace menus
 
@@ -182,13 +153,13 @@ ToolDescriptionList::ToolDescriptionList(const char* text, int length, const Bre
     if (text == nullptr || length <= 0)
         return;
     std::string_view rest(text, static_cast<std::size_t>(length));
-    for (std::string_view line = menus::nextLine(rest); !line.empty(); line = menus::nextLine(rest)) {
+    for (std::string_view line = base::nextLine(rest); !line.empty(); line = base::nextLine(rest)) {
         const std::size_t colon = line.find(':');
         if (colon == std::string_view::npos) {
-            const std::string_view whole = menus::trimSpaces(line);
+            const std::string_view whole = base::trimSpaces(line);
             applyEntry(whole, whole);
         } else {
-            applyEntry(menus::trimSpaces(line.substr(0, colon)), menus::trimSpaces(line.substr(colon + 1)));
+            applyEntry(base::trimSpaces(line.substr(0, colon)), base::trimSpaces(line.substr(colon + 1)));
         }
     }
 }

@@ -126,27 +126,26 @@ void SaveView_2::touchesEnded(const std::vector<ui::Touch>& touches)
 
 void SaveView_2::choose(ImageSizeType size, ImageFormatType format)
 {
-    if (m_closing)
-        return;
-    m_closing = true;
-    SaveViewContainerDelegate* delegate = m_delegate;
-    const std::shared_ptr<ui::View> self = shared_from_this();
     // The panel goes first: the save's waiting cursor takes the screen.
-    removeFromSuperview();
-    if (delegate)
-        delegate->SaveToLibraryWithSize(size, format);
+    removeThenTell([&](SaveViewContainerDelegate& delegate) { delegate.SaveToLibraryWithSize(size, format); });
 }
 
 void SaveView_2::chooseShare(ShareChoice choice)
+{
+    removeThenTell([choice](SaveViewContainerDelegate& delegate) { deliverShareChoice(delegate, choice); });
+}
+
+void SaveView_2::removeThenTell(const std::function<void(SaveViewContainerDelegate&)>& tell)
 {
     if (m_closing)
         return;
     m_closing = true;
     SaveViewContainerDelegate* delegate = m_delegate;
+    // Kept alive past its removal from the window.
     const std::shared_ptr<ui::View> self = shared_from_this();
     removeFromSuperview();
     if (delegate)
-        deliverShareChoice(*delegate, choice);
+        tell(*delegate);
 }
 
 void deliverShareChoice(SaveViewContainerDelegate& delegate, ShareChoice choice)
@@ -221,40 +220,30 @@ SaveChoicesView& SaveiPhoneViewController::choices()
 
 void SaveiPhoneViewController::close()
 {
-    if (m_done)
-        return;
-    m_done = true;
-    SaveViewContainerDelegate* delegate = m_delegate;
-    const auto self = shared_from_this();
-    dismissViewController(true, [self, delegate] {
-        if (delegate)
-            delegate->showAllHiddenMenus_2();
-    });
+    dismissThenTell([](SaveViewContainerDelegate& delegate) { delegate.showAllHiddenMenus_2(); });
 }
 
 void SaveiPhoneViewController::choose(ImageSizeType size, ImageFormatType format)
 {
-    if (m_done)
-        return;
-    m_done = true;
-    SaveViewContainerDelegate* delegate = m_delegate;
-    const auto self = shared_from_this();
-    dismissViewController(true, [self, delegate, size, format] {
-        if (delegate)
-            delegate->SaveToLibraryWithSize(size, format);
-    });
+    dismissThenTell(
+        [size, format](SaveViewContainerDelegate& delegate) { delegate.SaveToLibraryWithSize(size, format); });
 }
 
 void SaveiPhoneViewController::chooseShare(ShareChoice choice)
+{
+    dismissThenTell([choice](SaveViewContainerDelegate& delegate) { deliverShareChoice(delegate, choice); });
+}
+
+void SaveiPhoneViewController::dismissThenTell(std::function<void(SaveViewContainerDelegate&)> tell)
 {
     if (m_done)
         return;
     m_done = true;
     SaveViewContainerDelegate* delegate = m_delegate;
     const auto self = shared_from_this();
-    dismissViewController(true, [self, delegate, choice] {
+    dismissViewController(true, [self, delegate, tell = std::move(tell)] {
         if (delegate)
-            deliverShareChoice(*delegate, choice);
+            tell(*delegate);
     });
 }
 

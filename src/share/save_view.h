@@ -5,6 +5,7 @@
 #include "platform/ui/view_controller.h"
 #include "share/save_choices.h"
 
+#include <functional>
 #include <memory>
 
 namespace share {
@@ -51,6 +52,9 @@ protected:
 private:
     void choose(ImageSizeType size, ImageFormatType format);
     void chooseShare(ShareChoice choice);
+    /// The first choice only: the panel goes at once, then `tell` hears the
+    /// delegate, when there is one.
+    void removeThenTell(const std::function<void(SaveViewContainerDelegate&)>& tell);
 
     SaveViewContainerDelegate* m_delegate;
     bool m_closing = false;
@@ -78,6 +82,9 @@ private:
     class Screen;
     void choose(ImageSizeType size, ImageFormatType format);
     void chooseShare(ShareChoice choice);
+    /// The first call only: the screen is dismissed, then `tell` hears the
+    /// delegate, when there is one.
+    void dismissThenTell(std::function<void(SaveViewContainerDelegate&)> tell);
 
     ImageFormatType m_format;
     bool m_portrait;

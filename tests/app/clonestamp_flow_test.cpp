@@ -193,10 +193,8 @@ TEST_F(ClonestampFlow, TheStampsKeepTheirOffsetMirrorAndTheEraserRestores)
 
     auto* mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(editor->getMainMenu());
     ASSERT_NE(mainMenu, nullptr);
-    m_harness.tap(centreOf(mainMenu->getMainButton()));
-    m_harness.advance(0.5);
-    m_harness.tap(centreOf(mainMenu->getToolRing()->findElement("Clone Stamp")));
-    m_harness.advance(2.0);
+    ASSERT_NO_FATAL_FAILURE(chooseTool("Clone Stamp"));
+    m_harness.advance(1.95);
     ASSERT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KClonestamp);
     auto* tool = dynamic_cast<ClonestampPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
     ASSERT_NE(tool, nullptr);

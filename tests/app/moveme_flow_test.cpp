@@ -192,12 +192,8 @@ TEST_F(MoveMeFlow, APersonIsLiftedMovedScaledTurnedFlippedDuplicatedSavedAndMerg
     // The main ring, and Move Me on it: the selection ring opens with the lasso.
     auto* mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(editor->getMainMenu());
     ASSERT_NE(mainMenu, nullptr);
-    m_harness.tap(centreOf(mainMenu->getMainButton()));
-    m_harness.advance(0.5);
-    GLSimpleElement* item = mainMenu->getToolRing()->findElement("MoveMe");
-    ASSERT_NE(item, nullptr);
-    m_harness.tap(centreOf(item));
-    m_harness.advance(0.8);
+    ASSERT_NO_FATAL_FAILURE(chooseTool("MoveMe"));
+    m_harness.advance(0.75);
     ASSERT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KMoveMe);
     ASSERT_NE(tool(), nullptr);
     ASSERT_NE(menu(), nullptr);
@@ -366,11 +362,8 @@ TEST_F(MoveMeFlow, ACopyLeavesThePhotoAsItWasAndAnImportedPictureBecomesTheObjec
     ASSERT_NO_FATAL_FAILURE(openBeach(delegate, samples));
     PhotoEditor* editor = m_controller->editor();
     const Photo original = readPhoto();
-    auto* mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(editor->getMainMenu());
-    m_harness.tap(centreOf(mainMenu->getMainButton()));
-    m_harness.advance(0.5);
-    m_harness.tap(centreOf(mainMenu->getToolRing()->findElement("MoveMe")));
-    m_harness.advance(0.8);
+    ASSERT_NO_FATAL_FAILURE(chooseTool("MoveMe"));
+    m_harness.advance(0.75);
     ASSERT_NE(menu(), nullptr);
 
     // Copy to New Layer: the object shows at once and the photo under it keeps every byte.

@@ -77,8 +77,6 @@ public:
     }
 };
 
-GLVec2 centreOf(const GLSimpleElement* e) { return e->getScreenPosition() + e->getScaledSize() * 0.5f; }
-
 } // namespace
 
 class MainToolMenu : public ToolkitTest {
@@ -266,12 +264,7 @@ TEST_P(MainToolMenuPicture, TheOpenRingFitsTheWindowWithoutOverlaps)
     m_menu->performAction(static_cast<int>(A::KSetApplyButtonVisibility), 1, 0);
     openRing();
     gltest::OffscreenTarget target(m_editor.width, m_editor.height);
-    target.bind(0x3a4a5aff);
-    MyGL::loadIdentity(MyGL::KProjection);
-    MyGL::orthox(0, m_editor.width * MyGL::kFixedOne, m_editor.height * MyGL::kFixedOne, 0, -MyGL::kFixedOne,
-        MyGL::kFixedOne);
-    m_menu->update(m_editor.time);
-    m_menu->draw(m_editor.time);
+    drawMenuInto(*m_menu, m_editor.time, target, 0x3a4a5aff);
     const std::string name = std::string("main-menu-") + (phone ? "phone" : std::to_string(width)) + "@"
         + std::to_string(scale) + "x.png";
     target.savePng(gltest::pictureDir() / name);

@@ -22,34 +22,7 @@ using A = PhotoEditorActionId;
 
 namespace {
 
-constexpr int kMargin = 10;
-
-struct Sent {
-    A id;
-    double a;
-    double b;
-    bool operator==(const Sent&) const = default;
-};
-
-/// A host that answers the corner margins and the display scale and logs
-/// what the menu sends.
-class LoggingHost : public TestUserInterface {
-public:
-    std::vector<Sent> sent;
-    double performUIAction(A id, double a, double b) override
-    {
-        if (id == A::KGetDeviceMetric)
-            return a == 6 ? 1 : kMargin;
-        sent.push_back({id, a, b});
-        return TestUserInterface::performUIAction(id, a, b);
-    }
-    [[nodiscard]] std::vector<Sent> of(A id) const
-    {
-        std::vector<Sent> out;
-        std::copy_if(sent.begin(), sent.end(), std::back_inserter(out), [id](const Sent& s) { return s.id == id; });
-        return out;
-    }
-};
+constexpr int kMargin = LoggingHost::kMargin;
 
 /// The editor's side of the channel with the values, on the clock of the
 /// fixture's editor.
@@ -64,8 +37,6 @@ public:
         return FakeEditor::performAction(id, a, b);
     }
 };
-
-GLVec2 centreOf(const GLSimpleElement* e) { return e->getScreenPosition() + e->getScaledSize() * 0.5f; }
 
 } // namespace
 
@@ -322,12 +293,7 @@ TEST_P(RetouchMenuPicture, TheRingAndThePanelsFitTheWindow)
     tapOn(item("Brush"));
 
     gltest::OffscreenTarget target(m_logEditor.width, m_logEditor.height);
-    target.bind(0x3a4a5aff);
-    MyGL::loadIdentity(MyGL::KProjection);
-    MyGL::orthox(0, m_logEditor.width * MyGL::kFixedOne, m_logEditor.height * MyGL::kFixedOne, 0,
-        -MyGL::kFixedOne, MyGL::kFixedOne);
-    m_menu->update(m_editor.time);
-    m_menu->draw(m_editor.time);
+    drawMenuInto(*m_menu, m_editor.time, target, 0x3a4a5aff);
     const std::string name = std::string("retouch-menu-") + (phone ? "phone" : std::to_string(width)) + "@"
         + std::to_string(scale) + "x.png";
     target.savePng(gltest::pictureDir() / name);

@@ -20,29 +20,6 @@ using A = PhotoEditorActionId;
 
 namespace {
 
-struct Sent {
-    A id;
-    double a;
-    bool operator==(const Sent&) const = default;
-};
-
-/// A host that answers the corner margins and logs what the menu sends.
-class LoggingHost : public TestUserInterface {
-public:
-    std::vector<Sent> sent;
-    double performUIAction(A id, double a, double b) override
-    {
-        if (id == A::KGetDeviceMetric)
-            return a == 6 ? 1 : 10;
-        sent.push_back({id, a});
-        return TestUserInterface::performUIAction(id, a, b);
-    }
-    [[nodiscard]] int count(A id) const
-    {
-        return static_cast<int>(std::count_if(sent.begin(), sent.end(), [id](const Sent& s) { return s.id == id; }));
-    }
-};
-
 /// The tool's side: the real list of textures, and what the menu asked.
 class FakeTexturesTool final : public PhotoEditorToolGLMenuInterface {
 public:

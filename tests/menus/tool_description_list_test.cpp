@@ -1,7 +1,7 @@
 #include "menus/tool_description_list.h"
 
 #include "base/log.h"
-#include "opengl/photoeditor/photo_editor_user_interface.h"
+#include "opengl/support/stub_user_interface.h"
 #include "resources/resource_manager.h"
 
 #include <gtest/gtest.h>
@@ -257,8 +257,10 @@ TEST(ToolListFile, ArbitraryBytesNeverCrash)
 }
 
 /// A host whose bundle holds the files the test puts in.
-class BundleHost : public PhotoEditorUserInterface {
+class BundleHost : public editortest::StubUserInterface {
 public:
+    BundleHost() : StubUserInterface("BundleHost") {}
+
     std::map<std::string, std::string> files;
     std::optional<std::vector<std::uint8_t>> loadBundleFile(const std::string& name) override
     {
@@ -267,22 +269,6 @@ public:
             return std::nullopt;
         return std::vector<std::uint8_t>(it->second.begin(), it->second.end());
     }
-    double performUIAction(PhotoEditorActionId, double, double) override { return kActionNotTaken; }
-    void showTooltip(const PreLocalizedString&, int) override {}
-    int saveUndoData(std::span<const std::uint8_t>) override { return 0; }
-    std::optional<std::vector<std::uint8_t>> loadUndoData(int) override { return std::nullopt; }
-    void deleteUndoData(int) override {}
-    const std::string& getTypeName() const override { return m_type; }
-    void serialize(SessionStorage*) override {}
-    std::vector<int> getAvailableSessionIds() override { return {}; }
-    int getLastSessionId() override { return 0; }
-    bool setActiveSession(int, SessionActivation) override { return false; }
-    std::optional<std::string> readSessionData(const std::string&) override { return std::nullopt; }
-    void writeSessionDocuments(std::vector<SessionFile>) override {}
-    bool removeSessionDirectory(int) override { return false; }
-
-private:
-    std::string m_type = "BundleHost";
 };
 
 TEST(ToolListFile, LoadsFromTheBundleAndSurvivesAMissingOrBrokenFile)

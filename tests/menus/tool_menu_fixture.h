@@ -7,10 +7,48 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <tuple>
+#include <vector>
 
 namespace toolkittest {
+
+/// An action that a menu sent, with its two values.
+struct Sent {
+    PhotoEditorActionId id;
+    double a;
+    double b;
+    bool operator==(const Sent&) const = default;
+};
+
+/// A host that answers the corner margins (10 points) and the display scale
+/// (1), and logs every other action the menu sends it.
+class LoggingHost : public TestUserInterface {
+public:
+    static constexpr int kMargin = 10;
+
+    std::vector<Sent> sent;
+    double performUIAction(PhotoEditorActionId id, double a, double b) override
+    {
+        if (id == PhotoEditorActionId::KGetDeviceMetric)
+            return a == 6 ? 1 : kMargin;
+        sent.push_back({id, a, b});
+        return TestUserInterface::performUIAction(id, a, b);
+    }
+    /// The actions `id` sent, in order.
+    [[nodiscard]] std::vector<Sent> of(PhotoEditorActionId id) const
+    {
+        std::vector<Sent> out;
+        std::copy_if(sent.begin(), sent.end(), std::back_inserter(out), [id](const Sent& s) { return s.id == id; });
+        return out;
+    }
+    [[nodiscard]] int count(PhotoEditorActionId id) const
+    {
+        return static_cast<int>(std::count_if(sent.begin(), sent.end(), [id](const Sent& s) { return s.id == id; }));
+    }
+};
 
 /// A tool's menu as its tool gets it: made by the menu factory, given the
 /// tool, built at once, and in the place of the toolkit's delegate.

@@ -47,6 +47,9 @@ protected:
         testing_support::lasso(m_harness, *m_controller, outline);
     }
     void shot(const std::string& name) { saveTestPicture(m_harness, name); }
+    /// The main ring opened and the tool `name` tapped on it (see
+    /// `AppDriver::chooseTool`). Fatal failures stop the test.
+    void chooseTool(const char* name) { AppDriver(m_harness, *m_controller).chooseTool(name); }
 
     platform::Harness m_harness;
     app::MainViewController* m_controller = nullptr;

@@ -94,11 +94,7 @@ TEST_P(ControlsPicture, DrawsEveryControlWithItsValueOverTheCanvas)
     const int width = 8 * kCell * scale;
     const int height = kHeight * scale;
     gltest::OffscreenTarget target(width, height);
-    target.bind(0x161f3eff);
-    MyGL::loadIdentity(MyGL::KProjection);
-    MyGL::orthox(0, width * MyGL::kFixedOne, height * MyGL::kFixedOne, 0, -MyGL::kFixedOne, MyGL::kFixedOne);
-    m_delegate->update(m_editor.time);
-    m_delegate->draw(m_editor.time);
+    drawInto(target, 0x161f3eff);
     target.savePng(gltest::pictureDir() / ("toolkit-controls@" + std::to_string(scale) + "x.png"));
 
     // The value arc runs clockwise from the top of the dial to the value.
@@ -174,11 +170,7 @@ TEST_P(ControlsPicture, DrawsAnOpenComboBoxAboveTheOtherControls)
     const int width = 100 * scale;
     const int height = 240 * scale;
     gltest::OffscreenTarget target(width, height);
-    target.bind(0x161f3eff);
-    MyGL::loadIdentity(MyGL::KProjection);
-    MyGL::orthox(0, width * MyGL::kFixedOne, height * MyGL::kFixedOne, 0, -MyGL::kFixedOne, MyGL::kFixedOne);
-    m_delegate->update(m_editor.time);
-    m_delegate->draw(m_editor.time);
+    drawInto(target, 0x161f3eff);
     target.savePng(gltest::pictureDir() / ("toolkit-combo@" + std::to_string(scale) + "x.png"));
 
     // The open list is drawn over the slider beneath it: the chosen item's
@@ -236,11 +228,7 @@ TEST_P(ControlsPicture, DrawsTheColourAndShapeControls)
     const int width = 8 * kCell * scale;
     const int height = 3 * kHeight * scale;
     gltest::OffscreenTarget target(width, height);
-    target.bind(0x161f3eff);
-    MyGL::loadIdentity(MyGL::KProjection);
-    MyGL::orthox(0, width * MyGL::kFixedOne, height * MyGL::kFixedOne, 0, -MyGL::kFixedOne, MyGL::kFixedOne);
-    m_delegate->update(m_editor.time);
-    m_delegate->draw(m_editor.time);
+    drawInto(target, 0x161f3eff);
     target.savePng(gltest::pictureDir() / ("toolkit-colour-shape@" + std::to_string(scale) + "x.png"));
 
     // The cross-process dial's rim takes its colours from the colour field:

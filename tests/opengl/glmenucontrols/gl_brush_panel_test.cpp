@@ -15,17 +15,6 @@ using namespace toolkittest;
 using BrushPanels = ToolkitTest;
 using BrushHints = ToolkitTest;
 
-namespace {
-
-GLVec2 centreOf(const GLSimpleElement* e)
-{
-    const GLVec2 p = e->getScreenPosition();
-    const GLVec2 s = e->getScaledSize();
-    return {p.x + s.x / 2, p.y + s.y / 2};
-}
-
-}  // namespace
-
 TEST_F(BrushPanels, ShowingItForAnEraserTakesTheButtonsValueAndOpens)
 {
     GLBrushPanel panel(m_delegate, m_delegate->getRootElement(), KPanelRight);
@@ -221,11 +210,7 @@ TEST_P(BrushPanelPictures, AnOpenPanelFitsTheWindowWithoutOverlaps)
         run(0.3);
 
         gltest::OffscreenTarget target(width, height);
-        target.bind(0x7a6e64ff);
-        MyGL::loadIdentity(MyGL::KProjection);
-        MyGL::orthox(0, width * MyGL::kFixedOne, height * MyGL::kFixedOne, 0, -MyGL::kFixedOne, MyGL::kFixedOne);
-        m_delegate->update(m_editor.time);
-        m_delegate->draw(m_editor.time);
+        drawInto(target, 0x7a6e64ff);
         target.savePng(gltest::pictureDir()
             / ("brush-panel-" + std::string(screen.name) + (kind == GLBrushHint::KSize ? "-size" : "-smoothness") + ".png"));
 

@@ -7,17 +7,6 @@ using namespace toolkittest;
 
 using Panels = ToolkitTest;
 
-namespace {
-
-GLVec2 centreOf(const GLSimpleElement* e)
-{
-    const GLVec2 p = e->getScreenPosition();
-    const GLVec2 s = e->getScaledSize();
-    return {p.x + s.x / 2, p.y + s.y / 2};
-}
-
-}  // namespace
-
 TEST_F(Panels, APanelWithOnlyItsHideStripOpensToNothing)
 {
     GLSimpleAditionalPanel panel(m_delegate, m_delegate->getRootElement(), KPanelRight);

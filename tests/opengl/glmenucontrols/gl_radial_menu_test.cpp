@@ -361,11 +361,7 @@ TEST_P(RadialMenuPicture, DrawsTheOpenRingOnItsDiscWithSeparators)
     openByTap(ring);
     const int side = 400 * scale;
     gltest::OffscreenTarget target(side, side);
-    target.bind(0x161f3eff);
-    MyGL::loadIdentity(MyGL::KProjection);
-    MyGL::orthox(0, side * MyGL::kFixedOne, side * MyGL::kFixedOne, 0, -MyGL::kFixedOne, MyGL::kFixedOne);
-    m_delegate->update(m_editor.time);
-    m_delegate->draw(m_editor.time);
+    drawInto(target, 0x161f3eff);
     target.savePng(gltest::pictureDir() / ("radial-menu@" + std::to_string(scale) + "x.png"));
 
     // The disc is lighter than the canvas inside, and the canvas shows beyond it.

@@ -93,11 +93,6 @@ protected:
         ASSERT_EQ(menu->getOpenFactor(), 1.0f);
     }
 
-    [[nodiscard]] static GLVec2 centreOf(const GLSimpleElement* e)
-    {
-        return e->getScreenPosition() + e->getScaledSize() * 0.5f;
-    }
-
     /// The middle of tab `g`'s sector on the screen.
     [[nodiscard]] static base::BasicPoint<int> onTab(const GLTabbedRadialSubMenu& menu, int g)
     {
@@ -492,12 +487,7 @@ struct Shot {
     }
     void draw(GLElementsDelegate* delegate, double time)
     {
-        target.bind(0x161f3eff);
-        MyGL::loadIdentity(MyGL::KProjection);
-        MyGL::orthox(0, target.width() * MyGL::kFixedOne, target.height() * MyGL::kFixedOne, 0,
-            -MyGL::kFixedOne, MyGL::kFixedOne);
-        delegate->update(time);
-        delegate->draw(time);
+        drawMenuInto(*delegate, time, target, 0x161f3eff);
     }
     [[nodiscard]] uint32_t at(base::BasicPoint<int> p) const
     {

@@ -99,6 +99,16 @@ bool ToolkitTest::frame()
     return needed;
 }
 
+void drawMenuInto(GLElementsDelegate& menu, double time, gltest::OffscreenTarget& target, std::uint32_t clearRGBA)
+{
+    target.bind(clearRGBA);
+    MyGL::loadIdentity(MyGL::KProjection);
+    MyGL::orthox(0, target.width() * MyGL::kFixedOne, target.height() * MyGL::kFixedOne, 0, -MyGL::kFixedOne,
+                 MyGL::kFixedOne);
+    menu.update(time);
+    menu.draw(time);
+}
+
 void ToolkitTest::run(double seconds)
 {
     for (double t = 0; t < seconds; t += kFrame)

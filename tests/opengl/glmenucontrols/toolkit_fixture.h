@@ -7,6 +7,7 @@
 #include "opengl/glmenucontrols/gl_toolkit_editor.h"
 #include "opengl/photoeditor/photo_editor_user_interface.h"
 #include "opengl/support/gl_fixture.h"
+#include "opengl/support/stub_user_interface.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -56,8 +57,10 @@ public:
 };
 
 /// A host that answers the device questions as a tablet and counts tooltips.
-class TestUserInterface : public PhotoEditorUserInterface {
+class TestUserInterface : public editortest::StubUserInterface {
 public:
+    TestUserInterface() : StubUserInterface("TestUserInterface") {}
+
     std::map<PhotoEditorActionId, double> answers{{PhotoEditorActionId::KIsTablet, 1.0}, {PhotoEditorActionId::KIsPhone, 0.0}};
     int tooltips = 0;
 
@@ -69,21 +72,14 @@ public:
     void showTooltip(const PreLocalizedString&, int) override { ++tooltips; }
     /// The built bundle's files, as the shell reads them.
     std::optional<std::vector<std::uint8_t>> loadBundleFile(const std::string& name) override;
-    int saveUndoData(std::span<const std::uint8_t>) override { return 0; }
-    std::optional<std::vector<std::uint8_t>> loadUndoData(int) override { return std::nullopt; }
-    void deleteUndoData(int) override {}
-    const std::string& getTypeName() const override { return m_type; }
-    void serialize(SessionStorage*) override {}
-    std::vector<int> getAvailableSessionIds() override { return {}; }
-    int getLastSessionId() override { return 0; }
-    bool setActiveSession(int, SessionActivation) override { return false; }
-    std::optional<std::string> readSessionData(const std::string&) override { return std::nullopt; }
-    void writeSessionDocuments(std::vector<SessionFile>) override {}
-    bool removeSessionDirectory(int) override { return false; }
-
-private:
-    std::string m_type = "TestUserInterface";
 };
+
+/// The middle of `e` on the screen, as its scaled size places it.
+inline GLVec2 centreOf(const GLSimpleElement* e) { return e->getScreenPosition() + e->getScaledSize() * 0.5f; }
+
+/// `menu` updated and drawn once at `time` into `target`, cleared to
+/// `clearRGBA` first, under a y-down projection of the target's pixels.
+void drawMenuInto(GLElementsDelegate& menu, double time, gltest::OffscreenTarget& target, std::uint32_t clearRGBA);
 
 /// Every toolkit test: real GL, the bundle's pictures through the resource
 /// manager, a fake editor with its clock, and a delegate whose root covers
@@ -104,6 +100,12 @@ protected:
     /// bundle's pictures go (when the test set them up) and the 1× pictures
     /// come back, as later tests expect them.
     void releaseScaledPictures();
+
+    /// `drawMenuInto` of the tree at the editor's time.
+    void drawInto(gltest::OffscreenTarget& target, std::uint32_t clearRGBA)
+    {
+        drawMenuInto(*m_delegate, m_editor.time, target, clearRGBA);
+    }
 
     /// Moves the clock by `seconds` in frames of 1/60 s, updating and drawing.
     void run(double seconds);

@@ -65,16 +65,9 @@ public:
             locators[i] = glLocationIsAttribute(i) ? program.getAttribLocation(glLocationName(i))
                                                    : program.getUniformLocation(glLocationName(i));
         setUniforms(locators);
-        glUniform1i(locators[KSamplerLoc], 0);
         if (m_uniforms)
             m_uniforms(program);
-        glVertexAttribPointer(locators[KVertexLoc], 3, GL_FLOAT, GL_FALSE, 0, vertices);
-        glEnableVertexAttribArray(locators[KVertexLoc]);
-        glVertexAttribPointer(locators[KTexCoordLoc], 2, GL_FIXED, GL_FALSE, 0, texCoords);
-        glEnableVertexAttribArray(locators[KTexCoordLoc]);
-        glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_BYTE, indices);
-        glDisableVertexAttribArray(locators[KVertexLoc]);
-        glDisableVertexAttribArray(locators[KTexCoordLoc]);
+        drawTileElements(locators, vertices, texCoords, indices, indexCount);
     }
 
 private:

@@ -37,14 +37,7 @@ public:
         glUseProgram(*g_program_manager.getProgram(KSingleTextureProgram));
         const GLint* locators = g_locators[KSingleTextureProgram];
         glUniform4f(locators[KColorLoc], 1, 1, 1, 1);
-        glUniform1i(locators[KSamplerLoc], 0);
-        glVertexAttribPointer(locators[KVertexLoc], 3, GL_FLOAT, GL_FALSE, 0, vertices);
-        glEnableVertexAttribArray(locators[KVertexLoc]);
-        glVertexAttribPointer(locators[KTexCoordLoc], 2, GL_FIXED, GL_FALSE, 0, texCoords);
-        glEnableVertexAttribArray(locators[KTexCoordLoc]);
-        glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_BYTE, indices);
-        glDisableVertexAttribArray(locators[KVertexLoc]);
-        glDisableVertexAttribArray(locators[KTexCoordLoc]);
+        drawTileElements(locators, vertices, texCoords, indices, indexCount);
     }
     void begin() override { hooks += "b"; }
     void end() override { hooks += "e"; }

@@ -25,14 +25,7 @@ public:
         const GLint* locators = g_locators[KSingleTextureProgram];
         glUseProgram(*g_program_manager.getProgram(KSingleTextureProgram));
         glUniform4f(locators[KColorLoc], m_tint[0], m_tint[1], m_tint[2], 1);
-        glUniform1i(locators[KSamplerLoc], 0);
-        glVertexAttribPointer(locators[KVertexLoc], 3, GL_FLOAT, GL_FALSE, 0, vertices);
-        glEnableVertexAttribArray(locators[KVertexLoc]);
-        glVertexAttribPointer(locators[KTexCoordLoc], 2, GL_FIXED, GL_FALSE, 0, texCoords);
-        glEnableVertexAttribArray(locators[KTexCoordLoc]);
-        glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_BYTE, indices);
-        glDisableVertexAttribArray(locators[KVertexLoc]);
-        glDisableVertexAttribArray(locators[KTexCoordLoc]);
+        drawTileElements(locators, vertices, texCoords, indices, indexCount);
     }
     void begin() override { hooks += "b"; }
     void end() override { hooks += "e"; }

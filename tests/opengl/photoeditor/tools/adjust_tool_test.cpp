@@ -35,9 +35,9 @@ using gltest::OffscreenTarget;
 
 /// The shell's side as the tool needs it: bundle files and pictures, the
 /// preparation on a worker and the apply at once on the calling thread.
-class ToneHost final : public TestHost {
+class ToneHost final : public BuiltBundleHost {
 public:
-    using TestHost::TestHost;
+    using BuiltBundleHost::BuiltBundleHost;
     ~ToneHost() override { join(); }
 
     double performUIAction(PhotoEditorActionId id, double a, double b) override
@@ -50,16 +50,6 @@ public:
         if (id == KGetProgramSetting)
             return 1.0;
         return kActionNotTaken;
-    }
-    void createBackgroundThreadWithGLContext(PhotoEditorActionId task, PhotoEditorActionId done, double a, double b,
-                                             double c, double d) override
-    {
-        editor->performAction(task, a, b);
-        editor->performAction(done, c, d);
-    }
-    std::optional<std::vector<std::uint8_t>> loadBundleFile(const std::string& name) override
-    {
-        return base::readFile(resources::bundleDirectory() / name, 1 << 20);
     }
     GLuint loadTexture(const std::string& name, int& width, int& height, int pixelSize, bool powerOfTwo) override
     {
@@ -76,7 +66,6 @@ public:
             m_worker.join();
     }
 
-    PhotoEditor* editor = nullptr;
     int appliesFinished = 0;
     std::vector<int> histogram;
 

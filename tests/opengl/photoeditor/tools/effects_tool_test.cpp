@@ -43,9 +43,9 @@ constexpr int kComparedHeight = 740;
 
 /// The shell's side: the preparation runs on a thread of its own, apply on
 /// the caller's thread (which holds the context), as the shell's workers do.
-class EffectsHost final : public TestHost {
+class EffectsHost final : public BuiltBundleHost {
 public:
-    using TestHost::TestHost;
+    using BuiltBundleHost::BuiltBundleHost;
     ~EffectsHost() override { joinPreparation(); }
 
     double performUIAction(PhotoEditorActionId id, double a, double b) override
@@ -63,20 +63,6 @@ public:
             waitingShown = a != 0;
         return id == KGetProgramSetting ? 1.0 : kActionNotTaken;
     }
-    /// The task runs at once on this thread, which holds the GL context.
-    void createBackgroundThreadWithGLContext(PhotoEditorActionId task, PhotoEditorActionId done, double a, double b,
-                                             double c, double d) override
-    {
-        editor->performAction(task, a, b);
-        editor->performAction(done, c, d);
-    }
-    std::optional<std::vector<std::uint8_t>> loadBundleFile(const std::string& name) override
-    {
-        std::ifstream in(resources::bundleDirectory() / name, std::ios::binary);
-        if (!in)
-            return std::nullopt;
-        return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-    }
     void applyChangesFinished() override
     {
         ++appliesFinished;
@@ -89,7 +75,6 @@ public:
         m_preparations.clear();
     }
 
-    PhotoEditor* editor = nullptr;
     /// Preparation threads still in their run.
     std::atomic<int> running{0};
     int preparations = 0;
@@ -393,15 +378,7 @@ protected:
         if (isBrushMask(type)) {
             // Inverted, the middle of the stroke is beyond the reach.
             return [points = m_stroke, inverted](int x, int y) {
-                float nearest = 1e9f;
-                for (size_t i = 1; i < points.size(); ++i) {
-                    const auto [ax, ay] = points[i - 1];
-                    const auto [bx, by] = points[i];
-                    const float dx = bx - ax;
-                    const float dy = by - ay;
-                    const float t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
-                    nearest = std::min(nearest, std::hypot(x - ax - t * dx, y - ay - t * dy));
-                }
+                const float nearest = distanceToStroke(points, static_cast<float>(x), static_cast<float>(y));
                 return inverted ? nearest < 2.0f : nearest > kBrushReach;
             };
         }

@@ -40,17 +40,10 @@ constexpr int kHeight = 700;
 
 /// A host over the built bundle whose downloads come, on request, from the
 /// tree the build lays out for a server.
-class TexturesHost final : public TestHost {
+class TexturesHost final : public BuiltBundleHost {
 public:
-    TexturesHost(UndoDataManager& store, fs::path root) : TestHost(store), m_root(std::move(root)) {}
+    TexturesHost(UndoDataManager& store, fs::path root) : BuiltBundleHost(store), m_root(std::move(root)) {}
 
-    std::optional<std::vector<std::uint8_t>> loadBundleFile(const std::string& name) override
-    {
-        std::ifstream in(resources::bundleDirectory() / name, std::ios::binary);
-        if (!in)
-            return std::nullopt;
-        return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-    }
     GLuint loadTexture(const std::string& name, int& width, int& height, int pixelSize, bool powerOfTwo) override
     {
         return TextureManager::CreateTextureByName(name, 0, pixelSize, &width, &height, powerOfTwo, true);
@@ -64,12 +57,6 @@ public:
     void queueFile(const std::string& name) override { queued.push_back(name); }
     void onExpansionFilesAvailable() override { ++available; }
     void onExpansionFilesMissing() override { ++missing; }
-    void createBackgroundThreadWithGLContext(PhotoEditorActionId task, PhotoEditorActionId done, double a, double b,
-                                             double c, double d) override
-    {
-        editor->performAction(task, a, b);
-        editor->performAction(done, c, d);
-    }
     void applyChangesFinished() override { ++appliesFinished; }
 
     /// Every queued file as the served tree has it, then the notice.
@@ -85,7 +72,6 @@ public:
         editor->performAction(KExpansionFileDownloaded, 0, 0);
     }
 
-    PhotoEditor* editor = nullptr;
     std::vector<std::string> queued;
     int available = 0;
     int missing = 0;
@@ -280,21 +266,6 @@ std::vector<std::pair<float, float>> paintStroke(PhotoEditor& editor)
     touch(points.back().first, points.back().second, TouchPhase::KEnded);
     editor.m_time += 2;
     return points;
-}
-
-/// The distance of (x, y) from the stroke through `points`.
-float distanceToStroke(const std::vector<std::pair<float, float>>& points, float x, float y)
-{
-    float nearest = 1e9f;
-    for (size_t i = 1; i < points.size(); ++i) {
-        const auto [ax, ay] = points[i - 1];
-        const auto [bx, by] = points[i];
-        const float dx = bx - ax;
-        const float dy = by - ay;
-        const float t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
-        nearest = std::min(nearest, std::hypot(x - ax - t * dx, y - ay - t * dy));
-    }
-    return nearest;
 }
 
 /// The painted mask, plain or inverted, through one stroke: beyond the

@@ -27,18 +27,7 @@ public:
     void drawImage(bool) override
     {
         m_editor->applyImageTransform();
-        PhotoEditorLayerArray* array = m_editor->getLayerArray();
-        for (int i = 0; i < array->getCount(); ++i) {
-            PhotoEditorLayer* layer = array->getLayer(i);
-            const ImageSplit* split = layer->getImageSplit();
-            MyGL::color4ub(255, 255, 255, 255);
-            layer->applyTransform();
-            TexturesRenderer::drawImageSplit(split, split->m_image_startx, split->m_image_starty,
-                                             split->m_image_startx + split->m_image_width,
-                                             split->m_image_starty + split->m_image_height, 0, 0,
-                                             KSingleTextureProgram, GL_LINEAR);
-            MyGL::popMatrix();
-        }
+        TexturesRenderer::drawLayers(*m_editor->getLayerArray());
         MyGL::popMatrix();
     }
     double onAction(PhotoEditorActionId id, double, double) override

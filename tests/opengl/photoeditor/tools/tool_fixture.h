@@ -9,12 +9,54 @@
 #include "opengl/photoeditor/tools/desktop_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/tool_factory.h"
 #include "opengl/photoeditor/undo/photo_action.h"
+#include "base/files.h"
+#include "resources/bundle.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace editortest {
+
+/// A host whose bundle is the built one and whose GL-context tasks run at
+/// once on the calling thread, which holds the context, followed by their
+/// ending action. The test sets `editor`.
+class BuiltBundleHost : public TestHost {
+public:
+    using TestHost::TestHost;
+
+    std::optional<std::vector<std::uint8_t>> loadBundleFile(const std::string& name) override
+    {
+        return base::readFile(resources::bundleDirectory() / name);
+    }
+    void createBackgroundThreadWithGLContext(PhotoEditorActionId task, PhotoEditorActionId done, double a, double b,
+                                             double c, double d) override
+    {
+        editor->performAction(task, a, b);
+        editor->performAction(done, c, d);
+    }
+
+    PhotoEditor* editor = nullptr;
+};
+
+/// The distance of (x, y) from the stroke through `points`.
+inline float distanceToStroke(const std::vector<std::pair<float, float>>& points, float x, float y)
+{
+    float nearest = 1e9f;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const auto [ax, ay] = points[i - 1];
+        const auto [bx, by] = points[i];
+        const float dx = bx - ax;
+        const float dy = by - ay;
+        const float t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+        nearest = std::min(nearest, std::hypot(x - ax - t * dx, y - ay - t * dy));
+    }
+    return nearest;
+}
 
 /// A tool's test: the editor with the program's document parts, undo steps
 /// and tools registered and its tool factory, over a host of the test's own.

@@ -1,9 +1,7 @@
 #include "base/files.h"
-#include "opengl/photoeditor/editor/editor_fixture.h"
 #include "opengl/photoeditor/session/session_storage.h"
 #include "opengl/toolsutil/masks/brush_vertices_manager.h"
-#include "opengl/toolsutil/masks/mask_test_support.h"
-#include "opengl/toolsutil/masks/screen_proxy_texture.h"
+#include "opengl/toolsutil/masks/mask_picture_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +17,6 @@
 
 namespace editortest {
 namespace {
-
-using masktest::MaskedSepiaDrawer;
 
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 800;
@@ -81,36 +77,27 @@ private:
 double g_clock = 10.0;
 double testClock() { return g_clock; }
 
-class BrushMask : public EditorTest {
+class BrushMask : public MaskPictureTest {
 protected:
     void SetUp() override
     {
         EditorTest::SetUp();
         if (IsSkipped())
             return;
-        m_original = noise(kWidth, kHeight, 5);
+        std::vector<uint8_t> pixels = noise(kWidth, kHeight, 5);
         // Smooth the noise a little: neighbours within a few levels, as in a photo.
-        for (std::size_t i = 0; i < m_original.size(); ++i)
-            m_original[i] = static_cast<uint8_t>(40 + m_original[i] % 16 + (i / 4 % kWidth) * 150 / kWidth);
-        for (std::size_t i = 3; i < m_original.size(); i += 4)
-            m_original[i] = 255;
-        m_split = loadPicture(m_original, kWidth, kHeight);
-        m_gl.emplace();
-        glGenFramebuffers(1, &m_framebuffer);
-        m_editor->setImageScale(MyGL::kFixedOne);
-        m_editor->setImageShiftX(kShiftX);
-        m_editor->setImageShiftY(kShiftY);
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = static_cast<uint8_t>(40 + pixels[i] % 16 + (i / 4 % kWidth) * 150 / kWidth);
+        for (std::size_t i = 3; i < pixels.size(); i += 4)
+            pixels[i] = 255;
+        loadMaskPicture(std::move(pixels), kWidth, kHeight);
+        showAtOneToOne(kShiftX, kShiftY);
         m_brush = makeBrush();
     }
     void TearDown() override
     {
         m_brush.reset();
-        ScreenProxyTexture::destroy();
-        EffectShaders::destroyInstance();
-        if (m_framebuffer != 0)
-            glDeleteFramebuffers(1, &m_framebuffer);
-        m_gl.reset();
-        EditorTest::TearDown();
+        MaskPictureTest::TearDown();
     }
 
     std::unique_ptr<BrushVerticesManager> makeBrush()
@@ -148,21 +135,10 @@ protected:
         MyGL::popMatrix();
     }
 
-    ImsplitRenderer sepiaRenderer() const
-    {
-        auto sepia = std::make_unique<MaskedSepiaDrawer>();
-        sepia->m_mask_type = KSolidMask;
-        sepia->m_image_size = {kWidth, kHeight};
-        ImsplitRenderer effect(std::move(sepia), m_split);
-        effect.m_filterMode = ImsplitRenderer::KNearestFilter;
-        effect.setRegion(0, 0, kWidth, kHeight, 0, 0);
-        return effect;
-    }
-
     /// One canvas frame at 1:1, as the tools draw it.
     std::vector<uint8_t> frame(BrushVerticesManager& brush, gltest::OffscreenTarget& screen)
     {
-        ImsplitRenderer effect = sepiaRenderer();
+        ImsplitRenderer effect = solidSepia();
         screen.bind(0x161f3eff);
         glDisable(GL_BLEND);
         MyGL::loadIdentity(MyGL::KProjection);
@@ -176,7 +152,7 @@ protected:
 
     std::vector<uint8_t> apply(BrushVerticesManager& brush, bool* ok = nullptr)
     {
-        ImsplitRenderer effect = sepiaRenderer();
+        ImsplitRenderer effect = solidSepia();
         MyGL::loadIdentity(MyGL::KProjection);
         MyGL::loadIdentity(MyGL::KModelView);
         const bool done = brush.applyToImageSplit(&effect);
@@ -185,15 +161,6 @@ protected:
         glFinish();
         return picture();
     }
-
-    std::vector<uint8_t> picture() const
-    {
-        std::vector<uint8_t> result(m_original.size());
-        m_split->readRect(result.data(), 0, 0, kWidth, kHeight, kWidth * 4, false);
-        return result;
-    }
-
-    void restorePicture() { m_split->writeRect(m_original.data(), 0, 0, kWidth, kHeight, kWidth * 4, false, nullptr, false); }
 
     /// The picture's pixel (x, y) on the y-down screen of `frame`.
     static const uint8_t* shownAt(const std::vector<uint8_t>& shown, int x, int y)
@@ -213,10 +180,6 @@ protected:
         return std::hypot(x - (a.x + t * dx), y - (a.y + t * dy));
     }
 
-    std::vector<uint8_t> m_original;
-    ImageSplit* m_split = nullptr;
-    GLuint m_framebuffer = 0;
-    std::optional<GLLock::Scope> m_gl;
     std::unique_ptr<BrushVerticesManager> m_brush;
 };
 

@@ -1,7 +1,5 @@
-#include "opengl/photoeditor/editor/editor_fixture.h"
 #include "opengl/toolsutil/masks/gradient_mask_proxy_drawer.h"
-#include "opengl/toolsutil/masks/mask_test_support.h"
-#include "opengl/toolsutil/renderer/apply_renderer.h"
+#include "opengl/toolsutil/masks/mask_picture_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -61,23 +59,14 @@ const MaskCase kCases[] = {
     {"PointCircle", KPointCircleGradientMask, ellipseGeometry(0.05f)},
 };
 
-class GradientMaskApply : public EditorTest, public ::testing::WithParamInterface<MaskCase> {
+class GradientMaskApply : public MaskPictureTest, public ::testing::WithParamInterface<MaskCase> {
 protected:
     void SetUp() override
     {
         EditorTest::SetUp();
         if (IsSkipped())
             return;
-        m_original = opaqueNoise(kWidth, kHeight, 11);
-        m_split = loadPicture(m_original, kWidth, kHeight);
-        glGenFramebuffers(1, &m_framebuffer);
-    }
-    void TearDown() override
-    {
-        if (m_framebuffer != 0)
-            glDeleteFramebuffers(1, &m_framebuffer);
-        EffectShaders::destroyInstance();
-        EditorTest::TearDown();
+        loadMaskPicture(opaqueNoise(kWidth, kHeight, 11), kWidth, kHeight);
     }
 
     template <class Mask>
@@ -134,19 +123,8 @@ protected:
     {
         auto drawer = std::make_unique<MaskedSepiaDrawer>();
         configure(*drawer, inverted);
-        ApplyRenderer renderer(std::move(drawer), m_split);
-        renderer.setFramebuffer(m_framebuffer);
-        MyGL::loadIdentity(MyGL::KModelView);
-        renderer.render();
-        glFinish();
-        std::vector<uint8_t> result(m_original.size());
-        m_split->readRect(result.data(), 0, 0, kWidth, kHeight, kWidth * 4, false);
-        return result;
+        return appliedThrough(std::move(drawer));
     }
-
-    std::vector<uint8_t> m_original;
-    ImageSplit* m_split = nullptr;
-    GLuint m_framebuffer = 0;
 };
 
 TEST_P(GradientMaskApply, PixelsBeyondTheReachStayAndThePreviewMatchesTheApply)

@@ -38,10 +38,7 @@ public:
         const ImageSplit* split = layer->getImageSplit();
         MyGL::color4ub(255, 255, 255, 255);
         layer->applyTransform();
-        TexturesRenderer::drawImageSplit(split, split->m_image_startx, split->m_image_starty,
-                                         split->m_image_startx + split->m_image_width,
-                                         split->m_image_starty + split->m_image_height, 0, 0,
-                                         KSingleTextureProgram, GL_LINEAR);
+        TexturesRenderer::drawImage(split);
         MyGL::popMatrix();
         MyGL::popMatrix();
         glEnable(GL_BLEND);

@@ -1,8 +1,5 @@
-#include "opengl/photoeditor/editor/editor_fixture.h"
 #include "opengl/toolsutil/masks/gradients_mask_proxy_render.h"
-#include "opengl/toolsutil/masks/mask_test_support.h"
-#include "opengl/toolsutil/masks/screen_proxy_texture.h"
-#include "opengl/toolsutil/renderer/apply_renderer.h"
+#include "opengl/toolsutil/masks/mask_picture_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +54,7 @@ public:
     std::vector<std::array<int, 5>> bands;
 };
 
-class MaskProxy : public EditorTest {
+class MaskProxy : public MaskPictureTest {
 protected:
     /// Colour ramps with a little grain: neighbours differ by a few levels,
     /// as in a photo, so that the canvas's linear sampling of the unedited
@@ -83,10 +80,7 @@ protected:
         EditorTest::SetUp();
         if (IsSkipped())
             return;
-        m_original = photoLike();
-        m_split = loadPicture(m_original, kWidth, kHeight);
-        m_gl.emplace();
-        glGenFramebuffers(1, &m_framebuffer);
+        loadMaskPicture(photoLike(), kWidth, kHeight);
         m_proxy.emplace();
         m_proxy->setImageSplit(m_split);
         m_proxy->setGeometrySources(&m_linear, &m_ellipse);
@@ -106,24 +100,7 @@ protected:
     void TearDown() override
     {
         m_proxy.reset();
-        ScreenProxyTexture::destroy();
-        EffectShaders::destroyInstance();
-        if (m_framebuffer != 0)
-            glDeleteFramebuffers(1, &m_framebuffer);
-        m_gl.reset();
-        EditorTest::TearDown();
-    }
-
-    /// The tool's effect renderer: sepia over the whole document.
-    ImsplitRenderer sepiaRenderer() const
-    {
-        auto sepia = std::make_unique<MaskedSepiaDrawer>();
-        sepia->m_mask_type = KSolidMask;
-        sepia->m_image_size = {kWidth, kHeight};
-        ImsplitRenderer effect(std::move(sepia), m_split);
-        effect.m_filterMode = ImsplitRenderer::KNearestFilter;
-        effect.setRegion(0, 0, kWidth, kHeight, 0, 0);
-        return effect;
+        MaskPictureTest::TearDown();
     }
 
     /// One canvas frame at 1:1: the screen's projection and the image
@@ -134,9 +111,7 @@ protected:
         glDisable(GL_BLEND);
         MyGL::loadIdentity(MyGL::KProjection);
         MyGL::orthox(0, kScreenWidth << 16, kScreenHeight << 16, 0, -200 << 16, 200 << 16);
-        m_editor->setImageScale(MyGL::kFixedOne);
-        m_editor->setImageShiftX(kShiftX);
-        m_editor->setImageShiftY(kShiftY);
+        showAtOneToOne(kShiftX, kShiftY);
         m_editor->applyImageTransform();
         m_proxy->render(effect, false);
         MyGL::popMatrix();
@@ -151,15 +126,9 @@ protected:
         drawer->setGeometry(type, isCircleGradient(type) ? m_ellipse : m_linear);
         drawer->m_inner_strength = 1.0f;
         drawer->m_outer_streangth = 0.0f;
-        ApplyRenderer renderer(std::move(drawer), m_split);
-        renderer.setFramebuffer(m_framebuffer);
         MyGL::pushMatrix();
-        MyGL::loadIdentity(MyGL::KModelView);
-        renderer.render();
+        std::vector<uint8_t> result = appliedThrough(std::move(drawer));
         MyGL::popMatrix();
-        glFinish();
-        std::vector<uint8_t> result(m_original.size());
-        m_split->readRect(result.data(), 0, 0, kWidth, kHeight, kWidth * 4, false);
         return result;
     }
 
@@ -180,14 +149,10 @@ protected:
         return worst;
     }
 
-    std::vector<uint8_t> m_original;
-    ImageSplit* m_split = nullptr;
-    GLuint m_framebuffer = 0;
     GradientGeometry m_linear;
     GradientGeometry m_ellipse;
     CountingHistogram* m_selection = nullptr;
     CountingHistogram* m_second = nullptr;
-    std::optional<GLLock::Scope> m_gl;
     std::optional<GradientsMaskProxyRender> m_proxy;
 };
 
@@ -195,7 +160,7 @@ TEST_F(MaskProxy, TheShownFramesEqualTheAppliedPixelsAcrossTileBorders)
 {
     for (int type : {KSingleLinearGradientMask, KSingleCircleGradientMask}) {
         SCOPED_TRACE(type);
-        ImsplitRenderer effect = sepiaRenderer();
+        ImsplitRenderer effect = solidSepia();
         m_proxy->setMaskType(type);
         m_proxy->setMaskStrengths(1.0f, 0.0f);
         gltest::OffscreenTarget screen(kScreenWidth, kScreenHeight);
@@ -209,7 +174,7 @@ TEST_F(MaskProxy, TheShownFramesEqualTheAppliedPixelsAcrossTileBorders)
         const std::vector<uint8_t> result = applied(type);
         EXPECT_LE(worstDifference(first, result), 2) << "full-resolution frame";
         EXPECT_LE(worstDifference(second, result), 2) << "composited frame";
-        m_split->writeRect(m_original.data(), 0, 0, kWidth, kHeight, kWidth * 4, false, nullptr, false);
+        restorePicture();
     }
 }
 
@@ -219,7 +184,7 @@ TEST_F(MaskProxy, TypeChangesTouchesAndRedrawRequestsFollowTheStateMachine)
     m_proxy->setMaskType(KSingleLinearGradientMask);
     EXPECT_EQ(m_proxy->updateState(), 2);
     gltest::OffscreenTarget screen(kScreenWidth, kScreenHeight);
-    ImsplitRenderer effect = sepiaRenderer();
+    ImsplitRenderer effect = solidSepia();
     frame(screen, effect);
     EXPECT_EQ(m_proxy->updateState(), 0);
     EXPECT_EQ(m_proxy->redrawState(), 0);
@@ -307,7 +272,7 @@ TEST_F(MaskProxy, ColourStrokesSampleOneFingerOnlyAndAreStoredWhenTheyEnd)
 
 TEST_F(MaskProxy, TheHistogramCircleSamplesItsEllipseAlongItsAxesAndItsDiagonals)
 {
-    ImsplitRenderer effect = sepiaRenderer();
+    ImsplitRenderer effect = solidSepia();
     m_proxy->setMaskType(KHistogramCircleGradientMask);
     m_proxy->beginTouch();
     gltest::OffscreenTarget screen(kScreenWidth, kScreenHeight);
@@ -364,7 +329,7 @@ namespace {
 
 TEST_F(MaskProxy, TilesRenderedToFilesEqualTheApplyAndStayWhenTheFramebufferFails)
 {
-    ImsplitRenderer effect = sepiaRenderer();
+    ImsplitRenderer effect = solidSepia();
     m_proxy->setMaskType(KSingleCircleGradientMask);
     m_proxy->setMaskStrengths(1.0f, 0.0f);
     const auto files = m_split->m_texture_presave_index;
@@ -391,7 +356,7 @@ TEST_F(MaskProxy, TilesRenderedToFilesEqualTheApplyAndStayWhenTheFramebufferFail
     m_split->readRect(pixels.data(), 0, 0, kWidth, kHeight, kWidth * 4, false);
     const std::vector<uint8_t> expected = [&] {
         std::vector<uint8_t> keep = pixels;
-        m_split->writeRect(m_original.data(), 0, 0, kWidth, kHeight, kWidth * 4, false, nullptr, false);
+        restorePicture();
         std::vector<uint8_t> result = applied(KSingleCircleGradientMask);
         m_split->writeRect(keep.data(), 0, 0, kWidth, kHeight, kWidth * 4, false, nullptr, false);
         return result;

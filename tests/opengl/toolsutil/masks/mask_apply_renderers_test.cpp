@@ -1,8 +1,6 @@
-#include "opengl/photoeditor/editor/editor_fixture.h"
 #include "opengl/toolsutil/masks/gradients_mask_proxy_render.h"
 #include "opengl/toolsutil/masks/mask_apply_renderers.h"
-#include "opengl/toolsutil/masks/mask_test_support.h"
-#include "opengl/toolsutil/masks/screen_proxy_texture.h"
+#include "opengl/toolsutil/masks/mask_picture_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -34,17 +32,14 @@ const Case kCases[] = {
     {"InvertedCircle", KSingleCircleGradientMask, true},
 };
 
-class GradientApplyRenderer : public EditorTest, public ::testing::WithParamInterface<Case> {
+class GradientApplyRenderer : public MaskPictureTest, public ::testing::WithParamInterface<Case> {
 protected:
     void SetUp() override
     {
         EditorTest::SetUp();
         if (IsSkipped())
             return;
-        m_original = opaqueNoise(kWidth, kHeight, 21);
-        m_split = loadPicture(m_original, kWidth, kHeight);
-        m_gl.emplace();
-        glGenFramebuffers(1, &m_framebuffer);
+        loadMaskPicture(opaqueNoise(kWidth, kHeight, 21), kWidth, kHeight);
         m_linear.firstWidth = 0.08f;
         m_linear.secondWidth = 0.1f;
         m_linear.transform = masktest::turnedAndMoved(kWidth, kHeight, 0.4f, 0.05f, -0.03f);
@@ -63,12 +58,7 @@ protected:
     void TearDown() override
     {
         m_proxy.reset();
-        ScreenProxyTexture::destroy();
-        EffectShaders::destroyInstance();
-        if (m_framebuffer != 0)
-            glDeleteFramebuffers(1, &m_framebuffer);
-        m_gl.reset();
-        EditorTest::TearDown();
+        MaskPictureTest::TearDown();
     }
     const GradientGeometry& geometry() const { return isCircleGradient(GetParam().type) ? m_ellipse : m_linear; }
 
@@ -83,13 +73,6 @@ protected:
         drawer->m_inner_strength = GetParam().inverted ? 0.0f : 1.0f;
         drawer->m_outer_streangth = GetParam().inverted ? 1.0f : 0.0f;
         return drawer;
-    }
-
-    std::vector<uint8_t> picture() const
-    {
-        std::vector<uint8_t> result(m_original.size());
-        m_split->readRect(result.data(), 0, 0, kWidth, kHeight, kWidth * 4, false);
-        return result;
     }
 
     /// Through the gradient apply renderer: the effect drawn unmasked, the
@@ -109,20 +92,11 @@ protected:
     /// The effect with the mask compiled in, tile by tile.
     std::vector<uint8_t> applyMaskedEffect()
     {
-        ApplyRenderer renderer(sepia(GetParam().type), m_split);
-        renderer.setFramebuffer(m_framebuffer);
-        MyGL::loadIdentity(MyGL::KModelView);
-        renderer.render();
-        glFinish();
-        return picture();
+        return appliedThrough(sepia(GetParam().type));
     }
 
-    std::vector<uint8_t> m_original;
-    ImageSplit* m_split = nullptr;
-    GLuint m_framebuffer = 0;
     GradientGeometry m_linear;
     GradientGeometry m_ellipse;
-    std::optional<GLLock::Scope> m_gl;
     std::optional<GradientsMaskProxyRender> m_proxy;
 };
 
@@ -134,7 +108,7 @@ TEST_P(GradientApplyRenderer, BlendsTheEffectByTheMaskAndLeavesTheRestBitForBit)
     const std::vector<uint8_t> blended = applyThroughMask(m_framebuffer, &ok);
     ASSERT_TRUE(ok);
     EXPECT_EQ(lostTileFiles(*m_split), std::vector<int>{}) << "the new tiles keep their files";
-    m_split->writeRect(m_original.data(), 0, 0, kWidth, kHeight, kWidth * 4, false, nullptr, false);
+    restorePicture();
     const std::vector<uint8_t> masked = applyMaskedEffect();
 
     GradientsMask mask;

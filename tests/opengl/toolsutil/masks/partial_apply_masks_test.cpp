@@ -1,7 +1,5 @@
-#include "opengl/photoeditor/editor/editor_fixture.h"
-#include "opengl/toolsutil/masks/mask_test_support.h"
+#include "opengl/toolsutil/masks/mask_picture_fixture.h"
 #include "opengl/toolsutil/masks/partial_apply_masks.h"
-#include "opengl/toolsutil/masks/screen_proxy_texture.h"
 
 #include <gtest/gtest.h>
 
@@ -40,20 +38,15 @@ TouchSnapshot::Finger at(float x0, float y0, float x1, float y1)
     return f;
 }
 
-class Masks : public EditorTest {
+class Masks : public MaskPictureTest {
 protected:
     void SetUp() override
     {
         EditorTest::SetUp();
         if (IsSkipped())
             return;
-        m_original = opaqueNoise(kWidth, kHeight, 9);
-        m_split = loadPicture(m_original, kWidth, kHeight);
-        m_gl.emplace();
-        glGenFramebuffers(1, &m_framebuffer);
-        m_editor->setImageScale(MyGL::kFixedOne);
-        m_editor->setImageShiftX(kShiftX);
-        m_editor->setImageShiftY(kShiftY);
+        loadMaskPicture(opaqueNoise(kWidth, kHeight, 9), kWidth, kHeight);
+        showAtOneToOne(kShiftX, kShiftY);
         m_options = createPartialApplyOptions();
         m_touches.emplace();
         m_touches->setTarget({&m_linear, &m_ellipse});
@@ -65,33 +58,13 @@ protected:
     void TearDown() override
     {
         m_masks.reset();
-        ScreenProxyTexture::destroy();
-        EffectShaders::destroyInstance();
-        if (m_framebuffer != 0)
-            glDeleteFramebuffers(1, &m_framebuffer);
-        m_gl.reset();
-        EditorTest::TearDown();
+        MaskPictureTest::TearDown();
     }
     void set(int option, const char* key, float value) { m_options->items[option].parameters.get(key).value[0] = value; }
 
     TouchSnapshot one(TouchSnapshot::Finger f) const { return m_masks->snapshotOf(1, 1, -1, f, {}); }
     TouchSnapshot none(TouchSnapshot::Finger f) const { return m_masks->snapshotOf(1, -1, -1, f, {}); }
 
-    ImsplitRenderer sepia() const
-    {
-        auto drawer = std::make_unique<MaskedSepiaDrawer>();
-        drawer->m_mask_type = KSolidMask;
-        drawer->m_image_size = {kWidth, kHeight};
-        ImsplitRenderer effect(std::move(drawer), m_split);
-        effect.m_filterMode = ImsplitRenderer::KNearestFilter;
-        effect.setRegion(0, 0, kWidth, kHeight, 0, 0);
-        return effect;
-    }
-
-    std::vector<uint8_t> m_original;
-    ImageSplit* m_split = nullptr;
-    GLuint m_framebuffer = 0;
-    std::optional<GLLock::Scope> m_gl;
     std::unique_ptr<PartialApplyOptions> m_options;
     GradientGeometry m_linear;
     GradientGeometry m_ellipse;
@@ -194,7 +167,7 @@ TEST_F(Masks, ThePaintedMaskIsDrawnAndAppliedThroughTheMasks)
     EXPECT_TRUE(m_masks->canApply());
     EXPECT_EQ(m_host.commits, commits);
 
-    ImsplitRenderer effect = sepia();
+    ImsplitRenderer effect = solidSepia();
     EXPECT_TRUE(m_masks->drawsMaskItself());
     std::unique_ptr<ApplyRenderer> renderer = m_masks->applyRenderer(
         std::make_unique<MaskedSepiaDrawer>(), m_split, &effect);

@@ -1,6 +1,7 @@
 #include "opengl/photoeditor/tools/borders/borders_list.h"
 
 #include "base/log.h"
+#include "base/text_lines.h"
 #include "menus/parameter_icon_map.h"
 #include "resources/resource_manager.h"
 
@@ -20,29 +21,6 @@ constexpr const char* kDefaultFrameColors
 /// The longest label a "unique value" line keeps.
 constexpr std::size_t kMaxUniqueLabel = 255;
 constexpr int kColorComboBoxType = 17;
-
-std::string_view trimSpaces(std::string_view text)
-{
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
-
-/// The next line: a line feed ends it, or a carriage return when no line
-/// feed is left; leading line ends are skipped.
-std::string_view nextLine(std::string_view& text)
-{
-    while (!text.empty() && (text.front() == '\n' || text.front() == '\r'))
-        text.remove_prefix(1);
-    std::size_t end = text.find('\n');
-    if (end == std::string_view::npos)
-        end = text.find('\r');
-    const std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    return line;
-}
 
 bool isYes(std::string_view value) { return value == "yes"; }
 
@@ -85,14 +63,14 @@ BordersList::BordersList(const char* text, int length, ParameterIconMap* icons) 
         return;
     std::string_view rest(text, static_cast<std::size_t>(length));
     while (!rest.empty()) {
-        const std::string_view line = nextLine(rest);
+        const std::string_view line = base::nextLine(rest);
         if (line.empty())
             continue;
         const std::size_t colon = line.find(':');
         if (colon == std::string_view::npos)
-            applyEntry(trimSpaces(line), trimSpaces(line));
+            applyEntry(base::trimSpaces(line), base::trimSpaces(line));
         else
-            applyEntry(trimSpaces(line.substr(0, colon)), trimSpaces(line.substr(colon + 1)));
+            applyEntry(base::trimSpaces(line.substr(0, colon)), base::trimSpaces(line.substr(colon + 1)));
     }
     closeBorder();
 }

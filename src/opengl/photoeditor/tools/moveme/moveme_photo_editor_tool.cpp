@@ -15,6 +15,7 @@
 #include "opengl/photoeditor/session/session_storage.h"
 #include "opengl/photoeditor/textures_renderer.h"
 #include "opengl/photoeditor/tools/moveme/move_geometry.h"
+#include "opengl/photoeditor/tools/picture_marks.h"
 #include "opengl/photoeditor/tools/tool_factory.h"
 #include "opengl/photoeditor/tools/tool_state_object.h"
 
@@ -30,7 +31,6 @@ namespace {
 
 constexpr int kMarkedAlpha = 128;
 constexpr int kUnmarkedAlpha = 255;
-constexpr double kLassoPointSpacing = 5.0;
 /// A tap on the marks opens the selection panel after this long, unless a second tap came.
 constexpr double kTapPanelDelay = 0.7;
 constexpr float kLoupeReach = 0.84f;
@@ -335,43 +335,18 @@ void MoveMePhotoEditorTool::paintBrushSegment(int x0, int y0, int x1, int y1, in
                      std::clamp(std::min(y0, y1) - radius - 1, 0, std::max(h - 1, 0)),
                      std::clamp(std::max(x0, x1) + radius, 0, std::max(w - 1, 0)),
                      std::clamp(std::max(y0, y1) + radius, 0, std::max(h - 1, 0)));
-    const int sx = m_imageSplit->m_image_startx;
-    const int sy = m_imageSplit->m_image_starty;
-    TexturesRenderer::drawCapsuleAlphaOnImageSplit(m_imageSplit, x0 + sx, y0 + sy, x1 + sx, y1 + sy, radius, alpha);
+    picturemarks::drawCapsule(*m_imageSplit, x0, y0, x1, y1, radius, alpha);
 }
 
 void MoveMePhotoEditorTool::addLassoPoint(int x, int y)
 {
-    const int w = imageWidth();
-    const int h = imageHeight();
-    const auto clampX = [w](int v) { return std::clamp(v, 0, std::max(w - 1, 0)); };
-    const auto clampY = [h](int v) { return std::clamp(v, 0, std::max(h - 1, 0)); };
-    if (m_lasso_points.empty()) {
-        const int sx = clampX(static_cast<int>(m_lasso_start[0]));
-        const int sy = clampY(static_cast<int>(m_lasso_start[1]));
-        m_lasso_points.push_back(sx * 65536);
-        m_lasso_points.push_back(sy * 65536);
-        m_state.grow(sx, sy, sx, sy);
-    }
-    const int lastX = m_lasso_points[m_lasso_points.size() - 2] >> 16;
-    const int lastY = m_lasso_points.back() >> 16;
-    if (std::hypot(double(x - lastX), double(y - lastY)) > kLassoPointSpacing) {
-        m_lasso_points.push_back(x * 65536);
-        m_lasso_points.push_back(y * 65536);
-    }
-    m_state.grow(clampX(x), clampY(y), clampX(x), clampY(y));
+    picturemarks::extendLasso(m_lasso_points, m_lasso_start[0], m_lasso_start[1], x, y, imageWidth(), imageHeight(),
+                              [this](int px, int py) { m_state.grow(px, py, px, py); });
 }
 
 void MoveMePhotoEditorTool::fillLasso()
 {
-    std::vector<int> polygon(m_lasso_points.begin(), m_lasso_points.end());
-    const int sx = m_imageSplit->m_image_startx << 16;
-    const int sy = m_imageSplit->m_image_starty << 16;
-    for (std::size_t i = 0; i + 1 < polygon.size(); i += 2) {
-        polygon[i] += sx;
-        polygon[i + 1] += sy;
-    }
-    TexturesRenderer::drawPolygonAlphaOnImageSplit(m_imageSplit, polygon, kMarkedAlpha);
+    picturemarks::fillLasso(*m_imageSplit, m_lasso_points, kMarkedAlpha);
 }
 
 void MoveMePhotoEditorTool::clearSelection()

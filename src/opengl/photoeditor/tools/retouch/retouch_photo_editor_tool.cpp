@@ -15,6 +15,7 @@
 #include "opengl/photoeditor/session/session_manager.h"
 #include "opengl/photoeditor/session/session_storage.h"
 #include "opengl/photoeditor/textures_renderer.h"
+#include "opengl/photoeditor/tools/picture_marks.h"
 #include "opengl/photoeditor/tools/tool_factory.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/tools/tool_state_object.h"
@@ -33,8 +34,6 @@ namespace {
 
 constexpr int kMarkedAlpha = 128;
 constexpr int kUnmarkedAlpha = 255;
-/// Lasso points closer than this to the last one (whole pixels) are dropped.
-constexpr double kLassoPointSpacing = 5.0;
 /// The optimize panel of the menu.
 constexpr int kSelectionPanel = 4;
 /// The loupe square is this share of half the loupe's size.
@@ -243,11 +242,7 @@ void RetouchPhotoEditorTool::processPinch(int touchId)
     const int px = static_cast<int>(m_firstTouch.previousImage.x);
     const int py = static_cast<int>(m_firstTouch.previousImage.y);
     if (m_activeTool == KRetouchEraser) {
-        TexturesRenderer::drawCapsuleAlphaOnImageSplit(m_imageSplit, x + m_imageSplit->m_image_startx,
-                                                       y + m_imageSplit->m_image_starty,
-                                                       px + m_imageSplit->m_image_startx,
-                                                       py + m_imageSplit->m_image_starty, getBrushSizeInImage(),
-                                                       kUnmarkedAlpha);
+        picturemarks::drawCapsule(*m_imageSplit, x, y, px, py, getBrushSizeInImage(), kUnmarkedAlpha);
     } else if (m_activeTool == KRetouchBrush) {
         paintBrushSegment(x, y, px, py);
     } else if (m_activeTool == KRetouchLasso) {
@@ -263,48 +258,21 @@ void RetouchPhotoEditorTool::paintBrushSegment(int x, int y, int px, int py)
     const int h = imageHeight();
     m_state.growSelection(std::max(std::min(x, px) - r - 1, 0), std::max(std::min(y, py) - r - 1, 0),
                           std::min(std::max(x, px) + r, w - 1), std::min(std::max(y, py) + r, h - 1));
-    const int sx = m_imageSplit->m_image_startx;
-    const int sy = m_imageSplit->m_image_starty;
-    TexturesRenderer::drawCapsuleAlphaOnImageSplit(m_imageSplit, x + sx, y + sy, px + sx, py + sy, r, kMarkedAlpha);
+    picturemarks::drawCapsule(*m_imageSplit, x, y, px, py, r, kMarkedAlpha);
 }
 
 void RetouchPhotoEditorTool::addLassoPoint(int x, int y)
 {
-    const int w = imageWidth();
-    const int h = imageHeight();
-    const auto clampX = [w](int v) { return std::clamp(v, 0, std::max(w - 1, 0)); };
-    const auto clampY = [h](int v) { return std::clamp(v, 0, std::max(h - 1, 0)); };
-    const auto append = [this](int px, int py) {
-        m_lassoPoints.push_back(px * 65536);
-        m_lassoPoints.push_back(py * 65536);
-    };
-    const auto grow = [this](int px, int py) {
-        m_state.growSelection(px, py, px, py);
-        m_state.growOutline(px, py);
-    };
-    if (m_lassoPoints.empty()) {
-        const int sx = clampX(static_cast<int>(m_lassoStartX));
-        const int sy = clampY(static_cast<int>(m_lassoStartY));
-        append(sx, sy);
-        grow(sx, sy);
-    }
-    const int lastX = m_lassoPoints[m_lassoPoints.size() - 2] >> 16;
-    const int lastY = m_lassoPoints.back() >> 16;
-    if (std::hypot(double(x - lastX), double(y - lastY)) > kLassoPointSpacing)
-        append(x, y);
-    grow(clampX(x), clampY(y));
+    picturemarks::extendLasso(m_lassoPoints, m_lassoStartX, m_lassoStartY, x, y, imageWidth(), imageHeight(),
+                              [this](int px, int py) {
+                                  m_state.growSelection(px, py, px, py);
+                                  m_state.growOutline(px, py);
+                              });
 }
 
 void RetouchPhotoEditorTool::fillLasso()
 {
-    std::vector<int> polygon(m_lassoPoints.begin(), m_lassoPoints.end());
-    const int sx = m_imageSplit->m_image_startx << 16;
-    const int sy = m_imageSplit->m_image_starty << 16;
-    for (size_t i = 0; i + 1 < polygon.size(); i += 2) {
-        polygon[i] += sx;
-        polygon[i + 1] += sy;
-    }
-    TexturesRenderer::drawPolygonAlphaOnImageSplit(m_imageSplit, polygon, kMarkedAlpha);
+    picturemarks::fillLasso(*m_imageSplit, m_lassoPoints, kMarkedAlpha);
     m_usageParameters["Lasso_Used"] = true;
 }
 
