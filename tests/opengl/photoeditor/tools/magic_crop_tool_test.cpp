@@ -415,9 +415,10 @@ TEST(MagicCropRevealGrid, FilledCellsAskedForRevealOneAfterAnotherAndPendingOnes
 
 class MagicCropRevealDrawing : public gltest::GLTest {};
 
-// Halfway through its reveal a tile is one even mix of the cover and the
-// pixels under it, its edges as its centre: no tile shows as an outline.
-TEST_F(MagicCropRevealDrawing, AnOpeningTileFadesEvenlyAndLeavesThePicturesAlpha)
+// A tile asked for opens from its centre: halfway through its reveal the
+// picture shows in the middle and a frame of the cover round it, and the cover
+// is gone after cell / 300 seconds.
+TEST_F(MagicCropRevealDrawing, AnOpeningTileShowsThePictureFromItsCentreOutward)
 {
     const GLLock::Scope gl;
     // Cells of 20 round a 160 × 160 photo; the top band filled.
@@ -431,27 +432,23 @@ TEST_F(MagicCropRevealDrawing, AnOpeningTileFadesEvenlyAndLeavesThePicturesAlpha
     ASSERT_EQ(grid.state(0, 0), MagicCropRevealGrid::KRevealing);
     gltest::OffscreenTarget target(64, 64);
     constexpr std::uint32_t kWhite = 0xffffffff;
+    constexpr std::uint32_t kCover = 0x14203eu;
     const auto drawAt = [&](double now) {
         target.bind(kWhite);
         grid.draw(now);
     };
 
     drawAt(9.99);
-    EXPECT_EQ(target.pixel(3, 3) >> 8, 0x14203eu) << "covered before its start";
-    // 20 − 300 × 1/30 = 10: half of the tile's side still closed.
+    EXPECT_EQ(target.pixel(3, 3) >> 8, kCover) << "covered before its start";
+    // 20 − 300 × 1/30 = 10, so a frame 5 pixels thick is left.
     drawAt(10.0 + 1.0 / 30);
-    const std::uint32_t centre = target.pixel(10, 10);
+    EXPECT_EQ(target.pixel(10, 10), kWhite) << "the centre is open";
     for (const auto& [x, y] : {std::pair{1, 1}, std::pair{18, 1}, std::pair{1, 18}, std::pair{18, 18}, std::pair{10, 1}})
-        EXPECT_EQ(target.pixel(x, y), centre) << "at " << x << ", " << y;
-    for (int c = 0; c < 3; ++c) {
-        EXPECT_GT(gltest::channel(centre, c), gltest::channel(0x14203eff, c)) << "channel " << c;
-        EXPECT_LT(gltest::channel(centre, c), 255) << "channel " << c;
-    }
-    EXPECT_EQ(gltest::channel(centre, 3), 255) << "the picture stays opaque";
-    EXPECT_EQ(target.pixel(23, 3) >> 8, 0x14203eu) << "a filled tile not asked for stays covered";
+        EXPECT_EQ(target.pixel(x, y) >> 8, kCover) << "the frame at " << x << ", " << y;
+    EXPECT_EQ(target.pixel(23, 3) >> 8, kCover) << "a filled tile not asked for stays covered";
 
     drawAt(10.0 + 23.0 / 300);
-    EXPECT_EQ(target.pixel(10, 10), kWhite) << "open";
+    EXPECT_EQ(target.pixel(1, 1), kWhite) << "open";
     EXPECT_EQ(grid.state(0, 0), MagicCropRevealGrid::KRevealed);
     EXPECT_FALSE(grid.isRevealing());
 }

@@ -166,14 +166,6 @@ void MagicCropRevealGrid::revealFilledCells(const CImage* canvas, double now)
     }
 }
 
-void MagicCropRevealGrid::drawCover(float l, float t, float width, float height, float half, int alpha) const
-{
-    MyGL::color4ub(kCoverColour[0], kCoverColour[1], kCoverColour[2], alpha);
-    MyGL::drawRectf(l, t, width, height, 0);
-    MyGL::color4ub(kSquareColour[0], kSquareColour[1], kSquareColour[2], alpha);
-    MyGL::drawRectf(l + std::trunc(width / 2) - half, t + std::trunc(height / 2) - half, 2 * half, 2 * half, 0);
-}
-
 void MagicCropRevealGrid::drawPlainCover(float x, float y, float width, float height)
 {
     if (width <= 0 || height <= 0)
@@ -186,14 +178,6 @@ void MagicCropRevealGrid::drawPlainCover(float x, float y, float width, float he
 
 void MagicCropRevealGrid::draw(double now)
 {
-    GLint blendSource = GL_ONE, blendDestination = GL_ZERO, alphaSource = GL_ONE, alphaDestination = GL_ZERO;
-    glGetIntegerv(GL_BLEND_SRC_RGB, &blendSource);
-    glGetIntegerv(GL_BLEND_DST_RGB, &blendDestination);
-    glGetIntegerv(GL_BLEND_SRC_ALPHA, &alphaSource);
-    glGetIntegerv(GL_BLEND_DST_ALPHA, &alphaDestination);
-    // A fading cover mixes its colour into what lies under it and leaves the
-    // picture's alpha alone: the canvas is composited with it.
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glDisable(GL_BLEND);
     const double phase = std::fmod(now, kPulsePeriod);
     const float half = static_cast<float>(2.0 * phase * m_cell / 30.0);
@@ -209,28 +193,29 @@ void MagicCropRevealGrid::draw(double now)
             const float width = static_cast<float>(r - l + 1);
             const float g = static_cast<float>(b - t + 1);
             if (m_states[n] == KRevealing) {
-                // The tile opens over cell / 300 seconds from its start time.
-                const double closed = m_cell - kRevealSpeed * (now - m_times[n]);
-                const int w = static_cast<int>(closed * 0.5);
+                // The tile opens from its centre over cell / 300 seconds from
+                // its start time, leaving a thinning frame of the cover.
+                const int w = static_cast<int>((m_cell - kRevealSpeed * (now - m_times[n])) * 0.5);
                 if (w < 0) {
                     m_states[n] = KRevealed;
                     --m_revealing;
                     continue;
                 }
                 if (w < m_cell / 2) {
-                    // The whole cover fades, so the filled pixels come up
-                    // evenly under it and no tile shows as an outline.
-                    const auto alpha = static_cast<int>(std::clamp(closed / m_cell, 0.0, 1.0) * 255);
-                    glEnable(GL_BLEND);
-                    drawCover(static_cast<float>(l), static_cast<float>(t), width, g, half, alpha);
-                    glDisable(GL_BLEND);
+                    const float fw = static_cast<float>(w);
+                    MyGL::color4ub(kCoverColour[0], kCoverColour[1], kCoverColour[2], 255);
+                    MyGL::drawRectf(l, t, width, fw, 0);
+                    MyGL::drawRectf(l, b - fw, width, fw, 0);
+                    MyGL::drawRectf(l, t + fw, fw, g - 2 * fw, 0);
+                    MyGL::drawRectf(r - fw, t + fw, fw, g - 2 * fw, 0);
                     continue;
                 }
             }
-            drawCover(static_cast<float>(l), static_cast<float>(t), width, g, half, 255);
+            MyGL::color4ub(kCoverColour[0], kCoverColour[1], kCoverColour[2], 255);
+            MyGL::drawRectf(l, t, width, g, 0);
+            MyGL::color4ub(kSquareColour[0], kSquareColour[1], kSquareColour[2], 255);
+            MyGL::drawRectf(l + std::trunc(width / 2) - half, t + std::trunc(g / 2) - half, 2 * half, 2 * half, 0);
         }
     }
     MyGL::color4ub(255, 255, 255, 255);
-    glBlendFuncSeparate(static_cast<GLenum>(blendSource), static_cast<GLenum>(blendDestination),
-                        static_cast<GLenum>(alphaSource), static_cast<GLenum>(alphaDestination));
 }

@@ -6,8 +6,8 @@
 class CImage;
 
 /// The dark cover over the area that Magic Crop's fill adds round the photo:
-/// a grid of tiles, each with a pulsing square, that fade out once the pixels
-/// under them are filled and the frame asks for them.
+/// a grid of tiles, each with a pulsing square, that open from their centres
+/// once the pixels under them are filled and the frame asks for them.
 ///
 /// Coordinates are those of the frame (the canvas area), in pixels; tiles of
 /// a zone share its extent evenly, and the photo's edges are tile edges.
@@ -43,8 +43,7 @@ public:
     /// The cover without tiles over a rectangle, for the margin before the
     /// grid is made; blending off.
     static void drawPlainCover(float x, float y, float width, float height);
-    /// In the frame's coordinates under the current transform; blending is
-    /// off afterwards, and the blend functions are as they were.
+    /// In the frame's coordinates under the current transform; blending off.
     void draw(double now);
 
     int cell() const { return m_cell; }
@@ -66,8 +65,6 @@ private:
     int index(int column, int row) const { return row * m_cols + column; }
     static int edge(int j, int origin, int before, int upTo, int count, int start, int end, int frameEnd);
     void startReveal(int i, double at);
-    /// One tile's cover and its square, at `alpha`.
-    void drawCover(float l, float t, float width, float height, float half, int alpha) const;
 
     int m_frameX = 0;
     int m_frameY = 0;
