@@ -1,5 +1,6 @@
 #include "menus/filters_photo_editor_gl_menu.h"
 
+#include "base/geometry.h"
 #include "base/log.h"
 #include "menus/menu_buttons.h"
 #include "menus/tool_description_list.h"
@@ -314,7 +315,8 @@ int FiltersPhotoEditorGLMenu::itemPictureSide() const
     for (const auto& item : *list)
         if (const auto* button = dynamic_cast<GLDrawableElement*>(strip->findElement(item.name)))
             side = std::max(side, static_cast<int>(std::ceil(button->getSize().x * kItemPictureShare)));
-    return side;
+    // The buttons draw textures whose sides are powers of two.
+    return base::powerOfTwoAtLeast(side, kLeastItemPictureSide);
 }
 
 int FiltersPhotoEditorGLMenu::itemIndexByName(const std::string& name) const

@@ -129,7 +129,9 @@ TEST_F(FiltersMenu, ItemPicturesAreMadeWithAPixelForEveryPixelTheButtonsShowAtAn
     m_menu = useFactoryMenu<FiltersPhotoEditorGLMenu>(PhotoEditorMenuType::KFilters, m_tool.get());
     ASSERT_NE(m_menu, nullptr);
     EXPECT_GT(shown(), shownAtOne * 1.9f) << "the 2x buttons are twice as many pixels";
-    EXPECT_GE(static_cast<float>(m_menu->itemPictureSide()), shown()) << "a 2x picture is not stretched up";
+    const int side = m_menu->itemPictureSide();
+    EXPECT_GE(static_cast<float>(side), shown()) << "a 2x picture is not stretched up";
+    EXPECT_EQ(side & (side - 1), 0) << side << ": the buttons draw power-of-two textures";
     releaseScaledPictures();
 }
 
