@@ -13,10 +13,13 @@
 #include "platform/localization.h"
 #include "platform/run_loop.h"
 #include "platform/ui/window.h"
+#include "resources/asset_manifest.h"
 #include "resources/bundle.h"
 #include "resources/texture_manager.h"
 #include "settings/sys_info.h"
 #include "settings/usage_stats_manager.h"
+
+#include <map>
 
 namespace app {
 
@@ -25,6 +28,29 @@ namespace {
 constexpr ui::Size kTabletWindow{1280, 800};
 constexpr ui::Size kMinimumTabletWindow{1024, 720};
 constexpr ui::Size kPhoneWindow{375, 667};
+
+/// The icon rows of the bundle; with their 2× pictures they give every size
+/// the launcher icon is installed at, each drawn at its own pixels.
+constexpr const char* kWindowIconPictures[] = {"window_icon_16.png", "window_icon_24.png", "window_icon_64.png",
+                                               "window_icon.png"};
+
+/// Every size of the window icon, smallest first and each once, so that the
+/// desktop picks a sharp one at any scale.
+std::vector<ui::Image> windowIconSizes()
+{
+    const std::filesystem::path bundle = resources::bundleDirectory();
+    std::map<int, ui::Image> bySize;
+    for (const char* picture : kWindowIconPictures)
+        for (const std::string& file : {std::string(picture), resources::doubleScaleName(picture)}) {
+            ui::Image image = ui::Image::fromFile(bundle / file);
+            if (!image.isNull())
+                bySize.try_emplace(image.pixelSize().width, std::move(image));
+        }
+    std::vector<ui::Image> sizes;
+    for (auto& [width, image] : bySize)
+        sizes.push_back(std::move(image));
+    return sizes;
+}
 
 }  // namespace
 
@@ -90,8 +116,7 @@ bool RetouchAppDelegate::didFinishLaunching(const platform::LaunchOptions& optio
     // On a smaller screen the first window takes what it can of it.
     m_window->fitToScreen();
     SysInfo::sharedInfo().setScreenSize({m_window->size().width, m_window->size().height});
-    const std::filesystem::path bundle = resources::bundleDirectory();
-    m_window->setIcon({ui::Image::fromFile(bundle / "window_icon.png"), ui::Image::fromFile(bundle / "window_icon@2x.png")});
+    m_window->setIcon(windowIconSizes());
     m_controller = std::make_shared<MainViewController>();
     m_window->setRootViewController(m_controller);
     m_window->onKey = [this](const ui::KeyEvent& key) { return m_controller && m_controller->keyCommands().handle(key); };

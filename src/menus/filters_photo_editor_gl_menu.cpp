@@ -1,5 +1,6 @@
 #include "menus/filters_photo_editor_gl_menu.h"
 
+#include "base/geometry.h"
 #include "base/log.h"
 #include "menus/menu_buttons.h"
 #include "menus/tool_description_list.h"
@@ -13,6 +14,7 @@
 #include "opengl/photoeditor/tools/photo_editor_tool_gl_menu_interface.h"
 #include "opengl/toolsutil/effects/effects_preprocessed_data.h"
 
+#include <algorithm>
 #include <cmath>
 
 using A = PhotoEditorActionId;
@@ -61,6 +63,8 @@ constexpr double kFoldWindow = 0.1;
 
 /// The share of an item button its picture covers.
 constexpr float kItemPictureShare = 0.875f;
+/// The least side of an item picture, which the 1× buttons show shrunk.
+constexpr int kLeastItemPictureSide = 128;
 
 /// The preference fan's tabs.
 constexpr int kPartialApplyTab = 0;
@@ -299,6 +303,20 @@ void FiltersPhotoEditorGLMenu::setItemPicture(int index, GLuint texture, int sid
         // Centred on the round background again, at its new size.
         button->setTextureBackground(i, i % 2 == 0 ? 4 : 5);
     }
+}
+
+int FiltersPhotoEditorGLMenu::itemPictureSide() const
+{
+    int side = kLeastItemPictureSide;
+    GLCategoryMenu* strip = categoryMenu();
+    const auto* list = items();
+    if (!strip || !list)
+        return side;
+    for (const auto& item : *list)
+        if (const auto* button = dynamic_cast<GLDrawableElement*>(strip->findElement(item.name)))
+            side = std::max(side, static_cast<int>(std::ceil(button->getSize().x * kItemPictureShare)));
+    // The buttons draw textures whose sides are powers of two.
+    return base::powerOfTwoAtLeast(side, kLeastItemPictureSide);
 }
 
 int FiltersPhotoEditorGLMenu::itemIndexByName(const std::string& name) const

@@ -69,6 +69,11 @@ public:
     /// The item's button shows `texture` (side × side, the caller's, kept
     /// until the menu goes) in place of its icon.
     void setItemPicture(int index, GLuint texture, int side);
+    /// The side, in pixels, to make the item pictures at: a power of two at
+    /// least as many pixels as a button shows its picture across at this
+    /// screen's scale, and no fewer than 128, so that a picture is never
+    /// stretched up.
+    [[nodiscard]] int itemPictureSide() const;
 
     [[nodiscard]] GLCheckButton* preferencesButton() const { return m_preferencesButton; }
     [[nodiscard]] GLCheckButton* categoryButton() const { return m_categoryButton; }

@@ -300,9 +300,14 @@ TEST(WelcomeScreen, TheStartedProgramGreetsWithItsIconAndGalleryLeadsToTheAlbums
     app::RetouchAppDelegate delegate;
     ASSERT_TRUE(delegate.didFinishLaunching({}, 1.0));
     const auto& icon = delegate.window()->icon();
-    ASSERT_EQ(icon.size(), 2u);
-    EXPECT_EQ(icon[0].pixelSize(), base::IntSize(128, 128));
-    EXPECT_EQ(icon[1].pixelSize(), base::IntSize(256, 256));
+    // Every installed size, each picture at its own size, so that the desktop
+    // need not scale one at 2x.
+    std::vector<int> sizes;
+    for (const ui::Image& picture : icon) {
+        EXPECT_EQ(picture.pixelSize().width, picture.pixelSize().height);
+        sizes.push_back(picture.pixelSize().width);
+    }
+    EXPECT_EQ(sizes, (std::vector<int>{16, 24, 32, 48, 64, 128, 256}));
 
     app::WelcomeScreen* welcome = app::MainViewController::controller()->welcomeScreen();
     ASSERT_NE(welcome, nullptr);

@@ -33,7 +33,7 @@ for type in image/jpeg image/png image/tiff image/x-adobe-dng; do
 done
 icons=$work/moved/share/icons/hicolor
 [ -f "$icons/scalable/apps/brelvo.svg" ] || fail "no scalable icon"
-for size in 128 256; do
+for size in 16 24 32 48 64 128 256; do
   [ "$(identify -format %wx%h "$icons/${size}x${size}/apps/brelvo.png" 2>/dev/null)" = "${size}x${size}" ] ||
     fail "no ${size}x${size} icon"
 done

@@ -5,6 +5,8 @@
 #include "menus/tool_menu_fixture.h"
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/photoeditor/tools/photo_editor_tool_gl_menu_interface.h"
+#include "resources/resource_manager.h"
+#include "resources/texture_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +112,27 @@ TEST_F(FiltersMenu, TheStripHoldsOneButtonAndCaptionPerItemAndThePreferencesWait
     EXPECT_TRUE(strip->isOpened());
     EXPECT_EQ(m_menu->preferencesButton()->getVisibility(), 0);
     EXPECT_EQ(m_menu->getCurrentItemIndex(), -1);
+}
+
+TEST_F(FiltersMenu, ItemPicturesAreMadeWithAPixelForEveryPixelTheButtonsShowAtAnyScale)
+{
+    // The button shows its picture across this share of its width.
+    const auto shown = [&] { return itemButton(0)->getSize().x * 0.875f; };
+    EXPECT_EQ(m_menu->itemPictureSide(), 128) << "1x buttons show their pictures shrunk";
+    EXPECT_GE(static_cast<float>(m_menu->itemPictureSide()), shown());
+    const float shownAtOne = shown();
+
+    ResourceManagerImpl::instance()->releaseAll();
+    resources::setPictureNameSuffix("@2x");
+    m_editor.width *= 2;
+    m_editor.height *= 2;
+    m_menu = useFactoryMenu<FiltersPhotoEditorGLMenu>(PhotoEditorMenuType::KFilters, m_tool.get());
+    ASSERT_NE(m_menu, nullptr);
+    EXPECT_GT(shown(), shownAtOne * 1.9f) << "the 2x buttons are twice as many pixels";
+    const int side = m_menu->itemPictureSide();
+    EXPECT_GE(static_cast<float>(side), shown()) << "a 2x picture is not stretched up";
+    EXPECT_EQ(side & (side - 1), 0) << side << ": the buttons draw power-of-two textures";
+    releaseScaledPictures();
 }
 
 TEST_F(FiltersMenu, ClickingAnItemShowsItsParametersAndPreviewsIt)

@@ -17,6 +17,7 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QIconEngine>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -43,6 +44,53 @@ Window* g_mainWindow = nullptr;
 
 constexpr double kZoomPerWheelNotch = 1.1;
 const QColor kWindowBackground(0, 0, 0);
+
+/// An icon made of pictures that are never scaled: each is handed to the
+/// window system at its own pixel size, whatever the screen's scale. Qt asks
+/// for every available size times the application's pixel ratio, so the
+/// sizes are reported in its device-independent units.
+class ExactSizesIconEngine final : public QIconEngine {
+public:
+    explicit ExactSizesIconEngine(std::vector<QPixmap> pictures) : m_pictures(std::move(pictures))
+    {
+        std::sort(m_pictures.begin(), m_pictures.end(),
+                  [](const QPixmap& a, const QPixmap& b) { return a.width() < b.width(); });
+    }
+
+    QIconEngine* clone() const override { return new ExactSizesIconEngine(m_pictures); }
+
+    /// The smallest picture at least `size` wide, else the largest.
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        if (m_pictures.empty())
+            return {};
+        const auto fits = std::find_if(m_pictures.begin(), m_pictures.end(),
+                                       [&](const QPixmap& picture) { return picture.width() >= size.width(); });
+        return fits == m_pictures.end() ? m_pictures.back() : *fits;
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        painter->drawPixmap(rect, pixmap(rect.size() * ratio, mode, state));
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        // Rounded down, so that the size Qt asks for (rounded) is never past the picture.
+        const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+        QList<QSize> sizes;
+        for (const QPixmap& picture : m_pictures) {
+            const QSize size(int(std::floor(picture.width() / ratio)), int(std::floor(picture.height() / ratio)));
+            if (!size.isEmpty() && !sizes.contains(size))
+                sizes.push_back(size);
+        }
+        return sizes;
+    }
+
+private:
+    std::vector<QPixmap> m_pictures;
+};
 
 unsigned modifiersFrom(Qt::KeyboardModifiers m, bool spaceHeld)
 {
@@ -673,14 +721,15 @@ void Window::setTitle(const std::string& title) { m_surface->setTitle(QString::f
 void Window::setIcon(const std::vector<Image>& sizes)
 {
     m_icon.clear();
-    QIcon icon;
+    std::vector<QPixmap> pictures;
     for (const Image& image : sizes) {
         if (image.isNull())
             continue;
         m_icon.push_back(image);
-        icon.addPixmap(QPixmap::fromImage(qtImage(image)));
+        pictures.push_back(QPixmap::fromImage(qtImage(image)));
     }
-    m_surface->setIcon(icon);
+    // The icon owns its engine.
+    m_surface->setIcon(pictures.empty() ? QIcon() : QIcon(new ExactSizesIconEngine(std::move(pictures))));
 }
 Size Window::size() const { return {double(m_surface->width()), double(m_surface->height())}; }
 

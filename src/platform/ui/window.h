@@ -38,7 +38,8 @@ public:
     bool isVisible() const;
     void setTitle(const std::string& title);
     /// The window's icon, for the title bar and the task switcher: one
-    /// picture per size (null pictures are skipped). Without one, the
+    /// picture per size (null pictures are skipped), each offered to the
+    /// window system at its own pixels at any screen scale. Without one, the
     /// desktop shows its own.
     void setIcon(const std::vector<Image>& sizes);
     /// The icon's pictures, as given.

@@ -230,20 +230,24 @@ TEST_F(FrontTools, ASwitchToATypeWithoutAToolLeavesTheFirstScreenAndTheDesktopIn
 {
     loadPicture(noise(600, 400, 5), 600, 400);
     ASSERT_EQ(m_editor->getActiveMenu(), PhotoEditorMenuType::KDesktop);
-    // A type whose tool is not built (yet).
-    std::optional<PhotoEditorMenuType> missing;
-    for (int type = static_cast<int>(PhotoEditorMenuType::KRetouch); type <= kLastMenuType && !missing; ++type)
-        if (!BrelvoToolFactory::instance().isRegistered(static_cast<PhotoEditorMenuType>(type)))
-            missing = static_cast<PhotoEditorMenuType>(type);
-    if (!missing)
-        GTEST_SKIP() << "every menu type has its tool";
+    // A factory that can make the desktop and the welcome screen and no other
+    // tool; the process-wide one stays as the other tests left it.
+    BrelvoToolFactory factory;
+    factory.registerTool(PhotoEditorMenuType::KDesktop, [] { return std::make_unique<DesktopPhotoEditorTool>(); });
+    factory.registerTool(PhotoEditorMenuType::KFirstScreen, [] { return std::make_unique<FirstScreenPhotoEditorTool>(); });
+    factory.registerMainMenuTool([] { return std::make_unique<PhotoEditorToolForMainMenu>(); });
+    m_editor->setToolFactory(&factory);
+    // The editor is the process's: it goes back to the shared factory however the test ends.
+    const std::unique_ptr<PhotoEditorImpl, void (*)(PhotoEditorImpl*)> restore(
+        m_editor, [](PhotoEditorImpl* editor) { editor->setToolFactory(&BrelvoToolFactory::instance()); });
+    const PhotoEditorMenuType missing = PhotoEditorMenuType::KRetouch;
 
-    EXPECT_FALSE(m_editor->switchToMenu(*missing, false));
+    EXPECT_FALSE(m_editor->switchToMenu(missing, false));
     EXPECT_EQ(m_editor->getActiveMenu(), PhotoEditorMenuType::KDesktop);
     EXPECT_NE(m_editor->getDesktopTool(), nullptr);
 
     ASSERT_TRUE(m_editor->switchToMenu(PhotoEditorMenuType::KFirstScreen, false));
-    EXPECT_FALSE(m_editor->switchToMenu(*missing, false));
+    EXPECT_FALSE(m_editor->switchToMenu(missing, false));
     EXPECT_EQ(m_editor->getActiveMenu(), PhotoEditorMenuType::KFirstScreen) << "the welcome screen stays open";
     gltest::OffscreenTarget target(1280, 800);
     {

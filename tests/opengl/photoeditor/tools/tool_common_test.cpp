@@ -4,6 +4,7 @@
 #include "opengl/photoeditor/photo_editor_layer_array.h"
 #include "opengl/photoeditor/session/session_document.h"
 #include "opengl/photoeditor/session/session_storage_impl.h"
+#include "opengl/photoeditor/tools/desktop_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/photo_editor_tool_common.h"
 #include "opengl/photoeditor/tools/tool_factory.h"
 
@@ -314,15 +315,23 @@ namespace {
 
 TEST_F(ToolBase, TheFactoryMakesRegisteredToolsByMenuTypeAndNothingElse)
 {
-    BrelvoToolFactory& factory = BrelvoToolFactory::instance();
-    const auto made = [](int type) { return createTool(type) != nullptr; };
-    EXPECT_FALSE(made(12));
-    EXPECT_FALSE(made(-1));
-    EXPECT_FALSE(made(3)) << "a tool nobody registered";
+    // A factory of its own: the process-wide one holds the tools that other
+    // tests of this process registered, and they rely on them staying.
+    BrelvoToolFactory factory;
+    EXPECT_EQ(factory.createTool(PhotoEditorMenuType::KRetouch), nullptr) << "a tool nobody registered";
     factory.registerTool(PhotoEditorMenuType::KDesktop, [] { return std::make_unique<SampleTool>(); });
-    EXPECT_TRUE(made(0));
-    EXPECT_TRUE(made(1));
+    EXPECT_NE(factory.createTool(PhotoEditorMenuType::KDesktop), nullptr);
+    EXPECT_NE(factory.createTool(PhotoEditorMenuType::KNone), nullptr) << "no menu yet is the desktop";
+    EXPECT_EQ(factory.createTool(PhotoEditorMenuType::KRetouch), nullptr);
     factory.registerTool(PhotoEditorMenuType::KDesktop, nullptr);
+    EXPECT_EQ(factory.createTool(PhotoEditorMenuType::KDesktop), nullptr) << "an empty maker takes the type out";
+    EXPECT_EQ(factory.createTool(PhotoEditorMenuType::KNone), nullptr);
+
+    // The process-wide factory's door takes only menu types.
+    registerToolCreators();
+    EXPECT_NE(createTool(static_cast<int>(PhotoEditorMenuType::KDesktop)), nullptr);
+    EXPECT_EQ(createTool(kLastMenuType + 1), nullptr);
+    EXPECT_EQ(createTool(-1), nullptr);
 }
 
 }  // namespace

@@ -20,8 +20,6 @@
 namespace {
 
 constexpr int kTinyPlanet = 3;
-/// The side of the pictures on the menu's item buttons.
-constexpr int kItemPictureSide = 128;
 
 /// Round, with an edge a pixel and a half soft.
 void cutRound(std::vector<std::uint8_t>& rgba, int side)
@@ -59,7 +57,7 @@ void EffectItemPictures::render(FiltersPhotoEditorGLMenu& menu, const Sources& f
     const int cropSide = std::min(split.m_image_width, split.m_image_height);
     const int cx = split.m_image_startx + (split.m_image_width - cropSide) / 2;
     const int cy = split.m_image_starty + (split.m_image_height - cropSide) / 2;
-    const int side = kItemPictureSide;
+    const int side = menu.itemPictureSide();
     const ScopedRenderTarget scope(ScopedRenderTarget::KeptMatrices::KAll);
     const float scale = from.data->pixelScale;
     from.data->pixelScale = static_cast<float>(cropSide) / static_cast<float>(side);
