@@ -301,6 +301,18 @@ void FiltersPhotoEditorGLMenu::setItemPicture(int index, GLuint texture, int sid
     }
 }
 
+int FiltersPhotoEditorGLMenu::itemPictureSide() const
+{
+    GLCategoryMenu* strip = categoryMenu();
+    const auto* list = items();
+    if (!strip || !list)
+        return 0;
+    for (const auto& item : *list)
+        if (const GLSimpleElement* button = strip->findElement(item.name))
+            return static_cast<int>(std::ceil(button->getSize().x * kItemPictureShare));
+    return 0;
+}
+
 int FiltersPhotoEditorGLMenu::itemIndexByName(const std::string& name) const
 {
     const auto* list = items();

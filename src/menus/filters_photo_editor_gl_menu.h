@@ -69,6 +69,9 @@ public:
     /// The item's button shows `texture` (side × side, the caller's, kept
     /// until the menu goes) in place of its icon.
     void setItemPicture(int index, GLuint texture, int side);
+    /// The side, in the canvas's pixels, at which the item buttons show
+    /// those pictures; 0 when there are no item buttons.
+    [[nodiscard]] int itemPictureSide() const;
 
     [[nodiscard]] GLCheckButton* preferencesButton() const { return m_preferencesButton; }
     [[nodiscard]] GLCheckButton* categoryButton() const { return m_categoryButton; }

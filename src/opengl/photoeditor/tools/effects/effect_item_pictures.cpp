@@ -1,5 +1,6 @@
 #include "opengl/photoeditor/tools/effects/effect_item_pictures.h"
 
+#include "base/geometry.h"
 #include "menus/filters_photo_editor_gl_menu.h"
 #include "menus/tool_description_list.h"
 #include "opengl/glutils/gl_lock.h"
@@ -20,7 +21,8 @@
 namespace {
 
 constexpr int kTinyPlanet = 3;
-/// The side of the pictures on the menu's item buttons.
+/// The side of the pictures when the menu cannot say how large its item
+/// buttons show them.
 constexpr int kItemPictureSide = 128;
 
 /// Round, with an edge a pixel and a half soft.
@@ -59,7 +61,11 @@ void EffectItemPictures::render(FiltersPhotoEditorGLMenu& menu, const Sources& f
     const int cropSide = std::min(split.m_image_width, split.m_image_height);
     const int cx = split.m_image_startx + (split.m_image_width - cropSide) / 2;
     const int cy = split.m_image_starty + (split.m_image_height - cropSide) / 2;
-    const int side = kItemPictureSide;
+    // At least as large as the buttons show them, so that a 2x screen gets
+    // pictures of its own pixels; the buttons take square pictures whose
+    // side is a power of two.
+    const int shown = menu.itemPictureSide();
+    const int side = shown > 0 ? base::powerOfTwoAtLeast(shown, 2) : kItemPictureSide;
     const ScopedRenderTarget scope(ScopedRenderTarget::KeptMatrices::KAll);
     const float scale = from.data->pixelScale;
     from.data->pixelScale = static_cast<float>(cropSide) / static_cast<float>(side);
