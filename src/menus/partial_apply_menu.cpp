@@ -281,6 +281,10 @@ GLSimpleAditionalPanel* PartialApplyMenu::makePanel(int index, PhotoEditorGLMenu
             }
             selector->addTexture(menuPicture("empty_btn"), true);
             selector->addTexture(menuPicture("empty_btn_highlighted"), false);
+            // Each brush's picture on the round button, as on every other
+            // control of the panel.
+            for (int picture = 0; picture < 6; ++picture)
+                selector->setTextureBackground(picture, picture % 2 == 0 ? 6 : 7);
             selector->addValue("Solid brush", 0);
             selector->addValue("Edge-aware brush", 1);
             selector->addValue("Eraser", 2);

@@ -10,6 +10,7 @@
 #include "app/retouch_app_delegate.h"
 #include "browse/multiselect.h"
 #include "browse/albums_view_controller.h"
+#include "browse/browse_layout.h"
 #include "browse/documents_view_controller.h"
 #include "browse/image_picker.h"
 #include "browse/preview_loading.h"
@@ -88,6 +89,31 @@ T* topScreen(browse::ImagePicker* picker)
 }
 
 /// Whether every tile in view shows a picture (or the placeholder).
+/// The grid's tiles in view lie inside the window side by side, as many to
+/// a row as the window's width takes.
+void expectTilesSideBySide(platform::Harness& harness, const browse::PreviewViewController& grid)
+{
+    harness.window().rootView().layoutIfNeeded();
+    const double window = harness.window().rootView().bounds().width;
+    std::map<double, std::vector<ui::Rect>> rows;
+    for (const browse::PreviewImage* tile : grid.visibleTiles())
+        rows[tile->convertToWindow({0, 0}).y].push_back({tile->convertToWindow({0, 0}), tile->bounds().size()});
+    ASSERT_FALSE(rows.empty());
+    const int columns = browse::layout::photoColumns(settings::PictureDevice::current().tablet, grid.isLargeIcons(),
+                                                     grid.tableView().bounds().width);
+    EXPECT_EQ(rows.begin()->second.size(), std::min<std::size_t>(grid.assets().size(), columns));
+    for (auto& [y, row] : rows) {
+        std::sort(row.begin(), row.end(), [](const ui::Rect& a, const ui::Rect& b) { return a.x < b.x; });
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            EXPECT_GE(row[i].x, 0) << "row at " << y << ", tile " << i;
+            EXPECT_LE(row[i].x + row[i].width, window) << "row at " << y << ", tile " << i;
+            if (i > 0) {
+                EXPECT_LE(row[i - 1].x + row[i - 1].width, row[i].x) << "row at " << y << ", tile " << i;
+            }
+        }
+    }
+}
+
 bool thumbnailsArrived(const std::vector<browse::PreviewImage*>& tiles)
 {
     for (const browse::PreviewImage* tile : tiles)
@@ -283,6 +309,7 @@ TEST_P(BrowseFlow, AlbumsGridsAndDocumentsWorkWithTheMouseAndLeaveTheFilesAsThey
     ASSERT_EQ(grid->assets().size(), 5u);
     support::runUntil(harness, [&] { return thumbnailsArrived(grid->visibleTiles()); });
     ASSERT_TRUE(thumbnailsArrived(grid->visibleTiles()));
+    expectTilesSideBySide(harness, *grid);
     for (browse::PreviewImage* tile : grid->visibleTiles()) {
         const std::string name = tile->asset().path.filename().string();
         EXPECT_EQ(tile->showsPlaceholder(), name == "half.jpg" || name == "text.png") << name;
@@ -310,6 +337,10 @@ TEST_P(BrowseFlow, AlbumsGridsAndDocumentsWorkWithTheMouseAndLeaveTheFilesAsThey
     grid = topScreen<browse::PreviewViewController>(opening.imagePicker());
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->album().type, platform::AlbumType::KSavedPhotos);
+    // Shown at once, it is laid out for the window, not for the size it
+    // was made with.
+    expectTilesSideBySide(harness, *grid);
+    harness.saveScreenshot(fs::path(::testing::TempDir()) / ("browse-grid-again-" + profile + ".png"));
     harness.tap(centreInWindow(*grid->header().backButton()));
     harness.settle();
     albums = topScreen<browse::AlbumsViewController>(opening.imagePicker());

@@ -16,10 +16,11 @@
 
 namespace testing_support {
 
-/// A point of the GL view (its pixels, scale 1) in the window.
+/// A point of the GL view (its pixels) in the window's points.
 inline ui::Point toWindow(app::MainViewController& controller, float x, float y)
 {
-    return controller.retouchView()->convertToWindow({x, y});
+    const double scale = controller.retouchView()->display().getScale();
+    return controller.retouchView()->convertToWindow({x / scale, y / scale});
 }
 
 /// The centre of an on-canvas control in the window.

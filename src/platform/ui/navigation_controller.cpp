@@ -247,6 +247,10 @@ void NavigationController::popToRootViewController(bool animated)
 
 void NavigationController::viewWillAppear(bool animated)
 {
+    // The screen on top may have been pushed before this one had its size:
+    // it is told that it appears at the size it will show at.
+    if (isViewLoaded())
+        layOut();
     if (ViewController* top = topViewController())
         top->viewWillAppear(animated);
 }
