@@ -249,9 +249,10 @@ int rawdec_walk_tree(rawdec_context& ctx, int root);
 /// The lookup table of the tree at `root`, made on first use. It stays valid
 /// until the pool is cleared or 32 other trees have been looked up.
 const rawdec_tree_lookup& rawdec_lookup_tree(rawdec_context& ctx, int root);
-/// Reads whole bytes ahead into the bit buffer, a word at a time, up to 57
-/// bits or more; stops before a marker, before the file's last byte and after
-/// a reset, so that what `rawdec_get_bits` returns does not change.
+/// Reads whole bytes ahead into the bit buffer, a word at a time, until it
+/// holds more than `kFull` bits; stops before a marker, before the file's
+/// last byte and after a reset, so that what `rawdec_get_bits` returns does
+/// not change.
 inline void rawdec_fill_bits(rawdec_context& ctx);
 /// `rawdec_fill_bits` a byte at a time, for the stretches near a 0xFF and the end.
 void rawdec_fill_bits_bytewise(rawdec_context& ctx);
@@ -261,9 +262,6 @@ int rawdec_signed_difference(rawdec_context& ctx, int len);
 /// (except in DNG files before 1.1), and a length over 16 is a read error
 /// that gives 0.
 int rawdec_ljpeg_difference(rawdec_context& ctx, int len);
-/// The next lossless-JPEG difference coded with the tree at `root`, whose
-/// table is `lookup`: `rawdec_ljpeg_difference` of the walked length, with
-/// the same bits read.
 /// Moves the whole bytes before the next 0xFF (any byte when `stuffed` is
 /// off) from `stream` into the low end of `buffer`, in one word, as many as
 /// fit beside its `count` bits; keeps the file's last byte unread. Answers
