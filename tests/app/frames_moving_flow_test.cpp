@@ -38,8 +38,10 @@ struct FrameCase {
 };
 
 /// A bright photo with a little grain: none of its pixels, nor any frame's
-/// shadow over it, comes near black.
-fs::path writeBrightPhoto(const fs::path& folder)
+/// shadow over it, comes near black. A `flat` one has the same colour all
+/// over but for the grain, so that scaling it changes none of its pixels by
+/// more than the grain.
+fs::path writeBrightPhoto(const fs::path& folder, bool flat = false)
 {
     constexpr int kWidth = 900;
     constexpr int kHeight = 600;
@@ -47,8 +49,8 @@ fs::path writeBrightPhoto(const fs::path& folder)
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
             std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * kWidth + x) * 4];
-            p[0] = static_cast<std::uint8_t>(170 + x * 60 / kWidth);
-            p[1] = static_cast<std::uint8_t>(150 + y * 80 / kHeight);
+            p[0] = static_cast<std::uint8_t>(flat ? 200 : 170 + x * 60 / kWidth);
+            p[1] = static_cast<std::uint8_t>(flat ? 190 : 150 + y * 80 / kHeight);
             p[2] = static_cast<std::uint8_t>(120 + (x * 7 + y * 13) % 9);
             p[3] = 255;
         }
@@ -128,21 +130,37 @@ protected:
         ASSERT_TRUE(tool.contentCorrectionMode());
     }
 
-    /// Drags from the middle of the photo by (dx, dy) window points.
-    void dragPhoto(float dx, float dy)
+    /// Drags by (dx, dy) window points from `startX` points right of the
+    /// middle of the photo, with `modifiers` held.
+    void dragPhoto(float dx, float dy, unsigned modifiers = ui::KNoModifier, float startX = 0)
     {
         PhotoEditor* editor = m_controller->editor();
         const ViewPoint c = editor->imageToScreen(editor->getImageWidth() / 2.0f, editor->getImageHeight() / 2.0f);
-        const ui::Point from = toWindow(c.x, c.y);
+        ui::Point from = toWindow(c.x, c.y);
+        from.x += startX;
         constexpr int kSteps = 24;
-        m_harness.press(from);
+        m_harness.press(from, modifiers);
         m_harness.advance(0.05);
         for (int i = 1; i <= kSteps; ++i) {
-            m_harness.move({from.x + dx * i / kSteps, from.y + dy * i / kSteps});
+            m_harness.move({from.x + dx * i / kSteps, from.y + dy * i / kSteps}, modifiers);
             m_harness.advance(1.0 / 60);
         }
-        m_harness.release({from.x + dx, from.y + dy});
+        m_harness.release({from.x + dx, from.y + dy}, modifiers);
         m_harness.advance(0.5);
+    }
+
+    /// Where the photo's first pixel lies in the picture, and how many
+    /// picture pixels one of its pixels spans.
+    struct Placement {
+        float x = 0, y = 0, scale = 0;
+    };
+    [[nodiscard]] Placement placement() const
+    {
+        PhotoEditorLayer* layer = m_controller->editor()->getCurrentLayer();
+        const float w = static_cast<float>(layer->getWidth());
+        const ViewPoint c0 = layer->layerToImage(0, 0);
+        const ViewPoint c1 = layer->layerToImage(w - 1, 0);
+        return {c0.x, c0.y, (c1.x - c0.x) / (w - 1)};
     }
 
     void apply()
@@ -200,6 +218,61 @@ TEST_P(FramesMoving, ThePhotoDraggedAsFarAsItGoesStillFillsTheFrame)
         }
     }
 }
+
+// Frames that let the photo show at the picture's edge keep the unscaled
+// photo where it is. With the mouse, Ctrl + drag stands for two fingers (the
+// second mirrored about the photo's centre): dragged outward, it scales the
+// photo up, after which a plain drag moves it, and the applied photo still
+// fills the frame.
+using FramesScaling = FramesMoving;
+
+TEST_P(FramesScaling, ACtrlDragOutwardScalesThePhotoUpSoThatItCanMove)
+{
+    BRELVO_REQUIRE_GL();
+    ASSERT_NO_FATAL_FAILURE(launch(writeBrightPhoto(m_folder.path(), true)));
+    ASSERT_NO_FATAL_FAILURE(chooseTool("Frames"));
+    BordersPhotoEditorTool* tool = framesTool();
+    ASSERT_NE(tool, nullptr);
+    ASSERT_NO_FATAL_FAILURE(choose(*tool, GetParam(), 1.0f));
+    const std::string frame = tool->currentBorder()->getName();
+    ASSERT_NO_FATAL_FAILURE(apply());
+    const flowtest::Photo unmoved = flowtest::readLayer(*m_controller->editor()->getCurrentLayer());
+    {
+        const GLLock::Scope gl;
+        ASSERT_TRUE(m_controller->editor()->revertToHistoryItem(0));
+    }
+    m_harness.settle();
+    tool = framesTool();
+    ASSERT_NE(tool, nullptr);
+    ASSERT_NO_FATAL_FAILURE(choose(*tool, GetParam(), 1.0f));
+    const Placement before = placement();
+    ASSERT_FLOAT_EQ(before.scale, 1.0f);
+
+    dragPhoto(120, 90);
+    EXPECT_FLOAT_EQ(placement().x, before.x) << frame << ": the unscaled photo stays where it is";
+
+    dragPhoto(80, 0, ui::KControlModifier, 80);
+    const Placement scaled = placement();
+    EXPECT_GT(scaled.scale, 1.6f) << frame << ": the pointer went from 80 to 160 points off the centre";
+    EXPECT_LE(scaled.scale, 2.0f) << frame;
+    support::saveTestPicture(m_harness, std::string("frames-scaled-") + GetParam().name + ".png");
+
+    dragPhoto(420, 300);
+    const Placement moved = placement();
+    EXPECT_FLOAT_EQ(moved.scale, scaled.scale) << frame;
+    EXPECT_GT(moved.x, scaled.x) << frame << ": the scaled photo moves";
+    EXPECT_GT(moved.y, scaled.y) << frame;
+    ASSERT_NO_FATAL_FAILURE(apply());
+    const flowtest::Photo applied = flowtest::readLayer(*m_controller->editor()->getCurrentLayer());
+    const Empty empty = emptyPixels(applied, unmoved);
+    EXPECT_EQ(empty.count, 0) << frame << ": the first at " << empty.x << ", " << empty.y;
+    support::saveTestPicture(m_harness, std::string("frames-scaled-moved-") + GetParam().name + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, FramesScaling,
+                         ::testing::Values(FrameCase{"inner_line", "Inner Line", 0, false},
+                                           FrameCase{"striped", "Striped", 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Groups, FramesMoving,
                          ::testing::Values(FrameCase{"rounded", "Rounded", 0},

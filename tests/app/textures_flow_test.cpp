@@ -23,6 +23,7 @@
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/tools/textures/textures_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/textures/textures_tool_state.h"
 #include "opengl/photoeditor/undo_data_store.h"
 #include "opengl/toolsutil/masks/partial_apply_options.h"
 #include "platform/harness.h"
@@ -263,6 +264,67 @@ PatchDifference differenceAround(const ui::Image& a, const ui::Image& b, ui::Poi
 class TexturesColourMasks : public ::testing::TestWithParam<ColourMask> {};
 
 }  // namespace
+
+// A texture that may be moved: a plain drag moves it, and with the mouse
+// Ctrl + drag stands for two fingers (the second mirrored about the photo's
+// centre), so that a drag outward scales it up.
+TEST(TexturesFlow, ACtrlDragOutwardScalesAMovableTextureUp)
+{
+    BRELVO_REQUIRE_GL();
+    testing_support::TemporaryHome home;
+    testing_support::TemporaryFolder files;
+    support::AppRun run;
+    ASSERT_NO_FATAL_FAILURE(run.launch(writeTwoColours(files.path()), 1.0, 120s));
+    platform::Harness& harness = run.harness();
+    app::MainViewController& controller = run.controller();
+    support::AppDriver driver(harness, controller);
+    driver.chooseTool("Textures");
+    TexturesPhotoEditorTool* tool = texturesTool();
+    ASSERT_NE(tool, nullptr);
+    int movable = 0;
+    {
+        const GLLock::Scope gl;
+        const TexturesBlendEffectParamsGS params(&tool->getTextureList());
+        const auto count = static_cast<int>(tool->getItemDescriptions()->size());
+        for (int i = 1; i < count && movable == 0; ++i)
+            if (params.isMovable(i))
+                movable = i;
+        ASSERT_NE(movable, 0) << "a texture that may be moved";
+    }
+    auto* menu = dynamic_cast<TexturesPhotoEditorGLMenu*>(tool->getGLMenu());
+    ASSERT_NE(menu, nullptr);
+    harness.advance(1.0);
+    GLMenu* list = menu->getCategoryButton()->getSubMenu();
+    ASSERT_NE(list, nullptr);
+    harness.tap(driver.centreOf(list->getElement(movable)));
+    ASSERT_TRUE(runUntil(harness, [&] { return !texturesTool()->loadedTextureName().empty(); }));
+    harness.advance(0.5);
+    ASSERT_EQ(tool->currentItem(), movable);
+    // The list folds, and the preferences button opens the ring, whose
+    // first tab moves the texture.
+    harness.tap(driver.centreOf(menu->getCategoryButton()));
+    harness.advance(1.0);
+    harness.tap(driver.centreOf(menu->getPreferencesButton()));
+    harness.advance(1.0);
+    ASSERT_TRUE(tool->isTextureMoveEnabled());
+    PhotoEditor* editor = controller.editor();
+    const ViewPoint c = editor->imageToScreen(editor->getImageWidth() / 2.0f, editor->getImageHeight() / 2.0f);
+    const ui::Point centre = driver.toWindow(c.x, c.y);
+    ASSERT_FLOAT_EQ(tool->touchManager().currentPlacement().scale, 1.0f);
+
+    harness.drag({centre.x + 80, centre.y}, {centre.x + 160, centre.y}, 0.4, ui::KControlModifier);
+    harness.advance(0.5);
+    const TextureTouchManager::Placement scaled = tool->touchManager().currentPlacement();
+    EXPECT_GT(scaled.scale, 1.6f) << "the pointer went from 80 to 160 points off the centre";
+    EXPECT_LE(scaled.scale, 2.05f);
+    support::saveTestPicture(harness, "textures-scaled.png");
+
+    harness.drag({centre.x, centre.y}, {centre.x + 120, centre.y + 90}, 0.4);
+    harness.advance(0.5);
+    const TextureTouchManager::Placement moved = tool->touchManager().currentPlacement();
+    EXPECT_FLOAT_EQ(moved.scale, scaled.scale) << "a plain drag does not scale";
+    EXPECT_NE(moved.shiftX, scaled.shiftX) << "a plain drag moves the scaled texture";
+}
 
 TEST_P(TexturesColourMasks, TheTextureLandsOnlyOnThePickedColoursInThePreviewAndTheApplyAndTheHistoryTakesItBack)
 {

@@ -200,6 +200,13 @@ protected:
         Point2 screen, image, layer;
         Point2 previousScreen, previousImage, previousLayer;
     };
+    /// A pointer held with Ctrl stands for two fingers: the second is the
+    /// first mirrored about a centre on screen, the centre of what it moves.
+    struct TouchMirror {
+        bool on = false;
+        Point2 centre;
+        [[nodiscard]] Point2 of(Point2 p) const { return {2 * centre.x - p.x, 2 * centre.y - p.y}; }
+    };
     TouchTrack* trackOf(int touchId);
     /// The tool's two tracked touches as `masks` take them, for the event of `touchId`.
     [[nodiscard]] TouchSnapshot maskTouchSnapshot(const PartialApplyMasks& masks, int touchId) const;

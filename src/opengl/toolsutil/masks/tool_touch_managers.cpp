@@ -409,13 +409,19 @@ bool GradientMaskTouchesManager::mirrorTouches(TouchSnapshot& touch) const
 {
     if (!m_mirror)
         return false;
+    mirrorAbsentFinger(touch, m_centre[0], m_centre[1]);
+    return true;
+}
+
+void mirrorAbsentFinger(TouchSnapshot& touch, float centreX, float centreY)
+{
     if (touch.hasFirst() == touch.hasSecond())
-        return true;
+        return;
     const bool firstPresent = touch.hasFirst();
     const TouchSnapshot::Finger& present = firstPresent ? touch.first : touch.second;
     TouchSnapshot::Finger& missing = firstPresent ? touch.second : touch.first;
     auto mirror = [&](const TouchSnapshot::Point& p) {
-        return TouchSnapshot::Point {2 * m_centre[0] - p.x, 2 * m_centre[1] - p.y};
+        return TouchSnapshot::Point {2 * centreX - p.x, 2 * centreY - p.y};
     };
     missing.screen = mirror(present.screen);
     missing.previousScreen = mirror(present.previousScreen);
@@ -433,5 +439,4 @@ bool GradientMaskTouchesManager::mirrorTouches(TouchSnapshot& touch) const
     } else {
         touch.firstId = touch.secondId + 1;
     }
-    return true;
 }

@@ -112,6 +112,11 @@ private:
     std::map<Key, Placement> m_placements;
 };
 
+/// Gives a one-finger `touch` the finger it lacks: the other mirrored about
+/// (centreX, centreY) on screen, so that a pointer held with Ctrl pinches
+/// about that centre. A touch of none or two fingers is left as it is.
+void mirrorAbsentFinger(TouchSnapshot& touch, float centreX, float centreY);
+
 /// Decides whether a touch starts on the gradient at all, with a margin that
 /// widens thin gradients; and can mirror one finger about the gradient's
 /// centre into a pinch.

@@ -133,6 +133,7 @@ private:
     bool m_applyFailed = false;
     float m_pinchStartDistance = 0;
     Point2 m_pinchStartCentre;
+    TouchMirror m_mirror;
 };
 
 /// Registers the Frames tool (menu type 11).

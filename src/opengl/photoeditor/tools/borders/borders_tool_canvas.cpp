@@ -37,11 +37,20 @@ void BordersPhotoEditorTool::beginGesture(int touchId)
         const ViewPoint b = m_editor->imageToScreenInt(m_editor->getImageWidth() - 1, m_editor->getImageHeight() - 1);
         m_defaultMoveAction
             = b.x - a.x > m_editor->getViewportWidth() || b.y - a.y > m_editor->getViewportHeight();
-        if (m_firstTouch.id != -1 && m_secondTouch.id != -1) {
-            m_pinchStartDistance = std::hypot(m_firstTouch.screen.x - m_secondTouch.screen.x,
-                                              m_firstTouch.screen.y - m_secondTouch.screen.y);
-            m_pinchStartCentre = {(m_firstTouch.screen.x + m_secondTouch.screen.x) / 2,
-                                  (m_firstTouch.screen.y + m_secondTouch.screen.y) / 2};
+        const bool both = m_firstTouch.id != -1 && m_secondTouch.id != -1;
+        m_mirror.on = false;
+        if (!both && touchId == m_firstTouch.id && m_editor->m_mirrorTouches && m_currentLayer) {
+            // Ctrl with the pointer: a pinch about the photo's centre.
+            const ViewPoint c = m_currentLayer->layerToImage(static_cast<float>(m_currentLayer->getWidth()) / 2,
+                                                             static_cast<float>(m_currentLayer->getHeight()) / 2);
+            const ViewPoint s = m_editor->imageToScreen(c.x, c.y);
+            m_mirror = {true, {s.x, s.y}};
+        }
+        if (both || m_mirror.on) {
+            const Point2 a = m_firstTouch.screen;
+            const Point2 b = both ? m_secondTouch.screen : m_mirror.of(a);
+            m_pinchStartDistance = std::hypot(a.x - b.x, a.y - b.y);
+            m_pinchStartCentre = {(a.x + b.x) / 2, (a.y + b.y) / 2};
         }
     }
     PhotoEditorToolCommon::beginGesture(touchId);
@@ -59,7 +68,8 @@ void BordersPhotoEditorTool::processPinch(int touchId)
     const float w = static_cast<float>(m_currentLayer->getWidth()), h = static_cast<float>(m_currentLayer->getHeight());
     const float minX = m_visibleMin[0], minY = m_visibleMin[1], maxX = m_visibleMax[0], maxY = m_visibleMax[1];
     const bool both = m_firstTouch.id != -1 && m_secondTouch.id != -1;
-    if (!both && moving == &m_firstTouch) {
+    const bool pinching = both || (m_mirror.on && moving == &m_firstTouch);
+    if (!pinching && moving == &m_firstTouch) {
         const ViewPoint c0 = m_currentLayer->layerToImage(0, 0);
         // The photo's last column and last row must both stay on the visible
         // area's far edges; measuring the row past the photo would leave its
@@ -73,12 +83,12 @@ void BordersPhotoEditorTool::processPinch(int touchId)
         setNeedsRedraw();
         return;
     }
-    if (!both)
+    if (!pinching)
         return;
-    const float distance = std::hypot(m_firstTouch.screen.x - m_secondTouch.screen.x,
-                                      m_firstTouch.screen.y - m_secondTouch.screen.y);
-    const Point2 centre{(m_firstTouch.screen.x + m_secondTouch.screen.x) / 2,
-                        (m_firstTouch.screen.y + m_secondTouch.screen.y) / 2};
+    const Point2 a = m_firstTouch.screen;
+    const Point2 b = both ? m_secondTouch.screen : m_mirror.of(a);
+    const float distance = std::hypot(a.x - b.x, a.y - b.y);
+    const Point2 centre{(a.x + b.x) / 2, (a.y + b.y) / 2};
     if (m_pinchStartDistance <= 0) {
         m_pinchStartDistance = distance;
         m_pinchStartCentre = centre;
@@ -118,6 +128,7 @@ void BordersPhotoEditorTool::endGesture(int touchId)
     if (m_contentCorrection)
         commitChanges(0, 0);
     m_pinchStartDistance = 0;
+    m_mirror.on = false;
     PhotoEditorToolCommon::endGesture(touchId);
 }
 

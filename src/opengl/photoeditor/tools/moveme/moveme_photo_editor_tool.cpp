@@ -416,7 +416,7 @@ void MoveMePhotoEditorTool::processPinch(int touchId)
                 layer->touchMoved(touchId, static_cast<int>(track->screen.x), static_cast<int>(track->screen.y),
                                   static_cast<int>(track->screen.x - track->previousScreen.x),
                                   static_cast<int>(track->screen.y - track->previousScreen.y), handled);
-            if (track && m_mirroring && touchId == m_firstTouch.id)
+            if (track && m_mirror.on && touchId == m_firstTouch.id)
                 moveMirroredTouch(*layer, *track);
             m_stroke_moved = true;
             if (!handled)
@@ -447,12 +447,12 @@ void MoveMePhotoEditorTool::endGesture(int touchId)
     const bool single = m_firstTouch.id != -1 && m_secondTouch.id == -1;
     AnimatedMoveObjectLayer* layer = object();
     if (m_activeTool == KMoveMeObject && layer) {
-        if (m_mirroring)
+        if (m_mirror.on)
             endMirroredTouch(*layer);
         bool handled = false;
         layer->touchEnded(touchId, 0, 0, handled);
     }
-    m_mirroring = false;
+    m_mirror.on = false;
     if (m_activeTool == KMoveMeLasso && m_lasso_points.size() >= 4)
         fillLasso();
     m_lasso_points.clear();
@@ -500,19 +500,17 @@ void MoveMePhotoEditorTool::beginMirroredTouch(AnimatedMoveObjectLayer& layer, c
     if (MoveObjectSelection* selection = layer.selection())
         selection->getBounds(minx, miny, maxx, maxy);
     const ViewPoint c = m_editor->layerToScreen(&layer, (minx + maxx) / 2.0f, (miny + maxy) / 2.0f);
-    m_mirror_centre[0] = c.x;
-    m_mirror_centre[1] = c.y;
+    m_mirror = {true, {c.x, c.y}};
+    const Point2 p = m_mirror.of(track.screen);
     bool handled = false;
-    layer.touchBegan(kMirroredTouchId, static_cast<int>(2 * c.x - track.screen.x),
-                     static_cast<int>(2 * c.y - track.screen.y), handled);
-    m_mirroring = true;
+    layer.touchBegan(kMirroredTouchId, static_cast<int>(p.x), static_cast<int>(p.y), handled);
 }
 
 void MoveMePhotoEditorTool::moveMirroredTouch(AnimatedMoveObjectLayer& layer, const TouchTrack& track)
 {
+    const Point2 p = m_mirror.of(track.screen);
     bool handled = false;
-    layer.touchMoved(kMirroredTouchId, static_cast<int>(2 * m_mirror_centre[0] - track.screen.x),
-                     static_cast<int>(2 * m_mirror_centre[1] - track.screen.y),
+    layer.touchMoved(kMirroredTouchId, static_cast<int>(p.x), static_cast<int>(p.y),
                      static_cast<int>(track.previousScreen.x - track.screen.x),
                      static_cast<int>(track.previousScreen.y - track.screen.y), handled);
 }
@@ -521,7 +519,7 @@ void MoveMePhotoEditorTool::endMirroredTouch(AnimatedMoveObjectLayer& layer)
 {
     bool handled = false;
     layer.touchEnded(kMirroredTouchId, 0, 0, handled);
-    m_mirroring = false;
+    m_mirror.on = false;
 }
 
 bool MoveMePhotoEditorTool::isObjectSmallOnScreen() const

@@ -199,8 +199,7 @@ private:
     double m_object_progress_from = 0;
     double m_object_progress_to = 0;
     std::string m_fill_failure;
-    bool m_mirroring = false;
-    float m_mirror_centre[2] = {0, 0};
+    TouchMirror m_mirror;
     std::vector<ToolItemDescription> m_item_descriptions;
     std::atomic<bool> m_processing{false};
 };

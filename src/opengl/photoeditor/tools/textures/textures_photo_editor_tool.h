@@ -180,6 +180,7 @@ private:
     int m_last_shift[2] = {2147483647, 2147483647};
     int m_last_touch_phase = 0;
     bool m_moved_texture = false;
+    TouchMirror m_texture_mirror;
     std::string m_texture_name;
     std::vector<std::uint8_t> m_grayscale_data;
     std::vector<std::uint8_t> m_archive_buffer;

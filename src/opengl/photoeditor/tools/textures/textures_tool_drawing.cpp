@@ -20,6 +20,13 @@ void TexturesPhotoEditorTool::beginGesture(int touchId)
     refreshViewScale();
     setDrawing(false);
     m_moved_texture = movingTexture();
+    // Ctrl with the pointer: a pinch of the texture about the photo's centre.
+    m_texture_mirror.on = m_moved_texture && m_secondTouch.id == -1 && m_editor->m_mirrorTouches;
+    if (m_texture_mirror.on) {
+        const ViewPoint c = m_editor->imageToScreen(static_cast<float>(m_editor->getImageWidth()) / 2,
+                                                    static_cast<float>(m_editor->getImageHeight()) / 2);
+        m_texture_mirror.centre = {c.x, c.y};
+    }
     TouchSnapshot touch = maskTouchSnapshot(*m_masks, touchId);
     bool taken = m_moved_texture;
     if (!m_moved_texture && m_current_item != 0)
@@ -35,6 +42,8 @@ void TexturesPhotoEditorTool::processPinch(int touchId)
     refreshViewScale();
     TouchSnapshot touch = maskTouchSnapshot(*m_masks, touchId);
     if (m_moved_texture && movingTexture()) {
+        if (m_texture_mirror.on)
+            mirrorAbsentFinger(touch, m_texture_mirror.centre.x, m_texture_mirror.centre.y);
         m_touch_manager.processTouches(touch);
         m_masks->effectChanged();
         setNeedsRedraw();
@@ -61,6 +70,7 @@ void TexturesPhotoEditorTool::endGesture(int touchId)
         m_masks->touchEnded(touch);
     }
     commitIfChanged();
+    m_texture_mirror.on = false;
     PhotoEditorToolCommon::endGesture(touchId);
     if (m_firstTouch.id == -1 || m_secondTouch.id == -1) {
         m_proxy_stale = true;
