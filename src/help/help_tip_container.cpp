@@ -17,9 +17,6 @@ namespace {
 constexpr const char* kFontName = "NeoSansW1G-Regular";
 constexpr double kFontSize = 13;
 constexpr double kTextMeasureHeight = 1000;
-/// The text keeps this far from the bubble's sides besides the block's own
-/// margins, so that it clears the rounded ring of our bubble pictures.
-constexpr double kRingClearance = 8;
 
 constexpr double kShowDelay = 0.2;
 constexpr double kFadeIn = 0.4;
@@ -122,13 +119,11 @@ void HelpTip::setText(const std::string& text, HelpTipTextLayout layout)
     const double w = bounds().width;
     const double h = bounds().height;
     const auto fitted = [&] {
-        return label->sizeThatFits({block.width - 4 - 2 * kRingClearance, kTextMeasureHeight});
+        return label->sizeThatFits({block.width - 4, kTextMeasureHeight});
     };
     switch (layout) {
-    case HelpTipTextLayout::KFull: label->setFrame({4 + kRingClearance, 0, w - 8 - 2 * kRingClearance, h}); break;
-    case HelpTipTextLayout::KFullWide:
-        label->setFrame({6 + kRingClearance, 0, w - 12 - 2 * kRingClearance, h});
-        break;
+    case HelpTipTextLayout::KFull: label->setFrame({4, 0, w - 8, h}); break;
+    case HelpTipTextLayout::KFullWide: label->setFrame({6, 0, w - 12, h}); break;
     case HelpTipTextLayout::KBelowArrow:
     case HelpTipTextLayout::KAboveArrow: {
         const ui::Size size = fitted();

@@ -7,12 +7,15 @@
 #include "help/hint_catalogue.h"
 #include "platform/harness.h"
 #include "platform/localization.h"
+#include "platform/ui/text_layout.h"
 #include "resources/bundle.h"
 #include "settings/bundle_images.h"
 #include "settings/sys_info.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -89,6 +92,102 @@ public:
     platform::Harness m_harness;
 };
 
+/// The width a bubble's text wraps at, by its layout: the block's width less
+/// 4 where the text is sized to fit, the label's own width otherwise.
+double wrapWidth(help::HelpTipTextLayout layout, double bubbleWidth)
+{
+    using L = help::HelpTipTextLayout;
+    switch (layout) {
+    case L::KFull: return bubbleWidth - 8;
+    case L::KFullWide:
+    case L::KBelowArrow:
+    case L::KAboveArrow:
+    case L::KBelowIcon: return bubbleWidth - 12;
+    case L::KInCircle: break;
+    }
+    return bubbleWidth;
+}
+
+ui::TextStyle tipStyle(const ui::Label& label)
+{
+    ui::TextStyle style;
+    style.font = label.font();
+    style.alignment = ui::TextAlignment::KCenter;
+    style.lineBreak = ui::LineBreakMode::KWordWrap;
+    style.maxLines = 0;
+    return style;
+}
+
+double textWidth(const std::string& text, const ui::TextStyle& style)
+{
+    ui::TextStyle oneLine = style;
+    oneLine.maxLines = 1;
+    oneLine.lineBreak = ui::LineBreakMode::KClip;
+    return ui::TextLayout(text, oneLine, 0).size().width;
+}
+
+std::vector<std::string> paragraphs(const std::string& text)
+{
+    std::vector<std::string> parts;
+    std::string::size_type from = 0;
+    for (;;) {
+        const auto to = text.find('\n', from);
+        parts.push_back(text.substr(from, to - from));
+        if (to == std::string::npos)
+            return parts;
+        from = to + 1;
+    }
+}
+
+/// Each line the label draws breaks where the text says or where the next
+/// word would not fit at the end of it within the bubble's wrapping width:
+/// no line is left with a word that the line before had room for.
+void expectBreaksOnlyWhereTheWidthForces(const ui::Label& label, double bubbleWidth, const std::string& where)
+{
+    const ui::TextStyle style = tipStyle(label);
+    const double width = wrapWidth(static_cast<help::HelpTipTextLayout>(label.tag()), bubbleWidth);
+    for (const std::string& paragraph : paragraphs(label.text())) {
+        const ui::TextLayout lines(paragraph, style, label.frame().width);
+        for (int i = 1; i < lines.lineCount(); ++i) {
+            const std::string next = lines.lineText(i);
+            const std::string joined = lines.lineText(i - 1) + " " + next.substr(0, next.find(' '));
+            EXPECT_GT(textWidth(joined, style), width)
+                << where << ": \"" << joined << "\" fits one line of " << width << " points";
+        }
+    }
+}
+
+/// Every drawn line lies inside the bubble's ring, rounded corners included,
+/// as the bubble pictures draw it: a 3-point halo, then a 2-point ring round a
+/// body whose corners have a radius of 22 points or less on low bubbles.
+void expectLinesInsideTheRing(const ui::Label& label, ui::Size bubble, const std::string& where)
+{
+    constexpr double kRingOutside = 3 + 2;
+    const ui::Rect inner{{kRingOutside, kRingOutside}, {bubble.width - 2 * kRingOutside, bubble.height - 2 * kRingOutside}};
+    const double radius = std::min((bubble.height - 6) / 2.5, 22.0) - 2;
+    const auto insideRing = [&](double x, double y) {
+        const double cx = std::clamp(x, inner.x + radius, inner.x + inner.width - radius);
+        const double cy = std::clamp(y, inner.y + radius, inner.y + inner.height - radius);
+        return x >= inner.x && y >= inner.y && x <= inner.x + inner.width && y <= inner.y + inner.height &&
+               std::hypot(x - cx, y - cy) <= radius + 0.01;
+    };
+    const ui::TextStyle style = tipStyle(label);
+    const ui::TextLayout all(label.text(), style, label.frame().width);
+    const ui::Rect f = label.frame();
+    const double pitch = all.linePitch();
+    const double top = f.y + (f.height - all.size().height) / 2;
+    for (int i = 0; i < all.lineCount(); ++i) {
+        const double w = textWidth(all.lineText(i), style);
+        const double left = f.x + (f.width - w) / 2;
+        const double lineTop = top + i * pitch;
+        for (const auto& [x, y] : {std::pair{left, lineTop}, std::pair{left + w, lineTop},
+                                   std::pair{left, lineTop + pitch}, std::pair{left + w, lineTop + pitch}}) {
+            EXPECT_TRUE(insideRing(x, y)) << where << ": line \"" << all.lineText(i) << "\" meets the ring at " << x
+                                          << "," << y << " in a bubble " << bubble.width << "x" << bubble.height;
+        }
+    }
+}
+
 /// Every bubble of every hint on one device (each test runs in a process of
 /// its own, so the device is set once).
 void expectEveryBubbleInside(bool tabletDevice, std::initializer_list<ui::Size> windows)
@@ -144,15 +243,8 @@ void expectEveryBubbleInside(bool tabletDevice, std::initializer_list<ui::Size> 
                 // The label's own text, within the bubble drawn inside its ring.
                 const ui::Size text = label->sizeThatFits({label->frame().width, 1000});
                 EXPECT_LE(text.height, label->frame().height + 0.5) << where << ": " << label->text();
-                const ui::Rect body{{4, 4}, {bubble.width - 8, bubble.height - 8}};
-                const ui::Rect shown{label->frame().origin(), ui::Size{label->frame().width, text.height}};
-                EXPECT_TRUE(HintCatalogue::inside({{shown.x, label->frame().y +
-                                                         (label->frame().height - text.height) / 2},
-                                    shown.size()},
-                                   body))
-                    << where << ": " << label->text() << " text " << text.width << "x" << text.height << " label "
-                    << label->frame().x << "," << label->frame().y << " " << label->frame().width << "x"
-                    << label->frame().height << " bubble " << bubble.width << "x" << bubble.height;
+                expectLinesInsideTheRing(*label, bubble.size(), where);
+                expectBreaksOnlyWhereTheWidthForces(*label, bubble.width, where);
             }
         }
     }

@@ -438,6 +438,8 @@ std::string bordersListText(const std::vector<FrameRecipe>& recipes)
             line("min", "0");
             line("max", "1");
             line("show hint", "yes");
+            // A mode switch: its caption is its name, with no number.
+            line("show value in the hint", "no");
         }
         for (const FrameEntry& frame : group.frames) {
             const FrameRecipe& r = *byStem.at(frame.stem);

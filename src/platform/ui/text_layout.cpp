@@ -164,6 +164,8 @@ Size TextLayout::size() const { return m_data->size; }
 
 int TextLayout::lineCount() const { return static_cast<int>(m_data->lines.size()); }
 
+std::string TextLayout::lineText(int index) const { return m_data->lines.at(size_t(index)).text.toStdString(); }
+
 bool TextLayout::isTruncated() const { return m_data->truncated; }
 
 double TextLayout::linePitch() const { return m_data->lineHeight + m_data->style.lineSpacing; }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -57,6 +58,8 @@ public:
     /// Tight: the widest line by the height of all lines.
     Size size() const;
     int lineCount() const;
+    /// The text of line `index` as drawn, without the space it broke at.
+    std::string lineText(int index) const;
     /// True when text was cut or shortened to keep within the lines allowed.
     bool isTruncated() const;
     /// The height of one line including spacing below it (the line pitch).

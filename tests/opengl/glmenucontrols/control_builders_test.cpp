@@ -1,12 +1,15 @@
 #include "opengl/glmenucontrols/gl_color_combo_box.h"
 #include "opengl/glmenucontrols/gl_color_slider_button.h"
 #include "opengl/glmenucontrols/toolkit_fixture.h"
+#include "opengl/photoeditor/tools/borders/borders_list.h"
 #include "opengl/photoeditor/tools/photo_editor_tool_gl_menu_interface.h"
+#include "resources/bundle.h"
 #include "resources/resource_manager.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string_view>
 #include <typeinfo>
 
 using namespace toolkittest;
@@ -74,6 +77,53 @@ TEST_F(ControlBuilders, EachParameterTypeGetsItsControl)
     auto hidden = parameter("key", "Brightness", KSlider);
     hidden.second.visible = false;
     EXPECT_EQ(m_delegate->createParameterControl(hidden, nullptr), nullptr);
+}
+
+// Over the lists the bundle ships: every hue and RGB colour dial is as large
+// as a plain slider's dial, though its size comes from its own picture, and
+// the frames' photo moving switch names itself with no number, on or off.
+TEST_F(ControlBuilders, BundledColourDialsAreFullSizeAndTheMovingSwitchShowsNoNumber)
+{
+    std::unique_ptr<GLSimpleElement> plain(m_delegate->createParameterControl(parameter("k", "Brightness", KSlider), nullptr));
+    ASSERT_TRUE(plain);
+    const GLVec2 dial = plain->getSize();
+    ASSERT_GT(dial.x, 0);
+
+    const auto bytes = [](std::string_view name) {
+        std::vector<std::uint8_t> text = readBundleFile(name);
+        return std::string(text.begin(), text.end() - (text.empty() ? 0 : 1));
+    };
+    std::vector<ToolDescriptionList> lists;
+    for (const char* name : {"FiltersList.txt", "TexturesList.txt", "BrushesList.txt", "AdjustList.txt"}) {
+        const std::string text = bytes(name);
+        ASSERT_FALSE(text.empty()) << name;
+        lists.emplace_back(text.data(), static_cast<int>(text.size()));
+    }
+    const std::string frames = bytes("BordersList.txt");
+    BordersList borders(frames.data(), static_cast<int>(frames.size()), nullptr);
+    lists.push_back(std::move(borders.descriptions));
+
+    int movingSwitches = 0;
+    for (const ToolDescriptionList& list : lists)
+        for (const ToolItemDescription& item : list.items)
+            for (const auto& entry : item.parameters) {
+                std::unique_ptr<GLSimpleElement> control(m_delegate->createParameterControl(entry, nullptr));
+                auto* slider = dynamic_cast<GLSliderButton*>(control.get());
+                if (!slider)
+                    continue;
+                if (entry.second.type == KColor || entry.second.type == KSliderRGB) {
+                    EXPECT_GE(slider->getSize().x, dial.x) << item.name << " " << entry.second.caption;
+                    EXPECT_GE(slider->getSize().y, dial.y) << item.name << " " << entry.second.caption;
+                }
+                if (entry.first != "content_correction")
+                    continue;
+                ++movingSwitches;
+                for (const double value : {0.0, 1.0}) {
+                    slider->setValue(value);
+                    EXPECT_EQ(slider->getCaption().format(), "%s") << item.name << " at " << value;
+                }
+            }
+    EXPECT_GT(movingSwitches, 0);
 }
 
 // The icon comes from the bundle's "ParameterIcons.txt"; the list's value,
