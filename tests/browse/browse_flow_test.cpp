@@ -7,6 +7,7 @@
 
 #include "app/image_opening.h"
 #include "app/main_view_controller.h"
+#include "app/presets.h"
 #include "app/retouch_app_delegate.h"
 #include "browse/multiselect.h"
 #include "browse/albums_view_controller.h"
@@ -382,10 +383,15 @@ TEST_P(BrowseFlow, AlbumsGridsAndDocumentsWorkWithTheMouseAndLeaveTheFilesAsThey
     ASSERT_NE(albums, nullptr);
     documentsTile = this->documentsTile(*albums);
     ASSERT_NE(documentsTile, nullptr);
+    // The documents grid takes its icon size from the presets, as the
+    // albums' grids do.
+    app::Presets::shared().setInteger("IconSize", 1);
     harness.tap(centreInWindow(*documentsTile));
     harness.settle();
     auto* docs = topScreen<browse::DocumentsViewController>(opening.imagePicker());
     ASSERT_NE(docs, nullptr);
+    EXPECT_TRUE(docs->isLargeIcons());
+    app::Presets::shared().setInteger("IconSize", 0);
     ASSERT_EQ(docs->items().size(), 3u);
     support::runUntil(harness, [&] { return thumbnailsArrived(docs->visibleTiles()); });
     harness.saveScreenshot(fs::path(::testing::TempDir()) / ("browse-documents-" + profile + ".png"));
