@@ -439,11 +439,31 @@ void AlbumsViewController::viewWillDisappear(bool)
 
 void AlbumsViewController::viewWillTransitionToSize(ui::Size)
 {
-    platform::RunLoop::main().after(0, [alive = std::weak_ptr<bool>(m_alive), this] {
+    if (!m_tableView)
+        return;
+    // The album in the middle of the top row stays in view, and a list seen
+    // to its end stays at its end.
+    const int before = std::max(1, m_countOfAlbumsInTheRow);
+    const std::vector<ui::IndexPath> visible = m_tableView->indexPathsForVisibleRows();
+    const int middle = (visible.empty() ? 0 : visible.front().row * before) + before / 2;
+    const bool atEnd = m_tableView->contentOffset().y >= m_tableView->maximumOffset().y - 1;
+    platform::RunLoop::main().after(0, [alive = std::weak_ptr<bool>(m_alive), this, middle, atEnd] {
         if (!alive.lock() || !m_tableView)
             return;
         updateColumns();
         m_tableView->reloadData();
+        m_tableView->layoutIfNeeded();
+        if (atEnd) {
+            m_tableView->setContentOffset(m_tableView->maximumOffset());
+            return;
+        }
+        const int rows = numberOfRows(*m_tableView, 0);
+        if (rows == 0)
+            return;
+        const int row = std::min(middle / std::max(1, m_countOfAlbumsInTheRow), rows - 1);
+        const double y = std::min(m_tableView->rectForRow({0, row}).y - tileLook(m_deviceEqualsPad).topInset,
+                                  m_tableView->maximumOffset().y);
+        m_tableView->setContentOffset({0, std::max(y, m_tableView->minimumOffset().y)});
     });
 }
 

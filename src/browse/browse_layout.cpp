@@ -29,6 +29,14 @@ int photoColumns(bool tablet, bool largeIcons, double width)
     return std::max(1, static_cast<int>(std::floor((width - gap) / (tile.width + gap))));
 }
 
+int rememberedPhotoRow(int row, int storedColumns, int columns)
+{
+    if (storedColumns <= 0 || columns <= 0 || storedColumns == columns)
+        return row;
+    const int change = (std::abs(storedColumns - columns) * (row + 1)) / columns;
+    return storedColumns > columns ? row + change : row - change;
+}
+
 double photoRowHeight(bool tablet, bool largeIcons)
 {
     if (tablet)

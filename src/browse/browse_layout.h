@@ -13,6 +13,11 @@ namespace layout {
 
 /// Photos per row of a photo or documents grid.
 int photoColumns(bool tablet, bool largeIcons, double width);
+/// The remembered photo row `row`, counted when the grid showed `storedColumns`
+/// photos a row, as a row of a grid showing `columns`: a turn of the screen
+/// (or a wider or narrower window) keeps the same photos in view. Either
+/// count unknown (0) leaves the row as it is.
+int rememberedPhotoRow(int row, int storedColumns, int columns);
 /// A photo row's height.
 double photoRowHeight(bool tablet, bool largeIcons);
 /// A photo tile's size and the distance of its top from the row's.

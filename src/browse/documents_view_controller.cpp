@@ -1,5 +1,7 @@
 #include "browse/documents_view_controller.h"
 
+#include "app/presets.h"
+
 #include "imageio/image_provider.h"
 #include "opengl/photoeditor/photo_editor_action_id.h"
 #include "opengl/photoeditor/photo_editor_user_interface.h"
@@ -14,7 +16,7 @@ DocumentsViewController::DocumentsViewController(DocumentsManager* manager,
                                                  std::uint16_t selectionMode,
                                                  AlbumsViewControllerDelegate* albumsDelegate)
     : PreviewViewController(platform::Localization::shared().localizedString("Documents"), selectionMode,
-                            parentDelegate, 0),
+                            parentDelegate, static_cast<int>(app::Presets::shared().integer("IconSize"))),
       m_docManager(manager), m_items(manager->items()), m_pixelBudget(kDefaultPixelBudget)
 {
     setDelegate_2(albumsDelegate);

@@ -20,6 +20,7 @@ constexpr double kLabelFontSize = 12;
 constexpr double kBorder = 2;
 /// How much a tapped tile's background grows.
 constexpr double kSelectedScale = 1.05;
+constexpr double kHighlightSeconds = 0.4;
 
 ui::Image picture(const char* name) { return settings::imageNamed(name); }
 
@@ -158,6 +159,7 @@ void PreviewImage::imageSelected()
 
 bool PreviewImage::selectImage()
 {
+    breakSharedThumbnailCreator();
     if (!m_delegate)
         return false;
     const ui::Rect rect{frame().x, frame().y, m_blueBgImageView->bounds().width, m_blueBgImageView->bounds().height};
@@ -175,7 +177,11 @@ void PreviewImage::startAnimate()
     if (!m_blueBgImageView)
         return;
     ui::animate(0.2, [this] { m_blueBgImageView->setTransform(ui::Transform::scale(kSelectedScale, kSelectedScale)); });
-    m_blueBgImageView->setHighlighted(true);
+    // The highlighted picture comes without a transition, inside a 0.4 s
+    // animation run twice.
+    ui::AnimationOptions twice;
+    twice.repeatCount = 1;
+    ui::animate(kHighlightSeconds, [this] { m_blueBgImageView->setHighlighted(true); }, {}, twice);
 }
 
 void PreviewImage::deselect()
@@ -201,8 +207,8 @@ void PreviewImage::pulseAnimated()
         addSubview(m_pulse);
     }
     m_pulse->setFrame(m_blueBgImageView->frame());
-    m_pulse->setAlpha(0.3);
-    ui::animate(0.3, [pulse = m_pulse] { pulse->setAlpha(0); });
+    m_pulse->setAlpha(0);
+    m_blueBgImageView->setHighlighted(true);
 }
 
 // Documents.
@@ -306,7 +312,7 @@ void DocPreviewImage::layoutSubviews()
 bool DocPreviewImage::selectImage()
 {
     // Opening comes first: the thumbnail maker stops after its current file.
-    sharedThumbnailCreator(m_cache).breakThread();
+    breakSharedThumbnailCreator();
     if (!m_delegate)
         return false;
     const ui::Rect rect{frame().x, frame().y, m_backgroundView->bounds().width, m_backgroundView->bounds().height};

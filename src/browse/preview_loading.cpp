@@ -258,9 +258,19 @@ void LoadFullScreenImageOperation::main()
     });
 }
 
-ThumbnailBackgroundCreator& sharedThumbnailCreator(const fs::path& cache)
+namespace {
+
+std::unique_ptr<ThumbnailBackgroundCreator>& sharedCreator()
 {
     static std::unique_ptr<ThumbnailBackgroundCreator> creator;
+    return creator;
+}
+
+}  // namespace
+
+ThumbnailBackgroundCreator& sharedThumbnailCreator(const fs::path& cache)
+{
+    std::unique_ptr<ThumbnailBackgroundCreator>& creator = sharedCreator();
     static fs::path folder;
     if (!creator || folder != cache) {
         creator.reset();
@@ -279,6 +289,12 @@ ThumbnailBackgroundCreator& sharedThumbnailCreator(const fs::path& cache)
         creator = std::make_unique<ThumbnailBackgroundCreator>(cache, preview, fullRaw);
     }
     return *creator;
+}
+
+void breakSharedThumbnailCreator()
+{
+    if (const std::unique_ptr<ThumbnailBackgroundCreator>& creator = sharedCreator())
+        creator->breakThread();
 }
 
 }  // namespace browse

@@ -81,5 +81,8 @@ private:
 /// The process-wide maker of the documents' cached thumbnails, over the
 /// cache folder given; a call with another folder replaces it. Main thread.
 ThumbnailBackgroundCreator& sharedThumbnailCreator(const std::filesystem::path& cache);
+/// Stops the running pass of that maker, if there is one, after its current
+/// file; the queue keeps the rest. Opening a photo comes first.
+void breakSharedThumbnailCreator();
 
 }  // namespace browse

@@ -200,7 +200,8 @@ void PreviewViewController::scrollAlbumTableView()
     const std::string name = m_previewSource == PreviewSource::KOneAlbum ? m_album.name : m_title;
     const bool remembered = !settings.isGalleryFirstLaunch() && settings.lastSelectedAlbum() == name + " ";
     const int rows = numberOfRows(table, 0);
-    const int row = settings.lastSelectedImageRow();
+    const int row =
+        layout::rememberedPhotoRow(settings.lastSelectedImageRow(), settings.lastSelectedImageColumns(), m_countForDevice);
     if (remembered && row >= 0 && row < rows) {
         const ui::Rect r = table.rectForRow({0, row});
         const double y = std::clamp(r.y + r.height / 2 - visible / 2, table.minimumOffset().y, table.maximumOffset().y);
@@ -335,6 +336,7 @@ bool PreviewViewController::imageSelectedWithAsset(int index, const platform::As
     }
     const ui::Size size = view().bounds().size();
     settings.setLandscapeLastOpenedAlbumOrientation(size.width > size.height);
+    settings.setLastSelectedImageColumns(m_countForDevice);
     settings.setIsGalleryFirstLaunch(false);
     return true;
 }

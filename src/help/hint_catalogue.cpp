@@ -26,6 +26,7 @@ constexpr int kLandscape = 3;
 /// the main tools button's width and height.
 struct Lin {
     double W = 0, H = 0, w = 0, h = 0;
+    double points = 0;  // a fixed offset in points
 };
 
 /// Where a bubble's target lies, its mask and the orientation it records.
@@ -286,7 +287,7 @@ constexpr TipRow historyRow()
 
 const TipRow kOnScreenGestures[] = {
     at(own2(0, 0, "Tap this button to bring up the main tools palette.", true, B::KBlueMedium, B::KBlueMedium,
-            P::KArrowLeftBelow, P::KArrowLeftBelow, pos(fromRight(1), Lin{.W = 0, .H = 0, .w = 0, .h = 0}),
+            P::KArrowLeftBelow, P::KArrowLeftBelow, pos(fromRight(1), Lin{.points = 2}),
             pos(fromRight(1.1), Lin{})),
        HintControl::KMainMenuButton),
     historyRow(),
@@ -362,7 +363,7 @@ const PanelRow kPanelRows[] = {
 
 double eval(const Lin& l, const HintDevice& d)
 {
-    return l.W * d.window.width + l.H * d.window.height + l.w * d.unit.width + l.h * d.unit.height;
+    return l.W * d.window.width + l.H * d.window.height + l.w * d.unit.width + l.h * d.unit.height + l.points;
 }
 
 std::string textOf(const char* key, bool phoneKey, bool localised, const HintDevice& device)

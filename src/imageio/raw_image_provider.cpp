@@ -243,7 +243,7 @@ bool RAWImageProvider::initWithFile(const std::filesystem::path& path, PhotoEdit
     if (!bytes)
         return false;
     RawDecoderImplementation decoder;
-    if (!decoder.open(std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes)), m_originalFileName)) {
+    if (!decoder.open(std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes)), path)) {
         BRELVO_WARN("%s", decoder.error().c_str());
         m_errorString = decoder.error();
         return false;
@@ -274,8 +274,7 @@ int RAWImageProvider::splitImage(ImageSplit& split)
     if (!bytes)
         return -1;
     RawDecoderImplementation decoder;
-    if (!decoder.open(std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes)),
-                      m_sourcePath.filename().string())) {
+    if (!decoder.open(std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes)), m_sourcePath)) {
         BRELVO_WARN("%s", decoder.error().c_str());
         m_errorString = decoder.error();
         return -1;
@@ -329,7 +328,7 @@ RAWImageProvider::RawInfo RAWImageProvider::getRawInfo(const std::filesystem::pa
         return info;
     }
     RawDecoderImplementation decoder;
-    const bool decodable = decoder.open(bytes, path.filename().string());
+    const bool decodable = decoder.open(bytes, path);
     if (!decodable)
         return info;
     const RawFacts& facts = decoder.facts();
@@ -346,7 +345,7 @@ std::optional<imageio::RgbaImage> RAWImageProvider::resizeImageToScale(float sca
     if (!bytes)
         return std::nullopt;
     RawDecoderImplementation decoder;
-    if (!decoder.open(bytes, path.filename().string()) || !decoder.facts().hasJpegThumbnail)
+    if (!decoder.open(bytes, path) || !decoder.facts().hasJpegThumbnail)
         return std::nullopt;
     const std::vector<std::uint8_t> preview = decoder.thumbnail();
     try {
@@ -374,7 +373,7 @@ std::optional<imageio::RgbaImage> RAWImageProvider::resizeRawImageToScale(float 
     if (!bytes)
         return std::nullopt;
     RawDecoderImplementation decoder;
-    if (!decoder.open(bytes, path.filename().string()))
+    if (!decoder.open(bytes, path))
         return std::nullopt;
     const RawFacts& facts = decoder.facts();
     const base::IntSize wanted = scaledSize(facts.width, facts.height, scale);

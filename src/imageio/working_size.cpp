@@ -12,6 +12,9 @@ constexpr float kTileStepF = 511.0f;
 constexpr float kLargestOption = 36.0f;
 constexpr float kLargestOptionValue = 36.3f;
 constexpr double kDiskBytesPerTile = 1048576.0 * 2.5;
+/// The canvas keeps image positions as 16.16 fixed point in 32 bits: a longer
+/// side past this would wrap, whatever the memory allows.
+constexpr float kMaxWorkingSide = 32000.0f;
 
 /// Tiles along a side in 511-pixel steps, rounded up.
 int tiles(int pixels) { return pixels <= 0 ? 0 : pixels / 511 + (pixels % 511 >= 1 ? 1 : 0); }
@@ -27,7 +30,9 @@ WorkingSize reducedTo(base::Size original, float w, float h)
 
 }  // namespace
 
-WorkingSize optimizeForMemory(base::Size original, float megapixels, base::IntSize canvas, double freeMiB)
+namespace {
+
+WorkingSize fitToMemory(base::Size original, float megapixels, base::IntSize canvas, double freeMiB)
 {
     WorkingSize kept{original, 1.0f, false};
     const float W = float(original.width);
@@ -75,6 +80,18 @@ WorkingSize optimizeForMemory(base::Size original, float megapixels, base::IntSi
     // One tile row left and still too much: one tile.
     const float fit = std::min(kTileStepF / W, kTileStepF / H);
     return reducedTo(original, W * fit, H * fit);
+}
+
+}  // namespace
+
+WorkingSize optimizeForMemory(base::Size original, float megapixels, base::IntSize canvas, double freeMiB)
+{
+    WorkingSize size = fitToMemory(original, megapixels, canvas, freeMiB);
+    const float longer = float(std::max(size.optimized.width, size.optimized.height));
+    if (longer <= kMaxWorkingSide)
+        return size;
+    const float fit = kMaxWorkingSide / longer;
+    return reducedTo(original, float(size.optimized.width) * fit, float(size.optimized.height) * fit);
 }
 
 base::Size calcNewSize(int kind, base::Size size)

@@ -16,7 +16,8 @@ struct WorkingSize {
 
 /// `megapixels` 0 means "fit the memory": `canvas` is the document about to be
 /// replaced (its memory counts as available) and `freeMiB` the free memory.
-/// Always at least one tile's worth, however little memory is free.
+/// Always at least one tile's worth, however little memory is free, and
+/// never longer than 32,000 pixels on either side.
 WorkingSize optimizeForMemory(base::Size original, float megapixels, base::IntSize canvas, double freeMiB);
 
 /// The sizes the resolution choice offers: kind 0 half, 1 0.65, 2 0.85 of `size`

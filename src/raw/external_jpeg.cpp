@@ -50,11 +50,13 @@ std::string rawdec_external_jpeg_name(const std::string& path)
 
 void rawdec_parse_external_jpeg(rawdec_context& ctx)
 {
-    if (ctx.input_name.empty())
+    // Only beside the raw file itself: a bare name would find whatever file
+    // of that name lies in the working folder.
+    if (ctx.input_name.empty() || ctx.input_folder.empty())
         return;
     const std::string jname = rawdec_external_jpeg_name(ctx.input_name);
     if (jname != ctx.input_name) {
-        if (auto bytes = base::readFile(jname, kMaxCompanionSize)) {
+        if (auto bytes = base::readFile(ctx.input_folder / jname, kMaxCompanionSize)) {
             if (ctx.opt.verbose)
                 BRELVO_LOG("Reading metadata from %s ...", jname.c_str());
             raw::ByteReader saved = std::move(ctx.stream);

@@ -31,12 +31,13 @@ bool plausibleCameraBalance(const rawdec_context& ctx)
 }
 
 std::unique_ptr<rawdec_context> newContext(const std::shared_ptr<const std::vector<std::uint8_t>>& bytes,
-                                           const std::string& name)
+                                           const std::string& name, const std::filesystem::path& folder)
 {
     auto ctx = std::make_unique<rawdec_context>();
     rawdec_context_init(*ctx);
     ctx->stream = raw::ByteReader(bytes);
     ctx->input_name = name;
+    ctx->input_folder = folder;
     return ctx;
 }
 
@@ -166,10 +167,12 @@ bool RawDecoder::decodeToImage(const RawDecodeOptions& options, RawRgbImage& ima
 RawDecoderImplementation::RawDecoderImplementation() = default;
 RawDecoderImplementation::~RawDecoderImplementation() = default;
 
-bool RawDecoderImplementation::open(std::shared_ptr<const std::vector<std::uint8_t>> bytes, std::string name)
+bool RawDecoderImplementation::open(std::shared_ptr<const std::vector<std::uint8_t>> bytes,
+                                    const std::filesystem::path& file)
 {
     m_bytes = std::move(bytes);
-    m_name = std::move(name);
+    m_name = file.filename().string();
+    m_folder = file.parent_path();
     m_error.clear();
     m_facts = RawFacts{};
     if (!m_bytes) {
@@ -177,7 +180,7 @@ bool RawDecoderImplementation::open(std::shared_ptr<const std::vector<std::uint8
         return false;
     }
     try {
-        auto ctx = newContext(m_bytes, m_name);
+        auto ctx = newContext(m_bytes, m_name, m_folder);
         rawdec_identify(*ctx);
         fillFacts(*ctx, m_facts);
         if (!ctx->is_raw) {
@@ -197,7 +200,7 @@ std::vector<std::uint8_t> RawDecoderImplementation::thumbnail()
     if (!m_bytes)
         return out;
     try {
-        auto ctx = newContext(m_bytes, m_name);
+        auto ctx = newContext(m_bytes, m_name, m_folder);
         rawdec_identify(*ctx);
         if (!ctx->thumb_offset || !ctx->write_thumb)
             return out;
@@ -215,7 +218,7 @@ std::vector<std::uint8_t> RawDecoderImplementation::embeddedProfile()
     if (!m_bytes)
         return {};
     try {
-        auto ctx = newContext(m_bytes, m_name);
+        auto ctx = newContext(m_bytes, m_name, m_folder);
         rawdec_identify(*ctx);
         if (!ctx->profile_length || !ctx->profile_offset)
             return {};
@@ -236,7 +239,7 @@ bool RawDecoderImplementation::decode(const RawDecodeOptions& options, const Row
         return false;
     }
     try {
-        auto ctx = newContext(m_bytes, m_name);
+        auto ctx = newContext(m_bytes, m_name, m_folder);
         rawdec_context& c = *ctx;
         c.progress = progress;
         c.opt.half_size = options.halfSize;

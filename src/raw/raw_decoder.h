@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <span>
@@ -69,10 +70,12 @@ public:
 
     virtual ~RawDecoder() = default;
 
-    /// Identifies `bytes`; `name` appears in messages and finds a companion
-    /// JPEG for cameras that need one. False when it is not a file this decoder
-    /// can decode; `facts()` still holds what was found (make, model).
-    virtual bool open(std::shared_ptr<const std::vector<std::uint8_t>> bytes, std::string name) = 0;
+    /// Identifies `bytes`, read from `file`: its name appears in messages, and
+    /// cameras that keep their shooting facts in a companion JPEG have it read
+    /// from the same folder (a bare name reads none). False when it is not a
+    /// file this decoder can decode; `facts()` still holds what was found
+    /// (make, model).
+    virtual bool open(std::shared_ptr<const std::vector<std::uint8_t>> bytes, const std::filesystem::path& file) = 0;
     virtual const RawFacts& facts() const = 0;
     virtual const std::string& error() const = 0;
 
@@ -95,7 +98,7 @@ public:
     RawDecoderImplementation();
     ~RawDecoderImplementation() override;
 
-    bool open(std::shared_ptr<const std::vector<std::uint8_t>> bytes, std::string name) override;
+    bool open(std::shared_ptr<const std::vector<std::uint8_t>> bytes, const std::filesystem::path& file) override;
     const RawFacts& facts() const override { return m_facts; }
     const std::string& error() const override { return m_error; }
     std::vector<std::uint8_t> thumbnail() override;
@@ -105,6 +108,7 @@ public:
 private:
     std::shared_ptr<const std::vector<std::uint8_t>> m_bytes;
     std::string m_name;
+    std::filesystem::path m_folder;
     RawFacts m_facts;
     std::string m_error;
 };

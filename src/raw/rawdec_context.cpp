@@ -21,10 +21,12 @@ void rawdec_context_init(rawdec_context& ctx)
     raw::ByteReader stream = std::move(ctx.stream);
     std::function<void(float)> progress = std::move(ctx.progress);
     std::string name = std::move(ctx.input_name);
+    std::filesystem::path folder = std::move(ctx.input_folder);
     ctx = rawdec_context();
     ctx.stream = std::move(stream);
     ctx.progress = std::move(progress);
     ctx.input_name = std::move(name);
+    ctx.input_folder = std::move(folder);
 }
 
 void rawdec_context_free(rawdec_context& ctx)

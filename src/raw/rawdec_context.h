@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -132,6 +133,9 @@ struct rawdec_context {
 
     short byte_order = 0x4949;
     std::string input_name;
+    /// The folder the raw file lies in, where a companion JPEG is looked
+    /// for; empty when the caller did not say, and then none is read.
+    std::filesystem::path input_folder;
     std::vector<std::uint8_t> meta_data;
     std::string color_letters;
     std::string description, make, model, model2, artist;

@@ -7,6 +7,7 @@
 
 #include "app/image_opening.h"
 #include "app/main_view_controller.h"
+#include "app/presets.h"
 #include "app/retouch_app_delegate.h"
 #include "browse/multiselect.h"
 #include "browse/albums_view_controller.h"
@@ -382,10 +383,15 @@ TEST_P(BrowseFlow, AlbumsGridsAndDocumentsWorkWithTheMouseAndLeaveTheFilesAsThey
     ASSERT_NE(albums, nullptr);
     documentsTile = this->documentsTile(*albums);
     ASSERT_NE(documentsTile, nullptr);
+    // The documents grid takes its icon size from the presets, as the
+    // albums' grids do.
+    app::Presets::shared().setInteger("IconSize", 1);
     harness.tap(centreInWindow(*documentsTile));
     harness.settle();
     auto* docs = topScreen<browse::DocumentsViewController>(opening.imagePicker());
     ASSERT_NE(docs, nullptr);
+    EXPECT_TRUE(docs->isLargeIcons());
+    app::Presets::shared().setInteger("IconSize", 0);
     ASSERT_EQ(docs->items().size(), 3u);
     support::runUntil(harness, [&] { return thumbnailsArrived(docs->visibleTiles()); });
     harness.saveScreenshot(fs::path(::testing::TempDir()) / ("browse-documents-" + profile + ".png"));
@@ -688,6 +694,63 @@ TEST_P(BrowseFlow, AnEmptyLibrarySaysSoAndStillOffersTheFileDialogAndClose)
     harness.tap(centreInWindow(albums->header().closeButton()));
     harness.settle();
     EXPECT_EQ(opening.imagePicker(), nullptr);
+    m_delegate->applicationWillTerminate();
+}
+
+TEST_P(BrowseFlow, AResizedAlbumListKeepsItsAlbumsInViewAndItsEnd)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launch(samples, true));
+    for (int i = 0; i < 40; ++i) {
+        const fs::path album = m_pictures / ("album" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+        fs::create_directories(album);
+        fs::copy_file(samples / "png" / "basn2c08.png", album / "a.png");
+    }
+    auto [harness, controller, opening, profile] = started();
+    opening.LoadImageFromGallery();
+    harness.settle();
+    browse::AlbumsViewController* albums = albumListOnTop(opening);
+    ASSERT_NE(albums, nullptr);
+    ASSERT_EQ(albums->assetGroups().size(), 40u);
+    const auto names = [&] {
+        std::set<std::string> shown;
+        for (browse::AlbumView* tile : albums->visibleTiles())
+            if (tile->album())
+                shown.insert(tile->album()->name);
+        return shown;
+    };
+    ui::Window& window = *m_delegate->window();
+    const ui::Size first = window.rootView().bounds().size();
+    const ui::Size wider{first.width + 400, first.height};
+
+    // Half way down, the albums in view before stay in view after.
+    for (int turn = 0; turn < 4; ++turn) {
+        harness.wheel(centreInWindow(albums->tableView()), -3);
+        harness.settle();
+    }
+    ASSERT_GT(albums->tableView().contentOffset().y, albums->tableView().minimumOffset().y);
+    const std::set<std::string> before = names();
+    window.resize(wider);
+    harness.advance(0.2);
+    harness.settle();
+    const std::set<std::string> after = names();
+    ASSERT_FALSE(before.empty());
+    // The first album of the top row is still in view.
+    EXPECT_EQ(after.count(*before.begin()), 1u) << *before.begin() << " went out of view; now from "
+                                                << (after.empty() ? std::string() : *after.begin());
+
+    // At the end, the list stays at its end.
+    for (int turn = 0; turn < 30; ++turn) {
+        harness.wheel(centreInWindow(albums->tableView()), -3);
+        harness.settle();
+    }
+    ASSERT_GE(albums->tableView().contentOffset().y, albums->tableView().maximumOffset().y - 1);
+    window.resize(first);
+    harness.advance(0.2);
+    harness.settle();
+    EXPECT_GE(albums->tableView().contentOffset().y, albums->tableView().maximumOffset().y - 1);
+    EXPECT_EQ(names().count("album39"), 1u);
     m_delegate->applicationWillTerminate();
 }
 

@@ -70,6 +70,23 @@ TEST(PhotoRows, TenPhotosOnAPhoneMakeFiveLargeOrFourSmallRows)
     EXPECT_EQ(layout::photoRowHeight(true, false), 180);
 }
 
+TEST(RememberedPhotoRow, FollowsAChangeOfPhotosPerRowSoTheSamePhotosStayInView)
+{
+    const struct {
+        int row, storedColumns, columns, expected;
+    } rows[] = {
+        {9, 6, 4, 14},   // left in landscape, shown in portrait: row 9's first photo is the 55th
+        {14, 4, 6, 9},   // and back
+        {20, 7, 10, 14}, // a wider window
+        {0, 6, 4, 0},    // the first row stays the first
+        {5, 5, 5, 5},
+        {5, 0, 5, 5},    // counted in no grid yet
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(browse::layout::rememberedPhotoRow(r.row, r.storedColumns, r.columns), r.expected)
+            << r.row << " " << r.storedColumns << " " << r.columns;
+}
+
 TEST(PreviewFrame, AWidePictureFillsTheTilesWidthAndAPanoramaIsCut)
 {
     bool cut = true;

@@ -31,6 +31,17 @@ grep -qx 'Exec=brelvo %f' "$entry" || fail "the desktop entry does not start the
 for type in image/jpeg image/png image/tiff image/x-adobe-dng; do
   grep -q "^MimeType=.*$type;" "$entry" || fail "the desktop entry does not offer to open $type"
 done
+# Only the standard photo types and the camera makers' own raw types: a
+# generic raw type stands for another program's files.
+mime_types=$(sed -n 's/^MimeType=//p' "$entry" | tr ';' '\n' | sed '/^$/d')
+for type in $mime_types; do
+  case $type in
+    image/jpeg | image/png | image/tiff) ;;
+    image/x-adobe-dng | image/x-canon-* | image/x-nikon-* | image/x-sony-* | image/x-olympus-* | \
+      image/x-panasonic-* | image/x-pentax-* | image/x-fuji-* | image/x-kodak-* | image/x-minolta-*) ;;
+    *) fail "the desktop entry offers $type, which is no photo type of ours" ;;
+  esac
+done
 icons=$work/moved/share/icons/hicolor
 [ -f "$icons/scalable/apps/brelvo.svg" ] || fail "no scalable icon"
 for size in 16 24 32 48 64 128 256; do

@@ -273,6 +273,13 @@ TEST_F(HintCatalogue, BuildersFollowTheCallersListAndTheDevice)
     // The first photo's hint is the main menu button alone.
     EXPECT_EQ(tags(help::buildHint(GlobalHelpType::KOnScreenGestures, PanelElement::KNone, std::vector{0}, tablet)),
               std::vector<int>{0});
+    // The main menu button tip points 2 points below the window's top on a
+    // phone, at the top itself on a tablet.
+    const auto mainMenuTip = [](const HintDevice& d) {
+        return help::buildHint(GlobalHelpType::KOnScreenGestures, PanelElement::KNone, std::vector{0}, d).at(0);
+    };
+    EXPECT_EQ(mainMenuTip(phone).target.y, 2);
+    EXPECT_EQ(mainMenuTip(tablet).target.y, 0);
     // A name twice builds two bubbles; one the builder does not know, none.
     EXPECT_EQ(tags(help::buildHint(GlobalHelpType::KRetouchStart, PanelElement::KNone, std::vector{6, 6, 26}, tablet)),
               (std::vector<int>{6, 6}));

@@ -37,6 +37,19 @@ TEST(WorkingSize, NoFreeMemoryStillGivesOneTile)
     EXPECT_GT(least.optimized.height, 0);
 }
 
+TEST(WorkingSize, AVeryWidePictureIsNarrowedTo32000PixelsWhateverTheMemory)
+{
+    for (const float megapixels : {36.0f, 0.0f}) {
+        const auto wide = optimizeForMemory({40000, 400}, megapixels, {0, 0}, 1e6);
+        EXPECT_TRUE(wide.needToOptimize) << megapixels;
+        EXPECT_EQ(wide.optimized, (base::Size{32000, 320})) << megapixels;
+        EXPECT_NEAR(wide.scale, 0.8, 1e-6);
+    }
+    const auto tall = optimizeForMemory({300, 33000}, 36.0f, {0, 0}, 1e6);
+    EXPECT_EQ(tall.optimized.height, 32000);
+    EXPECT_FALSE(optimizeForMemory({32000, 300}, 36.0f, {0, 0}, 1e6).needToOptimize);
+}
+
 TEST(WorkingSize, ChoicesAndDiskCheck)
 {
     EXPECT_EQ(imageio::calcNewSize(2, {1000, 500}).width, double(1000 * 0.85f));

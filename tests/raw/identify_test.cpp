@@ -1,7 +1,13 @@
 // Identification of small hand-made files, hostile ones included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
 
 #include "raw/rawdec_parsers.h"
 #include "raw/raw_decoder.h"
@@ -185,6 +191,62 @@ TEST(CompanionJpeg, TheNameFollowsTheCamerasNumbering)
     };
     for (const auto& row : rows)
         EXPECT_EQ(rawdec_external_jpeg_name(row.raw), row.jpeg) << row.raw;
+}
+
+/// A JPEG whose EXIF block holds only the time the camera says it was taken.
+Bytes jpegTakenAt(const std::string& when)
+{
+    TiffWriter w;
+    const Bytes tiff = w.finish(w.directory({w.ascii(306, when)}));
+    const std::size_t length = tiff.size() + 8;
+    const Bytes head{0xFF, 0xD8, 0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8),
+                     static_cast<std::uint8_t>(length & 0xFF), 'E', 'x', 'i', 'f', 0, 0};
+    Bytes jpeg(head.size() + tiff.size());
+    std::copy(head.begin(), head.end(), jpeg.begin());
+    std::copy(tiff.begin(), tiff.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(head.size()));
+    return jpeg;
+}
+
+std::int64_t yearOf(std::int64_t seconds)
+{
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm parts{};
+    gmtime_r(&t, &parts);
+    return parts.tm_year + 1900;
+}
+
+TEST(CompanionJpeg, IsReadFromBesideTheRawFileAndNeverFromTheWorkingFolder)
+{
+    // A bare sensor file of a camera that keeps its shooting facts in the
+    // JPEG beside it, and a stranger's JPEG of the same name in the folder
+    // the program happens to run in.
+    const std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                       ("companion-" + std::to_string(::getpid()));
+    const std::filesystem::path photos = root / "photos", elsewhere = root / "elsewhere";
+    std::filesystem::create_directories(photos);
+    std::filesystem::create_directories(elsewhere);
+    const auto write = [](const std::filesystem::path& path, const Bytes& bytes) {
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                   static_cast<std::streamsize>(bytes.size()));
+    };
+    write(photos / "DSCN0042.JPG", jpegTakenAt("2003:04:05 06:07:08"));
+    write(elsewhere / "DSCN0042.JPG", jpegTakenAt("1999:01:02 03:04:05"));
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(elsewhere);
+    const auto sensor = raw_test::share(Bytes(1581060, 0));
+
+    RawDecoderImplementation beside;
+    beside.open(sensor, photos / "DSCN0042.NEF");
+    EXPECT_EQ(beside.facts().model, "E900");
+    EXPECT_EQ(yearOf(beside.facts().captureTime), 2003);
+
+    // Given only a name, the decoder knows no folder and reads no JPEG.
+    RawDecoderImplementation bare;
+    bare.open(sensor, "DSCN0042.NEF");
+    EXPECT_EQ(bare.facts().captureTime, 0);
+
+    std::filesystem::current_path(before);
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -291,13 +291,12 @@ void drawMenuCircleTexture(int32_t x, int32_t y, int32_t w, int32_t h, int32_t z
                  });
 }
 
-void drawBorderTexture(int32_t x, int32_t y, int32_t w, int32_t h, int32_t z, int32_t u0, int32_t v0, int32_t u1,
-                       int32_t v1, float red, float green, float blue, float alpha, float blackColorParameter,
-                       int textureUnit)
+void drawBorderTexture(float x, float y, float w, float h, int32_t u0, int32_t v0, int32_t u1, int32_t v1, float red,
+                       float green, float blue, float alpha, float blackColorParameter, int textureUnit)
 {
     if (!gateOpen())
         return;
-    texturedQuad(transformQuadx(x, y, w, h, z), quadTexCoords(u0, v0, u1, v1), KBorderTexProgram,
+    texturedQuad(transformQuad(MyGL::combinedMatrix(), x, y, w, h, 0), quadTexCoords(u0, v0, u1, v1), KBorderTexProgram,
                  [&](VertexArrays& arrays, const GLint* locators) {
                      setCurrentColor(locators);
                      MYGL_CHECK(glUniform4f(locators[KColor1Loc], red / 255.0f, green / 255.0f, blue / 255.0f,

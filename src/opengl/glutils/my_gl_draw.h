@@ -60,10 +60,11 @@ void drawFillCircleRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t z, i
 /// u_parameter.
 void drawMenuCircleTexture(int32_t x, int32_t y, int32_t w, int32_t h, int32_t z, int32_t u0, int32_t v0,
                            int32_t u1, int32_t v1, int angle, int alpha);
-/// Gated. `KBorderTexProgram` with the frame colour (0..255 each).
-void drawBorderTexture(int32_t x, int32_t y, int32_t w, int32_t h, int32_t z, int32_t u0, int32_t v0, int32_t u1,
-                       int32_t v1, float red, float green, float blue, float alpha, float blackColorParameter,
-                       int textureUnit);
+/// Gated. `KBorderTexProgram` with the frame colour (0..255 each). The place
+/// is in plain units (a frame's long side can pass the 16.16 range), the
+/// texture coordinates in 16.16.
+void drawBorderTexture(float x, float y, float w, float h, int32_t u0, int32_t v0, int32_t u1, int32_t v1, float red,
+                       float green, float blue, float alpha, float blackColorParameter, int textureUnit);
 /// Not gated. `KCircledTabBarProgram` over units 0 to 3; each point is two floats.
 void drawCircledTabBar(int32_t x, int32_t y, int32_t w, int32_t h, int32_t z, int32_t u0, int32_t v0, int32_t u1,
                        int32_t v1, float rotationAngle, float ratio, float switchCoefficient, const float* a1,

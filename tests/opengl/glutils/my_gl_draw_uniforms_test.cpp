@@ -94,7 +94,7 @@ TEST_F(HelperUniforms, BorderTexturesTakeTheBackgroundAndTheFrameColour)
         SCOPED_TRACE(c.what);
         const GLuint piece = gltest::makeTexture(1, 1, {c.grey, c.grey, c.grey, 255});
         MyGL::color4ub(c.frame[0], c.frame[1], c.frame[2], c.frame[3]);
-        MyGL::drawBorderTexture(0, 0, kSide, kSide, 0, 0, 0, kOne, kOne, c.background[0], c.background[1],
+        MyGL::drawBorderTexture(0, 0, 64, 64, 0, 0, kOne, kOne, c.background[0], c.background[1],
                                 c.background[2], 255, c.black, 0);
         EXPECT_EQ(uniform(KBorderTexProgram, KColor1Loc, 4),
                   (V{c.background[0] / 255, c.background[1] / 255, c.background[2] / 255, 1}));

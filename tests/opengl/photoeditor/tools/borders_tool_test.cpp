@@ -400,6 +400,44 @@ TEST_F(Frames, EveryControlChangesTheFrame)
               m_tool->framesList().groups[static_cast<std::size_t>(group)].frameIds[1]);
 }
 
+// A panorama repeats a frame's edge pieces hundreds of times: the frame runs
+// along the whole edge, to its far end.
+TEST_F(Frames, APanoramaIsFramedAlongItsWholeLength)
+{
+    struct Shape {
+        int width, height;
+    };
+    for (const Shape shape : {Shape{13000, 2000}, Shape{32000, 300}}) {
+        SCOPED_TRACE(std::to_string(shape.width) + " x " + std::to_string(shape.height));
+        if (m_tool) {
+            m_editor->switchToMenu(PhotoEditorMenuType::KDesktop, true);
+            m_tool = nullptr;
+        }
+        const std::vector<std::uint8_t> original = gradient(shape.width, shape.height);
+        open(original, shape.width, shape.height);
+        int group = -1;
+        for (std::size_t g = 1; g < m_tool->getGroups().size() && group < 0; ++g)
+            if (m_tool->getGroups()[g].parameters.find("frame_size"))
+                group = static_cast<int>(g);
+        ASSERT_GE(group, 0);
+        for (const float size : {0.0f, 1.0f}) {
+            choose(group, 0);
+            ASSERT_NE(parameter("frame_size"), nullptr);
+            parameter("frame_size")->value[0] = size;
+            m_tool->setParameter("frame_size");
+            apply();
+            const std::vector<std::uint8_t> framed = photo();
+            const int w = shape.width, h = shape.height;
+            for (int tenth = 0; tenth < 10; ++tenth) {
+                const Difference edge =
+                    difference(framed, original, tenth * w / 10, 0, (tenth + 1) * w / 10, std::max(2, h / 50), w);
+                EXPECT_GT(edge.changed, 0.3) << "size " << size << ": the top edge's tenth " << tenth << " is framed";
+            }
+            revert();
+        }
+    }
+}
+
 // A swatch chosen for a plain frame is the colour its band takes in the
 // photo, dark ones and black included, not a pale mixture with the white band.
 TEST_F(Frames, AChosenSwatchIsTheColourOfTheAppliedBand)

@@ -337,6 +337,53 @@ TEST_F(Retouch, RetouchModesDecideWhatEndsAStroke)
     EXPECT_EQ(m_editor->performAction(KGetRetouchMode), 2);
 }
 
+TEST_F(Retouch, EachRunTellsItsOwnOutcomeNotThePreviousOne)
+{
+    // Each row: what the run before did, then this run and what it says.
+    enum class Run { KNoSourceRemoval, KRemovalOfTheMan, KRefinementOfNothing };
+    const struct {
+        Run before, now;
+        const char* said;  // nullptr: nothing
+    } rows[] = {
+        {Run::KNoSourceRemoval, Run::KRemovalOfTheMan, nullptr},
+        {Run::KRemovalOfTheMan, Run::KNoSourceRemoval, "There is nothing around the marked area to fill it from."},
+        // Nothing marked is no shortage of memory.
+        {Run::KNoSourceRemoval, Run::KRefinementOfNothing, "There is nothing marked to refine."},
+    };
+    const auto run = [&](Run what) {
+        m_screen->bind();
+        m_editor->performAction(KClearSelection);
+        switch (what) {
+        case Run::KNoSourceRemoval:
+            m_editor->performAction(KSetActiveTool, KRetouchBrush, 400);
+            stroke({{0, 300}, {816, 300}});
+            removeMarked();
+            break;
+        case Run::KRemovalOfTheMan:
+            m_editor->performAction(KSetActiveTool, KRetouchLasso, 0);
+            lassoTheMan();
+            removeMarked();
+            break;
+        case Run::KRefinementOfNothing:
+            EXPECT_EQ(m_editor->performAction(KOptimizeSelection), 0);
+            m_editor->performAction(KFinishProcessing);
+            break;
+        }
+    };
+    for (const auto& row : rows) {
+        run(row.before);
+        m_retouchHost->messages.clear();
+        run(row.now);
+        if (row.said) {
+            ASSERT_EQ(m_retouchHost->messages.size(), 1u) << row.said;
+            EXPECT_EQ(m_retouchHost->messages[0], row.said);
+        } else {
+            EXPECT_TRUE(m_retouchHost->messages.empty()) << m_retouchHost->messages.front();
+        }
+        EXPECT_FALSE(m_tool->isProcessing());
+    }
+}
+
 TEST_F(Retouch, RefinementFollowsTheMan)
 {
     lassoTheMan();

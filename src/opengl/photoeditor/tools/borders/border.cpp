@@ -400,10 +400,10 @@ void BorderImpl::layout()
                     const int cx = fromRight ? r.x1 - columns[i - 1] - cw : r.x0 + columns[i - 1];
                     const int tx0 = fromRight ? o - columns[i] : columns[i - 1];
                     const int tx1 = fromRight ? o - columns[i - 1] : columns[i];
-                    cells.x.push_back(cx * 65536);
-                    cells.y.push_back(cy * 65536);
-                    cells.width.push_back(cw * 65536);
-                    cells.height.push_back(ch * 65536);
+                    cells.x.push_back(static_cast<float>(cx));
+                    cells.y.push_back(static_cast<float>(cy));
+                    cells.width.push_back(static_cast<float>(cw));
+                    cells.height.push_back(static_cast<float>(ch));
                     cells.u0.push_back(textureCoordinate(tx0, bp.textureWidth));
                     cells.u1.push_back(textureCoordinate(tx1, bp.textureWidth));
                     cells.v0.push_back(textureCoordinate(ty0, bp.textureHeight));
@@ -444,7 +444,7 @@ void BorderImpl::drawCells(int part, int textureUnit) const
     const Cells& c = m_layout[static_cast<std::size_t>(part)];
     const float black = m_ignoreBlackColor ? 0.0f : 1.0f;
     for (std::size_t i = 0; i < c.x.size(); ++i)
-        MyGL::drawBorderTexture(c.x[i], c.y[i], c.width[i], c.height[i], 0, c.u0[i], c.v0[i], c.u1[i], c.v1[i],
+        MyGL::drawBorderTexture(c.x[i], c.y[i], c.width[i], c.height[i], c.u0[i], c.v0[i], c.u1[i], c.v1[i],
                                 m_backgroundColor[0], m_backgroundColor[1], m_backgroundColor[2],
                                 m_backgroundColor[3], black, textureUnit);
 }
@@ -492,17 +492,17 @@ void BorderImpl::renderIntoLayer(PhotoEditorLayer* layer)
             loadedHere = true;
         }
         MyGL::bindClampedTexture(GL_TEXTURE1, bp.texture, GL_LINEAR);
-        std::int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
+        double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
         for (std::size_t i = 0; i < c.x.size(); ++i) {
-            minX = std::min<std::int64_t>(minX, c.x[i]);
-            minY = std::min<std::int64_t>(minY, c.y[i]);
-            maxX = std::max<std::int64_t>(maxX, std::int64_t(c.x[i]) + c.width[i]);
-            maxY = std::max<std::int64_t>(maxY, std::int64_t(c.y[i]) + c.height[i]);
+            minX = std::min<double>(minX, c.x[i]);
+            minY = std::min<double>(minY, c.y[i]);
+            maxX = std::max<double>(maxX, double(c.x[i]) + c.width[i]);
+            maxY = std::max<double>(maxY, double(c.y[i]) + c.height[i]);
         }
-        const int x0 = static_cast<int>(std::floor(minX / 65536.0 * m_scaleX - 1));
-        const int x1 = static_cast<int>(std::ceil(maxX / 65536.0 * m_scaleX + 1));
-        const int y0 = static_cast<int>(std::floor(minY / 65536.0 * m_scaleY - 1));
-        const int y1 = static_cast<int>(std::ceil(maxY / 65536.0 * m_scaleY + 1));
+        const int x0 = static_cast<int>(std::floor(minX * m_scaleX - 1));
+        const int x1 = static_cast<int>(std::ceil(maxX * m_scaleX + 1));
+        const int y0 = static_cast<int>(std::floor(minY * m_scaleY - 1));
+        const int y1 = static_cast<int>(std::ceil(maxY * m_scaleY + 1));
         const int c0 = std::clamp(x0 / pitch, 0, split->tilesAcross() - 1);
         const int c1 = std::clamp(x1 / pitch, 0, split->tilesAcross() - 1);
         const int r0 = std::clamp(y0 / pitch, 0, split->tilesDown() - 1);

@@ -155,10 +155,12 @@ public:
     void drawPreview() override;
     void renderIntoLayer(PhotoEditorLayer* layer) override;
 
-    /// The laid-out cells of a part (layout units and texture coordinates,
-    /// 16.16 fixed point); for drawing and for checking the layout.
+    /// The laid-out cells of a part: places in layout units, texture
+    /// coordinates in 16.16 fixed point. Places are not fixed point: a long
+    /// side of repeated pieces (a panorama's) passes 32,768 units.
     struct Cells {
-        std::vector<std::int32_t> x, y, width, height, u0, v0, u1, v1;
+        std::vector<float> x, y, width, height;
+        std::vector<std::int32_t> u0, v0, u1, v1;
     };
     [[nodiscard]] const Cells& cells(int part) const { return m_layout[static_cast<std::size_t>(part)]; }
     [[nodiscard]] float scaleX() const { return m_scaleX; }

@@ -44,10 +44,43 @@ constexpr double kRefinementReadProgress = 0.01;
 
 const char* const kNotEnoughMemory = "Not enough free memory to optimize selection.";
 const char* const kNothingToFill = "There is nothing marked to remove.";
+const char* const kNothingToRefine = "There is nothing marked to refine.";
 const char* const kNoSource = "There is nothing around the marked area to fill it from.";
 const char* const kRemovalMemory = "Not enough free memory to remove the marked area.";
+const char* const kUnreadable = "The marked area could not be read from the photo.";
+
+RetouchOutcome outcomeOf(RemovalResult result)
+{
+    switch (result) {
+    case RemovalResult::KFilled: return RetouchOutcome::KDone;
+    case RemovalResult::KNothingToFill: return RetouchOutcome::KNothingMarked;
+    case RemovalResult::KNoSource: return RetouchOutcome::KNoSource;
+    case RemovalResult::KCancelled: return RetouchOutcome::KCancelled;
+    }
+    return RetouchOutcome::KDone;
+}
+
+/// A run that left no pixels to write and named no reason of its own ran
+/// out of memory.
+RetouchOutcome failureOf(RetouchOutcome outcome)
+{
+    return outcome == RetouchOutcome::KDone ? RetouchOutcome::KOutOfMemory : outcome;
+}
 
 }  // namespace
+
+std::string retouchMessage(RetouchOutcome outcome, bool refinement)
+{
+    switch (outcome) {
+    case RetouchOutcome::KDone:
+    case RetouchOutcome::KCancelled: return {};
+    case RetouchOutcome::KNothingMarked: return refinement ? kNothingToRefine : kNothingToFill;
+    case RetouchOutcome::KNoSource: return kNoSource;
+    case RetouchOutcome::KOutOfMemory: return refinement ? kNotEnoughMemory : kRemovalMemory;
+    case RetouchOutcome::KUnreadable: return kUnreadable;
+    }
+    return {};
+}
 
 // The record.
 
@@ -537,6 +570,7 @@ void RetouchPhotoEditorTool::runRemoval()
     m_processing = true;
     m_processingKind = Processing::KRemoval;
     m_selectionOptimised = false;
+    m_outcome = RetouchOutcome::KDone;
     m_region.clear();
     GLLock::instance().enableDrawingTryLock();
     {
@@ -545,7 +579,7 @@ void RetouchPhotoEditorTool::runRemoval()
         saveScreenSnapshot();
         m_regionRect = removalRegion();
         if (m_regionRect.width <= 0 || m_regionRect.height <= 0) {
-            m_removalResult = RemovalResult::KNothingToFill;
+            m_outcome = RetouchOutcome::KNothingMarked;
             return;
         }
         try {
@@ -553,6 +587,7 @@ void RetouchPhotoEditorTool::runRemoval()
         } catch (const std::bad_alloc&) {
             BRELVO_ERROR("%s", kRemovalMemory);
             m_region.clear();
+            m_outcome = RetouchOutcome::KOutOfMemory;
             return;
         }
         m_imageSplit->readRect(m_region.data(), m_regionRect.x + m_imageSplit->m_image_startx,
@@ -560,7 +595,7 @@ void RetouchPhotoEditorTool::runRemoval()
                                m_regionRect.height, 0, false);
     }
     CImage image(m_region.data(), m_regionRect.width, m_regionRect.height, false);
-    m_removalResult = retouchImage(image, imageWidth(), imageHeight(), progressJob(0, 1));
+    m_outcome = outcomeOf(retouchImage(image, imageWidth(), imageHeight(), progressJob(0, 1)));
 }
 
 bool RetouchPhotoEditorTool::optimizeSelection()
@@ -568,6 +603,7 @@ bool RetouchPhotoEditorTool::optimizeSelection()
     m_processing = true;
     m_processingKind = Processing::KRefinement;
     m_selectionOptimised = false;
+    m_outcome = RetouchOutcome::KDone;
     m_region.clear();
     cancelRedrawHold();
     GLLock::instance().enableDrawingTryLock();
@@ -583,8 +619,10 @@ bool RetouchPhotoEditorTool::optimizeSelection()
         m_state.outline_max_y = m_state.retouch_max_y;
     }
     m_regionRect = refinementRegion();
-    if (m_regionRect.width <= 0 || m_regionRect.height <= 0)
+    if (m_regionRect.width <= 0 || m_regionRect.height <= 0) {
+        m_outcome = RetouchOutcome::KNothingMarked;
         return false;
+    }
     const double needed = 8.0 * m_regionRect.width * m_regionRect.height;
     if (needed > m_userInterface->getAvailableMemory()) {
         {
@@ -595,6 +633,7 @@ bool RetouchPhotoEditorTool::optimizeSelection()
         if (needed > available) {
             if (available + m_imageSplit->getTextureBytes() <= needed) {
                 BRELVO_ERROR("%s", kNotEnoughMemory);
+                m_outcome = RetouchOutcome::KOutOfMemory;
                 return false;
             }
             const GLLock::Scope gl;
@@ -612,10 +651,14 @@ bool RetouchPhotoEditorTool::optimizeSelection()
         words = m_imageSplit->readRectFromFiles(rect, &w, &h, false, -1);
     } catch (const std::bad_alloc&) {
         BRELVO_ERROR("%s", kNotEnoughMemory);
+        m_outcome = RetouchOutcome::KOutOfMemory;
         return false;
     }
-    if (w != m_regionRect.width || h != m_regionRect.height)
+    if (w != m_regionRect.width || h != m_regionRect.height) {
+        BRELVO_ERROR("%s", kUnreadable);
+        m_outcome = RetouchOutcome::KUnreadable;
         return false;
+    }
     m_userInterface->performUIAction(KReportProgress, kRefinementReadProgress, 0);
     m_region.resize(words.size() * 4);
     std::memcpy(m_region.data(), words.data(), m_region.size());
@@ -658,14 +701,9 @@ void RetouchPhotoEditorTool::endWithoutChange(const std::string& message)
 void RetouchPhotoEditorTool::finishRemoval()
 {
     restartFrames();
-    if (m_region.empty() || m_removalResult != RemovalResult::KFilled) {
+    if (m_region.empty() || m_outcome != RetouchOutcome::KDone) {
         // Nothing was written: the mark stays for another try.
-        const bool refused = m_region.empty() && m_removalResult == RemovalResult::KFilled;
-        const char* message = refused                                            ? kRemovalMemory
-                              : m_removalResult == RemovalResult::KNoSource      ? kNoSource
-                              : m_removalResult == RemovalResult::KNothingToFill ? kNothingToFill
-                                                                                 : "";
-        endWithoutChange(message);
+        endWithoutChange(retouchMessage(failureOf(m_outcome), false));
         return;
     }
     m_imageSplit->writeRect(m_region.data(), m_regionRect.x + m_imageSplit->m_image_startx,
@@ -695,7 +733,7 @@ void RetouchPhotoEditorTool::finishRefinement()
 {
     if (!m_selectionOptimised || m_region.empty()) {
         restartFrames();
-        endWithoutChange(kNotEnoughMemory);
+        endWithoutChange(retouchMessage(failureOf(m_outcome), true));
         return;
     }
     m_imageSplit->loadMissingTextures(0, 0);

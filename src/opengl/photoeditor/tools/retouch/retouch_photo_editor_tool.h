@@ -55,6 +55,21 @@ struct TRetouchState {
     base::IntRect outlineBox() const;
 };
 
+/// How a removal or a refinement ended. Each run starts from `KDone`, so a
+/// failure is told as itself and never as the one before it.
+enum class RetouchOutcome {
+    KDone,
+    KNothingMarked,  // the marked area is empty
+    KNoSource,       // nothing around the area to fill it from
+    KCancelled,
+    KOutOfMemory,
+    KUnreadable,  // the area could not be read from the photo's tiles
+};
+
+/// What the user is told when a removal (or, with `refinement`, a
+/// refinement) ends in `outcome`; empty where nothing is said.
+[[nodiscard]] std::string retouchMessage(RetouchOutcome outcome, bool refinement);
+
 /// Removes objects from the photo. The user marks the object with a lasso,
 /// a brush or an eraser into the alpha channel of the current layer's tiles
 /// (128 marked, 255 not); removal cuts a region round the mark out of the
@@ -139,7 +154,7 @@ private:
     /// The pixels being processed, from the worker's step to the finish.
     std::vector<std::uint8_t> m_region;
     base::IntRect m_regionRect;
-    RemovalResult m_removalResult = RemovalResult::KFilled;
+    RetouchOutcome m_outcome = RetouchOutcome::KDone;
     Processing m_processingKind = Processing::KNone;
     std::atomic<bool> m_processing{false};
     bool m_strokeDrawn = false;
