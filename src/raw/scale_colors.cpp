@@ -14,6 +14,16 @@ namespace {
 constexpr float kNoise[] = {0.8002f, 0.2735f, 0.1202f, 0.0585f, 0.0291f, 0.0152f, 0.0080f, 0.0044f};
 constexpr std::uint64_t kMaxDenoisePixels = 0x15550000;
 
+/// `v` moved towards 0 by `threshold`, and 0 within it.
+float softThreshold(float v, float threshold)
+{
+    if (v < -threshold)
+        return v + threshold;
+    if (v > threshold)
+        return v - threshold;
+    return 0;
+}
+
 }  // namespace
 
 void rawdec_hat_transform(float* temp, const float* base, int st, int size, int sc)
@@ -73,13 +83,7 @@ void rawdec_wavelet_denoise(rawdec_context& ctx)
             const float thold = ctx.opt.threshold * kNoise[lev];
             for (std::size_t i = 0; i < size; ++i) {
                 float& hv = fimg[static_cast<std::size_t>(hpass) + i];
-                hv -= fimg[static_cast<std::size_t>(lpass) + i];
-                if (hv < -thold)
-                    hv += thold;
-                else if (hv > thold)
-                    hv -= thold;
-                else
-                    hv = 0;
+                hv = softThreshold(hv - fimg[static_cast<std::size_t>(lpass) + i], thold);
                 if (hpass)
                     fimg[i] += hv;
             }
@@ -125,13 +129,8 @@ void rawdec_balance_greens(rawdec_context& ctx, float* window)
             float avg = (above[col - 1] + above[col + 1] + below[col - 1] + below[col + 1] - 4 * blk) * mul[row & 1] +
                         (here[col] - blk) * 0.5f + blk;
             avg = avg < 0 ? 0 : std::sqrt(avg);
-            float diff = std::sqrt(static_cast<float>(rawdec_get_mosaic(ctx, row, col))) - avg;
-            if (diff < -thold)
-                diff += thold;
-            else if (diff > thold)
-                diff -= thold;
-            else
-                diff = 0;
+            const float diff =
+                softThreshold(std::sqrt(static_cast<float>(rawdec_get_mosaic(ctx, row, col))) - avg, thold);
             const float v = (avg + diff) * (avg + diff) + 0.5f;
             rawdec_set_mosaic(ctx, row, col, static_cast<unsigned>(std::clamp(v, 0.0f, 65535.0f)));
         }
