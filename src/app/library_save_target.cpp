@@ -17,7 +17,9 @@ std::filesystem::path LibrarySaveTarget::writeImageData(const base::ByteSource& 
 
 std::filesystem::path LibrarySaveTarget::temporaryFolder() const
 {
-    return platform::privateFolderPath(platform::PrivateFolder::KCache) / "tmp";
+    // The private cache folder is made readable by the user only when missing.
+    std::error_code error;
+    return platform::makePrivateFolder(platform::PrivateFolder::KCache, error) / "tmp";
 }
 
 std::filesystem::path LibrarySaveTarget::lastSavedPath() const
