@@ -117,7 +117,7 @@ DragFixture::~DragFixture()
     PhotoEditorImpl::destroyInstance();
 }
 
-bool DragFixture::load(const TilePixel& pixel)
+bool DragFixture::load(const TilePixel& pixel, int width, int height)
 {
     m_screen = GLTarget::create(kScreenWidth, kScreenHeight);
     if (!m_screen)
@@ -137,7 +137,7 @@ bool DragFixture::load(const TilePixel& pixel)
     m_installed = true;
     {
         const GLLock::Scope gl;
-        std::unique_ptr<ImageSplit> provided = paintedTiles(kPictureWidth, kPictureHeight, pixel);
+        std::unique_ptr<ImageSplit> provided = paintedTiles(width, height, pixel);
         m_editor->onNewImageLoaded(provided.get());
         provided->clearIds();
         m_editor->fitImage(m_editor->getCurrentLayer());

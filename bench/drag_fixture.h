@@ -81,7 +81,7 @@ public:
 
     /// The screen, the editor and the photo painted by `pixel`, fitted and
     /// drawn once; false when this machine has no GL.
-    bool load(const TilePixel& pixel);
+    bool load(const TilePixel& pixel, int width = kPictureWidth, int height = kPictureHeight);
     /// The grey ramp photo loaded and fitted, the tool of `menu` open; false when something is missing.
     bool open(PhotoEditorMenuType menu);
     /// Opens the tool of `menu` over the photo already loaded.

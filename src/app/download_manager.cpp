@@ -252,17 +252,23 @@ bool iPhoneDownloadManager::canStartDownloading()
     if (m_dataHost.empty())
         return true;
     int level = 0;
-    switch (m_reach()) {
+    const NetworkReach reach = m_reach();
+    // The wait asks every second: the log says what changed, not every answer.
+    const bool changed = m_loggedReach != reach;
+    m_loggedReach = reach;
+    switch (reach) {
     case NetworkReach::KWiFi:
         return true;
     case NetworkReach::KMobile:
         if (m_allowWwanDownloading)
             return true;
-        BRELVO_LOG("Downloading via WWAN is currently denied.");
+        if (changed)
+            BRELVO_LOG("Downloading via WWAN is currently denied.");
         level = 2;
         break;
     case NetworkReach::KNone:
-        BRELVO_LOG("Remote data host is not reachable.");
+        if (changed)
+            BRELVO_LOG("Remote data host is not reachable.");
         level = 1;
         break;
     }

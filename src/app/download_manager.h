@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -135,6 +136,8 @@ private:
     std::atomic<float> m_progress{0};
     DownloadQueue m_queue;
     int m_numWifiWarnings = 0;
+    /// The network state the log last spoke of.
+    std::optional<NetworkReach> m_loggedReach;
     std::filesystem::path m_downloadFilePath;
     std::string m_downloadUrl;
     std::string m_dataHost;

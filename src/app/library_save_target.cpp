@@ -1,10 +1,11 @@
 #include "app/library_save_target.h"
 
+#include "platform/folders.h"
 #include "platform/localization.h"
 
 namespace app {
 
-std::filesystem::path LibrarySaveTarget::writeImageData(std::span<const std::uint8_t> bytes, const std::string& stem,
+std::filesystem::path LibrarySaveTarget::writeImageData(const base::ByteSource& bytes, const std::string& stem,
                                                         const std::string& extension, std::error_code& error)
 {
     std::filesystem::path path = m_library.saveNewPhoto(bytes, stem, extension, error);
@@ -12,6 +13,13 @@ std::filesystem::path LibrarySaveTarget::writeImageData(std::span<const std::uin
     m_lastError = error;
     m_lastPath = error ? std::filesystem::path() : path;
     return path;
+}
+
+std::filesystem::path LibrarySaveTarget::temporaryFolder() const
+{
+    // The private cache folder is made readable by the user only when missing.
+    std::error_code error;
+    return platform::makePrivateFolder(platform::PrivateFolder::KCache, error) / "tmp";
 }
 
 std::filesystem::path LibrarySaveTarget::lastSavedPath() const

@@ -21,8 +21,10 @@ public:
     LibrarySaveTarget() = default;
     explicit LibrarySaveTarget(platform::PhotoLibrary library) : m_library(std::move(library)) {}
 
-    std::filesystem::path writeImageData(std::span<const std::uint8_t> bytes, const std::string& stem,
+    std::filesystem::path writeImageData(const base::ByteSource& bytes, const std::string& stem,
                                          const std::string& extension, std::error_code& error) override;
+    /// "<cache>/brelvo/tmp".
+    std::filesystem::path temporaryFolder() const override;
 
     const platform::PhotoLibrary& library() const { return m_library; }
     /// The file the last write made; empty after a failure.

@@ -47,11 +47,16 @@ class ShareFileTarget final : public imageio::PhotoSaveTarget {
 public:
     explicit ShareFileTarget(std::filesystem::path file) : m_file(std::move(file)) {}
 
-    std::filesystem::path writeImageData(std::span<const std::uint8_t> bytes, const std::string&, const std::string&,
+    std::filesystem::path writeImageData(const base::ByteSource& bytes, const std::string&, const std::string&,
                                          std::error_code& error) override
     {
-        m_bytes.assign(bytes.begin(), bytes.end());
-        error = base::writeFileAtomically(m_file, bytes);
+        // A share picture is small: it is kept whole for the clipboard.
+        m_bytes.clear();
+        for (std::span<const std::uint8_t> piece = bytes(error); !error && !piece.empty(); piece = bytes(error))
+            m_bytes.insert(m_bytes.end(), piece.begin(), piece.end());
+        if (error)
+            return {};
+        error = base::writeFileAtomically(m_file, m_bytes);
         return error ? std::filesystem::path() : m_file;
     }
 

@@ -51,14 +51,28 @@ std::error_code writeAll(int fd, std::span<const std::uint8_t> bytes)
     return {};
 }
 
-/// Creates `path` exclusively and writes and syncs all of `bytes`; on any
+std::error_code writeSource(int fd, const ByteSource& source)
+{
+    for (;;) {
+        std::error_code error;
+        const std::span<const std::uint8_t> piece = source(error);
+        if (error)
+            return error;
+        if (piece.empty())
+            return {};
+        if ((error = writeAll(fd, piece)))
+            return error;
+    }
+}
+
+/// Creates `path` exclusively and writes and syncs all of `source`; on any
 /// failure a file that was created is removed again.
-std::error_code createSynced(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)
+std::error_code createSynced(const std::filesystem::path& path, const ByteSource& source)
 {
     Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (!fd.valid())
         return lastError();
-    std::error_code error = writeAll(fd.get(), bytes);
+    std::error_code error = writeSource(fd.get(), source);
     if (!error && ::fsync(fd.get()) != 0)
         error = lastError();
     const std::error_code closeError = fd.close();
@@ -78,6 +92,15 @@ std::string uniqueSuffix()
 
 }  // namespace
 
+ByteSource sourceOf(std::span<const std::uint8_t> bytes)
+{
+    return [bytes, given = false](std::error_code&) mutable {
+        const bool first = !given;
+        given = true;
+        return first ? bytes : std::span<const std::uint8_t>();
+    };
+}
+
 std::error_code syncDirectory(const std::filesystem::path& dir)
 {
     Fd fd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -90,8 +113,13 @@ std::error_code syncDirectory(const std::filesystem::path& dir)
 
 std::error_code writeFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)
 {
+    return writeFileAtomically(path, sourceOf(bytes));
+}
+
+std::error_code writeFileAtomically(const std::filesystem::path& path, const ByteSource& source)
+{
     const std::filesystem::path temporary = path.string() + ".tmp-" + uniqueSuffix();
-    std::error_code error = createSynced(temporary, bytes);
+    std::error_code error = createSynced(temporary, source);
     if (!error && ::rename(temporary.c_str(), path.c_str()) != 0) {
         error = lastError();
         ::unlink(temporary.c_str());
@@ -109,7 +137,12 @@ std::error_code writeFileAtomically(const std::filesystem::path& path, std::stri
 
 std::error_code writeNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)
 {
-    if (const std::error_code error = createSynced(path, bytes))
+    return writeNewFile(path, sourceOf(bytes));
+}
+
+std::error_code writeNewFile(const std::filesystem::path& path, const ByteSource& source)
+{
+    if (const std::error_code error = createSynced(path, source))
         return error;
     return syncDirectory(path.parent_path());
 }

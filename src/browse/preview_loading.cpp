@@ -2,6 +2,7 @@
 
 #include "browse/image_picker.h"
 #include "imageio/box_downscaler.h"
+#include "imageio/image_loader.h"
 #include "imageio/provider_kind.h"
 #include "imageio/raw_image_provider.h"
 #include "imageio/raw_mutex.h"
@@ -227,6 +228,7 @@ void LoadFullScreenImageOperation::main()
 {
     if (m_cancelled || m_delegate.expired())
         return;
+    ImageLoader::enableThumbnailLoad(true);
     ui::Image image;
     bool written = false;
     if (m_fileInfo) {

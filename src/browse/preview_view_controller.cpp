@@ -5,6 +5,7 @@
 #include "app/posted_progress.h"
 #include "base/log.h"
 #include "browse/browse_layout.h"
+#include "imageio/image_loader.h"
 #include "imageio/image_provider.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "platform/localization.h"
@@ -120,6 +121,8 @@ PreviewViewController::PreviewViewController(std::string title, std::uint16_t se
     : m_title(std::move(title)), m_selectionMode(selectionMode), m_delegate(delegate), m_iconSize(iconSize),
       m_deviceEqualsPad(settings::PictureDevice::current().tablet)
 {
+    // The grid's own previews come first: a thumbnail decode still running stops at its next band.
+    ImageLoader::enableThumbnailLoad(false);
     setTitle(m_title);
 }
 

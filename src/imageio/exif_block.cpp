@@ -12,6 +12,7 @@
 #include <libexif/exif-mem.h>
 #include <libexif/exif-mnote-data.h>
 #include <libexif/exif-utils.h>
+#include <libexif/exif-utils.h>
 
 namespace {
 
@@ -284,6 +285,19 @@ void ExifBlock::setNormalWidthHeight(unsigned width, unsigned height)
     setPair(EXIF_IFD_0, EXIF_TAG_IMAGE_WIDTH, EXIF_TAG_IMAGE_LENGTH);
 }
 
+void ExifBlock::setDefinedColorSpace()
+{
+    // The saved picture is sRGB: a colour space of 0, which names none, becomes 1.
+    if (!m_new_exif_data)
+        return;
+    ExifEntry* e = entryIn(m_new_exif_data, EXIF_IFD_EXIF, EXIF_TAG_COLOR_SPACE);
+    if (!e || e->format != EXIF_FORMAT_SHORT || e->components < 1 || !e->data || e->size < 2)
+        return;
+    const ExifByteOrder order = exif_data_get_byte_order(m_new_exif_data);
+    if (exif_get_short(e->data, order) == 0)
+        exif_set_short(e->data, order, 1);
+}
+
 void ExifBlock::setModifyTime()
 {
     if (!m_new_exif_data) {
@@ -304,6 +318,7 @@ void ExifBlock::updateForSave(unsigned width, unsigned height)
 {
     setNormalOrientation();
     setNormalWidthHeight(width, height);
+    setDefinedColorSpace();
     setModifyTime();
     addEntry(EXIF_IFD_0, EXIF_TAG_SOFTWARE, EXIF_FORMAT_ASCII, static_cast<unsigned>(std::strlen(kSoftwareName)),
              reinterpret_cast<const unsigned char*>(kSoftwareName));

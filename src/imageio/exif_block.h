@@ -48,6 +48,8 @@ public:
     int addEntry(ExifIfd ifd, ExifTag tag, ExifFormat format, unsigned size, const unsigned char* data);
     void setNormalOrientation();
     void setNormalWidthHeight(unsigned width, unsigned height);
+    /// A colour space of 0 becomes 1 (sRGB); any other value stays.
+    void setDefinedColorSpace();
     void setModifyTime();
     /// All rewriting for a saved picture of this size, ending in big-endian order.
     void updateForSave(unsigned width, unsigned height);

@@ -11,8 +11,12 @@
 
 class ExifBlock;
 
+namespace imageio {
+class EncodedOutput;
+}
+
 /// The encoding side of the save road: the picture is read in bands of at
-/// most 512 rows and encoded into memory. Only one band of the picture is held.
+/// most 512 rows and encoded as it comes. Only one band of the picture is held.
 namespace imageio {
 
 /// The encoder failed; nothing usable was produced. The message is for the log.
@@ -39,11 +43,17 @@ struct EncodeJob {
     int quality = 100;
 };
 
+// Each encoder writes through an output as it goes (the save road's memory
+// stream or temporary file); the forms that answer a buffer are for small
+// pictures that are wanted in memory whole.
+
 /// Baseline JPEG of the job's quality (100 unless asked). Without EXIF data the JFIF segment stays; with
 /// it, the file starts FF D8 FF E1 and has no JFIF segment.
+void encodeJpeg(const EncodeJob& job, EncodedOutput& output);
 std::vector<std::uint8_t> encodeJpeg(const EncodeJob& job);
 
 /// 8-bit PNG: RGB, or RGBA when `withAlpha` (a layer with its transparency).
+void encodePng(const EncodeJob& job, EncodedOutput& output, bool withAlpha = false);
 std::vector<std::uint8_t> encodePng(const EncodeJob& job, bool withAlpha = false);
 
 /// The encoders' road through the picture: band after band of at most
@@ -68,6 +78,7 @@ void encodeInBands(const EncodeJob& job, std::uint8_t* band, Encode&& encode)
 /// LZW-compressed 8-bit RGBA TIFF, one strip per 512 rows, orientation 1,
 /// alpha marked as unassociated, and the EXIF data's camera, dates and
 /// position as tags.
+void encodeTiff(const EncodeJob& job, EncodedOutput& output);
 std::vector<std::uint8_t> encodeTiff(const EncodeJob& job);
 
 }  // namespace imageio

@@ -2,6 +2,7 @@
 
 #include "base/files.h"
 #include "base/log.h"
+#include "imageio/encoded_output.h"
 #include "imageio/exif_block.h"
 #include "imageio/image_provider_serializer.h"
 #include "imageio/provider_kind.h"
@@ -27,6 +28,9 @@ PlatformImageDecoder g_platformDecoder;
 constexpr std::uint64_t kMaxSourceBytes = std::uint64_t{1} << 30;
 
 constexpr const char* kOpenFailedText = "The picture could not be read.";
+
+/// What a whole-picture opening's percent is divided by: it reports at most 33.
+constexpr int kWholePictureProgressShare = 3;
 
 }  // namespace
 
@@ -272,9 +276,11 @@ int ImageProvider::splitWithDecoder(ImageSplit& split, imageio::RowDecoder& deco
     options.alpha = alpha;
     if (ImageProviderOpeningDelegate* delegate = m_openingDelegate) {
         auto last = std::make_shared<int>(-1);
-        options.progress = base::ProgressRange([delegate, last](double fraction) {
+        // A whole-picture opening is the first third of the work its caller reports.
+        const int share = (openMode & imageio::KOpenWholeCopy) ? imageio::kWholePictureProgressShare : 1;
+        options.progress = base::ProgressRange([delegate, last, share](double fraction) {
             // Whole percents only: the receiver posts each one to the main thread.
-            const int percent = static_cast<int>(fraction * 100.0);
+            const int percent = static_cast<int>(fraction * 100.0) / share;
             if (percent != *last) {
                 *last = percent;
                 delegate->openingImageWithProgress(percent);
@@ -314,6 +320,23 @@ int ImageProvider::splitWithPlatform(ImageSplit& split, std::span<const std::uin
         rule = AlphaRule::KMakeOpaque;
     return splitWithDecoder(split, decoder, rule, m_openMode);
 }
+
+namespace {
+
+/// The most of an encoded picture that a save keeps in memory; a larger one
+/// goes on in the temporary file.
+constexpr std::uint64_t kSaveMemoryLimit = std::uint64_t{8} << 20;
+
+/// What a save may hold in memory now: its limit, or a quarter of the free
+/// memory when that is less.
+std::uint64_t saveMemoryLimit(PhotoEditor& editor)
+{
+    PhotoEditorUserInterface* host = editor.getUserInterface();
+    const std::uint64_t available = host ? host->getAvailableMemory() : kSaveMemoryLimit * 4;
+    return std::min(kSaveMemoryLimit, available / 4);
+}
+
+}  // namespace
 
 std::optional<std::filesystem::path> ImageProvider::save(PhotoEditor& editor, imageio::PhotoSaveTarget& target)
 {
@@ -361,16 +384,16 @@ std::optional<std::filesystem::path> ImageProvider::save(PhotoEditor& editor, im
             job.exif = m_exif_data.get();
         }
 
-        std::vector<std::uint8_t> bytes;
+        imageio::SaveOutput output(target.temporaryFolder(), saveMemoryLimit(editor));
         switch (format) {
         case imageio::SaveFormat::KJpeg:
-            bytes = imageio::encodeJpeg(job);
+            imageio::encodeJpeg(job, output);
             break;
         case imageio::SaveFormat::KPng:
-            bytes = imageio::encodePng(job);
+            imageio::encodePng(job, output);
             break;
         case imageio::SaveFormat::KTiff:
-            bytes = imageio::encodeTiff(job);
+            imageio::encodeTiff(job, output);
             break;
         }
         if (format != imageio::SaveFormat::KTiff)
@@ -381,7 +404,8 @@ std::optional<std::filesystem::path> ImageProvider::save(PhotoEditor& editor, im
         std::string stem = std::filesystem::path(m_originalFileName).stem().string();
         stem = (stem.empty() ? std::string("photo") : stem) + "-edited";
         std::error_code error;
-        std::filesystem::path path = target.writeImageData(bytes, stem, imageio::extensionFor(format), error);
+        std::filesystem::path path =
+            target.writeImageData(output.contents(), stem, imageio::extensionFor(format), error);
         if (error)
             throw imageio::EncodeError("the photo library refused the picture: " + error.message());
         saved = std::move(path);
@@ -463,9 +487,10 @@ std::optional<std::filesystem::path> PNGImageProvider::saveLayer(PhotoEditor& ed
             progress += share;
             ui->performUIAction(PhotoEditorActionId::KReportProgress, progress);
         };
-        const std::vector<std::uint8_t> bytes = imageio::encodePng(job, true);
+        imageio::SaveOutput output(target.temporaryFolder(), saveMemoryLimit(editor));
+        imageio::encodePng(job, output, true);
         std::error_code error;
-        std::filesystem::path path = target.writeImageData(bytes, "layer", "png", error);
+        std::filesystem::path path = target.writeImageData(output.contents(), "layer", "png", error);
         if (error)
             throw imageio::EncodeError("the photo library refused the layer: " + error.message());
         saved = std::move(path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/files.h"
 #include "base/geometry.h"
 #include "imageio/band_road.h"
 #include "imageio/image_encoder.h"
@@ -42,13 +43,17 @@ public:
 namespace imageio {
 
 /// Where a saved picture goes: the photo library, which stores the encoded
-/// bytes under a new name of its own. Answers the new file's path, or sets
-/// `error`.
+/// bytes under a new name of its own, complete or not at all. The bytes come
+/// piece by piece, so that a large picture is never whole in memory.
+/// Answers the new file's path, or sets `error`.
 class PhotoSaveTarget {
 public:
     virtual ~PhotoSaveTarget() = default;
-    virtual std::filesystem::path writeImageData(std::span<const std::uint8_t> bytes, const std::string& stem,
+    virtual std::filesystem::path writeImageData(const base::ByteSource& bytes, const std::string& stem,
                                                  const std::string& extension, std::error_code& error) = 0;
+    /// Where a save that outgrows its memory keeps the encoded picture until
+    /// it is handed over ("save.dat").
+    virtual std::filesystem::path temporaryFolder() const { return std::filesystem::temp_directory_path(); }
 };
 
 /// The platform's decoder for pictures that no format provider reads: the

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 
+#include <algorithm>
 #include <array>
 #include <csetjmp>
 #include <cstdio>
@@ -20,13 +21,44 @@ namespace {
 constexpr std::size_t kPngSignatureLength = 8;
 constexpr std::size_t kJpegChunk = 4096;
 
-/// The buffer rule: a buffer of at least `needed` bytes is used as it is.
-void fitBuffer(std::vector<std::uint8_t>& buffer, std::size_t needed)
+/// Deflate expands a byte into at most this many: what a PNG's compressed
+/// bytes can hold at most.
+constexpr std::uint64_t kMaxDeflateRatio = 1032;
+
+/// Whether a picture of `width` × `height` pixels and `bytes` decoded bytes
+/// may be read: within the pixel budget and, when `sourceBytes` is known and
+/// `ratio` is not 0, within what that many compressed bytes can hold.
+bool plausibleSize(const char* kind, std::uint64_t width, std::uint64_t height, std::uint64_t bytes,
+                   std::int64_t sourceBytes, std::uint64_t ratio)
 {
-    if (buffer.size() < needed) {
+    if (width * height > ImageReader::kMaxPixels) {
+        BRELVO_LOG("%s: a picture of %llu x %llu pixels is larger than any working size; refused", kind,
+                   static_cast<unsigned long long>(width), static_cast<unsigned long long>(height));
+        return false;
+    }
+    if (ratio && sourceBytes >= 0 && bytes > static_cast<std::uint64_t>(sourceBytes) * ratio) {
+        BRELVO_LOG("%s: %lld bytes cannot hold a picture of %llu x %llu pixels; refused", kind,
+                   static_cast<long long>(sourceBytes), static_cast<unsigned long long>(width),
+                   static_cast<unsigned long long>(height));
+        return false;
+    }
+    return true;
+}
+
+/// The buffer rule: a buffer of at least `needed` bytes is used as it is.
+/// False, with a log line, when memory for it cannot be had.
+bool fitBuffer(std::vector<std::uint8_t>& buffer, std::size_t needed)
+{
+    if (buffer.size() >= needed)
+        return true;
+    try {
         buffer.clear();
         buffer.resize(needed);
+        return true;
+    } catch (const std::exception& error) {
+        BRELVO_LOG("no memory for a picture of %zu bytes: %s", needed, error.what());
     }
+    return false;
 }
 
 // --- PNG
@@ -208,7 +240,10 @@ bool turboDecode(std::span<const std::uint8_t> jpeg, int& width, int& height, st
         BRELVO_LOG("Error in tjDecompressHeader2():\n%s\n", tjGetErrorStr2(handle.get()));
         return false;
     }
-    fitBuffer(buffer, static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * static_cast<std::size_t>(pixelSize));
+    const std::uint64_t bytes = std::uint64_t(std::max(w, 0)) * std::uint64_t(std::max(h, 0)) * std::uint64_t(pixelSize);
+    if (!plausibleSize("jpeg", std::uint64_t(std::max(w, 0)), std::uint64_t(std::max(h, 0)), bytes, -1, 0) ||
+        !fitBuffer(buffer, static_cast<std::size_t>(bytes)))
+        return false;
     if (tjDecompress2(handle.get(), jpeg.data(), static_cast<unsigned long>(jpeg.size()), buffer.data(), w, 0, h,
                       pixelFormat, TJFLAG_FASTUPSAMPLE) != 0) {
         BRELVO_LOG("Error in tjDecompress():\n%s\n", tjGetErrorStr2(handle.get()));
@@ -258,7 +293,10 @@ bool PngImageReader::read(DataStream& stream, int& width, int& height, std::vect
         BRELVO_LOG("Error during setjmp");
         return false;
     }
-    fitBuffer(buffer, rowBytes * h);
+    // Each row of the compressed data also holds its filter byte.
+    if (!plausibleSize("png", w, h, std::uint64_t(rowBytes + 1) * h, stream.size(), kMaxDeflateRatio) ||
+        !fitBuffer(buffer, rowBytes * h))
+        return false;
     std::vector<png_bytep> rows(h);
     for (png_uint_32 y = 0; y < h; ++y)
         rows[y] = buffer.data() + rowBytes * y;
@@ -290,9 +328,12 @@ bool JpegImageReader::read(DataStream& stream, int& width, int& height, std::vec
                  int(s.cinfo.output_height), components);
     const std::size_t rowBytes = std::size_t(s.cinfo.output_width) * std::size_t(components);
     const std::size_t needed = rowBytes * s.cinfo.output_height;
+    if (!plausibleSize("jpeg", s.cinfo.output_width, s.cinfo.output_height, needed, stream.size(), 0))
+        return false;
     if (buffer.size() < needed)
         READER_DEBUG("Alloc");
-    fitBuffer(buffer, needed);
+    if (!fitBuffer(buffer, needed))
+        return false;
     READER_DEBUG("11111111");
     if (!guardedJpegRows(s, buffer.data(), rowBytes))
         return false;

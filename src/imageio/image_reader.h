@@ -14,8 +14,16 @@
 /// The buffer is the caller's to reuse: one that is large enough is used as it
 /// is and keeps its size; a smaller one is enlarged to the size needed (its
 /// contents are not kept).
+///
+/// Resource files may come from a download, so a header is not trusted: a
+/// picture of more than `kMaxPixels` pixels, or larger than its compressed
+/// bytes can hold, is refused with a log line before any buffer is sized,
+/// and the buffer is left as it was.
 class ImageReader {
 public:
+    /// The largest working size of the device tables (36 MiB pixels).
+    static constexpr std::uint64_t kMaxPixels = 37748736;
+
     virtual ~ImageReader() = default;
 
     /// Decodes the picture that `stream` holds into `buffer` and reports its size.

@@ -1,3 +1,4 @@
+#include "imageio/encoded_output.h"
 #include "imageio/exif_block.h"
 #include "imageio/image_encoder.h"
 
@@ -27,33 +28,58 @@ struct ErrorManager {
     std::longjmp(err->recovery, 1);
 }
 
+/// libjpeg's output goes through one fixed buffer into the output; a write
+/// that fails ends the compression through the error exit.
 struct Destination {
     jpeg_destination_mgr pub;
-    std::vector<std::uint8_t>* out;
+    EncodedOutput* out;
+    std::vector<std::uint8_t> buffer;
 };
 
 void initDestination(j_compress_ptr cinfo)
 {
     auto* d = reinterpret_cast<Destination*>(cinfo->dest);
-    d->out->resize(kOutputChunk);
-    d->pub.next_output_byte = d->out->data();
-    d->pub.free_in_buffer = d->out->size();
+    d->buffer.resize(kOutputChunk);
+    d->pub.next_output_byte = d->buffer.data();
+    d->pub.free_in_buffer = d->buffer.size();
+}
+
+/// Hands the first `count` bytes of the buffer on; false, with the message
+/// kept, when the output refuses them.
+bool flushDestination(j_compress_ptr cinfo, std::size_t count)
+{
+    auto* d = reinterpret_cast<Destination*>(cinfo->dest);
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    try {
+        d->out->write(d->buffer.data(), count);
+        return true;
+    } catch (const std::exception& error) {
+        std::snprintf(err->message, sizeof err->message, "%s", error.what());
+    }
+    return false;
+}
+
+[[noreturn]] void failOutput(j_compress_ptr cinfo)
+{
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    std::longjmp(err->recovery, 1);
 }
 
 boolean emptyBuffer(j_compress_ptr cinfo)
 {
     auto* d = reinterpret_cast<Destination*>(cinfo->dest);
-    const std::size_t used = d->out->size();
-    d->out->resize(used * 2);
-    d->pub.next_output_byte = d->out->data() + used;
-    d->pub.free_in_buffer = d->out->size() - used;
+    if (!flushDestination(cinfo, d->buffer.size()))
+        failOutput(cinfo);
+    d->pub.next_output_byte = d->buffer.data();
+    d->pub.free_in_buffer = d->buffer.size();
     return TRUE;
 }
 
 void termDestination(j_compress_ptr cinfo)
 {
     auto* d = reinterpret_cast<Destination*>(cinfo->dest);
-    d->out->resize(d->out->size() - d->pub.free_in_buffer);
+    if (!flushDestination(cinfo, d->buffer.size() - d->pub.free_in_buffer))
+        failOutput(cinfo);
 }
 
 struct Compressor {
@@ -113,20 +139,19 @@ bool guardedFinish(Compressor& c)
 
 }  // namespace
 
-std::vector<std::uint8_t> encodeJpeg(const EncodeJob& job)
+void encodeJpeg(const EncodeJob& job, EncodedOutput& output)
 {
     const base::IntSize size = job.size;
     if (size.width < 1 || size.height < 1 || size.width > JPEG_MAX_DIMENSION || size.height > JPEG_MAX_DIMENSION)
         throw EncodeError("jpeg save fail: a JPEG cannot have this size");
     const std::vector<std::uint8_t> exif = job.exif ? job.exif->savePayload() : std::vector<std::uint8_t>{};
-    std::vector<std::uint8_t> out;
     Compressor c;
     c.cinfo.err = jpeg_std_error(&c.err.pub);
     c.err.pub.error_exit = onError;
     c.dest.pub.init_destination = initDestination;
     c.dest.pub.empty_output_buffer = emptyBuffer;
     c.dest.pub.term_destination = termDestination;
-    c.dest.out = &out;
+    c.dest.out = &output;
     const auto failed = [&] { return EncodeError(std::string("jpeg save fail: ") + c.err.message); };
     if (!guardedStart(c, size, exif, job.quality))
         throw failed();
@@ -143,7 +168,13 @@ std::vector<std::uint8_t> encodeJpeg(const EncodeJob& job)
     });
     if (!guardedFinish(c))
         throw failed();
-    return out;
+}
+
+std::vector<std::uint8_t> encodeJpeg(const EncodeJob& job)
+{
+    MemoryOutput output;
+    encodeJpeg(job, output);
+    return output.bytes();
 }
 
 }  // namespace imageio

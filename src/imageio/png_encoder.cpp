@@ -1,3 +1,4 @@
+#include "imageio/encoded_output.h"
 #include "imageio/exif_block.h"
 #include "imageio/image_encoder.h"
 #include "imageio/tile_helpers.h"
@@ -18,7 +19,7 @@ namespace {
 constexpr std::size_t kExifIdentifierLength = 6;
 
 struct WriteState {
-    std::vector<std::uint8_t>* out = nullptr;
+    EncodedOutput* out = nullptr;
     char message[256] = {};
 };
 
@@ -34,7 +35,15 @@ void onWarning(png_structp, png_const_charp) {}
 void onWrite(png_structp png, png_bytep data, png_size_t length)
 {
     auto* state = static_cast<WriteState*>(png_get_io_ptr(png));
-    state->out->insert(state->out->end(), data, data + length);
+    bool written = false;
+    try {
+        state->out->write(data, length);
+        written = true;
+    } catch (const std::exception& error) {
+        std::snprintf(state->message, sizeof state->message, "%s", error.what());
+    }
+    if (!written)
+        png_longjmp(png, 1);
 }
 
 void onFlush(png_structp) {}
@@ -84,15 +93,14 @@ bool guardedEnd(PngWrite& w)
 
 }  // namespace
 
-std::vector<std::uint8_t> encodePng(const EncodeJob& job, bool withAlpha)
+void encodePng(const EncodeJob& job, EncodedOutput& output, bool withAlpha)
 {
     const base::IntSize size = job.size;
     if (size.width < 1 || size.height < 1)
         throw EncodeError("png save fail: the picture is empty");
     std::vector<std::uint8_t> exif = job.exif ? job.exif->savePayload() : std::vector<std::uint8_t>{};
-    std::vector<std::uint8_t> out;
     WriteState state;
-    state.out = &out;
+    state.out = &output;
     PngWrite w;
     w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, onError, onWarning);
     if (!w.png || !(w.info = png_create_info_struct(w.png)))
@@ -117,7 +125,13 @@ std::vector<std::uint8_t> encodePng(const EncodeJob& job, bool withAlpha)
     });
     if (!guardedEnd(w))
         throw failed();
-    return out;
+}
+
+std::vector<std::uint8_t> encodePng(const EncodeJob& job, bool withAlpha)
+{
+    MemoryOutput output;
+    encodePng(job, output, withAlpha);
+    return output.bytes();
 }
 
 }  // namespace imageio

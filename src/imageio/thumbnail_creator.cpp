@@ -3,6 +3,7 @@
 #include "base/files.h"
 #include "base/log.h"
 #include "imageio/image_encoder.h"
+#include "imageio/image_loader.h"
 #include "imageio/raw_mutex.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@ std::optional<imageio::RgbaImage> scaledPicture(const std::filesystem::path& pat
         const float s = std::clamp(scale, 0.0f, 1.0f);
         imageio::RoadOptions options;
         options.wanted = {std::max(1, int(float(upright.width) * s)), std::max(1, int(float(upright.height) * s))};
+        options.stop = [] { return !ImageLoader::isThumbnailLoadEnabled(); };
         return imageio::decodeWhole(*decoder, options);
     } catch (const imageio::DecodeError& e) {
         BRELVO_LOG("no thumbnail of %s: %s", path.c_str(), e.what());
@@ -116,6 +118,9 @@ void ThumbnailBackgroundCreator::run()
         if (m_quit)
             return;
         m_creating = true;
+        // The pass decodes whatever the photo browser asked before it.
+        const bool thumbnailLoad = ImageLoader::isThumbnailLoadEnabled();
+        ImageLoader::enableThumbnailLoad(true);
         // First pass, newest request first.
         while (!m_break && !m_files.empty()) {
             Request request = std::move(m_files.front());
@@ -132,6 +137,9 @@ void ThumbnailBackgroundCreator::run()
             lock.lock();
             std::erase_if(m_unthumbed_files, [&](const Request& r) { return r.fileName == request.fileName; });
         }
+        // A pass that was broken off leaves the switch on.
+        if (!m_break)
+            ImageLoader::enableThumbnailLoad(thumbnailLoad);
         m_creating = false;
         m_idle.notify_all();
     }

@@ -22,7 +22,8 @@ std::error_code writeThumbnailFile(const std::filesystem::path& cacheDir, const 
                                    const imageio::RgbaImage& picture);
 
 /// The picture of a JPEG, PNG or TIFF file scaled by `scale` (at most 1),
-/// upright; nothing, with a log line, when it cannot be decoded.
+/// upright; nothing, with a log line, when it cannot be decoded or the
+/// thumbnail switch (`ImageLoader`) is off before one of its bands.
 std::optional<imageio::RgbaImage> scaledPicture(const std::filesystem::path& path, float scale);
 
 /// Makes the cached thumbnails of the documents folder's pictures on its own

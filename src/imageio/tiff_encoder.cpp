@@ -1,3 +1,4 @@
+#include "imageio/encoded_output.h"
 #include "imageio/exif_block.h"
 #include "imageio/image_encoder.h"
 #include "imageio/tiff_io.h"
@@ -17,6 +18,7 @@ namespace {
 
 constexpr const char* kSoftwareName = "Brelvo";
 constexpr std::uint32_t kRowsPerStrip = 512;
+constexpr tmsize_t kWriteBuffer = tmsize_t{1} << 20;
 
 ExifEntry* entry(const ExifBlock* exif, ExifIfd ifd, int tag)
 {
@@ -127,7 +129,7 @@ void writePixels(TIFF* tif, const EncodeJob& job, tiff::Messages& messages)
 
 }  // namespace
 
-std::vector<std::uint8_t> encodeTiff(const EncodeJob& job)
+void encodeTiff(const EncodeJob& job, EncodedOutput& output)
 {
     const base::IntSize size = job.size;
     if (size.width < 1 || size.height < 1)
@@ -140,16 +142,17 @@ std::vector<std::uint8_t> encodeTiff(const EncodeJob& job)
                 rationals(exif, entry(exif, EXIF_IFD_GPS, EXIF_TAG_GPS_LATITUDE), 3),
                 rationals(exif, entry(exif, EXIF_IFD_GPS, EXIF_TAG_GPS_LONGITUDE), 3)};
 
-    std::vector<std::uint8_t> out;
     tiff::Messages messages;
-    tiff::MemoryFile file;
-    file.output = &out;
+    tiff::OutputFile file{&output, {}};
     // Pictures past 4 GB of pixels need the big format.
     const bool big = static_cast<std::uint64_t>(size.width) * size.height * 4 > (std::uint64_t{1} << 32) - (1 << 20);
-    tiff::Handle tif = tiff::open(file, big ? "w8" : "w", messages);
+    tiff::Handle tif = tiff::openOutput(file, big ? "w8" : "w", messages);
     if (!tif)
         throw EncodeError("Cannot open tiff for writing: " + messages.lastError);
     setImageTags(tif.get(), size, exif);
+    // Compressed strips go out a piece at a time, not a whole strip at once.
+    if (!TIFFWriteBufferSetup(tif.get(), nullptr, kWriteBuffer))
+        throw EncodeError("Cannot open tiff for writing: " + messages.lastError);
     if (exifTags.any())
         TIFFSetField(tif.get(), TIFFTAG_EXIFIFD, std::uint64_t{0});
     if (gps.any())
@@ -192,8 +195,16 @@ std::vector<std::uint8_t> encodeTiff(const EncodeJob& job)
         if (!TIFFRewriteDirectory(tif.get()))
             throw EncodeError("Cannot save tiff image: " + messages.lastError);
     }
+    if (TIFFFlush(tif.get()) != 1 || !file.failure.empty())
+        throw EncodeError("Cannot save tiff image: " + (file.failure.empty() ? messages.lastError : file.failure));
     tif.reset();
-    return out;
+}
+
+std::vector<std::uint8_t> encodeTiff(const EncodeJob& job)
+{
+    MemoryOutput output;
+    encodeTiff(job, output);
+    return output.bytes();
 }
 
 }  // namespace imageio

@@ -1,6 +1,7 @@
 #include "imageio/tiff_io.h"
 
 #include "base/log.h"
+#include "imageio/encoded_output.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -78,20 +79,71 @@ int onWarning(TIFF*, void*, const char* module, const char* format, va_list args
     return 1;
 }
 
+tmsize_t outputRead(thandle_t h, void* out, tmsize_t size)
+{
+    auto* f = static_cast<OutputFile*>(h);
+    try {
+        return size < 0 ? 0 : static_cast<tmsize_t>(f->output->read(out, static_cast<std::size_t>(size)));
+    } catch (const std::exception& error) {
+        f->failure = error.what();
+    }
+    return -1;
+}
+
+tmsize_t outputWrite(thandle_t h, void* data, tmsize_t size)
+{
+    auto* f = static_cast<OutputFile*>(h);
+    try {
+        if (size >= 0) {
+            f->output->write(data, static_cast<std::size_t>(size));
+            return size;
+        }
+    } catch (const std::exception& error) {
+        f->failure = error.what();
+    }
+    return -1;
+}
+
+toff_t outputSeek(thandle_t h, toff_t offset, int whence)
+{
+    auto* f = static_cast<OutputFile*>(h);
+    try {
+        return f->output->seek(static_cast<std::int64_t>(offset), whence);
+    } catch (const std::exception& error) {
+        f->failure = error.what();
+    }
+    return static_cast<toff_t>(-1);
+}
+
+toff_t outputSize(thandle_t h) { return static_cast<OutputFile*>(h)->output->size(); }
+
 struct OptionsDeleter {
     void operator()(TIFFOpenOptions* o) const { TIFFOpenOptionsFree(o); }
 };
 
-}  // namespace
-
-Handle open(MemoryFile& file, const char* mode, Messages& messages)
+std::unique_ptr<TIFFOpenOptions, OptionsDeleter> openOptions(Messages& messages)
 {
     std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options(TIFFOpenOptionsAlloc());
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMaxSingleAllocation);
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), onError, &messages);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), onWarning, nullptr);
+    return options;
+}
+
+}  // namespace
+
+Handle open(MemoryFile& file, const char* mode, Messages& messages)
+{
+    const auto options = openOptions(messages);
     return Handle(TIFFClientOpenExt("memory", mode, &file, readProc, writeProc, seekProc, closeProc, sizeProc,
                                     mapProc, unmapProc, options.get()));
+}
+
+Handle openOutput(OutputFile& file, const char* mode, Messages& messages)
+{
+    const auto options = openOptions(messages);
+    return Handle(TIFFClientOpenExt("output", mode, &file, outputRead, outputWrite, outputSeek, closeProc,
+                                    outputSize, mapProc, unmapProc, options.get()));
 }
 
 }  // namespace imageio::tiff

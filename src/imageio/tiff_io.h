@@ -9,6 +9,10 @@
 #include <tiffio.h>
 
 /// libtiff over memory, with messages captured instead of printed.
+namespace imageio {
+class EncodedOutput;
+}
+
 namespace imageio::tiff {
 
 /// Largest single allocation libtiff may make for one file; a header that
@@ -35,5 +39,14 @@ struct MemoryFile {
 /// Opens `file` for reading ("r") or writing ("w", "w8" for BigTIFF).
 /// Null when libtiff refuses; the reason is in `messages`.
 Handle open(MemoryFile& file, const char* mode, Messages& messages);
+
+/// An encoder's output as a TIFF being written; the output's first refusal is kept.
+struct OutputFile {
+    EncodedOutput* output = nullptr;
+    std::string failure;
+};
+
+/// Opens `file` for writing ("w", "w8" for BigTIFF); null when libtiff refuses.
+Handle openOutput(OutputFile& file, const char* mode, Messages& messages);
 
 }  // namespace imageio::tiff

@@ -196,6 +196,12 @@ base::IntSize PhotoLibrary::pixelSize(const Asset& asset)
 fs::path PhotoLibrary::saveNewPhoto(std::span<const std::uint8_t> bytes, const std::string& stem,
                                     const std::string& extension, std::error_code& error) const
 {
+    return saveNewPhoto(base::sourceOf(bytes), stem, extension, error);
+}
+
+fs::path PhotoLibrary::saveNewPhoto(const base::ByteSource& bytes, const std::string& stem,
+                                    const std::string& extension, std::error_code& error) const
+{
     error.clear();
     fs::create_directories(m_root, error);
     if (error)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/files.h"
 #include "platform/ui/image.h"
 
 #include <cstdint>
@@ -70,6 +71,9 @@ public:
     /// "<stem>.<extension>" or the first free "<stem>-N.<extension>",
     /// complete or not at all. Returns the path, or sets `error`.
     std::filesystem::path saveNewPhoto(std::span<const std::uint8_t> bytes, const std::string& stem,
+                                       const std::string& extension, std::error_code& error) const;
+    /// The same with the bytes piece by piece; a failing source fails the save.
+    std::filesystem::path saveNewPhoto(const base::ByteSource& bytes, const std::string& stem,
                                        const std::string& extension, std::error_code& error) const;
 
     /// The 30 accepted extensions, upper case: five ordinary formats, then 25 RAW.

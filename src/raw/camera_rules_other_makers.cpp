@@ -114,10 +114,10 @@ bool minolta(RuleInput& in)
         ctx.load_raw = rawdec_packed_12_load_raw;
     } else if (startsWith(ctx.model, "ALPHA") || startsWith(ctx.model, "DYNAX") || startsWith(ctx.model, "MAXXUM")) {
         const std::size_t from = startsWith(ctx.model, "M") ? 7 : 6;
-        char text[64];
-        std::snprintf(text, sizeof text, "DYNAX %-10s", ctx.model.size() > from ? ctx.model.c_str() + from : "");
-        ctx.model = std::string(text).substr(0, 20);
-        rawdec_adobe_coeff(ctx, ctx.make.c_str(), ctx.model.c_str());
+        // The matrices know these bodies under their DYNAX names; the model keeps its own.
+        char lookup[64];
+        std::snprintf(lookup, sizeof lookup, "DYNAX %-10s", ctx.model.size() > from ? ctx.model.c_str() + from : "");
+        rawdec_adobe_coeff(ctx, ctx.make.c_str(), lookup);
         ctx.load_raw = rawdec_packed_12_load_raw;
     } else if (startsWith(ctx.model, "DiMAGE G")) {
         const char ninth = ctx.model.size() > 8 ? ctx.model[8] : 0;

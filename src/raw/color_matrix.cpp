@@ -236,6 +236,9 @@ constexpr ColourMatrixRow kColourMatrices[] = {
 
 /// The matrix a three-colour camera takes when its row has no coefficients:
 /// the catch-all row of the table, a typical response of a Bayer sensor.
+/// Against the cameras' own previews it gives closer colours than leaving
+/// the camera's colours as they are, which greys them, though its greys lean
+/// a little more to red.
 constexpr short kGenericThreeColour[9] = {8197, -2000, -1118, -6714, 14335, 2592, -2536, 3178, 8266};
 
 void applyTrans(rawdec_context& ctx, const short* trans, int count)

@@ -233,10 +233,12 @@ unsigned short* rawdec_ljpeg_row(rawdec_context& ctx, int jrow, rawdec_ljpeg_hea
         for (int c = 0; c < 6; ++c)
             jh.vpred[c] = 1 << (jh.bits - 1);
         if (jrow) {
+            // Up to the restart marker: fill bytes and stray bytes before it
+            // are passed over, only the last two bytes read count.
             int mark = 0, c;
             do {
                 c = ctx.stream.getc();
-                mark = (mark << 8) + c;
+                mark = ((mark << 8) | (c & 0xFF)) & 0xFFFF;
             } while (c != -1 && mark >> 4 != 0xFFD);
         }
         rawdec_get_bits(ctx, -1);

@@ -19,6 +19,11 @@ inline std::uint16_t rawdec_clamp_sample(float v)
 }
 
 void rawdec_wavelet_denoise(rawdec_context& ctx);
+/// The denoising's last step on a three-colour mosaic: each green of the
+/// second kind is pulled towards its four diagonal greens and itself, read
+/// from a window of the rows above, at and below it as they were before the
+/// step. `window` has room for three rows of `width` floats.
+void rawdec_balance_greens(rawdec_context& ctx, float* window);
 void rawdec_hat_transform(float* temp, const float* base, int st, int size, int sc);
 void rawdec_scale_colors(rawdec_context& ctx);
 void rawdec_pre_interpolate(rawdec_context& ctx);

@@ -14,6 +14,16 @@ namespace {
 constexpr float kNoise[] = {0.8002f, 0.2735f, 0.1202f, 0.0585f, 0.0291f, 0.0152f, 0.0080f, 0.0044f};
 constexpr std::uint64_t kMaxDenoisePixels = 0x15550000;
 
+/// `v` moved towards 0 by `threshold`, and 0 within it.
+float softThreshold(float v, float threshold)
+{
+    if (v < -threshold)
+        return v + threshold;
+    if (v > threshold)
+        return v - threshold;
+    return 0;
+}
+
 }  // namespace
 
 void rawdec_hat_transform(float* temp, const float* base, int st, int size, int sc)
@@ -31,17 +41,19 @@ void rawdec_wavelet_denoise(rawdec_context& ctx)
 {
     if (ctx.opt.verbose)
         BRELVO_LOG("Wavelet denoising...");
+    const int w = ctx.iwidth, h = ctx.iheight;
+    const std::uint64_t size = static_cast<std::uint64_t>(w) * h;
+    // The transform mirrors at the ends and needs lines longer than twice its
+    // largest scale. A smaller picture is left as it is, its maximum and
+    // black on the scale of its data.
+    if (w < 33 || h < 33)
+        return;
     int scale = 1;
     while (scale < 16 && (ctx.maximum << scale) < 0x10000)
         ++scale;
     --scale;
     ctx.maximum <<= scale;
     ctx.black <<= scale;
-    const int w = ctx.iwidth, h = ctx.iheight;
-    const std::uint64_t size = static_cast<std::uint64_t>(w) * h;
-    // The transform mirrors at the ends and needs lines longer than twice its largest scale.
-    if (w < 33 || h < 33)
-        return;
     if (size >= kMaxDenoisePixels)
         rawdec_fatal_memory(ctx, "wavelet_denoise()");
     std::vector<float> fimg;
@@ -71,13 +83,7 @@ void rawdec_wavelet_denoise(rawdec_context& ctx)
             const float thold = ctx.opt.threshold * kNoise[lev];
             for (std::size_t i = 0; i < size; ++i) {
                 float& hv = fimg[static_cast<std::size_t>(hpass) + i];
-                hv -= fimg[static_cast<std::size_t>(lpass) + i];
-                if (hv < -thold)
-                    hv += thold;
-                else if (hv > thold)
-                    hv -= thold;
-                else
-                    hv = 0;
+                hv = softThreshold(hv - fimg[static_cast<std::size_t>(lpass) + i], thold);
                 if (hpass)
                     fimg[i] += hv;
             }
@@ -88,35 +94,45 @@ void rawdec_wavelet_denoise(rawdec_context& ctx)
             ctx.image[i][static_cast<std::size_t>(c)] = static_cast<std::uint16_t>(std::clamp(v * v / 0x10000, 0.0f, 65535.0f));
         }
     }
-    if (ctx.filters && ctx.colors == 3) {
-        // Pull the two green populations towards each other.
-        float mul[2];
-        auto fc = [&](int r, int c) { return rawdec_fcol(ctx, r, c); };
-        const float p1 = ctx.pre_mul[fc(1, 0) | 1], p0 = ctx.pre_mul[fc(0, 0) | 1], p2 = ctx.pre_mul[fc(2, 0) | 1];
-        if (!p0 || !p1)
-            return;
-        mul[0] = 0.125f * p1 / p0;
-        mul[1] = 0.125f * p2 / p1;
-        const float thold = ctx.opt.threshold / 512;
-        const float blk = static_cast<float>(ctx.black);
-        for (int row = 1; row < ctx.height - 1; ++row) {
-            for (int col = (fc(row, 0) & 1) + 1; col < ctx.width - 1; col += 2) {
-                auto m = [&](int r, int c) { return static_cast<float>(rawdec_get_mosaic(ctx, r, c)); };
-                float avg = (m(row - 1, col - 1) + m(row - 1, col + 1) + m(row + 1, col - 1) + m(row + 1, col + 1) -
-                             4 * blk) *
-                                mul[row & 1] +
-                            (m(row - 1, col) - blk) * 0.5f + blk;
-                avg = avg < 0 ? 0 : std::sqrt(avg);
-                float diff = std::sqrt(m(row, col)) - avg;
-                if (diff < -thold)
-                    diff += thold;
-                else if (diff > thold)
-                    diff -= thold;
-                else
-                    diff = 0;
-                const float v = (avg + diff) * (avg + diff) + 0.5f;
-                rawdec_set_mosaic(ctx, row, col, static_cast<unsigned>(std::clamp(v, 0.0f, 65535.0f)));
-            }
+    if (ctx.filters && ctx.colors == 3)
+        rawdec_balance_greens(ctx, fimg.data());
+}
+
+void rawdec_balance_greens(rawdec_context& ctx, float* window)
+{
+    const auto fc = [&](int r, int c) { return rawdec_fcol(ctx, r, c); };
+    const float p1 = ctx.pre_mul[fc(1, 0) | 1], p0 = ctx.pre_mul[fc(0, 0) | 1], p2 = ctx.pre_mul[fc(2, 0) | 1];
+    if (!p0 || !p1)
+        return;
+    const float mul[2] = {0.125f * p1 / p0, 0.125f * p2 / p1};
+    const float thold = ctx.opt.threshold / 512;
+    const float blk = static_cast<float>(ctx.black);
+    const int width = ctx.width;
+    // Rows row - 1, row and row + 1 of the green positions as they were
+    // before this pass changed any of them; the other cells stay unused.
+    float* rows[3] = {window, window + width, window + 2 * width};
+    const auto keep = [&](float* into, int row) {
+        for (int col = fc(row, 1) & 1; col < width; col += 2)
+            into[col] = static_cast<float>(rawdec_get_mosaic(ctx, row, col));
+    };
+    if (ctx.height < 3)
+        return;
+    keep(rows[1], 0);
+    keep(rows[2], 1);
+    for (int row = 1; row < ctx.height - 1; ++row) {
+        std::rotate(rows, rows + 1, rows + 3);
+        keep(rows[2], row + 1);
+        const float* above = rows[0];
+        const float* here = rows[1];
+        const float* below = rows[2];
+        for (int col = (fc(row, 0) & 1) + 1; col < width - 1; col += 2) {
+            float avg = (above[col - 1] + above[col + 1] + below[col - 1] + below[col + 1] - 4 * blk) * mul[row & 1] +
+                        (here[col] - blk) * 0.5f + blk;
+            avg = avg < 0 ? 0 : std::sqrt(avg);
+            const float diff =
+                softThreshold(std::sqrt(static_cast<float>(rawdec_get_mosaic(ctx, row, col))) - avg, thold);
+            const float v = (avg + diff) * (avg + diff) + 0.5f;
+            rawdec_set_mosaic(ctx, row, col, static_cast<unsigned>(std::clamp(v, 0.0f, 65535.0f)));
         }
     }
 }

@@ -222,7 +222,6 @@ bool DataArchive::readEntry(std::string_view name, std::vector<std::uint8_t>& bu
     buffer.resize(static_cast<std::size_t>(range.end - range.start));
     std::size_t count = 0;
     const bool complete = readAt(range.start, buffer, count);
-    m_position = 0; // a whole-entry read leaves the shared position at the start
     if (!complete) {
         BRELVO_ERROR("Archive %s: entry %s is cut short", m_dataPath.c_str(), it->first.c_str());
         return false;
@@ -287,6 +286,14 @@ int DataArchiveDataStream::read(std::span<std::uint8_t> buffer)
     if (m_archive == nullptr || m_entryName.empty())
         return -1;
     return m_archive->readEntryPart(m_entryName, buffer);
+}
+
+std::int64_t DataArchiveDataStream::size() const
+{
+    if (m_archive == nullptr)
+        return -1;
+    const auto it = m_archive->entries().find(m_entryName);
+    return it == m_archive->entries().end() ? -1 : std::int64_t{it->second.end} - it->second.start;
 }
 
 bool DataArchiveDataStream::rewind()

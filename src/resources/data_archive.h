@@ -62,8 +62,7 @@ public:
 
     /// The next piece of the entry into the front of `buffer`: the count read,
     /// 0 at its end or for an unknown name. Switching to another entry starts it
-    /// from its beginning; a whole-entry read in between moves the shared
-    /// position to the start of the data file.
+    /// from its beginning; a whole-entry read in between leaves it where it was.
     int readEntryPart(std::string_view name, std::span<std::uint8_t> buffer);
 
     /// Positions at the entry's start and makes it current; false when unknown.
@@ -99,6 +98,8 @@ public:
     int read(std::span<std::uint8_t> buffer) override;
     /// Back to the entry's start; readers call it before the first read.
     bool rewind();
+    /// The entry's length, -1 without archive or entry.
+    std::int64_t size() const override;
 
 private:
     DataArchive* m_archive;

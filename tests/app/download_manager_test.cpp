@@ -1,6 +1,7 @@
 #include "app/download_manager.h"
 
 #include "base/files.h"
+#include "base/log.h"
 #include "platform/application_fixture.h"
 #include "platform/run_loop.h"
 #include "support/environment.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 
@@ -285,8 +287,15 @@ TEST_F(Downloads, WithoutNetworkItWarnsOnceWaitsAndStartsWhenTheNetworkComes)
     NetworkReach reach = NetworkReach::KNone;
     manager->setReachability([&] { return reach; });
     manager->setWaitInterval(0.02);
+    std::atomic<int> unreachableLines{0};
+    base::setLogSink([&](base::LogLevel, std::string_view text) {
+        if (text.find("Remote data host is not reachable.") != std::string_view::npos)
+            ++unreachableLines;
+    });
     manager->queueFile(kName);
     platform::RunLoop::main().runUntil([] { return false; }, 0.2);
+    base::setLogSink({});
+    EXPECT_EQ(unreachableLines.load(), 1) << "the log says so once, not at every check";
     EXPECT_TRUE(manager->isWaitingForWiFi());
     EXPECT_TRUE(manager->isDownloading());
     ASSERT_EQ(m_notices.errors.size(), 1u) << "one warning in a run";

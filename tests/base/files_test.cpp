@@ -45,6 +45,27 @@ TEST(Files, NewFilesNeverOverwrite)
     EXPECT_EQ(base::firstFreeName(folder.path(), "beach-edited", "jpg").filename(), "beach-edited-2.jpg");
 }
 
+TEST(Files, ANewFileFromPiecesIsWholeOrAbsent)
+{
+    testing_support::TemporaryFolder folder;
+    const std::vector<std::uint8_t> pieces[] = {bytesOf("beach "), bytesOf("at "), bytesOf("noon")};
+    const auto source = [&](int failAt) {
+        return [&pieces, failAt, next = 0](std::error_code& error) mutable {
+            if (next == failAt) {
+                error = std::make_error_code(std::errc::io_error);
+                return std::span<const std::uint8_t>();
+            }
+            return next < 3 ? std::span<const std::uint8_t>(pieces[next++]) : std::span<const std::uint8_t>();
+        };
+    };
+    const auto whole = folder.path() / "whole.jpg";
+    ASSERT_FALSE(base::writeNewFile(whole, source(-1)));
+    EXPECT_EQ(base::readFile(whole), bytesOf("beach at noon"));
+    const auto cut = folder.path() / "cut.jpg";
+    EXPECT_EQ(base::writeNewFile(cut, source(2)), std::errc::io_error);
+    EXPECT_FALSE(std::filesystem::exists(cut));
+}
+
 TEST(Files, ReadingRefusesFilesOverTheLimitAndFolders)
 {
     testing_support::TemporaryFolder folder;

@@ -125,6 +125,23 @@ TEST(ExifBlock, SavingMakesItUprightBigEndianAndOurs)
     EXPECT_EQ(std::string(date).substr(0, 4), makeExifDateTimeString().substr(0, 4));
 }
 
+TEST(ExifBlock, SavingNamesAColourSpaceWhereTheSourceNamedNone)
+{
+    for (const auto& [given, saved] : {std::pair{0, 1}, std::pair{1, 1}, std::pair{65535, 65535}}) {
+        ExifMaker maker(EXIF_BYTE_ORDER_INTEL);
+        maker.text(EXIF_IFD_0, EXIF_TAG_MAKE, "ACME").shortValue(EXIF_IFD_EXIF, EXIF_TAG_COLOR_SPACE, given);
+        ExifBlock block;
+        load(block, maker);
+        block.updateForSave(10, 10);
+        const std::vector<std::uint8_t> header = block.saveToJpegHeader();
+        ExifBlock again;
+        again.loadFromMemory(header.data(), header.size());
+        ExifEntry* space = exif_content_get_entry(again.source()->ifd[EXIF_IFD_EXIF], EXIF_TAG_COLOR_SPACE);
+        ASSERT_NE(space, nullptr) << given;
+        EXPECT_EQ(exif_get_short(space->data, EXIF_BYTE_ORDER_MOTOROLA), saved) << given;
+    }
+}
+
 TEST(ExifBlock, MissingDataIsNoError)
 {
     testing_support::TemporaryFolder folder;

@@ -10,11 +10,12 @@
 namespace imageio::testing {
 
 /// The photo library as a plain folder: new names only. With `refuse` set it
-/// answers a full disk instead.
+/// answers a full disk instead. A save that outgrows its memory keeps its
+/// picture in `temporary` meanwhile.
 class FolderTarget final : public PhotoSaveTarget {
 public:
-    explicit FolderTarget(std::filesystem::path folder) : m_folder(std::move(folder)) {}
-    std::filesystem::path writeImageData(std::span<const std::uint8_t> bytes, const std::string& stem,
+    explicit FolderTarget(std::filesystem::path folder) : temporary(folder / ".tmp"), m_folder(std::move(folder)) {}
+    std::filesystem::path writeImageData(const base::ByteSource& bytes, const std::string& stem,
                                          const std::string& extension, std::error_code& error) override
     {
         if (refuse) {
@@ -25,7 +26,9 @@ public:
         error = base::writeNewFile(path, bytes);
         return path;
     }
+    std::filesystem::path temporaryFolder() const override { return temporary; }
     bool refuse = false;
+    std::filesystem::path temporary;
 
 private:
     std::filesystem::path m_folder;

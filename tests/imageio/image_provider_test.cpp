@@ -187,6 +187,72 @@ TEST_F(ImageProviderTest, EveryFailedSaveEndsInOneCompletionWithItsError)
     }
 }
 
+TEST_F(ImageProviderTest, ASaveThatOutgrowsItsMemoryGoesWholeThroughTheTemporaryFile)
+{
+    BRELVO_REQUIRE_GL();
+    const RgbaImage picture = noiseImage(1100, 530, 4, true);
+    loadPicture(picture.pixels, 1100, 530);
+    // A quarter of 1 MiB is less than any of these pictures encoded.
+    m_host->availableMemory = 1u << 20;
+    struct Case {
+        std::unique_ptr<ImageProvider> provider;
+        bool exact;
+    };
+    Case cases[] = {{std::make_unique<PNGImageProvider>(), true},
+                    {std::make_unique<TIFFImageProvider>(), true},
+                    {std::make_unique<JPGImageProvider>(), false}};
+    for (Case& c : cases) {
+        const std::optional<std::filesystem::path> saved = c.provider->save(*m_editor, *m_target);
+        ASSERT_TRUE(saved);
+        const RgbaImage back = decodeFile(*saved);
+        EXPECT_EQ(back.size, picture.size) << saved->string();
+        if (c.exact) {
+            EXPECT_EQ(back.pixels, picture.pixels) << saved->string();
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(m_target->temporary)) << "save.dat stays behind";
+
+    // Where no temporary file can be made, only a save that fits in memory succeeds.
+    ASSERT_FALSE(base::writeNewFile(m_files->path() / "blocked", std::vector<std::uint8_t>{1}));
+    m_target->temporary = m_files->path() / "blocked";
+    for (const std::uint32_t memory : {1u << 20, 0xFFFFFFFFu}) {
+        m_host->availableMemory = memory;
+        PNGImageProvider provider;
+        RecordingDelegate delegate;
+        provider.setSavingDelegate(&delegate);
+        EXPECT_EQ(provider.save(*m_editor, *m_target).has_value(), memory == 0xFFFFFFFFu);
+        ASSERT_EQ(delegate.completions.size(), 1u);
+        EXPECT_EQ(delegate.completions[0].has_value(), memory != 0xFFFFFFFFu);
+    }
+}
+
+TEST_F(ImageProviderTest, AWholePictureOpeningReportsItsFirstThird)
+{
+    BRELVO_REQUIRE_GL();
+    const RgbaImage picture = noiseImage(1100, 900, 8, true);
+    const std::filesystem::path source =
+        writeSource("whole.png", imageio::encodePng({picture.size, imageio::testing::readerOf(picture), nullptr, {}}));
+    for (const std::uint64_t mode : {std::uint64_t{imageio::KOpenWholeCopy}, imageio::kDefaultOpenMode}) {
+        std::unique_ptr<ImageProvider> provider = ImageProvider::loadImageWithFile(source, m_host.get());
+        ASSERT_TRUE(provider);
+        RecordingDelegate delegate;
+        provider->setOpeningDelegate(&delegate);
+        provider->setOpenMode(mode);
+        {
+            const GLLock::Scope gl;
+            ASSERT_EQ(provider->splitImage(), 0);
+        }
+        ASSERT_FALSE(delegate.opening.empty());
+        EXPECT_EQ(delegate.opening.back(), mode == imageio::KOpenWholeCopy ? 33 : 100);
+        EXPECT_TRUE(std::is_sorted(delegate.opening.begin(), delegate.opening.end()));
+        if (mode & imageio::KOpenTexture) {
+            const GLLock::Scope gl;
+            m_editor->onNewImageLoaded(&provider->m_imsplit);
+            provider->m_imsplit.clearIds();
+        }
+    }
+}
+
 TEST_F(ImageProviderTest, ABrokenPictureLeavesNoTileAndAnError)
 {
     BRELVO_REQUIRE_GL();

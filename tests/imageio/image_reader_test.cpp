@@ -25,6 +25,8 @@ public:
         m_at += n;
         return int(n);
     }
+    std::int64_t size() const override { return knownSize ? std::int64_t(m_bytes.size()) : -1; }
+    bool knownSize = true;
 
 private:
     std::vector<std::uint8_t> m_bytes;
@@ -102,6 +104,39 @@ TEST(ImageReaders, JpegGivesItsComponentsAndReusesBuffers)
     ASSERT_TRUE(JpegImageReader::decodeRGBA(jpeg, w, h, small));
     EXPECT_EQ(small.size(), 20000u);
     EXPECT_EQ(small[3], 255);
+}
+
+TEST(ImageReaders, HeadersClaimingMoreThanTheDataOrTheBudgetAreRefusedBeforeAnyBuffer)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> png;
+        bool sizeKnown;
+    };
+    const Case cases[] = {
+        // 120 MB of pixels from a few hundred bytes: more than deflate can give.
+        {"png past its entry", pngClaiming(6000, 5000), true},
+        // Past every working size, whatever the entry's length.
+        {"png past the budget", pngClaiming(40000, 30000), false},
+    };
+    for (const Case& c : cases) {
+        BytesStream stream(c.png);
+        stream.knownSize = c.sizeKnown;
+        int w = -1, h = -1;
+        std::vector<std::uint8_t> buffer;
+        EXPECT_FALSE(PngImageReader().read(stream, w, h, buffer)) << c.name;
+        EXPECT_EQ(buffer.capacity(), 0u) << c.name;
+        EXPECT_EQ(w, -1) << c.name;
+    }
+    const auto jpeg = jpegClaiming(40000, 30000);
+    int w = -1, h = -1;
+    std::vector<std::uint8_t> buffer;
+    EXPECT_FALSE(JpegImageReader::decodeRGBA(jpeg, w, h, buffer));
+    EXPECT_FALSE(JpegImageReader::decodeGray(jpeg, w, h, buffer));
+    BytesStream stream(jpeg);
+    EXPECT_FALSE(JpegImageReader().read(stream, w, h, buffer));
+    EXPECT_EQ(buffer.capacity(), 0u);
+    EXPECT_EQ(w, -1);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "imageio/image_loader.h"
 #include "imageio/raw_mutex.h"
 #include "imageio/thumbnail_creator.h"
 
@@ -55,6 +56,36 @@ TEST(Thumbnails, ScaledPicturesAreUprightAndShrunk)
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->size, (base::IntSize{50, 100}));
     EXPECT_FALSE(scaledPicture(folder.path() / "missing.png", 0.5f));
+}
+
+TEST(Thumbnails, TheSwitchStopsPreviewDecodesAndAPassTurnsItOnForItsTime)
+{
+    testing_support::TemporaryFolder folder;
+    const fs::path file = folder.path() / "tall.png";
+    ASSERT_FALSE(base::writeNewFile(file, imageio::testing::makePng({.width = 64, .height = 1500})));
+    ImageLoader::enableThumbnailLoad(false);
+    EXPECT_FALSE(scaledPicture(file, 0.5f)) << "a decode with the switch off";
+    ImageLoader::enableThumbnailLoad(true);
+    EXPECT_TRUE(scaledPicture(file, 0.5f));
+
+    // Off when the pass starts: on while it works, off again after it.
+    ImageLoader::enableThumbnailLoad(false);
+    std::vector<bool> during;
+    {
+        ThumbnailBackgroundCreator creator(
+            folder.path() / "cache",
+            [&](const Request& r) {
+                during.push_back(ImageLoader::isThumbnailLoadEnabled());
+                return scaledPicture(r.fileName, r.scaleFactor);
+            },
+            nullptr);
+        creator.addFile(Request{file, folder.path() / "cache" / "tall.png~thumbnail.jpg", 0.25f, nullptr});
+        creator.waitUntilIdle();
+    }
+    EXPECT_EQ(during, std::vector<bool>{true});
+    EXPECT_TRUE(fs::exists(folder.path() / "cache" / "tall.png~thumbnail.jpg"));
+    EXPECT_FALSE(ImageLoader::isThumbnailLoadEnabled());
+    ImageLoader::enableThumbnailLoad(true);
 }
 
 /// Records the order in which the creator tells the views.

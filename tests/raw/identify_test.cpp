@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include "raw/camera_rules.h"
+#include "raw/rawdec_loaders.h"
 #include "raw/rawdec_parsers.h"
 #include "raw/raw_decoder.h"
 #include "raw_fixtures.h"
@@ -36,6 +38,27 @@ Bytes cfaTiff(const Bytes& pattern, unsigned dims)
                                  w.shorts(258, {16}), w.shorts(259, {1}), w.longs(273, {data}),
                                  w.longs(279, {64 * 32 * 2}), w.shorts(33421, {dims, dims}),
                                  w.bytes(33422, 1, pattern)}));
+}
+
+TEST(Identification, MinoltaBodiesKeepTheirModelNameAndTakeTheDynaxMatrixRow)
+{
+    struct Case {
+        const char* model;
+        unsigned maximum;  // from the matrix row of the DYNAX name
+    };
+    for (const Case c : {Case{"MAXXUM 7D", 4091}, Case{"ALPHA-5 DIGITAL", 4091}, Case{"DYNAX 5D", 4091}}) {
+        auto ctx = std::make_unique<rawdec_context>();
+        rawdec_context_init(*ctx);
+        ctx->make = "MINOLTA";
+        ctx->model = c.model;
+        ctx->raw_color = 1;
+        ctx->tiff_bps = 12;
+        camera_rules::RuleInput input{*ctx, nullptr, 0};
+        ASSERT_TRUE(camera_rules::minolta(input)) << c.model;
+        EXPECT_EQ(ctx->model, c.model);
+        EXPECT_EQ(ctx->maximum, c.maximum) << c.model;
+        EXPECT_EQ(ctx->load_raw, &rawdec_packed_12_load_raw) << c.model;
+    }
 }
 
 TEST(Identification, AFileKnownOnlyByItsSizeTakesTheLastMatchingRow)

@@ -75,6 +75,39 @@ TEST_P(LosslessLines, DifferencesOfEveryLengthDecodeToTheirSamples)
 INSTANTIATE_TEST_SUITE_P(Raw, LosslessLines, ::testing::Values(&raw_test::losslessTable(), &kShortSixteenTable),
                          [](const auto& info) { return info.index == 0 ? "LongCodes" : "ShortCodeForSixteen"; });
 
+struct RestartCase {
+    const char* name;
+    raw_test::Bytes beforeMarker;
+};
+
+void PrintTo(const RestartCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RestartSegments : public ::testing::TestWithParam<RestartCase> {};
+
+TEST_P(RestartSegments, DecodeExactlyWhateverStandsBeforeTheirMarkers)
+{
+    constexpr int kWide = 40, kHigh = 12, kComponents = 2, kRestartLines = 3;
+    std::mt19937 random(11);
+    std::vector<std::uint16_t> samples(static_cast<std::size_t>(kWide) * kHigh * kComponents);
+    for (std::uint16_t& s : samples)
+        s = static_cast<std::uint16_t>(random() % 4096);
+    const Bytes jpeg = raw_test::encodeLosslessJpeg(samples, kWide, kHigh, kComponents, 12, raw_test::losslessTable(),
+                                                    {kRestartLines, GetParam().beforeMarker});
+    const Decoded decoded = decodeScan(jpeg, 0);
+    EXPECT_EQ(decoded.samples, samples);
+    EXPECT_EQ(decoded.dataError, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Raw, RestartSegments,
+                         ::testing::Values(RestartCase{"MarkerRightAfterTheData", {}},
+                                           RestartCase{"OneFillByte", {0xFF}},
+                                           RestartCase{"ThreeFillBytes", {0xFF, 0xFF, 0xFF}},
+                                           RestartCase{"AStrayByteThenAFillByte", {0x5A, 0xFF}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 /// The bit reader and tree walk as written out for one byte at a time: the
 /// model the library's reading ahead must agree with.
 class ByteByByteReader {

@@ -80,6 +80,45 @@ TEST(Interpolation, AFlatMosaicStaysFlat)
                 ASSERT_EQ(ctx->image.get(r, c, k), 1000u) << r << "," << c << "," << k;
 }
 
+TEST(WaveletDenoising, GreensArePulledTowardsTheirDiagonalsAndThemselvesAsTheyWere)
+{
+    // Red, green / green, blue. A threshold far above every difference makes
+    // each balanced green the square of its average.
+    auto ctx = context(4, 4);
+    ctx->filters = 0x94949494;
+    std::fill(ctx->pre_mul, ctx->pre_mul + 4, 1.0f);
+    ctx->opt.threshold = 512 * 100;
+    const unsigned mosaic[4][4] = {{5000, 400, 5000, 800}, {1200, 7000, 1600, 7000},
+                                   {5000, 2000, 5000, 2400}, {2800, 7000, 3200, 7000}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            rawdec_set_mosaic(*ctx, r, c, mosaic[r][c]);
+    std::vector<float> window(3 * 4);
+    rawdec_balance_greens(*ctx, window.data());
+    // (1, 2): (400 + 800 + 2000 + 2400) / 8 + 1600 / 2.
+    EXPECT_EQ(rawdec_get_mosaic(*ctx, 1, 2), 1500u);
+    // (2, 1) reads (1, 2) as it was: (1200 + 1600 + 2800 + 3200) / 8 + 2000 / 2.
+    EXPECT_EQ(rawdec_get_mosaic(*ctx, 2, 1), 2100u);
+    // Reds, blues and the first kind of green stay.
+    EXPECT_EQ(rawdec_get_mosaic(*ctx, 1, 1), 7000u);
+    EXPECT_EQ(rawdec_get_mosaic(*ctx, 0, 1), 400u);
+    EXPECT_EQ(rawdec_get_mosaic(*ctx, 1, 0), 1200u);
+}
+
+TEST(WaveletDenoising, APictureTooSmallForTheTransformKeepsItsScale)
+{
+    auto ctx = context(32, 40);
+    ctx->filters = 0x94949494;
+    ctx->maximum = 4095;
+    ctx->black = 64;
+    ctx->opt.threshold = 100;
+    rawdec_set_mosaic(*ctx, 5, 5, 3000);
+    rawdec_wavelet_denoise(*ctx);
+    EXPECT_EQ(ctx->maximum, 4095u);
+    EXPECT_EQ(ctx->black, 64u);
+    EXPECT_EQ(rawdec_get_mosaic(*ctx, 5, 5), 3000u);
+}
+
 TEST(MedianFilter, ALoneBrightRedPixelTakesItsNeighbourhoodColour)
 {
     auto ctx = context(5, 5);

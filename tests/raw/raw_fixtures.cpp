@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace raw_test {
 
@@ -102,7 +103,8 @@ const std::vector<std::uint8_t>& losslessTable()
     return kLosslessTable;
 }
 
-Bytes losslessJpegHeader(int wide, int high, int components, int bits, const std::vector<std::uint8_t>& table)
+Bytes losslessJpegHeader(int wide, int high, int components, int bits, const std::vector<std::uint8_t>& table,
+                         int restartInterval)
 {
     Bytes out = {0xFF, 0xD8};
     Bytes sof = {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(high >> 8), static_cast<std::uint8_t>(high),
@@ -117,6 +119,8 @@ Bytes losslessJpegHeader(int wide, int high, int components, int bits, const std
     Bytes dht = {0};
     dht.insert(dht.end(), table.begin(), table.end());
     segment(out, 0xC4, dht);
+    if (restartInterval)
+        segment(out, 0xDD, {static_cast<std::uint8_t>(restartInterval >> 8), static_cast<std::uint8_t>(restartInterval)});
     Bytes sos = {static_cast<std::uint8_t>(components)};
     for (int c = 0; c < components; ++c) {
         sos.push_back(static_cast<std::uint8_t>(c + 1));
@@ -130,14 +134,22 @@ Bytes losslessJpegHeader(int wide, int high, int components, int bits, const std
 }
 
 Bytes encodeLosslessJpeg(const std::vector<std::uint16_t>& samples, int wide, int high, int components, int bits,
-                         const std::vector<std::uint8_t>& table)
+                         const std::vector<std::uint8_t>& table, const LosslessRestarts& restarts)
 {
-    Bytes out = losslessJpegHeader(wide, high, components, bits, table);
+    Bytes out = losslessJpegHeader(wide, high, components, bits, table, restarts.lines * wide);
     const HuffmanCode code(table);
     BitWriter bits_(true);
     std::vector<int> vpred(static_cast<std::size_t>(components), 1 << (bits - 1));
     const std::size_t line = static_cast<std::size_t>(wide) * components;
-    for (int row = 0; row < high; ++row)
+    for (int row = 0, marker = 0; row < high; ++row) {
+        if (restarts.lines && row && row % restarts.lines == 0) {
+            const Bytes data = std::exchange(bits_, BitWriter(true)).finish();
+            out.insert(out.end(), data.begin(), data.end());
+            out.insert(out.end(), restarts.beforeMarker.begin(), restarts.beforeMarker.end());
+            out.push_back(0xFF);
+            out.push_back(static_cast<std::uint8_t>(0xD0 + marker++ % 8));
+            std::fill(vpred.begin(), vpred.end(), 1 << (bits - 1));
+        }
         for (int col = 0; col < wide; ++col)
             for (int c = 0; c < components; ++c) {
                 const std::size_t i = static_cast<std::size_t>(row) * line + static_cast<std::size_t>(col) * components + c;
@@ -152,6 +164,7 @@ Bytes encodeLosslessJpeg(const std::vector<std::uint16_t>& samples, int wide, in
                 int diff = static_cast<std::int16_t>(static_cast<std::uint16_t>(value - pred));
                 code.putDifference(bits_, diff);
             }
+    }
     const Bytes data = bits_.finish();
     out.insert(out.end(), data.begin(), data.end());
     out.push_back(0xFF);

@@ -58,14 +58,24 @@ int differenceLength(int diff);
 /// The code table the lossless JPEG encoder uses (counts, then symbols 0 to 16).
 const std::vector<std::uint8_t>& losslessTable();
 /// The markers of a lossless JPEG up to and including its scan header, with
-/// `table` as its one code table.
+/// `table` as its one code table and, when `restartInterval` is not 0, a
+/// restart interval of that many samples per component.
 Bytes losslessJpegHeader(int wide, int high, int components, int bits,
-                         const std::vector<std::uint8_t>& table = losslessTable());
+                         const std::vector<std::uint8_t>& table = losslessTable(), int restartInterval = 0);
+
+/// Restart segments of a lossless JPEG: every `lines` lines the coded data
+/// ends, `beforeMarker` follows (fill bytes 0xFF, or anything a writer left),
+/// then the next restart marker FF D0 to FF D7 in turn.
+struct LosslessRestarts {
+    int lines = 0;
+    Bytes beforeMarker;
+};
 
 /// A lossless JPEG of `components` interleaved samples per column, predictor 1.
 /// `samples` holds `high` lines of `wide` × `components` values.
 Bytes encodeLosslessJpeg(const std::vector<std::uint16_t>& samples, int wide, int high, int components, int bits,
-                         const std::vector<std::uint8_t>& table = losslessTable());
+                         const std::vector<std::uint8_t>& table = losslessTable(),
+                         const LosslessRestarts& restarts = {});
 
 /// Eight 12-bit values as one uncoded block of the Kodak block coder: six
 /// little-endian words whose top nibbles carry the first two values.

@@ -103,13 +103,19 @@ TEST_F(ArchiveFixture, StreamsReadAnEntryInPiecesAndAWholeReadMovesThePosition)
     EXPECT_EQ(counts, (std::vector<int> { 40, 40, 20 }));
     EXPECT_EQ(all, counting(100));
 
-    // A whole-entry read in between leaves the shared position at the start of
-    // the data file, as the format's readers expect.
-    ASSERT_TRUE(stream.rewind());
-    ASSERT_EQ(stream.read(std::span(piece).first(10)), 10);
-    ASSERT_TRUE(m_archive.readEntry("second.png"));
-    ASSERT_EQ(stream.read(std::span(piece).first(5)), 5);
-    EXPECT_EQ(std::vector(piece.begin(), piece.begin() + 5), counting(5));
+    // A whole-entry read in between leaves a piecewise read where it was, of
+    // either entry.
+    for (const char* entry : {"first.png", "second.png"}) {
+        DataArchiveDataStream second(&m_archive, "second.png");
+        ASSERT_TRUE(second.rewind());
+        ASSERT_EQ(second.read(std::span(piece).first(10)), 10);
+        ASSERT_TRUE(m_archive.readEntry(entry));
+        ASSERT_EQ(second.read(std::span(piece).first(5)), 5);
+        const std::vector<std::uint8_t> whole = counting(50, 200);
+        EXPECT_EQ(std::vector(piece.begin(), piece.begin() + 5), std::vector(whole.begin() + 10, whole.begin() + 15))
+            << "after reading " << entry << " whole";
+    }
+    EXPECT_EQ(DataArchiveDataStream(&m_archive, "second.png").size(), 50);
 
     DataArchiveDataStream unnamed(&m_archive, "");
     EXPECT_EQ(unnamed.read(piece), -1);

@@ -25,7 +25,7 @@ constexpr std::size_t kBundleFileLimit = 64u << 20;
 class PathTarget final : public imageio::PhotoSaveTarget {
 public:
     explicit PathTarget(std::filesystem::path path) : m_path(std::move(path)) {}
-    std::filesystem::path writeImageData(std::span<const std::uint8_t> bytes, const std::string&, const std::string&,
+    std::filesystem::path writeImageData(const base::ByteSource& bytes, const std::string&, const std::string&,
                                          std::error_code& error) override
     {
         error = base::writeFileAtomically(m_path, bytes);

@@ -82,6 +82,9 @@ public:
     }
 
     /// Makes every later undo data write fail as a full disk would.
+    std::uint32_t getAvailableMemory() override { return availableMemory; }
+    /// What `getAvailableMemory` answers, in bytes.
+    std::uint32_t availableMemory = 0xFFFFFFFFu;
     bool failWrites = false;
     /// Deletions are dropped, as when the process is killed before they run.
     bool dropDeletions = false;
