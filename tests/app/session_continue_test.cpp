@@ -750,6 +750,60 @@ TEST_P(DamagedSession, ContinueSaysSoAndUndoAndAHistoryJumpFindAFreshStart)
 INSTANTIATE_TEST_SUITE_P(Continue, DamagedSession, ::testing::ValuesIn(kSessionDamages),
                          [](const auto& info) { return std::string(info.param.name); });
 
+/// After a kill, Continue and one step applied, the desktop tool's record of
+/// the photo holds the editor's own layers and a history the desktop tool
+/// owns, and reading and writing the session logs no warning.
+TEST(ContinueAfterLeaving, TheRestoredHistoryBelongsToTheDesktopToolAndLogsNoWarning)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    testing_support::TemporaryHome home;
+    testing_support::TemporaryFolder files;
+    const fs::path photo = prepareFirstRun(samples, files.path());
+    ASSERT_NO_FATAL_FAILURE(runFirstRun(photo, files.path(), "retouch", "kill"));
+
+    std::mutex linesMutex;
+    std::vector<std::string> warnings;
+    base::setLogSink([&](base::LogLevel level, std::string_view line) {
+        if (level < base::LogLevel::KWarning)
+            return;
+        const std::lock_guard lock(linesMutex);
+        warnings.emplace_back(line);
+    });
+    support::AppRun run;
+    ASSERT_NO_FATAL_FAILURE(run.launchAndContinue());
+    platform::Harness& harness = run.harness();
+    app::MainViewController& controller = run.controller();
+    PhotoEditor& editor = *controller.editor();
+    harness.advance(0.5);
+    ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KRetouch);
+    const int history = editor.getHistoryCount();
+    harness.key(ui::Key::KEnter);
+    ASSERT_TRUE(runUntil(harness, [&] {
+        return editor.getHistoryCount() > history && controller.backgroundTasks().busyCount() == 0;
+    })) << "Enter applied the removal";
+    harness.advance(1.0);
+    {
+        const GLLock::Scope gl;
+        auto* desktop = dynamic_cast<DesktopPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getDesktopTool());
+        ASSERT_NE(desktop, nullptr);
+        const PhotoEditorImage* record = desktop->getImages().getCurrentImage();
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->layers, PhotoEditorImpl::sharedInstance()->getLayerArray());
+        ASSERT_NE(desktop->currentQueue(), nullptr);
+        EXPECT_EQ(desktop->currentQueue()->getOwner(), desktop);
+        const auto* sessions = dynamic_cast<SessionManagerImpl*>(SessionManagerImpl::instance());
+        ASSERT_NE(sessions, nullptr);
+        const std::string main = sessions->mainText();
+        EXPECT_NE(main.find("name=\"layers\""), std::string::npos) << "the record keeps its layers in the session";
+    }
+    UndoDataManager::instance().flushCache();
+    run.delegate().applicationWillTerminate();
+    base::setLogSink({});
+    const std::lock_guard lock(linesMutex);
+    EXPECT_TRUE(warnings.empty()) << warnings.size() << " warnings, the first: " << warnings.front();
+}
+
 /// A Retouch run killed with its mark drawn, before its removal or while the
 /// removal runs.
 class RetouchKilledMarked : public ::testing::TestWithParam<const char*> {};
