@@ -115,14 +115,25 @@ void UndoRedoQueue::serialize(SessionStorage* storage)
         m_oldState.reset();
         m_oldLayerArray.reset();
     }
+    // The state snapshots are absent when the owner keeps no state.
+    const auto stateSnapshot = [storage, loading](const char* key, ref_ptr<PhotoEditorToolState>& snapshot) {
+        if (loading ? storage->hasRefObject(key) : static_cast<bool>(snapshot))
+            serializeRefObject(storage, key, snapshot);
+    };
     serializeRefObject(storage, "initial_layer_array", m_initialLayerArray);
-    serializeRefObject(storage, "initial_state", m_initialState);
-    serializeRefObject(storage, "old_state", m_oldState);
+    stateSnapshot("initial_state", m_initialState);
+    stateSnapshot("old_state", m_oldState);
     serializeRefObject(storage, "old_layer_array", m_oldLayerArray);
 
     if (loading) {
-        // A damaged document may name a position the records do not reach.
+        // A damaged document may name a position the records do not reach;
+        // one written before its owner kept a state, or whose state could
+        // not be read, takes the owner's state as it is now.
         m_position = std::clamp(m_position, 0, getRecordCount());
+        if (!m_oldState)
+            m_oldState.reset(newOwnerState());
+        if (!m_initialState)
+            m_initialState.reset(newOwnerState());
         if (!m_oldLayerArray)
             m_oldLayerArray.reset(cloneDocument());
         if (!m_initialLayerArray)

@@ -43,7 +43,7 @@ TEST(SessionTypeNames, EveryToolStateHistoryAndDocumentNameHasItsCreator)
         "TPhotoEditorToolState[TClonestampState]", "TPhotoEditorToolState[TCropState]",
         "TPhotoEditorToolState[TEffectsToolState]", "TPhotoEditorToolState[TMoveMeState]",
         "TPhotoEditorToolState[TAdjustToolState]", "TPhotoEditorToolState[TTexturesToolState]",
-        "TPhotoEditorToolState[TBorderState]", "UndoRedoQueue", "UndoRedoRecord", "TransformChangeAction",
+        "TPhotoEditorToolState[TBorderState]", "TPhotoEditorToolState[TBrushesState]", "UndoRedoQueue", "UndoRedoRecord", "TransformChangeAction",
         "LayerStateChangeAction", "TextureChangeAction", "ReshapeAction", "ToolStateAction", "ImageSplit",
         "ImageSplitLayer", "PhotoEditorLayerArray", "PhotoEditorLayerArrayImpl", "PhotoEditorImage", "PhotoEditorImageArrayImpl",
         "MoveObjectSelection", "AnimatedMoveObjectLayer",
