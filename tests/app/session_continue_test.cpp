@@ -564,49 +564,6 @@ constexpr Leaving kLeavings[] = {
 INSTANTIATE_TEST_SUITE_P(Leaving, ContinueAfterLeaving, ::testing::ValuesIn(kLeavings),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ContinueAfterLeaving, ADamagedSessionSaysSoAndStartsFreshLeavingTheSessionOnDisk)
-{
-    BRELVO_REQUIRE_GL();
-    BRELVO_REQUIRE_SAMPLES(samples);
-    testing_support::TemporaryHome home;
-    testing_support::TemporaryFolder files;
-    const fs::path photo = prepareFirstRun(samples, files.path());
-    ASSERT_NO_FATAL_FAILURE(runFirstRun(photo, files.path(), "retouch", "kill"));
-
-    // The main document of the session is cut in half.
-    std::vector<fs::path> documents;
-    for (const auto& entry : fs::recursive_directory_iterator(home.root()))
-        if (entry.path().filename() == "main.xml")
-            documents.push_back(entry.path());
-    ASSERT_EQ(documents.size(), 1u);
-    const fs::path sessionFolder = documents[0].parent_path();
-    fs::resize_file(documents[0], fs::file_size(documents[0]) / 2);
-    auto contents = [&sessionFolder] {
-        std::vector<std::pair<std::string, std::vector<std::uint8_t>>> out;
-        for (const auto& entry : fs::directory_iterator(sessionFolder))
-            out.emplace_back(entry.path().filename().string(), *base::readFile(entry.path()));
-        std::sort(out.begin(), out.end());
-        return out;
-    };
-    const auto before = contents();
-
-    support::AppRun run;
-    ASSERT_NO_FATAL_FAILURE(run.launchAndContinue());
-    platform::Harness& harness = run.harness();
-    app::MainViewController& controller = run.controller();
-    app::RetouchAppDelegate& delegate = run.delegate();
-    harness.advance(0.5);
-    EXPECT_NE(harness.findText("The last editing session could not be restored."), nullptr);
-    EXPECT_EQ(controller.opening().imageProvider(), nullptr) << "no provider of a photo that is not open";
-    EXPECT_EQ(controller.editor()->getImageWidth(), 0) << "a fresh start";
-    if (ui::AlertView* alert = ui::AlertView::topmost())
-        alert->dismissWithButton(0);
-    harness.advance(0.5);
-    EXPECT_NE(harness.findText("Gallery"), nullptr) << "the welcome screen is back";
-    EXPECT_TRUE(contents() == before) << "the damaged session is left as it was";
-    delegate.applicationWillTerminate();
-}
-
 /// The folder of the one editing session under `home`, which a first run left.
 fs::path onlySessionFolder(const fs::path& home)
 {
@@ -667,6 +624,11 @@ struct SessionDamage {
 };
 
 const SessionDamage kSessionDamages[] = {
+    {"MainDocumentCutInHalf",
+     [](const fs::path& folder) {
+         fs::resize_file(folder / "main.xml", fs::file_size(folder / "main.xml") / 2);
+         return true;
+     }},
     {"LayerIndexNine",
      [](const fs::path& folder) {
          return setValues(folder / "active.xml", "layer_index", "9", true) +
@@ -733,6 +695,7 @@ TEST_P(DamagedSession, ContinueSaysSoAndUndoAndAHistoryJumpFindAFreshStart)
     EXPECT_NE(harness.findText("The last editing session could not be restored."), nullptr);
     harness.saveScreenshot(fs::path(::testing::TempDir()) / ("damaged-" + std::string(GetParam().name) + ".png"));
     EXPECT_EQ(controller.editor()->getImageWidth(), 0) << "a fresh start";
+    EXPECT_EQ(controller.opening().imageProvider(), nullptr) << "no provider of a photo that is not open";
     harness.key(ui::Key::KLetter, ui::KControlModifier, "z");
     harness.advance(0.5);
     controller.history().revertToHistoryItem(0);
