@@ -602,6 +602,26 @@ int setValues(const fs::path& document, const std::string& key, const std::strin
     return changed;
 }
 
+/// Sets the value of the first element `key` after each `marker` of a
+/// session document; answers how many it changed.
+int setValuesAfter(const fs::path& document, const std::string& marker, const std::string& key,
+                   const std::string& value)
+{
+    const std::vector<std::uint8_t> bytes = *base::readFile(document);
+    std::string text(bytes.begin(), bytes.end());
+    int changed = 0;
+    for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
+        const size_t element = text.find("<" + key + " ", at);
+        if (element == std::string::npos)
+            break;
+        const size_t start = text.find("value=\"", element) + 7;
+        text.replace(start, text.find('"', start) - start, value);
+        ++changed;
+    }
+    std::ofstream(document, std::ios::binary | std::ios::trunc) << text;
+    return changed;
+}
+
 /// Replaces every `from` in a session document by `to`; answers how many.
 int replaceText(const fs::path& document, const std::string& from, const std::string& to)
 {
@@ -633,6 +653,18 @@ const SessionDamage kSessionDamages[] = {
      [](const fs::path& folder) {
          return setValues(folder / "active.xml", "layer_index", "9", true) +
                     setValues(folder / "main.xml", "layer_index", "9", true) > 0;
+     }},
+    {"AStepOnALayerIdThatIsNotThere",
+     [](const fs::path& folder) {
+         // The layers keep their ids; the removal's tile steps name another.
+         return replaceText(folder / "active.xml", "type=\"TextureChangeAction\"",
+                            "type=\"TextureChangeAction\" damaged=\"\"") > 0 &&
+                setValuesAfter(folder / "active.xml", "damaged=\"\"", "layer_id", "12345") > 0;
+     }},
+    {"AnUnknownHistoryStep",
+     [](const fs::path& folder) {
+         // The tool's history names step 77 at the start, which it does not hold.
+         return setValues(folder / "active.xml", "undo_to_id", "( 1 0 77 )", false) == 1;
      }},
     {"TextureIndexThreeHundred",
      [](const fs::path& folder) {
