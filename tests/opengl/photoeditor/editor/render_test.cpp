@@ -169,6 +169,10 @@ TEST_F(TileDrawing, ASplitWhoseCountsLieOutsideTheArraysDrawsNothing)
     const int down = split->m_num_h;
     split->m_num_w = 3;
     split->m_num_h = 1431655766;
+    // The picture's corner fills the target.
+    m_editor->setImageScale(0x10000);
+    m_editor->setImageShiftX(0);
+    m_editor->setImageShiftY(0);
     m_editor->applyImageTransform();
     MyGL::color4ub(255, 255, 255, 255);
     TexturesRenderer::drawImageSplit(split, 0, 0, 1023, 1023, 0, 0, KSingleTextureProgram, GL_LINEAR);
