@@ -183,6 +183,11 @@ std::optional<std::vector<std::uint8_t>> RetouchPhotoEditorUserInterface::loadUn
     return UndoDataManager::instance().mallocAndLoadDataWidthIndex_andReturnedLength(fileNumber);
 }
 
+bool RetouchPhotoEditorUserInterface::hasUndoData(int fileNumber)
+{
+    return UndoDataManager::instance().hasDataFileWithIndex(fileNumber);
+}
+
 void RetouchPhotoEditorUserInterface::deleteUndoData(int fileNumber)
 {
     UndoDataManager::instance().deleteDataFileWithIndex(fileNumber);

@@ -69,6 +69,7 @@ public:
     int saveUndoData(std::span<const std::uint8_t> data) override;
     std::optional<std::vector<std::uint8_t>> loadUndoData(int fileNumber) override;
     void deleteUndoData(int fileNumber) override;
+    bool hasUndoData(int fileNumber) override;
     void setLastUndoFileNumber(int number) override;
 
     void changeActiveTool(int toolCode) override;

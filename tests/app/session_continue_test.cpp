@@ -24,6 +24,7 @@
 #include "app/session_continuation.h"
 #include "app/tool_switching.h"
 #include "base/files.h"
+#include "base/log.h"
 #include "imageio/exif_block.h"
 #include "imageio/image_provider.h"
 #include "opengl/photoeditor/photo_editor.h"
@@ -38,6 +39,9 @@
 #include "menus/main_photo_editor_gl_menu.h"
 #include "opengl/photoeditor/tools/clonestamp/clonestamp_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/moveme/moveme_photo_editor_tool.h"
+#include "opengl/photoeditor/session/session_manager.h"
+#include "opengl/photoeditor/tools/desktop_photo_editor_tool.h"
+#include "opengl/photoeditor/undo/undo_redo_queue.h"
 #include "opengl/photoeditor/undo_data_store.h"
 #include "platform/folders.h"
 #include "platform/desktop.h"
@@ -62,6 +66,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
+#include <string_view>
 #include <string>
 #include <thread>
 #include <vector>
@@ -558,7 +564,191 @@ constexpr Leaving kLeavings[] = {
 INSTANTIATE_TEST_SUITE_P(Leaving, ContinueAfterLeaving, ::testing::ValuesIn(kLeavings),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ContinueAfterLeaving, ADamagedSessionSaysSoAndStartsFreshLeavingTheSessionOnDisk)
+/// The folder of the one editing session under `home`, which a first run left.
+fs::path onlySessionFolder(const fs::path& home)
+{
+    std::vector<fs::path> documents;
+    for (const auto& entry : fs::recursive_directory_iterator(home))
+        if (entry.path().filename() == "main.xml")
+            documents.push_back(entry.path());
+    return documents.size() == 1 ? documents[0].parent_path() : fs::path();
+}
+
+/// Every file of a session folder with its bytes, in name order.
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> folderContents(const fs::path& folder)
+{
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> out;
+    for (const auto& entry : fs::directory_iterator(folder))
+        out.emplace_back(entry.path().filename().string(), *base::readFile(entry.path()));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+/// Sets the value of elements `key` of a session document: the first one,
+/// or every one. Answers how many it changed.
+int setValues(const fs::path& document, const std::string& key, const std::string& value, bool every)
+{
+    const std::vector<std::uint8_t> bytes = *base::readFile(document);
+    std::string text(bytes.begin(), bytes.end());
+    int changed = 0;
+    for (size_t at = text.find("<" + key + " "); at != std::string::npos; at = text.find("<" + key + " ", at + 1)) {
+        const size_t start = text.find("value=\"", at) + 7;
+        text.replace(start, text.find('"', start) - start, value);
+        ++changed;
+        if (!every)
+            break;
+    }
+    std::ofstream(document, std::ios::binary | std::ios::trunc) << text;
+    return changed;
+}
+
+/// Sets the value of the first element `key` after each `marker` of a
+/// session document; answers how many it changed.
+int setValuesAfter(const fs::path& document, const std::string& marker, const std::string& key,
+                   const std::string& value)
+{
+    const std::vector<std::uint8_t> bytes = *base::readFile(document);
+    std::string text(bytes.begin(), bytes.end());
+    int changed = 0;
+    for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
+        const size_t element = text.find("<" + key + " ", at);
+        if (element == std::string::npos)
+            break;
+        const size_t start = text.find("value=\"", element) + 7;
+        text.replace(start, text.find('"', start) - start, value);
+        ++changed;
+    }
+    std::ofstream(document, std::ios::binary | std::ios::trunc) << text;
+    return changed;
+}
+
+/// Replaces every `from` in a session document by `to`; answers how many.
+int replaceText(const fs::path& document, const std::string& from, const std::string& to)
+{
+    const std::vector<std::uint8_t> bytes = *base::readFile(document);
+    std::string text(bytes.begin(), bytes.end());
+    int changed = 0;
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+        ++changed;
+    }
+    std::ofstream(document, std::ios::binary | std::ios::trunc) << text;
+    return changed;
+}
+
+/// Damage done to the session of a Retouch run killed after its removal.
+struct SessionDamage {
+    const char* name;
+    /// Changes the session in `folder`; answers whether it found what to change.
+    std::function<bool(const fs::path& folder)> apply;
+};
+
+const SessionDamage kSessionDamages[] = {
+    {"MainDocumentCutInHalf",
+     [](const fs::path& folder) {
+         fs::resize_file(folder / "main.xml", fs::file_size(folder / "main.xml") / 2);
+         return true;
+     }},
+    {"LayerIndexNine",
+     [](const fs::path& folder) {
+         return setValues(folder / "active.xml", "layer_index", "9", true) +
+                    setValues(folder / "main.xml", "layer_index", "9", true) > 0;
+     }},
+    {"AStepOnALayerIdThatIsNotThere",
+     [](const fs::path& folder) {
+         // The layers keep their ids; the removal's tile steps name another.
+         return replaceText(folder / "active.xml", "type=\"TextureChangeAction\"",
+                            "type=\"TextureChangeAction\" damaged=\"\"") > 0 &&
+                setValuesAfter(folder / "active.xml", "damaged=\"\"", "layer_id", "12345") > 0;
+     }},
+    {"AnUnknownHistoryStep",
+     [](const fs::path& folder) {
+         // The tool's history names step 77 at the start, which it does not hold.
+         return setValues(folder / "active.xml", "undo_to_id", "( 1 0 77 )", false) == 1;
+     }},
+    {"TextureIndexThreeHundred",
+     [](const fs::path& folder) {
+         return setValues(folder / "active.xml", "texture_index", "300", true) +
+                    setValues(folder / "main.xml", "texture_index", "300", true) > 0;
+     }},
+    {"TilesThreeByAGridWhoseProductWraps",
+     [](const fs::path& folder) {
+         return setValues(folder / "main.xml", "num_w", "3", false) == 1 &&
+                setValues(folder / "main.xml", "num_h", "1431655766", false) == 1;
+     }},
+    {"AStateOfAnotherTool",
+     [](const fs::path& folder) {
+         return replaceText(folder / "active.xml", "TPhotoEditorToolState[TRetouchState]",
+                            "TPhotoEditorToolState[TCropState]") > 0;
+     }},
+    {"AMissingUndoFile",
+     [](const fs::path& folder) {
+         // The first file an undo step names is the tile as it was before
+         // the removal: the picture shown now does not need it.
+         const std::vector<std::uint8_t> bytes = *base::readFile(folder / "active.xml");
+         const std::string text(bytes.begin(), bytes.end());
+         for (size_t at = text.find("<undo_file_index "); at != std::string::npos;
+              at = text.find("<undo_file_index ", at + 1)) {
+             const size_t start = text.find("value=\"", at) + 7;
+             const std::string number = text.substr(start, text.find('"', start) - start);
+             if (number != "0")
+                 return fs::remove(folder / ("unodata" + number));
+         }
+         return false;
+     }},
+};
+
+void PrintTo(const SessionDamage& damage, std::ostream* out) { *out << damage.name; }
+
+class DamagedSession : public ::testing::TestWithParam<SessionDamage> {};
+
+// Continue on a damaged session says so and starts afresh; Undo and a
+// history jump then find nothing to act on, and the session on disk is left
+// as the damage left it.
+TEST_P(DamagedSession, ContinueSaysSoAndUndoAndAHistoryJumpFindAFreshStart)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    testing_support::TemporaryHome home;
+    testing_support::TemporaryFolder files;
+    const fs::path photo = prepareFirstRun(samples, files.path());
+    const std::vector<std::uint8_t> photoBytes = *base::readFile(photo);
+    ASSERT_NO_FATAL_FAILURE(runFirstRun(photo, files.path(), "retouch", "kill"));
+    const fs::path sessionFolder = onlySessionFolder(home.root());
+    ASSERT_FALSE(sessionFolder.empty());
+    ASSERT_TRUE(GetParam().apply(sessionFolder)) << "the session holds what the damage changes";
+    const auto damaged = folderContents(sessionFolder);
+
+    support::AppRun run;
+    ASSERT_NO_FATAL_FAILURE(run.launchAndContinue());
+    platform::Harness& harness = run.harness();
+    app::MainViewController& controller = run.controller();
+    harness.advance(0.5);
+    EXPECT_NE(harness.findText("The last editing session could not be restored."), nullptr);
+    harness.saveScreenshot(fs::path(::testing::TempDir()) / ("damaged-" + std::string(GetParam().name) + ".png"));
+    EXPECT_EQ(controller.editor()->getImageWidth(), 0) << "a fresh start";
+    EXPECT_EQ(controller.opening().imageProvider(), nullptr) << "no provider of a photo that is not open";
+    harness.key(ui::Key::KLetter, ui::KControlModifier, "z");
+    harness.advance(0.5);
+    controller.history().revertToHistoryItem(0);
+    harness.advance(0.5);
+    EXPECT_EQ(controller.editor()->getImageWidth(), 0);
+    if (ui::AlertView* alert = ui::AlertView::topmost())
+        alert->dismissWithButton(0);
+    harness.advance(0.5);
+    EXPECT_NE(harness.findText("Gallery"), nullptr) << "the welcome screen is back";
+    EXPECT_TRUE(folderContents(sessionFolder) == damaged) << "the session is left as it was";
+    EXPECT_EQ(*base::readFile(photo), photoBytes) << "the photo is untouched";
+    run.delegate().applicationWillTerminate();
+}
+
+INSTANTIATE_TEST_SUITE_P(Continue, DamagedSession, ::testing::ValuesIn(kSessionDamages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+/// After a kill, Continue and one step applied, the desktop tool's record of
+/// the photo holds the editor's own layers and a history the desktop tool
+/// owns, and reading and writing the session logs no warning.
+TEST(ContinueAfterLeaving, TheRestoredHistoryBelongsToTheDesktopToolAndLogsNoWarning)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
@@ -567,38 +757,46 @@ TEST(ContinueAfterLeaving, ADamagedSessionSaysSoAndStartsFreshLeavingTheSessionO
     const fs::path photo = prepareFirstRun(samples, files.path());
     ASSERT_NO_FATAL_FAILURE(runFirstRun(photo, files.path(), "retouch", "kill"));
 
-    // The main document of the session is cut in half.
-    std::vector<fs::path> documents;
-    for (const auto& entry : fs::recursive_directory_iterator(home.root()))
-        if (entry.path().filename() == "main.xml")
-            documents.push_back(entry.path());
-    ASSERT_EQ(documents.size(), 1u);
-    const fs::path sessionFolder = documents[0].parent_path();
-    fs::resize_file(documents[0], fs::file_size(documents[0]) / 2);
-    auto contents = [&sessionFolder] {
-        std::vector<std::pair<std::string, std::vector<std::uint8_t>>> out;
-        for (const auto& entry : fs::directory_iterator(sessionFolder))
-            out.emplace_back(entry.path().filename().string(), *base::readFile(entry.path()));
-        std::sort(out.begin(), out.end());
-        return out;
-    };
-    const auto before = contents();
-
+    std::mutex linesMutex;
+    std::vector<std::string> warnings;
+    base::setLogSink([&](base::LogLevel level, std::string_view line) {
+        if (level < base::LogLevel::KWarning)
+            return;
+        const std::lock_guard lock(linesMutex);
+        warnings.emplace_back(line);
+    });
     support::AppRun run;
     ASSERT_NO_FATAL_FAILURE(run.launchAndContinue());
     platform::Harness& harness = run.harness();
     app::MainViewController& controller = run.controller();
-    app::RetouchAppDelegate& delegate = run.delegate();
+    PhotoEditor& editor = *controller.editor();
     harness.advance(0.5);
-    EXPECT_NE(harness.findText("The last editing session could not be restored."), nullptr);
-    EXPECT_EQ(controller.opening().imageProvider(), nullptr) << "no provider of a photo that is not open";
-    EXPECT_EQ(controller.editor()->getImageWidth(), 0) << "a fresh start";
-    if (ui::AlertView* alert = ui::AlertView::topmost())
-        alert->dismissWithButton(0);
-    harness.advance(0.5);
-    EXPECT_NE(harness.findText("Gallery"), nullptr) << "the welcome screen is back";
-    EXPECT_TRUE(contents() == before) << "the damaged session is left as it was";
-    delegate.applicationWillTerminate();
+    ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KRetouch);
+    const int history = editor.getHistoryCount();
+    harness.key(ui::Key::KEnter);
+    ASSERT_TRUE(runUntil(harness, [&] {
+        return editor.getHistoryCount() > history && controller.backgroundTasks().busyCount() == 0;
+    })) << "Enter applied the removal";
+    harness.advance(1.0);
+    {
+        const GLLock::Scope gl;
+        auto* desktop = dynamic_cast<DesktopPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getDesktopTool());
+        ASSERT_NE(desktop, nullptr);
+        const PhotoEditorImage* record = desktop->getImages().getCurrentImage();
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->layers, PhotoEditorImpl::sharedInstance()->getLayerArray());
+        ASSERT_NE(desktop->currentQueue(), nullptr);
+        EXPECT_EQ(desktop->currentQueue()->getOwner(), desktop);
+        const auto* sessions = dynamic_cast<SessionManagerImpl*>(SessionManagerImpl::instance());
+        ASSERT_NE(sessions, nullptr);
+        const std::string main = sessions->mainText();
+        EXPECT_NE(main.find("name=\"layers\""), std::string::npos) << "the record keeps its layers in the session";
+    }
+    UndoDataManager::instance().flushCache();
+    run.delegate().applicationWillTerminate();
+    base::setLogSink({});
+    const std::lock_guard lock(linesMutex);
+    EXPECT_TRUE(warnings.empty()) << warnings.size() << " warnings, the first: " << warnings.front();
 }
 
 /// A Retouch run killed with its mark drawn, before its removal or while the

@@ -1,6 +1,7 @@
 #include "opengl/photoeditor/image_split.h"
 
 #include "base/log.h"
+#include "opengl/photoeditor/photo_editor_error.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/photo_editor_user_interface.h"
 #include "opengl/photoeditor/session/session_storage.h"
@@ -104,6 +105,18 @@ bool ImageSplit::isSameGeometry(const ImageSplit& other) const
            m_image_startx == other.m_image_startx && m_image_starty == other.m_image_starty &&
            m_image_width == other.m_image_width && m_image_height == other.m_image_height &&
            m_num_w == other.m_num_w && m_num_h == other.m_num_h && m_tex_size == other.m_tex_size;
+}
+
+bool ImageSplit::hasSoundGeometry() const
+{
+    if (!countsFit(m_num_w, m_num_h))
+        return false;
+    if (tileCount() == 0)
+        return m_tex_size == 0 || (m_tex_size >= 2 && m_tex_size <= kMaxTileSide);
+    if (m_tex_size < 2 || m_tex_size > kMaxTileSide)
+        return false;
+    const std::int64_t step = m_tex_size - 1;
+    return m_reserved_width == m_num_w * step + 1 && m_reserved_height == m_num_h * step + 1;
 }
 
 bool ImageSplit::holdsIds() const
@@ -273,7 +286,7 @@ bool ImageSplit::extendGrid(int left, int right, int top, int bottom)
 {
     const int newW = m_num_w + left + right;
     const int newH = m_num_h + top + bottom;
-    if (newW < 0 || newH < 0 || newW * newH > kMaxTiles)
+    if (!countsFit(newW, newH))
         return false;
     saveAllTilesToFiles(0, 0);
     // The references move with the ids, so no count changes.
@@ -329,11 +342,13 @@ void ImageSplit::serialize(SessionStorage* storage)
         serializeValue(storage, "texture_arr", loaded);
         return;
     }
-    // A damaged document may carry any geometry: keep it inside the arrays.
-    if (m_num_w < 0 || m_num_h < 0 || m_num_w * m_num_h > kMaxTiles || m_tex_size < 2) {
-        BRELVO_WARN("A tiled image of %d x %d tiles of %d pixels is refused", m_num_w, m_num_h, m_tex_size);
+    // A damaged document may carry any geometry: the split stays empty, so
+    // that drawing and reading it do nothing, and the session is refused.
+    if (!hasSoundGeometry()) {
+        BRELVO_WARN("A tiled image of %d x %d tiles of %d pixels in a grid of %d x %d is refused", m_num_w, m_num_h,
+                    m_tex_size, m_reserved_width, m_reserved_height);
         copyGeometry(ImageSplit());
-        return;
+        throw PEDamagedSessionError("a tiled image of the session has an impossible geometry");
     }
     std::vector<int> files;
     std::vector<bool> loaded;

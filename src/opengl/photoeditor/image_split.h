@@ -48,6 +48,8 @@ class ImageSplit : public SessionObject, public TiledTextures {
 public:
     static constexpr int kMaxTiles = 256;
     static constexpr int kTileSide = 512;
+    /// The largest tile side a session may name (the GL texture limit of small devices).
+    static constexpr int kMaxTileSide = 4096;
 
     /// An empty split: no tiles, tile size 0.
     ImageSplit();
@@ -84,12 +86,22 @@ public:
 
     // TiledTextures.
     int tileSide() const override { return m_tex_size; }
-    int tilesAcross() const override { return m_num_w; }
-    int tilesDown() const override { return m_num_h; }
+    int tilesAcross() const override { return tileCount() > 0 ? m_num_w : 0; }
+    int tilesDown() const override { return tileCount() > 0 ? m_num_h : 0; }
     GLuint tileTexture(int column, int row) const override { return m_texture_arr[column + row * m_num_w]; }
 
-    /// Tiles in the grid; never more than the arrays hold.
-    int tileCount() const { return m_num_w * m_num_h < 0 ? 0 : std::min(m_num_w * m_num_h, kMaxTiles); }
+    /// Tiles in the grid: 0 unless each count lies in 0..256 and their
+    /// product (taken in 64 bits) fits the arrays.
+    int tileCount() const { return countsFit(m_num_w, m_num_h) ? m_num_w * m_num_h : 0; }
+    static constexpr bool countsFit(int across, int down)
+    {
+        return across >= 0 && down >= 0 && across <= kMaxTiles && down <= kMaxTiles &&
+               static_cast<std::int64_t>(across) * down <= kMaxTiles;
+    }
+    /// Whether the geometry is one the tiling rule gives: counts that fit,
+    /// a tile side of 2 to `kMaxTileSide` (or 0 with no tiles), and the
+    /// reserved size of the counts.
+    bool hasSoundGeometry() const;
 
     // Copies. Each releases this split's references first and never copies m_image_rgba.
     /// Shares and counts the other split's textures and files; then every

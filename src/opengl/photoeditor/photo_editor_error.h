@@ -8,6 +8,7 @@ enum class PhotoEditorErrorCode : int {
     KMemory = 1,          ///< a texture, framebuffer or buffer could not be made
     KDiskSpace = 2,       ///< a file could not be written or read back whole
     KDataConversion = 3,  ///< a typed value could not be read as a number
+    KDamagedSession = 4,  ///< an editing session names what cannot exist
 };
 
 /// The engine's resource failures. Editor operations let them pass unchanged,
@@ -45,6 +46,16 @@ class PEDataConversionError : public PhotoEditorError {
 public:
     explicit PEDataConversionError(const std::string& what = "PEDataConversionError")
         : PhotoEditorError(PhotoEditorErrorCode::KDataConversion, what)
+    {
+    }
+};
+
+/// An editing session being read names a geometry, layer, tile, history
+/// step, state or file that cannot exist; the session is not taken.
+class PEDamagedSessionError : public PhotoEditorError {
+public:
+    explicit PEDamagedSessionError(const std::string& what = "PEDamagedSessionError")
+        : PhotoEditorError(PhotoEditorErrorCode::KDamagedSession, what)
     {
     }
 };

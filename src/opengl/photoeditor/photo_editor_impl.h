@@ -170,7 +170,11 @@ private:
     void dropCurrentTool(bool keepChanges);
     void deleteEditingTools();
     /// After a restore that failed midway: an empty editor with no tools.
+    /// Lets go of what a refused session gave the editor; its files stay on disk.
     void resetAfterFailedLoad();
+    /// Throws `PEDamagedSessionError` when the session just read names a
+    /// step, tile, state or undo file that cannot be.
+    void checkLoadedSession();
     /// Carries a view restored from a display of `stored` size over to the
     /// display of `current` size.
     void fitViewToDisplay(base::IntSize stored, base::IntSize current);

@@ -10,9 +10,13 @@
 #include "opengl/photoeditor/photo_editor_user_interface.h"
 #include "opengl/photoeditor/session/session_manager.h"
 #include "opengl/photoeditor/session/session_storage.h"
+#include "opengl/photoeditor/tools/desktop_photo_editor_tool.h"
+#include "opengl/photoeditor/undo/undo_redo_queue.h"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 #include <optional>
 #include <vector>
 
@@ -187,6 +191,9 @@ void PhotoEditorImpl::fitViewToDisplay(base::IntSize stored, base::IntSize curre
 
 void PhotoEditorImpl::resetAfterFailedLoad()
 {
+    // What was read names the files of the session on disk, which stays
+    // whole for another try.
+    const KeepingFiles keep(*this);
     m_currentTool = nullptr;
     m_editingTool.reset();
     m_desktopTool.reset();
@@ -211,15 +218,62 @@ void PhotoEditorImpl::loadToolsFromSession(SessionStorage* storage, PhotoEditorM
             if (SessionStorage* active = m_sessionManager->getActiveStorage()) {
                 PhotoEditorTool* tool = nullptr;
                 creator<PhotoEditorTool*> toolCreator(&tool);
-                active->serializeCompound("ActiveMenu", nullptr, &toolCreator);
+                try {
+                    active->serializeCompound("ActiveMenu", nullptr, &toolCreator);
+                } catch (const PhotoEditorError&) {
+                    // The half-read tool is left as it is, with the files it names.
+                    resetAfterFailedLoad();
+                    throw;
+                }
                 m_editingTool.reset(tool);
                 m_currentTool = tool;
             }
         }
     }
+    try {
+        checkLoadedSession();
+    } catch (const PhotoEditorError&) {
+        resetAfterFailedLoad();
+        throw;
+    }
     reportLoadProgress(storage, 1.0);
     if (m_userInterface)
         m_userInterface->activeMenuChanged();
+}
+
+void PhotoEditorImpl::checkLoadedSession()
+{
+    std::map<int, bool> known;
+    auto fileExists = [this, &known](int file) {
+        auto [entry, fresh] = known.try_emplace(file, false);
+        if (fresh)
+            entry->second = m_userInterface && m_userInterface->hasUndoData(file);
+        return entry->second;
+    };
+    auto splitDamage = [&fileExists](const ImageSplit* split) -> std::string {
+        for (int k = 0; split && k < split->tileCount(); ++k)
+            if (const int file = split->m_texture_presave_index[k]; file != 0 && !fileExists(file))
+                return "undo file " + std::to_string(file) + " of a tile is missing";
+        return {};
+    };
+    std::string damage;
+    for (int i = 0; damage.empty() && i < m_layerArray->getCount(); ++i)
+        damage = splitDamage(m_layerArray->getLayer(i)->getImageSplit());
+    for (PhotoEditorTool* tool : {m_desktopTool.get(), m_editingTool.get()}) {
+        if (auto* common = dynamic_cast<PhotoEditorToolCommon*>(tool); common && damage.empty())
+            damage = common->getUndoQueue().findDamage(fileExists);
+        auto* desktop = dynamic_cast<DesktopPhotoEditorTool*>(tool);
+        for (int i = 0; desktop && damage.empty() && i < desktop->getImages().getCount(); ++i) {
+            const PhotoEditorImage* record = desktop->getImages().getImage(i);
+            damage = splitDamage(record->small_orig_image.get());
+            if (damage.empty() && record->undo_redo)
+                damage = record->undo_redo->findDamage(fileExists);
+        }
+    }
+    if (damage.empty())
+        return;
+    BRELVO_WARN("The editing session is damaged: %s", damage.c_str());
+    throw PEDamagedSessionError(damage);
 }
 
 void PhotoEditorImpl::saveMainObject()

@@ -80,7 +80,8 @@ void PhotoEditorTextureMaganer::releaseFile(int& file)
             m_fileCounts.erase(it);
         unmapFileLocked(released);
     }
-    getUserInterface()->deleteUndoData(released);
+    if (m_keepingFiles.load() == 0)
+        getUserInterface()->deleteUndoData(released);
 }
 
 int PhotoEditorTextureMaganer::getTextureRefCount(GLuint tex)

@@ -2,6 +2,7 @@
 
 #include "opengl/photoeditor/photo_editor.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -54,6 +55,20 @@ public:
     /// The number of swap files counted; for diagnostics and tests.
     int getFileCount();
 
+    /// While one lives, files whose last reference goes are forgotten, not
+    /// deleted: objects read from a session that is refused let go of the
+    /// session's files, which stay on disk for another try.
+    class KeepingFiles {
+    public:
+        explicit KeepingFiles(PhotoEditorTextureMaganer& store) : m_store(store) { ++m_store.m_keepingFiles; }
+        ~KeepingFiles() { --m_store.m_keepingFiles; }
+        KeepingFiles(const KeepingFiles&) = delete;
+        KeepingFiles& operator=(const KeepingFiles&) = delete;
+
+    private:
+        PhotoEditorTextureMaganer& m_store;
+    };
+
 protected:
     /// The framebuffer for read-backs and copies; made by the editor.
     virtual GLuint scratchFramebuffer() const = 0;
@@ -75,4 +90,5 @@ private:
     std::map<int, GLuint> m_fileToTexture;
     std::map<GLuint, int> m_textureToFile;
     std::vector<std::uint8_t> m_zeroBuffer;
+    std::atomic<int> m_keepingFiles{0};
 };

@@ -106,6 +106,8 @@ public:
     [[nodiscard]] virtual std::optional<std::vector<std::uint8_t>> loadUndoData(int fileNumber) = 0;
     /// Deletes the file once the session documents no longer name it.
     virtual void deleteUndoData(int fileNumber) = 0;
+    /// Whether the file is there to be read.
+    [[nodiscard]] virtual bool hasUndoData(int fileNumber) { return loadUndoData(fileNumber).has_value(); }
     /// Sets the counter behind new file numbers (after a session was read).
     virtual void setLastUndoFileNumber(int /*number*/) {}
     virtual void reportClearedUndoBuffer() {}

@@ -256,6 +256,22 @@ std::optional<std::vector<std::uint8_t>> UndoDataManager::mallocAndLoadDataWidth
     return m_files->readFile(blobPath(directory, number), kBlobLimit);
 }
 
+bool UndoDataManager::hasDataFileWithIndex(int number)
+{
+    fs::path directory;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_cache.find(number);
+        if (found != m_cache.end() && found->second.kind == Entry::Kind::KBlob)
+            return true;
+        if (!m_sessionDirectory)
+            return false;
+        directory = *m_sessionDirectory;
+    }
+    std::error_code error;
+    return fs::is_regular_file(blobPath(directory, number), error);
+}
+
 void UndoDataManager::deleteDataFileWithIndex(int number)
 {
     std::lock_guard lock(m_mutex);

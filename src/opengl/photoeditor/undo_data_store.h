@@ -61,6 +61,8 @@ public:
     /// A copy of blob `number`, from the cache or the active session's
     /// directory; nothing when it cannot be read.
     [[nodiscard]] std::optional<std::vector<std::uint8_t>> mallocAndLoadDataWidthIndex_andReturnedLength(int number);
+    /// Whether blob `number` is cached or lies in the active session's directory.
+    [[nodiscard]] bool hasDataFileWithIndex(int number);
     /// Deletes blob `number` once documents saved after this call are on disk.
     void deleteDataFileWithIndex(int number);
     /// Waits until the writer has tried every cached entry once more; entries

@@ -60,6 +60,10 @@ public:
     /// A binary block of any size; loading replaces `data`.
     virtual void serializeBinary(const std::string& name, std::vector<std::uint8_t>& data) = 0;
 
+    /// Whether the element holds a shared member `name` (loading only: a
+    /// member that may be absent is read only when it is there). A storage
+    /// that cannot tell answers true, and the read logs what is missing.
+    virtual bool hasRefObject(const std::string& /*name*/) const { return true; }
     /// Removes every entry, so that the element can be written afresh.
     virtual void detachChildren() = 0;
     /// The number of entries below this storage's element.

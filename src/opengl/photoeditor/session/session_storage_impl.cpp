@@ -68,6 +68,11 @@ std::unique_ptr<SessionStorage> SessionStorageImpl::openSection(const std::strin
     return childOver(section, name, type);
 }
 
+bool SessionStorageImpl::hasRefObject(const std::string& name) const
+{
+    return session::findNamedElement(m_element, "ref_object", name) != nullptr;
+}
+
 void SessionStorageImpl::detachChildren() { m_element->remove_all_nodes(); }
 
 size_t SessionStorageImpl::entryCount() const { return session::childElementCount(m_element); }

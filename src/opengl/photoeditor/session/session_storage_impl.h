@@ -27,6 +27,7 @@ public:
                         const std::string& defaultText) override;
     void serializeBinaryInto(const std::string& name, std::span<std::uint8_t> buffer) override;
     void serializeBinary(const std::string& name, std::vector<std::uint8_t>& data) override;
+    bool hasRefObject(const std::string& name) const override;
     void detachChildren() override;
     size_t entryCount() const override;
     const std::string& getName() const override { return m_name; }

@@ -10,6 +10,20 @@
 
 // Records.
 
+namespace {
+
+/// The desktop tool whose images this thread reads; see `PhotoEditorImage::LoadingFor`.
+thread_local PhotoEditorTool* loadingDesktop = nullptr;
+
+}  // namespace
+
+PhotoEditorImage::LoadingFor::LoadingFor(PhotoEditorTool* desktop) : m_previous(loadingDesktop)
+{
+    loadingDesktop = desktop;
+}
+
+PhotoEditorImage::LoadingFor::~LoadingFor() { loadingDesktop = m_previous; }
+
 PhotoEditorImage::PhotoEditorImage() = default;
 
 PhotoEditorImage::PhotoEditorImage(int id_, PhotoEditorLayerArray* layers_, UndoRedoQueue* queue)
@@ -41,15 +55,15 @@ void PhotoEditorImage::serialize(SessionStorage* storage)
     serializeValue(storage, "orig_width", orig_width);
     serializeValue(storage, "orig_height", orig_height);
 
-    std::unique_ptr<PhotoEditorLayerArray> loadedLayers;
     if (loading) {
-        serializeOwnedObject(storage, "layers", loadedLayers);
-        if (loadedLayers) {
-            delete layers;
-            layers = loadedLayers.release();
-        }
+        // The editor read this array first, as its document, and owns it.
+        PhotoEditorLayerArray* shared = nullptr;
+        creator<PhotoEditorLayerArray*> held(&shared, CreatorOwnership::KShared);
+        storage->serializeCompound("layers", nullptr, &held);
+        if (shared)
+            layers = shared;
         undo_redo = std::make_unique<UndoRedoQueue>();
-        undo_redo->start(PhotoEditorImpl::instance()->getDesktopTool());
+        undo_redo->start(loadingDesktop ? loadingDesktop : PhotoEditorImpl::instance()->getDesktopTool());
         // The queue exists already: it is read in place.
         UndoRedoQueue* raw = undo_redo.get();
         creator<UndoRedoQueue*> store(&raw, CreatorOwnership::KShared);

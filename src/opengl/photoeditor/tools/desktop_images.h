@@ -7,6 +7,7 @@
 #include <vector>
 
 class ImageSplit;
+class PhotoEditorTool;
 class PhotoEditorLayerArray;
 class UndoRedoQueue;
 
@@ -25,8 +26,24 @@ public:
 
     const std::string& getTypeName() const override;
     /// "id", "shift_x", "small_orig_image", "orig_width", "orig_height",
-    /// "layers", "undo_redo" (read into a queue started for the desktop tool).
+    /// "layers" (read shared: the current record's array is the editor's
+    /// document), "undo_redo" (read into a queue started for the desktop
+    /// tool being read, see `LoadingFor`).
     void serialize(SessionStorage* storage) override;
+
+    /// While one lives, records read on this thread start their queues for
+    /// `desktop`, the desktop tool whose images are being read (the editor
+    /// still holds the old one, or none at launch).
+    class LoadingFor {
+    public:
+        explicit LoadingFor(PhotoEditorTool* desktop);
+        ~LoadingFor();
+        LoadingFor(const LoadingFor&) = delete;
+        LoadingFor& operator=(const LoadingFor&) = delete;
+
+    private:
+        PhotoEditorTool* m_previous;
+    };
 
     int id = 0;
     /// Owned while the record owns it: the current record's array is the

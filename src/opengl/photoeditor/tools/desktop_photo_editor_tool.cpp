@@ -65,6 +65,7 @@ void DesktopPhotoEditorTool::serialize(SessionStorage* storage)
     SerializeSelector<PhotoEditorToolCommon> parent(this);
     storage->serializeObject3("parent", &parent, true);
     if (storage->isLoading()) {
+        const PhotoEditorImage::LoadingFor owner(this);
         PhotoEditorImageArray* raw = nullptr;
         creator<PhotoEditorImageArray*> store(&raw);
         storage->serializeCompound("images", nullptr, &store);
@@ -469,6 +470,7 @@ void registerToolCreators()
         tools.registerMainMenuTool([] { return std::make_unique<PhotoEditorToolForMainMenu>(); });
         SerializeFactory* factory = SerializeFactoryImpl::instance();
         factory->registerFactory(std::make_unique<PhotoEditorToolCreator<DesktopPhotoEditorTool>>());
+        factory->registerFactory(std::make_unique<PhotoEditorToolCreator<FirstScreenPhotoEditorTool>>());
         factory->registerFactory(std::make_unique<PhotoEditorToolStateCreator<TDesktopState>>());
         // The states of tools that are made elsewhere, so that their undo steps read back.
         factory->registerFactory(std::make_unique<PhotoEditorToolStateCreator<TClonestampState>>());

@@ -66,6 +66,9 @@ public:
     void perform(PhotoEditorTool* tool, double progressFrom, double progressTo) override;
     int getUndoMemorySize(std::set<int>&) override { return 0; }
 
+    int layerIndex() const { return m_layerIndex; }
+    int layerId() const { return m_layerId; }
+
 private:
     int m_layerIndex = 0;
     int m_layerId = 0;
@@ -88,6 +91,7 @@ public:
     int getUndoMemorySize(std::set<int>& countedFiles) override;
 
     int layerIndex() const { return m_layerIndex; }
+    int layerId() const { return m_layerId; }
     int textureIndex() const { return m_textureIndex; }
     int undoFileIndex() const { return m_undoFileIndex; }
 

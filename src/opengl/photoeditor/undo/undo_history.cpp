@@ -88,7 +88,9 @@ void TCustomUndoRedoState::serialize(SessionStorage* storage)
         state.reset();
         layer_array.reset();
     }
-    serializeRefObject(storage, "state", state);
+    // A queue whose owner keeps no state has items without one.
+    if (loading ? storage->hasRefObject("state") : static_cast<bool>(state))
+        serializeRefObject(storage, "state", state);
     serializeRefObject(storage, "layer_array", layer_array);
 }
 

@@ -10,6 +10,7 @@
 #include "opengl/photoeditor/tools/photo_editor_tool_state.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <set>
 
@@ -114,14 +115,25 @@ void UndoRedoQueue::serialize(SessionStorage* storage)
         m_oldState.reset();
         m_oldLayerArray.reset();
     }
+    // The state snapshots are absent when the owner keeps no state.
+    const auto stateSnapshot = [storage, loading](const char* key, ref_ptr<PhotoEditorToolState>& snapshot) {
+        if (loading ? storage->hasRefObject(key) : static_cast<bool>(snapshot))
+            serializeRefObject(storage, key, snapshot);
+    };
     serializeRefObject(storage, "initial_layer_array", m_initialLayerArray);
-    serializeRefObject(storage, "initial_state", m_initialState);
-    serializeRefObject(storage, "old_state", m_oldState);
+    stateSnapshot("initial_state", m_initialState);
+    stateSnapshot("old_state", m_oldState);
     serializeRefObject(storage, "old_layer_array", m_oldLayerArray);
 
     if (loading) {
-        // A damaged document may name a position the records do not reach.
+        // A damaged document may name a position the records do not reach;
+        // one written before its owner kept a state, or whose state could
+        // not be read, takes the owner's state as it is now.
         m_position = std::clamp(m_position, 0, getRecordCount());
+        if (!m_oldState)
+            m_oldState.reset(newOwnerState());
+        if (!m_initialState)
+            m_initialState.reset(newOwnerState());
         if (!m_oldLayerArray)
             m_oldLayerArray.reset(cloneDocument());
         if (!m_initialLayerArray)
@@ -320,3 +332,123 @@ void UndoRedoQueue::refreshSnapshots()
 PhotoEditorToolState* UndoRedoQueue::newOwnerState() const { return m_owner ? m_owner->createToolState() : nullptr; }
 
 PhotoEditorLayerArray* UndoRedoQueue::cloneDocument() { return editor().getLayerArray()->clone(); }
+
+// Checking a queue read from a session.
+
+namespace {
+
+/// The undo files the layers of `array` name.
+void collectFiles(const PhotoEditorLayerArray* array, std::set<int>& files)
+{
+    if (!array)
+        return;
+    for (int i = 0; i < array->getCount(); ++i)
+        if (const ImageSplit* image = array->getLayer(i)->getImageSplit())
+            for (int k = 0; k < image->tileCount(); ++k)
+                if (image->m_texture_presave_index[k] != 0)
+                    files.insert(image->m_texture_presave_index[k]);
+}
+
+/// Whether a layer action made on layer `index` with id `id` (and tile
+/// `tile`, when not negative) can run on a document shaped as `shape`.
+std::string layerActionDamage(const PhotoEditorLayerArray& shape, int index, int id, int tile)
+{
+    char text[160];
+    if (index < 0 || index >= shape.getCount()) {
+        std::snprintf(text, sizeof text, "a step names layer %d of %d", index, shape.getCount());
+        return text;
+    }
+    const PhotoEditorLayer* layer = shape.getLayer(index);
+    if (layer->getLayerId() != id) {
+        std::snprintf(text, sizeof text, "a step names layer id %d where layer %d has id %d", id, index,
+                      layer->getLayerId());
+        return text;
+    }
+    if (tile < 0)
+        return {};
+    const ImageSplit* image = layer->getImageSplit();
+    if (!image || tile >= image->tileCount()) {
+        std::snprintf(text, sizeof text, "a step names tile %d of a layer of %d tiles", tile,
+                      image ? image->tileCount() : 0);
+        return text;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string UndoRedoQueue::findDamage(const std::function<bool(int)>& fileExists) const
+{
+    const std::unique_ptr<PhotoEditorToolState> own(newOwnerState());
+    // A state of another tool would stop the owner when it is given back.
+    auto foreign = [&own](const PhotoEditorToolState* state) {
+        return state && own && state->getTypeName() != own->getTypeName();
+    };
+    if (foreign(m_initialState.get()) || foreign(m_oldState.get()))
+        return "a snapshot holds the state of another tool";
+
+    std::set<int> files;
+    collectFiles(m_initialLayerArray.get(), files);
+    collectFiles(m_oldLayerArray.get(), files);
+
+    // The document's shape at every position, from the start: only a
+    // reshape changes it.
+    std::vector<const PhotoEditorLayerArray*> shapes{m_initialLayerArray.get()};
+    for (const auto& record : m_records) {
+        const PhotoEditorLayerArray* shape = shapes.back();
+        const PhotoAction* actions[] = {record->undoAction(), record->redoAction()};
+        const auto* undoReshape = dynamic_cast<const PhotoActionReshape*>(actions[0]);
+        const auto* redoReshape = dynamic_cast<const PhotoActionReshape*>(actions[1]);
+        if (undoReshape || redoReshape) {
+            if (!undoReshape || !redoReshape || !undoReshape->target() || !redoReshape->target())
+                return "a step changes the layers without both of its layer arrays";
+            if (shape && !sameStructure(*undoReshape->target(), *shape))
+                return "a step takes the layers back to a shape they never had";
+            collectFiles(undoReshape->target(), files);
+            collectFiles(redoReshape->target(), files);
+            shapes.push_back(redoReshape->target());
+            continue;
+        }
+        for (const PhotoAction* action : actions) {
+            std::string damage;
+            if (const auto* state = dynamic_cast<const PhotoActionToolState*>(action)) {
+                if (foreign(state->state()))
+                    return "a step holds the state of another tool";
+            } else if (!shape) {
+                if (action)
+                    return "a step changes layers the queue has no picture of";
+            } else if (const auto* change = dynamic_cast<const PhotoActionTransformChange*>(action)) {
+                damage = layerActionDamage(*shape, change->layerIndex(), change->layerId(), -1);
+            } else if (const auto* change = dynamic_cast<const PhotoActionLayerStateChange*>(action)) {
+                damage = layerActionDamage(*shape, change->layerIndex(), change->layerId(), -1);
+            } else if (const auto* change = dynamic_cast<const PhotoActionTextureChange*>(action)) {
+                damage = layerActionDamage(*shape, change->layerIndex(), change->layerId(), change->textureIndex());
+                if (change->undoFileIndex() != 0)
+                    files.insert(change->undoFileIndex());
+            }
+            if (!damage.empty())
+                return damage;
+        }
+        shapes.push_back(shape);
+    }
+    const PhotoEditorLayerArray* now = shapes[static_cast<size_t>(std::clamp(m_position, 0, getRecordCount()))];
+    if (now && m_oldLayerArray && !sameStructure(*now, *m_oldLayerArray))
+        return "the records do not lead to the layers the queue last saw";
+
+    for (const auto& [position, id] : m_undoToId)
+        if (position < 0 || position > getRecordCount() || !m_idToUndo.contains(id))
+            return "the history names step " + std::to_string(id) + " at " + std::to_string(position) +
+                   ", which it does not hold";
+    for (const auto& [id, item] : m_idToUndo) {
+        if (foreign(item.state.get()))
+            return "history step " + std::to_string(id) + " holds the state of another tool";
+        const PhotoEditorLayerArray* shape = shapes[static_cast<size_t>(std::clamp(item.undo_position, 0, getRecordCount()))];
+        if (item.layer_array && shape && !sameStructure(*item.layer_array, *shape))
+            return "history step " + std::to_string(id) + " has layers its records do not lead to";
+        collectFiles(item.layer_array.get(), files);
+    }
+    for (const int file : files)
+        if (!fileExists(file))
+            return "undo file " + std::to_string(file) + " is missing";
+    return {};
+}

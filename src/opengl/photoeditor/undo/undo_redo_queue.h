@@ -5,6 +5,7 @@
 #include "opengl/photoeditor/undo/photo_action.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -125,6 +126,13 @@ public:
     int getHistoryIndex(int historyId) const;
     int getCurrentHistoryId() const;
     const std::map<int, int>& undoToId() const { return m_undoToId; }
+
+    /// What a queue read from a session names that cannot be, as a sentence
+    /// for the log; empty when every record, history item and snapshot fits
+    /// the layers, tiles and owner it acts on and every undo file it names
+    /// passes `fileExists`. Undo, redo and history jumps of a queue that
+    /// passes never meet a broken precondition.
+    [[nodiscard]] std::string findDamage(const std::function<bool(int)>& fileExists) const;
 
 private:
     void addRecord(PhotoAction* undoAction, PhotoAction* redoAction, bool& first);

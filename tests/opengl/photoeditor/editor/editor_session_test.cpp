@@ -15,6 +15,9 @@
 #include <filesystem>
 #include <iterator>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace editortest {
 namespace {
@@ -243,31 +246,57 @@ TEST_F(EditorSessions, NothingIsWrittenWhileTheFirstScreenIsOpen)
     m_editor->setSessionManager(nullptr);
 }
 
-TEST_F(EditorSessions, ADamagedTiledImageNeverWritesPastItsTiles)
+/// The value text of the first element `key` of a session document becomes `value`.
+void setFirstValue(std::string& text, const std::string& key, const std::string& value)
+{
+    const size_t at = text.find("<" + key + " ");
+    ASSERT_NE(at, std::string::npos) << key;
+    const size_t start = text.find("value=\"", at) + 7;
+    text.replace(start, text.find('"', start) - start, value);
+}
+
+struct DamagedGeometry {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> values;
+};
+
+class DamagedTiledImage : public EditorSessions, public ::testing::WithParamInterface<DamagedGeometry> {};
+
+TEST_P(DamagedTiledImage, IsRefusedAndTheSessionWithIt)
 {
     auto manager = std::make_unique<SessionManagerImpl>(*m_host, [this] { return m_editor; });
     m_editor->setSessionManager(manager.get());
     loadPicture(noise(600, 300, 53), 600, 300);
     m_editor->saveSession();
     std::string text = manager->mainText();
-    // Claim a grid of 40 × 40 tiles.
-    for (const char* key : {"<num_w ", "<num_h "}) {
-        const size_t at = text.find(key);
-        ASSERT_NE(at, std::string::npos);
-        const size_t value = text.find("value=\"", at);
-        const size_t end = text.find('"', value + 7);
-        text.replace(value + 7, end - value - 7, "40");
-    }
+    for (const auto& [key, value] : GetParam().values)
+        ASSERT_NO_FATAL_FAILURE(setFirstValue(text, key, value));
     int sessionId = 0;
     ASSERT_NO_FATAL_FAILURE(restartWithMainDocument(manager, text, sessionId));
     SessionManagerImpl restored(*m_host, [this] { return m_editor; });
     m_editor->setSessionManager(&restored);
-    restored.restoreSession();
-    const GLLock::Scope gl;
-    for (int i = 0; i < m_editor->getLayerArray()->getCount(); ++i)
-        EXPECT_LE(m_editor->getLayerArray()->getLayer(i)->getImageSplit()->tileCount(), ImageSplit::kMaxTiles);
+    EXPECT_FALSE(restored.restoreSession());
+    EXPECT_EQ(m_editor->getLayerArray()->getCount(), 0) << "a fresh start";
+    EXPECT_EQ(m_editor->getActiveMenu(), PhotoEditorMenuType::KNone);
+    // Undo and a history jump find nothing to act on.
+    m_editor->undo();
+    EXPECT_FALSE(m_editor->revertToHistoryItem(0));
     m_editor->setSessionManager(nullptr);
 }
+
+const DamagedGeometry kDamagedGeometries[] = {
+    // 3 × 1431655766 is 2 in 32 bits.
+    {"CountsWhoseProductWrapsToTwo", {{"num_w", "3"}, {"num_h", "1431655766"}}},
+    {"AColumnCountOfTwoToTheThirtyFirstLessOne", {{"num_w", "2"}, {"num_h", "2147483647"}}},
+    {"CountsOfSixtyFiveThousandEach", {{"num_w", "65536"}, {"num_h", "65536"}}},
+    {"TileSideZero", {{"tex_size", "0"}}},
+    {"TileSideOne", {{"tex_size", "1"}}},
+    {"TileSideTwoToTheTwentieth", {{"tex_size", "1048576"}}},
+    {"AGridWiderThanItsColumns", {{"reserved_width", "5000"}}},
+    {"AGridLowerThanItsRows", {{"reserved_height", "100"}}},
+};
+INSTANTIATE_TEST_SUITE_P(Geometry, DamagedTiledImage, ::testing::ValuesIn(kDamagedGeometries),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditorSessions, ATileFileThatIsGoneEndsTheRestoreWithAnEmptyEditor)
 {

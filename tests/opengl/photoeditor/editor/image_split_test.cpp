@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace editortest {
 namespace {
@@ -25,6 +27,50 @@ TEST(TiledImageGeometry, TilesPerSideFollowTheOverlapRule)
         EXPECT_EQ(split.m_reserved_width, g.reserved) << g.side;
         EXPECT_EQ(split.m_num_h, 1);
     }
+}
+
+struct Counts {
+    int across, down;
+};
+
+TEST(TiledImageGeometry, CountsOutsideTheArraysGiveNoTilesEvenWhenTheirProductWraps)
+{
+    // 3 × 1431655766 is 2 in 32 bits, 65536 × 65536 is 0.
+    constexpr Counts kRefused[] = {{3, 1431655766}, {1431655766, 3}, {2, 2147483647}, {65536, 65536},
+                                   {257, 1},        {-1, -1},        {17, 16}};
+    for (const Counts& c : kRefused) {
+        ImageSplit split;
+        split.m_num_w = c.across;
+        split.m_num_h = c.down;
+        split.m_tex_size = ImageSplit::kTileSide;
+        EXPECT_EQ(split.tileCount(), 0) << c.across << " x " << c.down;
+        EXPECT_EQ(split.tilesAcross(), 0);
+        EXPECT_FALSE(split.hasSoundGeometry());
+        // Reading finds no tile to read: the buffer stays as it was.
+        std::vector<std::uint8_t> pixels(16 * 16 * 4, 7);
+        split.readRect(pixels.data(), 0, 0, 16, 16, 0, true);
+        EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 7), static_cast<long>(pixels.size()));
+        EXPECT_FALSE(split.extendGrid(0, 0, 0, 0));
+    }
+    EXPECT_EQ(ImageSplit(8177, 8177, ImageSplit::kTileSide).tileCount(), 256);
+    EXPECT_TRUE(ImageSplit(8177, 8177, ImageSplit::kTileSide).hasSoundGeometry());
+}
+
+TEST(TiledImageGeometry, TheTileSideAndTheReservedSizeMustFitTheCounts)
+{
+    EXPECT_TRUE(ImageSplit().hasSoundGeometry()) << "the empty split";
+    for (const int side : {0, 1, 4097, 1 << 20}) {
+        ImageSplit split(600, 300, ImageSplit::kTileSide);
+        split.m_tex_size = side;
+        EXPECT_FALSE(split.hasSoundGeometry()) << side;
+    }
+    ImageSplit wider(600, 300, ImageSplit::kTileSide);
+    wider.m_reserved_width += 1;
+    EXPECT_FALSE(wider.hasSoundGeometry());
+    ImageSplit lower(600, 300, ImageSplit::kTileSide);
+    lower.m_reserved_height = 100;
+    EXPECT_FALSE(lower.hasSoundGeometry());
+    EXPECT_TRUE(ImageSplit(600, 300, ImageSplit::kTileSide).hasSoundGeometry());
 }
 
 /// The pixels of one tile's own texture, as GL holds them.

@@ -156,6 +156,37 @@ TEST_F(TileDrawing, NoSeamShowsAtEightTimesZoom)
     EXPECT_LE(worst, 3);
 }
 
+// Counts whose 32-bit product wraps to a small number (3 × 1431655766 is 2)
+// give no tiles: drawing reads no texture past the arrays and draws nothing.
+TEST_F(TileDrawing, ASplitWhoseCountsLieOutsideTheArraysDrawsNothing)
+{
+    ImageSplit* split = loadPicture(gradient(1023, 1023), 1023, 1023);
+    const GLLock::Scope gl;
+    gltest::OffscreenTarget target(256, 256);
+    target.bind(0x000000ff);
+    const std::vector<std::uint8_t> clear = target.read();
+    const int across = split->m_num_w;
+    const int down = split->m_num_h;
+    split->m_num_w = 3;
+    split->m_num_h = 1431655766;
+    // The picture's corner fills the target.
+    m_editor->setImageScale(0x10000);
+    m_editor->setImageShiftX(0);
+    m_editor->setImageShiftY(0);
+    m_editor->applyImageTransform();
+    MyGL::color4ub(255, 255, 255, 255);
+    TexturesRenderer::drawImageSplit(split, 0, 0, 1023, 1023, 0, 0, KSingleTextureProgram, GL_LINEAR);
+    MyGL::popMatrix();
+    split->m_num_w = across;
+    split->m_num_h = down;
+    EXPECT_TRUE(target.read() == clear);
+    // The same split with its own counts does draw.
+    m_editor->applyImageTransform();
+    TexturesRenderer::drawImageSplit(split, 0, 0, 1023, 1023, 0, 0, KSingleTextureProgram, GL_LINEAR);
+    MyGL::popMatrix();
+    EXPECT_FALSE(target.read() == clear);
+}
+
 TEST_F(TileDrawing, NoisePixelsMeetWholeAcrossTheSeamAtEightTimes)
 {
     // Pixels of noise grow into 8 × 8 squares; the squares on the seam keep

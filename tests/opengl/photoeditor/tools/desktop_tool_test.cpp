@@ -1,6 +1,8 @@
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
+#include "opengl/photoeditor/session/serialize_factory.h"
+#include "opengl/photoeditor/undo/photo_action.h"
 #include "opengl/photoeditor/tools/desktop_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/tool_factory.h"
 #include "opengl/photoeditor/tools/tool_fixture.h"
@@ -25,6 +27,30 @@ public:
     }
     bool historyEnabled = true;
 };
+
+// Loading creates every object of a session from its type name: each name
+// the editor's own classes write has its creator once the tools are registered.
+TEST(SessionTypeNames, EveryToolStateHistoryAndDocumentNameHasItsCreator)
+{
+    registerDocumentCreators();
+    registerUndoCreators();
+    registerToolCreators();
+    const char* const names[] = {
+        "DesktopPhotoEditorTool", "FirstScreenPhotoEditorTool", "RetouchPhotoEditorTool",
+        "ClonestampPhotoEditorTool", "MagicCropPhotoEditorTool", "EffectsPhotoEditorTool", "MoveMePhotoEditorTool",
+        "AdjustPhotoEditorTool", "TexturesPhotoEditorTool", "BordersPhotoEditorTool",
+        "TPhotoEditorToolState[TDesktopState]", "TPhotoEditorToolState[TRetouchState]",
+        "TPhotoEditorToolState[TClonestampState]", "TPhotoEditorToolState[TCropState]",
+        "TPhotoEditorToolState[TEffectsToolState]", "TPhotoEditorToolState[TMoveMeState]",
+        "TPhotoEditorToolState[TAdjustToolState]", "TPhotoEditorToolState[TTexturesToolState]",
+        "TPhotoEditorToolState[TBorderState]", "TPhotoEditorToolState[TBrushesState]", "UndoRedoQueue", "UndoRedoRecord", "TransformChangeAction",
+        "LayerStateChangeAction", "TextureChangeAction", "ReshapeAction", "ToolStateAction", "ImageSplit",
+        "ImageSplitLayer", "PhotoEditorLayerArray", "PhotoEditorLayerArrayImpl", "PhotoEditorImage", "PhotoEditorImageArrayImpl",
+        "MoveObjectSelection", "AnimatedMoveObjectLayer",
+    };
+    for (const char* name : names)
+        EXPECT_TRUE(SerializeFactoryImpl::instance()->isRegistered(name)) << name;
+}
 
 class Desktop : public ToolTest {
 protected:

@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <optional>
+#include <span>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -67,6 +70,34 @@ public:
     {
         start(boundWork(*editor, task, a, b));
     }
+    void createBackgroundThreadWithGLContext(PhotoEditorActionId task, PhotoEditorActionId, double a, double b, double,
+                                             double) override
+    {
+        start(boundWork(*editor, task, a, b));
+    }
+    // Failures chosen by the test: the undo data write of a chosen call
+    // fails as on a full disk, the files written from a chosen number on
+    // read back short.
+    int saveUndoData(std::span<const std::uint8_t> data) override
+    {
+        if (failWriteAt > 0 && ++writesSeen >= failWriteAt)
+            return 0;
+        return TestHost::saveUndoData(data);
+    }
+    std::optional<std::vector<std::uint8_t>> loadUndoData(int fileNumber) override
+    {
+        std::optional<std::vector<std::uint8_t>> data = TestHost::loadUndoData(fileNumber);
+        if (data && shortFrom > 0 && fileNumber >= shortFrom)
+            data->resize(data->size() / 2);
+        return data;
+    }
+    std::uint32_t getAvailableMemory() override { return availableMemory; }
+    void displayModalMessage(const std::string& text) override
+    {
+        const std::lock_guard lock(m_mutex);
+        messages.push_back(text);
+    }
+    void applyChangesFinished() override { ++appliesFinished; }
     void joinAll()
     {
         for (;;) {
@@ -85,6 +116,13 @@ public:
     PhotoEditor* editor = nullptr;
     double pixelBudget = 36.0 * 1048576;
     bool uncropping = false;
+    /// From now on, the write of this count (1: the next) and every later one fail; 0: none.
+    std::atomic<int> failWriteAt{0};
+    std::atomic<int> writesSeen{0};
+    std::atomic<int> shortFrom{0};
+    std::atomic<std::uint32_t> availableMemory{0xFFFFFFFFu};
+    std::atomic<int> appliesFinished{0};
+    std::vector<std::string> messages;
 
 private:
     void start(std::function<void()> work)
@@ -128,6 +166,24 @@ protected:
         setToolkitEditor(nullptr);
         EditorTest::TearDown();
     }
+    /// Waits until nothing works on the fill; a hang ends the test program.
+    void waitForTheFillToEnd()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+        for (;;) {
+            {
+                const GLLock::Scope gl;
+                m_editor->onIdle();
+                if (!m_tool->isFillBusy())
+                    return;
+            }
+            if (std::chrono::steady_clock::now() > deadline) {
+                std::fprintf(stderr, "the Magic Crop fill never ended\n");
+                std::_Exit(EXIT_FAILURE);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
     /// A picture of `width` × `height` loaded, and Magic Crop opened on it.
     void open(int width, int height)
     {
@@ -148,6 +204,30 @@ protected:
     std::unique_ptr<gltest::OffscreenTarget> m_screen;
     MagicCropPhotoEditorTool* m_tool = nullptr;
 };
+
+/// Applies on the host's worker, as the Apply button does, and waits for the
+/// end; a hang ends the test program.
+void MagicCrop_applyAndWait(PhotoEditorImpl* editor, CropHost& host)
+{
+    const int finished = host.appliesFinished.load();
+    {
+        const GLLock::Scope gl;
+        editor->performAction(KApplyChanges, 0, 0);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (host.appliesFinished.load() == finished) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            std::fprintf(stderr, "Magic Crop's Apply never finished\n");
+            std::_Exit(EXIT_FAILURE);
+        }
+        {
+            const GLLock::Scope gl;
+            editor->onIdle();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    host.joinAll();
+}
 
 struct MarginCase {
     int width, height;
@@ -314,6 +394,108 @@ TEST_F(MagicCrop, AFlipAloneIsAChangeThatApplyMustNotDrop)
     EXPECT_TRUE(m_tool->hasUnappliedChanges()) << "a flip counts";
     EXPECT_TRUE(m_editor->hasUnappliedChanges());
 }
+
+/// A failure on the fill's road: the undo data write of a chosen call, or
+/// the tile files the write-back wrote reading back short.
+struct FillFailure {
+    const char* name;
+    int failWriteAt;
+    bool shortFiles;
+};
+
+class MagicCropFillFailure : public MagicCrop, public ::testing::WithParamInterface<FillFailure> {};
+
+TEST_P(MagicCropFillFailure, ApplyRefusesTheUnfilledMarginNothingHangsAndTheNextCycleFillsAgain)
+{
+    m_cropHost->uncropping = true;
+    open(3000, 2000);
+    int columns = 0;
+    {
+        const GLLock::Scope gl;
+        ASSERT_FALSE(m_tool->isMagicCropDone()) << "the fill runs";
+        columns = m_tool->extendedImage()->m_num_w;
+        m_cropHost->writesSeen = 0;
+        m_cropHost->failWriteAt = GetParam().failWriteAt;
+        if (GetParam().shortFiles)
+            m_cropHost->shortFrom = m_store->getLastFileNumber() + 1;
+    }
+    waitForTheFillToEnd();
+    {
+        const GLLock::Scope gl;
+        EXPECT_FALSE(m_tool->isMagicCropDone()) << "a fill whose tiles never reached the picture is not done";
+        EXPECT_TRUE(m_tool->hasFillFailed());
+        // The frame reaches into the margin.
+        const TCropState f = m_tool->liveState();
+        const float midY = (f.crop_miny + f.crop_maxy) / 2.0f;
+        MagicCrop_drag(m_editor, static_cast<float>(f.crop_minx), midY, f.crop_minx - 150.0f, midY);
+        ASSERT_EQ(m_editor->performAction(KIsCropEnlarged, 0, 0), 1);
+    }
+    m_cropHost->failWriteAt = 0;
+    m_cropHost->shortFrom = 0;
+    const int history = m_editor->getHistoryCount();
+    MagicCrop_applyAndWait(m_editor, *m_cropHost);
+    EXPECT_EQ(m_editor->getHistoryCount(), history) << "no step of an empty margin";
+    EXPECT_EQ(m_cropHost->messages, std::vector<std::string>{"The crop could not be applied."});
+    bool cursorRemoved = false;
+    for (const auto& [id, a] : m_cropHost->uiActions)
+        cursorRemoved = id == KShowWaitingMessage ? a == 0 : cursorRemoved;
+    EXPECT_TRUE(cursorRemoved) << "the last word on the waiting cursor removes it";
+    {
+        // The shell's next cycle fills again, on the grid it has.
+        const GLLock::Scope gl;
+        m_editor->performAction(KApplyFinished, 0, 0);
+        EXPECT_EQ(m_tool->extendedImage()->m_num_w, columns) << "the grid grows once";
+        EXPECT_FALSE(m_tool->hasFillFailed());
+    }
+    waitForTheFillToEnd();
+    const GLLock::Scope gl;
+    EXPECT_TRUE(m_tool->isMagicCropDone()) << "the second fill reaches the picture";
+}
+
+const FillFailure kFillFailures[] = {
+    {"TheWriteBacksFirstWriteFails", 1, false},
+    {"AWriteInMidWriteBackFails", 4, false},
+    {"TheWrittenTilesReadBackShort", 0, true},
+};
+INSTANTIATE_TEST_SUITE_P(Road, MagicCropFillFailure, ::testing::ValuesIn(kFillFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A frame inside the photo applies without the fill; a write that fails in
+// the render (tiles swapped out for want of memory) or in the commit still
+// ends the apply: the cursor goes, the shell hears of it, the photo stays.
+class MagicCropApplyFailure : public MagicCrop, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MagicCropApplyFailure, StillRemovesTheCursorAndFinishes)
+{
+    open(1200, 900);
+    {
+        const GLLock::Scope gl;
+        const TCropState f = m_tool->liveState();
+        MagicCrop_drag(m_editor, static_cast<float>(f.crop_minx), static_cast<float>(f.crop_miny),
+                       f.crop_minx + 200.0f, f.crop_miny + 100.0f);
+        ASSERT_EQ(m_editor->performAction(KIsCropEnlarged, 0, 0), 0);
+    }
+    const bool inTheRender = GetParam();
+    if (inTheRender)
+        m_cropHost->availableMemory = 0;
+    m_cropHost->writesSeen = 0;
+    m_cropHost->failWriteAt = 1;
+    const int history = m_editor->getHistoryCount();
+    MagicCrop_applyAndWait(m_editor, *m_cropHost);
+    m_cropHost->failWriteAt = 0;
+    EXPECT_EQ(m_editor->getHistoryCount(), history);
+    EXPECT_EQ(m_cropHost->messages, std::vector<std::string>{"The crop could not be applied."});
+    ASSERT_FALSE(m_cropHost->uiActions.empty());
+    bool cursorRemoved = false;
+    for (const auto& [id, a] : m_cropHost->uiActions)
+        cursorRemoved = id == KShowWaitingMessage ? a == 0 : cursorRemoved;
+    EXPECT_TRUE(cursorRemoved);
+    const GLLock::Scope gl;
+    EXPECT_EQ(m_editor->getImageWidth(), 1200) << "the photo as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, MagicCropApplyFailure, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "InTheRender" : "InTheCommit"); });
 
 struct ListCase {
     int width, height;

@@ -414,6 +414,31 @@ TEST_F(UndoQueue, ASavedQueueReadsBackAndStillUndoesOnceTheOriginalIsGone)
     EXPECT_EQ(m_tool.state.value, 3);
 }
 
+// A queue whose owner keeps no state (or none yet) writes its items and
+// snapshots without one, and reads them back without missing anything; read
+// for an owner that keeps one, it takes the owner's state as its snapshot.
+TEST_F(UndoQueue, AQueueWithoutStatesIsWrittenAndReadWithoutAWarning)
+{
+    UndoRedoQueue stateless;
+    stateless.start(nullptr);
+    paintTile(1, 72);
+    stateless.commit(0, 0);
+    stateless.addHistoryState("painted", false);
+    gltest::LogCapture log;
+    const std::string text = savedText(stateless);
+    UndoRedoQueue again;
+    again.start(nullptr);
+    load(text, again);
+    EXPECT_EQ(again.getHistoryCount(), 1);
+    UndoRedoQueue owned;
+    owned.start(&m_tool);
+    m_tool.state.value = 5;
+    load(text, owned);
+    const std::string rewritten = savedText(owned);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+    EXPECT_NE(rewritten.find("name=\"old_state\""), std::string::npos) << "the owner's state is its snapshot now";
+}
+
 TEST_F(UndoQueue, ManyCommitsKeepTheTextureCountFlat)
 {
     paintTile(0, 1);

@@ -557,5 +557,7 @@ void registerBrushesTool()
         // A session left in Brushes brings the tool back.
         SerializeFactoryImpl::instance()->registerFactory(
             std::make_unique<PhotoEditorToolCreator<BrushesPhotoEditorTool>>());
+        // Its undo steps and snapshots hold its state.
+        SerializeFactoryImpl::instance()->registerFactory(std::make_unique<PhotoEditorToolStateCreator<TBrushesState>>());
     });
 }

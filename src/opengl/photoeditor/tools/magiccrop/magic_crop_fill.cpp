@@ -87,12 +87,18 @@ void MagicCropPhotoEditorTool::setUpCanvas(bool save)
          m <= 2 * k && (W + 2 * m) * (H + 2 * m) <= P; m += kMarginStep)
         e = static_cast<int>(m);
     const int t = (e - 1 + kTexSize) / kTexSize;
-    const int tiles = (m_ext->m_num_w + 2 * t) * (m_ext->m_num_h + 2 * t);
+    // A grid grown by an earlier cycle that did not apply (a refused or
+    // failed Apply) grows only by what is still missing.
+    const int grown = m_ext->m_image_startx / (kTexSize - 1);
+    const int photoAcross = m_ext->m_num_w - 2 * grown;
+    const int photoDown = m_ext->m_num_h - 2 * grown;
+    const int tiles = (photoAcross + 2 * t) * (photoDown + 2 * t);
     const bool enlarge = e >= 1 && programSetting(kSettingUncropping) && tiles <= ImageSplit::kMaxTiles &&
                          m_userInterface->checkForFreeSpace(
                              static_cast<std::uint32_t>(std::min<long long>(
                                  static_cast<long long>(kTexSize) * kTexSize * tiles * 4, 0xFFFFFFFFll)),
                              false);
+    m_fillFailed = false;
     if (!enlarge) {
         m_isMagicCropDone = true;
         m_imageMinX = m_ext->m_image_startx;
@@ -108,10 +114,11 @@ void MagicCropPhotoEditorTool::setUpCanvas(bool save)
     m_starting = true;
     // A fill starts: the margin is not filled, whatever an earlier cycle did.
     m_isMagicCropDone = false;
-    {
+    if (t != grown) {
         const GLLock::Scope gl;
-        const int u = (kTexSize - 1) * t;
-        if (m_ext->extendGrid(t, t, t, t) && m_revealGrid)
+        const int more = t - grown;
+        const int u = (kTexSize - 1) * more;
+        if (m_ext->extendGrid(more, more, more, more) && m_revealGrid)
             m_revealGrid->reshape(u, u, u, u);
     }
     m_imageMinX = m_ext->m_image_startx - e;
@@ -191,32 +198,38 @@ void MagicCropPhotoEditorTool::runFillWorker(int firstStep, int stride)
 {
     const int flag = std::clamp(firstStep, 0, static_cast<int>(m_workerFlags.size()) - 1);
     m_workerFlags[flag] = true;
+    const LoweredOnExit lowered(m_workerFlags[flag]);
     // The preparation has returned when the shell starts the workers.
     m_preparing = false;
     int step = firstStep;
-    while (!fillCancelled() && m_fillEngine && stride > 0) {
-        bool finished = false;
-        bool stop = false;
-        if (!m_fillEngine->runStep(step, finished, stop))
-            break;
-        if (stop) {
-            if (!fillCancelled()) {
-                m_writingBack = true;
-                writeBackFill();
+    try {
+        while (!fillCancelled() && m_fillEngine && stride > 0) {
+            bool finished = false;
+            bool stop = false;
+            if (!m_fillEngine->runStep(step, finished, stop))
+                break;
+            if (stop) {
+                if (!fillCancelled()) {
+                    m_writingBack = true;
+                    writeBackFill();
+                }
+                break;
             }
-            break;
+            step += stride;
         }
-        step += stride;
+    } catch (const std::exception& error) {
+        // A full disk in the write-back, most often: the margin stays
+        // unfilled and Apply says so rather than drawing it empty.
+        BRELVO_ERROR("The Magic Crop fill failed: %s", error.what());
+        m_fillFailed = true;
     }
-    m_workerFlags[flag] = false;
 }
 
 void MagicCropPhotoEditorTool::writeBackFill()
 {
-    if (!m_canvas || !m_fillEngine || !m_ext || fillCancelled()) {
-        m_writingBack = false;
+    const LoweredOnExit lowered(m_writingBack);
+    if (!m_canvas || !m_fillEngine || !m_ext || fillCancelled())
         return;
-    }
     const int p = m_fillEngine->patchSize();
     const int sx = m_ext->m_image_startx;
     const int sy = m_ext->m_image_starty;
@@ -226,16 +239,21 @@ void MagicCropPhotoEditorTool::writeBackFill()
         const GLLock::Scope gl;
         temp->assign(*m_ext);
     }
-    const int cw = m_canvas->width();
-    const int ch = m_canvas->height();
-    // Tiles wholly inside the photo keep their textures and files.
-    temp->writeRectFromFiles(m_canvas->pixels(), m_imageMinX, m_imageMinY, cw, ch, cw * 4, true, 0, 0, false, &test,
-                             true);
     const auto abandon = [&] {
+        m_scheduler->clear();
         const GLLock::Scope gl;
         temp->releaseAll();
-        m_writingBack = false;
     };
+    const int cw = m_canvas->width();
+    const int ch = m_canvas->height();
+    try {
+        // Tiles wholly inside the photo keep their textures and files.
+        temp->writeRectFromFiles(m_canvas->pixels(), m_imageMinX, m_imageMinY, cw, ch, cw * 4, true, 0, 0, false,
+                                 &test, true);
+    } catch (...) {
+        abandon();
+        throw;
+    }
     if (fillCancelled()) {
         abandon();
         return;
@@ -245,13 +263,15 @@ void MagicCropPhotoEditorTool::writeBackFill()
         if (temp->m_texture_arr[i] == 0 && temp->m_texture_presave_index[i] != 0) {
             std::optional<std::vector<std::uint8_t>> data = m_userInterface->loadUndoData(temp->m_texture_presave_index[i]);
             if (!data || data->size() != static_cast<size_t>(kTexSize) * kTexSize * 4) {
+                // A tile of the margin without its pixels: the fill is not
+                // done, and the extended image keeps what it had.
                 BRELVO_ERROR("Bad undo file size!!!");
-                continue;
+                m_fillFailed = true;
+                abandon();
+                return;
             }
-            if (fillCancelled()) {
-                m_scheduler->clear();
+            if (fillCancelled())
                 break;
-            }
             m_scheduler->schedule(std::make_unique<GLActionCreateTextureWithData>(
                 &temp->m_texture_arr[i], std::move(*data), kTexSize, temp->m_texture_presave_index[i]));
             std::this_thread::sleep_for(kUploadPause);
@@ -259,7 +279,6 @@ void MagicCropPhotoEditorTool::writeBackFill()
         m_writeBackProgress = static_cast<float>(i + 1) / n;
     }
     if (fillCancelled()) {
-        m_scheduler->clear();
         abandon();
         return;
     }
@@ -291,7 +310,6 @@ void MagicCropPhotoEditorTool::writeBackFill()
         while (!m_scheduler->isEmpty() && !fillCancelled())
             std::this_thread::sleep_for(kUploadPause);
     });
-    m_writingBack = false;
 }
 
 void MagicCropPhotoEditorTool::waitUntil(const std::function<bool()>& done) const
@@ -386,46 +404,59 @@ bool MagicCropPhotoEditorTool::renderCroppedImage()
     bool complete = true;
     MyGL::bindFramebuffer(m_framebuffer);
     glDisable(GL_BLEND);
-    for (int row = 0; row < m_result->m_num_h && complete; ++row) {
-        for (int col = 0; col < m_result->m_num_w; ++col) {
-            const int index = col + row * m_result->m_num_w;
-            m_result->prepareTileForWriting(index, false);
-            MyGL::framebufferTexture2D(GL_TEXTURE_2D, m_result->m_texture_arr[index], 0);
-            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-                complete = false;
-                break;
+    const auto restoreTarget = [&] {
+        MyGL::bindTexture(GL_TEXTURE_2D, 0);
+        m_editor->restoreFramebuffer();
+        MyGL::loadProjectionMatrix(savedProjection);
+        MyGL::loadModelViewMatrix(savedModelView);
+        MyGL::loadTextureMatrix(savedTexture);
+    };
+    try {
+        for (int row = 0; row < m_result->m_num_h && complete; ++row) {
+            for (int col = 0; col < m_result->m_num_w; ++col) {
+                const int index = col + row * m_result->m_num_w;
+                m_result->prepareTileForWriting(index, false);
+                MyGL::framebufferTexture2D(GL_TEXTURE_2D, m_result->m_texture_arr[index], 0);
+                if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                    complete = false;
+                    break;
+                }
+                glViewport(0, 0, kTexSize, kTexSize);
+                MyGL::loadIdentity(MyGL::KProjection);
+                MyGL::orthox(0, kTexSize << 16, 0, kTexSize << 16, -200 << 16, 200 << 16);
+                MyGL::loadIdentity(MyGL::KTexture);
+                const auto drawAt = [&](float extraX, float extraY) {
+                    MyGL::loadModelViewMatrix(matrixIdentity());
+                    MyGL::translatef(-s.crop_minx - col * (kTexSize - 1.0f) + extraX,
+                                     -s.crop_miny - row * (kTexSize - 1.0f) + extraY, 0);
+                    MyGL::multMatrix(MyGL::KModelView, layer);
+                    MyGL::color4ub(255, 255, 255, 255);
+                    TexturesRenderer::drawImageSplit(source, x0, y0, x1, y1, offsetX, offsetY, KSingleTextureProgram,
+                                                     filter);
+                };
+                // The pixel beyond the frame's last column and row repeats its edge.
+                const bool lastColumn = col == m_result->m_num_w - 1;
+                const bool lastRow = row == m_result->m_num_h - 1;
+                if (lastColumn || lastRow)
+                    drawAt(lastColumn ? 1.0f : 0.0f, lastRow ? 1.0f : 0.0f);
+                drawAt(0, 0);
+                if (shortOfMemory) {
+                    m_result->saveTileToFile(index);
+                    m_result->releaseTile(index);
+                }
+                reportProgress(0.4 + 0.6 * (index + 1) / n);
             }
-            glViewport(0, 0, kTexSize, kTexSize);
-            MyGL::loadIdentity(MyGL::KProjection);
-            MyGL::orthox(0, kTexSize << 16, 0, kTexSize << 16, -200 << 16, 200 << 16);
-            MyGL::loadIdentity(MyGL::KTexture);
-            const auto drawAt = [&](float extraX, float extraY) {
-                MyGL::loadModelViewMatrix(matrixIdentity());
-                MyGL::translatef(-s.crop_minx - col * (kTexSize - 1.0f) + extraX,
-                                 -s.crop_miny - row * (kTexSize - 1.0f) + extraY, 0);
-                MyGL::multMatrix(MyGL::KModelView, layer);
-                MyGL::color4ub(255, 255, 255, 255);
-                TexturesRenderer::drawImageSplit(source, x0, y0, x1, y1, offsetX, offsetY, KSingleTextureProgram,
-                                                 filter);
-            };
-            // The pixel beyond the frame's last column and row repeats its edge.
-            const bool lastColumn = col == m_result->m_num_w - 1;
-            const bool lastRow = row == m_result->m_num_h - 1;
-            if (lastColumn || lastRow)
-                drawAt(lastColumn ? 1.0f : 0.0f, lastRow ? 1.0f : 0.0f);
-            drawAt(0, 0);
-            if (shortOfMemory) {
-                m_result->saveTileToFile(index);
-                m_result->releaseTile(index);
-            }
-            reportProgress(0.4 + 0.6 * (index + 1) / n);
         }
+    } catch (...) {
+        // A tile that could not be made or swapped out: nothing partly
+        // rendered is kept, and the caller reports the failure.
+        restoreTarget();
+        m_result->releaseAll();
+        m_result.reset();
+        setLayerMatrix(loadMatrix(m_stateStart.crop_layer_transform));
+        throw;
     }
-    MyGL::bindTexture(GL_TEXTURE_2D, 0);
-    m_editor->restoreFramebuffer();
-    MyGL::loadProjectionMatrix(savedProjection);
-    MyGL::loadModelViewMatrix(savedModelView);
-    MyGL::loadTextureMatrix(savedTexture);
+    restoreTarget();
     if (!complete) {
         // Nothing partly rendered is committed: the photo stays as it was.
         BRELVO_ERROR("The cropped picture could not be rendered: incomplete framebuffer");
@@ -444,6 +475,9 @@ void MagicCropPhotoEditorTool::finishApply()
 {
     const int width = m_state.crop_maxx - m_state.crop_minx + 1;
     const int height = m_state.crop_maxy - m_state.crop_miny + 1;
+    // The new tiles get their files first: a disk that refuses them stops
+    // the apply before the document changes.
+    m_result->saveAllTilesToFiles(0, 0);
     m_imageSplit->assign(*m_result);
     m_ext->assign(*m_imageSplit);
     m_result->releaseAll();

@@ -398,6 +398,42 @@ void MagicCropPhotoEditorTool::applyChanges()
                                                          0, 0);
 }
 
+void MagicCropPhotoEditorTool::applyOnWorker()
+{
+    // However the apply ends, the message goes and the shell hears of it.
+    struct Finished {
+        PhotoEditorUserInterface* ui;
+        ~Finished()
+        {
+            ui->performUIAction(KShowWaitingMessage, 0, 0);
+            ui->applyChangesFinished();
+        }
+    } finished{m_userInterface};
+    try {
+        waitForFill();
+        cancelFill();
+        const GLLock::Scope gl;
+        if (!isCropInsideImage() && !m_isMagicCropDone.load()) {
+            // The fill died: the margin has no pixels to apply. The next
+            // cycle (the shell's action 11) fills it again.
+            BRELVO_ERROR("The crop reaches a margin that was not filled");
+            m_userInterface->displayModalMessage("The crop could not be applied.");
+            return;
+        }
+        if (renderCroppedImage())
+            finishApply();
+    } catch (const std::exception& error) {
+        BRELVO_ERROR("The crop could not be applied: %s", error.what());
+        const GLLock::Scope gl;
+        if (m_result) {
+            m_result->releaseAll();
+            m_result.reset();
+        }
+        m_editor->restoreFramebuffer();
+        m_userInterface->displayModalMessage("The crop could not be applied.");
+    }
+}
+
 double MagicCropPhotoEditorTool::onAction(PhotoEditorActionId id, double a, double b)
 {
     switch (id) {
@@ -413,40 +449,36 @@ double MagicCropPhotoEditorTool::onAction(PhotoEditorActionId id, double a, doub
         m_userInterface->setUndoRedoEnabled(false, false);
         setNeedsRedraw();
         return kActionNotTaken;
-    case KMagicCropPrepare:
+    case KMagicCropPrepare: {
+        const LoweredOnExit lowered(m_preparing);
         if (m_fillEngine && !fillCancelled())
             m_fillEngine->prepare();
-        m_preparing = false;
         return 0;
+    }
     case KMagicCropRunSteps:
         runFillWorker(static_cast<int>(a), static_cast<int>(b));
         return 0;
     case KMagicCropWriteBack:
         m_writingBack = true;
-        writeBackFill();
+        try {
+            writeBackFill();
+        } catch (const std::exception& error) {
+            BRELVO_ERROR("The Magic Crop write-back failed: %s", error.what());
+            m_fillFailed = true;
+        }
         return 0;
     case KMagicCropCancel:
         cancelFill();
         return 0;
-    case KMagicCropStart:
+    case KMagicCropStart: {
         m_starting = true;
+        const LoweredOnExit lowered(m_starting);
         startUncrop();
-        m_starting = false;
-        return kActionNotTaken;
-    case KMagicCropApply: {
-        waitForFill();
-        cancelFill();
-        bool rendered = false;
-        {
-            const GLLock::Scope gl;
-            rendered = renderCroppedImage();
-            if (rendered)
-                finishApply();
-        }
-        m_userInterface->performUIAction(KShowWaitingMessage, 0, 0);
-        m_userInterface->applyChangesFinished();
         return kActionNotTaken;
     }
+    case KMagicCropApply:
+        applyOnWorker();
+        return kActionNotTaken;
     case KGetCropFrameWidth:
         return m_stateLive.crop_maxx - m_stateLive.crop_minx + 1;
     case KGetCropFrameHeight:

@@ -37,6 +37,19 @@ private:
     int m_left, m_top, m_right, m_bottom;
 };
 
+/// Lowers a busy flag however the work that raised it ends, so that no wait
+/// for the flag outlives a worker that threw.
+class LoweredOnExit {
+public:
+    explicit LoweredOnExit(std::atomic<bool>& flag) : m_flag(flag) {}
+    ~LoweredOnExit() { m_flag = false; }
+    LoweredOnExit(const LoweredOnExit&) = delete;
+    LoweredOnExit& operator=(const LoweredOnExit&) = delete;
+
+private:
+    std::atomic<bool>& m_flag;
+};
+
 /// Keeps the highest Magic Crop fill progress reported so far (one value for
 /// the process) and answers max(previous, value), so progress from several
 /// workers never goes back. Thread-safe.
@@ -125,6 +138,7 @@ public:
     const TCropState& startState() const { return m_stateStart; }
     bool isMagicCropDone() const { return m_isMagicCropDone.load(); }
     bool isFillBusy() const;
+    bool hasFillFailed() const { return m_fillFailed.load(); }
     int margin() const { return m_imageMinX >= 0 && m_ext ? m_ext->m_image_startx - m_imageMinX : 0; }
     const ImageSplit* extendedImage() const { return m_ext.get(); }
     const MagicCropRevealGrid* revealGrid() const { return m_revealGrid.get(); }
@@ -168,6 +182,9 @@ private:
     void beginCropCycle();
     void createCanvasRenderer();
     void dropMarginTiles();
+    /// Action 71: waits for the fill, renders and commits; whatever happens,
+    /// sends action 35 (0) and `applyChangesFinished`.
+    void applyOnWorker();
     bool fillCancelled() const { return m_cancel.load(); }
     bool anyWorkerRunning() const;
     void waitUntil(const std::function<bool()>& done) const;
@@ -192,6 +209,10 @@ private:
     std::atomic<bool> m_cancel{false};
     std::atomic<bool> m_suspended{false};
     std::atomic<bool> m_isMagicCropDone{false};
+    /// The fill of this cycle ended without its pixels in the extended image
+    /// (a disk error, a tile file it could not read): Apply refuses a frame
+    /// reaching into the margin, and the next cycle fills again.
+    std::atomic<bool> m_fillFailed{false};
     std::unique_ptr<CMagicCropInterface> m_fillEngine;
     std::unique_ptr<CImage> m_canvas;
     bool m_pendingCells = false;
