@@ -1,0 +1,229 @@
+// The roads of the running application when the disk fails under them: the
+// undo data write fails at a chosen call, as on a full disk, while a filter
+// is applied, a photo opens or a save waits for a change to be applied.
+// Every road ends: its cursor goes, the user reads what happened (also when a
+// worker said it), the tool can be left, and the earlier editing session
+// that Continue would bring back is still on disk.
+//
+// Each row provokes one road; a road of another tool is one more row.
+
+#include "app/canvas_controls.h"
+#include "app/history_menu_view_controller.h"
+#include "app/image_opening.h"
+#include "app/main_view_controller.h"
+#include "app/open_gl_retouch_view.h"
+#include "app/retouch_app_delegate.h"
+#include "menus/main_photo_editor_gl_menu.h"
+#include "opengl/glmenucontrols/gl_check_button.h"
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/photoeditor/image_split.h"
+#include "opengl/photoeditor/photo_editor.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
+#include "opengl/photoeditor/photo_editor_layer.h"
+#include "opengl/photoeditor/tools/effects/effects_photo_editor_tool.h"
+#include "opengl/photoeditor/undo_data_store.h"
+#include "platform/desktop.h"
+#include "platform/harness.h"
+#include "platform/ui/alert_view.h"
+#include "support/app_driver.h"
+#include "support/browse_screens.h"
+#include "support/environment.h"
+#include "support/failing_undo_data.h"
+#include "support/run_until.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+/// Black and White.
+constexpr int kFilter = 23;
+
+EffectsPhotoEditorTool* filtersTool()
+{
+    return dynamic_cast<EffectsPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+}
+
+class RoadFailures;
+
+/// One road: what it does, with the disk set to fail, and what it leaves.
+struct Road {
+    const char* name;
+    /// Prepares the road with the disk still well (the tool, the steps).
+    std::function<void(RoadFailures&)> prepare;
+    /// Walks the road on the failing disk.
+    std::function<void(RoadFailures&)> walk;
+    /// What the road keeps of the work, after the failure.
+    std::function<void(RoadFailures&)> kept;
+};
+
+void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
+
+class RoadFailures : public ::testing::TestWithParam<Road> {
+public:
+    void SetUp() override
+    {
+        m_disk = support::FailingUndoData::install();
+        // Every message the program shows, waited for or not, is read here;
+        // the ones that wait are answered as the user would.
+        ui::AlertView::setModalResponder([this](ui::AlertView& alert) {
+            m_messages.push_back(alert.message());
+            alert.dismissWithButton(0);
+        });
+    }
+    void TearDown() override
+    {
+        m_disk->heal();
+        closeAlerts();
+        ui::AlertView::setModalResponder({});
+        m_run.delegate().applicationWillTerminate();
+    }
+
+    platform::Harness& harness() { return m_run.harness(); }
+    app::MainViewController& controller() { return m_run.controller(); }
+    PhotoEditor& editor() { return *controller().editor(); }
+    support::AppDriver driver() { return support::AppDriver(harness(), controller()); }
+
+    /// Nothing runs any more: no task, jump, save or opening. Messages that
+    /// came meanwhile are read and closed, as the user would.
+    bool settled()
+    {
+        closeAlerts();
+        app::MainViewController& c = controller();
+        return c.backgroundTasks().busyCount() == 0 && !c.history().isReverting() && !c.saving().isSaving()
+            && !c.opening().isOpening() && !(filtersTool() && filtersTool()->isApplying());
+    }
+
+    void chooseFiltersWithAFilter()
+    {
+        ASSERT_NO_FATAL_FAILURE(driver().chooseTool("Filters"));
+        ASSERT_NE(filtersTool(), nullptr);
+        ASSERT_TRUE(support::runUntil(harness(), [] { return filtersTool()->isPrepared(); }, 120s));
+        filtersTool()->selectItem(kFilter);
+        filtersTool()->applyItem();
+        harness().advance(0.5);
+        ASSERT_TRUE(editor().hasUnappliedChanges());
+    }
+
+    /// Messages shown and not waited for, read and closed.
+    void closeAlerts()
+    {
+        while (ui::AlertView* alert = ui::AlertView::topmost()) {
+            m_messages.push_back(alert->message());
+            alert->dismissWithButton(0);
+        }
+    }
+
+    support::AppRun m_run;
+    std::shared_ptr<support::FailingUndoData> m_disk;
+    std::vector<std::string> m_messages;
+    fs::path m_samples;
+    fs::path m_secondPhoto;
+};
+
+/// The session folder of an earlier run, as Continue would find it.
+fs::path makeEarlierSession()
+{
+    const fs::path folder = UndoDataManager::instance().getSessionsDirectory() / "session9001";
+    fs::create_directories(folder);
+    for (const char* name : {"main.xml", "active.xml", "unodata1"})
+        std::ofstream(folder / name) << "earlier work\n";
+    return folder;
+}
+
+TEST_P(RoadFailures, TheRoadEndsTellsTheUserAndLosesNoWork)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    m_samples = samples;
+    testing_support::TemporaryFolder files;
+    m_secondPhoto = files.path() / "beach.jpg";
+    fs::copy_file(samples / "photos" / "river_boats.jpg", m_secondPhoto);
+    ASSERT_NO_FATAL_FAILURE(m_run.launch(samples / "photos" / "river_boats.jpg", 1.0, 120s));
+    const fs::path earlier = makeEarlierSession();
+    const Road& road = GetParam();
+    ASSERT_NO_FATAL_FAILURE(road.prepare(*this));
+    ASSERT_TRUE(support::runUntil(harness(), [this] { return settled(); }, 120s));
+
+    m_disk->failFrom(1);
+    ASSERT_NO_FATAL_FAILURE(road.walk(*this));
+    EXPECT_TRUE(support::runUntil(harness(), [this] { return settled(); }, 120s)) << "the road ends";
+    harness().advance(0.5);
+    EXPECT_GT(m_disk->failures(), 0) << "the disk failed under the road";
+    m_disk->heal();
+
+    EXPECT_EQ(controller().waitingCursors().progressView(), nullptr) << "no cursor stays up";
+    EXPECT_TRUE(controller().retouchView()->isAnimating()) << "the frames run";
+    EXPECT_FALSE(m_messages.empty()) << "the user is told";
+    for (const std::string& message : m_messages)
+        std::printf("  message: %s\n", message.c_str());
+    ASSERT_NO_FATAL_FAILURE(road.kept(*this));
+    EXPECT_TRUE(fs::exists(earlier / "main.xml")) << "the earlier session is kept";
+
+    // The tool can be left, and nothing waits for ever on the way.
+    controller().onToolButton(PhotoEditorMenuType::KToneAndColor);
+    EXPECT_TRUE(support::runUntil(
+        harness(), [this] { return editor().getActiveMenu() == PhotoEditorMenuType::KToneAndColor; }, 60s));
+    EXPECT_TRUE(support::runUntil(harness(), [this] { return settled(); }, 60s));
+}
+
+void stillFiltering(RoadFailures& f)
+{
+    EXPECT_EQ(f.editor().getActiveMenu(), PhotoEditorMenuType::KFilters) << "the tool stays";
+    EXPECT_TRUE(f.editor().hasUnappliedChanges()) << "with its filter still to apply";
+    ASSERT_NE(filtersTool(), nullptr);
+    EXPECT_FALSE(filtersTool()->isApplying());
+    EXPECT_FALSE(filtersTool()->isBusy());
+}
+
+const Road kRoads[] = {
+    {
+        "FiltersApply",
+        [](RoadFailures& f) { f.chooseFiltersWithAFilter(); },
+        [](RoadFailures& f) {
+            auto* menu = dynamic_cast<MainPhotoEditorGLMenu*>(f.editor().getMainMenu());
+            ASSERT_NE(menu, nullptr);
+            GLCheckButton* apply = menu->getApplyButton();
+            ASSERT_EQ(apply->getVisibility(), 255);
+            f.harness().tap(f.driver().centreOf(apply));
+        },
+        stillFiltering,
+    },
+    {
+        "Opening",
+        [](RoadFailures& f) { f.chooseFiltersWithAFilter(); },
+        [](RoadFailures& f) {
+            platform::setFileChooser([path = f.m_secondPhoto](const platform::FileRequest&) { return path; });
+            f.harness().key(ui::Key::KLetter, ui::KControlModifier, "o");
+            f.harness().advance(0.5);
+            EXPECT_TRUE(support::chooseOtherFile(f.harness())) << "the albums offer the file dialog";
+            platform::setFileChooser({});
+        },
+        stillFiltering,
+    },
+    {
+        "SaveWaitingForAFilter",
+        [](RoadFailures& f) { f.chooseFiltersWithAFilter(); },
+        [](RoadFailures& f) { f.controller().saving().SaveToLibrary(); },
+        [](RoadFailures& f) {
+            stillFiltering(f);
+            EXPECT_FALSE(f.controller().saving().isWaitingForApply()) << "no save waits for a change that failed";
+        },
+    },
+};
+
+INSTANTIATE_TEST_SUITE_P(Roads, RoadFailures, ::testing::ValuesIn(kRoads),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
