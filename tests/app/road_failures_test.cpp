@@ -13,6 +13,7 @@
 #include "app/main_view_controller.h"
 #include "app/open_gl_retouch_view.h"
 #include "app/retouch_app_delegate.h"
+#include "imageio/image_provider.h"
 #include "menus/main_photo_editor_gl_menu.h"
 #include "opengl/glmenucontrols/gl_check_button.h"
 #include "opengl/glutils/gl_lock.h"
@@ -55,22 +56,22 @@ EffectsPhotoEditorTool* filtersTool()
     return dynamic_cast<EffectsPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
 }
 
-class RoadFailures;
+class RoadFailureFlow;
 
 /// One road: what it does, with the disk set to fail, and what it leaves.
 struct Road {
     const char* name;
     /// Prepares the road with the disk still well (the tool, the steps).
-    std::function<void(RoadFailures&)> prepare;
+    std::function<void(RoadFailureFlow&)> prepare;
     /// Walks the road on the failing disk.
-    std::function<void(RoadFailures&)> walk;
+    std::function<void(RoadFailureFlow&)> walk;
     /// What the road keeps of the work, after the failure.
-    std::function<void(RoadFailures&)> kept;
+    std::function<void(RoadFailureFlow&)> kept;
 };
 
 void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
 
-class RoadFailures : public ::testing::TestWithParam<Road> {
+class RoadFailureFlow : public ::testing::Test {
 public:
     void SetUp() override
     {
@@ -128,9 +129,10 @@ public:
     support::AppRun m_run;
     std::shared_ptr<support::FailingUndoData> m_disk;
     std::vector<std::string> m_messages;
-    fs::path m_samples;
     fs::path m_secondPhoto;
 };
+
+class RoadFailures : public RoadFailureFlow, public ::testing::WithParamInterface<Road> {};
 
 /// The session folder of an earlier run, as Continue would find it.
 fs::path makeEarlierSession()
@@ -146,15 +148,14 @@ TEST_P(RoadFailures, TheRoadEndsTellsTheUserAndLosesNoWork)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
-    m_samples = samples;
     testing_support::TemporaryFolder files;
     m_secondPhoto = files.path() / "beach.jpg";
     fs::copy_file(samples / "photos" / "river_boats.jpg", m_secondPhoto);
     ASSERT_NO_FATAL_FAILURE(m_run.launch(samples / "photos" / "river_boats.jpg", 1.0, 120s));
-    const fs::path earlier = makeEarlierSession();
     const Road& road = GetParam();
     ASSERT_NO_FATAL_FAILURE(road.prepare(*this));
     ASSERT_TRUE(support::runUntil(harness(), [this] { return settled(); }, 120s));
+    const fs::path earlier = makeEarlierSession();
 
     m_disk->failFrom(1);
     ASSERT_NO_FATAL_FAILURE(road.walk(*this));
@@ -178,7 +179,7 @@ TEST_P(RoadFailures, TheRoadEndsTellsTheUserAndLosesNoWork)
     EXPECT_TRUE(support::runUntil(harness(), [this] { return settled(); }, 60s));
 }
 
-void stillFiltering(RoadFailures& f)
+void stillFiltering(RoadFailureFlow& f)
 {
     EXPECT_EQ(f.editor().getActiveMenu(), PhotoEditorMenuType::KFilters) << "the tool stays";
     EXPECT_TRUE(f.editor().hasUnappliedChanges()) << "with its filter still to apply";
@@ -190,8 +191,8 @@ void stillFiltering(RoadFailures& f)
 const Road kRoads[] = {
     {
         "FiltersApply",
-        [](RoadFailures& f) { f.chooseFiltersWithAFilter(); },
-        [](RoadFailures& f) {
+        [](RoadFailureFlow& f) { f.chooseFiltersWithAFilter(); },
+        [](RoadFailureFlow& f) {
             auto* menu = dynamic_cast<MainPhotoEditorGLMenu*>(f.editor().getMainMenu());
             ASSERT_NE(menu, nullptr);
             GLCheckButton* apply = menu->getApplyButton();
@@ -202,8 +203,8 @@ const Road kRoads[] = {
     },
     {
         "Opening",
-        [](RoadFailures& f) { f.chooseFiltersWithAFilter(); },
-        [](RoadFailures& f) {
+        [](RoadFailureFlow& f) { f.chooseFiltersWithAFilter(); },
+        [](RoadFailureFlow& f) {
             platform::setFileChooser([path = f.m_secondPhoto](const platform::FileRequest&) { return path; });
             f.harness().key(ui::Key::KLetter, ui::KControlModifier, "o");
             f.harness().advance(0.5);
@@ -214,14 +215,48 @@ const Road kRoads[] = {
     },
     {
         "SaveWaitingForAFilter",
-        [](RoadFailures& f) { f.chooseFiltersWithAFilter(); },
-        [](RoadFailures& f) { f.controller().saving().SaveToLibrary(); },
-        [](RoadFailures& f) {
+        [](RoadFailureFlow& f) { f.chooseFiltersWithAFilter(); },
+        [](RoadFailureFlow& f) { f.controller().saving().SaveToLibrary(); },
+        [](RoadFailureFlow& f) {
             stillFiltering(f);
             EXPECT_FALSE(f.controller().saving().isWaitingForApply()) << "no save waits for a change that failed";
         },
     },
 };
+
+// The photo's tiles and their copies are all written, then the disk is full
+// as the editor takes the tiles and starts the photo's history: the photo
+// opens all the same, its first step without a picture, and the user reads
+// that the disk is full. The editor is never left without a tool.
+TEST_F(RoadFailureFlow, AFullDiskAsTheNewPhotosHistoryStartsStillOpensIt)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    testing_support::TemporaryFolder files;
+    m_secondPhoto = files.path() / "beach.jpg";
+    fs::copy_file(samples / "photos" / "river_boats.jpg", m_secondPhoto);
+    ASSERT_NO_FATAL_FAILURE(m_run.launch(samples / "photos" / "river_boats.jpg", 1.0, 120s));
+    app::ImageOpening& opening = controller().opening();
+    // Counted on a first opening of the same photo: its last write is the
+    // history's first picture.
+    m_disk->failFrom(1000000);
+    ASSERT_TRUE(opening.openImageFromURL(m_secondPhoto));
+    ASSERT_TRUE(support::runUntil(harness(), [this] { return settled(); }, 120s));
+    const int last = m_disk->writes();
+    const ImageProvider* before = opening.imageProvider();
+
+    m_disk->failFrom(last);
+    ASSERT_TRUE(opening.openImageFromURL(m_secondPhoto));
+    ASSERT_TRUE(support::runUntil(harness(), [this] { return settled(); }, 120s));
+    EXPECT_EQ(m_disk->failures(), 1);
+    m_disk->heal();
+    EXPECT_NE(opening.imageProvider(), before) << "the new photo is open";
+    EXPECT_EQ(editor().getActiveMenu(), PhotoEditorMenuType::KDesktop);
+    EXPECT_EQ(controller().waitingCursors().progressView(), nullptr);
+    EXPECT_FALSE(m_messages.empty()) << "the user is told the disk is full";
+    const GLLock::Scope gl;
+    EXPECT_GE(editor().getHistoryCount(), 1);
+}
 
 INSTANTIATE_TEST_SUITE_P(Roads, RoadFailures, ::testing::ValuesIn(kRoads),
                          [](const auto& info) { return std::string(info.param.name); });
