@@ -12,6 +12,7 @@
 #include "app/image_opening.h"
 #include "app/main_view_controller.h"
 #include "app/open_gl_retouch_view.h"
+#include "app/retouch_photo_editor_user_interface.h"
 #include "app/retouch_app_delegate.h"
 #include "imageio/image_provider.h"
 #include "menus/main_photo_editor_gl_menu.h"
@@ -24,6 +25,7 @@
 #include "opengl/photoeditor/tools/effects/effects_photo_editor_tool.h"
 #include "opengl/photoeditor/undo_data_store.h"
 #include "platform/desktop.h"
+#include "platform/folders.h"
 #include "platform/harness.h"
 #include "platform/ui/alert_view.h"
 #include "support/app_driver.h"
@@ -41,6 +43,7 @@
 #include <ostream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -256,6 +259,48 @@ TEST_F(RoadFailureFlow, AFullDiskAsTheNewPhotosHistoryStartsStillOpensIt)
     EXPECT_FALSE(m_messages.empty()) << "the user is told the disk is full";
     const GLLock::Scope gl;
     EXPECT_GE(editor().getHistoryCount(), 1);
+}
+
+// A worker that holds the GL lock reports through the host: the message and
+// the cleared-undo warning reach the user on the main thread, and the
+// worker never waits for them. Raw pixels handed over
+// become a new picture of the saved-photos album.
+TEST_F(RoadFailureFlow, AWorkersMessagesReachTheUserWithoutTheWorkerWaiting)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(m_run.launch(samples / "photos" / "river_boats.jpg", 1.0, 120s));
+    PhotoEditorUserInterface& host = *controller().userInterface();
+    std::thread worker([&] {
+        const GLLock::Scope gl;
+        host.displayModalMessage("The crop could not be applied.");
+        host.reportClearedUndoBuffer();
+    });
+    worker.join();
+    EXPECT_TRUE(m_messages.empty()) << "nothing is shown before the main thread runs";
+    harness().advance(0.5);
+    support::saveTestPicture(harness(), "road-failures-cleared-undo.png");
+    ASSERT_TRUE(support::runUntil(harness(), [this] {
+        closeAlerts();
+        return m_messages.size() >= 2;
+    }));
+    EXPECT_EQ(m_messages[0], "The crop could not be applied.");
+    EXPECT_EQ(m_messages[1],
+              "All undo operations have been removed because you are running out of free disk space.");
+
+    // An apply that ended without its change says so over the photo.
+    controller().onApplyChangesFailed("The changes could not be applied.");
+    harness().advance(0.5);
+    support::saveTestPicture(harness(), "road-failures-apply-failed.png");
+    closeAlerts();
+    EXPECT_EQ(m_messages.back(), "The changes could not be applied.");
+
+    const std::vector<std::uint8_t> pixels(16 * 8 * 4, 128);
+    host.savePixelsToPhotoAlbum(pixels, 16, 8);
+    bool saved = false;
+    for (const auto& entry : fs::directory_iterator(platform::picturesFolder()))
+        saved = saved || entry.path().extension() == ".png";
+    EXPECT_TRUE(saved) << "a PNG in " << platform::picturesFolder();
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, RoadFailures, ::testing::ValuesIn(kRoads),
