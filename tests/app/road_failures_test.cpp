@@ -94,6 +94,14 @@ public:
         m_run.delegate().applicationWillTerminate();
     }
 
+    /// The application on a sample photo, with a copy of it to open next.
+    void launchOnAPhoto(const fs::path& samples)
+    {
+        m_secondPhoto = m_files.path() / "beach.jpg";
+        fs::copy_file(samples / "photos" / "river_boats.jpg", m_secondPhoto);
+        ASSERT_NO_FATAL_FAILURE(m_run.launch(samples / "photos" / "river_boats.jpg", 1.0, 120s));
+    }
+
     platform::Harness& harness() { return m_run.harness(); }
     app::MainViewController& controller() { return m_run.controller(); }
     PhotoEditor& editor() { return *controller().editor(); }
@@ -132,6 +140,7 @@ public:
     support::AppRun m_run;
     std::shared_ptr<support::FailingUndoData> m_disk;
     std::vector<std::string> m_messages;
+    testing_support::TemporaryFolder m_files;
     fs::path m_secondPhoto;
 };
 
@@ -151,10 +160,7 @@ TEST_P(RoadFailures, TheRoadEndsTellsTheUserAndLosesNoWork)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
-    testing_support::TemporaryFolder files;
-    m_secondPhoto = files.path() / "beach.jpg";
-    fs::copy_file(samples / "photos" / "river_boats.jpg", m_secondPhoto);
-    ASSERT_NO_FATAL_FAILURE(m_run.launch(samples / "photos" / "river_boats.jpg", 1.0, 120s));
+    ASSERT_NO_FATAL_FAILURE(launchOnAPhoto(samples));
     const Road& road = GetParam();
     ASSERT_NO_FATAL_FAILURE(road.prepare(*this));
     ASSERT_TRUE(support::runUntil(harness(), [this] { return settled(); }, 120s));
@@ -235,10 +241,7 @@ TEST_F(RoadFailureFlow, AFullDiskAsTheNewPhotosHistoryStartsStillOpensIt)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
-    testing_support::TemporaryFolder files;
-    m_secondPhoto = files.path() / "beach.jpg";
-    fs::copy_file(samples / "photos" / "river_boats.jpg", m_secondPhoto);
-    ASSERT_NO_FATAL_FAILURE(m_run.launch(samples / "photos" / "river_boats.jpg", 1.0, 120s));
+    ASSERT_NO_FATAL_FAILURE(launchOnAPhoto(samples));
     app::ImageOpening& opening = controller().opening();
     // Counted on a first opening of the same photo: its last write is the
     // history's first picture.
