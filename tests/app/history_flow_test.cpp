@@ -230,9 +230,11 @@ TEST_P(HistoryJumpWithPendingFilter, JumpsAsTheAnswerSaysAndLeavesNoCursorBehind
     const auto settled = [&] {
         return !controller.history().isReverting() && controller.backgroundTasks().busyCount() == 0;
     };
-    ASSERT_TRUE(runUntil(harness, settled, std::chrono::seconds(120)));
-    harness.advance(1.0);
-    ASSERT_TRUE(runUntil(harness, settled, std::chrono::seconds(120)));
+    // After Yes the jump starts only once the apply has ended.
+    const auto settle = [&] { return support::settleUntil(harness, settled); };
+    ASSERT_TRUE(settle()) << "menu " << static_cast<int>(editor.getActiveMenu()) << " reverting "
+                          << controller.history().isReverting() << " busy "
+                          << controller.backgroundTasks().busyCount();
     EXPECT_TRUE(asked) << "the question came";
     Settings::sharedSettings().setAlwaysShowUnapplidedChangesDialog(false);
 
@@ -255,6 +257,7 @@ TEST_P(HistoryJumpWithPendingFilter, JumpsAsTheAnswerSaysAndLeavesNoCursorBehind
     ASSERT_TRUE(runUntil(harness, [&] {
         return !controller.saving().isWaitingForApply() && !controller.saving().isSaving() && settled();
     }, std::chrono::seconds(120)));
+    ASSERT_TRUE(settle());
     harness.advance(0.3);
     EXPECT_TRUE(controller.saving().lastFailure().empty()) << controller.saving().lastFailure();
     EXPECT_EQ(controller.waitingCursors().progressView(), nullptr);

@@ -163,12 +163,12 @@ TEST_P(RoadFailures, TheRoadEndsTellsTheUserAndLosesNoWork)
     ASSERT_NO_FATAL_FAILURE(launchOnAPhoto(samples));
     const Road& road = GetParam();
     ASSERT_NO_FATAL_FAILURE(road.prepare(*this));
-    ASSERT_TRUE(support::runUntil(harness(), [this] { return settled(); }, 120s));
+    ASSERT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
     const fs::path earlier = makeEarlierSession();
 
     m_disk->failFrom(1);
     ASSERT_NO_FATAL_FAILURE(road.walk(*this));
-    EXPECT_TRUE(support::runUntil(harness(), [this] { return settled(); }, 120s)) << "the road ends";
+    EXPECT_TRUE(support::settleUntil(harness(), [this] { return settled(); })) << "the road ends";
     harness().advance(0.5);
     EXPECT_GT(m_disk->failures(), 0) << "the disk failed under the road";
     m_disk->heal();
@@ -185,7 +185,7 @@ TEST_P(RoadFailures, TheRoadEndsTellsTheUserAndLosesNoWork)
     controller().onToolButton(PhotoEditorMenuType::KToneAndColor);
     EXPECT_TRUE(support::runUntil(
         harness(), [this] { return editor().getActiveMenu() == PhotoEditorMenuType::KToneAndColor; }, 60s));
-    EXPECT_TRUE(support::runUntil(harness(), [this] { return settled(); }, 60s));
+    EXPECT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
 }
 
 void stillFiltering(RoadFailureFlow& f)
@@ -247,13 +247,13 @@ TEST_F(RoadFailureFlow, AFullDiskAsTheNewPhotosHistoryStartsStillOpensIt)
     // history's first picture.
     m_disk->failFrom(1000000);
     ASSERT_TRUE(opening.openImageFromURL(m_secondPhoto));
-    ASSERT_TRUE(support::runUntil(harness(), [this] { return settled(); }, 120s));
+    ASSERT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
     const int last = m_disk->writes();
     const ImageProvider* before = opening.imageProvider();
 
     m_disk->failFrom(last);
     ASSERT_TRUE(opening.openImageFromURL(m_secondPhoto));
-    ASSERT_TRUE(support::runUntil(harness(), [this] { return settled(); }, 120s));
+    ASSERT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
     EXPECT_EQ(m_disk->failures(), 1);
     m_disk->heal();
     EXPECT_NE(opening.imageProvider(), before) << "the new photo is open";
