@@ -21,6 +21,7 @@
 #include "platform/ui/window.h"
 #include "settings/settings.h"
 #include "settings/widgets/custom_alert.h"
+#include "support/answer_question.h"
 #include "support/app_driver.h"
 #include "support/environment.h"
 #include "support/run_until.h"
@@ -156,32 +157,8 @@ void paintStep(PhotoEditor& editor, std::uint8_t level)
     editor.addHistoryPoint("Brush", 0, 0);
 }
 
-/// How the unapplied-changes question is answered.
-enum class Answer { KYes, KNo, KOutside };
-
-/// Answers the unapplied-changes question as soon as it is up, from inside
-/// the loop that waits for it: Enter is Yes, Escape No (its cancel button),
-/// and a tap beside the panel is a touch outside. The clock stands still in
-/// that loop, so the panel is answered by the keys rather than at a place
-/// its pop-in has not reached.
-void answerWhenAsked(platform::Harness& harness, Answer answer, bool& asked,
-                     std::chrono::steady_clock::time_point until = std::chrono::steady_clock::now() +
-                                                                   std::chrono::seconds(30))
-{
-    platform::RunLoop::main().post([&harness, answer, &asked, until] {
-        if (!settings::CustomAlert::topmost()) {
-            if (std::chrono::steady_clock::now() < until)
-                answerWhenAsked(harness, answer, asked, until);
-            return;
-        }
-        asked = true;
-        switch (answer) {
-        case Answer::KYes: harness.key(ui::Key::KReturn); break;
-        case Answer::KNo: harness.key(ui::Key::KEscape); break;
-        case Answer::KOutside: harness.tap({12, 12}); break;
-        }
-    });
-}
+using support::Answer;
+using support::answerWhenAsked;
 
 class HistoryJumpWithPendingFilter : public ::testing::TestWithParam<Answer> {};
 

@@ -1,6 +1,7 @@
 // The roads of the running application when the disk fails under them: the
 // undo data write fails at a chosen call, as on a full disk, while a filter
-// is applied, a photo opens or a save waits for a change to be applied.
+// is applied, a photo opens, or a history jump or a save waits for a change
+// to be applied.
 // Every road ends: its cursor goes, the user reads what happened (also when a
 // worker said it), the tool can be left, and the earlier editing session
 // that Continue would bring back is still on disk.
@@ -28,6 +29,8 @@
 #include "platform/folders.h"
 #include "platform/harness.h"
 #include "platform/ui/alert_view.h"
+#include "settings/settings.h"
+#include "support/answer_question.h"
 #include "support/app_driver.h"
 #include "support/browse_screens.h"
 #include "support/environment.h"
@@ -142,6 +145,8 @@ public:
     std::vector<std::string> m_messages;
     testing_support::TemporaryFolder m_files;
     fs::path m_secondPhoto;
+    /// Whether the unapplied-changes question came.
+    bool m_asked = false;
 };
 
 class RoadFailures : public RoadFailureFlow, public ::testing::WithParamInterface<Road> {};
@@ -221,6 +226,25 @@ const Road kRoads[] = {
             platform::setFileChooser({});
         },
         stillFiltering,
+    },
+    {
+        // A jump asked for over a pending filter, Yes to applying it first:
+        // the apply fails, and the jump that waited for it is not made.
+        "HistoryJumpAfterYes",
+        [](RoadFailureFlow& f) {
+            f.chooseFiltersWithAFilter();
+            Settings::sharedSettings().setAlwaysShowUnapplidedChangesDialog(true);
+        },
+        [](RoadFailureFlow& f) {
+            support::answerWhenAsked(f.harness(), support::Answer::KYes, f.m_asked);
+            f.controller().history().revertToHistoryItem(0);
+        },
+        [](RoadFailureFlow& f) {
+            Settings::sharedSettings().setAlwaysShowUnapplidedChangesDialog(false);
+            EXPECT_TRUE(f.m_asked) << "the question came";
+            stillFiltering(f);
+            EXPECT_FALSE(f.controller().history().isReverting());
+        },
     },
     {
         "SaveWaitingForAFilter",
