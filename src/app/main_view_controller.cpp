@@ -542,7 +542,10 @@ void MainViewController::onApplyChangesFinished()
     // asked for, so that nothing later finds it still waiting.
     if (m_shouldRevertToHistoryItem) {
         m_shouldRevertToHistoryItem = false;
-        platform::RunLoop::main().post([this] { m_history->revertToHistoryItem(m_history->selectedHistoryItem()); });
+        platform::RunLoop::main().post([] {
+            if (MainViewController* c = controller(); c && c->m_history)
+                c->m_history->revertToHistoryItem(c->m_history->selectedHistoryItem());
+        });
     } else {
         m_history->refreshHistory();
     }
