@@ -118,12 +118,14 @@ void BackgroundTasks::createNewBackgroundThreadWithGlContext(PhotoEditorActionId
 {
     ++m_busy;
     m_hooks.blockAutoRotate();
-    run(boundNow(task, a, b),
-        [this, done, c, d] {
-            editor()->performAction(done, c, d);
-            m_hooks.unblockAutoRotate();
-        },
-        [this] { m_hooks.unblockAutoRotate(); });
+    // The done action runs however the task ended: it is what resets the
+    // tool and reports the end, so a task that threw must not skip it.
+    const auto finish = [this, done, c, d] {
+        if (PhotoEditor* e = editor())
+            e->performAction(done, c, d);
+        m_hooks.unblockAutoRotate();
+    };
+    run(boundNow(task, a, b), finish, finish);
 }
 
 void BackgroundTasks::onProcessImg(PhotoEditorActionId algorithm, std::function<void()> afterProcessImg)

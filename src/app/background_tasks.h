@@ -41,7 +41,8 @@ public:
     /// `performAction(task, a, b)` on a new thread; nothing is reported back.
     void createNewBackgroundThread(PhotoEditorActionId task, double a, double b);
     /// `performAction(task, a, b)` on a new thread with rotation blocked,
-    /// then `performAction(done, c, d)` on the main thread and rotation freed.
+    /// then `performAction(done, c, d)` on the main thread, also when the
+    /// task threw, and rotation freed.
     void createNewBackgroundThreadWithGlContext(PhotoEditorActionId task, double a, double b, PhotoEditorActionId done,
                                                 double c, double d);
     /// Retouch removal (28) or the refinement of a selection (43) with the

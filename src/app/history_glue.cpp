@@ -21,6 +21,9 @@ namespace {
 
 constexpr double kSlideDuration = 0.3;
 
+/// What the user reads when a jump through the history could not be made.
+constexpr const char* kJumpFailed = "The history step could not be restored.";
+
 // The history belongs to the open photo: before the first one opens (the
 // panel's table loads as it is built, on the welcome screen) there is none
 // to ask for.
@@ -44,7 +47,7 @@ void HistoryGlue::onUndo()
         return;
     }
     editor->undo();
-    refreshHistorySelection();
+    afterToolUndoOrRedo();
 }
 
 void HistoryGlue::onRedo()
@@ -59,6 +62,14 @@ void HistoryGlue::onRedo()
         return;
     }
     editor->redo();
+    afterToolUndoOrRedo();
+}
+
+void HistoryGlue::afterToolUndoOrRedo()
+{
+    // The crop's caption names the frame's size, which undo and redo change.
+    if (m_controller.activeMenu() == PhotoEditorMenuType::KMagicCrop)
+        m_controller.toolCaptions().CroppingInAction();
     refreshHistorySelection();
 }
 
@@ -157,10 +168,10 @@ void HistoryGlue::revertToHistoryItemInBackground(int index)
             const GLLock::Scope gl;
             editor->revertToHistoryItem(index);
         },
-        [this](bool) { revertToHistoryItemDone(); });
+        [this](bool finished) { revertToHistoryItemDone(finished); });
 }
 
-void HistoryGlue::revertToHistoryItemDone()
+void HistoryGlue::revertToHistoryItemDone(bool finished)
 {
     m_reverting = false;
     if (OpenGLRetouchView* view = m_controller.retouchView()) {
@@ -169,6 +180,13 @@ void HistoryGlue::revertToHistoryItemDone()
     }
     m_controller.waitingCursors().RemoveRenderMessage();
     refreshHistorySelection();
+    if (!finished) {
+        // A jump that stopped half way (a full disk, a step's file that
+        // cannot be read) is not written over the session on disk, which
+        // still holds the last whole state.
+        m_controller.notify(kJumpFailed);
+        return;
+    }
     if (PhotoEditor* editor = m_controller.editor())
         editor->saveSession();
 }

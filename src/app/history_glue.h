@@ -117,7 +117,10 @@ public:
 
 private:
     void revertToHistoryItemInBackground(int index);
-    void revertToHistoryItemDone();
+    /// `finished` false: the jump threw on the worker.
+    void revertToHistoryItemDone(bool finished);
+    /// Undo or redo inside a tool: the crop caption and the highlight follow.
+    void afterToolUndoOrRedo();
     void refreshHistorySelection();
     /// Actions 102, 103, 128 as the device and orientation call for.
     void sendMenuAction(PhotoEditorActionId action);

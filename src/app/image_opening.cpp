@@ -213,10 +213,19 @@ void ImageOpening::onMainMenuPress(MainMenuItemId item)
 
 void ImageOpening::onImagePickerShallLoadNewImage()
 {
+    // The open tool stays until the new photo is split: a photo that the
+    // disk check or the split refuses leaves the tool's work as it was.
+}
+
+void ImageOpening::leaveOpenTool()
+{
     PhotoEditor* editor = m_controller.editor();
     if (editor && m_imageProvider && m_importImageMode == 0) {
         m_autoSwitchMenu = true;
-        editor->switchToMenu(PhotoEditorMenuType::KDesktop, false);
+        {
+            const GLLock::Scope gl;
+            editor->switchToMenu(PhotoEditorMenuType::KDesktop, false);
+        }
         m_autoSwitchMenu = false;
     }
 }
@@ -224,6 +233,7 @@ void ImageOpening::onImagePickerShallLoadNewImage()
 void ImageOpening::didFinishPickingImageWithImageProvider(std::shared_ptr<ImageProvider> provider)
 {
     releaseCustomOpenProvider();
+    leaveOpenTool();
     if (m_importImageMode == 2) {
         // A picture for the open photo's object layer: the photo keeps its provider.
         m_customOpenProvider = std::move(provider);
@@ -358,21 +368,33 @@ void ImageOpening::openImageInMainThreadWithImageProvider(std::shared_ptr<ImageP
 void ImageOpening::installProvider(std::shared_ptr<ImageProvider> provider)
 {
     m_busy = true;
+    // The open photo's provider stays until the new one's tiles are in the
+    // editor: it still holds what the open document's session names (its
+    // EXIF copy among them), and a hand-over that fails keeps that document.
     {
         const std::lock_guard lock(m_providerMutex);
-        m_imageProvider = std::move(provider);
+        m_incomingProvider = std::move(provider);
+    }
+    loadImageToPhotoEditor();
+}
+
+void ImageOpening::takeIncomingProvider()
+{
+    {
+        const std::lock_guard lock(m_providerMutex);
+        m_imageProvider = std::move(m_incomingProvider);
     }
     m_prevImageSize = m_imageProvider->selectedSize();
-    m_controller.userInterface()->setUndoRedoEnabled(false, false);
     Presets::shared().setInteger("ImageProportion", 1);
     m_isVerticalImage = m_prevImageSize.height > m_prevImageSize.width;
-    loadImageToPhotoEditor();
 }
 
 std::shared_ptr<ImageProvider> ImageOpening::providerForSession() const
 {
+    // While the new photo's tiles go in, the session written is already
+    // the new photo's.
     const std::lock_guard lock(m_providerMutex);
-    return m_imageProvider;
+    return m_incomingProvider ? m_incomingProvider : m_imageProvider;
 }
 
 void ImageOpening::adoptRestoredProvider(std::shared_ptr<ImageProvider> provider)
@@ -391,7 +413,8 @@ void ImageOpening::adoptRestoredProvider(std::shared_ptr<ImageProvider> provider
 void ImageOpening::loadImageToPhotoEditor()
 {
     const int mode = m_importImageMode;
-    std::shared_ptr<ImageProvider> provider = m_customOpenProvider ? m_customOpenProvider : m_imageProvider;
+    std::shared_ptr<ImageProvider> provider =
+        m_customOpenProvider ? m_customOpenProvider : m_incomingProvider ? m_incomingProvider : m_imageProvider;
     auto work = [this, provider, mode] {
         const std::lock_guard exclusive(m_exclusive);
         OpenGLRetouchView* view = m_controller.retouchView();
@@ -415,14 +438,40 @@ void ImageOpening::loadImageToPhotoEditor()
     m_controller.backgroundTasks().runTask(std::move(work), [this, mode](bool finished) {
         if (mode != 0)
             m_importImageMode = 0;
-        if (!finished)
-            BRELVO_ERROR("the new photo could not be handed to the editor");
         if (m_imagePicker) {
             m_imagePicker->dismiss();
             m_imagePicker.reset();
         }
+        if (!finished) {
+            handOverFailed(mode);
+            return;
+        }
+        if (mode == 0 && m_incomingProvider)
+            takeIncomingProvider();
         performAfterOpenImageActions();
     });
+}
+
+void ImageOpening::handOverFailed(int mode)
+{
+    BRELVO_ERROR("the new photo could not be handed to the editor");
+    // The open document stays, with its provider, its textures, its frames
+    // and every editing session on disk; the new photo's provider goes.
+    {
+        const std::lock_guard lock(m_providerMutex);
+        m_incomingProvider.reset();
+    }
+    if (mode != 0)
+        releaseCustomOpenProvider();
+    if (PhotoEditor* editor = m_controller.editor()) {
+        const GLLock::Scope gl;
+        editor->reloadLayerTextures();
+    }
+    m_busy = false;
+    m_wasHandledOuterImage = false;
+    m_controller.waitingCursors().RemoveRenderMessage();
+    m_controller.startAnimation();
+    handedOverFileFailed(localized("Loading failed"));
 }
 
 void ImageOpening::performAfterOpenImageActions()

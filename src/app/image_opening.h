@@ -138,6 +138,13 @@ private:
     void openImageInMainThreadWithImageProvider(std::shared_ptr<ImageProvider> provider);
     void handedOverFileFailed(const std::string& message);
     void installProvider(std::shared_ptr<ImageProvider> provider);
+    /// A new photo is in: its provider becomes the open photo's.
+    void takeIncomingProvider();
+    /// The tiles could not be handed to the editor: the user is told and
+    /// the open document stays as it was.
+    void handOverFailed(int mode);
+    /// Closes the current tool for a new photo, asking nothing.
+    void leaveOpenTool();
     void loadImageToPhotoEditor();
     void performAfterOpenImageActions();
 
@@ -146,6 +153,9 @@ private:
     /// Guards the provider slot against the session's readers; the slot is
     /// written on the main thread only.
     mutable std::mutex m_providerMutex;
+    /// The provider of a photo on its way into the editor; it becomes
+    /// `m_imageProvider` once the editor has its tiles.
+    std::shared_ptr<ImageProvider> m_incomingProvider;
     std::shared_ptr<ImageProvider> m_customOpenProvider;
     std::shared_ptr<browse::ImagePicker> m_imagePicker;
     std::shared_ptr<CameraPickerController> m_cameraScreen;

@@ -538,19 +538,59 @@ void MainViewController::onApplyChangesFinished()
     PhotoEditor* e = editor();
     if (!e)
         return;
+    // A jump that waited for the change goes first, before the switch it
+    // asked for, so that nothing later finds it still waiting.
+    if (m_shouldRevertToHistoryItem) {
+        m_shouldRevertToHistoryItem = false;
+        platform::RunLoop::main().post([] {
+            if (MainViewController* c = controller(); c && c->m_history)
+                c->m_history->revertToHistoryItem(c->m_history->selectedHistoryItem());
+        });
+    } else {
+        m_history->refreshHistory();
+    }
     if (m_shouldSwitchMenuAfterApplyChanges) {
         m_shouldSwitchMenuAfterApplyChanges = false;
         e->switchToMenu(m_tmpActiveMenu, false);
+        // A save that waited for the change is not dropped by the switch.
+        if (!m_saving->resumeAfterApplyingChanges())
+            m_sharing->resumeAfterApplyingChanges();
         return;
     }
     e->performAction(KApplyFinished, 0, 0);
-    if (m_shouldRevertToHistoryItem) {
-        m_shouldRevertToHistoryItem = false;
-        m_history->revertToHistoryItem(m_history->selectedHistoryItem());
-        return;
-    }
     if (!m_saving->resumeAfterApplyingChanges() && !m_sharing->resumeAfterApplyingChanges())
         m_cursors->RemoveRenderMessage();
+}
+
+void MainViewController::onApplyChangesFailed(const std::string& message)
+{
+    // The change stays in its tool, unapplied: what waited for it (a switch,
+    // a jump, a save) does not happen, and the user is told why.
+    m_shouldSwitchMenuAfterApplyChanges = false;
+    m_shouldRevertToHistoryItem = false;
+    m_saving->dropWaitingForApply();
+    m_sharing->dropWaitingForApply();
+    m_cursors->RemoveRenderMessage();
+    startAnimation();
+    if (!message.empty())
+        notify(message);
+}
+
+void MainViewController::notify(const std::string& message)
+{
+    const platform::Localization& texts = platform::Localization::shared();
+    ui::make<ui::AlertView>(std::string(), texts.localizedString(message),
+                            std::vector<std::string>{texts.localizedString("OK")}, 0)->show();
+}
+
+void MainViewController::reportAboutClearedUndoBuffer()
+{
+    const platform::Localization& texts = platform::Localization::shared();
+    ui::make<ui::AlertView>(
+        texts.localizedString("Warning"),
+        texts.localizedString("All undo operations have been removed because you are running out of free disk space."),
+        std::vector<std::string>{texts.localizedString("OK")}, 0)
+        ->show();
 }
 
 void MainViewController::performPhotoEditorAction(PhotoEditorActionId id)
@@ -634,6 +674,12 @@ void MainViewController::prepareToClose()
 void MainViewController::RemoveAllTempFiles()
 {
     m_tasks.reset();
+    // The GL context goes with the program: the editor gives back its
+    // textures and the resource manager's, while the context is current.
+    if (PhotoEditor* e = editor()) {
+        const GLLock::Scope gl;
+        e->releaseGLResources();
+    }
     if (m_retouchView)
         m_retouchView->forgetEditor();
     m_editorServices.remove();

@@ -134,6 +134,12 @@ public:
     /// finish on the main thread.
     void processImage(bool showMessage);
     void onApplyChangesFinished();
+    /// `message`, localised, in an alert with OK that nothing waits for.
+    void notify(const std::string& message);
+    /// The warning that the editor dropped its undo steps for lack of disk space.
+    void reportAboutClearedUndoBuffer();
+    /// Applying ended without the change: `message` says why.
+    void onApplyChangesFailed(const std::string& message);
     /// Runs editor action `id` with both values 0.
     void performPhotoEditorAction(PhotoEditorActionId id);
 

@@ -52,7 +52,9 @@ std::string ModalMessages::storageMessage(std::uint64_t shortfall)
 bool ModalMessages::checkForFreeSpace(std::uint32_t bytesNeeded)
 {
     int previous = -1;
-    while (m_hooks.freeDiskSpace() < bytesNeeded) {
+    // Free space is read once a round: read again for the message, it may
+    // have grown past what is needed, and the shortfall would wrap.
+    for (std::uint64_t free = m_hooks.freeDiskSpace(); free < bytesNeeded; free = m_hooks.freeDiskSpace()) {
         const bool history = m_hooks.historyCount() >= 2;
         // "OK" without history, or "OK" after clearing, means the user gave up.
         if ((previous == 0 && !history) || (previous == 1 && history))
@@ -62,7 +64,7 @@ bool ModalMessages::checkForFreeSpace(std::uint32_t bytesNeeded)
             buttons = {localized("Clear History"), localized("OK")};
         else
             buttons = {localized("OK")};
-        previous = ask(storageMessage(bytesNeeded - m_hooks.freeDiskSpace()), buttons);
+        previous = ask(storageMessage(bytesNeeded - free), buttons);
         if (previous == 0 && history)
             m_hooks.clearHistory();
     }

@@ -6,6 +6,8 @@
 #include "app/main_view_controller.h"
 #include "app/image_opening.h"
 #include "app/presets.h"
+#include "base/log.h"
+#include "imageio/image_encoder.h"
 #include "imageio/image_provider.h"
 #include "imageio/image_provider_serializer.h"
 #include "base/files.h"
@@ -16,6 +18,7 @@
 #include "opengl/photoeditor/session/session_storage.h"
 #include "opengl/photoeditor/undo_data_store.h"
 #include "platform/localization.h"
+#include "platform/photo_library.h"
 #include "platform/run_loop.h"
 #include "platform/ui/label.h"
 #include "platform/ui/render.h"
@@ -297,6 +300,11 @@ void RetouchPhotoEditorUserInterface::applyChangesFinished()
     onMain([](MainViewController& controller) { controller.onApplyChangesFinished(); });
 }
 
+void RetouchPhotoEditorUserInterface::applyChangesFailed(const std::string& reason)
+{
+    onMain([reason](MainViewController& controller) { controller.onApplyChangesFailed(reason); });
+}
+
 int RetouchPhotoEditorUserInterface::getFingerMoveHint()
 {
     return static_cast<int>(Presets::shared().integer("FingerMoveHint"));
@@ -475,16 +483,68 @@ std::uint32_t RetouchPhotoEditorUserInterface::getAvailableMemory()
 
 void RetouchPhotoEditorUserInterface::displayModalMessage(const std::string& text)
 {
-    if (MainViewController* controller = m_controller(); controller && platform::RunLoop::isMainThread())
-        controller->modalMessages().displayModalMessage(text);
+    if (platform::RunLoop::isMainThread()) {
+        if (MainViewController* controller = m_controller())
+            controller->modalMessages().displayModalMessage(text);
+        return;
+    }
+    // A worker may hold the GL lock, which the main thread needs for its
+    // frames: the message is posted and never waited for.
+    onMain([text](MainViewController& controller) { controller.modalMessages().displayModalMessage(text); });
 }
 
 bool RetouchPhotoEditorUserInterface::checkForFreeSpace(std::uint32_t bytes, bool)
 {
-    MainViewController* controller = m_controller();
-    if (!controller || !platform::RunLoop::isMainThread())
-        return SysInfo::sharedInfo().getFreeDiskspace() >= bytes;
-    return controller->modalMessages().checkForFreeSpace(bytes);
+    if (platform::RunLoop::isMainThread()) {
+        MainViewController* controller = m_controller();
+        return controller ? controller->modalMessages().checkForFreeSpace(bytes)
+                          : SysInfo::sharedInfo().getFreeDiskspace() >= bytes;
+    }
+    if (SysInfo::sharedInfo().getFreeDiskspace() >= bytes)
+        return true;
+    // A worker (a session being restored, a fill) cannot wait for the user:
+    // the main thread may be waiting for it. The question is asked there all
+    // the same, so that the user can make room, and this write is refused.
+    onMain([bytes](MainViewController& controller) { (void)controller.modalMessages().checkForFreeSpace(bytes); });
+    return false;
+}
+
+void RetouchPhotoEditorUserInterface::reportClearedUndoBuffer()
+{
+    onMain([](MainViewController& controller) { controller.reportAboutClearedUndoBuffer(); });
+}
+
+void RetouchPhotoEditorUserInterface::savePixelsToPhotoAlbum(std::span<const std::uint8_t> rgba, int width,
+                                                             int height)
+{
+    const std::size_t bytes = static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0)) * 4;
+    if (width <= 0 || height <= 0 || rgba.size() < bytes)
+        return;
+    // Premultiplied pixels, written as a PNG with its alpha.
+    std::vector<std::uint8_t> straight(rgba.begin(), rgba.begin() + static_cast<std::ptrdiff_t>(bytes));
+    for (std::size_t i = 0; i < straight.size(); i += 4) {
+        const unsigned alpha = straight[i + 3];
+        if (alpha == 0 || alpha == 255)
+            continue;
+        for (std::size_t c = 0; c < 3; ++c)
+            straight[i + c] = static_cast<std::uint8_t>(std::min(255u, (straight[i + c] * 255u + alpha / 2) / alpha));
+    }
+    imageio::EncodeJob job;
+    job.size = {width, height};
+    job.read = [&](std::uint8_t* rows, int y, int count) {
+        std::copy_n(straight.data() + static_cast<std::size_t>(y) * width * 4,
+                    static_cast<std::size_t>(count) * width * 4, rows);
+    };
+    std::error_code error;
+    try {
+        const std::vector<std::uint8_t> png = imageio::encodePng(job, true);
+        platform::PhotoLibrary().saveNewPhoto(png, "Brelvo", "png", error);
+    } catch (const imageio::EncodeError& failure) {
+        BRELVO_WARN("the picture could not be encoded: %s", failure.what());
+        return;
+    }
+    if (error)
+        BRELVO_WARN("the picture could not be saved to the album: %s", error.message().c_str());
 }
 
 int RetouchPhotoEditorUserInterface::getInterfaceOrientation()

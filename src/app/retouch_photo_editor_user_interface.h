@@ -24,7 +24,7 @@ class MainViewController;
 /// from an editing session until the main thread takes it.
 ///
 /// Any thread may call. Calls that touch views are posted to the main thread
-/// and return at once; the dialogs run on the main thread only.
+/// and return at once; a dialog asked from elsewhere is posted the same way.
 class RetouchPhotoEditorUserInterface final : public PhotoEditorUserInterface, public ResourceTextureHost {
 public:
     /// Reaches the controller through `controller` at every call, so that
@@ -76,6 +76,7 @@ public:
     bool canSwitchToMenu(PhotoEditorMenuType menuType) override;
     void activeMenuChanged() override;
     void applyChangesFinished() override;
+    void applyChangesFailed(const std::string& reason) override;
     int getFingerMoveHint() override;
     bool isNewAlgorithm() override;
 
@@ -100,7 +101,14 @@ public:
 
     std::uint32_t getAvailableMemory() override;
     void displayModalMessage(const std::string& text) override;
+    /// From a worker: true when there is room; else the question is posted
+    /// to the main thread and the answer is false, never waited for.
     bool checkForFreeSpace(std::uint32_t bytes, bool isDrawing) override;
+    /// Posted to the main thread: the warning that the undo steps are gone.
+    void reportClearedUndoBuffer() override;
+    /// Writes the pixels (premultiplied RGBA) as a new PNG of the saved-photos
+    /// album; nothing is reported back.
+    void savePixelsToPhotoAlbum(std::span<const std::uint8_t> rgba, int width, int height) override;
     int getInterfaceOrientation() override;
 
     // The active session's directory.

@@ -67,6 +67,8 @@ public:
     bool resumeAfterApplyingChanges();
     /// Whether a save waits for a pending change to be applied.
     bool isWaitingForApply() const { return m_shouldSaveImageAfterApplyChanges; }
+    /// Applying failed: the save that waited for it does not happen.
+    void dropWaitingForApply() { m_shouldSaveImageAfterApplyChanges = false; }
 
     /// Whether a save is between its start and its completion.
     bool isSaving() const { return m_saving; }

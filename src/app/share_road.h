@@ -56,6 +56,8 @@ public:
 
     /// Applying finished: true when a share waited for it and now runs.
     bool resumeAfterApplyingChanges();
+    /// Applying failed: the share that waited for it does not happen.
+    void dropWaitingForApply() { m_waitingForApply.reset(); }
     bool isPreparing() const { return m_preparing; }
     /// Runs the main loop until a running preparation has ended.
     void finishRunningShare();

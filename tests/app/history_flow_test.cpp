@@ -14,13 +14,21 @@
 #include "opengl/photoeditor/photo_editor.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
+#include "opengl/photoeditor/tools/effects/effects_photo_editor_tool.h"
 #include "platform/harness.h"
+#include "platform/run_loop.h"
+#include "platform/ui/alert_view.h"
 #include "platform/ui/window.h"
+#include "settings/settings.h"
+#include "settings/widgets/custom_alert.h"
+#include "support/answer_question.h"
+#include "support/app_driver.h"
 #include "support/environment.h"
 #include "support/run_until.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -128,5 +136,121 @@ TEST(HistoryFlow, TheOpenPhotosStepsAreListedAndATapOrTheKeysRevertToOne)
     harness.advance(0.5);
     EXPECT_DOUBLE_EQ(panel->view().presentation().alpha, 1);
 }
+
+/// The corner of the photo that the patches below cover, as RGBA.
+std::vector<std::uint8_t> corner()
+{
+    const GLLock::Scope gl;
+    std::vector<std::uint8_t> rgba(200 * 200 * 4);
+    PhotoEditorImpl::sharedInstance()->getCurrentLayer()->getImageSplit()->readRect(rgba.data(), 60, 60, 200, 200, 0,
+                                                                                   false);
+    return rgba;
+}
+
+/// A patch of paint as a step of the global history.
+void paintStep(PhotoEditor& editor, std::uint8_t level)
+{
+    const GLLock::Scope gl;
+    std::vector<std::uint8_t> patch(60 * 60 * 4, level);
+    PhotoEditorImpl::sharedInstance()->getLayer(0)->getImageSplit()->writeRect(patch.data(), 100, 100, 60, 60, 0,
+                                                                              false, nullptr, false);
+    editor.addHistoryPoint("Brush", 0, 0);
+}
+
+using support::Answer;
+using support::answerWhenAsked;
+
+class HistoryJumpWithPendingFilter : public ::testing::TestWithParam<Answer> {};
+
+// A tap on an earlier step while a filter waits to be applied asks first.
+// Yes applies the filter and then jumps; No drops it and jumps; a touch
+// beside the question keeps the tool and its filter, with no jump. Either
+// way no cursor stays up, and a save that follows ends with its own.
+TEST_P(HistoryJumpWithPendingFilter, JumpsAsTheAnswerSaysAndLeavesNoCursorBehind)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    support::AppRun run;
+    ASSERT_NO_FATAL_FAILURE(run.launch(samples / "photos" / "river_boats.jpg"));
+    platform::Harness& harness = run.harness();
+    app::MainViewController& controller = run.controller();
+    PhotoEditor& editor = *controller.editor();
+    paintStep(editor, 40);
+    const std::vector<std::uint8_t> chosen = corner();
+    paintStep(editor, 220);
+    const std::vector<std::uint8_t> latest = corner();
+    ASSERT_NE(chosen, latest);
+
+    ASSERT_NO_FATAL_FAILURE(support::AppDriver(harness, controller).chooseTool("Filters"));
+    ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KFilters);
+    auto* filters = dynamic_cast<EffectsPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    ASSERT_NE(filters, nullptr);
+    ASSERT_TRUE(runUntil(harness, [&] { return filters->isPrepared(); }));
+    filters->selectItem(23);
+    filters->applyItem();
+    harness.advance(0.5);
+    ASSERT_TRUE(editor.hasUnappliedChanges());
+    Settings::sharedSettings().setAlwaysShowUnapplidedChangesDialog(true);
+
+    app::HistoryMenuViewController* panel = controller.canvasControls().historyPanel();
+    harness.tap(centreOf(panel->historyButton()));
+    harness.advance(0.5);
+    ASSERT_TRUE(panel->isHistoryExpanded());
+    controller.history().refreshHistory();
+    harness.advance(0.1);
+    ui::View* row = panel->tableView().cellForRow({1, 0});
+    ASSERT_NE(row, nullptr);
+
+    bool asked = false;
+    answerWhenAsked(harness, GetParam(), asked);
+    harness.tap(centreOf(*row));
+    const auto settled = [&] {
+        return !controller.history().isReverting() && controller.backgroundTasks().busyCount() == 0;
+    };
+    // After Yes the jump starts only once the apply has ended.
+    const auto settle = [&] { return support::settleUntil(harness, settled); };
+    ASSERT_TRUE(settle()) << "menu " << static_cast<int>(editor.getActiveMenu()) << " reverting "
+                          << controller.history().isReverting() << " busy "
+                          << controller.backgroundTasks().busyCount();
+    EXPECT_TRUE(asked) << "the question came";
+    Settings::sharedSettings().setAlwaysShowUnapplidedChangesDialog(false);
+
+    if (GetParam() == Answer::KOutside) {
+        EXPECT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KFilters) << "the tool stays";
+        EXPECT_TRUE(editor.hasUnappliedChanges()) << "with its filter";
+        EXPECT_EQ(corner(), latest) << "no jump";
+    } else {
+        EXPECT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KDesktop);
+        EXPECT_EQ(corner(), chosen) << "the photo is at the step that was tapped";
+        const GLLock::Scope gl;
+        EXPECT_EQ(editor.getCurrentHistoryIndex(), 1);
+    }
+    EXPECT_EQ(controller.waitingCursors().progressView(), nullptr);
+    EXPECT_TRUE(controller.retouchView()->isAnimating());
+
+    // A save afterwards (which applies a filter still waiting first) takes
+    // its cursor down when it ends.
+    controller.saving().SaveToLibrary();
+    ASSERT_TRUE(runUntil(harness, [&] {
+        return !controller.saving().isWaitingForApply() && !controller.saving().isSaving() && settled();
+    }, std::chrono::seconds(120)));
+    ASSERT_TRUE(settle());
+    harness.advance(0.3);
+    EXPECT_TRUE(controller.saving().lastFailure().empty()) << controller.saving().lastFailure();
+    EXPECT_EQ(controller.waitingCursors().progressView(), nullptr);
+    while (ui::AlertView* alert = ui::AlertView::topmost())
+        alert->dismissWithButton(0);
+    run.delegate().applicationWillTerminate();
+}
+
+INSTANTIATE_TEST_SUITE_P(HistoryFlow, HistoryJumpWithPendingFilter,
+                         ::testing::Values(Answer::KYes, Answer::KNo, Answer::KOutside), [](const auto& info) {
+                             switch (info.param) {
+                             case Answer::KYes: return "Yes";
+                             case Answer::KNo: return "No";
+                             case Answer::KOutside: return "Outside";
+                             }
+                             return "";
+                         });
 
 }  // namespace

@@ -14,6 +14,8 @@ struct Disk {
     std::vector<std::string> messages;
     std::uint64_t freedByClearing = 0;
     std::vector<bool> moves;
+    /// Free space read by read, when it changes as the check runs; then `free`.
+    std::vector<std::uint64_t> reads;
 
     app::ModalMessages messagesUi()
     {
@@ -24,7 +26,13 @@ struct Disk {
                 const int answer = answers.at(asked.size() - 1);
                 return answer;
             },
-            [this] { return free; },
+            [this] {
+                if (reads.empty())
+                    return free;
+                const std::uint64_t now = reads.front();
+                reads.erase(reads.begin());
+                return now;
+            },
             [this] { return history; },
             [this] {
                 history = 1;
@@ -66,6 +74,16 @@ TEST(DiskCheck, ClearingTheHistoryLooksAgain)
 
     Disk ok{.free = 0, .history = 5, .answers = {1}};
     EXPECT_FALSE(ok.messagesUi().checkForFreeSpace(25 * kMB));
+}
+
+TEST(DiskCheck, SpaceThatGrowsWhileItIsCheckedAsksForTheShortfallOfOneReading)
+{
+    // 5 MB free when looked at, 40 MB a moment later: the message is about
+    // the first reading, never a shortfall that wrapped around.
+    Disk disk{.free = 40 * kMB, .history = 1, .answers = {0}, .reads = {5 * kMB, 40 * kMB}};
+    EXPECT_TRUE(disk.messagesUi().checkForFreeSpace(30 * kMB)) << "the next round finds enough";
+    ASSERT_EQ(disk.messages.size(), 1u);
+    EXPECT_NE(disk.messages[0].find("at least 25 MB"), std::string::npos) << disk.messages[0];
 }
 
 }  // namespace

@@ -65,6 +65,9 @@ public:
     /// A decoded photo: its tiles become the document's one layer (the split
     /// keeps its ids; call `ImageSplit::clearIds` on it afterwards), and the
     /// desktop tool starts a new history. The caller holds the GL context.
+    /// Throws a `PhotoEditorError` when the tiles cannot be taken (a full
+    /// disk, a tile file that cannot be read); the open document, its tools
+    /// and the split's ids are then as they were.
     virtual void onNewImageLoaded(ImageSplit* image) = 0;
     virtual void onIdle() = 0;
     /// Cancels the front tools' work on workers and waits for it to end; the

@@ -1,4 +1,5 @@
 #include "opengl/photoeditor/photo_editor_impl.h"
+#include "resources/resource_manager.h"
 
 #include "base/log.h"
 #include "menus/photo_editor_gl_menu.h"
@@ -383,6 +384,12 @@ void PhotoEditorImpl::onNewImageLoaded(ImageSplit* image)
     if (!m_display)
         base::fatal("setDisplay should be called before onNewImageLoaded call");
 
+    // The new layer is made first: storing its tiles' copies and loading
+    // their textures are what a full disk or a bad tile file makes fail, and
+    // then the open document and its tools are still all there.
+    std::unique_ptr<ImageSplitLayer> layer(ImageSplitLayer::create(*image));
+    layer->getImageSplit()->loadMissingTextures(0, 0);
+
     deleteEditingTools();
     m_imageSaved = true;
     m_layerArray->clear();
@@ -392,10 +399,8 @@ void PhotoEditorImpl::onNewImageLoaded(ImageSplit* image)
     m_imageScale = 0x10000;
     m_viewChanged = true;
 
-    ImageSplitLayer* layer = ImageSplitLayer::create(*image);
-    layer->getImageSplit()->loadMissingTextures(0, 0);
     m_layerArray->setCanvasSize(image->m_image_width, image->m_image_height);
-    m_layerArray->insertLayer(layer, 0);
+    m_layerArray->insertLayer(layer.release(), 0);
 
     m_userInterface->setUndoRedoEnabled(false, false);
     fitImage(nullptr);
@@ -451,6 +456,8 @@ void PhotoEditorImpl::releaseGLResources()
     m_mainMenuTool.reset();
     if (m_overlayTool)
         m_overlayTool->onGLContextLost();
+    if (BrelvoResourceManager* resources = ResourceManagerImpl::instance())
+        resources->releaseAll();
     if (m_drawBufferTexture != 0)
         MyGL::deleteTextures(1, &m_drawBufferTexture);
     m_drawBufferTexture = 0;

@@ -124,6 +124,10 @@ public:
     virtual void activeMenuChanged() {}
     /// Applying a change has finished.
     virtual void applyChangesFinished() {}
+    /// Applying a change ended without it: the change stays unapplied in
+    /// its tool. `reason` is a sentence for the user, empty when the user
+    /// has been told already. Posted like `applyChangesFinished`.
+    virtual void applyChangesFailed(const std::string& /*reason*/) {}
     /// An animated transition has ended.
     virtual void onFinishAnimation() {}
     /// Whether tools show the saved screen snapshot with a transition.

@@ -122,6 +122,7 @@ UndoDataManager::~UndoDataManager()
 namespace {
 std::mutex g_instanceMutex;
 std::optional<fs::path> g_instanceRoot;
+std::shared_ptr<photoeditor::FileLayer> g_instanceFiles;
 }  // namespace
 
 void UndoDataManager::setInstanceRoot(fs::path root)
@@ -130,12 +131,23 @@ void UndoDataManager::setInstanceRoot(fs::path root)
     g_instanceRoot = std::move(root);
 }
 
+void UndoDataManager::setInstanceFiles(std::shared_ptr<photoeditor::FileLayer> files)
+{
+    std::lock_guard lock(g_instanceMutex);
+    g_instanceFiles = std::move(files);
+}
+
 UndoDataManager& UndoDataManager::instance()
 {
-    static UndoDataManager store([] {
-        std::lock_guard lock(g_instanceMutex);
-        return g_instanceRoot.value_or(defaultRoot());
-    }());
+    static UndoDataManager store(
+        [] {
+            std::lock_guard lock(g_instanceMutex);
+            return g_instanceRoot.value_or(defaultRoot());
+        }(),
+        [] {
+            std::lock_guard lock(g_instanceMutex);
+            return g_instanceFiles ? g_instanceFiles : photoeditor::FileLayer::system();
+        }());
     return store;
 }
 

@@ -50,6 +50,10 @@ public:
     /// Chooses the process store's folder (the shell's private state folder);
     /// to be called before the first `instance()`.
     static void setInstanceRoot(std::filesystem::path root);
+    /// Chooses the file layer of the process store (the system's unless
+    /// set); to be called before the first `instance()`. Tests put one in
+    /// that fails chosen writes.
+    static void setInstanceFiles(std::shared_ptr<photoeditor::FileLayer> files);
     /// The private "brelvo" folder of the XDG state home.
     static std::filesystem::path defaultRoot();
 

@@ -1,6 +1,7 @@
 // History items of an undo queue: named points the document can jump to.
 
 #include "base/log.h"
+#include "opengl/photoeditor/photo_editor_error.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
 #include "opengl/photoeditor/photo_editor_tool.h"
@@ -117,8 +118,15 @@ int UndoRedoQueue::addHistoryState(const std::string& caption, bool withThumbnai
         }
         if (width > 0 && height > 0) {
             std::vector<std::uint8_t> pixels(static_cast<size_t>(width) * height * 4);
-            if (document.renderRegionToBuffer(0, 0, width, height, pixels.data(), width, height, width * 4))
-                file = document.getUserInterface()->saveUndoData(pixels);
+            // A step goes without its picture rather than not at all: a full
+            // disk here must not stop a new photo's history from starting.
+            try {
+                if (document.renderRegionToBuffer(0, 0, width, height, pixels.data(), width, height, width * 4))
+                    file = document.getUserInterface()->saveUndoData(pixels);
+            } catch (const PhotoEditorError& error) {
+                BRELVO_WARN("The thumbnail could not be stored: %s", error.what());
+                file = 0;
+            }
         }
         if (file == 0) {
             BRELVO_WARN("Failed to save layers to thumbnail image!");

@@ -36,6 +36,9 @@ namespace {
 /// Effects 0, 2, 3, 4 and 17 are never limited by the partial-apply mask.
 constexpr unsigned kShapeEffects = 0x2001D;
 
+/// What the user reads when an apply ended without its change.
+constexpr const char* kApplyFailed = "The changes could not be applied.";
+
 /// The host of the one editor, before the tool is attached.
 PhotoEditorUserInterface* hostInterface()
 {
@@ -598,8 +601,11 @@ double EffectsPhotoEditorTool::onAction(PhotoEditorActionId id, double a, double
 {
     switch (id) {
     case KApplyChanges:
-        if (!checkFreeSpaceForImage())
+        if (!checkFreeSpaceForImage()) {
+            // The user was told about the disk; what waited for the apply goes.
+            m_userInterface->applyChangesFailed({});
             break;
+        }
         m_applying = true;
         if (b == 0)
             m_reapplyWithoutPreprocess = true;
@@ -638,7 +644,10 @@ double EffectsPhotoEditorTool::onAction(PhotoEditorActionId id, double a, double
         break;
     case KApplyCompleted:
         m_reapplyWithoutPreprocess = false;
-        m_userInterface->applyChangesFinished();
+        if (m_applyFailed)
+            m_userInterface->applyChangesFailed(kApplyFailed);
+        else
+            m_userInterface->applyChangesFinished();
         break;
     case KPrepareForSaving:
         // A run still to start does not start; a running one finishes first.

@@ -188,6 +188,9 @@ private:
 
     std::unique_ptr<EffectsPreparation> m_preparation;
     std::atomic<bool> m_applying{false};
+    /// The last apply ended without its change (written by the worker
+    /// before its completion is posted).
+    bool m_applyFailed = false;
     std::atomic<bool> m_reportProgress{false};
     std::atomic<bool> m_reapplyWithoutPreprocess{false};
     bool m_applyButtonPending = false;

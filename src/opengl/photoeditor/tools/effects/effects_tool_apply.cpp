@@ -2,10 +2,12 @@
 // mask where partial application is on; Tiny Planet replaces the document
 // with the square it makes.
 
+#include "base/log.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/glutils/my_gl.h"
 #include "opengl/glutils/scoped_render_target.h"
 #include "opengl/photoeditor/image_split.h"
+#include "opengl/photoeditor/photo_editor_error.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
 #include "opengl/photoeditor/tools/effects/effects_photo_editor_tool.h"
@@ -38,21 +40,30 @@ void EffectsPhotoEditorTool::runApply()
 {
     m_reportProgress = false;
     m_data->progressWanted = false;
+    m_applyFailed = false;
     m_preparation->beginApply();
     const bool rePreprocess = !m_reapplyWithoutPreprocess;
     GLLock::instance().enableDrawingTryLock();
-    {
-        const GLLock::Scope gl;
-        applyEffect(rePreprocess);
-        m_data->hdrReady = false;
+    try {
+        {
+            const GLLock::Scope gl;
+            applyEffect(rePreprocess);
+            m_data->hdrReady = false;
+        }
         GLLock::instance().disableDrawingTryLock();
-    }
-    if (rePreprocess) {
-        // Its GL steps take the lock one by one, so the frames go on between them.
-        const std::unique_ptr<GLActionScheduler> immediate = GLActionSchedulerImmediate::create();
-        m_data->buildHdr(immediate.get(), m_imageSplit, m_preparation->cancelFlag(), nullptr);
-        m_data->hdr->m_scheduler = m_scheduler.get();
-        m_data->hdrReady = true;
+        if (rePreprocess) {
+            // Its GL steps take the lock one by one, so the frames go on between them.
+            const std::unique_ptr<GLActionScheduler> immediate = GLActionSchedulerImmediate::create();
+            m_data->buildHdr(immediate.get(), m_imageSplit, m_preparation->cancelFlag(), nullptr);
+            m_data->hdr->m_scheduler = m_scheduler.get();
+            m_data->hdrReady = true;
+        }
+    } catch (const PhotoEditorError& error) {
+        // A full disk or a tile that cannot be read: the completion says so,
+        // and the tool stays usable with its filter still to apply.
+        BRELVO_ERROR("the filter could not be applied: %s", error.what());
+        GLLock::instance().disableDrawingTryLock();
+        m_applyFailed = true;
     }
     m_applying = false;
     m_preparation->endApply();

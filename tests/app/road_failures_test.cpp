@@ -1,0 +1,336 @@
+// The roads of the running application when the disk fails under them: the
+// undo data write fails at a chosen call, as on a full disk, while a filter
+// is applied, a photo opens, or a history jump or a save waits for a change
+// to be applied.
+// Every road ends: its cursor goes, the user reads what happened (also when a
+// worker said it), the tool can be left, and the earlier editing session
+// that Continue would bring back is still on disk.
+//
+// Each row provokes one road; a road of another tool is one more row.
+
+#include "app/canvas_controls.h"
+#include "app/history_menu_view_controller.h"
+#include "app/image_opening.h"
+#include "app/main_view_controller.h"
+#include "app/open_gl_retouch_view.h"
+#include "app/retouch_photo_editor_user_interface.h"
+#include "app/retouch_app_delegate.h"
+#include "imageio/image_provider.h"
+#include "menus/main_photo_editor_gl_menu.h"
+#include "opengl/glmenucontrols/gl_check_button.h"
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/photoeditor/image_split.h"
+#include "opengl/photoeditor/photo_editor.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
+#include "opengl/photoeditor/photo_editor_layer.h"
+#include "opengl/photoeditor/tools/effects/effects_photo_editor_tool.h"
+#include "opengl/photoeditor/undo_data_store.h"
+#include "platform/desktop.h"
+#include "platform/folders.h"
+#include "platform/harness.h"
+#include "platform/ui/alert_view.h"
+#include "settings/settings.h"
+#include "support/answer_question.h"
+#include "support/app_driver.h"
+#include "support/browse_screens.h"
+#include "support/environment.h"
+#include "support/failing_undo_data.h"
+#include "support/run_until.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+/// Black and White.
+constexpr int kFilter = 23;
+
+EffectsPhotoEditorTool* filtersTool()
+{
+    return dynamic_cast<EffectsPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+}
+
+class RoadFailureFlow;
+
+/// One road: what it does, with the disk set to fail, and what it leaves.
+struct Road {
+    const char* name;
+    /// Prepares the road with the disk still well (the tool, the steps).
+    std::function<void(RoadFailureFlow&)> prepare;
+    /// Walks the road on the failing disk.
+    std::function<void(RoadFailureFlow&)> walk;
+    /// What the road keeps of the work, after the failure.
+    std::function<void(RoadFailureFlow&)> kept;
+};
+
+void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
+
+class RoadFailureFlow : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        m_disk = support::FailingUndoData::install();
+        // Every message the program shows, waited for or not, is read here;
+        // the ones that wait are answered as the user would.
+        ui::AlertView::setModalResponder([this](ui::AlertView& alert) {
+            m_messages.push_back(alert.message());
+            alert.dismissWithButton(0);
+        });
+    }
+    void TearDown() override
+    {
+        m_disk->heal();
+        closeAlerts();
+        ui::AlertView::setModalResponder({});
+        m_run.delegate().applicationWillTerminate();
+    }
+
+    /// The application on a sample photo, with a copy of it to open next.
+    void launchOnAPhoto(const fs::path& samples)
+    {
+        m_secondPhoto = m_files.path() / "beach.jpg";
+        fs::copy_file(samples / "photos" / "river_boats.jpg", m_secondPhoto);
+        ASSERT_NO_FATAL_FAILURE(m_run.launch(samples / "photos" / "river_boats.jpg", 1.0, 120s));
+    }
+
+    platform::Harness& harness() { return m_run.harness(); }
+    app::MainViewController& controller() { return m_run.controller(); }
+    PhotoEditor& editor() { return *controller().editor(); }
+    support::AppDriver driver() { return support::AppDriver(harness(), controller()); }
+
+    /// Nothing runs any more: no task, jump, save or opening. Messages that
+    /// came meanwhile are read and closed, as the user would.
+    bool settled()
+    {
+        closeAlerts();
+        app::MainViewController& c = controller();
+        return c.backgroundTasks().busyCount() == 0 && !c.history().isReverting() && !c.saving().isSaving()
+            && !c.opening().isOpening() && !(filtersTool() && filtersTool()->isApplying());
+    }
+
+    void chooseFiltersWithAFilter()
+    {
+        ASSERT_NO_FATAL_FAILURE(driver().chooseTool("Filters"));
+        ASSERT_NE(filtersTool(), nullptr);
+        ASSERT_TRUE(support::runUntil(harness(), [] { return filtersTool()->isPrepared(); }, 120s));
+        filtersTool()->selectItem(kFilter);
+        filtersTool()->applyItem();
+        harness().advance(0.5);
+        ASSERT_TRUE(editor().hasUnappliedChanges());
+    }
+
+    /// Messages shown and not waited for, read and closed.
+    void closeAlerts()
+    {
+        while (ui::AlertView* alert = ui::AlertView::topmost()) {
+            m_messages.push_back(alert->message());
+            alert->dismissWithButton(0);
+        }
+    }
+
+    support::AppRun m_run;
+    std::shared_ptr<support::FailingUndoData> m_disk;
+    std::vector<std::string> m_messages;
+    testing_support::TemporaryFolder m_files;
+    fs::path m_secondPhoto;
+    /// Whether the unapplied-changes question came.
+    bool m_asked = false;
+};
+
+class RoadFailures : public RoadFailureFlow, public ::testing::WithParamInterface<Road> {};
+
+/// The session folder of an earlier run, as Continue would find it.
+fs::path makeEarlierSession()
+{
+    const fs::path folder = UndoDataManager::instance().getSessionsDirectory() / "session9001";
+    fs::create_directories(folder);
+    for (const char* name : {"main.xml", "active.xml", "unodata1"})
+        std::ofstream(folder / name) << "earlier work\n";
+    return folder;
+}
+
+TEST_P(RoadFailures, TheRoadEndsTellsTheUserAndLosesNoWork)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launchOnAPhoto(samples));
+    const Road& road = GetParam();
+    ASSERT_NO_FATAL_FAILURE(road.prepare(*this));
+    ASSERT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
+    const fs::path earlier = makeEarlierSession();
+
+    m_disk->failFrom(1);
+    ASSERT_NO_FATAL_FAILURE(road.walk(*this));
+    EXPECT_TRUE(support::settleUntil(harness(), [this] { return settled(); })) << "the road ends";
+    harness().advance(0.5);
+    EXPECT_GT(m_disk->failures(), 0) << "the disk failed under the road";
+    m_disk->heal();
+
+    EXPECT_EQ(controller().waitingCursors().progressView(), nullptr) << "no cursor stays up";
+    EXPECT_TRUE(controller().retouchView()->isAnimating()) << "the frames run";
+    EXPECT_FALSE(m_messages.empty()) << "the user is told";
+    for (const std::string& message : m_messages)
+        std::printf("  message: %s\n", message.c_str());
+    ASSERT_NO_FATAL_FAILURE(road.kept(*this));
+    EXPECT_TRUE(fs::exists(earlier / "main.xml")) << "the earlier session is kept";
+
+    // The tool can be left, and nothing waits for ever on the way.
+    controller().onToolButton(PhotoEditorMenuType::KToneAndColor);
+    EXPECT_TRUE(support::runUntil(
+        harness(), [this] { return editor().getActiveMenu() == PhotoEditorMenuType::KToneAndColor; }, 60s));
+    EXPECT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
+}
+
+void stillFiltering(RoadFailureFlow& f)
+{
+    EXPECT_EQ(f.editor().getActiveMenu(), PhotoEditorMenuType::KFilters) << "the tool stays";
+    EXPECT_TRUE(f.editor().hasUnappliedChanges()) << "with its filter still to apply";
+    ASSERT_NE(filtersTool(), nullptr);
+    EXPECT_FALSE(filtersTool()->isApplying());
+    EXPECT_FALSE(filtersTool()->isBusy());
+}
+
+const Road kRoads[] = {
+    {
+        "FiltersApply",
+        [](RoadFailureFlow& f) { f.chooseFiltersWithAFilter(); },
+        [](RoadFailureFlow& f) {
+            auto* menu = dynamic_cast<MainPhotoEditorGLMenu*>(f.editor().getMainMenu());
+            ASSERT_NE(menu, nullptr);
+            GLCheckButton* apply = menu->getApplyButton();
+            ASSERT_EQ(apply->getVisibility(), 255);
+            f.harness().tap(f.driver().centreOf(apply));
+        },
+        stillFiltering,
+    },
+    {
+        "Opening",
+        [](RoadFailureFlow& f) { f.chooseFiltersWithAFilter(); },
+        [](RoadFailureFlow& f) {
+            platform::setFileChooser([path = f.m_secondPhoto](const platform::FileRequest&) { return path; });
+            f.harness().key(ui::Key::KLetter, ui::KControlModifier, "o");
+            f.harness().advance(0.5);
+            EXPECT_TRUE(support::chooseOtherFile(f.harness())) << "the albums offer the file dialog";
+            platform::setFileChooser({});
+        },
+        stillFiltering,
+    },
+    {
+        // A jump asked for over a pending filter, Yes to applying it first:
+        // the apply fails, and the jump that waited for it is not made.
+        "HistoryJumpAfterYes",
+        [](RoadFailureFlow& f) {
+            f.chooseFiltersWithAFilter();
+            Settings::sharedSettings().setAlwaysShowUnapplidedChangesDialog(true);
+        },
+        [](RoadFailureFlow& f) {
+            support::answerWhenAsked(f.harness(), support::Answer::KYes, f.m_asked);
+            f.controller().history().revertToHistoryItem(0);
+        },
+        [](RoadFailureFlow& f) {
+            Settings::sharedSettings().setAlwaysShowUnapplidedChangesDialog(false);
+            EXPECT_TRUE(f.m_asked) << "the question came";
+            stillFiltering(f);
+            EXPECT_FALSE(f.controller().history().isReverting());
+        },
+    },
+    {
+        "SaveWaitingForAFilter",
+        [](RoadFailureFlow& f) { f.chooseFiltersWithAFilter(); },
+        [](RoadFailureFlow& f) { f.controller().saving().SaveToLibrary(); },
+        [](RoadFailureFlow& f) {
+            stillFiltering(f);
+            EXPECT_FALSE(f.controller().saving().isWaitingForApply()) << "no save waits for a change that failed";
+        },
+    },
+};
+
+// The photo's tiles and their copies are all written, then the disk is full
+// as the editor takes the tiles and starts the photo's history: the photo
+// opens all the same, its first step without a picture, and the user reads
+// that the disk is full. The editor is never left without a tool.
+TEST_F(RoadFailureFlow, AFullDiskAsTheNewPhotosHistoryStartsStillOpensIt)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launchOnAPhoto(samples));
+    app::ImageOpening& opening = controller().opening();
+    // Counted on a first opening of the same photo: its last write is the
+    // history's first picture.
+    m_disk->failFrom(1000000);
+    ASSERT_TRUE(opening.openImageFromURL(m_secondPhoto));
+    ASSERT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
+    const int last = m_disk->writes();
+    const ImageProvider* before = opening.imageProvider();
+
+    m_disk->failFrom(last);
+    ASSERT_TRUE(opening.openImageFromURL(m_secondPhoto));
+    ASSERT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
+    EXPECT_EQ(m_disk->failures(), 1);
+    m_disk->heal();
+    EXPECT_NE(opening.imageProvider(), before) << "the new photo is open";
+    EXPECT_EQ(editor().getActiveMenu(), PhotoEditorMenuType::KDesktop);
+    EXPECT_EQ(controller().waitingCursors().progressView(), nullptr);
+    EXPECT_FALSE(m_messages.empty()) << "the user is told the disk is full";
+    const GLLock::Scope gl;
+    EXPECT_GE(editor().getHistoryCount(), 1);
+}
+
+// A worker that holds the GL lock reports through the host: the message and
+// the cleared-undo warning reach the user on the main thread, and the
+// worker never waits for them. Raw pixels handed over
+// become a new picture of the saved-photos album.
+TEST_F(RoadFailureFlow, AWorkersMessagesReachTheUserWithoutTheWorkerWaiting)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(m_run.launch(samples / "photos" / "river_boats.jpg", 1.0, 120s));
+    PhotoEditorUserInterface& host = *controller().userInterface();
+    std::thread worker([&] {
+        const GLLock::Scope gl;
+        host.displayModalMessage("The crop could not be applied.");
+        host.reportClearedUndoBuffer();
+    });
+    worker.join();
+    EXPECT_TRUE(m_messages.empty()) << "nothing is shown before the main thread runs";
+    harness().advance(0.5);
+    support::saveTestPicture(harness(), "road-failures-cleared-undo.png");
+    ASSERT_TRUE(support::runUntil(harness(), [this] {
+        closeAlerts();
+        return m_messages.size() >= 2;
+    }));
+    EXPECT_EQ(m_messages[0], "The crop could not be applied.");
+    EXPECT_EQ(m_messages[1],
+              "All undo operations have been removed because you are running out of free disk space.");
+
+    // An apply that ended without its change says so over the photo.
+    controller().onApplyChangesFailed("The changes could not be applied.");
+    harness().advance(0.5);
+    support::saveTestPicture(harness(), "road-failures-apply-failed.png");
+    closeAlerts();
+    EXPECT_EQ(m_messages.back(), "The changes could not be applied.");
+
+    const std::vector<std::uint8_t> pixels(16 * 8 * 4, 128);
+    host.savePixelsToPhotoAlbum(pixels, 16, 8);
+    bool saved = false;
+    for (const auto& entry : fs::directory_iterator(platform::picturesFolder()))
+        saved = saved || entry.path().extension() == ".png";
+    EXPECT_TRUE(saved) << "a PNG in " << platform::picturesFolder();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, RoadFailures, ::testing::ValuesIn(kRoads),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,85 @@
+#pragma once
+
+// The disk under the running application's undo data, with a fault that a
+// test chooses: from a given write of undo data on, every such write fails
+// as it does on a full disk. Session documents and everything else go through
+// untouched. With the store's write-behind cache off, each write happens at
+// its caller's call, so the failure reaches the road that asked.
+
+#include "opengl/photoeditor/file_layer.h"
+#include "opengl/photoeditor/undo_data_store.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <system_error>
+
+namespace support {
+
+class FailingUndoData final : public photoeditor::FileLayer {
+public:
+    /// The one layer of this process, put under the store before it is made
+    /// (this must come before the application starts). Disarmed.
+    static std::shared_ptr<FailingUndoData> install()
+    {
+        static const std::shared_ptr<FailingUndoData> layer = [] {
+            auto made = std::make_shared<FailingUndoData>();
+            UndoDataManager::setInstanceFiles(made);
+            return made;
+        }();
+        return layer;
+    }
+
+    /// The `call`-th undo data write from now (1 the next) and every later one fail.
+    void failFrom(int call)
+    {
+        UndoDataManager::instance().flushCache();
+        UndoDataManager::instance().setChacheEnabled(false);
+        m_writes = 0;
+        m_failFrom = call;
+    }
+    /// Writes succeed again, and are written behind again.
+    void heal()
+    {
+        m_failFrom = 0;
+        UndoDataManager::instance().setChacheEnabled(true);
+    }
+    /// Undo data writes since `failFrom`, failed or not.
+    int writes() const { return m_writes.load(); }
+    /// Writes that were made to fail.
+    int failures() const { return m_failures.load(); }
+
+    std::error_code writeNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override
+    {
+        if (isUndoData(path)) {
+            const int call = ++m_writes;
+            if (m_failFrom > 0 && call >= m_failFrom) {
+                ++m_failures;
+                return std::make_error_code(std::errc::no_space_on_device);
+            }
+        }
+        return system()->writeNewFile(path, bytes);
+    }
+    std::error_code rename(const std::filesystem::path& from, const std::filesystem::path& to) override
+    {
+        return system()->rename(from, to);
+    }
+    std::error_code remove(const std::filesystem::path& path) override { return system()->remove(path); }
+    std::error_code syncDirectory(const std::filesystem::path& dir) override { return system()->syncDirectory(dir); }
+    std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path& path, std::uint64_t limit) override
+    {
+        return system()->readFile(path, limit);
+    }
+
+private:
+    static bool isUndoData(const std::filesystem::path& path)
+    {
+        return path.filename().string().rfind("unodata", 0) == 0;
+    }
+
+    std::atomic<int> m_writes{0};
+    std::atomic<int> m_failFrom{0};
+    std::atomic<int> m_failures{0};
+};
+
+}  // namespace support
