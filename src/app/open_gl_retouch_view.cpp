@@ -411,6 +411,8 @@ bool OpenGLRetouchView::wheel(const ui::WheelEvent& event)
 {
     if (!m_editor)
         return false;
+    if (m_editor->isTransitionActive())
+        return true;
     const ui::Point p = event.location(*this);
     if (event.zoom == 1.0 && event.notches() != 0) {
         attachDisplay();
@@ -442,7 +444,7 @@ bool OpenGLRetouchView::pan(const ui::PanEvent& event)
 {
     if (!m_editor)
         return false;
-    if (m_editor->getActiveMenu() == PhotoEditorMenuType::KFirstScreen)
+    if (m_editor->getActiveMenu() == PhotoEditorMenuType::KFirstScreen || m_editor->isTransitionActive())
         return true;
     const float scale = m_display.getScale();
     const GLLock::Scope gl;

@@ -48,6 +48,7 @@ public:
     void touch(int x, int y, TouchPhase phase, int touchId) override;
     /// Offered to the main menu first, then to the front tool's menu.
     bool wheel(int x, int y, float notches, bool precise) override;
+    bool isTransitionActive() override;
     void onDisplayChanged() override;
     bool needsRedraw() override;
 
