@@ -1,6 +1,8 @@
 #include "app/main_view_controller.h"
 
 #include "app/shown_controls.h"
+#include "app/camera_controller.h"
+#include "app/window_orientation.h"
 
 #include "platform/camera.h"
 #include "app/textures_list.h"
@@ -14,6 +16,7 @@
 #include "opengl/photoeditor/photo_editor.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
+#include "opengl/photoeditor/undo_data_store.h"
 #include "opengl/photoeditor/session/session_manager.h"
 #include "platform/localization.h"
 #include "platform/ui/alert_view.h"
@@ -60,7 +63,7 @@ constexpr double kProcessingDelay = 0.01;
 /// a resize that turns the window ends it and starts it again.
 std::string orientationEvent() { return settings::usageEventNameForDevice("%s_Orientation", SysInfo::sharedInfo()); }
 
-std::string orientationName(ui::Size size) { return size.height > size.width ? "Portrait" : "Landscape"; }
+std::string orientationName(ui::Size size) { return isLandscapeWindow(size) ? "Landscape" : "Portrait"; }
 
 }  // namespace
 
@@ -224,6 +227,8 @@ MainViewController::~MainViewController()
     m_settingsScreens.reset();
     m_saving.reset();
     m_texturesList.reset();
+    m_memoryWatch.reset();
+    m_overlays.reset();
     m_canvas.reset();
     m_history.reset();
     m_welcome.reset();
@@ -309,6 +314,8 @@ void MainViewController::viewDidLoad()
     m_about = std::make_unique<AboutOpening>(*this, [this] { return m_welcome.get(); });
     m_helpPages = std::make_unique<HelpPagesHost>(view());
     m_settingsScreens = std::make_unique<SettingsScreens>(*this);
+    m_overlays = std::make_unique<MainScreenOverlays>(MainScreenOverlays::Hooks{.editor = [this] { return editor(); }});
+    m_overlays->viewDidLoad(view());
     m_canvas->viewDidLoad(view());
     if (HistoryMenuViewController* panel = m_canvas->historyPanel())
         panel->onHelp = [this] { m_hints->onHelp_2(); };
@@ -339,6 +346,20 @@ void MainViewController::viewDidLoad()
     m_wasImageSaved = true;
     m_opening->viewDidLoad();
     m_welcome->RemoveSplashAnimated(nullptr);
+    m_memoryWatch = std::make_unique<MemoryWatch>(MemoryWatch::Hooks{
+        .freeMemory = [] { return SysInfo::sharedInfo().getAvailableMemory(); },
+        .warn = [this] { didReceiveMemoryWarning(); },
+    });
+    m_memoryWatch->start();
+}
+
+void MainViewController::didReceiveMemoryWarning()
+{
+    if (PhotoEditor* e = editor()) {
+        const GLLock::Scope gl;
+        e->onMemoryWarning();
+    }
+    UndoDataManager::instance().setChacheEnabled(false);
 }
 
 void MainViewController::initFirstScreenControls()
@@ -399,7 +420,7 @@ void MainViewController::viewWillTransitionToSize(ui::Size size)
     }
     if (m_helpPages)
         m_helpPages->rotateTo(size);
-    if (m_blockAutoRotate) {
+    if (!shouldAutorotate()) {
         m_pendingRotation = size;
         return;
     }
@@ -410,7 +431,9 @@ void MainViewController::rotateTo(ui::Size size)
 {
     m_pendingRotation.reset();
     const double side = std::max(size.width, size.height);
-    m_retouchView->WillBeginRotate(view().frame());
+    // A question that waits holds a stroke paused: its touches stay.
+    if (!m_modal || !m_modal->isWaiting())
+        m_retouchView->WillBeginRotate(view().frame());
     m_retouchView->setFrame({0, 0, side, side});
     m_retouchView->setCenter({size.width / 2, size.height / 2});
     // The framebuffer takes the new size before the view centre is restored,
@@ -421,21 +444,30 @@ void MainViewController::rotateTo(ui::Size size)
     if (m_welcome)
         m_welcome->rotateFirstScreenView(WelcomeScreen::orientationFor(size));
     if (m_canvas)
-        m_canvas->didRotate(size.height >= size.width, activeMenu() == PhotoEditorMenuType::KFirstScreen);
+        m_canvas->didRotate(!isLandscapeWindow(size), activeMenu() == PhotoEditorMenuType::KFirstScreen,
+                            m_settingsScreens ? m_settingsScreens->blackView() : nullptr);
 }
 
 void MainViewController::unblockAutoRotate()
 {
-    m_blockAutoRotate = false;
-    if (m_pendingRotation)
+    if (m_rotationBlocks > 0)
+        --m_rotationBlocks;
+    if (m_rotationBlocks == 0 && m_pendingRotation)
         rotateTo(*m_pendingRotation);
 }
 
 void MainViewController::FitToScreen()
 {
     m_retouchView->setNeedsLayout();
-    const ui::Rect screen = getScreenSize();
-    m_retouchView->display().setOrientation(screen.width > screen.height ? 2 : 0);
+    m_retouchView->layoutIfNeeded();
+    // Without a framebuffer there is no display to turn.
+    if (m_retouchView->framebufferComplete())
+        m_retouchView->display().setOrientation(displayOrientationFor(getInterfaceOrientation()));
+    if (CameraController::hasInstance())
+        if (PhotoEditor* e = editor()) {
+            const GLLock::Scope gl;
+            e->setInterfaceOrientation(getInterfaceOrientation());
+        }
 }
 
 ui::Rect MainViewController::getScreenSize() const
@@ -446,8 +478,7 @@ ui::Rect MainViewController::getScreenSize() const
 
 int MainViewController::getInterfaceOrientation() const
 {
-    const ui::Rect screen = getScreenSize();
-    return screen.width > screen.height ? 2 : 0;
+    return interfaceOrientationFor(getScreenSize().size());
 }
 
 // The frame timer.
