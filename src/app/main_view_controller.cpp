@@ -432,8 +432,7 @@ void MainViewController::rotateTo(ui::Size size)
     m_pendingRotation.reset();
     const double side = std::max(size.width, size.height);
     // A question that waits holds a stroke paused: its touches stay.
-    if (!m_modal || !m_modal->isWaiting())
-        m_retouchView->WillBeginRotate(view().frame());
+    m_retouchView->WillBeginRotate(view().frame(), m_modal && m_modal->isWaiting());
     m_retouchView->setFrame({0, 0, side, side});
     m_retouchView->setCenter({size.width / 2, size.height / 2});
     // The framebuffer takes the new size before the view centre is restored,

@@ -289,11 +289,12 @@ void OpenGLRetouchView::drawView()
 
 // Rotation.
 
-void OpenGLRetouchView::WillBeginRotate(const ui::Rect&)
+void OpenGLRetouchView::WillBeginRotate(const ui::Rect&, bool keepTouches)
 {
     m_rotateInAction = true;
     if (m_editor) {
-        m_editor->performAction(KCancelTouches, 0, 0);
+        if (!keepTouches)
+            m_editor->performAction(KCancelTouches, 0, 0);
         m_editor->performAction(KSetRotationInProgress, 1.0, 0);
     }
     drawView();
