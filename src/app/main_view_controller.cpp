@@ -129,6 +129,10 @@ MainViewController::MainViewController()
             if (m_welcome)
                 m_welcome->ShowFirstScreenButtons();
         },
+        .hideFirstScreenButtons = [this] {
+            if (m_welcome)
+                m_welcome->HideFirstScreenButtons();
+        },
         .setHelpTool = [this](HelpToolNumber tool) {
             m_currentToolControlsStates.updatedAll();
             m_currentToolControlsStates.setCurrentTool(static_cast<std::uint16_t>(tool));

@@ -82,6 +82,8 @@ public:
     PhotoEditorTool* getDesktopTool() override { return m_desktopTool.get(); }
     /// The tool that takes touches now: the desktop tool or the editing tool.
     PhotoEditorTool* getCurrentTool() const { return m_currentTool; }
+    /// The tool that takes touches, draws and idles: the overlay, else the current tool.
+    PhotoEditorTool* frontTool() const;
     PhotoEditorGLMenu* getMainMenu() override;
 
     void undo() override;
@@ -163,8 +165,6 @@ protected:
 private:
     PhotoEditorImpl();
 
-    /// The tool that takes touches, draws and idles: the overlay, else the current tool.
-    PhotoEditorTool* frontTool() const;
     HistoryProvider* historyProvider() const;
     void ensureMainMenuTool();
     bool closeOverlay(PhotoEditorMenuType menuType);
