@@ -65,6 +65,14 @@ fs::path writePhoto(const fs::path& folder, const char* name, int width, int hei
 
 double shownAlpha(const ui::View& view) { return view.presentation().alpha; }
 
+/// The window as a picture at 1× and at 2× among the build's test pictures.
+void shotsAt1And2(platform::Harness& harness, const std::string& name)
+{
+    support::saveTestPicture(harness, name + ".png");
+    const fs::path dir = fs::path(BRELVO_BINARY_DIR) / "test-pictures";
+    harness.saveScreenshot(dir / (name + "@2x.png"), 2.0);
+}
+
 class MainScreenFlow : public ::testing::Test, public support::MenuFlow {
 protected:
     void TearDown() override { quit(); }
@@ -107,7 +115,7 @@ TEST_F(MainScreenFlow, APhotoDroppedOnRetouchShowsItsZoomInTheBoxForAMoment)
     EXPECT_EQ(std::string(expected), "100 %");
     m_harness.advance(0.3);
     EXPECT_NEAR(shownAlpha(*box), 0.6, 0.01) << "faded in over 0.3 s";
-    support::saveTestPicture(m_harness, "main-screen-zoom-box.png");
+    shotsAt1And2(m_harness, "main-screen-zoom-box");
     m_harness.advance(1.0);
     EXPECT_EQ(shownAlpha(*box), 0) << "gone 0.6 s after the report and its 0.3 s fade";
 }
@@ -128,7 +136,7 @@ TEST_F(MainScreenFlow, TheSettingOverlayShowsANameOverItsValueOrItsStateAndGoes)
     EXPECT_FALSE(overlays().smallScaleTextLabel()->isHidden()) << "the value form shows how to change it";
     EXPECT_EQ(overlays().percentLabel()->font().size(), std::trunc(h) * 0.35);
     EXPECT_EQ(shownAlpha(*overlay), 1);
-    support::saveTestPicture(m_harness, "main-screen-setting-value.png");
+    shotsAt1And2(m_harness, "main-screen-setting-value");
     m_harness.advance(1.6);
     EXPECT_EQ(shownAlpha(*overlay), 1) << "still there at 1.95 s";
     m_harness.advance(0.4);
@@ -144,7 +152,7 @@ TEST_F(MainScreenFlow, TheSettingOverlayShowsANameOverItsValueOrItsStateAndGoes)
     EXPECT_EQ(overlays().percentLabel()->text(), "Disabled");
     EXPECT_TRUE(overlays().smallScaleTextLabel()->isHidden());
     EXPECT_EQ(overlays().percentLabel()->font().size(), std::trunc(h) * 0.25);
-    support::saveTestPicture(m_harness, "main-screen-setting-state.png");
+    shotsAt1And2(m_harness, "main-screen-setting-state");
     m_harness.advance(1.5);
     EXPECT_EQ(shownAlpha(*overlay), 0);
 }
