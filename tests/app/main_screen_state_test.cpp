@@ -4,12 +4,17 @@
 
 #include "app/main_view_controller.h"
 #include "app/memory_watch.h"
+#include "app/modal_messages.h"
+#include "app/settings_screens.h"
 #include "app/open_gl_retouch_view.h"
 #include "app/texture_menu_view.h"
 #include "app/textures_list.h"
 #include "app/waiting_cursors.h"
 #include "opengl/photoeditor/undo_data_store.h"
+#include "platform/run_loop.h"
+#include "platform/ui/alert_view.h"
 #include "platform/ui/window.h"
+#include "settings/overlays/exif_info.h"
 #include "support/environment.h"
 #include "support/menu_flow.h"
 
@@ -75,6 +80,31 @@ TEST_F(MainScreenState, AResizeWaitsForTheLastHolderOfTheRotationBlock)
     m_harness.advance(0.1);
     EXPECT_TRUE(m_controller->shouldAutorotate());
     EXPECT_EQ(glSide(), 1100) << "the last holder let go: the resize is replayed";
+}
+
+TEST_F(MainScreenState, ThePhotoPropertiesWaitForTheEnginesQuestion)
+{
+    BRELVO_REQUIRE_GL();
+    ASSERT_NO_FATAL_FAILURE(launchSample());
+    const auto propertiesShown = [&] {
+        for (const auto& view : m_controller->view().subviews())
+            if (dynamic_cast<settings::ExifInfo*>(view.get()))
+                return true;
+        return false;
+    };
+    const std::vector<int> histogram(256 * 3, 1);
+    bool asked = false;
+    ui::AlertView::setModalResponder([&](ui::AlertView& alert) {
+        asked = true;
+        m_controller->settingsScreens().displayExifInfoWithHistogram(histogram);
+        EXPECT_FALSE(propertiesShown()) << "not over the waiting message";
+        alert.dismissWithButton(0);
+    });
+    m_controller->modalMessages().displayModalMessage("Wait");
+    ui::AlertView::setModalResponder({});
+    ASSERT_TRUE(asked);
+    m_controller->settingsScreens().displayExifInfoWithHistogram(histogram);
+    EXPECT_TRUE(propertiesShown()) << "once it is answered";
 }
 
 TEST(MemoryWatch, WarnsOnceEachTimeFreeMemoryFallsBelowTheMark)
