@@ -21,6 +21,8 @@
 #include "platform/localization.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/animation.h"
+#include "platform/ui/image_view.h"
+#include "settings/bundle_images.h"
 #include "resources/resource_manager.h"
 #include "settings/settings.h"
 #include "settings/sys_info.h"
@@ -280,6 +282,14 @@ void MainViewController::viewDidLoad()
         [this] { startAnimation(); },
     });
 
+    // The start picture, under the canvas, until the welcome screen takes it away.
+    const bool tablet = SysInfo::sharedInfo().getIsiPadDevice();
+    m_splash = ui::make<ui::ImageView>(settings::imageNamed(
+        tablet && isLandscapeWindow(view().bounds().size()) ? "Default_Landscape.png" : "Default.png"));
+    m_splash->setFrame(view().frame());
+    m_splash->setAutoresizingMask(ui::KFlexibleSize);
+    view().addSubview(m_splash);
+
     // The GL view: a square of the larger side, centred, so that it keeps
     // its size when the screen turns.
     const ui::Rect bounds = view().bounds();
@@ -349,7 +359,7 @@ void MainViewController::viewDidLoad()
     m_retouchView->drawView();
     m_wasImageSaved = true;
     m_opening->viewDidLoad();
-    m_welcome->RemoveSplashAnimated(nullptr);
+    m_welcome->RemoveSplashAnimated(m_splash.get());
     m_memoryWatch = std::make_unique<MemoryWatch>(MemoryWatch::Hooks{
         .freeMemory = [] { return SysInfo::sharedInfo().getAvailableMemory(); },
         .warn = [this] { didReceiveMemoryWarning(); },

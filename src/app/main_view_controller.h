@@ -166,6 +166,7 @@ private:
     /// Where a control a hint points at is, in the view's points.
     std::optional<ui::Rect> locateControl(help::HintControl control);
 
+    std::shared_ptr<ui::View> m_splash;
     std::shared_ptr<OpenGLRetouchView> m_retouchView;
     std::unique_ptr<RetouchPhotoEditorUserInterface> m_userInterface;
     EditorServices m_editorServices;
