@@ -2,10 +2,12 @@
 
 #include "app/main_view_controller.h"
 #include "app/retouch_photo_editor_user_interface.h"
+#include "app/textures_list.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "platform/localization.h"
 #include "platform/ui/animation.h"
+#include "platform/ui/image_view.h"
 #include "settings/bundle_images.h"
 #include "settings/settings.h"
 #include "settings/sys_info.h"
@@ -40,6 +42,7 @@ CanvasControls::CanvasControls(MainViewController& controller) : m_controller(co
 CanvasControls::~CanvasControls()
 {
     m_controller.history().setPanel(nullptr);
+    removeRestPanel();
     if (m_infoView)
         m_infoView->removeFromSuperview();
 }
@@ -57,6 +60,10 @@ void CanvasControls::viewDidLoad(ui::View& host)
     m_controller.history().setHistoryPosition(m_historyPosition);
     if (!Settings::sharedSettings().historyEnabled())
         m_history->hideHistoryButtonAnimated(false);
+    // A phone held upright rests the strip at the left edge, with its tab.
+    const int orientation = m_controller.getInterfaceOrientation();
+    if (!SysInfo::sharedInfo().getIsiPadDevice() && orientation != 2 && orientation != 3)
+        makeRestPanel(host, 1, true);
 
     const bool tablet = SysInfo::sharedInfo().getIsiPadDevice();
     const ui::Rect panel = m_history->view().frame();
@@ -66,6 +73,49 @@ void CanvasControls::viewDidLoad(ui::View& host)
     m_infoView->setAutoresizingMask(ui::KFlexibleLeftMargin | ui::KFlexibleRightMargin | ui::KFlexibleBottomMargin);
     m_infoView->setAutoResizingByText(true);
     host.addSubview(m_infoView);
+}
+
+void CanvasControls::makeRestPanel(ui::View& host, double alpha, bool hidden)
+{
+    const ui::Rect panel = m_history->view().frame();
+    m_restPanel = ui::make<ui::ImageView>(settings::imageNamed("rest_ur_panel.png"));
+    const ui::Size size = m_restPanel->image().size();
+    m_restPanel->setFrame({panel.x + panel.width, panel.y, size.width, size.height});
+    m_restPanel->setAutoresizingMask(ui::KFlexibleRightMargin | ui::KFlexibleBottomMargin);
+    m_restPanel->setUserInteractionEnabled(false);
+    m_restPanel->setAlpha(alpha);
+    m_restPanel->setHidden(hidden);
+    host.addSubview(m_restPanel);
+    m_controller.history().setRestHandle(m_restPanel);
+}
+
+void CanvasControls::removeRestPanel()
+{
+    if (!m_restPanel)
+        return;
+    m_restPanel->removeFromSuperview();
+    m_restPanel.reset();
+    m_controller.history().setRestHandle(nullptr);
+}
+
+void CanvasControls::putHistoryPanelBack()
+{
+    ui::View& view = m_history->view();
+    const ui::Rect f = view.frame();
+    view.setFrame({m_historyPosition.x, m_historyPosition.y, f.width, f.height});
+    if (m_restPanel) {
+        const ui::Rect r = m_restPanel->frame();
+        m_restPanel->setFrame({m_historyPosition.x + f.width, m_historyPosition.y, r.width, r.height});
+    }
+}
+
+void CanvasControls::setHistoryPanelShown(bool shown)
+{
+    if (!m_history)
+        return;
+    m_history->view().setHidden(!shown);
+    if (m_restPanel)
+        m_restPanel->setHidden(!shown);
 }
 
 void CanvasControls::placeHistoryPanel(ui::View& host)
@@ -133,9 +183,13 @@ void CanvasControls::afterOpeningImage()
         return;
     m_hasPhoto = true;
     ui::View& view = m_history->view();
+    // A slide off the edge that the welcome screen began is over.
+    putHistoryPanelBack();
     if (view.isHidden()) {
         view.setAlpha(1);
         view.setHidden(false);
+        if (m_restPanel)
+            m_restPanel->setHidden(false);
     }
     m_history->collapseWithAnimation(false);
     m_history->refreshHistory();
@@ -196,12 +250,14 @@ void CanvasControls::fadeUIControls(bool hide)
     m_controller.performPhotoEditorAction(hide ? KHideControls : KShowControls);
 }
 
-void CanvasControls::didRotate(bool portrait, bool firstScreen)
+void CanvasControls::didRotate(bool portrait, bool firstScreen, ui::View* blackView)
 {
     if (!m_history || SysInfo::sharedInfo().getIsiPadDevice())
         return;
+    m_controller.texturesList().rotateToPortrait(portrait);
     ui::View& view = m_history->view();
-    if (!view.isHidden() && view.alpha() > 0) {
+    const bool shown = !view.isHidden() && view.alpha() > 0;
+    if (shown) {
         // Out, a new layout while it cannot be seen, and back in.
         ui::KeyframeAnimation blink = ui::KeyframeAnimation::between(ui::AnimatedProperty::KOpacity, view.alpha(), 0.0,
                                                                      kRotationFade);
@@ -210,6 +266,30 @@ void CanvasControls::didRotate(bool portrait, bool firstScreen)
         blink.duration = 2 * kRotationFade;
         view.addAnimation(blink, "rotation");
         m_delayed.after(kRotationFade, [this] { m_history->resizeUndoPanel(); });
+        if (m_restPanel)
+            ui::animate(kRotationFade, [this] { m_restPanel->setAlpha(0); });
+    }
+    if (portrait) {
+        ui::View* host = view.superview();
+        if (!m_restPanel && host) {
+            // Partly off the left edge, the panel goes just off it, the rest
+            // picture with it.
+            const ui::Rect f = view.frame();
+            const double restWidth = settings::imageNamed("rest_ur_panel.png").size().width;
+            if (f.x < 0 && f.x + f.width + restWidth >= 0)
+                view.setFrame({f.x - (f.x + f.width + restWidth), f.y, f.width, f.height});
+            makeRestPanel(*host, 0, view.isHidden());
+        }
+        if (blackView && blackView->superview())
+            blackView->superview()->bringSubviewToFront(blackView);
+        if (shown && m_restPanel) {
+            ui::AnimationOptions later;
+            later.delay = kRotationFade;
+            later.curve = ui::AnimationCurve::KLinear;
+            ui::animate(kRotationFade, [this] { m_restPanel->setAlpha(1); }, {}, later);
+        }
+    } else {
+        removeRestPanel();
     }
     if (firstScreen)
         m_history->resizeUndoPanel();
@@ -219,8 +299,10 @@ void CanvasControls::didRotate(bool portrait, bool firstScreen)
 
 void CanvasControls::revealDeferredHistory()
 {
-    if (m_history && m_hasPhoto)
-        m_history->view().setHidden(false);
+    if (!m_history || !m_hasPhoto)
+        return;
+    putHistoryPanelBack();
+    setHistoryPanelShown(true);
 }
 
 // Information texts.

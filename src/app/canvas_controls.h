@@ -9,6 +9,7 @@
 #include <string>
 
 namespace ui {
+class ImageView;
 class View;
 }
 
@@ -52,8 +53,15 @@ public:
     /// The saving cursor is gone: the panel shows again, up to date.
     void afterSaving();
     /// The screen turned: on a phone the strip fades out, takes the
-    /// layout of the new orientation and fades back in.
-    void didRotate(bool portrait, bool firstScreen);
+    /// layout of the new orientation and fades back in; upright, the rest
+    /// picture beside it is made anew at alpha 0 and faded in, on its side
+    /// it goes. `blackView` (a phone's settings panel) stays in front.
+    void didRotate(bool portrait, bool firstScreen, ui::View* blackView = nullptr);
+    /// The camera covers the screen: the panel and its rest picture hide,
+    /// and show again when the camera was left without a photo.
+    void setHistoryPanelShown(bool shown);
+    /// The picture beside the panel on a phone held upright; null otherwise.
+    ui::ImageView* restPanel() const { return m_restPanel.get(); }
     /// Fades the history panel to `alpha` over `seconds` (the welcome
     /// screen takes it away and gives it back).
     void fadeHistoryPanel(double alpha, double seconds);
@@ -77,10 +85,17 @@ public:
 
 private:
     void placeHistoryPanel(ui::View& host);
+    /// Makes the rest picture right of the panel, at `alpha`, hidden or not.
+    void makeRestPanel(ui::View& host, double alpha, bool hidden);
+    void removeRestPanel();
+    /// Puts the panel back at its place, with the rest picture beside it,
+    /// wherever a slide left it.
+    void putHistoryPanelBack();
 
     MainViewController& m_controller;
     std::unique_ptr<HistoryMenuViewController> m_history;
     std::shared_ptr<settings::InfoView2> m_infoView;
+    std::shared_ptr<ui::ImageView> m_restPanel;
     ui::Point m_historyPosition{0, 0};
     /// The history panel's fade for the on-canvas hint: idle, out or in.
     enum class HintFade { KIdle, KOut, KIn } m_hintFade = HintFade::KIdle;

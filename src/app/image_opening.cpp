@@ -26,6 +26,9 @@ namespace app {
 
 namespace {
 
+/// The save question's answer is acted on once the alert has gone.
+constexpr double kAnswerDelay = 0.3;
+
 std::string localized(std::string_view text) { return platform::Localization::shared().localizedString(text); }
 
 void showAlert(const std::string& title, const std::string& message)
@@ -89,10 +92,14 @@ void ImageOpening::selectElementInDialogBox(int tag, int index)
         return;
     std::function<void()> open = std::move(m_openAfterQuestion);
     m_openAfterQuestion = nullptr;
+    // The alert has faded out first.
     if (index == settings::CustomAlert::kCancelIndex && open)
-        open();
+        m_delayed.after(kAnswerDelay, std::move(open));
     else if (index == settings::CustomAlert::kOtherIndex && saveRequested)
-        saveRequested();
+        m_delayed.after(kAnswerDelay, [this] {
+            if (saveRequested)
+                saveRequested();
+        });
 }
 
 void ImageOpening::OpenBtnPressed()
@@ -118,6 +125,7 @@ void ImageOpening::LoadImageUsingGallery(bool gallery)
         return;
     UsageStatsManager::logEvent(gallery ? "Take_Image_From_Gallery" : "Take_Image_From_Camera");
     if (!gallery) {
+        m_controller.canvasControls().setHistoryPanelShown(false);
         openCamera();
         return;
     }
@@ -204,7 +212,10 @@ void ImageOpening::onMainMenuPress(MainMenuItemId item)
         pasteImage();
         break;
     case MainMenuItemId::KTutorials:
+        m_controller.loadVideoTutorialsView();
+        break;
     case MainMenuItemId::KContinue:
+        m_controller.continuation().onContinueButtonPressed();
         break;
     }
 }
@@ -238,6 +249,7 @@ void ImageOpening::didFinishPickingImageWithImageProvider(std::shared_ptr<ImageP
         // A picture for the open photo's object layer: the photo keeps its provider.
         m_customOpenProvider = std::move(provider);
         m_busy = true;
+        afterPicking(m_customOpenProvider->selectedSize());
         loadImageToPhotoEditor();
     } else {
         installProvider(std::move(provider));
@@ -251,6 +263,8 @@ void ImageOpening::cancelImagePicker()
         editor->reloadLayerTextures();
     m_controller.startAnimation();
     m_imagePicker.reset();
+    if (m_controller.activeMenu() != PhotoEditorMenuType::KFirstScreen)
+        m_controller.canvasControls().setHistoryPanelShown(true);
 }
 
 // Files handed over.
@@ -385,8 +399,14 @@ void ImageOpening::takeIncomingProvider()
         m_imageProvider = std::move(m_incomingProvider);
     }
     m_prevImageSize = m_imageProvider->selectedSize();
+    afterPicking(m_prevImageSize);
+}
+
+void ImageOpening::afterPicking(base::Size picked)
+{
+    m_controller.userInterface()->setUndoRedoEnabled(false, false);
     Presets::shared().setInteger("ImageProportion", 1);
-    m_isVerticalImage = m_prevImageSize.height > m_prevImageSize.width;
+    m_isVerticalImage = picked.height > picked.width;
 }
 
 std::shared_ptr<ImageProvider> ImageOpening::providerForSession() const
@@ -435,9 +455,13 @@ void ImageOpening::loadImageToPhotoEditor()
         }
         provider->m_imsplit.clearIds();
     };
-    m_controller.backgroundTasks().runTask(std::move(work), [this, mode](bool finished) {
+    // A photo that comes in while Retouch is open shows its zoom.
+    const bool inRetouch = m_controller.activeMenu() == PhotoEditorMenuType::KRetouch;
+    m_controller.backgroundTasks().runTask(std::move(work), [this, mode, inRetouch](bool finished) {
         if (mode != 0)
             m_importImageMode = 0;
+        if (finished && inRetouch)
+            m_controller.overlays().onZoomChanged();
         if (m_imagePicker) {
             m_imagePicker->dismiss();
             m_imagePicker.reset();

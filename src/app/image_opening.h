@@ -137,6 +137,9 @@ private:
     void splitImageInBackgroundWithImageProvider(std::shared_ptr<ImageProvider> provider);
     void openImageInMainThreadWithImageProvider(std::shared_ptr<ImageProvider> provider);
     void handedOverFileFailed(const std::string& message);
+    /// A photo was picked (`picked` its size): undo and redo are off until
+    /// it is in, the crop proportion goes back to the photo's own.
+    void afterPicking(base::Size picked);
     void installProvider(std::shared_ptr<ImageProvider> provider);
     /// A new photo is in: its provider becomes the open photo's.
     void takeIncomingProvider();

@@ -1,6 +1,8 @@
 #include "app/main_view_controller.h"
 
 #include "app/shown_controls.h"
+#include "app/camera_controller.h"
+#include "app/window_orientation.h"
 
 #include "platform/camera.h"
 #include "app/textures_list.h"
@@ -14,10 +16,13 @@
 #include "opengl/photoeditor/photo_editor.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
+#include "opengl/photoeditor/undo_data_store.h"
 #include "opengl/photoeditor/session/session_manager.h"
 #include "platform/localization.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/animation.h"
+#include "platform/ui/image_view.h"
+#include "settings/bundle_images.h"
 #include "resources/resource_manager.h"
 #include "settings/settings.h"
 #include "settings/sys_info.h"
@@ -60,7 +65,7 @@ constexpr double kProcessingDelay = 0.01;
 /// a resize that turns the window ends it and starts it again.
 std::string orientationEvent() { return settings::usageEventNameForDevice("%s_Orientation", SysInfo::sharedInfo()); }
 
-std::string orientationName(ui::Size size) { return size.height > size.width ? "Portrait" : "Landscape"; }
+std::string orientationName(ui::Size size) { return isLandscapeWindow(size) ? "Landscape" : "Portrait"; }
 
 }  // namespace
 
@@ -125,6 +130,10 @@ MainViewController::MainViewController()
         .showFirstScreenButtons = [this] {
             if (m_welcome)
                 m_welcome->ShowFirstScreenButtons();
+        },
+        .hideFirstScreenButtons = [this] {
+            if (m_welcome)
+                m_welcome->HideFirstScreenButtons();
         },
         .setHelpTool = [this](HelpToolNumber tool) {
             m_currentToolControlsStates.updatedAll();
@@ -224,6 +233,8 @@ MainViewController::~MainViewController()
     m_settingsScreens.reset();
     m_saving.reset();
     m_texturesList.reset();
+    m_memoryWatch.reset();
+    m_overlays.reset();
     m_canvas.reset();
     m_history.reset();
     m_welcome.reset();
@@ -271,6 +282,14 @@ void MainViewController::viewDidLoad()
         [this] { startAnimation(); },
     });
 
+    // The start picture, under the canvas, until the welcome screen takes it away.
+    const bool tablet = SysInfo::sharedInfo().getIsiPadDevice();
+    m_splash = ui::make<ui::ImageView>(settings::imageNamed(
+        tablet && isLandscapeWindow(view().bounds().size()) ? "Default_Landscape.png" : "Default.png"));
+    m_splash->setFrame(view().frame());
+    m_splash->setAutoresizingMask(ui::KFlexibleSize);
+    view().addSubview(m_splash);
+
     // The GL view: a square of the larger side, centred, so that it keeps
     // its size when the screen turns.
     const ui::Rect bounds = view().bounds();
@@ -309,6 +328,8 @@ void MainViewController::viewDidLoad()
     m_about = std::make_unique<AboutOpening>(*this, [this] { return m_welcome.get(); });
     m_helpPages = std::make_unique<HelpPagesHost>(view());
     m_settingsScreens = std::make_unique<SettingsScreens>(*this);
+    m_overlays = std::make_unique<MainScreenOverlays>(MainScreenOverlays::Hooks{.editor = [this] { return editor(); }});
+    m_overlays->viewDidLoad(view());
     m_canvas->viewDidLoad(view());
     if (HistoryMenuViewController* panel = m_canvas->historyPanel())
         panel->onHelp = [this] { m_hints->onHelp_2(); };
@@ -338,7 +359,21 @@ void MainViewController::viewDidLoad()
     m_retouchView->drawView();
     m_wasImageSaved = true;
     m_opening->viewDidLoad();
-    m_welcome->RemoveSplashAnimated(nullptr);
+    m_welcome->RemoveSplashAnimated(m_splash.get());
+    m_memoryWatch = std::make_unique<MemoryWatch>(MemoryWatch::Hooks{
+        .freeMemory = [] { return SysInfo::sharedInfo().getAvailableMemory(); },
+        .warn = [this] { didReceiveMemoryWarning(); },
+    });
+    m_memoryWatch->start();
+}
+
+void MainViewController::didReceiveMemoryWarning()
+{
+    if (PhotoEditor* e = editor()) {
+        const GLLock::Scope gl;
+        e->onMemoryWarning();
+    }
+    UndoDataManager::instance().setChacheEnabled(false);
 }
 
 void MainViewController::initFirstScreenControls()
@@ -399,7 +434,7 @@ void MainViewController::viewWillTransitionToSize(ui::Size size)
     }
     if (m_helpPages)
         m_helpPages->rotateTo(size);
-    if (m_blockAutoRotate) {
+    if (!shouldAutorotate()) {
         m_pendingRotation = size;
         return;
     }
@@ -410,7 +445,8 @@ void MainViewController::rotateTo(ui::Size size)
 {
     m_pendingRotation.reset();
     const double side = std::max(size.width, size.height);
-    m_retouchView->WillBeginRotate(view().frame());
+    // A question that waits holds a stroke paused: its touches stay.
+    m_retouchView->WillBeginRotate(view().frame(), m_modal && m_modal->isWaiting());
     m_retouchView->setFrame({0, 0, side, side});
     m_retouchView->setCenter({size.width / 2, size.height / 2});
     // The framebuffer takes the new size before the view centre is restored,
@@ -421,21 +457,30 @@ void MainViewController::rotateTo(ui::Size size)
     if (m_welcome)
         m_welcome->rotateFirstScreenView(WelcomeScreen::orientationFor(size));
     if (m_canvas)
-        m_canvas->didRotate(size.height >= size.width, activeMenu() == PhotoEditorMenuType::KFirstScreen);
+        m_canvas->didRotate(!isLandscapeWindow(size), activeMenu() == PhotoEditorMenuType::KFirstScreen,
+                            m_settingsScreens ? m_settingsScreens->blackView() : nullptr);
 }
 
 void MainViewController::unblockAutoRotate()
 {
-    m_blockAutoRotate = false;
-    if (m_pendingRotation)
+    if (m_rotationBlocks > 0)
+        --m_rotationBlocks;
+    if (m_rotationBlocks == 0 && m_pendingRotation)
         rotateTo(*m_pendingRotation);
 }
 
 void MainViewController::FitToScreen()
 {
     m_retouchView->setNeedsLayout();
-    const ui::Rect screen = getScreenSize();
-    m_retouchView->display().setOrientation(screen.width > screen.height ? 2 : 0);
+    m_retouchView->layoutIfNeeded();
+    // Without a framebuffer there is no display to turn.
+    if (m_retouchView->framebufferComplete())
+        m_retouchView->display().setOrientation(displayOrientationFor(getInterfaceOrientation()));
+    if (CameraController::hasInstance())
+        if (PhotoEditor* e = editor()) {
+            const GLLock::Scope gl;
+            e->setInterfaceOrientation(getInterfaceOrientation());
+        }
 }
 
 ui::Rect MainViewController::getScreenSize() const
@@ -446,8 +491,7 @@ ui::Rect MainViewController::getScreenSize() const
 
 int MainViewController::getInterfaceOrientation() const
 {
-    const ui::Rect screen = getScreenSize();
-    return screen.width > screen.height ? 2 : 0;
+    return interfaceOrientationFor(getScreenSize().size());
 }
 
 // The frame timer.

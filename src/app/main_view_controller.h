@@ -10,6 +10,8 @@
 #include "app/help_pages_host.h"
 #include "app/history_glue.h"
 #include "app/key_commands.h"
+#include "app/main_screen_overlays.h"
+#include "app/memory_watch.h"
 #include "app/modal_messages.h"
 #include "app/tool_captions.h"
 #include "app/tool_switching.h"
@@ -88,6 +90,8 @@ public:
     HistoryGlue& history() { return *m_history; }
     /// The history panel and the information panel; made with the view.
     CanvasControls& canvasControls() { return *m_canvas; }
+    /// The zoom box, the setting overlay and the item-name box; made with the view.
+    MainScreenOverlays& overlays() { return *m_overlays; }
     /// The Textures tool's list of textures.
     TexturesList& texturesList() { return *m_texturesList; }
     /// The save panel for the device: the modal screen on a phone, the card
@@ -104,13 +108,20 @@ public:
     /// The settings, the consent question and the photo's properties; made with the view.
     SettingsScreens& settingsScreens() { return *m_settingsScreens; }
 
+    /// Free memory ran low: the editor gives back its spare GL memory and
+    /// undo data is written at once rather than kept in memory.
+    void didReceiveMemoryWarning();
+
     // The frame timer.
     void stopAnimation();
     void startAnimation();
 
     // Rotation.
-    bool shouldAutorotate() const { return !m_blockAutoRotate; }
-    void blockAutoRotate() { m_blockAutoRotate = true; }
+    /// Rotation waits while any holder blocks it: background tasks with the
+    /// GL context and waiting cursors each block and unblock once.
+    bool shouldAutorotate() const { return m_rotationBlocks == 0; }
+    void blockAutoRotate() { ++m_rotationBlocks; }
+    /// The last holder to let go replays a resize that came meanwhile.
     void unblockAutoRotate();
     void FitToScreen();
 
@@ -161,6 +172,7 @@ private:
     /// Where a control a hint points at is, in the view's points.
     std::optional<ui::Rect> locateControl(help::HintControl control);
 
+    std::shared_ptr<ui::View> m_splash;
     std::shared_ptr<OpenGLRetouchView> m_retouchView;
     std::unique_ptr<RetouchPhotoEditorUserInterface> m_userInterface;
     EditorServices m_editorServices;
@@ -181,6 +193,8 @@ private:
     std::unique_ptr<ShareRoad> m_sharing;
     std::unique_ptr<HistoryGlue> m_history;
     std::unique_ptr<CanvasControls> m_canvas;
+    std::unique_ptr<MainScreenOverlays> m_overlays;
+    std::unique_ptr<MemoryWatch> m_memoryWatch;
     std::unique_ptr<ExpansionFileNotices> m_downloads;
     std::unique_ptr<TexturesList> m_texturesList;
     std::unique_ptr<AboutOpening> m_about;
@@ -194,7 +208,7 @@ private:
     bool m_shouldSwitchMenuAfterApplyChanges = false;
     bool m_shouldRevertToHistoryItem = false;
     bool m_restartAnimationAfterRestoring = true;
-    bool m_blockAutoRotate = false;
+    int m_rotationBlocks = 0;
     bool m_wasImageSaved = true;
     bool m_shouldHideToolMenu = false;
     std::optional<ui::Size> m_pendingRotation;

@@ -41,9 +41,14 @@ public:
     /// The platform's dialog, waited for with the GL lock given up.
     static int askWithAlert(const std::string& message, const std::vector<std::string>& buttons);
 
+    /// Whether a question waits for its answer: the touches it paused must
+    /// then outlast a resize.
+    bool isWaiting() const { return m_waiting > 0; }
+
 private:
     int ask(const std::string& message, const std::vector<std::string>& buttons);
     Hooks m_hooks;
+    int m_waiting = 0;
 };
 
 }  // namespace app

@@ -289,11 +289,12 @@ void OpenGLRetouchView::drawView()
 
 // Rotation.
 
-void OpenGLRetouchView::WillBeginRotate(const ui::Rect&)
+void OpenGLRetouchView::WillBeginRotate(const ui::Rect&, bool keepTouches)
 {
     m_rotateInAction = true;
     if (m_editor) {
-        m_editor->performAction(KCancelTouches, 0, 0);
+        if (!keepTouches)
+            m_editor->performAction(KCancelTouches, 0, 0);
         m_editor->performAction(KSetRotationInProgress, 1.0, 0);
     }
     drawView();
@@ -411,6 +412,8 @@ bool OpenGLRetouchView::wheel(const ui::WheelEvent& event)
 {
     if (!m_editor)
         return false;
+    if (m_editor->isTransitionActive())
+        return true;
     const ui::Point p = event.location(*this);
     if (event.zoom == 1.0 && event.notches() != 0) {
         attachDisplay();
@@ -442,7 +445,7 @@ bool OpenGLRetouchView::pan(const ui::PanEvent& event)
 {
     if (!m_editor)
         return false;
-    if (m_editor->getActiveMenu() == PhotoEditorMenuType::KFirstScreen)
+    if (m_editor->getActiveMenu() == PhotoEditorMenuType::KFirstScreen || m_editor->isTransitionActive())
         return true;
     const float scale = m_display.getScale();
     const GLLock::Scope gl;

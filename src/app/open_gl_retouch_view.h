@@ -74,7 +74,9 @@ public:
     void updateCanvasTime();
 
     /// Interface rotation: a resize of the window counts as one.
-    void WillBeginRotate(const ui::Rect& mainViewFrame);
+    /// `keepTouches`: a stroke that a waiting question paused goes on
+    /// after the turn rather than being cancelled.
+    void WillBeginRotate(const ui::Rect& mainViewFrame, bool keepTouches = false);
     void DidFinishRotate(const ui::Rect& mainViewFrame);
 
     void enableMoveActions() { m_processMoveActions = true; }

@@ -119,8 +119,9 @@ void SettingsScreens::showUsageStatsView()
 
 void SettingsScreens::displayExifInfoWithHistogram(std::span<const int> histogram)
 {
-    // Not while a question waits for its answer.
-    if (settings::CustomAlert::topmost() || settings::AlternativeDialogBox::topmost())
+    // Not while a question waits for its answer, the engine's messages among them.
+    if (settings::CustomAlert::topmost() || settings::AlternativeDialogBox::topmost()
+        || m_controller.modalMessages().isWaiting())
         return;
     PhotoEditor* editor = m_controller.editor();
     if (!editor)

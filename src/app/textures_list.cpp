@@ -88,6 +88,7 @@ void TexturesList::showTextureListForCategory(int category)
     const std::vector<std::string> items = itemsOf(category);
     m_view->recreateWithItems(&items, category);
     m_view->setIsVertical(true);
+    ++*m_shows;
     m_view->setHidden(false);
     m_view->setAlpha(0);
     ui::animate(kShowFade, [view = m_view] { view->setAlpha(1); });
@@ -99,8 +100,13 @@ void TexturesList::hideTexturesList()
     if (m_locked || !m_view)
         return;
     m_view->setAlpha(1);
+    // A show that comes before the fade has ended keeps the list.
     ui::animate(kHideFade, [view = m_view] { view->setAlpha(0); },
-                [view = m_view](bool) { view->setHidden(true); });
+                [view = m_view, counter = std::weak_ptr<unsigned>(m_shows), shows = *m_shows](bool) {
+                    const std::shared_ptr<unsigned> now = counter.lock();
+                    if (now && *now == shows)
+                        view->setHidden(true);
+                });
 }
 
 void TexturesList::removeTexturesList()

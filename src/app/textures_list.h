@@ -43,6 +43,8 @@ private:
     MainViewController& m_controller;
     std::shared_ptr<TextureMenuView> m_view;
     bool m_locked = false;
+    /// Counts the shows, so that a fade-out's end knows whether one came since.
+    std::shared_ptr<unsigned> m_shows = std::make_shared<unsigned>(0);
 };
 
 }  // namespace app

@@ -178,6 +178,9 @@ void ToolSwitching::activeMenuChanged(PhotoEditorMenuType menu)
     // Leaving the welcome screen for a tool or the desktop brings the history back.
     if (m_prevActiveMenu == PhotoEditorMenuType::KFirstScreen && menu != PhotoEditorMenuType::KNone &&
         menu != PhotoEditorMenuType::KFirstScreen) {
+        // Whatever road left it (Escape, a new photo), its controls go with it.
+        if (m_hooks.hideFirstScreenButtons)
+            m_hooks.hideFirstScreenButtons();
         if (m_hooks.revealDeferredHistory)
             m_hooks.revealDeferredHistory();
         if (m_hooks.fadeHistory)

@@ -42,6 +42,7 @@ public:
         /// Unhides the history panel when its showing was put off.
         std::function<void()> revealDeferredHistory;
         std::function<void()> showFirstScreenButtons;
+        std::function<void()> hideFirstScreenButtons;
         /// Resets the help record and sets its tool.
         std::function<void(HelpToolNumber)> setHelpTool;
         std::function<void(int button)> setHelpButton;

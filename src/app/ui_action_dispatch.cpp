@@ -17,6 +17,7 @@
 #include "settings/settings.h"
 #include "settings/sys_info.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -51,6 +52,14 @@ std::uint32_t asUnsigned(double v)
 
 double flag(bool v) { return v ? 1.0 : 0.0; }
 
+/// A text the engine passes as the 64 bits of a value: the address of a
+/// UTF-8 string, copied at once, as the engine's buffer may go.
+std::string asText(double v)
+{
+    const char* text = reinterpret_cast<const char*>(std::bit_cast<std::uintptr_t>(v));
+    return text ? std::string(text) : std::string();
+}
+
 }  // namespace
 
 double RetouchPhotoEditorUserInterface::performUIAction(PhotoEditorActionId id, double p1, double p2)
@@ -79,7 +88,7 @@ double RetouchPhotoEditorUserInterface::performUIAction(PhotoEditorActionId id, 
     case KGetPixelBudget:
         return devicePixelBudget(deviceType);
     case KIsLargeDevice:
-        return flag(deviceType > 10 && deviceType != 255);
+        return flag(deviceType > 10);
     case KGetSmallOriginalSideLimit:
         return deviceSizeLimit(deviceType);
     case KGetSmallOriginalUnloadFlag:
@@ -127,6 +136,13 @@ double RetouchPhotoEditorUserInterface::performUIAction(PhotoEditorActionId id, 
     case KShowControls:
         onMain([hide = id == KHideControls](MainViewController& c) { c.canvasControls().fadeUIControls(hide); });
         return kActionNotTaken;
+    case KShowSettingInfo:
+    case KShowSettingValue:
+        onMain([name = asText(p1), value = static_cast<float>(p2), isValue = id == KShowSettingValue,
+                state = p2 == 1](MainViewController& c) {
+            c.overlays().DisplayInfoViewWithSettingName(name, isValue ? value : 0, isValue, !isValue && state);
+        });
+        return kActionNotTaken;
     case KHideTooltip:
         onMain([](MainViewController& c) { c.canvasControls().hideVisibleTooltip(); });
         return kActionNotTaken;
@@ -147,6 +163,7 @@ double RetouchPhotoEditorUserInterface::performUIAction(PhotoEditorActionId id, 
         return kActionNotTaken;
     case KShowFilterInfo:
         onMain([number = asInt(p1)](MainViewController& c) {
+            c.overlays().cancelSmallInfoHide();
             c.toolCaptions().DisplaySmallInfoViewWithFilterNumber(number);
         });
         return kActionNotTaken;
@@ -227,7 +244,8 @@ double RetouchPhotoEditorUserInterface::performUIAction(PhotoEditorActionId id, 
         controller->toolSwitching().onSelectToolButton(p1);
         break;
     case KShowAbout:
-        controller->about().onHelpBtnPressed();
+        // The ring's About item leads nowhere on its own: About opens from
+        // the welcome screen.
         break;
     case KSetActiveTool:
         controller->toolSwitching().setActiveTool(static_cast<int>(asUnsigned(p1)), asInt(p2));

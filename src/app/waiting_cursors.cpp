@@ -41,14 +41,12 @@ void WaitingCursors::DisplaySavingWaitingCursor(int width, int height)
     m_progressView->setAutoresizingMask(ui::KFlexibleSize);
     m_host.addSubview(m_progressView);
     m_showsSavingCursor = true;
-    if (m_hooks.blockAutoRotate)
-        m_hooks.blockAutoRotate();
+    holdRotation(true);
 }
 
 void WaitingCursors::DisplayRenderMessage()
 {
-    if (m_hooks.blockAutoRotate)
-        m_hooks.blockAutoRotate();
+    holdRotation(true);
     DisplayWaitingCursorWithTitle(platform::Localization::shared().localizedString("Processing..."));
 }
 
@@ -59,8 +57,19 @@ void WaitingCursors::RemoveRenderMessage()
         m_progressView->removeFromSuperview();
         m_progressView.reset();
     }
-    if (m_hooks.unblockAutoRotate)
-        m_hooks.unblockAutoRotate();
+    holdRotation(false);
+}
+
+void WaitingCursors::holdRotation(bool hold)
+{
+    // The cursors are one holder of the rotation block, however many
+    // messages came one over another.
+    if (hold == m_holdsRotation)
+        return;
+    m_holdsRotation = hold;
+    const std::function<void()>& call = hold ? m_hooks.blockAutoRotate : m_hooks.unblockAutoRotate;
+    if (call)
+        call();
 }
 
 void WaitingCursors::RemoveWaitingCursor()

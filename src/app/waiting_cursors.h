@@ -57,11 +57,14 @@ public:
     bool wasShown() const { return m_wasShowRenderMessageCalled; }
 
 private:
+    /// Takes or gives back the cursors' one hold on rotation.
+    void holdRotation(bool hold);
     ui::View& m_host;
     Hooks m_hooks;
     std::shared_ptr<OpenProgressView> m_progressView;
     bool m_wasShowRenderMessageCalled = false;
     bool m_showsSavingCursor = false;
+    bool m_holdsRotation = false;
 
     std::shared_ptr<PostedProgress> m_posted;
 };

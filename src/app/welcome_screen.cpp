@@ -1,5 +1,7 @@
 #include "app/welcome_screen.h"
 
+#include "app/window_orientation.h"
+
 #include "opengl/photoeditor/photo_editor_action_id.h"
 #include "opengl/photoeditor/photo_editor_user_interface.h"
 #include "platform/ui/animation.h"
@@ -83,7 +85,7 @@ WelcomeScreen::~WelcomeScreen()
 
 int WelcomeScreen::orientationFor(ui::Size size)
 {
-    return size.width > size.height ? FirstScreenView::kLandscapeRight : FirstScreenView::kPortrait;
+    return isLandscapeWindow(size) ? FirstScreenView::kLandscapeRight : FirstScreenView::kPortrait;
 }
 
 void WelcomeScreen::initFirstScreenControls(ui::View& mainView, Margins margins)

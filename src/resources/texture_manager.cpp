@@ -4,7 +4,9 @@
 #include <cstring>
 #include <mutex>
 
+#include "base/files.h"
 #include "base/log.h"
+#include "imageio/image_provider.h"
 #include "opengl/glutils/my_gl.h"
 #include "resources/bundle.h"
 
@@ -134,12 +136,48 @@ std::vector<std::uint8_t> padRows(std::span<const std::uint8_t> pixels, int widt
     return padded;
 }
 
+const char* glErrorName(GLenum error)
+{
+    switch (error) {
+    case GL_INVALID_ENUM: return "GL_INVALID_ENUM";
+    case GL_INVALID_VALUE: return "GL_INVALID_VALUE";
+    case GL_INVALID_OPERATION: return "GL_INVALID_OPERATION";
+    case GL_OUT_OF_MEMORY: return "GL_OUT_OF_MEMORY";
+    default: return nullptr;
+    }
+}
+
+/// Uploads into `texture`, which stays the caller's whatever GL says; a
+/// refusal is logged under the GL error's name.
 GLuint upload(GLenum format, GLenum type, std::span<const std::uint8_t> pixels, int width, int height,
     int alignment, GLuint texture)
 {
-    if (MyGL::texImage2D(format, type, pixels.data(), width, height, alignment, texture) == 0)
-        BRELVO_ERROR("Texture upload of %dx%d refused", width, height);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, type, pixels.data());
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+        if (const char* name = glErrorName(error))
+            BRELVO_ERROR("Texture upload of %dx%d: %s", width, height, name);
+    }
     return texture;
+}
+
+/// A bundle picture of a type our decoders do not read, through the
+/// desktop's image loader: RGBA, top row first.
+std::optional<PixelBuffer> readWithPlatform(const std::filesystem::path& path)
+{
+    const std::optional<std::vector<std::uint8_t>> bytes = base::readFile(path);
+    if (!bytes)
+        return std::nullopt;
+    std::optional<imageio::RgbaImage> decoded = imageio::decodeWithPlatform(*bytes);
+    if (!decoded || decoded->size.width <= 0 || decoded->size.height <= 0)
+        return std::nullopt;
+    PixelBuffer buffer;
+    buffer.width = decoded->size.width;
+    buffer.height = decoded->size.height;
+    buffer.pixelSize = 4;
+    buffer.pixels = std::move(decoded->pixels);
+    return buffer;
 }
 
 } // namespace
@@ -167,8 +205,8 @@ std::optional<PixelBuffer> TextureManager::ReadImageDataNamed(std::string_view n
             applyMask(*image, mask);
         return image;
     }
-    auto image = resources::readPngFile(*path);
-    if (image && fixAlpha)
+    auto image = path->extension() == ".png" ? resources::readPngFile(*path) : readWithPlatform(*path);
+    if (image && fixAlpha && path->extension() == ".png")
         resources::fixTransparentColours(*image);
     return image;
 }
@@ -182,7 +220,9 @@ std::optional<PixelBuffer> TextureManager::readResourceBitmap(std::string_view n
         return std::nullopt;
     if (path->extension() == ".jpg")
         return resources::readJpegFile(*path, 3);
-    return resources::readPngFile(*path);
+    if (path->extension() == ".png")
+        return resources::readPngFile(*path);
+    return readWithPlatform(*path);
 }
 
 GLuint TextureManager::createTextureWithData(std::span<const std::uint8_t> pixels, int width, int height,
@@ -249,7 +289,11 @@ GLuint TextureManager::CreateTextureByName(std::string_view name, GLuint texture
 {
     if (name.empty())
         return 0;
-    const auto image = ReadImageDataNamed(name, fixAlpha);
+    auto image = ReadImageDataNamed(name, fixAlpha);
+    // The desktop's own image loader reads what our decoders do not.
+    if (!image)
+        if (const auto path = resources::findBundlePicture(name))
+            image = readWithPlatform(*path);
     if (!image) {
         BRELVO_WARN("Picture %.*s is not in the bundle", static_cast<int>(name.size()), name.data());
         if (textureId == 0)

@@ -4,6 +4,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/qt_bridge.h"
 #include "platform/ui/shape_view.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
@@ -129,6 +130,99 @@ TEST(Rendering, ShadowsFallBelowAndRotatedTextStandsUp)
                 right = std::max(right, x);
             }
     EXPECT_GT(bottom - top, 2 * (right - left)) << "turned text is taller than wide";
+}
+
+/// The columns of `row` where alpha is at least `least`, as the first and
+/// the last; (-1, -1) when none.
+std::pair<int, int> alphaSpan(const Pixels& p, int row, int least)
+{
+    int first = -1, last = -1;
+    for (int x = 0; x < p.size.width; ++x)
+        if (p.at(x, row)[3] >= least) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    return {first, last};
+}
+
+TEST(Rendering, CanvasLetteringHasAHaloBesideItsGlyphsAndAGlowSpreadsAnyPicture)
+{
+    platform_test::application();
+    TextStyle style;
+    style.font = Font::named("NeoSansW1G-Medium", 28);
+    style.maxLines = 0;
+    // Wide enough that the halo beside the bar lies inside the picture.
+    const char* text = "I I";
+    TextFinish finish;
+    finish.stroke = Color::white(1, 0.8);
+    finish.strokeWidth = 28.0 / 60;
+    finish.glow = Color::white(1, 0.7);
+    finish.glowBlur = 2.8;
+    const Image plain = renderText(text, style, {200, 100}, 1.0);
+    const Image finished = renderText(text, style, {200, 100}, 1.0, finish);
+    keep(finished, "canvas-lettering.png");
+    ASSERT_EQ(plain.pixelSize(), finished.pixelSize()) << "the finish keeps the text's own size";
+    const Pixels a(plain);
+    const Pixels b(finished);
+    const int row = a.size.height / 2;
+    const auto [glyphStart, glyphEnd] = alphaSpan(a, row, 128);
+    ASSERT_GE(glyphStart, 0);
+    int barEnd = glyphStart;
+    while (barEnd < glyphEnd && a.at(barEnd + 1, row)[3] >= 128)
+        ++barEnd;
+    ASSERT_LT(barEnd + 4, glyphEnd) << "a space between the bars";
+    // Right of the first bar: nothing in the plain text, a faint halo in the finished.
+    int plainBeside = 0, halo = 0;
+    for (int x = barEnd + 2; x <= barEnd + 3; ++x) {
+        plainBeside = std::max(plainBeside, a.at(x, row)[3]);
+        halo = std::max(halo, b.at(x, row)[3]);
+    }
+    EXPECT_EQ(plainBeside, 0);
+    EXPECT_GT(halo, 8) << "the glow lies beside the glyph";
+    EXPECT_LT(halo, 200) << "and is fainter than it";
+    const auto [strokedStart, strokedEnd] = alphaSpan(b, row, 128);
+    EXPECT_LE(strokedStart, glyphStart) << "the outline widens the glyph";
+
+    // Any picture: a white square gets a halo round it of the glow's colour.
+    QImage square(40, 40, QImage::Format_ARGB32_Premultiplied);
+    square.fill(Qt::transparent);
+    for (int y = 15; y < 25; ++y)
+        for (int x = 15; x < 25; ++x)
+            square.setPixel(x, y, qRgba(255, 255, 255, 255));
+    const Pixels glowing(withGlow(imageFromQt(square), 4, Color::white(1)));
+    EXPECT_EQ(glowing.at(20, 20)[3], 255) << "the picture stays over its glow";
+    EXPECT_GT(glowing.at(13, 20)[3], 40) << "two pixels out";
+    EXPECT_EQ(glowing.at(2, 20)[3], 0) << "far out";
+}
+
+TEST(Rendering, PatternedLabelsTakeTheirColourFromThePicture)
+{
+    platform_test::application();
+    // Red over the top half of a line, blue under it.
+    QImage pattern(4, 40, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 4; ++x)
+            pattern.setPixel(x, y, y < 20 ? qRgba(255, 0, 0, 255) : qRgba(0, 0, 255, 255));
+    auto label = make<Label>(Rect{0, 0, 60, 40});
+    label->setText("II");
+    label->setFont(Font::named("NeoSansW1G-Medium", 36));
+    label->setAlignment(TextAlignment::KCenter);
+    label->setTextPattern(imageFromQt(pattern));
+    const Pixels p(renderView(*label, 1.0));
+    int red = 0, blue = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x) {
+            const auto c = p.at(x, y);
+            if (c[3] < 200)
+                continue;
+            if (y < 18)
+                red += c[0] > 200 && c[2] < 60;
+            if (y > 22)
+                blue += c[2] > 200 && c[0] < 60;
+        }
+    EXPECT_GT(red, 10) << "the tops of the letters are red";
+    EXPECT_GT(blue, 10) << "their feet blue";
 }
 
 TEST(Rendering, ShapesFillStrokeAndGrowAlongTheirLength)

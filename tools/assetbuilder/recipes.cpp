@@ -226,6 +226,15 @@ const std::map<std::string, ShapeDrawer>& shapes()
             [](QPainter& p, QRectF box, double, const ManifestRow&, const Palette& palette) {
                 p.fillRect(box, palette.divider);
             } },
+        { "lettering",
+            // The fill of lettering over a panel, repeated down the text: white
+            // at the top of each line, the pale blue of the text at its foot.
+            [](QPainter& p, QRectF box, double, const ManifestRow&, const Palette& palette) {
+                QLinearGradient fill(box.topLeft(), box.bottomLeft());
+                fill.setColorAt(0.0, Qt::white);
+                fill.setColorAt(1.0, palette.line);
+                p.fillRect(box, fill);
+            } },
         { "ring_disc",
             // The disc behind a radial menu's items: translucent navy with a
             // rim and a faint inner ring where the items' captions run.

@@ -26,6 +26,9 @@ public:
     /// point turned (or stopped at its end); false leaves the wheel to the
     /// view, which zooms.
     virtual bool wheel(int, int, float, bool) { return false; }
+    /// Whether a new picture is fading in over the old one: the view's own
+    /// zoom and pan wait, as the touches do.
+    virtual bool isTransitionActive() { return false; }
     /// `m_display` was set or the display was resized.
     virtual void onDisplayChanged() {}
     virtual void onAccelerometer(float, float, float) {}

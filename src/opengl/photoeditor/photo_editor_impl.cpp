@@ -164,6 +164,13 @@ bool PhotoEditorImpl::wheel(int x, int y, float notches, bool precise)
     return false;
 }
 
+bool PhotoEditorImpl::isTransitionActive()
+{
+    const GLLock::Scope gl;
+    PhotoEditorTool* tool = frontTool();
+    return tool && tool->isTransitionActive();
+}
+
 bool PhotoEditorImpl::needsRedraw()
 {
     // The frame tick only tries: a busy lock means a worker draws meanwhile.

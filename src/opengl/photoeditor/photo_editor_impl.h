@@ -48,6 +48,7 @@ public:
     void touch(int x, int y, TouchPhase phase, int touchId) override;
     /// Offered to the main menu first, then to the front tool's menu.
     bool wheel(int x, int y, float notches, bool precise) override;
+    bool isTransitionActive() override;
     void onDisplayChanged() override;
     bool needsRedraw() override;
 
@@ -81,6 +82,8 @@ public:
     PhotoEditorTool* getDesktopTool() override { return m_desktopTool.get(); }
     /// The tool that takes touches now: the desktop tool or the editing tool.
     PhotoEditorTool* getCurrentTool() const { return m_currentTool; }
+    /// The tool that takes touches, draws and idles: the overlay, else the current tool.
+    PhotoEditorTool* frontTool() const;
     PhotoEditorGLMenu* getMainMenu() override;
 
     void undo() override;
@@ -162,8 +165,6 @@ protected:
 private:
     PhotoEditorImpl();
 
-    /// The tool that takes touches, draws and idles: the overlay, else the current tool.
-    PhotoEditorTool* frontTool() const;
     HistoryProvider* historyProvider() const;
     void ensureMainMenuTool();
     bool closeOverlay(PhotoEditorMenuType menuType);

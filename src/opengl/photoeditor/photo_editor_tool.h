@@ -44,6 +44,9 @@ public:
     virtual void setInterfaceOrientation(int orientation) = 0;
 
     virtual void showOriginal(bool show) = 0;
+    /// Whether a new picture is fading in over a snapshot of the old one:
+    /// the canvas then takes no touch, zoom or pan.
+    virtual bool isTransitionActive() { return false; }
     /// Whether a frame is needed; also moves a settling image one step.
     virtual bool needsRedraw() = 0;
     virtual void draw(GLDisplay* display) = 0;

@@ -177,7 +177,16 @@ void Label::draw(Painter& painter, const Rect&)
     const Point origin{b.x, b.y + (b.height - layout.size().height) / 2};
     if (!m_shadowColor.isClear())
         layout.draw(painter, origin + m_shadowOffset, m_shadowColor);
-    layout.draw(painter, origin);
+    if (!m_pattern.isNull() && !m_highlighted)
+        layout.draw(painter, origin, m_pattern);
+    else
+        layout.draw(painter, origin);
+}
+
+void Label::setTextPattern(Image pattern)
+{
+    m_pattern = std::move(pattern);
+    setNeedsDisplay();
 }
 
 }  // namespace ui

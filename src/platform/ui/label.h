@@ -40,6 +40,9 @@ public:
     void setAdjustsFontSizeToFitWidth(bool adjusts);
     void setMinimumScaleFactor(double factor);
     void setTextShadow(const Color& color, Point offset);
+    /// Fills the letters with `pattern`, tiled from the label's corner, in
+    /// place of the text colour; a null picture goes back to the colour.
+    void setTextPattern(Image pattern);
 
     /// The font the text is drawn with now, after shrinking to fit.
     Font effectiveFont() const;
@@ -65,6 +68,7 @@ private:
     bool m_adjustsFontSize = false;
     double m_minimumScaleFactor = 0;
     Color m_shadowColor = Color::clear();
+    Image m_pattern;
     Point m_shadowOffset{0, -1};
     mutable std::optional<TextLayout> m_layout;
     mutable Size m_layoutSize;

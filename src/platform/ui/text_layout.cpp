@@ -6,6 +6,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTextLayout>
 
 #include <cmath>
@@ -174,25 +175,67 @@ void TextLayout::draw(Painter& painter, Point origin) const { draw(painter, orig
 
 void TextLayout::draw(Painter& painter, Point origin, const Color& color) const
 {
-    if (color.isClear() || m_data->lines.empty())
+    if (color.isClear())
+        return;
+    drawLines(painter, origin, [&color](double, double) { return QPen(toQt(color)); });
+}
+
+void TextLayout::draw(Painter& painter, Point origin, const Image& pattern) const
+{
+    if (pattern.isNull())
+        return;
+    const double scale = pattern.scale();
+    drawLines(painter, origin, [&pattern, scale](double x, double baseline) {
+        // The glyphs are drawn oversampled about the line's baseline: the
+        // pattern is set back onto the painter's own points.
+        QBrush brush(qtImage(pattern));
+        brush.setTransform(QTransform(kFontOversampling / scale, 0, 0, kFontOversampling / scale,
+                                      -x * kFontOversampling, -baseline * kFontOversampling));
+        return QPen(brush, 0);
+    });
+}
+
+void TextLayout::drawLines(Painter& painter, Point origin, const std::function<QPen(double, double)>& pen) const
+{
+    eachLine(painter, origin, [&pen](QPainter& p, const QString& text, double x, double baseline) {
+        p.setPen(pen(x, baseline));
+        p.drawText(QPointF(0, 0), text);
+    });
+}
+
+void TextLayout::stroke(Painter& painter, Point origin, const Color& color, double width) const
+{
+    if (color.isClear() || !(width > 0))
+        return;
+    const QFont& font = m_data->font;
+    eachLine(painter, origin, [&](QPainter& p, const QString& text, double, double) {
+        QPainterPath outline;
+        outline.addText(QPointF(0, 0), font, text);
+        p.strokePath(outline, QPen(toQt(color), width * kFontOversampling));
+    });
+}
+
+void TextLayout::eachLine(Painter& painter, Point origin,
+                          const std::function<void(QPainter&, const QString&, double, double)>& line) const
+{
+    if (m_data->lines.empty())
         return;
     QPainter& p = painter.qt();
     p.save();
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setFont(m_data->font);
-    p.setPen(toQt(color));
     const double factor = m_data->style.alignment == TextAlignment::KCenter  ? 0.5
                           : m_data->style.alignment == TextAlignment::KRight ? 1.0
                                                                               : 0.0;
-    for (const LaidLine& line : m_data->lines) {
-        const double available = line.available > 0 ? line.available : m_data->size.width;
-        const double x = origin.x + line.x + (available - line.width) * factor;
+    for (const LaidLine& laid : m_data->lines) {
+        const double available = laid.available > 0 ? laid.available : m_data->size.width;
+        const double x = origin.x + laid.x + (available - laid.width) * factor;
         const double baseline =
-            origin.y + line.top + (m_data->lineHeight - (m_data->ascent + m_data->descent)) / 2 + m_data->ascent;
+            origin.y + laid.top + (m_data->lineHeight - (m_data->ascent + m_data->descent)) / 2 + m_data->ascent;
         p.save();
         p.translate(x, baseline);
         p.scale(1 / kFontOversampling, 1 / kFontOversampling);
-        p.drawText(QPointF(0, 0), line.text);
+        line(p, laid.text, x, baseline);
         p.restore();
     }
     p.restore();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/image.h"
+
 #include "platform/ui/font.h"
 #include "platform/ui/types.h"
 
@@ -8,6 +10,10 @@
 #include <string>
 #include <string_view>
 #include <utility>
+
+class QPainter;
+class QPen;
+class QString;
 
 namespace ui {
 
@@ -69,8 +75,20 @@ public:
     /// width limit, lines are aligned within it, else within `size()`.
     void draw(Painter& painter, Point origin) const;
     void draw(Painter& painter, Point origin, const Color& color) const;
+    /// The lines filled with `pattern`, tiled from the painter's origin at
+    /// the picture's own scale.
+    void draw(Painter& painter, Point origin, const Image& pattern) const;
+    /// The outlines of the lines, `width` points wide, over what is drawn.
+    void stroke(Painter& painter, Point origin, const Color& color, double width) const;
 
 private:
+    /// Draws each line with the pen made for its start and baseline.
+    void drawLines(Painter& painter, Point origin, const std::function<QPen(double x, double baseline)>& pen) const;
+    /// Calls `line` for each line with the painter at its baseline, in the
+    /// font's oversampled units.
+    void eachLine(Painter& painter, Point origin,
+                  const std::function<void(QPainter&, const QString&, double x, double baseline)>& line) const;
+
     struct Data;
     std::unique_ptr<Data> m_data;
 };

@@ -10,6 +10,7 @@
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
+#include "resources/resource_manager.h"
 
 #include <GLES2/gl2.h>
 
@@ -41,6 +42,31 @@ constexpr int kOneFingerPanBit = 0x10;
 
 float distance(float ax, float ay, float bx, float by) { return std::hypot(ax - bx, ay - by); }
 
+/// The least a panned image keeps on screen, in display points before the
+/// scale: below it the photo would settle under a sub-menu's disc.
+constexpr float kSettleMarginPoints = 125.0f;
+/// The sub-menu's disc, measured once, widened by a tenth.
+constexpr float kSettleDiscFactor = 1.1f;
+
+/// The pixel width of the sub-menu's disc picture; fetched once, -1 while
+/// it could not be.
+int submenuDiscWidth()
+{
+    static int width = -1;
+    if (width >= 0)
+        return width;
+    BrelvoResourceManager* resources = ResourceManagerImpl::instance();
+    if (!resources)
+        return -1;
+    int w = 0;
+    int h = 0;
+    GLuint texture = resources->getTexture(resources->indexOf("submenu_background.png"), &w, &h, false);
+    if (texture != 0)
+        resources->release(texture);
+    width = w;
+    return width;
+}
+
 }  // namespace
 
 PhotoEditorToolCommon::PhotoEditorToolCommon()
@@ -56,6 +82,13 @@ PhotoEditorToolCommon::PhotoEditorToolCommon()
 }
 
 PhotoEditorToolCommon::~PhotoEditorToolCommon() { m_undoQueue.clear(0); }
+
+float PhotoEditorToolCommon::settleMargin()
+{
+    const int disc = submenuDiscWidth();
+    const float byDisc = disc > 0 ? static_cast<float>(static_cast<int>(static_cast<float>(disc) * kSettleDiscFactor)) : 0;
+    return std::max(getDisplayScale() * kSettleMarginPoints, byDisc);
+}
 
 const std::string& PhotoEditorToolCommon::getTypeName() const
 {
@@ -234,7 +267,7 @@ bool PhotoEditorToolCommon::needsRedraw()
     }
     if (isTransitionActive())
         return true;
-    if (m_settleImage && m_editor->settleImagePosition(getDisplayScale() * 125))
+    if (m_settleImage && m_editor->settleImagePosition(settleMargin()))
         return true;
     if (m_redrawRequested)
         return true;
@@ -547,7 +580,9 @@ bool PhotoEditorToolCommon::offerTouchToMenu(int kind, int touchId)
 bool PhotoEditorToolCommon::onTouch(GLDisplay* display, int x, int y, TouchPhase phase, int touchId)
 {
     setNeedsRedraw();
-    if (m_showingOriginal)
+    // While the new picture fades in over the old one the canvas shows two
+    // views at once: a touch then would act on one the user no longer sees.
+    if (isTransitionActive() || m_showingOriginal)
         return true;
     const float scale = display ? display->getScale() : 1.0f;
     const float sx = x * scale;

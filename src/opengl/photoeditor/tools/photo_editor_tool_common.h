@@ -166,7 +166,7 @@ protected:
     void restoreScreenSnapshot();
     /// The next frame starts a one-second transition from the snapshot.
     virtual void startTransition() { m_transitionPending = true; }
-    virtual bool isTransitionActive() { return m_transitionStart != 0 || m_transitionPending; }
+    bool isTransitionActive() override { return m_transitionStart != 0 || m_transitionPending; }
     /// 0 at the start of the transition, 1 from one second after it.
     virtual float getTransitionProgress();
     /// The round loupe showing the area under the first touch at 1:1.
@@ -185,6 +185,9 @@ protected:
     bool offerTouchToMenu(int kind, int touchId);
     void zoomWithSnapping(float panX, float panY, float centreX, float centreY, float factor);
     int getDisplayScale() const;
+    /// How far a panned photo settles back inside the view: the display's
+    /// 125 points, or a tenth more than the sub-menu disc when that is wider.
+    float settleMargin();
     int getDefaultBrushSize() const;
     int getBrushSizeInImage() const;
     double now() const;
