@@ -184,6 +184,12 @@ void PartialApplyMasks::parameterChanged(const std::string& name)
 {
     const GradientMaskParamsGetter params(&m_options);
     GradientMaskParamsSetter setter(&m_options);
+    // Choosing one brush switches the other two off; only the one switched
+    // on says which brush paints.
+    if (isBrushName(name) && !(name == kBrush ? params.isBrush()
+                               : name == kSmartBrush ? params.isSmartBrush()
+                                                     : params.isEraser()))
+        return;
     if (name == kBrush)
         setter.selectBrush();
     else if (name == kSmartBrush)

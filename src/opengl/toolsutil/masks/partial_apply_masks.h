@@ -87,8 +87,11 @@ public:
     void setUp(ImageSplit* split, GLuint framebuffer, GradientGeometry* linear, GradientGeometry* ellipse);
     /// The tool's usage parameters, for the modes used; may be null.
     void setUsageParameters(PEDataMap* parameters) { m_usage = PartialApplyUsageStats(parameters); }
-    /// A new usage event starts: its lists are written empty again.
+    /// The lists of used modes read "(none)" again for a new usage event;
+    /// what was used stays known.
     void resetUsage() { m_usage.reset(); }
+    /// Notes the mode now in use (and the brush) as used; the end of a touch does.
+    void noteUsage();
 
     // The mode and its settings.
     [[nodiscard]] int maskType() const { return m_maskType; }
@@ -197,7 +200,6 @@ public:
 private:
     /// Offers the touch to the gradient: `phase` 0 moved, 1 began, 2 push only.
     bool gradientTouch(TouchSnapshot& touch, int phase);
-    void noteUsage();
     [[nodiscard]] float screenImageWidth() const;
     [[nodiscard]] float screenImageHeight() const;
     /// The brush settings of the options into the brush.
