@@ -479,6 +479,14 @@ bool PartialApplyMasks::isSettled() const
     return !m_dragging && m_proxy.updateState() != 1;
 }
 
+void PartialApplyMasks::drawForLoupe(TexRenderer& effect)
+{
+    if (isBrushMask(m_maskType))
+        m_brush.drawForLoupe(&effect);
+    else
+        draw(effect, false);
+}
+
 void PartialApplyMasks::drawShapeControls(int type)
 {
     if (m_animation.isRunning())

@@ -123,6 +123,9 @@ public:
     /// controls when asked (not in the loupe). `effect` draws the document
     /// through the tool's drawer.
     void draw(TexRenderer& effect, bool withControls = true);
+    /// The same picture for the loupe, without the controls; the painted
+    /// mask keeps what it drew for the screen.
+    void drawForLoupe(TexRenderer& effect);
     /// Whether the masks would draw the same picture again: no touch is
     /// changing them and the gradient's proxy has nothing left to render.
     [[nodiscard]] bool isSettled() const;

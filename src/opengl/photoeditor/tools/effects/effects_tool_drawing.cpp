@@ -113,7 +113,10 @@ void EffectsPhotoEditorTool::renderPreview(bool forLoupe)
         return;
     }
     if (!wholePicture) {
-        m_masks->draw(*renderer, !forLoupe);
+        if (forLoupe)
+            m_masks->drawForLoupe(*renderer);
+        else
+            m_masks->draw(*renderer, true);
         if (!forLoupe)
             m_cacheStale = true;
         // Once the masks have drawn their finished picture, the next still
