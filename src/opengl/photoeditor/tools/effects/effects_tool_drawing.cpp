@@ -50,9 +50,12 @@ void EffectsPhotoEditorTool::drawImage(bool forLoupe)
     MyGL::color4ub(255, 255, 255, 255);
     if (!forLoupe)
         m_shiftTracker.update(*m_editor);
-    if (!m_previewEnabled || (m_currentEffect == KTinyPlanetEffect && !m_tinyPlanetRenderer))
+    if (!m_previewEnabled || (m_currentEffect == KTinyPlanetEffect && !m_tinyPlanetRenderer)) {
         drawPlainImage();
-    else
+        // The photo without the effect still shows where the mask lies.
+        if (!forLoupe && usesMask() && isGradientMask(m_masks->maskType()))
+            m_masks->drawShapeControls(m_masks->maskType());
+    } else
         renderPreview(forLoupe);
     // Tilt Shift and Fog show their band or line with the mask's controls.
     if (!forLoupe && (m_currentEffect == KTiltShiftEffect || m_currentEffect == KFogEffect)
