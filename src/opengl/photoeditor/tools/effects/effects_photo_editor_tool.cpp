@@ -385,7 +385,8 @@ void EffectsPhotoEditorTool::selectEffect(int effectId, bool afterPreprocessing)
         fitted = true;
     }
     refreshPixelScale();
-    if (id == 0 || effectId == 0)
+    // Nothing to apply: the photo unchanged, or a painted mask not painted yet.
+    if (id == 0 || effectId == 0 || (!isShapeEffect(id) && !m_masks->canApply()))
         setApplyButton(false);
     else if (!afterPreprocessing || m_applyButtonPending) {
         setApplyButton(true);
