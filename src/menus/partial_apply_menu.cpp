@@ -23,7 +23,6 @@ using A = PhotoEditorActionId;
 
 constexpr int kAlignItem = 3;
 constexpr float kCompactGap = 7.0f;
-constexpr int kOptionCount = 11;
 constexpr int kIdEntry = 10;
 
 constexpr const char* kBrushEraser = "Brush/Eraser";
@@ -137,6 +136,14 @@ const ToolParameterDescription* parameter(const std::vector<ToolItemDescription>
 }
 
 }  // namespace
+
+std::vector<std::array<int, 2>> partialApplyTabIcons()
+{
+    std::vector<std::array<int, 2>> icons;
+    for (const char* icon : {"tab_icon_masking", "tab_icon_elliptical", "tab_icon_linear", "tab_icon_entire_image"})
+        icons.push_back({menuPicture(icon), menuPicture(std::string(icon) + "_highlighted")});
+    return icons;
+}
 
 PartialApplyMenu::PartialApplyMenu() = default;
 
@@ -516,8 +523,10 @@ void PartialApplyMenu::PartialApplyElementEventListener::onElementEvent(GLSimple
         for (const char* other : {kBrush, kSmartBrush, kEraser}) {
             if (name == other || !menu)
                 continue;
+            // Through the notifying path: each turns dark and the embedding
+            // menu hears it switched off.
             if (auto* b = dynamic_cast<GLSliderButton*>(menu->findElementRecursive(other)))
-                b->setValueAt(0, false, 0.0);
+                b->setValueAt(0, true, 0.0);
         }
         if (auto* box = menu ? dynamic_cast<GLComboBox*>(menu->getOwner()) : nullptr)
             box->setState(name == kBrush ? 0 : name == kSmartBrush ? 1 : 2);
@@ -532,7 +541,8 @@ void PartialApplyMenu::PartialApplyElementEventListener::onElementEvent(GLSimple
             auto* b = dynamic_cast<GLCheckButtonWithValue*>(element);
             if (!b)
                 return;
-            b->setValueAt(0, false, 1.0);
+            // Reported as a value change, which is how the tool hears it.
+            b->setValueAt(0, true, 1.0);
             if (b->getState() == 0)
                 b->setState(1);
         } else if (name == kHistogram) {
@@ -555,7 +565,7 @@ void PartialApplyMenu::PartialApplyElementEventListener::onElementEvent(GLSimple
 
 void PartialApplyMenuContract::onElementEvent(GLSimpleElement* element, GLElementEvent event, double, double)
 {
-    if (!element || m_guard)
+    if (!element)
         return;
     PhotoEditorToolGLMenuInterface* tool = m_tool ? m_tool() : nullptr;
     if (!tool)
@@ -575,7 +585,10 @@ void PartialApplyMenuContract::onElementEvent(GLSimpleElement* element, GLElemen
             if ((*options)[i].name != name)
                 continue;
             const int index = static_cast<int>(i);
-            tool->setPartialApplyMode(index);
+            // The guard keeps the tool out while the menu shows the tool's
+            // own mode; the panel and the combo box still follow the click.
+            if (!m_guard)
+                tool->setPartialApplyMode(index);
             if (GLSimpleAditionalPanel* p = m_menu.panel(index); p && (!m_mayOpen || m_mayOpen()))
                 p->open();
             break;
@@ -585,7 +598,7 @@ void PartialApplyMenuContract::onElementEvent(GLSimpleElement* element, GLElemen
                 box->closeList();
         return;
     }
-    if (event != GLElementEvent::KValueChanged && event != GLElementEvent::KGestureEnded)
+    if (m_guard || (event != GLElementEvent::KValueChanged && event != GLElementEvent::KGestureEnded))
         return;
     auto* options = const_cast<std::vector<ToolItemDescription>*>(tool->getPartialApplyOptions());
     m_menu.storePanelValues(options, -1);

@@ -4,6 +4,7 @@
 #include "opengl/glmenucontrols/gl_simple_element.h"
 #include "opengl/glmenucontrols/gl_simple_menu.h"
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -40,6 +41,8 @@ public:
     static constexpr int kCirclePanel = 3;
     static constexpr int kLinearPanel = 4;
     static constexpr int kMaskPanel = 6;
+    /// The options the panels are indexed by.
+    static constexpr int kOptionCount = 11;
 
     PartialApplyMenu();
     virtual ~PartialApplyMenu();
@@ -107,6 +110,10 @@ private:
     std::vector<GLSimpleAditionalPanel*> m_panels;
 };
 
+/// The partial-apply tab's icon for each of its mode items, in tab order
+/// (masking brush, elliptical, linear, entire image), normal then lit.
+[[nodiscard]] std::vector<std::array<int, 2>> partialApplyTabIcons();
+
 class PhotoEditorToolGLMenuInterface;
 
 /// What an embedding menu's partial-apply listener does with the tool: a
@@ -118,7 +125,9 @@ public:
     using ToolSource = std::function<PhotoEditorToolGLMenuInterface*()>;
     PartialApplyMenuContract(PartialApplyMenu& menu, ToolSource tool) : m_menu(menu), m_tool(std::move(tool)) {}
     void onElementEvent(GLSimpleElement* element, GLElementEvent event, double a, double b) override;
-    /// While set, mode clicks and value changes are not passed on.
+    /// While set, the tool hears neither mode clicks nor value changes (the
+    /// menu is showing the tool's own state); a clicked mode still opens its
+    /// panel and closes the combo box that held it.
     void setGuard(bool on) { m_guard = on; }
     [[nodiscard]] bool guard() const { return m_guard; }
     /// Whether a chosen mode opens its panel now; always without one.

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <tuple>
@@ -283,6 +284,48 @@ TEST_F(PartialApplyMenuTest, TheActiveOptionClicksItsModeItem)
     setter.setUndoSelectionId(7);
     m_menu->loadPanelValues(&tool.options->items, -1, true);
     EXPECT_EQ(tool.modes.size(), 2u);
+}
+
+TEST_F(PartialApplyMenuTest, AClickedBrushButtonIsReportedAndTheOthersGoDark)
+{
+    // Each brush, in both layouts: the tool hears the chosen one switched on,
+    // and the other two end switched off, value and look.
+    const char* brushes[] = {"PA_Brush", "PA_Smart_Brush", "PA_Eraser"};
+    for (bool compact : {false, true})
+        for (const char* chosen : brushes) {
+            make(compact);
+            MaskTool& tool = m_menu->tool;
+            m_menu->loadPanelValues(&tool.options->items, -1, false);
+            // Start from another brush than the one clicked.
+            const char* before = std::string(chosen) == "PA_Brush" ? "PA_Eraser" : "PA_Brush";
+            click(m_menu->control(6, before));
+            tool.changed.clear();
+            click(m_menu->control(6, chosen));
+            const std::string label = std::string(chosen) + (compact ? " compact" : " regular");
+            ASSERT_FALSE(tool.changed.empty()) << label << ": the tool is told";
+            EXPECT_NE(std::find(tool.changed.begin(), tool.changed.end(), chosen), tool.changed.end()) << label;
+            for (const char* name : brushes) {
+                auto* b = dynamic_cast<GLCheckButtonWithValue*>(m_menu->control(6, name));
+                ASSERT_NE(b, nullptr);
+                const bool on = std::string(name) == chosen;
+                EXPECT_EQ(b->getValue(), on ? 1.0 : 0.0) << label << " " << name;
+                EXPECT_EQ(b->getState(), on ? 1 : 0) << label << " " << name << ": lit only when chosen";
+                EXPECT_FLOAT_EQ(tool.value(6, name), on ? 1.0f : 0.0f) << label << " " << name;
+            }
+        }
+}
+
+TEST_F(PartialApplyMenuTest, TheGuardKeepsTheModeFromTheToolButStillOpensItsPanel)
+{
+    make(false);
+    MaskTool& tool = m_menu->tool;
+    GradientMaskParamsSetter(tool.options.get()).setUndoSelectionId(4);
+    m_menu->contract.setGuard(true);
+    m_menu->loadPanelValues(&tool.options->items, -1, true);
+    run(0.5);
+    m_menu->contract.setGuard(false);
+    EXPECT_TRUE(tool.modes.empty()) << "the tool has this mode already";
+    EXPECT_TRUE(m_menu->panel(4)->isOpened()) << "the mode's panel shows";
 }
 
 TEST_F(PartialApplyMenuTest, TheBrushButtonsAreOneChoice)

@@ -61,7 +61,14 @@ public:
     [[nodiscard]] int getBrushSize() const { return static_cast<int>(m_half_width); }
     void setBrushSoftness(float softness) { m_hardness = 0.995f - 0.99f * softness; }
     void setBrushAlpha(float opacity) { m_opacity = opacity; }
-    void setColorAwareStrength(float strength) { m_color_aware_strength = strength; }
+    /// 1 for the edge-aware brush. Its strokes compare against the colours
+    /// of the shown picture, which are taken anew before its first stroke.
+    void setColorAwareStrength(float strength)
+    {
+        if (strength > 0.0f && m_color_aware_strength <= 0.0f)
+            m_redraw_state = 1;
+        m_color_aware_strength = strength;
+    }
     [[nodiscard]] float getColorAwareStrength() const { return m_color_aware_strength; }
     void setLassoEdgeSoftness(float softness);
     /// 0 brush, 1 eraser, 2 lasso.
@@ -112,6 +119,10 @@ public:
     /// The photo with `effect` shown through the mask (or the mask in red
     /// with the overlay); with `noDisplay` only the mask is brought up to date.
     void draw(TexRenderer* effect, bool noDisplay, bool finalPass);
+    /// The photo with the effect through the mask for the loupe, from the
+    /// whole-photo copy (brought up to date first) under the loupe's
+    /// transform; what the screen shows is kept as it is.
+    void drawForLoupe(TexRenderer* effect);
     /// Renders `effect` through the mask into every tile the mask can reach;
     /// the tiles change only when all were done. False after a framebuffer
     /// that could not be completed: the picture is then as it was.

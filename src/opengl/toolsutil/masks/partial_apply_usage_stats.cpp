@@ -23,7 +23,7 @@ std::string joined(const std::set<std::string>& names)
     std::string text;
     for (const std::string& name : names) {
         if (!text.empty())
-            text += ",";
+            text += ", ";
         text += name;
     }
     return text.empty() ? kNone : text;
@@ -31,12 +31,21 @@ std::string joined(const std::set<std::string>& names)
 
 bool isTrue(const PEData& value)
 {
+    // The tools note with a true flag or with the text "YES"; both count.
+    if (value.text() == "YES")
+        return true;
     try {
         return !(value == 0);
     } catch (const PEDataConversionError&) {
-        // A text value is not a count; only a true flag or a number counts.
         return false;
     }
+}
+
+/// After a reset the list starts again with the name just used alone; the
+/// names used before the reset come back with the next one.
+void update(PEData& list, const std::set<std::string>& used, const std::string& added)
+{
+    list = list.text() == kNone ? added : joined(used);
 }
 
 } // namespace
@@ -64,11 +73,12 @@ void PartialApplyUsageStats::noteUsed(unsigned kind, const PEData& value)
         if (!isTrue(value))
             return;
         m_used_modes.insert(kModeNames[kind]);
-        (*m_parameters)[kParameterNames[KUsedModes]] = joined(m_used_modes);
+        update((*m_parameters)[kParameterNames[KUsedModes]], m_used_modes, kModeNames[kind]);
     } else if (kind >= KBrushUsed && kind <= KEraserUsed) {
         if (!isTrue(value))
             return;
         m_used_mask_tools.insert(kMaskToolNames[kind - KBrushUsed]);
-        (*m_parameters)[kParameterNames[KUsedMaskTools]] = joined(m_used_mask_tools);
+        update((*m_parameters)[kParameterNames[KUsedMaskTools]], m_used_mask_tools,
+               kMaskToolNames[kind - KBrushUsed]);
     }
 }

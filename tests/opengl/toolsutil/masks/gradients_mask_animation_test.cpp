@@ -64,21 +64,28 @@ TEST(PartialApplyUsage, ListsWhatWasUsedSortedAndIgnoresTheRest)
     PartialApplyUsageStats stats(&map);
     EXPECT_EQ(map["[PA_]Used_Tools"].text(), "(none)");
     EXPECT_EQ(map["[PA_Mask]Used_Tools"].text(), "(none)");
-    stats.noteUsed(PartialApplyUsageStats::KMaskUsed, PEData(true));
+    // The tools note with a true flag or with the text "YES": both count.
+    stats.noteUsed(PartialApplyUsageStats::KMaskUsed, PEData("YES"));
+    EXPECT_EQ(map["[PA_]Used_Tools"].text(), "Mask");
     stats.noteUsed(PartialApplyUsageStats::KCircleGradientUsed, PEData(true));
     stats.noteUsed(PartialApplyUsageStats::KSolidUsed, PEData(false));
+    stats.noteUsed(PartialApplyUsageStats::KSolidUsed, PEData("NO"));
     stats.noteUsed(PartialApplyUsageStats::KCircleGradientUsed, PEData(true));
-    stats.noteUsed(PartialApplyUsageStats::KEraserUsed, PEData(true));
+    stats.noteUsed(PartialApplyUsageStats::KEraserUsed, PEData("YES"));
     stats.noteUsed(PartialApplyUsageStats::KBrushUsed, PEData(true));
     stats.noteUsed(9, PEData(true));
     stats.noteUsed(21, PEData(true));
-    EXPECT_EQ(map["[PA_]Used_Tools"].text(), "Circle Gradient,Mask");
-    EXPECT_EQ(map["[PA_Mask]Used_Tools"].text(), "Brush,Eraser");
+    EXPECT_EQ(map["[PA_]Used_Tools"].text(), "Circle Gradient, Mask");
+    EXPECT_EQ(map["[PA_Mask]Used_Tools"].text(), "Brush, Eraser");
     EXPECT_EQ(map.count("[PA_LG]Rotation_Used"), 0u);
+    // After a reset the next name stands alone; the one after brings the
+    // earlier names back, which the recorder keeps.
     stats.reset();
     EXPECT_EQ(map["[PA_]Used_Tools"].text(), "(none)");
+    stats.noteUsed(PartialApplyUsageStats::KLinearGradientUsed, PEData(true));
+    EXPECT_EQ(map["[PA_]Used_Tools"].text(), "Linear Gradient");
     stats.noteUsed(PartialApplyUsageStats::KSolidUsed, PEData(true));
-    EXPECT_EQ(map["[PA_]Used_Tools"].text(), "Circle Gradient,Mask,Solid");
+    EXPECT_EQ(map["[PA_]Used_Tools"].text(), "Circle Gradient, Linear Gradient, Mask, Solid");
 
     PartialApplyUsageStats detached(nullptr);
     detached.noteUsed(PartialApplyUsageStats::KSolidUsed, PEData(true));

@@ -112,6 +112,8 @@ TEST_F(Masks, TheOptionsAndTheirSwitchesChooseTheMaskType)
     }
     EXPECT_EQ(m_masks->brush().drawMode(), 0);
     m_masks->setMode(KBrushEraserOption);
+    // As the menu reports it: the button switched on first.
+    set(KBrushEraserOption, "PA_Smart_Brush", 1);
     m_masks->parameterChanged("PA_Smart_Brush");
     EXPECT_EQ(m_masks->brush().getColorAwareStrength(), 1.0f) << "the edge-aware brush";
     EXPECT_GT(m_host.commits, 0);
