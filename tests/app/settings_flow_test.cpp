@@ -25,6 +25,7 @@
 #include "settings/widgets/settings_expanded_button.h"
 #include "platform/ui/table_view.h"
 #include "settings/settings.h"
+#include "settings/settings_rows.h"
 #include "settings/sys_info.h"
 #include "settings/usage_stats_manager.h"
 #include "support/environment.h"
@@ -172,6 +173,39 @@ TEST_F(SettingsFlow, TheTopEdgeOfTheSizeListsFirstRowChoosesIt)
     EXPECT_NE(settings::SettingsViewContainer_2::topmost(), nullptr) << "the settings stay";
     harness.key(ui::Key::KEscape);
     harness.settle();
+}
+
+TEST_F(SettingsFlow, SendStatisticsWithoutTheServicesKeySaysItIsNotSetUp)
+{
+    BRELVO_REQUIRE_GL();
+    const fs::path photo = fs::path(::testing::TempDir()) / "small_600x400.jpg";
+    writeJpeg(photo, 600, 400);
+    launch(photo);
+    Settings& s = Settings::sharedSettings();
+    ASSERT_TRUE(s.usageStatsApplicationKey().empty());
+    s.setSendUsageStats(false);
+    controller->userInterface()->showSettings();
+    harness.settle();
+    settings::SettingsView_2& panel = *settings::SettingsViewContainer_2::topmost()->tabletPanel();
+    ui::Button* send = panel.strip().optionButton(settings::rowOf(settings::SettingsOption::KSendStatistics).tabletTag);
+    ASSERT_NE(send, nullptr);
+    panel.strip().setContentOffset({send->frame().x - 10, 0});
+    harness.settle();
+    harness.tap(send->convertToWindow(send->bounds().center()));
+    harness.settle();
+    EXPECT_TRUE(s.sendUsageStats()) << "the choice is kept";
+    ASSERT_NE(ui::AlertView::topmost(), nullptr);
+    EXPECT_NE(harness.findText("Usage statistics are not set up."), nullptr);
+    keep(harness, "send_statistics_not_set_up.png");
+    harness.key(ui::Key::KReturn);
+    harness.settle();
+    EXPECT_EQ(ui::AlertView::topmost(), nullptr);
+
+    // Off says nothing.
+    harness.tap(send->convertToWindow(send->bounds().center()));
+    harness.settle();
+    EXPECT_FALSE(s.sendUsageStats());
+    EXPECT_EQ(ui::AlertView::topmost(), nullptr);
 }
 
 TEST_F(SettingsFlow, HoldingThePhotoShowsItsPropertiesWhenTheSettingsAskForIt)
