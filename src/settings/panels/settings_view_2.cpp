@@ -213,7 +213,7 @@ void SettingsView_2::showViewSlider()
         const std::weak_ptr<ui::View> weak = shared_from_this();
         ui::animate(0.5, [] {}, [this, weak](bool) {
             if (!weak.expired())
-                m_strip->setContentOffset(m_strip->contentOffset());
+                m_strip->flashScrollIndicators();
         }, options);
     });
 }
