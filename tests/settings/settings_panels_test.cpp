@@ -6,6 +6,7 @@
 #include "app/presets.h"
 #include "platform/defaults.h"
 #include "platform/harness.h"
+#include "platform/ui/alert_view.h"
 #include "platform/ui/button.h"
 #include "platform/ui/window.h"
 #include "settings/panels/settings_view_container_2.h"
@@ -170,6 +171,11 @@ TEST_F(PhonePanel, EachOptionSwitchesWhatItNamesAndIsInTheFileAtOnce)
         EXPECT_EQ(c.value(s), !before);
         EXPECT_EQ(panel->valueLabel(c.tag).text(), before ? "OFF" : "ON");
         EXPECT_EQ(c.value(*restarted()), !before) << "a later start reads the new value";
+        // Statistics without the service's key say they are not set up.
+        ui::AlertView* notice = ui::AlertView::topmost();
+        EXPECT_EQ(notice != nullptr, c.tag == 2001 && !before);
+        if (notice)
+            notice->handleKey(false);
         harness.tap(centreOf(*button));
         EXPECT_EQ(c.value(s), before);
         EXPECT_EQ(panel->valueLabel(c.tag).text(), before ? "ON" : "OFF");
