@@ -40,6 +40,8 @@ public:
     void setAdjustsFontSizeToFitWidth(bool adjusts);
     void setMinimumScaleFactor(double factor);
     void setTextShadow(const Color& color, Point offset);
+    const Color& textShadowColor() const { return m_shadowColor; }
+    Point textShadowOffset() const { return m_shadowOffset; }
 
     /// The font the text is drawn with now, after shrinking to fit.
     Font effectiveFont() const;
