@@ -30,7 +30,9 @@ int ModalMessages::ask(const std::string& message, const std::vector<std::string
 {
     if (m_hooks.setMoveActionsEnabled)
         m_hooks.setMoveActionsEnabled(false);
+    m_allowExifDialog = false;
     const int answer = m_hooks.ask(message, buttons);
+    m_allowExifDialog = true;
     if (m_hooks.setMoveActionsEnabled)
         m_hooks.setMoveActionsEnabled(true);
     return answer;

@@ -35,6 +35,10 @@ public:
     /// cleared the history to make room; false when they gave up.
     bool checkForFreeSpace(std::uint32_t bytesNeeded);
 
+    /// False while a question of this object waits for its answer, so that
+    /// the photo's properties do not open over it.
+    bool allowExifDialog() const { return m_allowExifDialog; }
+
     /// The text asking for `shortfall` bytes: whole megabytes, at least 10.
     static std::string storageMessage(std::uint64_t shortfall);
 
@@ -44,6 +48,7 @@ public:
 private:
     int ask(const std::string& message, const std::vector<std::string>& buttons);
     Hooks m_hooks;
+    bool m_allowExifDialog = true;
 };
 
 }  // namespace app
