@@ -17,6 +17,7 @@
 #include "share/save_choices.h"
 #include "share/save_view.h"
 #include "platform/ui/window.h"
+#include "support/app_driver.h"
 #include "support/browse_screens.h"
 #include "support/environment.h"
 #include "support/menu_flow.h"
@@ -260,5 +261,61 @@ TEST_P(CoveringKeys, NoEditorKeyActsUnderItAndEscapeClosesTheTopOne)
 
 INSTANTIATE_TEST_SUITE_P(Screens, CoveringKeys, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<CoverRow>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+struct WindowShape {
+    const char* name;
+    platform::DeviceProfile device;
+    ui::Size size;
+};
+
+void PrintTo(const WindowShape& shape, std::ostream* out) { *out << shape.name; }
+
+class ScreensInEveryWindow : public ::testing::TestWithParam<WindowShape>, public support::MenuFlow {
+protected:
+    void TearDown() override { quit(); }
+    testing_support::TemporaryFolder m_files;
+};
+
+// The settings and About open over the editor in the window sizes of both
+// devices, stay inside the window, and close with Escape.
+TEST_P(ScreensInEveryWindow, SettingsAndAboutOpenInsideTheWindowAndCloseWithEscape)
+{
+    BRELVO_REQUIRE_GL();
+    const WindowShape& shape = GetParam();
+    ASSERT_NO_FATAL_FAILURE(launch(writePhoto(m_files.path()), {shape.device, 1.0, shape.size}));
+    const std::string suffix = std::string(shape.name) + ".png";
+    m_controller->userInterface()->showSettings();
+    m_harness.settle();
+    settings::SettingsViewContainer_2* container = settings::SettingsViewContainer_2::topmost();
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(container->frame(), m_controller->view().bounds());
+    support::saveTestPicture(m_harness, "screens-settings-" + suffix);
+    m_harness.key(ui::Key::KEscape);
+    m_harness.settle();
+    EXPECT_EQ(settings::SettingsViewContainer_2::topmost(), nullptr);
+
+    m_controller->about().onHelpBtnPressed();
+    m_harness.settle();
+    ASSERT_NE(m_controller->presentedViewController(), nullptr);
+    EXPECT_EQ(m_controller->presentedViewController()->view().frame(), m_window->rootView().bounds());
+    support::saveTestPicture(m_harness, "screens-about-" + suffix);
+    m_harness.key(ui::Key::KEscape);
+    m_harness.settle();
+    EXPECT_EQ(m_controller->presentedViewController(), nullptr);
+}
+
+const WindowShape kShapes[] = {
+    {"Tablet1280x800", platform::DeviceProfile::KTablet, {1280, 800}},
+    {"Tablet1024x720", platform::DeviceProfile::KTablet, {1024, 720}},
+    {"Phone1280x800", platform::DeviceProfile::KPhone, {1280, 800}},
+    {"Phone1024x720", platform::DeviceProfile::KPhone, {1024, 720}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Windows, ScreensInEveryWindow, ::testing::ValuesIn(kShapes),
+                         [](const ::testing::TestParamInfo<WindowShape>& info) { return std::string(info.param.name); });
 
 }  // namespace
