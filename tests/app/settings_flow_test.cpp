@@ -82,6 +82,19 @@ protected:
         if (controller)
             delegate.applicationWillTerminate();
     }
+    void launchOnASmallPhoto()
+    {
+        const fs::path photo = fs::path(::testing::TempDir()) / "small_600x400.jpg";
+        writeJpeg(photo, 600, 400);
+        launch(photo);
+    }
+    /// The tablet's settings, opened over the editor.
+    settings::SettingsView_2& openTabletSettings()
+    {
+        controller->userInterface()->showSettings();
+        harness.settle();
+        return *settings::SettingsViewContainer_2::topmost()->tabletPanel();
+    }
 
     platform::Harness harness;
     app::RetouchAppDelegate delegate;
@@ -147,16 +160,12 @@ TEST_F(SettingsFlow, TheCapChosenInTheSettingsDecidesTheSizeAPhotoOpensAt)
 TEST_F(SettingsFlow, TheTopEdgeOfTheSizeListsFirstRowChoosesIt)
 {
     BRELVO_REQUIRE_GL();
-    const fs::path photo = fs::path(::testing::TempDir()) / "small_600x400.jpg";
-    writeJpeg(photo, 600, 400);
-    launch(photo);
+    launchOnASmallPhoto();
     Settings& s = Settings::sharedSettings();
     const std::vector<float> sizes = s.supportedImageSizesInMegapixels();
     ASSERT_GE(sizes.size(), 3u);
     s.setMaxImageSizeInMegapixelsSupported(sizes.back());
-    controller->userInterface()->showSettings();
-    harness.settle();
-    settings::SettingsView_2& panel = *settings::SettingsViewContainer_2::topmost()->tabletPanel();
+    settings::SettingsView_2& panel = openTabletSettings();
     harness.tap(panel.strip().optionButton(0)->convertToWindow({20, 20}));
     harness.settle();
     settings::SettingsExpandedButton& list = panel.expandedList();
@@ -178,15 +187,11 @@ TEST_F(SettingsFlow, TheTopEdgeOfTheSizeListsFirstRowChoosesIt)
 TEST_F(SettingsFlow, SendStatisticsWithoutTheServicesKeySaysItIsNotSetUp)
 {
     BRELVO_REQUIRE_GL();
-    const fs::path photo = fs::path(::testing::TempDir()) / "small_600x400.jpg";
-    writeJpeg(photo, 600, 400);
-    launch(photo);
+    launchOnASmallPhoto();
     Settings& s = Settings::sharedSettings();
     ASSERT_TRUE(s.usageStatsApplicationKey().empty());
     s.setSendUsageStats(false);
-    controller->userInterface()->showSettings();
-    harness.settle();
-    settings::SettingsView_2& panel = *settings::SettingsViewContainer_2::topmost()->tabletPanel();
+    settings::SettingsView_2& panel = openTabletSettings();
     ui::Button* send = panel.strip().optionButton(settings::rowOf(settings::SettingsOption::KSendStatistics).tabletTag);
     ASSERT_NE(send, nullptr);
     panel.strip().setContentOffset({send->frame().x - 10, 0});

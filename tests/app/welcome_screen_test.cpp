@@ -4,7 +4,7 @@
 #include "app/first_screen_view.h"
 #include "app/image_opening.h"
 #include "app/main_menu_view.h"
-#include "support/run_until.h"
+#include "support/menu_flow.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "support/environment.h"
 #include "app/main_view_controller.h"
@@ -388,42 +388,39 @@ TEST(WelcomeScreen, ADroppedFileThatDoesNotOpenBringsTheWelcomeScreenBack)
 
 namespace {
 
+class StartMenuInTheProgram : public ::testing::Test, public support::MenuFlow {
+protected:
+    void TearDown() override { quit(); }
+};
+
 // The start menu in the running program leads where the welcome screen's
 // items lead: Continue back to the photo, Tutorials to their screen.
-TEST(StartMenuInTheProgram, ItsRowsRunTheWelcomeScreensRoadsContinueAndTutorialsIncluded)
+TEST_F(StartMenuInTheProgram, ItsRowsRunTheWelcomeScreensRoadsContinueAndTutorialsIncluded)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
-    platform::Harness harness;
-    app::RetouchAppDelegate delegate;
-    platform::LaunchOptions options;
-    options.file = (samples / "photos" / "river_boats.jpg").string();
-    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
-    app::MainViewController* controller = app::MainViewController::controller();
-    support::runUntil(harness, [&] { return !controller->opening().isOpening(); });
-    harness.advance(1.0);
-    PhotoEditor* editor = controller->editor();
+    ASSERT_NO_FATAL_FAILURE(launch(samples / "photos" / "river_boats.jpg"));
+    PhotoEditor* editor = m_controller->editor();
     ASSERT_TRUE(editor->switchToMenu(PhotoEditorMenuType::KFirstScreen, false));
-    harness.advance(0.6);
+    m_harness.advance(0.6);
 
     auto menu = ui::make<app::MainMenuView>(ui::Rect{0, 0, 400, 100});
-    menu->setDelegate(&controller->mainMenuRoads());
-    controller->view().addSubview(menu);
+    menu->setDelegate(&m_controller->mainMenuRoads());
+    m_controller->view().addSubview(menu);
     menu->setHidden(false);
-    harness.settle();
+    m_harness.settle();
     ASSERT_FALSE(menu->items().empty());
     EXPECT_EQ(menu->items().front(), MainMenuItemId::KContinue) << "a photo is open";
     EXPECT_EQ(menu->items().back(), MainMenuItemId::KTutorials);
 
-    controller->mainMenuRoads().onMainMenuPress(static_cast<std::uint16_t>(MainMenuItemId::KContinue));
-    harness.advance(0.6);
+    m_controller->mainMenuRoads().onMainMenuPress(static_cast<std::uint16_t>(MainMenuItemId::KContinue));
+    m_harness.advance(0.6);
     EXPECT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KDesktop) << "Continue goes back to the photo";
 
-    controller->mainMenuRoads().onMainMenuPress(static_cast<std::uint16_t>(MainMenuItemId::KTutorials));
-    harness.settle();
-    EXPECT_NE(controller->presentedViewController(), nullptr) << "the tutorials";
+    m_controller->mainMenuRoads().onMainMenuPress(static_cast<std::uint16_t>(MainMenuItemId::KTutorials));
+    m_harness.settle();
+    EXPECT_NE(m_controller->presentedViewController(), nullptr) << "the tutorials";
     menu->removeFromSuperview();
-    delegate.applicationWillTerminate();
 }
 
 }  // namespace
