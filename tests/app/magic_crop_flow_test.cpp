@@ -357,6 +357,10 @@ TEST_F(MagicCropFlow, ModeWithTheRatioListOpenListsEveryEntryChoosableWithItsPic
     open(samples / "photos" / "river_boats.jpg");
     enterMagicCrop();
     waitForFill();
+    for (const ui::Size window : {ui::Size{1280, 800}, ui::Size{1024, 1280}}) {
+    const std::string windowName = window.width > window.height ? "-wide-window" : "-tall-window";
+    m_harness.window().resize(window);
+    m_harness.settle();
     MagicCropPhotoEditorGLMenu* menu = cropMenu();
     ASSERT_NE(menu, nullptr);
     GLComboBox* list = menu->aspectRatioBox();
@@ -381,7 +385,7 @@ TEST_F(MagicCropFlow, ModeWithTheRatioListOpenListsEveryEntryChoosableWithItsPic
                 EXPECT_GT(std::hypot(at.x - other.x, at.y - other.y), 10.0) << shape << " " << name << " lies apart";
             places.push_back(at);
         }
-        shot(std::string("magic-crop-mode-list-") + shape + ".png");
+        shot(std::string("magic-crop-mode-list-") + shape + windowName + ".png");
         for (const std::string& name : *expected) {
             choose(list, name);
             EXPECT_EQ(menu->markedProportion(), name) << shape;
@@ -396,9 +400,10 @@ TEST_F(MagicCropFlow, ModeWithTheRatioListOpenListsEveryEntryChoosableWithItsPic
         choose(list, expected->at(1));
         m_harness.tap(centreOf(list));
         m_harness.advance(0.8);
-        shot(std::string("magic-crop-mode-chosen-") + shape + ".png");
+        shot(std::string("magic-crop-mode-chosen-") + shape + windowName + ".png");
         m_harness.tap(centreOf(list));
         m_harness.advance(0.8);
+    }
     }
     delegate().applicationWillTerminate();
 }
