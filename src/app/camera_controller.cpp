@@ -1,6 +1,7 @@
 #include "app/camera_controller.h"
 
 #include "base/log.h"
+#include "imageio/image_encoder.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/glutils/my_gl.h"
 
@@ -257,13 +258,73 @@ void CameraController::releaseGLComponents()
     m_textureSize = {};
 }
 
-void CameraController::takeAPhoto(CapturePhotoDataDelegate* receiver)
+void CameraController::setOrientation(int)
+{
+    // The frames come from the desktop's video sink, which takes no
+    // orientation: the request is recorded as not supported.
+    m_isVideoOrientationSupported = false;
+}
+
+void CameraController::setFocusPointOfInterest(base::Point) {}
+
+void CameraController::setExposurePointOfInterest(base::Point) {}
+
+bool CameraController::isWhiteBalanceSuported(int) const { return false; }
+
+namespace {
+
+constexpr int kIPod4Model = 8;
+constexpr int kPhotoPreset = 0;
+constexpr int kMediumPreset = 2;
+
+constexpr int kPhotoQuality = 95;
+
+/// The still as the camera's JPEG data; empty when it cannot be encoded.
+std::vector<std::uint8_t> jpegOf(const std::vector<std::uint8_t>& rgba, base::IntSize size)
+{
+    imageio::EncodeJob job;
+    job.size = size;
+    job.quality = kPhotoQuality;
+    const std::size_t stride = static_cast<std::size_t>(size.width) * 4;
+    job.read = [&](std::uint8_t* rows, int y, int count) {
+        std::copy_n(rgba.data() + stride * static_cast<std::size_t>(y), stride * static_cast<std::size_t>(count), rows);
+    };
+    try {
+        return imageio::encodeJpeg(job);
+    } catch (const std::exception& e) {
+        BRELVO_WARN("The photo could not be made JPEG data: %s", e.what());
+        return {};
+    }
+}
+
+CameraController& madeWithPreset(int preset)
+{
+    CameraController& controller = CameraController::getCameraControllerInstance();
+    controller.initCapturingDevice(CameraPosition::KBack);
+    controller.setCapturingDeviceQuality(preset);
+    return controller;
+}
+
+}  // namespace
+
+CameraController& IPhone4SCameraControllerFactory::createCameraController() { return madeWithPreset(kPhotoPreset); }
+
+CameraController& IPod4CameraControllerFactory::createCameraController() { return madeWithPreset(kMediumPreset); }
+
+CameraController& createCameraControllerForDevice(int model)
+{
+    if (model == kIPod4Model)
+        return IPod4CameraControllerFactory().createCameraController();
+    return IPhone4SCameraControllerFactory().createCameraController();
+}
+
+void CameraController::takeAPhoto(CapturePhotoDataDelegate* receiver, PhotoDataFormat format)
 {
     if (!m_camera || !receiver)
         return;
     m_photoReceivers.push_back(receiver);
     std::weak_ptr<bool> alive = m_alive;
-    m_camera->captureStill([this, alive, receiver](const ui::Image& photo) {
+    m_camera->captureStill([this, alive, receiver, format](const ui::Image& photo) {
         if (!alive.lock())
             return;
         const auto it = std::find(m_photoReceivers.begin(), m_photoReceivers.end(), receiver);
@@ -274,9 +335,14 @@ void CameraController::takeAPhoto(CapturePhotoDataDelegate* receiver)
             return;
         const base::IntSize size = photo.pixelSize();
         const std::vector<std::uint8_t> rgba = photo.toRGBA();
-        receiver->capturePhoto(rgba.data(), size.width, size.height,
-                               {{"PixelWidth", std::to_string(size.width)},
-                                {"PixelHeight", std::to_string(size.height)}});
+        std::vector<std::uint8_t> pixels = rgba;
+        if (format != PhotoDataFormat::KRGBA)
+            for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
+                std::swap(pixels[i], pixels[i + 2]);
+        const std::map<std::string, std::string> metaData{{"PixelWidth", std::to_string(size.width)},
+                                                          {"PixelHeight", std::to_string(size.height)}};
+        receiver->capturePhoto(jpegOf(rgba, size), metaData);
+        receiver->capturePhoto(pixels.data(), size.width, size.height, metaData);
     });
 }
 

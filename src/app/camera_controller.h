@@ -35,14 +35,20 @@ public:
     virtual void captureOutput(const std::uint8_t* rgba, int width, int height) = 0;
 };
 
-/// Receives a still photo.
+/// Receives a still photo, in either form or both.
 class CapturePhotoDataDelegate {
 public:
     virtual ~CapturePhotoDataDelegate() = default;
-    /// The photo as RGBA rows and what is known of it.
-    virtual void capturePhoto(const std::uint8_t* rgba, int width, int height,
-                              const std::map<std::string, std::string>& metaData) = 0;
+    /// The photo as rows of `width` pixels, in the byte order `takeAPhoto`
+    /// asked for, and what is known of it.
+    virtual void capturePhoto(const std::uint8_t* pixels, int width, int height,
+                              const std::map<std::string, std::string>& metaData) {}
+    /// The photo as JPEG data and what is known of it.
+    virtual void capturePhoto(const std::vector<std::uint8_t>& jpeg, const std::map<std::string, std::string>& metaData) {}
 };
+
+/// The photos' byte orders of `CameraController::takeAPhoto`.
+enum class PhotoDataFormat : int { KRGBA = 0, KBGRA = 1 };
 
 /// The program's camera: one process-wide capture of the desktop's camera
 /// (or of the source a test puts in) with its settings, a live preview in a
@@ -101,8 +107,28 @@ public:
     void releaseCapturingDevice();
 
     /// Takes a photo for `receiver`, which must outlive the capture or be
-    /// removed with `deleteDelegate` first. A failed capture delivers nothing.
-    void takeAPhoto(CapturePhotoDataDelegate* receiver);
+    /// removed with `deleteDelegate` first: its pixels in `format` (the
+    /// camera's own order is BGRA) and its JPEG data. A failed capture
+    /// delivers nothing.
+    void takeAPhoto(CapturePhotoDataDelegate* receiver, PhotoDataFormat format = PhotoDataFormat::KRGBA);
+
+    // What the desktop's camera cannot do it answers as a camera without the
+    // feature does: it turns no video, has no point of interest, flash or
+    // torch, and no white balance mode of its own.
+    /// Turns the video frames, where the camera's output accepts that.
+    void setOrientation(int videoOrientation);
+    bool is_videoorientation_suported() const { return m_isVideoOrientationSupported; }
+    void setFocusPointOfInterest(base::Point point);
+    base::Point getFocusPointOfInterest() const { return m_focusPoint; }
+    bool isFocusPointOfInterestSupported() const { return false; }
+    void setExposurePointOfInterest(base::Point point);
+    base::Point getExposurePointOfInterest() const { return m_exposurePoint; }
+    bool isExposurePointOfInterestSupported() const { return false; }
+    bool isFlashSuported() const { return false; }
+    bool isTorchSuported() const { return false; }
+    bool isFlashActive() const { return false; }
+    float getTorchLevel() const { return 0; }
+    bool isWhiteBalanceSuported(int mode) const;
 
     void addDelegate(CaptureVideoDataDelegate* listener);
     void deleteDelegate(const CaptureVideoDataDelegate* listener);
@@ -137,6 +163,32 @@ private:
     base::IntSize m_textureSize;
     base::IntSize m_frameSize;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    bool m_isVideoOrientationSupported = false;
+    /// The middle of the picture, where a camera without the feature keeps them.
+    base::Point m_focusPoint{0.5, 0.5};
+    base::Point m_exposurePoint{0.5, 0.5};
 };
+
+/// Makes the capture the device model wants: the photo preset, or the
+/// medium one on the fourth-generation iPod touch.
+class CameraControllerFactory {
+public:
+    virtual ~CameraControllerFactory() = default;
+    virtual CameraController& createCameraController() = 0;
+};
+
+class IPhone4SCameraControllerFactory final : public CameraControllerFactory {
+public:
+    CameraController& createCameraController() override;
+};
+
+class IPod4CameraControllerFactory final : public CameraControllerFactory {
+public:
+    CameraController& createCameraController() override;
+};
+
+/// The process-wide controller, set up for device `model` (the device
+/// tables' platform type).
+CameraController& createCameraControllerForDevice(int model);
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "app/camera_frame_feed.h"
 
 #include "base/log.h"
+#include "settings/sys_info.h"
 
 namespace app {
 
@@ -10,9 +11,9 @@ void CameraFrameFeed::startCapturingFrame()
 {
     if (m_controller)
         return;
-    CameraController& controller = CameraController::getCameraControllerInstance();
-    if (!controller.isCapturing())
-        controller.initCapturingDevice(CameraPosition::KBack);
+    CameraController& controller = CameraController::hasInstance() && CameraController::getCameraControllerInstance().isCapturing()
+                                       ? CameraController::getCameraControllerInstance()
+                                       : createCameraControllerForDevice(static_cast<int>(SysInfo::sharedInfo().platformType()));
     controller.addGLDelegate(this);
     m_controller = &controller;
     std::string error;

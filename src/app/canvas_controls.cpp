@@ -1,4 +1,5 @@
 #include "app/canvas_controls.h"
+#include "app/radius_indicator.h"
 
 #include "app/main_view_controller.h"
 #include "app/retouch_photo_editor_user_interface.h"
@@ -49,6 +50,7 @@ CanvasControls::~CanvasControls()
 
 void CanvasControls::viewDidLoad(ui::View& host)
 {
+    m_radius = std::make_unique<RadiusIndicator>(host);
     HistoryPanelDevice device = HistoryPanelDevice::current();
     device.isPortrait = [this] {
         const int orientation = m_controller.getInterfaceOrientation();

@@ -25,6 +25,8 @@ class MainViewController;
 ///
 /// Owned by the main view controller, made when its view has loaded. Main
 /// thread.
+class RadiusIndicator;
+
 class CanvasControls {
 public:
     explicit CanvasControls(MainViewController& controller);
@@ -35,6 +37,8 @@ public:
     void viewDidLoad(ui::View& host);
 
     HistoryMenuViewController* historyPanel() const { return m_history.get(); }
+    /// The brush's size square, under the history panel.
+    RadiusIndicator* radiusIndicator() const { return m_radius.get(); }
     settings::InfoView2* infoView() const { return m_infoView.get(); }
     /// Where the history panel stands when shown.
     ui::Point historyPosition() const { return m_historyPosition; }
@@ -93,6 +97,7 @@ private:
     void putHistoryPanelBack();
 
     MainViewController& m_controller;
+    std::unique_ptr<RadiusIndicator> m_radius;
     std::unique_ptr<HistoryMenuViewController> m_history;
     std::shared_ptr<settings::InfoView2> m_infoView;
     std::shared_ptr<ui::ImageView> m_restPanel;

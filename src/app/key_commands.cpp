@@ -2,17 +2,12 @@
 
 #include "app/canvas_controls.h"
 #include "app/history_menu_view_controller.h"
-#include "app/image_opening.h"
 #include "app/main_view_controller.h"
 #include "help/help_tips_view_simple.h"
 #include "help/key_takers.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "menus/photo_editor_gl_menu.h"
 #include "opengl/glutils/gl_lock.h"
-#include "platform/ui/alert_view.h"
-#include "settings/widgets/alternative_dialog_box.h"
-#include "settings/widgets/custom_alert.h"
-#include "share/save_choices.h"
 
 namespace app {
 
@@ -69,38 +64,13 @@ bool KeyCommands::handle(const ui::KeyEvent& key)
     HelpPagesHost* help = m_controller.helpPages();
     if (help && help->handleKey(key))
         return true;
+    // A screen, dialog or panel over the editor hides the buttons that the
+    // keys stand for: only it hears keys meanwhile.
+    if (m_covers.handleKey(key))
+        return true;
     if (help && key.key == ui::Key::KF1 && key.modifiers == ui::KNoModifier) {
         PhotoEditor* editor = m_controller.editor();
         return editor && help->showHelp(editor->getActiveMenu());
-    }
-    // An open dialog takes Escape and Enter first.
-    if (ui::AlertView* alert = ui::AlertView::topmost();
-        alert && (key.key == ui::Key::KEscape || key.key == ui::Key::KReturn || key.key == ui::Key::KEnter))
-        return alert->handleKey(key.key == ui::Key::KEscape);
-    const bool dialogKey = key.key == ui::Key::KEscape || key.key == ui::Key::KReturn || key.key == ui::Key::KEnter;
-    if (settings::CustomAlert* alert = settings::CustomAlert::topmost(); alert && dialogKey)
-        return alert->handleKey(key.key == ui::Key::KEscape);
-    if (settings::AlternativeDialogBox* dialog = settings::AlternativeDialogBox::topmost();
-        dialog && key.key == ui::Key::KEscape)
-        return dialog->handleEscape();
-    if (key.key == ui::Key::KEscape && m_controller.settingsScreens().closeTopOverlay())
-        return true;
-    if (share::SaveChoicesView* panel = share::SaveChoicesView::topmost();
-        panel && (key.key == ui::Key::KEscape || key.key == ui::Key::KReturn || key.key == ui::Key::KEnter))
-        return panel->handleKey(key.key == ui::Key::KEscape);
-    // A screen over the editor (the albums, About, the camera, the tutorials)
-    // hides the buttons that the keys stand for, so they do nothing meanwhile:
-    // a tool must not start under a screen that holds its frames. Escape
-    // closes the albums as their close button does; the multi-select grids
-    // take their own keys.
-    if (m_controller.presentedViewController()) {
-        browse::ImagePicker* picker = m_controller.opening().imagePicker();
-        if (picker && picker->handleKey(key))
-            return true;
-        if (key.key != ui::Key::KEscape || !picker || !picker->presentedNavigationController() || picker->isLoading())
-            return false;
-        picker->canceledAlbums();
-        return true;
     }
     const auto buttonEnabled = [this](ui::Button& (HistoryMenuViewController::*button)() const) {
         const HistoryMenuViewController* panel = m_controller.canvasControls().historyPanel();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/covering_screens.h"
 #include "platform/ui/events.h"
 
 #include <functional>
@@ -13,13 +14,14 @@ class MainViewController;
 /// screen yet do nothing and are left to others. Main thread.
 class KeyCommands {
 public:
-    explicit KeyCommands(MainViewController& controller) : m_controller(controller) {}
+    explicit KeyCommands(MainViewController& controller) : m_controller(controller), m_covers(controller) {}
 
     /// True when the key was one of ours and its handler ran.
     bool handle(const ui::KeyEvent& key);
 
 private:
     MainViewController& m_controller;
+    CoveringScreens m_covers;
 };
 
 }  // namespace app

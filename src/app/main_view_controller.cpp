@@ -1,4 +1,5 @@
 #include "app/main_view_controller.h"
+#include "app/radius_indicator.h"
 
 #include "app/shown_controls.h"
 #include "app/camera_controller.h"
@@ -157,6 +158,10 @@ MainViewController::MainViewController()
         },
         .processImage = [this](bool showMessage) { processImage(showMessage); },
         .isSaving = [this] { return m_saving && m_saving->isSaving(); },
+        .hideRadiusInfo = [this] {
+            if (RadiusIndicator* radius = m_canvas ? m_canvas->radiusIndicator() : nullptr)
+                radius->HideRadiusInfo();
+        },
     });
     m_captions = std::make_unique<ToolCaptions>(ToolCaptions::Hooks{
         .editor = [this] { return editor(); },

@@ -21,6 +21,7 @@
 #include "app/session_continuation.h"
 #include "app/settings_screens.h"
 #include "app/waiting_cursors.h"
+#include "app/start_menu_roads.h"
 #include "app/welcome_screen.h"
 #include "help/help_tool_states.h"
 #include "opengl/photoeditor/photo_editor_menu_type.h"
@@ -72,6 +73,8 @@ public:
     ImageOpening& opening() { return *m_opening; }
     /// The welcome screen; null before the view has loaded.
     WelcomeScreen* welcomeScreen() const { return m_welcome.get(); }
+    /// What the start menu's rows lead to.
+    MainMenuViewDelegate& mainMenuRoads() { return m_mainMenuRoads; }
     SessionContinuation& continuation() { return *m_continuation; }
     /// The illustrated help of the current menu (F1).
     HelpPagesHost* helpPages() const { return m_helpPages.get(); }
@@ -184,6 +187,7 @@ private:
     std::unique_ptr<ToolSwitching> m_tools;
     std::unique_ptr<ToolCaptions> m_captions;
     std::unique_ptr<WelcomeScreen> m_welcome;
+    StartMenuRoads m_mainMenuRoads{*this};
     std::unique_ptr<SessionContinuation> m_continuation;
     help::HelpToolStates m_currentToolControlsStates;
     GLElementRecord m_glRecord;

@@ -35,6 +35,10 @@ public:
     /// cleared the history to make room; false when they gave up.
     bool checkForFreeSpace(std::uint32_t bytesNeeded);
 
+    /// False while a question of this object waits for its answer, so that
+    /// the photo's properties do not open over it.
+    bool allowExifDialog() const { return m_waiting == 0; }
+
     /// The text asking for `shortfall` bytes: whole megabytes, at least 10.
     static std::string storageMessage(std::uint64_t shortfall);
 

@@ -4,6 +4,7 @@
 #include "app/history_menu_view_controller.h"
 #include "app/image_opening.h"
 #include "app/main_view_controller.h"
+#include "app/modal_messages.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "platform/localization.h"
@@ -119,9 +120,9 @@ void SettingsScreens::showUsageStatsView()
 
 void SettingsScreens::displayExifInfoWithHistogram(std::span<const int> histogram)
 {
-    // Not while a question waits for its answer, the engine's messages among them.
-    if (settings::CustomAlert::topmost() || settings::AlternativeDialogBox::topmost()
-        || m_controller.modalMessages().isWaiting())
+    // Not while a question waits for its answer.
+    if (!m_controller.modalMessages().allowExifDialog() || settings::CustomAlert::topmost()
+        || settings::AlternativeDialogBox::topmost())
         return;
     PhotoEditor* editor = m_controller.editor();
     if (!editor)

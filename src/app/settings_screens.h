@@ -39,6 +39,8 @@ public:
     bool closeTopOverlay();
     /// The phone's settings while they are open.
     ui::View* blackView() const { return m_blackView.lock().get(); }
+    /// The tablet's consent card while it asks; null otherwise.
+    ui::View* consentCard() const { return m_consentView.lock().get(); }
 
 private:
     void onHistoryValueChanged();

@@ -275,6 +275,40 @@ void ToolSwitching::onAddImageSelected(bool asLayer, bool keepAlpha)
 
 void ToolSwitching::clearAll() { editorAction(static_cast<int>(KClearSelection), 0, 0); }
 
+void ToolSwitching::EraseAll()
+{
+    constexpr double kAfterHighlight = 0.01;
+    m_eraseAll.cancelAll();
+    m_eraseAll.after(kAfterHighlight, [this] { clearAll(); });
+}
+
+void ToolSwitching::hideAdditionalToolbar()
+{
+    m_additionalToolbarHidden = true;
+    if (m_hooks.hideRadiusInfo)
+        m_hooks.hideRadiusInfo();
+    m_toolbarTimer.cancelAll();
+}
+
+void ToolSwitching::StartToolbarCountdown()
+{
+    constexpr double kToolbarSeconds = 2.0;
+    m_toolbarTimer.cancelAll();
+    m_toolbarTimer.after(kToolbarSeconds, [this] { hideAdditionalToolbar(); });
+}
+
+void ToolSwitching::selectMarkingTool(ActiveToolCode code)
+{
+    if (hasFreeDiskSpace())
+        setActiveTool(static_cast<int>(code), m_brushSize);
+}
+
+void ToolSwitching::pickOneForExtractionMode(int selectedSegment)
+{
+    if (selectedSegment == 0 || selectedSegment == 1)
+        setActiveExtractionMode(selectedSegment == 1 ? 1 : 0);
+}
+
 void ToolSwitching::onExpansionFileDownloaded() { editorAction(static_cast<int>(KExpansionFileDownloaded), 0, 0); }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include "app/first_launch_hints.h"
 #include "opengl/photoeditor/photo_editor_menu_type.h"
+#include "platform/run_loop.h"
 
 #include <cstdint>
 #include <functional>
@@ -59,6 +60,8 @@ public:
         std::function<void(bool showMessage)> processImage;
         /// True while a save reads the photo on its worker.
         std::function<bool()> isSaving;
+        /// Hides the brush's size square.
+        std::function<void()> hideRadiusInfo;
     };
 
     explicit ToolSwitching(Hooks hooks);
@@ -89,7 +92,23 @@ public:
     void onOptimizeSelectionPressed();
     void onAddImageSelected(bool asLayer, bool keepAlpha);
     void clearAll();
-    void hideAdditionalToolbar() { m_additionalToolbarHidden = true; }
+    /// `clearAll` a moment later, after the button's own highlight.
+    void EraseAll();
+    /// Hides the additional toolbar and the brush's size square, and stops
+    /// the toolbar's countdown.
+    void hideAdditionalToolbar();
+    /// Hides the additional toolbar two seconds from now, replacing a
+    /// countdown under way.
+    void StartToolbarCountdown();
+
+    // The selection buttons: the three that mark check the free disk first.
+    void onLassoSelected() { selectMarkingTool(ActiveToolCode::KLasso); }
+    void onBrushSelected() { selectMarkingTool(ActiveToolCode::KBrush); }
+    void onEraserSelected() { selectMarkingTool(ActiveToolCode::KEraser); }
+    void onMoveSelected() { setActiveTool(static_cast<int>(ActiveToolCode::KMove), m_brushSize); }
+    void onBrightnessSelected() { setActiveTool(static_cast<int>(ActiveToolCode::KBrightness), m_brushSize); }
+    /// The extraction mode's two-way switch: segment 0 or 1; others do nothing.
+    void pickOneForExtractionMode(int selectedSegment);
     /// A downloaded archive is ready for the open Textures or Frames tool.
     void onExpansionFileDownloaded();
 
@@ -113,6 +132,7 @@ private:
     void setHelpTool(HelpToolNumber tool, bool always = false);
     bool hasFreeDiskSpace();
     void showFirstLaunchHint(int hint);
+    void selectMarkingTool(ActiveToolCode code);
 
     Hooks m_hooks;
     /// The tool last chosen while a save ran.
@@ -129,6 +149,8 @@ private:
     int m_importImageMode = 0;
     bool m_saveAlpha = false;
     bool m_additionalToolbarHidden = false;
+    platform::DelayedCalls m_toolbarTimer;
+    platform::DelayedCalls m_eraseAll;
 };
 
 }  // namespace app

@@ -369,7 +369,7 @@ void ImagePicker::loadReceivedImage(std::shared_ptr<ImageProvider> provider)
 
 void ImagePicker::startLoading()
 {
-    m_progressView = ui::make<app::OpenProgressView>(sizeText("%i x %i ", m_imageProvider->selectedSize()));
+    m_progressView = app::OpenProgressView::withResolution(sizeText("%i x %i ", m_imageProvider->selectedSize()));
     if (m_services.parentView) {
         m_progressView->setFrame(m_services.parentView->bounds());
         m_progressView->setAutoresizingMask(ui::KFlexibleSize);

@@ -397,7 +397,7 @@ void PreviewViewController::startLoading(const std::shared_ptr<ImageProvider>& p
     char title[64];
     const base::Size size = provider->selectedSize();
     std::snprintf(title, sizeof title, "%i x %i ", static_cast<int>(size.width), static_cast<int>(size.height));
-    m_progressView = ui::make<app::OpenProgressView>(title);
+    m_progressView = app::OpenProgressView::withResolution(title);
     ui::View& host = navigationController() ? navigationController()->view() : view();
     m_progressView->setFrame(host.bounds());
     m_progressView->setAutoresizingMask(ui::KFlexibleSize);

@@ -81,8 +81,11 @@ void MagicCropPhotoEditorGLMenu::createProportionButtons()
     if (!m_proportionButtons.empty())
         return;
     for (const char* name : kProportions) {
-        auto* button = makeIconButton<GLCheckButton>(name, std::string("mc_") + name, "combo_box_empty_button", {},
-                                                     kCentred);
+        // The ratio pictures have no lit forms: the chosen one keeps its
+        // picture over the lit background.
+        const std::string icon = std::string("mc_") + name;
+        auto* button = makeMenuButton<GLCheckButton>(
+            name, {{icon, icon, icon, icon}, "combo_box_empty_button", "combo_box_empty_button_highlighted"}, kCentred);
         button->setStateCount(2);
         button->setTooltipEnabled(false);
         button->addListener(&m_elementListener, false);
@@ -137,7 +140,7 @@ void MagicCropPhotoEditorGLMenu::build()
     for (const char* name : kProportions) {
         const std::string icon = std::string("mc_") + name;
         m_aspectRatio->addTexture(menuPicture(icon), false);
-        m_aspectRatio->addTexture(menuPicture(icon + "_highlighted"), false);
+        m_aspectRatio->addTexture(menuPicture(icon), false);
     }
     const int backgrounds = 2 * static_cast<int>(std::size(kProportions));
     m_aspectRatio->addTexture(menuPicture("empty_btn"), true);
@@ -251,6 +254,9 @@ void MagicCropPhotoEditorGLMenu::listProportions()
         const bool fits = ratio && (m_listedOrientation == KPortrait ? w < h : h < w);
         if (!always && !fits)
             continue;
+        // A list closing as it is refilled still slides its old items home;
+        // the slide would carry them off their new places.
+        button->finishAnimation();
         button->setPosition(true, 0, 0);
         m_aspectRatio->addItem(button);
     }

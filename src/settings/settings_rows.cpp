@@ -2,6 +2,7 @@
 
 #include "app/presets.h"
 #include "platform/localization.h"
+#include "platform/ui/alert_view.h"
 #include "settings/settings.h"
 #include "settings/usage_stats_manager.h"
 
@@ -100,6 +101,13 @@ void setOptionValue(SettingsOption option, bool value)
     case SettingsOption::KSendStatistics:
         UsageStatsManager::setIsUsageStatsEnabled(value);
         s.setSendUsageStats(value);
+        // The choice is kept; without the service's key nothing is sent, and
+        // the user is told so rather than left to believe otherwise.
+        if (value && s.usageStatsApplicationKey().empty())
+            ui::make<ui::AlertView>(platform::localized(rowOf(option).caption),
+                                    platform::localized("Usage statistics are not set up."),
+                                    std::vector<std::string>{platform::localized("OK")}, 0)
+                ->show();
         break;
     case SettingsOption::KAutoHideMenus:
         s.setHideMenuOnDrawing(value);

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <memory>
 #include <optional>
 
@@ -91,6 +93,72 @@ TEST(CameraController, KeepsItsSettingsAndRefusesWhatIsOutOfRange)
 
     CameraController::releaseCameraControllerInstance();
     EXPECT_FALSE(CameraController::hasInstance());
+    platform::Camera::setTestSource(nullptr);
+}
+
+/// Stills of one colour, red 200, green 100, blue 50.
+class ColourCamera final : public platform::FrameSource {
+public:
+    bool start(FrameHandler, std::string&) override { return true; }
+    void stop() override {}
+    void captureStill(std::function<void(const ui::Image&)> done) override
+    {
+        std::vector<std::uint8_t> rgba;
+        for (int i = 0; i < 4 * 3; ++i)
+            rgba.insert(rgba.end(), {200, 100, 50, 255});
+        done(ui::Image::fromRGBA(4, 3, rgba));
+    }
+};
+
+struct PhotoReceiver final : app::CapturePhotoDataDelegate {
+    std::vector<std::uint8_t> firstPixel;
+    std::vector<std::uint8_t> jpeg;
+    std::map<std::string, std::string> metaData;
+    void capturePhoto(const std::uint8_t* pixels, int, int, const std::map<std::string, std::string>& meta) override
+    {
+        firstPixel.assign(pixels, pixels + 4);
+        metaData = meta;
+    }
+    void capturePhoto(const std::vector<std::uint8_t>& data, const std::map<std::string, std::string>&) override
+    {
+        jpeg = data;
+    }
+};
+
+TEST(CameraController, PhotosComeInTheAskedByteOrderWithTheirJpegAndTheDeviceSetsThePreset)
+{
+    platform::Camera::setTestSource(std::make_shared<ColourCamera>());
+    for (const auto& [format, expected] :
+         {std::pair{app::PhotoDataFormat::KRGBA, std::vector<std::uint8_t>{200, 100, 50, 255}},
+          std::pair{app::PhotoDataFormat::KBGRA, std::vector<std::uint8_t>{50, 100, 200, 255}}}) {
+        CameraController& camera = app::createCameraControllerForDevice(11);
+        EXPECT_EQ(camera.getCapturingDeviceQuality(), 0) << "the photo preset";
+        ASSERT_TRUE(camera.startCapturing());
+        PhotoReceiver receiver;
+        camera.takeAPhoto(&receiver, format);
+        EXPECT_EQ(receiver.firstPixel, expected);
+        ASSERT_GE(receiver.jpeg.size(), 3u);
+        EXPECT_EQ(receiver.jpeg[0], 0xFF);
+        EXPECT_EQ(receiver.jpeg[1], 0xD8);
+        EXPECT_EQ(receiver.metaData.at("PixelWidth"), "4");
+        CameraController::releaseCameraControllerInstance();
+    }
+    CameraController& ipod = app::createCameraControllerForDevice(8);
+    EXPECT_EQ(ipod.getCapturingDeviceQuality(), 2) << "the medium preset on the fourth-generation iPod touch";
+
+    // What the desktop's camera lacks it answers as a camera without it.
+    ipod.setOrientation(1);
+    EXPECT_FALSE(ipod.is_videoorientation_suported());
+    ipod.setFocusPointOfInterest({0.2, 0.3});
+    EXPECT_FALSE(ipod.isFocusPointOfInterestSupported());
+    EXPECT_EQ(ipod.getFocusPointOfInterest(), base::Point(0.5, 0.5));
+    EXPECT_FALSE(ipod.isExposurePointOfInterestSupported());
+    EXPECT_FALSE(ipod.isFlashSuported());
+    EXPECT_FALSE(ipod.isTorchSuported());
+    EXPECT_FALSE(ipod.isFlashActive());
+    EXPECT_EQ(ipod.getTorchLevel(), 0);
+    EXPECT_FALSE(ipod.isWhiteBalanceSuported(1));
+    CameraController::releaseCameraControllerInstance();
     platform::Camera::setTestSource(nullptr);
 }
 

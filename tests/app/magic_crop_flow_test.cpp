@@ -16,6 +16,7 @@
 #include "imageio/image_encoder.h"
 #include "menus/magic_crop_photo_editor_gl_menu.h"
 #include "menus/main_photo_editor_gl_menu.h"
+#include "menus/menu_buttons.h"
 #include "opengl/glmenucontrols/gl_check_button.h"
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/glutils/gl_lock.h"
@@ -343,6 +344,67 @@ TEST_F(MagicCropFlow, EveryProportionOfTheListShapesTheFrameInBothOrientationsAn
     EXPECT_EQ(result.width, f.crop_maxx - f.crop_minx + 1);
     EXPECT_EQ(result.height, f.crop_maxy - f.crop_miny + 1);
     EXPECT_NEAR(result.width * 5.0 / 4.0, result.height, 2.0);
+    delegate().applicationWillTerminate();
+}
+
+// Mode while the ratio list is open: the list closes and is filled anew for
+// the other orientation, every entry in the list's order; each opens to a
+// place of its own, is chosen by a tap there, and shows its picture.
+TEST_F(MagicCropFlow, ModeWithTheRatioListOpenListsEveryEntryChoosableWithItsPicture)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    open(samples / "photos" / "river_boats.jpg");
+    enterMagicCrop();
+    waitForFill();
+    for (const ui::Size window : {ui::Size{1280, 800}, ui::Size{1024, 1280}}) {
+    const std::string windowName = window.width > window.height ? "-wide-window" : "-tall-window";
+    m_harness.window().resize(window);
+    m_harness.settle();
+    MagicCropPhotoEditorGLMenu* menu = cropMenu();
+    ASSERT_NE(menu, nullptr);
+    GLComboBox* list = menu->aspectRatioBox();
+    const std::vector<std::string> portrait{"p1x1", "p2x3", "p3x4", "p4x5", "p5x7", "p9x16", "org", "free"};
+    const std::vector<std::string> landscape{"p1x1", "p3x2", "p4x3", "p5x4", "p7x5", "p16x9", "org", "free"};
+    for (const auto& [expected, shape] : {std::pair{&portrait, "portrait"}, std::pair{&landscape, "landscape"}}) {
+        m_harness.tap(centreOf(list));
+        m_harness.advance(0.6);
+        ASSERT_TRUE(list->isOpen());
+        m_harness.tap(centreOf(menu->modeButton()));
+        m_harness.advance(0.8);
+        EXPECT_FALSE(list->isOpen()) << "Mode closes the list";
+        EXPECT_EQ(menu->listedProportions(), *expected) << shape;
+
+        m_harness.tap(centreOf(list));
+        m_harness.advance(0.8);
+        ASSERT_TRUE(list->isOpen());
+        std::vector<ui::Point> places{centreOf(list)};
+        for (const std::string& name : *expected) {
+            const ui::Point at = centreOf(list->findItem(name));
+            for (const ui::Point& other : places)
+                EXPECT_GT(std::hypot(at.x - other.x, at.y - other.y), 10.0) << shape << " " << name << " lies apart";
+            places.push_back(at);
+        }
+        shot(std::string("magic-crop-mode-list-") + shape + windowName + ".png");
+        for (const std::string& name : *expected) {
+            choose(list, name);
+            EXPECT_EQ(menu->markedProportion(), name) << shape;
+            auto* button = dynamic_cast<GLCheckButton*>(list->findItem(name));
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->getState(), 1);
+            const int picture = button->getTextureResourceIndex(button->currentImageIndex());
+            EXPECT_EQ(picture, menuPicture("mc_" + name)) << shape << " " << name << " shows its own picture";
+            EXPECT_GE(picture, 0);
+        }
+        // Free keeps the frame as it is; Mode turns a fixed ratio.
+        choose(list, expected->at(1));
+        m_harness.tap(centreOf(list));
+        m_harness.advance(0.8);
+        shot(std::string("magic-crop-mode-chosen-") + shape + windowName + ".png");
+        m_harness.tap(centreOf(list));
+        m_harness.advance(0.8);
+    }
+    }
     delegate().applicationWillTerminate();
 }
 

@@ -87,3 +87,24 @@ TEST(DiskCheck, SpaceThatGrowsWhileItIsCheckedAsksForTheShortfallOfOneReading)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ModalQuestions, ThePhotosPropertiesWaitWhileAMessageOrTheDiskQuestionIsOpen)
+{
+    std::vector<bool> allowedWhileAsked;
+    app::ModalMessages* shown = nullptr;
+    app::ModalMessages messages({[&](const std::string&, const std::vector<std::string>&) {
+                                     allowedWhileAsked.push_back(shown->allowExifDialog());
+                                     return 0;
+                                 },
+                                 [] { return std::uint64_t{0}; }, [] { return 1; }, {}, {}});
+    shown = &messages;
+    EXPECT_TRUE(messages.allowExifDialog());
+    messages.displayModalMessage("A message");
+    EXPECT_FALSE(messages.checkForFreeSpace(kMB));
+    EXPECT_EQ(allowedWhileAsked, (std::vector<bool>{false, false}));
+    EXPECT_TRUE(messages.allowExifDialog()) << "allowed again once answered";
+}
+
+}  // namespace

@@ -22,7 +22,10 @@
 #include "platform/ui/window.h"
 #include "settings/overlays/exif_info.h"
 #include "settings/panels/settings_view_container_2.h"
+#include "settings/widgets/settings_expanded_button.h"
+#include "platform/ui/table_view.h"
 #include "settings/settings.h"
+#include "settings/settings_rows.h"
 #include "settings/sys_info.h"
 #include "settings/usage_stats_manager.h"
 #include "support/environment.h"
@@ -78,6 +81,19 @@ protected:
     {
         if (controller)
             delegate.applicationWillTerminate();
+    }
+    void launchOnASmallPhoto()
+    {
+        const fs::path photo = fs::path(::testing::TempDir()) / "small_600x400.jpg";
+        writeJpeg(photo, 600, 400);
+        launch(photo);
+    }
+    /// The tablet's settings, opened over the editor.
+    settings::SettingsView_2& openTabletSettings()
+    {
+        controller->userInterface()->showSettings();
+        harness.settle();
+        return *settings::SettingsViewContainer_2::topmost()->tabletPanel();
     }
 
     platform::Harness harness;
@@ -136,6 +152,65 @@ TEST_F(SettingsFlow, TheCapChosenInTheSettingsDecidesTheSizeAPhotoOpensAt)
                          SysInfo::sharedInfo(), "1");
     EXPECT_EQ(later.maxImageSizeInMegapixelsSupported(), 12.0f);
 
+}
+
+// The band over the strip that closes the open list must not cover the
+// list itself: a click on the top edge of the list's first visible row
+// chooses that row.
+TEST_F(SettingsFlow, TheTopEdgeOfTheSizeListsFirstRowChoosesIt)
+{
+    BRELVO_REQUIRE_GL();
+    launchOnASmallPhoto();
+    Settings& s = Settings::sharedSettings();
+    const std::vector<float> sizes = s.supportedImageSizesInMegapixels();
+    ASSERT_GE(sizes.size(), 3u);
+    s.setMaxImageSizeInMegapixelsSupported(sizes.back());
+    settings::SettingsView_2& panel = openTabletSettings();
+    harness.tap(panel.strip().optionButton(0)->convertToWindow({20, 20}));
+    harness.settle();
+    settings::SettingsExpandedButton& list = panel.expandedList();
+    ASSERT_FALSE(list.isHidden());
+    ui::TableView& table = list.tableView();
+    const std::optional<ui::IndexPath> top = table.indexPathForRow({10, table.contentOffset().y + 4});
+    ASSERT_TRUE(top.has_value());
+    const ui::Rect row = table.rectForRow(*top);
+    ASSERT_NE(sizes[static_cast<std::size_t>(top->section)], sizes.back()) << "a row not chosen yet";
+    harness.tap(table.convertToWindow({row.width / 2, std::max(row.y, table.contentOffset().y) + 3}));
+    harness.settle();
+    EXPECT_EQ(s.maxImageSizeInMegapixelsSupported(), sizes[static_cast<std::size_t>(top->section)])
+        << "a click 3 points into the row chose it";
+    EXPECT_NE(settings::SettingsViewContainer_2::topmost(), nullptr) << "the settings stay";
+    harness.key(ui::Key::KEscape);
+    harness.settle();
+}
+
+TEST_F(SettingsFlow, SendStatisticsWithoutTheServicesKeySaysItIsNotSetUp)
+{
+    BRELVO_REQUIRE_GL();
+    launchOnASmallPhoto();
+    Settings& s = Settings::sharedSettings();
+    ASSERT_TRUE(s.usageStatsApplicationKey().empty());
+    s.setSendUsageStats(false);
+    settings::SettingsView_2& panel = openTabletSettings();
+    ui::Button* send = panel.strip().optionButton(settings::rowOf(settings::SettingsOption::KSendStatistics).tabletTag);
+    ASSERT_NE(send, nullptr);
+    panel.strip().setContentOffset({send->frame().x - 10, 0});
+    harness.settle();
+    harness.tap(send->convertToWindow(send->bounds().center()));
+    harness.settle();
+    EXPECT_TRUE(s.sendUsageStats()) << "the choice is kept";
+    ASSERT_NE(ui::AlertView::topmost(), nullptr);
+    EXPECT_NE(harness.findText("Usage statistics are not set up."), nullptr);
+    keep(harness, "send_statistics_not_set_up.png");
+    harness.key(ui::Key::KReturn);
+    harness.settle();
+    EXPECT_EQ(ui::AlertView::topmost(), nullptr);
+
+    // Off says nothing.
+    harness.tap(send->convertToWindow(send->bounds().center()));
+    harness.settle();
+    EXPECT_FALSE(s.sendUsageStats());
+    EXPECT_EQ(ui::AlertView::topmost(), nullptr);
 }
 
 TEST_F(SettingsFlow, HoldingThePhotoShowsItsPropertiesWhenTheSettingsAskForIt)

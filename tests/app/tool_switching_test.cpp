@@ -1,6 +1,9 @@
 // The main screen's tool switching, with the views around it as recorders.
 
+#include "app/radius_indicator.h"
 #include "app/tool_switching.h"
+#include "platform/harness.h"
+#include "platform/ui/window.h"
 
 #include "settings/settings.h"
 #include "settings/sys_info.h"
@@ -162,6 +165,87 @@ TEST_F(ToolSwitchingTest, LowDiskSpaceStopsTheRetouchCommandWithAMessage)
     EXPECT_TRUE(m_tools->additionalToolbarHidden());
     EXPECT_EQ(processed, 0);
     EXPECT_EQ(m_tools->activeAlgorithm(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ToolSwitchingTest, TheSelectionButtonsCheckTheDiskAndKeepTheBrushSize)
+{
+    m_tools->setActiveTool(static_cast<int>(app::ActiveToolCode::KBrush), 42);
+    struct Case {
+        void (ToolSwitching::*press)();
+        app::ActiveToolCode code;
+        bool checksDisk;
+    };
+    const Case cases[] = {
+        {&ToolSwitching::onLassoSelected, app::ActiveToolCode::KLasso, true},
+        {&ToolSwitching::onBrushSelected, app::ActiveToolCode::KBrush, true},
+        {&ToolSwitching::onEraserSelected, app::ActiveToolCode::KEraser, true},
+        {&ToolSwitching::onMoveSelected, app::ActiveToolCode::KMove, false},
+        {&ToolSwitching::onBrightnessSelected, app::ActiveToolCode::KBrightness, false},
+    };
+    for (const Case& c : cases) {
+        m_tools->changeActiveToolTo(0, 0);
+        alerts.clear();
+        freeBytes = 400 * 1024;  // under half a megabyte
+        (m_tools.get()->*c.press)();
+        EXPECT_EQ(m_tools->selectedTool(), c.checksDisk ? 0 : static_cast<int>(c.code));
+        EXPECT_EQ(alerts, c.checksDisk ? std::vector<std::string>{"Error: Low free disk space"} : std::vector<std::string>{});
+        freeBytes = 1ull << 30;
+        (m_tools.get()->*c.press)();
+        EXPECT_EQ(m_tools->selectedTool(), static_cast<int>(c.code));
+        EXPECT_EQ(m_tools->brushSize(), 42) << "the size goes with every code";
+    }
+
+    for (const auto& [segment, mode] : {std::pair{1, 1}, std::pair{0, 0}, std::pair{2, 0}, std::pair{-1, 0}}) {
+        if (segment == 2)
+            m_tools->setActiveExtractionMode(0);
+        m_tools->pickOneForExtractionMode(segment);
+        EXPECT_EQ(m_tools->extractionMode(), mode) << "segment " << segment;
+    }
+}
+
+TEST(ToolControls, TheToolbarAndTheRadiusSquareHideAfterTheirCountdowns)
+{
+    platform::Harness harness;
+    ui::Window& window = harness.makeWindow({1280, 800});
+    app::RadiusIndicator radius(window.rootView());
+    int hidden = 0;
+    ToolSwitching tools(ToolSwitching::Hooks{.hideRadiusInfo = [&] {
+        ++hidden;
+        radius.HideRadiusInfo();
+    }});
+    EXPECT_TRUE(radius.radiusInfoSquare().isHidden());
+    EXPECT_EQ(radius.radiusInfoSquare().frame(), ui::Rect(540, 300, 200, 200)) << "centred";
+    EXPECT_DOUBLE_EQ(radius.radiusInfoSquare().alpha(), 0.6);
+
+    // A size shows the square with the brush's circle; a new size within
+    // the second starts the second again.
+    radius.redrawRadiusInfo(30);
+    EXPECT_FALSE(radius.radiusInfoSquare().isHidden());
+    EXPECT_EQ(radius.radiusInfoCircle().frame(), ui::Rect(65, 65, 70, 70)) << "30 x 7/3 = 70 wide, centred";
+    harness.advance(0.6);
+    radius.redrawRadiusInfo(10.5f);
+    EXPECT_EQ(radius.radiusInfoCircle().frame(), ui::Rect(88, 88, 24, 24)) << "24.5 wide, whole points";
+    harness.advance(0.6);
+    EXPECT_FALSE(radius.radiusInfoSquare().isHidden());
+    harness.advance(0.5);
+    EXPECT_TRUE(radius.radiusInfoSquare().isHidden());
+
+    // The toolbar's countdown hides the toolbar and the square with it.
+    radius.redrawRadiusInfo(20);
+    tools.StartToolbarCountdown();
+    harness.advance(0.5);
+    radius.redrawRadiusInfo(20);
+    tools.StartToolbarCountdown();
+    harness.advance(1.8);
+    EXPECT_FALSE(tools.additionalToolbarHidden()) << "replaced, not stacked";
+    harness.advance(0.3);
+    EXPECT_TRUE(tools.additionalToolbarHidden());
+    EXPECT_EQ(hidden, 1);
+    EXPECT_TRUE(radius.radiusInfoSquare().isHidden());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include "app/first_screen_view.h"
 #include "app/image_opening.h"
+#include "app/main_menu_view.h"
+#include "support/menu_flow.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "support/environment.h"
 #include "app/main_view_controller.h"
@@ -380,6 +382,45 @@ TEST(WelcomeScreen, ADroppedFileThatDoesNotOpenBringsTheWelcomeScreenBack)
     EXPECT_FALSE(welcome.logo().isHidden());
     EXPECT_EQ(welcome.logo().presentation().alpha, 1);
     delegate.applicationWillTerminate();
+}
+
+}  // namespace
+
+namespace {
+
+class StartMenuInTheProgram : public ::testing::Test, public support::MenuFlow {
+protected:
+    void TearDown() override { quit(); }
+};
+
+// The start menu in the running program leads where the welcome screen's
+// items lead: Continue back to the photo, Tutorials to their screen.
+TEST_F(StartMenuInTheProgram, ItsRowsRunTheWelcomeScreensRoadsContinueAndTutorialsIncluded)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launch(samples / "photos" / "river_boats.jpg"));
+    PhotoEditor* editor = m_controller->editor();
+    ASSERT_TRUE(editor->switchToMenu(PhotoEditorMenuType::KFirstScreen, false));
+    m_harness.advance(0.6);
+
+    auto menu = ui::make<app::MainMenuView>(ui::Rect{0, 0, 400, 100});
+    menu->setDelegate(&m_controller->mainMenuRoads());
+    m_controller->view().addSubview(menu);
+    menu->setHidden(false);
+    m_harness.settle();
+    ASSERT_FALSE(menu->items().empty());
+    EXPECT_EQ(menu->items().front(), MainMenuItemId::KContinue) << "a photo is open";
+    EXPECT_EQ(menu->items().back(), MainMenuItemId::KTutorials);
+
+    m_controller->mainMenuRoads().onMainMenuPress(static_cast<std::uint16_t>(MainMenuItemId::KContinue));
+    m_harness.advance(0.6);
+    EXPECT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KDesktop) << "Continue goes back to the photo";
+
+    m_controller->mainMenuRoads().onMainMenuPress(static_cast<std::uint16_t>(MainMenuItemId::KTutorials));
+    m_harness.settle();
+    EXPECT_NE(m_controller->presentedViewController(), nullptr) << "the tutorials";
+    menu->removeFromSuperview();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "browse/browse_layout.h"
 #include "browse/documents_view_controller.h"
 #include "browse/image_picker.h"
+#include "app/open_progress_view.h"
 #include "browse/preview_loading.h"
 #include "browse/preview_view_controller.h"
 #include "imageio/image_provider.h"
@@ -324,6 +325,17 @@ TEST_P(BrowseFlow, AlbumsGridsAndDocumentsWorkWithTheMouseAndLeaveTheFilesAsThey
             river = tile;
     ASSERT_NE(river, nullptr);
     harness.tap(centreInWindow(*river));
+    {
+        // The opening panel names the size the photo opens at, the " x "
+        // centred under the number.
+        const app::OpenProgressView* panel = grid->progressView();
+        if (!panel && opening.imagePicker())
+            panel = opening.imagePicker()->progressView();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(panel->title().empty());
+        EXPECT_EQ(panel->resolution().rfind("2240 x ", 0), 0u) << panel->resolution();
+        harness.saveScreenshot(fs::path(::testing::TempDir()) / ("browse-opening-" + profile + ".png"));
+    }
     support::runUntil(harness, [&] { return opening.imageProvider() != nullptr && !opening.isOpening(); });
     harness.settle();
     ASSERT_NE(opening.imageProvider(), nullptr);

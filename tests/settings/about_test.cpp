@@ -11,6 +11,7 @@
 #include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
 #include "settings/about/about_cell.h"
+#include "settings/about/about_items.h"
 #include "settings/about/about_view_2.h"
 #include "settings/about/about_view_controller_2.h"
 #include "settings/about/about_visit.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -432,7 +434,7 @@ TEST_F(AboutTest, TheTabletScreenComposesTheMailAndEndsTheVisitOnClosing)
     EXPECT_EQ(mails[0].to, "support@maker.test");
     window.resize({1024, 720});
     harness.settle();
-    EXPECT_EQ(screen->aboutView().frame().center(), ui::Point(512, 390));
+    EXPECT_EQ(screen->aboutView().frame().center().x, 512);
 
     screen->cancelButtonPressed();
     screen->cancelButtonPressed();
@@ -440,6 +442,40 @@ TEST_F(AboutTest, TheTabletScreenComposesTheMailAndEndsTheVisitOnClosing)
     ASSERT_EQ(events.size(), 2u) << "one start and one end";
     EXPECT_EQ(events[1].params.at("Email_Us_Clicked"), "YES");
     EXPECT_EQ(base->presentedViewController(), nullptr);
+}
+
+// The ring stands 30 points below the middle where the window leaves room
+// for it above the version line, and rises just enough where it does not:
+// opened in the window or resized to it.
+TEST_F(AboutTest, TheTabletRingClearsTheVersionLineInEveryTabletWindow)
+{
+    platform::Harness harness;
+    for (const bool resized : {false, true})
+        for (const ui::Size size : {ui::Size{1280, 800}, ui::Size{1024, 720}}) {
+            ui::Window& window = harness.makeWindow(resized ? ui::Size{1280, 800} : size);
+            auto base = std::make_shared<ui::ViewController>();
+            window.setRootViewController(base);
+            auto screen = std::make_shared<AboutViewController_2>(true);
+            base->presentViewController(screen, false);
+            harness.settle();
+            window.resize(size);
+            harness.settle();
+            const ui::Rect ring = screen->aboutView().frame();
+            const ui::View* version = harness.findText(versionLine());
+            ASSERT_NE(version, nullptr);
+            const ui::Rect line = version->convert(version->bounds(), nullptr);
+            EXPECT_LE(ring.bottom(), line.y - 4) << size.width << " x " << size.height;
+            EXPECT_EQ(ring.center().x, size.width / 2);
+            EXPECT_GE(ring.y, 0);
+            if (size.height >= 800) {
+                EXPECT_EQ(ring.center().y, size.height / 2 + 30) << "room enough: 30 points below the middle";
+            }
+            if (const char* folder = std::getenv("BRELVO_PICTURES"))
+                harness.saveScreenshot(std::filesystem::path(folder) / ("about_tablet_" + std::to_string(int(size.width))
+                                                                        + (resized ? "_resized" : "") + ".png"));
+            screen->cancelButtonPressed();
+            harness.settle();
+        }
 }
 
 TEST(AboutScreen, TheWelcomeScreensAboutButtonOpensItAndItsCloseButtonReturns)

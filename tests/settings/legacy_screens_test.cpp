@@ -4,8 +4,10 @@
 
 #include "app/presets.h"
 #include "platform/harness.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/window.h"
+#include "settings/legacy/alternative_settings_view_controller.h"
 #include "settings/legacy/custom_menu.h"
 #include "settings/legacy/dialog_box.h"
 #include "settings/legacy/info_view.h"
@@ -108,6 +110,80 @@ TEST(FirstSettingsPanel, KeepHistoryTakesTheClearHistoryRowAwayAndBack)
     view->backBtnPressed();
     harness.settle();
     EXPECT_EQ(view->navigation().viewControllers().size(), 1u);
+}
+
+/// The plate a cell's background shows, or an empty name.
+bool showsPlate(const ui::View* view, const char* name)
+{
+    const auto* image = dynamic_cast<const ui::ImageView*>(view);
+    return image && !image->image().isNull() && image->image().size() == imageNamed(name).size();
+}
+
+// The rows of the older screens stand on their plates, a pressed row on the
+// lit one, and their texts have a black shadow.
+TEST(OlderSettingsScreens, RowsStandOnPlatesWithTheLitPlateWhenChosen)
+{
+    platform::Harness harness;
+    ui::Window& window = harness.makeWindow({375, 667});
+    Settings::sharedSettings().setHistoryEnabled(true);
+
+    // The phone's list of sizes, pushed as the older screens push it.
+    auto screen = std::make_shared<MaxResolutionViewController>(false);
+    auto navigation = std::make_shared<ui::NavigationController>(screen);
+    window.setRootViewController(navigation);
+    harness.settle();
+    EXPECT_TRUE(navigation->isNavigationBarHidden());
+    EXPECT_EQ(navigation->navigationBar().alpha(), 0);
+    EXPECT_NE(screen->navigationItem().titleView, nullptr);
+    EXPECT_NE(harness.findText("Max Resolution"), nullptr) << "the heading";
+    ui::TableViewCell* size = screen->tableView().cellForRow({0, 0});
+    ASSERT_NE(size, nullptr);
+    EXPECT_TRUE(showsPlate(size->backgroundView(), "settings_cell_bg_highlighted.png"));
+    EXPECT_NE(size->selectedBackgroundView(), nullptr);
+    EXPECT_EQ(size->textLabel().textShadowColor(), ui::Color::white(0)) << "black";
+    size->setHighlighted(true);
+    EXPECT_FALSE(size->selectedBackgroundView()->isHidden());
+    size->setHighlighted(false);
+    EXPECT_TRUE(size->selectedBackgroundView()->isHidden());
+
+    // The full screen: every row on the plate; Max Resolution and Clear
+    // History with the lit one; the switches' rows are not chosen.
+    auto settingsScreen = std::make_shared<AlternativeSettingsViewController>(false);
+    window.setRootViewController(std::make_shared<ui::NavigationController>(settingsScreen));
+    harness.settle();
+    ui::TableView& table = settingsScreen->tableView();
+    ASSERT_EQ(table.numberOfRows(0), 6);
+    for (int row = 0; row < 6; ++row) {
+        ui::TableViewCell* cell = table.cellForRow({0, row});
+        ASSERT_NE(cell, nullptr) << row;
+        EXPECT_TRUE(showsPlate(cell->backgroundView(), "settings_cell_bg_highlighted.png")) << row;
+        EXPECT_EQ(cell->selectedBackgroundView() != nullptr, row == 0 || row == 5) << row;
+        EXPECT_EQ(cell->isSelectionEnabled(), row == 0 || row == 5) << row;
+    }
+    EXPECT_NE(harness.findText("Settings"), nullptr) << "the heading";
+}
+
+// The full screen leaves Max Resolution selected while Clear History is not
+// listed, and deselects it while it is.
+TEST(OlderSettingsScreens, TheFullScreenDeselectsOnlyWithSixRows)
+{
+    platform::Harness harness;
+    ui::Window& window = harness.makeWindow({375, 667});
+    for (const bool history : {false, true}) {
+        Settings::sharedSettings().setHistoryEnabled(history);
+        auto screen = std::make_shared<AlternativeSettingsViewController>(false);
+        auto navigation = std::make_shared<ui::NavigationController>(screen);
+        window.setRootViewController(navigation);
+        harness.settle();
+        ui::TableView& table = screen->tableView();
+        ASSERT_EQ(table.numberOfRows(0), history ? 6 : 5);
+        ui::TableViewCell* row = table.cellForRow({0, 0});
+        ASSERT_NE(row, nullptr);
+        harness.tap(row->convertToWindow(row->bounds().center()));
+        harness.settle();
+        EXPECT_EQ(navigation->viewControllers().size(), 2u) << "the list of sizes";
+        EXPECT_EQ(table.indexPathForSelectedRow().has_value(), !history) << "history " << history;
+    }
 }
 
 struct ProportionDelegate : CustomMenuDelegate {

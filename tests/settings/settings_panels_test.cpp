@@ -6,6 +6,7 @@
 #include "app/presets.h"
 #include "platform/defaults.h"
 #include "platform/harness.h"
+#include "platform/ui/alert_view.h"
 #include "platform/ui/button.h"
 #include "platform/ui/window.h"
 #include "settings/panels/settings_view_container_2.h"
@@ -16,6 +17,8 @@
 #include "settings/widgets/custom_alert.h"
 #include "settings/widgets/custom_scroll_view.h"
 #include "settings/widgets/page_control.h"
+#include "settings/widgets/settings_expanded_button.h"
+#include "platform/ui/table_view.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +171,11 @@ TEST_F(PhonePanel, EachOptionSwitchesWhatItNamesAndIsInTheFileAtOnce)
         EXPECT_EQ(c.value(s), !before);
         EXPECT_EQ(panel->valueLabel(c.tag).text(), before ? "OFF" : "ON");
         EXPECT_EQ(c.value(*restarted()), !before) << "a later start reads the new value";
+        // Statistics without the service's key say they are not set up.
+        ui::AlertView* notice = ui::AlertView::topmost();
+        EXPECT_EQ(notice != nullptr, c.tag == 2001 && !before);
+        if (notice)
+            notice->handleKey(false);
         harness.tap(centreOf(*button));
         EXPECT_EQ(c.value(s), before);
         EXPECT_EQ(panel->valueLabel(c.tag).text(), before ? "ON" : "OFF");
@@ -333,6 +341,46 @@ TEST(TabletPanel, ATouchBesideTheButtonsClosesTheListFirstAndThenTheSettings)
     harness.settle();
     EXPECT_EQ(container->superview(), nullptr);
     EXPECT_EQ(owner.menusBack, 1);
+}
+
+// The list of sizes and the strip tell that they scroll: their bars show
+// for a moment, the strip 2.5 s after the settings open.
+TEST(TabletPanel, TheListAndTheStripFlashTheirScrollBars)
+{
+    platform::Harness harness;
+    ui::Window& window = harness.makeWindow(kWindow);
+    Owner owner;
+    auto container = ui::make<SettingsViewContainer_2>(window.rootView().bounds(), &owner);
+    window.rootView().addSubview(container);
+    SettingsView_2& panel = *container->tabletPanel();
+    harness.settle();
+    // The seven buttons fit the tablet's card; with more they would scroll.
+    ui::ScrollView& strip = panel.strip();
+    strip.setContentSize({strip.bounds().width * 2, strip.bounds().height});
+    ASSERT_FALSE(strip.showsScrollIndicatorNow());
+    container->showScrollIndicator();
+    harness.advance(2.2);
+    EXPECT_FALSE(strip.showsScrollIndicatorNow()) << "not before 2.5 s";
+    harness.advance(0.4);
+    EXPECT_TRUE(strip.showsScrollIndicatorNow());
+    harness.settle();
+    EXPECT_FALSE(strip.showsScrollIndicatorNow()) << "a flash, not a bar that stays";
+
+}
+
+TEST(SizeList, ThePhonesListFlashesItsScrollBarsWhenItIsMade)
+{
+    platform::Harness harness;
+    ui::Window& window = harness.makeWindow({375, 667});
+    auto made = ui::make<SettingsExpandedButton>(ui::Rect{20, 100, 200, 80}, false);
+    window.rootView().addSubview(made);
+    ui::TableView& list = made->tableView();
+    ASSERT_GT(list.contentSize().height, list.bounds().height) << "the list scrolls";
+    EXPECT_TRUE(list.showsScrollIndicatorNow()) << "made, it shows that it scrolls";
+    harness.settle();
+    EXPECT_FALSE(list.showsScrollIndicatorNow()) << "a flash, not a bar that stays";
+    made->flashScrollIndicators();
+    EXPECT_TRUE(list.showsScrollIndicatorNow());
 }
 
 TEST(TabletPanel, EachCardFitsWhatItHoldsAndSwitchingTheHistoryHidesAndShowsClearHistory)

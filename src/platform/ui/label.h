@@ -43,6 +43,8 @@ public:
     /// Fills the letters with `pattern`, tiled from the label's corner, in
     /// place of the text colour; a null picture goes back to the colour.
     void setTextPattern(Image pattern);
+    const Color& textShadowColor() const { return m_shadowColor; }
+    Point textShadowOffset() const { return m_shadowOffset; }
 
     /// The font the text is drawn with now, after shrinking to fit.
     Font effectiveFont() const;

@@ -131,6 +131,14 @@ void NavigationController::updateNavigationBar()
     // The title stays centred on the bar while it has room.
     const double half = std::max(0.0, std::min(width / 2 - left, right - width / 2) - 4);
     m_titleLabel->setFrame({width / 2 - half, 0, 2 * half, kBarHeight});
+    const std::shared_ptr<View> titleView = top ? top->navigationItem().titleView : nullptr;
+    m_titleLabel->setHidden(titleView != nullptr);
+    if (titleView) {
+        const Size s = titleView->sizeThatFits({});
+        const double w = std::min(s.width, 2 * half);
+        titleView->setFrame({width / 2 - w / 2, (kBarHeight - s.height) / 2, w, s.height});
+        m_bar->addSubview(titleView);
+    }
 }
 
 void NavigationController::setBarColor(const Color& color)

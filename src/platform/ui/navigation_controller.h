@@ -25,6 +25,12 @@ public:
     ViewController* topViewController() const;
     const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return m_stack; }
     void setNavigationBarHidden(bool hidden);
+    /// The bar across the top, for its look.
+    View& navigationBar()
+    {
+        view();
+        return *m_bar;
+    }
     bool isNavigationBarHidden() const { return m_barHidden; }
     /// Rebuilds the bar from the top screen's navigation item.
     void updateNavigationBar();

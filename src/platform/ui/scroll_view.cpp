@@ -141,6 +141,11 @@ void ScrollView::updateIndicators()
         fadeIndicatorsLater();
 }
 
+bool ScrollView::showsScrollIndicatorNow() const
+{
+    return m_verticalIndicator->alpha() > 0 || m_horizontalIndicator->alpha() > 0;
+}
+
 void ScrollView::fadeIndicatorsLater()
 {
     m_indicatorFade.cancelAll();

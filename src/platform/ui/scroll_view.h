@@ -50,6 +50,11 @@ public:
     /// Thin bars along the edges that show where the view is in its
     /// content while it moves.
     void setShowsScrollIndicators(bool shows) { m_showsIndicators = shows; }
+    /// Shows the bars for a moment, where the content is larger than the
+    /// view, to tell that it scrolls.
+    void flashScrollIndicators() { updateIndicators(); }
+    /// Whether a bar shows now.
+    bool showsScrollIndicatorNow() const;
 
     bool isDragging() const { return m_dragging; }
     bool isDecelerating() const { return m_gliding; }

@@ -69,6 +69,31 @@ void TableViewCell::setAccessoryView(std::shared_ptr<View> view)
     setNeedsLayout();
 }
 
+void TableViewCell::setBackgroundView(std::shared_ptr<View> view)
+{
+    if (m_backgroundView)
+        m_backgroundView->removeFromSuperview();
+    m_backgroundView = std::move(view);
+    if (m_backgroundView) {
+        m_backgroundView->setUserInteractionEnabled(false);
+        insertSubview(m_backgroundView, 0);
+    }
+    setNeedsLayout();
+}
+
+void TableViewCell::setSelectedBackgroundView(std::shared_ptr<View> view)
+{
+    if (m_selectedBackgroundView)
+        m_selectedBackgroundView->removeFromSuperview();
+    m_selectedBackgroundView = std::move(view);
+    if (m_selectedBackgroundView) {
+        m_selectedBackgroundView->setUserInteractionEnabled(false);
+        insertSubview(m_selectedBackgroundView, m_backgroundView ? 1 : 0);
+    }
+    refreshHighlight();
+    setNeedsLayout();
+}
+
 void TableViewCell::setSelected(bool selected)
 {
     m_selected = selected;
@@ -84,6 +109,11 @@ void TableViewCell::setHighlighted(bool highlighted)
 void TableViewCell::refreshHighlight()
 {
     const bool shown = m_selectable && (m_selected || m_highlighted);
+    if (m_selectedBackgroundView) {
+        m_selectedBackgroundView->setHidden(!shown);
+        setBackgroundColor(Color::clear());
+        return;
+    }
     setBackgroundColor(shown ? m_selectedColor : Color::clear());
 }
 
@@ -98,6 +128,9 @@ void TableViewCell::prepareForReuse()
 void TableViewCell::layoutSubviews()
 {
     const Rect b = bounds();
+    for (View* behind : {m_backgroundView.get(), m_selectedBackgroundView.get()})
+        if (behind)
+            behind->setFrame(b);
     double right = b.width;
     if (m_accessoryView) {
         const Size s = m_accessoryView->bounds().size();

@@ -44,6 +44,13 @@ public:
     bool isSelectionEnabled() const { return m_selectable; }
     void setSelectedBackgroundColor(const Color& color) { m_selectedColor = color; }
     void setAccessoryColor(const Color& color);
+    /// A view behind the row's content, as large as the cell; null for none.
+    void setBackgroundView(std::shared_ptr<View> view);
+    View* backgroundView() const { return m_backgroundView.get(); }
+    /// A view shown over the background while the row is pressed or
+    /// selected, in place of the selected colour; null for the colour.
+    void setSelectedBackgroundView(std::shared_ptr<View> view);
+    View* selectedBackgroundView() const { return m_selectedBackgroundView.get(); }
 
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected);
@@ -65,6 +72,8 @@ private:
     std::shared_ptr<Label> m_detail;
     std::shared_ptr<ImageView> m_image;
     std::shared_ptr<View> m_accessoryView;
+    std::shared_ptr<View> m_backgroundView;
+    std::shared_ptr<View> m_selectedBackgroundView;
     CellAccessory m_accessory = CellAccessory::KNone;
     Color m_accessoryColor = Color::rgb(192, 222, 255);
     Color m_selectedColor = Color::rgb(79, 93, 114);

@@ -15,6 +15,8 @@ class Window;
 /// What a navigation bar shows for a controller.
 struct NavigationItem {
     std::string title;
+    /// Shown in the middle of the bar in place of the title; null for the title.
+    std::shared_ptr<View> titleView;
     std::shared_ptr<Button> leftButton;
     std::shared_ptr<Button> rightButton;
     bool hidesBackButton = false;

@@ -14,6 +14,8 @@ namespace {
 constexpr double kCloseInset = 35;
 constexpr double kPanelDrop = 30;
 constexpr double kVersionBottom = 5;
+/// The least room between the ring and the version line under it.
+constexpr double kVersionGap = 4;
 constexpr double kPhoneScrollWidth = 320;
 
 }  // namespace
@@ -63,16 +65,26 @@ void AboutViewController_2::buildTablet(ui::View& root)
     m_aboutView = ui::make<AboutView_2>(ui::Rect{0, 0, bounds.width, bounds.height}, true);
     m_aboutView->setDelegate(this);
     m_aboutView->setAutoresizingMask(ui::KFlexibleMargins);
-    m_aboutView->setCenter({bounds.width / 2, bounds.height / 2 + kPanelDrop});
     root.addSubview(m_aboutView);
 
     auto version = textLabel(versionLine(), ui::Font::named(kLightFont, 16), captionColor(), ui::TextAlignment::KCenter);
     version->setNumberOfLines(1);
     const ui::Size s = version->sizeThatFits({bounds.width, 1000});
-    version->setFrame({std::round((bounds.width - std::ceil(s.width)) / 2), bounds.height - std::ceil(s.height) - kVersionBottom,
-                       std::ceil(s.width), std::ceil(s.height)});
+    m_versionHeight = std::ceil(s.height);
+    version->setFrame({std::round((bounds.width - std::ceil(s.width)) / 2), bounds.height - m_versionHeight - kVersionBottom,
+                       std::ceil(s.width), m_versionHeight});
     version->setAutoresizingMask(ui::KFlexibleLeftMargin | ui::KFlexibleRightMargin | ui::KFlexibleTopMargin);
     root.addSubview(version);
+    m_aboutView->setCenter(tabletPanelCentre(bounds.size()));
+}
+
+ui::Point AboutViewController_2::tabletPanelCentre(ui::Size size) const
+{
+    // 30 points below the middle; a window too short for that raises the
+    // ring just enough to clear the version line.
+    const double versionTop = size.height - m_versionHeight - kVersionBottom;
+    const double lowest = versionTop - kVersionGap - m_aboutView->frame().height / 2;
+    return {size.width / 2, std::min(size.height / 2 + kPanelDrop, std::trunc(lowest))};
 }
 
 void AboutViewController_2::buildPhone(ui::View& root)
@@ -112,7 +124,7 @@ void AboutViewController_2::viewWillTransitionToSize(ui::Size size)
         return;
     if (m_tablet)
         // Margins that grow unevenly would move the panel off its place.
-        m_aboutView->setCenter({size.width / 2, size.height / 2 + kPanelDrop});
+        m_aboutView->setCenter(tabletPanelCentre(size));
     else
         placePhoneScroll(size);
 }

@@ -38,11 +38,14 @@ private:
     void buildTablet(ui::View& root);
     void buildPhone(ui::View& root);
     void placePhoneScroll(ui::Size size);
+    /// Where the tablet's panel stands in a window of `size`.
+    [[nodiscard]] ui::Point tabletPanelCentre(ui::Size size) const;
 
     bool m_tablet;
     std::shared_ptr<AboutView_2> m_aboutView;
     std::shared_ptr<ui::ScrollView> m_scrollViewContainer;
     double m_aboutTop = 0;
+    double m_versionHeight = 0;
     bool m_closed = false;
 };
 

@@ -7,7 +7,9 @@
 #include "settings/bundle_images.h"
 #include "settings/legacy/legacy_images.h"
 #include "settings/legacy/max_resolution_view_controller.h"
+#include "settings/legacy/settings_table.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace settings {
@@ -15,6 +17,7 @@ namespace settings {
 namespace {
 
 constexpr ui::Color kTint = ui::Color::rgb(6, 40, 88);
+constexpr double kHeaderFont = 18;
 
 }  // namespace
 
@@ -30,7 +33,7 @@ AlternativeSettingsViewController::AlternativeSettingsViewController(bool tablet
                   if (m_hooks.onHistoryValueChanged)
                       m_hooks.onHistoryValueChanged();
               }},
-             false)
+             SettingsTable::Kind::KScreen)
 {
 }
 
@@ -44,6 +47,7 @@ AlternativeSettingsViewController::~AlternativeSettingsViewController()
 
 void AlternativeSettingsViewController::loadView()
 {
+    navigationItem().titleView = ui::make<ui::ImageView>(imageNamed("brelvo_logo2.png"));
     const ui::Size size = preferredContentSize().width > 0 ? preferredContentSize() : ui::Size{320, 480};
     auto view = ui::make<ui::View>(ui::Rect{0, 0, size.width, size.height});
     setView(view);
@@ -66,30 +70,36 @@ void AlternativeSettingsViewController::loadView()
     const ui::Size h = hand->sizeThatFits({});
     hand->setFrame({std::trunc(m_tablet ? h.width / 6 : h.width / 5), std::trunc(m_tablet ? h.height * 0.2 : h.height * 0.25),
                     h.width, h.height});
+    hand->setAutoresizingMask(ui::KFlexibleRightMargin | ui::KFlexibleBottomMargin);
     view->addSubview(hand);
     auto logo = ui::make<ui::ImageView>(imageNamed("brelvo_logo2.png"));
     const ui::Size l = logo->sizeThatFits({});
     logo->setFrame({hand->frame().x + h.width + 0.1 * h.width, std::trunc(h.height / 2.5 + hand->frame().y), l.width,
                     l.height});
+    logo->setAutoresizingMask(ui::KFlexibleRightMargin | ui::KFlexibleBottomMargin);
     view->addSubview(logo);
 
+    // Under the back button, and below the hand where the hand reaches lower.
     const ui::Rect backFrame = button->frame();
-    m_table = ui::make<ui::TableView>(ui::Rect{0, backFrame.y + 1.3 * backFrame.height, size.width,
-                                               size.height - 1.5 * h.height},
+    const double tableTop = std::max(backFrame.y + 1.3 * backFrame.height, hand->frame().bottom());
+    m_table = ui::make<ui::TableView>(ui::Rect{0, tableTop, size.width, size.height - 1.5 * h.height},
                                       ui::TableStyle::KGrouped);
     m_table->setBackgroundColor(ui::Color::clear());
     m_table->setSeparatorColor(ui::Color::clear());
     m_table->setHeaderTextColor(ui::Color::white(1));
     m_table->setAutoresizingMask(ui::KFlexibleSize);
     view->addSubview(m_table);
-    m_rows.header = platform::localized("Settings");
+    m_rows.setHeader(legacyTableHeader(platform::localized("Settings"), m_table->bounds().width, kHeaderFont,
+                                       m_tablet ? ui::Point{0, 1} : ui::Point{2, 1}));
     m_rows.attach(*m_table);
 }
 
 void AlternativeSettingsViewController::viewWillAppear(bool)
 {
-    if (ui::NavigationController* navigation = navigationController())
+    if (ui::NavigationController* navigation = navigationController()) {
         navigation->setNavigationBarHidden(true);
+        navigation->navigationBar().setAlpha(0);
+    }
     if (m_table)
         m_table->reloadData();
 }

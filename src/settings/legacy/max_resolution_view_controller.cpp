@@ -8,6 +8,8 @@
 #include "platform/ui/navigation_controller.h"
 #include "settings/bundle_images.h"
 #include "settings/legacy/legacy_images.h"
+#include "settings/legacy/settings_table.h"
+#include "platform/ui/scroll_view.h"
 #include "settings/settings.h"
 #include "settings/settings_rows.h"
 
@@ -18,6 +20,7 @@ namespace settings {
 namespace {
 
 constexpr ui::Color kTint = ui::Color::rgb(6, 40, 88);
+constexpr double kHeaderFont = 16;
 
 }  // namespace
 
@@ -49,6 +52,7 @@ void MaxResolutionViewController::loadView()
     const double w = size.width;
     ui::Rect table;
     if (!m_tablet) {
+        navigationItem().titleView = ui::make<ui::ImageView>(imageNamed("brelvo_logo2.png"));
         auto background = ui::make<ui::ImageView>(blendImage(imageNamed("bg_gradient.png"), kTint));
         background->setFrame(view->bounds());
         background->setAutoresizingMask(ui::KFlexibleSize);
@@ -64,15 +68,18 @@ void MaxResolutionViewController::loadView()
         auto hand = ui::make<ui::ImageView>(imageNamed("hand.png"));
         const ui::Size h = hand->sizeThatFits({});
         hand->setFrame({h.width / 6, h.height * 0.2, h.width, h.height});
+        hand->setAutoresizingMask(ui::KFlexibleRightMargin | ui::KFlexibleBottomMargin);
         view->addSubview(hand);
         auto logo = ui::make<ui::ImageView>(imageNamed("brelvo_logo2.png"));
         const ui::Size l = logo->sizeThatFits({});
         logo->setFrame({hand->frame().x + h.width * 1.2, std::trunc(h.height * 0.5 + hand->frame().y), l.width, l.height});
+        logo->setAutoresizingMask(ui::KFlexibleRightMargin | ui::KFlexibleBottomMargin);
         view->addSubview(logo);
         // Under a back button placed half its height down.
         const double y0 = b.height / 2;
         table = {0, b.height + 0.3 * b.height + y0, w, size.height - 1.5 * b.height};
     } else {
+        view->setBackgroundColor(ui::Color::clear());
         const ui::Image back = imageNamed("settings_back_btn_big_2.png");
         auto button = ui::make<ui::Button>(ui::Rect{4, 5, back.size().width, back.size().height});
         button->setBackgroundImage(back, ui::KStateNormal);
@@ -91,6 +98,9 @@ void MaxResolutionViewController::loadView()
         }
         button->addSubview(label);
         button->onTap([this] { backBtnPressed(); });
+        auto scroll = ui::make<ui::ScrollView>(view->bounds());
+        scroll->setBackgroundColor(ui::Color::clear());
+        view->addSubview(scroll);
         view->addSubview(button);
         table = {4, 50, w - 10, size.height - 64};
     }
@@ -98,16 +108,23 @@ void MaxResolutionViewController::loadView()
     m_table->setBackgroundColor(ui::Color::clear());
     m_table->setSeparatorColor(ui::Color::clear());
     m_table->setAutoresizingMask(ui::KFlexibleSize);
-    m_table->setHeaderTextColor(ui::Color::white(1));
+    m_table->setSeparatorsHidden(true);
     m_table->setDataSource(this);
     m_table->setDelegate(this);
+    if (!m_tablet)
+        m_header = legacyTableHeader(platform::localized("Max Resolution"), m_table->bounds().width, kHeaderFont, {2, 1});
     view->addSubview(m_table);
     m_table->reloadData();
 }
 
-std::string MaxResolutionViewController::titleForHeader(ui::TableView&, int)
+void MaxResolutionViewController::viewWillAppear(bool)
 {
-    return m_tablet ? std::string() : platform::localized("Max Resolution");
+    if (m_tablet)
+        return;
+    if (ui::NavigationController* navigation = navigationController()) {
+        navigation->setNavigationBarHidden(true);
+        navigation->navigationBar().setAlpha(0);
+    }
 }
 
 std::shared_ptr<ui::TableViewCell> MaxResolutionViewController::cellForRow(ui::TableView& table, ui::IndexPath path)
@@ -116,9 +133,12 @@ std::shared_ptr<ui::TableViewCell> MaxResolutionViewController::cellForRow(ui::T
     std::shared_ptr<ui::TableViewCell> cell = table.dequeueReusableCell(identifier);
     if (!cell) {
         cell = ui::make<ui::TableViewCell>(identifier);
+        cell->setBackgroundView(legacyCellBackground("settings_cell_bg_highlighted.png"));
+        cell->textLabel().setBackgroundColor(ui::Color::clear());
         if (path.row < static_cast<int>(m_tableData.size()))
             cell->textLabel().setText(megapixelsText(m_tableData[static_cast<std::size_t>(path.row)]));
     }
+    cell->setSelectedBackgroundView(legacyCellBackground("settings_cell_bg.png"));
     cell->setAccessoryView(path.row == m_selectedRow ? ui::make<ui::ImageView>(imageNamed("check_icon.png")) : nullptr);
     cell->textLabel().setFont(ui::Font::named("HelveticaNeue", 14));
     cell->textLabel().setTextColor(ui::Color::white(1));

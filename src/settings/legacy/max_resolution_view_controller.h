@@ -31,11 +31,13 @@ public:
 
 protected:
     void loadView() override;
+    void viewWillAppear(bool animated) override;
 
 private:
     int numberOfRows(ui::TableView&, int) override { return static_cast<int>(m_tableData.size()); }
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override;
-    std::string titleForHeader(ui::TableView&, int) override;
+    double heightForHeader(ui::TableView&, int) override { return m_tablet ? 0 : m_header->frame().height; }
+    std::shared_ptr<ui::View> viewForHeader(ui::TableView&, int) override { return m_header; }
     double heightForRow(ui::TableView&, ui::IndexPath) override { return m_tablet ? 40 : 45; }
     void didSelectRow(ui::TableView&, ui::IndexPath path) override { selectRow(path.row); }
 
@@ -43,6 +45,8 @@ private:
     std::vector<float> m_tableData;
     int m_selectedRow = 0;
     std::shared_ptr<ui::TableView> m_table;
+    /// The phone's heading; none on the tablet.
+    std::shared_ptr<ui::View> m_header;
 };
 
 }  // namespace settings

@@ -1,5 +1,7 @@
 #include "settings/legacy/settings_table.h"
 
+#include <algorithm>
+
 #include "platform/localization.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/font.h"
@@ -27,9 +29,43 @@ void styleText(ui::Label& label, double size)
 
 bool historyRowShown() { return Settings::sharedSettings().historyEnabled(); }
 
+constexpr double kCellCorner = 8;
+// The panel's row titles: where they start and their widest, the least gap
+// to the switch, and the cell's margins right of the switch and before it.
+constexpr double kRowLabelX = 10;
+constexpr double kRowLabelWidth = 160;
+constexpr double kLabelGap = 8;
+constexpr double kCellMargins = 15 + 8;
+
 }  // namespace
 
-SettingsTable::SettingsTable(Hooks hooks, bool ownRowLabel) : m_hooks(std::move(hooks)), m_ownRowLabel(ownRowLabel) {}
+std::shared_ptr<ui::View> legacyCellBackground(const char* name)
+{
+    // The plate stretches to the row between its rounded corners.
+    return ui::make<ui::ImageView>(imageNamed(name).resizable({kCellCorner, kCellCorner, kCellCorner, kCellCorner}));
+}
+
+constexpr double kHeaderHeight = 40;
+constexpr double kHeaderLabelHeight = 35;
+constexpr double kHeaderInset = 10;
+
+std::shared_ptr<ui::View> legacyTableHeader(const std::string& text, double width, double fontSize, ui::Point shadow)
+{
+    auto header = ui::make<ui::View>(ui::Rect{0, 0, width, kHeaderHeight});
+    header->setBackgroundColor(ui::Color::clear());
+    auto label = ui::make<ui::Label>(ui::Rect{kHeaderInset, 0, width - kHeaderInset, kHeaderLabelHeight});
+    label->setFont(ui::Font::system(fontSize, ui::FontWeight::KBold));
+    label->setText(text);
+    label->setAlignment(ui::TextAlignment::KLeft);
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setTextColor(ui::Color::white(1));
+    label->setTextShadow(ui::Color::white(0), shadow);
+    label->setBackgroundColor(ui::Color::clear());
+    header->addSubview(label);
+    return header;
+}
+
+SettingsTable::SettingsTable(Hooks hooks, Kind kind) : m_hooks(std::move(hooks)), m_kind(kind) {}
 
 void SettingsTable::attach(ui::TableView& table)
 {
@@ -59,10 +95,16 @@ std::shared_ptr<ui::TableViewCell> SettingsTable::cellForRow(ui::TableView& tabl
         const bool valueStyle = path.row == 0 || clearHistory;
         cell = ui::make<ui::TableViewCell>(identifier, valueStyle ? ui::CellStyle::KValue1 : ui::CellStyle::KDefault);
         cell->setSelectionEnabled(valueStyle);
+        cell->setBackgroundView(legacyCellBackground("settings_cell_bg_highlighted.png"));
+        if (valueStyle)
+            cell->setSelectedBackgroundView(legacyCellBackground("settings_cell_bg.png"));
         const std::string title = clearHistory ? platform::localized("Clear History")
                                                : platform::localized(rowOf(kTableRows[path.row]).caption);
-        if (m_ownRowLabel && !clearHistory) {
-            auto label = ui::make<ui::Label>(ui::Rect{10, 5, 160, 36});
+        if (m_kind == Kind::KPanel && !clearHistory) {
+            // A title too long for the room beside its switch takes two lines.
+            const double room = table.bounds().width - kRowLabelX - kLabelGap - kCellMargins
+                                - imageNamed("selected_color.png").size().width;
+            auto label = ui::make<ui::Label>(ui::Rect{kRowLabelX, 5, std::min(kRowLabelWidth, room), 36});
             styleText(*label, 14);
             label->setNumberOfLines(2);
             label->setText(title);
@@ -72,7 +114,7 @@ std::shared_ptr<ui::TableViewCell> SettingsTable::cellForRow(ui::TableView& tabl
             cell->textLabel().setNumberOfLines(clearHistory ? 1 : 2);
             cell->textLabel().setText(title);
         }
-        styleText(cell->detailTextLabel(), clearHistory ? 13 : 14);
+        styleText(cell->detailTextLabel(), clearHistory && m_kind == Kind::KPanel ? 13 : 14);
         if (path.row == 0) {
             cell->detailTextLabel().setTag(kValueTag);
             cell->setAccessoryView(ui::make<ui::ImageView>(imageNamed("settings_arrow.png")));
@@ -120,19 +162,25 @@ void SettingsTable::switched(SettingsOption option, const CustomSwitch& control,
 
 void SettingsTable::didSelectRow(ui::TableView& table, ui::IndexPath path)
 {
+    const bool historyListed = table.numberOfRows(0) == kClearHistoryRow + 1;
     if (path.row == 0) {
-        table.deselectRow(path, true);
+        // The full screen leaves Max Resolution selected while Clear
+        // History is not listed.
+        if (m_kind == Kind::KPanel || historyListed)
+            table.deselectRow(path, true);
         if (m_hooks.maxResolution)
             m_hooks.maxResolution();
         return;
     }
-    if (path.row == kClearHistoryRow && table.numberOfRows(0) == kClearHistoryRow + 1) {
-        table.deselectRow(path, true);
-        if (m_hooks.cleanHistory)
-            m_hooks.cleanHistory();
-        if (ui::TableViewCell* cell = table.cellForRow(path))
-            cell->detailTextLabel().setText("0.0 KB");
-    }
+    if (!historyListed)
+        return;
+    table.deselectRow(path, true);
+    if (path.row != kClearHistoryRow)
+        return;
+    if (m_hooks.cleanHistory)
+        m_hooks.cleanHistory();
+    if (ui::TableViewCell* cell = table.cellForRow(path))
+        cell->detailTextLabel().setText("0.0 KB");
 }
 
 }  // namespace settings

@@ -22,9 +22,12 @@ public:
         /// The history was switched (already stored).
         std::function<void()> historyChanged;
     };
-    /// `ownRowLabel`: the row title in a label of its own (the panel) or in
-    /// the cell's text (the full screen).
-    SettingsTable(Hooks hooks, bool ownRowLabel);
+    /// Where the rows are shown: the framed panel gives each row title a
+    /// label of its own and deselects Max Resolution; the full screen puts
+    /// the title in the cell's text and deselects a row only while Clear
+    /// History is listed.
+    enum class Kind { KPanel, KScreen };
+    SettingsTable(Hooks hooks, Kind kind);
 
     void attach(ui::TableView& table);
     /// 6 rows while the history is kept, else 5.
@@ -32,10 +35,11 @@ public:
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override;
     void didSelectRow(ui::TableView& table, ui::IndexPath path) override;
     double heightForRow(ui::TableView&, ui::IndexPath) override { return 46; }
-    std::string titleForHeader(ui::TableView&, int) override { return header; }
+    double heightForHeader(ui::TableView&, int) override { return m_header ? m_header->frame().height : -1; }
+    std::shared_ptr<ui::View> viewForHeader(ui::TableView&, int) override { return m_header; }
 
-    /// The section's heading; none when empty.
-    std::string header;
+    /// The section's heading view; none when null.
+    void setHeader(std::shared_ptr<ui::View> header) { m_header = std::move(header); }
 
     /// The switch of a row, once its cell was made.
     CustomSwitch* switchOf(SettingsOption option) const;
@@ -44,8 +48,19 @@ private:
     void switched(SettingsOption option, const CustomSwitch& control, ui::TableView& table);
 
     Hooks m_hooks;
-    bool m_ownRowLabel;
+    Kind m_kind;
+    std::shared_ptr<ui::View> m_header;
     std::map<SettingsOption, std::shared_ptr<CustomSwitch>> m_switches;
 };
+
+/// A row's plate of the older screens' tables, `name` a bundle picture,
+/// stretched between its corners to the row.
+[[nodiscard]] std::shared_ptr<ui::View> legacyCellBackground(const char* name);
+
+/// The heading of the older screens' tables: a view as wide as the table
+/// and 40 points high holding, at (10, 0), a white bold label 35 high with
+/// a black shadow at `shadow`, shrinking to fit its width.
+[[nodiscard]] std::shared_ptr<ui::View> legacyTableHeader(const std::string& text, double width, double fontSize,
+                                                          ui::Point shadow);
 
 }  // namespace settings

@@ -31,7 +31,7 @@ SettingsView::SettingsView(const ui::Rect& frame, Hooks hooks, bool tablet)
                   if (m_hooks.onHistoryValueChanged)
                       m_hooks.onHistoryValueChanged();
               }},
-             true)
+             SettingsTable::Kind::KPanel)
 {
     setFrame(bounds());
     setBackgroundColor(ui::Color::clear());

@@ -158,6 +158,11 @@ void SettingsView_2::showExpandedList()
         const double cellHeight = imageNamed("settings_cell.png").size().height;
         ui::animate(0.3, [this, strip, cellHeight] {
             m_expandedList->setFrame({strip.x, strip.y + cellHeight - 1, m_tableSize.width, m_tableSize.height});
+        }, [this, weak](bool) {
+            // It slides out from under the strip; hanging there it lies over
+            // the strip's lower edge and the band, and takes its rows' touches.
+            if (!weak.expired() && m_expandedListIsVisible)
+                bringSubviewToFront(m_expandedList.get());
         });
         m_expandedList->flashScrollIndicators();
     }, options);
@@ -166,6 +171,7 @@ void SettingsView_2::showExpandedList()
 void SettingsView_2::hideExpandedList()
 {
     m_bandOverStrip->setHidden(true);
+    insertSubviewBelow(m_expandedList, m_strip.get());
     ui::AnimationOptions options;
     options.delay = 0.2;
     options.curve = ui::AnimationCurve::KEaseOut;
@@ -207,7 +213,7 @@ void SettingsView_2::showViewSlider()
         const std::weak_ptr<ui::View> weak = shared_from_this();
         ui::animate(0.5, [] {}, [this, weak](bool) {
             if (!weak.expired())
-                m_strip->setContentOffset(m_strip->contentOffset());
+                m_strip->flashScrollIndicators();
         }, options);
     });
 }

@@ -70,8 +70,7 @@ SettingsExpandedButton::~SettingsExpandedButton()
 
 void SettingsExpandedButton::flashScrollIndicators()
 {
-    // A nudge of nothing shows the indicators for a moment.
-    m_table->setContentOffset(m_table->contentOffset());
+    m_table->flashScrollIndicators();
 }
 
 void SettingsExpandedButton::scrollAlbumTableView()
