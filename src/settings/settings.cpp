@@ -124,8 +124,10 @@ Settings::Settings(
 {
     m_isFirstLaunch = !m_defaults->contains(kFirstLaunch);
     m_isUsageStatsFirstLaunch = !m_defaults->contains(kUsageStatsFirstLaunch);
+    // A hint is due until it has shown: its key is absent, or holds true
+    // because a hint dropped before it showed was given back.
     for (int i = 0; i < static_cast<int>(HintFlag::KCount); ++i)
-        m_hintFlags[i] = !m_defaults->contains(kHintFlags[i].key);
+        m_hintFlags[i] = !m_defaults->contains(kHintFlags[i].key) || m_defaults->boolForKey(kHintFlags[i].key);
     m_alwaysShowUnapplidedChangesDialog = m_defaults->contains(kShowUnapplidedChangesDialog)
         && m_defaults->boolForKey(kShowUnapplidedChangesDialog);
 

@@ -6,6 +6,7 @@
 #include "app/hint_presenter.h"
 #include "help/help_tip_container.h"
 #include "help/help_tips_view_simple.h"
+#include "platform/defaults.h"
 #include "platform/harness.h"
 #include "platform/localization.h"
 #include "platform/ui/window.h"
@@ -165,6 +166,12 @@ TEST(HintPresenter, AFirstLaunchHintThatDidNotShowStaysDue)
         if (request)
             presenter.showFirstLaunch(*request);
     };
+    // What a new start over the same settings file reads.
+    const auto afterRestart = [](HintFlag flag) {
+        Settings restarted(std::make_unique<platform::UserDefaults>(platform::UserDefaults::standardFile()),
+                           SysInfo::sharedInfo(), "restart");
+        return restarted.hintFlag(flag);
+    };
 
     // Its tool is left while the controls still move.
     take(modes);
@@ -175,6 +182,7 @@ TEST(HintPresenter, AFirstLaunchHintThatDidNotShowStaysDue)
     harness.advance(2.0);
     EXPECT_EQ(presenter.currentOverlay(), nullptr) << "no hint of a tool that was left";
     EXPECT_TRUE(settings.hintFlag(HintFlag::KToneAndColorPALeftMenu));
+    EXPECT_TRUE(afterRestart(HintFlag::KToneAndColorPALeftMenu)) << "given back, it is due after a restart too";
 
     // A newer hint takes the place of one that still waits.
     tool = HelpToolNumber::KToneAndColor;
@@ -183,12 +191,14 @@ TEST(HintPresenter, AFirstLaunchHintThatDidNotShowStaysDue)
     harness.advance(0.2);
     take(modes);
     EXPECT_TRUE(settings.hintFlag(HintFlag::KToneAndColorAdjustLeftMenu));
+    EXPECT_TRUE(afterRestart(HintFlag::KToneAndColorAdjustLeftMenu)) << "replaced, it is due after a restart too";
     moving = false;
     harness.advance(2.0);
     help::HelpTipsViewSimple* overlay = presenter.currentOverlay();
     ASSERT_NE(overlay, nullptr) << "the newer hint shows";
     EXPECT_EQ(overlay->helpTip(), 9);
     EXPECT_FALSE(settings.hintFlag(HintFlag::KToneAndColorPALeftMenu)) << "a hint shown is not due again";
+    EXPECT_FALSE(afterRestart(HintFlag::KToneAndColorPALeftMenu));
 }
 
 }  // namespace

@@ -185,11 +185,14 @@ TEST_F(SettingsTest, EachHintFlagIsWrittenOnceUnderItsOwnKey)
     for (int i = 0; i < static_cast<int>(HintFlag::KCount); ++i) {
         SCOPED_TRACE(i);
         std::filesystem::remove(file());
-        // Whatever value is stored, the flag reads false at the next start.
-        open()->setHintFlag(static_cast<HintFlag>(i), true);
+        // A hint that showed stays shown at the next start.
+        open()->setHintFlag(static_cast<HintFlag>(i), false);
         const auto settings = open();
         for (int j = 0; j < static_cast<int>(HintFlag::KCount); ++j)
             EXPECT_EQ(settings->hintFlag(static_cast<HintFlag>(j)), i != j) << j;
+        // One given back before it showed is due again after a restart.
+        settings->setHintFlag(static_cast<HintFlag>(i), true);
+        EXPECT_TRUE(open()->hintFlag(static_cast<HintFlag>(i)));
     }
     // The named accessors use the keys as they are spelled.
     std::filesystem::remove(file());
