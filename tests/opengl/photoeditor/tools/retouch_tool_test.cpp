@@ -144,13 +144,17 @@ protected:
         stroke({{436, 110}, {564, 110}, {570, 236}, {534, 282}, {532, 390}, {446, 390}, {438, 262}, {430, 200},
                 {436, 110}});
     }
-    /// The shell's removal: the worker's step, then the finish on the main thread.
+    /// The shell's removal: the worker's step, then the finish on the main
+    /// thread, and frames until its fade has run (touches wait for it).
     void removeMarked()
     {
         ASSERT_EQ(m_editor->performAction(KHasSelection), 1);
         m_editor->performAction(KRunRetouch);
         m_editor->performAction(KFinishProcessing);
+        m_screen->bind();
+        m_editor->draw();
         m_editor->m_time += 2;
+        m_editor->draw();
     }
     /// A frame after any fade has run its course.
     void frame(const std::string& name)
