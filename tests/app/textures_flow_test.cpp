@@ -170,6 +170,11 @@ TEST(TexturesFlow, AKilledRunComesBackWithContinueWithItsTextureStrokeAndUndo)
     EXPECT_EQ(tool->partialApplyOption(), KBrushEraserOption);
     EXPECT_EQ(strokeObjects(), strokes) << "the stroke came back";
     ASSERT_TRUE(tool->masks().canApply());
+    // The ring shows the texture chosen, with the button to its settings and mask.
+    auto* menu = dynamic_cast<TexturesPhotoEditorGLMenu*>(tool->getGLMenu());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getSelectedItemIndex(), kTexture);
+    EXPECT_GT(menu->getPreferencesButton()->getVisibility(), 0) << "the button to the mask shows";
 
     // The stroke is the tool's last undo step, and redo brings it back.
     harness.key(ui::Key::KLetter, ui::KControlModifier, "z");
