@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "menus/menu_buttons.h"
 #include "menus/tool_description_list.h"
+#include "opengl/glmenucontrols/gl_aditional_panel.h"
 #include "opengl/glmenucontrols/gl_caption.h"
 #include "opengl/glmenucontrols/gl_check_button.h"
 #include "opengl/glmenucontrols/gl_color_combo_box.h"
@@ -65,6 +66,15 @@ constexpr double kFoldWindow = 0.1;
 constexpr float kItemPictureShare = 0.875f;
 /// The least side of an item picture, which the 1× buttons show shrunk.
 constexpr int kLeastItemPictureSide = 128;
+
+/// The partial-apply tab's icon for each of its modes, in the tab's order:
+/// masking brush, elliptical, linear, entire image.
+constexpr std::array<std::array<int, 2>, 4> kModeTabIcons = {{
+    {3776, 3777},
+    {3770, 3771},
+    {3774, 3775},
+    {KTabEntireImageResource, KTabEntireImageHighlightedResource},
+}};
 
 /// The preference fan's tabs.
 constexpr int kPartialApplyTab = 0;
@@ -215,10 +225,14 @@ void FiltersPhotoEditorGLMenu::build()
     fan->addListener(m_preferencesListener.get());
     if (compact)
         fan->setRingRatio(kCompactTabSize);
-    buildModeItems(fan, nullptr, &m_partialApplyListener, nullptr);
+    buildModeItems(fan, nullptr, &m_partialApplyListener, &m_tabIconListener);
     buildPanels(this, root, &getPanelGroup(), &m_partialApplyListener, isTooSmallFor(static_cast<int>(prefSize.y)));
-    if (GLMenuTab* partialTab = modeTab())
+    if (GLMenuTab* partialTab = modeTab()) {
         arrangeTabbedSubMenuArc(partialTab, compact ? 1 : 0, true);
+        // The tab shows the mode chosen in it.
+        m_tabIconListener.tab = partialTab;
+        m_tabIconListener.icons = {kModeTabIcons.begin(), kModeTabIcons.end()};
+    }
     fan->setTabsVisible(false);
     if (compact)
         fan->setArc(GLRadialAngle(7.0f, 360.0f), 80.0f);
@@ -522,7 +536,7 @@ void FiltersPhotoEditorGLMenu::updateParameterControls()
             slider.setValue(parameterDefault(slider.getText()));
     });
     if (getCurrentItemIndex() >= 0)
-        rebuildPartialApply();
+        loadPartialApply(false);
 }
 
 bool FiltersPhotoEditorGLMenu::refreshPartialApply()
@@ -531,7 +545,18 @@ bool FiltersPhotoEditorGLMenu::refreshPartialApply()
     return true;
 }
 
-void FiltersPhotoEditorGLMenu::rebuildPartialApply() { loadPartialApply(false); }
+void FiltersPhotoEditorGLMenu::rebuildPartialApply()
+{
+    // The next filter starts from the default mask settings.
+    if (std::vector<ToolItemDescription>* options = partialApplyOptions()) {
+        m_updating = true;
+        m_partialApplyListener.setGuard(true);
+        resetPanelValues(options, -1);
+        m_partialApplyListener.setGuard(false);
+        m_updating = false;
+    }
+    loadPartialApply(false);
+}
 
 void FiltersPhotoEditorGLMenu::refreshPanels() { refreshParameterControls(!isCategoryOpen()); }
 
@@ -587,6 +612,7 @@ double FiltersPhotoEditorGLMenu::performAction(int actionId, double a, double b)
         if (GLTabbedRadialSubMenu* fan = preferencesMenu())
             if (GLMenuTab* tab = fan->getTab(kPartialApplyTab))
                 tab->setIcons(KTabEntireImageResource, KTabEntireImageHighlightedResource);
+        m_tabIconListener.lastClicked = nullptr;
         return kActionNotTaken;
     }
     case A::KSetRotationInProgress:
@@ -598,6 +624,13 @@ double FiltersPhotoEditorGLMenu::performAction(int actionId, double a, double b)
         const bool out = static_cast<A>(actionId) == A::KHideControls;
         fadeWithKeyframe(m_categoryButton, out);
         fadeWithKeyframe(m_preferencesButton, out);
+        for (const int index : {kCirclePanel, kLinearPanel, kMaskPanel})
+            if (GLSimpleAditionalPanel* p = panel(index); p && p->getMenu()) {
+                if (out)
+                    p->getMenu()->dim();
+                else
+                    p->getMenu()->undim();
+            }
         return kActionNotTaken;
     }
     case A::KShowHideHistory:
@@ -781,8 +814,17 @@ void FiltersPhotoEditorGLMenu::PreferencesMenuEventListener::onMenuEvent(GLMenu*
     switch (event) {
     case GLMenuEvent::KOpened:
         m_menu->closeCategories();
-        if (const int c = m_menu->getCurrentItemIndex(); c >= 0)
+        if (const int c = m_menu->getCurrentItemIndex(); c >= 0) {
+            // The panel of the chosen mode opens again with the fan.
+            if (supportsPartialApply(c))
+                if (const auto* options = m_menu->partialApplyOptions())
+                    for (const ToolItemDescription& option : *options)
+                        if (option.name == "UndoSelection")
+                            if (const ToolParameterDescription* id = option.parameters.find("PA_Id"))
+                                if (GLSimpleAditionalPanel* p = m_menu->panel(static_cast<int>(id->value[0])))
+                                    p->open();
             toolkitHostAction(A::KShowFilterInfo, c, 0);
+        }
         break;
     case GLMenuEvent::KTabSwitchStarted: {
         auto* fan = dynamic_cast<GLTabbedRadialSubMenu*>(menu);

@@ -150,6 +150,8 @@ private:
 
     /// The mode items and panels of the partial-apply tab.
     PartialApplyMenuContract m_partialApplyListener;
+    /// Gives the partial-apply tab the icon of the mode clicked in it.
+    TabbedEventListener m_tabIconListener;
     GLCheckButton* m_preferencesButton = nullptr;
     GLCheckButton* m_categoryButton = nullptr;
     double m_panelOpenedTime = 0.0;

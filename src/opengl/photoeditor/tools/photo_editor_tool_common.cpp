@@ -455,10 +455,23 @@ bool PhotoEditorToolCommon::isLoupeVisible()
     return m_drawing;
 }
 
+void ImageShiftTracker::update(const PhotoEditor& editor)
+{
+    m_previous[0] = m_current[0];
+    m_previous[1] = m_current[1];
+    m_current[0] = editor.getImageShiftX();
+    m_current[1] = editor.getImageShiftY();
+}
+
 void PhotoEditorToolCommon::setDrawing(bool drawing)
 {
-    if (drawing == m_drawing)
+    if (drawing == m_drawing) {
+        // A stroke that goes on: the moves that draw it are the tool's own,
+        // so the check of the base's moves is made here.
+        if (drawing && !m_controlsHidden && programSetting(kSettingHideControlsWhileDrawing))
+            hideUIControls();
         return;
+    }
     m_drawing = drawing;
     if (drawing) {
         m_userInterface->onStartDrawing();

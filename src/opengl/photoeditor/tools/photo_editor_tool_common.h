@@ -21,8 +21,26 @@ class PartialApplyMasks;
 struct TouchSnapshot;
 
 class ImageSplit;
+class PhotoEditor;
 class PhotoEditorLayer;
 class PhotoEditorUserInterface;
+
+/// The editor's image shift at the last two frames, for a tool that caches
+/// what it drew for one view position: `update` once a frame, then
+/// `hasChanged` tells whether the photo was scrolled since the frame before.
+class ImageShiftTracker {
+public:
+    /// The previous shift becomes the one seen last; the current one is the editor's.
+    void update(const PhotoEditor& editor);
+    [[nodiscard]] bool hasChanged() const
+    {
+        return m_current[0] != m_previous[0] || m_current[1] != m_previous[1];
+    }
+
+private:
+    int m_current[2] = {0, 0};
+    int m_previous[2] = {0, 0};
+};
 
 /// What every tool shares: attaching and detaching, touches (the on-canvas
 /// menu first, then two-finger zoom and pan, press-and-hold, single and
@@ -181,6 +199,9 @@ protected:
     void updateBrushRadius(int radius);
     void setNeedsRedraw() { m_redrawRequested = true; }
     void cancelRedrawHold() { m_redrawUntil = 0; }
+    /// Reports whether a stroke is being drawn. Each report of a stroke
+    /// going on hides the interface controls when the user asked for that
+    /// while drawing (program setting 5).
     void setDrawing(bool drawing);
     bool offerTouchToMenu(int kind, int touchId);
     void zoomWithSnapping(float panX, float panY, float centreX, float centreY, float factor);

@@ -300,6 +300,19 @@ void BrushVerticesManager::drawLassoPath()
     MYGL_CHECK(glDisableVertexAttribArray(static_cast<GLuint>(loc[KVertexLoc])));
 }
 
+void BrushVerticesManager::drawForLoupe(TexRenderer* effect)
+{
+    if (!m_split || m_image_proxy == 0)
+        return;
+    const SavedDrawState saved;
+    if (m_image_proxy_stale) {
+        const bool colorAware = std::any_of(m_objects.begin(), m_objects.end(),
+                                            [](const GeometricObject& o) { return o.colorAware; });
+        rebuildImageProxy(effect, colorAware);
+    }
+    drawImageProxy();
+}
+
 void BrushVerticesManager::draw(TexRenderer* effect, bool noDisplay, bool finalPass)
 {
     if (!m_split)

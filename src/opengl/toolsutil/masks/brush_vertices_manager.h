@@ -112,6 +112,10 @@ public:
     /// The photo with `effect` shown through the mask (or the mask in red
     /// with the overlay); with `noDisplay` only the mask is brought up to date.
     void draw(TexRenderer* effect, bool noDisplay, bool finalPass);
+    /// The photo with the effect through the mask for the loupe, from the
+    /// whole-photo copy (brought up to date first) under the loupe's
+    /// transform; what the screen shows is kept as it is.
+    void drawForLoupe(TexRenderer* effect);
     /// Renders `effect` through the mask into every tile the mask can reach;
     /// the tiles change only when all were done. False after a framebuffer
     /// that could not be completed: the picture is then as it was.

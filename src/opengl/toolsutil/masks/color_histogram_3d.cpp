@@ -21,6 +21,9 @@ namespace {
 
 constexpr float kKernel[7] = {0.0055f, 0.061f, 0.242f, 0.383f, 0.242f, 0.061f, 0.0055f};
 constexpr int kSlices = 16;
+/// The longest side of a sampled band: fine, and while a finger moves.
+constexpr int kSampleSide = 256;
+constexpr int kCoarseSampleSide = 128;
 
 PhotoEditor* editor() { return PhotoEditorImpl::instance(); }
 
@@ -173,9 +176,11 @@ void ColorHistogram3D::addStrokeSamples(int x0, int y0, int x1, int y1, int half
         BRELVO_LOG("Framebuffer = 0");
         return;
     }
+    // While a finger moves the histogram circle, its bands are sampled smaller.
+    const int cap = m_coarse ? kCoarseSampleSide : kSampleSide;
     const int hw = std::max(halfWidth, 0);
-    const int f = std::min(static_cast<int>(e), 256);
-    const int h = 2 * hw < 255 ? 2 * hw + 1 : 256;
+    const int f = std::min(static_cast<int>(e), cap);
+    const int h = 2 * hw < cap - 1 ? 2 * hw + 1 : cap;
     if (m_scratch == 0 || m_scratch_size[0] < f || m_scratch_size[1] < h) {
         if (m_scratch != 0)
             MYGL_CHECK(glDeleteTextures(1, &m_scratch));

@@ -25,6 +25,9 @@ constexpr const char* kInverse = "PA_Inverse";
 constexpr const char* kHistogram = "PA_Histogram";
 constexpr const char* kColorMask = "PA_Color_Mask";
 
+/// The colour-picking stroke's radius against the brush picture's half side.
+constexpr float kColourStrokeScale = 0.3f;
+
 PhotoEditor* editor() { return PhotoEditorImpl::instance(); }
 
 bool isBrushName(const std::string& name) { return name == kBrush || name == kSmartBrush || name == kEraser; }
@@ -114,6 +117,8 @@ void PartialApplyMasks::setUp(ImageSplit* split, GLuint framebuffer, GradientGeo
     m_proxy.setFramebuffer(framebuffer);
     const float range[2] = {0.4f, 0.8f};
     m_proxy.setColorSelectionRange(range, 15.0f);
+    // The colour-picking stroke is a third of the brush picture wide.
+    m_proxy.setBrushScale(kColourStrokeScale);
     m_brush.setSampleOffset(margin);
     m_brush.attachImageSplit(split, framebuffer);
     m_brush.openStrokeFiles();
@@ -216,6 +221,9 @@ void PartialApplyMasks::parameterChanged(const std::string& name)
         applyBrushSettings();
         if (name == kInverse || name == kColorMask || name.rfind("Brush", 0) == 0)
             m_brush.requestFullRedraw();
+        // Inverting what was painted is a step of its own to undo.
+        if (name == kInverse)
+            parameterCommitted();
         m_host.requestMaskRedraw();
         return;
     }
@@ -447,7 +455,7 @@ void PartialApplyMasks::onHistogram(MaskColorHistogram& histogram)
 
 // Drawing.
 
-void PartialApplyMasks::draw(TexRenderer& effect)
+void PartialApplyMasks::draw(TexRenderer& effect, bool withControls)
 {
     if (m_animation.isRunning())
         m_animation.update();
@@ -461,10 +469,40 @@ void PartialApplyMasks::draw(TexRenderer& effect)
     }
     applyGradientStrengths();
     m_proxy.render(effect, false);
+    if (withControls)
+        drawControls(m_maskType);
+}
+
+bool PartialApplyMasks::isSettled() const
+{
+    // Update state 1 is the reduced picture of a change under way.
+    return !m_dragging && m_proxy.updateState() != 1;
+}
+
+void PartialApplyMasks::drawForLoupe(TexRenderer& effect)
+{
+    if (isBrushMask(m_maskType))
+        m_brush.drawForLoupe(&effect);
+    else
+        draw(effect, false);
+}
+
+void PartialApplyMasks::drawShapeControls(int type)
+{
+    if (m_animation.isRunning())
+        m_animation.update();
+    drawControls(type);
+}
+
+void PartialApplyMasks::drawControls(int type)
+{
+    const int kept = m_controls.maskType();
+    m_controls.setMaskType(type);
     MyGL::pushMatrix();
     MyGL::loadIdentity(MyGL::KModelView);
     m_controls.draw();
     MyGL::popMatrix();
+    m_controls.setMaskType(kept);
 }
 
 void PartialApplyMasks::applyGradientStrengths()
@@ -598,15 +636,94 @@ PartialApplyMasks::State PartialApplyMasks::state() const
     s.brushHistory = m_brush.getHistoryPosition();
     s.brushClearIndex = m_brush.getClearIndex();
     s.histogramVersion = m_proxy.histogramUndoId();
+    const GradientMaskParamsGetter params(&m_options);
+    s.settings = {static_cast<float>(m_maskType)};
+    if (isGradientMask(m_maskType)) {
+        const int option = maskTypeToPartialApplyIndex(m_maskType);
+        s.settings.push_back(params.gradientWidth(option));
+        s.settings.push_back(params.inverseFactor(option));
+        s.settings.push_back(params.inverse(option));
+    } else if (isBrushMask(m_maskType)) {
+        s.settings.push_back(params.isBrushInverse() ? 1.0f : 0.0f);
+    }
+    s.colourAwareStrength = colourAwareStrength(m_brush.getColorAwareStrength());
     return s;
+}
+
+float PartialApplyMasks::colourAwareStrength(float kept) const
+{
+    const GradientMaskParamsGetter params(&m_options);
+    if (params.isBrush() || params.isEraser())
+        return 0.0f;
+    return params.isSmartBrush() ? 1.0f : kept;
+}
+
+void PartialApplyMasks::writeSettings(const State& s)
+{
+    if (s.settings.empty())
+        return;
+    GradientMaskParamsSetter setter(&m_options);
+    setter.setUndoSelectionId(s.optionIndex);
+    const int type = s.maskType;
+    const std::vector<float>& p = s.settings;
+    // A damaged session may hold fewer values than its mask needs: the
+    // missing ones keep what the options have.
+    if (isGradientMask(type) && p.size() >= 4) {
+        const int option = maskTypeToPartialApplyIndex(type);
+        setter.setGradientWidth(option, p[1]);
+        setter.setInverse(option, p[2] == 0.0f);
+    } else if (isBrushMask(type) && p.size() >= 2) {
+        if (p[1] != 0.0f)
+            setter.setBrushInverse();
+        else
+            setter.clearBrushInverse();
+    }
+    switch (type) {
+    case KSolidMask:
+        setter.clearHistogramLinearFlag();
+        break;
+    case KColorSelectionMask:
+        setter.setHistogramLinearFlag();
+        break;
+    case KSingleLinearGradientMask:
+        setter.clearLinearHistogram();
+        break;
+    case KLinearHistogramGradientMask:
+        setter.setLinearHistogram();
+        break;
+    case KSingleCircleGradientMask:
+    case KPointCircleGradientMask:
+        setter.setPlainCircle();
+        break;
+    case KHistogramCircleGradientMask:
+        setter.setHistogramCircle();
+        break;
+    case KBrushMask:
+        if (s.colourAwareStrength < 0.5f)
+            setter.selectBrush();
+        else
+            setter.selectSmartBrush();
+        break;
+    default:
+        if (isBrushMask(type))
+            setter.selectEraser();
+        break;
+    }
 }
 
 void PartialApplyMasks::restoreState(const State& s)
 {
     m_restoring = true;
+    writeSettings(s);
     if (s.optionIndex != m_optionIndex || s.maskType != m_maskType) {
         m_maskType = -1;
         setMode(s.optionIndex);
+    }
+    if (!s.settings.empty() && isBrushMask(m_maskType)) {
+        // The same mode may come back with another inversion or brush kind.
+        applyBrushSettings();
+        if (m_maskType == KBrushMask)
+            m_brush.setColorAwareStrength(s.colourAwareStrength >= 0.5f ? 1.0f : 0.0f);
     }
     m_restoring = false;
     m_brush.setHistoryPosition(s.brushHistory);

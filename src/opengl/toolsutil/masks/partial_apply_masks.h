@@ -49,6 +49,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class ImageSplit;
 class SessionStorage;
@@ -119,8 +120,19 @@ public:
 
     // Drawing.
     /// The photo with the effect of `effect` through the mask, and the
-    /// controls. `effect` draws the document through the tool's drawer.
-    void draw(TexRenderer& effect);
+    /// controls when asked (not in the loupe). `effect` draws the document
+    /// through the tool's drawer.
+    void draw(TexRenderer& effect, bool withControls = true);
+    /// The same picture for the loupe, without the controls; the painted
+    /// mask keeps what it drew for the screen.
+    void drawForLoupe(TexRenderer& effect);
+    /// Whether the masks would draw the same picture again: no touch is
+    /// changing them and the gradient's proxy has nothing left to render.
+    [[nodiscard]] bool isSettled() const;
+    /// The controls of a shape the tool's effect has of its own (a band or
+    /// a line of gradient type `type`), drawn over the picture, fading as
+    /// the mask's do.
+    void drawShapeControls(int type);
     /// The effect's colours changed but not the mask.
     void effectChanged();
     /// Another frame is wanted (the controls are fading).
@@ -153,9 +165,23 @@ public:
         int brushHistory = -1;
         int brushClearIndex = -1;
         int histogramVersion = 0;
+        /// The mask's settings as tool states keep them ("gradients_params"):
+        /// the mask type, then for a gradient its width, inverse factor and
+        /// inverse, for a painted mask its inversion. Left empty, a restore
+        /// keeps the options as they are.
+        std::vector<float> settings;
+        /// 1 for the edge-aware brush, 0 for the brush and the eraser.
+        float colourAwareStrength = 0.0f;
     };
     [[nodiscard]] State state() const;
+    /// Puts the settings of `state` back into the options first (the chosen
+    /// mode, width, inversion, brush kind and the colour switches that pick
+    /// a sister type), then the mode, the painted mask's history and the
+    /// colour histogram.
     void restoreState(const State& state);
+    /// The edge-aware strength the radio group chooses; `kept` while none of
+    /// its three buttons is on.
+    [[nodiscard]] float colourAwareStrength(float kept) const;
     /// The painted mask in the editing session; loading reads its stroke files.
     void serialize(SessionStorage* storage);
 
@@ -184,6 +210,9 @@ private:
     /// The gradient's strengths on its two sides (inverted or not) from the
     /// mode's settings into the proxy.
     void applyGradientStrengths();
+    /// The settings kept in a state into the options, as `state()` read them.
+    void writeSettings(const State& state);
+    void drawControls(int type);
 
     GradientsTouchManager& m_touches;
     PartialApplyOptions& m_options;

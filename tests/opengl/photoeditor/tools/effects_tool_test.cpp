@@ -182,6 +182,30 @@ protected:
         m_tool->applyItem();
     }
 
+    /// Where the gradient controls' centre handle stands on the screen.
+    std::pair<int, int> tiltShiftHandle()
+    {
+        float x = 0;
+        float y = 0;
+        m_tool->masks().controls().setMaskType(m_tool->preprocessedData()->maskType);
+        EXPECT_TRUE(m_tool->masks().controls().handlePosition(&x, &y));
+        return {static_cast<int>(x), static_cast<int>(y)};
+    }
+    /// The applied pixels in place of the screen's in a box round `at`, for
+    /// the screen showing the picture from `view`.
+    static void copyAround(std::vector<std::uint8_t>& shown, const std::vector<std::uint8_t>& applied,
+                           std::pair<int, int> at, std::pair<int, int> view)
+    {
+        for (int y = at.second - 24; y < at.second + 24; ++y)
+            for (int x = at.first - 24; x < at.first + 24; ++x) {
+                if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight || x + view.first >= kWidth
+                    || y + view.second >= kHeight)
+                    continue;
+                std::copy_n(&applied[(static_cast<size_t>(y + view.second) * kWidth + x + view.first) * 4], 4,
+                            &shown[(static_cast<size_t>(y) * kScreenWidth + x) * 4]);
+            }
+    }
+
     EffectsHost* m_effectsHost = nullptr;
     EffectsPhotoEditorTool* m_tool = nullptr;
     std::vector<std::uint8_t> m_original;
@@ -246,18 +270,27 @@ TEST_F(EffectsTool, TheOneToOnePreviewEqualsTheAppliedPixels)
         choose(effect);
         ASSERT_EQ(m_tool->currentEffect(), effect);
         std::vector<std::vector<std::uint8_t>> previews;
+        std::vector<std::optional<std::pair<int, int>>> handles;
         for (const auto& [x0, y0] : views) {
             // After the choice: the shape effects fit the view the first time.
             showAtOneToOne(x0, y0);
+            // Tilt Shift's band lines, faded out, are not part of the
+            // picture; its handle stays faintly and is left out below.
+            m_tool->masks().setMaskOpacity(0.0f);
             const std::string png = "effects_preview_" + std::to_string(effect) + ".png";
-            const bool saved = x0 == views[0].first && (effect == 1 || effect == 6 || effect == 13 || effect == 24);
+            const bool saved = x0 == views[0].first && (effect == 1 || effect == 4 || effect == 6 || effect == 13 || effect == 24);
             previews.push_back(screen(saved ? png.c_str() : nullptr));
+            handles.emplace_back();
+            if (effect == 4)
+                handles.back().emplace(tiltShiftHandle());
         }
         m_editor->performAction(KApplyChanges, 0, 1);
         finishPreparation();
         const std::vector<std::uint8_t> applied = pixels();
         EXPECT_NE(applied, m_original);
         for (size_t v = 0; v < previews.size(); ++v) {
+            if (handles[v])
+                copyAround(previews[v], applied, *handles[v], views[v]);
             int wx = 0;
             int wy = 0;
             EXPECT_LE(largestDifference(previews[v], applied, views[v].first, views[v].second, &wx, &wy), 2)
@@ -646,3 +679,267 @@ TEST_F(EffectsTool, AStateWithAnUnknownFilterShowsThePhotoUnchanged)
 
 } // namespace editortest
 
+
+namespace editortest {
+namespace {
+
+/// Frames drawn as the window draws them while nothing but a menu moves.
+void stillFrames(PhotoEditorImpl& editor, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        editor.m_time += 1.0 / 60;
+        editor.draw();
+    }
+}
+
+/// The largest difference of one channel between two screens, away from the
+/// menu's corner buttons and strip.
+int screenDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
+{
+    int worst = 0;
+    for (int y = 0; y < kComparedHeight; ++y)
+        for (int x = 0; x < kComparedWidth; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const size_t i = (static_cast<size_t>(y) * kScreenWidth + x) * 4 + c;
+                worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+            }
+    return worst;
+}
+
+}  // namespace
+
+TEST_F(EffectsTool, AStillPreviewIsRenderedOnceAndDrawnFromItsCacheUntilSomethingChanges)
+{
+    finishPreparation();
+    showAtOneToOne(300, 300);
+    const struct {
+        const char* name;
+        int option;
+    } masks[] = {{"whole photo", KSolidOption}, {"linear gradient", KSingleLinearOption}};
+    for (const auto& mask : masks) {
+        SCOPED_TRACE(mask.name);
+        choose(23);
+        m_tool->setPartialApplyMode(mask.option);
+        m_tool->masks().setMaskOpacity(0.0f);
+        m_screen->bind(0x000000ff);
+        stillFrames(*m_editor, 2);
+        const int renders = m_tool->previewCacheRenders();
+        const std::vector<std::uint8_t> first = screen();
+        stillFrames(*m_editor, 20);
+        EXPECT_EQ(m_tool->previewCacheRenders(), renders) << "still frames draw the cache";
+        EXPECT_EQ(screenDifference(screen(), first), 0) << "the cache shows what was rendered";
+
+        // A parameter changed: one render, then the cache again.
+        auto& parameter = m_tool->getEffectList().items[23].parameters.begin()->second;
+        parameter.value[0] = (parameter.value[0] + parameter.defaultValue[0]) / 2 + 0.1f;
+        choose(23);
+        stillFrames(*m_editor, 10);
+        EXPECT_EQ(m_tool->previewCacheRenders(), renders + 1);
+        // The view moves: rendered straight while it moves, once more when it stops.
+        for (int i = 1; i <= 5; ++i) {
+            m_editor->setImageShiftX(-300 - 4 * i);
+            stillFrames(*m_editor, 1);
+        }
+        EXPECT_EQ(m_tool->previewCacheRenders(), renders + 1);
+        stillFrames(*m_editor, 10);
+        EXPECT_EQ(m_tool->previewCacheRenders(), renders + 2);
+        // The shell says the view has settled: rendered again.
+        m_editor->performAction(KPositioningDone, 0, 0);
+        stillFrames(*m_editor, 3);
+        EXPECT_EQ(m_tool->previewCacheRenders(), renders + 3);
+        parameter.value[0] = parameter.defaultValue[0];
+        showAtOneToOne(300, 300);
+    }
+}
+
+}  // namespace editortest
+
+namespace editortest {
+namespace {
+
+/// One mask setting made in the menu, and what says that it holds.
+struct MaskSetting {
+    const char* name;
+    std::function<void(EffectsPhotoEditorTool&, GradientMaskParamsSetter&)> set;
+    std::function<bool(EffectsPhotoEditorTool&, const GradientMaskParamsGetter&)> holds;
+    /// Whether the filter reaches the photo: not before colours are picked
+    /// or a mask is painted.
+    bool lands = true;
+};
+
+/// As the menu reports a control it changed and the finger that lifted.
+void pressControl(EffectsPhotoEditorTool& tool, const char* name)
+{
+    tool.onPartialApplyControlPressed(name);
+    tool.onPartialApplyControlReleased();
+}
+
+const MaskSetting kMaskSettings[] = {
+    {"width 0.6",
+     [](EffectsPhotoEditorTool& t, GradientMaskParamsSetter& s) {
+         t.setPartialApplyMode(KSingleLinearOption);
+         s.setGradientWidth(KSingleLinearOption, 0.6f);
+         pressControl(t, "PA_Gradient_Width");
+     },
+     [](EffectsPhotoEditorTool& t, const GradientMaskParamsGetter& g) {
+         return t.masks().maskType() == KSingleLinearGradientMask
+                && std::abs(g.gradientWidth(KSingleLinearOption) - 0.6f) < 1e-6f;
+     }},
+    {"inverse",
+     [](EffectsPhotoEditorTool& t, GradientMaskParamsSetter& s) {
+         t.setPartialApplyMode(KSingleLinearOption);
+         s.setInverse(KSingleLinearOption, true);
+         pressControl(t, "PA_Inverse");
+     },
+     [](EffectsPhotoEditorTool& t, const GradientMaskParamsGetter& g) {
+         return t.masks().maskType() == KSingleLinearGradientMask && g.inverse(KSingleLinearOption) == 1.0f;
+     }},
+    {"Smart application off",
+     [](EffectsPhotoEditorTool& t, GradientMaskParamsSetter& s) {
+         t.setPartialApplyMode(KHistogramCircleOption);
+         s.setPlainCircle();
+         pressControl(t, "PA_Circle_Gradient_type");
+     },
+     [](EffectsPhotoEditorTool& t, const GradientMaskParamsGetter& g) {
+         return t.masks().maskType() == KSingleCircleGradientMask && !g.isHistogramCircle();
+     }},
+    {"colour picking",
+     [](EffectsPhotoEditorTool& t, GradientMaskParamsSetter& s) {
+         t.setPartialApplyMode(KSingleLinearOption);
+         s.setLinearHistogram();
+         pressControl(t, "PA_Histogram");
+     },
+     [](EffectsPhotoEditorTool& t, const GradientMaskParamsGetter& g) {
+         return t.masks().maskType() == KLinearHistogramGradientMask && g.isLinearHistogram();
+     },
+     false},
+    {"eraser",
+     [](EffectsPhotoEditorTool& t, GradientMaskParamsSetter& s) {
+         t.setPartialApplyMode(KBrushEraserOption);
+         s.selectEraser();
+         pressControl(t, "PA_Eraser");
+     },
+     [](EffectsPhotoEditorTool& t, const GradientMaskParamsGetter& g) {
+         return t.masks().maskType() == KEraserMask && g.isEraser();
+     },
+     false},
+    {"edge-aware brush",
+     [](EffectsPhotoEditorTool& t, GradientMaskParamsSetter& s) {
+         t.setPartialApplyMode(KBrushEraserOption);
+         s.selectSmartBrush();
+         pressControl(t, "PA_Smart_Brush");
+     },
+     [](EffectsPhotoEditorTool& t, const GradientMaskParamsGetter& g) {
+         return t.masks().maskType() == KBrushMask && g.isSmartBrush()
+                && t.masks().brush().getColorAwareStrength() == 1.0f;
+     },
+     false},
+    {"a painted and inverted mask",
+     nullptr,  // painted with the pointer by the test
+     [](EffectsPhotoEditorTool& t, const GradientMaskParamsGetter& g) {
+         return t.masks().maskType() == KBrushMask && g.isBrushInverse() && t.masks().canApply();
+     }},
+};
+
+class EffectsMaskSetting : public EffectsToolMasks, public testing::WithParamInterface<int> {};
+
+}  // namespace
+
+TEST_P(EffectsMaskSetting, ComesBackThroughUndoRedoAKillAndContinueAndIsWhatTheApplyWrites)
+{
+    {
+        const MaskSetting& setting = kMaskSettings[GetParam()];
+        SCOPED_TRACE(setting.name);
+        finishPreparation();
+        const auto holds = [&] {
+            return setting.holds(*m_tool, GradientMaskParamsGetter(&m_tool->partialApplyOptions()));
+        };
+        choose(kEffect);
+        GradientMaskParamsSetter options(&m_tool->partialApplyOptions());
+        if (setting.set) {
+            setting.set(*m_tool, options);
+        } else {
+            m_tool->setPartialApplyMode(KBrushEraserOption);
+            stroke({{380.0f, 560.0f}, {700.0f, 540.0f}, {760.0f, 900.0f}});
+            options.setBrushInverse();
+            pressControl(*m_tool, "PA_Inverse");
+        }
+        ASSERT_TRUE(holds()) << "set in the menu";
+
+        // Something else changes: the filter's first parameter.
+        const auto parameter = [this]() -> ToolParameterDescription& {
+            return m_tool->getEffectList().items[kEffect].parameters.begin()->second;
+        };
+        const float original = parameter().defaultValue[0];
+        const float changed = original / 2 + 0.1f + parameter().value[0] / 2;
+        parameter().value[0] = changed;
+        choose(kEffect);
+        m_tool->undo(true);
+        EXPECT_TRUE(holds()) << "undoing the other change keeps the mask";
+        EXPECT_EQ(parameter().value[0], original);
+        m_tool->undo(true);
+        EXPECT_FALSE(holds()) << "the step before the setting";
+        m_tool->redo(true);
+        EXPECT_TRUE(holds()) << "redo";
+        m_tool->redo(true);
+        EXPECT_TRUE(holds());
+        EXPECT_EQ(parameter().value[0], changed);
+
+        showAtOneToOne(kViewX, kViewY);
+        m_tool->masks().setMaskOpacity(0.0f);
+        screen();
+        const std::vector<std::uint8_t> before = screen();
+
+        // Killed here, and continued in a new process.
+        finishPreparation();
+        m_effectsHost->joinPreparation();
+        const int sessionId = m_sessions->getCurrentSessionId();
+        m_store->flushCache();
+        m_editor->setSessionManager(nullptr);
+        m_sessions.reset();
+        m_tool = nullptr;
+        setToolkitEditor(nullptr);
+        m_effectsHost = restartOverTheSameFolder<EffectsHost>();
+        m_effectsHost->editor = m_editor;
+        m_editor->setToolFactory(&BrelvoToolFactory::instance());
+        attachToolkit();
+        m_host->lastSessionId = sessionId;
+        m_screen->bind();
+        m_editor->draw();
+        m_sessions = std::make_unique<SessionManagerImpl>(*m_host, [this] { return m_editor; });
+        m_editor->setSessionManager(m_sessions.get());
+        ASSERT_TRUE(m_sessions->restoreSession());
+        m_tool = dynamic_cast<EffectsPhotoEditorTool*>(m_editor->getCurrentTool());
+        ASSERT_NE(m_tool, nullptr);
+        EXPECT_EQ(m_tool->currentEffect(), kEffect);
+        EXPECT_TRUE(holds()) << "after Continue";
+        EXPECT_EQ(parameter().value[0], changed);
+        const auto start = std::chrono::steady_clock::now();
+        while (!m_tool->isPrepared()) {
+            m_editor->onIdle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(120));
+        }
+        finishPreparation();
+        showAtOneToOne(kViewX, kViewY);
+        m_tool->masks().setMaskOpacity(0.0f);
+        screen();
+        const std::vector<std::uint8_t> after = screen((std::string("effects_roundtrip_") + std::to_string(GetParam()) + ".png").c_str());
+        EXPECT_LE(screenDifference(after, before), 2) << "the continued preview is the one before the kill";
+
+        // Saved: the apply writes what the preview showed.
+        m_editor->performAction(KApplyChanges, 0, 1);
+        finishPreparation();
+        EXPECT_LE(largestDifference(withoutHandle(before, pixels()), pixels(), kViewX, kViewY), 2);
+        EXPECT_EQ(pixels() != m_original, setting.lands);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EffectsTool, EffectsMaskSetting, testing::Range(0, static_cast<int>(std::size(kMaskSettings))),
+                         [](const testing::TestParamInfo<int>& info) {
+                             std::string name = kMaskSettings[info.param].name;
+                             std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+                             return name;
+                         });
+
+}  // namespace editortest

@@ -100,6 +100,7 @@ EffectsPhotoEditorTool::~EffectsPhotoEditorTool()
     const GLLock::Scope gl;
     m_preparation.reset();
     m_itemPictures.release();
+    m_previewCache.release();
     m_masks.reset();
     m_previewRenderer.reset();
     m_tinyPlanetRenderer.reset();
@@ -232,6 +233,8 @@ void EffectsPhotoEditorTool::detach(bool keepChanges)
     m_tinyPlanetRenderer.reset();
     m_lastRenderer = nullptr;
     m_data->sourceTiles = nullptr;
+    m_previewCache.release();
+    m_cacheStale = true;
 }
 
 void EffectsPhotoEditorTool::stopBackgroundWork()
@@ -414,6 +417,7 @@ void EffectsPhotoEditorTool::selectEffect(int effectId, bool afterPreprocessing)
     }
     m_builtEffect = id;
     m_lastRenderer = renderer;
+    m_previewDirty = true;
     if (MipRenderer* mip = MipRenderer::instance())
         mip->invalidate();
     if (m_masks)
@@ -431,6 +435,11 @@ void EffectsPhotoEditorTool::setPreviewEnabled(bool enabled)
 
 void EffectsPhotoEditorTool::applyItemChange()
 {
+    // A change made: the next still frame renders the cache again.
+    if (m_secondTouch.id == -1 && !m_maskTookTouch && !m_masks->isDragging()) {
+        m_cacheStale = true;
+        m_previewDirty = false;
+    }
     if (captureState(m_currentEffect)) {
         const GLLock::Scope gl;
         commitChanges(0, 0);
@@ -453,7 +462,8 @@ bool EffectsPhotoEditorTool::captureState(int effectId)
             fresh.current_filter_params.push_back(entry.second.value[0]);
     if (!isShapeEffect(effectId)) {
         const PartialApplyMasks::State mask = m_masks->state();
-        fresh.gradients_params.push_back(static_cast<float>(mask.maskType));
+        fresh.gradients_params = mask.settings;
+        fresh.color_aware_brush_strength = m_masks->colourAwareStrength(m_state.color_aware_brush_strength);
         fresh.partial_apply_type = mask.optionIndex;
         fresh.gradient_mask_type = mask.maskType;
         fresh.brush_state_id = mask.brushHistory;
@@ -498,6 +508,8 @@ void EffectsPhotoEditorTool::applyState()
         mask.brushHistory = m_state.brush_state_id;
         mask.brushClearIndex = m_state.brush_first_object_id;
         mask.histogramVersion = static_cast<int>(m_state.histogram_version);
+        mask.settings = m_state.gradients_params;
+        mask.colourAwareStrength = m_state.color_aware_brush_strength;
         m_masks->restoreState(mask);
         m_partialApplyIndex = m_state.partial_apply_type;
     }
@@ -532,6 +544,7 @@ void EffectsPhotoEditorTool::restoreFromState()
     m_builtEffect = -1;
     selectEffect(m_currentEffect, false);
     m_data->maskSeparate = m_currentEffect != KTiltShiftEffect;
+    m_cacheStale = true;
     refreshPixelScale();
     setNeedsRedraw();
 }
@@ -580,6 +593,7 @@ void EffectsPhotoEditorTool::prepareUsageEvent()
 {
     m_usageEventName = "Filters";
     m_usageParameters.clear();
+    m_masks->resetUsage();
     m_usageParametersReady = true;
 }
 
@@ -607,18 +621,14 @@ double EffectsPhotoEditorTool::onAction(PhotoEditorActionId id, double a, double
         m_userInterface->createBackgroundThreadWithGLContext(KRunApply, KApplyCompleted, 0, 0, 0, 0);
         break;
     case KResetParameters:
-        if (m_panelMode == 1) {
-            if (auto* menu = dynamic_cast<FiltersPhotoEditorGLMenu*>(m_glMenu.get()))
-                menu->updateParameterControls();
-            for (auto& entry : m_effectList.items[static_cast<std::size_t>(std::max(m_currentEffect, 0))].parameters)
-                entry.second.value[0] = entry.second.defaultValue[0];
-            selectEffect(m_currentEffect, false);
-        }
+        resetMask();
+        onPartialApplyControlPressed({});
+        GradientMaskParamsSetter(m_partialApplyOptions.get()).setUndoSelectionId(m_masks->optionIndex());
         if (m_glMenu)
             m_glMenu->refreshPanels();
-        updateResetButton();
         if (captureState(m_currentEffect))
             commitChanges(0, 0);
+        updateResetButton();
         setNeedsRedraw();
         break;
     case KApplyFinished:
@@ -626,8 +636,9 @@ double EffectsPhotoEditorTool::onAction(PhotoEditorActionId id, double a, double
             mainMenu->performAction(static_cast<int>(KSetApplyButtonVisibility), 0, 1.0);
         break;
     case KGetBrushSize:
-        return 0;
+        return m_masks->brush().getBrushSize();
     case KPositioningDone:
+        m_cacheStale = true;
         setNeedsRedraw();
         break;
     case KRunEffectsPreprocess:
@@ -649,6 +660,7 @@ double EffectsPhotoEditorTool::onAction(PhotoEditorActionId id, double a, double
         m_preparation->requestUnlessPrepared();
         break;
     case KCanvasTapped:
+        onSingleTap();
         break;
     case KShowHideHistory:
         if (a == 1 || a == 3)
@@ -671,6 +683,9 @@ void EffectsPhotoEditorTool::toggleZoomFit()
     PhotoEditorToolCommon::toggleZoomFit();
     refreshPixelScale();
     applyItemChange();
+    m_masks->doubleTap();
+    m_cacheStale = true;
+    m_previewDirty = false;
 }
 
 // Registration.

@@ -9,6 +9,7 @@
 #include "opengl/toolsutil/masks/partial_apply_masks.h"
 #include "opengl/toolsutil/masks/tool_touch_managers.h"
 #include "opengl/toolsutil/renderer/renderer.h"
+#include "opengl/toolsutil/renderutil/preview_cache.h"
 
 #include <GLES2/gl2.h>
 
@@ -108,6 +109,8 @@ public:
     [[nodiscard]] EffectsPreprocessedData* preprocessedData() const { return m_data.get(); }
     [[nodiscard]] PartialApplyMasks& masks() { return *m_masks; }
     [[nodiscard]] PartialApplyOptions& partialApplyOptions() { return *m_partialApplyOptions; }
+    /// How often the still preview was rendered into its cache.
+    [[nodiscard]] int previewCacheRenders() const { return m_cacheRenders; }
     /// The mask type the effects see: Tilt Shift and Fog use the gradient
     /// machinery for their own band or line.
     [[nodiscard]] int effectMaskType(int effectId) const;
@@ -120,6 +123,8 @@ protected:
     void processPinch(int touchId) override;
     void endGesture(int touchId) override;
     void onSingleTap() override;
+    /// Only while painting the mask of a maskable effect over the photo.
+    bool isLoupeVisible() override;
     bool needsRedraw() override;
     void showHistogramInfo() override;
     void coverOutsideImage() override;
@@ -151,11 +156,25 @@ private:
     void restoreGeometry(int effectId);
     void restoreFromState();
     void renderPreview(bool forLoupe);
+    /// The still preview from its cache, rendered again first when stale;
+    /// `masked` when it goes through a gradient or colour mask.
+    void drawCachedPreview(TexRenderer& renderer, bool masked);
+    /// Whether the view was scrolled or zoomed since the frame before.
+    bool viewMoved();
     void drawPlainImage();
     void refreshPixelScale();
     void reportProgress(double value) override;
     void setApplyButton(bool shown);
+    /// The unchanged photo, or a painted mask with nothing painted yet.
+    [[nodiscard]] bool hasNothingToApply() const;
     void updateResetButton();
+    /// Action 10: the settings of the open panel back to their defaults.
+    void resetMask();
+    /// Vignette, Tilt Shift and Fog: a shape the user edits on the canvas.
+    [[nodiscard]] bool hasOwnShape() const;
+    [[nodiscard]] int shapeGeometryType() const;
+    /// Whether touches may edit the current effect's own shape.
+    [[nodiscard]] bool takesShapeTouches() const;
     void logApplyEvent();
     /// Whether the current effect goes through the partial-apply mask.
     [[nodiscard]] bool usesMask() const;
@@ -197,7 +216,21 @@ private:
     bool m_previewEnabled = true;
     bool m_shapeFitDone[3] = {false, false, false};
     bool m_resetDisabled = false;
-    int m_panelMode = 1;
+    /// The open panel of the menu (actions 152 and 153).
+    static constexpr int kPartialApplyPanel = 0;
+    static constexpr int kParametersPanel = 1;
+    int m_panelMode = kParametersPanel;
+    int m_gesturePhase = 0;
+    /// The last still preview, drawn again while nothing changes: stale
+    /// when it must be rendered again before it is drawn, and a dirty
+    /// preview is rendered straight to the screen this frame.
+    PreviewCache m_previewCache;
+    bool m_cacheStale = true;
+    bool m_previewDirty = true;
+    ImageShiftTracker m_shiftTracker;
+    int m_cachedScale = 0;
+    /// Frames the preview cache was drawn from, for the tests.
+    int m_cacheRenders = 0;
     int m_viewportSize[2] = {0, 0};
     EffectItemPictures m_itemPictures;
     EffectsTouchManager m_touchManager;

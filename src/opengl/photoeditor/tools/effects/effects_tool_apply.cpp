@@ -72,7 +72,12 @@ void EffectsPhotoEditorTool::applyEffect(bool rePreprocess)
             m_data->setScheduler(m_scheduler.get());
         }
         applyTinyPlanet();
+        // The square is a new picture: its geometry and masks start afresh.
         m_data->takeGeometry(*m_imageSplit);
+        m_touchManager.attach(&m_effectList.items, m_partialApplyOptions.get(),
+                              static_cast<float>(m_imageSplit->m_image_width),
+                              static_cast<float>(m_imageSplit->m_image_height));
+        m_masks->setUp(m_imageSplit, m_framebuffer, &m_data->linearGeometry, &m_data->ellipseGeometry);
     } else {
         const int wasFull = m_data->fullResolution;
         m_data->fullResolution = 1;
@@ -115,6 +120,8 @@ void EffectsPhotoEditorTool::applyEffect(bool rePreprocess)
 
 void EffectsPhotoEditorTool::startOver()
 {
+    // The menu rebuilds onto the whole-image mode.
+    GradientMaskParamsSetter(m_partialApplyOptions.get()).setUndoSelectionId(kSolidOptionIndex);
     if (m_glMenu) {
         m_glMenu->resetToDefaults();
         m_glMenu->rebuildPartialApply();
@@ -122,6 +129,7 @@ void EffectsPhotoEditorTool::startOver()
     }
     m_masks->resetAfterApply();
     m_partialApplyIndex = kSolidOptionIndex;
+    m_cacheStale = true;
     m_maskType = 0;
     m_data->maskType = 0;
     m_data->maskSeparate = true;

@@ -5,6 +5,7 @@
 #include "menus/filters_photo_editor_gl_menu.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/glutils/my_gl.h"
+#include "opengl/photoeditor/gl_display.h"
 #include "opengl/photoeditor/image_split.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
@@ -36,8 +37,10 @@ void EffectsPhotoEditorTool::drawImage(bool forLoupe)
     m_currentLayer->applyTransform();
     if (m_editor->getViewportWidth() != m_viewportSize[0] || m_editor->getViewportHeight() != m_viewportSize[1]) {
         rebuildMipRenderer();
+        m_masks->invalidate();
         m_viewportSize[0] = m_editor->getViewportWidth();
         m_viewportSize[1] = m_editor->getViewportHeight();
+        m_cacheStale = true;
     }
     if (m_programRequested)
         EffectShaders::instance().getProgram(m_currentEffect, effectVignetteValue(m_effectList, m_currentEffect),
@@ -45,22 +48,37 @@ void EffectsPhotoEditorTool::drawImage(bool forLoupe)
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     MyGL::color4ub(255, 255, 255, 255);
+    if (!forLoupe)
+        m_shiftTracker.update(*m_editor);
     if (!m_previewEnabled || (m_currentEffect == KTinyPlanetEffect && !m_tinyPlanetRenderer))
         drawPlainImage();
     else
         renderPreview(forLoupe);
+    // Tilt Shift and Fog show their band or line with the mask's controls.
+    if (!forLoupe && (m_currentEffect == KTiltShiftEffect || m_currentEffect == KFogEffect)
+        && isGradientMask(m_data->maskType))
+        m_masks->drawShapeControls(m_data->maskType);
     glDisable(GL_BLEND);
     MyGL::popMatrix();
     MyGL::popMatrix();
 }
 
-void EffectsPhotoEditorTool::renderPreview(bool)
+bool EffectsPhotoEditorTool::viewMoved()
+{
+    const int scale = m_editor->getImageScale();
+    const bool moved = m_shiftTracker.hasChanged() || scale != m_cachedScale;
+    m_cachedScale = scale;
+    return moved;
+}
+
+void EffectsPhotoEditorTool::renderPreview(bool forLoupe)
 {
     if (!isEffectDataReady(m_data.get(), m_currentEffect) || m_preparation->isRestoredFromSession()) {
         drawPlainImage();
         setNeedsRedraw();
         return;
     }
+    const bool moved = !forLoupe && viewMoved();
     const ImageSplit* split = m_imageSplit;
     const int x0 = split->m_image_startx;
     const int y0 = split->m_image_starty;
@@ -85,11 +103,56 @@ void EffectsPhotoEditorTool::renderPreview(bool)
     if (auto* tiles = dynamic_cast<ImsplitRenderer*>(renderer))
         tiles->m_filterMode = m_editor->getImageScale() == MyGL::kFixedOne ? ImsplitRenderer::KNearestFilter : 0;
     renderer->setRegion(x0, y0, x1, y1, 0, 0);
-    if (usesMask())
-        m_masks->draw(*renderer);
-    else
+    const bool wholePicture = !usesMask() || m_masks->maskType() == KSolidMask;
+    // The painted mask keeps caches of its own; every other picture is
+    // kept whole once it is still.
+    const bool cacheable = wholePicture || !m_masks->isBrushType();
+    const bool still = !forLoupe && !moved && m_firstTouch.id == -1;
+    if (cacheable && still && !m_previewDirty) {
+        drawCachedPreview(*renderer, !wholePicture);
+        return;
+    }
+    if (!wholePicture) {
+        if (forLoupe)
+            m_masks->drawForLoupe(*renderer);
+        else
+            m_masks->draw(*renderer, true);
+        if (!forLoupe)
+            m_cacheStale = true;
+        // Once the masks have drawn their finished picture, the next still
+        // frame keeps it.
+        if (cacheable && still && m_masks->isSettled())
+            m_previewDirty = false;
+    } else {
         renderer->render();
+        if (!forLoupe) {
+            m_cacheStale = true;
+            m_previewDirty = false;
+        }
+    }
     glDisable(GL_SCISSOR_TEST);
+}
+
+void EffectsPhotoEditorTool::drawCachedPreview(TexRenderer& renderer, bool masked)
+{
+    const GLDisplay* display = PhotoEditorImpl::getDisplay();
+    if (m_cacheStale && display) {
+        m_previewCache.render(display->getWidth(), display->getHeight(), [&] {
+            if (masked)
+                m_masks->draw(renderer, false);
+            else
+                renderer.render();
+            glDisable(GL_SCISSOR_TEST);
+        });
+        m_cacheStale = false;
+        ++m_cacheRenders;
+    }
+    const ViewPoint a = m_editor->imageToScreen(0, 0);
+    const ViewPoint b = m_editor->imageToScreen(static_cast<float>(m_imageSplit->m_image_width),
+                                                static_cast<float>(m_imageSplit->m_image_height));
+    m_previewCache.draw(a.x, a.y, b.x, b.y);
+    if (masked)
+        m_masks->drawShapeControls(m_masks->maskType());
 }
 
 // Framing and information.

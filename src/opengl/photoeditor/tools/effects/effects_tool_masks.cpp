@@ -2,6 +2,8 @@
 // effect sees, the partial-apply controls, gestures on the mask, the effect's
 // own shape or the photo, and the main menu's reset and apply buttons.
 
+#include "menus/filters_photo_editor_gl_menu.h"
+#include "opengl/photoeditor/image_split.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/tools/effects/effects_photo_editor_tool.h"
 #include "opengl/toolsutil/effects/effect_id.h"
@@ -13,6 +15,13 @@
 #include <string>
 
 using enum PhotoEditorActionId;
+
+namespace {
+
+/// The part of the loupe's half side that must reach over the photo.
+constexpr float kLoupeSquareShare = 0.84f;
+
+}  // namespace
 
 int EffectsPhotoEditorTool::effectMaskType(int effectId) const
 {
@@ -46,6 +55,7 @@ void EffectsPhotoEditorTool::setPartialApplyMode(int index)
     m_masks->setMode(index);
     m_masks->invalidate();
     updateEffectMaskType();
+    m_previewDirty = true;
     selectEffect(m_currentEffect, false);
     applyItemChange();
 }
@@ -56,6 +66,7 @@ void EffectsPhotoEditorTool::onPartialApplyControlPressed(const std::string& nam
         return;
     m_masks->parameterChanged(name);
     updateEffectMaskType();
+    m_previewDirty = true;
     setNeedsRedraw();
 }
 
@@ -76,21 +87,29 @@ void EffectsPhotoEditorTool::setMaskHistogram(GLuint texture, int width, int hei
     m_data->histogramSize = {width, height};
 }
 
+bool EffectsPhotoEditorTool::takesShapeTouches() const
+{
+    return m_currentEffect == KTiltShiftEffect || m_currentEffect == KFogEffect
+           || (m_currentEffect == KVignetteEffect && VignetteParamsGS(const_cast<ToolDescriptionList*>(&m_effectList)).editable());
+}
+
 void EffectsPhotoEditorTool::beginGesture(int touchId)
 {
     m_maskTookTouch = false;
     if (MipRenderer* mip = MipRenderer::instance())
         mip->setFullRebuild(true);
+    setDrawing(false);
     TouchSnapshot touch = maskTouchSnapshot(*m_masks, touchId);
     if (usesMask()) {
         m_maskTookTouch = m_masks->touchBegan(touch);
-    } else if (m_currentEffect == KTiltShiftEffect || m_currentEffect == KFogEffect
-               || (m_currentEffect == KVignetteEffect && VignetteParamsGS(&m_effectList).editable())) {
+    } else if (takesShapeTouches()) {
         m_touchManager.setActiveMaskType(m_data->maskType);
         m_maskTookTouch = m_touchManager.processTouches(touch);
     }
     if (!m_maskTookTouch)
         PhotoEditorToolCommon::beginGesture(touchId);
+    m_previewDirty = true;
+    m_gesturePhase = 1;
     refreshPixelScale();
     setNeedsRedraw();
 }
@@ -99,19 +118,26 @@ void EffectsPhotoEditorTool::processPinch(int touchId)
 {
     TouchSnapshot touch = maskTouchSnapshot(*m_masks, touchId);
     bool taken = false;
-    if (m_maskTookTouch) {
-        taken = usesMask() ? m_masks->touchMoved(touch) : m_touchManager.processTouches(touch);
-        if (!usesMask()) {
-            m_touchManager.applyGeometry(m_data->maskType, true);
-            selectEffect(m_currentEffect, false);
-        }
+    if (usesMask()) {
+        // Every move goes to the masks: colour picking samples wherever the
+        // finger went down, the gradient and the brush take what they began.
+        taken = m_masks->touchMoved(touch);
+        if (taken && m_masks->isBrushType() && m_secondTouch.id == -1)
+            setDrawing(true);
+    } else if (m_maskTookTouch) {
+        taken = m_touchManager.processTouches(touch);
+        m_touchManager.applyGeometry(m_data->maskType, true);
+        selectEffect(m_currentEffect, false);
+        if (taken && m_currentEffect == KVignetteEffect)
+            setDrawing(true);
     }
     if (!taken) {
         if (usesMask())
             m_masks->viewChanging();
         PhotoEditorToolCommon::processPinch(touchId);
     }
-    setDrawing(taken);
+    m_previewDirty = true;
+    m_gesturePhase = 2;
     refreshPixelScale();
     setNeedsRedraw();
 }
@@ -124,24 +150,46 @@ void EffectsPhotoEditorTool::endGesture(int touchId)
     setDrawing(false);
     if (usesMask()) {
         m_masks->touchEnded(touch);
-        if (!m_maskTookTouch)
+        if (!m_maskTookTouch && !m_masks->isDragging())
             m_masks->viewChanged();
     } else if (m_maskTookTouch) {
         m_touchManager.processTouches(touch);
         m_touchManager.applyGeometry(m_data->maskType, true);
     }
+    const bool onMask = m_maskTookTouch || m_masks->isDragging();
     applyItemChange();
     PhotoEditorToolCommon::endGesture(touchId);
+    if (m_secondTouch.id == -1 && !onMask) {
+        m_cacheStale = true;
+        m_previewDirty = false;
+    }
     m_maskTookTouch = false;
+    m_gesturePhase = 3;
     refreshPixelScale();
+    updateResetButton();
     setNeedsRedraw();
 }
 
 void EffectsPhotoEditorTool::onSingleTap()
 {
-    if (usesMask())
-        m_masks->singleTap();
+    m_masks->singleTap();
+    m_previewDirty = true;
     setNeedsRedraw();
+}
+
+bool EffectsPhotoEditorTool::isLoupeVisible()
+{
+    if (!PhotoEditorToolCommon::isLoupeVisible() || !m_masks->isBrushType() || !usesMask() || !m_editor || !m_imageSplit)
+        return false;
+    // The loupe's square round the first finger must overlap the photo.
+    const int hw = static_cast<int>(kLoupeSquareShare * static_cast<float>(m_loupeFrameWidth / 2));
+    const int hh = static_cast<int>(kLoupeSquareShare * static_cast<float>(m_loupeFrameHeight / 2));
+    const ViewPoint nearCorner = m_editor->screenToImageInt(static_cast<int>(m_firstTouch.screen.x) - hw,
+                                                            static_cast<int>(m_firstTouch.screen.y) - hh);
+    const ViewPoint farCorner = m_editor->screenToImageInt(static_cast<int>(m_firstTouch.screen.x) + hw,
+                                                           static_cast<int>(m_firstTouch.screen.y) + hh);
+    return nearCorner.x < m_imageSplit->m_image_width && nearCorner.y < m_imageSplit->m_image_height
+           && farCorner.x >= 0 && farCorner.y >= 0;
 }
 
 bool EffectsPhotoEditorTool::needsRedraw()
@@ -153,11 +201,16 @@ bool EffectsPhotoEditorTool::needsRedraw()
 
 // The main menu's buttons.
 
+bool EffectsPhotoEditorTool::hasNothingToApply() const
+{
+    return m_currentEffect == 0 || (usesMask() && !m_masks->canApply());
+}
+
 void EffectsPhotoEditorTool::updateUndoRedoState()
 {
     m_userInterface->setUndoRedoEnabled(m_undoQueue.getPosition() > 0,
                                         m_undoQueue.getPosition() < m_undoQueue.getRecordCount());
-    if (m_currentEffect == 0) {
+    if (hasNothingToApply()) {
         m_editor->performAction(KSetResetButtonVisibility, 0, 1);
         setApplyButton(false);
         return;
@@ -173,15 +226,58 @@ void EffectsPhotoEditorTool::setApplyButton(bool shown)
         mainMenu->performAction(static_cast<int>(KSetApplyButtonVisibility), shown ? 1.0 : 0.0, 1.0);
 }
 
+int EffectsPhotoEditorTool::shapeGeometryType() const
+{
+    if (m_currentEffect == KVignetteEffect)
+        return m_maskType;
+    return effectMaskType(m_currentEffect);
+}
+
+bool EffectsPhotoEditorTool::hasOwnShape() const
+{
+    return m_currentEffect == KVignetteEffect || m_currentEffect == KTiltShiftEffect || m_currentEffect == KFogEffect;
+}
+
 void EffectsPhotoEditorTool::updateResetButton()
 {
     if (!m_editor)
         return;
     double v = 0;
-    if (!m_resetDisabled && m_panelMode == 1 && m_currentEffect >= 0 && m_currentEffect < itemCount()) {
+    if (m_resetDisabled) {
+        v = 0;
+    } else if (m_panelMode == kPartialApplyPanel) {
+        if (m_masks->isBrushType() && usesMask())
+            setApplyButton(m_currentEffect != 0 && m_masks->canApply());
+        v = usesMask() && m_masks->isModified() ? 1.0 : 0.0;
+    } else if (m_panelMode == kParametersPanel && m_currentEffect >= 0 && m_currentEffect < itemCount()) {
         for (const auto& entry : m_effectList.items[static_cast<std::size_t>(m_currentEffect)].parameters)
             if (entry.second.value[0] != entry.second.defaultValue[0])
                 v = 1.0;
+        if (v == 0 && hasOwnShape() && !m_touchManager.isDefaultGeometry(shapeGeometryType()))
+            v = 1.0;
     }
     m_editor->performAction(KSetResetButtonVisibility, v, 1.0);
+}
+
+void EffectsPhotoEditorTool::resetMask()
+{
+    if (m_panelMode == kPartialApplyPanel) {
+        m_masks->resetMask();
+    } else if (m_panelMode == kParametersPanel) {
+        if (auto* menu = dynamic_cast<FiltersPhotoEditorGLMenu*>(m_glMenu.get()))
+            menu->updateParameterControls();
+        if (m_currentEffect >= 0 && m_currentEffect < itemCount())
+            for (auto& entry : m_effectList.items[static_cast<std::size_t>(m_currentEffect)].parameters)
+                entry.second.value[0] = entry.second.defaultValue[0];
+        if (hasOwnShape()) {
+            m_touchManager.resetGeometryForType(shapeGeometryType());
+            m_touchManager.applyGeometry(shapeGeometryType(), true);
+        }
+        selectEffect(m_currentEffect, false);
+    } else {
+        return;
+    }
+    m_masks->proxy().invalidateAll();
+    updateResetButton();
+    m_previewDirty = true;
 }
