@@ -17,14 +17,12 @@
 #include "opengl/toolsutil/effects/adjust_preprocessed_data.h"
 #include "opengl/toolsutil/effects/effect_gl_actions.h"
 #include "opengl/toolsutil/effects/histogram_creator.h"
-#include "opengl/toolsutil/masks/mask_settings_record.h"
 #include "opengl/toolsutil/masks/screen_proxy_texture.h"
 #include "opengl/toolsutil/renderer/apply_renderer.h"
 
 #include <cmath>
 #include <functional>
 #include <mutex>
-#include <span>
 
 using enum PhotoEditorActionId;
 
@@ -39,9 +37,9 @@ constexpr float kLevelsFraction = 0.015f;
 constexpr int kHistogramCopySide = 512;
 constexpr int kHistogramSide = 512;
 constexpr float kIdleSeconds = 0.1f;
-/// Where the mask settings begin in "adjust_params": after the eight
-/// adjustments and the mask type.
-constexpr std::size_t kMaskSettingsAt = KAdjustParamCount + 1;
+/// Where the mask type and its settings begin in "adjust_params": after the
+/// eight adjustments.
+constexpr std::size_t kMaskSettingsAt = KAdjustParamCount;
 /// The colour-selection brush at this share of the brush size.
 constexpr float kBrushScale = 0.3f;
 
@@ -353,9 +351,9 @@ bool AdjustPhotoEditorTool::captureState()
     record.adjust_params.clear();
     for (int i = 0; i < KAdjustParamCount; ++i)
         record.adjust_params.push_back(values.value(i));
-    record.adjust_params.push_back(static_cast<float>(type));
-    for (const float setting : maskSettingsRecord(*m_options, type))
-        record.adjust_params.push_back(setting);
+    const PartialApplyMasks::State masks = m_masks->state();
+    // After the adjustments the mask type and its settings.
+    record.adjust_params.insert(record.adjust_params.end(), masks.settings.begin(), masks.settings.end());
     record.angle = m_touchManager.angle;
     record.shift_x = m_touchManager.centerX;
     record.shift_y = m_touchManager.centerY;
@@ -363,14 +361,13 @@ bool AdjustPhotoEditorTool::captureState()
     record.dxdy_x = m_touchManager.radiusX;
     record.dxdy_y = m_touchManager.radiusY;
     record.transform = m_touchManager.transform;
-    const PartialApplyMasks::State masks = m_masks->state();
     record.brush_state_id = masks.brushHistory;
     record.brush_first_object_id = masks.brushClearIndex;
     record.gradient_mask_type = type;
     record.prev_gradient_mask_type = m_touchManager.previousMaskType();
     record.partial_apply_type = masks.optionIndex;
     record.histogram_version = static_cast<unsigned long long>(std::max(masks.histogramVersion, 0));
-    record.color_aware_brush_strength = colorAwareBrushStrength(*m_options, type);
+    record.color_aware_brush_strength = isBrushMask(type) ? m_masks->colourAwareStrength(0.0f) : 0.0f;
     if (record == m_state)
         return false;
     m_state = record;
@@ -387,9 +384,6 @@ void AdjustPhotoEditorTool::applyState()
     // A damaged session may hold fewer values than its mask needs: the
     // missing ones keep what the tool has.
     const auto has = [&p](size_t i) { return i < p.size(); };
-    const std::span<const float> settings =
-        has(kMaskSettingsAt) ? std::span<const float>(p).subspan(kMaskSettingsAt) : std::span<const float>();
-    restoreMaskSettings(*m_options, option, type, settings, m_state.color_aware_brush_strength);
     FilterAdjustSetter values(m_adjustList.get());
     for (int i = KAdjustParamCount - 1; i >= 0; --i)
         if (has(static_cast<size_t>(i)))
@@ -409,6 +403,9 @@ void AdjustPhotoEditorTool::applyState()
     masks.brushHistory = m_state.brush_state_id;
     masks.brushClearIndex = m_state.brush_first_object_id;
     masks.histogramVersion = static_cast<int>(m_state.histogram_version);
+    if (has(kMaskSettingsAt))
+        masks.settings.assign(p.begin() + kMaskSettingsAt, p.end());
+    masks.colourAwareStrength = m_state.color_aware_brush_strength;
     m_masks->restoreState(masks);
     if (m_data)
         m_data->maskType = m_masks->maskType();

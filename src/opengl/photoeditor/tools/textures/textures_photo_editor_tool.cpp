@@ -14,7 +14,6 @@
 #include "opengl/photoeditor/tools/textures/textures_icons_manager.h"
 #include "opengl/photoeditor/tools/tool_factory.h"
 #include "opengl/photoeditor/tools/tool_state_object.h"
-#include "opengl/toolsutil/masks/mask_settings_record.h"
 #include "opengl/toolsutil/masks/screen_proxy_texture.h"
 #include "opengl/toolsutil/renderer/apply_renderer.h"
 #include "opengl/toolsutil/renderer/renderer.h"
@@ -24,7 +23,6 @@
 #include <algorithm>
 #include <mutex>
 #include <random>
-#include <span>
 
 using enum PhotoEditorActionId;
 
@@ -280,11 +278,9 @@ bool TexturesPhotoEditorTool::captureState(int item)
     if (item >= 0 && item < static_cast<int>(m_texture_list.items.size()))
         for (const auto& [name, parameter] : m_texture_list.items[static_cast<size_t>(item)].parameters)
             state.current_filter_params.push_back(parameter.value[0]);
-    state.gradients_params = {static_cast<float>(m_mask_type)};
-    for (const float setting : maskSettingsRecord(*m_pa_options, m_mask_type))
-        state.gradients_params.push_back(setting);
-    state.color_aware_brush_strength = colorAwareBrushStrength(*m_pa_options, m_mask_type);
     const PartialApplyMasks::State masks = m_masks->state();
+    state.gradients_params = masks.settings;
+    state.color_aware_brush_strength = isBrushMask(m_mask_type) ? m_masks->colourAwareStrength(0.0f) : 0.0f;
     state.partial_apply_type = m_pa_option_index;
     state.gradient_mask_type = m_mask_type;
     state.brush_state_id = masks.brushHistory;
@@ -321,11 +317,6 @@ void TexturesPhotoEditorTool::applyState()
             parameters[i].second.value[0] = m_state.current_filter_params[i];
     }
     m_pa_option_index = m_state.partial_apply_type;
-    // The settings first: the masks derive the mask type from them.
-    const std::vector<float>& settings = m_state.gradients_params;
-    restoreMaskSettings(*m_pa_options, m_pa_option_index, m_state.gradient_mask_type,
-                        settings.empty() ? std::span<const float>() : std::span<const float>(settings).subspan(1),
-                        m_state.color_aware_brush_strength);
     m_touch_manager.setPlacement({{m_state.tex_categ, m_state.tex_pos}, m_state.tex_shift_x, m_state.tex_shift_y,
                                   m_state.tex_scale});
     m_touch_manager.angle = m_state.geometrics_inf_angle;
@@ -337,9 +328,16 @@ void TexturesPhotoEditorTool::applyState()
     std::copy(std::begin(m_state.geometrics_inf_tranform_matrix), std::end(m_state.geometrics_inf_tranform_matrix),
               std::begin(m_touch_manager.transform.matr));
     m_touch_manager.setPreviousMaskType(m_state.prev_gradient_mask_type);
-    m_masks->restoreState({m_state.partial_apply_type, m_state.gradient_mask_type, m_state.brush_state_id,
-                           m_state.brush_first_object_id, static_cast<int>(m_state.histogram_version)});
-    m_masks->brush().setColorAwareStrength(m_state.color_aware_brush_strength);
+    PartialApplyMasks::State masks;
+    masks.optionIndex = m_state.partial_apply_type;
+    masks.maskType = m_state.gradient_mask_type;
+    masks.brushHistory = m_state.brush_state_id;
+    masks.brushClearIndex = m_state.brush_first_object_id;
+    masks.histogramVersion = static_cast<int>(m_state.histogram_version);
+    // The settings come first: the masks derive the mask type from them.
+    masks.settings = m_state.gradients_params;
+    masks.colourAwareStrength = m_state.color_aware_brush_strength;
+    m_masks->restoreState(masks);
     syncMaskMode();
     m_touch_manager.setActiveMaskType(m_mask_type);
     m_touch_manager.applyGeometry(m_mask_type, false);
