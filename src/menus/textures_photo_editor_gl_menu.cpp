@@ -412,7 +412,8 @@ void TexturesPhotoEditorGLMenu::selectCategoryItem(int index, bool force, bool k
     if (!list || index < 0 || index >= static_cast<int>(list->size()))
         return;
     if (categories) {
-        categories->onMenuEvent(GLMenuEvent::KElementClicked, index, 0);
+        // The hook takes the item's index second, as the chain's own clicks give it.
+        categories->onMenuEvent(GLMenuEvent::KElementClicked, 0, index);
         if (!keepHighlight)
             if (GLSimpleElement* button = categories->getElement(index)) {
                 button->setSelected(false);
