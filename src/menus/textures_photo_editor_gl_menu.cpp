@@ -234,6 +234,11 @@ void TexturesPhotoEditorGLMenu::build()
     preferences->addListener(&m_preferencesListener);
     if (compact)
         preferences->setRingRatio(kCompactRingRatio);
+    // A mode's panel opens only while the category arc is folded.
+    m_partialApplyListener.setMayOpenPanel([this] {
+        GLCategoryMenu* categories = getCategories();
+        return !categories || !categories->isOpened();
+    });
     buildModeItems(preferences, nullptr, &m_partialApplyListener, &elementListener());
     buildPanels(this, rootElement, &getPanelGroup(), &m_partialApplyListener,
                 isTooSmallFor(static_cast<int>(m_preferencesButton->getSize().y)));
