@@ -378,7 +378,6 @@ void AdjustPhotoEditorTool::applyState()
 {
     if (!m_adjustList || !m_masks)
         return;
-    const int option = m_state.partial_apply_type;
     const int type = m_state.gradient_mask_type;
     const std::vector<float>& p = m_state.adjust_params;
     // A damaged session may hold fewer values than its mask needs: the
@@ -397,16 +396,8 @@ void AdjustPhotoEditorTool::applyState()
     m_touchManager.transform = m_state.transform;
     m_touchManager.setPreviousMaskType(m_state.prev_gradient_mask_type);
     m_touchManager.applyGeometry(type, false);
-    PartialApplyMasks::State masks;
-    masks.optionIndex = option;
-    masks.maskType = type;
-    masks.brushHistory = m_state.brush_state_id;
-    masks.brushClearIndex = m_state.brush_first_object_id;
-    masks.histogramVersion = static_cast<int>(m_state.histogram_version);
-    if (has(kMaskSettingsAt))
-        masks.settings.assign(p.begin() + kMaskSettingsAt, p.end());
-    masks.colourAwareStrength = m_state.color_aware_brush_strength;
-    m_masks->restoreState(masks);
+    m_masks->restoreState(PartialApplyMasks::stateOf(
+        m_state, has(kMaskSettingsAt) ? std::vector<float>(p.begin() + kMaskSettingsAt, p.end()) : std::vector<float>{}));
     if (m_data)
         m_data->maskType = m_masks->maskType();
     updateResetButton();

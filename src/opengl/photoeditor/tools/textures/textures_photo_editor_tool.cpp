@@ -328,16 +328,8 @@ void TexturesPhotoEditorTool::applyState()
     std::copy(std::begin(m_state.geometrics_inf_tranform_matrix), std::end(m_state.geometrics_inf_tranform_matrix),
               std::begin(m_touch_manager.transform.matr));
     m_touch_manager.setPreviousMaskType(m_state.prev_gradient_mask_type);
-    PartialApplyMasks::State masks;
-    masks.optionIndex = m_state.partial_apply_type;
-    masks.maskType = m_state.gradient_mask_type;
-    masks.brushHistory = m_state.brush_state_id;
-    masks.brushClearIndex = m_state.brush_first_object_id;
-    masks.histogramVersion = static_cast<int>(m_state.histogram_version);
     // The settings come first: the masks derive the mask type from them.
-    masks.settings = m_state.gradients_params;
-    masks.colourAwareStrength = m_state.color_aware_brush_strength;
-    m_masks->restoreState(masks);
+    m_masks->restoreState(PartialApplyMasks::stateOf(m_state, m_state.gradients_params));
     syncMaskMode();
     m_touch_manager.setActiveMaskType(m_mask_type);
     m_touch_manager.applyGeometry(m_mask_type, false);
