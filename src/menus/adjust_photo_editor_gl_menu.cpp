@@ -13,8 +13,12 @@ namespace {
 
 using A = PhotoEditorActionId;
 
-constexpr float kArcStart = 359.0f;
-constexpr float kSweep = 95.0f;
+constexpr float kArcStart = 200.0f;
+constexpr float kSweep = 340.0f;
+/// Where the ring's centre lies, in shares of the button's width: across
+/// from the screen's left edge, and up from its bottom.
+constexpr float kCentreAcross = 57.0f / 62.0f;
+constexpr float kCentreUp = 54.0f / 62.0f;
 constexpr double kCompactRadiusFactor = 1.46;
 constexpr double kRegularRadiusFactor = 1.79;
 constexpr float kCompactTabFactor = 0.635f;
@@ -95,7 +99,13 @@ void AdjustPhotoEditorGLMenu::build()
                                           static_cast<float>(compact ? kCompactRadiusFactor : kRegularRadiusFactor));
     sub->setBackgroundTexture(menuPicture("submenu_background"));
     sub->setSeparatorTexture(menuPicture("submenu_separator"));
-    const GLVec2 offset = cornerRingOffset(compact);
+    GLVec2 offset = cornerRingOffset(compact);
+    if (!compact && rootElement) {
+        const GLVec2 at = m_preferencesButton->getPosition();
+        const GLVec2 size = m_preferencesButton->getSize();
+        offset = {size.x * kCentreAcross - (size.x / 2 + at.x),
+                  rootElement->getSize().y - size.x * kCentreUp - (size.y / 2 + at.y)};
+    }
     sub->setCentreOffset(offset.x, offset.y);
     sub->setBackgroundOffset(offset.x, offset.y);
     sub->setInnerTabRadius(sub->getInnerTabRadius() * kInnerTabRadiusShare);
@@ -104,7 +114,9 @@ void AdjustPhotoEditorGLMenu::build()
     sub->addListener(&m_menuListener);
 
     // Tab 0: the partial-apply modes; tab 1: the adjustments.
-    buildModeItems(sub, nullptr, &m_partialApplyListener, nullptr);
+    buildModeItems(sub, nullptr, &m_partialApplyListener, &m_modeIcons);
+    m_modeIcons.tab = modeTab();
+    m_modeIcons.icons = partialApplyTabIcons();
     m_generalTab = sub->createTab();
     m_generalTab->setTabName(kGeneralTab);
     m_generalTab->setIcons(menuPicture("tab_icon_adjustments"), menuPicture("tab_icon_adjustments_highlighted"));
@@ -119,7 +131,10 @@ void AdjustPhotoEditorGLMenu::build()
         }
     const float buttonHeight = m_preferencesButton->getSize().y;
     buildPanels(this, rootElement, &getPanelGroup(), &m_partialApplyListener,
-                rootElement && rootElement->getSize().y < 4 * buttonHeight);
+                isTooSmallFor(static_cast<int>(buttonHeight)));
+    for (int index = 0; index < static_cast<int>(kOptionCount); ++index)
+        if (GLSimpleAditionalPanel* p = panel(index))
+            p->addMenuListener(&m_panelsListener);
     arrangeTabbedSubMenuArc(m_generalTab, compact ? 1 : 0, true);
     arrangeTabbedSubMenuArc(modeTab(), compact ? 1 : 0, true);
     arrangeSubMenuArc(sub, compact ? 1 : 0, false);
@@ -143,10 +158,9 @@ bool AdjustPhotoEditorGLMenu::refreshPartialApply()
 void AdjustPhotoEditorGLMenu::rebuildPartialApply()
 {
     PhotoEditorToolGLMenuInterface* tool = getToolInterface();
-    m_partialApplyListener.setGuard(true);
-    closePanels();
-    loadPanelValues(tool ? tool->getPartialApplyOptions() : nullptr, -1, false);
-    m_partialApplyListener.setGuard(false);
+    const auto* options = tool ? tool->getPartialApplyOptions() : nullptr;
+    // The tool's options are its live store of the mask settings.
+    resetPanelValues(const_cast<std::vector<ToolItemDescription>*>(options), -1);
 }
 
 void AdjustPhotoEditorGLMenu::refreshPanels()
@@ -215,14 +229,59 @@ void AdjustPhotoEditorGLMenu::resetToDefaults()
 
 double AdjustPhotoEditorGLMenu::performAction(int actionId, double a, double b)
 {
-    if (static_cast<A>(actionId) == A::KApplyFinished && m_generalTab)
-        m_generalTab->setIcons(menuPicture("tab_icon_adjustments"), menuPicture("tab_icon_adjustments_highlighted"));
+    // After an apply the mask is the whole image again, and its tab says so.
+    if (static_cast<A>(actionId) == A::KApplyFinished)
+        if (GLMenuTab* modes = modeTab()) {
+            modes->setIcons(menuPicture("tab_icon_entire_image"), menuPicture("tab_icon_entire_image_highlighted"));
+            m_modeIcons.lastClicked = nullptr;
+        }
     if (actionId == kResetControlsAction)
         resetToDefaults();
     return PhotoEditorGLMenu::performAction(actionId, a, b);
 }
 
 // Listeners.
+
+void AdjustPhotoEditorGLMenu::PartialApplyListener::onElementEvent(GLSimpleElement* element, GLElementEvent event,
+                                                                    double a, double b)
+{
+    // A brush switched off is not news: the one switched on tells the tool.
+    if (element && (event == GLElementEvent::KValueChanged || event == GLElementEvent::KGestureEnded)) {
+        const std::string& name = element->getName();
+        const bool brush = name == "PA_Brush" || name == "PA_Smart_Brush" ||
+                           name == (event == GLElementEvent::KValueChanged ? "PA_Eraser" : "PA_Eraser_active");
+        auto* slider = dynamic_cast<GLSliderButton*>(element);
+        if (brush && slider && slider->getValue() == 0.0)
+            return;
+    }
+    PartialApplyMenuContract::onElementEvent(element, event, a, b);
+}
+
+void AdjustPhotoEditorGLMenu::PanelsListener::onMenuEvent(GLMenu* menu, GLMenuEvent event, double, double)
+{
+    // Opening the last panel chooses the mode of the element selected in it.
+    if (event != GLMenuEvent::KOpened || !menu)
+        return;
+    GLSimpleAditionalPanel* last = nullptr;
+    for (int index = 0; index < static_cast<int>(kOptionCount); ++index)
+        if (GLSimpleAditionalPanel* p = m_menu->panel(index))
+            last = p;
+    PhotoEditorToolGLMenuInterface* tool = m_menu->getToolInterface();
+    if (!last || last->getMenu() != menu || !tool)
+        return;
+    GLSimpleElement* selected = nullptr;
+    for (int i = 0; i < menu->getElementCount() && !selected; ++i)
+        if (GLSimpleElement* e = menu->getElement(i); e && e->isSelected())
+            selected = e;
+    const std::vector<ToolItemDescription>* options = tool->getPartialApplyOptions();
+    if (!selected || !options)
+        return;
+    for (std::size_t i = 0; i < options->size(); ++i)
+        if ((*options)[i].name == selected->getName()) {
+            tool->setPartialApplyMode(static_cast<int>(i));
+            return;
+        }
+}
 
 void AdjustPhotoEditorGLMenu::AdjustEventListener::onElementEvent(GLSimpleElement* element, GLElementEvent event,
                                                                    double, double)

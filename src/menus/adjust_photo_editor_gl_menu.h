@@ -53,6 +53,22 @@ private:
         AdjustPhotoEditorGLMenu* m_menu;
     };
 
+    /// The partial-apply tab's listener, which leaves out the reports of a
+    /// brush switched off.
+    class PartialApplyListener : public PartialApplyMenuContract {
+    public:
+        using PartialApplyMenuContract::PartialApplyMenuContract;
+        void onElementEvent(GLSimpleElement* element, GLElementEvent event, double a, double b) override;
+    };
+    class PanelsListener : public MenuEventListener {
+    public:
+        explicit PanelsListener(AdjustPhotoEditorGLMenu* menu) : m_menu(menu) {}
+        void onMenuEvent(GLMenu* menu, GLMenuEvent event, double a, double b) override;
+
+    private:
+        AdjustPhotoEditorGLMenu* m_menu;
+    };
+
     [[nodiscard]] std::vector<ToolItemDescription>* items() const;
     /// The parameter that control `index` shows, or null.
     [[nodiscard]] ToolParameterDescription* parameterOf(int index, const GLSliderButton& control) const;
@@ -62,7 +78,9 @@ private:
     GLCheckButton* m_preferencesButton = nullptr;
     GLMenuTab* m_generalTab = nullptr;
     AdjustEventListener m_adjustListener{this};
-    PartialApplyMenuContract m_partialApplyListener{*this, [this] { return getToolInterface(); }};
+    PartialApplyListener m_partialApplyListener{*this, [this] { return getToolInterface(); }};
+    TabbedEventListener m_modeIcons;
+    PanelsListener m_panelsListener{this};
     AdjustMenuEventListener m_menuListener{this};
     bool m_updating = false;
 };

@@ -30,6 +30,9 @@ constexpr float kPreferencesSweep = 110.0f;
 constexpr double kCompactPreferencesRadius = 1.46;
 constexpr double kRegularPreferencesRadius = 1.79;
 constexpr float kCompactRingRatio = 0.635f;
+/// The arc the ring keeps once its tabs are laid out.
+constexpr float kPreferencesArc = 354.0f;
+constexpr float kPreferencesArcSweep = 78.0f;
 
 // The categories' arc over the bottom-right button.
 constexpr float kCategoriesArcStart = 90.0f;
@@ -188,6 +191,21 @@ bool TexturesPhotoEditorGLMenu::setParameterValue(const std::string& key, float 
     return true;
 }
 
+void TexturesPhotoEditorGLMenu::reopenModePanel()
+{
+    const GLAditionalPanel* active = getPanelGroup().activePanel();
+    const auto* options = partialApplyOptions();
+    if (!active || active == m_texturesPanel || active == m_colorPanel || !options)
+        return;
+    for (const ToolItemDescription& option : *options) {
+        if (option.name != "UndoSelection")
+            continue;
+        if (const ToolParameterDescription* id = option.parameters.find("PA_Id"))
+            if (GLSimpleAditionalPanel* p = panel(static_cast<int>(id->value[0])))
+                p->open();
+    }
+}
+
 // Building.
 
 void TexturesPhotoEditorGLMenu::build()
@@ -216,10 +234,25 @@ void TexturesPhotoEditorGLMenu::build()
     preferences->addListener(&m_preferencesListener);
     if (compact)
         preferences->setRingRatio(kCompactRingRatio);
+    // A mode's panel opens only while the category arc is folded.
+    m_partialApplyListener.setMayOpenPanel([this] {
+        GLCategoryMenu* categories = getCategories();
+        return !categories || !categories->isOpened();
+    });
     buildModeItems(preferences, nullptr, &m_partialApplyListener, &elementListener());
     buildPanels(this, rootElement, &getPanelGroup(), &m_partialApplyListener,
                 isTooSmallFor(static_cast<int>(m_preferencesButton->getSize().y)));
     arrangeTabbedSubMenuArc(preferences->getTab(kModesTab), compact ? 1 : 0, true);
+    preferences->setTabsVisible(false);
+    // The tab's icon follows the chosen mode.
+    m_modeIcons.tab = modeTab();
+    m_modeIcons.icons = partialApplyTabIcons();
+    if (GLMenuTab* modes = modeTab())
+        for (int i = 0; i < modes->getElementCount(); ++i)
+            modes->getElement(i)->addListener(&m_modeIcons, false);
+    preferences->setArc(GLRadialAngle(kPreferencesArc, 360.0f), kPreferencesArcSweep);
+    preferences->findEndItems();
+    preferences->onMenuEvent(GLMenuEvent::KAlignChainToEnd, 0, 0);
     preferences->selectTab(kModesTab, false);
 
     m_categoryButton = new GLCheckButton("Textures category", kAlignBottomRight, 0, 0, 0, 0);
@@ -372,6 +405,8 @@ void TexturesPhotoEditorGLMenu::selectItemByName(const std::string& name, bool a
         if (m_texturesPanel)
             m_texturesPanel->setSelectedIndex(index);
         loadControlValues(animated);
+        if (GLTabbedRadialSubMenu* preferences = getPreferences())
+            preferences->onMenuEvent(GLMenuEvent::KAlignChainToEnd, 0, 0);
     }
 }
 
@@ -382,7 +417,8 @@ void TexturesPhotoEditorGLMenu::selectCategoryItem(int index, bool force, bool k
     if (!list || index < 0 || index >= static_cast<int>(list->size()))
         return;
     if (categories) {
-        categories->onMenuEvent(GLMenuEvent::KElementClicked, index, 0);
+        // The hook takes the item's index second, as the chain's own clicks give it.
+        categories->onMenuEvent(GLMenuEvent::KElementClicked, 0, index);
         if (!keepHighlight)
             if (GLSimpleElement* button = categories->getElement(index)) {
                 button->setSelected(false);
@@ -417,7 +453,7 @@ void TexturesPhotoEditorGLMenu::storeControlValues()
         storePanelValues(options, -1);
 }
 
-void TexturesPhotoEditorGLMenu::loadControlValues(bool /*animated*/)
+void TexturesPhotoEditorGLMenu::loadControlValues(bool animated)
 {
     m_updating = true;
     if (GLMenuTab* tab = controlsTab()) {
@@ -436,7 +472,7 @@ void TexturesPhotoEditorGLMenu::loadControlValues(bool /*animated*/)
     // The mode item that this clicks is the tool's already.
     m_partialApplyListener.setGuard(true);
     if (const auto* options = partialApplyOptions())
-        loadPanelValues(options, -1, false);
+        loadPanelValues(options, -1, animated);
     m_partialApplyListener.setGuard(false);
     m_updating = false;
 }
@@ -648,6 +684,8 @@ void TexturesPhotoEditorGLMenu::ControlsListener::onElementEvent(GLSimpleElement
             slider->setChangedIndicatorShown(false);
             m_menu->storeControlValues();
             m_menu->showAndCommit();
+            if (GLMenu* parent = slider->getParent())
+                parent->showTooltip(slider);
         }
         break;
     case GLElementEvent::KValueChanged:
@@ -713,8 +751,10 @@ void TexturesPhotoEditorGLMenu::PreferencesListener::onMenuEvent(GLMenu* menu, G
             textures->setSelected(open);
             textures->setState(open ? 1 : 0);
         }
-        if (m_menu->getSelectedItemIndex() >= 0)
+        if (m_menu->getSelectedItemIndex() >= 0) {
+            m_menu->reopenModePanel();
             toolkitHostAction(A::KShowFilterInfo, m_menu->getSelectedItemIndex(), 0);
+        }
         break;
     }
     case GLMenuEvent::KClosed:
@@ -727,7 +767,7 @@ void TexturesPhotoEditorGLMenu::PreferencesListener::onMenuEvent(GLMenu* menu, G
     TabbedMenuEventListener::onMenuEvent(menu, event, a, b);
 }
 
-void TexturesPhotoEditorGLMenu::CategoriesListener::onMenuEvent(GLMenu*, GLMenuEvent event, double, double)
+void TexturesPhotoEditorGLMenu::CategoriesListener::onMenuEvent(GLMenu* menu, GLMenuEvent event, double, double)
 {
     auto both = [](A action, double a, double b) {
         toolkitHostAction(action, a, b);
@@ -751,6 +791,18 @@ void TexturesPhotoEditorGLMenu::CategoriesListener::onMenuEvent(GLMenu*, GLMenuE
     case GLMenuEvent::KCloseFinished:
         both(A::KGLMenuVisibilityChanged, kCategoriesId, 0);
         break;
+    case GLMenuEvent::KRotated:
+    case GLMenuEvent::KRotationStep: {
+        // Turning the arc names the category nearest its centre.
+        if (toolkitHostAction(A::KGetDeviceMetric, 7, 0) != 0)
+            break;
+        auto* chain = dynamic_cast<GLRadialChainMenu*>(menu);
+        const int nearest = chain ? chain->nearestItemIndex() : -1;
+        GLSimpleElement* button = nearest >= 0 ? chain->getElement(nearest) : nullptr;
+        if (button && button->getVisibility() == 255 && dynamic_cast<FilterButton*>(button))
+            toolkitHostAction(A::KShowFilterInfo, nearest, 0);
+        break;
+    }
     default:
         break;
     }
@@ -770,7 +822,10 @@ double TexturesPhotoEditorGLMenu::performAction(int actionId, double a, double b
             selectItemByName(list->front().name, true);
         if (GLTabbedRadialSubMenu* preferences = getPreferences())
             if (GLMenuTab* modes = preferences->getTab(kModesTab))
+            {
                 modes->setIcons(kTabEntireImageResource, kTabEntireImageHighlightedResource);
+                m_modeIcons.lastClicked = nullptr;
+            }
         break;
     case A::KSetRotationInProgress:
         if (a != 0)

@@ -109,6 +109,8 @@ private:
     [[nodiscard]] GLSimpleElement* control(const std::string& name) const;
     [[nodiscard]] std::vector<ToolItemDescription>* partialApplyOptions() const;
     void selectItemByName(const std::string& name, bool animated);
+    /// The panel of the mode in use, when a mask panel was the last one open.
+    void reopenModePanel();
     void fillPreferences(const ToolItemDescription& item);
     void createColorPanel();
     void createTexturesPanel();
@@ -134,6 +136,7 @@ private:
     PreferencesListener m_preferencesListener{this};
     CategoriesListener m_categoriesListener{this};
     PartialApplyMenuContract m_partialApplyListener{*this, [this] { return getToolInterface(); }};
+    TabbedEventListener m_modeIcons;
     GLCheckButton* m_preferencesButton = nullptr;
     GLCheckButton* m_categoryButton = nullptr;
     GLSimpleAditionalPanel* m_colorPanel = nullptr;

@@ -16,6 +16,7 @@
 #include "menus/textures_photo_editor_gl_menu.h"
 #include "opengl/glmenucontrols/gl_aditional_panel.h"
 #include "opengl/glmenucontrols/gl_check_button.h"
+#include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/glmenucontrols/gl_tabbed_radial_sub_menu.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/image_split.h"
@@ -170,6 +171,14 @@ TEST(TexturesFlow, AKilledRunComesBackWithContinueWithItsTextureStrokeAndUndo)
     EXPECT_EQ(tool->partialApplyOption(), KBrushEraserOption);
     EXPECT_EQ(strokeObjects(), strokes) << "the stroke came back";
     ASSERT_TRUE(tool->masks().canApply());
+    // The ring shows the texture chosen, with the button to its settings and mask.
+    auto* menu = dynamic_cast<TexturesPhotoEditorGLMenu*>(tool->getGLMenu());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getSelectedItemIndex(), kTexture);
+    EXPECT_GT(menu->getPreferencesButton()->getVisibility(), 0) << "the button to the mask shows";
+    auto* categories = dynamic_cast<GLCategoryMenu*>(menu->getCategoryButton()->getSubMenu());
+    ASSERT_NE(categories, nullptr);
+    EXPECT_EQ(categories->getChosenElement(), categories->getElement(kTexture)) << "the arc marks the texture";
 
     // The stroke is the tool's last undo step, and redo brings it back.
     harness.key(ui::Key::KLetter, ui::KControlModifier, "z");

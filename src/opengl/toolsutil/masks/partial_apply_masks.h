@@ -174,6 +174,21 @@ public:
         float colourAwareStrength = 0.0f;
     };
     [[nodiscard]] State state() const;
+    /// The state a tool's record keeps of the masks (the fields the three
+    /// tools' records share), with its settings as `state()` gives them.
+    template <class Record>
+    [[nodiscard]] static State stateOf(const Record& record, std::vector<float> settings)
+    {
+        State s;
+        s.optionIndex = record.partial_apply_type;
+        s.maskType = record.gradient_mask_type;
+        s.brushHistory = record.brush_state_id;
+        s.brushClearIndex = record.brush_first_object_id;
+        s.histogramVersion = static_cast<int>(record.histogram_version);
+        s.settings = std::move(settings);
+        s.colourAwareStrength = record.color_aware_brush_strength;
+        return s;
+    }
     /// Puts the settings of `state` back into the options first (the chosen
     /// mode, width, inversion, brush kind and the colour switches that pick
     /// a sister type), then the mode, the painted mask's history and the

@@ -23,6 +23,7 @@ void AdjustPhotoEditorTool::setPartialApplyMode(int index)
     if (!m_masks)
         return;
     m_masks->setMode(index);
+    applyBrushOverlay();
     if (m_data)
         m_data->maskType = m_masks->maskType();
     m_maskChanged = true;
@@ -34,6 +35,7 @@ void AdjustPhotoEditorTool::onPartialApplyControlPressed(const std::string& cont
 {
     if (m_masks)
         m_masks->parameterChanged(controlName);
+    applyBrushOverlay();
     m_maskChanged = true;
     setNeedsRedraw();
 }
@@ -144,6 +146,9 @@ void AdjustPhotoEditorTool::processPinch(int touchId)
 
 void AdjustPhotoEditorTool::endGesture(int touchId)
 {
+    // The whole image counts as used too: the masks hear only the others' touches.
+    if (m_masks && m_masks->maskType() == KSolidMask)
+        m_masks->noteUsage();
     if (m_masks && m_masks->maskType() != KSolidMask) {
         TouchSnapshot touch = maskTouchSnapshot(*m_masks, touchId);
         m_masks->touchEnded(touch);

@@ -37,6 +37,9 @@ constexpr float kLevelsFraction = 0.015f;
 constexpr int kHistogramCopySide = 512;
 constexpr int kHistogramSide = 512;
 constexpr float kIdleSeconds = 0.1f;
+/// Where the mask type and its settings begin in "adjust_params": after the
+/// eight adjustments.
+constexpr std::size_t kMaskSettingsAt = KAdjustParamCount;
 /// The colour-selection brush at this share of the brush size.
 constexpr float kBrushScale = 0.3f;
 
@@ -168,6 +171,19 @@ void AdjustPhotoEditorTool::prepareForEditing()
     GradientMaskParamsSetter(m_options.get()).selectBrush();
     if (m_glMenu)
         m_glMenu->refreshPanels();
+    applyBrushOverlay();
+}
+
+void AdjustPhotoEditorTool::applyBrushOverlay()
+{
+    if (!m_masks)
+        return;
+    // A stroke shows in red while asked for, and while the adjustments are
+    // at their defaults, when nothing else would show where it went.
+    if (GradientMaskParamsGetter(m_options.get()).isColorMaskShown() || isMenuAtDefaults())
+        m_masks->brush().setOverlayMode();
+    else
+        m_masks->brush().clearOverlayMode();
 }
 
 void AdjustPhotoEditorTool::createPreviewRenderer()
@@ -240,7 +256,7 @@ void AdjustPhotoEditorTool::prepareUsageEvent()
     m_usageEventName = "Tone & Color";
     // Both lists of used masks start again as "(none)".
     if (m_masks)
-        m_masks->setUsageParameters(&m_usageParameters);
+        m_masks->resetUsage();
 }
 
 // The menu's side.
@@ -292,6 +308,9 @@ void AdjustPhotoEditorTool::selectItem(int index)
             const int option = maskTypeToPartialApplyIndex(type);
             proxy.setMaskStrengths(mask.inverseFactor(option), mask.inverse(option));
         }
+        applyBrushOverlay();
+        // The gradient follows its settings (its width) at once.
+        m_touchManager.applyGeometry(type, true);
         m_masks->effectChanged();
     }
     updateResetButton();
@@ -311,7 +330,7 @@ void AdjustPhotoEditorTool::applyItem()
 
 void AdjustPhotoEditorTool::commitIfChanged()
 {
-    if (!captureState() || m_loading)
+    if (m_restoring || !captureState() || m_loading)
         return;
     {
         const GLLock::Scope gl;
@@ -332,16 +351,9 @@ bool AdjustPhotoEditorTool::captureState()
     record.adjust_params.clear();
     for (int i = 0; i < KAdjustParamCount; ++i)
         record.adjust_params.push_back(values.value(i));
-    record.adjust_params.push_back(static_cast<float>(type));
-    const GradientMaskParamsGetter mask(m_options.get());
-    if (isGradientMask(type)) {
-        const int option = maskTypeToPartialApplyIndex(type);
-        record.adjust_params.push_back(mask.gradientWidth(option));
-        record.adjust_params.push_back(mask.inverseFactor(option));
-        record.adjust_params.push_back(mask.inverse(option));
-    } else if (isBrushMask(type)) {
-        record.adjust_params.push_back(mask.isBrushInverse() ? 1.0f : 0.0f);
-    }
+    const PartialApplyMasks::State masks = m_masks->state();
+    // After the adjustments the mask type and its settings.
+    record.adjust_params.insert(record.adjust_params.end(), masks.settings.begin(), masks.settings.end());
     record.angle = m_touchManager.angle;
     record.shift_x = m_touchManager.centerX;
     record.shift_y = m_touchManager.centerY;
@@ -349,14 +361,13 @@ bool AdjustPhotoEditorTool::captureState()
     record.dxdy_x = m_touchManager.radiusX;
     record.dxdy_y = m_touchManager.radiusY;
     record.transform = m_touchManager.transform;
-    const PartialApplyMasks::State masks = m_masks->state();
     record.brush_state_id = masks.brushHistory;
     record.brush_first_object_id = masks.brushClearIndex;
     record.gradient_mask_type = type;
     record.prev_gradient_mask_type = m_touchManager.previousMaskType();
     record.partial_apply_type = masks.optionIndex;
     record.histogram_version = static_cast<unsigned long long>(std::max(masks.histogramVersion, 0));
-    record.color_aware_brush_strength = isBrushMask(type) && !mask.isBrush() && mask.isSmartBrush() ? 1.0f : 0.0f;
+    record.color_aware_brush_strength = isBrushMask(type) ? m_masks->colourAwareStrength(0.0f) : 0.0f;
     if (record == m_state)
         return false;
     m_state = record;
@@ -367,54 +378,11 @@ void AdjustPhotoEditorTool::applyState()
 {
     if (!m_adjustList || !m_masks)
         return;
-    const int option = m_state.partial_apply_type;
-    GradientMaskParamsSetter setter(m_options.get());
-    setter.setUndoSelectionId(option);
     const int type = m_state.gradient_mask_type;
     const std::vector<float>& p = m_state.adjust_params;
     // A damaged session may hold fewer values than its mask needs: the
     // missing ones keep what the tool has.
     const auto has = [&p](size_t i) { return i < p.size(); };
-    if (isGradientMask(type) && has(10)) {
-        setter.setGradientWidth(option, p[9]);
-        setter.setInverse(option, p[10] == 0.0f);
-    } else if (isBrushMask(type) && has(9)) {
-        if (p[9] != 0.0f)
-            setter.setBrushInverse();
-        else
-            setter.clearBrushInverse();
-    }
-    if (type == KHistogramCircleGradientMask) {
-        setter.setHistogramCircle();
-    } else {
-        if (type == KSingleCircleGradientMask || type == KPointCircleGradientMask)
-            setter.setPlainCircle();
-        switch (type) {
-        case KSolidMask:
-            setter.clearHistogramLinearFlag();
-            break;
-        case KColorSelectionMask:
-            setter.setHistogramLinearFlag();
-            break;
-        case KSingleLinearGradientMask:
-            setter.clearLinearHistogram();
-            break;
-        case KLinearHistogramGradientMask:
-            setter.setLinearHistogram();
-            break;
-        case KEraserMask:
-            setter.selectEraser();
-            break;
-        case KBrushMask:
-            if (m_state.color_aware_brush_strength < 0.5f)
-                setter.selectBrush();
-            else
-                setter.selectSmartBrush();
-            break;
-        default:
-            break;
-        }
-    }
     FilterAdjustSetter values(m_adjustList.get());
     for (int i = KAdjustParamCount - 1; i >= 0; --i)
         if (has(static_cast<size_t>(i)))
@@ -428,13 +396,8 @@ void AdjustPhotoEditorTool::applyState()
     m_touchManager.transform = m_state.transform;
     m_touchManager.setPreviousMaskType(m_state.prev_gradient_mask_type);
     m_touchManager.applyGeometry(type, false);
-    PartialApplyMasks::State masks;
-    masks.optionIndex = option;
-    masks.maskType = type;
-    masks.brushHistory = m_state.brush_state_id;
-    masks.brushClearIndex = m_state.brush_first_object_id;
-    masks.histogramVersion = static_cast<int>(m_state.histogram_version);
-    m_masks->restoreState(masks);
+    m_masks->restoreState(PartialApplyMasks::stateOf(
+        m_state, has(kMaskSettingsAt) ? std::vector<float>(p.begin() + kMaskSettingsAt, p.end()) : std::vector<float>{}));
     if (m_data)
         m_data->maskType = m_masks->maskType();
     updateResetButton();
@@ -444,7 +407,12 @@ void AdjustPhotoEditorTool::applyState()
 
 void AdjustPhotoEditorTool::restoreFromState()
 {
+    // Bringing a state back is no change of its own.
+    m_restoring = true;
     applyState();
+    setPartialApplyMode(m_state.partial_apply_type);
+    onPartialApplyControlPressed({});
+    m_restoring = false;
     m_cacheDirty = true;
     if (m_glMenu)
         m_glMenu->refreshPanels();
@@ -506,6 +474,7 @@ double AdjustPhotoEditorTool::onAction(PhotoEditorActionId id, double a, double 
         return 0;
     case KResetParameters:
         resetMask();
+        onPartialApplyControlPressed({});
         if (m_masks)
             GradientMaskParamsSetter(m_options.get()).setUndoSelectionId(m_masks->optionIndex());
         if (m_glMenu)
@@ -513,7 +482,7 @@ double AdjustPhotoEditorTool::onAction(PhotoEditorActionId id, double a, double 
         commitIfChanged();
         return 0;
     case KGetBrushSize:
-        return m_brushSize;
+        return m_masks ? static_cast<double>(m_masks->brush().getBrushSize()) : 0.0;
     case KPositioningDone:
         m_cacheDirty = true;
         setNeedsRedraw();

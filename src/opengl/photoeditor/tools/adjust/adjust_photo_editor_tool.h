@@ -133,6 +133,8 @@ private:
     void updateResetButton();
     void resetMask();
     void setApplyButton(bool shown);
+    /// The painted mask's red overlay by "Show mask" and the adjustments.
+    void applyBrushOverlay();
     [[nodiscard]] bool applyMakesSense() const;
     [[nodiscard]] bool isMenuAtDefaults() const;
     [[nodiscard]] bool imageMoved();
@@ -156,6 +158,8 @@ private:
     bool m_cacheDirty = true;
     bool m_maskChanged = false;
     bool m_loading = false;
+    /// Set while a state comes back after undo, redo or a session: no commits.
+    bool m_restoring = false;
     bool m_resetOverride = false;
     bool m_maskTookTouch = false;
     int m_touchPhase = 0;

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "menus/gl_menu_factory.h"
+#include "menus/textures_photo_editor_gl_menu.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/glutils/my_gl.h"
 #include "opengl/photoeditor/image_split.h"
@@ -268,23 +269,18 @@ void TexturesPhotoEditorTool::commitIfChanged()
 
 bool TexturesPhotoEditorTool::captureState(int item)
 {
+    // The masks commit from inside a mode change, before the tool's own
+    // copies of their mode are brought up to date.
+    syncMaskMode();
     TTexturesToolState state = m_state;
     state.tex_id = item;
     state.current_filter_params.clear();
     if (item >= 0 && item < static_cast<int>(m_texture_list.items.size()))
         for (const auto& [name, parameter] : m_texture_list.items[static_cast<size_t>(item)].parameters)
             state.current_filter_params.push_back(parameter.value[0]);
-    const GradientMaskParamsGetter params(m_pa_options.get());
-    state.gradients_params = {static_cast<float>(m_mask_type)};
-    if (isGradientMask(m_mask_type)) {
-        const int option = maskTypeToPartialApplyIndex(m_mask_type);
-        state.gradients_params.push_back(params.gradientWidth(option));
-        state.gradients_params.push_back(params.inverseFactor(option));
-        state.gradients_params.push_back(params.inverse(option));
-    } else if (isBrushMask(m_mask_type)) {
-        state.gradients_params.push_back(params.isBrushInverse() ? 1.0f : 0.0f);
-    }
     const PartialApplyMasks::State masks = m_masks->state();
+    state.gradients_params = masks.settings;
+    state.color_aware_brush_strength = isBrushMask(m_mask_type) ? m_masks->colourAwareStrength(0.0f) : 0.0f;
     state.partial_apply_type = m_pa_option_index;
     state.gradient_mask_type = m_mask_type;
     state.brush_state_id = masks.brushHistory;
@@ -332,16 +328,17 @@ void TexturesPhotoEditorTool::applyState()
     std::copy(std::begin(m_state.geometrics_inf_tranform_matrix), std::end(m_state.geometrics_inf_tranform_matrix),
               std::begin(m_touch_manager.transform.matr));
     m_touch_manager.setPreviousMaskType(m_state.prev_gradient_mask_type);
-    m_masks->restoreState({m_state.partial_apply_type, m_state.gradient_mask_type, m_state.brush_state_id,
-                           m_state.brush_first_object_id, static_cast<int>(m_state.histogram_version)});
-    m_mask_type = m_masks->maskType();
-    m_pa_option_index = m_masks->optionIndex();
-    m_source_data->maskType = m_mask_type;
+    // The settings come first: the masks derive the mask type from them.
+    m_masks->restoreState(PartialApplyMasks::stateOf(m_state, m_state.gradients_params));
+    syncMaskMode();
     m_touch_manager.setActiveMaskType(m_mask_type);
     m_touch_manager.applyGeometry(m_mask_type, false);
+    m_current_item = item;
     if (m_glMenu)
         m_glMenu->refreshPanels();
-    m_current_item = item;
+    // The ring shows the restored texture with its settings and mask tab.
+    if (auto* menu = dynamic_cast<TexturesPhotoEditorGLMenu*>(m_glMenu.get()))
+        menu->selectCategoryItem(item, true, true);
     selectItem(item);
     updateResetButton();
     m_effect_changed = true;
@@ -350,7 +347,12 @@ void TexturesPhotoEditorTool::applyState()
 
 void TexturesPhotoEditorTool::restoreFromState()
 {
+    // Bringing a state back is no change of its own.
+    m_restoring = true;
     applyState();
+    setPartialApplyMode(m_pa_option_index);
+    onPartialApplyControlPressed({});
+    m_restoring = false;
     m_proxy_stale = true;
     if (m_glMenu)
         m_glMenu->refreshPanels();
@@ -428,9 +430,9 @@ void TexturesPhotoEditorTool::updateResetButton()
 
 void TexturesPhotoEditorTool::prepareUsageEvent()
 {
+    m_usageParametersReady = true;
     m_usageEventName = "Textures";
-    m_usageParameters["[PA_]Used_Tools"] = "(none)";
-    m_usageParameters["[PA_Mask]Used_Tools"] = "(none)";
+    m_masks->resetUsage();
 }
 
 double TexturesPhotoEditorTool::onAction(PhotoEditorActionId id, double a, double b)
@@ -519,9 +521,7 @@ void TexturesPhotoEditorTool::apply()
     renderer.reset();
     glFinish();
     m_masks->resetAfterApply();
-    m_mask_type = m_masks->maskType();
-    m_pa_option_index = m_masks->optionIndex();
-    m_source_data->maskType = m_mask_type;
+    syncMaskMode();
     m_editor->addHistoryPoint(kHistoryCaption, kHistoryFrom, kHistoryTo);
     captureState(m_current_item);
     m_undoQueue.clear(0);
@@ -565,9 +565,7 @@ void TexturesPhotoEditorTool::reset()
 void TexturesPhotoEditorTool::setPartialApplyMode(int option)
 {
     m_masks->setMode(option);
-    m_mask_type = m_masks->maskType();
-    m_pa_option_index = m_masks->optionIndex();
-    m_source_data->maskType = m_mask_type;
+    syncMaskMode();
     m_touch_manager.setActiveMaskType(m_mask_type);
     m_touch_manager.applyGeometry(m_mask_type, false);
     selectItem(m_current_item);
@@ -579,9 +577,7 @@ void TexturesPhotoEditorTool::setPartialApplyMode(int option)
 void TexturesPhotoEditorTool::onPartialApplyControlPressed(const std::string& name)
 {
     m_masks->parameterChanged(name);
-    m_mask_type = m_masks->maskType();
-    m_pa_option_index = m_masks->optionIndex();
-    m_source_data->maskType = m_mask_type;
+    syncMaskMode();
     selectItem(m_current_item);
     m_effect_changed = true;
     setNeedsRedraw();
@@ -593,8 +589,17 @@ void TexturesPhotoEditorTool::onPartialApplyControlReleased()
     commitPartialApplyChange();
 }
 
+void TexturesPhotoEditorTool::syncMaskMode()
+{
+    m_mask_type = m_masks->maskType();
+    m_pa_option_index = m_masks->optionIndex();
+    m_source_data->maskType = m_mask_type;
+}
+
 void TexturesPhotoEditorTool::commitPartialApplyChange()
 {
+    if (m_restoring)
+        return;
     if (captureState(m_current_item) && !m_loading_session) {
         const GLLock::Scope gl;
         commitChanges(0, 0);

@@ -152,6 +152,8 @@ private:
     [[nodiscard]] bool movingTexture() const;
     void drawTexturedImage();
     void commitPartialApplyChange();
+    /// The tool's copies of the masks' mode and option, and the effect's.
+    void syncMaskMode();
 
     ToolDescriptionList m_texture_list;
     int m_pa_option_index = kSolidOption;
@@ -174,6 +176,8 @@ private:
     bool m_controls_visible = false;
     bool m_interactive = false;
     bool m_loading_session = false;
+    /// Set while a state comes back after undo, redo or a session: no commits.
+    bool m_restoring = false;
     // Set while the tool leaves: the photo it reverts needs no texture.
     bool m_leaving = false;
     int m_tab = 1;

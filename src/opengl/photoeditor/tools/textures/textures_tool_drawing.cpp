@@ -63,8 +63,9 @@ void TexturesPhotoEditorTool::endGesture(int touchId)
 {
     refreshViewScale();
     setDrawing(false);
-    if (m_pa_option_index == kSolidOption)
-        m_usageParameters["[PA_]Solid_Used"] = true;
+    // The masks note the mode at the end of their own touches; these pass them by.
+    if (m_moved_texture || m_current_item == 0)
+        m_masks->noteUsage();
     if (!m_moved_texture && m_current_item != 0) {
         TouchSnapshot touch = maskTouchSnapshot(*m_masks, touchId);
         m_masks->touchEnded(touch);

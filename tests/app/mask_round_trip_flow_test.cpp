@@ -1,0 +1,359 @@
+// Every mask setting of Tone & Color and Textures set with the pointer comes
+// back as it was: a run sets a linear gradient, drags it, sets its width to
+// 0.6, inverts it and picks colours with it, turns Smart application off on
+// the circle, chooses the eraser, the edge-aware brush and the brush, paints
+// a stroke and inverts the mask, noting after each step what the tool and its
+// menu hold. Undo walks back through every step and redo forward again; the
+// run is killed, and Continue brings back the last step, with every step
+// before it on the undo road; a save then writes the photo with the mask.
+//
+// The killed run is this test program started again as a child process.
+
+#include "app/save_road.h"
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/photoeditor/image_split.h"
+#include "opengl/photoeditor/photo_editor_layer.h"
+#include "platform/folders.h"
+#include "platform/ui/alert_view.h"
+#include "support/app_driver.h"
+#include "support/child_run.h"
+#include "support/environment.h"
+#include "support/mask_menu_flow.h"
+#include "support/photo_gestures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using support::MaskTool;
+
+constexpr char kRunFolderVariable[] = "BRELVO_MASK_ROUND_TRIP_RUN";
+constexpr char kToolVariable[] = "BRELVO_MASK_ROUND_TRIP_TOOL";
+constexpr float kWidth = 0.6f;
+
+/// What the tool holds of its mask: the mode and every setting of the panels.
+struct MaskState {
+    int position = 0;  ///< the tool's undo position
+    int type = 0;
+    int option = 0;
+    int strokes = 0;
+    std::vector<float> settings;
+
+    [[nodiscard]] std::string text() const
+    {
+        std::ostringstream out;
+        out << position << ' ' << type << ' ' << option << ' ' << strokes;
+        for (const float v : settings)
+            out << ' ' << v;
+        return out.str();
+    }
+    static MaskState parse(const std::string& line)
+    {
+        std::istringstream in(line);
+        MaskState s;
+        in >> s.position >> s.type >> s.option >> s.strokes;
+        for (float v = 0; in >> v;)
+            s.settings.push_back(v);
+        return s;
+    }
+    /// Without the undo position.
+    [[nodiscard]] std::string mask() const { return text().substr(text().find(' ') + 1); }
+};
+
+constexpr std::pair<int, const char*> kSettings[] = {
+    {KSingleLinearOption, "PA_Gradient_Width"}, {KSingleLinearOption, "PA_Inverse"},
+    {KSingleLinearOption, "PA_Histogram"},      {KHistogramCircleOption, "PA_Gradient_Width"},
+    {KHistogramCircleOption, "PA_Inverse"},     {KHistogramCircleOption, "PA_Circle_Gradient_type"},
+    {KBrushEraserOption, "PA_Brush"},           {KBrushEraserOption, "PA_Smart_Brush"},
+    {KBrushEraserOption, "PA_Eraser"},          {KBrushEraserOption, "PA_Inverse"},
+};
+
+/// The settings that belong to a mask type: a state keeps those, and the
+/// others' go back to their defaults when a session is read.
+std::vector<std::pair<int, const char*>> settingsOf(int type)
+{
+    const auto from = [](int option) {
+        std::vector<std::pair<int, const char*>> own;
+        for (const auto& setting : kSettings)
+            if (setting.first == option)
+                own.push_back(setting);
+        return own;
+    };
+    if (isLinearGradient(type) || isDoubleLinearGradient(type))
+        return from(KSingleLinearOption);
+    if (isCircleGradient(type))
+        return from(KHistogramCircleOption);
+    if (isBrushMask(type))
+        return from(KBrushEraserOption);
+    return {};
+}
+
+PhotoEditorToolCommon* currentTool()
+{
+    return dynamic_cast<PhotoEditorToolCommon*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+}
+
+MaskState readState()
+{
+    const GLLock::Scope gl;
+    MaskState s;
+    PhotoEditorToolCommon* tool = currentTool();
+    auto* menuSide = dynamic_cast<PhotoEditorToolGLMenuInterface*>(tool);
+    PartialApplyMasks* masks = support::currentMasks();
+    if (!tool || !menuSide || !masks)
+        return s;
+    s.position = tool->getUndoQueue().getPosition();
+    s.type = masks->maskType();
+    s.option = masks->optionIndex();
+    s.strokes = masks->brush().getHistoryPosition() + 1;
+    const std::vector<ToolItemDescription>& options = *menuSide->getPartialApplyOptions();
+    for (const auto& [option, key] : settingsOf(s.type))
+        s.settings.push_back(options[static_cast<std::size_t>(option)].parameters.find(key)->value[0]);
+    return s;
+}
+
+/// The first panel control that shows another value than the tool holds.
+std::string menuMismatch()
+{
+    const GLLock::Scope gl;
+    auto* pa = dynamic_cast<PartialApplyMenu*>(currentTool()->getGLMenu());
+    auto* menuSide = dynamic_cast<PhotoEditorToolGLMenuInterface*>(currentTool());
+    const std::vector<ToolItemDescription>& options = *menuSide->getPartialApplyOptions();
+    for (const int index : {PartialApplyMenu::kCirclePanel, PartialApplyMenu::kLinearPanel, PartialApplyMenu::kMaskPanel})
+        for (const auto& [option, key] : kSettings) {
+            if (option != index)
+                continue;
+            auto* control = dynamic_cast<GLSliderButton*>(pa->panel(index)->getMenu()->findElementRecursive(key));
+            const float held = options[static_cast<std::size_t>(option)].parameters.find(key)->value[0];
+            if (control && static_cast<float>(control->getValue()) != held)
+                return std::string(key) + " of panel " + std::to_string(index) + " shows " +
+                       std::to_string(control->getValue()) + " for " + std::to_string(held);
+        }
+    return {};
+}
+
+class MaskRoundTrip : public support::MaskMenuFlow {
+public:
+    /// Taps a control of the open panel (opening its mode's panel again first
+    /// when it closed).
+    void tapControl(const char* mode, int panelIndex, const char* name)
+    {
+        if (!m_panel || !m_panel->isOpened()) {
+            ASSERT_NO_FATAL_FAILURE(chooseMode(mode, panelIndex));
+        }
+        GLSimpleElement* control = m_panel->getMenu()->findElementRecursive(name);
+        ASSERT_NE(control, nullptr) << name;
+        m_harness.tap(centreOf(control));
+        m_harness.advance(1.0);
+    }
+    /// The width slider of the linear panel, selected and dragged on the canvas.
+    void dragWidth(float target)
+    {
+        ASSERT_NO_FATAL_FAILURE(
+            dragSlider(dynamic_cast<GLSliderButton*>(m_panel->getMenu()->findElement("PA_Gradient_Width")), target));
+    }
+    /// A slider selected with a tap and dragged on the canvas to `target`.
+    void dragSlider(GLSliderButton* width, float target)
+    {
+        ASSERT_NE(width, nullptr);
+        m_harness.tap(centreOf(width));
+        m_harness.advance(0.3);
+        const ui::Point start = toWindow(500, 650);
+        m_harness.press(start);
+        m_harness.advance(0.1);
+        float x = start.x;
+        const float step = width->getValue() < target ? 2.0f : -2.0f;
+        for (int i = 0; i < 400 && std::abs(static_cast<float>(width->getValue()) - target) > 0.004f; ++i) {
+            x += step;
+            m_harness.move({x, start.y});
+            m_harness.advance(1.0 / 60);
+        }
+        m_harness.release({x, start.y});
+        m_harness.advance(0.5);
+    }
+    void dragGradient()
+    {
+        PhotoEditor* editor = m_controller->editor();
+        const ViewPoint c = editor->imageToScreen(editor->getImageWidth() / 2.0f, editor->getImageHeight() / 2.0f);
+        const ui::Point from = toWindow(c.x, c.y);
+        m_harness.drag(from, {from.x, from.y + 100}, 0.4);
+        m_harness.advance(0.5);
+    }
+
+    /// Every step of the table, each followed by a note of the state.
+    void walkTheTable(std::vector<MaskState>& log)
+    {
+        log.push_back(readState());
+        const auto note = [&] {
+            waitIdle();
+            const MaskState now = readState();
+            if (now.position == log.back().position)
+                log.back() = now;
+            else
+                log.push_back(now);
+            EXPECT_EQ(menuMismatch(), "") << "after step " << log.size();
+        };
+        const char* linear = "Single linear gradient";
+        const char* circle = "Histogram circle gradient";
+        const char* brush = "Brush/Eraser";
+        ASSERT_NO_FATAL_FAILURE(chooseMode(linear, PartialApplyMenu::kLinearPanel));
+        note();
+        dragGradient();
+        note();
+        ASSERT_NO_FATAL_FAILURE(dragWidth(kWidth));
+        note();
+        EXPECT_NEAR(log.back().settings[0], kWidth, 0.005f);
+        ASSERT_NO_FATAL_FAILURE(tapControl(linear, PartialApplyMenu::kLinearPanel, "PA_Inverse"));
+        note();
+        EXPECT_EQ(log.back().settings[1], 1.0f) << "inverted";
+        ASSERT_NO_FATAL_FAILURE(tapControl(linear, PartialApplyMenu::kLinearPanel, "PA_Histogram"));
+        note();
+        EXPECT_EQ(log.back().type, KLinearHistogramGradientMask) << "colour picking";
+        ASSERT_NO_FATAL_FAILURE(chooseMode(circle, PartialApplyMenu::kCirclePanel));
+        note();
+        ASSERT_NO_FATAL_FAILURE(tapControl(circle, PartialApplyMenu::kCirclePanel, "PA_Circle_Gradient_type"));
+        note();
+        EXPECT_EQ(log.back().type, KSingleCircleGradientMask) << "Smart application off";
+        ASSERT_NO_FATAL_FAILURE(chooseMode(brush, PartialApplyMenu::kMaskPanel));
+        note();
+        for (const char* b : {"PA_Eraser", "PA_Smart_Brush", "PA_Brush"}) {
+            ASSERT_NO_FATAL_FAILURE(tapControl(brush, PartialApplyMenu::kMaskPanel, b));
+            note();
+        }
+        testing_support::lasso(m_harness, *m_controller, {{0.2, 0.6}, {0.8, 0.6}});
+        note();
+        EXPECT_GT(log.back().strokes, 0) << "painted";
+        ASSERT_NO_FATAL_FAILURE(tapControl(brush, PartialApplyMenu::kMaskPanel, "PA_Inverse"));
+        note();
+        EXPECT_EQ(log.back().settings[3], 1.0f) << "the painted mask inverted";
+    }
+
+    /// Undo to the start and redo to the end, the state checked at each step.
+    void walkUndoAndRedo(const std::vector<MaskState>& log)
+    {
+        const auto expectAt = [&](const MaskState& expected, const char* how) {
+            const MaskState now = readState();
+            EXPECT_EQ(now.mask(), expected.mask()) << how << " to step " << expected.position;
+            EXPECT_EQ(menuMismatch(), "") << how << " to step " << expected.position;
+        };
+        ASSERT_EQ(readState().position, log.back().position);
+        expectAt(log.back(), "at the end");
+        for (auto it = log.rbegin() + 1; it != log.rend(); ++it) {
+            while (readState().position > it->position) {
+                const int before = readState().position;
+                m_harness.key(ui::Key::KLetter, ui::KControlModifier, "z");
+                m_harness.advance(0.5);
+                ASSERT_LT(readState().position, before) << "undo went back";
+            }
+            expectAt(*it, "undo");
+        }
+        for (auto it = log.begin() + 1; it != log.end(); ++it) {
+            while (readState().position < it->position) {
+                const int before = readState().position;
+                m_harness.key(ui::Key::KLetter, ui::KControlModifier | ui::KShiftModifier, "z");
+                m_harness.advance(0.5);
+                ASSERT_GT(readState().position, before) << "redo went forward";
+            }
+            expectAt(*it, "redo");
+        }
+    }
+    void continueLastSession()
+    {
+        ASSERT_NO_FATAL_FAILURE(support::launchAndContinue(m_harness, m_delegate, 1.0, std::chrono::seconds(120)));
+        m_controller = app::MainViewController::controller();
+        m_window = m_delegate.window();
+        m_harness.advance(1.0);
+    }
+};
+
+MaskTool toolFrom(const std::string& name) { return name == "Textures" ? MaskTool::KTextures : MaskTool::KTone; }
+
+class MaskRoundTripKilledRun : public MaskRoundTrip, public ::testing::Test {};
+
+TEST_F(MaskRoundTripKilledRun, DISABLED_SetsEveryMaskSettingAndDies)
+{
+    const char* run = std::getenv(kRunFolderVariable);
+    const char* tool = std::getenv(kToolVariable);
+    if (!run || !tool || !support::enterParentHome())
+        GTEST_SKIP() << "started by the mask round-trip test only";
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launch(samples / "photos" / "lawn_antelopes.jpg"));
+    ASSERT_NO_FATAL_FAILURE(openToolRing(toolFrom(tool)));
+    if (toolFrom(tool) == MaskTool::KTone) {
+        // Tone & Color does nothing at its defaults: the saturation goes up.
+        auto* menu = dynamic_cast<AdjustPhotoEditorGLMenu*>(currentTool()->getGLMenu());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NO_FATAL_FAILURE(dragSlider(menu->controls().at(KSaturation), 0.8f));
+    }
+    std::vector<MaskState> log;
+    ASSERT_NO_FATAL_FAILURE(walkTheTable(log));
+    ASSERT_NO_FATAL_FAILURE(walkUndoAndRedo(log));
+    std::ofstream out(fs::path(run) / "steps.txt");
+    for (const MaskState& s : log)
+        out << s.text() << '\n';
+    out.close();
+    support::saveTestPicture(m_harness, std::string("mask-round-trip-") + tool + "-killed.png");
+    waitIdle();
+    support::AppRun::dieNow(run);
+}
+
+class MaskRoundTripFlow : public MaskRoundTrip, public ::testing::TestWithParam<const char*> {
+protected:
+    void TearDown() override { quit(); }
+};
+
+TEST_P(MaskRoundTripFlow, EverySettingComesBackWithUndoRedoContinueAndTheSave)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    testing_support::TemporaryFolder files;
+    ASSERT_NO_FATAL_FAILURE(support::runFirstRunInChild(
+        "MaskRoundTripKilledRun.DISABLED_SetsEveryMaskSettingAndDies", files.path(),
+        {std::string(kRunFolderVariable) + "=" + files.path().string(), std::string(kToolVariable) + "=" + GetParam()}));
+    std::vector<MaskState> log;
+    std::ifstream in(files.path() / "steps.txt");
+    for (std::string line; std::getline(in, line);)
+        log.push_back(MaskState::parse(line));
+    ASSERT_GE(log.size(), 10u) << "the first run noted its steps";
+
+    ASSERT_NO_FATAL_FAILURE(continueLastSession());
+    support::saveTestPicture(m_harness, std::string("mask-round-trip-") + GetParam() + "-continued.png");
+    ASSERT_NE(support::currentMasks(), nullptr) << "Continue comes back in the tool";
+    ASSERT_NO_FATAL_FAILURE(walkUndoAndRedo(log));
+
+    // The save writes the photo through the inverted painted mask.
+    std::vector<std::uint8_t> before;
+    {
+        const GLLock::Scope gl;
+        PhotoEditorLayer* layer = PhotoEditorImpl::sharedInstance()->getCurrentLayer();
+        before.resize(static_cast<std::size_t>(layer->getWidth()) * layer->getHeight() * 4);
+        layer->getImageSplit()->readRect(before.data(), 0, 0, layer->getWidth(), layer->getHeight(), 0, false);
+    }
+    const fs::path saved = platform::picturesFolder() / "lawn_antelopes-edited.jpg";
+    m_harness.key(ui::Key::KLetter, ui::KControlModifier, "s");
+    m_harness.advance(0.4);
+    ASSERT_TRUE(m_harness.tapText("Save")) << "Ctrl+S opens the save panel";
+    ASSERT_TRUE(support::runUntil(m_harness, [&] { return !m_controller->saving().isSaving() && fs::exists(saved); }))
+        << m_controller->saving().lastFailure();
+    waitIdle();
+    const GLLock::Scope gl;
+    PhotoEditorLayer* layer = PhotoEditorImpl::sharedInstance()->getCurrentLayer();
+    std::vector<std::uint8_t> after(before.size());
+    layer->getImageSplit()->readRect(after.data(), 0, 0, layer->getWidth(), layer->getHeight(), 0, false);
+    EXPECT_FALSE(after == before) << "the saved photo carries the effect through the mask";
+    if (ui::AlertView* alert = ui::AlertView::topmost())
+        alert->dismissWithButton(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, MaskRoundTripFlow, ::testing::Values("Tone", "Textures"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace

@@ -1,0 +1,185 @@
+#pragma once
+
+// The partial-apply road of Filters, Tone & Color and Textures driven with the
+// pointer, for the flow tests of the masks: the tool with what it needs
+// first (a filter, a texture), its preferences ring, the tab of modes, a mode
+// with its panel, and the brush buttons of the mask panel, which the phone
+// holds in a turned list.
+
+#include "menus/adjust_photo_editor_gl_menu.h"
+#include "menus/filters_photo_editor_gl_menu.h"
+#include "menus/partial_apply_menu.h"
+#include "menus/textures_photo_editor_gl_menu.h"
+#include "opengl/glmenucontrols/gl_aditional_panel.h"
+#include "opengl/glmenucontrols/gl_combo_box.h"
+#include "opengl/glmenucontrols/gl_slider_button.h"
+#include "opengl/glmenucontrols/gl_tabbed_radial_sub_menu.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
+#include "opengl/photoeditor/tools/adjust/adjust_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/effects/effects_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/textures/textures_photo_editor_tool.h"
+#include "support/menu_flow.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace support {
+
+enum class MaskTool { KFilters, KTone, KTextures };
+
+inline const char* toolName(MaskTool tool)
+{
+    switch (tool) {
+    case MaskTool::KFilters: return "Filters";
+    case MaskTool::KTone: return "Tone & Color";
+    case MaskTool::KTextures: return "Textures";
+    }
+    return "";
+}
+
+/// The masks of the current tool, null for a tool without them.
+inline PartialApplyMasks* currentMasks()
+{
+    PhotoEditorTool* tool = PhotoEditorImpl::sharedInstance()->getCurrentTool();
+    if (auto* filters = dynamic_cast<EffectsPhotoEditorTool*>(tool))
+        return &filters->masks();
+    if (auto* tone = dynamic_cast<AdjustPhotoEditorTool*>(tool))
+        return tone->masks();
+    if (auto* textures = dynamic_cast<TexturesPhotoEditorTool*>(tool))
+        return &textures->masks();
+    return nullptr;
+}
+
+class MaskMenuFlow : public MenuFlow {
+public:
+    void waitIdle()
+    {
+        support::runUntil(m_harness, [&] { return m_controller->backgroundTasks().busyCount() == 0; });
+        m_harness.advance(0.6);
+    }
+    [[nodiscard]] PhotoEditorGLMenu* toolMenu() const
+    {
+        return PhotoEditorImpl::sharedInstance()->getCurrentTool()->getGLMenu();
+    }
+    [[nodiscard]] PartialApplyMenu* partialApplyMenu() const { return dynamic_cast<PartialApplyMenu*>(toolMenu()); }
+
+    /// The tool, what it needs before a mask, and its preferences ring open.
+    void openToolRing(MaskTool tool)
+    {
+        ASSERT_NO_FATAL_FAILURE(chooseTool(toolName(tool)));
+        waitIdle();
+        GLCheckButton* preferences = nullptr;
+        if (tool == MaskTool::KFilters) {
+            auto* menu = dynamic_cast<FiltersPhotoEditorGLMenu*>(toolMenu());
+            ASSERT_NE(menu, nullptr);
+            GLCategoryMenu* strip = openStrip();
+            ASSERT_NE(strip, nullptr);
+            GLSimpleElement* effect = nullptr;
+            for (int i = 0, shown = 0; i < strip->getElementCount() && !effect; ++i)
+                if (GLSimpleElement* item = strip->getElement(i);
+                    item->getName() != "cap" && inWindow(item) && ++shown == 2)
+                    effect = item;
+            ASSERT_NE(effect, nullptr);
+            m_harness.tap(centreOf(effect));
+            waitIdle();
+            m_harness.tap(centreOf(menu->categoryButton()));
+            m_harness.advance(1.0);
+            preferences = menu->preferencesButton();
+        } else if (tool == MaskTool::KTextures) {
+            auto* menu = dynamic_cast<TexturesPhotoEditorGLMenu*>(toolMenu());
+            ASSERT_NE(menu, nullptr);
+            m_harness.advance(1.0);
+            GLMenu* list = menu->getCategoryButton()->getSubMenu();
+            ASSERT_TRUE(list && list->isOpened());
+            GLSimpleElement* wood = list->findElement("Wood");
+            ASSERT_NE(wood, nullptr);
+            m_harness.tap(centreOf(wood));
+            waitIdle();
+            m_harness.tap(centreOf(menu->getCategoryButton()));
+            m_harness.advance(1.0);
+            preferences = menu->getPreferencesButton();
+        } else {
+            auto* menu = dynamic_cast<AdjustPhotoEditorGLMenu*>(toolMenu());
+            ASSERT_NE(menu, nullptr);
+            preferences = menu->getPreferencesButton();
+        }
+        ASSERT_NE(preferences, nullptr);
+        m_ring = dynamic_cast<GLTabbedRadialSubMenu*>(preferences->getSubMenu());
+        ASSERT_NE(m_ring, nullptr);
+        if (!m_ring->isOpened()) {
+            m_harness.tap(centreOf(preferences));
+            m_harness.advance(1.0);
+        }
+        ASSERT_TRUE(m_ring->isOpened());
+    }
+    /// The ring's tab of modes, and on it the mode `name` with its panel.
+    void chooseMode(const char* name, int panelIndex)
+    {
+        PartialApplyMenu* pa = partialApplyMenu();
+        ASSERT_NE(pa, nullptr);
+        int modes = -1;
+        for (int i = 0; i < m_ring->getTabCount(); ++i)
+            if (m_ring->getTab(i) == pa->modeTab())
+                modes = i;
+        ASSERT_GE(modes, 0);
+        if (m_ring->getCurrentTab() != modes) {
+            const GLVec2 c = m_ring->getBackgroundCentre();
+            const GLVec2 icon = m_ring->tabIconPositions().at(static_cast<std::size_t>(modes));
+            m_harness.tap(toWindow(c.x + icon.x, c.y - icon.y));
+            m_harness.advance(1.0);
+        }
+        ASSERT_EQ(m_ring->getCurrentTab(), modes);
+        GLSimpleElement* mode = pa->modeTab()->findElement(name);
+        ASSERT_NE(mode, nullptr);
+        m_harness.tap(centreOf(mode));
+        m_harness.advance(1.0);
+        m_panel = pa->panel(panelIndex);
+        ASSERT_TRUE(m_panel && m_panel->isOpened());
+    }
+    void chooseMaskingBrush() { chooseMode("Brush/Eraser", PartialApplyMenu::kMaskPanel); }
+    [[nodiscard]] GLCheckButtonWithValue* brushButton(const char* name) const
+    {
+        return dynamic_cast<GLCheckButtonWithValue*>(m_panel->getMenu()->findElementRecursive(name));
+    }
+    /// The brush's button: on the phone in the selector's list, which a tap opens.
+    void tapBrush(const char* name, bool compact)
+    {
+        if (!m_panel->isOpened()) {
+            m_harness.tap(centreOf(partialApplyMenu()->modeTab()->findElement("Brush/Eraser")));
+            m_harness.advance(1.0);
+        }
+        if (compact) {
+            auto* selector = dynamic_cast<GLComboBox*>(m_panel->getMenu()->findElement("PA_Brush_Selector"));
+            ASSERT_NE(selector, nullptr) << "the phone holds the brushes in a selector";
+            m_harness.tap(centreOf(selector));
+            m_harness.advance(1.0);
+        }
+        GLCheckButtonWithValue* button = brushButton(name);
+        ASSERT_NE(button, nullptr) << name;
+        ASSERT_TRUE(inWindow(button)) << name;
+        m_harness.tap(compact ? drawnCentreOf(button) : centreOf(button));
+        m_harness.advance(1.0);
+    }
+    /// Where an element of a turned list (the selector's) shows: its centre
+    /// turned back by the list's angle about the point its list turns round.
+    [[nodiscard]] ui::Point drawnCentreOf(const GLSimpleElement* e) const
+    {
+        const auto* list = dynamic_cast<const GLSimpleMenu*>(e->getParent());
+        const GLVec2 c = e->getScreenPosition() + e->getScaledSize() * 0.5f;
+        if (!list || list->getAngle() == 0.0f)
+            return centreOf(e);
+        const GLSimpleElement* owner = list->getOwner();
+        const GLVec2 o = owner->getScreenPosition() + owner->getSize() * 0.5f;
+        // The toolkit's turn by a: x' = x cos a + y sin a, y' = y cos a - x sin a.
+        const float a = list->getAngle();
+        const GLVec2 d = c - o;
+        return toWindow(o.x + d.x * std::cos(a) + d.y * std::sin(a), o.y + d.y * std::cos(a) - d.x * std::sin(a));
+    }
+
+protected:
+    GLTabbedRadialSubMenu* m_ring = nullptr;
+    GLSimpleAditionalPanel* m_panel = nullptr;
+};
+
+}  // namespace support
