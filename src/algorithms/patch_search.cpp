@@ -241,11 +241,8 @@ void CPatchSearch::refineCell(int region, int index, Random& random)
             x = m_width - 8;
         if (y >= m_height - 7)
             y = m_height - 8;
-        // A jitter onto unknown pixels would copy emptiness into the fill.
-        if (known(x, y, 7, 7)) {
-            cell.source = packPosition(x, y);
-            reevaluate(index);
-        }
+        cell.source = packPosition(x, y);
+        reevaluate(index);
     }
     if (cell.source != KNoPosition) {
         static constexpr int KShifts[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
@@ -302,7 +299,6 @@ void CPatchSearch::refineCell(int region, int index, Random& random)
         for (int k = 0; k < 4; ++k)
             if (Cell* n = cellAt(c + KNeighbours[std::size_t(k)].dc, r + KNeighbours[std::size_t(k)].dr))
                 n->dirty = true;
-    cell.dirty = false;
 }
 
 int CPatchSearch::fillPass(int region, int threshold, Random& random)

@@ -123,22 +123,32 @@ TEST(ObjectRemoval, NothingSelectedLeavesTheRegion)
     EXPECT_EQ(copy.pixels, truth.pixels);
 }
 
-TEST(ObjectRemoval, CancellingLeavesTheRegion)
+// Cancelling is seen while the working copy is made; a search once begun
+// runs to its end and fills.
+TEST(ObjectRemoval, ACancelBeforeTheSearchLeavesTheRegionAndOneDuringItIsNotSeen)
 {
     const Scene truth = scenes::makeScene(200, 160, 80, 3);
     const Mask hole = scenes::discMask(truth, 100, 80, 20);
-    Scene marked = scenes::withObject(truth, hole, KSelected);
-    const Scene before = marked;
-    std::atomic<bool> cancel{false};
-    algorithms::Job job;
-    job.cancel = &cancel;
-    job.progress = base::ProgressRange([&](double fraction) {
-        if (fraction > 0.3)
-            cancel = true;
-    });
-    CImage image(marked.pixels.data(), marked.width, marked.height, false);
-    EXPECT_EQ(retouchImage(image, 200, 160, job), RemovalResult::KCancelled);
-    EXPECT_EQ(marked.pixels, before.pixels);
+    for (const bool fromTheStart : {true, false}) {
+        Scene marked = scenes::withObject(truth, hole, KSelected);
+        const Scene before = marked;
+        std::atomic<bool> cancel{fromTheStart};
+        algorithms::Job job;
+        job.cancel = &cancel;
+        job.progress = base::ProgressRange([&](double fraction) {
+            if (fraction > 0.3)
+                cancel = true;
+        });
+        CImage image(marked.pixels.data(), marked.width, marked.height, false);
+        const RemovalResult outcome = retouchImage(image, 200, 160, job);
+        if (fromTheStart) {
+            EXPECT_EQ(outcome, RemovalResult::KCancelled);
+            EXPECT_EQ(marked.pixels, before.pixels);
+        } else {
+            EXPECT_EQ(outcome, RemovalResult::KFilled);
+            EXPECT_LT(scenes::objectShare(marked, hole), 0.005);
+        }
+    }
 }
 
 TEST(ObjectRemoval, WorkScaleFollowsTheRegionAndThePhoto)
