@@ -6,10 +6,12 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "algorithms/image_completion.h"
 #include "algorithms/image_segmentation.h"
 #include "algorithms/nearest_fill.h"
+#include "base/parallel.h"
 
 namespace {
 
@@ -203,15 +205,20 @@ private:
             return;
         CImageSegmentation Q(Qw, Qh, 1);
         Q.fill(1);
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) {
-                std::uint8_t& a = canvas.pixel(x, y)[3];
-                if (a == 1)
-                    a = 2;
-                const int gx = int(std::int64_t(x) * Gw / W), gy = int(std::int64_t(y) * Gh / H);
+        std::vector<int> gxOf(std::size_t(W), 0);
+        for (int x = 0; x < W; ++x)
+            gxOf[std::size_t(x)] = int(std::int64_t(x) * Gw / W);
+        for (int y = 0; y < H; ++y) {
+            const int gy = int(std::int64_t(y) * Gh / H);
+            std::uint8_t* p = canvas.pixel(0, y);
+            for (int x = 0; x < W; ++x, p += 4) {
+                if (p[3] == 1)
+                    p[3] = 2;
+                const int gx = gxOf[std::size_t(x)];
                 if (G->label(gx, gy) == 1)
                     Q.setLabel(gx / 4, gy / 4, 0);
             }
+        }
         auto q = [&](int c, int r) { return Q.label(std::clamp(c, 0, Qw - 1), std::clamp(r, 0, Qh - 1)); };
         auto alpha = [&](int x, int y) { return canvas.alpha(std::clamp(x, 0, W - 1), std::clamp(y, 0, H - 1)); };
         const int d7 = 7 * W / Qw, d10 = 10 * W / Qw;
@@ -230,11 +237,13 @@ private:
                 if (allNew)
                     canvas.setAlphaInRect(cx, cy, (c + 1) * W / Qw, (r + 1) * H / Qh, 1);
             }
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) {
-                std::uint8_t& a = canvas.pixel(x, y)[3];
-                a = a <= 1 ? 1 : 255;
+        base::parallelFor(0, std::size_t(H), 64, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t y = begin; y < end; ++y) {
+                std::uint8_t* p = canvas.pixel(0, int(y));
+                for (int x = 0; x < W; ++x, p += 4)
+                    p[3] = p[3] <= 1 ? 1 : 255;
             }
+        });
     }
 
     CImage* m_canvas;
