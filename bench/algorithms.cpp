@@ -138,7 +138,7 @@ std::vector<bench::Figure> algorithmFigures(const char* only)
             a.join();
             b.join();
         });
-        figures.push_back({"extend_300_of_12mp", ours, floor, 40.0});
+        figures.push_back({"extend_300_of_12mp", ours, floor, 5.0});
     }
     return figures;
 }

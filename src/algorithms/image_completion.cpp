@@ -1,6 +1,7 @@
 #include "algorithms/image_completion.h"
 
 #include <algorithm>
+#include <cstdint>
 
 CImageCompletion::CImageCompletion(CImage* target, const CImage* source, const CImageSegmentation* labels, int scale)
     : m_target(target), m_source(source), m_labels(labels), m_scale(std::max(scale, 1))
@@ -35,12 +36,20 @@ bool CImageCompletion::init(bool usePartlyKnown, bool wholeImage, bool nineRegio
     const IImageInfoProvider* info = m_info ? static_cast<const IImageInfoProvider*>(m_info.get()) : m_source;
     m_search = std::make_unique<CPatchSearch>(m_comparator.get(), info, m_minX, m_minY, m_maxX, m_maxY, usePartlyKnown);
     m_search->prepare(nineRegions, m_random);
+    m_regionRandoms.clear();
+    for (int region = 0; region < m_search->regionCount(); ++region)
+        m_regionRandoms.emplace_back(job.seed ^ (0x9E3779B9u * std::uint32_t(region + 1)));
     return true;
 }
 
-bool CImageCompletion::searchRegion(int thresholdStep, int maxPasses, int region)
+algorithms::Random& CImageCompletion::randomOf(int region)
 {
-    return m_search && m_search->searchRegion(thresholdStep, maxPasses, region, m_random, m_cancel);
+    return region >= 0 && region < int(m_regionRandoms.size()) ? m_regionRandoms[std::size_t(region)] : m_random;
+}
+
+bool CImageCompletion::searchRegion(int thresholdStep, int maxPasses, int region, std::uint32_t visible)
+{
+    return m_search && m_search->searchRegion(thresholdStep, maxPasses, region, randomOf(region), m_cancel, visible);
 }
 
 bool CImageCompletion::complete(int thresholdStep, bool usePartlyKnown, bool wholeImage, int minDistance,
@@ -67,7 +76,7 @@ bool CImageCompletion::applyRegion(int region)
         const int c = index % columns, r = index / columns;
         m_target->blendPatch(m_search->originX() + 4 * c - 4, m_search->originY() + 4 * r - 4,
                              algorithms::positionX(cell.source), algorithms::positionY(cell.source), 7, 7, weights,
-                             m_scale, m_random);
+                             m_scale, randomOf(region));
     }
     return true;
 }

@@ -11,9 +11,11 @@
 /// Fills the unknown pixels of a full-size picture (the target) with patches
 /// chosen on a copy of it reduced by `scale` (the source), region by region.
 /// Target, source and labels (of the source's size, or null) must outlive it.
-/// `init` (or `complete`) comes first; region operations may then run on
-/// different threads for different regions only when the caller keeps them
-/// from running at the same time.
+/// `init` (or `complete`) comes first. Every region draws from its own
+/// random generator, so a region's result depends only on the regions it was
+/// given to see. Searches of regions that do not see each other may run at
+/// once on different threads; blends write the target and read it back, so
+/// the caller runs them one at a time, in one fixed order.
 class CImageCompletion {
 public:
     CImageCompletion(CImage* target, const CImage* source, const CImageSegmentation* labels, int scale);
@@ -22,8 +24,11 @@ public:
     /// pixels grown by 7. False without a source, with labels of another size,
     /// or (without wholeImage) with nothing unknown.
     bool init(bool usePartlyKnown, bool wholeImage, bool nineRegions, int minDistance, const algorithms::Job& job = {});
-    /// Ends early, with the region unsettled, when the job given to `init` is cancelled.
-    bool searchRegion(int thresholdStep, int maxPasses, int region);
+    /// Ends early, with the region unsettled, when the job given to `init` is
+    /// cancelled. The search reads the cells of the regions in `visible`
+    /// besides its own (see `CPatchSearch::searchRegion`).
+    bool searchRegion(int thresholdStep, int maxPasses, int region,
+                      std::uint32_t visible = CPatchSearch::KAllRegions);
     int regionCount() const { return m_search ? m_search->regionCount() : 0; }
     /// init with one region, then every region searched; false when init fails.
     bool complete(int thresholdStep, bool usePartlyKnown, bool wholeImage, int minDistance,
@@ -44,6 +49,9 @@ private:
     std::unique_ptr<CPatchSearch> m_search;
     int m_scale;
     int m_minX = 0, m_minY = 0, m_maxX = 0, m_maxY = 0;
+    algorithms::Random& randomOf(int region);
+
     algorithms::Random m_random;
+    std::vector<algorithms::Random> m_regionRandoms;
     const std::atomic<bool>* m_cancel = nullptr;
 };

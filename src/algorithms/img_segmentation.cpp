@@ -6,9 +6,11 @@
 #include <limits>
 #include <queue>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "base/log.h"
 #include "base/parallel.h"
 
 namespace {
@@ -104,6 +106,165 @@ void smooth(std::vector<float>& plane, int W, int H, float sigma)
 
 float luma(const std::uint8_t* p) { return 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]; }
 
+bool cancelledByUser(const algorithms::Job& job)
+{
+    if (!job.cancelled())
+        return false;
+    BRELVO_LOG("Canceled by user");
+    return true;
+}
+
+/// The final merge of adjacent regions whose mean colours lie within
+/// `maxRibbing` of each other, the closest pair first. Every link between two
+/// regions stays in one ordered set; a merge measures the survivor's links
+/// again, so a pair that a merge brings under the limit is merged in turn.
+class ColourMerge {
+public:
+    ColourMerge(Forest& forest, const std::vector<double> (&sums)[3]) : m_forest(forest), m_sums(sums) {}
+
+    void linkAdjacentRegions(const std::vector<GraphEdge>& sortedEdges)
+    {
+        int previousA = -1, previousB = -1;
+        for (const GraphEdge& e : sortedEdges) {
+            const int a = m_forest.find(e.a), b = m_forest.find(e.b);
+            if (a == b || (a == previousA && b == previousB))
+                continue;
+            previousA = a;
+            previousB = b;
+            if (m_linked.count(pairKey(a, b)))
+                continue;
+            link(region(a), region(b), squaredDistance(region(a), region(b)));
+        }
+    }
+
+    /// Joins in the forest the regions that the merges take.
+    template <typename Absorb>
+    void run(float maxRibbing, Absorb&& absorb)
+    {
+        const float limit = maxRibbing * maxRibbing;
+        while (!m_ordered.empty() && m_ordered.begin()->first <= limit) {
+            const int taken = m_ordered.begin()->second;
+            const int a = m_links[std::size_t(taken)].a, b = m_links[std::size_t(taken)].b;
+            const int survivorId = m_forest.join(a, b);
+            const int absorbedId = survivorId == a ? b : a;
+            absorb(survivorId, absorbedId);
+            Region& survivor = m_regions.at(survivorId);
+            Region& absorbed = m_regions.at(absorbedId);
+            const float total = float(survivor.size + absorbed.size);
+            for (int c = 0; c < 3; ++c)
+                survivor.mean[c] = (survivor.mean[c] * float(survivor.size) + absorbed.mean[c] * float(absorbed.size)) /
+                                   total;
+            survivor.size += absorbed.size;
+            moveLinks(taken, survivor, absorbed);
+            measureAgain(survivor);
+        }
+    }
+
+private:
+    struct Region {
+        int id = 0;
+        int size = 0;
+        float mean[3] = {};
+        std::vector<int> links;
+    };
+    struct Link {
+        int a, b;
+        float distance;
+    };
+
+    static std::uint64_t pairKey(int a, int b) { return std::uint64_t(std::uint32_t(a)) << 32 | std::uint32_t(b); }
+
+    Region& region(int root)
+    {
+        auto [it, inserted] = m_regions.try_emplace(root);
+        if (inserted) {
+            Region& r = it->second;
+            r.id = root;
+            r.size = m_forest.size(root);
+            for (int c = 0; c < 3; ++c)
+                r.mean[c] = float(m_sums[c][std::size_t(root)] / r.size);
+        }
+        return it->second;
+    }
+
+    static float squaredDistance(const Region& l, const Region& r)
+    {
+        float d2 = 0;
+        for (int c = 0; c < 3; ++c) {
+            const float d = l.mean[c] - r.mean[c];
+            d2 += d * d;
+        }
+        return d2;
+    }
+
+    void link(Region& l, Region& r, float distance)
+    {
+        const int index = int(m_links.size());
+        m_links.push_back({l.id, r.id, distance});
+        if (distance >= 0)
+            m_ordered.emplace(distance, index);
+        l.links.push_back(index);
+        r.links.push_back(index);
+        m_linked.insert(pairKey(l.id, r.id));
+        m_linked.insert(pairKey(r.id, l.id));
+    }
+
+    static void forget(std::vector<int>& links, int index) { std::erase(links, index); }
+
+    void unlink(int index)
+    {
+        const Link& l = m_links[std::size_t(index)];
+        if (l.distance >= 0)
+            m_ordered.erase({l.distance, index});
+        m_linked.erase(pairKey(l.a, l.b));
+        m_linked.erase(pairKey(l.b, l.a));
+    }
+
+    /// The absorbed region's links pass to the survivor; a region linked to
+    /// both keeps its link to the survivor. A new link waits, unmeasured, for
+    /// `measureAgain`.
+    void moveLinks(int taken, Region& survivor, Region& absorbed)
+    {
+        constexpr float KUnmeasured = -10.0f;
+        const std::vector<int> links = std::move(absorbed.links);
+        absorbed.links.clear();
+        for (const int index : links) {
+            unlink(index);
+            if (index == taken) {
+                forget(survivor.links, index);
+                continue;
+            }
+            const Link& l = m_links[std::size_t(index)];
+            Region& other = m_regions.at(l.a == absorbed.id ? l.b : l.a);
+            forget(other.links, index);
+            if (!m_linked.count(pairKey(survivor.id, other.id)))
+                link(survivor, other, KUnmeasured);
+        }
+    }
+
+    void measureAgain(const Region& survivor)
+    {
+        for (const int index : survivor.links) {
+            Link& l = m_links[std::size_t(index)];
+            const float distance =
+                squaredDistance(m_regions.at(l.a), m_regions.at(l.b));
+            if (std::fabs(distance - l.distance) < 1.0f)
+                continue;
+            if (l.distance >= 0)
+                m_ordered.erase({l.distance, index});
+            l.distance = distance;
+            m_ordered.emplace(distance, index);
+        }
+    }
+
+    Forest& m_forest;
+    const std::vector<double> (&m_sums)[3];
+    std::unordered_map<int, Region> m_regions;
+    std::vector<Link> m_links;
+    std::set<std::pair<float, int>> m_ordered;
+    std::unordered_set<std::uint64_t> m_linked;
+};
+
 }  // namespace
 
 CImgSegmentation::CImgSegmentation()
@@ -131,7 +292,7 @@ std::unique_ptr<CImage> CImgSegmentation::segment(const CImage& image, int x0, i
     const int W = x1 - x0 + 1, H = y1 - y0 + 1;
     const int N = W * H;
     std::unique_ptr<CImage> edges = useEdges ? edgeImageWithAutoLevels(image, x0, y0, x1, y1) : nullptr;
-    if (job.cancelled())
+    if (cancelledByUser(job))
         return nullptr;
 
     std::vector<float> planes[3];
@@ -166,7 +327,7 @@ std::unique_ptr<CImage> CImgSegmentation::segment(const CImage& image, int x0, i
             if (x < W - 1 && y > 0)
                 graph.push_back({weight(a, a - W + 1), a, a - W + 1});
         }
-    if (job.cancelled())
+    if (cancelledByUser(job))
         return nullptr;
 
     std::sort(graph.begin(), graph.end(), [](const GraphEdge& l, const GraphEdge& r) { return l.weight < r.weight; });
@@ -216,74 +377,12 @@ std::unique_ptr<CImage> CImgSegmentation::segment(const CImage& image, int x0, i
         const int survivor = merge(a, b);
         threshold[std::size_t(survivor)] = e.weight + k / float(forest.size(survivor));
     }
-    if (job.cancelled())
+    if (cancelledByUser(job))
         return nullptr;
 
-    // Adjacent regions whose mean colours are closer than maxRibbing merge,
-    // the closest pair first.
-    {
-        std::vector<std::unordered_set<int>> neighbours(static_cast<std::size_t>(N));
-        for (const GraphEdge& e : graph) {
-            const int a = forest.find(e.a), b = forest.find(e.b);
-            if (a == b)
-                continue;
-            neighbours[std::size_t(a)].insert(b);
-            neighbours[std::size_t(b)].insert(a);
-        }
-        struct Link {
-            float distance;
-            int a, b;
-            bool operator>(const Link& o) const { return distance > o.distance; }
-        };
-        std::priority_queue<Link, std::vector<Link>, std::greater<>> queue;
-        auto distance2 = [&](int a, int b) {
-            float d2 = 0;
-            for (int c = 0; c < 3; ++c) {
-                const float d = mean(a, c) - mean(b, c);
-                d2 += d * d;
-            }
-            return d2;
-        };
-        const float limit = maxRibbing * maxRibbing;
-        auto offer = [&](int a, int b) {
-            const float d = distance2(a, b);
-            if (d <= limit)
-                queue.push({d, a, b});
-        };
-        for (int a = 0; a < N; ++a)
-            for (int b : neighbours[std::size_t(a)])
-                if (a < b)
-                    offer(a, b);
-        // Links keep the distance they were entered with; one whose regions
-        // changed since is measured again when it comes up.
-        while (!queue.empty()) {
-            const Link link = queue.top();
-            queue.pop();
-            const int a = forest.find(link.a), b = forest.find(link.b);
-            if (a == b)
-                continue;
-            const float d = distance2(a, b);
-            if (d > link.distance + 1e-3f || a != link.a || b != link.b) {
-                if (d <= limit && (d > link.distance + 1e-3f || a != link.a || b != link.b))
-                    queue.push({d, a, b});
-                continue;
-            }
-            const int survivor = merge(a, b);
-            const int absorbed = survivor == a ? b : a;
-            auto& mine = neighbours[std::size_t(survivor)];
-            for (int j : neighbours[std::size_t(absorbed)]) {
-                if (j == survivor)
-                    continue;
-                auto& theirs = neighbours[std::size_t(j)];
-                theirs.erase(absorbed);
-                theirs.insert(survivor);
-                if (mine.insert(j).second)
-                    offer(survivor, j);
-            }
-            mine.erase(absorbed);
-            neighbours[std::size_t(absorbed)] = {};
-        }
-    }
+    ColourMerge colourMerge(forest, sums);
+    colourMerge.linkAdjacentRegions(graph);
+    colourMerge.run(maxRibbing, absorb);
 
     for (const GraphEdge& e : graph) {
         const int a = forest.find(e.a), b = forest.find(e.b);
@@ -336,8 +435,8 @@ std::unique_ptr<CImage> edgeImageWithAutoLevels(const CImage& image, int x0, int
                                at(x, y + 1, c) - at(x + 1, y + 1, c);
                 const int gx = at(x - 1, y - 1, c) + at(x - 1, y, c) + at(x - 1, y + 1, c) - at(x + 1, y - 1, c) -
                                at(x + 1, y, c) - at(x + 1, y + 1, c);
-                // A strong edge stays strong rather than wrapping around.
-                d[c] = std::uint8_t(std::min(int((std::abs(gx) + std::abs(gy)) * 0.5), 255));
+                // Stored as its low 8 bits: the strongest steps wrap around.
+                d[c] = std::uint8_t(int((std::abs(gx) + std::abs(gy)) * 0.5) & 0xFF);
             }
             d[3] = 255;
         }

@@ -4,11 +4,14 @@
 #include <array>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "algorithms/image_completion.h"
 #include "algorithms/image_segmentation.h"
 #include "algorithms/nearest_fill.h"
+#include "base/parallel.h"
 
 namespace {
 
@@ -21,7 +24,8 @@ constexpr int KThresholdStep = 10;
 constexpr int KMaxPasses = 900;
 constexpr auto KCancelPoll = std::chrono::milliseconds(20);
 
-/// Regions each step waits for, besides the step before it.
+/// Regions each step waits for. A region's search sees only these and
+/// itself, so regions searched at the same time never read each other.
 constexpr std::array<std::array<int, 3>, 9> KDependencies = {{
     {-1, -1, -1},  // 0 the photo's own holes
     {0, -1, -1},   // 1 above
@@ -79,15 +83,13 @@ public:
             return true;
         }
         if (step < KRegionCount) {
-            m_completion->searchRegion(KThresholdStep, KMaxPasses, step);
+            m_completion->searchRegion(KThresholdStep, KMaxPasses, step, visibleTo(step));
             // A search cut short is never blended in.
             if (m_job.cancelled()) {
                 stop = true;
                 return true;
             }
-            m_completion->applyRegion(step);
-            markDone(step);
-            report(double(step) / KRegionCount);
+            markSearched(step);
             return true;
         }
         finalStep();
@@ -96,7 +98,6 @@ public:
             return true;
         }
         finished = stop = true;
-        markDone(step);
         report(1.0);
         return true;
     }
@@ -104,19 +105,26 @@ public:
     int patchSize() const override { return KPatchSide * m_scale; }
 
 private:
-    bool isDone(int step) const { return step < 0 || m_done[std::size_t(step)]; }
+    static std::uint32_t visibleTo(int step)
+    {
+        std::uint32_t visible = 0;
+        for (int d : KDependencies[std::size_t(step)])
+            if (d >= 0)
+                visible |= CPatchSearch::regionBit(d);
+        return visible;
+    }
 
-    /// Waits until the steps this one depends on are done; false when cancelled.
+    /// Waits until the regions a region step depends on are searched, or, for
+    /// the final step, until every region is blended in; false when cancelled.
     bool waitFor(int step)
     {
         std::unique_lock lock(m_lock);
         auto ready = [&] {
-            if (step > 0 && !isDone(step - 1))
-                return false;
-            if (step < KRegionCount)
-                for (int d : KDependencies[std::size_t(step)])
-                    if (!isDone(d))
-                        return false;
+            if (step == KRegionCount)
+                return m_blended == KRegionCount;
+            for (int d : KDependencies[std::size_t(step)])
+                if (d >= 0 && !m_searched[std::size_t(d)])
+                    return false;
             return true;
         };
         while (!ready()) {
@@ -127,13 +135,35 @@ private:
         return !m_job.cancelled();
     }
 
-    void markDone(int step)
+    /// Records a finished search and blends in, in region order, every
+    /// searched region whose turn has come. A blend reads the canvas that the
+    /// blends before it wrote, so the one order keeps the result the same
+    /// whichever worker finishes first; whoever finds the next region ready
+    /// blends it, so no worker waits for its turn.
+    void markSearched(int region)
     {
         {
             const std::lock_guard lock(m_lock);
-            m_done[std::size_t(step)] = true;
+            m_searched[std::size_t(region)] = true;
         }
         m_changed.notify_all();
+        const std::lock_guard blending(m_blendLock);
+        for (;;) {
+            int next;
+            {
+                const std::lock_guard lock(m_lock);
+                next = m_blended;
+                if (next == KRegionCount || !m_searched[std::size_t(next)])
+                    return;
+            }
+            m_completion->applyRegion(next);
+            {
+                const std::lock_guard lock(m_lock);
+                m_blended = next + 1;
+            }
+            m_changed.notify_all();
+            report(double(next) / KRegionCount);
+        }
     }
 
     void report(double value)
@@ -175,15 +205,20 @@ private:
             return;
         CImageSegmentation Q(Qw, Qh, 1);
         Q.fill(1);
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) {
-                std::uint8_t& a = canvas.pixel(x, y)[3];
-                if (a == 1)
-                    a = 2;
-                const int gx = int(std::int64_t(x) * Gw / W), gy = int(std::int64_t(y) * Gh / H);
+        std::vector<int> gxOf(std::size_t(W), 0);
+        for (int x = 0; x < W; ++x)
+            gxOf[std::size_t(x)] = int(std::int64_t(x) * Gw / W);
+        for (int y = 0; y < H; ++y) {
+            const int gy = int(std::int64_t(y) * Gh / H);
+            std::uint8_t* p = canvas.pixel(0, y);
+            for (int x = 0; x < W; ++x, p += 4) {
+                if (p[3] == 1)
+                    p[3] = 2;
+                const int gx = gxOf[std::size_t(x)];
                 if (G->label(gx, gy) == 1)
                     Q.setLabel(gx / 4, gy / 4, 0);
             }
+        }
         auto q = [&](int c, int r) { return Q.label(std::clamp(c, 0, Qw - 1), std::clamp(r, 0, Qh - 1)); };
         auto alpha = [&](int x, int y) { return canvas.alpha(std::clamp(x, 0, W - 1), std::clamp(y, 0, H - 1)); };
         const int d7 = 7 * W / Qw, d10 = 10 * W / Qw;
@@ -202,11 +237,13 @@ private:
                 if (allNew)
                     canvas.setAlphaInRect(cx, cy, (c + 1) * W / Qw, (r + 1) * H / Qh, 1);
             }
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) {
-                std::uint8_t& a = canvas.pixel(x, y)[3];
-                a = a <= 1 ? 1 : 255;
+        base::parallelFor(0, std::size_t(H), 64, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t y = begin; y < end; ++y) {
+                std::uint8_t* p = canvas.pixel(0, int(y));
+                for (int x = 0; x < W; ++x, p += 4)
+                    p[3] = p[3] <= 1 ? 1 : 255;
             }
+        });
     }
 
     CImage* m_canvas;
@@ -216,9 +253,11 @@ private:
     std::unique_ptr<CImage> m_work;
     std::unique_ptr<CImageSegmentation> m_labels;
     std::unique_ptr<CImageCompletion> m_completion;
-    std::mutex m_lock;
+    std::mutex m_lock;  // guards the marks below and the progress
     std::condition_variable m_changed;
-    std::array<bool, KStepCount> m_done{};
+    std::array<bool, KRegionCount> m_searched{};
+    int m_blended = 0;  // regions 0 .. m_blended - 1 are in the canvas
+    std::mutex m_blendLock;
     double m_progress = 0;
 };
 

@@ -10,9 +10,11 @@
 /// regions around the photo and one final step.
 ///
 /// Threads: `prepare` runs once, first; then `runStep` is called for every
-/// step, possibly from two workers (steps 0, 2, ... and 1, 3, ...). A step
-/// waits until the steps before it are done, so the regions are filled in one
-/// fixed order and the result does not depend on the timing of the workers.
+/// step, possibly from two workers (steps 0, 2, ... and 1, 3, ...). A region
+/// step waits only for the regions it grows from (the sides after the photo,
+/// each corner after its two sides), so regions that do not touch are searched
+/// at once; the regions are blended into the canvas in one fixed order, and
+/// the result does not depend on the timing of the workers.
 /// The engine must outlive every call; cancelling is through the job's flag.
 class CMagicCropInterface {
 public:

@@ -17,20 +17,27 @@ std::size_t fillEmptyFromNearest(CImage& image, int x0, int y0, int x1, int y1, 
     if (x1 < x0 || y1 < y0)
         return 0;
     const int w = x1 - x0 + 1, h = y1 - y0 + 1;
-    std::vector<std::uint8_t> reached(std::size_t(w) * h, 0);
-    std::vector<int> queue;
-    queue.reserve(std::size_t(w) * h);
+    auto isEmpty = [&](int x, int y) { return image.alpha(x0 + x, y0 + y) == 0; };
     std::size_t empty = 0;
     for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            empty += isEmpty(x, y) ? 1 : 0;
+    if (empty == 0)
+        return 0;
+    // Only filled pixels beside an empty one can pass their colour on; the
+    // others would leave the queue without reaching anything.
+    std::vector<std::uint8_t> reached(std::size_t(w) * h, 0);
+    std::vector<int> queue;
+    for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            if (image.alpha(x0 + x, y0 + y) != 0) {
-                reached[std::size_t(y) * w + x] = 1;
+            if (isEmpty(x, y))
+                continue;
+            reached[std::size_t(y) * w + x] = 1;
+            if ((x > 0 && isEmpty(x - 1, y)) || (x + 1 < w && isEmpty(x + 1, y)) || (y > 0 && isEmpty(x, y - 1)) ||
+                (y + 1 < h && isEmpty(x, y + 1)))
                 queue.push_back(y * w + x);
-            } else {
-                ++empty;
-            }
         }
-    if (empty == 0 || queue.empty())
+    if (queue.empty())
         return 0;
     std::size_t filled = 0;
     for (std::size_t head = 0; head < queue.size(); ++head) {

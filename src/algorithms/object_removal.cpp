@@ -58,8 +58,9 @@ public:
     {
     }
 
-    /// Fills the grid's cells; false when cancelled.
-    bool run();
+    /// Chooses the cells' sources. It runs to its end: only the downscale
+    /// before it reads the cancel flag.
+    void run();
     bool anySource() const;
     void blendFullSize(CImage& region, int scale);
 
@@ -246,13 +247,11 @@ void RetouchWorkGrid::improve(RetouchCell& cell, bool countOpen, int& open)
         int y = positionY(cell.source) + (r <= 1 ? 1 : -1);
         x = x < 0 ? 0 : (x >= m_W - 7 ? m_W - 8 : x);
         y = y < 0 ? 0 : (y >= m_H - 7 ? m_H - 8 : y);
-        // A drifted source that reaches into the hole would copy the object
-        // back into its own hole; it is only taken when fully known.
-        if (validSource(x, y)) {
-            cell.source = packPosition(x, y);
-            cell.cost = candidateCost(cell, cell.source, std::numeric_limits<std::int64_t>::max());
-            cell.confidence = confidence;
-        }
+        // The drift is taken as it is; the tries below only ever replace it
+        // with a fully known source.
+        cell.source = packPosition(x, y);
+        cell.cost = candidateCost(cell, cell.source, std::numeric_limits<std::int64_t>::max());
+        cell.confidence = confidence;
     }
     bool accepted = false;
     if (cell.source != KNoPosition) {
@@ -326,13 +325,11 @@ void RetouchWorkGrid::markCostliest()
         c->marked = true;
 }
 
-bool RetouchWorkGrid::run()
+void RetouchWorkGrid::run()
 {
     const base::ProgressRange& progress = m_job.progress;
     buildTree();
     progress.report(0.10, 1.0);
-    if (m_job.cancelled())
-        return false;
     initialState();
     progress.report(0.15, 1.0);
     m_threshold = 255;
@@ -345,8 +342,6 @@ bool RetouchWorkGrid::run()
     bool allAbove10 = true;
     int firstComplete = -1;
     for (int j = 0; j < KMaxPasses; ++j) {
-        if (m_job.cancelled())
-            return false;
         const int open = pass();
         progress.report(first > 0 ? 0.15 + 0.7 * double(first - open) / first : 0.85, 1.0);
         m_threshold -= 2;
@@ -358,7 +353,6 @@ bool RetouchWorkGrid::run()
         if (firstComplete >= 0 && j == firstComplete + KPassesAfterComplete)
             break;
     }
-    return !m_job.cancelled();
 }
 
 bool RetouchWorkGrid::anySource() const
@@ -509,8 +503,7 @@ RemovalResult retouchImage(CImage& region, int refWidth, int refHeight, const Jo
 
     Random random(job.seed);
     RetouchWorkGrid grid(*work, x0, y0, x1, y1, job, random);
-    if (!grid.run())
-        return RemovalResult::KCancelled;
+    grid.run();
     if (!grid.anySource())
         return RemovalResult::KNoSource;
     grid.blendFullSize(region, s);

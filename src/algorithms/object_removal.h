@@ -8,7 +8,7 @@ enum class RemovalResult {
     KFilled,         // the hole was filled and the region's alpha is 255 in the worked box
     KNothingToFill,  // no pixel with alpha <= 250; the region is unchanged
     KNoSource,       // nothing to copy from (no fully known patch near the hole); unchanged
-    KCancelled,      // the job was cancelled; unchanged
+    KCancelled,      // the job was cancelled before the search began; unchanged
 };
 
 /// Fills every pixel of `region` whose alpha is 250 or less from the region's
@@ -21,7 +21,9 @@ enum class RemovalResult {
 ///
 /// Runs on the caller's thread (and the parallel pool); keeps all its state in
 /// the call, so removals on different regions may run at once. Reports
-/// progress into `job.progress` and stops early, unchanged, when cancelled.
+/// progress into `job.progress`. The cancel flag is read only while the
+/// working copy is made (the region is then unchanged); once the search has
+/// begun the removal runs to its end.
 /// The same seed gives the same result.
 [[nodiscard]] RemovalResult retouchImage(CImage& region, int refWidth, int refHeight, const algorithms::Job& job = {});
 

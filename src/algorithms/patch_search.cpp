@@ -29,6 +29,11 @@ constexpr std::array<Neighbour, 8> KNeighbours = {
 
 int clampCost(std::int64_t v) { return int(std::min<std::int64_t>(v, KWorstCost)); }
 
+// The seeds are looked up side by side before any region; each takes the best
+// match, and every region sees their lookups.
+constexpr std::uint32_t KSeedBit = std::uint32_t(1) << 30;
+constexpr CPatchTree::Asker KSeedAsker{KSeedBit, 0};
+
 }  // namespace
 
 CPatchSearch::CPatchSearch(IPatchComparator* comparator, const IImageInfoProvider* info, int minX, int minY, int maxX,
@@ -121,7 +126,7 @@ void CPatchSearch::prepare(bool nineRegions, Random& random)
             for (const auto& t : tries)
                 if (known(t[0], t[1], 7, 7)) {
                     const int q = packPosition(t[0], t[1]);
-                    source = m_tree->nearest(q, q, 0, nullptr, local);
+                    source = m_tree->nearest(q, q, 0, nullptr, local, KSeedAsker);
                     break;
                 }
             m_cells[std::size_t(index)].source = source;
@@ -160,11 +165,23 @@ void CPatchSearch::prepare(bool nineRegions, Random& random)
     m_thresholds.assign(m_regions.size(), KStartThreshold);
 }
 
-int CPatchSearch::confidence(int c, int r)
+const CPatchSearch::Cell* CPatchSearch::neighbourOf(const Visit& v, int c, int r, int dc, int dr) const
+{
+    const int nc = c + dc, nr = r + dr;
+    if (nc < 0 || nr < 0 || nc >= m_columns || nr >= m_rows)
+        return nullptr;
+    const std::size_t index = std::size_t(nr) * m_columns + nc;
+    const int region = m_regionOf[index];
+    if (region != KNoRegion && (v.visible & regionBit(region)) == 0)
+        return nullptr;
+    return &m_cells[index];
+}
+
+int CPatchSearch::confidence(const Visit& v, int c, int r) const
 {
     std::array<int, 4> q{};
     for (int k = 0; k < 4; ++k) {
-        const Cell* n = cellAt(c + KNeighbours[std::size_t(k)].dc, r + KNeighbours[std::size_t(k)].dr);
+        const Cell* n = neighbourOf(v, c, r, KNeighbours[std::size_t(k)].dc, KNeighbours[std::size_t(k)].dr);
         q[std::size_t(k)] = n ? n->quality : 0;
     }
     std::sort(q.begin(), q.end());
@@ -173,15 +190,15 @@ int CPatchSearch::confidence(int c, int r)
     return std::max(q[3] - 10, q[2] - 1);
 }
 
-std::int64_t CPatchSearch::cellCost(int index, int source, std::int64_t bound) const
+std::int64_t CPatchSearch::cellCost(const Visit& v, int index, int source, std::int64_t bound) const
 {
     const int c = index % m_columns, r = index / m_columns;
     const int sx = positionX(source), sy = positionY(source);
     auto term = [&](const Neighbour& nb) -> std::int64_t {
-        const int nc = c + nb.dc, nr = r + nb.dr;
-        if (nc < 0 || nr < 0 || nc >= m_columns || nr >= m_rows)
+        const Cell* visible = neighbourOf(v, c, r, nb.dc, nb.dr);
+        if (!visible)
             return 0;
-        const Cell& n = m_cells[std::size_t(nr) * m_columns + nc];
+        const Cell& n = *visible;
         const int dx = KStep * nb.dc, dy = KStep * nb.dr;
         if (n.outside || n.source == KNoPosition || n.source == packPosition(sx + dx, sy + dy))
             return 0;
@@ -205,34 +222,34 @@ std::int64_t CPatchSearch::cellCost(int index, int source, std::int64_t bound) c
     return sum;
 }
 
-void CPatchSearch::reevaluate(int index)
+void CPatchSearch::reevaluate(const Visit& v, int index)
 {
     Cell& cell = m_cells[std::size_t(index)];
-    cell.distance = clampCost(cellCost(index, cell.source, std::numeric_limits<std::int64_t>::max()));
-    cell.quality = confidence(index % m_columns, index / m_columns);
+    cell.distance = clampCost(cellCost(v, index, cell.source, std::numeric_limits<std::int64_t>::max()));
+    cell.quality = confidence(v, index % m_columns, index / m_columns);
 }
 
-bool CPatchSearch::tryCandidate(int index, int candidate)
+bool CPatchSearch::tryCandidate(const Visit& v, int index, int candidate)
 {
     Cell& cell = m_cells[std::size_t(index)];
-    const std::int64_t cost = cellCost(index, candidate, cell.distance);
+    const std::int64_t cost = cellCost(v, index, candidate, cell.distance);
     if (cost >= cell.distance)
         return false;
     cell.source = candidate;
     cell.distance = clampCost(cost);
-    cell.quality = confidence(index % m_columns, index / m_columns);
+    cell.quality = confidence(v, index % m_columns, index / m_columns);
     return true;
 }
 
-void CPatchSearch::refineCell(int region, int index, Random& random)
+void CPatchSearch::refineCell(const Visit& v, int index)
 {
     const int c = index % m_columns, r = index / m_columns;
     Cell& cell = m_cells[std::size_t(index)];
     const int before = cell.source;
     if (cell.source != KNoPosition) {
         if (cell.dirty)
-            reevaluate(index);
-        const int rnd = random.next();
+            reevaluate(v, index);
+        const int rnd = v.random.next();
         int x = positionX(cell.source) + ((rnd & 1) == 0 ? 1 : -1);
         int y = positionY(cell.source) + (rnd <= 1 ? 1 : -1);
         x = std::max(x, 0);
@@ -241,38 +258,33 @@ void CPatchSearch::refineCell(int region, int index, Random& random)
             x = m_width - 8;
         if (y >= m_height - 7)
             y = m_height - 8;
-        // A jitter onto unknown pixels would copy emptiness into the fill.
-        if (known(x, y, 7, 7)) {
-            cell.source = packPosition(x, y);
-            reevaluate(index);
-        }
+        cell.source = packPosition(x, y);
+        reevaluate(v, index);
     }
     if (cell.source != KNoPosition) {
         static constexpr int KShifts[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
         const int sx = positionX(cell.source), sy = positionY(cell.source);
         for (const auto& s : KShifts)
             if (known(sx + s[0], sy + s[1], 7, 7))
-                tryCandidate(index, packPosition(sx + s[0], sy + s[1]));
+                tryCandidate(v, index, packPosition(sx + s[0], sy + s[1]));
     }
     for (const Neighbour& nb : KNeighbours) {
-        const int nc = c + nb.dc, nr = r + nb.dr;
-        if (nc < 0 || nr < 0 || nc >= m_columns || nr >= m_rows)
+        const Cell* visible = neighbourOf(v, c, r, nb.dc, nb.dr);
+        if (!visible || visible->outside || visible->source == KNoPosition)
             continue;
-        const Cell& n = m_cells[std::size_t(nr) * m_columns + nc];
-        if (n.outside || n.source == KNoPosition)
-            continue;
+        const Cell& n = *visible;
         const int dx = KStep * nb.dc, dy = KStep * nb.dr;
         const int ex = positionX(n.source), ey = positionY(n.source);
         const int g = m_info->segmentAt(ex + 3, ey + 3);
         const int cx = ex - dx, cy = ey - dy;
         if (known(cx, cy, 7, 7) && m_info->segmentAt(cx, cy) == g && m_info->segmentAt(cx + 6, cy) == g &&
             m_info->segmentAt(cx, cy + 6) == g && m_info->segmentAt(cx + 6, cy + 6) == g) {
-            tryCandidate(index, packPosition(cx, cy));
+            tryCandidate(v, index, packPosition(cx, cy));
             continue;
         }
-        const int m = m_tree->nearest(n.source, n.source, 0, nullptr, random);
+        const int m = m_tree->nearest(n.source, n.source, 0, nullptr, v.random, v.asker);
         if (m != KNoPosition && known(positionX(m) - dx, positionY(m) - dy, 7, 7))
-            tryCandidate(index, packPosition(positionX(m) - dx, positionY(m) - dy));
+            tryCandidate(v, index, packPosition(positionX(m) - dx, positionY(m) - dy));
     }
     if (cell.costly && cell.source == before) {
         auto clear = [](Cell& target) {
@@ -283,13 +295,13 @@ void CPatchSearch::refineCell(int region, int index, Random& random)
         if (cell.quality <= KKnownQuality - 1)
             clear(cell);
         // Only cells of the region being searched start again: a settled
-        // region's cells are not searched any more, and clearing them would
-        // take away the confidence this region grows from.
+        // region's cells are not searched any more, clearing them would take
+        // away the confidence this region grows from, and another region's
+        // search may be reading them at this moment.
         for (int k = 0; k < 4; ++k) {
             const int nc = c + KNeighbours[std::size_t(k)].dc, nr = r + KNeighbours[std::size_t(k)].dr;
             Cell* n = cellAt(nc, nr);
-            if (n && !n->outside && n->quality <= KKnownQuality - 1 &&
-                m_regionOf[std::size_t(nr) * m_columns + nc] == region)
+            if (n && m_regionOf[std::size_t(nr) * m_columns + nc] == v.region && n->quality <= KKnownQuality - 1)
                 clear(*n);
         }
         cell.source = KNoPosition;
@@ -302,42 +314,41 @@ void CPatchSearch::refineCell(int region, int index, Random& random)
         for (int k = 0; k < 4; ++k)
             if (Cell* n = cellAt(c + KNeighbours[std::size_t(k)].dc, r + KNeighbours[std::size_t(k)].dr))
                 n->dirty = true;
-    cell.dirty = false;
 }
 
-int CPatchSearch::fillPass(int region, int threshold, Random& random)
+int CPatchSearch::fillPass(const Visit& v, int threshold)
 {
-    const std::vector<int>& cells = m_regions[std::size_t(region)];
+    const std::vector<int>& cells = m_regions[std::size_t(v.region)];
     auto wanted = [&](int index) {
         const Cell& cell = m_cells[std::size_t(index)];
         return cell.costly || cell.dirty || cell.source == KNoPosition;
     };
     for (const int index : cells)
-        if (wanted(index) && confidence(index % m_columns, index / m_columns) >= threshold)
-            refineCell(region, index, random);
+        if (wanted(index) && confidence(v, index % m_columns, index / m_columns) >= threshold)
+            refineCell(v, index);
     int open = 0;
     for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
         const int index = *it;
         if (!wanted(index))
             continue;
-        if (confidence(index % m_columns, index / m_columns) < threshold) {
+        if (confidence(v, index % m_columns, index / m_columns) < threshold) {
             ++open;
             continue;
         }
-        refineCell(region, index, random);
+        refineCell(v, index);
         if (m_cells[std::size_t(index)].source == KNoPosition)
             ++open;
     }
     return open;
 }
 
-void CPatchSearch::closingPass(int region, int threshold, Random& random)
+void CPatchSearch::closingPass(const Visit& v, int threshold)
 {
-    const std::vector<int>& cells = m_regions[std::size_t(region)];
+    const std::vector<int>& cells = m_regions[std::size_t(v.region)];
     auto visit = [&](int index) {
         if (m_cells[std::size_t(index)].source == KNoPosition &&
-            confidence(index % m_columns, index / m_columns) >= threshold)
-            refineCell(region, index, random);
+            confidence(v, index % m_columns, index / m_columns) >= threshold)
+            refineCell(v, index);
     };
     for (const int index : cells)
         visit(index);
@@ -367,10 +378,12 @@ void CPatchSearch::markCostliest(int region)
 }
 
 bool CPatchSearch::searchRegion(int thresholdStep, int maxPasses, int region, Random& random,
-                                const std::atomic<bool>* cancel)
+                                const std::atomic<bool>* cancel, std::uint32_t visible)
 {
     if (!m_tree || region < 0 || region >= regionCount())
         return false;
+    const std::uint32_t sees = visible | regionBit(region);
+    const Visit v{region, sees, random, {regionBit(region), sees | KSeedBit}};
     int& threshold = m_thresholds[std::size_t(region)];
     bool allAbove10 = true;
     int settled = -1;
@@ -379,7 +392,7 @@ bool CPatchSearch::searchRegion(int thresholdStep, int maxPasses, int region, Ra
         if (cancel && cancel->load(std::memory_order_relaxed))
             return false;
         threshold -= thresholdStep;
-        const int open = fillPass(region, threshold, random);
+        const int open = fillPass(v, threshold);
         if (allAbove10)
             markCostliest(region);
         allAbove10 = allAbove10 && open > 10;
@@ -390,6 +403,6 @@ bool CPatchSearch::searchRegion(int thresholdStep, int maxPasses, int region, Ra
             break;
         }
     }
-    closingPass(region, threshold, random);
+    closingPass(v, threshold);
     return early;
 }

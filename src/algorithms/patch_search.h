@@ -15,16 +15,37 @@
 /// searched one after another; the search keeps no state outside itself.
 class CPatchSearch {
 public:
+    /// A flag that the searches of neighbouring regions may set at once.
+    class SharedFlag {
+    public:
+        SharedFlag(bool value = false) : m_value(value) {}
+        SharedFlag(const SharedFlag& other) : m_value(bool(other)) {}
+        SharedFlag& operator=(const SharedFlag& other) { return *this = bool(other); }
+        SharedFlag& operator=(bool value)
+        {
+            m_value.store(value, std::memory_order_relaxed);
+            return *this;
+        }
+        operator bool() const { return m_value.load(std::memory_order_relaxed); }
+
+    private:
+        std::atomic<bool> m_value;
+    };
+
     struct Cell {
         int source = algorithms::KNoPosition;
         int distance = algorithms::KWorstCost;
         bool needsFill = false;
         bool partlyKnown = false;
         bool outside = false;
-        bool dirty = false;
+        SharedFlag dirty = false;
         bool costly = false;
         int quality = 0;
     };
+
+    /// Regions as bits, for `searchRegion`'s `visible`.
+    static constexpr std::uint32_t regionBit(int region) { return std::uint32_t(1) << region; }
+    static constexpr std::uint32_t KAllRegions = ~std::uint32_t(0);
 
     /// `comparator` and `info` must outlive the search.
     CPatchSearch(IPatchComparator* comparator, const IImageInfoProvider* info, int minX, int minY, int maxX, int maxY,
@@ -35,8 +56,15 @@ public:
     void prepare(bool nineRegions, algorithms::Random& random);
     /// True when the search of the region settled before `maxPasses` passes.
     /// A set `cancel` ends it between two passes, with the region unsettled.
+    ///
+    /// The search reads the cells of its own region and of the regions in
+    /// `visible`; a cell of any other region counts as one without a source.
+    /// It writes only its own region's cells (and the dirty flags around
+    /// them), so searches of different regions may run at once when neither
+    /// sees the other, and each gives the same result whatever the other
+    /// does meanwhile. `random` must be the region's own.
     bool searchRegion(int thresholdStep, int maxPasses, int region, algorithms::Random& random,
-                      const std::atomic<bool>* cancel = nullptr);
+                      const std::atomic<bool>* cancel = nullptr, std::uint32_t visible = KAllRegions);
 
     int regionCount() const { return int(m_regions.size()); }
     int regionCellCount(int region) const
@@ -66,14 +94,24 @@ private:
     {
         return known(algorithms::positionX(pos), algorithms::positionY(pos), 7, 7);
     }
+    /// What one region's search may read and draw from.
+    struct Visit {
+        int region;
+        std::uint32_t visible;  // own region included
+        algorithms::Random& random;
+        CPatchTree::Asker asker;
+    };
+    /// The neighbour (dc, dr) cells away, or null outside the grid or in a
+    /// region the visit does not see.
+    const Cell* neighbourOf(const Visit& v, int c, int r, int dc, int dr) const;
     void buildTree(algorithms::Random& random);
-    int confidence(int c, int r);
-    int fillPass(int region, int threshold, algorithms::Random& random);
-    void closingPass(int region, int threshold, algorithms::Random& random);
-    void refineCell(int region, int index, algorithms::Random& random);
-    bool tryCandidate(int index, int candidate);
-    void reevaluate(int index);
-    std::int64_t cellCost(int index, int source, std::int64_t bound) const;
+    int confidence(const Visit& v, int c, int r) const;
+    int fillPass(const Visit& v, int threshold);
+    void closingPass(const Visit& v, int threshold);
+    void refineCell(const Visit& v, int index);
+    bool tryCandidate(const Visit& v, int index, int candidate);
+    void reevaluate(const Visit& v, int index);
+    std::int64_t cellCost(const Visit& v, int index, int source, std::int64_t bound) const;
     void markCostliest(int region);
 
     IPatchComparator* m_comparator;

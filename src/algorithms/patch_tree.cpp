@@ -39,7 +39,7 @@ void CPatchTree::setCacheWindow(int x0, int y0, int w, int h)
     m_cacheY = y0;
     m_cacheW = std::max(w, 0);
     m_cacheH = std::max(h, 0);
-    m_cache.assign(std::size_t(m_cacheW) * m_cacheH, {KNoPosition, KNoPosition, KNoPosition});
+    m_cache.assign(std::size_t(m_cacheW) * m_cacheH, CacheEntry{});
 }
 
 void CPatchTree::searchOne(int node, int query, int origin, std::int64_t lower, int& best, int& bestPosition) const
@@ -94,7 +94,7 @@ void CPatchTree::searchThree(int node, int query, int origin, std::int64_t lower
     }
 }
 
-int CPatchTree::nearest(int query, int origin, int, int* distance, algorithms::Random& random)
+int CPatchTree::nearest(int query, int origin, int, int* distance, algorithms::Random& random, Asker asker)
 {
     const int qx = algorithms::positionX(query) - m_cacheX, qy = algorithms::positionY(query) - m_cacheY;
     const bool cached = !m_cache.empty() && qx >= 0 && qy >= 0 && qx < m_cacheW && qy < m_cacheH;
@@ -105,12 +105,19 @@ int CPatchTree::nearest(int query, int origin, int, int* distance, algorithms::R
             *distance = best;
         return bestPosition;
     }
+    // Callers that say nothing of themselves all count as one asker.
+    constexpr std::uint32_t KAnyone = std::uint32_t(1) << 31;
+    const std::uint32_t mark = asker.asks ? asker.asks : KAnyone;
     const std::size_t slot = std::size_t(qy) * m_cacheW + qx;
     {
         const std::lock_guard lock(m_cacheLock);
-        const std::array<int, 3>& entry = m_cache[slot];
-        if (entry[0] != KNoPosition)
-            return entry[std::size_t(random.below(3))];
+        CacheEntry& entry = m_cache[slot];
+        if (entry.position[0] != KNoPosition) {
+            const bool askedBefore = (entry.askedBy & asker.sees) != 0;
+            entry.askedBy |= mark;
+            // The three best are the same whoever found them first.
+            return askedBefore ? entry.position[std::size_t(random.below(3))] : entry.position[0];
+        }
     }
     Best best;
     searchThree(0, query, origin, 0, best);
@@ -123,7 +130,8 @@ int CPatchTree::nearest(int query, int origin, int, int* distance, algorithms::R
         }
     if (best.position[0] != KNoPosition) {
         const std::lock_guard lock(m_cacheLock);
-        m_cache[slot] = best.position;
+        m_cache[slot].position = best.position;
+        m_cache[slot].askedBy |= mark;
     }
     if (distance)
         *distance = best.distance[0];

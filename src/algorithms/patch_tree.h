@@ -9,6 +9,15 @@
 #include "algorithms/feature_tree.h"
 #include "algorithms/patch_comparator.h"
 
+/// Who asks a cached query of `CPatchTree::nearest`: searches that run at
+/// the same time must not see which of them asked first. A query that none
+/// of `sees` has asked before is answered with the best match, as a first
+/// query is; after that, one of the three best at random. `asks` is recorded.
+struct PatchTreeAsker {
+    std::uint32_t asks = 0;
+    std::uint32_t sees = ~std::uint32_t(0);
+};
+
 /// A k-d style tree over the comparator's patch features with small buckets,
 /// answering best-match queries under the comparator's distance. Queries
 /// inside the cache window remember their three best matches and answer one
@@ -23,8 +32,10 @@ public:
     /// Splits every bucket holding more than `maxBucket` items where possible.
     void finalize(int maxBucket);
     void setCacheWindow(int x0, int y0, int w, int h);
+    using Asker = PatchTreeAsker;
+
     /// The best match for `query` filling at `origin`, or KNoPosition.
-    int nearest(int query, int origin, int root, int* distance, algorithms::Random& random);
+    int nearest(int query, int origin, int root, int* distance, algorithms::Random& random, Asker asker = {});
 
     int size() const { return int(m_tree.size()); }
 
@@ -46,6 +57,10 @@ private:
     int m_capacity;
     Tree m_tree;
     int m_cacheX = 0, m_cacheY = 0, m_cacheW = 0, m_cacheH = 0;
-    std::vector<std::array<int, 3>> m_cache;
+    struct CacheEntry {
+        std::array<int, 3> position{0, 0, 0};
+        std::uint32_t askedBy = 0;
+    };
+    std::vector<CacheEntry> m_cache;
     std::mutex m_cacheLock;
 };

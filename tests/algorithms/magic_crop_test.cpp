@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "algorithms/image_completion.h"
 #include "algorithms/magic_crop.h"
@@ -144,6 +145,52 @@ TEST_P(MagicCropSeeds, FillsEveryCornerOfTheMarginWithPatches)
     for (const auto& corner : corners)
         EXPECT_LT(streakShare(c.picture, corner[0], corner[1], m), 0.2)
             << "corner at " << corner[0] << ", " << corner[1];
+}
+
+/// Runs the steps one after another on this thread in `order`; true when the
+/// final step finished.
+bool fillInOrder(Canvas& c, const std::vector<int>& order, std::uint32_t seed)
+{
+    CImage image(c.picture.pixels.data(), c.picture.width, c.picture.height, false);
+    const int photoW = c.picture.width - 2 * c.margin, photoH = c.picture.height - 2 * c.margin;
+    algorithms::Job job;
+    job.seed = seed;
+    auto engine = createMagicCrop(&image, c.margin, c.margin, photoW, photoH, job);
+    if (!engine || !engine->prepare())
+        return false;
+    bool finished = false, stop = false;
+    for (const int step : order)
+        if (!engine->runStep(step, finished, stop) || stop != (step == CMagicCropInterface::KRegionCount))
+            return false;
+    return finished;
+}
+
+// A region waits only for the regions it grows from: a side runs without
+// the other sides, a corner without the other corners. Whatever order the
+// workers reach the steps in, the canvas comes out the same.
+TEST(MagicCrop, RegionsRunInAnyOrderTheirDependenciesAllowAndGiveOneResult)
+{
+    const scenes::Scene photo = scenes::makeScene(200, 150, 70, 5);
+    const std::vector<std::vector<int>> orders = {
+        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
+        {0, 4, 3, 2, 1, 8, 7, 6, 5, 9},
+        {0, 2, 4, 8, 1, 6, 3, 7, 5, 9},
+    };
+    std::vector<std::uint8_t> first;
+    for (const auto& order : orders) {
+        Canvas c = canvasAround(photo, 30);
+        ASSERT_TRUE(fillInOrder(c, order, 7)) << order[1];
+        if (first.empty())
+            first = c.picture.pixels;
+        else
+            EXPECT_TRUE(c.picture.pixels == first) << "order starting 0, " << order[1];
+    }
+    // Two workers side by side give the same canvas as well.
+    Canvas c = canvasAround(photo, 30);
+    algorithms::Job job;
+    job.seed = 7;
+    ASSERT_TRUE(fill(c, job));
+    EXPECT_TRUE(c.picture.pixels == first);
 }
 
 TEST(MagicCrop, CancellingLeavesThePicture)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <utility>
 
 #include "algorithms/object_removal.h"
 #include "scenes.h"
@@ -104,14 +105,22 @@ INSTANTIATE_TEST_SUITE_P(Places, ObjectRemovalHoles,
                                          HoleCase{"OnePixel", 120, 120, 120, 120}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ObjectRemoval, AHoleOverTheWholePictureLeavesItAndSaysSo)
+// A hole over the whole picture has nothing to copy from; a region of 12 ×
+// 12 pixels is 6 × 6 work pixels, too few for two cells of the grid.
+TEST(ObjectRemoval, AHoleWithNoRoomAroundItLeavesTheRegionAndSaysSo)
 {
-    const Scene truth = scenes::makeScene(120, 90, 45, 2);
-    const Mask hole(std::size_t(120) * 90, 1);
-    const Scene marked = scenes::withObject(truth, hole, KSelected);
-    const Removal removal = removeFrom(truth, hole, 1);
-    EXPECT_EQ(removal.outcome, RemovalResult::KNoSource);
-    EXPECT_EQ(removal.result.pixels, marked.pixels);
+    const Scene wide = scenes::makeScene(120, 90, 45, 2);
+    const Scene small = scenes::makeScene(12, 12, 6, 2);
+    const std::pair<const Scene*, Mask> cases[] = {
+        {&wide, Mask(std::size_t(120) * 90, 1)},
+        {&small, scenes::rectMask(small, 4, 4, 7, 7)},
+    };
+    for (const auto& [truth, hole] : cases) {
+        const Scene marked = scenes::withObject(*truth, hole, KSelected);
+        const Removal removal = removeFrom(*truth, hole, 1);
+        EXPECT_EQ(removal.outcome, RemovalResult::KNoSource) << truth->width;
+        EXPECT_EQ(removal.result.pixels, marked.pixels) << truth->width;
+    }
 }
 
 TEST(ObjectRemoval, NothingSelectedLeavesTheRegion)
@@ -123,22 +132,32 @@ TEST(ObjectRemoval, NothingSelectedLeavesTheRegion)
     EXPECT_EQ(copy.pixels, truth.pixels);
 }
 
-TEST(ObjectRemoval, CancellingLeavesTheRegion)
+// Cancelling is seen while the working copy is made; a search once begun
+// runs to its end and fills.
+TEST(ObjectRemoval, ACancelBeforeTheSearchLeavesTheRegionAndOneDuringItIsNotSeen)
 {
     const Scene truth = scenes::makeScene(200, 160, 80, 3);
     const Mask hole = scenes::discMask(truth, 100, 80, 20);
-    Scene marked = scenes::withObject(truth, hole, KSelected);
-    const Scene before = marked;
-    std::atomic<bool> cancel{false};
-    algorithms::Job job;
-    job.cancel = &cancel;
-    job.progress = base::ProgressRange([&](double fraction) {
-        if (fraction > 0.3)
-            cancel = true;
-    });
-    CImage image(marked.pixels.data(), marked.width, marked.height, false);
-    EXPECT_EQ(retouchImage(image, 200, 160, job), RemovalResult::KCancelled);
-    EXPECT_EQ(marked.pixels, before.pixels);
+    for (const bool fromTheStart : {true, false}) {
+        Scene marked = scenes::withObject(truth, hole, KSelected);
+        const Scene before = marked;
+        std::atomic<bool> cancel{fromTheStart};
+        algorithms::Job job;
+        job.cancel = &cancel;
+        job.progress = base::ProgressRange([&](double fraction) {
+            if (fraction > 0.3)
+                cancel = true;
+        });
+        CImage image(marked.pixels.data(), marked.width, marked.height, false);
+        const RemovalResult outcome = retouchImage(image, 200, 160, job);
+        if (fromTheStart) {
+            EXPECT_EQ(outcome, RemovalResult::KCancelled);
+            EXPECT_EQ(marked.pixels, before.pixels);
+        } else {
+            EXPECT_EQ(outcome, RemovalResult::KFilled);
+            EXPECT_LT(scenes::objectShare(marked, hole), 0.005);
+        }
+    }
 }
 
 TEST(ObjectRemoval, WorkScaleFollowsTheRegionAndThePhoto)

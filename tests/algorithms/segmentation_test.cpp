@@ -2,11 +2,14 @@
 
 #include <cstring>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "algorithms/image_segmentation.h"
 #include "algorithms/img_segmentation.h"
 #include "algorithms/patch_comparator.h"
 #include "algorithms/patch_search.h"
+#include "base/log.h"
 #include "scenes.h"
 
 namespace {
@@ -81,25 +84,57 @@ TEST(ImgSegmentation, NothingMergesInTheGraphWithoutAllowedBrightnessDifference)
     EXPECT_EQ(count, 1);
 }
 
-TEST(ImgSegmentation, CancelledGivesNothing)
+TEST(ImgSegmentation, RegionsBroughtUnderTheLimitByAMergeMergeInTurn)
+{
+    // Three stripes of red 36 | 28 | 41 with a limit of 10: 36 and 28 merge
+    // first, and their mean of 32 brings 41 within 9 of it. Nothing merges in
+    // the graph step (no edge image and no allowed brightness difference).
+    CImage image = uniform(12, 4, 0, 0, 0);
+    constexpr std::uint8_t stripes[] = {36, 28, 41};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 12; ++x)
+            image.pixel(x, y)[0] = stripes[x / 4];
+    CImgSegmentation segmentation;
+    int count = 0;
+    ASSERT_TRUE(segmentation.segment(image, 0, 0, 11, 3, 0, false, 0.0f, 20000, 1, 0, 10, &count));
+    EXPECT_EQ(count, 1);
+    // Stripes 12 and 13 apart never come under a limit of 10.
+    for (int y = 0; y < 4; ++y)
+        for (int x = 8; x < 12; ++x)
+            image.pixel(x, y)[0] = 41 + 13;
+    ASSERT_TRUE(segmentation.segment(image, 0, 0, 11, 3, 0, false, 0.0f, 20000, 1, 0, 10, &count));
+    EXPECT_EQ(count, 2);
+}
+
+TEST(ImgSegmentation, CancelledGivesNothingAndSaysSo)
 {
     CImage image = uniform(30, 30, 1, 2, 3);
     std::atomic<bool> cancel{true};
-    int count = 0;
-    EXPECT_FALSE(CImgSegmentation().segment(image, 0, 0, 29, 29, 100, true, 0.5f, 20000, 1, 4000, 80, &count,
-                                            {&cancel}));
+    std::vector<std::string> messages;
+    base::setLogSink([&](base::LogLevel, std::string_view text) { messages.emplace_back(text); });
+    const bool answered = bool(CImgSegmentation().segment(image, 0, 0, 29, 29, 100, true, 0.5f, 20000, 1, 4000, 80,
+                                                          nullptr, {&cancel}));
+    base::setLogSink({});
+    EXPECT_FALSE(answered);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("Canceled by user"), std::string::npos);
 }
 
-TEST(EdgeImage, AStrongStepSaturatesAndAFlatPictureIsNotStretched)
+TEST(EdgeImage, StoresTheLowEightBitsAndAFlatPictureIsNotStretched)
 {
-    CImage step = uniform(6, 5, 0, 0, 0);
-    for (int y = 0; y < 5; ++y)
-        for (int x = 3; x < 6; ++x)
-            std::memset(step.pixel(x, y), 255, 3);
-    auto edges = edgeImageWithAutoLevels(step, 0, 0, 5, 4);
+    // Bands of steps from 0 to 170, 255 and 200: gradients of 255, 382 and
+    // 300, stored as 255, 126 and 44, then stretched over 0 .. 255 (× 254 / 255).
+    constexpr int bandHeight = 10;
+    constexpr std::uint8_t steps[] = {170, 255, 200};
+    CImage image = uniform(12, 3 * bandHeight, 0, 0, 0);
+    for (int y = 0; y < 3 * bandHeight; ++y)
+        for (int x = 6; x < 12; ++x)
+            std::memset(image.pixel(x, y), steps[y / bandHeight], 3);
+    auto edges = edgeImageWithAutoLevels(image, 0, 0, 11, 3 * bandHeight - 1);
     ASSERT_TRUE(edges);
-    // A 0-to-255 step gives 382 before storing; it stays the strongest value.
-    EXPECT_GT(edges->pixel(2, 2)[0], 200);
+    constexpr int stored[] = {255, 126, 44};
+    for (int band = 0; band < 3; ++band)
+        EXPECT_NEAR(edges->pixel(5, band * bandHeight + bandHeight / 2)[0], stored[band] * 254 / 255, 1) << band;
     CImage flat = uniform(10, 10, 7, 7, 7);
     EXPECT_FALSE(stretchLumaLevels(&flat));
     EXPECT_EQ(flat.pixel(3, 3)[0], 7);
