@@ -1,7 +1,9 @@
 // brelvo-probe help-pages: every page of every chapter of the illustrated
-// help, for the tablet and the phone, in the window's first size and turned.
+// help, for the tablet and the phone, in the window's first size and turned,
+// and the pages that no chapter shows.
 
 #include "help/help_maker.h"
+#include "help/help_page_id.h"
 #include "help/help_page_view.h"
 #include "help/help_page_viewer.h"
 #include "platform/harness.h"
@@ -31,6 +33,10 @@ constexpr ChapterName kChapters[] = {
     {PhotoEditorMenuType::KToneAndColor, "tone"},  {PhotoEditorMenuType::KTextures, "textures"},
     {PhotoEditorMenuType::KFrames, "frames"},
 };
+
+/// The pages that no chapter shows, by name.
+constexpr std::pair<help::HelpPageId, const char*> kUnlistedPages[] = {{help::HelpPageId::KFilterHelpPage2, "filters-2"}};
+static_assert(std::size(kUnlistedPages) == std::size(help::kPagesOutsideChapters));
 
 struct Screen {
     const char* name;
@@ -83,6 +89,23 @@ int helpPages(std::span<char*> args)
             if (!shoot("-turned"))
                 return probe::refuse("cannot write to " + out.string());
             viewer->view().removeFromSuperview();
+        }
+        // The pages that no chapter shows, upright and turned.
+        for (const auto& [id, pageName] : kUnlistedPages) {
+            window.resize(screen.size);
+            auto page = std::make_shared<help::HelpPageView>(ui::Rect{{0, 0}, screen.size}, help::helpPageRows(id),
+                                                             screen.tablet);
+            window.rootView().addSubview(page);
+            for (const auto& [size, how] : {std::pair{screen.size, ""}, std::pair{screen.turned, "-turned"}}) {
+                window.resize(size);
+                page->changeFrame({{0, 0}, size});
+                harness.settle(2, 0.2);
+                const std::string name = std::string("help-unlisted-") + pageName + "-" + screen.name + how + ".png";
+                if (!harness.saveScreenshot(out / name))
+                    return probe::refuse("cannot write to " + out.string());
+                ++count;
+            }
+            page->removeFromSuperview();
         }
     }
     std::printf("%d help pages in %s\n", count, out.string().c_str());
