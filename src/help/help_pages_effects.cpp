@@ -119,13 +119,10 @@ const HelpRow kFilterHelpPage2[] = {
                       l.H - b.height * kSin11 - 0.8 * l.I.height - l.F / 2};
      }},
     // Where the one line would run over the list menu (a phone), the text
-    // wraps in the room left of it, its foot where the line's foot was.
+    // wraps just above the list, from the line's start to the page's edge.
     {K::KSmallTextBox, "rotate_slider_box", nullptr, "Rotate the image with two fingers", D::KAll,
-     [](const L& l, Size e) {
-         const Rect line = l.r("rotate_slider");
-         return Point{line.x, bottom(line) - e.height};
-     },
-     [](const L& l) { return Size{l.r("list").x - l.r("rotate_slider").x - 5, 2.5 * l.F}; }, "rotate_slider",
+     [](const L& l, Size e) { return Point{l.r("rotate_slider").x, l.r("list").y - e.height - 3}; },
+     [](const L& l) { return Size{l.W - l.r("rotate_slider").x - 5, 2.5 * l.F}; }, "rotate_slider",
      kListClearance},
 };
 

@@ -7,10 +7,12 @@
 #include "help/help_page_view.h"
 #include "help/help_page_viewer.h"
 #include "platform/harness.h"
+#include "platform/localization.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
 #include "probe.h"
+#include "resources/bundle.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -59,6 +61,8 @@ int helpPages(std::span<char*> args)
     std::error_code error;
     fs::create_directories(out, error);
     platform::Harness harness;
+    // The texts as the program shows them.
+    platform::Localization::shared().load(resources::bundleDirectory() / "strings", {"en"});
     int count = 0;
     for (const Screen& screen : kScreens) {
         ui::Window& window = harness.makeWindow(screen.size);
