@@ -340,12 +340,13 @@ protected:
     }
 
     /// The application on a fresh profile, in the parameter's window, on
-    /// the first photo with its tip open.
-    void launch()
+    /// the first photo with its tip open; the statistics question answered
+    /// unless asked otherwise.
+    void launch(bool answered = true)
     {
         BRELVO_REQUIRE_SAMPLES(samples);
         const HintWindow& param = GetParam();
-        {
+        if (answered) {
             platform::UserDefaults defaults(platform::UserDefaults::standardFile());
             defaults.setBool("UsageStatsFirstLaunch", false);
             ASSERT_FALSE(defaults.synchronize());
@@ -617,10 +618,8 @@ TEST_P(HintPlaces, TheTapOnceMoreTipPointsAtTheItemJustChosen)
 /// A first start with a file on a fresh profile: the usage-statistics
 /// question comes up over the photo, and no hint shows until it is answered;
 /// the answer brings the main menu button's tip, once.
-class FirstStart : public ::testing::TestWithParam<HintWindow> {
+class FirstStart : public HintPlaces {
 protected:
-    help::HelpTipsViewSimple* overlay() const { return m_controller->hints().currentOverlay(); }
-
     /// The question's panel on either device, while it is up.
     settings::UsageStatsViewController* question() const
     {
@@ -628,39 +627,20 @@ protected:
             return &card->controller();
         return dynamic_cast<settings::UsageStatsViewController*>(m_controller->presentedViewController());
     }
-
-    void shot(const std::string& name)
-    {
-        const std::filesystem::path dir = std::filesystem::path(BRELVO_BINARY_DIR) / "test-pictures";
-        std::filesystem::create_directories(dir);
-        m_harness.saveScreenshot(dir / (name + "-" + GetParam().name + ".png"));
-    }
-
-    testing_support::TemporaryHome m_home{testing_support::HomeProfile::KFresh};
-    platform::Harness m_harness;
-    app::RetouchAppDelegate m_delegate;
-    app::MainViewController* m_controller = nullptr;
 };
 
 TEST_P(FirstStart, NoHintShowsUntilTheStatisticsQuestionIsAnsweredThenTheMainMenuTipOnce)
 {
     BRELVO_REQUIRE_GL();
-    BRELVO_REQUIRE_SAMPLES(samples);
-    const HintWindow& param = GetParam();
-    platform::LaunchOptions options;
-    options.device = param.device;
-    options.file = (samples / "photos" / "beach_rocks_people.jpg").string();
-    ASSERT_TRUE(m_delegate.didFinishLaunching(options, param.scale));
-    m_controller = app::MainViewController::controller();
-    ASSERT_NE(m_controller, nullptr);
-    m_delegate.window()->resize(param.window);
-    support::runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
-    m_harness.advance(3.0);
+    launch(false);
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    m_harness.advance(2.0);
 
     settings::UsageStatsViewController* asked = question();
     ASSERT_NE(asked, nullptr) << "a first start asks about statistics";
     EXPECT_EQ(overlay(), nullptr) << "a hint came up under the question";
-    shot("first-start-question");
+    shot("first-start-question-" + std::string(GetParam().name));
 
     // The question takes every key: nothing acts behind it.
     const PhotoEditorMenuType menu = m_controller->editor()->getActiveMenu();
@@ -688,10 +668,9 @@ TEST_P(FirstStart, NoHintShowsUntilTheStatisticsQuestionIsAnsweredThenTheMainMen
     EXPECT_EQ(question(), nullptr);
     ASSERT_NE(overlay(), nullptr) << "the answer brings the photo's tip";
     EXPECT_EQ(overlay()->helpTip(), static_cast<int>(help::GlobalHelpType::KOnScreenGestures));
-    shot("first-start-after-answer");
+    shot("first-start-after-answer-" + std::string(GetParam().name));
 
-    const ui::Size window = m_delegate.window()->size();
-    m_harness.tap({window.width / 2, window.height / 2});
+    closeOverlay();
     m_harness.advance(3.0);
     EXPECT_EQ(overlay(), nullptr) << "the tip shows once";
 }
