@@ -16,7 +16,7 @@ namespace {
 /// Seconds per turn.
 constexpr double kTurn = 1.0;
 constexpr double kFrame = 1.0 / 60;
-constexpr double kArcWidth = 6;
+constexpr double kArcWidth = 3;
 constexpr double kTitleSize = 14;
 
 }  // namespace

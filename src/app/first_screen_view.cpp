@@ -146,10 +146,19 @@ void FirstScreenView::updateItems()
             m_firstScreenBtnsArray.push_back(item);
 }
 
+std::string FirstScreenView::descriptionText() const
+{
+    const bool camera = std::find(m_firstScreenBtnsArray.begin(), m_firstScreenBtnsArray.end(),
+                                  MainMenuItemId::KCamera) != m_firstScreenBtnsArray.end();
+    return platform::localized(camera ? kDescription : kDescriptionWithoutCamera);
+}
+
 void FirstScreenView::setHidden(bool hidden)
 {
     if (!hidden) {
         updateItems();
+        if (m_textLabelDesc)
+            m_textLabelDesc->setText(descriptionText());
         if (m_tablet)
             layoutRow(Pass::KRowRelayout);
         else
@@ -359,7 +368,7 @@ void FirstScreenView::makeTitle(ui::Point firstButton)
 void FirstScreenView::makeDescription(ui::Point lastButton)
 {
     const ui::Font font = ui::Font::named(kRegularFont, m_language == "ja" ? 13 : 14);
-    const std::string text = platform::localized(kDescription);
+    const std::string text = descriptionText();
     const double w = bounds().width;
     const double h = bounds().height;
     const double bw = m_buttonSize.width;
@@ -370,7 +379,8 @@ void FirstScreenView::makeDescription(ui::Point lastButton)
         frame = {double(trunc((w - kTabletDescriptionWidth) / 2)), double(trunc(h / 2 + h / 4.5)),
                  kTabletDescriptionWidth, kTabletDescriptionHeight + 20};
     } else {
-        const ui::Size size = measure(text, font, 2 * bw + 20, kDescriptionLineSpacing);
+        // Room for the longer text, that with the camera, which may come and go.
+        const ui::Size size = measure(platform::localized(kDescription), font, 2 * bw + 20, kDescriptionLineSpacing);
         const double tw = std::ceil(float(size.width));
         const double th = std::ceil(float(size.height));
         const double e = m_tallPhone ? 15 : 0;

@@ -87,10 +87,14 @@ public:
     /// The title and the description keys.
     static constexpr const char* kTitle = "Welcome to\nBrelvo";
     static constexpr const char* kDescription = "Select a photo from your Gallery\nor take a one with your Camera to begin.";
+    /// The description while no camera can be used.
+    static constexpr const char* kDescriptionWithoutCamera = "Select a photo from your Gallery to begin.";
 
 private:
     enum class Pass { KConstruction, KRowRelayout, KGridRelayout };
 
+    /// The description for the items shown now.
+    [[nodiscard]] std::string descriptionText() const;
     void layoutRow(Pass pass);
     void layoutGrid(Pass pass);
     /// The slot of item `index` of `count` items.

@@ -14,7 +14,7 @@ class View;
 namespace app {
 
 /// Shows the illustrated help of the current menu over the whole window (F1)
-/// and takes it away once it has faded. While it shows, it takes the keys
+/// and takes it away once it has faded. Until it starts to close, it takes the keys
 /// and follows the window's size. Main thread.
 class HelpPagesHost final : public help::HelpPageViewerDelegate {
 public:
@@ -27,7 +27,8 @@ public:
     bool showHelp(PhotoEditorMenuType menu);
     /// The viewer while it is shown or fading; null otherwise.
     [[nodiscard]] help::HelpPageViewer* viewer() const { return m_viewer.get(); }
-    /// Keys go to the viewer while it shows; false when there is none.
+    /// Keys go to the viewer while it shows; false when there is none or it
+    /// is fading out.
     bool handleKey(const ui::KeyEvent& key);
     void rotateTo(ui::Size size);
     /// Removes the viewer at once.

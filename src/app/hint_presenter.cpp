@@ -69,6 +69,13 @@ HintPresenter::HintPresenter(Hooks hooks, const help::HelpToolStates& states, co
 {
 }
 
+HintPresenter::~HintPresenter()
+{
+    m_restTimer.cancel();
+    if (m_pending)
+        giveBack(*m_pending);
+}
+
 void HintPresenter::showHelpTipsForGlobalHelp(std::uint16_t type, std::uint16_t tool, std::uint16_t tag,
                                               const std::vector<int>& tips, bool offerDisable)
 {
@@ -103,6 +110,8 @@ void HintPresenter::showWhenControlsRest()
 {
     if (!m_pending)
         return;
+    if (m_hooks.questionPending && m_hooks.questionPending())
+        return;
     if (m_hooks.shownControls && m_waited < kLongestRestWait) {
         std::vector<ui::Rect> now = m_hooks.shownControls();
         if (m_controlsBefore != now) {
@@ -121,6 +130,16 @@ void HintPresenter::showWhenControlsRest()
     }
     showHelpTipsForGlobalHelp(static_cast<std::uint16_t>(request.type), static_cast<std::uint16_t>(request.tool),
                               static_cast<std::uint16_t>(request.tag), request.tips, true);
+}
+
+void HintPresenter::questionAnswered()
+{
+    if (!m_pending)
+        return;
+    m_controlsBefore.reset();
+    m_waited = 0;
+    m_restTimer.cancel();
+    showWhenControlsRest();
 }
 
 void HintPresenter::giveBack(const HintRequest& request)

@@ -48,11 +48,15 @@ public:
         help::ShownControls shownControls;
         std::function<void()> collapseHistory;
         std::function<bool()> isTablet;
+        /// True while the usage-statistics question waits for its answer:
+        /// first-launch hints are held until then.
+        std::function<bool()> questionPending;
     };
 
     HintPresenter(Hooks hooks, const help::HelpToolStates& states, const GLElementRecord& record,
                   std::function<HelpToolNumber()> helpTool);
-    ~HintPresenter() { m_restTimer.cancel(); }
+    /// A hint still waiting stays due for the next start.
+    ~HintPresenter();
     HintPresenter(const HintPresenter&) = delete;
     HintPresenter& operator=(const HintPresenter&) = delete;
 
@@ -65,7 +69,11 @@ public:
     /// rest, so that its arrows find them where they stay. A hint whose tool
     /// was left meanwhile, or that a newer one replaces while it waits, does
     /// not show: its flag is set again, so that it comes the next time.
+    /// While the usage-statistics question is open, the hint is held and
+    /// shows once `questionAnswered` is called.
     void showFirstLaunch(const HintRequest& request);
+    /// The usage-statistics question has gone: a held hint may show.
+    void questionAnswered();
     /// The overlay has closed.
     void blackViewClosed(help::HelpTipsViewSimple* overlay);
     /// The overlay shown last, while it is open.

@@ -185,6 +185,7 @@ MainViewController::MainViewController()
                     m_history->collapseHistory();
             },
             .isTablet = [] { return SysInfo::sharedInfo().getIsiPadDevice(); },
+            .questionPending = [] { return Settings::sharedSettings().isUsageStatsFirstLaunch(); },
         },
         m_currentToolControlsStates, m_glRecord, [this] { return m_tools->helpTool(); });
     m_glNotices = std::make_unique<GLMenuNotifications>(

@@ -1,6 +1,7 @@
 #include "app/settings_screens.h"
 
 #include "app/canvas_controls.h"
+#include "app/hint_presenter.h"
 #include "app/history_menu_view_controller.h"
 #include "app/image_opening.h"
 #include "app/main_view_controller.h"
@@ -102,18 +103,22 @@ void SettingsScreens::showUsageStatsView()
     if (!m_consent.expired() || !m_consentView.expired())
         return;
     ui::View& host = m_controller.view();
+    // The first photo's hints waited for the answer.
+    const auto answered = [&controller = m_controller] { controller.hints().questionAnswered(); };
     if (SysInfo::sharedInfo().getIsiPadDevice()) {
         // Over the whole window, so that the question stays above whatever
         // the main view shows later (a photo's first hints among them).
         ui::View& top = host.window() ? host.window()->rootView() : host;
         auto view = ui::make<settings::UsageStatsView>(top.bounds());
         view->setAutoresizingMask(ui::KFlexibleSize);
+        view->controller().onGone = answered;
         top.addSubview(view);
         m_consentView = view;
         return;
     }
     const ui::Rect bounds = host.bounds();
     auto consent = std::make_shared<settings::UsageStatsViewController>(false, bounds.size());
+    consent->onGone = answered;
     m_consent = consent;
     m_controller.presentViewController(std::move(consent), true);
 }

@@ -1,5 +1,6 @@
 #include "app/share_road.h"
 
+#include "app/cyclic_progress_view.h"
 #include "app/main_view_controller.h"
 #include "base/files.h"
 #include "base/log.h"
@@ -100,6 +101,8 @@ ShareRoad::~ShareRoad()
 {
     *m_alive = false;
     m_flickr.reset();
+    if (m_socialWait)
+        m_socialWait->removeFromSuperview();
     if (m_worker.joinable())
         m_worker.join();
     removeShareFiles();
@@ -396,10 +399,20 @@ void ShareRoad::finishRunningShare()
 
 void ShareRoad::DisplayWaitingCursorForSocialWithTitle(const std::string& title)
 {
-    m_controller.waitingCursors().DisplayWaitingCursorWithTitle(title);
+    // The service says nothing of how far it is: the arc turns until it answers.
+    if (m_socialWait)
+        m_socialWait->removeFromSuperview();
+    ui::View& host = m_controller.view();
+    m_socialWait = ui::make<CyclicProgressView>(host.bounds(), title);
+    host.addSubview(m_socialWait);
+    m_socialWait->startAnimating();
 }
 
-void ShareRoad::RemoveWaitingCursorForSocial() { m_controller.waitingCursors().RemoveWaitingCursor(); }
+void ShareRoad::RemoveWaitingCursorForSocial()
+{
+    if (m_socialWait)
+        m_socialWait->stopAnimating();
+}
 
 void ShareRoad::flickrServiceFinished(bool posted, const std::string& message)
 {

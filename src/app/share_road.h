@@ -14,6 +14,7 @@
 
 namespace app {
 
+class CyclicProgressView;
 class MainViewController;
 
 /// Hands the edited photo to a destination other than the library: a mail
@@ -66,6 +67,9 @@ public:
     const std::filesystem::path& lastShareFile() const { return m_shareFile; }
     /// The text of the last notice or failure shown; empty when none.
     const std::string& lastNotice() const { return m_lastNotice; }
+    /// The turning wait of the Flickr sign-in or upload while it is shown;
+    /// null before the first. It stays, hidden and still, once the wait ends.
+    const CyclicProgressView* socialWait() const { return m_socialWait.get(); }
     /// The running Flickr upload, or null.
     const share::FlickrService* flickr() const { return m_flickr.get(); }
 
@@ -116,6 +120,7 @@ private:
     std::vector<std::uint8_t> m_picture;
     std::string m_lastNotice;
     std::unique_ptr<share::FlickrService> m_flickr;
+    std::shared_ptr<CyclicProgressView> m_socialWait;
     std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
 };
 

@@ -24,6 +24,7 @@ enum class HelpPageId : int {
     KMoveMeHelpPage3,
     KMoveMeHelpPage4,
     KFilterHelpPage1,
+    KFilterHelpPage2,
     KFilterHelpPage3,
     KFilterHelpPage4,
     KFramesHelpPage1,
@@ -33,6 +34,10 @@ enum class HelpPageId : int {
     KTextureHelpPage3,
     KTextureHelpPage4,
 };
+
+/// The pages that are built but that no chapter shows: the Tiny Planet
+/// page of Filters.
+inline constexpr HelpPageId kPagesOutsideChapters[] = {HelpPageId::KFilterHelpPage2};
 
 /// The rows of a page, in drawing order.
 [[nodiscard]] std::span<const HelpRow> helpPageRows(HelpPageId page);

@@ -209,7 +209,10 @@ void HelpPageViewer::rotateTo(ui::Size size)
 
 bool HelpPageViewer::handleKey(const ui::KeyEvent& key)
 {
-    if (!key.pressed || m_closing)
+    // Once closing, the keys are the editor's again, while the help fades.
+    if (m_closing)
+        return false;
+    if (!key.pressed)
         return true;
     const int last = getPageNumber() - 1;
     int target = m_activePage;

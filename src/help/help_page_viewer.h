@@ -89,6 +89,7 @@ public:
     void rotateTo(ui::Size size);
     /// The arrow keys, Page Up/Down, Home and End turn pages, Escape closes;
     /// every other key is taken too, so that nothing reaches the editor.
+    /// Once the viewer is closing it takes none: false.
     bool handleKey(const ui::KeyEvent& key);
     /// Starts the fade out, as a tap does.
     void close();

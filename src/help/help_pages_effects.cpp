@@ -92,6 +92,40 @@ const HelpRow kFilterHelpPage1[] = {
      tapAndHoldBalloon, tapAndHoldSize},
 };
 
+/// A caption that would end nearer the page's right edge than this reaches
+/// over the list menu in the bottom-right corner.
+constexpr double kListClearance = 150;
+
+/// The Tiny Planet fan: a caption beside each of its three controls, at the
+/// 78.75, 45 and 11.25 degree points of the menu picture.
+const HelpRow kFilterHelpPage2[] = {
+    photo("tiny_planet_main_img.jpg"),
+    menu("tiny_planet_menu_img.png"),
+    list("tiny_planet_effect_menu_hide_img.png"),
+    hand("main_hand_help.png"),
+    menuPanel(),
+    handLabel(),
+    {K::KCaption, "planet", nullptr, "Tap to switch between the planet and tube views", D::KAll,
+     [](const L& l, Size) { return Point{5, l.H - l.r("menu").height * kCos11 - l.I.height / 4 - l.F / 2}; }},
+    {K::KCaption, "scaling", nullptr, "Swipe right or left to determine the scaling", D::KAll,
+     [](const L& l, Size) {
+         const Rect b = l.r("menu");
+         return Point{b.width * kCos45 + l.pick(0.5, 0.3) * l.I.width, l.H - b.height * kSin45 - l.I.height / 2};
+     }},
+    {K::KCaption, "rotate_slider", nullptr, "Rotate the image with two fingers", D::KAll,
+     [](const L& l, Size) {
+         const Rect b = l.r("menu");
+         return Point{b.width * kCos11 - l.pick(0, 0.5) * l.I.width,
+                      l.H - b.height * kSin11 - 0.8 * l.I.height - l.F / 2};
+     }},
+    // Where the one line would run over the list menu (a phone), the text
+    // wraps just above the list, from the line's start to the page's edge.
+    {K::KSmallTextBox, "rotate_slider_box", nullptr, "Rotate the image with two fingers", D::KAll,
+     [](const L& l, Size e) { return Point{l.r("rotate_slider").x, l.r("list").y - e.height - 3}; },
+     [](const L& l) { return Size{l.W - l.r("rotate_slider").x - 5, 2.5 * l.F}; }, "rotate_slider",
+     kListClearance},
+};
+
 constexpr char kFoldText[] = "Tap to fold the menu to zoom the image";
 Size foldBalloonSize(const L& l)
 {
@@ -330,6 +364,8 @@ std::span<const HelpRow> effectsHelpRows(HelpPageId page)
     switch (page) {
     case HelpPageId::KFilterHelpPage1:
         return kFilterHelpPage1;
+    case HelpPageId::KFilterHelpPage2:
+        return kFilterHelpPage2;
     case HelpPageId::KFilterHelpPage3:
         return kFilterHelpPage3;
     case HelpPageId::KFilterHelpPage4:

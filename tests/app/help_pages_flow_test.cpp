@@ -1,6 +1,7 @@
 // F1 in the running program: the help of the menu in use covers the window,
 // takes the keys and the wheel while it shows, turns its pages, follows a
-// resize, and goes away after its fade once Escape or a tap closes it.
+// resize, and goes away after its fade once Escape or a tap closes it; the
+// keys reach the editor again as soon as it starts to close.
 
 #include "app/help_pages_host.h"
 #include "app/image_opening.h"
@@ -90,12 +91,19 @@ TEST(HelpPagesFlow, F1ShowsTheMenusChapterWhichTakesTheKeysAndGoesAfterItsFade)
     EXPECT_DOUBLE_EQ(viewer->scrollView().contentOffset().x, 1024);
     EXPECT_EQ(viewer->page(1)->frame().width, 1024);
 
+    // Closing: the keys go to the editor while the help fades.
     harness.key(ui::Key::KEscape);
-    harness.advance(0.5);
+    harness.advance(0.1);
     EXPECT_NE(help.viewer(), nullptr) << "fading";
+    harness.key(ui::Key::KLetter, ui::KNoModifier, "b");
+    harness.advance(0.4);
+    EXPECT_EQ(controller.editor()->getActiveMenu(), PhotoEditorMenuType::KBrushes) << "B reaches the editor";
+    EXPECT_NE(help.viewer(), nullptr) << "still fading";
     harness.advance(1.0);
     EXPECT_EQ(help.viewer(), nullptr) << "gone 0.2 s after the fade";
-    EXPECT_EQ(controller.editor()->getActiveMenu(), PhotoEditorMenuType::KRetouch);
+    controller.onToolButton(PhotoEditorMenuType::KRetouch);
+    harness.settle();
+    ASSERT_EQ(controller.editor()->getActiveMenu(), PhotoEditorMenuType::KRetouch);
 
     // A tap closes it too; the welcome screen has no chapter.
     harness.key(ui::Key::KF1);

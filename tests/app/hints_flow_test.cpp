@@ -30,6 +30,11 @@
 #include "support/photo_gestures.h"
 #include "support/run_until.h"
 #include "platform/ui/window.h"
+#include "settings/overlays/usage_stats_view.h"
+#include "share/save_choices.h"
+#include "app/help_pages_host.h"
+#include "platform/ui/alert_view.h"
+#include "help/help_page_viewer.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +45,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -334,12 +340,13 @@ protected:
     }
 
     /// The application on a fresh profile, in the parameter's window, on
-    /// the first photo with its tip open.
-    void launch()
+    /// the first photo with its tip open; the statistics question answered
+    /// unless asked otherwise.
+    void launch(bool answered = true)
     {
         BRELVO_REQUIRE_SAMPLES(samples);
         const HintWindow& param = GetParam();
-        {
+        if (answered) {
             platform::UserDefaults defaults(platform::UserDefaults::standardFile());
             defaults.setBool("UsageStatsFirstLaunch", false);
             ASSERT_FALSE(defaults.synchronize());
@@ -607,6 +614,73 @@ TEST_P(HintPlaces, TheTapOnceMoreTipPointsAtTheItemJustChosen)
         closeOverlay();
     }
 }
+
+/// A first start with a file on a fresh profile: the usage-statistics
+/// question comes up over the photo, and no hint shows until it is answered;
+/// the answer brings the main menu button's tip, once.
+class FirstStart : public HintPlaces {
+protected:
+    /// The question's panel on either device, while it is up.
+    settings::UsageStatsViewController* question() const
+    {
+        if (settings::UsageStatsView* card = settings::UsageStatsView::topmost())
+            return &card->controller();
+        return dynamic_cast<settings::UsageStatsViewController*>(m_controller->presentedViewController());
+    }
+};
+
+TEST_P(FirstStart, NoHintShowsUntilTheStatisticsQuestionIsAnsweredThenTheMainMenuTipOnce)
+{
+    BRELVO_REQUIRE_GL();
+    launch(false);
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    m_harness.advance(2.0);
+
+    settings::UsageStatsViewController* asked = question();
+    ASSERT_NE(asked, nullptr) << "a first start asks about statistics";
+    EXPECT_EQ(overlay(), nullptr) << "a hint came up under the question";
+    shot("first-start-question-" + std::string(GetParam().name));
+
+    // The question takes every key: nothing acts behind it.
+    const PhotoEditorMenuType menu = m_controller->editor()->getActiveMenu();
+    const ui::ViewController* presented = m_controller->presentedViewController();
+    for (const auto& [key, modifiers, text] : {std::tuple{ui::Key::KLetter, ui::KNoModifier, "b"},
+                                               std::tuple{ui::Key::KLetter, ui::KControlModifier, "o"},
+                                               std::tuple{ui::Key::KLetter, ui::KControlModifier, "v"},
+                                               std::tuple{ui::Key::KLetter, ui::KControlModifier, "s"},
+                                               std::tuple{ui::Key::KReturn, ui::KNoModifier, ""},
+                                               std::tuple{ui::Key::KEscape, ui::KNoModifier, ""},
+                                               std::tuple{ui::Key::KF1, ui::KNoModifier, ""}}) {
+        m_harness.key(key, modifiers, text);
+        m_harness.advance(0.6);
+        EXPECT_EQ(m_controller->editor()->getActiveMenu(), menu) << text;
+        EXPECT_EQ(m_controller->presentedViewController(), presented) << text;
+        EXPECT_EQ(ui::AlertView::topmost(), nullptr) << text;
+        EXPECT_EQ(share::SaveChoicesView::topmost(), nullptr) << text;
+        EXPECT_EQ(m_controller->helpPages()->viewer(), nullptr) << text;
+        EXPECT_EQ(question(), asked) << text;
+    }
+
+    const ui::Button& yes = asked->yesButton();
+    m_harness.tap(yes.convertToWindow({yes.bounds().width / 2, yes.bounds().height / 2}));
+    m_harness.advance(2.0);
+    EXPECT_EQ(question(), nullptr);
+    ASSERT_NE(overlay(), nullptr) << "the answer brings the photo's tip";
+    EXPECT_EQ(overlay()->helpTip(), static_cast<int>(help::GlobalHelpType::KOnScreenGestures));
+    shot("first-start-after-answer-" + std::string(GetParam().name));
+
+    closeOverlay();
+    m_harness.advance(3.0);
+    EXPECT_EQ(overlay(), nullptr) << "the tip shows once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, FirstStart,
+    ::testing::Values(HintWindow{"tablet", platform::DeviceProfile::KTablet, 1.0, {1280, 800}},
+                      HintWindow{"tablet2x", platform::DeviceProfile::KTablet, 2.0, {1280, 800}},
+                      HintWindow{"phone", platform::DeviceProfile::KPhone, 1.0, {375, 667}}),
+    [](const ::testing::TestParamInfo<HintWindow>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, HintPlaces,

@@ -2,6 +2,7 @@
 // attached, "Open in", the clipboard, the networks' pages and Flickr's
 // sign-in and upload against a loopback server.
 
+#include "app/cyclic_progress_view.h"
 #include "app/main_view_controller.h"
 #include "app/saving_flow.h"
 #include "app/share_road.h"
@@ -383,10 +384,28 @@ TEST_P(FlickrUpload, SignsInUploadsAndSaysWhatHappened)
     openSample(samples / "photos" / "river_boats.jpg");
 
     share(share::ShareChoice::KFlickr);
-    platform::RunLoop::main().runUntil(
-        [&] { return !m_controller->sharing().flickr() || !m_controller->sharing().flickr()->isRunning(); }, 20);
+    // Each wait turns while it lasts, with no percentage dial beside it.
+    std::vector<std::string> waits;
+    bool dialShown = false;
+    platform::RunLoop::main().runUntil([&] {
+        const app::CyclicProgressView* wait = m_controller->sharing().socialWait();
+        if (wait && wait->animating() && !wait->isHidden() && (waits.empty() || waits.back() != wait->title()))
+            waits.push_back(wait->title());
+        dialShown = dialShown || m_controller->waitingCursors().progressView();
+        return !m_controller->sharing().flickr() || !m_controller->sharing().flickr()->isRunning();
+    }, 20);
     m_harness.advance(0.05);
     platform::setExternalOpener({});
+    EXPECT_FALSE(dialShown);
+    if (const app::CyclicProgressView* wait = m_controller->sharing().socialWait()) {
+        EXPECT_TRUE(wait->isHidden() && !wait->animating()) << "the wait ends with the service's answer";
+    }
+    if (kind == FlickrCase::KPosted || kind == FlickrCase::KUploadRefused) {
+        EXPECT_EQ(waits, (std::vector<std::string>{"Signing in to Flickr", "Uploading to Flickr"}));
+    }
+    if (kind == FlickrCase::KNotSetUp) {
+        EXPECT_TRUE(waits.empty());
+    }
 
     EXPECT_NE(m_controller->sharing().lastNotice().find(GetParam().notice), std::string::npos)
         << m_controller->sharing().lastNotice();

@@ -171,6 +171,7 @@ TEST(WelcomeScreen, ContinueFadesInFirstWhileTheOthersSlideAndALostCameraLeaves)
     harness.makeWindow({1280, 800}).rootView().addSubview(view);
     const std::shared_ptr<ui::Button> gallery = view->buttons().front();
     const double galleryX = gallery->frame().x;
+    EXPECT_NE(view->descriptionLabel().text().find("Camera"), std::string::npos);
 
     owner.canContinue = true;
     view->setHidden(false);
@@ -195,6 +196,8 @@ TEST(WelcomeScreen, ContinueFadesInFirstWhileTheOthersSlideAndALostCameraLeaves)
     for (const auto& sub : view->subviews())
         shown += dynamic_cast<ui::Button*>(sub.get()) != nullptr;
     EXPECT_EQ(shown, 3);
+    EXPECT_EQ(view->descriptionLabel().text(), "Select a photo from your Gallery to begin.")
+        << "the text offers no camera that is not there";
 
     harness.advance(1);
     harness.tap(view->buttons()[2]->convertToWindow(view->buttons()[2]->bounds().center()));

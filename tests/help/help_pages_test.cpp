@@ -8,6 +8,7 @@
 #include "help/help_page_viewer.h"
 #include "help/help_ui_element_maker.h"
 #include "platform/harness.h"
+#include "platform/localization.h"
 #include "platform/ui/image.h"
 #include "resources/bundle.h"
 #include "platform/ui/image_view.h"
@@ -18,12 +19,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -154,6 +157,8 @@ double rightEdge(const help::HelpPageView& page, const char* id) { return page.e
 /// size, with where it is for failure messages.
 void forEachPage(const std::function<void(help::HelpPageView& page, const ui::Rect& screen, const std::string& where)>& check)
 {
+    // The texts as the program shows them.
+    platform::Localization::shared().load(resources::bundleDirectory() / "strings", {"en"});
     for (const bool tablet : {true, false}) {
         const ui::Rect screen = tablet ? kTablet : kPhone;
         for (const ChapterCase& c : kChapters) {
@@ -162,6 +167,11 @@ void forEachPage(const std::function<void(help::HelpPageView& page, const ui::Re
                 check(*chapter.getPageById(i), screen,
                       "page " + std::to_string(i + 1) + " of menu " + std::to_string(static_cast<int>(c.menu)) +
                           (tablet ? " (tablet)" : " (phone)"));
+        }
+        for (const help::HelpPageId id : help::kPagesOutsideChapters) {
+            help::HelpPageView page(screen, help::helpPageRows(id), tablet);
+            check(page, screen,
+                  "unlisted page " + std::to_string(static_cast<int>(id)) + (tablet ? " (tablet)" : " (phone)"));
         }
     }
 }
@@ -342,6 +352,40 @@ int drawnPixelsUnder(const ui::ImageView& picture, const ui::Rect& r)
                 ++count;
         }
     return count;
+}
+
+/// Whether `text` names a pinch or a finger, the gestures a mouse has not.
+bool namesATouchGesture(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text.find("pinch") != std::string::npos || text.find("finger") != std::string::npos;
+}
+
+TEST(HelpPages, EveryTouchGestureTheyTeachComesWithTheMousesWay)
+{
+    platform::Harness harness;
+    platform::Localization::shared().load(resources::bundleDirectory() / "strings", {"en"});
+    int checked = 0;
+    for (const bool tablet : {true, false}) {
+        for (int id = 0; id <= static_cast<int>(help::HelpPageId::KTextureHelpPage4); ++id) {
+            const auto rows = help::helpPageRows(static_cast<help::HelpPageId>(id));
+            const help::HelpPageView page(tablet ? kTablet : kPhone, rows, tablet);
+            for (const help::HelpRow& row : rows) {
+                const bool pinchIcon = row.picture && std::string_view(row.picture).starts_with("pinch");
+                if (!row.text || (!namesATouchGesture(row.text) && !pinchIcon))
+                    continue;
+                const ui::View* shown = page.element(row.id);
+                if (!shown)
+                    continue;
+                const std::string text = labelText(*shown);
+                EXPECT_TRUE(text.find("wheel") != std::string::npos || text.find("Ctrl + drag") != std::string::npos ||
+                            text.find("mouse") != std::string::npos)
+                    << "page " << id << (tablet ? " (tablet)" : " (phone)") << ": \"" << text << "\"";
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 20);
 }
 
 TEST(HelpPages, TheCornerRingsLeaveThePhotoClearUprightOrTurned)

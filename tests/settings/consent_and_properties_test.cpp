@@ -96,7 +96,23 @@ TEST(Consent, ThePhoneScreenFitsItsTextsAboveItsButtons)
         EXPECT_LE(explanation.y + explanation.height, controller.noButton().frame().y) << screen.height;
         EXPECT_GE(controller.questionLabel().frame().y, 193);
         EXPECT_EQ(controller.yesButton().frame().x, controller.noButton().frame().x + 148);
+        EXPECT_EQ(controller.productLabel().font().size(), 32);
     }
+}
+
+TEST(Consent, TheLargePhonesSetTheNameAt44AndTheTextsAt18)
+{
+    // A phone whose screen scale is above 2.9.
+    SysInfo::configureShared(settings::DeviceDescription::phone(3.0));
+    platform::Harness harness;
+    harness.makeWindow({414, 736});
+    UsageStatsViewController controller(false, {414, 736});
+    controller.view();
+    EXPECT_EQ(controller.productLabel().font().size(), 44);
+    EXPECT_EQ(controller.questionLabel().font().size(), 18);
+    EXPECT_EQ(controller.explanationLabel().font().size(), 18);
+    const ui::Rect explanation = controller.explanationLabel().frame();
+    EXPECT_LE(explanation.y + explanation.height, controller.noButton().frame().y);
 }
 
 std::array<int, 256> ramp()

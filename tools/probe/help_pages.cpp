@@ -1,14 +1,18 @@
 // brelvo-probe help-pages: every page of every chapter of the illustrated
-// help, for the tablet and the phone, in the window's first size and turned.
+// help, for the tablet and the phone, in the window's first size and turned,
+// and the pages that no chapter shows.
 
 #include "help/help_maker.h"
+#include "help/help_page_id.h"
 #include "help/help_page_view.h"
 #include "help/help_page_viewer.h"
 #include "platform/harness.h"
+#include "platform/localization.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
 #include "probe.h"
+#include "resources/bundle.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -32,6 +36,10 @@ constexpr ChapterName kChapters[] = {
     {PhotoEditorMenuType::KFrames, "frames"},
 };
 
+/// The pages that no chapter shows, by name.
+constexpr std::pair<help::HelpPageId, const char*> kUnlistedPages[] = {{help::HelpPageId::KFilterHelpPage2, "filters-2"}};
+static_assert(std::size(kUnlistedPages) == std::size(help::kPagesOutsideChapters));
+
 struct Screen {
     const char* name;
     bool tablet;
@@ -53,6 +61,8 @@ int helpPages(std::span<char*> args)
     std::error_code error;
     fs::create_directories(out, error);
     platform::Harness harness;
+    // The texts as the program shows them.
+    platform::Localization::shared().load(resources::bundleDirectory() / "strings", {"en"});
     int count = 0;
     for (const Screen& screen : kScreens) {
         ui::Window& window = harness.makeWindow(screen.size);
@@ -83,6 +93,23 @@ int helpPages(std::span<char*> args)
             if (!shoot("-turned"))
                 return probe::refuse("cannot write to " + out.string());
             viewer->view().removeFromSuperview();
+        }
+        // The pages that no chapter shows, upright and turned.
+        for (const auto& [id, pageName] : kUnlistedPages) {
+            window.resize(screen.size);
+            auto page = std::make_shared<help::HelpPageView>(ui::Rect{{0, 0}, screen.size}, help::helpPageRows(id),
+                                                             screen.tablet);
+            window.rootView().addSubview(page);
+            for (const auto& [size, how] : {std::pair{screen.size, ""}, std::pair{screen.turned, "-turned"}}) {
+                window.resize(size);
+                page->changeFrame({{0, 0}, size});
+                harness.settle(2, 0.2);
+                const std::string name = std::string("help-unlisted-") + pageName + "-" + screen.name + how + ".png";
+                if (!harness.saveScreenshot(out / name))
+                    return probe::refuse("cannot write to " + out.string());
+                ++count;
+            }
+            page->removeFromSuperview();
         }
     }
     std::printf("%d help pages in %s\n", count, out.string().c_str());

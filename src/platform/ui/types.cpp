@@ -39,6 +39,10 @@ Rect contentRect(ContentMode mode, Size content, const Rect& bounds)
                 content.width, content.height};
     case ContentMode::KTopLeft:
         return {bounds.x, bounds.y, content.width, content.height};
+    case ContentMode::KBottomLeft:
+        return {bounds.x, bounds.y + bounds.height - content.height, content.width, content.height};
+    case ContentMode::KLeft:
+        return {bounds.x, bounds.y + (bounds.height - content.height) / 2, content.width, content.height};
     }
     return bounds;
 }

@@ -110,7 +110,17 @@ enum Autoresizing : unsigned {
 };
 
 /// How an image or picture fills its view.
-enum class ContentMode : int { KScaleToFill = 0, KAspectFit = 1, KAspectFill = 2, KCenter = 3, KTopLeft = 4 };
+/// How an image sits in its view. Those named after a side or corner keep
+/// the image's size, aligned there (a side alone: centred along it).
+enum class ContentMode : int {
+    KScaleToFill = 0,
+    KAspectFit = 1,
+    KAspectFill = 2,
+    KCenter = 3,
+    KTopLeft = 4,
+    KBottomLeft = 5,
+    KLeft = 6,
+};
 
 /// The rectangle in which content of `content` size is drawn inside `bounds`.
 Rect contentRect(ContentMode mode, Size content, const Rect& bounds);

@@ -10,6 +10,7 @@
 #include "settings/settings.h"
 #include "settings/settings_rows.h"
 #include "settings/usage_stats_manager.h"
+#include "settings/widgets/circle_view.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,6 +71,18 @@ UsageStatsViewController::UsageStatsViewController(bool tablet, ui::Size screen)
 {
 }
 
+bool UsageStatsViewController::takesKeys() const
+{
+    if (!m_title)
+        return false;
+    // The form in the window: the tablet's dimmed card or the phone's screen.
+    const ui::View* shown = m_title.get();
+    while (shown->superview() && shown->superview()->superview())
+        shown = shown->superview();
+    const ui::View* root = shown->superview();
+    return root && shown->window() && root->subviews().back().get() == shown;
+}
+
 double UsageStatsViewController::OptimizeUILabel(const ui::Label& label)
 {
     if (label.text().empty())
@@ -113,7 +126,7 @@ void UsageStatsViewController::createUsageStatsViewForIPad(ui::View& view)
     auto hand = ui::make<ui::ImageView>(handImage);
     const ui::Size image = handImage.size();
     hand->setFrame({w - image.width + 25, 0, image.width - 25, image.height - 15});
-    hand->setContentMode(ui::ContentMode::KTopLeft);
+    hand->setContentMode(ui::ContentMode::KBottomLeft);
     hand->setClipsToBounds(true);
     view.insertSubview(hand, 0);
 
@@ -142,15 +155,18 @@ void UsageStatsViewController::createUsageStatsViewForiPhone(ui::View& view)
     auto hand = ui::make<ui::ImageView>(handImage);
     const ui::Size image = handImage.size();
     hand->setFrame({w - image.width + 16, 16, image.width - 16, image.height});
-    hand->setContentMode(ui::ContentMode::KTopLeft);
+    hand->setContentMode(ui::ContentMode::KLeft);
     hand->setClipsToBounds(true);
     hand->setAutoresizingMask(ui::KFlexibleLeftMargin);
     view.insertSubview(hand, 1);
 
+    const bool plus = CircleView::iPhone6PlusDevice();
     place(*m_title, 23, 34, w / 2 - 23);
+    if (plus)
+        m_product->setFont(ui::Font::named("NeoSansW1G-Medium", 44));
     place(*m_product, 23, bottom(*m_title) + 10, w / 2 - 23);
     const bool portuguese = firstLanguageIsOneOf({"pt", "pt-PT"});
-    const double textSize = tall ? 14 : 13;
+    const double textSize = plus ? 18 : tall ? 14 : 13;
     const double gap = tall ? 24 : (portuguese ? 18 : 12);
     const double y = firstLanguageIsOneOf({"ja", "pl", "pt", "pt-PT"}) ? h - 56 : h - 62;
     // The texts keep clear of the buttons: on a short screen, or in a
@@ -206,7 +222,10 @@ void UsageStatsViewController::onButtonPressed(int tag)
         return;
     }
     const auto self = shared_from_this();
-    dismissViewController(true);
+    dismissViewController(true, [gone = onGone] {
+        if (gone)
+            gone();
+    });
 }
 
 // The tablet's form.
@@ -255,7 +274,11 @@ void UsageStatsView::closeUsageStatsView()
     ui::animate(kSlideOut, [this, frame, height] {
         m_container->setFrame({frame.x, height + kBelow, frame.width, frame.height});
         m_background->setBackgroundColor(ui::Color::clear());
-    }, [self](bool) { self->removeFromSuperview(); }, options);
+    }, [self, controller = m_controller](bool) {
+        self->removeFromSuperview();
+        if (controller->onGone)
+            controller->onGone();
+    }, options);
 }
 
 }  // namespace settings

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "help/key_takers.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/view.h"
 #include "platform/ui/view_controller.h"
 
+#include <functional>
 #include <memory>
 
 namespace settings {
@@ -20,8 +22,10 @@ public:
 /// the product name, the question, what each answer means, and No and Yes.
 /// Either answer is final: the question is recorded as answered and
 /// statistics are switched on (Yes) or left off (No) at once. Nothing is
-/// recorded before Yes. Main thread.
-class UsageStatsViewController final : public ui::ViewController {
+/// recorded before Yes. While it is up it takes every key, so that nothing
+/// acts behind the question; only a screen laid over it gets them. Main
+/// thread.
+class UsageStatsViewController final : public ui::ViewController, private help::KeyTaker {
 public:
     static constexpr int kNoTag = 1;
     static constexpr int kYesTag = 2;
@@ -33,6 +37,8 @@ public:
     explicit UsageStatsViewController(bool tablet, ui::Size screen = {320, 568});
 
     void setDelegate(UsageStatsViewDelegate* delegate) { m_delegate = delegate; }
+    /// Called once the answered question has left the screen.
+    std::function<void()> onGone;
     void onButtonPressed(int tag);
 
     ui::Button& noButton() const { return *m_no; }
@@ -48,6 +54,10 @@ protected:
     void loadView() override;
 
 private:
+    // help::KeyTaker
+    void takeKey(const ui::KeyEvent&) override {}
+    bool takesKeys() const override;
+
     void createUsageStatsViewForIPad(ui::View& view);
     void createUsageStatsViewForiPhone(ui::View& view);
     void makeTexts(ui::View& view);
