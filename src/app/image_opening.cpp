@@ -224,8 +224,9 @@ void ImageOpening::onImagePickerShallLoadNewImage()
 void ImageOpening::didFinishPickingImageWithImageProvider(std::shared_ptr<ImageProvider> provider)
 {
     releaseCustomOpenProvider();
-    if (m_importImageMode == 2) {
-        // A picture for the open photo's object layer: the photo keeps its provider.
+    if (m_importImageMode != 0) {
+        // A picture for the open photo's object layer or its new background:
+        // the photo keeps its provider, and so its name and camera data.
         m_customOpenProvider = std::move(provider);
         m_busy = true;
         loadImageToPhotoEditor();

@@ -10,6 +10,9 @@
 #include "app/main_view_controller.h"
 #include "app/image_opening.h"
 #include "app/open_gl_retouch_view.h"
+#include "app/save_road.h"
+#include "imageio/image_provider.h"
+#include "platform/ui/alert_view.h"
 #include "app/retouch_app_delegate.h"
 #include "menus/main_photo_editor_gl_menu.h"
 #include "menus/moveme_photo_editor_gl_menu.h"
@@ -23,6 +26,7 @@
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
+#include "opengl/photoeditor/session/session_manager.h"
 #include "opengl/photoeditor/tools/moveme/moveme_photo_editor_tool.h"
 #include "platform/desktop.h"
 #include "platform/folders.h"
@@ -35,17 +39,21 @@
 #include "settings/widgets/custom_alert.h"
 #include "support/app_flow.h"
 #include "support/environment.h"
+#include "support/exiftool.h"
 #include "support/browse_screens.h"
 #include "support/run_until.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,6 +78,14 @@ Photo readPhoto() { return flowtest::readLayer(*PhotoEditorImpl::sharedInstance(
         if (i % 4 != 3 && a.rgba[i] != b.rgba[i])
             return false;
     return true;
+}
+
+/// The swap files of the document's tiles.
+std::vector<int> tileFiles()
+{
+    const GLLock::Scope gl;
+    const ImageSplit* split = PhotoEditorImpl::sharedInstance()->getLayerArray()->getLayer(0)->getImageSplit();
+    return {split->m_texture_presave_index.begin(), split->m_texture_presave_index.begin() + split->tileCount()};
 }
 
 int layerCount()
@@ -147,8 +163,12 @@ protected:
     /// The application with the beach photo open.
     void openBeach(app::RetouchAppDelegate& delegate, const fs::path& samples)
     {
+        openPhoto(delegate, samples / "photos" / "beach_rocks_people.jpg");
+    }
+    void openPhoto(app::RetouchAppDelegate& delegate, const fs::path& photo)
+    {
         platform::LaunchOptions options;
-        options.file = (samples / "photos" / "beach_rocks_people.jpg").string();
+        options.file = photo.string();
         ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
         m_controller = app::MainViewController::controller();
         ASSERT_NE(m_controller, nullptr);
@@ -172,6 +192,75 @@ protected:
         m_harness.drag(centre, {centre.x + 200, centre.y - 30}, 0.4);
         m_harness.advance(0.5);
         ASSERT_EQ(layerCount(), 2);
+    }
+    /// Move Me from the ring and the float of the river lifted out of it;
+    /// the hole it leaves is filled.
+    void liftTheFloat()
+    {
+        ASSERT_NO_FATAL_FAILURE(chooseTool("MoveMe"));
+        m_harness.advance(0.75);
+        ASSERT_NE(menu(), nullptr);
+        // The float lies at (254, 937), 228 × 78, in the 2240 × 1680 photo.
+        lasso({{0.105, 0.548}, {0.222, 0.548}, {0.222, 0.612}, {0.105, 0.612}, {0.105, 0.548}});
+        ASSERT_EQ(m_controller->editor()->performAction(A::KHasSelection, 0, 0), 1);
+        tapPanelButton(menu()->getSelectionPanel(), "Move to New Layer");
+        waitIdle();
+        ASSERT_NE(tool()->object(), nullptr);
+    }
+    /// "Move to Another Image" on the object's panel, `photo` chosen in the file dialog.
+    void moveObjectTo(const fs::path& photo)
+    {
+        platform::setFileChooser([photo](const platform::FileRequest&) { return std::optional<fs::path>(photo); });
+        tapPanelButton(menu()->getLayerPanel(), "Move to Another Image");
+        ASSERT_TRUE(support::chooseOtherFile(m_harness)) << "the album list offers the file dialog";
+        support::runUntil(m_harness, [&] {
+            return m_controller->opening().importImageMode() == 0 && !m_controller->opening().isOpening() &&
+                   m_controller->backgroundTasks().busyCount() == 0;
+        });
+        waitIdle();
+        platform::setFileChooser({});
+    }
+    /// Every tile of the object has its texture: it is drawn.
+    bool objectTexturesLoaded() const
+    {
+        const GLLock::Scope gl;
+        const ImageSplit* split = tool()->object()->getImageSplit();
+        for (int i = 0; i < split->tileCount(); ++i)
+            if (split->m_texture_arr[i] == 0)
+                return false;
+        return split->tileCount() > 0;
+    }
+    /// The window's colour at the object's middle, as a mean over a small square.
+    std::array<int, 3> colourAtObject() const
+    {
+        const ui::Point p = objectPoint(tool()->object()->getWidth() / 2.0f, tool()->object()->getHeight() / 2.0f);
+        const ui::Image screen = m_harness.screenshot();
+        const std::vector<std::uint8_t> rgba = screen.toRGBA();
+        const int w = screen.pixelSize().width;
+        std::array<int, 3> sum{};
+        int n = 0;
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx, ++n)
+                for (int c = 0; c < 3; ++c)
+                    sum[c] += rgba[(static_cast<std::size_t>(p.y + dy) * w + static_cast<std::size_t>(p.x + dx)) * 4 + c];
+        for (int& v : sum)
+            v /= n;
+        return sum;
+    }
+    /// Ctrl+S and Save on the panel; the path of the new file.
+    fs::path saveWithKey()
+    {
+        m_harness.key(ui::Key::KLetter, ui::KControlModifier, "s");
+        m_harness.advance(0.4);
+        EXPECT_TRUE(m_harness.tapText("Save")) << "Ctrl+S opens the save panel";
+        support::runUntil(m_harness, [&] {
+            return !m_controller->saving().isSaving() && !m_controller->saving().lastSavedPath().empty();
+        });
+        support::runUntil(m_harness, [&] { return m_controller->backgroundTasks().busyCount() == 0; });
+        if (ui::AlertView* alert = ui::AlertView::topmost())
+            alert->dismissWithButton(0);
+        m_harness.advance(0.3);
+        return m_controller->saving().lastSavedPath();
     }
     Matrix4 objectMatrix() const
     {
@@ -366,14 +455,18 @@ TEST_F(MoveMeFlow, ACopyLeavesThePhotoAsItWasAndAnImportedPictureBecomesTheObjec
     m_harness.advance(0.75);
     ASSERT_NE(menu(), nullptr);
 
-    // Copy to New Layer: the object shows at once and the photo under it keeps every byte.
+    // Copy to New Layer: the object shows at once and the photo under it
+    // keeps every byte, its tiles back on the files they had before the marks.
+    const std::vector<int> files = tileFiles();
     lasso({{0.18, 0.43}, {0.33, 0.43}, {0.33, 0.69}, {0.18, 0.69}, {0.18, 0.43}});
+    EXPECT_NE(tileFiles(), files) << "the marks are drawn into the tiles";
     ASSERT_EQ(editor->performAction(A::KHasSelection, 0, 0), 1);
     tapPanelButton(menu()->getSelectionPanel(), "Copy to New Layer");
     waitIdle();
     ASSERT_NE(tool()->object(), nullptr);
     EXPECT_TRUE(tool()->drawsObject());
     EXPECT_TRUE(readPhoto().rgba == original.rgba) << "copying changes nothing under the object";
+    EXPECT_EQ(tileFiles(), files) << "clearing the marks takes the tiles back";
     const ui::Point centre = objectPoint(tool()->object()->getWidth() / 2.0f, tool()->object()->getHeight() / 2.0f);
     m_harness.drag(centre, {centre.x + 200, centre.y - 30}, 0.4);
     m_harness.advance(0.5);
@@ -464,6 +557,92 @@ TEST_F(MoveMeFlow, LeavingWithALiftedObjectAsksToMergeAndOnlyMergeOrDiscardLetTh
     EXPECT_GT(editor->getHistoryCount(), steps);
     EXPECT_GT(meanDifference(original, readPhoto(), 0.0, 0.0, 1.0, 1.0), 0.01) << "the object is in the photo";
     Settings::sharedSettings().setAlwaysShowUnapplidedChangesDialog(false);
+    delegate.applicationWillTerminate();
+}
+
+TEST_F(MoveMeFlow, TheFloatMovedToAnotherPhotoArrivesThereAndThePhotoKeepsItsOwnNameHistoryAndCameraData)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    app::RetouchAppDelegate delegate;
+    const fs::path river = samples / "photos" / "river_boats.jpg";
+    const fs::path desert = samples / "photos" / "landscape_desert.jpg";
+    ASSERT_NO_FATAL_FAILURE(openPhoto(delegate, river));
+    PhotoEditor* editor = m_controller->editor();
+    const ImageProvider* provider = m_controller->opening().providerForSession().get();
+    ASSERT_NE(provider, nullptr);
+    const int session = SessionManagerImpl::instance()->getCurrentSessionId();
+    const int steps = editor->getHistoryCount();
+    ASSERT_NO_FATAL_FAILURE(liftTheFloat());
+    const Photo lifted = flowtest::readLayer(*tool()->object());
+    const Photo riverFilled = readPhoto();
+    const std::array<int, 3> yellow = colourAtObject();
+    EXPECT_GT(yellow[0], yellow[2] + 40) << "the float shows where it was lifted";
+
+    // The desert as the float's new background: the float lies on it, whole
+    // and drawn, in the middle of the desert.
+    ASSERT_NO_FATAL_FAILURE(moveObjectTo(desert));
+    ASSERT_NE(tool()->object(), nullptr) << "the float came along";
+    EXPECT_EQ(layerCount(), 2);
+    EXPECT_EQ(readPhoto().width, 2272) << "the desert is the background";
+    EXPECT_TRUE(objectTexturesLoaded()) << "the float's tiles are read again";
+    EXPECT_TRUE(flowtest::readLayer(*tool()->object()).rgba == lifted.rgba) << "the float is as it was lifted";
+    const std::array<int, 3> onDesert = colourAtObject();
+    EXPECT_GT(onDesert[0], onDesert[2] + 40) << "the float is drawn on the desert";
+    shot("moveme-flow-16-another-photo.png");
+
+    // The document is still the river's work: its provider, session and
+    // history; the desert lent only its picture.
+    EXPECT_EQ(m_controller->opening().providerForSession().get(), provider);
+    EXPECT_EQ(m_controller->opening().providerForSession()->sourcePath(), river);
+    EXPECT_EQ(SessionManagerImpl::instance()->getCurrentSessionId(), session);
+    EXPECT_EQ(editor->getHistoryCount(), steps) << "the move is the tool's step until applied";
+
+    // Undo puts the float back on the river, redo on the desert.
+    undoKey();
+    EXPECT_EQ(readPhoto().width, 2240);
+    EXPECT_TRUE(readPhoto().rgba == riverFilled.rgba) << "the river as it was filled";
+    ASSERT_NE(tool()->object(), nullptr);
+    EXPECT_TRUE(objectTexturesLoaded());
+    undoKey(true);
+    EXPECT_EQ(readPhoto().width, 2272);
+    ASSERT_NE(tool()->object(), nullptr);
+    EXPECT_TRUE(objectTexturesLoaded());
+
+    // Applied and saved: the river's name and camera, never the desert's.
+    GLCheckButton* apply = dynamic_cast<MainPhotoEditorGLMenu*>(editor->getMainMenu())->getApplyButton();
+    ASSERT_NE(apply, nullptr);
+    tool()->performAction(A::KApplyChanges, 0, 0);
+    support::runUntil(m_harness, [&] { return editor->getHistoryCount() > steps; });
+    waitIdle();
+    EXPECT_EQ(editor->getHistoryCount(), steps + 1) << "one step, Move Me";
+    const fs::path saved = saveWithKey();
+    EXPECT_EQ(saved.filename(), "river_boats-edited.jpg");
+    EXPECT_FALSE(fs::exists(platform::picturesFolder() / "landscape_desert-edited.jpg"));
+    EXPECT_EQ(testing_support::exiftool(saved, "Model"), testing_support::exiftool(river, "Model"));
+    delegate.applicationWillTerminate();
+}
+
+TEST_F(MoveMeFlow, AfterANewBackgroundOfTheSameSizeUndoBringsTheObjectBack)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    app::RetouchAppDelegate delegate;
+    const fs::path river = samples / "photos" / "river_boats.jpg";
+    ASSERT_NO_FATAL_FAILURE(openPhoto(delegate, river));
+    ASSERT_NO_FATAL_FAILURE(liftTheFloat());
+    const Photo filled = readPhoto();
+    // The river once more, unfilled, under the float: the canvas keeps its size.
+    ASSERT_NO_FATAL_FAILURE(moveObjectTo(river));
+    ASSERT_NE(tool()->object(), nullptr);
+    EXPECT_TRUE(objectTexturesLoaded());
+    EXPECT_FALSE(readPhoto().rgba == filled.rgba) << "the new background is in";
+    undoKey();
+    EXPECT_TRUE(readPhoto().rgba == filled.rgba) << "undo brings the filled river back";
+    ASSERT_NE(tool()->object(), nullptr) << "and the float over it";
+    EXPECT_TRUE(objectTexturesLoaded());
+    const std::array<int, 3> colour = colourAtObject();
+    EXPECT_GT(colour[0], colour[2] + 40) << "drawn";
     delegate.applicationWillTerminate();
 }
 

@@ -234,7 +234,7 @@ void MoveMePhotoEditorTool::putUnderObject(ImageSplit* image)
                                                 static_cast<float>(layer->getHeight() / 2));
         layer->transformBy(0, 0, static_cast<float>(cw2 / 2) - o.x, static_cast<float>(ch2 / 2) - o.y, 0, 1);
         m_editor->fitImage(nullptr);
-        layer->reloadMissingTextures();
+        layer->loadMissingTextures(0, 0);
         if (cw > 0 && ch > 0) {
             const float s = std::sqrt((static_cast<float>(cw2) / cw) * static_cast<float>(ch2) / ch);
             layer->transformBy(static_cast<float>(cw2 / 2), static_cast<float>(ch2 / 2), 0, 0, 0, s);

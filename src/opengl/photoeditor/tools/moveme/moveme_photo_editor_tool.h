@@ -138,11 +138,18 @@ private:
     void addLassoPoint(int x, int y);
     void fillLasso();
     void clearSelection();
+    /// The photo's tiles back to their files at the clean point; false,
+    /// changing nothing, when that point's tiles do not fit.
+    bool restoreCleanTiles();
+    void clearMarksInAlpha();
     // The object's operations.
     bool createMoveObject();
     void extractObjectFromSelection();
     void finishMoveObject();
     void fillHole();
+    /// Frees textures for a hole filling that needs `need` bytes with only
+    /// `available` free; false when it cannot.
+    bool makeRoomForHole(double need, double available);
     bool optimizeSelection();
     void finishProcessing();
     void applyChanges();
