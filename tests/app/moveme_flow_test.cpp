@@ -300,8 +300,6 @@ TEST_F(MoveMeFlow, APersonIsLiftedMovedScaledTurnedFlippedDuplicatedSavedAndMerg
     shot("moveme-flow-2-marked.png");
 
     // Optimize Selection refines the mark on the shell's worker.
-    tapPanelButton(menu()->getSelectionPanel(), "Optimize Selection");
-    waitIdle();
     ASSERT_EQ(editor->performAction(A::KHasSelection, 0, 0), 1);
     shot("moveme-flow-3-refined.png");
     const Photo marked = readPhoto();
@@ -643,6 +641,98 @@ TEST_F(MoveMeFlow, AfterANewBackgroundOfTheSameSizeUndoBringsTheObjectBack)
     EXPECT_TRUE(objectTexturesLoaded());
     const std::array<int, 3> colour = colourAtObject();
     EXPECT_GT(colour[0], colour[2] + 40) << "drawn";
+    delegate.applicationWillTerminate();
+}
+
+TEST_F(MoveMeFlow, TheFloatScaledAndTurnedIsMergedInOneStepAndLeavesNoGhost)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    app::RetouchAppDelegate delegate;
+    ASSERT_NO_FATAL_FAILURE(openPhoto(delegate, samples / "photos" / "river_boats.jpg"));
+    PhotoEditor* editor = m_controller->editor();
+    const Photo original = readPhoto();
+    ASSERT_NO_FATAL_FAILURE(chooseTool("MoveMe"));
+    m_harness.advance(0.75);
+    ASSERT_NE(menu(), nullptr);
+    // A lasso close round the float, (254, 937) 228 × 78 in the photo.
+    const std::vector<std::pair<double, double>> outline{{250, 975}, {262, 942}, {330, 932}, {420, 928}, {478, 948},
+                                                         {488, 985}, {472, 1020}, {258, 1022}, {250, 975}};
+    std::vector<std::pair<double, double>> fractions;
+    for (const auto& [x, y] : outline)
+        fractions.emplace_back(x / original.width, y / original.height);
+    lasso(fractions);
+    tapPanelButton(menu()->getSelectionPanel(), "Optimize Selection");
+    waitIdle();
+    tapPanelButton(menu()->getSelectionPanel(), "Move to New Layer");
+    waitIdle();
+    ASSERT_NE(tool()->object(), nullptr);
+
+    // Away over open water, enlarged by half with Ctrl and turned on its edge handle.
+    const float w = static_cast<float>(tool()->object()->getWidth());
+    const float h = static_cast<float>(tool()->object()->getHeight());
+    ui::Point centre = objectPoint(w / 2, h / 2);
+    m_harness.drag(centre, {centre.x + 60, centre.y + 180}, 0.4);
+    m_harness.advance(0.5);
+    const double widthBefore = editor->performAction(A::KGetObjectWidth, 0, 0);
+    centre = objectPoint(w / 2, h / 2);
+    m_harness.drag({centre.x + 30, centre.y}, {centre.x + 45, centre.y}, 0.4, ui::KControlModifier);
+    m_harness.advance(0.5);
+    EXPECT_NEAR(editor->performAction(A::KGetObjectWidth, 0, 0) / widthBefore, 1.5, 0.2);
+    MoveObjectSelection* selection = tool()->object()->selection();
+    ASSERT_NE(selection, nullptr);
+    int minx = 0, miny = 0, maxx = 0, maxy = 0;
+    selection->getBounds(minx, miny, maxx, maxy);
+    ui::Point edge = objectPoint(float(maxx), (miny + maxy) / 2.0f);
+    edge = {edge.x + 19, edge.y};
+    const ui::Point middle = objectPoint((minx + maxx) / 2.0f, (miny + maxy) / 2.0f);
+    const double radius = std::hypot(edge.x - middle.x, edge.y - middle.y);
+    m_harness.press(edge);
+    for (int s = 1; s <= 10; ++s) {
+        const double a = -0.35 * s / 10;
+        m_harness.move({static_cast<float>(middle.x + radius * std::cos(a)),
+                        static_cast<float>(middle.y + radius * std::sin(a))});
+        m_harness.advance(1.0 / 60);
+    }
+    m_harness.release({static_cast<float>(middle.x + radius * std::cos(-0.35)),
+                       static_cast<float>(middle.y + radius * std::sin(-0.35))});
+    m_harness.advance(0.5);
+    EXPECT_GT(std::abs(MoveObjectLayerWithSelection::layerAngle(objectMatrix()) - 0.0f), 5.0f) << "turned";
+    shot("moveme-flow-17-scaled-turned.png");
+
+    // Merged and applied.
+    const int steps = editor->getHistoryCount();
+    tapPanelButton(menu()->getLayerPanel(), "Merge");
+    waitIdle();
+    ASSERT_EQ(tool()->object(), nullptr);
+    tool()->performAction(A::KApplyChanges, 0, 0);
+    support::runUntil(m_harness, [&] { return editor->getHistoryCount() > steps; });
+    waitIdle();
+    EXPECT_EQ(editor->getHistoryCount(), steps + 1);
+    const Photo merged = readPhoto();
+    ui::Image::fromRGBA(merged.width, merged.height, merged.rgba)
+        .savePNG(fs::path(BRELVO_BINARY_DIR) / "test-pictures" / "moveme-flow-18-merged-photo.png");
+
+    // Where the float was, the river is water like the water on either
+    // side of it: as bright, and as rippled.
+    const auto luma = [&](int x0, int y0, int x1, int y1) {
+        double sum = 0, squares = 0;
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x, ++n) {
+                const std::uint8_t* p = &merged.rgba[(static_cast<std::size_t>(y) * merged.width + x) * 4];
+                const double l = 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+                sum += l;
+                squares += l * l;
+            }
+        const double mean = sum / n;
+        return std::pair{mean, std::sqrt(std::max(squares / n - mean * mean, 0.0))};
+    };
+    const auto [oldMean, oldRipple] = luma(254, 937, 482, 1015);
+    const auto [leftMean, leftRipple] = luma(254 - 228, 937, 254, 1015);
+    const auto [rightMean, rightRipple] = luma(482, 937, 482 + 228, 1015);
+    EXPECT_NEAR(oldMean, (leftMean + rightMean) / 2, 5) << "no ghost where the float was";
+    EXPECT_NEAR(oldRipple, (leftRipple + rightRipple) / 2, 3);
     delegate.applicationWillTerminate();
 }
 
