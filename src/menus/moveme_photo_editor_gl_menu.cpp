@@ -342,8 +342,12 @@ void MoveMePhotoEditorGLMenu::updateLayerSliders()
     for (const auto& [name, parameter] : sliders) {
         auto* slider = dynamic_cast<GLSliderButton*>(ring->findElement(name));
         const ToolParameterDescription* p = items->front().parameters.find(parameter);
-        if (slider && p)
-            slider->setValuesFromFloats(p->value.data(), valuesOf(name));
+        if (!slider || !p)
+            continue;
+        // Quietly: the slider shows what the tool holds and writes nothing back.
+        const std::array<float, 5> values = p->value;
+        for (int i = 0; i < valuesOf(name); ++i)
+            slider->setValueAt(i, false, values[static_cast<std::size_t>(i)]);
     }
 }
 

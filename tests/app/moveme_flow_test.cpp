@@ -20,6 +20,7 @@
 #include "opengl/glmenucontrols/gl_check_button.h"
 #include "opengl/glmenucontrols/gl_combo_box.h"
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
+#include "opengl/glmenucontrols/gl_slider_button.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/image_split.h"
 #include "opengl/photoeditor/photo_editor.h"
@@ -465,6 +466,15 @@ TEST_F(MoveMeFlow, ACopyLeavesThePhotoAsItWasAndAnImportedPictureBecomesTheObjec
     EXPECT_TRUE(tool()->drawsObject());
     EXPECT_TRUE(readPhoto().rgba == original.rgba) << "copying changes nothing under the object";
     EXPECT_EQ(tileFiles(), files) << "clearing the marks takes the tiles back";
+
+    // The object's ring shows the five values of the edge's softness that its slider wrote.
+    const float softness[5] = {0.35f, 0.1f, 0.2f, 0.4f, 0.5f};
+    tool()->setItemParameterValue(0, "smoothness", softness);
+    menu()->performAction(static_cast<int>(A::KShowMoveMenu), 0, 0);
+    auto* edgeSlider = dynamic_cast<GLSliderButton*>(menu()->getMoveRing()->findElement("Edge Smoothness"));
+    ASSERT_NE(edgeSlider, nullptr);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FLOAT_EQ(static_cast<float>(edgeSlider->getValueAt(i)), softness[i]) << i;
     const ui::Point centre = objectPoint(tool()->object()->getWidth() / 2.0f, tool()->object()->getHeight() / 2.0f);
     m_harness.drag(centre, {centre.x + 200, centre.y - 30}, 0.4);
     m_harness.advance(0.5);
