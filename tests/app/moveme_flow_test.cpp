@@ -182,12 +182,8 @@ protected:
     {
         m_controller->onToolButton(PhotoEditorMenuType::KMoveMe);
         m_harness.advance(0.8);
-        ASSERT_NE(menu(), nullptr);
-        lasso({{0.18, 0.43}, {0.33, 0.43}, {0.33, 0.69}, {0.18, 0.69}, {0.18, 0.43}});
-        ASSERT_EQ(m_controller->editor()->performAction(A::KHasSelection, 0, 0), 1);
-        tapPanelButton(menu()->getSelectionPanel(), "Copy to New Layer");
-        waitIdle();
-        ASSERT_NE(tool()->object(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(lift({{0.18, 0.43}, {0.33, 0.43}, {0.33, 0.69}, {0.18, 0.69}, {0.18, 0.43}},
+                                     "Copy to New Layer"));
         const ui::Point centre =
             objectPoint(tool()->object()->getWidth() / 2.0f, tool()->object()->getHeight() / 2.0f);
         m_harness.drag(centre, {centre.x + 200, centre.y - 30}, 0.4);
@@ -200,11 +196,18 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(chooseTool("MoveMe"));
         m_harness.advance(0.75);
-        ASSERT_NE(menu(), nullptr);
         // The float lies at (254, 937), 228 × 78, in the 2240 × 1680 photo.
-        lasso({{0.105, 0.548}, {0.222, 0.548}, {0.222, 0.612}, {0.105, 0.612}, {0.105, 0.548}});
+        ASSERT_NO_FATAL_FAILURE(lift({{0.105, 0.548}, {0.222, 0.548}, {0.222, 0.612}, {0.105, 0.612}, {0.105, 0.548}},
+                                     "Move to New Layer"));
+    }
+    /// In Move Me, `outline` (fractions of the photo) lassoed and lifted
+    /// with `button` of the selection panel.
+    void lift(const std::vector<std::pair<double, double>>& outline, const char* button)
+    {
+        ASSERT_NE(menu(), nullptr);
+        lasso(outline);
         ASSERT_EQ(m_controller->editor()->performAction(A::KHasSelection, 0, 0), 1);
-        tapPanelButton(menu()->getSelectionPanel(), "Move to New Layer");
+        tapPanelButton(menu()->getSelectionPanel(), button);
         waitIdle();
         ASSERT_NE(tool()->object(), nullptr);
     }
@@ -262,6 +265,30 @@ protected:
             alert->dismissWithButton(0);
         m_harness.advance(0.3);
         return m_controller->saving().lastSavedPath();
+    }
+    /// A drag on the object's right edge handle round the object's middle
+    /// by `radians` against the clock (screen y downwards).
+    void turnOnTheRightEdge(double radians)
+    {
+        MoveObjectSelection* selection = tool()->object()->selection();
+        ASSERT_NE(selection, nullptr);
+        int minx = 0, miny = 0, maxx = 0, maxy = 0;
+        selection->getBounds(minx, miny, maxx, maxy);
+        ui::Point edge = objectPoint(float(maxx), (miny + maxy) / 2.0f);
+        edge = {edge.x + 19, edge.y};
+        const ui::Point middle = objectPoint((minx + maxx) / 2.0f, (miny + maxy) / 2.0f);
+        const double radius = std::hypot(edge.x - middle.x, edge.y - middle.y);
+        const auto at = [&](double a) {
+            return ui::Point{static_cast<float>(middle.x + radius * std::cos(a)),
+                             static_cast<float>(middle.y + radius * std::sin(a))};
+        };
+        m_harness.press(edge);
+        for (int s = 1; s <= 10; ++s) {
+            m_harness.move(at(-radians * s / 10));
+            m_harness.advance(1.0 / 60);
+        }
+        m_harness.release(at(-radians));
+        m_harness.advance(0.5);
     }
     Matrix4 objectMatrix() const
     {
@@ -354,22 +381,8 @@ TEST_F(MoveMeFlow, APersonIsLiftedMovedScaledTurnedFlippedDuplicatedSavedAndMerg
     }
     shot("moveme-flow-6-scaled.png");
 
-    // Turn on the right edge's handle.
-    selection->getBounds(minx, miny, maxx, maxy);
-    ui::Point edge = objectPoint(float(maxx), (miny + maxy) / 2.0f);
-    edge = {edge.x + 19, edge.y};
-    const ui::Point middle = objectPoint((minx + maxx) / 2.0f, (miny + maxy) / 2.0f);
-    const double radius = std::hypot(edge.x - middle.x, edge.y - middle.y);
-    m_harness.press(edge);
-    for (int s = 1; s <= 10; ++s) {
-        const double a = -0.5 * s / 10;  // 30° against the clock, screen y downwards
-        m_harness.move({static_cast<float>(middle.x + radius * std::cos(a)),
-                        static_cast<float>(middle.y + radius * std::sin(a))});
-        m_harness.advance(1.0 / 60);
-    }
-    m_harness.release({static_cast<float>(middle.x + radius * std::cos(-0.5)),
-                       static_cast<float>(middle.y + radius * std::sin(-0.5))});
-    m_harness.advance(0.5);
+    // Turn on the right edge's handle, 30° against the clock.
+    turnOnTheRightEdge(0.5);
     const float turned = MoveObjectLayerWithSelection::layerAngle(objectMatrix());
     EXPECT_NEAR(turned, 28.6, 3.0) << "the edge handle turns the object";
     shot("moveme-flow-7-turned.png");
@@ -664,19 +677,13 @@ TEST_F(MoveMeFlow, TheFloatScaledAndTurnedIsMergedInOneStepAndLeavesNoGhost)
     const Photo original = readPhoto();
     ASSERT_NO_FATAL_FAILURE(chooseTool("MoveMe"));
     m_harness.advance(0.75);
-    ASSERT_NE(menu(), nullptr);
     // A lasso close round the float, (254, 937) 228 × 78 in the photo.
     const std::vector<std::pair<double, double>> outline{{250, 975}, {262, 942}, {330, 932}, {420, 928}, {478, 948},
                                                          {488, 985}, {472, 1020}, {258, 1022}, {250, 975}};
     std::vector<std::pair<double, double>> fractions;
     for (const auto& [x, y] : outline)
         fractions.emplace_back(x / original.width, y / original.height);
-    lasso(fractions);
-    tapPanelButton(menu()->getSelectionPanel(), "Optimize Selection");
-    waitIdle();
-    tapPanelButton(menu()->getSelectionPanel(), "Move to New Layer");
-    waitIdle();
-    ASSERT_NE(tool()->object(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(lift(fractions, "Move to New Layer"));
 
     // Away over open water, enlarged by half with Ctrl and turned on its edge handle.
     const float w = static_cast<float>(tool()->object()->getWidth());
@@ -689,24 +696,7 @@ TEST_F(MoveMeFlow, TheFloatScaledAndTurnedIsMergedInOneStepAndLeavesNoGhost)
     m_harness.drag({centre.x + 30, centre.y}, {centre.x + 45, centre.y}, 0.4, ui::KControlModifier);
     m_harness.advance(0.5);
     EXPECT_NEAR(editor->performAction(A::KGetObjectWidth, 0, 0) / widthBefore, 1.5, 0.2);
-    MoveObjectSelection* selection = tool()->object()->selection();
-    ASSERT_NE(selection, nullptr);
-    int minx = 0, miny = 0, maxx = 0, maxy = 0;
-    selection->getBounds(minx, miny, maxx, maxy);
-    ui::Point edge = objectPoint(float(maxx), (miny + maxy) / 2.0f);
-    edge = {edge.x + 19, edge.y};
-    const ui::Point middle = objectPoint((minx + maxx) / 2.0f, (miny + maxy) / 2.0f);
-    const double radius = std::hypot(edge.x - middle.x, edge.y - middle.y);
-    m_harness.press(edge);
-    for (int s = 1; s <= 10; ++s) {
-        const double a = -0.35 * s / 10;
-        m_harness.move({static_cast<float>(middle.x + radius * std::cos(a)),
-                        static_cast<float>(middle.y + radius * std::sin(a))});
-        m_harness.advance(1.0 / 60);
-    }
-    m_harness.release({static_cast<float>(middle.x + radius * std::cos(-0.35)),
-                       static_cast<float>(middle.y + radius * std::sin(-0.35))});
-    m_harness.advance(0.5);
+    turnOnTheRightEdge(0.35);
     EXPECT_GT(std::abs(MoveObjectLayerWithSelection::layerAngle(objectMatrix()) - 0.0f), 5.0f) << "turned";
     shot("moveme-flow-17-scaled-turned.png");
 
@@ -722,6 +712,11 @@ TEST_F(MoveMeFlow, TheFloatScaledAndTurnedIsMergedInOneStepAndLeavesNoGhost)
     const Photo merged = readPhoto();
     ui::Image::fromRGBA(merged.width, merged.height, merged.rgba)
         .savePNG(fs::path(BRELVO_BINARY_DIR) / "test-pictures" / "moveme-flow-18-merged-photo.png");
+
+    std::size_t marked = 0;
+    for (std::size_t i = 3; i < merged.rgba.size(); i += 4)
+        marked += merged.rgba[i] != 255 ? 1 : 0;
+    EXPECT_EQ(marked, 0u) << "no mark is left in the photo";
 
     // Where the float was, the river is water like the water on either
     // side of it: as bright, and as rippled.
