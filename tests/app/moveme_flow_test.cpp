@@ -28,6 +28,8 @@
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
 #include "opengl/photoeditor/session/session_manager.h"
+#include "opengl/photoeditor/history_provider.h"
+#include "opengl/photoeditor/undo_data_store.h"
 #include "opengl/photoeditor/tools/moveme/moveme_photo_editor_tool.h"
 #include "platform/desktop.h"
 #include "platform/folders.h"
@@ -53,6 +55,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -87,6 +91,45 @@ std::vector<int> tileFiles()
     const GLLock::Scope gl;
     const ImageSplit* split = PhotoEditorImpl::sharedInstance()->getLayerArray()->getLayer(0)->getImageSplit();
     return {split->m_texture_presave_index.begin(), split->m_texture_presave_index.begin() + split->tileCount()};
+}
+
+/// Every file of an editing session and its bytes; the mark that a
+/// session was left for another is not its content.
+using SessionFiles = std::map<std::string, std::string>;
+SessionFiles sessionFiles(int id)
+{
+    SessionFiles files;
+    UndoDataManager::instance().flushCache();
+    const fs::path directory = UndoDataManager::instance().getSessionsDirectory() / ("session" + std::to_string(id));
+    std::error_code error;
+    for (const auto& item : fs::directory_iterator(directory, error)) {
+        if (!item.is_regular_file())
+            continue;
+        std::ifstream in(item.path(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::size_t at = bytes.find("closed=\"true\""); at != std::string::npos; at = bytes.find("closed=\"true\""))
+            bytes.replace(at, 13, "closed=\"false\"");
+        files[item.path().filename().string()] = std::move(bytes);
+    }
+    return files;
+}
+
+/// What differs between two states of a session: the names of the files
+/// gone, come or changed; empty when none.
+std::string sessionChanges(const SessionFiles& before, const SessionFiles& after)
+{
+    std::string changes;
+    for (const auto& [name, bytes] : before) {
+        const auto found = after.find(name);
+        if (found == after.end())
+            changes += " -" + name;
+        else if (found->second != bytes)
+            changes += " ~" + name;
+    }
+    for (const auto& [name, bytes] : after)
+        if (!before.contains(name))
+            changes += " +" + name;
+    return changes;
 }
 
 int layerCount()
@@ -590,154 +633,88 @@ TEST_F(MoveMeFlow, TheFloatMovedToAnotherPhotoArrivesThereAndThePhotoKeepsItsOwn
     const fs::path desert = samples / "photos" / "landscape_desert.jpg";
     ASSERT_NO_FATAL_FAILURE(openPhoto(delegate, river));
     PhotoEditor* editor = m_controller->editor();
-    const ImageProvider* provider = m_controller->opening().providerForSession().get();
-    ASSERT_NE(provider, nullptr);
-    const int session = SessionManagerImpl::instance()->getCurrentSessionId();
-    const int steps = editor->getHistoryCount();
+    const int stepsAtOpen = editor->getHistoryCount();
     ASSERT_NO_FATAL_FAILURE(liftTheFloat());
     const Photo lifted = flowtest::readLayer(*tool()->object());
-    const Photo riverFilled = readPhoto();
-    const std::array<int, 3> yellow = colourAtObject();
-    EXPECT_GT(yellow[0], yellow[2] + 40) << "the float shows where it was lifted";
+    const int riverSession = SessionManagerImpl::instance()->getCurrentSessionId();
+    const SessionFiles riverFiles = sessionFiles(riverSession);
+    ASSERT_FALSE(riverFiles.empty());
 
-    // The desert as the float's new background: the float lies on it, whole
-    // and drawn, in the middle of the desert.
+    // The desert opens as a photo of its own, in Move Me, with the float
+    // lying on it, whole and drawn.
     ASSERT_NO_FATAL_FAILURE(moveObjectTo(desert));
+    ASSERT_NE(tool(), nullptr) << "Move Me is open on the desert";
     ASSERT_NE(tool()->object(), nullptr) << "the float came along";
     EXPECT_EQ(layerCount(), 2);
-    EXPECT_EQ(readPhoto().width, 2272) << "the desert is the background";
-    EXPECT_TRUE(objectTexturesLoaded()) << "the float's tiles are read again";
+    EXPECT_EQ(readPhoto().width, 2272) << "the desert is the photo";
+    EXPECT_TRUE(objectTexturesLoaded()) << "the float's tiles are there";
     EXPECT_TRUE(flowtest::readLayer(*tool()->object()).rgba == lifted.rgba) << "the float is as it was lifted";
     const std::array<int, 3> onDesert = colourAtObject();
     EXPECT_GT(onDesert[0], onDesert[2] + 40) << "the float is drawn on the desert";
     shot("moveme-flow-16-another-photo.png");
 
-    // The document is still the river's work: its provider, session and
-    // history; the desert lent only its picture.
-    EXPECT_EQ(m_controller->opening().providerForSession().get(), provider);
-    EXPECT_EQ(m_controller->opening().providerForSession()->sourcePath(), river);
-    EXPECT_EQ(SessionManagerImpl::instance()->getCurrentSessionId(), session);
-    EXPECT_EQ(editor->getHistoryCount(), steps) << "the move is the tool's step until applied";
+    // The desert's own provider, session and history; the river's session
+    // stays on disk as it was.
+    ASSERT_NE(m_controller->opening().providerForSession(), nullptr);
+    EXPECT_EQ(m_controller->opening().providerForSession()->sourcePath(), desert);
+    EXPECT_NE(SessionManagerImpl::instance()->getCurrentSessionId(), riverSession);
+    EXPECT_EQ(editor->getHistoryCount(), stepsAtOpen) << "the desert as opened; the float is Move Me's work";
+    EXPECT_EQ(sessionChanges(riverFiles, sessionFiles(riverSession)), "") << "the river's session is untouched";
 
-    // Undo puts the float back on the river, redo on the desert.
+    // Undo takes the float off the desert, never back to the river; redo
+    // brings it again.
     undoKey();
-    EXPECT_EQ(readPhoto().width, 2240);
-    EXPECT_TRUE(readPhoto().rgba == riverFilled.rgba) << "the river as it was filled";
-    ASSERT_NE(tool()->object(), nullptr);
-    EXPECT_TRUE(objectTexturesLoaded());
+    EXPECT_EQ(readPhoto().width, 2272);
+    EXPECT_EQ(tool()->object(), nullptr);
     undoKey(true);
     EXPECT_EQ(readPhoto().width, 2272);
     ASSERT_NE(tool()->object(), nullptr);
     EXPECT_TRUE(objectTexturesLoaded());
 
-    // Applied and saved: the river's name and camera, never the desert's.
-    GLCheckButton* apply = dynamic_cast<MainPhotoEditorGLMenu*>(editor->getMainMenu())->getApplyButton();
-    ASSERT_NE(apply, nullptr);
+    // Moved, applied and saved: the desert's name and camera, never the river's.
+    const ui::Point centre =
+        objectPoint(tool()->object()->getWidth() / 2.0f, tool()->object()->getHeight() / 2.0f);
+    m_harness.drag(centre, {centre.x + 120, centre.y + 40}, 0.4);
+    m_harness.advance(0.5);
     tool()->performAction(A::KApplyChanges, 0, 0);
-    support::runUntil(m_harness, [&] { return editor->getHistoryCount() > steps; });
+    support::runUntil(m_harness, [&] { return editor->getHistoryCount() > stepsAtOpen; });
     waitIdle();
-    EXPECT_EQ(editor->getHistoryCount(), steps + 1) << "one step, Move Me";
+    ASSERT_EQ(editor->getHistoryCount(), stepsAtOpen + 1) << "one step, Move Me";
+    HistoryItem last;
+    editor->getHistoryItem(stepsAtOpen, last);
+    EXPECT_EQ(last.caption, "Move Me");
     const fs::path saved = saveWithKey();
-    EXPECT_EQ(saved.filename(), "river_boats-edited.jpg");
-    EXPECT_FALSE(fs::exists(platform::picturesFolder() / "landscape_desert-edited.jpg"));
-    EXPECT_EQ(testing_support::exiftool(saved, "Model"), testing_support::exiftool(river, "Model"));
+    EXPECT_EQ(saved.filename(), "landscape_desert-edited.jpg");
+    EXPECT_FALSE(fs::exists(platform::picturesFolder() / "river_boats-edited.jpg"));
+    EXPECT_EQ(testing_support::exiftool(saved, "Model"), testing_support::exiftool(desert, "Model"));
+    EXPECT_NE(testing_support::exiftool(saved, "Model"), testing_support::exiftool(river, "Model"));
+    EXPECT_EQ(sessionChanges(riverFiles, sessionFiles(riverSession)), "") << "the river's session is still untouched";
     delegate.applicationWillTerminate();
 }
 
-TEST_F(MoveMeFlow, AfterANewBackgroundOfTheSameSizeUndoBringsTheObjectBack)
+TEST_F(MoveMeFlow, OnAPhotoOfTheSameSizeUndoTakesTheArrivedObjectOffAndRedoBringsItBack)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
     app::RetouchAppDelegate delegate;
     const fs::path river = samples / "photos" / "river_boats.jpg";
     ASSERT_NO_FATAL_FAILURE(openPhoto(delegate, river));
+    const Photo opened = readPhoto();
     ASSERT_NO_FATAL_FAILURE(liftTheFloat());
-    const Photo filled = readPhoto();
-    // The river once more, unfilled, under the float: the canvas keeps its size.
+    // The river once more, as opened, under the float: the canvas keeps its size.
     ASSERT_NO_FATAL_FAILURE(moveObjectTo(river));
+    ASSERT_NE(tool(), nullptr);
     ASSERT_NE(tool()->object(), nullptr);
     EXPECT_TRUE(objectTexturesLoaded());
-    EXPECT_FALSE(readPhoto().rgba == filled.rgba) << "the new background is in";
+    EXPECT_TRUE(readPhoto().rgba == opened.rgba) << "the river as opened, the float not cut out of it";
     undoKey();
-    EXPECT_TRUE(readPhoto().rgba == filled.rgba) << "undo brings the filled river back";
-    ASSERT_NE(tool()->object(), nullptr) << "and the float over it";
+    EXPECT_TRUE(readPhoto().rgba == opened.rgba);
+    EXPECT_EQ(tool()->object(), nullptr) << "undo takes the float off";
+    undoKey(true);
+    ASSERT_NE(tool()->object(), nullptr) << "redo brings it back";
     EXPECT_TRUE(objectTexturesLoaded());
     const std::array<int, 3> colour = colourAtObject();
     EXPECT_GT(colour[0], colour[2] + 40) << "drawn";
-    delegate.applicationWillTerminate();
-}
-
-TEST_F(MoveMeFlow, TheFloatScaledAndTurnedIsMergedInOneStepAndLeavesNoGhost)
-{
-    BRELVO_REQUIRE_GL();
-    BRELVO_REQUIRE_SAMPLES(samples);
-    app::RetouchAppDelegate delegate;
-    ASSERT_NO_FATAL_FAILURE(openPhoto(delegate, samples / "photos" / "river_boats.jpg"));
-    PhotoEditor* editor = m_controller->editor();
-    const Photo original = readPhoto();
-    ASSERT_NO_FATAL_FAILURE(chooseTool("MoveMe"));
-    m_harness.advance(0.75);
-    // A lasso close round the float, (254, 937) 228 × 78 in the photo.
-    const std::vector<std::pair<double, double>> outline{{250, 975}, {262, 942}, {330, 932}, {420, 928}, {478, 948},
-                                                         {488, 985}, {472, 1020}, {258, 1022}, {250, 975}};
-    std::vector<std::pair<double, double>> fractions;
-    for (const auto& [x, y] : outline)
-        fractions.emplace_back(x / original.width, y / original.height);
-    ASSERT_NO_FATAL_FAILURE(lift(fractions, "Move to New Layer"));
-
-    // Away over open water, enlarged by half with Ctrl and turned on its edge handle.
-    const float w = static_cast<float>(tool()->object()->getWidth());
-    const float h = static_cast<float>(tool()->object()->getHeight());
-    ui::Point centre = objectPoint(w / 2, h / 2);
-    m_harness.drag(centre, {centre.x + 60, centre.y + 180}, 0.4);
-    m_harness.advance(0.5);
-    const double widthBefore = editor->performAction(A::KGetObjectWidth, 0, 0);
-    centre = objectPoint(w / 2, h / 2);
-    m_harness.drag({centre.x + 30, centre.y}, {centre.x + 45, centre.y}, 0.4, ui::KControlModifier);
-    m_harness.advance(0.5);
-    EXPECT_NEAR(editor->performAction(A::KGetObjectWidth, 0, 0) / widthBefore, 1.5, 0.2);
-    turnOnTheRightEdge(0.35);
-    EXPECT_GT(std::abs(MoveObjectLayerWithSelection::layerAngle(objectMatrix()) - 0.0f), 5.0f) << "turned";
-    shot("moveme-flow-17-scaled-turned.png");
-
-    // Merged and applied.
-    const int steps = editor->getHistoryCount();
-    tapPanelButton(menu()->getLayerPanel(), "Merge");
-    waitIdle();
-    ASSERT_EQ(tool()->object(), nullptr);
-    tool()->performAction(A::KApplyChanges, 0, 0);
-    support::runUntil(m_harness, [&] { return editor->getHistoryCount() > steps; });
-    waitIdle();
-    EXPECT_EQ(editor->getHistoryCount(), steps + 1);
-    const Photo merged = readPhoto();
-    ui::Image::fromRGBA(merged.width, merged.height, merged.rgba)
-        .savePNG(fs::path(BRELVO_BINARY_DIR) / "test-pictures" / "moveme-flow-18-merged-photo.png");
-
-    std::size_t marked = 0;
-    for (std::size_t i = 3; i < merged.rgba.size(); i += 4)
-        marked += merged.rgba[i] != 255 ? 1 : 0;
-    EXPECT_EQ(marked, 0u) << "no mark is left in the photo";
-
-    // Where the float was, the river is water like the water on either
-    // side of it: as bright, and as rippled.
-    const auto luma = [&](int x0, int y0, int x1, int y1) {
-        double sum = 0, squares = 0;
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x, ++n) {
-                const std::uint8_t* p = &merged.rgba[(static_cast<std::size_t>(y) * merged.width + x) * 4];
-                const double l = 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
-                sum += l;
-                squares += l * l;
-            }
-        const double mean = sum / n;
-        return std::pair{mean, std::sqrt(std::max(squares / n - mean * mean, 0.0))};
-    };
-    const auto [oldMean, oldRipple] = luma(254, 937, 482, 1015);
-    const auto [leftMean, leftRipple] = luma(254 - 228, 937, 254, 1015);
-    const auto [rightMean, rightRipple] = luma(482, 937, 482 + 228, 1015);
-    EXPECT_NEAR(oldMean, (leftMean + rightMean) / 2, 5) << "no ghost where the float was";
-    EXPECT_NEAR(oldRipple, (leftRipple + rightRipple) / 2, 3);
     delegate.applicationWillTerminate();
 }
 

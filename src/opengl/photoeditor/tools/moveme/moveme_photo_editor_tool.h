@@ -4,6 +4,7 @@
 #include "base/geometry.h"
 #include "menus/tool_description_list.h"
 #include "opengl/photoeditor/tools/moveme/animated_move_object_layer.h"
+#include "opengl/photoeditor/tools/moveme/carried_object.h"
 #include "opengl/photoeditor/tools/photo_editor_tool_common.h"
 
 #include <GLES2/gl2.h>
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <climits>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +124,15 @@ public:
     int imageWidth() const;
     int imageHeight() const;
 
+    /// The object as it is, for another photo to take up; none without an
+    /// object. The object stays here, and so does this photo's session.
+    [[nodiscard]] std::optional<MoveMeCarriedObject> carryObjectAway();
+    /// `carried` becomes this photo's object, in the middle of the photo at
+    /// the size it had on its own relative to the canvas, ready to move and
+    /// merge: the tool's first step. False, with no object made, when there
+    /// is one already or the pixels cannot be taken.
+    bool takeUpCarriedObject(MoveMeCarriedObject carried);
+
 protected:
     void drawImage(bool forLoupe) override;
     double onAction(PhotoEditorActionId id, double a, double b) override;
@@ -157,8 +168,13 @@ private:
     void duplicateObject();
     void renderObjectIntoImage();
     double addImage(ImageSplit* image, bool asBackground);
-    bool importImageAsObject(ImageSplit* image);
+    /// `featheredRamp` for pixels whose edge is feathered already (see
+    /// MoveObjectLayer::takeFeatheredBuffer).
+    bool importImageAsObject(ImageSplit* image, std::optional<float> featheredRamp = std::nullopt);
     void putUnderObject(ImageSplit* image);
+    /// The object's middle to the middle of the canvas, which was cw × ch
+    /// before, scaled to keep its share of the canvas' area.
+    void centreOnNewCanvas(AnimatedMoveObjectLayer& layer, int cw, int ch);
     void saveObjectAsPicture();
     void renderObjectPicture();
     bool renderObjectIntoImageSplit(int x, int y, int w, int h, ImageSplit* target);
