@@ -11,7 +11,9 @@
 #include "imageio/image_provider.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/photo_editor.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/session/session_manager.h"
+#include "opengl/photoeditor/tools/moveme/moveme_photo_editor_tool.h"
 #include "platform/localization.h"
 #include "platform/photo_library.h"
 #include "platform/ui/alert_view.h"
@@ -131,6 +133,8 @@ void ImageOpening::LoadImageUsingGallery(bool gallery)
     }
     m_imagePicker.reset();
     makePicker(gallery ? browse::ImagePickerSource::KAlbums : browse::ImagePickerSource::KSystemPicker);
+    if (m_importImageMode == 1)
+        startNewBackground();
 
     const Settings& settings = Settings::sharedSettings();
     const std::vector<platform::Album>& albums = m_imagePicker->albums();
@@ -252,6 +256,9 @@ void ImageOpening::didFinishPickingImageWithImageProvider(std::shared_ptr<ImageP
         afterPicking(m_customOpenProvider->selectedSize());
         loadImageToPhotoEditor();
     } else {
+        // A new background opens as a photo of its own, with its own name,
+        // camera data and history; the object follows it in.
+        m_importImageMode = 0;
         installProvider(std::move(provider));
     }
 }
@@ -259,6 +266,7 @@ void ImageOpening::didFinishPickingImageWithImageProvider(std::shared_ptr<ImageP
 void ImageOpening::cancelImagePicker()
 {
     m_importImageMode = 0;
+    giveUpNewBackground();
     if (PhotoEditor* editor = m_controller.editor())
         editor->reloadLayerTextures();
     m_controller.startAnimation();
@@ -472,7 +480,8 @@ void ImageOpening::loadImageToPhotoEditor()
         }
         if (mode == 0 && m_incomingProvider)
             takeIncomingProvider();
-        performAfterOpenImageActions();
+        const bool newBackground = takeUpNewBackground();
+        performAfterOpenImageActions(newBackground);
     });
 }
 
@@ -495,18 +504,70 @@ void ImageOpening::handOverFailed(int mode)
     m_wasHandledOuterImage = false;
     m_controller.waitingCursors().RemoveRenderMessage();
     m_controller.startAnimation();
+    giveUpNewBackground();
     handedOverFileFailed(localized("Loading failed"));
 }
 
-void ImageOpening::performAfterOpenImageActions()
+// A new background for the object of Move Me.
+
+void ImageOpening::startNewBackground()
+{
+    m_newBackground.reset();
+    SessionManager* sessions = SessionManagerImpl::instance();
+    auto* tool = dynamic_cast<MoveMePhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    if (!sessions || !tool)
+        return;
+    NewBackground carry{tool->carryObjectAway(), sessions->getCurrentSessionId()};
+    // Whatever the picked photo writes, from its camera data on, goes to a
+    // session of its own, so that the session of the photo the object
+    // leaves stays as it is.
+    if (!sessions->closeAndCreateSession()) {
+        BRELVO_WARN("no editing session could be made for the new background");
+        return;
+    }
+    m_newBackground = std::move(carry);
+}
+
+bool ImageOpening::takeUpNewBackground()
+{
+    const std::optional<NewBackground> carry = std::exchange(m_newBackground, std::nullopt);
+    if (!carry)
+        return false;
+    PhotoEditorImpl* editor = PhotoEditorImpl::sharedInstance();
+    m_controller.onToolButton(PhotoEditorMenuType::KMoveMe);
+    const GLLock::Scope gl;
+    auto* tool = dynamic_cast<MoveMePhotoEditorTool*>(editor->getCurrentTool());
+    if (!tool)
+        BRELVO_WARN("Move Me did not open on the new background");
+    else if (carry->object && !tool->takeUpCarriedObject(*carry->object))
+        BRELVO_WARN("the object could not be taken to the new background");
+    return true;
+}
+
+void ImageOpening::giveUpNewBackground()
+{
+    const std::optional<NewBackground> carry = std::exchange(m_newBackground, std::nullopt);
+    SessionManager* sessions = SessionManagerImpl::instance();
+    if (!carry || !sessions)
+        return;
+    // The open photo goes on in its own session; the empty one goes.
+    const int unused = sessions->getCurrentSessionId();
+    if (!sessions->openSession(carry->previousSession))
+        BRELVO_WARN("the open photo's editing session could not be taken back");
+    else if (!sessions->deleteSession(unused))
+        BRELVO_WARN("an unused editing session could not be deleted");
+}
+
+void ImageOpening::performAfterOpenImageActions(bool keepOtherSessions)
 {
     m_busy = false;
     if (hideFirstScreenButtons)
         hideFirstScreenButtons();
     m_controller.waitingCursors().RemoveRenderMessage();
-    // Only now that the new photo is in do the earlier sessions go.
+    // Only now that the new photo is in do the earlier sessions go; the
+    // session of a photo whose object moved here stays.
     if (SessionManager* sessions = SessionManagerImpl::instance()) {
-        if (!sessions->deleteOtherSessions())
+        if (!keepOtherSessions && !sessions->deleteOtherSessions())
             BRELVO_WARN("earlier editing sessions could not all be deleted");
         Settings::sharedSettings().setLastSessionId(sessions->getCurrentSessionId());
     }

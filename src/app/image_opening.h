@@ -2,6 +2,7 @@
 
 #include "app/main_menu_item_id.h"
 #include "browse/image_picker.h"
+#include "opengl/photoeditor/tools/moveme/carried_object.h"
 #include "platform/run_loop.h"
 #include "settings/widgets/custom_alert.h"
 
@@ -149,7 +150,23 @@ private:
     /// Closes the current tool for a new photo, asking nothing.
     void leaveOpenTool();
     void loadImageToPhotoEditor();
-    void performAfterOpenImageActions();
+    /// `keepOtherSessions` for a new background: the photo the object
+    /// came from keeps its session.
+    void performAfterOpenImageActions(bool keepOtherSessions = false);
+
+    // A photo picked as the new background of Move Me's object opens as a
+    // photo of its own, in a session of its own, and takes the object up.
+    /// The object carried away and a new session begun, as the picker opens.
+    void startNewBackground();
+    /// The picked photo is in: Move Me opens on it with the object. False
+    /// when no new background was under way.
+    bool takeUpNewBackground();
+    /// The pick came to nothing: back to the open photo's session.
+    void giveUpNewBackground();
+    struct NewBackground {
+        std::optional<MoveMeCarriedObject> object;
+        int previousSession = 0;
+    };
 
     MainViewController& m_controller;
     std::shared_ptr<ImageProvider> m_imageProvider;
@@ -164,6 +181,7 @@ private:
     std::shared_ptr<CameraPickerController> m_cameraScreen;
     std::shared_ptr<PostedProgress> m_progress;
     std::optional<std::filesystem::path> m_postponedImportImageUrl;
+    std::optional<NewBackground> m_newBackground;
     /// One load into the editor at a time.
     std::mutex m_exclusive;
     base::Size m_prevImageSize;

@@ -6,6 +6,7 @@
 #include "opengl/glmenucontrols/gl_brush_panel.h"
 #include "opengl/glmenucontrols/gl_check_button.h"
 #include "opengl/glmenucontrols/gl_combo_box.h"
+#include "opengl/glmenucontrols/gl_drawable_element.h"
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/glmenucontrols/gl_slider_button.h"
 #include "opengl/glmenucontrols/gl_toolkit_editor.h"
@@ -14,6 +15,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -59,6 +61,7 @@ constexpr const char* kSaturation = "Saturation";
 constexpr const char* kOpacity = "Opacity";
 constexpr const char* kEdgeSize = "Edge size";
 constexpr const char* kTransformations = "Transformations";
+constexpr const char* kPanelTop = "Panel top";
 
 struct TransformItem {
     const char* name;
@@ -84,6 +87,10 @@ constexpr SliderItem kSliders[] = {
 };
 
 int g_brushImageSize = -1;
+
+/// How many of a slider's values its parameter keeps: the edge's softness
+/// all five, the others their first.
+int valuesOf(std::string_view slider) { return slider == kEdgeSmoothness ? 5 : 1; }
 
 
 }  // namespace
@@ -168,6 +175,12 @@ void MoveMePhotoEditorGLMenu::buildMoveObjectMenu()
         item->addListener(&m_moveListener, false);
         box->addItem(item);
     }
+    // The list's head: a cap over the column of transformations, which
+    // closes the list when touched.
+    auto* top = new GLDrawableElement(kPanelTop, kMenuItemAlignment, 0, 0, 0, 0);
+    top->addTexture(menuPicture("additional_panel_top"), true);
+    top->addListener(&m_moveListener, false);
+    box->addItem(top);
     box->addListener(&m_moveListener, false);
     ring->addElement(box);
     ring->findEndItems();
@@ -207,6 +220,9 @@ void MoveMePhotoEditorGLMenu::buildLayerPanel()
             item->addListener(&m_popUpListener, false);
             box->addItem(item);
         }
+        box->addValue("Duplicate", 0);
+        box->addValue("Merge", 1);
+        box->setValue(0);
         box->setState(0);
         m_layerPanel->addElement(box);
     } else {
@@ -326,8 +342,12 @@ void MoveMePhotoEditorGLMenu::updateLayerSliders()
     for (const auto& [name, parameter] : sliders) {
         auto* slider = dynamic_cast<GLSliderButton*>(ring->findElement(name));
         const ToolParameterDescription* p = items->front().parameters.find(parameter);
-        if (slider && p)
-            slider->setValuesFromFloats(p->value.data(), 1);
+        if (!slider || !p)
+            continue;
+        // Quietly: the slider shows what the tool holds and writes nothing back.
+        const std::array<float, 5> values = p->value;
+        for (int i = 0; i < valuesOf(name); ++i)
+            slider->setValueAt(i, false, values[static_cast<std::size_t>(i)]);
     }
 }
 
@@ -446,7 +466,7 @@ void MoveMePhotoEditorGLMenu::MoveListener::onElementEvent(GLSimpleElement* elem
         for (const SliderItem& s : kSliders)
             if (name == s.name) {
                 std::array<float, 5> values{};
-                const int count = name == kEdgeSmoothness ? 5 : 1;
+                const int count = valuesOf(name);
                 for (int i = 0; i < count; ++i)
                     values[i] = static_cast<float>(slider->getValueAt(i));
                 tool->setItemParameterValue(0, s.parameter, std::span<const float>(values.data(), count));

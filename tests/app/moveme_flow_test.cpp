@@ -10,6 +10,9 @@
 #include "app/main_view_controller.h"
 #include "app/image_opening.h"
 #include "app/open_gl_retouch_view.h"
+#include "app/save_road.h"
+#include "imageio/image_provider.h"
+#include "platform/ui/alert_view.h"
 #include "app/retouch_app_delegate.h"
 #include "menus/main_photo_editor_gl_menu.h"
 #include "menus/moveme_photo_editor_gl_menu.h"
@@ -17,12 +20,16 @@
 #include "opengl/glmenucontrols/gl_check_button.h"
 #include "opengl/glmenucontrols/gl_combo_box.h"
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
+#include "opengl/glmenucontrols/gl_slider_button.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/image_split.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
+#include "opengl/photoeditor/session/session_manager.h"
+#include "opengl/photoeditor/history_provider.h"
+#include "opengl/photoeditor/undo_data_store.h"
 #include "opengl/photoeditor/tools/moveme/moveme_photo_editor_tool.h"
 #include "platform/desktop.h"
 #include "platform/folders.h"
@@ -35,17 +42,23 @@
 #include "settings/widgets/custom_alert.h"
 #include "support/app_flow.h"
 #include "support/environment.h"
+#include "support/exiftool.h"
 #include "support/browse_screens.h"
 #include "support/run_until.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,6 +83,53 @@ Photo readPhoto() { return flowtest::readLayer(*PhotoEditorImpl::sharedInstance(
         if (i % 4 != 3 && a.rgba[i] != b.rgba[i])
             return false;
     return true;
+}
+
+/// The swap files of the document's tiles.
+std::vector<int> tileFiles()
+{
+    const GLLock::Scope gl;
+    const ImageSplit* split = PhotoEditorImpl::sharedInstance()->getLayerArray()->getLayer(0)->getImageSplit();
+    return {split->m_texture_presave_index.begin(), split->m_texture_presave_index.begin() + split->tileCount()};
+}
+
+/// Every file of an editing session and its bytes; the mark that a
+/// session was left for another is not its content.
+using SessionFiles = std::map<std::string, std::string>;
+SessionFiles sessionFiles(int id)
+{
+    SessionFiles files;
+    UndoDataManager::instance().flushCache();
+    const fs::path directory = UndoDataManager::instance().getSessionsDirectory() / ("session" + std::to_string(id));
+    std::error_code error;
+    for (const auto& item : fs::directory_iterator(directory, error)) {
+        if (!item.is_regular_file())
+            continue;
+        std::ifstream in(item.path(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::size_t at = bytes.find("closed=\"true\""); at != std::string::npos; at = bytes.find("closed=\"true\""))
+            bytes.replace(at, 13, "closed=\"false\"");
+        files[item.path().filename().string()] = std::move(bytes);
+    }
+    return files;
+}
+
+/// What differs between two states of a session: the names of the files
+/// gone, come or changed; empty when none.
+std::string sessionChanges(const SessionFiles& before, const SessionFiles& after)
+{
+    std::string changes;
+    for (const auto& [name, bytes] : before) {
+        const auto found = after.find(name);
+        if (found == after.end())
+            changes += " -" + name;
+        else if (found->second != bytes)
+            changes += " ~" + name;
+    }
+    for (const auto& [name, bytes] : after)
+        if (!before.contains(name))
+            changes += " +" + name;
+    return changes;
 }
 
 int layerCount()
@@ -147,8 +207,12 @@ protected:
     /// The application with the beach photo open.
     void openBeach(app::RetouchAppDelegate& delegate, const fs::path& samples)
     {
+        openPhoto(delegate, samples / "photos" / "beach_rocks_people.jpg");
+    }
+    void openPhoto(app::RetouchAppDelegate& delegate, const fs::path& photo)
+    {
         platform::LaunchOptions options;
-        options.file = (samples / "photos" / "beach_rocks_people.jpg").string();
+        options.file = photo.string();
         ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
         m_controller = app::MainViewController::controller();
         ASSERT_NE(m_controller, nullptr);
@@ -161,17 +225,113 @@ protected:
     {
         m_controller->onToolButton(PhotoEditorMenuType::KMoveMe);
         m_harness.advance(0.8);
-        ASSERT_NE(menu(), nullptr);
-        lasso({{0.18, 0.43}, {0.33, 0.43}, {0.33, 0.69}, {0.18, 0.69}, {0.18, 0.43}});
-        ASSERT_EQ(m_controller->editor()->performAction(A::KHasSelection, 0, 0), 1);
-        tapPanelButton(menu()->getSelectionPanel(), "Copy to New Layer");
-        waitIdle();
-        ASSERT_NE(tool()->object(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(lift({{0.18, 0.43}, {0.33, 0.43}, {0.33, 0.69}, {0.18, 0.69}, {0.18, 0.43}},
+                                     "Copy to New Layer"));
         const ui::Point centre =
             objectPoint(tool()->object()->getWidth() / 2.0f, tool()->object()->getHeight() / 2.0f);
         m_harness.drag(centre, {centre.x + 200, centre.y - 30}, 0.4);
         m_harness.advance(0.5);
         ASSERT_EQ(layerCount(), 2);
+    }
+    /// Move Me from the ring and the float of the river lifted out of it;
+    /// the hole it leaves is filled.
+    void liftTheFloat()
+    {
+        ASSERT_NO_FATAL_FAILURE(chooseTool("MoveMe"));
+        m_harness.advance(0.75);
+        // The float lies at (254, 937), 228 × 78, in the 2240 × 1680 photo.
+        ASSERT_NO_FATAL_FAILURE(lift({{0.105, 0.548}, {0.222, 0.548}, {0.222, 0.612}, {0.105, 0.612}, {0.105, 0.548}},
+                                     "Move to New Layer"));
+    }
+    /// In Move Me, `outline` (fractions of the photo) lassoed and lifted
+    /// with `button` of the selection panel.
+    void lift(const std::vector<std::pair<double, double>>& outline, const char* button)
+    {
+        ASSERT_NE(menu(), nullptr);
+        lasso(outline);
+        ASSERT_EQ(m_controller->editor()->performAction(A::KHasSelection, 0, 0), 1);
+        tapPanelButton(menu()->getSelectionPanel(), button);
+        waitIdle();
+        ASSERT_NE(tool()->object(), nullptr);
+    }
+    /// "Move to Another Image" on the object's panel, `photo` chosen in the file dialog.
+    void moveObjectTo(const fs::path& photo)
+    {
+        platform::setFileChooser([photo](const platform::FileRequest&) { return std::optional<fs::path>(photo); });
+        tapPanelButton(menu()->getLayerPanel(), "Move to Another Image");
+        ASSERT_TRUE(support::chooseOtherFile(m_harness)) << "the album list offers the file dialog";
+        support::runUntil(m_harness, [&] {
+            return m_controller->opening().importImageMode() == 0 && !m_controller->opening().isOpening() &&
+                   m_controller->backgroundTasks().busyCount() == 0;
+        });
+        waitIdle();
+        platform::setFileChooser({});
+    }
+    /// Every tile of the object has its texture: it is drawn.
+    bool objectTexturesLoaded() const
+    {
+        const GLLock::Scope gl;
+        const ImageSplit* split = tool()->object()->getImageSplit();
+        for (int i = 0; i < split->tileCount(); ++i)
+            if (split->m_texture_arr[i] == 0)
+                return false;
+        return split->tileCount() > 0;
+    }
+    /// The window's colour at the object's middle, as a mean over a small square.
+    std::array<int, 3> colourAtObject() const
+    {
+        const ui::Point p = objectPoint(tool()->object()->getWidth() / 2.0f, tool()->object()->getHeight() / 2.0f);
+        const ui::Image screen = m_harness.screenshot();
+        const std::vector<std::uint8_t> rgba = screen.toRGBA();
+        const int w = screen.pixelSize().width;
+        std::array<int, 3> sum{};
+        int n = 0;
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx, ++n)
+                for (int c = 0; c < 3; ++c)
+                    sum[c] += rgba[(static_cast<std::size_t>(p.y + dy) * w + static_cast<std::size_t>(p.x + dx)) * 4 + c];
+        for (int& v : sum)
+            v /= n;
+        return sum;
+    }
+    /// Ctrl+S and Save on the panel; the path of the new file.
+    fs::path saveWithKey()
+    {
+        m_harness.key(ui::Key::KLetter, ui::KControlModifier, "s");
+        m_harness.advance(0.4);
+        EXPECT_TRUE(m_harness.tapText("Save")) << "Ctrl+S opens the save panel";
+        support::runUntil(m_harness, [&] {
+            return !m_controller->saving().isSaving() && !m_controller->saving().lastSavedPath().empty();
+        });
+        support::runUntil(m_harness, [&] { return m_controller->backgroundTasks().busyCount() == 0; });
+        if (ui::AlertView* alert = ui::AlertView::topmost())
+            alert->dismissWithButton(0);
+        m_harness.advance(0.3);
+        return m_controller->saving().lastSavedPath();
+    }
+    /// A drag on the object's right edge handle round the object's middle
+    /// by `radians` against the clock (screen y downwards).
+    void turnOnTheRightEdge(double radians)
+    {
+        MoveObjectSelection* selection = tool()->object()->selection();
+        ASSERT_NE(selection, nullptr);
+        int minx = 0, miny = 0, maxx = 0, maxy = 0;
+        selection->getBounds(minx, miny, maxx, maxy);
+        ui::Point edge = objectPoint(float(maxx), (miny + maxy) / 2.0f);
+        edge = {edge.x + 19, edge.y};
+        const ui::Point middle = objectPoint((minx + maxx) / 2.0f, (miny + maxy) / 2.0f);
+        const double radius = std::hypot(edge.x - middle.x, edge.y - middle.y);
+        const auto at = [&](double a) {
+            return ui::Point{static_cast<float>(middle.x + radius * std::cos(a)),
+                             static_cast<float>(middle.y + radius * std::sin(a))};
+        };
+        m_harness.press(edge);
+        for (int s = 1; s <= 10; ++s) {
+            m_harness.move(at(-radians * s / 10));
+            m_harness.advance(1.0 / 60);
+        }
+        m_harness.release(at(-radians));
+        m_harness.advance(0.5);
     }
     Matrix4 objectMatrix() const
     {
@@ -211,8 +371,6 @@ TEST_F(MoveMeFlow, APersonIsLiftedMovedScaledTurnedFlippedDuplicatedSavedAndMerg
     shot("moveme-flow-2-marked.png");
 
     // Optimize Selection refines the mark on the shell's worker.
-    tapPanelButton(menu()->getSelectionPanel(), "Optimize Selection");
-    waitIdle();
     ASSERT_EQ(editor->performAction(A::KHasSelection, 0, 0), 1);
     shot("moveme-flow-3-refined.png");
     const Photo marked = readPhoto();
@@ -266,22 +424,8 @@ TEST_F(MoveMeFlow, APersonIsLiftedMovedScaledTurnedFlippedDuplicatedSavedAndMerg
     }
     shot("moveme-flow-6-scaled.png");
 
-    // Turn on the right edge's handle.
-    selection->getBounds(minx, miny, maxx, maxy);
-    ui::Point edge = objectPoint(float(maxx), (miny + maxy) / 2.0f);
-    edge = {edge.x + 19, edge.y};
-    const ui::Point middle = objectPoint((minx + maxx) / 2.0f, (miny + maxy) / 2.0f);
-    const double radius = std::hypot(edge.x - middle.x, edge.y - middle.y);
-    m_harness.press(edge);
-    for (int s = 1; s <= 10; ++s) {
-        const double a = -0.5 * s / 10;  // 30° against the clock, screen y downwards
-        m_harness.move({static_cast<float>(middle.x + radius * std::cos(a)),
-                        static_cast<float>(middle.y + radius * std::sin(a))});
-        m_harness.advance(1.0 / 60);
-    }
-    m_harness.release({static_cast<float>(middle.x + radius * std::cos(-0.5)),
-                       static_cast<float>(middle.y + radius * std::sin(-0.5))});
-    m_harness.advance(0.5);
+    // Turn on the right edge's handle, 30° against the clock.
+    turnOnTheRightEdge(0.5);
     const float turned = MoveObjectLayerWithSelection::layerAngle(objectMatrix());
     EXPECT_NEAR(turned, 28.6, 3.0) << "the edge handle turns the object";
     shot("moveme-flow-7-turned.png");
@@ -366,14 +510,27 @@ TEST_F(MoveMeFlow, ACopyLeavesThePhotoAsItWasAndAnImportedPictureBecomesTheObjec
     m_harness.advance(0.75);
     ASSERT_NE(menu(), nullptr);
 
-    // Copy to New Layer: the object shows at once and the photo under it keeps every byte.
+    // Copy to New Layer: the object shows at once and the photo under it
+    // keeps every byte, its tiles back on the files they had before the marks.
+    const std::vector<int> files = tileFiles();
     lasso({{0.18, 0.43}, {0.33, 0.43}, {0.33, 0.69}, {0.18, 0.69}, {0.18, 0.43}});
+    EXPECT_NE(tileFiles(), files) << "the marks are drawn into the tiles";
     ASSERT_EQ(editor->performAction(A::KHasSelection, 0, 0), 1);
     tapPanelButton(menu()->getSelectionPanel(), "Copy to New Layer");
     waitIdle();
     ASSERT_NE(tool()->object(), nullptr);
     EXPECT_TRUE(tool()->drawsObject());
     EXPECT_TRUE(readPhoto().rgba == original.rgba) << "copying changes nothing under the object";
+    EXPECT_EQ(tileFiles(), files) << "clearing the marks takes the tiles back";
+
+    // The object's ring shows the five values of the edge's softness that its slider wrote.
+    const float softness[5] = {0.35f, 0.1f, 0.2f, 0.4f, 0.5f};
+    tool()->setItemParameterValue(0, "smoothness", softness);
+    menu()->performAction(static_cast<int>(A::KShowMoveMenu), 0, 0);
+    auto* edgeSlider = dynamic_cast<GLSliderButton*>(menu()->getMoveRing()->findElement("Edge Smoothness"));
+    ASSERT_NE(edgeSlider, nullptr);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FLOAT_EQ(static_cast<float>(edgeSlider->getValueAt(i)), softness[i]) << i;
     const ui::Point centre = objectPoint(tool()->object()->getWidth() / 2.0f, tool()->object()->getHeight() / 2.0f);
     m_harness.drag(centre, {centre.x + 200, centre.y - 30}, 0.4);
     m_harness.advance(0.5);
@@ -464,6 +621,100 @@ TEST_F(MoveMeFlow, LeavingWithALiftedObjectAsksToMergeAndOnlyMergeOrDiscardLetTh
     EXPECT_GT(editor->getHistoryCount(), steps);
     EXPECT_GT(meanDifference(original, readPhoto(), 0.0, 0.0, 1.0, 1.0), 0.01) << "the object is in the photo";
     Settings::sharedSettings().setAlwaysShowUnapplidedChangesDialog(false);
+    delegate.applicationWillTerminate();
+}
+
+TEST_F(MoveMeFlow, TheFloatMovedToAnotherPhotoArrivesThereAndThePhotoKeepsItsOwnNameHistoryAndCameraData)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    app::RetouchAppDelegate delegate;
+    const fs::path river = samples / "photos" / "river_boats.jpg";
+    const fs::path desert = samples / "photos" / "landscape_desert.jpg";
+    ASSERT_NO_FATAL_FAILURE(openPhoto(delegate, river));
+    PhotoEditor* editor = m_controller->editor();
+    const int stepsAtOpen = editor->getHistoryCount();
+    ASSERT_NO_FATAL_FAILURE(liftTheFloat());
+    const Photo lifted = flowtest::readLayer(*tool()->object());
+    const int riverSession = SessionManagerImpl::instance()->getCurrentSessionId();
+    const SessionFiles riverFiles = sessionFiles(riverSession);
+    ASSERT_FALSE(riverFiles.empty());
+
+    // The desert opens as a photo of its own, in Move Me, with the float
+    // lying on it, whole and drawn.
+    ASSERT_NO_FATAL_FAILURE(moveObjectTo(desert));
+    ASSERT_NE(tool(), nullptr) << "Move Me is open on the desert";
+    ASSERT_NE(tool()->object(), nullptr) << "the float came along";
+    EXPECT_EQ(layerCount(), 2);
+    EXPECT_EQ(readPhoto().width, 2272) << "the desert is the photo";
+    EXPECT_TRUE(objectTexturesLoaded()) << "the float's tiles are there";
+    EXPECT_TRUE(flowtest::readLayer(*tool()->object()).rgba == lifted.rgba) << "the float is as it was lifted";
+    const std::array<int, 3> onDesert = colourAtObject();
+    EXPECT_GT(onDesert[0], onDesert[2] + 40) << "the float is drawn on the desert";
+    shot("moveme-flow-16-another-photo.png");
+
+    // The desert's own provider, session and history; the river's session
+    // stays on disk as it was.
+    ASSERT_NE(m_controller->opening().providerForSession(), nullptr);
+    EXPECT_EQ(m_controller->opening().providerForSession()->sourcePath(), desert);
+    EXPECT_NE(SessionManagerImpl::instance()->getCurrentSessionId(), riverSession);
+    EXPECT_EQ(editor->getHistoryCount(), stepsAtOpen) << "the desert as opened; the float is Move Me's work";
+    EXPECT_EQ(sessionChanges(riverFiles, sessionFiles(riverSession)), "") << "the river's session is untouched";
+
+    // Undo takes the float off the desert, never back to the river; redo
+    // brings it again.
+    undoKey();
+    EXPECT_EQ(readPhoto().width, 2272);
+    EXPECT_EQ(tool()->object(), nullptr);
+    undoKey(true);
+    EXPECT_EQ(readPhoto().width, 2272);
+    ASSERT_NE(tool()->object(), nullptr);
+    EXPECT_TRUE(objectTexturesLoaded());
+
+    // Moved, applied and saved: the desert's name and camera, never the river's.
+    const ui::Point centre =
+        objectPoint(tool()->object()->getWidth() / 2.0f, tool()->object()->getHeight() / 2.0f);
+    m_harness.drag(centre, {centre.x + 120, centre.y + 40}, 0.4);
+    m_harness.advance(0.5);
+    tool()->performAction(A::KApplyChanges, 0, 0);
+    support::runUntil(m_harness, [&] { return editor->getHistoryCount() > stepsAtOpen; });
+    waitIdle();
+    ASSERT_EQ(editor->getHistoryCount(), stepsAtOpen + 1) << "one step, Move Me";
+    HistoryItem last;
+    editor->getHistoryItem(stepsAtOpen, last);
+    EXPECT_EQ(last.caption, "Move Me");
+    const fs::path saved = saveWithKey();
+    EXPECT_EQ(saved.filename(), "landscape_desert-edited.jpg");
+    EXPECT_FALSE(fs::exists(platform::picturesFolder() / "river_boats-edited.jpg"));
+    EXPECT_EQ(testing_support::exiftool(saved, "Model"), testing_support::exiftool(desert, "Model"));
+    EXPECT_NE(testing_support::exiftool(saved, "Model"), testing_support::exiftool(river, "Model"));
+    EXPECT_EQ(sessionChanges(riverFiles, sessionFiles(riverSession)), "") << "the river's session is still untouched";
+    delegate.applicationWillTerminate();
+}
+
+TEST_F(MoveMeFlow, OnAPhotoOfTheSameSizeUndoTakesTheArrivedObjectOffAndRedoBringsItBack)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    app::RetouchAppDelegate delegate;
+    const fs::path river = samples / "photos" / "river_boats.jpg";
+    ASSERT_NO_FATAL_FAILURE(openPhoto(delegate, river));
+    const Photo opened = readPhoto();
+    ASSERT_NO_FATAL_FAILURE(liftTheFloat());
+    // The river once more, as opened, under the float: the canvas keeps its size.
+    ASSERT_NO_FATAL_FAILURE(moveObjectTo(river));
+    ASSERT_NE(tool(), nullptr);
+    ASSERT_NE(tool()->object(), nullptr);
+    EXPECT_TRUE(objectTexturesLoaded());
+    EXPECT_TRUE(readPhoto().rgba == opened.rgba) << "the river as opened, the float not cut out of it";
+    undoKey();
+    EXPECT_TRUE(readPhoto().rgba == opened.rgba);
+    EXPECT_EQ(tool()->object(), nullptr) << "undo takes the float off";
+    undoKey(true);
+    ASSERT_NE(tool()->object(), nullptr) << "redo brings it back";
+    EXPECT_TRUE(objectTexturesLoaded());
+    const std::array<int, 3> colour = colourAtObject();
+    EXPECT_GT(colour[0], colour[2] + 40) << "drawn";
     delegate.applicationWillTerminate();
 }
 

@@ -121,6 +121,8 @@ TEST_F(PhoneFlow, TheObjectPanelsDuplicateOrMergeBoxNamesItselfAndMerges)
 
     auto* box = dynamic_cast<GLComboBox*>(menu->getLayerPanel()->getMenu()->findElement("MM_Layer_Operation"));
     ASSERT_NE(box, nullptr) << "a compact screen holds the two in a box";
+    EXPECT_EQ(box->valueForLabel("Duplicate"), 0);
+    EXPECT_EQ(box->valueForLabel("Merge"), 1);
     ASSERT_TRUE(inWindow(box));
     m_harness.tap(centreOf(box));
     const std::vector<std::string> shown = infoTextsFor(1.0);

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -214,6 +215,8 @@ double PhotoEditorImpl::performAction(PhotoEditorActionId id, double a, double b
     }
     if (id == KGetUndoDataSize)
         return m_desktopTool ? m_desktopTool->performAction(id, a, b) : 0.0;
+    if (m_makingTool)
+        return kActionNotTaken;
     if (PhotoEditorTool* tool = frontTool())
         return tool->performAction(id, a, b);
     return kActionNotTaken;
@@ -339,8 +342,16 @@ bool PhotoEditorImpl::switchToMenu(PhotoEditorMenuType menuType, bool keepChange
     // tool leaves the overlay and the current tool as they were.
     const bool toDesktop = menuType == PhotoEditorMenuType::KDesktop;
     std::unique_ptr<PhotoEditorTool> made;
-    if ((!toDesktop || !m_desktopTool) && m_toolFactory)
+    if ((!toDesktop || !m_desktopTool) && m_toolFactory) {
+        // Its menu opens its ring as it builds, and the ring sends its
+        // choices: the tool in front must not take them for its own.
+        struct Making {
+            bool& flag;
+            bool before = std::exchange(flag, true);
+            ~Making() { flag = before; }
+        } making{m_makingTool};
         made = m_toolFactory->createTool(menuType);
+    }
     if (!made && !(toDesktop && m_desktopTool)) {
         BRELVO_ERROR("Error creating tool for %d menu", static_cast<int>(menuType));
         return false;

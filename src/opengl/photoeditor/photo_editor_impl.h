@@ -238,4 +238,8 @@ private:
     bool m_backgroundColorFetched = false;
     bool m_applyButtonForOriginal = false;
     bool m_installingNewImage = false;
+    /// A tool is being made: what its menu sends while it builds reaches no
+    /// tool, since the one in front is about to leave and the new one is not
+    /// attached yet.
+    bool m_makingTool = false;
 };

@@ -146,6 +146,8 @@ public:
     {
         if (static_cast<int>(type) == failingType)
             return nullptr;
+        if (whileMaking)
+            whileMaking();
         auto tool = std::make_unique<RecordingTool>(nameOf(type), m_log);
         last[static_cast<int>(type)] = tool.get();
         return tool;
@@ -172,6 +174,8 @@ public:
     RecordingTool* last[16] = {};
     RecordingTool* mainMenu = nullptr;
     int failingType = -1;
+    /// Runs while a tool is made, as a real tool's menu builds.
+    std::function<void()> whileMaking;
 
 private:
     CallLog& m_log;
@@ -293,6 +297,19 @@ TEST_F(EditorRouting, AToolThatCannotBeMadeFailsTheSwitchAndKeepsThePreviousTool
     EXPECT_EQ(m_editor->getActiveMenu(), Type::KRetouch);
     EXPECT_FALSE(m_log.has("tool3:deleted")) << "the previous tool stays";
     EXPECT_FALSE(m_log.has("tool3:detach")) << "and stays attached";
+}
+
+TEST_F(EditorRouting, WhatANewToolsMenuSendsWhileItBuildsReachesNoTool)
+{
+    ASSERT_TRUE(m_editor->switchToMenu(Type::KMoveMe, false));
+    // A ring opening as the new tool's menu builds picks its sub-tool.
+    m_factory->whileMaking = [this] { m_editor->performAction(KSetActiveTool, 65, 0); };
+    ASSERT_TRUE(m_editor->switchToMenu(Type::KRetouch, false));
+    EXPECT_FALSE(m_log.has("tool7:action14")) << "the tool being left changed its mode";
+    EXPECT_FALSE(m_log.has("tool3:action14")) << "the new tool heard it before it was attached";
+    m_factory->whileMaking = nullptr;
+    m_editor->performAction(KSetActiveTool, 65, 0);
+    EXPECT_TRUE(m_log.has("tool3:action14")) << "once attached, the tool takes its actions";
 }
 
 TEST_F(EditorRouting, TheApplyButtonComesBackAfterTheOriginalOnlyIfItWasShown)

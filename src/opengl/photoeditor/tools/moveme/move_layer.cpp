@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -324,7 +325,8 @@ bool MoveObjectLayer::createFromBuffer(std::uint8_t* rgba, const int bufferSize[
                                        const float[2], const float[4], const MoveContourList* contours,
                                        double progressFrom, double progressTo)
 {
-    const float ramp = featherEdges(rgba, bufferSize[0], bufferSize[1], kFeatherRadius, contours);
+    const float ramp = m_featheredRamp ? *std::exchange(m_featheredRamp, std::nullopt)
+                                       : featherEdges(rgba, bufferSize[0], bufferSize[1], kFeatherRadius, contours);
     {
         const ImageSplit geometry(objectSize[0], objectSize[1], ImageSplit::kTileSide);
         m_imageSplit.assignGeometryFrom(geometry);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,9 @@ public:
     /// Takes the tiles of `image` (shared); `rgba` (its pixels) is read from
     /// the tiles when null.
     virtual bool createFromImageSplit(const ImageSplit& image, std::uint8_t* rgba, const MoveContourList* contours);
+    /// The next `createFromBuffer` takes a buffer whose edge was feathered
+    /// already, to the largest ramp alpha `ramp`, and leaves its alpha as it is.
+    void takeFeatheredBuffer(float ramp) { m_featheredRamp = ramp; }
 
     void setColor(float r, float g, float b, float a);
     void setEdgeSize(float v);
@@ -142,6 +146,7 @@ protected:
     float smoothness = 0;
     float m_saturation = 0;
     float m_max_norm_grad_dist = 0;
+    std::optional<float> m_featheredRamp;
     bool scissor_is_enable = false;
     bool m_blend = true;
 };

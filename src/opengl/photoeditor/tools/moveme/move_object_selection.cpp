@@ -432,6 +432,64 @@ int MoveObjectSelection::hitTest(float x, float y) const
     return KHitNothing;
 }
 
+namespace {
+
+/// Texture coordinates at a piece's first corner and at the opposite one.
+struct PieceUV {
+    float u0, v0, u1, v1;
+};
+constexpr PieceUV kUpright{0, 0, 1, 1};
+constexpr PieceUV kMirrorU{1, 0, 0, 1};
+constexpr PieceUV kMirrorV{0, 1, 1, 0};
+constexpr PieceUV kMirrorBoth{1, 1, 0, 0};
+
+/// How a mirrored frame flips a piece in its own turned frame.
+enum class PieceFlip { KNone, KAcrossLength, KAlongLength };
+
+/// One textured piece of the frame: turned by `degrees` about `pivot`, its
+/// top-left point `topLeft` before the turn (truncated, in screen pixels),
+/// flipped in the turned frame about local y = `flipAt` (across its length)
+/// or local x = 0 (along it), and with its picture turned a quarter inside
+/// itself when `quarterTurn`.
+void drawPiece(FPoint pivot, float degrees, FPoint topLeft, float w, float h, PieceUV uv, GLuint texture, int unit,
+               PieceFlip flip = PieceFlip::KNone, float flipAt = 0, bool quarterTurn = false)
+{
+    if (texture == 0 || w <= 0 || h <= 0)
+        return;
+    const float x = std::trunc(topLeft.x) - pivot.x;
+    const float y = std::trunc(topLeft.y) - pivot.y;
+    MyGL::pushMatrix();
+    MyGL::translatef(pivot.x, pivot.y, 0);
+    MyGL::rotatef(MyGL::KModelView, degrees);
+    if (flip == PieceFlip::KAcrossLength) {
+        MyGL::translatef(0, flipAt, 0);
+        MyGL::scalef(1, -1, 1);
+        MyGL::translatef(0, -flipAt, 0);
+    } else if (flip == PieceFlip::KAlongLength) {
+        MyGL::scalef(-1, 1, 1);
+    }
+    if (quarterTurn) {
+        MyGL::translatef(x + w / 2, y + h / 2, 0);
+        MyGL::rotatef(MyGL::KModelView, 90);
+        MyGL::translatef(-(x + w / 2), -(y + h / 2), 0);
+    }
+    MyGL::bindClampedTexture(unit == 0 ? GL_TEXTURE0 : GL_TEXTURE1, texture, GL_LINEAR);
+    MyGL::drawTexRectx(fixed(x), fixed(y), fixed(w), fixed(h), 0, fixed(uv.u0), fixed(uv.v0), fixed(uv.u1),
+                       fixed(uv.v1), KSingleTextureProgram, unit);
+    MyGL::popMatrix();
+}
+
+/// Where the handles of the frame lie, in the order 5, 9, 10, 6 (corners)
+/// and 1, 8, 2, 4 (edges), and how their icons are drawn.
+struct HandlePlace {
+    FPoint pivot;
+    FPoint buttonTopLeft;
+    PieceUV iconUV;
+    bool quarterTurn;
+};
+
+}  // namespace
+
 void MoveObjectSelection::drawFrame(const Matrix4& screen)
 {
     if (!m_owner)
@@ -440,15 +498,19 @@ void MoveObjectSelection::drawFrame(const Matrix4& screen)
     const Texture& line = m_textures[KLine];
     const Texture& square = m_textures[KSquare];
     const Texture& button = m_textures[KButton];
-    const float lineH = static_cast<float>(std::max(line.height, 1));
-    const std::array<FPoint, 4> q = screenQuad(static_cast<float>(square.width / 2));
+    const float lineH = static_cast<float>(line.height);
+    const float squareW = static_cast<float>(square.width);
+    const float squareH = static_cast<float>(square.height);
+    const float btnW = static_cast<float>(button.width);
+    const float btnH = static_cast<float>(button.height);
+    const std::array<FPoint, 4> P = screenQuad(static_cast<float>(square.width / 2));
 
     MyGL::pushMatrix();
     MyGL::loadModelViewMatrix(screen);
     Matrix4 animation;
     if (m_owner->currentAnimation(animation)) {
         // The frame turns with the object about its centre on the screen.
-        const FPoint c{(q[0].x + q[2].x) / 2, (q[0].y + q[2].y) / 2};
+        const FPoint c{(P[0].x + P[2].x) / 2, (P[0].y + P[2].y) / 2};
         MyGL::translatef(c.x, c.y, 0);
         MyGL::multMatrix(MyGL::KModelView, animation);
         MyGL::translatef(-c.x, -c.y, 0);
@@ -457,66 +519,74 @@ void MoveObjectSelection::drawFrame(const Matrix4& screen)
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     MyGL::color4ub(255, 255, 255, 255);
 
-    // A textured strip of `w` × `h` whose top-left corner lies at `origin`,
-    // turned by the direction of `along`.
-    const auto piece = [](FPoint origin, FPoint along, float w, float h, float dx, float dy, float u0, float v0,
-                          float u1, float v1, GLuint texture, int unit) {
-        if (texture == 0)
-            return;
-        MyGL::pushMatrix();
-        MyGL::translatef(origin.x, origin.y, 0);
-        const float degrees = std::atan2(-(along.y), along.x) * 57.29578f;
-        MyGL::rotatef(MyGL::KModelView, degrees);
-        MyGL::bindClampedTexture(unit == 0 ? GL_TEXTURE0 : GL_TEXTURE1, texture, GL_LINEAR);
-        MyGL::drawTexRectx(fixed(dx), fixed(dy), fixed(w), fixed(h), 0, fixed(u0), fixed(v0), fixed(u1), fixed(v1),
-                           KSingleTextureProgram, unit);
-        MyGL::popMatrix();
-    };
+    const float a = MoveObjectLayerWithSelection::layerAngle(m_owner->getDisplayMatrix());
+    const bool mirrored = cross(P[0], P[1], P[2]) < 0;
+    const float k = static_cast<float>(square.width / 21);
+    const float len01 = std::trunc(length(P[0], P[1]));
+    const float len03 = std::trunc(length(P[0], P[3]));
 
-    // Edge strips, repeated along their length.
-    for (int i = 0; i < 4; ++i) {
-        const FPoint a = q[i];
-        const FPoint b = q[(i + 1) % 4];
-        const float l = length(a, b);
-        if (l <= 0 || line.id == 0)
-            continue;
+    // Edge strips, their picture repeated along their length.
+    if (line.id != 0 && line.width > 0) {
+        const float texW = static_cast<float>(line.width);
         MyGL::bindClampedTexture(GL_TEXTURE0, line.id, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        const float u1 = l / static_cast<float>(std::max(line.width, 1));
-        MyGL::pushMatrix();
-        MyGL::translatef(a.x, a.y, 0);
-        MyGL::rotatef(MyGL::KModelView, std::atan2(-(b.y - a.y), b.x - a.x) * 57.29578f);
-        MyGL::drawTexRectx(0, fixed(-lineH / 2), fixed(l), fixed(lineH), 0, 0, 0, fixed(u1), fixed(1),
-                           KSingleTextureProgram, 0);
-        MyGL::popMatrix();
+        const PieceFlip across = mirrored ? PieceFlip::KAcrossLength : PieceFlip::KNone;
+        const PieceFlip along = mirrored ? PieceFlip::KAlongLength : PieceFlip::KNone;
+        for (const FPoint origin : {P[0], P[3]}) {
+            const FPoint at{std::trunc(origin.x), std::trunc(origin.y)};
+            drawPiece(at, a, at, len01, lineH, {0, 0, len01 / texW, 1}, line.id, 0, across, lineH / 2);
+        }
+        for (const FPoint origin : {P[0], P[1]})
+            drawPiece(origin, a - 90, origin, len03, lineH, {len03 / texW, 0, 0.75f, 1}, line.id, 0, along);
         MyGL::bindTexture(GL_TEXTURE_2D, line.id);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     }
-    // Corner squares, each along the edge that leaves its corner.
-    for (int i = 0; i < 4; ++i) {
-        const FPoint a = q[i];
-        const FPoint b = q[(i + 1) % 4];
-        const float sw = static_cast<float>(square.width);
-        const float sh = static_cast<float>(square.height);
-        piece(a, {b.x - a.x, b.y - a.y}, sw, sh, -sw / 2, -sh / 2, 0, 0, 1, 1, square.id, 0);
-    }
-    // Handles: round buttons with their icons, the highlighted one last.
-    const float bw = static_cast<float>(button.width);
-    const float bh = static_cast<float>(button.height);
-    const std::array<FPoint, 8> centres = handleCentres(inflateQuad(q, bw * 0.5f));
-    const FPoint along{q[1].x - q[0].x, q[1].y - q[0].y};
+
+    // Corner squares, turned about their corners.
+    const float A = mirrored ? a + 90 : a;
+    const float B = mirrored ? a - 90 : a;
+    const float inW = k + squareW - lineH;
+    const float inH = k + squareH - lineH;
+    drawPiece(P[0], A, {P[0].x - k, P[0].y - k}, squareW, squareH, kUpright, square.id, 0);
+    drawPiece(P[1], B, {P[1].x - inW, P[1].y - k}, squareW, squareH, kMirrorU, square.id, 0);
+    drawPiece(P[2], A, {P[2].x - inW, P[2].y - inH}, squareW, squareH, kMirrorBoth, square.id, 0);
+    drawPiece(P[3], B, {P[3].x - k, P[3].y - inH}, squareW, squareH, kMirrorV, square.id, 0);
+
+    // Handles: buttons with the zoom icon at the corners and the rotate icon
+    // at the middle of each edge; the highlighted one last.
+    const auto mid = [](FPoint p, FPoint q) { return FPoint{(p.x + q.x) / 2, (p.y + q.y) / 2}; };
+    const FPoint m01 = mid(P[0], P[1]);
+    const FPoint m12 = mid(P[1], P[2]);
+    const FPoint m23 = mid(P[2], P[3]);
+    const FPoint m30 = mid(P[3], P[0]);
+    const std::array<HandlePlace, 8> places{{
+        {P[0], {P[0].x - (k + btnW), P[0].y - (k + btnH)}, kMirrorU, false},
+        {P[1], {P[1].x + k + lineH, P[1].y - (k + btnH)}, kUpright, false},
+        {P[2], {P[2].x + lineH, P[2].y + lineH}, kMirrorV, false},
+        {P[3], {P[3].x - (k + btnW), P[3].y + lineH}, kMirrorBoth, false},
+        {m01, {m01.x - btnW / 2, m01.y - (k + btnH)}, kUpright, true},
+        {m12, {m12.x + k + lineH, m12.y - btnH / 2}, kUpright, false},
+        {m23, {m23.x - btnW / 2, m23.y + k + lineH}, kMirrorU, true},
+        {m30, {m30.x - (k + btnW), m30.y - btnH / 2}, kMirrorU, false},
+    }};
     const auto drawHandle = [&](int i, bool lit) {
         const bool corner = i < 4;
+        const HandlePlace& place = places[static_cast<std::size_t>(i)];
         const Texture& bg = m_textures[lit ? KButtonHi : KButton];
         const Texture& icon = m_textures[corner ? (lit ? KZoomHi : KZoom) : (lit ? KRotateHi : KRotate)];
-        piece(centres[i], along, bw, bh, -bw / 2, -bh / 2, 0, 0, 1, 1, bg.id, 0);
-        const float iw = static_cast<float>(icon.width);
-        const float ih = static_cast<float>(icon.height);
-        // Zoom icons point along their diagonal, rotate icons across their edge.
-        const bool mirrorX = (i == 0 || i == 3 || i == 7);
-        const bool mirrorY = (i == 2 || i == 3 || i == 6);
-        piece(centres[i], along, iw, ih, -iw / 2, -ih / 2, mirrorX ? 1.0f : 0.0f, mirrorY ? 1.0f : 0.0f,
-              mirrorX ? 0.0f : 1.0f, mirrorY ? 0.0f : 1.0f, icon.id, 0);
+        // Corners turn as their squares; edges with the object, and on a
+        // mirrored frame across its top edge's axis through their middle:
+        // the top and bottom handles come back outside their edges, the
+        // side ones, which the turn already put outside, only mirror.
+        const float degrees = corner ? (i == 0 || i == 2 ? A : B) : a;
+        const PieceFlip flip = corner || !mirrored ? PieceFlip::KNone : PieceFlip::KAcrossLength;
+        const FPoint topLeft{std::trunc(place.buttonTopLeft.x), std::trunc(place.buttonTopLeft.y)};
+        drawPiece(place.pivot, degrees, topLeft, btnW, btnH, kUpright, bg.id, 0, flip);
+        const float iconW = static_cast<float>(icon.width);
+        const float iconH = static_cast<float>(icon.height);
+        const FPoint iconAt{topLeft.x + static_cast<float>((button.width - icon.width) / 2),
+                            topLeft.y + static_cast<float>((button.height - icon.height) / 2)};
+        drawPiece(place.pivot, degrees, iconAt, iconW, iconH, place.iconUV, icon.id, 1, flip, 0, place.quarterTurn);
     };
     int lit = -1;
     for (int i = 0; i < 8; ++i) {
@@ -528,7 +598,11 @@ void MoveObjectSelection::drawFrame(const Matrix4& screen)
     }
     if (lit >= 0)
         drawHandle(lit, true);
-    MyGL::bindTexture(GL_TEXTURE_2D, 0);
+    for (const GLenum unit : {GL_TEXTURE1, GL_TEXTURE0}) {
+        MYGL_CHECK(glActiveTexture(unit));
+        MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, 0));
+    }
     glDisable(GL_BLEND);
     MyGL::popMatrix();
+    m_frameDrawn = true;
 }

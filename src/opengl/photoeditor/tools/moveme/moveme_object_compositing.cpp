@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using enum PhotoEditorActionId;
@@ -145,7 +146,7 @@ double MoveMePhotoEditorTool::addImage(ImageSplit* image, bool asBackground)
     return 0;
 }
 
-bool MoveMePhotoEditorTool::importImageAsObject(ImageSplit* image)
+bool MoveMePhotoEditorTool::importImageAsObject(ImageSplit* image, std::optional<float> featheredRamp)
 {
     const int w = image->m_image_width;
     const int h = image->m_image_height;
@@ -175,6 +176,8 @@ bool MoveMePhotoEditorTool::importImageAsObject(ImageSplit* image)
     const float offset[2] = {0, 0};
     const float rect[4] = {0, 0, float(w - 1), float(h - 1)};
     auto layer = std::make_unique<AnimatedMoveObjectLayer>(-1);
+    if (featheredRamp)
+        layer->takeFeatheredBuffer(*featheredRamp);
     bool built = false;
     try {
         built = layer->createFromBuffer(pixels.data(), size, size, offset, rect, nullptr, 0.3, 1.0);
@@ -227,21 +230,10 @@ void MoveMePhotoEditorTool::putUnderObject(ImageSplit* image)
     m_imageSplit->assign(*image);
     m_imageSplit->loadMissingTextures(0, 0);
     layers->extendCanvas(0, 0, image->m_image_width - cw, image->m_image_height - ch);
-    const int cw2 = layers->getCanvasWidth();
-    const int ch2 = layers->getCanvasHeight();
-    if (AnimatedMoveObjectLayer* layer = object()) {
-        const ViewPoint o = layer->layerToImage(static_cast<float>(layer->getWidth() / 2),
-                                                static_cast<float>(layer->getHeight() / 2));
-        layer->transformBy(0, 0, static_cast<float>(cw2 / 2) - o.x, static_cast<float>(ch2 / 2) - o.y, 0, 1);
+    if (AnimatedMoveObjectLayer* layer = object())
+        centreOnNewCanvas(*layer, cw, ch);
+    else
         m_editor->fitImage(nullptr);
-        layer->reloadMissingTextures();
-        if (cw > 0 && ch > 0) {
-            const float s = std::sqrt((static_cast<float>(cw2) / cw) * static_cast<float>(ch2) / ch);
-            layer->transformBy(static_cast<float>(cw2 / 2), static_cast<float>(ch2 / 2), 0, 0, 0, s);
-        }
-    } else {
-        m_editor->fitImage(nullptr);
-    }
     onCurrentLayerChanged();
     m_usageParameters["New_Background_Used"] = true;
     m_state.has_changes = true;
@@ -249,6 +241,83 @@ void MoveMePhotoEditorTool::putUnderObject(ImageSplit* image)
     markTemporaryState();
     m_userInterface->performUIAction(KAddImage, 0, 0);
     setNeedsRedraw();
+}
+
+void MoveMePhotoEditorTool::centreOnNewCanvas(AnimatedMoveObjectLayer& layer, int cw, int ch)
+{
+    PhotoEditorLayerArray* layers = m_editor->getLayerArray();
+    const int cw2 = layers->getCanvasWidth();
+    const int ch2 = layers->getCanvasHeight();
+    const ViewPoint o =
+        layer.layerToImage(static_cast<float>(layer.getWidth() / 2), static_cast<float>(layer.getHeight() / 2));
+    layer.transformBy(0, 0, static_cast<float>(cw2 / 2) - o.x, static_cast<float>(ch2 / 2) - o.y, 0, 1);
+    m_editor->fitImage(nullptr);
+    layer.loadMissingTextures(0, 0);
+    if (cw > 0 && ch > 0) {
+        // The object keeps its size relative to the canvas' area.
+        const float s = std::sqrt((static_cast<float>(cw2) / cw) * static_cast<float>(ch2) / ch);
+        layer.transformBy(static_cast<float>(cw2 / 2), static_cast<float>(ch2 / 2), 0, 0, 0, s);
+    }
+}
+
+// The object carried to another photo.
+
+std::optional<MoveMeCarriedObject> MoveMePhotoEditorTool::carryObjectAway()
+{
+    const GLLock::Scope gl;
+    AnimatedMoveObjectLayer* layer = object();
+    if (!layer || layer->getWidth() <= 0 || layer->getHeight() <= 0)
+        return std::nullopt;
+    layer->finishAnimation();
+    layer->loadMissingTextures(0, 0);
+    MoveMeCarriedObject carried;
+    carried.width = layer->getWidth();
+    carried.height = layer->getHeight();
+    carried.rgba.resize(static_cast<std::size_t>(carried.width) * carried.height * 4);
+    const ImageSplit* split = layer->getImageSplit();
+    split->readRect(carried.rgba.data(), split->m_image_startx, split->m_image_starty, carried.width,
+                    carried.height, 0, false);
+    carried.layerToImage = *layer->getMatrix();
+    carried.canvasWidth = m_editor->getLayerArray()->getCanvasWidth();
+    carried.canvasHeight = m_editor->getLayerArray()->getCanvasHeight();
+    carried.transparency = layer->color()[3] / 255.0f;
+    carried.saturation = layer->saturation();
+    carried.edgeSize = layer->edgeSize();
+    carried.smoothness = layer->getSmoothness();
+    carried.edgeRamp = layer->maxNormGradDist();
+    return carried;
+}
+
+bool MoveMePhotoEditorTool::takeUpCarriedObject(MoveMeCarriedObject carried)
+{
+    const GLLock::Scope gl;
+    if (object() || carried.width <= 0 || carried.height <= 0 ||
+        carried.rgba.size() < static_cast<std::size_t>(carried.width) * carried.height * 4)
+        return false;
+    ImageSplit picture;
+    picture.m_image_width = carried.width;
+    picture.m_image_height = carried.height;
+    picture.m_image_rgba = std::make_shared<std::vector<std::uint8_t>>(std::move(carried.rgba));
+    const bool built = importImageAsObject(&picture, carried.edgeRamp);
+    if (AnimatedMoveObjectLayer* layer = built ? object() : nullptr) {
+        // Where and how it lay on its own photo, then put in the middle of
+        // this one as a new background would be put under it.
+        layer->setMatrix(carried.layerToImage);
+        parameter("transparency")->value[0] = carried.transparency;
+        parameter("saturation")->value[0] = carried.saturation;
+        parameter("edge_size")->value[0] = carried.edgeSize;
+        parameter("smoothness")->value[0] = carried.smoothness;
+        applyObjectParameters();
+        centreOnNewCanvas(*layer, carried.canvasWidth, carried.canvasHeight);
+        layer->refreshSelection(false);
+        layer->showSelection(false);
+        m_usageParameters["New_Background_Used"] = true;
+    }
+    commitChanges(0.05, 1.0);
+    markTemporaryState();
+    m_userInterface->performUIAction(KAddImage, 0, 0);
+    setNeedsRedraw();
+    return built;
 }
 
 // Saving the object as a picture of its own.

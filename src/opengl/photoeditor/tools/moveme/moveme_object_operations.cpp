@@ -12,6 +12,7 @@
 #include "opengl/photoeditor/photo_editor_error.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
+#include "opengl/photoeditor/tools/moveme/hole_memory.h"
 #include "opengl/photoeditor/tools/moveme/move_geometry.h"
 #include "opengl/photoeditor/tools/moveme/move_object_stamp.h"
 #include "opengl/photoeditor/tools/moveme/moveme_photo_editor_tool.h"
@@ -402,15 +403,10 @@ void MoveMePhotoEditorTool::fillHole()
         return;
     const double need = 8.0 * region.width * region.height;
     const double available = std::max<double>(m_userInterface->getAvailableMemory(), reserveFloor());
-    if (need > available) {
-        const double documentBytes = m_imageSplit->getTextureBytes();
-        if (need >= available + documentBytes) {
-            BRELVO_ERROR("Not enough free memory to perform retouching in Move Me.");
-            m_fill_failure = kFillMemory;
-            return;
-        }
-        const GLLock::Scope gl;
-        freeTextureMemory(static_cast<int>(std::min(need - available, 2147483647.0)));
+    if (need > available && !makeRoomForHole(need, available)) {
+        BRELVO_ERROR("Not enough free memory to perform retouching in Move Me.");
+        m_fill_failure = kFillMemory;
+        return;
     }
     try {
         m_processing_buffer.assign(static_cast<std::size_t>(region.width) * region.height * 4, 0);
@@ -440,6 +436,35 @@ void MoveMePhotoEditorTool::fillHole()
             m_fill_failure = kNoSource;
         m_processing_buffer.clear();
     }
+}
+
+bool MoveMePhotoEditorTool::makeRoomForHole(double need, double available)
+{
+    const GLLock::Scope gl;
+    AnimatedMoveObjectLayer* layer = object();
+    ImageSplit* objectImage = layer ? layer->getImageSplit() : nullptr;
+    int loaded = 0;
+    if (objectImage)
+        for (int i = 0; i < objectImage->tileCount(); ++i)
+            loaded += objectImage->m_texture_arr[i] != 0 ? 1 : 0;
+    const double tileBytes = objectImage ? 4.0 * objectImage->m_tex_size * objectImage->m_tex_size : 0.0;
+    const moveme::HoleMemoryPlan plan =
+        moveme::planHoleMemory(need, available, loaded, tileBytes, m_imageSplit->getTextureBytes());
+    if (plan.objectTiles > 0) {
+        // On file first: the object's textures load again once the hole is filled.
+        objectImage->saveAllTilesToFiles(0, 0);
+        int released = 0;
+        for (int i = objectImage->tileCount() - 1; i >= 0 && released < plan.objectTiles; --i)
+            if (objectImage->m_texture_arr[i] != 0) {
+                m_editor->releaseTexture(objectImage->m_texture_arr[i]);
+                ++released;
+            }
+    }
+    if (!plan.enough)
+        return false;
+    if (plan.documentBytes > 0)
+        freeTextureMemory(static_cast<int>(std::min(plan.documentBytes, 2147483647.0)));
+    return true;
 }
 
 bool MoveMePhotoEditorTool::optimizeSelection()

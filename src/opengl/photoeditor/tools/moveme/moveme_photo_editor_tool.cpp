@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <mutex>
 
 using enum PhotoEditorActionId;
@@ -164,7 +165,7 @@ void MoveMePhotoEditorTool::onGLContextCreated()
     PhotoEditorToolCommon::onGLContextCreated();
     if (m_editor)
         if (AnimatedMoveObjectLayer* layer = object())
-            layer->reloadMissingTextures();
+            layer->loadMissingTextures(0, 0);
 }
 
 void MoveMePhotoEditorTool::onLayerArraySwapped()
@@ -301,7 +302,7 @@ void MoveMePhotoEditorTool::syncObjectParameters()
     AnimatedMoveObjectLayer* layer = object();
     if (!layer)
         return;
-    layer->reloadMissingTextures();
+    layer->loadMissingTextures(0, 0);
     layer->refreshSelection(false);
     layer->showSelection(false);
     parameter("transparency")->value[0] = layer->color()[3] / 255.0f;
@@ -353,6 +354,42 @@ void MoveMePhotoEditorTool::clearSelection()
 {
     if (!m_state.selectionValid(imageWidth(), imageHeight()))
         return;
+    if (!restoreCleanTiles())
+        clearMarksInAlpha();
+    m_state.emptyBoxes();
+    setNeedsRedraw();
+}
+
+bool MoveMePhotoEditorTool::restoreCleanTiles()
+{
+    const std::unique_ptr<PhotoEditorLayerArray> clean(
+        m_undoQueue.cloneHistoryLayerArray(m_state.no_selection_state_id));
+    if (!clean || !m_currentLayer)
+        return false;
+    const int index = clean->findLayerById(m_currentLayer->getLayerId());
+    const ImageSplit* then = index >= 0 ? clean->getLayer(index)->getImageSplit() : nullptr;
+    if (!then || !then->isSameGeometry(*m_imageSplit))
+        return false;
+    ImageSplit& now = *m_imageSplit;
+    const auto differs = [&](int i) { return now.m_texture_presave_index[i] != then->m_texture_presave_index[i]; };
+    // A tile that the clean point kept only as a texture cannot be taken back from a file.
+    for (int i = 0; i < now.tileCount(); ++i)
+        if (differs(i) && then->m_texture_presave_index[i] == 0)
+            return false;
+    for (int i = 0; i < now.tileCount(); ++i) {
+        if (!differs(i))
+            continue;
+        m_editor->releaseTexture(now.m_texture_arr[i]);
+        m_editor->releaseFile(now.m_texture_presave_index[i]);
+        now.m_texture_presave_index[i] = then->m_texture_presave_index[i];
+        m_editor->retainFile(now.m_texture_presave_index[i]);
+    }
+    now.loadMissingTextures(0, 0);
+    return true;
+}
+
+void MoveMePhotoEditorTool::clearMarksInAlpha()
+{
     // Marks live in alpha only, so an opaque alpha over the marked tiles
     // gives back the photo as it was.
     const int min[2] = {std::max(m_state.retouch_min_x, 0) + m_imageSplit->m_image_startx,
@@ -360,8 +397,6 @@ void MoveMePhotoEditorTool::clearSelection()
     const int max[2] = {std::min(m_state.retouch_max_x, imageWidth() - 1) + m_imageSplit->m_image_startx,
                         std::min(m_state.retouch_max_y, imageHeight() - 1) + m_imageSplit->m_image_starty};
     TexturesRenderer::fillImageSplitAlphaRect(m_imageSplit, min, max);
-    m_state.emptyBoxes();
-    setNeedsRedraw();
 }
 
 // Touches.
@@ -723,7 +758,7 @@ void MoveMePhotoEditorTool::serialize(SessionStorage* storage)
         parameter("saturation")->value[0] = layer->saturation();
         parameter("edge_size")->value[0] = layer->edgeSize();
         parameter("smoothness")->value[0] = layer->getSmoothness();
-        layer->reloadMissingTextures();
+        layer->loadMissingTextures(0, 0);
     }
     if (m_state.move_object_tool && layer) {
         m_activeTool = KMoveMeObject;

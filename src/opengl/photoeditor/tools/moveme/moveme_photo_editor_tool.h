@@ -4,6 +4,7 @@
 #include "base/geometry.h"
 #include "menus/tool_description_list.h"
 #include "opengl/photoeditor/tools/moveme/animated_move_object_layer.h"
+#include "opengl/photoeditor/tools/moveme/carried_object.h"
 #include "opengl/photoeditor/tools/photo_editor_tool_common.h"
 
 #include <GLES2/gl2.h>
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <climits>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +124,15 @@ public:
     int imageWidth() const;
     int imageHeight() const;
 
+    /// The object as it is, for another photo to take up; none without an
+    /// object. The object stays here, and so does this photo's session.
+    [[nodiscard]] std::optional<MoveMeCarriedObject> carryObjectAway();
+    /// `carried` becomes this photo's object, in the middle of the photo at
+    /// the size it had on its own relative to the canvas, ready to move and
+    /// merge: the tool's first step. False, with no object made, when there
+    /// is one already or the pixels cannot be taken.
+    bool takeUpCarriedObject(MoveMeCarriedObject carried);
+
 protected:
     void drawImage(bool forLoupe) override;
     double onAction(PhotoEditorActionId id, double a, double b) override;
@@ -138,11 +149,18 @@ private:
     void addLassoPoint(int x, int y);
     void fillLasso();
     void clearSelection();
+    /// The photo's tiles back to their files at the clean point; false,
+    /// changing nothing, when that point's tiles do not fit.
+    bool restoreCleanTiles();
+    void clearMarksInAlpha();
     // The object's operations.
     bool createMoveObject();
     void extractObjectFromSelection();
     void finishMoveObject();
     void fillHole();
+    /// Frees textures for a hole filling that needs `need` bytes with only
+    /// `available` free; false when it cannot.
+    bool makeRoomForHole(double need, double available);
     bool optimizeSelection();
     void finishProcessing();
     void applyChanges();
@@ -150,8 +168,13 @@ private:
     void duplicateObject();
     void renderObjectIntoImage();
     double addImage(ImageSplit* image, bool asBackground);
-    bool importImageAsObject(ImageSplit* image);
+    /// `featheredRamp` for pixels whose edge is feathered already (see
+    /// MoveObjectLayer::takeFeatheredBuffer).
+    bool importImageAsObject(ImageSplit* image, std::optional<float> featheredRamp = std::nullopt);
     void putUnderObject(ImageSplit* image);
+    /// The object's middle to the middle of the canvas, which was cw × ch
+    /// before, scaled to keep its share of the canvas' area.
+    void centreOnNewCanvas(AnimatedMoveObjectLayer& layer, int cw, int ch);
     void saveObjectAsPicture();
     void renderObjectPicture();
     bool renderObjectIntoImageSplit(int x, int y, int w, int h, ImageSplit* target);
