@@ -133,7 +133,8 @@ HistoryDelegate::ItemData HistoryGlue::getHistoryItemData(int index)
 void HistoryGlue::revertToHistoryItem(int index)
 {
     PhotoEditor* editor = m_controller.editor();
-    if (!editor || m_reverting)
+    // Without a photo (a fresh start) there is no step to go to.
+    if (!editor || m_reverting || index < 0 || index >= getNumHistoryItems())
         return;
     m_reverting = true;
     m_controller.waitingCursors().DisplayRenderMessage();
