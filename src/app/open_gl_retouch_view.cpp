@@ -339,8 +339,21 @@ void OpenGLRetouchView::cancelAllTouches()
     m_touches.cancelAll([this](std::uint32_t id, int x, int y, int phase) { sendTouchToEditor(id, x, y, phase); });
 }
 
+void OpenGLRetouchView::followViewMoves()
+{
+    // Fingers are found again by where they are in the view. A resize that
+    // moves the view under fingers held down (a stroke paused by a question)
+    // moves their records with it.
+    const ui::Point origin = convertToWindow({0, 0});
+    if (m_touchOrigin && !m_touches.points().empty())
+        m_touches.shift(static_cast<int>(std::lround(m_touchOrigin->x - origin.x)),
+                        static_cast<int>(std::lround(m_touchOrigin->y - origin.y)));
+    m_touchOrigin = origin;
+}
+
 void OpenGLRetouchView::touchesBegan(const std::vector<ui::Touch>& touches)
 {
+    followViewMoves();
     for (const ui::Touch& touch : touches) {
         noteTouchSource(touch);
         const ui::Point p = touch.location(*this);
@@ -353,6 +366,7 @@ void OpenGLRetouchView::touchesBegan(const std::vector<ui::Touch>& touches)
 
 void OpenGLRetouchView::touchesMoved(const std::vector<ui::Touch>& touches)
 {
+    followViewMoves();
     for (const ui::Touch& touch : touches) {
         noteTouchSource(touch);
         const ui::Point p = touch.location(*this);
@@ -376,6 +390,7 @@ void OpenGLRetouchView::touchesMoved(const std::vector<ui::Touch>& touches)
 
 void OpenGLRetouchView::endOrCancel(const std::vector<ui::Touch>& touches, bool cancelled)
 {
+    followViewMoves();
     for (const ui::Touch& touch : touches) {
         noteTouchSource(touch);
         const ui::Point p = touch.location(*this);

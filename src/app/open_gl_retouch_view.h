@@ -11,6 +11,7 @@
 #include <memory>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace platform {
@@ -126,6 +127,9 @@ private:
     void present();
     void sendTouchToEditor(std::uint32_t id, int x, int y, int phase);
     void endOrCancel(const std::vector<ui::Touch>& touches, bool cancelled);
+    /// Moves the touch records when the view has moved in the window since
+    /// the last touch event.
+    void followViewMoves();
     void noteTouchSource(const ui::Touch& touch);
 
     ViewLock m_lock;
@@ -146,6 +150,8 @@ private:
     bool m_shadersCompiled = false;
     bool m_processMoveActions = true;
     bool m_rotateInAction = false;
+    /// Where the view's origin was in the window at the last touch event.
+    std::optional<ui::Point> m_touchOrigin;
     int m_drawnFrames = 0;
     double m_lastTickTime = -1.0;
     platform::DelayedCalls m_retries;

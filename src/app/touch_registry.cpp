@@ -18,6 +18,14 @@ TouchPoint* TouchRegistry::find(int x, int y)
     return found == m_points.end() ? nullptr : &*found;
 }
 
+void TouchRegistry::shift(int dx, int dy)
+{
+    for (TouchPoint& p : m_points) {
+        p.x += dx;
+        p.y += dy;
+    }
+}
+
 void TouchRegistry::cancelAll(const Sink& sink)
 {
     const std::vector<TouchPoint> live = std::move(m_points);

@@ -29,6 +29,9 @@ public:
     /// The first record at exactly (x, y), in registration order.
     TouchPoint* find(int x, int y);
     const std::vector<TouchPoint>& points() const { return m_points; }
+    /// Moves every record by (dx, dy): the view moved under fingers that
+    /// stay where they are on the screen.
+    void shift(int dx, int dy);
     /// Reports every live finger as cancelled at its last position and
     /// forgets them all, so that later events start afresh.
     void cancelAll(const Sink& sink);

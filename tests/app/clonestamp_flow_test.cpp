@@ -70,6 +70,10 @@ std::vector<std::uint8_t> namedPicture()
     return rgba;
 }
 
+constexpr int kEraserItem = 0;
+constexpr int kPatternItem = 1;
+constexpr int kClassicItem = 2;
+
 class ClonestampFlow : public support::AppFlow {
 protected:
     [[nodiscard]] ui::Point imagePoint(IPoint p) const
@@ -125,6 +129,40 @@ protected:
             }
         return {best, counts.size() == 1};
     }
+    /// The named picture written to `folder` and opened at launch.
+    void openNamedPhoto(app::RetouchAppDelegate& delegate, const fs::path& folder)
+    {
+        const std::vector<std::uint8_t> named = namedPicture();
+        imageio::EncodeJob job;
+        job.size = {kWidth, kHeight};
+        job.read = [&named](std::uint8_t* rows, int y, int count) {
+            std::memcpy(rows, &named[static_cast<std::size_t>(y) * kWidth * 4],
+                        static_cast<std::size_t>(count) * kWidth * 4);
+        };
+        const fs::path photo = folder / "named.png";
+        ASSERT_FALSE(base::writeFileAtomically(photo, imageio::encodePng(job)));
+        platform::LaunchOptions options;
+        options.file = photo.string();
+        ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
+        m_controller = app::MainViewController::controller();
+        support::runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
+        m_harness.advance(0.5);
+        ASSERT_EQ(m_controller->editor()->getImageWidth(), kWidth);
+        ASSERT_TRUE(pixels() == named) << "the photo opens as it was written";
+    }
+    /// Clone Stamp from the main ring, with the classic stamp chosen on its fan.
+    void enterClassicStamp(ClonestampPhotoEditorTool*& tool, ClonestampPhotoEditorGLMenu*& menu)
+    {
+        PhotoEditor* editor = m_controller->editor();
+        ASSERT_NO_FATAL_FAILURE(chooseTool("Clone Stamp"));
+        m_harness.advance(1.95);
+        ASSERT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KClonestamp);
+        tool = dynamic_cast<ClonestampPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+        ASSERT_NE(tool, nullptr);
+        menu = dynamic_cast<ClonestampPhotoEditorGLMenu*>(tool->getGLMenu());
+        ASSERT_NE(menu, nullptr);
+        chooseMode(*menu, kClassicItem);
+    }
     void openFan(ClonestampPhotoEditorGLMenu& menu)
     {
         if (!menu.modeMenu()->isOpened()) {
@@ -160,47 +198,20 @@ protected:
     }
 };
 
-constexpr int kEraserItem = 0;
-constexpr int kPatternItem = 1;
-constexpr int kClassicItem = 2;
-
 TEST_F(ClonestampFlow, TheStampsKeepTheirOffsetMirrorAndTheEraserRestores)
 {
     BRELVO_REQUIRE_GL();
     testing_support::TemporaryHome home;
     testing_support::TemporaryFolder files;
-    const std::vector<std::uint8_t> named = namedPicture();
-    imageio::EncodeJob job;
-    job.size = {kWidth, kHeight};
-    job.read = [&named](std::uint8_t* rows, int y, int count) {
-        std::memcpy(rows, &named[static_cast<std::size_t>(y) * kWidth * 4],
-                    static_cast<std::size_t>(count) * kWidth * 4);
-    };
-    const fs::path photo = files.path() / "named.png";
-    ASSERT_FALSE(base::writeFileAtomically(photo, imageio::encodePng(job)));
-
     app::RetouchAppDelegate delegate;
-    platform::LaunchOptions options;
-    options.file = photo.string();
-    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
-    m_controller = app::MainViewController::controller();
-    support::runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
-    m_harness.advance(0.5);
+    ASSERT_NO_FATAL_FAILURE(openNamedPhoto(delegate, files.path()));
     PhotoEditor* editor = m_controller->editor();
-    ASSERT_EQ(editor->getImageWidth(), kWidth);
     const std::vector<std::uint8_t> original = pixels();
-    ASSERT_TRUE(original == named) << "the photo opens as it was written";
-
     auto* mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(editor->getMainMenu());
     ASSERT_NE(mainMenu, nullptr);
-    ASSERT_NO_FATAL_FAILURE(chooseTool("Clone Stamp"));
-    m_harness.advance(1.95);
-    ASSERT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KClonestamp);
-    auto* tool = dynamic_cast<ClonestampPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
-    ASSERT_NE(tool, nullptr);
-    auto* menu = dynamic_cast<ClonestampPhotoEditorGLMenu*>(tool->getGLMenu());
-    ASSERT_NE(menu, nullptr);
-    chooseMode(*menu, kClassicItem);
+    ClonestampPhotoEditorTool* tool = nullptr;
+    ClonestampPhotoEditorGLMenu* menu = nullptr;
+    ASSERT_NO_FATAL_FAILURE(enterClassicStamp(tool, menu));
     ASSERT_TRUE(g_cloneClassicMode);
     ASSERT_EQ(tool->getActiveTool(), KClonestampStamp);
     const int radius = static_cast<int>(editor->performAction(PhotoEditorActionId::KGetBrushSize, 0, 0));
@@ -320,6 +331,56 @@ TEST_F(ClonestampFlow, TheStampsKeepTheirOffsetMirrorAndTheEraserRestores)
     }
     EXPECT_TRUE(pixels() == pattern);
     shot("clonestamp-flow-6-applied.png");
+    delegate.applicationWillTerminate();
+}
+
+// A stroke that runs out of disk space waits for the user's answer in a
+// nested loop; the window is resized meanwhile. The paused stroke goes on
+// after the answer as one stroke: one undo takes all of it back.
+TEST_F(ClonestampFlow, AStrokePausedByTheDiskQuestionOutlastsAResizeAndUndoesAsOne)
+{
+    BRELVO_REQUIRE_GL();
+    testing_support::TemporaryHome home;
+    testing_support::TemporaryFolder files;
+    app::RetouchAppDelegate delegate;
+    ASSERT_NO_FATAL_FAILURE(openNamedPhoto(delegate, files.path()));
+    const std::vector<std::uint8_t> original = pixels();
+    ClonestampPhotoEditorTool* tool = nullptr;
+    ClonestampPhotoEditorGLMenu* menu = nullptr;
+    ASSERT_NO_FATAL_FAILURE(enterClassicStamp(tool, menu));
+    m_harness.tap(imagePoint({600, 300}));
+    m_harness.advance(0.5);
+    ASSERT_TRUE(tool->state().source_selected);
+
+    // The disk is full until the question has been answered; while it waits
+    // the window is made narrower, as a user might.
+    std::uint64_t free = 0;
+    int asked = 0;
+    ui::Window* window = delegate.window();
+    const ui::Size before = window->size();
+    m_controller->modalMessages() = app::ModalMessages({
+        [&](const std::string&, const std::vector<std::string>&) {
+            ++asked;
+            window->resize({before.width - 200, before.height});
+            m_harness.advance(0.3);
+            free = ~std::uint64_t{0};
+            return 0;
+        },
+        [&] { return free; },
+        [] { return 0; },
+        {},
+        {},
+    });
+    drag({900, 900}, {1500, 900});
+    EXPECT_EQ(asked, 1);
+    const std::vector<std::uint8_t> stamped = pixels();
+    const auto along = offsets(stamped, true, 900, 1000, 1400);
+    EXPECT_EQ(along.count({0, 0}), 0u) << "the stroke went on after the answer";
+    shot("clonestamp-flow-7-paused.png");
+
+    m_harness.key(ui::Key::KLetter, ui::KControlModifier, "z");
+    m_harness.advance(0.6);
+    EXPECT_TRUE(pixels() == original) << "one undo takes the whole stroke back";
     delegate.applicationWillTerminate();
 }
 
