@@ -22,6 +22,16 @@ std::filesystem::path LibrarySaveTarget::temporaryFolder() const
     return platform::makePrivateFolder(platform::PrivateFolder::KCache, error) / "tmp";
 }
 
+void LibrarySaveTarget::noteSaveFailure(const std::error_code& error)
+{
+    // A failure before the hand-over (the temporary file on a full disk)
+    // is told like one of the library's own; an earlier save's error is
+    // never told again.
+    const std::lock_guard lock(m_mutex);
+    m_lastError = error;
+    m_lastPath.clear();
+}
+
 std::filesystem::path LibrarySaveTarget::lastSavedPath() const
 {
     const std::lock_guard lock(m_mutex);

@@ -25,6 +25,7 @@ public:
                                          const std::string& extension, std::error_code& error) override;
     /// "<cache>/brelvo/tmp".
     std::filesystem::path temporaryFolder() const override;
+    void noteSaveFailure(const std::error_code& error) override;
 
     const platform::PhotoLibrary& library() const { return m_library; }
     /// The file the last write made; empty after a failure.

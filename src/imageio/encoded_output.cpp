@@ -171,8 +171,11 @@ void SaveOutput::writeToFile(const void* data, std::size_t size)
         const ssize_t n = ::pwrite(m_fd, bytes, size, static_cast<off_t>(m_position));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            throw EncodeError("save.dat cannot be written: " + errorText(n < 0 ? errno : ENOSPC));
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            throw EncodeError("save.dat cannot be written: " + errorText(error),
+                              std::error_code(error, std::generic_category()));
+        }
         bytes += n;
         size -= static_cast<std::size_t>(n);
         m_position += static_cast<std::uint64_t>(n);

@@ -19,11 +19,24 @@ class EncodedOutput;
 /// most 512 rows and encoded as it comes. Only one band of the picture is held.
 namespace imageio {
 
-/// The encoder failed; nothing usable was produced. The message is for the log.
+/// The encoder failed; nothing usable was produced. The message is for the
+/// log; `code()` is the system's error where a write failed (a full disk).
 class EncodeError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    EncodeError(const std::string& message, std::error_code code) : std::runtime_error(message), m_code(code) {}
+    [[nodiscard]] std::error_code code() const { return m_code; }
+
+private:
+    std::error_code m_code;
 };
+
+/// The system's error that `error` carries, if it is an encoder's.
+inline std::error_code errorCodeOf(const std::exception& error)
+{
+    const auto* encode = dynamic_cast<const EncodeError*>(&error);
+    return encode ? encode->code() : std::error_code{};
+}
 
 /// Fills `rows` (width × 4 bytes apart) with rows y to y + count − 1 of the
 /// picture as 8-bit RGBA. May throw; the encoder then ends with that exception.

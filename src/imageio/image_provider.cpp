@@ -407,10 +407,15 @@ std::optional<std::filesystem::path> ImageProvider::save(PhotoEditor& editor, im
         std::filesystem::path path =
             target.writeImageData(output.contents(), stem, imageio::extensionFor(format), error);
         if (error)
-            throw imageio::EncodeError("the photo library refused the picture: " + error.message());
+            throw imageio::EncodeError("the photo library refused the picture: " + error.message(), error);
         saved = std::move(path);
+    } catch (const imageio::EncodeError& error) {
+        failure = error.what();
+        target.noteSaveFailure(error.code());
+        BRELVO_ERROR(">Save image error: %s", error.what());
     } catch (const std::exception& error) {
         failure = error.what();
+        target.noteSaveFailure({});
         BRELVO_ERROR(">Save image error: %s", error.what());
     }
     if (m_savingDelegate)
@@ -492,10 +497,15 @@ std::optional<std::filesystem::path> PNGImageProvider::saveLayer(PhotoEditor& ed
         std::error_code error;
         std::filesystem::path path = target.writeImageData(output.contents(), "layer", "png", error);
         if (error)
-            throw imageio::EncodeError("the photo library refused the layer: " + error.message());
+            throw imageio::EncodeError("the photo library refused the layer: " + error.message(), error);
         saved = std::move(path);
+    } catch (const imageio::EncodeError& error) {
+        failure = error.what();
+        target.noteSaveFailure(error.code());
+        BRELVO_ERROR(">error while saving PNG: %s", error.what());
     } catch (const std::exception& error) {
         failure = error.what();
+        target.noteSaveFailure({});
         BRELVO_ERROR(">error while saving PNG: %s", error.what());
     }
     if (m_savingDelegate)

@@ -54,6 +54,9 @@ public:
     /// Where a save that outgrows its memory keeps the encoded picture until
     /// it is handed over ("save.dat").
     virtual std::filesystem::path temporaryFolder() const { return std::filesystem::temp_directory_path(); }
+    /// The save failed before or while the picture was handed over; `error`
+    /// is the system's error where a write failed, else empty.
+    virtual void noteSaveFailure(const std::error_code& error) {}
 };
 
 /// The platform's decoder for pictures that no format provider reads: the

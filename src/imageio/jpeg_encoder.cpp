@@ -19,6 +19,8 @@ struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf recovery;
     char message[JMSG_LENGTH_MAX];
+    /// The output's own error, where a write of it failed.
+    std::error_code code;
 };
 
 [[noreturn]] void onError(j_common_ptr cinfo)
@@ -55,6 +57,7 @@ bool flushDestination(j_compress_ptr cinfo, std::size_t count)
         return true;
     } catch (const std::exception& error) {
         std::snprintf(err->message, sizeof err->message, "%s", error.what());
+        err->code = errorCodeOf(error);
     }
     return false;
 }
@@ -152,7 +155,7 @@ void encodeJpeg(const EncodeJob& job, EncodedOutput& output)
     c.dest.pub.empty_output_buffer = emptyBuffer;
     c.dest.pub.term_destination = termDestination;
     c.dest.out = &output;
-    const auto failed = [&] { return EncodeError(std::string("jpeg save fail: ") + c.err.message); };
+    const auto failed = [&] { return EncodeError(std::string("jpeg save fail: ") + c.err.message, c.err.code); };
     if (!guardedStart(c, size, exif, job.quality))
         throw failed();
 

@@ -21,6 +21,7 @@ constexpr std::size_t kExifIdentifierLength = 6;
 struct WriteState {
     EncodedOutput* out = nullptr;
     char message[256] = {};
+    std::error_code code;
 };
 
 void onError(png_structp png, png_const_charp message)
@@ -41,6 +42,7 @@ void onWrite(png_structp png, png_bytep data, png_size_t length)
         written = true;
     } catch (const std::exception& error) {
         std::snprintf(state->message, sizeof state->message, "%s", error.what());
+        state->code = errorCodeOf(error);
     }
     if (!written)
         png_longjmp(png, 1);
@@ -106,7 +108,7 @@ void encodePng(const EncodeJob& job, EncodedOutput& output, bool withAlpha)
     if (!w.png || !(w.info = png_create_info_struct(w.png)))
         throw EncodeError("png save fail: cannot make a PNG writer");
     png_set_write_fn(w.png, &state, onWrite, onFlush);
-    const auto failed = [&] { return EncodeError(std::string("png save fail: ") + state.message); };
+    const auto failed = [&] { return EncodeError(std::string("png save fail: ") + state.message, state.code); };
     if (!guardedHeader(w, size, withAlpha, exif))
         throw failed();
 

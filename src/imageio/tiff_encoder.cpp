@@ -129,7 +129,9 @@ void writePixels(TIFF* tif, const EncodeJob& job, tiff::Messages& messages)
 
 }  // namespace
 
-void encodeTiff(const EncodeJob& job, EncodedOutput& output)
+namespace {
+
+void encodeTiffInto(const EncodeJob& job, tiff::OutputFile& file)
 {
     const base::IntSize size = job.size;
     if (size.width < 1 || size.height < 1)
@@ -143,7 +145,6 @@ void encodeTiff(const EncodeJob& job, EncodedOutput& output)
                 rationals(exif, entry(exif, EXIF_IFD_GPS, EXIF_TAG_GPS_LONGITUDE), 3)};
 
     tiff::Messages messages;
-    tiff::OutputFile file{&output, {}};
     // Pictures past 4 GB of pixels need the big format.
     const bool big = static_cast<std::uint64_t>(size.width) * size.height * 4 > (std::uint64_t{1} << 32) - (1 << 20);
     tiff::Handle tif = tiff::openOutput(file, big ? "w8" : "w", messages);
@@ -198,6 +199,21 @@ void encodeTiff(const EncodeJob& job, EncodedOutput& output)
     if (TIFFFlush(tif.get()) != 1 || !file.failure.empty())
         throw EncodeError("Cannot save tiff image: " + (file.failure.empty() ? messages.lastError : file.failure));
     tif.reset();
+}
+
+}  // namespace
+
+void encodeTiff(const EncodeJob& job, EncodedOutput& output)
+{
+    tiff::OutputFile file{&output, {}, {}};
+    try {
+        encodeTiffInto(job, file);
+    } catch (const EncodeError& error) {
+        // libtiff reports a failed write of the output as its own error.
+        if (error.code() || !file.code)
+            throw;
+        throw EncodeError(error.what(), file.code);
+    }
 }
 
 std::vector<std::uint8_t> encodeTiff(const EncodeJob& job)

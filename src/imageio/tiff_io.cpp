@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "imageio/encoded_output.h"
+#include "imageio/image_encoder.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -86,6 +87,7 @@ tmsize_t outputRead(thandle_t h, void* out, tmsize_t size)
         return size < 0 ? 0 : static_cast<tmsize_t>(f->output->read(out, static_cast<std::size_t>(size)));
     } catch (const std::exception& error) {
         f->failure = error.what();
+        f->code = errorCodeOf(error);
     }
     return -1;
 }
@@ -100,6 +102,7 @@ tmsize_t outputWrite(thandle_t h, void* data, tmsize_t size)
         }
     } catch (const std::exception& error) {
         f->failure = error.what();
+        f->code = errorCodeOf(error);
     }
     return -1;
 }
@@ -111,6 +114,7 @@ toff_t outputSeek(thandle_t h, toff_t offset, int whence)
         return f->output->seek(static_cast<std::int64_t>(offset), whence);
     } catch (const std::exception& error) {
         f->failure = error.what();
+        f->code = errorCodeOf(error);
     }
     return static_cast<toff_t>(-1);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <tiffio.h>
@@ -44,6 +45,8 @@ Handle open(MemoryFile& file, const char* mode, Messages& messages);
 struct OutputFile {
     EncodedOutput* output = nullptr;
     std::string failure;
+    /// The output's own error, where a write of it failed.
+    std::error_code code;
 };
 
 /// Opens `file` for writing ("w", "w8" for BigTIFF); null when libtiff refuses.

@@ -9,6 +9,7 @@
 #include "app/retouch_photo_editor_user_interface.h"
 #include "app/saving_flow.h"
 #include "base/files.h"
+#include "imageio/image_encoder.h"
 #include "imageio/image_provider.h"
 #include "imageio/row_decoder.h"
 #include "opengl/glutils/gl_lock.h"
@@ -82,8 +83,29 @@ TEST_F(SavingFlow, CtrlSSavesANewFileInThePicturesFolderAndLeavesTheOriginalAsIt
     EXPECT_EQ(*base::readFile(m_original), m_originalBytes) << "the opened file is never written";
 }
 
-/// How the library refuses the picture.
-enum class Refusal { KUnwritableLibrary, KFullDisk };
+/// How the library refuses the picture. A photo whose encoding outgrows
+/// the save's memory spills into a temporary file first, which the full
+/// disk refuses before the library is reached.
+enum class Refusal { KUnwritableLibrary, KFullDisk, KFullDiskWhileSpilling };
+
+/// A noise PNG of 12 MP: its encoding is larger than a save keeps in memory.
+fs::path writeNoisePhoto(const fs::path& folder)
+{
+    constexpr int kWidth = 4000;
+    constexpr int kHeight = 3000;
+    std::uint32_t state = 12345;
+    imageio::EncodeJob job;
+    job.size = {kWidth, kHeight};
+    job.read = [&state](std::uint8_t* rows, int, int count) {
+        for (std::size_t i = 0; i < static_cast<std::size_t>(count) * kWidth * 4; ++i) {
+            state = state * 1664525u + 1013904223u;
+            rows[i] = i % 4 == 3 ? 255 : static_cast<std::uint8_t>(state >> 24);
+        }
+    };
+    const fs::path path = folder / "noise.png";
+    EXPECT_FALSE(base::writeFileAtomically(path, imageio::encodePng(job)));
+    return path;
+}
 
 class SavingRefused : public SavingFlow, public ::testing::WithParamInterface<Refusal> {};
 
@@ -100,12 +122,15 @@ TEST_P(SavingRefused, SaysWhyKeepsThePhotoModifiedAndLeavesNoFile)
             {"XDG_PICTURES_DIR", blocked.string()}});
     }
     start();
-    openSample(samples / "photos" / "river_boats.jpg");
+    testing_support::TemporaryFolder sources;
+    openSample(GetParam() == Refusal::KFullDiskWhileSpilling ? writeNoisePhoto(sources.path())
+                                                               : samples / "photos" / "river_boats.jpg");
     const fs::path pictures = platform::picturesFolder();
     const std::size_t filesBefore = filesIn(pictures).size();
 
+    const bool fullDisk = GetParam() != Refusal::KUnwritableLibrary;
     rlimit previous{};
-    if (GetParam() == Refusal::KFullDisk) {
+    if (fullDisk) {
         // A file may not grow past a few kilobytes: the disk is full for
         // the photo while it is written. The editing session is on disk
         // first; its own full-disk notice is another story.
@@ -117,11 +142,14 @@ TEST_P(SavingRefused, SaysWhyKeepsThePhotoModifiedAndLeavesNoFile)
         setrlimit(RLIMIT_FSIZE, &small);
     }
     saveWithKey();
-    if (GetParam() == Refusal::KFullDisk)
+    if (fullDisk)
         setrlimit(RLIMIT_FSIZE, &previous);
 
     const std::string failure = m_controller->saving().lastFailure();
     EXPECT_FALSE(failure.empty());
+    if (fullDisk) {
+        EXPECT_EQ(failure, "There is not enough free space on the disk for the photo.");
+    }
     EXPECT_TRUE(m_harness.findText(failure)) << "the reason is on screen: " << failure;
     EXPECT_TRUE(m_controller->editor()->isImageModified()) << "a failed save does not count";
     EXPECT_EQ(filesIn(pictures).size(), filesBefore) << "no part of the photo is left behind";
@@ -131,9 +159,15 @@ TEST_P(SavingRefused, SaysWhyKeepsThePhotoModifiedAndLeavesNoFile)
     takeAlert();
 }
 
-INSTANTIATE_TEST_SUITE_P(Saving, SavingRefused, ::testing::Values(Refusal::KUnwritableLibrary, Refusal::KFullDisk),
+INSTANTIATE_TEST_SUITE_P(Saving, SavingRefused,
+                         ::testing::Values(Refusal::KUnwritableLibrary, Refusal::KFullDisk,
+                                           Refusal::KFullDiskWhileSpilling),
                          [](const auto& info) {
-                             return info.param == Refusal::KFullDisk ? "FullDisk" : "UnwritableLibrary";
+                             switch (info.param) {
+                             case Refusal::KFullDisk: return "FullDisk";
+                             case Refusal::KFullDiskWhileSpilling: return "FullDiskWhileSpilling";
+                             default: return "UnwritableLibrary";
+                             }
                          });
 
 TEST_F(SavingFlow, ClosingTheWindowFinishesARunningSave)

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -97,6 +100,53 @@ TEST(EncodedOutput, ATemporaryFileThatCannotBeMadeFailsTheEncoder)
     const auto bytes = pattern(100, 3);
     output.write(bytes.data(), 10);
     EXPECT_THROW(output.write(bytes.data(), 1), imageio::EncodeError);
+}
+
+}  // namespace
+
+namespace {
+
+// A disk that fills while the temporary file grows: every encoder fails with
+// the system's error, so that the user can be told the disk is full.
+TEST(EncodedOutput, AFullDiskUnderTheTemporaryFileReachesEachEncodersCaller)
+{
+    testing_support::TemporaryFolder folder;
+    constexpr int kSide = 600;
+    std::uint32_t state = 7;
+    imageio::EncodeJob job;
+    job.size = {kSide, kSide};
+    job.read = [&state](std::uint8_t* rows, int, int count) {
+        for (std::size_t i = 0; i < static_cast<std::size_t>(count) * kSide * 4; ++i) {
+            state = state * 1664525u + 1013904223u;
+            rows[i] = static_cast<std::uint8_t>(state >> 24);
+        }
+    };
+    struct Row {
+        const char* name;
+        void (*encode)(const imageio::EncodeJob&, EncodedOutput&);
+    };
+    const Row rows[] = {
+        {"jpeg", [](const imageio::EncodeJob& j, EncodedOutput& o) { imageio::encodeJpeg(j, o); }},
+        {"png", [](const imageio::EncodeJob& j, EncodedOutput& o) { imageio::encodePng(j, o); }},
+        {"tiff", [](const imageio::EncodeJob& j, EncodedOutput& o) { imageio::encodeTiff(j, o); }},
+    };
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    for (const Row& row : rows) {
+        imageio::SaveOutput output(folder.path(), 1024);
+        rlimit small = previous;
+        small.rlim_cur = 8192;
+        setrlimit(RLIMIT_FSIZE, &small);
+        std::error_code code;
+        try {
+            row.encode(job, output);
+        } catch (const imageio::EncodeError& error) {
+            code = error.code();
+        }
+        setrlimit(RLIMIT_FSIZE, &previous);
+        EXPECT_EQ(code, std::errc::file_too_large) << row.name;
+    }
 }
 
 }  // namespace
