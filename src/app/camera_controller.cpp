@@ -69,6 +69,11 @@ bool CameraController::hasCameraAtPosition(CameraPosition position)
     return position == CameraPosition::KBack && platform::Camera::isAvailable();
 }
 
+std::optional<std::string> CameraController::getVideoDeviceAtPosition(CameraPosition position)
+{
+    return platform::Camera::deviceAt(static_cast<int>(position));
+}
+
 void CameraController::setCapturingDevicePosition(CameraPosition position)
 {
     if (!hasCameraAtPosition(position)) {
@@ -107,6 +112,7 @@ void CameraController::setFocusMode(int mode)
         return;
     }
     m_focus = mode;
+    applyMode(platform::CameraSetting::KFocus, mode);
 }
 
 void CameraController::setFlashMode(int mode)
@@ -116,6 +122,7 @@ void CameraController::setFlashMode(int mode)
         return;
     }
     m_flash = mode;
+    applyMode(platform::CameraSetting::KFlash, mode);
 }
 
 void CameraController::setExposureMode(int mode)
@@ -123,21 +130,27 @@ void CameraController::setExposureMode(int mode)
     if (mode < 0 || mode >= kModeCount) {
         BRELVO_LOG("Failed exposure mode");
         m_exposure = 0;
+        applyMode(platform::CameraSetting::KExposure, 0);
         return;
     }
     m_exposure = mode;
+    applyMode(platform::CameraSetting::KExposure, mode);
 }
 
 void CameraController::setTorchMode(int mode)
 {
-    if (mode >= 0 && mode < kModeCount)
+    if (mode >= 0 && mode < kModeCount) {
         m_torch = mode;
+        applyMode(platform::CameraSetting::KTorch, mode);
+    }
 }
 
 void CameraController::setWhiteBalanceMode(int mode)
 {
-    if (mode >= 0 && mode < kModeCount)
+    if (mode >= 0 && mode < kModeCount) {
         m_whiteBalance = mode;
+        applyMode(platform::CameraSetting::KWhiteBalance, mode);
+    }
 }
 
 void CameraController::setVideoPreview(ui::View* view, int gravity)
@@ -171,6 +184,14 @@ bool CameraController::startCapturing(std::string* error)
         why);
     if (!started && error)
         *error = why;
+    if (started) {
+        // The camera is opened by the start: the settings made before go to it now.
+        applyMode(platform::CameraSetting::KFocus, m_focus);
+        applyMode(platform::CameraSetting::KFlash, m_flash);
+        applyMode(platform::CameraSetting::KExposure, m_exposure);
+        applyMode(platform::CameraSetting::KTorch, m_torch);
+        applyMode(platform::CameraSetting::KWhiteBalance, m_whiteBalance);
+    }
     return started;
 }
 
@@ -265,11 +286,42 @@ void CameraController::setOrientation(int)
     m_isVideoOrientationSupported = false;
 }
 
-void CameraController::setFocusPointOfInterest(base::Point) {}
+platform::CameraFeatures CameraController::features() const
+{
+    return m_camera ? m_camera->features() : platform::CameraFeatures{};
+}
 
+void CameraController::applyMode(platform::CameraSetting setting, int mode)
+{
+    if (m_camera)
+        m_camera->apply(setting, mode);
+}
+
+void CameraController::setFocusPointOfInterest(base::Point point)
+{
+    if (!isFocusPointOfInterestSupported())
+        return;
+    m_focusPoint = point;
+    m_camera->setFocusPoint(point);
+}
+
+bool CameraController::isFocusPointOfInterestSupported() const { return features().focusPoint; }
+
+// The desktop's cameras meter the whole picture: there is no exposure point.
 void CameraController::setExposurePointOfInterest(base::Point) {}
 
-bool CameraController::isWhiteBalanceSuported(int) const { return false; }
+bool CameraController::isFlashSuported() const { return features().flash; }
+
+bool CameraController::isTorchSuported() const { return features().torch; }
+
+bool CameraController::isFlashActive() const { return features().flashReady; }
+
+float CameraController::getTorchLevel() const { return m_camera ? m_camera->torchLevel() : 0.0f; }
+
+bool CameraController::isWhiteBalanceSuported(int mode) const
+{
+    return mode >= 0 && mode < kModeCount && features().whiteBalance[static_cast<std::size_t>(mode)];
+}
 
 namespace {
 
@@ -324,7 +376,8 @@ void CameraController::takeAPhoto(CapturePhotoDataDelegate* receiver, PhotoDataF
         return;
     m_photoReceivers.push_back(receiver);
     std::weak_ptr<bool> alive = m_alive;
-    m_camera->captureStill([this, alive, receiver, format](const ui::Image& photo) {
+    m_camera->captureStill([this, alive, receiver, format](const ui::Image& photo,
+                                                           const platform::StillMetadata& tags) {
         if (!alive.lock())
             return;
         const auto it = std::find(m_photoReceivers.begin(), m_photoReceivers.end(), receiver);
@@ -339,8 +392,10 @@ void CameraController::takeAPhoto(CapturePhotoDataDelegate* receiver, PhotoDataF
         if (format != PhotoDataFormat::KRGBA)
             for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
                 std::swap(pixels[i], pixels[i + 2]);
-        const std::map<std::string, std::string> metaData{{"PixelWidth", std::to_string(size.width)},
-                                                          {"PixelHeight", std::to_string(size.height)}};
+        // The camera's own tags, and the picture's size as it came.
+        std::map<std::string, std::string> metaData = tags;
+        metaData["PixelWidth"] = std::to_string(size.width);
+        metaData["PixelHeight"] = std::to_string(size.height);
         receiver->capturePhoto(jpegOf(rgba, size), metaData);
         receiver->capturePhoto(pixels.data(), size.width, size.height, metaData);
     });

@@ -74,6 +74,9 @@ public:
     void setCapturingDevicePosition(CameraPosition position);
     CameraPosition getCapturingDevicePosition() const { return m_position; }
     static bool hasCameraAtPosition(CameraPosition position);
+    /// The name of the first camera at `position`; none for positions other
+    /// than back and front.
+    static std::optional<std::string> getVideoDeviceAtPosition(CameraPosition position);
 
     /// The quality presets by number: 0 photo to 8 "352x288"; -1 when unknown.
     static std::optional<std::string> getCapturingDeviceQualityString(int quality);
@@ -112,22 +115,24 @@ public:
     /// delivers nothing.
     void takeAPhoto(CapturePhotoDataDelegate* receiver, PhotoDataFormat format = PhotoDataFormat::KRGBA);
 
-    // What the desktop's camera cannot do it answers as a camera without the
-    // feature does: it turns no video, has no point of interest, flash or
-    // torch, and no white balance mode of its own.
+    // What the running camera cannot do it answers as a camera without the
+    // feature does. The desktop's frames take no orientation and its cameras
+    // have no exposure point.
     /// Turns the video frames, where the camera's output accepts that.
     void setOrientation(int videoOrientation);
     bool is_videoorientation_suported() const { return m_isVideoOrientationSupported; }
+    /// Points of the picture, (0, 0) top left to (1, 1); the middle where the
+    /// camera has no such point.
     void setFocusPointOfInterest(base::Point point);
     base::Point getFocusPointOfInterest() const { return m_focusPoint; }
-    bool isFocusPointOfInterestSupported() const { return false; }
+    bool isFocusPointOfInterestSupported() const;
     void setExposurePointOfInterest(base::Point point);
     base::Point getExposurePointOfInterest() const { return m_exposurePoint; }
     bool isExposurePointOfInterestSupported() const { return false; }
-    bool isFlashSuported() const { return false; }
-    bool isTorchSuported() const { return false; }
-    bool isFlashActive() const { return false; }
-    float getTorchLevel() const { return 0; }
+    bool isFlashSuported() const;
+    bool isTorchSuported() const;
+    bool isFlashActive() const;
+    float getTorchLevel() const;
     bool isWhiteBalanceSuported(int mode) const;
 
     void addDelegate(CaptureVideoDataDelegate* listener);
@@ -144,6 +149,9 @@ private:
     /// Uploads the frame into the texture not announced last and announces it.
     void sendToGLListeners(const std::vector<std::uint8_t>& rgba);
     void releaseGLComponents();
+    platform::CameraFeatures features() const;
+    /// Hands a mode to the running camera.
+    void applyMode(platform::CameraSetting setting, int mode);
 
     std::unique_ptr<platform::Camera> m_camera;
     CameraPosition m_position = CameraPosition::KNone;

@@ -6,8 +6,11 @@
 #include <QImageCapture>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
+#include <QMediaMetaData>
 #include <QVideoFrame>
 #include <QVideoSink>
+
+#include <utility>
 
 namespace platform {
 
@@ -41,16 +44,24 @@ public:
             if (!image.isNull() && onFrame)
                 onFrame(ui::imageFromQt(image.convertToFormat(QImage::Format_RGBA8888)));
         });
+        // The still's tags come before or after its picture, by the backend.
+        QObject::connect(m_capture.get(), &QImageCapture::imageMetadataAvailable,
+                         [this](int, const QMediaMetaData& tags) {
+                             for (const QMediaMetaData::Key key : tags.keys())
+                                 m_stillTags[QMediaMetaData::metaDataKeyToString(key).toStdString()] =
+                                     tags.stringValue(key).toStdString();
+                         });
         QObject::connect(m_capture.get(), &QImageCapture::imageCaptured, [this](int, const QImage& image) {
             if (auto done = std::move(m_stillDone)) {
                 m_stillDone = nullptr;
-                done(ui::imageFromQt(image.convertToFormat(QImage::Format_RGBA8888)));
+                done(ui::imageFromQt(image.convertToFormat(QImage::Format_RGBA8888)), std::exchange(m_stillTags, {}));
             }
         });
         QObject::connect(m_capture.get(), &QImageCapture::errorOccurred, [this](int, QImageCapture::Error, const QString&) {
             if (auto done = std::move(m_stillDone)) {
                 m_stillDone = nullptr;
-                done(ui::Image{});
+                m_stillTags.clear();
+                done(ui::Image{}, {});
             }
         });
         m_camera->start();
@@ -72,19 +83,83 @@ public:
         m_camera.reset();
         if (auto done = std::move(m_stillDone)) {
             m_stillDone = nullptr;
-            done(ui::Image{});
+            done(ui::Image{}, {});
         }
     }
 
-    void captureStill(std::function<void(const ui::Image&)> done) override
+    void captureStill(StillHandler done) override
     {
         if (!m_capture || !m_capture->isReadyForCapture() || m_stillDone) {
-            done(ui::Image{});
+            done(ui::Image{}, {});
             return;
         }
         m_stillDone = std::move(done);
+        m_stillTags.clear();
         m_capture->capture();
     }
+
+    CameraFeatures features() const override
+    {
+        CameraFeatures features;
+        if (!m_camera)
+            return features;
+        features.flash = m_camera->isFlashModeSupported(QCamera::FlashOn);
+        features.flashReady = features.flash && m_camera->isFlashReady();
+        features.torch = m_camera->isTorchModeSupported(QCamera::TorchOn);
+        features.focusPoint = m_camera->supportedFeatures().testFlag(QCamera::Feature::CustomFocusPoint);
+        features.whiteBalance = {m_camera->isWhiteBalanceModeSupported(QCamera::WhiteBalanceManual),
+                                 m_camera->isWhiteBalanceModeSupported(QCamera::WhiteBalanceAuto),
+                                 m_camera->isWhiteBalanceModeSupported(QCamera::WhiteBalanceAuto)};
+        return features;
+    }
+
+    void apply(CameraSetting setting, int mode) override
+    {
+        if (!m_camera || mode < 0 || mode > 2)
+            return;
+        // Locked keeps what the camera has now; auto and continuous are the
+        // camera's own automatic mode.
+        switch (setting) {
+        case CameraSetting::KFocus: {
+            const QCamera::FocusMode focus = mode == 0 ? QCamera::FocusModeManual : QCamera::FocusModeAuto;
+            if (m_camera->isFocusModeSupported(focus))
+                m_camera->setFocusMode(focus);
+            break;
+        }
+        case CameraSetting::KFlash: {
+            const QCamera::FlashMode flash = mode == 0 ? QCamera::FlashOff : mode == 1 ? QCamera::FlashOn : QCamera::FlashAuto;
+            if (m_camera->isFlashModeSupported(flash))
+                m_camera->setFlashMode(flash);
+            break;
+        }
+        case CameraSetting::KExposure: {
+            const QCamera::ExposureMode exposure = mode == 0 ? QCamera::ExposureManual : QCamera::ExposureAuto;
+            if (m_camera->isExposureModeSupported(exposure))
+                m_camera->setExposureMode(exposure);
+            break;
+        }
+        case CameraSetting::KTorch: {
+            const QCamera::TorchMode torch = mode == 0 ? QCamera::TorchOff : mode == 1 ? QCamera::TorchOn : QCamera::TorchAuto;
+            if (m_camera->isTorchModeSupported(torch))
+                m_camera->setTorchMode(torch);
+            break;
+        }
+        case CameraSetting::KWhiteBalance: {
+            const QCamera::WhiteBalanceMode balance = mode == 0 ? QCamera::WhiteBalanceManual : QCamera::WhiteBalanceAuto;
+            if (m_camera->isWhiteBalanceModeSupported(balance))
+                m_camera->setWhiteBalanceMode(balance);
+            break;
+        }
+        }
+    }
+
+    void setFocusPoint(base::Point point) override
+    {
+        if (m_camera && m_camera->supportedFeatures().testFlag(QCamera::Feature::CustomFocusPoint))
+            m_camera->setCustomFocusPoint(QPointF(point.x, point.y));
+    }
+
+    float torchLevel() const override { return m_camera && m_camera->torchMode() == QCamera::TorchOn ? 1.0f : 0.0f; }
 
     ~DesktopCamera() override { stop(); }
 
@@ -93,7 +168,8 @@ private:
     std::unique_ptr<QMediaCaptureSession> m_session;
     std::unique_ptr<QVideoSink> m_sink;
     std::unique_ptr<QImageCapture> m_capture;
-    std::function<void(const ui::Image&)> m_stillDone;
+    StillHandler m_stillDone;
+    StillMetadata m_stillTags;
 };
 
 }  // namespace
@@ -101,6 +177,18 @@ private:
 bool Camera::isAvailable() { return testSource() || !QMediaDevices::videoInputs().isEmpty(); }
 
 void Camera::setTestSource(std::shared_ptr<FrameSource> source) { testSource() = std::move(source); }
+
+std::optional<std::string> Camera::deviceAt(int position)
+{
+    if (position != 1)
+        return std::nullopt;
+    if (testSource())
+        return "Test camera";
+    const QCameraDevice device = QMediaDevices::defaultVideoInput();
+    if (device.isNull())
+        return std::nullopt;
+    return device.description().toStdString();
+}
 
 Camera::Camera() : m_source(testSource() ? testSource() : std::make_shared<DesktopCamera>()) {}
 
@@ -122,13 +210,25 @@ void Camera::stop()
     m_source->stop();
 }
 
-void Camera::captureStill(std::function<void(const ui::Image&)> done)
+void Camera::captureStill(StillHandler done)
 {
     if (!m_running) {
-        done(ui::Image{});
+        done(ui::Image{}, {});
         return;
     }
     m_source->captureStill(std::move(done));
+}
+
+void Camera::apply(CameraSetting setting, int mode)
+{
+    if (m_running)
+        m_source->apply(setting, mode);
+}
+
+void Camera::setFocusPoint(base::Point point)
+{
+    if (m_running)
+        m_source->setFocusPoint(point);
 }
 
 }  // namespace platform

@@ -1,12 +1,38 @@
 #pragma once
 
+#include "base/geometry.h"
 #include "platform/ui/image.h"
 
+#include <array>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
+
+/// What the camera tells of a still, by tag name.
+using StillMetadata = std::map<std::string, std::string>;
+/// Gets a still, or a null image on failure, and its tags.
+using StillHandler = std::function<void(const ui::Image& photo, const StillMetadata& metadata)>;
+
+/// The device settings a camera may have; each takes 0, 1 or 2 (focus and
+/// exposure locked, auto, continuous; flash and torch off, on, auto; white
+/// balance locked, auto, continuous).
+enum class CameraSetting { KFocus, KFlash, KExposure, KTorch, KWhiteBalance };
+
+/// What a camera can do besides frames and stills. A camera lacking a
+/// feature answers false.
+struct CameraFeatures {
+    bool flash = false;
+    /// The flash is charged and would fire.
+    bool flashReady = false;
+    bool torch = false;
+    bool focusPoint = false;
+    /// White balance locked, auto and continuous.
+    std::array<bool, 3> whiteBalance{};
+};
 
 /// Where camera pictures come from: the desktop's camera, or a source a
 /// test puts in. Frames and stills are delivered on the main thread.
@@ -18,8 +44,16 @@ public:
     /// camera cannot be opened.
     virtual bool start(FrameHandler onFrame, std::string& error) = 0;
     virtual void stop() = 0;
-    /// Takes a full-resolution picture; `done` gets a null image on failure.
-    virtual void captureStill(std::function<void(const ui::Image&)> done) = 0;
+    /// Takes a full-resolution picture.
+    virtual void captureStill(StillHandler done) = 0;
+    /// What the running camera can do; nothing while it is stopped.
+    virtual CameraFeatures features() const { return {}; }
+    /// Applies a setting where the running camera has it.
+    virtual void apply(CameraSetting, int) {}
+    /// Focuses on a point of the picture, (0, 0) top left to (1, 1).
+    virtual void setFocusPoint(base::Point) {}
+    /// The torch's level, 0 off to 1 full.
+    virtual float torchLevel() const { return 0; }
 };
 
 /// The camera, when the desktop has one. Main thread only.
@@ -29,6 +63,9 @@ public:
     static bool isAvailable();
     /// The source every new camera uses; null returns to the desktop's.
     static void setTestSource(std::shared_ptr<FrameSource> source);
+    /// The name of the camera at `position` (1 back, 2 front). The desktop's
+    /// camera stands for the back one.
+    static std::optional<std::string> deviceAt(int position);
 
     Camera();
     ~Camera();
@@ -38,7 +75,12 @@ public:
     bool start(FrameSource::FrameHandler onFrame, std::string& error);
     void stop();
     bool isRunning() const { return m_running; }
-    void captureStill(std::function<void(const ui::Image&)> done);
+    void captureStill(StillHandler done);
+
+    CameraFeatures features() const { return m_running ? m_source->features() : CameraFeatures{}; }
+    void apply(CameraSetting setting, int mode);
+    void setFocusPoint(base::Point point);
+    float torchLevel() const { return m_running ? m_source->torchLevel() : 0.0f; }
 
 private:
     std::shared_ptr<FrameSource> m_source;

@@ -39,7 +39,7 @@ public:
         return true;
     }
     void stop() override { m_onFrame = nullptr; }
-    void captureStill(std::function<void(const ui::Image&)> done) override { done(picture()); }
+    void captureStill(platform::StillHandler done) override { done(picture(), {}); }
     void deliverFrame()
     {
         if (m_onFrame)
@@ -101,12 +101,12 @@ class ColourCamera final : public platform::FrameSource {
 public:
     bool start(FrameHandler, std::string&) override { return true; }
     void stop() override {}
-    void captureStill(std::function<void(const ui::Image&)> done) override
+    void captureStill(platform::StillHandler done) override
     {
         std::vector<std::uint8_t> rgba;
         for (int i = 0; i < 4 * 3; ++i)
             rgba.insert(rgba.end(), {200, 100, 50, 255});
-        done(ui::Image::fromRGBA(4, 3, rgba));
+        done(ui::Image::fromRGBA(4, 3, rgba), {{"Make", "Desk"}, {"PixelWidth", "9"}});
     }
 };
 
@@ -140,7 +140,8 @@ TEST(CameraController, PhotosComeInTheAskedByteOrderWithTheirJpegAndTheDeviceSet
         ASSERT_GE(receiver.jpeg.size(), 3u);
         EXPECT_EQ(receiver.jpeg[0], 0xFF);
         EXPECT_EQ(receiver.jpeg[1], 0xD8);
-        EXPECT_EQ(receiver.metaData.at("PixelWidth"), "4");
+        EXPECT_EQ(receiver.metaData.at("PixelWidth"), "4") << "the size as the picture came";
+        EXPECT_EQ(receiver.metaData.at("Make"), "Desk") << "the camera's own tags";
         CameraController::releaseCameraControllerInstance();
     }
     CameraController& ipod = app::createCameraControllerForDevice(8);
@@ -158,6 +159,54 @@ TEST(CameraController, PhotosComeInTheAskedByteOrderWithTheirJpegAndTheDeviceSet
     EXPECT_FALSE(ipod.isFlashActive());
     EXPECT_EQ(ipod.getTorchLevel(), 0);
     EXPECT_FALSE(ipod.isWhiteBalanceSuported(1));
+    CameraController::releaseCameraControllerInstance();
+    platform::Camera::setTestSource(nullptr);
+}
+
+/// A camera with a flash that is ready, a torch, a focus point and white
+/// balance locked or automatic; it records what it is told.
+class FeatureCamera final : public platform::FrameSource {
+public:
+    bool start(FrameHandler, std::string&) override { return true; }
+    void stop() override {}
+    void captureStill(platform::StillHandler done) override { done({}, {}); }
+    platform::CameraFeatures features() const override { return {true, true, true, true, {true, true, true}}; }
+    void apply(platform::CameraSetting setting, int mode) override { applied[setting] = mode; }
+    void setFocusPoint(base::Point point) override { focus = point; }
+    float torchLevel() const override { return applied.count(platform::CameraSetting::KTorch) ? 1.0f : 0.0f; }
+    std::map<platform::CameraSetting, int> applied;
+    std::optional<base::Point> focus;
+};
+
+TEST(CameraController, WhatTheCameraCanDoIsAnsweredAndItsSettingsReachIt)
+{
+    auto source = std::make_shared<FeatureCamera>();
+    platform::Camera::setTestSource(source);
+    CameraController& camera = app::createCameraControllerForDevice(11);
+    EXPECT_FALSE(camera.isFlashSuported()) << "nothing is known before the camera runs";
+    camera.setFlashMode(0);
+    ASSERT_TRUE(camera.startCapturing());
+    using S = platform::CameraSetting;
+    EXPECT_EQ(source->applied, (std::map<S, int>{{S::KFocus, 1}, {S::KFlash, 0}, {S::KExposure, 1}, {S::KTorch, 0},
+                                                {S::KWhiteBalance, 1}}))
+        << "the settings made before the start reach the camera when it opens";
+    camera.setTorchMode(1);
+    camera.setWhiteBalanceMode(0);
+    EXPECT_EQ(source->applied[S::KTorch], 1);
+    EXPECT_EQ(source->applied[S::KWhiteBalance], 0);
+    EXPECT_TRUE(camera.isFlashSuported());
+    EXPECT_TRUE(camera.isFlashActive());
+    EXPECT_TRUE(camera.isTorchSuported());
+    EXPECT_EQ(camera.getTorchLevel(), 1.0f);
+    EXPECT_TRUE(camera.isWhiteBalanceSuported(0));
+    EXPECT_FALSE(camera.isWhiteBalanceSuported(3));
+    ASSERT_TRUE(camera.isFocusPointOfInterestSupported());
+    camera.setFocusPointOfInterest({0.2, 0.3});
+    EXPECT_EQ(source->focus, base::Point(0.2, 0.3));
+    EXPECT_EQ(camera.getFocusPointOfInterest(), base::Point(0.2, 0.3));
+    EXPECT_EQ(CameraController::getVideoDeviceAtPosition(CameraPosition::KBack), "Test camera");
+    EXPECT_EQ(CameraController::getVideoDeviceAtPosition(CameraPosition::KFront), std::nullopt);
+    EXPECT_EQ(CameraController::getVideoDeviceAtPosition(CameraPosition::KNone), std::nullopt);
     CameraController::releaseCameraControllerInstance();
     platform::Camera::setTestSource(nullptr);
 }

@@ -27,7 +27,7 @@ struct Recorder final : app::MainMenuViewDelegate {
 struct StillCamera final : platform::FrameSource {
     bool start(FrameHandler, std::string&) override { return true; }
     void stop() override {}
-    void captureStill(std::function<void(const ui::Image&)> done) override { done({}); }
+    void captureStill(platform::StillHandler done) override { done({}, {}); }
 };
 
 std::vector<MainMenuItemId> listed(const app::MainMenuView& menu) { return menu.items(); }

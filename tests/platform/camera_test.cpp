@@ -15,9 +15,9 @@ public:
         return true;
     }
     void stop() override { handler = nullptr; }
-    void captureStill(std::function<void(const ui::Image&)> done) override
+    void captureStill(platform::StillHandler done) override
     {
-        done(ui::Image::fromRGBA(2, 2, std::vector<std::uint8_t>(16, 255)));
+        done(ui::Image::fromRGBA(2, 2, std::vector<std::uint8_t>(16, 255)), {{"Make", "Test"}});
     }
 };
 
@@ -36,15 +36,20 @@ TEST(Camera, ATestSourceDeliversFramesAndStillsAndNoCameraIsSaidSo)
         source->handler(ui::Image::fromRGBA(1, 1, std::vector<std::uint8_t>(4, 9)));
         EXPECT_EQ(frames, 2);
         ui::Image still;
-        camera.captureStill([&](const ui::Image& image) { still = image; });
+        platform::StillMetadata tags;
+        camera.captureStill([&](const ui::Image& image, const platform::StillMetadata& metadata) {
+            still = image;
+            tags = metadata;
+        });
         EXPECT_EQ(still.pixelSize(), (base::IntSize{2, 2}));
+        EXPECT_EQ(tags.at("Make"), "Test") << "the still's tags come with it";
     }
     EXPECT_FALSE(source->handler) << "the camera stops when it goes";
     platform::Camera::setTestSource(nullptr);
 
     platform::Camera camera;
     bool answered = false;
-    camera.captureStill([&](const ui::Image& image) { answered = image.isNull(); });
+    camera.captureStill([&](const ui::Image& image, const platform::StillMetadata&) { answered = image.isNull(); });
     EXPECT_TRUE(answered) << "a camera that is not running gives no picture";
     if (!platform::Camera::isAvailable()) {
         std::string error;
