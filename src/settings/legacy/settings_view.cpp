@@ -4,6 +4,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/scroll_view.h"
 #include "settings/bundle_images.h"
 #include "settings/legacy/max_resolution_view_controller.h"
 
@@ -13,7 +14,8 @@ namespace settings {
 
 namespace {
 
-constexpr double kTableHeight = 6 * 46;
+/// Five rows and a part of the sixth show; the table scrolls to the rest.
+constexpr double kTableHeight = 246;
 
 }  // namespace
 
@@ -49,6 +51,9 @@ SettingsView::SettingsView(const ui::Rect& frame, Hooks hooks, bool tablet)
     ui::View& page = root->view();
     page.setFrame({0, 0, size.width - 28, size.height - 64});
     page.setBackgroundColor(ui::Color::clear());
+    auto scroller = ui::make<ui::ScrollView>(m_panel->bounds());
+    scroller->setBackgroundColor(ui::Color::clear());
+    page.addSubview(scroller);
     auto icon = ui::make<ui::ImageView>(imageNamed("settings_icon.png"));
     const ui::Size iconSize = icon->sizeThatFits({});
     icon->setFrame({7, 7, iconSize.width, iconSize.height});
@@ -60,7 +65,6 @@ SettingsView::SettingsView(const ui::Rect& frame, Hooks hooks, bool tablet)
     title->setNumberOfLines(2);
     title->setText(platform::localized("Settings"));
     page.addSubview(title);
-    // Tall enough for all six rows, so that none is cut at rest.
     m_table = ui::make<ui::TableView>(ui::Rect{2, 50, size.width - 62, kTableHeight}, ui::TableStyle::KPlain);
     m_table->setBackgroundColor(ui::Color::clear());
     m_table->setSeparatorColor(ui::Color::clear());
