@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,8 @@ TEST(ToolControls, TheToolbarAndTheRadiusSquareHideAfterTheirCountdowns)
     radius.redrawRadiusInfo(30);
     EXPECT_FALSE(radius.radiusInfoSquare().isHidden());
     EXPECT_EQ(radius.radiusInfoCircle().frame(), ui::Rect(65, 65, 70, 70)) << "30 x 7/3 = 70 wide, centred";
+    harness.settle();
+    harness.saveScreenshot(std::filesystem::path(BRELVO_BINARY_DIR) / "test-pictures" / "radius-info.png");
     harness.advance(0.6);
     radius.redrawRadiusInfo(10.5f);
     EXPECT_EQ(radius.radiusInfoCircle().frame(), ui::Rect(88, 88, 24, 24)) << "24.5 wide, whole points";
