@@ -22,6 +22,7 @@
 #include "platform/ui/window.h"
 #include "share/save_choices.h"
 #include "support/environment.h"
+#include "support/noise_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -93,15 +94,9 @@ fs::path writeNoisePhoto(const fs::path& folder)
 {
     constexpr int kWidth = 4000;
     constexpr int kHeight = 3000;
-    std::uint32_t state = 12345;
     imageio::EncodeJob job;
     job.size = {kWidth, kHeight};
-    job.read = [&state](std::uint8_t* rows, int, int count) {
-        for (std::size_t i = 0; i < static_cast<std::size_t>(count) * kWidth * 4; ++i) {
-            state = state * 1664525u + 1013904223u;
-            rows[i] = i % 4 == 3 ? 255 : static_cast<std::uint8_t>(state >> 24);
-        }
-    };
+    job.read = testing_support::noiseRows(kWidth, 12345, true);
     const fs::path path = folder / "noise.png";
     EXPECT_FALSE(base::writeFileAtomically(path, imageio::encodePng(job)));
     return path;

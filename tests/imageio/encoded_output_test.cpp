@@ -2,6 +2,7 @@
 #include "imageio/image_encoder.h"
 
 #include "support/environment.h"
+#include "support/noise_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -112,15 +113,9 @@ TEST(EncodedOutput, AFullDiskUnderTheTemporaryFileReachesEachEncodersCaller)
 {
     testing_support::TemporaryFolder folder;
     constexpr int kSide = 600;
-    std::uint32_t state = 7;
     imageio::EncodeJob job;
     job.size = {kSide, kSide};
-    job.read = [&state](std::uint8_t* rows, int, int count) {
-        for (std::size_t i = 0; i < static_cast<std::size_t>(count) * kSide * 4; ++i) {
-            state = state * 1664525u + 1013904223u;
-            rows[i] = static_cast<std::uint8_t>(state >> 24);
-        }
-    };
+    job.read = testing_support::noiseRows(kSide, 7);
     struct Row {
         const char* name;
         void (*encode)(const imageio::EncodeJob&, EncodedOutput&);
