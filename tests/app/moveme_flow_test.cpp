@@ -217,6 +217,27 @@ fs::path writeLeafOnSnow()
     return file;
 }
 
+/// Flat snow, lit left of x = 1300 (236, 240, 246) and in shade right of
+/// it, ten levels darker, with the leaf in the light: whatever ground the
+/// leaf carries shows where it is put in the shade.
+fs::path writeLeafOnLightAndShade()
+{
+    std::vector<std::uint8_t> rgba(std::size_t{kSnowWidth} * kSnowHeight * 4, 255);
+    for (int y = 0; y < kSnowHeight; ++y)
+        for (int x = 0; x < kSnowWidth; ++x) {
+            std::uint8_t* p = &rgba[(std::size_t(y) * kSnowWidth + x) * 4];
+            const int shade = x < 1300 ? 0 : 10;
+            const float u = (x - kLeafX) / kLeafA, v = (y - kLeafY) / kLeafB;
+            const bool leaf = u * u + v * v <= 1;
+            p[0] = std::uint8_t(leaf ? 96 : 236 - shade);
+            p[1] = std::uint8_t(leaf ? 112 : 240 - shade);
+            p[2] = std::uint8_t(leaf ? 44 : 246 - shade);
+        }
+    const fs::path file = fs::path(::testing::TempDir()) / "leaf_in_light_and_shade.png";
+    ui::Image::fromRGBA(kSnowWidth, kSnowHeight, rgba).savePNG(file);
+    return file;
+}
+
 /// How far the pixels of `photo` lie from `ground` (the largest channel
 /// difference of each pixel), as their mean and their largest value.
 struct Departure {
@@ -1003,6 +1024,62 @@ TEST_F(MoveMeFlow, TheFloatScaledAndTurnedIsMergedWhereItLiesAndNowhereElse)
     saveCrop2x(filled, 150, 850, 800, 1100, "moveme-float-2-filled-2x.png");
     saveCrop2x(result, 150, 850, 800, 1100, "moveme-float-3-old-place-2x.png");
     saveCrop2x(result, 560, 780, 1060, 1060, "moveme-float-4-placed-2x.png");
+    delegate.applicationWillTerminate();
+}
+
+TEST_F(MoveMeFlow, TheGroundALeafCarriesFadesInOverItsFeatheredEdgeWhenScaledTurnedAndMerged)
+{
+    BRELVO_REQUIRE_GL();
+    app::RetouchAppDelegate delegate;
+    ASSERT_NO_FATAL_FAILURE(openPhoto(delegate, writeLeafOnLightAndShade()));
+    ASSERT_NO_FATAL_FAILURE(chooseTool("MoveMe"));
+    m_harness.advance(0.75);
+    const auto f = [](float x, float y) { return std::pair{double(x) / kSnowWidth, double(y) / kSnowHeight}; };
+    ASSERT_NO_FATAL_FAILURE(lift({f(950, 650), f(1094, 650), f(1120, 700), f(1094, 750), f(950, 750), f(924, 700),
+                                  f(950, 650)},
+                                 "Copy to New Layer"));
+
+    // Into the shade, enlarged and turned a little, then merged.
+    const float w = static_cast<float>(tool()->object()->getWidth());
+    const float h = static_cast<float>(tool()->object()->getHeight());
+    const ui::Point centre = objectPoint(w / 2, h / 2);
+    m_harness.drag(centre, {centre.x + 260, centre.y + 40}, 0.4);
+    m_harness.advance(0.5);
+    const ui::Point middle = objectPoint(w / 2, h / 2);
+    m_harness.drag({middle.x + 30, middle.y}, {middle.x + 48, middle.y}, 0.4, ui::KControlModifier);
+    m_harness.advance(0.5);
+    ASSERT_NO_FATAL_FAILURE(turnOnTheRightEdge(0.2));
+    const Matrix4 placed = objectMatrix();
+    tapPanelButton(menu()->getLayerPanel(), "Merge");
+    waitIdle();
+    ASSERT_EQ(tool()->object(), nullptr);
+    const Photo result = readPhoto();
+
+    // Along the rows through the object's middle, from the shade into the
+    // carried light: the light comes in over the feathered edge's blended
+    // pixels, never in one step.
+    const float mx = placed.matr[0] * w / 2 + placed.matr[4] * h / 2 + placed.matr[12];
+    const float my = placed.matr[1] * w / 2 + placed.matr[5] * h / 2 + placed.matr[13];
+    const ViewPoint mid{mx, my};
+    const int y = static_cast<int>(my);
+    int first = -1, lastShade = -1;
+    std::vector<double> row;
+    for (int x = 1300; x < static_cast<int>(mx) && first < 0; ++x) {
+        double g = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            g += result.rgba[(std::size_t(y + dy) * result.width + x) * 4 + 1] / 5.0;
+        if (g <= 230.5)
+            lastShade = x;
+        if (g >= 239.5)
+            first = x;
+    }
+    std::printf("from the shade (230) to the carried light (240): last shade at %d, first light at %d\n", lastShade,
+                first);
+    ASSERT_GT(lastShade, 1300);
+    ASSERT_GT(first, lastShade) << "the carried light is there";
+    EXPECT_GE(first - lastShade, 4) << "the carried ground fades in over its feathered edge";
+    saveCrop2x(result, static_cast<int>(mid.x) - 200, y - 110, static_cast<int>(mid.x) + 200, y + 110,
+               "moveme-leaf-4-carried-edge-2x.png");
     delegate.applicationWillTerminate();
 }
 
