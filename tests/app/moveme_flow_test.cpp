@@ -36,6 +36,7 @@
 #include "platform/harness.h"
 #include "platform/run_loop.h"
 #include "platform/ui/animation.h"
+#include "platform/ui/image.h"
 #include "platform/ui/window.h"
 #include "settings/settings.h"
 #include "settings/widgets/alternative_dialog_box.h"
@@ -48,6 +49,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -164,6 +166,188 @@ bool leaveMoveMeAnswering(app::MainViewController& controller, int index, std::s
     });
     controller.onToolButton(PhotoEditorMenuType::KToneAndColor);
     return controller.editor()->getActiveMenu() == PhotoEditorMenuType::KToneAndColor;
+}
+
+constexpr int kSnowWidth = 2400;
+constexpr int kSnowHeight = 1600;
+/// The leaf: an ellipse round (1022, 700), across a tile seam, with half-axes 60 and 28.
+constexpr float kLeafX = 1022, kLeafY = 700, kLeafA = 60, kLeafB = 28;
+
+/// A plain snowy ground with a faint grain that is the same on every run.
+std::array<int, 3> snowAt(int x, int y)
+{
+    // No light falls across it: what the object carries of it matches
+    // any place it is put.
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    const int grain = static_cast<int>(h % 7) - 3;
+    return {236 + grain, 240 + grain, 246 + grain};
+}
+
+
+Photo snowGround()
+{
+    Photo ground{kSnowWidth, kSnowHeight, std::vector<std::uint8_t>(std::size_t{kSnowWidth} * kSnowHeight * 4)};
+    for (int y = 0; y < kSnowHeight; ++y)
+        for (int x = 0; x < kSnowWidth; ++x) {
+            const std::array<int, 3> c = snowAt(x, y);
+            std::uint8_t* p = &ground.rgba[(std::size_t(y) * kSnowWidth + x) * 4];
+            p[0] = std::uint8_t(c[0]), p[1] = std::uint8_t(c[1]), p[2] = std::uint8_t(c[2]), p[3] = 255;
+        }
+    return ground;
+}
+
+/// The snowy ground with a dark leaf on it, written as a PNG photo.
+fs::path writeLeafOnSnow()
+{
+    Photo photo = snowGround();
+    for (int y = 0; y < kSnowHeight; ++y)
+        for (int x = 0; x < kSnowWidth; ++x) {
+            const float u = (x - kLeafX) / kLeafA, v = (y - kLeafY) / kLeafB;
+            if (u * u + v * v > 1)
+                continue;
+            std::uint8_t* p = &photo.rgba[(std::size_t(y) * kSnowWidth + x) * 4];
+            const bool vein = std::abs(v) < 0.12f;
+            p[0] = vein ? 70 : 96, p[1] = vein ? 84 : 112 + static_cast<int>(20 * u), p[2] = vein ? 30 : 44;
+        }
+    const fs::path file = fs::path(::testing::TempDir()) / "leaf_on_snow.png";
+    ui::Image::fromRGBA(kSnowWidth, kSnowHeight, photo.rgba).savePNG(file);
+    return file;
+}
+
+/// Flat snow, lit left of x = 1300 (236, 240, 246) and in shade right of
+/// it, ten levels darker, with the leaf in the light: whatever ground the
+/// leaf carries shows where it is put in the shade.
+fs::path writeLeafOnLightAndShade()
+{
+    std::vector<std::uint8_t> rgba(std::size_t{kSnowWidth} * kSnowHeight * 4, 255);
+    for (int y = 0; y < kSnowHeight; ++y)
+        for (int x = 0; x < kSnowWidth; ++x) {
+            std::uint8_t* p = &rgba[(std::size_t(y) * kSnowWidth + x) * 4];
+            const int shade = x < 1300 ? 0 : 10;
+            const float u = (x - kLeafX) / kLeafA, v = (y - kLeafY) / kLeafB;
+            const bool leaf = u * u + v * v <= 1;
+            p[0] = std::uint8_t(leaf ? 96 : 236 - shade);
+            p[1] = std::uint8_t(leaf ? 112 : 240 - shade);
+            p[2] = std::uint8_t(leaf ? 44 : 246 - shade);
+        }
+    const fs::path file = fs::path(::testing::TempDir()) / "leaf_in_light_and_shade.png";
+    ui::Image::fromRGBA(kSnowWidth, kSnowHeight, rgba).savePNG(file);
+    return file;
+}
+
+/// How far the pixels of `photo` lie from `ground` (the largest channel
+/// difference of each pixel), as their mean and their largest value.
+struct Departure {
+    double mean = 0;
+    int max = 0;
+    long count = 0;
+};
+
+/// Pixels of `photo` that differ from the plain `ground` by more than a
+/// leaf's worth: where the leaf lies now.
+std::vector<std::uint8_t> leafMask(const Photo& photo, const Photo& ground)
+{
+    std::vector<std::uint8_t> mask(std::size_t(photo.width) * photo.height);
+    for (std::size_t i = 0; i < mask.size(); ++i)
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(int(photo.rgba[i * 4 + c]) - int(ground.rgba[i * 4 + c])) > 60)
+                mask[i] = 1;
+    return mask;
+}
+
+/// The distance, in whole pixels up to `limit`, of every pixel from the
+/// nearest pixel of `mask` (a chessboard distance, enough for rings).
+std::vector<int> distanceFrom(const std::vector<std::uint8_t>& mask, int w, int h, int limit)
+{
+    std::vector<int> d(mask.size(), limit);
+    for (std::size_t i = 0; i < mask.size(); ++i)
+        if (mask[i])
+            d[i] = 0;
+    for (int pass = 0; pass < limit; ++pass)
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                int& v = d[std::size_t(y) * w + x];
+                if (v <= pass)
+                    continue;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int xx = x + dx, yy = y + dy;
+                        if (xx >= 0 && yy >= 0 && xx < w && yy < h && d[std::size_t(yy) * w + xx] == pass)
+                            v = std::min(v, pass + 1);
+                    }
+            }
+    return d;
+}
+
+/// The departure from `ground` of the pixels of `photo` inside the box
+/// (x0, y0)..(x1, y1) whose distance `d` lies in [near, far).
+Departure departure(const Photo& photo, const Photo& ground, const std::vector<int>& d, int near, int far,
+                    int x0 = 0, int y0 = 0, int x1 = 1 << 20, int y1 = 1 << 20)
+{
+    Departure out;
+    double sum = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, photo.height); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, photo.width); ++x) {
+            const std::size_t i = std::size_t(y) * photo.width + x;
+            if (d[i] < near || d[i] >= far)
+                continue;
+            int worst = 0;
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(int(photo.rgba[i * 4 + c]) - int(ground.rgba[i * 4 + c])));
+            sum += worst;
+            out.max = std::max(out.max, worst);
+            ++out.count;
+        }
+    out.mean = out.count ? sum / out.count : 0;
+    return out;
+}
+
+/// The pixels of a `W` × `H` photo that an object of `w` × `h` pixels
+/// covers under `layerToImage`, a pixel more on every side.
+std::vector<std::uint8_t> footprint(const Matrix4& m, int w, int h, int W, int H)
+{
+    const float a = m.matr[0], b = m.matr[4], c = m.matr[1], d = m.matr[5];
+    const float det = a * d - b * c;
+    std::vector<std::uint8_t> mask(std::size_t(W) * H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const float px = x + 0.5f - m.matr[12], py = y + 0.5f - m.matr[13];
+            const float u = (d * px - b * py) / det, v = (-c * px + a * py) / det;
+            mask[std::size_t(y) * W + x] = u >= -2 && v >= -2 && u <= w + 2 && v <= h + 2;
+        }
+    return mask;
+}
+
+/// The largest channel difference between `a` and `b` over the pixels
+/// that `mask` leaves out.
+int largestChangeOutside(const Photo& a, const Photo& b, const std::vector<std::uint8_t>& mask)
+{
+    int worst = 0;
+    for (std::size_t i = 0; i < mask.size(); ++i)
+        if (!mask[i])
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(int(a.rgba[i * 4 + c]) - int(b.rgba[i * 4 + c])));
+    return worst;
+}
+
+/// The box (x0, y0, x1, y1) of `photo` at twice its size, as a PNG among
+/// the build's test pictures.
+void saveCrop2x(const Photo& photo, int x0, int y0, int x1, int y1, const std::string& name)
+{
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, photo.width), y1 = std::min(y1, photo.height);
+    const int w = (x1 - x0) * 2, h = (y1 - y0) * 2;
+    std::vector<std::uint8_t> rgba(std::size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 4; ++c)
+                rgba[(std::size_t(y) * w + x) * 4 + c] =
+                    c == 3 ? 255 : photo.rgba[(std::size_t(y0 + y / 2) * photo.width + x0 + x / 2) * 4 + c];
+    const fs::path dir = fs::path(BRELVO_BINARY_DIR) / "test-pictures";
+    fs::create_directories(dir);
+    ui::Image::fromRGBA(w, h, rgba).savePNG(dir / name);
 }
 
 class MoveMeFlow : public support::AppFlow {
@@ -715,6 +899,187 @@ TEST_F(MoveMeFlow, OnAPhotoOfTheSameSizeUndoTakesTheArrivedObjectOffAndRedoBring
     EXPECT_TRUE(objectTexturesLoaded());
     const std::array<int, 3> colour = colourAtObject();
     EXPECT_GT(colour[0], colour[2] + 40) << "drawn";
+    delegate.applicationWillTerminate();
+}
+
+TEST_F(MoveMeFlow, ALeafScaledAndTurnedOnSnowBlendsInAndLeavesNoGhost)
+{
+    BRELVO_REQUIRE_GL();
+    app::RetouchAppDelegate delegate;
+    ASSERT_NO_FATAL_FAILURE(openPhoto(delegate, writeLeafOnSnow()));
+    PhotoEditor* editor = m_controller->editor();
+    const Photo ground = snowGround();
+    ASSERT_NO_FATAL_FAILURE(chooseTool("MoveMe"));
+    m_harness.advance(0.75);
+
+    // A loose lasso round the leaf, snow and all, and the leaf lifted.
+    const auto f = [](float x, float y) { return std::pair{double(x) / kSnowWidth, double(y) / kSnowHeight}; };
+    ASSERT_NO_FATAL_FAILURE(lift({f(950, 650), f(1094, 650), f(1120, 700), f(1094, 750), f(950, 750), f(924, 700),
+                                  f(950, 650)},
+                                 "Move to New Layer"));
+    const Photo filled = readPhoto();
+    const std::vector<int> noLeaf(filled.rgba.size() / 4, 1000);
+    const Departure hole = departure(filled, ground, noLeaf, 0, 1001, 920, 646, 1124, 754);
+    EXPECT_LT(hole.mean, 3.0) << "the hole is filled with snow";
+    EXPECT_LT(hole.max, 16) << "the hole is filled with snow";
+
+    // Dragged well away, enlarged with Ctrl (two fingers mirrored about its
+    // middle) and turned on its right edge's handle.
+    const float w = static_cast<float>(tool()->object()->getWidth());
+    const float h = static_cast<float>(tool()->object()->getHeight());
+    const ui::Point centre = objectPoint(w / 2, h / 2);
+    m_harness.drag(centre, {centre.x + 200, centre.y + 60}, 0.4);
+    m_harness.advance(0.5);
+    const double widthBefore = editor->performAction(A::KGetObjectWidth, 0, 0);
+    const ui::Point middle = objectPoint(w / 2, h / 2);
+    m_harness.drag({middle.x + 30, middle.y}, {middle.x + 48, middle.y}, 0.4, ui::KControlModifier);
+    m_harness.advance(0.5);
+    EXPECT_NEAR(editor->performAction(A::KGetObjectWidth, 0, 0) / widthBefore, 1.6, 0.2) << "enlarged";
+    ASSERT_NO_FATAL_FAILURE(turnOnTheRightEdge(0.5));
+    const Matrix4 placed = objectMatrix();
+    shot("moveme-leaf-1-transformed.png");
+
+    // Merged, applied and saved.
+    tapPanelButton(menu()->getLayerPanel(), "Merge");
+    waitIdle();
+    ASSERT_EQ(tool()->object(), nullptr);
+    const int steps = editor->getHistoryCount();
+    tool()->performAction(A::KApplyChanges, 0, 0);
+    support::runUntil(m_harness, [&] { return editor->getHistoryCount() > steps; });
+    waitIdle();
+    const fs::path saved = saveWithKey();
+    ASSERT_FALSE(saved.empty());
+    const ui::Image file = ui::Image::fromFile(saved);
+    ASSERT_EQ(file.pixelSize().width, kSnowWidth);
+    const Photo result{kSnowWidth, kSnowHeight, file.toRGBA()};
+    EXPECT_EQ(largestChangeOutside(filled, result, footprint(placed, int(w), int(h), kSnowWidth, kSnowHeight)), 0)
+        << "the merge draws under the object only";
+
+    // Where the leaf lies now; the snow just outside it, and the snow
+    // where it was, are the plain ground again.
+    const std::vector<std::uint8_t> leaf = leafMask(result, ground);
+    const std::vector<int> d = distanceFrom(leaf, kSnowWidth, kSnowHeight, 48);
+    const Departure ring = departure(result, ground, d, 3, 48);
+    const Departure old = departure(result, ground, d, 48, 49, 920, 646, 1124, 754);
+    std::printf("the ring outside the leaf: mean %.2f, max %d over %ld; its old place: mean %.2f, max %d over %ld\n",
+                ring.mean, ring.max, ring.count, old.mean, old.max, old.count);
+    int x0 = kSnowWidth, y0 = kSnowHeight, x1 = 0, y1 = 0;
+    for (int y = 0; y < kSnowHeight; ++y)
+        for (int x = 0; x < kSnowWidth; ++x)
+            if (leaf[std::size_t(y) * kSnowWidth + x])
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    saveCrop2x(result, x0 - 60, y0 - 60, x1 + 60, y1 + 60, "moveme-leaf-2-placed-2x.png");
+    saveCrop2x(result, 900, 620, 1150, 780, "moveme-leaf-3-old-place-2x.png");
+    const double scale = std::sqrt(std::abs(placed.matr[0] * placed.matr[5] - placed.matr[1] * placed.matr[4]));
+    const double leafArea = 3.14159265 * kLeafA * kLeafB * scale * scale;
+    EXPECT_NEAR(static_cast<double>(std::count(leaf.begin(), leaf.end(), 1)) / leafArea, 1.0, 0.15)
+        << "the whole leaf lies in the photo at its new size";
+    EXPECT_GT(ring.count, 2000) << "the leaf is on the snow";
+    EXPECT_LT(ring.mean, 3.0) << "no patch round the leaf";
+    EXPECT_LT(ring.max, 16) << "no patch round the leaf";
+    EXPECT_GT(old.count, 5000);
+    EXPECT_LT(old.mean, 3.0) << "no ghost where the leaf was";
+    EXPECT_LT(old.max, 16) << "no ghost where the leaf was";
+    delegate.applicationWillTerminate();
+}
+
+TEST_F(MoveMeFlow, TheFloatScaledAndTurnedIsMergedWhereItLiesAndNowhereElse)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    app::RetouchAppDelegate delegate;
+    ASSERT_NO_FATAL_FAILURE(openPhoto(delegate, samples / "photos" / "river_boats.jpg"));
+    PhotoEditor* editor = m_controller->editor();
+    ASSERT_NO_FATAL_FAILURE(liftTheFloat());
+    const Photo filled = readPhoto();
+
+    // Dragged, enlarged with Ctrl and turned on its edge handle.
+    const float w = static_cast<float>(tool()->object()->getWidth());
+    const float h = static_cast<float>(tool()->object()->getHeight());
+    const ui::Point centre = objectPoint(w / 2, h / 2);
+    m_harness.drag(centre, {centre.x + 220, centre.y - 40}, 0.4);
+    m_harness.advance(0.5);
+    const ui::Point middle = objectPoint(w / 2, h / 2);
+    m_harness.drag({middle.x + 30, middle.y}, {middle.x + 48, middle.y}, 0.4, ui::KControlModifier);
+    m_harness.advance(0.5);
+    ASSERT_NO_FATAL_FAILURE(turnOnTheRightEdge(0.4));
+    const Matrix4 placed = objectMatrix();
+    EXPECT_GT(std::hypot(placed.matr[0], placed.matr[1]), 1.3f) << "enlarged";
+    EXPECT_GT(std::abs(placed.matr[1]), 0.3f) << "turned";
+    shot("moveme-float-1-transformed.png");
+
+    // Merged and applied: the photo changes only under the object, and the
+    // place it came from stays as the filling left it.
+    tapPanelButton(menu()->getLayerPanel(), "Merge");
+    waitIdle();
+    ASSERT_EQ(tool()->object(), nullptr);
+    const int steps = editor->getHistoryCount();
+    tool()->performAction(A::KApplyChanges, 0, 0);
+    support::runUntil(m_harness, [&] { return editor->getHistoryCount() > steps; });
+    waitIdle();
+    const Photo result = readPhoto();
+    const std::vector<std::uint8_t> under = footprint(placed, int(w), int(h), result.width, result.height);
+    EXPECT_EQ(largestChangeOutside(filled, result, under), 0) << "nothing round the object or where it was";
+    EXPECT_GT(meanDifference(filled, result, 0.3, 0.45, 0.5, 0.65), 1.0) << "the float is in the photo";
+    saveCrop2x(filled, 150, 850, 800, 1100, "moveme-float-2-filled-2x.png");
+    saveCrop2x(result, 150, 850, 800, 1100, "moveme-float-3-old-place-2x.png");
+    saveCrop2x(result, 560, 780, 1060, 1060, "moveme-float-4-placed-2x.png");
+    delegate.applicationWillTerminate();
+}
+
+TEST_F(MoveMeFlow, TheGroundALeafCarriesFadesInOverItsFeatheredEdgeWhenScaledTurnedAndMerged)
+{
+    BRELVO_REQUIRE_GL();
+    app::RetouchAppDelegate delegate;
+    ASSERT_NO_FATAL_FAILURE(openPhoto(delegate, writeLeafOnLightAndShade()));
+    ASSERT_NO_FATAL_FAILURE(chooseTool("MoveMe"));
+    m_harness.advance(0.75);
+    const auto f = [](float x, float y) { return std::pair{double(x) / kSnowWidth, double(y) / kSnowHeight}; };
+    ASSERT_NO_FATAL_FAILURE(lift({f(950, 650), f(1094, 650), f(1120, 700), f(1094, 750), f(950, 750), f(924, 700),
+                                  f(950, 650)},
+                                 "Copy to New Layer"));
+
+    // Into the shade, enlarged and turned a little, then merged.
+    const float w = static_cast<float>(tool()->object()->getWidth());
+    const float h = static_cast<float>(tool()->object()->getHeight());
+    const ui::Point centre = objectPoint(w / 2, h / 2);
+    m_harness.drag(centre, {centre.x + 260, centre.y + 40}, 0.4);
+    m_harness.advance(0.5);
+    const ui::Point middle = objectPoint(w / 2, h / 2);
+    m_harness.drag({middle.x + 30, middle.y}, {middle.x + 48, middle.y}, 0.4, ui::KControlModifier);
+    m_harness.advance(0.5);
+    ASSERT_NO_FATAL_FAILURE(turnOnTheRightEdge(0.2));
+    const Matrix4 placed = objectMatrix();
+    tapPanelButton(menu()->getLayerPanel(), "Merge");
+    waitIdle();
+    ASSERT_EQ(tool()->object(), nullptr);
+    const Photo result = readPhoto();
+
+    // Along the rows through the object's middle, from the shade into the
+    // carried light: the light comes in over the feathered edge's blended
+    // pixels, never in one step.
+    const float mx = placed.matr[0] * w / 2 + placed.matr[4] * h / 2 + placed.matr[12];
+    const float my = placed.matr[1] * w / 2 + placed.matr[5] * h / 2 + placed.matr[13];
+    const ViewPoint mid{mx, my};
+    const int y = static_cast<int>(my);
+    int first = -1, lastShade = -1;
+    std::vector<double> row;
+    for (int x = 1300; x < static_cast<int>(mx) && first < 0; ++x) {
+        double g = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            g += result.rgba[(std::size_t(y + dy) * result.width + x) * 4 + 1] / 5.0;
+        if (g <= 230.5)
+            lastShade = x;
+        if (g >= 239.5)
+            first = x;
+    }
+    std::printf("from the shade (230) to the carried light (240): last shade at %d, first light at %d\n", lastShade,
+                first);
+    ASSERT_GT(lastShade, 1300);
+    ASSERT_GT(first, lastShade) << "the carried light is there";
+    EXPECT_GE(first - lastShade, 4) << "the carried ground fades in over its feathered edge";
+    saveCrop2x(result, static_cast<int>(mid.x) - 200, y - 110, static_cast<int>(mid.x) + 200, y + 110,
+               "moveme-leaf-4-carried-edge-2x.png");
     delegate.applicationWillTerminate();
 }
 
