@@ -279,8 +279,7 @@ private:
     {
         for (const int index : survivor.links) {
             Link& l = m_links[std::size_t(index)];
-            const float distance =
-                squaredDistance(at(l.a), at(l.b));
+            const float distance = squaredDistance(survivor, at(l.a == survivor.id ? l.b : l.a));
             if (std::fabs(distance - l.distance) < 1.0f)
                 continue;
             if (l.distance >= 0)
