@@ -432,9 +432,13 @@ bool CPatchSearch::searchRegion(int thresholdStep, int maxPasses, int region, Ra
     const std::uint32_t sees = visible | regionBit(region);
     std::vector<std::uint16_t> uses(std::size_t(m_width) * m_height, 0);
     for (std::size_t i = 0; i < m_cells.size(); ++i) {
-        const Cell& cell = m_cells[i];
+        // Cells of regions this one does not see may be changing meanwhile:
+        // they are not read at all.
         const int of = m_regionOf[i];
-        if (cell.needsFill && cell.source != KNoPosition && of != KNoRegion && (sees & regionBit(of)) != 0) {
+        if (of == KNoRegion || (sees & regionBit(of)) == 0)
+            continue;
+        const Cell& cell = m_cells[i];
+        if (cell.needsFill && cell.source != KNoPosition) {
             const int x = positionX(cell.source), y = positionY(cell.source);
             if (x >= 0 && y >= 0 && x < m_width && y < m_height)
                 ++uses[std::size_t(y) * m_width + x];
