@@ -160,6 +160,41 @@ void CImage::setAlphaInRect(int x0, int y0, int x1, int y1, std::uint8_t value)
             pixel(x, y)[3] = value;
 }
 
+namespace {
+
+/// One pixel of a patch blend: an empty destination takes the source, a
+/// covered one mixes it in by its share of the weights so far.
+inline void blendPixel(std::uint8_t* d, const std::uint8_t* s, int t)
+{
+    const int a = d[3];
+    if (a == 0) {
+        d[0] = s[0];
+        d[1] = s[1];
+        d[2] = s[2];
+        d[3] = std::uint8_t(std::clamp(t, 1, 255));
+    } else if (t >= 1) {
+        const int sum = a + t;
+        const int f = 256 * t / sum;
+        for (int k = 0; k < 3; ++k)
+            d[k] = std::uint8_t((d[k] * (256 - f) + s[k] * f) >> 8);
+        d[3] = std::uint8_t(std::min(sum, KBlendAlphaCap));
+    }
+}
+
+/// −10 .. 10 from a seed and a place, well mixed.
+inline int hashedJitter(std::uint32_t seed, int r, int c)
+{
+    std::uint32_t h = seed ^ (std::uint32_t(r) * 0x9E3779B1u) ^ (std::uint32_t(c) * 0x85EBCA77u);
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    h *= 0x846CA68Bu;
+    h ^= h >> 16;
+    return int(h % 21u) - 10;
+}
+
+}  // namespace
+
 void CImage::blendPatch(int dstX, int dstY, int srcX, int srcY, int w, int h, const std::vector<int>& weights,
                         int scale, algorithms::Random& random)
 {
@@ -179,22 +214,44 @@ void CImage::blendPatch(int dstX, int dstY, int srcX, int srcY, int w, int h, co
             int t = weights[std::size_t(r) * P + c];
             if (t >= KBlendJitterLow && t <= KBlendJitterHigh)
                 t += random.below(21) - 10;
-            std::uint8_t* d = pixel(dx0 + c, dy0 + r);
-            const std::uint8_t* s = pixel(sx0 + c, sy0 + r);
-            const int a = d[3];
-            if (a == 0) {
-                d[0] = s[0];
-                d[1] = s[1];
-                d[2] = s[2];
-                d[3] = std::uint8_t(std::clamp(t, 1, 255));
-            } else if (t >= 1) {
-                const int sum = a + t;
-                const int f = 256 * t / sum;
-                for (int k = 0; k < 3; ++k)
-                    d[k] = std::uint8_t((d[k] * (256 - f) + s[k] * f) >> 8);
-                d[3] = std::uint8_t(std::min(sum, KBlendAlphaCap));
-            }
+            blendPixel(pixel(dx0 + c, dy0 + r), pixel(sx0 + c, sy0 + r), t);
         }
+    }
+}
+
+void CImage::blendPatchRows(int dstX, int dstY, int srcX, int srcY, int w, int h, const std::vector<int>& weights,
+                            int scale, std::uint32_t jitterSeed, int rowFrom, int rowTo, const algorithms::FrozenRows& frozen)
+{
+    const int P = w * scale, Q = h * scale;
+    if (weights.size() < std::size_t(P) * Q)
+        return;
+    const int dx0 = dstX * scale, dy0 = dstY * scale;
+    const int sx0 = srcX * scale, sy0 = srcY * scale;
+    const int c0 = std::max({0, -dx0, -sx0}), c1 = std::min({P, m_width - dx0, m_width - sx0});
+    const int r0 = std::max({0, -dy0, -sy0, rowFrom - dy0});
+    const int r1 = std::min({Q, m_height - dy0, m_height - sy0, rowTo - dy0});
+    const int frozenW = frozen.x1 - frozen.x0;
+    for (int r = r0; r < r1; ++r) {
+        const int* weight = &weights[std::size_t(r) * P];
+        const int sy = sy0 + r;
+        auto run = [&](int from, int to, const std::uint8_t* s) {
+            std::uint8_t* d = pixel(dx0 + from, dy0 + r);
+            for (int c = from; c < to; ++c, d += 4, s += 4) {
+                int t = weight[c];
+                if (t >= KBlendJitterLow && t <= KBlendJitterHigh)
+                    t += hashedJitter(jitterSeed, r, c);
+                blendPixel(d, s, t);
+            }
+        };
+        if (sy < frozen.y0 || sy >= frozen.y1) {
+            run(c0, c1, pixel(sx0 + c0, sy));
+            continue;
+        }
+        // Columns left of, inside and right of the frozen rectangle.
+        const int a = std::clamp(frozen.x0 - sx0, c0, c1), b = std::clamp(frozen.x1 - sx0, a, c1);
+        run(c0, a, pixel(sx0 + c0, sy));
+        run(a, b, frozen.pixels + (std::size_t(sy - frozen.y0) * frozenW + (sx0 + a - frozen.x0)) * 4);
+        run(b, c1, pixel(sx0 + b, sy));
     }
 }
 
@@ -203,15 +260,23 @@ void CImage::featherRect(int x, int y, int w, int h, int scale)
     const int d = std::min({std::min(4 * scale, 254), w / 2, h / 2});
     if (d <= 0)
         return;
+    // Only the outer d rings change; rows in the middle are visited at their ends.
+    auto fade = [&](int i, int j) {
+        if (x + i < 0 || x + i >= m_width || y + j < 0 || y + j >= m_height)
+            return;
+        const int t = std::min({i, w - 1 - i, j, h - 1 - j});
+        if (t < d)
+            pixel(x + i, y + j)[3] = std::uint8_t(t * 255 / d);
+    };
     for (int j = 0; j < h; ++j) {
-        if (y + j < 0 || y + j >= m_height)
+        if (j < d || j >= h - d) {
+            for (int i = 0; i < w; ++i)
+                fade(i, j);
             continue;
-        for (int i = 0; i < w; ++i) {
-            if (x + i < 0 || x + i >= m_width)
-                continue;
-            const int t = std::min({i, w - 1 - i, j, h - 1 - j});
-            if (t < d)
-                pixel(x + i, y + j)[3] = std::uint8_t(t * 255 / d);
+        }
+        for (int i = 0; i < d; ++i) {
+            fade(i, j);
+            fade(w - 1 - i, j);
         }
     }
 }

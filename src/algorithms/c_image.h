@@ -7,6 +7,17 @@
 #include "algorithms/algorithm_job.h"
 #include "algorithms/image_info_provider.h"
 
+namespace algorithms {
+
+/// A rectangle of a picture as it was before a blend began: columns x0 ..
+/// x1 − 1 of rows y0 .. y1 − 1, row after row.
+struct FrozenRows {
+    const std::uint8_t* pixels = nullptr;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+}  // namespace algorithms
+
 class CImageSegmentation;
 
 /// An RGBA8 picture whose alpha carries a mask, rows top first, stride
@@ -75,6 +86,13 @@ public:
     /// clipped to the picture; the source must lie inside.
     void blendPatch(int dstX, int dstY, int srcX, int srcY, int w, int h, const std::vector<int>& weights,
                     int scale, algorithms::Random& random);
+    /// The same blend over the destination's picture rows rowFrom .. rowTo − 1
+    /// only, each pixel's jitter drawn from `jitterSeed` and the pixel's place
+    /// in the patch rather than from a running generator, and source pixels
+    /// within `frozen` read from there: blending patches band by band gives
+    /// what blending them whole does.
+    void blendPatchRows(int dstX, int dstY, int srcX, int srcY, int w, int h, const std::vector<int>& weights,
+                        int scale, std::uint32_t jitterSeed, int rowFrom, int rowTo, const algorithms::FrozenRows& frozen = {});
 
     /// Fades the alpha of the rectangle's outer rings to 0 over
     /// min(4 × scale, 254, w / 2, h / 2) pixels. The rectangle must lie inside.

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "algorithms/patch_distance.h"
+#include "base/parallel.h"
 
 CImageCompletion::CImageCompletion(CImage* target, const CImage* source, const CImageSegmentation* labels, int scale)
     : m_target(target), m_source(source), m_labels(labels), m_scale(std::max(scale, 1))
@@ -35,10 +40,21 @@ bool CImageCompletion::init(bool usePartlyKnown, bool wholeImage, bool nineRegio
     }
     const IImageInfoProvider* info = m_info ? static_cast<const IImageInfoProvider*>(m_info.get()) : m_source;
     m_search = std::make_unique<CPatchSearch>(m_comparator.get(), info, m_minX, m_minY, m_maxX, m_maxY, usePartlyKnown);
+    m_search->setPatchTextures(algorithms::patchTextures(*m_source));
     m_search->prepare(nineRegions, m_random);
     m_regionRandoms.clear();
     for (int region = 0; region < m_search->regionCount(); ++region)
         m_regionRandoms.emplace_back(job.seed ^ (0x9E3779B9u * std::uint32_t(region + 1)));
+    return true;
+}
+
+bool CImageCompletion::attachLabels(const CImageSegmentation* labels)
+{
+    if (!m_search || !labels || labels->width() != m_source->width() || labels->height() != m_source->height())
+        return false;
+    m_labels = labels;
+    m_info = std::make_unique<CSegmentedImageInfo>(m_source, m_labels, m_labels->segmentCount());
+    m_search->setInfo(m_info.get());
     return true;
 }
 
@@ -68,16 +84,68 @@ bool CImageCompletion::applyRegion(int region)
         return false;
     const std::vector<int> weights = makePatchWeights(7, 7, m_scale);
     const int columns = m_search->columns();
+    struct Patch {
+        int dstX, dstY, srcX, srcY;
+        std::uint32_t seed;
+    };
+    std::vector<Patch> patches;
+    algorithms::Random& random = randomOf(region);
     for (int i = 0; i < m_search->regionCellCount(region); ++i) {
         const int index = m_search->regionCell(region, i);
         const CPatchSearch::Cell& cell = m_search->cell(index);
         if (cell.source == algorithms::KNoPosition || !cell.needsFill)
             continue;
         const int c = index % columns, r = index / columns;
-        m_target->blendPatch(m_search->originX() + 4 * c - 4, m_search->originY() + 4 * r - 4,
-                             algorithms::positionX(cell.source), algorithms::positionY(cell.source), 7, 7, weights,
-                             m_scale, randomOf(region));
+        patches.push_back({m_search->originX() + 4 * c - 4, m_search->originY() + 4 * r - 4,
+                           algorithms::positionX(cell.source), algorithms::positionY(cell.source),
+                           std::uint32_t(random.next())});
     }
+    // Patches mix into a pixel in list order, each with its own jitter, and
+    // read their sources as the target was before the region's blend (rows
+    // that the blend writes and reads are copied first), so bands of rows
+    // blended apart give the result of one blend in order.
+    const int W = m_source->width(), H = m_source->height();
+    std::vector<std::uint8_t> written(std::size_t(W) * H, 0);
+    for (const Patch& p : patches)
+        for (int y = std::max(p.dstY, 0); y < std::min(p.dstY + 7, H); ++y)
+            for (int x = std::max(p.dstX, 0); x < std::min(p.dstX + 7, W); ++x)
+                written[std::size_t(y) * W + x] = 1;
+    int readX0 = W, readY0 = H, readX1 = -1, readY1 = -1;
+    for (const Patch& p : patches)
+        for (int y = std::max(p.srcY, 0); y < std::min(p.srcY + 7, H); ++y)
+            for (int x = std::max(p.srcX, 0); x < std::min(p.srcX + 7, W); ++x)
+                if (written[std::size_t(y) * W + x]) {
+                    readX0 = std::min(readX0, x);
+                    readY0 = std::min(readY0, y);
+                    readX1 = std::max(readX1, x + 1);
+                    readY1 = std::max(readY1, y + 1);
+                }
+    const int targetW = m_target->width(), targetH = m_target->height();
+    std::vector<std::uint8_t> frozenPixels;
+    algorithms::FrozenRows frozen;
+    if (readX1 > readX0) {
+        frozen.x0 = std::min(readX0 * m_scale, targetW);
+        frozen.y0 = std::min(readY0 * m_scale, targetH);
+        frozen.x1 = std::min(readX1 * m_scale, targetW);
+        frozen.y1 = std::min(readY1 * m_scale, targetH);
+        const std::size_t rowBytes = std::size_t(frozen.x1 - frozen.x0) * 4;
+        frozenPixels.resize(rowBytes * std::size_t(frozen.y1 - frozen.y0));
+        for (int y = frozen.y0; y < frozen.y1; ++y)
+            std::memcpy(&frozenPixels[rowBytes * std::size_t(y - frozen.y0)], m_target->pixel(frozen.x0, y), rowBytes);
+        frozen.pixels = frozenPixels.data();
+    }
+    constexpr int KBandRows = 32;
+    const int bands = (targetH + KBandRows - 1) / KBandRows;
+    base::parallelFor(0, std::size_t(bands), 1, [&](std::size_t begin, std::size_t end) {
+        const int rowFrom = int(begin) * KBandRows, rowTo = std::min(int(end) * KBandRows, targetH);
+        for (const Patch& p : patches) {
+            const int top = p.dstY * m_scale;
+            if (top >= rowTo || top + 7 * m_scale <= rowFrom)
+                continue;
+            m_target->blendPatchRows(p.dstX, p.dstY, p.srcX, p.srcY, 7, 7, weights, m_scale, p.seed, rowFrom, rowTo,
+                                     frozen);
+        }
+    });
     return true;
 }
 

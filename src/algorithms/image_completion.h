@@ -24,6 +24,9 @@ public:
     /// pixels grown by 7. False without a source, with labels of another size,
     /// or (without wholeImage) with nothing unknown.
     bool init(bool usePartlyKnown, bool wholeImage, bool nineRegions, int minDistance, const algorithms::Job& job = {});
+    /// Labels made while `init` ran, for the searches to keep to: null, or of
+    /// another size than the source, leaves the searches without them (false).
+    bool attachLabels(const CImageSegmentation* labels);
     /// Ends early, with the region unsettled, when the job given to `init` is
     /// cancelled. The search reads the cells of the regions in `visible`
     /// besides its own (see `CPatchSearch::searchRegion`).

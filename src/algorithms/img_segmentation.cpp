@@ -72,6 +72,31 @@ private:
     int m_count;
 };
 
+/// Sorts edges by weight, ascending, keeping edges of equal weight in their
+/// order. Weights are square roots, never negative, so their bits order as
+/// unsigned integers do: three passes of 11 bits.
+void sortByWeight(std::vector<GraphEdge>& edges)
+{
+    constexpr int KBits = 11;
+    constexpr std::size_t KBuckets = std::size_t(1) << KBits;
+    std::vector<GraphEdge> other(edges.size());
+    auto key = [](const GraphEdge& e) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &e.weight, sizeof bits);
+        return bits;
+    };
+    for (int shift = 0; shift < 32; shift += KBits) {
+        std::vector<std::size_t> start(KBuckets + 1, 0);
+        for (const GraphEdge& e : edges)
+            ++start[((key(e) >> shift) & (KBuckets - 1)) + 1];
+        for (std::size_t b = 1; b <= KBuckets; ++b)
+            start[b] += start[b - 1];
+        for (const GraphEdge& e : edges)
+            other[start[(key(e) >> shift) & (KBuckets - 1)]++] = e;
+        edges.swap(other);
+    }
+}
+
 void smooth(std::vector<float>& plane, int W, int H, float sigma)
 {
     sigma = std::max(sigma, 0.01f);
@@ -120,7 +145,12 @@ bool cancelledByUser(const algorithms::Job& job)
 /// again, so a pair that a merge brings under the limit is merged in turn.
 class ColourMerge {
 public:
-    ColourMerge(Forest& forest, const std::vector<double> (&sums)[3]) : m_forest(forest), m_sums(sums) {}
+    ColourMerge(Forest& forest, const std::vector<double> (&sums)[3], int pixels)
+        : m_forest(forest), m_sums(sums), m_slot(std::size_t(std::max(pixels, 0)), -1)
+    {
+        // Every region is made before the first merge: references stay valid.
+        m_regions.reserve(std::size_t(forest.count()));
+    }
 
     void linkAdjacentRegions(const std::vector<GraphEdge>& sortedEdges)
     {
@@ -148,8 +178,8 @@ public:
             const int survivorId = m_forest.join(a, b);
             const int absorbedId = survivorId == a ? b : a;
             absorb(survivorId, absorbedId);
-            Region& survivor = m_regions.at(survivorId);
-            Region& absorbed = m_regions.at(absorbedId);
+            Region& survivor = at(survivorId);
+            Region& absorbed = at(absorbedId);
             const float total = float(survivor.size + absorbed.size);
             for (int c = 0; c < 3; ++c)
                 survivor.mean[c] = (survivor.mean[c] * float(survivor.size) + absorbed.mean[c] * float(absorbed.size)) /
@@ -174,17 +204,20 @@ private:
 
     static std::uint64_t pairKey(int a, int b) { return std::uint64_t(std::uint32_t(a)) << 32 | std::uint32_t(b); }
 
+    Region& at(int root) { return m_regions[std::size_t(m_slot[std::size_t(root)])]; }
+
     Region& region(int root)
     {
-        auto [it, inserted] = m_regions.try_emplace(root);
-        if (inserted) {
-            Region& r = it->second;
+        int& slot = m_slot[std::size_t(root)];
+        if (slot < 0) {
+            slot = int(m_regions.size());
+            Region& r = m_regions.emplace_back();
             r.id = root;
             r.size = m_forest.size(root);
             for (int c = 0; c < 3; ++c)
                 r.mean[c] = float(m_sums[c][std::size_t(root)] / r.size);
         }
-        return it->second;
+        return at(root);
     }
 
     static float squaredDistance(const Region& l, const Region& r)
@@ -235,7 +268,7 @@ private:
                 continue;
             }
             const Link& l = m_links[std::size_t(index)];
-            Region& other = m_regions.at(l.a == absorbed.id ? l.b : l.a);
+            Region& other = at(l.a == absorbed.id ? l.b : l.a);
             forget(other.links, index);
             if (!m_linked.count(pairKey(survivor.id, other.id)))
                 link(survivor, other, KUnmeasured);
@@ -246,8 +279,7 @@ private:
     {
         for (const int index : survivor.links) {
             Link& l = m_links[std::size_t(index)];
-            const float distance =
-                squaredDistance(m_regions.at(l.a), m_regions.at(l.b));
+            const float distance = squaredDistance(survivor, at(l.a == survivor.id ? l.b : l.a));
             if (std::fabs(distance - l.distance) < 1.0f)
                 continue;
             if (l.distance >= 0)
@@ -259,7 +291,8 @@ private:
 
     Forest& m_forest;
     const std::vector<double> (&m_sums)[3];
-    std::unordered_map<int, Region> m_regions;
+    std::vector<int> m_slot;  // per root pixel, its region's place in m_regions
+    std::vector<Region> m_regions;
     std::vector<Link> m_links;
     std::set<std::pair<float, int>> m_ordered;
     std::unordered_set<std::uint64_t> m_linked;
@@ -330,7 +363,7 @@ std::unique_ptr<CImage> CImgSegmentation::segment(const CImage& image, int x0, i
     if (cancelledByUser(job))
         return nullptr;
 
-    std::sort(graph.begin(), graph.end(), [](const GraphEdge& l, const GraphEdge& r) { return l.weight < r.weight; });
+    sortByWeight(graph);
     Forest forest(N);
     std::vector<float> threshold(std::size_t(N), k);
     std::vector<double> sums[3];
@@ -380,7 +413,7 @@ std::unique_ptr<CImage> CImgSegmentation::segment(const CImage& image, int x0, i
     if (cancelledByUser(job))
         return nullptr;
 
-    ColourMerge colourMerge(forest, sums);
+    ColourMerge colourMerge(forest, sums, N);
     colourMerge.linkAdjacentRegions(graph);
     colourMerge.run(maxRibbing, absorb);
 

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "algorithms/image_completion.h"
@@ -46,30 +47,38 @@ public:
         m_scale = std::max(canvas->width(), canvas->height()) / KWorkSide + 1;
     }
 
+    ~CMagicCropImpl() override
+    {
+        if (m_segmenting.joinable())
+            m_segmenting.join();
+    }
+
+    /// The work copy; its segmentation runs on while the search is set up.
     bool create()
     {
         m_work = m_canvas->downscale(m_scale, false, m_job);
         if (!m_work)
             return false;
-        m_labels = segmentImageForMagicCrop(*m_work, m_job);
-        if (m_job.cancelled())
-            return false;
-        m_completion = std::make_unique<CImageCompletion>(m_canvas, m_work.get(), m_labels.get(), m_scale);
+        m_completion = std::make_unique<CImageCompletion>(m_canvas, m_work.get(), nullptr, m_scale);
+        m_segmenting = std::thread([this] { m_labels = segmentImageForMagicCrop(*m_work, m_job); });
         return true;
     }
 
     bool prepare() override
     {
-        if (m_job.cancelled())
+        const bool ready = !m_job.cancelled() && m_completion->init(false, true, true, KMinDistance, m_job) &&
+                           !m_job.cancelled();
+        if (ready) {
+            if (m_imageW > KFeatherFrom && m_imageH > KFeatherFrom)
+                m_completion->featherImageBorder(m_imageX, m_imageY, m_imageW, m_imageH);
+            else
+                m_completion->softenHoleEdge();
+        }
+        m_segmenting.join();
+        if (!ready || m_job.cancelled())
             return false;
-        if (!m_completion->init(false, true, true, KMinDistance, m_job))
-            return false;
-        if (m_job.cancelled())
-            return false;
-        if (m_imageW > KFeatherFrom && m_imageH > KFeatherFrom)
-            m_completion->featherImageBorder(m_imageX, m_imageY, m_imageW, m_imageH);
-        else
-            m_completion->softenHoleEdge();
+        // Without labels (too few or too many regions) the patches keep to no segment.
+        m_completion->attachLabels(m_labels.get());
         return true;
     }
 
@@ -78,20 +87,12 @@ public:
         if (step < 0 || step >= KStepCount)
             return false;
         finished = stop = false;
-        if (!waitFor(step)) {
+        if (!awaitTurn(step)) {
             stop = true;
             return true;
         }
-        if (step < KRegionCount) {
-            m_completion->searchRegion(KThresholdStep, KMaxPasses, step, visibleTo(step));
-            // A search cut short is never blended in.
-            if (m_job.cancelled()) {
-                stop = true;
-                return true;
-            }
-            markSearched(step);
+        if (step < KRegionCount)
             return true;
-        }
         finalStep();
         if (m_job.cancelled()) {
             stop = true;
@@ -114,25 +115,49 @@ private:
         return visible;
     }
 
-    /// Waits until the regions a region step depends on are searched, or, for
-    /// the final step, until every region is blended in; false when cancelled.
-    bool waitFor(int step)
+    bool dependenciesSearched(int region) const
+    {
+        for (int d : KDependencies[std::size_t(region)])
+            if (d >= 0 && m_state[std::size_t(d)] != KSearched)
+                return false;
+        return true;
+    }
+
+    /// Runs the step's region, or for the final step waits until every
+    /// region is blended in; false when cancelled. A worker that would wait
+    /// (for the regions its step grows from, or for the others) searches
+    /// meanwhile any region that is ready and that nobody has taken, the
+    /// lowest first. A region's search depends only on the regions it sees,
+    /// so which worker runs it changes nothing.
+    bool awaitTurn(int step)
     {
         std::unique_lock lock(m_lock);
-        auto ready = [&] {
-            if (step == KRegionCount)
-                return m_blended == KRegionCount;
-            for (int d : KDependencies[std::size_t(step)])
-                if (d >= 0 && !m_searched[std::size_t(d)])
-                    return false;
-            return true;
-        };
-        while (!ready()) {
+        for (;;) {
             if (m_job.cancelled())
                 return false;
-            m_changed.wait_for(lock, KCancelPoll);
+            if (step < KRegionCount && m_state[std::size_t(step)] == KSearched)
+                return true;
+            if (step == KRegionCount && m_blended == KRegionCount)
+                return true;
+            int next = -1;
+            if (step < KRegionCount && m_state[std::size_t(step)] == KOpen && dependenciesSearched(step))
+                next = step;
+            for (int r = 0; next < 0 && r < KRegionCount; ++r)
+                if (m_state[std::size_t(r)] == KOpen && dependenciesSearched(r))
+                    next = r;
+            if (next < 0) {
+                m_changed.wait_for(lock, KCancelPoll);
+                continue;
+            }
+            m_state[std::size_t(next)] = KSearching;
+            lock.unlock();
+            m_completion->searchRegion(KThresholdStep, KMaxPasses, next, visibleTo(next));
+            // A search cut short is never blended in.
+            if (m_job.cancelled())
+                return false;
+            markSearched(next);
+            lock.lock();
         }
-        return !m_job.cancelled();
     }
 
     /// Records a finished search and blends in, in region order, every
@@ -144,7 +169,7 @@ private:
     {
         {
             const std::lock_guard lock(m_lock);
-            m_searched[std::size_t(region)] = true;
+            m_state[std::size_t(region)] = KSearched;
         }
         m_changed.notify_all();
         const std::lock_guard blending(m_blendLock);
@@ -153,7 +178,7 @@ private:
             {
                 const std::lock_guard lock(m_lock);
                 next = m_blended;
-                if (next == KRegionCount || !m_searched[std::size_t(next)])
+                if (next == KRegionCount || m_state[std::size_t(next)] != KSearched)
                     return;
             }
             m_completion->applyRegion(next);
@@ -182,10 +207,14 @@ private:
         CImage& canvas = *m_canvas;
         // The photo's faded outer ring keeps its own colours where no patch
         // reached it.
-        for (int y = std::max(m_imageY, 0); y < std::min(m_imageY + m_imageH, canvas.height()); ++y)
-            for (int x = std::max(m_imageX, 0); x < std::min(m_imageX + m_imageW, canvas.width()); ++x)
-                if (canvas.alpha(x, y) == 0)
-                    canvas.pixel(x, y)[3] = 1;
+        const int x0 = std::max(m_imageX, 0), x1 = std::min(m_imageX + m_imageW, canvas.width());
+        const int y0 = std::max(m_imageY, 0), y1 = std::min(m_imageY + m_imageH, canvas.height());
+        base::parallelFor(std::size_t(y0), std::size_t(std::max(y0, y1)), 64, [&](std::size_t begin, std::size_t end) {
+            for (int y = int(begin); y < int(end); ++y)
+                for (int x = x0; x < x1; ++x)
+                    if (canvas.alpha(x, y) == 0)
+                        canvas.pixel(x, y)[3] = 1;
+        });
         fillEmptyFromNearest(canvas, 0, 0, canvas.width() - 1, canvas.height() - 1, 1);
         markFlatAreas();
     }
@@ -205,20 +234,21 @@ private:
             return;
         CImageSegmentation Q(Qw, Qh, 1);
         Q.fill(1);
-        std::vector<int> gxOf(std::size_t(W), 0);
-        for (int x = 0; x < W; ++x)
-            gxOf[std::size_t(x)] = int(std::int64_t(x) * Gw / W);
-        for (int y = 0; y < H; ++y) {
-            const int gy = int(std::int64_t(y) * Gh / H);
-            std::uint8_t* p = canvas.pixel(0, y);
-            for (int x = 0; x < W; ++x, p += 4) {
-                if (p[3] == 1)
-                    p[3] = 2;
-                const int gx = gxOf[std::size_t(x)];
+        // Every canvas pixel maps onto a pixel of G and every pixel of G is
+        // reached (the canvas is the larger), so the flat cells can be read
+        // from G itself.
+        for (int gy = 0; gy < Gh; ++gy)
+            for (int gx = 0; gx < Gw; ++gx)
                 if (G->label(gx, gy) == 1)
                     Q.setLabel(gx / 4, gy / 4, 0);
+        base::parallelFor(0, std::size_t(H), 64, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t y = begin; y < end; ++y) {
+                std::uint8_t* p = canvas.pixel(0, int(y));
+                for (int x = 0; x < W; ++x, p += 4)
+                    if (p[3] == 1)
+                        p[3] = 2;
             }
-        }
+        });
         auto q = [&](int c, int r) { return Q.label(std::clamp(c, 0, Qw - 1), std::clamp(r, 0, Qh - 1)); };
         auto alpha = [&](int x, int y) { return canvas.alpha(std::clamp(x, 0, W - 1), std::clamp(y, 0, H - 1)); };
         const int d7 = 7 * W / Qw, d10 = 10 * W / Qw;
@@ -252,10 +282,12 @@ private:
     int m_scale = 1;
     std::unique_ptr<CImage> m_work;
     std::unique_ptr<CImageSegmentation> m_labels;
+    std::thread m_segmenting;
     std::unique_ptr<CImageCompletion> m_completion;
     std::mutex m_lock;  // guards the marks below and the progress
     std::condition_variable m_changed;
-    std::array<bool, KRegionCount> m_searched{};
+    enum RegionState : std::uint8_t { KOpen, KSearching, KSearched };
+    std::array<RegionState, KRegionCount> m_state{};
     int m_blended = 0;  // regions 0 .. m_blended - 1 are in the canvas
     std::mutex m_blendLock;
     double m_progress = 0;

@@ -1,10 +1,12 @@
 #include "algorithms/nearest_fill.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
 #include "algorithms/c_image.h"
+#include "base/parallel.h"
 
 namespace algorithms {
 
@@ -18,11 +20,16 @@ std::size_t fillEmptyFromNearest(CImage& image, int x0, int y0, int x1, int y1, 
         return 0;
     const int w = x1 - x0 + 1, h = y1 - y0 + 1;
     auto isEmpty = [&](int x, int y) { return image.alpha(x0 + x, y0 + y) == 0; };
-    std::size_t empty = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            empty += isEmpty(x, y) ? 1 : 0;
-    if (empty == 0)
+    std::atomic<bool> anyEmpty{false};
+    base::parallelFor(0, std::size_t(h), 64, [&](std::size_t begin, std::size_t end) {
+        for (int y = int(begin); y < int(end) && !anyEmpty.load(std::memory_order_relaxed); ++y)
+            for (int x = 0; x < w; ++x)
+                if (isEmpty(x, y)) {
+                    anyEmpty = true;
+                    break;
+                }
+    });
+    if (!anyEmpty)
         return 0;
     // Only filled pixels beside an empty one can pass their colour on; the
     // others would leave the queue without reaching anything.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -25,6 +26,16 @@ constexpr int KPassesAfterComplete = 3;
 constexpr int KCostliestCount = 10;
 constexpr int KKnownCost = 255;
 constexpr std::uint8_t KKnownConfidence = 255;
+// Sources within this many work pixels of another hole cell's source (its
+// neighbours' aside) copy mostly the same pixels.
+constexpr int KReuseReach = 3;
+// The cost of a source's offset from its cell, per squared work pixel at full
+// confidence: across, and (much more) up or down. Photos are layered (sky,
+// horizon, sea, shore): a patch taken from another height brings another
+// layer into the hole.
+constexpr std::int64_t KAcrossCost = 1;
+constexpr std::int64_t KUpDownCost = 64;
+// Two hole cells whose sources lie this close copy mostly the same pixels.
 
 struct RetouchCell {
     int source = KNoPosition;
@@ -54,7 +65,8 @@ public:
         : m_work(work), m_W(work.width()), m_H(work.height()), m_x0(x0), m_y0(y0), m_x1(x1), m_y1(y1),
           m_columns((x1 - x0) / KStep + 1), m_rows((y1 - y0) / KStep + 1), m_job(job), m_random(random),
           m_known(work.width(), work.height(), [&work](int x, int y) { return work.alpha(x, y) > KHoleTop; }),
-          m_tree(work), m_cache(std::size_t(work.width()) * work.height(), KNoPosition)
+          m_tree(work), m_cache(std::size_t(work.width()) * work.height(), KNoPosition),
+          m_uses(std::size_t(work.width()) * work.height(), 0), m_textures(patchTextures(work))
     {
     }
 
@@ -88,6 +100,15 @@ private:
     bool offer(RetouchCell& cell, int candidate);
     int cachedBest(int position);
     void markCostliest();
+    void setSource(RetouchCell& cell, int source);
+    std::int64_t reuseCost(const RetouchCell& cell, int candidate) const;
+    std::int64_t displacementCost(const RetouchCell& cell, int candidate) const
+    {
+        if (!cell.inHole)
+            return 0;
+        const std::int64_t dx = positionX(candidate) - cell.x, dy = positionY(candidate) - cell.y;
+        return std::int64_t(KKnownConfidence) * (KAcrossCost * dx * dx + KUpDownCost * dy * dy);
+    }
 
     CImage& m_work;
     const int m_W, m_H;
@@ -100,8 +121,53 @@ private:
     std::vector<int> m_cache;
     std::vector<RetouchCell> m_cells;
     std::vector<RetouchCell*> m_active;
+    // Hole cells whose source starts at each work pixel. Continuing a
+    // neighbour's patch never lands within reach of it (the cells are 4
+    // apart), but falling back on the same best match again and again does:
+    // the fill then shows one patch of the surroundings over and over.
+    std::vector<std::uint16_t> m_uses;
+    std::vector<std::uint32_t> m_textures;
     int m_threshold = 255;
 };
+
+void RetouchWorkGrid::setSource(RetouchCell& cell, int source)
+{
+    auto count = [&](int position, int change) {
+        if (!cell.inHole || position == KNoPosition)
+            return;
+        const int x = positionX(position), y = positionY(position);
+        if (x >= 0 && y >= 0 && x < m_W && y < m_H)
+            m_uses[std::size_t(y) * m_W + x] = std::uint16_t(m_uses[std::size_t(y) * m_W + x] + change);
+    };
+    count(cell.source, -1);
+    cell.source = source;
+    count(cell.source, 1);
+}
+
+std::int64_t RetouchWorkGrid::reuseCost(const RetouchCell& cell, int candidate) const
+{
+    if (!cell.inHole)
+        return 0;
+    const int cx = positionX(candidate), cy = positionY(candidate);
+    int others = 0;
+    for (int y = std::max(cy - KReuseReach, 0); y <= std::min(cy + KReuseReach, m_H - 1); ++y) {
+        const std::uint16_t* row = &m_uses[std::size_t(y) * m_W];
+        for (int x = std::max(cx - KReuseReach, 0); x <= std::min(cx + KReuseReach, m_W - 1); ++x)
+            others += row[x];
+    }
+    // The cell itself and its neighbours, which continue each other, do not count.
+    auto near = [&](const RetouchCell* c) {
+        return c && c->inHole && c->source != KNoPosition && std::abs(positionX(c->source) - cx) <= KReuseReach &&
+               std::abs(positionY(c->source) - cy) <= KReuseReach;
+    };
+    others -= near(&cell) ? 1 : 0;
+    for (const Offset& o : KNeighbours)
+        others -= near(const_cast<RetouchWorkGrid*>(this)->neighbour(cell, o.dx, o.dy)) ? 1 : 0;
+    // A flat patch shown twice is not seen; one with a shape is, the more so
+    // the more it differs from its own mean. Weighed as a neighbour at full
+    // confidence.
+    return std::int64_t(KKnownConfidence) * m_textures[std::size_t(cy) * m_W + cx] * std::max(others, 0);
+}
 
 void RetouchWorkGrid::buildTree()
 {
@@ -211,7 +277,7 @@ std::int64_t RetouchWorkGrid::overlapCost(int candidate, const RetouchCell& n, i
 int RetouchWorkGrid::candidateCost(const RetouchCell& cell, int candidate, std::int64_t bound)
 {
     // Summed in 64 bits: 255 × a full overlap mismatch × 3 passes 32 bits.
-    std::int64_t sum = 0;
+    std::int64_t sum = reuseCost(cell, candidate) + displacementCost(cell, candidate);
     for (const Offset& o : KNeighbours) {
         const RetouchCell* n = neighbour(cell, o.dx, o.dy);
         if (n)
@@ -228,7 +294,7 @@ bool RetouchWorkGrid::offer(RetouchCell& cell, int candidate)
     if (cost >= cell.cost)
         return false;
     cell.cost = cost;
-    cell.source = candidate;
+    setSource(cell, candidate);
     cell.confidence = confidenceFromNeighbours(cell);
     return true;
 }
@@ -249,8 +315,9 @@ void RetouchWorkGrid::improve(RetouchCell& cell, bool countOpen, int& open)
         y = y < 0 ? 0 : (y >= m_H - 7 ? m_H - 8 : y);
         // The drift is taken as it is; the tries below only ever replace it
         // with a fully known source.
-        cell.source = packPosition(x, y);
-        cell.cost = candidateCost(cell, cell.source, std::numeric_limits<std::int64_t>::max());
+        const int drifted = packPosition(x, y);
+        cell.cost = candidateCost(cell, drifted, std::numeric_limits<std::int64_t>::max());
+        setSource(cell, drifted);
         cell.confidence = confidence;
     }
     bool accepted = false;
@@ -278,8 +345,8 @@ void RetouchWorkGrid::improve(RetouchCell& cell, bool countOpen, int& open)
             accepted |= offer(cell, packPosition(positionX(m) - o.dx, positionY(m) - o.dy));
     }
     if (cell.marked && !accepted) {
-        auto reset = [](RetouchCell& c) {
-            c.source = KNoPosition;
+        auto reset = [this](RetouchCell& c) {
+            setSource(c, KNoPosition);
             c.cost = KWorstCost;
             c.confidence = 0;
             c.marked = false;

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
+
+#include "algorithms/c_image.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -108,5 +111,15 @@ inline std::uint64_t blockDistance(const std::uint8_t* a, const std::uint8_t* b,
     }
     return sum;
 }
+
+}  // namespace algorithms
+
+namespace algorithms {
+
+/// How much a 7 × 7 patch differs from its own mean colour: the sum over its
+/// pixels of the squared RGB differences from the mean, for the patch whose
+/// top-left pixel is each pixel of `image` (0 where the patch does not fit).
+/// A flat patch scores near 0; one with an edge or a pattern scores high.
+std::vector<std::uint32_t> patchTextures(const CImage& image);
 
 }  // namespace algorithms

@@ -18,6 +18,12 @@ constexpr int KCandidateMargin = 100;
 constexpr int KCacheMargin = 50;
 constexpr std::int64_t KThinningArea = 80001;
 constexpr int KCostliestCount = 10;
+// Two cells to fill whose sources lie this close copy mostly the same pixels.
+constexpr int KReuseReach = 3;
+// A source taken from another height costs this much more per squared pixel
+// than one taken from the side: photos are layered (sky, hills, ground), and
+// a patch from another layer shows as a blotch.
+constexpr std::int64_t KUpDownWeight = 8;
 
 struct Neighbour {
     int dc, dr;  // in cells
@@ -190,6 +196,47 @@ int CPatchSearch::confidence(const Visit& v, int c, int r) const
     return std::max(q[3] - 10, q[2] - 1);
 }
 
+void CPatchSearch::setSource(const Visit& v, Cell& cell, int source)
+{
+    auto count = [&](int position, int change) {
+        if (!cell.needsFill || position == KNoPosition)
+            return;
+        const int x = positionX(position), y = positionY(position);
+        if (x >= 0 && y >= 0 && x < m_width && y < m_height) {
+            std::uint16_t& n = v.uses[std::size_t(y) * m_width + x];
+            n = std::uint16_t(n + change);
+        }
+    };
+    count(cell.source, -1);
+    cell.source = source;
+    count(cell.source, 1);
+}
+
+// Continuing a neighbour's patch never lands within reach of it (the cells
+// are 4 apart), but falling back on the same best match again and again
+// does, and the filled area then shows one patch of the photo over and over.
+std::int64_t CPatchSearch::reuseCost(const Visit& v, int index, int source) const
+{
+    const Cell& cell = m_cells[std::size_t(index)];
+    if (!cell.needsFill || m_textures.empty())
+        return 0;
+    const int sx = positionX(source), sy = positionY(source);
+    if (sx < 0 || sy < 0 || sx >= m_width || sy >= m_height)
+        return 0;
+    int others = 0;
+    for (int y = std::max(sy - KReuseReach, 0); y <= std::min(sy + KReuseReach, m_height - 1); ++y) {
+        const std::uint16_t* row = &v.uses[std::size_t(y) * m_width];
+        for (int x = std::max(sx - KReuseReach, 0); x <= std::min(sx + KReuseReach, m_width - 1); ++x)
+            others += row[x];
+    }
+    if (cell.source != KNoPosition && std::abs(positionX(cell.source) - sx) <= KReuseReach &&
+        std::abs(positionY(cell.source) - sy) <= KReuseReach)
+        --others;
+    // A flat patch shown twice is not seen; one with a shape is, the more so
+    // the more it differs from its own mean.
+    return std::int64_t(m_textures[std::size_t(sy) * m_width + sx]) * std::max(others, 0);
+}
+
 std::int64_t CPatchSearch::cellCost(const Visit& v, int index, int source, std::int64_t bound) const
 {
     const int c = index % m_columns, r = index / m_columns;
@@ -211,7 +258,7 @@ std::int64_t CPatchSearch::cellCost(const Visit& v, int index, int source, std::
     };
     std::int64_t sum = term(KNeighbours[0]);
     const std::int64_t dx = cellX(c) - sx, dy = cellY(r) - sy;
-    sum += dx * dx + dy * dy;
+    sum += dx * dx + KUpDownWeight * dy * dy + reuseCost(v, index, source);
     if (sum > bound)
         return sum;
     for (std::size_t k = 1; k < KNeighbours.size(); ++k) {
@@ -235,7 +282,7 @@ bool CPatchSearch::tryCandidate(const Visit& v, int index, int candidate)
     const std::int64_t cost = cellCost(v, index, candidate, cell.distance);
     if (cost >= cell.distance)
         return false;
-    cell.source = candidate;
+    setSource(v, cell, candidate);
     cell.distance = clampCost(cost);
     cell.quality = confidence(v, index % m_columns, index / m_columns);
     return true;
@@ -258,7 +305,7 @@ void CPatchSearch::refineCell(const Visit& v, int index)
             x = m_width - 8;
         if (y >= m_height - 7)
             y = m_height - 8;
-        cell.source = packPosition(x, y);
+        setSource(v, cell, packPosition(x, y));
         reevaluate(v, index);
     }
     if (cell.source != KNoPosition) {
@@ -287,8 +334,8 @@ void CPatchSearch::refineCell(const Visit& v, int index)
             tryCandidate(v, index, packPosition(positionX(m) - dx, positionY(m) - dy));
     }
     if (cell.costly && cell.source == before) {
-        auto clear = [](Cell& target) {
-            target.source = KNoPosition;
+        auto clear = [&](Cell& target) {
+            setSource(v, target, KNoPosition);
             target.distance = KWorstCost;
             target.quality = 0;
         };
@@ -304,7 +351,7 @@ void CPatchSearch::refineCell(const Visit& v, int index)
             if (n && m_regionOf[std::size_t(nr) * m_columns + nc] == v.region && n->quality <= KKnownQuality - 1)
                 clear(*n);
         }
-        cell.source = KNoPosition;
+        setSource(v, cell, KNoPosition);
         cell.distance = KWorstCost;
         cell.quality = 0;
     }
@@ -383,7 +430,21 @@ bool CPatchSearch::searchRegion(int thresholdStep, int maxPasses, int region, Ra
     if (!m_tree || region < 0 || region >= regionCount())
         return false;
     const std::uint32_t sees = visible | regionBit(region);
-    const Visit v{region, sees, random, {regionBit(region), sees | KSeedBit}};
+    std::vector<std::uint16_t> uses(std::size_t(m_width) * m_height, 0);
+    for (std::size_t i = 0; i < m_cells.size(); ++i) {
+        // Cells of regions this one does not see may be changing meanwhile:
+        // they are not read at all.
+        const int of = m_regionOf[i];
+        if (of == KNoRegion || (sees & regionBit(of)) == 0)
+            continue;
+        const Cell& cell = m_cells[i];
+        if (cell.needsFill && cell.source != KNoPosition) {
+            const int x = positionX(cell.source), y = positionY(cell.source);
+            if (x >= 0 && y >= 0 && x < m_width && y < m_height)
+                ++uses[std::size_t(y) * m_width + x];
+        }
+    }
+    const Visit v{region, sees, random, {regionBit(region), sees | KSeedBit}, uses};
     int& threshold = m_thresholds[std::size_t(region)];
     bool allAbove10 = true;
     int settled = -1;

@@ -66,6 +66,15 @@ public:
     bool searchRegion(int thresholdStep, int maxPasses, int region, algorithms::Random& random,
                       const std::atomic<bool>* cancel = nullptr, std::uint32_t visible = KAllRegions);
 
+    /// The texture of the patch at each pixel (see `patchTextures`): a
+    /// source already taken by another cell costs that much more for each
+    /// such cell. Without it, sources may repeat freely.
+    void setPatchTextures(std::vector<std::uint32_t> textures) { m_textures = std::move(textures); }
+
+    /// Segments are read from `info` from now on; it must answer the known
+    /// pixels as the first one did and outlive the search.
+    void setInfo(const IImageInfoProvider* info) { m_info = info; }
+
     int regionCount() const { return int(m_regions.size()); }
     int regionCellCount(int region) const
     {
@@ -100,6 +109,9 @@ private:
         std::uint32_t visible;  // own region included
         algorithms::Random& random;
         CPatchTree::Asker asker;
+        // Cells to fill, of the region and those it sees, whose source starts
+        // at each pixel of the image.
+        std::vector<std::uint16_t>& uses;
     };
     /// The neighbour (dc, dr) cells away, or null outside the grid or in a
     /// region the visit does not see.
@@ -112,6 +124,8 @@ private:
     bool tryCandidate(const Visit& v, int index, int candidate);
     void reevaluate(const Visit& v, int index);
     std::int64_t cellCost(const Visit& v, int index, int source, std::int64_t bound) const;
+    std::int64_t reuseCost(const Visit& v, int index, int source) const;
+    void setSource(const Visit& v, Cell& cell, int source);
     void markCostliest(int region);
 
     IPatchComparator* m_comparator;
@@ -126,4 +140,5 @@ private:
     std::vector<std::int8_t> m_regionOf;  // per cell
     std::vector<int> m_thresholds;
     algorithms::KnownAreaTable m_known;
+    std::vector<std::uint32_t> m_textures;
 };

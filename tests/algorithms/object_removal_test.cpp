@@ -72,6 +72,31 @@ TEST_P(ObjectRemovalSeeds, FillsTheHoleLikeItsSurroundings)
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ObjectRemovalSeeds, testing::Values(1u, 2u, 3u, 4u));
 
+// A hole much wider and taller than the patches, across the horizon: each
+// layer of the picture is continued at its own height, the sky does not
+// reach down into the ground nor the ground up into the sky.
+TEST(ObjectRemoval, AWideHoleKeepsEachLayerAtItsHeight)
+{
+    const Scene truth = scenes::makeScene(360, 240, 120, 21);
+    const Mask hole = scenes::rectMask(truth, 90, 50, 269, 199);
+    const Removal removal = removeFrom(truth, hole, 21);
+    ASSERT_EQ(removal.outcome, RemovalResult::KFilled);
+    long wrong = 0, counted = 0;
+    for (int y = 50; y <= 199; ++y)
+        for (int x = 90; x <= 269; ++x) {
+            if (std::abs(y - truth.horizon) < 6)
+                continue;
+            const std::uint8_t* p = removal.result.at(x, y);
+            const bool sky = p[2] > p[0] + 40;
+            wrong += (y < truth.horizon) != sky;
+            ++counted;
+        }
+    EXPECT_LT(double(wrong) / double(counted), 0.01);
+    const scenes::FillQuality q = scenes::measure(removal.result, hole);
+    EXPECT_GE(q.energy, 0.5);
+    EXPECT_LE(q.energy, 1.5);
+}
+
 TEST(ObjectRemoval, TheSameSeedGivesTheSameResult)
 {
     const Scene truth = scenes::makeScene(200, 160, 80, 5);
