@@ -542,3 +542,47 @@ TEST(HelpPictures, TheListPicturesHaveNoPinholesWhereACaptionMatchedThePhotoUnde
             EXPECT_EQ(pinholes, 0);
         }
 }
+
+TEST(HelpPictures, ApplyStandsAloneTheCropPhotoIsCentredAndTheHistoryCaptionClearsThePhoto)
+{
+    platform::Harness harness;
+    // The Apply button, cut from over a ring's disc, keeps nothing of the
+    // disc round it: its picture's corners are clear.
+    const std::filesystem::path bundle = resources::bundleDirectory();
+    for (const char* device : {"~ipad", ""}) {
+        const std::filesystem::path file = bundle / (std::string("apply_simple_help") + device + ".png");
+        SCOPED_TRACE(file.string());
+        const ui::Image picture = ui::Image::fromFile(file);
+        ASSERT_FALSE(picture.isNull());
+        const std::vector<std::uint8_t> rgba = picture.toRGBA();
+        const int w = picture.pixelSize().width;
+        const int h = picture.pixelSize().height;
+        const int reach = std::max(1, std::min(w, h) / 8);
+        int drawn = 0;
+        for (const auto& [cx, cy] : {std::pair{0, 0}, {w - reach, 0}, {0, h - reach}, {w - reach, h - reach}})
+            for (int y = cy; y < cy + reach; ++y)
+                for (int x = cx; x < cx + reach; ++x)
+                    drawn += rgba[(static_cast<std::size_t>(y) * w + x) * 4 + 3] > 16;
+        EXPECT_EQ(drawn, 0) << "pixels drawn in the corners round the button";
+    }
+
+    // The Magic Crop ring's picture holds the ring alone, so that nothing
+    // of it reaches the photo's rows and the photo stays centred; and the
+    // main page's lowest menu caption ends above its photo.
+    platform::Localization::shared().load(resources::bundleDirectory() / "strings", {"en"});
+    for (const bool tablet : {true, false}) {
+        const ui::Rect screen = tablet ? kTablet : kPhone;
+        const std::string where = tablet ? "tablet" : "phone";
+        for (const help::HelpPageId id : {help::HelpPageId::KMagicCropHelpPage0, help::HelpPageId::KMagicCropHelpPage1,
+                                          help::HelpPageId::KMagicCropHelpPage2}) {
+            help::HelpPageView page(screen, help::helpPageRows(id), tablet);
+            const ui::Rect photo = page.element("photo")->frame();
+            EXPECT_NEAR(photo.x + photo.width / 2, screen.width / 2, 0.5) << where;
+        }
+        help::HelpPageView main(screen, help::helpPageRows(help::HelpPageId::KMainHelpPage1), tablet);
+        const ui::Rect photo = main.element("photo")->frame();
+        const char* history = main.shows("history") ? "history" : "history_box";
+        const ui::Rect caption = main.element(history)->frame();
+        EXPECT_LE(caption.y + caption.height, photo.y) << where << ": the history caption over the photo";
+    }
+}

@@ -70,6 +70,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using probe::corner;
+using probe::joinedToBottomLeft;
 using probe::keyed;
 using probe::keyOutUnchanged;
 using probe::kPhotoTolerance;
@@ -95,6 +96,9 @@ constexpr double kPhoneMenuHeightShare = 0.35;
 /// The phone's texture panel, made smaller so that it leaves the photo's
 /// balloons in view.
 constexpr double kPhonePanelScale = 0.6;
+/// How far below the menu panel its lines hang, in icon heights: the
+/// captions at their ends stop short of the main page's photo.
+constexpr double kHangingLines = 2.2;
 /// The texture and the frame that the pages show.
 constexpr int kSampleTexture = 2;
 constexpr int kSampleFrame = 1;
@@ -265,6 +269,28 @@ private:
     [[nodiscard]] QImage piece(const GLSimpleElement* element) const
     {
         return element ? keyedShot().copy(m_driver.rectOf(element).toAlignedRect()) : QImage(1, 1, QImage::Format_ARGB32);
+    }
+    /// A round button by itself: its rectangle holds, round the button,
+    /// whatever is drawn behind it (a ring's disc), which is cut away.
+    [[nodiscard]] QImage buttonAlone(const GLSimpleElement* element) const
+    {
+        QImage alone = piece(element).convertToFormat(QImage::Format_ARGB32);
+        const double cx = alone.width() / 2.0;
+        const double cy = alone.height() / 2.0;
+        const double radius = std::min(cx, cy);
+        for (int y = 0; y < alone.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(alone.scanLine(y));
+            for (int x = 0; x < alone.width(); ++x) {
+                // Pixels the circle's edge crosses keep the share inside it.
+                const double outside = std::hypot(x + 0.5 - cx, y + 0.5 - cy) - (radius - 0.5);
+                if (outside >= 1)
+                    row[x] = qRgba(0, 0, 0, 0);
+                else if (outside > 0)
+                    row[x] = qRgba(qRed(row[x]), qGreen(row[x]), qBlue(row[x]),
+                                   static_cast<int>(qAlpha(row[x]) * (1 - outside)));
+            }
+        }
+        return alone;
     }
     /// The panel cut between its controls, one picture a control.
     void saveSlices(const GLAditionalPanel* panel, const std::vector<const char*>& names) const
@@ -656,7 +682,7 @@ void HelpPictureMaker::makeMenus()
     m_set.save("main_left_menu.png", panel);
     const QImage icon = bundlePicture("history.png");
     m_set.save("main_left_menu_with_line.png",
-               probe::withHangingLines(panel, icon.width(), 1.0, panel.height() + static_cast<int>(4.2 * icon.height())));
+               probe::withHangingLines(panel, icon.width(), 1.0, panel.height() + static_cast<int>(kHangingLines * icon.height())));
     const QImage button = corner(strip, QRect(m_width * 5 / 6, 0, m_width / 6, m_height / 6), false, true);
     const QImage hand = withHand(button, bundlePicture("single_tap.png"));
     m_set.save("main_hand_help.png", hand);
@@ -689,7 +715,8 @@ void HelpPictureMaker::makeMenus()
     m_harness.middleDrag({m_width / 2.0, m_height / 2.0}, {m_width * 0.85, m_height * 0.15});
     m_harness.advance(0.5);
     m_harness.settle();
-    m_set.save("magic_crop_manu.png", bottomLeft());
+    // The crop frame's corner, left in the ring's quarter, is not the ring's.
+    m_set.save("magic_crop_manu.png", joinedToBottomLeft(bottomLeft()));
 
     chooseTool(PhotoEditorMenuType::KToneAndColor);
     m_set.save("adjust_menu.png", bottomLeft());
@@ -740,7 +767,7 @@ void HelpPictureMaker::makeMenus()
         m_set.save("textures_lt_menu_hide_img.png", piece(textures->getPreferencesButton()));
         // A change to apply: the Apply button shows.
         if (MainPhotoEditorGLMenu* main = m_driver.mainMenu()) {
-            const QImage apply = piece(main->getApplyButton());
+            const QImage apply = buttonAlone(main->getApplyButton());
             m_set.save("apply_simple_help.png", apply);
             m_set.save("apply_help.png", withHand(apply, bundlePicture("single_tap.png")));
         }
