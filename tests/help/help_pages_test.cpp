@@ -543,7 +543,7 @@ TEST(HelpPictures, TheListPicturesHaveNoPinholesWhereACaptionMatchedThePhotoUnde
         }
 }
 
-TEST(HelpPictures, ApplyStandsAloneTheCropPhotoIsCentredAndTheHistoryCaptionClearsThePhoto)
+TEST(HelpPictures, ApplyAndTheCornerRingsStandAloneTheCropPhotoIsCentredAndTheHistoryCaptionClearsThePhoto)
 {
     platform::Harness harness;
     // The Apply button, cut from over a ring's disc, keeps nothing of the
@@ -565,6 +565,21 @@ TEST(HelpPictures, ApplyStandsAloneTheCropPhotoIsCentredAndTheHistoryCaptionClea
                     drawn += rgba[(static_cast<std::size_t>(y) * w + x) * 4 + 3] > 16;
         EXPECT_EQ(drawn, 0) << "pixels drawn in the corners round the button";
     }
+
+    // A quarter ring in a corner is as tall as it is wide: a picture much
+    // taller or wider holds something else the cut caught (the crop frame's
+    // corner, a piece of the photo over the filter's ring on the phone).
+    for (const char* name : {"tilt_shift_menu_img", "vignette_effect_menu_img", "tiny_planet_menu_img",
+                             "magic_crop_manu", "clone_stamp_menu", "retouch_menu", "moveme_menu1", "moveme_menu2",
+                             "adjust_menu", "textures_menu_color_img", "textures_menu_tilt_shift_img", "frames_menu"})
+        for (const char* device : {"~ipad", ""}) {
+            const std::filesystem::path file = bundle / (std::string(name) + device + ".png");
+            const ui::Image picture = ui::Image::fromFile(file);
+            ASSERT_FALSE(picture.isNull()) << file.string();
+            const double w = picture.pixelSize().width;
+            const double h = picture.pixelSize().height;
+            EXPECT_NEAR(h / w, 1.0, 0.08) << file.string() << ": " << w << " x " << h;
+        }
 
     // The Magic Crop ring's picture holds the ring alone, so that nothing
     // of it reaches the photo's rows and the photo stays centred; and the

@@ -200,8 +200,26 @@ private:
     /// What stands in the bottom-left corner: a tool's ring, in its quarter
     /// of the window; with the buttons of the bottom-right corner named (a
     /// list menu's), all up to them and Apply.
-    [[nodiscard]] QImage bottomLeft(std::initializer_list<const GLSimpleElement*> rightOfIt = {}) const
+    /// A filter's ring, which on the phone reaches up to the photo: what
+    /// the filter's mask changes on the photo is cut away first, and what
+    /// no longer joins the ring's corner goes with it.
+    [[nodiscard]] QImage filterRing(std::initializer_list<const GLSimpleElement*> rightOfIt) const
     {
+        if (m_set.tablet())
+            return bottomLeft(rightOfIt);
+        QImage shot = keyedShot();
+        const QRect photo = m_driver.photoRect().toAlignedRect().adjusted(-4, -4, 4, 4).intersected(shot.rect());
+        for (int y = photo.top(); y <= photo.bottom(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(shot.scanLine(y));
+            for (int x = photo.left(); x <= photo.right(); ++x)
+                row[x] = qRgba(0, 0, 0, 0);
+        }
+        return joinedToBottomLeft(bottomLeft(rightOfIt, &shot));
+    }
+    [[nodiscard]] QImage bottomLeft(std::initializer_list<const GLSimpleElement*> rightOfIt = {},
+                                    const QImage* from = nullptr) const
+    {
+        const QImage& shot = from ? *from : keyedShot();
         int right = m_width * 3 / 4;
         std::vector<const GLSimpleElement*> buttons(rightOfIt);
         if (MainPhotoEditorGLMenu* main = m_driver.mainMenu())
@@ -211,10 +229,10 @@ private:
                 right = std::min(right, static_cast<int>(std::floor(m_driver.rectOf(e).left())) - 1);
         // On the phone a ring is wider than its quarter of the window.
         if (rightOfIt.size() == 0 && m_set.tablet())
-            return fitted(corner(keyedShot(), QRect(0, m_height / 2, m_width / 2, m_height / 2), true, false));
+            return fitted(corner(shot, QRect(0, m_height / 2, m_width / 2, m_height / 2), true, false));
         if (rightOfIt.size() == 0)
-            return fitted(corner(keyedShot(), QRect(0, m_height / 2, right, m_height / 2), true, false));
-        return fitted(corner(keyedShot(), QRect(0, m_height / 3, right, m_height - m_height / 3), true, false));
+            return fitted(corner(shot, QRect(0, m_height / 2, right, m_height / 2), true, false));
+        return fitted(corner(shot, QRect(0, m_height / 3, right, m_height - m_height / 3), true, false));
     }
     /// What stands in the bottom-right corner; with buttons named, from
     /// their right edge (the folded menu of the other corner), else from a
@@ -749,7 +767,7 @@ void HelpPictureMaker::makeMenus()
                 ++m_version;
                 m_driver.tap(fan->findElementRecursive(slider));
             }
-            m_set.save(name, bottomLeft({filters->categoryButton()}));
+            m_set.save(name, filterRing({filters->categoryButton()}));
         }
     }
 
