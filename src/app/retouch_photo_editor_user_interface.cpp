@@ -453,14 +453,12 @@ HostCircularText RetouchPhotoEditorUserInterface::circularTextTexture(const std:
     auto label = ui::make<settings::RoundedLabel>(ui::Rect{0, 0, double(maxWidth), 2048});
     label->setFont(font);
     label->setTextColor(ui::Color::white(1));
-    // The ring asks for the radius of the text's middle; the label's radius
-    // is its first line's outer edge.
-    label->setRadius(radius + font.lineHeight() / 2);
+    label->setRadius(radius);
     label->setMaxWidth(maxWidth);
     label->setClockwise(clockwise);
     label->setArcSize(360);
     label->setText(text);
-    const ui::Image picture = ui::withGlow(label->renderCaption(1.0), 
+    const ui::Image picture = ui::withGlow(label->renderCaption(1.0),
                                            info.getIsRetinaDisplay() ? kCircularShadowRetina : kCircularShadow,
                                            ui::Color::white(1));
     const base::IntSize pixels = picture.pixelSize();

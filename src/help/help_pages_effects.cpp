@@ -42,10 +42,11 @@ Point doubleTapBalloon(const L& l, Size)
     return {m.x + l.I.width / 2, std::max(m.y + l.pick(0.4, 0.3) * m.width - l.I.height / 2, bottom(l.r("pinch")) + 5)};
 }
 /// Its bottom-right corner 5 points off the list menu's 45 degree point:
-/// the ring and its captions lie on the far side of the tangent there. A
-/// phone on its side has the list reach high, and the point would put it
-/// on the photo's balloons: it stands left of the list, over the rotate
-/// balloon.
+/// the ring and its captions lie on the far side of the tangent there (at
+/// the point itself, moved by half an icon right and down, its icon covers
+/// the ring's caption of the chosen item). A phone on its side has the list
+/// reach high, and the point would put it on the photo's balloons: it
+/// stands left of the list, over the rotate balloon.
 Point tapAndHoldBalloon(const L& l, Size e)
 {
     const Rect list = l.r("list");
@@ -312,7 +313,8 @@ Size besideGradientSize(const L& l) { return {1.2 * l.r("gradient_caption").widt
 
 const std::vector<HelpRow> kTextureHelpPage3 = texturesPage("texture_tilt_shift_main_img.jpg", "textures_menu_tilt_shift_img.png", {
     {K::KBalloon, "texture_menu", "swipe_arc.png", kTextureMenuText, D::KTablet, besideMenuOnly, textureMenuBalloonSize},
-    // At the photo's foot, below the panel's text beside it.
+    // At the photo's foot, below the panel's text beside it where that
+    // reaches lower (a phone: there the foot is under the strength text).
     {K::KBalloon, "mask", "pinch_h.png", "Move and rotate the mask with two fingers", D::KAll,
      [](const L& l, Size e) {
          const Rect m = l.M();

@@ -542,3 +542,62 @@ TEST(HelpPictures, TheListPicturesHaveNoPinholesWhereACaptionMatchedThePhotoUnde
             EXPECT_EQ(pinholes, 0);
         }
 }
+
+TEST(HelpPictures, ApplyAndTheCornerRingsStandAloneTheCropPhotoIsCentredAndTheHistoryCaptionClearsThePhoto)
+{
+    platform::Harness harness;
+    // The Apply button, cut from over a ring's disc, keeps nothing of the
+    // disc round it: its picture's corners are clear.
+    const std::filesystem::path bundle = resources::bundleDirectory();
+    for (const char* device : {"~ipad", ""}) {
+        const std::filesystem::path file = bundle / (std::string("apply_simple_help") + device + ".png");
+        SCOPED_TRACE(file.string());
+        const ui::Image picture = ui::Image::fromFile(file);
+        ASSERT_FALSE(picture.isNull());
+        const std::vector<std::uint8_t> rgba = picture.toRGBA();
+        const int w = picture.pixelSize().width;
+        const int h = picture.pixelSize().height;
+        const int reach = std::max(1, std::min(w, h) / 8);
+        int drawn = 0;
+        for (const auto& [cx, cy] : {std::pair{0, 0}, {w - reach, 0}, {0, h - reach}, {w - reach, h - reach}})
+            for (int y = cy; y < cy + reach; ++y)
+                for (int x = cx; x < cx + reach; ++x)
+                    drawn += rgba[(static_cast<std::size_t>(y) * w + x) * 4 + 3] > 16;
+        EXPECT_EQ(drawn, 0) << "pixels drawn in the corners round the button";
+    }
+
+    // A quarter ring in a corner is as tall as it is wide: a picture much
+    // taller or wider holds something else the cut caught (the crop frame's
+    // corner, a piece of the photo over the filter's ring on the phone).
+    for (const char* name : {"tilt_shift_menu_img", "vignette_effect_menu_img", "tiny_planet_menu_img",
+                             "magic_crop_manu", "clone_stamp_menu", "retouch_menu", "moveme_menu1", "moveme_menu2",
+                             "adjust_menu", "textures_menu_color_img", "textures_menu_tilt_shift_img", "frames_menu"})
+        for (const char* device : {"~ipad", ""}) {
+            const std::filesystem::path file = bundle / (std::string(name) + device + ".png");
+            const ui::Image picture = ui::Image::fromFile(file);
+            ASSERT_FALSE(picture.isNull()) << file.string();
+            const double w = picture.pixelSize().width;
+            const double h = picture.pixelSize().height;
+            EXPECT_NEAR(h / w, 1.0, 0.08) << file.string() << ": " << w << " x " << h;
+        }
+
+    // The Magic Crop ring's picture holds the ring alone, so that nothing
+    // of it reaches the photo's rows and the photo stays centred; and the
+    // main page's lowest menu caption ends above its photo.
+    platform::Localization::shared().load(resources::bundleDirectory() / "strings", {"en"});
+    for (const bool tablet : {true, false}) {
+        const ui::Rect screen = tablet ? kTablet : kPhone;
+        const std::string where = tablet ? "tablet" : "phone";
+        for (const help::HelpPageId id : {help::HelpPageId::KMagicCropHelpPage0, help::HelpPageId::KMagicCropHelpPage1,
+                                          help::HelpPageId::KMagicCropHelpPage2}) {
+            help::HelpPageView page(screen, help::helpPageRows(id), tablet);
+            const ui::Rect photo = page.element("photo")->frame();
+            EXPECT_NEAR(photo.x + photo.width / 2, screen.width / 2, 0.5) << where;
+        }
+        help::HelpPageView main(screen, help::helpPageRows(help::HelpPageId::KMainHelpPage1), tablet);
+        const ui::Rect photo = main.element("photo")->frame();
+        const char* history = main.shows("history") ? "history" : "history_box";
+        const ui::Rect caption = main.element(history)->frame();
+        EXPECT_LE(caption.y + caption.height, photo.y) << where << ": the history caption over the photo";
+    }
+}

@@ -2,6 +2,7 @@
 // button, the multi-line label and the caption along an arc.
 
 #include "platform/harness.h"
+#include "platform/ui/render.h"
 #include "platform/ui/window.h"
 #include "settings/bundle_images.h"
 #include "settings/widgets/circle_view.h"
@@ -11,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -137,49 +140,92 @@ TEST(RoundedLabel, BreaksAtMostOnceAtASeparatorAndDropsIt)
     }
 }
 
+/// Where a caption's ink lies when it is drawn with room around its box:
+/// the ink outside the box, which its texture would cut off, and the rows
+/// of the first and last inked pixel inside it.
+struct CaptionInk {
+    int outside = 0;
+    int inside = 0;
+    int top = -1;
+    int bottom = -1;
+};
+
+CaptionInk inkOf(const std::shared_ptr<RoundedLabel>& label)
+{
+    constexpr double kRoom = 60;
+    const ui::Size box = label->textSize();
+    ui::View stage({0, 0, box.width + 2 * kRoom, box.height + 2 * kRoom});
+    label->setFrame({kRoom, kRoom, box.width, box.height});
+    stage.addSubview(label);
+    const ui::Image picture = ui::renderView(stage, 1);
+    label->removeFromSuperview();
+    const auto rgba = picture.toRGBA();
+    const auto px = picture.pixelSize();
+    CaptionInk ink;
+    for (int y = 0; y < px.height; ++y)
+        for (int x = 0; x < px.width; ++x) {
+            if (rgba[(size_t(y) * px.width + x) * 4 + 3] <= 64)
+                continue;
+            const bool in = x >= kRoom && x < kRoom + int(box.width) && y >= kRoom && y < kRoom + int(box.height);
+            if (!in) {
+                ++ink.outside;
+                continue;
+            }
+            ++ink.inside;
+            if (ink.top < 0)
+                ink.top = y - int(kRoom);
+            ink.bottom = y - int(kRoom);
+        }
+    return ink;
+}
+
 TEST(RoundedLabel, LaysOneLineAlongTheArcInsideItsBox)
 {
     platform::Harness harness;
-    RoundedLabel label({0, 0, 1280, 800});
-    const ui::Font font = ui::Font::named("NeoSansW1G-Medium", 15);
-    label.setFont(font);
-    label.setTextColor(ui::Color::rgb(192, 222, 255));
-    label.setRadius(120);
-    label.setMaxWidth(200);
-    label.setClockwise(true);
-    label.setShiftH(3);
-    label.setText("Filters");
-    ASSERT_EQ(label.characterViews().size(), 7u);
+    // The size the program's captions take on a plain screen.
+    const ui::Font font = ui::Font::named("NeoSansW1G-Medium", 30);
     const double lineHeight = font.lineHeight();
-    EXPECT_DOUBLE_EQ(label.centerPoint().x, 3 + lineHeight / 2);
-    EXPECT_EQ(label.centerPoint().y, int(label.textSize().height) / 2);
-    EXPECT_EQ(label.textSize().width, std::floor(label.textSize().width)) << "whole points";
+    for (const bool clockwise : {true, false}) {
+        auto label = ui::make<RoundedLabel>(ui::Rect{0, 0, 1280, 800});
+        label->setFont(font);
+        label->setTextColor(ui::Color::rgb(192, 222, 255));
+        label->setRadius(240);
+        label->setMaxWidth(400);
+        label->setClockwise(clockwise);
+        label->setText("FILTERS");
+        const std::string where = clockwise ? "clockwise" : "counter-clockwise";
+        ASSERT_EQ(label->characterViews().size(), 7u);
+        EXPECT_DOUBLE_EQ(label->centerPoint().x, lineHeight / 2);
+        EXPECT_EQ(label->centerPoint().y, int(label->textSize().height) / 2);
+        EXPECT_EQ(label->textSize().width, std::floor(label->textSize().width)) << "whole points";
 
-    // Clockwise text reads from bottom to top, every character inside the
-    // caption's box, the line as far from its top as from its bottom.
-    const auto& chars = label.characterViews();
-    EXPECT_GT(chars.front()->frame().center().y, chars.back()->frame().center().y);
-    for (const auto& c : chars) {
-        const double halfWidth = font.width(c->text()) / 2;
-        EXPECT_GE(c->center().y - halfWidth, 0) << c->text();
-        EXPECT_LE(c->center().y + halfWidth, label.textSize().height) << c->text();
-        EXPECT_GE(c->center().x - lineHeight / 2, 0) << c->text();
-        EXPECT_LE(c->center().x + lineHeight / 2, label.textSize().width) << c->text();
+        // Clockwise text reads from bottom to top, counter-clockwise from top
+        // to bottom; the arc's centre lies to the right.
+        const auto& chars = label->characterViews();
+        if (clockwise)
+            EXPECT_GT(chars.front()->center().y, chars.back()->center().y);
+        else
+            EXPECT_LT(chars.front()->center().y, chars.back()->center().y);
+        EXPECT_LT(chars[3]->center().x, chars.front()->center().x) << where << ": the middle bulges left";
+
+        // Every character inside the caption's box, the line about as far
+        // from its top as from its bottom.
+        const CaptionInk ink = inkOf(label);
+        EXPECT_GT(ink.inside, 500) << where;
+        EXPECT_EQ(ink.outside, 0) << where << ": ink the texture would cut off";
+        EXPECT_NEAR(ink.top, label->textSize().height - 1 - ink.bottom, 6) << where;
+        label->renderCaption(2).savePNG(std::filesystem::path(::testing::TempDir())
+                                        / (clockwise ? "arc-caption-cw.png" : "arc-caption-ccw.png"));
     }
-    EXPECT_NEAR(chars.front()->center().y + chars.back()->center().y, label.textSize().height, 1.5);
-
-    const ui::Size first = label.textSize();
-    const ui::Image picture = label.renderCaption(2);
-    EXPECT_EQ(picture.pixelSize().width, int(first.width) * 2);
-    const auto rgba = picture.toRGBA();
-    size_t inked = 0;
-    for (size_t i = 3; i < rgba.size(); i += 4)
-        inked += rgba[i] > 128;
-    EXPECT_GT(inked, 100u) << "the characters are drawn inside the caption's box";
-    picture.savePNG(std::filesystem::path(::testing::TempDir()) / "arc-caption.png");
 
     // Nothing to draw keeps the last size and point; a new text replaces the
     // characters; the arc's start and size change nothing.
+    RoundedLabel label({0, 0, 1280, 800});
+    label.setFont(font);
+    label.setRadius(240);
+    label.setMaxWidth(400);
+    label.setText("Filters");
+    const ui::Size first = label.textSize();
     label.setText("");
     EXPECT_TRUE(label.characterViews().empty());
     EXPECT_TRUE(label.subviews().empty());
@@ -194,28 +240,29 @@ TEST(RoundedLabel, LaysOneLineAlongTheArcInsideItsBox)
 TEST(RoundedLabel, TwoLinesLieOneLineHeightApartAndTheShorterIsCentred)
 {
     platform::Harness harness;
-    const ui::Font font = ui::Font::named("NeoSansW1G-Medium", 14);
+    const ui::Font font = ui::Font::named("NeoSansW1G-Medium", 30);
     for (const bool clockwise : {true, false}) {
-        RoundedLabel label({0, 0, 1280, 800});
-        label.setFont(font);
-        label.setRadius(150);
-        label.setMaxWidth(font.width("Magic Crop") - 4);
-        label.setClockwise(clockwise);
-        label.setText("Magic Crop");
-        ASSERT_EQ(label.characterViews().size(), 9u) << "the space is dropped";
-        EXPECT_DOUBLE_EQ(label.centerPoint().x, font.lineHeight());
+        auto label = ui::make<RoundedLabel>(ui::Rect{0, 0, 1280, 800});
+        label->setFont(font);
+        label->setRadius(240);
+        label->setMaxWidth(font.width("Magic Crop") - 4);
+        label->setClockwise(clockwise);
+        label->setText("Magic Crop");
+        ASSERT_EQ(label->characterViews().size(), 9u) << "the space is dropped";
+        EXPECT_DOUBLE_EQ(label->centerPoint().x, font.lineHeight());
         // The characters of the middle of each line: the second line lies
         // inside the first clockwise (further right), outside it otherwise.
-        const double firstLine = label.characterViews()[2]->frame().x;
-        const double secondLine = label.characterViews()[6]->frame().x;
+        const double firstLine = label->characterViews()[2]->frame().x;
+        const double secondLine = label->characterViews()[6]->frame().x;
         if (clockwise)
             EXPECT_NEAR(secondLine - firstLine, font.lineHeight(), 4);
         else
             EXPECT_NEAR(firstLine - secondLine, font.lineHeight(), 4);
-        label.setTextColor(ui::Color::rgb(192, 222, 255));
-        label.setText("Magic Crop");
-        label.renderCaption(2).savePNG(std::filesystem::path(::testing::TempDir())
-                                       / (clockwise ? "arc-two-lines-cw.png" : "arc-two-lines-ccw.png"));
+        label->setTextColor(ui::Color::rgb(192, 222, 255));
+        label->setText("Magic Crop");
+        EXPECT_EQ(inkOf(label).outside, 0) << (clockwise ? "clockwise" : "counter-clockwise");
+        label->renderCaption(2).savePNG(std::filesystem::path(::testing::TempDir())
+                                        / (clockwise ? "arc-two-lines-cw.png" : "arc-two-lines-ccw.png"));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -147,6 +148,46 @@ QImage withHand(const QImage& picture, const QImage& hand)
     p.drawImage(out.width() - picture.width(), 0, picture);
     p.drawImage(QPointF(out.width() - picture.width() / 2.0 - hand.width() * 0.45, picture.height() / 2.0), hand);
     return out;
+}
+
+QImage joinedToBottomLeft(const QImage& picture)
+{
+    const int w = picture.width();
+    const int h = picture.height();
+    QImage in = picture.convertToFormat(QImage::Format_ARGB32);
+    const auto drawn = [&](int x, int y) { return qAlpha(in.pixel(x, y)) > 0; };
+    std::vector<std::uint8_t> joined(static_cast<std::size_t>(w) * h);
+    std::vector<QPoint> todo;
+    for (int x = 0; x < w && todo.empty(); ++x)
+        if (drawn(x, h - 1))
+            todo.push_back({x, h - 1});
+    if (todo.empty())
+        return picture;
+    joined[static_cast<std::size_t>(h - 1) * w + todo.front().x()] = 1;
+    int right = 0;
+    int top = h - 1;
+    while (!todo.empty()) {
+        const QPoint p = todo.back();
+        todo.pop_back();
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int x = p.x() + dx;
+                const int y = p.y() + dy;
+                if (x < 0 || y < 0 || x >= w || y >= h || joined[static_cast<std::size_t>(y) * w + x] || !drawn(x, y))
+                    continue;
+                joined[static_cast<std::size_t>(y) * w + x] = 1;
+                todo.push_back({x, y});
+            }
+    }
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(in.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            if (!joined[static_cast<std::size_t>(y) * w + x])
+                row[x] = qRgba(0, 0, 0, 0);
+    }
+    return in.copy(0, top, right + 1, h - top);
 }
 
 }  // namespace probe

@@ -36,5 +36,8 @@ void keyOutUnchanged(QImage& keyed, const QImage& with, const QImage& without, c
 [[nodiscard]] QImage scaledToWidth(const QImage& image, double width);
 /// A pointing hand over `picture`, its fingertip at the picture's centre.
 [[nodiscard]] QImage withHand(const QImage& picture, const QImage& hand);
+/// A bottom-left corner picture with only what is joined to its corner: a
+/// ring, without the strokes of other controls that its cut caught.
+[[nodiscard]] QImage joinedToBottomLeft(const QImage& picture);
 
 }  // namespace probe

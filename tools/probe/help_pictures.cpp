@@ -70,6 +70,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using probe::corner;
+using probe::joinedToBottomLeft;
 using probe::keyed;
 using probe::keyOutUnchanged;
 using probe::kPhotoTolerance;
@@ -95,6 +96,9 @@ constexpr double kPhoneMenuHeightShare = 0.35;
 /// The phone's texture panel, made smaller so that it leaves the photo's
 /// balloons in view.
 constexpr double kPhonePanelScale = 0.6;
+/// How far below the menu panel its lines hang, in icon heights: the
+/// captions at their ends stop short of the main page's photo.
+constexpr double kHangingLines = 2.2;
 /// The texture and the frame that the pages show.
 constexpr int kSampleTexture = 2;
 constexpr int kSampleFrame = 1;
@@ -196,8 +200,26 @@ private:
     /// What stands in the bottom-left corner: a tool's ring, in its quarter
     /// of the window; with the buttons of the bottom-right corner named (a
     /// list menu's), all up to them and Apply.
-    [[nodiscard]] QImage bottomLeft(std::initializer_list<const GLSimpleElement*> rightOfIt = {}) const
+    /// A filter's ring, which on the phone reaches up to the photo: what
+    /// the filter's mask changes on the photo is cut away first, and what
+    /// no longer joins the ring's corner goes with it.
+    [[nodiscard]] QImage filterRing(std::initializer_list<const GLSimpleElement*> rightOfIt) const
     {
+        if (m_set.tablet())
+            return bottomLeft(rightOfIt);
+        QImage shot = keyedShot();
+        const QRect photo = m_driver.photoRect().toAlignedRect().adjusted(-4, -4, 4, 4).intersected(shot.rect());
+        for (int y = photo.top(); y <= photo.bottom(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(shot.scanLine(y));
+            for (int x = photo.left(); x <= photo.right(); ++x)
+                row[x] = qRgba(0, 0, 0, 0);
+        }
+        return joinedToBottomLeft(bottomLeft(rightOfIt, &shot));
+    }
+    [[nodiscard]] QImage bottomLeft(std::initializer_list<const GLSimpleElement*> rightOfIt = {},
+                                    const QImage* from = nullptr) const
+    {
+        const QImage& shot = from ? *from : keyedShot();
         int right = m_width * 3 / 4;
         std::vector<const GLSimpleElement*> buttons(rightOfIt);
         if (MainPhotoEditorGLMenu* main = m_driver.mainMenu())
@@ -207,10 +229,10 @@ private:
                 right = std::min(right, static_cast<int>(std::floor(m_driver.rectOf(e).left())) - 1);
         // On the phone a ring is wider than its quarter of the window.
         if (rightOfIt.size() == 0 && m_set.tablet())
-            return fitted(corner(keyedShot(), QRect(0, m_height / 2, m_width / 2, m_height / 2), true, false));
+            return fitted(corner(shot, QRect(0, m_height / 2, m_width / 2, m_height / 2), true, false));
         if (rightOfIt.size() == 0)
-            return fitted(corner(keyedShot(), QRect(0, m_height / 2, right, m_height / 2), true, false));
-        return fitted(corner(keyedShot(), QRect(0, m_height / 3, right, m_height - m_height / 3), true, false));
+            return fitted(corner(shot, QRect(0, m_height / 2, right, m_height / 2), true, false));
+        return fitted(corner(shot, QRect(0, m_height / 3, right, m_height - m_height / 3), true, false));
     }
     /// What stands in the bottom-right corner; with buttons named, from
     /// their right edge (the folded menu of the other corner), else from a
@@ -265,6 +287,28 @@ private:
     [[nodiscard]] QImage piece(const GLSimpleElement* element) const
     {
         return element ? keyedShot().copy(m_driver.rectOf(element).toAlignedRect()) : QImage(1, 1, QImage::Format_ARGB32);
+    }
+    /// A round button by itself: its rectangle holds, round the button,
+    /// whatever is drawn behind it (a ring's disc), which is cut away.
+    [[nodiscard]] QImage buttonAlone(const GLSimpleElement* element) const
+    {
+        QImage alone = piece(element).convertToFormat(QImage::Format_ARGB32);
+        const double cx = alone.width() / 2.0;
+        const double cy = alone.height() / 2.0;
+        const double radius = std::min(cx, cy);
+        for (int y = 0; y < alone.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(alone.scanLine(y));
+            for (int x = 0; x < alone.width(); ++x) {
+                // Pixels the circle's edge crosses keep the share inside it.
+                const double outside = std::hypot(x + 0.5 - cx, y + 0.5 - cy) - (radius - 0.5);
+                if (outside >= 1)
+                    row[x] = qRgba(0, 0, 0, 0);
+                else if (outside > 0)
+                    row[x] = qRgba(qRed(row[x]), qGreen(row[x]), qBlue(row[x]),
+                                   static_cast<int>(qAlpha(row[x]) * (1 - outside)));
+            }
+        }
+        return alone;
     }
     /// The panel cut between its controls, one picture a control.
     void saveSlices(const GLAditionalPanel* panel, const std::vector<const char*>& names) const
@@ -656,7 +700,7 @@ void HelpPictureMaker::makeMenus()
     m_set.save("main_left_menu.png", panel);
     const QImage icon = bundlePicture("history.png");
     m_set.save("main_left_menu_with_line.png",
-               probe::withHangingLines(panel, icon.width(), 1.0, panel.height() + static_cast<int>(4.2 * icon.height())));
+               probe::withHangingLines(panel, icon.width(), 1.0, panel.height() + static_cast<int>(kHangingLines * icon.height())));
     const QImage button = corner(strip, QRect(m_width * 5 / 6, 0, m_width / 6, m_height / 6), false, true);
     const QImage hand = withHand(button, bundlePicture("single_tap.png"));
     m_set.save("main_hand_help.png", hand);
@@ -689,7 +733,8 @@ void HelpPictureMaker::makeMenus()
     m_harness.middleDrag({m_width / 2.0, m_height / 2.0}, {m_width * 0.85, m_height * 0.15});
     m_harness.advance(0.5);
     m_harness.settle();
-    m_set.save("magic_crop_manu.png", bottomLeft());
+    // The crop frame's corner, left in the ring's quarter, is not the ring's.
+    m_set.save("magic_crop_manu.png", joinedToBottomLeft(bottomLeft()));
 
     chooseTool(PhotoEditorMenuType::KToneAndColor);
     m_set.save("adjust_menu.png", bottomLeft());
@@ -722,7 +767,7 @@ void HelpPictureMaker::makeMenus()
                 ++m_version;
                 m_driver.tap(fan->findElementRecursive(slider));
             }
-            m_set.save(name, bottomLeft({filters->categoryButton()}));
+            m_set.save(name, filterRing({filters->categoryButton()}));
         }
     }
 
@@ -740,7 +785,7 @@ void HelpPictureMaker::makeMenus()
         m_set.save("textures_lt_menu_hide_img.png", piece(textures->getPreferencesButton()));
         // A change to apply: the Apply button shows.
         if (MainPhotoEditorGLMenu* main = m_driver.mainMenu()) {
-            const QImage apply = piece(main->getApplyButton());
+            const QImage apply = buttonAlone(main->getApplyButton());
             m_set.save("apply_simple_help.png", apply);
             m_set.save("apply_help.png", withHand(apply, bundlePicture("single_tap.png")));
         }

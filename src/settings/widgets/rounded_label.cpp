@@ -2,6 +2,7 @@
 
 #include "platform/ui/render.h"
 #include "platform/ui/text_layout.h"
+#include "settings/sys_info.h"
 
 #include <algorithm>
 #include <climits>
@@ -14,8 +15,19 @@ namespace settings {
 namespace {
 
 constexpr double kDegrees = 180.0 / std::numbers::pi;
-/// Added to the line box beyond the chord that the line covers.
+/// Added to the line box beyond the chord that the line covers, and taken
+/// off every character's place.
 constexpr int kLineBoxMargin = 8;
+/// How far down the line a counter-clockwise character starts: a whole
+/// box, so that its glyph stands in the line box as a clockwise one does.
+/// (Eleven points less, fitted to another face, cut the first glyph off
+/// at the caption's top edge.)
+constexpr double kCounterClockwiseLead = 58;
+/// Taken off every character's place, by screen: a retina tablet, another
+/// retina screen, a plain screen.
+constexpr double kCorrectionRetinaTablet = -14;
+constexpr double kCorrectionRetina = -4;
+constexpr double kCorrectionPlain = 2;
 
 /// The text as characters, each the bytes of one code point.
 std::vector<std::string> characters(const std::string& text)
@@ -46,6 +58,14 @@ std::string joined(const std::vector<std::string>& chars, size_t from, size_t to
 }
 
 bool isSeparator(const std::string& c) { return c == " " || c == "\n" || c == "-"; }
+
+double verticalCorrection()
+{
+    const SysInfo& info = SysInfo::sharedInfo();
+    if (!info.getIsRetinaDisplay())
+        return kCorrectionPlain;
+    return info.getIsiPadDevice() ? kCorrectionRetinaTablet : kCorrectionRetina;
+}
 
 }  // namespace
 
@@ -202,21 +222,24 @@ void RoundedLabel::printWithAutoWidth()
         shorter.offset = (longer - shorter.box) / 2;
     }
 
-    // Each character stands on the middle of its own share of the arc, its
-    // box centred on the line box, so that the line lies symmetric inside
-    // the caption's box whatever the font's metrics.
+    // Each character's box starts at the running angle and is moved along
+    // the line by half the room its glyph leaves in the box, so that the
+    // glyph's middle lies on the middle of its share.
+    const double correction = verticalCorrection();
     std::mt19937 random(std::random_device{}());
     for (const Line& line : measured) {
         double angle = -double(line.arc) / 2;
         for (size_t j = 0; j < line.chars.size(); ++j) {
-            const double middle = angle + double(line.angles[j]) / 2;
-            const double radians = middle / kDegrees;
+            const double radians = angle / kDegrees;
             const double p = line.radius * std::sin(radians);
             const double q = line.radius * std::cos(radians);
-            const double u = m_clockwise ? -p : p;
-            const double rotation = m_clockwise ? middle - 90 : 90 - middle;
+            const double u = m_clockwise ? -p : p + kCounterClockwiseLead;
+            const double rotation = m_clockwise ? angle - 90 : 90 - angle;
+            const double room = (kCharacterBoxWidth - double(line.widths[j])) / 2;
+            const double e = m_clockwise ? room : -room;
             const ui::Rect box{radius + m_shiftH - q - (kCharacterBoxWidth - lineHeight) / 2,
-                               line.offset + u + double(line.box) / 2 + m_shiftV - lineHeight / 2,
+                               line.offset + e + u + double(line.box / 2) + m_shiftV - lineHeight - kLineBoxMargin -
+                                   correction,
                                kCharacterBoxWidth, lineHeight};
             auto character = ui::make<ui::Label>(box);
             character->setFont(m_font);
