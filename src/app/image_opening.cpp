@@ -364,7 +364,7 @@ void ImageOpening::splitImageInBackgroundWithImageProvider(std::shared_ptr<Image
             m_controller.startAnimation();
             m_busy = false;
             m_wasHandledOuterImage = false;
-            handedOverFileFailed(localized("Loading failed"));
+            handedOverFileFailed(localized(provider->openFailureText()));
             return;
         }
         openImageInMainThreadWithImageProvider(provider);

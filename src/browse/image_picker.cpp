@@ -403,7 +403,7 @@ void ImagePicker::loadFinished(bool ok)
     if (m_progress)
         m_progress->detach();
     if (!ok) {
-        failLoading(localized("Loading failed"));
+        failLoading(localized(m_imageProvider->openFailureText()));
         return;
     }
     selectedImagesWithArray({m_imageProvider});

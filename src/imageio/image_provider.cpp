@@ -29,6 +29,19 @@ constexpr std::uint64_t kMaxSourceBytes = std::uint64_t{1} << 30;
 
 constexpr const char* kOpenFailedText = "The picture could not be read.";
 
+struct RefusalText {
+    OpenRefusal refusal;
+    const char* text;
+};
+constexpr RefusalText kRefusalTexts[] = {
+    {OpenRefusal::KEmptyPicture, "This picture has no pixels: its file gives it a width or a height of 0."},
+    {OpenRefusal::KJpegCodedRaw,
+     "This RAW file holds its picture JPEG-compressed, a kind of RAW file that cannot be opened."},
+    {OpenRefusal::KJpegUnderRawName,
+     "This file is a JPEG picture under the name of a camera RAW file. Rename it to end in .jpg to open it."},
+};
+constexpr const char* kLoadingFailedText = "Loading failed";
+
 /// What a whole-picture opening's percent is divided by: it reports at most 33.
 constexpr int kWholePictureProgressShare = 3;
 
@@ -95,7 +108,9 @@ int orientationCodeForExifIndex(int index)
 
 /// The upright size of the picture in `bytes`, read from its header; empty
 /// when the format decoders cannot read it.
-base::IntSize headerSize(std::span<const std::uint8_t> bytes)
+/// The upright size the header gives; none, with `refusal` set when the
+/// header says why, when it cannot be read.
+base::IntSize headerSize(std::span<const std::uint8_t> bytes, OpenRefusal& refusal)
 {
     try {
         std::unique_ptr<imageio::RowDecoder> decoder = imageio::openRowDecoder(bytes);
@@ -103,6 +118,9 @@ base::IntSize headerSize(std::span<const std::uint8_t> bytes)
         if (imageio::isTransposed(decoder->exifOrientation()))
             std::swap(size.width, size.height);
         return size;
+    } catch (const imageio::EmptyPictureError&) {
+        refusal = OpenRefusal::KEmptyPicture;
+        return {};
     } catch (const imageio::DecodeError&) {
         return {};
     }
@@ -173,7 +191,7 @@ bool ImageProvider::initWithFile(const std::filesystem::path& path, PhotoEditorU
     std::optional<std::vector<std::uint8_t>> bytes = readSource();
     if (!bytes)
         return false;
-    base::IntSize size = headerSize(*bytes);
+    base::IntSize size = headerSize(*bytes, m_refusal);
     if (size.width <= 0 || size.height <= 0) {
         if (std::optional<imageio::RgbaImage> image = imageio::decodeWithPlatform(*bytes))
             size = image->size;
@@ -256,6 +274,14 @@ int ImageProvider::convertExifOrientation(int exifValue)
 {
     static constexpr int kCodes[9] = {0, 0, 0, 2, 2, 3, 3, 1, 1};
     return exifValue >= 1 && exifValue <= 8 ? kCodes[exifValue] : 0;
+}
+
+std::string ImageProvider::openFailureText() const
+{
+    for (const auto& known : imageio::kRefusalTexts)
+        if (known.refusal == m_refusal)
+            return known.text;
+    return imageio::kLoadingFailedText;
 }
 
 int ImageProvider::convertFileExifOrient(int exifIndex) { return orientationCodeForExifIndex(exifIndex); }
@@ -443,6 +469,11 @@ int JPGImageProvider::splitImage(ImageSplit& split)
     try {
         std::unique_ptr<imageio::RowDecoder> decoder = imageio::openJpegDecoder(*bytes);
         return splitWithDecoder(split, *decoder, AlphaRule::KMixWithBlack, m_openMode);
+    } catch (const imageio::EmptyPictureError& error) {
+        BRELVO_WARN("%s", error.what());
+        m_refusal = OpenRefusal::KEmptyPicture;
+        m_errorString = imageio::kOpenFailedText;
+        return -1;
     } catch (const imageio::DecodeError& error) {
         // A header the JPEG decoder refuses may still be a picture the
         // platform reads; its answer is the answer.

@@ -97,6 +97,14 @@ struct ResolutionChoice {
     std::vector<base::Size> sizes;
 };
 
+/// Reasons a file is refused that the user is told in words of their own.
+enum class OpenRefusal {
+    KUnknown,
+    KEmptyPicture,      ///< the header gives a width or a height of 0
+    KJpegCodedRaw,      ///< a RAW file whose sensor data is JPEG-coded
+    KJpegUnderRawName,  ///< a JPEG file with a camera RAW file's name
+};
+
 /// The source of the open photo: where it came from, its EXIF block, the
 /// working size chosen for editing, and the tiles it was decoded into. The
 /// shell keeps it while the photo is edited and saves through it.
@@ -187,6 +195,11 @@ public:
     void setOriginalFileName(std::string name) { m_originalFileName = std::move(name); }
     const std::string& errorString() const { return m_errorString; }
     void setErrorString(std::string text) { m_errorString = std::move(text); }
+    /// Why the file could not be opened, as far as the provider knows.
+    OpenRefusal refusal() const { return m_refusal; }
+    /// What the user is told when opening failed: the reason in plain words
+    /// when it is known, else "Loading failed". Not yet localised.
+    std::string openFailureText() const;
     const std::filesystem::path& sourcePath() const { return m_sourcePath; }
     ImageProviderOpeningDelegate* openingDelegate() const { return m_openingDelegate; }
     void setOpeningDelegate(ImageProviderOpeningDelegate* delegate) { m_openingDelegate = delegate; }
@@ -237,6 +250,7 @@ protected:
     std::string m_extension;
     std::string m_originalFileName;
     std::string m_errorString;
+    OpenRefusal m_refusal = OpenRefusal::KUnknown;
     std::filesystem::path m_sourcePath;
     ImageProviderOpeningDelegate* m_openingDelegate = nullptr;
     ImageProviderSavingDelegate* m_savingDelegate = nullptr;

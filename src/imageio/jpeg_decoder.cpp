@@ -113,8 +113,11 @@ public:
         m_err.truncated = false;
         if (setupGuarded(bytes) != 0)
             fail("cannot read the JPEG header");
-        if (!guardedHeader(&m_cinfo, &m_err))
+        if (!guardedHeader(&m_cinfo, &m_err)) {
+            if (m_err.pub.msg_code == JERR_EMPTY_IMAGE)
+                throw EmptyPictureError(std::string("the JPEG picture has no rows or columns: ") + m_err.message);
             fail("cannot read the JPEG header");
+        }
         m_cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
         readOrientation();
         const J_COLOR_SPACE in = m_cinfo.jpeg_color_space;

@@ -5,6 +5,7 @@
 #include "imageio/exif_block.h"
 #include "imageio/image_provider_serializer.h"
 #include "imageio/raw_mutex.h"
+#include "imageio/row_decoder.h"
 #include "raw/raw_decoder.h"
 
 #include <lcms2.h>
@@ -236,6 +237,16 @@ private:
 
 }  // namespace
 
+void RAWImageProvider::refuse(const RawDecoder& decoder, std::span<const std::uint8_t> bytes)
+{
+    BRELVO_WARN("%s", decoder.error().c_str());
+    m_errorString = decoder.error().empty() ? std::string("The RAW file could not be decoded.") : decoder.error();
+    if (imageio::detectImageFormat(bytes) == imageio::ImageFormat::KJpeg)
+        m_refusal = OpenRefusal::KJpegUnderRawName;
+    else if (decoder.facts().jpegCodedData)
+        m_refusal = OpenRefusal::KJpegCodedRaw;
+}
+
 bool RAWImageProvider::initWithFile(const std::filesystem::path& path, PhotoEditorUserInterface* host)
 {
     rememberSource(path, host);
@@ -243,9 +254,9 @@ bool RAWImageProvider::initWithFile(const std::filesystem::path& path, PhotoEdit
     if (!bytes)
         return false;
     RawDecoderImplementation decoder;
-    if (!decoder.open(std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes)), path)) {
-        BRELVO_WARN("%s", decoder.error().c_str());
-        m_errorString = decoder.error();
+    auto shared = std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
+    if (!decoder.open(shared, path)) {
+        refuse(decoder, *shared);
         return false;
     }
     const RawFacts& facts = decoder.facts();
@@ -274,9 +285,9 @@ int RAWImageProvider::splitImage(ImageSplit& split)
     if (!bytes)
         return -1;
     RawDecoderImplementation decoder;
-    if (!decoder.open(std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes)), m_sourcePath)) {
-        BRELVO_WARN("%s", decoder.error().c_str());
-        m_errorString = decoder.error();
+    auto shared = std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
+    if (!decoder.open(shared, m_sourcePath)) {
+        refuse(decoder, *shared);
         return -1;
     }
     RawDecodeOptions options;
@@ -295,8 +306,7 @@ int RAWImageProvider::splitImage(ImageSplit& split)
     }
     RawRgbImage image;
     if (!decodeToSrgb(decoder, options, image, progress) || image.width < 1 || image.height < 1) {
-        BRELVO_WARN("%s", decoder.error().c_str());
-        m_errorString = decoder.error().empty() ? std::string("The RAW file could not be decoded.") : decoder.error();
+        refuse(decoder, *shared);
         return -1;
     }
     RgbRowDecoder rows(std::move(image));

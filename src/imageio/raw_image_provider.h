@@ -2,8 +2,12 @@
 
 #include "imageio/image_provider.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
+
+class RawDecoder;
 
 /// Camera RAW photos, decoded by our RAW library: upright, pixel aspect
 /// applied, at least one median pass against colour speckles, an embedded
@@ -38,4 +42,9 @@ public:
     /// by `scale`; nothing when it does not decode. The caller holds the RAW
     /// mutex.
     static std::optional<imageio::RgbaImage> resizeRawImageToScale(float scale, const std::filesystem::path& path);
+
+private:
+    /// Takes the decoder's refusal of `bytes`: its message for the log, and
+    /// the reason the user is told when it is one they can act on.
+    void refuse(const RawDecoder& decoder, std::span<const std::uint8_t> bytes);
 };

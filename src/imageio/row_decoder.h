@@ -19,6 +19,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// A picture whose header gives it a width or a height of 0.
+class EmptyPictureError : public DecodeError {
+public:
+    using DecodeError::DecodeError;
+};
+
 enum class ImageFormat : std::uint8_t { KUnknown, KJpeg, KPng, KTiff };
 
 /// The format by signature: FF D8 FF is JPEG whatever marker follows; the two

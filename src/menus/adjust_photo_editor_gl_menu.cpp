@@ -29,7 +29,6 @@ constexpr int kPanTool = 16;
 constexpr int kResetControlsAction = 84;
 
 constexpr const char* kPreferences = "Adjust preferences";
-constexpr const char* kGeneralTab = "GeneralTab";
 
 
 }  // namespace
@@ -117,18 +116,8 @@ void AdjustPhotoEditorGLMenu::build()
     buildModeItems(sub, nullptr, &m_partialApplyListener, &m_modeIcons);
     m_modeIcons.tab = modeTab();
     m_modeIcons.icons = partialApplyTabIcons();
-    m_generalTab = sub->createTab();
-    m_generalTab->setTabName(kGeneralTab);
-    m_generalTab->setIcons(menuPicture("tab_icon_adjustments"), menuPicture("tab_icon_adjustments_highlighted"));
-    if (std::vector<ToolItemDescription>* list = items())
-        for (const ToolItemDescription& item : *list) {
-            if (item.parameters.empty())
-                continue;
-            if (GLSimpleElement* control = createParameterControl(item.parameters[0], &m_adjustListener)) {
-                control->setTooltipEnabled(true);
-                m_generalTab->addElement(control);
-            }
-        }
+    addItemButtons(sub, items() ? *items() : std::vector<ToolItemDescription>{}, &m_adjustListener, true);
+    m_generalTab = sub->getTab(sub->getTabCount() - 1);
     const float buttonHeight = m_preferencesButton->getSize().y;
     buildPanels(this, rootElement, &getPanelGroup(), &m_partialApplyListener,
                 isTooSmallFor(static_cast<int>(buttonHeight)));

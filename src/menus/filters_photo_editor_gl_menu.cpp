@@ -370,16 +370,7 @@ void FiltersPhotoEditorGLMenu::showItem(const std::string& itemName, bool, bool 
                 mode->setTooltipEnabled(tooltip);
         }
         fan->close();
-        GLMenuTab* tab = fan->createTab();
-        tab->setTabName("GeneralTab");
-        tab->setIcons(3768, 3769);
-        for (const ToolParameterList::Entry& entry : item.parameters) {
-            if (GLSimpleElement* control = createParameterControl(entry, m_parameterListener.get())) {
-                control->setTooltipEnabled(true);
-                tab->addElement(control);
-            }
-        }
-        arrangeTabbedSubMenuArc(tab, isCompactScreen() ? 1 : 0, true);
+        addParameterControls(fan, item, m_parameterListener.get());
         fan->selectTab(fan->getTabCount() - 1, false);
         const bool partial = m_partialApplyTabAllowed && supportsPartialApply(c) && fan->getTab(kPartialApplyTab)
                              && fan->getTab(kPartialApplyTab)->getElementCount() > 0;

@@ -357,14 +357,7 @@ void TexturesPhotoEditorGLMenu::fillPreferences(const ToolItemDescription& item)
     preferences->close();
     while (preferences->getTabCount() > kControlsTab)
         preferences->removeTab(kControlsTab);
-    GLMenuTab* tab = preferences->createTab();
-    tab->setIcons(menuPicture("tab_icon_adjustments"), menuPicture("tab_icon_adjustments_highlighted"));
-    for (const ToolParameterList::Entry& entry : item.parameters)
-        if (GLSimpleElement* control = createParameterControl(entry, &m_controlsListener)) {
-            control->setTooltipEnabled(true);
-            tab->addElement(control);
-        }
-    arrangeTabbedSubMenuArc(tab, isCompactScreen() ? 1 : 0, true);
+    addParameterControls(preferences, item, &m_controlsListener);
     preferences->selectTab(kControlsTab, false);
     preferences->setTabsVisible(true);
 }

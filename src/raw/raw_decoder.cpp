@@ -119,6 +119,7 @@ void fillFacts(const rawdec_context& ctx, RawFacts& facts)
     facts.pixelAspect = ctx.pixel_aspect;
     facts.diagonal = ctx.fuji_width != 0;
     facts.decodable = ctx.is_raw != 0;
+    facts.jpegCodedData = ctx.load_raw == rawdec_skip_load_raw;
     facts.hasJpegThumbnail = ctx.thumb_offset && ctx.thumb_length && ctx.write_thumb == rawdec_jpeg_thumb &&
                              ctx.stream.peek(ctx.thumb_offset, 2).size() == 2 &&
                              ctx.stream.peek(ctx.thumb_offset, 2)[0] == 0xFF && ctx.stream.peek(ctx.thumb_offset, 2)[1] == 0xD8;

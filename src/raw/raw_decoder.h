@@ -30,6 +30,8 @@ struct RawFacts {
     /// The sensor is laid out diagonally and is turned upright by 45 degrees.
     bool diagonal = false;
     bool decodable = false;
+    /// The sensor data is JPEG-coded, which this decoder does not read.
+    bool jpegCodedData = false;
     bool hasJpegThumbnail = false;
     bool hasProfile = false;
     float isoSpeed = 0;

@@ -7,6 +7,7 @@
 #include "app/open_gl_retouch_view.h"
 #include "app/retouch_app_delegate.h"
 #include "app/save_road.h"
+#include "app/tool_switching.h"
 #include "base/files.h"
 #include "imageio/row_decoder.h"
 #include "menus/filters_photo_editor_gl_menu.h"
@@ -370,6 +371,57 @@ TEST_F(BrushesFlow, AChosenSliderTakesDragsOnThePhotoUntilATapOrClosingTheRingLe
     stroke(0.7);
     EXPECT_GT(paintedQuads(*brushes), painted) << "after the ring closed a drag paints";
     EXPECT_EQ(size->getValue(), sized);
+}
+
+
+// The sub-tool and the brush size travel on the action channel: the
+// preferences ring stops painting as it closes (with no size), the shell
+// hears of every sub-tool the tool takes, and the tool keeps and reports the
+// size it is given.
+TEST_F(BrushesFlow, TheRingAndTheShellSetTheSubToolAndTheSizeThroughTheActionChannel)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(open(samples / "photos" / "river_boats.jpg"));
+    PhotoEditor* editor = m_controller->editor();
+    m_harness.key(ui::Key::KLetter, ui::KNoModifier, "b");
+    m_harness.advance(2.0);
+    auto* brushes = dynamic_cast<BrushesPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    ASSERT_NE(brushes, nullptr);
+    auto* menu = dynamic_cast<FiltersPhotoEditorGLMenu*>(brushes->getGLMenu());
+    ASSERT_NE(menu, nullptr);
+    const auto action = [&](PhotoEditorActionId id, double a, double b) {
+        const GLLock::Scope gl;
+        return editor->performAction(id, a, b);
+    };
+    GLSimpleElement* button = menu->categoryMenu()->findElement(brushes->getItemDescriptions()->at(kPaintBrush).name);
+    ASSERT_NE(button, nullptr);
+    m_harness.tap(centreOf(button));
+    m_harness.advance(0.6);
+    ASSERT_EQ(brushes->getActiveTool(), KBrushesPaint);
+    EXPECT_EQ(action(PhotoEditorActionId::KSetBrushSize, 30, 0), 0.0);
+    EXPECT_EQ(action(PhotoEditorActionId::KGetBrushSize, 0, 0), 30.0);
+
+    // The ring opened and closed by taps: it sets sub-tool 16 with size 0
+    // through the shell, and the chosen brush is taken up again after it.
+    m_harness.tap(centreOf(menu->preferencesButton()));
+    m_harness.advance(0.8);
+    ASSERT_TRUE(menu->preferencesMenu()->isOpened());
+    m_harness.tap(centreOf(menu->preferencesButton()));
+    m_harness.advance(0.8);
+    ASSERT_FALSE(menu->preferencesMenu()->isOpened());
+    EXPECT_EQ(action(PhotoEditorActionId::KGetBrushSize, 0, 0), 0.0) << "the ring's sub-tool came with its size";
+    EXPECT_EQ(brushes->getActiveTool(), KBrushesPaint);
+
+    // A sub-tool set on the editor reaches the shell from the tool.
+    EXPECT_EQ(action(PhotoEditorActionId::KSetActiveTool, KBrushesEraser, 12), 0.0);
+    EXPECT_EQ(brushes->getActiveTool(), KBrushesEraser);
+    EXPECT_EQ(m_controller->toolSwitching().selectedTool(), KBrushesEraser) << "the shell heard of the eraser";
+    EXPECT_EQ(action(PhotoEditorActionId::KGetBrushSize, 0, 0), 12.0);
+    EXPECT_EQ(action(PhotoEditorActionId::KSetActiveTool, KBrushesPan, 0), 0.0);
+    EXPECT_EQ(m_controller->toolSwitching().selectedTool(), KBrushesPan);
+    stroke(0.5);
+    EXPECT_FALSE(brushes->hasUnappliedChanges()) << "sub-tool 16 paints nothing";
 }
 
 }  // namespace

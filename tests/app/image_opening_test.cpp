@@ -184,4 +184,95 @@ TEST(Opening, EveryRoadOpensItsPhotoAndADamagedOneKeepsTheDocument)
     delegate.applicationWillTerminate();
 }
 
+
+/// `jpeg` with the height of its frame header set to 0.
+std::vector<char> withZeroHeight(std::vector<char> jpeg)
+{
+    std::size_t at = 2;
+    while (at + 9 < jpeg.size() && static_cast<unsigned char>(jpeg[at]) == 0xFF) {
+        const auto marker = static_cast<unsigned char>(jpeg[at + 1]);
+        const std::size_t length =
+            (static_cast<unsigned char>(jpeg[at + 2]) << 8) | static_cast<unsigned char>(jpeg[at + 3]);
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            jpeg[at + 5] = 0;
+            jpeg[at + 6] = 0;
+            return jpeg;
+        }
+        at += 2 + length;
+    }
+    ADD_FAILURE() << "no frame header";
+    return jpeg;
+}
+
+// A file that is refused says why, in words for the user, on the road it
+// came by: dropped on the window or chosen in the file dialog.
+TEST(Opening, ARefusedFileSaysWhy)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    const std::filesystem::path photo = samples / "photos" / "river_boats.jpg";
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "refused";
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path flat = dir / "flat.jpg";
+    {
+        const std::vector<char> bytes = withZeroHeight(readBytes(photo));
+        std::ofstream(flat, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    platform::Harness harness;
+    app::RetouchAppDelegate delegate;
+    platform::LaunchOptions options;
+    options.file = photo.string();
+    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
+    app::MainViewController* controller = app::MainViewController::controller();
+    ASSERT_NE(controller, nullptr);
+    app::ImageOpening& opening = controller->opening();
+    waitForOpening(harness, opening);
+    const ImageProvider* first = opening.imageProvider();
+    ASSERT_NE(first, nullptr);
+
+    struct Case {
+        std::filesystem::path file;
+        bool byDialog;
+        const char* words;
+    };
+    const Case cases[] = {
+        {samples / "raw" / "kodak_dc120_3912.kdc", false,
+         "This RAW file holds its picture JPEG-compressed, a kind of RAW file that cannot be opened."},
+        {flat, false, "This picture has no pixels: its file gives it a width or a height of 0."},
+        {samples / "raw" / "truncated" / "jpeg_named_nef.nef", false,
+         "This file is a JPEG picture under the name of a camera RAW file. Rename it to end in .jpg to open it."},
+        {samples / "raw" / "truncated" / "jpeg_named_nef.nef", true,
+         "This file is a JPEG picture under the name of a camera RAW file. Rename it to end in .jpg to open it."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.filename().string() + (c.byDialog ? " by the file dialog" : " dropped"));
+        if (c.byDialog) {
+            platform::setFileChooser([&](const platform::FileRequest&) { return std::optional(c.file); });
+            harness.key(ui::Key::KLetter, ui::KControlModifier, "o");
+            ASSERT_TRUE(support::chooseOtherFile(harness));
+        } else {
+            delegate.window()->injectDrop({400, 300}, {c.file});
+            waitForOpening(harness, opening);
+        }
+        // The albums stay open behind the picker's message.
+        support::runUntil(harness, [] { return ui::AlertView::topmost() != nullptr; });
+        ASSERT_NE(ui::AlertView::topmost(), nullptr);
+        EXPECT_NE(harness.findText(c.words), nullptr) << "the message names the reason";
+        EXPECT_EQ(harness.findText("Loading failed"), nullptr);
+        harness.advance(0.5);
+        support::saveTestPicture(harness, "opening-refused-" + c.file.stem().string() + ".png");
+        ui::AlertView::topmost()->dismissWithButton(0);
+        harness.advance(0.5);
+        platform::setFileChooser({});
+        if (support::albumList()) {
+            harness.key(ui::Key::KEscape);
+            harness.settle();
+        }
+        EXPECT_EQ(opening.imageProvider(), first) << "the open photo stays";
+    }
+    delegate.applicationWillTerminate();
+}
+
 }  // namespace

@@ -95,6 +95,10 @@ TEST_F(TexturesMenu, ACategoryWithControlsShowsThePreferencesAndNoTextureHidesTh
                              "Vignette", "Lightness"})
         EXPECT_NE(control(name), nullptr) << name;
     EXPECT_EQ(control("Texture N"), nullptr) << "hidden parameters have no control";
+    auto* tab = dynamic_cast<GLMenuTabImpl*>(m_menu->getPreferences()->getTab(TexturesPhotoEditorGLMenu::kControlsTab));
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->tabElement().getName(), "GeneralTab") << "the elements manager made the tab";
+    EXPECT_EQ(tab->normalIcon().resourceIndex, 3768);
     choose(0);
     EXPECT_EQ(tool().selected.back(), 0);
     EXPECT_EQ(m_menu->getPreferencesButton()->getVisibility(), 0);

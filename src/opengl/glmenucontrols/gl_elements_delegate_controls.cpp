@@ -4,6 +4,7 @@
 #include "opengl/glmenucontrols/gl_color_combo_box.h"
 #include "opengl/glmenucontrols/gl_color_slider_button.h"
 #include "opengl/glmenucontrols/gl_elements_delegate.h"
+#include "opengl/glmenucontrols/gl_tabbed_radial_sub_menu.h"
 #include "opengl/glmenucontrols/gl_toolkit_editor.h"
 #include "menus/parameter_icon_map.h"
 #include "opengl/photoeditor/photo_editor_user_interface.h"
@@ -56,6 +57,59 @@ void setBackgrounds(GLDrawableElement& element, std::initializer_list<std::pair<
 {
     for (const auto& [index, background] : pairs)
         element.setTextureBackground(index, background);
+}
+
+// The tab of a tool's parameters in a tabbed sub-menu, and its icons
+// ("tab_icon_adjustments.png" and its highlighted state).
+constexpr const char* kGeneralTabName = "GeneralTab";
+constexpr int kGeneralTabIcon = 3768;
+constexpr int kGeneralTabIconHighlighted = 3769;
+
+/// Where the controls of a parameter tab lie on its arc, by how many there are.
+struct TabArc {
+    float start;
+    float sweep;
+    float step;  ///< kKeepStep: the tab keeps its own angle step
+};
+constexpr float kKeepStep = -1.0f;
+struct TabArcRow {
+    int fewest;  ///< the row holds for this many controls and more
+    TabArc compact;
+    TabArc regular;
+};
+constexpr TabArcRow kParameterTabArcs[] = {
+    {6, {3.0f, 87.0f, 29.0f}, {359.0f, 95.0f, 25.5f}},
+    {4, {3.0f, 87.0f, 29.0f}, {359.0f, 95.0f, kKeepStep}},
+    {3, {10.5f, 70.0f, 35.0f}, {5.0f, 79.0f, 0.0f}},
+    {2, {21.0f, 54.0f, 54.0f}, {24.0f, 50.0f, 0.0f}},
+    {0, {45.0f, 0.0f, kKeepStep}, {45.0f, 0.0f, kKeepStep}},
+};
+
+void layOutParameterTab(GLMenuTab& tab, bool compact)
+{
+    const int n = tab.getElementCount();
+    for (const TabArcRow& row : kParameterTabArcs) {
+        if (n < row.fewest)
+            continue;
+        const TabArc& arc = compact ? row.compact : row.regular;
+        tab.setArcStart(GLRadialAngle(arc.start, 360.0f));
+        tab.setSweep(arc.sweep);
+        if (arc.step != kKeepStep)
+            tab.setAngleStep(arc.step);
+        return;
+    }
+}
+
+/// A new parameter tab of `menu` when it is a tabbed sub-menu, else null.
+GLMenuTab* createGeneralTab(GLMenu* menu)
+{
+    auto* tabbed = dynamic_cast<GLTabbedRadialSubMenu*>(menu);
+    GLMenuTab* tab = tabbed ? tabbed->createTab() : nullptr;
+    if (tab) {
+        tab->setIcons(kGeneralTabIcon, kGeneralTabIconHighlighted);
+        tab->setTabName(kGeneralTabName);
+    }
+    return tab;
 }
 
 /// Items per column of a list of `n` items.
@@ -111,13 +165,18 @@ void GLElementsDelegate::addItemButtons(
 {
     if (!menu)
         return;
+    // Controls of a tabbed sub-menu go into a tab of their own.
+    GLMenuTab* tab = asParameterControls ? createGeneralTab(menu) : nullptr;
     for (const ToolItemDescription& item : items) {
         if (asParameterControls) {
             if (item.parameters.empty())
                 continue;
             if (GLSimpleElement* control = createParameterControl(item.parameters[0], listener)) {
                 control->setTooltipEnabled(true);
-                menu->addElement(control);
+                if (tab)
+                    tab->addElement(control);
+                else
+                    menu->addElement(control);
             }
             continue;
         }
@@ -138,14 +197,20 @@ void GLElementsDelegate::addParameterControls(GLMenu* menu, const ToolItemDescri
 {
     if (!menu)
         return;
+    GLMenuTab* tab = createGeneralTab(menu);
     for (const ToolParameterList::Entry& entry : item.parameters) {
         if (!entry.second.visible)
             continue;
         if (GLSimpleElement* control = createParameterControl(entry, listener)) {
             control->setTooltipEnabled(true);
-            menu->addElement(control);
+            if (tab)
+                tab->addElement(control);
+            else
+                menu->addElement(control);
         }
     }
+    if (tab)
+        layOutParameterTab(*tab, isCompactScreen());
 }
 
 GLSimpleElement* GLElementsDelegate::createParameterControl(const ToolParameterList::Entry& entry, ElementEventListener* listener)

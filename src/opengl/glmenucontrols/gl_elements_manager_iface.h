@@ -56,9 +56,13 @@ public:
     /// are added to, or by the caller for the `create` operations.
     /// One element per item: its first parameter's control when
     /// `asParameterControls`, else an item button with the item's icon.
+    /// Parameter controls for a tabbed sub-menu go into a new tab of it,
+    /// "GeneralTab", which the caller lays out.
     virtual void addItemButtons(GLMenu* menu, const std::vector<ToolItemDescription>& items,
         ElementEventListener* listener, bool asParameterControls) = 0;
-    /// One control per visible parameter of the item.
+    /// One control per visible parameter of the item. For a tabbed sub-menu
+    /// they go into a new tab of it, "GeneralTab", laid out on its arc by
+    /// their count.
     virtual void addParameterControls(GLMenu* menu, const ToolItemDescription& item, ElementEventListener* listener) = 0;
     /// The control of one parameter; null for a hidden parameter or a type
     /// without a control.

@@ -1,5 +1,6 @@
 #include "opengl/glmenucontrols/gl_color_combo_box.h"
 #include "opengl/glmenucontrols/gl_color_slider_button.h"
+#include "opengl/glmenucontrols/gl_tabbed_radial_sub_menu.h"
 #include "opengl/glmenucontrols/toolkit_fixture.h"
 #include "opengl/photoeditor/tools/borders/borders_list.h"
 #include "opengl/photoeditor/tools/photo_editor_tool_gl_menu_interface.h"
@@ -211,6 +212,98 @@ TEST_F(ControlBuilders, AColourComboBoxChoosesTheItemOfAGivenColour)
 // the drags on the canvas; a tap opens the list of a combo box, a tap on an
 // item chooses it and closes the list. A selected slider is marked as its
 // item's last selected control.
+// Controls built for a tabbed sub-menu go into a new tab of their own,
+// "GeneralTab" with the adjustments icons; a parameter tab is laid out on its
+// arc by how many controls it holds, the compact screen apart. Any other
+// menu takes the controls itself.
+TEST_F(ControlBuilders, ControlsForATabbedSubMenuGoIntoAGeneralTabLaidOutByTheirCount)
+{
+    EXPECT_EQ(picture("tab_icon_adjustments"), 3768);
+    EXPECT_EQ(picture("tab_icon_adjustments_highlighted"), 3769);
+    // Each ring hangs on a button of its own, which owns it.
+    const auto newRing = [this] {
+        GLCheckButton* owner = makeButton("Owner", "brightness");
+        m_root->addElement(owner);
+        auto* ring = new GLTabbedRadialSubMenu(owner, m_delegate, GLRadialAngle(0, 360), 90, 1.79f);
+        owner->setSubMenu(ring);
+        return ring;
+    };
+    const auto item = [](int n) {
+        ToolItemDescription it;
+        it.name = "Item";
+        for (int i = 0; i < n; ++i)
+            it.parameters.get("p" + std::to_string(i)) = parameter("p", "Brightness " + std::to_string(i), KSlider).second;
+        // A hidden parameter gets no control.
+        auto hidden = parameter("h", "Hidden", KSlider).second;
+        hidden.visible = false;
+        it.parameters.get("hidden") = hidden;
+        return it;
+    };
+    constexpr float kUntouched = -7.0f;
+    struct Row {
+        int n;
+        bool compact;
+        float start;
+        float sweep;
+        float step;  ///< kUntouched: the tab's own step stays
+    };
+    const Row rows[] = {
+        {0, false, 45, 0, kUntouched},   {1, true, 45, 0, kUntouched},   {2, false, 24, 50, 0},
+        {2, true, 21, 54, 54},           {3, false, 5, 79, 0},           {3, true, 10.5f, 70, 35},
+        {4, false, 359, 95, kUntouched}, {5, true, 3, 87, 29},           {6, false, 359, 95, 25.5f},
+        {7, true, 3, 87, 29},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.n) + (row.compact ? " compact" : " regular"));
+        m_ui.answers[PhotoEditorActionId::KIsTablet] = row.compact ? 0.0 : 1.0;
+        m_ui.answers[PhotoEditorActionId::KIsPhone] = row.compact ? 1.0 : 0.0;
+        ASSERT_EQ(m_delegate->isCompactScreen(), row.compact);
+        GLTabbedRadialSubMenu* ring = newRing();
+        ring->createTab()->setAngleStep(kUntouched);  // a tab that was there before
+        m_delegate->addParameterControls(ring, item(row.n), nullptr);
+        ASSERT_EQ(ring->getTabCount(), 2);
+        auto* tab = dynamic_cast<GLMenuTabImpl*>(ring->getTab(1));
+        ASSERT_NE(tab, nullptr);
+        EXPECT_EQ(tab->getElementCount(), row.n);
+        EXPECT_EQ(tab->tabElement().getName(), "GeneralTab");
+        EXPECT_EQ(tab->normalIcon().resourceIndex, 3768);
+        EXPECT_EQ(tab->activeIcon().resourceIndex, 3769);
+        EXPECT_FLOAT_EQ(tab->getArcStart().angle, row.start);
+        EXPECT_FLOAT_EQ(tab->getArcStart().period, 360);
+        EXPECT_FLOAT_EQ(tab->getSweep(), row.sweep);
+        // A fresh tab starts with no step: set one to see whether the table leaves it.
+        if (row.step == kUntouched) {
+            tab->setAngleStep(kUntouched);
+            GLTabbedRadialSubMenu* again = newRing();
+            m_delegate->addParameterControls(again, item(row.n), nullptr);
+            EXPECT_FLOAT_EQ(again->getTab(0)->getAngleStep(), 0) << "the table does not set a step";
+        } else {
+            EXPECT_FLOAT_EQ(tab->getAngleStep(), row.step);
+        }
+    }
+
+    // The items' first parameters, one control each, in a tab the caller lays out.
+    std::vector<ToolItemDescription> items{item(1), item(2), item(0)};
+    GLTabbedRadialSubMenu* ring = newRing();
+    m_delegate->addItemButtons(ring, items, nullptr, true);
+    ASSERT_EQ(ring->getTabCount(), 1);
+    auto* tab = dynamic_cast<GLMenuTabImpl*>(ring->getTab(0));
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->tabElement().getName(), "GeneralTab");
+    EXPECT_EQ(tab->normalIcon().resourceIndex, 3768);
+    ASSERT_EQ(tab->getElementCount(), 2) << "an item without parameters gets no control";
+    EXPECT_EQ(tab->getElement(0)->getName(), "Brightness 0");
+    EXPECT_TRUE(tab->getElement(0)->isTooltipEnabled());
+    EXPECT_EQ(ring->getElementCount(), 0);
+
+    // A plain menu takes the controls itself.
+    const int owners = m_root->getElementCount();
+    m_delegate->addParameterControls(m_root, item(2), nullptr);
+    EXPECT_EQ(m_root->getElementCount(), owners + 2) << "two controls";
+    m_delegate->addItemButtons(m_root, items, nullptr, false);
+    EXPECT_EQ(m_root->getElementCount(), owners + 5) << "and three item buttons";
+}
+
 TEST_F(ControlBuilders, BuiltControlsWorkWithRealTouches)
 {
     Tool tool;

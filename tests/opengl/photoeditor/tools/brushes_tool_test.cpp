@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -260,6 +261,49 @@ TEST_F(Brushes, TheFrameDrawsOnlyThePaintedPartOfTheLayerAndAllOfItsPaint)
     EXPECT_EQ(differing, 0) << "the part drawn holds all the paint";
     m_editor->performAction(KApplyChanges);
     EXPECT_TRUE(m_tool->paintedArea().isEmpty()) << "the layer starts over";
+}
+
+// The shell and the menus set the sub-tool and the brush size through the
+// action channel; the size is kept and reported, the stroke keeps its width.
+TEST_F(Brushes, TheActionChannelSetsTheSubToolAndKeepsTheBrushSize)
+{
+    m_tool->selectItem(2);
+    const int halfWidth = m_tool->strokeHalfWidth();
+    struct Row {
+        double tool;
+        double size;
+    };
+    for (const Row& row : {Row{KBrushesEraser, 25}, Row{KBrushesPaint, 40.7}, Row{KBrushesPan, 0}}) {
+        SCOPED_TRACE(row.tool);
+        m_brushesHost->uiActions.clear();
+        EXPECT_EQ(m_editor->performAction(KSetActiveTool, row.tool, row.size), 0.0);
+        EXPECT_EQ(m_tool->getActiveTool(), static_cast<int>(row.tool));
+        EXPECT_EQ(m_editor->performAction(KGetBrushSize, 0, 0), std::trunc(row.size));
+        const std::vector<std::pair<PhotoEditorActionId, double>> told = m_brushesHost->uiActions;
+        EXPECT_EQ(std::count(told.begin(), told.end(), std::pair{KActiveToolChanged, row.tool}), 1)
+            << "the shell hears of the new sub-tool";
+    }
+    EXPECT_EQ(m_editor->performAction(KSetBrushSize, 70, 0), 0.0);
+    EXPECT_EQ(m_editor->performAction(KGetBrushSize, 0, 0), 70.0);
+    EXPECT_EQ(m_tool->strokeHalfWidth(), halfWidth) << "the size does not change the stroke";
+
+    // Sub-tool 16 paints nothing; two fingers still zoom.
+    stroke({300, 400}, {1300, 400});
+    EXPECT_TRUE(m_tool->state().renderer.casts().empty());
+    EXPECT_FALSE(m_tool->hasUnappliedChanges());
+    const int scale = m_editor->getImageScale();
+    m_editor->m_time += 1;
+    m_editor->touch(500, 400, TouchPhase::KBegan, 1);
+    m_editor->touch(600, 400, TouchPhase::KBegan, 2);
+    for (int s = 1; s <= 10; ++s) {
+        m_editor->m_time += 0.02;
+        m_editor->touch(500 - 10 * s, 400, TouchPhase::KMoved, 1);
+        m_editor->touch(600 + 10 * s, 400, TouchPhase::KMoved, 2);
+    }
+    m_editor->touch(400, 400, TouchPhase::KEnded, 1);
+    m_editor->touch(700, 400, TouchPhase::KEnded, 2);
+    EXPECT_GT(m_editor->getImageScale(), scale) << "two fingers spread apart zoom in";
+    EXPECT_TRUE(m_tool->state().renderer.casts().empty());
 }
 
 TEST_F(Brushes, TheEraserWipesPaintOffAndLeavesTheRest)

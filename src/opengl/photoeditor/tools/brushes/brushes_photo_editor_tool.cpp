@@ -473,18 +473,25 @@ void BrushesPhotoEditorTool::applyChanges()
     setNeedsRedraw();
 }
 
-double BrushesPhotoEditorTool::onAction(PhotoEditorActionId id, double a, double)
+double BrushesPhotoEditorTool::onAction(PhotoEditorActionId id, double a, double b)
 {
     switch (id) {
     case KApplyChanges:
         applyChanges();
         return 0;
-    case KSetActiveTool: {
-        const int mode = static_cast<int>(a);
-        if (mode == KBrushesPan || mode == KBrushesPaint || mode == KBrushesEraser)
-            m_activeTool = mode;
-        return kActionNotTaken;
-    }
+    case KSetActiveTool:
+        m_activeTool = static_cast<int>(a);
+        updateBrushRadius(static_cast<int>(b));
+        if (m_userInterface)
+            m_userInterface->performUIAction(KActiveToolChanged, m_activeTool, 0);
+        setNeedsRedraw();
+        return 0;
+    case KSetBrushSize:
+        // Kept and reported for the shell; a brush's own size sets the width.
+        updateBrushRadius(static_cast<int>(a));
+        return 0;
+    case KGetBrushSize:
+        return m_brushSize;
     case KHasSelection:
         return 0;
     case KShowControls:
