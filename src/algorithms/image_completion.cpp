@@ -62,7 +62,12 @@ bool CImageCompletion::complete(int thresholdStep, bool usePartlyKnown, bool who
     return true;
 }
 
-bool CImageCompletion::applyRegion(int region)
+bool CImageCompletion::applyRegion(int region, bool debugMarks)
+{
+    return applyRegionTo(*m_target, region, debugMarks);
+}
+
+bool CImageCompletion::applyRegionTo(CImage& target, int region, bool debugMarks)
 {
     if (!m_search || m_search->regionCellCount(region) == 0)
         return false;
@@ -71,14 +76,33 @@ bool CImageCompletion::applyRegion(int region)
     for (int i = 0; i < m_search->regionCellCount(region); ++i) {
         const int index = m_search->regionCell(region, i);
         const CPatchSearch::Cell& cell = m_search->cell(index);
-        if (cell.source == algorithms::KNoPosition || !cell.needsFill)
+        if (cell.source == algorithms::KNoPosition)
             continue;
         const int c = index % columns, r = index / columns;
-        m_target->blendPatch(m_search->originX() + 4 * c - 4, m_search->originY() + 4 * r - 4,
-                             algorithms::positionX(cell.source), algorithms::positionY(cell.source), 7, 7, weights,
-                             m_scale, randomOf(region));
+        const int x = m_search->originX() + 4 * c - 4, y = m_search->originY() + 4 * r - 4;
+        const int sx = algorithms::positionX(cell.source), sy = algorithms::positionY(cell.source);
+        if (cell.needsFill)
+            target.blendPatch(x, y, sx, sy, 7, 7, weights, m_scale, randomOf(region));
+        // Only filled cells have a source here, so they carry the marks, over their blend.
+        if (debugMarks)
+            target.drawDebugCellMarks(x, y, sx, sy, m_scale);
     }
     return true;
+}
+
+void CImageCompletion::saveDebugImage(int step)
+{
+    constexpr int KEvery = 10;
+    if (step % KEvery != 0 || !CImage::wantsDebugPictures() || !m_search)
+        return;
+    std::unique_ptr<CImage> copy = m_target->clone();
+    // Its own generator: the real blends keep their sequence.
+    algorithms::Random kept = randomOf(0);
+    applyRegionTo(*copy, 0, true);
+    randomOf(0) = kept;
+    copy->setRectKnown(m_scale * (m_minX - 10), m_scale * (m_minY - 10), m_scale * (m_maxX + 10),
+                       m_scale * (m_maxY + 10));
+    copy->saveDebugPng("../step%03d.png", step);
 }
 
 void CImageCompletion::featherImageBorder(int x, int y, int w, int h)

@@ -156,7 +156,8 @@ private:
                 if (next == KRegionCount || !m_searched[std::size_t(next)])
                     return;
             }
-            m_completion->applyRegion(next);
+            m_completion->applyRegion(next, false);
+            m_completion->saveDebugImage(next);
             {
                 const std::lock_guard lock(m_lock);
                 m_blended = next + 1;
