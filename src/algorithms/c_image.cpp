@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "base/parallel.h"
 
@@ -393,4 +395,91 @@ std::vector<int> makePatchWeights(int w, int h, int scale)
             weights[std::size_t(r) * P + c] = v < 1 ? 1 : int(v);
         }
     return weights;
+}
+
+// Debug pictures.
+
+namespace {
+
+constexpr int KDebugCellSide = 7;
+
+std::mutex g_debugWriterMutex;
+CImage::DebugPngWriter g_debugWriter;
+std::atomic<bool> g_debugWanted{false};
+
+}  // namespace
+
+void CImage::drawDebugLine(int x0, int y0, int x1, int y1, int scale)
+{
+    if (m_width < 3 || m_height < 3)
+        return;
+    const auto clampX = [this](int x) { return std::clamp(x, 1, m_width - 2); };
+    const auto clampY = [this](int y) { return std::clamp(y, 1, m_height - 2); };
+    const int ax = clampX(x0 * scale), ay = clampY(y0 * scale);
+    const int bx = clampX(x1 * scale), by = clampY(y1 * scale);
+    const int steps = std::max(std::abs(bx - ax), std::abs(by - ay));
+    for (int i = 0; i <= steps; ++i) {
+        const int x = steps == 0 ? ax : ax + (bx - ax) * i / steps;
+        const int y = steps == 0 ? ay : ay + (by - ay) * i / steps;
+        std::uint8_t* p = pixel(x, y);
+        p[0] = 255;
+        p[1] = 0;
+        p[2] = 0;
+    }
+}
+
+void CImage::drawDebugOutline(int x, int y, int w, int h, int scale)
+{
+    const int left = x * scale, top = y * scale;
+    const int right = (x + w) * scale - 1, bottom = (y + h) * scale - 1;
+    const auto put = [this](int px, int py) {
+        if (px < 0 || py < 0 || px >= m_width || py >= m_height)
+            return;
+        std::uint8_t* p = pixel(px, py);
+        p[0] = 255;
+        p[1] = 0;
+        p[2] = 0;
+        p[3] = 255;
+    };
+    for (int px = left; px <= right; ++px) {
+        put(px, top);
+        put(px, bottom);
+    }
+    for (int py = top; py <= bottom; ++py) {
+        put(left, py);
+        put(right, py);
+    }
+}
+
+void CImage::drawDebugCellMarks(int x, int y, int sourceX, int sourceY, int scale)
+{
+    const int half = KDebugCellSide / 2;
+    drawDebugOutline(x, y, KDebugCellSide, KDebugCellSide, scale);
+    drawDebugLine(x + half, y + half, sourceX + half, sourceY + half, scale);
+}
+
+void CImage::setDebugPngWriter(DebugPngWriter writer)
+{
+    const std::lock_guard lock(g_debugWriterMutex);
+    g_debugWanted = static_cast<bool>(writer);
+    g_debugWriter = std::move(writer);
+}
+
+bool CImage::wantsDebugPictures() { return g_debugWanted.load(); }
+
+void CImage::saveDebugPng(const char* fileNameFormat, int step) const
+{
+    if (!wantsDebugPictures() || !fileNameFormat)
+        return;
+    // The one conversion the names use, "%03d", filled in by hand.
+    std::string name = fileNameFormat;
+    if (const std::size_t at = name.find("%03d"); at != std::string::npos) {
+        std::string number = std::to_string(step);
+        if (number.size() < 3)
+            number.insert(0, 3 - number.size(), '0');
+        name.replace(at, 4, number);
+    }
+    const std::lock_guard lock(g_debugWriterMutex);
+    if (g_debugWriter)
+        g_debugWriter(name, *this);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "algorithms/algorithm_job.h"
@@ -112,6 +114,27 @@ public:
     /// A label map marking flat areas (label 1) where the mean gradient over the
     /// boxW × boxH window below and right of a pixel is at most `threshold`.
     std::unique_ptr<CImageSegmentation> segmentByGradient(int boxW, int boxH, int threshold) const;
+
+    // Debug pictures of the completion: marks in units of `scale` pixels.
+    /// A red line (alpha kept) from (x0, y0) to (x1, y1), one pixel per step
+    /// along the longer axis, both ends held to 1 .. size − 2.
+    void drawDebugLine(int x0, int y0, int x1, int y1, int scale);
+    /// A red opaque outline of the w × h rectangle at (x, y), clipped.
+    void drawDebugOutline(int x, int y, int w, int h, int scale);
+    /// The outline of the 7 × 7 cell at (x, y) and a line from its centre to
+    /// the centre of its source patch at (sourceX, sourceY).
+    void drawDebugCellMarks(int x, int y, int sourceX, int sourceY, int scale);
+
+    /// Receives the debug pictures: the file name made from the format and
+    /// the step, and the picture. Any thread.
+    using DebugPngWriter = std::function<void(const std::string& name, const CImage& picture)>;
+    /// Installs the process-wide writer; an empty one turns debug pictures
+    /// off, as they are by default. Set it before the algorithms start.
+    static void setDebugPngWriter(DebugPngWriter writer);
+    [[nodiscard]] static bool wantsDebugPictures();
+    /// Hands the picture to the writer under `fileNameFormat` (one %d for
+    /// `step`); without a writer it stores nothing and returns at once.
+    void saveDebugPng(const char* fileNameFormat, int step) const;
 
 private:
     std::uint8_t* m_pixels = nullptr;

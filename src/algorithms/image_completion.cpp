@@ -78,7 +78,12 @@ bool CImageCompletion::complete(int thresholdStep, bool usePartlyKnown, bool who
     return true;
 }
 
-bool CImageCompletion::applyRegion(int region)
+bool CImageCompletion::applyRegion(int region, bool debugMarks)
+{
+    return applyRegionTo(*m_target, region, debugMarks);
+}
+
+bool CImageCompletion::applyRegionTo(CImage& target, int region, bool debugMarks)
 {
     if (!m_search || m_search->regionCellCount(region) == 0)
         return false;
@@ -89,16 +94,21 @@ bool CImageCompletion::applyRegion(int region)
         std::uint32_t seed;
     };
     std::vector<Patch> patches;
+    // Only filled cells have a source here, so they carry the marks, over their blend.
+    std::vector<Patch> marks;
     algorithms::Random& random = randomOf(region);
     for (int i = 0; i < m_search->regionCellCount(region); ++i) {
         const int index = m_search->regionCell(region, i);
         const CPatchSearch::Cell& cell = m_search->cell(index);
-        if (cell.source == algorithms::KNoPosition || !cell.needsFill)
+        if (cell.source == algorithms::KNoPosition)
             continue;
         const int c = index % columns, r = index / columns;
-        patches.push_back({m_search->originX() + 4 * c - 4, m_search->originY() + 4 * r - 4,
-                           algorithms::positionX(cell.source), algorithms::positionY(cell.source),
-                           std::uint32_t(random.next())});
+        const int x = m_search->originX() + 4 * c - 4, y = m_search->originY() + 4 * r - 4;
+        const int sx = algorithms::positionX(cell.source), sy = algorithms::positionY(cell.source);
+        if (cell.needsFill)
+            patches.push_back({x, y, sx, sy, std::uint32_t(random.next())});
+        if (debugMarks)
+            marks.push_back({x, y, sx, sy, 0});
     }
     // Patches mix into a pixel in list order, each with its own jitter, and
     // read their sources as the target was before the region's blend (rows
@@ -120,7 +130,7 @@ bool CImageCompletion::applyRegion(int region)
                     readX1 = std::max(readX1, x + 1);
                     readY1 = std::max(readY1, y + 1);
                 }
-    const int targetW = m_target->width(), targetH = m_target->height();
+    const int targetW = target.width(), targetH = target.height();
     std::vector<std::uint8_t> frozenPixels;
     algorithms::FrozenRows frozen;
     if (readX1 > readX0) {
@@ -131,7 +141,7 @@ bool CImageCompletion::applyRegion(int region)
         const std::size_t rowBytes = std::size_t(frozen.x1 - frozen.x0) * 4;
         frozenPixels.resize(rowBytes * std::size_t(frozen.y1 - frozen.y0));
         for (int y = frozen.y0; y < frozen.y1; ++y)
-            std::memcpy(&frozenPixels[rowBytes * std::size_t(y - frozen.y0)], m_target->pixel(frozen.x0, y), rowBytes);
+            std::memcpy(&frozenPixels[rowBytes * std::size_t(y - frozen.y0)], target.pixel(frozen.x0, y), rowBytes);
         frozen.pixels = frozenPixels.data();
     }
     constexpr int KBandRows = 32;
@@ -142,11 +152,28 @@ bool CImageCompletion::applyRegion(int region)
             const int top = p.dstY * m_scale;
             if (top >= rowTo || top + 7 * m_scale <= rowFrom)
                 continue;
-            m_target->blendPatchRows(p.dstX, p.dstY, p.srcX, p.srcY, 7, 7, weights, m_scale, p.seed, rowFrom, rowTo,
-                                     frozen);
+            target.blendPatchRows(p.dstX, p.dstY, p.srcX, p.srcY, 7, 7, weights, m_scale, p.seed, rowFrom, rowTo,
+                                  frozen);
         }
     });
+    for (const Patch& m : marks)
+        target.drawDebugCellMarks(m.dstX, m.dstY, m.srcX, m.srcY, m_scale);
     return true;
+}
+
+void CImageCompletion::saveDebugImage(int step)
+{
+    constexpr int KEvery = 10;
+    if (step % KEvery != 0 || !CImage::wantsDebugPictures() || !m_search)
+        return;
+    std::unique_ptr<CImage> copy = m_target->clone();
+    // Its own generator: the real blends keep their sequence.
+    algorithms::Random kept = randomOf(0);
+    applyRegionTo(*copy, 0, true);
+    randomOf(0) = kept;
+    copy->setRectKnown(m_scale * (m_minX - 10), m_scale * (m_minY - 10), m_scale * (m_maxX + 10),
+                       m_scale * (m_maxY + 10));
+    copy->saveDebugPng("../step%03d.png", step);
 }
 
 void CImageCompletion::featherImageBorder(int x, int y, int w, int h)

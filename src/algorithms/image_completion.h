@@ -8,6 +8,13 @@
 #include "algorithms/patch_comparator.h"
 #include "algorithms/patch_search.h"
 
+/// What makes debug pictures of an algorithm's progress.
+class IDebugImageSaver {
+public:
+    virtual ~IDebugImageSaver() = default;
+    virtual void saveDebugImage(int step) = 0;
+};
+
 /// Fills the unknown pixels of a full-size picture (the target) with patches
 /// chosen on a copy of it reduced by `scale` (the source), region by region.
 /// Target, source and labels (of the source's size, or null) must outlive it.
@@ -16,7 +23,7 @@
 /// given to see. Searches of regions that do not see each other may run at
 /// once on different threads; blends write the target and read it back, so
 /// the caller runs them one at a time, in one fixed order.
-class CImageCompletion {
+class CImageCompletion : public IDebugImageSaver {
 public:
     CImageCompletion(CImage* target, const CImage* source, const CImageSegmentation* labels, int scale);
 
@@ -37,13 +44,21 @@ public:
     bool complete(int thresholdStep, bool usePartlyKnown, bool wholeImage, int minDistance,
                   const algorithms::Job& job = {});
     /// Blends the region's chosen patches into the target; false for a region
-    /// without cells.
-    bool applyRegion(int region);
+    /// without cells. With `debugMarks`, every cell that has a source gets
+    /// its outline and a line to its source in red, over its blend.
+    bool applyRegion(int region, bool debugMarks);
+    /// On every tenth step, while debug pictures are wanted
+    /// (`CImage::wantsDebugPictures`): a copy of the target with region 0
+    /// blended in with debug marks and the box known goes to
+    /// `CImage::saveDebugPng` as "../step%03d.png". The target is unchanged.
+    void saveDebugImage(int step) override;
     void featherImageBorder(int x, int y, int w, int h);
     void softenHoleEdge();
     void markBoxKnown();
 
 private:
+    bool applyRegionTo(CImage& target, int region, bool debugMarks);
+
     CImage* m_target;
     const CImage* m_source;
     const CImageSegmentation* m_labels;

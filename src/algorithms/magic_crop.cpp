@@ -181,7 +181,8 @@ private:
                 if (next == KRegionCount || m_state[std::size_t(next)] != KSearched)
                     return;
             }
-            m_completion->applyRegion(next);
+            m_completion->applyRegion(next, false);
+            m_completion->saveDebugImage(next);
             {
                 const std::lock_guard lock(m_lock);
                 m_blended = next + 1;

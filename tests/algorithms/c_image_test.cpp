@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
 
 #include "algorithms/c_image.h"
 #include "algorithms/patch_comparator.h"
@@ -172,6 +173,57 @@ TEST(PatchDistance, VectorAndPlainPathsAgree)
                   algorithms::rowDistance7Plain(&a[row * 64], &b[row * 64]));
     EXPECT_EQ(algorithms::patchDistance7(a.data(), b.data(), 64, 1 << 30),
               algorithms::patchDistance7Plain(a.data(), b.data(), 64, 1 << 30));
+}
+
+// The debug marks: a red line with the alpha kept and its ends held one
+// pixel inside, a red opaque outline, in units of the scale.
+TEST(CImageDebugMarks, LineAndOutlineInUnitsOfTheScale)
+{
+    CImage image(40, 30);
+    for (std::size_t i = 0; i < image.byteCount(); i += 4)
+        image.pixels()[i + 3] = 77;
+    const auto isRed = [&](int x, int y) {
+        const std::uint8_t* p = image.pixel(x, y);
+        return p[0] == 255 && p[1] == 0 && p[2] == 0;
+    };
+    image.drawDebugLine(-5, 2, 100, 2, 2);  // y = 4 across the whole width, held to 1 .. 38
+    EXPECT_FALSE(isRed(0, 4));
+    EXPECT_TRUE(isRed(1, 4));
+    EXPECT_TRUE(isRed(20, 4));
+    EXPECT_TRUE(isRed(38, 4));
+    EXPECT_FALSE(isRed(39, 4));
+    EXPECT_EQ(image.alpha(20, 4), 77) << "a line keeps the alpha";
+
+    image.drawDebugOutline(1, 5, 3, 2, 3);  // pixels 3..11 by 15..20
+    EXPECT_TRUE(isRed(3, 15));
+    EXPECT_TRUE(isRed(11, 20));
+    EXPECT_TRUE(isRed(3, 18));
+    EXPECT_EQ(image.alpha(3, 15), 255) << "an outline is opaque";
+    EXPECT_FALSE(isRed(7, 18)) << "inside stays";
+    EXPECT_FALSE(isRed(12, 15));
+
+    // A cell at the image's edge is clipped; its line runs between the centres.
+    CImage cells(30, 30);
+    cells.drawDebugCellMarks(0, 0, 20, 0, 1);
+    const std::uint8_t* corner = cells.pixel(6, 6);
+    EXPECT_EQ(corner[0], 255);
+    EXPECT_EQ(corner[3], 255);
+    EXPECT_EQ(cells.pixel(7, 7)[0], 0);
+    EXPECT_EQ(cells.pixel(15, 3)[0], 255) << "the line from (3, 3) to (23, 3)";
+}
+
+TEST(CImageDebugMarks, WithoutAWriterADebugPngStoresNothing)
+{
+    CImage image(4, 4);
+    EXPECT_FALSE(CImage::wantsDebugPictures());
+    image.saveDebugPng("../step%03d.png", 0);  // returns at once
+    std::string got;
+    CImage::setDebugPngWriter([&got](const std::string& name, const CImage&) { got = name; });
+    EXPECT_TRUE(CImage::wantsDebugPictures());
+    image.saveDebugPng("../step%03d.png", 7);
+    CImage::setDebugPngWriter({});
+    EXPECT_EQ(got, "../step007.png");
+    EXPECT_FALSE(CImage::wantsDebugPictures());
 }
 
 }  // namespace

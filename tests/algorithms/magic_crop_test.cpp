@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -233,8 +237,53 @@ TEST(MagicCrop, ACancelEndsARegionSearchBeforeItsNextPassAndNothingOfItIsBlended
         ASSERT_TRUE(completion.init(false, true, true, 7, job));
         // Region 1 lies above the photo.
         completion.searchRegion(10, 900, 1);
-        completion.applyRegion(1);
+        completion.applyRegion(1, false);
         EXPECT_EQ(c.picture.pixels == before.pixels, cancelled) << (cancelled ? "cancelled" : "searched");
+    }
+}
+
+// The debug picture of a completion: only while a writer is installed, only
+// on a tenth step, named after the step; region 0 with the red marks of its
+// cells over a copy, so the canvas itself has none. With one region, as the
+// completion of a whole hole has, region 0 holds every filled cell; the nine
+// regions of the Magic Crop fill give region 0 the photo, which needs none.
+TEST(MagicCrop, TheDebugPictureMarksRegionZerosCellsOnACopyWhileAWriterIsInstalled)
+{
+    const scenes::Scene photo = scenes::makeScene(200, 150, 70, 3);
+    Canvas c = canvasAround(photo, 30);
+    CImage image(c.picture.pixels.data(), c.picture.width, c.picture.height, false);
+    CImageCompletion completion(&image, &image, nullptr, 1);
+    ASSERT_TRUE(completion.init(false, true, false, 7, {}));
+    ASSERT_EQ(completion.regionCount(), 1);
+    completion.searchRegion(10, 900, 0);
+    completion.applyRegion(0, false);
+    const std::vector<std::uint8_t> canvas = c.picture.pixels;
+
+    completion.saveDebugImage(0);  // no writer: nothing happens
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> saved;
+    CImage::setDebugPngWriter([&saved](const std::string& name, const CImage& picture) {
+        saved.emplace_back(name, std::vector<std::uint8_t>(picture.pixels(), picture.pixels() + picture.byteCount()));
+    });
+    completion.saveDebugImage(5);
+    completion.saveDebugImage(0);
+    completion.saveDebugImage(20);
+    CImage::setDebugPngWriter({});
+
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[0].first, "../step000.png");
+    EXPECT_EQ(saved[1].first, "../step020.png");
+    EXPECT_EQ(c.picture.pixels, canvas) << "the canvas has no marks";
+    const std::vector<std::uint8_t>& marked = saved[0].second;
+    int red = 0;
+    for (std::size_t i = 0; i < canvas.size(); i += 4)
+        red += marked[i] == 255 && marked[i + 1] == 0 && marked[i + 2] == 0 && marked[i + 3] == 255;
+    EXPECT_GT(red, 1000) << "the filled cells are outlined";
+    // For a look: BRELVO_DEBUG_PICTURES names a folder for the picture.
+    if (const char* folder = std::getenv("BRELVO_DEBUG_PICTURES")) {
+        std::ofstream out(std::string(folder) + "/completion-step000.ppm", std::ios::binary);
+        out << "P6\n" << c.picture.width << " " << c.picture.height << "\n255\n";
+        for (std::size_t i = 0; i < marked.size(); i += 4)
+            out.write(reinterpret_cast<const char*>(&marked[i]), 3);
     }
 }
 

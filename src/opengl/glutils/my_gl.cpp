@@ -4,6 +4,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -23,6 +26,31 @@ MatrixState g_state;
 constexpr double kDegreesToRadians = 0.017453292519943295;
 
 bool gateOpen() { return getGLESVersion() == 2; }
+
+// Looked at only while armed, so that normal work takes no lock for them.
+std::atomic<bool> g_refusalsArmed{false};
+std::mutex g_refusalsMutex;
+std::shared_ptr<const MyGL::Refusals> g_refusals;
+
+std::shared_ptr<const MyGL::Refusals> currentRefusals()
+{
+    if (!g_refusalsArmed.load())
+        return nullptr;
+    const std::lock_guard lock(g_refusalsMutex);
+    return g_refusals;
+}
+
+bool refusesTexture(int width, int height)
+{
+    const std::shared_ptr<const MyGL::Refusals> refusals = currentRefusals();
+    return refusals && refusals->textureCreation && refusals->textureCreation(width, height);
+}
+
+bool refusesFramebuffer()
+{
+    const std::shared_ptr<const MyGL::Refusals> refusals = currentRefusals();
+    return refusals && refusals->framebufferCheck && refusals->framebufferCheck();
+}
 
 void drainErrors()
 {
@@ -216,6 +244,8 @@ GLuint texImage2D(GLenum format, GLenum type, const void* pixels, int width, int
 {
     glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
     const bool created = texture == 0;
+    if (created && refusesTexture(width, height))
+        return 0;
     if (created)
         genTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -230,9 +260,18 @@ GLuint texImage2D(GLenum format, GLenum type, const void* pixels, int width, int
 
 bool isFramebufferComplete()
 {
-    if (!gateOpen())
+    if (!gateOpen() || refusesFramebuffer())
         return false;
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void setRefusals(Refusals refusals)
+{
+    const bool armed = refusals.textureCreation || refusals.framebufferCheck;
+    auto made = std::make_shared<const Refusals>(std::move(refusals));
+    const std::lock_guard lock(g_refusalsMutex);
+    g_refusals = armed ? std::move(made) : nullptr;
+    g_refusalsArmed = armed;
 }
 
 void framebufferTexture2D(GLenum textarget, GLuint texture, int level)

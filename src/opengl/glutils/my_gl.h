@@ -5,6 +5,7 @@
 #include <GLES2/gl2.h>
 
 #include <cstdint>
+#include <functional>
 
 /// The flag of the GL view: 2 once the OpenGL ES 2.0 context exists, 0
 /// before. Gated GL operations return at once while it is not 2. Reading it
@@ -100,6 +101,18 @@ GLuint texImage2D(GLenum format, GLenum type, const void* pixels, int width, int
 
 /// Framebuffers (gated, checked).
 bool isFramebufferComplete();
+
+/// Refusals that a test makes the GL layer give, to walk the roads that a
+/// real refusal (no memory for a texture, a framebuffer the driver cannot
+/// complete) takes. Each predicate, when set, is asked on the calling thread
+/// at every texture creation of `texImage2D` (with its size) or completeness
+/// check, and true makes that one fail as GL would. None by default.
+struct Refusals {
+    std::function<bool(int width, int height)> textureCreation;
+    std::function<bool()> framebufferCheck;
+};
+/// Replaces the refusals; an empty `Refusals` turns them off. Any thread.
+void setRefusals(Refusals refusals);
 void framebufferTexture2D(GLenum textarget, GLuint texture, int level);
 void bindFramebuffer(GLuint framebuffer);
 void genFramebuffers(int n, GLuint* framebuffers);

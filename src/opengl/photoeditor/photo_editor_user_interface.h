@@ -128,6 +128,8 @@ public:
     /// its tool. `reason` is a sentence for the user, empty when the user
     /// has been told already. Posted like `applyChangesFinished`.
     virtual void applyChangesFailed(const std::string& /*reason*/) {}
+    /// What the user reads when an apply ended without its change.
+    static constexpr const char* kChangesNotApplied = "The changes could not be applied.";
     /// An animated transition has ended.
     virtual void onFinishAnimation() {}
     /// Whether tools show the saved screen snapshot with a transition.

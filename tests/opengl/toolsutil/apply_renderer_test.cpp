@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace editortest {
 namespace {
@@ -130,28 +131,67 @@ TEST_F(Applying, ATileSharedWithAnUndoRecordKeepsItsOldPixelsThere)
     m_editor->releaseTexture(kept);
 }
 
-TEST_F(Applying, WithoutASplitOrAnUsableFramebufferNothingChanges)
+TEST_F(Applying, WithoutASplitNothingIsApplied)
 {
-    ImageSplit* split = loadPicture(noise(600, 100, 2), 600, 100);
-    const GLLock::Scope gl;
-    const std::vector<GLuint> tiles(split->m_texture_arr.begin(), split->m_texture_arr.begin() + split->tileCount());
-    const int texturesBefore = m_editor->getTextureCount();
-
     ApplyRenderer nothing(std::make_unique<TintingDrawer>(), nullptr);
-    nothing.render();
+    const GLLock::Scope gl;
+    EXPECT_FALSE(nothing.apply());
     EXPECT_TRUE(progress().empty());
+}
 
-    // A framebuffer whose attachment can never be complete.
-    ApplyRenderer broken(std::make_unique<TintingDrawer>(), split);
-    broken.setFramebuffer(0);
+/// A refusal of GL during an apply, and the tile it comes at.
+struct Refusal {
+    const char* name;
+    /// The framebuffer checks that pass before the refusal; -1 refuses the
+    /// spare texture instead, -2 gives framebuffer 0, which is never complete.
+    int checksBefore;
+};
+
+class ARefusedApply : public Applying, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(ARefusedApply, AnswersFalseAndLeavesThePictureAsItWas)
+{
+    // 2 columns, 2 rows, each tile with its swap file as after a history step.
+    const auto picture = noise(900, 900, 4);
+    ImageSplit* split = loadPicture(picture, 900, 900);
+    const GLLock::Scope gl;
+    split->saveAllTilesToFiles(0, 0);
+    const int texturesBefore = m_editor->getTextureCount();
+    const int checksBefore = GetParam().checksBefore;
+    int checks = 0;
+    if (checksBefore == -1)
+        MyGL::setRefusals({[](int width, int height) { return width == 512 && height == 512; }, {}});
+    else if (checksBefore >= 0)
+        MyGL::setRefusals({{}, [&checks, checksBefore] { return checks++ >= checksBefore; }});
+
+    ApplyRenderer renderer(std::make_unique<TintingDrawer>(0, 0, 0), split);
+    renderer.setFramebuffer(checksBefore == -2 ? 0 : m_framebuffer);
     MyGL::loadIdentity(MyGL::KModelView);
     const int depth = MyGL::matrixStackDepth();
-    broken.render();
-    EXPECT_EQ(std::vector<GLuint>(split->m_texture_arr.begin(), split->m_texture_arr.begin() + split->tileCount()),
-              tiles);
-    EXPECT_EQ(m_editor->getTextureCount(), texturesBefore);
+    const bool applied = renderer.apply();
+    MyGL::setRefusals({});
+    glFinish();
+
+    EXPECT_FALSE(applied);
     EXPECT_EQ(MyGL::matrixStackDepth(), depth);
+    EXPECT_EQ(m_editor->getTextureCount(), texturesBefore) << "no texture lost or left over";
+    std::vector<std::uint8_t> result(picture.size());
+    split->readRect(result.data(), 0, 0, 900, 900, 900 * 4, false);
+    EXPECT_EQ(result, picture) << "the tiles done before the refusal came back";
+    for (int i = 0; i < split->tileCount(); ++i)
+        EXPECT_NE(split->m_texture_presave_index[static_cast<std::size_t>(i)], 0) << "tile " << i << " keeps a file";
 }
+
+const Refusal kRefusals[] = {
+    {"NoSpareTexture", -1},
+    {"NoFramebuffer", -2},
+    {"AtTheFirstTile", 0},
+    {"AtTheThirdTile", 2},
+    {"AtTheLastTile", 3},
+};
+
+INSTANTIATE_TEST_SUITE_P(Refusals, ARefusedApply, ::testing::ValuesIn(kRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace editortest

@@ -73,42 +73,13 @@ std::vector<uint8_t> read(GLuint texture, int width, int height)
 namespace {
 
 constexpr int kBlurSide = 1024;
-/// The blur of one iteration: its sampling distance in pixels of the copy.
-constexpr float kBlurRadius = 1.0f;
-constexpr int KVerticalPass = 0;
-constexpr int KHorizontalPass = 1;
+/// The one blur level the adjustments read: one iteration.
+constexpr int kBlurLevel = 1;
 
 TiledImageDescription describe(const ImageSplit& split)
 {
     return {split.m_image_width, split.m_image_height, split.m_num_w, split.m_num_h, split.m_tex_size,
             split.m_tex_size};
-}
-
-/// Makes an empty RGBA texture of the given size and registers it with the
-/// editor's store.
-class CreateCountedTexturePostponedGLAction final : public PostponedGLAction {
-public:
-    CreateCountedTexturePostponedGLAction(int width, int height, GLuint* out)
-        : m_width(width), m_height(height), m_out(out)
-    {
-    }
-    void execute() override
-    {
-        const GLuint texture = MyGL::texImage2D(GL_RGBA, GL_UNSIGNED_BYTE, nullptr, m_width, m_height, 4, 0);
-        *m_out = texture == 0 ? 0 : PhotoEditorImpl::instance()->retainTexture(texture);
-    }
-
-private:
-    int m_width;
-    int m_height;
-    GLuint* m_out;
-};
-
-void releaseLater(GLActionScheduler* scheduler, GLuint& texture)
-{
-    if (texture != 0)
-        scheduler->schedule(std::make_unique<ReleaseTexturePostponedGLAction>(texture));
-    texture = 0;
 }
 
 }  // namespace
@@ -162,9 +133,8 @@ void AdjustPreprocessedData::releaseTextures()
 
 void AdjustPreprocessedData::releaseBlur()
 {
-    GLuint texture = m_blurTexture.exchange(0);
-    if (texture != 0)
-        PhotoEditorImpl::instance()->releaseTexture(texture);
+    m_blurTexture = 0;
+    m_pyramid.releaseTexturesHere();
     m_blurLevelSize = {0, 0};
     m_blurContentSize = {0, 0};
 }
@@ -220,38 +190,17 @@ void AdjustPreprocessedData::preprocessBlur(const ImageSplit* split, GLuint fram
 void AdjustPreprocessedData::blurCopy(GLuint framebuffer, GLActionScheduler* scheduler,
                                       const std::atomic<bool>& cancel)
 {
-    const GLuint source = copy1024.texture();
-    if (source == 0 || edges.texture() == 0)
+    if (copy1024.texture() == 0 || edges.texture() == 0)
         return;
-    const IntPairGL size{copy1024.textureWidth(), copy1024.textureHeight()};
-    const IntPairGL content{copy1024.contentWidth(), copy1024.contentHeight()};
-    GLuint vertical = 0;
-    GLuint blurred = 0;
-    scheduler->schedule(std::make_unique<CreateCountedTexturePostponedGLAction>(size.x, size.y, &vertical));
-    scheduler->schedule(std::make_unique<CreateCountedTexturePostponedGLAction>(size.x, size.y, &blurred));
-    scheduler->waitUntilEmpty();
-    if (vertical == 0 || blurred == 0 || cancel) {
-        releaseLater(scheduler, vertical);
-        releaseLater(scheduler, blurred);
-        scheduler->waitUntilEmpty();
+    m_pyramid.setScheduler(scheduler);
+    BlurUsingEdgeMask blur(scheduler, BlurSource{edges.texture(), edges.width(), edges.height(), edges.contentWidth(),
+                                                 edges.contentHeight()});
+    const BlurSource source{copy1024.texture(), copy1024.textureWidth(), copy1024.textureHeight(),
+                            copy1024.contentWidth(), copy1024.contentHeight()};
+    const std::vector<GLuint> levels = m_pyramid.build(framebuffer, source, {kBlurLevel}, blur, &cancel);
+    if (levels.empty() || cancel)
         return;
-    }
-    // One iteration: the vertical pass, then the horizontal one, both held
-    // at the edges of the copy.
-    scheduler->schedule(std::make_unique<BlurUsingEdgeMaskPostponedGLAction>(
-        source, vertical, edges.texture(), framebuffer, size, content, KVerticalPass, kBlurRadius, size));
-    scheduler->waitUntilEmpty();
-    if (!cancel)
-        scheduler->schedule(std::make_unique<BlurUsingEdgeMaskPostponedGLAction>(
-            vertical, blurred, edges.texture(), framebuffer, size, content, KHorizontalPass, kBlurRadius, size));
-    releaseLater(scheduler, vertical);
-    scheduler->waitUntilEmpty();
-    if (cancel) {
-        releaseLater(scheduler, blurred);
-        scheduler->waitUntilEmpty();
-        return;
-    }
-    m_blurTexture = blurred;
-    m_blurLevelSize = {size.x, size.y};
-    m_blurContentSize = {copy1024.contentWidth(), copy1024.contentHeight()};
+    m_blurLevelSize = {m_pyramid.levelWidth(), m_pyramid.levelHeight()};
+    m_blurContentSize = {m_pyramid.contentWidth(), m_pyramid.contentHeight()};
+    m_blurTexture = levels.front();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "opengl/toolsutil/effects/blur_image.h"
 #include "opengl/toolsutil/effects/histogram_creator.h"
 #include "opengl/toolsutil/effects/scale_image.h"
 #include "opengl/toolsutil/masks/gradient_geometry.h"
@@ -122,6 +123,10 @@ private:
 
     mutable std::mutex m_levelsMutex;
     std::vector<WhiteBalanceLevels> m_levels;
+    /// Only level number 1, edge-aware, from the 1024 copy; its scheduler is
+    /// the preparation's.
+    BlurImage m_pyramid;
+    /// Its one level, published to the drawing thread once complete.
     std::atomic<GLuint> m_blurTexture{0};
     std::array<int, 2> m_blurLevelSize{0, 0};
     std::array<int, 2> m_blurContentSize{0, 0};

@@ -1,5 +1,6 @@
 #include "opengl/toolsutil/effects/blur_image.h"
 
+#include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/postponed_gl_action.h"
 
 #include <algorithm>
@@ -103,12 +104,14 @@ bool BlurUsingEdgeMask::run(GLuint framebuffer, const BlurSource& source, std::v
         m_scheduler->waitUntilEmpty();
         return false;
     };
-    if (isCancelled(cancel))
+    if (scratch == 0 || mask == 0 || isCancelled(cancel))
         return giveUp();
     IntPairGL maskSize{m_edges.contentWidth, m_edges.contentHeight};
     int scale = 1;
+    // The halving pass draws at half the size it is given: the first copy is
+    // at the edge image's own size, each later one at half the one before.
     m_scheduler->schedule(std::make_unique<BlurUsingEdgeMaskScaleMaskPostponedGLAction>(
-        m_edges.texture, IntPairGL{m_edges.textureWidth, m_edges.textureHeight},
+        m_edges.texture, IntPairGL{2 * m_edges.textureWidth, 2 * m_edges.textureHeight},
         IntPairGL{m_edges.contentWidth, m_edges.contentHeight}, mask, nullptr, nullptr, framebuffer));
     m_scheduler->waitUntilEmpty();
     const int last = std::min(levels.back(), 10);
@@ -127,9 +130,10 @@ bool BlurUsingEdgeMask::run(GLuint framebuffer, const BlurSource& source, std::v
                 return giveUp();
         }
         if (std::max(maskSize.x, maskSize.y) >= kSmallestEdgeMask) {
-            const IntPairGL target{size.x / scale / 2, size.y / scale / 2};
+            // Drawn at (size / scale) / 2.
+            const IntPairGL twiceTarget{size.x / scale, size.y / scale};
             m_scheduler->schedule(std::make_unique<BlurUsingEdgeMaskScaleMaskPostponedGLAction>(
-                m_edges.texture, target, IntPairGL{m_edges.contentWidth, m_edges.contentHeight}, mask, &maskSize,
+                m_edges.texture, twiceTarget, IntPairGL{m_edges.contentWidth, m_edges.contentHeight}, mask, &maskSize,
                 &scale, framebuffer));
             m_scheduler->waitUntilEmpty();
             if (isCancelled(cancel))
@@ -161,7 +165,8 @@ std::vector<GLuint> BlurImage::build(GLuint framebuffer, const BlurSource& sourc
     } else {
         working = m_textures;
     }
-    if (isCancelled(cancel)) {
+    const bool made = std::find(working.begin(), working.end(), 0u) == working.end();
+    if (!made || isCancelled(cancel)) {
         for (const GLuint texture : working)
             releaseTexture(m_scheduler, texture);
         m_scheduler->waitUntilEmpty();
@@ -195,6 +200,17 @@ std::vector<GLuint> BlurImage::buildAll(GLuint framebuffer, const BlurSource& so
     GaussianBlur blur(m_scheduler);
     return build(framebuffer, source, std::vector<int>(std::begin(kLevelNumbers), std::end(kLevelNumbers)), blur,
                  cancel);
+}
+
+void BlurImage::releaseTexturesHere()
+{
+    for (GLuint& texture : m_textures)
+        if (texture != 0)
+            PhotoEditorImpl::instance()->releaseTexture(texture);
+    m_textures.clear();
+    m_ready.clear();
+    m_level_width = m_level_height = 0;
+    m_content_width = m_content_height = 0;
 }
 
 void BlurImage::releaseTextures()

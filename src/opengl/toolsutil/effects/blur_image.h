@@ -45,8 +45,9 @@ public:
              const std::vector<int>& levels, const std::atomic<bool>* cancel) override;
 };
 
-/// The same scheme, whose passes stop at the edges of an edge image (halved
-/// after every level until it is under 9 pixels).
+/// The same scheme with one pass pair per iteration, whose passes stop at
+/// the edges of an edge image: a copy of it at its own size, redrawn at half
+/// the size after every iteration until it is under 9 pixels.
 class BlurUsingEdgeMask final : public BlurAlg {
 public:
     BlurUsingEdgeMask(GLActionScheduler* scheduler, const BlurSource& edges) : BlurAlg(scheduler), m_edges(edges) {}
@@ -87,6 +88,9 @@ public:
     std::vector<GLuint> buildAll(GLuint framebuffer, const BlurSource& source, const std::atomic<bool>* cancel);
     /// Gives every level back (through the scheduler, waited for).
     virtual void releaseTextures();
+    /// The same at once, on the thread that holds the GL context, where
+    /// waiting for the scheduler would wait for itself.
+    void releaseTexturesHere();
 
     /// The texture of level index `levelIndex`, 0 when not built.
     [[nodiscard]] GLuint levelTexture(int levelIndex) const;

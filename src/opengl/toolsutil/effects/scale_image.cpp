@@ -1,6 +1,7 @@
 #include "opengl/toolsutil/effects/scale_image.h"
 
 #include "base/log.h"
+#include "opengl/glutils/gl_lock.h"
 #include "opengl/glutils/gl_programs.h"
 #include "opengl/glutils/my_gl.h"
 #include "opengl/glutils/shaders_manager.h"
@@ -59,6 +60,8 @@ void ScaleImage::createTexture(const TiledImageDescription& d, int maxSide)
     const int textureWidth = powerOfTwoFrom16(contentWidth);
     const int textureHeight = powerOfTwoFrom16(contentHeight);
     m_texture = MyGL::texImage2D(GL_RGBA, GL_UNSIGNED_BYTE, nullptr, textureWidth, textureHeight, 4, 0);
+    if (m_texture == 0)
+        return;  // GL refused it: the object stays empty.
     PhotoEditorImpl::instance()->retainTexture(m_texture);
     m_textureWidth = textureWidth;
     m_textureHeight = textureHeight;
@@ -70,67 +73,106 @@ void ScaleImage::createTexture(const TiledImageDescription& d, int maxSide)
     m_scale = s;
 }
 
+GLuint ScaleImage::scale(GLuint framebuffer, const GLuint* tileTextures, const TiledImageDescription& d, int maxSide)
+{
+    if (!tileTextures || d.tilesAcross <= 0 || d.tilesDown <= 0 || maxSide <= 0)
+        return 0;
+    {
+        const GLLock::Scope gl;
+        releaseTexture();
+        createTexture(d, maxSide);
+        if (m_texture == 0) {
+            BRELVO_ERROR("No texture for a scaled copy of %d x %d", d.imageWidth, d.imageHeight);
+            return 0;
+        }
+        buildBoxProgram();
+    }
+    for (int i = 0; i < d.tilesAcross; ++i)
+        for (int j = 0; j < d.tilesDown; ++j) {
+            const GLLock::Scope gl;
+            const bool drawn = drawTile(framebuffer, tileTextures, d, i, j);
+            MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, 0));
+            PhotoEditorImpl::instance()->restoreFramebuffer();
+            if (!drawn) {
+                BRELVO_ERROR("CheckFramebufferStatus error\n");
+                releaseTexture();
+                return 0;
+            }
+        }
+    return m_texture;
+}
+
+void ScaleImage::buildBoxProgram()
+{
+    if (m_box.isBuilt())
+        return;
+    ShadersManager* sources = getDynamicShadersManager();
+    const std::string vertex = getDynamicShaderSource(sources, "box_reduce_vert.vsh");
+    const std::string fragment = getDynamicShaderSource(sources, "box_reduce_frag.fsh");
+    if (!vertex.empty() && !fragment.empty()) {
+        DynamicShadersData data;
+        data.setSources("box_reduce_frag.fsh", vertex, fragment);
+        m_box.build(&data);
+    }
+}
+
 void ScaleImage::drawTiles(GLuint framebuffer, const GLuint* tileTextures, const TiledImageDescription& d)
 {
     if (!tileTextures || m_texture == 0 || m_targetSide <= 0)
         return;
-    if (!m_box.isBuilt()) {
-        ShadersManager* sources = getDynamicShadersManager();
-        const std::string vertex = getDynamicShaderSource(sources, "box_reduce_vert.vsh");
-        const std::string fragment = getDynamicShaderSource(sources, "box_reduce_frag.fsh");
-        if (!vertex.empty() && !fragment.empty()) {
-            DynamicShadersData data;
-            data.setSources("box_reduce_frag.fsh", vertex, fragment);
-            m_box.build(&data);
-        }
-    }
-    MyGL::bindFramebuffer(framebuffer);
-    const auto M = static_cast<float>(m_targetSide);
-    const int taps = std::clamp(static_cast<int>(std::ceil(1.0f / m_scale - 1e-4f)), 1, kMostTaps);
+    buildBoxProgram();
     for (int i = 0; i < d.tilesAcross; ++i)
-        for (int j = 0; j < d.tilesDown; ++j) {
-            MyGL::bindFramebuffer(framebuffer);
-            MyGL::framebufferTexture2D(GL_TEXTURE_2D, m_texture, 0);
-            if (!MyGL::isFramebufferComplete()) {
+        for (int j = 0; j < d.tilesDown; ++j)
+            if (!drawTile(framebuffer, tileTextures, d, i, j)) {
                 BRELVO_ERROR("CheckFramebufferStatus error\n");
                 releaseTexture();
                 std::abort();
             }
-            MyGL::bindClampedTexture(GL_TEXTURE0, tileTextures[j * d.tilesAcross + i]);
-            glViewport(0, 0, m_targetSide, m_targetSide);
-            // Each tile starts one scaled pixel before the previous one ends: they share a pixel.
-            const float left = i * m_tileWidth - i * m_scale;
-            const float bottom = j * m_tileHeight - j * m_scale;
-            // The last column and row reach the texture's edge, their taps held
-            // to the picture's last pixel there.
-            const bool lastColumn = i == d.tilesAcross - 1;
-            const bool lastRow = j == d.tilesDown - 1;
-            const float width = lastColumn ? std::max(m_tileWidth, static_cast<float>(m_textureWidth) - left) : m_tileWidth;
-            const float height = lastRow ? std::max(m_tileHeight, static_cast<float>(m_textureHeight) - bottom) : m_tileHeight;
-            const float halfTexel = 0.5f / static_cast<float>(d.tileWidth);
-            const float validU = lastColumn ? std::min(1.0f - halfTexel,
-                                                       (d.imageWidth - 1 - i * (d.tileWidth - 1) + 0.5f) / d.tileWidth)
-                                            : 1.0f - halfTexel;
-            const float validV = lastRow ? std::min(1.0f - halfTexel,
-                                                    (d.imageHeight - 1 - j * (d.tileHeight - 1) + 0.5f) / d.tileHeight)
-                                         : 1.0f - halfTexel;
-            const float x = left / M * 2 - 1;
-            const float y = bottom / M * 2 - 1;
-            if (m_box.isBuilt()) {
-                m_box.use();
-                glUniform2f(m_box.getUniformLocation("u_param_0"), 1.0f / (m_scale * d.tileWidth),
-                            1.0f / (m_scale * d.tileHeight));
-                glUniform2f(m_box.getUniformLocation("u_param_1"), validU, validV);
-                glUniform1f(m_box.getUniformLocation("u_param_2"), static_cast<float>(taps));
-                glUniform1i(m_box.getUniformLocation("s_texture"), 0);
-                drawBoxQuad(x, y, width / M * 2, height / M * 2, width / m_tileWidth, height / m_tileHeight);
-            } else {
-                drawQuad(x, y, m_tileWidth / M * 2, m_tileHeight / M * 2, 0, 0, 1, 1);
-            }
-            glFinish();
-        }
     MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, 0));
     PhotoEditorImpl::instance()->restoreFramebuffer();
+}
+
+bool ScaleImage::drawTile(GLuint framebuffer, const GLuint* tileTextures, const TiledImageDescription& d, int i, int j)
+{
+    MyGL::bindFramebuffer(framebuffer);
+    MyGL::framebufferTexture2D(GL_TEXTURE_2D, m_texture, 0);
+    if (!MyGL::isFramebufferComplete())
+        return false;
+    const auto M = static_cast<float>(m_targetSide);
+    const int taps = std::clamp(static_cast<int>(std::ceil(1.0f / m_scale - 1e-4f)), 1, kMostTaps);
+    MyGL::bindClampedTexture(GL_TEXTURE0, tileTextures[j * d.tilesAcross + i]);
+    glViewport(0, 0, m_targetSide, m_targetSide);
+    // Each tile starts one scaled pixel before the previous one ends: they share a pixel.
+    const float left = i * m_tileWidth - i * m_scale;
+    const float bottom = j * m_tileHeight - j * m_scale;
+    // The last column and row reach the texture's edge, their taps held
+    // to the picture's last pixel there.
+    const bool lastColumn = i == d.tilesAcross - 1;
+    const bool lastRow = j == d.tilesDown - 1;
+    const float width = lastColumn ? std::max(m_tileWidth, static_cast<float>(m_textureWidth) - left) : m_tileWidth;
+    const float height = lastRow ? std::max(m_tileHeight, static_cast<float>(m_textureHeight) - bottom) : m_tileHeight;
+    const float halfTexel = 0.5f / static_cast<float>(d.tileWidth);
+    const float validU = lastColumn ? std::min(1.0f - halfTexel,
+                                               (d.imageWidth - 1 - i * (d.tileWidth - 1) + 0.5f) / d.tileWidth)
+                                    : 1.0f - halfTexel;
+    const float validV = lastRow ? std::min(1.0f - halfTexel,
+                                            (d.imageHeight - 1 - j * (d.tileHeight - 1) + 0.5f) / d.tileHeight)
+                                 : 1.0f - halfTexel;
+    const float x = left / M * 2 - 1;
+    const float y = bottom / M * 2 - 1;
+    if (m_box.isBuilt()) {
+        m_box.use();
+        glUniform2f(m_box.getUniformLocation("u_param_0"), 1.0f / (m_scale * d.tileWidth),
+                    1.0f / (m_scale * d.tileHeight));
+        glUniform2f(m_box.getUniformLocation("u_param_1"), validU, validV);
+        glUniform1f(m_box.getUniformLocation("u_param_2"), static_cast<float>(taps));
+        glUniform1i(m_box.getUniformLocation("s_texture"), 0);
+        drawBoxQuad(x, y, width / M * 2, height / M * 2, width / m_tileWidth, height / m_tileHeight);
+    } else {
+        drawQuad(x, y, m_tileWidth / M * 2, m_tileHeight / M * 2, 0, 0, 1, 1);
+    }
+    glFinish();
+    return true;
 }
 
 void ScaleImage::drawBoxQuad(float x, float y, float w, float h, float right, float top)
@@ -184,6 +226,10 @@ GLuint EdgeImage::compute(GLuint framebuffer, const ScaleImage& source)
     const GLint* locators = g_locators[KFilEdgeProgram];
     MYGL_CHECK(glUseProgram(*g_program_manager.getProgram(KFilEdgeProgram)));
     MYGL_CHECK(glUniform1i(locators[KSamplerLoc], 0));
+    // The operator steps one texel of the source; without its size it would
+    // step across the whole texture and find an edge everywhere.
+    MYGL_CHECK(glUniform2f(locators[KEffImageSizeLoc], static_cast<float>(w), static_cast<float>(h)));
+    MYGL_CHECK(glUniform1f(locators[KParameter], 1.0f));
     MYGL_CHECK(glVertexAttribPointer(locators[KVertexLoc], 2, GL_FLOAT, GL_FALSE, 0, vertices));
     MYGL_CHECK(glEnableVertexAttribArray(locators[KVertexLoc]));
     MYGL_CHECK(glVertexAttribPointer(locators[KTexCoordLoc], 2, GL_FIXED, GL_FALSE, 0, coords));

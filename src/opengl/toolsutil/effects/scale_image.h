@@ -28,6 +28,13 @@ public:
     ScaleImage(const ScaleImage&) = delete;
     ScaleImage& operator=(const ScaleImage&) = delete;
 
+    /// The whole copy at once, on any thread that has the GL context: the
+    /// texture, or 0, leaving the object empty, for no tiles, no tile
+    /// columns or rows, a side of 0 or less, or a texture or framebuffer that
+    /// GL refused (logged). Takes `GLLock` for each tile, so that frames are
+    /// drawn between tiles.
+    GLuint scale(GLuint framebuffer, const GLuint* tileTextures, const TiledImageDescription& description,
+                 int maxSide);
     /// Works out the scale for `maxSide` and makes the target texture.
     void createTexture(const TiledImageDescription& description, int maxSide);
     /// Draws every tile into the texture through `framebuffer`; an
@@ -49,6 +56,13 @@ protected:
     void drawBoxQuad(float x, float y, float w, float h, float right, float top);
 
 private:
+    /// Builds the reduction program on first use.
+    void buildBoxProgram();
+    /// Draws tile (i, j) into the texture through `framebuffer`; false,
+    /// drawing nothing, when the framebuffer is incomplete.
+    bool drawTile(GLuint framebuffer, const GLuint* tileTextures, const TiledImageDescription& description, int i,
+                  int j);
+
     GLuint m_texture = 0;
     int m_textureWidth = 0;
     int m_textureHeight = 0;
@@ -80,6 +94,9 @@ public:
     GLuint texture() const { return m_texture; }
     int width() const { return m_width; }
     int height() const { return m_height; }
+    /// The part of the texture that holds the picture, as in the source.
+    int contentWidth() const { return m_contentWidth; }
+    int contentHeight() const { return m_contentHeight; }
 
 private:
     GLuint m_texture = 0;

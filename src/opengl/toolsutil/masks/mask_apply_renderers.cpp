@@ -29,12 +29,11 @@ bool attach(GLuint framebuffer, GLuint texture)
 
 }  // namespace
 
-void ApplyGradientMaskRenderer::apply()
+bool ApplyGradientMaskRenderer::apply()
 {
-    m_succeeded = false;
-    if (!m_proxy) {
+    if (!m_proxy || !m_imsplit) {
         BRELVO_LOG("Gradient mask proxy render pointer is empty");
-        return;
+        return false;
     }
     PhotoEditor* editor = PhotoEditorImpl::instance();
     ImageSplit& split = *m_imsplit;
@@ -159,15 +158,14 @@ void ApplyGradientMaskRenderer::apply()
     }
     GLuint textures[2] = {effected, composite};
     MYGL_CHECK(glDeleteTextures(2, textures));
-    m_succeeded = complete;
+    return complete;
 }
 
-void ApplyHistogramMaskRenderer::apply()
+bool ApplyHistogramMaskRenderer::apply()
 {
-    m_succeeded = false;
     if (!m_proxy || !m_effect) {
         BRELVO_LOG("Brush vertices manager ptr = NULL");
-        return;
+        return false;
     }
-    m_succeeded = m_proxy->renderTilesToFiles(*m_effect);
+    return m_proxy->renderTilesToFiles(*m_effect);
 }

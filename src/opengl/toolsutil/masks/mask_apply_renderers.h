@@ -14,13 +14,11 @@ public:
     using ApplyRenderer::ApplyRenderer;
     /// Not owned.
     void setMaskProxy(GradientsMaskProxyRender* proxy) { m_proxy = proxy; }
-    void apply() override;
-    /// False after an apply stopped by a framebuffer that could not be completed.
-    [[nodiscard]] bool succeeded() const { return m_succeeded; }
+    /// False, with the picture as it was, when a framebuffer could not be completed.
+    [[nodiscard]] bool apply() override;
 
 private:
     GradientsMaskProxyRender* m_proxy = nullptr;
-    bool m_succeeded = false;
 };
 
 /// Applies an effect through a colour-aware mask: the mask renderer renders
@@ -32,11 +30,9 @@ public:
     /// Neither is owned.
     void setMaskProxy(GradientsMaskProxyRender* proxy) { m_proxy = proxy; }
     void setEffectRenderer(TexRenderer* renderer) { m_effect = renderer; }
-    void apply() override;
-    [[nodiscard]] bool succeeded() const { return m_succeeded; }
+    [[nodiscard]] bool apply() override;
 
 private:
     GradientsMaskProxyRender* m_proxy = nullptr;
     TexRenderer* m_effect = nullptr;
-    bool m_succeeded = false;
 };

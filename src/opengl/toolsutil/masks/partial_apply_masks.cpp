@@ -575,13 +575,13 @@ public:
     using ApplyRenderer::ApplyRenderer;
     void setBrush(BrushVerticesManager* brush) { m_brush = brush; }
     void setEffectRenderer(TexRenderer* effect) { m_effect = effect; }
-    void apply() override
+    bool apply() override
     {
         if (!m_brush) {
             BRELVO_LOG("Brush vertices manager ptr = NULL");
-            return;
+            return false;
         }
-        m_brush->applyToImageSplit(m_effect);
+        return m_brush->applyToImageSplit(m_effect);
     }
 
 private:

@@ -18,20 +18,26 @@ class ImageSplit;
 /// so the records keep their pixels. One extra tile texture is made per
 /// apply: each tile's old texture is the render target of the next.
 ///
+/// An apply is whole or nothing: when the extra texture cannot be made or
+/// the framebuffer cannot take it, `apply` answers false with the picture as
+/// it was, and the tiles already done are put back from their swap files.
+///
 /// GL thread under `GLLock`; progress goes to the host as action 36 (0 to
-/// 0.5) after every tile. The caller calls `glFinish` after `render`.
+/// 0.5) after every tile. The caller calls `glFinish` after `apply`.
 class ApplyRenderer : public Renderer {
 public:
     ApplyRenderer(std::unique_ptr<Drawer> drawer, ImageSplit* split);
 
-    /// Applies when a split is set; nothing otherwise.
+    /// Applies when a split is set; nothing otherwise. The answer of the
+    /// apply is lost here: the tools call `apply`.
     void render() override;
     virtual void setImageSplit(ImageSplit* split) { m_imsplit = split; }
     /// The framebuffer the tiles are rendered through; not owned.
     virtual void setFramebuffer(GLuint framebuffer) { m_framebuffer = framebuffer; }
-    /// Renders every tile through the drawer. An incomplete framebuffer stops
-    /// the walk: the tiles done keep their new pixels, the rest are untouched.
-    virtual void apply();
+    /// Renders every tile through the drawer: true when every tile has its
+    /// new pixels. False, with the picture as it was, when there is no split
+    /// or GL refused the work.
+    [[nodiscard]] virtual bool apply();
     /// As `TexRenderer::drawRect`.
     virtual void drawRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t z, int32_t ua, int32_t va,
                           int32_t ub, int32_t vb, TileIndex tile);

@@ -13,6 +13,8 @@
 #include "opengl/toolsutil/masks/partial_apply_options.h"
 #include "resources/bundle.h"
 
+#include "opengl/glutils/my_gl.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -626,6 +628,19 @@ TEST_F(EffectsTool, TinyPlanetMakesTheDocumentASquare)
     finishPreparation();
     choose(3);
     ASSERT_EQ(m_tool->currentEffect(), 3);
+    const int width = m_editor->getImageWidth();
+    const int steps = m_editor->getHistoryCount();
+    // GL refuses the framebuffer of the scaled copy once: the document stays,
+    // with no step, and the tool makes its copies again.
+    auto checks = std::make_shared<int>(0);
+    MyGL::setRefusals({{}, [checks] { return ++*checks == 1; }});
+    m_editor->performAction(KApplyChanges, 0, 1);
+    MyGL::setRefusals({});
+    finishPreparation();
+    EXPECT_EQ(m_editor->getImageWidth(), width);
+    EXPECT_EQ(m_editor->getHistoryCount(), steps);
+    EXPECT_EQ(m_tool->currentEffect(), 3) << "Tiny Planet is still to apply";
+
     m_editor->performAction(KApplyChanges, 0, 1);
     finishPreparation();
     // The smallest power of two not below min(1100, 2048).

@@ -83,9 +83,8 @@ protected:
         renderer.setFramebuffer(framebuffer);
         renderer.setMaskProxy(&*m_proxy);
         MyGL::loadIdentity(MyGL::KModelView);
-        renderer.render();
+        *ok = renderer.apply();
         glFinish();
-        *ok = renderer.succeeded();
         return picture();
     }
 

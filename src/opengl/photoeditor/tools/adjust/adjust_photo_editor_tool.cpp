@@ -1,5 +1,7 @@
 #include "opengl/photoeditor/tools/adjust/adjust_photo_editor_tool.h"
 
+#include "opengl/photoeditor/photo_editor_error.h"
+
 #include "base/log.h"
 #include "menus/gl_menu_factory.h"
 #include "opengl/glutils/gl_lock.h"
@@ -494,7 +496,10 @@ double AdjustPhotoEditorTool::onAction(PhotoEditorActionId id, double a, double 
         runApply();
         return 0;
     case KApplyCompleted:
-        m_userInterface->applyChangesFinished();
+        if (m_applyFailed)
+            m_userInterface->applyChangesFailed(PhotoEditorUserInterface::kChangesNotApplied);
+        else
+            m_userInterface->applyChangesFinished();
         return 0;
     case KGetObjectParameter:
         return m_adjustList ? FilterAdjustGetter(m_adjustList.get()).value(static_cast<int>(a)) : 0.0;
@@ -621,7 +626,13 @@ void AdjustPhotoEditorTool::runApply()
     GLLock::instance().enableDrawingTryLock();
     {
         const GLLock::Scope gl;
-        applyAdjustments();
+        try {
+            applyAdjustments();
+        } catch (const PhotoEditorError& error) {
+            // No memory or disk for the tiles: the completion says so.
+            BRELVO_ERROR("the adjustments could not be applied: %s", error.what());
+            m_applyFailed = true;
+        }
         m_applying = false;
     }
     GLLock::instance().disableDrawingTryLock();
@@ -631,6 +642,7 @@ void AdjustPhotoEditorTool::runApply()
 void AdjustPhotoEditorTool::applyAdjustments()
 {
     const GLLock::Scope gl;
+    m_applyFailed = false;
     if (!m_imageSplit || !m_data)
         return;
     // The masks' renderers draw the mask; the effect draws without one.
@@ -639,15 +651,24 @@ void AdjustPhotoEditorTool::applyAdjustments()
     selectShaderVariant();
     auto drawer = std::make_unique<AdjustDrawer>(m_selectedItem, m_adjustList.get(), m_options.get(), m_data.get());
     drawer->rebuild();
+    bool applied = false;
     if (m_masks && m_masks->maskType() != KSolidMask && m_preview) {
         std::unique_ptr<ApplyRenderer> apply = m_masks->applyRenderer(std::move(drawer), m_imageSplit, m_preview.get());
-        apply->apply();
+        applied = apply->apply();
     } else {
         ApplyRenderer apply(std::move(drawer), m_imageSplit);
         apply.setFramebuffer(m_framebuffer);
-        apply.apply();
+        applied = apply.apply();
     }
     glFinish();
+    if (!applied) {
+        // GL refused the work: the photo is as it was, the adjustments and
+        // the mask stay to be applied, and the history gets no step.
+        m_applyFailed = true;
+        m_skipPreprocessing = false;
+        setNeedsRedraw();
+        return;
+    }
     if (m_masks) {
         m_masks->resetAfterApply();
         m_data->maskType = m_masks->maskType();

@@ -171,6 +171,8 @@ private:
     std::atomic<bool> m_applying{false};
     std::atomic<bool> m_cancel{false};
     std::atomic<bool> m_skipPreprocessing{false};
+    /// The last apply ended without its change (set on the apply thread).
+    std::atomic<bool> m_applyFailed{false};
     std::atomic<bool> m_levelsReady{false};
     std::mutex m_waitMutex;
     std::condition_variable m_waitCondition;

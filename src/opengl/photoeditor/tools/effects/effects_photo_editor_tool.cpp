@@ -36,8 +36,6 @@ namespace {
 /// Effects 0, 2, 3, 4 and 17 are never limited by the partial-apply mask.
 constexpr unsigned kShapeEffects = 0x2001D;
 
-/// What the user reads when an apply ended without its change.
-constexpr const char* kApplyFailed = "The changes could not be applied.";
 
 /// The host of the one editor, before the tool is attached.
 PhotoEditorUserInterface* hostInterface()
@@ -657,7 +655,7 @@ double EffectsPhotoEditorTool::onAction(PhotoEditorActionId id, double a, double
     case KApplyCompleted:
         m_reapplyWithoutPreprocess = false;
         if (m_applyFailed)
-            m_userInterface->applyChangesFailed(kApplyFailed);
+            m_userInterface->applyChangesFailed(PhotoEditorUserInterface::kChangesNotApplied);
         else
             m_userInterface->applyChangesFinished();
         break;

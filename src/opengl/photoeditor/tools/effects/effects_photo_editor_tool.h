@@ -147,8 +147,9 @@ private:
     void drainPreparationSteps() override;
     /// Action 67 on the apply worker.
     void runApply();
-    void applyEffect(bool rePreprocess);
-    void applyTinyPlanet();
+    /// False when GL refused the work: the photo is as it was and no step is added.
+    [[nodiscard]] bool applyEffect(bool rePreprocess);
+    [[nodiscard]] bool applyTinyPlanet();
     void startOver();
     bool captureState(int effectId);
     void applyState();

@@ -45,19 +45,26 @@ void EffectsPhotoEditorTool::runApply()
     const bool rePreprocess = !m_reapplyWithoutPreprocess;
     GLLock::instance().enableDrawingTryLock();
     try {
+        bool applied = false;
+        // A Tiny Planet that failed has still given up the prepared data.
+        bool dataGone = false;
         {
             const GLLock::Scope gl;
-            applyEffect(rePreprocess);
-            m_data->hdrReady = false;
+            applied = applyEffect(rePreprocess);
+            dataGone = applied || m_currentEffect == KTinyPlanetEffect;
+            if (dataGone)
+                m_data->hdrReady = false;
         }
         GLLock::instance().disableDrawingTryLock();
-        if (rePreprocess) {
+        if (rePreprocess && dataGone) {
             // Its GL steps take the lock one by one, so the frames go on between them.
             const std::unique_ptr<GLActionScheduler> immediate = GLActionSchedulerImmediate::create();
             m_data->buildHdr(immediate.get(), m_imageSplit, m_preparation->cancelFlag(), nullptr);
             m_data->hdr->m_scheduler = m_scheduler.get();
             m_data->hdrReady = true;
         }
+        // GL refused the work: the photo is as it was, and the filter is still to apply.
+        m_applyFailed = !applied;
     } catch (const PhotoEditorError& error) {
         // A full disk or a tile that cannot be read: the completion says so,
         // and the tool stays usable with its filter still to apply.
@@ -69,26 +76,29 @@ void EffectsPhotoEditorTool::runApply()
     m_preparation->endApply();
 }
 
-void EffectsPhotoEditorTool::applyEffect(bool rePreprocess)
+bool EffectsPhotoEditorTool::applyEffect(bool rePreprocess)
 {
     logApplyEvent();
     const int effect = m_currentEffect;
     selectEffect(effect, false);
     EffectShaders::instance().getProgram(effect, effectVignetteValue(m_effectList, effect), m_data->maskType,
                                          m_data->maskSeparate);
+    bool applied = false;
     if (effect == KTinyPlanetEffect) {
         {
             m_data->useImmediateScheduler();
             EffectsPreprocessedData::releaseTextures(m_data.get());
             m_data->setScheduler(m_scheduler.get());
         }
-        applyTinyPlanet();
-        // The square is a new picture: its geometry and masks start afresh.
-        m_data->takeGeometry(*m_imageSplit);
-        m_touchManager.attach(&m_effectList.items, m_partialApplyOptions.get(),
-                              static_cast<float>(m_imageSplit->m_image_width),
-                              static_cast<float>(m_imageSplit->m_image_height));
-        m_masks->setUp(m_imageSplit, m_framebuffer, &m_data->linearGeometry, &m_data->ellipseGeometry);
+        applied = applyTinyPlanet();
+        if (applied) {
+            // The square is a new picture: its geometry and masks start afresh.
+            m_data->takeGeometry(*m_imageSplit);
+            m_touchManager.attach(&m_effectList.items, m_partialApplyOptions.get(),
+                                  static_cast<float>(m_imageSplit->m_image_width),
+                                  static_cast<float>(m_imageSplit->m_image_height));
+            m_masks->setUp(m_imageSplit, m_framebuffer, &m_data->linearGeometry, &m_data->ellipseGeometry);
+        }
     } else {
         const int wasFull = m_data->fullResolution;
         m_data->fullResolution = 1;
@@ -111,22 +121,28 @@ void EffectsPhotoEditorTool::applyEffect(bool rePreprocess)
             renderer = std::make_unique<ApplyRenderer>(std::move(drawer), m_imageSplit);
             renderer->setFramebuffer(m_framebuffer);
         }
-        renderer->render();
+        applied = renderer->apply();
         glFinish();
         m_data->fullResolution = wasFull;
+        // Nothing changed and nothing was given up: the prepared data stand.
+        if (!applied)
+            return false;
     }
     m_preparation->setPrepared(false);
-    if (rePreprocess) {
+    if (rePreprocess || !applied) {
         std::unique_ptr<GLActionScheduler> immediate = GLActionSchedulerImmediate::create();
         m_preparation->makeCopies(m_imageSplit, immediate.get());
         m_preparation->setPrepared(true);
         renderItemPictures();
         m_data->setScheduler(m_scheduler.get());
     }
+    if (!applied)
+        return false;
     const std::string name
         = effect < itemCount() ? m_effectList.items[static_cast<std::size_t>(effect)].name : std::string("Filters");
     m_editor->addHistoryPoint(name, 0.5, 1.0);
     startOver();
+    return true;
 }
 
 void EffectsPhotoEditorTool::startOver()
@@ -156,7 +172,7 @@ void EffectsPhotoEditorTool::startOver()
     saveActiveState();
 }
 
-void EffectsPhotoEditorTool::applyTinyPlanet()
+bool EffectsPhotoEditorTool::applyTinyPlanet()
 {
     ScreenProxyTexture::destroy();
     const int height = m_imageSplit->m_image_height;
@@ -164,8 +180,8 @@ void EffectsPhotoEditorTool::applyTinyPlanet()
     while (side < std::min(height, 2048))
         side *= 2;
     ScaleImage copy;
-    copy.createTexture(m_data->description(), side);
-    copy.drawTiles(m_framebuffer, m_imageSplit->m_texture_arr.data(), m_data->description());
+    if (copy.scale(m_framebuffer, m_imageSplit->m_texture_arr.data(), m_data->description(), side) == 0)
+        return false;  // The document keeps its tiles.
     m_userInterface->performUIAction(KReportProgress, 0.1, 0);
 
     const GLuint target = MyGL::texImage2D(GL_RGBA, GL_UNSIGNED_BYTE, nullptr, side, side, 4, 0);
@@ -203,7 +219,7 @@ void EffectsPhotoEditorTool::applyTinyPlanet()
         MyGL::deleteTextures(1, &target);
     copy.releaseTexture();
     if (!complete)
-        return;  // The document keeps its tiles.
+        return false;  // The document keeps its tiles.
     m_userInterface->performUIAction(KReportProgress, 0.3, 0);
     // The new square replaces the document only now that its pixels exist.
     ImageSplit square(side, side, m_imageSplit->m_tex_size);
@@ -216,4 +232,5 @@ void EffectsPhotoEditorTool::applyTinyPlanet()
     m_userInterface->performUIAction(KReportProgress, 1.0, 0);
     m_editor->getLayerArray()->setCanvasSize(side, side);
     m_editor->fitImage(m_currentLayer);
+    return true;
 }

@@ -1,5 +1,7 @@
 #include "opengl/photoeditor/tools/textures/textures_photo_editor_tool.h"
 
+#include "opengl/photoeditor/photo_editor_error.h"
+
 #include "base/log.h"
 #include "menus/gl_menu_factory.h"
 #include "menus/textures_photo_editor_gl_menu.h"
@@ -457,13 +459,22 @@ double TexturesPhotoEditorTool::onAction(PhotoEditorActionId id, double a, doubl
     case KRunApply: {
         {
             const GLLock::Scope gl;
-            apply();
+            try {
+                apply();
+            } catch (const PhotoEditorError& error) {
+                // No memory or disk for the tiles: the completion says so.
+                BRELVO_ERROR("the texture could not be applied: %s", error.what());
+                m_applyFailed = true;
+            }
         }
         m_userInterface->performUIAction(KUnlockTexturePanel, 0, 0);
         return 0;
     }
     case KApplyCompleted:
-        m_userInterface->applyChangesFinished();
+        if (m_applyFailed)
+            m_userInterface->applyChangesFailed(PhotoEditorUserInterface::kChangesNotApplied);
+        else
+            m_userInterface->applyChangesFinished();
         return 0;
     case KExpansionFileDownloaded:
         if (openCategoryArchives(m_current_item, false) && m_current_item != 0) {
@@ -499,6 +510,7 @@ double TexturesPhotoEditorTool::onAction(PhotoEditorActionId id, double a, doubl
 
 void TexturesPhotoEditorTool::apply()
 {
+    m_applyFailed = false;
     if (!m_imageSplit)
         return;
     std::map<std::string, std::string> parameters{
@@ -517,9 +529,17 @@ void TexturesPhotoEditorTool::apply()
         renderer = std::make_unique<ApplyRenderer>(std::move(drawer), m_imageSplit);
         renderer->setFramebuffer(m_framebuffer);
     }
-    renderer->render();
+    const bool applied = renderer->apply();
     renderer.reset();
     glFinish();
+    if (!applied) {
+        // GL refused the work: the photo is as it was, the texture and its
+        // mask stay to be applied, and the history gets no step.
+        m_applyFailed = true;
+        m_proxy_stale = true;
+        setNeedsRedraw();
+        return;
+    }
     m_masks->resetAfterApply();
     syncMaskMode();
     m_editor->addHistoryPoint(kHistoryCaption, kHistoryFrom, kHistoryTo);

@@ -14,6 +14,7 @@
 #include <GLES2/gl2.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -159,6 +160,8 @@ private:
     int m_pa_option_index = kSolidOption;
     int m_viewport_size[2] = {0, 0};
     int m_current_item = 0;
+    /// The last apply ended without its change (set on the apply thread).
+    std::atomic<bool> m_applyFailed{false};
     int m_mask_type = 0;
     std::unique_ptr<TexturesBlendSourceData> m_source_data;
     std::unique_ptr<ImsplitRenderer> m_preview_renderer;

@@ -1,0 +1,239 @@
+// Filters, Tone & Color and Textures in the running application when GL
+// refuses the apply: no texture for the tiles, or a framebuffer that cannot
+// be completed at the first tile or halfway through the photo. The user reads
+// that the changes could not be applied, the photo is as it was, the history
+// has no new step, the change is still in its tool, and the next Apply, with
+// GL well again, makes the step.
+
+#include "app/background_tasks.h"
+#include "app/main_view_controller.h"
+#include "app/waiting_cursors.h"
+#include "menus/main_photo_editor_gl_menu.h"
+#include "opengl/glmenucontrols/gl_check_button.h"
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/photoeditor/image_split.h"
+#include "opengl/photoeditor/photo_editor.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
+#include "opengl/photoeditor/photo_editor_layer.h"
+#include "opengl/photoeditor/photo_editor_user_interface.h"
+#include "opengl/photoeditor/tools/adjust/adjust_effect.h"
+#include "opengl/photoeditor/tools/adjust/adjust_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/effects/effects_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/textures/textures_photo_editor_tool.h"
+#include "platform/harness.h"
+#include "platform/ui/alert_view.h"
+#include "support/app_driver.h"
+#include "support/environment.h"
+#include "support/gl_refusals.h"
+#include "support/run_until.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+/// Black and White.
+constexpr int kFilter = 23;
+/// A wood texture.
+constexpr int kTexture = 1;
+
+PhotoEditorTool* currentTool() { return PhotoEditorImpl::sharedInstance()->getCurrentTool(); }
+
+std::vector<std::uint8_t> readPhoto()
+{
+    const GLLock::Scope gl;
+    PhotoEditorLayer* layer = PhotoEditorImpl::sharedInstance()->getCurrentLayer();
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(layer->getWidth()) * layer->getHeight() * 4);
+    layer->getImageSplit()->readRect(rgba.data(), 0, 0, layer->getWidth(), layer->getHeight(), 0, false);
+    return rgba;
+}
+
+/// One tool with a change to apply.
+struct ToolChange {
+    const char* tool;
+    PhotoEditorMenuType menu;
+    /// Makes the change, with the tool open; true when it is ready to apply.
+    std::function<bool(platform::Harness&)> make;
+    /// Whether the tool is still at work (preparing or applying).
+    std::function<bool()> working;
+};
+
+/// A refusal of GL during the apply.
+struct Refusal {
+    const char* name;
+    support::GLRefusals::Plan plan;
+};
+
+struct Case {
+    ToolChange change;
+    Refusal refusal;
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.change.tool << "/" << c.refusal.name; }
+
+const ToolChange kFilters{
+    "Filters", PhotoEditorMenuType::KFilters,
+    [](platform::Harness& harness) {
+        auto* tool = dynamic_cast<EffectsPhotoEditorTool*>(currentTool());
+        if (!tool || !support::runUntil(harness, [tool] { return tool->isPrepared(); }, 120s))
+            return false;
+        tool->selectItem(kFilter);
+        tool->applyItem();
+        return true;
+    },
+    [] {
+        auto* tool = dynamic_cast<EffectsPhotoEditorTool*>(currentTool());
+        return tool && (tool->isApplying() || tool->isBusy());
+    },
+};
+
+const ToolChange kToneAndColor{
+    "Tone & Color", PhotoEditorMenuType::KToneAndColor,
+    [](platform::Harness&) {
+        auto* tool = dynamic_cast<AdjustPhotoEditorTool*>(currentTool());
+        if (!tool)
+            return false;
+        FilterAdjustSetter(&tool->adjustList()).setValue(KBrightness, 0.8f);
+        const GLLock::Scope gl;
+        tool->getGLMenu()->refreshPanels();
+        tool->applyItem();
+        return true;
+    },
+    [] {
+        auto* tool = dynamic_cast<AdjustPhotoEditorTool*>(currentTool());
+        return tool && tool->isBusy();
+    },
+};
+
+const ToolChange kTextures{
+    "Textures", PhotoEditorMenuType::KTextures,
+    [](platform::Harness& harness) {
+        auto* tool = dynamic_cast<TexturesPhotoEditorTool*>(currentTool());
+        if (!tool)
+            return false;
+        {
+            const GLLock::Scope gl;
+            tool->selectItem(kTexture);
+        }
+        return support::runUntil(harness, [tool] { return !tool->loadedTextureName().empty(); }, 120s);
+    },
+    [] { return false; },
+};
+
+const Refusal kNoSpareTexture{"NoTextureForTheTiles", {.textureFrom = 1, .textureSide = ImageSplit::kTileSide}};
+const Refusal kAtTheFirstTile{"FramebufferAtTheFirstTile", {.framebufferCheckFrom = 1}};
+const Refusal kHalfway{"FramebufferHalfway", {.framebufferCheckFrom = 8}};
+
+class ApplyRefusals : public ::testing::TestWithParam<Case> {
+public:
+    void SetUp() override
+    {
+        ui::AlertView::setModalResponder([this](ui::AlertView& alert) {
+            m_messages.push_back(alert.message());
+            alert.dismissWithButton(0);
+        });
+    }
+    void TearDown() override
+    {
+        closeAlerts();
+        ui::AlertView::setModalResponder({});
+        m_run.delegate().applicationWillTerminate();
+    }
+
+    void closeAlerts()
+    {
+        while (ui::AlertView* alert = ui::AlertView::topmost()) {
+            m_messages.push_back(alert->message());
+            alert->dismissWithButton(0);
+        }
+    }
+    bool settled(const ToolChange& change)
+    {
+        closeAlerts();
+        return m_run.controller().backgroundTasks().busyCount() == 0 && !change.working();
+    }
+    void tapApply()
+    {
+        auto* menu = dynamic_cast<MainPhotoEditorGLMenu*>(m_run.controller().editor()->getMainMenu());
+        ASSERT_NE(menu, nullptr);
+        GLCheckButton* apply = menu->getApplyButton();
+        ASSERT_EQ(apply->getVisibility(), 255) << "Apply is offered";
+        m_run.harness().tap(support::AppDriver(m_run.harness(), m_run.controller()).centreOf(apply));
+    }
+    int historyCount()
+    {
+        const GLLock::Scope gl;
+        return m_run.controller().editor()->getHistoryCount();
+    }
+
+    support::AppRun m_run;
+    std::vector<std::string> m_messages;
+};
+
+TEST_P(ApplyRefusals, TheUserIsToldThePhotoStaysAndNoStepIsAdded)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    const Case& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(m_run.launch(samples / "photos" / "river_boats.jpg", 1.0, 120s));
+    platform::Harness& harness = m_run.harness();
+    PhotoEditor& editor = *m_run.controller().editor();
+    ASSERT_NO_FATAL_FAILURE(support::AppDriver(harness, m_run.controller()).chooseTool(c.change.tool));
+    ASSERT_EQ(editor.getActiveMenu(), c.change.menu);
+    ASSERT_TRUE(c.change.make(harness));
+    harness.advance(0.5);
+    ASSERT_TRUE(support::settleUntil(harness, [&] { return settled(c.change); }));
+    ASSERT_TRUE(editor.hasUnappliedChanges());
+    const std::vector<std::uint8_t> before = readPhoto();
+    const int steps = historyCount();
+
+    {
+        const support::GLRefusals refusals(c.refusal.plan);
+        ASSERT_NO_FATAL_FAILURE(tapApply());
+        harness.advance(0.5);
+        EXPECT_TRUE(support::settleUntil(harness, [&] { return settled(c.change); })) << "the apply ends";
+        EXPECT_GT(refusals.refused(), 0) << "GL refused the apply";
+    }
+    harness.advance(0.5);
+    support::saveTestPicture(harness, "apply-refused.png");
+    closeAlerts();
+    ASSERT_FALSE(m_messages.empty()) << "the user is told";
+    EXPECT_EQ(m_messages.back(), PhotoEditorUserInterface::kChangesNotApplied);
+    EXPECT_EQ(historyCount(), steps) << "no step for a change that did not happen";
+    EXPECT_TRUE(readPhoto() == before) << "the photo is as it was";
+    EXPECT_EQ(editor.getActiveMenu(), c.change.menu) << "the tool stays";
+    EXPECT_TRUE(editor.hasUnappliedChanges()) << "with its change still to apply";
+    EXPECT_EQ(m_run.controller().waitingCursors().progressView(), nullptr) << "no cursor stays up";
+
+    // GL is well again: the same change applies and makes its step.
+    m_messages.clear();
+    ASSERT_NO_FATAL_FAILURE(tapApply());
+    harness.advance(0.5);
+    ASSERT_TRUE(support::settleUntil(harness, [&] { return settled(c.change); }));
+    closeAlerts();
+    EXPECT_TRUE(m_messages.empty()) << (m_messages.empty() ? "" : m_messages.front());
+    EXPECT_EQ(historyCount(), steps + 1);
+    EXPECT_FALSE(readPhoto() == before) << "the change is in the photo";
+}
+
+const Case kCases[] = {
+    {kFilters, kNoSpareTexture},  {kFilters, kAtTheFirstTile},  {kFilters, kHalfway},
+    {kToneAndColor, kNoSpareTexture}, {kToneAndColor, kHalfway},
+    {kTextures, kAtTheFirstTile}, {kTextures, kHalfway},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tools, ApplyRefusals, ::testing::ValuesIn(kCases), [](const auto& info) {
+    std::string name = std::string(info.param.change.tool) + "_" + info.param.refusal.name;
+    std::erase_if(name, [](char ch) { return ch == ' ' || ch == '&'; });
+    return name;
+});
+
+}  // namespace
