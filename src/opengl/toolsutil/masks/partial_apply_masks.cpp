@@ -298,7 +298,10 @@ float PartialApplyMasks::screenImageHeight() const
 bool PartialApplyMasks::gradientTouch(TouchSnapshot& touch, int phase)
 {
     const bool reachable = m_animation.opacity() > 0.0f || m_centreDrag || !m_animation.isFinished();
-    if (phase == 2 || !reachable || (phase == 1 && !m_hitTest.hitTest(touch))) {
+    // Ctrl with the pointer pinches the gradient wherever it goes down: the
+    // pointer and its mirror image about the gradient's centre.
+    const bool onGradient = phase != 1 || m_hitTest.hitTest(touch) || m_hitTest.mirrors();
+    if (phase == 2 || !reachable || !onGradient) {
         m_touches.applyGeometry(m_maskType, true);
         return false;
     }
@@ -313,12 +316,14 @@ bool PartialApplyMasks::gradientTouch(TouchSnapshot& touch, int phase)
 bool PartialApplyMasks::touchBegan(TouchSnapshot& touch)
 {
     // Ctrl with the mouse: the pointer and its mirror image pinch the gradient.
-    if (PhotoEditor* e = editor())
-        m_hitTest.setMirror(e->m_mirrorTouches);
+    PhotoEditor* e = editor();
+    m_hitTest.setMirror(e && e->m_mirrorTouches);
     const bool one = touch.hasFirst() != touch.hasSecond();
     if (one) {
+        // Pinched, the centre handle is no handle: the pair turns and stretches.
         const TouchSnapshot::Finger& f = touch.hasFirst() ? touch.first : touch.second;
-        m_centreDrag = isGradientMask(m_maskType) && m_controls.hitCenter(f.screen.x, f.screen.y);
+        m_centreDrag = isGradientMask(m_maskType) && !m_hitTest.mirrors() &&
+                       m_controls.hitCenter(f.screen.x, f.screen.y);
     }
     m_dragging = isGradientMask(m_maskType) && gradientTouch(touch, 1);
     m_brushTook = false;
