@@ -444,6 +444,15 @@ void PartialApplyMasks::viewChanged()
     m_brush.requestFullRedraw();
 }
 
+void PartialApplyMasks::viewportChanged()
+{
+    m_proxy.invalidate();
+    m_proxy.continueTouch();
+    m_proxy.invalidateAll();
+    m_brush.captureImage();
+    m_brush.requestFullRedraw();
+}
+
 void PartialApplyMasks::setMaskOpacity(float opacity)
 {
     std::array<float, 4> colour = GradientMaskRenderer::defaultColor();
