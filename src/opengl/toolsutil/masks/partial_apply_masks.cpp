@@ -297,9 +297,11 @@ float PartialApplyMasks::screenImageHeight() const
 
 bool PartialApplyMasks::gradientTouch(TouchSnapshot& touch, int phase)
 {
-    const bool reachable = m_animation.opacity() > 0.0f || m_centreDrag || !m_animation.isFinished();
-    // Ctrl with the pointer pinches the gradient wherever it goes down: the
-    // pointer and its mirror image about the gradient's centre.
+    // Ctrl with the pointer pinches the gradient wherever it goes down, its
+    // controls faded or not: the pointer and its mirror image about the
+    // gradient's centre.
+    const bool reachable =
+        m_animation.opacity() > 0.0f || m_centreDrag || !m_animation.isFinished() || m_hitTest.mirrors();
     const bool onGradient = phase != 1 || m_hitTest.hitTest(touch) || m_hitTest.mirrors();
     if (phase == 2 || !reachable || !onGradient) {
         m_touches.applyGeometry(m_maskType, true);
@@ -332,7 +334,8 @@ bool PartialApplyMasks::touchBegan(TouchSnapshot& touch)
         m_brush.touchBegan(brushTouch(touch));
         m_brushTook = true;
     }
-    if (m_dragging && m_controlsVisible)
+    // A pinch brings faded controls back.
+    if (m_dragging && (m_controlsVisible || m_hitTest.mirrors()))
         m_animation.start(false);
     m_host.requestMaskRedraw();
     return m_dragging || (m_brushTook && one);
