@@ -230,6 +230,30 @@ TEST_P(MaskControlsFlow, TheLoupeShowsOnlyWhileItsSquareReachesThePhoto)
     EXPECT_TRUE(strokeShowsLoupe(static_cast<float>(edge.x) + 150)) << "over the photo";
 }
 
+// Textures' reset of the mask tab puts the circle's settings back and the
+// mask follows them: the smart circle again, its mode still the chosen one.
+class TexturesMaskReset : public MaskControlsFlow {};
+
+TEST_P(TexturesMaskReset, ResettingTheCircleBringsBackTheSmartCircle)
+{
+    ASSERT_NO_FATAL_FAILURE(chooseMode("Histogram circle gradient", PartialApplyMenu::kCirclePanel));
+    ASSERT_NO_FATAL_FAILURE(tapControl("PA_Circle_Gradient_type"));
+    ASSERT_EQ(maskType(), KSingleCircleGradientMask);
+    GLCheckButton* reset = mainMenu()->getResetButton();
+    ASSERT_NE(reset, nullptr);
+    ASSERT_TRUE(inWindow(reset));
+    m_harness.tap(centreOf(reset));
+    waitIdle();
+    EXPECT_EQ(maskType(), KHistogramCircleGradientMask) << "the reset switch names the smart circle";
+    const GLLock::Scope gl;
+    const auto& options = *currentTool()->getPartialApplyOptions();
+    EXPECT_EQ(options.back().parameters.find("PA_Id")->value[0], static_cast<float>(KHistogramCircleOption));
+    EXPECT_EQ(currentMasks()->optionIndex(), KHistogramCircleOption);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, TexturesMaskReset, ::testing::Values(Tool::KTextures),
+                         [](const ::testing::TestParamInfo<Tool>&) { return std::string("Textures"); });
+
 std::string rowName(const ::testing::TestParamInfo<Tool>& info)
 {
     return info.param == Tool::KFilters ? "Filters" : info.param == Tool::KTone ? "Tone" : "Textures";
