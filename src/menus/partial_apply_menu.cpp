@@ -246,6 +246,10 @@ GLSimpleAditionalPanel* PartialApplyMenu::makePanel(int index, PhotoEditorGLMenu
                                    "edge_aware_mode_highlighted"},
                                   "empty_btn", "empty_btn_highlighted"}),
                 {{"Off", 1}, {"On", 0}}, true);
+            // Its On is state 0: the lit ring goes with it, as with every
+            // other switch of the panels, and Off has the plain one.
+            type->setTextureBackground(0, 5);
+            type->setTextureBackground(2, 4);
             type->setState(0);
             addListeners(type, listener, nullptr);
             panel->addElement(type);

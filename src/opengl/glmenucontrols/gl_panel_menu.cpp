@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "opengl/glmenucontrols/gl_check_button.h"
+#include "opengl/glmenucontrols/gl_slider_button.h"
 #include "opengl/glmenucontrols/gl_toolkit_editor.h"
 #include "opengl/glutils/my_gl.h"
 #include "opengl/glutils/my_gl_draw.h"
@@ -421,4 +422,20 @@ void GLPanelMenu::drawHideColumn()
         drawPiece(m_hideBackgroundTex, x, y + static_cast<float>(static_cast<int>(cH)), m_hideBackgroundTex.drawSize.x,
             middle, true, false);
     }
+}
+
+bool GLPanelMenu::wheel(int x, int y, float notches, bool precise)
+{
+    if (GLSimpleMenu::wheel(x, y, notches, precise))
+        return true;
+    if (!isOpened() || notches == 0.0f)
+        return false;
+    const auto p = toMenuFrame(x, y);
+    auto* slider = dynamic_cast<GLSliderButton*>(elementAt(p.x, p.y));
+    if (!slider)
+        return false;
+    if (const auto* switchButton = dynamic_cast<GLCheckButtonWithValue*>(slider);
+        switchButton && switchButton->getStateCount() >= 2)
+        return false;
+    return slider->turnByWheel(notches);
 }

@@ -44,6 +44,9 @@ public:
     /// The sub-menus of the elements, then the frame.
     void renderUnderlays(double time) override;
     [[nodiscard]] bool keepsVerticalPositions() const override { return true; }
+    /// After the menus of its elements, a dial of the open panel under the
+    /// pointer takes the wheel; two-state switches do not.
+    bool wheel(int x, int y, float notches, bool precise) override;
 
     /// Called at the end of every layout.
     virtual void onLayoutChanged() {}

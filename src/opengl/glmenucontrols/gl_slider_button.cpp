@@ -212,6 +212,20 @@ void GLSliderButton::drawChangedIndicator()
     MyGL::popMatrix();
 }
 
+bool GLSliderButton::turnByWheel(float notches)
+{
+    constexpr double kRangePerNotch = 0.02;
+    if (m_dragX == 0.0f && m_dragY == 0.0f)
+        return false;
+    const double change = notches * (m_max - m_min) * kRangePerNotch;
+    if (m_dragX != 0.0f)
+        notify(GLElementEvent::KGesture, change / m_dragX, 0);
+    else
+        notify(GLElementEvent::KGesture, 0, change / m_dragY);
+    notify(GLElementEvent::KGestureEnded, 0, 0);
+    return true;
+}
+
 void GLSliderButton::onEvent(GLElementEvent event, double a, double b)
 {
     switch (event) {

@@ -46,6 +46,11 @@ public:
     virtual void positionChangedIndicator();
 
     [[nodiscard]] double getValue() const { return getValueAt(0); }
+    /// The wheel over the slider turns it as a drag on the canvas would,
+    /// by a fiftieth of its range a notch, and the change ends with the
+    /// event (notches) as a lifted finger's does. False for a slider that
+    /// no drag moves.
+    bool turnByWheel(float notches);
     /// Appends a value shown by `label` instead of a number.
     void addValue(const std::string& label, double value);
     /// The value of the first equal label, −1 when none.

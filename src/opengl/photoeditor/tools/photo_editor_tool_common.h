@@ -131,6 +131,8 @@ public:
     UndoRedoQueue& getUndoQueue() { return m_undoQueue; }
     int getActiveTool() const { return m_activeTool; }
     bool isDrawing() const { return m_drawing; }
+    /// Whether the last frame showed the loupe.
+    [[nodiscard]] bool loupeDrawn() const { return m_loupeDrawn; }
 
 protected:
     /// A job for an image algorithm run by one of the tool's long worker
@@ -191,6 +193,10 @@ protected:
     virtual void drawMagnifyingGlass(GLDisplay* display);
     /// Puts the loupe at its distance from the finger, inside the viewport and off the finger.
     void placeRoundLoupe();
+    /// Whether the square round the first touch that the loupe reaches over
+    /// (0.84 of its half sides) overlaps the image: a mask stroke shows the
+    /// loupe only while it does.
+    [[nodiscard]] bool loupeSquareOverlapsImage() const;
 
     /// The painting tools' brush-size setter: stores `radius` and asks for a
     /// redraw. The first non-zero radius becomes the starting size; a later

@@ -9,6 +9,7 @@
 #include "opengl/glutils/my_gl.h"
 #include "opengl/glutils/my_gl_draw.h"
 #include "opengl/photoeditor/gl_display.h"
+#include "opengl/photoeditor/image_split.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "resources/resource_manager.h"
 #include "resources/resource_names.h"
@@ -39,7 +40,24 @@ float chord(float squaredRadius, int d)
 
 float signOf(float v) { return v > 0 ? 1.0f : -1.0f; }
 
+/// The part of the loupe's half side that must reach over the photo.
+constexpr float kLoupeSquareShare = 0.84f;
+
 }  // namespace
+
+bool PhotoEditorToolCommon::loupeSquareOverlapsImage() const
+{
+    if (!m_editor || !m_imageSplit || m_firstTouch.id == -1)
+        return false;
+    const int hw = static_cast<int>(kLoupeSquareShare * static_cast<float>(m_loupeFrameWidth / 2));
+    const int hh = static_cast<int>(kLoupeSquareShare * static_cast<float>(m_loupeFrameHeight / 2));
+    const int x = static_cast<int>(m_firstTouch.screen.x);
+    const int y = static_cast<int>(m_firstTouch.screen.y);
+    const ViewPoint nearCorner = m_editor->screenToImageInt(x - hw, y - hh);
+    const ViewPoint farCorner = m_editor->screenToImageInt(x + hw, y + hh);
+    return nearCorner.x < m_imageSplit->m_image_width && nearCorner.y < m_imageSplit->m_image_height &&
+           farCorner.x >= 0 && farCorner.y >= 0;
+}
 
 bool PhotoEditorToolCommon::isLoupeOffsetSet() const
 {

@@ -297,8 +297,13 @@ float PartialApplyMasks::screenImageHeight() const
 
 bool PartialApplyMasks::gradientTouch(TouchSnapshot& touch, int phase)
 {
-    const bool reachable = m_animation.opacity() > 0.0f || m_centreDrag || !m_animation.isFinished();
-    if (phase == 2 || !reachable || (phase == 1 && !m_hitTest.hitTest(touch))) {
+    // Ctrl with the pointer pinches the gradient wherever it goes down, its
+    // controls faded or not: the pointer and its mirror image about the
+    // gradient's centre.
+    const bool reachable =
+        m_animation.opacity() > 0.0f || m_centreDrag || !m_animation.isFinished() || m_hitTest.mirrors();
+    const bool onGradient = phase != 1 || m_hitTest.hitTest(touch) || m_hitTest.mirrors();
+    if (phase == 2 || !reachable || !onGradient) {
         m_touches.applyGeometry(m_maskType, true);
         return false;
     }
@@ -313,12 +318,14 @@ bool PartialApplyMasks::gradientTouch(TouchSnapshot& touch, int phase)
 bool PartialApplyMasks::touchBegan(TouchSnapshot& touch)
 {
     // Ctrl with the mouse: the pointer and its mirror image pinch the gradient.
-    if (PhotoEditor* e = editor())
-        m_hitTest.setMirror(e->m_mirrorTouches);
+    PhotoEditor* e = editor();
+    m_hitTest.setMirror(e && e->m_mirrorTouches);
     const bool one = touch.hasFirst() != touch.hasSecond();
     if (one) {
+        // Pinched, the centre handle is no handle: the pair turns and stretches.
         const TouchSnapshot::Finger& f = touch.hasFirst() ? touch.first : touch.second;
-        m_centreDrag = isGradientMask(m_maskType) && m_controls.hitCenter(f.screen.x, f.screen.y);
+        m_centreDrag = isGradientMask(m_maskType) && !m_hitTest.mirrors() &&
+                       m_controls.hitCenter(f.screen.x, f.screen.y);
     }
     m_dragging = isGradientMask(m_maskType) && gradientTouch(touch, 1);
     m_brushTook = false;
@@ -327,7 +334,8 @@ bool PartialApplyMasks::touchBegan(TouchSnapshot& touch)
         m_brush.touchBegan(brushTouch(touch));
         m_brushTook = true;
     }
-    if (m_dragging && m_controlsVisible)
+    // A pinch brings faded controls back.
+    if (m_dragging && (m_controlsVisible || m_hitTest.mirrors()))
         m_animation.start(false);
     m_host.requestMaskRedraw();
     return m_dragging || (m_brushTook && one);
@@ -435,6 +443,15 @@ void PartialApplyMasks::viewChanging()
 
 void PartialApplyMasks::viewChanged()
 {
+    m_brush.captureImage();
+    m_brush.requestFullRedraw();
+}
+
+void PartialApplyMasks::viewportChanged()
+{
+    m_proxy.invalidate();
+    m_proxy.continueTouch();
+    m_proxy.invalidateAll();
     m_brush.captureImage();
     m_brush.requestFullRedraw();
 }

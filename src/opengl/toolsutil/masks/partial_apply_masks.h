@@ -116,6 +116,9 @@ public:
     /// While a pinch zooms the photo: the painted mask follows the view.
     void viewChanging();
     void viewChanged();
+    /// The canvas changed size: the gradient's proxy is drawn anew and the
+    /// painted mask takes the screen again.
+    void viewportChanged();
     [[nodiscard]] bool isDragging() const { return m_dragging; }
 
     // Drawing.

@@ -133,6 +133,7 @@ public:
     void setMaskType(int type) { m_maskType = type; }
     void setMargin(int margin) { m_margin = margin; }
     void setMirror(bool on) { m_mirror = on; }
+    [[nodiscard]] bool mirrors() const { return m_mirror; }
 
     [[nodiscard]] bool hitTest(TouchSnapshot& touch);
     /// A one-finger touch becomes a pair symmetric about the centre found by

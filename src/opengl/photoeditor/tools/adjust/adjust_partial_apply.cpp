@@ -182,5 +182,5 @@ void AdjustPhotoEditorTool::toggleZoomFit()
 
 bool AdjustPhotoEditorTool::isLoupeVisible()
 {
-    return PhotoEditorToolCommon::isLoupeVisible() && m_masks && m_masks->isBrushType();
+    return PhotoEditorToolCommon::isLoupeVisible() && m_masks && m_masks->isBrushType() && loupeSquareOverlapsImage();
 }

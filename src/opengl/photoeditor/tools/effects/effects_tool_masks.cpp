@@ -16,13 +16,6 @@
 
 using enum PhotoEditorActionId;
 
-namespace {
-
-/// The part of the loupe's half side that must reach over the photo.
-constexpr float kLoupeSquareShare = 0.84f;
-
-}  // namespace
-
 int EffectsPhotoEditorTool::effectMaskType(int effectId) const
 {
     auto* list = const_cast<ToolDescriptionList*>(&m_effectList);
@@ -179,17 +172,8 @@ void EffectsPhotoEditorTool::onSingleTap()
 
 bool EffectsPhotoEditorTool::isLoupeVisible()
 {
-    if (!PhotoEditorToolCommon::isLoupeVisible() || !m_masks->isBrushType() || !usesMask() || !m_editor || !m_imageSplit)
-        return false;
-    // The loupe's square round the first finger must overlap the photo.
-    const int hw = static_cast<int>(kLoupeSquareShare * static_cast<float>(m_loupeFrameWidth / 2));
-    const int hh = static_cast<int>(kLoupeSquareShare * static_cast<float>(m_loupeFrameHeight / 2));
-    const ViewPoint nearCorner = m_editor->screenToImageInt(static_cast<int>(m_firstTouch.screen.x) - hw,
-                                                            static_cast<int>(m_firstTouch.screen.y) - hh);
-    const ViewPoint farCorner = m_editor->screenToImageInt(static_cast<int>(m_firstTouch.screen.x) + hw,
-                                                           static_cast<int>(m_firstTouch.screen.y) + hh);
-    return nearCorner.x < m_imageSplit->m_image_width && nearCorner.y < m_imageSplit->m_image_height
-           && farCorner.x >= 0 && farCorner.y >= 0;
+    return PhotoEditorToolCommon::isLoupeVisible() && m_masks->isBrushType() && usesMask() &&
+           loupeSquareOverlapsImage();
 }
 
 bool EffectsPhotoEditorTool::needsRedraw()

@@ -569,10 +569,15 @@ void TexturesPhotoEditorTool::reset()
         m_touch_manager.resetCategoryPlacements(m_current_item);
         if (m_glMenu)
             m_glMenu->resetToDefaults();
+        m_masks->invalidate();
     }
     m_effect_changed = true;
     m_proxy_stale = true;
     updateResetButton();
+    // The mask takes the kind its reset switches name, and stays the chosen mode.
+    m_masks->parameterChanged({});
+    syncMaskMode();
+    GradientMaskParamsSetter(m_pa_options.get()).setUndoSelectionId(m_pa_option_index);
     if (m_glMenu)
         m_glMenu->refreshPanels();
     selectItem(m_current_item);

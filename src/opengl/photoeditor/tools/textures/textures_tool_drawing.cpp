@@ -85,17 +85,7 @@ void TexturesPhotoEditorTool::endGesture(int touchId)
 
 bool TexturesPhotoEditorTool::isLoupeVisible()
 {
-    if (!PhotoEditorToolCommon::isLoupeVisible() || !isBrushMask(m_mask_type) || m_firstTouch.id == -1 ||
-        !m_imageSplit)
-        return false;
-    // The loupe square round the finger must reach the photo.
-    constexpr float kLoupeReach = 0.84f;
-    const double metric = m_userInterface->performUIAction(PhotoEditorActionId::KGetDeviceMetric, 3, 0);
-    const float loupe = metric == kActionNotTaken ? 0.0f : static_cast<float>(metric);
-    const float reach = kLoupeReach * loupe / 2;
-    const ViewPoint a = m_editor->screenToImage(m_firstTouch.screen.x - reach, m_firstTouch.screen.y - reach);
-    const ViewPoint b = m_editor->screenToImage(m_firstTouch.screen.x + reach, m_firstTouch.screen.y + reach);
-    return a.x < m_imageSplit->m_image_width && a.y < m_imageSplit->m_image_height && b.x >= 0 && b.y >= 0;
+    return PhotoEditorToolCommon::isLoupeVisible() && isBrushMask(m_mask_type) && loupeSquareOverlapsImage();
 }
 
 void TexturesPhotoEditorTool::showHistogramInfo()
@@ -131,6 +121,10 @@ void TexturesPhotoEditorTool::onSingleTap()
 void TexturesPhotoEditorTool::toggleZoomFit()
 {
     PhotoEditorToolCommon::toggleZoomFit();
+    // The gradient's proxy was drawn for the old zoom, unless a drag is
+    // shaping the gradient.
+    if (!m_masks->isDragging())
+        m_masks->doubleTap();
     refreshViewScale();
     m_effect_changed = false;
     m_proxy_stale = true;
@@ -147,6 +141,7 @@ void TexturesPhotoEditorTool::drawImage(bool forLoupe)
         if (viewportWidth != m_viewport_size[0] || viewportHeight != m_viewport_size[1]) {
             m_viewport_size[0] = viewportWidth;
             m_viewport_size[1] = viewportHeight;
+            m_masks->viewportChanged();
             m_proxy_stale = true;
         }
         MYGL_CHECK(glEnable(GL_BLEND));

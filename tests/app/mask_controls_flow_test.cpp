@@ -1,0 +1,265 @@
+// The gradient masks of Filters, Tone & Color and Textures worked with the
+// desktop's pointer: Smart application switched off and on again switches
+// the circle's kind and lights only On; Ctrl + drag (the second finger
+// mirrored about the gradient's centre) turns a linear gradient and
+// stretches the circle into an oval; the wheel over the Gradient Width dial
+// turns the dial and not the photo; a panel folded away with its tab comes
+// back; and a mask stroke shows the loupe only over the photo.
+
+#include "menus/menu_buttons.h"
+#include "opengl/glutils/gl_lock.h"
+#include "opengl/photoeditor/gl_display.h"
+#include "support/app_driver.h"
+#include "support/environment.h"
+#include "support/mask_menu_flow.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+using Tool = support::MaskTool;
+using support::currentMasks;
+using support::toolName;
+
+constexpr support::MenuWindow kTablet{platform::DeviceProfile::KTablet, 1.0, {1280, 800}};
+
+class MaskControlsFlow : public ::testing::TestWithParam<Tool>, public support::MaskMenuFlow {
+protected:
+    void SetUp() override
+    {
+        BRELVO_REQUIRE_GL();
+        BRELVO_REQUIRE_SAMPLES(samples);
+        ASSERT_NO_FATAL_FAILURE(launch(samples / "photos" / "lawn_antelopes.jpg", kTablet));
+        ASSERT_NO_FATAL_FAILURE(openToolRing(GetParam()));
+    }
+    void TearDown() override { quit(); }
+
+    [[nodiscard]] std::string shotName(const char* what) const
+    {
+        std::string tool = toolName(GetParam());
+        for (char& c : tool)
+            if (c == ' ' || c == '&')
+                c = '-';
+        return std::string("mask-") + what + "-" + tool + ".png";
+    }
+    /// The gradient's centre on the canvas: the photo's centre for the
+    /// linear gradient, the canvas's for the circle's first use.
+    [[nodiscard]] ui::Point linearCentre() const
+    {
+        PhotoEditor* editor = m_controller->editor();
+        const ViewPoint c = editor->imageToScreen(editor->getImageWidth() / 2.0f, editor->getImageHeight() / 2.0f);
+        return toWindow(c.x, c.y);
+    }
+    [[nodiscard]] ui::Point circleCentre() const
+    {
+        const GLDisplay& display = m_controller->retouchView()->display();
+        return toWindow(static_cast<float>(display.getWidth()) / 2, static_cast<float>(display.getHeight()) / 2);
+    }
+    /// Whether `button` shows the lit ring round its picture.
+    [[nodiscard]] static bool showsLitRing(GLCheckButton* button)
+    {
+        const GLLock::Scope gl;
+        const GLElementTexture* picture = button->getTextureEntry(button->currentImageIndex());
+        const GLElementTexture* ring = picture ? button->getTextureEntry(picture->backgroundIndex) : nullptr;
+        return ring && ring->resourceIndex == menuPicture("empty_btn_highlighted");
+    }
+    void tapControl(const char* name)
+    {
+        GLSimpleElement* control = m_panel->getMenu()->findElementRecursive(name);
+        ASSERT_NE(control, nullptr) << name;
+        m_harness.tap(centreOf(control));
+        waitIdle();
+    }
+    [[nodiscard]] static PhotoEditorToolCommon* currentTool()
+    {
+        return dynamic_cast<PhotoEditorToolCommon*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    }
+    [[nodiscard]] int maskType() const
+    {
+        const GLLock::Scope gl;
+        return currentMasks()->maskType();
+    }
+};
+
+TEST_P(MaskControlsFlow, SmartApplicationOffAndOnSwitchTheCircleKindAndOnlyOnIsLit)
+{
+    ASSERT_NO_FATAL_FAILURE(chooseMode("Histogram circle gradient", PartialApplyMenu::kCirclePanel));
+    auto* smart = dynamic_cast<GLCheckButtonWithValue*>(m_panel->getMenu()->findElement("PA_Circle_Gradient_type"));
+    ASSERT_NE(smart, nullptr);
+    waitIdle();
+    EXPECT_EQ(maskType(), KHistogramCircleGradientMask) << "Smart application is on at first";
+    EXPECT_TRUE(showsLitRing(smart)) << "On is lit";
+    support::saveTestPicture(m_harness, shotName("smart-on"));
+
+    ASSERT_NO_FATAL_FAILURE(tapControl("PA_Circle_Gradient_type"));
+    EXPECT_EQ(maskType(), KSingleCircleGradientMask) << "Smart application off: the plain circle";
+    EXPECT_FALSE(showsLitRing(smart)) << "Off is not lit";
+    support::saveTestPicture(m_harness, shotName("smart-off"));
+
+    ASSERT_NO_FATAL_FAILURE(tapControl("PA_Circle_Gradient_type"));
+    EXPECT_EQ(maskType(), KHistogramCircleGradientMask);
+    EXPECT_TRUE(showsLitRing(smart));
+}
+
+TEST_P(MaskControlsFlow, CtrlDragTurnsTheLinearGradientAndStretchesTheCircle)
+{
+    ASSERT_NO_FATAL_FAILURE(chooseMode("Single linear gradient", PartialApplyMenu::kLinearPanel));
+    waitIdle();
+    GradientsTouchManager& touches = currentMasks()->touchManager();
+    const ui::Point c = linearCentre();
+    const float angle = touches.angle;
+    const float centreX = touches.centerX;
+    m_harness.drag({c.x + 150, c.y}, {c.x + 150, c.y + 100}, 0.4, ui::KControlModifier);
+    waitIdle();
+    EXPECT_GT(std::fabs(touches.angle - angle), 0.3f) << "the gradient turned about its centre";
+    EXPECT_NEAR(touches.centerX, centreX, 0.01f) << "and stayed where it was";
+    support::saveTestPicture(m_harness, shotName("ctrl-turned"));
+
+    ASSERT_NO_FATAL_FAILURE(chooseMode("Histogram circle gradient", PartialApplyMenu::kCirclePanel));
+    waitIdle();
+    const ui::Point o = circleCentre();
+    const float rx = touches.radiusX;
+    const float ry = touches.radiusY;
+    ASSERT_NEAR(rx, ry, 1e-4f) << "a circle at first";
+    // From the centre handle out: pinched, the handle does not move the circle.
+    m_harness.drag({o.x + 10, o.y}, {o.x + 90, o.y}, 0.4, ui::KControlModifier);
+    waitIdle();
+    EXPECT_GT(touches.radiusX, rx * 1.2f) << "spread across, the circle widens";
+    EXPECT_NEAR(touches.radiusY, ry, 1e-4f) << "and keeps its height: an oval";
+    // Off the circle, with its controls faded away, the pointer still
+    // pinches it, and the photo stays where it was.
+    const float wide = touches.radiusX;
+    m_harness.advance(5.0);
+    ASSERT_FALSE(currentMasks()->controlsVisible()) << "the controls faded";
+    PhotoEditor* editor = m_controller->editor();
+    const ViewPoint corner = editor->imageToScreen(0, 0);
+    m_harness.drag({o.x, o.y - 250}, {o.x, o.y - 300}, 0.4, ui::KControlModifier);
+    waitIdle();
+    EXPECT_GT(touches.radiusY, ry * 1.1f) << "spread upright, it grows taller";
+    EXPECT_NEAR(touches.radiusX, wide, 1e-4f);
+    EXPECT_EQ(editor->imageToScreen(0, 0).x, corner.x) << "the photo did not pan";
+    EXPECT_TRUE(currentMasks()->controlsVisible()) << "the pinch shows the controls again";
+    support::saveTestPicture(m_harness, shotName("ctrl-oval"));
+}
+
+TEST_P(MaskControlsFlow, TheWheelOverGradientWidthTurnsTheDialAndNotThePhoto)
+{
+    ASSERT_NO_FATAL_FAILURE(chooseMode("Single linear gradient", PartialApplyMenu::kLinearPanel));
+    auto* width = dynamic_cast<GLSliderButton*>(m_panel->getMenu()->findElement("PA_Gradient_Width"));
+    ASSERT_NE(width, nullptr);
+    waitIdle();
+    PhotoEditor* editor = m_controller->editor();
+    const ViewPoint corner = editor->imageToScreen(0, 0);
+    const double before = width->getValue();
+    const int position = currentTool()->getUndoQueue().getPosition();
+    m_harness.wheel(centreOf(width), 3);
+    waitIdle();
+    EXPECT_NEAR(width->getValue(), before + 0.06, 1e-3) << "three notches up";
+    const ViewPoint still = editor->imageToScreen(0, 0);
+    EXPECT_EQ(still.x, corner.x) << "the photo did not zoom";
+    EXPECT_EQ(still.y, corner.y);
+    {
+        const GLLock::Scope gl;
+        const auto& options = *currentTool()->getPartialApplyOptions();
+        EXPECT_NEAR(options[KSingleLinearOption].parameters.find("PA_Gradient_Width")->value[0], width->getValue(),
+                    1e-5)
+            << "the tool heard it";
+    }
+    EXPECT_GT(currentTool()->getUndoQueue().getPosition(), position) << "a step to undo";
+    m_harness.wheel(centreOf(width), -1);
+    waitIdle();
+    EXPECT_NEAR(width->getValue(), before + 0.04, 1e-3) << "one notch down";
+}
+
+TEST_P(MaskControlsFlow, APanelFoldedAwayWithItsTabComesBack)
+{
+    ASSERT_NO_FATAL_FAILURE(chooseMode("Single linear gradient", PartialApplyMenu::kLinearPanel));
+    GLSimpleElement* hide = m_panel->getMenu()->getElement(0);
+    ASSERT_NE(hide, nullptr);
+    ASSERT_EQ(hide->getName(), "Hide");
+    m_harness.tap(centreOf(hide));
+    m_harness.advance(1.0);
+    ASSERT_FALSE(m_panel->isOpened());
+    support::saveTestPicture(m_harness, shotName("panel-folded"));
+    // What is left on the screen brings it back: the mode's item on the ring.
+    GLSimpleElement* mode = partialApplyMenu()->modeTab()->findElement("Single linear gradient");
+    ASSERT_NE(mode, nullptr);
+    ASSERT_TRUE(m_ring->isOpened()) << "the ring stays open";
+    ASSERT_TRUE(inWindow(mode));
+    m_harness.tap(centreOf(mode));
+    m_harness.advance(1.0);
+    EXPECT_TRUE(m_panel->isOpened()) << "the mode's item opens its panel again";
+}
+
+// A stroke of the painted mask shows the loupe over the photo, and not
+// where the square the loupe reaches over lies wholly beside it.
+TEST_P(MaskControlsFlow, TheLoupeShowsOnlyWhileItsSquareReachesThePhoto)
+{
+    ASSERT_NO_FATAL_FAILURE(chooseMaskingBrush());
+    // The panel folds away, and the photo is zoomed out, leaving the
+    // canvas's sides bare.
+    m_harness.tap(centreOf(m_panel->getMenu()->getElement(0)));
+    m_harness.advance(1.0);
+    PhotoEditor* editor = m_controller->editor();
+    for (int i = 0; i < 6; ++i) {
+        m_harness.wheel(linearCentre(), -1);
+        m_harness.advance(0.2);
+    }
+    waitIdle();
+    const ViewPoint left = editor->imageToScreen(0, 0);
+    const ui::Point edge = toWindow(left.x, left.y);
+    ASSERT_GT(edge.x, 300) << "the photo is smaller";
+    const auto strokeShowsLoupe = [&](float x) {
+        const float y = linearCentre().y;
+        m_harness.press({x, y});
+        m_harness.advance(0.3);
+        bool shown = false;
+        for (int i = 1; i <= 20; ++i) {
+            m_harness.move({x, y + 4.0f * static_cast<float>(i)});
+            m_harness.advance(1.0 / 30);
+            shown = shown || currentTool()->loupeDrawn();
+        }
+        m_harness.release({x, y + 80});
+        m_harness.advance(0.5);
+        return shown;
+    };
+    EXPECT_FALSE(strokeShowsLoupe(20)) << "far beside the photo";
+    EXPECT_TRUE(strokeShowsLoupe(static_cast<float>(edge.x) + 150)) << "over the photo";
+}
+
+// Textures' reset of the mask tab puts the circle's settings back and the
+// mask follows them: the smart circle again, its mode still the chosen one.
+class TexturesMaskReset : public MaskControlsFlow {};
+
+TEST_P(TexturesMaskReset, ResettingTheCircleBringsBackTheSmartCircle)
+{
+    ASSERT_NO_FATAL_FAILURE(chooseMode("Histogram circle gradient", PartialApplyMenu::kCirclePanel));
+    ASSERT_NO_FATAL_FAILURE(tapControl("PA_Circle_Gradient_type"));
+    ASSERT_EQ(maskType(), KSingleCircleGradientMask);
+    GLCheckButton* reset = mainMenu()->getResetButton();
+    ASSERT_NE(reset, nullptr);
+    ASSERT_TRUE(inWindow(reset));
+    m_harness.tap(centreOf(reset));
+    waitIdle();
+    EXPECT_EQ(maskType(), KHistogramCircleGradientMask) << "the reset switch names the smart circle";
+    const GLLock::Scope gl;
+    const auto& options = *currentTool()->getPartialApplyOptions();
+    EXPECT_EQ(options.back().parameters.find("PA_Id")->value[0], static_cast<float>(KHistogramCircleOption));
+    EXPECT_EQ(currentMasks()->optionIndex(), KHistogramCircleOption);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, TexturesMaskReset, ::testing::Values(Tool::KTextures),
+                         [](const ::testing::TestParamInfo<Tool>&) { return std::string("Textures"); });
+
+std::string rowName(const ::testing::TestParamInfo<Tool>& info)
+{
+    return info.param == Tool::KFilters ? "Filters" : info.param == Tool::KTone ? "Tone" : "Textures";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, MaskControlsFlow, ::testing::Values(Tool::KFilters, Tool::KTone, Tool::KTextures),
+                         rowName);
+
+}  // namespace
