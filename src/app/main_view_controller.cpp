@@ -451,8 +451,10 @@ void MainViewController::rotateTo(ui::Size size)
 {
     m_pendingRotation.reset();
     const double side = std::max(size.width, size.height);
-    // A question that waits holds a stroke paused: its touches stay.
-    m_retouchView->WillBeginRotate(view().frame(), m_modal && m_modal->isWaiting());
+    // A question that waits (a message, the disk question, the question
+    // whether to apply first) holds a stroke or a tap paused: its touches stay.
+    const bool questionWaits = (m_modal && m_modal->isWaiting()) || (m_unapplied && m_unapplied->isAsking());
+    m_retouchView->WillBeginRotate(view().frame(), questionWaits);
     m_retouchView->setFrame({0, 0, side, side});
     m_retouchView->setCenter({size.width / 2, size.height / 2});
     // The framebuffer takes the new size before the view centre is restored,

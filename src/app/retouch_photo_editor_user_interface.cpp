@@ -1,5 +1,6 @@
 #include "app/retouch_photo_editor_user_interface.h"
 
+#include "app/canvas_text.h"
 #include "app/window_orientation.h"
 
 #include "app/download_manager.h"
@@ -45,18 +46,6 @@ namespace {
 
 constexpr double kBytesPerMegabyte = 1048576.0;
 constexpr std::uint64_t kBundleFileLimit = 256u << 20;
-// Canvas captions, in texture pixels: the tablet's label size (28 on a 2×
-// screen, else 15), and 26 on a phone, wrapped at 98 points of the screen.
-constexpr double kTextFontSize = 15.0;
-constexpr double kTextFontSizeRetina = 28.0;
-constexpr double kTextFontSizePhone = 26.0;
-constexpr double kTextWrapPoints = 98.0;
-constexpr double kTextOffsetY = 3.0;
-// Their finish: a white outline and a white glow, in shares of the font size.
-constexpr double kTextStrokeAlpha = 0.8;
-constexpr double kTextStrokeShare = 1.0 / 60;
-constexpr double kTextGlowAlpha = 0.7;
-constexpr double kTextGlowShare = 1.0 / 10;
 // The circular captions' white shadow, all round.
 constexpr double kCircularShadowRetina = 4.0;
 constexpr double kCircularShadow = 2.0;
@@ -390,28 +379,10 @@ HostTexture RetouchPhotoEditorUserInterface::textTexture(const std::string& text
 {
     if (width <= 0 || height <= 0)
         return {};
-    // Laid out in texture pixels, a label's width of 98 points wide; the
-    // engine's rectangle is not a limit (it places what comes back).
-    const SysInfo& info = SysInfo::sharedInfo();
-    const double screenScale = info.getIsRetinaDisplay() ? 2.0 : 1.0;
-    const double fontSize = !info.getIsiPadDevice() ? kTextFontSizePhone
-                            : info.getIsRetinaDisplay() ? kTextFontSizeRetina
-                                                        : kTextFontSize;
+    // The engine's rectangle is not a limit: it places what comes back.
     // Engine menus are built on workers too: the text is drawn without views.
-    ui::TextStyle style;
-    style.font = ui::Font::named("NeoSansW1G-Medium", fontSize);
-    style.color = ui::Color::white(1);
-    style.maxLines = 0;
-    style.lineBreak = ui::LineBreakMode::KWordWrap;
-    ui::TextFinish finish;
-    finish.stroke = ui::Color::white(1, kTextStrokeAlpha);
-    finish.strokeWidth = fontSize * kTextStrokeShare;
-    finish.glow = ui::Color::white(1, kTextGlowAlpha);
-    finish.glowBlur = fontSize * kTextGlowShare;
-    finish.offset = {0, kTextOffsetY};
-    // The picture holds the text alone, from its top left corner.
-    const ui::Image picture =
-        ui::renderText(text, style, {kTextWrapPoints * screenScale, std::numeric_limits<double>::max()}, 1.0, finish);
+    const SysInfo& info = SysInfo::sharedInfo();
+    const ui::Image picture = canvasTextPicture(text, {info.getIsiPadDevice(), info.getIsRetinaDisplay()});
     const base::IntSize pixels = picture.pixelSize();
     if (pixels.width <= 0 || pixels.height <= 0)
         return {};

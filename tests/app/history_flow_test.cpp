@@ -31,6 +31,8 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -240,6 +242,55 @@ TEST_P(HistoryJumpWithPendingFilter, JumpsAsTheAnswerSaysAndLeavesNoCursorBehind
     EXPECT_EQ(controller.waitingCursors().progressView(), nullptr);
     while (ui::AlertView* alert = ui::AlertView::topmost())
         alert->dismissWithButton(0);
+    run.delegate().applicationWillTerminate();
+}
+
+// The question whether to apply first waits in a loop of its own; a resize
+// meanwhile keeps the tap that asked it, so the switch comes only after the
+// answer, and the applied step is the filter's.
+TEST(HistoryFlow, AResizeWhileTheApplyQuestionWaitsSwitchesOnlyAfterTheAnswer)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    support::AppRun run;
+    ASSERT_NO_FATAL_FAILURE(run.launch(samples / "photos" / "river_boats.jpg"));
+    platform::Harness& harness = run.harness();
+    app::MainViewController& controller = run.controller();
+    PhotoEditor& editor = *controller.editor();
+    ASSERT_NO_FATAL_FAILURE(support::AppDriver(harness, controller).chooseTool("Filters"));
+    auto* filters = dynamic_cast<EffectsPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    ASSERT_NE(filters, nullptr);
+    ASSERT_TRUE(runUntil(harness, [&] { return filters->isPrepared(); }));
+    filters->selectItem(23);
+    filters->applyItem();
+    harness.advance(0.5);
+    ASSERT_TRUE(editor.hasUnappliedChanges());
+    const int steps = [&] {
+        const GLLock::Scope gl;
+        return editor.getHistoryCount();
+    }();
+    Settings::sharedSettings().setAlwaysShowUnapplidedChangesDialog(true);
+
+    bool asked = false;
+    std::optional<PhotoEditorMenuType> menuWhileAsked;
+    const ui::Size size = harness.window().size();
+    answerWhenAsked(harness, Answer::KYes, asked, [&] {
+        harness.window().resize({size.width - 180, size.height});
+        harness.advance(0.3);
+        menuWhileAsked = editor.getActiveMenu();
+    });
+    ASSERT_NO_FATAL_FAILURE(support::AppDriver(harness, controller).chooseTool("Clone Stamp"));
+    ASSERT_TRUE(support::settleUntil(harness, [&] {
+        return editor.getActiveMenu() == PhotoEditorMenuType::KClonestamp && controller.backgroundTasks().busyCount() == 0;
+    }));
+    Settings::sharedSettings().setAlwaysShowUnapplidedChangesDialog(false);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(menuWhileAsked, PhotoEditorMenuType::KFilters) << "nothing switches behind the question";
+    const GLLock::Scope gl;
+    ASSERT_EQ(editor.getHistoryCount(), steps + 1) << "the filter was applied";
+    HistoryItem item;
+    ASSERT_TRUE(editor.getHistoryItem(steps, item));
+    EXPECT_NE(item.caption.find("ILTER"), std::string::npos) << item.caption;
     run.delegate().applicationWillTerminate();
 }
 

@@ -9,6 +9,7 @@
 #include "settings/widgets/custom_alert.h"
 
 #include <chrono>
+#include <functional>
 
 namespace support {
 
@@ -19,18 +20,22 @@ enum class Answer { KYes, KNo, KOutside };
 /// the loop that waits for it: Enter is Yes, Escape No (its cancel button),
 /// and a tap beside the panel is a touch outside. The clock stands still in
 /// that loop, so the panel is answered by the keys rather than at a place
-/// its pop-in has not reached.
+/// its pop-in has not reached. `meanwhile`, when given, runs first, while
+/// the question waits.
 inline void answerWhenAsked(platform::Harness& harness, Answer answer, bool& asked,
-                     std::chrono::steady_clock::time_point until = std::chrono::steady_clock::now() +
-                                                                   std::chrono::seconds(30))
+                            std::function<void()> meanwhile = {},
+                            std::chrono::steady_clock::time_point until = std::chrono::steady_clock::now() +
+                                                                          std::chrono::seconds(30))
 {
-    platform::RunLoop::main().post([&harness, answer, &asked, until] {
+    platform::RunLoop::main().post([&harness, answer, &asked, meanwhile = std::move(meanwhile), until] {
         if (!settings::CustomAlert::topmost()) {
             if (std::chrono::steady_clock::now() < until)
-                answerWhenAsked(harness, answer, asked, until);
+                answerWhenAsked(harness, answer, asked, meanwhile, until);
             return;
         }
         asked = true;
+        if (meanwhile)
+            meanwhile();
         switch (answer) {
         case Answer::KYes: harness.key(ui::Key::KReturn); break;
         case Answer::KNo: harness.key(ui::Key::KEscape); break;
