@@ -9,6 +9,8 @@
 #include "app/open_gl_retouch_view.h"
 #include "app/retouch_app_delegate.h"
 #include "app/retouch_photo_editor_user_interface.h"
+#include "menus/main_photo_editor_gl_menu.h"
+#include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/image_split.h"
 #include "opengl/photoeditor/photo_editor.h"
@@ -279,9 +281,31 @@ TEST(HistoryFlow, AResizeWhileTheApplyQuestionWaitsSwitchesOnlyAfterTheAnswer)
         harness.advance(0.3);
         menuWhileAsked = editor.getActiveMenu();
     });
-    ASSERT_NO_FATAL_FAILURE(support::AppDriver(harness, controller).chooseTool("Clone Stamp"));
+    // The main ring over Filters, and a tool on it that is in view.
+    auto* mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(editor.getMainMenu());
+    ASSERT_NE(mainMenu, nullptr);
+    harness.tap(testing_support::centreOf(controller, mainMenu->getMainButton()));
+    harness.advance(0.5);
+    ASSERT_TRUE(mainMenu->getToolRing()->isOpened());
+    const std::pair<const char*, PhotoEditorMenuType> tools[] = {
+        {"Tone & Color", PhotoEditorMenuType::KToneAndColor}, {"Textures", PhotoEditorMenuType::KTextures},
+        {"Frames", PhotoEditorMenuType::KFrames},            {"Retouch", PhotoEditorMenuType::KRetouch},
+        {"Clone Stamp", PhotoEditorMenuType::KClonestamp},   {"MoveMe", PhotoEditorMenuType::KMoveMe}};
+    std::optional<PhotoEditorMenuType> chosen;
+    for (const auto& [name, menu] : tools) {
+        GLSimpleElement* item = mainMenu->getToolRing()->findElement(name);
+        if (!item)
+            continue;
+        const ui::Point c = testing_support::centreOf(controller, item);
+        if (c.x < 40 || c.y < 40 || c.x > size.width - 220 || c.y > size.height - 40)
+            continue;
+        harness.tap(c);
+        chosen = menu;
+        break;
+    }
+    ASSERT_TRUE(chosen) << "a tool of the ring in view";
     ASSERT_TRUE(support::settleUntil(harness, [&] {
-        return editor.getActiveMenu() == PhotoEditorMenuType::KClonestamp && controller.backgroundTasks().busyCount() == 0;
+        return editor.getActiveMenu() == *chosen && controller.backgroundTasks().busyCount() == 0;
     }));
     Settings::sharedSettings().setAlwaysShowUnapplidedChangesDialog(false);
     EXPECT_TRUE(asked);
@@ -290,7 +314,7 @@ TEST(HistoryFlow, AResizeWhileTheApplyQuestionWaitsSwitchesOnlyAfterTheAnswer)
     ASSERT_EQ(editor.getHistoryCount(), steps + 1) << "the filter was applied";
     HistoryItem item;
     editor.getHistoryItem(steps, item);
-    EXPECT_NE(item.caption.find("ILTER"), std::string::npos) << item.caption;
+    EXPECT_EQ(item.caption, "Black and White") << "the filter's step, not the next tool's";
     run.delegate().applicationWillTerminate();
 }
 
