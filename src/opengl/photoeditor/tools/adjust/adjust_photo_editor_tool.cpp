@@ -21,6 +21,7 @@
 #include "opengl/toolsutil/renderer/apply_renderer.h"
 
 #include <cmath>
+#include <exception>
 #include <functional>
 #include <mutex>
 
@@ -30,6 +31,7 @@ namespace {
 
 constexpr const char* kAdjustListFile = "AdjustList.txt";
 constexpr const char* kHistoryCaption = "Tone & Color";
+constexpr const char* kApplyFailed = "The changes could not be applied.";
 constexpr const char* kShaderSet = "dynamic_adjust_frag.fsh";
 /// The distance from the middle below which a 0.5-centred slider is off.
 constexpr float kInactiveDistance = 0.005f;
@@ -464,8 +466,11 @@ double AdjustPhotoEditorTool::onAction(PhotoEditorActionId id, double a, double 
 {
     switch (id) {
     case KApplyChanges:
-        if (!checkFreeSpaceForImage())
+        if (!checkFreeSpaceForImage()) {
+            // The user was told about the disk; what waited for the apply goes.
+            m_userInterface->applyChangesFailed({});
             return 0;
+        }
         m_applying = true;
         if (b == 0)
             m_skipPreprocessing = true;
@@ -494,7 +499,10 @@ double AdjustPhotoEditorTool::onAction(PhotoEditorActionId id, double a, double 
         runApply();
         return 0;
     case KApplyCompleted:
-        m_userInterface->applyChangesFinished();
+        if (m_applyFailed)
+            m_userInterface->applyChangesFailed(kApplyFailed);
+        else
+            m_userInterface->applyChangesFinished();
         return 0;
     case KGetObjectParameter:
         return m_adjustList ? FilterAdjustGetter(m_adjustList.get()).value(static_cast<int>(a)) : 0.0;
@@ -618,10 +626,17 @@ void AdjustPhotoEditorTool::runApply()
 {
     waitForPreparation(false);
     ++m_runs;
+    m_applyFailed = false;
     GLLock::instance().enableDrawingTryLock();
-    {
+    try {
         const GLLock::Scope gl;
         applyAdjustments();
+        m_applying = false;
+    } catch (const std::exception& error) {
+        // A full disk or a tile that cannot be read: the completion says so,
+        // and the tool stays usable with its change still to apply.
+        BRELVO_ERROR("the tone change could not be applied: %s", error.what());
+        m_applyFailed = true;
         m_applying = false;
     }
     GLLock::instance().disableDrawingTryLock();

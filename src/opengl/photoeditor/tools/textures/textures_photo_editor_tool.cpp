@@ -21,6 +21,7 @@
 #include "opengl/photoeditor/session/serialize_factory.h"
 
 #include <algorithm>
+#include <exception>
 #include <mutex>
 #include <random>
 
@@ -34,6 +35,7 @@ const char* const kColorMask = "tex_blend_color_mask.png";
 const char* const kHistoryCaption = "Textures";
 constexpr double kHistoryFrom = 0.5;
 constexpr double kHistoryTo = 1.0;
+constexpr const char* kApplyFailed = "The changes could not be applied.";
 
 std::mt19937& randomGenerator()
 {
@@ -439,11 +441,14 @@ double TexturesPhotoEditorTool::onAction(PhotoEditorActionId id, double a, doubl
 {
     switch (id) {
     case KApplyChanges:
-        if (checkFreeSpaceForImage()) {
-            m_userInterface->performUIAction(KLockTexturePanel, 0, 0);
-            m_userInterface->performUIAction(KShowWaitingMessage, 1.0, 0);
-            m_userInterface->createBackgroundThreadWithGLContext(KRunApply, KApplyCompleted, 0, 0, 0, 0);
+        if (!checkFreeSpaceForImage()) {
+            // The user was told about the disk; what waited for the apply goes.
+            m_userInterface->applyChangesFailed({});
+            return 0;
         }
+        m_userInterface->performUIAction(KLockTexturePanel, 0, 0);
+        m_userInterface->performUIAction(KShowWaitingMessage, 1.0, 0);
+        m_userInterface->createBackgroundThreadWithGLContext(KRunApply, KApplyCompleted, 0, 0, 0, 0);
         return 0;
     case KResetParameters:
         reset();
@@ -455,15 +460,24 @@ double TexturesPhotoEditorTool::onAction(PhotoEditorActionId id, double a, doubl
         setNeedsRedraw();
         return 0;
     case KRunApply: {
-        {
+        m_applyFailed = false;
+        try {
             const GLLock::Scope gl;
             apply();
+        } catch (const std::exception& error) {
+            // A full disk or a tile that cannot be read: the completion says
+            // so, and the panel is freed with the texture still to apply.
+            BRELVO_ERROR("the texture could not be applied: %s", error.what());
+            m_applyFailed = true;
         }
         m_userInterface->performUIAction(KUnlockTexturePanel, 0, 0);
         return 0;
     }
     case KApplyCompleted:
-        m_userInterface->applyChangesFinished();
+        if (m_applyFailed)
+            m_userInterface->applyChangesFailed(kApplyFailed);
+        else
+            m_userInterface->applyChangesFinished();
         return 0;
     case KExpansionFileDownloaded:
         if (openCategoryArchives(m_current_item, false) && m_current_item != 0) {
