@@ -70,10 +70,17 @@ public:
     {
         start(boundWork(*editor, task, a, b));
     }
-    void createBackgroundThreadWithGLContext(PhotoEditorActionId task, PhotoEditorActionId, double a, double b, double,
-                                             double) override
+    /// The task on a worker; its ending action waits for the test's thread,
+    /// which plays the main thread (see MagicCrop_applyAndWait).
+    void createBackgroundThreadWithGLContext(PhotoEditorActionId task, PhotoEditorActionId done, double a, double b,
+                                             double, double) override
     {
-        start(boundWork(*editor, task, a, b));
+        pendingDone = done;
+        tasksEnded = 0;
+        start([this, work = boundWork(*editor, task, a, b)]() mutable {
+            work();
+            ++tasksEnded;
+        });
     }
     // Failures chosen by the test: the undo data write of a chosen call
     // fails as on a full disk, the files written from a chosen number on
@@ -134,6 +141,8 @@ public:
     std::atomic<int> appliesFinished{0};
     std::atomic<int> appliesFailed{0};
     std::vector<std::string> messages;
+    PhotoEditorActionId pendingDone{};
+    std::atomic<int> tasksEnded{0};
 
 private:
     void start(std::function<void()> work)
@@ -220,14 +229,12 @@ protected:
 /// end; a hang ends the test program.
 void MagicCrop_applyAndWait(PhotoEditorImpl* editor, CropHost& host)
 {
-    const auto ended = [&host] { return host.appliesFinished.load() + host.appliesFailed.load(); };
-    const int before = ended();
     {
         const GLLock::Scope gl;
         editor->performAction(KApplyChanges, 0, 0);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-    while (ended() == before) {
+    while (host.tasksEnded.load() == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             std::fprintf(stderr, "Magic Crop's Apply never finished\n");
             std::_Exit(EXIT_FAILURE);
@@ -239,6 +246,9 @@ void MagicCrop_applyAndWait(PhotoEditorImpl* editor, CropHost& host)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     host.joinAll();
+    // The ending action, on the main thread as the shell runs it.
+    const GLLock::Scope gl;
+    editor->performAction(host.pendingDone, 0, 0);
 }
 
 struct MarginCase {
@@ -455,10 +465,9 @@ TEST_P(MagicCropFillFailure, ApplyRefusesTheUnfilledMarginNothingHangsAndTheNext
         cursorRemoved = id == KShowWaitingMessage ? a == 0 : cursorRemoved;
     EXPECT_TRUE(cursorRemoved) << "the last word on the waiting cursor removes it";
     {
-        // The apply's completion on the main thread starts the next cycle,
+        // The apply's completion on the main thread started the next cycle,
         // which fills again on the grid it has.
         const GLLock::Scope gl;
-        m_editor->performAction(KApplyCompleted, 0, 0);
         EXPECT_EQ(m_tool->extendedImage()->m_num_w, columns) << "the grid grows once";
         EXPECT_FALSE(m_tool->hasFillFailed());
     }

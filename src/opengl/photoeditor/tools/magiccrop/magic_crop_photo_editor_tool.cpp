@@ -401,22 +401,13 @@ void MagicCropPhotoEditorTool::applyChanges()
 
 void MagicCropPhotoEditorTool::applyOnWorker()
 {
-    // However the apply ends, the message goes and the shell hears of it:
-    // a crop that did not happen is told as a failure, so that a save or a
-    // switch that waited for it does not go ahead on the uncropped photo.
+    // However the apply ends, the message goes; the completion on the main
+    // thread then tells the shell how it ended.
     struct Finished {
         PhotoEditorUserInterface* ui;
-        std::atomic<bool>& failed;
-        std::string reason;
-        ~Finished()
-        {
-            ui->performUIAction(KShowWaitingMessage, 0, 0);
-            if (failed)
-                ui->applyChangesFailed(reason);
-            else
-                ui->applyChangesFinished();
-        }
-    } finished{m_userInterface, m_applyFailed, {}};
+        ~Finished() { ui->performUIAction(KShowWaitingMessage, 0, 0); }
+    } finished{m_userInterface};
+    m_applyFailure.clear();
     m_applyFailed = false;
     try {
         waitForFill();
@@ -426,7 +417,7 @@ void MagicCropPhotoEditorTool::applyOnWorker()
             // The fill died: the margin has no pixels to apply. The next
             // cycle fills it again.
             BRELVO_ERROR("The crop reaches a margin that was not filled");
-            finished.reason = kCropFailed;
+            m_applyFailure = kCropFailed;
             m_applyFailed = true;
             return;
         }
@@ -444,7 +435,7 @@ void MagicCropPhotoEditorTool::applyOnWorker()
             m_result.reset();
         }
         m_editor->restoreFramebuffer();
-        finished.reason = kCropFailed;
+        m_applyFailure = kCropFailed;
         m_applyFailed = true;
     }
 }
@@ -495,11 +486,16 @@ double MagicCropPhotoEditorTool::onAction(PhotoEditorActionId id, double a, doub
         applyOnWorker();
         return kActionNotTaken;
     case KApplyCompleted:
-        // After a crop the shell's action 11 starts the next cycle; after
-        // one that failed the shell sends nothing, so the tool does.
+        // A crop that did not happen is told as a failure, so that a save or
+        // a switch that waited for it does not go ahead on the uncropped
+        // photo. After a crop the shell's action 11 starts the next cycle;
+        // after a failure it sends nothing, so the tool does.
         if (m_applyFailed.exchange(false)) {
+            m_userInterface->applyChangesFailed(m_applyFailure);
             setUpCanvas(true);
             setNeedsRedraw();
+        } else {
+            m_userInterface->applyChangesFinished();
         }
         return kActionNotTaken;
     case KGetCropFrameWidth:
