@@ -73,8 +73,13 @@ void BackgroundTasks::run(std::function<void()> work, std::function<void()> comp
             return;
         }
         post([this, then] {
+            // The task is over whatever its done action does: one that throws
+            // must not leave the shell busy, or closing would wait for ever.
+            struct Finished {
+                BackgroundTasks* tasks;
+                ~Finished() { tasks->finished(); }
+            } const over{this};
             then();
-            finished();
         });
     });
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -29,6 +30,10 @@ public:
     };
 
     explicit ModalMessages(Hooks hooks) : m_hooks(std::move(hooks)) {}
+
+    /// Where free space is read (the disk of the undo data unless set):
+    /// tests put in a disk that is full.
+    void setFreeDiskSpace(std::function<std::uint64_t()> read) { m_hooks.freeDiskSpace = std::move(read); }
 
     void displayModalMessage(const std::string& text);
     /// True when `bytesNeeded` fit on the disk, after the user may have

@@ -111,6 +111,11 @@ void SessionContinuation::performAfterRestoreSessionActions(bool restored)
     // The session stays on disk as it was; the welcome screen comes back so
     // that the user can open a photo instead.
     BRELVO_WARN("the editing session of the last run could not be restored");
+    // The half-read session took the welcome screen's own tool with it, and
+    // the editor's buttons would show over the screen's: it comes back.
+    if (PhotoEditor* editor = m_controller.editor();
+        editor && editor->getActiveMenu() != PhotoEditorMenuType::KFirstScreen)
+        editor->switchToMenu(PhotoEditorMenuType::KFirstScreen, false);
     if (showFirstScreenButtons)
         showFirstScreenButtons();
     if (report)

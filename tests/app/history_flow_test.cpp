@@ -17,6 +17,7 @@
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/tools/effects/effects_photo_editor_tool.h"
+#include "opengl/photoeditor/undo_data_store.h"
 #include "platform/harness.h"
 #include "platform/run_loop.h"
 #include "platform/ui/alert_view.h"
@@ -32,6 +33,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -39,6 +41,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using support::runUntil;
 
 ui::Point centreOf(const ui::View& view)
@@ -327,5 +330,73 @@ INSTANTIATE_TEST_SUITE_P(HistoryFlow, HistoryJumpWithPendingFilter,
                              }
                              return "";
                          });
+
+// A jump whose step cannot be read back (its tile files are gone from the
+// session folder) says so and leaves everything as it was: the pixels, the
+// current step, the highlighted row; a session saved afterwards holds that
+// whole state, not half of the jump.
+TEST(HistoryFlow, AJumpToAStepThatCannotBeReadLeavesThePhotoAndTheHistoryAsTheyWere)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    support::AppRun run;
+    ASSERT_NO_FATAL_FAILURE(run.launch(samples / "photos" / "river_boats.jpg"));
+    platform::Harness& harness = run.harness();
+    app::MainViewController& controller = run.controller();
+    PhotoEditor& editor = *controller.editor();
+    paintStep(editor, 40);
+    const std::vector<std::uint8_t> chosen = corner();
+    const int beforeLatest = UndoDataManager::instance().getLastFileNumber();
+    paintStep(editor, 220);
+    const int afterLatest = UndoDataManager::instance().getLastFileNumber();
+    ASSERT_GT(afterLatest, beforeLatest);
+
+    app::HistoryMenuViewController* panel = controller.canvasControls().historyPanel();
+    controller.history().refreshHistory();
+    harness.tap(centreOf(panel->historyButton()));
+    harness.advance(0.5);
+    ASSERT_TRUE(panel->isHistoryExpanded());
+    const auto settled = [&] {
+        return !controller.history().isReverting() && controller.backgroundTasks().busyCount() == 0;
+    };
+    harness.tap(centreOf(*panel->tableView().cellForRow({1, 0})));
+    ASSERT_TRUE(support::settleUntil(harness, settled));
+    ASSERT_EQ(corner(), chosen);
+    ASSERT_EQ(panel->selectedRow(), 1);
+
+    // The newest step's files go, as a damaged disk or a sweep would take them.
+    UndoDataManager::instance().flushCache();
+    const fs::path session = *UndoDataManager::instance().getSessionDirectory();
+    int removed = 0;
+    for (int file = beforeLatest + 1; file <= afterLatest; ++file)
+        removed += fs::remove(session / ("unodata" + std::to_string(file))) ? 1 : 0;
+    ASSERT_GT(removed, 0);
+
+    harness.tap(centreOf(*panel->tableView().cellForRow({2, 0})));
+    ASSERT_TRUE(support::settleUntil(harness, settled));
+    harness.advance(0.3);
+    ui::AlertView* alert = ui::AlertView::topmost();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->message(), "The history step could not be restored.");
+    alert->dismissWithButton(0);
+
+    EXPECT_EQ(corner(), chosen) << "the photo stays whole at its step";
+    {
+        const GLLock::Scope gl;
+        EXPECT_EQ(editor.getCurrentHistoryIndex(), 1);
+    }
+    EXPECT_EQ(panel->selectedRow(), 1) << "the highlight stays on the step the photo is at";
+    EXPECT_EQ(controller.waitingCursors().progressView(), nullptr);
+    EXPECT_TRUE(controller.retouchView()->isAnimating());
+
+    // The history goes on from there: a step that can be read still comes back.
+    harness.tap(centreOf(*panel->tableView().cellForRow({0, 0})));
+    ASSERT_TRUE(support::settleUntil(harness, settled));
+    EXPECT_EQ(panel->selectedRow(), 0);
+    EXPECT_EQ(ui::AlertView::topmost(), nullptr);
+    while (ui::AlertView* left = ui::AlertView::topmost())
+        left->dismissWithButton(0);
+    run.delegate().applicationWillTerminate();
+}
 
 }  // namespace

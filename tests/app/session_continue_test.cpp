@@ -702,9 +702,27 @@ void PrintTo(const SessionDamage& damage, std::ostream* out) { *out << damage.na
 
 class DamagedSession : public ::testing::TestWithParam<SessionDamage> {};
 
+/// The share of the pixels of two pictures of one size that differ.
+double shareOfPixelsThatDiffer(const ui::Image& a, const ui::Image& b)
+{
+    const std::vector<std::uint8_t> x = a.toRGBA();
+    const std::vector<std::uint8_t> y = b.toRGBA();
+    if (x.size() != y.size() || x.empty())
+        return 1.0;
+    size_t differing = 0;
+    for (size_t i = 0; i < x.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c)
+            if (std::abs(int(x[i + c]) - int(y[i + c])) > 8) {
+                ++differing;
+                break;
+            }
+    return static_cast<double>(differing) / static_cast<double>(x.size() / 4);
+}
+
 // Continue on a damaged session says so and starts afresh; Undo and a
 // history jump then find nothing to act on, and the session on disk is left
-// as the damage left it.
+// as the damage left it. The welcome screen comes back as it was before
+// Continue was pressed.
 TEST_P(DamagedSession, ContinueSaysSoAndUndoAndAHistoryJumpFindAFreshStart)
 {
     BRELVO_REQUIRE_GL();
@@ -720,9 +738,13 @@ TEST_P(DamagedSession, ContinueSaysSoAndUndoAndAHistoryJumpFindAFreshStart)
     const auto damaged = folderContents(sessionFolder);
 
     support::AppRun run;
-    ASSERT_NO_FATAL_FAILURE(run.launchAndContinue());
+    ASSERT_NO_FATAL_FAILURE(run.launch());
     platform::Harness& harness = run.harness();
     app::MainViewController& controller = run.controller();
+    harness.advance(1.0);
+    const ui::Image fresh = harness.screenshot();
+    ASSERT_TRUE(harness.tapText("Continue")) << "the welcome screen offers the last session";
+    ASSERT_TRUE(support::runUntil(harness, [&] { return !controller.continuation().isRestoring(); }));
     harness.advance(0.5);
     EXPECT_NE(harness.findText("The last editing session could not be restored."), nullptr);
     harness.saveScreenshot(fs::path(::testing::TempDir()) / ("damaged-" + std::string(GetParam().name) + ".png"));
@@ -737,6 +759,14 @@ TEST_P(DamagedSession, ContinueSaysSoAndUndoAndAHistoryJumpFindAFreshStart)
         alert->dismissWithButton(0);
     harness.advance(0.5);
     EXPECT_NE(harness.findText("Gallery"), nullptr) << "the welcome screen is back";
+    harness.advance(1.0);
+    const ui::Image back = harness.screenshot();
+    const double differing = shareOfPixelsThatDiffer(fresh, back);
+    EXPECT_LT(differing, 0.001) << "the welcome screen as it was, not the editor's buttons over it";
+    if (differing >= 0.001) {
+        fresh.savePNG(fs::path(::testing::TempDir()) / ("welcome-fresh-" + std::string(GetParam().name) + ".png"));
+        back.savePNG(fs::path(::testing::TempDir()) / ("welcome-back-" + std::string(GetParam().name) + ".png"));
+    }
     EXPECT_TRUE(folderContents(sessionFolder) == damaged) << "the session is left as it was";
     EXPECT_EQ(*base::readFile(photo), photoBytes) << "the photo is untouched";
     run.delegate().applicationWillTerminate();

@@ -30,6 +30,7 @@
 #include "platform/folders.h"
 #include "platform/harness.h"
 #include "platform/launch_options.h"
+#include "platform/run_loop.h"
 #include "platform/ui/alert_view.h"
 #include "support/child_run.h"
 #include "support/app_driver.h"
@@ -273,6 +274,69 @@ TEST(ToneFlow, AnApplyInsideTheToolIsTakenBackFromTheHistoryPanel)
     EXPECT_TRUE(readPhoto() == original) << "the apply is taken back";
     EXPECT_EQ(panel.selectedRow(), stepsBefore - 1);
     EXPECT_TRUE(panel.redoButton().isEnabled()) << "and can be redone";
+    delegate.applicationWillTerminate();
+}
+
+/// Presses OK on the next alert as soon as it is up, from inside the loop
+/// that waits for it, and keeps its message.
+void answerAlertWhenUp(std::string& message, std::chrono::steady_clock::time_point until)
+{
+    platform::RunLoop::main().post([&message, until] {
+        ui::AlertView* alert = ui::AlertView::topmost();
+        if (!alert) {
+            if (std::chrono::steady_clock::now() < until)
+                answerAlertWhenUp(message, until);
+            return;
+        }
+        message = alert->message();
+        alert->dismissWithButton(0);
+    });
+}
+
+// A save that waits for a change the disk check then refuses is dropped with
+// the refusal: the change stays unapplied, and a later Apply asked for by
+// itself applies only, with no save the user did not ask for.
+TEST(ToneFlow, ASaveWaitingForAnApplyTheDiskRefusesIsDroppedWithIt)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    testing_support::TemporaryHome home;
+    platform::Harness harness;
+    app::RetouchAppDelegate delegate;
+    ASSERT_NO_FATAL_FAILURE(openDesert(samples, harness, delegate));
+    app::MainViewController& controller = *app::MainViewController::controller();
+    PhotoEditor* editor = controller.editor();
+    const int stepsBefore = editor->getHistoryCount();
+    ToneDriver driver(harness, controller);
+    driver.chooseTool("Tone & Color");
+    ASSERT_TRUE(runUntil(harness, [&] { return driver.tool() && driver.tool()->isPreprocessingDone(); }));
+    driver.dragSlider(KShadows, 0.6f);
+    ASSERT_TRUE(driver.tool()->hasUnappliedChanges());
+
+    controller.modalMessages().setFreeDiskSpace([] { return std::uint64_t{0}; });
+    harness.key(ui::Key::KLetter, ui::KControlModifier, "s");
+    harness.advance(0.4);
+    std::string asked;
+    answerAlertWhenUp(asked, std::chrono::steady_clock::now() + 30s);
+    ASSERT_TRUE(harness.tapText("Save")) << "Ctrl+S opens the save panel";
+    ASSERT_TRUE(runUntil(harness, [&] { return controller.backgroundTasks().busyCount() == 0; }));
+    harness.advance(0.5);
+    EXPECT_NE(asked.find("Not enough storage"), std::string::npos) << asked;
+    EXPECT_FALSE(controller.saving().isWaitingForApply()) << "the save went with the refusal";
+    EXPECT_TRUE(driver.tool()->hasUnappliedChanges()) << "the change stays, unapplied";
+    EXPECT_EQ(controller.waitingCursors().progressView(), nullptr);
+    EXPECT_EQ(ui::AlertView::topmost(), nullptr);
+
+    // With room again, Enter applies the change and nothing more.
+    controller.modalMessages().setFreeDiskSpace([] { return ~std::uint64_t{0} >> 1; });
+    harness.key(ui::Key::KReturn);
+    ASSERT_TRUE(runUntil(harness, [&] { return editor->getHistoryCount() > stepsBefore; }));
+    ASSERT_TRUE(runUntil(harness, [&] { return controller.backgroundTasks().busyCount() == 0; }));
+    harness.advance(1.0);
+    EXPECT_FALSE(controller.saving().isSaving());
+    EXPECT_FALSE(fs::exists(platform::picturesFolder() / "landscape_desert-edited.jpg")) << "no save unasked";
+    EXPECT_EQ(ui::AlertView::topmost(), nullptr) << "no \"Photo saved\"";
+    EXPECT_EQ(controller.waitingCursors().progressView(), nullptr);
     delegate.applicationWillTerminate();
 }
 

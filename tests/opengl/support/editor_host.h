@@ -61,6 +61,12 @@ public:
     void onScaleChanged() override { ++scaleChanges; }
     void onResetParameters() override { ++resets; }
     void setUndoRedoEnabled(bool undo, bool redo) override { undoRedo = {undo, redo}; }
+    bool checkForFreeSpace(std::uint32_t, bool) override { return !refuseFreeSpace; }
+    void applyChangesFailed(const std::string& reason) override
+    {
+        const std::lock_guard lock(m_recording);
+        failedApplies.push_back(reason);
+    }
 
     std::vector<int> getAvailableSessionIds() override { return m_store.getAvailableSessionsIds(); }
     int getLastSessionId() override { return lastSessionId; }
@@ -90,6 +96,11 @@ public:
     bool dropDeletions = false;
     int lastSessionId = 0;
     bool refuseSwitches = false;
+    /// The free-space check says no, as when the user gave up at its question.
+    bool refuseFreeSpace = false;
+    /// The reasons of the applies that told the shell they failed, in order
+    /// (empty when the tool had said why itself).
+    std::vector<std::string> failedApplies;
     int activeMenuChanges = 0;
     int scaleChanges = 0;
     int resets = 0;

@@ -190,14 +190,19 @@ void PhotoActionReshape::perform(PhotoEditorTool*, double progressFrom, double p
     if (!m_target)
         return;
     PhotoEditor& document = editor();
-    PhotoEditorLayerArray* array = m_target->clone();
-    // Tiles the document holds in place keep their textures.
-    array->reloadMissingTextures();
+    const auto released = [](PhotoEditorLayerArray* array) {
+        array->clear();
+        delete array;
+    };
+    std::unique_ptr<PhotoEditorLayerArray, decltype(released)> incoming(m_target->clone(), released);
+    // Tiles the document holds in place keep their textures. The rest are
+    // read before the new state goes in: a tile file that cannot be read
+    // leaves the document whole, as it was.
+    incoming->reloadMissingTextures();
+    incoming->loadMissingTextures(progressFrom, progressTo);
+    PhotoEditorLayerArray* array = incoming.release();
     document.swapLayerArray(array, true);
-    std::unique_ptr<PhotoEditorLayerArray> previous(array);
-    previous->clear();
-    previous.reset();
-    document.getLayerArray()->loadMissingTextures(progressFrom, progressTo);
+    std::unique_ptr<PhotoEditorLayerArray, decltype(released)> previous(array, released);
 }
 
 int PhotoActionReshape::getUndoMemorySize(std::set<int>& countedFiles)

@@ -142,13 +142,15 @@ int UndoRedoQueue::addHistoryState(const std::string& caption, bool withThumbnai
 void UndoRedoQueue::goToHistoryState(int historyId)
 {
     const TCustomUndoRedoState& item = historyItem(historyId);
-    m_position = std::clamp(item.undo_position, 0, getRecordCount());
+    // The position moves only once the step's pixels are in: a jump that
+    // throws on the way leaves the document and the current step together.
     if (item.layer_array) {
         PhotoActionReshape reshape(item.layer_array->clone());
         reshape.perform(m_owner, 0.0, 1.0);
     } else {
         BRELVO_WARN("History item %d has no layers; the document stays", historyId);
     }
+    m_position = std::clamp(item.undo_position, 0, getRecordCount());
     if (m_owner) {
         std::unique_ptr<PhotoEditorToolState> copy(item.state ? item.state->clone() : nullptr);
         m_owner->setToolState(copy.get());

@@ -441,6 +441,35 @@ TEST_F(ToneAndColor, AnApplyThatKeptTheOldDataDoesNotMakeTheNextOneKeepThemToo)
     EXPECT_NEAR(high, reds[static_cast<size_t>(kW * 0.985)] - 1, 3);
 }
 
+// An apply the disk check refuses, and one whose step cannot be written,
+// tell the shell they failed (so that a save or a switch waiting for them is
+// dropped), record no step and leave the tool able to apply again.
+TEST_F(ToneAndColor, ARefusedOrFailedApplyTellsTheShellAndLeavesTheToolReady)
+{
+    open(tonalChart(96, 64), 96, 64);
+    set(KBrightness, 0.8f);
+    const int steps = m_editor->getHistoryCount();
+
+    m_toneHost->refuseFreeSpace = true;
+    m_editor->performAction(KApplyChanges, 0, 0);
+    m_toneHost->refuseFreeSpace = false;
+    EXPECT_EQ(m_toneHost->failedApplies, std::vector<std::string>{""}) << "the disk question said why";
+
+    m_toneHost->failWrites = true;
+    m_editor->performAction(KApplyChanges, 0, 0);
+    m_toneHost->failWrites = false;
+    EXPECT_EQ(m_toneHost->failedApplies, (std::vector<std::string>{"", "The changes could not be applied."}));
+    EXPECT_EQ(m_toneHost->appliesFinished, 0);
+    EXPECT_EQ(m_editor->getHistoryCount(), steps) << "no step of tiles that were not written";
+    EXPECT_FALSE(m_tool->isBusy()) << "the tool can be left";
+    EXPECT_FALSE(GLLock::instance().drawingTryLock()) << "the frames draw again";
+
+    set(KBrightness, 0.8f);
+    m_editor->performAction(KApplyChanges, 0, 0);
+    EXPECT_EQ(m_toneHost->appliesFinished, 1);
+    EXPECT_EQ(m_editor->getHistoryCount(), steps + 1);
+}
+
 TEST_F(ToneAndColor, LeavingWhileThePreparationRunsStopsItAndWaitsForIt)
 {
     constexpr int kW = 1500;

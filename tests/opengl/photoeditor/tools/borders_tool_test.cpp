@@ -571,6 +571,32 @@ TEST_F(Frames, ApplyingWithoutAFrameRecordsNothing)
     EXPECT_EQ(photo(), before);
 }
 
+// An apply the disk check refuses, and one whose tiles cannot be written,
+// tell the shell they failed and record no step; the frame stays chosen and
+// applies once the disk takes it.
+TEST_F(Frames, ARefusedOrFailedApplyTellsTheShellAndRecordsNothing)
+{
+    open(gradient(600, 400), 600, 400);
+    choose(2, 0);
+    m_framesHost->refuseFreeSpace = true;
+    apply();
+    m_framesHost->refuseFreeSpace = false;
+    EXPECT_EQ(m_framesHost->failedApplies, std::vector<std::string>{""}) << "the disk question said why";
+
+    m_framesHost->failWrites = true;
+    apply();
+    m_framesHost->failWrites = false;
+    EXPECT_EQ(m_framesHost->failedApplies,
+              (std::vector<std::string>{"", "The frame could not be rendered into the photo."}));
+    EXPECT_EQ(m_framesHost->appliesFinished, 0);
+    EXPECT_EQ(m_editor->getHistoryCount(), 1) << "no step of tiles that were not written";
+    EXPECT_FALSE(GLLock::instance().drawingTryLock()) << "the frames draw again";
+
+    apply();
+    EXPECT_EQ(m_framesHost->appliesFinished, 1);
+    EXPECT_EQ(m_editor->getHistoryCount(), 2);
+}
+
 TEST_F(Frames, UndoAndRedoFollowTheChosenFrameAndItsSize)
 {
     open(gradient(900, 600), 900, 600);

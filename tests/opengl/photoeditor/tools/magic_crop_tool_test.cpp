@@ -70,10 +70,17 @@ public:
     {
         start(boundWork(*editor, task, a, b));
     }
-    void createBackgroundThreadWithGLContext(PhotoEditorActionId task, PhotoEditorActionId, double a, double b, double,
-                                             double) override
+    /// The task on a worker; its ending action waits for the test's thread,
+    /// which plays the main thread (see MagicCrop_applyAndWait).
+    void createBackgroundThreadWithGLContext(PhotoEditorActionId task, PhotoEditorActionId done, double a, double b,
+                                             double, double) override
     {
-        start(boundWork(*editor, task, a, b));
+        pendingDone = done;
+        tasksEnded = 0;
+        start([this, work = boundWork(*editor, task, a, b)]() mutable {
+            work();
+            ++tasksEnded;
+        });
     }
     // Failures chosen by the test: the undo data write of a chosen call
     // fails as on a full disk, the files written from a chosen number on
@@ -98,6 +105,16 @@ public:
         messages.push_back(text);
     }
     void applyChangesFinished() override { ++appliesFinished; }
+    /// A failed apply ends it too; its reason is what the shell shows.
+    void applyChangesFailed(const std::string& reason) override
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (!reason.empty())
+                messages.push_back(reason);
+        }
+        ++appliesFailed;
+    }
     void joinAll()
     {
         for (;;) {
@@ -122,7 +139,10 @@ public:
     std::atomic<int> shortFrom{0};
     std::atomic<std::uint32_t> availableMemory{0xFFFFFFFFu};
     std::atomic<int> appliesFinished{0};
+    std::atomic<int> appliesFailed{0};
     std::vector<std::string> messages;
+    PhotoEditorActionId pendingDone{};
+    std::atomic<int> tasksEnded{0};
 
 private:
     void start(std::function<void()> work)
@@ -209,13 +229,12 @@ protected:
 /// end; a hang ends the test program.
 void MagicCrop_applyAndWait(PhotoEditorImpl* editor, CropHost& host)
 {
-    const int finished = host.appliesFinished.load();
     {
         const GLLock::Scope gl;
         editor->performAction(KApplyChanges, 0, 0);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-    while (host.appliesFinished.load() == finished) {
+    while (host.tasksEnded.load() == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             std::fprintf(stderr, "Magic Crop's Apply never finished\n");
             std::_Exit(EXIT_FAILURE);
@@ -227,6 +246,9 @@ void MagicCrop_applyAndWait(PhotoEditorImpl* editor, CropHost& host)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     host.joinAll();
+    // The ending action, on the main thread as the shell runs it.
+    const GLLock::Scope gl;
+    editor->performAction(host.pendingDone, 0, 0);
 }
 
 struct MarginCase {
@@ -436,14 +458,16 @@ TEST_P(MagicCropFillFailure, ApplyRefusesTheUnfilledMarginNothingHangsAndTheNext
     MagicCrop_applyAndWait(m_editor, *m_cropHost);
     EXPECT_EQ(m_editor->getHistoryCount(), history) << "no step of an empty margin";
     EXPECT_EQ(m_cropHost->messages, std::vector<std::string>{"The crop could not be applied."});
+    EXPECT_EQ(m_cropHost->appliesFailed.load(), 1) << "the shell hears of a failure";
+    EXPECT_EQ(m_cropHost->appliesFinished.load(), 0);
     bool cursorRemoved = false;
     for (const auto& [id, a] : m_cropHost->uiActions)
         cursorRemoved = id == KShowWaitingMessage ? a == 0 : cursorRemoved;
     EXPECT_TRUE(cursorRemoved) << "the last word on the waiting cursor removes it";
     {
-        // The shell's next cycle fills again, on the grid it has.
+        // The apply's completion on the main thread started the next cycle,
+        // which fills again on the grid it has.
         const GLLock::Scope gl;
-        m_editor->performAction(KApplyFinished, 0, 0);
         EXPECT_EQ(m_tool->extendedImage()->m_num_w, columns) << "the grid grows once";
         EXPECT_FALSE(m_tool->hasFillFailed());
     }
@@ -485,6 +509,8 @@ TEST_P(MagicCropApplyFailure, StillRemovesTheCursorAndFinishes)
     m_cropHost->failWriteAt = 0;
     EXPECT_EQ(m_editor->getHistoryCount(), history);
     EXPECT_EQ(m_cropHost->messages, std::vector<std::string>{"The crop could not be applied."});
+    EXPECT_EQ(m_cropHost->appliesFailed.load(), 1) << "the shell hears of a failure";
+    EXPECT_EQ(m_cropHost->appliesFinished.load(), 0);
     ASSERT_FALSE(m_cropHost->uiActions.empty());
     bool cursorRemoved = false;
     for (const auto& [id, a] : m_cropHost->uiActions)

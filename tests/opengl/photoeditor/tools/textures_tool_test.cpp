@@ -209,6 +209,30 @@ TEST_F(Textures, TheAppliedTextureIsWhatThePreviewShowedWithoutTileSeams)
         EXPECT_LT(columnStep(border), 2.0 * inside + 1.0) << border;
 }
 
+// An apply the disk check refuses, and one whose step cannot be written,
+// tell the shell they failed; the panel is unlocked and no step recorded.
+TEST_F(Textures, ARefusedOrFailedApplyTellsTheShellAndFreesThePanel)
+{
+    choose(1, 0);
+    const int steps = m_editor->getHistoryCount();
+    m_texturesHost->refuseFreeSpace = true;
+    m_editor->performAction(KApplyChanges, 0, 0);
+    m_texturesHost->refuseFreeSpace = false;
+    EXPECT_EQ(m_texturesHost->failedApplies, std::vector<std::string>{""}) << "the disk question said why";
+
+    m_texturesHost->uiActions.clear();
+    m_texturesHost->failWrites = true;
+    m_editor->performAction(KApplyChanges, 0, 0);
+    m_texturesHost->failWrites = false;
+    EXPECT_EQ(m_texturesHost->failedApplies, (std::vector<std::string>{"", "The changes could not be applied."}));
+    EXPECT_EQ(m_texturesHost->appliesFinished, 0);
+    EXPECT_EQ(m_editor->getHistoryCount(), steps);
+    int locks = 0;
+    for (const auto& [id, a] : m_texturesHost->uiActions)
+        locks += id == KLockTexturePanel ? 1 : id == KUnlockTexturePanel ? -1 : 0;
+    EXPECT_EQ(locks, 0) << "the panel is unlocked again";
+}
+
 TEST_F(Textures, ALinearGradientLimitsTheTextureToOneSideInPreviewAndApply)
 {
     choose(6, 0);

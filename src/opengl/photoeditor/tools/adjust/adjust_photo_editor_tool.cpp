@@ -23,6 +23,7 @@
 #include "opengl/toolsutil/renderer/apply_renderer.h"
 
 #include <cmath>
+#include <exception>
 #include <functional>
 #include <mutex>
 
@@ -466,8 +467,11 @@ double AdjustPhotoEditorTool::onAction(PhotoEditorActionId id, double a, double 
 {
     switch (id) {
     case KApplyChanges:
-        if (!checkFreeSpaceForImage())
+        if (!checkFreeSpaceForImage()) {
+            // The user was told about the disk; what waited for the apply goes.
+            m_userInterface->applyChangesFailed({});
             return 0;
+        }
         m_applying = true;
         if (b == 0)
             m_skipPreprocessing = true;
@@ -623,8 +627,9 @@ void AdjustPhotoEditorTool::runApply()
 {
     waitForPreparation(false);
     ++m_runs;
+    m_applyFailed = false;
     GLLock::instance().enableDrawingTryLock();
-    {
+    try {
         const GLLock::Scope gl;
         try {
             applyAdjustments();
@@ -633,6 +638,12 @@ void AdjustPhotoEditorTool::runApply()
             BRELVO_ERROR("the adjustments could not be applied: %s", error.what());
             m_applyFailed = true;
         }
+        m_applying = false;
+    } catch (const std::exception& error) {
+        // A full disk or a tile that cannot be read: the completion says so,
+        // and the tool stays usable with its change still to apply.
+        BRELVO_ERROR("the tone change could not be applied: %s", error.what());
+        m_applyFailed = true;
         m_applying = false;
     }
     GLLock::instance().disableDrawingTryLock();

@@ -16,6 +16,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 
 using enum PhotoEditorActionId;
 
@@ -176,9 +177,14 @@ double BordersPhotoEditorTool::onAction(PhotoEditorActionId id, double a, double
         startApply();
         return 0;
     case KRunApply: {
-        {
+        try {
             const GLLock::Scope gl;
             renderFrameIntoImage();
+        } catch (const std::exception& error) {
+            // A full disk or a tile that cannot be read: no step is recorded
+            // for tiles that were never written.
+            BRELVO_ERROR("the frame could not be rendered into the photo: %s", error.what());
+            m_applyFailed = true;
         }
         GLLock::instance().disableDrawingTryLock();
         return 0;
@@ -215,8 +221,11 @@ void BordersPhotoEditorTool::startApply()
         setApplyButton(false);
         return;
     }
-    if (!checkFreeSpaceForImage())
+    if (!checkFreeSpaceForImage()) {
+        // The user was told about the disk; what waited for the apply goes.
+        m_userInterface->applyChangesFailed({});
         return;
+    }
     m_applyFailed = false;
     GLLock::instance().enableDrawingTryLock();
     m_userInterface->performUIAction(KShowWaitingMessage, 1, 0);
@@ -304,13 +313,21 @@ void BordersPhotoEditorTool::renderFrameIntoImage()
 void BordersPhotoEditorTool::finishApply()
 {
     m_userInterface->performUIAction(KShowWaitingMessage, 0, 0);
+    if (!m_applyFailed) {
+        try {
+            m_editor->addHistoryPoint(kHistoryCaption, 0.5, 1.0);
+        } catch (const std::exception& error) {
+            BRELVO_ERROR("the framed photo could not be recorded: %s", error.what());
+            m_applyFailed = true;
+        }
+    }
     if (m_applyFailed) {
-        // The photo keeps what it had; nothing is recorded.
-        m_userInterface->showTooltip(std::string(kApplyFailed), 0);
+        // Nothing is recorded; the frame stays chosen, and the shell drops
+        // what waited for the apply.
+        m_userInterface->applyChangesFailed(kApplyFailed);
         setNeedsRedraw();
         return;
     }
-    m_editor->addHistoryPoint(kHistoryCaption, 0.5, 1.0);
     if (m_glMenu) {
         m_glMenu->resetToDefaults();
         m_glMenu->refreshPanels();

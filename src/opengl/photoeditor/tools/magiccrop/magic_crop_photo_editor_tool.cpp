@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 using enum PhotoEditorActionId;
 
@@ -27,6 +28,7 @@ namespace {
 
 /// The sub-tool value the base touch handling reads while Magic Crop is open.
 constexpr int kCropActiveTool = 128;
+constexpr const char* kCropFailed = "The crop could not be applied.";
 
 std::atomic<bool> g_cropIsMovedFromCenter{false};
 
@@ -394,34 +396,37 @@ void MagicCropPhotoEditorTool::applyChanges()
     }
     setNeedsRedraw();
     m_userInterface->performUIAction(KShowWaitingMessage, 1, 0);
-    m_userInterface->createBackgroundThreadWithGLContext(KMagicCropApply, static_cast<PhotoEditorActionId>(0), 0, 0,
-                                                         0, 0);
+    m_userInterface->createBackgroundThreadWithGLContext(KMagicCropApply, KApplyCompleted, 0, 0, 0, 0);
 }
 
 void MagicCropPhotoEditorTool::applyOnWorker()
 {
-    // However the apply ends, the message goes and the shell hears of it.
+    // However the apply ends, the message goes; the completion on the main
+    // thread then tells the shell how it ended.
     struct Finished {
         PhotoEditorUserInterface* ui;
-        ~Finished()
-        {
-            ui->performUIAction(KShowWaitingMessage, 0, 0);
-            ui->applyChangesFinished();
-        }
+        ~Finished() { ui->performUIAction(KShowWaitingMessage, 0, 0); }
     } finished{m_userInterface};
+    m_applyFailure.clear();
+    m_applyFailed = false;
     try {
         waitForFill();
         cancelFill();
         const GLLock::Scope gl;
         if (!isCropInsideImage() && !m_isMagicCropDone.load()) {
             // The fill died: the margin has no pixels to apply. The next
-            // cycle (the shell's action 11) fills it again.
+            // cycle fills it again.
             BRELVO_ERROR("The crop reaches a margin that was not filled");
-            m_userInterface->displayModalMessage("The crop could not be applied.");
+            m_applyFailure = kCropFailed;
+            m_applyFailed = true;
             return;
         }
-        if (renderCroppedImage())
-            finishApply();
+        // A render that could not finish has said why where it had to.
+        if (!renderCroppedImage()) {
+            m_applyFailed = true;
+            return;
+        }
+        finishApply();
     } catch (const std::exception& error) {
         BRELVO_ERROR("The crop could not be applied: %s", error.what());
         const GLLock::Scope gl;
@@ -430,7 +435,8 @@ void MagicCropPhotoEditorTool::applyOnWorker()
             m_result.reset();
         }
         m_editor->restoreFramebuffer();
-        m_userInterface->displayModalMessage("The crop could not be applied.");
+        m_applyFailure = kCropFailed;
+        m_applyFailed = true;
     }
 }
 
@@ -478,6 +484,19 @@ double MagicCropPhotoEditorTool::onAction(PhotoEditorActionId id, double a, doub
     }
     case KMagicCropApply:
         applyOnWorker();
+        return kActionNotTaken;
+    case KApplyCompleted:
+        // A crop that did not happen is told as a failure, so that a save or
+        // a switch that waited for it does not go ahead on the uncropped
+        // photo. After a crop the shell's action 11 starts the next cycle;
+        // after a failure it sends nothing, so the tool does.
+        if (m_applyFailed.exchange(false)) {
+            m_userInterface->applyChangesFailed(m_applyFailure);
+            setUpCanvas(true);
+            setNeedsRedraw();
+        } else {
+            m_userInterface->applyChangesFinished();
+        }
         return kActionNotTaken;
     case KGetCropFrameWidth:
         return m_stateLive.crop_maxx - m_stateLive.crop_minx + 1;

@@ -15,6 +15,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <string>
 #include <vector>
 
 class PhotoEditorLayerArray;
@@ -213,6 +214,11 @@ private:
     /// (a disk error, a tile file it could not read): Apply refuses a frame
     /// reaching into the margin, and the next cycle fills again.
     std::atomic<bool> m_fillFailed{false};
+    /// The last Apply did not crop, and why (empty when the user was told
+    /// already): its main-thread completion tells the shell and starts the
+    /// next cycle, as the shell's action 11 does after a crop.
+    std::atomic<bool> m_applyFailed{false};
+    std::string m_applyFailure;
     std::unique_ptr<CMagicCropInterface> m_fillEngine;
     std::unique_ptr<CImage> m_canvas;
     bool m_pendingCells = false;

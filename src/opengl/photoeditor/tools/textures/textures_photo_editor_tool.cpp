@@ -23,6 +23,7 @@
 #include "opengl/photoeditor/session/serialize_factory.h"
 
 #include <algorithm>
+#include <exception>
 #include <mutex>
 #include <random>
 
@@ -441,11 +442,14 @@ double TexturesPhotoEditorTool::onAction(PhotoEditorActionId id, double a, doubl
 {
     switch (id) {
     case KApplyChanges:
-        if (checkFreeSpaceForImage()) {
-            m_userInterface->performUIAction(KLockTexturePanel, 0, 0);
-            m_userInterface->performUIAction(KShowWaitingMessage, 1.0, 0);
-            m_userInterface->createBackgroundThreadWithGLContext(KRunApply, KApplyCompleted, 0, 0, 0, 0);
+        if (!checkFreeSpaceForImage()) {
+            // The user was told about the disk; what waited for the apply goes.
+            m_userInterface->applyChangesFailed({});
+            return 0;
         }
+        m_userInterface->performUIAction(KLockTexturePanel, 0, 0);
+        m_userInterface->performUIAction(KShowWaitingMessage, 1.0, 0);
+        m_userInterface->createBackgroundThreadWithGLContext(KRunApply, KApplyCompleted, 0, 0, 0, 0);
         return 0;
     case KResetParameters:
         reset();
@@ -457,15 +461,15 @@ double TexturesPhotoEditorTool::onAction(PhotoEditorActionId id, double a, doubl
         setNeedsRedraw();
         return 0;
     case KRunApply: {
-        {
+        m_applyFailed = false;
+        try {
             const GLLock::Scope gl;
-            try {
-                apply();
-            } catch (const PhotoEditorError& error) {
-                // No memory or disk for the tiles: the completion says so.
-                BRELVO_ERROR("the texture could not be applied: %s", error.what());
-                m_applyFailed = true;
-            }
+            apply();
+        } catch (const std::exception& error) {
+            // A full disk or a tile that cannot be read: the completion says
+            // so, and the panel is freed with the texture still to apply.
+            BRELVO_ERROR("the texture could not be applied: %s", error.what());
+            m_applyFailed = true;
         }
         m_userInterface->performUIAction(KUnlockTexturePanel, 0, 0);
         return 0;
