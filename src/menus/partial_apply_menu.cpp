@@ -444,9 +444,11 @@ void PartialApplyMenu::loadPanelValues(const std::vector<ToolItemDescription>* o
     if (item < 0 || !m_modeTab || m_modeTab->getElementCount() <= item)
         return;
     GLSimpleElement* element = m_modeTab->getElement(item);
-    if (GLMenu* parent = element->getParent()) {
-        (void)parent;
+    if (element->getParent()) {
         element->notify(GLElementEvent::KClick, 0, 0);
+        // A later switch back to the tab taps the item it remembers: the
+        // restored mode, not the one the menu was built with.
+        m_modeTab->setRememberedElement(element);
         return;
     }
     if (m_modeTab->getRememberedElement() != element)

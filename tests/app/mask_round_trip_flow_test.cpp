@@ -327,6 +327,12 @@ TEST_P(MaskRoundTripFlow, EverySettingComesBackWithUndoRedoContinueAndTheSave)
     ASSERT_NO_FATAL_FAILURE(continueLastSession());
     support::saveTestPicture(m_harness, std::string("mask-round-trip-") + GetParam() + "-continued.png");
     ASSERT_NE(support::currentMasks(), nullptr) << "Continue comes back in the tool";
+    if (PartialApplyMenu* pa = partialApplyMenu(); pa && support::currentMasks()->isBrushType()) {
+        // The mode tab remembers the painted mask, so going back to it keeps the mask.
+        const GLSimpleElement* remembered = pa->modeTab()->getRememberedElement();
+        ASSERT_NE(remembered, nullptr);
+        EXPECT_EQ(remembered->getName(), "Brush/Eraser");
+    }
     ASSERT_NO_FATAL_FAILURE(walkUndoAndRedo(log));
 
     // The save writes the photo through the inverted painted mask.

@@ -176,8 +176,6 @@ private:
     RenderFramebufferProxy m_proxy;
     bool m_proxy_stale = true;
     bool m_effect_changed = false;
-    /// The last apply threw: its completion tells the shell so.
-    bool m_applyFailed = false;
     bool m_controls_visible = false;
     bool m_interactive = false;
     bool m_loading_session = false;
