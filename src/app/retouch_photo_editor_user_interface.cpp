@@ -1,5 +1,6 @@
 #include "app/retouch_photo_editor_user_interface.h"
 
+#include "opengl/photoeditor/photo_editor_error.h"
 #include "app/window_orientation.h"
 
 #include "app/download_manager.h"
@@ -206,6 +207,12 @@ std::optional<std::vector<std::uint8_t>> RetouchPhotoEditorUserInterface::loadUn
 bool RetouchPhotoEditorUserInterface::hasUndoData(int fileNumber)
 {
     return UndoDataManager::instance().hasDataFileWithIndex(fileNumber);
+}
+
+void RetouchPhotoEditorUserInterface::confirmUndoDataWritten()
+{
+    if (!UndoDataManager::instance().flushCacheAndConfirm())
+        throw PEDiskSpaceError("undo data files could not be written");
 }
 
 void RetouchPhotoEditorUserInterface::deleteUndoData(int fileNumber)

@@ -403,7 +403,9 @@ void ImagePicker::loadFinished(bool ok)
     if (m_progress)
         m_progress->detach();
     if (!ok) {
-        failLoading(localized("Loading failed"));
+        // A disk too full for the tiles' copies is said as such.
+        const bool diskFull = m_imageProvider && m_imageProvider->failedForDiskSpace();
+        failLoading(localized(diskFull ? ImageProvider::kDiskFullText : "Loading failed"));
         return;
     }
     selectedImagesWithArray({m_imageProvider});

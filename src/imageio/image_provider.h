@@ -186,6 +186,9 @@ public:
     /// For the session form only: the name a restored provider saves under.
     void setOriginalFileName(std::string name) { m_originalFileName = std::move(name); }
     const std::string& errorString() const { return m_errorString; }
+    /// The error of a photo whose tiles the disk could not hold.
+    static constexpr const char* kDiskFullText = "Not enough free disk space";
+    bool failedForDiskSpace() const { return m_errorString == kDiskFullText; }
     void setErrorString(std::string text) { m_errorString = std::move(text); }
     const std::filesystem::path& sourcePath() const { return m_sourcePath; }
     ImageProviderOpeningDelegate* openingDelegate() const { return m_openingDelegate; }
