@@ -6,6 +6,7 @@
 #include "opengl/glutils/my_gl.h"
 #include "opengl/photoeditor/gl_display.h"
 #include "opengl/photoeditor/image_split.h"
+#include "opengl/photoeditor/photo_editor_error.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/session/serialize_factory.h"
@@ -494,7 +495,10 @@ double AdjustPhotoEditorTool::onAction(PhotoEditorActionId id, double a, double 
         runApply();
         return 0;
     case KApplyCompleted:
-        m_userInterface->applyChangesFinished();
+        if (m_applyFailed)
+            m_userInterface->applyChangesFailed("The changes could not be applied.");
+        else
+            m_userInterface->applyChangesFinished();
         return 0;
     case KGetObjectParameter:
         return m_adjustList ? FilterAdjustGetter(m_adjustList.get()).value(static_cast<int>(a)) : 0.0;
@@ -618,10 +622,17 @@ void AdjustPhotoEditorTool::runApply()
 {
     waitForPreparation(false);
     ++m_runs;
+    m_applyFailed = false;
     GLLock::instance().enableDrawingTryLock();
     {
         const GLLock::Scope gl;
-        applyAdjustments();
+        try {
+            applyAdjustments();
+        } catch (const PhotoEditorError& error) {
+            // A full disk under the step's files: the completion says so.
+            BRELVO_ERROR("the adjustments could not be applied: %s", error.what());
+            m_applyFailed = true;
+        }
         m_applying = false;
     }
     GLLock::instance().disableDrawingTryLock();
