@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "opengl/photoeditor/bound_worker_action.h"
 #include "opengl/photoeditor/photo_editor.h"
+#include "opengl/photoeditor/undo_data_store.h"
 #include "platform/run_loop.h"
 
 #include <exception>
@@ -60,6 +61,9 @@ void BackgroundTasks::run(std::function<void()> work, std::function<void()> comp
     start([this, work = std::move(work), completion = std::move(completion), failure = std::move(failure)] {
         bool ok = false;
         try {
+            // A disk that fails under the work is told once: by the work's
+            // own road when it meets the failure, else when the work ends.
+            const UndoDataManager::HeldFailureReports held(UndoDataManager::instance());
             work();
             ok = true;
         } catch (const std::exception& error) {

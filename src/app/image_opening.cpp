@@ -314,6 +314,7 @@ bool ImageOpening::openImageFromURL(const std::filesystem::path& path)
     if (isOpening())
         return false;
 
+    m_openingReports.emplace(UndoDataManager::instance());
     std::shared_ptr<ImageProvider> provider = ImageProvider::loadImageWithFile(path, m_controller.userInterface());
     if (!provider) {
         BRELVO_WARN("Cannot create image provider for specified url.");
@@ -328,6 +329,7 @@ bool ImageOpening::openImageFromURL(const std::filesystem::path& path)
         if (!ok) {
             m_busy = false;
             m_wasHandledOuterImage = false;
+            m_openingReports.reset();
             return;
         }
         if (hideFirstScreenButtons)
@@ -357,6 +359,8 @@ void ImageOpening::splitImageInBackgroundWithImageProvider(std::shared_ptr<Image
     m_controller.backgroundTasks().runTask(std::move(work), [this, provider, result](bool finished) {
         m_progress->detach();
         if (!finished || *result != 0) {
+            // A disk too full for the tiles' copies is said as such.
+            const bool diskFull = finished && provider->failedForDiskSpace();
             // The open document stays, with its textures and its frames.
             if (PhotoEditor* editor = m_controller.editor())
                 editor->reloadLayerTextures();
@@ -364,7 +368,7 @@ void ImageOpening::splitImageInBackgroundWithImageProvider(std::shared_ptr<Image
             m_controller.startAnimation();
             m_busy = false;
             m_wasHandledOuterImage = false;
-            handedOverFileFailed(localized(provider->openFailureText()));
+            handedOverFileFailed(localized(diskFull ? provider->errorString() : provider->openFailureText()));
             return;
         }
         openImageInMainThreadWithImageProvider(provider);
@@ -373,6 +377,7 @@ void ImageOpening::splitImageInBackgroundWithImageProvider(std::shared_ptr<Image
 
 void ImageOpening::handedOverFileFailed(const std::string& message)
 {
+    m_openingReports.reset();
     showAlert(localized("Error"), message);
     if (openingFailed)
         openingFailed();
@@ -444,6 +449,10 @@ void ImageOpening::loadImageToPhotoEditor()
     std::shared_ptr<ImageProvider> provider =
         m_customOpenProvider ? m_customOpenProvider : m_incomingProvider ? m_incomingProvider : m_imageProvider;
     auto work = [this, provider, mode] {
+        // The new photo's files are written behind: a hand-over whose files
+        // are not all on disk fails here, with the open document and every
+        // editing session still as they were.
+        m_controller.userInterface()->confirmUndoDataWritten();
         const std::lock_guard exclusive(m_exclusive);
         OpenGLRetouchView* view = m_controller.retouchView();
         PhotoEditor* editor = m_controller.editor();
@@ -561,6 +570,7 @@ void ImageOpening::giveUpNewBackground()
 void ImageOpening::performAfterOpenImageActions(bool keepOtherSessions)
 {
     m_busy = false;
+    m_openingReports.reset();
     if (hideFirstScreenButtons)
         hideFirstScreenButtons();
     m_controller.waitingCursors().RemoveRenderMessage();

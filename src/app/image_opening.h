@@ -3,6 +3,7 @@
 #include "app/main_menu_item_id.h"
 #include "browse/image_picker.h"
 #include "opengl/photoeditor/tools/moveme/carried_object.h"
+#include "opengl/photoeditor/undo_data_store.h"
 #include "platform/run_loop.h"
 #include "settings/widgets/custom_alert.h"
 
@@ -188,6 +189,9 @@ private:
     std::atomic<int> m_importImageMode{0};
     bool m_viewLoaded = false;
     bool m_busy = false;
+    /// From a handed-over file's first write (its camera data's copy) to the
+    /// opening's end, a full disk is told once, by the opening.
+    std::optional<UndoDataManager::HeldFailureReports> m_openingReports;
     bool m_postponedScheduled = false;
     bool m_autoSwitchMenu = false;
     bool m_wasHandledOuterImage = false;

@@ -1,6 +1,7 @@
 #include "app/retouch_photo_editor_user_interface.h"
 
 #include "app/canvas_text.h"
+#include "opengl/photoeditor/photo_editor_error.h"
 #include "app/window_orientation.h"
 
 #include "app/download_manager.h"
@@ -195,6 +196,12 @@ std::optional<std::vector<std::uint8_t>> RetouchPhotoEditorUserInterface::loadUn
 bool RetouchPhotoEditorUserInterface::hasUndoData(int fileNumber)
 {
     return UndoDataManager::instance().hasDataFileWithIndex(fileNumber);
+}
+
+void RetouchPhotoEditorUserInterface::confirmUndoDataWritten()
+{
+    if (!UndoDataManager::instance().flushCacheAndConfirm())
+        throw PEDiskSpaceError("undo data files could not be written");
 }
 
 void RetouchPhotoEditorUserInterface::deleteUndoData(int fileNumber)

@@ -70,6 +70,7 @@ public:
     std::optional<std::vector<std::uint8_t>> loadUndoData(int fileNumber) override;
     void deleteUndoData(int fileNumber) override;
     bool hasUndoData(int fileNumber) override;
+    void confirmUndoDataWritten() override;
     void setLastUndoFileNumber(int number) override;
 
     void changeActiveTool(int toolCode) override;

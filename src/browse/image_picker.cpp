@@ -335,6 +335,7 @@ void ImagePicker::openStandartPicker(const std::filesystem::path& folder)
 
 void ImagePicker::loadFile(const std::filesystem::path& path)
 {
+    m_loadingReports.emplace(UndoDataManager::instance());
     std::shared_ptr<ImageProvider> provider = ImageProvider::loadImageWithFile(path, m_services.host);
     loadReceivedImage(std::move(provider));
 }
@@ -360,6 +361,7 @@ void ImagePicker::loadReceivedImage(std::shared_ptr<ImageProvider> provider)
             return;
         if (!ok) {
             picker->m_loading = false;
+            picker->m_loadingReports.reset();
             picker->m_delegate->cancelImagePicker();
             return;
         }
@@ -403,7 +405,11 @@ void ImagePicker::loadFinished(bool ok)
     if (m_progress)
         m_progress->detach();
     if (!ok) {
-        failLoading(localized(m_imageProvider->openFailureText()));
+        // A disk too full for the tiles' copies is said as such.
+        const bool diskFull = m_imageProvider && m_imageProvider->failedForDiskSpace();
+        failLoading(localized(diskFull ? std::string(ImageProvider::kDiskFullText)
+                              : m_imageProvider ? m_imageProvider->openFailureText()
+                                                : std::string("Loading failed")));
         return;
     }
     selectedImagesWithArray({m_imageProvider});
@@ -413,6 +419,7 @@ void ImagePicker::failLoading(const std::string& message)
 {
     // The screen gets its photo's textures and its frames back as on a
     // cancel, once the user has read why.
+    m_loadingReports.reset();
     std::weak_ptr<ImagePicker> weak = weak_from_this();
     showError(message, [weak] {
         const std::shared_ptr<ImagePicker> picker = weak.lock();
@@ -435,6 +442,7 @@ void ImagePicker::selectedImagesWithArray(const std::vector<std::shared_ptr<Imag
     UsageStatsManager::logEvent("Opened_Image", openedImageParams(gallery ? "Gallery" : "Camera", size,
                                                                   gallery ? provider->extension() : "JPG"));
     m_loading = false;
+    m_loadingReports.reset();
     std::shared_ptr<ImageProvider> taken = provider;
     m_imageProvider.reset();
     m_delegate->didFinishPickingImageWithImageProvider(std::move(taken));

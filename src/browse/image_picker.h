@@ -6,10 +6,12 @@
 #include "browse/browse_delegates.h"
 #include "browse/multiselect.h"
 #include "settings/usage_analytics_client.h"
+#include "opengl/photoeditor/undo_data_store.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ImageProvider;
@@ -150,6 +152,9 @@ private:
     bool m_shouldFixHalfTransparentPixels = false;
     std::uint64_t m_imageOpenMode = 3;
     bool m_loading = false;
+    /// From the chosen file's first write (its camera data's copy) to the
+    /// hand-over, a full disk is told once, by the loading.
+    std::optional<UndoDataManager::HeldFailureReports> m_loadingReports;
     std::shared_ptr<ImageProvider> m_imageProvider;
     std::shared_ptr<app::OpenProgressView> m_progressView;
     std::shared_ptr<app::PostedProgress> m_progress;

@@ -266,7 +266,7 @@ bool ImageProvider::isEnoughFreeSpaceOnDisk(std::uint64_t freeBytes)
 {
     if (imageio::isEnoughFreeSpaceOnDisk(m_selectedSize, freeBytes))
         return true;
-    m_errorString = "Not enough free disk space";
+    m_errorString = kDiskFullText;
     return false;
 }
 
@@ -316,6 +316,10 @@ int ImageProvider::splitWithDecoder(ImageSplit& split, imageio::RowDecoder& deco
     imageio::ImageSplitSink sink(split, openMode, m_host);
     try {
         const imageio::TileGrid grid = imageio::decodeToTiles(decoder, options, sink);
+        // The tiles' copies are written behind: the photo counts as opened
+        // only once they are all on disk.
+        if (m_host && (openMode & imageio::KOpenUndoCopy))
+            m_host->confirmUndoDataWritten();
         m_selectedSize = {static_cast<double>(grid.imageWidth), static_cast<double>(grid.imageHeight)};
         return 0;
     } catch (const imageio::DecodeError& error) {
@@ -323,7 +327,7 @@ int ImageProvider::splitWithDecoder(ImageSplit& split, imageio::RowDecoder& deco
         m_errorString = imageio::kOpenFailedText;
     } catch (const PhotoEditorError& error) {
         BRELVO_WARN("The picture's tiles could not be stored: %s", error.what());
-        m_errorString = error.code() == PhotoEditorErrorCode::KDiskSpace ? "Not enough free disk space"
+        m_errorString = error.code() == PhotoEditorErrorCode::KDiskSpace ? kDiskFullText
                                                                           : imageio::kOpenFailedText;
     }
     sink.discard();

@@ -194,6 +194,9 @@ public:
     /// For the session form only: the name a restored provider saves under.
     void setOriginalFileName(std::string name) { m_originalFileName = std::move(name); }
     const std::string& errorString() const { return m_errorString; }
+    /// The error of a photo whose tiles the disk could not hold.
+    static constexpr const char* kDiskFullText = "Not enough free disk space";
+    bool failedForDiskSpace() const { return m_errorString == kDiskFullText; }
     void setErrorString(std::string text) { m_errorString = std::move(text); }
     /// Why the file could not be opened, as far as the provider knows.
     OpenRefusal refusal() const { return m_refusal; }

@@ -265,11 +265,26 @@ double SysInfo::getAvailableMemory() const
     return static_cast<double>(*bytes) / kMiB;
 }
 
+namespace {
+
+/// Where the editing sessions' files go, or the nearest folder above it
+/// that exists yet: the file system that a full disk fills.
+std::filesystem::path sessionsFileSystemFolder()
+{
+    std::filesystem::path folder = platform::privateFolderPath(platform::PrivateFolder::KState) / "sessions";
+    std::error_code error;
+    while (!std::filesystem::exists(folder, error) && folder.has_parent_path() && folder.parent_path() != folder)
+        folder = folder.parent_path();
+    return folder;
+}
+
+}  // namespace
+
 double SysInfo::getTotalDiskSpace() const
 {
     std::error_code error;
     const auto space
-        = platform::fileSystemSpace(platform::privateFolderPath(platform::PrivateFolder::KData), error);
+        = platform::fileSystemSpace(sessionsFileSystemFolder(), error);
     if (!space) {
         BRELVO_ERROR("Error Obtaining File System Info: Domain = %s, Code = %ld", error.category().name(),
             static_cast<long>(error.value()));
@@ -282,7 +297,7 @@ std::uint64_t SysInfo::getFreeDiskspace() const
 {
     std::error_code error;
     const auto space
-        = platform::fileSystemSpace(platform::privateFolderPath(platform::PrivateFolder::KData), error);
+        = platform::fileSystemSpace(sessionsFileSystemFolder(), error);
     if (!space) {
         BRELVO_ERROR("Error Obtaining System Memory Info: Domain = %s, Code = %ld", error.category().name(),
             static_cast<long>(error.value()));

@@ -127,8 +127,8 @@ public:
     /// Free memory in MiB: what the kernel can hand out without swapping.
     /// 2^63 when it cannot be read.
     [[nodiscard]] double getAvailableMemory() const;
-    /// Size of the file system of the documents folder in MiB; 1048576 after
-    /// a logged line when it cannot be read.
+    /// Size of the file system that holds the editing sessions (their tiles
+    /// and undo data) in MiB; 1048576 after a logged line when it cannot be read.
     [[nodiscard]] double getTotalDiskSpace() const;
     /// Free bytes of that file system; 0 after a logged line when unreadable.
     [[nodiscard]] std::uint64_t getFreeDiskspace() const;

@@ -6,7 +6,10 @@
 // worker said it), the tool can be left, and the earlier editing session
 // that Continue would bring back is still on disk.
 //
-// Each row provokes one road; a road of another tool is one more row.
+// Each row provokes one road, once with the store writing behind as the
+// program runs (the failure comes later, on the store's writer) and once with
+// each write made at its caller's call; a road of another tool is one more row.
+// Either way the user reads one message for the road, not one per file.
 
 #include "app/canvas_controls.h"
 #include "app/history_menu_view_controller.h"
@@ -39,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -47,6 +51,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -149,7 +154,19 @@ public:
     bool m_asked = false;
 };
 
-class RoadFailures : public RoadFailureFlow, public ::testing::WithParamInterface<Road> {};
+/// How the store writes: behind the callers' backs, or at their calls.
+enum class Writes { KBehind, KAtCall };
+
+class RoadFailures : public RoadFailureFlow, public ::testing::WithParamInterface<std::tuple<Road, Writes>> {};
+
+/// Messages that speak of the disk or of the road's failure.
+int failureMessages(const std::vector<std::string>& messages)
+{
+    return static_cast<int>(std::count_if(messages.begin(), messages.end(), [](const std::string& message) {
+        return message.find("could not") != std::string::npos || message.find("disk") != std::string::npos
+            || message.find("failed") != std::string::npos;
+    }));
+}
 
 /// The session folder of an earlier run, as Continue would find it.
 fs::path makeEarlierSession()
@@ -166,12 +183,13 @@ TEST_P(RoadFailures, TheRoadEndsTellsTheUserAndLosesNoWork)
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
     ASSERT_NO_FATAL_FAILURE(launchOnAPhoto(samples));
-    const Road& road = GetParam();
+    const auto& [road, writes] = GetParam();
     ASSERT_NO_FATAL_FAILURE(road.prepare(*this));
     ASSERT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
     const fs::path earlier = makeEarlierSession();
+    m_messages.clear();
 
-    m_disk->failFrom(1);
+    m_disk->failFrom(1, writes == Writes::KBehind);
     ASSERT_NO_FATAL_FAILURE(road.walk(*this));
     EXPECT_TRUE(support::settleUntil(harness(), [this] { return settled(); })) << "the road ends";
     harness().advance(0.5);
@@ -181,6 +199,13 @@ TEST_P(RoadFailures, TheRoadEndsTellsTheUserAndLosesNoWork)
     EXPECT_EQ(controller().waitingCursors().progressView(), nullptr) << "no cursor stays up";
     EXPECT_TRUE(controller().retouchView()->isAnimating()) << "the frames run";
     EXPECT_FALSE(m_messages.empty()) << "the user is told";
+    // Written behind, the road's decision point learns of the failure and
+    // tells it; a write that fails at its call throws, and the disk's own
+    // sentence may come before the road's.
+    if (writes == Writes::KBehind)
+        EXPECT_EQ(failureMessages(m_messages), 1) << "once for the road, not once per file";
+    else
+        EXPECT_LE(failureMessages(m_messages), 2) << "once for the road, not once per file";
     for (const std::string& message : m_messages)
         std::printf("  message: %s\n", message.c_str());
     ASSERT_NO_FATAL_FAILURE(road.kept(*this));
@@ -288,6 +313,45 @@ TEST_F(RoadFailureFlow, AFullDiskAsTheNewPhotosHistoryStartsStillOpensIt)
     EXPECT_GE(editor().getHistoryCount(), 1);
 }
 
+// A photo handed over on a full disk, the store writing behind as the program
+// runs: the opening learns of its tiles' failed writes before it counts as
+// done, so the photo in front stays, the earlier session that Continue would
+// bring back stays, and the user reads one message.
+TEST_F(RoadFailureFlow, AFullDiskUnderAHandedOverPhotoKeepsTheSessionsAndSaysSoOnce)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launchOnAPhoto(samples));
+    ASSERT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
+    const fs::path earlier = makeEarlierSession();
+    app::ImageOpening& opening = controller().opening();
+    const ImageProvider* before = opening.imageProvider();
+    m_messages.clear();
+
+    m_disk->failFrom(1, true);
+    ASSERT_TRUE(opening.openImageFromURL(m_secondPhoto));
+    EXPECT_TRUE(support::settleUntil(harness(), [this] { return settled(); })) << "the opening ends";
+    harness().advance(0.5);
+    closeAlerts();
+    EXPECT_GT(m_disk->failures(), 0);
+    m_disk->heal();
+
+    EXPECT_EQ(opening.imageProvider(), before) << "the photo in front stays";
+    EXPECT_TRUE(fs::exists(earlier / "main.xml")) << "the earlier session is kept";
+    for (const std::string& message : m_messages)
+        std::printf("  message: %s\n", message.c_str());
+    ASSERT_EQ(m_messages.size(), 1u) << "one message, not one per tile";
+    EXPECT_EQ(m_messages[0], "Not enough free disk space");
+    EXPECT_EQ(controller().waitingCursors().progressView(), nullptr);
+    EXPECT_EQ(editor().getActiveMenu(), PhotoEditorMenuType::KDesktop);
+
+    // With room again the same photo opens, and only then do the other sessions go.
+    ASSERT_TRUE(opening.openImageFromURL(m_secondPhoto));
+    EXPECT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
+    EXPECT_NE(opening.imageProvider(), before);
+    EXPECT_FALSE(fs::exists(earlier));
+}
+
 // A worker that holds the GL lock reports through the host: the message and
 // the cleared-undo warning reach the user on the main thread, and the
 // worker never waits for them. Raw pixels handed over
@@ -330,7 +394,11 @@ TEST_F(RoadFailureFlow, AWorkersMessagesReachTheUserWithoutTheWorkerWaiting)
     EXPECT_TRUE(saved) << "a PNG in " << platform::picturesFolder();
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, RoadFailures, ::testing::ValuesIn(kRoads),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Roads, RoadFailures,
+                         ::testing::Combine(::testing::ValuesIn(kRoads), ::testing::Values(Writes::KBehind, Writes::KAtCall)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name)
+                                 + (std::get<1>(info.param) == Writes::KBehind ? "_WrittenBehind" : "_WrittenAtCall");
+                         });
 
 }  // namespace

@@ -3,8 +3,8 @@
 // The disk under the running application's undo data, with a fault that a
 // test chooses: from a given write of undo data on, every such write fails
 // as it does on a full disk. Session documents and everything else go through
-// untouched. With the store's write-behind cache off, each write happens at
-// its caller's call, so the failure reaches the road that asked.
+// untouched. With the store's write-behind cache on, as the program runs, the
+// write fails later on the store's writer; with it off, at its caller's call.
 
 #include "opengl/photoeditor/file_layer.h"
 #include "opengl/photoeditor/undo_data_store.h"
@@ -30,11 +30,12 @@ public:
         return layer;
     }
 
-    /// The `call`-th undo data write from now (1 the next) and every later one fail.
-    void failFrom(int call)
+    /// The `call`-th undo data write from now (1 the next) and every later
+    /// one fail, written behind the callers' backs or at their calls.
+    void failFrom(int call, bool writeBehind = false)
     {
         UndoDataManager::instance().flushCache();
-        UndoDataManager::instance().setChacheEnabled(false);
+        UndoDataManager::instance().setChacheEnabled(writeBehind);
         m_writes = 0;
         m_failFrom = call;
     }

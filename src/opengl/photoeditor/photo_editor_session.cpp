@@ -356,6 +356,10 @@ void PhotoEditorImpl::addHistoryPoint(const std::string& caption, double from, d
     checkGLContext();
     if (!m_desktopTool)
         return;
+    // A step whose files are not on disk is no step: the tool's apply fails
+    // with the disk error, before the history or the session names them.
+    if (m_userInterface)
+        m_userInterface->confirmUndoDataWritten();
     // The history point saves the session: the document must already count
     // as modified in what it writes, or a restored photo would pass as saved.
     m_imageSaved = false;

@@ -108,6 +108,10 @@ public:
     virtual void deleteUndoData(int fileNumber) = 0;
     /// Whether the file is there to be read.
     [[nodiscard]] virtual bool hasUndoData(int fileNumber) { return loadUndoData(fileNumber).has_value(); }
+    /// Waits until the undo data files asked for so far are written, and
+    /// throws `PEDiskSpaceError` when one of them could not be: work is
+    /// counted done only once its files are on disk. The caller tells the user.
+    virtual void confirmUndoDataWritten() {}
     /// Sets the counter behind new file numbers (after a session was read).
     virtual void setLastUndoFileNumber(int /*number*/) {}
     virtual void reportClearedUndoBuffer() {}

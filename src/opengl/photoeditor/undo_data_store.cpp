@@ -214,6 +214,45 @@ void UndoDataManager::reportFailure(const std::string& sentence)
         handler(sentence);
 }
 
+void UndoDataManager::noteFailure(const std::string& sentence)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_heldReports > 0) {
+            if (!m_untoldFailure)
+                m_untoldSentence = sentence;
+            m_untoldFailure = true;
+            return;
+        }
+        if (m_failureTold)
+            return;
+        m_failureTold = true;
+    }
+    reportFailure(sentence);
+}
+
+UndoDataManager::HeldFailureReports::HeldFailureReports(UndoDataManager& store) : m_store(store)
+{
+    std::lock_guard lock(m_store.m_mutex);
+    ++m_store.m_heldReports;
+}
+
+UndoDataManager::HeldFailureReports::~HeldFailureReports()
+{
+    std::string sentence;
+    {
+        std::lock_guard lock(m_store.m_mutex);
+        if (--m_store.m_heldReports > 0 || !m_store.m_untoldFailure)
+            return;
+        m_store.m_untoldFailure = false;
+        if (m_store.m_failureTold)
+            return;
+        m_store.m_failureTold = true;
+        sentence = std::move(m_store.m_untoldSentence);
+    }
+    m_store.reportFailure(sentence);
+}
+
 size_t UndoDataManager::cachedEntryCount() const
 {
     std::lock_guard lock(m_mutex);
@@ -246,10 +285,13 @@ int UndoDataManager::saveData_withLength(std::span<const std::uint8_t> data)
         return number;
     }
     lock.unlock();
-    if (writeBlob(directory, number, data))
+    if (writeBlob(directory, number, data)) {
+        lock.lock();
+        m_failureTold = false;
         return number;
+    }
     BRELVO_WARN("Error saving data to undo: %d", number);
-    reportFailure("The undo data could not be saved. Check your disk.");
+    noteFailure("The undo data could not be saved. Check your disk.");
     throw PEDiskSpaceError("undo data file " + std::to_string(number) + " could not be written");
 }
 
@@ -414,6 +456,8 @@ void UndoDataManager::writerLoop()
             continue;
         }
         if (written) {
+            if (kind == Entry::Kind::KBlob)
+                m_failureTold = false;  // the disk takes files again
             const bool deleteAfterWrite = entry.deleteAfterWrite;
             const std::uint64_t sequence = entry.sequence;
             m_cache.erase(number);
@@ -428,10 +472,10 @@ void UndoDataManager::writerLoop()
         lock.unlock();
         if (kind == Entry::Kind::KBlob) {
             BRELVO_WARN("Error saving data to undo: %d", number);
-            reportFailure("The undo data could not be saved. Check your disk.");
+            noteFailure("The undo data could not be saved. Check your disk.");
         } else {
             BRELVO_WARN("Failed to save state. Check your disk.");
-            reportFailure("Failed to save state. Check your disk.");
+            noteFailure("Failed to save state. Check your disk.");
         }
         lock.lock();
     }
@@ -448,6 +492,21 @@ void UndoDataManager::flushCache()
                    return !item.second.writing && !item.second.failed;
                });
     });
+}
+
+bool UndoDataManager::flushCacheAndConfirm()
+{
+    flushCache();
+    std::lock_guard lock(m_mutex);
+    const bool written = std::none_of(m_cache.begin(), m_cache.end(), [](const auto& item) {
+        return item.second.kind == Entry::Kind::KBlob && item.second.failed;
+    });
+    if (!written) {
+        // Claimed: the caller tells the user, and the run counts as told.
+        m_untoldFailure = false;
+        m_failureTold = true;
+    }
+    return written;
 }
 
 // ---------------------------------------------------------------- documents
@@ -503,7 +562,7 @@ void UndoDataManager::writeSessionDocuments(std::vector<SessionFile> files)
     }
     lock.unlock();
     BRELVO_WARN("Failed to save state. Check your disk.");
-    reportFailure("Failed to save state. Check your disk.");
+    noteFailure("Failed to save state. Check your disk.");
 }
 
 void UndoDataManager::writeSessionData_withSize_andName(std::string_view data, const std::string& name)

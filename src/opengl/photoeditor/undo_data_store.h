@@ -28,8 +28,14 @@
 /// once every blob handed over before them is on disk, so the documents on
 /// disk never name a file that is missing; a kill or a failed write leaves
 /// the previous documents. Deleting a blob waits until documents saved after
-/// the request are on disk. A failed write is logged and reported to the
-/// failure handler, and the store keeps the last good state and goes on.
+/// the request are on disk. A failed write is logged, and the store keeps
+/// the last good state and goes on.
+///
+/// A road that must not count its work done while its undo data is not on
+/// disk asks `flushCacheAndConfirm` at its decision point, and tells the user
+/// itself. Failures that no road claims go to the failure handler, once for
+/// a run of failures rather than once per file: the next one is told only
+/// after a write has succeeded again.
 ///
 /// A session directory is used by one process at a time: taking it locks it,
 /// and no sweep or removal touches a directory another process holds.
@@ -72,6 +78,25 @@ public:
     /// Waits until the writer has tried every cached entry once more; entries
     /// whose writes fail stay cached (still readable) and are tried again later.
     void flushCache();
+    /// Flushes the cache as flushCache does and answers whether every blob
+    /// handed over so far is on disk. The failures it finds are the caller's
+    /// to tell: the failure handler hears nothing more of them. Blobs that
+    /// still fail stay cached, readable, and are tried again later.
+    [[nodiscard]] bool flushCacheAndConfirm();
+
+    /// While one lives, failed writes are not told to the failure handler:
+    /// the work that holds it reaches a decision point that claims them, or
+    /// else they are told once when the last hold ends.
+    class HeldFailureReports {
+    public:
+        explicit HeldFailureReports(UndoDataManager& store);
+        ~HeldFailureReports();
+        HeldFailureReports(const HeldFailureReports&) = delete;
+        HeldFailureReports& operator=(const HeldFailureReports&) = delete;
+
+    private:
+        UndoDataManager& m_store;
+    };
 
     int getLastFileNumber() const { return m_lastFileNumber.load(); }
     /// Sets the counter behind new numbers, never below a blob found in the
@@ -140,6 +165,9 @@ private:
     void requestDeletionLocked(const std::filesystem::path& directory, int number);
     void enqueueDocumentsLocked(const std::filesystem::path& directory, std::vector<SessionFile> files);
     void reportFailure(const std::string& sentence);
+    /// Tells a failure that the writer met, unless it is held or a run of
+    /// failures was told already.
+    void noteFailure(const std::string& sentence);
 
     bool writeBlob(const std::filesystem::path& directory, int number, std::span<const std::uint8_t> data);
     bool publish(const std::filesystem::path& directory, const std::vector<SessionFile>& files);
@@ -159,6 +187,10 @@ private:
     std::vector<Deletion> m_deletions;
     std::uint64_t m_nextSequence = 1;
     int m_failures = 0;
+    int m_heldReports = 0;
+    bool m_untoldFailure = false;  // met while held, not yet claimed
+    std::string m_untoldSentence;
+    bool m_failureTold = false;  // this run of failures was told already
     bool m_writerBusy = false;
     bool m_stopping = false;
     std::thread m_writer;

@@ -85,6 +85,56 @@ TEST_F(UndoDataStore, AFailedDirectWriteThrowsAndUsesUpItsNumber)
     EXPECT_EQ(namesIn(session(1)), std::set<std::string>{"unodata2"});
 }
 
+// Written behind, a full disk fails many files at once: whoever waits for
+// them at a decision point learns of it and tells the user; failures nobody
+// waits for are told once for the run, not once per file, and a write that
+// succeeds again starts a new run.
+TEST_F(UndoDataStore, FailuresWrittenBehindReachTheDecisionPointAndAreToldOnce)
+{
+    activate(1);
+    std::vector<std::string> warnings;
+    m_store->setWriteFailureHandler([&](const std::string& sentence) { warnings.push_back(sentence); });
+    ASSERT_EQ(m_store->saveData_withLength(blob(1)), 1);
+    EXPECT_TRUE(m_store->flushCacheAndConfirm());
+
+    m_files->setMode(FaultyFileLayer::Mode::KFailFromThenOn, m_files->steps() + 1);
+    for (int i = 2; i <= 6; ++i)
+        ASSERT_EQ(m_store->saveData_withLength(blob(i)), i) << "numbered at once, written later";
+    m_store->flushCache();
+    EXPECT_EQ(warnings, std::vector<std::string>{"The undo data could not be saved. Check your disk."});
+    EXPECT_FALSE(m_store->flushCacheAndConfirm()) << "the files are not on disk";
+    EXPECT_EQ(m_store->mallocAndLoadDataWidthIndex_andReturnedLength(4), blob(4)) << "still readable";
+    saveDocuments("1");  // each save tries them again, quietly
+    m_store->flushCache();
+    EXPECT_EQ(warnings.size(), 1u);
+
+    // Held by work that reaches a decision point: the point claims them.
+    warnings.clear();
+    {
+        const UndoDataManager::HeldFailureReports held(*m_store);
+        (void)m_store->saveData_withLength(blob(7));
+        EXPECT_FALSE(m_store->flushCacheAndConfirm());
+    }
+    EXPECT_TRUE(warnings.empty()) << "the work tells the user itself";
+
+    // Room again: everything goes out, and the next run of failures is told.
+    m_files->setMode(FaultyFileLayer::Mode::KNone, 0);
+    EXPECT_TRUE(m_store->flushCacheAndConfirm());
+    EXPECT_TRUE(fs::exists(session(1) / "unodata6"));
+    m_files->setMode(FaultyFileLayer::Mode::KFailFromThenOn, m_files->steps() + 1);
+    {
+        // Held, and no decision point waited for them: told once as the work ends.
+        const UndoDataManager::HeldFailureReports held(*m_store);
+        (void)m_store->saveData_withLength(blob(8));
+        (void)m_store->saveData_withLength(blob(9));
+        m_store->flushCache();
+        EXPECT_TRUE(warnings.empty());
+    }
+    EXPECT_EQ(warnings, std::vector<std::string>{"The undo data could not be saved. Check your disk."});
+    m_files->setMode(FaultyFileLayer::Mode::KNone, 0);
+    EXPECT_TRUE(m_store->flushCacheAndConfirm());
+}
+
 TEST_F(UndoDataStore, ADeletedBlobStaysUntilDocumentsSavedAfterwardsAreOnDisk)
 {
     activate(1);

@@ -1,5 +1,6 @@
 #include "opengl/support/editor_host.h"
 
+#include "opengl/photoeditor/photo_editor_error.h"
 #include "opengl/photoeditor/bound_worker_action.h"
 #include "opengl/photoeditor/photo_editor.h"
 
@@ -33,6 +34,12 @@ int TestHost::saveUndoData(std::span<const std::uint8_t> data)
 std::optional<std::vector<std::uint8_t>> TestHost::loadUndoData(int fileNumber)
 {
     return m_store.mallocAndLoadDataWidthIndex_andReturnedLength(fileNumber);
+}
+
+void TestHost::confirmUndoDataWritten()
+{
+    if (!m_store.flushCacheAndConfirm())
+        throw PEDiskSpaceError("undo data could not be written");
 }
 
 void TestHost::deleteUndoData(int fileNumber)

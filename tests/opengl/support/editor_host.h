@@ -55,6 +55,7 @@ public:
     int saveUndoData(std::span<const std::uint8_t> data) override;
     std::optional<std::vector<std::uint8_t>> loadUndoData(int fileNumber) override;
     void deleteUndoData(int fileNumber) override;
+    void confirmUndoDataWritten() override;
     double performUIAction(PhotoEditorActionId id, double a, double b) override;
     bool canSwitchToMenu(PhotoEditorMenuType type) override;
     void activeMenuChanged() override { ++activeMenuChanges; }

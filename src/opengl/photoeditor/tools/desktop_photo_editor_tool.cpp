@@ -365,6 +365,7 @@ void DesktopPhotoEditorTool::commitToHistory(const std::string& caption, double 
         for (int i = 0; i < array->getCount(); ++i)
             if (ImageSplit* split = array->getLayer(i)->getImageSplit())
                 split->saveAllTilesToFiles(0, 0);
+        m_userInterface->confirmUndoDataWritten();
     }
     m_editor->saveSession();
 }

@@ -6,6 +6,7 @@
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
 #include "opengl/photoeditor/photo_editor_tool.h"
+#include "opengl/photoeditor/photo_editor_user_interface.h"
 #include "opengl/photoeditor/session/session_storage.h"
 #include "opengl/photoeditor/tools/photo_editor_tool_state.h"
 
@@ -207,6 +208,10 @@ void UndoRedoQueue::commit(double progressFrom, double progressTo)
     for (int i = 0; i < current->getCount(); ++i)
         if (ImageSplit* image = current->getLayer(i)->getImageSplit())
             image->saveAllTilesToFiles(progressFrom, progressTo);
+    // The tiles' files are written behind: no record names them before they
+    // are on disk, so a full disk fails the commit here, as at the write.
+    if (PhotoEditorUserInterface* host = editor().getUserInterface())
+        host->confirmUndoDataWritten();
     if (!m_oldLayerArray) {
         takeSnapshot();
         return;

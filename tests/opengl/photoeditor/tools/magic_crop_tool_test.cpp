@@ -3,6 +3,7 @@
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/bound_worker_action.h"
 #include "opengl/photoeditor/editor/editor_fixture.h"
+#include "opengl/photoeditor/photo_editor_error.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
 #include "opengl/photoeditor/tools/desktop_photo_editor_tool.h"
@@ -83,13 +84,23 @@ public:
         });
     }
     // Failures chosen by the test: the undo data write of a chosen call
-    // fails as on a full disk, the files written from a chosen number on
+    // fails as on a full disk, at the call or, written behind, when the
+    // writes are next confirmed; the files written from a chosen number on
     // read back short.
     int saveUndoData(std::span<const std::uint8_t> data) override
     {
-        if (failWriteAt > 0 && ++writesSeen >= failWriteAt)
-            return 0;
+        if (failWriteAt > 0 && ++writesSeen >= failWriteAt) {
+            if (!writeBehind)
+                return 0;
+            failedBehind = true;  // still readable, as from the store's cache
+        }
         return TestHost::saveUndoData(data);
+    }
+    void confirmUndoDataWritten() override
+    {
+        if (failedBehind.exchange(false))
+            throw PEDiskSpaceError("undo data written behind could not be stored");
+        TestHost::confirmUndoDataWritten();
     }
     std::optional<std::vector<std::uint8_t>> loadUndoData(int fileNumber) override
     {
@@ -135,6 +146,8 @@ public:
     bool uncropping = false;
     /// From now on, the write of this count (1: the next) and every later one fail; 0: none.
     std::atomic<int> failWriteAt{0};
+    std::atomic<bool> writeBehind{false};
+    std::atomic<bool> failedBehind{false};
     std::atomic<int> writesSeen{0};
     std::atomic<int> shortFrom{0};
     std::atomic<std::uint32_t> availableMemory{0xFFFFFFFFu};
@@ -423,6 +436,7 @@ struct FillFailure {
     const char* name;
     int failWriteAt;
     bool shortFiles;
+    bool writeBehind = false;
 };
 
 class MagicCropFillFailure : public MagicCrop, public ::testing::WithParamInterface<FillFailure> {};
@@ -438,6 +452,7 @@ TEST_P(MagicCropFillFailure, ApplyRefusesTheUnfilledMarginNothingHangsAndTheNext
         columns = m_tool->extendedImage()->m_num_w;
         m_cropHost->writesSeen = 0;
         m_cropHost->failWriteAt = GetParam().failWriteAt;
+        m_cropHost->writeBehind = GetParam().writeBehind;
         if (GetParam().shortFiles)
             m_cropHost->shortFrom = m_store->getLastFileNumber() + 1;
     }
@@ -457,7 +472,12 @@ TEST_P(MagicCropFillFailure, ApplyRefusesTheUnfilledMarginNothingHangsAndTheNext
     const int history = m_editor->getHistoryCount();
     MagicCrop_applyAndWait(m_editor, *m_cropHost);
     EXPECT_EQ(m_editor->getHistoryCount(), history) << "no step of an empty margin";
-    EXPECT_EQ(m_cropHost->messages, std::vector<std::string>{"The crop could not be applied."});
+    // A full disk is told as the fill fails, once; Apply says why it refuses.
+    std::vector<std::string> told;
+    if (GetParam().failWriteAt > 0)
+        told.push_back("The undo data could not be saved. Check your disk.");
+    told.push_back("The crop could not be applied.");
+    EXPECT_EQ(m_cropHost->messages, told);
     EXPECT_EQ(m_cropHost->appliesFailed.load(), 1) << "the shell hears of a failure";
     EXPECT_EQ(m_cropHost->appliesFinished.load(), 0);
     bool cursorRemoved = false;
@@ -480,6 +500,7 @@ const FillFailure kFillFailures[] = {
     {"TheWriteBacksFirstWriteFails", 1, false},
     {"AWriteInMidWriteBackFails", 4, false},
     {"TheWrittenTilesReadBackShort", 0, true},
+    {"TheWriteBacksWritesFailBehind", 1, false, true},
 };
 INSTANTIATE_TEST_SUITE_P(Road, MagicCropFillFailure, ::testing::ValuesIn(kFillFailures),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -487,7 +508,9 @@ INSTANTIATE_TEST_SUITE_P(Road, MagicCropFillFailure, ::testing::ValuesIn(kFillFa
 // A frame inside the photo applies without the fill; a write that fails in
 // the render (tiles swapped out for want of memory) or in the commit still
 // ends the apply: the cursor goes, the shell hears of it, the photo stays.
-class MagicCropApplyFailure : public MagicCrop, public ::testing::WithParamInterface<bool> {};
+enum class ApplyFailure { KInTheRender, KInTheCommit, KInTheCommitWrittenBehind };
+
+class MagicCropApplyFailure : public MagicCrop, public ::testing::WithParamInterface<ApplyFailure> {};
 
 TEST_P(MagicCropApplyFailure, StillRemovesTheCursorAndFinishes)
 {
@@ -499,10 +522,10 @@ TEST_P(MagicCropApplyFailure, StillRemovesTheCursorAndFinishes)
                        f.crop_minx + 200.0f, f.crop_miny + 100.0f);
         ASSERT_EQ(m_editor->performAction(KIsCropEnlarged, 0, 0), 0);
     }
-    const bool inTheRender = GetParam();
-    if (inTheRender)
+    if (GetParam() == ApplyFailure::KInTheRender)
         m_cropHost->availableMemory = 0;
     m_cropHost->writesSeen = 0;
+    m_cropHost->writeBehind = GetParam() == ApplyFailure::KInTheCommitWrittenBehind;
     m_cropHost->failWriteAt = 1;
     const int history = m_editor->getHistoryCount();
     MagicCrop_applyAndWait(m_editor, *m_cropHost);
@@ -520,8 +543,17 @@ TEST_P(MagicCropApplyFailure, StillRemovesTheCursorAndFinishes)
     EXPECT_EQ(m_editor->getImageWidth(), 1200) << "the photo as it was";
 }
 
-INSTANTIATE_TEST_SUITE_P(Road, MagicCropApplyFailure, ::testing::Bool(),
-                         [](const auto& info) { return std::string(info.param ? "InTheRender" : "InTheCommit"); });
+INSTANTIATE_TEST_SUITE_P(Road, MagicCropApplyFailure,
+                         ::testing::Values(ApplyFailure::KInTheRender, ApplyFailure::KInTheCommit,
+                                           ApplyFailure::KInTheCommitWrittenBehind),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case ApplyFailure::KInTheRender: return std::string("InTheRender");
+                             case ApplyFailure::KInTheCommit: return std::string("InTheCommit");
+                             case ApplyFailure::KInTheCommitWrittenBehind: break;
+                             }
+                             return std::string("InTheCommitWrittenBehind");
+                         });
 
 struct ListCase {
     int width, height;

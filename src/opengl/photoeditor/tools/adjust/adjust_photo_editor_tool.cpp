@@ -8,6 +8,7 @@
 #include "opengl/glutils/my_gl.h"
 #include "opengl/photoeditor/gl_display.h"
 #include "opengl/photoeditor/image_split.h"
+#include "opengl/photoeditor/photo_editor_error.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/session/serialize_factory.h"

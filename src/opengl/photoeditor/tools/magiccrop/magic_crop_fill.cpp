@@ -6,6 +6,7 @@
 #include "base/log.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/glutils/my_gl.h"
+#include "opengl/photoeditor/photo_editor_error.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
 #include "opengl/photoeditor/postponed_gl_action.h"
@@ -217,9 +218,14 @@ void MagicCropPhotoEditorTool::runFillWorker(int firstStep, int stride)
             }
             step += stride;
         }
-    } catch (const std::exception& error) {
+    } catch (const PhotoEditorError& error) {
         // A full disk in the write-back, most often: the margin stays
         // unfilled and Apply says so rather than drawing it empty.
+        BRELVO_ERROR("The Magic Crop fill failed: %s", error.what());
+        m_fillFailed = true;
+        if (error.code() == PhotoEditorErrorCode::KDiskSpace)
+            m_userInterface->displayModalMessage("The undo data could not be saved. Check your disk.");
+    } catch (const std::exception& error) {
         BRELVO_ERROR("The Magic Crop fill failed: %s", error.what());
         m_fillFailed = true;
     }
@@ -250,6 +256,8 @@ void MagicCropPhotoEditorTool::writeBackFill()
         // Tiles wholly inside the photo keep their textures and files.
         temp->writeRectFromFiles(m_canvas->pixels(), m_imageMinX, m_imageMinY, cw, ch, cw * 4, true, 0, 0, false,
                                  &test, true);
+        // The margin's tiles are written behind: the fill is done only once they are on disk.
+        m_userInterface->confirmUndoDataWritten();
     } catch (...) {
         abandon();
         throw;
@@ -478,6 +486,7 @@ void MagicCropPhotoEditorTool::finishApply()
     // The new tiles get their files first: a disk that refuses them stops
     // the apply before the document changes.
     m_result->saveAllTilesToFiles(0, 0);
+    m_userInterface->confirmUndoDataWritten();
     m_imageSplit->assign(*m_result);
     m_ext->assign(*m_imageSplit);
     m_result->releaseAll();
