@@ -169,7 +169,6 @@ private:
     /// Preparations requested or running, and the apply: the tool's workers.
     std::atomic<int> m_runs{0};
     std::atomic<bool> m_applying{false};
-    std::atomic<bool> m_applyFailed{false};
     std::atomic<bool> m_cancel{false};
     std::atomic<bool> m_skipPreprocessing{false};
     /// The last apply ended without its change (set on the apply thread).
