@@ -185,6 +185,7 @@ TEST_P(PhoneTurns, TheStripAndTheRestPictureFollowTheTurn)
         m_harness.advance(0.5);
         ASSERT_FALSE(canvas().historyPanel()->isHistoryExpanded());
         EXPECT_EQ(toolControlsAlpha(), 1) << "the closed list gives the controls back";
+        support::saveTestPicture(m_harness, std::string("phone-turn-") + param.name + "-closed.png");
     }
 }
 
