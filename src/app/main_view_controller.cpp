@@ -647,6 +647,8 @@ void MainViewController::reportAboutClearedUndoBuffer()
 
 void MainViewController::performPhotoEditorAction(PhotoEditorActionId id)
 {
+    if (m_editorActionObserver)
+        m_editorActionObserver(id);
     if (PhotoEditor* e = editor())
         e->performAction(id, 0, 0);
 }

@@ -28,6 +28,7 @@
 #include "platform/run_loop.h"
 #include "platform/ui/view_controller.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -156,6 +157,13 @@ public:
     void onApplyChangesFailed(const std::string& message);
     /// Runs editor action `id` with both values 0.
     void performPhotoEditorAction(PhotoEditorActionId id);
+    /// Told of each action that `performPhotoEditorAction` sends, before it
+    /// runs: the conversation of the shell's controls with the engine's
+    /// menus, for whoever follows it. Empty to stop.
+    void setEditorActionObserver(std::function<void(PhotoEditorActionId)> observer)
+    {
+        m_editorActionObserver = std::move(observer);
+    }
 
     /// The window's size in points.
     ui::Rect getScreenSize() const;
@@ -191,6 +199,7 @@ private:
     std::unique_ptr<SessionContinuation> m_continuation;
     help::HelpToolStates m_currentToolControlsStates;
     GLElementRecord m_glRecord;
+    std::function<void(PhotoEditorActionId)> m_editorActionObserver;
     std::unique_ptr<HintPresenter> m_hints;
     std::unique_ptr<GLMenuNotifications> m_glNotices;
     std::unique_ptr<SaveRoad> m_saving;

@@ -53,6 +53,22 @@ std::string appendDeviceSuffix(std::string_view name)
     return std::string(name.substr(0, dot)) + suffix + std::string(name.substr(dot));
 }
 
+int pictureScaleOf(std::string_view fileName)
+{
+    const auto dot = fileName.rfind('.');
+    const std::string_view stem = fileName.substr(0, dot);
+    const auto at = stem.rfind('@');
+    if (at == std::string_view::npos || at + 3 > stem.size() || stem.back() != 'x')
+        return 1;
+    int scale = 0;
+    for (const char c : stem.substr(at + 1, stem.size() - at - 2)) {
+        if (c < '0' || c > '9')
+            return 1;
+        scale = scale * 10 + (c - '0');
+    }
+    return scale > 0 ? scale : 1;
+}
+
 std::optional<std::filesystem::path> findBundlePicture(std::string_view name)
 {
     const std::string device = appendDeviceSuffix(name);
@@ -162,15 +178,24 @@ GLuint upload(GLenum format, GLenum type, std::span<const std::uint8_t> pixels, 
     return texture;
 }
 
-/// A bundle picture of a type our decoders do not read, through the
-/// desktop's image loader: RGBA, top row first.
-std::optional<PixelBuffer> readWithPlatform(const std::filesystem::path& path)
+/// A bundle picture through the desktop's image loader, RGBA, top row first:
+/// the loader behind pictures of a type our decoders do not read, and
+/// behind those they refuse.
+std::optional<imageio::RgbaImage> decodeWithPlatformLoader(const std::filesystem::path& path)
 {
     const std::optional<std::vector<std::uint8_t>> bytes = base::readFile(path);
     if (!bytes)
         return std::nullopt;
     std::optional<imageio::RgbaImage> decoded = imageio::decodeWithPlatform(*bytes);
     if (!decoded || decoded->size.width <= 0 || decoded->size.height <= 0)
+        return std::nullopt;
+    return decoded;
+}
+
+std::optional<PixelBuffer> readWithPlatform(const std::filesystem::path& path)
+{
+    std::optional<imageio::RgbaImage> decoded = decodeWithPlatformLoader(path);
+    if (!decoded)
         return std::nullopt;
     PixelBuffer buffer;
     buffer.width = decoded->size.width;
@@ -284,33 +309,62 @@ GLuint TextureManager::createTextureWithData(std::span<const std::uint8_t> pixel
     return textureId; // no conversion between these sizes: the texture stays empty
 }
 
+GLuint TextureManager::createTexture(const imageio::RgbaImage& image, GLuint textureId, int pixelSize)
+{
+    if (textureId == 0)
+        MyGL::genTextures(1, &textureId);
+    const int width = image.size.width;
+    const int height = image.size.height;
+    const auto count = static_cast<std::size_t>(width) * static_cast<std::size_t>(std::max(height, 0));
+    if (width <= 0 || height <= 0 || image.pixels.size() < count * 4)
+        return textureId;
+    // Drawn into a premultiplied RGBA canvas, the picture in its first rows
+    // and columns. Its rows keep the order of the decoded pictures, so a
+    // picture looks the same whichever loader read it.
+    std::vector<std::uint8_t> premultiplied(count * 4);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* p = image.pixels.data() + i * 4;
+        std::uint8_t* q = premultiplied.data() + i * 4;
+        const unsigned alpha = p[3];
+        for (int c = 0; c < 3; ++c)
+            q[c] = static_cast<std::uint8_t>((p[c] * alpha + 127) / 255);
+        q[3] = p[3];
+    }
+    return createTextureWithData(premultiplied, width, height, 4, textureId, true, pixelSize);
+}
+
 GLuint TextureManager::CreateTextureByName(std::string_view name, GLuint textureId, int pixelSize, int* width,
     int* height, bool twoMultiple, bool fixAlpha)
 {
     if (name.empty())
         return 0;
-    auto image = ReadImageDataNamed(name, fixAlpha);
-    // The desktop's own image loader reads what our decoders do not.
-    if (!image)
-        if (const auto path = resources::findBundlePicture(name))
-            image = readWithPlatform(*path);
+    const auto setSize = [&](int w, int h) {
+        if (width)
+            *width = w;
+        if (height)
+            *height = h;
+    };
+    if (const auto image = ReadImageDataNamed(name, fixAlpha)) {
+        const int output = pixelSize != 0 ? pixelSize : (image->pixelSize == 1 ? 1 : 4);
+        const GLuint texture = createTextureWithData(
+            image->pixels, image->width, image->height, image->pixelSize, textureId, twoMultiple, output);
+        setSize(image->width, image->height);
+        return texture;
+    }
+    // What our decoders refuse, the desktop's own image loader may read.
+    const auto path = resources::findBundlePicture(name);
+    const auto image = path ? decodeWithPlatformLoader(*path) : std::nullopt;
     if (!image) {
-        BRELVO_WARN("Picture %.*s is not in the bundle", static_cast<int>(name.size()), name.data());
+        BRELVO_WARN(path ? "Picture %.*s cannot be read" : "Picture %.*s is not in the bundle",
+            static_cast<int>(name.size()), name.data());
         if (textureId == 0)
             MyGL::genTextures(1, &textureId);
-        if (width)
-            *width = 0;
-        if (height)
-            *height = 0;
+        setSize(0, 0);
         return textureId;
     }
-    const int output = pixelSize != 0 ? pixelSize : (image->pixelSize == 1 ? 1 : 4);
-    const GLuint texture = createTextureWithData(
-        image->pixels, image->width, image->height, image->pixelSize, textureId, twoMultiple, output);
-    if (width)
-        *width = image->width;
-    if (height)
-        *height = image->height;
+    const GLuint texture = createTexture(*image, textureId, pixelSize);
+    const int scale = resources::pictureScaleOf(path->filename().string());
+    setSize(image->size.width / scale, image->size.height / scale);
     return texture;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "imageio/band_road.h"
 #include "resources/image_files.h"
 
 /// Turns the bundle's pictures and pixel buffers into GL textures. Stateless;
@@ -39,10 +40,20 @@ public:
     static GLuint createTextureWithData(std::span<const std::uint8_t> pixels, int width, int height,
         int inputPixelSize, GLuint textureId, bool twoMultiple, int outputPixelSize);
 
+    /// `image` (straight RGBA, top row first) drawn into a premultiplied RGBA
+    /// texture of power-of-two sides, the picture in its first rows and
+    /// columns, converted to `pixelSize` (0 means 4). A `textureId` of 0 is
+    /// replaced by a new texture first; an image without pixels leaves that
+    /// texture empty and answers it.
+    static GLuint createTexture(const imageio::RgbaImage& image, GLuint textureId, int pixelSize);
+
     /// A new texture of the bundle picture `name`, its size in `width` and
     /// `height` (the picture's own, not the padded one). `pixelSize` 0 keeps
-    /// grey pictures grey and makes all others RGBA. An empty name gives 0; a
-    /// picture that cannot be found or read gives an empty texture and sizes 0.
+    /// grey pictures grey and makes all others RGBA. A picture that our
+    /// decoders refuse goes to the desktop's image loader and `createTexture`,
+    /// and its size is given in points (a "@2x" file is half its pixels). An
+    /// empty name gives 0; a picture that cannot be found or read gives an
+    /// empty texture and sizes 0.
     static GLuint CreateTextureByName(std::string_view name, GLuint textureId, int pixelSize, int* width,
         int* height, bool twoMultiple, bool fixAlpha);
 };
@@ -59,6 +70,10 @@ void setPictureNameSuffix(std::string suffix);
 
 /// `name` with the display's suffix inserted before its extension.
 [[nodiscard]] std::string appendDeviceSuffix(std::string_view name);
+
+/// The display scale a picture file was drawn for: N for a name such as
+/// "apply@2x.png" ending its stem in "@Nx", else 1.
+[[nodiscard]] int pictureScaleOf(std::string_view fileName);
 
 /// Where a bundle picture is found: its display variant, that with a "jpg"
 /// extension when `name` ends in ".png", the plain name, then that as "jpg".

@@ -1,6 +1,7 @@
 #include "resources/texture_manager.h"
 
 #include "base/files.h"
+#include "imageio/image_provider.h"
 #include "opengl/glutils/my_gl.h"
 #include "resources/bundle.h"
 #include "support/environment.h"
@@ -261,3 +262,90 @@ TEST_F(TextureUpload, MissingPicturesGiveAnEmptyTexture)
 }
 
 } // namespace
+
+namespace {
+
+/// A 10 × 6 picture: opaque red, its top row opaque blue, one pixel half
+/// transparent white.
+imageio::RgbaImage platformPicture()
+{
+    imageio::RgbaImage image { { 10, 6 }, std::vector<std::uint8_t>(10 * 6 * 4) };
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 10; ++x) {
+            std::uint8_t* p = image.row(y) + x * 4;
+            p[0] = y == 0 ? 0 : 255;
+            p[2] = y == 0 ? 255 : 0;
+            p[3] = 255;
+        }
+    std::uint8_t* half = image.row(3) + 4 * 4;
+    half[0] = half[1] = half[2] = 255;
+    half[3] = 128;
+    return image;
+}
+
+} // namespace
+
+TEST_F(TextureUpload, APictureOurDecodersRefuseGoesToTheDesktopLoaderPaddedAndSizedInPoints)
+{
+    const fs::path saved = resources::bundleDirectory();
+    testing_support::TemporaryFolder folder;
+    resources::setBundleDirectory(folder.path());
+    // Both files only the desktop's loader can read.
+    ASSERT_FALSE(base::writeFileAtomically(folder.path() / "odd@2x.png", std::string_view("ODD picture")));
+    ASSERT_FALSE(base::writeFileAtomically(folder.path() / "odd.png", std::string_view("ODD picture")));
+    const imageio::RgbaImage picture = platformPicture();
+    imageio::setPlatformImageDecoder([&picture](std::span<const std::uint8_t> bytes) -> std::optional<imageio::RgbaImage> {
+        if (bytes.size() < 3 || std::string(bytes.begin(), bytes.begin() + 3) != "ODD")
+            return std::nullopt;
+        return picture;
+    });
+
+    struct Case {
+        const char* suffix;
+        int points[2];
+    };
+    for (const Case& c : { Case { "@2x", { 5, 3 } }, Case { "", { 10, 6 } } }) {
+        SCOPED_TRACE(c.suffix);
+        resources::setPictureNameSuffix(c.suffix);
+        int width = -1;
+        int height = -1;
+        // Padded though the caller did not ask: the loader's pictures always are.
+        GLuint texture = createTextureByName("odd.png", 0, 0, &width, &height, false, true);
+        ASSERT_NE(texture, 0u);
+        EXPECT_EQ(width, c.points[0]) << "the size is in points";
+        EXPECT_EQ(height, c.points[1]);
+        const auto pixels = readTexture(texture, 16, 8);
+        MyGL::deleteTextures(1, &texture);
+        const auto at = [&](int x, int y) {
+            const auto* p = &pixels[static_cast<std::size_t>((y * 16 + x) * 4)];
+            return std::vector<std::uint8_t> { p[0], p[1], p[2], p[3] };
+        };
+        EXPECT_EQ(at(0, 0), (std::vector<std::uint8_t> { 0, 0, 255, 255 })) << "the top row comes first";
+        EXPECT_EQ(at(9, 5), (std::vector<std::uint8_t> { 255, 0, 0, 255 }));
+        EXPECT_EQ(at(4, 3), (std::vector<std::uint8_t> { 128, 128, 128, 128 })) << "alpha is premultiplied";
+        EXPECT_EQ(at(10, 0)[3], 0) << "the padding is transparent black";
+        EXPECT_EQ(at(0, 6)[3], 0);
+    }
+
+    // Asked for grey, the loader's picture is converted like any other.
+    GLuint grey = createTextureByName("odd.png", 0, 1, nullptr, nullptr, false, false);
+    EXPECT_NE(grey, 0u);
+    MyGL::deleteTextures(1, &grey);
+
+    imageio::setPlatformImageDecoder({});
+    resources::setPictureNameSuffix("");
+    int width = -1;
+    GLuint refused = createTextureByName("odd.png", 0, 0, &width, nullptr, false, false);
+    EXPECT_EQ(width, 0) << "what no loader reads gives an empty texture";
+    MyGL::deleteTextures(1, &refused);
+    resources::setBundleDirectory(saved);
+}
+
+TEST(TextureManager, PictureScalesComeFromTheFileName)
+{
+    EXPECT_EQ(resources::pictureScaleOf("apply@2x.png"), 2);
+    EXPECT_EQ(resources::pictureScaleOf("apply@3x"), 3);
+    EXPECT_EQ(resources::pictureScaleOf("apply.png"), 1);
+    EXPECT_EQ(resources::pictureScaleOf("mail@home.png"), 1);
+    EXPECT_EQ(resources::pictureScaleOf("a@x.png"), 1);
+}

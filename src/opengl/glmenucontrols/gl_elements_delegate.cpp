@@ -306,6 +306,7 @@ void GLElementsDelegate::showAllControls()
     }
     const bool restore = !keepsControlsHidden();
     const std::vector<GLSimpleElement*> alive = treeElements(false);
+    GLMenu* rootMenu = restore ? nullptr : getRootMenu();
     for (const SavedAlpha& saved : m_savedAlphas) {
         // Elements deleted while hidden are skipped.
         if (std::find(alive.begin(), alive.end(), saved.element) == alive.end())
@@ -317,6 +318,11 @@ void GLElementsDelegate::showAllControls()
             if (GLMenu* sub = saved.element->getSubMenu())
                 sub->dim();
             saved.element->completeAnimationSteps();
+            // Kept dimmed as if the controls had been hidden, so that they
+            // come back when the history list closes.
+            if (rootMenu && rootMenu->indexOf(saved.element) >= 0
+                && std::find(m_dimmedElements.begin(), m_dimmedElements.end(), saved.element) == m_dimmedElements.end())
+                m_dimmedElements.push_back(saved.element);
         }
     }
     m_savedAlphas.clear();
