@@ -161,24 +161,6 @@ public:
             dragSlider(dynamic_cast<GLSliderButton*>(m_panel->getMenu()->findElement("PA_Gradient_Width")), target));
     }
     /// A slider selected with a tap and dragged on the canvas to `target`.
-    void dragSlider(GLSliderButton* width, float target)
-    {
-        ASSERT_NE(width, nullptr);
-        m_harness.tap(centreOf(width));
-        m_harness.advance(0.3);
-        const ui::Point start = toWindow(500, 650);
-        m_harness.press(start);
-        m_harness.advance(0.1);
-        float x = start.x;
-        const float step = width->getValue() < target ? 2.0f : -2.0f;
-        for (int i = 0; i < 400 && std::abs(static_cast<float>(width->getValue()) - target) > 0.004f; ++i) {
-            x += step;
-            m_harness.move({x, start.y});
-            m_harness.advance(1.0 / 60);
-        }
-        m_harness.release({x, start.y});
-        m_harness.advance(0.5);
-    }
     void dragGradient()
     {
         PhotoEditor* editor = m_controller->editor();

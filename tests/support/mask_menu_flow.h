@@ -137,6 +137,26 @@ public:
         m_panel = pa->panel(panelIndex);
         ASSERT_TRUE(m_panel && m_panel->isOpened());
     }
+    /// Turns a dial: a tap on it, then a drag across the canvas until it
+    /// reads `target`.
+    void dragSlider(GLSliderButton* dial, float target)
+    {
+        ASSERT_NE(dial, nullptr);
+        m_harness.tap(centreOf(dial));
+        m_harness.advance(0.3);
+        const ui::Point start = toWindow(500, 650);
+        m_harness.press(start);
+        m_harness.advance(0.1);
+        float x = start.x;
+        const float step = dial->getValue() < target ? 2.0f : -2.0f;
+        for (int i = 0; i < 400 && std::abs(static_cast<float>(dial->getValue()) - target) > 0.004f; ++i) {
+            x += step;
+            m_harness.move({x, start.y});
+            m_harness.advance(1.0 / 60);
+        }
+        m_harness.release({x, start.y});
+        m_harness.advance(0.5);
+    }
     void chooseMaskingBrush() { chooseMode("Brush/Eraser", PartialApplyMenu::kMaskPanel); }
     [[nodiscard]] GLCheckButtonWithValue* brushButton(const char* name) const
     {
