@@ -10,6 +10,7 @@
 #include "opengl/glutils/my_gl_draw.h"
 #include "opengl/photoeditor/image_split.h"
 #include "opengl/photoeditor/photo_editor.h"
+#include "opengl/photoeditor/photo_editor_error.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
 #include "opengl/photoeditor/photo_editor_user_interface.h"
@@ -445,24 +446,39 @@ void BrushesPhotoEditorTool::updateUndoRedoState()
     setApplyButton(m_state.apply_visible);
 }
 
-void BrushesPhotoEditorTool::mergeLayerIntoImage()
+bool BrushesPhotoEditorTool::mergeLayerIntoImage()
 {
     if (!m_brushLayer || m_state.renderer.casts().empty())
-        return;
-    if (!m_framebuffer)
-        MYGL_CHECK(glGenFramebuffers(1, &m_framebuffer));
-    ApplyRenderer renderer(std::make_unique<BrushLayerDrawer>(m_brushLayer, *m_imageSplit), m_imageSplit);
-    renderer.setFramebuffer(m_framebuffer);
-    renderer.render();
-    glFinish();
+        return true;
+    bool merged = false;
+    try {
+        if (!m_framebuffer)
+            MYGL_CHECK(glGenFramebuffers(1, &m_framebuffer));
+        ApplyRenderer renderer(std::make_unique<BrushLayerDrawer>(m_brushLayer, *m_imageSplit), m_imageSplit);
+        renderer.setFramebuffer(m_framebuffer);
+        merged = renderer.apply();
+        glFinish();
+    } catch (const PhotoEditorError& error) {
+        BRELVO_ERROR("the strokes could not be laid into the photo: %s", error.what());
+        merged = false;
+    }
+    if (!merged)
+        return false;
     // The paint is in the photo now: the layer starts over.
     m_state.renderer = BrushesRenderer{};
     clearBrushLayer();
+    return true;
 }
 
 void BrushesPhotoEditorTool::applyChanges()
 {
-    mergeLayerIntoImage();
+    if (!mergeLayerIntoImage()) {
+        // GL refused the work: the photo is as it was and the strokes stay
+        // in their layer, to be applied again.
+        m_userInterface->applyChangesFailed(PhotoEditorUserInterface::kChangesNotApplied);
+        setNeedsRedraw();
+        return;
+    }
     m_editor->addHistoryPoint("Brushes used", 0.5, 1.0);
     m_state.apply_visible = false;
     m_state.has_changes = false;

@@ -96,7 +96,9 @@ private:
     void releaseStrokeTextures();
     void clearBrushLayer();
     void applyChanges();
-    void mergeLayerIntoImage();
+    /// Lays the strokes into the photo; false, with the photo and the
+    /// strokes as they were, when GL refused the work.
+    bool mergeLayerIntoImage();
     void setApplyButton(bool shown);
     void drawStrokeSegment(const BrushSegment& segment);
     const ToolItemDescription* selectedItem() const;
