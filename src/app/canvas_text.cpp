@@ -3,6 +3,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/render.h"
 #include "platform/ui/text_layout.h"
+#include "settings/widgets/rounded_label.h"
 
 #include <algorithm>
 #include <limits>
@@ -22,6 +23,12 @@ constexpr double kTextStrokeAlpha = 0.8;
 constexpr double kTextStrokeShare = 1.0 / 60;
 constexpr double kTextGlowAlpha = 0.7;
 constexpr double kTextGlowShare = 1.0 / 10;
+
+constexpr double kCircularShadowRetina = 4.0;
+constexpr double kCircularShadow = 2.0;
+constexpr double kCircularTextSize = 30.0;
+constexpr double kCircularTextSizeRetinaTablet = 60.0;
+constexpr double kCircularTextSizeRetinaPhone = 40.0;
 
 ui::TextStyle styleOfSize(double size)
 {
@@ -75,6 +82,29 @@ ui::Image canvasTextPicture(const std::string& text, CanvasTextScreen screen)
     finish.glowBlur = fontSize * kTextGlowShare;
     finish.offset = {0, kTextOffsetY};
     return ui::renderText(text, style, {wrap, std::numeric_limits<double>::max()}, 1.0, finish);
+}
+
+CircularCaption circularCaptionPicture(const std::string& text, int maxWidth, bool clockwise, float radius,
+                                       CanvasTextScreen screen)
+{
+    if (text.empty() || maxWidth <= 0 || !(radius > 0))
+        return {};
+    const double size = !screen.retina ? kCircularTextSize
+                        : screen.tablet ? kCircularTextSizeRetinaTablet
+                                        : kCircularTextSizeRetinaPhone;
+    auto label = ui::make<settings::RoundedLabel>(ui::Rect{0, 0, double(maxWidth), 2048});
+    label->setFont(ui::Font::named("NeoSansW1G-Medium", size));
+    label->setTextColor(ui::Color::white(1));
+    label->setRadius(radius);
+    label->setMaxWidth(maxWidth);
+    label->setClockwise(clockwise);
+    label->setArcSize(360);
+    label->setText(text);
+    CircularCaption caption;
+    caption.picture = ui::withGlow(label->renderCaption(1.0), screen.retina ? kCircularShadowRetina : kCircularShadow,
+                                   ui::Color::white(1));
+    caption.centre = label->centerPoint();
+    return caption;
 }
 
 }  // namespace app

@@ -291,7 +291,7 @@ void MainViewController::viewDidLoad()
     // The start picture, under the canvas, until the welcome screen takes it away.
     const bool tablet = SysInfo::sharedInfo().getIsiPadDevice();
     m_splash = ui::make<ui::ImageView>(settings::imageNamed(
-        tablet && isLandscapeWindow(view().bounds().size()) ? "Default_Landscape.png" : "Default.png"));
+        tablet && isLandscapeWindow(view().bounds().size()) ? "Default-Landscape.png" : "Default.png"));
     m_splash->setFrame(view().frame());
     m_splash->setAutoresizingMask(ui::KFlexibleSize);
     view().addSubview(m_splash);
@@ -380,6 +380,8 @@ void MainViewController::didReceiveMemoryWarning()
         e->onMemoryWarning();
     }
     UndoDataManager::instance().setChacheEnabled(false);
+    if (m_sharing)
+        m_sharing->dropPreparedPicture();
 }
 
 void MainViewController::initFirstScreenControls()

@@ -47,13 +47,6 @@ namespace {
 
 constexpr double kBytesPerMegabyte = 1048576.0;
 constexpr std::uint64_t kBundleFileLimit = 256u << 20;
-// The circular captions' white shadow, all round.
-constexpr double kCircularShadowRetina = 4.0;
-constexpr double kCircularShadow = 2.0;
-// Circular captions are drawn at twice their size and shown at half.
-constexpr double kCircularTextSize = 30.0;
-constexpr double kCircularTextSizeRetinaTablet = 60.0;
-constexpr double kCircularTextSizeRetinaPhone = 40.0;
 
 std::string upperCase(std::string text)
 {
@@ -421,32 +414,20 @@ HostTexture RetouchPhotoEditorUserInterface::getGLText(const PreLocalizedString&
 HostCircularText RetouchPhotoEditorUserInterface::circularTextTexture(const std::string& text, int maxWidth,
                                                                       bool clockwise, float radius)
 {
-    if (text.empty() || maxWidth <= 0 || !(radius > 0))
-        return {};
     const SysInfo& info = SysInfo::sharedInfo();
-    const double size = !info.getIsRetinaDisplay() ? kCircularTextSize
-                        : info.getIsiPadDevice()   ? kCircularTextSizeRetinaTablet
-                                                   : kCircularTextSizeRetinaPhone;
-    const ui::Font font = ui::Font::named("NeoSansW1G-Medium", size);
-    auto label = ui::make<settings::RoundedLabel>(ui::Rect{0, 0, double(maxWidth), 2048});
-    label->setFont(font);
-    label->setTextColor(ui::Color::white(1));
-    label->setRadius(radius);
-    label->setMaxWidth(maxWidth);
-    label->setClockwise(clockwise);
-    label->setArcSize(360);
-    label->setText(text);
-    const ui::Image picture = ui::withGlow(label->renderCaption(1.0),
-                                           info.getIsRetinaDisplay() ? kCircularShadowRetina : kCircularShadow,
-                                           ui::Color::white(1));
+    const CircularCaption caption =
+        circularCaptionPicture(text, maxWidth, clockwise, radius, {info.getIsiPadDevice(), info.getIsRetinaDisplay()});
+    const ui::Image& picture = caption.picture;
+    if (picture.isNull())
+        return {};
     const base::IntSize pixels = picture.pixelSize();
     if (pixels.width <= 0 || pixels.height <= 0 || pixels.width > 2048 || pixels.height > 2048)
         return {};
     HostCircularText texture;
     texture.texture = TextureManager::createTextureWithData(picture.toRGBA(), pixels.width, pixels.height, 4, 0,
                                                             false, 4);
-    texture.centreX = static_cast<float>(label->centerPoint().x);
-    texture.centreY = static_cast<float>(label->centerPoint().y);
+    texture.centreX = static_cast<float>(caption.centre.x);
+    texture.centreY = static_cast<float>(caption.centre.y);
     texture.width = static_cast<float>(pixels.width);
     texture.height = static_cast<float>(pixels.height);
     return texture;
@@ -485,6 +466,11 @@ std::uint32_t RetouchPhotoEditorUserInterface::getAvailableMemory()
     if (!(bytes < 4294967295.0))
         return 0xFFFFFFFFu;
     return bytes <= 0 ? 0 : static_cast<std::uint32_t>(bytes);
+}
+
+void RetouchPhotoEditorUserInterface::hideToolbars()
+{
+    onMain([](MainViewController& controller) { controller.toolSwitching().hideAdditionalToolbar(); });
 }
 
 void RetouchPhotoEditorUserInterface::displayModalMessage(const std::string& text)

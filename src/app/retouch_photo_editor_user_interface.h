@@ -45,7 +45,8 @@ public:
     bool removeSessionDirectory(int id) override;
 
     // Notices.
-    void hideToolbars() override {}
+    /// Hides the additional toolbar (the brush's size square and its countdown).
+    void hideToolbars() override;
     void showSettings() override;
     void displayExifInfoWithHistogram(std::span<const int> histogram) override;
     /// The first area marked in Retouch: recorded for the help button, and

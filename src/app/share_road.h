@@ -65,6 +65,10 @@ public:
 
     /// The picture handed over last; empty before.
     const std::filesystem::path& lastShareFile() const { return m_shareFile; }
+    /// The encoded picture prepared for the last share; empty before and
+    /// after a memory warning has dropped it (each share prepares its own).
+    const std::vector<std::uint8_t>& preparedPicture() const { return m_picture; }
+    void dropPreparedPicture() { std::vector<std::uint8_t>().swap(m_picture); }
     /// The text of the last notice or failure shown; empty when none.
     const std::string& lastNotice() const { return m_lastNotice; }
     /// The turning wait of the Flickr sign-in or upload while it is shown;

@@ -25,10 +25,10 @@ constexpr std::string_view kTabletSuffix = "~ipad";
 
 bool isNameCharacter(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
 }
 
-/// Letters, digits and '_', with the tablet suffix allowed at the end.
+/// Letters, digits, '_' and '-', with the tablet suffix allowed at the end.
 bool isValidName(std::string_view name)
 {
     if (name.ends_with(kTabletSuffix))
@@ -51,7 +51,7 @@ std::optional<std::string> parseRow(const std::vector<std::string>& tokens, Mani
         return "a row needs a name, a size, a recipe and its argument";
     row.name = tokens[0];
     if (!isValidName(row.name))
-        return "the name \"" + row.name + "\" may hold only letters, digits and '_', and end in \"~ipad\"";
+        return "the name \"" + row.name + "\" may hold only letters, digits, '_' and '-', and end in \"~ipad\"";
     const auto cross = tokens[1].find('x');
     const auto width = cross == std::string::npos ? std::nullopt
                                                   : parseLength(std::string_view(tokens[1]).substr(0, cross));

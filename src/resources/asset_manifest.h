@@ -51,7 +51,7 @@ struct Manifest {
 };
 
 /// The rows of a manifest text, or nothing with `error` saying which line is
-/// wrong and why. Names are unique and hold only letters, digits and '_'.
+/// wrong and why. Names are unique and hold only letters, digits, '_' and '-'.
 [[nodiscard]] std::optional<Manifest> parseManifest(std::string_view text, std::string* error);
 
 /// The same for a file.

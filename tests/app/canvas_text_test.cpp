@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,45 @@ TEST(CanvasText, EachScreenHasItsSizeAndALongWordIsSetSmallerNotBroken)
         EXPECT_EQ(inkRuns(longWord), 1) << "one line, not broken inside the word";
         EXPECT_LT(longWord.pixelSize().height, word.pixelSize().height) << "set smaller";
     }
+}
+
+/// The widest run of faint pixels (alpha 1 to 127) that leads up to the
+/// ink (alpha 200 or more) along any row, from the left.
+int widestHaloLeftOfInk(const ui::Image& picture)
+{
+    const base::IntSize size = picture.pixelSize();
+    const std::vector<std::uint8_t> rgba = picture.toRGBA();
+    int widest = 0;
+    for (int y = 0; y < size.height; ++y) {
+        int run = 0;
+        for (int x = 0; x < size.width; ++x) {
+            const int alpha = rgba[(std::size_t(y) * size.width + x) * 4 + 3];
+            if (alpha >= 200) {
+                widest = std::max(widest, run);
+                break;
+            }
+            run = alpha > 0 && alpha < 128 ? run + 1 : 0;
+        }
+    }
+    return widest;
+}
+
+TEST(CanvasText, TheRingsCircularCaptionsGlowWiderOnA2xScreen)
+{
+    platform::Harness harness;
+    const app::CircularCaption plain = app::circularCaptionPicture("", 400, true, 300, {true, false});
+    EXPECT_TRUE(plain.picture.isNull()) << "no text, no picture";
+    const app::CircularCaption one = app::circularCaptionPicture("FILTERS", 400, true, 300, {true, false});
+    const app::CircularCaption two = app::circularCaptionPicture("FILTERS", 800, true, 600, {true, true});
+    ASSERT_FALSE(one.picture.isNull());
+    ASSERT_FALSE(two.picture.isNull());
+    one.picture.savePNG(std::filesystem::path(::testing::TempDir()) / "circular-caption.png");
+    two.picture.savePNG(std::filesystem::path(::testing::TempDir()) / "circular-caption@2x.png");
+    const int haloOne = widestHaloLeftOfInk(one.picture);
+    const int haloTwo = widestHaloLeftOfInk(two.picture);
+    EXPECT_GE(haloOne, 2) << "a glow beyond the letters' own edge";
+    EXPECT_GE(haloTwo, 4);
+    EXPECT_GT(haloTwo, haloOne) << "4 pixels of glow on a 2x screen, 2 otherwise";
 }
 
 }  // namespace

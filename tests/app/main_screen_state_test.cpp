@@ -3,6 +3,8 @@
 // than one holder, and the memory warning when free memory runs low.
 
 #include "app/main_view_controller.h"
+#include "app/retouch_photo_editor_user_interface.h"
+#include "app/tool_switching.h"
 #include "app/memory_watch.h"
 #include "app/modal_messages.h"
 #include "app/settings_screens.h"
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 namespace {
@@ -116,6 +119,16 @@ TEST(MemoryWatch, WarnsOnceEachTimeFreeMemoryFallsBelowTheMark)
     for (; next < free.size(); ++next)
         watch.check();
     EXPECT_EQ(warnedAt, (std::vector<std::size_t>{2, 6}));
+}
+
+TEST_F(MainScreenState, TheEnginesHideToolbarsHidesTheAdditionalToolbarFromAnyThread)
+{
+    BRELVO_REQUIRE_GL();
+    ASSERT_NO_FATAL_FAILURE(launchSample());
+    ASSERT_FALSE(m_controller->toolSwitching().additionalToolbarHidden());
+    std::thread([ui = m_controller->userInterface()] { ui->hideToolbars(); }).join();
+    platform::RunLoop::main().processPending();
+    EXPECT_TRUE(m_controller->toolSwitching().additionalToolbarHidden());
 }
 
 TEST_F(MainScreenState, TheMemoryWarningWritesUndoDataAtOnce)

@@ -207,6 +207,10 @@ TEST_F(SharingFlow, TheClipboardAndTheNetworkPagesTakeThePictureAndSaveNothing)
     ASSERT_FALSE(copied.isNull());
     EXPECT_EQ(int(std::max(copied.size().width, copied.size().height)), side);
 
+    ASSERT_FALSE(m_controller->sharing().preparedPicture().empty());
+    m_controller->didReceiveMemoryWarning();
+    EXPECT_TRUE(m_controller->sharing().preparedPicture().empty()) << "a memory warning drops the share picture";
+
     platform::setClipboardImage({});
     share(share::ShareChoice::KFacebook);
     EXPECT_FALSE(platform::clipboardImage().isNull());
