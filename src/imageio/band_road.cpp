@@ -295,15 +295,20 @@ base::IntSize uprightTargetSize(const RowDecoder& decoder, base::IntSize wanted)
 TileGrid decodeToTiles(RowDecoder& decoder, const RoadOptions& options, TileSink& sink)
 {
     const Plan plan = makePlan(decoder, options.wanted);
-    TileCutter cutter(plan.orientation, plan.storedTarget, sink, options.progress);
+    TileCutter cutter(plan.orientation, plan.storedTarget, sink,
+                      options.progressByBands ? base::ProgressRange{} : options.progress);
     RowPump pump(decoder, plan, options.alpha);
     sink.beginTiles(cutter.grid());
+    int rowsDecoded = 0;
     while (!cutter.done()) {
         if (options.stop && options.stop())
             throw DecodeError("stopped");
         const int count = cutter.rowsWanted();
         pump.produce(cutter.freeRows(), count);
         cutter.commit(count);
+        rowsDecoded += count;
+        if (options.progressByBands)
+            options.progress.report(rowsDecoded, plan.storedTarget.height);
     }
     return cutter.grid();
 }

@@ -44,8 +44,11 @@ struct RoadOptions {
     /// than the picture: a larger request is taken as the picture's size.
     base::IntSize wanted;
     AlphaRule alpha = AlphaRule::KMixWithBlack;
-    /// Fraction of the work done, after every tile (or band of rows).
+    /// Fraction of the work done: after every tile or, when `progressByBands`
+    /// is set (and always for a whole picture), after every band of rows as
+    /// the rows decoded of the picture's height.
     base::ProgressRange progress;
+    bool progressByBands = false;
     /// Asked before every band; true stops the road with DecodeError.
     std::function<bool()> stop;
 };

@@ -302,11 +302,16 @@ int ImageProvider::splitWithDecoder(ImageSplit& split, imageio::RowDecoder& deco
     options.alpha = alpha;
     if (ImageProviderOpeningDelegate* delegate = m_openingDelegate) {
         auto last = std::make_shared<int>(-1);
-        // A whole-picture opening is the first third of the work its caller reports.
-        const int share = (openMode & imageio::KOpenWholeCopy) ? imageio::kWholePictureProgressShare : 1;
+        // A whole-picture opening counts its bands of rows and is the first
+        // third of the work its caller reports.
+        const bool whole = (openMode & imageio::KOpenWholeCopy) != 0;
+        const int share = whole ? imageio::kWholePictureProgressShare : 1;
+        options.progressByBands = whole;
         options.progress = base::ProgressRange([delegate, last, share](double fraction) {
             // Whole percents only: the receiver posts each one to the main thread.
-            const int percent = static_cast<int>(fraction * 100.0) / share;
+            // The fraction is a count over less than a million; the nudge keeps an
+            // exact percent from being truncated to the one below.
+            const int percent = static_cast<int>(fraction * 100.0 + 1e-7) / share;
             if (percent != *last) {
                 *last = percent;
                 delegate->openingImageWithProgress(percent);

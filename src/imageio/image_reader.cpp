@@ -25,9 +25,14 @@ constexpr std::size_t kJpegChunk = 4096;
 /// bytes can hold at most.
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
 
-/// Whether a picture of `width` × `height` pixels and `bytes` decoded bytes
-/// may be read: within the pixel budget and, when `sourceBytes` is known and
-/// `ratio` is not 0, within what that many compressed bytes can hold.
+/// A coded JPEG scan spends at least one bit on every 8 × 8 block of a
+/// component: what a JPEG's bytes can hold at most, in pixels per byte.
+constexpr std::uint64_t kMaxJpegPixelsPerByte = 512;
+
+/// Whether a picture of `width` × `height` pixels may be read: within the
+/// pixel budget and, when `sourceBytes` is known, within what that many
+/// compressed bytes can hold, `bytes` (decoded bytes or pixels) being at most
+/// `ratio` times their number.
 bool plausibleSize(const char* kind, std::uint64_t width, std::uint64_t height, std::uint64_t bytes,
                    std::int64_t sourceBytes, std::uint64_t ratio)
 {
@@ -240,8 +245,10 @@ bool turboDecode(std::span<const std::uint8_t> jpeg, int& width, int& height, st
         BRELVO_LOG("Error in tjDecompressHeader2():\n%s\n", tjGetErrorStr2(handle.get()));
         return false;
     }
-    const std::uint64_t bytes = std::uint64_t(std::max(w, 0)) * std::uint64_t(std::max(h, 0)) * std::uint64_t(pixelSize);
-    if (!plausibleSize("jpeg", std::uint64_t(std::max(w, 0)), std::uint64_t(std::max(h, 0)), bytes, -1, 0) ||
+    const std::uint64_t pixels = std::uint64_t(std::max(w, 0)) * std::uint64_t(std::max(h, 0));
+    const std::uint64_t bytes = pixels * std::uint64_t(pixelSize);
+    if (!plausibleSize("jpeg", std::uint64_t(std::max(w, 0)), std::uint64_t(std::max(h, 0)), pixels,
+                       static_cast<std::int64_t>(jpeg.size()), kMaxJpegPixelsPerByte) ||
         !fitBuffer(buffer, static_cast<std::size_t>(bytes)))
         return false;
     if (tjDecompress2(handle.get(), jpeg.data(), static_cast<unsigned long>(jpeg.size()), buffer.data(), w, 0, h,
@@ -328,7 +335,9 @@ bool JpegImageReader::read(DataStream& stream, int& width, int& height, std::vec
                  int(s.cinfo.output_height), components);
     const std::size_t rowBytes = std::size_t(s.cinfo.output_width) * std::size_t(components);
     const std::size_t needed = rowBytes * s.cinfo.output_height;
-    if (!plausibleSize("jpeg", s.cinfo.output_width, s.cinfo.output_height, needed, stream.size(), 0))
+    if (!plausibleSize("jpeg", s.cinfo.output_width, s.cinfo.output_height,
+                       std::uint64_t(s.cinfo.output_width) * s.cinfo.output_height, stream.size(),
+                       kMaxJpegPixelsPerByte))
         return false;
     if (buffer.size() < needed)
         READER_DEBUG("Alloc");

@@ -11,6 +11,21 @@
 #include <cctype>
 #include <cstring>
 
+std::optional<imageio::RgbaImage> scaledPicture(imageio::RowDecoder& decoder, float scale)
+{
+    const base::IntSize upright = imageio::uprightTargetSize(decoder, {});
+    const float s = std::clamp(scale, 0.0f, 1.0f);
+    imageio::RoadOptions options;
+    options.wanted = {std::max(1, int(float(upright.width) * s)), std::max(1, int(float(upright.height) * s))};
+    options.stop = [] { return !ImageLoader::isThumbnailLoadEnabled(); };
+    try {
+        return imageio::decodeWhole(decoder, options);
+    } catch (const imageio::DecodeError& e) {
+        BRELVO_LOG("no scaled picture: %s", e.what());
+        return std::nullopt;
+    }
+}
+
 std::optional<imageio::RgbaImage> scaledPicture(const std::filesystem::path& path, float scale)
 {
     const auto bytes = base::readFile(path);
@@ -18,12 +33,7 @@ std::optional<imageio::RgbaImage> scaledPicture(const std::filesystem::path& pat
         return std::nullopt;
     try {
         auto decoder = imageio::openRowDecoder(*bytes);
-        const base::IntSize upright = imageio::uprightTargetSize(*decoder, {});
-        const float s = std::clamp(scale, 0.0f, 1.0f);
-        imageio::RoadOptions options;
-        options.wanted = {std::max(1, int(float(upright.width) * s)), std::max(1, int(float(upright.height) * s))};
-        options.stop = [] { return !ImageLoader::isThumbnailLoadEnabled(); };
-        return imageio::decodeWhole(*decoder, options);
+        return scaledPicture(*decoder, scale);
     } catch (const imageio::DecodeError& e) {
         BRELVO_LOG("no thumbnail of %s: %s", path.c_str(), e.what());
         return std::nullopt;

@@ -25,6 +25,8 @@ std::error_code writeThumbnailFile(const std::filesystem::path& cacheDir, const 
 /// upright; nothing, with a log line, when it cannot be decoded or the
 /// thumbnail switch (`ImageLoader`) is off before one of its bands.
 std::optional<imageio::RgbaImage> scaledPicture(const std::filesystem::path& path, float scale);
+/// The same from a decoder that is already open.
+std::optional<imageio::RgbaImage> scaledPicture(imageio::RowDecoder& decoder, float scale);
 
 /// Makes the cached thumbnails of the documents folder's pictures on its own
 /// worker thread, in two passes: ordinary pictures and embedded RAW previews

@@ -114,6 +114,19 @@ TEST(BandRoad, ReportsProgressToTheEndAndStopsWhenAsked)
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_DOUBLE_EQ(seen.back(), 1.0);
 
+    // By bands: after each band, the rows decoded of the height. A height
+    // of 2 × 511 takes exactly its 1022 rows, in a band of 512 and one of 510.
+    std::vector<double> byBands;
+    RoadOptions bandOptions;
+    bandOptions.progressByBands = true;
+    bandOptions.progress = base::ProgressRange([&](double f) { byBands.push_back(f); });
+    PatternDecoder tall({600, 1022});
+    AssemblingSink tallSink;
+    decodeToTiles(tall, bandOptions, tallSink);
+    EXPECT_EQ(byBands, (std::vector<double>{512.0 / 1022, 1.0}));
+    EXPECT_EQ(tall.rowsRead(), 1022);
+    EXPECT_TRUE(tallSink.complete());
+
     int bands = 0;
     RoadOptions stopping;
     stopping.stop = [&] { return ++bands > 1; };

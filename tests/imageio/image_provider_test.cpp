@@ -242,9 +242,12 @@ TEST_F(ImageProviderTest, AWholePictureOpeningReportsItsFirstThird)
             const GLLock::Scope gl;
             ASSERT_EQ(provider->splitImage(), 0);
         }
-        ASSERT_FALSE(delegate.opening.empty());
-        EXPECT_EQ(delegate.opening.back(), mode == imageio::KOpenWholeCopy ? 33 : 100);
-        EXPECT_TRUE(std::is_sorted(delegate.opening.begin(), delegate.opening.end()));
+        // 1100 × 900 is 3 × 2 tiles. Whole: after the band of 512 rows and
+        // the last one, ((rows × 100) / 900) / 3; tiles: (tiles × 100) / 6.
+        const std::vector<double> expected = mode == imageio::KOpenWholeCopy
+                                                 ? std::vector<double>{18, 33}
+                                                 : std::vector<double>{16, 33, 50, 66, 83, 100};
+        EXPECT_EQ(delegate.opening, expected);
         if (mode & imageio::KOpenTexture) {
             const GLLock::Scope gl;
             m_editor->onNewImageLoaded(&provider->m_imsplit);

@@ -128,15 +128,41 @@ TEST(ImageReaders, HeadersClaimingMoreThanTheDataOrTheBudgetAreRefusedBeforeAnyB
         EXPECT_EQ(buffer.capacity(), 0u) << c.name;
         EXPECT_EQ(w, -1) << c.name;
     }
-    const auto jpeg = jpegClaiming(40000, 30000);
-    int w = -1, h = -1;
-    std::vector<std::uint8_t> buffer;
-    EXPECT_FALSE(JpegImageReader::decodeRGBA(jpeg, w, h, buffer));
-    EXPECT_FALSE(JpegImageReader::decodeGray(jpeg, w, h, buffer));
-    BytesStream stream(jpeg);
-    EXPECT_FALSE(JpegImageReader().read(stream, w, h, buffer));
-    EXPECT_EQ(buffer.capacity(), 0u);
-    EXPECT_EQ(w, -1);
+    struct JpegCase {
+        const char* name;
+        std::vector<std::uint8_t> jpeg;
+    };
+    const JpegCase jpegCases[] = {
+        // 36 M pixels from a few hundred bytes: within the budget, but no
+        // coded scan of that length can hold them.
+        {"jpeg past its entry", jpegClaiming(6000, 6000)},
+        {"jpeg past the budget", jpegClaiming(40000, 30000)},
+    };
+    for (const JpegCase& c : jpegCases) {
+        int w = -1, h = -1;
+        std::vector<std::uint8_t> buffer;
+        EXPECT_FALSE(JpegImageReader::decodeRGBA(c.jpeg, w, h, buffer)) << c.name;
+        EXPECT_FALSE(JpegImageReader::decodeGray(c.jpeg, w, h, buffer)) << c.name;
+        BytesStream stream(c.jpeg);
+        EXPECT_FALSE(JpegImageReader().read(stream, w, h, buffer)) << c.name;
+        EXPECT_EQ(buffer.capacity(), 0u) << c.name;
+        EXPECT_EQ(w, -1) << c.name;
+    }
+    // Real pictures as compact as coded scans get (flat grey, baseline and
+    // progressive) still decode.
+    for (const bool progressive : {false, true}) {
+        const auto flat = makeJpeg({.width = 2048,
+                                    .height = 2048,
+                                    .space = JCS_GRAYSCALE,
+                                    .progressive = progressive,
+                                    .sample = [](int, int, int) { return std::uint8_t(128); }});
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> grey;
+        EXPECT_TRUE(JpegImageReader::decodeGray(flat, w, h, grey)) << flat.size() << " bytes";
+        BytesStream flatStream(flat);
+        EXPECT_TRUE(JpegImageReader().read(flatStream, w, h, grey)) << flat.size() << " bytes";
+        EXPECT_EQ(w, 2048);
+    }
 }
 
 }  // namespace

@@ -88,6 +88,53 @@ TEST(Thumbnails, TheSwitchStopsPreviewDecodesAndAPassTurnsItOnForItsTime)
     ImageLoader::enableThumbnailLoad(true);
 }
 
+/// Passes rows through from a real decoder and turns the thumbnail switch off
+/// once `offAfter` rows are in.
+class SwitchingOffDecoder final : public imageio::RowDecoder {
+public:
+    SwitchingOffDecoder(std::unique_ptr<imageio::RowDecoder> inner, int offAfter)
+        : m_inner(std::move(inner)), m_offAfter(offAfter)
+    {
+    }
+    base::IntSize size() const override { return m_inner->size(); }
+    imageio::AlphaKind alphaKind() const override { return m_inner->alphaKind(); }
+    void readRows(std::uint8_t* rows, int count) override
+    {
+        m_inner->readRows(rows, count);
+        rowsRead += count;
+        if (rowsRead >= m_offAfter)
+            ImageLoader::enableThumbnailLoad(false);
+    }
+    int rowsRead = 0;
+
+private:
+    std::unique_ptr<imageio::RowDecoder> m_inner;
+    int m_offAfter;
+};
+
+TEST(Thumbnails, TurningTheSwitchOffPartWayStopsThePreviewAtTheNextBand)
+{
+    const auto png = imageio::testing::makePng({.width = 64, .height = 1500});
+    struct Case {
+        float scale;
+        int offAfter;
+        int rowsRead;  // what the decode has read when it gives up
+    };
+    // Unscaled, bands are 512 rows; at a half the first band of 512 output
+    // rows takes 1024 rows in.
+    const Case cases[] = {{1.0f, 1, 512}, {1.0f, 600, 1024}, {0.5f, 1, 1024}};
+    for (const Case& c : cases) {
+        ImageLoader::enableThumbnailLoad(true);
+        SwitchingOffDecoder decoder(imageio::openRowDecoder(png), c.offAfter);
+        EXPECT_FALSE(scaledPicture(decoder, c.scale)) << c.scale << " " << c.offAfter;
+        EXPECT_EQ(decoder.rowsRead, c.rowsRead) << c.scale << " " << c.offAfter;
+    }
+    ImageLoader::enableThumbnailLoad(true);
+    SwitchingOffDecoder untouched(imageio::openRowDecoder(png), 1 << 20);
+    ASSERT_TRUE(scaledPicture(untouched, 1.0f));
+    EXPECT_EQ(untouched.rowsRead, 1500);
+}
+
 /// Records the order in which the creator tells the views.
 struct Recorder {
     std::mutex mutex;

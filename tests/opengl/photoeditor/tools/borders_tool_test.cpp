@@ -631,7 +631,20 @@ TEST_F(Frames, PartPicturesOfTheWrongSizeOrChannelsAreSkipped)
     job.read = [&](std::uint8_t* rows, int y, int count) {
         std::copy_n(rgb.begin() + y * 64, count * 64, rows);
     };
+    // A damaged piece whose frame header claims 6000 × 6000 pixels.
+    std::vector<std::uint8_t> claiming = entry("frame_film_256_0.jpg");
+    for (std::size_t i = 2; i + 9 < claiming.size(); ++i) {
+        if (claiming[i] == 0xFF && (claiming[i + 1] == 0xC0 || claiming[i + 1] == 0xC2)) {
+            for (const std::size_t at : {i + 5, i + 7}) {
+                claiming[at] = std::uint8_t(6000 >> 8);
+                claiming[at + 1] = std::uint8_t(6000 & 0xFF);
+            }
+            break;
+        }
+    }
     resources::DataArchiveWriter writer;
+    ASSERT_TRUE(writer.add("claims.jpg", claiming));
+    ASSERT_TRUE(writer.add("claims_mask.png", entry("frame_film_256_0_mask.png")));
     ASSERT_TRUE(writer.add("good.jpg", entry("frame_film_256_0.jpg")));
     ASSERT_TRUE(writer.add("good_mask.png", entry("frame_film_256_0_mask.png")));
     ASSERT_TRUE(writer.add("mismatch.jpg", entry("frame_film_256_0.jpg")));
@@ -652,14 +665,18 @@ TEST_F(Frames, PartPicturesOfTheWrongSizeOrChannelsAreSkipped)
     auto variant = std::make_unique<BorderVariant>();
     const std::pair<const char*, bool> parts[] = {{"good.png", true},        {"mismatch.png", false},
                                                   {"colour_mask.png", false}, {"rgb.png", false},
-                                                  {"plain.png", true},       {"absent.png", false}};
+                                                  {"plain.png", true},       {"absent.png", false},
+                                                  {"claims.png", false}};
     for (std::size_t i = 0; i < std::size(parts); ++i)
         variant->parts[i].fileName = parts[i].first;
     BorderVariant* v = variant.get();
     ASSERT_TRUE(border.addVariant(256, std::move(variant)));
+    const gltest::LogCapture log;
     border.loadPartTextures(v);
     for (std::size_t i = 0; i < std::size(parts); ++i)
         EXPECT_EQ(v->parts[i].texture != 0, parts[i].second) << parts[i].first;
+    // Refused from its header and its entry's length, before any pixel buffer.
+    EXPECT_TRUE(log.contains("cannot hold a picture of 6000 x 6000 pixels"));
     border.releaseTextures(v);
 }
 
