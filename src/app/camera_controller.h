@@ -110,7 +110,7 @@ public:
     void releaseCapturingDevice();
 
     /// Takes a photo for `receiver`, which must outlive the capture or be
-    /// removed with `deleteDelegate` first: its pixels in `format` (the
+    /// removed with `deletePhotoReceiver` first: its pixels in `format` (the
     /// camera's own order is BGRA) and its JPEG data. A failed capture
     /// delivers nothing.
     void takeAPhoto(CapturePhotoDataDelegate* receiver, PhotoDataFormat format = PhotoDataFormat::KRGBA);
