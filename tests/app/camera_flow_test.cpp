@@ -308,6 +308,8 @@ TEST_F(CameraFeed, TheEngineGetsEachLiveFrameAsATextureWhileItCaptures)
     host.startCapturingFrame();
     host.startCapturingFrame();  // the first controller stays
     EXPECT_TRUE(source->running());
+    CameraController& camera = CameraController::getCameraControllerInstance();
+    EXPECT_EQ(camera.context(), GLLock::instance().context()) << "frames are made in the application's context";
     CaptureFrame frame;
     EXPECT_FALSE(host.getCaptureTexFrame(frame));
     EXPECT_EQ(frame.texture, 0u);
@@ -319,6 +321,9 @@ TEST_F(CameraFeed, TheEngineGetsEachLiveFrameAsATextureWhileItCaptures)
     EXPECT_EQ(frame.imageWidth, 320);
     EXPECT_EQ(frame.imageHeight, 240);
     EXPECT_EQ(frame.textureWidth, 320);
+    EXPECT_EQ(camera.video_main_texture_res(), frame.texture);
+    EXPECT_EQ(camera.tex_width(), 320);
+    EXPECT_EQ(camera.img_height(), 240);
     {
         // The texture holds the frame's pixels.
         const GLLock::Scope gl;
