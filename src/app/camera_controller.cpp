@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "imageio/image_encoder.h"
+#include "opengl/glutils/gl_context_binding.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/glutils/my_gl.h"
 
@@ -60,6 +61,12 @@ void CameraController::initCapturingDevice(CameraPosition position)
     m_camera = std::make_unique<platform::Camera>();
     setCapturingDevicePosition(position);
     setCapturingDeviceQuality(0);
+}
+
+void CameraController::initCapturingDeviceWithContext(glutils::GLContextBinding* context, CameraPosition position)
+{
+    setGLContext(context);
+    initCapturingDevice(position);
 }
 
 bool CameraController::hasCameraAtPosition(CameraPosition position)
@@ -238,6 +245,10 @@ void CameraController::deleteGLDelegate(const CaptureVideoDataGLDelegate* listen
 void CameraController::sendToGLListeners(const std::vector<std::uint8_t>& rgba)
 {
     const GLLock::Scope gl;
+    if (m_context && !m_context->isCurrent() && !m_context->makeCurrent()) {
+        BRELVO_ERROR("A camera frame was dropped: its GL context could not be made current");
+        return;
+    }
     MyGL::reportPendingErrors("a camera frame's upload");
     if (m_frameSize != m_textureSize) {
         releaseGLComponents();

@@ -5,6 +5,10 @@
 
 #include <GLES2/gl2.h>
 
+namespace glutils {
+class GLContextBinding;
+}
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -71,6 +75,13 @@ public:
 
     /// A new capture at `position` with the photo preset.
     void initCapturingDevice(CameraPosition position = CameraPosition::KBack);
+    /// The same, the frame textures made in `context`.
+    void initCapturingDeviceWithContext(glutils::GLContextBinding* context,
+                                        CameraPosition position = CameraPosition::KBack);
+    /// The context the frame textures are made in: the application's, which
+    /// `GLLock` moves. Null keeps whatever the lock makes current. Not owned.
+    void setGLContext(glutils::GLContextBinding* context) { m_context = context; }
+    glutils::GLContextBinding* context() const { return m_context; }
     void setCapturingDevicePosition(CameraPosition position);
     CameraPosition getCapturingDevicePosition() const { return m_position; }
     static bool hasCameraAtPosition(CameraPosition position);
@@ -110,7 +121,7 @@ public:
     void releaseCapturingDevice();
 
     /// Takes a photo for `receiver`, which must outlive the capture or be
-    /// removed with `deleteDelegate` first: its pixels in `format` (the
+    /// removed with `deletePhotoReceiver` first: its pixels in `format` (the
     /// camera's own order is BGRA) and its JPEG data. A failed capture
     /// delivers nothing.
     void takeAPhoto(CapturePhotoDataDelegate* receiver, PhotoDataFormat format = PhotoDataFormat::KRGBA);
@@ -143,6 +154,14 @@ public:
     void deleteGLDelegate(const CaptureVideoDataGLDelegate* listener);
     /// The size of the last frame; zero before the first.
     base::IntSize lastFrameSize() const { return m_frameSize; }
+    int img_width() const { return m_frameSize.width; }
+    int img_height() const { return m_frameSize.height; }
+    /// The size the frame textures were made for.
+    int tex_width() const { return m_textureSize.width; }
+    int tex_height() const { return m_textureSize.height; }
+    /// The texture announced last, and the one before it, filled next.
+    GLuint video_main_texture_res() const { return m_resTexture; }
+    GLuint video_main_texture_active() const { return m_activeTexture; }
 
 private:
     void frameArrived(const ui::Image& frame);
@@ -154,6 +173,7 @@ private:
     void applyMode(platform::CameraSetting setting, int mode);
 
     std::unique_ptr<platform::Camera> m_camera;
+    glutils::GLContextBinding* m_context = nullptr;
     CameraPosition m_position = CameraPosition::KNone;
     int m_quality = 0;
     int m_focus = 1;

@@ -1,6 +1,7 @@
 #include "app/camera_frame_feed.h"
 
 #include "base/log.h"
+#include "opengl/glutils/gl_lock.h"
 #include "settings/sys_info.h"
 
 namespace app {
@@ -14,6 +15,7 @@ void CameraFrameFeed::startCapturingFrame()
     CameraController& controller = CameraController::hasInstance() && CameraController::getCameraControllerInstance().isCapturing()
                                        ? CameraController::getCameraControllerInstance()
                                        : createCameraControllerForDevice(static_cast<int>(SysInfo::sharedInfo().platformType()));
+    controller.setGLContext(GLLock::instance().context());
     controller.addGLDelegate(this);
     m_controller = &controller;
     std::string error;

@@ -1,5 +1,6 @@
 #include "platform/camera.h"
 
+#include "platform/run_loop.h"
 #include "platform/ui/qt_bridge.h"
 
 #include <QCamera>
@@ -44,26 +45,20 @@ public:
             if (!image.isNull() && onFrame)
                 onFrame(ui::imageFromQt(image.convertToFormat(QImage::Format_RGBA8888)));
         });
-        // The still's tags come before or after its picture, by the backend.
+        // Each capture's tags and picture come by its id, in either order.
         QObject::connect(m_capture.get(), &QImageCapture::imageMetadataAvailable,
-                         [this](int, const QMediaMetaData& tags) {
+                         [this](int id, const QMediaMetaData& tags) {
+                             StillMetadata metadata;
                              for (const QMediaMetaData::Key key : tags.keys())
-                                 m_stillTags[QMediaMetaData::metaDataKeyToString(key).toStdString()] =
+                                 metadata[QMediaMetaData::metaDataKeyToString(key).toStdString()] =
                                      tags.stringValue(key).toStdString();
+                             m_stills.tagsArrived(id, metadata);
                          });
-        QObject::connect(m_capture.get(), &QImageCapture::imageCaptured, [this](int, const QImage& image) {
-            if (auto done = std::move(m_stillDone)) {
-                m_stillDone = nullptr;
-                done(ui::imageFromQt(image.convertToFormat(QImage::Format_RGBA8888)), std::exchange(m_stillTags, {}));
-            }
+        QObject::connect(m_capture.get(), &QImageCapture::imageCaptured, [this](int id, const QImage& image) {
+            m_stills.pictureArrived(id, ui::imageFromQt(image.convertToFormat(QImage::Format_RGBA8888)));
         });
-        QObject::connect(m_capture.get(), &QImageCapture::errorOccurred, [this](int, QImageCapture::Error, const QString&) {
-            if (auto done = std::move(m_stillDone)) {
-                m_stillDone = nullptr;
-                m_stillTags.clear();
-                done(ui::Image{}, {});
-            }
-        });
+        QObject::connect(m_capture.get(), &QImageCapture::errorOccurred,
+                         [this](int id, QImageCapture::Error, const QString&) { m_stills.failed(id); });
         m_camera->start();
         if (m_camera->error() != QCamera::NoError) {
             error = m_camera->errorString().toStdString();
@@ -81,21 +76,23 @@ public:
         m_sink.reset();
         m_session.reset();
         m_camera.reset();
-        if (auto done = std::move(m_stillDone)) {
-            m_stillDone = nullptr;
-            done(ui::Image{}, {});
-        }
+        m_stills.cancelAll();
     }
 
     void captureStill(StillHandler done) override
     {
-        if (!m_capture || !m_capture->isReadyForCapture() || m_stillDone) {
+        if (!m_capture || !m_capture->isReadyForCapture()) {
             done(ui::Image{}, {});
             return;
         }
-        m_stillDone = std::move(done);
-        m_stillTags.clear();
-        m_capture->capture();
+        // The capture's signals come from the backend after it has returned
+        // the id; one that cannot start answers -1.
+        const int id = m_capture->capture();
+        if (id < 0) {
+            done(ui::Image{}, {});
+            return;
+        }
+        m_stills.expect(id, std::move(done));
     }
 
     CameraFeatures features() const override
@@ -168,11 +165,91 @@ private:
     std::unique_ptr<QMediaCaptureSession> m_session;
     std::unique_ptr<QVideoSink> m_sink;
     std::unique_ptr<QImageCapture> m_capture;
-    StillHandler m_stillDone;
-    StillMetadata m_stillTags;
+    StillCollector m_stills;
 };
 
 }  // namespace
+
+struct StillCollector::Pending {
+    StillHandler done;
+    std::optional<ui::Image> picture;
+    std::optional<StillMetadata> tags;
+    TimerHandle tagWait;
+};
+
+void StillCollector::expect(int id, StillHandler done)
+{
+    if (const auto it = m_pending.find(id); it != m_pending.end()) {
+        // A camera that hands an id out again has given up the capture before.
+        const std::shared_ptr<Pending> old = it->second;
+        m_pending.erase(it);
+        old->tagWait.cancel();
+        old->done(ui::Image{}, {});
+    }
+    auto pending = std::make_shared<Pending>();
+    pending->done = std::move(done);
+    m_pending[id] = std::move(pending);
+}
+
+void StillCollector::pictureArrived(int id, const ui::Image& picture)
+{
+    const auto it = m_pending.find(id);
+    if (it == m_pending.end() || it->second->picture)
+        return;
+    Pending& pending = *it->second;
+    pending.picture = picture;
+    if (pending.tags)
+        deliver(id);
+    else
+        pending.tagWait = RunLoop::main().after(m_tagWait, [this, id] { deliver(id); });
+}
+
+void StillCollector::tagsArrived(int id, const StillMetadata& tags)
+{
+    const auto it = m_pending.find(id);
+    if (it == m_pending.end())
+        return;
+    Pending& pending = *it->second;
+    if (!pending.tags)
+        pending.tags.emplace();
+    for (const auto& [name, value] : tags)
+        (*pending.tags)[name] = value;
+    if (pending.picture)
+        deliver(id);
+}
+
+void StillCollector::failed(int id)
+{
+    const auto it = m_pending.find(id);
+    if (it == m_pending.end())
+        return;
+    const std::shared_ptr<Pending> pending = it->second;
+    m_pending.erase(it);
+    pending->tagWait.cancel();
+    pending->done(ui::Image{}, {});
+}
+
+void StillCollector::cancelAll()
+{
+    for (const auto& [id, pending] : std::exchange(m_pending, {})) {
+        pending->tagWait.cancel();
+        if (pending->picture)
+            pending->done(*pending->picture, pending->tags.value_or(StillMetadata{}));
+        else
+            pending->done(ui::Image{}, {});
+    }
+}
+
+void StillCollector::deliver(int id)
+{
+    const auto it = m_pending.find(id);
+    if (it == m_pending.end() || !it->second->picture)
+        return;
+    const std::shared_ptr<Pending> pending = it->second;
+    m_pending.erase(it);
+    pending->tagWait.cancel();
+    pending->done(*pending->picture, pending->tags.value_or(StillMetadata{}));
+}
 
 bool Camera::isAvailable() { return testSource() || !QMediaDevices::videoInputs().isEmpty(); }
 

@@ -17,6 +17,39 @@ using StillMetadata = std::map<std::string, std::string>;
 /// Gets a still, or a null image on failure, and its tags.
 using StillHandler = std::function<void(const ui::Image& photo, const StillMetadata& metadata)>;
 
+/// Pairs each still with its tags by the camera's capture id. A camera
+/// sends the tags before or after the picture, or not at all: the handler
+/// gets the two together once both have come, or the picture alone when no
+/// tags have followed it within `tagWait` seconds. Tags that come later
+/// than that are dropped. Main thread only.
+class StillCollector {
+public:
+    static constexpr double kTagWait = 0.5;
+
+    explicit StillCollector(double tagWait = kTagWait) : m_tagWait(tagWait) {}
+    ~StillCollector() { cancelAll(); }
+    StillCollector(const StillCollector&) = delete;
+    StillCollector& operator=(const StillCollector&) = delete;
+
+    /// Waits for capture `id`; `done` is called once, with the picture or
+    /// with a null image on failure.
+    void expect(int id, StillHandler done);
+    void pictureArrived(int id, const ui::Image& picture);
+    void tagsArrived(int id, const StillMetadata& tags);
+    void failed(int id);
+    /// Ends every wait: a still whose picture has come goes out without
+    /// waiting for its tags, the others are answered with a null image.
+    void cancelAll();
+    bool isWaiting() const { return !m_pending.empty(); }
+
+private:
+    struct Pending;
+    void deliver(int id);
+
+    double m_tagWait;
+    std::map<int, std::shared_ptr<Pending>> m_pending;
+};
+
 /// The device settings a camera may have; each takes 0, 1 or 2 (focus and
 /// exposure locked, auto, continuous; flash and torch off, on, auto; white
 /// balance locked, auto, continuous).

@@ -64,13 +64,14 @@ protected:
         editor->readImageRegion(out.data(), 0, 0, editor->getImageWidth(), editor->getImageHeight(), -1, -1, 0, -1);
         return out;
     }
-    /// A zigzag mouse stroke from 0.2 to 0.6 of the photo's width at height `y`.
-    void stroke(double y)
+    /// A zigzag mouse stroke from 0.2 to 0.6 of the photo's width at height
+    /// `y`, its zigs `wave` of the height below it.
+    void stroke(double y, double wave = 0.05)
     {
         m_harness.press(photoPoint(0.2, y));
         for (int s = 1; s <= 30; ++s) {
             m_harness.advance(1.0 / 60);
-            m_harness.move(photoPoint(0.2 + 0.4 * s / 30, y + 0.05 * (s % 2)));
+            m_harness.move(photoPoint(0.2 + 0.4 * s / 30, y + wave * (s % 2)));
         }
         m_harness.release(photoPoint(0.6, y));
         m_harness.advance(0.5);
@@ -80,7 +81,36 @@ protected:
         const GLLock::Scope gl;
         return m_controller->editor()->getHistoryCount();
     }
+    /// Brushes taken with its key; the tool and its menu in `m_brushes` and
+    /// `m_menu`.
+    void brushesByKey()
+    {
+        m_harness.key(ui::Key::KLetter, ui::KNoModifier, "b");
+        m_harness.advance(2.0);
+        ASSERT_EQ(m_controller->editor()->getActiveMenu(), PhotoEditorMenuType::KBrushes);
+        m_brushes = dynamic_cast<BrushesPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+        ASSERT_NE(m_brushes, nullptr);
+        m_menu = dynamic_cast<FiltersPhotoEditorGLMenu*>(m_brushes->getGLMenu());
+        ASSERT_NE(m_menu, nullptr);
+    }
+    /// The river photo open in Brushes.
+    void openInBrushes(const fs::path& samples)
+    {
+        ASSERT_NO_FATAL_FAILURE(open(samples / "photos" / "river_boats.jpg"));
+        ASSERT_NO_FATAL_FAILURE(brushesByKey());
+    }
+    /// A tap on the strip's button of brush `item`.
+    void tapBrush(int item, double settle)
+    {
+        GLSimpleElement* button = m_menu->categoryMenu()->findElement(m_brushes->getItemDescriptions()->at(item).name);
+        ASSERT_NE(button, nullptr);
+        m_harness.tap(centreOf(button));
+        m_harness.advance(settle);
+    }
+
     app::RetouchAppDelegate m_delegate;
+    BrushesPhotoEditorTool* m_brushes = nullptr;
+    FiltersPhotoEditorGLMenu* m_menu = nullptr;
 };
 
 /// Of the pixels that `changed` differs from `before` in by much, the share
@@ -114,12 +144,8 @@ TEST_F(BrushesFlow, AStrokeSurvivesApplyAndSaving)
     const std::vector<std::uint8_t> original = pixels();
     const int steps = historyCount();
 
-    m_harness.key(ui::Key::KLetter, ui::KNoModifier, "b");
-    m_harness.advance(2.0);
-    ASSERT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KBrushes);
-    auto* brushes = dynamic_cast<BrushesPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
-    ASSERT_NE(brushes, nullptr);
-    brushes->selectItem(kPaintBrush);
+    ASSERT_NO_FATAL_FAILURE(brushesByKey());
+    m_brushes->selectItem(kPaintBrush);
     m_harness.advance(0.5);
 
     // A mouse stroke across the river.
@@ -130,7 +156,7 @@ TEST_F(BrushesFlow, AStrokeSurvivesApplyAndSaving)
     }
     m_harness.release(photoPoint(0.8, 0.5));
     m_harness.advance(0.5);
-    ASSERT_TRUE(brushes->hasUnappliedChanges()) << "the stroke painted";
+    ASSERT_TRUE(m_brushes->hasUnappliedChanges()) << "the stroke painted";
     EXPECT_TRUE(pixels() == original) << "until Apply the paint lies over the photo";
     shot("brushes-flow-1-stroke.png");
 
@@ -145,7 +171,7 @@ TEST_F(BrushesFlow, AStrokeSurvivesApplyAndSaving)
     EXPECT_EQ(historyCount(), steps + 1);
     const std::vector<std::uint8_t> applied = pixels();
     ASSERT_FALSE(applied == original);
-    EXPECT_FALSE(brushes->hasUnappliedChanges());
+    EXPECT_FALSE(m_brushes->hasUnappliedChanges());
 
     // Saved, the file holds the stroke.
     m_harness.key(ui::Key::KLetter, ui::KControlModifier, "s");
@@ -184,29 +210,11 @@ TEST_F(BrushesFlow, TheStripMarksABrushOnlyWhileOnePaints)
     ASSERT_NO_FATAL_FAILURE(open(samples / "photos" / "river_boats.jpg"));
     PhotoEditor* editor = m_controller->editor();
 
-    const auto stroke = [&] {
-        m_harness.press(photoPoint(0.2, 0.5));
-        for (int s = 1; s <= 30; ++s) {
-            m_harness.advance(1.0 / 60);
-            m_harness.move(photoPoint(0.2 + 0.4 * s / 30, 0.5 + 0.1 * (s % 2)));
-        }
-        m_harness.release(photoPoint(0.6, 0.5));
-        m_harness.advance(0.5);
-    };
-    const auto open = [&]() -> BrushesPhotoEditorTool* {
-        m_harness.key(ui::Key::KLetter, ui::KNoModifier, "b");
-        m_harness.advance(2.0);
-        EXPECT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KBrushes);
-        return dynamic_cast<BrushesPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
-    };
-
     for (int visit = 0; visit < 2; ++visit) {
         SCOPED_TRACE(visit == 0 ? "first visit" : "back after an apply");
-        BrushesPhotoEditorTool* brushes = open();
-        ASSERT_NE(brushes, nullptr);
-        auto* menu = dynamic_cast<FiltersPhotoEditorGLMenu*>(brushes->getGLMenu());
-        ASSERT_NE(menu, nullptr);
-        GLCategoryMenu* strip = menu->categoryMenu();
+        ASSERT_NO_FATAL_FAILURE(brushesByKey());
+        BrushesPhotoEditorTool* brushes = m_brushes;
+        GLCategoryMenu* strip = m_menu->categoryMenu();
         ASSERT_NE(strip, nullptr);
         if (visit == 0)
             shot("brushes-flow-open.png");
@@ -214,18 +222,15 @@ TEST_F(BrushesFlow, TheStripMarksABrushOnlyWhileOnePaints)
         // Opened, nothing paints, so nothing is marked.
         EXPECT_EQ(brushes->getActiveTool(), 16);
         EXPECT_TRUE(markedBrushes(*strip).empty()) << "marked: " << markedBrushes(*strip).front();
-        stroke();
+        stroke(0.5, 0.1);
         EXPECT_FALSE(brushes->hasUnappliedChanges()) << "no brush is chosen";
 
         // A tapped brush is marked and paints.
         const std::string name = brushes->getItemDescriptions()->at(kPaintBrush).name;
-        GLSimpleElement* button = strip->findElement(name);
-        ASSERT_NE(button, nullptr);
-        m_harness.tap(centreOf(button));
-        m_harness.advance(0.5);
+        ASSERT_NO_FATAL_FAILURE(tapBrush(kPaintBrush, 0.5));
         EXPECT_EQ(markedBrushes(*strip), std::vector<std::string>{name});
         EXPECT_EQ(brushes->getActiveTool(), 64);
-        stroke();
+        stroke(0.5, 0.1);
         EXPECT_TRUE(brushes->hasUnappliedChanges()) << "the marked brush paints";
         if (visit == 0)
             shot("brushes-flow-chosen.png");
@@ -243,55 +248,44 @@ TEST_F(BrushesFlow, TheChosenBrushStillPaintsAfterItsPreferencesCloseAndAfterAnA
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
-    ASSERT_NO_FATAL_FAILURE(open(samples / "photos" / "river_boats.jpg"));
-    PhotoEditor* editor = m_controller->editor();
-    m_harness.key(ui::Key::KLetter, ui::KNoModifier, "b");
-    m_harness.advance(2.0);
-    ASSERT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KBrushes);
-    auto* brushes = dynamic_cast<BrushesPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
-    ASSERT_NE(brushes, nullptr);
-    auto* menu = dynamic_cast<FiltersPhotoEditorGLMenu*>(brushes->getGLMenu());
-    ASSERT_NE(menu, nullptr);
-    GLCategoryMenu* strip = menu->categoryMenu();
+    ASSERT_NO_FATAL_FAILURE(openInBrushes(samples));
+    GLCategoryMenu* strip = m_menu->categoryMenu();
     ASSERT_NE(strip, nullptr);
-    const std::string name = brushes->getItemDescriptions()->at(kPaintBrush).name;
+    const std::string name = m_brushes->getItemDescriptions()->at(kPaintBrush).name;
 
     // The eraser does not look like the brush that shares its stamp.
     const auto picture = [&](int item) {
-        auto* e = dynamic_cast<GLDrawableElement*>(strip->findElement(brushes->getItemDescriptions()->at(item).name));
+        auto* e = dynamic_cast<GLDrawableElement*>(strip->findElement(m_brushes->getItemDescriptions()->at(item).name));
         return e && e->getTextureCount() > 0 ? e->getTextureEntry(0)->m_tex : 0u;
     };
     EXPECT_NE(picture(1), picture(0)) << "the eraser and the first brush show the same picture";
 
-    GLSimpleElement* button = strip->findElement(name);
-    ASSERT_NE(button, nullptr);
-    m_harness.tap(centreOf(button));
-    m_harness.advance(0.6);
-    ASSERT_EQ(brushes->getActiveTool(), 64);
+    ASSERT_NO_FATAL_FAILURE(tapBrush(kPaintBrush, 0.6));
+    ASSERT_EQ(m_brushes->getActiveTool(), 64);
 
     // The brush's preferences opened with the button and closed with it.
-    GLCheckButton* preferences = menu->preferencesButton();
+    GLCheckButton* preferences = m_menu->preferencesButton();
     ASSERT_NE(preferences, nullptr);
     m_harness.tap(centreOf(preferences));
     m_harness.advance(0.8);
-    ASSERT_TRUE(menu->preferencesMenu() && menu->preferencesMenu()->isOpened());
+    ASSERT_TRUE(m_menu->preferencesMenu() && m_menu->preferencesMenu()->isOpened());
     m_harness.tap(centreOf(preferences));
     m_harness.advance(0.8);
-    ASSERT_FALSE(menu->preferencesMenu()->isOpened());
-    EXPECT_EQ(brushes->getActiveTool(), 64) << "closing the preferences keeps the brush";
+    ASSERT_FALSE(m_menu->preferencesMenu()->isOpened());
+    EXPECT_EQ(m_brushes->getActiveTool(), 64) << "closing the preferences keeps the brush";
     stroke(0.3);
-    EXPECT_TRUE(brushes->hasUnappliedChanges()) << "the brush paints after its preferences closed";
+    EXPECT_TRUE(m_brushes->hasUnappliedChanges()) << "the brush paints after its preferences closed";
     shot("brushes-flow-after-preferences.png");
 
     // Applied, the strip and the ring stay on the brush that paints.
     m_harness.key(ui::Key::KReturn, ui::KNoModifier, "");
-    support::runUntil(m_harness, [&] { return !brushes->hasUnappliedChanges(); });
+    support::runUntil(m_harness, [&] { return !m_brushes->hasUnappliedChanges(); });
     m_harness.advance(1.0);
-    EXPECT_EQ(menu->getCurrentItemIndex(), kPaintBrush);
+    EXPECT_EQ(m_menu->getCurrentItemIndex(), kPaintBrush);
     EXPECT_EQ(markedBrushes(*strip), std::vector<std::string>{name});
-    EXPECT_EQ(brushes->getActiveTool(), 64);
+    EXPECT_EQ(m_brushes->getActiveTool(), 64);
     stroke(0.6);
-    EXPECT_TRUE(brushes->hasUnappliedChanges()) << "the marked brush paints after the apply";
+    EXPECT_TRUE(m_brushes->hasUnappliedChanges()) << "the marked brush paints after the apply";
 }
 
 /// Every quad the tool has painted into its layer since the last apply.
@@ -311,20 +305,11 @@ TEST_F(BrushesFlow, AChosenSliderTakesDragsOnThePhotoUntilATapOrClosingTheRingLe
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
-    ASSERT_NO_FATAL_FAILURE(open(samples / "photos" / "river_boats.jpg"));
-    m_harness.key(ui::Key::KLetter, ui::KNoModifier, "b");
-    m_harness.advance(2.0);
-    auto* brushes = dynamic_cast<BrushesPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
-    ASSERT_NE(brushes, nullptr);
-    auto* menu = dynamic_cast<FiltersPhotoEditorGLMenu*>(brushes->getGLMenu());
-    ASSERT_NE(menu, nullptr);
-    GLSimpleElement* soft = menu->categoryMenu()->findElement(brushes->getItemDescriptions()->at(0).name);
-    ASSERT_NE(soft, nullptr);
-    m_harness.tap(centreOf(soft));
-    m_harness.advance(0.6);
-    m_harness.tap(centreOf(menu->preferencesButton()));
+    ASSERT_NO_FATAL_FAILURE(openInBrushes(samples));
+    ASSERT_NO_FATAL_FAILURE(tapBrush(0, 0.6));
+    m_harness.tap(centreOf(m_menu->preferencesButton()));
     m_harness.advance(0.8);
-    GLTabbedRadialSubMenu* ring = menu->preferencesMenu();
+    GLTabbedRadialSubMenu* ring = m_menu->preferencesMenu();
     ASSERT_TRUE(ring && ring->isOpened());
     auto* hue = dynamic_cast<GLColorSliderButton*>(ring->findElement("Hue"));
     auto* size = dynamic_cast<GLSliderButton*>(ring->findElement("Size"));
@@ -341,9 +326,9 @@ TEST_F(BrushesFlow, AChosenSliderTakesDragsOnThePhotoUntilATapOrClosingTheRingLe
     const double before = hue->getValue();
     stroke(0.4);
     EXPECT_NE(hue->getValue(), before) << "the drag turned the hue";
-    EXPECT_EQ(paintedQuads(*brushes), 0) << "a drag that turns a slider paints nothing";
+    EXPECT_EQ(paintedQuads(*m_brushes), 0) << "a drag that turns a slider paints nothing";
     EXPECT_TRUE(hue->isHighlighted()) << "still chosen after its drag";
-    EXPECT_FLOAT_EQ(brushes->getItemDescriptions()->at(0).parameters.find("1")->value[0],
+    EXPECT_FLOAT_EQ(m_brushes->getItemDescriptions()->at(0).parameters.find("1")->value[0],
                     static_cast<float>(hue->getValue()))
         << "the brush takes the new hue";
 
@@ -353,7 +338,7 @@ TEST_F(BrushesFlow, AChosenSliderTakesDragsOnThePhotoUntilATapOrClosingTheRingLe
     EXPECT_FALSE(hue->isHighlighted()) << "a tap on the photo lets the slider go";
     const double turned = hue->getValue();
     stroke(0.4);
-    EXPECT_GT(paintedQuads(*brushes), 0) << "with no slider chosen a drag paints";
+    EXPECT_GT(paintedQuads(*m_brushes), 0) << "with no slider chosen a drag paints";
     EXPECT_EQ(hue->getValue(), turned);
     EXPECT_TRUE(ring->isOpened());
     shot("brushes-flow-ring-open-painted.png");
@@ -362,14 +347,14 @@ TEST_F(BrushesFlow, AChosenSliderTakesDragsOnThePhotoUntilATapOrClosingTheRingLe
     m_harness.tap(centreOf(size));
     m_harness.advance(0.3);
     ASSERT_TRUE(size->isHighlighted());
-    m_harness.tap(centreOf(menu->preferencesButton()));
+    m_harness.tap(centreOf(m_menu->preferencesButton()));
     m_harness.advance(0.8);
     ASSERT_FALSE(ring->isOpened());
     EXPECT_FALSE(size->isHighlighted()) << "the closed ring let its slider go";
     const double sized = size->getValue();
-    const int painted = paintedQuads(*brushes);
+    const int painted = paintedQuads(*m_brushes);
     stroke(0.7);
-    EXPECT_GT(paintedQuads(*brushes), painted) << "after the ring closed a drag paints";
+    EXPECT_GT(paintedQuads(*m_brushes), painted) << "after the ring closed a drag paints";
     EXPECT_EQ(size->getValue(), sized);
 }
 
@@ -382,46 +367,37 @@ TEST_F(BrushesFlow, TheRingAndTheShellSetTheSubToolAndTheSizeThroughTheActionCha
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
-    ASSERT_NO_FATAL_FAILURE(open(samples / "photos" / "river_boats.jpg"));
+    ASSERT_NO_FATAL_FAILURE(openInBrushes(samples));
     PhotoEditor* editor = m_controller->editor();
-    m_harness.key(ui::Key::KLetter, ui::KNoModifier, "b");
-    m_harness.advance(2.0);
-    auto* brushes = dynamic_cast<BrushesPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
-    ASSERT_NE(brushes, nullptr);
-    auto* menu = dynamic_cast<FiltersPhotoEditorGLMenu*>(brushes->getGLMenu());
-    ASSERT_NE(menu, nullptr);
     const auto action = [&](PhotoEditorActionId id, double a, double b) {
         const GLLock::Scope gl;
         return editor->performAction(id, a, b);
     };
-    GLSimpleElement* button = menu->categoryMenu()->findElement(brushes->getItemDescriptions()->at(kPaintBrush).name);
-    ASSERT_NE(button, nullptr);
-    m_harness.tap(centreOf(button));
-    m_harness.advance(0.6);
-    ASSERT_EQ(brushes->getActiveTool(), KBrushesPaint);
+    ASSERT_NO_FATAL_FAILURE(tapBrush(kPaintBrush, 0.6));
+    ASSERT_EQ(m_brushes->getActiveTool(), KBrushesPaint);
     EXPECT_EQ(action(PhotoEditorActionId::KSetBrushSize, 30, 0), 0.0);
     EXPECT_EQ(action(PhotoEditorActionId::KGetBrushSize, 0, 0), 30.0);
 
     // The ring opened and closed by taps: it sets sub-tool 16 with size 0
     // through the shell, and the chosen brush is taken up again after it.
-    m_harness.tap(centreOf(menu->preferencesButton()));
+    m_harness.tap(centreOf(m_menu->preferencesButton()));
     m_harness.advance(0.8);
-    ASSERT_TRUE(menu->preferencesMenu()->isOpened());
-    m_harness.tap(centreOf(menu->preferencesButton()));
+    ASSERT_TRUE(m_menu->preferencesMenu()->isOpened());
+    m_harness.tap(centreOf(m_menu->preferencesButton()));
     m_harness.advance(0.8);
-    ASSERT_FALSE(menu->preferencesMenu()->isOpened());
+    ASSERT_FALSE(m_menu->preferencesMenu()->isOpened());
     EXPECT_EQ(action(PhotoEditorActionId::KGetBrushSize, 0, 0), 0.0) << "the ring's sub-tool came with its size";
-    EXPECT_EQ(brushes->getActiveTool(), KBrushesPaint);
+    EXPECT_EQ(m_brushes->getActiveTool(), KBrushesPaint);
 
     // A sub-tool set on the editor reaches the shell from the tool.
     EXPECT_EQ(action(PhotoEditorActionId::KSetActiveTool, KBrushesEraser, 12), 0.0);
-    EXPECT_EQ(brushes->getActiveTool(), KBrushesEraser);
+    EXPECT_EQ(m_brushes->getActiveTool(), KBrushesEraser);
     EXPECT_EQ(m_controller->toolSwitching().selectedTool(), KBrushesEraser) << "the shell heard of the eraser";
     EXPECT_EQ(action(PhotoEditorActionId::KGetBrushSize, 0, 0), 12.0);
     EXPECT_EQ(action(PhotoEditorActionId::KSetActiveTool, KBrushesPan, 0), 0.0);
     EXPECT_EQ(m_controller->toolSwitching().selectedTool(), KBrushesPan);
     stroke(0.5);
-    EXPECT_FALSE(brushes->hasUnappliedChanges()) << "sub-tool 16 paints nothing";
+    EXPECT_FALSE(m_brushes->hasUnappliedChanges()) << "sub-tool 16 paints nothing";
 }
 
 }  // namespace

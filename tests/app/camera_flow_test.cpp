@@ -218,7 +218,11 @@ protected:
     void start(int width, int height)
     {
         m_source = std::make_shared<TestCamera>(width, height);
-        platform::Camera::setTestSource(m_source);
+        launchWith(m_source);
+    }
+    void launchWith(std::shared_ptr<platform::FrameSource> source)
+    {
+        platform::Camera::setTestSource(std::move(source));
         m_run.emplace();
         ASSERT_NO_FATAL_FAILURE(m_run->launch());
         m_run->harness().settle();
@@ -236,6 +240,60 @@ protected:
 };
 using CameraFeed = CameraRun;
 using CameraScreen = CameraRun;
+using CameraPhotos = CameraRun;
+
+/// A camera that, as the desktop's does, answers a capture with an id and
+/// sends its picture and its tags later, each when the test says.
+class LateTagsCamera final : public platform::FrameSource {
+public:
+    bool start(FrameHandler, std::string&) override { return true; }
+    void stop() override { m_stills.cancelAll(); }
+    void captureStill(platform::StillHandler done) override { m_stills.expect(++m_lastId, std::move(done)); }
+    int lastId() const { return m_lastId; }
+    void sendPicture(int id)
+    {
+        m_stills.pictureArrived(id, ui::Image::fromRGBA(3, 2, std::vector<std::uint8_t>(24, 90)));
+    }
+    void sendTags(int id, const platform::StillMetadata& tags) { m_stills.tagsArrived(id, tags); }
+
+private:
+    platform::StillCollector m_stills;
+    int m_lastId = 0;
+};
+
+TEST_F(CameraPhotos, TagsThatFollowThePictureComeWithItAndAPictureWithoutTagsComesAloneSoon)
+{
+    BRELVO_REQUIRE_GL();
+    auto source = std::make_shared<LateTagsCamera>();
+    ASSERT_NO_FATAL_FAILURE(launchWith(source));
+    platform::Harness& harness = m_run->harness();
+    CameraController& camera = app::createCameraControllerForDevice(11);
+    ASSERT_TRUE(camera.startCapturing());
+
+    PhotoReceiver tagged;
+    camera.takeAPhoto(&tagged);
+    source->sendPicture(source->lastId());
+    harness.advance(0.1);
+    EXPECT_TRUE(tagged.firstPixel.empty()) << "the picture waits for its tags";
+    source->sendTags(source->lastId(), {{"Make", "Desk"}, {"ExposureTime", "1/60"}});
+    ASSERT_EQ(tagged.firstPixel, (std::vector<std::uint8_t>{90, 90, 90, 90}));
+    EXPECT_EQ(tagged.metaData.at("Make"), "Desk");
+    EXPECT_EQ(tagged.metaData.at("ExposureTime"), "1/60");
+    EXPECT_EQ(tagged.metaData.at("PixelWidth"), "3");
+    EXPECT_FALSE(tagged.jpeg.empty());
+
+    PhotoReceiver untagged;
+    camera.takeAPhoto(&untagged);
+    const int second = source->lastId();
+    source->sendPicture(second);
+    harness.advance(platform::StillCollector::kTagWait + 0.05);
+    ASSERT_FALSE(untagged.firstPixel.empty()) << "a camera that sends no tags still gives its photo";
+    EXPECT_EQ(untagged.metaData.count("Make"), 0u);
+    EXPECT_EQ(untagged.metaData.at("PixelHeight"), "2");
+    source->sendTags(second, {{"Make", "Late"}});
+    EXPECT_EQ(untagged.metaData.count("Make"), 0u) << "tags after the wait are dropped";
+    CameraController::releaseCameraControllerInstance();
+}
 
 TEST_F(CameraFeed, TheEngineGetsEachLiveFrameAsATextureWhileItCaptures)
 {
@@ -250,6 +308,8 @@ TEST_F(CameraFeed, TheEngineGetsEachLiveFrameAsATextureWhileItCaptures)
     host.startCapturingFrame();
     host.startCapturingFrame();  // the first controller stays
     EXPECT_TRUE(source->running());
+    CameraController& camera = CameraController::getCameraControllerInstance();
+    EXPECT_EQ(camera.context(), GLLock::instance().context()) << "frames are made in the application's context";
     CaptureFrame frame;
     EXPECT_FALSE(host.getCaptureTexFrame(frame));
     EXPECT_EQ(frame.texture, 0u);
@@ -261,6 +321,9 @@ TEST_F(CameraFeed, TheEngineGetsEachLiveFrameAsATextureWhileItCaptures)
     EXPECT_EQ(frame.imageWidth, 320);
     EXPECT_EQ(frame.imageHeight, 240);
     EXPECT_EQ(frame.textureWidth, 320);
+    EXPECT_EQ(camera.video_main_texture_res(), frame.texture);
+    EXPECT_EQ(camera.tex_width(), 320);
+    EXPECT_EQ(camera.img_height(), 240);
     {
         // The texture holds the frame's pixels.
         const GLLock::Scope gl;

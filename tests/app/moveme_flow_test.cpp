@@ -522,6 +522,43 @@ protected:
         const GLLock::Scope gl;
         return *tool()->object()->getMatrix();
     }
+    /// Move Me from the ring and the leaf of the snow photos lassoed loosely,
+    /// ground and all, and lifted with `button`.
+    void liftTheLeaf(const char* button)
+    {
+        ASSERT_NO_FATAL_FAILURE(chooseTool("MoveMe"));
+        m_harness.advance(0.75);
+        const auto f = [](float x, float y) { return std::pair{double(x) / kSnowWidth, double(y) / kSnowHeight}; };
+        ASSERT_NO_FATAL_FAILURE(lift({f(950, 650), f(1094, 650), f(1120, 700), f(1094, 750), f(950, 750), f(924, 700),
+                                      f(950, 650)},
+                                     button));
+    }
+    /// The object dragged from its middle by (`dx`, `dy`), then enlarged with
+    /// Ctrl (two fingers mirrored about its middle).
+    void dragAndEnlarge(float dx, float dy)
+    {
+        const float w = static_cast<float>(tool()->object()->getWidth());
+        const float h = static_cast<float>(tool()->object()->getHeight());
+        const ui::Point centre = objectPoint(w / 2, h / 2);
+        m_harness.drag(centre, {centre.x + dx, centre.y + dy}, 0.4);
+        m_harness.advance(0.5);
+        const ui::Point middle = objectPoint(w / 2, h / 2);
+        m_harness.drag({middle.x + 30, middle.y}, {middle.x + 48, middle.y}, 0.4, ui::KControlModifier);
+        m_harness.advance(0.5);
+    }
+    /// Merge on the object's panel, then the tool's changes applied as a
+    /// step of the history.
+    void mergeAndApply()
+    {
+        tapPanelButton(menu()->getLayerPanel(), "Merge");
+        waitIdle();
+        ASSERT_EQ(tool()->object(), nullptr);
+        PhotoEditor* editor = m_controller->editor();
+        const int steps = editor->getHistoryCount();
+        tool()->performAction(A::KApplyChanges, 0, 0);
+        support::runUntil(m_harness, [&] { return editor->getHistoryCount() > steps; });
+        waitIdle();
+    }
 };
 
 TEST_F(MoveMeFlow, APersonIsLiftedMovedScaledTurnedFlippedDuplicatedSavedAndMergedAndEveryStepUndoes)
@@ -909,14 +946,9 @@ TEST_F(MoveMeFlow, ALeafScaledAndTurnedOnSnowBlendsInAndLeavesNoGhost)
     ASSERT_NO_FATAL_FAILURE(openPhoto(delegate, writeLeafOnSnow()));
     PhotoEditor* editor = m_controller->editor();
     const Photo ground = snowGround();
-    ASSERT_NO_FATAL_FAILURE(chooseTool("MoveMe"));
-    m_harness.advance(0.75);
 
     // A loose lasso round the leaf, snow and all, and the leaf lifted.
-    const auto f = [](float x, float y) { return std::pair{double(x) / kSnowWidth, double(y) / kSnowHeight}; };
-    ASSERT_NO_FATAL_FAILURE(lift({f(950, 650), f(1094, 650), f(1120, 700), f(1094, 750), f(950, 750), f(924, 700),
-                                  f(950, 650)},
-                                 "Move to New Layer"));
+    ASSERT_NO_FATAL_FAILURE(liftTheLeaf("Move to New Layer"));
     const Photo filled = readPhoto();
     const std::vector<int> noLeaf(filled.rgba.size() / 4, 1000);
     const Departure hole = departure(filled, ground, noLeaf, 0, 1001, 920, 646, 1124, 754);
@@ -927,26 +959,15 @@ TEST_F(MoveMeFlow, ALeafScaledAndTurnedOnSnowBlendsInAndLeavesNoGhost)
     // middle) and turned on its right edge's handle.
     const float w = static_cast<float>(tool()->object()->getWidth());
     const float h = static_cast<float>(tool()->object()->getHeight());
-    const ui::Point centre = objectPoint(w / 2, h / 2);
-    m_harness.drag(centre, {centre.x + 200, centre.y + 60}, 0.4);
-    m_harness.advance(0.5);
     const double widthBefore = editor->performAction(A::KGetObjectWidth, 0, 0);
-    const ui::Point middle = objectPoint(w / 2, h / 2);
-    m_harness.drag({middle.x + 30, middle.y}, {middle.x + 48, middle.y}, 0.4, ui::KControlModifier);
-    m_harness.advance(0.5);
+    dragAndEnlarge(200, 60);
     EXPECT_NEAR(editor->performAction(A::KGetObjectWidth, 0, 0) / widthBefore, 1.6, 0.2) << "enlarged";
     ASSERT_NO_FATAL_FAILURE(turnOnTheRightEdge(0.5));
     const Matrix4 placed = objectMatrix();
     shot("moveme-leaf-1-transformed.png");
 
     // Merged, applied and saved.
-    tapPanelButton(menu()->getLayerPanel(), "Merge");
-    waitIdle();
-    ASSERT_EQ(tool()->object(), nullptr);
-    const int steps = editor->getHistoryCount();
-    tool()->performAction(A::KApplyChanges, 0, 0);
-    support::runUntil(m_harness, [&] { return editor->getHistoryCount() > steps; });
-    waitIdle();
+    ASSERT_NO_FATAL_FAILURE(mergeAndApply());
     const fs::path saved = saveWithKey();
     ASSERT_FALSE(saved.empty());
     const ui::Image file = ui::Image::fromFile(saved);
@@ -989,19 +1010,13 @@ TEST_F(MoveMeFlow, TheFloatScaledAndTurnedIsMergedWhereItLiesAndNowhereElse)
     BRELVO_REQUIRE_SAMPLES(samples);
     app::RetouchAppDelegate delegate;
     ASSERT_NO_FATAL_FAILURE(openPhoto(delegate, samples / "photos" / "river_boats.jpg"));
-    PhotoEditor* editor = m_controller->editor();
     ASSERT_NO_FATAL_FAILURE(liftTheFloat());
     const Photo filled = readPhoto();
 
     // Dragged, enlarged with Ctrl and turned on its edge handle.
     const float w = static_cast<float>(tool()->object()->getWidth());
     const float h = static_cast<float>(tool()->object()->getHeight());
-    const ui::Point centre = objectPoint(w / 2, h / 2);
-    m_harness.drag(centre, {centre.x + 220, centre.y - 40}, 0.4);
-    m_harness.advance(0.5);
-    const ui::Point middle = objectPoint(w / 2, h / 2);
-    m_harness.drag({middle.x + 30, middle.y}, {middle.x + 48, middle.y}, 0.4, ui::KControlModifier);
-    m_harness.advance(0.5);
+    dragAndEnlarge(220, -40);
     ASSERT_NO_FATAL_FAILURE(turnOnTheRightEdge(0.4));
     const Matrix4 placed = objectMatrix();
     EXPECT_GT(std::hypot(placed.matr[0], placed.matr[1]), 1.3f) << "enlarged";
@@ -1010,13 +1025,7 @@ TEST_F(MoveMeFlow, TheFloatScaledAndTurnedIsMergedWhereItLiesAndNowhereElse)
 
     // Merged and applied: the photo changes only under the object, and the
     // place it came from stays as the filling left it.
-    tapPanelButton(menu()->getLayerPanel(), "Merge");
-    waitIdle();
-    ASSERT_EQ(tool()->object(), nullptr);
-    const int steps = editor->getHistoryCount();
-    tool()->performAction(A::KApplyChanges, 0, 0);
-    support::runUntil(m_harness, [&] { return editor->getHistoryCount() > steps; });
-    waitIdle();
+    ASSERT_NO_FATAL_FAILURE(mergeAndApply());
     const Photo result = readPhoto();
     const std::vector<std::uint8_t> under = footprint(placed, int(w), int(h), result.width, result.height);
     EXPECT_EQ(largestChangeOutside(filled, result, under), 0) << "nothing round the object or where it was";
@@ -1032,22 +1041,12 @@ TEST_F(MoveMeFlow, TheGroundALeafCarriesFadesInOverItsFeatheredEdgeWhenScaledTur
     BRELVO_REQUIRE_GL();
     app::RetouchAppDelegate delegate;
     ASSERT_NO_FATAL_FAILURE(openPhoto(delegate, writeLeafOnLightAndShade()));
-    ASSERT_NO_FATAL_FAILURE(chooseTool("MoveMe"));
-    m_harness.advance(0.75);
-    const auto f = [](float x, float y) { return std::pair{double(x) / kSnowWidth, double(y) / kSnowHeight}; };
-    ASSERT_NO_FATAL_FAILURE(lift({f(950, 650), f(1094, 650), f(1120, 700), f(1094, 750), f(950, 750), f(924, 700),
-                                  f(950, 650)},
-                                 "Copy to New Layer"));
+    ASSERT_NO_FATAL_FAILURE(liftTheLeaf("Copy to New Layer"));
 
     // Into the shade, enlarged and turned a little, then merged.
     const float w = static_cast<float>(tool()->object()->getWidth());
     const float h = static_cast<float>(tool()->object()->getHeight());
-    const ui::Point centre = objectPoint(w / 2, h / 2);
-    m_harness.drag(centre, {centre.x + 260, centre.y + 40}, 0.4);
-    m_harness.advance(0.5);
-    const ui::Point middle = objectPoint(w / 2, h / 2);
-    m_harness.drag({middle.x + 30, middle.y}, {middle.x + 48, middle.y}, 0.4, ui::KControlModifier);
-    m_harness.advance(0.5);
+    dragAndEnlarge(260, 40);
     ASSERT_NO_FATAL_FAILURE(turnOnTheRightEdge(0.2));
     const Matrix4 placed = objectMatrix();
     tapPanelButton(menu()->getLayerPanel(), "Merge");

@@ -87,17 +87,31 @@ protected:
         m_harness.advance(1.0);
         support::saveTestPicture(m_harness, "welcome-roads-share-fan.png");
     }
+    /// The river photo opened in the editor, its history bar shown and its
+    /// frame kept in `m_before`.
+    void openRiverBoats(const std::filesystem::path& samples)
+    {
+        ASSERT_NO_FATAL_FAILURE(launch(samples / "photos" / "river_boats.jpg"));
+        m_harness.advance(1.0);
+        ASSERT_TRUE(historyShown());
+        m_before = historyFrame();
+    }
+    /// The river photo opened, then Home and the share fan.
+    void openRiverBoatsThenHomeAndShare(const std::filesystem::path& samples)
+    {
+        ASSERT_NO_FATAL_FAILURE(openRiverBoats(samples));
+        ASSERT_NO_FATAL_FAILURE(homeAndShare());
+    }
+
+    /// Where the history bar stood before Home.
+    ui::Rect m_before;
 };
 
 TEST_F(WelcomeRoads, EscapeFromTheShareFanGoesBackToTheEditorWithItsHistoryBar)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
-    ASSERT_NO_FATAL_FAILURE(launch(samples / "photos" / "river_boats.jpg"));
-    m_harness.advance(1.0);
-    ASSERT_TRUE(historyShown());
-    const ui::Rect before = historyFrame();
-    ASSERT_NO_FATAL_FAILURE(homeAndShare());
+    ASSERT_NO_FATAL_FAILURE(openRiverBoatsThenHomeAndShare(samples));
 
     m_harness.key(ui::Key::KEscape);
     m_harness.advance(1.5);
@@ -105,17 +119,14 @@ TEST_F(WelcomeRoads, EscapeFromTheShareFanGoesBackToTheEditorWithItsHistoryBar)
     EXPECT_NE(m_controller->editor()->getActiveMenu(), PhotoEditorMenuType::KFirstScreen);
     EXPECT_FALSE(welcomeShown()) << "the welcome screen is gone, not left half-faded";
     EXPECT_TRUE(historyShown());
-    EXPECT_EQ(historyFrame(), before) << "the history bar is back at its place";
+    EXPECT_EQ(historyFrame(), m_before) << "the history bar is back at its place";
 }
 
 TEST_F(WelcomeRoads, APhotoOpenedFromTheShareFanHasItsHistoryBar)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
-    ASSERT_NO_FATAL_FAILURE(launch(samples / "photos" / "river_boats.jpg"));
-    m_harness.advance(1.0);
-    const ui::Rect before = historyFrame();
-    ASSERT_NO_FATAL_FAILURE(homeAndShare());
+    ASSERT_NO_FATAL_FAILURE(openRiverBoatsThenHomeAndShare(samples));
 
     m_window->onDrop({samples / "photos" / "landscape_desert.jpg"});
     ASSERT_TRUE(support::runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); }));
@@ -123,17 +134,14 @@ TEST_F(WelcomeRoads, APhotoOpenedFromTheShareFanHasItsHistoryBar)
     support::saveTestPicture(m_harness, "welcome-roads-new-photo.png");
     EXPECT_FALSE(welcomeShown());
     EXPECT_TRUE(historyShown());
-    EXPECT_EQ(historyFrame(), before) << "the history bar is back at its place for the new photo";
+    EXPECT_EQ(historyFrame(), m_before) << "the history bar is back at its place for the new photo";
 }
 
 TEST_F(WelcomeRoads, ContinueFromTheShareFanGoesBackToTheEditorWithItsHistoryBar)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
-    ASSERT_NO_FATAL_FAILURE(launch(samples / "photos" / "river_boats.jpg"));
-    m_harness.advance(1.0);
-    const ui::Rect before = historyFrame();
-    ASSERT_NO_FATAL_FAILURE(homeAndShare());
+    ASSERT_NO_FATAL_FAILURE(openRiverBoatsThenHomeAndShare(samples));
 
     ASSERT_TRUE(m_harness.tapText("Continue"));
     m_harness.advance(1.5);
@@ -141,7 +149,7 @@ TEST_F(WelcomeRoads, ContinueFromTheShareFanGoesBackToTheEditorWithItsHistoryBar
     EXPECT_NE(m_controller->editor()->getActiveMenu(), PhotoEditorMenuType::KFirstScreen);
     EXPECT_FALSE(welcomeShown());
     expectHistoryBar("continued");
-    EXPECT_EQ(historyFrame(), before);
+    EXPECT_EQ(historyFrame(), m_before);
 
     // Home once more, and out through Escape this time: the same editor.
     ASSERT_NO_FATAL_FAILURE(homeAndShare());
@@ -149,16 +157,14 @@ TEST_F(WelcomeRoads, ContinueFromTheShareFanGoesBackToTheEditorWithItsHistoryBar
     m_harness.advance(1.5);
     EXPECT_FALSE(welcomeShown());
     expectHistoryBar("escaped after continuing");
-    EXPECT_EQ(historyFrame(), before);
+    EXPECT_EQ(historyFrame(), m_before);
 }
 
 TEST_F(WelcomeRoads, SavingBeforeOpeningAndTheNextPhotoKeepTheHistoryBar)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
-    ASSERT_NO_FATAL_FAILURE(launch(samples / "photos" / "river_boats.jpg"));
-    m_harness.advance(1.0);
-    const ui::Rect before = historyFrame();
+    ASSERT_NO_FATAL_FAILURE(openRiverBoats(samples));
     {
         const GLLock::Scope gl;
         m_controller->editor()->addHistoryPoint("Brightness", 0, 0);
@@ -180,7 +186,7 @@ TEST_F(WelcomeRoads, SavingBeforeOpeningAndTheNextPhotoKeepTheHistoryBar)
     m_harness.advance(1.0);
     support::saveTestPicture(m_harness, "welcome-roads-saved.png");
     expectHistoryBar("saved");
-    EXPECT_EQ(historyFrame(), before);
+    EXPECT_EQ(historyFrame(), m_before);
 
     // The next photo, through the albums and the file dialog.
     const std::filesystem::path next = samples / "photos" / "landscape_desert.jpg";
@@ -194,7 +200,7 @@ TEST_F(WelcomeRoads, SavingBeforeOpeningAndTheNextPhotoKeepTheHistoryBar)
     support::saveTestPicture(m_harness, "welcome-roads-next-photo.png");
     EXPECT_EQ(m_controller->opening().imageProvider()->sourcePath(), next);
     expectHistoryBar("next photo");
-    EXPECT_EQ(historyFrame(), before);
+    EXPECT_EQ(historyFrame(), m_before);
 }
 
 }  // namespace

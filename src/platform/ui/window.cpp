@@ -1,13 +1,12 @@
 #include "platform/ui/window.h"
 
 #include "base/log.h"
-#include "platform/run_loop.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/font_qt.h"
-#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/paint_context.h"
 #include "platform/ui/popover.h"
 #include "platform/ui/qt_bridge.h"
+#include "platform/ui/touch_routing.h"
 #include "platform/ui/view.h"
 #include "platform/ui/view_controller.h"
 
@@ -33,7 +32,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <optional>
 
 namespace ui {
@@ -41,8 +39,6 @@ namespace ui {
 namespace {
 
 Window* g_mainWindow = nullptr;
-
-constexpr double kZoomPerWheelNotch = 1.1;
 const QColor kWindowBackground(0, 0, 0);
 
 /// An icon made of pictures that are never scaled: each is handed to the
@@ -190,21 +186,8 @@ struct Window::Surface final : QRasterWindow {
     ui::Window& owner;
     std::shared_ptr<View> root = std::make_shared<RootView>();
     std::shared_ptr<ViewController> rootController;
-
-    struct LiveTouch {
-        Touch touch;
-        std::shared_ptr<View> view;
-        std::vector<std::shared_ptr<GestureRecognizer>> recognizers;
-        bool viewCancelled = false;
-    };
-    std::map<int, LiveTouch> touches;
-    std::map<int, int> touchScreenIds;  // the touch screen's point ids to ours
-    int nextTouchId = 1;
-    int pointerTouch = -1;
+    TouchRouting routing{owner, root};
     bool spaceHeld = false;
-    bool panning = false;
-    Point panLast;
-    std::shared_ptr<View> panView;
     /// The size the last fit gave, while the frame's size is not known.
     std::optional<QSize> fitAwaitingFrame;
 
@@ -220,180 +203,7 @@ struct Window::Surface final : QRasterWindow {
         });
     }
 
-    double now() const { return platform::RunLoop::main().now(); }
-
-    // Touches ----------------------------------------------------------------
-
-    void deliver(LiveTouch& live, TouchPhase phase)
-    {
-        live.touch.phase = phase;
-        const std::vector<Touch> one{live.touch};
-        // A gesture recognised in between (a long press by its timer) takes
-        // the touch before this event goes anywhere.
-        for (auto& recognizer : live.recognizers)
-            if (recognizer->hasRecognized())
-                claim(live, *recognizer);
-        // The recognisers first, so that a recognised gesture can take the touch.
-        for (auto& recognizer : std::vector(live.recognizers)) {
-            if (!recognizer->view() || !recognizer->isEnabled() || recognizer->state() == GestureState::KFailed ||
-                recognizer->state() == GestureState::KCancelled)
-                continue;
-            if (recognizer->state() == GestureState::KEnded)
-                continue;
-            switch (phase) {
-            case TouchPhase::KBegan: recognizer->touchesBegan(one); break;
-            case TouchPhase::KMoved: recognizer->touchesMoved(one); break;
-            case TouchPhase::KEnded: recognizer->touchesEnded(one); break;
-            case TouchPhase::KCancelled: recognizer->touchesCancelled(one); break;
-            }
-            if (recognizer->hasRecognized() && phase != TouchPhase::KBegan)
-                claim(live, *recognizer);
-        }
-        if (live.viewCancelled)
-            return;
-        auto view = live.view;
-        switch (phase) {
-        case TouchPhase::KBegan: view->touchesBegan(one); break;
-        case TouchPhase::KMoved: view->touchesMoved(one); break;
-        case TouchPhase::KEnded: view->touchesEnded(one); break;
-        case TouchPhase::KCancelled: view->touchesCancelled(one); break;
-        }
-    }
-
-    /// The recogniser has the touch: the others stop, and the view lets go.
-    void claim(LiveTouch& live, GestureRecognizer& winner)
-    {
-        for (auto& other : live.recognizers)
-            if (other.get() != &winner)
-                other->fail();
-        if (winner.cancelsTouchesInView() && !live.viewCancelled) {
-            live.viewCancelled = true;
-            Touch cancelled = live.touch;
-            cancelled.phase = TouchPhase::KCancelled;
-            auto view = live.view;  // survives a handler that removes it
-            view->touchesCancelled({cancelled});
-        }
-    }
-
-    void finish(int id)
-    {
-        auto it = touches.find(id);
-        if (it == touches.end())
-            return;
-        auto recognizers = std::move(it->second.recognizers);
-        touches.erase(it);
-        for (auto& recognizer : recognizers) {
-            const bool stillUsed = std::any_of(touches.begin(), touches.end(), [&](const auto& entry) {
-                const auto& list = entry.second.recognizers;
-                return std::find(list.begin(), list.end(), recognizer) != list.end();
-            });
-            if (!stillUsed)
-                recognizer->reset();
-        }
-    }
-
-    void began(int id, Point p, unsigned modifiers, TouchSource source)
-    {
-        owner.updateNow();  // hit testing sees the current layout
-        View* hit = root->hitTest(root->convertFromWindow(p));
-        if (!hit)
-            return;
-        LiveTouch live;
-        live.touch.id = id;
-        live.touch.windowLocation = p;
-        live.touch.previousWindowLocation = p;
-        live.touch.timestamp = now();
-        live.touch.modifiers = modifiers;
-        live.touch.source = source;
-        live.view = hit->shared_from_this();
-        live.touch.view = live.view;
-        for (View* v = hit; v; v = v->superview())
-            for (const auto& recognizer : v->gestureRecognizers())
-                if (recognizer->isEnabled())
-                    live.recognizers.push_back(recognizer);
-        auto& stored = touches[id] = std::move(live);
-        deliver(stored, TouchPhase::KBegan);
-    }
-
-    void moved(int id, Point p, unsigned modifiers)
-    {
-        auto it = touches.find(id);
-        if (it == touches.end() || it->second.touch.windowLocation == p)
-            return;
-        Touch& t = it->second.touch;
-        t.previousWindowLocation = t.windowLocation;
-        t.windowLocation = p;
-        t.timestamp = now();
-        t.modifiers = modifiers;
-        deliver(it->second, TouchPhase::KMoved);
-    }
-
-    void ended(int id, Point p, unsigned modifiers, bool cancelled)
-    {
-        auto it = touches.find(id);
-        if (it == touches.end())
-            return;
-        Touch& t = it->second.touch;
-        t.previousWindowLocation = t.windowLocation;
-        t.windowLocation = p;
-        t.timestamp = now();
-        t.modifiers = modifiers;
-        deliver(it->second, cancelled ? TouchPhase::KCancelled : TouchPhase::KEnded);
-        finish(id);
-    }
-
-    void cancelAll()
-    {
-        std::vector<int> ids;
-        for (const auto& entry : touches)
-            ids.push_back(entry.first);
-        for (int id : ids) {
-            auto it = touches.find(id);
-            if (it != touches.end())
-                ended(id, it->second.touch.windowLocation, it->second.touch.modifiers, true);
-        }
-        pointerTouch = -1;
-        touchScreenIds.clear();
-        if (panning)
-            endPan(panLast, 0, true);
-    }
-
-    // Pans -------------------------------------------------------------------
-
-    bool sendPan(const PanEvent& event)
-    {
-        for (View* v = panView.get(); v; v = v->superview())
-            if (v->pan(event))
-                return true;
-        return false;
-    }
-
-    void beginPan(Point p, unsigned modifiers)
-    {
-        owner.updateNow();
-        View* hit = root->hitTest(p);
-        panView = hit ? hit->shared_from_this() : root;
-        panning = true;
-        panLast = p;
-        sendPan({TouchPhase::KBegan, p, {}, modifiers});
-    }
-
-    void movePan(Point p, unsigned modifiers)
-    {
-        sendPan({TouchPhase::KMoved, p, p - panLast, modifiers});
-        panLast = p;
-    }
-
-    void endPan(Point p, unsigned modifiers, bool cancelled)
-    {
-        sendPan({cancelled ? TouchPhase::KCancelled : TouchPhase::KEnded, p, p - panLast, modifiers});
-        panning = false;
-        panView.reset();
-    }
-
     // Platform events ----------------------------------------------------------
-
-    Point at(const QPointF& p) const { return {p.x(), p.y()}; }
 
     void mousePressEvent(QMouseEvent* e) override
     {
@@ -401,115 +211,15 @@ struct Window::Surface final : QRasterWindow {
         // hands it out.
         if (!isActive())
             requestActivate();
-        const unsigned mods = modifiersFrom(e->modifiers(), spaceHeld);
-        if (e->source() == Qt::MouseEventSynthesizedBySystem || e->source() == Qt::MouseEventSynthesizedByQt)
-            return;  // the touch events themselves arrive too
-        if (e->button() == Qt::MiddleButton || (e->button() == Qt::LeftButton && spaceHeld)) {
-            if (!panning && pointerTouch < 0)
-                beginPan(at(e->position()), mods);
-            return;
-        }
-        if (e->button() != Qt::LeftButton || pointerTouch >= 0 || panning)
-            return;
-        pointerTouch = nextTouchId++;
-        began(pointerTouch, at(e->position()), mods, TouchSource::KPointer);
+        routing.mousePress(e, modifiersFrom(e->modifiers(), spaceHeld), spaceHeld);
     }
-
-    void mouseMoveEvent(QMouseEvent* e) override
-    {
-        if (e->source() == Qt::MouseEventSynthesizedBySystem || e->source() == Qt::MouseEventSynthesizedByQt)
-            return;
-        const unsigned mods = modifiersFrom(e->modifiers(), spaceHeld);
-        if (panning) {
-            movePan(at(e->position()), mods);
-            return;
-        }
-        if (pointerTouch >= 0)
-            moved(pointerTouch, at(e->position()), mods);
-        // Hovering sends nothing.
-    }
-
+    void mouseMoveEvent(QMouseEvent* e) override { routing.mouseMove(e, modifiersFrom(e->modifiers(), spaceHeld)); }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
-        if (e->source() == Qt::MouseEventSynthesizedBySystem || e->source() == Qt::MouseEventSynthesizedByQt)
-            return;
-        const unsigned mods = modifiersFrom(e->modifiers(), spaceHeld);
-        if (panning && (e->button() == Qt::MiddleButton || e->button() == Qt::LeftButton)) {
-            endPan(at(e->position()), mods, false);
-            return;
-        }
-        if (e->button() == Qt::LeftButton && pointerTouch >= 0) {
-            const int id = pointerTouch;
-            pointerTouch = -1;
-            ended(id, at(e->position()), mods, false);
-        }
+        routing.mouseRelease(e, modifiersFrom(e->modifiers(), spaceHeld));
     }
-
-    void touchEvent(QTouchEvent* e) override
-    {
-        const unsigned mods = modifiersFrom(e->modifiers(), spaceHeld);
-        for (const QEventPoint& point : e->points()) {
-            const Point p = at(point.position());
-            switch (point.state()) {
-            case QEventPoint::Pressed: {
-                const int id = nextTouchId++;
-                touchScreenIds[point.id()] = id;
-                began(id, p, mods, TouchSource::KTouchScreen);
-                break;
-            }
-            case QEventPoint::Updated:
-                if (auto it = touchScreenIds.find(point.id()); it != touchScreenIds.end())
-                    moved(it->second, p, mods);
-                break;
-            case QEventPoint::Released:
-                if (auto it = touchScreenIds.find(point.id()); it != touchScreenIds.end()) {
-                    const int id = it->second;
-                    touchScreenIds.erase(it);
-                    ended(id, p, mods, e->type() == QEvent::TouchCancel);
-                }
-                break;
-            default:
-                break;
-            }
-        }
-        if (e->type() == QEvent::TouchCancel) {
-            for (const auto& [screenId, id] : std::map(touchScreenIds))
-                if (auto it = touches.find(id); it != touches.end())
-                    ended(id, it->second.touch.windowLocation, mods, true);
-            touchScreenIds.clear();
-        }
-        e->accept();
-    }
-
-    void sendWheel(const WheelEvent& event)
-    {
-        owner.updateNow();
-        View* hit = root->hitTest(event.windowLocation);
-        std::shared_ptr<View> keep = hit ? hit->shared_from_this() : nullptr;
-        for (View* v = hit; v; v = v->superview())
-            if (v->wheel(event))
-                return;
-    }
-
-    void wheelEvent(QWheelEvent* e) override
-    {
-        WheelEvent event;
-        event.windowLocation = at(e->position());
-        event.modifiers = modifiersFrom(e->modifiers(), spaceHeld);
-        const QPoint pixels = e->pixelDelta();
-        const QPoint angle = e->angleDelta();
-        if (e->modifiers() & Qt::ControlModifier) {
-            const double notches = angle.y() / 120.0;
-            event.zoom = std::pow(kZoomPerWheelNotch, notches);
-        } else if (!pixels.isNull()) {
-            event.delta = {double(pixels.x()), double(pixels.y())};
-            event.precise = true;
-        } else {
-            event.delta = {angle.x() / 120.0 * kPointsPerWheelNotch, angle.y() / 120.0 * kPointsPerWheelNotch};
-        }
-        sendWheel(event);
-        e->accept();
-    }
+    void touchEvent(QTouchEvent* e) override { routing.touch(e, modifiersFrom(e->modifiers(), spaceHeld)); }
+    void wheelEvent(QWheelEvent* e) override { routing.wheel(e, modifiersFrom(e->modifiers(), spaceHeld)); }
 
     void keyPressEvent(QKeyEvent* e) override { key(e, true); }
     void keyReleaseEvent(QKeyEvent* e) override { key(e, false); }
@@ -658,10 +368,10 @@ struct Window::Surface final : QRasterWindow {
             auto* gesture = static_cast<QNativeGestureEvent*>(e);
             if (gesture->gestureType() == Qt::ZoomNativeGesture) {
                 WheelEvent event;
-                event.windowLocation = at(gesture->position());
+                event.windowLocation = TouchRouting::at(gesture->position());
                 event.zoom = 1.0 + gesture->value();
                 event.precise = true;
-                sendWheel(event);
+                routing.sendWheel(event);
                 return true;
             }
             break;
@@ -700,7 +410,7 @@ Window::Window(Size size, const std::string& title) : m_surface(std::make_unique
 
 Window::~Window()
 {
-    m_surface->touches.clear();
+    m_surface->routing.touches.clear();
     m_surface->rootController.reset();
     m_surface->root->setWindow(nullptr);
     if (g_mainWindow == this)
@@ -802,7 +512,7 @@ void Window::scheduleUpdate() { m_surface->requestUpdate(); }
 
 void Window::updateNow() { m_surface->root->layoutIfNeeded(); }
 
-void Window::cancelAllTouches() { m_surface->cancelAll(); }
+void Window::cancelAllTouches() { m_surface->routing.cancelAll(); }
 
 Image Window::renderToImage(double scale) const
 {
@@ -863,9 +573,9 @@ void Window::injectPointerPress(Point p, PointerButton button, unsigned modifier
 void Window::injectPointerMove(Point p, unsigned modifiers)
 {
     Qt::MouseButtons held;
-    if (m_surface->pointerTouch >= 0)
+    if (m_surface->routing.pointerTouch >= 0)
         held |= Qt::LeftButton;
-    if (m_surface->panning)
+    if (m_surface->routing.panning)
         held |= Qt::MiddleButton;
     sendMouse(m_surface.get(), QEvent::MouseMove, p, Qt::NoButton, held, modifiers);
 }
