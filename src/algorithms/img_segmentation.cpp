@@ -163,10 +163,13 @@ public:
                 continue;
             previousA = a;
             previousB = b;
-            if (m_linked.count(pairKey(a, b)))
+            if (!m_linked.insert(pairKey(a, b)).second)
                 continue;
+            m_linked.insert(pairKey(b, a));
             link(region(a), region(b), squaredDistance(region(a), region(b)));
         }
+        // From here on a merge finds the survivor's partners in its own list.
+        m_linked = {};
     }
 
     /// Joins in the forest the regions that the merges take.
@@ -212,6 +215,7 @@ private:
         float mean[3] = {};
         std::vector<int> links;
         int gone = 0;  // links in the list that have gone
+        int mark = 0;  // the merge that last found it linked to the survivor
     };
     struct Link {
         int a, b;
@@ -280,8 +284,6 @@ private:
         m_links.push_back({l.id, r.id, distance});
         l.links.push_back(index);
         r.links.push_back(index);
-        m_linked.insert(pairKey(l.id, r.id));
-        m_linked.insert(pairKey(r.id, l.id));
     }
 
     /// A region's list keeps its links in the order they were made; links
@@ -298,8 +300,6 @@ private:
     {
         Link& l = m_links[std::size_t(index)];
         l.alive = false;
-        m_linked.erase(pairKey(l.a, l.b));
-        m_linked.erase(pairKey(l.b, l.a));
     }
 
     /// The absorbed region's links pass to the survivor; a region linked to
@@ -308,6 +308,13 @@ private:
     void moveLinks(int taken, Region& survivor, Region& absorbed)
     {
         constexpr float KUnmeasured = -10.0f;
+        // The regions the survivor is linked to carry this merge's mark.
+        ++m_merges;
+        for (const int index : survivor.links) {
+            const Link& l = m_links[std::size_t(index)];
+            if (l.alive)
+                at(l.a == survivor.id ? l.b : l.a).mark = m_merges;
+        }
         const std::vector<int> links = std::move(absorbed.links);
         absorbed.links.clear();
         absorbed.gone = 0;
@@ -322,8 +329,10 @@ private:
             const Link& l = m_links[std::size_t(index)];
             Region& other = at(l.a == absorbed.id ? l.b : l.a);
             forget(other);
-            if (!m_linked.count(pairKey(survivor.id, other.id)))
+            if (other.mark != m_merges) {
+                other.mark = m_merges;
                 link(survivor, other, KUnmeasured);
+            }
         }
     }
 
@@ -348,7 +357,8 @@ private:
     std::vector<Link> m_links;
     std::vector<Entry> m_ordered;  // a heap, made when the merging starts
     float m_limit = 0;
-    std::unordered_set<std::uint64_t> m_linked;
+    std::unordered_set<std::uint64_t> m_linked;  // pairs linked, while the links are made
+    int m_merges = 0;
 };
 
 }  // namespace

@@ -23,6 +23,16 @@ PatchFeatureTable::PatchFeatureTable(int imageWidth)
 CPatchColorAndDistanceComparator::CPatchColorAndDistanceComparator(const CImage* image, int minDistance)
     : m_image(image), m_minDistance(minDistance), m_features(image ? image->width() : 0)
 {
+    const int w = image ? std::max(image->width(), 1) : 1, h = image ? std::max(image->height(), 1) : 1;
+    auto table = [](std::vector<std::int64_t>& squares, int side) {
+        squares.resize(std::size_t(2 * side - 1));
+        for (int d = -(side - 1); d < side; ++d) {
+            const std::int64_t scaled = std::int64_t(d) * 1024 / side;
+            squares[std::size_t(d + side - 1)] = scaled * scaled;
+        }
+    };
+    table(m_spatialX, w);
+    table(m_spatialY, h);
 }
 
 int CPatchColorAndDistanceComparator::queryFeature(int pos, int, int index) const
@@ -45,8 +55,13 @@ int CPatchColorAndDistanceComparator::distance(int query, int origin, int candid
     if (std::max(std::abs(dx), std::abs(dy)) < m_minDistance)
         return KWorstCost;
     const int w = std::max(m_image->width(), 1), h = std::max(m_image->height(), 1);
-    const std::int64_t sx = dx * 1024 / w, sy = dy * 1024 / h;
-    const std::int64_t spatial = sx * sx + sy * sy;
+    std::int64_t spatial;
+    if (std::abs(dx) < w && std::abs(dy) < h) {
+        spatial = m_spatialX[std::size_t(dx + w - 1)] + m_spatialY[std::size_t(dy + h - 1)];
+    } else {
+        const std::int64_t sx = std::int64_t(dx) * 1024 / w, sy = std::int64_t(dy) * 1024 / h;
+        spatial = sx * sx + sy * sy;
+    }
     if (spatial >= bound)
         return KWorstCost;
     const std::int64_t total = spatial + patchSSD(query, candidate, std::int64_t(bound) - spatial);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "algorithms/c_image.h"
 
@@ -67,4 +68,7 @@ private:
     const CImage* m_image;
     int m_minDistance;
     algorithms::PatchFeatureTable m_features;
+    // The offset penalty's square along each axis, for every offset from
+    // -(side - 1) to side - 1: asked for every candidate of every search.
+    std::vector<std::int64_t> m_spatialX, m_spatialY;
 };

@@ -51,7 +51,8 @@ private:
     };
 
     void searchOne(int node, int query, int origin, std::int64_t lower, int& best, int& bestPosition) const;
-    void searchThree(int node, int query, int origin, std::int64_t lower, Best& best) const;
+    /// `features` holds the query's features, read once per search.
+    void searchThree(int node, int query, int origin, const int* features, std::int64_t lower, Best& best) const;
 
     const IPatchComparator* m_comparator;
     int m_capacity;
