@@ -40,34 +40,6 @@ int CPatchColorAndDistanceComparator::queryFeature(int pos, int, int index) cons
     return algorithms::patchFeature(*m_image, m_features, pos, index);
 }
 
-std::int64_t CPatchColorAndDistanceComparator::patchSSD(int a, int b, std::int64_t bound) const
-{
-    using namespace algorithms;
-    return patchDistance7(m_image->pixel(positionX(a), positionY(a)), m_image->pixel(positionX(b), positionY(b)),
-                          std::size_t(m_image->width()) * 4, bound);
-}
-
-int CPatchColorAndDistanceComparator::distance(int query, int origin, int candidate, int bound) const
-{
-    using namespace algorithms;
-    const int dx = positionX(origin) - positionX(candidate);
-    const int dy = positionY(origin) - positionY(candidate);
-    if (std::max(std::abs(dx), std::abs(dy)) < m_minDistance)
-        return KWorstCost;
-    const int w = std::max(m_image->width(), 1), h = std::max(m_image->height(), 1);
-    std::int64_t spatial;
-    if (std::abs(dx) < w && std::abs(dy) < h) {
-        spatial = m_spatialX[std::size_t(dx + w - 1)] + m_spatialY[std::size_t(dy + h - 1)];
-    } else {
-        const std::int64_t sx = std::int64_t(dx) * 1024 / w, sy = std::int64_t(dy) * 1024 / h;
-        spatial = sx * sx + sy * sy;
-    }
-    if (spatial >= bound)
-        return KWorstCost;
-    const std::int64_t total = spatial + patchSSD(query, candidate, std::int64_t(bound) - spatial);
-    return int(std::min<std::int64_t>(total, KWorstCost));
-}
-
 std::uint64_t CPatchColorAndDistanceComparator::patchDifference(int x1, int y1, int x2, int y2, int w, int h) const
 {
     return algorithms::blockDistance(m_image->pixel(x1, y1), m_image->pixel(x2, y2),

@@ -13,7 +13,7 @@ using algorithms::KNoPosition;
 using algorithms::KWorstCost;
 
 CPatchTree::CPatchTree(int capacity, int, const IPatchComparator* comparator)
-    : m_comparator(comparator),
+    : m_comparator(comparator), m_colour(dynamic_cast<const CPatchColorAndDistanceComparator*>(comparator)),
       m_capacity(std::max(capacity, 0)),
       // The pool holds as many nodes as items, plus the root.
       m_tree(Features{comparator}, comparator->featureCount(), std::size_t(m_capacity) + 1)
@@ -58,7 +58,7 @@ void CPatchTree::searchOne(int node, int query, int origin, std::int64_t lower, 
     }
     for (int e = n.head; e != Tree::KNone; e = m_tree.entry(e).next) {
         const int p = m_tree.entry(e).position;
-        const int d = m_comparator->distance(query, origin, p, best);
+        const int d = distance(query, origin, p, best);
         if (d < best) {
             best = d;
             bestPosition = p;
@@ -82,7 +82,7 @@ void CPatchTree::searchThree(int node, int query, int origin, const int* feature
     }
     for (int e = n.head; e != Tree::KNone; e = m_tree.entry(e).next) {
         const int p = m_tree.entry(e).position;
-        const int d = m_comparator->distance(query, origin, p, best.distance[2]);
+        const int d = distance(query, origin, p, best.distance[2]);
         if (d >= best.distance[2])
             continue;
         int k = 2;
