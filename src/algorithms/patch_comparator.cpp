@@ -40,8 +40,3 @@ int CPatchColorAndDistanceComparator::queryFeature(int pos, int, int index) cons
     return algorithms::patchFeature(*m_image, m_features, pos, index);
 }
 
-std::uint64_t CPatchColorAndDistanceComparator::patchDifference(int x1, int y1, int x2, int y2, int w, int h) const
-{
-    return algorithms::blockDistance(m_image->pixel(x1, y1), m_image->pixel(x2, y2),
-                                     std::size_t(m_image->width()) * 4, w, h);
-}

@@ -104,3 +104,10 @@ inline int CPatchColorAndDistanceComparator::distance(int query, int origin, int
     const std::int64_t total = spatial + patchSSD(query, candidate, std::int64_t(bound) - spatial);
     return int(std::min<std::int64_t>(total, KWorstCost));
 }
+
+inline std::uint64_t CPatchColorAndDistanceComparator::patchDifference(int x1, int y1, int x2, int y2, int w,
+                                                                      int h) const
+{
+    return algorithms::blockDistance(m_image->pixel(x1, y1), m_image->pixel(x2, y2),
+                                     std::size_t(m_image->width()) * 4, w, h);
+}
