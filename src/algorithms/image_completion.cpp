@@ -144,10 +144,18 @@ bool CImageCompletion::applyRegionTo(CImage& target, int region, bool debugMarks
             std::memcpy(&frozenPixels[rowBytes * std::size_t(y - frozen.y0)], target.pixel(frozen.x0, y), rowBytes);
         frozen.pixels = frozenPixels.data();
     }
-    constexpr int KBandRows = 32;
-    const int bands = (targetH + KBandRows - 1) / KBandRows;
+    // Bands over the rows that the region's patches reach, and no others, so
+    // that a region along one side is still shared out among the threads.
+    constexpr int KBandRows = 16;
+    int firstRow = targetH, endRow = 0;
+    for (const Patch& p : patches) {
+        firstRow = std::min(firstRow, std::max(p.dstY * m_scale, 0));
+        endRow = std::max(endRow, std::min((p.dstY + 7) * m_scale, targetH));
+    }
+    const int bands = endRow > firstRow ? (endRow - firstRow + KBandRows - 1) / KBandRows : 0;
     base::parallelFor(0, std::size_t(bands), 1, [&](std::size_t begin, std::size_t end) {
-        const int rowFrom = int(begin) * KBandRows, rowTo = std::min(int(end) * KBandRows, targetH);
+        const int rowFrom = firstRow + int(begin) * KBandRows;
+        const int rowTo = std::min(firstRow + int(end) * KBandRows, endRow);
         for (const Patch& p : patches) {
             const int top = p.dstY * m_scale;
             if (top >= rowTo || top + 7 * m_scale <= rowFrom)

@@ -124,12 +124,19 @@ std::unique_ptr<CImageSegmentation> segmentImageForMagicCrop(const CImage& image
         return nullptr;
     auto labels = std::make_unique<CImageSegmentation>(image.width(), image.height(), regions + 1);
     std::unordered_map<std::uint32_t, int> numbers;
+    // Neighbouring pixels mostly share a region: the last colour is asked first.
+    std::uint32_t lastKey = 0xFFFFFFFFu;
+    std::uint8_t lastLabel = 0;
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             const std::uint8_t* p = colours->pixel(x - x0, y - y0);
             const std::uint32_t key = std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
-            auto [it, added] = numbers.emplace(key, int(numbers.size()) + 1);
-            labels->setLabel(x, y, std::uint8_t(std::min(it->second, 255)));
+            if (key != lastKey) {
+                auto [it, added] = numbers.emplace(key, int(numbers.size()) + 1);
+                lastKey = key;
+                lastLabel = std::uint8_t(std::min(it->second, 255));
+            }
+            labels->setLabel(x, y, lastLabel);
         }
     return labels;
 }

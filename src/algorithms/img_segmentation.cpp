@@ -5,7 +5,6 @@
 #include <cstring>
 #include <limits>
 #include <queue>
-#include <set>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -112,17 +111,17 @@ void smooth(std::vector<float>& plane, int W, int H, float sigma)
         k /= sum;
     auto pass = [&](const std::vector<float>& in, std::vector<float>& out, int w, int h) {
         // Rows of `in` (w × h) convolved and written transposed into `out` (h × w).
-        base::parallelFor(0, std::size_t(h), 16, [&](std::size_t begin, std::size_t end) {
-            for (int y = int(begin); y < int(end); ++y) {
-                const float* p = &in[std::size_t(y) * w];
-                for (int x = 0; x < w; ++x) {
-                    float v = kernel[0] * p[x];
-                    for (int r = 1; r < L; ++r)
-                        v += kernel[std::size_t(r)] * (p[std::max(x - r, 0)] + p[std::min(x + r, w - 1)]);
-                    out[std::size_t(x) * h + y] = v;
-                }
+        // The pictures segmented are small: a few milliseconds on this
+        // thread, where the shared pool may be busy with the work beside it.
+        for (int y = 0; y < h; ++y) {
+            const float* p = &in[std::size_t(y) * w];
+            for (int x = 0; x < w; ++x) {
+                float v = kernel[0] * p[x];
+                for (int r = 1; r < L; ++r)
+                    v += kernel[std::size_t(r)] * (p[std::max(x - r, 0)] + p[std::min(x + r, w - 1)]);
+                out[std::size_t(x) * h + y] = v;
             }
-        });
+        }
     };
     std::vector<float> transposed(plane.size());
     pass(plane, transposed, W, H);
@@ -140,9 +139,11 @@ bool cancelledByUser(const algorithms::Job& job)
 }
 
 /// The final merge of adjacent regions whose mean colours lie within
-/// `maxRibbing` of each other, the closest pair first. Every link between two
-/// regions stays in one ordered set; a merge measures the survivor's links
-/// again, so a pair that a merge brings under the limit is merged in turn.
+/// `maxRibbing` of each other, the closest pair first (by distance, then by
+/// link number). Every link between two regions is ordered by those two; a
+/// merge measures the survivor's links again, so a pair that a merge brings
+/// under the limit is merged in turn. The order is kept in a heap where a
+/// link's earlier entries stay behind as stale ones and are passed over.
 class ColourMerge {
 public:
     ColourMerge(Forest& forest, const std::vector<double> (&sums)[3], int pixels)
@@ -154,6 +155,7 @@ public:
 
     void linkAdjacentRegions(const std::vector<GraphEdge>& sortedEdges)
     {
+        m_linked.reserve(std::size_t(m_forest.count()) * 8);
         int previousA = -1, previousB = -1;
         for (const GraphEdge& e : sortedEdges) {
             const int a = m_forest.find(e.a), b = m_forest.find(e.b);
@@ -161,19 +163,35 @@ public:
                 continue;
             previousA = a;
             previousB = b;
-            if (m_linked.count(pairKey(a, b)))
+            if (!m_linked.insert(pairKey(a, b)).second)
                 continue;
+            m_linked.insert(pairKey(b, a));
             link(region(a), region(b), squaredDistance(region(a), region(b)));
         }
+        // From here on a merge finds the survivor's partners in its own list.
+        m_linked = {};
     }
 
     /// Joins in the forest the regions that the merges take.
     template <typename Absorb>
     void run(float maxRibbing, Absorb&& absorb)
     {
-        const float limit = maxRibbing * maxRibbing;
-        while (!m_ordered.empty() && m_ordered.begin()->first <= limit) {
-            const int taken = m_ordered.begin()->second;
+        m_limit = maxRibbing * maxRibbing;
+        const float limit = m_limit;
+        // Only links within the limit can be taken: the others enter the
+        // order when a merge brings them under it.
+        for (int index = 0; index < int(m_links.size()); ++index) {
+            const Link& l = m_links[std::size_t(index)];
+            if (l.alive && l.distance >= 0 && l.distance <= limit)
+                m_ordered.push_back({l.distance, index});
+        }
+        std::make_heap(m_ordered.begin(), m_ordered.end(), later);
+        for (;;) {
+            while (!m_ordered.empty() && stale(m_ordered.front()))
+                popOrdered();
+            if (m_ordered.empty() || m_ordered.front().distance > limit)
+                break;
+            const int taken = m_ordered.front().link;
             const int a = m_links[std::size_t(taken)].a, b = m_links[std::size_t(taken)].b;
             const int survivorId = m_forest.join(a, b);
             const int absorbedId = survivorId == a ? b : a;
@@ -196,11 +214,41 @@ private:
         int size = 0;
         float mean[3] = {};
         std::vector<int> links;
+        int gone = 0;  // links in the list that have gone
+        int mark = 0;  // the merge that last found it linked to the survivor
     };
     struct Link {
         int a, b;
-        float distance;
+        float distance;  // negative until first measured
+        bool alive = true;
     };
+    struct Entry {
+        float distance;
+        int link;
+    };
+    // The heap's top is the smallest (distance, link).
+    static bool later(const Entry& l, const Entry& r)
+    {
+        return l.distance > r.distance || (l.distance == r.distance && l.link > r.link);
+    }
+    bool stale(const Entry& e) const
+    {
+        const Link& l = m_links[std::size_t(e.link)];
+        return !l.alive || l.distance != e.distance;
+    }
+    void order(int index)
+    {
+        const Link& l = m_links[std::size_t(index)];
+        if (l.distance > m_limit)
+            return;
+        m_ordered.push_back({l.distance, index});
+        std::push_heap(m_ordered.begin(), m_ordered.end(), later);
+    }
+    void popOrdered()
+    {
+        std::pop_heap(m_ordered.begin(), m_ordered.end(), later);
+        m_ordered.pop_back();
+    }
 
     static std::uint64_t pairKey(int a, int b) { return std::uint64_t(std::uint32_t(a)) << 32 | std::uint32_t(b); }
 
@@ -234,23 +282,24 @@ private:
     {
         const int index = int(m_links.size());
         m_links.push_back({l.id, r.id, distance});
-        if (distance >= 0)
-            m_ordered.emplace(distance, index);
         l.links.push_back(index);
         r.links.push_back(index);
-        m_linked.insert(pairKey(l.id, r.id));
-        m_linked.insert(pairKey(r.id, l.id));
     }
 
-    static void forget(std::vector<int>& links, int index) { std::erase(links, index); }
+    /// A region's list keeps its links in the order they were made; links
+    /// that have gone are passed over and swept out now and then.
+    void forget(Region& region)
+    {
+        if (++region.gone * 2 > int(region.links.size())) {
+            std::erase_if(region.links, [&](int index) { return !m_links[std::size_t(index)].alive; });
+            region.gone = 0;
+        }
+    }
 
     void unlink(int index)
     {
-        const Link& l = m_links[std::size_t(index)];
-        if (l.distance >= 0)
-            m_ordered.erase({l.distance, index});
-        m_linked.erase(pairKey(l.a, l.b));
-        m_linked.erase(pairKey(l.b, l.a));
+        Link& l = m_links[std::size_t(index)];
+        l.alive = false;
     }
 
     /// The absorbed region's links pass to the survivor; a region linked to
@@ -259,19 +308,31 @@ private:
     void moveLinks(int taken, Region& survivor, Region& absorbed)
     {
         constexpr float KUnmeasured = -10.0f;
+        // The regions the survivor is linked to carry this merge's mark.
+        ++m_merges;
+        for (const int index : survivor.links) {
+            const Link& l = m_links[std::size_t(index)];
+            if (l.alive)
+                at(l.a == survivor.id ? l.b : l.a).mark = m_merges;
+        }
         const std::vector<int> links = std::move(absorbed.links);
         absorbed.links.clear();
+        absorbed.gone = 0;
         for (const int index : links) {
+            if (!m_links[std::size_t(index)].alive)
+                continue;
             unlink(index);
             if (index == taken) {
-                forget(survivor.links, index);
+                forget(survivor);
                 continue;
             }
             const Link& l = m_links[std::size_t(index)];
             Region& other = at(l.a == absorbed.id ? l.b : l.a);
-            forget(other.links, index);
-            if (!m_linked.count(pairKey(survivor.id, other.id)))
+            forget(other);
+            if (other.mark != m_merges) {
+                other.mark = m_merges;
                 link(survivor, other, KUnmeasured);
+            }
         }
     }
 
@@ -279,13 +340,13 @@ private:
     {
         for (const int index : survivor.links) {
             Link& l = m_links[std::size_t(index)];
+            if (!l.alive)
+                continue;
             const float distance = squaredDistance(survivor, at(l.a == survivor.id ? l.b : l.a));
             if (std::fabs(distance - l.distance) < 1.0f)
                 continue;
-            if (l.distance >= 0)
-                m_ordered.erase({l.distance, index});
             l.distance = distance;
-            m_ordered.emplace(distance, index);
+            order(index);
         }
     }
 
@@ -294,8 +355,10 @@ private:
     std::vector<int> m_slot;  // per root pixel, its region's place in m_regions
     std::vector<Region> m_regions;
     std::vector<Link> m_links;
-    std::set<std::pair<float, int>> m_ordered;
-    std::unordered_set<std::uint64_t> m_linked;
+    std::vector<Entry> m_ordered;  // a heap, made when the merging starts
+    float m_limit = 0;
+    std::unordered_set<std::uint64_t> m_linked;  // pairs linked, while the links are made
+    int m_merges = 0;
 };
 
 }  // namespace
@@ -389,25 +452,41 @@ std::unique_ptr<CImage> CImgSegmentation::segment(const CImage& image, int x0, i
         absorb(survivor, survivor == a ? b : a);
         return survivor;
     };
-    auto mean = [&](int root, int c) { return float(sums[c][std::size_t(root)] / forest.size(root)); };
+    // Each region's mean colour and mean edge brightness, as the merge test
+    // reads them, kept at its root and made again when it grows.
+    struct Means {
+        float colour[3];
+        int brightness;
+    };
+    std::vector<Means> means(static_cast<std::size_t>(N));
+    auto measure = [&](int root) {
+        Means& m = means[std::size_t(root)];
+        for (int c = 0; c < 3; ++c)
+            m.colour[c] = float(sums[c][std::size_t(root)] / forest.size(root));
+        m.brightness = int(brightness[std::size_t(root)] / float(forest.size(root)));
+    };
+    for (int i = 0; i < N; ++i)
+        measure(i);
     for (const GraphEdge& e : graph) {
         const int a = forest.find(e.a), b = forest.find(e.b);
         if (a == b)
             continue;
+        const Means& ma = means[std::size_t(a)];
+        const Means& mb = means[std::size_t(b)];
         float d2 = 0;
         for (int c = 0; c < 3; ++c) {
-            const float d = mean(a, c) - mean(b, c);
+            const float d = ma.colour[c] - mb.colour[c];
             d2 += d * d;
         }
         const float d = std::sqrt(d2);
         if (d > threshold[std::size_t(a)] || d > threshold[std::size_t(b)])
             continue;
-        const int ba = int(brightness[std::size_t(a)] / float(forest.size(a)));
-        const int bb = int(brightness[std::size_t(b)] / float(forest.size(b)));
+        const int ba = ma.brightness, bb = mb.brightness;
         const float allowed = maxDifference / float(std::max(ba, bb));
         if (!(float(std::abs(ba - bb)) <= allowed))
             continue;
         const int survivor = merge(a, b);
+        measure(survivor);
         threshold[std::size_t(survivor)] = e.weight + k / float(forest.size(survivor));
     }
     if (cancelledByUser(job))

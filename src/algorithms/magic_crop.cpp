@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -24,6 +25,7 @@ constexpr int KMinDistance = 7;
 constexpr int KThresholdStep = 10;
 constexpr int KMaxPasses = 900;
 constexpr auto KCancelPoll = std::chrono::milliseconds(20);
+constexpr int KSearchThreads = 4;  // region searches at once, the two workers' included
 
 /// Regions each step waits for. A region's search sees only these and
 /// itself, so regions searched at the same time never read each other.
@@ -51,6 +53,8 @@ public:
     {
         if (m_segmenting.joinable())
             m_segmenting.join();
+        for (std::thread& helper : m_helpers)
+            helper.join();
     }
 
     /// The work copy; its segmentation runs on while the search is set up.
@@ -123,6 +127,61 @@ private:
         return true;
     }
 
+    /// The lowest region that is ready to be searched and not taken, or -1.
+    int readyRegion() const
+    {
+        for (int r = 0; r < KRegionCount; ++r)
+            if (m_state[std::size_t(r)] == KOpen && dependenciesSearched(r))
+                return r;
+        return -1;
+    }
+
+    /// Searches a region taken under the lock and records it; false when
+    /// cancelled (a search cut short is never blended in).
+    bool search(int region)
+    {
+        m_completion->searchRegion(KThresholdStep, KMaxPasses, region, visibleTo(region));
+        if (m_job.cancelled())
+            return false;
+        markSearched(region);
+        return true;
+    }
+
+    /// Regions that may be searched side by side (the four sides once the
+    /// photo's own holes are searched, then the four corners) do not wait
+    /// for one of the two workers: a helper thread takes each region that is
+    /// ready beyond the one its caller takes, up to `KSearchThreads` at once.
+    /// Called with the lock held.
+    void startHelpers()
+    {
+        int ready = 0;
+        for (int r = 0; r < KRegionCount; ++r)
+            ready += m_state[std::size_t(r)] == KOpen && dependenciesSearched(r);
+        for (int wanted = std::min(ready, KSearchThreads - m_searching) - m_idleHelpers; wanted > 0; --wanted) {
+            ++m_idleHelpers;
+            m_helpers.emplace_back([this] { help(); });
+        }
+    }
+
+    void help()
+    {
+        std::unique_lock lock(m_lock);
+        --m_idleHelpers;
+        for (;;) {
+            const int next = m_job.cancelled() ? -1 : readyRegion();
+            if (next < 0)
+                return;
+            m_state[std::size_t(next)] = KSearching;
+            ++m_searching;
+            lock.unlock();
+            const bool searched = search(next);
+            lock.lock();
+            --m_searching;
+            if (!searched)
+                return;
+        }
+    }
+
     /// Runs the step's region, or for the final step waits until every
     /// region is blended in; false when cancelled. A worker that would wait
     /// (for the regions its step grows from, or for the others) searches
@@ -142,21 +201,21 @@ private:
             int next = -1;
             if (step < KRegionCount && m_state[std::size_t(step)] == KOpen && dependenciesSearched(step))
                 next = step;
-            for (int r = 0; next < 0 && r < KRegionCount; ++r)
-                if (m_state[std::size_t(r)] == KOpen && dependenciesSearched(r))
-                    next = r;
+            if (next < 0)
+                next = readyRegion();
             if (next < 0) {
                 m_changed.wait_for(lock, KCancelPoll);
                 continue;
             }
             m_state[std::size_t(next)] = KSearching;
+            ++m_searching;
+            startHelpers();
             lock.unlock();
-            m_completion->searchRegion(KThresholdStep, KMaxPasses, next, visibleTo(next));
-            // A search cut short is never blended in.
-            if (m_job.cancelled())
-                return false;
-            markSearched(next);
+            const bool searched = search(next);
             lock.lock();
+            --m_searching;
+            if (!searched)
+                return false;
         }
     }
 
@@ -207,19 +266,35 @@ private:
     {
         CImage& canvas = *m_canvas;
         // The photo's faded outer ring keeps its own colours where no patch
-        // reached it.
-        const int x0 = std::max(m_imageX, 0), x1 = std::min(m_imageX + m_imageW, canvas.width());
-        const int y0 = std::max(m_imageY, 0), y1 = std::min(m_imageY + m_imageH, canvas.height());
-        base::parallelFor(std::size_t(y0), std::size_t(std::max(y0, y1)), 64, [&](std::size_t begin, std::size_t end) {
-            for (int y = int(begin); y < int(end); ++y)
-                for (int x = x0; x < x1; ++x)
-                    if (canvas.alpha(x, y) == 0)
-                        canvas.pixel(x, y)[3] = 1;
+        // reached it; anything else left empty is looked for on the way.
+        const int W = canvas.width(), H = canvas.height();
+        const int x0 = std::clamp(m_imageX, 0, W), x1 = std::clamp(m_imageX + m_imageW, x0, W);
+        const int y0 = std::clamp(m_imageY, 0, H), y1 = std::clamp(m_imageY + m_imageH, y0, H);
+        std::atomic<bool> anyEmpty{false};
+        base::parallelFor(0, std::size_t(H), 64, [&](std::size_t begin, std::size_t end) {
+            bool empty = false;
+            for (int y = int(begin); y < int(end); ++y) {
+                std::uint8_t* p = canvas.pixel(0, y);
+                const bool inPhoto = y >= y0 && y < y1;
+                for (int x = 0; x < W; ++x, p += 4)
+                    if (p[3] == 0) {
+                        if (inPhoto && x >= x0 && x < x1)
+                            p[3] = 1;
+                        else
+                            empty = true;
+                    }
+            }
+            if (empty)
+                anyEmpty = true;
         });
-        fillEmptyFromNearest(canvas, 0, 0, canvas.width() - 1, canvas.height() - 1, 1);
+        if (anyEmpty)
+            fillEmptyFromNearest(canvas, 0, 0, W - 1, H - 1, 1);
         markFlatAreas();
     }
 
+    /// The areas to fill again: each flat cell of a coarse map whose probes
+    /// all lie in the new part marks its canvas rectangle (alpha 1); so does
+    /// what is still empty; every other pixel becomes opaque.
     void markFlatAreas()
     {
         CImage& canvas = *m_canvas;
@@ -242,16 +317,29 @@ private:
             for (int gx = 0; gx < Gw; ++gx)
                 if (G->label(gx, gy) == 1)
                     Q.setLabel(gx / 4, gy / 4, 0);
-        base::parallelFor(0, std::size_t(H), 64, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t y = begin; y < end; ++y) {
-                std::uint8_t* p = canvas.pixel(0, int(y));
-                for (int x = 0; x < W; ++x, p += 4)
-                    if (p[3] == 1)
-                        p[3] = 2;
-            }
-        });
+        // The canvas rectangle of cell (c, r), both ends included.
+        auto left = [&](int c) { return c * W / Qw; };
+        auto top = [&](int r) { return r * H / Qh; };
+        auto right = [&](int c) { return std::min((c + 1) * W / Qw, W - 1); };
+        auto bottom = [&](int r) { return std::min((r + 1) * H / Qh, H - 1); };
+        std::vector<std::uint8_t> marked(std::size_t(Qw) * Qh, 0);
+        // A marked rectangle reads as alpha 1 from the moment it is marked;
+        // the canvas itself is written once, at the end.
+        auto inMarked = [&](int x, int y) {
+            const int c0 = std::min(x * Qw / W, Qw - 1), r0 = std::min(y * Qh / H, Qh - 1);
+            for (int r = std::max(r0 - 1, 0); r <= std::min(r0 + 1, Qh - 1); ++r)
+                for (int c = std::max(c0 - 1, 0); c <= std::min(c0 + 1, Qw - 1); ++c)
+                    if (marked[std::size_t(r) * Qw + c] && x >= left(c) && x <= right(c) && y >= top(r) &&
+                        y <= bottom(r))
+                        return true;
+            return false;
+        };
         auto q = [&](int c, int r) { return Q.label(std::clamp(c, 0, Qw - 1), std::clamp(r, 0, Qh - 1)); };
-        auto alpha = [&](int x, int y) { return canvas.alpha(std::clamp(x, 0, W - 1), std::clamp(y, 0, H - 1)); };
+        auto isNew = [&](int x, int y) {
+            x = std::clamp(x, 0, W - 1);
+            y = std::clamp(y, 0, H - 1);
+            return canvas.alpha(x, y) != 255 || inMarked(x, y);
+        };
         const int d7 = 7 * W / Qw, d10 = 10 * W / Qw;
         for (int r = 0; r < Qh; ++r)
             for (int c = 0; c < Qw; ++c) {
@@ -264,15 +352,25 @@ private:
                                           {cx, cy + d10},     {cx - d7, cy},      {cx + d7, cy}};
                 bool allNew = true;
                 for (const auto& p : probes)
-                    allNew = allNew && alpha(p[0], p[1]) != 255;
-                if (allNew)
-                    canvas.setAlphaInRect(cx, cy, (c + 1) * W / Qw, (r + 1) * H / Qh, 1);
+                    allNew = allNew && isNew(p[0], p[1]);
+                if (allNew && cx < W && cy < H)
+                    marked[std::size_t(r) * Qw + c] = 1;
             }
         base::parallelFor(0, std::size_t(H), 64, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t y = begin; y < end; ++y) {
-                std::uint8_t* p = canvas.pixel(0, int(y));
+            std::vector<std::uint8_t> row(static_cast<std::size_t>(W));
+            for (int y = int(begin); y < int(end); ++y) {
+                std::fill(row.begin(), row.end(), 0);
+                const int r0 = std::min(y * Qh / H, Qh - 1);
+                for (int r = std::max(r0 - 1, 0); r <= std::min(r0 + 1, Qh - 1); ++r) {
+                    if (y < top(r) || y > bottom(r))
+                        continue;
+                    for (int c = 0; c < Qw; ++c)
+                        if (marked[std::size_t(r) * Qw + c])
+                            std::fill(row.begin() + left(c), row.begin() + right(c) + 1, 1);
+                }
+                std::uint8_t* p = canvas.pixel(0, y);
                 for (int x = 0; x < W; ++x, p += 4)
-                    p[3] = p[3] <= 1 ? 1 : 255;
+                    p[3] = row[std::size_t(x)] || p[3] == 0 ? 1 : 255;
             }
         });
     }
@@ -289,6 +387,9 @@ private:
     std::condition_variable m_changed;
     enum RegionState : std::uint8_t { KOpen, KSearching, KSearched };
     std::array<RegionState, KRegionCount> m_state{};
+    int m_searching = 0;     // searches running
+    int m_idleHelpers = 0;   // helpers started that have not yet taken a region
+    std::vector<std::thread> m_helpers;
     int m_blended = 0;  // regions 0 .. m_blended - 1 are in the canvas
     std::mutex m_blendLock;
     double m_progress = 0;

@@ -23,6 +23,16 @@ PatchFeatureTable::PatchFeatureTable(int imageWidth)
 CPatchColorAndDistanceComparator::CPatchColorAndDistanceComparator(const CImage* image, int minDistance)
     : m_image(image), m_minDistance(minDistance), m_features(image ? image->width() : 0)
 {
+    const int w = image ? std::max(image->width(), 1) : 1, h = image ? std::max(image->height(), 1) : 1;
+    auto table = [](std::vector<std::int64_t>& squares, int side) {
+        squares.resize(std::size_t(2 * side - 1));
+        for (int d = -(side - 1); d < side; ++d) {
+            const std::int64_t scaled = std::int64_t(d) * 1024 / side;
+            squares[std::size_t(d + side - 1)] = scaled * scaled;
+        }
+    };
+    table(m_spatialX, w);
+    table(m_spatialY, h);
 }
 
 int CPatchColorAndDistanceComparator::queryFeature(int pos, int, int index) const
@@ -30,31 +40,3 @@ int CPatchColorAndDistanceComparator::queryFeature(int pos, int, int index) cons
     return algorithms::patchFeature(*m_image, m_features, pos, index);
 }
 
-std::int64_t CPatchColorAndDistanceComparator::patchSSD(int a, int b, std::int64_t bound) const
-{
-    using namespace algorithms;
-    return patchDistance7(m_image->pixel(positionX(a), positionY(a)), m_image->pixel(positionX(b), positionY(b)),
-                          std::size_t(m_image->width()) * 4, bound);
-}
-
-int CPatchColorAndDistanceComparator::distance(int query, int origin, int candidate, int bound) const
-{
-    using namespace algorithms;
-    const int dx = positionX(origin) - positionX(candidate);
-    const int dy = positionY(origin) - positionY(candidate);
-    if (std::max(std::abs(dx), std::abs(dy)) < m_minDistance)
-        return KWorstCost;
-    const int w = std::max(m_image->width(), 1), h = std::max(m_image->height(), 1);
-    const std::int64_t sx = dx * 1024 / w, sy = dy * 1024 / h;
-    const std::int64_t spatial = sx * sx + sy * sy;
-    if (spatial >= bound)
-        return KWorstCost;
-    const std::int64_t total = spatial + patchSSD(query, candidate, std::int64_t(bound) - spatial);
-    return int(std::min<std::int64_t>(total, KWorstCost));
-}
-
-std::uint64_t CPatchColorAndDistanceComparator::patchDifference(int x1, int y1, int x2, int y2, int w, int h) const
-{
-    return algorithms::blockDistance(m_image->pixel(x1, y1), m_image->pixel(x2, y2),
-                                     std::size_t(m_image->width()) * 4, w, h);
-}

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <vector>
 
 #include "algorithms/c_image.h"
+#include "algorithms/patch_distance.h"
 
 /// How a patch search compares 7 × 7 patches: by 149 features (x, y and 147
 /// colour samples in a scattered order) for its tree, and by a distance for
@@ -49,7 +53,7 @@ inline int patchFeature(const CImage& image, const PatchFeatureTable& table, int
 /// Patch colour difference plus a penalty on the offset between the place
 /// being filled and the candidate; candidates closer than `minDistance` in
 /// both axes are never taken. The image must outlive the comparator.
-class CPatchColorAndDistanceComparator : public IPatchComparator {
+class CPatchColorAndDistanceComparator final : public IPatchComparator {
 public:
     CPatchColorAndDistanceComparator(const CImage* image, int minDistance);
 
@@ -67,4 +71,43 @@ private:
     const CImage* m_image;
     int m_minDistance;
     algorithms::PatchFeatureTable m_features;
+    // The offset penalty's square along each axis, for every offset from
+    // -(side - 1) to side - 1: asked for every candidate of every search.
+    std::vector<std::int64_t> m_spatialX, m_spatialY;
 };
+
+// Inline: the patch trees call them for every candidate they measure.
+inline std::int64_t CPatchColorAndDistanceComparator::patchSSD(int a, int b, std::int64_t bound) const
+{
+    using namespace algorithms;
+    return patchDistance7(m_image->pixel(positionX(a), positionY(a)), m_image->pixel(positionX(b), positionY(b)),
+                          std::size_t(m_image->width()) * 4, bound);
+}
+
+inline int CPatchColorAndDistanceComparator::distance(int query, int origin, int candidate, int bound) const
+{
+    using namespace algorithms;
+    const int dx = positionX(origin) - positionX(candidate);
+    const int dy = positionY(origin) - positionY(candidate);
+    if (std::max(std::abs(dx), std::abs(dy)) < m_minDistance)
+        return KWorstCost;
+    const int w = std::max(m_image->width(), 1), h = std::max(m_image->height(), 1);
+    std::int64_t spatial;
+    if (std::abs(dx) < w && std::abs(dy) < h) {
+        spatial = m_spatialX[std::size_t(dx + w - 1)] + m_spatialY[std::size_t(dy + h - 1)];
+    } else {
+        const std::int64_t sx = std::int64_t(dx) * 1024 / w, sy = std::int64_t(dy) * 1024 / h;
+        spatial = sx * sx + sy * sy;
+    }
+    if (spatial >= bound)
+        return KWorstCost;
+    const std::int64_t total = spatial + patchSSD(query, candidate, std::int64_t(bound) - spatial);
+    return int(std::min<std::int64_t>(total, KWorstCost));
+}
+
+inline std::uint64_t CPatchColorAndDistanceComparator::patchDifference(int x1, int y1, int x2, int y2, int w,
+                                                                      int h) const
+{
+    return algorithms::blockDistance(m_image->pixel(x1, y1), m_image->pixel(x2, y2),
+                                     std::size_t(m_image->width()) * 4, w, h);
+}

@@ -44,7 +44,8 @@ constexpr CPatchTree::Asker KSeedAsker{KSeedBit, 0};
 
 CPatchSearch::CPatchSearch(IPatchComparator* comparator, const IImageInfoProvider* info, int minX, int minY, int maxX,
                            int maxY, bool usePartlyKnown)
-    : m_comparator(comparator), m_info(info), m_width(info->width()), m_height(info->height()),
+    : m_comparator(comparator), m_colour(dynamic_cast<const CPatchColorAndDistanceComparator*>(comparator)),
+      m_info(info), m_width(info->width()), m_height(info->height()),
       m_known(info->width(), info->height(), [info](int x, int y) { return info->isPixelKnown(x, y); })
 {
     m_originX = minX;
@@ -201,11 +202,7 @@ void CPatchSearch::setSource(const Visit& v, Cell& cell, int source)
     auto count = [&](int position, int change) {
         if (!cell.needsFill || position == KNoPosition)
             return;
-        const int x = positionX(position), y = positionY(position);
-        if (x >= 0 && y >= 0 && x < m_width && y < m_height) {
-            std::uint16_t& n = v.uses[std::size_t(y) * m_width + x];
-            n = std::uint16_t(n + change);
-        }
+        countUse(v.uses, positionX(position), positionY(position), change);
     };
     count(cell.source, -1);
     cell.source = source;
@@ -215,6 +212,17 @@ void CPatchSearch::setSource(const Visit& v, Cell& cell, int source)
 // Continuing a neighbour's patch never lands within reach of it (the cells
 // are 4 apart), but falling back on the same best match again and again
 // does, and the filled area then shows one patch of the photo over and over.
+void CPatchSearch::countUse(std::vector<std::uint16_t>& uses, int x, int y, int change) const
+{
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
+        return;
+    for (int ny = std::max(y - KReuseReach, 0); ny <= std::min(y + KReuseReach, m_height - 1); ++ny) {
+        std::uint16_t* row = &uses[std::size_t(ny) * m_width];
+        for (int nx = std::max(x - KReuseReach, 0); nx <= std::min(x + KReuseReach, m_width - 1); ++nx)
+            row[nx] = std::uint16_t(row[nx] + change);
+    }
+}
+
 std::int64_t CPatchSearch::reuseCost(const Visit& v, int index, int source) const
 {
     const Cell& cell = m_cells[std::size_t(index)];
@@ -223,12 +231,7 @@ std::int64_t CPatchSearch::reuseCost(const Visit& v, int index, int source) cons
     const int sx = positionX(source), sy = positionY(source);
     if (sx < 0 || sy < 0 || sx >= m_width || sy >= m_height)
         return 0;
-    int others = 0;
-    for (int y = std::max(sy - KReuseReach, 0); y <= std::min(sy + KReuseReach, m_height - 1); ++y) {
-        const std::uint16_t* row = &v.uses[std::size_t(y) * m_width];
-        for (int x = std::max(sx - KReuseReach, 0); x <= std::min(sx + KReuseReach, m_width - 1); ++x)
-            others += row[x];
-    }
+    int others = v.uses[std::size_t(sy) * m_width + sx];
     if (cell.source != KNoPosition && std::abs(positionX(cell.source) - sx) <= KReuseReach &&
         std::abs(positionY(cell.source) - sy) <= KReuseReach)
         --others;
@@ -250,7 +253,7 @@ std::int64_t CPatchSearch::cellCost(const Visit& v, int index, int source, std::
         if (n.outside || n.source == KNoPosition || n.source == packPosition(sx + dx, sy + dy))
             return 0;
         const int ex = positionX(n.source), ey = positionY(n.source);
-        const std::uint64_t D = m_comparator->patchDifference(sx + std::max(dx, 0), sy + std::max(dy, 0),
+        const std::uint64_t D = patchDifference(sx + std::max(dx, 0), sy + std::max(dy, 0),
                                                               ex + std::max(-dx, 0), ey + std::max(-dy, 0),
                                                               7 - std::abs(dx), 7 - std::abs(dy));
         const bool near = std::abs(ex - sx) + std::abs(ey - sy) < KStep;
@@ -438,11 +441,8 @@ bool CPatchSearch::searchRegion(int thresholdStep, int maxPasses, int region, Ra
         if (of == KNoRegion || (sees & regionBit(of)) == 0)
             continue;
         const Cell& cell = m_cells[i];
-        if (cell.needsFill && cell.source != KNoPosition) {
-            const int x = positionX(cell.source), y = positionY(cell.source);
-            if (x >= 0 && y >= 0 && x < m_width && y < m_height)
-                ++uses[std::size_t(y) * m_width + x];
-        }
+        if (cell.needsFill && cell.source != KNoPosition)
+            countUse(uses, positionX(cell.source), positionY(cell.source), 1);
     }
     const Visit v{region, sees, random, {regionBit(region), sees | KSeedBit}, uses};
     int& threshold = m_thresholds[std::size_t(region)];

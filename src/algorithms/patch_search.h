@@ -110,7 +110,7 @@ private:
         algorithms::Random& random;
         CPatchTree::Asker asker;
         // Cells to fill, of the region and those it sees, whose source starts
-        // at each pixel of the image.
+        // within reach of each pixel of the image.
         std::vector<std::uint16_t>& uses;
     };
     /// The neighbour (dc, dr) cells away, or null outside the grid or in a
@@ -125,10 +125,21 @@ private:
     void reevaluate(const Visit& v, int index);
     std::int64_t cellCost(const Visit& v, int index, int source, std::int64_t bound) const;
     std::int64_t reuseCost(const Visit& v, int index, int source) const;
+    /// A source starting at (x, y) taken (`change` 1) or given up (-1).
+    void countUse(std::vector<std::uint16_t>& uses, int x, int y, int change) const;
     void setSource(const Visit& v, Cell& cell, int source);
     void markCostliest(int region);
 
+    /// The overlap difference, called straight when the comparator is the
+    /// colour one.
+    std::uint64_t patchDifference(int x1, int y1, int x2, int y2, int w, int h) const
+    {
+        return m_colour ? m_colour->patchDifference(x1, y1, x2, y2, w, h)
+                        : m_comparator->patchDifference(x1, y1, x2, y2, w, h);
+    }
+
     IPatchComparator* m_comparator;
+    const CPatchColorAndDistanceComparator* m_colour;
     const IImageInfoProvider* m_info;
     int m_originX = 0, m_originY = 0, m_maxX = 0, m_maxY = 0;
     int m_width = 0, m_height = 0;

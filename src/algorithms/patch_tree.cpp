@@ -1,6 +1,7 @@
 #include "algorithms/patch_tree.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -12,7 +13,7 @@ using algorithms::KNoPosition;
 using algorithms::KWorstCost;
 
 CPatchTree::CPatchTree(int capacity, int, const IPatchComparator* comparator)
-    : m_comparator(comparator),
+    : m_comparator(comparator), m_colour(dynamic_cast<const CPatchColorAndDistanceComparator*>(comparator)),
       m_capacity(std::max(capacity, 0)),
       // The pool holds as many nodes as items, plus the root.
       m_tree(Features{comparator}, comparator->featureCount(), std::size_t(m_capacity) + 1)
@@ -57,7 +58,7 @@ void CPatchTree::searchOne(int node, int query, int origin, std::int64_t lower, 
     }
     for (int e = n.head; e != Tree::KNone; e = m_tree.entry(e).next) {
         const int p = m_tree.entry(e).position;
-        const int d = m_comparator->distance(query, origin, p, best);
+        const int d = distance(query, origin, p, best);
         if (d < best) {
             best = d;
             bestPosition = p;
@@ -65,22 +66,23 @@ void CPatchTree::searchOne(int node, int query, int origin, std::int64_t lower, 
     }
 }
 
-void CPatchTree::searchThree(int node, int query, int origin, std::int64_t lower, Best& best) const
+void CPatchTree::searchThree(int node, int query, int origin, const int* features, std::int64_t lower,
+                             Best& best) const
 {
     const Tree::Node& n = m_tree.node(node);
     if (!n.isLeaf()) {
-        const int v = m_comparator->queryFeature(query, origin, n.feature);
+        const int v = features[n.feature];
         const int near = n.sideOf(v);
-        searchThree(n.child[near], query, origin, lower, best);
+        searchThree(n.child[near], query, origin, features, lower, best);
         const std::int64_t d = v - n.split;
         lower += d * d;
         if (lower < best.distance[2])
-            searchThree(n.child[1 - near], query, origin, lower, best);
+            searchThree(n.child[1 - near], query, origin, features, lower, best);
         return;
     }
     for (int e = n.head; e != Tree::KNone; e = m_tree.entry(e).next) {
         const int p = m_tree.entry(e).position;
-        const int d = m_comparator->distance(query, origin, p, best.distance[2]);
+        const int d = distance(query, origin, p, best.distance[2]);
         if (d >= best.distance[2])
             continue;
         int k = 2;
@@ -120,7 +122,10 @@ int CPatchTree::nearest(int query, int origin, int, int* distance, algorithms::R
         }
     }
     Best best;
-    searchThree(0, query, origin, 0, best);
+    std::vector<int> features(std::size_t(std::max(m_comparator->featureCount(), 0)));
+    for (std::size_t f = 0; f < features.size(); ++f)
+        features[f] = m_comparator->queryFeature(query, origin, int(f));
+    searchThree(0, query, origin, features.data(), 0, best);
     // Weaker matches much worse than the best are replaced by it.
     for (int k = 1; k < 3; ++k)
         if (best.position[std::size_t(k)] == KNoPosition ||

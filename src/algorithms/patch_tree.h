@@ -51,9 +51,19 @@ private:
     };
 
     void searchOne(int node, int query, int origin, std::int64_t lower, int& best, int& bestPosition) const;
-    void searchThree(int node, int query, int origin, std::int64_t lower, Best& best) const;
+    /// `features` holds the query's features, read once per search.
+    void searchThree(int node, int query, int origin, const int* features, std::int64_t lower, Best& best) const;
+
+    /// The distance of a candidate, called straight when the comparator is
+    /// the colour one.
+    int distance(int query, int origin, int candidate, int bound) const
+    {
+        return m_colour ? m_colour->distance(query, origin, candidate, bound)
+                        : m_comparator->distance(query, origin, candidate, bound);
+    }
 
     const IPatchComparator* m_comparator;
+    const CPatchColorAndDistanceComparator* m_colour;
     int m_capacity;
     Tree m_tree;
     int m_cacheX = 0, m_cacheY = 0, m_cacheW = 0, m_cacheH = 0;

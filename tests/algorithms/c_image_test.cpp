@@ -160,6 +160,29 @@ TEST(PatchComparator, TooCloseCandidatesAreNeverTaken)
               algorithms::KWorstCost);
 }
 
+// On a flat picture only the offset counts: each axis scaled to 1024 over the
+// picture's side, truncated towards zero, then squared, whichever way it runs.
+TEST(PatchComparator, TheOffsetPenaltyIsEachAxisScaledToThePictureAndSquared)
+{
+    CImage image(40, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            std::uint8_t* p = image.pixel(x, y);
+            p[0] = 90, p[1] = 120, p[2] = 60, p[3] = 255;
+        }
+    CPatchColorAndDistanceComparator comparator(&image, 2);
+    using algorithms::packPosition;
+    const struct {
+        int ox, oy, cx, cy;
+    } cases[] = {{30, 20, 2, 3}, {2, 3, 30, 20}, {10, 10, 3, 10}, {3, 10, 10, 10}, {5, 22, 5, 1}, {33, 0, 0, 23}};
+    for (const auto& c : cases) {
+        const long sx = long(c.ox - c.cx) * 1024 / 40, sy = long(c.oy - c.cy) * 1024 / 30;
+        const int origin = packPosition(c.ox, c.oy);
+        EXPECT_EQ(comparator.distance(origin, origin, packPosition(c.cx, c.cy), 1 << 30), sx * sx + sy * sy)
+            << c.ox << "," << c.oy << " from " << c.cx << "," << c.cy;
+    }
+}
+
 TEST(PatchDistance, VectorAndPlainPathsAgree)
 {
     algorithms::Random random(9);
