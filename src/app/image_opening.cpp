@@ -253,7 +253,8 @@ void ImageOpening::didFinishPickingImageWithImageProvider(std::shared_ptr<ImageP
         // A picture for the open photo's object layer: the photo keeps its provider.
         m_customOpenProvider = std::move(provider);
         m_busy = true;
-        afterPicking(m_customOpenProvider->selectedSize());
+        // The document is still the open photo: its portrait flag stays.
+        afterPicking(std::nullopt);
         loadImageToPhotoEditor();
     } else {
         // A new background opens as a photo of its own, with its own name,
@@ -415,11 +416,12 @@ void ImageOpening::takeIncomingProvider()
     afterPicking(m_prevImageSize);
 }
 
-void ImageOpening::afterPicking(base::Size picked)
+void ImageOpening::afterPicking(std::optional<base::Size> document)
 {
     m_controller.userInterface()->setUndoRedoEnabled(false, false);
     Presets::shared().setInteger("ImageProportion", 1);
-    m_isVerticalImage = picked.height > picked.width;
+    if (document)
+        m_isVerticalImage = document->height > document->width;
 }
 
 std::shared_ptr<ImageProvider> ImageOpening::providerForSession() const

@@ -139,9 +139,11 @@ private:
     void splitImageInBackgroundWithImageProvider(std::shared_ptr<ImageProvider> provider);
     void openImageInMainThreadWithImageProvider(std::shared_ptr<ImageProvider> provider);
     void handedOverFileFailed(const std::string& message);
-    /// A photo was picked (`picked` its size): undo and redo are off until
-    /// it is in, the crop proportion goes back to the photo's own.
-    void afterPicking(base::Size picked);
+    /// A photo was picked: undo and redo are off until it is in, the crop
+    /// proportion goes back to the photo's own, and the portrait flag
+    /// follows `document`, the size of the photo that will be the document
+    /// (none for a layer picked into the open photo).
+    void afterPicking(std::optional<base::Size> document);
     void installProvider(std::shared_ptr<ImageProvider> provider);
     /// A new photo is in: its provider becomes the open photo's.
     void takeIncomingProvider();

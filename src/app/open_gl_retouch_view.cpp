@@ -6,6 +6,7 @@
 #include "opengl/glutils/gl_programs.h"
 #include "opengl/glutils/my_gl.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
+#include "opengl/photoeditor/photo_editor_user_interface.h"
 #include "platform/gl_context.h"
 
 #include <cmath>
@@ -451,9 +452,21 @@ bool OpenGLRetouchView::wheel(const ui::WheelEvent& event)
         factor = static_cast<float>(event.delta.y > 0 ? kZoomPerNotch : 1.0 / kZoomPerNotch);
     else
         return true;
-    const GLLock::Scope gl;
-    m_editor->zoomAndPan(dx, dy, static_cast<float>(p.x) * scale, static_cast<float>(p.y) * scale, factor);
+    {
+        const GLLock::Scope gl;
+        m_editor->zoomAndPan(dx, dy, static_cast<float>(p.x) * scale, static_cast<float>(p.y) * scale, factor);
+    }
+    showZoomNotice();
     return true;
+}
+
+// Each step of a pinch shows the scale; the wheel and the pans stand for it.
+// The pinch's snapping at 25 % steps is left out: it holds a small step
+// near a mark, so a single notch there would never zoom.
+void OpenGLRetouchView::showZoomNotice()
+{
+    if (PhotoEditorUserInterface* ui = m_editor ? m_editor->getUserInterface() : nullptr)
+        ui->zoomIn();
 }
 
 bool OpenGLRetouchView::pan(const ui::PanEvent& event)
@@ -463,9 +476,12 @@ bool OpenGLRetouchView::pan(const ui::PanEvent& event)
     if (m_editor->getActiveMenu() == PhotoEditorMenuType::KFirstScreen || m_editor->isTransitionActive())
         return true;
     const float scale = m_display.getScale();
-    const GLLock::Scope gl;
-    m_editor->zoomAndPan(static_cast<float>(event.delta.x) * scale, static_cast<float>(event.delta.y) * scale, 0, 0,
-                         1.0f);
+    {
+        const GLLock::Scope gl;
+        m_editor->zoomAndPan(static_cast<float>(event.delta.x) * scale, static_cast<float>(event.delta.y) * scale, 0,
+                             0, 1.0f);
+    }
+    showZoomNotice();
     return true;
 }
 

@@ -124,6 +124,8 @@ private:
     bool createFramebuffer();
     void destroyFramebuffer();
     void attachDisplay();
+    /// The scale notice that each pinch step shows.
+    void showZoomNotice();
     void present();
     void sendTouchToEditor(std::uint32_t id, int x, int y, int phase);
     void endOrCancel(const std::vector<ui::Touch>& touches, bool cancelled);

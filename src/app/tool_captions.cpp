@@ -151,9 +151,10 @@ void ToolCaptions::DisplaySmallInfoViewWithFilterNumber(int number)
     default:
         break;
     }
-    // The other strips (the brushes) have no item names to show, and an
-    // empty panel would only cover the photo.
-    if (m_hooks.show && !name.empty())
+    // The other strips (the brushes, Move Me) and indexes past the lists
+    // have no name: the overlay then shows an empty text, which replaces a
+    // notice already up.
+    if (m_hooks.show)
         m_hooks.show(platform::localized(name), settings::KInfoIconNone, std::nullopt, settings::KInfoIconNone);
 }
 

@@ -3,6 +3,7 @@
 // step and their ends stop them, and everywhere else the wheel zooms the
 // photo.
 
+#include "app/canvas_controls.h"
 #include "app/main_view_controller.h"
 #include "app/retouch_app_delegate.h"
 #include "menus/filters_photo_editor_gl_menu.h"
@@ -15,6 +16,7 @@
 #include "platform/harness.h"
 #include "platform/localization.h"
 #include "settings/settings.h"
+#include "settings/widgets/info_view2.h"
 #include "platform/ui/window.h"
 #include "support/app_driver.h"
 #include "support/environment.h"
@@ -22,6 +24,8 @@
 #include "support/run_until.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 
 namespace {
@@ -79,6 +83,13 @@ TEST_F(WheelFlow, ANotchTurnsTheMainRingAStepItsEndStopsItAndElsewhereThePhotoZo
     m_harness.wheel({400, 500}, 1);
     m_harness.advance(0.2);
     EXPECT_GT(zoom(), fitted);
+    // As each pinch step does, the notch shows the new scale.
+    const settings::InfoView2* info = m_controller->canvasControls().infoView();
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(!info->isHidden() && info->alpha() > 0) << "the zoom notice is up";
+    char percent[32];
+    std::snprintf(percent, sizeof percent, "%.0f%%", zoom() / 65536.0 * 100);
+    EXPECT_EQ(info->firstLabel().text(), percent);
 
     // The last tool, turned in by the wheel, opens with a click.
     ASSERT_TRUE(inWindow(frames));
