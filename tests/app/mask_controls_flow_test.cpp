@@ -3,20 +3,27 @@
 // the circle's kind and lights only On; Ctrl + drag (the second finger
 // mirrored about the gradient's centre) turns a linear gradient and
 // stretches the circle into an oval; the wheel over the Gradient Width dial
-// turns the dial and not the photo; a panel folded away with its tab comes
+// turns the dial and not the photo, and the picture follows the width it
+// gives; a panel folded away with its tab comes
 // back; and a mask stroke shows the loupe only over the photo.
 
 #include "menus/menu_buttons.h"
 #include "opengl/glutils/gl_lock.h"
+#include "opengl/glutils/my_gl.h"
 #include "opengl/photoeditor/gl_display.h"
 #include "support/app_driver.h"
 #include "support/environment.h"
 #include "support/mask_menu_flow.h"
+#include "support/photo_gestures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -172,6 +179,125 @@ TEST_P(MaskControlsFlow, TheWheelOverGradientWidthTurnsTheDialAndNotThePhoto)
     m_harness.wheel(centreOf(width), -1);
     waitIdle();
     EXPECT_NEAR(width->getValue(), before + 0.04, 1e-3) << "one notch down";
+}
+
+// The band of the linear gradient widens on the photo as soon as the dial
+// turns, without another touch.
+TEST_P(MaskControlsFlow, TheGradientWidthDialWidensTheBandOnThePhoto)
+{
+    if (GetParam() == Tool::KTone) {
+        // Tone & Color shows nothing at its defaults: the photo turns grey.
+        auto* menu = dynamic_cast<AdjustPhotoEditorGLMenu*>(toolMenu());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NO_FATAL_FAILURE(dragSlider(menu->controls().at(KSaturation), 0.0f));
+    }
+    ASSERT_NO_FATAL_FAILURE(chooseMode("Single linear gradient", PartialApplyMenu::kLinearPanel));
+    auto* width = dynamic_cast<GLSliderButton*>(m_panel->getMenu()->findElement("PA_Gradient_Width"));
+    ASSERT_NE(width, nullptr);
+    // The photo down its left and right quarters, the controls faded away.
+    const auto column = [&] {
+        m_harness.advance(6.0);
+        waitIdle();
+        const ui::Image shot = m_harness.screenshot();
+        const std::vector<std::uint8_t> rgba = shot.toRGBA();
+        const int w = shot.pixelSize().width;
+        std::vector<int> colours;
+        for (const double fx : {0.2, 0.8})
+            for (int i = 1; i < 20; ++i) {
+                const ui::Point p = testing_support::photoPoint(*m_controller, fx, i / 20.0);
+                const auto x = static_cast<std::size_t>(p.x * shot.scale());
+                const auto y = static_cast<std::size_t>(p.y * shot.scale());
+                for (std::size_t c = 0; c < 3; ++c)
+                    colours.push_back(rgba[(y * static_cast<std::size_t>(w) + x) * 4 + c]);
+            }
+        return colours;
+    };
+    const std::vector<int> narrow = column();
+    support::saveTestPicture(m_harness, shotName("width-before"));
+    const float target = width->getValue() < 0.5 ? 0.68f : 0.25f;
+    ASSERT_NO_FATAL_FAILURE(dragSlider(width, target));
+    ASSERT_NEAR(width->getValue(), target, 0.01);
+    const std::vector<int> wide = column();
+    support::saveTestPicture(m_harness, shotName("width-after"));
+    int changed = 0;
+    for (std::size_t i = 0; i < narrow.size(); ++i)
+        changed += std::abs(narrow[i] - wide[i]) > 8 ? 1 : 0;
+    EXPECT_GE(changed, 6) << "the photo follows the dial, not only its label";
+}
+
+// After the window changes size at 1:1 the circle's controls are still
+// drawn round the circle: its centre handle where the circle's centre is.
+TEST_P(MaskControlsFlow, TheCircleControlsStayOnTheCircleAfterAResizeAtOneToOne)
+{
+    if (GetParam() == Tool::KTone) {
+        auto* menu = dynamic_cast<AdjustPhotoEditorGLMenu*>(toolMenu());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NO_FATAL_FAILURE(dragSlider(menu->controls().at(KSaturation), 0.0f));
+    }
+    ASSERT_NO_FATAL_FAILURE(chooseMode("Histogram circle gradient", PartialApplyMenu::kCirclePanel));
+    // The panel folds away so that the photo's middle is clear of it.
+    m_harness.tap(centreOf(m_panel->getMenu()->getElement(0)));
+    m_harness.advance(1.0);
+    const int fit = zoom();
+    const ui::Point middle = testing_support::photoPoint(*m_controller, 0.5, 0.5);
+    m_harness.tap(middle);
+    m_harness.advance(0.05);
+    m_harness.tap(middle);
+    waitIdle();
+    ASSERT_EQ(zoom(), MyGL::kFixedOne) << "the double tap zooms to 1:1 from " << fit;
+    m_harness.advance(0.6);
+    support::saveTestPicture(m_harness, shotName("circle-one-to-one"));
+    m_window->resize({1000, 700});
+    m_harness.advance(6.0);
+    waitIdle();
+    ASSERT_EQ(zoom(), MyGL::kFixedOne);
+    ASSERT_FALSE(currentMasks()->controlsVisible()) << "the controls faded away";
+    const ui::Image bare = m_harness.screenshot();
+    // A tap on the photo beside the circle shows them again.
+    m_harness.tap({static_cast<float>(m_window->size().width) * 0.85f,
+                   static_cast<float>(m_window->size().height) * 0.45f});
+    m_harness.advance(0.6);
+    ASSERT_TRUE(currentMasks()->controlsVisible());
+    const ui::Image shown = m_harness.screenshot();
+    support::saveTestPicture(m_harness, shotName("circle-resized"));
+    float hx = 0.0f;
+    float hy = 0.0f;
+    {
+        const GLLock::Scope gl;
+        ASSERT_TRUE(currentMasks()->controls().handlePosition(&hx, &hy));
+    }
+    const ui::Point handle = toWindow(hx, hy);
+    // The controls are what the two pictures differ by: the ring round the
+    // circle's centre, which is where the handle says it is.
+    const std::vector<std::uint8_t> a = bare.toRGBA();
+    const std::vector<std::uint8_t> b = shown.toRGBA();
+    ASSERT_EQ(a.size(), b.size());
+    const int w = shown.pixelSize().width;
+    const int h = shown.pixelSize().height;
+    const double cx = handle.x * shown.scale();
+    const double cy = handle.y * shown.scale();
+    const double reach = 260 * shown.scale();
+    int count = 0;
+    double sx = 0;
+    double sy = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (std::hypot(x - cx, y - cy) > reach)
+                continue;
+            const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                                   static_cast<std::size_t>(x)) * 4;
+            int d = 0;
+            for (std::size_t c = 0; c < 3; ++c)
+                d = std::max(d, std::abs(int(a[i + c]) - int(b[i + c])));
+            if (d > 40) {
+                ++count;
+                sx += x;
+                sy += y;
+            }
+        }
+    ASSERT_GT(count, 200) << "the controls show";
+    EXPECT_NEAR(sx / count, cx, 8 * shown.scale()) << "the ring lies round the circle's centre";
+    EXPECT_NEAR(sy / count, cy, 8 * shown.scale()) << "the ring lies round the circle's centre";
 }
 
 TEST_P(MaskControlsFlow, APanelFoldedAwayWithItsTabComesBack)
