@@ -230,6 +230,7 @@ TEST_P(MaskControlsFlow, TheGradientWidthDialWidensTheBandOnThePhoto)
 TEST_P(MaskControlsFlow, TheCircleControlsStayOnTheCircleAfterAResizeAtOneToOne)
 {
     if (GetParam() == Tool::KTone) {
+        // Grey, so that the picture shows where the circle is.
         auto* menu = dynamic_cast<AdjustPhotoEditorGLMenu*>(toolMenu());
         ASSERT_NE(menu, nullptr);
         ASSERT_NO_FATAL_FAILURE(dragSlider(menu->controls().at(KSaturation), 0.0f));
@@ -251,53 +252,7 @@ TEST_P(MaskControlsFlow, TheCircleControlsStayOnTheCircleAfterAResizeAtOneToOne)
     m_harness.advance(6.0);
     waitIdle();
     ASSERT_EQ(zoom(), MyGL::kFixedOne);
-    ASSERT_FALSE(currentMasks()->controlsVisible()) << "the controls faded away";
-    const ui::Image bare = m_harness.screenshot();
-    // A tap on the photo beside the circle shows them again.
-    m_harness.tap({static_cast<float>(m_window->size().width) * 0.85f,
-                   static_cast<float>(m_window->size().height) * 0.45f});
-    m_harness.advance(0.6);
-    ASSERT_TRUE(currentMasks()->controlsVisible());
-    const ui::Image shown = m_harness.screenshot();
-    support::saveTestPicture(m_harness, shotName("circle-resized"));
-    float hx = 0.0f;
-    float hy = 0.0f;
-    {
-        const GLLock::Scope gl;
-        ASSERT_TRUE(currentMasks()->controls().handlePosition(&hx, &hy));
-    }
-    const ui::Point handle = toWindow(hx, hy);
-    // The controls are what the two pictures differ by: the ring round the
-    // circle's centre, which is where the handle says it is.
-    const std::vector<std::uint8_t> a = bare.toRGBA();
-    const std::vector<std::uint8_t> b = shown.toRGBA();
-    ASSERT_EQ(a.size(), b.size());
-    const int w = shown.pixelSize().width;
-    const int h = shown.pixelSize().height;
-    const double cx = handle.x * shown.scale();
-    const double cy = handle.y * shown.scale();
-    const double reach = 260 * shown.scale();
-    int count = 0;
-    double sx = 0;
-    double sy = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            if (std::hypot(x - cx, y - cy) > reach)
-                continue;
-            const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                                   static_cast<std::size_t>(x)) * 4;
-            int d = 0;
-            for (std::size_t c = 0; c < 3; ++c)
-                d = std::max(d, std::abs(int(a[i + c]) - int(b[i + c])));
-            if (d > 40) {
-                ++count;
-                sx += x;
-                sy += y;
-            }
-        }
-    ASSERT_GT(count, 200) << "the controls show";
-    EXPECT_NEAR(sx / count, cx, 8 * shown.scale()) << "the ring lies round the circle's centre";
-    EXPECT_NEAR(sy / count, cy, 8 * shown.scale()) << "the ring lies round the circle's centre";
+    ASSERT_NO_FATAL_FAILURE(expectControlsRoundTheirCentre(shotName("circle-resized")));
 }
 
 TEST_P(MaskControlsFlow, APanelFoldedAwayWithItsTabComesBack)
@@ -379,6 +334,40 @@ TEST_P(TexturesMaskReset, ResettingTheCircleBringsBackTheSmartCircle)
 
 INSTANTIATE_TEST_SUITE_P(Tools, TexturesMaskReset, ::testing::Values(Tool::KTextures),
                          [](const ::testing::TestParamInfo<Tool>&) { return std::string("Textures"); });
+
+// Tone & Color draws the smart circle's reduced picture while the photo
+// zooms under the wheel, and whole again at the first still frame.
+class ToneLiveFrames : public MaskControlsFlow {};
+
+TEST_P(ToneLiveFrames, AWheelZoomDrawsLiveAndTheFirstStillFrameDrawsTheCircleWhole)
+{
+    auto* menu = dynamic_cast<AdjustPhotoEditorGLMenu*>(toolMenu());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NO_FATAL_FAILURE(dragSlider(menu->controls().at(KSaturation), 0.0f));
+    ASSERT_NO_FATAL_FAILURE(chooseMode("Histogram circle gradient", PartialApplyMenu::kCirclePanel));
+    m_harness.tap(centreOf(m_panel->getMenu()->getElement(0)));
+    waitIdle();
+    const GradientsMaskProxyRender& proxy = currentMasks()->proxy();
+    ASSERT_EQ(proxy.updateState(), 0) << "still: the circle drawn whole";
+    const int fit = zoom();
+    bool live = false;
+    for (int i = 0; i < 3; ++i) {
+        m_harness.wheel(linearCentre(), 1);
+        for (int frame = 0; frame < 8; ++frame) {
+            m_harness.advance(1.0 / 240);
+            live = live || proxy.updateState() == 1;
+        }
+    }
+    ASSERT_NE(zoom(), fit) << "the wheel zoomed";
+    EXPECT_TRUE(live) << "the frames of the zoom draw the reduced picture";
+    waitIdle();
+    EXPECT_EQ(proxy.updateState(), 0) << "the first still frame draws the circle whole again";
+    EXPECT_TRUE(currentMasks()->isSettled());
+    support::saveTestPicture(m_harness, "mask-tone-still-after-wheel.png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, ToneLiveFrames, ::testing::Values(Tool::KTone),
+                         [](const ::testing::TestParamInfo<Tool>&) { return std::string("Tone"); });
 
 std::string rowName(const ::testing::TestParamInfo<Tool>& info)
 {
