@@ -453,11 +453,12 @@ void PartialApplyMasks::viewportChanged()
     takeDisplaySize();
 }
 
-void PartialApplyMasks::liveFrame()
+void PartialApplyMasks::liveFrame(bool gesture)
 {
     m_brush.requestImageCapture();
     m_proxy.invalidate();
-    m_proxy.beginGesture();
+    if (gesture)
+        m_proxy.beginGesture();
     m_brush.requestFullRedraw();
     takeDisplaySize();
 }

@@ -121,8 +121,8 @@ public:
     void viewportChanged();
     /// A frame drawn while the view moves or a gradient is dragged: the
     /// painted mask's picture of the screen is out of date, the proxy draws
-    /// the reduced picture of a change under way.
-    void liveFrame();
+    /// the reduced picture of a change under way (unless `gesture` is false).
+    void liveFrame(bool gesture = true);
     /// The first still frame after live ones: the proxy is drawn whole
     /// again and the painted mask takes the screen again.
     void firstStillFrame();
