@@ -3,20 +3,27 @@
 // the circle's kind and lights only On; Ctrl + drag (the second finger
 // mirrored about the gradient's centre) turns a linear gradient and
 // stretches the circle into an oval; the wheel over the Gradient Width dial
-// turns the dial and not the photo; a panel folded away with its tab comes
+// turns the dial and not the photo, and the picture follows the width it
+// gives; a panel folded away with its tab comes
 // back; and a mask stroke shows the loupe only over the photo.
 
 #include "menus/menu_buttons.h"
 #include "opengl/glutils/gl_lock.h"
+#include "opengl/glutils/my_gl.h"
 #include "opengl/photoeditor/gl_display.h"
 #include "support/app_driver.h"
 #include "support/environment.h"
 #include "support/mask_menu_flow.h"
+#include "support/photo_gestures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -174,6 +181,80 @@ TEST_P(MaskControlsFlow, TheWheelOverGradientWidthTurnsTheDialAndNotThePhoto)
     EXPECT_NEAR(width->getValue(), before + 0.04, 1e-3) << "one notch down";
 }
 
+// The band of the linear gradient widens on the photo as soon as the dial
+// turns, without another touch.
+TEST_P(MaskControlsFlow, TheGradientWidthDialWidensTheBandOnThePhoto)
+{
+    if (GetParam() == Tool::KTone) {
+        // Tone & Color shows nothing at its defaults: the photo turns grey.
+        auto* menu = dynamic_cast<AdjustPhotoEditorGLMenu*>(toolMenu());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NO_FATAL_FAILURE(dragSlider(menu->controls().at(KSaturation), 0.0f));
+    }
+    ASSERT_NO_FATAL_FAILURE(chooseMode("Single linear gradient", PartialApplyMenu::kLinearPanel));
+    auto* width = dynamic_cast<GLSliderButton*>(m_panel->getMenu()->findElement("PA_Gradient_Width"));
+    ASSERT_NE(width, nullptr);
+    // The photo down its left and right quarters, the controls faded away.
+    const auto column = [&] {
+        m_harness.advance(6.0);
+        waitIdle();
+        const ui::Image shot = m_harness.screenshot();
+        const std::vector<std::uint8_t> rgba = shot.toRGBA();
+        const int w = shot.pixelSize().width;
+        std::vector<int> colours;
+        for (const double fx : {0.2, 0.8})
+            for (int i = 1; i < 20; ++i) {
+                const ui::Point p = testing_support::photoPoint(*m_controller, fx, i / 20.0);
+                const auto x = static_cast<std::size_t>(p.x * shot.scale());
+                const auto y = static_cast<std::size_t>(p.y * shot.scale());
+                for (std::size_t c = 0; c < 3; ++c)
+                    colours.push_back(rgba[(y * static_cast<std::size_t>(w) + x) * 4 + c]);
+            }
+        return colours;
+    };
+    const std::vector<int> narrow = column();
+    support::saveTestPicture(m_harness, shotName("width-before"));
+    const float target = width->getValue() < 0.5 ? 0.68f : 0.25f;
+    ASSERT_NO_FATAL_FAILURE(dragSlider(width, target));
+    ASSERT_NEAR(width->getValue(), target, 0.01);
+    const std::vector<int> wide = column();
+    support::saveTestPicture(m_harness, shotName("width-after"));
+    int changed = 0;
+    for (std::size_t i = 0; i < narrow.size(); ++i)
+        changed += std::abs(narrow[i] - wide[i]) > 8 ? 1 : 0;
+    EXPECT_GE(changed, 6) << "the photo follows the dial, not only its label";
+}
+
+// After the window changes size at 1:1 the circle's controls are still
+// drawn round the circle: its centre handle where the circle's centre is.
+TEST_P(MaskControlsFlow, TheCircleControlsStayOnTheCircleAfterAResizeAtOneToOne)
+{
+    if (GetParam() == Tool::KTone) {
+        // Grey, so that the picture shows where the circle is.
+        auto* menu = dynamic_cast<AdjustPhotoEditorGLMenu*>(toolMenu());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NO_FATAL_FAILURE(dragSlider(menu->controls().at(KSaturation), 0.0f));
+    }
+    ASSERT_NO_FATAL_FAILURE(chooseMode("Histogram circle gradient", PartialApplyMenu::kCirclePanel));
+    // The panel folds away so that the photo's middle is clear of it.
+    m_harness.tap(centreOf(m_panel->getMenu()->getElement(0)));
+    m_harness.advance(1.0);
+    const int fit = zoom();
+    const ui::Point middle = testing_support::photoPoint(*m_controller, 0.5, 0.5);
+    m_harness.tap(middle);
+    m_harness.advance(0.05);
+    m_harness.tap(middle);
+    waitIdle();
+    ASSERT_EQ(zoom(), MyGL::kFixedOne) << "the double tap zooms to 1:1 from " << fit;
+    m_harness.advance(0.6);
+    support::saveTestPicture(m_harness, shotName("circle-one-to-one"));
+    m_window->resize({1000, 700});
+    m_harness.advance(6.0);
+    waitIdle();
+    ASSERT_EQ(zoom(), MyGL::kFixedOne);
+    ASSERT_NO_FATAL_FAILURE(expectControlsRoundTheirCentre(shotName("circle-resized")));
+}
+
 TEST_P(MaskControlsFlow, APanelFoldedAwayWithItsTabComesBack)
 {
     ASSERT_NO_FATAL_FAILURE(chooseMode("Single linear gradient", PartialApplyMenu::kLinearPanel));
@@ -253,6 +334,40 @@ TEST_P(TexturesMaskReset, ResettingTheCircleBringsBackTheSmartCircle)
 
 INSTANTIATE_TEST_SUITE_P(Tools, TexturesMaskReset, ::testing::Values(Tool::KTextures),
                          [](const ::testing::TestParamInfo<Tool>&) { return std::string("Textures"); });
+
+// Tone & Color draws the smart circle's reduced picture while the photo
+// zooms under the wheel, and whole again at the first still frame.
+class ToneLiveFrames : public MaskControlsFlow {};
+
+TEST_P(ToneLiveFrames, AWheelZoomDrawsLiveAndTheFirstStillFrameDrawsTheCircleWhole)
+{
+    auto* menu = dynamic_cast<AdjustPhotoEditorGLMenu*>(toolMenu());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NO_FATAL_FAILURE(dragSlider(menu->controls().at(KSaturation), 0.0f));
+    ASSERT_NO_FATAL_FAILURE(chooseMode("Histogram circle gradient", PartialApplyMenu::kCirclePanel));
+    m_harness.tap(centreOf(m_panel->getMenu()->getElement(0)));
+    waitIdle();
+    const GradientsMaskProxyRender& proxy = currentMasks()->proxy();
+    ASSERT_EQ(proxy.updateState(), 0) << "still: the circle drawn whole";
+    const int fit = zoom();
+    bool live = false;
+    for (int i = 0; i < 3; ++i) {
+        m_harness.wheel(linearCentre(), 1);
+        for (int frame = 0; frame < 8; ++frame) {
+            m_harness.advance(1.0 / 240);
+            live = live || proxy.updateState() == 1;
+        }
+    }
+    ASSERT_NE(zoom(), fit) << "the wheel zoomed";
+    EXPECT_TRUE(live) << "the frames of the zoom draw the reduced picture";
+    waitIdle();
+    EXPECT_EQ(proxy.updateState(), 0) << "the first still frame draws the circle whole again";
+    EXPECT_TRUE(currentMasks()->isSettled());
+    support::saveTestPicture(m_harness, "mask-tone-still-after-wheel.png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, ToneLiveFrames, ::testing::Values(Tool::KTone),
+                         [](const ::testing::TestParamInfo<Tool>&) { return std::string("Tone"); });
 
 std::string rowName(const ::testing::TestParamInfo<Tool>& info)
 {

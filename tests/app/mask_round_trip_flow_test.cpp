@@ -18,6 +18,7 @@
 #include "support/app_driver.h"
 #include "support/child_run.h"
 #include "support/environment.h"
+#include "support/gl_error_log.h"
 #include "support/mask_menu_flow.h"
 #include "support/photo_gestures.h"
 
@@ -306,7 +307,10 @@ TEST_P(MaskRoundTripFlow, EverySettingComesBackWithUndoRedoContinueAndTheSave)
         log.push_back(MaskState::parse(line));
     ASSERT_GE(log.size(), 10u) << "the first run noted its steps";
 
+    // Continue and what follows it draw without a GL error.
+    support::GLErrorLog glErrors;
     ASSERT_NO_FATAL_FAILURE(continueLastSession());
+    EXPECT_EQ(glErrors.take(), "") << "Continue";
     support::saveTestPicture(m_harness, std::string("mask-round-trip-") + GetParam() + "-continued.png");
     ASSERT_NE(support::currentMasks(), nullptr) << "Continue comes back in the tool";
     if (PartialApplyMenu* pa = partialApplyMenu(); pa && support::currentMasks()->isBrushType()) {
@@ -316,6 +320,7 @@ TEST_P(MaskRoundTripFlow, EverySettingComesBackWithUndoRedoContinueAndTheSave)
         EXPECT_EQ(remembered->getName(), "Brush/Eraser");
     }
     ASSERT_NO_FATAL_FAILURE(walkUndoAndRedo(log));
+    EXPECT_EQ(glErrors.take(), "") << "undo and redo after Continue";
 
     // The save writes the photo through the inverted painted mask.
     std::vector<std::uint8_t> before;
@@ -337,6 +342,7 @@ TEST_P(MaskRoundTripFlow, EverySettingComesBackWithUndoRedoContinueAndTheSave)
     std::vector<std::uint8_t> after(before.size());
     layer->getImageSplit()->readRect(after.data(), 0, 0, layer->getWidth(), layer->getHeight(), 0, false);
     EXPECT_FALSE(after == before) << "the saved photo carries the effect through the mask";
+    EXPECT_EQ(glErrors.take(), "") << "the save";
     if (ui::AlertView* alert = ui::AlertView::topmost())
         alert->dismissWithButton(0);
 }

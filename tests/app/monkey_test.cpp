@@ -32,6 +32,7 @@
 #include "platform/ui/window.h"
 #include "support/child_run.h"
 #include "support/environment.h"
+#include "support/gl_error_log.h"
 #include "support/run_until.h"
 
 #include <GLES2/gl2.h>
@@ -150,51 +151,6 @@ void makeLibrary(const fs::path& samples, const fs::path& pictures)
         fs::copy_file(samples / name, pictures / to, fs::copy_options::overwrite_existing);
     std::ofstream(pictures / "Trip/notes.jpg") << "not a picture\n";
 }
-
-/// Whether a logged line reports a GL error or a failure GL gave: the GL
-/// checks', the pending-error reports' and the refused uploads' and
-/// framebuffers' wording.
-bool namesGLError(std::string_view line)
-{
-    for (const char* words : {"GL_INVALID_", "GL_OUT_OF_MEMORY", "glError (", "gl error", "Texture upload of",
-                              "CheckFramebufferStatus"})
-        if (line.find(words) != std::string_view::npos)
-            return true;
-    return false;
-}
-
-/// Most GL errors are caught where they happen and only logged, so the GL
-/// error state alone would miss them: every line the program logs is also
-/// looked at here, from whatever thread logs it, and still printed.
-class GLErrorLog {
-public:
-    GLErrorLog()
-    {
-        base::setLogSink([this](base::LogLevel level, std::string_view text) {
-            std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
-            if (level == base::LogLevel::KError && namesGLError(text)) {
-                const std::lock_guard lock(m_mutex);
-                m_lines.emplace_back(text);
-            }
-        });
-    }
-    ~GLErrorLog() { base::setLogSink({}); }
-    GLErrorLog(const GLErrorLog&) = delete;
-    GLErrorLog& operator=(const GLErrorLog&) = delete;
-
-    /// The first GL error logged since the last call, or nothing.
-    std::string take()
-    {
-        const std::lock_guard lock(m_mutex);
-        std::string first = m_lines.empty() ? std::string() : m_lines.front();
-        m_lines.clear();
-        return first;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<std::string> m_lines;
-};
 
 /// Drives the running application with one random event at a time.
 class Monkey {
@@ -359,7 +315,7 @@ private:
 void runMonkey(platform::Harness& harness, app::MainViewController& controller, const std::vector<fs::path>& photos,
                unsigned seed, int steps, int killStep = -1)
 {
-    GLErrorLog log;
+    support::GLErrorLog log;
     Monkey monkey(harness, controller, photos, seed);
     for (int i = 0; i < steps; ++i) {
         if (i == killStep)

@@ -1,7 +1,8 @@
 // Textures keeps its masked preview true to the photo when the canvas
 // changes size (the window resized) and when a double tap zooms to fit and
 // back: a painted mask still shows the texture on its stroke alone, and a
-// circle on its inside alone, at the new size and zoom.
+// circle on its inside alone with its controls round it, at the new size
+// and zoom.
 
 #include "opengl/glutils/gl_lock.h"
 #include "platform/ui/image.h"
@@ -134,6 +135,11 @@ TEST_P(TexturesMaskView, ANewCanvasSizeAndAZoomToFitRedrawTheMaskedPreview)
     m_harness.advance(0.1);
     ASSERT_EQ(zoom(), zoomed);
     ASSERT_NO_FATAL_FAILURE(expectTextureOnTheMaskAlone("resized"));
+    if (GetParam() == Mask::KPlainCircle) {
+        // The circle's controls take the new size with it.
+        m_harness.advance(1.0);
+        ASSERT_NO_FATAL_FAILURE(expectControlsRoundTheirCentre("textures-mask-view-circle-controls-resized.png"));
+    }
     doubleTap();
     ASSERT_NE(zoom(), zoomed) << "and back to fit";
     ASSERT_NO_FATAL_FAILURE(expectTextureOnTheMaskAlone("fit"));

@@ -14,15 +14,23 @@
 #include "opengl/glmenucontrols/gl_combo_box.h"
 #include "opengl/glmenucontrols/gl_slider_button.h"
 #include "opengl/glmenucontrols/gl_tabbed_radial_sub_menu.h"
+#include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/tools/adjust/adjust_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/effects/effects_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/textures/textures_photo_editor_tool.h"
+#include "platform/ui/image.h"
+#include "support/app_driver.h"
 #include "support/menu_flow.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace support {
 
@@ -49,6 +57,50 @@ inline PartialApplyMasks* currentMasks()
     if (auto* textures = dynamic_cast<TexturesPhotoEditorTool*>(tool))
         return &textures->masks();
     return nullptr;
+}
+
+/// Of the pixels by which `shown` differs from `bare` (the gradient's
+/// controls), the share whose mirror image about `centre` (picture pixels)
+/// differs too; pixels whose mirror falls outside the picture are left out.
+/// Controls drawn round the centre give about 0.7 (the dashes of a ring
+/// do not all face one another), controls drawn elsewhere far less.
+inline double shareMirroredAbout(const ui::Image& bare, const ui::Image& shown, double cx, double cy)
+{
+    const std::vector<std::uint8_t> a = bare.toRGBA();
+    const std::vector<std::uint8_t> b = shown.toRGBA();
+    const int w = shown.pixelSize().width;
+    const int h = shown.pixelSize().height;
+    if (a.size() != b.size() || w <= 0 || h <= 0)
+        return 0.0;
+    std::vector<bool> differs(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (std::size_t p = 0; p < differs.size(); ++p) {
+        int d = 0;
+        for (std::size_t c = 0; c < 3; ++c)
+            d = std::max(d, std::abs(int(a[p * 4 + c]) - int(b[p * 4 + c])));
+        differs[p] = d > 40;
+    }
+    const auto at = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < w && y < h
+            && differs[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
+    };
+    int counted = 0;
+    int mirrored = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (!at(x, y))
+                continue;
+            const auto mx = static_cast<int>(std::lround(2 * cx - x));
+            const auto my = static_cast<int>(std::lround(2 * cy - y));
+            if (mx < 2 || my < 2 || mx >= w - 2 || my >= h - 2)
+                continue;
+            ++counted;
+            bool found = false;
+            for (int dy = -2; dy <= 2 && !found; ++dy)
+                for (int dx = -2; dx <= 2 && !found; ++dx)
+                    found = at(mx + dx, my + dy);
+            mirrored += found ? 1 : 0;
+        }
+    return counted < 200 ? 0.0 : static_cast<double>(mirrored) / counted;
 }
 
 class MaskMenuFlow : public MenuFlow {
@@ -156,6 +208,31 @@ public:
         }
         m_harness.release({x, start.y});
         m_harness.advance(0.5);
+    }
+    /// With the gradient's controls faded away, a tap on the photo beside
+    /// the mask shows them again: they lie round the mask's centre, where
+    /// their handle is. `picture` names the screenshot kept.
+    void expectControlsRoundTheirCentre(const std::string& picture)
+    {
+        PartialApplyMasks* masks = currentMasks();
+        ASSERT_NE(masks, nullptr);
+        ASSERT_FALSE(masks->controlsVisible()) << "the controls faded away";
+        const ui::Image bare = m_harness.screenshot();
+        m_harness.tap({static_cast<float>(m_window->size().width) * 0.85f,
+                       static_cast<float>(m_window->size().height) * 0.45f});
+        m_harness.advance(0.6);
+        ASSERT_TRUE(masks->controlsVisible());
+        const ui::Image shown = m_harness.screenshot();
+        support::saveTestPicture(m_harness, picture);
+        float hx = 0.0f;
+        float hy = 0.0f;
+        {
+            const GLLock::Scope gl;
+            ASSERT_TRUE(masks->controls().handlePosition(&hx, &hy));
+        }
+        const ui::Point handle = toWindow(hx, hy);
+        EXPECT_GT(shareMirroredAbout(bare, shown, handle.x * shown.scale(), handle.y * shown.scale()), 0.5)
+            << "the controls are drawn round the handle at (" << handle.x << ", " << handle.y << ")";
     }
     void chooseMaskingBrush() { chooseMode("Brush/Eraser", PartialApplyMenu::kMaskPanel); }
     [[nodiscard]] GLCheckButtonWithValue* brushButton(const char* name) const

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -38,8 +39,9 @@ public:
     }
 
 private:
-    int m_current[2] = {0, 0};
-    int m_previous[2] = {0, 0};
+    // Far from any shift, so that the first frame counts as a move.
+    int m_current[2] = {std::numeric_limits<int>::max(), std::numeric_limits<int>::max()};
+    int m_previous[2] = {std::numeric_limits<int>::max(), std::numeric_limits<int>::max()};
 };
 
 /// What every tool shares: attaching and detaching, touches (the on-canvas

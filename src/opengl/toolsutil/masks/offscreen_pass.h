@@ -27,8 +27,12 @@ public:
     }
     ~OffscreenPass()
     {
-        MYGL_CHECK(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                                          static_cast<GLuint>(m_attachment), 0));
+        // The texture found attached may have been deleted since (an
+        // attachment of a framebuffer that was not bound keeps the old name):
+        // then the framebuffer is left with none.
+        const auto kept = static_cast<GLuint>(m_attachment);
+        const GLuint attachment = kept != 0 && glIsTexture(kept) == GL_TRUE ? kept : 0;
+        MYGL_CHECK(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, attachment, 0));
     }
     OffscreenPass(const OffscreenPass&) = delete;
     OffscreenPass& operator=(const OffscreenPass&) = delete;

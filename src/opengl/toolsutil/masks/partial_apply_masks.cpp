@@ -106,8 +106,7 @@ void PartialApplyMasks::setUp(ImageSplit* split, GLuint framebuffer, GradientGeo
     m_controls.setLineMode(2);
     m_controls.setGeometrySources(linear, ellipse);
     m_controls.setImageSplit(split);
-    if (const GLDisplay* display = PhotoEditorImpl::getDisplay())
-        m_controls.setViewportSize(static_cast<float>(display->getWidth()), static_cast<float>(display->getHeight()));
+    takeDisplaySize();
     m_controls.setHitRadius(static_cast<float>(margin));
     m_hitTest.setGeometrySources(linear, ellipse);
     m_hitTest.setImageSplit(split);
@@ -449,11 +448,34 @@ void PartialApplyMasks::viewChanged()
 
 void PartialApplyMasks::viewportChanged()
 {
+    firstStillFrame();
+    m_brush.requestFullRedraw();
+    takeDisplaySize();
+}
+
+void PartialApplyMasks::liveFrame(bool gesture)
+{
+    m_brush.requestImageCapture();
+    m_proxy.invalidate();
+    if (gesture)
+        m_proxy.beginGesture();
+    m_brush.requestFullRedraw();
+    takeDisplaySize();
+}
+
+void PartialApplyMasks::firstStillFrame()
+{
     m_proxy.invalidate();
     m_proxy.continueTouch();
     m_proxy.invalidateAll();
     m_brush.captureImage();
-    m_brush.requestFullRedraw();
+}
+
+void PartialApplyMasks::takeDisplaySize()
+{
+    // The controls map screen points through a projection of this size.
+    if (const GLDisplay* display = PhotoEditorImpl::getDisplay())
+        m_controls.setViewportSize(static_cast<float>(display->getWidth()), static_cast<float>(display->getHeight()));
 }
 
 void PartialApplyMasks::setMaskOpacity(float opacity)

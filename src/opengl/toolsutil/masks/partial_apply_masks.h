@@ -116,9 +116,16 @@ public:
     /// While a pinch zooms the photo: the painted mask follows the view.
     void viewChanging();
     void viewChanged();
-    /// The canvas changed size: the gradient's proxy is drawn anew and the
-    /// painted mask takes the screen again.
+    /// The canvas changed size: the gradient's proxy is drawn anew, the
+    /// painted mask takes the screen again and the controls the new size.
     void viewportChanged();
+    /// A frame drawn while the view moves or a gradient is dragged: the
+    /// painted mask's picture of the screen is out of date, the proxy draws
+    /// the reduced picture of a change under way (unless `gesture` is false).
+    void liveFrame(bool gesture = true);
+    /// The first still frame after live ones: the proxy is drawn whole
+    /// again and the painted mask takes the screen again.
+    void firstStillFrame();
     [[nodiscard]] bool isDragging() const { return m_dragging; }
 
     // Drawing.
@@ -230,6 +237,8 @@ private:
     void applyGradientStrengths();
     /// The settings kept in a state into the options, as `state()` read them.
     void writeSettings(const State& state);
+    /// The display's size into the controls.
+    void takeDisplaySize();
     void drawControls(int type);
 
     GradientsTouchManager& m_touches;

@@ -752,11 +752,26 @@ void AdjustPhotoEditorTool::selectShaderVariant()
 
 bool AdjustPhotoEditorTool::imageMoved()
 {
-    const Matrix4 now = MyGL::getModelViewMatrix();
-    const bool moved = !m_transformKnown || !matrixEquals(now, m_lastTransform);
-    m_lastTransform = now;
-    m_transformKnown = true;
+    const int scale = m_editor->getImageScale();
+    const bool moved = m_shiftTracker.hasChanged() || scale != m_trackedScale;
+    m_trackedScale = scale;
     return moved;
+}
+
+void AdjustPhotoEditorTool::followLiveDrawing(bool moved, int maskType)
+{
+    if (!m_masks)
+        return;
+    const bool fingerDown = m_firstTouch.id != -1 || m_secondTouch.id != -1;
+    const bool still = !moved && (!fingerDown || isBrushMask(maskType) || m_touchPhase == 0 || m_touchPhase == 3);
+    if (still) {
+        if (m_drawnLive)
+            m_masks->firstStillFrame();
+        m_drawnLive = false;
+    } else {
+        m_masks->liveFrame();
+        m_drawnLive = true;
+    }
 }
 
 void AdjustPhotoEditorTool::drawPlainImage()
@@ -774,8 +789,10 @@ void AdjustPhotoEditorTool::drawImage(bool forLoupe)
     const int width = m_editor->getViewportWidth();
     const int height = m_editor->getViewportHeight();
     if (width != m_lastViewportWidth || height != m_lastViewportHeight) {
-        if (m_masks)
+        if (m_masks) {
             m_masks->invalidate();
+            m_masks->viewportChanged();
+        }
         m_lastViewportWidth = width;
         m_lastViewportHeight = height;
         m_cacheDirty = true;
@@ -783,6 +800,8 @@ void AdjustPhotoEditorTool::drawImage(bool forLoupe)
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     MyGL::color4ub(255, 255, 255, 255);
+    if (!forLoupe)
+        m_shiftTracker.update(*m_editor);
     selectShaderVariant();
     renderPreview(forLoupe);
     if (m_masks && m_masks->needsFrame())
@@ -800,8 +819,10 @@ void AdjustPhotoEditorTool::renderPreview(bool forLoupe)
         return;
     }
     const ImageSplit* split = m_imageSplit;
-    const bool moved = imageMoved();
+    const bool moved = !forLoupe && imageMoved();
     const int type = maskType();
+    if (!forLoupe)
+        followLiveDrawing(moved, type);
     if (isMenuAtDefaults() && type == KSolidMask) {
         drawPlainImage();
         return;

@@ -137,7 +137,11 @@ private:
     void applyBrushOverlay();
     [[nodiscard]] bool applyMakesSense() const;
     [[nodiscard]] bool isMenuAtDefaults() const;
+    /// The photo was scrolled or zoomed since the frame before.
     [[nodiscard]] bool imageMoved();
+    /// A frame while the photo or a gradient moves draws live; the first
+    /// still one after it brings the masks' pictures up to date.
+    void followLiveDrawing(bool moved, int maskType);
 
     std::unique_ptr<ToolDescriptionList> m_adjustList;
     std::unique_ptr<PartialApplyOptions> m_options;
@@ -150,8 +154,11 @@ private:
     std::unique_ptr<ImsplitRenderer> m_preview;
     AdjustDrawer* m_previewDrawer = nullptr;
     RenderFramebufferProxy m_cache;
-    Matrix4 m_lastTransform{};
-    bool m_transformKnown = false;
+    /// Where the photo lay at the last two frames, and its zoom at the last.
+    ImageShiftTracker m_shiftTracker;
+    int m_trackedScale = 0;
+    /// The last frame was drawn while the photo or a gradient moved.
+    bool m_drawnLive = false;
 
     int m_lastViewportWidth = 0;
     int m_lastViewportHeight = 0;

@@ -38,6 +38,7 @@ void EffectsPhotoEditorTool::drawImage(bool forLoupe)
     if (m_editor->getViewportWidth() != m_viewportSize[0] || m_editor->getViewportHeight() != m_viewportSize[1]) {
         rebuildMipRenderer();
         m_masks->invalidate();
+        m_masks->viewportChanged();
         m_viewportSize[0] = m_editor->getViewportWidth();
         m_viewportSize[1] = m_editor->getViewportHeight();
         m_cacheStale = true;

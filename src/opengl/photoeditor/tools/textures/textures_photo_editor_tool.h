@@ -151,7 +151,7 @@ private:
     void updateTextureMove();
     /// Whether a touch now moves the texture instead of the view.
     [[nodiscard]] bool movingTexture() const;
-    void drawTexturedImage();
+    void drawTexturedImage(bool forLoupe);
     void commitPartialApplyChange();
     /// The tool's copies of the masks' mode and option, and the effect's.
     void syncMaskMode();
@@ -184,7 +184,7 @@ private:
     // Set while the tool leaves: the photo it reverts needs no texture.
     bool m_leaving = false;
     int m_tab = 1;
-    int m_last_shift[2] = {2147483647, 2147483647};
+    ImageShiftTracker m_shift_tracker;
     int m_last_touch_phase = 0;
     bool m_moved_texture = false;
     TouchMirror m_texture_mirror;

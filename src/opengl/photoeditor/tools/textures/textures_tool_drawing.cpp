@@ -146,28 +146,38 @@ void TexturesPhotoEditorTool::drawImage(bool forLoupe)
         }
         MYGL_CHECK(glEnable(GL_BLEND));
         MYGL_CHECK(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
+        if (!forLoupe)
+            m_shift_tracker.update(*m_editor);
         if (m_preview_enabled) {
-            drawTexturedImage();
+            drawTexturedImage(forLoupe);
         } else {
             const ImageSplit* split = m_imageSplit;
             TexturesRenderer::drawImage(split);
         }
         MYGL_CHECK(glDisable(GL_BLEND));
     }
-    (void)forLoupe;
     MyGL::popMatrix();
     MyGL::popMatrix();
 }
 
-void TexturesPhotoEditorTool::drawTexturedImage()
+void TexturesPhotoEditorTool::drawTexturedImage(bool forLoupe)
 {
     const ImageSplit* split = m_imageSplit;
-    const int shift[2] = {m_editor->getImageShiftX(), m_editor->getImageShiftY()};
-    const bool shiftChanged = shift[0] != m_last_shift[0] || shift[1] != m_last_shift[1];
-    m_last_shift[0] = shift[0];
-    m_last_shift[1] = shift[1];
-    const bool touching = m_firstTouch.id != -1 && (m_last_touch_phase == 1 || m_last_touch_phase == 2);
-    m_interactive = shiftChanged || touching;
+    const bool shiftChanged = m_shift_tracker.hasChanged();
+    const bool fingerDown = m_firstTouch.id != -1 || m_secondTouch.id != -1;
+    const bool still = !shiftChanged
+                    && (!fingerDown || isBrushMask(m_mask_type) || (m_last_touch_phase != 1 && m_last_touch_phase != 2));
+    if (forLoupe) {
+        // The loupe's pass draws the frame the main pass chose.
+    } else if (still) {
+        // The first still frame after moving ones draws the masks anew.
+        if (m_interactive)
+            m_masks->firstStillFrame();
+        m_interactive = false;
+    } else {
+        m_masks->liveFrame(!(m_moved_texture && movingTexture()));
+        m_interactive = true;
+    }
 
     m_preview_renderer->setRegion(split->m_image_startx, split->m_image_starty,
                                   split->m_image_startx + split->m_image_width,
