@@ -5,7 +5,10 @@
 #include "app/main_view_controller.h"
 #include "help/help_tips_view_simple.h"
 #include "help/key_takers.h"
+#include "base/log.h"
 #include "opengl/photoeditor/photo_editor.h"
+#include "opengl/photoeditor/photo_editor_error.h"
+#include "opengl/photoeditor/photo_editor_user_interface.h"
 #include "menus/photo_editor_gl_menu.h"
 #include "opengl/glutils/gl_lock.h"
 
@@ -93,7 +96,16 @@ bool KeyCommands::handle(const ui::KeyEvent& key)
             }();
             if (!shown)
                 return false;
-            editor->performAction(PhotoEditorActionId::KApplyChanges, 1, 1);
+            try {
+                editor->performAction(PhotoEditorActionId::KApplyChanges, 1, 1);
+            } catch (const PhotoEditorError& error) {
+                // The disk took no undo data: the tool stays with its
+                // change, the user is told, and what waited for it goes.
+                if (error.code() != PhotoEditorErrorCode::KDiskSpace)
+                    throw;
+                BRELVO_ERROR("the changes could not be applied: %s", error.what());
+                m_controller.onApplyChangesFailed(PhotoEditorUserInterface::kChangesNotApplied);
+            }
             break;
         }
         case Command::KBrushes:

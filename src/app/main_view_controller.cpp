@@ -17,6 +17,8 @@
 #include "opengl/photoeditor/photo_editor.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
+#include "base/log.h"
+#include "opengl/photoeditor/photo_editor_error.h"
 #include "opengl/photoeditor/undo_data_store.h"
 #include "opengl/photoeditor/session/session_manager.h"
 #include "platform/localization.h"
@@ -542,10 +544,23 @@ void MainViewController::applyChangesWithWaitCursor()
 void MainViewController::applyChanges()
 {
     if (PhotoEditor* e = editor()) {
+        // A tool that applies as it is left writes its undo data here; a
+        // failed write is told by the tool's own message, or once.
+        const UndoDataManager::HeldFailureReports held(UndoDataManager::instance());
         // Leaving the tool with its changes kept asks nothing.
         m_unapplied->setAutoSwitch(true);
-        e->switchToMenu(PhotoEditorMenuType::KDesktop, true);
-        e->switchToMenu(activeMenu(), true);
+        try {
+            e->switchToMenu(PhotoEditorMenuType::KDesktop, true);
+            e->switchToMenu(activeMenu(), true);
+        } catch (const PhotoEditorError& error) {
+            // The disk took no undo data: the tool stays with its change,
+            // the user is told, and what waited for the apply goes.
+            m_unapplied->setAutoSwitch(false);
+            if (error.code() != PhotoEditorErrorCode::KDiskSpace)
+                throw;
+            BRELVO_ERROR("the changes could not be applied: %s", error.what());
+            onApplyChangesFailed(PhotoEditorUserInterface::kChangesNotApplied);
+        }
         m_unapplied->setAutoSwitch(false);
     }
     m_cursors->RemoveWaitingCursor();

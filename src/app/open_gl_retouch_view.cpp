@@ -6,7 +6,9 @@
 #include "opengl/glutils/gl_programs.h"
 #include "opengl/glutils/my_gl.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
+#include "opengl/photoeditor/photo_editor_error.h"
 #include "opengl/photoeditor/photo_editor_user_interface.h"
+#include "opengl/photoeditor/undo_data_store.h"
 #include "platform/gl_context.h"
 
 #include <cmath>
@@ -26,6 +28,8 @@ constexpr double kLongPause = 1.0;
 constexpr float kStepAfterPause = 0.001f;
 constexpr float kFirstStep = 0.1f;
 constexpr int kIdleEveryFrames = 5;
+/// What the user reads when a touch's step could not be written.
+constexpr const char* kUndoDataNotSaved = "The undo data could not be saved. Check your disk.";
 constexpr double kZoomPerNotch = 1.1;
 
 int truncated(double v) { return static_cast<int>(std::trunc(v)); }
@@ -322,7 +326,22 @@ void OpenGLRetouchView::sendTouchToEditor(std::uint32_t id, int x, int y, int ph
     if (!m_editor)
         return;
     attachDisplay();
-    m_editor->touch(x, y, static_cast<TouchPhase>(phase), static_cast<int>(id));
+    // A touch can make the editor write undo data on this thread (Brushes
+    // lays its strokes in at Apply, a tool records a step of its own): a
+    // write that fails is told by the road that claims it, or once when the
+    // touch is handled.
+    const UndoDataManager::HeldFailureReports held(UndoDataManager::instance());
+    try {
+        m_editor->touch(x, y, static_cast<TouchPhase>(phase), static_cast<int>(id));
+    } catch (const PhotoEditorError& error) {
+        // The step the touch would record is not made; the tool stays as the
+        // touch left it, and the user learns why.
+        if (error.code() != PhotoEditorErrorCode::KDiskSpace)
+            throw;
+        BRELVO_ERROR("a touch could not be recorded: %s", error.what());
+        if (PhotoEditorUserInterface* host = m_editor->getUserInterface())
+            host->displayModalMessage(kUndoDataNotSaved);
+    }
 }
 
 void OpenGLRetouchView::noteTouchSource(const ui::Touch& touch)

@@ -1,4 +1,4 @@
-// Filters, Tone & Color and Textures in the running application when GL
+// Filters, Tone & Color, Textures and Brushes in the running application when GL
 // refuses the apply: no texture for the tiles, or a framebuffer that cannot
 // be completed at the first tile or halfway through the photo. The user reads
 // that the changes could not be applied, the photo is as it was, the history
@@ -18,6 +18,7 @@
 #include "opengl/photoeditor/photo_editor_user_interface.h"
 #include "opengl/photoeditor/tools/adjust/adjust_effect.h"
 #include "opengl/photoeditor/tools/adjust/adjust_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/brushes/brushes_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/effects/effects_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/textures/textures_photo_editor_tool.h"
 #include "platform/harness.h"
@@ -25,6 +26,7 @@
 #include "support/app_driver.h"
 #include "support/environment.h"
 #include "support/gl_refusals.h"
+#include "support/photo_gestures.h"
 #include "support/run_until.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +46,8 @@ using namespace std::chrono_literals;
 constexpr int kFilter = 23;
 /// A wood texture.
 constexpr int kTexture = 1;
+/// A coloured brush of the Brushes list (the second item is the eraser).
+constexpr int kPaintBrush = 2;
 
 PhotoEditorTool* currentTool() { return PhotoEditorImpl::sharedInstance()->getCurrentTool(); }
 
@@ -64,6 +68,8 @@ struct ToolChange {
     std::function<bool(platform::Harness&)> make;
     /// Whether the tool is still at work (preparing or applying).
     std::function<bool()> working;
+    /// The tool's key, for a tool that the ring does not name.
+    const char* key = nullptr;
 };
 
 /// A refusal of GL during the apply.
@@ -128,9 +134,35 @@ const ToolChange kTextures{
     [] { return false; },
 };
 
+/// Brushes lays its strokes into the photo on the main thread, at the tap.
+const ToolChange kBrushes{
+    "Brushes", PhotoEditorMenuType::KBrushes,
+    [](platform::Harness& harness) {
+        auto* tool = dynamic_cast<BrushesPhotoEditorTool*>(currentTool());
+        if (!tool)
+            return false;
+        tool->selectItem(kPaintBrush);
+        harness.advance(0.5);
+        app::MainViewController& controller = *app::MainViewController::controller();
+        const auto at = [&controller](double x, double y) { return testing_support::photoPoint(controller, x, y); };
+        harness.press(at(0.2, 0.5));
+        for (int s = 1; s <= 30; ++s) {
+            harness.advance(1.0 / 60);
+            harness.move(at(0.2 + 0.6 * s / 30, 0.5 + 0.1 * (s % 2)));
+        }
+        harness.release(at(0.8, 0.5));
+        return tool->hasUnappliedChanges();
+    },
+    [] { return false; },
+    "b",
+};
+
 const Refusal kNoSpareTexture{"NoTextureForTheTiles", {.textureFrom = 1, .textureSide = ImageSplit::kTileSide}};
 const Refusal kAtTheFirstTile{"FramebufferAtTheFirstTile", {.framebufferCheckFrom = 1}};
 const Refusal kHalfway{"FramebufferHalfway", {.framebufferCheckFrom = 8}};
+const Refusal kNoSpareTextureOnMain{"NoTextureForTheTiles",
+                                    {.textureFrom = 1, .textureSide = ImageSplit::kTileSide, .mainThread = true}};
+const Refusal kAtTheFirstTileOnMain{"FramebufferAtTheFirstTile", {.framebufferCheckFrom = 1, .mainThread = true}};
 
 class ApplyRefusals : public ::testing::TestWithParam<Case> {
 public:
@@ -186,7 +218,12 @@ TEST_P(ApplyRefusals, TheUserIsToldThePhotoStaysAndNoStepIsAdded)
     ASSERT_NO_FATAL_FAILURE(m_run.launch(samples / "photos" / "river_boats.jpg", 1.0, 120s));
     platform::Harness& harness = m_run.harness();
     PhotoEditor& editor = *m_run.controller().editor();
-    ASSERT_NO_FATAL_FAILURE(support::AppDriver(harness, m_run.controller()).chooseTool(c.change.tool));
+    if (c.change.key) {
+        harness.key(ui::Key::KLetter, ui::KNoModifier, c.change.key);
+        harness.advance(2.0);
+    } else {
+        ASSERT_NO_FATAL_FAILURE(support::AppDriver(harness, m_run.controller()).chooseTool(c.change.tool));
+    }
     ASSERT_EQ(editor.getActiveMenu(), c.change.menu);
     ASSERT_TRUE(c.change.make(harness));
     harness.advance(0.5);
@@ -228,6 +265,7 @@ const Case kCases[] = {
     {kFilters, kNoSpareTexture},  {kFilters, kAtTheFirstTile},  {kFilters, kHalfway},
     {kToneAndColor, kNoSpareTexture}, {kToneAndColor, kHalfway},
     {kTextures, kAtTheFirstTile}, {kTextures, kHalfway},
+    {kBrushes, kNoSpareTextureOnMain}, {kBrushes, kAtTheFirstTileOnMain},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tools, ApplyRefusals, ::testing::ValuesIn(kCases), [](const auto& info) {

@@ -26,7 +26,12 @@
 #include "opengl/photoeditor/photo_editor.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
+#include "opengl/photoeditor/photo_editor_layer_array.h"
+#include "opengl/photoeditor/tools/adjust/adjust_effect.h"
+#include "opengl/photoeditor/tools/adjust/adjust_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/brushes/brushes_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/effects/effects_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/textures/textures_photo_editor_tool.h"
 #include "opengl/photoeditor/undo_data_store.h"
 #include "platform/desktop.h"
 #include "platform/folders.h"
@@ -38,6 +43,7 @@
 #include "support/browse_screens.h"
 #include "support/environment.h"
 #include "support/failing_undo_data.h"
+#include "support/photo_gestures.h"
 #include "support/run_until.h"
 
 #include <gtest/gtest.h>
@@ -61,10 +67,22 @@ using namespace std::chrono_literals;
 
 /// Black and White.
 constexpr int kFilter = 23;
+/// A wood texture.
+constexpr int kTexture = 1;
+/// A coloured brush of the Brushes list (the second item is the eraser).
+constexpr int kPaintBrush = 2;
 
-EffectsPhotoEditorTool* filtersTool()
+PhotoEditorTool* currentTool() { return PhotoEditorImpl::sharedInstance()->getCurrentTool(); }
+EffectsPhotoEditorTool* filtersTool() { return dynamic_cast<EffectsPhotoEditorTool*>(currentTool()); }
+
+/// The photo's pixels as the tiles hold them, which is what the canvas draws.
+std::vector<std::uint8_t> readPhoto()
 {
-    return dynamic_cast<EffectsPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    const GLLock::Scope gl;
+    PhotoEditorLayer* layer = PhotoEditorImpl::sharedInstance()->getCurrentLayer();
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(layer->getWidth()) * layer->getHeight() * 4);
+    layer->getImageSplit()->readRect(rgba.data(), 0, 0, layer->getWidth(), layer->getHeight(), 0, false);
+    return rgba;
 }
 
 class RoadFailureFlow;
@@ -121,8 +139,19 @@ public:
     {
         closeAlerts();
         app::MainViewController& c = controller();
+        const auto* toneAndColor = dynamic_cast<AdjustPhotoEditorTool*>(currentTool());
         return c.backgroundTasks().busyCount() == 0 && !c.history().isReverting() && !c.saving().isSaving()
-            && !c.opening().isOpening() && !(filtersTool() && filtersTool()->isApplying());
+            && !c.opening().isOpening() && !(filtersTool() && filtersTool()->isApplying())
+            && !(toneAndColor && toneAndColor->isBusy());
+    }
+
+    void tapApply()
+    {
+        auto* menu = dynamic_cast<MainPhotoEditorGLMenu*>(editor().getMainMenu());
+        ASSERT_NE(menu, nullptr);
+        GLCheckButton* apply = menu->getApplyButton();
+        ASSERT_EQ(apply->getVisibility(), 255) << "Apply is offered";
+        harness().tap(driver().centreOf(apply));
     }
 
     void chooseFiltersWithAFilter()
@@ -187,6 +216,11 @@ TEST_P(RoadFailures, TheRoadEndsTellsTheUserAndLosesNoWork)
     ASSERT_NO_FATAL_FAILURE(road.prepare(*this));
     ASSERT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
     const fs::path earlier = makeEarlierSession();
+    const std::vector<std::uint8_t> before = readPhoto();
+    const int steps = [this] {
+        const GLLock::Scope gl;
+        return editor().getHistoryCount();
+    }();
     m_messages.clear();
 
     m_disk->failFrom(1, writes == Writes::KBehind);
@@ -210,6 +244,13 @@ TEST_P(RoadFailures, TheRoadEndsTellsTheUserAndLosesNoWork)
         std::printf("  message: %s\n", message.c_str());
     ASSERT_NO_FATAL_FAILURE(road.kept(*this));
     EXPECT_TRUE(fs::exists(earlier / "main.xml")) << "the earlier session is kept";
+    // Whatever the road had written into the tiles is put back: no step
+    // holds a change, so the photo shows none.
+    EXPECT_TRUE(readPhoto() == before) << "the photo is as it was";
+    {
+        const GLLock::Scope gl;
+        EXPECT_EQ(editor().getHistoryCount(), steps) << "no step for a change that did not happen";
+    }
 
     // The tool can be left, and nothing waits for ever on the way.
     controller().onToolButton(PhotoEditorMenuType::KToneAndColor);
@@ -227,18 +268,76 @@ void stillFiltering(RoadFailureFlow& f)
     EXPECT_FALSE(filtersTool()->isBusy());
 }
 
+/// The tool of `menu` is still open with its change to apply.
+std::function<void(RoadFailureFlow&)> stillIn(PhotoEditorMenuType menu)
+{
+    return [menu](RoadFailureFlow& f) {
+        EXPECT_EQ(f.editor().getActiveMenu(), menu) << "the tool stays";
+        EXPECT_TRUE(f.editor().hasUnappliedChanges()) << "with its change still to apply";
+    };
+}
+
 const Road kRoads[] = {
     {
         "FiltersApply",
         [](RoadFailureFlow& f) { f.chooseFiltersWithAFilter(); },
-        [](RoadFailureFlow& f) {
-            auto* menu = dynamic_cast<MainPhotoEditorGLMenu*>(f.editor().getMainMenu());
-            ASSERT_NE(menu, nullptr);
-            GLCheckButton* apply = menu->getApplyButton();
-            ASSERT_EQ(apply->getVisibility(), 255);
-            f.harness().tap(f.driver().centreOf(apply));
-        },
+        [](RoadFailureFlow& f) { ASSERT_NO_FATAL_FAILURE(f.tapApply()); },
         stillFiltering,
+    },
+    {
+        "ToneAndColorApply",
+        [](RoadFailureFlow& f) {
+            ASSERT_NO_FATAL_FAILURE(f.driver().chooseTool("Tone & Color"));
+            auto* tool = dynamic_cast<AdjustPhotoEditorTool*>(currentTool());
+            ASSERT_NE(tool, nullptr);
+            FilterAdjustSetter(&tool->adjustList()).setValue(KBrightness, 0.8f);
+            {
+                const GLLock::Scope gl;
+                tool->getGLMenu()->refreshPanels();
+                tool->applyItem();
+            }
+            f.harness().advance(0.5);
+        },
+        [](RoadFailureFlow& f) { ASSERT_NO_FATAL_FAILURE(f.tapApply()); },
+        stillIn(PhotoEditorMenuType::KToneAndColor),
+    },
+    {
+        "TexturesApply",
+        [](RoadFailureFlow& f) {
+            ASSERT_NO_FATAL_FAILURE(f.driver().chooseTool("Textures"));
+            auto* tool = dynamic_cast<TexturesPhotoEditorTool*>(currentTool());
+            ASSERT_NE(tool, nullptr);
+            {
+                const GLLock::Scope gl;
+                tool->selectItem(kTexture);
+            }
+            ASSERT_TRUE(support::runUntil(f.harness(), [tool] { return !tool->loadedTextureName().empty(); }, 120s));
+        },
+        [](RoadFailureFlow& f) { ASSERT_NO_FATAL_FAILURE(f.tapApply()); },
+        stillIn(PhotoEditorMenuType::KTextures),
+    },
+    {
+        // Brushes lays its strokes into the photo on the main thread.
+        "BrushesApply",
+        [](RoadFailureFlow& f) {
+            f.harness().key(ui::Key::KLetter, ui::KNoModifier, "b");
+            f.harness().advance(2.0);
+            auto* tool = dynamic_cast<BrushesPhotoEditorTool*>(currentTool());
+            ASSERT_NE(tool, nullptr);
+            tool->selectItem(kPaintBrush);
+            f.harness().advance(0.5);
+            const auto at = [&f](double x, double y) { return testing_support::photoPoint(f.controller(), x, y); };
+            f.harness().press(at(0.2, 0.5));
+            for (int s = 1; s <= 30; ++s) {
+                f.harness().advance(1.0 / 60);
+                f.harness().move(at(0.2 + 0.6 * s / 30, 0.5 + 0.1 * (s % 2)));
+            }
+            f.harness().release(at(0.8, 0.5));
+            f.harness().advance(0.5);
+            ASSERT_TRUE(tool->hasUnappliedChanges()) << "the stroke painted";
+        },
+        [](RoadFailureFlow& f) { ASSERT_NO_FATAL_FAILURE(f.tapApply()); },
+        stillIn(PhotoEditorMenuType::KBrushes),
     },
     {
         "Opening",
@@ -281,6 +380,51 @@ const Road kRoads[] = {
         },
     },
 };
+
+// Magic Crop opened on a full disk: its margin cannot be filled, and the
+// user reads so. The frame dragged into the margin, whose step cannot be
+// recorded, and Enter: nothing is applied in silence or hangs, and the photo,
+// its history and the tool stay.
+TEST_F(RoadFailureFlow, MagicCropOnAFullDiskSaysSoAndKeepsThePhoto)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launchOnAPhoto(samples));
+    ASSERT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
+    const std::vector<std::uint8_t> before = readPhoto();
+    const int steps = [this] {
+        const GLLock::Scope gl;
+        return editor().getHistoryCount();
+    }();
+    m_messages.clear();
+
+    m_disk->failFrom(1, true);
+    ASSERT_NO_FATAL_FAILURE(driver().chooseTool("Magic Crop"));
+    harness().advance(1.0);
+    const auto at = [this](double x, double y) { return testing_support::photoPoint(controller(), x, y); };
+    harness().press(at(1.0, 1.0));
+    for (int s = 1; s <= 12; ++s) {
+        harness().advance(1.0 / 60);
+        harness().move(at(1.0 + 0.06 * s / 12, 1.0 + 0.06 * s / 12));
+    }
+    harness().release(at(1.06, 1.06));
+    EXPECT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
+    ASSERT_FALSE(m_messages.empty()) << "the user is told the margin cannot be filled";
+
+    harness().key(ui::Key::KReturn, ui::KNoModifier, "");
+    harness().advance(0.5);
+    EXPECT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
+    m_disk->heal();
+    for (const std::string& message : m_messages) {
+        std::printf("  message: %s\n", message.c_str());
+        EXPECT_NE(message.find("could not"), std::string::npos) << "only the failure is told";
+    }
+    EXPECT_EQ(editor().getActiveMenu(), PhotoEditorMenuType::KMagicCrop) << "the tool stays";
+    EXPECT_EQ(controller().waitingCursors().progressView(), nullptr) << "no cursor stays up";
+    EXPECT_TRUE(readPhoto() == before) << "the photo is as it was";
+    const GLLock::Scope gl;
+    EXPECT_EQ(editor().getHistoryCount(), steps);
+}
 
 // The photo's tiles and their copies are all written, then the disk is full
 // as the editor takes the tiles and starts the photo's history: the photo

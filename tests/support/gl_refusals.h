@@ -4,7 +4,8 @@
 // preparation after it) while the main thread's frames go on as usual: from
 // a chosen texture creation or framebuffer check of those threads on, GL
 // answers as a driver does that has no memory left or cannot complete a
-// framebuffer. Off again when the object goes.
+// framebuffer. A tool that applies on the main thread is refused there
+// instead, and the workers go on. Off again when the object goes.
 
 #include "opengl/glutils/my_gl.h"
 
@@ -22,6 +23,8 @@ public:
         int framebufferCheckFrom = 0;
         /// Only textures of this side (0: any size).
         int textureSide = 0;
+        /// Counted on the main thread only, for the tools that apply there.
+        bool mainThread = false;
     };
 
     explicit GLRefusals(Plan plan) : m_counts(std::make_shared<Counts>())
@@ -31,7 +34,7 @@ public:
         MyGL::Refusals refusals;
         if (plan.textureFrom > 0)
             refusals.textureCreation = [=](int width, int height) {
-                if (std::this_thread::get_id() == main
+                if ((std::this_thread::get_id() == main) != plan.mainThread
                     || (plan.textureSide > 0 && (width != plan.textureSide || height != plan.textureSide)))
                     return false;
                 const bool refused = ++counts->textures >= plan.textureFrom;
@@ -40,7 +43,7 @@ public:
             };
         if (plan.framebufferCheckFrom > 0)
             refusals.framebufferCheck = [=] {
-                if (std::this_thread::get_id() == main)
+                if ((std::this_thread::get_id() == main) != plan.mainThread)
                     return false;
                 const bool refused = ++counts->checks >= plan.framebufferCheckFrom;
                 counts->refused += refused;

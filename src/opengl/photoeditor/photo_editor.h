@@ -105,6 +105,10 @@ public:
     virtual bool revertToHistoryItem(int index) = 0;
     virtual int getCurrentHistoryIndex() = 0;
     virtual void clearHistory() = 0;
+    /// Puts the photo back as its last history step left it, after an apply
+    /// that wrote into the tiles and failed before its step was made.
+    /// `addHistoryPoint` does this itself when the step's undo data fail.
+    virtual void restoreLastHistoryStep() = 0;
     virtual void addHistoryPoint(const std::string& caption, double from, double to) = 0;
     /// Writes the editing session, except while the first screen is open.
     virtual void saveSession() = 0;

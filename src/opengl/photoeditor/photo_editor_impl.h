@@ -93,6 +93,7 @@ public:
     bool revertToHistoryItem(int index) override;
     int getCurrentHistoryIndex() override;
     void clearHistory() override;
+    void restoreLastHistoryStep() override;
     void addHistoryPoint(const std::string& caption, double from, double to) override;
     void saveSession() override;
     void saveMainObject() override;

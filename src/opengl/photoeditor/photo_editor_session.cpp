@@ -350,6 +350,14 @@ void PhotoEditorImpl::clearHistory()
         m_desktopTool->clearHistory();
 }
 
+void PhotoEditorImpl::restoreLastHistoryStep()
+{
+    const GLLock::Scope gl;
+    checkGLContext();
+    if (m_desktopTool)
+        m_desktopTool->restoreLastCommit();
+}
+
 void PhotoEditorImpl::addHistoryPoint(const std::string& caption, double from, double to)
 {
     const GLLock::Scope gl;
@@ -358,8 +366,14 @@ void PhotoEditorImpl::addHistoryPoint(const std::string& caption, double from, d
         return;
     // A step whose files are not on disk is no step: the tool's apply fails
     // with the disk error, before the history or the session names them.
-    if (m_userInterface)
-        m_userInterface->confirmUndoDataWritten();
+    try {
+        if (m_userInterface)
+            m_userInterface->confirmUndoDataWritten();
+    } catch (const PhotoEditorError&) {
+        // The tool's change stays unapplied, so the photo shows it no more.
+        m_desktopTool->restoreLastCommit();
+        throw;
+    }
     // The history point saves the session: the document must already count
     // as modified in what it writes, or a restored photo would pass as saved.
     m_imageSaved = false;

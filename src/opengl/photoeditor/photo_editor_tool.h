@@ -69,6 +69,9 @@ public:
     virtual double performAction(PhotoEditorActionId id, double a, double b) = 0;
     /// Records a step of the global history (the desktop tool).
     virtual void commitToHistory(const std::string& caption, double from, double to) = 0;
+    /// Puts the photo back as the last step of the global history left it
+    /// (the desktop tool); nothing elsewhere.
+    virtual void restoreLastCommit() {}
     /// Tells the shell whether undo and redo are possible now.
     virtual void updateUndoRedoState() = 0;
     virtual void clearHistory() = 0;

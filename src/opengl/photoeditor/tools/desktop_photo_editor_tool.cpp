@@ -12,6 +12,7 @@
 #include "base/log.h"
 #include "opengl/glutils/my_gl.h"
 #include "opengl/photoeditor/image_split.h"
+#include "opengl/photoeditor/photo_editor_error.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
@@ -358,7 +359,13 @@ void DesktopPhotoEditorTool::commitToHistory(const std::string& caption, double 
     if (queue && m_userInterface && programSetting(kSettingHistoryEnabled)) {
         // The global history never discards steps: a new point goes behind all of them.
         queue->moveToEnd();
-        queue->commit(from, to);
+        try {
+            queue->commit(from, to);
+        } catch (const PhotoEditorError&) {
+            // No step holds the change: the photo must not show it either.
+            queue->restoreLastCommit();
+            throw;
+        }
         queue->addHistoryState(caption, true);
     } else {
         PhotoEditorLayerArray* array = m_editor->getLayerArray();
@@ -368,6 +375,14 @@ void DesktopPhotoEditorTool::commitToHistory(const std::string& caption, double 
         m_userInterface->confirmUndoDataWritten();
     }
     m_editor->saveSession();
+}
+
+void DesktopPhotoEditorTool::restoreLastCommit()
+{
+    UndoRedoQueue* queue = currentQueue();
+    // Without a history the queue keeps no snapshot of the last step.
+    if (queue && programSetting(kSettingHistoryEnabled))
+        queue->restoreLastCommit();
 }
 
 void DesktopPhotoEditorTool::updateUndoRedoState()

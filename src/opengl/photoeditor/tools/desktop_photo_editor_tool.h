@@ -41,6 +41,9 @@ public:
     void undo(bool saveState) override;
     void redo(bool saveState) override;
     void commitToHistory(const std::string& caption, double from, double to) override;
+    /// After a change whose undo data could not be written: the photo as
+    /// its last history step left it (see `UndoRedoQueue::restoreLastCommit`).
+    void restoreLastCommit() override;
     void updateUndoRedoState() override;
     void clearHistory() override;
     void commitChanges(double progressFrom, double progressTo) override;

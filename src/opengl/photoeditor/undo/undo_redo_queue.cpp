@@ -262,6 +262,49 @@ void UndoRedoQueue::commit(double progressFrom, double progressTo)
         m_oldLayerArray.reset(cloneDocument());
 }
 
+void UndoRedoQueue::restoreLastCommit()
+{
+    if (!m_oldLayerArray)
+        return;
+    PhotoEditor& document = editor();
+    PhotoEditorLayerArray* current = document.getLayerArray();
+    bool sameLayers = current->getCount() == m_oldLayerArray->getCount();
+    for (int j = 0; sameLayers && j < current->getCount(); ++j)
+        sameLayers = current->getLayer(j)->getLayerId() == m_oldLayerArray->getLayer(j)->getLayerId();
+    if (!sameLayers) {
+        PhotoActionReshape reshape(m_oldLayerArray->clone());
+        reshape.perform(m_owner, 0.0, 0.0);
+        return;
+    }
+    for (int j = 0; j < current->getCount(); ++j) {
+        const PhotoEditorLayer* prev = m_oldLayerArray->getLayer(j);
+        PhotoEditorLayer* cur = current->getLayer(j);
+        if (!sameMatrix(prev->getInverseMatrix(), cur->getInverseMatrix()))
+            cur->setMatrix(*prev->getMatrix());
+        const ImageSplit* before = prev->getImageSplit();
+        ImageSplit* now = cur->getImageSplit();
+        if (!before || !now)
+            continue;
+        if (!before->isSameGeometry(*now)) {
+            now->assignFilesFrom(*before);
+            now->loadMissingTextures(0, 0);
+            continue;
+        }
+        for (int k = 0; k < now->tileCount(); ++k) {
+            const int file = before->m_texture_presave_index[k];
+            if (file == now->m_texture_presave_index[k])
+                continue;
+            if (file != 0) {
+                now->replaceTileFile(k, file);
+            } else {
+                // The tile had no picture at the commit.
+                document.releaseTexture(now->m_texture_arr[k]);
+                document.releaseFile(now->m_texture_presave_index[k]);
+            }
+        }
+    }
+}
+
 void UndoRedoQueue::undo()
 {
     if (m_position <= 0)

@@ -96,6 +96,11 @@ public:
     /// Records the differences since the last snapshot as one step; tiles
     /// are saved to files with progress from→to (no progress when to = 0).
     void commit(double progressFrom, double progressTo);
+    /// Puts the document's layers back as the last commit left them, after
+    /// a change that could not be committed: tiles written since take their
+    /// committed files and pixels again, in place, so tools keep their
+    /// tiled images. Records and the owner's state are untouched.
+    void restoreLastCommit();
     void undo();
     void redo();
     /// The document and the owner's state as when the queue was started; no records.

@@ -681,6 +681,10 @@ void AdjustPhotoEditorTool::applyAdjustments()
         setNeedsRedraw();
         return;
     }
+    // The step comes before the mask and the prepared data start over: when
+    // its undo data cannot be written, the photo is put back and the change,
+    // mask and all, stays to be applied again.
+    m_editor->addHistoryPoint(kHistoryCaption, 0.5, 1.0);
     if (m_masks) {
         m_masks->resetAfterApply();
         m_data->maskType = m_masks->maskType();
@@ -696,7 +700,6 @@ void AdjustPhotoEditorTool::applyAdjustments()
     }
     // Every apply decides afresh whether the next one may keep these data.
     m_skipPreprocessing = false;
-    m_editor->addHistoryPoint(kHistoryCaption, 0.5, 1.0);
     if (m_glMenu) {
         m_glMenu->resetToDefaults();
         m_glMenu->rebuildPartialApply();

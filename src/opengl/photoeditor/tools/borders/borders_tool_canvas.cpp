@@ -322,8 +322,10 @@ void BordersPhotoEditorTool::finishApply()
         }
     }
     if (m_applyFailed) {
-        // Nothing is recorded; the frame stays chosen, and the shell drops
-        // what waited for the apply.
+        // Nothing is recorded and the photo shows no frame, whatever tiles
+        // it had taken; the frame stays chosen, and the shell drops what
+        // waited for the apply.
+        m_editor->restoreLastHistoryStep();
         m_userInterface->applyChangesFailed(kApplyFailed);
         setNeedsRedraw();
         return;

@@ -462,24 +462,32 @@ bool BrushesPhotoEditorTool::mergeLayerIntoImage()
         BRELVO_ERROR("the strokes could not be laid into the photo: %s", error.what());
         merged = false;
     }
-    if (!merged)
-        return false;
-    // The paint is in the photo now: the layer starts over.
-    m_state.renderer = BrushesRenderer{};
-    clearBrushLayer();
-    return true;
+    return merged;
 }
 
 void BrushesPhotoEditorTool::applyChanges()
 {
-    if (!mergeLayerIntoImage()) {
-        // GL refused the work: the photo is as it was and the strokes stay
-        // in their layer, to be applied again.
+    bool applied = mergeLayerIntoImage();
+    if (applied) {
+        try {
+            m_editor->addHistoryPoint("Brushes used", 0.5, 1.0);
+        } catch (const PhotoEditorError& error) {
+            // The step's undo data could not be written: the editor has put
+            // the photo back.
+            BRELVO_ERROR("the painted photo could not be recorded: %s", error.what());
+            applied = false;
+        }
+    }
+    if (!applied) {
+        // The photo is as it was and the strokes stay in their layer, to be
+        // applied again.
         m_userInterface->applyChangesFailed(PhotoEditorUserInterface::kChangesNotApplied);
         setNeedsRedraw();
         return;
     }
-    m_editor->addHistoryPoint("Brushes used", 0.5, 1.0);
+    // The paint is in the photo now: the layer starts over.
+    m_state.renderer = BrushesRenderer{};
+    clearBrushLayer();
     m_state.apply_visible = false;
     m_state.has_changes = false;
     m_undoQueue.start(this);

@@ -96,8 +96,8 @@ private:
     void releaseStrokeTextures();
     void clearBrushLayer();
     void applyChanges();
-    /// Lays the strokes into the photo; false, with the photo and the
-    /// strokes as they were, when GL refused the work.
+    /// Lays the strokes into the photo, keeping them in their layer; false,
+    /// with the photo as it was, when GL refused the work.
     bool mergeLayerIntoImage();
     void setApplyButton(bool shown);
     void drawStrokeSegment(const BrushSegment& segment);

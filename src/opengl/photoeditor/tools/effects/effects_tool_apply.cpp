@@ -83,7 +83,10 @@ bool EffectsPhotoEditorTool::applyEffect(bool rePreprocess)
     selectEffect(effect, false);
     EffectShaders::instance().getProgram(effect, effectVignetteValue(m_effectList, effect), m_data->maskType,
                                          m_data->maskSeparate);
+    const std::string name
+        = effect < itemCount() ? m_effectList.items[static_cast<std::size_t>(effect)].name : std::string("Filters");
     bool applied = false;
+    bool recorded = false;
     if (effect == KTinyPlanetEffect) {
         {
             m_data->useImmediateScheduler();
@@ -127,6 +130,11 @@ bool EffectsPhotoEditorTool::applyEffect(bool rePreprocess)
         // Nothing changed and nothing was given up: the prepared data stand.
         if (!applied)
             return false;
+        // The step comes before the prepared data are remade from the new
+        // pixels: when its undo data cannot be written, the photo is put
+        // back and the data still fit it, for the next try.
+        m_editor->addHistoryPoint(name, 0.5, 1.0);
+        recorded = true;
     }
     m_preparation->setPrepared(false);
     if (rePreprocess || !applied) {
@@ -138,9 +146,8 @@ bool EffectsPhotoEditorTool::applyEffect(bool rePreprocess)
     }
     if (!applied)
         return false;
-    const std::string name
-        = effect < itemCount() ? m_effectList.items[static_cast<std::size_t>(effect)].name : std::string("Filters");
-    m_editor->addHistoryPoint(name, 0.5, 1.0);
+    if (!recorded)
+        m_editor->addHistoryPoint(name, 0.5, 1.0);
     startOver();
     return true;
 }

@@ -544,9 +544,12 @@ void TexturesPhotoEditorTool::apply()
         setNeedsRedraw();
         return;
     }
+    // The step comes before the mask starts over: when its undo data cannot
+    // be written, the photo is put back and the texture, mask and all, stays
+    // to be applied again.
+    m_editor->addHistoryPoint(kHistoryCaption, kHistoryFrom, kHistoryTo);
     m_masks->resetAfterApply();
     syncMaskMode();
-    m_editor->addHistoryPoint(kHistoryCaption, kHistoryFrom, kHistoryTo);
     captureState(m_current_item);
     m_undoQueue.clear(0);
     updateUndoRedoState();
