@@ -152,13 +152,14 @@ void BrushesPhotoEditorTool::serialize(SessionStorage* storage)
     resetTool();
     std::vector<std::uint8_t> strokes;
     storage->serializeBinary(kStrokesKey, strokes);
-    if (auto casts = readBrushStrokes(strokes, m_strokeTextures); casts && !casts->empty()) {
+    auto casts = readBrushStrokes(strokes, m_strokeTextures);
+    if (casts && !casts->empty()) {
         m_state.renderer.restoreCasts(std::move(*casts));
         m_state.renderer.redrawAll(*m_imageSplit, m_brushLayer, m_layerWidth, m_layerHeight);
         m_paintedArea = wholeImage();
         m_state.apply_visible = true;
         m_state.has_changes = true;
-    } else if (!strokes.empty()) {
+    } else if (!casts && !strokes.empty()) {
         BRELVO_WARN("The unapplied brush strokes of the session are damaged; they are left out.");
     }
     // The steps that drew them are not kept: they come back as one picture
