@@ -83,7 +83,7 @@ TEST_F(ArchiveFixture, AReusedBufferGrowsToTheEntry)
     EXPECT_EQ(buffer, counting(15));
 }
 
-TEST_F(ArchiveFixture, StreamsReadAnEntryInPiecesAndAWholeReadMovesThePosition)
+TEST_F(ArchiveFixture, StreamsReadAnEntryInPiecesAndAWholeReadLeavesTheirPlace)
 {
     resources::DataArchiveWriter writer;
     ASSERT_TRUE(writer.add("first.png", counting(100)));
