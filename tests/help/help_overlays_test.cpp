@@ -12,6 +12,7 @@
 #include "platform/ui/window.h"
 #include "settings/bundle_images.h"
 #include "settings/image_util.h"
+#include "settings/widgets/gradient_label.h"
 #include "settings/widgets/page_control.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,12 @@ TEST(TutorialTable, RowsAreAsHighAsTheirTextsAndASelectionOpensItsGuide)
     view->setFrame(window.rootView().bounds());
     window.rootView().addSubview(view);
     harness.settle(1.0, 0.2);
+    // The title is the two-colour label, filled with the lettering picture.
+    const auto* title = dynamic_cast<const settings::CustomUILabel*>(screen->header().title.get());
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "Tutorials");
+    EXPECT_FALSE(title->textPattern().isNull());
+    EXPECT_EQ(title->textPattern().size(), settings::imageNamed("info_text_bg.png").size());
     ui::TableView& table = screen->settingsTableView();
     EXPECT_EQ(table.numberOfSections(), 1);
     EXPECT_EQ(table.numberOfRows(0), 10);
