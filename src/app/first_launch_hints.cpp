@@ -13,9 +13,10 @@ std::optional<HintRequest> takeFirstLaunchHint(const FirstLaunchHint& hint, bool
     if (!settings.hintFlag(hint.flag))
         return std::nullopt;
     const std::vector<int>& tips = tablet ? hint.tabletTips : hint.phoneTips;
-    settings.setHintFlag(hint.flag, false);
-    if (tips.empty())
+    if (tips.empty()) {
+        settings.setHintFlag(hint.flag, false);
         return std::nullopt;
+    }
     return HintRequest{hint.type, tool, hint.tag, tips, hint.flag};
 }
 
