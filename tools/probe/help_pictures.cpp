@@ -701,7 +701,13 @@ void HelpPictureMaker::makeMenus()
     const QImage icon = bundlePicture("history.png");
     m_set.save("main_left_menu_with_line.png",
                probe::withHangingLines(panel, icon.width(), 1.0, panel.height() + static_cast<int>(kHangingLines * icon.height())));
-    const QImage button = corner(strip, QRect(m_width * 5 / 6, 0, m_width / 6, m_height / 6), false, true);
+    // From the main button's own left edge: on the phone the button is wider
+    // than the last sixth of the window.
+    int buttonLeft = m_width * 5 / 6;
+    if (MainPhotoEditorGLMenu* main = m_driver.mainMenu(); main && shows(main->getMainButton()))
+        buttonLeft = std::min(buttonLeft, static_cast<int>(std::floor(m_driver.rectOf(main->getMainButton()).left())) - 2);
+    buttonLeft = std::max(buttonLeft, 0);
+    const QImage button = corner(strip, QRect(buttonLeft, 0, m_width - buttonLeft, m_height / 6), false, true);
     const QImage hand = withHand(button, bundlePicture("single_tap.png"));
     m_set.save("main_hand_help.png", hand);
     m_set.save("main_hand_simple_help.png", hand);
