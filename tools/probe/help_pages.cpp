@@ -54,6 +54,8 @@ struct Screen {
 constexpr Screen kScreens[] = {
     {"tablet", true, {1280, 800}, {800, 1024}},
     {"phone", false, {375, 667}, {667, 375}},
+    // The phone in a window on a screen 1000 pixels high at 2x.
+    {"phone-short", false, {375, 500}, {500, 375}},
 };
 
 int helpPages(std::span<char*> args)
