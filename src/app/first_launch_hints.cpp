@@ -2,6 +2,14 @@
 
 namespace app {
 
+void spendHint(const HintRequest& request)
+{
+    Settings& settings = Settings::sharedSettings();
+    for (const std::optional<settings::HintFlag>& flag : {request.flag, request.alsoCleared})
+        if (flag)
+            settings.setHintFlag(*flag, false);
+}
+
 std::optional<HintRequest> takeFirstLaunchHint(const FirstLaunchHint& hint, bool tablet, HelpToolNumber tool)
 {
     Settings& settings = Settings::sharedSettings();

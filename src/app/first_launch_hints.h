@@ -49,6 +49,9 @@ struct FirstLaunchHint {
     std::vector<int> tabletTips;
 };
 
+/// A hint has come on screen: clears the flags of `request`.
+void spendHint(const HintRequest& request);
+
 /// The first-launch rule: a partner already shown clears the own flag and
 /// shows nothing; a cleared own flag shows nothing; a hint with no tips on
 /// this device only clears its flag; otherwise the hint is due, and its

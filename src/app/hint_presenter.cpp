@@ -122,12 +122,8 @@ void HintPresenter::showWhenControlsRest()
     showHelpTipsForGlobalHelp(static_cast<std::uint16_t>(request.type), static_cast<std::uint16_t>(request.tool),
                               static_cast<std::uint16_t>(request.tag), request.tips, true);
     // Only a hint on screen is spent.
-    if (!currentOverlay())
-        return;
-    Settings& settings = Settings::sharedSettings();
-    for (const std::optional<settings::HintFlag>& flag : {request.flag, request.alsoCleared})
-        if (flag)
-            settings.setHintFlag(*flag, false);
+    if (currentOverlay())
+        spendHint(request);
 }
 
 void HintPresenter::questionAnswered()

@@ -175,6 +175,17 @@ TEST(TutorialTable, RowsAreAsHighAsTheirTextsAndASelectionOpensItsGuide)
         someTaller = someTaller || screen->getRowHeight(row) > 1.25 * h + 1;
     }
     EXPECT_TRUE(someTaller) << "a long description on a phone makes its row taller";
+    // A description wrapped over several lines stands under its title, not over it.
+    for (int row = 0; row < 3; ++row) {
+        const ui::TableViewCell* cell = table.cellForRow({0, row});
+        ASSERT_NE(cell, nullptr) << row;
+        const ui::Rect title = cell->textLabel().frame();
+        const ui::Rect detail = cell->detailTextLabel().frame();
+        EXPECT_LE(title.y + title.height, detail.y + 1e-9) << row;
+        EXPECT_GE(detail.height + 1e-9, cell->detailTextLabel().sizeThatFits({detail.width, 0}).height) << row;
+        EXPECT_GT(detail.height, 1.5 * cell->detailTextLabel().font().lineHeight()) << row << ": it wraps on a phone";
+        EXPECT_LE(detail.y + detail.height, cell->bounds().height + 1e-9) << row;
+    }
     screen->didSelectRow(table, {0, 7});
     harness.settle(1.0, 0.2);
     EXPECT_EQ(opened, std::vector<help::TutorialTopic>{help::TutorialTopic::KMoveMe});
