@@ -24,14 +24,16 @@ enum class HelpToolNumber : std::uint16_t {
 };
 
 /// A hint to put up: the overlay's hint type, tag and tip numbers, and the
-/// first-launch flag that taking it cleared, which a hint dropped before it
-/// showed sets again.
+/// first-launch flags that showing it clears. The flags stay set until the
+/// hint is really on screen, so a hint that is dropped before it shows, or
+/// a program that ends while it waits, leaves it due.
 struct HintRequest {
     int type = 0;
     HelpToolNumber tool = HelpToolNumber::KNone;
     int tag = 0;
     std::vector<int> tips;
     std::optional<settings::HintFlag> flag;
+    std::optional<settings::HintFlag> alsoCleared;
 };
 
 /// A first-launch hint: shown once for whichever of its tools comes first.
@@ -47,9 +49,13 @@ struct FirstLaunchHint {
     std::vector<int> tabletTips;
 };
 
+/// A hint has come on screen: clears the flags of `request`.
+void spendHint(const HintRequest& request);
+
 /// The first-launch rule: a partner already shown clears the own flag and
-/// shows nothing; a cleared own flag shows nothing; otherwise the hint is
-/// due and its flag is cleared. Returns the hint to show, if any.
+/// shows nothing; a cleared own flag shows nothing; a hint with no tips on
+/// this device only clears its flag; otherwise the hint is due, and its
+/// flag is cleared when it shows. Returns the hint to show, if any.
 [[nodiscard]] std::optional<HintRequest> takeFirstLaunchHint(const FirstLaunchHint& hint, bool tablet,
                                                             HelpToolNumber tool);
 

@@ -232,15 +232,20 @@ void GLMenuNotifications::showListHint(int)
     if (!settings.hintFlag(h.flag))
         return;
     const bool partnerShown = !settings.hintFlag(h.partners[0]) || !settings.hintFlag(h.partners[1]);
-    settings.setHintFlag(h.flag, false);
-    settings.setHintFlag(h.alsoCleared, false);
-    if (partnerShown)
+    if (partnerShown) {
+        settings.setHintFlag(h.flag, false);
+        settings.setHintFlag(h.alsoCleared, false);
         return;
+    }
     const bool chosen = m_record.currentItemNumber >= 1;
     const std::vector<int>& tips =
         chosen ? (tablet() ? h.tabletChosen : h.phoneChosen) : (tablet() ? h.tabletNone : h.phoneNone);
-    if (!tips.empty() && m_hooks.showHint)
-        m_hooks.showHint({h.type, tool(), kNoTag, tips});
+    if (tips.empty() || !m_hooks.showHint) {
+        settings.setHintFlag(h.flag, false);
+        settings.setHintFlag(h.alsoCleared, false);
+        return;
+    }
+    m_hooks.showHint({h.type, tool(), kNoTag, tips, h.flag, h.alsoCleared});
 }
 
 void GLMenuNotifications::onGLMenuVisibilityChanged(bool v, unsigned id)

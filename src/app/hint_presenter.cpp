@@ -69,12 +69,7 @@ HintPresenter::HintPresenter(Hooks hooks, const help::HelpToolStates& states, co
 {
 }
 
-HintPresenter::~HintPresenter()
-{
-    m_restTimer.cancel();
-    if (m_pending)
-        giveBack(*m_pending);
-}
+HintPresenter::~HintPresenter() { m_restTimer.cancel(); }
 
 void HintPresenter::showHelpTipsForGlobalHelp(std::uint16_t type, std::uint16_t tool, std::uint16_t tag,
                                               const std::vector<int>& tips, bool offerDisable)
@@ -96,9 +91,7 @@ void HintPresenter::showHelpTipsForGlobalHelp(std::uint16_t type, std::uint16_t 
 
 void HintPresenter::showFirstLaunch(const HintRequest& request)
 {
-    // A hint still waiting gives way, and stays due.
-    if (m_pending)
-        giveBack(*m_pending);
+    // A hint still waiting gives way; its flag is untouched, so it stays due.
     m_pending = request;
     m_controlsBefore.reset();
     m_waited = 0;
@@ -124,12 +117,13 @@ void HintPresenter::showWhenControlsRest()
     const HintRequest request = *std::exchange(m_pending, std::nullopt);
     // A tool that was left meanwhile took its controls with it: the hint
     // waits for the next time.
-    if (m_waited > 0 && request.tool != m_helpTool()) {
-        giveBack(request);
+    if (m_waited > 0 && request.tool != m_helpTool())
         return;
-    }
     showHelpTipsForGlobalHelp(static_cast<std::uint16_t>(request.type), static_cast<std::uint16_t>(request.tool),
                               static_cast<std::uint16_t>(request.tag), request.tips, true);
+    // Only a hint on screen is spent.
+    if (currentOverlay())
+        spendHint(request);
 }
 
 void HintPresenter::questionAnswered()
@@ -140,12 +134,6 @@ void HintPresenter::questionAnswered()
     m_waited = 0;
     m_restTimer.cancel();
     showWhenControlsRest();
-}
-
-void HintPresenter::giveBack(const HintRequest& request)
-{
-    if (request.flag)
-        Settings::sharedSettings().setHintFlag(*request.flag, true);
 }
 
 void HintPresenter::blackViewClosed(help::HelpTipsViewSimple* overlay)
@@ -164,7 +152,6 @@ void HintPresenter::onPhotoOpened()
     Settings& settings = Settings::sharedSettings();
     if (!settings.hintFlag(settings::HintFlag::KPhoto))
         return;
-    settings.setHintFlag(settings::HintFlag::KPhoto, false);
     showFirstLaunch({kT(GlobalHelpType::KOnScreenGestures), m_helpTool(), kNoTag, {0}, settings::HintFlag::KPhoto});
 }
 
@@ -173,9 +160,8 @@ void HintPresenter::onFirstRetouchSelection()
     Settings& settings = Settings::sharedSettings();
     if (!settings.isRetouchSingleTapFirstLaunch())
         return;
-    showFirstLaunch({kT(GlobalHelpType::KRetouchStart), HelpToolNumber::KRetouch, 2000, {16}});
-    settings.setIsRetouchFirstLaunch(false);
-    settings.setIsRetouchSingleTapFirstLaunch(false);
+    showFirstLaunch({kT(GlobalHelpType::KRetouchStart), HelpToolNumber::KRetouch, 2000, {16},
+                     settings::HintFlag::KRetouchSingleTap, settings::HintFlag::KRetouch});
 }
 
 void HintPresenter::showHelp(int type, int tag, const std::vector<int>& phone, const std::vector<int>& tabletTips)

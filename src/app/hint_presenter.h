@@ -68,9 +68,10 @@ public:
     /// its menus open: it shows once the on-canvas controls have come to
     /// rest, so that its arrows find them where they stay. A hint whose tool
     /// was left meanwhile, or that a newer one replaces while it waits, does
-    /// not show: its flag is set again, so that it comes the next time.
-    /// While the usage-statistics question is open, the hint is held and
-    /// shows once `questionAnswered` is called.
+    /// not show. While the usage-statistics question is open, the hint is
+    /// held and shows once `questionAnswered` is called. The request's flags
+    /// are cleared only as the hint shows, so one that never did (also after
+    /// a crash or a kill) comes the next time.
     void showFirstLaunch(const HintRequest& request);
     /// The usage-statistics question has gone: a held hint may show.
     void questionAnswered();
@@ -116,8 +117,6 @@ private:
     void helpForFrames();
     void helpForPartialApply(HelpToolNumber tool);
     void showWhenControlsRest();
-    /// A hint dropped before it showed is due again.
-    static void giveBack(const HintRequest& request);
 
     Hooks m_hooks;
     const help::HelpToolStates& m_states;

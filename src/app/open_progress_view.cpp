@@ -17,6 +17,8 @@ using namespace ui::palette;
 
 constexpr double kDialRadius = ProgressDial::kSide / 2;
 constexpr double kTrackWidth = 6;
+/// The red-orange of the turning and the filling arc, a little translucent over the dial.
+constexpr ui::Color kArcColor{0.91, 0.37, 0.24, 0.85};
 constexpr double kNumberSize = 41;
 constexpr double kCaptionSize = 14;
 constexpr double kPi = std::numbers::pi;
@@ -45,7 +47,7 @@ void ProgressDial::draw(ui::Painter& painter, ui::Point centre)
                           kTrackWidth, kDivider.withAlpha(0.6));
 }
 
-ui::Color ProgressDial::arcColor() { return kAccent; }
+ui::Color ProgressDial::arcColor() { return kArcColor; }
 ui::Color ProgressDial::captionColor() { return kPaleBlue; }
 
 OpenProgressView::OpenProgressView(std::string title) : m_title(std::move(title))

@@ -4,6 +4,7 @@
 #include "help/help_page_rows.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace help {
 
@@ -24,8 +25,56 @@ Point slotCaption(const L& l, Size e)
     return {std::max(left, left + l.I.width / 2 - e.width / 2), p.height - (5 - Slot) * p.height / 8 + 5};
 }
 
+/// The five menu captions, as placed.
+constexpr const char* kMenuCaptions[] = {"history", "original", "undo", "redo", "help"};
+
+bool overlaps(const Rect& a, const Rect& b)
+{
+    return a.x < right(b) && b.x < right(a) && a.y < bottom(b) && b.y < bottom(a);
+}
+
+/// The photo, centred; on a page too short for the menu panel's hanging
+/// captions to end above it, moved down clear of them, or else beside them
+/// where the page is wide enough, or as low as the page lets it.
+Point clearOfMenuCaptions(const L& l, Size e)
+{
+    constexpr double kGap = 5;
+    Point p = centred(l, e);
+    Rect captions = l.r(kMenuCaptions[0]);
+    for (const char* id : kMenuCaptions) {
+        const Rect c = l.r(id);
+        const double x = std::min(captions.x, c.x);
+        const double y = std::min(captions.y, c.y);
+        captions = {x, y, std::max(right(captions), right(c)) - x, std::max(bottom(captions), bottom(c)) - y};
+    }
+    // The wrapped box stands in for a history caption that would end past the page.
+    if (const Rect history = l.r("history"); right(history) > l.W - 5) {
+        const Rect box = l.r("history_box");
+        captions.height = std::max(bottom(captions), bottom(box)) - captions.y;
+    }
+    if (!overlaps(captions, {p, e}))
+        return p;
+    const double below = bottom(captions) + kGap;
+    if (below + e.height <= l.H)
+        return {p.x, below};
+    const double beside = right(captions) + kGap;
+    if (beside + e.width <= l.W)
+        return {beside, p.y};
+    return {p.x, std::max(p.y, l.H - e.height)};
+}
+
+/// The pinch balloon starts at the photo's middle: at its width it would
+/// reach past the page's right edge, so it wraps to stay 5 points inside.
+Size pinchBalloonSize(const L& l)
+{
+    const Rect m = l.M();
+    const double left = m.x + 0.5 * m.width - 0.5 * l.I.width;
+    // The maker rounds the fitted text box up to whole points: one point less.
+    return {std::min(0.75 * m.width / l.pick(2, 1), std::floor(l.W - 5 - left) - 1), 0.25 * m.height};
+}
+
 const HelpRow kMainHelpPage1[] = {
-    photo("main_image.jpg"),
+    {HelpElementKind::KImage, "photo", "main_image.jpg", nullptr, HelpDevice::KAll, clearOfMenuCaptions},
     hand("main_hand_simple_help.png"),
     menuPanel("main_left_menu_with_line.png"),
     handLabel(),
@@ -48,7 +97,7 @@ const HelpRow kMainHelpPage1[] = {
          const Rect m = l.M();
          return Point{m.x + 0.5 * m.width - 0.5 * l.I.width, std::max(bottom(l.r("double_tap")) + 5, m.y + 0.5 * m.height)};
      },
-     [](const L& l) { return Size{0.75 * l.M().width / l.pick(2, 1), 0.25 * l.M().height}; }},
+     pinchBalloonSize},
     {K::KBalloon, "drag", "drag.png", "Press and drag the photo with one finger", D::KAll,
      [](const L& l, Size) {
          const Rect m = l.M();

@@ -6,6 +6,7 @@
 #include "platform/ui/palette.h"
 #include "platform/ui/window.h"
 #include "settings/bundle_images.h"
+#include "settings/widgets/gradient_label.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,13 +32,14 @@ void VideoViewController::viewDidLoad()
     const ui::Rect hand = m_header.hand->frame();
     const ui::Rect back = m_header.backButton->frame();
     const double W = root.bounds().width;
-    m_header.title = ui::make<ui::Label>(ui::Rect{hand.x + hand.width * 1.1, hand.height * 0.25,
-                                                  W - (back.width / 3 + hand.x + hand.width + back.width), hand.height});
-    m_header.title->setText(platform::localized("Tutorials"));
+    m_header.title = ui::make<settings::CustomUILabel>(
+        ui::Rect{hand.x + hand.width * 1.1, hand.height * 0.25, W - (back.width / 3 + hand.x + hand.width + back.width),
+                 hand.height},
+        platform::localized("Tutorials"));
     m_header.title->setFont(ui::Font::named("HelveticaNeue-Bold", 22));
-    // The title's pattern is the pale blue of the program's text.
-    m_header.title->setTextColor(ui::palette::kPaleBlue);
+    m_header.title->setTextPattern(settings::imageNamed("info_text_bg.png"));
     m_header.title->setTextShadow(ui::Color::white(0), {1, 1});
+    m_header.title->setBackgroundColor(ui::Color::clear());
     m_header.title->setAlignment(ui::TextAlignment::KLeft);
     m_header.title->setAutoresizingMask(ui::KFlexibleRightMargin | ui::KFlexibleBottomMargin);
     root.addSubview(m_header.title);

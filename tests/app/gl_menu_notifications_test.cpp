@@ -28,12 +28,12 @@ protected:
         SysInfo::configureShared(settings::DeviceDescription::desktop(1.0));
         m_tools = std::make_unique<app::ToolSwitching>(app::ToolSwitching::Hooks{
             .setHelpTool = [this](HelpToolNumber) { m_states.updatedAll(); },
-            .showHint = [this](const app::HintRequest& hint) { hints.push_back(hint); },
+            .showHint = [this](const app::HintRequest& hint) { shown(hint); },
             .isTablet = [this] { return tablet; },
         });
         m_notices = std::make_unique<GLMenuNotifications>(
             GLMenuNotifications::Hooks{
-                .showHint = [this](const app::HintRequest& hint) { hints.push_back(hint); },
+                .showHint = [this](const app::HintRequest& hint) { shown(hint); },
                 .isTablet = [this] { return tablet; },
             },
             m_states, m_record, *m_tools);
@@ -46,6 +46,12 @@ protected:
     }
 
     Settings& settings() { return Settings::sharedSettings(); }
+    /// As the presenter does with a hint that comes on screen at once.
+    void shown(const app::HintRequest& hint)
+    {
+        hints.push_back(hint);
+        app::spendHint(hint);
+    }
 
     testing_support::TemporaryHome m_home{testing_support::HomeProfile::KFresh};
     help::HelpToolStates m_states;

@@ -162,7 +162,7 @@ TEST(HintPresenter, AFirstLaunchHintThatDidNotShowStaysDue)
     const auto take = [&](const app::FirstLaunchHint& hint) {
         const std::optional<app::HintRequest> request = app::takeFirstLaunchHint(hint, true, tool);
         EXPECT_TRUE(request.has_value());
-        EXPECT_FALSE(settings.hintFlag(hint.flag)) << "taking a hint clears its flag";
+        EXPECT_TRUE(settings.hintFlag(hint.flag)) << "a hint is spent only when it shows";
         if (request)
             presenter.showFirstLaunch(*request);
     };
@@ -199,6 +199,29 @@ TEST(HintPresenter, AFirstLaunchHintThatDidNotShowStaysDue)
     EXPECT_EQ(overlay->helpTip(), 9);
     EXPECT_FALSE(settings.hintFlag(HintFlag::KToneAndColorPALeftMenu)) << "a hint shown is not due again";
     EXPECT_FALSE(afterRestart(HintFlag::KToneAndColorPALeftMenu));
+    overlay->removeFromSuperview();
+    presenter.blackViewClosed(overlay);
+
+    // Retouch's first marked area: its tap tip waits like the others, and
+    // leaving the tool while it waits keeps it due, also after a restart.
+    tool = HelpToolNumber::KRetouch;
+    moving = true;
+    presenter.onFirstRetouchSelection();
+    harness.advance(0.3);
+    tool = HelpToolNumber::KNone;
+    moving = false;
+    harness.advance(2.0);
+    EXPECT_EQ(presenter.currentOverlay(), nullptr);
+    EXPECT_TRUE(settings.isRetouchSingleTapFirstLaunch());
+    EXPECT_TRUE(afterRestart(HintFlag::KRetouchSingleTap)) << "the tap tip was lost before it showed";
+    tool = HelpToolNumber::KRetouch;
+    presenter.onFirstRetouchSelection();
+    harness.advance(2.0);
+    overlay = presenter.currentOverlay();
+    ASSERT_NE(overlay, nullptr) << "the tap tip shows the next time";
+    EXPECT_EQ(overlay->helpTip(), static_cast<int>(help::GlobalHelpType::KRetouchStart));
+    EXPECT_FALSE(afterRestart(HintFlag::KRetouchSingleTap));
+    EXPECT_FALSE(afterRestart(HintFlag::KRetouch)) << "cleared together with the tap tip";
 }
 
 }  // namespace

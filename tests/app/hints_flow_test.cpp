@@ -26,6 +26,7 @@
 #include "platform/defaults.h"
 #include "platform/harness.h"
 #include "settings/settings.h"
+#include "settings/sys_info.h"
 #include "support/environment.h"
 #include "support/photo_gestures.h"
 #include "support/run_until.h"
@@ -640,6 +641,13 @@ TEST_P(FirstStart, NoHintShowsUntilTheStatisticsQuestionIsAnsweredThenTheMainMen
     settings::UsageStatsViewController* asked = question();
     ASSERT_NE(asked, nullptr) << "a first start asks about statistics";
     EXPECT_EQ(overlay(), nullptr) << "a hint came up under the question";
+    // What a start after a crash or a kill at this moment would read.
+    const auto dueAfterRestart = [] {
+        Settings restarted(std::make_unique<platform::UserDefaults>(platform::UserDefaults::standardFile()),
+                           SysInfo::sharedInfo(), "restart");
+        return restarted.hintFlag(settings::HintFlag::KPhoto);
+    };
+    EXPECT_TRUE(dueAfterRestart()) << "a kill under the question would lose the main menu tip";
     shot("first-start-question-" + std::string(GetParam().name));
 
     // The question takes every key: nothing acts behind it.
@@ -668,6 +676,7 @@ TEST_P(FirstStart, NoHintShowsUntilTheStatisticsQuestionIsAnsweredThenTheMainMen
     EXPECT_EQ(question(), nullptr);
     ASSERT_NE(overlay(), nullptr) << "the answer brings the photo's tip";
     EXPECT_EQ(overlay()->helpTip(), static_cast<int>(help::GlobalHelpType::KOnScreenGestures));
+    EXPECT_FALSE(dueAfterRestart()) << "the tip shown is spent";
     shot("first-start-after-answer-" + std::string(GetParam().name));
 
     closeOverlay();

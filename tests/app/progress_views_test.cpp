@@ -95,6 +95,18 @@ TEST(CyclicProgressView, SpinsOnceASecondFromTheFirstStartAndHidesWhenStopped)
     view->startAnimating();
     harness.advance(0.125);
     EXPECT_NEAR(view->spinAngle(), 0.75 * std::numbers::pi, 0.15) << "one spin, not restarted";
+    {
+        // The arc's middle has turned from the top to the lower right: red-orange over the dial.
+        const double middle = -0.5 * std::numbers::pi + view->spinAngle();
+        const int x = int(std::lround(kWindow.width / 2 + app::CyclicProgressView::kArcRadius * std::cos(middle)));
+        const int y = int(std::lround(kWindow.height / 2 + app::CyclicProgressView::kArcRadius * std::sin(middle)));
+        const ui::Image shot = harness.screenshot();
+        const std::vector<std::uint8_t> rgba = shot.toRGBA();
+        const size_t at = (size_t(y) * size_t(shot.pixelSize().width) + size_t(x)) * 4;
+        EXPECT_GT(rgba[at], 170) << "red";
+        EXPECT_LT(rgba[at + 1], 110) << "green";
+        EXPECT_LT(rgba[at + 2], 100) << "blue";
+    }
     keep(harness, "cyclic-progress.png");
     keep(harness, "cyclic-progress@2x.png", 2.0);
     view->stopAnimating();

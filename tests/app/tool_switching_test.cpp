@@ -36,7 +36,12 @@ protected:
             .showFirstScreenButtons = [this] { ++welcomes; },
             .setHelpTool = [this](HelpToolNumber tool) { helpTools.push_back(tool); },
             .setHelpButton = [this](int button) { helpButtons.push_back(button); },
-            .showHint = [this](const app::HintRequest& hint) { hints.push_back(hint); },
+            // As the presenter does with a hint that comes on screen at once.
+            .showHint =
+                [this](const app::HintRequest& hint) {
+                    hints.push_back(hint);
+                    app::spendHint(hint);
+                },
             .showTitle = [this](const std::string& text) { titles.push_back(text); },
             .alert = [this](const std::string& title, const std::string& message) {
                 alerts.push_back(title + ": " + message);

@@ -12,6 +12,7 @@
 #include "platform/ui/window.h"
 #include "settings/bundle_images.h"
 #include "settings/image_util.h"
+#include "settings/widgets/gradient_label.h"
 #include "settings/widgets/page_control.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,12 @@ TEST(TutorialTable, RowsAreAsHighAsTheirTextsAndASelectionOpensItsGuide)
     view->setFrame(window.rootView().bounds());
     window.rootView().addSubview(view);
     harness.settle(1.0, 0.2);
+    // The title is the two-colour label, filled with the lettering picture.
+    const auto* title = dynamic_cast<const settings::CustomUILabel*>(screen->header().title.get());
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "Tutorials");
+    EXPECT_FALSE(title->textPattern().isNull());
+    EXPECT_EQ(title->textPattern().size(), settings::imageNamed("info_text_bg.png").size());
     ui::TableView& table = screen->settingsTableView();
     EXPECT_EQ(table.numberOfSections(), 1);
     EXPECT_EQ(table.numberOfRows(0), 10);
@@ -168,6 +175,17 @@ TEST(TutorialTable, RowsAreAsHighAsTheirTextsAndASelectionOpensItsGuide)
         someTaller = someTaller || screen->getRowHeight(row) > 1.25 * h + 1;
     }
     EXPECT_TRUE(someTaller) << "a long description on a phone makes its row taller";
+    // A description wrapped over several lines stands under its title, not over it.
+    for (int row = 0; row < 3; ++row) {
+        const ui::TableViewCell* cell = table.cellForRow({0, row});
+        ASSERT_NE(cell, nullptr) << row;
+        const ui::Rect title = cell->textLabel().frame();
+        const ui::Rect detail = cell->detailTextLabel().frame();
+        EXPECT_LE(title.y + title.height, detail.y + 1e-9) << row;
+        EXPECT_GE(detail.height + 1e-9, cell->detailTextLabel().sizeThatFits({detail.width, 0}).height) << row;
+        EXPECT_GT(detail.height, 1.5 * cell->detailTextLabel().font().lineHeight()) << row << ": it wraps on a phone";
+        EXPECT_LE(detail.y + detail.height, cell->bounds().height + 1e-9) << row;
+    }
     screen->didSelectRow(table, {0, 7});
     harness.settle(1.0, 0.2);
     EXPECT_EQ(opened, std::vector<help::TutorialTopic>{help::TutorialTopic::KMoveMe});

@@ -594,10 +594,32 @@ TEST(HelpPictures, ApplyAndTheCornerRingsStandAloneTheCropPhotoIsCentredAndTheHi
             const ui::Rect photo = page.element("photo")->frame();
             EXPECT_NEAR(photo.x + photo.width / 2, screen.width / 2, 0.5) << where;
         }
-        help::HelpPageView main(screen, help::helpPageRows(help::HelpPageId::KMainHelpPage1), tablet);
+    }
+    // The main page's menu captions end above its photo or beside it, and
+    // its balloons stay inside the page, also on a phone window shorter than
+    // the phone (375 x 500, a screen 1000 pixels high at 2x) and turned.
+    const auto apart = [](const ui::Rect& a, const ui::Rect& b) {
+        return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+    };
+    for (const auto& [tablet, size] : {std::pair{true, ui::Size{1280, 800}}, {true, ui::Size{800, 1024}},
+                                       {false, ui::Size{375, 667}}, {false, ui::Size{667, 375}},
+                                       {false, ui::Size{375, 500}}, {false, ui::Size{500, 375}}}) {
+        const std::string where = std::string(tablet ? "tablet " : "phone ") + std::to_string(int(size.width)) + " x " +
+                                  std::to_string(int(size.height));
+        // Made upright and turned, as the viewer does: the texts keep the sizes they were made with.
+        const ui::Size upright{std::min(size.width, size.height), std::max(size.width, size.height)};
+        help::HelpPageView main({{0, 0}, upright}, help::helpPageRows(help::HelpPageId::KMainHelpPage1), tablet);
+        main.changeFrame({{0, 0}, size});
         const ui::Rect photo = main.element("photo")->frame();
-        const char* history = main.shows("history") ? "history" : "history_box";
-        const ui::Rect caption = main.element(history)->frame();
-        EXPECT_LE(caption.y + caption.height, photo.y) << where << ": the history caption over the photo";
+        for (const char* id : {"history", "history_box", "original", "undo", "redo", "help"}) {
+            if (main.shows(id)) {
+                EXPECT_TRUE(apart(main.element(id)->frame(), photo)) << where << ": \"" << id << "\" over the photo";
+            }
+        }
+        for (const char* id : {"double_tap", "pinch", "drag"}) {
+            const ui::Rect balloon = main.element(id)->frame();
+            EXPECT_LE(balloon.x + balloon.width, size.width - 5) << where << ": " << id << " at the right edge";
+            EXPECT_LE(balloon.y + balloon.height, size.height) << where << ": " << id;
+        }
     }
 }

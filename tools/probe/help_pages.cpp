@@ -1,6 +1,7 @@
-// brelvo-probe help-pages: every page of every chapter of the illustrated
-// help, for the tablet and the phone, in the window's first size and turned,
-// and the pages that no chapter shows.
+// brelvo-probe help-pages DIR [--scale 2]: every page of every chapter of the
+// illustrated help, for the tablet and the phone, in the window's first size
+// and turned, and the pages that no chapter shows; at scale 2 as a retina
+// screen shows them, from the bundle's 2x pictures, the files named "@2x".
 
 #include "help/help_maker.h"
 #include "help/help_page_id.h"
@@ -13,10 +14,12 @@
 #include "platform/ui/window.h"
 #include "probe.h"
 #include "resources/bundle.h"
+#include "settings/sys_info.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -51,13 +54,27 @@ struct Screen {
 constexpr Screen kScreens[] = {
     {"tablet", true, {1280, 800}, {800, 1024}},
     {"phone", false, {375, 667}, {667, 375}},
+    // The phone in a window on a screen 1000 pixels high at 2x.
+    {"phone-short", false, {375, 500}, {500, 375}},
 };
 
 int helpPages(std::span<char*> args)
 {
-    if (args.empty())
-        return probe::refuse("usage: help-pages DIR");
+    double scale = 1.0;
+    if (args.size() >= 2 && std::string_view(args[args.size() - 2]) == "--scale") {
+        const std::string_view value = args.back();
+        if (value != "1" && value != "2")
+            return probe::refuse("the scale is 1 or 2");
+        scale = value == "2" ? 2.0 : 1.0;
+        args = args.first(args.size() - 2);
+    }
+    if (args.size() != 1)
+        return probe::refuse("usage: help-pages DIR [--scale 1|2]");
     const fs::path out = args[0];
+    const std::string suffix = scale > 1 ? "@2x" : "";
+    // The pages name their device themselves; the screen gives the pictures' scale.
+    if (scale > 1)
+        SysInfo::configureShared(settings::DeviceDescription::forProfile(platform::DeviceProfile::KTablet, scale));
     std::error_code error;
     fs::create_directories(out, error);
     platform::Harness harness;
@@ -78,8 +95,8 @@ int helpPages(std::span<char*> args)
                     viewer->setActivePage(page);
                     harness.settle(2, 0.2);
                     const std::string name = std::string("help-") + chapter.name + "-" + std::to_string(page + 1) + "-" +
-                                             screen.name + how + ".png";
-                    if (!harness.saveScreenshot(out / name))
+                                             screen.name + how + suffix + ".png";
+                    if (!harness.saveScreenshot(out / name, scale))
                         return false;
                     ++count;
                 }
@@ -104,8 +121,9 @@ int helpPages(std::span<char*> args)
                 window.resize(size);
                 page->changeFrame({{0, 0}, size});
                 harness.settle(2, 0.2);
-                const std::string name = std::string("help-unlisted-") + pageName + "-" + screen.name + how + ".png";
-                if (!harness.saveScreenshot(out / name))
+                const std::string name =
+                    std::string("help-unlisted-") + pageName + "-" + screen.name + how + suffix + ".png";
+                if (!harness.saveScreenshot(out / name, scale))
                     return probe::refuse("cannot write to " + out.string());
                 ++count;
             }
@@ -116,6 +134,6 @@ int helpPages(std::span<char*> args)
     return 0;
 }
 
-BRELVO_PROBE_COMMAND("help-pages", "DIR", helpPages);
+BRELVO_PROBE_COMMAND("help-pages", "DIR [--scale 1|2]", helpPages);
 
 }  // namespace

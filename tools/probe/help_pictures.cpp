@@ -140,6 +140,8 @@ public:
 
     void makeResults(const QImage& landscape);
     void makeMenus();
+    /// Why a picture could not be made; empty while all went well.
+    [[nodiscard]] const std::string& failure() const { return m_failure; }
 
 private:
     void chooseTool(PhotoEditorMenuType tool);
@@ -438,30 +440,39 @@ private:
     /// The marked object moved to a layer of its own, once the tool's work
     /// is done and the menu has turned to the layer ring and come to rest:
     /// the selection ring fades out and the layer ring opens only after the
-    /// layer is made, which may be after the work first looks finished.
-    void liftToNewLayer()
+    /// layer is made, which may be after the work first looks finished. On a
+    /// busy machine the mark's own work may still run when the button is
+    /// first tapped, and the tap is lost: it is tried again. False when the
+    /// object was not lifted, whose pictures would show the marked photo.
+    [[nodiscard]] bool liftToNewLayer()
     {
         auto* moveMe = m_driver.menu<MoveMePhotoEditorGLMenu>();
-        if (!moveMe)
-            return;
-        ++m_version;
-        m_driver.tap(moveMe->getSelectionPanel()->getMenu()->findElement("Move to New Layer"));
+        if (!moveMe || !moveMe->getSelectionPanel() || !moveMe->getSelectionPanel()->getMenu())
+            return false;
         const auto atRest = [](const GLSimpleElement* e) { return !e || !e->isAnimating(); };
-        runUntil(
-            m_harness,
-            [&] {
-                const GLRadialSubMenu* ring = moveMe->getMoveRing();
-                if (!shows(moveMe->getMoveButton()) || shows(moveMe->getSelectionButton()) || !ring || !ring->isOpened() ||
-                    !atRest(moveMe->getMoveButton()) || !atRest(moveMe->getSelectionButton()))
+        const auto lifted = [&] {
+            const GLRadialSubMenu* ring = moveMe->getMoveRing();
+            if (!shows(moveMe->getMoveButton()) || shows(moveMe->getSelectionButton()) || !ring || !ring->isOpened() ||
+                !atRest(moveMe->getMoveButton()) || !atRest(moveMe->getSelectionButton()))
+                return false;
+            for (int i = 0; i < ring->getElementCount(); ++i)
+                if (!atRest(ring->getElement(i)))
                     return false;
-                for (int i = 0; i < ring->getElementCount(); ++i)
-                    if (!atRest(ring->getElement(i)))
-                        return false;
-                return m_controller.backgroundTasks().busyCount() == 0;
-            },
-            120);
+            return m_controller.backgroundTasks().busyCount() == 0;
+        };
+        constexpr int kAttempts = 3;
+        for (int attempt = 0; attempt < kAttempts && !lifted(); ++attempt) {
+            waitForTasks();
+            const GLSimpleElement* button = moveMe->getSelectionPanel()->getMenu()->findElement("Move to New Layer");
+            runUntil(m_harness, [&] { return shows(button) && atRest(button); }, 30);
+            ++m_version;
+            m_driver.tap(button);
+            runUntil(m_harness, lifted, 120);
+        }
         waitForTasks();
+        return lifted();
     }
+
     void markBoat()
     {
         ++m_version;
@@ -488,6 +499,7 @@ private:
     int m_version = 0;
     mutable int m_keyedVersion = -1;
     mutable QImage m_keyed;
+    std::string m_failure;
 };
 
 void HelpPictureMaker::makeResults(const QImage& landscape)
@@ -547,7 +559,10 @@ void HelpPictureMaker::makeResults(const QImage& landscape)
     m_driver.chooseTool(PhotoEditorMenuType::KMoveMe);
     markBoat();
     const QRectF photo = m_driver.photoRect();
-    liftToNewLayer();
+    if (!liftToNewLayer()) {
+        m_failure = "the marked object could not be lifted to a layer";
+        return;
+    }
     // The lifted object in its frame, the handles round the frame whole and
     // clear of the cut's edges.
     const QRectF frame(photo.x() + kBoatLeft * photo.width(), photo.y() + kBoatTop * photo.height(),
@@ -701,7 +716,13 @@ void HelpPictureMaker::makeMenus()
     const QImage icon = bundlePicture("history.png");
     m_set.save("main_left_menu_with_line.png",
                probe::withHangingLines(panel, icon.width(), 1.0, panel.height() + static_cast<int>(kHangingLines * icon.height())));
-    const QImage button = corner(strip, QRect(m_width * 5 / 6, 0, m_width / 6, m_height / 6), false, true);
+    // From the main button's own left edge: on the phone the button is wider
+    // than the last sixth of the window.
+    int buttonLeft = m_width * 5 / 6;
+    if (MainPhotoEditorGLMenu* main = m_driver.mainMenu(); main && shows(main->getMainButton()))
+        buttonLeft = std::min(buttonLeft, static_cast<int>(std::floor(m_driver.rectOf(main->getMainButton()).left())) - 2);
+    buttonLeft = std::max(buttonLeft, 0);
+    const QImage button = corner(strip, QRect(buttonLeft, 0, m_width - buttonLeft, m_height / 6), false, true);
     const QImage hand = withHand(button, bundlePicture("single_tap.png"));
     m_set.save("main_hand_help.png", hand);
     m_set.save("main_hand_simple_help.png", hand);
@@ -819,7 +840,10 @@ void HelpPictureMaker::makeMenus()
     markBoat();
     if (auto* moveMe = m_driver.menu<MoveMePhotoEditorGLMenu>()) {
         saveSlices(moveMe->getSelectionPanel(), {"mm_selection_header.png", "mm_optimize.png", "mm_move.png", "mm_copy.png"});
-        liftToNewLayer();
+        if (!liftToNewLayer()) {
+            m_failure = "the marked object could not be lifted to a layer";
+            return;
+        }
         m_set.save("moveme_menu2.png", bottomLeft());
         saveSlices(moveMe->getLayerPanel(), {"mm_layer.png", "mm_layer_copy.png", "mm_merge.png", "mm_moveto.png"});
     }
@@ -886,7 +910,13 @@ int helpPictures(std::span<char*> args)
     const PictureSet set(out, tablet, std::move(reserved));
     HelpPictureMaker maker(harness, controller, set, out);
     maker.makeResults(landscape);
-    maker.makeMenus();
+    if (maker.failure().empty())
+        maker.makeMenus();
+    if (!maker.failure().empty()) {
+        delegate.applicationWillTerminate();
+        fs::remove_all(scratch, error);
+        return probe::refuse("help pictures: " + maker.failure());
+    }
 
     if (tablet) {
         for (const auto& [name, picture] : {std::pair{"bg_gradient.png", probe::drawBackdrop(512, 512)},

@@ -43,6 +43,7 @@ public:
     /// Fills the letters with `pattern`, tiled from the label's corner, in
     /// place of the text colour; a null picture goes back to the colour.
     void setTextPattern(Image pattern);
+    const Image& textPattern() const { return m_pattern; }
     const Color& textShadowColor() const { return m_shadowColor; }
     Point textShadowOffset() const { return m_shadowOffset; }
 

@@ -161,8 +161,15 @@ void TableViewCell::layoutSubviews()
         break;
     }
     case CellStyle::KSubtitle: {
-        const double textHeight = m_text->font().lineHeight();
-        const double detailHeight = m_detail->font().lineHeight();
+        // A label that may wrap is as high as its lines; the two stand one
+        // over the other in the middle of the row.
+        const auto heightOf = [width](const Label& label) {
+            if (label.numberOfLines() == 1 || label.text().empty())
+                return label.font().lineHeight();
+            return std::max(label.font().lineHeight(), std::ceil(label.sizeThatFits({width, 0}).height));
+        };
+        const double textHeight = heightOf(*m_text);
+        const double detailHeight = heightOf(*m_detail);
         const double top = (b.height - textHeight - detailHeight) / 2;
         m_text->setFrame({x, top, width, textHeight});
         m_detail->setFrame({x, top + textHeight, width, detailHeight});

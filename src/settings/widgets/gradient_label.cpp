@@ -26,7 +26,8 @@ ui::Color CustomUILabel::patternColorAt(double y) const
 
 void CustomUILabel::draw(ui::Painter& painter, const ui::Rect& dirty)
 {
-    if (m_patternHeight <= 0) {
+    // A picture given as the text's pattern takes the place of the two colours.
+    if (m_patternHeight <= 0 || !textPattern().isNull()) {
         ui::Label::draw(painter, dirty);
         return;
     }

@@ -10,7 +10,8 @@ namespace settings {
 /// at half the height of the text it was made with. The pattern is made
 /// once, for the text and font given at construction: a later text or font
 /// keeps it, so it repeats downwards every original text height from the
-/// label's top. Main thread.
+/// label's top. A picture set with `setTextPattern` replaces the two
+/// colours. Main thread.
 class CustomUILabel final : public ui::Label {
 public:
     /// A plain label.
