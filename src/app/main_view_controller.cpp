@@ -72,7 +72,7 @@ std::string orientationName(ui::Size size) { return isLandscapeWindow(size) ? "L
 
 }  // namespace
 
-MainViewController::MainViewController()
+MainViewController::MainViewController(help::VideoViewController* videoView) : m_videoView(videoView)
 {
     // The host exists before the GL view makes the editor: the resource
     // manager and the session manager are connected to it first.

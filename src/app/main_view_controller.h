@@ -35,6 +35,10 @@
 class ImageProvider;
 class PhotoEditor;
 
+namespace help {
+class VideoViewController;
+}
+
 namespace app {
 
 class OpenGLRetouchView;
@@ -51,8 +55,13 @@ class ExpansionFileNotices;
 /// once its view has loaded. Main thread.
 class MainViewController final : public ui::ViewController {
 public:
-    MainViewController();
+    /// `videoView` is the tutorials' table screen that the application
+    /// delegate made at launch and keeps; null where there is none.
+    explicit MainViewController(help::VideoViewController* videoView = nullptr);
     ~MainViewController() override;
+
+    /// The tutorials' table screen handed over at launch, or null.
+    help::VideoViewController* videoView() const { return m_videoView; }
 
     /// The one instance; null before its view has loaded.
     static MainViewController* controller();
@@ -204,6 +213,7 @@ private:
     std::unique_ptr<GLMenuNotifications> m_glNotices;
     std::unique_ptr<SaveRoad> m_saving;
     std::unique_ptr<ShareRoad> m_sharing;
+    help::VideoViewController* m_videoView = nullptr;
     std::unique_ptr<HistoryGlue> m_history;
     std::unique_ptr<CanvasControls> m_canvas;
     std::unique_ptr<MainScreenOverlays> m_overlays;

@@ -1,5 +1,7 @@
 #include "app/retouch_app_delegate.h"
 
+#include "help/video_view_controller.h"
+
 #include "app/main_view_controller.h"
 #include "app/open_gl_retouch_view.h"
 #include "app/platform_image_decoder.h"
@@ -7,6 +9,7 @@
 #include "base/log.h"
 #include "browse/browse_delegates.h"
 #include "browse/image_picker.h"
+#include "help/video_view_controller.h"
 #include "imageio/raw_mutex.h"
 #include "opengl/photoeditor/undo_data_store.h"
 #include "platform/folders.h"
@@ -117,7 +120,9 @@ bool RetouchAppDelegate::didFinishLaunching(const platform::LaunchOptions& optio
     m_window->fitToScreen();
     SysInfo::sharedInfo().setScreenSize({m_window->size().width, m_window->size().height});
     m_window->setIcon(windowIconSizes());
-    m_controller = std::make_shared<MainViewController>();
+    m_videoViewController =
+        std::make_shared<help::VideoViewController>(options.device == platform::DeviceProfile::KTablet);
+    m_controller = std::make_shared<MainViewController>(m_videoViewController.get());
     m_window->setRootViewController(m_controller);
     m_window->onKey = [this](const ui::KeyEvent& key) { return m_controller && m_controller->keyCommands().handle(key); };
     m_window->onMinimised = [this](bool minimised) {

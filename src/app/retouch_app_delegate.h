@@ -8,6 +8,10 @@ namespace ui {
 class Window;
 }
 
+namespace help {
+class VideoViewController;
+}
+
 namespace app {
 
 class MainViewController;
@@ -41,6 +45,9 @@ public:
 
 private:
     std::unique_ptr<ui::Window> m_window;
+    /// The table form of the tutorials, made at launch and handed to the
+    /// main view controller, which keeps it without owning it.
+    std::shared_ptr<help::VideoViewController> m_videoViewController;
     std::shared_ptr<MainViewController> m_controller;
     bool m_wasCall = false;
     bool m_terminated = false;

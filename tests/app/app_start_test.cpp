@@ -6,6 +6,7 @@
 #include "app/presets.h"
 #include "app/retouch_app_delegate.h"
 #include "app/retouch_photo_editor_user_interface.h"
+#include "help/video_view_controller.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "platform/run_loop.h"
@@ -136,6 +137,10 @@ TEST(ApplicationStart, OpensTheCanvasDrawsOnDemandTakesClicksAndClosesCleanly)
 
     app::MainViewController* controller = app::MainViewController::controller();
     ASSERT_NE(controller, nullptr);
+    // The tutorials' table screen is made at launch and kept; its view waits
+    // until it is first shown.
+    ASSERT_NE(controller->videoView(), nullptr);
+    EXPECT_FALSE(controller->videoView()->isViewLoaded());
     app::OpenGLRetouchView* view = controller->retouchView();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(view->framebufferComplete());
