@@ -665,7 +665,10 @@ void HelpPictureMaker::saveTexturePanel()
     m_set.save("tex_panel_top.png", smaller(plate.copy(inWindow(*parts[0]))));
     m_set.save("tex_panel_body.png", smaller(plate.copy(inWindow(*parts[2]))));
     m_set.save("tex_panel_bottom.png", smaller(plate.copy(inWindow(*parts[1]))));
-    const char* names[kPanelSwatches] = {"tex_cloth.png", "tex_cloth_1.png", "tex_cloth_2.png", "tex_cloth_3.png"};
+    // The swatches as the panel shows them, under names of their own: the
+    // Textures tool's icons have the plain names.
+    const char* names[kPanelSwatches] = {"help_tex_cloth.png", "help_tex_cloth_1.png", "help_tex_cloth_2.png",
+                                         "help_tex_cloth_3.png"};
     for (int i = 0; i < kPanelSwatches; ++i) {
         const ui::TableViewCell* cell = table.cellForRow({0, i});
         if (!cell) {
