@@ -9,6 +9,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/window.h"
 #include "settings/bundle_images.h"
 
 #include <algorithm>
@@ -410,10 +411,26 @@ void AlbumsViewController::loadView()
     setView(view);
 }
 
-void AlbumsViewController::updateColumns()
+ui::Size AlbumsViewController::screenSize()
 {
-    const double width = m_tableView ? m_tableView->bounds().width : view().bounds().width;
-    m_countOfAlbumsInTheRow = layout::albumColumns(m_deviceEqualsPad, width);
+    if (const ui::Window* window = view().window())
+        return window->rootView().bounds().size();
+    return view().bounds().size();
+}
+
+void AlbumsViewController::updateColumns(ui::Size screen)
+{
+    m_countOfAlbumsInTheRow = layout::albumColumns(m_deviceEqualsPad, screen);
+    m_orientationIsPortrait = layout::isPortrait(screen);
+    m_countForDevice = bookkeepingCount(screen);
+}
+
+int AlbumsViewController::bookkeepingCount(ui::Size screen) const
+{
+    const bool portrait = layout::isPortrait(screen);
+    if (m_deviceEqualsPad)
+        return portrait ? 5 : 7;
+    return portrait ? 3 : (std::max(screen.width, screen.height) > 480 ? 6 : 5);
 }
 
 void AlbumsViewController::viewWillAppear(bool)
@@ -422,7 +439,7 @@ void AlbumsViewController::viewWillAppear(bool)
         navigationController()->setNavigationBarHidden(true);
     m_selectedIndex = -1;
     m_isAnyAlbumsSelected = false;
-    updateColumns();
+    updateColumns(screenSize());
     showAllAlbums();
 }
 
@@ -437,31 +454,50 @@ void AlbumsViewController::viewWillDisappear(bool)
         tile->cancelPoster();
 }
 
-void AlbumsViewController::viewWillTransitionToSize(ui::Size)
+void AlbumsViewController::viewWillTransitionToSize(ui::Size size)
 {
     if (!m_tableView)
         return;
-    // The album in the middle of the top row stays in view, and a list seen
-    // to its end stays at its end.
-    const int before = std::max(1, m_countOfAlbumsInTheRow);
-    const std::vector<ui::IndexPath> visible = m_tableView->indexPathsForVisibleRows();
-    const int middle = (visible.empty() ? 0 : visible.front().row * before) + before / 2;
-    const bool atEnd = m_tableView->contentOffset().y >= m_tableView->maximumOffset().y - 1;
-    platform::RunLoop::main().after(0, [alive = std::weak_ptr<bool>(m_alive), this, middle, atEnd] {
+    m_countOfAlbumsInTheRow = layout::albumColumns(m_deviceEqualsPad, size);
+    const bool portrait = layout::isPortrait(size);
+    const bool turned = portrait != m_orientationIsPortrait;
+    const double topInset = tileLook(m_deviceEqualsPad).topInset;
+    int index = 0;
+    bool toLastRow = false;
+    if (turned) {
+        // The photo that would lead the top row keeps its place in the list
+        // across the turn, and a list seen to its end stays at its end.
+        const int k = m_countForDevice;
+        const double offset = m_tableView->contentOffset().y;
+        const std::optional<ui::IndexPath> top = m_tableView->indexPathForRow({0, offset + topInset});
+        const int r = top ? top->row : 0;
+        const int e = !portrait ? 1 : (m_deviceEqualsPad ? 0 : -1);
+        index = k / 2 + e + r * k + 1;
+        toLastRow = offset >= 0 && offset + m_tableView->bounds().height + topInset > m_tableView->contentSize().height;
+        m_orientationIsPortrait = portrait;
+        m_countForDevice = bookkeepingCount(size);
+    }
+    platform::RunLoop::main().after(0, [alive = std::weak_ptr<bool>(m_alive), this, turned, index, toLastRow] {
         if (!alive.lock() || !m_tableView)
             return;
-        updateColumns();
+        // The window sets only its root's frame before it tells the screens:
+        // the list must have its new width before its rows are laid out
+        // again, or they keep the old row's places.
+        if (ui::Window* window = view().window())
+            window->updateNow();
         m_tableView->reloadData();
         m_tableView->layoutIfNeeded();
-        if (atEnd) {
-            m_tableView->setContentOffset(m_tableView->maximumOffset());
+        if (!turned)
             return;
-        }
         const int rows = numberOfRows(*m_tableView, 0);
         if (rows == 0)
             return;
-        const int row = std::min(middle / std::max(1, m_countOfAlbumsInTheRow), rows - 1);
-        const double y = std::min(m_tableView->rectForRow({0, row}).y - tileLook(m_deviceEqualsPad).topInset,
+        if (toLastRow) {
+            m_tableView->setContentOffset(m_tableView->maximumOffset());
+            return;
+        }
+        const double y = std::min(layout::albumRowHeight(m_deviceEqualsPad) * (index / std::max(1, m_countForDevice)) -
+                                      tileLook(m_deviceEqualsPad).topInset,
                                   m_tableView->maximumOffset().y);
         m_tableView->setContentOffset({0, std::max(y, m_tableView->minimumOffset().y)});
     });

@@ -241,12 +241,19 @@ protected:
     int m_iconSize = 0;
 
 private:
-    void updateColumns();
+    /// The window's size, which the list takes for the screen's.
+    ui::Size screenSize();
+    void updateColumns(ui::Size screen);
+    /// The per-row count of the scroll bookkeeping for an orientation: the
+    /// photo grid's small-icon count there.
+    int bookkeepingCount(ui::Size screen) const;
 
     platform::PhotoLibrary m_library;
     DocumentsFolders m_documentsFolders;
     bool m_deviceEqualsPad;
     int m_countOfAlbumsInTheRow = 2;
+    bool m_orientationIsPortrait = false;
+    int m_countForDevice = 7;
     int m_selectedIndex = -1;
     bool m_isAnyAlbumsSelected = false;
     std::vector<platform::Album> m_assetGroups;

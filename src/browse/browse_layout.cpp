@@ -7,26 +7,26 @@ namespace browse::layout {
 
 namespace {
 
-// The least gap between photo tiles: these reproduce the tile counts of the
-// tablet's 768 and 1024 and the phone's 320, 480 and 568 point widths.
-constexpr double kTabletLargeGap = 19;
-constexpr double kTabletSmallGap = 36;
-constexpr double kPhoneLargeGap = 10;
-constexpr double kPhoneSmallGap = 12;
-// The same for album tiles, which keep one more gap's room on a tablet.
-constexpr double kTabletAlbumGap = 48;
-constexpr double kPhoneAlbumGap = 15;
 /// How much longer than wide, or wider than long, a picture is shown.
 constexpr double kMostSideRatio = 2.5;
 
 }  // namespace
 
-int photoColumns(bool tablet, bool largeIcons, double width)
+bool isPortrait(ui::Size screen) { return screen.height > screen.width; }
+
+int photoColumns(bool tablet, bool largeIcons, ui::Size screen, double room)
 {
-    const TileFrame tile = photoTile(tablet, largeIcons);
-    const double gap = tablet ? (largeIcons ? kTabletLargeGap : kTabletSmallGap)
-                              : (largeIcons ? kPhoneLargeGap : kPhoneSmallGap);
-    return std::max(1, static_cast<int>(std::floor((width - gap) / (tile.width + gap))));
+    const bool portrait = isPortrait(screen);
+    int count = 0;
+    if (tablet)
+        count = largeIcons ? (portrait ? 2 : 3) : (portrait ? 5 : 7);
+    else if (largeIcons)
+        count = portrait ? 2 : 3;
+    else
+        count = portrait ? 3 : (screen.width > 480 ? 6 : 5);
+    // Beside the multi-select column a row holds no more than fit side by side.
+    const int fit = static_cast<int>(std::floor(room / photoTile(tablet, largeIcons).width));
+    return std::max(1, std::min(count, fit));
 }
 
 int rememberedPhotoRow(int row, int storedColumns, int columns)
@@ -92,12 +92,11 @@ ui::Rect previewFrame(ui::Size tile, ui::Size image, bool tablet, double label, 
     return {std::trunc(x), std::trunc(y), std::trunc(fw), std::trunc(fh)};
 }
 
-int albumColumns(bool tablet, double width)
+int albumColumns(bool tablet, ui::Size screen)
 {
-    const double tile = albumTileWidth(tablet);
-    if (tablet)
-        return std::max(1, static_cast<int>(std::floor((width - 2 * kTabletAlbumGap) / (tile + kTabletAlbumGap))));
-    return std::max(1, static_cast<int>(std::floor((width - kPhoneAlbumGap) / (tile + kPhoneAlbumGap))));
+    if (!isPortrait(screen))
+        return 4;
+    return tablet ? 3 : 2;
 }
 
 double albumRowHeight(bool tablet) { return tablet ? 220 : 150; }

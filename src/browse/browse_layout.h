@@ -4,15 +4,19 @@
 
 namespace browse {
 
-/// The layout numbers of the browsing screens. Columns follow the width of
-/// the window: each count is the most tiles that fit with at least the gap
-/// the screens keep, which gives the familiar counts at the tablet's and the
-/// phone's own screen widths (for example 3 large or 7 small photos across a
-/// 1024-point tablet, 2 or 3 across a 320-point phone).
+/// The layout numbers of the browsing screens. The window is the screen:
+/// taller than wide it is held in portrait, otherwise in landscape, and the
+/// tile counts are those of the device in that orientation; the gaps share
+/// out whatever width the window has.
 namespace layout {
 
-/// Photos per row of a photo or documents grid.
-int photoColumns(bool tablet, bool largeIcons, double width);
+/// Whether a screen (the window) of this size is held in portrait.
+bool isPortrait(ui::Size screen);
+/// Photos per row of a photo or documents grid: on a tablet 5 small or 2
+/// large in portrait, 7 or 3 in landscape; on a phone 3 or 2 in portrait,
+/// and in landscape 3 large, or 6 small on a screen wider than 480 points
+/// and 5 on a narrower one. A row `room` points wide holds no more than fit.
+int photoColumns(bool tablet, bool largeIcons, ui::Size screen, double room);
 /// The remembered photo row `row`, counted when the grid showed `storedColumns`
 /// photos a row, as a row of a grid showing `columns`: a turn of the screen
 /// (or a wider or narrower window) keeps the same photos in view. Either
@@ -36,8 +40,9 @@ double photoGap(double width, int columns, double tileWidth);
 /// `label`; a side ratio above 2.5 is cut to 2.5 (`cut` tells whether it was).
 ui::Rect previewFrame(ui::Size tile, ui::Size image, bool tablet, double label, bool* cut = nullptr);
 
-/// Albums per row of the album list.
-int albumColumns(bool tablet, double width);
+/// Albums per row of the album list: 4 in landscape; in portrait 3 on a
+/// tablet and 2 on a phone.
+int albumColumns(bool tablet, ui::Size screen);
 double albumRowHeight(bool tablet);
 double albumTileWidth(bool tablet);
 /// The gap before each album tile.

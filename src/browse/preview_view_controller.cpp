@@ -12,6 +12,7 @@
 #include "platform/run_loop.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/alert_view.h"
+#include "platform/ui/window.h"
 #include "settings/bundle_images.h"
 #include "settings/settings.h"
 
@@ -167,8 +168,11 @@ void PreviewViewController::loadView()
 
 void PreviewViewController::updateColumns()
 {
-    const double width = m_tableView ? m_tableView->bounds().width : view().bounds().width;
-    m_countForDevice = layout::photoColumns(m_deviceEqualsPad, isLargeIcons(), width);
+    // The window is the screen the counts are kept for.
+    const ui::Window* window = view().window();
+    const ui::Size screen = window ? window->rootView().bounds().size() : view().bounds().size();
+    const double room = m_tableView ? m_tableView->bounds().width : screen.width;
+    m_countForDevice = layout::photoColumns(m_deviceEqualsPad, isLargeIcons(), screen, room);
 }
 
 void PreviewViewController::reloadTable()
@@ -255,6 +259,9 @@ void PreviewViewController::viewWillTransitionToSize(ui::Size)
     platform::RunLoop::main().after(0, [alive = std::weak_ptr<bool>(m_alive), this, first, atEnd] {
         if (!alive.lock())
             return;
+        // The grid takes its new width before its rows are laid out again.
+        if (ui::Window* window = view().window())
+            window->updateNow();
         reloadTable();
         m_tableView->layoutIfNeeded();
         if (atEnd) {

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <optional>
 #include <vector>
 
 namespace imageio {
@@ -94,6 +96,69 @@ bool directLayout(TIFF* tif, SampleLayout& l)
     return l.format == SAMPLEFORMAT_UINT && l.bits >= 1 && l.bits <= 16;
 }
 
+/// The name of the first tag that the picture's decoding needs and whose
+/// values lie past the end of the file, or null when there is none (or the
+/// first directory cannot be walked, which libtiff then reports itself).
+/// libtiff drops such a tag with a warning and carries on: a palette picture
+/// cut before its colour map would open as a grey one.
+const char* decodingTagPastTheEnd(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.size() < 8 || !((bytes[0] == 'I' && bytes[1] == 'I') || (bytes[0] == 'M' && bytes[1] == 'M')))
+        return nullptr;
+    const bool little = bytes[0] == 'I';
+    const auto read = [&](std::uint64_t at, int size) -> std::optional<std::uint64_t> {
+        if (at > bytes.size() || bytes.size() - at < static_cast<std::uint64_t>(size))
+            return std::nullopt;
+        std::uint64_t v = 0;
+        for (int i = 0; i < size; ++i) {
+            const std::uint64_t b = bytes[at + static_cast<std::uint64_t>(little ? size - 1 - i : i)];
+            v = (v << 8) | b;
+        }
+        return v;
+    };
+    const std::optional<std::uint64_t> version = read(2, 2);
+    if (!version || (*version != 42 && *version != 43))
+        return nullptr;
+    const bool big = *version == 43;
+    const std::optional<std::uint64_t> directory = big ? read(8, 8) : read(4, 4);
+    const std::optional<std::uint64_t> entries = directory ? read(*directory, big ? 8 : 2) : std::nullopt;
+    if (!entries)
+        return nullptr;
+    const int entrySize = big ? 20 : 12;
+    const std::uint64_t inlineBytes = big ? 8 : 4;
+    struct Needed {
+        std::uint16_t tag;
+        const char* name;
+    };
+    static constexpr Needed kNeeded[] = {{258, "BitsPerSample"},    {273, "StripOffsets"},  {279, "StripByteCounts"},
+                                         {301, "TransferFunction"}, {320, "ColorMap"},      {324, "TileOffsets"},
+                                         {325, "TileByteCounts"},   {338, "ExtraSamples"}, {339, "SampleFormat"},
+                                         {347, "JPEGTables"},       {530, "YCbCrSubsampling"}};
+    const std::uint64_t first = *directory + (big ? 8 : 2);
+    for (std::uint64_t i = 0; i < std::min<std::uint64_t>(*entries, 4096); ++i) {
+        const std::uint64_t at = first + i * static_cast<std::uint64_t>(entrySize);
+        const std::optional<std::uint64_t> tag = read(at, 2), type = read(at + 2, 2);
+        const std::optional<std::uint64_t> count = read(at + 4, big ? 8 : 4);
+        const std::optional<std::uint64_t> offset = read(at + (big ? 12 : 8), big ? 8 : 4);
+        if (!tag || !type || !count || !offset)
+            return nullptr;
+        const auto needed = std::find_if(std::begin(kNeeded), std::end(kNeeded),
+                                         [&](const Needed& n) { return n.tag == *tag; });
+        if (needed == std::end(kNeeded))
+            continue;
+        static constexpr std::uint8_t kTypeSize[19] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4, 0, 0, 8, 8, 8};
+        const std::uint64_t unit = *type < 19 ? kTypeSize[*type] : 0;
+        if (unit == 0)
+            continue;
+        if (*count > bytes.size())
+            return needed->name;
+        const std::uint64_t size = unit * *count;
+        if (size > inlineBytes && (*offset > bytes.size() || bytes.size() - *offset < size))
+            return needed->name;
+    }
+    return nullptr;
+}
+
 /// The RGBA reader's state, ended with its owner even when the owner's
 /// constructor gives up half way.
 struct RgbaReader {
@@ -117,6 +182,8 @@ public:
         m_tiff = tiff::open(m_file, "r", m_messages);
         if (!m_tiff)
             fail("cannot read the TIFF header");
+        if (const char* tag = decodingTagPastTheEnd(bytes))
+            throw DecodeError(std::string("the TIFF file is cut short: its ") + tag + " lies past the end");
         std::uint16_t orientation = ORIENTATION_TOPLEFT;
         if (TIFFGetField(m_tiff.get(), TIFFTAG_ORIENTATION, &orientation) && orientation >= 1 && orientation <= 8)
             m_orientation = orientation;

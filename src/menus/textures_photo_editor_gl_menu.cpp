@@ -92,6 +92,8 @@ TexturesPhotoEditorGLMenu::TexturesPhotoEditorGLMenu() = default;
 
 TexturesPhotoEditorGLMenu::~TexturesPhotoEditorGLMenu()
 {
+    // The boxes go with the preferences below.
+    m_comboGroup.clear();
     getPanelGroup().removeAllPanels();
     delete m_colorPanel;
     delete m_texturesPanel;
@@ -250,10 +252,12 @@ void TexturesPhotoEditorGLMenu::build()
     if (GLMenuTab* modes = modeTab())
         for (int i = 0; i < modes->getElementCount(); ++i)
             modes->getElement(i)->addListener(&m_modeIcons, false);
+    // The modes are shown first: showing a tab lays it out on the tab's own
+    // arc, and the ring's arc is the one below.
+    preferences->selectTab(kModesTab, false);
     preferences->setArc(GLRadialAngle(kPreferencesArc, 360.0f), kPreferencesArcSweep);
     preferences->findEndItems();
     preferences->onMenuEvent(GLMenuEvent::KAlignChainToEnd, 0, 0);
-    preferences->selectTab(kModesTab, false);
 
     m_categoryButton = new GLCheckButton("Textures category", kAlignBottomRight, 0, 0, 0, 0);
     for (const char* icon : {"maximize_effect_menu", "maximize_effect_menu_highlighted", "minimize_effect_menu",
@@ -377,6 +381,7 @@ void TexturesPhotoEditorGLMenu::selectItemByName(const std::string& name, bool a
         }
     if (index < 0)
         return;
+    m_comboGroup.clear();
     const ToolItemDescription& item = (*list)[static_cast<size_t>(index)];
     auto fade = [](GLSimpleElement* element, GLElementKeyframeKind kind, int visibility) {
         GLElementKeyframe step = GLElementKeyframe::of(kind);
@@ -393,6 +398,10 @@ void TexturesPhotoEditorGLMenu::selectItemByName(const std::string& name, bool a
     }
     if (index != getSelectedItemIndex()) {
         fillPreferences(item);
+        if (GLMenuTab* tab = controlsTab())
+            for (int i = 0; i < tab->getElementCount(); ++i)
+                if (auto* box = dynamic_cast<GLComboBox*>(tab->getElement(i)))
+                    m_comboGroup.addElement(box);
         fade(m_preferencesButton, GLElementKeyframeKind::KShow, 255);
         setSelectedItemIndex(index);
         if (m_texturesPanel)

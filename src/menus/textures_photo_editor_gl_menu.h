@@ -2,6 +2,7 @@
 
 #include "menus/partial_apply_menu.h"
 #include "menus/photo_editor_gl_menu.h"
+#include "opengl/glmenucontrols/gl_combo_box.h"
 #include "opengl/glmenucontrols/gl_simple_menu.h"
 #include "opengl/glmenucontrols/gl_tabbed_radial_sub_menu.h"
 
@@ -137,6 +138,8 @@ private:
     CategoriesListener m_categoriesListener{this};
     PartialApplyMenuContract m_partialApplyListener{*this, [this] { return getToolInterface(); }};
     TabbedEventListener m_modeIcons;
+    /// The combo boxes of the item's controls: one list open at a time.
+    GLGroupComboBox m_comboGroup;
     GLCheckButton* m_preferencesButton = nullptr;
     GLCheckButton* m_categoryButton = nullptr;
     GLSimpleAditionalPanel* m_colorPanel = nullptr;

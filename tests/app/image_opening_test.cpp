@@ -220,6 +220,17 @@ TEST(Opening, ARefusedFileSaysWhy)
         std::ofstream(flat, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
 
+    // TIFFs cut half way: a palette picture's colour map and a photo's strips lie past the cut.
+    const auto cutInHalf = [&](const char* name) {
+        const std::filesystem::path cut = dir / ("cut_" + std::string(name));
+        std::vector<char> bytes = readBytes(samples / "tiff" / name);
+        bytes.resize(bytes.size() / 2);
+        std::ofstream(cut, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return cut;
+    };
+    const std::filesystem::path cutPalette = cutInHalf("shapes_lzw_palette.tif");
+    const std::filesystem::path cutPhoto = cutInHalf("coffee.tif");
+
     platform::Harness harness;
     app::RetouchAppDelegate delegate;
     platform::LaunchOptions options;
@@ -245,6 +256,9 @@ TEST(Opening, ARefusedFileSaysWhy)
          "This file is a JPEG picture under the name of a camera RAW file. Rename it to end in .jpg to open it."},
         {samples / "raw" / "truncated" / "jpeg_named_nef.nef", true,
          "This file is a JPEG picture under the name of a camera RAW file. Rename it to end in .jpg to open it."},
+        // A cut file has no reason of its own to name.
+        {cutPhoto, false, "Loading failed"},
+        {cutPalette, false, "Loading failed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.filename().string() + (c.byDialog ? " by the file dialog" : " dropped"));
@@ -260,7 +274,9 @@ TEST(Opening, ARefusedFileSaysWhy)
         support::runUntil(harness, [] { return ui::AlertView::topmost() != nullptr; });
         ASSERT_NE(ui::AlertView::topmost(), nullptr);
         EXPECT_NE(harness.findText(c.words), nullptr) << "the message names the reason";
-        EXPECT_EQ(harness.findText("Loading failed"), nullptr);
+        if (std::string(c.words) != "Loading failed") {
+            EXPECT_EQ(harness.findText("Loading failed"), nullptr);
+        }
         harness.advance(0.5);
         support::saveTestPicture(harness, "opening-refused-" + c.file.stem().string() + ".png");
         ui::AlertView::topmost()->dismissWithButton(0);

@@ -21,6 +21,7 @@
 #include "opengl/photoeditor/photo_editor.h"
 #include "platform/folders.h"
 #include "platform/harness.h"
+#include "platform/run_loop.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/window.h"
@@ -101,8 +102,9 @@ void expectTilesSideBySide(platform::Harness& harness, const browse::PreviewView
     for (const browse::PreviewImage* tile : grid.visibleTiles())
         rows[tile->convertToWindow({0, 0}).y].push_back({tile->convertToWindow({0, 0}), tile->bounds().size()});
     ASSERT_FALSE(rows.empty());
-    const int columns = browse::layout::photoColumns(settings::PictureDevice::current().tablet, grid.isLargeIcons(),
-                                                     grid.tableView().bounds().width);
+    const int columns =
+        browse::layout::photoColumns(settings::PictureDevice::current().tablet, grid.isLargeIcons(),
+                                     harness.window().rootView().bounds().size(), grid.tableView().bounds().width);
     EXPECT_EQ(rows.begin()->second.size(), std::min<std::size_t>(grid.assets().size(), columns));
     for (auto& [y, row] : rows) {
         std::sort(row.begin(), row.end(), [](const ui::Rect& a, const ui::Rect& b) { return a.x < b.x; });
@@ -763,6 +765,84 @@ TEST_P(BrowseFlow, AResizedAlbumListKeepsItsAlbumsInViewAndItsEnd)
     harness.settle();
     EXPECT_GE(albums->tableView().contentOffset().y, albums->tableView().maximumOffset().y - 1);
     EXPECT_EQ(names().count("album39"), 1u);
+    m_delegate->applicationWillTerminate();
+}
+
+// The window sets its root's frame and tells the screens at once; their
+// deferred work may run before the window's next layout pass, as it does in a
+// real window more often than not.
+void resizeAsTheWindowDoes(ui::Window& window, ui::Size size)
+{
+    window.rootView().setFrame({0, 0, size.width, size.height});
+    for (ui::ViewController* c = window.rootViewController(); c; c = c->presentedViewController())
+        c->viewWillTransitionToSize(size);
+    platform::RunLoop::main().fireDueTimers();
+}
+
+TEST_P(BrowseFlow, EveryRowOfTheAlbumListIsLaidOutAgainWhenTheResizeComesBeforeTheLayout)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launch(samples, true));
+    for (int i = 0; i < 40; ++i) {
+        const fs::path album = m_pictures / ("album" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+        fs::create_directories(album);
+        fs::copy_file(samples / "png" / "basn2c08.png", album / "a.png");
+    }
+    auto [harness, controller, opening, profile] = started();
+    opening.LoadImageFromGallery();
+    harness.settle();
+    browse::AlbumsViewController* albums = albumListOnTop(opening);
+    ASSERT_NE(albums, nullptr);
+    ui::Window& window = *m_delegate->window();
+    const bool tablet = GetParam() != platform::DeviceProfile::KPhone;
+    const ui::Size first = window.rootView().bounds().size();
+    EXPECT_EQ(albums->countOfAlbumsInTheRow(), browse::layout::isPortrait(first) ? (tablet ? 3 : 2) : 4);
+
+    // Every row in view holds the orientation's count, each tile inside the list.
+    const auto expectRowsLaidOutFor = [&](ui::Size size, const std::string& when) {
+        const int n = browse::layout::albumColumns(tablet, size);
+        EXPECT_EQ(albums->countOfAlbumsInTheRow(), n) << when;
+        const double right = albums->tableView().convertToWindow({albums->tableView().bounds().width, 0}).x;
+        std::map<double, int> rows;
+        for (browse::AlbumView* tile : albums->visibleTiles()) {
+            const ui::Point at = tile->convertToWindow({0, 0});
+            ++rows[at.y];
+            EXPECT_LE(at.x + tile->bounds().width, right) << when << ": " << tile->album()->name << " at x " << at.x;
+        }
+        ASSERT_FALSE(rows.empty()) << when;
+        for (const auto& [y, count] : rows) {
+            if (y != rows.rbegin()->first) {
+                EXPECT_EQ(count, n) << when << ": the row at y " << y;
+            }
+        }
+    };
+
+    // One row down, a smaller window: the same count a row, in the new width.
+    harness.wheel(centreInWindow(albums->tableView()), -1);
+    harness.settle();
+    const ui::Size narrower{std::round(first.width * 0.8), std::round(first.height * 0.8)};
+    resizeAsTheWindowDoes(window, narrower);
+    harness.settle();
+    expectRowsLaidOutFor(narrower, "narrower");
+
+    // Seen to its end and turned, the list is at its end in rows of the new orientation's count.
+    for (int turn = 0; turn < 30; ++turn) {
+        harness.wheel(centreInWindow(albums->tableView()), -3);
+        harness.settle();
+    }
+    const ui::Size turned{narrower.height, narrower.width};
+    resizeAsTheWindowDoes(window, turned);
+    harness.settle();
+    expectRowsLaidOutFor(turned, "turned");
+    EXPECT_GE(albums->tableView().contentOffset().y, albums->tableView().maximumOffset().y - 1);
+    std::set<std::string> shown;
+    for (browse::AlbumView* tile : albums->visibleTiles())
+        shown.insert(tile->album()->name);
+    EXPECT_EQ(shown.count("album39"), 1u);
+    harness.saveScreenshot(fs::path(::testing::TempDir()) / ("browse-albums-turned-" + profile + ".png"));
+    resizeAsTheWindowDoes(window, first);
+    harness.settle();
     m_delegate->applicationWillTerminate();
 }
 

@@ -1,6 +1,6 @@
-// The layout numbers of the browsing screens: tile counts that follow the
-// window's width and keep the familiar counts of the tablet and the phone,
-// the album list's rows, and the frame of a photo inside its tile.
+// The layout numbers of the browsing screens: the tile counts of the tablet
+// and the phone held in portrait or landscape (the window's shape), the album
+// list's rows, and the frame of a photo inside its tile.
 
 #include "browse/browse_layout.h"
 
@@ -13,40 +13,52 @@ namespace {
 struct ColumnCase {
     bool tablet;
     bool large;
-    double width;
+    ui::Size screen;
     int photos;
 };
 
 class PhotoColumns : public ::testing::TestWithParam<ColumnCase> {};
 
-TEST_P(PhotoColumns, FollowTheWidth)
+TEST_P(PhotoColumns, AreTheDevicesCountsForTheWindowsOrientation)
 {
     const ColumnCase& c = GetParam();
-    EXPECT_EQ(layout::photoColumns(c.tablet, c.large, c.width), c.photos);
+    EXPECT_EQ(layout::photoColumns(c.tablet, c.large, c.screen, c.screen.width), c.photos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    DeviceWidths, PhotoColumns,
-    ::testing::Values(ColumnCase{true, true, 768, 2}, ColumnCase{true, true, 1024, 3}, ColumnCase{true, false, 768, 5},
-                      ColumnCase{true, false, 1024, 7}, ColumnCase{false, true, 320, 2}, ColumnCase{false, true, 480, 3},
-                      ColumnCase{false, true, 568, 3}, ColumnCase{false, false, 320, 3},
-                      ColumnCase{false, false, 480, 5}, ColumnCase{false, false, 568, 6},
-                      // A wider window holds more, a very narrow one still one.
-                      ColumnCase{true, false, 1280, 8}, ColumnCase{true, true, 1920, 5}, ColumnCase{true, true, 200, 1}),
+    DeviceScreens, PhotoColumns,
+    ::testing::Values(ColumnCase{true, true, {768, 1024}, 2}, ColumnCase{true, true, {1024, 768}, 3},
+                      ColumnCase{true, false, {768, 1024}, 5}, ColumnCase{true, false, {1024, 768}, 7},
+                      ColumnCase{false, true, {320, 568}, 2}, ColumnCase{false, true, {480, 320}, 3},
+                      ColumnCase{false, true, {568, 320}, 3}, ColumnCase{false, false, {320, 480}, 3},
+                      ColumnCase{false, false, {480, 320}, 5}, ColumnCase{false, false, {568, 320}, 6},
+                      // A bigger window keeps the count of its orientation.
+                      ColumnCase{true, false, {1280, 800}, 7}, ColumnCase{true, true, {1920, 1000}, 3},
+                      ColumnCase{true, false, {1024, 1100}, 5}),
     [](const ::testing::TestParamInfo<ColumnCase>& info) {
         const ColumnCase& c = info.param;
         return std::string(c.tablet ? "Tablet" : "Phone") + (c.large ? "Large" : "Small") +
-               std::to_string(static_cast<int>(c.width));
+               std::to_string(static_cast<int>(c.screen.width)) + "x" +
+               std::to_string(static_cast<int>(c.screen.height));
     });
 
-TEST(AlbumColumns, FollowTheWidthWithTheDevicesOwnCounts)
+TEST(PhotoColumns, BesideTheMultiSelectColumnARowHoldsOnlyWhatFits)
 {
-    EXPECT_EQ(layout::albumColumns(true, 768), 3);
-    EXPECT_EQ(layout::albumColumns(true, 1024), 4);
-    EXPECT_EQ(layout::albumColumns(false, 320), 2);
-    EXPECT_EQ(layout::albumColumns(false, 480), 4);
-    EXPECT_EQ(layout::albumColumns(false, 568), 4);
-    EXPECT_EQ(layout::albumColumns(true, 1280), 5);
+    // Three large tablet tiles are 945 points: 864 beside the column take two.
+    EXPECT_EQ(layout::photoColumns(true, true, {1024, 768}, 864), 2);
+    EXPECT_EQ(layout::photoColumns(true, false, {1024, 768}, 864), 7);
+    EXPECT_EQ(layout::photoColumns(true, true, {1024, 768}, 100), 1);
+}
+
+TEST(AlbumColumns, AreFourInLandscapeAndThreeOrTwoInPortrait)
+{
+    EXPECT_EQ(layout::albumColumns(true, {768, 1024}), 3);
+    EXPECT_EQ(layout::albumColumns(true, {1024, 768}), 4);
+    EXPECT_EQ(layout::albumColumns(true, {1280, 800}), 4);
+    EXPECT_EQ(layout::albumColumns(true, {1024, 720}), 4);
+    EXPECT_EQ(layout::albumColumns(false, {320, 480}), 2);
+    EXPECT_EQ(layout::albumColumns(false, {480, 320}), 4);
+    EXPECT_EQ(layout::albumColumns(false, {568, 320}), 4);
 }
 
 TEST(AlbumRows, TheTileCountIsMadeEvenWithTheDocumentsTileCounted)
@@ -60,8 +72,8 @@ TEST(AlbumRows, TheTileCountIsMadeEvenWithTheDocumentsTileCounted)
 
 TEST(PhotoRows, TenPhotosOnAPhoneMakeFiveLargeOrFourSmallRows)
 {
-    const int large = layout::photoColumns(false, true, 320);
-    const int small = layout::photoColumns(false, false, 320);
+    const int large = layout::photoColumns(false, true, {320, 480}, 320);
+    const int small = layout::photoColumns(false, false, {320, 480}, 320);
     EXPECT_EQ((10 + large - 1) / large, 5);
     EXPECT_EQ((10 + small - 1) / small, 4);
     EXPECT_EQ(layout::photoRowHeight(false, true), 240);

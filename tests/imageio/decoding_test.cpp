@@ -181,6 +181,32 @@ TEST(SampleFiles, TiffPhotosOpenUprightAndTruncatedOnesAreRefused)
     EXPECT_THROW(decodeThroughTiles(bytes), DecodeError);
 }
 
+TEST(SampleFiles, ACutTiffIsRefusedOrOpensWholeNeverAsAnotherPicture)
+{
+    BRELVO_REQUIRE_SAMPLES(samples);
+    const fs::path dir = samples / "tiff";
+    // The palette file's colour map lies in the middle of the file: cut there,
+    // libtiff would drop it and read the indices as grey.
+    for (const char* name : {"shapes_lzw_palette.tif", "shapes_lzw.tif", "shapes_lzw_planar.tif", "capitol2.tif"}) {
+        const auto whole = readAll(dir / name);
+        const RgbaImage reference = decodeThroughTiles(whole);
+        for (int percent : {10, 50, 90}) {
+            auto cut = whole;
+            cut.resize(whole.size() * static_cast<std::size_t>(percent) / 100);
+            SCOPED_TRACE(std::string(name) + " cut at " + std::to_string(percent) + " %");
+            try {
+                const RgbaImage opened = decodeThroughTiles(cut);
+                EXPECT_EQ(opened.size, reference.size);
+                EXPECT_TRUE(opened.pixels == reference.pixels) << "a cut file opened as another picture";
+            } catch (const DecodeError&) {
+            }
+        }
+    }
+    auto palette = readAll(dir / "shapes_lzw_palette.tif");
+    palette.resize(palette.size() / 2);
+    EXPECT_THROW(decodeThroughTiles(palette), DecodeError);
+}
+
 TEST(GeneratedFiles, UnusualJpegsOpenWithTheirColours)
 {
     JpegSpec cmyk;

@@ -6,13 +6,18 @@
 #include "menus/tool_menu_fixture.h"
 #include "opengl/glmenucontrols/gl_aditional_panel.h"
 #include "opengl/glmenucontrols/gl_check_button.h"
+#include "opengl/glmenucontrols/gl_combo_box.h"
+#include "opengl/glmenucontrols/pre_localized_string.h"
 #include "opengl/glmenucontrols/gl_slider_button.h"
 #include "opengl/photoeditor/tools/photo_editor_tool_gl_menu_interface.h"
+#include "opengl/toolsutil/masks/partial_apply_options.h"
 #include "resources/bundle.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 using namespace toolkittest;
@@ -29,15 +34,51 @@ public:
         list = ToolDescriptionList(reinterpret_cast<const char*>(text.data()), static_cast<int>(text.size()) - 1);
     }
     const std::vector<ToolItemDescription>* getItemDescriptions() override { return &list.items; }
+    const std::vector<ToolItemDescription>* getPartialApplyOptions() override
+    {
+        return offerOptions ? &options->items : nullptr;
+    }
     void selectItem(int index) override { selected.push_back(index); }
     void applyItem() override { ++applied; }
     void selectCategory(bool showTexture) override { showing = showTexture; }
     float value(int item, const char* key) { return list.items[static_cast<size_t>(item)].parameters.get(key).value[0]; }
 
     ToolDescriptionList list;
+    std::unique_ptr<PartialApplyOptions> options = createPartialApplyOptions();
+    bool offerOptions = false;
     std::vector<int> selected;
     int applied = 0;
     bool showing = true;
+};
+
+/// The shell's side: what the menu sent and the tooltips it showed, as text.
+class TexturesHost : public LoggingHost {
+public:
+    /// Device metric 7: whether the turned arc names no category (0: it does).
+    double arcNamesNothing = 0;
+    std::vector<std::string> tooltipTexts;
+    double performUIAction(PhotoEditorActionId id, double a, double b) override
+    {
+        if (id == PhotoEditorActionId::KGetDeviceMetric && a == 7) {
+            sent.push_back({id, a, b});
+            return arcNamesNothing;
+        }
+        return LoggingHost::performUIAction(id, a, b);
+    }
+    void showTooltip(const PreLocalizedString& text, int icon) override
+    {
+        PreLocalizedString copy = text;
+        std::string out = copy.format();
+        for (int i = 0;; ++i) {
+            const std::size_t at = out.find("%s");
+            const std::string* argument = copy.argument(i);
+            if (at == std::string::npos || !argument)
+                break;
+            out.replace(at, 2, *argument);
+        }
+        tooltipTexts.push_back(out);
+        LoggingHost::showTooltip(text, icon);
+    }
 };
 
 }  // namespace
@@ -76,7 +117,7 @@ protected:
         c->notify(GLElementEvent::KClick, 0, 0);
     }
 
-    LoggingHost m_host;
+    TexturesHost m_host;
     FakeTexturesTool& tool() { return *m_texturesTool; }
 
     std::unique_ptr<FakeTexturesTool> m_texturesTool;
@@ -288,4 +329,179 @@ TEST_F(TexturesMenu, TheListButtonShowsWhetherTheListIsOpenWhenTheRingOpens)
     ASSERT_FALSE(m_menu->getTexturesPanel()->isOpened());
     reopen();
     EXPECT_FALSE(button->isSelected());
+}
+
+namespace {
+
+/// Degrees folded into [0, 360).
+float folded(float degrees) { return std::fmod(std::fmod(degrees, 360.0f) + 360.0f, 360.0f); }
+
+}  // namespace
+
+TEST_F(TexturesMenu, TheRingStartsWithHiddenTabsOnItsArcAndAChosenItemsControlsEndTheChain)
+{
+    GLTabbedRadialSubMenu* preferences = m_menu->getPreferences();
+    ASSERT_NE(preferences, nullptr);
+    EXPECT_FALSE(preferences->areTabsVisible()) << "the modes alone show no tabs";
+    EXPECT_FLOAT_EQ(folded(preferences->getArcStart().angle), 354.0f);
+    EXPECT_FLOAT_EQ(preferences->getArcSweep(), 78.0f);
+    EXPECT_GE(preferences->getNearestItem(), 0) << "the chain's end items are known";
+    EXPECT_GE(preferences->getFarthestItem(), 0);
+
+    // Each item chosen lines its controls up to the arc's end, however the chain was turned.
+    for (int item : {4, 2}) {
+        preferences->rotateBy(GLRadialAngle(-25.0f, 360.0f));
+        choose(item);
+        EXPECT_TRUE(preferences->areTabsVisible()) << item;
+        const int last = preferences->getElementCount() - 1;
+        ASSERT_GT(last, 0);
+        const float end = folded(preferences->getArcStart().angle + preferences->getArcSweep());
+        EXPECT_NEAR(folded(preferences->getItemAngle(last).angle), end, 0.01f) << "item " << item;
+    }
+}
+
+struct ArcTurnCase {
+    const char* name;
+    GLMenuEvent event;
+    int visibility;       ///< of the nearest button
+    double namesNothing;  ///< the shell's device metric 7
+    bool named;
+};
+
+class TexturesMenuArcTurn : public TexturesMenu, public ::testing::WithParamInterface<ArcTurnCase> {};
+
+TEST_P(TexturesMenuArcTurn, NamesTheNearestFullyVisibleCategory)
+{
+    const ArcTurnCase& c = GetParam();
+    choose(4);
+    GLCategoryMenu* categories = m_menu->getCategories();
+    const int nearest = categories->nearestItemIndex();
+    ASSERT_GE(nearest, 0);
+    categories->getElement(nearest)->setVisibility(c.visibility);
+    m_host.arcNamesNothing = c.namesNothing;
+    m_host.sent.clear();
+    categories->notify(c.event, 0, 0);
+    const std::vector<Sent> info = m_host.of(A::KShowFilterInfo);
+    if (!c.named) {
+        EXPECT_TRUE(info.empty());
+        return;
+    }
+    ASSERT_EQ(info.size(), 1u);
+    EXPECT_EQ(info[0].a, nearest);
+    EXPECT_EQ(info[0].b, 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, TexturesMenuArcTurn,
+    ::testing::Values(ArcTurnCase{"Turned", GLMenuEvent::KRotated, 255, 0, true},
+                      ArcTurnCase{"Stepped", GLMenuEvent::KRotationStep, 255, 0, true},
+                      ArcTurnCase{"HalfShown", GLMenuEvent::KRotated, 128, 0, false},
+                      ArcTurnCase{"ShellNamesNothing", GLMenuEvent::KRotationStep, 255, 1, false}),
+    [](const ::testing::TestParamInfo<ArcTurnCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TexturesMenu, TheReopenedRingOpensTheModePanelTheToolLastUsed)
+{
+    tool().offerOptions = true;
+    GradientMaskParamsSetter setter(tool().options.get());
+    setter.setUndoSelectionId(3);
+    choose(4);
+    GLTabbedRadialSubMenu* preferences = m_menu->getPreferences();
+    ASSERT_NE(m_menu->panel(3), nullptr);
+    ASSERT_NE(m_menu->panel(4), nullptr);
+    preferences->open();
+    run(0.4);
+    m_menu->panel(3)->open();
+    run(0.4);
+    preferences->close();
+    run(0.4);
+    ASSERT_FALSE(m_menu->panel(4)->isOpened());
+
+    setter.setUndoSelectionId(4);
+    m_host.sent.clear();
+    preferences->open();
+    run(0.4);
+    EXPECT_TRUE(m_menu->panel(4)->isOpened()) << "the mode panel of \"PA_Id\"";
+    const std::vector<Sent> info = m_host.of(A::KShowFilterInfo);
+    ASSERT_FALSE(info.empty());
+    EXPECT_EQ(info.back().a, 4.0) << "the chosen category is named";
+
+    // An id past the panels opens nothing more: the last panel shown comes back alone.
+    preferences->close();
+    run(0.4);
+    setter.setUndoSelectionId(99);
+    preferences->open();
+    run(0.4);
+    EXPECT_TRUE(m_menu->panel(4)->isOpened());
+    EXPECT_FALSE(m_menu->panel(3)->isOpened());
+}
+
+TEST_F(TexturesMenu, ARefreshOpensTheToolsModePanelOnlyWhileTheRingIsOpen)
+{
+    tool().offerOptions = true;
+    GradientMaskParamsSetter setter(tool().options.get());
+    choose(4);
+    setter.setUndoSelectionId(4);
+    m_menu->refreshPanels();
+    run(0.4);
+    EXPECT_FALSE(m_menu->panel(4)->isOpened()) << "the ring is closed";
+    m_menu->getPreferences()->open();
+    run(0.4);
+    m_menu->panel(3)->open();
+    run(0.4);
+    m_menu->refreshPanels();
+    run(0.4);
+    EXPECT_TRUE(m_menu->panel(4)->isOpened());
+}
+
+TEST_F(TexturesMenu, ADoubleClickedSliderGoesBackToItsDefaultAndSaysSo)
+{
+    choose(4);
+    auto* lightness = dynamic_cast<GLSliderButton*>(control("Lightness"));
+    ASSERT_NE(lightness, nullptr);
+    m_menu->getPreferences()->open();
+    run(0.4);
+    const ToolParameterDescription* parameter = tool().list.items[4].parameters.find(lightness->getText());
+    ASSERT_NE(parameter, nullptr);
+    const float atDefault = parameter->defaultValue[0];
+    lightness->setValue(0.8);
+    const int applied = tool().applied;
+    m_host.tooltipTexts.clear();
+    lightness->notify(GLElementEvent::KDoubleClick, 0, 0);
+    EXPECT_FLOAT_EQ(static_cast<float>(lightness->getValueAt(0)), atDefault);
+    EXPECT_FLOAT_EQ(parameter->value[0], atDefault) << "the tool has the default too";
+    EXPECT_EQ(tool().applied, applied + 1);
+    ASSERT_FALSE(m_host.tooltipTexts.empty()) << "the ring shows the slider's tooltip";
+    EXPECT_EQ(m_host.tooltipTexts.back(), "Lightness:   0%");
+}
+
+TEST_F(TexturesMenu, TheComboBoxesOfAnItemKeepOneListOpen)
+{
+    // An item with two lists among its controls.
+    ToolItemDescription& item = tool().list.items[4];
+    for (const char* name : {"Edge A", "Edge B"}) {
+        ToolParameterDescription& p = item.parameters.get(name);
+        p.caption = name;
+        p.type = KRichCheckbox;
+        p.value[0] = 2;
+    }
+    choose(4);
+    auto* first = dynamic_cast<GLComboBox*>(control("Edge A"));
+    auto* second = dynamic_cast<GLComboBox*>(control("Edge B"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    first->openList();
+    second->openList();
+    EXPECT_FALSE(first->isOpen()) << "opening one list closes the other";
+    EXPECT_TRUE(second->isOpen());
+
+    // Another item and back: the new boxes are grouped, the gone ones forgotten.
+    choose(2);
+    choose(4);
+    first = dynamic_cast<GLComboBox*>(control("Edge A"));
+    second = dynamic_cast<GLComboBox*>(control("Edge B"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    second->openList();
+    first->openList();
+    EXPECT_FALSE(second->isOpen());
 }

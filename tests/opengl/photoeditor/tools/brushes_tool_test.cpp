@@ -324,5 +324,51 @@ TEST_F(Brushes, TheEraserWipesPaintOffAndLeavesTheRest)
     EXPECT_FALSE(isGrey(shown(s, 800, 400)));
 }
 
+// A panorama's far end is where its stroke was: the fixed-point layer and
+// photo coordinates hold the whole width.
+TEST_F(Brushes, AStrokeAtAPanoramasRightEndStaysThereAfterApply)
+{
+    struct Shape {
+        int width, height;
+    };
+    for (const Shape shape : {Shape{13000, 2000}, Shape{32000, 300}}) {
+        const int w = shape.width, h = shape.height;
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        m_editor->switchToMenu(PhotoEditorMenuType::KDesktop, true);
+        m_tool = nullptr;
+        std::vector<std::uint8_t> rgba(static_cast<size_t>(w) * h * 4, kGrey);
+        for (size_t i = 3; i < rgba.size(); i += 4)
+            rgba[i] = 255;
+        loadPicture(rgba, w, h);
+        ASSERT_TRUE(m_editor->switchToMenu(PhotoEditorMenuType::KBrushes, true));
+        m_tool = dynamic_cast<BrushesPhotoEditorTool*>(m_editor->getCurrentTool());
+        ASSERT_NE(m_tool, nullptr);
+        // At 1:1 with the right end on the screen.
+        m_editor->setImageScale(0x10000);
+        m_editor->setImageShiftX(kScreenWidth - 100 - w);
+        m_editor->setImageShiftY(0);
+        const int shiftX = m_editor->getImageShiftX();
+        const int shiftY = m_editor->getImageShiftY();
+        m_tool->selectItem(0);
+        const int y = std::min(h / 2, 300);
+        m_editor->m_time += 1;
+        m_editor->touch(shiftX + w - 700, shiftY + y, TouchPhase::KBegan, 1);
+        for (int s = 1; s <= 20; ++s) {
+            m_editor->m_time += 0.01;
+            m_editor->touch(shiftX + w - 700 + 20 * s, shiftY + y, TouchPhase::KMoved, 1);
+        }
+        m_editor->touch(shiftX + w - 300, shiftY + y, TouchPhase::KEnded, 1);
+        m_editor->m_time += 2;
+        ASSERT_TRUE(m_tool->hasUnappliedChanges());
+        m_editor->performAction(KApplyChanges);
+        std::vector<std::uint8_t> applied(static_cast<size_t>(w) * h * 4);
+        m_editor->getCurrentLayer()->getImageSplit()->readRect(applied.data(), 0, 0, w, h, 0, false);
+        const auto pixel = [&](int x, int py) { return &applied[(static_cast<size_t>(py) * w + x) * 4]; };
+        EXPECT_TRUE(isBlue(pixel(w - 500, y))) << "the stroke is painted where it was drawn";
+        for (const int x : {100, w / 4, w / 2, w - 6000})
+            EXPECT_TRUE(isGrey(pixel(x, y))) << "nothing is painted at x " << x;
+    }
+}
+
 }  // namespace
 }  // namespace editortest

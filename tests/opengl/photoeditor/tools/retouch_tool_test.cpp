@@ -405,5 +405,61 @@ TEST_F(Retouch, RefinementFollowsTheMan)
     frame("retouch_refined.png");
 }
 
+// A panorama's far end: the lasso's fixed-point points and the removal hold
+// the whole width, so the mark and the fill stay where the lasso was drawn.
+TEST_F(Retouch, ALassoAtAPanoramasRightEndIsRemovedThereAndApplied)
+{
+    struct Shape {
+        int width, height;
+    };
+    for (const Shape shape : {Shape{13000, 2000}, Shape{32000, 300}}) {
+        const int w = shape.width, h = shape.height;
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        m_editor->switchToMenu(PhotoEditorMenuType::KDesktop, true);
+        m_tool = nullptr;
+        // Grey with a dark square near the right end.
+        std::vector<std::uint8_t> rgba(static_cast<size_t>(w) * h * 4, 120);
+        for (size_t i = 3; i < rgba.size(); i += 4)
+            rgba[i] = 255;
+        const int left = w - 500, top = h / 2 - 40;
+        for (int y = top; y < top + 80; ++y)
+            for (int x = left; x < left + 80; ++x)
+                for (int c = 0; c < 3; ++c)
+                    rgba[(static_cast<size_t>(y) * w + x) * 4 + c] = 20;
+        m_photoWidth = w;
+        m_photoHeight = h;
+        loadPicture(rgba, w, h);
+        ASSERT_TRUE(m_editor->switchToMenu(PhotoEditorMenuType::KRetouch, true));
+        m_tool = dynamic_cast<RetouchPhotoEditorTool*>(m_editor->getCurrentTool());
+        ASSERT_NE(m_tool, nullptr);
+        m_editor->setImageScale(0x10000);
+        m_editor->setImageShiftX(kWidth - 100 - w);
+        m_editor->setImageShiftY(0);
+        const std::vector<std::uint8_t> original = pixels();
+
+        m_editor->performAction(KSetActiveTool, KRetouchLasso, 0);
+        const float l = static_cast<float>(left - 20), r = static_cast<float>(left + 100);
+        const float t = static_cast<float>(top - 20), b = static_cast<float>(top + 100);
+        stroke({{l, t}, {r, t}, {r, b}, {l, b}, {l, t}});
+        const std::vector<std::uint8_t> marked = pixels();
+        int inside = 0, outside = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (marked[(static_cast<size_t>(y) * w + x) * 4 + 3] != 128)
+                    continue;
+                (x >= l - 2 && x <= r + 2 && y >= t - 2 && y <= b + 2 ? inside : outside) += 1;
+            }
+        EXPECT_GT(inside, 80 * 80) << "the square is marked";
+        EXPECT_EQ(outside, 0) << "nothing is marked away from the lasso";
+
+        removeMarked();
+        m_editor->performAction(KApplyChanges);
+        const std::vector<std::uint8_t> applied = pixels();
+        EXPECT_TRUE(m_retouchHost->messages.empty());
+        EXPECT_GT(difference(applied, original, left, top, left + 80, top + 80), 60.0) << "the square is gone";
+        EXPECT_EQ(difference(applied, original, 0, 0, w - 2000, h), 0.0) << "the rest of the photo is as it was";
+    }
+}
+
 }  // namespace
 }  // namespace editortest
