@@ -163,6 +163,8 @@ void AdjustPhotoEditorGLMenu::refreshPanels()
         if (ToolParameterDescription* p = parameterOf(static_cast<int>(i), *control)) {
             control->setValue(p->value[0]);
             control->setChangedIndicatorShown(p->value[0] != p->defaultValue[0]);
+            if (auto* box = dynamic_cast<GLComboBox*>(control))
+                box->setState(static_cast<int>(p->value[0]));
         }
     }
     if (PhotoEditorToolGLMenuInterface* tool = getToolInterface()) {
@@ -175,7 +177,13 @@ void AdjustPhotoEditorGLMenu::refreshPanels()
 
 void AdjustPhotoEditorGLMenu::storeValues()
 {
-    if (m_updating)
+    PhotoEditorToolGLMenuInterface* tool = getToolInterface();
+    storeMenuValues(tool ? const_cast<std::vector<ToolItemDescription>*>(tool->getPartialApplyOptions()) : nullptr);
+}
+
+void AdjustPhotoEditorGLMenu::storeMenuValues(std::vector<ToolItemDescription>* options)
+{
+    if (m_updating || !m_generalTab)
         return;
     const std::vector<GLSliderButton*> sliders = controls();
     for (size_t i = 0; i < sliders.size(); ++i) {
@@ -187,6 +195,8 @@ void AdjustPhotoEditorGLMenu::storeValues()
             control->setChangedIndicatorShown(p->value[0] != p->defaultValue[0]);
         }
     }
+    if (options)
+        storePanelValues(options, -1);
 }
 
 bool AdjustPhotoEditorGLMenu::isAtDefaultValues()

@@ -29,6 +29,7 @@ public:
     void refreshPanels() override;
     bool refreshPartialApply() override;
     void rebuildPartialApply() override;
+    void storeMenuValues(std::vector<ToolItemDescription>* options) override;
 
     [[nodiscard]] GLCheckButton* getPreferencesButton() const { return m_preferencesButton; }
     [[nodiscard]] GLTabbedRadialSubMenu* getSubMenu() const;

@@ -607,7 +607,7 @@ void PartialApplyMenuContract::onElementEvent(GLSimpleElement* element, GLElemen
     if (m_guard || (event != GLElementEvent::KValueChanged && event != GLElementEvent::KGestureEnded))
         return;
     auto* options = const_cast<std::vector<ToolItemDescription>*>(tool->getPartialApplyOptions());
-    m_menu.storePanelValues(options, -1);
+    m_menu.storeMenuValues(options);
     if (event == GLElementEvent::KValueChanged)
         tool->onPartialApplyControlPressed(name);
     else

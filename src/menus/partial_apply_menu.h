@@ -26,7 +26,7 @@ struct ToolItemDescription;
 ///   - its partial-apply listener turns a click on a mode item into
 ///     `setPartialApplyMode(index of the option with the item's name)` on the
 ///     tool and opens `panel(index)`; on a value change (event 11) of a panel
-///     control it calls `storePanelValues(options, -1)` and tells the tool
+///     control it calls `storeMenuValues(options)` and tells the tool
 ///     the control's name, on the lift (event 12) it stores them again and
 ///     tells the tool the change is complete (`PartialApplyMenuContract`
 ///     below does exactly this);
@@ -60,6 +60,10 @@ public:
                              ElementEventListener* listener, bool compact);
     /// Panel controls to the options; `index` < 0 for every panel.
     virtual void storePanelValues(std::vector<ToolItemDescription>* options, int index);
+    /// What the menu keeps from its controls when a panel control changes:
+    /// every panel's values, and a menu with controls of its own stores
+    /// those first.
+    virtual void storeMenuValues(std::vector<ToolItemDescription>* options) { storePanelValues(options, -1); }
     /// The options to the panel controls; with `index` < 0 also selects the
     /// mode item of "PA_Id" (and opens its panel with `openPanel`).
     virtual void loadPanelValues(const std::vector<ToolItemDescription>* options, int index, bool openPanel);

@@ -335,15 +335,18 @@ TEST_P(TexturesMaskReset, ResettingTheCircleBringsBackTheSmartCircle)
 INSTANTIATE_TEST_SUITE_P(Tools, TexturesMaskReset, ::testing::Values(Tool::KTextures),
                          [](const ::testing::TestParamInfo<Tool>&) { return std::string("Textures"); });
 
-// Tone & Color draws the smart circle's reduced picture while the photo
-// zooms under the wheel, and whole again at the first still frame.
-class ToneLiveFrames : public MaskControlsFlow {};
+// Filters and Tone & Color draw the smart circle's reduced picture while
+// the photo zooms under the wheel, which no touch reports, and whole again
+// at the first still frame.
+class LiveFrames : public MaskControlsFlow {};
 
-TEST_P(ToneLiveFrames, AWheelZoomDrawsLiveAndTheFirstStillFrameDrawsTheCircleWhole)
+TEST_P(LiveFrames, AWheelZoomDrawsLiveAndTheFirstStillFrameDrawsTheCircleWhole)
 {
-    auto* menu = dynamic_cast<AdjustPhotoEditorGLMenu*>(toolMenu());
-    ASSERT_NE(menu, nullptr);
-    ASSERT_NO_FATAL_FAILURE(dragSlider(menu->controls().at(KSaturation), 0.0f));
+    if (GetParam() == Tool::KTone) {
+        auto* menu = dynamic_cast<AdjustPhotoEditorGLMenu*>(toolMenu());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NO_FATAL_FAILURE(dragSlider(menu->controls().at(KSaturation), 0.0f));
+    }
     ASSERT_NO_FATAL_FAILURE(chooseMode("Histogram circle gradient", PartialApplyMenu::kCirclePanel));
     m_harness.tap(centreOf(m_panel->getMenu()->getElement(0)));
     waitIdle();
@@ -363,11 +366,8 @@ TEST_P(ToneLiveFrames, AWheelZoomDrawsLiveAndTheFirstStillFrameDrawsTheCircleWho
     waitIdle();
     EXPECT_EQ(proxy.updateState(), 0) << "the first still frame draws the circle whole again";
     EXPECT_TRUE(currentMasks()->isSettled());
-    support::saveTestPicture(m_harness, "mask-tone-still-after-wheel.png");
+    support::saveTestPicture(m_harness, shotName("still-after-wheel"));
 }
-
-INSTANTIATE_TEST_SUITE_P(Tools, ToneLiveFrames, ::testing::Values(Tool::KTone),
-                         [](const ::testing::TestParamInfo<Tool>&) { return std::string("Tone"); });
 
 std::string rowName(const ::testing::TestParamInfo<Tool>& info)
 {
@@ -376,5 +376,6 @@ std::string rowName(const ::testing::TestParamInfo<Tool>& info)
 
 INSTANTIATE_TEST_SUITE_P(Tools, MaskControlsFlow, ::testing::Values(Tool::KFilters, Tool::KTone, Tool::KTextures),
                          rowName);
+INSTANTIATE_TEST_SUITE_P(Tools, LiveFrames, ::testing::Values(Tool::KFilters, Tool::KTone, Tool::KTextures), rowName);
 
 }  // namespace

@@ -162,6 +162,9 @@ private:
     void drawCachedPreview(TexRenderer& renderer, bool masked);
     /// Whether the view was scrolled or zoomed since the frame before.
     bool viewMoved();
+    /// A frame while the photo moves, or a gradient is dragged, draws the
+    /// masks live; the first still one after it draws them whole again.
+    void followViewMotion(bool shifted);
     void drawPlainImage();
     void refreshPixelScale();
     void reportProgress(double value) override;
@@ -233,6 +236,8 @@ private:
     bool m_previewDirty = true;
     ImageShiftTracker m_shiftTracker;
     int m_cachedScale = 0;
+    /// The last frame was drawn while the view moved.
+    bool m_viewMoving = false;
     /// Frames the preview cache was drawn from, for the tests.
     int m_cacheRenders = 0;
     int m_viewportSize[2] = {0, 0};

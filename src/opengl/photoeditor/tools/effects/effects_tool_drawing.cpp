@@ -75,6 +75,21 @@ bool EffectsPhotoEditorTool::viewMoved()
     return moved;
 }
 
+void EffectsPhotoEditorTool::followViewMotion(bool shifted)
+{
+    const bool fingerDown = m_firstTouch.id != -1 || m_secondTouch.id != -1;
+    const bool moving
+        = shifted || (fingerDown && !m_masks->isBrushType() && (m_gesturePhase == 1 || m_gesturePhase == 2));
+    if (moving) {
+        m_masks->liveFrame();
+        m_viewMoving = true;
+    } else if (m_viewMoving) {
+        // The first still frame after moving ones draws the masks anew.
+        m_masks->firstStillFrame();
+        m_viewMoving = false;
+    }
+}
+
 void EffectsPhotoEditorTool::renderPreview(bool forLoupe)
 {
     if (!isEffectDataReady(m_data.get(), m_currentEffect) || m_preparation->isRestoredFromSession()) {
@@ -83,6 +98,8 @@ void EffectsPhotoEditorTool::renderPreview(bool forLoupe)
         return;
     }
     const bool moved = !forLoupe && viewMoved();
+    if (!forLoupe)
+        followViewMotion(moved);
     const ImageSplit* split = m_imageSplit;
     const int x0 = split->m_image_startx;
     const int y0 = split->m_image_starty;
