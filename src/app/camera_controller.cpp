@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "imageio/image_encoder.h"
+#include "opengl/glmenucontrols/gl_color_functions.h"
 #include "opengl/glutils/gl_context_binding.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/glutils/my_gl.h"
@@ -223,8 +224,12 @@ void CameraController::frameArrived(const ui::Image& frame)
     if (m_delegates.empty() && m_glDelegates.empty())
         return;
     const std::vector<std::uint8_t> rgba = frame.toRGBA();
-    for (CaptureVideoDataDelegate* listener : std::vector(m_delegates))
-        listener->captureOutput(rgba.data(), m_frameSize.width, m_frameSize.height);
+    if (!m_delegates.empty()) {
+        std::vector<std::uint8_t> bgra = rgba;
+        swapRedBlue(bgra.data(), m_frameSize.width, m_frameSize.height);
+        for (CaptureVideoDataDelegate* listener : std::vector(m_delegates))
+            listener->captureOutput(bgra.data(), m_frameSize.width, m_frameSize.height);
+    }
     if (!m_glDelegates.empty())
         sendToGLListeners(rgba);
 }
@@ -401,8 +406,7 @@ void CameraController::takeAPhoto(CapturePhotoDataDelegate* receiver, PhotoDataF
         const std::vector<std::uint8_t> rgba = photo.toRGBA();
         std::vector<std::uint8_t> pixels = rgba;
         if (format != PhotoDataFormat::KRGBA)
-            for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
-                std::swap(pixels[i], pixels[i + 2]);
+            swapRedBlue(pixels.data(), size.width, size.height);
         // The camera's own tags, and the picture's size as it came.
         std::map<std::string, std::string> metaData = tags;
         metaData["PixelWidth"] = std::to_string(size.width);

@@ -32,11 +32,12 @@ public:
     virtual void captureOutput(GLuint texture, int texWidth, int texHeight, int imgWidth, int imgHeight) = 0;
 };
 
-/// Receives live frames as pixels: straight RGBA rows, `width` pixels a row.
+/// Receives live frames as pixels: rows of `width` pixels in the camera's
+/// byte order, blue, green, red and alpha.
 class CaptureVideoDataDelegate {
 public:
     virtual ~CaptureVideoDataDelegate() = default;
-    virtual void captureOutput(const std::uint8_t* rgba, int width, int height) = 0;
+    virtual void captureOutput(const std::uint8_t* bgra, int width, int height) = 0;
 };
 
 /// Receives a still photo, in either form or both.
@@ -123,7 +124,7 @@ public:
     /// Takes a photo for `receiver`, which must outlive the capture or be
     /// removed with `deletePhotoReceiver` first: its pixels in `format` (the
     /// camera's own order is BGRA) and its JPEG data. A failed capture
-    /// delivers nothing.
+    /// delivers nothing. The photo comes on a later pass of the run loop.
     void takeAPhoto(CapturePhotoDataDelegate* receiver, PhotoDataFormat format = PhotoDataFormat::KRGBA);
 
     // What the running camera cannot do it answers as a camera without the

@@ -289,11 +289,18 @@ void Camera::stop()
 
 void Camera::captureStill(StillHandler done)
 {
+    // The still goes out on the next pass of the run loop. The camera hands it
+    // over from inside a signal of its capture objects, and whoever gets it
+    // may well stop the camera, which destroys those objects: never inside
+    // their own signal.
+    StillHandler later = [done = std::move(done)](const ui::Image& photo, const StillMetadata& tags) {
+        RunLoop::main().post([done, photo, tags] { done(photo, tags); });
+    };
     if (!m_running) {
-        done(ui::Image{}, {});
+        later(ui::Image{}, {});
         return;
     }
-    m_source->captureStill(std::move(done));
+    m_source->captureStill(std::move(later));
 }
 
 void Camera::apply(CameraSetting setting, int mode)

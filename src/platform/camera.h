@@ -108,6 +108,8 @@ public:
     bool start(FrameSource::FrameHandler onFrame, std::string& error);
     void stop();
     bool isRunning() const { return m_running; }
+    /// Takes a still; `done` is called on a later pass of the run loop, never
+    /// inside this call or inside the camera's own signals.
     void captureStill(StillHandler done);
 
     CameraFeatures features() const { return m_running ? m_source->features() : CameraFeatures{}; }

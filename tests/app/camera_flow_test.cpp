@@ -12,6 +12,7 @@
 #include "opengl/photoeditor/photo_editor.h"
 #include "platform/camera.h"
 #include "platform/harness.h"
+#include "platform/run_loop.h"
 #include "platform/ui/window.h"
 #include "support/app_driver.h"
 #include "support/environment.h"
@@ -19,20 +20,28 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
-
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
 using app::CameraController;
 using app::CameraPosition;
 
-/// Frames and stills of a fixed colour and size.
+/// Frames and stills of one colour and size, grey 180 unless told otherwise.
 class TestCamera final : public platform::FrameSource {
 public:
     TestCamera(int width, int height) : m_width(width), m_height(height) {}
+    void setSize(int width, int height)
+    {
+        m_width = width;
+        m_height = height;
+    }
+    /// The colour as red, green, blue and alpha.
+    void setColour(std::array<std::uint8_t, 4> rgba) { m_colour = rgba; }
     bool start(FrameHandler onFrame, std::string&) override
     {
         m_onFrame = std::move(onFrame);
@@ -50,11 +59,15 @@ public:
 private:
     ui::Image picture() const
     {
-        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(m_width) * m_height * 4, 180);
+        std::vector<std::uint8_t> rgba;
+        rgba.reserve(static_cast<std::size_t>(m_width) * m_height * 4);
+        for (int i = 0; i < m_width * m_height; ++i)
+            rgba.insert(rgba.end(), m_colour.begin(), m_colour.end());
         return ui::Image::fromRGBA(m_width, m_height, rgba);
     }
     int m_width;
     int m_height;
+    std::array<std::uint8_t, 4> m_colour{180, 180, 180, 180};
     FrameHandler m_onFrame;
 };
 
@@ -125,40 +138,44 @@ struct PhotoReceiver final : app::CapturePhotoDataDelegate {
     }
 };
 
-TEST(CameraController, PhotosComeInTheAskedByteOrderWithTheirJpegAndTheDeviceSetsThePreset)
-{
-    platform::Camera::setTestSource(std::make_shared<ColourCamera>());
-    for (const auto& [format, expected] :
-         {std::pair{app::PhotoDataFormat::KRGBA, std::vector<std::uint8_t>{200, 100, 50, 255}},
-          std::pair{app::PhotoDataFormat::KBGRA, std::vector<std::uint8_t>{50, 100, 200, 255}}}) {
-        CameraController& camera = app::createCameraControllerForDevice(11);
-        EXPECT_EQ(camera.getCapturingDeviceQuality(), 0) << "the photo preset";
-        ASSERT_TRUE(camera.startCapturing());
-        PhotoReceiver receiver;
-        camera.takeAPhoto(&receiver, format);
-        EXPECT_EQ(receiver.firstPixel, expected);
-        ASSERT_GE(receiver.jpeg.size(), 3u);
-        EXPECT_EQ(receiver.jpeg[0], 0xFF);
-        EXPECT_EQ(receiver.jpeg[1], 0xD8);
-        EXPECT_EQ(receiver.metaData.at("PixelWidth"), "4") << "the size as the picture came";
-        EXPECT_EQ(receiver.metaData.at("Make"), "Desk") << "the camera's own tags";
-        CameraController::releaseCameraControllerInstance();
+/// Keeps the last frame a pixel listener got.
+struct PixelListener final : app::CaptureVideoDataDelegate {
+    std::vector<std::uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+    int frames = 0;
+    void captureOutput(const std::uint8_t* bgra, int w, int h) override
+    {
+        pixels.assign(bgra, bgra + static_cast<std::size_t>(w) * h * 4);
+        width = w;
+        height = h;
+        ++frames;
     }
-    CameraController& ipod = app::createCameraControllerForDevice(8);
-    EXPECT_EQ(ipod.getCapturingDeviceQuality(), 2) << "the medium preset on the fourth-generation iPod touch";
+};
 
-    // What the desktop's camera lacks it answers as a camera without it.
-    ipod.setOrientation(1);
-    EXPECT_FALSE(ipod.is_videoorientation_suported());
-    ipod.setFocusPointOfInterest({0.2, 0.3});
-    EXPECT_FALSE(ipod.isFocusPointOfInterestSupported());
-    EXPECT_EQ(ipod.getFocusPointOfInterest(), base::Point(0.5, 0.5));
-    EXPECT_FALSE(ipod.isExposurePointOfInterestSupported());
-    EXPECT_FALSE(ipod.isFlashSuported());
-    EXPECT_FALSE(ipod.isTorchSuported());
-    EXPECT_FALSE(ipod.isFlashActive());
-    EXPECT_EQ(ipod.getTorchLevel(), 0);
-    EXPECT_FALSE(ipod.isWhiteBalanceSuported(1));
+TEST(CameraController, PixelListenersGetEachFrameAsRowsOfBlueGreenRedAndAlpha)
+{
+    auto source = std::make_shared<TestCamera>(6, 4);
+    source->setColour({200, 100, 50, 255});
+    platform::Camera::setTestSource(source);
+    CameraController& camera = app::createCameraControllerForDevice(11);
+    PixelListener listener;
+    camera.addDelegate(&listener);
+    camera.addDelegate(&listener);  // once is enough
+    ASSERT_TRUE(camera.startCapturing());
+    source->deliverFrame();
+    EXPECT_EQ(listener.frames, 1);
+    EXPECT_EQ(listener.width, 6);
+    EXPECT_EQ(listener.height, 4);
+    ASSERT_EQ(listener.pixels.size(), 6u * 4 * 4);
+    for (const std::size_t at : {std::size_t{0}, listener.pixels.size() - 4})
+        EXPECT_EQ(std::vector<std::uint8_t>(listener.pixels.begin() + static_cast<long>(at),
+                                            listener.pixels.begin() + static_cast<long>(at) + 4),
+                  (std::vector<std::uint8_t>{50, 100, 200, 255}))
+            << "pixel at byte " << at;
+    camera.deleteDelegate(&listener);
+    source->deliverFrame();
+    EXPECT_EQ(listener.frames, 1) << "a listener taken away hears no more";
     CameraController::releaseCameraControllerInstance();
     platform::Camera::setTestSource(nullptr);
 }
@@ -276,6 +293,7 @@ TEST_F(CameraPhotos, TagsThatFollowThePictureComeWithItAndAPictureWithoutTagsCom
     harness.advance(0.1);
     EXPECT_TRUE(tagged.firstPixel.empty()) << "the picture waits for its tags";
     source->sendTags(source->lastId(), {{"Make", "Desk"}, {"ExposureTime", "1/60"}});
+    platform::RunLoop::main().processPending();
     ASSERT_EQ(tagged.firstPixel, (std::vector<std::uint8_t>{90, 90, 90, 90}));
     EXPECT_EQ(tagged.metaData.at("Make"), "Desk");
     EXPECT_EQ(tagged.metaData.at("ExposureTime"), "1/60");
@@ -291,7 +309,48 @@ TEST_F(CameraPhotos, TagsThatFollowThePictureComeWithItAndAPictureWithoutTagsCom
     EXPECT_EQ(untagged.metaData.count("Make"), 0u);
     EXPECT_EQ(untagged.metaData.at("PixelHeight"), "2");
     source->sendTags(second, {{"Make", "Late"}});
+    platform::RunLoop::main().processPending();
     EXPECT_EQ(untagged.metaData.count("Make"), 0u) << "tags after the wait are dropped";
+    CameraController::releaseCameraControllerInstance();
+}
+
+TEST_F(CameraPhotos, ComeInTheAskedByteOrderWithTheirJpegAndTheDeviceSetsThePreset)
+{
+    BRELVO_REQUIRE_GL();
+    ASSERT_NO_FATAL_FAILURE(launchWith(std::make_shared<ColourCamera>()));
+    for (const auto& [format, expected] :
+         {std::pair{app::PhotoDataFormat::KRGBA, std::vector<std::uint8_t>{200, 100, 50, 255}},
+          std::pair{app::PhotoDataFormat::KBGRA, std::vector<std::uint8_t>{50, 100, 200, 255}}}) {
+        CameraController& camera = app::createCameraControllerForDevice(11);
+        EXPECT_EQ(camera.getCapturingDeviceQuality(), 0) << "the photo preset";
+        ASSERT_TRUE(camera.startCapturing());
+        PhotoReceiver receiver;
+        camera.takeAPhoto(&receiver, format);
+        EXPECT_TRUE(receiver.firstPixel.empty()) << "a still goes out on the run loop, never inside the capture";
+        platform::RunLoop::main().processPending();
+        EXPECT_EQ(receiver.firstPixel, expected);
+        ASSERT_GE(receiver.jpeg.size(), 3u);
+        EXPECT_EQ(receiver.jpeg[0], 0xFF);
+        EXPECT_EQ(receiver.jpeg[1], 0xD8);
+        EXPECT_EQ(receiver.metaData.at("PixelWidth"), "4") << "the size as the picture came";
+        EXPECT_EQ(receiver.metaData.at("Make"), "Desk") << "the camera's own tags";
+        CameraController::releaseCameraControllerInstance();
+    }
+    CameraController& ipod = app::createCameraControllerForDevice(8);
+    EXPECT_EQ(ipod.getCapturingDeviceQuality(), 2) << "the medium preset on the fourth-generation iPod touch";
+
+    // What the desktop's camera lacks it answers as a camera without it.
+    ipod.setOrientation(1);
+    EXPECT_FALSE(ipod.is_videoorientation_suported());
+    ipod.setFocusPointOfInterest({0.2, 0.3});
+    EXPECT_FALSE(ipod.isFocusPointOfInterestSupported());
+    EXPECT_EQ(ipod.getFocusPointOfInterest(), base::Point(0.5, 0.5));
+    EXPECT_FALSE(ipod.isExposurePointOfInterestSupported());
+    EXPECT_FALSE(ipod.isFlashSuported());
+    EXPECT_FALSE(ipod.isTorchSuported());
+    EXPECT_FALSE(ipod.isFlashActive());
+    EXPECT_EQ(ipod.getTorchLevel(), 0);
+    EXPECT_FALSE(ipod.isWhiteBalanceSuported(1));
     CameraController::releaseCameraControllerInstance();
 }
 
@@ -324,26 +383,49 @@ TEST_F(CameraFeed, TheEngineGetsEachLiveFrameAsATextureWhileItCaptures)
     EXPECT_EQ(camera.video_main_texture_res(), frame.texture);
     EXPECT_EQ(camera.tex_width(), 320);
     EXPECT_EQ(camera.img_height(), 240);
-    {
-        // The texture holds the frame's pixels.
+    // What a texture holds at one pixel.
+    const auto pixelOf = [](GLuint texture, int x, int y) {
         const GLLock::Scope gl;
         GLuint framebuffer = 0;
         GLint previous = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
         glGenFramebuffers(1, &framebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frame.texture, 0);
-        std::uint8_t pixel[4] = {};
-        glReadPixels(160, 120, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        std::array<std::uint8_t, 4> pixel{};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
         glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
         glDeleteFramebuffers(1, &framebuffer);
-        EXPECT_EQ(pixel[0], 180);
-        EXPECT_EQ(pixel[3], 180);
-    }
+        return pixel;
+    };
+    EXPECT_EQ(pixelOf(frame.texture, 160, 120), (std::array<std::uint8_t, 4>{180, 180, 180, 180}))
+        << "the texture holds the frame's pixels";
     const GLuint first = frame.texture;
     source->deliverFrame();
     ASSERT_TRUE(host.getCaptureTexFrame(frame));
     EXPECT_NE(frame.texture, first) << "the new frame does not overwrite the one in use";
+    EXPECT_EQ(camera.video_main_texture_active(), first) << "the frame before is filled next";
+
+    // A frame of another size makes both holders anew, at its own size.
+    source->setSize(160, 96);
+    source->setColour({10, 20, 30, 255});
+    source->deliverFrame();
+    ASSERT_TRUE(host.getCaptureTexFrame(frame));
+    EXPECT_EQ(frame.imageWidth, 160);
+    EXPECT_EQ(frame.imageHeight, 96);
+    EXPECT_EQ(frame.textureWidth, 160);
+    EXPECT_EQ(frame.textureHeight, 96);
+    EXPECT_EQ(camera.tex_width(), 160);
+    EXPECT_EQ(camera.tex_height(), 96);
+    EXPECT_EQ(camera.img_width(), 160);
+    EXPECT_EQ(camera.video_main_texture_active(), 0u) << "the older size's textures are gone";
+    EXPECT_EQ(pixelOf(frame.texture, 159, 95), (std::array<std::uint8_t, 4>{10, 20, 30, 255}));
+    const GLuint resized = frame.texture;
+    source->deliverFrame();
+    ASSERT_TRUE(host.getCaptureTexFrame(frame));
+    EXPECT_NE(frame.texture, resized);
+    EXPECT_EQ(camera.video_main_texture_active(), resized) << "between changes the two holders take turns";
+    EXPECT_EQ(camera.tex_width(), 160);
 
     host.stopCapturingFrame();
     EXPECT_FALSE(source->running());
@@ -390,6 +472,71 @@ TEST_F(CameraScreen, ShowsTheLivePictureAndAShotOpensAsThePhoto)
     EXPECT_EQ(controller->editor()->getImageWidth(), 640);
     EXPECT_EQ(controller->editor()->getImageHeight(), 480);
     EXPECT_FALSE(source->running());
+}
+
+/// A camera that, as the desktop's does, hands its still out from inside a
+/// signal of its own capture object, and notes whether it is stopped (and
+/// so destroyed, on the desktop) while that signal runs.
+class SignallingCamera final : public platform::FrameSource {
+public:
+    bool start(FrameHandler, std::string&) override
+    {
+        m_running = true;
+        return true;
+    }
+    void stop() override
+    {
+        m_running = false;
+        m_stoppedInsideItsSignal |= m_inSignal;
+    }
+    void captureStill(platform::StillHandler done) override { m_done = std::move(done); }
+    bool isCapturing() const { return m_done != nullptr; }
+    /// The capture object's signal with the picture.
+    void signalPicture()
+    {
+        const platform::StillHandler done = std::exchange(m_done, nullptr);
+        m_inSignal = true;
+        done(ui::Image::fromRGBA(40, 30, std::vector<std::uint8_t>(40 * 30 * 4, 120)), {{"Make", "Desk"}});
+        m_inSignal = false;
+    }
+    bool running() const { return m_running; }
+    bool stoppedInsideItsSignal() const { return m_stoppedInsideItsSignal; }
+
+private:
+    platform::StillHandler m_done;
+    bool m_running = false;
+    bool m_inSignal = false;
+    bool m_stoppedInsideItsSignal = false;
+};
+
+// A shot ends the camera screen, which lets the camera go: that happens
+// after the camera's signal has returned, never inside it.
+TEST_F(CameraScreen, AShotIsHandedOutAfterTheCamerasSignalAndTheCameraGoesOutsideIt)
+{
+    BRELVO_REQUIRE_GL();
+    auto source = std::make_shared<SignallingCamera>();
+    ASSERT_NO_FATAL_FAILURE(launchWith(source));
+    platform::Harness& harness = m_run->harness();
+    app::MainViewController* controller = &m_run->controller();
+    app::ImageOpening& opening = controller->opening();
+    opening.LoadImageFromCamera();
+    harness.settle();
+    app::CameraPickerController* screen = opening.cameraScreen();
+    ASSERT_NE(screen, nullptr);
+    ui::Button& shot = screen->shotButton();
+    harness.tap(shot.convertToWindow(shot.bounds().center()));
+    ASSERT_TRUE(source->isCapturing());
+
+    source->signalPicture();
+    EXPECT_FALSE(source->stoppedInsideItsSignal()) << "the camera is not torn down inside its own signal";
+    EXPECT_TRUE(source->running()) << "the photo waits for the run loop";
+    EXPECT_EQ(opening.cameraScreen(), screen);
+    support::runUntil(harness, [&] { return !opening.isOpening() && opening.imageProvider() != nullptr; });
+    ASSERT_NE(opening.imageProvider(), nullptr);
+    EXPECT_FALSE(source->running());
+    EXPECT_FALSE(CameraController::hasInstance());
+    EXPECT_EQ(controller->editor()->getImageWidth(), 40);
+    EXPECT_EQ(controller->editor()->getImageHeight(), 30);
 }
 
 }  // namespace

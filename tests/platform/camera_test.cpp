@@ -1,4 +1,5 @@
 #include "platform/camera.h"
+#include "platform/run_loop.h"
 
 #include "application_fixture.h"
 
@@ -144,6 +145,8 @@ TEST(Camera, ATestSourceDeliversFramesAndStillsAndNoCameraIsSaidSo)
             still = image;
             tags = metadata;
         });
+        EXPECT_TRUE(still.isNull()) << "the still goes out on the run loop, not inside the camera's call";
+        platform::RunLoop::main().processPending();
         EXPECT_EQ(still.pixelSize(), (base::IntSize{2, 2}));
         EXPECT_EQ(tags.at("Make"), "Test") << "the still's tags come with it";
     }
@@ -153,6 +156,7 @@ TEST(Camera, ATestSourceDeliversFramesAndStillsAndNoCameraIsSaidSo)
     platform::Camera camera;
     bool answered = false;
     camera.captureStill([&](const ui::Image& image, const platform::StillMetadata&) { answered = image.isNull(); });
+    platform::RunLoop::main().processPending();
     EXPECT_TRUE(answered) << "a camera that is not running gives no picture";
     if (!platform::Camera::isAvailable()) {
         std::string error;

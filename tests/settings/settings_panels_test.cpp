@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -412,6 +413,90 @@ TEST(TabletPanel, EachCardFitsWhatItHoldsAndSwitchingTheHistoryHidesAndShowsClea
     EXPECT_TRUE(Settings::sharedSettings().historyEnabled());
     EXPECT_FALSE(panel->clearHistoryButton().isHidden());
     EXPECT_EQ(owner.switched, 2);
+}
+
+namespace size_list {
+
+/// The sizes whose rows the list shows whole, top to bottom.
+std::vector<float> wholeRows(const SettingsExpandedButton& list)
+{
+    const ui::TableView& table = list.tableView();
+    const double top = table.contentOffset().y;
+    const double bottom = top + table.bounds().height;
+    std::vector<float> shown;
+    for (int i = 0; i < static_cast<int>(list.sizes().size()); ++i) {
+        const ui::Rect row = table.rectForRow({i, 0});
+        if (row.y >= top - 0.5 && row.bottom() <= bottom + 0.5)
+            shown.push_back(list.sizes()[static_cast<std::size_t>(i)]);
+    }
+    return shown;
+}
+
+/// Every offered size, made the cap, opens in the middle of a list of
+/// `frame`, or as near it as the list's ends allow.
+void eachCapOpensInTheMiddle(const ui::Rect& frame, bool tablet)
+{
+    Settings& s = Settings::sharedSettings();
+    const float kept = s.maxImageSizeInMegapixelsSupported();
+    for (const float cap : s.supportedImageSizesInMegapixels()) {
+        s.setMaxImageSizeInMegapixelsSupported(cap);
+        SettingsExpandedButton list(frame, tablet);
+        const ui::TableView& table = list.tableView();
+        const double height = table.bounds().height;
+        const ui::Rect row = table.rectForRow({list.selectedIndex(), 0});
+        EXPECT_DOUBLE_EQ(table.contentOffset().y, std::clamp(row.y + row.height / 2 - height / 2,
+                                                             table.minimumOffset().y, table.maximumOffset().y))
+            << cap << " MP in a list " << height << " high";
+    }
+    s.setMaxImageSizeInMegapixelsSupported(kept);
+}
+
+}  // namespace size_list
+
+// The phone offers 8 to 36 MP and starts at 25: its list opens with 25 in
+// the middle row and 16 and 36 around it.
+TEST(SizeList, ThePhonesListOpensWithTheChosenSizeInTheMiddle)
+{
+    SysInfo::configureShared(settings::DeviceDescription::phone(1.0));
+    platform::Harness harness;
+    ui::Window& window = harness.makeWindow({375, 667});
+    Owner owner;
+    auto container = ui::make<SettingsViewContainer_2>(window.rootView().bounds(), false, &owner);
+    window.rootView().addSubview(container);
+    SettingsViewSmall* panel = container->phonePanel();
+    ASSERT_NE(panel, nullptr);
+    Settings& s = Settings::sharedSettings();
+    ASSERT_EQ(s.supportedImageSizesInMegapixels(), (std::vector<float>{8, 12, 16, 25, 36}));
+    ASSERT_EQ(s.maxImageSizeInMegapixelsSupported(), 25);
+    ui::Button* maxResolution = panel->optionButton(2000);
+    const ui::Rect b = maxResolution->bounds();
+    harness.tap(maxResolution->convertToWindow({b.x + b.width / 2, b.y + b.height / 2}));
+    harness.settle();
+    ASSERT_TRUE(panel->isExpandedListVisible());
+    keep(harness, "size_list_phone_middle.png");
+    EXPECT_EQ(size_list::wholeRows(panel->expandedList()), (std::vector<float>{16, 25, 36}));
+    size_list::eachCapOpensInTheMiddle(panel->expandedList().frame(), false);
+}
+
+// The tablet's four sizes fit its list; in a list of two rows the chosen
+// size still comes to the middle.
+TEST(SizeList, TheTabletsListOpensWithTheChosenSizeInTheMiddle)
+{
+    SysInfo::configureShared(settings::DeviceDescription::desktop(1.0));
+    platform::Harness harness;
+    ui::Window& window = harness.makeWindow(kWindow);
+    Owner owner;
+    auto container = ui::make<SettingsViewContainer_2>(window.rootView().bounds(), &owner);
+    window.rootView().addSubview(container);
+    SettingsView_2& panel = *container->tabletPanel();
+    Settings& s = Settings::sharedSettings();
+    ASSERT_EQ(s.supportedImageSizesInMegapixels(), (std::vector<float>{12, 16, 25, 36}));
+    s.setMaxImageSizeInMegapixelsSupported(25);
+    SettingsExpandedButton twoRows({0, 0, 120, 2 * 42 + 3}, true);
+    EXPECT_EQ(size_list::wholeRows(twoRows), (std::vector<float>{25})) << "25 in the middle, halves around it";
+    EXPECT_GT(twoRows.tableView().contentOffset().y, 0);
+    size_list::eachCapOpensInTheMiddle(panel.expandedList().frame(), true);
+    size_list::eachCapOpensInTheMiddle({0, 0, 120, 2 * 42 + 3}, true);
 }
 
 }  // namespace

@@ -481,11 +481,24 @@ void TableView::deselectRow(IndexPath path, bool animated)
     }
 }
 
-void TableView::scrollToRow(IndexPath path, bool animated)
+void TableView::scrollToRow(IndexPath path, bool animated) { scrollToRow(path, TableScrollPosition::KNone, animated); }
+
+void TableView::scrollToRow(IndexPath path, TableScrollPosition position, bool animated)
 {
     const Rect r = rectForRow(path);
-    if (!r.isEmpty())
-        scrollRectToVisible(r, animated);
+    if (r.isEmpty())
+        return;
+    const double height = bounds().height;
+    double y = 0;
+    switch (position) {
+    case TableScrollPosition::KNone: scrollRectToVisible(r, animated); return;
+    case TableScrollPosition::KTop: y = r.y; break;
+    case TableScrollPosition::KMiddle: y = r.y + r.height / 2 - height / 2; break;
+    case TableScrollPosition::KBottom: y = r.bottom() - height; break;
+    }
+    const double lowest = minimumOffset().y;
+    const double highest = std::max(lowest, maximumOffset().y);
+    setContentOffset({contentOffset().x, std::clamp(y, lowest, highest)}, animated);
 }
 
 void TableView::touchesBegan(const std::vector<Touch>& touches)

@@ -22,6 +22,8 @@ struct IndexPath {
 enum class TableStyle : int { KPlain = 0, KGrouped = 1 };
 enum class CellStyle : int { KDefault = 0, KValue1 = 1, KSubtitle = 2 };
 enum class CellAccessory : int { KNone = 0, KDisclosure = 1, KCheckmark = 2 };
+/// Where `TableView::scrollToRow` leaves the row in the table's view.
+enum class TableScrollPosition : int { KNone = 0, KTop = 1, KMiddle = 2, KBottom = 3 };
 
 /// A row of a table: an image, a text and a detail text laid out by style,
 /// an accessory on the right, and a highlight while pressed or selected.
@@ -149,7 +151,10 @@ public:
     void selectRow(IndexPath path);
     void deselectRow(IndexPath path, bool animated);
     std::optional<IndexPath> indexPathForSelectedRow() const { return m_selected; }
+    /// Scrolls as little as shows the row whole, or so that the row is at
+    /// the top, in the middle or at the bottom, as near as the ends allow.
     void scrollToRow(IndexPath path, bool animated);
+    void scrollToRow(IndexPath path, TableScrollPosition position, bool animated);
 
     void touchesBegan(const std::vector<Touch>& touches) override;
     void touchesMoved(const std::vector<Touch>& touches) override;

@@ -76,7 +76,7 @@ void SettingsExpandedButton::flashScrollIndicators()
 void SettingsExpandedButton::scrollAlbumTableView()
 {
     if (m_selectedIndex < static_cast<int>(m_sizes.size()))
-        m_table->scrollToRow({m_selectedIndex, 0}, false);
+        m_table->scrollToRow({m_selectedIndex, 0}, ui::TableScrollPosition::KMiddle, false);
     flashScrollIndicators();
 }
 
