@@ -7,6 +7,7 @@
 #include "platform/run_loop.h"
 
 #include <exception>
+#include <memory>
 
 namespace app {
 
@@ -60,10 +61,11 @@ void BackgroundTasks::run(std::function<void()> work, std::function<void()> comp
 {
     start([this, work = std::move(work), completion = std::move(completion), failure = std::move(failure)] {
         bool ok = false;
+        // A disk that fails under the work is told once: by the work's own
+        // road when it meets the failure (also in the done action, which
+        // records the work's step), else when the work is over.
+        auto held = std::make_shared<UndoDataManager::HeldFailureReports>(UndoDataManager::instance());
         try {
-            // A disk that fails under the work is told once: by the work's
-            // own road when it meets the failure, else when the work ends.
-            const UndoDataManager::HeldFailureReports held(UndoDataManager::instance());
             work();
             ok = true;
         } catch (const std::exception& error) {
@@ -76,7 +78,8 @@ void BackgroundTasks::run(std::function<void()> work, std::function<void()> comp
             finished();
             return;
         }
-        post([this, then] {
+        post([this, then, held = std::move(held)]() mutable {
+            const std::shared_ptr<UndoDataManager::HeldFailureReports> hold = std::move(held);
             // The task is over whatever its done action does: one that throws
             // must not leave the shell busy, or closing would wait for ever.
             struct Finished {

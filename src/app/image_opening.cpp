@@ -362,6 +362,9 @@ void ImageOpening::splitImageInBackgroundWithImageProvider(std::shared_ptr<Image
         if (!finished || *result != 0) {
             // A disk too full for the tiles' copies is said as such.
             const bool diskFull = finished && provider->failedForDiskSpace();
+            // That message is the one the user reads of the refused writes.
+            if (diskFull)
+                (void)UndoDataManager::instance().takeDiskFailureToTell();
             // The open document stays, with its textures and its frames.
             if (PhotoEditor* editor = m_controller.editor())
                 editor->reloadLayerTextures();

@@ -308,7 +308,12 @@ void RetouchPhotoEditorUserInterface::applyChangesFinished()
 
 void RetouchPhotoEditorUserInterface::applyChangesFailed(const std::string& reason)
 {
-    onMain([reason](MainViewController& controller) { controller.onApplyChangesFailed(reason); });
+    // An apply that failed on a disk refusing its undo data says so, and is
+    // the one message of that failure. An empty reason was told already.
+    std::string told = reason;
+    if (!told.empty() && UndoDataManager::instance().takeDiskFailureToTell())
+        told = "The undo data could not be saved. Check your disk.";
+    onMain([told](MainViewController& controller) { controller.onApplyChangesFailed(told); });
 }
 
 int RetouchPhotoEditorUserInterface::getFingerMoveHint()

@@ -407,6 +407,9 @@ void ImagePicker::loadFinished(bool ok)
     if (!ok) {
         // A disk too full for the tiles' copies is said as such.
         const bool diskFull = m_imageProvider && m_imageProvider->failedForDiskSpace();
+        // That message is the one the user reads of the refused writes.
+        if (diskFull)
+            (void)UndoDataManager::instance().takeDiskFailureToTell();
         failLoading(localized(diskFull ? std::string(ImageProvider::kDiskFullText)
                               : m_imageProvider ? m_imageProvider->openFailureText()
                                                 : std::string("Loading failed")));

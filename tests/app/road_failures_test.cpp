@@ -19,7 +19,9 @@
 #include "app/retouch_photo_editor_user_interface.h"
 #include "app/retouch_app_delegate.h"
 #include "imageio/image_provider.h"
+#include "menus/filters_photo_editor_gl_menu.h"
 #include "menus/main_photo_editor_gl_menu.h"
+#include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/glmenucontrols/gl_check_button.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/image_split.h"
@@ -29,6 +31,7 @@
 #include "opengl/photoeditor/photo_editor_layer_array.h"
 #include "opengl/photoeditor/tools/adjust/adjust_effect.h"
 #include "opengl/photoeditor/tools/adjust/adjust_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/borders/borders_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/brushes/brushes_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/effects/effects_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/textures/textures_photo_editor_tool.h"
@@ -232,16 +235,12 @@ TEST_P(RoadFailures, TheRoadEndsTellsTheUserAndLosesNoWork)
 
     EXPECT_EQ(controller().waitingCursors().progressView(), nullptr) << "no cursor stays up";
     EXPECT_TRUE(controller().retouchView()->isAnimating()) << "the frames run";
-    EXPECT_FALSE(m_messages.empty()) << "the user is told";
-    // Written behind, the road's decision point learns of the failure and
-    // tells it; a write that fails at its call throws, and the disk's own
-    // sentence may come before the road's.
-    if (writes == Writes::KBehind)
-        EXPECT_EQ(failureMessages(m_messages), 1) << "once for the road, not once per file";
-    else
-        EXPECT_LE(failureMessages(m_messages), 2) << "once for the road, not once per file";
+    // Written behind or at the call, the road's decision point learns of the
+    // failure and tells it once, by its cause.
     for (const std::string& message : m_messages)
         std::printf("  message: %s\n", message.c_str());
+    ASSERT_EQ(m_messages.size(), 1u) << "once for the road, not once per file or per step";
+    EXPECT_NE(m_messages.front().find("disk"), std::string::npos) << "the user learns it is the disk";
     ASSERT_NO_FATAL_FAILURE(road.kept(*this));
     EXPECT_TRUE(fs::exists(earlier / "main.xml")) << "the earlier session is kept";
     // Whatever the road had written into the tiles is put back: no step
@@ -340,6 +339,24 @@ const Road kRoads[] = {
         stillIn(PhotoEditorMenuType::KBrushes),
     },
     {
+        // Frames renders the frame into the photo on a worker and records
+        // the step back on the main thread.
+        "FramesApply",
+        [](RoadFailureFlow& f) {
+            ASSERT_NO_FATAL_FAILURE(f.driver().chooseTool("Frames"));
+            auto* tool = dynamic_cast<BordersPhotoEditorTool*>(currentTool());
+            ASSERT_NE(tool, nullptr);
+            {
+                const GLLock::Scope gl;
+                tool->selectItem(1);
+            }
+            f.harness().advance(0.5);
+            ASSERT_EQ(tool->currentGroupIndex(), 1);
+        },
+        [](RoadFailureFlow& f) { ASSERT_NO_FATAL_FAILURE(f.tapApply()); },
+        stillIn(PhotoEditorMenuType::KFrames),
+    },
+    {
         "Opening",
         [](RoadFailureFlow& f) { f.chooseFiltersWithAFilter(); },
         [](RoadFailureFlow& f) {
@@ -424,6 +441,82 @@ TEST_F(RoadFailureFlow, MagicCropOnAFullDiskSaysSoAndKeepsThePhoto)
     EXPECT_TRUE(readPhoto() == before) << "the photo is as it was";
     const GLLock::Scope gl;
     EXPECT_EQ(editor().getHistoryCount(), steps);
+}
+
+// Frames on a disk that is full, with undo data still waiting to be written:
+// a group chosen on the ring cannot record its step. The choice is made
+// whole all the same (the ring marks the group drawn, Apply is offered), the
+// user reads once why the step is missing, the canvas stops redrawing, and
+// the ring answers the next click. Once there is room, Apply applies it.
+TEST_F(RoadFailureFlow, AFrameChosenOnAFullDiskIsChosenWholeAndTheRingStillAnswers)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launchOnAPhoto(samples));
+    ASSERT_NO_FATAL_FAILURE(driver().chooseTool("Frames"));
+    auto* tool = dynamic_cast<BordersPhotoEditorTool*>(currentTool());
+    ASSERT_NE(tool, nullptr);
+    auto* menu = dynamic_cast<FiltersPhotoEditorGLMenu*>(tool->getGLMenu());
+    ASSERT_NE(menu, nullptr);
+    GLCategoryMenu* ring = menu->categoryMenu();
+    ASSERT_NE(ring, nullptr);
+    if (!ring->isOpened()) {
+        harness().tap(driver().centreOf(menu->categoryButton()));
+        harness().advance(1.0);
+    }
+    ASSERT_TRUE(ring->isOpened());
+    ASSERT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
+    const int steps = [this] {
+        const GLLock::Scope gl;
+        return editor().getHistoryCount();
+    }();
+    const int count = ring->getSelectableCount();
+    const auto centred = [&] {
+        const GLLock::Scope gl;
+        return ring->nearestItemIndex() % count;
+    };
+    const auto choose = [&](int item) {
+        for (int notch = 0; notch < count && centred() != item; ++notch) {
+            harness().wheel(driver().centreOf(ring->getElement(ring->nearestItemIndex())), -1);
+            harness().advance(1.5);
+        }
+        ASSERT_EQ(centred(), item);
+        harness().tap(driver().centreOf(ring->getElement(ring->nearestItemIndex())));
+        harness().advance(0.5);
+    };
+    auto* mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(editor().getMainMenu());
+    ASSERT_NE(mainMenu, nullptr);
+    m_messages.clear();
+
+    // What the photo's last step wrote is still waiting for room.
+    m_disk->failFrom(1, true);
+    (void)UndoDataManager::instance().saveData_withLength(std::vector<std::uint8_t>(64, 7));
+    ASSERT_NO_FATAL_FAILURE(choose(1));
+    EXPECT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
+    EXPECT_GT(m_disk->failures(), 0) << "the disk failed under the choice";
+    for (const std::string& message : m_messages)
+        std::printf("  message: %s\n", message.c_str());
+    EXPECT_EQ(failureMessages(m_messages), 1) << "the missing step is told once";
+    EXPECT_EQ(tool->currentGroupIndex(), 1) << "the group is chosen";
+    EXPECT_EQ(ring->getChosenElement(), ring->getElement(ring->nearestItemIndex())) << "the ring marks it";
+    EXPECT_EQ(mainMenu->getApplyButton()->getVisibility(), 255) << "Apply is offered for the frame drawn";
+    support::saveTestPicture(harness(), "frames-chosen-on-a-full-disk.png");
+    harness().advance(2.0);
+    {
+        const GLLock::Scope gl;
+        EXPECT_FALSE(editor().needsRedraw()) << "the canvas is still once the frame is drawn";
+    }
+
+    m_disk->heal();
+    m_messages.clear();
+    ASSERT_NO_FATAL_FAILURE(choose(2));
+    EXPECT_EQ(tool->currentGroupIndex(), 2) << "the ring answers the next click";
+    EXPECT_EQ(ring->getChosenElement(), ring->getElement(ring->nearestItemIndex()));
+    EXPECT_TRUE(m_messages.empty());
+    ASSERT_NO_FATAL_FAILURE(tapApply());
+    EXPECT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
+    const GLLock::Scope gl;
+    EXPECT_EQ(editor().getHistoryCount(), steps + 1) << "Apply applies the frame";
 }
 
 // The photo's tiles and their copies are all written, then the disk is full

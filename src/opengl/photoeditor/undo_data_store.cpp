@@ -509,6 +509,23 @@ bool UndoDataManager::flushCacheAndConfirm()
     return written;
 }
 
+bool UndoDataManager::takeDiskFailureToTell()
+{
+    std::lock_guard lock(m_mutex);
+    const bool failing = m_failureTold || m_untoldFailure;
+    if (failing) {
+        m_untoldFailure = false;
+        m_failureTold = true;
+    }
+    return failing;
+}
+
+bool UndoDataManager::isDiskFailureTold() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_failureTold;
+}
+
 // ---------------------------------------------------------------- documents
 
 void UndoDataManager::enqueueDocumentsLocked(const fs::path& directory, std::vector<SessionFile> files)

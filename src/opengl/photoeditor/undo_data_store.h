@@ -84,6 +84,15 @@ public:
     /// still fail stay cached, readable, and are tried again later.
     [[nodiscard]] bool flushCacheAndConfirm();
 
+    /// Whether the disk refuses undo data now: a write has failed since the
+    /// last one that went through. A road that fails for it then tells the
+    /// user it is the disk, once: the failure counts as told from the call
+    /// on, so that the failure handler adds nothing to the road's message.
+    [[nodiscard]] bool takeDiskFailureToTell();
+    /// Whether the user has been told that the disk refuses undo data, and
+    /// no write has gone through since.
+    [[nodiscard]] bool isDiskFailureTold() const;
+
     /// While one lives, failed writes are not told to the failure handler:
     /// the work that holds it reaches a decision point that claims them, or
     /// else they are told once when the last hold ends.

@@ -100,6 +100,11 @@ public:
     void clearHistory() override {}
     void saveActiveState() override;
     virtual void commitChanges(double progressFrom, double progressTo);
+    /// Commits the step of a change the user has just made on the canvas or
+    /// in the menu. A disk that cannot take the step's undo data is told to
+    /// the user, and the change stays made: the next step that is recorded
+    /// holds it too, and Apply still applies it.
+    void commitChoice();
     /// The commit runs on a worker that holds the GL context (action 154).
     virtual void scheduleCommit(double progressFrom, double progressTo);
     virtual void commitChangesLocked(double progressFrom, double progressTo);

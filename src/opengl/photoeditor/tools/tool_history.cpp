@@ -4,9 +4,11 @@
 #include "base/log.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/image_split.h"
+#include "opengl/photoeditor/photo_editor_error.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/session/session_manager.h"
 #include "opengl/photoeditor/session/session_storage.h"
+#include "opengl/photoeditor/undo_data_store.h"
 #include "opengl/photoeditor/tools/photo_editor_tool_common.h"
 
 #include <GLES2/gl2.h>
@@ -15,6 +17,7 @@ namespace {
 
 /// Progress bounds keep four decimals in a scheduled commit's packing.
 constexpr double kProgressPacking = 10000.0;
+constexpr const char* kUndoDataNotSaved = "The undo data could not be saved. Check your disk.";
 
 }  // namespace
 
@@ -65,6 +68,23 @@ void PhotoEditorToolCommon::commitChanges(double progressFrom, double progressTo
     m_undoQueue.commit(progressFrom, progressTo);
     sendUndoState();
     saveActiveState();
+}
+
+void PhotoEditorToolCommon::commitChoice()
+{
+    // The choice is finished before its step is recorded, and the menu that
+    // made it is mid-touch: a failed write must not unwind through either.
+    // The user hears of a full disk once, not at every choice made on it.
+    const bool toldAlready = UndoDataManager::instance().isDiskFailureTold();
+    try {
+        commitChanges(0, 0);
+    } catch (const PhotoEditorError& error) {
+        if (error.code() != PhotoEditorErrorCode::KDiskSpace)
+            throw;
+        BRELVO_ERROR("a step of the tool could not be recorded: %s", error.what());
+        if (m_userInterface && !toldAlready)
+            m_userInterface->displayModalMessage(kUndoDataNotSaved);
+    }
 }
 
 void PhotoEditorToolCommon::scheduleCommit(double progressFrom, double progressTo)

@@ -338,7 +338,7 @@ void AdjustPhotoEditorTool::commitIfChanged()
         return;
     {
         const GLLock::Scope gl;
-        commitChanges(0, 0);
+        commitChoice();
     }
     (void)captureState();
 }

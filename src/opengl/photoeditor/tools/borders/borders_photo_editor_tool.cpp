@@ -540,7 +540,7 @@ void BordersPhotoEditorTool::selectFrame(int index, bool fromUser)
     setLayerMatrix(m_border->getContentTransform());
     m_state.has_changed = true;
     if (fromUser)
-        commitChanges(0, 0);
+        commitChoice();
     setApplyButton(true);
     setNeedsRedraw();
 }
@@ -570,7 +570,7 @@ void BordersPhotoEditorTool::setParameter(const std::string& name)
             saturation->value[0] = m_state.bg_saturation = 0.25f;
             if (m_glMenu)
                 m_glMenu->refreshPanels();
-            commitChanges(0, 0);
+            commitChoice();
         }
         applyColours();
     } else if (name == "bg_saturation") {
@@ -584,7 +584,7 @@ void BordersPhotoEditorTool::setParameter(const std::string& name)
             saturation->value[0] = m_state.fr_saturation = saturation->value[0] == 0 ? 0.25f : 0.75f;
             if (m_glMenu)
                 m_glMenu->refreshPanels();
-            commitChanges(0, 0);
+            commitChoice();
         }
         applyColours();
     } else if (name == "fr_saturation") {
@@ -599,7 +599,7 @@ void BordersPhotoEditorTool::setParameter(const std::string& name)
             if (m_border->containsBackground())
                 m_state.bg_saturation = -1;
             if (before != floatsOf(m_state.fr_color) || bgBefore != m_state.bg_saturation)
-                commitChanges(0, 0);
+                commitChoice();
             applyColours();
         }
     } else if (name == "frame_shadow") {
@@ -649,7 +649,7 @@ void BordersPhotoEditorTool::switchShadow(float value)
         setLayerMatrix(remembered);
         m_state.border_index = m_currentFrame;
     }
-    commitChanges(0, 0);
+    commitChoice();
 }
 
 void BordersPhotoEditorTool::applyColours()

@@ -127,7 +127,7 @@ void BordersPhotoEditorTool::processPinch(int touchId)
 void BordersPhotoEditorTool::endGesture(int touchId)
 {
     if (m_contentCorrection)
-        commitChanges(0, 0);
+        commitChoice();
     m_pinchStartDistance = 0;
     m_mirror.on = false;
     PhotoEditorToolCommon::endGesture(touchId);

@@ -394,7 +394,7 @@ void EffectsPhotoEditorTool::selectEffect(int effectId, bool afterPreprocessing)
         m_applyButtonPending = false;
     }
     if (id != m_currentEffect && captureState(id))
-        commitChanges(0, 0);
+        commitChoice();
     m_currentEffect = id;
     m_touchManager.setEffectId(id);
     updateEffectMaskType();
@@ -444,7 +444,7 @@ void EffectsPhotoEditorTool::applyItemChange()
     }
     if (captureState(m_currentEffect)) {
         const GLLock::Scope gl;
-        commitChanges(0, 0);
+        commitChoice();
         captureState(m_currentEffect);
     }
     updateResetButton();
@@ -632,7 +632,7 @@ double EffectsPhotoEditorTool::onAction(PhotoEditorActionId id, double a, double
         if (m_glMenu)
             m_glMenu->refreshPanels();
         if (captureState(m_currentEffect))
-            commitChanges(0, 0);
+            commitChoice();
         updateResetButton();
         setNeedsRedraw();
         break;

@@ -317,7 +317,7 @@ void MagicCropPhotoEditorTool::drawFlipAnimation()
         m_editor->performAction(KSetResetButtonVisibility, 1, 1);
     }
     m_state.flip_coefs = m_stateLive.flip_coefs = m_targetFlip;
-    commitChanges(0, 0);
+    commitChoice();
     markCropArea(true);
 }
 

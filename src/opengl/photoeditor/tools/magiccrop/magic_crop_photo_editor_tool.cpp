@@ -356,7 +356,7 @@ void MagicCropPhotoEditorTool::markCropArea(bool commit)
     if (commit) {
         storeMatrix(m_stateLive.crop_layer_transform, layerMatrix());
         m_state = m_stateLive;
-        commitChanges(0, 0);
+        commitChoice();
     }
     m_activeTool = kCropActiveTool;
 }
@@ -369,7 +369,7 @@ void MagicCropPhotoEditorTool::resetToStart()
     commitLiveChanges();
     m_editor->performAction(KCropFrameChanged, 0, 0);
     setLayerMatrix(loadMatrix(m_stateLive.crop_layer_transform));
-    commitChanges(0, 0);
+    commitChoice();
 }
 
 void MagicCropPhotoEditorTool::prepareUsageEvent()

@@ -223,7 +223,7 @@ void TexturesPhotoEditorTool::selectItem(int item)
     if (item != m_current_item) {
         drawRandomOffset();
         if (captureState(item))
-            commitChanges(0, 0);
+            commitChoice();
         m_effect_changed = true;
         setNeedsRedraw();
     }
@@ -264,7 +264,7 @@ void TexturesPhotoEditorTool::commitIfChanged()
     if (m_secondTouch.id == -1)
         m_proxy_stale = true;
     if (captureState(m_current_item)) {
-        commitChanges(0, 0);
+        commitChoice();
         captureState(m_current_item);
     }
     updateResetButton();
@@ -589,7 +589,7 @@ void TexturesPhotoEditorTool::reset()
         m_glMenu->refreshPanels();
     selectItem(m_current_item);
     if (captureState(m_current_item))
-        commitChanges(0, 0);
+        commitChoice();
 }
 
 // Partial application.
@@ -634,7 +634,7 @@ void TexturesPhotoEditorTool::commitPartialApplyChange()
         return;
     if (captureState(m_current_item) && !m_loading_session) {
         const GLLock::Scope gl;
-        commitChanges(0, 0);
+        commitChoice();
         captureState(m_current_item);
     }
     updateResetButton();
