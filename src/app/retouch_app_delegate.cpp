@@ -1,7 +1,5 @@
 #include "app/retouch_app_delegate.h"
 
-#include "help/video_view_controller.h"
-
 #include "app/main_view_controller.h"
 #include "app/open_gl_retouch_view.h"
 #include "app/platform_image_decoder.h"

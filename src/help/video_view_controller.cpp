@@ -45,7 +45,10 @@ void VideoViewController::viewDidLoad()
     root.addSubview(m_header.title);
 
     const double top = back.height * 1.2 + back.y;
-    m_settingsTableView = ui::make<ui::TableView>(ui::Rect{0, top, W, root.bounds().height - top}, ui::TableStyle::KGrouped);
+    // As high as the window less the hand picture, but never past the
+    // window's bottom, where its last rows could not be scrolled into view.
+    const double height = std::min(root.bounds().height - hand.height, root.bounds().height - top);
+    m_settingsTableView = ui::make<ui::TableView>(ui::Rect{0, top, W, height}, ui::TableStyle::KGrouped);
     m_settingsTableView->setBackgroundColor(ui::Color::clear());
     m_settingsTableView->setAutoresizingMask(ui::KFlexibleSize | ui::KFlexibleRightMargin | ui::KFlexibleBottomMargin);
     m_settingsTableView->setSeparatorColor(ui::palette::kDivider);

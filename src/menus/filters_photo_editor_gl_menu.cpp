@@ -447,12 +447,18 @@ void FiltersPhotoEditorGLMenu::storeParameterValues()
 {
     if (!preferencesMenu() || getCurrentItemIndex() < 0)
         return;
-    forEachParameterSlider([this](GLSliderButton& slider) {
-        bool isDefault = true;
-        if (setParameterValue(slider.getText(), isDefault, static_cast<float>(slider.getValue())))
-            slider.setChangedIndicatorShown(!isDefault);
-    });
-    if (std::vector<ToolItemDescription>* options = partialApplyOptions())
+    storeMenuValues(partialApplyOptions());
+}
+
+void FiltersPhotoEditorGLMenu::storeMenuValues(std::vector<ToolItemDescription>* options)
+{
+    if (preferencesMenu() && getCurrentItemIndex() >= 0)
+        forEachParameterSlider([this](GLSliderButton& slider) {
+            bool isDefault = true;
+            if (setParameterValue(slider.getText(), isDefault, static_cast<float>(slider.getValue())))
+                slider.setChangedIndicatorShown(!isDefault);
+        });
+    if (options)
         storePanelValues(options, -1);
 }
 

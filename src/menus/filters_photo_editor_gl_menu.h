@@ -47,6 +47,9 @@ public:
     virtual void refreshParameterControls(bool openModePanel);
     /// The controls' values into the current item.
     virtual void storeParameterValues();
+    /// A mask setting changed or was let go: the filter's parameters are
+    /// stored with the mask's.
+    void storeMenuValues(std::vector<ToolItemDescription>* options) override;
     [[nodiscard]] virtual int getCurrentItemIndex() const { return getSelectedItemIndex(); }
     virtual void setCurrentItemIndex(int index) { setSelectedItemIndex(index); }
     virtual void closePreferences();

@@ -492,6 +492,9 @@ void BrushesPhotoEditorTool::applyChanges()
     m_state.apply_visible = false;
     m_state.has_changes = false;
     m_undoQueue.start(this);
+    // The step saved the session with the strokes still waiting: saved again
+    // without them, a Continue does not offer them to be laid in twice.
+    saveActiveState();
     m_userInterface->setUndoRedoEnabled(false, false);
     setApplyButton(false);
     m_userInterface->applyChangesFinished();
