@@ -155,6 +155,16 @@ void expectButtonsClearOfTheEdges(browse::BrowseHeader& header)
 /// and a documents folder that hold the samples, damaged files included.
 class BrowseFlow : public ::testing::TestWithParam<platform::DeviceProfile> {
 protected:
+    /// `count` albums in the pictures folder, "album00" on, each of one photo.
+    void makeAlbums(const fs::path& samples, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const fs::path album = m_pictures / ("album" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+            fs::create_directories(album);
+            fs::copy_file(samples / "png" / "basn2c08.png", album / "a.png");
+        }
+    }
+
     /// `empty`: the pictures and documents folders are there and hold nothing.
     void launch(const fs::path& samples, bool empty = false)
     {
@@ -716,11 +726,7 @@ TEST_P(BrowseFlow, AResizedAlbumListKeepsItsAlbumsInViewAndItsEnd)
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
     ASSERT_NO_FATAL_FAILURE(launch(samples, true));
-    for (int i = 0; i < 40; ++i) {
-        const fs::path album = m_pictures / ("album" + std::string(i < 10 ? "0" : "") + std::to_string(i));
-        fs::create_directories(album);
-        fs::copy_file(samples / "png" / "basn2c08.png", album / "a.png");
-    }
+    makeAlbums(samples, 40);
     auto [harness, controller, opening, profile] = started();
     opening.LoadImageFromGallery();
     harness.settle();
@@ -784,11 +790,7 @@ TEST_P(BrowseFlow, EveryRowOfTheAlbumListIsLaidOutAgainWhenTheResizeComesBeforeT
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
     ASSERT_NO_FATAL_FAILURE(launch(samples, true));
-    for (int i = 0; i < 40; ++i) {
-        const fs::path album = m_pictures / ("album" + std::string(i < 10 ? "0" : "") + std::to_string(i));
-        fs::create_directories(album);
-        fs::copy_file(samples / "png" / "basn2c08.png", album / "a.png");
-    }
+    makeAlbums(samples, 40);
     auto [harness, controller, opening, profile] = started();
     opening.LoadImageFromGallery();
     harness.settle();
