@@ -30,9 +30,8 @@ namespace {
 class MainScreenState : public ::testing::Test, public support::MenuFlow {
 protected:
     void TearDown() override { quit(); }
-    void launchSample()
+    void launchSample(const std::filesystem::path& samples)
     {
-        BRELVO_REQUIRE_SAMPLES(samples);
         ASSERT_NO_FATAL_FAILURE(launch(samples / "photos" / "river_boats.jpg"));
     }
 };
@@ -40,7 +39,8 @@ protected:
 TEST_F(MainScreenState, TheTexturesStripClosedAndOpenedWithinItsFadeStays)
 {
     BRELVO_REQUIRE_GL();
-    ASSERT_NO_FATAL_FAILURE(launchSample());
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launchSample(samples));
     app::TexturesList& list = m_controller->texturesList();
     list.createTextureListForCategory(0, true);
     m_harness.advance(0.5);
@@ -61,7 +61,8 @@ TEST_F(MainScreenState, TheTexturesStripClosedAndOpenedWithinItsFadeStays)
 TEST_F(MainScreenState, AResizeWaitsForTheLastHolderOfTheRotationBlock)
 {
     BRELVO_REQUIRE_GL();
-    ASSERT_NO_FATAL_FAILURE(launchSample());
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launchSample(samples));
     const auto glSide = [&] { return m_controller->retouchView()->frame().width; };
     ASSERT_EQ(glSide(), 1280);
 
@@ -88,7 +89,8 @@ TEST_F(MainScreenState, AResizeWaitsForTheLastHolderOfTheRotationBlock)
 TEST_F(MainScreenState, ThePhotoPropertiesWaitForTheEnginesQuestion)
 {
     BRELVO_REQUIRE_GL();
-    ASSERT_NO_FATAL_FAILURE(launchSample());
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launchSample(samples));
     const auto propertiesShown = [&] {
         for (const auto& view : m_controller->view().subviews())
             if (dynamic_cast<settings::ExifInfo*>(view.get()))
@@ -124,7 +126,8 @@ TEST(MemoryWatch, WarnsOnceEachTimeFreeMemoryFallsBelowTheMark)
 TEST_F(MainScreenState, TheEnginesHideToolbarsHidesTheAdditionalToolbarFromAnyThread)
 {
     BRELVO_REQUIRE_GL();
-    ASSERT_NO_FATAL_FAILURE(launchSample());
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launchSample(samples));
     ASSERT_FALSE(m_controller->toolSwitching().additionalToolbarHidden());
     std::thread([ui = m_controller->userInterface()] { ui->hideToolbars(); }).join();
     platform::RunLoop::main().processPending();
@@ -134,7 +137,8 @@ TEST_F(MainScreenState, TheEnginesHideToolbarsHidesTheAdditionalToolbarFromAnyTh
 TEST_F(MainScreenState, TheMemoryWarningWritesUndoDataAtOnce)
 {
     BRELVO_REQUIRE_GL();
-    ASSERT_NO_FATAL_FAILURE(launchSample());
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launchSample(samples));
     UndoDataManager::instance().setChacheEnabled(true);
     m_controller->didReceiveMemoryWarning();
     EXPECT_FALSE(UndoDataManager::instance().isCacheEnabled());

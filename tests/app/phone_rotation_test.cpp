@@ -54,9 +54,8 @@ class PhoneRotation : public ::testing::Test, public support::MenuFlow {
 protected:
     void TearDown() override { quit(); }
 
-    void launchPhone(ui::Size size)
+    void launchPhone(const std::filesystem::path& samples, ui::Size size)
     {
-        BRELVO_REQUIRE_SAMPLES(samples);
         ASSERT_NO_FATAL_FAILURE(launch(samples / "photos" / "river_boats.jpg",
                                        support::MenuWindow{platform::DeviceProfile::KPhone, 1.0, size}));
     }
@@ -109,7 +108,8 @@ TEST_P(PhoneTurns, TheStripAndTheRestPictureFollowTheTurn)
 {
     BRELVO_REQUIRE_GL();
     const TurnCase param = GetParam();
-    ASSERT_NO_FATAL_FAILURE(launchPhone(param.from));
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launchPhone(samples, param.from));
     const bool upright = param.to.height > param.to.width;
     EXPECT_EQ(canvas().restPanel() != nullptr, param.from.height > param.from.width)
         << "a phone held upright rests the panel with its tab";

@@ -133,9 +133,8 @@ platform::GLContext* testGLContext()
 
 std::optional<std::filesystem::path> samplesDir()
 {
-    if (const char* overridden = std::getenv("BRELVO_SAMPLES"))
-        return std::filesystem::path(overridden);
-    const std::filesystem::path path = BRELVO_SAMPLES_DIR;
+    const char* overridden = std::getenv("BRELVO_SAMPLES");
+    const std::filesystem::path path = overridden ? overridden : BRELVO_SAMPLES_DIR;
     if (std::filesystem::is_directory(path))
         return path;
     return std::nullopt;

@@ -14,6 +14,7 @@
 #include "imageio/image_reader.h"
 #include "resources/bundle.h"
 #include "resources/texture_manager.h"
+#include "support/environment.h"
 
 #include <gtest/gtest.h>
 
@@ -375,9 +376,9 @@ TEST_F(Textures, TheInvertedPaintedMaskTakesTheTextureOutWhereTheEraserWent)
 }
 
 /// A sample photo reduced to the fixture's size, rows top first.
-std::vector<std::uint8_t> samplePhoto(const char* name)
+std::vector<std::uint8_t> samplePhoto(const fs::path& samples, const char* name)
 {
-    std::ifstream in(fs::path(BRELVO_SAMPLES_DIR) / "photos" / name, std::ios::binary);
+    std::ifstream in(samples / "photos" / name, std::ios::binary);
     const std::vector<std::uint8_t> jpeg((std::istreambuf_iterator<char>(in)), {});
     int w = 0;
     int h = 0;
@@ -396,7 +397,8 @@ std::vector<std::uint8_t> samplePhoto(const char* name)
 TEST_F(Textures, EveryTextureOfTheCatalogueCanBeChosenOffline)
 {
     // A real photo, so that the sheet shows what the textures do to one.
-    const std::vector<std::uint8_t> photo = samplePhoto("river_boats.jpg");
+    BRELVO_REQUIRE_SAMPLES(samples);
+    const std::vector<std::uint8_t> photo = samplePhoto(samples, "river_boats.jpg");
     ASSERT_FALSE(photo.empty());
     ImageSplit* split = m_editor->getCurrentLayer()->getImageSplit();
     {
