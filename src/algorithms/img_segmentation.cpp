@@ -73,25 +73,48 @@ private:
 
 /// Sorts edges by weight, ascending, keeping edges of equal weight in their
 /// order. Weights are square roots, never negative, so their bits order as
-/// unsigned integers do: three passes of 11 bits.
+/// unsigned integers do: three passes of 11 bits. Each pass counts and
+/// places the edges of a few stretches side by side; the stretches take
+/// their places in order, so the result is the one stable order.
 void sortByWeight(std::vector<GraphEdge>& edges)
 {
     constexpr int KBits = 11;
     constexpr std::size_t KBuckets = std::size_t(1) << KBits;
-    std::vector<GraphEdge> other(edges.size());
+    constexpr std::size_t KStretch = 32768;
+    const std::size_t n = edges.size();
+    const std::size_t stretches = std::max<std::size_t>((n + KStretch - 1) / KStretch, 1);
+    std::vector<GraphEdge> other(n);
+    std::vector<std::size_t> start(stretches * KBuckets);
     auto key = [](const GraphEdge& e) {
         std::uint32_t bits;
         std::memcpy(&bits, &e.weight, sizeof bits);
         return bits;
     };
     for (int shift = 0; shift < 32; shift += KBits) {
-        std::vector<std::size_t> start(KBuckets + 1, 0);
-        for (const GraphEdge& e : edges)
-            ++start[((key(e) >> shift) & (KBuckets - 1)) + 1];
-        for (std::size_t b = 1; b <= KBuckets; ++b)
-            start[b] += start[b - 1];
-        for (const GraphEdge& e : edges)
-            other[start[(key(e) >> shift) & (KBuckets - 1)]++] = e;
+        auto bucket = [&](const GraphEdge& e) { return (key(e) >> shift) & (KBuckets - 1); };
+        std::fill(start.begin(), start.end(), 0);
+        base::parallelFor(0, stretches, 1, [&](std::size_t from, std::size_t to) {
+            for (std::size_t s = from; s < to; ++s) {
+                std::size_t* count = &start[s * KBuckets];
+                for (std::size_t i = s * KStretch; i < std::min(n, (s + 1) * KStretch); ++i)
+                    ++count[bucket(edges[i])];
+            }
+        });
+        // Places: bucket by bucket, and within a bucket stretch by stretch.
+        std::size_t place = 0;
+        for (std::size_t b = 0; b < KBuckets; ++b)
+            for (std::size_t s = 0; s < stretches; ++s) {
+                const std::size_t count = start[s * KBuckets + b];
+                start[s * KBuckets + b] = place;
+                place += count;
+            }
+        base::parallelFor(0, stretches, 1, [&](std::size_t from, std::size_t to) {
+            for (std::size_t s = from; s < to; ++s) {
+                std::size_t* next = &start[s * KBuckets];
+                for (std::size_t i = s * KStretch; i < std::min(n, (s + 1) * KStretch); ++i)
+                    other[next[bucket(edges[i])]++] = edges[i];
+            }
+        });
         edges.swap(other);
     }
 }
@@ -401,8 +424,6 @@ std::unique_ptr<CImage> CImgSegmentation::segment(const CImage& image, int x0, i
     for (auto& p : planes)
         smooth(p, W, H, sigma);
 
-    std::vector<GraphEdge> graph;
-    graph.reserve(std::size_t(N) * 4);
     auto weight = [&](int a, int b) {
         float s = 0;
         for (int c = 0; c < 3; ++c) {
@@ -411,18 +432,31 @@ std::unique_ptr<CImage> CImgSegmentation::segment(const CImage& image, int x0, i
         }
         return std::sqrt(s);
     };
+    // Each row's edges in their place: right, down, down-right and up-right
+    // of every pixel, row after row.
+    auto rowEdges = [&](int y) {
+        return std::size_t(W - 1) * (1 + (y < H - 1 ? 1 : 0) + (y > 0 ? 1 : 0)) + (y < H - 1 ? std::size_t(W) : 0);
+    };
+    std::vector<std::size_t> rowStart(std::size_t(H) + 1, 0);
     for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            const int a = y * W + x;
-            if (x < W - 1)
-                graph.push_back({weight(a, a + 1), a, a + 1});
-            if (y < H - 1)
-                graph.push_back({weight(a, a + W), a, a + W});
-            if (x < W - 1 && y < H - 1)
-                graph.push_back({weight(a, a + W + 1), a, a + W + 1});
-            if (x < W - 1 && y > 0)
-                graph.push_back({weight(a, a - W + 1), a, a - W + 1});
+        rowStart[std::size_t(y) + 1] = rowStart[std::size_t(y)] + rowEdges(y);
+    std::vector<GraphEdge> graph(rowStart[std::size_t(H)]);
+    base::parallelFor(0, std::size_t(H), 16, [&](std::size_t from, std::size_t to) {
+        for (int y = int(from); y < int(to); ++y) {
+            GraphEdge* out = &graph[rowStart[std::size_t(y)]];
+            for (int x = 0; x < W; ++x) {
+                const int a = y * W + x;
+                if (x < W - 1)
+                    *out++ = {weight(a, a + 1), a, a + 1};
+                if (y < H - 1)
+                    *out++ = {weight(a, a + W), a, a + W};
+                if (x < W - 1 && y < H - 1)
+                    *out++ = {weight(a, a + W + 1), a, a + W + 1};
+                if (x < W - 1 && y > 0)
+                    *out++ = {weight(a, a - W + 1), a, a - W + 1};
+            }
         }
+    });
     if (cancelledByUser(job))
         return nullptr;
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "algorithms/known_area_table.h"
@@ -537,11 +538,14 @@ void growHole(CImage& region, int rim)
 
 }  // namespace algorithms
 
-RemovalResult retouchImage(CImage& region, int refWidth, int refHeight, const Job& job)
+RemovalResult retouchImage(CImage& region, int refWidth, int refHeight, const Job& job, std::size_t workLimit)
 {
     if (region.width() <= 0 || region.height() <= 0 || !region.pixels())
         return RemovalResult::KNothingToFill;
     const int s = removalScale(region.width(), region.height(), refWidth, refHeight);
+    const std::size_t workBytes = std::size_t((region.width() + s - 1) / s) * std::size_t((region.height() + s - 1) / s) * 4;
+    if (workBytes > workLimit)
+        throw std::bad_alloc();
     const std::unique_ptr<CImage> work = region.downscale(s, false, job);
     if (!work)
         return RemovalResult::KCancelled;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <limits>
+
 #include "algorithms/algorithm_job.h"
 #include "algorithms/c_image.h"
 
@@ -25,7 +28,14 @@ enum class RemovalResult {
 /// working copy is made (the region is then unchanged); once the search has
 /// begun the removal runs to its end.
 /// The same seed gives the same result.
-[[nodiscard]] RemovalResult retouchImage(CImage& region, int refWidth, int refHeight, const algorithms::Job& job = {});
+///
+/// Memory runs short as `std::bad_alloc`, after the call's own memory is
+/// released; the region is then unchanged unless the fill had begun to write
+/// it. `workLimit` is the most bytes the reduced working copy may take:
+/// beyond it the removal fails so before it allocates anything (the default
+/// has no limit).
+[[nodiscard]] RemovalResult retouchImage(CImage& region, int refWidth, int refHeight, const algorithms::Job& job = {},
+                                         std::size_t workLimit = std::numeric_limits<std::size_t>::max());
 
 namespace algorithms {
 

@@ -41,6 +41,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -213,3 +214,52 @@ TEST_F(RetouchFlow, TheLassoAndATapRemoveThePersonUndoBringsThemBackAndApplyMake
 }
 
 }  // namespace
+
+// A removal whose fill runs out of memory tells the user so, over the photo
+// as it was, with the mark kept for another try.
+TEST_F(RetouchFlow, ARemovalOutOfMemorySaysSoAndKeepsTheMark)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    RetouchPhotoEditorGLMenu::forgetRememberedMode();
+    app::RetouchAppDelegate delegate;
+    platform::LaunchOptions options;
+    options.file = (samples / "photos" / "beach_rocks_people.jpg").string();
+    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
+    m_controller = app::MainViewController::controller();
+    ASSERT_NE(m_controller, nullptr);
+    runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
+    m_harness.advance(0.5);
+    PhotoEditor* editor = m_controller->editor();
+    ASSERT_NE(editor, nullptr);
+    auto* mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(editor->getMainMenu());
+    ASSERT_NE(mainMenu, nullptr);
+    m_harness.tap(centreOf(mainMenu->getMainButton()));
+    m_harness.advance(0.5);
+    m_harness.tap(centreOf(mainMenu->getToolRing()->findElement("Retouch")));
+    m_harness.advance(0.6);
+    auto* tool = dynamic_cast<RetouchPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    ASSERT_NE(tool, nullptr);
+    lasso({{0.534, 0.180}, {0.691, 0.180}, {0.699, 0.386}, {0.654, 0.461}, {0.652, 0.637}, {0.547, 0.637},
+        {0.537, 0.428}, {0.527, 0.327}, {0.534, 0.180}});
+    ASSERT_EQ(editor->performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1);
+    const Photo marked = readPhoto();
+
+    // The message is modal: it is read, and the window shot, while it shows.
+    std::vector<std::string> messages;
+    ui::AlertView::setModalResponder([&](ui::AlertView& alert) {
+        messages.push_back(alert.message());
+        shot("retouch-flow-9-out-of-memory.png");
+        alert.dismissWithButton(0);
+    });
+    tool->setRemovalWorkLimit(1024);
+    m_harness.tap(photoPoint(0.6, 0.4));
+    runUntil(m_harness, [&] { return !messages.empty() && !tool->isProcessing(); });
+    ui::AlertView::setModalResponder({});
+    tool->setRemovalWorkLimit(std::numeric_limits<std::size_t>::max());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Not enough free memory to remove the marked area.");
+    EXPECT_FALSE(tool->isProcessing());
+    EXPECT_EQ(editor->performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1) << "the mark stays";
+    EXPECT_TRUE(readPhoto().rgba == marked.rgba) << "nothing of the failed fill reaches the photo";
+}

@@ -344,13 +344,14 @@ TEST_F(Retouch, RetouchModesDecideWhatEndsAStroke)
 TEST_F(Retouch, EachRunTellsItsOwnOutcomeNotThePreviousOne)
 {
     // Each row: what the run before did, then this run and what it says.
-    enum class Run { KNoSourceRemoval, KRemovalOfTheMan, KRefinementOfNothing };
+    enum class Run { KNoSourceRemoval, KRemovalOfTheMan, KRemovalOutOfMemory, KRefinementOfNothing };
     const struct {
         Run before, now;
         const char* said;  // nullptr: nothing
     } rows[] = {
         {Run::KNoSourceRemoval, Run::KRemovalOfTheMan, nullptr},
         {Run::KRemovalOfTheMan, Run::KNoSourceRemoval, "There is nothing around the marked area to fill it from."},
+        {Run::KNoSourceRemoval, Run::KRemovalOutOfMemory, "Not enough free memory to remove the marked area."},
         // Nothing marked is no shortage of memory.
         {Run::KNoSourceRemoval, Run::KRefinementOfNothing, "There is nothing marked to refine."},
     };
@@ -368,6 +369,17 @@ TEST_F(Retouch, EachRunTellsItsOwnOutcomeNotThePreviousOne)
             lassoTheMan();
             removeMarked();
             break;
+        case Run::KRemovalOutOfMemory: {
+            m_editor->performAction(KSetActiveTool, KRetouchLasso, 0);
+            lassoTheMan();
+            const std::vector<std::uint8_t> marked = pixels();
+            m_tool->setRemovalWorkLimit(1024);
+            removeMarked();
+            m_tool->setRemovalWorkLimit(std::numeric_limits<std::size_t>::max());
+            // Nothing of the failed fill reaches the photo; the mark stays.
+            EXPECT_EQ(pixels(), marked);
+            break;
+        }
         case Run::KRefinementOfNothing:
             EXPECT_EQ(m_editor->performAction(KOptimizeSelection), 0);
             m_editor->performAction(KFinishProcessing);

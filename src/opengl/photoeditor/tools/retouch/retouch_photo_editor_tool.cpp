@@ -595,7 +595,15 @@ void RetouchPhotoEditorTool::runRemoval()
                                m_regionRect.height, 0, false);
     }
     CImage image(m_region.data(), m_regionRect.width, m_regionRect.height, false);
-    m_outcome = outcomeOf(retouchImage(image, imageWidth(), imageHeight(), progressJob(0, 1)));
+    try {
+        m_outcome =
+            outcomeOf(retouchImage(image, imageWidth(), imageHeight(), progressJob(0, 1), m_removalWorkLimit));
+    } catch (const std::bad_alloc&) {
+        // The fill may have begun to write the region: nothing of it is kept.
+        BRELVO_ERROR("%s", kRemovalMemory);
+        m_region.clear();
+        m_outcome = RetouchOutcome::KOutOfMemory;
+    }
 }
 
 bool RetouchPhotoEditorTool::optimizeSelection()

@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,10 @@ public:
     bool isProcessing() const { return m_processing.load(); }
     /// The retouch mode as `KGetRetouchMode` answers it.
     int retouchMode() const;
+    /// The most bytes a removal's reduced working copy may take; a removal
+    /// that needs more runs out of memory. Lets a memory failure be made at
+    /// will; without it there is no limit.
+    void setRemovalWorkLimit(std::size_t bytes) { m_removalWorkLimit = bytes; }
 
 protected:
     void drawImage(bool forLoupe) override;
@@ -155,6 +161,7 @@ private:
     std::vector<std::uint8_t> m_region;
     base::IntRect m_regionRect;
     RetouchOutcome m_outcome = RetouchOutcome::KDone;
+    std::size_t m_removalWorkLimit = std::numeric_limits<std::size_t>::max();
     Processing m_processingKind = Processing::KNone;
     std::atomic<bool> m_processing{false};
     bool m_strokeDrawn = false;
