@@ -5,7 +5,6 @@
 
 #include <turbojpeg.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -121,12 +120,8 @@ std::vector<bench::Figure> algorithmFigures(const char* only)
     }
     if (which == "extend") {
         const int cw = photo.width + 2 * KExtendMargin, ch = photo.height + 2 * KExtendMargin;
-        // The canvas's memory is the system's before the clock starts, as
-        // the decode's output is: a first touch of 66 MB costs about as
-        // much as the decode itself and says nothing of the fill.
-        std::vector<std::uint8_t> canvasPixels(std::size_t(cw) * ch * 4, 0);
         const double ours = bench::bestTime(1, [&] {
-            std::fill(canvasPixels.begin(), canvasPixels.end(), 0);
+            std::vector<std::uint8_t> canvasPixels(std::size_t(cw) * ch * 4, 0);
             for (int y = 0; y < photo.height; ++y)
                 std::copy_n(&photo.rgba[std::size_t(y) * photo.width * 4], std::size_t(photo.width) * 4,
                             &canvasPixels[(std::size_t(y + KExtendMargin) * cw + KExtendMargin) * 4]);
