@@ -163,6 +163,8 @@ const Refusal kHalfway{"FramebufferHalfway", {.framebufferCheckFrom = 8}};
 const Refusal kNoSpareTextureOnMain{"NoTextureForTheTiles",
                                     {.textureFrom = 1, .textureSide = ImageSplit::kTileSide, .mainThread = true}};
 const Refusal kAtTheFirstTileOnMain{"FramebufferAtTheFirstTile", {.framebufferCheckFrom = 1, .mainThread = true}};
+/// River boats is 5 × 4 tiles: the refusal comes with the first five laid in.
+const Refusal kHalfwayOnMain{"FramebufferHalfway", {.framebufferCheckFrom = 11, .mainThread = true}};
 
 class ApplyRefusals : public ::testing::TestWithParam<Case> {
 public:
@@ -265,7 +267,7 @@ const Case kCases[] = {
     {kFilters, kNoSpareTexture},  {kFilters, kAtTheFirstTile},  {kFilters, kHalfway},
     {kToneAndColor, kNoSpareTexture}, {kToneAndColor, kHalfway},
     {kTextures, kAtTheFirstTile}, {kTextures, kHalfway},
-    {kBrushes, kNoSpareTextureOnMain}, {kBrushes, kAtTheFirstTileOnMain},
+    {kBrushes, kNoSpareTextureOnMain}, {kBrushes, kAtTheFirstTileOnMain}, {kBrushes, kHalfwayOnMain},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tools, ApplyRefusals, ::testing::ValuesIn(kCases), [](const auto& info) {
