@@ -353,6 +353,16 @@ const Road kRoads[] = {
         stillIn(PhotoEditorMenuType::KBrushes),
     },
     {
+        // A save lays the waiting strokes in first.
+        "BrushesSaveWaitingForItsStrokes",
+        paintABrushStroke,
+        [](RoadFailureFlow& f) { f.controller().saving().SaveToLibrary(); },
+        [](RoadFailureFlow& f) {
+            stillIn(PhotoEditorMenuType::KBrushes)(f);
+            EXPECT_FALSE(f.controller().saving().isWaitingForApply()) << "no save waits for strokes not laid in";
+        },
+    },
+    {
         "FiltersApplyByEnter",
         [](RoadFailureFlow& f) { f.chooseFiltersWithAFilter(); },
         [](RoadFailureFlow& f) {
