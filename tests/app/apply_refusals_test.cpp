@@ -135,6 +135,8 @@ const ToolChange kTextures{
 };
 
 /// Brushes lays its strokes into the photo on the main thread, at the tap.
+/// The stroke lies in the photo's first row of tiles, so that a refusal in
+/// a later row comes after tiles with paint were laid in.
 const ToolChange kBrushes{
     "Brushes", PhotoEditorMenuType::KBrushes,
     [](platform::Harness& harness) {
@@ -145,12 +147,12 @@ const ToolChange kBrushes{
         harness.advance(0.5);
         app::MainViewController& controller = *app::MainViewController::controller();
         const auto at = [&controller](double x, double y) { return testing_support::photoPoint(controller, x, y); };
-        harness.press(at(0.2, 0.5));
+        harness.press(at(0.2, 0.12));
         for (int s = 1; s <= 30; ++s) {
             harness.advance(1.0 / 60);
-            harness.move(at(0.2 + 0.6 * s / 30, 0.5 + 0.1 * (s % 2)));
+            harness.move(at(0.2 + 0.6 * s / 30, 0.12 + 0.04 * (s % 2)));
         }
-        harness.release(at(0.8, 0.5));
+        harness.release(at(0.8, 0.12));
         return tool->hasUnappliedChanges();
     },
     [] { return false; },
@@ -163,6 +165,9 @@ const Refusal kHalfway{"FramebufferHalfway", {.framebufferCheckFrom = 8}};
 const Refusal kNoSpareTextureOnMain{"NoTextureForTheTiles",
                                     {.textureFrom = 1, .textureSide = ImageSplit::kTileSide, .mainThread = true}};
 const Refusal kAtTheFirstTileOnMain{"FramebufferAtTheFirstTile", {.framebufferCheckFrom = 1, .mainThread = true}};
+/// River boats is 5 × 4 tiles, each checked twice: the refusal comes at the
+/// second row, with the first laid in.
+const Refusal kHalfwayOnMain{"FramebufferHalfway", {.framebufferCheckFrom = 11, .mainThread = true}};
 
 class ApplyRefusals : public ::testing::TestWithParam<Case> {
 public:
@@ -265,7 +270,7 @@ const Case kCases[] = {
     {kFilters, kNoSpareTexture},  {kFilters, kAtTheFirstTile},  {kFilters, kHalfway},
     {kToneAndColor, kNoSpareTexture}, {kToneAndColor, kHalfway},
     {kTextures, kAtTheFirstTile}, {kTextures, kHalfway},
-    {kBrushes, kNoSpareTextureOnMain}, {kBrushes, kAtTheFirstTileOnMain},
+    {kBrushes, kNoSpareTextureOnMain}, {kBrushes, kAtTheFirstTileOnMain}, {kBrushes, kHalfwayOnMain},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tools, ApplyRefusals, ::testing::ValuesIn(kCases), [](const auto& info) {

@@ -276,6 +276,26 @@ std::function<void(RoadFailureFlow&)> stillIn(PhotoEditorMenuType menu)
     };
 }
 
+/// Brushes open with a coloured brush, and one stroke across the photo.
+void paintABrushStroke(RoadFailureFlow& f)
+{
+    f.harness().key(ui::Key::KLetter, ui::KNoModifier, "b");
+    f.harness().advance(2.0);
+    auto* tool = dynamic_cast<BrushesPhotoEditorTool*>(currentTool());
+    ASSERT_NE(tool, nullptr);
+    tool->selectItem(kPaintBrush);
+    f.harness().advance(0.5);
+    const auto at = [&f](double x, double y) { return testing_support::photoPoint(f.controller(), x, y); };
+    f.harness().press(at(0.2, 0.5));
+    for (int s = 1; s <= 30; ++s) {
+        f.harness().advance(1.0 / 60);
+        f.harness().move(at(0.2 + 0.6 * s / 30, 0.5 + 0.1 * (s % 2)));
+    }
+    f.harness().release(at(0.8, 0.5));
+    f.harness().advance(0.5);
+    ASSERT_TRUE(tool->hasUnappliedChanges()) << "the stroke painted";
+}
+
 const Road kRoads[] = {
     {
         "FiltersApply",
@@ -318,25 +338,38 @@ const Road kRoads[] = {
     {
         // Brushes lays its strokes into the photo on the main thread.
         "BrushesApply",
-        [](RoadFailureFlow& f) {
-            f.harness().key(ui::Key::KLetter, ui::KNoModifier, "b");
-            f.harness().advance(2.0);
-            auto* tool = dynamic_cast<BrushesPhotoEditorTool*>(currentTool());
-            ASSERT_NE(tool, nullptr);
-            tool->selectItem(kPaintBrush);
-            f.harness().advance(0.5);
-            const auto at = [&f](double x, double y) { return testing_support::photoPoint(f.controller(), x, y); };
-            f.harness().press(at(0.2, 0.5));
-            for (int s = 1; s <= 30; ++s) {
-                f.harness().advance(1.0 / 60);
-                f.harness().move(at(0.2 + 0.6 * s / 30, 0.5 + 0.1 * (s % 2)));
-            }
-            f.harness().release(at(0.8, 0.5));
-            f.harness().advance(0.5);
-            ASSERT_TRUE(tool->hasUnappliedChanges()) << "the stroke painted";
-        },
+        paintABrushStroke,
         [](RoadFailureFlow& f) { ASSERT_NO_FATAL_FAILURE(f.tapApply()); },
         stillIn(PhotoEditorMenuType::KBrushes),
+    },
+    {
+        // Enter applies in the key's own handler, outside any touch.
+        "BrushesApplyByEnter",
+        paintABrushStroke,
+        [](RoadFailureFlow& f) {
+            f.harness().key(ui::Key::KEnter);
+            f.harness().advance(0.5);
+        },
+        stillIn(PhotoEditorMenuType::KBrushes),
+    },
+    {
+        // A save lays the waiting strokes in first.
+        "BrushesSaveWaitingForItsStrokes",
+        paintABrushStroke,
+        [](RoadFailureFlow& f) { f.controller().saving().SaveToLibrary(); },
+        [](RoadFailureFlow& f) {
+            stillIn(PhotoEditorMenuType::KBrushes)(f);
+            EXPECT_FALSE(f.controller().saving().isWaitingForApply()) << "no save waits for strokes not laid in";
+        },
+    },
+    {
+        "FiltersApplyByEnter",
+        [](RoadFailureFlow& f) { f.chooseFiltersWithAFilter(); },
+        [](RoadFailureFlow& f) {
+            f.harness().key(ui::Key::KEnter);
+            f.harness().advance(0.5);
+        },
+        stillFiltering,
     },
     {
         // Frames renders the frame into the photo on a worker and records

@@ -304,8 +304,10 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
         harness.advance(1.0);
         documentOf(controller).write(runFolder / "before");
         stroke(harness, controller, {{0.165f * w, 0.58f * h}, {0.4f * w, 0.65f * h}});
-    } else if (tool == "brushes") {
+    } else if (tool.starts_with("brushes")) {
         // A stroke across the river, applied; a second one under it is not.
+        // "brushes-applied" stops once the first is applied, "brushes-undone"
+        // takes it back instead of applying it.
         controller.toolSwitching().onToolButton(PhotoEditorMenuType::KBrushes);
         harness.advance(2.0);
         ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KBrushes);
@@ -318,18 +320,28 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
         stroke(harness, controller, {{0.2f * w, 0.3f * h}, {0.5f * w, 0.35f * h}, {0.8f * w, 0.3f * h}});
         ASSERT_TRUE(brushes->hasUnappliedChanges()) << "the stroke painted";
         const int history = editor.getHistoryCount();
-        harness.key(ui::Key::KEnter);
-        harness.advance(1.0);
-        ASSERT_EQ(editor.getHistoryCount(), history + 1) << "Enter applied the stroke";
-        if (editor.getActiveMenu() != PhotoEditorMenuType::KBrushes) {
-            controller.toolSwitching().onToolButton(PhotoEditorMenuType::KBrushes);
-            harness.advance(2.0);
+        if (tool == "brushes-undone") {
+            harness.key(ui::Key::KLetter, ui::KControlModifier, "z");
+            harness.advance(1.0);
+            ASSERT_FALSE(brushes->hasUnappliedChanges()) << "Ctrl+Z took the stroke back";
+            ASSERT_TRUE(brushes->state().renderer.casts().empty());
+            ASSERT_EQ(editor.getHistoryCount(), history);
+        } else {
+            harness.key(ui::Key::KEnter);
+            harness.advance(1.0);
+            ASSERT_EQ(editor.getHistoryCount(), history + 1) << "Enter applied the stroke";
         }
-        brushes = dynamic_cast<BrushesPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
-        ASSERT_NE(brushes, nullptr);
-        brushes->selectItem(kPaintBrush);
-        stroke(harness, controller, {{0.2f * w, 0.8f * h}, {0.8f * w, 0.8f * h}});
-        ASSERT_TRUE(brushes->hasUnappliedChanges());
+        if (tool == "brushes") {
+            if (editor.getActiveMenu() != PhotoEditorMenuType::KBrushes) {
+                controller.toolSwitching().onToolButton(PhotoEditorMenuType::KBrushes);
+                harness.advance(2.0);
+            }
+            brushes = dynamic_cast<BrushesPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+            ASSERT_NE(brushes, nullptr);
+            brushes->selectItem(kPaintBrush);
+            stroke(harness, controller, {{0.2f * w, 0.8f * h}, {0.8f * w, 0.8f * h}});
+            ASSERT_TRUE(brushes->hasUnappliedChanges());
+        }
     } else {
         controller.toolSwitching().onRetouchPressed();
         // The photo settles into the tool's room before the stroke.
@@ -965,3 +977,71 @@ TEST(BrushesKilledUnapplied, ComesBackWithItsStrokePicturesAndPaintsAgain)
     EXPECT_GT(changedShareOfRows(applied, edited, 0.79f, 0.81f), 0.3) << "so is the stroke brought back";
     run.delegate().applicationWillTerminate();
 }
+
+/// A Brushes run killed with no stroke waiting: its one stroke applied, or
+/// taken back with Ctrl+Z.
+class BrushesKilledWithNothingWaiting : public ::testing::TestWithParam<const char*> {};
+
+// Continue brings the tool back with nothing to apply and says nothing of
+// damaged strokes; Enter then lays nothing in, so the photo keeps exactly
+// the strokes it had.
+TEST_P(BrushesKilledWithNothingWaiting, ComesBackCleanAndEnterAddsNothing)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    testing_support::TemporaryHome home;
+    testing_support::TemporaryFolder files;
+    const fs::path photo = prepareFirstRun(samples, files.path());
+    ASSERT_NO_FATAL_FAILURE(runFirstRun(photo, files.path(), GetParam(), "kill"));
+    const Document before = Document::read(files.path() / "before");
+    const Document edited = Document::read(files.path() / "edited");
+    ASSERT_FALSE(edited.pixels.empty());
+    const bool applied = std::string(GetParam()) == "brushes-applied";
+    ASSERT_EQ(edited.pixels != before.pixels, applied) << "one stroke in the photo, or none";
+
+    std::mutex linesMutex;
+    std::vector<std::string> warnings;
+    base::setLogSink([&](base::LogLevel level, std::string_view line) {
+        if (level < base::LogLevel::KWarning)
+            return;
+        const std::lock_guard lock(linesMutex);
+        warnings.emplace_back(line);
+    });
+    support::AppRun run;
+    ASSERT_NO_FATAL_FAILURE(run.launchAndContinue());
+    platform::Harness& harness = run.harness();
+    app::MainViewController& controller = run.controller();
+    PhotoEditor& editor = *controller.editor();
+    harness.advance(0.5);
+    harness.saveScreenshot(fs::path(::testing::TempDir()) / ("continued-" + std::string(GetParam()) + ".png"));
+    ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KBrushes);
+    auto* brushes = dynamic_cast<BrushesPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    ASSERT_NE(brushes, nullptr);
+    EXPECT_EQ(ui::AlertView::topmost(), nullptr) << "nothing to tell";
+    EXPECT_FALSE(brushes->hasUnappliedChanges()) << "no stroke waits";
+    EXPECT_TRUE(brushes->state().renderer.casts().empty());
+    EXPECT_TRUE(brushes->paintedArea().isEmpty());
+    auto* mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(editor.getMainMenu());
+    ASSERT_NE(mainMenu, nullptr);
+    ASSERT_NE(mainMenu->getApplyButton(), nullptr);
+    EXPECT_EQ(mainMenu->getApplyButton()->getVisibility(), 0) << "Apply is not offered";
+    EXPECT_TRUE(documentOf(controller).pixels == edited.pixels) << "the photo as it was left";
+    EXPECT_EQ(editor.getHistoryCount(), edited.historyCount);
+
+    harness.key(ui::Key::KEnter);
+    harness.advance(1.0);
+    EXPECT_EQ(editor.getHistoryCount(), edited.historyCount) << "Enter adds no step";
+    EXPECT_TRUE(documentOf(controller).pixels == edited.pixels) << "and lays no stroke in again";
+
+    UndoDataManager::instance().flushCache();
+    run.delegate().applicationWillTerminate();
+    base::setLogSink({});
+    const std::lock_guard lock(linesMutex);
+    EXPECT_TRUE(warnings.empty()) << warnings.size() << " warnings, the first: " << warnings.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Brushes, BrushesKilledWithNothingWaiting,
+                         ::testing::Values("brushes-applied", "brushes-undone"), [](const auto& info) {
+                             return std::string(info.param) == "brushes-applied" ? "OneStrokeApplied"
+                                                                                 : "OneStrokeUndone";
+                         });

@@ -19,6 +19,7 @@
 #include "opengl/photoeditor/textures_renderer.h"
 #include "opengl/photoeditor/tools/brushes/brush_strokes_file.h"
 #include "opengl/photoeditor/tools/tool_factory.h"
+#include "opengl/photoeditor/undo_data_store.h"
 #include "opengl/toolsutil/renderer/apply_renderer.h"
 #include "opengl/toolsutil/renderer/renderer.h"
 
@@ -468,6 +469,11 @@ bool BrushesPhotoEditorTool::mergeLayerIntoImage()
 
 void BrushesPhotoEditorTool::applyChanges()
 {
+    // The strokes are laid in here, on whichever road asked for it (the
+    // Apply key, Enter, a save or a switch waiting for them): a disk that
+    // refuses the step's undo data is told once, by the failure below, not
+    // also by the store as each write fails.
+    const UndoDataManager::HeldFailureReports held(UndoDataManager::instance());
     bool applied = mergeLayerIntoImage();
     if (applied) {
         try {
