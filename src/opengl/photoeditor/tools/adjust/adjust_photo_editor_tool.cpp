@@ -600,6 +600,7 @@ void AdjustPhotoEditorTool::preprocess(GLActionScheduler* scheduler)
     scheduler->waitUntilEmpty();
     if (m_cancel)
         return;
+    const bool copied = data->copy512.texture() != 0;
     if (data->computeHistogram(m_framebuffer, scheduler) && !data->histogram.bins.empty())
         data->appendLevels(HistogramCreator::levels(data->histogram, kLevelsFraction));
     else
@@ -620,6 +621,12 @@ void AdjustPhotoEditorTool::preprocess(GLActionScheduler* scheduler)
         data->edges.release();
     }));
     scheduler->waitUntilEmpty();
+    if (m_cancel)
+        return;
+    m_preparationRefused = !copied || data->blurTexture() == 0;
+    if (m_preparationRefused)
+        BRELVO_ERROR("GL refused Tone & Color's copies of the photo (the histogram's %s, the blur %s)",
+                     copied ? "made" : "missing", data->blurTexture() != 0 ? "made" : "missing");
 }
 
 // Apply.
@@ -657,6 +664,18 @@ void AdjustPhotoEditorTool::applyAdjustments()
     m_applyFailed = false;
     if (!m_imageSplit || !m_data)
         return;
+    if (m_preparationRefused) {
+        // GL refused the copies the adjustments are drawn from: they are
+        // made again, and without them the photo stays as it is.
+        auto immediate = GLActionSchedulerImmediate::create();
+        preprocess(immediate.get());
+        if (m_preparationRefused) {
+            m_applyFailed = true;
+            m_skipPreprocessing = false;
+            setNeedsRedraw();
+            return;
+        }
+    }
     // The masks' renderers draw the mask; the effect draws without one.
     m_data->gradientDefine = true;
     selectItem(m_selectedItem);
