@@ -3,6 +3,7 @@
 #include "opengl/photoeditor/photo_editor_error.h"
 
 #include "base/log.h"
+#include "menus/adjust_photo_editor_gl_menu.h"
 #include "menus/gl_menu_factory.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/glutils/my_gl.h"
@@ -459,6 +460,15 @@ void AdjustPhotoEditorTool::serialize(SessionStorage* storage)
     m_touchManager.serializeStates(storage);
     if (storage->isLoading())
         m_usageParametersReady = false;
+    // The adjustment a drag over the canvas moves comes back chosen, as the
+    // user left it.
+    auto* menu = dynamic_cast<AdjustPhotoEditorGLMenu*>(m_glMenu.get());
+    int selected = !storage->isLoading() && menu ? menu->selectedControl() : -1;
+    serializeValue(storage, "selected_control", selected);
+    if (storage->isLoading() && menu) {
+        const GLLock::Scope gl;
+        menu->selectControl(selected);
+    }
     m_loading = false;
 }
 
