@@ -227,6 +227,9 @@ void SaveRoad::didFinishSavingImageToLibraryWithError(const std::optional<std::s
     const std::error_code written = m_target->lastError();
     if (failure && written)
         failure = LibrarySaveTarget::failureText(written);
+    else if (failure)
+        // The encoder's own text is for the log, not for the user.
+        failure = localized("The photo could not be prepared for saving.");
     const std::filesystem::path saved = failure ? std::filesystem::path() : m_target->lastSavedPath();
     std::shared_ptr<std::atomic<bool>> alive = m_alive;
     platform::RunLoop::main().post([this, alive, failure, saved] {

@@ -12,9 +12,6 @@ constexpr float kTileStepF = 511.0f;
 constexpr float kLargestOption = 36.0f;
 constexpr float kLargestOptionValue = 36.3f;
 constexpr double kDiskBytesPerTile = 1048576.0 * 2.5;
-/// The canvas keeps image positions as 16.16 fixed point in 32 bits: a longer
-/// side past this would wrap, whatever the memory allows.
-constexpr float kMaxWorkingSide = 32000.0f;
 
 /// Tiles along a side in 511-pixel steps, rounded up.
 int tiles(int pixels) { return pixels <= 0 ? 0 : pixels / 511 + (pixels % 511 >= 1 ? 1 : 0); }
@@ -88,9 +85,9 @@ WorkingSize optimizeForMemory(base::Size original, float megapixels, base::IntSi
 {
     WorkingSize size = fitToMemory(original, megapixels, canvas, freeMiB);
     const float longer = float(std::max(size.optimized.width, size.optimized.height));
-    if (longer <= kMaxWorkingSide)
+    if (longer <= float(kMaxWorkingSide))
         return size;
-    const float fit = kMaxWorkingSide / longer;
+    const float fit = float(kMaxWorkingSide) / longer;
     return reducedTo(original, float(size.optimized.width) * fit, float(size.optimized.height) * fit);
 }
 

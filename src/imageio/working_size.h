@@ -8,6 +8,11 @@
 /// free memory holds, counting one tile of 511 pixels as 1 MiB.
 namespace imageio {
 
+/// The longest side a picture is edited at. The canvas keeps image positions
+/// as 16.16 fixed point in 32 bits: a longer side would wrap, whatever the
+/// memory allows.
+inline constexpr int kMaxWorkingSide = 32000;
+
 struct WorkingSize {
     base::Size optimized;
     float scale = 1.0f;

@@ -63,6 +63,28 @@ std::vector<GLSliderButton*> AdjustPhotoEditorGLMenu::controls() const
     return sliders;
 }
 
+int AdjustPhotoEditorGLMenu::selectedControl() const
+{
+    const std::vector<GLSliderButton*> sliders = controls();
+    for (size_t i = 0; i < sliders.size(); ++i) {
+        GLSliderButton* control = sliders[i];
+        GLElementsManagerIface* manager = control && control->getParent() ? control->getParent()->getManager() : nullptr;
+        if (manager && manager->getSelectedElement() == control)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void AdjustPhotoEditorGLMenu::selectControl(int index)
+{
+    const std::vector<GLSliderButton*> sliders = controls();
+    if (index < 0 || static_cast<size_t>(index) >= sliders.size() || !sliders[static_cast<size_t>(index)])
+        return;
+    GLSliderButton* control = sliders[static_cast<size_t>(index)];
+    if (GLElementsManagerIface* manager = control->getParent() ? control->getParent()->getManager() : nullptr)
+        manager->setSelectedElement(control);
+}
+
 ToolParameterDescription* AdjustPhotoEditorGLMenu::parameterOf(int index, const GLSliderButton& control) const
 {
     std::vector<ToolItemDescription>* list = items();

@@ -35,6 +35,12 @@ public:
     [[nodiscard]] GLTabbedRadialSubMenu* getSubMenu() const;
     /// The adjustment controls in item order.
     [[nodiscard]] std::vector<GLSliderButton*> controls() const;
+    /// The control that is its manager's selected element, the one a drag
+    /// over the canvas moves; -1 for none.
+    [[nodiscard]] int selectedControl() const;
+    /// Makes control `index` the selected element, as a tap on it does;
+    /// nothing for an index without a control.
+    void selectControl(int index);
 
 private:
     class AdjustEventListener : public ElementEventListener {

@@ -279,4 +279,69 @@ INSTANTIATE_TEST_SUITE_P(Tools, ApplyRefusals, ::testing::ValuesIn(kCases), [](c
     return name;
 });
 
+/// GL refuses the framebuffers while the tool prepares its copies of the
+/// photo, on every thread, and still when the change is made and applied.
+class PreparationRefusals : public ApplyRefusals {};
+
+TEST_P(PreparationRefusals, TheToolStaysAndRefusesTheChangeUntilGLIsWell)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    const Case& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(m_run.launch(samples / "photos" / "river_boats.jpg", 1.0, 120s));
+    platform::Harness& harness = m_run.harness();
+    PhotoEditor& editor = *m_run.controller().editor();
+    const std::vector<std::uint8_t> before = readPhoto();
+    const int steps = historyCount();
+    {
+        const support::GLRefusals refusals(c.refusal.plan);
+        ASSERT_NO_FATAL_FAILURE(support::AppDriver(harness, m_run.controller()).chooseTool(c.change.tool));
+        ASSERT_EQ(editor.getActiveMenu(), c.change.menu);
+        ASSERT_TRUE(c.change.make(harness));
+        harness.advance(0.5);
+        ASSERT_TRUE(support::settleUntil(harness, [&] { return settled(c.change); }));
+        EXPECT_GT(refusals.refused(), 0) << "GL refused the preparation";
+        // Filters cannot show a filter without its copies, and says so at
+        // once; Tone & Color refuses at Apply.
+        if (editor.hasUnappliedChanges()) {
+            ASSERT_NO_FATAL_FAILURE(tapApply());
+            harness.advance(0.5);
+            EXPECT_TRUE(support::settleUntil(harness, [&] { return settled(c.change); })) << "the apply ends";
+        }
+    }
+    harness.advance(0.5);
+    support::saveTestPicture(harness, "preparation-refused.png");
+    closeAlerts();
+    ASSERT_FALSE(m_messages.empty()) << "the user is told";
+    EXPECT_EQ(m_messages.back(), PhotoEditorUserInterface::kChangesNotApplied);
+    EXPECT_EQ(historyCount(), steps) << "no step for a change that did not happen";
+    EXPECT_TRUE(readPhoto() == before) << "the photo is as it was";
+    EXPECT_EQ(editor.getActiveMenu(), c.change.menu) << "the tool stays";
+    EXPECT_EQ(m_run.controller().waitingCursors().progressView(), nullptr) << "no cursor stays up";
+
+    // GL is well again: the copies are made again and the change makes its step.
+    m_messages.clear();
+    ASSERT_TRUE(c.change.make(harness));
+    harness.advance(0.5);
+    ASSERT_TRUE(support::settleUntil(harness, [&] { return settled(c.change); }));
+    ASSERT_TRUE(editor.hasUnappliedChanges());
+    ASSERT_NO_FATAL_FAILURE(tapApply());
+    harness.advance(0.5);
+    ASSERT_TRUE(support::settleUntil(harness, [&] { return settled(c.change); }));
+    closeAlerts();
+    EXPECT_TRUE(m_messages.empty()) << (m_messages.empty() ? "" : m_messages.front());
+    EXPECT_EQ(historyCount(), steps + 1);
+    EXPECT_FALSE(readPhoto() == before) << "the change is in the photo";
+}
+
+const Refusal kEveryFramebuffer{"EveryFramebuffer", {.framebufferCheckFrom = 1, .everyThread = true}};
+
+const Case kPreparationCases[] = {{kFilters, kEveryFramebuffer}, {kToneAndColor, kEveryFramebuffer}};
+
+INSTANTIATE_TEST_SUITE_P(Tools, PreparationRefusals, ::testing::ValuesIn(kPreparationCases), [](const auto& info) {
+    std::string name = std::string(info.param.change.tool) + "_" + info.param.refusal.name;
+    std::erase_if(name, [](char ch) { return ch == ' ' || ch == '&'; });
+    return name;
+});
+
 }  // namespace

@@ -688,6 +688,14 @@ const SessionDamage kSessionDamages[] = {
          return setValues(folder / "main.xml", "num_w", "3", false) == 1 &&
                 setValues(folder / "main.xml", "num_h", "1431655766", false) == 1;
      }},
+    {"APictureFarToTheLeftOfItsGrid",
+     [](const fs::path& folder) {
+         // The document's picture: counts, tile side and grid stay sound.
+         return setValues(folder / "main.xml", "image_startx", "-2147483000", false) == 1 &&
+                setValues(folder / "main.xml", "image_width", "2147483647", false) == 1;
+     }},
+    {"ACanvasOfTwoToTheThirtyFirstLessOne",
+     [](const fs::path& folder) { return setValues(folder / "main.xml", "canvas_width", "2147483647", false) == 1; }},
     {"AStateOfAnotherTool",
      [](const fs::path& folder) {
          return replaceText(folder / "active.xml", "TPhotoEditorToolState[TRetouchState]",

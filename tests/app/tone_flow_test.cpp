@@ -378,7 +378,38 @@ TEST(ToneFlow, AKilledRunComesBackWithContinueWithItsValueAndUndoStep)
     EXPECT_NEAR(editor->performAction(PhotoEditorActionId::KGetObjectParameter, kContinuedAdjustment, 0), value, 1e-5);
     EXPECT_NEAR(driver.slider(kContinuedAdjustment)->getValue(), value, 1e-5) << "the slider shows it";
     EXPECT_TRUE(driver.tool()->hasUnappliedChanges());
-    // The drag is the tool's undo step.
+    auto* menu = dynamic_cast<AdjustPhotoEditorGLMenu*>(driver.tool()->getGLMenu());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->selectedControl(), kContinuedAdjustment) << "the dragged slider is still the chosen one";
+
+    // A drag over the canvas goes on moving it, and the photo stays where it is.
+    const ViewPoint corner = [&] {
+        const GLLock::Scope gl;
+        return editor->imageToScreenInt(0, 0);
+    }();
+    const ui::Point start = driver.toWindow(500, 300);
+    harness.press(start);
+    harness.advance(0.1);
+    for (int i = 1; i <= 10; ++i) {
+        harness.move({start.x + 8.0f * static_cast<float>(i), start.y});
+        harness.advance(1.0 / 60);
+    }
+    harness.release({start.x + 80.0f, start.y});
+    harness.advance(0.5);
+    const float dragged = driver.slider(kContinuedAdjustment)->getValue();
+    EXPECT_GT(dragged, value + 0.02f) << "the drag moved the slider";
+    {
+        const GLLock::Scope gl;
+        const ViewPoint after = editor->imageToScreenInt(0, 0);
+        EXPECT_EQ(after.x, corner.x) << "the photo did not move";
+        EXPECT_EQ(after.y, corner.y);
+    }
+    shot(harness, "tone-flow-5-continued-drag.png");
+
+    // Each drag is the tool's undo step: this one, then the killed run's.
+    harness.key(ui::Key::KLetter, ui::KControlModifier, "z");
+    harness.advance(0.5);
+    EXPECT_NEAR(editor->performAction(PhotoEditorActionId::KGetObjectParameter, kContinuedAdjustment, 0), value, 1e-5);
     harness.key(ui::Key::KLetter, ui::KControlModifier, "z");
     harness.advance(0.5);
     EXPECT_NEAR(editor->performAction(PhotoEditorActionId::KGetObjectParameter, kContinuedAdjustment, 0), 0.0, 1e-6);

@@ -1,7 +1,8 @@
 #pragma once
 
 // GL refusing work on the application's worker threads (an apply, a
-// preparation after it) while the main thread's frames go on as usual: from
+// preparation after it) while the main thread's frames go on as usual (or
+// on every thread, for a preparation that the main thread drains): from
 // a chosen texture creation or framebuffer check of those threads on, GL
 // answers as a driver does that has no memory left or cannot complete a
 // framebuffer. A tool that applies on the main thread is refused there
@@ -25,6 +26,9 @@ public:
         int textureSide = 0;
         /// Counted on the main thread only, for the tools that apply there.
         bool mainThread = false;
+        /// Counted on every thread: a preparation whose steps the main
+        /// thread drains, and the apply after it.
+        bool everyThread = false;
     };
 
     explicit GLRefusals(Plan plan) : m_counts(std::make_shared<Counts>())
@@ -34,7 +38,7 @@ public:
         MyGL::Refusals refusals;
         if (plan.textureFrom > 0)
             refusals.textureCreation = [=](int width, int height) {
-                if ((std::this_thread::get_id() == main) != plan.mainThread
+                if ((!plan.everyThread && (std::this_thread::get_id() == main) != plan.mainThread)
                     || (plan.textureSide > 0 && (width != plan.textureSide || height != plan.textureSide)))
                     return false;
                 const bool refused = ++counts->textures >= plan.textureFrom;
@@ -43,7 +47,7 @@ public:
             };
         if (plan.framebufferCheckFrom > 0)
             refusals.framebufferCheck = [=] {
-                if ((std::this_thread::get_id() == main) != plan.mainThread)
+                if (!plan.everyThread && (std::this_thread::get_id() == main) != plan.mainThread)
                     return false;
                 const bool refused = ++counts->checks >= plan.framebufferCheckFrom;
                 counts->refused += refused;

@@ -116,7 +116,14 @@ bool ImageSplit::hasSoundGeometry() const
     if (m_tex_size < 2 || m_tex_size > kMaxTileSide)
         return false;
     const std::int64_t step = m_tex_size - 1;
-    return m_reserved_width == m_num_w * step + 1 && m_reserved_height == m_num_h * step + 1;
+    if (m_reserved_width != m_num_w * step + 1 || m_reserved_height != m_num_h * step + 1)
+        return false;
+    // The picture lies inside the grid, its far edges taken in 64 bits.
+    const auto within = [](std::int64_t start, std::int64_t size, std::int64_t grid) {
+        return start >= 0 && size >= 0 && start + size <= grid;
+    };
+    return within(m_image_startx, m_image_width, m_reserved_width) &&
+           within(m_image_starty, m_image_height, m_reserved_height);
 }
 
 bool ImageSplit::holdsIds() const
@@ -345,8 +352,10 @@ void ImageSplit::serialize(SessionStorage* storage)
     // A damaged document may carry any geometry: the split stays empty, so
     // that drawing and reading it do nothing, and the session is refused.
     if (!hasSoundGeometry()) {
-        BRELVO_WARN("A tiled image of %d x %d tiles of %d pixels in a grid of %d x %d is refused", m_num_w, m_num_h,
-                    m_tex_size, m_reserved_width, m_reserved_height);
+        BRELVO_WARN("A tiled image of %d x %d tiles of %d pixels in a grid of %d x %d, with a picture of %d x %d at "
+                    "(%d, %d), is refused",
+                    m_num_w, m_num_h, m_tex_size, m_reserved_width, m_reserved_height, m_image_width, m_image_height,
+                    m_image_startx, m_image_starty);
         copyGeometry(ImageSplit());
         throw PEDamagedSessionError("a tiled image of the session has an impossible geometry");
     }

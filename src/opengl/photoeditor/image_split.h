@@ -99,8 +99,8 @@ public:
                static_cast<std::int64_t>(across) * down <= kMaxTiles;
     }
     /// Whether the geometry is one the tiling rule gives: counts that fit,
-    /// a tile side of 2 to `kMaxTileSide` (or 0 with no tiles), and the
-    /// reserved size of the counts.
+    /// a tile side of 2 to `kMaxTileSide` (or 0 with no tiles), the
+    /// reserved size of the counts, and a picture inside that grid.
     bool hasSoundGeometry() const;
 
     // Copies. Each releases this split's references first and never copies m_image_rgba.

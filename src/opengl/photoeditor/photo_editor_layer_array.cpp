@@ -1,6 +1,8 @@
 #include "opengl/photoeditor/photo_editor_layer_array.h"
 
 #include "base/log.h"
+#include "imageio/working_size.h"
+#include "opengl/photoeditor/photo_editor_error.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/session/serialize_factory.h"
 #include "opengl/photoeditor/session/session_storage.h"
@@ -30,7 +32,20 @@ void PhotoEditorLayerArrayImpl::serialize(SessionStorage* storage)
         serializeObjectVector(storage, "layers", "PhotoEditorLayer", layers);
         return;
     }
+    // A damaged document may carry any canvas: one past the working size
+    // (or below nothing) is refused before a layer is read, and an empty
+    // one under layers once they are.
+    const auto sideFits = [](int side) { return side >= 0 && side <= imageio::kMaxWorkingSide; };
+    if (!sideFits(m_canvasWidth) || !sideFits(m_canvasHeight))
+        refuseCanvas();
     loadLayers(storage);
+    if (!m_layers.empty() && (m_canvasWidth == 0 || m_canvasHeight == 0)) {
+        // The layers' files belong to the session on disk, which stays whole.
+        for (auto& layer : m_layers)
+            forgetTiles(*layer);
+        m_layers.clear();
+        refuseCanvas();
+    }
     // A damaged document may name a layer that is not there.
     if (m_currentLayer < 0 || m_currentLayer >= std::max(getCount(), 1)) {
         BRELVO_WARN("Current layer %d of %d layers is out of range", m_currentLayer, getCount());
@@ -43,6 +58,14 @@ void forgetTiles(PhotoEditorLayer& layer)
     layer.unloadTextures();
     if (ImageSplit* split = layer.getImageSplit())
         split->clearIds();
+}
+
+void PhotoEditorLayerArrayImpl::refuseCanvas()
+{
+    BRELVO_WARN("A canvas of %d x %d is refused", m_canvasWidth, m_canvasHeight);
+    m_canvasWidth = 0;
+    m_canvasHeight = 0;
+    throw PEDamagedSessionError("the session's canvas has an impossible size");
 }
 
 void forgetTiles(PhotoEditorLayerArray& layers)

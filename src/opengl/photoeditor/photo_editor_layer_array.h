@@ -85,6 +85,8 @@ public:
 private:
     void checkIndex(int index) const;
     void loadLayers(SessionStorage* storage);
+    /// Logs the canvas size, empties it and throws the damaged-session error.
+    [[noreturn]] void refuseCanvas();
 
     std::vector<std::unique_ptr<PhotoEditorLayer>> m_layers;
     int m_currentLayer = 0;

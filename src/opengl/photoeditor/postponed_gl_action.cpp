@@ -15,14 +15,20 @@ constexpr int kBlurApron = 20;
 
 PhotoEditor& editor() { return *PhotoEditorImpl::sharedInstance(); }
 
-/// Binds `framebuffer` with `texture` as its colour; a pass that cannot
-/// draw into its own textures is a programming error.
-void bindPassTarget(GLuint framebuffer, GLuint texture)
+/// Binds `framebuffer` with `texture` as its colour: false, logged and with
+/// no framebuffer bound, when GL cannot complete it. The pass then draws
+/// nothing and says so through `refused`.
+bool bindPassTarget(GLuint framebuffer, GLuint texture, bool* refused)
 {
     MyGL::bindFramebuffer(framebuffer);
     MyGL::framebufferTexture2D(GL_TEXTURE_2D, texture, 0);
-    if (!MyGL::isFramebufferComplete())
-        base::fatal("CheckFramebufferStatus error");
+    if (MyGL::isFramebufferComplete())
+        return true;
+    BRELVO_ERROR("CheckFramebufferStatus error: a blur pass into texture %u is dropped", texture);
+    MYGL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, 0));
+    if (refused)
+        *refused = true;
+    return false;
 }
 
 /// A quad given in clip coordinates with float texture coordinates, as two triangles.
@@ -205,9 +211,10 @@ void CreateTexturePostponedGLAction::execute()
 }
 
 BlurUsingEdgeMaskScaleMaskPostponedGLAction::BlurUsingEdgeMaskScaleMaskPostponedGLAction(
-    GLuint in, IntPairGL size, IntPairGL imageSize, GLuint out, IntPairGL* outSize, int* factor, GLuint framebuffer)
+    GLuint in, IntPairGL size, IntPairGL imageSize, GLuint out, IntPairGL* outSize, int* factor, GLuint framebuffer,
+    bool* refused)
     : m_in(in), m_size(size), m_imageSize(imageSize), m_out(out), m_outSize(outSize), m_factor(factor),
-      m_framebuffer(framebuffer)
+      m_framebuffer(framebuffer), m_refused(refused)
 {
 }
 
@@ -216,7 +223,10 @@ void BlurUsingEdgeMaskScaleMaskPostponedGLAction::execute()
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     MyGL::bindFramebuffer(m_framebuffer);
     MyGL::bindClampedTexture(GL_TEXTURE0, m_in);
-    bindPassTarget(m_framebuffer, m_out);
+    if (!bindPassTarget(m_framebuffer, m_out, m_refused)) {
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return;
+    }
     glViewport(0, 0, m_size.x / 2, m_size.y / 2);
     const GLProgramId program = KSingleTextureProgram;
     glUseProgram(*g_program_manager.getProgram(program));
@@ -250,12 +260,15 @@ struct BlurPassArea {
 /// input texture on unit 0, and the quad of `area`.
 void runBlurPass(GLProgramId horizontal, GLProgramId vertical, int direction, GLuint in, GLuint out,
                  GLuint framebuffer, BlurPassArea area, IntPairGL texSide, IntPairGL imageSize, float radius,
-                 GLuint edges)
+                 GLuint edges, bool* refused)
 {
     MyGL::bindFramebuffer(framebuffer);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     MyGL::bindClampedTexture(GL_TEXTURE0, in);
-    bindPassTarget(framebuffer, out);
+    if (!bindPassTarget(framebuffer, out, refused)) {
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return;
+    }
     glViewport(0, 0, area.viewport.x, area.viewport.y);
     const GLProgramId program = direction == 1 ? horizontal : vertical;
     glUseProgram(*g_program_manager.getProgram(program));
@@ -293,29 +306,30 @@ void runBlurPass(GLProgramId horizontal, GLProgramId vertical, int direction, GL
 }  // namespace
 
 BlurPostponedGLAction::BlurPostponedGLAction(GLuint in, GLuint out, GLuint framebuffer, IntPairGL texSide,
-                                             IntPairGL imageSize, int direction, float radius)
+                                             IntPairGL imageSize, int direction, float radius, bool* refused)
     : m_in(in), m_out(out), m_framebuffer(framebuffer), m_texSide(texSide), m_imageSize(imageSize),
-      m_direction(direction), m_radius(radius)
+      m_direction(direction), m_radius(radius), m_refused(refused)
 {
 }
 
 void BlurPostponedGLAction::execute()
 {
     runBlurPass(KFastBlurHorProgram, KFastBlurVertProgram, m_direction, m_in, m_out, m_framebuffer,
-                {m_texSide, false}, m_texSide, m_imageSize, m_radius, 0);
+                {m_texSide, false}, m_texSide, m_imageSize, m_radius, 0, m_refused);
 }
 
 BlurUsingEdgeMaskPostponedGLAction::BlurUsingEdgeMaskPostponedGLAction(GLuint in, GLuint out, GLuint mask,
                                                                        GLuint framebuffer, IntPairGL texSide,
                                                                        IntPairGL imageSize, int direction,
-                                                                       float radius, IntPairGL maskSize)
+                                                                       float radius, IntPairGL maskSize,
+                                                                       bool* refused)
     : m_in(in), m_out(out), m_mask(mask), m_framebuffer(framebuffer), m_texSide(texSide), m_imageSize(imageSize),
-      m_direction(direction), m_radius(radius), m_maskSize(maskSize)
+      m_direction(direction), m_radius(radius), m_maskSize(maskSize), m_refused(refused)
 {
 }
 
 void BlurUsingEdgeMaskPostponedGLAction::execute()
 {
     runBlurPass(KFastEdgeBlurHorProgram, KFastEdgeBlurVertProgram, m_direction, m_in, m_out, m_framebuffer,
-                {m_imageSize, true}, m_texSide, m_imageSize, m_radius, m_mask);
+                {m_imageSize, true}, m_texSide, m_imageSize, m_radius, m_mask, m_refused);
 }

@@ -156,12 +156,16 @@ struct IntPairGL {
     int y = 0;
 };
 
+// The blur passes below draw nothing when GL cannot complete the framebuffer
+// into their output (logged); they then set *refused, when given.
+
 /// Draws a texture at half its size into another one. With `factor`, doubles
 /// *factor; with both `outSize` and `factor`, *outSize = imageSize / *factor.
 class BlurUsingEdgeMaskScaleMaskPostponedGLAction final : public PostponedGLAction {
 public:
     BlurUsingEdgeMaskScaleMaskPostponedGLAction(GLuint in, IntPairGL size, IntPairGL imageSize, GLuint out,
-                                                IntPairGL* outSize, int* factor, GLuint framebuffer);
+                                                IntPairGL* outSize, int* factor, GLuint framebuffer,
+                                                bool* refused = nullptr);
     void execute() override;
 
 private:
@@ -172,13 +176,14 @@ private:
     IntPairGL* m_outSize;
     int* m_factor;
     GLuint m_framebuffer;
+    bool* m_refused;
 };
 
 /// One pass of the separable blur: direction 1 horizontal, any other vertical.
 class BlurPostponedGLAction final : public PostponedGLAction {
 public:
     BlurPostponedGLAction(GLuint in, GLuint out, GLuint framebuffer, IntPairGL texSide, IntPairGL imageSize,
-                          int direction, float radius);
+                          int direction, float radius, bool* refused = nullptr);
     void execute() override;
 
 private:
@@ -189,13 +194,15 @@ private:
     IntPairGL m_imageSize;
     int m_direction;
     float m_radius;
+    bool* m_refused;
 };
 
 /// One pass of the edge-aware blur, weighted by an edge mask.
 class BlurUsingEdgeMaskPostponedGLAction final : public PostponedGLAction {
 public:
     BlurUsingEdgeMaskPostponedGLAction(GLuint in, GLuint out, GLuint mask, GLuint framebuffer, IntPairGL texSide,
-                                       IntPairGL imageSize, int direction, float radius, IntPairGL maskSize);
+                                       IntPairGL imageSize, int direction, float radius, IntPairGL maskSize,
+                                       bool* refused = nullptr);
     void execute() override;
 
 private:
@@ -208,4 +215,5 @@ private:
     int m_direction;
     float m_radius;
     IntPairGL m_maskSize;
+    bool* m_refused;
 };

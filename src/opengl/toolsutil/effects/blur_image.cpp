@@ -66,6 +66,7 @@ bool GaussianBlur::run(GLuint framebuffer, const BlurSource& source, std::vector
     const int last = std::min(levels.back(), 10);
     GLuint current = source.texture;
     size_t p = 0;
+    bool refused = false;
     for (int k = 0; k < last; ++k) {
         if (p < levels.size() && levels[p] == k)
             ++p;
@@ -74,9 +75,9 @@ bool GaussianBlur::run(GLuint framebuffer, const BlurSource& source, std::vector
             for (const int direction : {kVertical, kHorizontal}) {
                 passInto(m_scheduler, current, scratch, outputs, out, [&](GLuint in, GLuint target) {
                     return std::make_unique<BlurPostponedGLAction>(in, target, framebuffer, size, content, direction,
-                                                                   radius);
+                                                                   radius, &refused);
                 });
-                if (isCancelled(cancel)) {
+                if (refused || isCancelled(cancel)) {
                     releaseTexture(m_scheduler, scratch);
                     m_scheduler->waitUntilEmpty();
                     return false;
@@ -108,12 +109,15 @@ bool BlurUsingEdgeMask::run(GLuint framebuffer, const BlurSource& source, std::v
         return giveUp();
     IntPairGL maskSize{m_edges.contentWidth, m_edges.contentHeight};
     int scale = 1;
+    bool refused = false;
     // The halving pass draws at half the size it is given: the first copy is
     // at the edge image's own size, each later one at half the one before.
     m_scheduler->schedule(std::make_unique<BlurUsingEdgeMaskScaleMaskPostponedGLAction>(
         m_edges.texture, IntPairGL{2 * m_edges.textureWidth, 2 * m_edges.textureHeight},
-        IntPairGL{m_edges.contentWidth, m_edges.contentHeight}, mask, nullptr, nullptr, framebuffer));
+        IntPairGL{m_edges.contentWidth, m_edges.contentHeight}, mask, nullptr, nullptr, framebuffer, &refused));
     m_scheduler->waitUntilEmpty();
+    if (refused)
+        return giveUp();
     const int last = std::min(levels.back(), 10);
     GLuint current = source.texture;
     size_t p = 0;
@@ -124,9 +128,10 @@ bool BlurUsingEdgeMask::run(GLuint framebuffer, const BlurSource& source, std::v
         for (const int direction : {kVertical, kHorizontal}) {
             passInto(m_scheduler, current, scratch, outputs, out, [&](GLuint in, GLuint target) {
                 return std::make_unique<BlurUsingEdgeMaskPostponedGLAction>(in, target, mask, framebuffer, size, content,
-                                                                            direction, iterationRadius(k), maskSize);
+                                                                            direction, iterationRadius(k), maskSize,
+                                                                            &refused);
             });
-            if (isCancelled(cancel))
+            if (refused || isCancelled(cancel))
                 return giveUp();
         }
         if (std::max(maskSize.x, maskSize.y) >= kSmallestEdgeMask) {
@@ -134,9 +139,9 @@ bool BlurUsingEdgeMask::run(GLuint framebuffer, const BlurSource& source, std::v
             const IntPairGL twiceTarget{size.x / scale, size.y / scale};
             m_scheduler->schedule(std::make_unique<BlurUsingEdgeMaskScaleMaskPostponedGLAction>(
                 m_edges.texture, twiceTarget, IntPairGL{m_edges.contentWidth, m_edges.contentHeight}, mask, &maskSize,
-                &scale, framebuffer));
+                &scale, framebuffer, &refused));
             m_scheduler->waitUntilEmpty();
-            if (isCancelled(cancel))
+            if (refused || isCancelled(cancel))
                 return giveUp();
         }
     }
@@ -175,8 +180,9 @@ std::vector<GLuint> BlurImage::build(GLuint framebuffer, const BlurSource& sourc
     }
     const bool complete = alg.run(framebuffer, source, working, levels, cancel);
     m_scheduler->waitUntilEmpty();
-    if (!complete && isCancelled(cancel)) {
-        // An unfinished pyramid is no pyramid: the next build starts afresh.
+    if (!complete) {
+        // An unfinished pyramid (stopped, or refused by GL) is no pyramid:
+        // the next build starts afresh.
         for (const GLuint texture : working)
             releaseTexture(m_scheduler, texture);
         m_scheduler->waitUntilEmpty();

@@ -81,7 +81,8 @@ public:
 
     /// Builds the requested level numbers (ascending) from `source`; a copy
     /// of the level textures, empty when nothing was built. A cancelled
-    /// build gives its textures back and leaves the pyramid empty.
+    /// build, or one whose passes GL refused, gives its textures back and
+    /// leaves the pyramid empty.
     virtual std::vector<GLuint> build(GLuint framebuffer, const BlurSource& source, const std::vector<int>& levels,
                                       BlurAlg& alg, const std::atomic<bool>* cancel);
     /// All eight levels with `GaussianBlur`.

@@ -116,20 +116,23 @@ void ScaleImage::buildBoxProgram()
     }
 }
 
-void ScaleImage::drawTiles(GLuint framebuffer, const GLuint* tileTextures, const TiledImageDescription& d)
+bool ScaleImage::drawTiles(GLuint framebuffer, const GLuint* tileTextures, const TiledImageDescription& d)
 {
     if (!tileTextures || m_texture == 0 || m_targetSide <= 0)
-        return;
+        return false;
     buildBoxProgram();
-    for (int i = 0; i < d.tilesAcross; ++i)
-        for (int j = 0; j < d.tilesDown; ++j)
-            if (!drawTile(framebuffer, tileTextures, d, i, j)) {
-                BRELVO_ERROR("CheckFramebufferStatus error\n");
-                releaseTexture();
-                std::abort();
-            }
+    bool drawn = true;
+    for (int i = 0; drawn && i < d.tilesAcross; ++i)
+        for (int j = 0; drawn && j < d.tilesDown; ++j)
+            drawn = drawTile(framebuffer, tileTextures, d, i, j);
     MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, 0));
     PhotoEditorImpl::instance()->restoreFramebuffer();
+    if (!drawn) {
+        // A half-drawn copy is no copy: whoever waits for it finds none.
+        BRELVO_ERROR("CheckFramebufferStatus error: no scaled copy of %d x %d", d.imageWidth, d.imageHeight);
+        releaseTexture();
+    }
+    return drawn;
 }
 
 bool ScaleImage::drawTile(GLuint framebuffer, const GLuint* tileTextures, const TiledImageDescription& d, int i, int j)

@@ -37,9 +37,10 @@ public:
                  int maxSide);
     /// Works out the scale for `maxSide` and makes the target texture.
     void createTexture(const TiledImageDescription& description, int maxSide);
-    /// Draws every tile into the texture through `framebuffer`; an
-    /// incomplete framebuffer is a broken precondition and stops the process.
-    void drawTiles(GLuint framebuffer, const GLuint* tileTextures, const TiledImageDescription& description);
+    /// Draws every tile into the texture through `framebuffer`: false, with
+    /// the texture released and the object empty, when there is no texture
+    /// or GL cannot complete the framebuffer (logged).
+    bool drawTiles(GLuint framebuffer, const GLuint* tileTextures, const TiledImageDescription& description);
     void releaseTexture();
 
     GLuint texture() const { return m_texture; }

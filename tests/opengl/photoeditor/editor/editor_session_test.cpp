@@ -294,6 +294,16 @@ const DamagedGeometry kDamagedGeometries[] = {
     {"TileSideTwoToTheTwentieth", {{"tex_size", "1048576"}}},
     {"AGridWiderThanItsColumns", {{"reserved_width", "5000"}}},
     {"AGridLowerThanItsRows", {{"reserved_height", "100"}}},
+    // The picture of 600 x 300 sits in a grid of 1023 x 512.
+    {"APictureFarToTheLeftOfItsGrid", {{"image_startx", "-2147483000"}, {"image_width", "2147483647"}}},
+    {"APictureWiderThanItsGrid", {{"image_width", "1024"}}},
+    {"APictureWhoseBottomWrapsPastItsGrid", {{"image_starty", "2147483000"}, {"image_height", "2147483000"}}},
+    // The canvas is the picture's size: never past the working-size limit,
+    // never empty while there are layers.
+    {"ACanvasOfTwoToTheThirtyFirstLessOne", {{"canvas_width", "2147483647"}}},
+    {"ACanvasPastTheWorkingSizeLimit", {{"canvas_height", "32001"}}},
+    {"ANegativeCanvas", {{"canvas_width", "-600"}}},
+    {"AnEmptyCanvasUnderALayer", {{"canvas_height", "0"}}},
 };
 INSTANTIATE_TEST_SUITE_P(Geometry, DamagedTiledImage, ::testing::ValuesIn(kDamagedGeometries),
                          [](const auto& info) { return std::string(info.param.name); });

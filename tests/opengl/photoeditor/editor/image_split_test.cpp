@@ -73,6 +73,41 @@ TEST(TiledImageGeometry, TheTileSideAndTheReservedSizeMustFitTheCounts)
     EXPECT_TRUE(ImageSplit(600, 300, ImageSplit::kTileSide).hasSoundGeometry());
 }
 
+struct Placement {
+    int startx, starty, width, height;
+    bool sound;
+};
+
+TEST(TiledImageGeometry, ThePictureMustLieInsideItsGrid)
+{
+    // 600 x 300 takes a grid of 1023 x 512.
+    constexpr Placement kPlacements[] = {
+        {0, 0, 600, 300, true},
+        {423, 212, 600, 300, true},       // both far edges on the grid's last pixel
+        {0, 0, 1023, 512, true},
+        {0, 0, 0, 0, true},
+        {424, 0, 600, 300, false},        // one pixel past the right edge
+        {0, 213, 600, 300, false},
+        {-1, 0, 600, 300, false},
+        {0, 0, -600, 300, false},
+        {-2147483000, 0, 2147483647, 300, false},  // a sum that lands inside the grid in 32 bits
+        {0, 2147483000, 600, 2147483000, false},   // a sum that wraps to a negative number
+    };
+    for (const Placement& p : kPlacements) {
+        ImageSplit split(600, 300, ImageSplit::kTileSide);
+        split.m_image_startx = p.startx;
+        split.m_image_starty = p.starty;
+        split.m_image_width = p.width;
+        split.m_image_height = p.height;
+        EXPECT_EQ(split.hasSoundGeometry(), p.sound)
+            << p.width << " x " << p.height << " at (" << p.startx << ", " << p.starty << ")";
+    }
+    // A grown grid moves the picture and keeps it inside.
+    ImageSplit grown(600, 300, ImageSplit::kTileSide);
+    ASSERT_TRUE(grown.extendGrid(1, 1, 1, 1));
+    EXPECT_TRUE(grown.hasSoundGeometry());
+}
+
 /// The pixels of one tile's own texture, as GL holds them.
 std::vector<std::uint8_t> tilePixels(PhotoEditor& editor, const ImageSplit& split, int index)
 {

@@ -3,6 +3,7 @@
 #include "opengl/photoeditor/photo_editor_error.h"
 
 #include "base/log.h"
+#include "menus/adjust_photo_editor_gl_menu.h"
 #include "menus/gl_menu_factory.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/glutils/my_gl.h"
@@ -459,6 +460,15 @@ void AdjustPhotoEditorTool::serialize(SessionStorage* storage)
     m_touchManager.serializeStates(storage);
     if (storage->isLoading())
         m_usageParametersReady = false;
+    // The adjustment a drag over the canvas moves comes back chosen, as the
+    // user left it.
+    auto* menu = dynamic_cast<AdjustPhotoEditorGLMenu*>(m_glMenu.get());
+    int selected = !storage->isLoading() && menu ? menu->selectedControl() : -1;
+    serializeValue(storage, "selected_control", selected);
+    if (storage->isLoading() && menu) {
+        const GLLock::Scope gl;
+        menu->selectControl(selected);
+    }
     m_loading = false;
 }
 
@@ -600,6 +610,7 @@ void AdjustPhotoEditorTool::preprocess(GLActionScheduler* scheduler)
     scheduler->waitUntilEmpty();
     if (m_cancel)
         return;
+    const bool copied = data->copy512.texture() != 0;
     if (data->computeHistogram(m_framebuffer, scheduler) && !data->histogram.bins.empty())
         data->appendLevels(HistogramCreator::levels(data->histogram, kLevelsFraction));
     else
@@ -620,6 +631,12 @@ void AdjustPhotoEditorTool::preprocess(GLActionScheduler* scheduler)
         data->edges.release();
     }));
     scheduler->waitUntilEmpty();
+    if (m_cancel)
+        return;
+    m_preparationRefused = !copied || data->blurTexture() == 0;
+    if (m_preparationRefused)
+        BRELVO_ERROR("GL refused Tone & Color's copies of the photo (the histogram's %s, the blur %s)",
+                     copied ? "made" : "missing", data->blurTexture() != 0 ? "made" : "missing");
 }
 
 // Apply.
@@ -657,6 +674,18 @@ void AdjustPhotoEditorTool::applyAdjustments()
     m_applyFailed = false;
     if (!m_imageSplit || !m_data)
         return;
+    if (m_preparationRefused) {
+        // GL refused the copies the adjustments are drawn from: they are
+        // made again, and without them the photo stays as it is.
+        auto immediate = GLActionSchedulerImmediate::create();
+        preprocess(immediate.get());
+        if (m_preparationRefused) {
+            m_applyFailed = true;
+            m_skipPreprocessing = false;
+            setNeedsRedraw();
+            return;
+        }
+    }
     // The masks' renderers draw the mask; the effect draws without one.
     m_data->gradientDefine = true;
     selectItem(m_selectedItem);

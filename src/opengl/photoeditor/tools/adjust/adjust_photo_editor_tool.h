@@ -181,6 +181,9 @@ private:
     /// The last apply ended without its change (set on the apply thread).
     std::atomic<bool> m_applyFailed{false};
     std::atomic<bool> m_levelsReady{false};
+    /// GL refused a copy of the last preparation: nothing is applied until
+    /// one is made.
+    std::atomic<bool> m_preparationRefused{false};
     std::mutex m_waitMutex;
     std::condition_variable m_waitCondition;
     std::unique_ptr<NotifyingScheduler> m_notifyingScheduler;

@@ -306,7 +306,20 @@ void EffectsPhotoEditorTool::preparationInputsReady()
 
 void EffectsPhotoEditorTool::preparationFinished()
 {
+    // The item pictures select the current filter again: the choice that
+    // waited for the copies is kept aside meanwhile.
+    const int requested = m_requestedEffect;
     renderItemPictures();
+    m_requestedEffect = requested;
+    if (m_preparation->copiesRefused() && requested != m_currentEffect) {
+        // GL refused the copies the chosen filter needs: it cannot be shown
+        // or applied, and the user is told instead of waiting for it.
+        m_requestedEffect = m_currentEffect;
+        if (m_userInterface) {
+            m_userInterface->performUIAction(KShowWaitingMessage, 0, 0);
+            m_userInterface->applyChangesFailed(PhotoEditorUserInterface::kChangesNotApplied);
+        }
+    }
     selectEffect(m_requestedEffect, true);
 }
 
@@ -367,6 +380,11 @@ void EffectsPhotoEditorTool::selectEffect(int effectId, bool afterPreprocessing)
         m_applyButtonPending = true;
         if (m_userInterface)
             m_userInterface->performUIAction(KShowWaitingMessage, 1.0, 0);
+        if (!afterPreprocessing && m_preparation->copiesRefused() && !m_preparation->isBusy()) {
+            // The last copies were refused: a new choice tries them again.
+            m_preparation->setPrepared(false);
+            m_preparation->request();
+        }
         m_reportProgress = true;
         m_data->progressWanted = true;
         m_requestedEffect = effectId;

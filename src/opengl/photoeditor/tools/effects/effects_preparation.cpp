@@ -1,8 +1,10 @@
 #include "opengl/photoeditor/tools/effects/effects_preparation.h"
 
+#include "base/log.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/image_split.h"
 #include "opengl/photoeditor/postponed_gl_action.h"
+#include "opengl/toolsutil/effects/blur_image.h"
 #include "opengl/toolsutil/effects/effect_gl_actions.h"
 #include "opengl/toolsutil/effects/effects_preprocessed_data.h"
 
@@ -112,8 +114,9 @@ void EffectsPreparation::run(ImageSplit* split, GLActionScheduler* queue)
     m_busy.clear();
 }
 
-void EffectsPreparation::makeCopies(ImageSplit* split, GLActionScheduler* scheduler)
+bool EffectsPreparation::makeCopies(ImageSplit* split, GLActionScheduler* scheduler)
 {
+    m_copiesRefused = false;
     m_data.setScheduler(scheduler);
     scheduler->schedule(std::make_unique<EffectClearDataPostponedGLAction>(&m_data, split));
     // The frames read the geometry under the lock on the thread that drains
@@ -122,7 +125,7 @@ void EffectsPreparation::makeCopies(ImageSplit* split, GLActionScheduler* schedu
     scheduler->schedule(std::make_unique<CallPostponedGLAction>([this, split] { m_data.takeGeometry(*split); }));
     scheduler->waitUntilEmpty();
     if (cancelled())
-        return;
+        return true;
     const int longer = std::max(m_data.imageSize.x, m_data.imageSize.y);
     const int side = longer < 512 ? 512 : 1024;
     const TiledImageDescription description = m_data.description();
@@ -130,13 +133,14 @@ void EffectsPreparation::makeCopies(ImageSplit* split, GLActionScheduler* schedu
         std::make_unique<ScaleImageCreateTexPostponedGLAction>(description, &m_data.tinyPlanetSource, side));
     scheduler->waitUntilEmpty();
     if (cancelled())
-        return;
+        return true;
     m_host.preparationProgress(0.2);
     scheduler->schedule(std::make_unique<ScaleImageDrawTexPostponedGLAction>(
         description, split, m_framebuffer, &m_data.tinyPlanetSource));
     scheduler->waitUntilEmpty();
     if (cancelled())
-        return;
+        return true;
+    const bool planetCopy = m_data.tinyPlanetSource.texture() != 0;
     m_host.preparationProgress(0.3);
     scheduler->schedule(std::make_unique<CallPostponedGLAction>([this] {
         const GLLock::Scope gl;
@@ -145,9 +149,19 @@ void EffectsPreparation::makeCopies(ImageSplit* split, GLActionScheduler* schedu
     }));
     scheduler->waitUntilEmpty();
     if (cancelled())
-        return;
+        return true;
     EffectsPreprocessedData::build(scheduler, &m_data, split, m_framebuffer, &m_cancelRequested);
     m_host.preparationProgress(0.6);
+    if (cancelled())
+        return true;
+    const bool blurred = m_data.blurPyramid && m_data.blurPyramid->levelTexture(0) != 0;
+    if (planetCopy && m_data.previewSource.texture() != 0 && blurred)
+        return true;
+    BRELVO_ERROR("GL refused the filters' copies of the photo (Tiny Planet's %s, the preview's %s, the blur %s)",
+                 planetCopy ? "made" : "missing", m_data.previewSource.texture() != 0 ? "made" : "missing",
+                 blurred ? "made" : "missing");
+    m_copiesRefused = true;
+    return false;
 }
 
 void EffectsPreparation::release(GLActionScheduler* queue)

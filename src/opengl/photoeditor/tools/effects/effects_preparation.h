@@ -69,8 +69,12 @@ public:
     /// The worker's run, when one was requested and the inputs are missing.
     void run(ImageSplit* split, GLActionScheduler* queue);
     /// The data steps: the copies, Tiny Planet's renderer and the blur
-    /// pyramid, each through `scheduler`; ends early once cancelled.
-    void makeCopies(ImageSplit* split, GLActionScheduler* scheduler);
+    /// pyramid, each through `scheduler`; ends early once cancelled. False
+    /// (and `copiesRefused`) when GL refused a copy or a blur pass.
+    bool makeCopies(ImageSplit* split, GLActionScheduler* scheduler);
+    /// Whether the last copies were refused by GL: the filters are not
+    /// applied from them.
+    [[nodiscard]] bool copiesRefused() const { return m_copiesRefused.load(); }
     /// The copies, blur levels, vignette mask and colour table back; the
     /// data's scheduler becomes `queue` again.
     void release(GLActionScheduler* queue);
@@ -98,5 +102,6 @@ private:
     ToolBusyFlag m_busy;
     std::atomic<bool> m_cancelRequested { false };
     std::atomic<bool> m_restoredFromSession { false };
+    std::atomic<bool> m_copiesRefused { false };
     bool m_requestAtIdle = false;
 };

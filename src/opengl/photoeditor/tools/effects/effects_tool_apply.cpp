@@ -103,6 +103,16 @@ bool EffectsPhotoEditorTool::applyEffect(bool rePreprocess)
             m_masks->setUp(m_imageSplit, m_framebuffer, &m_data->linearGeometry, &m_data->ellipseGeometry);
         }
     } else {
+        if (m_preparation->copiesRefused()) {
+            // GL refused the copies the filter is drawn from: they are made
+            // again, and without them the photo stays as it is.
+            std::unique_ptr<GLActionScheduler> immediate = GLActionSchedulerImmediate::create();
+            const bool made = m_preparation->makeCopies(m_imageSplit, immediate.get());
+            m_data->setScheduler(m_scheduler.get());
+            if (!made)
+                return false;
+            renderItemPictures();
+        }
         const int wasFull = m_data->fullResolution;
         m_data->fullResolution = 1;
         m_data->sourceTiles = m_imageSplit;
