@@ -164,6 +164,29 @@ void paintStep(PhotoEditor& editor, std::uint8_t level)
     editor.addHistoryPoint("Brush", 0, 0);
 }
 
+/// The river photo open with two painted steps on it: the corner at the
+/// first step and at the second, and the newest undo file after each.
+struct TwoPaintedSteps {
+    std::vector<std::uint8_t> chosen;
+    std::vector<std::uint8_t> latest;
+    int firstFile = 0;
+    int latestFile = 0;
+};
+
+void launchWithTwoPaintedSteps(support::AppRun& run, const std::filesystem::path& samples, TwoPaintedSteps& steps)
+{
+    ASSERT_NO_FATAL_FAILURE(run.launch(samples / "photos" / "river_boats.jpg"));
+    PhotoEditor& editor = *run.controller().editor();
+    paintStep(editor, 40);
+    steps.chosen = corner();
+    steps.firstFile = UndoDataManager::instance().getLastFileNumber();
+    paintStep(editor, 220);
+    steps.latest = corner();
+    steps.latestFile = UndoDataManager::instance().getLastFileNumber();
+    ASSERT_NE(steps.chosen, steps.latest);
+    ASSERT_GT(steps.latestFile, steps.firstFile);
+}
+
 using support::Answer;
 using support::answerWhenAsked;
 
@@ -178,15 +201,13 @@ TEST_P(HistoryJumpWithPendingFilter, JumpsAsTheAnswerSaysAndLeavesNoCursorBehind
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
     support::AppRun run;
-    ASSERT_NO_FATAL_FAILURE(run.launch(samples / "photos" / "river_boats.jpg"));
+    TwoPaintedSteps steps;
+    ASSERT_NO_FATAL_FAILURE(launchWithTwoPaintedSteps(run, samples, steps));
     platform::Harness& harness = run.harness();
     app::MainViewController& controller = run.controller();
     PhotoEditor& editor = *controller.editor();
-    paintStep(editor, 40);
-    const std::vector<std::uint8_t> chosen = corner();
-    paintStep(editor, 220);
-    const std::vector<std::uint8_t> latest = corner();
-    ASSERT_NE(chosen, latest);
+    const std::vector<std::uint8_t>& chosen = steps.chosen;
+    const std::vector<std::uint8_t>& latest = steps.latest;
 
     ASSERT_NO_FATAL_FAILURE(support::AppDriver(harness, controller).chooseTool("Filters"));
     ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KFilters);
@@ -340,16 +361,14 @@ TEST(HistoryFlow, AJumpToAStepThatCannotBeReadLeavesThePhotoAndTheHistoryAsTheyW
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
     support::AppRun run;
-    ASSERT_NO_FATAL_FAILURE(run.launch(samples / "photos" / "river_boats.jpg"));
+    TwoPaintedSteps steps;
+    ASSERT_NO_FATAL_FAILURE(launchWithTwoPaintedSteps(run, samples, steps));
     platform::Harness& harness = run.harness();
     app::MainViewController& controller = run.controller();
     PhotoEditor& editor = *controller.editor();
-    paintStep(editor, 40);
-    const std::vector<std::uint8_t> chosen = corner();
-    const int beforeLatest = UndoDataManager::instance().getLastFileNumber();
-    paintStep(editor, 220);
-    const int afterLatest = UndoDataManager::instance().getLastFileNumber();
-    ASSERT_GT(afterLatest, beforeLatest);
+    const std::vector<std::uint8_t>& chosen = steps.chosen;
+    const int beforeLatest = steps.firstFile;
+    const int afterLatest = steps.latestFile;
 
     app::HistoryMenuViewController* panel = controller.canvasControls().historyPanel();
     controller.history().refreshHistory();

@@ -25,14 +25,12 @@ namespace {
 
 /// The tool's side: the real adjustments with one chooser of three kinds
 /// after them, the real mask options, and what the menu told the tool.
-class FakeAdjustTool final : public PhotoEditorToolGLMenuInterface {
+class FakeAdjustTool final : public ListedFakeTool {
 public:
     static constexpr const char* kChooser = "Mode";
 
-    FakeAdjustTool()
+    FakeAdjustTool() : ListedFakeTool("AdjustList.txt")
     {
-        const std::vector<std::uint8_t> text = readBundleFile("AdjustList.txt");
-        list = ToolDescriptionList(reinterpret_cast<const char*>(text.data()), static_cast<int>(text.size()) - 1);
         ToolItemDescription chooser;
         chooser.name = kChooser;
         ToolParameterDescription& p = chooser.parameters.get(kChooser);
@@ -42,10 +40,6 @@ public:
         p.max = 2;
         list.items.push_back(chooser);
     }
-    const std::vector<ToolItemDescription>* getItemDescriptions() override { return &list.items; }
-    const std::vector<ToolItemDescription>* getPartialApplyOptions() override { return &options->items; }
-    void selectItem(int index) override { selected.push_back(index); }
-    void applyItem() override { ++applied; }
     void onPartialApplyControlPressed(const std::string& name) override { changed.push_back(name); }
     void onPartialApplyControlReleased() override { ++committed; }
     ToolParameterDescription& first(size_t item)
@@ -53,11 +47,7 @@ public:
         return list.items[item].parameters.get(list.items[item].parameters.begin()->first);
     }
 
-    ToolDescriptionList list;
-    std::unique_ptr<PartialApplyOptions> options = createPartialApplyOptions();
-    std::vector<int> selected;
     std::vector<std::string> changed;
-    int applied = 0;
     int committed = 0;
 };
 

@@ -26,28 +26,12 @@ using A = PhotoEditorActionId;
 namespace {
 
 /// The tool's side: the real list of textures, and what the menu asked.
-class FakeTexturesTool final : public PhotoEditorToolGLMenuInterface {
+class FakeTexturesTool final : public ListedFakeTool {
 public:
-    FakeTexturesTool()
-    {
-        const std::vector<std::uint8_t> text = readBundleFile("TexturesList.txt");
-        list = ToolDescriptionList(reinterpret_cast<const char*>(text.data()), static_cast<int>(text.size()) - 1);
-    }
-    const std::vector<ToolItemDescription>* getItemDescriptions() override { return &list.items; }
-    const std::vector<ToolItemDescription>* getPartialApplyOptions() override
-    {
-        return offerOptions ? &options->items : nullptr;
-    }
-    void selectItem(int index) override { selected.push_back(index); }
-    void applyItem() override { ++applied; }
+    FakeTexturesTool() : ListedFakeTool("TexturesList.txt") { offerOptions = false; }
     void selectCategory(bool showTexture) override { showing = showTexture; }
     float value(int item, const char* key) { return list.items[static_cast<size_t>(item)].parameters.get(key).value[0]; }
 
-    ToolDescriptionList list;
-    std::unique_ptr<PartialApplyOptions> options = createPartialApplyOptions();
-    bool offerOptions = false;
-    std::vector<int> selected;
-    int applied = 0;
     bool showing = true;
 };
 

@@ -1,14 +1,18 @@
 #pragma once
 
 #include "menus/gl_menu_factory.h"
+#include "menus/tool_description_list.h"
 #include "opengl/glmenucontrols/toolkit_fixture.h"
 #include "opengl/photoeditor/photo_editor_menu_type.h"
 #include "opengl/photoeditor/tools/photo_editor_tool_gl_menu_interface.h"
+#include "opengl/toolsutil/masks/partial_apply_options.h"
+#include "resources/bundle.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <iterator>
+#include <cstdint>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -48,6 +52,31 @@ public:
     {
         return static_cast<int>(std::count_if(sent.begin(), sent.end(), [id](const Sent& s) { return s.id == id; }));
     }
+};
+
+/// A tool's side over a list of the built bundle (`listFile`) and the real
+/// mask options: it records the items the menu selected and the applies it
+/// asked for. The options are offered while `offerOptions` holds.
+class ListedFakeTool : public PhotoEditorToolGLMenuInterface {
+public:
+    explicit ListedFakeTool(const char* listFile)
+    {
+        const std::vector<std::uint8_t> text = readBundleFile(listFile);
+        list = ToolDescriptionList(reinterpret_cast<const char*>(text.data()), static_cast<int>(text.size()) - 1);
+    }
+    const std::vector<ToolItemDescription>* getItemDescriptions() override { return &list.items; }
+    const std::vector<ToolItemDescription>* getPartialApplyOptions() override
+    {
+        return offerOptions ? &options->items : nullptr;
+    }
+    void selectItem(int index) override { selected.push_back(index); }
+    void applyItem() override { ++applied; }
+
+    ToolDescriptionList list;
+    std::unique_ptr<PartialApplyOptions> options = createPartialApplyOptions();
+    bool offerOptions = true;
+    std::vector<int> selected;
+    int applied = 0;
 };
 
 /// A tool's menu as its tool gets it: made by the menu factory, given the

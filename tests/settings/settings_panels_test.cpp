@@ -55,6 +55,23 @@ struct Owner : SettingsViewContainerDelegate_2 {
     void showAllClosedMenus() override { ++menusBack; }
 };
 
+/// The tablet's settings open in a window of their own, over an `Owner`.
+struct TabletSettings {
+    platform::Harness harness;
+    ui::Window& window = harness.makeWindow(kWindow);
+    Owner owner;
+    std::shared_ptr<SettingsViewContainer_2> container = open();
+    SettingsView_2* panel = container->tabletPanel();
+
+private:
+    std::shared_ptr<SettingsViewContainer_2> open()
+    {
+        auto made = ui::make<SettingsViewContainer_2>(window.rootView().bounds(), &owner);
+        window.rootView().addSubview(made);
+        return made;
+    }
+};
+
 TEST(SettingsRows, HistorySizesChangeUnitPast990)
 {
     const std::pair<double, const char*> cases[] = {
@@ -309,12 +326,12 @@ TEST_F(PhonePanel, ATouchBesideTheCardFadesTheSettingsOut)
 
 TEST(TabletPanel, ATouchBesideTheButtonsClosesTheListFirstAndThenTheSettings)
 {
-    platform::Harness harness;
-    ui::Window& window = harness.makeWindow(kWindow);
-    Owner owner;
-    auto container = ui::make<SettingsViewContainer_2>(window.rootView().bounds(), &owner);
-    window.rootView().addSubview(container);
-    SettingsView_2* panel = container->tabletPanel();
+    TabletSettings tablet;
+    platform::Harness& harness = tablet.harness;
+    ui::Window& window = tablet.window;
+    Owner& owner = tablet.owner;
+    const auto& container = tablet.container;
+    SettingsView_2* panel = tablet.panel;
     ASSERT_NE(panel, nullptr);
     const ui::Rect artwork = panel->panelFrame();
     EXPECT_GT(artwork.width, 7 * 118) << "seven buttons in a row";
@@ -348,12 +365,10 @@ TEST(TabletPanel, ATouchBesideTheButtonsClosesTheListFirstAndThenTheSettings)
 // for a moment, the strip 2.5 s after the settings open.
 TEST(TabletPanel, TheListAndTheStripFlashTheirScrollBars)
 {
-    platform::Harness harness;
-    ui::Window& window = harness.makeWindow(kWindow);
-    Owner owner;
-    auto container = ui::make<SettingsViewContainer_2>(window.rootView().bounds(), &owner);
-    window.rootView().addSubview(container);
-    SettingsView_2& panel = *container->tabletPanel();
+    TabletSettings tablet;
+    platform::Harness& harness = tablet.harness;
+    const auto& container = tablet.container;
+    SettingsView_2& panel = *tablet.panel;
     harness.settle();
     // The seven buttons fit the tablet's card; with more they would scroll.
     ui::ScrollView& strip = panel.strip();
@@ -386,12 +401,10 @@ TEST(SizeList, ThePhonesListFlashesItsScrollBarsWhenItIsMade)
 
 TEST(TabletPanel, EachCardFitsWhatItHoldsAndSwitchingTheHistoryHidesAndShowsClearHistory)
 {
-    platform::Harness harness;
-    ui::Window& window = harness.makeWindow(kWindow);
-    Owner owner;
-    auto container = ui::make<SettingsViewContainer_2>(window.rootView().bounds(), &owner);
-    window.rootView().addSubview(container);
-    SettingsView_2* panel = container->tabletPanel();
+    TabletSettings tablet;
+    platform::Harness& harness = tablet.harness;
+    Owner& owner = tablet.owner;
+    SettingsView_2* panel = tablet.panel;
     // Each card ends a margin below what it holds: the Clear History bar, or
     // the buttons while the history is off.
     const ui::Rect card = panel->panelFrame();
@@ -483,12 +496,8 @@ TEST(SizeList, ThePhonesListOpensWithTheChosenSizeInTheMiddle)
 TEST(SizeList, TheTabletsListOpensWithTheChosenSizeInTheMiddle)
 {
     SysInfo::configureShared(settings::DeviceDescription::desktop(1.0));
-    platform::Harness harness;
-    ui::Window& window = harness.makeWindow(kWindow);
-    Owner owner;
-    auto container = ui::make<SettingsViewContainer_2>(window.rootView().bounds(), &owner);
-    window.rootView().addSubview(container);
-    SettingsView_2& panel = *container->tabletPanel();
+    TabletSettings tablet;
+    SettingsView_2& panel = *tablet.panel;
     Settings& s = Settings::sharedSettings();
     ASSERT_EQ(s.supportedImageSizesInMegapixels(), (std::vector<float>{12, 16, 25, 36}));
     s.setMaxImageSizeInMegapixelsSupported(25);

@@ -61,13 +61,8 @@ constexpr Screen kScreens[] = {
 int helpPages(std::span<char*> args)
 {
     double scale = 1.0;
-    if (args.size() >= 2 && std::string_view(args[args.size() - 2]) == "--scale") {
-        const std::string_view value = args.back();
-        if (value != "1" && value != "2")
-            return probe::refuse("the scale is 1 or 2");
-        scale = value == "2" ? 2.0 : 1.0;
-        args = args.first(args.size() - 2);
-    }
+    if (!probe::takeScale(args, scale))
+        return probe::refuse("the scale is 1 or 2");
     if (args.size() != 1)
         return probe::refuse("usage: help-pages DIR [--scale 1|2]");
     const fs::path out = args[0];

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <string_view>
 
 namespace probe {
 namespace {
@@ -36,6 +37,19 @@ int refuse(const std::string& message)
 {
     std::fprintf(stderr, "brelvo-probe: %s\n", message.c_str());
     return 1;
+}
+
+bool takeScale(std::span<char*>& args, double& scale)
+{
+    scale = 1.0;
+    if (args.size() < 2 || std::string_view(args[args.size() - 2]) != "--scale")
+        return true;
+    const std::string_view value = args.back();
+    if (value != "1" && value != "2")
+        return false;
+    scale = value == "2" ? 2.0 : 1.0;
+    args = args.first(args.size() - 2);
+    return true;
 }
 
 }  // namespace probe

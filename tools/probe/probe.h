@@ -17,6 +17,10 @@ struct Registration {
 /// Prints "brelvo-probe: MESSAGE" on standard error and returns 1.
 int refuse(const std::string& message);
 
+/// Takes a trailing "--scale 1|2" off `args` into `scale` (1 where there is
+/// none); false, with `args` as it was, when the value is neither.
+bool takeScale(std::span<char*>& args, double& scale);
+
 }  // namespace probe
 
 #define BRELVO_PROBE_CONCAT2(a, b) a##b

@@ -643,13 +643,8 @@ int writeSheets(std::span<char*> args)
 {
     // "--scale 2" at the end draws them as a screen of that scale shows them.
     double scale = 1.0;
-    if (args.size() >= 2 && std::string_view(args[args.size() - 2]) == "--scale") {
-        const std::string_view value = args.back();
-        if (value != "1" && value != "2")
-            return probe::refuse("the scale is 1 or 2");
-        scale = value == "2" ? 2.0 : 1.0;
-        args = args.first(args.size() - 2);
-    }
+    if (!probe::takeScale(args, scale))
+        return probe::refuse("the scale is 1 or 2");
     if (args.empty() || args.size() > 2)
         return probe::refuse("usage: sheets DIR [PHOTO] [--scale 1|2]");
     const std::filesystem::path dir = args[0];

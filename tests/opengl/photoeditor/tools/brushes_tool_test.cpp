@@ -5,6 +5,7 @@
 #include "opengl/photoeditor/tools/brushes/brushes_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/desktop_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/tool_factory.h"
+#include "opengl/photoeditor/tools/tool_fixture.h"
 #include "resources/bundle.h"
 #include "resources/texture_manager.h"
 
@@ -56,24 +57,15 @@ public:
 };
 
 /// A grey picture with the Brushes tool attached; touches as pointer events.
-class Brushes : public EditorTest {
+class Brushes : public ToolTest {
 protected:
     void SetUp() override
     {
         EditorTest::SetUp();
         if (IsSkipped())
             return;
-        registerDocumentCreators();
-        registerUndoCreators();
-        registerToolCreators();
-        auto host = std::make_unique<BrushesHost>(*m_store);
-        m_brushesHost = host.get();
-        m_host = std::move(host);
-        m_editor->setUserInterface(m_host.get());
-        m_editor->setToolFactory(&BrelvoToolFactory::instance());
-        std::vector<std::uint8_t> rgba(static_cast<size_t>(kWidth) * kHeight * 4, kGrey);
-        for (size_t i = 3; i < rgba.size(); i += 4)
-            rgba[i] = 255;
+        m_brushesHost = useHost<BrushesHost>();
+        const std::vector<std::uint8_t> rgba = opaqueGrey(kWidth, kHeight, kGrey);
         loadPicture(rgba, kWidth, kHeight);
         m_original = rgba;
         m_gl.emplace();
@@ -92,9 +84,7 @@ protected:
     void TearDown() override
     {
         m_tool = nullptr;
-        m_screen.reset();
-        m_gl.reset();
-        EditorTest::TearDown();
+        ToolTest::TearDown();
     }
 
     std::vector<std::uint8_t> pixels() const
@@ -147,8 +137,6 @@ protected:
     static bool isBlue(const std::uint8_t* p) { return p[2] > p[0] + 40 && p[2] > kGrey + 40; }
 
     BrushesHost* m_brushesHost = nullptr;
-    std::optional<GLLock::Scope> m_gl;
-    std::unique_ptr<OffscreenTarget> m_screen;
     BrushesPhotoEditorTool* m_tool = nullptr;
     std::vector<std::uint8_t> m_original;
 };
@@ -336,10 +324,7 @@ TEST_F(Brushes, AStrokeAtAPanoramasRightEndStaysThereAfterApply)
         SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
         m_editor->switchToMenu(PhotoEditorMenuType::KDesktop, true);
         m_tool = nullptr;
-        std::vector<std::uint8_t> rgba(static_cast<size_t>(w) * h * 4, kGrey);
-        for (size_t i = 3; i < rgba.size(); i += 4)
-            rgba[i] = 255;
-        loadPicture(rgba, w, h);
+        loadPicture(opaqueGrey(w, h, kGrey), w, h);
         ASSERT_TRUE(m_editor->switchToMenu(PhotoEditorMenuType::KBrushes, true));
         m_tool = dynamic_cast<BrushesPhotoEditorTool*>(m_editor->getCurrentTool());
         ASSERT_NE(m_tool, nullptr);

@@ -25,34 +25,7 @@ constexpr int kPhotoWidth = 900;
 constexpr int kPhotoHeight = 600;
 
 /// The shell's side: the fills asked for, the messages and the free memory.
-class MoveMeHost final : public TestHost {
-public:
-    using TestHost::TestHost;
-    double performUIAction(PhotoEditorActionId id, double a, double b) override
-    {
-        TestHost::performUIAction(id, a, b);
-        if (id == KRunRetouch)
-            ++fillRequests;
-        return id == KGetProgramSetting ? 1.0 : kActionNotTaken;
-    }
-    void createBackgroundThreadWithGLContext(PhotoEditorActionId task, PhotoEditorActionId, double a, double b,
-                                             double, double) override
-    {
-        background.push_back({task, a, b});
-    }
-
-    struct Task {
-        PhotoEditorActionId id;
-        double a, b;
-    };
-    std::vector<Task> background;
-    void displayModalMessage(const std::string& text) override { messages.push_back(text); }
-    std::uint32_t getAvailableMemory() override { return availableMemory; }
-
-    int fillRequests = 0;
-    std::vector<std::string> messages;
-    std::uint32_t availableMemory = 0xFFFFFFFFu;
-};
+using MoveMeHost = RecordingToolHost;
 
 /// A striped photo with a dark disc in it, Move Me on it, fitted to the screen.
 class MoveMeOperations : public ToolTest {
@@ -135,7 +108,7 @@ TEST_F(MoveMeOperations, AHoleFilledWithMemoryShortTakesTheObjectsTexturesOffFir
     // The object is made on the worker, then finished on the main thread.
     m_editor->performAction(KCreateMoveObject, 1);
     m_editor->performAction(KCreateMoveObject, 0);
-    ASSERT_EQ(m_moveHost->fillRequests, 1) << "moving the object out asks for its hole to be filled";
+    ASSERT_EQ(m_moveHost->removalRequests, 1) << "moving the object out asks for its hole to be filled";
     AnimatedMoveObjectLayer* object = m_tool->object();
     ASSERT_NE(object, nullptr);
     ImageSplit* tiles = object->getImageSplit();

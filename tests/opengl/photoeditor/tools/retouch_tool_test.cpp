@@ -22,37 +22,8 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 800;
 
 /// Records what a shell would do for the tool: background commits, messages,
-/// finished applies and animations.
-class RetouchHost final : public TestHost {
-public:
-    using TestHost::TestHost;
-    double performUIAction(PhotoEditorActionId id, double a, double b) override
-    {
-        TestHost::performUIAction(id, a, b);
-        if (id == KRunRetouch)
-            ++removalRequests;
-        // The global history is kept.
-        return id == KGetProgramSetting ? 1.0 : kActionNotTaken;
-    }
-    void createBackgroundThreadWithGLContext(PhotoEditorActionId task, PhotoEditorActionId, double a, double b, double,
-                                             double) override
-    {
-        background.push_back({task, a, b});
-    }
-    void displayModalMessage(const std::string& text) override { messages.push_back(text); }
-    void applyChangesFinished() override { ++appliesFinished; }
-    std::uint32_t getAvailableMemory() override { return availableMemory; }
-
-    struct Task {
-        PhotoEditorActionId id;
-        double a, b;
-    };
-    std::vector<Task> background;
-    std::vector<std::string> messages;
-    int appliesFinished = 0;
-    int removalRequests = 0;
-    std::uint32_t availableMemory = 0xFFFFFFFFu;
-};
+/// finished applies and the removals asked for.
+using RetouchHost = RecordingToolHost;
 
 /// A quarter-size copy (4 × 4 box average) of an RGBA picture.
 std::vector<std::uint8_t> quarter(const std::vector<std::uint8_t>& rgba, int width, int height)

@@ -15,8 +15,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -41,6 +43,39 @@ public:
     }
 
     PhotoEditor* editor = nullptr;
+};
+
+/// What a shell does for a tool that runs its work in the background, kept
+/// for the test to read: the background tasks asked for (run by the test when
+/// it chooses), the messages shown, the applies finished and the removal runs
+/// asked for. The global history is kept; the free memory is the plain
+/// host's `availableMemory`.
+class RecordingToolHost : public TestHost {
+public:
+    using TestHost::TestHost;
+    double performUIAction(PhotoEditorActionId id, double a, double b) override
+    {
+        TestHost::performUIAction(id, a, b);
+        if (id == PhotoEditorActionId::KRunRetouch)
+            ++removalRequests;
+        return id == PhotoEditorActionId::KGetProgramSetting ? 1.0 : kActionNotTaken;
+    }
+    void createBackgroundThreadWithGLContext(PhotoEditorActionId task, PhotoEditorActionId, double a, double b, double,
+                                             double) override
+    {
+        background.push_back({task, a, b});
+    }
+    void displayModalMessage(const std::string& text) override { messages.push_back(text); }
+    void applyChangesFinished() override { ++appliesFinished; }
+
+    struct Task {
+        PhotoEditorActionId id;
+        double a, b;
+    };
+    std::vector<Task> background;
+    std::vector<std::string> messages;
+    int appliesFinished = 0;
+    int removalRequests = 0;
 };
 
 /// The distance of (x, y) from the stroke through `points`.
@@ -93,6 +128,15 @@ protected:
         m_editor->setUserInterface(m_host.get());
         m_editor->setToolFactory(&BrelvoToolFactory::instance());
         return made;
+    }
+
+    /// An opaque picture of one grey `level`, as RGBA.
+    static std::vector<std::uint8_t> opaqueGrey(int width, int height, std::uint8_t level)
+    {
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4, level);
+        for (std::size_t i = 3; i < rgba.size(); i += 4)
+            rgba[i] = 255;
+        return rgba;
     }
 
     /// The menus' toolkit over the editor, as the program has it.
