@@ -42,6 +42,12 @@ public:
     void displayModalMessage(const std::string& text) override { messages.push_back(text); }
     void applyChangesFinished() override { ++appliesFinished; }
     std::uint32_t getAvailableMemory() override { return availableMemory; }
+    std::optional<std::vector<std::uint8_t>> loadUndoData(int fileNumber) override
+    {
+        if (failReads)
+            return std::nullopt;  // as for a tile whose file is gone
+        return TestHost::loadUndoData(fileNumber);
+    }
 
     struct Task {
         PhotoEditorActionId id;
@@ -52,6 +58,7 @@ public:
     int appliesFinished = 0;
     int removalRequests = 0;
     std::uint32_t availableMemory = 0xFFFFFFFFu;
+    bool failReads = false;
 };
 
 /// A quarter-size copy (4 × 4 box average) of an RGBA picture.
@@ -403,6 +410,24 @@ TEST_F(Retouch, RefinementFollowsTheMan)
     EXPECT_EQ(refined[(static_cast<size_t>(250) * m_photoWidth + 490) * 4 + 3], 128);
     EXPECT_EQ(refined[(static_cast<size_t>(118) * m_photoWidth + 440) * 4 + 3], 255);
     frame("retouch_refined.png");
+}
+
+// A refinement whose tiles cannot be read from their files (a file gone,
+// a disk that fails) ends on the main thread all the same: the user reads
+// why, the tool takes touches and undo again, and the mark stays for another try.
+TEST_F(Retouch, ARefinementThatCannotReadItsTilesSaysSoAndKeepsTheMark)
+{
+    lassoTheMan();
+    const std::vector<std::uint8_t> marked = pixels();
+    m_retouchHost->failReads = true;
+    EXPECT_EQ(m_editor->performAction(KOptimizeSelection), 0);
+    m_retouchHost->failReads = false;
+    m_editor->performAction(KFinishProcessing);
+    EXPECT_FALSE(m_tool->isProcessing());
+    EXPECT_EQ(m_retouchHost->messages, std::vector<std::string>{"The marked area could not be read from the photo."});
+    EXPECT_TRUE(m_retouchHost->background.empty()) << "nothing is committed";
+    EXPECT_EQ(m_editor->performAction(KHasSelection), 1);
+    EXPECT_EQ(pixels(), marked);
 }
 
 // A panorama's far end: the lasso's fixed-point points and the removal hold
