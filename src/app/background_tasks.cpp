@@ -147,12 +147,13 @@ void BackgroundTasks::onProcessImg(PhotoEditorActionId algorithm, std::function<
     // The engine starts the timer again when it has finished, but only a tool
     // that took the work gets there: whatever the outcome, the frames that
     // were stopped here run again, since the tools' queues drain on them.
-    run(boundNow(algorithm, 0, 0),
-        [this, afterProcessImg = std::move(afterProcessImg)] {
-            afterProcessImg();
-            m_hooks.startAnimation();
-        },
-        [this] { m_hooks.startAnimation(); });
+    // The finish runs however the work ended: it is what clears the tool's
+    // processing, takes "Processing..." away and tells the user.
+    const auto finish = [this, afterProcessImg = std::move(afterProcessImg)] {
+        afterProcessImg();
+        m_hooks.startAnimation();
+    };
+    run(boundNow(algorithm, 0, 0), finish, finish);
 }
 
 void BackgroundTasks::startHdrThread()
@@ -188,12 +189,20 @@ void BackgroundTasks::startEffectsPreprocess()
     m_hooks.blockAutoRotate();
     // The engine's own locking keeps its GL steps apart from the frames, so
     // the work starts at once.
-    run(boundNow(KRunEffectsPreprocess, 0, 0),
-        [this] {
-            m_hooks.unblockAutoRotate();
-            editor()->performAction(KEffectsPreprocessEnded, 0, 0);
-        },
-        [this] { m_hooks.unblockAutoRotate(); });
+    const auto done = [this] {
+        m_hooks.unblockAutoRotate();
+        if (PhotoEditor* e = editor())
+            e->performAction(KEffectsPreprocessEnded, 0, 0);
+    };
+    run(boundNow(KRunEffectsPreprocess, 0, 0), done, [this, done] {
+        done();
+        // The engine had no word for it: the user learns that the tool's
+        // previews are missing, once, by the disk when it was the disk.
+        if (m_hooks.reportFailure)
+            m_hooks.reportFailure(UndoDataManager::instance().takeDiskFailureToTell()
+                                      ? "The undo data could not be saved. Check your disk."
+                                      : "The photo could not be prepared for the filters.");
+    });
 }
 
 void BackgroundTasks::runTask(std::function<void()> work, std::function<void(bool finished)> then)

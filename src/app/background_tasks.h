@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -30,6 +31,8 @@ public:
         std::function<void()> unblockAutoRotate;
         std::function<void()> stopAnimation;
         std::function<void()> startAnimation;
+        /// Tells the user of a task that failed with no word of its own.
+        std::function<void(const std::string&)> reportFailure;
     };
 
     explicit BackgroundTasks(Hooks hooks);

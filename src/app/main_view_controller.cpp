@@ -288,6 +288,7 @@ void MainViewController::viewDidLoad()
         [this] { unblockAutoRotate(); },
         [this] { stopAnimation(); },
         [this] { startAnimation(); },
+        [this](const std::string& message) { m_modal->displayModalMessage(platform::localized(message)); },
     });
 
     // The start picture, under the canvas, until the welcome screen takes it away.

@@ -34,6 +34,8 @@ public:
     /// Where free space is read (the disk of the undo data unless set):
     /// tests put in a disk that is full.
     void setFreeDiskSpace(std::function<std::uint64_t()> read) { m_hooks.freeDiskSpace = std::move(read); }
+    /// Free space as the check reads it; any thread.
+    std::uint64_t freeDiskSpace() const { return m_hooks.freeDiskSpace(); }
 
     void displayModalMessage(const std::string& text);
     /// True when `bytesNeeded` fit on the disk, after the user may have

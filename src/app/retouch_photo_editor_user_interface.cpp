@@ -47,6 +47,9 @@ namespace {
 
 constexpr double kBytesPerMegabyte = 1048576.0;
 constexpr std::uint64_t kBundleFileLimit = 256u << 20;
+/// Said when room was made after the work that needed it had been refused.
+constexpr const char* kRefusedForSpace =
+    "There is enough free space now, but the last change was not made. Please do it again.";
 
 std::string upperCase(std::string text)
 {
@@ -497,12 +500,18 @@ bool RetouchPhotoEditorUserInterface::checkForFreeSpace(std::uint32_t bytes, boo
         return controller ? controller->modalMessages().checkForFreeSpace(bytes)
                           : SysInfo::sharedInfo().getFreeDiskspace() >= bytes;
     }
-    if (SysInfo::sharedInfo().getFreeDiskspace() >= bytes)
+    MainViewController* controller = m_controller();
+    if ((controller ? controller->modalMessages().freeDiskSpace() : SysInfo::sharedInfo().getFreeDiskspace()) >= bytes)
         return true;
     // A worker (a session being restored, a fill) cannot wait for the user:
-    // the main thread may be waiting for it. The question is asked there all
-    // the same, so that the user can make room, and this write is refused.
-    onMain([bytes](MainViewController& controller) { (void)controller.modalMessages().checkForFreeSpace(bytes); });
+    // it may hold the GL lock, and the main thread may be waiting for it.
+    // Its work is refused now, and the question is asked on the main thread
+    // all the same, so that the user can make room; once there is room the
+    // user learns that the work was not done and can be done again.
+    onMain([bytes](MainViewController& controller) {
+        if (controller.modalMessages().checkForFreeSpace(bytes))
+            controller.modalMessages().displayModalMessage(platform::localized(kRefusedForSpace));
+    });
     return false;
 }
 

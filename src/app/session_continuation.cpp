@@ -95,7 +95,7 @@ void SessionContinuation::performAfterRestoreSessionActions(bool restored)
     if (restored)
         m_controller.opening().adoptRestoredProvider(std::move(provider));
     else if (provider)
-        provider->leaveUndoCopies();  // the session on disk stays whole for another try
+        provider->leaveUndoCopies();  // its copies are the refused session's, not the current one's
     m_controller.startAnimation();
     if (PhotoEditor* editor = m_controller.editor()) {
         editor->performAction(PhotoEditorActionId::KShowControls, 0, 0);
@@ -108,8 +108,8 @@ void SessionContinuation::performAfterRestoreSessionActions(bool restored)
         m_controller.canvasControls().afterOpeningImage();
         return;
     }
-    // The session stays on disk as it was; the welcome screen comes back so
-    // that the user can open a photo instead.
+    // A session refused for what it holds is gone and offered no more; the
+    // welcome screen comes back so that the user can open a photo instead.
     BRELVO_WARN("the editing session of the last run could not be restored");
     // The half-read session took the welcome screen's own tool with it, and
     // the editor's buttons would show over the screen's: it comes back.

@@ -52,6 +52,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -662,6 +663,53 @@ TEST_F(RoadFailureFlow, AWorkersMessagesReachTheUserWithoutTheWorkerWaiting)
     for (const auto& entry : fs::directory_iterator(platform::picturesFolder()))
         saved = saved || entry.path().extension() == ".png";
     EXPECT_TRUE(saved) << "a PNG in " << platform::picturesFolder();
+}
+
+// A worker that finds the disk too full for its undo data cannot wait for
+// the user's answer: it is refused at once, and the user is asked on the
+// main thread all the same. When the answer makes room, the user learns that
+// the work was not done and can do it again; when it does not, the question
+// was the one word.
+TEST_F(RoadFailureFlow, AWorkerRefusedForSpaceAsksOnTheMainThreadAndSaysTheWorkWasNotDone)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(m_run.launch(samples / "photos" / "river_boats.jpg", 1.0, 120s));
+    PhotoEditorUserInterface& host = *controller().userInterface();
+    for (const bool roomMade : {true, false}) {
+        SCOPED_TRACE(roomMade ? "room made" : "still full");
+        std::atomic<bool> room{false};
+        controller().modalMessages().setFreeDiskSpace([&room] { return room ? ~std::uint64_t{0} >> 1 : 0; });
+        ui::AlertView::setModalResponder([this, &room, roomMade](ui::AlertView& alert) {
+            m_messages.push_back(alert.message());
+            room = roomMade;
+            alert.dismissWithButton(0);
+        });
+        m_messages.clear();
+        bool allowed = true;
+        std::thread worker([&] {
+            const GLLock::Scope gl;
+            allowed = host.checkForFreeSpace(64u << 20, false);
+        });
+        worker.join();
+        EXPECT_FALSE(allowed) << "the worker's write is refused at once";
+        EXPECT_TRUE(m_messages.empty()) << "nothing is asked before the main thread runs";
+        ASSERT_TRUE(support::runUntil(harness(), [&] {
+            closeAlerts();
+            return m_messages.size() >= (roomMade ? 2u : 1u);
+        }));
+        harness().advance(0.5);
+        closeAlerts();
+        for (const std::string& message : m_messages)
+            std::printf("  message: %s\n", message.c_str());
+        ASSERT_EQ(m_messages.size(), roomMade ? 2u : 1u);
+        EXPECT_NE(m_messages[0].find("Not enough storage for backup files"), std::string::npos);
+        if (roomMade) {
+            EXPECT_EQ(m_messages[1],
+                      "There is enough free space now, but the last change was not made. Please do it again.");
+        }
+    }
+    controller().modalMessages().setFreeDiskSpace([] { return ~std::uint64_t{0} >> 1; });
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, RoadFailures,

@@ -52,6 +52,7 @@
 #include "support/app_driver.h"
 #include "support/child_run.h"
 #include "support/environment.h"
+#include "support/failing_undo_data.h"
 #include "support/run_until.h"
 
 #include <gtest/gtest.h>
@@ -586,16 +587,6 @@ fs::path onlySessionFolder(const fs::path& home)
     return documents.size() == 1 ? documents[0].parent_path() : fs::path();
 }
 
-/// Every file of a session folder with its bytes, in name order.
-std::vector<std::pair<std::string, std::vector<std::uint8_t>>> folderContents(const fs::path& folder)
-{
-    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> out;
-    for (const auto& entry : fs::directory_iterator(folder))
-        out.emplace_back(entry.path().filename().string(), *base::readFile(entry.path()));
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 /// Sets the value of elements `key` of a session document: the first one,
 /// or every one. Answers how many it changed.
 int setValues(const fs::path& document, const std::string& key, const std::string& value, bool every)
@@ -722,15 +713,49 @@ void PrintTo(const SessionDamage& damage, std::ostream* out) { *out << damage.na
 
 class DamagedSession : public ::testing::TestWithParam<SessionDamage> {};
 
-/// The share of the pixels of two pictures of one size that differ.
-double shareOfPixelsThatDiffer(const ui::Image& a, const ui::Image& b)
+/// The session folders in `sessions`, in name order.
+std::vector<fs::path> sessionFolders(const fs::path& sessions)
+{
+    std::vector<fs::path> folders;
+    for (const auto& entry : fs::directory_iterator(sessions))
+        if (entry.is_directory())
+            folders.push_back(entry.path());
+    std::sort(folders.begin(), folders.end());
+    return folders;
+}
+
+/// Rows of a picture, first and past the last.
+struct Band {
+    int top = 0;
+    int bottom = 0;
+};
+
+/// The rows of the welcome screen's round buttons, found by their captions.
+Band welcomeButtonsBand(platform::Harness& harness, const ui::Image& screen)
+{
+    Band band{static_cast<int>(screen.size().height), 0};
+    for (const char* caption : {"Continue", "Gallery", "Camera", "Tutorials"})
+        if (const ui::View* label = harness.findText(caption)) {
+            const ui::Rect frame = label->convert(label->bounds(), nullptr);
+            // The caption lies in the lower half of its round button.
+            band.top = std::min(band.top, static_cast<int>(frame.y - 2 * frame.width));
+            band.bottom = std::max(band.bottom, static_cast<int>(frame.y + frame.height + frame.width / 2));
+        }
+    return band;
+}
+
+/// The share of the pixels of two pictures of one size that differ, outside
+/// the rows of `skipped`.
+double shareOfPixelsThatDiffer(const ui::Image& a, const ui::Image& b, Band skipped = {})
 {
     const std::vector<std::uint8_t> x = a.toRGBA();
     const std::vector<std::uint8_t> y = b.toRGBA();
     if (x.size() != y.size() || x.empty())
         return 1.0;
+    const size_t rowBytes = static_cast<size_t>(a.size().width) * 4;
     size_t differing = 0;
     for (size_t i = 0; i < x.size(); i += 4)
+        if (const int row = static_cast<int>(i / rowBytes); row < skipped.top || row >= skipped.bottom)
         for (size_t c = 0; c < 3; ++c)
             if (std::abs(int(x[i + c]) - int(y[i + c])) > 8) {
                 ++differing;
@@ -755,7 +780,6 @@ TEST_P(DamagedSession, ContinueSaysSoAndUndoAndAHistoryJumpFindAFreshStart)
     const fs::path sessionFolder = onlySessionFolder(home.root());
     ASSERT_FALSE(sessionFolder.empty());
     ASSERT_TRUE(GetParam().apply(sessionFolder)) << "the session holds what the damage changes";
-    const auto damaged = folderContents(sessionFolder);
 
     support::AppRun run;
     ASSERT_NO_FATAL_FAILURE(run.launch());
@@ -763,6 +787,7 @@ TEST_P(DamagedSession, ContinueSaysSoAndUndoAndAHistoryJumpFindAFreshStart)
     app::MainViewController& controller = run.controller();
     harness.advance(1.0);
     const ui::Image fresh = harness.screenshot();
+    const std::vector<fs::path> launched = sessionFolders(sessionFolder.parent_path());
     ASSERT_TRUE(harness.tapText("Continue")) << "the welcome screen offers the last session";
     ASSERT_TRUE(support::runUntil(harness, [&] { return !controller.continuation().isRestoring(); }));
     harness.advance(0.5);
@@ -779,21 +804,96 @@ TEST_P(DamagedSession, ContinueSaysSoAndUndoAndAHistoryJumpFindAFreshStart)
         alert->dismissWithButton(0);
     harness.advance(0.5);
     EXPECT_NE(harness.findText("Gallery"), nullptr) << "the welcome screen is back";
+    EXPECT_EQ(harness.findText("Continue"), nullptr) << "the refused session is offered no more";
     harness.advance(1.0);
     const ui::Image back = harness.screenshot();
-    const double differing = shareOfPixelsThatDiffer(fresh, back);
+    // Only the row of the welcome's buttons changes, without Continue.
+    const double differing = shareOfPixelsThatDiffer(fresh, back, welcomeButtonsBand(harness, fresh));
     EXPECT_LT(differing, 0.001) << "the welcome screen as it was, not the editor's buttons over it";
     if (differing >= 0.001) {
         fresh.savePNG(fs::path(::testing::TempDir()) / ("welcome-fresh-" + std::string(GetParam().name) + ".png"));
         back.savePNG(fs::path(::testing::TempDir()) / ("welcome-back-" + std::string(GetParam().name) + ".png"));
     }
-    EXPECT_TRUE(folderContents(sessionFolder) == damaged) << "the session is left as it was";
+    std::vector<fs::path> expected = launched;
+    std::erase(expected, sessionFolder);
+    EXPECT_EQ(sessionFolders(sessionFolder.parent_path()), expected)
+        << "the refused session goes, and the refusal makes no folder";
     EXPECT_EQ(*base::readFile(photo), photoBytes) << "the photo is untouched";
     run.delegate().applicationWillTerminate();
 }
 
 INSTANTIATE_TEST_SUITE_P(Continue, DamagedSession, ::testing::ValuesIn(kSessionDamages),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A photo handed over on a full disk does not open; the earlier session
+// stays and Continue brings it back. Once there is room, the continued
+// photo's next step is applied: the tiles of the photo that did not open are
+// given up with it, neither tried again under the continued session's
+// applies nor written anywhere afterwards.
+TEST(ContinueAfterAFailedOpening, TheContinuedPhotoAppliesOnceThereIsRoom)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    const std::shared_ptr<support::FailingUndoData> disk = support::FailingUndoData::install();
+    testing_support::TemporaryHome home;
+    testing_support::TemporaryFolder files;
+    const fs::path photo = prepareFirstRun(samples, files.path());
+    ASSERT_NO_FATAL_FAILURE(runFirstRun(photo, files.path(), "retouch", "kill"));
+    const fs::path second = files.path() / "second.jpg";
+    fs::copy_file(samples / "photos" / "river_boats.jpg", second);
+
+    std::vector<std::string> messages;
+    ui::AlertView::setModalResponder([&](ui::AlertView& alert) {
+        messages.push_back(alert.message());
+        alert.dismissWithButton(0);
+    });
+    const auto closeAlerts = [&] {
+        while (ui::AlertView* alert = ui::AlertView::topmost()) {
+            messages.push_back(alert->message());
+            alert->dismissWithButton(0);
+        }
+    };
+    support::AppRun run;
+    ASSERT_NO_FATAL_FAILURE(run.launch());
+    platform::Harness& harness = run.harness();
+    app::MainViewController& controller = run.controller();
+    harness.advance(1.0);
+    const fs::path startup = *UndoDataManager::instance().getSessionDirectory();
+
+    disk->failFrom(1, true);
+    ASSERT_TRUE(controller.opening().openImageFromURL(second));
+    ASSERT_TRUE(runUntil(harness, [&] {
+        closeAlerts();
+        return !controller.opening().isOpening() && controller.backgroundTasks().busyCount() == 0;
+    }));
+    harness.advance(0.5);
+    closeAlerts();
+    EXPECT_GT(disk->failures(), 0);
+    ASSERT_EQ(messages, std::vector<std::string>{"Not enough free disk space"});
+    disk->heal();
+    disk->watch(startup);
+    messages.clear();
+
+    ASSERT_TRUE(harness.tapText("Continue")) << "the earlier session is still offered";
+    ASSERT_TRUE(runUntil(harness, [&] { return !controller.continuation().isRestoring(); }));
+    harness.advance(1.0);
+    PhotoEditor& editor = *controller.editor();
+    ASSERT_GT(editor.getImageWidth(), 0) << "the earlier photo is back";
+    const int history = editor.getHistoryCount();
+    harness.key(ui::Key::KEnter);
+    ASSERT_TRUE(runUntil(harness, [&] {
+        closeAlerts();
+        return editor.getHistoryCount() > history && controller.backgroundTasks().busyCount() == 0;
+    })) << "Enter applied the step";
+    harness.advance(1.0);
+    closeAlerts();
+    UndoDataManager::instance().flushCache();
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? std::string() : messages.front());
+    EXPECT_TRUE(UndoDataManager::instance().flushCacheAndConfirm()) << "every file is on disk";
+    EXPECT_EQ(disk->watchedWrites(), 0) << "nothing of the photo that did not open is written";
+    ui::AlertView::setModalResponder({});
+    run.delegate().applicationWillTerminate();
+}
 
 /// After a kill, Continue and one step applied, the desktop tool's record of
 /// the photo holds the editor's own layers and a history the desktop tool

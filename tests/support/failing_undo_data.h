@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <system_error>
 
@@ -49,6 +50,14 @@ public:
     int writes() const { return m_writes.load(); }
     /// Writes that were made to fail.
     int failures() const { return m_failures.load(); }
+    /// Counts the undo data files written into `directory` from now on.
+    void watch(const std::filesystem::path& directory)
+    {
+        const std::lock_guard lock(m_watchMutex);
+        m_watched = directory;
+        m_watchedWrites = 0;
+    }
+    int watchedWrites() const { return m_watchedWrites.load(); }
 
     std::error_code writeNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override
     {
@@ -58,6 +67,9 @@ public:
                 ++m_failures;
                 return std::make_error_code(std::errc::no_space_on_device);
             }
+            const std::lock_guard lock(m_watchMutex);
+            if (!m_watched.empty() && path.parent_path() == m_watched)
+                ++m_watchedWrites;
         }
         return system()->writeNewFile(path, bytes);
     }
@@ -81,6 +93,9 @@ private:
     std::atomic<int> m_writes{0};
     std::atomic<int> m_failFrom{0};
     std::atomic<int> m_failures{0};
+    std::mutex m_watchMutex;
+    std::filesystem::path m_watched;
+    std::atomic<int> m_watchedWrites{0};
 };
 
 }  // namespace support

@@ -329,8 +329,30 @@ bool UndoDataManager::hasDataFileWithIndex(int number)
 void UndoDataManager::deleteDataFileWithIndex(int number)
 {
     std::lock_guard lock(m_mutex);
-    if (m_sessionDirectory)
+    if (m_sessionDirectory && !dropUnwrittenLocked(*m_sessionDirectory, number))
         requestDeletionLocked(*m_sessionDirectory, number);
+}
+
+bool UndoDataManager::dropUnwrittenLocked(const fs::path& directory, int number)
+{
+    // A blob still in the cache is named by no document on disk, since
+    // documents wait for every blob before them. With no document of its
+    // directory waiting either, nothing can name it: it goes now, so that
+    // the failed writes of work given up (a photo that did not open) are
+    // not tried again at every later flush.
+    const auto found = m_cache.find(number);
+    if (found == m_cache.end() || found->second.kind != Entry::Kind::KBlob || found->second.directory != directory ||
+        found->second.writing)
+        return false;
+    const bool documentsWait = std::any_of(m_cache.begin(), m_cache.end(), [&](const auto& item) {
+        return item.second.kind == Entry::Kind::KDocuments && item.second.directory == directory;
+    });
+    if (documentsWait)
+        return false;
+    if (found->second.failed)
+        --m_failures;
+    m_cache.erase(found);
+    return true;
 }
 
 void UndoDataManager::requestDeletionLocked(const fs::path& directory, int number)
@@ -404,8 +426,16 @@ void UndoDataManager::clearFailuresLocked()
 
 bool UndoDataManager::documentsReadyLocked(int number, const Entry& entry) const
 {
+    // A blob deleted before these documents were asked for is not named by
+    // them: they do not wait for it.
+    const auto deletedBefore = [&](int blob) {
+        return std::any_of(m_deletions.begin(), m_deletions.end(), [&](const Deletion& deletion) {
+            return deletion.number == blob && deletion.directory == entry.directory && deletion.tag <= entry.sequence;
+        });
+    };
     for (auto it = m_cache.begin(); it != m_cache.end() && it->first < number; ++it)
-        if (it->second.kind == Entry::Kind::KBlob && it->second.directory == entry.directory)
+        if (it->second.kind == Entry::Kind::KBlob && it->second.directory == entry.directory &&
+            !deletedBefore(it->first))
             return false;
     return true;
 }
@@ -452,6 +482,14 @@ void UndoDataManager::writerLoop()
         const auto kind = entry.kind;
         const fs::path directory = entry.directory;
         if (entry.discard) {
+            m_cache.erase(number);
+            continue;
+        }
+        std::error_code gone;
+        if (!written && directory != m_sessionDirectory && !fs::is_directory(directory, gone)) {
+            // The folder of a session left behind is gone: nothing of it can
+            // be written any more, and trying again would fail for ever.
+            BRELVO_WARN("Undo data of a removed session is dropped: %d", number);
             m_cache.erase(number);
             continue;
         }
@@ -565,6 +603,7 @@ void UndoDataManager::writeSessionDocuments(std::vector<SessionFile> files)
     const fs::path directory = *m_sessionDirectory;
     Entry probe;
     probe.directory = directory;
+    probe.sequence = m_nextSequence;
     if (m_cacheEnabled.load() || !documentsReadyLocked(INT32_MAX, probe)) {
         enqueueDocumentsLocked(directory, std::move(files));
         return;

@@ -172,6 +172,8 @@ private:
     void finishDeletionsLocked(const std::filesystem::path& directory, std::uint64_t sequence);
     void deleteNowLocked(const std::filesystem::path& directory, int number);
     void requestDeletionLocked(const std::filesystem::path& directory, int number);
+    /// Removes blob `number` from the cache when nothing can name it yet.
+    bool dropUnwrittenLocked(const std::filesystem::path& directory, int number);
     void enqueueDocumentsLocked(const std::filesystem::path& directory, std::vector<SessionFile> files);
     void reportFailure(const std::string& sentence);
     /// Tells a failure that the writer met, unless it is held or a run of

@@ -171,6 +171,44 @@ TEST_F(UndoDataStore, ADeletionRequestedWhileDocumentsWaitGoesAfterTheNextOnes)
     EXPECT_FALSE(fs::exists(session(1) / "unodata1"));
 }
 
+// Work given up on a full disk (a photo whose tiles could not all be
+// written) deletes its files: those still waiting go at once and are never
+// tried again, so the session continued afterwards confirms its own files as
+// soon as there is room, and the given-up session gets none of them. A
+// session folder removed from under the store takes its waiting files along.
+TEST_F(UndoDataStore, FilesOfWorkGivenUpOnAFullDiskAreNotTriedAgain)
+{
+    activate(1);
+    saveDocuments("1");
+    m_store->flushCache();
+    activate(2);
+    m_files->setMode(FaultyFileLayer::Mode::KFailFromThenOn, m_files->steps() + 1);
+    std::vector<int> tiles;
+    for (int i = 0; i < 4; ++i)
+        tiles.push_back(m_store->saveData_withLength(blob(i)));
+    EXPECT_FALSE(m_store->flushCacheAndConfirm());
+    for (const int tile : tiles)
+        m_store->deleteDataFileWithIndex(tile);
+    EXPECT_EQ(m_store->cachedEntryCount(), 0u) << "nothing names them";
+    m_files->setMode(FaultyFileLayer::Mode::KNone, 0);
+    activate(1);
+    (void)m_store->saveData_withLength(blob(9));
+    EXPECT_TRUE(m_store->flushCacheAndConfirm()) << "the continued session's own file is on disk";
+    for (const int tile : tiles)
+        EXPECT_FALSE(fs::exists(session(2) / ("unodata" + std::to_string(tile))));
+
+    activate(4);
+    m_files->setMode(FaultyFileLayer::Mode::KFailFromThenOn, m_files->steps() + 1);
+    (void)m_store->saveData_withLength(blob(30));
+    m_store->flushCache();
+    fs::remove_all(session(4));
+    m_files->setMode(FaultyFileLayer::Mode::KNone, 0);
+    activate(1);
+    (void)m_store->saveData_withLength(blob(31));
+    EXPECT_TRUE(m_store->flushCacheAndConfirm()) << "a removed session's waiting file stands in no one's way";
+    EXPECT_EQ(m_store->cachedEntryCount(), 0u);
+}
+
 TEST_F(UndoDataStore, DocumentsWaitForEveryBlobBeforeThemAndAFullDiskKeepsTheLastGoodOnes)
 {
     activate(1);

@@ -122,9 +122,14 @@ bool SessionManagerImpl::openSession(int id)
     }
     const int previous = m_state.currentId;
     closeCurrentSession();
-    if (m_host.setActiveSession(id, SessionActivation::KOpen) && readSession(id)) {
-        m_state.currentId = id;
-        return true;
+    m_openedDamaged = false;
+    if (m_host.setActiveSession(id, SessionActivation::KOpen)) {
+        if (readSession(id)) {
+            m_state.currentId = id;
+            return true;
+        }
+        // Taken, so no other window works in it: what it holds is unusable.
+        m_openedDamaged = true;
     }
     // Back to the previous session, whose documents are still in memory; they
     // were written into its own directory when it was closed.
@@ -168,8 +173,11 @@ bool SessionManagerImpl::restoreSession()
 {
     if (m_state.restorableId <= 0)
         return false;
+    const int previous = m_state.currentId;
     if (!openSession(m_state.restorableId)) {
         BRELVO_WARN("Restore operation canceled");
+        if (m_openedDamaged)
+            forgetDamagedSession(m_state.restorableId);
         return false;
     }
     SessionObject* editor = m_editor ? m_editor() : nullptr;
@@ -194,10 +202,32 @@ bool SessionManagerImpl::restoreSession()
     }
     if (read)
         return true;
-    // The session stays on disk as it was; work goes on in a fresh one.
-    installDocuments(session::SessionDocument::createEmpty(), session::SessionDocument::createEmpty());
-    createSession();
+    // Work goes on in the session that was current before, as after a failed
+    // open: its documents are on disk as closing it wrote them. The damaged
+    // session's documents in memory are written nowhere.
+    const int damaged = m_state.currentId;
+    if (m_host.setActiveSession(previous, SessionActivation::KOpen) && readSession(previous)) {
+        m_state.currentId = previous;
+    } else {
+        BRELVO_WARN("Previous session (id=%d) cannot be taken back; starting a new one", previous);
+        installDocuments(session::SessionDocument::createEmpty(), session::SessionDocument::createEmpty());
+        createSession();
+    }
+    forgetDamagedSession(damaged);
     return false;
+}
+
+void SessionManagerImpl::forgetDamagedSession(int id)
+{
+    // It would be refused again at every Continue, and nothing else reads
+    // it: it is offered no more, and its files go.
+    if (m_state.restorableId == id)
+        m_state.restorableId = 0;
+    if (id == m_state.currentId)
+        return;
+    std::erase(m_state.sessionIds, id);
+    if (!m_host.removeSessionDirectory(id))
+        BRELVO_WARN("The damaged session (id=%d) could not be removed", id);
 }
 
 std::string SessionManagerImpl::mainText() const { return m_mainDocument ? m_mainDocument->print() : std::string(); }

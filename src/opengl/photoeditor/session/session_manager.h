@@ -40,7 +40,9 @@ public:
     virtual bool deleteOtherSessions() = 0;
     /// Opens the remembered session and reads the editor back from it. False
     /// when there is none, when it does not open, or when the editor could not
-    /// be read whole; a fresh session is then current.
+    /// be read whole; the session current before stays current. A session
+    /// refused for what it holds is no longer the one to restore and is
+    /// deleted; one that another window holds is left alone.
     virtual bool restoreSession() = 0;
     virtual int getRestoredSessionId() = 0;
     virtual int getCurrentSessionId() = 0;
@@ -87,6 +89,7 @@ private:
     void closeCurrentSession();
     bool readSession(int id);
     void addId(int id);
+    void forgetDamagedSession(int id);
 
     SessionHost& m_host;
     RootObject m_editor;
@@ -96,4 +99,6 @@ private:
     std::unique_ptr<MainSessionStorage> m_mainStorage;
     std::unique_ptr<ActiveSessionStorage> m_activeStorage;
     SessionManagerState m_state;
+    /// The last failed `openSession` took the session and could not read it.
+    bool m_openedDamaged = false;
 };

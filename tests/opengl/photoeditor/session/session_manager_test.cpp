@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -151,31 +152,48 @@ TEST_F(Sessions, RestoringReadsTheEditorBackWithItsSharedObjects)
     EXPECT_FALSE(manager.getMainStorage()->isLoading());
 }
 
-TEST_F(Sessions, ARestoreThatReadsNoWholeEditorAnswersFalseInAFreshSession)
+// A session refused for what it holds is refused once: work goes on in the
+// session that was current before (no new folder is made), the refused one
+// is no longer offered, and its folder goes.
+TEST_F(Sessions, ARestoreThatReadsNoWholeEditorAnswersFalseOnceAndMakesNoFolder)
 {
     struct Case {
         const char* what;
-        bool removeEditor;
+        const char* mainText;  // written over main.xml, unless null
         bool failWhileLoading;
     };
-    for (const Case& c : {Case{"no editor", true, false}, Case{"missing tile", false, true}}) {
+    for (const Case& c : {Case{"no editor", "<Brelvo version=\"1.2\"><Session/></Brelvo>", false},
+                          Case{"cut in half", "<Brelvo><Session>", false}, Case{"missing tile", nullptr, true}}) {
         int saved = 0;
         {
             auto manager = makeManager();
             save(*manager);
             saved = manager->getCurrentSessionId();
         }
-        if (c.removeEditor)
-            std::ofstream(session(saved) / "main.xml") << "<Brelvo version=\"1.2\"><Session/></Brelvo>";
+        if (c.mainText)
+            std::ofstream(session(saved) / "main.xml") << c.mainText;
         m_remembered = saved;
         Editor fresh;
         fresh.failWhileLoading = c.failWhileLoading;
         SessionManagerImpl manager(m_host, [&] { return &fresh; });
+        const int started = manager.getCurrentSessionId();
+        std::vector<int> expected = m_store.getAvailableSessionsIds();
+        std::erase(expected, saved);
+        std::sort(expected.begin(), expected.end());
+
         EXPECT_FALSE(manager.restoreSession()) << c.what;
-        EXPECT_NE(manager.getCurrentSessionId(), saved) << c.what;
+        EXPECT_EQ(manager.getCurrentSessionId(), started) << c.what;
         EXPECT_FALSE(manager.getMainStorage()->isLoading()) << c.what;
         EXPECT_FALSE(manager.getActiveStorage()->isLoading()) << c.what;
-        EXPECT_TRUE(fs::exists(session(saved) / "main.xml")) << c.what;  // left as it was
+        EXPECT_EQ(manager.getRestoredSessionId(), 0) << c.what << ": offered no more";
+        EXPECT_FALSE(manager.restoreSession()) << c.what;
+        m_store.flushCache();
+        std::vector<int> left = m_store.getAvailableSessionsIds();
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, expected) << c.what << ": the refused folder goes and none is made";
+        EXPECT_EQ(manager.getState()->sessionIds, expected) << c.what;
+        save(manager);  // later saves go to the session current before
+        EXPECT_TRUE(fs::exists(session(started) / "main.xml")) << c.what;
     }
 }
 

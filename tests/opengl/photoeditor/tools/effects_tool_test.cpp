@@ -15,6 +15,8 @@
 
 #include "opengl/glutils/my_gl.h"
 
+#include "opengl/photoeditor/photo_editor_error.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,12 +54,20 @@ public:
 
     double performUIAction(PhotoEditorActionId id, double a, double b) override
     {
+        // The worker meets a failure as its inputs are ready (a tile file
+        // that cannot be read, memory that runs out): its run throws.
+        if (id == KShowWaitingMessage && std::this_thread::get_id() != m_mainThread && failNextPreparation.exchange(false))
+            throw PEDiskSpaceError("a tile file cannot be read");
         TestHost::performUIAction(id, a, b);
         if (id == KStartEffectsPreprocess && editor) {
             ++preparations;
             ++running;
             m_preparations.emplace_back([this, run = boundWork(*editor, KRunEffectsPreprocess)] {
-                run();
+                try {
+                    run();
+                } catch (const PhotoEditorError&) {
+                    ++failedRuns;
+                }
                 --running;
             });
         }
@@ -83,8 +93,11 @@ public:
     int appliesFinished = 0;
     /// Set from the preparation's thread.
     std::atomic<bool> waitingShown{false};
+    std::atomic<bool> failNextPreparation{false};
+    std::atomic<int> failedRuns{0};
 
 private:
+    std::thread::id m_mainThread = std::this_thread::get_id();
     std::vector<std::thread> m_preparations;
 };
 
@@ -676,6 +689,32 @@ TEST_F(EffectsTool, LeavingOrSavingAtAnyMomentOfThePreparationNeitherHangsNorCra
         m_tool = dynamic_cast<EffectsPhotoEditorTool*>(m_editor->getCurrentTool());
         ASSERT_NE(m_tool, nullptr);
     }
+    finishPreparation();
+    EXPECT_TRUE(m_tool->isPrepared());
+    EXPECT_EQ(pixels(), m_original);
+}
+
+// A preparation that throws on its worker is over all the same: the tool is
+// not left busy, so saving, leaving and applying go on instead of waiting for
+// ever, and the next run makes the inputs.
+TEST_F(EffectsTool, APreparationThatThrowsLeavesTheToolFreeAndIsMadeAgain)
+{
+    finishPreparation();
+    m_editor->performAction(KPrepareForSaving, 0, 0);
+    m_effectsHost->failNextPreparation = true;
+    m_editor->performAction(KSavingFinished, 0, 0);
+    finishPreparation();
+    m_effectsHost->joinPreparation();
+    ASSERT_EQ(m_effectsHost->failedRuns, 1);
+    ASSERT_FALSE(m_tool->isBusy()) << "nothing waits for a run that has ended";
+    EXPECT_FALSE(m_tool->isPrepared());
+    m_editor->performAction(KPrepareForSaving, 0, 0);
+    m_editor->performAction(KSavingFinished, 0, 0);
+    ASSERT_TRUE(m_editor->switchToMenu(PhotoEditorMenuType::KDesktop, false));
+    m_tool = nullptr;
+    ASSERT_TRUE(m_editor->switchToMenu(PhotoEditorMenuType::KFilters, true));
+    m_tool = dynamic_cast<EffectsPhotoEditorTool*>(m_editor->getCurrentTool());
+    ASSERT_NE(m_tool, nullptr);
     finishPreparation();
     EXPECT_TRUE(m_tool->isPrepared());
     EXPECT_EQ(pixels(), m_original);

@@ -388,6 +388,24 @@ TEST_F(Retouch, RefinementFollowsTheMan)
     frame("retouch_refined.png");
 }
 
+// A refinement whose tiles cannot be read from their files (a file gone,
+// a disk that fails) ends on the main thread all the same: the user reads
+// why, the tool takes touches and undo again, and the mark stays for another try.
+TEST_F(Retouch, ARefinementThatCannotReadItsTilesSaysSoAndKeepsTheMark)
+{
+    lassoTheMan();
+    const std::vector<std::uint8_t> marked = pixels();
+    m_retouchHost->failReads = true;
+    EXPECT_EQ(m_editor->performAction(KOptimizeSelection), 0);
+    m_retouchHost->failReads = false;
+    m_editor->performAction(KFinishProcessing);
+    EXPECT_FALSE(m_tool->isProcessing());
+    EXPECT_EQ(m_retouchHost->messages, std::vector<std::string>{"The marked area could not be read from the photo."});
+    EXPECT_TRUE(m_retouchHost->background.empty()) << "nothing is committed";
+    EXPECT_EQ(m_editor->performAction(KHasSelection), 1);
+    EXPECT_EQ(pixels(), marked);
+}
+
 // A panorama's far end: the lasso's fixed-point points and the removal hold
 // the whole width, so the mark and the fill stay where the lasso was drawn.
 TEST_F(Retouch, ALassoAtAPanoramasRightEndIsRemovedThereAndApplied)

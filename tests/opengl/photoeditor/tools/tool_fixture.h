@@ -67,6 +67,12 @@ public:
     }
     void displayModalMessage(const std::string& text) override { messages.push_back(text); }
     void applyChangesFinished() override { ++appliesFinished; }
+    std::optional<std::vector<std::uint8_t>> loadUndoData(int fileNumber) override
+    {
+        if (failReads)
+            return std::nullopt;  // as for a tile whose file is gone
+        return TestHost::loadUndoData(fileNumber);
+    }
 
     struct Task {
         PhotoEditorActionId id;
@@ -76,6 +82,7 @@ public:
     std::vector<std::string> messages;
     int appliesFinished = 0;
     int removalRequests = 0;
+    bool failReads = false;
 };
 
 /// The distance of (x, y) from the stroke through `points`.

@@ -83,6 +83,22 @@ void EffectsPreparation::run(ImageSplit* split, GLActionScheduler* queue)
 {
     if (m_prepared || !split || !m_busy.startRequested())
         return;
+    try {
+        runSteps(split, queue);
+    } catch (...) {
+        // A run that throws is over too: a stop, a save or an apply waiting
+        // for it must not wait for ever. What it left queued goes with it,
+        // and the inputs count as missing.
+        queue->clear();
+        m_prepared = false;
+        m_cancelRequested = false;
+        m_busy.clear();
+        throw;
+    }
+}
+
+void EffectsPreparation::runSteps(ImageSplit* split, GLActionScheduler* queue)
+{
     m_host.preparationProgress(0.05);
     queue->schedule(std::make_unique<CreateVignetteMaskPostponedGLAction>(&m_data, split, m_framebuffer));
     if (cancelled())

@@ -67,6 +67,7 @@ public:
     void waitWhileBusy();
 
     /// The worker's run, when one was requested and the inputs are missing.
+    /// A run that throws ends not busy and passes the error on.
     void run(ImageSplit* split, GLActionScheduler* queue);
     /// The data steps: the copies, Tiny Planet's renderer and the blur
     /// pyramid, each through `scheduler`; ends early once cancelled. False
@@ -93,6 +94,7 @@ public:
 
 private:
     [[nodiscard]] bool cancelled() const { return m_cancelRequested.load(); }
+    void runSteps(ImageSplit* split, GLActionScheduler* queue);
     void endCancelledRun();
 
     EffectsPreprocessedData& m_data;

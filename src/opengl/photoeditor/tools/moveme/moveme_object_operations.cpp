@@ -44,6 +44,7 @@ constexpr double kOperationDone = -1.0;
 const char* const kNoSource = "There is nothing around the marked area to fill it from.";
 const char* const kFillMemory = "Not enough free memory to remove background.";
 const char* const kRefineMemory = "Not enough free memory to optimize selection.";
+const char* const kUnreadable = "The marked area could not be read from the photo.";
 
 /// The bounding box of the marked pixels (alpha ≤ 204) of an RGBA region.
 bool markedBounds(const std::vector<std::uint8_t>& rgba, int w, int h, int box[4])
@@ -135,7 +136,7 @@ double MoveMePhotoEditorTool::onAction(PhotoEditorActionId id, double a, double 
         return m_state.selectionValid(imageWidth(), imageHeight()) ? 1 : 0;
     case KRunRetouch:
         cancelRedrawHold();
-        fillHole();
+        onWorker([this] { fillHole(); });
         return 1;
     case KFinishProcessing:
         finishProcessing();
@@ -145,8 +146,11 @@ double MoveMePhotoEditorTool::onAction(PhotoEditorActionId id, double a, double 
         return 0;
     case KGetExtractionMode:
         return extraction_mode;
-    case KOptimizeSelection:
-        return optimizeSelection() ? 1 : 0;
+    case KOptimizeSelection: {
+        bool refined = false;
+        onWorker([this, &refined] { refined = optimizeSelection(); });
+        return refined ? 1 : 0;
+    }
     case KSaveObjectAsPicture:
         saveObjectAsPicture();
         return 0;
@@ -387,6 +391,24 @@ void MoveMePhotoEditorTool::finishMoveObject()
 
 // Filling the hole and refining, on the shell's worker.
 
+void MoveMePhotoEditorTool::onWorker(const std::function<void()>& work)
+{
+    // However the work ends, its completion runs on the main thread and
+    // tells why nothing changed; the photo stays as it was.
+    m_refine_failure = kRefineMemory;
+    try {
+        work();
+        return;
+    } catch (const std::bad_alloc&) {
+        m_fill_failure = m_refining ? kRefineMemory : kFillMemory;
+    } catch (const std::exception& error) {
+        BRELVO_ERROR("%s (%s)", kUnreadable, error.what());
+        m_fill_failure = kUnreadable;
+        m_refine_failure = kUnreadable;
+    }
+    m_processing_buffer.clear();
+}
+
 void MoveMePhotoEditorTool::fillHole()
 {
     m_processing = true;
@@ -574,7 +596,7 @@ void MoveMePhotoEditorTool::finishProcessing()
             scheduleCommit(0.3, 1.0);
         } else {
             restartFrames();
-            m_userInterface->displayModalMessage(kRefineMemory);
+            m_userInterface->displayModalMessage(m_refine_failure);
             m_userInterface->onFinishAnimation();
             m_refining = false;
             m_processing = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "algorithms/algorithm_job.h"
 #include "base/geometry.h"
 #include "menus/tool_description_list.h"
@@ -161,6 +163,8 @@ private:
     /// Frees textures for a hole filling that needs `need` bytes with only
     /// `available` free; false when it cannot.
     bool makeRoomForHole(double need, double available);
+    /// Runs a worker step; one that throws ends with a failure to tell.
+    void onWorker(const std::function<void()>& work);
     bool optimizeSelection();
     void finishProcessing();
     void applyChanges();
@@ -222,6 +226,8 @@ private:
     double m_object_progress_from = 0;
     double m_object_progress_to = 0;
     std::string m_fill_failure;
+    /// What a refinement that changed nothing tells.
+    std::string m_refine_failure;
     TouchMirror m_mirror;
     std::vector<ToolItemDescription> m_item_descriptions;
     std::atomic<bool> m_processing{false};

@@ -423,13 +423,16 @@ double RetouchPhotoEditorTool::onAction(PhotoEditorActionId id, double a, double
     case KGetRetouchMode:
         return retouchMode();
     case KRunRetouch:
-        runRemoval();
+        onWorker([this] { runRemoval(); });
         return 1;
     case KFinishProcessing:
         finishProcessing();
         return 0;
-    case KOptimizeSelection:
-        return optimizeSelection() ? 1 : 0;
+    case KOptimizeSelection: {
+        bool refined = false;
+        onWorker([this, &refined] { refined = optimizeSelection(); });
+        return refined ? 1 : 0;
+    }
     default:
         return kActionNotTaken;
     }
@@ -674,6 +677,25 @@ bool RetouchPhotoEditorTool::optimizeSelection()
     optimizeSelectionWithGrabCut(image, progressJob(kRefinementReadProgress, 1));
     m_selectionOptimised = true;
     return true;
+}
+
+void RetouchPhotoEditorTool::onWorker(const std::function<void()>& work)
+{
+    // However the work ends, its completion runs on the main thread and
+    // finds an outcome to tell: a tile whose file is missing, or a
+    // shortage on the way, leaves the photo as it was.
+    try {
+        work();
+        return;
+    } catch (const std::bad_alloc&) {
+        BRELVO_ERROR("%s", kNotEnoughMemory);
+        m_outcome = RetouchOutcome::KOutOfMemory;
+    } catch (const std::exception& error) {
+        BRELVO_ERROR("%s (%s)", kUnreadable, error.what());
+        m_outcome = RetouchOutcome::KUnreadable;
+    }
+    m_region.clear();
+    m_selectionOptimised = false;
 }
 
 // Finishing on the main thread.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "algorithms/object_removal.h"
 #include "base/geometry.h"
 #include "opengl/photoeditor/tools/photo_editor_tool_common.h"
@@ -133,6 +135,8 @@ private:
     void apply();
     void startAutomaticRemoval();
     /// Both on the worker.
+    /// Runs a worker step; one that throws ends in a failed outcome.
+    void onWorker(const std::function<void()>& work);
     void runRemoval();
     bool optimizeSelection();
     void finishProcessing();
