@@ -34,6 +34,7 @@
 #include "opengl/photoeditor/tools/borders/borders_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/brushes/brushes_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/effects/effects_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/magiccrop/magic_crop_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/textures/textures_photo_editor_tool.h"
 #include "opengl/photoeditor/undo_data_store.h"
 #include "platform/desktop.h"
@@ -99,6 +100,9 @@ struct Road {
     std::function<void(RoadFailureFlow&)> walk;
     /// What the road keeps of the work, after the failure.
     std::function<void(RoadFailureFlow&)> kept;
+    /// Messages the road shows: its failure once, and a refusal that
+    /// followed it in its own words.
+    int messages = 1;
 };
 
 void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
@@ -239,8 +243,12 @@ TEST_P(RoadFailures, TheRoadEndsTellsTheUserAndLosesNoWork)
     // failure and tells it once, by its cause.
     for (const std::string& message : m_messages)
         std::printf("  message: %s\n", message.c_str());
-    ASSERT_EQ(m_messages.size(), 1u) << "once for the road, not once per file or per step";
-    EXPECT_NE(m_messages.front().find("disk"), std::string::npos) << "the user learns it is the disk";
+    ASSERT_EQ(static_cast<int>(m_messages.size()), road.messages) << "once for the road, not once per file or per step";
+    for (std::size_t i = 0; i < m_messages.size(); ++i) {
+        EXPECT_NE(m_messages[i].find("disk"), std::string::npos) << "the user learns it is the disk";
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_NE(m_messages[i], m_messages[j]) << "nothing is told twice";
+    }
     ASSERT_NO_FATAL_FAILURE(road.kept(*this));
     EXPECT_TRUE(fs::exists(earlier / "main.xml")) << "the earlier session is kept";
     // Whatever the road had written into the tiles is put back: no step
@@ -357,6 +365,39 @@ const Road kRoads[] = {
         stillIn(PhotoEditorMenuType::KFrames),
     },
     {
+        // Magic Crop opened on the full disk cannot fill its margin; the
+        // frame is dragged into the margin all the same (its step cannot be
+        // recorded), and Enter asks for the crop, which is refused.
+        "MagicCropFillDragAndEnter",
+        [](RoadFailureFlow&) {},
+        [](RoadFailureFlow& f) {
+            ASSERT_NO_FATAL_FAILURE(f.driver().chooseTool("Magic Crop"));
+            auto* tool = dynamic_cast<MagicCropPhotoEditorTool*>(currentTool());
+            ASSERT_NE(tool, nullptr);
+            ASSERT_TRUE(support::settleUntil(f.harness(), [&f, tool] { return f.settled() && tool->hasFillFailed(); }));
+            const auto at = [&f](double x, double y) { return testing_support::photoPoint(f.controller(), x, y); };
+            f.harness().press(at(1.0, 1.0));
+            for (int s = 1; s <= 12; ++s) {
+                f.harness().advance(1.0 / 60);
+                f.harness().move(at(1.0 + 0.06 * s / 12, 1.0 + 0.06 * s / 12));
+            }
+            f.harness().release(at(1.06, 1.06));
+            ASSERT_TRUE(support::settleUntil(f.harness(), [&f] { return f.settled(); }));
+            ASSERT_EQ(f.editor().performAction(PhotoEditorActionId::KIsCropEnlarged, 0, 0), 1)
+                << "the frame reaches into the margin";
+            f.harness().key(ui::Key::KReturn, ui::KNoModifier, "");
+            f.harness().advance(0.5);
+        },
+        [](RoadFailureFlow& f) {
+            EXPECT_EQ(f.editor().getActiveMenu(), PhotoEditorMenuType::KMagicCrop) << "the tool stays";
+            ASSERT_EQ(f.m_messages.size(), 2u);
+            EXPECT_EQ(f.m_messages[0], "The undo data could not be saved. Check your disk.") << "the fill's failure";
+            EXPECT_EQ(f.m_messages[1], "The crop could not be applied: its margin could not be filled. Check your disk.")
+                << "Apply says why it refuses";
+        },
+        2,
+    },
+    {
         "Opening",
         [](RoadFailureFlow& f) { f.chooseFiltersWithAFilter(); },
         [](RoadFailureFlow& f) {
@@ -436,6 +477,7 @@ TEST_F(RoadFailureFlow, MagicCropOnAFullDiskSaysSoAndKeepsThePhoto)
         std::printf("  message: %s\n", message.c_str());
         EXPECT_NE(message.find("could not"), std::string::npos) << "only the failure is told";
     }
+    EXPECT_EQ(m_messages.size(), 2u) << "the fill's failure, then why Apply refuses";
     EXPECT_EQ(editor().getActiveMenu(), PhotoEditorMenuType::KMagicCrop) << "the tool stays";
     EXPECT_EQ(controller().waitingCursors().progressView(), nullptr) << "no cursor stays up";
     EXPECT_TRUE(readPhoto() == before) << "the photo is as it was";

@@ -49,6 +49,8 @@ public:
     int writes() const { return m_writes.load(); }
     /// Writes that were made to fail.
     int failures() const { return m_failures.load(); }
+    /// Undo data files read back, ever.
+    int reads() const { return m_reads.load(); }
 
     std::error_code writeNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override
     {
@@ -69,6 +71,8 @@ public:
     std::error_code syncDirectory(const std::filesystem::path& dir) override { return system()->syncDirectory(dir); }
     std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path& path, std::uint64_t limit) override
     {
+        if (isUndoData(path))
+            ++m_reads;
         return system()->readFile(path, limit);
     }
 
@@ -81,6 +85,7 @@ private:
     std::atomic<int> m_writes{0};
     std::atomic<int> m_failFrom{0};
     std::atomic<int> m_failures{0};
+    std::atomic<int> m_reads{0};
 };
 
 }  // namespace support
