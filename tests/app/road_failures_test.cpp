@@ -21,6 +21,7 @@
 #include "imageio/image_provider.h"
 #include "menus/filters_photo_editor_gl_menu.h"
 #include "menus/main_photo_editor_gl_menu.h"
+#include "menus/textures_photo_editor_gl_menu.h"
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/glmenucontrols/gl_check_button.h"
 #include "opengl/glutils/gl_lock.h"
@@ -103,6 +104,9 @@ struct Road {
     /// Messages the road shows: its failure once, and a refusal that
     /// followed it in its own words.
     int messages = 1;
+    /// The session documents cannot be written either, as on a full disk:
+    /// for a road that writes no undo data of its own.
+    bool wholeDisk = false;
 };
 
 void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
@@ -172,6 +176,35 @@ public:
         ASSERT_TRUE(editor().hasUnappliedChanges());
     }
 
+    /// `ring` opened with `button` if it is closed: the ring of a tool's menu.
+    void openRing(GLCategoryMenu* ring, GLCheckButton* button)
+    {
+        ASSERT_NE(ring, nullptr);
+        if (!ring->isOpened()) {
+            harness().tap(driver().centreOf(button));
+            harness().advance(1.0);
+        }
+        ASSERT_TRUE(ring->isOpened());
+    }
+    /// The element of `ring` in front, as an index of its selectable elements.
+    static int centredOn(GLCategoryMenu* ring)
+    {
+        const GLLock::Scope gl;
+        return ring->nearestItemIndex() % ring->getSelectableCount();
+    }
+    /// `item` of `ring` turned to the front with the wheel and clicked, as the user would.
+    void chooseOnTheRing(GLCategoryMenu* ring, int item)
+    {
+        const int count = ring->getSelectableCount();
+        for (int notch = 0; notch < count && centredOn(ring) != item; ++notch) {
+            harness().wheel(driver().centreOf(ring->getElement(ring->nearestItemIndex())), -1);
+            harness().advance(1.5);
+        }
+        ASSERT_EQ(centredOn(ring), item);
+        harness().tap(driver().centreOf(ring->getElement(ring->nearestItemIndex())));
+        harness().advance(0.5);
+    }
+
     /// Messages shown and not waited for, read and closed.
     void closeAlerts()
     {
@@ -230,7 +263,7 @@ TEST_P(RoadFailures, TheRoadEndsTellsTheUserAndLosesNoWork)
     }();
     m_messages.clear();
 
-    m_disk->failFrom(1, writes == Writes::KBehind);
+    m_disk->failFrom(1, writes == Writes::KBehind, road.wholeDisk);
     ASSERT_NO_FATAL_FAILURE(road.walk(*this));
     EXPECT_TRUE(support::settleUntil(harness(), [this] { return settled(); })) << "the road ends";
     harness().advance(0.5);
@@ -322,6 +355,47 @@ const Road kRoads[] = {
         },
         [](RoadFailureFlow& f) { ASSERT_NO_FATAL_FAILURE(f.tapApply()); },
         stillIn(PhotoEditorMenuType::KTextures),
+    },
+    {
+        // The first texture chosen on the Textures ring, on the full disk:
+        // its step cannot be recorded. The choice is made all the same, the
+        // ring answers the next click once there is room, and the tool can
+        // be left.
+        "TexturesFirstChoice",
+        [](RoadFailureFlow& f) {
+            ASSERT_NO_FATAL_FAILURE(f.driver().chooseTool("Textures"));
+            auto* menu = dynamic_cast<TexturesPhotoEditorGLMenu*>(currentTool()->getGLMenu());
+            ASSERT_NE(menu, nullptr);
+            ASSERT_NO_FATAL_FAILURE(f.openRing(menu->getCategories(), menu->getCategoryButton()));
+            auto* tool = dynamic_cast<TexturesPhotoEditorTool*>(currentTool());
+            ASSERT_NE(tool, nullptr);
+            ASSERT_EQ(tool->currentItem(), 0) << "no texture chosen yet";
+        },
+        [](RoadFailureFlow& f) {
+            auto* menu = dynamic_cast<TexturesPhotoEditorGLMenu*>(currentTool()->getGLMenu());
+            GLCategoryMenu* ring = menu->getCategories();
+            ASSERT_NO_FATAL_FAILURE(f.chooseOnTheRing(ring, (RoadFailureFlow::centredOn(ring) + 1) % ring->getSelectableCount()));
+        },
+        [](RoadFailureFlow& f) {
+            auto* tool = dynamic_cast<TexturesPhotoEditorTool*>(currentTool());
+            ASSERT_NE(tool, nullptr);
+            EXPECT_EQ(f.editor().getActiveMenu(), PhotoEditorMenuType::KTextures) << "the tool stays";
+            const int chosen = tool->currentItem();
+            EXPECT_NE(chosen, 0) << "the texture is chosen";
+            auto* menu = dynamic_cast<TexturesPhotoEditorGLMenu*>(tool->getGLMenu());
+            GLCategoryMenu* ring = menu->getCategories();
+            EXPECT_EQ(ring->getChosenElement(), ring->getElement(ring->nearestItemIndex())) << "the ring marks it";
+            {
+                const GLLock::Scope gl;
+                EXPECT_FALSE(f.editor().needsRedraw()) << "the canvas is still once the texture is drawn";
+            }
+            support::saveTestPicture(f.harness(), "textures-chosen-on-a-full-disk.png");
+            ASSERT_NO_FATAL_FAILURE(f.chooseOnTheRing(ring, (RoadFailureFlow::centredOn(ring) + 1) % ring->getSelectableCount()));
+            EXPECT_NE(tool->currentItem(), chosen) << "the ring answers the next click";
+            EXPECT_EQ(ring->getChosenElement(), ring->getElement(ring->nearestItemIndex()));
+        },
+        1,
+        true,
     },
     {
         // Brushes lays its strokes into the photo on the main thread.
@@ -501,31 +575,13 @@ TEST_F(RoadFailureFlow, AFrameChosenOnAFullDiskIsChosenWholeAndTheRingStillAnswe
     auto* menu = dynamic_cast<FiltersPhotoEditorGLMenu*>(tool->getGLMenu());
     ASSERT_NE(menu, nullptr);
     GLCategoryMenu* ring = menu->categoryMenu();
-    ASSERT_NE(ring, nullptr);
-    if (!ring->isOpened()) {
-        harness().tap(driver().centreOf(menu->categoryButton()));
-        harness().advance(1.0);
-    }
-    ASSERT_TRUE(ring->isOpened());
+    ASSERT_NO_FATAL_FAILURE(openRing(ring, menu->categoryButton()));
     ASSERT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
     const int steps = [this] {
         const GLLock::Scope gl;
         return editor().getHistoryCount();
     }();
-    const int count = ring->getSelectableCount();
-    const auto centred = [&] {
-        const GLLock::Scope gl;
-        return ring->nearestItemIndex() % count;
-    };
-    const auto choose = [&](int item) {
-        for (int notch = 0; notch < count && centred() != item; ++notch) {
-            harness().wheel(driver().centreOf(ring->getElement(ring->nearestItemIndex())), -1);
-            harness().advance(1.5);
-        }
-        ASSERT_EQ(centred(), item);
-        harness().tap(driver().centreOf(ring->getElement(ring->nearestItemIndex())));
-        harness().advance(0.5);
-    };
+    const auto choose = [&](int item) { chooseOnTheRing(ring, item); };
     auto* mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(editor().getMainMenu());
     ASSERT_NE(mainMenu, nullptr);
     m_messages.clear();

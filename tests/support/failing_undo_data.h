@@ -3,7 +3,7 @@
 // The disk under the running application's undo data, with a fault that a
 // test chooses: from a given write of undo data on, every such write fails
 // as it does on a full disk. Session documents and everything else go through
-// untouched. With the store's write-behind cache on, as the program runs, the
+// untouched, unless the test fills the whole disk. With the store's write-behind cache on, as the program runs, the
 // write fails later on the store's writer; with it off, at its caller's call.
 
 #include "opengl/photoeditor/file_layer.h"
@@ -31,18 +31,22 @@ public:
     }
 
     /// The `call`-th undo data write from now (1 the next) and every later
-    /// one fail, written behind the callers' backs or at their calls.
-    void failFrom(int call, bool writeBehind = false)
+    /// one fail, written behind the callers' backs or at their calls. With
+    /// `wholeDisk` the session documents' writes fail from then on as well,
+    /// as they do when the disk is full.
+    void failFrom(int call, bool writeBehind = false, bool wholeDisk = false)
     {
         UndoDataManager::instance().flushCache();
         UndoDataManager::instance().setChacheEnabled(writeBehind);
         m_writes = 0;
+        m_wholeDisk = wholeDisk;
         m_failFrom = call;
     }
     /// Writes succeed again, and are written behind again.
     void heal()
     {
         m_failFrom = 0;
+        m_wholeDisk = false;
         UndoDataManager::instance().setChacheEnabled(true);
     }
     /// Undo data writes since `failFrom`, failed or not.
@@ -60,6 +64,9 @@ public:
                 ++m_failures;
                 return std::make_error_code(std::errc::no_space_on_device);
             }
+        } else if (m_wholeDisk && m_failFrom > 0) {
+            ++m_failures;
+            return std::make_error_code(std::errc::no_space_on_device);
         }
         return system()->writeNewFile(path, bytes);
     }
@@ -84,6 +91,7 @@ private:
 
     std::atomic<int> m_writes{0};
     std::atomic<int> m_failFrom{0};
+    std::atomic<bool> m_wholeDisk{false};
     std::atomic<int> m_failures{0};
     std::atomic<int> m_reads{0};
 };
