@@ -60,6 +60,8 @@
 #include <fstream>
 #include <ostream>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -92,6 +94,8 @@ std::vector<std::uint8_t> readPhoto()
 
 class RoadFailureFlow;
 
+ui::Point viewCentre(const ui::View& view) { return view.convertToWindow(view.bounds().center()); }
+
 /// One road: what it does, with the disk set to fail, and what it leaves.
 struct Road {
     const char* name;
@@ -107,6 +111,9 @@ struct Road {
     /// The session documents cannot be written either, as on a full disk:
     /// for a road that writes no undo data of its own.
     bool wholeDisk = false;
+    /// The road's change needs no room, so it is made: its own check says
+    /// what the photo shows.
+    bool photoStays = true;
 };
 
 void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
@@ -205,6 +212,25 @@ public:
         harness().advance(0.5);
     }
 
+    /// A patch of paint in the photo's corner as a step of the history.
+    void paintStep(std::uint8_t level)
+    {
+        const GLLock::Scope gl;
+        std::vector<std::uint8_t> patch(60 * 60 * 4, level);
+        PhotoEditorImpl::sharedInstance()->getLayer(0)->getImageSplit()->writeRect(patch.data(), 100, 100, 60, 60, 0,
+                                                                                  false, nullptr, false);
+        editor().addHistoryPoint("Brush", 0, 0);
+    }
+    app::HistoryMenuViewController* historyPanel() { return controller().canvasControls().historyPanel(); }
+    /// The history panel opened and expanded, its rows up to date.
+    void openHistory()
+    {
+        controller().history().refreshHistory();
+        harness().tap(viewCentre(historyPanel()->historyButton()));
+        harness().advance(0.5);
+        ASSERT_TRUE(historyPanel()->isHistoryExpanded());
+    }
+
     /// Messages shown and not waited for, read and closed.
     void closeAlerts()
     {
@@ -221,6 +247,10 @@ public:
     fs::path m_secondPhoto;
     /// Whether the unapplied-changes question came.
     bool m_asked = false;
+    /// Undo data files read before the road.
+    int m_readsBefore = 0;
+    /// The session's documents on disk before the road.
+    std::string m_sessionBefore;
 };
 
 /// How the store writes: behind the callers' backs, or at their calls.
@@ -235,6 +265,20 @@ int failureMessages(const std::vector<std::string>& messages)
         return message.find("could not") != std::string::npos || message.find("disk") != std::string::npos
             || message.find("failed") != std::string::npos;
     }));
+}
+
+/// The open session's documents as they stand on disk.
+std::string sessionDocuments()
+{
+    const std::optional<fs::path> session = UndoDataManager::instance().getSessionDirectory();
+    if (!session)
+        return {};
+    std::string text;
+    for (const char* name : {"main.xml", "active.xml"}) {
+        std::ifstream in(*session / name, std::ios::binary);
+        text += std::string(std::istreambuf_iterator<char>(in), {}) + "\n--\n";
+    }
+    return text;
 }
 
 /// The session folder of an earlier run, as Continue would find it.
@@ -286,7 +330,9 @@ TEST_P(RoadFailures, TheRoadEndsTellsTheUserAndLosesNoWork)
     EXPECT_TRUE(fs::exists(earlier / "main.xml")) << "the earlier session is kept";
     // Whatever the road had written into the tiles is put back: no step
     // holds a change, so the photo shows none.
-    EXPECT_TRUE(readPhoto() == before) << "the photo is as it was";
+    if (road.photoStays) {
+        EXPECT_TRUE(readPhoto() == before) << "the photo is as it was";
+    }
     {
         const GLLock::Scope gl;
         EXPECT_EQ(editor().getHistoryCount(), steps) << "no step for a change that did not happen";
@@ -501,6 +547,40 @@ const Road kRoads[] = {
             stillFiltering(f);
             EXPECT_FALSE(f.controller().history().isReverting());
         },
+    },
+    {
+        // A jump back through the history whose step's tiles are read back
+        // from their files, the document's own copies of them long gone.
+        "HistoryJumpReadingTiles",
+        [](RoadFailureFlow& f) {
+            f.paintStep(40);
+            f.paintStep(220);
+            ASSERT_NO_FATAL_FAILURE(f.openHistory());
+        },
+        [](RoadFailureFlow& f) {
+            f.m_readsBefore = f.m_disk->reads();
+            f.m_sessionBefore = sessionDocuments();
+            ASSERT_FALSE(f.m_sessionBefore.empty());
+            f.harness().tap(viewCentre(*f.historyPanel()->tableView().cellForRow({1, 0})));
+        },
+        [](RoadFailureFlow& f) {
+            EXPECT_GT(f.m_disk->reads(), f.m_readsBefore) << "the step's tiles came back from their files";
+            // Reading needs no room: the jump is made, and only its session
+            // cannot be written.
+            {
+                const GLLock::Scope gl;
+                EXPECT_EQ(f.editor().getCurrentHistoryIndex(), 1);
+            }
+            EXPECT_EQ(f.historyPanel()->selectedRow(), 1) << "the highlight is on the step the photo is at";
+            const std::vector<std::uint8_t> photo = readPhoto();
+            const std::size_t inPatch = (static_cast<std::size_t>(130) * PhotoEditorImpl::sharedInstance()->getCurrentLayer()->getWidth() + 130) * 4;
+            EXPECT_EQ(photo[inPatch], 40) << "the photo shows the chosen step";
+            EXPECT_EQ(sessionDocuments(), f.m_sessionBefore)
+                << "the session on disk is still the last whole state, nothing of the jump half written";
+        },
+        1,
+        true,
+        false,
     },
     {
         "SaveWaitingForAFilter",
