@@ -59,8 +59,10 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <set>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -765,6 +767,49 @@ TEST_F(RoadFailureFlow, AFullDiskUnderAHandedOverPhotoKeepsTheSessionsAndSaysSoO
     EXPECT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
     EXPECT_NE(opening.imageProvider(), before);
     EXPECT_FALSE(fs::exists(earlier));
+}
+
+/// Every session folder and the files in it.
+std::map<std::string, std::set<std::string>> sessionFolders()
+{
+    UndoDataManager::instance().flushCache();
+    std::map<std::string, std::set<std::string>> folders;
+    for (const auto& folder : fs::directory_iterator(UndoDataManager::instance().getSessionsDirectory())) {
+        std::set<std::string>& files = folders[folder.path().filename().string()];
+        for (const auto& file : fs::directory_iterator(folder.path()))
+            files.insert(file.path().filename().string());
+    }
+    return folders;
+}
+
+// An opening refused on a full disk, the store writing behind or at the call:
+// what it had begun writing for the new photo (its tiles, its metadata copy)
+// goes with it, so the session folders are as they were before it began:
+// the open photo's, and the earlier one that Continue would bring back.
+TEST_F(RoadFailureFlow, ARefusedOpeningLeavesTheSessionFoldersAsTheyWere)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launchOnAPhoto(samples));
+    ASSERT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
+    (void)makeEarlierSession();
+    app::ImageOpening& opening = controller().opening();
+    const ImageProvider* before = opening.imageProvider();
+    for (const bool writeBehind : {true, false}) {
+        SCOPED_TRACE(writeBehind ? "written behind" : "written at the call");
+        const std::map<std::string, std::set<std::string>> folders = sessionFolders();
+        m_messages.clear();
+        m_disk->failFrom(1, writeBehind);
+        ASSERT_TRUE(opening.openImageFromURL(m_secondPhoto));
+        EXPECT_TRUE(support::settleUntil(harness(), [this] { return settled(); })) << "the opening ends";
+        harness().advance(0.5);
+        closeAlerts();
+        EXPECT_GT(m_disk->failures(), 0);
+        m_disk->heal();
+        EXPECT_EQ(opening.imageProvider(), before) << "the photo in front stays";
+        EXPECT_EQ(m_messages, std::vector<std::string>{"Not enough free disk space"});
+        EXPECT_EQ(sessionFolders(), folders) << "nothing of the refused photo is left behind";
+    }
 }
 
 // A worker that holds the GL lock reports through the host: the message and
