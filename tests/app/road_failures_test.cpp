@@ -201,6 +201,8 @@ public:
         const GLLock::Scope gl;
         return ring->nearestItemIndex() % ring->getSelectableCount();
     }
+    /// The element after the one in front.
+    static int nextOn(GLCategoryMenu* ring) { return (centredOn(ring) + 1) % ring->getSelectableCount(); }
     /// `item` of `ring` turned to the front with the wheel and clicked, as the user would.
     void chooseOnTheRing(GLCategoryMenu* ring, int item)
     {
@@ -422,7 +424,7 @@ const Road kRoads[] = {
         [](RoadFailureFlow& f) {
             auto* menu = dynamic_cast<TexturesPhotoEditorGLMenu*>(currentTool()->getGLMenu());
             GLCategoryMenu* ring = menu->getCategories();
-            ASSERT_NO_FATAL_FAILURE(f.chooseOnTheRing(ring, (RoadFailureFlow::centredOn(ring) + 1) % ring->getSelectableCount()));
+            ASSERT_NO_FATAL_FAILURE(f.chooseOnTheRing(ring, RoadFailureFlow::nextOn(ring)));
         },
         [](RoadFailureFlow& f) {
             auto* tool = dynamic_cast<TexturesPhotoEditorTool*>(currentTool());
@@ -438,7 +440,7 @@ const Road kRoads[] = {
                 EXPECT_FALSE(f.editor().needsRedraw()) << "the canvas is still once the texture is drawn";
             }
             support::saveTestPicture(f.harness(), "textures-chosen-on-a-full-disk.png");
-            ASSERT_NO_FATAL_FAILURE(f.chooseOnTheRing(ring, (RoadFailureFlow::centredOn(ring) + 1) % ring->getSelectableCount()));
+            ASSERT_NO_FATAL_FAILURE(f.chooseOnTheRing(ring, RoadFailureFlow::nextOn(ring)));
             EXPECT_NE(tool->currentItem(), chosen) << "the ring answers the next click";
             EXPECT_EQ(ring->getChosenElement(), ring->getElement(ring->nearestItemIndex()));
         },
@@ -514,7 +516,8 @@ const Road kRoads[] = {
             EXPECT_EQ(f.editor().getActiveMenu(), PhotoEditorMenuType::KMagicCrop) << "the tool stays";
             ASSERT_EQ(f.m_messages.size(), 2u);
             EXPECT_EQ(f.m_messages[0], "The undo data could not be saved. Check your disk.") << "the fill's failure";
-            EXPECT_EQ(f.m_messages[1], "The crop could not be applied: its margin could not be filled. Check your disk.")
+            EXPECT_EQ(f.m_messages[1],
+                      "The crop could not be applied: its margin could not be filled. Check your disk.")
                 << "Apply says why it refuses";
         },
         2,
@@ -575,8 +578,8 @@ const Road kRoads[] = {
             }
             EXPECT_EQ(f.historyPanel()->selectedRow(), 1) << "the highlight is on the step the photo is at";
             const std::vector<std::uint8_t> photo = readPhoto();
-            const std::size_t inPatch = (static_cast<std::size_t>(130) * PhotoEditorImpl::sharedInstance()->getCurrentLayer()->getWidth() + 130) * 4;
-            EXPECT_EQ(photo[inPatch], 40) << "the photo shows the chosen step";
+            const std::size_t width = PhotoEditorImpl::sharedInstance()->getCurrentLayer()->getWidth();
+            EXPECT_EQ(photo[(130 * width + 130) * 4], 40) << "the photo shows the chosen step";
             EXPECT_EQ(sessionDocuments(), f.m_sessionBefore)
                 << "the session on disk is still the last whole state, nothing of the jump half written";
         },
