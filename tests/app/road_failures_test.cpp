@@ -21,6 +21,7 @@
 #include "imageio/image_provider.h"
 #include "menus/filters_photo_editor_gl_menu.h"
 #include "menus/main_photo_editor_gl_menu.h"
+#include "menus/textures_photo_editor_gl_menu.h"
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/glmenucontrols/gl_check_button.h"
 #include "opengl/glutils/gl_lock.h"
@@ -34,6 +35,7 @@
 #include "opengl/photoeditor/tools/borders/borders_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/brushes/brushes_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/effects/effects_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/magiccrop/magic_crop_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/textures/textures_photo_editor_tool.h"
 #include "opengl/photoeditor/undo_data_store.h"
 #include "platform/desktop.h"
@@ -58,7 +60,11 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <set>
 #include <functional>
+#include <iterator>
+#include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -91,6 +97,8 @@ std::vector<std::uint8_t> readPhoto()
 
 class RoadFailureFlow;
 
+ui::Point viewCentre(const ui::View& view) { return view.convertToWindow(view.bounds().center()); }
+
 /// One road: what it does, with the disk set to fail, and what it leaves.
 struct Road {
     const char* name;
@@ -100,6 +108,15 @@ struct Road {
     std::function<void(RoadFailureFlow&)> walk;
     /// What the road keeps of the work, after the failure.
     std::function<void(RoadFailureFlow&)> kept;
+    /// Messages the road shows: its failure once, and a refusal that
+    /// followed it in its own words.
+    int messages = 1;
+    /// The session documents cannot be written either, as on a full disk:
+    /// for a road that writes no undo data of its own.
+    bool wholeDisk = false;
+    /// The road's change needs no room, so it is made: its own check says
+    /// what the photo shows.
+    bool photoStays = true;
 };
 
 void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
@@ -169,6 +186,56 @@ public:
         ASSERT_TRUE(editor().hasUnappliedChanges());
     }
 
+    /// `ring` opened with `button` if it is closed: the ring of a tool's menu.
+    void openRing(GLCategoryMenu* ring, GLCheckButton* button)
+    {
+        ASSERT_NE(ring, nullptr);
+        if (!ring->isOpened()) {
+            harness().tap(driver().centreOf(button));
+            harness().advance(1.0);
+        }
+        ASSERT_TRUE(ring->isOpened());
+    }
+    /// The element of `ring` in front, as an index of its selectable elements.
+    static int centredOn(GLCategoryMenu* ring)
+    {
+        const GLLock::Scope gl;
+        return ring->nearestItemIndex() % ring->getSelectableCount();
+    }
+    /// The element after the one in front.
+    static int nextOn(GLCategoryMenu* ring) { return (centredOn(ring) + 1) % ring->getSelectableCount(); }
+    /// `item` of `ring` turned to the front with the wheel and clicked, as the user would.
+    void chooseOnTheRing(GLCategoryMenu* ring, int item)
+    {
+        const int count = ring->getSelectableCount();
+        for (int notch = 0; notch < count && centredOn(ring) != item; ++notch) {
+            harness().wheel(driver().centreOf(ring->getElement(ring->nearestItemIndex())), -1);
+            harness().advance(1.5);
+        }
+        ASSERT_EQ(centredOn(ring), item);
+        harness().tap(driver().centreOf(ring->getElement(ring->nearestItemIndex())));
+        harness().advance(0.5);
+    }
+
+    /// A patch of paint in the photo's corner as a step of the history.
+    void paintStep(std::uint8_t level)
+    {
+        const GLLock::Scope gl;
+        std::vector<std::uint8_t> patch(60 * 60 * 4, level);
+        PhotoEditorImpl::sharedInstance()->getLayer(0)->getImageSplit()->writeRect(patch.data(), 100, 100, 60, 60, 0,
+                                                                                  false, nullptr, false);
+        editor().addHistoryPoint("Brush", 0, 0);
+    }
+    app::HistoryMenuViewController* historyPanel() { return controller().canvasControls().historyPanel(); }
+    /// The history panel opened and expanded, its rows up to date.
+    void openHistory()
+    {
+        controller().history().refreshHistory();
+        harness().tap(viewCentre(historyPanel()->historyButton()));
+        harness().advance(0.5);
+        ASSERT_TRUE(historyPanel()->isHistoryExpanded());
+    }
+
     /// Messages shown and not waited for, read and closed.
     void closeAlerts()
     {
@@ -185,6 +252,10 @@ public:
     fs::path m_secondPhoto;
     /// Whether the unapplied-changes question came.
     bool m_asked = false;
+    /// Undo data files read before the road.
+    int m_readsBefore = 0;
+    /// The session's documents on disk before the road.
+    std::string m_sessionBefore;
 };
 
 /// How the store writes: behind the callers' backs, or at their calls.
@@ -199,6 +270,20 @@ int failureMessages(const std::vector<std::string>& messages)
         return message.find("could not") != std::string::npos || message.find("disk") != std::string::npos
             || message.find("failed") != std::string::npos;
     }));
+}
+
+/// The open session's documents as they stand on disk.
+std::string sessionDocuments()
+{
+    const std::optional<fs::path> session = UndoDataManager::instance().getSessionDirectory();
+    if (!session)
+        return {};
+    std::string text;
+    for (const char* name : {"main.xml", "active.xml"}) {
+        std::ifstream in(*session / name, std::ios::binary);
+        text += std::string(std::istreambuf_iterator<char>(in), {}) + "\n--\n";
+    }
+    return text;
 }
 
 /// The session folder of an earlier run, as Continue would find it.
@@ -227,7 +312,7 @@ TEST_P(RoadFailures, TheRoadEndsTellsTheUserAndLosesNoWork)
     }();
     m_messages.clear();
 
-    m_disk->failFrom(1, writes == Writes::KBehind);
+    m_disk->failFrom(1, writes == Writes::KBehind, road.wholeDisk);
     ASSERT_NO_FATAL_FAILURE(road.walk(*this));
     EXPECT_TRUE(support::settleUntil(harness(), [this] { return settled(); })) << "the road ends";
     harness().advance(0.5);
@@ -240,13 +325,19 @@ TEST_P(RoadFailures, TheRoadEndsTellsTheUserAndLosesNoWork)
     // failure and tells it once, by its cause.
     for (const std::string& message : m_messages)
         std::printf("  message: %s\n", message.c_str());
-    ASSERT_EQ(m_messages.size(), 1u) << "once for the road, not once per file or per step";
-    EXPECT_NE(m_messages.front().find("disk"), std::string::npos) << "the user learns it is the disk";
+    ASSERT_EQ(static_cast<int>(m_messages.size()), road.messages) << "once for the road, not once per file or per step";
+    for (std::size_t i = 0; i < m_messages.size(); ++i) {
+        EXPECT_NE(m_messages[i].find("disk"), std::string::npos) << "the user learns it is the disk";
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_NE(m_messages[i], m_messages[j]) << "nothing is told twice";
+    }
     ASSERT_NO_FATAL_FAILURE(road.kept(*this));
     EXPECT_TRUE(fs::exists(earlier / "main.xml")) << "the earlier session is kept";
     // Whatever the road had written into the tiles is put back: no step
     // holds a change, so the photo shows none.
-    EXPECT_TRUE(readPhoto() == before) << "the photo is as it was";
+    if (road.photoStays) {
+        EXPECT_TRUE(readPhoto() == before) << "the photo is as it was";
+    }
     {
         const GLLock::Scope gl;
         EXPECT_EQ(editor().getHistoryCount(), steps) << "no step for a change that did not happen";
@@ -337,6 +428,47 @@ const Road kRoads[] = {
         stillIn(PhotoEditorMenuType::KTextures),
     },
     {
+        // The first texture chosen on the Textures ring, on the full disk:
+        // its step cannot be recorded. The choice is made all the same, the
+        // ring answers the next click once there is room, and the tool can
+        // be left.
+        "TexturesFirstChoice",
+        [](RoadFailureFlow& f) {
+            ASSERT_NO_FATAL_FAILURE(f.driver().chooseTool("Textures"));
+            auto* menu = dynamic_cast<TexturesPhotoEditorGLMenu*>(currentTool()->getGLMenu());
+            ASSERT_NE(menu, nullptr);
+            ASSERT_NO_FATAL_FAILURE(f.openRing(menu->getCategories(), menu->getCategoryButton()));
+            auto* tool = dynamic_cast<TexturesPhotoEditorTool*>(currentTool());
+            ASSERT_NE(tool, nullptr);
+            ASSERT_EQ(tool->currentItem(), 0) << "no texture chosen yet";
+        },
+        [](RoadFailureFlow& f) {
+            auto* menu = dynamic_cast<TexturesPhotoEditorGLMenu*>(currentTool()->getGLMenu());
+            GLCategoryMenu* ring = menu->getCategories();
+            ASSERT_NO_FATAL_FAILURE(f.chooseOnTheRing(ring, RoadFailureFlow::nextOn(ring)));
+        },
+        [](RoadFailureFlow& f) {
+            auto* tool = dynamic_cast<TexturesPhotoEditorTool*>(currentTool());
+            ASSERT_NE(tool, nullptr);
+            EXPECT_EQ(f.editor().getActiveMenu(), PhotoEditorMenuType::KTextures) << "the tool stays";
+            const int chosen = tool->currentItem();
+            EXPECT_NE(chosen, 0) << "the texture is chosen";
+            auto* menu = dynamic_cast<TexturesPhotoEditorGLMenu*>(tool->getGLMenu());
+            GLCategoryMenu* ring = menu->getCategories();
+            EXPECT_EQ(ring->getChosenElement(), ring->getElement(ring->nearestItemIndex())) << "the ring marks it";
+            {
+                const GLLock::Scope gl;
+                EXPECT_FALSE(f.editor().needsRedraw()) << "the canvas is still once the texture is drawn";
+            }
+            support::saveTestPicture(f.harness(), "textures-chosen-on-a-full-disk.png");
+            ASSERT_NO_FATAL_FAILURE(f.chooseOnTheRing(ring, RoadFailureFlow::nextOn(ring)));
+            EXPECT_NE(tool->currentItem(), chosen) << "the ring answers the next click";
+            EXPECT_EQ(ring->getChosenElement(), ring->getElement(ring->nearestItemIndex()));
+        },
+        1,
+        true,
+    },
+    {
         // Brushes lays its strokes into the photo on the main thread.
         "BrushesApply",
         paintABrushStroke,
@@ -391,6 +523,40 @@ const Road kRoads[] = {
         stillIn(PhotoEditorMenuType::KFrames),
     },
     {
+        // Magic Crop opened on the full disk cannot fill its margin; the
+        // frame is dragged into the margin all the same (its step cannot be
+        // recorded), and Enter asks for the crop, which is refused.
+        "MagicCropFillDragAndEnter",
+        [](RoadFailureFlow&) {},
+        [](RoadFailureFlow& f) {
+            ASSERT_NO_FATAL_FAILURE(f.driver().chooseTool("Magic Crop"));
+            auto* tool = dynamic_cast<MagicCropPhotoEditorTool*>(currentTool());
+            ASSERT_NE(tool, nullptr);
+            ASSERT_TRUE(support::settleUntil(f.harness(), [&f, tool] { return f.settled() && tool->hasFillFailed(); }));
+            const auto at = [&f](double x, double y) { return testing_support::photoPoint(f.controller(), x, y); };
+            f.harness().press(at(1.0, 1.0));
+            for (int s = 1; s <= 12; ++s) {
+                f.harness().advance(1.0 / 60);
+                f.harness().move(at(1.0 + 0.06 * s / 12, 1.0 + 0.06 * s / 12));
+            }
+            f.harness().release(at(1.06, 1.06));
+            ASSERT_TRUE(support::settleUntil(f.harness(), [&f] { return f.settled(); }));
+            ASSERT_EQ(f.editor().performAction(PhotoEditorActionId::KIsCropEnlarged, 0, 0), 1)
+                << "the frame reaches into the margin";
+            f.harness().key(ui::Key::KReturn, ui::KNoModifier, "");
+            f.harness().advance(0.5);
+        },
+        [](RoadFailureFlow& f) {
+            EXPECT_EQ(f.editor().getActiveMenu(), PhotoEditorMenuType::KMagicCrop) << "the tool stays";
+            ASSERT_EQ(f.m_messages.size(), 2u);
+            EXPECT_EQ(f.m_messages[0], "The undo data could not be saved. Check your disk.") << "the fill's failure";
+            EXPECT_EQ(f.m_messages[1],
+                      "The crop could not be applied: its margin could not be filled. Check your disk.")
+                << "Apply says why it refuses";
+        },
+        2,
+    },
+    {
         "Opening",
         [](RoadFailureFlow& f) { f.chooseFiltersWithAFilter(); },
         [](RoadFailureFlow& f) {
@@ -420,6 +586,40 @@ const Road kRoads[] = {
             stillFiltering(f);
             EXPECT_FALSE(f.controller().history().isReverting());
         },
+    },
+    {
+        // A jump back through the history whose step's tiles are read back
+        // from their files, the document's own copies of them long gone.
+        "HistoryJumpReadingTiles",
+        [](RoadFailureFlow& f) {
+            f.paintStep(40);
+            f.paintStep(220);
+            ASSERT_NO_FATAL_FAILURE(f.openHistory());
+        },
+        [](RoadFailureFlow& f) {
+            f.m_readsBefore = f.m_disk->reads();
+            f.m_sessionBefore = sessionDocuments();
+            ASSERT_FALSE(f.m_sessionBefore.empty());
+            f.harness().tap(viewCentre(*f.historyPanel()->tableView().cellForRow({1, 0})));
+        },
+        [](RoadFailureFlow& f) {
+            EXPECT_GT(f.m_disk->reads(), f.m_readsBefore) << "the step's tiles came back from their files";
+            // Reading needs no room: the jump is made, and only its session
+            // cannot be written.
+            {
+                const GLLock::Scope gl;
+                EXPECT_EQ(f.editor().getCurrentHistoryIndex(), 1);
+            }
+            EXPECT_EQ(f.historyPanel()->selectedRow(), 1) << "the highlight is on the step the photo is at";
+            const std::vector<std::uint8_t> photo = readPhoto();
+            const std::size_t width = PhotoEditorImpl::sharedInstance()->getCurrentLayer()->getWidth();
+            EXPECT_EQ(photo[(130 * width + 130) * 4], 40) << "the photo shows the chosen step";
+            EXPECT_EQ(sessionDocuments(), f.m_sessionBefore)
+                << "the session on disk is still the last whole state, nothing of the jump half written";
+        },
+        1,
+        true,
+        false,
     },
     {
         "SaveWaitingForAFilter",
@@ -470,6 +670,7 @@ TEST_F(RoadFailureFlow, MagicCropOnAFullDiskSaysSoAndKeepsThePhoto)
         std::printf("  message: %s\n", message.c_str());
         EXPECT_NE(message.find("could not"), std::string::npos) << "only the failure is told";
     }
+    EXPECT_EQ(m_messages.size(), 2u) << "the fill's failure, then why Apply refuses";
     EXPECT_EQ(editor().getActiveMenu(), PhotoEditorMenuType::KMagicCrop) << "the tool stays";
     EXPECT_EQ(controller().waitingCursors().progressView(), nullptr) << "no cursor stays up";
     EXPECT_TRUE(readPhoto() == before) << "the photo is as it was";
@@ -493,31 +694,13 @@ TEST_F(RoadFailureFlow, AFrameChosenOnAFullDiskIsChosenWholeAndTheRingStillAnswe
     auto* menu = dynamic_cast<FiltersPhotoEditorGLMenu*>(tool->getGLMenu());
     ASSERT_NE(menu, nullptr);
     GLCategoryMenu* ring = menu->categoryMenu();
-    ASSERT_NE(ring, nullptr);
-    if (!ring->isOpened()) {
-        harness().tap(driver().centreOf(menu->categoryButton()));
-        harness().advance(1.0);
-    }
-    ASSERT_TRUE(ring->isOpened());
+    ASSERT_NO_FATAL_FAILURE(openRing(ring, menu->categoryButton()));
     ASSERT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
     const int steps = [this] {
         const GLLock::Scope gl;
         return editor().getHistoryCount();
     }();
-    const int count = ring->getSelectableCount();
-    const auto centred = [&] {
-        const GLLock::Scope gl;
-        return ring->nearestItemIndex() % count;
-    };
-    const auto choose = [&](int item) {
-        for (int notch = 0; notch < count && centred() != item; ++notch) {
-            harness().wheel(driver().centreOf(ring->getElement(ring->nearestItemIndex())), -1);
-            harness().advance(1.5);
-        }
-        ASSERT_EQ(centred(), item);
-        harness().tap(driver().centreOf(ring->getElement(ring->nearestItemIndex())));
-        harness().advance(0.5);
-    };
+    const auto choose = [&](int item) { chooseOnTheRing(ring, item); };
     auto* mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(editor().getMainMenu());
     ASSERT_NE(mainMenu, nullptr);
     m_messages.clear();
@@ -621,6 +804,49 @@ TEST_F(RoadFailureFlow, AFullDiskUnderAHandedOverPhotoKeepsTheSessionsAndSaysSoO
     EXPECT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
     EXPECT_NE(opening.imageProvider(), before);
     EXPECT_FALSE(fs::exists(earlier));
+}
+
+/// Every session folder and the files in it.
+std::map<std::string, std::set<std::string>> sessionFolders()
+{
+    UndoDataManager::instance().flushCache();
+    std::map<std::string, std::set<std::string>> folders;
+    for (const auto& folder : fs::directory_iterator(UndoDataManager::instance().getSessionsDirectory())) {
+        std::set<std::string>& files = folders[folder.path().filename().string()];
+        for (const auto& file : fs::directory_iterator(folder.path()))
+            files.insert(file.path().filename().string());
+    }
+    return folders;
+}
+
+// An opening refused on a full disk, the store writing behind or at the call:
+// what it had begun writing for the new photo (its tiles, its metadata copy)
+// goes with it, so the session folders are as they were before it began:
+// the open photo's, and the earlier one that Continue would bring back.
+TEST_F(RoadFailureFlow, ARefusedOpeningLeavesTheSessionFoldersAsTheyWere)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launchOnAPhoto(samples));
+    ASSERT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
+    (void)makeEarlierSession();
+    app::ImageOpening& opening = controller().opening();
+    const ImageProvider* before = opening.imageProvider();
+    for (const bool writeBehind : {true, false}) {
+        SCOPED_TRACE(writeBehind ? "written behind" : "written at the call");
+        const std::map<std::string, std::set<std::string>> folders = sessionFolders();
+        m_messages.clear();
+        m_disk->failFrom(1, writeBehind);
+        ASSERT_TRUE(opening.openImageFromURL(m_secondPhoto));
+        EXPECT_TRUE(support::settleUntil(harness(), [this] { return settled(); })) << "the opening ends";
+        harness().advance(0.5);
+        closeAlerts();
+        EXPECT_GT(m_disk->failures(), 0);
+        m_disk->heal();
+        EXPECT_EQ(opening.imageProvider(), before) << "the photo in front stays";
+        EXPECT_EQ(m_messages, std::vector<std::string>{"Not enough free disk space"});
+        EXPECT_EQ(sessionFolders(), folders) << "nothing of the refused photo is left behind";
+    }
 }
 
 // A worker that holds the GL lock reports through the host: the message and

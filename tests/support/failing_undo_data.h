@@ -3,7 +3,7 @@
 // The disk under the running application's undo data, with a fault that a
 // test chooses: from a given write of undo data on, every such write fails
 // as it does on a full disk. Session documents and everything else go through
-// untouched. With the store's write-behind cache on, as the program runs, the
+// untouched, unless the test fills the whole disk. With the store's write-behind cache on, as the program runs, the
 // write fails later on the store's writer; with it off, at its caller's call.
 
 #include "opengl/photoeditor/file_layer.h"
@@ -32,18 +32,22 @@ public:
     }
 
     /// The `call`-th undo data write from now (1 the next) and every later
-    /// one fail, written behind the callers' backs or at their calls.
-    void failFrom(int call, bool writeBehind = false)
+    /// one fail, written behind the callers' backs or at their calls. With
+    /// `wholeDisk` the session documents' writes fail from then on as well,
+    /// as they do when the disk is full.
+    void failFrom(int call, bool writeBehind = false, bool wholeDisk = false)
     {
         UndoDataManager::instance().flushCache();
         UndoDataManager::instance().setChacheEnabled(writeBehind);
         m_writes = 0;
+        m_wholeDisk = wholeDisk;
         m_failFrom = call;
     }
     /// Writes succeed again, and are written behind again.
     void heal()
     {
         m_failFrom = 0;
+        m_wholeDisk = false;
         UndoDataManager::instance().setChacheEnabled(true);
     }
     /// Undo data writes since `failFrom`, failed or not.
@@ -58,6 +62,8 @@ public:
         m_watchedWrites = 0;
     }
     int watchedWrites() const { return m_watchedWrites.load(); }
+    /// Undo data files read back, ever.
+    int reads() const { return m_reads.load(); }
 
     std::error_code writeNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override
     {
@@ -70,6 +76,9 @@ public:
             const std::lock_guard lock(m_watchMutex);
             if (!m_watched.empty() && path.parent_path() == m_watched)
                 ++m_watchedWrites;
+        } else if (m_wholeDisk && m_failFrom > 0) {
+            ++m_failures;
+            return std::make_error_code(std::errc::no_space_on_device);
         }
         return system()->writeNewFile(path, bytes);
     }
@@ -81,6 +90,8 @@ public:
     std::error_code syncDirectory(const std::filesystem::path& dir) override { return system()->syncDirectory(dir); }
     std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path& path, std::uint64_t limit) override
     {
+        if (isUndoData(path))
+            ++m_reads;
         return system()->readFile(path, limit);
     }
 
@@ -92,10 +103,12 @@ private:
 
     std::atomic<int> m_writes{0};
     std::atomic<int> m_failFrom{0};
+    std::atomic<bool> m_wholeDisk{false};
     std::atomic<int> m_failures{0};
     std::mutex m_watchMutex;
     std::filesystem::path m_watched;
     std::atomic<int> m_watchedWrites{0};
+    std::atomic<int> m_reads{0};
 };
 
 }  // namespace support

@@ -281,6 +281,7 @@ int UndoDataManager::saveData_withLength(std::span<const std::uint8_t> data)
         entry.directory = directory;
         entry.data.assign(data.begin(), data.end());
         m_cache.emplace(number, std::move(entry));
+        m_unnamedBlobs.emplace(number, directory);
         startWriterLocked();
         return number;
     }
@@ -288,6 +289,7 @@ int UndoDataManager::saveData_withLength(std::span<const std::uint8_t> data)
     if (writeBlob(directory, number, data)) {
         lock.lock();
         m_failureTold = false;
+        m_unnamedBlobs.emplace(number, directory);
         return number;
     }
     BRELVO_WARN("Error saving data to undo: %d", number);
@@ -329,6 +331,17 @@ bool UndoDataManager::hasDataFileWithIndex(int number)
 void UndoDataManager::deleteDataFileWithIndex(int number)
 {
     std::lock_guard lock(m_mutex);
+    // A file that no document names goes at once: a road that gives up
+    // (an opening refused on a full disk) leaves nothing of its own behind,
+    // even when the documents that would finish a deletion cannot be written.
+    if (const auto unnamed = m_unnamedBlobs.find(number); unnamed != m_unnamedBlobs.end()) {
+        const fs::path directory = unnamed->second;
+        const auto cached = m_cache.find(number);
+        if (cached == m_cache.end() || !cached->second.writing)
+            m_unnamedBlobs.erase(unnamed);
+        deleteNowLocked(directory, number);
+        return;
+    }
     if (m_sessionDirectory && !dropUnwrittenLocked(*m_sessionDirectory, number))
         requestDeletionLocked(*m_sessionDirectory, number);
 }
@@ -353,6 +366,12 @@ bool UndoDataManager::dropUnwrittenLocked(const fs::path& directory, int number)
         --m_failures;
     m_cache.erase(found);
     return true;
+}
+
+std::uint64_t UndoDataManager::takeDocumentSequenceLocked()
+{
+    m_unnamedBlobs.clear();
+    return m_nextSequence++;
 }
 
 void UndoDataManager::requestDeletionLocked(const fs::path& directory, int number)
@@ -501,6 +520,8 @@ void UndoDataManager::writerLoop()
             m_cache.erase(number);
             if (kind == Entry::Kind::KDocuments)
                 finishDeletionsLocked(directory, sequence);
+            else if (deleteAfterWrite && m_unnamedBlobs.erase(number) > 0)
+                deleteNowLocked(directory, number);
             else if (deleteAfterWrite)
                 requestDeletionLocked(directory, number);
             continue;
@@ -587,7 +608,7 @@ void UndoDataManager::enqueueDocumentsLocked(const fs::path& directory, std::vec
     entry.kind = Entry::Kind::KDocuments;
     entry.directory = directory;
     entry.files = std::move(files);
-    entry.sequence = m_nextSequence++;
+    entry.sequence = takeDocumentSequenceLocked();
     m_cache.emplace(nextFileNumber(), std::move(entry));
     clearFailuresLocked();  // each save is a new chance for what failed
     startWriterLocked();
@@ -608,7 +629,7 @@ void UndoDataManager::writeSessionDocuments(std::vector<SessionFile> files)
         enqueueDocumentsLocked(directory, std::move(files));
         return;
     }
-    const std::uint64_t sequence = m_nextSequence++;
+    const std::uint64_t sequence = takeDocumentSequenceLocked();
     lock.unlock();
     const bool published = publish(directory, files);
     lock.lock();

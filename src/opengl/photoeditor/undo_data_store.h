@@ -179,6 +179,8 @@ private:
     /// Tells a failure that the writer met, unless it is held or a run of
     /// failures was told already.
     void noteFailure(const std::string& sentence);
+    /// The sequence of documents being asked for; from now on they may name any file.
+    std::uint64_t takeDocumentSequenceLocked();
 
     bool writeBlob(const std::filesystem::path& directory, int number, std::span<const std::uint8_t> data);
     bool publish(const std::filesystem::path& directory, const std::vector<SessionFile>& files);
@@ -197,6 +199,9 @@ private:
     std::map<int, Entry> m_cache;
     std::vector<Deletion> m_deletions;
     std::uint64_t m_nextSequence = 1;
+    /// Files made since documents were last asked for, with their folders:
+    /// no document names them, on disk or on its way.
+    std::map<int, std::filesystem::path> m_unnamedBlobs;
     int m_failures = 0;
     int m_heldReports = 0;
     bool m_untoldFailure = false;  // met while held, not yet claimed

@@ -153,6 +153,33 @@ TEST_F(UndoDataStore, ADeletedBlobStaysUntilDocumentsSavedAfterwardsAreOnDisk)
     EXPECT_EQ(contentOf(session(1) / "main.xml"), "main 2");
 }
 
+// A blob made since the documents were last asked for is named by none of
+// them: let go, it goes at once, and one that a full disk kept waiting is
+// neither tried again nor written once there is room.
+TEST_F(UndoDataStore, ABlobNoDocumentNamesGoesAtOnceWhenLetGo)
+{
+    activate(1);
+    saveDocuments("1");
+    m_store->flushCache();
+    const int written = m_store->saveData_withLength(blob(1));
+    m_store->flushCache();
+    ASSERT_TRUE(fs::exists(session(1) / ("unodata" + std::to_string(written))));
+    m_store->deleteDataFileWithIndex(written);
+    EXPECT_FALSE(fs::exists(session(1) / ("unodata" + std::to_string(written))));
+
+    m_files->setMode(FaultyFileLayer::Mode::KFailFromThenOn, m_files->steps() + 1);
+    const int waiting = m_store->saveData_withLength(blob(2));
+    m_store->flushCache();
+    ASSERT_EQ(m_store->cachedEntryCount(), 1u) << "the full disk keeps it waiting";
+    m_store->deleteDataFileWithIndex(waiting);
+    EXPECT_EQ(m_store->cachedEntryCount(), 0u);
+    EXPECT_EQ(m_store->pendingDeletionCount(), 0u);
+    m_files->setMode(FaultyFileLayer::Mode::KNone, 0);
+    m_store->flushCache();
+    EXPECT_FALSE(fs::exists(session(1) / ("unodata" + std::to_string(waiting))));
+    EXPECT_TRUE(m_store->flushCacheAndConfirm());
+}
+
 TEST_F(UndoDataStore, ADeletionRequestedWhileDocumentsWaitGoesAfterTheNextOnes)
 {
     activate(1);

@@ -472,11 +472,15 @@ TEST_P(MagicCropFillFailure, ApplyRefusesTheUnfilledMarginNothingHangsAndTheNext
     const int history = m_editor->getHistoryCount();
     MagicCrop_applyAndWait(m_editor, *m_cropHost);
     EXPECT_EQ(m_editor->getHistoryCount(), history) << "no step of an empty margin";
-    // A full disk is told as the fill fails, once; Apply says why it refuses.
+    // A full disk is told as the fill fails, once; Apply says why it
+    // refuses, without the disk's message again.
     std::vector<std::string> told;
-    if (GetParam().failWriteAt > 0)
+    if (GetParam().failWriteAt > 0) {
         told.push_back("The undo data could not be saved. Check your disk.");
-    told.push_back("The crop could not be applied.");
+        told.push_back("The crop could not be applied: its margin could not be filled. Check your disk.");
+    } else {
+        told.push_back("The crop could not be applied: its margin could not be filled.");
+    }
     EXPECT_EQ(m_cropHost->messages, told);
     EXPECT_EQ(m_cropHost->appliesFailed.load(), 1) << "the shell hears of a failure";
     EXPECT_EQ(m_cropHost->appliesFinished.load(), 0);

@@ -11,6 +11,7 @@
 #include "opengl/photoeditor/photo_editor_layer_array.h"
 #include "opengl/photoeditor/postponed_gl_action.h"
 #include "opengl/photoeditor/textures_renderer.h"
+#include "opengl/photoeditor/undo_data_store.h"
 
 #include <GLES2/gl2.h>
 
@@ -34,6 +35,7 @@ constexpr int kMarginStep = 8;
 constexpr int kSettingUncropping = 6;
 constexpr auto kPollInterval = std::chrono::milliseconds(100);
 constexpr auto kUploadPause = std::chrono::milliseconds(5);
+constexpr const char* kUndoDataNotSaved = "The undo data could not be saved. Check your disk.";
 
 std::mutex g_progressMutex;
 double g_highestProgress = 0;
@@ -100,6 +102,7 @@ void MagicCropPhotoEditorTool::setUpCanvas(bool save)
                                  static_cast<long long>(kTexSize) * kTexSize * tiles * 4, 0xFFFFFFFFll)),
                              false);
     m_fillFailed = false;
+    m_fillFailedOnDisk = false;
     if (!enlarge) {
         m_isMagicCropDone = true;
         m_imageMinX = m_ext->m_image_startx;
@@ -210,23 +213,41 @@ void MagicCropPhotoEditorTool::runFillWorker(int firstStep, int stride)
             if (!m_fillEngine->runStep(step, finished, stop))
                 break;
             if (stop) {
-                if (!fillCancelled()) {
-                    m_writingBack = true;
-                    writeBackFill();
-                }
+                if (!fillCancelled())
+                    writeBackTellingFailure();
                 break;
             }
             step += stride;
         }
-    } catch (const PhotoEditorError& error) {
-        // A full disk in the write-back, most often: the margin stays
-        // unfilled and Apply says so rather than drawing it empty.
-        BRELVO_ERROR("The Magic Crop fill failed: %s", error.what());
-        m_fillFailed = true;
-        if (error.code() == PhotoEditorErrorCode::KDiskSpace)
-            m_userInterface->displayModalMessage("The undo data could not be saved. Check your disk.");
     } catch (const std::exception& error) {
         BRELVO_ERROR("The Magic Crop fill failed: %s", error.what());
+        m_fillFailed = true;
+    }
+}
+
+void MagicCropPhotoEditorTool::writeBackTellingFailure()
+{
+    // A full disk is told once for its run of failed files: here, unless a
+    // road before this fill told it (an earlier cycle's fill, a step that
+    // could not be recorded), and never again by the store as well.
+    UndoDataManager& store = UndoDataManager::instance();
+    const bool toldAlready = store.isDiskFailureTold();
+    const UndoDataManager::HeldFailureReports held(store);
+    m_writingBack = true;
+    try {
+        writeBackFill();
+    } catch (const PhotoEditorError& error) {
+        // The margin stays unfilled and Apply refuses it rather than drawing it empty.
+        BRELVO_ERROR("The Magic Crop write-back failed: %s", error.what());
+        m_fillFailed = true;
+        if (error.code() != PhotoEditorErrorCode::KDiskSpace)
+            return;
+        m_fillFailedOnDisk = true;
+        (void)store.takeDiskFailureToTell();
+        if (!toldAlready)
+            m_userInterface->displayModalMessage(kUndoDataNotSaved);
+    } catch (const std::exception& error) {
+        BRELVO_ERROR("The Magic Crop write-back failed: %s", error.what());
         m_fillFailed = true;
     }
 }

@@ -29,6 +29,10 @@ namespace {
 /// The sub-tool value the base touch handling reads while Magic Crop is open.
 constexpr int kCropActiveTool = 128;
 constexpr const char* kCropFailed = "The crop could not be applied.";
+/// Apply refused: the frame reaches into a margin whose fill died.
+constexpr const char* kMarginNotFilled = "The crop could not be applied: its margin could not be filled.";
+constexpr const char* kMarginNotFilledOnDisk =
+    "The crop could not be applied: its margin could not be filled. Check your disk.";
 
 std::atomic<bool> g_cropIsMovedFromCenter{false};
 
@@ -408,6 +412,7 @@ void MagicCropPhotoEditorTool::applyOnWorker()
         ~Finished() { ui->performUIAction(KShowWaitingMessage, 0, 0); }
     } finished{m_userInterface};
     m_applyFailure.clear();
+    m_applyRefusal.clear();
     m_applyFailed = false;
     try {
         waitForFill();
@@ -416,8 +421,11 @@ void MagicCropPhotoEditorTool::applyOnWorker()
         if (!isCropInsideImage() && !m_isMagicCropDone.load()) {
             // The fill died: the margin has no pixels to apply. The next
             // cycle fills it again.
+            // The user reads why, once: a full disk was told when the fill
+            // died, so this is not the disk's message again.
             BRELVO_ERROR("The crop reaches a margin that was not filled");
-            m_applyFailure = kCropFailed;
+            m_applyRefusal = m_fillFailedOnDisk.load() ? kMarginNotFilledOnDisk : kMarginNotFilled;
+            m_applyFailure.clear();
             m_applyFailed = true;
             return;
         }
@@ -465,13 +473,7 @@ double MagicCropPhotoEditorTool::onAction(PhotoEditorActionId id, double a, doub
         runFillWorker(static_cast<int>(a), static_cast<int>(b));
         return 0;
     case KMagicCropWriteBack:
-        m_writingBack = true;
-        try {
-            writeBackFill();
-        } catch (const std::exception& error) {
-            BRELVO_ERROR("The Magic Crop write-back failed: %s", error.what());
-            m_fillFailed = true;
-        }
+        writeBackTellingFailure();
         return 0;
     case KMagicCropCancel:
         cancelFill();
@@ -491,6 +493,10 @@ double MagicCropPhotoEditorTool::onAction(PhotoEditorActionId id, double a, doub
         // photo. After a crop the shell's action 11 starts the next cycle;
         // after a failure it sends nothing, so the tool does.
         if (m_applyFailed.exchange(false)) {
+            if (!m_applyRefusal.empty()) {
+                m_userInterface->displayModalMessage(m_applyRefusal);
+                m_applyRefusal.clear();
+            }
             m_userInterface->applyChangesFailed(m_applyFailure);
             setUpCanvas(true);
             setNeedsRedraw();

@@ -125,6 +125,8 @@ public:
     void startUncrop();
     void runFillWorker(int firstStep, int stride);
     void writeBackFill();
+    /// The write-back of a worker, its failure kept for Apply and told once.
+    void writeBackTellingFailure();
     void cancelFill();
     void waitForFill();
     /// False when the result could not be rendered (the photo stays).
@@ -214,11 +216,16 @@ private:
     /// (a disk error, a tile file it could not read): Apply refuses a frame
     /// reaching into the margin, and the next cycle fills again.
     std::atomic<bool> m_fillFailed{false};
+    /// ... because the disk refused the margin's tiles.
+    std::atomic<bool> m_fillFailedOnDisk{false};
     /// The last Apply did not crop, and why (empty when the user was told
     /// already): its main-thread completion tells the shell and starts the
     /// next cycle, as the shell's action 11 does after a crop.
     std::atomic<bool> m_applyFailed{false};
     std::string m_applyFailure;
+    /// A refusal the tool tells itself, in its own words (the frame reaches
+    /// a margin that was not filled).
+    std::string m_applyRefusal;
     std::unique_ptr<CMagicCropInterface> m_fillEngine;
     std::unique_ptr<CImage> m_canvas;
     bool m_pendingCells = false;
