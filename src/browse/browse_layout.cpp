@@ -14,27 +14,35 @@ constexpr double kMostSideRatio = 2.5;
 
 bool isPortrait(ui::Size screen) { return screen.height > screen.width; }
 
+int photoCountForOrientation(bool tablet, bool largeIcons, bool portrait, double longerSide)
+{
+    if (tablet)
+        return largeIcons ? (portrait ? 2 : 3) : (portrait ? 5 : 7);
+    if (largeIcons)
+        return portrait ? 2 : 3;
+    return portrait ? 3 : (longerSide > 480 ? 6 : 5);
+}
+
 int photoColumns(bool tablet, bool largeIcons, ui::Size screen, double room)
 {
-    const bool portrait = isPortrait(screen);
-    int count = 0;
-    if (tablet)
-        count = largeIcons ? (portrait ? 2 : 3) : (portrait ? 5 : 7);
-    else if (largeIcons)
-        count = portrait ? 2 : 3;
-    else
-        count = portrait ? 3 : (screen.width > 480 ? 6 : 5);
+    const int count = photoCountForOrientation(tablet, largeIcons, isPortrait(screen), screen.width);
     // Beside the multi-select column a row holds no more than fit side by side.
     const int fit = static_cast<int>(std::floor(room / photoTile(tablet, largeIcons).width));
     return std::max(1, std::min(count, fit));
 }
 
-int rememberedPhotoRow(int row, int storedColumns, int columns)
+int rememberedPhotoRow(int row, bool leftInLandscape, bool shownInLandscape, int landscape, int portrait)
 {
-    if (storedColumns <= 0 || columns <= 0 || storedColumns == columns)
-        return row;
-    const int change = (std::abs(storedColumns - columns) * (row + 1)) / columns;
-    return storedColumns > columns ? row + change : row - change;
+    if (leftInLandscape && !shownInLandscape && portrait > 0) {
+        const int d = ((landscape - portrait) * (row + 1)) / portrait;
+        if (d > 0)
+            row += d;
+    } else if (!leftInLandscape && shownInLandscape && landscape > 0) {
+        const int d = ((landscape - portrait) * (row + 1)) / landscape;
+        if (d > 0)
+            row -= d;
+    }
+    return row;
 }
 
 double photoRowHeight(bool tablet, bool largeIcons)

@@ -17,11 +17,18 @@ bool isPortrait(ui::Size screen);
 /// and in landscape 3 large, or 6 small on a screen wider than 480 points
 /// and 5 on a narrower one. A row `room` points wide holds no more than fit.
 int photoColumns(bool tablet, bool largeIcons, ui::Size screen, double room);
-/// The remembered photo row `row`, counted when the grid showed `storedColumns`
-/// photos a row, as a row of a grid showing `columns`: a turn of the screen
-/// (or a wider or narrower window) keeps the same photos in view. Either
-/// count unknown (0) leaves the row as it is.
-int rememberedPhotoRow(int row, int storedColumns, int columns);
+/// Photos per row of a photo grid on the device in an orientation, as the
+/// device's table gives them (no window's width taken into account); a
+/// phone's landscape count depends on whether its longer side is above 480.
+int photoCountForOrientation(bool tablet, bool largeIcons, bool portrait, double longerSide);
+/// The remembered photo row `row`, counted in the orientation the album was
+/// left in, as a row of the orientation it is shown in; `landscape` and
+/// `portrait` are the photos per row of the two. Left in landscape and shown
+/// in portrait the row moves down by (landscape - portrait) x (row + 1) /
+/// portrait rows, left in portrait and shown in landscape up by the same
+/// product over `landscape`, whole rows, so that about the same photos are
+/// in view; in the same orientation the row stays as it is.
+int rememberedPhotoRow(int row, bool leftInLandscape, bool shownInLandscape, int landscape, int portrait);
 /// A photo row's height.
 double photoRowHeight(bool tablet, bool largeIcons);
 /// A photo tile's size and the distance of its top from the row's.

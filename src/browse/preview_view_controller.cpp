@@ -172,7 +172,16 @@ void PreviewViewController::updateColumns()
     const ui::Window* window = view().window();
     const ui::Size screen = window ? window->rootView().bounds().size() : view().bounds().size();
     const double room = m_tableView ? m_tableView->bounds().width : screen.width;
+    m_orientationIsPortrait = layout::isPortrait(screen);
     m_countForDevice = layout::photoColumns(m_deviceEqualsPad, isLargeIcons(), screen, room);
+}
+
+int PreviewViewController::calcRowItemsCountByOrientation(bool portrait)
+{
+    const ui::Window* window = view().window();
+    const ui::Size screen = window ? window->rootView().bounds().size() : view().bounds().size();
+    return layout::photoCountForOrientation(m_deviceEqualsPad, isLargeIcons(), portrait,
+                                            std::max(screen.width, screen.height));
 }
 
 void PreviewViewController::reloadTable()
@@ -203,20 +212,23 @@ void PreviewViewController::scrollAlbumTableView()
     const double visible = table.bounds().height;
     if (table.contentSize().height <= visible)
         return;
+    // The newest photos are at the end.
+    table.setContentOffset(table.maximumOffset());
     const Settings& settings = Settings::sharedSettings();
     const std::string name = m_previewSource == PreviewSource::KOneAlbum ? m_album.name : m_title;
-    const bool remembered = !settings.isGalleryFirstLaunch() && settings.lastSelectedAlbum() == name + " ";
-    const int rows = numberOfRows(table, 0);
-    const int row =
-        layout::rememberedPhotoRow(settings.lastSelectedImageRow(), settings.lastSelectedImageColumns(), m_countForDevice);
-    if (remembered && row >= 0 && row < rows) {
-        const ui::Rect r = table.rectForRow({0, row});
-        const double y = std::clamp(r.y + r.height / 2 - visible / 2, table.minimumOffset().y, table.maximumOffset().y);
-        table.setContentOffset({0, y});
-    } else {
-        // The newest photos are at the end.
-        table.setContentOffset(table.maximumOffset());
-    }
+    if (settings.isGalleryFirstLaunch() || settings.lastSelectedAlbum() != name + " ")
+        return;
+    // The row of the photo opened last, counted in the orientation the
+    // album was left in.
+    const int row = layout::rememberedPhotoRow(settings.lastSelectedImageRow(),
+                                               settings.landscapeLastOpenedAlbumOrientation(), !m_orientationIsPortrait,
+                                               calcRowItemsCountByOrientation(false),
+                                               calcRowItemsCountByOrientation(true));
+    if (row < 0 || row >= numberOfRows(table, 0))
+        return;
+    const ui::Rect r = table.rectForRow({0, row});
+    const double y = std::clamp(r.y + r.height / 2 - visible / 2, table.minimumOffset().y, table.maximumOffset().y);
+    table.setContentOffset({0, y});
 }
 
 void PreviewViewController::viewDidAppear(bool) { ResignDelegate::becomeCurrent(this); }
@@ -247,31 +259,54 @@ void PreviewViewController::applicationDidBecomeActive()
         reloadTable();
 }
 
-void PreviewViewController::viewWillTransitionToSize(ui::Size)
+void PreviewViewController::viewWillTransitionToSize(ui::Size size)
 {
     if (!m_tableView)
         return;
-    // The first photo in view stays in view.
-    const int before = m_countForDevice;
-    const std::vector<ui::IndexPath> visible = m_tableView->indexPathsForVisibleRows();
-    const int first = visible.empty() ? 0 : visible.front().row * before;
-    const bool atEnd = m_tableView->contentOffset().y >= m_tableView->maximumOffset().y - 1;
-    platform::RunLoop::main().after(0, [alive = std::weak_ptr<bool>(m_alive), this, first, atEnd] {
-        if (!alive.lock())
+    const bool portrait = layout::isPortrait(size);
+    const int count = layout::photoColumns(m_deviceEqualsPad, isLargeIcons(), size, size.width - sideColumnWidth());
+    // A turn, or a window too narrow for the orientation's row beside the
+    // multi-select column, counts the rows anew: the photos that led the list
+    // in view lead it after, and a list seen to its end stays at its end.
+    const bool recount = portrait != m_orientationIsPortrait || count != m_countForDevice;
+    if (recount) {
+        const ui::TableView& table = *m_tableView;
+        const double inset = table.contentInset().top;
+        const double offset = table.contentOffset().y;
+        const std::optional<ui::IndexPath> top = table.indexPathForRow({table.contentOffset().x, offset + inset});
+        const int r = top ? top->row : 0;
+        const int a = !portrait ? 1 : (m_deviceEqualsPad ? 0 : -1);
+        m_indexOfTheFirstImageBeforeRotation = m_countForDevice / 2 + a + r * m_countForDevice + 1;
+        m_needToRotateToTheLastRow = static_cast<float>(offset + table.bounds().height + inset) >
+                                     static_cast<float>(table.contentSize().height);
+        m_orientationIsPortrait = portrait;
+    }
+    platform::RunLoop::main().after(0, [alive = std::weak_ptr<bool>(m_alive), this, recount] {
+        if (!alive.lock() || !m_tableView)
             return;
         // The grid takes its new width before its rows are laid out again.
         if (ui::Window* window = view().window())
             window->updateNow();
-        reloadTable();
-        m_tableView->layoutIfNeeded();
-        if (atEnd) {
-            m_tableView->setContentOffset(m_tableView->maximumOffset());
-        } else {
-            const int row = first / std::max(1, m_countForDevice);
-            const double y = std::min(m_tableView->rectForRow({0, row}).y - kTopInset, m_tableView->maximumOffset().y);
-            m_tableView->setContentOffset({0, std::max(y, m_tableView->minimumOffset().y)});
-        }
+        if (recount)
+            reloadAfterRotation();
+        else
+            reloadTable();
     });
+}
+
+void PreviewViewController::reloadAfterRotation()
+{
+    reloadTable();
+    ui::TableView& table = *m_tableView;
+    table.layoutIfNeeded();
+    const int row = m_indexOfTheFirstImageBeforeRotation / std::max(1, m_countForDevice);
+    if (!m_needToRotateToTheLastRow) {
+        const double y = heightForRow(table, {0, row}) * row - table.contentInset().top;
+        table.setContentOffset({0, std::clamp(y, table.minimumOffset().y, table.maximumOffset().y)});
+    } else if (numberOfRows(table, 0) > 0) {
+        table.setContentOffset(table.maximumOffset());
+        scrollAlbumTableView();
+    }
 }
 
 int PreviewViewController::numberOfRows(ui::TableView&, int)
@@ -344,9 +379,9 @@ bool PreviewViewController::imageSelectedWithAsset(int index, const platform::As
     } else {
         settings.setLastSelectedAlbum(m_title + " ");
     }
-    const ui::Size size = view().bounds().size();
-    settings.setLandscapeLastOpenedAlbumOrientation(size.width > size.height);
-    settings.setLastSelectedImageColumns(m_countForDevice);
+    const ui::Window* window = view().window();
+    const ui::Size size = window ? window->rootView().bounds().size() : view().bounds().size();
+    settings.setLandscapeLastOpenedAlbumOrientation(!layout::isPortrait(size));
     settings.setIsGalleryFirstLaunch(false);
     return true;
 }

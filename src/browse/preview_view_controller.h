@@ -116,8 +116,10 @@ protected:
     virtual std::vector<std::shared_ptr<PreviewImage>> tilesForRow(int row);
     /// The provider of the item being opened, or null.
     virtual std::shared_ptr<ImageProvider> getImageProvider();
-    /// Columns for the table's present width.
+    /// Columns for the table's present width, and the orientation they are for.
     void updateColumns();
+    /// Photos per row of the device's table in an orientation.
+    int calcRowItemsCountByOrientation(bool portrait);
     /// Opening of the chosen item.
     void createImageProvider();
     void reloadTable();
@@ -134,6 +136,11 @@ protected:
     bool m_isSelected = false;
     bool m_isLoadingImage = false;
     bool m_placed = false;
+    bool m_orientationIsPortrait = false;
+    /// Across a turn (or a new count a row): the photo that leads the list
+    /// in view, and whether the list was seen to its end.
+    int m_indexOfTheFirstImageBeforeRotation = 0;
+    bool m_needToRotateToTheLastRow = false;
     std::shared_ptr<BrowseHeader> m_header;
     std::shared_ptr<ui::TableView> m_tableView;
 
@@ -146,6 +153,8 @@ private:
     void stopInteractions();
     void resumeInteractions();
     void scrollAlbumTableView();
+    /// The list in its new size: rows laid out again, the place kept.
+    void reloadAfterRotation();
     void startLoading(const std::shared_ptr<ImageProvider>& provider);
     void loadingImageFailed();
     void returnToIdle();

@@ -278,15 +278,6 @@ public:
     {
         m_lastSelectedImageRow = value;
     }
-    /// The photos a row of the grid in which the remembered row was counted.
-    [[nodiscard]] int lastSelectedImageColumns() const
-    {
-        return m_lastSelectedImageColumns;
-    }
-    void setLastSelectedImageColumns(int value)
-    {
-        m_lastSelectedImageColumns = value;
-    }
 
     /// Fills the offered caps and the cap from the device (the cap in memory only).
     void calcSupportedImageSizes();
@@ -335,5 +326,4 @@ private:
     bool m_isBackButtonInAlbumPressed = false;
     bool m_showLastOpenedAlbum = false;
     int m_lastSelectedImageRow = 0;
-    int m_lastSelectedImageColumns = 0;
 };

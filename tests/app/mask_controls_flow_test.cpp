@@ -5,7 +5,9 @@
 // stretches the circle into an oval; the wheel over the Gradient Width dial
 // turns the dial and not the photo, and the picture follows the width it
 // gives; a panel folded away with its tab comes
-// back; and a mask stroke shows the loupe only over the photo.
+// back; a mask stroke shows the loupe only over the photo; and the photo
+// moved by the wheel, a new window size or a zoom to fit is drawn whole for
+// the new view once it is still.
 
 #include "menus/menu_buttons.h"
 #include "opengl/glutils/gl_lock.h"
@@ -23,6 +25,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -335,14 +338,43 @@ TEST_P(TexturesMaskReset, ResettingTheCircleBringsBackTheSmartCircle)
 INSTANTIATE_TEST_SUITE_P(Tools, TexturesMaskReset, ::testing::Values(Tool::KTextures),
                          [](const ::testing::TestParamInfo<Tool>&) { return std::string("Textures"); });
 
-// Filters and Tone & Color draw the smart circle's reduced picture while
-// the photo zooms under the wheel, which no touch reports, and whole again
-// at the first still frame.
-class LiveFrames : public MaskControlsFlow {};
+// The three tools follow the photo moving under something that no touch
+// reports: the wheel's zoom draws the smart circle's reduced picture frame
+// by frame; a new window size and a double tap's zoom to fit jump to the new
+// view at once. Either way the picture at rest is the circle drawn whole for
+// the new view, as a redraw from scratch draws it.
+enum class Motion { KWheel, KResize, KZoomToFit };
 
-TEST_P(LiveFrames, AWheelZoomDrawsLiveAndTheFirstStillFrameDrawsTheCircleWhole)
+class LiveFrames : public ::testing::WithParamInterface<std::tuple<Tool, Motion>>, public support::MaskMenuFlow,
+                   public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        BRELVO_REQUIRE_GL();
+        BRELVO_REQUIRE_SAMPLES(samples);
+        ASSERT_NO_FATAL_FAILURE(launch(samples / "photos" / "lawn_antelopes.jpg", kTablet));
+        ASSERT_NO_FATAL_FAILURE(openToolRing(std::get<0>(GetParam())));
+    }
+    void TearDown() override { quit(); }
+    [[nodiscard]] ui::Point photoMiddle() const
+    {
+        PhotoEditor* editor = m_controller->editor();
+        const ViewPoint c = editor->imageToScreen(editor->getImageWidth() / 2.0f, editor->getImageHeight() / 2.0f);
+        return toWindow(c.x, c.y);
+    }
+    void doubleTap()
+    {
+        const ui::Point at = photoMiddle();
+        m_harness.tap(at);
+        m_harness.advance(0.05);
+        m_harness.tap(at);
+    }
+};
+
+TEST_P(LiveFrames, TheMotionDrawsLiveAndTheFirstStillFrameDrawsTheCircleWhole)
 {
-    if (GetParam() == Tool::KTone) {
+    const auto [tool, motion] = GetParam();
+    if (tool == Tool::KTone) {
         auto* menu = dynamic_cast<AdjustPhotoEditorGLMenu*>(toolMenu());
         ASSERT_NE(menu, nullptr);
         ASSERT_NO_FATAL_FAILURE(dragSlider(menu->controls().at(KSaturation), 0.0f));
@@ -350,23 +382,71 @@ TEST_P(LiveFrames, AWheelZoomDrawsLiveAndTheFirstStillFrameDrawsTheCircleWhole)
     ASSERT_NO_FATAL_FAILURE(chooseMode("Histogram circle gradient", PartialApplyMenu::kCirclePanel));
     m_harness.tap(centreOf(m_panel->getMenu()->getElement(0)));
     waitIdle();
+    if (motion != Motion::KWheel) {
+        // From 1:1, which a first double tap gives and a new window size
+        // keeps.
+        doubleTap();
+        waitIdle();
+        ASSERT_EQ(zoom(), MyGL::kFixedOne);
+    }
     const GradientsMaskProxyRender& proxy = currentMasks()->proxy();
     ASSERT_EQ(proxy.updateState(), 0) << "still: the circle drawn whole";
-    const int fit = zoom();
+    const int before = zoom();
     bool live = false;
-    for (int i = 0; i < 3; ++i) {
-        m_harness.wheel(linearCentre(), 1);
+    const auto frames = [&] {
         for (int frame = 0; frame < 8; ++frame) {
             m_harness.advance(1.0 / 240);
             live = live || proxy.updateState() == 1;
         }
+    };
+    switch (motion) {
+    case Motion::KWheel:
+        for (int i = 0; i < 3; ++i) {
+            m_harness.wheel(photoMiddle(), 1);
+            frames();
+        }
+        ASSERT_NE(zoom(), before) << "the wheel zoomed";
+        EXPECT_TRUE(live) << "the frames of the zoom draw the reduced picture";
+        break;
+    case Motion::KResize:
+        m_window->resize({1000, 700});
+        frames();
+        ASSERT_EQ(zoom(), before) << "still 1:1";
+        break;
+    case Motion::KZoomToFit:
+        doubleTap();
+        frames();
+        ASSERT_NE(zoom(), before) << "the double tap fitted the photo";
+        break;
     }
-    ASSERT_NE(zoom(), fit) << "the wheel zoomed";
-    EXPECT_TRUE(live) << "the frames of the zoom draw the reduced picture";
+    // At rest, with the controls faded away.
+    m_harness.advance(6.0);
     waitIdle();
     EXPECT_EQ(proxy.updateState(), 0) << "the first still frame draws the circle whole again";
     EXPECT_TRUE(currentMasks()->isSettled());
-    support::saveTestPicture(m_harness, shotName("still-after-wheel"));
+    const ui::Image still = m_harness.screenshot();
+    const char* motions[] = {"wheel", "resize", "fit"};
+    const char* tools[] = {"filters", "tone", "textures"};
+    support::saveTestPicture(m_harness, std::string("mask-still-after-") + motions[static_cast<int>(motion)] + "-" +
+                                            tools[tool == Tool::KFilters ? 0 : tool == Tool::KTone ? 1 : 2] + ".png");
+    {
+        const GLLock::Scope gl;
+        currentMasks()->invalidate();
+        currentMasks()->setMaskOpacity(0.0f);
+    }
+    waitIdle();
+    const ui::Image redrawn = m_harness.screenshot();
+    const std::vector<std::uint8_t> a = still.toRGBA();
+    const std::vector<std::uint8_t> b = redrawn.toRGBA();
+    ASSERT_EQ(a.size(), b.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < a.size(); i += 4)
+        for (std::size_t c = 0; c < 3; ++c)
+            if (std::abs(int(a[i + c]) - int(b[i + c])) > 8) {
+                ++differing;
+                break;
+            }
+    EXPECT_LT(differing, a.size() / 4 / 1000) << "pixels apart from a redraw from scratch";
 }
 
 std::string rowName(const ::testing::TestParamInfo<Tool>& info)
@@ -376,6 +456,15 @@ std::string rowName(const ::testing::TestParamInfo<Tool>& info)
 
 INSTANTIATE_TEST_SUITE_P(Tools, MaskControlsFlow, ::testing::Values(Tool::KFilters, Tool::KTone, Tool::KTextures),
                          rowName);
-INSTANTIATE_TEST_SUITE_P(Tools, LiveFrames, ::testing::Values(Tool::KFilters, Tool::KTone, Tool::KTextures), rowName);
+std::string liveFramesRowName(const ::testing::TestParamInfo<std::tuple<Tool, Motion>>& info)
+{
+    static const char* const motions[] = {"Wheel", "Resize", "ZoomToFit"};
+    return rowName({std::get<0>(info.param), info.index}) + motions[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, LiveFrames,
+                         ::testing::Combine(::testing::Values(Tool::KFilters, Tool::KTone, Tool::KTextures),
+                                            ::testing::Values(Motion::KWheel, Motion::KResize, Motion::KZoomToFit)),
+                         liveFramesRowName);
 
 }  // namespace

@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <optional>
 #include <set>
 
@@ -844,6 +845,140 @@ TEST_P(BrowseFlow, EveryRowOfTheAlbumListIsLaidOutAgainWhenTheResizeComesBeforeT
     EXPECT_EQ(shown.count("album39"), 1u);
     harness.saveScreenshot(fs::path(::testing::TempDir()) / ("browse-albums-turned-" + profile + ".png"));
     resizeAsTheWindowDoes(window, first);
+    harness.settle();
+    m_delegate->applicationWillTerminate();
+}
+
+// A photo grid turned (the window made taller than wide, and back) keeps the
+// photos that led it in view at its top, a grid seen to its end stays at its
+// end, and reopened in the other orientation it shows the photo opened last.
+TEST_P(BrowseFlow, ATurnedOrReopenedPhotoGridKeepsItsPhotosInView)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launch(samples, true));
+    // One album of a hundred small pictures, each its own.
+    const fs::path many = m_pictures / "many";
+    fs::create_directories(many);
+    int made = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(samples / "png")) {
+        const std::string name = entry.path().filename().string();
+        if (made < 100 && entry.path().extension() == ".png" && name[0] != 'x') {
+            char numbered[16];
+            std::snprintf(numbered, sizeof numbered, "p%03d_", made++);
+            fs::copy_file(entry.path(), many / (numbered + name));
+        }
+    }
+    ASSERT_EQ(made, 100);
+    auto [harness, controller, opening, profile] = started();
+    opening.LoadImageFromGallery();
+    harness.settle();
+    browse::AlbumsViewController* albums = albumListOnTop(opening);
+    ASSERT_NE(albums, nullptr);
+    ASSERT_FALSE(albums->visibleTiles().empty());
+    harness.tap(centreInWindow(*albums->visibleTiles().front()));
+    harness.settle();
+    browse::PreviewViewController* grid = topScreen<browse::PreviewViewController>(opening.imagePicker());
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->assets().size(), 100u);
+    ui::TableView& table = grid->tableView();
+    ui::Window& window = *m_delegate->window();
+    const ui::Size first = window.rootView().bounds().size();
+    const ui::Size turned{first.height, first.width};
+    const bool tablet = GetParam() != platform::DeviceProfile::KPhone;
+    const double inset = table.contentInset().top;
+    const double pitch = grid->heightForRow(table, {0, 0});
+    // The row that leads the list, just under the space above the rows.
+    const auto topRow = [&] {
+        harness.window().rootView().layoutIfNeeded();
+        const std::optional<ui::IndexPath> top = table.indexPathForRow({0, table.contentOffset().y + inset});
+        return top ? top->row : -1;
+    };
+    const auto photosOfRow = [&](int row) {
+        std::set<int> photos;
+        for (int i = row * grid->countForDevice(); i < std::min(100, (row + 1) * grid->countForDevice()); ++i)
+            photos.insert(i);
+        return photos;
+    };
+    // Turned, the list's top row holds photos of the top row before, at the
+    // place the count gives: the row of about the middle photo of the old row.
+    const auto turnTo = [&](ui::Size size, const char* shot) {
+        const int k = grid->countForDevice();
+        const int r = topRow();
+        const std::set<int> before = photosOfRow(r);
+        window.resize(size);
+        harness.advance(0.2);
+        harness.settle();
+        const int n = grid->countForDevice();
+        EXPECT_NE(n, k) << shot << ": the turn gives another count a row";
+        const int a = !browse::layout::isPortrait(size) ? 1 : (tablet ? 0 : -1);
+        const int row = (k / 2 + a + r * k + 1) / n;
+        EXPECT_DOUBLE_EQ(table.contentOffset().y,
+                         std::clamp(pitch * row - inset, table.minimumOffset().y, table.maximumOffset().y))
+            << shot;
+        // The old top row's photos lead the list or lie in the row just
+        // above: the count starts from the photo after the old row's middle,
+        // so a phone turned to landscape from an odd row leads with the next.
+        std::set<int> shared;
+        for (int near : {topRow(), topRow() - 1})
+            for (int photo : photosOfRow(near))
+                if (before.count(photo))
+                    shared.insert(photo);
+        EXPECT_FALSE(shared.empty()) << shot << ": the top row was row " << r << " of " << k << ", now row "
+                                     << topRow() << " of " << n;
+        support::runUntil(harness, [&] { return thumbnailsArrived(grid->visibleTiles()); });
+        harness.saveScreenshot(fs::path(::testing::TempDir()) / ("browse-grid-" + std::string(shot) + "-" + profile +
+                                                                 ".png"));
+    };
+
+    // Some rows down, the first of them partly under the space above the
+    // rows: the row below it leads the list.
+    table.setContentOffset({0, pitch * 5 - inset / 2});
+    harness.settle();
+    ASSERT_EQ(topRow(), 5);
+    support::runUntil(harness, [&] { return thumbnailsArrived(grid->visibleTiles()); });
+    harness.saveScreenshot(fs::path(::testing::TempDir()) / ("browse-grid-before-turn-" + profile + ".png"));
+    ASSERT_NO_FATAL_FAILURE(turnTo(turned, "turned"));
+    ASSERT_NO_FATAL_FAILURE(turnTo(first, "turned-back"));
+
+    // Seen to its end, the list stays at its end.
+    table.setContentOffset(table.maximumOffset());
+    harness.settle();
+    window.resize(turned);
+    harness.advance(0.2);
+    harness.settle();
+    EXPECT_GE(table.contentOffset().y, table.maximumOffset().y - 1) << "still at its end";
+    window.resize(first);
+    harness.advance(0.2);
+    harness.settle();
+    EXPECT_GE(table.contentOffset().y, table.maximumOffset().y - 1) << "and back";
+
+    // A photo opened half way down in this orientation ...
+    table.setContentOffset({0, pitch * 6 - inset});
+    harness.settle();
+    support::runUntil(harness, [&] { return thumbnailsArrived(grid->visibleTiles()); });
+    browse::PreviewImage* picked = nullptr;
+    for (browse::PreviewImage* tile : grid->visibleTiles())
+        if (!picked && tile->row() == 6)
+            picked = tile;
+    ASSERT_NE(picked, nullptr);
+    const std::string name = picked->asset().path.filename().string();
+    harness.tap(centreInWindow(*picked));
+    support::runUntil(harness, [&] { return opening.imageProvider() != nullptr && !opening.isOpening(); });
+    harness.settle();
+    ASSERT_EQ(opening.imagePicker(), nullptr) << "the photo opened";
+    // ... is in view when the album opens again in the other.
+    window.resize(turned);
+    harness.advance(0.2);
+    harness.settle();
+    opening.LoadImageFromGallery();
+    harness.settle();
+    grid = topScreen<browse::PreviewViewController>(opening.imagePicker());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_NE(tileNamed(*grid, name), nullptr) << name << " is not in view";
+    support::runUntil(harness, [&] { return thumbnailsArrived(grid->visibleTiles()); });
+    harness.saveScreenshot(fs::path(::testing::TempDir()) / ("browse-grid-reopened-turned-" + profile + ".png"));
+    window.resize(first);
     harness.settle();
     m_delegate->applicationWillTerminate();
 }

@@ -82,21 +82,27 @@ TEST(PhotoRows, TenPhotosOnAPhoneMakeFiveLargeOrFourSmallRows)
     EXPECT_EQ(layout::photoRowHeight(true, false), 180);
 }
 
-TEST(RememberedPhotoRow, FollowsAChangeOfPhotosPerRowSoTheSamePhotosStayInView)
+TEST(RememberedPhotoRow, FollowsATurnSinceTheAlbumWasLeftSoTheSamePhotosStayInView)
 {
     const struct {
-        int row, storedColumns, columns, expected;
+        int row;
+        bool leftInLandscape, shownInLandscape;
+        int landscape, portrait, expected;
     } rows[] = {
-        {9, 6, 4, 14},   // left in landscape, shown in portrait: row 9's first photo is the 55th
-        {14, 4, 6, 9},   // and back
-        {20, 7, 10, 14}, // a wider window
-        {0, 6, 4, 0},    // the first row stays the first
-        {5, 5, 5, 5},
-        {5, 0, 5, 5},    // counted in no grid yet
+        {9, true, false, 7, 5, 13},   // a tablet's small photos: row 9 of 7 holds the 64th to 70th, row 13 of 5 the 66th to 70th
+        {13, false, true, 7, 5, 9},   // and back
+        {9, true, false, 6, 3, 19},   // a phone's small photos
+        {0, true, false, 7, 5, 0},    // the first row stays the first: (7 - 5) x 1 / 5 is 0
+        {1, false, true, 7, 5, 1},    // a correction under one whole row leaves the row
+        {9, true, true, 7, 5, 9},     // no turn
+        {9, false, false, 7, 5, 9},
+        {0, false, true, 3, 2, 0},    // never above the first row
     };
     for (const auto& r : rows)
-        EXPECT_EQ(browse::layout::rememberedPhotoRow(r.row, r.storedColumns, r.columns), r.expected)
-            << r.row << " " << r.storedColumns << " " << r.columns;
+        EXPECT_EQ(browse::layout::rememberedPhotoRow(r.row, r.leftInLandscape, r.shownInLandscape, r.landscape,
+                                                     r.portrait),
+                  r.expected)
+            << r.row << " " << r.leftInLandscape << r.shownInLandscape << " " << r.landscape << "/" << r.portrait;
 }
 
 TEST(PreviewFrame, AWidePictureFillsTheTilesWidthAndAPanoramaIsCut)
