@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 
@@ -230,6 +232,22 @@ TEST(Opening, ARefusedFileSaysWhy)
     };
     const std::filesystem::path cutPalette = cutInHalf("shapes_lzw_palette.tif");
     const std::filesystem::path cutPhoto = cutInHalf("coffee.tif");
+    // Its directory comes after its strips: cut, the file has none.
+    const std::filesystem::path cutBeforeItsDirectory = cutInHalf("poppies.tif");
+    const auto copied = [&](const std::filesystem::path& from, const std::string& name, std::size_t keep) {
+        std::vector<char> bytes = readBytes(from);
+        bytes.resize(std::min(bytes.size(), keep));
+        const std::filesystem::path to = dir / name;
+        std::ofstream(to, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return to;
+    };
+    // The head of a camera RAW file: its preview's JPEG strip lies past the
+    // end, which a TIFF reader would fill in grey.
+    const std::filesystem::path cutRaw = samples / "raw" / "truncated" / "head.cr2";
+    const std::filesystem::path cutRawAsTiff = copied(cutRaw, "head_cr2.tif", SIZE_MAX);
+    const std::filesystem::path cutJpeg = copied(photo, "cut_river_boats.jpg", readBytes(photo).size() / 2);
+    const std::string cutShort =
+        "This file is cut short: it ends before its picture does. It may not have been copied or downloaded whole.";
 
     platform::Harness harness;
     app::RetouchAppDelegate delegate;
@@ -256,9 +274,12 @@ TEST(Opening, ARefusedFileSaysWhy)
          "This file is a JPEG picture under the name of a camera RAW file. Rename it to end in .jpg to open it."},
         {samples / "raw" / "truncated" / "jpeg_named_nef.nef", true,
          "This file is a JPEG picture under the name of a camera RAW file. Rename it to end in .jpg to open it."},
-        // A cut file has no reason of its own to name.
-        {cutPhoto, false, "Loading failed"},
-        {cutPalette, false, "Loading failed"},
+        {cutPhoto, false, cutShort.c_str()},
+        {cutPalette, false, cutShort.c_str()},
+        {cutBeforeItsDirectory, false, cutShort.c_str()},
+        {cutRaw, false, cutShort.c_str()},
+        {cutRawAsTiff, false, cutShort.c_str()},
+        {cutJpeg, false, cutShort.c_str()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.filename().string() + (c.byDialog ? " by the file dialog" : " dropped"));
