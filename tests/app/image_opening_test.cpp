@@ -109,8 +109,9 @@ TEST(Opening, EveryRoadOpensItsPhotoAndADamagedOneKeepsTheDocument)
         EXPECT_EQ(opening.imageProvider(), first);
     }
 
-    // A damaged photo dropped on the window: a message, the document stays,
-    // its frames go on and the file stays where it was.
+    // A damaged photo dropped on the window (cut to a quarter): a message
+    // that says so, the document stays, its frames go on and the file stays
+    // where it was.
     const auto damaged = std::filesystem::path(::testing::TempDir()) / "damaged.jpg";
     {
         std::ofstream out(damaged, std::ios::binary);
@@ -118,7 +119,9 @@ TEST(Opening, EveryRoadOpensItsPhotoAndADamagedOneKeepsTheDocument)
     }
     delegate.window()->injectDrop({400, 300}, {damaged});
     waitForOpening(harness, opening);
-    ASSERT_NE(harness.findText("Loading failed"), nullptr);
+    ASSERT_NE(harness.findText("This file is cut short: it ends before its picture does. It may not have been "
+                               "copied or downloaded whole."),
+              nullptr);
     ASSERT_NE(ui::AlertView::topmost(), nullptr);
     ui::AlertView::topmost()->dismissWithButton(0);
     harness.advance(0.5);
@@ -246,6 +249,14 @@ TEST(Opening, ARefusedFileSaysWhy)
     const std::filesystem::path cutRaw = samples / "raw" / "truncated" / "head.cr2";
     const std::filesystem::path cutRawAsTiff = copied(cutRaw, "head_cr2.tif", SIZE_MAX);
     const std::filesystem::path cutJpeg = copied(photo, "cut_river_boats.jpg", readBytes(photo).size() / 2);
+    // Whole, with its strip overwritten: the picture data does not decode.
+    const std::filesystem::path damaged = [&] {
+        std::vector<char> bytes = readBytes(samples / "tiff" / "shapes_lzw.tif");
+        std::fill(bytes.begin() + 100, bytes.begin() + 7000, static_cast<char>(0xFF));
+        const std::filesystem::path to = dir / "damaged_shapes.tif";
+        std::ofstream(to, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return to;
+    }();
     const std::string cutShort =
         "This file is cut short: it ends before its picture does. It may not have been copied or downloaded whole.";
 
@@ -280,6 +291,7 @@ TEST(Opening, ARefusedFileSaysWhy)
         {cutRaw, false, cutShort.c_str()},
         {cutRawAsTiff, false, cutShort.c_str()},
         {cutJpeg, false, cutShort.c_str()},
+        {damaged, false, "This file is damaged: its picture data cannot be read."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.filename().string() + (c.byDialog ? " by the file dialog" : " dropped"));

@@ -178,7 +178,11 @@ TEST(SampleFiles, TiffPhotosOpenUprightAndTruncatedOnesAreRefused)
         EXPECT_FALSE(decodeFile(dir / name).size.isEmpty()) << name;
     auto bytes = readAll(dir / "coffee.tif");
     bytes.resize(bytes.size() / 2);
-    EXPECT_THROW(decodeThroughTiles(bytes), DecodeError);
+    EXPECT_THROW(decodeThroughTiles(bytes), CutShortError);
+    // Whole but with its strip overwritten: the directory reads, the data does not.
+    auto garbled = readAll(dir / "shapes_lzw.tif");
+    std::fill(garbled.begin() + 100, garbled.begin() + 7000, std::uint8_t{0xFF});
+    EXPECT_THROW(decodeThroughTiles(garbled), DamagedPictureError);
 }
 
 TEST(SampleFiles, ACutTiffIsRefusedOrOpensWholeNeverAsAnotherPicture)
