@@ -39,6 +39,9 @@ constexpr RefusalText kRefusalTexts[] = {
      "This RAW file holds its picture JPEG-compressed, a kind of RAW file that cannot be opened."},
     {OpenRefusal::KJpegUnderRawName,
      "This file is a JPEG picture under the name of a camera RAW file. Rename it to end in .jpg to open it."},
+    {OpenRefusal::KCutShort,
+     "This file is cut short: it ends before its picture does. It may not have been copied or downloaded whole."},
+    {OpenRefusal::KDamaged, "This file is damaged: its picture data cannot be read."},
 };
 constexpr const char* kLoadingFailedText = "Loading failed";
 
@@ -120,6 +123,10 @@ base::IntSize headerSize(std::span<const std::uint8_t> bytes, OpenRefusal& refus
         return size;
     } catch (const imageio::EmptyPictureError&) {
         refusal = OpenRefusal::KEmptyPicture;
+        return {};
+    } catch (const imageio::CutShortError& error) {
+        BRELVO_WARN("%s", error.what());
+        refusal = OpenRefusal::KCutShort;
         return {};
     } catch (const imageio::DecodeError&) {
         return {};
@@ -276,6 +283,16 @@ int ImageProvider::convertExifOrientation(int exifValue)
     return exifValue >= 1 && exifValue <= 8 ? kCodes[exifValue] : 0;
 }
 
+void ImageProvider::noteDecodeFailure(const imageio::DecodeError& error)
+{
+    if (dynamic_cast<const imageio::CutShortError*>(&error))
+        m_refusal = OpenRefusal::KCutShort;
+    else if (dynamic_cast<const imageio::DamagedPictureError*>(&error))
+        m_refusal = OpenRefusal::KDamaged;
+    else if (dynamic_cast<const imageio::EmptyPictureError*>(&error))
+        m_refusal = OpenRefusal::KEmptyPicture;
+}
+
 std::string ImageProvider::openFailureText() const
 {
     for (const auto& known : imageio::kRefusalTexts)
@@ -329,6 +346,7 @@ int ImageProvider::splitWithDecoder(ImageSplit& split, imageio::RowDecoder& deco
         return 0;
     } catch (const imageio::DecodeError& error) {
         BRELVO_WARN("The picture could not be decoded: %s", error.what());
+        noteDecodeFailure(error);
         m_errorString = imageio::kOpenFailedText;
     } catch (const PhotoEditorError& error) {
         BRELVO_WARN("The picture's tiles could not be stored: %s", error.what());
@@ -483,6 +501,11 @@ int JPGImageProvider::splitImage(ImageSplit& split)
         m_refusal = OpenRefusal::KEmptyPicture;
         m_errorString = imageio::kOpenFailedText;
         return -1;
+    } catch (const imageio::CutShortError& error) {
+        BRELVO_WARN("%s", error.what());
+        m_refusal = OpenRefusal::KCutShort;
+        m_errorString = imageio::kOpenFailedText;
+        return -1;
     } catch (const imageio::DecodeError& error) {
         // A header the JPEG decoder refuses may still be a picture the
         // platform reads; its answer is the answer.
@@ -506,6 +529,11 @@ int PNGImageProvider::splitImage(ImageSplit& split)
     try {
         std::unique_ptr<imageio::RowDecoder> decoder = imageio::openPngDecoder(*bytes);
         return splitWithDecoder(split, *decoder, rule, m_openMode);
+    } catch (const imageio::CutShortError& error) {
+        BRELVO_WARN("png error handling user_error_fn. Message: %s", error.what());
+        m_refusal = OpenRefusal::KCutShort;
+        m_errorString = imageio::kOpenFailedText;
+        return -1;
     } catch (const imageio::DecodeError& error) {
         BRELVO_WARN("png error handling user_error_fn. Message: %s", error.what());
         return splitWithPlatform(split, *bytes);
@@ -580,6 +608,7 @@ int TIFFImageProvider::splitImage(ImageSplit& split)
         return splitWithDecoder(split, *decoder, rule, m_openMode);
     } catch (const imageio::DecodeError& error) {
         BRELVO_WARN("Cannot read tiff image. %s", error.what());
+        noteDecodeFailure(error);
         m_errorString = imageio::kOpenFailedText;
         return -1;
     }

@@ -103,6 +103,8 @@ enum class OpenRefusal {
     KEmptyPicture,      ///< the header gives a width or a height of 0
     KJpegCodedRaw,      ///< a RAW file whose sensor data is JPEG-coded
     KJpegUnderRawName,  ///< a JPEG file with a camera RAW file's name
+    KCutShort,          ///< the file ends before the picture it describes
+    KDamaged,           ///< the header reads, the picture data does not decode
 };
 
 /// The source of the open photo: where it came from, its EXIF block, the
@@ -200,6 +202,8 @@ public:
     void setErrorString(std::string text) { m_errorString = std::move(text); }
     /// Why the file could not be opened, as far as the provider knows.
     OpenRefusal refusal() const { return m_refusal; }
+    /// Takes the reason a decoder gave for refusing the file.
+    void noteDecodeFailure(const imageio::DecodeError& error);
     /// What the user is told when opening failed: the reason in plain words
     /// when it is known, else "Loading failed". Not yet localised.
     std::string openFailureText() const;

@@ -116,6 +116,8 @@ public:
         if (!guardedHeader(&m_cinfo, &m_err)) {
             if (m_err.pub.msg_code == JERR_EMPTY_IMAGE)
                 throw EmptyPictureError(std::string("the JPEG picture has no rows or columns: ") + m_err.message);
+            if (m_err.truncated)
+                throw CutShortError(std::string("the JPEG file ends before its header does: ") + m_err.message);
             fail("cannot read the JPEG header");
         }
         m_cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
@@ -165,10 +167,10 @@ public:
     {
         if (!m_started) {
             if (!guardedStart(&m_cinfo, &m_err))
-                fail("cannot decode the JPEG picture");
+                failInRows();
             m_started = true;
             if (m_err.truncated)
-                throw DecodeError("the JPEG file ends before its picture does");
+                throw CutShortError("the JPEG file ends before its picture does");
             if (m_cmyk)
                 m_cmykRow.resize(static_cast<std::size_t>(m_size.width) * 4);
         }
@@ -176,9 +178,9 @@ public:
         for (int i = 0; i < count; ++i) {
             std::uint8_t* row = rows + stride * i;
             if (!guardedScanline(&m_cinfo, &m_err, m_cmyk ? m_cmykRow.data() : row))
-                fail("cannot decode the JPEG picture");
+                failInRows();
             if (m_err.truncated)
-                throw DecodeError("the JPEG file ends before its picture does");
+                throw CutShortError("the JPEG file ends before its picture does");
             if (m_cmyk)
                 cmykToRgba(row);
         }
@@ -199,6 +201,15 @@ private:
     [[noreturn]] void fail(const char* what)
     {
         throw DecodeError(std::string(what) + ": " + m_err.message);
+    }
+
+    /// A failure in the picture data, once the header has been read.
+    [[noreturn]] void failInRows()
+    {
+        const std::string text = std::string("cannot decode the JPEG picture: ") + m_err.message;
+        if (m_err.truncated)
+            throw CutShortError(text);
+        throw DamagedPictureError(text);
     }
 
     void readOrientation()

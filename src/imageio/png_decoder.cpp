@@ -26,6 +26,7 @@ constexpr std::uint64_t kMaxInterlacedBytes = std::uint64_t{1} << 30;
 struct ReadState {
     std::span<const std::uint8_t> bytes;
     std::size_t position = 0;
+    bool endedEarly = false;
     char message[256] = {};
 };
 
@@ -41,8 +42,10 @@ void onWarning(png_structp, png_const_charp message) { BRELVO_LOG("png warning: 
 void onRead(png_structp png, png_bytep out, png_size_t length)
 {
     auto* state = static_cast<ReadState*>(png_get_io_ptr(png));
-    if (length > state->bytes.size() - state->position)
+    if (length > state->bytes.size() - state->position) {
+        state->endedEarly = true;
         png_error(png, "the file ends early");
+    }
     std::memcpy(out, state->bytes.data() + state->position, length);
     state->position += length;
 }
@@ -122,12 +125,26 @@ public:
         for (int i = 0; i < count; ++i)
             m_pointers[static_cast<std::size_t>(i)] = rows + stride * i;
         if (!guardedRows(m_png, m_pointers.data(), static_cast<png_uint_32>(count)))
-            fail("cannot decode the PNG picture");
+            failInRows();
         m_nextRow += count;
     }
 
 private:
-    [[noreturn]] void fail(const char* what) { throw DecodeError(std::string(what) + ": " + m_state.message); }
+    [[noreturn]] void fail(const char* what)
+    {
+        const std::string text = std::string(what) + ": " + m_state.message;
+        if (m_state.endedEarly)
+            throw CutShortError(text);
+        throw DecodeError(text);
+    }
+    /// A failure in the rows, once the header has been read.
+    [[noreturn]] void failInRows()
+    {
+        const std::string text = std::string("cannot decode the PNG picture: ") + m_state.message;
+        if (m_state.endedEarly)
+            throw CutShortError(text);
+        throw DamagedPictureError(text);
+    }
 
     void readHeader()
     {
@@ -191,7 +208,7 @@ private:
         const int passes = PNG_INTERLACE_ADAM7_PASSES;
         for (int pass = 0; pass < passes; ++pass) {
             if (!guardedRows(m_png, pointers.data(), static_cast<png_uint_32>(m_size.height)))
-                fail("cannot decode the PNG picture");
+                failInRows();
         }
     }
 

@@ -245,6 +245,8 @@ void RAWImageProvider::refuse(const RawDecoder& decoder, std::span<const std::ui
         m_refusal = OpenRefusal::KJpegUnderRawName;
     else if (decoder.facts().jpegCodedData)
         m_refusal = OpenRefusal::KJpegCodedRaw;
+    else if (decoder.facts().cutShort)
+        m_refusal = OpenRefusal::KCutShort;
 }
 
 bool RAWImageProvider::initWithFile(const std::filesystem::path& path, PhotoEditorUserInterface* host)

@@ -25,6 +25,20 @@ public:
     using DecodeError::DecodeError;
 };
 
+/// A file that ends before the picture it describes: its directory, its
+/// tables or its picture data lie past the end, as a copy or a download
+/// stopped half way leaves it.
+class CutShortError : public DecodeError {
+public:
+    using DecodeError::DecodeError;
+};
+
+/// A file whose header reads but whose picture data does not decode.
+class DamagedPictureError : public DecodeError {
+public:
+    using DecodeError::DecodeError;
+};
+
 enum class ImageFormat : std::uint8_t { KUnknown, KJpeg, KPng, KTiff };
 
 /// The format by signature: FF D8 FF is JPEG whatever marker follows; the two

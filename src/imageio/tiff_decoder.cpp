@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iterator>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace imageio {
@@ -96,12 +97,14 @@ bool directLayout(TIFF* tif, SampleLayout& l)
     return l.format == SAMPLEFORMAT_UINT && l.bits >= 1 && l.bits <= 16;
 }
 
-/// The name of the first tag that the picture's decoding needs and whose
-/// values lie past the end of the file, or null when there is none (or the
-/// first directory cannot be walked, which libtiff then reports itself).
-/// libtiff drops such a tag with a warning and carries on: a palette picture
-/// cut before its colour map would open as a grey one.
-const char* decodingTagPastTheEnd(std::span<const std::uint8_t> bytes)
+/// What of the first directory lies past the end of the file, named for the
+/// log ("its ColorMap", "its picture data", ...), or null when it is all
+/// there (or the file is no TIFF, which libtiff then reports itself). libtiff
+/// drops a tag whose values are missing with a warning and carries on, and
+/// reads strips or tiles that are missing as blank: a palette picture cut
+/// before its colour map would open grey, a photo cut before its strips
+/// mostly grey.
+const char* partPastTheEnd(std::span<const std::uint8_t> bytes)
 {
     if (bytes.size() < 8 || !((bytes[0] == 'I' && bytes[1] == 'I') || (bytes[0] == 'M' && bytes[1] == 'M')))
         return nullptr;
@@ -121,10 +124,13 @@ const char* decodingTagPastTheEnd(std::span<const std::uint8_t> bytes)
         return nullptr;
     const bool big = *version == 43;
     const std::optional<std::uint64_t> directory = big ? read(8, 8) : read(4, 4);
-    const std::optional<std::uint64_t> entries = directory ? read(*directory, big ? 8 : 2) : std::nullopt;
-    if (!entries)
-        return nullptr;
+    if (!directory)
+        return "header";
+    const std::optional<std::uint64_t> entries = read(*directory, big ? 8 : 2);
     const int entrySize = big ? 20 : 12;
+    const std::uint64_t first = *directory + (big ? 8 : 2);
+    if (!entries || *entries > bytes.size() || first + *entries * static_cast<std::uint64_t>(entrySize) > bytes.size())
+        return "first directory";
     const std::uint64_t inlineBytes = big ? 8 : 4;
     struct Needed {
         std::uint16_t tag;
@@ -134,27 +140,58 @@ const char* decodingTagPastTheEnd(std::span<const std::uint8_t> bytes)
                                          {301, "TransferFunction"}, {320, "ColorMap"},      {324, "TileOffsets"},
                                          {325, "TileByteCounts"},   {338, "ExtraSamples"}, {339, "SampleFormat"},
                                          {347, "JPEGTables"},       {530, "YCbCrSubsampling"}};
-    const std::uint64_t first = *directory + (big ? 8 : 2);
+    static constexpr std::uint8_t kTypeSize[19] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4, 0, 0, 8, 8, 8};
+    /// Where the values of one of the offset or byte-count tags are.
+    struct Values {
+        std::uint64_t at = 0, count = 0;
+        int unit = 0;
+    };
+    Values stripOffsets, stripCounts, tileOffsets, tileCounts;
     for (std::uint64_t i = 0; i < std::min<std::uint64_t>(*entries, 4096); ++i) {
         const std::uint64_t at = first + i * static_cast<std::uint64_t>(entrySize);
         const std::optional<std::uint64_t> tag = read(at, 2), type = read(at + 2, 2);
         const std::optional<std::uint64_t> count = read(at + 4, big ? 8 : 4);
-        const std::optional<std::uint64_t> offset = read(at + (big ? 12 : 8), big ? 8 : 4);
+        const std::uint64_t field = at + (big ? 12 : 8);
+        const std::optional<std::uint64_t> offset = read(field, big ? 8 : 4);
         if (!tag || !type || !count || !offset)
-            return nullptr;
+            return "first directory";
         const auto needed = std::find_if(std::begin(kNeeded), std::end(kNeeded),
                                          [&](const Needed& n) { return n.tag == *tag; });
         if (needed == std::end(kNeeded))
             continue;
-        static constexpr std::uint8_t kTypeSize[19] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4, 0, 0, 8, 8, 8};
         const std::uint64_t unit = *type < 19 ? kTypeSize[*type] : 0;
         if (unit == 0)
             continue;
         if (*count > bytes.size())
             return needed->name;
         const std::uint64_t size = unit * *count;
-        if (size > inlineBytes && (*offset > bytes.size() || bytes.size() - *offset < size))
+        const bool inlined = size <= inlineBytes;
+        if (!inlined && (*offset > bytes.size() || bytes.size() - *offset < size))
             return needed->name;
+        // Offsets and byte counts are whole numbers of 2, 4 or 8 bytes.
+        if (*type != 3 && *type != 4 && *type != 16)
+            continue;
+        const Values values{inlined ? field : *offset, *count, static_cast<int>(unit)};
+        switch (*tag) {
+        case 273: stripOffsets = values; break;
+        case 279: stripCounts = values; break;
+        case 324: tileOffsets = values; break;
+        case 325: tileCounts = values; break;
+        default: break;
+        }
+    }
+    // Every strip or tile, by its offset and byte count, inside the file.
+    for (const auto& [offsets, counts] : {std::pair{stripOffsets, stripCounts}, std::pair{tileOffsets, tileCounts}}) {
+        if (offsets.count == 0 || offsets.count != counts.count)
+            continue;
+        for (std::uint64_t i = 0; i < offsets.count; ++i) {
+            const std::optional<std::uint64_t> start = read(offsets.at + i * offsets.unit, offsets.unit);
+            const std::optional<std::uint64_t> length = read(counts.at + i * counts.unit, counts.unit);
+            if (!start || !length)
+                return "picture data";
+            if (*start > bytes.size() || bytes.size() - *start < *length)
+                return "picture data";
+        }
     }
     return nullptr;
 }
@@ -179,11 +216,13 @@ public:
     explicit TiffDecoder(std::span<const std::uint8_t> bytes)
     {
         m_file.input = bytes;
+        const char* missing = partPastTheEnd(bytes);
         m_tiff = tiff::open(m_file, "r", m_messages);
+        if (missing)
+            throw CutShortError(std::string("the TIFF file is cut short: its ") + missing + " lies past the end" +
+                                (m_messages.lastError.empty() ? "" : " (" + m_messages.lastError + ")"));
         if (!m_tiff)
             fail("cannot read the TIFF header");
-        if (const char* tag = decodingTagPastTheEnd(bytes))
-            throw DecodeError(std::string("the TIFF file is cut short: its ") + tag + " lies past the end");
         std::uint16_t orientation = ORIENTATION_TOPLEFT;
         if (TIFFGetField(m_tiff.get(), TIFFTAG_ORIENTATION, &orientation) && orientation >= 1 && orientation <= 8)
             m_orientation = orientation;
@@ -243,12 +282,17 @@ public:
         image.col_offset = 0;
         if (!TIFFRGBAImageGet(&image, reinterpret_cast<std::uint32_t*>(rows), static_cast<std::uint32_t>(m_size.width),
                               static_cast<std::uint32_t>(count)))
-            fail("cannot decode the TIFF picture");
+            failInRows();
         m_nextRow += count;
     }
 
 private:
     [[noreturn]] void fail(const char* what) { throw DecodeError(std::string(what) + ": " + m_messages.lastError); }
+    /// A failure in the picture data: the directory said it was all there.
+    [[noreturn]] void failInRows()
+    {
+        throw DamagedPictureError("cannot decode the TIFF picture: " + m_messages.lastError);
+    }
 
     void readDirectRow(std::uint8_t* out)
     {
@@ -258,7 +302,7 @@ private:
         const unsigned used = base + (l.hasAlpha ? 1 : 0);
         const auto width = static_cast<std::size_t>(m_size.width);
         if (TIFFReadScanline(m_tiff.get(), m_scanline.data(), static_cast<std::uint32_t>(m_nextRow), 0) < 0)
-            fail("cannot decode the TIFF picture");
+            failInRows();
         for (std::size_t x = 0; x < width; ++x)
             for (unsigned s = 0; s < used; ++s)
                 out[x * 4 + (s < base ? s : 3)] = toByte(m_scanline.data(), x * l.samples + s, l);

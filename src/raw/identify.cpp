@@ -169,6 +169,7 @@ void resetFileFacts(rawdec_context& ctx)
     for (std::size_t i = 0; i < 0x4000; ++i)
         ctx.curve[i] = static_cast<unsigned short>(i);
     ctx.refusal.clear();
+    ctx.refused_as_cut_short = false;
 }
 
 /// Step 3: the container, chosen by the first bytes of the file.
@@ -299,6 +300,9 @@ void normaliseNames(rawdec_context& ctx)
             text->resize(text == &ctx.description ? 511u : 63u);
 }
 
+/// A picture larger than the file's bytes could hold: the file is cut short.
+constexpr const char* kNotBackedByTheFile = "Image size not backed by the file";
+
 /// The sizes and counts every later stage relies on. Returns why they cannot
 /// be used, or nothing when they can.
 const char* checkGeometry(const rawdec_context& ctx)
@@ -310,7 +314,7 @@ const char* checkGeometry(const rawdec_context& ctx)
     const std::uint64_t visible = static_cast<std::uint64_t>(ctx.width) * ctx.height;
     const std::uint64_t stored = static_cast<std::uint64_t>(ctx.raw_width) * ctx.raw_height;
     if (visible > ctx.pixel_limit || stored > ctx.pixel_limit)
-        return "Image size not backed by the file";
+        return kNotBackedByTheFile;
     if (ctx.pixel_aspect < 0.1 || ctx.pixel_aspect > 10)
         return "Corrupt pixel aspect";
     return nullptr;
@@ -437,6 +441,7 @@ void rawdec_identify(rawdec_context& ctx)
         if (ctx.is_raw) {
             if (const char* problem = checkGeometry(ctx)) {
                 ctx.refusal = (ctx.input_name.empty() ? std::string("RAW file") : ctx.input_name) + ": " + problem;
+                ctx.refused_as_cut_short = problem == kNotBackedByTheFile;
                 ctx.is_raw = 0;
             }
         }

@@ -185,7 +185,12 @@ bool RawDecoderImplementation::open(std::shared_ptr<const std::vector<std::uint8
         rawdec_identify(*ctx);
         fillFacts(*ctx, m_facts);
         if (!ctx->is_raw) {
-            m_error = ctx->refusal.empty() ? nameOf(m_name) + ": not a RAW file this decoder can read" : ctx->refusal;
+            // Identification that wanted bytes past the end found a file cut
+            // short, not one of an unknown kind.
+            m_facts.cutShort = ctx->refusal.empty() ? ctx->stream.shortRead() : ctx->refused_as_cut_short;
+            m_error = !ctx->refusal.empty() ? ctx->refusal + (m_facts.cutShort ? ": the file is cut short" : "")
+                      : m_facts.cutShort    ? nameOf(m_name) + ": the file is cut short: it ends before its directories"
+                                            : nameOf(m_name) + ": not a RAW file this decoder can read";
             return false;
         }
         return true;
@@ -250,7 +255,10 @@ bool RawDecoderImplementation::decode(const RawDecodeOptions& options, const Row
         c.opt.output_color = options.cameraColour ? 0 : 1;
         rawdec_identify(c);
         if (!c.is_raw) {
-            m_error = c.refusal.empty() ? nameOf(m_name) + ": not a RAW file this decoder can read" : c.refusal;
+            m_facts.cutShort = c.refusal.empty() ? c.stream.shortRead() : c.refused_as_cut_short;
+            m_error = !c.refusal.empty() ? c.refusal + (m_facts.cutShort ? ": the file is cut short" : "")
+                      : m_facts.cutShort  ? nameOf(m_name) + ": the file is cut short: it ends before its directories"
+                                          : nameOf(m_name) + ": not a RAW file this decoder can read";
             return false;
         }
         c.shrink = static_cast<unsigned short>(c.filters && c.opt.half_size);
@@ -270,7 +278,8 @@ bool RawDecoderImplementation::decode(const RawDecodeOptions& options, const Row
         c.stream.clearShortRead();
         c.load_raw(c);
         if (c.data_truncated || c.stream.shortRead()) {
-            m_error = nameOf(m_name) + ": Unexpected end of file";
+            m_facts.cutShort = true;
+            m_error = nameOf(m_name) + ": Unexpected end of file: the file is cut short";
             return false;
         }
         rawdec_progress(c, 0.38f);

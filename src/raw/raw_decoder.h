@@ -32,6 +32,8 @@ struct RawFacts {
     bool decodable = false;
     /// The sensor data is JPEG-coded, which this decoder does not read.
     bool jpegCodedData = false;
+    /// The file ends before the structures or the sensor data it describes.
+    bool cutShort = false;
     bool hasJpegThumbnail = false;
     bool hasProfile = false;
     float isoSpeed = 0;

@@ -179,6 +179,8 @@ struct rawdec_context {
     std::function<void(float)> progress;
     /// Why identification refused the file, when it says more than "not a RAW file".
     std::string refusal;
+    /// The refusal is of a file too short for the picture it describes.
+    bool refused_as_cut_short = false;
     /// Set by the parsers that store `flip` as a rotation in degrees.
     bool flip_in_degrees = false;
     /// Depth of nested directory parsing, bounded against hostile files.

@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 
@@ -107,8 +109,9 @@ TEST(Opening, EveryRoadOpensItsPhotoAndADamagedOneKeepsTheDocument)
         EXPECT_EQ(opening.imageProvider(), first);
     }
 
-    // A damaged photo dropped on the window: a message, the document stays,
-    // its frames go on and the file stays where it was.
+    // A damaged photo dropped on the window (cut to a quarter): a message
+    // that says so, the document stays, its frames go on and the file stays
+    // where it was.
     const auto damaged = std::filesystem::path(::testing::TempDir()) / "damaged.jpg";
     {
         std::ofstream out(damaged, std::ios::binary);
@@ -116,7 +119,9 @@ TEST(Opening, EveryRoadOpensItsPhotoAndADamagedOneKeepsTheDocument)
     }
     delegate.window()->injectDrop({400, 300}, {damaged});
     waitForOpening(harness, opening);
-    ASSERT_NE(harness.findText("Loading failed"), nullptr);
+    ASSERT_NE(harness.findText("This file is cut short: it ends before its picture does. It may not have been "
+                               "copied or downloaded whole."),
+              nullptr);
     ASSERT_NE(ui::AlertView::topmost(), nullptr);
     ui::AlertView::topmost()->dismissWithButton(0);
     harness.advance(0.5);
@@ -230,6 +235,30 @@ TEST(Opening, ARefusedFileSaysWhy)
     };
     const std::filesystem::path cutPalette = cutInHalf("shapes_lzw_palette.tif");
     const std::filesystem::path cutPhoto = cutInHalf("coffee.tif");
+    // Its directory comes after its strips: cut, the file has none.
+    const std::filesystem::path cutBeforeItsDirectory = cutInHalf("poppies.tif");
+    const auto copied = [&](const std::filesystem::path& from, const std::string& name, std::size_t keep) {
+        std::vector<char> bytes = readBytes(from);
+        bytes.resize(std::min(bytes.size(), keep));
+        const std::filesystem::path to = dir / name;
+        std::ofstream(to, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return to;
+    };
+    // The head of a camera RAW file: its preview's JPEG strip lies past the
+    // end, which a TIFF reader would fill in grey.
+    const std::filesystem::path cutRaw = samples / "raw" / "truncated" / "head.cr2";
+    const std::filesystem::path cutRawAsTiff = copied(cutRaw, "head_cr2.tif", SIZE_MAX);
+    const std::filesystem::path cutJpeg = copied(photo, "cut_river_boats.jpg", readBytes(photo).size() / 2);
+    // Whole, with its strip overwritten: the picture data does not decode.
+    const std::filesystem::path damaged = [&] {
+        std::vector<char> bytes = readBytes(samples / "tiff" / "shapes_lzw.tif");
+        std::fill(bytes.begin() + 100, bytes.begin() + 7000, static_cast<char>(0xFF));
+        const std::filesystem::path to = dir / "damaged_shapes.tif";
+        std::ofstream(to, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return to;
+    }();
+    const std::string cutShort =
+        "This file is cut short: it ends before its picture does. It may not have been copied or downloaded whole.";
 
     platform::Harness harness;
     app::RetouchAppDelegate delegate;
@@ -256,9 +285,13 @@ TEST(Opening, ARefusedFileSaysWhy)
          "This file is a JPEG picture under the name of a camera RAW file. Rename it to end in .jpg to open it."},
         {samples / "raw" / "truncated" / "jpeg_named_nef.nef", true,
          "This file is a JPEG picture under the name of a camera RAW file. Rename it to end in .jpg to open it."},
-        // A cut file has no reason of its own to name.
-        {cutPhoto, false, "Loading failed"},
-        {cutPalette, false, "Loading failed"},
+        {cutPhoto, false, cutShort.c_str()},
+        {cutPalette, false, cutShort.c_str()},
+        {cutBeforeItsDirectory, false, cutShort.c_str()},
+        {cutRaw, false, cutShort.c_str()},
+        {cutRawAsTiff, false, cutShort.c_str()},
+        {cutJpeg, false, cutShort.c_str()},
+        {damaged, false, "This file is damaged: its picture data cannot be read."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.filename().string() + (c.byDialog ? " by the file dialog" : " dropped"));

@@ -39,6 +39,8 @@
 #include "menus/main_photo_editor_gl_menu.h"
 #include "opengl/photoeditor/tools/clonestamp/clonestamp_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/moveme/moveme_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/moveme/animated_move_object_layer.h"
+#include "opengl/photoeditor/tools/moveme/move_object_selection.h"
 #include "opengl/photoeditor/session/session_manager.h"
 #include "opengl/photoeditor/tools/desktop_photo_editor_tool.h"
 #include "opengl/photoeditor/undo/undo_redo_queue.h"
@@ -471,6 +473,32 @@ struct Leaving {
 
 
 
+/// Move Me's lifted object shows its whole outline, frame and marching
+/// ants, on the screen: taking the ants away changes the picture along it.
+void expectTheObjectsOutlineOnScreen(platform::Harness& harness)
+{
+    auto* moveMe = dynamic_cast<MoveMePhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    ASSERT_NE(moveMe, nullptr);
+    AnimatedMoveObjectLayer* object = moveMe->object();
+    ASSERT_NE(object, nullptr) << "the object is back";
+    ASSERT_NE(object->selection(), nullptr);
+    EXPECT_TRUE(object->selection()->drawsFrame());
+    EXPECT_TRUE(object->selection()->drawsMarchingAnts());
+    harness.advance(0.3);
+    harness.saveScreenshot(fs::path(::testing::TempDir()) / "continued-moveme-outline.png");
+    const std::vector<std::uint8_t> shown = harness.screenshot().toRGBA();
+    object->hideSelection(true);
+    harness.advance(0.1);
+    const std::vector<std::uint8_t> framed = harness.screenshot().toRGBA();
+    object->showSelection(false);
+    harness.advance(0.1);
+    ASSERT_EQ(shown.size(), framed.size());
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < shown.size(); i += 4)
+        changed += shown[i] != framed[i] || shown[i + 1] != framed[i + 1] || shown[i + 2] != framed[i + 2];
+    EXPECT_GT(changed, 150u) << "the marching ants are drawn round the object";
+}
+
 class ContinueAfterLeaving : public ::testing::TestWithParam<Leaving> {};
 
 TEST_P(ContinueAfterLeaving, BringsBackThePixelsHistoryToolAndExifAndSavesThemAgain)
@@ -527,6 +555,9 @@ TEST_P(ContinueAfterLeaving, BringsBackThePixelsHistoryToolAndExifAndSavesThemAg
     kept.loadFromMemory(edited.exif.data(), edited.exif.size());
     EXPECT_EQ(restored.exif, kept.saveToJpegHeader()) << "the photo's own EXIF data";
     EXPECT_EQ(ui::AlertView::topmost(), nullptr);
+    if (GetParam().menu == PhotoEditorMenuType::KMoveMe) {
+        ASSERT_NO_FATAL_FAILURE(expectTheObjectsOutlineOnScreen(harness));
+    }
 
     // Undo takes the tool's last step back.
     PhotoEditor& editor = *controller.editor();

@@ -178,7 +178,11 @@ TEST(SampleFiles, TiffPhotosOpenUprightAndTruncatedOnesAreRefused)
         EXPECT_FALSE(decodeFile(dir / name).size.isEmpty()) << name;
     auto bytes = readAll(dir / "coffee.tif");
     bytes.resize(bytes.size() / 2);
-    EXPECT_THROW(decodeThroughTiles(bytes), DecodeError);
+    EXPECT_THROW(decodeThroughTiles(bytes), CutShortError);
+    // Whole but with its strip overwritten: the directory reads, the data does not.
+    auto garbled = readAll(dir / "shapes_lzw.tif");
+    std::fill(garbled.begin() + 100, garbled.begin() + 7000, std::uint8_t{0xFF});
+    EXPECT_THROW(decodeThroughTiles(garbled), DamagedPictureError);
 }
 
 TEST(SampleFiles, ACutTiffIsRefusedOrOpensWholeNeverAsAnotherPicture)
@@ -186,8 +190,10 @@ TEST(SampleFiles, ACutTiffIsRefusedOrOpensWholeNeverAsAnotherPicture)
     BRELVO_REQUIRE_SAMPLES(samples);
     const fs::path dir = samples / "tiff";
     // The palette file's colour map lies in the middle of the file: cut there,
-    // libtiff would drop it and read the indices as grey.
-    for (const char* name : {"shapes_lzw_palette.tif", "shapes_lzw.tif", "shapes_lzw_planar.tif", "capitol2.tif"}) {
+    // libtiff would drop it and read the indices as grey. A refusal says the
+    // file is cut short, whether its directory, a table or its strips are gone.
+    for (const char* name : {"shapes_lzw_palette.tif", "shapes_lzw.tif", "shapes_lzw_planar.tif", "capitol2.tif",
+                             "shapes_lzw_tiled.tif", "shapes_jpg.tif", "coffee.tif", "poppies.tif"}) {
         const auto whole = readAll(dir / name);
         const RgbaImage reference = decodeThroughTiles(whole);
         for (int percent : {10, 50, 90}) {
@@ -198,13 +204,18 @@ TEST(SampleFiles, ACutTiffIsRefusedOrOpensWholeNeverAsAnotherPicture)
                 const RgbaImage opened = decodeThroughTiles(cut);
                 EXPECT_EQ(opened.size, reference.size);
                 EXPECT_TRUE(opened.pixels == reference.pixels) << "a cut file opened as another picture";
-            } catch (const DecodeError&) {
+            } catch (const CutShortError&) {
             }
         }
     }
     auto palette = readAll(dir / "shapes_lzw_palette.tif");
     palette.resize(palette.size() / 2);
-    EXPECT_THROW(decodeThroughTiles(palette), DecodeError);
+    EXPECT_THROW(decodeThroughTiles(palette), CutShortError);
+    // The head of a camera RAW file read as a TIFF: its first picture's JPEG
+    // strip lies past the end, which libtiff would leave grey.
+    EXPECT_THROW(decodeThroughTiles(readAll(samples / "raw" / "truncated" / "head.cr2")), CutShortError);
+    // One whose first picture lies whole before the cut opens.
+    EXPECT_EQ(decodeThroughTiles(readAll(samples / "raw" / "truncated" / "head.nef")).size, (base::IntSize{160, 120}));
 }
 
 TEST(GeneratedFiles, UnusualJpegsOpenWithTheirColours)

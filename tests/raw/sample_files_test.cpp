@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "base/files.h"
 #include "png_writer.h"
@@ -89,6 +92,8 @@ struct TruncatedCase {
     const char* file;
     const char* make;
     const char* model;
+    /// Told as cut short rather than as a file of another kind.
+    bool cutShort = true;
 };
 
 class TruncatedSample : public ::testing::TestWithParam<TruncatedCase> {};
@@ -107,6 +112,25 @@ TEST_P(TruncatedSample, IdentifiesItsCameraAndFailsCleanly)
         EXPECT_FALSE(decoder.decodeToImage(RawDecodeOptions{}, image));
     }
     EXPECT_FALSE(decoder.error().empty());
+    EXPECT_EQ(decoder.facts().cutShort, sample.cutShort) << decoder.error();
+}
+
+// Files of other kinds under a RAW name are not taken for cut ones.
+TEST(RawSamples, AFileOfAnotherKindIsNotToldAsCutShort)
+{
+    const std::string text = "This is a text file under a camera RAW file's name, with no picture in it.";
+    std::vector<std::uint8_t> noise(20000);
+    std::uint32_t state = 12345;
+    for (std::uint8_t& b : noise) {
+        state = state * 1664525u + 1013904223u;
+        b = static_cast<std::uint8_t>(state >> 24);
+    }
+    for (const std::vector<std::uint8_t>& bytes : {std::vector<std::uint8_t>(text.begin(), text.end()), noise}) {
+        RawDecoderImplementation decoder;
+        EXPECT_FALSE(decoder.open(std::make_shared<const std::vector<std::uint8_t>>(bytes), "photo.cr2"));
+        EXPECT_FALSE(decoder.facts().cutShort) << decoder.error();
+        EXPECT_NE(decoder.error().find("not a RAW file"), std::string::npos) << decoder.error();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Raw, TruncatedSample,
@@ -115,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Raw, TruncatedSample,
                                            TruncatedCase{"head.cr2", "Canon", "PowerShot S90"},
                                            TruncatedCase{"head.dng", "Canon", "PowerShot SD450"},
                                            TruncatedCase{"head.nef", "NIKON", "D1"},
-                                           TruncatedCase{"jpeg_named_nef.nef", "NIKON", "D70s"}),
+                                           TruncatedCase{"jpeg_named_nef.nef", "NIKON", "D70s", false}),
                          caseName<TruncatedCase>);
 
 }  // namespace

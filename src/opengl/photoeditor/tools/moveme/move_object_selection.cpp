@@ -447,7 +447,7 @@ constexpr PieceUV kMirrorBoth{1, 1, 0, 0};
 enum class PieceFlip { KNone, KAcrossLength, KAlongLength };
 
 /// One textured piece of the frame: turned by `degrees` about `pivot`, its
-/// top-left point `topLeft` before the turn (truncated, in screen pixels),
+/// top-left point `topLeft` before the turn (in screen pixels, as given),
 /// flipped in the turned frame about local y = `flipAt` (across its length)
 /// or local x = 0 (along it), and with its picture turned a quarter inside
 /// itself when `quarterTurn`.
@@ -456,8 +456,8 @@ void drawPiece(FPoint pivot, float degrees, FPoint topLeft, float w, float h, Pi
 {
     if (texture == 0 || w <= 0 || h <= 0)
         return;
-    const float x = std::trunc(topLeft.x) - pivot.x;
-    const float y = std::trunc(topLeft.y) - pivot.y;
+    const float x = topLeft.x - pivot.x;
+    const float y = topLeft.y - pivot.y;
     MyGL::pushMatrix();
     MyGL::translatef(pivot.x, pivot.y, 0);
     MyGL::rotatef(MyGL::KModelView, degrees);
@@ -486,6 +486,7 @@ struct HandlePlace {
     FPoint buttonTopLeft;
     PieceUV iconUV;
     bool quarterTurn;
+    bool truncated;  ///< the button's top-left point is taken to whole pixels
 };
 
 }  // namespace
@@ -547,10 +548,11 @@ void MoveObjectSelection::drawFrame(const Matrix4& screen)
     const float B = mirrored ? a - 90 : a;
     const float inW = k + squareW - lineH;
     const float inH = k + squareH - lineH;
-    drawPiece(P[0], A, {P[0].x - k, P[0].y - k}, squareW, squareH, kUpright, square.id, 0);
-    drawPiece(P[1], B, {P[1].x - inW, P[1].y - k}, squareW, squareH, kMirrorU, square.id, 0);
-    drawPiece(P[2], A, {P[2].x - inW, P[2].y - inH}, squareW, squareH, kMirrorBoth, square.id, 0);
-    drawPiece(P[3], B, {P[3].x - k, P[3].y - inH}, squareW, squareH, kMirrorV, square.id, 0);
+    const auto truncated = [](float x, float y) { return FPoint{std::trunc(x), std::trunc(y)}; };
+    drawPiece(P[0], A, truncated(P[0].x - k, P[0].y - k), squareW, squareH, kUpright, square.id, 0);
+    drawPiece(P[1], B, truncated(P[1].x - inW, P[1].y - k), squareW, squareH, kMirrorU, square.id, 0);
+    drawPiece(P[2], A, truncated(P[2].x - inW, P[2].y - inH), squareW, squareH, kMirrorBoth, square.id, 0);
+    drawPiece(P[3], B, truncated(P[3].x - k, P[3].y - inH), squareW, squareH, kMirrorV, square.id, 0);
 
     // Handles: buttons with the zoom icon at the corners and the rotate icon
     // at the middle of each edge; the highlighted one last.
@@ -560,14 +562,14 @@ void MoveObjectSelection::drawFrame(const Matrix4& screen)
     const FPoint m23 = mid(P[2], P[3]);
     const FPoint m30 = mid(P[3], P[0]);
     const std::array<HandlePlace, 8> places{{
-        {P[0], {P[0].x - (k + btnW), P[0].y - (k + btnH)}, kMirrorU, false},
-        {P[1], {P[1].x + k + lineH, P[1].y - (k + btnH)}, kUpright, false},
-        {P[2], {P[2].x + lineH, P[2].y + lineH}, kMirrorV, false},
-        {P[3], {P[3].x - (k + btnW), P[3].y + lineH}, kMirrorBoth, false},
-        {m01, {m01.x - btnW / 2, m01.y - (k + btnH)}, kUpright, true},
-        {m12, {m12.x + k + lineH, m12.y - btnH / 2}, kUpright, false},
-        {m23, {m23.x - btnW / 2, m23.y + k + lineH}, kMirrorU, true},
-        {m30, {m30.x - (k + btnW), m30.y - btnH / 2}, kMirrorU, false},
+        {P[0], {P[0].x - (k + btnW), P[0].y - (k + btnH)}, kMirrorU, false, false},
+        {P[1], {P[1].x + k + lineH, P[1].y - (k + btnH)}, kUpright, false, true},
+        {P[2], {P[2].x + lineH, P[2].y + lineH}, kMirrorV, false, false},
+        {P[3], {P[3].x - (k + btnW), P[3].y + lineH}, kMirrorBoth, false, false},
+        {m01, {m01.x - btnW / 2, m01.y - (k + btnH)}, kUpright, true, true},
+        {m12, {m12.x + k + lineH, m12.y - btnH / 2}, kUpright, false, true},
+        {m23, {m23.x - btnW / 2, m23.y + k + lineH}, kMirrorU, true, true},
+        {m30, {m30.x - (k + btnW), m30.y - btnH / 2}, kMirrorU, false, true},
     }};
     const auto drawHandle = [&](int i, bool lit) {
         const bool corner = i < 4;
@@ -580,7 +582,8 @@ void MoveObjectSelection::drawFrame(const Matrix4& screen)
         // side ones, which the turn already put outside, only mirror.
         const float degrees = corner ? (i == 0 || i == 2 ? A : B) : a;
         const PieceFlip flip = corner || !mirrored ? PieceFlip::KNone : PieceFlip::KAcrossLength;
-        const FPoint topLeft{std::trunc(place.buttonTopLeft.x), std::trunc(place.buttonTopLeft.y)};
+        const FPoint topLeft = place.truncated ? truncated(place.buttonTopLeft.x, place.buttonTopLeft.y)
+                                               : place.buttonTopLeft;
         drawPiece(place.pivot, degrees, topLeft, btnW, btnH, kUpright, bg.id, 0, flip);
         const float iconW = static_cast<float>(icon.width);
         const float iconH = static_cast<float>(icon.height);
