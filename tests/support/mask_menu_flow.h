@@ -259,6 +259,8 @@ public:
                 if (info && !info->isHidden() && info->alpha() > 0)
                     m_selectorNotices.push_back(info->firstLabel().text());
             }
+            if (!m_selectorPicture.empty())
+                support::saveTestPicture(m_harness, m_selectorPicture);
         }
         GLCheckButtonWithValue* button = brushButton(name);
         ASSERT_NE(button, nullptr) << name;
@@ -287,6 +289,8 @@ protected:
     GLSimpleAditionalPanel* m_panel = nullptr;
     /// The notices shown while the last tap on the phone's brush selector opened it.
     std::vector<std::string> m_selectorNotices;
+    /// Where to keep a picture of the open selector, when named.
+    std::string m_selectorPicture;
 };
 
 }  // namespace support
