@@ -241,7 +241,10 @@ void RetouchPhotoEditorUserInterface::showTooltip(const std::string& text, int i
 void RetouchPhotoEditorUserInterface::showTooltip(const PreLocalizedString& text, int icon)
 {
     PreLocalizedString copy = text;
-    showTooltip(stringWithLocalizedData(copy), icon);
+    // A control without a caption names nothing: no empty notice goes over the photo.
+    const std::string shown = stringWithLocalizedData(copy);
+    if (!shown.empty())
+        showTooltip(shown, icon);
 }
 
 void RetouchPhotoEditorUserInterface::onResetParameters()

@@ -286,6 +286,8 @@ GLSimpleAditionalPanel* PartialApplyMenu::makePanel(int index, PhotoEditorGLMenu
         };
         if (compact) {
             auto* selector = new GLComboBoxWithCheckButton(kBrushSelector, kAlignItem, 0, 0, 0, 0);
+            // The brushes name themselves; the selector has no caption.
+            selector->setCaption("");
             for (const char* image : {"pa_solid_brush", "pa_edge_aware_brush", "eraser"}) {
                 selector->addTexture(menuPicture(image), false);
                 selector->addTexture(menuPicture(highlighted(image)), false);

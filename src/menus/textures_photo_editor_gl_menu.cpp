@@ -30,9 +30,13 @@ constexpr float kPreferencesSweep = 110.0f;
 constexpr double kCompactPreferencesRadius = 1.46;
 constexpr double kRegularPreferencesRadius = 1.79;
 constexpr float kCompactRingRatio = 0.635f;
-/// The arc the ring keeps once its tabs are laid out.
-constexpr float kPreferencesArc = 354.0f;
+/// The arc the ring keeps once its tabs are laid out. Its chain is aligned
+/// to the arc's end, so the end is where the modes' tab ends (its last mode
+/// at the top): an arc ending lower turns the first mode below the screen.
+constexpr float kPreferencesArc = 16.0f;
 constexpr float kPreferencesArcSweep = 78.0f;
+constexpr float kCompactPreferencesArc = 7.0f;
+constexpr float kCompactPreferencesArcSweep = 80.0f;
 
 // The categories' arc over the bottom-right button.
 constexpr float kCategoriesArcStart = 90.0f;
@@ -229,7 +233,14 @@ void TexturesPhotoEditorGLMenu::build()
                                                                              : kRegularPreferencesRadius));
     preferences->setBackgroundTexture(menuPicture("submenu_background"));
     preferences->setSeparatorTexture(menuPicture("submenu_separator"));
-    const GLVec2 offset = cornerRingOffset(compact);
+    GLVec2 offset = cornerRingOffset(compact);
+    if (!compact && rootElement) {
+        // The centre sits at (57/62 w, H - 54/62 w) of the screen, as the
+        // other tools' preferences rings have it.
+        const GLVec2 at = m_preferencesButton->getPosition();
+        const GLVec2 size = m_preferencesButton->getSize();
+        offset = {size.x * 57.0f / 62.0f - (size.x / 2 + at.x), screen.y - size.x * 54.0f / 62.0f - (size.y / 2 + at.y)};
+    }
     preferences->setBackgroundOffset(offset.x, offset.y);
     preferences->setCentreOffset(offset.x, offset.y);
     preferences->setInertia(true);
@@ -255,7 +266,10 @@ void TexturesPhotoEditorGLMenu::build()
     // The modes are shown first: showing a tab lays it out on the tab's own
     // arc, and the ring's arc is the one below.
     preferences->selectTab(kModesTab, false);
-    preferences->setArc(GLRadialAngle(kPreferencesArc, 360.0f), kPreferencesArcSweep);
+    if (compact)
+        preferences->setArc(GLRadialAngle(kCompactPreferencesArc, 360.0f), kCompactPreferencesArcSweep);
+    else
+        preferences->setArc(GLRadialAngle(kPreferencesArc, 360.0f), kPreferencesArcSweep);
     preferences->findEndItems();
     preferences->onMenuEvent(GLMenuEvent::KAlignChainToEnd, 0, 0);
 

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -69,7 +71,13 @@ TEST_P(MaskBrushesFlow, TheChosenBrushIsHeardShownAloneAndPaints)
     double y = 0.3;
     for (const Brush& brush : kBrushes) {
         SCOPED_TRACE(brush.button);
+        m_selectorPicture = std::string("mask-brushes-") + toolName(row.tool) + "-selector-" + brush.button + ".png";
         ASSERT_NO_FATAL_FAILURE(tapBrush(brush.button, row.compact));
+        // The selector has no caption: opening it puts no notice over the photo.
+        const auto named = std::find_if(m_selectorNotices.begin(), m_selectorNotices.end(), [](const std::string& n) {
+            return n.empty() || n == "PA_Brush_Selector";
+        });
+        EXPECT_TRUE(named == m_selectorNotices.end()) << "the selector showed \"" << *named << '"';
         {
             const GLLock::Scope gl;
             EXPECT_EQ(masks->maskType(), brush.maskType) << "the mask type follows the brush";

@@ -1,11 +1,13 @@
-// Every mask setting of Tone & Color and Textures set with the pointer comes
-// back as it was: a run sets a linear gradient, drags it, sets its width to
-// 0.6, inverts it and picks colours with it, turns Smart application off on
-// the circle, chooses the eraser, the edge-aware brush and the brush, paints
-// a stroke and inverts the mask, noting after each step what the tool and its
-// menu hold. Undo walks back through every step and redo forward again; the
-// run is killed, and Continue brings back the last step, with every step
-// before it on the undo road; a save then writes the photo with the mask.
+// Every mask setting of Filters, Tone & Color and Textures set with the
+// pointer comes back as it was: a run sets a linear gradient, drags it, sets
+// its width to 0.6, inverts it and picks colours with it, turns Smart
+// application off on the circle, chooses the eraser, the edge-aware brush and
+// the brush, paints a stroke, inverts the mask, chooses the eraser and ends on
+// the circle, noting after each step what the tool and its menu hold. Undo
+// walks back through every step and redo forward again; the run is killed,
+// and Continue brings back the last step with the settings of every mode, the
+// ones not in use too, and every step before it on the undo road; a save then
+// writes the photo with the mask.
 //
 // The killed run is this test program started again as a child process.
 
@@ -77,8 +79,8 @@ constexpr std::pair<int, const char*> kSettings[] = {
     {KBrushEraserOption, "PA_Eraser"},          {KBrushEraserOption, "PA_Inverse"},
 };
 
-/// The settings that belong to a mask type: a state keeps those, and the
-/// others' go back to their defaults when a session is read.
+/// The settings that belong to a mask type: an undo step keeps those; the
+/// session keeps every mode's.
 std::vector<std::pair<int, const char*>> settingsOf(int type)
 {
     const auto from = [](int option) {
@@ -119,6 +121,28 @@ MaskState readState()
     for (const auto& [option, key] : settingsOf(s.type))
         s.settings.push_back(options[static_cast<std::size_t>(option)].parameters.find(key)->value[0]);
     return s;
+}
+
+/// Every setting of the table as the tool holds it, whichever mode is in use.
+std::vector<float> everySetting()
+{
+    const GLLock::Scope gl;
+    std::vector<float> all;
+    auto* menuSide = dynamic_cast<PhotoEditorToolGLMenuInterface*>(currentTool());
+    if (!menuSide || !menuSide->getPartialApplyOptions())
+        return all;
+    const std::vector<ToolItemDescription>& options = *menuSide->getPartialApplyOptions();
+    for (const auto& [option, key] : kSettings)
+        all.push_back(options[static_cast<std::size_t>(option)].parameters.find(key)->value[0]);
+    return all;
+}
+
+std::string settingsText(const std::vector<float>& settings)
+{
+    std::ostringstream out;
+    for (std::size_t i = 0; i < settings.size() && i < std::size(kSettings); ++i)
+        out << kSettings[i].second << '@' << kSettings[i].first << '=' << settings[i] << ' ';
+    return out.str();
 }
 
 /// The first panel control that shows another value than the tool holds.
@@ -217,6 +241,14 @@ public:
         ASSERT_NO_FATAL_FAILURE(tapControl(brush, PartialApplyMenu::kMaskPanel, "PA_Inverse"));
         note();
         EXPECT_EQ(log.back().settings[3], 1.0f) << "the painted mask inverted";
+        // The run ends on another mode than the painted mask, with the
+        // eraser chosen: every mode's settings must outlive the kill.
+        ASSERT_NO_FATAL_FAILURE(tapControl(brush, PartialApplyMenu::kMaskPanel, "PA_Eraser"));
+        note();
+        EXPECT_EQ(log.back().type, KEraserMask) << "the eraser";
+        ASSERT_NO_FATAL_FAILURE(chooseMode(circle, PartialApplyMenu::kCirclePanel));
+        note();
+        EXPECT_EQ(log.back().type, KSingleCircleGradientMask) << "back on the circle";
     }
 
     /// Undo to the start and redo to the end, the state checked at each step.
@@ -257,7 +289,12 @@ public:
     }
 };
 
-MaskTool toolFrom(const std::string& name) { return name == "Textures" ? MaskTool::KTextures : MaskTool::KTone; }
+MaskTool toolFrom(const std::string& name)
+{
+    if (name == "Filters")
+        return MaskTool::KFilters;
+    return name == "Textures" ? MaskTool::KTextures : MaskTool::KTone;
+}
 
 class MaskRoundTripKilledRun : public MaskRoundTrip, public ::testing::Test {};
 
@@ -283,6 +320,10 @@ TEST_F(MaskRoundTripKilledRun, DISABLED_SetsEveryMaskSettingAndDies)
     for (const MaskState& s : log)
         out << s.text() << '\n';
     out.close();
+    std::ofstream settings(fs::path(run) / "settings.txt");
+    for (const float v : everySetting())
+        settings << v << '\n';
+    settings.close();
     support::saveTestPicture(m_harness, std::string("mask-round-trip-") + tool + "-killed.png");
     waitIdle();
     support::AppRun::dieNow(run);
@@ -306,6 +347,11 @@ TEST_P(MaskRoundTripFlow, EverySettingComesBackWithUndoRedoContinueAndTheSave)
     for (std::string line; std::getline(in, line);)
         log.push_back(MaskState::parse(line));
     ASSERT_GE(log.size(), 10u) << "the first run noted its steps";
+    std::vector<float> killedWith;
+    std::ifstream settingsIn(files.path() / "settings.txt");
+    for (float v = 0; settingsIn >> v;)
+        killedWith.push_back(v);
+    ASSERT_EQ(killedWith.size(), std::size(kSettings)) << "the first run noted every setting";
 
     // Continue and what follows it draw without a GL error.
     support::GLErrorLog glErrors;
@@ -313,6 +359,10 @@ TEST_P(MaskRoundTripFlow, EverySettingComesBackWithUndoRedoContinueAndTheSave)
     EXPECT_EQ(glErrors.take(), "") << "Continue";
     support::saveTestPicture(m_harness, std::string("mask-round-trip-") + GetParam() + "-continued.png");
     ASSERT_NE(support::currentMasks(), nullptr) << "Continue comes back in the tool";
+    // The modes not in use keep their settings too: the linear gradient's
+    // width, inversion and colour picking, the painted mask's inversion and eraser.
+    EXPECT_EQ(settingsText(everySetting()), settingsText(killedWith)) << "after Continue";
+    EXPECT_EQ(menuMismatch(), "") << "after Continue";
     if (PartialApplyMenu* pa = partialApplyMenu(); pa && support::currentMasks()->isBrushType()) {
         // The mode tab remembers the painted mask, so going back to it keeps the mask.
         const GLSimpleElement* remembered = pa->modeTab()->getRememberedElement();
@@ -347,7 +397,7 @@ TEST_P(MaskRoundTripFlow, EverySettingComesBackWithUndoRedoContinueAndTheSave)
         alert->dismissWithButton(0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, MaskRoundTripFlow, ::testing::Values("Tone", "Textures"),
+INSTANTIATE_TEST_SUITE_P(Tools, MaskRoundTripFlow, ::testing::Values("Filters", "Tone", "Textures"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -3,8 +3,8 @@
 // and then with each of its closed rings and panels opened by a tap on its
 // button. The controls shown lie inside the window (the items of a turning
 // ring at least with their centres) and apart from each other (captions
-// from captions), at the smallest and a large tablet window, at 2x and on
-// the phone in both orientations.
+// from captions), at the smallest, a desktop's and a large tablet window,
+// at 2x and on the phone in both orientations.
 
 #include "app/image_opening.h"
 #include "app/main_view_controller.h"
@@ -12,6 +12,7 @@
 #include "app/retouch_app_delegate.h"
 #include "menus/filters_photo_editor_gl_menu.h"
 #include "menus/main_photo_editor_gl_menu.h"
+#include "menus/partial_apply_menu.h"
 #include "menus/textures_photo_editor_gl_menu.h"
 #include "menus/photo_editor_gl_menu.h"
 #include "opengl/glmenucontrols/gl_caption.h"
@@ -346,6 +347,21 @@ TEST_P(MenuLayout, ThePreferencesRingsTabIconsLieClearOfItsItemsAndATapOnOneChoo
                         << where << ": the icon of tab " << k << " at " << icon.x << "," << icon.y << " under \""
                         << e->getName() << "\" at " << at.x << "," << at.y;
                 }
+                // The modes of partial application lie wholly inside the window.
+                if (auto* pa = dynamic_cast<PartialApplyMenu*>(menu); pa && ring->getTab(k) == pa->modeTab())
+                    for (int i = 0; i < ring->getElementCount(); ++i) {
+                        const GLSimpleElement* e = ring->getElement(i);
+                        if (!e->isVisible() || !e->isTouchable())
+                            continue;
+                        const ui::Point at = centreOf(e);
+                        const double rx = e->getScaledSize().x / 2 / scale;
+                        const double ry = e->getScaledSize().y / 2 / scale;
+                        EXPECT_TRUE(at.x - rx >= 0 && at.y - ry >= 0 && at.x + rx <= m_window->size().width &&
+                                    at.y + ry <= m_window->size().height)
+                            << where << ": the mode \"" << e->getName() << "\" spans " << at.x - rx << ","
+                            << at.y - ry << " to " << at.x + rx << "," << at.y + ry << " in a "
+                            << m_window->size().width << " x " << m_window->size().height << " window";
+                    }
                 std::string file = "menu-layout-tabs-" + where + "-" + std::to_string(k) + ".png";
                 std::replace(file.begin(), file.end(), ' ', '_');
                 shot(file);
@@ -358,6 +374,7 @@ TEST_P(MenuLayout, ThePreferencesRingsTabIconsLieClearOfItsItemsAndATapOnOneChoo
 INSTANTIATE_TEST_SUITE_P(
     Windows, MenuLayout,
     ::testing::Values(WindowCase{"smallest", platform::DeviceProfile::KTablet, 1.0, {1024, 720}},
+                      WindowCase{"desktop", platform::DeviceProfile::KTablet, 1.0, {1440, 900}},
                       WindowCase{"large", platform::DeviceProfile::KTablet, 1.0, {1920, 1200}},
                       WindowCase{"tablet2x", platform::DeviceProfile::KTablet, 2.0, {1024, 720}},
                       WindowCase{"phone", platform::DeviceProfile::KPhone, 1.0, {375, 667}},

@@ -327,7 +327,9 @@ TEST_F(TexturesMenu, TheRingStartsWithHiddenTabsOnItsArcAndAChosenItemsControlsE
     GLTabbedRadialSubMenu* preferences = m_menu->getPreferences();
     ASSERT_NE(preferences, nullptr);
     EXPECT_FALSE(preferences->areTabsVisible()) << "the modes alone show no tabs";
-    EXPECT_FLOAT_EQ(folded(preferences->getArcStart().angle), 354.0f);
+    // The arc ends where the modes' tab ends, so that the chain aligned to
+    // its end keeps the first mode on the screen.
+    EXPECT_FLOAT_EQ(folded(preferences->getArcStart().angle), 16.0f);
     EXPECT_FLOAT_EQ(preferences->getArcSweep(), 78.0f);
     EXPECT_GE(preferences->getNearestItem(), 0) << "the chain's end items are known";
     EXPECT_GE(preferences->getFarthestItem(), 0);

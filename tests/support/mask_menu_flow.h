@@ -6,6 +6,7 @@
 // with its panel, and the brush buttons of the mask panel, which the phone
 // holds in a turned list.
 
+#include "app/canvas_controls.h"
 #include "menus/adjust_photo_editor_gl_menu.h"
 #include "menus/filters_photo_editor_gl_menu.h"
 #include "menus/partial_apply_menu.h"
@@ -250,7 +251,16 @@ public:
             auto* selector = dynamic_cast<GLComboBox*>(m_panel->getMenu()->findElement("PA_Brush_Selector"));
             ASSERT_NE(selector, nullptr) << "the phone holds the brushes in a selector";
             m_harness.tap(centreOf(selector));
-            m_harness.advance(1.0);
+            // What the information panel over the photo shows meanwhile.
+            m_selectorNotices.clear();
+            for (int frame = 0; frame < 20; ++frame) {
+                m_harness.advance(0.05);
+                const settings::InfoView2* info = m_controller->canvasControls().infoView();
+                if (info && !info->isHidden() && info->alpha() > 0)
+                    m_selectorNotices.push_back(info->firstLabel().text());
+            }
+            if (!m_selectorPicture.empty())
+                support::saveTestPicture(m_harness, m_selectorPicture);
         }
         GLCheckButtonWithValue* button = brushButton(name);
         ASSERT_NE(button, nullptr) << name;
@@ -277,6 +287,10 @@ public:
 protected:
     GLTabbedRadialSubMenu* m_ring = nullptr;
     GLSimpleAditionalPanel* m_panel = nullptr;
+    /// The notices shown while the last tap on the phone's brush selector opened it.
+    std::vector<std::string> m_selectorNotices;
+    /// Where to keep a picture of the open selector, when named.
+    std::string m_selectorPicture;
 };
 
 }  // namespace support

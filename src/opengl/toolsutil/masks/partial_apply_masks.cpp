@@ -667,6 +667,11 @@ void PartialApplyMasks::resetAfterApply()
 
 // State.
 
+namespace {
+/// The session's key of every mode's settings, in the options' order.
+constexpr char kOptionsKey[] = "partial_apply_options";
+}  // namespace
+
 PartialApplyMasks::State PartialApplyMasks::state() const
 {
     State s;
@@ -775,6 +780,40 @@ void PartialApplyMasks::restoreState(const State& s)
 void PartialApplyMasks::serialize(SessionStorage* storage)
 {
     m_brush.serialize(storage);
+    serializeOptions(storage);
     if (storage && storage->isLoading())
         invalidate();
+}
+
+void PartialApplyMasks::serializeOptions(SessionStorage* storage)
+{
+    // The tool's state keeps the settings of the mode in hand only; the
+    // session keeps those of every mode, so that the ones set earlier are
+    // there after Continue. The tool's state is put back over them.
+    if (!storage)
+        return;
+    std::vector<float> values;
+    if (!storage->isLoading()) {
+        for (const ToolItemDescription& item : m_options.items)
+            for (const auto& [name, parameter] : item.parameters)
+                values.push_back(parameter.value[0]);
+        serializeValue(storage, kOptionsKey, values);
+        return;
+    }
+    // A session written before the options were kept has none: the options
+    // stay at what the tool made them.
+    serializeValue(storage, kOptionsKey, values);
+    if (values.empty())
+        return;
+    std::size_t count = 0;
+    for (const ToolItemDescription& item : m_options.items)
+        count += item.parameters.size();
+    if (values.size() != count) {
+        BRELVO_WARN("The session's mask settings do not fit the masks (%zu values for %zu)", values.size(), count);
+        return;
+    }
+    auto value = values.begin();
+    for (ToolItemDescription& item : m_options.items)
+        for (auto& [name, parameter] : item.parameters)
+            parameter.value[0] = *value++;
 }

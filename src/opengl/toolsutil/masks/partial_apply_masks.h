@@ -207,7 +207,8 @@ public:
     /// The edge-aware strength the radio group chooses; `kept` while none of
     /// its three buttons is on.
     [[nodiscard]] float colourAwareStrength(float kept) const;
-    /// The painted mask in the editing session; loading reads its stroke files.
+    /// The painted mask and every mode's settings in the editing session;
+    /// loading reads the mask's stroke files.
     void serialize(SessionStorage* storage);
 
     // The parts, for the tools' own needs and the tests.
@@ -226,6 +227,7 @@ public:
     void onHistogram(MaskColorHistogram& histogram) override;
 
 private:
+    void serializeOptions(SessionStorage* storage);
     /// Offers the touch to the gradient: `phase` 0 moved, 1 began, 2 push only.
     bool gradientTouch(TouchSnapshot& touch, int phase);
     [[nodiscard]] float screenImageWidth() const;
