@@ -331,17 +331,40 @@ void OpenGLRetouchView::sendTouchToEditor(std::uint32_t id, int x, int y, int ph
     // write that fails is told by the road that claims it, or once when the
     // touch is handled.
     const UndoDataManager::HeldFailureReports held(UndoDataManager::instance());
+    if (m_gestureFailed)
+        return;
     try {
         m_editor->touch(x, y, static_cast<TouchPhase>(phase), static_cast<int>(id));
     } catch (const PhotoEditorError& error) {
         // The step the touch would record is not made; the tool stays as the
         // touch left it, and the user learns why.
-        if (error.code() != PhotoEditorErrorCode::KDiskSpace)
-            throw;
+        if (error.code() != PhotoEditorErrorCode::KDiskSpace) {
+            failGesture(error);
+            return;
+        }
         BRELVO_ERROR("a touch could not be recorded: %s", error.what());
         if (PhotoEditorUserInterface* host = m_editor->getUserInterface())
             host->displayModalMessage(kUndoDataNotSaved);
+    } catch (const std::exception& error) {
+        failGesture(error);
     }
+}
+
+void OpenGLRetouchView::failGesture(const std::exception& error)
+{
+    // GL refused what the touch drew (a framebuffer, a texture): the tool
+    // lets go of the gesture as if it were cancelled, so that it keeps
+    // nothing of it and offers nothing for it, and the user is told once,
+    // not at every move of the finger that is still down.
+    BRELVO_ERROR("a touch could not be drawn: %s", error.what());
+    m_gestureFailed = true;
+    try {
+        m_editor->performAction(KCancelTouches, 0, 0);
+    } catch (const std::exception& cancelError) {
+        BRELVO_ERROR("the failed gesture could not be cancelled: %s", cancelError.what());
+    }
+    if (PhotoEditorUserInterface* host = m_editor->getUserInterface())
+        host->displayModalMessage(PhotoEditorUserInterface::kChangesNotApplied);
 }
 
 void OpenGLRetouchView::noteTouchSource(const ui::Touch& touch)
@@ -374,6 +397,9 @@ void OpenGLRetouchView::followViewMoves()
 void OpenGLRetouchView::touchesBegan(const std::vector<ui::Touch>& touches)
 {
     followViewMoves();
+    // A failed gesture ends with its last finger; the next one starts clean.
+    if (m_touches.points().empty())
+        m_gestureFailed = false;
     for (const ui::Touch& touch : touches) {
         noteTouchSource(touch);
         const ui::Point p = touch.location(*this);

@@ -8,6 +8,7 @@
 #include <GLES2/gl2.h>
 
 #include <array>
+#include <exception>
 #include <memory>
 #include <atomic>
 #include <mutex>
@@ -128,6 +129,8 @@ private:
     void showZoomNotice();
     void present();
     void sendTouchToEditor(std::uint32_t id, int x, int y, int phase);
+    /// Tells the user that the gesture's touch failed and lets the tool go of it.
+    void failGesture(const std::exception& error);
     void endOrCancel(const std::vector<ui::Touch>& touches, bool cancelled);
     /// Moves the touch records when the view has moved in the window since
     /// the last touch event.
@@ -152,6 +155,10 @@ private:
     bool m_shadersCompiled = false;
     bool m_processMoveActions = true;
     bool m_rotateInAction = false;
+    /// A touch of the gesture under way failed: the user has been told, the
+    /// tool's touches are cancelled, and the gesture's other events are
+    /// dropped until its last finger is lifted.
+    bool m_gestureFailed = false;
     /// Where the view's origin was in the window at the last touch event.
     std::optional<ui::Point> m_touchOrigin;
     int m_drawnFrames = 0;

@@ -304,8 +304,10 @@ void BrushesPhotoEditorTool::beginGesture(int touchId)
     const bool oneFinger = m_firstTouch.id == -1 || m_secondTouch.id == -1;
     setDrawing(oneFinger && m_activeTool != KBrushesPan);
     m_controlPoints.assign(1, {std::trunc(m_firstTouch.image.x), std::trunc(m_firstTouch.image.y)});
-    if (touchId == m_firstTouch.id && m_secondTouch.id == -1)
+    if (touchId == m_firstTouch.id && m_secondTouch.id == -1) {
         m_strokeDrawn = false;
+        m_strokeSegments = 0;
+    }
     m_strokeColour = strokeColour();
     PhotoEditorToolCommon::beginGesture(touchId);
 }
@@ -357,17 +359,26 @@ void BrushesPhotoEditorTool::processPinch(int touchId)
     if (!appended || (m_activeTool != KBrushesPaint && m_activeTool != KBrushesEraser))
         return;
     auto& p = m_controlPoints;
-    if (p.size() == 3) {
-        const auto& casts = m_state.renderer.casts();
-        m_state.renderer.last_offset = casts.empty() ? 0 : casts.back().count;
-        drawStrokeSegment({{2 * p[0].first - p[1].first, p[0].first, p[1].first, p[2].first},
-                           {2 * p[0].second - p[1].second, p[0].second, p[1].second, p[2].second}});
-    }
-    if (p.size() >= 4) {
-        if (p.size() == 5)
-            p.erase(p.begin());
-        drawStrokeSegment(
-            {{p[0].first, p[1].first, p[2].first, p[3].first}, {p[0].second, p[1].second, p[2].second, p[3].second}});
+    try {
+        if (p.size() == 3) {
+            const auto& casts = m_state.renderer.casts();
+            m_state.renderer.last_offset = casts.empty() ? 0 : casts.back().count;
+            drawStrokeSegment({{2 * p[0].first - p[1].first, p[0].first, p[1].first, p[2].first},
+                               {2 * p[0].second - p[1].second, p[0].second, p[1].second, p[2].second}});
+            ++m_strokeSegments;
+        }
+        if (p.size() >= 4) {
+            if (p.size() == 5)
+                p.erase(p.begin());
+            drawStrokeSegment({{p[0].first, p[1].first, p[2].first, p[3].first},
+                               {p[0].second, p[1].second, p[2].second, p[3].second}});
+            ++m_strokeSegments;
+        }
+    } catch (...) {
+        // A stroke that GL would not draw at all is no change to offer.
+        if (m_strokeSegments == 0)
+            m_strokeDrawn = false;
+        throw;
     }
 }
 

@@ -109,6 +109,8 @@ private:
 
     ToolDescriptionList m_brushList;
     bool m_strokeDrawn = false;
+    /// Segments of the stroke under way laid into the layer.
+    int m_strokeSegments = 0;
     std::vector<std::pair<float, float>> m_controlPoints;
     std::vector<GLuint> m_strokeTextures;
     std::array<float, 4> m_strokeColour{1, 1, 1, 1};
