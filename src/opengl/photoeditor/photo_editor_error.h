@@ -34,6 +34,14 @@ public:
     }
 };
 
+/// An undo data file that is gone or cannot be read back. It travels as a
+/// memory failure, as every road expects of a tile that cannot be made; a
+/// session being restored tells it apart, since its files are what it holds.
+class PEMissingDataError : public PEMemoryError {
+public:
+    explicit PEMissingDataError(const std::string& what = "PEMemoryError") : PEMemoryError(what) {}
+};
+
 class PEDiskSpaceError : public PhotoEditorError {
 public:
     explicit PEDiskSpaceError(const std::string& what = "PEDiskSpaceError")

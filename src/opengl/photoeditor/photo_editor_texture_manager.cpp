@@ -228,7 +228,7 @@ std::vector<std::uint8_t> PhotoEditorTextureMaganer::readFileChecked(int file, i
     std::optional<std::vector<std::uint8_t>> data = getUserInterface()->loadUndoData(file);
     if (!data) {
         BRELVO_ERROR("Undo data file %d could not be read", file);
-        throw PEMemoryError();
+        throw PEMissingDataError();
     }
     const size_t expected = pixelBytes(width, height);
     if (data->size() != expected) {

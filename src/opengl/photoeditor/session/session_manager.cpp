@@ -184,6 +184,10 @@ bool SessionManagerImpl::restoreSession()
     const bool hasEditor =
         editor && session::findNamedElement(m_mainDocument->sessionElement(), "object", "PhotoEditor");
     bool read = false;
+    // A session that ran short of memory on the way is kept for a later try;
+    // any other failure (what it names cannot exist, its files are gone or
+    // cut) is damage.
+    bool damaged = !hasEditor;
     if (hasEditor) {
         m_registry.clearAll();
         m_mainStorage->setLoading(true);
@@ -191,8 +195,14 @@ bool SessionManagerImpl::restoreSession()
         try {
             m_mainStorage->serializeObject("PhotoEditor", editor, false);
             read = true;
+        } catch (const PEMissingDataError& error) {
+            BRELVO_WARN("Restore operation canceled: %s", error.what());
+            damaged = true;
+        } catch (const PEMemoryError& error) {
+            BRELVO_WARN("Restore operation canceled, out of memory: %s", error.what());
         } catch (const PhotoEditorError& error) {
             BRELVO_WARN("Restore operation canceled: %s", error.what());
+            damaged = true;
         }
         m_mainStorage->setLoading(false);
         m_activeStorage->setLoading(false);
@@ -205,7 +215,7 @@ bool SessionManagerImpl::restoreSession()
     // Work goes on in the session that was current before, as after a failed
     // open: its documents are on disk as closing it wrote them. The damaged
     // session's documents in memory are written nowhere.
-    const int damaged = m_state.currentId;
+    const int refused = m_state.currentId;
     if (m_host.setActiveSession(previous, SessionActivation::KOpen) && readSession(previous)) {
         m_state.currentId = previous;
     } else {
@@ -213,7 +223,8 @@ bool SessionManagerImpl::restoreSession()
         installDocuments(session::SessionDocument::createEmpty(), session::SessionDocument::createEmpty());
         createSession();
     }
-    forgetDamagedSession(damaged);
+    if (damaged)
+        forgetDamagedSession(refused);
     return false;
 }
 

@@ -26,11 +26,14 @@ std::string contentOf(const fs::path& path)
 class Editor : public Node {
 public:
     bool failWhileLoading = false;
+    bool runOutOfMemoryWhileLoading = false;
     void serialize(SessionStorage* storage) override
     {
         Node::serialize(storage);
         if (storage->isLoading() && failWhileLoading)
             throw PEDiskSpaceError("a tile file is missing");
+        if (storage->isLoading() && runOutOfMemoryWhileLoading)
+            throw PEMemoryError("no texture for a tile");
     }
 };
 
@@ -195,6 +198,37 @@ TEST_F(Sessions, ARestoreThatReadsNoWholeEditorAnswersFalseOnceAndMakesNoFolder)
         save(manager);  // later saves go to the session current before
         EXPECT_TRUE(fs::exists(session(started) / "main.xml")) << c.what;
     }
+}
+
+// Memory that runs short while a whole session is read is no damage: the
+// session stays on disk and is offered again, and no folder is made.
+TEST_F(Sessions, ARestoreShortOfMemoryKeepsTheSessionForALaterTry)
+{
+    int saved = 0;
+    {
+        auto manager = makeManager();
+        save(*manager);
+        saved = manager->getCurrentSessionId();
+    }
+    m_remembered = saved;
+    Editor fresh;
+    fresh.runOutOfMemoryWhileLoading = true;
+    SessionManagerImpl manager(m_host, [&] { return &fresh; });
+    const int started = manager.getCurrentSessionId();
+    std::vector<int> expected = m_store.getAvailableSessionsIds();
+    std::sort(expected.begin(), expected.end());
+
+    EXPECT_FALSE(manager.restoreSession());
+    EXPECT_EQ(manager.getCurrentSessionId(), started);
+    EXPECT_EQ(manager.getRestoredSessionId(), saved) << "offered again";
+    m_store.flushCache();
+    std::vector<int> left = m_store.getAvailableSessionsIds();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, expected) << "the session stays and none is made";
+    EXPECT_TRUE(fs::exists(session(saved) / "main.xml"));
+
+    fresh.runOutOfMemoryWhileLoading = false;
+    EXPECT_TRUE(manager.restoreSession()) << "a later try with memory to spare takes it";
 }
 
 TEST_F(Sessions, NothingToRestoreAnswersFalseQuietly)
