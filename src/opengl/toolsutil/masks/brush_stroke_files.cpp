@@ -4,6 +4,7 @@
 #include "base/log.h"
 
 #include <cmath>
+#include <filesystem>
 #include <cstring>
 #include <system_error>
 #include <utility>
@@ -77,6 +78,13 @@ std::optional<BrushStrokeFiles::Strokes> BrushStrokeFiles::read(const Paths& pat
         BRELVO_WARN("The painted mask of the session is not used: %s", why);
         return std::nullopt;
     };
+    if (!objects && !ends && !records) {
+        std::error_code error;
+        // A mask never painted writes no files: there is nothing to read.
+        if (!std::filesystem::exists(paths[0], error) && !std::filesystem::exists(paths[1], error) &&
+            !std::filesystem::exists(paths[2], error))
+            return std::nullopt;
+    }
     if (!objects || !ends || !records)
         return fail("a stroke file cannot be read");
     if (ends->size() % sizeof(int64_t) != 0 || records->size() % (2 * sizeof(int32_t)) != 0)

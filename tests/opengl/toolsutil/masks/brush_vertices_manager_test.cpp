@@ -1,4 +1,5 @@
 #include "base/files.h"
+#include "base/log.h"
 #include "opengl/photoeditor/session/session_storage.h"
 #include "opengl/toolsutil/masks/brush_vertices_manager.h"
 #include "opengl/toolsutil/masks/mask_picture_fixture.h"
@@ -349,6 +350,30 @@ TEST_F(BrushMask, BrokenStrokeFilesGiveAnEmptyMask)
     }
     BrushVerticesManager fresh;
     EXPECT_FALSE(fresh.readStrokeFiles(paths[0].string() + ".missing", paths[1], paths[2]));
+}
+
+// A mask never painted writes no files: reading it back finds nothing and
+// says nothing, while a set with one file gone is still told as broken.
+TEST_F(BrushMask, NoStrokeFilesAtAllAreAnEmptyMaskWithoutAWarning)
+{
+    stroke(*m_brush, {{100, 100}, {300, 120}});
+    const auto paths = m_brush->strokeFilePaths();
+    std::vector<std::string> warnings;
+    base::setLogSink([&](base::LogLevel, std::string_view line) { warnings.emplace_back(line); });
+    {
+        BrushVerticesManager fresh;
+        EXPECT_FALSE(fresh.readStrokeFiles(paths[0].string() + ".none", paths[1].string() + ".none",
+                                           paths[2].string() + ".none"));
+        EXPECT_TRUE(fresh.objects().empty());
+    }
+    const std::size_t quiet = warnings.size();
+    {
+        BrushVerticesManager fresh;
+        EXPECT_FALSE(fresh.readStrokeFiles(paths[0], paths[1].string() + ".none", paths[2]));
+    }
+    base::setLogSink({});
+    EXPECT_EQ(quiet, 0u) << warnings.front();
+    EXPECT_EQ(warnings.size(), 1u) << "one file of three gone is a broken mask";
 }
 
 TEST_F(BrushMask, ApplyChangesOnlyWhatTheMaskReachesAndMatchesTheCanvas)
