@@ -23,6 +23,7 @@
 #include "opengl/photoeditor/tools/textures/textures_photo_editor_tool.h"
 #include "platform/harness.h"
 #include "platform/ui/alert_view.h"
+#include "support/alert_recording_test.h"
 #include "support/app_driver.h"
 #include "support/environment.h"
 #include "support/gl_refusals.h"
@@ -169,29 +170,8 @@ const Refusal kAtTheFirstTileOnMain{"FramebufferAtTheFirstTile", {.framebufferCh
 /// second row, with the first laid in.
 const Refusal kHalfwayOnMain{"FramebufferHalfway", {.framebufferCheckFrom = 11, .mainThread = true}};
 
-class ApplyRefusals : public ::testing::TestWithParam<Case> {
+class ApplyRefusals : public support::AlertRecordingTest<Case> {
 public:
-    void SetUp() override
-    {
-        ui::AlertView::setModalResponder([this](ui::AlertView& alert) {
-            m_messages.push_back(alert.message());
-            alert.dismissWithButton(0);
-        });
-    }
-    void TearDown() override
-    {
-        closeAlerts();
-        ui::AlertView::setModalResponder({});
-        m_run.delegate().applicationWillTerminate();
-    }
-
-    void closeAlerts()
-    {
-        while (ui::AlertView* alert = ui::AlertView::topmost()) {
-            m_messages.push_back(alert->message());
-            alert->dismissWithButton(0);
-        }
-    }
     bool settled(const ToolChange& change)
     {
         closeAlerts();
@@ -210,9 +190,6 @@ public:
         const GLLock::Scope gl;
         return m_run.controller().editor()->getHistoryCount();
     }
-
-    support::AppRun m_run;
-    std::vector<std::string> m_messages;
 };
 
 TEST_P(ApplyRefusals, TheUserIsToldThePhotoStaysAndNoStepIsAdded)

@@ -14,6 +14,7 @@
 #include "opengl/photoeditor/tools/brushes/brushes_photo_editor_tool.h"
 #include "platform/harness.h"
 #include "platform/ui/alert_view.h"
+#include "support/alert_recording_test.h"
 #include "support/app_driver.h"
 #include "support/environment.h"
 #include "support/gl_refusals.h"
@@ -74,29 +75,8 @@ const DrawingTool kBrushes{
 
 const Refusal kFramebuffer{"Framebuffer", {.framebufferCheckFrom = 1, .mainThread = true}};
 
-class TouchRefusals : public ::testing::TestWithParam<Case> {
+class TouchRefusals : public support::AlertRecordingTest<Case> {
 public:
-    void SetUp() override
-    {
-        ui::AlertView::setModalResponder([this](ui::AlertView& alert) {
-            m_messages.push_back(alert.message());
-            alert.dismissWithButton(0);
-        });
-    }
-    void TearDown() override
-    {
-        closeAlerts();
-        ui::AlertView::setModalResponder({});
-        m_run.delegate().applicationWillTerminate();
-    }
-
-    void closeAlerts()
-    {
-        while (ui::AlertView* alert = ui::AlertView::topmost()) {
-            m_messages.push_back(alert->message());
-            alert->dismissWithButton(0);
-        }
-    }
     /// A stroke across the top of the photo, through the window's input.
     void stroke(double y)
     {
@@ -116,9 +96,6 @@ public:
         auto* menu = dynamic_cast<MainPhotoEditorGLMenu*>(m_run.controller().editor()->getMainMenu());
         return menu && menu->getApplyButton()->getVisibility() == 255;
     }
-
-    support::AppRun m_run;
-    std::vector<std::string> m_messages;
 };
 
 TEST_P(TouchRefusals, TheUserIsToldOnceAndTheToolIsAsBefore)
