@@ -33,7 +33,10 @@ constexpr char kHaltOnReport[] = " halt_on_error=1";
 // step.
 constexpr auto kChildPatience = std::chrono::minutes(15);
 #else
-constexpr auto kChildPatience = std::chrono::minutes(4);
+// A machine busy with other builds can slow a long first run (the mask
+// round trip takes about two minutes on its own) several times over; the
+// patience only has to end a child that stopped answering.
+constexpr auto kChildPatience = std::chrono::minutes(10);
 #endif
 
 std::vector<char*> pointers(std::vector<std::string>& strings)
