@@ -10,6 +10,9 @@ namespace {
 
 enum : std::uint8_t { kOutside = 0, kFixed = 1, kFree = 2 };
 
+/// Scales up to this side are relaxed until the shift has settled.
+constexpr int kSettledSide = 128;
+
 /// The shift at one scale: fixed on the outline, free inside, nothing
 /// outside the object.
 struct Level {
@@ -185,7 +188,9 @@ void matchCarriedGround(std::uint8_t* stamped, const std::uint8_t* ground, const
                 if (l.state[i] == kFree)
                     l.value[i] = below.value[std::size_t(y / 2) * below.w + x / 2];
             }
-        relax(l, k == 0 ? 30 : 50);
+        // Where a scale is fine, the one below has settled the shift but
+        // near the outline: a few passes mend that.
+        relax(l, std::max(l.w, l.h) <= kSettledSide ? 60 : 8);
     }
 
     // The object's share of the shift, as much as it covers the photo.
