@@ -1036,7 +1036,7 @@ TEST_F(MoveMeFlow, TheFloatScaledAndTurnedIsMergedWhereItLiesAndNowhereElse)
     delegate.applicationWillTerminate();
 }
 
-TEST_F(MoveMeFlow, TheGroundALeafCarriesFadesInOverItsFeatheredEdgeWhenScaledTurnedAndMerged)
+TEST_F(MoveMeFlow, TheLightALeafCarriesIntoTheShadeTakesTheShadeWhenScaledTurnedAndMerged)
 {
     BRELVO_REQUIRE_GL();
     app::RetouchAppDelegate delegate;
@@ -1054,32 +1054,235 @@ TEST_F(MoveMeFlow, TheGroundALeafCarriesFadesInOverItsFeatheredEdgeWhenScaledTur
     ASSERT_EQ(tool()->object(), nullptr);
     const Photo result = readPhoto();
 
-    // Along the rows through the object's middle, from the shade into the
-    // carried light: the light comes in over the feathered edge's blended
-    // pixels, never in one step.
+    // Along the rows through the object's middle, from the shade to the
+    // leaf: the light the leaf carried is taken to the shade it lies in, so
+    // nothing on the way is lighter than the shade (230; the light is 240).
     const float mx = placed.matr[0] * w / 2 + placed.matr[4] * h / 2 + placed.matr[12];
     const float my = placed.matr[1] * w / 2 + placed.matr[5] * h / 2 + placed.matr[13];
     const ViewPoint mid{mx, my};
     const int y = static_cast<int>(my);
-    int first = -1, lastShade = -1;
-    std::vector<double> row;
-    for (int x = 1300; x < static_cast<int>(mx) && first < 0; ++x) {
+    int leafAt = -1;
+    double lightest = 0;
+    for (int x = 1300; x < static_cast<int>(mx) && leafAt < 0; ++x) {
         double g = 0;
         for (int dy = -2; dy <= 2; ++dy)
             g += result.rgba[(std::size_t(y + dy) * result.width + x) * 4 + 1] / 5.0;
-        if (g <= 230.5)
-            lastShade = x;
-        if (g >= 239.5)
-            first = x;
+        if (g < 150)
+            leafAt = x;
+        else
+            lightest = std::max(lightest, g);
     }
-    std::printf("from the shade (230) to the carried light (240): last shade at %d, first light at %d\n", lastShade,
-                first);
-    ASSERT_GT(lastShade, 1300);
-    ASSERT_GT(first, lastShade) << "the carried light is there";
-    EXPECT_GE(first - lastShade, 4) << "the carried ground fades in over its feathered edge";
+    std::printf("from the shade (230) to the leaf at %d: at most %.1f\n", leafAt, lightest);
+    ASSERT_GT(leafAt, 1300) << "the leaf lies in the shade";
+    EXPECT_LT(lightest, 233.5) << "the ground the leaf carried is taken to the shade";
     saveCrop2x(result, static_cast<int>(mid.x) - 200, y - 110, static_cast<int>(mid.x) + 200, y + 110,
                "moveme-leaf-4-carried-edge-2x.png");
     delegate.applicationWillTerminate();
 }
+
+
+/// The float of the river lifted, put on the darker water by the moored
+/// boat, enlarged and, in one row, turned, then merged and applied.
+struct FloatPlacement {
+    const char* name;
+    double turn;
+};
+
+class MoveMeFloatOnDarkWater : public MoveMeFlow, public ::testing::WithParamInterface<FloatPlacement> {
+protected:
+    /// The object's own pixels, RGBA, as it lies in its layer.
+    std::vector<std::uint8_t> objectPixels() const
+    {
+        const GLLock::Scope gl;
+        const ImageSplit* split = tool()->object()->getImageSplit();
+        std::vector<std::uint8_t> rgba(std::size_t(split->m_image_width) * split->m_image_height * 4);
+        split->readRect(rgba.data(), split->m_image_startx, split->m_image_starty, split->m_image_width,
+                        split->m_image_height, 0, false);
+        return rgba;
+    }
+};
+
+/// Grey of a pixel.
+double grey(const std::uint8_t* p) { return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]; }
+
+/// Where the lasso an object was cut with lies in a photo, once the object
+/// lies there under `m`: `lasso` marks the photo pixels inside it, `self`
+/// those near the object itself (what is not its carried ground).
+struct LassoInPhoto {
+    int x0 = 0, y0 = 0, w = 0, h = 0;  // the box looked at, in photo pixels
+    std::vector<std::uint8_t> lasso, self;
+    float cx = 0, cy = 0;  // the lasso's middle
+};
+
+LassoInPhoto lassoInPhoto(const Matrix4& m, const std::vector<std::uint8_t>& object, int ow, int oh,
+                          const std::vector<std::uint8_t>& nearSelf, int W, int H)
+{
+    const float a = m.matr[0], b = m.matr[4], c = m.matr[1], d = m.matr[5];
+    const float det = a * d - b * c;
+    float minx = 1e9f, miny = 1e9f, maxx = -1e9f, maxy = -1e9f;
+    for (const auto& [u, v] : {std::pair{0.0f, 0.0f}, {float(ow), 0.0f}, {0.0f, float(oh)}, {float(ow), float(oh)}}) {
+        const float x = a * u + b * v + m.matr[12], y = c * u + d * v + m.matr[13];
+        minx = std::min(minx, x), maxx = std::max(maxx, x), miny = std::min(miny, y), maxy = std::max(maxy, y);
+    }
+    LassoInPhoto out;
+    out.x0 = std::max(int(minx) - 30, 0), out.y0 = std::max(int(miny) - 30, 0);
+    out.w = std::min(int(maxx) + 30, W) - out.x0, out.h = std::min(int(maxy) + 30, H) - out.y0;
+    out.lasso.assign(std::size_t(out.w) * out.h, 0);
+    out.self.assign(out.lasso.size(), 0);
+    out.cx = a * ow / 2 + b * oh / 2 + m.matr[12], out.cy = c * ow / 2 + d * oh / 2 + m.matr[13];
+    for (int y = 0; y < out.h; ++y)
+        for (int x = 0; x < out.w; ++x) {
+            const float px = out.x0 + x + 0.5f - m.matr[12], py = out.y0 + y + 0.5f - m.matr[13];
+            const int u = int(std::floor((d * px - b * py) / det)), v = int(std::floor((-c * px + a * py) / det));
+            if (u < 0 || v < 0 || u >= ow || v >= oh)
+                continue;
+            const std::size_t i = std::size_t(v) * ow + u, o = std::size_t(y) * out.w + x;
+            out.lasso[o] = object[i * 4 + 3] != 0;
+            out.self[o] = nearSelf[i];
+        }
+    return out;
+}
+
+/// Over sixteen sectors round the lasso's middle, the step from a ring just
+/// outside the lasso's edge to one just inside it (mean grey, both rings
+/// 2 to 6 pixels from the edge and away from the object itself); a sector
+/// with too few pixels on either side gives no step.
+std::array<std::optional<double>, 16> stepsAcross(const LassoInPhoto& l, const Photo& photo)
+{
+    std::vector<std::uint8_t> outside(l.lasso.size());
+    for (std::size_t i = 0; i < outside.size(); ++i)
+        outside[i] = !l.lasso[i];
+    const std::vector<int> in = distanceFrom(outside, l.w, l.h, 8);
+    const std::vector<int> out = distanceFrom(l.lasso, l.w, l.h, 8);
+    std::array<double, 16> sumIn{}, sumOut{};
+    std::array<int, 16> nIn{}, nOut{};
+    for (int y = 0; y < l.h; ++y)
+        for (int x = 0; x < l.w; ++x) {
+            const std::size_t i = std::size_t(y) * l.w + x;
+            if (l.self[i])
+                continue;
+            const double angle = std::atan2(l.y0 + y - l.cy, l.x0 + x - l.cx) + 3.14159265;
+            const int sector = std::min(int(angle / (2 * 3.14159265) * 16), 15);
+            const double g = grey(&photo.rgba[(std::size_t(l.y0 + y) * photo.width + l.x0 + x) * 4]);
+            if (l.lasso[i] && in[i] >= 2 && in[i] < 6)
+                sumIn[sector] += g, ++nIn[sector];
+            if (!l.lasso[i] && out[i] >= 2 && out[i] < 6)
+                sumOut[sector] += g, ++nOut[sector];
+        }
+    std::array<std::optional<double>, 16> steps;
+    for (int s = 0; s < 16; ++s)
+        if (nIn[s] >= 30 && nOut[s] >= 30)
+            steps[s] = sumIn[s] / nIn[s] - sumOut[s] / nOut[s];
+    return steps;
+}
+
+/// How much larger the step across the lasso's edge is in `photo` than the
+/// ground's own in `ground` over the same rings, at the worst sector.
+double addedStep(const LassoInPhoto& l, const Photo& photo, const Photo& ground)
+{
+    const auto steps = stepsAcross(l, photo), own = stepsAcross(l, ground);
+    double worst = 0;
+    for (std::size_t s = 0; s < steps.size(); ++s)
+        if (steps[s] && own[s])
+            worst = std::max(worst, std::abs(*steps[s]) - std::abs(*own[s]));
+    return worst;
+}
+
+/// The yellow pixels of `photo` inside the lasso: what is left of the float.
+long yellowInside(const LassoInPhoto& l, const Photo& photo)
+{
+    long n = 0;
+    for (int y = 0; y < l.h; ++y)
+        for (int x = 0; x < l.w; ++x) {
+            const std::uint8_t* p = &photo.rgba[(std::size_t(l.y0 + y) * photo.width + l.x0 + x) * 4];
+            n += l.lasso[std::size_t(y) * l.w + x] && p[0] > p[2] + 40;
+        }
+    return n;
+}
+
+/// The mean grey of `photo` inside the lasso (`inside`) or in a ring round it.
+double meanGrey(const LassoInPhoto& l, const Photo& photo, bool inside)
+{
+    const std::vector<int> out = distanceFrom(l.lasso, l.w, l.h, 10);
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < l.h; ++y)
+        for (int x = 0; x < l.w; ++x) {
+            const std::size_t i = std::size_t(y) * l.w + x;
+            if (l.self[i] || (inside ? !l.lasso[i] : (l.lasso[i] || out[i] < 3 || out[i] >= 9)))
+                continue;
+            sum += grey(&photo.rgba[(std::size_t(l.y0 + y) * photo.width + l.x0 + x) * 4]);
+            ++n;
+        }
+    return n ? sum / n : 0;
+}
+
+TEST_P(MoveMeFloatOnDarkWater, ItsCarriedGroundMeetsTheNewGroundWithoutAStepAndLeavesNoGhost)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    app::RetouchAppDelegate delegate;
+    ASSERT_NO_FATAL_FAILURE(openPhoto(delegate, samples / "photos" / "river_boats.jpg"));
+    const Photo original = readPhoto();
+    ASSERT_NO_FATAL_FAILURE(liftTheFloat());
+    const Photo filled = readPhoto();
+    const int ow = tool()->object()->getWidth(), oh = tool()->object()->getHeight();
+    const std::vector<std::uint8_t> object = objectPixels();
+    const Matrix4 lifted = objectMatrix();
+    // The float itself is yellow; the water it carries is grey.
+    std::vector<std::uint8_t> yellow(std::size_t(ow) * oh);
+    for (std::size_t i = 0; i < yellow.size(); ++i)
+        yellow[i] = object[i * 4 + 3] != 0 && object[i * 4] > object[i * 4 + 2] + 40;
+    std::vector<std::uint8_t> nearSelf(yellow.size());
+    const std::vector<int> fromYellow = distanceFrom(yellow, ow, oh, 10);
+    for (std::size_t i = 0; i < nearSelf.size(); ++i)
+        nearSelf[i] = fromYellow[i] < 10;
+
+    // Onto the darker water beside the moored boat, enlarged with Ctrl and
+    // in one row turned on the right edge's handle.
+    const ui::Point from = objectPoint(ow / 2.0f, oh / 2.0f);
+    m_harness.drag(from, imagePoint(850, 1450), 0.4);
+    m_harness.advance(0.5);
+    const ui::Point middle = objectPoint(ow / 2.0f, oh / 2.0f);
+    m_harness.drag({middle.x + 30, middle.y}, {middle.x + 48, middle.y}, 0.4, ui::KControlModifier);
+    m_harness.advance(0.5);
+    if (GetParam().turn != 0) {
+        ASSERT_NO_FATAL_FAILURE(turnOnTheRightEdge(GetParam().turn));
+    }
+    const Matrix4 placed = objectMatrix();
+    EXPECT_GT(std::hypot(placed.matr[0], placed.matr[1]), 1.3f) << "enlarged";
+    EXPECT_EQ(std::abs(placed.matr[1]) > 0.2f, GetParam().turn != 0) << "turned in its row only";
+    ASSERT_NO_FATAL_FAILURE(mergeAndApply());
+    const Photo result = readPhoto();
+
+    const LassoInPhoto there = lassoInPhoto(placed, object, ow, oh, nearSelf, result.width, result.height);
+    const LassoInPhoto before = lassoInPhoto(lifted, object, ow, oh, nearSelf, result.width, result.height);
+    const double carried = meanGrey(before, original, true), ground = meanGrey(there, filled, false);
+    const double step = addedStep(there, result, filled);
+    const double oldInside = meanGrey(before, result, true), oldRing = meanGrey(before, result, false);
+    const long floatThere = yellowInside(before, original), floatLeft = yellowInside(before, result);
+    std::printf("%s: carried ground %.1f, new ground %.1f; the step across the lasso's edge %.1f above the water's "
+                "own; the old place %.1f inside against %.1f round it, %ld of %ld yellow pixels left\n",
+                GetParam().name, carried, ground, step, oldInside, oldRing, floatLeft, floatThere);
+    ASSERT_GT(carried - ground, 25) << "the float is put on darker water than it carries";
+    // The water's own ripples and the boat's shade make steps of up to 14
+    // levels between these rings; a clean merge adds 5 to 7 to them at its
+    // worst sector, the carried ground unmatched 36 (scaled) to 70 (turned).
+    EXPECT_LT(step, 12.0) << "the carried ground meets the new ground without a step";
+    EXPECT_LT(std::abs(oldInside - oldRing), 6.0) << "no ghost where the float was";
+    EXPECT_LT(floatLeft, floatThere / 100) << "no ghost where the float was";
+    const std::string row = GetParam().name;
+    saveCrop2x(filled, int(there.cx) - 280, int(there.cy) - 140, int(there.cx) + 280, int(there.cy) + 140,
+               "moveme-dark-water-" + row + "-1-before-2x.png");
+    saveCrop2x(result, int(there.cx) - 280, int(there.cy) - 140, int(there.cx) + 280, int(there.cy) + 140,
+               "moveme-dark-water-" + row + "-2-merged-2x.png");
+    saveCrop2x(result, int(before.cx) - 200, int(before.cy) - 100, int(before.cx) + 200, int(before.cy) + 100,
+               "moveme-dark-water-" + row + "-3-old-place-2x.png");
+    delegate.applicationWillTerminate();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MoveMeFloatOnDarkWater,
+                         ::testing::Values(FloatPlacement{"Scaled", 0.0}, FloatPlacement{"ScaledAndTurned", 0.35}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -287,7 +287,9 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
         stroke(harness, controller, {{0.30f * w, 0.70f * h}, {0.60f * w, 0.72f * h}});
     } else if (tool == "moveme") {
         // The float on the river lifted to a layer of its own, its hole
-        // filled, then dragged downstream.
+        // filled, then dragged downstream onto water as light as its own
+        // (the merge on saving takes the water it carries to the water it
+        // lies on, which here changes it little).
         controller.toolSwitching().onToolButton(PhotoEditorMenuType::KMoveMe);
         harness.advance(2.0);
         ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KMoveMe);
@@ -306,7 +308,7 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
         }));
         harness.advance(1.0);
         documentOf(controller).write(runFolder / "before");
-        stroke(harness, controller, {{0.165f * w, 0.58f * h}, {0.4f * w, 0.65f * h}});
+        stroke(harness, controller, {{0.165f * w, 0.58f * h}, {0.25f * w, 0.75f * h}});
     } else if (tool.starts_with("brushes")) {
         // A stroke across the river, applied; a second one under it is not.
         // "brushes-applied" stops once the first is applied, "brushes-undone"

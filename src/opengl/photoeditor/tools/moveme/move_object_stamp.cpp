@@ -41,7 +41,7 @@ private:
 
 }  // namespace
 
-void MoveObjectStamp::intoDocument(ImageSplit& document, int width, int height, GLuint framebuffer)
+MoveObjectStamp::Area MoveObjectStamp::documentArea(int width, int height) const
 {
     const float w = static_cast<float>(m_object.getWidth());
     const float h = static_cast<float>(m_object.getHeight());
@@ -55,14 +55,24 @@ void MoveObjectStamp::intoDocument(ImageSplit& document, int width, int height, 
         maxY = k == 0 ? p.y : std::max(maxY, p.y);
         ++k;
     }
+    const int x0 = std::max(static_cast<int>(std::floor(minX)), 0);
+    const int y0 = std::max(static_cast<int>(std::floor(minY)), 0);
+    const int x1 = std::min(static_cast<int>(std::ceil(maxX)), width);
+    const int y1 = std::min(static_cast<int>(std::ceil(maxY)), height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void MoveObjectStamp::intoDocument(ImageSplit& document, int width, int height, GLuint framebuffer)
+{
+    const Area area = documentArea(width, height);
+    if (area.empty())
+        return;
     const int sx = document.m_image_startx;
     const int sy = document.m_image_starty;
-    const int x0 = std::max(static_cast<int>(std::floor(minX)), 0) + sx;
-    const int y0 = std::max(static_cast<int>(std::floor(minY)), 0) + sy;
-    const int x1 = std::min(static_cast<int>(std::ceil(maxX)), width) + sx;
-    const int y1 = std::min(static_cast<int>(std::ceil(maxY)), height) + sy;
-    if (x1 <= x0 || y1 <= y0)
-        return;
+    const int x0 = area.x + sx;
+    const int y0 = area.y + sy;
+    const int x1 = area.x + area.w + sx;
+    const int y1 = area.y + area.h + sy;
     const int s = std::max(document.m_tex_size - 1, 1);
     const int c0 = std::clamp(x0 / s, 0, document.m_num_w - 1);
     const int c1 = std::clamp(x1 / s, 0, document.m_num_w - 1);

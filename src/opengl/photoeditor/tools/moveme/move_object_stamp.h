@@ -18,6 +18,15 @@ class MoveObjectStamp {
 public:
     MoveObjectStamp(AnimatedMoveObjectLayer& object, PhotoEditor& editor) : m_object(object), m_editor(editor) {}
 
+    /// Photo pixels, without the grid's offset.
+    struct Area {
+        int x = 0, y = 0, w = 0, h = 0;
+        [[nodiscard]] bool empty() const { return w <= 0 || h <= 0; }
+    };
+    /// The pixels of a photo of `width` × `height` that the object's box
+    /// covers as it lies now; empty when it lies wholly outside.
+    [[nodiscard]] Area documentArea(int width, int height) const;
+
     /// Stamps the object into every tile of `document` it covers, the
     /// photo being `width` × `height` pixels; `framebuffer` is the tool's
     /// own. A tile that cannot be bound is left out and logged.

@@ -10,6 +10,7 @@
 #include "opengl/photoeditor/photo_editor_error.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
+#include "opengl/photoeditor/tools/moveme/carried_ground.h"
 #include "opengl/photoeditor/tools/moveme/move_geometry.h"
 #include "opengl/photoeditor/tools/moveme/move_object_stamp.h"
 #include "opengl/photoeditor/tools/moveme/moveme_photo_editor_tool.h"
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -114,7 +116,40 @@ void MoveMePhotoEditorTool::renderObjectIntoImage()
     if (!layer || !m_imageSplit)
         return;
     layer->finishAnimation();
-    MoveObjectStamp(*layer, *m_editor).intoDocument(*m_imageSplit, imageWidth(), imageHeight(), m_framebuffer);
+    MoveObjectStamp stamp(*layer, *m_editor);
+    const MoveObjectStamp::Area area = stamp.documentArea(imageWidth(), imageHeight());
+    const int gx = area.x + m_imageSplit->m_image_startx;
+    const int gy = area.y + m_imageSplit->m_image_starty;
+    // The ground the object goes onto and the object as it is drawn there,
+    // so that the ground it carries can be taken to that ground.
+    std::vector<std::uint8_t> ground, drawn;
+    if (!area.empty()) {
+        try {
+            const std::size_t bytes = static_cast<std::size_t>(area.w) * area.h * 4;
+            ground.resize(bytes);
+            m_imageSplit->readRect(ground.data(), gx, gy, area.w, area.h, 0, false);
+            ImageSplit picture(area.w, area.h, ImageSplit::kTileSide);
+            if (stamp.intoPicture(area.x, area.y, area.w, area.h, &picture)) {
+                drawn.resize(bytes);
+                picture.readRect(drawn.data(), picture.m_image_startx, picture.m_image_starty, area.w, area.h, 0,
+                                 false);
+            }
+            picture.releaseAll();
+        } catch (const PEMemoryError&) {
+            drawn.clear();
+        } catch (const std::bad_alloc&) {
+            drawn.clear();
+        }
+        if (drawn.empty())
+            BRELVO_ERROR("the object is stamped with the ground it carries: no memory to match it to the photo");
+    }
+    stamp.intoDocument(*m_imageSplit, imageWidth(), imageHeight(), m_framebuffer);
+    if (!drawn.empty()) {
+        std::vector<std::uint8_t> stamped(ground.size());
+        m_imageSplit->readRect(stamped.data(), gx, gy, area.w, area.h, 0, false);
+        moveme::matchCarriedGround(stamped.data(), ground.data(), drawn.data(), area.w, area.h);
+        m_imageSplit->writeRect(stamped.data(), gx, gy, area.w, area.h, 0, false, nullptr, false);
+    }
     setNeedsRedraw();
 }
 

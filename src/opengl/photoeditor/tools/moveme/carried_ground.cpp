@@ -1,0 +1,209 @@
+#include "opengl/photoeditor/tools/moveme/carried_ground.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+namespace {
+
+enum : std::uint8_t { kOutside = 0, kFixed = 1, kFree = 2 };
+
+/// Scales up to this side are relaxed until the shift has settled.
+constexpr int kSettledSide = 128;
+
+/// The shift at one scale: fixed on the outline, free inside, nothing
+/// outside the object.
+struct Level {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> state;
+    std::vector<std::array<float, 3>> value;
+};
+
+/// Half the size: a cell is fixed where any of its pixels is, with their
+/// mean, and free where the rest of them are free.
+Level coarser(const Level& fine)
+{
+    Level c;
+    c.w = (fine.w + 1) / 2;
+    c.h = (fine.h + 1) / 2;
+    c.state.assign(std::size_t(c.w) * c.h, kOutside);
+    c.value.assign(c.state.size(), {0, 0, 0});
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+            std::array<float, 3> sum{0, 0, 0};
+            int fixed = 0;
+            bool free = false;
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    const int fx = 2 * x + dx, fy = 2 * y + dy;
+                    if (fx >= fine.w || fy >= fine.h)
+                        continue;
+                    const std::size_t i = std::size_t(fy) * fine.w + fx;
+                    if (fine.state[i] == kFixed) {
+                        for (int k = 0; k < 3; ++k)
+                            sum[k] += fine.value[i][k];
+                        ++fixed;
+                    } else if (fine.state[i] == kFree) {
+                        free = true;
+                    }
+                }
+            const std::size_t o = std::size_t(y) * c.w + x;
+            if (fixed > 0) {
+                c.state[o] = kFixed;
+                for (int k = 0; k < 3; ++k)
+                    c.value[o][k] = sum[k] / float(fixed);
+            } else if (free) {
+                c.state[o] = kFree;
+            }
+        }
+    return c;
+}
+
+/// Over-relaxed passes towards a membrane: every free cell towards the
+/// mean of its neighbours within the object.
+void relax(Level& l, int passes)
+{
+    constexpr float kOmega = 1.8f;
+    for (int pass = 0; pass < passes; ++pass)
+        for (int y = 0; y < l.h; ++y)
+            for (int x = 0; x < l.w; ++x) {
+                const std::size_t i = std::size_t(y) * l.w + x;
+                if (l.state[i] != kFree)
+                    continue;
+                std::array<float, 3> sum{0, 0, 0};
+                int n = 0;
+                const auto take = [&](int xx, int yy) {
+                    if (xx < 0 || yy < 0 || xx >= l.w || yy >= l.h)
+                        return;
+                    const std::size_t j = std::size_t(yy) * l.w + xx;
+                    if (l.state[j] == kOutside)
+                        return;
+                    for (int k = 0; k < 3; ++k)
+                        sum[k] += l.value[j][k];
+                    ++n;
+                };
+                take(x - 1, y);
+                take(x + 1, y);
+                take(x, y - 1);
+                take(x, y + 1);
+                if (n == 0)
+                    continue;
+                for (int k = 0; k < 3; ++k)
+                    l.value[i][k] += kOmega * (sum[k] / float(n) - l.value[i][k]);
+            }
+}
+
+}  // namespace
+
+namespace moveme {
+
+void matchCarriedGround(std::uint8_t* stamped, const std::uint8_t* ground, const std::uint8_t* object, int width,
+                        int height)
+{
+    if (!stamped || !ground || !object || width <= 0 || height <= 0)
+        return;
+    const std::size_t count = std::size_t(width) * height;
+    const auto reached = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < width && y < height && object[(std::size_t(y) * width + x) * 4 + 3] != 0;
+    };
+
+    // The outline: pixels of the object beside one it does not reach, or on
+    // the edge of the pictures.
+    Level fine;
+    fine.w = width;
+    fine.h = height;
+    fine.state.assign(count, kOutside);
+    fine.value.assign(count, {0, 0, 0});
+    bool any = false;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (!reached(x, y))
+                continue;
+            any = true;
+            const bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1 || !reached(x - 1, y) ||
+                              !reached(x + 1, y) || !reached(x, y - 1) || !reached(x, y + 1);
+            fine.state[std::size_t(y) * width + x] = edge ? kFixed : kFree;
+        }
+    if (!any)
+        return;
+
+    // On the outline, what takes the object to the new ground; averaged a
+    // few pixels along it, so that the grain of either ground does not
+    // print into the object.
+    constexpr int kAlong = 4;
+    std::vector<std::array<float, 3>> raw(count, {0, 0, 0});
+    for (std::size_t i = 0; i < count; ++i)
+        if (fine.state[i] == kFixed)
+            for (int k = 0; k < 3; ++k)
+                raw[i][k] = float(ground[i * 4 + k]) - float(object[i * 4 + k]);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::size_t i = std::size_t(y) * width + x;
+            if (fine.state[i] != kFixed)
+                continue;
+            std::array<float, 3> sum{0, 0, 0};
+            int n = 0;
+            for (int yy = std::max(y - kAlong, 0); yy <= std::min(y + kAlong, height - 1); ++yy)
+                for (int xx = std::max(x - kAlong, 0); xx <= std::min(x + kAlong, width - 1); ++xx) {
+                    const std::size_t j = std::size_t(yy) * width + xx;
+                    if (fine.state[j] != kFixed)
+                        continue;
+                    for (int k = 0; k < 3; ++k)
+                        sum[k] += raw[j][k];
+                    ++n;
+                }
+            for (int k = 0; k < 3; ++k)
+                fine.value[i][k] = sum[k] / float(n);
+        }
+
+    // The membrane, coarse to fine: each scale starts from the one below.
+    std::vector<Level> levels;
+    levels.push_back(std::move(fine));
+    while (std::max(levels.back().w, levels.back().h) > 8)
+        levels.push_back(coarser(levels.back()));
+    {
+        Level& top = levels.back();
+        std::array<float, 3> mean{0, 0, 0};
+        int n = 0;
+        for (std::size_t i = 0; i < top.state.size(); ++i)
+            if (top.state[i] == kFixed) {
+                for (int k = 0; k < 3; ++k)
+                    mean[k] += top.value[i][k];
+                ++n;
+            }
+        for (std::size_t i = 0; i < top.state.size(); ++i)
+            if (top.state[i] == kFree && n > 0)
+                for (int k = 0; k < 3; ++k)
+                    top.value[i][k] = mean[k] / float(n);
+        relax(top, 200);
+    }
+    for (std::size_t k = levels.size() - 1; k-- > 0;) {
+        Level& l = levels[k];
+        const Level& below = levels[k + 1];
+        for (int y = 0; y < l.h; ++y)
+            for (int x = 0; x < l.w; ++x) {
+                const std::size_t i = std::size_t(y) * l.w + x;
+                if (l.state[i] == kFree)
+                    l.value[i] = below.value[std::size_t(y / 2) * below.w + x / 2];
+            }
+        // Where a scale is fine, the one below has settled the shift but
+        // near the outline: a few passes mend that.
+        relax(l, std::max(l.w, l.h) <= kSettledSide ? 60 : 8);
+    }
+
+    // The object's share of the shift, as much as it covers the photo.
+    const Level& shift = levels.front();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (shift.state[i] == kOutside)
+            continue;
+        const float share = float(object[i * 4 + 3]) / 255.0f;
+        for (int k = 0; k < 3; ++k) {
+            const float v = float(stamped[i * 4 + k]) + share * shift.value[i][k];
+            stamped[i * 4 + k] = std::uint8_t(std::clamp(std::lround(v), 0L, 255L));
+        }
+    }
+}
+
+}  // namespace moveme

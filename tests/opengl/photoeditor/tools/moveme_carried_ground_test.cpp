@@ -1,0 +1,102 @@
+// How a lifted object's carried ground is taken to the ground it is put on.
+
+#include "opengl/photoeditor/tools/moveme/carried_ground.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kSide = 120;
+constexpr float kMiddle = 60, kRadius = 40, kFeather = 6, kDot = 8;
+
+/// A round object: its carried ground of one grey, a dark dot 100 levels
+/// below it in the middle, and an edge that fades out over a few pixels.
+struct Scene {
+    std::vector<std::uint8_t> object, ground, stamped;
+};
+
+Scene scene(int carried, const std::function<int(int, int)>& groundAt)
+{
+    Scene s;
+    const std::size_t n = std::size_t(kSide) * kSide * 4;
+    s.object.assign(n, 0);
+    s.ground.assign(n, 255);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const std::size_t i = (std::size_t(y) * kSide + x) * 4;
+            const float d = std::hypot(x + 0.5f - kMiddle, y + 0.5f - kMiddle);
+            const int grey = d < kDot ? carried - 100 : carried;
+            const float alpha = std::clamp((kRadius - d) / kFeather, 0.0f, 1.0f);
+            for (int c = 0; c < 3; ++c) {
+                s.object[i + c] = std::uint8_t(grey);
+                s.ground[i + c] = std::uint8_t(groundAt(x, y));
+            }
+            s.object[i + 3] = std::uint8_t(std::lround(alpha * 255));
+        }
+    s.stamped = s.ground;
+    for (std::size_t i = 0; i < n; i += 4) {
+        const float a = s.object[i + 3] / 255.0f;
+        for (int c = 0; c < 3; ++c)
+            s.stamped[i + c] = std::uint8_t(std::lround(a * s.object[i + c] + (1 - a) * s.ground[i + c]));
+    }
+    return s;
+}
+
+int at(const std::vector<std::uint8_t>& rgba, int x, int y) { return rgba[(std::size_t(y) * kSide + x) * 4 + 1]; }
+
+struct Case {
+    const char* name;
+    int carried;
+    std::function<int(int, int)> ground;
+};
+
+class CarriedGround : public ::testing::TestWithParam<Case> {};
+
+TEST_P(CarriedGround, MeetsTheNewGroundAtTheEdgeAndKeepsTheObjectsOwnDetail)
+{
+    Scene s = scene(GetParam().carried, GetParam().ground);
+    moveme::matchCarriedGround(s.stamped.data(), s.ground.data(), s.object.data(), kSide, kSide);
+    int worstEdge = 0, worstOutside = 0;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const float d = std::hypot(x + 0.5f - kMiddle, y + 0.5f - kMiddle);
+            const int change = std::abs(at(s.stamped, x, y) - at(s.ground, x, y));
+            // Just inside the fade, where the object covers the photo whole.
+            if (d > kRadius - kFeather - 3 && d < kRadius - kFeather)
+                worstEdge = std::max(worstEdge, change);
+            if (d > kRadius)
+                worstOutside = std::max(worstOutside, change);
+        }
+    EXPECT_LE(worstEdge, 4) << "the carried ground meets the new ground";
+    EXPECT_EQ(worstOutside, 0) << "nothing changes beyond the object";
+    // The dot against the carried ground a little way out from it.
+    const int dot = at(s.stamped, int(kMiddle), int(kMiddle));
+    const int round = at(s.stamped, int(kMiddle), int(kMiddle + 2 * kDot));
+    EXPECT_NEAR(round - dot, 100, 4) << "the object keeps its own detail";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grounds, CarriedGround,
+    ::testing::Values(Case{"SameGround", 150, [](int x, int y) { return 150 + (x * 7 + y * 13) % 5 - 2; }},
+                      Case{"PaleOnDark", 200, [](int, int) { return 110; }},
+                      Case{"FlatOnAGradient", 160, [](int x, int) { return 110 + x; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CarriedGround, AnObjectThatReachesNoPixelChangesNothing)
+{
+    Scene s = scene(200, [](int, int) { return 110; });
+    for (std::size_t i = 3; i < s.object.size(); i += 4)
+        s.object[i] = 0;
+    const std::vector<std::uint8_t> before = s.stamped;
+    moveme::matchCarriedGround(s.stamped.data(), s.ground.data(), s.object.data(), kSide, kSide);
+    EXPECT_EQ(s.stamped, before);
+}
+
+}  // namespace
