@@ -197,16 +197,9 @@ TEST_P(ApplyRefusals, TheUserIsToldThePhotoStaysAndNoStepIsAdded)
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
     const Case& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(m_run.launch(samples / "photos" / "river_boats.jpg", 1.0, 120s));
+    ASSERT_NO_FATAL_FAILURE(openTool(samples, c.change.tool, c.change.key, c.change.menu));
     platform::Harness& harness = m_run.harness();
     PhotoEditor& editor = *m_run.controller().editor();
-    if (c.change.key) {
-        harness.key(ui::Key::KLetter, ui::KNoModifier, c.change.key);
-        harness.advance(2.0);
-    } else {
-        ASSERT_NO_FATAL_FAILURE(support::AppDriver(harness, m_run.controller()).chooseTool(c.change.tool));
-    }
-    ASSERT_EQ(editor.getActiveMenu(), c.change.menu);
     ASSERT_TRUE(c.change.make(harness));
     harness.advance(0.5);
     ASSERT_TRUE(support::settleUntil(harness, [&] { return settled(c.change); }));
