@@ -73,6 +73,13 @@ std::uint64_t photoAndMarks()
     return hash;
 }
 
+/// Whether the tool holds a stroke still going on.
+bool stillDrawing()
+{
+    const auto* tool = dynamic_cast<PhotoEditorToolCommon*>(currentTool());
+    return tool && tool->isDrawing();
+}
+
 /// The steps the tool has recorded.
 int recordedSteps()
 {
@@ -294,6 +301,7 @@ TEST_P(TouchRefusals, TheUserIsToldOnceAndTheNextStrokeDraws)
     closeAlerts();
     ASSERT_EQ(m_messages.size(), 1u) << "the user is told once for the gesture";
     EXPECT_EQ(editor.getActiveMenu(), c.tool.menu) << "the tool stays";
+    EXPECT_FALSE(stillDrawing()) << "the gesture is over";
     const std::uint64_t refused = c.tool.drawn();
     if (c.refusal.plan) {
         EXPECT_EQ(m_messages.front(), PhotoEditorUserInterface::kChangesNotApplied);
