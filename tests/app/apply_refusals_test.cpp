@@ -88,14 +88,7 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.change.tool << "/" <<
 
 const ToolChange kFilters{
     "Filters", PhotoEditorMenuType::KFilters,
-    [](platform::Harness& harness) {
-        auto* tool = dynamic_cast<EffectsPhotoEditorTool*>(currentTool());
-        if (!tool || !support::runUntil(harness, [tool] { return tool->isPrepared(); }, 120s))
-            return false;
-        tool->selectItem(kFilter);
-        tool->applyItem();
-        return true;
-    },
+    [](platform::Harness& harness) { return support::filterChosen(harness, kFilter) != nullptr; },
     [] {
         auto* tool = dynamic_cast<EffectsPhotoEditorTool*>(currentTool());
         return tool && (tool->isApplying() || tool->isBusy());

@@ -192,11 +192,9 @@ const DrawingTool kCloneStamp{
 const DrawingTool kPaintedMask{
     "Filters", PhotoEditorMenuType::KFilters, nullptr,
     [](platform::Harness& harness) {
-        auto* tool = dynamic_cast<EffectsPhotoEditorTool*>(currentTool());
-        if (!tool || !support::runUntil(harness, [tool] { return tool->isPrepared(); }, 120s))
+        EffectsPhotoEditorTool* tool = support::filterChosen(harness, kFilter);
+        if (!tool)
             return false;
-        tool->selectItem(kFilter);
-        tool->applyItem();
         harness.advance(0.5);
         {
             const GLLock::Scope gl;
