@@ -88,14 +88,7 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.change.tool << "/" <<
 
 const ToolChange kFilters{
     "Filters", PhotoEditorMenuType::KFilters,
-    [](platform::Harness& harness) {
-        auto* tool = dynamic_cast<EffectsPhotoEditorTool*>(currentTool());
-        if (!tool || !support::runUntil(harness, [tool] { return tool->isPrepared(); }, 120s))
-            return false;
-        tool->selectItem(kFilter);
-        tool->applyItem();
-        return true;
-    },
+    [](platform::Harness& harness) { return support::filterChosen(harness, kFilter) != nullptr; },
     [] {
         auto* tool = dynamic_cast<EffectsPhotoEditorTool*>(currentTool());
         return tool && (tool->isApplying() || tool->isBusy());
@@ -197,16 +190,9 @@ TEST_P(ApplyRefusals, TheUserIsToldThePhotoStaysAndNoStepIsAdded)
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
     const Case& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(m_run.launch(samples / "photos" / "river_boats.jpg", 1.0, 120s));
+    ASSERT_NO_FATAL_FAILURE(openTool(samples, c.change.tool, c.change.key, c.change.menu));
     platform::Harness& harness = m_run.harness();
     PhotoEditor& editor = *m_run.controller().editor();
-    if (c.change.key) {
-        harness.key(ui::Key::KLetter, ui::KNoModifier, c.change.key);
-        harness.advance(2.0);
-    } else {
-        ASSERT_NO_FATAL_FAILURE(support::AppDriver(harness, m_run.controller()).chooseTool(c.change.tool));
-    }
-    ASSERT_EQ(editor.getActiveMenu(), c.change.menu);
     ASSERT_TRUE(c.change.make(harness));
     harness.advance(0.5);
     ASSERT_TRUE(support::settleUntil(harness, [&] { return settled(c.change); }));

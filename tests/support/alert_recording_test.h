@@ -1,14 +1,33 @@
 #pragma once
 
+#include "opengl/photoeditor/photo_editor.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
+#include "opengl/photoeditor/tools/effects/effects_photo_editor_tool.h"
+#include "platform/harness.h"
 #include "platform/ui/alert_view.h"
 #include "support/app_driver.h"
+#include "support/run_until.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace support {
+
+/// Filters, once it has prepared its copies of the photo, with `filter`
+/// chosen and shown on the whole photo; null when it did not prepare.
+inline EffectsPhotoEditorTool* filterChosen(platform::Harness& harness, int filter)
+{
+    auto* tool = dynamic_cast<EffectsPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    if (!tool || !runUntil(harness, [tool] { return tool->isPrepared(); }, std::chrono::seconds(120)))
+        return nullptr;
+    tool->selectItem(filter);
+    tool->applyItem();
+    return tool;
+}
 
 /// A parameterised test over the whole program whose alerts are answered at
 /// once and recorded: each message the user would read lands in `m_messages`.
@@ -27,6 +46,21 @@ public:
         closeAlerts();
         ui::AlertView::setModalResponder({});
         m_run.delegate().applicationWillTerminate();
+    }
+
+    /// The program on the samples' river photo, in `tool` (`menu`): chosen
+    /// by its `key` or, without one, on the main ring.
+    void openTool(const std::filesystem::path& samples, const char* tool, const char* key, PhotoEditorMenuType menu)
+    {
+        ASSERT_NO_FATAL_FAILURE(m_run.launch(samples / "photos" / "river_boats.jpg", 1.0, std::chrono::seconds(120)));
+        platform::Harness& harness = m_run.harness();
+        if (key) {
+            harness.key(ui::Key::KLetter, ui::KNoModifier, key);
+            harness.advance(2.0);
+        } else {
+            ASSERT_NO_FATAL_FAILURE(AppDriver(harness, m_run.controller()).chooseTool(tool));
+        }
+        ASSERT_EQ(m_run.controller().editor()->getActiveMenu(), menu) << tool;
     }
 
     /// Answers the alerts still up, recording them.

@@ -673,14 +673,23 @@ void PhotoEditorToolCommon::touchBegan(int touchId, float x, float y)
 
 void PhotoEditorToolCommon::endAllTouches()
 {
-    for (TouchTrack* track : {&m_firstTouch, &m_secondTouch}) {
-        if (track->id == -1 || (track == &m_secondTouch && m_draggingLoupe))
-            continue;
-        if (!offerTouchToMenu(2, track->id))
-            endGesture(track->id);
+    // The fingers are let go however their gestures end.
+    const auto release = [this] {
+        m_draggingLoupe = false;
+        m_firstTouch.id = m_secondTouch.id = -1;
+    };
+    try {
+        for (TouchTrack* track : {&m_firstTouch, &m_secondTouch}) {
+            if (track->id == -1 || (track == &m_secondTouch && m_draggingLoupe))
+                continue;
+            if (!offerTouchToMenu(2, track->id))
+                endGesture(track->id);
+        }
+    } catch (...) {
+        release();
+        throw;
     }
-    m_draggingLoupe = false;
-    m_firstTouch.id = m_secondTouch.id = -1;
+    release();
 }
 
 bool PhotoEditorToolCommon::touchMoved(int touchId, float x, float y)
@@ -733,10 +742,23 @@ void PhotoEditorToolCommon::touchEnded(int touchId, int phase)
         }
     }
     const bool moved = m_moved;
-    if (offerTouchToMenu(phase, touchId))
-        m_uiTouched = false;
-    else
-        endGesture(touchId);
+    try {
+        if (offerTouchToMenu(phase, touchId))
+            m_uiTouched = false;
+        else
+            endGesture(touchId);
+    } catch (...) {
+        // The gesture's end failed (its step could not be recorded), yet the
+        // finger is up: held on to, every later touch would be taken for a
+        // second finger and pinch instead of draw.
+        if (touchId == m_firstTouch.id && touchId != -1) {
+            m_firstTouch.id = -1;
+            m_tapCandidate = false;
+        } else if (touchId == m_secondTouch.id && touchId != -1) {
+            m_secondTouch.id = -1;
+        }
+        throw;
+    }
     if (touchId == m_firstTouch.id && touchId != -1) {
         m_firstTouch.id = -1;
         const double t = now();

@@ -104,7 +104,7 @@ public:
     /// in the menu. A disk that cannot take the step's undo data is told to
     /// the user, and the change stays made: the next step that is recorded
     /// holds it too, and Apply still applies it.
-    void commitChoice();
+    void commitChoice(double progressFrom = 0, double progressTo = 0);
     /// The commit runs on a worker that holds the GL context (action 154).
     virtual void scheduleCommit(double progressFrom, double progressTo);
     virtual void commitChangesLocked(double progressFrom, double progressTo);

@@ -70,14 +70,14 @@ void PhotoEditorToolCommon::commitChanges(double progressFrom, double progressTo
     saveActiveState();
 }
 
-void PhotoEditorToolCommon::commitChoice()
+void PhotoEditorToolCommon::commitChoice(double progressFrom, double progressTo)
 {
     // The choice is finished before its step is recorded, and the menu that
     // made it is mid-touch: a failed write must not unwind through either.
     // The user hears of a full disk once, not at every choice made on it.
     const bool toldAlready = UndoDataManager::instance().isDiskFailureTold();
     try {
-        commitChanges(0, 0);
+        commitChanges(progressFrom, progressTo);
     } catch (const PhotoEditorError& error) {
         if (error.code() != PhotoEditorErrorCode::KDiskSpace)
             throw;

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <mutex>
 
 using enum PhotoEditorActionId;
@@ -478,6 +479,9 @@ void ClonestampPhotoEditorTool::processPinch(int touchId)
 
 void ClonestampPhotoEditorTool::endGesture(int touchId)
 {
+    // A disk that cannot take the stroke's step leaves the stroke drawn:
+    // the gesture still ends, and the failure reaches the touch's caller.
+    std::exception_ptr unrecorded;
     if (m_activeTool != KClonestampPan) {
         if (m_strokeDrawn) {
             if (m_activeTool == KClonestampStamp && m_state.source_selected) {
@@ -493,7 +497,11 @@ void ClonestampPhotoEditorTool::endGesture(int touchId)
                 m_state.eraser_used = true;
                 m_usageParameters["Eraser_Used"] = "YES";
             }
-            commitChanges(0, 0);
+            try {
+                commitChanges(0, 0);
+            } catch (...) {
+                unrecorded = std::current_exception();
+            }
             cancelRedrawHold();
         }
         if (m_activeTool == KClonestampStamp && !m_state.source_selected)
@@ -502,6 +510,8 @@ void ClonestampPhotoEditorTool::endGesture(int touchId)
     setDrawing(false);
     m_strokeDrawn = false;
     PhotoEditorToolCommon::endGesture(touchId);
+    if (unrecorded)
+        std::rethrow_exception(unrecorded);
 }
 
 void ClonestampPhotoEditorTool::onSingleTap()

@@ -381,7 +381,9 @@ void MoveMePhotoEditorTool::finishMoveObject()
         layer->setNeedsDrawMasks(true);
         layer->showSelection(false);
         draw_move_object = true;
-        commitChanges(m_object_progress_to, 1.0);
+        // The copy is made: a disk that cannot take its undo data is told,
+        // and the waiting message still goes.
+        commitChoice(m_object_progress_to, 1.0);
         layer->refreshSelection(false);
         m_userInterface->performUIAction(KShowWaitingMessage, 0, 0);
         incrementUsage("Object_was_Copied");

@@ -704,10 +704,23 @@ void RetouchPhotoEditorTool::finishProcessing()
 {
     const Processing kind = m_processingKind;
     m_processingKind = Processing::KNone;
-    if (kind == Processing::KRefinement)
-        finishRefinement();
-    else
-        finishRemoval();
+    try {
+        if (kind == Processing::KRefinement)
+            finishRefinement();
+        else
+            finishRemoval();
+    } catch (...) {
+        // However the finish ends, the tool takes touches, Undo and Redo
+        // again, and its waiting frames go.
+        if (m_processing.load()) {
+            m_region.clear();
+            m_selectionOptimised = false;
+            m_userInterface->onFinishAnimation();
+            m_processing = false;
+            setNeedsRedraw();
+        }
+        throw;
+    }
 }
 
 void RetouchPhotoEditorTool::restartFrames()
@@ -745,7 +758,9 @@ void RetouchPhotoEditorTool::finishRemoval()
     m_state.resetOutline();
     m_state.apply_visible = true;
     m_state.has_changes = true;
-    commitChanges(0, 0);
+    // The removal is made: a disk that cannot take its undo data is told,
+    // and the next step recorded holds it too.
+    commitChoice();
     markTemporaryState();
     if (m_userInterface->shouldRestoreSnapshot()) {
         restoreScreenSnapshot();
