@@ -938,6 +938,78 @@ TEST_F(RoadFailureFlow, AWorkerRefusedForSpaceAsksOnTheMainThreadAndSaysTheWorkW
     controller().modalMessages().setFreeDiskSpace([] { return ~std::uint64_t{0} >> 1; });
 }
 
+// Magic Crop on a disk too full for its margin: the tool asks once and
+// crops without a margin. A crop refused on that disk leaves the frame, its
+// steps and their history as they were: Undo takes back the last drag without
+// asking about the disk again, and Redo brings it back, as on a disk with room.
+TEST_F(RoadFailureFlow, ARefusedCropKeepsItsStepsAndAsksNothingMore)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launchOnAPhoto(samples));
+    ASSERT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
+    controller().modalMessages().setFreeDiskSpace([] { return std::uint64_t{0}; });
+    m_disk->failFrom(1);
+    ASSERT_NO_FATAL_FAILURE(driver().chooseTool("Magic Crop"));
+    auto* tool = dynamic_cast<MagicCropPhotoEditorTool*>(currentTool());
+    ASSERT_NE(tool, nullptr);
+    ASSERT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
+    harness().advance(1.0);
+    closeAlerts();
+    for (const std::string& message : m_messages)
+        std::printf("  entering: %s\n", message.c_str());
+    ASSERT_EQ(m_messages.size(), 1u) << "entering asks once";
+    EXPECT_NE(m_messages[0].find("Not enough storage for backup files"), std::string::npos);
+    const auto frame = [tool] {
+        const GLLock::Scope gl;
+        return tool->liveState();
+    };
+    const TCropState whole = frame();
+
+    // The lower right corner dragged in.
+    const auto at = [this](double x, double y) { return testing_support::photoPoint(controller(), x, y); };
+    harness().press(at(1.0, 1.0));
+    for (int s = 1; s <= 12; ++s) {
+        harness().advance(1.0 / 60);
+        harness().move(at(1.0 - 0.2 * s / 12, 1.0 - 0.2 * s / 12));
+    }
+    harness().release(at(0.8, 0.8));
+    ASSERT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
+    const TCropState dragged = frame();
+    ASSERT_LT(dragged.crop_maxx, whole.crop_maxx) << "the frame is smaller";
+    app::HistoryMenuViewController* panel = historyPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->undoButton().isEnabled());
+
+    m_messages.clear();
+    harness().key(ui::Key::KReturn, ui::KNoModifier, "");
+    ASSERT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
+    harness().advance(1.0);
+    closeAlerts();
+    for (const std::string& message : m_messages)
+        std::printf("  message: %s\n", message.c_str());
+    ASSERT_EQ(m_messages.size(), 1u) << "the refusal, once";
+    EXPECT_NE(m_messages[0].find("disk"), std::string::npos);
+    EXPECT_EQ(editor().getActiveMenu(), PhotoEditorMenuType::KMagicCrop) << "the tool stays";
+    EXPECT_EQ(frame().crop_maxx, dragged.crop_maxx) << "the frame stays where it was dragged";
+    EXPECT_TRUE(panel->undoButton().isEnabled()) << "the drag can still be taken back";
+
+    m_messages.clear();
+    harness().key(ui::Key::KLetter, ui::KControlModifier, "z");
+    ASSERT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
+    harness().advance(1.0);
+    closeAlerts();
+    EXPECT_TRUE(m_messages.empty()) << "Undo asks nothing: " << (m_messages.empty() ? "" : m_messages[0]);
+    EXPECT_EQ(frame().crop_maxx, whole.crop_maxx) << "Undo takes the drag back";
+    EXPECT_TRUE(panel->redoButton().isEnabled()) << "the drag can come back";
+    harness().key(ui::Key::KLetter, ui::KControlModifier | ui::KShiftModifier, "z");
+    harness().advance(1.0);
+    closeAlerts();
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_EQ(frame().crop_maxx, dragged.crop_maxx) << "Redo brings it back";
+    controller().modalMessages().setFreeDiskSpace([] { return ~std::uint64_t{0} >> 1; });
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, RoadFailures,
                          ::testing::Combine(::testing::ValuesIn(kRoads), ::testing::Values(Writes::KBehind, Writes::KAtCall)),
                          [](const auto& info) {

@@ -498,7 +498,7 @@ double MagicCropPhotoEditorTool::onAction(PhotoEditorActionId id, double a, doub
                 m_applyRefusal.clear();
             }
             m_userInterface->applyChangesFailed(m_applyFailure);
-            setUpCanvas(true);
+            setUpCanvasAfterRefusal();
             setNeedsRedraw();
         } else {
             m_userInterface->applyChangesFinished();
