@@ -950,6 +950,17 @@ TEST_F(RoadFailureFlow, ARefusedCropKeepsItsStepsAndAsksNothingMore)
     ASSERT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
     controller().modalMessages().setFreeDiskSpace([] { return std::uint64_t{0}; });
     m_disk->failFrom(1);
+    // The question comes while the tool sets up: the photo stays drawn behind it.
+    std::optional<ui::Image> behindTheQuestion;
+    ui::AlertView::setModalResponder([this, &behindTheQuestion](ui::AlertView& alert) {
+        m_messages.push_back(alert.message());
+        if (!behindTheQuestion) {
+            harness().advance(0.2);
+            behindTheQuestion = harness().screenshot();
+            support::saveTestPicture(harness(), "magic-crop-full-disk-question.png");
+        }
+        alert.dismissWithButton(0);
+    });
     ASSERT_NO_FATAL_FAILURE(driver().chooseTool("Magic Crop"));
     auto* tool = dynamic_cast<MagicCropPhotoEditorTool*>(currentTool());
     ASSERT_NE(tool, nullptr);
@@ -960,6 +971,21 @@ TEST_F(RoadFailureFlow, ARefusedCropKeepsItsStepsAndAsksNothingMore)
         std::printf("  entering: %s\n", message.c_str());
     ASSERT_EQ(m_messages.size(), 1u) << "entering asks once";
     EXPECT_NE(m_messages[0].find("Not enough storage for backup files"), std::string::npos);
+    ASSERT_TRUE(behindTheQuestion.has_value());
+    {
+        // The photo's left half, under the question's height: lit, not the
+        // black of a canvas not drawn.
+        const std::vector<std::uint8_t> rgba = behindTheQuestion->toRGBA();
+        const int w = static_cast<int>(behindTheQuestion->size().width);
+        const int h = static_cast<int>(behindTheQuestion->size().height);
+        int lit = 0, all = 0;
+        for (int y = h * 5 / 8; y < h * 7 / 8; ++y)
+            for (int x = w / 5; x < w * 2 / 5; ++x, ++all) {
+                const std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * w + x) * 4;
+                lit += p[0] + p[1] + p[2] > 3 * 40;
+            }
+        EXPECT_GT(lit, all / 2) << "the photo is drawn behind the question";
+    }
     const auto frame = [tool] {
         const GLLock::Scope gl;
         return tool->liveState();
