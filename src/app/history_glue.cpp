@@ -2,7 +2,9 @@
 
 #include "app/main_view_controller.h"
 #include "app/open_gl_retouch_view.h"
+#include "base/log.h"
 #include "opengl/glutils/gl_lock.h"
+#include "opengl/photoeditor/photo_editor_error.h"
 #include "opengl/photoeditor/history_provider.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "platform/localization.h"
@@ -46,8 +48,7 @@ void HistoryGlue::onUndo()
         revertToHistoryItem(std::max(getCurrentHistoryIndex() - 1, 0));
         return;
     }
-    editor->undo();
-    afterToolUndoOrRedo();
+    stepInTool([editor] { editor->undo(); });
 }
 
 void HistoryGlue::onRedo()
@@ -61,7 +62,21 @@ void HistoryGlue::onRedo()
         revertToHistoryItem(std::min(getNumHistoryItems() - 1, next));
         return;
     }
-    editor->redo();
+    stepInTool([editor] { editor->redo(); });
+}
+
+void HistoryGlue::stepInTool(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const PhotoEditorError& error) {
+        // A step whose undo data cannot be read is not taken: the photo and
+        // the session on disk stay as they were.
+        BRELVO_WARN("The step could not be taken: %s", error.what());
+        refreshHistorySelection();
+        m_controller.notify(kJumpFailed);
+        return;
+    }
     afterToolUndoOrRedo();
 }
 
@@ -147,12 +162,22 @@ void HistoryGlue::revertToHistoryItem(int index)
     }
     // The desktop tool owns the global history; the editor asks whether the
     // current tool may go, which may put the unapplied-changes question.
-    const bool switched = editor->switchToMenu(PhotoEditorMenuType::KDesktop, false);
+    bool switched = false;
+    bool failed = false;
+    try {
+        switched = editor->switchToMenu(PhotoEditorMenuType::KDesktop, false);
+    } catch (const PhotoEditorError& error) {
+        // The tool that leaves could not read what it puts back.
+        BRELVO_WARN("The history step could not be reached: %s", error.what());
+        failed = true;
+    }
     m_isGoingToRevertToHistoryItem = false;
     if (switched) {
         revertToHistoryItemInBackground(index);
         return;
     }
+    if (failed)
+        m_controller.notify(kJumpFailed);
     m_reverting = false;
     refreshHistorySelection();
     m_controller.startAnimation();

@@ -5,6 +5,7 @@
 #include "platform/ui/types.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -121,6 +122,8 @@ private:
     void revertToHistoryItemDone(bool finished);
     /// Undo or redo inside a tool: the crop caption and the highlight follow.
     void afterToolUndoOrRedo();
+    /// Runs a tool's undo or redo; one that cannot read its step says so.
+    void stepInTool(const std::function<void()>& step);
     void refreshHistorySelection();
     /// Actions 102, 103, 128 as the device and orientation call for.
     void sendMenuAction(PhotoEditorActionId action);

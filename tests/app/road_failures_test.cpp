@@ -938,6 +938,104 @@ TEST_F(RoadFailureFlow, AWorkerRefusedForSpaceAsksOnTheMainThreadAndSaysTheWorkW
     controller().modalMessages().setFreeDiskSpace([] { return ~std::uint64_t{0} >> 1; });
 }
 
+// Magic Crop on a disk too full for its margin: the tool asks once and
+// crops without a margin. A crop refused on that disk leaves the frame, its
+// steps and their history as they were: Undo takes back the last drag without
+// asking about the disk again, and Redo brings it back, as on a disk with room.
+TEST_F(RoadFailureFlow, ARefusedCropKeepsItsStepsAndAsksNothingMore)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launchOnAPhoto(samples));
+    ASSERT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
+    controller().modalMessages().setFreeDiskSpace([] { return std::uint64_t{0}; });
+    m_disk->failFrom(1);
+    // The question comes while the tool sets up: the photo stays drawn behind it.
+    std::optional<ui::Image> behindTheQuestion;
+    ui::AlertView::setModalResponder([this, &behindTheQuestion](ui::AlertView& alert) {
+        m_messages.push_back(alert.message());
+        if (!behindTheQuestion) {
+            harness().advance(0.2);
+            behindTheQuestion = harness().screenshot();
+            support::saveTestPicture(harness(), "magic-crop-full-disk-question.png");
+        }
+        alert.dismissWithButton(0);
+    });
+    ASSERT_NO_FATAL_FAILURE(driver().chooseTool("Magic Crop"));
+    auto* tool = dynamic_cast<MagicCropPhotoEditorTool*>(currentTool());
+    ASSERT_NE(tool, nullptr);
+    ASSERT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
+    harness().advance(1.0);
+    closeAlerts();
+    for (const std::string& message : m_messages)
+        std::printf("  entering: %s\n", message.c_str());
+    ASSERT_EQ(m_messages.size(), 1u) << "entering asks once";
+    EXPECT_NE(m_messages[0].find("Not enough storage for backup files"), std::string::npos);
+    ASSERT_TRUE(behindTheQuestion.has_value());
+    {
+        // The photo's left half, under the question's height: lit, not the
+        // black of a canvas not drawn.
+        const std::vector<std::uint8_t> rgba = behindTheQuestion->toRGBA();
+        const int w = static_cast<int>(behindTheQuestion->size().width);
+        const int h = static_cast<int>(behindTheQuestion->size().height);
+        int lit = 0, all = 0;
+        for (int y = h * 5 / 8; y < h * 7 / 8; ++y)
+            for (int x = w / 5; x < w * 2 / 5; ++x, ++all) {
+                const std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * w + x) * 4;
+                lit += p[0] + p[1] + p[2] > 3 * 40;
+            }
+        EXPECT_GT(lit, all / 2) << "the photo is drawn behind the question";
+    }
+    const auto frame = [tool] {
+        const GLLock::Scope gl;
+        return tool->liveState();
+    };
+    const TCropState whole = frame();
+
+    // The lower right corner dragged in.
+    const auto at = [this](double x, double y) { return testing_support::photoPoint(controller(), x, y); };
+    harness().press(at(1.0, 1.0));
+    for (int s = 1; s <= 12; ++s) {
+        harness().advance(1.0 / 60);
+        harness().move(at(1.0 - 0.2 * s / 12, 1.0 - 0.2 * s / 12));
+    }
+    harness().release(at(0.8, 0.8));
+    ASSERT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
+    const TCropState dragged = frame();
+    ASSERT_LT(dragged.crop_maxx, whole.crop_maxx) << "the frame is smaller";
+    app::HistoryMenuViewController* panel = historyPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->undoButton().isEnabled());
+
+    m_messages.clear();
+    harness().key(ui::Key::KReturn, ui::KNoModifier, "");
+    ASSERT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
+    harness().advance(1.0);
+    closeAlerts();
+    for (const std::string& message : m_messages)
+        std::printf("  message: %s\n", message.c_str());
+    ASSERT_EQ(m_messages.size(), 1u) << "the refusal, once";
+    EXPECT_NE(m_messages[0].find("disk"), std::string::npos);
+    EXPECT_EQ(editor().getActiveMenu(), PhotoEditorMenuType::KMagicCrop) << "the tool stays";
+    EXPECT_EQ(frame().crop_maxx, dragged.crop_maxx) << "the frame stays where it was dragged";
+    EXPECT_TRUE(panel->undoButton().isEnabled()) << "the drag can still be taken back";
+
+    m_messages.clear();
+    harness().key(ui::Key::KLetter, ui::KControlModifier, "z");
+    ASSERT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
+    harness().advance(1.0);
+    closeAlerts();
+    EXPECT_TRUE(m_messages.empty()) << "Undo asks nothing: " << (m_messages.empty() ? "" : m_messages[0]);
+    EXPECT_EQ(frame().crop_maxx, whole.crop_maxx) << "Undo takes the drag back";
+    EXPECT_TRUE(panel->redoButton().isEnabled()) << "the drag can come back";
+    harness().key(ui::Key::KLetter, ui::KControlModifier | ui::KShiftModifier, "z");
+    harness().advance(1.0);
+    closeAlerts();
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_EQ(frame().crop_maxx, dragged.crop_maxx) << "Redo brings it back";
+    controller().modalMessages().setFreeDiskSpace([] { return ~std::uint64_t{0} >> 1; });
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, RoadFailures,
                          ::testing::Combine(::testing::ValuesIn(kRoads), ::testing::Values(Writes::KBehind, Writes::KAtCall)),
                          [](const auto& info) {

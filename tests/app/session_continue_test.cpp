@@ -672,6 +672,23 @@ int replaceText(const fs::path& document, const std::string& from, const std::st
     return changed;
 }
 
+/// Removes the undo file of the session in `folder` that its tool's step
+/// names first: the tile as it was before the removal, which the picture
+/// shown now does not need. Answers whether there was one.
+bool removeAnEarlierStepsFile(const fs::path& folder)
+{
+    const std::vector<std::uint8_t> bytes = *base::readFile(folder / "active.xml");
+    const std::string text(bytes.begin(), bytes.end());
+    for (size_t at = text.find("<undo_file_index "); at != std::string::npos;
+         at = text.find("<undo_file_index ", at + 1)) {
+        const size_t start = text.find("value=\"", at) + 7;
+        const std::string number = text.substr(start, text.find('"', start) - start);
+        if (number != "0")
+            return fs::remove(folder / ("unodata" + number));
+    }
+    return false;
+}
+
 /// Damage done to the session of a Retouch run killed after its removal.
 struct SessionDamage {
     const char* name;
@@ -724,21 +741,6 @@ const SessionDamage kSessionDamages[] = {
      [](const fs::path& folder) {
          return replaceText(folder / "active.xml", "TPhotoEditorToolState[TRetouchState]",
                             "TPhotoEditorToolState[TCropState]") > 0;
-     }},
-    {"AMissingUndoFile",
-     [](const fs::path& folder) {
-         // The first file an undo step names is the tile as it was before
-         // the removal: the picture shown now does not need it.
-         const std::vector<std::uint8_t> bytes = *base::readFile(folder / "active.xml");
-         const std::string text(bytes.begin(), bytes.end());
-         for (size_t at = text.find("<undo_file_index "); at != std::string::npos;
-              at = text.find("<undo_file_index ", at + 1)) {
-             const size_t start = text.find("value=\"", at) + 7;
-             const std::string number = text.substr(start, text.find('"', start) - start);
-             if (number != "0")
-                 return fs::remove(folder / ("unodata" + number));
-         }
-         return false;
      }},
 };
 
@@ -857,6 +859,98 @@ TEST_P(DamagedSession, ContinueSaysSoAndUndoAndAHistoryJumpFindAFreshStart)
 
 INSTANTIATE_TEST_SUITE_P(Continue, DamagedSession, ::testing::ValuesIn(kSessionDamages),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The first Continue of a session whose earlier step lost its file, run as
+// a process of its own so that the next Continue can take the session.
+TEST(ContinueWithAnEarlierStepsFileGone, DISABLED_FirstContinue)
+{
+    const char* runFolder = std::getenv(kRunFolderVariable);
+    const char* folder = std::getenv("BRELVO_CONTINUE_SESSION");
+    if (!runFolder || !folder || !support::enterParentHome())
+        GTEST_SKIP() << "started by the Continue test only";
+    const fs::path files(runFolder);
+    const fs::path sessionFolder(folder);
+    const Document edited = Document::read(files / "edited");
+    support::AppRun run;
+    ASSERT_NO_FATAL_FAILURE(run.launchAndContinue());
+    platform::Harness& harness = run.harness();
+    app::MainViewController& controller = run.controller();
+    harness.advance(0.5);
+    EXPECT_EQ(harness.findText("The last editing session could not be restored."), nullptr);
+    EXPECT_EQ(ui::AlertView::topmost(), nullptr);
+    harness.saveScreenshot(fs::path(::testing::TempDir()) / "continued-earlier-file-gone.png");
+    const Document restored = documentOf(controller);
+    ASSERT_EQ(restored.width, edited.width);
+    ASSERT_EQ(restored.height, edited.height);
+    EXPECT_TRUE(restored.pixels == edited.pixels) << "the photo as it was left";
+    EXPECT_EQ(restored.activeMenu, static_cast<int>(PhotoEditorMenuType::KRetouch));
+
+    // Undo goes back step by step until it reaches the step whose file
+    // has gone; that one is refused and the photo stays as it is.
+    const auto refusal = [&](const char* how, const std::function<void()>& go) {
+        const std::vector<std::uint8_t> shown = documentOf(controller).pixels;
+        go();
+        EXPECT_TRUE(runUntil(harness, [&] { return !controller.history().isReverting(); }));
+        harness.advance(0.5);
+        ui::AlertView* alert = ui::AlertView::topmost();
+        if (!alert)
+            return false;
+        EXPECT_EQ(alert->message(), "The history step could not be restored.") << how;
+        harness.saveScreenshot(fs::path(::testing::TempDir()) / (std::string("earlier-file-gone-") + how + ".png"));
+        alert->dismissWithButton(0);
+        harness.advance(0.3);
+        EXPECT_TRUE(documentOf(controller).pixels == shown) << how << ": the photo stays";
+        return true;
+    };
+    bool refused = false;
+    for (int step = 0; step < 4 && !refused; ++step)
+        refused = refusal("undo", [&] { harness.key(ui::Key::KLetter, ui::KControlModifier, "z"); });
+    EXPECT_TRUE(refused) << "Undo reaches the step and says it cannot be restored";
+    EXPECT_TRUE(refusal("jump", [&] { controller.history().revertToHistoryItem(0); }))
+        << "the history's first step is refused too";
+    EXPECT_TRUE(fs::exists(sessionFolder / "main.xml")) << "the session stays";
+    fs::create_directories(files / "left");
+    documentOf(controller).write(files / "left");
+    run.delegate().applicationWillTerminate();
+}
+
+// A session whose current photo is whole but one of whose earlier steps has
+// lost its undo file is restored: the photo comes back pixel for pixel.
+// Undo down to that step, in the tool and through the history, says it
+// cannot go there and leaves the photo as it is, and the session is still
+// there for the next Continue, which brings the photo back as it was left.
+TEST(ContinueWithAnEarlierStepsFileGone, RestoresThePhotoAndRefusesOnlyThatStep)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    testing_support::TemporaryHome home;
+    testing_support::TemporaryFolder files;
+    const fs::path photo = prepareFirstRun(samples, files.path());
+    ASSERT_NO_FATAL_FAILURE(runFirstRun(photo, files.path(), "retouch", "kill"));
+    const Document edited = Document::read(files.path() / "edited");
+    ASSERT_FALSE(edited.pixels.empty());
+    const fs::path sessionFolder = onlySessionFolder(home.root());
+    ASSERT_FALSE(sessionFolder.empty());
+    ASSERT_TRUE(removeAnEarlierStepsFile(sessionFolder));
+
+    const int status = support::runTestInChild(
+        "ContinueWithAnEarlierStepsFileGone.DISABLED_FirstContinue",
+        {std::string(kRunFolderVariable) + "=" + files.path().string(),
+         "BRELVO_CONTINUE_SESSION=" + sessionFolder.string()});
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first Continue: " << status;
+
+    // The next Continue finds the session and the photo again.
+    support::AppRun run;
+    ASSERT_NO_FATAL_FAILURE(run.launchAndContinue());
+    run.harness().advance(0.5);
+    EXPECT_EQ(ui::AlertView::topmost(), nullptr) << "the second Continue shows no message";
+    const Document again = documentOf(run.controller());
+    const Document left = Document::read(files.path() / "left");
+    EXPECT_EQ(again.width, edited.width);
+    ASSERT_FALSE(left.pixels.empty());
+    EXPECT_TRUE(again.pixels == left.pixels) << "the second Continue brings the photo as the first left it";
+    run.delegate().applicationWillTerminate();
+}
 
 // A photo handed over on a full disk does not open; the earlier session
 // stays and Continue brings it back. Once there is room, the continued

@@ -14,6 +14,8 @@ namespace {
 PhotoEditor& store() { return *PhotoEditorImpl::sharedInstance(); }
 /// Set while a `NotingTileReads` lives on this thread.
 thread_local bool notingTileReads = false;
+/// Set while a `LeavingTilesUnread` lives on this thread.
+thread_local bool leavingTilesUnread = false;
 
 }  // namespace
 
@@ -372,7 +374,7 @@ void ImageSplit::serialize(SessionStorage* storage)
         editor.retainFile(files[i]);
     }
     for (int i = 0; i < count && i < static_cast<int>(loaded.size()); ++i) {
-        if (!loaded[i])
+        if (!loaded[i] || leavingTilesUnread)
             continue;
         if (notingTileReads)
             m_notedTiles.push_back(i);
@@ -380,6 +382,10 @@ void ImageSplit::serialize(SessionStorage* storage)
             m_texture_arr[i] = editor.loadSquareTextureFromFile(m_texture_presave_index[i], m_tex_size);
     }
 }
+
+ImageSplit::LeavingTilesUnread::LeavingTilesUnread() : m_before(std::exchange(leavingTilesUnread, true)) {}
+
+ImageSplit::LeavingTilesUnread::~LeavingTilesUnread() { leavingTilesUnread = m_before; }
 
 ImageSplit::NotingTileReads::NotingTileReads() : m_outer(!notingTileReads) { notingTileReads = true; }
 

@@ -79,6 +79,18 @@ public:
     private:
         bool m_outer;
     };
+    /// While one lives, splits that a session reads on this thread read no
+    /// tiles at all: their files are looked for when the split is drawn.
+    class LeavingTilesUnread {
+    public:
+        LeavingTilesUnread();
+        ~LeavingTilesUnread();
+        LeavingTilesUnread(const LeavingTilesUnread&) = delete;
+        LeavingTilesUnread& operator=(const LeavingTilesUnread&) = delete;
+
+    private:
+        bool m_before;
+    };
     /// The tiles noted while the split was read and not read yet.
     [[nodiscard]] int countNotedTiles() const { return static_cast<int>(m_notedTiles.size()); }
     /// Reads the noted tiles; `tileRead` (may be empty) is called after each.

@@ -261,13 +261,12 @@ void PhotoEditorImpl::checkLoadedSession()
         damage = splitDamage(m_layerArray->getLayer(i)->getImageSplit());
     for (PhotoEditorTool* tool : {m_desktopTool.get(), m_editingTool.get()}) {
         if (auto* common = dynamic_cast<PhotoEditorToolCommon*>(tool); common && damage.empty())
-            damage = common->getUndoQueue().findDamage(fileExists);
+            damage = common->getUndoQueue().findDamage();
         auto* desktop = dynamic_cast<DesktopPhotoEditorTool*>(tool);
         for (int i = 0; desktop && damage.empty() && i < desktop->getImages().getCount(); ++i) {
             const PhotoEditorImage* record = desktop->getImages().getImage(i);
-            damage = splitDamage(record->small_orig_image.get());
-            if (damage.empty() && record->undo_redo)
-                damage = record->undo_redo->findDamage(fileExists);
+            if (record->undo_redo)
+                damage = record->undo_redo->findDamage();
         }
     }
     if (damage.empty())

@@ -50,8 +50,15 @@ void PhotoEditorImage::serialize(SessionStorage* storage)
     const bool loading = storage->isLoading();
     serializeValue(storage, "id", id);
     serializeValue(storage, "shift_x", shift_x);
-    if (loading || small_orig_image)
+    if (loading) {
+        // The small original is drawn only when the original is shown, and
+        // its tiles are read then: a session whose first photo lost a file
+        // still brings back its current one.
+        const ImageSplit::LeavingTilesUnread unread;
         serializeOwnedObject(storage, "small_orig_image", small_orig_image);
+    } else if (small_orig_image) {
+        serializeOwnedObject(storage, "small_orig_image", small_orig_image);
+    }
     serializeValue(storage, "orig_width", orig_width);
     serializeValue(storage, "orig_height", orig_height);
 

@@ -4,6 +4,7 @@
 #include "opengl/photoeditor/image_split.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
+#include "opengl/photoeditor/photo_editor_error.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
 #include "opengl/photoeditor/photo_editor_tool.h"
 #include "opengl/photoeditor/photo_editor_user_interface.h"
@@ -18,6 +19,8 @@
 namespace {
 
 PhotoEditor& editor() { return *PhotoEditorImpl::instance(); }
+
+void collectFiles(const PhotoEditorLayerArray* array, std::set<int>& files);
 
 /// The object of a snapshot handle for an action to own. The handle is
 /// normally its object's only one; were it shared, the action gets a copy.
@@ -309,6 +312,10 @@ void UndoRedoQueue::undo()
 {
     if (m_position <= 0)
         return;
+    int first = m_position - 1;
+    while (first > 0 && !m_records[first]->isCheckPoint())
+        --first;
+    requireStepFiles(first, m_position, true);
     for (int i = m_position - 1;; --i) {
         const UndoRedoRecord& record = *m_records[i];
         if (PhotoAction* action = record.undoAction())
@@ -326,6 +333,10 @@ void UndoRedoQueue::redo()
 {
     if (m_position >= getRecordCount())
         return;
+    int end = m_position + 1;
+    while (end < getRecordCount() && !m_records[end]->isCheckPoint())
+        ++end;
+    requireStepFiles(m_position, end, false);
     do {
         if (PhotoAction* action = m_records[m_position]->redoAction())
             action->perform(m_owner, 0.0, 0.0);
@@ -333,6 +344,31 @@ void UndoRedoQueue::redo()
         ++m_position;
     } while (m_position < getRecordCount() && !m_records[m_position]->isCheckPoint());
     refreshSnapshots();
+}
+
+void UndoRedoQueue::requireStepFiles(int first, int end, bool undoing) const
+{
+    // A step is taken back or made again tile by tile: every file it reads
+    // is looked for first, so that a step whose file has gone (a session
+    // from a killed run, a file removed by hand) leaves the document whole.
+    PhotoEditor& document = editor();
+    PhotoEditorUserInterface* host = document.getUserInterface();
+    std::set<int> files;
+    for (int i = first; i < end; ++i) {
+        const PhotoAction* action = undoing ? m_records[i]->undoAction() : m_records[i]->redoAction();
+        if (const auto* change = dynamic_cast<const PhotoActionTextureChange*>(action)) {
+            if (change->undoFileIndex() != 0)
+                files.insert(change->undoFileIndex());
+        } else if (const auto* reshape = dynamic_cast<const PhotoActionReshape*>(action)) {
+            collectFiles(reshape->target(), files);
+        }
+    }
+    for (const int file : files) {
+        if (document.getTextureForFile(file) != 0 || (host && host->hasUndoData(file)))
+            continue;
+        BRELVO_ERROR("Undo data file %d of a step could not be found; the step is not taken", file);
+        throw PEMissingDataError();
+    }
 }
 
 void UndoRedoQueue::revertToInitialState()
@@ -425,7 +461,7 @@ std::string layerActionDamage(const PhotoEditorLayerArray& shape, int index, int
 
 }  // namespace
 
-std::string UndoRedoQueue::findDamage(const std::function<bool(int)>& fileExists) const
+std::string UndoRedoQueue::findDamage() const
 {
     const std::unique_ptr<PhotoEditorToolState> own(newOwnerState());
     // A state of another tool would stop the owner when it is given back.
@@ -434,10 +470,6 @@ std::string UndoRedoQueue::findDamage(const std::function<bool(int)>& fileExists
     };
     if (foreign(m_initialState.get()) || foreign(m_oldState.get()))
         return "a snapshot holds the state of another tool";
-
-    std::set<int> files;
-    collectFiles(m_initialLayerArray.get(), files);
-    collectFiles(m_oldLayerArray.get(), files);
 
     // The document's shape at every position, from the start: only a
     // reshape changes it.
@@ -452,8 +484,6 @@ std::string UndoRedoQueue::findDamage(const std::function<bool(int)>& fileExists
                 return "a step changes the layers without both of its layer arrays";
             if (shape && !sameStructure(*undoReshape->target(), *shape))
                 return "a step takes the layers back to a shape they never had";
-            collectFiles(undoReshape->target(), files);
-            collectFiles(redoReshape->target(), files);
             shapes.push_back(redoReshape->target());
             continue;
         }
@@ -471,8 +501,6 @@ std::string UndoRedoQueue::findDamage(const std::function<bool(int)>& fileExists
                 damage = layerActionDamage(*shape, change->layerIndex(), change->layerId(), -1);
             } else if (const auto* change = dynamic_cast<const PhotoActionTextureChange*>(action)) {
                 damage = layerActionDamage(*shape, change->layerIndex(), change->layerId(), change->textureIndex());
-                if (change->undoFileIndex() != 0)
-                    files.insert(change->undoFileIndex());
             }
             if (!damage.empty())
                 return damage;
@@ -493,10 +521,6 @@ std::string UndoRedoQueue::findDamage(const std::function<bool(int)>& fileExists
         const PhotoEditorLayerArray* shape = shapes[static_cast<size_t>(std::clamp(item.undo_position, 0, getRecordCount()))];
         if (item.layer_array && shape && !sameStructure(*item.layer_array, *shape))
             return "history step " + std::to_string(id) + " has layers its records do not lead to";
-        collectFiles(item.layer_array.get(), files);
     }
-    for (const int file : files)
-        if (!fileExists(file))
-            return "undo file " + std::to_string(file) + " is missing";
     return {};
 }

@@ -134,13 +134,19 @@ public:
 
     /// What a queue read from a session names that cannot be, as a sentence
     /// for the log; empty when every record, history item and snapshot fits
-    /// the layers, tiles and owner it acts on and every undo file it names
-    /// passes `fileExists`. Undo, redo and history jumps of a queue that
-    /// passes never meet a broken precondition.
-    [[nodiscard]] std::string findDamage(const std::function<bool(int)>& fileExists) const;
+    /// the layers, tiles and owner it acts on. Undo, redo and history jumps
+    /// of a queue that passes never meet a broken precondition. Its undo
+    /// files are not looked for here: the document's own are the layers',
+    /// and one that reaches a step whose file has gone throws
+    /// `PEMissingDataError` with the document left as it was.
+    [[nodiscard]] std::string findDamage() const;
 
 private:
     void addRecord(PhotoAction* undoAction, PhotoAction* redoAction, bool& first);
+    /// Throws `PEMissingDataError`, changing nothing, when a file that the
+    /// undo (or redo) actions of records first…end-1 read is neither loaded
+    /// nor on disk.
+    void requireStepFiles(int first, int end, bool undoing) const;
     void dropHistoryPositions(int first, int last);
     void refreshSnapshots();
     PhotoEditorToolState* newOwnerState() const;

@@ -137,6 +137,20 @@ void MagicCropPhotoEditorTool::setUpCanvas(bool save)
     m_userInterface->createBackgroundThread(KMagicCropStart, 0, 0);
 }
 
+void MagicCropPhotoEditorTool::setUpCanvasAfterRefusal()
+{
+    const bool withoutMargin = m_ext && m_isMagicCropDone.load() && m_imageMinX == m_ext->m_image_startx &&
+                               m_imageMinY == m_ext->m_image_starty &&
+                               m_imageMaxX == m_ext->m_image_startx + m_ext->m_image_width - 1 &&
+                               m_imageMaxY == m_ext->m_image_starty + m_ext->m_image_height - 1;
+    if (!withoutMargin) {
+        setUpCanvas(true);
+        return;
+    }
+    updateUndoRedoState();
+    saveActiveState();
+}
+
 // The fill.
 
 bool MagicCropPhotoEditorTool::anyWorkerRunning() const

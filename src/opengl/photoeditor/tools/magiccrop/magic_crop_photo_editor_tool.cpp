@@ -112,6 +112,13 @@ bool MagicCropPhotoEditorTool::attach(PhotoEditor* editor)
     m_imageMinX = m_imageMinY = 0;
     m_imageMaxX = m_imageCropMaxX = m_ext->m_reserved_width;
     m_imageMaxY = m_imageCropMaxY = m_ext->m_reserved_height;
+    // Setting up may ask the user about the disk: meanwhile the photo stays
+    // drawn, framed whole.
+    m_stateLive.crop_minx = m_ext->m_image_startx;
+    m_stateLive.crop_miny = m_ext->m_image_starty;
+    m_stateLive.crop_maxx = m_ext->m_image_startx + m_ext->m_image_width - 1;
+    m_stateLive.crop_maxy = m_ext->m_image_starty + m_ext->m_image_height - 1;
+    createCanvasRenderer();
     setUpCanvas(true);
     createCanvasRenderer();
     m_minimumTurnSide = std::max(m_ext->m_image_width, m_ext->m_image_height) / 10;
@@ -498,7 +505,7 @@ double MagicCropPhotoEditorTool::onAction(PhotoEditorActionId id, double a, doub
                 m_applyRefusal.clear();
             }
             m_userInterface->applyChangesFailed(m_applyFailure);
-            setUpCanvas(true);
+            setUpCanvasAfterRefusal();
             setNeedsRedraw();
         } else {
             m_userInterface->applyChangesFinished();

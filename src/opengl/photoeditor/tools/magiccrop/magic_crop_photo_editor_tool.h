@@ -122,6 +122,10 @@ public:
 
     // Fill and apply.
     void setUpCanvas(bool save);
+    /// After a refused Apply: a cycle without a margin keeps its frame, its
+    /// steps and their history (a new check of the disk would only ask the
+    /// user again what the refusal told); one with a margin fills it again.
+    void setUpCanvasAfterRefusal();
     void startUncrop();
     void runFillWorker(int firstStep, int stride);
     void writeBackFill();
