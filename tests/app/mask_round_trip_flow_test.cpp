@@ -191,8 +191,8 @@ std::string settingsText(const std::vector<float>& settings)
 }
 
 /// What every mode keeps besides its settings, whichever mode is in use:
-/// the place of the circle and of the linear gradient, and the colours
-/// picked with the linear gradient.
+/// the place of the circle and of the linear gradient, the circle's place
+/// for Reset, and the colours picked with the linear gradient.
 std::string everyPlaceAndColour()
 {
     const GLLock::Scope gl;
@@ -207,6 +207,12 @@ std::string everyPlaceAndColour()
             out << ' ' << v;
         out << "; ";
     }
+    // What Reset brings the circle back to: where it first showed.
+    const GradientsTouchManager& touches = masks->touchManager();
+    if (const auto reset = touches.defaultStates().find(touches.geometryIndex(KSingleCircleGradientMask));
+        reset != touches.defaultStates().end())
+        out << "circle reset: " << reset->second.centerX << ' ' << reset->second.centerY << ' '
+            << reset->second.radiusX << ' ' << reset->second.radiusY << "; ";
     out << "picked with the linear gradient: " << pickedColours(*masks, KLinearHistogramGradientMask);
     return out.str();
 }
