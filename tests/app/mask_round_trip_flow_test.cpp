@@ -1,12 +1,15 @@
 // Every mask setting of Filters, Tone & Color and Textures set with the
 // pointer comes back as it was: a run sets a linear gradient, drags it, sets
-// its width to 0.6, inverts it and picks colours with it, turns Smart
-// application off on the circle, chooses the eraser, the edge-aware brush and
-// the brush, paints a stroke, inverts the mask, chooses the eraser and ends on
-// the circle, noting after each step what the tool and its menu hold. Undo
+// its width to 0.6, inverts it, turns colour picking on and picks the lawn's
+// colours with it, turns Smart application off on the circle (left where it
+// first showed), chooses the eraser, the edge-aware brush and the brush,
+// paints a stroke, inverts the mask, chooses the eraser and ends on the
+// circle, noting after each step what the tool and its menu hold, the place
+// of the gradient in hand and the colours picked among them. Undo
 // walks back through every step and redo forward again; the run is killed,
-// and Continue brings back the last step with the settings of every mode, the
-// ones not in use too, and every step before it on the undo road; a save then
+// and Continue brings back the last step with the settings, the gradient's
+// place and the picked colours of every mode, the ones not in use too, and
+// every step before it on the undo road; a save then
 // writes the photo with the mask.
 //
 // The killed run is this test program started again as a child process.
@@ -15,6 +18,7 @@
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/image_split.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
+#include "opengl/toolsutil/masks/color_histogram_3d.h"
 #include "platform/folders.h"
 #include "platform/ui/alert_view.h"
 #include "support/app_driver.h"
@@ -26,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -42,18 +47,24 @@ constexpr char kRunFolderVariable[] = "BRELVO_MASK_ROUND_TRIP_RUN";
 constexpr char kToolVariable[] = "BRELVO_MASK_ROUND_TRIP_TOOL";
 constexpr float kWidth = 0.6f;
 
-/// What the tool holds of its mask: the mode and every setting of the panels.
+/// What the tool holds of its mask: the mode, the colours it picked, the
+/// place of its gradient and every setting of the panels.
 struct MaskState {
     int position = 0;  ///< the tool's undo position
     int type = 0;
     int option = 0;
     int strokes = 0;
+    double picked = 0;  ///< the sum of the picked histogram's counts
+    /// The gradient in hand: centre, angle and radii.
+    std::array<float, 5> geometry {};
     std::vector<float> settings;
 
     [[nodiscard]] std::string text() const
     {
         std::ostringstream out;
-        out << position << ' ' << type << ' ' << option << ' ' << strokes;
+        out << position << ' ' << type << ' ' << option << ' ' << strokes << ' ' << picked;
+        for (const float v : geometry)
+            out << ' ' << v;
         for (const float v : settings)
             out << ' ' << v;
         return out.str();
@@ -62,7 +73,9 @@ struct MaskState {
     {
         std::istringstream in(line);
         MaskState s;
-        in >> s.position >> s.type >> s.option >> s.strokes;
+        in >> s.position >> s.type >> s.option >> s.strokes >> s.picked;
+        for (float& v : s.geometry)
+            in >> v;
         for (float v = 0; in >> v;)
             s.settings.push_back(v);
         return s;
@@ -104,6 +117,36 @@ PhotoEditorToolCommon* currentTool()
     return dynamic_cast<PhotoEditorToolCommon*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
 }
 
+/// The sum of the counts of the colours picked for mask type `type`; 0
+/// for a type that picks none.
+double pickedColours(PartialApplyMasks& masks, int type)
+{
+    const auto* histogram = dynamic_cast<const ColorHistogram3D*>(masks.proxy().histogramOf(type));
+    if (!histogram || histogram->isEmpty())
+        return 0;
+    double sum = 0;
+    for (const float c : histogram->counts())
+        sum += c;
+    return sum;
+}
+
+/// The place of the gradient of mask type `type`: the one in hand, or the
+/// one its kind keeps while another kind is in hand.
+std::array<float, 5> geometryOf(PartialApplyMasks& masks, int type)
+{
+    const GradientsTouchManager& touches = masks.touchManager();
+    const int slot = touches.geometryIndex(type);
+    if (slot < 0)
+        return {};
+    if (touches.geometryIndex(touches.appliedType()) == slot)
+        return {touches.centerX, touches.centerY, touches.angle, touches.radiusX, touches.radiusY};
+    const auto kept = touches.currentStates().find(slot);
+    if (kept == touches.currentStates().end())
+        return {};
+    const GeometryState& g = kept->second;
+    return {g.centerX, g.centerY, g.angle, g.radiusX, g.radiusY};
+}
+
 MaskState readState()
 {
     const GLLock::Scope gl;
@@ -117,6 +160,8 @@ MaskState readState()
     s.type = masks->maskType();
     s.option = masks->optionIndex();
     s.strokes = masks->brush().getHistoryPosition() + 1;
+    s.picked = pickedColours(*masks, s.type);
+    s.geometry = geometryOf(*masks, s.type);
     const std::vector<ToolItemDescription>& options = *menuSide->getPartialApplyOptions();
     for (const auto& [option, key] : settingsOf(s.type))
         s.settings.push_back(options[static_cast<std::size_t>(option)].parameters.find(key)->value[0]);
@@ -142,6 +187,33 @@ std::string settingsText(const std::vector<float>& settings)
     std::ostringstream out;
     for (std::size_t i = 0; i < settings.size() && i < std::size(kSettings); ++i)
         out << kSettings[i].second << '@' << kSettings[i].first << '=' << settings[i] << ' ';
+    return out.str();
+}
+
+/// What every mode keeps besides its settings, whichever mode is in use:
+/// the place of the circle and of the linear gradient, the circle's place
+/// for Reset, and the colours picked with the linear gradient.
+std::string everyPlaceAndColour()
+{
+    const GLLock::Scope gl;
+    PartialApplyMasks* masks = support::currentMasks();
+    if (!masks)
+        return {};
+    std::ostringstream out;
+    for (const auto& [name, type] : {std::pair{"circle", KSingleCircleGradientMask},
+                                     std::pair{"linear", KSingleLinearGradientMask}}) {
+        out << name << ':';
+        for (const float v : geometryOf(*masks, type))
+            out << ' ' << v;
+        out << "; ";
+    }
+    // What Reset brings the circle back to: where it first showed.
+    const GradientsTouchManager& touches = masks->touchManager();
+    if (const auto reset = touches.defaultStates().find(touches.geometryIndex(KSingleCircleGradientMask));
+        reset != touches.defaultStates().end())
+        out << "circle reset: " << reset->second.centerX << ' ' << reset->second.centerY << ' '
+            << reset->second.radiusX << ' ' << reset->second.radiusY << "; ";
+    out << "picked with the linear gradient: " << pickedColours(*masks, KLinearHistogramGradientMask);
     return out.str();
 }
 
@@ -224,6 +296,10 @@ public:
         ASSERT_NO_FATAL_FAILURE(tapControl(linear, PartialApplyMenu::kLinearPanel, "PA_Histogram"));
         note();
         EXPECT_EQ(log.back().type, KLinearHistogramGradientMask) << "colour picking";
+        // A stroke over the lawn, low in the photo, picks its colours.
+        testing_support::lasso(m_harness, *m_controller, {{0.1, 0.8}, {0.4, 0.8}});
+        note();
+        EXPECT_GT(log.back().picked, 0) << "colours picked";
         ASSERT_NO_FATAL_FAILURE(chooseMode(circle, PartialApplyMenu::kCirclePanel));
         note();
         ASSERT_NO_FATAL_FAILURE(tapControl(circle, PartialApplyMenu::kCirclePanel, "PA_Circle_Gradient_type"));
@@ -324,6 +400,9 @@ TEST_F(MaskRoundTripKilledRun, DISABLED_SetsEveryMaskSettingAndDies)
     for (const float v : everySetting())
         settings << v << '\n';
     settings.close();
+    std::ofstream places(fs::path(run) / "places.txt");
+    places << everyPlaceAndColour() << '\n';
+    places.close();
     support::saveTestPicture(m_harness, std::string("mask-round-trip-") + tool + "-killed.png");
     waitIdle();
     support::AppRun::dieNow(run);
@@ -352,6 +431,10 @@ TEST_P(MaskRoundTripFlow, EverySettingComesBackWithUndoRedoContinueAndTheSave)
     for (float v = 0; settingsIn >> v;)
         killedWith.push_back(v);
     ASSERT_EQ(killedWith.size(), std::size(kSettings)) << "the first run noted every setting";
+    std::string killedPlaces;
+    std::ifstream placesIn(files.path() / "places.txt");
+    std::getline(placesIn, killedPlaces);
+    ASSERT_FALSE(killedPlaces.empty()) << "the first run noted every gradient's place";
 
     // Continue and what follows it draw without a GL error.
     support::GLErrorLog glErrors;
@@ -362,6 +445,8 @@ TEST_P(MaskRoundTripFlow, EverySettingComesBackWithUndoRedoContinueAndTheSave)
     // The modes not in use keep their settings too: the linear gradient's
     // width, inversion and colour picking, the painted mask's inversion and eraser.
     EXPECT_EQ(settingsText(everySetting()), settingsText(killedWith)) << "after Continue";
+    // And every gradient keeps its place, and the linear gradient the colours it picked.
+    EXPECT_EQ(everyPlaceAndColour(), killedPlaces) << "after Continue";
     EXPECT_EQ(menuMismatch(), "") << "after Continue";
     if (PartialApplyMenu* pa = partialApplyMenu(); pa && support::currentMasks()->isBrushType()) {
         // The mode tab remembers the painted mask, so going back to it keeps the mask.

@@ -64,6 +64,10 @@ public:
     /// member that may be absent is read only when it is there). A storage
     /// that cannot tell answers true, and the read logs what is missing.
     virtual bool hasRefObject(const std::string& /*name*/) const { return true; }
+    /// Whether the element holds a value `name` (loading only), for the
+    /// values that sessions written before them lack. A storage that cannot
+    /// tell answers true, and the read logs what is missing.
+    virtual bool hasValue(const std::string& /*name*/) const { return true; }
     /// Removes every entry, so that the element can be written afresh.
     virtual void detachChildren() = 0;
     /// The number of entries below this storage's element.
@@ -204,6 +208,18 @@ void serializeObjectMap(SessionStorage* storage, const std::string& key, const s
         creator<T> inPlace;
         section->serializeObjectAt("item_s_" + std::to_string(i), &item, &inPlace, false);
     }
+}
+
+/// A value that sessions written before it was kept lack: loading leaves
+/// `value` as it is, and says nothing, when the session has no entry for it.
+/// A broken entry is logged as with `serializeValue`.
+template <class T>
+    requires session::kIsSessionValue<T>
+void serializeOptionalValue(SessionStorage* storage, const std::string& key, T& value)
+{
+    if (storage->isLoading() && !storage->hasValue(key))
+        return;
+    serializeValue(storage, key, value);
 }
 
 namespace session {

@@ -73,6 +73,11 @@ bool SessionStorageImpl::hasRefObject(const std::string& name) const
     return session::findNamedElement(m_element, "ref_object", name) != nullptr;
 }
 
+bool SessionStorageImpl::hasValue(const std::string& name) const
+{
+    return session::firstChildElement(m_element, name) != nullptr;
+}
+
 void SessionStorageImpl::detachChildren() { m_element->remove_all_nodes(); }
 
 size_t SessionStorageImpl::entryCount() const { return session::childElementCount(m_element); }

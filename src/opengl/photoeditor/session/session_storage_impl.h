@@ -28,6 +28,7 @@ public:
     void serializeBinaryInto(const std::string& name, std::span<std::uint8_t> buffer) override;
     void serializeBinary(const std::string& name, std::vector<std::uint8_t>& data) override;
     bool hasRefObject(const std::string& name) const override;
+    bool hasValue(const std::string& name) const override;
     void detachChildren() override;
     size_t entryCount() const override;
     const std::string& getName() const override { return m_name; }

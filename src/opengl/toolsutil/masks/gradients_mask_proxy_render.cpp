@@ -137,6 +137,15 @@ MaskColorHistogram* GradientsMaskProxyRender::currentHistogram() const
     return isLinearGradient(m_mask_type) ? m_linear_histogram.get() : m_selection_histogram.get();
 }
 
+MaskColorHistogram* GradientsMaskProxyRender::histogramOf(int type) const
+{
+    // The histogram circle draws with the colour selection's histogram, but
+    // finds its colours itself.
+    if (type == KLinearHistogramGradientMask)
+        return m_linear_histogram.get();
+    return type == KColorSelectionMask ? m_selection_histogram.get() : nullptr;
+}
+
 bool GradientsMaskProxyRender::isHistogramEmpty() const
 {
     const MaskColorHistogram* h = currentHistogram();

@@ -117,6 +117,10 @@ public:
     [[nodiscard]] bool isHistogramEmpty() const;
     [[nodiscard]] int histogramUndoId() const;
     void restoreHistogram(int undoId);
+    /// The histogram that mask type `type` picks its colours into (the
+    /// linear gradient's or the colour selection's), whichever type is in
+    /// use; null for a type that picks none.
+    [[nodiscard]] MaskColorHistogram* histogramOf(int type) const;
     /// Empties the current histogram and stores it; the new undo id.
     int saveHistogram();
 

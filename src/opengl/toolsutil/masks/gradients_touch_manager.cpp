@@ -413,33 +413,55 @@ std::pair<float, float> GradientsTouchManager::defaultRadii() const
     return {it->second.radiusX, it->second.radiusY};
 }
 
+namespace {
+
+/// One map of geometry states in a session: the count under `prefix` + "num",
+/// then each entry's slot and 92 bytes under `prefix` + "id_" and
+/// `prefix` + "data_" with its index appended.
+void serializeGeometryStates(SessionStorage* storage, const std::string& prefix, std::map<int, GeometryState>& states,
+                             bool optional)
+{
+    int count = static_cast<int>(states.size());
+    if (optional)
+        serializeOptionalValue(storage, prefix + "num", count);
+    else
+        serializeValue(storage, prefix + "num", count);
+    if (storage->isLoading()) {
+        if (optional && !storage->hasValue(prefix + "num"))
+            return;
+        for (int i = 0; i < count; ++i) {
+            int id = 0;
+            serializeValue(storage, prefix + "id_" + std::to_string(i), id);
+            GeometryState state;
+            storage->serializeBinaryInto(prefix + "data_" + std::to_string(i),
+                                         std::span(reinterpret_cast<uint8_t*>(&state), sizeof state));
+            states[id] = state;
+        }
+        return;
+    }
+    int i = 0;
+    for (auto& [slot, state] : states) {
+        serializeValue(storage, prefix + "id_" + std::to_string(i), slot);
+        GeometryState copy = state;
+        storage->serializeBinaryInto(prefix + "data_" + std::to_string(i),
+                                     std::span(reinterpret_cast<uint8_t*>(&copy), sizeof copy));
+        ++i;
+    }
+}
+
+}  // namespace
+
 void GradientsTouchManager::serializeStates(SessionStorage* storage)
 {
     if (!storage)
         return;
     if (!storage->isLoading())
         saveCurrentGeometry();
-    int count = static_cast<int>(m_current.size());
-    serializeValue(storage, "touch_manager_def_state_num", count);
-    if (storage->isLoading()) {
-        for (int i = 0; i < count; ++i) {
-            int id = 0;
-            serializeValue(storage, "touch_manager_def_state_id_" + std::to_string(i), id);
-            GeometryState state;
-            storage->serializeBinaryInto("touch_manager_def_state_data_" + std::to_string(i),
-                                         std::span(reinterpret_cast<uint8_t*>(&state), sizeof state));
-            m_current[id] = state;
-        }
-        return;
-    }
-    int i = 0;
-    for (auto& [slot, state] : m_current) {
-        serializeValue(storage, "touch_manager_def_state_id_" + std::to_string(i), slot);
-        GeometryState copy = state;
-        storage->serializeBinaryInto("touch_manager_def_state_data_" + std::to_string(i),
-                                     std::span(reinterpret_cast<uint8_t*>(&copy), sizeof copy));
-        ++i;
-    }
+    serializeGeometryStates(storage, "touch_manager_def_state_", m_current, false);
+    // What each kind returns to on Reset: the circle's is where it first
+    // showed, which the view of that moment decided, so it is kept too. A
+    // session written before has none, and the defaults stay as attached.
+    serializeGeometryStates(storage, "touch_manager_reset_state_", m_defaults, true);
 }
 
 void GradientsTouchManager::setStatesLoaded(bool loaded)

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -670,6 +671,10 @@ void PartialApplyMasks::resetAfterApply()
 namespace {
 /// The session's key of every mode's settings, in the options' order.
 constexpr char kOptionsKey[] = "partial_apply_options";
+/// The session's key of the colours every colour-picking mode picked: its
+/// mask type and the undo id of its histogram.
+constexpr char kHistogramsKey[] = "partial_apply_histograms";
+constexpr int kPickingTypes[] = {KColorSelectionMask, KLinearHistogramGradientMask};
 }  // namespace
 
 PartialApplyMasks::State PartialApplyMasks::state() const
@@ -781,8 +786,32 @@ void PartialApplyMasks::serialize(SessionStorage* storage)
 {
     m_brush.serialize(storage);
     serializeOptions(storage);
+    serializeHistograms(storage);
     if (storage && storage->isLoading())
         invalidate();
+}
+
+void PartialApplyMasks::serializeHistograms(SessionStorage* storage)
+{
+    // The tool's state keeps the colours picked by the mode in hand; the
+    // session keeps those of every mode that picks, so that colours picked
+    // with a mode left earlier are there after Continue. The tool's state is
+    // put back over them.
+    if (!storage)
+        return;
+    std::map<int, int> picked;
+    if (!storage->isLoading()) {
+        for (const int type : kPickingTypes)
+            if (const MaskColorHistogram* histogram = m_proxy.histogramOf(type))
+                picked[type] = histogram->undoId();
+        serializeValue(storage, kHistogramsKey, picked);
+        return;
+    }
+    // A session written before the colours were kept has none: nothing was picked.
+    serializeOptionalValue(storage, kHistogramsKey, picked);
+    for (const auto& [type, undoId] : picked)
+        if (MaskColorHistogram* histogram = m_proxy.histogramOf(type))
+            histogram->restoreFromUndo(undoId);
 }
 
 void PartialApplyMasks::serializeOptions(SessionStorage* storage)
@@ -802,7 +831,7 @@ void PartialApplyMasks::serializeOptions(SessionStorage* storage)
     }
     // A session written before the options were kept has none: the options
     // stay at what the tool made them.
-    serializeValue(storage, kOptionsKey, values);
+    serializeOptionalValue(storage, kOptionsKey, values);
     if (values.empty())
         return;
     std::size_t count = 0;

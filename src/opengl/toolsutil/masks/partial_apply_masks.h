@@ -207,8 +207,8 @@ public:
     /// The edge-aware strength the radio group chooses; `kept` while none of
     /// its three buttons is on.
     [[nodiscard]] float colourAwareStrength(float kept) const;
-    /// The painted mask and every mode's settings in the editing session;
-    /// loading reads the mask's stroke files.
+    /// The painted mask, every mode's settings and the colours every mode
+    /// picked in the editing session; loading reads the mask's stroke files.
     void serialize(SessionStorage* storage);
 
     // The parts, for the tools' own needs and the tests.
@@ -228,6 +228,7 @@ public:
 
 private:
     void serializeOptions(SessionStorage* storage);
+    void serializeHistograms(SessionStorage* storage);
     /// Offers the touch to the gradient: `phase` 0 moved, 1 began, 2 push only.
     bool gradientTouch(TouchSnapshot& touch, int phase);
     [[nodiscard]] float screenImageWidth() const;

@@ -191,6 +191,54 @@ TEST(SessionStorage, AMissingValueTakesItsDefaultAndAMistypedOneStaysAsItWas)
     EXPECT_EQ(log.count("Cannot find data for \"list\" while deserialize."), 1u);
 }
 
+/// A leaf whose last two values came later than the first: sessions
+/// written before them lack them.
+class LaterLeaf : public SessionObject {
+public:
+    int number = 0;
+    int chosen = -1;
+    std::map<int, int> picked;
+
+    const std::string& getTypeName() const override
+    {
+        static const std::string name = "TestLaterLeaf";
+        return name;
+    }
+    void serialize(SessionStorage* storage) override
+    {
+        serializeValue(storage, "number", number);
+        serializeOptionalValue(storage, "chosen", chosen);
+        serializeOptionalValue(storage, "picked", picked);
+    }
+};
+
+TEST(SessionStorage, AValueOlderSessionsLackKeepsItsDefaultWithoutAWordAndIsReadWhenThere)
+{
+    LaterLeaf leaf;
+    leaf.chosen = 2;
+    leaf.picked = {{3, 17}};
+    const LaterLeaf back = loaded<LaterLeaf>(saved(leaf));
+    EXPECT_EQ(back.chosen, 2);
+    EXPECT_EQ(back.picked, leaf.picked);
+
+    const auto older = [](const std::string& entries) {
+        return R"x(<Brelvo version="1.2"><Session closed="false">
+            <object name="PhotoEditor" type="TestLaterLeaf" id="0x10">
+              <number type="int" value="5"/>)x" +
+               entries + "</object></Session></Brelvo>";
+    };
+    LogCapture log;
+    const LaterLeaf old = loaded<LaterLeaf>(older(""));
+    EXPECT_EQ(old.number, 5);
+    EXPECT_EQ(old.chosen, -1);
+    EXPECT_TRUE(old.picked.empty());
+    EXPECT_EQ(log.lines(), std::vector<std::string>{}) << "nothing is missing from an older session";
+    // What is there and broken is still told.
+    const LaterLeaf broken = loaded<LaterLeaf>(older(R"x(<chosen type="float" value="1"/>)x"));
+    EXPECT_EQ(broken.chosen, -1);
+    EXPECT_EQ(log.count("Different types of needed values for \"chosen\"."), 1u);
+}
+
 TEST(SessionStorage, SharedObjectsAreWrittenOnceAndSharedAgainAfterLoading)
 {
     Node node;

@@ -464,7 +464,7 @@ void AdjustPhotoEditorTool::serialize(SessionStorage* storage)
     // user left it.
     auto* menu = dynamic_cast<AdjustPhotoEditorGLMenu*>(m_glMenu.get());
     int selected = !storage->isLoading() && menu ? menu->selectedControl() : -1;
-    serializeValue(storage, "selected_control", selected);
+    serializeOptionalValue(storage, "selected_control", selected);
     if (storage->isLoading() && menu) {
         const GLLock::Scope gl;
         menu->selectControl(selected);

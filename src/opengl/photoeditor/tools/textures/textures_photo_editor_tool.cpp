@@ -322,18 +322,23 @@ void TexturesPhotoEditorTool::applyState()
     m_pa_option_index = m_state.partial_apply_type;
     m_touch_manager.setPlacement({{m_state.tex_categ, m_state.tex_pos}, m_state.tex_shift_x, m_state.tex_shift_y,
                                   m_state.tex_scale});
-    m_touch_manager.angle = m_state.geometrics_inf_angle;
-    m_touch_manager.centerX = m_state.geometrics_inf_shift_x;
-    m_touch_manager.centerY = m_state.geometrics_inf_shift_y;
-    m_touch_manager.width = m_state.geometrics_inf_length;
-    m_touch_manager.radiusX = m_state.geometrics_inf_dxdy_x;
-    m_touch_manager.radiusY = m_state.geometrics_inf_dxdy_y;
-    std::copy(std::begin(m_state.geometrics_inf_tranform_matrix), std::end(m_state.geometrics_inf_tranform_matrix),
-              std::begin(m_touch_manager.transform.matr));
-    m_touch_manager.setPreviousMaskType(m_state.prev_gradient_mask_type);
     // The settings come first: the masks derive the mask type from them.
-    m_masks->restoreState(PartialApplyMasks::stateOf(m_state, m_state.gradients_params));
+    // Their change of mode makes the state's kind of gradient the one in
+    // hand (the one in hand until now is kept for its kind); only then does
+    // the state's geometry take its place. The mode change may capture the
+    // tool's state on the way: the geometry is read from a copy.
+    const TTexturesToolState restored = m_state;
+    m_masks->restoreState(PartialApplyMasks::stateOf(restored, restored.gradients_params));
     syncMaskMode();
+    m_touch_manager.angle = restored.geometrics_inf_angle;
+    m_touch_manager.centerX = restored.geometrics_inf_shift_x;
+    m_touch_manager.centerY = restored.geometrics_inf_shift_y;
+    m_touch_manager.width = restored.geometrics_inf_length;
+    m_touch_manager.radiusX = restored.geometrics_inf_dxdy_x;
+    m_touch_manager.radiusY = restored.geometrics_inf_dxdy_y;
+    std::copy(std::begin(restored.geometrics_inf_tranform_matrix), std::end(restored.geometrics_inf_tranform_matrix),
+              std::begin(m_touch_manager.transform.matr));
+    m_touch_manager.setPreviousMaskType(restored.prev_gradient_mask_type);
     m_touch_manager.setActiveMaskType(m_mask_type);
     m_touch_manager.applyGeometry(m_mask_type, false);
     m_current_item = item;
