@@ -121,12 +121,11 @@ std::vector<bench::Figure> algorithmFigures(const char* only)
     if (which == "extend") {
         const int cw = photo.width + 2 * KExtendMargin, ch = photo.height + 2 * KExtendMargin;
         const double ours = bench::bestTime(1, [&] {
-            std::vector<std::uint8_t> canvasPixels(std::size_t(cw) * ch * 4, 0);
-            for (int y = 0; y < photo.height; ++y)
-                std::copy_n(&photo.rgba[std::size_t(y) * photo.width * 4], std::size_t(photo.width) * 4,
-                            &canvasPixels[(std::size_t(y + KExtendMargin) * cw + KExtendMargin) * 4]);
-            CImage canvas(canvasPixels.data(), cw, ch, false);
-            auto engine = createMagicCrop(&canvas, KExtendMargin, KExtendMargin, photo.width, photo.height);
+            // The canvas as the tool makes it: the photo in the middle, the margin empty.
+            const std::unique_ptr<CImage> canvas =
+                CImage::around(photo.rgba.data(), std::size_t(photo.width) * 4, photo.width, photo.height,
+                               KExtendMargin, KExtendMargin, cw, ch);
+            auto engine = createMagicCrop(canvas.get(), KExtendMargin, KExtendMargin, photo.width, photo.height);
             if (!engine || !engine->prepare())
                 return;
             auto worker = [&](int first) {

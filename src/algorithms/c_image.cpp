@@ -85,6 +85,34 @@ std::unique_ptr<CImage> CImage::clone() const
     return copy;
 }
 
+std::unique_ptr<CImage> CImage::around(const std::uint8_t* photo, std::size_t stride, int photoWidth, int photoHeight,
+                                       int left, int top, int width, int height)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    // Not cleared here: every row is written below, and a fresh buffer is
+    // better first touched by the threads that fill it.
+    auto canvas = std::make_unique<CImage>(new std::uint8_t[std::size_t(width) * height * 4 + 1], width, height, true);
+    canvas->m_pixels[canvas->byteCount()] = 0;
+    const int x0 = std::clamp(left, 0, width), x1 = std::clamp(left + std::max(photoWidth, 0), x0, width);
+    const int y0 = std::clamp(top, 0, height), y1 = std::clamp(top + std::max(photoHeight, 0), y0, height);
+    const std::size_t rowBytes = std::size_t(width) * 4;
+    base::parallelFor(0, std::size_t(height), 16, [&](std::size_t from, std::size_t to) {
+        for (int y = int(from); y < int(to); ++y) {
+            std::uint8_t* row = canvas->pixel(0, y);
+            if (!photo || y < y0 || y >= y1 || x1 <= x0) {
+                std::memset(row, 0, rowBytes);
+                continue;
+            }
+            std::memset(row, 0, std::size_t(x0) * 4);
+            std::memcpy(row + std::size_t(x0) * 4, photo + std::size_t(y - top) * stride + std::size_t(x0 - left) * 4,
+                        std::size_t(x1 - x0) * 4);
+            std::memset(row + std::size_t(x1) * 4, 0, std::size_t(width - x1) * 4);
+        }
+    });
+    return canvas;
+}
+
 std::unique_ptr<CImage> CImage::downscale(int factor, bool pickFirst, const algorithms::Job& job) const
 {
     factor = std::max(factor, 1);

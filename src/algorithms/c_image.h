@@ -66,6 +66,13 @@ public:
     /// An owned copy of the whole picture.
     std::unique_ptr<CImage> clone() const;
 
+    /// An owned width × height picture holding the photo (photoWidth ×
+    /// photoHeight RGBA pixels, rows `stride` bytes apart) at (left, top),
+    /// clipped to the picture, and 0 everywhere else: the canvas of a fill
+    /// around a photo. Each byte is written once, rows in parallel.
+    static std::unique_ptr<CImage> around(const std::uint8_t* photo, std::size_t stride, int photoWidth,
+                                          int photoHeight, int left, int top, int width, int height);
+
     /// A new picture with one pixel per factor × factor block (the last blocks
     /// of a row or column may be smaller): with `pickFirst` the block's top-left
     /// pixel, otherwise the mean colour and the smallest alpha of the block, so

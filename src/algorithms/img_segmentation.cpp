@@ -73,18 +73,17 @@ private:
 
 /// Sorts edges by weight, ascending, keeping edges of equal weight in their
 /// order. Weights are square roots, never negative, so their bits order as
-/// unsigned integers do: three passes of 11 bits. Each pass counts and
-/// places the edges of a few stretches side by side; the stretches take
-/// their places in order, so the result is the one stable order.
+/// unsigned integers do: three passes of 11 bits. The sort stays on the
+/// segmenting thread: it runs while the patch search is set up, which keeps
+/// the shared pool busy, and one thread sorts the graph of a picture this
+/// small in a few milliseconds, where waiting for the pool took several times
+/// that.
 void sortByWeight(std::vector<GraphEdge>& edges)
 {
     constexpr int KBits = 11;
     constexpr std::size_t KBuckets = std::size_t(1) << KBits;
-    constexpr std::size_t KStretch = 32768;
-    const std::size_t n = edges.size();
-    const std::size_t stretches = std::max<std::size_t>((n + KStretch - 1) / KStretch, 1);
-    std::vector<GraphEdge> other(n);
-    std::vector<std::size_t> start(stretches * KBuckets);
+    std::vector<GraphEdge> other(edges.size());
+    std::vector<std::size_t> start(KBuckets);
     auto key = [](const GraphEdge& e) {
         std::uint32_t bits;
         std::memcpy(&bits, &e.weight, sizeof bits);
@@ -93,28 +92,16 @@ void sortByWeight(std::vector<GraphEdge>& edges)
     for (int shift = 0; shift < 32; shift += KBits) {
         auto bucket = [&](const GraphEdge& e) { return (key(e) >> shift) & (KBuckets - 1); };
         std::fill(start.begin(), start.end(), 0);
-        base::parallelFor(0, stretches, 1, [&](std::size_t from, std::size_t to) {
-            for (std::size_t s = from; s < to; ++s) {
-                std::size_t* count = &start[s * KBuckets];
-                for (std::size_t i = s * KStretch; i < std::min(n, (s + 1) * KStretch); ++i)
-                    ++count[bucket(edges[i])];
-            }
-        });
-        // Places: bucket by bucket, and within a bucket stretch by stretch.
+        for (const GraphEdge& e : edges)
+            ++start[bucket(e)];
         std::size_t place = 0;
-        for (std::size_t b = 0; b < KBuckets; ++b)
-            for (std::size_t s = 0; s < stretches; ++s) {
-                const std::size_t count = start[s * KBuckets + b];
-                start[s * KBuckets + b] = place;
-                place += count;
-            }
-        base::parallelFor(0, stretches, 1, [&](std::size_t from, std::size_t to) {
-            for (std::size_t s = from; s < to; ++s) {
-                std::size_t* next = &start[s * KBuckets];
-                for (std::size_t i = s * KStretch; i < std::min(n, (s + 1) * KStretch); ++i)
-                    other[next[bucket(edges[i])]++] = edges[i];
-            }
-        });
+        for (std::size_t& s : start) {
+            const std::size_t count = s;
+            s = place;
+            place += count;
+        }
+        for (const GraphEdge& e : edges)
+            other[start[bucket(e)]++] = e;
         edges.swap(other);
     }
 }
@@ -573,19 +560,22 @@ std::unique_ptr<CImage> edgeImageWithAutoLevels(const CImage& image, int x0, int
     const int W = x1 - x0 + 1, H = y1 - y0 + 1;
     auto out = std::make_unique<CImage>(W, H);
     auto at = [&](int x, int y, int c) { return int(image.pixel(x0 + x, y0 + y)[c]); };
-    for (int y = 1; y + 1 < H; ++y)
-        for (int x = 1; x + 1 < W; ++x) {
-            std::uint8_t* d = out->pixel(x, y);
-            for (int c = 0; c < 3; ++c) {
-                const int gy = at(x - 1, y - 1, c) + at(x, y - 1, c) + at(x + 1, y - 1, c) - at(x - 1, y + 1, c) -
-                               at(x, y + 1, c) - at(x + 1, y + 1, c);
-                const int gx = at(x - 1, y - 1, c) + at(x - 1, y, c) + at(x - 1, y + 1, c) - at(x + 1, y - 1, c) -
-                               at(x + 1, y, c) - at(x + 1, y + 1, c);
-                // Stored as its low 8 bits: the strongest steps wrap around.
-                d[c] = std::uint8_t(int((std::abs(gx) + std::abs(gy)) * 0.5) & 0xFF);
+    // Rows apart: each output pixel reads only the input.
+    base::parallelFor(1, std::size_t(std::max(H - 1, 1)), 16, [&](std::size_t from, std::size_t to) {
+        for (int y = int(from); y < int(to); ++y)
+            for (int x = 1; x + 1 < W; ++x) {
+                std::uint8_t* d = out->pixel(x, y);
+                for (int c = 0; c < 3; ++c) {
+                    const int gy = at(x - 1, y - 1, c) + at(x, y - 1, c) + at(x + 1, y - 1, c) -
+                                   at(x - 1, y + 1, c) - at(x, y + 1, c) - at(x + 1, y + 1, c);
+                    const int gx = at(x - 1, y - 1, c) + at(x - 1, y, c) + at(x - 1, y + 1, c) -
+                                   at(x + 1, y - 1, c) - at(x + 1, y, c) - at(x + 1, y + 1, c);
+                    // Stored as its low 8 bits: the strongest steps wrap around.
+                    d[c] = std::uint8_t(int((std::abs(gx) + std::abs(gy)) * 0.5) & 0xFF);
+                }
+                d[3] = 255;
             }
-            d[3] = 255;
-        }
+    });
     if (H >= 3) {
         std::memcpy(out->pixel(0, 0), out->pixel(0, 1), std::size_t(W) * 4);
         std::memcpy(out->pixel(0, H - 1), out->pixel(0, H - 2), std::size_t(W) * 4);
@@ -641,23 +631,26 @@ bool stretchLumaLevels(CImage* image)
     for (int v = 0; v < 256; ++v)
         table[v] = v < lo ? 0 : (v > hi ? 255 : 254 * (v - lo) / (hi - lo));
     auto clampByte = [](float v) { return std::clamp(v, 0.0f, 255.0f); };
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            std::uint8_t* p = image->pixel(x, y);
-            const float Y = std::clamp(std::trunc(0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]), 0.0f, 255.0f);
-            const int h = table[int(Y)];
-            if (h <= 30) {
-                p[0] = p[1] = p[2] = 0;
-                continue;
+    // Rows apart: each pixel is its own.
+    base::parallelFor(0, std::size_t(H), 16, [&](std::size_t from, std::size_t to) {
+        for (int y = int(from); y < int(to); ++y)
+            for (int x = 0; x < W; ++x) {
+                std::uint8_t* p = image->pixel(x, y);
+                const float Y = std::clamp(std::trunc(0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]), 0.0f, 255.0f);
+                const int h = table[int(Y)];
+                if (h <= 30) {
+                    p[0] = p[1] = p[2] = 0;
+                    continue;
+                }
+                const float cr = std::min(clampByte((p[0] - Y) * 0.713f + 128.0f), 255.0f) - 128.0f;
+                const float cb = std::min(clampByte((p[2] - Y) * 0.565f + 128.0f), 255.0f) - 128.0f;
+                const float r = clampByte(h + 1.403f * std::min(cr, 127.0f));
+                const float g = clampByte(h - 0.344f * std::min(cb, 127.0f) - 0.714f * std::min(cr, 127.0f));
+                const float b = clampByte(h + 1.77f * std::min(cb, 127.0f));
+                p[0] = std::uint8_t(r);
+                p[1] = std::uint8_t(g);
+                p[2] = std::uint8_t(b);
             }
-            const float cr = std::min(clampByte((p[0] - Y) * 0.713f + 128.0f), 255.0f) - 128.0f;
-            const float cb = std::min(clampByte((p[2] - Y) * 0.565f + 128.0f), 255.0f) - 128.0f;
-            const float r = clampByte(h + 1.403f * std::min(cr, 127.0f));
-            const float g = clampByte(h - 0.344f * std::min(cb, 127.0f) - 0.714f * std::min(cr, 127.0f));
-            const float b = clampByte(h + 1.77f * std::min(cb, 127.0f));
-            p[0] = std::uint8_t(r);
-            p[1] = std::uint8_t(g);
-            p[2] = std::uint8_t(b);
-        }
+    });
     return true;
 }

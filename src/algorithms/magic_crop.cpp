@@ -73,9 +73,10 @@ public:
         const bool ready = !m_job.cancelled() && m_completion->init(false, true, true, KMinDistance, m_job) &&
                            !m_job.cancelled();
         if (ready) {
-            if (m_imageW > KFeatherFrom && m_imageH > KFeatherFrom)
+            if (m_imageW > KFeatherFrom && m_imageH > KFeatherFrom) {
                 m_completion->featherImageBorder(m_imageX, m_imageY, m_imageW, m_imageH);
-            else
+                m_feathered = true;
+            } else
                 m_completion->softenHoleEdge();
         }
         m_segmenting.join();
@@ -270,32 +271,77 @@ private:
         const int W = canvas.width(), H = canvas.height();
         const int x0 = std::clamp(m_imageX, 0, W), x1 = std::clamp(m_imageX + m_imageW, x0, W);
         const int y0 = std::clamp(m_imageY, 0, H), y1 = std::clamp(m_imageY + m_imageH, y0, H);
+        const Span interior = untouchedInterior();
         std::atomic<bool> anyEmpty{false};
         base::parallelFor(0, std::size_t(H), 64, [&](std::size_t begin, std::size_t end) {
             bool empty = false;
             for (int y = int(begin); y < int(end); ++y) {
-                std::uint8_t* p = canvas.pixel(0, y);
                 const bool inPhoto = y >= y0 && y < y1;
-                for (int x = 0; x < W; ++x, p += 4)
-                    if (p[3] == 0) {
-                        if (inPhoto && x >= x0 && x < x1)
-                            p[3] = 1;
-                        else
-                            empty = true;
-                    }
+                auto scan = [&](int from, int to) {
+                    std::uint8_t* p = canvas.pixel(from, y);
+                    for (int x = from; x < to; ++x, p += 4)
+                        if (p[3] == 0) {
+                            if (inPhoto && x >= x0 && x < x1)
+                                p[3] = 1;
+                            else
+                                empty = true;
+                        }
+                };
+                interior.split(y, W, scan);
             }
             if (empty)
                 anyEmpty = true;
         });
         if (anyEmpty)
             fillEmptyFromNearest(canvas, 0, 0, W - 1, H - 1, 1);
-        markFlatAreas();
+        markFlatAreas(interior);
+    }
+
+    /// A rectangle of canvas pixels, x0 .. x1 - 1 by y0 .. y1 - 1, maybe empty.
+    struct Span {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        /// Calls `visit(from, to)` for the columns of row y outside the span.
+        template <typename Visit>
+        void split(int y, int width, Visit&& visit) const
+        {
+            if (y < y0 || y >= y1 || x1 <= x0) {
+                visit(0, width);
+                return;
+            }
+            visit(0, x0);
+            visit(x1, width);
+        }
+    };
+
+    /// The middle of the photo that the fill never changes: opaque when the
+    /// work copy was made (a work pixel holds the least alpha of its block),
+    /// further in than the feathered rings, and out of reach of every patch,
+    /// since a patch is blended only where its 7 × 7 work pixels hold an
+    /// unknown one. Its pixels stay opaque to the end, so the last step's
+    /// walks over the canvas leave them out.
+    Span untouchedInterior() const
+    {
+        constexpr int KReach = KPatchSide + 1;  // work pixels from the nearest unknown one
+        if (!m_feathered || !m_work)
+            return {};
+        const int s = m_scale;
+        const int wx0 = (m_imageX + s - 1) / s + KReach, wy0 = (m_imageY + s - 1) / s + KReach;
+        const int wx1 = (m_imageX + m_imageW) / s - KReach, wy1 = (m_imageY + m_imageH) / s - KReach;
+        if (wx1 <= wx0 || wy1 <= wy0)
+            return {};
+        // Every work pixel within a patch's reach of the span must be opaque.
+        const CImage& work = *m_work;
+        for (int y = std::max(wy0 - KPatchSide, 0); y < std::min(wy1 + KPatchSide, work.height()); ++y)
+            for (int x = std::max(wx0 - KPatchSide, 0); x < std::min(wx1 + KPatchSide, work.width()); ++x)
+                if (work.alpha(x, y) != 255)
+                    return {};
+        return {wx0 * s, wy0 * s, std::min(wx1 * s, m_canvas->width()), std::min(wy1 * s, m_canvas->height())};
     }
 
     /// The areas to fill again: each flat cell of a coarse map whose probes
     /// all lie in the new part marks its canvas rectangle (alpha 1); so does
     /// what is still empty; every other pixel becomes opaque.
-    void markFlatAreas()
+    void markFlatAreas(const Span& interior)
     {
         CImage& canvas = *m_canvas;
         const int W = canvas.width(), H = canvas.height();
@@ -368,9 +414,16 @@ private:
                         if (marked[std::size_t(r) * Qw + c])
                             std::fill(row.begin() + left(c), row.begin() + right(c) + 1, 1);
                 }
-                std::uint8_t* p = canvas.pixel(0, y);
-                for (int x = 0; x < W; ++x, p += 4)
-                    p[3] = row[std::size_t(x)] || p[3] == 0 ? 1 : 255;
+                interior.split(y, W, [&](int from, int to) {
+                    std::uint8_t* p = canvas.pixel(from, y);
+                    for (int x = from; x < to; ++x, p += 4)
+                        p[3] = row[std::size_t(x)] || p[3] == 0 ? 1 : 255;
+                });
+                // The untouched middle is opaque already: only marks change it.
+                if (y >= interior.y0 && y < interior.y1)
+                    for (int x = interior.x0; x < interior.x1; ++x)
+                        if (row[std::size_t(x)])
+                            canvas.pixel(x, y)[3] = 1;
             }
         });
     }
@@ -379,6 +432,7 @@ private:
     Job m_job;
     int m_imageX, m_imageY, m_imageW, m_imageH;
     int m_scale = 1;
+    bool m_feathered = false;  // the photo's border was faded, not the hole's edge softened
     std::unique_ptr<CImage> m_work;
     std::unique_ptr<CImageSegmentation> m_labels;
     std::thread m_segmenting;

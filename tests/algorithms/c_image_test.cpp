@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "algorithms/c_image.h"
 #include "algorithms/patch_comparator.h"
@@ -134,6 +136,41 @@ TEST(CImage, BlendPatchTakesEmptyPixelsAndMixesCovered)
     EXPECT_NEAR(image.alpha(13, 13), 100, 10);
     // Clipping at the picture's edge writes nothing outside.
     image.blendPatch(27, 27, 0, 0, 7, 7, weights, 1, random);
+}
+
+TEST(CImage, AroundPlacesThePhotoClippedAndLeavesEverythingElseEmpty)
+{
+    constexpr int KPhotoW = 5, KPhotoH = 4, KStride = 7 * 4;  // rows with padding
+    std::vector<std::uint8_t> photo(std::size_t(KStride) * KPhotoH, 0xEE);
+    for (int y = 0; y < KPhotoH; ++y)
+        for (int x = 0; x < KPhotoW; ++x) {
+            std::uint8_t* p = &photo[std::size_t(y) * KStride + std::size_t(x) * 4];
+            p[0] = std::uint8_t(1 + x);
+            p[1] = std::uint8_t(1 + y);
+            p[2] = 7;
+            p[3] = 255;
+        }
+    struct Case {
+        int left, top;
+    };
+    // Inside, cut at the top-left, cut at the bottom-right, wholly outside.
+    for (const Case c : {Case{2, 3}, Case{-2, -1}, Case{6, 7}, Case{20, 0}}) {
+        SCOPED_TRACE(testing::Message() << "photo at " << c.left << ", " << c.top);
+        const std::unique_ptr<CImage> canvas =
+            CImage::around(photo.data(), KStride, KPhotoW, KPhotoH, c.left, c.top, 9, 9);
+        ASSERT_EQ(canvas->width(), 9);
+        ASSERT_EQ(canvas->height(), 9);
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 9; ++x) {
+                const int px = x - c.left, py = y - c.top;
+                const bool inPhoto = px >= 0 && py >= 0 && px < KPhotoW && py < KPhotoH;
+                const std::uint8_t* p = canvas->pixel(x, y);
+                const std::uint8_t* expected =
+                    inPhoto ? &photo[std::size_t(py) * KStride + std::size_t(px) * 4] : nullptr;
+                for (int k = 0; k < 4; ++k)
+                    ASSERT_EQ(p[k], expected ? expected[k] : 0) << "at " << x << ", " << y;
+            }
+    }
 }
 
 TEST(PatchComparator, FeaturesScatterOverThePatch)

@@ -19,7 +19,6 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
-#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -174,7 +173,6 @@ void MagicCropPhotoEditorTool::startUncrop()
     const int cw = canvasWidth();
     const int ch = canvasHeight();
     auto grid = std::make_unique<MagicCropRevealGrid>(m_imageMinX, m_imageMinY, sx, sy, W, H, cw, ch, kRevealMaxCell);
-    auto canvas = std::make_unique<CImage>(cw, ch);
     // The photo from the tiles' files: no GL on this thread.
     const float rect[4] = {static_cast<float>(sx), static_cast<float>(sy), static_cast<float>(sx + W - 1),
                            static_cast<float>(sy + H - 1)};
@@ -182,9 +180,9 @@ void MagicCropPhotoEditorTool::startUncrop()
     const std::vector<std::uint32_t> photo = m_ext->readRectFromFiles(rect, &rw, &rh, false, -1);
     const int ox = sx - m_imageMinX;
     const int oy = sy - m_imageMinY;
-    for (int y = 0; y < std::min(rh, H); ++y)
-        std::memcpy(canvas->pixel(ox, oy + y), photo.data() + static_cast<size_t>(y) * rw,
-                    static_cast<size_t>(std::min(rw, W)) * 4);
+    std::unique_ptr<CImage> canvas =
+        CImage::around(reinterpret_cast<const std::uint8_t*>(photo.data()), static_cast<std::size_t>(rw) * 4,
+                       std::min(rw, W), std::min(rh, H), ox, oy, cw, ch);
     std::unique_ptr<CMagicCropInterface> engine;
     if (!fillCancelled()) {
         algorithms::Job job;
