@@ -166,11 +166,12 @@ protected:
         }
     }
 
-    /// An album "many" of `count` small pictures, numbered p000_ on in the
-    /// order the grid shows them; past the samples' count they come again
-    /// under other numbers.
-    void makeNumberedAlbum(const fs::path& samples, int count)
+    /// The application over a library of one album "many" of `count` small
+    /// pictures, numbered p000_ on in the order the grid shows them; past
+    /// the samples' count they come again under other numbers.
+    void launchOnANumberedAlbum(const fs::path& samples, int count)
     {
+        ASSERT_NO_FATAL_FAILURE(launch(samples, true));
         const fs::path many = m_pictures / "many";
         fs::create_directories(many);
         std::vector<fs::path> pictures;
@@ -874,9 +875,8 @@ TEST_P(BrowseFlow, ATurnedOrReopenedPhotoGridKeepsItsPhotosInView)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
-    ASSERT_NO_FATAL_FAILURE(launch(samples, true));
     // One album of a hundred small pictures, each its own.
-    ASSERT_NO_FATAL_FAILURE(makeNumberedAlbum(samples, 100));
+    ASSERT_NO_FATAL_FAILURE(launchOnANumberedAlbum(samples, 100));
     auto [harness, controller, opening, profile] = started();
     browse::AlbumsViewController* albums = openAlbumList(opening);
     ASSERT_NE(albums, nullptr);
@@ -995,8 +995,7 @@ TEST_P(BrowseFlow, AGridReopenedInAnotherWidthShowsThePhotoOpenedLast)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
-    ASSERT_NO_FATAL_FAILURE(launch(samples, true));
-    ASSERT_NO_FATAL_FAILURE(makeNumberedAlbum(samples, 140));
+    ASSERT_NO_FATAL_FAILURE(launchOnANumberedAlbum(samples, 140));
     auto [harness, controller, opening, profile] = started();
     const bool tablet = GetParam() != platform::DeviceProfile::KPhone;
     ui::Window& window = *m_delegate->window();
