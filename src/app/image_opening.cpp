@@ -372,7 +372,7 @@ void ImageOpening::splitImageInBackgroundWithImageProvider(std::shared_ptr<Image
             m_controller.startAnimation();
             m_busy = false;
             m_wasHandledOuterImage = false;
-            handedOverFileFailed(localized(diskFull ? provider->errorString() : provider->openFailureText()));
+            handedOverFileFailed(localized(provider->openFailureText()));
             return;
         }
         openImageInMainThreadWithImageProvider(provider);

@@ -31,18 +31,18 @@ int photoColumns(bool tablet, bool largeIcons, ui::Size screen, double room)
     return std::max(1, std::min(count, fit));
 }
 
-int rememberedPhotoRow(int row, bool leftInLandscape, bool shownInLandscape, int landscape, int portrait)
+int rememberedPhotoRow(int row, bool leftInLandscape, int was, bool shownInLandscape, int now)
 {
-    if (leftInLandscape && !shownInLandscape && portrait > 0) {
-        const int d = ((landscape - portrait) * (row + 1)) / portrait;
-        if (d > 0)
-            row += d;
-    } else if (!leftInLandscape && shownInLandscape && landscape > 0) {
-        const int d = ((landscape - portrait) * (row + 1)) / landscape;
-        if (d > 0)
-            row -= d;
-    }
-    return row;
+    if (was <= 0 || now <= 0 || was == now)
+        return row;
+    if (leftInLandscape == shownInLandscape)
+        return (row * was + was / 2) / now;
+    // Written for the count before and the count after: fewer photos a row
+    // after (the turn from landscape with the table's counts) the row moves
+    // down by (was - now) x (row + 1) / now; more, up by (now - was) x
+    // (row + 1) / now.
+    const int d = ((was - now) * (row + 1)) / now;
+    return std::max(0, row + d);
 }
 
 double photoRowHeight(bool tablet, bool largeIcons)

@@ -21,14 +21,17 @@ int photoColumns(bool tablet, bool largeIcons, ui::Size screen, double room);
 /// device's table gives them (no window's width taken into account); a
 /// phone's landscape count depends on whether its longer side is above 480.
 int photoCountForOrientation(bool tablet, bool largeIcons, bool portrait, double longerSide);
-/// The remembered photo row `row`, counted in the orientation the album was
-/// left in, as a row of the orientation it is shown in; `landscape` and
-/// `portrait` are the photos per row of the two. Left in landscape and shown
-/// in portrait the row moves down by (landscape - portrait) x (row + 1) /
-/// portrait rows, left in portrait and shown in landscape up by the same
-/// product over `landscape`, whole rows, so that about the same photos are
-/// in view; in the same orientation the row stays as it is.
-int rememberedPhotoRow(int row, bool leftInLandscape, bool shownInLandscape, int landscape, int portrait);
+/// The remembered photo row `row`, stored while the grid showed `was` photos
+/// a row, as a row of the grid that now shows `now`, so that the photo
+/// opened from it is in view. Across a turn the row moves by the device's
+/// bookkeeping, with the counts the two windows really gave: left in
+/// landscape and shown in portrait it moves down by (landscape - portrait) x
+/// (row + 1) / portrait rows, left in portrait and shown in landscape up by
+/// the same product over `landscape`, whole rows; a window that gives the
+/// fewer photos in landscape moves it the other way by the same sums. Without
+/// a turn it is the row of the middle photo of the row stored, as a resize
+/// keeps it; with the same count it stays as it is.
+int rememberedPhotoRow(int row, bool leftInLandscape, int was, bool shownInLandscape, int now);
 /// A photo row's height.
 double photoRowHeight(bool tablet, bool largeIcons);
 /// A photo tile's size and the distance of its top from the row's.

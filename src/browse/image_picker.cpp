@@ -410,9 +410,7 @@ void ImagePicker::loadFinished(bool ok)
         // That message is the one the user reads of the refused writes.
         if (diskFull)
             (void)UndoDataManager::instance().takeDiskFailureToTell();
-        failLoading(localized(diskFull ? std::string(ImageProvider::kDiskFullText)
-                              : m_imageProvider ? m_imageProvider->openFailureText()
-                                                : std::string("Loading failed")));
+        failLoading(localized(m_imageProvider ? m_imageProvider->openFailureText() : std::string("Loading failed")));
         return;
     }
     selectedImagesWithArray({m_imageProvider});

@@ -218,12 +218,14 @@ void PreviewViewController::scrollAlbumTableView()
     const std::string name = m_previewSource == PreviewSource::KOneAlbum ? m_album.name : m_title;
     if (settings.isGalleryFirstLaunch() || settings.lastSelectedAlbum() != name + " ")
         return;
-    // The row of the photo opened last, counted in the orientation the
-    // album was left in.
-    const int row = layout::rememberedPhotoRow(settings.lastSelectedImageRow(),
-                                               settings.landscapeLastOpenedAlbumOrientation(), !m_orientationIsPortrait,
-                                               calcRowItemsCountByOrientation(false),
-                                               calcRowItemsCountByOrientation(true));
+    // The row of the photo opened last, counted with the photos a row the
+    // grid showed then (the orientation's count where none was kept), as a
+    // row of the count this window gives.
+    const bool leftInLandscape = settings.landscapeLastOpenedAlbumOrientation();
+    const int was = settings.lastOpenedAlbumPhotosPerRow() > 0 ? settings.lastOpenedAlbumPhotosPerRow()
+                                                               : calcRowItemsCountByOrientation(!leftInLandscape);
+    const int row = layout::rememberedPhotoRow(settings.lastSelectedImageRow(), leftInLandscape, was,
+                                               !m_orientationIsPortrait, m_countForDevice);
     if (row < 0 || row >= numberOfRows(table, 0))
         return;
     const ui::Rect r = table.rectForRow({0, row});
@@ -382,6 +384,7 @@ bool PreviewViewController::imageSelectedWithAsset(int index, const platform::As
     const ui::Window* window = view().window();
     const ui::Size size = window ? window->rootView().bounds().size() : view().bounds().size();
     settings.setLandscapeLastOpenedAlbumOrientation(!layout::isPortrait(size));
+    settings.setLastOpenedAlbumPhotosPerRow(m_countForDevice);
     settings.setIsGalleryFirstLaunch(false);
     return true;
 }

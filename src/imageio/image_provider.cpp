@@ -293,11 +293,21 @@ void ImageProvider::noteDecodeFailure(const imageio::DecodeError& error)
         m_refusal = OpenRefusal::KEmptyPicture;
 }
 
-std::string ImageProvider::openFailureText() const
+std::string ImageProvider::errorString() const
 {
+    // A disk too full for the tiles is the failure, whatever was read before.
+    if (failedForDiskSpace())
+        return m_errorString;
     for (const auto& known : imageio::kRefusalTexts)
         if (known.refusal == m_refusal)
             return known.text;
+    return m_errorString;
+}
+
+std::string ImageProvider::openFailureText() const
+{
+    if (failedForDiskSpace() || m_refusal != OpenRefusal::KUnknown)
+        return errorString();
     return imageio::kLoadingFailedText;
 }
 

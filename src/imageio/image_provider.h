@@ -195,7 +195,9 @@ public:
     const std::string& originalFileName() const { return m_originalFileName; }
     /// For the session form only: the name a restored provider saves under.
     void setOriginalFileName(std::string name) { m_originalFileName = std::move(name); }
-    const std::string& errorString() const { return m_errorString; }
+    /// Why opening failed, for whoever reports it: the reason in the user's
+    /// words when the file was refused for one, else what went wrong.
+    std::string errorString() const;
     /// The error of a photo whose tiles the disk could not hold.
     static constexpr const char* kDiskFullText = "Not enough free disk space";
     bool failedForDiskSpace() const { return m_errorString == kDiskFullText; }
@@ -204,8 +206,9 @@ public:
     OpenRefusal refusal() const { return m_refusal; }
     /// Takes the reason a decoder gave for refusing the file.
     void noteDecodeFailure(const imageio::DecodeError& error);
-    /// What the user is told when opening failed: the reason in plain words
-    /// when it is known, else "Loading failed". Not yet localised.
+    /// What the window tells the user when opening failed: `errorString`
+    /// when the file was refused for a reason or the disk was full, else
+    /// "Loading failed". Not yet localised.
     std::string openFailureText() const;
     const std::filesystem::path& sourcePath() const { return m_sourcePath; }
     ImageProviderOpeningDelegate* openingDelegate() const { return m_openingDelegate; }

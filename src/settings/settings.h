@@ -278,6 +278,16 @@ public:
     {
         m_lastSelectedImageRow = value;
     }
+    /// How many photos a row the grid showed when that row was stored; 0
+    /// before any photo was opened from a grid.
+    [[nodiscard]] int lastOpenedAlbumPhotosPerRow() const
+    {
+        return m_lastOpenedAlbumPhotosPerRow;
+    }
+    void setLastOpenedAlbumPhotosPerRow(int value)
+    {
+        m_lastOpenedAlbumPhotosPerRow = value;
+    }
 
     /// Fills the offered caps and the cap from the device (the cap in memory only).
     void calcSupportedImageSizes();
@@ -326,4 +336,5 @@ private:
     bool m_isBackButtonInAlbumPressed = false;
     bool m_showLastOpenedAlbum = false;
     int m_lastSelectedImageRow = 0;
+    int m_lastOpenedAlbumPhotosPerRow = 0;
 };

@@ -96,6 +96,7 @@ std::vector<std::uint8_t> readPhoto()
 }
 
 class RoadFailureFlow;
+fs::path makeEarlierSession();
 
 ui::Point viewCentre(const ui::View& view) { return view.convertToWindow(view.bounds().center()); }
 
@@ -147,6 +148,30 @@ public:
         m_secondPhoto = m_files.path() / "beach.jpg";
         fs::copy_file(samples / "photos" / "river_boats.jpg", m_secondPhoto);
         ASSERT_NO_FATAL_FAILURE(m_run.launch(samples / "photos" / "river_boats.jpg", 1.0, 120s));
+    }
+
+    /// The application on a sample photo, settled, with an earlier
+    /// session that Continue would bring back: `earlier`.
+    void launchWithAnEarlierSession(const fs::path& samples, fs::path& earlier)
+    {
+        ASSERT_NO_FATAL_FAILURE(launchOnAPhoto(samples));
+        ASSERT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
+        earlier = makeEarlierSession();
+    }
+
+    /// The copy of the photo opened while the disk refuses every write,
+    /// written behind or at the call, the opening settled and its messages
+    /// read; the disk has room again after.
+    void openTheSecondPhotoOnAFullDisk(bool writeBehind)
+    {
+        m_messages.clear();
+        m_disk->failFrom(1, writeBehind);
+        ASSERT_TRUE(controller().opening().openImageFromURL(m_secondPhoto));
+        EXPECT_TRUE(support::settleUntil(harness(), [this] { return settled(); })) << "the opening ends";
+        harness().advance(0.5);
+        closeAlerts();
+        EXPECT_GT(m_disk->failures(), 0);
+        m_disk->heal();
     }
 
     platform::Harness& harness() { return m_run.harness(); }
@@ -775,20 +800,11 @@ TEST_F(RoadFailureFlow, AFullDiskUnderAHandedOverPhotoKeepsTheSessionsAndSaysSoO
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
-    ASSERT_NO_FATAL_FAILURE(launchOnAPhoto(samples));
-    ASSERT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
-    const fs::path earlier = makeEarlierSession();
+    fs::path earlier;
+    ASSERT_NO_FATAL_FAILURE(launchWithAnEarlierSession(samples, earlier));
     app::ImageOpening& opening = controller().opening();
     const ImageProvider* before = opening.imageProvider();
-    m_messages.clear();
-
-    m_disk->failFrom(1, true);
-    ASSERT_TRUE(opening.openImageFromURL(m_secondPhoto));
-    EXPECT_TRUE(support::settleUntil(harness(), [this] { return settled(); })) << "the opening ends";
-    harness().advance(0.5);
-    closeAlerts();
-    EXPECT_GT(m_disk->failures(), 0);
-    m_disk->heal();
+    ASSERT_NO_FATAL_FAILURE(openTheSecondPhotoOnAFullDisk(true));
 
     EXPECT_EQ(opening.imageProvider(), before) << "the photo in front stays";
     EXPECT_TRUE(fs::exists(earlier / "main.xml")) << "the earlier session is kept";
@@ -827,22 +843,14 @@ TEST_F(RoadFailureFlow, ARefusedOpeningLeavesTheSessionFoldersAsTheyWere)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
-    ASSERT_NO_FATAL_FAILURE(launchOnAPhoto(samples));
-    ASSERT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
-    (void)makeEarlierSession();
+    fs::path earlier;
+    ASSERT_NO_FATAL_FAILURE(launchWithAnEarlierSession(samples, earlier));
     app::ImageOpening& opening = controller().opening();
     const ImageProvider* before = opening.imageProvider();
     for (const bool writeBehind : {true, false}) {
         SCOPED_TRACE(writeBehind ? "written behind" : "written at the call");
         const std::map<std::string, std::set<std::string>> folders = sessionFolders();
-        m_messages.clear();
-        m_disk->failFrom(1, writeBehind);
-        ASSERT_TRUE(opening.openImageFromURL(m_secondPhoto));
-        EXPECT_TRUE(support::settleUntil(harness(), [this] { return settled(); })) << "the opening ends";
-        harness().advance(0.5);
-        closeAlerts();
-        EXPECT_GT(m_disk->failures(), 0);
-        m_disk->heal();
+        ASSERT_NO_FATAL_FAILURE(openTheSecondPhotoOnAFullDisk(writeBehind));
         EXPECT_EQ(opening.imageProvider(), before) << "the photo in front stays";
         EXPECT_EQ(m_messages, std::vector<std::string>{"Not enough free disk space"});
         EXPECT_EQ(sessionFolders(), folders) << "nothing of the refused photo is left behind";

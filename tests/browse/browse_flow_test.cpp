@@ -166,6 +166,28 @@ protected:
         }
     }
 
+    /// The application over a library of one album "many" of `count` small
+    /// pictures, numbered p000_ on in the order the grid shows them; past
+    /// the samples' count they come again under other numbers.
+    void launchOnANumberedAlbum(const fs::path& samples, int count)
+    {
+        ASSERT_NO_FATAL_FAILURE(launch(samples, true));
+        const fs::path many = m_pictures / "many";
+        fs::create_directories(many);
+        std::vector<fs::path> pictures;
+        for (const fs::directory_entry& entry : fs::directory_iterator(samples / "png"))
+            if (entry.path().extension() == ".png" && entry.path().filename().string()[0] != 'x')
+                pictures.push_back(entry.path());
+        ASSERT_FALSE(pictures.empty());
+        std::sort(pictures.begin(), pictures.end());
+        for (int i = 0; i < count; ++i) {
+            const fs::path& picture = pictures[static_cast<std::size_t>(i) % pictures.size()];
+            char numbered[16];
+            std::snprintf(numbered, sizeof numbered, "p%03d_", i);
+            fs::copy_file(picture, many / (numbered + picture.filename().string()));
+        }
+    }
+
     /// `empty`: the pictures and documents folders are there and hold nothing.
     void launch(const fs::path& samples, bool empty = false)
     {
@@ -224,9 +246,12 @@ protected:
         return nullptr;
     }
 
-    /// The album list, with a grid that a process shows on top of it taken back.
-    browse::AlbumsViewController* albumListOnTop(app::ImageOpening& opening)
+    /// The gallery opened on the album list, with a grid that a process
+    /// shows on top of it taken back.
+    browse::AlbumsViewController* openAlbumList(app::ImageOpening& opening)
     {
+        opening.LoadImageFromGallery();
+        m_harness->settle();
         if (auto* last = topScreen<browse::PreviewViewController>(opening.imagePicker())) {
             m_harness->tap(centreInWindow(*last->header().backButton()));
             m_harness->settle();
@@ -529,9 +554,7 @@ TEST_P(BrowseFlow, TheAlbumListHoldsNoAllPhotosTileAndTheAllPhotosGridGathersEve
     ASSERT_NO_FATAL_FAILURE(launch(samples));
     auto [harness, controller, opening, profile] = started();
 
-    opening.LoadImageFromGallery();
-    harness.settle();
-    browse::AlbumsViewController* albums = albumListOnTop(opening);
+    browse::AlbumsViewController* albums = openAlbumList(opening);
     ASSERT_NE(albums, nullptr);
     // The saved photos, then the other albums by name, and nothing for all
     // photos anywhere down the list.
@@ -729,9 +752,7 @@ TEST_P(BrowseFlow, AResizedAlbumListKeepsItsAlbumsInViewAndItsEnd)
     ASSERT_NO_FATAL_FAILURE(launch(samples, true));
     makeAlbums(samples, 40);
     auto [harness, controller, opening, profile] = started();
-    opening.LoadImageFromGallery();
-    harness.settle();
-    browse::AlbumsViewController* albums = albumListOnTop(opening);
+    browse::AlbumsViewController* albums = openAlbumList(opening);
     ASSERT_NE(albums, nullptr);
     ASSERT_EQ(albums->assetGroups().size(), 40u);
     const auto names = [&] {
@@ -793,9 +814,7 @@ TEST_P(BrowseFlow, EveryRowOfTheAlbumListIsLaidOutAgainWhenTheResizeComesBeforeT
     ASSERT_NO_FATAL_FAILURE(launch(samples, true));
     makeAlbums(samples, 40);
     auto [harness, controller, opening, profile] = started();
-    opening.LoadImageFromGallery();
-    harness.settle();
-    browse::AlbumsViewController* albums = albumListOnTop(opening);
+    browse::AlbumsViewController* albums = openAlbumList(opening);
     ASSERT_NE(albums, nullptr);
     ui::Window& window = *m_delegate->window();
     const bool tablet = GetParam() != platform::DeviceProfile::KPhone;
@@ -856,24 +875,10 @@ TEST_P(BrowseFlow, ATurnedOrReopenedPhotoGridKeepsItsPhotosInView)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
-    ASSERT_NO_FATAL_FAILURE(launch(samples, true));
     // One album of a hundred small pictures, each its own.
-    const fs::path many = m_pictures / "many";
-    fs::create_directories(many);
-    int made = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(samples / "png")) {
-        const std::string name = entry.path().filename().string();
-        if (made < 100 && entry.path().extension() == ".png" && name[0] != 'x') {
-            char numbered[16];
-            std::snprintf(numbered, sizeof numbered, "p%03d_", made++);
-            fs::copy_file(entry.path(), many / (numbered + name));
-        }
-    }
-    ASSERT_EQ(made, 100);
+    ASSERT_NO_FATAL_FAILURE(launchOnANumberedAlbum(samples, 100));
     auto [harness, controller, opening, profile] = started();
-    opening.LoadImageFromGallery();
-    harness.settle();
-    browse::AlbumsViewController* albums = albumListOnTop(opening);
+    browse::AlbumsViewController* albums = openAlbumList(opening);
     ASSERT_NE(albums, nullptr);
     ASSERT_FALSE(albums->visibleTiles().empty());
     harness.tap(centreInWindow(*albums->visibleTiles().front()));
@@ -980,6 +985,110 @@ TEST_P(BrowseFlow, ATurnedOrReopenedPhotoGridKeepsItsPhotosInView)
     harness.saveScreenshot(fs::path(::testing::TempDir()) / ("browse-grid-reopened-turned-" + profile + ".png"));
     window.resize(first);
     harness.settle();
+    m_delegate->applicationWillTerminate();
+}
+
+// A photo opened from the grid is in view when the album opens again in a
+// window of another width, the same orientation or turned, into a window
+// that holds more or fewer photos a row than the orientation's count.
+TEST_P(BrowseFlow, AGridReopenedInAnotherWidthShowsThePhotoOpenedLast)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launchOnANumberedAlbum(samples, 140));
+    auto [harness, controller, opening, profile] = started();
+    const bool tablet = GetParam() != platform::DeviceProfile::KPhone;
+    ui::Window& window = *m_delegate->window();
+    const ui::Size first = window.rootView().bounds().size();
+    const ui::Size wide{1280, 800};
+    const ui::Size narrow = tablet ? ui::Size{620, 540} : ui::Size{420, 400};
+    const ui::Size tall = tablet ? ui::Size{480, 900} : ui::Size{200, 900};
+    const int wideCount = tablet ? 7 : 6;
+    const struct {
+        const char* name;
+        ui::Size opened;
+        int was;
+        int photo;  // from 0
+        ui::Size reopened;
+        int now;
+    } cases[] = {
+        {"narrower", wide, wideCount, 45, narrow, 5},
+        {"wider", narrow, 5, 47, wide, wideCount},
+        {"turned", tall, tablet ? 4 : 2, 89, wide, wideCount},
+    };
+    const auto resize = [&](ui::Size size) {
+        window.resize(size);
+        harness.advance(0.2);
+        harness.settle();
+    };
+    const auto tileOf = [&](const browse::PreviewViewController& grid, int photo) -> browse::PreviewImage* {
+        char prefix[16];
+        std::snprintf(prefix, sizeof prefix, "p%03d_", photo);
+        for (browse::PreviewImage* tile : grid.visibleTiles())
+            if (tile->asset().path.filename().string().starts_with(prefix))
+                return tile;
+        return nullptr;
+    };
+    // Whole inside the part of the list on screen.
+    const auto wholeInView = [&](const browse::PreviewViewController& grid, const browse::PreviewImage& tile) {
+        harness.window().rootView().layoutIfNeeded();
+        const ui::Rect shown = grid.tableView().convert(grid.tableView().bounds(), nullptr);
+        const ui::Rect at = tile.convert(tile.bounds(), nullptr);
+        return at.y >= shown.y - 0.5 && at.bottom() <= shown.bottom() + 0.5;
+    };
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resize(c.opened);
+        opening.LoadImageFromGallery();
+        harness.settle();
+        browse::PreviewViewController* grid = topScreen<browse::PreviewViewController>(opening.imagePicker());
+        if (!grid) {
+            // The first time, from the album list.
+            auto* albums = topScreen<browse::AlbumsViewController>(opening.imagePicker());
+            ASSERT_NE(albums, nullptr);
+            ASSERT_FALSE(albums->visibleTiles().empty());
+            harness.tap(centreInWindow(*albums->visibleTiles().front()));
+            harness.settle();
+            grid = topScreen<browse::PreviewViewController>(opening.imagePicker());
+        }
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->assets().size(), 140u);
+        ASSERT_EQ(grid->countForDevice(), c.was);
+        // The photo's row brought to the top of the list, and the photo opened.
+        ui::TableView& table = grid->tableView();
+        const double pitch = grid->heightForRow(table, {0, 0});
+        table.setContentOffset({0, std::clamp(pitch * (c.photo / c.was) - table.contentInset().top,
+                                              table.minimumOffset().y, table.maximumOffset().y)});
+        harness.settle();
+        browse::PreviewImage* picked = tileOf(*grid, c.photo);
+        ASSERT_NE(picked, nullptr);
+        ASSERT_TRUE(wholeInView(*grid, *picked));
+        harness.tap(centreInWindow(*picked));
+        support::runUntil(harness, [&] { return opening.imageProvider() != nullptr && !opening.isOpening(); });
+        harness.settle();
+        ASSERT_EQ(opening.imagePicker(), nullptr) << "the photo opened";
+
+        // In the other window the album opens again with the photo in view.
+        resize(c.reopened);
+        opening.LoadImageFromGallery();
+        harness.settle();
+        grid = topScreen<browse::PreviewViewController>(opening.imagePicker());
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->countForDevice(), c.now);
+        browse::PreviewImage* shown = tileOf(*grid, c.photo);
+        EXPECT_TRUE(shown && wholeInView(*grid, *shown))
+            << "photo " << c.photo + 1 << ", opened at " << c.was << " a row, is not in view at " << c.now
+            << " a row; the rows in view start at photo "
+            << (grid->visibleTiles().empty() ? -1 : grid->visibleTiles().front()->index() + 1);
+        support::runUntil(harness, [&] { return thumbnailsArrived(grid->visibleTiles()); });
+        harness.saveScreenshot(fs::path(::testing::TempDir()) /
+                               ("browse-grid-reopened-" + std::string(c.name) + "-" + profile + ".png"));
+        harness.tap(centreInWindow(grid->header().closeButton()));
+        harness.settle();
+        ASSERT_EQ(opening.imagePicker(), nullptr);
+    }
+    resize(first);
     m_delegate->applicationWillTerminate();
 }
 
@@ -1114,9 +1223,7 @@ TEST_P(BrowseFlow, BackFromBeingMinimisedTheScreenInFrontReadsTheLibraryAgain)
     };
 
     // The album list: an album made meanwhile shows.
-    opening.LoadImageFromGallery();
-    harness.settle();
-    browse::AlbumsViewController* albums = albumListOnTop(opening);
+    browse::AlbumsViewController* albums = openAlbumList(opening);
     ASSERT_NE(albums, nullptr);
     fs::create_directories(m_pictures / "new");
     fs::copy_file(samples / "photos" / "lawn_antelopes.jpg", m_pictures / "new" / "lawn.jpg");

@@ -82,27 +82,46 @@ TEST(PhotoRows, TenPhotosOnAPhoneMakeFiveLargeOrFourSmallRows)
     EXPECT_EQ(layout::photoRowHeight(true, false), 180);
 }
 
-TEST(RememberedPhotoRow, FollowsATurnSinceTheAlbumWasLeftSoTheSamePhotosStayInView)
+// The remembered row is counted with the photos a row the grid showed when
+// the photo was opened, and placed with the count the window gives now.
+TEST(RememberedPhotoRow, FollowsTheCountsTheWindowsGaveSoThePhotoOpenedStaysInView)
 {
     const struct {
         int row;
-        bool leftInLandscape, shownInLandscape;
-        int landscape, portrait, expected;
+        bool leftInLandscape;
+        int was;
+        bool shownInLandscape;
+        int now, expected;
     } rows[] = {
-        {9, true, false, 7, 5, 13},   // a tablet's small photos: row 9 of 7 holds the 64th to 70th, row 13 of 5 the 66th to 70th
-        {13, false, true, 7, 5, 9},   // and back
-        {9, true, false, 6, 3, 19},   // a phone's small photos
-        {0, true, false, 7, 5, 0},    // the first row stays the first: (7 - 5) x 1 / 5 is 0
-        {1, false, true, 7, 5, 1},    // a correction under one whole row leaves the row
-        {9, true, true, 7, 5, 9},     // no turn
-        {9, false, false, 7, 5, 9},
-        {0, false, true, 3, 2, 0},    // never above the first row
+        // A turn, with a tablet's small photos at the table's counts: row 9
+        // of 7 holds the 64th to 70th, row 13 of 5 the 66th to 70th.
+        {9, true, 7, false, 5, 13},
+        {13, false, 5, true, 7, 9},  // and back
+        {9, true, 6, false, 3, 19},  // a phone's small photos
+        {0, true, 7, false, 5, 0},   // the first row stays the first: (7 - 5) x 1 / 5 is 0
+        {1, false, 5, true, 7, 1},   // a correction under one whole row leaves the row
+        {0, false, 2, true, 3, 0},   // never above the first row
+        // A turn into a window narrower than the table's row: 4 a row in
+        // portrait, 7 in landscape; the 90th photo (row 22 of 4) on row 13,
+        // next to its own row 12 (the table's 5 would give row 16).
+        {22, false, 4, true, 7, 13},
+        {12, true, 7, false, 4, 21},  // and back: the 85th to 91st on rows 21 and 22
+        // A landscape window that holds fewer a row than the portrait one:
+        // the row moves up, not down.
+        {20, true, 3, false, 5, 12},
+        // A narrower or wider window in the same orientation: the row of the
+        // middle photo of the row kept. The 46th photo, row 6 of 7 (43rd to
+        // 49th), is on row 9 of 5.
+        {6, true, 7, true, 5, 9},
+        {9, true, 5, true, 7, 6},   // the 48th of row 9 of 5, on row 6 of 7
+        {22, false, 4, false, 3, 30},  // the 91st of the 89th to 92nd, on row 30 of 3
+        {9, true, 7, true, 7, 9},   // the same count: the same row
+        {9, false, 5, false, 5, 9},
     };
     for (const auto& r : rows)
-        EXPECT_EQ(browse::layout::rememberedPhotoRow(r.row, r.leftInLandscape, r.shownInLandscape, r.landscape,
-                                                     r.portrait),
-                  r.expected)
-            << r.row << " " << r.leftInLandscape << r.shownInLandscape << " " << r.landscape << "/" << r.portrait;
+        EXPECT_EQ(layout::rememberedPhotoRow(r.row, r.leftInLandscape, r.was, r.shownInLandscape, r.now), r.expected)
+            << "row " << r.row << " of " << r.was << (r.leftInLandscape ? " in landscape" : " in portrait")
+            << ", shown at " << r.now << (r.shownInLandscape ? " in landscape" : " in portrait");
 }
 
 TEST(PreviewFrame, AWidePictureFillsTheTilesWidthAndAPanoramaIsCut)

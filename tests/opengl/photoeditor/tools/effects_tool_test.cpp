@@ -161,6 +161,24 @@ protected:
         m_editor->onIdle();
     }
 
+    /// A save's two steps: the preparation's inputs go at the first, and the
+    /// second starts a run that makes them again.
+    void saveRound()
+    {
+        m_editor->performAction(KPrepareForSaving, 0, 0);
+        m_editor->performAction(KSavingFinished, 0, 0);
+    }
+
+    /// The tool left for the desktop, whatever it was doing, and chosen again.
+    void leaveAndChooseAgain()
+    {
+        ASSERT_TRUE(m_editor->switchToMenu(PhotoEditorMenuType::KDesktop, false));
+        m_tool = nullptr;
+        ASSERT_TRUE(m_editor->switchToMenu(PhotoEditorMenuType::KFilters, true));
+        m_tool = dynamic_cast<EffectsPhotoEditorTool*>(m_editor->getCurrentTool());
+        ASSERT_NE(m_tool, nullptr);
+    }
+
     /// The view at 1:1 with the picture's corner (x0, y0) at the screen's origin.
     void showAtOneToOne(int x0, int y0)
     {
@@ -665,6 +683,13 @@ TEST_F(EffectsTool, TinyPlanetMakesTheDocumentASquare)
 TEST_F(EffectsTool, LeavingOrSavingAtAnyMomentOfThePreparationNeitherHangsNorCrashes)
 {
     finishPreparation();
+    // The main thread's side of a run, for `ticks` turns of the loop.
+    const auto idle = [this](int ticks) {
+        for (int i = 0; i < ticks; ++i) {
+            m_editor->onIdle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
     for (int ticks : {0, 1, 3, 8, 20, 60}) {
         SCOPED_TRACE(ticks);
         // Saving: the inputs go, the next run makes them again.
@@ -672,22 +697,11 @@ TEST_F(EffectsTool, LeavingOrSavingAtAnyMomentOfThePreparationNeitherHangsNorCra
         EXPECT_FALSE(isEffectDataReady(m_tool->preprocessedData(), 16)) << "readiness follows the textures";
         EXPECT_FALSE(isEffectDataReady(m_tool->preprocessedData(), 10));
         m_editor->performAction(KSavingFinished, 0, 0);
-        for (int i = 0; i < ticks; ++i) {
-            m_editor->onIdle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        m_editor->performAction(KPrepareForSaving, 0, 0);
-        m_editor->performAction(KSavingFinished, 0, 0);
-        for (int i = 0; i < ticks; ++i) {
-            m_editor->onIdle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        idle(ticks);
+        saveRound();
+        idle(ticks);
         // Leaving mid-run cancels it and returns once it has stopped.
-        ASSERT_TRUE(m_editor->switchToMenu(PhotoEditorMenuType::KDesktop, false));
-        m_tool = nullptr;
-        ASSERT_TRUE(m_editor->switchToMenu(PhotoEditorMenuType::KFilters, true));
-        m_tool = dynamic_cast<EffectsPhotoEditorTool*>(m_editor->getCurrentTool());
-        ASSERT_NE(m_tool, nullptr);
+        ASSERT_NO_FATAL_FAILURE(leaveAndChooseAgain());
     }
     finishPreparation();
     EXPECT_TRUE(m_tool->isPrepared());
@@ -708,13 +722,8 @@ TEST_F(EffectsTool, APreparationThatThrowsLeavesTheToolFreeAndIsMadeAgain)
     ASSERT_EQ(m_effectsHost->failedRuns, 1);
     ASSERT_FALSE(m_tool->isBusy()) << "nothing waits for a run that has ended";
     EXPECT_FALSE(m_tool->isPrepared());
-    m_editor->performAction(KPrepareForSaving, 0, 0);
-    m_editor->performAction(KSavingFinished, 0, 0);
-    ASSERT_TRUE(m_editor->switchToMenu(PhotoEditorMenuType::KDesktop, false));
-    m_tool = nullptr;
-    ASSERT_TRUE(m_editor->switchToMenu(PhotoEditorMenuType::KFilters, true));
-    m_tool = dynamic_cast<EffectsPhotoEditorTool*>(m_editor->getCurrentTool());
-    ASSERT_NE(m_tool, nullptr);
+    saveRound();
+    ASSERT_NO_FATAL_FAILURE(leaveAndChooseAgain());
     finishPreparation();
     EXPECT_TRUE(m_tool->isPrepared());
     EXPECT_EQ(pixels(), m_original);

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# `brelvo-probe convert` refuses a picture it cannot open with the reason the
+# window gives, in one line, and writes nothing: a TIFF cut half way and a
+# JPEG whose scan asks for Huffman tables it does not define.
+set -uo pipefail
+probe=$1
+samples=$2
+[ -d "$samples" ] || exit 77
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAILED: $*"; exit 1; }
+
+tiff=$samples/tiff/coffee.tif
+head -c $(( $(stat -c %s "$tiff") / 2 )) "$tiff" >"$work/cut.tif"
+# The JPEG's scan header found by walking its segments from the start (its
+# EXIF block may hold a thumbnail with a scan of its own); each component's
+# table selectors then name tables 3, which the file does not define.
+jpeg=$samples/photos/river_boats.jpg
+cp "$jpeg" "$work/damaged.jpg"
+read -r -a head <<<"$(head -c 262144 "$jpeg" | od -An -v -tu1 | tr -s ' \n' ' ')"
+at=2
+while [ $((at + 3)) -lt ${#head[@]} ] && [ "${head[$((at + 1))]}" -ne 218 ]; do
+  at=$((at + 2 + head[at + 2] * 256 + head[at + 3]))
+done
+[ $((at + 3)) -lt ${#head[@]} ] || fail "no scan header in $jpeg"
+for ((k = 0; k < head[at + 4]; k++)); do
+  printf '\x33' | dd of="$work/damaged.jpg" bs=1 seek=$((at + 6 + 2 * k)) conv=notrunc status=none
+done
+
+expect_refused() {
+  local file=$1 words=$2
+  QT_QPA_PLATFORM=offscreen "$probe" convert "$work/$file" "$work/out.png" >"$work/out.log" 2>"$work/err.log"
+  local status=$?
+  [ "$status" -eq 1 ] || fail "$file: status $status, expected 1"
+  local said
+  said=$(grep '^brelvo-probe:' "$work/err.log")
+  [ "$(printf '%s\n' "$said" | wc -l)" -eq 1 ] || fail "$file: expected one line, got: $said"
+  [ "$said" = "brelvo-probe: cannot open $work/$file: $words" ] || fail "$file: said: $said"
+  [ ! -e "$work/out.png" ] || fail "$file: a picture was written"
+  echo "$file: $words"
+}
+expect_refused cut.tif \
+  "This file is cut short: it ends before its picture does. It may not have been copied or downloaded whole."
+expect_refused damaged.jpg "This file is damaged: its picture data cannot be read."
