@@ -467,21 +467,24 @@ void PreviewViewController::startLoading(const std::shared_ptr<ImageProvider>& p
         if (!alive.lock())
             return;
         if (!finished || *result != 0) {
-            loadingImageFailed();
+            loadingImageFailed(provider.get());
             return;
         }
         m_delegate->selectedImagesWithArray({provider});
     });
 }
 
-void PreviewViewController::loadingImageFailed()
+void PreviewViewController::loadingImageFailed(const ImageProvider* provider)
 {
     if (m_progressView) {
         m_progressView->removeFromSuperview();
         m_progressView.reset();
     }
     m_isLoadingImage = false;
-    auto alert = ui::make<ui::AlertView>("", localized("Can't load this file"),
+    // A file refused for a known reason says it in the user's words; the
+    // rest keep the grid's own words.
+    const bool known = provider && (provider->refusal() != OpenRefusal::KUnknown || provider->failedForDiskSpace());
+    auto alert = ui::make<ui::AlertView>("", known ? provider->errorString() : localized("Can't load this file"),
                                          std::vector<std::string>{localized("OK")}, 0);
     alert->onDismiss = [alive = std::weak_ptr<bool>(m_alive), this](int) {
         if (alive.lock())

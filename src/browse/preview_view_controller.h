@@ -156,7 +156,9 @@ private:
     /// The list in its new size: rows laid out again, the place kept.
     void reloadAfterRotation();
     void startLoading(const std::shared_ptr<ImageProvider>& provider);
-    void loadingImageFailed();
+    /// Tells the user the photo could not be opened, with `provider`'s
+    /// reason when it knows one.
+    void loadingImageFailed(const ImageProvider* provider = nullptr);
     void returnToIdle();
 
     PreviewSource m_previewSource = PreviewSource::KDocuments;

@@ -451,14 +451,19 @@ TEST_P(BrowseFlow, AlbumsGridsAndDocumentsWorkWithTheMouseAndLeaveTheFilesAsThey
     EXPECT_TRUE(fs::is_regular_file(cache / "portrait.jpg~thumbnail.jpg"));
     EXPECT_FALSE(fs::exists(cache / "small.png~thumbnail.jpg"));
 
-    // The damaged document cannot be opened: said, and the grid goes on.
+    // The cut document cannot be opened: said, with why, and the grid goes on.
     browse::PreviewImage* broken = nullptr;
     for (browse::PreviewImage* tile : docs->visibleTiles())
         if (static_cast<browse::DocPreviewImage*>(tile)->fileInfo()->fileName.filename() == "broken.jpg")
             broken = tile;
     ASSERT_NE(broken, nullptr);
     harness.tap(centreInWindow(*broken));
-    support::runUntil(harness, [&] { return harness.findText("Can't load this file") != nullptr; });
+    const char* cutShort =
+        "This file is cut short: it ends before its picture does. It may not have been copied or downloaded whole.";
+    support::runUntil(harness, [&] { return harness.findText(cutShort) != nullptr; });
+    EXPECT_NE(harness.findText(cutShort), nullptr);
+    harness.settle();
+    harness.saveScreenshot(fs::path(::testing::TempDir()) / ("browse-refused-" + profile + ".png"));
     ASSERT_NE(ui::AlertView::topmost(), nullptr);
     ui::AlertView::topmost()->dismissWithButton(0);
     harness.settle();
