@@ -178,9 +178,9 @@ void PreviewImage::startAnimate()
         return;
     ui::animate(0.2, [this] { m_blueBgImageView->setTransform(ui::Transform::scale(kSelectedScale, kSelectedScale)); });
     // The highlighted picture comes without a transition, inside a 0.4 s
-    // animation run twice.
+    // animation repeated once: two cycles.
     ui::AnimationOptions twice;
-    twice.repeatCount = 1;
+    twice.repeatCount = 2;
     ui::animate(kHighlightSeconds, [this] { m_blueBgImageView->setHighlighted(true); }, {}, twice);
 }
 
