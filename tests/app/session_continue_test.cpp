@@ -30,6 +30,9 @@
 #include "opengl/photoeditor/photo_editor.h"
 #include "imageio/row_decoder.h"
 #include "menus/filters_photo_editor_gl_menu.h"
+#include "menus/moveme_photo_editor_gl_menu.h"
+#include "menus/retouch_photo_editor_gl_menu.h"
+#include "opengl/glmenucontrols/gl_aditional_panel.h"
 #include "opengl/glmenucontrols/gl_drawable_element.h"
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/glutils/gl_lock.h"
@@ -41,6 +44,7 @@
 #include "opengl/photoeditor/tools/moveme/moveme_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/moveme/animated_move_object_layer.h"
 #include "opengl/photoeditor/tools/moveme/move_object_selection.h"
+#include "opengl/photoeditor/tools/retouch/retouch_photo_editor_tool.h"
 #include "opengl/photoeditor/session/session_manager.h"
 #include "opengl/photoeditor/tools/desktop_photo_editor_tool.h"
 #include "opengl/photoeditor/undo/undo_redo_queue.h"
@@ -501,6 +505,34 @@ void expectTheObjectsOutlineOnScreen(platform::Harness& harness)
     EXPECT_GT(changed, 150u) << "the marching ants are drawn round the object";
 }
 
+/// Merge on the object's panel of the continued Move Me: the lasso is the
+/// tool again, lit on its ring, and the next drag marks.
+void expectMergeGoesBackToTheLasso(platform::Harness& harness, app::MainViewController& controller)
+{
+    auto* moveMe = dynamic_cast<MoveMePhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    ASSERT_NE(moveMe, nullptr);
+    auto* menu = dynamic_cast<MoveMePhotoEditorGLMenu*>(moveMe->getGLMenu());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->getLayerPanel(), nullptr);
+    GLSimpleElement* merge = menu->getLayerPanel()->getMenu()->findElement("Merge");
+    ASSERT_NE(merge, nullptr);
+    harness.tap(testing_support::centreOf(controller, merge));
+    ASSERT_TRUE(runUntil(harness, [&] {
+        return controller.backgroundTasks().busyCount() == 0 && !moveMe->isProcessing() && !moveMe->object();
+    }));
+    harness.advance(0.6);
+    harness.saveScreenshot(fs::path(::testing::TempDir()) / "continued-moveme-merged.png");
+    EXPECT_EQ(moveMe->getActiveTool(), KMoveMeLasso);
+    ASSERT_NE(menu->getSelectionRing(), nullptr);
+    EXPECT_TRUE(menu->getSelectionRing()->findElement("Lasso")->isSelected());
+    const float w = static_cast<float>(controller.editor()->getImageWidth());
+    const float h = static_cast<float>(controller.editor()->getImageHeight());
+    stroke(harness, controller,
+           {{0.55f * w, 0.30f * h}, {0.70f * w, 0.30f * h}, {0.70f * w, 0.40f * h}, {0.55f * w, 0.40f * h},
+            {0.55f * w, 0.30f * h}});
+    EXPECT_EQ(controller.editor()->performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1) << "the drag marked";
+}
+
 class ContinueAfterLeaving : public ::testing::TestWithParam<Leaving> {};
 
 TEST_P(ContinueAfterLeaving, BringsBackThePixelsHistoryToolAndExifAndSavesThemAgain)
@@ -593,6 +625,9 @@ TEST_P(ContinueAfterLeaving, BringsBackThePixelsHistoryToolAndExifAndSavesThemAg
     EXPECT_GT(keptShare(savedBytes, before, edited), 0.9) << "the step survives saving";
     if (ui::AlertView* alert = ui::AlertView::topmost())
         alert->dismissWithButton(0);
+    if (GetParam().menu == PhotoEditorMenuType::KMoveMe) {
+        ASSERT_NO_FATAL_FAILURE(expectMergeGoesBackToTheLasso(harness, controller));
+    }
     delegate.applicationWillTerminate();
 }
 
@@ -1011,6 +1046,17 @@ TEST_P(RetouchKilledMarked, ComesBackMarkedAndThenRemoves)
     ASSERT_EQ(editor.performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1) << "the mark is back";
     const Document restored = documentOf(controller);
     EXPECT_TRUE(restored.pixels == edited.pixels) << "the same pixels";
+    // The lasso the mark was drawn with is the tool again, lit on its ring.
+    auto* retouch = dynamic_cast<RetouchPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    ASSERT_NE(retouch, nullptr);
+    EXPECT_EQ(retouch->getActiveTool(), KRetouchLasso);
+    auto* ring = dynamic_cast<RetouchPhotoEditorGLMenu*>(retouch->getGLMenu());
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->mode(), KRetouchLasso);
+    ASSERT_NE(ring->getRing(), nullptr);
+    EXPECT_TRUE(ring->getRing()->isOpened());
+    for (const char* item : {"Lasso", "Brush", "Eraser"})
+        EXPECT_EQ(ring->getRing()->findElement(item)->isSelected(), std::string(item) == "Lasso") << item;
 
     // The removal runs from the mark that came back.
     controller.toolSwitching().onRetouchSelected(true);
