@@ -359,7 +359,25 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
         stroke(harness, controller, scaled(kRoundTheFloat, opened));
         ASSERT_EQ(editor.performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1) << "the lasso marked the float";
         documentOf(controller).write(runFolder / "before");
-        if (tool == "retouch-marked") {
+        if (tool == "retouch-ring-closed") {
+            // The ring closed, as it is to move the photo about: the tool
+            // then has no marking mode until the ring opens again.
+            auto* menu = dynamic_cast<RetouchPhotoEditorGLMenu*>(
+                PhotoEditorImpl::sharedInstance()->getCurrentTool()->getGLMenu());
+            ASSERT_NE(menu, nullptr);
+            harness.tap(testing_support::centreOf(controller, menu->getPreferencesButton()));
+            harness.advance(0.6);
+            ASSERT_FALSE(menu->getRing()->isOpened());
+            ASSERT_EQ(menu->mode(), KRetouchPan);
+            // The mark undone and done again: the session is written
+            // with the ring closed.
+            harness.key(ui::Key::KLetter, ui::KControlModifier, "z");
+            harness.advance(0.6);
+            harness.key(ui::Key::KLetter, ui::KControlModifier | ui::KShiftModifier, "z");
+            harness.advance(0.6);
+            ASSERT_EQ(editor.performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1);
+        }
+        if (tool == "retouch-marked" || tool == "retouch-ring-closed") {
             // Killed with the mark drawn, before the removal.
             UndoDataManager::instance().flushCache();
             documentOf(controller).write(runFolder / "edited");
@@ -1017,8 +1035,8 @@ TEST(ContinueAfterLeaving, TheRestoredHistoryBelongsToTheDesktopToolAndLogsNoWar
     EXPECT_TRUE(warnings.empty()) << warnings.size() << " warnings, the first: " << warnings.front();
 }
 
-/// A Retouch run killed with its mark drawn, before its removal or while the
-/// removal runs.
+/// A Retouch run killed with its mark drawn, before its removal, while the
+/// removal runs, or with its ring closed.
 class RetouchKilledMarked : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RetouchKilledMarked, ComesBackMarkedAndThenRemoves)
@@ -1072,10 +1090,13 @@ TEST_P(RetouchKilledMarked, ComesBackMarkedAndThenRemoves)
     delegate.applicationWillTerminate();
 }
 
-INSTANTIATE_TEST_SUITE_P(Retouch, RetouchKilledMarked, ::testing::Values("retouch-marked", "retouch-removing"),
+INSTANTIATE_TEST_SUITE_P(Retouch, RetouchKilledMarked,
+                         ::testing::Values("retouch-marked", "retouch-removing", "retouch-ring-closed"),
                          [](const auto& info) {
-                             return std::string(info.param) == "retouch-marked" ? "BeforeItsRemoval"
-                                                                                : "InMidRemoval";
+                             const std::string param = info.param;
+                             return param == "retouch-marked"    ? "BeforeItsRemoval"
+                                    : param == "retouch-removing" ? "InMidRemoval"
+                                                                  : "WithItsRingClosed";
                          });
 
 /// The share of the pixels of rows [top, bottom) of the photo that differ
