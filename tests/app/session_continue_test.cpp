@@ -265,7 +265,9 @@ void mailAndDie(support::AppRun& run, const fs::path& runFolder, bool underWay)
 
 /// The first run: the photo opened from the command line, then one step of
 /// `tool`: Retouch removes the float on the river from a lasso round it
-/// ("retouch-marked" only draws the lasso), the Clone Stamp draws one stroke,
+/// ("retouch-marked" only draws the lasso, "retouch-ring-closed" then closes
+/// its ring, "retouch-brush" brushes round the float instead), the Clone
+/// Stamp draws one stroke,
 /// Brushes applies a stroke and draws a second. Leaves what it saw in the run
 /// folder, then ends as told.
 void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::string& tool, const std::string& ending)
@@ -356,6 +358,16 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
         // The photo settles into the tool's room before the stroke.
         harness.advance(2.0);
         ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KRetouch);
+        if (tool == "retouch-brush") {
+            // The brush from the ring, at the size its panel gives.
+            auto* menu = dynamic_cast<RetouchPhotoEditorGLMenu*>(
+                PhotoEditorImpl::sharedInstance()->getCurrentTool()->getGLMenu());
+            ASSERT_NE(menu, nullptr);
+            harness.tap(testing_support::centreOf(controller, menu->getRing()->findElement("Brush")));
+            harness.advance(0.6);
+            ASSERT_EQ(menu->mode(), KRetouchBrush);
+            ASSERT_GT(menu->size(), 0);
+        }
         stroke(harness, controller, scaled(kRoundTheFloat, opened));
         ASSERT_EQ(editor.performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1) << "the lasso marked the float";
         documentOf(controller).write(runFolder / "before");
@@ -377,7 +389,7 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
             harness.advance(0.6);
             ASSERT_EQ(editor.performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1);
         }
-        if (tool == "retouch-marked" || tool == "retouch-ring-closed") {
+        if (tool == "retouch-marked" || tool == "retouch-ring-closed" || tool == "retouch-brush") {
             // Killed with the mark drawn, before the removal.
             UndoDataManager::instance().flushCache();
             documentOf(controller).write(runFolder / "edited");
@@ -1036,7 +1048,7 @@ TEST(ContinueAfterLeaving, TheRestoredHistoryBelongsToTheDesktopToolAndLogsNoWar
 }
 
 /// A Retouch run killed with its mark drawn, before its removal, while the
-/// removal runs, or with its ring closed.
+/// removal runs, with its ring closed, or with the mark brushed.
 class RetouchKilledMarked : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RetouchKilledMarked, ComesBackMarkedAndThenRemoves)
@@ -1064,17 +1076,24 @@ TEST_P(RetouchKilledMarked, ComesBackMarkedAndThenRemoves)
     ASSERT_EQ(editor.performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1) << "the mark is back";
     const Document restored = documentOf(controller);
     EXPECT_TRUE(restored.pixels == edited.pixels) << "the same pixels";
-    // The lasso the mark was drawn with is the tool again, lit on its ring.
+    // What the mark was drawn with is the tool again, lit on its ring, and
+    // the ring holds the size it gives back when it opens again.
+    const bool brush = std::string(GetParam()) == "retouch-brush";
     auto* retouch = dynamic_cast<RetouchPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
     ASSERT_NE(retouch, nullptr);
-    EXPECT_EQ(retouch->getActiveTool(), KRetouchLasso);
+    EXPECT_EQ(retouch->getActiveTool(), brush ? KRetouchBrush : KRetouchLasso);
     auto* ring = dynamic_cast<RetouchPhotoEditorGLMenu*>(retouch->getGLMenu());
     ASSERT_NE(ring, nullptr);
-    EXPECT_EQ(ring->mode(), KRetouchLasso);
+    EXPECT_EQ(ring->mode(), retouch->getActiveTool());
+    EXPECT_EQ(ring->size(), static_cast<int>(editor.performAction(PhotoEditorActionId::KGetBrushSize, 0, 0)));
+    if (brush) {
+        EXPECT_GT(ring->size(), 0);
+    }
     ASSERT_NE(ring->getRing(), nullptr);
     EXPECT_TRUE(ring->getRing()->isOpened());
+    const char* lit = brush ? "Brush" : "Lasso";
     for (const char* item : {"Lasso", "Brush", "Eraser"})
-        EXPECT_EQ(ring->getRing()->findElement(item)->isSelected(), std::string(item) == "Lasso") << item;
+        EXPECT_EQ(ring->getRing()->findElement(item)->isSelected(), std::string(item) == lit) << item;
 
     // The removal runs from the mark that came back.
     controller.toolSwitching().onRetouchSelected(true);
@@ -1091,12 +1110,14 @@ TEST_P(RetouchKilledMarked, ComesBackMarkedAndThenRemoves)
 }
 
 INSTANTIATE_TEST_SUITE_P(Retouch, RetouchKilledMarked,
-                         ::testing::Values("retouch-marked", "retouch-removing", "retouch-ring-closed"),
+                         ::testing::Values("retouch-marked", "retouch-removing", "retouch-ring-closed",
+                                           "retouch-brush"),
                          [](const auto& info) {
                              const std::string param = info.param;
-                             return param == "retouch-marked"    ? "BeforeItsRemoval"
-                                    : param == "retouch-removing" ? "InMidRemoval"
-                                                                  : "WithItsRingClosed";
+                             return param == "retouch-marked"        ? "BeforeItsRemoval"
+                                    : param == "retouch-removing"    ? "InMidRemoval"
+                                    : param == "retouch-ring-closed" ? "WithItsRingClosed"
+                                                                     : "MarkedWithTheBrush";
                          });
 
 /// The share of the pixels of rows [top, bottom) of the photo that differ
