@@ -354,11 +354,16 @@ void MoveMePhotoEditorGLMenu::updateLayerSliders()
 void MoveMePhotoEditorGLMenu::showSelectionMenu()
 {
     if (m_moveButton) {
+        // Closing the ring leaves the tool without a sub-tool, and the tool
+        // reports that back here: what goes back to the tool is the sub-tool
+        // it had before the ring closed.
+        const int subTool = m_subTool;
+        const int size = m_size;
         if (GLRadialSubMenu* ring = getMoveRing())
             ring->close();
-        if (m_subTool != kObjectTool) {
-            const bool marking = m_subTool == kLasso || m_subTool == kBrush || m_subTool == kEraser;
-            toolkitHostAction(A::KSetActiveTool, m_subTool, marking ? m_size : 0);
+        if (subTool != kObjectTool) {
+            const bool marking = subTool == kLasso || subTool == kBrush || subTool == kEraser;
+            toolkitHostAction(A::KSetActiveTool, subTool, marking ? size : 0);
         }
     }
     hidePanel(m_layerPanel);

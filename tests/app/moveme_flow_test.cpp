@@ -1036,6 +1036,33 @@ TEST_F(MoveMeFlow, TheFloatScaledAndTurnedIsMergedWhereItLiesAndNowhereElse)
     delegate.applicationWillTerminate();
 }
 
+TEST_F(MoveMeFlow, AfterAMergeTheLassoIsLitAgainAndTheNextDragMarks)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    app::RetouchAppDelegate delegate;
+    ASSERT_NO_FATAL_FAILURE(openPhoto(delegate, samples / "photos" / "river_boats.jpg"));
+    ASSERT_NO_FATAL_FAILURE(liftTheFloat());
+    ASSERT_EQ(tool()->getActiveTool(), KMoveMeObject);
+
+    tapPanelButton(menu()->getLayerPanel(), "Merge");
+    waitIdle();
+    ASSERT_EQ(tool()->object(), nullptr);
+    shot("moveme-merge-ring.png");
+    // The selection tool chosen before the lift is the tool again, and its
+    // ring says so.
+    EXPECT_EQ(tool()->getActiveTool(), KMoveMeLasso);
+    EXPECT_EQ(menu()->subTool(), KMoveMeLasso);
+    GLRadialSubMenu* ring = menu()->getSelectionRing();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->isOpened());
+    EXPECT_TRUE(ring->findElement("Lasso")->isSelected());
+    // A lasso round a boat marks at once.
+    lasso({{0.55, 0.30}, {0.70, 0.30}, {0.70, 0.40}, {0.55, 0.40}, {0.55, 0.30}});
+    EXPECT_EQ(m_controller->editor()->performAction(A::KHasSelection, 0, 0), 1) << "the drag marked";
+    delegate.applicationWillTerminate();
+}
+
 TEST_F(MoveMeFlow, TheLightALeafCarriesIntoTheShadeTakesTheShadeWhenScaledTurnedAndMerged)
 {
     BRELVO_REQUIRE_GL();

@@ -30,6 +30,9 @@
 #include "opengl/photoeditor/photo_editor.h"
 #include "imageio/row_decoder.h"
 #include "menus/filters_photo_editor_gl_menu.h"
+#include "menus/moveme_photo_editor_gl_menu.h"
+#include "menus/retouch_photo_editor_gl_menu.h"
+#include "opengl/glmenucontrols/gl_aditional_panel.h"
 #include "opengl/glmenucontrols/gl_drawable_element.h"
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/glutils/gl_lock.h"
@@ -41,6 +44,7 @@
 #include "opengl/photoeditor/tools/moveme/moveme_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/moveme/animated_move_object_layer.h"
 #include "opengl/photoeditor/tools/moveme/move_object_selection.h"
+#include "opengl/photoeditor/tools/retouch/retouch_photo_editor_tool.h"
 #include "opengl/photoeditor/session/session_manager.h"
 #include "opengl/photoeditor/tools/desktop_photo_editor_tool.h"
 #include "opengl/photoeditor/undo/undo_redo_queue.h"
@@ -261,7 +265,9 @@ void mailAndDie(support::AppRun& run, const fs::path& runFolder, bool underWay)
 
 /// The first run: the photo opened from the command line, then one step of
 /// `tool`: Retouch removes the float on the river from a lasso round it
-/// ("retouch-marked" only draws the lasso), the Clone Stamp draws one stroke,
+/// ("retouch-marked" only draws the lasso, "retouch-ring-closed" then closes
+/// its ring, "retouch-brush" brushes round the float instead), the Clone
+/// Stamp draws one stroke,
 /// Brushes applies a stroke and draws a second. Leaves what it saw in the run
 /// folder, then ends as told.
 void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::string& tool, const std::string& ending)
@@ -352,10 +358,38 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
         // The photo settles into the tool's room before the stroke.
         harness.advance(2.0);
         ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KRetouch);
+        if (tool == "retouch-brush") {
+            // The brush from the ring, at the size its panel gives.
+            auto* menu = dynamic_cast<RetouchPhotoEditorGLMenu*>(
+                PhotoEditorImpl::sharedInstance()->getCurrentTool()->getGLMenu());
+            ASSERT_NE(menu, nullptr);
+            harness.tap(testing_support::centreOf(controller, menu->getRing()->findElement("Brush")));
+            harness.advance(0.6);
+            ASSERT_EQ(menu->mode(), KRetouchBrush);
+            ASSERT_GT(menu->size(), 0);
+        }
         stroke(harness, controller, scaled(kRoundTheFloat, opened));
         ASSERT_EQ(editor.performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1) << "the lasso marked the float";
         documentOf(controller).write(runFolder / "before");
-        if (tool == "retouch-marked") {
+        if (tool == "retouch-ring-closed") {
+            // The ring closed, as it is to move the photo about: the tool
+            // then has no marking mode until the ring opens again.
+            auto* menu = dynamic_cast<RetouchPhotoEditorGLMenu*>(
+                PhotoEditorImpl::sharedInstance()->getCurrentTool()->getGLMenu());
+            ASSERT_NE(menu, nullptr);
+            harness.tap(testing_support::centreOf(controller, menu->getPreferencesButton()));
+            harness.advance(0.6);
+            ASSERT_FALSE(menu->getRing()->isOpened());
+            ASSERT_EQ(menu->mode(), KRetouchPan);
+            // The mark undone and done again: the session is written
+            // with the ring closed.
+            harness.key(ui::Key::KLetter, ui::KControlModifier, "z");
+            harness.advance(0.6);
+            harness.key(ui::Key::KLetter, ui::KControlModifier | ui::KShiftModifier, "z");
+            harness.advance(0.6);
+            ASSERT_EQ(editor.performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1);
+        }
+        if (tool == "retouch-marked" || tool == "retouch-ring-closed" || tool == "retouch-brush") {
             // Killed with the mark drawn, before the removal.
             UndoDataManager::instance().flushCache();
             documentOf(controller).write(runFolder / "edited");
@@ -501,6 +535,34 @@ void expectTheObjectsOutlineOnScreen(platform::Harness& harness)
     EXPECT_GT(changed, 150u) << "the marching ants are drawn round the object";
 }
 
+/// Merge on the object's panel of the continued Move Me: the lasso is the
+/// tool again, lit on its ring, and the next drag marks.
+void expectMergeGoesBackToTheLasso(platform::Harness& harness, app::MainViewController& controller)
+{
+    auto* moveMe = dynamic_cast<MoveMePhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    ASSERT_NE(moveMe, nullptr);
+    auto* menu = dynamic_cast<MoveMePhotoEditorGLMenu*>(moveMe->getGLMenu());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->getLayerPanel(), nullptr);
+    GLSimpleElement* merge = menu->getLayerPanel()->getMenu()->findElement("Merge");
+    ASSERT_NE(merge, nullptr);
+    harness.tap(testing_support::centreOf(controller, merge));
+    ASSERT_TRUE(runUntil(harness, [&] {
+        return controller.backgroundTasks().busyCount() == 0 && !moveMe->isProcessing() && !moveMe->object();
+    }));
+    harness.advance(0.6);
+    harness.saveScreenshot(fs::path(::testing::TempDir()) / "continued-moveme-merged.png");
+    EXPECT_EQ(moveMe->getActiveTool(), KMoveMeLasso);
+    ASSERT_NE(menu->getSelectionRing(), nullptr);
+    EXPECT_TRUE(menu->getSelectionRing()->findElement("Lasso")->isSelected());
+    const float w = static_cast<float>(controller.editor()->getImageWidth());
+    const float h = static_cast<float>(controller.editor()->getImageHeight());
+    stroke(harness, controller,
+           {{0.55f * w, 0.30f * h}, {0.70f * w, 0.30f * h}, {0.70f * w, 0.40f * h}, {0.55f * w, 0.40f * h},
+            {0.55f * w, 0.30f * h}});
+    EXPECT_EQ(controller.editor()->performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1) << "the drag marked";
+}
+
 class ContinueAfterLeaving : public ::testing::TestWithParam<Leaving> {};
 
 TEST_P(ContinueAfterLeaving, BringsBackThePixelsHistoryToolAndExifAndSavesThemAgain)
@@ -593,6 +655,9 @@ TEST_P(ContinueAfterLeaving, BringsBackThePixelsHistoryToolAndExifAndSavesThemAg
     EXPECT_GT(keptShare(savedBytes, before, edited), 0.9) << "the step survives saving";
     if (ui::AlertView* alert = ui::AlertView::topmost())
         alert->dismissWithButton(0);
+    if (GetParam().menu == PhotoEditorMenuType::KMoveMe) {
+        ASSERT_NO_FATAL_FAILURE(expectMergeGoesBackToTheLasso(harness, controller));
+    }
     delegate.applicationWillTerminate();
 }
 
@@ -1076,8 +1141,8 @@ TEST(ContinueAfterLeaving, TheRestoredHistoryBelongsToTheDesktopToolAndLogsNoWar
     EXPECT_TRUE(warnings.empty()) << warnings.size() << " warnings, the first: " << warnings.front();
 }
 
-/// A Retouch run killed with its mark drawn, before its removal or while the
-/// removal runs.
+/// A Retouch run killed with its mark drawn, before its removal, while the
+/// removal runs, with its ring closed, or with the mark brushed.
 class RetouchKilledMarked : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RetouchKilledMarked, ComesBackMarkedAndThenRemoves)
@@ -1105,6 +1170,24 @@ TEST_P(RetouchKilledMarked, ComesBackMarkedAndThenRemoves)
     ASSERT_EQ(editor.performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1) << "the mark is back";
     const Document restored = documentOf(controller);
     EXPECT_TRUE(restored.pixels == edited.pixels) << "the same pixels";
+    // What the mark was drawn with is the tool again, lit on its ring, and
+    // the ring holds the size it gives back when it opens again.
+    const bool brush = std::string(GetParam()) == "retouch-brush";
+    auto* retouch = dynamic_cast<RetouchPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    ASSERT_NE(retouch, nullptr);
+    EXPECT_EQ(retouch->getActiveTool(), brush ? KRetouchBrush : KRetouchLasso);
+    auto* ring = dynamic_cast<RetouchPhotoEditorGLMenu*>(retouch->getGLMenu());
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->mode(), retouch->getActiveTool());
+    EXPECT_EQ(ring->size(), static_cast<int>(editor.performAction(PhotoEditorActionId::KGetBrushSize, 0, 0)));
+    if (brush) {
+        EXPECT_GT(ring->size(), 0);
+    }
+    ASSERT_NE(ring->getRing(), nullptr);
+    EXPECT_TRUE(ring->getRing()->isOpened());
+    const char* lit = brush ? "Brush" : "Lasso";
+    for (const char* item : {"Lasso", "Brush", "Eraser"})
+        EXPECT_EQ(ring->getRing()->findElement(item)->isSelected(), std::string(item) == lit) << item;
 
     // The removal runs from the mark that came back.
     controller.toolSwitching().onRetouchSelected(true);
@@ -1120,10 +1203,15 @@ TEST_P(RetouchKilledMarked, ComesBackMarkedAndThenRemoves)
     delegate.applicationWillTerminate();
 }
 
-INSTANTIATE_TEST_SUITE_P(Retouch, RetouchKilledMarked, ::testing::Values("retouch-marked", "retouch-removing"),
+INSTANTIATE_TEST_SUITE_P(Retouch, RetouchKilledMarked,
+                         ::testing::Values("retouch-marked", "retouch-removing", "retouch-ring-closed",
+                                           "retouch-brush"),
                          [](const auto& info) {
-                             return std::string(info.param) == "retouch-marked" ? "BeforeItsRemoval"
-                                                                                : "InMidRemoval";
+                             const std::string param = info.param;
+                             return param == "retouch-marked"        ? "BeforeItsRemoval"
+                                    : param == "retouch-removing"    ? "InMidRemoval"
+                                    : param == "retouch-ring-closed" ? "WithItsRingClosed"
+                                                                     : "MarkedWithTheBrush";
                          });
 
 /// The share of the pixels of rows [top, bottom) of the photo that differ

@@ -212,11 +212,28 @@ void RetouchPhotoEditorTool::serialize(SessionStorage* storage)
     if (!storage->isLoading())
         return;
     m_selectionOptimised = false;
+    restoreMarkingMode();
     if (m_state.apply_visible)
         setApplyButton(true);
     if (m_state.hasSelection() && m_showSelectionPanel && m_glMenu)
         m_glMenu->performAction(static_cast<int>(KShowPanel), kSelectionPanel, 0);
     prepareUsageEvent();
+}
+
+void RetouchPhotoEditorTool::restoreMarkingMode()
+{
+    if (m_activeTool != KRetouchPan) {
+        // The ring keeps the size of the mode it lights, to give it back
+        // when it opens again.
+        if (m_glMenu)
+            m_glMenu->performAction(static_cast<int>(KActiveToolChanged), m_activeTool,
+                                    static_cast<int>(m_brushSize));
+        return;
+    }
+    // Written while the ring was closed, the tool had no marking mode; the
+    // ring comes back open, and an open ring marks: with the lasso, as a
+    // fresh tool starts.
+    setActiveTool(KRetouchLasso, 0);
 }
 
 // Touches.

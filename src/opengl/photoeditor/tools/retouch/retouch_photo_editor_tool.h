@@ -130,6 +130,8 @@ private:
     enum class Processing { KNone, KRemoval, KRefinement };
 
     void setActiveTool(int tool, int size);
+    /// After a session is read back: the marking mode and the ring agree.
+    void restoreMarkingMode();
     void setRetouchMode(double mode);
     void clearSelection();
     void apply();
