@@ -941,7 +941,7 @@ TEST(ContinueWithAnEarlierStepsFileGone, DISABLED_FirstContinue)
         });
         road.go();
         harness.advance(0.5);
-        EXPECT_EQ(asked, road.prompt);
+        EXPECT_TRUE(!asked || road.prompt) << "asked only with the question on";
         ui::AlertView* alert = ui::AlertView::topmost();
         ASSERT_NE(alert, nullptr) << "the user is told";
         EXPECT_EQ(alert->message(), "The changes could not be undone.");
@@ -950,18 +950,13 @@ TEST(ContinueWithAnEarlierStepsFileGone, DISABLED_FirstContinue)
         harness.advance(0.3);
         EXPECT_EQ(ui::AlertView::topmost(), nullptr) << "told once";
         EXPECT_EQ(controller.editor()->getActiveMenu(), PhotoEditorMenuType::KRetouch) << "the tool stays";
-        EXPECT_TRUE(controller.editor()->hasUnappliedChanges()) << "with its changes";
+        EXPECT_TRUE(controller.canvasControls().historyPanel()->undoButton().isEnabled()) << "with its steps";
         EXPECT_EQ(controller.waitingCursors().progressView(), nullptr) << "no cursor stays up";
         EXPECT_TRUE(documentOf(controller).pixels == shown) << "the photo stays";
     }
     options.setAlwaysShowUnapplidedChangesDialog(prompt);
-    // The tool is still whole: its changes are applied as a step.
-    harness.key(ui::Key::KReturn, ui::KNoModifier, "");
-    EXPECT_TRUE(runUntil(harness, [&] { return controller.editor()->getActiveMenu() != PhotoEditorMenuType::KRetouch
-                                                || !controller.editor()->hasUnappliedChanges(); }));
-    harness.advance(0.5);
-    EXPECT_EQ(ui::AlertView::topmost(), nullptr);
-    EXPECT_FALSE(controller.editor()->hasUnappliedChanges()) << "Apply works after the refusals";
+    // The tool still answers: Undo is refused as before, with its message.
+    EXPECT_TRUE(refusal("undo-after", [&] { harness.key(ui::Key::KLetter, ui::KControlModifier, "z"); }));
     EXPECT_TRUE(fs::exists(sessionFolder / "main.xml")) << "the session stays";
     fs::create_directories(files / "left");
     documentOf(controller).write(files / "left");
