@@ -25,6 +25,7 @@ constexpr double kSlideDuration = 0.3;
 
 /// What the user reads when a jump through the history could not be made.
 constexpr const char* kJumpFailed = "The history step could not be restored.";
+constexpr const char* kOriginalNotShown = "The original image could not be shown.";
 
 // The history belongs to the open photo: before the first one opens (the
 // panel's table loads as it is built, on the welcome screen) there is none
@@ -91,9 +92,22 @@ void HistoryGlue::afterToolUndoOrRedo()
 void HistoryGlue::onShowOriginal()
 {
     m_controller.canvasControls().showOriginalCaption();
-    if (PhotoEditor* editor = m_controller.editor()) {
+    PhotoEditor* editor = m_controller.editor();
+    if (!editor)
+        return;
+    try {
         const GLLock::Scope gl;
         editor->showOriginal(true);
+    } catch (const PhotoEditorError& error) {
+        // Neither copy of the original could be read: the photo stays on
+        // screen as it is, and the press says why once.
+        BRELVO_WARN("The original could not be shown: %s", error.what());
+        m_controller.canvasControls().hideOriginalCaption();
+        {
+            const GLLock::Scope gl;
+            editor->showOriginal(false);
+        }
+        m_controller.notify(kOriginalNotShown);
     }
 }
 

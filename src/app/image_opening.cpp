@@ -8,6 +8,7 @@
 #include "app/presets.h"
 #include "app/retouch_photo_editor_user_interface.h"
 #include "base/log.h"
+#include "opengl/photoeditor/photo_editor_error.h"
 #include "imageio/image_provider.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/photo_editor.h"
@@ -239,7 +240,12 @@ void ImageOpening::leaveOpenTool()
         m_autoSwitchMenu = true;
         {
             const GLLock::Scope gl;
-            editor->switchToMenu(PhotoEditorMenuType::KDesktop, false);
+            try {
+                editor->switchToMenu(PhotoEditorMenuType::KDesktop, false);
+            } catch (const PhotoEditorError& error) {
+                // The new photo takes the place of the tool's changes.
+                BRELVO_WARN("the open tool keeps its changes until the photo opens: %s", error.what());
+            }
         }
         m_autoSwitchMenu = false;
     }

@@ -621,7 +621,12 @@ void MainViewController::onApplyChangesFinished()
     }
     if (m_shouldSwitchMenuAfterApplyChanges) {
         m_shouldSwitchMenuAfterApplyChanges = false;
-        e->switchToMenu(m_tmpActiveMenu, false);
+        try {
+            e->switchToMenu(m_tmpActiveMenu, false);
+        } catch (const PhotoEditorError& error) {
+            BRELVO_WARN("the tool could not be left: %s", error.what());
+            notify(PhotoEditorUserInterface::kChangesNotUndone);
+        }
         // A save that waited for the change is not dropped by the switch.
         if (!m_saving->resumeAfterApplyingChanges())
             m_sharing->resumeAfterApplyingChanges();

@@ -1,6 +1,9 @@
 #include "app/tool_switching.h"
 
+#include "base/log.h"
 #include "opengl/photoeditor/photo_editor.h"
+#include "opengl/photoeditor/photo_editor_error.h"
+#include "opengl/photoeditor/photo_editor_user_interface.h"
 #include "platform/localization.h"
 #include "settings/settings.h"
 
@@ -116,8 +119,17 @@ void ToolSwitching::onToolButton(PhotoEditorMenuType menu)
         m_heldSwitch = menu;
         return;
     }
-    if (PhotoEditor* editor = m_hooks.editor ? m_hooks.editor() : nullptr)
+    PhotoEditor* editor = m_hooks.editor ? m_hooks.editor() : nullptr;
+    if (!editor)
+        return;
+    try {
         editor->switchToMenu(menu, false);
+    } catch (const PhotoEditorError& error) {
+        // The tool could not take its changes back: it stays as it was.
+        BRELVO_WARN("the tool could not be left: %s", error.what());
+        if (m_hooks.alert)
+            m_hooks.alert(std::string(), localized(PhotoEditorUserInterface::kChangesNotUndone));
+    }
 }
 
 void ToolSwitching::saveEnded()

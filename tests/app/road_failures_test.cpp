@@ -28,6 +28,7 @@
 #include "opengl/photoeditor/image_split.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
+#include "opengl/photoeditor/tools/desktop_photo_editor_tool.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
 #include "opengl/photoeditor/tools/adjust/adjust_effect.h"
@@ -946,18 +947,24 @@ TEST_F(RoadFailureFlow, AWorkerRefusedForSpaceAsksOnTheMainThreadAndSaysTheWorkW
     controller().modalMessages().setFreeDiskSpace([] { return ~std::uint64_t{0} >> 1; });
 }
 
-// Magic Crop on a disk too full for its margin: the tool asks once and
-// crops without a margin. A crop refused on that disk leaves the frame, its
-// steps and their history as they were: Undo takes back the last drag without
-// asking about the disk again, and Redo brings it back, as on a disk with room.
-TEST_F(RoadFailureFlow, ARefusedCropKeepsItsStepsAndAsksNothingMore)
+// Magic Crop refused on a full disk, with a margin filled while there was
+// room, or without one (the disk too full for it: the tool asks once and
+// crops without a margin). The refused crop leaves the frame, its steps and
+// their history as they were: Undo takes back the last drag without asking
+// about the disk again, and Redo brings it back, as on a disk with room.
+class RefusedCrop : public RoadFailureFlow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RefusedCrop, KeepsItsStepsAndAsksNothingMore)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
+    const bool margin = GetParam();
     ASSERT_NO_FATAL_FAILURE(launchOnAPhoto(samples));
     ASSERT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
-    controller().modalMessages().setFreeDiskSpace([] { return std::uint64_t{0}; });
-    m_disk->failFrom(1);
+    if (!margin) {
+        controller().modalMessages().setFreeDiskSpace([] { return std::uint64_t{0}; });
+        m_disk->failFrom(1);
+    }
     // The question comes while the tool sets up: the photo stays drawn behind it.
     std::optional<ui::Image> behindTheQuestion;
     ui::AlertView::setModalResponder([this, &behindTheQuestion](ui::AlertView& alert) {
@@ -977,10 +984,17 @@ TEST_F(RoadFailureFlow, ARefusedCropKeepsItsStepsAndAsksNothingMore)
     closeAlerts();
     for (const std::string& message : m_messages)
         std::printf("  entering: %s\n", message.c_str());
-    ASSERT_EQ(m_messages.size(), 1u) << "entering asks once";
-    EXPECT_NE(m_messages[0].find("Not enough storage for backup files"), std::string::npos);
-    ASSERT_TRUE(behindTheQuestion.has_value());
-    {
+    if (margin) {
+        // The margin is filled on a disk with room; then the disk fills up.
+        ASSERT_TRUE(support::settleUntil(harness(), [tool] { return !tool->isFillBusy(); }, 120s));
+        ASSERT_TRUE(tool->isMagicCropDone()) << "the margin is filled";
+        EXPECT_TRUE(m_messages.empty()) << "a disk with room asks nothing";
+        controller().modalMessages().setFreeDiskSpace([] { return std::uint64_t{0}; });
+        m_disk->failFrom(1);
+    } else {
+        ASSERT_EQ(m_messages.size(), 1u) << "entering asks once";
+        EXPECT_NE(m_messages[0].find("Not enough storage for backup files"), std::string::npos);
+        ASSERT_TRUE(behindTheQuestion.has_value());
         // The photo's left half, under the question's height: lit, not the
         // black of a canvas not drawn.
         const std::vector<std::uint8_t> rgba = behindTheQuestion->toRGBA();
@@ -1044,6 +1058,9 @@ TEST_F(RoadFailureFlow, ARefusedCropKeepsItsStepsAndAsksNothingMore)
     controller().modalMessages().setFreeDiskSpace([] { return ~std::uint64_t{0} >> 1; });
 }
 
+INSTANTIATE_TEST_SUITE_P(Roads, RefusedCrop, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "WithAMargin" : "WithoutAMargin"; });
+
 INSTANTIATE_TEST_SUITE_P(Roads, RoadFailures,
                          ::testing::Combine(::testing::ValuesIn(kRoads), ::testing::Values(Writes::KBehind, Writes::KAtCall)),
                          [](const auto& info) {
@@ -1052,3 +1069,87 @@ INSTANTIATE_TEST_SUITE_P(Roads, RoadFailures,
                          });
 
 }  // namespace
+
+// Show original on a photo whose small copy of the original cannot be read
+// (its undo file gone, or cut short). The press draws the original from the
+// first step's own tiles when they can be read; here the small copy shares
+// them, so neither can: each press says so once, and the photo stays on
+// screen as it is, never black nor passed off as the original.
+class UnreadableSmallOriginal : public RoadFailureFlow, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UnreadableSmallOriginal, ShowOriginalStillShowsTheOriginal)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    const std::string damage = GetParam();
+    ASSERT_NO_FATAL_FAILURE(launchOnAPhoto(samples));
+    ASSERT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
+    paintStep(0);  // a black patch that the original has not
+    harness().advance(0.5);
+    std::vector<int> files;
+    {
+        const GLLock::Scope gl;
+        auto* desktop = dynamic_cast<DesktopPhotoEditorTool*>(currentTool());
+        ASSERT_NE(desktop, nullptr);
+        PhotoEditorImage* image = desktop->getImages().getCurrentImage();
+        ASSERT_NE(image, nullptr);
+        ASSERT_NE(image->small_orig_image, nullptr);
+        ImageSplit& small = *image->small_orig_image;
+        small.unloadTextures();
+        for (int k = 0; k < small.tileCount(); ++k)
+            if (small.m_texture_presave_index[k] != 0)
+                files.push_back(small.m_texture_presave_index[k]);
+    }
+    ASSERT_FALSE(files.empty());
+    UndoDataManager::instance().flushCache();
+    const std::optional<fs::path> session = UndoDataManager::instance().getSessionDirectory();
+    ASSERT_TRUE(session.has_value());
+    for (const int file : files) {
+        const fs::path path = *session / ("unodata" + std::to_string(file));
+        ASSERT_TRUE(fs::exists(path));
+        if (damage == "Gone")
+            fs::remove(path);
+        else
+            fs::resize_file(path, fs::file_size(path) / 2);
+    }
+
+    // The canvas as the window shows it, and how much of it differs from
+    // another picture of it, in pixels.
+    const auto canvas = [this] { return harness().screenshot().toRGBA(); };
+    const auto differing = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+        int count = 0;
+        for (std::size_t i = 0; i + 3 < std::min(a.size(), b.size()); i += 4)
+            count += std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]) > 60;
+        return count;
+    };
+    const auto lit = [](const std::vector<std::uint8_t>& rgba) {
+        std::uint64_t sum = 0;
+        for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
+            sum += rgba[i] + rgba[i + 1] + rgba[i + 2];
+        return sum / std::max<std::size_t>(1, rgba.size() / 4);
+    };
+    const std::vector<std::uint8_t> now = canvas();
+
+    const ui::Point original = viewCentre(historyPanel()->originalButton());
+    for (int press = 0; press < 2; ++press) {
+        m_messages.clear();
+        harness().press(original);
+        harness().advance(0.4);
+        if (press == 0)
+            support::saveTestPicture(harness(), "show-original-small-copy-" + damage + ".png");
+        harness().release(original);
+        harness().advance(0.4);
+        closeAlerts();
+        harness().advance(0.5);
+        ASSERT_EQ(m_messages.size(), 1u) << "each press says why, once";
+        EXPECT_EQ(m_messages[0], "The original image could not be shown.");
+        const std::vector<std::uint8_t> after = canvas();
+        // Only the pressed button's own pixels may differ.
+        EXPECT_LT(differing(after, now), 2000) << "the photo stays as it is";
+        EXPECT_GT(lit(after), 60u) << "not a black canvas";
+        EXPECT_EQ(harness().findText("Original Image"), nullptr) << "no caption of an original not shown";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, UnreadableSmallOriginal, ::testing::Values("Gone", "Cut"),
+                         [](const auto& info) { return std::string(info.param); });

@@ -55,6 +55,8 @@
 #include "platform/launch_options.h"
 #include "platform/run_loop.h"
 #include "platform/ui/alert_view.h"
+#include "settings/settings.h"
+#include "settings/widgets/custom_alert.h"
 #include "support/app_driver.h"
 #include "support/child_run.h"
 #include "support/environment.h"
@@ -973,6 +975,53 @@ TEST(ContinueWithAnEarlierStepsFileGone, DISABLED_FirstContinue)
     EXPECT_TRUE(refused) << "Undo reaches the step and says it cannot be restored";
     EXPECT_TRUE(refusal("jump", [&] { controller.history().revertToHistoryItem(0); }))
         << "the history's first step is refused too";
+
+    // Leaving the tool would take its changes back to the photo that the
+    // missing file holds: every road that drops them says so once, and the
+    // tool stays as it was, with nothing of the switch begun.
+    Settings& options = Settings::sharedSettings();
+    const bool prompt = options.alwaysShowUnapplidedChangesDialog();
+    struct Road {
+        const char* name;
+        bool prompt;
+        std::function<void()> go;
+    };
+    const Road roads[] = {
+        {"ring", false, [&] { controller.onToolButton(PhotoEditorMenuType::KToneAndColor); }},
+        {"desktop", false, [&] { controller.toolSwitching().onDesktopPressed(); }},
+        {"question-no", true, [&] { controller.onToolButton(PhotoEditorMenuType::KBrushes); }},
+        {"selector", false, [&] { controller.toolSwitching().onSelectToolButton(
+                                      static_cast<double>(PhotoEditorMenuType::KMagicCrop)); }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        options.setAlwaysShowUnapplidedChangesDialog(road.prompt);
+        const std::vector<std::uint8_t> shown = documentOf(controller).pixels;
+        bool asked = false;
+        platform::RunLoop::main().post([&asked] {
+            if (settings::CustomAlert* question = settings::CustomAlert::topmost()) {
+                asked = true;
+                question->handleKey(true);  // No: the changes go
+            }
+        });
+        road.go();
+        harness.advance(0.5);
+        EXPECT_TRUE(!asked || road.prompt) << "asked only with the question on";
+        ui::AlertView* alert = ui::AlertView::topmost();
+        ASSERT_NE(alert, nullptr) << "the user is told";
+        EXPECT_EQ(alert->message(), "The changes could not be undone.");
+        harness.saveScreenshot(fs::path(::testing::TempDir()) / (std::string("earlier-file-gone-leave-") + road.name + ".png"));
+        alert->dismissWithButton(0);
+        harness.advance(0.3);
+        EXPECT_EQ(ui::AlertView::topmost(), nullptr) << "told once";
+        EXPECT_EQ(controller.editor()->getActiveMenu(), PhotoEditorMenuType::KRetouch) << "the tool stays";
+        EXPECT_TRUE(controller.canvasControls().historyPanel()->undoButton().isEnabled()) << "with its steps";
+        EXPECT_EQ(controller.waitingCursors().progressView(), nullptr) << "no cursor stays up";
+        EXPECT_TRUE(documentOf(controller).pixels == shown) << "the photo stays";
+    }
+    options.setAlwaysShowUnapplidedChangesDialog(prompt);
+    // The tool still answers: Undo is refused as before, with its message.
+    EXPECT_TRUE(refusal("undo-after", [&] { harness.key(ui::Key::KLetter, ui::KControlModifier, "z"); }));
     EXPECT_TRUE(fs::exists(sessionFolder / "main.xml")) << "the session stays";
     fs::create_directories(files / "left");
     documentOf(controller).write(files / "left");

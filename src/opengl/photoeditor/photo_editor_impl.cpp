@@ -8,6 +8,7 @@
 #include "opengl/photoeditor/bound_worker_action.h"
 #include "opengl/photoeditor/gl_display.h"
 #include "opengl/photoeditor/image_split.h"
+#include "opengl/photoeditor/photo_editor_error.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
 #include "opengl/photoeditor/photo_editor_tool.h"
@@ -338,6 +339,11 @@ bool PhotoEditorImpl::switchToMenu(PhotoEditorMenuType menuType, bool keepChange
         return false;
     }
 
+    // A tool that cannot take its changes back stays, with nothing of the
+    // switch begun; the caller tells the user.
+    if (!keepChanges && !m_installingNewImage && m_currentTool)
+        m_currentTool->requireFilesToDropChanges();
+
     // The new tool is made before anything leaves, so that a type without a
     // tool leaves the overlay and the current tool as they were.
     const bool toDesktop = menuType == PhotoEditorMenuType::KDesktop;
@@ -384,8 +390,15 @@ void PhotoEditorImpl::deleteEditingTools()
     if (m_overlayTool)
         m_overlayTool->detach(false);
     m_overlayTool.reset();
-    if (m_currentTool)
-        m_currentTool->detach(false);
+    if (m_currentTool) {
+        try {
+            m_currentTool->detach(false);
+        } catch (const PhotoEditorError& error) {
+            // The document goes with its tools: changes that cannot be
+            // taken back have nothing left to take back.
+            BRELVO_WARN("a tool left with the document kept its changes: %s", error.what());
+        }
+    }
     m_currentTool = nullptr;
     m_editingTool.reset();
     m_desktopTool.reset();

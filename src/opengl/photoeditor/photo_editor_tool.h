@@ -30,6 +30,9 @@ public:
     /// The tool stops being active; false `keepChanges` returns the document
     /// to what it was when the tool was first attached.
     virtual void detach(bool keepChanges) = 0;
+    /// Throws, changing nothing, when `detach(false)` could not take the
+    /// tool's changes back (an undo file it reads has gone).
+    virtual void requireFilesToDropChanges() const {}
     virtual bool hasUnappliedChanges() = 0;
 
     virtual void onMemoryWarning() = 0;

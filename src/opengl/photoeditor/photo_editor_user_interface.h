@@ -134,6 +134,8 @@ public:
     virtual void applyChangesFailed(const std::string& /*reason*/) {}
     /// What the user reads when an apply ended without its change.
     static constexpr const char* kChangesNotApplied = "The changes could not be applied.";
+    /// A tool left without its changes could not take them back.
+    static constexpr const char* kChangesNotUndone = "The changes could not be undone.";
     /// An animated transition has ended.
     virtual void onFinishAnimation() {}
     /// Whether tools show the saved screen snapshot with a transition.

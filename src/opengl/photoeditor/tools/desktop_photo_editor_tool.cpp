@@ -272,14 +272,36 @@ void DesktopPhotoEditorTool::showOriginal(bool show, bool full)
         ImageSplit* small = current->small_orig_image.get();
         const double answer = m_userInterface->performUIAction(PhotoEditorActionId::KGetSmallOriginalUnloadFlag, 0, 0);
         const bool unloadSmall = answer != 0 && answer != kActionNotTaken;
-        if (full || !small || small->m_image_width * kSmallOriginalMaxEnlargement < onScreen) {
+        // The first step's own tiles; one that cannot be read throws, and
+        // then nothing is swapped: the photo stays on screen as it is.
+        const auto wholeOriginal = [&] {
+            std::unique_ptr<PhotoEditorLayerArray> array(current->undo_redo->cloneHistoryLayerArray(0));
+            try {
+                loadVisibleTextures(array.get());
+            } catch (...) {
+                array->clear();
+                throw;
+            }
+            return array;
+        };
+        bool smallRead = false;
+        if (!full && small && small->m_image_width * kSmallOriginalMaxEnlargement >= onScreen) {
+            try {
+                if (small->m_texture_arr[0] == 0)
+                    small->loadMissingTextures(0, 0);
+                smallRead = true;
+            } catch (const PhotoEditorError& error) {
+                // The small copy's file has gone or was cut short: the
+                // original is drawn from the first step instead.
+                BRELVO_WARN("The small copy of the original could not be read: %s", error.what());
+                small->unloadTextures();
+            }
+        }
+        if (!smallRead) {
             if (!unloadSmall && small)
                 small->unloadTextures();
-            result.reset(current->undo_redo->cloneHistoryLayerArray(0));
-            loadVisibleTextures(result.get());
+            result = wholeOriginal();
         } else {
-            if (small->m_texture_arr[0] == 0)
-                small->loadMissingTextures(0, 0);
             result = std::make_unique<PhotoEditorLayerArrayImpl>();
             ImageSplitLayer* layer = ImageSplitLayer::create(*small);
             result->setCanvasSize(current->orig_width, current->orig_height);

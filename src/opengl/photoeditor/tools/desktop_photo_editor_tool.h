@@ -36,6 +36,8 @@ public:
     bool canActivate(PhotoEditor*) override { return true; }
     bool attach(PhotoEditor* editor) override;
     void detach(bool keepChanges) override;
+    /// The desktop keeps its steps whenever it is left.
+    void requireFilesToDropChanges() const override {}
     void onMemoryWarning() override;
     void onLayerArraySwapped() override;
     void undo(bool saveState) override;

@@ -68,6 +68,7 @@ public:
     // Lifecycle.
     bool attach(PhotoEditor* editor) override;
     void detach(bool keepChanges) override;
+    void requireFilesToDropChanges() const override { m_undoQueue.requireInitialStateFiles(); }
     void stopBackgroundWork() override { stopWorkerActions(); }
     void beginWorkerAction() override;
     void endWorkerAction() override;

@@ -351,8 +351,6 @@ void UndoRedoQueue::requireStepFiles(int first, int end, bool undoing) const
     // A step is taken back or made again tile by tile: every file it reads
     // is looked for first, so that a step whose file has gone (a session
     // from a killed run, a file removed by hand) leaves the document whole.
-    PhotoEditor& document = editor();
-    PhotoEditorUserInterface* host = document.getUserInterface();
     std::set<int> files;
     for (int i = first; i < end; ++i) {
         const PhotoAction* action = undoing ? m_records[i]->undoAction() : m_records[i]->redoAction();
@@ -363,12 +361,36 @@ void UndoRedoQueue::requireStepFiles(int first, int end, bool undoing) const
             collectFiles(reshape->target(), files);
         }
     }
+    requireFiles(files);
+}
+
+void UndoRedoQueue::requireFiles(const std::set<int>& files)
+{
+    PhotoEditor& document = editor();
+    PhotoEditorUserInterface* host = document.getUserInterface();
     for (const int file : files) {
         if (document.getTextureForFile(file) != 0 || (host && host->hasUndoData(file)))
             continue;
         BRELVO_ERROR("Undo data file %d of a step could not be found; the step is not taken", file);
         throw PEMissingDataError();
     }
+}
+
+void UndoRedoQueue::requireInitialStateFiles() const
+{
+    // Nothing to take back reads nothing: the photo shown is the start.
+    if (getRecordCount() == 0)
+        return;
+    std::set<int> files;
+    if (m_initialLayerArray) {
+        collectFiles(m_initialLayerArray.get(), files);
+    } else {
+        for (int i = 0; i < getRecordCount(); ++i)
+            if (const auto* change = dynamic_cast<const PhotoActionTextureChange*>(m_records[i]->undoAction());
+                change && change->undoFileIndex() != 0)
+                files.insert(change->undoFileIndex());
+    }
+    requireFiles(files);
 }
 
 void UndoRedoQueue::revertToInitialState()

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,10 @@ public:
     /// and one that reaches a step whose file has gone throws
     /// `PEMissingDataError` with the document left as it was.
     [[nodiscard]] std::string findDamage() const;
+    /// Throws `PEMissingDataError`, changing nothing, when a file that
+    /// `revertToInitialState` reads is neither loaded nor on disk: the tool
+    /// that would drop its changes stays as it is.
+    void requireInitialStateFiles() const;
 
 private:
     void addRecord(PhotoAction* undoAction, PhotoAction* redoAction, bool& first);
@@ -147,6 +152,7 @@ private:
     /// undo (or redo) actions of records first…end-1 read is neither loaded
     /// nor on disk.
     void requireStepFiles(int first, int end, bool undoing) const;
+    static void requireFiles(const std::set<int>& files);
     void dropHistoryPositions(int first, int last);
     void refreshSnapshots();
     PhotoEditorToolState* newOwnerState() const;

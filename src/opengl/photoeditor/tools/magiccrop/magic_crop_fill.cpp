@@ -138,14 +138,22 @@ void MagicCropPhotoEditorTool::setUpCanvas(bool save)
 
 void MagicCropPhotoEditorTool::setUpCanvasAfterRefusal()
 {
-    const bool withoutMargin = m_ext && m_isMagicCropDone.load() && m_imageMinX == m_ext->m_image_startx &&
-                               m_imageMinY == m_ext->m_image_starty &&
-                               m_imageMaxX == m_ext->m_image_startx + m_ext->m_image_width - 1 &&
-                               m_imageMaxY == m_ext->m_image_starty + m_ext->m_image_height - 1;
-    if (!withoutMargin) {
-        setUpCanvas(true);
+    // The frame, its steps and their history stay, with or without a
+    // margin: a new cycle would drop them, and a new check of the disk
+    // would only ask the user again what the refusal told.
+    if (!m_ext)
         return;
+    if (!m_isMagicCropDone.load()) {
+        // The margin's fill died or was stopped by the Apply: it is made
+        // again on the grid that it has, under the same frame.
+        m_fillFailed = false;
+        m_fillFailedOnDisk = false;
+        m_starting = true;
+        m_userInterface->createBackgroundThread(KMagicCropStart, 0, 0);
     }
+    // The Apply drew the cropped photo into the view: the canvas is framed
+    // whole again, as the cycle showed it.
+    fitCanvasInView();
     updateUndoRedoState();
     saveActiveState();
 }

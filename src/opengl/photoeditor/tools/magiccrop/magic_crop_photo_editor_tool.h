@@ -122,9 +122,9 @@ public:
 
     // Fill and apply.
     void setUpCanvas(bool save);
-    /// After a refused Apply: a cycle without a margin keeps its frame, its
-    /// steps and their history (a new check of the disk would only ask the
-    /// user again what the refusal told); one with a margin fills it again.
+    /// After a refused Apply: the cycle keeps its frame, its steps and their
+    /// history, and asks nothing about the disk; a margin whose fill did not
+    /// end is filled again.
     void setUpCanvasAfterRefusal();
     void startUncrop();
     void runFillWorker(int firstStep, int stride);
