@@ -128,6 +128,10 @@ base::IntSize headerSize(std::span<const std::uint8_t> bytes, OpenRefusal& refus
         BRELVO_WARN("%s", error.what());
         refusal = OpenRefusal::KCutShort;
         return {};
+    } catch (const imageio::DamagedPictureError& error) {
+        BRELVO_WARN("%s", error.what());
+        refusal = OpenRefusal::KDamaged;
+        return {};
     } catch (const imageio::DecodeError&) {
         return {};
     }

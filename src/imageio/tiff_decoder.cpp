@@ -212,6 +212,9 @@ struct RgbaReader {
 };
 
 class TiffDecoder final : public RowDecoder {
+    /// The byte order, the signature and the first directory's offset.
+    static constexpr std::size_t kHeaderSize = 8;
+
 public:
     explicit TiffDecoder(std::span<const std::uint8_t> bytes)
     {
@@ -221,8 +224,13 @@ public:
         if (missing)
             throw CutShortError(std::string("the TIFF file is cut short: its ") + missing + " lies past the end" +
                                 (m_messages.lastError.empty() ? "" : " (" + m_messages.lastError + ")"));
+        // The file was chosen by its TIFF signature: a header or a first
+        // directory that cannot be read is a file cut or damaged, not
+        // another kind of picture.
+        if (!m_tiff && bytes.size() < kHeaderSize)
+            throw CutShortError("the TIFF file is cut short: it ends inside its header");
         if (!m_tiff)
-            fail("cannot read the TIFF header");
+            throw DamagedPictureError("cannot read the TIFF header: " + m_messages.lastError);
         std::uint16_t orientation = ORIENTATION_TOPLEFT;
         if (TIFFGetField(m_tiff.get(), TIFFTAG_ORIENTATION, &orientation) && orientation >= 1 && orientation <= 8)
             m_orientation = orientation;

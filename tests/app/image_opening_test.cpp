@@ -259,6 +259,17 @@ TEST(Opening, ARefusedFileSaysWhy)
     }();
     const std::string cutShort =
         "This file is cut short: it ends before its picture does. It may not have been copied or downloaded whole.";
+    const auto written = [&](const std::string& name, const std::vector<unsigned char>& bytes) {
+        const std::filesystem::path to = dir / name;
+        std::ofstream(to, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return to;
+    };
+    // A TIFF's signature and nothing more, and a TIFF whose one directory
+    // gives a width and nothing else: no length, no strips.
+    const std::filesystem::path signatureOnly = written("signature_only.tif", {'I', 'I', 42, 0});
+    const std::filesystem::path widthOnly = written(
+        "width_only.tif", {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x00, 0x01, 3, 0, 1, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0});
 
     platform::Harness harness;
     app::RetouchAppDelegate delegate;
@@ -292,6 +303,9 @@ TEST(Opening, ARefusedFileSaysWhy)
         {cutRawAsTiff, false, cutShort.c_str()},
         {cutJpeg, false, cutShort.c_str()},
         {damaged, false, "This file is damaged: its picture data cannot be read."},
+        {signatureOnly, false, cutShort.c_str()},
+        {widthOnly, false, "This file is damaged: its picture data cannot be read."},
+        {widthOnly, true, "This file is damaged: its picture data cannot be read."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.filename().string() + (c.byDialog ? " by the file dialog" : " dropped"));
