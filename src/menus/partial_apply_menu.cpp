@@ -452,11 +452,8 @@ void PartialApplyMenu::loadPanelValues(const std::vector<ToolItemDescription>* o
     GLSimpleElement* element = m_modeTab->getElement(item);
     if (element->getParent()) {
         element->notify(GLElementEvent::KClick, 0, 0);
-        // The ring lights the restored mode alone, and a later switch back
-        // to the tab taps the item it remembers: the restored mode, not the
-        // one the menu was built with.
-        for (int i = 0; i < m_modeTab->getElementCount(); ++i)
-            m_modeTab->getElement(i)->setSelected(m_modeTab->getElement(i) == element);
+        // A later switch back to the tab taps the item it remembers: the
+        // restored mode, not the one the menu was built with.
         m_modeTab->setRememberedElement(element);
         return;
     }
