@@ -278,7 +278,8 @@ void AdjustPhotoEditorGLMenu::PartialApplyListener::onElementEvent(GLSimpleEleme
     PartialApplyMenuContract::onElementEvent(element, event, a, b);
 }
 
-void AdjustPhotoEditorGLMenu::PanelsListener::onMenuEvent(GLMenu* menu, GLMenuEvent event, double, double)
+void AdjustPhotoEditorGLMenu::AdjustPartialApplyPanelsEventListener::onMenuEvent(GLMenu* menu, GLMenuEvent event, double,
+                                                                                 double)
 {
     // Opening the last panel chooses the mode of the element selected in it.
     if (event != GLMenuEvent::KOpened || !menu)

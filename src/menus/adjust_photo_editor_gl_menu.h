@@ -67,9 +67,9 @@ private:
         using PartialApplyMenuContract::PartialApplyMenuContract;
         void onElementEvent(GLSimpleElement* element, GLElementEvent event, double a, double b) override;
     };
-    class PanelsListener : public MenuEventListener {
+    class AdjustPartialApplyPanelsEventListener : public MenuEventListener {
     public:
-        explicit PanelsListener(AdjustPhotoEditorGLMenu* menu) : m_menu(menu) {}
+        explicit AdjustPartialApplyPanelsEventListener(AdjustPhotoEditorGLMenu* menu) : m_menu(menu) {}
         void onMenuEvent(GLMenu* menu, GLMenuEvent event, double a, double b) override;
 
     private:
@@ -87,7 +87,7 @@ private:
     AdjustEventListener m_adjustListener{this};
     PartialApplyListener m_partialApplyListener{*this, [this] { return getToolInterface(); }};
     TabbedEventListener m_modeIcons;
-    PanelsListener m_panelsListener{this};
+    AdjustPartialApplyPanelsEventListener m_panelsListener{this};
     AdjustMenuEventListener m_menuListener{this};
     bool m_updating = false;
 };

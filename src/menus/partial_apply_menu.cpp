@@ -434,14 +434,18 @@ void PartialApplyMenu::loadPanelValues(const std::vector<ToolItemDescription>* o
     if (!idParam)
         return;
     const int id = static_cast<int>(idParam->value[0]);
+    // The linear gradient with colour picking is the linear item with its
+    // switch on, colour selection the entire image with it, and the eraser's
+    // mask the masking brush: left without an item, the tab would stay on
+    // the mode before and bring that back at its next tap.
     int item = -1;
     if (id >= 1 && id <= 3)
         item = 1;
-    else if (id == 4 || id == 5)
+    else if (id == 4 || id == 5 || id == 8)
         item = 2;
-    else if (id == 6 || id == 10)
+    else if (id == 6 || id == 9 || id == 10)
         item = 0;
-    else if (id == 7)
+    else if (id == 7 || id == 0)
         item = 3;
     if (item < 0 || !m_modeTab || m_modeTab->getElementCount() <= item)
         return;

@@ -3,13 +3,14 @@
 // its width to 0.6, inverts it, turns colour picking on and picks the lawn's
 // colours with it, turns Smart application off on the circle (left where it
 // first showed), chooses the eraser, the edge-aware brush and the brush,
-// paints a stroke, inverts the mask, chooses the eraser and ends on the
-// circle, noting after each step what the tool and its menu hold, the place
-// of the gradient in hand and the colours picked among them. Undo
-// walks back through every step and redo forward again; the run is killed,
-// and Continue brings back the last step with the settings, the gradient's
-// place and the picked colours of every mode, the ones not in use too, and
-// every step before it on the undo road; a save then
+// paints a stroke, inverts the mask, chooses the eraser, then the circle, and
+// ends on the linear gradient with its colour picking, noting after each step
+// what the tool and its menu (panels and tab of modes) hold, the place of the
+// gradient in hand and the colours picked among them. Undo walks back through
+// every step and redo forward again; the run is killed, and Continue brings
+// back the last step with the settings, the gradient's place and the picked
+// colours of every mode, the ones not in use too, and every step before it
+// on the undo road; the tab of modes shown then keeps the mode; a save then
 // writes the photo with the mask.
 //
 // The killed run is this test program started again as a child process.
@@ -217,13 +218,51 @@ std::string everyPlaceAndColour()
     return out.str();
 }
 
-/// The first panel control that shows another value than the tool holds.
+/// The mode item of the menu's tab that stands for mask type `type`.
+std::string modeItemOf(int type)
+{
+    if (isBrushMask(type))
+        return "Brush/Eraser";
+    if (isCircleGradient(type))
+        return "Histogram circle gradient";
+    if (isLinearGradient(type) || isDoubleLinearGradient(type))
+        return "Single linear gradient";
+    return "Solid";
+}
+
+/// The mode item the tab brings back, when it is another than the tool's
+/// mode: an item it shows as selected while the ring shows it, else the one
+/// it remembers for the next time it is shown.
+std::string modeTabMismatch(PartialApplyMenu& pa, int type)
+{
+    GLMenuTab* tab = pa.modeTab();
+    if (!tab || tab->getElementCount() == 0)
+        return {};
+    const std::string expected = modeItemOf(type);
+    if (!tab->getElement(0)->getParent()) {
+        const GLSimpleElement* remembered = tab->getRememberedElement();
+        if (!remembered || remembered->getName() != expected)
+            return "the mode tab remembers " + (remembered ? remembered->getName() : std::string("nothing")) +
+                   " for " + expected;
+        return {};
+    }
+    for (int i = 0; i < tab->getElementCount(); ++i)
+        if (const GLSimpleElement* item = tab->getElement(i); item->isSelected() && item->getName() != expected)
+            return "the mode tab shows " + item->getName() + " for " + expected;
+    return {};
+}
+
+/// The first panel control that shows another value than the tool holds, or
+/// a tab of modes on another mode than the tool's.
 std::string menuMismatch()
 {
     const GLLock::Scope gl;
     auto* pa = dynamic_cast<PartialApplyMenu*>(currentTool()->getGLMenu());
     auto* menuSide = dynamic_cast<PhotoEditorToolGLMenuInterface*>(currentTool());
     const std::vector<ToolItemDescription>& options = *menuSide->getPartialApplyOptions();
+    if (pa && support::currentMasks())
+        if (std::string tab = modeTabMismatch(*pa, support::currentMasks()->maskType()); !tab.empty())
+            return tab;
     for (const int index : {PartialApplyMenu::kCirclePanel, PartialApplyMenu::kLinearPanel, PartialApplyMenu::kMaskPanel})
         for (const auto& [option, key] : kSettings) {
             if (option != index)
@@ -325,6 +364,11 @@ public:
         ASSERT_NO_FATAL_FAILURE(chooseMode(circle, PartialApplyMenu::kCirclePanel));
         note();
         EXPECT_EQ(log.back().type, KSingleCircleGradientMask) << "back on the circle";
+        // It dies on the linear gradient, which picks its colours again.
+        ASSERT_NO_FATAL_FAILURE(chooseMode(linear, PartialApplyMenu::kLinearPanel));
+        note();
+        EXPECT_EQ(log.back().type, KLinearHistogramGradientMask) << "back on the linear gradient";
+        EXPECT_GT(log.back().picked, 0) << "with the colours it picked";
     }
 
     /// Undo to the start and redo to the end, the state checked at each step.
@@ -448,12 +492,14 @@ TEST_P(MaskRoundTripFlow, EverySettingComesBackWithUndoRedoContinueAndTheSave)
     // And every gradient keeps its place, and the linear gradient the colours it picked.
     EXPECT_EQ(everyPlaceAndColour(), killedPlaces) << "after Continue";
     EXPECT_EQ(menuMismatch(), "") << "after Continue";
-    if (PartialApplyMenu* pa = partialApplyMenu(); pa && support::currentMasks()->isBrushType()) {
-        // The mode tab remembers the painted mask, so going back to it keeps the mask.
-        const GLSimpleElement* remembered = pa->modeTab()->getRememberedElement();
-        ASSERT_NE(remembered, nullptr);
-        EXPECT_EQ(remembered->getName(), "Brush/Eraser");
-    }
+    // The first tap on the tab of modes keeps the linear gradient with the
+    // colours it picked.
+    ASSERT_NO_FATAL_FAILURE(openRingAgain(toolFrom(GetParam())));
+    ASSERT_NO_FATAL_FAILURE(showModeTab());
+    waitIdle();
+    support::saveTestPicture(m_harness, std::string("mask-round-trip-") + GetParam() + "-mode-tab.png");
+    EXPECT_EQ(readState().mask(), log.back().mask()) << "the tab of modes shown after Continue";
+    EXPECT_EQ(menuMismatch(), "") << "the tab of modes shown after Continue";
     ASSERT_NO_FATAL_FAILURE(walkUndoAndRedo(log));
     EXPECT_EQ(glErrors.take(), "") << "undo and redo after Continue";
 

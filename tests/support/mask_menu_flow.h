@@ -157,6 +157,30 @@ public:
             ASSERT_NE(menu, nullptr);
             preferences = menu->getPreferencesButton();
         }
+        ASSERT_NO_FATAL_FAILURE(openRing(preferences));
+    }
+    /// The preferences ring of the tool in use, opened with its button; after
+    /// Continue the tool comes back with its filter or texture chosen.
+    void openRingAgain(MaskTool tool)
+    {
+        GLCheckButton* preferences = nullptr;
+        if (tool == MaskTool::KFilters) {
+            auto* menu = dynamic_cast<FiltersPhotoEditorGLMenu*>(toolMenu());
+            ASSERT_NE(menu, nullptr);
+            preferences = menu->preferencesButton();
+        } else if (tool == MaskTool::KTextures) {
+            auto* menu = dynamic_cast<TexturesPhotoEditorGLMenu*>(toolMenu());
+            ASSERT_NE(menu, nullptr);
+            preferences = menu->getPreferencesButton();
+        } else {
+            auto* menu = dynamic_cast<AdjustPhotoEditorGLMenu*>(toolMenu());
+            ASSERT_NE(menu, nullptr);
+            preferences = menu->getPreferencesButton();
+        }
+        ASSERT_NO_FATAL_FAILURE(openRing(preferences));
+    }
+    void openRing(GLCheckButton* preferences)
+    {
         ASSERT_NE(preferences, nullptr);
         m_ring = dynamic_cast<GLTabbedRadialSubMenu*>(preferences->getSubMenu());
         ASSERT_NE(m_ring, nullptr);
@@ -168,6 +192,18 @@ public:
     }
     /// The ring's tab of modes, and on it the mode `name` with its panel.
     void chooseMode(const char* name, int panelIndex)
+    {
+        ASSERT_NO_FATAL_FAILURE(showModeTab());
+        PartialApplyMenu* pa = partialApplyMenu();
+        GLSimpleElement* mode = pa->modeTab()->findElement(name);
+        ASSERT_NE(mode, nullptr);
+        m_harness.tap(centreOf(mode));
+        m_harness.advance(1.0);
+        m_panel = pa->panel(panelIndex);
+        ASSERT_TRUE(m_panel && m_panel->isOpened());
+    }
+    /// A tap on the ring's icon of the tab of modes, when another tab is shown.
+    void showModeTab()
     {
         PartialApplyMenu* pa = partialApplyMenu();
         ASSERT_NE(pa, nullptr);
@@ -183,12 +219,6 @@ public:
             m_harness.advance(1.0);
         }
         ASSERT_EQ(m_ring->getCurrentTab(), modes);
-        GLSimpleElement* mode = pa->modeTab()->findElement(name);
-        ASSERT_NE(mode, nullptr);
-        m_harness.tap(centreOf(mode));
-        m_harness.advance(1.0);
-        m_panel = pa->panel(panelIndex);
-        ASSERT_TRUE(m_panel && m_panel->isOpened());
     }
     /// Turns a dial: a tap on it, then a drag across the canvas until it
     /// reads `target`.
