@@ -260,16 +260,18 @@ TEST_F(PartialApplyMenuTest, TheActiveOptionClicksItsModeItem)
     MaskTool& tool = m_menu->tool;
     GradientMaskParamsSetter setter(tool.options.get());
 
+    // Colour selection covers the whole photo: it shows as the whole-image item.
     setter.setUndoSelectionId(0);
     m_menu->loadPanelValues(&tool.options->items, -1, true);
-    EXPECT_TRUE(tool.modes.empty()) << "colour selection has no item";
+    run(0.5);
+    EXPECT_EQ(tool.modes, std::vector<int>({7})) << "colour selection shows as the whole-image item";
 
     // The double linear option shows as the linear item, which chooses the
     // option of its name.
     setter.setUndoSelectionId(5);
     m_menu->loadPanelValues(&tool.options->items, -1, true);
     run(0.5);
-    EXPECT_EQ(tool.modes, std::vector<int>({4}));
+    EXPECT_EQ(tool.modes, std::vector<int>({7, 4}));
     EXPECT_TRUE(m_menu->panel(4)->isOpened());
 
     setter.setUndoSelectionId(10);
@@ -283,7 +285,7 @@ TEST_F(PartialApplyMenuTest, TheActiveOptionClicksItsModeItem)
     m_menu->contract.setGuard(true);
     setter.setUndoSelectionId(7);
     m_menu->loadPanelValues(&tool.options->items, -1, true);
-    EXPECT_EQ(tool.modes.size(), 2u);
+    EXPECT_EQ(tool.modes.size(), 3u);
 }
 
 TEST_F(PartialApplyMenuTest, AClickedBrushButtonIsReportedAndTheOthersGoDark)
