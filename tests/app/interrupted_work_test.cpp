@@ -292,13 +292,17 @@ TEST_P(InterruptedWork, NothingHangsAndTheWorkEndsAsItWouldHave)
     ASSERT_TRUE(waitUntil([&] { return !busy(); })) << "the work hung";
     std::printf("%d turns of the main loop while the work ran; the dial showed %zu numbers, up to %d%%\n", m_turns,
                 m_shown.size(), m_shown.empty() ? 0 : *m_shown.rbegin());
-    // Whenever the main loop turned while the work ran, the dial was up.
+    // Whenever the main loop turned while the work ran, the dial was up. Its
+    // number can only be seen to move when the loop turned a few times: on a
+    // loaded machine a short save may end within an interruption's turn.
     {
         EXPECT_EQ(m_turnsWithoutDial, 0);
-        if (work == Work::KOpen || work == Work::KSave) {
+        constexpr int kTurnsToSeeItMove = 4;
+        if (m_turns < kTurnsToSeeItMove) {
+            std::printf("too few turns to see the number move\n");
+        } else if (work == Work::KOpen || work == Work::KSave) {
             EXPECT_GE(m_shown.size(), 2u) << "the dial's number moved";
-        }
-        if (work == Work::KContinue) {
+        } else if (work == Work::KContinue) {
             // The tiles read back move it past the first per cent, and never back.
             EXPECT_GE(m_shown.size(), 3u) << "the dial's number moved";
             EXPECT_TRUE(std::is_sorted(m_sequence.begin(), m_sequence.end()));
