@@ -25,6 +25,7 @@
 #include "support/app_driver.h"
 #include "support/child_run.h"
 #include "support/environment.h"
+#include "support/failing_undo_data.h"
 #include "support/gl_error_log.h"
 #include "support/mask_menu_flow.h"
 #include "support/photo_gestures.h"
@@ -35,6 +36,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -452,6 +454,59 @@ TEST_F(MaskRoundTripKilledRun, DISABLED_SetsEveryMaskSettingAndDies)
     support::AppRun::dieNow(run);
 }
 
+constexpr char kFullDiskVariable[] = "BRELVO_MASK_FULL_DISK_RUN";
+
+// The colour-picking stroke on a full disk: the linear gradient with colour
+// picking on, the disk full, a stroke over the lawn (its step cannot be
+// written), the disk freed, and the run killed.
+TEST_F(MaskRoundTripKilledRun, DISABLED_PicksColoursOnAFullDiskAndDies)
+{
+    const char* run = std::getenv(kFullDiskVariable);
+    const char* tool = std::getenv(kToolVariable);
+    if (!run || !tool || !support::enterParentHome())
+        GTEST_SKIP() << "started by the full-disk mask test only";
+    BRELVO_REQUIRE_SAMPLES(samples);
+    const std::shared_ptr<support::FailingUndoData> disk = support::FailingUndoData::install();
+    ASSERT_NO_FATAL_FAILURE(launch(samples / "photos" / "lawn_antelopes.jpg"));
+    ASSERT_NO_FATAL_FAILURE(openToolRing(toolFrom(tool)));
+    if (toolFrom(tool) == MaskTool::KTone) {
+        auto* menu = dynamic_cast<AdjustPhotoEditorGLMenu*>(currentTool()->getGLMenu());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NO_FATAL_FAILURE(dragSlider(menu->controls().at(KSaturation), 0.8f));
+    }
+    const char* linear = "Single linear gradient";
+    ASSERT_NO_FATAL_FAILURE(chooseMode(linear, PartialApplyMenu::kLinearPanel));
+    ASSERT_NO_FATAL_FAILURE(tapControl(linear, PartialApplyMenu::kLinearPanel, "PA_Histogram"));
+    waitIdle();
+    const MaskState before = readState();
+    ASSERT_EQ(before.type, KLinearHistogramGradientMask) << "colour picking";
+    // The message waits for its answer, which the user gives.
+    std::vector<std::string> messages;
+    ui::AlertView::setModalResponder([&messages](ui::AlertView& alert) {
+        messages.push_back(alert.message());
+        alert.dismissWithButton(0);
+    });
+    disk->failFrom(1, true, true);
+    testing_support::lasso(m_harness, *m_controller, {{0.1, 0.8}, {0.4, 0.8}});
+    waitIdle();
+    m_harness.advance(1.0);
+    while (ui::AlertView* alert = ui::AlertView::topmost()) {
+        messages.push_back(alert->message());
+        alert->dismissWithButton(0);
+    }
+    const MaskState failed = readState();
+    disk->heal();
+    m_harness.advance(1.0);
+    waitIdle();
+    std::ofstream out(fs::path(run) / "steps.txt");
+    out << before.text() << '\n' << failed.text() << '\n';
+    for (const std::string& m : messages)
+        out << m << '\n';
+    out.close();
+    support::saveTestPicture(m_harness, std::string("mask-full-disk-") + tool + "-killed.png");
+    support::AppRun::dieNow(run);
+}
+
 class MaskRoundTripFlow : public MaskRoundTrip, public ::testing::TestWithParam<const char*> {
 protected:
     void TearDown() override { quit(); }
@@ -527,6 +582,141 @@ TEST_P(MaskRoundTripFlow, EverySettingComesBackWithUndoRedoContinueAndTheSave)
     if (ui::AlertView* alert = ui::AlertView::topmost())
         alert->dismissWithButton(0);
 }
+
+class MaskFullDiskFlow : public MaskRoundTripFlow {};
+
+// After a colour-picking stroke that could not be kept for lack of room, a
+// kill and Continue bring back a state the tool had: colour picking on with
+// the colours the run held at its last written step, and the mode tab on
+// the linear gradient.
+TEST_P(MaskFullDiskFlow, AStrokeRefusedOnAFullDiskComesBackAsTheStepBefore)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    testing_support::TemporaryFolder files;
+    ASSERT_NO_FATAL_FAILURE(support::runFirstRunInChild(
+        "MaskRoundTripKilledRun.DISABLED_PicksColoursOnAFullDiskAndDies", files.path(),
+        {std::string(kFullDiskVariable) + "=" + files.path().string(), std::string(kToolVariable) + "=" + GetParam()}));
+    std::ifstream in(files.path() / "steps.txt");
+    std::string line;
+    std::getline(in, line);
+    const MaskState before = MaskState::parse(line);
+    std::getline(in, line);
+    const MaskState failed = MaskState::parse(line);
+    std::vector<std::string> messages;
+    while (std::getline(in, line))
+        messages.push_back(line);
+    EXPECT_EQ(messages, std::vector<std::string>{"The undo data could not be saved. Check your disk."});
+    EXPECT_EQ(failed.position, before.position) << "the refused stroke is no step";
+
+    ASSERT_NO_FATAL_FAILURE(continueLastSession());
+    support::saveTestPicture(m_harness, std::string("mask-full-disk-") + GetParam() + "-continued.png");
+    ASSERT_NE(support::currentMasks(), nullptr) << "Continue comes back in the tool";
+    waitIdle();
+    const MaskState back = readState();
+    EXPECT_EQ(back.position, before.position);
+    EXPECT_EQ(back.mask(), before.mask()) << "the step before the refused stroke";
+    {
+        const GLLock::Scope gl;
+        EXPECT_EQ(support::currentMasks()->proxy().isHistogramEmpty(), before.picked == 0)
+            << "nothing picked is an empty histogram, which selects by the gradient alone";
+    }
+    EXPECT_EQ(menuMismatch(), "") << "after Continue";
+    ASSERT_NO_FATAL_FAILURE(openRingAgain(toolFrom(GetParam())));
+    ASSERT_NO_FATAL_FAILURE(showModeTab());
+    waitIdle();
+    support::saveTestPicture(m_harness, std::string("mask-full-disk-") + GetParam() + "-mode-tab.png");
+    EXPECT_EQ(readState().mask(), before.mask()) << "the tab of modes shown after Continue";
+    EXPECT_EQ(menuMismatch(), "") << "the tab of modes shown after Continue";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, MaskFullDiskFlow, ::testing::Values("Filters", "Tone", "Textures"),
+                         [](const auto& info) { return std::string(info.param); });
+
+/// The session documents under `folder` with every element whose name
+/// begins with `prefix` taken out, as a session written before those values
+/// existed; answers how many it took out.
+int takeOutElements(const fs::path& folder, const std::string& prefix)
+{
+    int removed = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "main.xml" && name != "active.xml")
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        for (size_t at = text.find("<" + prefix); at != std::string::npos; at = text.find("<" + prefix, at)) {
+            // A value closes its own tag; binary data has a closing tag of its own.
+            const size_t nameEnd = text.find_first_of(" />", at + 1);
+            const size_t tagEnd = text.find('>', at);
+            if (nameEnd == std::string::npos || tagEnd == std::string::npos)
+                break;
+            size_t end = tagEnd + 1;
+            if (text[tagEnd - 1] != '/') {
+                const std::string closing = "</" + text.substr(at + 1, nameEnd - at - 1) + ">";
+                const size_t close = text.find(closing, tagEnd);
+                if (close == std::string::npos)
+                    break;
+                end = close + closing.size();
+            }
+            text.erase(at, end - at);
+            ++removed;
+        }
+        std::ofstream(entry.path(), std::ios::binary | std::ios::trunc) << text;
+    }
+    return removed;
+}
+
+class MaskResetOfAnOlderSession : public MaskRoundTripFlow {};
+
+// A session written before the gradients' Reset places were kept: Reset on
+// the circle after Continue brings it to where the circle first showed, as
+// the tool would have had it, not to the smaller circle off the middle.
+TEST_P(MaskResetOfAnOlderSession, ResetPutsTheCircleWhereItFirstShowed)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    testing_support::TemporaryFolder files;
+    ASSERT_NO_FATAL_FAILURE(support::runFirstRunInChild(
+        "MaskRoundTripKilledRun.DISABLED_SetsEveryMaskSettingAndDies", files.path(),
+        {std::string(kRunFolderVariable) + "=" + files.path().string(), std::string(kToolVariable) + "=" + GetParam()}));
+    std::string killedPlaces;
+    std::ifstream placesIn(files.path() / "places.txt");
+    std::getline(placesIn, killedPlaces);
+    const size_t at = killedPlaces.find("circle reset: ");
+    ASSERT_NE(at, std::string::npos) << killedPlaces;
+    std::array<float, 4> firstShown {};
+    std::istringstream(killedPlaces.substr(at + 14)) >> firstShown[0] >> firstShown[1] >> firstShown[2] >>
+        firstShown[3];
+    ASSERT_GT(takeOutElements(platform::privateFolderPath(platform::PrivateFolder::KState),
+                               "touch_manager_reset_state_"),
+              0)
+        << "the session had Reset places";
+
+    ASSERT_NO_FATAL_FAILURE(continueLastSession());
+    ASSERT_NE(support::currentMasks(), nullptr) << "Continue comes back in the tool";
+    ASSERT_NO_FATAL_FAILURE(openRingAgain(toolFrom(GetParam())));
+    ASSERT_NO_FATAL_FAILURE(chooseMode("Histogram circle gradient", PartialApplyMenu::kCirclePanel));
+    waitIdle();
+    // Smart application is off on the circle: Reset is offered.
+    GLCheckButton* reset = mainMenu()->getResetButton();
+    ASSERT_NE(reset, nullptr);
+    ASSERT_TRUE(inWindow(reset)) << "Reset is shown for the changed circle";
+    m_harness.tap(centreOf(reset));
+    waitIdle();
+    support::saveTestPicture(m_harness, std::string("mask-older-session-") + GetParam() + "-reset.png");
+    const GLLock::Scope gl;
+    const GradientsTouchManager& touches = support::currentMasks()->touchManager();
+    ASSERT_TRUE(isCircleGradient(touches.appliedType()));
+    EXPECT_NEAR(touches.centerX, firstShown[0], 1e-4f) << killedPlaces;
+    EXPECT_NEAR(touches.centerY, firstShown[1], 1e-4f) << killedPlaces;
+    EXPECT_NEAR(touches.radiusX, firstShown[2], 1e-4f) << killedPlaces;
+    EXPECT_NEAR(touches.radiusY, firstShown[3], 1e-4f) << killedPlaces;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, MaskResetOfAnOlderSession, ::testing::Values("Filters", "Textures"),
+                         [](const auto& info) { return std::string(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Tools, MaskRoundTripFlow, ::testing::Values("Filters", "Tone", "Textures"),
                          [](const auto& info) { return std::string(info.param); });

@@ -237,6 +237,10 @@ void GradientsTouchManager::applyGeometry(int type, bool force)
     clampGeometry();
     if (type >= 2 && type <= 7 && m_options)
         m_gradientWidth = GradientMaskParamsGetter(m_options).gradientWidth(maskTypeToPartialApplyIndex(type));
+    // A session written without the Reset places gets the circle's where
+    // it would have first shown, without moving the circle it kept.
+    if (isCircleFamily(type) && m_circleDefaultUnplaced)
+        placeCircleDefault(false);
     if (type <= 7) {
         const bool sameFamily = (isCircleFamily(m_appliedType) && isCircleFamily(type)) ||
                                 (isLinearFamily(m_appliedType) && isLinearFamily(type));
@@ -274,10 +278,16 @@ void GradientsTouchManager::applyGeometry(int type, bool force)
 
 void GradientsTouchManager::centreCircleDefault()
 {
+    if (placeCircleDefault(true))
+        resetGeometry(circleIndex());
+}
+
+bool GradientsTouchManager::placeCircleDefault(bool fromCurrent)
+{
     PhotoEditor* e = editor();
     const GLDisplay* display = PhotoEditorImpl::getDisplay();
     if (!e || !display)
-        return;
+        return false;
     const int slot = circleIndex();
     const float dw = static_cast<float>(display->getWidth());
     const float dh = static_cast<float>(display->getHeight());
@@ -287,17 +297,19 @@ void GradientsTouchManager::centreCircleDefault()
     const float m = std::max(w, h);
     const float k = (e->imageToScreen(w, h).x - e->imageToScreen(0, 0).x) / std::max(dw, dh);
     if (m <= 0.0f || k <= 0.0f)
-        return;
+        return false;
     GeometryState& def = m_defaults[slot];
     const auto current = m_current.find(slot);
-    const float rx = current != m_current.end() ? current->second.radiusX : def.radiusX;
-    const float ry = current != m_current.end() ? current->second.radiusY : def.radiusY;
+    const bool withCurrent = fromCurrent && current != m_current.end();
+    const float rx = withCurrent ? current->second.radiusX : def.radiusX;
+    const float ry = withCurrent ? current->second.radiusY : def.radiusY;
     def.radiusX = rx / k;
     def.radiusY = ry / k;
     def.centerX = (c.x - w / 2) / m;
     def.centerY = (c.y - h / 2) / m;
     def.transform = matrixTranslation(-def.centerX, -def.centerY, 0.0f);
-    resetGeometry(slot);
+    m_circleDefaultUnplaced = false;
+    return true;
 }
 
 float GradientsTouchManager::defaultRadius() const
@@ -315,7 +327,12 @@ void GradientsTouchManager::resetAll()
     m_appliedType = 0;
 }
 
-void GradientsTouchManager::resetGeometryForType(int type) { resetGeometry(geometryIndex(type)); }
+void GradientsTouchManager::resetGeometryForType(int type)
+{
+    if (isCircleFamily(type) && m_circleDefaultUnplaced)
+        placeCircleDefault(false);
+    resetGeometry(geometryIndex(type));
+}
 
 void GradientsTouchManager::resetDefaults()
 {
@@ -340,10 +357,12 @@ void GradientsTouchManager::makeDefaultState(int slot)
     s.transform = transform;
     m_defaults[slot] = s;
     m_current[slot] = s;
-    if (slot == linearIndex())
+    if (slot == linearIndex()) {
         m_linearFirstUse = true;
-    else if (slot == circleIndex())
+    } else if (slot == circleIndex()) {
         m_circleFirstUse = true;
+        m_circleDefaultUnplaced = false;
+    }
 }
 
 void GradientsTouchManager::copyStateToLive(const GeometryState& s)
@@ -460,8 +479,11 @@ void GradientsTouchManager::serializeStates(SessionStorage* storage)
     serializeGeometryStates(storage, "touch_manager_def_state_", m_current, false);
     // What each kind returns to on Reset: the circle's is where it first
     // showed, which the view of that moment decided, so it is kept too. A
-    // session written before has none, and the defaults stay as attached.
+    // session written before has none: the circle's is placed as on its
+    // first showing, the next time it is in hand.
     serializeGeometryStates(storage, "touch_manager_reset_state_", m_defaults, true);
+    if (storage->isLoading() && !storage->hasValue("touch_manager_reset_state_num"))
+        m_circleDefaultUnplaced = true;
 }
 
 void GradientsTouchManager::setStatesLoaded(bool loaded)

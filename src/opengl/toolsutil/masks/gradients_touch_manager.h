@@ -144,6 +144,9 @@ protected:
     /// The circle's default moved to the middle of the visible picture, its
     /// radii of a constant size on screen.
     void centreCircleDefault();
+    /// The circle's default placed so, its radii from the current circle's
+    /// or the attached default's; false while no view shows the picture.
+    bool placeCircleDefault(bool fromCurrent);
     void copyStateToLive(const GeometryState& s);
     [[nodiscard]] GeometryState liveState(int slot) const;
     [[nodiscard]] float defaultRadius() const;
@@ -159,6 +162,8 @@ protected:
     float m_gradientWidth = 0.0f;
     bool m_circleFirstUse = false;
     bool m_linearFirstUse = false;
+    /// Read from a session without the circle's Reset place.
+    bool m_circleDefaultUnplaced = false;
     int m_appliedType = 0;
     int m_previousType = 0;
     int m_activeType = 0;
