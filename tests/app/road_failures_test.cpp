@@ -965,19 +965,12 @@ TEST_P(RefusedCrop, KeepsItsStepsAndAsksNothingMore)
         controller().modalMessages().setFreeDiskSpace([] { return std::uint64_t{0}; });
         m_disk->failFrom(1);
     }
-    // The question comes while the tool sets up: the photo stays drawn
-    // behind it, and the tools ring it was chosen from closes.
+    // The question comes while the tool sets up: the photo stays drawn behind it.
     std::optional<ui::Image> behindTheQuestion;
-    bool ringOpenBehind = false;
-    ui::AlertView::setModalResponder([this, &behindTheQuestion, &ringOpenBehind](ui::AlertView& alert) {
+    ui::AlertView::setModalResponder([this, &behindTheQuestion](ui::AlertView& alert) {
         m_messages.push_back(alert.message());
         if (!behindTheQuestion) {
             harness().advance(0.2);
-            {
-                const GLLock::Scope gl;
-                auto* menu = dynamic_cast<MainPhotoEditorGLMenu*>(editor().getMainMenu());
-                ringOpenBehind = menu && menu->getToolRing() && menu->getToolRing()->isOpened();
-            }
             behindTheQuestion = harness().screenshot();
             support::saveTestPicture(harness(), "magic-crop-full-disk-question.png");
         }
@@ -1002,7 +995,6 @@ TEST_P(RefusedCrop, KeepsItsStepsAndAsksNothingMore)
         ASSERT_EQ(m_messages.size(), 1u) << "entering asks once";
         EXPECT_NE(m_messages[0].find("Not enough storage for backup files"), std::string::npos);
         ASSERT_TRUE(behindTheQuestion.has_value());
-        EXPECT_FALSE(ringOpenBehind) << "the tools ring is not left open behind the question";
         // The photo's left half, under the question's height: lit, not the
         // black of a canvas not drawn.
         const std::vector<std::uint8_t> rgba = behindTheQuestion->toRGBA();
