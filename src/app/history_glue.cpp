@@ -1,5 +1,6 @@
 #include "app/history_glue.h"
 
+#include "app/history_menu_view_controller.h"
 #include "app/main_view_controller.h"
 #include "app/open_gl_retouch_view.h"
 #include "base/log.h"
@@ -14,6 +15,7 @@
 #include "settings/usage_stats_manager.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace app {
 
@@ -49,7 +51,7 @@ void HistoryGlue::onUndo()
         revertToHistoryItem(std::max(getCurrentHistoryIndex() - 1, 0));
         return;
     }
-    stepInTool([editor] { editor->undo(); });
+    stepInTool([editor] { editor->undo(); }, true);
 }
 
 void HistoryGlue::onRedo()
@@ -63,10 +65,10 @@ void HistoryGlue::onRedo()
         revertToHistoryItem(std::min(getNumHistoryItems() - 1, next));
         return;
     }
-    stepInTool([editor] { editor->redo(); });
+    stepInTool([editor] { editor->redo(); }, false);
 }
 
-void HistoryGlue::stepInTool(const std::function<void()>& step)
+void HistoryGlue::stepInTool(const std::function<void()>& step, bool back)
 {
     try {
         step();
@@ -75,10 +77,22 @@ void HistoryGlue::stepInTool(const std::function<void()>& step)
         // the session on disk stay as they were.
         BRELVO_WARN("The step could not be taken: %s", error.what());
         refreshHistorySelection();
+        forgoUnreachableStep(back);
         m_controller.notify(kJumpFailed);
         return;
     }
     afterToolUndoOrRedo();
+}
+
+void HistoryGlue::forgoUnreachableStep(bool back)
+{
+    HistoryMenuViewController* panel = m_controller.canvasControls().historyPanel();
+    if (!panel)
+        return;
+    if (back)
+        panel->setUndoEnabled(false);
+    else
+        panel->setRedoEnabled(false);
 }
 
 void HistoryGlue::afterToolUndoOrRedo()
@@ -170,6 +184,7 @@ void HistoryGlue::revertToHistoryItem(int index)
     m_controller.stopAnimation();
     m_isGoingToRevertToHistoryItem = true;
     m_selectedHistoryItem = index;
+    m_jumpFrom = getCurrentHistoryIndex();
     if (UsageStatsManager::getIsUsageStatsEnabled()) {
         const char* where = index == 0 ? "first" : index == getNumHistoryItems() - 1 ? "last" : "middle";
         UsageStatsManager::logEvent("History", {{"item", where}});
@@ -223,7 +238,11 @@ void HistoryGlue::revertToHistoryItemDone(bool finished)
     if (!finished) {
         // A jump that stopped half way (a full disk, a step's file that
         // cannot be read) is not written over the session on disk, which
-        // still holds the last whole state.
+        // still holds the last whole state. A refused step next to the
+        // current one is not offered by Undo or Redo again.
+        if (getCurrentHistoryIndex() == m_jumpFrom && m_jumpFrom >= 0 &&
+            std::abs(m_selectedHistoryItem - m_jumpFrom) == 1)
+            forgoUnreachableStep(m_selectedHistoryItem < m_jumpFrom);
         m_controller.notify(kJumpFailed);
         return;
     }

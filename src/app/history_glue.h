@@ -122,8 +122,11 @@ private:
     void revertToHistoryItemDone(bool finished);
     /// Undo or redo inside a tool: the crop caption and the highlight follow.
     void afterToolUndoOrRedo();
-    /// Runs a tool's undo or redo; one that cannot read its step says so.
-    void stepInTool(const std::function<void()>& step);
+    /// Runs a tool's undo (`back`) or redo; one that cannot read its step says so.
+    void stepInTool(const std::function<void()>& step, bool back);
+    /// A step next to the current one that could not be read: the button
+    /// that goes there is dark until the history moves again.
+    void forgoUnreachableStep(bool back);
     void refreshHistorySelection();
     /// Actions 102, 103, 128 as the device and orientation call for.
     void sendMenuAction(PhotoEditorActionId action);
@@ -135,6 +138,8 @@ private:
     ui::Point m_historyPosition{0, 0};
     bool m_isGoingToRevertToHistoryItem = false;
     int m_selectedHistoryItem = 0;
+    /// The current row when the jump under way began.
+    int m_jumpFrom = -1;
     bool m_reverting = false;
 };
 

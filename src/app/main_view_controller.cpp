@@ -355,6 +355,14 @@ void MainViewController::viewDidLoad()
             else
                 m_retouchView->disableMoveActions();
         },
+        [this] {
+            PhotoEditor* e = editor();
+            if (!e)
+                return;
+            const GLLock::Scope gl;
+            if (auto* ring = dynamic_cast<MainPhotoEditorGLMenu*>(e->getMainMenu()))
+                ring->closeRing();
+        },
     });
 
     if (PhotoEditor* e = editor()) {

@@ -30,6 +30,8 @@ int ModalMessages::ask(const std::string& message, const std::vector<std::string
 {
     if (m_hooks.setMoveActionsEnabled)
         m_hooks.setMoveActionsEnabled(false);
+    if (m_hooks.closeToolsRing)
+        m_hooks.closeToolsRing();
     ++m_waiting;
     const int answer = m_hooks.ask(message, buttons);
     --m_waiting;

@@ -27,6 +27,8 @@ public:
         std::function<void()> clearHistory;
         /// Moves are ignored while a question waits.
         std::function<void(bool)> setMoveActionsEnabled;
+        /// The main tools ring closes under a question over the canvas.
+        std::function<void()> closeToolsRing;
     };
 
     explicit ModalMessages(Hooks hooks) : m_hooks(std::move(hooks)) {}

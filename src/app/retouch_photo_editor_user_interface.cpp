@@ -145,6 +145,11 @@ bool RetouchPhotoEditorUserInterface::setActiveSession(int id, SessionActivation
     return UndoDataManager::instance().setActiveSession(id, how);
 }
 
+bool RetouchPhotoEditorUserInterface::canCreateAnotherSession()
+{
+    return UndoDataManager::instance().canCreateAnotherSession();
+}
+
 std::optional<std::string> RetouchPhotoEditorUserInterface::readSessionData(const std::string& name)
 {
     return UndoDataManager::instance().readAndMallocSessionDataWithName_andReturnedSize(name);

@@ -40,6 +40,7 @@ public:
     std::vector<int> getAvailableSessionIds() override;
     int getLastSessionId() override;
     bool setActiveSession(int id, SessionActivation how) override;
+    bool canCreateAnotherSession() override;
     std::optional<std::string> readSessionData(const std::string& name) override;
     void writeSessionDocuments(std::vector<SessionFile> files) override;
     bool removeSessionDirectory(int id) override;

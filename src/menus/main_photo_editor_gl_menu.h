@@ -34,6 +34,8 @@ public:
     void buildOpenSaveMenu();
     void setApplyVisible(bool show, bool animated);
     void setResetEnabled(bool enabled, bool animated);
+    /// Closes the tools ring, as a choice from it or a question over the canvas does.
+    void closeRing();
 
     [[nodiscard]] GLMainButton* getMainButton() const { return m_mainButton; }
     [[nodiscard]] MainMenu* getToolRing() const;
@@ -68,7 +70,6 @@ private:
         const std::string& highlighted);
     void followActiveTool(int menuType);
     void onRingOpened(bool opened);
-    void closeRing();
     /// Shows or hides a corner button, animated or at once, unless the same
     /// animated change ran less than a second ago.
     void showCornerButton(GLCheckButton* button, bool show, bool animated, ButtonState& state, double& time,

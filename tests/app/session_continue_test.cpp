@@ -74,6 +74,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <functional>
 #include <mutex>
 #include <string_view>
@@ -317,6 +318,65 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
         harness.advance(1.0);
         documentOf(controller).write(runFolder / "before");
         stroke(harness, controller, {{0.165f * w, 0.58f * h}, {0.25f * w, 0.75f * h}});
+    } else if (tool == "desktop") {
+        // Two steps, each applied in its tool: the float removed, then a
+        // brush stroke across the sky. Back on the desktop the history is
+        // Original, Retouch, Brushes; the run is killed at its middle row,
+        // where there is a step to go to on either side.
+        controller.toolSwitching().onRetouchPressed();
+        harness.advance(2.0);
+        ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KRetouch);
+        stroke(harness, controller, scaled(kRoundTheFloat, opened));
+        controller.toolSwitching().onRetouchSelected(true);
+        harness.advance(0.05);
+        ASSERT_TRUE(runUntil(harness, [&] {
+            return controller.backgroundTasks().busyCount() == 0 &&
+                   editor.performAction(PhotoEditorActionId::KHasSelection, 0, 0) != 1;
+        }));
+        int history = editor.getHistoryCount();
+        harness.key(ui::Key::KEnter);
+        ASSERT_TRUE(runUntil(harness, [&] {
+            return editor.getHistoryCount() > history && controller.backgroundTasks().busyCount() == 0;
+        })) << "Enter applied the removal";
+        controller.toolSwitching().onToolButton(PhotoEditorMenuType::KBrushes);
+        harness.advance(2.0);
+        ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KBrushes);
+        auto* brushes = dynamic_cast<BrushesPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+        ASSERT_NE(brushes, nullptr);
+        brushes->selectItem(kPaintBrush);
+        const float w = static_cast<float>(opened.width);
+        const float h = static_cast<float>(opened.height);
+        stroke(harness, controller, {{0.2f * w, 0.3f * h}, {0.5f * w, 0.35f * h}, {0.8f * w, 0.3f * h}});
+        history = editor.getHistoryCount();
+        harness.key(ui::Key::KEnter);
+        ASSERT_TRUE(runUntil(harness, [&] {
+            return editor.getHistoryCount() > history && controller.backgroundTasks().busyCount() == 0;
+        })) << "Enter applied the stroke";
+        documentOf(controller).write(runFolder / "before");
+        // What the panel's buttons say: after the switch to the desktop,
+        // and at the middle row.
+        const app::HistoryMenuViewController& panel = *controller.canvasControls().historyPanel();
+        std::ofstream buttons(runFolder / "buttons.txt");
+        const auto note = [&](const char* when) {
+            buttons << when << ' ' << panel.undoButton().isEnabled() << ' ' << panel.redoButton().isEnabled()
+                    << '\n';
+        };
+        if (editor.getActiveMenu() != PhotoEditorMenuType::KDesktop) {
+            controller.toolSwitching().onDesktopPressed();
+            harness.advance(1.0);
+        }
+        ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KDesktop);
+        ASSERT_EQ(editor.getHistoryCount(), 3);
+        note("desktop");
+        controller.history().revertToHistoryItem(1);
+        ASSERT_TRUE(runUntil(harness, [&] { return !controller.history().isReverting(); }));
+        harness.advance(0.5);
+        ASSERT_EQ(editor.getCurrentHistoryIndex(), 1);
+        note("middle");
+        buttons.close();
+        UndoDataManager::instance().flushCache();
+        documentOf(controller).write(runFolder / "edited");
+        support::AppRun::dieNow(runFolder, support::AppRun::Flush::KNothing);
     } else if (tool.starts_with("brushes")) {
         // A stroke across the river, applied; a second one under it is not.
         // "brushes-applied" stops once the first is applied, "brushes-undone"
@@ -481,6 +541,23 @@ fs::path prepareFirstRun(const fs::path& samples, const fs::path& folder)
     for (const char* stage : {"opened", "before", "edited"})
         fs::create_directories(folder / stage);
     return photo;
+}
+
+/// A first run killed once its edit was done: the home that the next run
+/// continues in, and the photo as the first run left it.
+struct KilledRun {
+    testing_support::TemporaryHome home;
+    testing_support::TemporaryFolder files;
+    Document edited;
+};
+
+/// Runs `tool`'s first run in `killed`'s home and kills it at its end.
+void killFirstRun(KilledRun& killed, const fs::path& samples, const std::string& tool)
+{
+    const fs::path photo = prepareFirstRun(samples, killed.files.path());
+    ASSERT_NO_FATAL_FAILURE(runFirstRun(photo, killed.files.path(), tool, "kill"));
+    killed.edited = Document::read(killed.files.path() / "edited");
+    ASSERT_FALSE(killed.edited.pixels.empty());
 }
 
 }  // namespace
@@ -973,6 +1050,8 @@ TEST(ContinueWithAnEarlierStepsFileGone, DISABLED_FirstContinue)
     for (int step = 0; step < 4 && !refused; ++step)
         refused = refusal("undo", [&] { harness.key(ui::Key::KLetter, ui::KControlModifier, "z"); });
     EXPECT_TRUE(refused) << "Undo reaches the step and says it cannot be restored";
+    const ui::Button& undo = controller.canvasControls().historyPanel()->undoButton();
+    EXPECT_FALSE(undo.isEnabled()) << "Undo no longer offers the step it cannot reach";
     EXPECT_TRUE(refusal("jump", [&] { controller.history().revertToHistoryItem(0); }))
         << "the history's first step is refused too";
 
@@ -997,6 +1076,7 @@ TEST(ContinueWithAnEarlierStepsFileGone, DISABLED_FirstContinue)
         SCOPED_TRACE(road.name);
         options.setAlwaysShowUnapplidedChangesDialog(road.prompt);
         const std::vector<std::uint8_t> shown = documentOf(controller).pixels;
+        const bool undoLit = undo.isEnabled();
         bool asked = false;
         platform::RunLoop::main().post([&asked] {
             if (settings::CustomAlert* question = settings::CustomAlert::topmost()) {
@@ -1015,13 +1095,13 @@ TEST(ContinueWithAnEarlierStepsFileGone, DISABLED_FirstContinue)
         harness.advance(0.3);
         EXPECT_EQ(ui::AlertView::topmost(), nullptr) << "told once";
         EXPECT_EQ(controller.editor()->getActiveMenu(), PhotoEditorMenuType::KRetouch) << "the tool stays";
-        EXPECT_TRUE(controller.canvasControls().historyPanel()->undoButton().isEnabled()) << "with its steps";
+        EXPECT_EQ(undo.isEnabled(), undoLit) << "with its steps as they were";
         EXPECT_EQ(controller.waitingCursors().progressView(), nullptr) << "no cursor stays up";
         EXPECT_TRUE(documentOf(controller).pixels == shown) << "the photo stays";
     }
     options.setAlwaysShowUnapplidedChangesDialog(prompt);
-    // The tool still answers: Undo is refused as before, with its message.
-    EXPECT_TRUE(refusal("undo-after", [&] { harness.key(ui::Key::KLetter, ui::KControlModifier, "z"); }));
+    // Ctrl+Z does what the dark button does: nothing, and tells nothing again.
+    EXPECT_FALSE(refusal("undo-after", [&] { harness.key(ui::Key::KLetter, ui::KControlModifier, "z"); }));
     EXPECT_TRUE(fs::exists(sessionFolder / "main.xml")) << "the session stays";
     fs::create_directories(files / "left");
     documentOf(controller).write(files / "left");
@@ -1037,12 +1117,9 @@ TEST(ContinueWithAnEarlierStepsFileGone, RestoresThePhotoAndRefusesOnlyThatStep)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
-    testing_support::TemporaryHome home;
-    testing_support::TemporaryFolder files;
-    const fs::path photo = prepareFirstRun(samples, files.path());
-    ASSERT_NO_FATAL_FAILURE(runFirstRun(photo, files.path(), "retouch", "kill"));
-    const Document edited = Document::read(files.path() / "edited");
-    ASSERT_FALSE(edited.pixels.empty());
+    KilledRun killed;
+    ASSERT_NO_FATAL_FAILURE(killFirstRun(killed, samples, "retouch"));
+    auto& [home, files, edited] = killed;
     const fs::path sessionFolder = onlySessionFolder(home.root());
     ASSERT_FALSE(sessionFolder.empty());
     ASSERT_TRUE(removeAnEarlierStepsFile(sessionFolder));
@@ -1143,10 +1220,8 @@ TEST(ContinueAfterLeaving, TheRestoredHistoryBelongsToTheDesktopToolAndLogsNoWar
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
-    testing_support::TemporaryHome home;
-    testing_support::TemporaryFolder files;
-    const fs::path photo = prepareFirstRun(samples, files.path());
-    ASSERT_NO_FATAL_FAILURE(runFirstRun(photo, files.path(), "retouch", "kill"));
+    KilledRun killed;
+    ASSERT_NO_FATAL_FAILURE(killFirstRun(killed, samples, "retouch"));
 
     std::mutex linesMutex;
     std::vector<std::string> warnings;
@@ -1190,6 +1265,71 @@ TEST(ContinueAfterLeaving, TheRestoredHistoryBelongsToTheDesktopToolAndLogsNoWar
     EXPECT_TRUE(warnings.empty()) << warnings.size() << " warnings, the first: " << warnings.front();
 }
 
+// A run killed on the desktop at the middle row of its history, with a
+// step on either side, comes back there with Undo and Redo lit, and the
+// keys walk the restored history both ways.
+TEST(ContinueOnTheDesktop, UndoAndRedoWalkTheRestoredHistory)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    KilledRun killed;
+    ASSERT_NO_FATAL_FAILURE(killFirstRun(killed, samples, "desktop"));
+    auto& [home, files, edited] = killed;
+    std::map<std::string, std::pair<int, int>> seen;
+    std::ifstream buttons(files.path() / "buttons.txt");
+    for (std::string when; buttons >> when;)
+        buttons >> seen[when].first >> seen[when].second;
+    const std::pair<int, int> undoOnly{1, 0};
+    const std::pair<int, int> both{1, 1};
+    EXPECT_EQ(seen["desktop"], undoOnly) << "switched to the desktop after two steps";
+    EXPECT_EQ(seen["middle"], both) << "at the middle row, before the kill";
+    const Document opened = Document::read(files.path() / "opened");
+    const Document last = Document::read(files.path() / "before");
+    ASSERT_FALSE(last.pixels == edited.pixels);
+
+    support::AppRun run;
+    ASSERT_NO_FATAL_FAILURE(run.launchAndContinue());
+    platform::Harness& harness = run.harness();
+    app::MainViewController& controller = run.controller();
+    PhotoEditor& editor = *controller.editor();
+    const app::HistoryMenuViewController& panel = *controller.canvasControls().historyPanel();
+    harness.advance(0.5);
+    harness.saveScreenshot(fs::path(::testing::TempDir()) / "continued-desktop-middle.png");
+    ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KDesktop);
+    ASSERT_EQ(editor.getHistoryCount(), 3);
+    EXPECT_EQ(editor.getCurrentHistoryIndex(), 1);
+    EXPECT_TRUE(documentOf(controller).pixels == edited.pixels) << "the middle step's photo";
+    EXPECT_TRUE(panel.undoButton().isEnabled()) << "a step to go back to";
+    EXPECT_TRUE(panel.redoButton().isEnabled()) << "and one to go forward to";
+
+    struct Press {
+        const char* keys;
+        unsigned modifiers;
+        int index;
+        const Document& shows;
+        bool undo;
+        bool redo;
+    };
+    const Press presses[] = {
+        {"Ctrl+Z", ui::KControlModifier, 0, opened, false, true},
+        {"Ctrl+Shift+Z", ui::KControlModifier | ui::KShiftModifier, 1, edited, true, true},
+        {"Ctrl+Shift+Z", ui::KControlModifier | ui::KShiftModifier, 2, last, true, false},
+    };
+    for (const Press& press : presses) {
+        SCOPED_TRACE(std::string(press.keys) + " to row " + std::to_string(press.index));
+        harness.key(ui::Key::KLetter, press.modifiers, "z");
+        ASSERT_TRUE(runUntil(harness, [&] { return !controller.history().isReverting(); }));
+        harness.advance(0.5);
+        // At the original no step is current: the desktop answers -1.
+        EXPECT_EQ(std::max(editor.getCurrentHistoryIndex(), 0), press.index);
+        EXPECT_TRUE(documentOf(controller).pixels == press.shows.pixels);
+        EXPECT_EQ(panel.undoButton().isEnabled(), press.undo);
+        EXPECT_EQ(panel.redoButton().isEnabled(), press.redo);
+    }
+    EXPECT_EQ(ui::AlertView::topmost(), nullptr) << "nothing to tell";
+    run.delegate().applicationWillTerminate();
+}
+
 /// A Retouch run killed with its mark drawn, before its removal, while the
 /// removal runs, with its ring closed, or with the mark brushed.
 class RetouchKilledMarked : public ::testing::TestWithParam<const char*> {};
@@ -1198,13 +1338,10 @@ TEST_P(RetouchKilledMarked, ComesBackMarkedAndThenRemoves)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
-    testing_support::TemporaryHome home;
-    testing_support::TemporaryFolder files;
-    const fs::path photo = prepareFirstRun(samples, files.path());
-    ASSERT_NO_FATAL_FAILURE(runFirstRun(photo, files.path(), GetParam(), "kill"));
+    KilledRun killed;
+    ASSERT_NO_FATAL_FAILURE(killFirstRun(killed, samples, GetParam()));
+    auto& [home, files, edited] = killed;
     const Document marked = Document::read(files.path() / "before");
-    const Document edited = Document::read(files.path() / "edited");
-    ASSERT_FALSE(edited.pixels.empty());
     ASSERT_TRUE(edited.pixels == marked.pixels) << "killed before the removal changed the photo";
 
     support::AppRun run;
@@ -1290,12 +1427,9 @@ TEST(BrushesKilledUnapplied, ComesBackWithItsStrokePicturesAndPaintsAgain)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
-    testing_support::TemporaryHome home;
-    testing_support::TemporaryFolder files;
-    const fs::path photo = prepareFirstRun(samples, files.path());
-    ASSERT_NO_FATAL_FAILURE(runFirstRun(photo, files.path(), "brushes", "kill"));
-    const Document edited = Document::read(files.path() / "edited");
-    ASSERT_FALSE(edited.pixels.empty());
+    KilledRun killed;
+    ASSERT_NO_FATAL_FAILURE(killFirstRun(killed, samples, "brushes"));
+    auto& [home, files, edited] = killed;
 
     support::AppRun run;
     ASSERT_NO_FATAL_FAILURE(run.launchAndContinue());
@@ -1361,13 +1495,10 @@ TEST_P(BrushesKilledWithNothingWaiting, ComesBackCleanAndEnterAddsNothing)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
-    testing_support::TemporaryHome home;
-    testing_support::TemporaryFolder files;
-    const fs::path photo = prepareFirstRun(samples, files.path());
-    ASSERT_NO_FATAL_FAILURE(runFirstRun(photo, files.path(), GetParam(), "kill"));
+    KilledRun killed;
+    ASSERT_NO_FATAL_FAILURE(killFirstRun(killed, samples, GetParam()));
+    auto& [home, files, edited] = killed;
     const Document before = Document::read(files.path() / "before");
-    const Document edited = Document::read(files.path() / "edited");
-    ASSERT_FALSE(edited.pixels.empty());
     const bool applied = std::string(GetParam()) == "brushes-applied";
     ASSERT_EQ(edited.pixels != before.pixels, applied) << "one stroke in the photo, or none";
 

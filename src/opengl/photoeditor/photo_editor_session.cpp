@@ -239,6 +239,10 @@ void PhotoEditorImpl::loadToolsFromSession(SessionStorage* storage, PhotoEditorM
     reportLoadProgress(storage, 1.0);
     if (m_userInterface)
         m_userInterface->activeMenuChanged();
+    // A tool read back is not attached again, and attaching is where the
+    // desktop tells the history panel what Undo and Redo can reach.
+    if (m_currentTool && m_currentTool == m_desktopTool.get())
+        m_currentTool->updateUndoRedoState();
 }
 
 void PhotoEditorImpl::checkLoadedSession()

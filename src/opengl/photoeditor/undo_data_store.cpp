@@ -750,8 +750,15 @@ bool UndoDataManager::setActiveSession(int id, SessionActivation how)
                 error = std::make_error_code(std::errc::file_exists);
             BRELVO_WARN("Cannot create session directory (%s). Message: %s", directory.c_str(),
                         error.message().c_str());
+            // A name that is taken leaves the next one to try; any other
+            // refusal is the disk's, and no other name would fare better.
+            if (error != std::errc::file_exists) {
+                m_canCreateSessions.store(false);
+                noteFailure("Failed to save state. Check your disk.");
+            }
             return false;
         }
+        m_canCreateSessions.store(true);
     } else if (!fs::is_directory(directory, error) && !fs::create_directories(directory, error)) {
         BRELVO_WARN("Cannot create session directory (%s). Message: %s", directory.c_str(), error.message().c_str());
         return false;

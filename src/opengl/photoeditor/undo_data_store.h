@@ -123,6 +123,11 @@ public:
     /// SessionHost::setActiveSession) and finishes or undoes a publication that
     /// a kill interrupted in it.
     [[nodiscard]] bool setActiveSession(int id, SessionActivation how = SessionActivation::KOpen);
+    /// After a refused KCreate: whether another id may still be made. False
+    /// when the disk made no directory for a reason other than the name
+    /// being taken (no space or no inodes left, read-only, refused); the
+    /// user has been told then.
+    bool canCreateAnotherSession() const { return m_canCreateSessions.load(); }
     /// Removes a session's directory; true when it is gone. A directory that
     /// another process uses is left, logged, and answered false.
     bool removeSessionDirectory(int id);
@@ -191,6 +196,7 @@ private:
 
     std::atomic<bool> m_cacheEnabled{true};
     std::atomic<int> m_lastFileNumber{0};
+    std::atomic<bool> m_canCreateSessions{true};
     int m_lowestFileNumber = 0;
 
     mutable std::mutex m_mutex;

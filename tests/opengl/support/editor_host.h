@@ -72,6 +72,7 @@ public:
     std::vector<int> getAvailableSessionIds() override { return m_store.getAvailableSessionsIds(); }
     int getLastSessionId() override { return lastSessionId; }
     bool setActiveSession(int id, SessionActivation how) override { return m_store.setActiveSession(id, how); }
+    bool canCreateAnotherSession() override { return m_store.canCreateAnotherSession(); }
     std::optional<std::string> readSessionData(const std::string& name) override
     {
         return m_store.readAndMallocSessionDataWithName_andReturnedSize(name);

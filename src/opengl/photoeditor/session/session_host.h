@@ -31,6 +31,9 @@ public:
     /// of this process. False, changing nothing, when the directory cannot be
     /// made or another process uses it.
     [[nodiscard]] virtual bool setActiveSession(int id, SessionActivation how) = 0;
+    /// After a refused KCreate: false when no other id could be made either
+    /// (the disk refuses new directories), which the host has told the user.
+    virtual bool canCreateAnotherSession() { return true; }
     /// The bytes of a file of the active session, or nothing when it cannot be read.
     virtual std::optional<std::string> readSessionData(const std::string& name) = 0;
     /// Replaces the session documents of the active session as one step: a

@@ -70,8 +70,11 @@ bool SessionManagerImpl::createSession()
 {
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
         const int id = ++m_state.lastId;
-        if (!m_host.setActiveSession(id, SessionActivation::KCreate))
+        if (!m_host.setActiveSession(id, SessionActivation::KCreate)) {
+            if (!m_host.canCreateAnotherSession())
+                break;
             continue;
+        }
         m_state.currentId = id;
         addId(id);
         installDocuments(session::SessionDocument::createEmpty(), session::SessionDocument::createEmpty());

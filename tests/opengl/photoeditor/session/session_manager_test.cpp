@@ -254,4 +254,21 @@ TEST_F(Sessions, ASecondWindowNeverTakesOrDeletesTheFirstOnesSession)
     EXPECT_TRUE(fs::exists(session(first->getCurrentSessionId()) / "main.xml"));
 }
 
+// A disk that makes no folder at all (here a file holds the sessions
+// folder's place, as a full or read-only disk refuses one) is tried once,
+// and the user is told once, instead of a thousand names being tried.
+TEST(SessionsOnADiskThatMakesNoFolder, TryOneNameAndTellTheUserOnce)
+{
+    testing_support::TemporaryFolder folder;
+    std::ofstream(folder.path() / "sessions") << "not a folder";
+    UndoDataManager store(folder.path());
+    std::vector<std::string> told;
+    store.setWriteFailureHandler([&told](const std::string& sentence) { told.push_back(sentence); });
+    UndoDataSessionHost host(store, [] { return 0; });
+    Editor editor;
+    SessionManagerImpl manager(host, [&editor] { return &editor; });
+    EXPECT_EQ(manager.getState()->lastId, 1) << "one name tried";
+    EXPECT_EQ(told, std::vector<std::string>{"Failed to save state. Check your disk."});
+}
+
 }  // namespace
