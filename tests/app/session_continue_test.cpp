@@ -756,6 +756,36 @@ bool removeAnEarlierStepsFile(const fs::path& folder)
     return false;
 }
 
+/// Gives the first tile step of the tool in `folder` an undo file of its
+/// own, a copy of the tile before the removal, and removes the file that the
+/// tool's start names for that tile: the step can be undone from its own
+/// file, but the start can no longer be read back whole. Answers whether
+/// there was such a step.
+bool moveTheStartsTileIntoItsStep(const fs::path& folder)
+{
+    const fs::path document = folder / "active.xml";
+    const std::vector<std::uint8_t> bytes = *base::readFile(document);
+    std::string text(bytes.begin(), bytes.end());
+    int highest = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (const std::string name = entry.path().filename().string(); name.starts_with("unodata"))
+            highest = std::max(highest, std::atoi(name.c_str() + 7));
+    for (size_t at = text.find("<undo_file_index "); at != std::string::npos;
+         at = text.find("<undo_file_index ", at + 1)) {
+        const size_t start = text.find("value=\"", at) + 7;
+        const size_t end = text.find('"', start);
+        const std::string number = text.substr(start, end - start);
+        if (number == "0")
+            continue;
+        const std::string own = std::to_string(highest + 1);
+        fs::copy_file(folder / ("unodata" + number), folder / ("unodata" + own));
+        text.replace(start, end - start, own);
+        std::ofstream(document, std::ios::binary | std::ios::trunc) << text;
+        return fs::remove(folder / ("unodata" + number));
+    }
+    return false;
+}
+
 /// Damage done to the session of a Retouch run killed after its removal.
 struct SessionDamage {
     const char* name;
@@ -1063,6 +1093,59 @@ TEST(ContinueWithAnEarlierStepsFileGone, RestoresThePhotoAndRefusesOnlyThatStep)
     EXPECT_EQ(again.width, edited.width);
     ASSERT_FALSE(left.pixels.empty());
     EXPECT_TRUE(again.pixels == left.pixels) << "the second Continue brings the photo as the first left it";
+    run.delegate().applicationWillTerminate();
+}
+
+// A restored tool whose start lost a tile file, but whose step keeps its
+// own: once the tool's Undo has taken the step back, the photo shown is the
+// start, and leaving the tool reads nothing and asks nothing.
+TEST(ContinueWithAnEarlierStepsFileGone, AToolWhoseStepsAreUndoneIsLeftWithoutTheStartsFile)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    testing_support::TemporaryHome home;
+    testing_support::TemporaryFolder files;
+    const fs::path photo = prepareFirstRun(samples, files.path());
+    ASSERT_NO_FATAL_FAILURE(runFirstRun(photo, files.path(), "retouch", "kill"));
+    const Document before = Document::read(files.path() / "before");
+    ASSERT_FALSE(before.pixels.empty());
+    const fs::path sessionFolder = onlySessionFolder(home.root());
+    ASSERT_FALSE(sessionFolder.empty());
+    ASSERT_TRUE(moveTheStartsTileIntoItsStep(sessionFolder));
+
+    support::AppRun run;
+    ASSERT_NO_FATAL_FAILURE(run.launchAndContinue());
+    platform::Harness& harness = run.harness();
+    app::MainViewController& controller = run.controller();
+    harness.advance(0.5);
+    ASSERT_EQ(ui::AlertView::topmost(), nullptr) << "the session is restored";
+    ASSERT_EQ(controller.editor()->getActiveMenu(), PhotoEditorMenuType::KRetouch);
+    app::HistoryMenuViewController* panel = controller.canvasControls().historyPanel();
+    for (int step = 0; step < 4 && panel->undoButton().isEnabled(); ++step) {
+        harness.key(ui::Key::KLetter, ui::KControlModifier, "z");
+        harness.advance(0.6);
+        ASSERT_EQ(ui::AlertView::topmost(), nullptr) << "each step undoes from its own file";
+    }
+    EXPECT_TRUE(panel->redoButton().isEnabled()) << "every step undone";
+    const Document undone = documentOf(controller);
+
+    controller.onToolButton(PhotoEditorMenuType::KClonestamp);
+    harness.advance(1.0);
+    harness.saveScreenshot(fs::path(::testing::TempDir()) / "undone-tool-left.png");
+    if (ui::AlertView* alert = ui::AlertView::topmost()) {
+        ADD_FAILURE() << "told: " << alert->message();
+        alert->dismissWithButton(0);
+    }
+    EXPECT_EQ(controller.editor()->getActiveMenu(), PhotoEditorMenuType::KClonestamp) << "the ring leaves the tool";
+    EXPECT_TRUE(documentOf(controller).pixels == undone.pixels) << "the photo stays the start";
+    // The removal is taken back: of the pixels it changed by much, hardly
+    // any still differ from the photo before it.
+    ASSERT_EQ(undone.pixels.size(), before.pixels.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i + 3 < undone.pixels.size(); i += 4)
+        differing += std::abs(undone.pixels[i] - before.pixels[i]) + std::abs(undone.pixels[i + 1] - before.pixels[i + 1]) +
+                         std::abs(undone.pixels[i + 2] - before.pixels[i + 2]) > 40;
+    EXPECT_LT(differing, undone.pixels.size() / 4 / 1000) << "the photo as before the removal";
     run.delegate().applicationWillTerminate();
 }
 
