@@ -1097,12 +1097,17 @@ TEST(ContinueWithAnEarlierStepsFileGone, RestoresThePhotoAndRefusesOnlyThatStep)
 }
 
 // A restored tool whose start lost a tile file, but whose step keeps its
-// own: once the tool's Undo has taken the step back, the photo shown is the
-// start, and leaving the tool reads nothing and asks nothing.
-TEST(ContinueWithAnEarlierStepsFileGone, AToolWhoseStepsAreUndoneIsLeftWithoutTheStartsFile)
+// own. Leaving it reads only what taking back the steps still made needs:
+// nothing once the tool's Undo has taken every step back, and the steps' own
+// files otherwise. Either way the tool is left without a word and the photo
+// is the one before the removal.
+class AStartsFileGone : public ::testing::TestWithParam<bool> {};
+
+TEST_P(AStartsFileGone, TheToolIsLeftFromItsStepsOwnFiles)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
+    const bool undoFirst = GetParam();
     testing_support::TemporaryHome home;
     testing_support::TemporaryFolder files;
     const fs::path photo = prepareFirstRun(samples, files.path());
@@ -1121,33 +1126,39 @@ TEST(ContinueWithAnEarlierStepsFileGone, AToolWhoseStepsAreUndoneIsLeftWithoutTh
     ASSERT_EQ(ui::AlertView::topmost(), nullptr) << "the session is restored";
     ASSERT_EQ(controller.editor()->getActiveMenu(), PhotoEditorMenuType::KRetouch);
     app::HistoryMenuViewController* panel = controller.canvasControls().historyPanel();
-    for (int step = 0; step < 4 && panel->undoButton().isEnabled(); ++step) {
-        harness.key(ui::Key::KLetter, ui::KControlModifier, "z");
-        harness.advance(0.6);
-        ASSERT_EQ(ui::AlertView::topmost(), nullptr) << "each step undoes from its own file";
+    ASSERT_TRUE(panel->undoButton().isEnabled());
+    if (undoFirst) {
+        for (int step = 0; step < 4 && panel->undoButton().isEnabled(); ++step) {
+            harness.key(ui::Key::KLetter, ui::KControlModifier, "z");
+            harness.advance(0.6);
+            ASSERT_EQ(ui::AlertView::topmost(), nullptr) << "each step undoes from its own file";
+        }
+        EXPECT_TRUE(panel->redoButton().isEnabled()) << "every step undone";
     }
-    EXPECT_TRUE(panel->redoButton().isEnabled()) << "every step undone";
-    const Document undone = documentOf(controller);
 
     controller.onToolButton(PhotoEditorMenuType::KClonestamp);
     harness.advance(1.0);
-    harness.saveScreenshot(fs::path(::testing::TempDir()) / "undone-tool-left.png");
+    harness.saveScreenshot(fs::path(::testing::TempDir()) /
+                           (std::string("starts-file-gone-left-") + (undoFirst ? "undone" : "made") + ".png"));
     if (ui::AlertView* alert = ui::AlertView::topmost()) {
         ADD_FAILURE() << "told: " << alert->message();
         alert->dismissWithButton(0);
     }
     EXPECT_EQ(controller.editor()->getActiveMenu(), PhotoEditorMenuType::KClonestamp) << "the ring leaves the tool";
-    EXPECT_TRUE(documentOf(controller).pixels == undone.pixels) << "the photo stays the start";
     // The removal is taken back: of the pixels it changed by much, hardly
     // any still differ from the photo before it.
-    ASSERT_EQ(undone.pixels.size(), before.pixels.size());
+    const Document left = documentOf(controller);
+    ASSERT_EQ(left.pixels.size(), before.pixels.size());
     std::size_t differing = 0;
-    for (std::size_t i = 0; i + 3 < undone.pixels.size(); i += 4)
-        differing += std::abs(undone.pixels[i] - before.pixels[i]) + std::abs(undone.pixels[i + 1] - before.pixels[i + 1]) +
-                         std::abs(undone.pixels[i + 2] - before.pixels[i + 2]) > 40;
-    EXPECT_LT(differing, undone.pixels.size() / 4 / 1000) << "the photo as before the removal";
+    for (std::size_t i = 0; i + 3 < left.pixels.size(); i += 4)
+        differing += std::abs(left.pixels[i] - before.pixels[i]) + std::abs(left.pixels[i + 1] - before.pixels[i + 1]) +
+                         std::abs(left.pixels[i + 2] - before.pixels[i + 2]) > 40;
+    EXPECT_LT(differing, left.pixels.size() / 4 / 1000) << "the photo as before the removal";
     run.delegate().applicationWillTerminate();
 }
+
+INSTANTIATE_TEST_SUITE_P(Continue, AStartsFileGone, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "UndoneFirst" : "StepsStillMade"); });
 
 // A photo handed over on a full disk does not open; the earlier session
 // stays and Continue brings it back. Once there is room, the continued
