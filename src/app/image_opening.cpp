@@ -298,6 +298,12 @@ void ImageOpening::viewDidLoad()
     }
 }
 
+void ImageOpening::expectHandedOverFile()
+{
+    if (!m_openingReports)
+        m_openingReports.emplace(UndoDataManager::instance());
+}
+
 void ImageOpening::openHandedOverFile(const std::filesystem::path& path)
 {
     if (isOpening())
@@ -312,6 +318,8 @@ bool ImageOpening::openImageFromURL(const std::filesystem::path& path)
         BRELVO_WARN("Specified url cannot be opened");
         if (m_viewLoaded)
             handedOverFileFailed(localized("Can't load this file"));
+        else
+            m_openingReports.reset();
         return false;
     }
     if (!m_viewLoaded) {
@@ -321,7 +329,9 @@ bool ImageOpening::openImageFromURL(const std::filesystem::path& path)
     if (isOpening())
         return false;
 
-    m_openingReports.emplace(UndoDataManager::instance());
+    // A hold taken as the program started stays the one that tells.
+    if (!m_openingReports)
+        m_openingReports.emplace(UndoDataManager::instance());
     std::shared_ptr<ImageProvider> provider = ImageProvider::loadImageWithFile(path, m_controller.userInterface());
     if (!provider) {
         BRELVO_WARN("Cannot create image provider for specified url.");
@@ -334,6 +344,10 @@ bool ImageOpening::openImageFromURL(const std::filesystem::path& path)
     m_busy = true;
     browse::prepareProviderForOpening(provider, m_controller.editor(), [this, provider](bool ok) {
         if (!ok) {
+            // Refused for want of room: the user has read that, which is
+            // also what the refused writes of the session would say.
+            if (provider->failedForDiskSpace())
+                (void)UndoDataManager::instance().takeDiskFailureToTell();
             m_busy = false;
             m_wasHandledOuterImage = false;
             m_openingReports.reset();

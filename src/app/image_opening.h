@@ -63,6 +63,9 @@ public:
     /// A file handed over: asks about unsaved changes as the open button
     /// does, then `openImageFromURL`.
     void openHandedOverFile(const std::filesystem::path& path);
+    /// A file is handed over as the program starts: a full disk met while
+    /// the program sets up its session is told once, by that file's opening.
+    void expectHandedOverFile();
     /// Opens a handed-over file; false (and the user told) when it cannot
     /// be. Before the main view has loaded the file waits for it.
     bool openImageFromURL(const std::filesystem::path& path);

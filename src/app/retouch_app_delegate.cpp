@@ -107,6 +107,11 @@ bool RetouchAppDelegate::didFinishLaunching(const platform::LaunchOptions& optio
                 controller->modalMessages().displayModalMessage(sentence);
         });
     });
+    // A file handed over at the start is opened first thing: a full disk
+    // met while the session is set up is told by that opening, once.
+    std::optional<UndoDataManager::HeldFailureReports> settingUp;
+    if (options.file)
+        settingUp.emplace(UndoDataManager::instance());
     UsageStatsManager::initSession();
     UndoDataManager::instance().removeOldDataFiles();
     UndoDataManager::instance().removeEmptySessions();
@@ -133,6 +138,9 @@ bool RetouchAppDelegate::didFinishLaunching(const platform::LaunchOptions& optio
         if (m_controller && !files.empty())
             m_controller->opening().openHandedOverFile(files.front());
     };
+    if (options.file)
+        m_controller->opening().expectHandedOverFile();
+    settingUp.reset();
     m_window->show();
     if (options.file)
         m_controller->opening().openHandedOverFile(std::filesystem::absolute(*options.file));

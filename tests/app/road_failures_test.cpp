@@ -144,11 +144,11 @@ public:
     }
 
     /// The application on a sample photo, with a copy of it to open next.
-    void launchOnAPhoto(const fs::path& samples)
+    void launchOnAPhoto(const fs::path& samples, const char* photo = "river_boats.jpg")
     {
         m_secondPhoto = m_files.path() / "beach.jpg";
         fs::copy_file(samples / "photos" / "river_boats.jpg", m_secondPhoto);
-        ASSERT_NO_FATAL_FAILURE(m_run.launch(samples / "photos" / "river_boats.jpg", 1.0, 120s));
+        ASSERT_NO_FATAL_FAILURE(m_run.launch(samples / "photos" / photo, 1.0, 120s));
     }
 
     /// The application on a sample photo, settled, with an earlier
@@ -244,12 +244,12 @@ public:
     }
 
     /// A patch of paint in the photo's corner as a step of the history.
-    void paintStep(std::uint8_t level)
+    void paintStep(std::uint8_t level, int side = 60)
     {
         const GLLock::Scope gl;
-        std::vector<std::uint8_t> patch(60 * 60 * 4, level);
-        PhotoEditorImpl::sharedInstance()->getLayer(0)->getImageSplit()->writeRect(patch.data(), 100, 100, 60, 60, 0,
-                                                                                  false, nullptr, false);
+        std::vector<std::uint8_t> patch(static_cast<std::size_t>(side) * side * 4, level);
+        PhotoEditorImpl::sharedInstance()->getLayer(0)->getImageSplit()->writeRect(patch.data(), 100, 100, side, side,
+                                                                                  0, false, nullptr, false);
         editor().addHistoryPoint("Brush", 0, 0);
     }
     app::HistoryMenuViewController* historyPanel() { return controller().canvasControls().historyPanel(); }
@@ -1072,47 +1072,29 @@ INSTANTIATE_TEST_SUITE_P(Roads, RoadFailures,
 
 // Show original on a photo whose small copy of the original cannot be read
 // (its undo file gone, or cut short). The press draws the original from the
-// first step's own tiles when they can be read; here the small copy shares
-// them, so neither can: each press says so once, and the photo stays on
-// screen as it is, never black nor passed off as the original.
-class UnreadableSmallOriginal : public RoadFailureFlow, public ::testing::WithParamInterface<const char*> {};
+// first step's own tiles when they can be read: a photo above the small
+// copy's size limit has a copy in files of its own, and the original is
+// shown whole without a word. A smaller photo's copy shares the first step's
+// files, so neither can be read: each press says so once, and the photo
+// stays on screen as it is, never black nor passed off as the original.
+struct SmallOriginalDamage {
+    const char* name;
+    const char* photo;
+    bool cut;            ///< the files cut short, else removed
+    bool firstStepRead;  ///< the first step's tiles are not the copy's
+};
+
+void PrintTo(const SmallOriginalDamage& damage, std::ostream* out) { *out << damage.name; }
+
+class UnreadableSmallOriginal : public RoadFailureFlow, public ::testing::WithParamInterface<SmallOriginalDamage> {};
 
 TEST_P(UnreadableSmallOriginal, ShowOriginalStillShowsTheOriginal)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
-    const std::string damage = GetParam();
-    ASSERT_NO_FATAL_FAILURE(launchOnAPhoto(samples));
+    const SmallOriginalDamage& damage = GetParam();
+    ASSERT_NO_FATAL_FAILURE(launchOnAPhoto(samples, damage.photo));
     ASSERT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
-    paintStep(0);  // a black patch that the original has not
-    harness().advance(0.5);
-    std::vector<int> files;
-    {
-        const GLLock::Scope gl;
-        auto* desktop = dynamic_cast<DesktopPhotoEditorTool*>(currentTool());
-        ASSERT_NE(desktop, nullptr);
-        PhotoEditorImage* image = desktop->getImages().getCurrentImage();
-        ASSERT_NE(image, nullptr);
-        ASSERT_NE(image->small_orig_image, nullptr);
-        ImageSplit& small = *image->small_orig_image;
-        small.unloadTextures();
-        for (int k = 0; k < small.tileCount(); ++k)
-            if (small.m_texture_presave_index[k] != 0)
-                files.push_back(small.m_texture_presave_index[k]);
-    }
-    ASSERT_FALSE(files.empty());
-    UndoDataManager::instance().flushCache();
-    const std::optional<fs::path> session = UndoDataManager::instance().getSessionDirectory();
-    ASSERT_TRUE(session.has_value());
-    for (const int file : files) {
-        const fs::path path = *session / ("unodata" + std::to_string(file));
-        ASSERT_TRUE(fs::exists(path));
-        if (damage == "Gone")
-            fs::remove(path);
-        else
-            fs::resize_file(path, fs::file_size(path) / 2);
-    }
-
     // The canvas as the window shows it, and how much of it differs from
     // another picture of it, in pixels.
     const auto canvas = [this] { return harness().screenshot().toRGBA(); };
@@ -1128,6 +1110,43 @@ TEST_P(UnreadableSmallOriginal, ShowOriginalStillShowsTheOriginal)
             sum += rgba[i] + rgba[i + 1] + rgba[i + 2];
         return sum / std::max<std::size_t>(1, rgba.size() / 4);
     };
+    const std::vector<std::uint8_t> pristine = canvas();
+    paintStep(0);  // a black patch that the original has not
+    harness().advance(0.5);
+    std::vector<int> files;
+    std::set<int> firstStep;
+    {
+        const GLLock::Scope gl;
+        auto* desktop = dynamic_cast<DesktopPhotoEditorTool*>(currentTool());
+        ASSERT_NE(desktop, nullptr);
+        PhotoEditorImage* image = desktop->getImages().getCurrentImage();
+        ASSERT_NE(image, nullptr);
+        ASSERT_NE(image->small_orig_image, nullptr);
+        ImageSplit& small = *image->small_orig_image;
+        small.unloadTextures();
+        for (int k = 0; k < small.tileCount(); ++k)
+            if (small.m_texture_presave_index[k] != 0)
+                files.push_back(small.m_texture_presave_index[k]);
+        const std::unique_ptr<PhotoEditorLayerArray> start(image->undo_redo->cloneHistoryLayerArray(0));
+        const ImageSplit* split = start->getLayer(0)->getImageSplit();
+        for (int k = 0; k < split->tileCount(); ++k)
+            firstStep.insert(split->m_texture_presave_index[k]);
+        start->clear();
+    }
+    ASSERT_FALSE(files.empty());
+    EXPECT_EQ(std::ranges::any_of(files, [&](int file) { return firstStep.contains(file); }), !damage.firstStepRead)
+        << "the copy shares the first step's files only within the size limit";
+    UndoDataManager::instance().flushCache();
+    const std::optional<fs::path> session = UndoDataManager::instance().getSessionDirectory();
+    ASSERT_TRUE(session.has_value());
+    for (const int file : files) {
+        const fs::path path = *session / ("unodata" + std::to_string(file));
+        ASSERT_TRUE(fs::exists(path));
+        if (damage.cut)
+            fs::resize_file(path, fs::file_size(path) / 2);
+        else
+            fs::remove(path);
+    }
     const std::vector<std::uint8_t> now = canvas();
 
     const ui::Point original = viewCentre(historyPanel()->originalButton());
@@ -1136,20 +1155,33 @@ TEST_P(UnreadableSmallOriginal, ShowOriginalStillShowsTheOriginal)
         harness().press(original);
         harness().advance(0.4);
         if (press == 0)
-            support::saveTestPicture(harness(), "show-original-small-copy-" + damage + ".png");
+            support::saveTestPicture(harness(), std::string("show-original-small-copy-") + damage.name + ".png");
+        const std::vector<std::uint8_t> pressed = canvas();
+        const bool captioned = harness().findText("Original Image") != nullptr;
         harness().release(original);
         harness().advance(0.4);
         closeAlerts();
         harness().advance(0.5);
+        EXPECT_GT(lit(pressed), 60u) << "not a black canvas";
+        if (damage.firstStepRead) {
+            EXPECT_TRUE(m_messages.empty()) << "nothing to tell";
+            EXPECT_TRUE(captioned);
+            // The original without the patch: only the caption and the
+            // pressed button's own pixels differ from the photo as opened.
+            EXPECT_LT(differing(pressed, pristine), 4000) << "the original, drawn from the first step";
+            EXPECT_LT(differing(canvas(), now), 2000) << "the photo comes back on release";
+            continue;
+        }
         ASSERT_EQ(m_messages.size(), 1u) << "each press says why, once";
         EXPECT_EQ(m_messages[0], "The original image could not be shown.");
-        const std::vector<std::uint8_t> after = canvas();
         // Only the pressed button's own pixels may differ.
-        EXPECT_LT(differing(after, now), 2000) << "the photo stays as it is";
-        EXPECT_GT(lit(after), 60u) << "not a black canvas";
-        EXPECT_EQ(harness().findText("Original Image"), nullptr) << "no caption of an original not shown";
+        EXPECT_LT(differing(canvas(), now), 2000) << "the photo stays as it is";
+        EXPECT_FALSE(captioned) << "no caption of an original not shown";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, UnreadableSmallOriginal, ::testing::Values("Gone", "Cut"),
-                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Roads, UnreadableSmallOriginal,
+                         ::testing::Values(SmallOriginalDamage{"Gone", "river_boats.jpg", false, false},
+                                           SmallOriginalDamage{"Cut", "river_boats.jpg", true, false},
+                                           SmallOriginalDamage{"SeparateCopyGone", "meadow_dandelions.jpg", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });

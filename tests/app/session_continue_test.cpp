@@ -833,6 +833,36 @@ bool removeAnEarlierStepsFile(const fs::path& folder)
     return false;
 }
 
+/// Gives the first tile step of the tool in `folder` an undo file of its
+/// own, a copy of the tile before the removal, and removes the file that the
+/// tool's start names for that tile: the step can be undone from its own
+/// file, but the start can no longer be read back whole. Answers whether
+/// there was such a step.
+bool moveTheStartsTileIntoItsStep(const fs::path& folder)
+{
+    const fs::path document = folder / "active.xml";
+    const std::vector<std::uint8_t> bytes = *base::readFile(document);
+    std::string text(bytes.begin(), bytes.end());
+    int highest = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (const std::string name = entry.path().filename().string(); name.starts_with("unodata"))
+            highest = std::max(highest, std::atoi(name.c_str() + 7));
+    for (size_t at = text.find("<undo_file_index "); at != std::string::npos;
+         at = text.find("<undo_file_index ", at + 1)) {
+        const size_t start = text.find("value=\"", at) + 7;
+        const size_t end = text.find('"', start);
+        const std::string number = text.substr(start, end - start);
+        if (number == "0")
+            continue;
+        const std::string own = std::to_string(highest + 1);
+        fs::copy_file(folder / ("unodata" + number), folder / ("unodata" + own));
+        text.replace(start, end - start, own);
+        std::ofstream(document, std::ios::binary | std::ios::trunc) << text;
+        return fs::remove(folder / ("unodata" + number));
+    }
+    return false;
+}
+
 /// Damage done to the session of a Retouch run killed after its removal.
 struct SessionDamage {
     const char* name;
@@ -1142,6 +1172,70 @@ TEST(ContinueWithAnEarlierStepsFileGone, RestoresThePhotoAndRefusesOnlyThatStep)
     EXPECT_TRUE(again.pixels == left.pixels) << "the second Continue brings the photo as the first left it";
     run.delegate().applicationWillTerminate();
 }
+
+// A restored tool whose start lost a tile file, but whose step keeps its
+// own. Leaving it reads only what taking back the steps still made needs:
+// nothing once the tool's Undo has taken every step back, and the steps' own
+// files otherwise. Either way the tool is left without a word and the photo
+// is the one before the removal.
+class AStartsFileGone : public ::testing::TestWithParam<bool> {};
+
+TEST_P(AStartsFileGone, TheToolIsLeftFromItsStepsOwnFiles)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    const bool undoFirst = GetParam();
+    testing_support::TemporaryHome home;
+    testing_support::TemporaryFolder files;
+    const fs::path photo = prepareFirstRun(samples, files.path());
+    ASSERT_NO_FATAL_FAILURE(runFirstRun(photo, files.path(), "retouch", "kill"));
+    const Document before = Document::read(files.path() / "before");
+    ASSERT_FALSE(before.pixels.empty());
+    const fs::path sessionFolder = onlySessionFolder(home.root());
+    ASSERT_FALSE(sessionFolder.empty());
+    ASSERT_TRUE(moveTheStartsTileIntoItsStep(sessionFolder));
+
+    support::AppRun run;
+    ASSERT_NO_FATAL_FAILURE(run.launchAndContinue());
+    platform::Harness& harness = run.harness();
+    app::MainViewController& controller = run.controller();
+    harness.advance(0.5);
+    ASSERT_EQ(ui::AlertView::topmost(), nullptr) << "the session is restored";
+    ASSERT_EQ(controller.editor()->getActiveMenu(), PhotoEditorMenuType::KRetouch);
+    app::HistoryMenuViewController* panel = controller.canvasControls().historyPanel();
+    ASSERT_TRUE(panel->undoButton().isEnabled());
+    if (undoFirst) {
+        for (int step = 0; step < 4 && panel->undoButton().isEnabled(); ++step) {
+            harness.key(ui::Key::KLetter, ui::KControlModifier, "z");
+            harness.advance(0.6);
+            ASSERT_EQ(ui::AlertView::topmost(), nullptr) << "each step undoes from its own file";
+        }
+        EXPECT_TRUE(panel->redoButton().isEnabled()) << "every step undone";
+    }
+
+    controller.onToolButton(PhotoEditorMenuType::KClonestamp);
+    harness.advance(1.0);
+    harness.saveScreenshot(fs::path(::testing::TempDir()) /
+                           (std::string("starts-file-gone-left-") + (undoFirst ? "undone" : "made") + ".png"));
+    if (ui::AlertView* alert = ui::AlertView::topmost()) {
+        ADD_FAILURE() << "told: " << alert->message();
+        alert->dismissWithButton(0);
+    }
+    EXPECT_EQ(controller.editor()->getActiveMenu(), PhotoEditorMenuType::KClonestamp) << "the ring leaves the tool";
+    // The removal is taken back: of the pixels it changed by much, hardly
+    // any still differ from the photo before it.
+    const Document left = documentOf(controller);
+    ASSERT_EQ(left.pixels.size(), before.pixels.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i + 3 < left.pixels.size(); i += 4)
+        differing += std::abs(left.pixels[i] - before.pixels[i]) + std::abs(left.pixels[i + 1] - before.pixels[i + 1]) +
+                         std::abs(left.pixels[i + 2] - before.pixels[i + 2]) > 40;
+    EXPECT_LT(differing, left.pixels.size() / 4 / 1000) << "the photo as before the removal";
+    run.delegate().applicationWillTerminate();
+}
+
+INSTANTIATE_TEST_SUITE_P(Continue, AStartsFileGone, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "UndoneFirst" : "StepsStillMade"); });
 
 // A photo handed over on a full disk does not open; the earlier session
 // stays and Continue brings it back. Once there is room, the continued

@@ -364,40 +364,57 @@ void UndoRedoQueue::requireStepFiles(int first, int end, bool undoing) const
     requireFiles(files);
 }
 
-void UndoRedoQueue::requireFiles(const std::set<int>& files)
+bool UndoRedoQueue::hasFiles(const std::set<int>& files)
 {
     PhotoEditor& document = editor();
     PhotoEditorUserInterface* host = document.getUserInterface();
+    return std::ranges::all_of(files, [&](const int file) {
+        return document.getTextureForFile(file) != 0 || (host && host->hasUndoData(file));
+    });
+}
+
+void UndoRedoQueue::requireFiles(const std::set<int>& files)
+{
     for (const int file : files) {
-        if (document.getTextureForFile(file) != 0 || (host && host->hasUndoData(file)))
+        if (hasFiles({file}))
             continue;
         BRELVO_ERROR("Undo data file %d of a step could not be found; the step is not taken", file);
         throw PEMissingDataError();
     }
 }
 
+bool UndoRedoQueue::hasInitialFiles() const
+{
+    std::set<int> files;
+    collectFiles(m_initialLayerArray.get(), files);
+    return hasFiles(files);
+}
+
 void UndoRedoQueue::requireInitialStateFiles() const
 {
-    // Nothing to take back reads nothing: the photo shown is the start.
-    if (getRecordCount() == 0)
+    // Every step undone: the photo shown is the start, and dropping the
+    // changes reads nothing. Otherwise the start is read back whole when
+    // its files are all there, and else the steps still made are taken
+    // back one by one, which reads only their own files.
+    if (m_position == 0 || !m_initialLayerArray || hasInitialFiles())
         return;
-    std::set<int> files;
-    if (m_initialLayerArray) {
-        collectFiles(m_initialLayerArray.get(), files);
-    } else {
-        for (int i = 0; i < getRecordCount(); ++i)
-            if (const auto* change = dynamic_cast<const PhotoActionTextureChange*>(m_records[i]->undoAction());
-                change && change->undoFileIndex() != 0)
-                files.insert(change->undoFileIndex());
-    }
-    requireFiles(files);
+    requireStepFiles(0, m_position, true);
 }
 
 void UndoRedoQueue::revertToInitialState()
 {
     if (m_initialLayerArray) {
-        PhotoActionReshape reshape(m_initialLayerArray->clone());
-        reshape.perform(m_owner, 0.0, 0.0);
+        if (hasInitialFiles()) {
+            PhotoActionReshape reshape(m_initialLayerArray->clone());
+            reshape.perform(m_owner, 0.0, 0.0);
+        } else if (m_position > 0) {
+            // A file of the start has gone (a session from a killed run):
+            // the steps still made are taken back as Undo takes them.
+            requireStepFiles(0, m_position, true);
+            for (int i = m_position - 1; i >= 0; --i)
+                if (PhotoAction* action = m_records[i]->undoAction())
+                    action->perform(m_owner, 0.0, 0.0);
+        }
     }
     if (m_owner) {
         std::unique_ptr<PhotoEditorToolState> copy(m_initialState ? m_initialState->clone() : nullptr);

@@ -143,7 +143,9 @@ public:
     [[nodiscard]] std::string findDamage() const;
     /// Throws `PEMissingDataError`, changing nothing, when a file that
     /// `revertToInitialState` reads is neither loaded nor on disk: the tool
-    /// that would drop its changes stays as it is.
+    /// that would drop its changes stays as it is. Nothing is read when
+    /// every step is undone, and only the undo files of the steps still
+    /// made when a file of the start has gone.
     void requireInitialStateFiles() const;
 
 private:
@@ -153,6 +155,10 @@ private:
     /// nor on disk.
     void requireStepFiles(int first, int end, bool undoing) const;
     static void requireFiles(const std::set<int>& files);
+    /// Whether every file in `files` is loaded or on disk.
+    static bool hasFiles(const std::set<int>& files);
+    /// Whether every file of the start's layers is loaded or on disk.
+    bool hasInitialFiles() const;
     void dropHistoryPositions(int first, int last);
     void refreshSnapshots();
     PhotoEditorToolState* newOwnerState() const;
