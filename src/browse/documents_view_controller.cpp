@@ -53,7 +53,7 @@ std::vector<std::shared_ptr<PreviewImage>> DocumentsViewController::tilesForRow(
         auto tile = ui::make<DocPreviewImage>(info, i, m_deviceEqualsPad, row, m_docManager->folders().thumbnails,
                                               m_pixelBudget);
         if (m_fileInfo && m_fileInfo->fileName == info->fileName)
-            tile->select();
+            selectAfterRowIsBuilt(tile);
         tiles.push_back(std::move(tile));
     }
     return tiles;

@@ -122,7 +122,10 @@ void PreviewImage::showLoadedImage(const ui::Image& image)
 void PreviewImage::layoutSubviews()
 {
     const ui::Size size = bounds().size();
-    m_blueBgImageView->setFrame({{0, 0}, size});
+    // The background takes the tile's bounds, also while the highlight has
+    // grown it: its frame then is only the grown box.
+    m_blueBgImageView->setBounds({{0, 0}, size});
+    m_blueBgImageView->setCenter({size.width / 2, size.height / 2});
     const double label = labelHeight();
     const ui::Rect photo = layout::previewFrame(size, m_imgSize, m_deviceEqualsPad, label, &m_cut);
     m_imgView->setFrame(photo);

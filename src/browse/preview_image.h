@@ -56,6 +56,8 @@ public:
     ui::Size imageSize() const { return m_imgSize; }
     /// No picture could be made: the placeholder shows.
     bool showsPlaceholder() const { return m_placeholder; }
+    /// The tile's background picture, which grows while the tile is selected.
+    const ui::ImageView& backgroundPicture() const { return *m_blueBgImageView; }
     const ui::ImageView& photoView() const { return *m_imgView; }
     const ui::View& frameView() const { return *m_backgroundView; }
     const ui::Label& extensionLabel() const { return *m_extensionLabel; }

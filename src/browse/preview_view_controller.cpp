@@ -47,6 +47,8 @@ std::string capitalized(const std::string& name)
 
 /// Space kept between the header and the first row.
 constexpr double kTopInset = 20;
+/// How long after its row is built a picked tile shows as selected again.
+constexpr double kReselectDelay = 0.2;
 
 }  // namespace
 
@@ -331,10 +333,24 @@ std::vector<std::shared_ptr<PreviewImage>> PreviewViewController::tilesForRow(in
         auto tile = ui::make<PreviewImage>(m_assets[static_cast<std::size_t>(i)], i, m_deviceEqualsPad, row, true,
                                            side);
         if (m_currentAsset && m_currentAsset->path == m_assets[static_cast<std::size_t>(i)].path)
-            tile->select();
+            selectAfterRowIsBuilt(tile);
         tiles.push_back(std::move(tile));
     }
     return tiles;
+}
+
+void PreviewViewController::selectAfterRowIsBuilt(const std::shared_ptr<PreviewImage>& tile)
+{
+    m_reselect.after(kReselectDelay, [this, weak = std::weak_ptr<PreviewImage>(tile)] {
+        if (const std::shared_ptr<PreviewImage> picked = weak.lock())
+            onSelect(*picked);
+    });
+}
+
+void PreviewViewController::onSelect(PreviewImage& tile)
+{
+    if (!tile.isSelected())
+        tile.select();
 }
 
 std::shared_ptr<ui::TableViewCell> PreviewViewController::cellForRow(ui::TableView& table, ui::IndexPath path)

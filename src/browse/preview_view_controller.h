@@ -4,6 +4,7 @@
 #include "browse/browse_delegates.h"
 #include "browse/preview_image.h"
 #include "platform/photo_library.h"
+#include "platform/run_loop.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
 
@@ -120,6 +121,11 @@ protected:
     void updateColumns();
     /// Photos per row of the device's table in an orientation.
     int calcRowItemsCountByOrientation(bool portrait);
+    /// The tile of the item being opened, or picked last, made anew with
+    /// its row: shown as selected again a moment later, once its row has
+    /// laid it out, so that the highlight grows it from its own size.
+    void selectAfterRowIsBuilt(const std::shared_ptr<PreviewImage>& tile);
+    void onSelect(PreviewImage& tile);
     /// Opening of the chosen item.
     void createImageProvider();
     void reloadTable();
@@ -169,6 +175,7 @@ private:
     std::optional<platform::Asset> m_currentAsset;
     std::shared_ptr<ImageProvider> m_imageProvider;
     std::shared_ptr<app::OpenProgressView> m_progressView;
+    platform::DelayedCalls m_reselect;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -26,6 +26,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/window.h"
 #include "settings/bundle_images.h"
+#include "settings/settings.h"
 #include "support/environment.h"
 #include "support/file_snapshot.h"
 #include "support/run_until.h"
@@ -35,6 +36,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -125,6 +127,41 @@ bool thumbnailsArrived(const std::vector<browse::PreviewImage*>& tiles)
         if (tile->imageSize().width <= 0)
             return false;
     return !tiles.empty();
+}
+
+/// Every tile in view is drawn whole in its own place, as its neighbours
+/// are: all of one size, the background over the tile (grown about its
+/// middle by the highlight when the tile is selected), the photo's white
+/// frame and the extension inside that background.
+void expectTilesDrawnWhole(platform::Harness& harness, const browse::PreviewViewController& grid)
+{
+    harness.window().rootView().layoutIfNeeded();
+    const std::vector<browse::PreviewImage*> tiles = grid.visibleTiles();
+    ASSERT_GE(tiles.size(), 2u);
+    const ui::Size size = tiles.front()->bounds().size();
+    ASSERT_GT(size.width, 0);
+    const auto inside = [](const ui::Rect& inner, const ui::Rect& outer) {
+        return inner.x >= outer.x - 0.5 && inner.y >= outer.y - 0.5 && inner.right() <= outer.right() + 0.5 &&
+               inner.bottom() <= outer.bottom() + 0.5;
+    };
+    for (const browse::PreviewImage* tile : tiles) {
+        SCOPED_TRACE("tile " + std::to_string(tile->index()) + (tile->isSelected() ? ", selected" : ""));
+        EXPECT_EQ(tile->bounds().width, size.width);
+        EXPECT_EQ(tile->bounds().height, size.height);
+        const ui::Rect at = tile->convert(tile->bounds(), nullptr);
+        const double grow = tile->isSelected() ? 1.05 : 1.0;
+        const ui::Point middle = at.center();
+        const ui::Rect background = tile->backgroundPicture().convert(tile->backgroundPicture().bounds(), nullptr);
+        EXPECT_NEAR(background.x, middle.x - at.width * grow / 2, 0.5);
+        EXPECT_NEAR(background.y, middle.y - at.height * grow / 2, 0.5);
+        EXPECT_NEAR(background.width, at.width * grow, 0.5);
+        EXPECT_NEAR(background.height, at.height * grow, 0.5);
+        if (!tile->frameView().isHidden()) {
+            EXPECT_TRUE(inside(tile->frameView().convert(tile->frameView().bounds(), nullptr), background));
+        }
+        EXPECT_TRUE(inside(tile->photoView().convert(tile->photoView().bounds(), nullptr), background));
+        EXPECT_TRUE(inside(tile->extensionLabel().convert(tile->extensionLabel().bounds(), nullptr), background));
+    }
 }
 
 /// The bar's buttons stand inside it, clear of the window's edges, of the
@@ -523,6 +560,7 @@ TEST_P(BrowseFlow, MultiSelectCollectsEachPhotoAndDocumentOnceAndDoneOpensTheLas
     EXPECT_FALSE(river->isSelected()) << "the tile deselects after a click";
     harness.tap(centreInWindow(*damaged));
     harness.settle();
+    expectTilesDrawnWhole(harness, *grid);
     ASSERT_EQ(list->items().size(), 2u);
     EXPECT_EQ(browse::pathOf(list->items()[0]).filename(), "river_boats.jpg");
     EXPECT_EQ(opening.imageProvider(), nullptr) << "a click only collects";
@@ -539,6 +577,7 @@ TEST_P(BrowseFlow, MultiSelectCollectsEachPhotoAndDocumentOnceAndDoneOpensTheLas
     ASSERT_NO_FATAL_FAILURE(clickDocument(*grid, *albums, opening, "portrait.jpg", docs));
     harness.settle();
     ASSERT_EQ(list->items().size(), 3u);
+    expectTilesDrawnWhole(harness, *docs);
 
     // Done opens the last one chosen.
     harness.tap(centreInWindow(*docs->header().doneButton()));
@@ -1094,6 +1133,111 @@ TEST_P(BrowseFlow, AGridReopenedInAnotherWidthShowsThePhotoOpenedLast)
         ASSERT_EQ(opening.imagePicker(), nullptr);
     }
     resize(first);
+    m_delegate->applicationWillTerminate();
+}
+
+// A tile whose file is being opened, or was picked last in the documents,
+// comes back selected a moment after its row is rebuilt, not at once, and
+// is drawn whole in its place as its neighbours are: a document refused
+// with small and with large tiles, then the window turned; a photo whose
+// row is rebuilt while the resolution is asked.
+TEST_P(BrowseFlow, ATilePickedAgainAfterItsRowIsRebuiltIsSelectedAMomentLaterAndDrawnWhole)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launch(samples));
+    auto [harness, controller, opening, profile] = started();
+    ui::Window& window = *m_delegate->window();
+    const ui::Size first = window.rootView().bounds().size();
+    const ui::Size turned{first.height, first.width};
+    // A TIFF of its first four bytes only.
+    writeBytes(m_documents / "stub.tif", std::string("II*\0", 4));
+    const auto docNamed = [](const browse::PreviewViewController& grid, const std::string& name) {
+        for (browse::PreviewImage* tile : grid.visibleTiles())
+            if (static_cast<browse::DocPreviewImage*>(tile)->fileInfo()->fileName.filename() == name)
+                return tile;
+        return static_cast<browse::PreviewImage*>(nullptr);
+    };
+    // The rows come again at once, the picked tile unselected; 0.2 s later
+    // it is selected and drawn whole.
+    const auto expectSelectedAMomentLater = [&](const std::function<browse::PreviewImage*()>& picked) {
+        harness.advance(0.1);
+        ASSERT_NE(picked(), nullptr);
+        EXPECT_FALSE(picked()->isSelected()) << "selected at once, before its row is laid out";
+        harness.advance(0.2);
+        ASSERT_NE(picked(), nullptr);
+        EXPECT_TRUE(picked()->isSelected());
+    };
+
+    for (const int iconSize : {0, 1}) {
+        SCOPED_TRACE(iconSize ? "large tiles" : "small tiles");
+        app::Presets::shared().setInteger("IconSize", iconSize);
+        browse::AlbumsViewController* albums = openAlbumList(opening);
+        ASSERT_NE(albums, nullptr);
+        browse::AlbumView* documents = documentsTile(*albums);
+        ASSERT_NE(documents, nullptr);
+        harness.tap(centreInWindow(*documents));
+        harness.settle();
+        auto* docs = topScreen<browse::DocumentsViewController>(opening.imagePicker());
+        ASSERT_NE(docs, nullptr);
+        ASSERT_EQ(docs->items().size(), 4u);
+        support::runUntil(harness, [&] { return thumbnailsArrived(docs->visibleTiles()); });
+        const auto stub = [&] { return docNamed(*docs, "stub.tif"); };
+        ASSERT_NE(stub(), nullptr);
+        harness.tap(centreInWindow(*stub()));
+        support::runUntil(harness, [&] { return ui::AlertView::topmost() != nullptr; });
+        ASSERT_NE(ui::AlertView::topmost(), nullptr) << "the stub is refused";
+        harness.settle();
+        ASSERT_TRUE(harness.tapText("OK"));
+        ASSERT_NO_FATAL_FAILURE(expectSelectedAMomentLater(stub));
+        expectTilesDrawnWhole(harness, *docs);
+        harness.settle();
+        expectTilesDrawnWhole(harness, *docs);
+        harness.saveScreenshot(fs::path(::testing::TempDir()) /
+                               ("browse-refused-again-" + std::to_string(iconSize) + "-" + profile + ".png"));
+
+        // The window turned: the rows come again and so does the selection.
+        resizeAsTheWindowDoes(window, turned);
+        ASSERT_NO_FATAL_FAILURE(expectSelectedAMomentLater(stub));
+        harness.settle();
+        expectTilesDrawnWhole(harness, *docs);
+        harness.saveScreenshot(fs::path(::testing::TempDir()) /
+                               ("browse-refused-turned-" + std::to_string(iconSize) + "-" + profile + ".png"));
+        window.resize(first);
+        harness.settle();
+        harness.tap(centreInWindow(docs->header().closeButton()));
+        harness.settle();
+        ASSERT_EQ(opening.imagePicker(), nullptr);
+    }
+    app::Presets::shared().setInteger("IconSize", 0);
+
+    // A photo: its row rebuilt while the resolution is asked.
+    Settings::sharedSettings().setAlwaysMaxResolution(false);
+    browse::AlbumsViewController* albums = openAlbumList(opening);
+    ASSERT_NE(albums, nullptr);
+    harness.tap(centreInWindow(*albums->visibleTiles().front()));
+    harness.settle();
+    browse::PreviewViewController* grid = topScreen<browse::PreviewViewController>(opening.imagePicker());
+    ASSERT_NE(grid, nullptr);
+    support::runUntil(harness, [&] { return thumbnailsArrived(grid->visibleTiles()); });
+    const auto river = [&] { return tileNamed(*grid, "river_boats.jpg"); };
+    ASSERT_NE(river(), nullptr);
+    harness.tap(centreInWindow(*river()));
+    support::runUntil(harness, [&] { return ui::AlertView::topmost() != nullptr; });
+    ASSERT_NE(ui::AlertView::topmost(), nullptr) << "the resolution is asked";
+    harness.settle();
+    resizeAsTheWindowDoes(window, turned);
+    ASSERT_NO_FATAL_FAILURE(expectSelectedAMomentLater(river));
+    harness.settle();
+    expectTilesDrawnWhole(harness, *grid);
+    ASSERT_NE(ui::AlertView::topmost(), nullptr);
+    ui::AlertView::topmost()->dismissWithButton(0);
+    support::runUntil(harness, [&] { return opening.imageProvider() != nullptr && !opening.isOpening(); });
+    harness.settle();
+    EXPECT_EQ(opening.imagePicker(), nullptr) << "the photo opened";
+    Settings::sharedSettings().setAlwaysMaxResolution(true);
+    window.resize(first);
+    harness.settle();
     m_delegate->applicationWillTerminate();
 }
 
