@@ -13,7 +13,9 @@
 #include "app/main_view_controller.h"
 #include "app/waiting_cursors.h"
 #include "menus/main_photo_editor_gl_menu.h"
+#include "menus/moveme_photo_editor_gl_menu.h"
 #include "menus/retouch_photo_editor_gl_menu.h"
+#include "opengl/glmenucontrols/gl_aditional_panel.h"
 #include "opengl/glmenucontrols/gl_check_button.h"
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/glutils/gl_lock.h"
@@ -27,6 +29,7 @@
 #include "opengl/photoeditor/tools/brushes/brushes_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/clonestamp/clonestamp_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/effects/effects_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/moveme/moveme_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/retouch/retouch_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/textures/textures_photo_editor_tool.h"
 #include "platform/harness.h"
@@ -85,6 +88,12 @@ struct ToolChange {
     /// Whether the change is drawn into the photo as it is made, so that
     /// applying it leaves the pixels as they are.
     bool drawnInPhoto = false;
+    /// The row's name, where one tool makes more than one change.
+    const char* row = nullptr;
+    /// How often a disk that refuses the change's steps is told while the
+    /// change is made: once for each action that meets it first (none: not
+    /// looked at).
+    std::size_t toldWhileMade = 0;
 };
 
 /// What the disk does under the apply: it takes the undo data, or takes no
@@ -230,6 +239,67 @@ const ToolChange kCloneStamp{
     true,
 };
 
+/// Move Me: a boat lassoed, copied to a layer of its own, dragged aside and
+/// merged where it lies from the object's panel, which draws it into the
+/// photo before Apply. With `fillAfterCopy`, a disk that refuses undo data
+/// takes the copy and fills only before the Merge.
+bool copyAndMergeABoat(platform::Harness& harness, bool fillAfterCopy)
+{
+    const std::shared_ptr<support::FailingUndoData> disk = support::FailingUndoData::install();
+    const bool full = disk->armed();
+    if (full && fillAfterCopy)
+        disk->heal();
+    harness.advance(1.0);
+    auto* tool = dynamic_cast<MoveMePhotoEditorTool*>(currentTool());
+    auto* menu = tool ? dynamic_cast<MoveMePhotoEditorGLMenu*>(tool->getGLMenu()) : nullptr;
+    if (!menu)
+        return false;
+    app::MainViewController& controller = *app::MainViewController::controller();
+    const support::AppDriver driver(harness, controller);
+    const auto idle = [&] {
+        return support::runUntil(
+            harness, [&] { return controller.backgroundTasks().busyCount() == 0 && !tool->isProcessing(); }, 60s);
+    };
+    const auto tapPanel = [&](GLSimpleAditionalPanel* panel, const char* name) {
+        GLSimpleElement* button = panel ? panel->getMenu()->findElement(name) : nullptr;
+        if (button)
+            harness.tap(driver.centreOf(button));
+        harness.advance(0.05);
+        return button != nullptr && idle();
+    };
+    testing_support::lasso(harness, controller, {{0.55, 0.30}, {0.70, 0.30}, {0.70, 0.40}, {0.55, 0.40}, {0.55, 0.30}});
+    harness.advance(0.5);
+    if (controller.editor()->performAction(PhotoEditorActionId::KHasSelection, 0, 0) != 1 ||
+        !tapPanel(menu->getSelectionPanel(), "Copy to New Layer") || !tool->object() || !tool->drawsObject())
+        return false;
+    harness.advance(0.5);
+    const ui::Point from = testing_support::photoPoint(controller, 0.625, 0.35);
+    harness.drag(from, {from.x - 160, from.y + 90}, 0.4);
+    harness.advance(0.5);
+    if (full && fillAfterCopy)
+        disk->failFrom(1, true, true);
+    if (!tapPanel(menu->getLayerPanel(), "Merge") || tool->object())
+        return false;
+    harness.advance(0.5);
+    return tool->hasUnappliedChanges();
+}
+
+const ToolChange kMoveMeCopied{
+    "MoveMe", PhotoEditorMenuType::KMoveMe,
+    [](platform::Harness& harness) { return copyAndMergeABoat(harness, false); },
+    [] {
+        auto* tool = dynamic_cast<MoveMePhotoEditorTool*>(currentTool());
+        return tool && tool->isProcessing();
+    },
+    nullptr, true, "MoveMeCopiedOnTheFullDisk", 2,  // the lasso and the copy; the Merge says no more
+};
+
+const ToolChange kMoveMeMerged{
+    "MoveMe", PhotoEditorMenuType::KMoveMe,
+    [](platform::Harness& harness) { return copyAndMergeABoat(harness, true); },
+    kMoveMeCopied.working, nullptr, true, "MoveMeMergedOnTheFullDisk", 1,  // the Merge
+};
+
 const Refusal kNoSpareTexture{"NoTextureForTheTiles", {.textureFrom = 1, .textureSide = ImageSplit::kTileSide}};
 const Refusal kAtTheFirstTile{"FramebufferAtTheFirstTile", {.framebufferCheckFrom = 1}};
 const Refusal kHalfway{"FramebufferHalfway", {.framebufferCheckFrom = 8}};
@@ -299,6 +369,12 @@ TEST_P(ApplyRefusals, TheUserIsToldThePhotoStaysAndNoStepIsAdded)
     harness.advance(0.5);
     ASSERT_TRUE(support::settleUntil(harness, [&] { return settled(c.change); }));
     ASSERT_TRUE(editor.hasUnappliedChanges());
+    if (onDisk && c.change.toldWhileMade > 0) {
+        closeAlerts();
+        EXPECT_EQ(m_messages, std::vector<std::string>(c.change.toldWhileMade, kUndoDataNotSaved))
+            << "told while the change is made, once for each action";
+        EXPECT_EQ(m_run.controller().waitingCursors().progressView(), nullptr) << "no message stays up";
+    }
     m_messages.clear();
     const std::vector<std::uint8_t> before = readPhoto();
     const int steps = historyCount();
@@ -376,10 +452,13 @@ const Case kCases[] = {
     {kBrushes, kNoSpareTextureOnMain}, {kBrushes, kAtTheFirstTileOnMain}, {kBrushes, kHalfwayOnMain},
     {kRetouch, kDiskStaysFull}, {kRetouch, kDiskFreedAfter},
     {kCloneStamp, kDiskStaysFull}, {kCloneStamp, kDiskFreedAfter},
+    {kMoveMeCopied, kDiskStaysFull}, {kMoveMeCopied, kDiskFreedAfter},
+    {kMoveMeMerged, kDiskStaysFull}, {kMoveMeMerged, kDiskFreedAfter},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tools, ApplyRefusals, ::testing::ValuesIn(kCases), [](const auto& info) {
-    std::string name = std::string(info.param.change.tool) + "_" + info.param.refusal.name;
+    const ToolChange& change = info.param.change;
+    std::string name = std::string(change.row ? change.row : change.tool) + "_" + info.param.refusal.name;
     std::erase_if(name, [](char ch) { return ch == ' ' || ch == '&'; });
     return name;
 });

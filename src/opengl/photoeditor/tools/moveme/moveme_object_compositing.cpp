@@ -33,6 +33,15 @@ namespace {
 /// Duplicates are stamped this share of the object's size up and to the left.
 constexpr float kDuplicateStep = 0.1f;
 
+/// Frames only try the GL lock while one lives, and wait on it again
+/// however the work under it ends.
+struct DrawingTryLock {
+    DrawingTryLock() { GLLock::instance().enableDrawingTryLock(); }
+    ~DrawingTryLock() { GLLock::instance().disableDrawingTryLock(); }
+    DrawingTryLock(const DrawingTryLock&) = delete;
+    DrawingTryLock& operator=(const DrawingTryLock&) = delete;
+};
+
 }  // namespace
 
 // Applying, merging and duplicating.
@@ -110,12 +119,7 @@ void MoveMePhotoEditorTool::mergeObject()
     }
     // A step the disk refuses leaves the object stamped in, and the frames
     // waiting on the lock again.
-    struct DrawingTryLock {
-        DrawingTryLock() { GLLock::instance().enableDrawingTryLock(); }
-        ~DrawingTryLock() { GLLock::instance().disableDrawingTryLock(); }
-        DrawingTryLock(const DrawingTryLock&) = delete;
-        DrawingTryLock& operator=(const DrawingTryLock&) = delete;
-    } tryLock;
+    const DrawingTryLock tryLock;
     const GLLock::Scope gl;
     commitChanges(0.05, 1.0);
     markTemporaryState();
@@ -131,14 +135,11 @@ void MoveMePhotoEditorTool::duplicateObject()
         const GLLock::Scope gl;
         clearSelection();
     }
-    GLLock::instance().enableDrawingTryLock();
-    {
-        const GLLock::Scope gl;
-        renderObjectIntoImage();
-        layer->transformBy(0, 0, -kDuplicateStep * layer->getWidth(), -kDuplicateStep * layer->getHeight(), 0, 1);
-        commitChanges(0.05, 1.0);
-    }
-    GLLock::instance().disableDrawingTryLock();
+    const DrawingTryLock tryLock;
+    const GLLock::Scope gl;
+    renderObjectIntoImage();
+    layer->transformBy(0, 0, -kDuplicateStep * layer->getWidth(), -kDuplicateStep * layer->getHeight(), 0, 1);
+    commitChanges(0.05, 1.0);
 }
 
 void MoveMePhotoEditorTool::renderObjectIntoImage()
