@@ -72,8 +72,20 @@ Application::~Application()
     g_application = nullptr;
 }
 
+namespace {
+
+/// The software GL driver keeps compiled shaders in the cache home, in an
+/// index file it maps and writes through the mapping: on a disk with no room
+/// left the first shader compiled kills the process with a bus error, at
+/// launch or whenever the disk fills later. Shaders compile each run instead
+/// (a user's own setting of the variable is kept).
+void keepShaderCacheOffDisk() { ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 0); }
+
+}  // namespace
+
 std::unique_ptr<Application> Application::create(int& argc, char** argv, const std::string& name, std::string& error)
 {
+    keepShaderCacheOffDisk();
     g_programName = name;
     if (!hasDisplay()) {
         error = "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)";
@@ -95,6 +107,7 @@ std::unique_ptr<Application> Application::createOffscreen(const std::string& nam
 {
     g_programName = name;
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    keepShaderCacheOffDisk();
     qInstallMessageHandler(startupMessages);
     QGuiApplication::setApplicationName(QString::fromStdString(name));
     auto state = std::make_unique<State>();

@@ -4,12 +4,20 @@
 // that the changes could not be applied, the photo is as it was, the history
 // has no new step, the change is still in its tool, and the next Apply, with
 // GL well again, makes the step.
+// Retouch and Clone Stamp draw their change into the photo itself:
+// on a disk that takes no undo data the refused Apply keeps that change on
+// the photo, with Apply offered, says so once, and leaves the tool and the
+// main ring working, whether the disk stays full or is freed afterwards.
 
 #include "app/background_tasks.h"
 #include "app/main_view_controller.h"
 #include "app/waiting_cursors.h"
 #include "menus/main_photo_editor_gl_menu.h"
+#include "menus/moveme_photo_editor_gl_menu.h"
+#include "menus/retouch_photo_editor_gl_menu.h"
+#include "opengl/glmenucontrols/gl_aditional_panel.h"
 #include "opengl/glmenucontrols/gl_check_button.h"
+#include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/image_split.h"
 #include "opengl/photoeditor/photo_editor.h"
@@ -19,13 +27,17 @@
 #include "opengl/photoeditor/tools/adjust/adjust_effect.h"
 #include "opengl/photoeditor/tools/adjust/adjust_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/brushes/brushes_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/clonestamp/clonestamp_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/effects/effects_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/moveme/moveme_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/retouch/retouch_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/textures/textures_photo_editor_tool.h"
 #include "platform/harness.h"
 #include "platform/ui/alert_view.h"
 #include "support/alert_recording_test.h"
 #include "support/app_driver.h"
 #include "support/environment.h"
+#include "support/failing_undo_data.h"
 #include "support/gl_refusals.h"
 #include "support/photo_gestures.h"
 #include "support/run_until.h"
@@ -35,6 +47,8 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -71,12 +85,27 @@ struct ToolChange {
     std::function<bool()> working;
     /// The tool's key, for a tool that the ring does not name.
     const char* key = nullptr;
+    /// Whether the change is drawn into the photo as it is made, so that
+    /// applying it leaves the pixels as they are.
+    bool drawnInPhoto = false;
+    /// The row's name, where one tool makes more than one change.
+    const char* row = nullptr;
+    /// How often a disk that refuses the change's steps is told while the
+    /// change is made: once for each action that meets it first (none: not
+    /// looked at).
+    std::size_t toldWhileMade = 0;
 };
 
-/// A refusal of GL during the apply.
+/// What the disk does under the apply: it takes the undo data, or takes no
+/// more from before the change was made on, and stays full or is freed
+/// before the next Apply.
+enum class Disk { KWell, KStaysFull, KFreedAfter };
+
+/// A refusal of GL during the apply, or of the disk.
 struct Refusal {
     const char* name;
     support::GLRefusals::Plan plan;
+    Disk disk = Disk::KWell;
 };
 
 struct Case {
@@ -153,6 +182,124 @@ const ToolChange kBrushes{
     "b",
 };
 
+/// Retouch: a loop lassoed round a boat with the lasso of its ring, and a
+/// tap beside it that removes what is marked.
+const ToolChange kRetouch{
+    "Retouch", PhotoEditorMenuType::KRetouch,
+    [](platform::Harness& harness) {
+        harness.advance(1.0);
+        auto* tool = dynamic_cast<RetouchPhotoEditorTool*>(currentTool());
+        auto* menu = tool ? dynamic_cast<RetouchPhotoEditorGLMenu*>(tool->getGLMenu()) : nullptr;
+        if (!menu || !menu->getRing()->findElement("Lasso"))
+            return false;
+        app::MainViewController& controller = *app::MainViewController::controller();
+        harness.tap(support::AppDriver(harness, controller).centreOf(menu->getRing()->findElement("Lasso")));
+        harness.advance(0.5);
+        testing_support::lasso(harness, controller, {{0.2, 0.12}, {0.8, 0.12}, {0.8, 0.22}, {0.2, 0.22}, {0.2, 0.12}});
+        harness.tap(testing_support::photoPoint(controller, 0.5, 0.9));
+        harness.advance(0.5);
+        return support::runUntil(
+                   harness,
+                   [&] { return controller.backgroundTasks().busyCount() == 0 && !tool->isProcessing(); }, 60s)
+            && tool->hasUnappliedChanges();
+    },
+    [] {
+        auto* tool = dynamic_cast<RetouchPhotoEditorTool*>(currentTool());
+        return tool && tool->isProcessing();
+    },
+    nullptr,
+    true,
+};
+
+/// Clone Stamp: the source picked low in the photo, a stroke across its top.
+const ToolChange kCloneStamp{
+    "Clone Stamp", PhotoEditorMenuType::KClonestamp,
+    [](platform::Harness& harness) {
+        harness.advance(2.0);
+        auto* tool = dynamic_cast<ClonestampPhotoEditorTool*>(currentTool());
+        if (!tool || tool->getActiveTool() != KClonestampStamp)
+            return false;
+        app::MainViewController& controller = *app::MainViewController::controller();
+        const auto at = [&controller](double x, double y) { return testing_support::photoPoint(controller, x, y); };
+        harness.tap(at(0.5, 0.75));
+        harness.advance(0.5);
+        if (!tool->state().source_selected)
+            return false;
+        harness.press(at(0.2, 0.12));
+        for (int s = 1; s <= 30; ++s) {
+            harness.advance(1.0 / 60);
+            harness.move(at(0.2 + 0.6 * s / 30, 0.12 + 0.04 * (s % 2)));
+        }
+        harness.release(at(0.8, 0.12));
+        harness.advance(0.5);
+        return tool->hasUnappliedChanges();
+    },
+    [] { return false; },
+    nullptr,
+    true,
+};
+
+/// Move Me: a boat lassoed, copied to a layer of its own, dragged aside and
+/// merged where it lies from the object's panel, which draws it into the
+/// photo before Apply. With `fillAfterCopy`, a disk that refuses undo data
+/// takes the copy and fills only before the Merge.
+bool copyAndMergeABoat(platform::Harness& harness, bool fillAfterCopy)
+{
+    const std::shared_ptr<support::FailingUndoData> disk = support::FailingUndoData::install();
+    const bool full = disk->armed();
+    if (full && fillAfterCopy)
+        disk->heal();
+    harness.advance(1.0);
+    auto* tool = dynamic_cast<MoveMePhotoEditorTool*>(currentTool());
+    auto* menu = tool ? dynamic_cast<MoveMePhotoEditorGLMenu*>(tool->getGLMenu()) : nullptr;
+    if (!menu)
+        return false;
+    app::MainViewController& controller = *app::MainViewController::controller();
+    const support::AppDriver driver(harness, controller);
+    const auto idle = [&] {
+        return support::runUntil(
+            harness, [&] { return controller.backgroundTasks().busyCount() == 0 && !tool->isProcessing(); }, 60s);
+    };
+    const auto tapPanel = [&](GLSimpleAditionalPanel* panel, const char* name) {
+        GLSimpleElement* button = panel ? panel->getMenu()->findElement(name) : nullptr;
+        if (button)
+            harness.tap(driver.centreOf(button));
+        harness.advance(0.05);
+        return button != nullptr && idle();
+    };
+    testing_support::lasso(harness, controller, {{0.55, 0.30}, {0.70, 0.30}, {0.70, 0.40}, {0.55, 0.40}, {0.55, 0.30}});
+    harness.advance(0.5);
+    if (controller.editor()->performAction(PhotoEditorActionId::KHasSelection, 0, 0) != 1 ||
+        !tapPanel(menu->getSelectionPanel(), "Copy to New Layer") || !tool->object() || !tool->drawsObject())
+        return false;
+    harness.advance(0.5);
+    const ui::Point from = testing_support::photoPoint(controller, 0.625, 0.35);
+    harness.drag(from, {from.x - 160, from.y + 90}, 0.4);
+    harness.advance(0.5);
+    if (full && fillAfterCopy)
+        disk->failFrom(1, true, true);
+    if (!tapPanel(menu->getLayerPanel(), "Merge") || tool->object())
+        return false;
+    harness.advance(0.5);
+    return tool->hasUnappliedChanges();
+}
+
+const ToolChange kMoveMeCopied{
+    "MoveMe", PhotoEditorMenuType::KMoveMe,
+    [](platform::Harness& harness) { return copyAndMergeABoat(harness, false); },
+    [] {
+        auto* tool = dynamic_cast<MoveMePhotoEditorTool*>(currentTool());
+        return tool && tool->isProcessing();
+    },
+    nullptr, true, "MoveMeCopiedOnTheFullDisk", 2,  // the lasso and the copy; the Merge says no more
+};
+
+const ToolChange kMoveMeMerged{
+    "MoveMe", PhotoEditorMenuType::KMoveMe,
+    [](platform::Harness& harness) { return copyAndMergeABoat(harness, true); },
+    kMoveMeCopied.working, nullptr, true, "MoveMeMergedOnTheFullDisk", 1,  // the Merge
+};
+
 const Refusal kNoSpareTexture{"NoTextureForTheTiles", {.textureFrom = 1, .textureSide = ImageSplit::kTileSide}};
 const Refusal kAtTheFirstTile{"FramebufferAtTheFirstTile", {.framebufferCheckFrom = 1}};
 const Refusal kHalfway{"FramebufferHalfway", {.framebufferCheckFrom = 8}};
@@ -162,9 +309,27 @@ const Refusal kAtTheFirstTileOnMain{"FramebufferAtTheFirstTile", {.framebufferCh
 /// River boats is 5 × 4 tiles, each checked twice: the refusal comes at the
 /// second row, with the first laid in.
 const Refusal kHalfwayOnMain{"FramebufferHalfway", {.framebufferCheckFrom = 11, .mainThread = true}};
+const Refusal kDiskStaysFull{"DiskStaysFull", {}, Disk::KStaysFull};
+const Refusal kDiskFreedAfter{"DiskFreedAfter", {}, Disk::KFreedAfter};
+constexpr const char* kUndoDataNotSaved = "The undo data could not be saved. Check your disk.";
 
 class ApplyRefusals : public support::AlertRecordingTest<Case> {
 public:
+    void SetUp() override
+    {
+        m_disk = support::FailingUndoData::install();
+        support::AlertRecordingTest<Case>::SetUp();
+    }
+    void TearDown() override
+    {
+        m_disk->heal();
+        support::AlertRecordingTest<Case>::TearDown();
+    }
+    bool applyOffered()
+    {
+        auto* menu = dynamic_cast<MainPhotoEditorGLMenu*>(m_run.controller().editor()->getMainMenu());
+        return menu && menu->getApplyButton()->getVisibility() == 255;
+    }
     bool settled(const ToolChange& change)
     {
         closeAlerts();
@@ -183,6 +348,8 @@ public:
         const GLLock::Scope gl;
         return m_run.controller().editor()->getHistoryCount();
     }
+
+    std::shared_ptr<support::FailingUndoData> m_disk;
 };
 
 TEST_P(ApplyRefusals, TheUserIsToldThePhotoStaysAndNoStepIsAdded)
@@ -190,35 +357,77 @@ TEST_P(ApplyRefusals, TheUserIsToldThePhotoStaysAndNoStepIsAdded)
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
     const Case& c = GetParam();
+    const bool onDisk = c.refusal.disk != Disk::KWell;
     ASSERT_NO_FATAL_FAILURE(openTool(samples, c.change.tool, c.change.key, c.change.menu));
     platform::Harness& harness = m_run.harness();
     PhotoEditor& editor = *m_run.controller().editor();
+    // The disk fills before the change, as it does under a user who goes on
+    // working: the change is drawn, told once, and only its steps are lost.
+    if (onDisk)
+        m_disk->failFrom(1, true, true);
     ASSERT_TRUE(c.change.make(harness));
     harness.advance(0.5);
     ASSERT_TRUE(support::settleUntil(harness, [&] { return settled(c.change); }));
     ASSERT_TRUE(editor.hasUnappliedChanges());
+    if (onDisk && c.change.toldWhileMade > 0) {
+        closeAlerts();
+        EXPECT_EQ(m_messages, std::vector<std::string>(c.change.toldWhileMade, kUndoDataNotSaved))
+            << "told while the change is made, once for each action";
+        EXPECT_EQ(m_run.controller().waitingCursors().progressView(), nullptr) << "no message stays up";
+    }
+    m_messages.clear();
     const std::vector<std::uint8_t> before = readPhoto();
     const int steps = historyCount();
 
-    {
-        const support::GLRefusals refusals(c.refusal.plan);
-        ASSERT_NO_FATAL_FAILURE(tapApply());
+    const auto applyIsRefused = [&](const char* when) {
+        SCOPED_TRACE(when);
+        {
+            std::optional<support::GLRefusals> refusals;
+            if (!onDisk)
+                refusals.emplace(c.refusal.plan);
+            const int failures = m_disk->failures();
+            ASSERT_NO_FATAL_FAILURE(tapApply());
+            harness.advance(0.5);
+            EXPECT_TRUE(support::settleUntil(harness, [&] { return settled(c.change); })) << "the apply ends";
+            if (refusals) {
+                EXPECT_GT(refusals->refused(), 0) << "GL refused the apply";
+            } else {
+                EXPECT_GT(m_disk->failures(), failures) << "the disk refused the apply";
+            }
+        }
         harness.advance(0.5);
-        EXPECT_TRUE(support::settleUntil(harness, [&] { return settled(c.change); })) << "the apply ends";
-        EXPECT_GT(refusals.refused(), 0) << "GL refused the apply";
-    }
-    harness.advance(0.5);
-    support::saveTestPicture(harness, "apply-refused.png");
-    closeAlerts();
-    ASSERT_FALSE(m_messages.empty()) << "the user is told";
-    EXPECT_EQ(m_messages.back(), PhotoEditorUserInterface::kChangesNotApplied);
-    EXPECT_EQ(historyCount(), steps) << "no step for a change that did not happen";
-    EXPECT_TRUE(readPhoto() == before) << "the photo is as it was";
-    EXPECT_EQ(editor.getActiveMenu(), c.change.menu) << "the tool stays";
-    EXPECT_TRUE(editor.hasUnappliedChanges()) << "with its change still to apply";
-    EXPECT_EQ(m_run.controller().waitingCursors().progressView(), nullptr) << "no cursor stays up";
+        support::saveTestPicture(harness, "apply-refused.png");
+        closeAlerts();
+        ASSERT_FALSE(m_messages.empty()) << "the user is told";
+        if (onDisk) {
+            EXPECT_EQ(m_messages.size(), 1u) << "once";
+            EXPECT_EQ(m_messages.back(), kUndoDataNotSaved);
+        } else {
+            EXPECT_EQ(m_messages.back(), PhotoEditorUserInterface::kChangesNotApplied);
+        }
+        m_messages.clear();
+        EXPECT_EQ(historyCount(), steps) << "no step for a change that did not happen";
+        EXPECT_TRUE(readPhoto() == before) << "the photo is as it was, with the change drawn in it kept";
+        EXPECT_EQ(editor.getActiveMenu(), c.change.menu) << "the tool stays";
+        EXPECT_TRUE(editor.hasUnappliedChanges()) << "with its change still to apply";
+        EXPECT_TRUE(applyOffered()) << "and Apply offered for it";
+        EXPECT_EQ(m_run.controller().waitingCursors().progressView(), nullptr) << "no cursor or message stays up";
+    };
+    ASSERT_NO_FATAL_FAILURE(applyIsRefused("the first Apply"));
 
-    // GL is well again: the same change applies and makes its step.
+    if (c.refusal.disk == Disk::KStaysFull) {
+        // Asked again on the same disk, the tool says it again, once, and
+        // keeps the change; the main ring still opens and leaves the tool.
+        ASSERT_NO_FATAL_FAILURE(applyIsRefused("Apply again on the same disk"));
+        ASSERT_NO_FATAL_FAILURE(support::AppDriver(harness, m_run.controller()).chooseTool("Filters"));
+        harness.advance(1.0);
+        closeAlerts();
+        EXPECT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KFilters) << "the tool is left";
+        return;
+    }
+
+    // GL or the disk is well again: the same change applies and makes its step.
+    m_disk->heal();
     m_messages.clear();
     ASSERT_NO_FATAL_FAILURE(tapApply());
     harness.advance(0.5);
@@ -226,7 +435,14 @@ TEST_P(ApplyRefusals, TheUserIsToldThePhotoStaysAndNoStepIsAdded)
     closeAlerts();
     EXPECT_TRUE(m_messages.empty()) << (m_messages.empty() ? "" : m_messages.front());
     EXPECT_EQ(historyCount(), steps + 1);
-    EXPECT_FALSE(readPhoto() == before) << "the change is in the photo";
+    if (onDisk) {
+        EXPECT_FALSE(editor.hasUnappliedChanges()) << "the change is applied";
+    }
+    if (c.change.drawnInPhoto) {
+        EXPECT_TRUE(readPhoto() == before) << "the step holds the photo that showed the change";
+    } else {
+        EXPECT_FALSE(readPhoto() == before) << "the change is in the photo";
+    }
 }
 
 const Case kCases[] = {
@@ -234,10 +450,15 @@ const Case kCases[] = {
     {kToneAndColor, kNoSpareTexture}, {kToneAndColor, kHalfway},
     {kTextures, kAtTheFirstTile}, {kTextures, kHalfway},
     {kBrushes, kNoSpareTextureOnMain}, {kBrushes, kAtTheFirstTileOnMain}, {kBrushes, kHalfwayOnMain},
+    {kRetouch, kDiskStaysFull}, {kRetouch, kDiskFreedAfter},
+    {kCloneStamp, kDiskStaysFull}, {kCloneStamp, kDiskFreedAfter},
+    {kMoveMeCopied, kDiskStaysFull}, {kMoveMeCopied, kDiskFreedAfter},
+    {kMoveMeMerged, kDiskStaysFull}, {kMoveMeMerged, kDiskFreedAfter},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tools, ApplyRefusals, ::testing::ValuesIn(kCases), [](const auto& info) {
-    std::string name = std::string(info.param.change.tool) + "_" + info.param.refusal.name;
+    const ToolChange& change = info.param.change;
+    std::string name = std::string(change.row ? change.row : change.tool) + "_" + info.param.refusal.name;
     std::erase_if(name, [](char ch) { return ch == ' ' || ch == '&'; });
     return name;
 });

@@ -50,6 +50,8 @@ public:
         m_wholeDisk = false;
         UndoDataManager::instance().setChacheEnabled(true);
     }
+    /// Whether writes are set to fail.
+    bool armed() const { return m_failFrom > 0; }
     /// Undo data writes since `failFrom`, failed or not.
     int writes() const { return m_writes.load(); }
     /// Writes that were made to fail.

@@ -110,6 +110,11 @@ public:
     /// `addHistoryPoint` does this itself when the step's undo data fail.
     virtual void restoreLastHistoryStep() = 0;
     virtual void addHistoryPoint(const std::string& caption, double from, double to) = 0;
+    /// Records the step as `addHistoryPoint` does, for a tool whose change is
+    /// drawn into the photo itself (a removal, a stamp) and held by its own
+    /// undo queue: when the step's undo data fail, the photo keeps the change,
+    /// still unapplied, and the error is passed on.
+    virtual void addHistoryPointKeepingChange(const std::string& caption, double from, double to) = 0;
     /// Writes the editing session, except while the first screen is open.
     virtual void saveSession() = 0;
     virtual void saveMainObject() = 0;

@@ -95,6 +95,7 @@ public:
     void clearHistory() override;
     void restoreLastHistoryStep() override;
     void addHistoryPoint(const std::string& caption, double from, double to) override;
+    void addHistoryPointKeepingChange(const std::string& caption, double from, double to) override;
     void saveSession() override;
     void saveMainObject() override;
 
@@ -164,6 +165,9 @@ protected:
     GLuint scratchFramebuffer() const override { return m_scratchFramebuffer; }
 
 private:
+    /// Records a history step; when its undo data fail, the photo goes back
+    /// to the last step only with `restoreOnFailure`.
+    void recordHistoryPoint(const std::string& caption, double from, double to, bool restoreOnFailure);
     PhotoEditorImpl();
 
     HistoryProvider* historyProvider() const;

@@ -363,6 +363,16 @@ void PhotoEditorImpl::restoreLastHistoryStep()
 
 void PhotoEditorImpl::addHistoryPoint(const std::string& caption, double from, double to)
 {
+    recordHistoryPoint(caption, from, to, true);
+}
+
+void PhotoEditorImpl::addHistoryPointKeepingChange(const std::string& caption, double from, double to)
+{
+    recordHistoryPoint(caption, from, to, false);
+}
+
+void PhotoEditorImpl::recordHistoryPoint(const std::string& caption, double from, double to, bool restoreOnFailure)
+{
     const GLLock::Scope gl;
     checkGLContext();
     if (!m_desktopTool)
@@ -373,12 +383,17 @@ void PhotoEditorImpl::addHistoryPoint(const std::string& caption, double from, d
         if (m_userInterface)
             m_userInterface->confirmUndoDataWritten();
     } catch (const PhotoEditorError&) {
-        // The tool's change stays unapplied, so the photo shows it no more.
-        m_desktopTool->restoreLastCommit();
+        // The tool's change stays unapplied, so the photo shows it no more,
+        // unless the change is the photo itself and its tool holds it.
+        if (restoreOnFailure)
+            m_desktopTool->restoreLastCommit();
         throw;
     }
     // The history point saves the session: the document must already count
     // as modified in what it writes, or a restored photo would pass as saved.
     m_imageSaved = false;
-    m_desktopTool->commitToHistory(caption, from, to);
+    if (auto* desktop = dynamic_cast<DesktopPhotoEditorTool*>(m_desktopTool.get()); desktop && !restoreOnFailure)
+        desktop->commitToHistoryKeepingChange(caption, from, to);
+    else
+        m_desktopTool->commitToHistory(caption, from, to);
 }

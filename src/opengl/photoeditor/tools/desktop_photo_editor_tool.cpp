@@ -377,6 +377,16 @@ void DesktopPhotoEditorTool::redo(bool)
 
 void DesktopPhotoEditorTool::commitToHistory(const std::string& caption, double from, double to)
 {
+    commitStep(caption, from, to, true);
+}
+
+void DesktopPhotoEditorTool::commitToHistoryKeepingChange(const std::string& caption, double from, double to)
+{
+    commitStep(caption, from, to, false);
+}
+
+void DesktopPhotoEditorTool::commitStep(const std::string& caption, double from, double to, bool restoreOnFailure)
+{
     UndoRedoQueue* queue = currentQueue();
     if (queue && m_userInterface && programSetting(kSettingHistoryEnabled)) {
         // The global history never discards steps: a new point goes behind all of them.
@@ -384,8 +394,10 @@ void DesktopPhotoEditorTool::commitToHistory(const std::string& caption, double 
         try {
             queue->commit(from, to);
         } catch (const PhotoEditorError&) {
-            // No step holds the change: the photo must not show it either.
-            queue->restoreLastCommit();
+            // No step holds the change: the photo must not show it either,
+            // unless the tool that drew it there still holds it.
+            if (restoreOnFailure)
+                queue->restoreLastCommit();
             throw;
         }
         queue->addHistoryState(caption, true);

@@ -43,6 +43,9 @@ public:
     void undo(bool saveState) override;
     void redo(bool saveState) override;
     void commitToHistory(const std::string& caption, double from, double to) override;
+    /// As `commitToHistory`, but a step whose undo data fail leaves the
+    /// photo as it is: the change is drawn in it and its tool still holds it.
+    void commitToHistoryKeepingChange(const std::string& caption, double from, double to);
     /// After a change whose undo data could not be written: the photo as
     /// its last history step left it (see `UndoRedoQueue::restoreLastCommit`).
     void restoreLastCommit() override;
@@ -77,6 +80,7 @@ protected:
     double onAction(PhotoEditorActionId id, double a, double b) override;
 
 private:
+    void commitStep(const std::string& caption, double from, double to, bool restoreOnFailure);
     PhotoEditorImage* makeRecord(PhotoEditorLayerArray* layers);
     void sendQueueState();
 

@@ -14,6 +14,7 @@
 #include "opengl/photoeditor/tools/moveme/move_geometry.h"
 #include "opengl/photoeditor/tools/moveme/move_object_stamp.h"
 #include "opengl/photoeditor/tools/moveme/moveme_photo_editor_tool.h"
+#include "opengl/photoeditor/undo_data_store.h"
 
 #include <GLES2/gl2.h>
 
@@ -32,24 +33,59 @@ namespace {
 /// Duplicates are stamped this share of the object's size up and to the left.
 constexpr float kDuplicateStep = 0.1f;
 
+/// Frames only try the GL lock while one lives, and wait on it again
+/// however the work under it ends.
+struct DrawingTryLock {
+    DrawingTryLock() { GLLock::instance().enableDrawingTryLock(); }
+    ~DrawingTryLock() { GLLock::instance().disableDrawingTryLock(); }
+    DrawingTryLock(const DrawingTryLock&) = delete;
+    DrawingTryLock& operator=(const DrawingTryLock&) = delete;
+};
+
 }  // namespace
 
 // Applying, merging and duplicating.
 
 void MoveMePhotoEditorTool::applyChanges()
 {
-    if (object()) {
-        m_userInterface->performUIAction(KShowWaitingMessage, 1, 0);
-        mergeObject();
-    } else if (m_state.selectionValid(imageWidth(), imageHeight())) {
+    // A disk that refuses the step's undo data is told once, by the failure
+    // below, on whichever road asked for the apply.
+    const UndoDataManager::HeldFailureReports held(UndoDataManager::instance());
+    const bool hadChanges = m_state.has_changes;
+    const bool merging = object() != nullptr;
+    try {
+        // A disk that has refused undo data already refuses the step: the
+        // object is not merged for it, and stays the object.
+        m_userInterface->confirmUndoDataWritten();
+        if (merging) {
+            m_userInterface->performUIAction(KShowWaitingMessage, 1, 0);
+            mergeObject();
+        } else if (m_state.selectionValid(imageWidth(), imageHeight())) {
+            const GLLock::Scope gl;
+            restoreTemporaryState();
+        }
+        m_state.has_changes = false;
+        m_state.apply_visible = false;
         const GLLock::Scope gl;
-        restoreTemporaryState();
+        m_editor->addHistoryPointKeepingChange("Move Me", 0.5, 1.0);
+    } catch (const PhotoEditorError& error) {
+        // What was merged stays in the photo and the tool keeps it as a
+        // change, with Apply still offered, to be applied once the disk
+        // takes it.
+        BRELVO_ERROR("the moved object could not be recorded: %s", error.what());
+        m_state.has_changes = hadChanges || merging;
+        m_state.apply_visible = true;
+        {
+            const GLLock::Scope gl;
+            setApplyButton(true);
+        }
+        m_userInterface->performUIAction(KShowWaitingMessage, 0, 0);
+        m_userInterface->applyChangesFailed(PhotoEditorUserInterface::kChangesNotApplied);
+        setNeedsRedraw();
+        return;
     }
-    m_state.has_changes = false;
-    m_state.apply_visible = false;
     {
         const GLLock::Scope gl;
-        m_editor->addHistoryPoint("Move Me", 0.5, 1.0);
         m_undoQueue.clear(0);
         m_userInterface->setUndoRedoEnabled(m_undoQueue.getPosition() > 0,
                                             m_undoQueue.getPosition() < m_undoQueue.getRecordCount());
@@ -81,14 +117,13 @@ void MoveMePhotoEditorTool::mergeObject()
         setActiveTool(m_last_selection_tool, m_last_selection_size);
         setApplyButton(true);
     }
-    GLLock::instance().enableDrawingTryLock();
-    {
-        const GLLock::Scope gl;
-        commitChanges(0.05, 1.0);
-        markTemporaryState();
-        saveActiveState();
-    }
-    GLLock::instance().disableDrawingTryLock();
+    // A step the disk refuses leaves the object stamped in, and the frames
+    // waiting on the lock again.
+    const DrawingTryLock tryLock;
+    const GLLock::Scope gl;
+    commitChanges(0.05, 1.0);
+    markTemporaryState();
+    saveActiveState();
 }
 
 void MoveMePhotoEditorTool::duplicateObject()
@@ -100,14 +135,11 @@ void MoveMePhotoEditorTool::duplicateObject()
         const GLLock::Scope gl;
         clearSelection();
     }
-    GLLock::instance().enableDrawingTryLock();
-    {
-        const GLLock::Scope gl;
-        renderObjectIntoImage();
-        layer->transformBy(0, 0, -kDuplicateStep * layer->getWidth(), -kDuplicateStep * layer->getHeight(), 0, 1);
-        commitChanges(0.05, 1.0);
-    }
-    GLLock::instance().disableDrawingTryLock();
+    const DrawingTryLock tryLock;
+    const GLLock::Scope gl;
+    renderObjectIntoImage();
+    layer->transformBy(0, 0, -kDuplicateStep * layer->getWidth(), -kDuplicateStep * layer->getHeight(), 0, 1);
+    commitChanges(0.05, 1.0);
 }
 
 void MoveMePhotoEditorTool::renderObjectIntoImage()

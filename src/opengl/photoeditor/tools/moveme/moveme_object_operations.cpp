@@ -16,6 +16,7 @@
 #include "opengl/photoeditor/tools/moveme/move_geometry.h"
 #include "opengl/photoeditor/tools/moveme/move_object_stamp.h"
 #include "opengl/photoeditor/tools/moveme/moveme_photo_editor_tool.h"
+#include "opengl/photoeditor/undo_data_store.h"
 
 #include <GLES2/gl2.h>
 
@@ -45,6 +46,7 @@ const char* const kNoSource = "There is nothing around the marked area to fill i
 const char* const kFillMemory = "Not enough free memory to remove background.";
 const char* const kRefineMemory = "Not enough free memory to optimize selection.";
 const char* const kUnreadable = "The marked area could not be read from the photo.";
+const char* const kUndoDataNotSaved = "The undo data could not be saved. Check your disk.";
 
 /// The bounding box of the marked pixels (alpha ≤ 204) of an RGBA region.
 bool markedBounds(const std::vector<std::uint8_t>& rgba, int w, int h, int box[4])
@@ -129,8 +131,11 @@ double MoveMePhotoEditorTool::onAction(PhotoEditorActionId id, double a, double 
     case KGetBrushSize:
         return m_brushSize;
     case KClearSelection:
+        // Asked for by a button, or by the copy's finish before it records
+        // the object: a disk that takes no step is told once, and the
+        // selection is cleared all the same.
         clearSelection();
-        commitChanges(0, 0);
+        commitChoice(0, 0);
         return 0;
     case KHasSelection:
         return m_state.selectionValid(imageWidth(), imageHeight()) ? 1 : 0;
@@ -249,11 +254,29 @@ double MoveMePhotoEditorTool::layerOperation(int operation, double second)
                                                              1.0, operation, kOperationDone);
         return 0;
     }
-    if (operation == 0)
-        mergeObject();
-    else
-        duplicateObject();
-    m_userInterface->performUIAction(KShowWaitingMessage, 0, 0);
+    // On the worker. The waiting message goes however the work ends.
+    struct WaitingMessage {
+        PhotoEditorUserInterface* ui;
+        ~WaitingMessage() { ui->performUIAction(KShowWaitingMessage, 0, 0); }
+    } const waiting{m_userInterface};
+    // A disk that takes no step leaves the merge or the copy drawn, as any
+    // change drawn whole: it stays a change of the tool, Apply offered, to be
+    // recorded once the disk takes it. The user hears of the disk once.
+    const bool toldAlready = UndoDataManager::instance().isDiskFailureTold();
+    try {
+        if (operation == 0)
+            mergeObject();
+        else
+            duplicateObject();
+    } catch (const PhotoEditorError& error) {
+        if (error.code() != PhotoEditorErrorCode::KDiskSpace)
+            throw;
+        BRELVO_ERROR("the %s object could not be recorded: %s", operation == 0 ? "merged" : "duplicated",
+                     error.what());
+        m_state.has_changes = true;
+        if (!toldAlready)
+            m_userInterface->displayModalMessage(kUndoDataNotSaved);
+    }
     return 0;
 }
 

@@ -19,6 +19,7 @@
 #include "opengl/photoeditor/tools/tool_factory.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/tools/tool_state_object.h"
+#include "opengl/photoeditor/undo_data_store.h"
 
 #include <GLES2/gl2.h>
 
@@ -505,7 +506,20 @@ void RetouchPhotoEditorTool::apply()
         if (id != m_state.no_selection_state_id)
             restoreTemporaryState();
     }
-    m_editor->addHistoryPoint("Retouch", 0.5, 1.0);
+    // The step is recorded on whichever road asked for it (the Apply key,
+    // Enter, a switch or a save waiting for it): a disk that refuses its
+    // undo data is told once, by the failure below.
+    const UndoDataManager::HeldFailureReports held(UndoDataManager::instance());
+    try {
+        m_editor->addHistoryPointKeepingChange("Retouch", 0.5, 1.0);
+    } catch (const PhotoEditorError& error) {
+        // The removals stay in the photo and in the tool's own steps, with
+        // Apply still offered, to be applied once the disk takes them.
+        BRELVO_ERROR("the removals could not be recorded: %s", error.what());
+        m_userInterface->applyChangesFailed(PhotoEditorUserInterface::kChangesNotApplied);
+        setNeedsRedraw();
+        return;
+    }
     m_state.apply_visible = false;
     m_state.has_changes = false;
     m_undoQueue.start(this);
