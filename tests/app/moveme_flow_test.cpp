@@ -1244,6 +1244,41 @@ double meanGrey(const LassoInPhoto& l, const Photo& photo, bool inside)
     return n ? sum / n : 0;
 }
 
+/// The fine texture of `photo` in the carried ground's band, against the
+/// same pixels of `ground`, sector by sector round the lasso's middle: the
+/// spread of the grey about its own local mean (9 × 9), so that a slope of
+/// light across the band does not count. A band whose grain is lost (the
+/// carried ground enlarged and softened) gives a ratio well under 1; the
+/// worst of eight sectors with enough pixels is returned.
+double textureKept(const LassoInPhoto& l, const Photo& photo, const Photo& ground)
+{
+    const auto fine = [&](const Photo& p, int x, int y) {
+        double sum = 0;
+        int n = 0;
+        for (int yy = std::max(y - 4, 0); yy <= std::min(y + 4, p.height - 1); ++yy)
+            for (int xx = std::max(x - 4, 0); xx <= std::min(x + 4, p.width - 1); ++xx)
+                sum += grey(&p.rgba[(std::size_t(yy) * p.width + xx) * 4]), ++n;
+        return grey(&p.rgba[(std::size_t(y) * p.width + x) * 4]) - sum / n;
+    };
+    std::array<double, 8> here{}, own{};
+    std::array<int, 8> n{};
+    for (int y = 0; y < l.h; ++y)
+        for (int x = 0; x < l.w; ++x) {
+            const std::size_t i = std::size_t(y) * l.w + x;
+            if (!l.lasso[i] || l.self[i])
+                continue;
+            const double angle = std::atan2(l.y0 + y - l.cy, l.x0 + x - l.cx) + 3.14159265;
+            const int sector = std::min(int(angle / (2 * 3.14159265) * 8), 7);
+            const double a = fine(photo, l.x0 + x, l.y0 + y), b = fine(ground, l.x0 + x, l.y0 + y);
+            here[sector] += a * a, own[sector] += b * b, ++n[sector];
+        }
+    double worst = 1e9;
+    for (int s = 0; s < 8; ++s)
+        if (n[s] >= 200 && own[s] > 0)
+            worst = std::min(worst, std::sqrt(here[s] / own[s]));
+    return worst;
+}
+
 TEST_P(MoveMeFloatOnDarkWater, ItsCarriedGroundMeetsTheNewGroundWithoutAStepAndLeavesNoGhost)
 {
     BRELVO_REQUIRE_GL();
@@ -1286,16 +1321,19 @@ TEST_P(MoveMeFloatOnDarkWater, ItsCarriedGroundMeetsTheNewGroundWithoutAStepAndL
     const LassoInPhoto before = lassoInPhoto(lifted, object, ow, oh, nearSelf, result.width, result.height);
     const double carried = meanGrey(before, original, true), ground = meanGrey(there, filled, false);
     const double step = addedStep(there, result, filled);
+    const double texture = textureKept(there, result, filled);
     const double oldInside = meanGrey(before, result, true), oldRing = meanGrey(before, result, false);
     const long floatThere = yellowInside(before, original), floatLeft = yellowInside(before, result);
     std::printf("%s: carried ground %.1f, new ground %.1f; the step across the lasso's edge %.1f above the water's "
-                "own; the old place %.1f inside against %.1f round it, %ld of %ld yellow pixels left\n",
-                GetParam().name, carried, ground, step, oldInside, oldRing, floatLeft, floatThere);
+                "own; the water's grain in the lasso %.2f of its own at the worst sector; the old place %.1f inside "
+                "against %.1f round it, %ld of %ld yellow pixels left\n",
+                GetParam().name, carried, ground, step, texture, oldInside, oldRing, floatLeft, floatThere);
     ASSERT_GT(carried - ground, 25) << "the float is put on darker water than it carries";
     // The water's own ripples and the boat's shade make steps of up to 14
     // levels between these rings; a clean merge adds 5 to 7 to them at its
     // worst sector, the carried ground unmatched 36 (scaled) to 70 (turned).
     EXPECT_LT(step, 12.0) << "the carried ground meets the new ground without a step";
+    EXPECT_GT(texture, 0.8) << "the carried ground keeps the new ground's grain, not its own enlarged and softened";
     EXPECT_LT(std::abs(oldInside - oldRing), 6.0) << "no ghost where the float was";
     EXPECT_LT(floatLeft, floatThere / 100) << "no ghost where the float was";
     const std::string row = GetParam().name;

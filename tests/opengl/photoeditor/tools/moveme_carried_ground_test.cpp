@@ -89,6 +89,40 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"FlatOnAGradient", 160, [](int x, int) { return 110 + x; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(CarriedGround, SmoothCarriedGroundOnAGrainyGroundTakesTheGroundsGrainAndTheObjectStays)
+{
+    // Carried ground of one grey, as an enlarged object brings it, put on a
+    // darker ground with a grain of ±12 levels.
+    const auto grain = [](int x, int y) { return 120 + int((unsigned(x * 7919 + y * 104729) * 2654435761u) >> 27) - 16; };
+    Scene s = scene(170, grain);
+    moveme::matchCarriedGround(s.stamped.data(), s.ground.data(), s.object.data(), kSide, kSide);
+    std::vector<double> here, there;
+    double off = 0;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const float d = std::hypot(x + 0.5f - kMiddle, y + 0.5f - kMiddle);
+            if (d < kDot + 8 || d > kRadius - kFeather)
+                continue;
+            here.push_back(at(s.stamped, x, y)), there.push_back(at(s.ground, x, y));
+            off += std::abs(here.back() - there.back());
+        }
+    const auto spreadOf = [](const std::vector<double>& v) {
+        double mean = 0, sum = 0;
+        for (double x : v)
+            mean += x / double(v.size());
+        for (double x : v)
+            sum += (x - mean) * (x - mean);
+        return std::sqrt(sum / double(v.size()));
+    };
+    const double n = double(here.size());
+    EXPECT_NEAR(spreadOf(here) / spreadOf(there), 1.0, 0.1) << "the band has the ground's grain, not the carried flat grey";
+    EXPECT_LT(off / n, 1.5) << "the ground shows through where the object is only its carried ground";
+    double round = 0;
+    for (int dx = -2; dx <= 2; ++dx)
+        round += at(s.stamped, int(kMiddle) + dx, int(kMiddle + 2 * kDot)) / 5.0;
+    EXPECT_NEAR(round - at(s.stamped, int(kMiddle), int(kMiddle)), 100, 10) << "the dark dot stays";
+}
+
 TEST(CarriedGround, AnObjectThatReachesNoPixelChangesNothing)
 {
     Scene s = scene(200, [](int, int) { return 110; });

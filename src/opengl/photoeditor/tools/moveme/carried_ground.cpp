@@ -95,6 +95,125 @@ void relax(Level& l, int passes)
             }
 }
 
+/// The mean of `in` over the (2r + 1)² square round every pixel, clipped to
+/// the picture: two sliding sums, along the rows and then the columns.
+std::vector<float> boxMean(const std::vector<float>& in, int w, int h, int r)
+{
+    std::vector<float> rows(in.size()), out(in.size());
+    for (int y = 0; y < h; ++y) {
+        const float* src = &in[std::size_t(y) * w];
+        float* dst = &rows[std::size_t(y) * w];
+        double sum = 0;
+        for (int x = 0; x < std::min(r, w); ++x)
+            sum += src[x];
+        for (int x = 0; x < w; ++x) {
+            if (x + r < w)
+                sum += src[x + r];
+            if (x - r - 1 >= 0)
+                sum -= src[x - r - 1];
+            dst[x] = float(sum / (std::min(x + r, w - 1) - std::max(x - r, 0) + 1));
+        }
+    }
+    std::vector<double> sums(std::size_t(w), 0.0);
+    for (int y = 0; y < std::min(r, h); ++y)
+        for (int x = 0; x < w; ++x)
+            sums[x] += rows[std::size_t(y) * w + x];
+    for (int y = 0; y < h; ++y) {
+        const float n = float(std::min(y + r, h - 1) - std::max(y - r, 0) + 1);
+        for (int x = 0; x < w; ++x) {
+            if (y + r < h)
+                sums[x] += rows[std::size_t(y + r) * w + x];
+            if (y - r - 1 >= 0)
+                sums[x] -= rows[std::size_t(y - r - 1) * w + x];
+            out[std::size_t(y) * w + x] = float(sums[x] / n);
+        }
+    }
+    return out;
+}
+
+/// The largest of `in` over the (2r + 1)² square round every pixel.
+std::vector<float> boxMax(const std::vector<float>& in, int w, int h, int r)
+{
+    std::vector<float> rows(in.size()), out(in.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float m = 0;
+            for (int xx = std::max(x - r, 0); xx <= std::min(x + r, w - 1); ++xx)
+                m = std::max(m, in[std::size_t(y) * w + xx]);
+            rows[std::size_t(y) * w + x] = m;
+        }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float m = 0;
+            for (int yy = std::max(y - r, 0); yy <= std::min(y + r, h - 1); ++yy)
+                m = std::max(m, rows[std::size_t(yy) * w + x]);
+            out[std::size_t(y) * w + x] = m;
+        }
+    return out;
+}
+
+float greyOf(const std::uint8_t* p) { return 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]; }
+
+/// How much of the object each pixel is, 0 to 1, once it is shifted to the
+/// new ground: the carried ground, close to what lies round it on the new
+/// ground (within the new ground's own grain there), is 0; what stands out
+/// of it, and a few pixels round that, 1, with a soft step between.
+std::vector<float> objectShare(const std::vector<std::array<float, 3>>& shifted, const std::uint8_t* ground,
+                               const std::vector<std::uint8_t>& reached, int w, int h)
+{
+    // The new ground's local colour and grain.
+    constexpr int kGroundRadius = 7;
+    const std::size_t count = std::size_t(w) * h;
+    std::array<std::vector<float>, 3> channel;
+    std::vector<float> square(count);
+    for (int k = 0; k < 3; ++k) {
+        channel[k].resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+            channel[k][i] = ground[i * 4 + k];
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const float g = greyOf(&ground[i * 4]);
+        square[i] = g * g;
+    }
+    std::vector<float> greyMean(count);
+    for (std::size_t i = 0; i < count; ++i)
+        greyMean[i] = greyOf(&ground[i * 4]);
+    for (int k = 0; k < 3; ++k)
+        channel[k] = boxMean(channel[k], w, h, kGroundRadius);
+    greyMean = boxMean(greyMean, w, h, kGroundRadius);
+    square = boxMean(square, w, h, kGroundRadius);
+
+    // How far the shifted object is from it, a little smoothed over the
+    // object so that single grains of the carried ground do not count.
+    constexpr int kSmoothRadius = 2;
+    std::vector<float> distance(count, 0.0f), inside(count, 0.0f);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!reached[i])
+            continue;
+        float sum = 0;
+        for (int k = 0; k < 3; ++k) {
+            const float d = shifted[i][k] - channel[k][i];
+            sum += d * d;
+        }
+        distance[i] = std::sqrt(sum / 3.0f);
+        inside[i] = 1.0f;
+    }
+    distance = boxMean(distance, w, h, kSmoothRadius);
+    inside = boxMean(inside, w, h, kSmoothRadius);
+    std::vector<float> share(count, 0.0f);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!reached[i] || inside[i] <= 0)
+            continue;
+        const float grain = std::sqrt(std::max(square[i] - greyMean[i] * greyMean[i], 0.0f));
+        const float near = 1.5f * grain + 5.0f;
+        const float t = std::clamp((distance[i] / inside[i] - near) / near, 0.0f, 1.0f);
+        share[i] = t * t * (3 - 2 * t);
+    }
+    // The object's edges keep the pixels just round them, fading out.
+    constexpr int kKeepRadius = 3;
+    return boxMean(boxMax(share, w, h, kKeepRadius), w, h, kKeepRadius);
+}
+
 }  // namespace
 
 namespace moveme {
@@ -193,14 +312,31 @@ void matchCarriedGround(std::uint8_t* stamped, const std::uint8_t* ground, const
         relax(l, std::max(l.w, l.h) <= kSettledSide ? 60 : 8);
     }
 
-    // The object's share of the shift, as much as it covers the photo.
+    // The shifted carried ground has the new ground's colour but still its
+    // own grain, enlarged and softened when the object was scaled or
+    // turned. Where the object is only that ground, the new ground shows
+    // through in its place; the object itself and its edges stay.
     const Level& shift = levels.front();
+    std::vector<std::array<float, 3>> shifted(count, {0, 0, 0});
+    std::vector<std::uint8_t> inObject(count, 0);
     for (std::size_t i = 0; i < count; ++i) {
         if (shift.state[i] == kOutside)
             continue;
-        const float share = float(object[i * 4 + 3]) / 255.0f;
+        inObject[i] = 1;
+        for (int k = 0; k < 3; ++k)
+            shifted[i][k] = float(object[i * 4 + k]) + shift.value[i][k];
+    }
+    const std::vector<float> ownShare = objectShare(shifted, ground, inObject, width, height);
+
+    // The object's share of the shift, as much as it covers the photo.
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!inObject[i])
+            continue;
+        const float cover = float(object[i * 4 + 3]) / 255.0f;
+        const float through = cover * (1.0f - ownShare[i]);
         for (int k = 0; k < 3; ++k) {
-            const float v = float(stamped[i * 4 + k]) + share * shift.value[i][k];
+            const float v = float(stamped[i * 4 + k]) + cover * shift.value[i][k] +
+                            through * (float(ground[i * 4 + k]) - shifted[i][k]);
             stamped[i * 4 + k] = std::uint8_t(std::clamp(std::lround(v), 0L, 255L));
         }
     }
