@@ -93,7 +93,9 @@ TEST(CarriedGround, SmoothCarriedGroundOnAGrainyGroundTakesTheGroundsGrainAndThe
 {
     // Carried ground of one grey, as an enlarged object brings it, put on a
     // darker ground with a grain of ±12 levels.
-    const auto grain = [](int x, int y) { return 120 + int((unsigned(x * 7919 + y * 104729) * 2654435761u) >> 27) - 16; };
+    const auto grain = [](int x, int y) {
+        return 120 + int((unsigned(x * 7919 + y * 104729) * 2654435761u) >> 27) - 16;
+    };
     Scene s = scene(170, grain);
     moveme::matchCarriedGround(s.stamped.data(), s.ground.data(), s.object.data(), kSide, kSide);
     std::vector<double> here, there;
@@ -115,7 +117,8 @@ TEST(CarriedGround, SmoothCarriedGroundOnAGrainyGroundTakesTheGroundsGrainAndThe
         return std::sqrt(sum / double(v.size()));
     };
     const double n = double(here.size());
-    EXPECT_NEAR(spreadOf(here) / spreadOf(there), 1.0, 0.1) << "the band has the ground's grain, not the carried flat grey";
+    EXPECT_NEAR(spreadOf(here) / spreadOf(there), 1.0, 0.1)
+        << "the band has the ground's grain, not the carried flat grey";
     EXPECT_LT(off / n, 1.5) << "the ground shows through where the object is only its carried ground";
     double round = 0;
     for (int dx = -2; dx <= 2; ++dx)
