@@ -461,6 +461,16 @@ protected:
                 return false;
         return split->tileCount() > 0;
     }
+    /// The object's own pixels, RGBA, as it lies in its layer.
+    std::vector<std::uint8_t> objectPixels() const
+    {
+        const GLLock::Scope gl;
+        const ImageSplit* split = tool()->object()->getImageSplit();
+        std::vector<std::uint8_t> rgba(std::size_t(split->m_image_width) * split->m_image_height * 4);
+        split->readRect(rgba.data(), split->m_image_startx, split->m_image_starty, split->m_image_width,
+                        split->m_image_height, 0, false);
+        return rgba;
+    }
     /// The window's colour at the object's middle, as a mean over a small square.
     std::array<int, 3> colourAtObject() const
     {
@@ -1115,19 +1125,7 @@ struct FloatPlacement {
     double turn;
 };
 
-class MoveMeFloatOnDarkWater : public MoveMeFlow, public ::testing::WithParamInterface<FloatPlacement> {
-protected:
-    /// The object's own pixels, RGBA, as it lies in its layer.
-    std::vector<std::uint8_t> objectPixels() const
-    {
-        const GLLock::Scope gl;
-        const ImageSplit* split = tool()->object()->getImageSplit();
-        std::vector<std::uint8_t> rgba(std::size_t(split->m_image_width) * split->m_image_height * 4);
-        split->readRect(rgba.data(), split->m_image_startx, split->m_image_starty, split->m_image_width,
-                        split->m_image_height, 0, false);
-        return rgba;
-    }
-};
+class MoveMeFloatOnDarkWater : public MoveMeFlow, public ::testing::WithParamInterface<FloatPlacement> {};
 
 /// Grey of a pixel.
 double grey(const std::uint8_t* p) { return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]; }
@@ -1349,5 +1347,90 @@ TEST_P(MoveMeFloatOnDarkWater, ItsCarriedGroundMeetsTheNewGroundWithoutAStepAndL
 INSTANTIATE_TEST_SUITE_P(Rows, MoveMeFloatOnDarkWater,
                          ::testing::Values(FloatPlacement{"Scaled", 0.0}, FloatPlacement{"ScaledAndTurned", 0.35}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+/// The mean colour of `photo` over the pixels that `l.self` marks.
+std::array<double, 3> meanColourOfSelf(const LassoInPhoto& l, const Photo& photo)
+{
+    std::array<double, 3> sum{};
+    long n = 0;
+    for (int y = 0; y < l.h; ++y)
+        for (int x = 0; x < l.w; ++x) {
+            if (!l.self[std::size_t(y) * l.w + x])
+                continue;
+            const std::uint8_t* p = &photo.rgba[(std::size_t(l.y0 + y) * photo.width + l.x0 + x) * 4];
+            for (int c = 0; c < 3; ++c)
+                sum[c] += p[c];
+            ++n;
+        }
+    for (double& v : sum)
+        v = n ? v / double(n) : 0;
+    return sum;
+}
+
+TEST_F(MoveMeFlow, TheFloatMergedOnAnotherPhotoKeepsItsOwnColoursAndOnlyTheWaterItCarriedGivesWay)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    app::RetouchAppDelegate delegate;
+    ASSERT_NO_FATAL_FAILURE(openPhoto(delegate, samples / "photos" / "river_boats.jpg"));
+    ASSERT_NO_FATAL_FAILURE(liftTheFloat());
+    ASSERT_NO_FATAL_FAILURE(moveObjectTo(samples / "photos" / "landscape_desert.jpg"));
+    ASSERT_NE(tool()->object(), nullptr);
+    const Photo desert = readPhoto();
+    const int ow = tool()->object()->getWidth(), oh = tool()->object()->getHeight();
+    const std::vector<std::uint8_t> object = objectPixels();
+
+    // The float's body: its yellow pixels three or more from anything else;
+    // its colour there as it was lifted. The water it carried: ten or more
+    // from the yellow.
+    std::vector<std::uint8_t> yellow(std::size_t(ow) * oh), notYellow(yellow.size()), body(yellow.size()),
+        nearSelf(yellow.size());
+    for (std::size_t i = 0; i < yellow.size(); ++i) {
+        yellow[i] = object[i * 4 + 3] == 255 && object[i * 4] > object[i * 4 + 2] + 40;
+        notYellow[i] = !yellow[i];
+    }
+    const std::vector<int> inYellow = distanceFrom(notYellow, ow, oh, 3), fromYellow = distanceFrom(yellow, ow, oh, 10);
+    std::array<double, 3> own{};
+    long bodyPixels = 0;
+    for (std::size_t i = 0; i < yellow.size(); ++i) {
+        body[i] = inYellow[i] >= 3;
+        nearSelf[i] = fromYellow[i] < 10;
+        if (body[i]) {
+            for (int c = 0; c < 3; ++c)
+                own[c] += object[i * 4 + c];
+            ++bodyPixels;
+        }
+    }
+    ASSERT_GT(bodyPixels, 2000) << "the float's body is in the object";
+    for (double& v : own)
+        v /= double(bodyPixels);
+
+    // Moved a little on the desert, merged and applied.
+    const ui::Point centre = objectPoint(ow / 2.0f, oh / 2.0f);
+    m_harness.drag(centre, {centre.x + 120, centre.y + 40}, 0.4);
+    m_harness.advance(0.5);
+    const Matrix4 placed = objectMatrix();
+    ASSERT_NO_FATAL_FAILURE(mergeAndApply());
+    const Photo result = readPhoto();
+
+    const LassoInPhoto bodyThere = lassoInPhoto(placed, object, ow, oh, body, result.width, result.height);
+    const LassoInPhoto there = lassoInPhoto(placed, object, ow, oh, nearSelf, result.width, result.height);
+    const std::array<double, 3> merged = meanColourOfSelf(bodyThere, result);
+    const double carried = meanGrey(there, result, true), sand = meanGrey(there, desert, true);
+    const double step = addedStep(there, result, desert);
+    std::printf("the float's body rgb(%.0f, %.0f, %.0f) as lifted, rgb(%.0f, %.0f, %.0f) merged on the desert; the "
+                "water it carried %.1f against the sand's own %.1f there; the step across the lasso's edge %.1f "
+                "above the sand's own\n",
+                own[0], own[1], own[2], merged[0], merged[1], merged[2], carried, sand, step);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(merged[c], own[c], 6.0) << "the float keeps its own colour, channel " << c;
+    EXPECT_NEAR(carried, sand, 6.0) << "the water the float carried gives way to the sand";
+    EXPECT_LT(step, 12.0) << "the carried ground meets the sand without a step";
+    saveCrop2x(desert, int(there.cx) - 240, int(there.cy) - 110, int(there.cx) + 240, int(there.cy) + 110,
+               "moveme-desert-float-1-before-2x.png");
+    saveCrop2x(result, int(there.cx) - 240, int(there.cy) - 110, int(there.cx) + 240, int(there.cy) + 110,
+               "moveme-desert-float-2-merged-2x.png");
+    delegate.applicationWillTerminate();
+}
 
 }  // namespace

@@ -59,7 +59,7 @@ struct Case {
 
 class CarriedGround : public ::testing::TestWithParam<Case> {};
 
-TEST_P(CarriedGround, MeetsTheNewGroundAtTheEdgeAndKeepsTheObjectsOwnDetail)
+TEST_P(CarriedGround, MeetsTheNewGroundAtTheEdgeAndKeepsTheObjectsOwnColour)
 {
     Scene s = scene(GetParam().carried, GetParam().ground);
     moveme::matchCarriedGround(s.stamped.data(), s.ground.data(), s.object.data(), kSide, kSide);
@@ -76,10 +76,10 @@ TEST_P(CarriedGround, MeetsTheNewGroundAtTheEdgeAndKeepsTheObjectsOwnDetail)
         }
     EXPECT_LE(worstEdge, 4) << "the carried ground meets the new ground";
     EXPECT_EQ(worstOutside, 0) << "nothing changes beyond the object";
-    // The dot against the carried ground a little way out from it.
-    const int dot = at(s.stamped, int(kMiddle), int(kMiddle));
-    const int round = at(s.stamped, int(kMiddle), int(kMiddle + 2 * kDot));
-    EXPECT_NEAR(round - dot, 100, 4) << "the object keeps its own detail";
+    // The dot is the object itself: it keeps its own colour, whatever the
+    // ground it is put on.
+    EXPECT_NEAR(at(s.stamped, int(kMiddle), int(kMiddle)), GetParam().carried - 100, 4)
+        << "the object keeps its own colour";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -120,10 +120,7 @@ TEST(CarriedGround, SmoothCarriedGroundOnAGrainyGroundTakesTheGroundsGrainAndThe
     EXPECT_NEAR(spreadOf(here) / spreadOf(there), 1.0, 0.1)
         << "the band has the ground's grain, not the carried flat grey";
     EXPECT_LT(off / n, 1.5) << "the ground shows through where the object is only its carried ground";
-    double round = 0;
-    for (int dx = -2; dx <= 2; ++dx)
-        round += at(s.stamped, int(kMiddle) + dx, int(kMiddle + 2 * kDot)) / 5.0;
-    EXPECT_NEAR(round - at(s.stamped, int(kMiddle), int(kMiddle)), 100, 10) << "the dark dot stays";
+    EXPECT_NEAR(at(s.stamped, int(kMiddle), int(kMiddle)), 170 - 100, 4) << "the dark dot stays as it was";
 }
 
 TEST(CarriedGround, AnObjectThatReachesNoPixelChangesNothing)

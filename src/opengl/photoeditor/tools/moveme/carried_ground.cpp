@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -131,22 +132,25 @@ std::vector<float> boxMean(const std::vector<float>& in, int w, int h, int r)
     return out;
 }
 
-/// The largest of `in` over the (2r + 1)² square round every pixel.
-std::vector<float> boxMax(const std::vector<float>& in, int w, int h, int r)
+/// The largest (`Largest`) or smallest of `in` over the (2r + 1)² square
+/// round every pixel.
+template <bool Largest>
+std::vector<float> boxExtreme(const std::vector<float>& in, int w, int h, int r)
 {
+    const auto pick = [](float a, float b) { return Largest ? std::max(a, b) : std::min(a, b); };
     std::vector<float> rows(in.size()), out(in.size());
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            float m = 0;
+            float m = in[std::size_t(y) * w + x];
             for (int xx = std::max(x - r, 0); xx <= std::min(x + r, w - 1); ++xx)
-                m = std::max(m, in[std::size_t(y) * w + xx]);
+                m = pick(m, in[std::size_t(y) * w + xx]);
             rows[std::size_t(y) * w + x] = m;
         }
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            float m = 0;
+            float m = rows[std::size_t(y) * w + x];
             for (int yy = std::max(y - r, 0); yy <= std::min(y + r, h - 1); ++yy)
-                m = std::max(m, rows[std::size_t(yy) * w + x]);
+                m = pick(m, rows[std::size_t(yy) * w + x]);
             out[std::size_t(y) * w + x] = m;
         }
     return out;
@@ -157,8 +161,13 @@ float greyOf(const std::uint8_t* p) { return 0.299f * p[0] + 0.587f * p[1] + 0.1
 /// How much of the object each pixel is, 0 to 1, once it is shifted to the
 /// new ground: the carried ground, close to what lies round it on the new
 /// ground (within the new ground's own grain there), is 0; what stands out
-/// of it, and a few pixels round that, 1, with a soft step between.
-std::vector<float> objectShare(const std::vector<std::array<float, 3>>& shifted, const std::uint8_t* ground,
+/// of it 1, with a soft step between. `own` is what stands out, its small
+/// gaps closed; `kept` that and a few pixels round it, fading out.
+struct Shares {
+    std::vector<float> own, kept;
+};
+
+Shares objectShare(const std::vector<std::array<float, 3>>& shifted, const std::uint8_t* ground,
                                const std::vector<std::uint8_t>& reached, int w, int h)
 {
     // The new ground's local colour and grain.
@@ -200,18 +209,66 @@ std::vector<float> objectShare(const std::vector<std::array<float, 3>>& shifted,
     }
     distance = boxMean(distance, w, h, kSmoothRadius);
     inside = boxMean(inside, w, h, kSmoothRadius);
-    std::vector<float> share(count, 0.0f);
+    // What stands out of the new ground's grain, and what stands out of it
+    // by twice as much: the carried ground's own glints and ripples reach
+    // the first, the object the second.
+    const auto smooth = [](float t) { return t * t * (3 - 2 * t); };
+    std::vector<float> share(count, 0.0f), clear(count, 0.0f);
     for (std::size_t i = 0; i < count; ++i) {
         if (!reached[i] || inside[i] <= 0)
             continue;
         const float grain = std::sqrt(std::max(square[i] - greyMean[i] * greyMean[i], 0.0f));
-        const float near = 1.5f * grain + 5.0f;
-        const float t = std::clamp((distance[i] / inside[i] - near) / near, 0.0f, 1.0f);
-        share[i] = t * t * (3 - 2 * t);
+        const float near = 1.5f * grain + 5.0f, d = distance[i] / inside[i];
+        share[i] = smooth(std::clamp((d - near) / near, 0.0f, 1.0f));
+        clear[i] = smooth(std::clamp((d - 3 * near) / near, 0.0f, 1.0f));
     }
     // The object's edges keep the pixels just round them, fading out.
     constexpr int kKeepRadius = 3;
-    return boxMean(boxMax(share, w, h, kKeepRadius), w, h, kKeepRadius);
+    Shares out;
+    out.kept = boxMean(boxExtreme<true>(share, w, h, kKeepRadius), w, h, kKeepRadius);
+
+    // The object is what stands out clearly in pieces of some size: a piece
+    // under a twentieth of the largest is a glint of the carried ground.
+    std::vector<int> piece(count, -1);
+    std::vector<std::size_t> sizes, stack;
+    for (std::size_t start = 0; start < count; ++start) {
+        if (clear[start] < 0.5f || piece[start] >= 0)
+            continue;
+        const int label = int(sizes.size());
+        std::size_t size = 0;
+        piece[start] = label;
+        stack.assign(1, start);
+        while (!stack.empty()) {
+            const std::size_t i = stack.back();
+            stack.pop_back();
+            ++size;
+            const int x = int(i % std::size_t(w)), y = int(i / std::size_t(w));
+            for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+                const int xx = x + dx, yy = y + dy;
+                if (xx < 0 || yy < 0 || xx >= w || yy >= h)
+                    continue;
+                const std::size_t j = std::size_t(yy) * w + xx;
+                if (clear[j] >= 0.5f && piece[j] < 0) {
+                    piece[j] = label;
+                    stack.push_back(j);
+                }
+            }
+        }
+        sizes.push_back(size);
+    }
+    const std::size_t largest = sizes.empty() ? 0 : *std::max_element(sizes.begin(), sizes.end());
+    for (std::size_t i = 0; i < count; ++i)
+        if (piece[i] >= 0 && sizes[std::size_t(piece[i])] * 20 < largest)
+            clear[i] = 0;
+    // Its small gaps closed and its edge softened a little, inwards so that
+    // no carried ground beside it keeps its own colour; never more than
+    // what is kept.
+    const std::vector<float> closed =
+        boxExtreme<false>(boxExtreme<true>(clear, w, h, kKeepRadius), w, h, kKeepRadius + 1);
+    out.own = boxMean(closed, w, h, 1);
+    for (std::size_t i = 0; i < count; ++i)
+        out.own[i] = std::min(out.own[i], out.kept[i]);
+    return out;
 }
 
 }  // namespace
@@ -326,17 +383,20 @@ void matchCarriedGround(std::uint8_t* stamped, const std::uint8_t* ground, const
         for (int k = 0; k < 3; ++k)
             shifted[i][k] = float(object[i * 4 + k]) + shift.value[i][k];
     }
-    const std::vector<float> ownShare = objectShare(shifted, ground, inObject, width, height);
+    const Shares shares = objectShare(shifted, ground, inObject, width, height);
 
-    // The object's share of the shift, as much as it covers the photo.
+    // As much as the object covers the photo: what stands out of it keeps
+    // its own colours, the carried ground kept round it takes the shift,
+    // and the new ground shows through the rest.
     for (std::size_t i = 0; i < count; ++i) {
         if (!inObject[i])
             continue;
         const float cover = float(object[i * 4 + 3]) / 255.0f;
-        const float through = cover * (1.0f - ownShare[i]);
+        const float shifting = cover * (shares.kept[i] - shares.own[i]);
+        const float through = cover * (1.0f - shares.kept[i]);
         for (int k = 0; k < 3; ++k) {
-            const float v = float(stamped[i * 4 + k]) + cover * shift.value[i][k] +
-                            through * (float(ground[i * 4 + k]) - shifted[i][k]);
+            const float v = float(stamped[i * 4 + k]) + shifting * shift.value[i][k] +
+                            through * (float(ground[i * 4 + k]) - float(object[i * 4 + k]));
             stamped[i * 4 + k] = std::uint8_t(std::clamp(std::lround(v), 0L, 255L));
         }
     }
