@@ -1367,7 +1367,16 @@ std::array<double, 3> meanColourOfSelf(const LassoInPhoto& l, const Photo& photo
     return sum;
 }
 
-TEST_F(MoveMeFlow, TheFloatMergedOnAnotherPhotoKeepsItsOwnColoursAndOnlyTheWaterItCarriedGivesWay)
+/// The float moved to the desert: merged where it arrives, across the edge
+/// of a hill's shadow, or dragged a little into the shade.
+struct DesertPlacement {
+    const char* name;
+    float dx, dy;
+};
+
+class MoveMeFloatOnTheDesert : public MoveMeFlow, public ::testing::WithParamInterface<DesertPlacement> {};
+
+TEST_P(MoveMeFloatOnTheDesert, ItKeepsItsOwnColoursAndOnlyTheWaterItCarriedGivesWay)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
@@ -1405,10 +1414,12 @@ TEST_F(MoveMeFlow, TheFloatMergedOnAnotherPhotoKeepsItsOwnColoursAndOnlyTheWater
     for (double& v : own)
         v /= double(bodyPixels);
 
-    // Moved a little on the desert, merged and applied.
-    const ui::Point centre = objectPoint(ow / 2.0f, oh / 2.0f);
-    m_harness.drag(centre, {centre.x + 120, centre.y + 40}, 0.4);
-    m_harness.advance(0.5);
+    // Where it arrived or moved a little, merged and applied.
+    if (GetParam().dx != 0 || GetParam().dy != 0) {
+        const ui::Point centre = objectPoint(ow / 2.0f, oh / 2.0f);
+        m_harness.drag(centre, {centre.x + GetParam().dx, centre.y + GetParam().dy}, 0.4);
+        m_harness.advance(0.5);
+    }
     const Matrix4 placed = objectMatrix();
     ASSERT_NO_FATAL_FAILURE(mergeAndApply());
     const Photo result = readPhoto();
@@ -1427,10 +1438,15 @@ TEST_F(MoveMeFlow, TheFloatMergedOnAnotherPhotoKeepsItsOwnColoursAndOnlyTheWater
     EXPECT_NEAR(carried, sand, 6.0) << "the water the float carried gives way to the sand";
     EXPECT_LT(step, 12.0) << "the carried ground meets the sand without a step";
     saveCrop2x(desert, int(there.cx) - 240, int(there.cy) - 110, int(there.cx) + 240, int(there.cy) + 110,
-               "moveme-desert-float-1-before-2x.png");
+               "moveme-desert-float-" + std::string(GetParam().name) + "-1-before-2x.png");
     saveCrop2x(result, int(there.cx) - 240, int(there.cy) - 110, int(there.cx) + 240, int(there.cy) + 110,
-               "moveme-desert-float-2-merged-2x.png");
+               "moveme-desert-float-" + std::string(GetParam().name) + "-2-merged-2x.png");
     delegate.applicationWillTerminate();
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, MoveMeFloatOnTheDesert,
+                         ::testing::Values(DesertPlacement{"WhereItArrives", 0, 0},
+                                           DesertPlacement{"MovedIntoTheShade", 120, 40}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -158,17 +158,19 @@ std::vector<float> boxExtreme(const std::vector<float>& in, int w, int h, int r)
 
 float greyOf(const std::uint8_t* p) { return 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]; }
 
-/// How much of the object each pixel is, 0 to 1, once it is shifted to the
-/// new ground: the carried ground, close to what lies round it on the new
-/// ground (within the new ground's own grain there), is 0; what stands out
-/// of it 1, with a soft step between. `own` is what stands out, its small
-/// gaps closed; `kept` that and a few pixels round it, fading out.
+/// How much of the object each pixel is, 0 to 1. `kept`: once shifted to
+/// the new ground, the carried ground, close to what lies round it there
+/// (within the new ground's own grain), is 0, what stands out of it 1, and
+/// a few pixels round that, fading out. `own`: what stands out clearly of
+/// the carried ground itself (`carried`, the object's outline stretched
+/// over it, against the object's own colours), its small gaps closed.
 struct Shares {
     std::vector<float> own, kept;
 };
 
 Shares objectShare(const std::vector<std::array<float, 3>>& shifted, const std::uint8_t* ground,
-                               const std::vector<std::uint8_t>& reached, int w, int h)
+                   const std::uint8_t* object, const Level& carried, const std::vector<std::uint8_t>& reached, int w,
+                   int h)
 {
     // The new ground's local colour and grain.
     constexpr int kGroundRadius = 7;
@@ -209,9 +211,28 @@ Shares objectShare(const std::vector<std::array<float, 3>>& shifted, const std::
     }
     distance = boxMean(distance, w, h, kSmoothRadius);
     inside = boxMean(inside, w, h, kSmoothRadius);
-    // What stands out of the new ground's grain, and what stands out of it
-    // by twice as much: the carried ground's own glints and ripples reach
-    // the first, the object the second.
+
+    // How far the object is from its carried ground, and the carried
+    // ground's own grain on the outline, where it is nothing but itself.
+    std::vector<float> apart(count, 0.0f);
+    double outlineSum = 0;
+    long outlineCount = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!reached[i])
+            continue;
+        float sum = 0;
+        for (int k = 0; k < 3; ++k) {
+            const float d = float(object[i * 4 + k]) - carried.value[i][k];
+            sum += d * d;
+        }
+        apart[i] = std::sqrt(sum / 3.0f);
+        if (carried.state[i] == kFixed)
+            outlineSum += sum / 3.0f, ++outlineCount;
+    }
+    apart = boxMean(apart, w, h, kSmoothRadius);
+    const float carriedNear = 1.5f * float(std::sqrt(outlineCount ? outlineSum / double(outlineCount) : 0.0)) + 5.0f;
+    // What stands out of the new ground's grain, and what stands out of the
+    // carried ground's.
     const auto smooth = [](float t) { return t * t * (3 - 2 * t); };
     std::vector<float> share(count, 0.0f), clear(count, 0.0f);
     for (std::size_t i = 0; i < count; ++i) {
@@ -220,7 +241,7 @@ Shares objectShare(const std::vector<std::array<float, 3>>& shifted, const std::
         const float grain = std::sqrt(std::max(square[i] - greyMean[i] * greyMean[i], 0.0f));
         const float near = 1.5f * grain + 5.0f, d = distance[i] / inside[i];
         share[i] = smooth(std::clamp((d - near) / near, 0.0f, 1.0f));
-        clear[i] = smooth(std::clamp((d - 3 * near) / near, 0.0f, 1.0f));
+        clear[i] = smooth(std::clamp((apart[i] / inside[i] - carriedNear) / carriedNear, 0.0f, 1.0f));
     }
     // The object's edges keep the pixels just round them, fading out.
     constexpr int kKeepRadius = 3;
@@ -264,56 +285,19 @@ Shares objectShare(const std::vector<std::array<float, 3>>& shifted, const std::
     // no carried ground beside it keeps its own colour; never more than
     // what is kept.
     const std::vector<float> closed =
-        boxExtreme<false>(boxExtreme<true>(clear, w, h, kKeepRadius), w, h, kKeepRadius + 1);
+        boxExtreme<false>(boxExtreme<true>(clear, w, h, kKeepRadius), w, h, kKeepRadius + kSmoothRadius);
     out.own = boxMean(closed, w, h, 1);
     for (std::size_t i = 0; i < count; ++i)
         out.own[i] = std::min(out.own[i], out.kept[i]);
     return out;
 }
 
-}  // namespace
-
-namespace moveme {
-
-void matchCarriedGround(std::uint8_t* stamped, const std::uint8_t* ground, const std::uint8_t* object, int width,
-                        int height)
+/// The membrane over `outline`'s free pixels: on its fixed pixels `raw`,
+/// averaged a few pixels along the outline so that grain does not print
+/// into it; inside, as smooth as it can be. Solved coarse to fine.
+Level membrane(Level fine, const std::vector<std::array<float, 3>>& raw, int width, int height)
 {
-    if (!stamped || !ground || !object || width <= 0 || height <= 0)
-        return;
-    const std::size_t count = std::size_t(width) * height;
-    const auto reached = [&](int x, int y) {
-        return x >= 0 && y >= 0 && x < width && y < height && object[(std::size_t(y) * width + x) * 4 + 3] != 0;
-    };
-
-    // The outline: pixels of the object beside one it does not reach, or on
-    // the edge of the pictures.
-    Level fine;
-    fine.w = width;
-    fine.h = height;
-    fine.state.assign(count, kOutside);
-    fine.value.assign(count, {0, 0, 0});
-    bool any = false;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            if (!reached(x, y))
-                continue;
-            any = true;
-            const bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1 || !reached(x - 1, y) ||
-                              !reached(x + 1, y) || !reached(x, y - 1) || !reached(x, y + 1);
-            fine.state[std::size_t(y) * width + x] = edge ? kFixed : kFree;
-        }
-    if (!any)
-        return;
-
-    // On the outline, what takes the object to the new ground; averaged a
-    // few pixels along it, so that the grain of either ground does not
-    // print into the object.
     constexpr int kAlong = 4;
-    std::vector<std::array<float, 3>> raw(count, {0, 0, 0});
-    for (std::size_t i = 0; i < count; ++i)
-        if (fine.state[i] == kFixed)
-            for (int k = 0; k < 3; ++k)
-                raw[i][k] = float(ground[i * 4 + k]) - float(object[i * 4 + k]);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const std::size_t i = std::size_t(y) * width + x;
@@ -369,11 +353,59 @@ void matchCarriedGround(std::uint8_t* stamped, const std::uint8_t* ground, const
         relax(l, std::max(l.w, l.h) <= kSettledSide ? 60 : 8);
     }
 
+    return std::move(levels.front());
+}
+
+}  // namespace
+
+namespace moveme {
+
+void matchCarriedGround(std::uint8_t* stamped, const std::uint8_t* ground, const std::uint8_t* object, int width,
+                        int height)
+{
+    if (!stamped || !ground || !object || width <= 0 || height <= 0)
+        return;
+    const std::size_t count = std::size_t(width) * height;
+    const auto reached = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < width && y < height && object[(std::size_t(y) * width + x) * 4 + 3] != 0;
+    };
+
+    // The outline: pixels of the object beside one it does not reach, or on
+    // the edge of the pictures.
+    Level fine;
+    fine.w = width;
+    fine.h = height;
+    fine.state.assign(count, kOutside);
+    fine.value.assign(count, {0, 0, 0});
+    bool any = false;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (!reached(x, y))
+                continue;
+            any = true;
+            const bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1 || !reached(x - 1, y) ||
+                              !reached(x + 1, y) || !reached(x, y - 1) || !reached(x, y + 1);
+            fine.state[std::size_t(y) * width + x] = edge ? kFixed : kFree;
+        }
+    if (!any)
+        return;
+
+    // On the outline, what takes the object to the new ground, and what
+    // the carried ground is there; each stretched over the inside.
+    std::vector<std::array<float, 3>> toGround(count, {0, 0, 0}), own(count, {0, 0, 0});
+    for (std::size_t i = 0; i < count; ++i)
+        if (fine.state[i] == kFixed)
+            for (int k = 0; k < 3; ++k) {
+                toGround[i][k] = float(ground[i * 4 + k]) - float(object[i * 4 + k]);
+                own[i][k] = float(object[i * 4 + k]);
+            }
+    const Level carried = membrane(fine, own, width, height);
+    const Level shift = membrane(std::move(fine), toGround, width, height);
+
     // The shifted carried ground has the new ground's colour but still its
     // own grain, enlarged and softened when the object was scaled or
     // turned. Where the object is only that ground, the new ground shows
     // through in its place; the object itself and its edges stay.
-    const Level& shift = levels.front();
     std::vector<std::array<float, 3>> shifted(count, {0, 0, 0});
     std::vector<std::uint8_t> inObject(count, 0);
     for (std::size_t i = 0; i < count; ++i) {
@@ -383,7 +415,7 @@ void matchCarriedGround(std::uint8_t* stamped, const std::uint8_t* ground, const
         for (int k = 0; k < 3; ++k)
             shifted[i][k] = float(object[i * 4 + k]) + shift.value[i][k];
     }
-    const Shares shares = objectShare(shifted, ground, inObject, width, height);
+    const Shares shares = objectShare(shifted, ground, object, carried, inObject, width, height);
 
     // As much as the object covers the photo: what stands out of it keeps
     // its own colours, the carried ground kept round it takes the shift,
