@@ -461,6 +461,16 @@ protected:
                 return false;
         return split->tileCount() > 0;
     }
+    /// The object's own pixels, RGBA, as it lies in its layer.
+    std::vector<std::uint8_t> objectPixels() const
+    {
+        const GLLock::Scope gl;
+        const ImageSplit* split = tool()->object()->getImageSplit();
+        std::vector<std::uint8_t> rgba(std::size_t(split->m_image_width) * split->m_image_height * 4);
+        split->readRect(rgba.data(), split->m_image_startx, split->m_image_starty, split->m_image_width,
+                        split->m_image_height, 0, false);
+        return rgba;
+    }
     /// The window's colour at the object's middle, as a mean over a small square.
     std::array<int, 3> colourAtObject() const
     {
@@ -1115,19 +1125,7 @@ struct FloatPlacement {
     double turn;
 };
 
-class MoveMeFloatOnDarkWater : public MoveMeFlow, public ::testing::WithParamInterface<FloatPlacement> {
-protected:
-    /// The object's own pixels, RGBA, as it lies in its layer.
-    std::vector<std::uint8_t> objectPixels() const
-    {
-        const GLLock::Scope gl;
-        const ImageSplit* split = tool()->object()->getImageSplit();
-        std::vector<std::uint8_t> rgba(std::size_t(split->m_image_width) * split->m_image_height * 4);
-        split->readRect(rgba.data(), split->m_image_startx, split->m_image_starty, split->m_image_width,
-                        split->m_image_height, 0, false);
-        return rgba;
-    }
-};
+class MoveMeFloatOnDarkWater : public MoveMeFlow, public ::testing::WithParamInterface<FloatPlacement> {};
 
 /// Grey of a pixel.
 double grey(const std::uint8_t* p) { return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]; }
@@ -1244,6 +1242,41 @@ double meanGrey(const LassoInPhoto& l, const Photo& photo, bool inside)
     return n ? sum / n : 0;
 }
 
+/// The fine texture of `photo` in the carried ground's band, against the
+/// same pixels of `ground`, sector by sector round the lasso's middle: the
+/// spread of the grey about its own local mean (9 × 9), so that a slope of
+/// light across the band does not count. A band whose grain is lost (the
+/// carried ground enlarged and softened) gives a ratio well under 1; the
+/// worst of eight sectors with enough pixels is returned.
+double textureKept(const LassoInPhoto& l, const Photo& photo, const Photo& ground)
+{
+    const auto fine = [&](const Photo& p, int x, int y) {
+        double sum = 0;
+        int n = 0;
+        for (int yy = std::max(y - 4, 0); yy <= std::min(y + 4, p.height - 1); ++yy)
+            for (int xx = std::max(x - 4, 0); xx <= std::min(x + 4, p.width - 1); ++xx)
+                sum += grey(&p.rgba[(std::size_t(yy) * p.width + xx) * 4]), ++n;
+        return grey(&p.rgba[(std::size_t(y) * p.width + x) * 4]) - sum / n;
+    };
+    std::array<double, 8> here{}, own{};
+    std::array<int, 8> n{};
+    for (int y = 0; y < l.h; ++y)
+        for (int x = 0; x < l.w; ++x) {
+            const std::size_t i = std::size_t(y) * l.w + x;
+            if (!l.lasso[i] || l.self[i])
+                continue;
+            const double angle = std::atan2(l.y0 + y - l.cy, l.x0 + x - l.cx) + 3.14159265;
+            const int sector = std::min(int(angle / (2 * 3.14159265) * 8), 7);
+            const double a = fine(photo, l.x0 + x, l.y0 + y), b = fine(ground, l.x0 + x, l.y0 + y);
+            here[sector] += a * a, own[sector] += b * b, ++n[sector];
+        }
+    double worst = 1e9;
+    for (int s = 0; s < 8; ++s)
+        if (n[s] >= 200 && own[s] > 0)
+            worst = std::min(worst, std::sqrt(here[s] / own[s]));
+    return worst;
+}
+
 TEST_P(MoveMeFloatOnDarkWater, ItsCarriedGroundMeetsTheNewGroundWithoutAStepAndLeavesNoGhost)
 {
     BRELVO_REQUIRE_GL();
@@ -1286,16 +1319,19 @@ TEST_P(MoveMeFloatOnDarkWater, ItsCarriedGroundMeetsTheNewGroundWithoutAStepAndL
     const LassoInPhoto before = lassoInPhoto(lifted, object, ow, oh, nearSelf, result.width, result.height);
     const double carried = meanGrey(before, original, true), ground = meanGrey(there, filled, false);
     const double step = addedStep(there, result, filled);
+    const double texture = textureKept(there, result, filled);
     const double oldInside = meanGrey(before, result, true), oldRing = meanGrey(before, result, false);
     const long floatThere = yellowInside(before, original), floatLeft = yellowInside(before, result);
     std::printf("%s: carried ground %.1f, new ground %.1f; the step across the lasso's edge %.1f above the water's "
-                "own; the old place %.1f inside against %.1f round it, %ld of %ld yellow pixels left\n",
-                GetParam().name, carried, ground, step, oldInside, oldRing, floatLeft, floatThere);
+                "own; the water's grain in the lasso %.2f of its own at the worst sector; the old place %.1f inside "
+                "against %.1f round it, %ld of %ld yellow pixels left\n",
+                GetParam().name, carried, ground, step, texture, oldInside, oldRing, floatLeft, floatThere);
     ASSERT_GT(carried - ground, 25) << "the float is put on darker water than it carries";
     // The water's own ripples and the boat's shade make steps of up to 14
     // levels between these rings; a clean merge adds 5 to 7 to them at its
     // worst sector, the carried ground unmatched 36 (scaled) to 70 (turned).
     EXPECT_LT(step, 12.0) << "the carried ground meets the new ground without a step";
+    EXPECT_GT(texture, 0.8) << "the carried ground keeps the new ground's grain, not its own enlarged and softened";
     EXPECT_LT(std::abs(oldInside - oldRing), 6.0) << "no ghost where the float was";
     EXPECT_LT(floatLeft, floatThere / 100) << "no ghost where the float was";
     const std::string row = GetParam().name;
@@ -1310,6 +1346,107 @@ TEST_P(MoveMeFloatOnDarkWater, ItsCarriedGroundMeetsTheNewGroundWithoutAStepAndL
 
 INSTANTIATE_TEST_SUITE_P(Rows, MoveMeFloatOnDarkWater,
                          ::testing::Values(FloatPlacement{"Scaled", 0.0}, FloatPlacement{"ScaledAndTurned", 0.35}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+/// The mean colour of `photo` over the pixels that `l.self` marks.
+std::array<double, 3> meanColourOfSelf(const LassoInPhoto& l, const Photo& photo)
+{
+    std::array<double, 3> sum{};
+    long n = 0;
+    for (int y = 0; y < l.h; ++y)
+        for (int x = 0; x < l.w; ++x) {
+            if (!l.self[std::size_t(y) * l.w + x])
+                continue;
+            const std::uint8_t* p = &photo.rgba[(std::size_t(l.y0 + y) * photo.width + l.x0 + x) * 4];
+            for (int c = 0; c < 3; ++c)
+                sum[c] += p[c];
+            ++n;
+        }
+    for (double& v : sum)
+        v = n ? v / double(n) : 0;
+    return sum;
+}
+
+/// The float moved to the desert: merged where it arrives, across the edge
+/// of a hill's shadow, or dragged a little into the shade.
+struct DesertPlacement {
+    const char* name;
+    float dx, dy;
+};
+
+class MoveMeFloatOnTheDesert : public MoveMeFlow, public ::testing::WithParamInterface<DesertPlacement> {};
+
+TEST_P(MoveMeFloatOnTheDesert, ItKeepsItsOwnColoursAndOnlyTheWaterItCarriedGivesWay)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    app::RetouchAppDelegate delegate;
+    ASSERT_NO_FATAL_FAILURE(openPhoto(delegate, samples / "photos" / "river_boats.jpg"));
+    ASSERT_NO_FATAL_FAILURE(liftTheFloat());
+    ASSERT_NO_FATAL_FAILURE(moveObjectTo(samples / "photos" / "landscape_desert.jpg"));
+    ASSERT_NE(tool()->object(), nullptr);
+    const Photo desert = readPhoto();
+    const int ow = tool()->object()->getWidth(), oh = tool()->object()->getHeight();
+    const std::vector<std::uint8_t> object = objectPixels();
+
+    // The float's body: its yellow pixels three or more from anything else;
+    // its colour there as it was lifted. The water it carried: ten or more
+    // from the yellow.
+    std::vector<std::uint8_t> yellow(std::size_t(ow) * oh), notYellow(yellow.size()), body(yellow.size()),
+        nearSelf(yellow.size());
+    for (std::size_t i = 0; i < yellow.size(); ++i) {
+        yellow[i] = object[i * 4 + 3] == 255 && object[i * 4] > object[i * 4 + 2] + 40;
+        notYellow[i] = !yellow[i];
+    }
+    const std::vector<int> inYellow = distanceFrom(notYellow, ow, oh, 3), fromYellow = distanceFrom(yellow, ow, oh, 10);
+    std::array<double, 3> own{};
+    long bodyPixels = 0;
+    for (std::size_t i = 0; i < yellow.size(); ++i) {
+        body[i] = inYellow[i] >= 3;
+        nearSelf[i] = fromYellow[i] < 10;
+        if (body[i]) {
+            for (int c = 0; c < 3; ++c)
+                own[c] += object[i * 4 + c];
+            ++bodyPixels;
+        }
+    }
+    ASSERT_GT(bodyPixels, 2000) << "the float's body is in the object";
+    for (double& v : own)
+        v /= double(bodyPixels);
+
+    // Where it arrived or moved a little, merged and applied.
+    if (GetParam().dx != 0 || GetParam().dy != 0) {
+        const ui::Point centre = objectPoint(ow / 2.0f, oh / 2.0f);
+        m_harness.drag(centre, {centre.x + GetParam().dx, centre.y + GetParam().dy}, 0.4);
+        m_harness.advance(0.5);
+    }
+    const Matrix4 placed = objectMatrix();
+    ASSERT_NO_FATAL_FAILURE(mergeAndApply());
+    const Photo result = readPhoto();
+
+    const LassoInPhoto bodyThere = lassoInPhoto(placed, object, ow, oh, body, result.width, result.height);
+    const LassoInPhoto there = lassoInPhoto(placed, object, ow, oh, nearSelf, result.width, result.height);
+    const std::array<double, 3> merged = meanColourOfSelf(bodyThere, result);
+    const double carried = meanGrey(there, result, true), sand = meanGrey(there, desert, true);
+    const double step = addedStep(there, result, desert);
+    std::printf("the float's body rgb(%.0f, %.0f, %.0f) as lifted, rgb(%.0f, %.0f, %.0f) merged on the desert; the "
+                "water it carried %.1f against the sand's own %.1f there; the step across the lasso's edge %.1f "
+                "above the sand's own\n",
+                own[0], own[1], own[2], merged[0], merged[1], merged[2], carried, sand, step);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(merged[c], own[c], 6.0) << "the float keeps its own colour, channel " << c;
+    EXPECT_NEAR(carried, sand, 6.0) << "the water the float carried gives way to the sand";
+    EXPECT_LT(step, 12.0) << "the carried ground meets the sand without a step";
+    saveCrop2x(desert, int(there.cx) - 240, int(there.cy) - 110, int(there.cx) + 240, int(there.cy) + 110,
+               "moveme-desert-float-" + std::string(GetParam().name) + "-1-before-2x.png");
+    saveCrop2x(result, int(there.cx) - 240, int(there.cy) - 110, int(there.cx) + 240, int(there.cy) + 110,
+               "moveme-desert-float-" + std::string(GetParam().name) + "-2-merged-2x.png");
+    delegate.applicationWillTerminate();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MoveMeFloatOnTheDesert,
+                         ::testing::Values(DesertPlacement{"WhereItArrives", 0, 0},
+                                           DesertPlacement{"MovedIntoTheShade", 120, 40}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -297,8 +297,8 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
     } else if (tool == "moveme") {
         // The float on the river lifted to a layer of its own, its hole
         // filled, then dragged downstream onto water as light as its own
-        // (the merge on saving takes the water it carries to the water it
-        // lies on, which here changes it little).
+        // (the merge on saving lets the water it lies on show through the
+        // water it carries, so only the float itself is the step).
         controller.toolSwitching().onToolButton(PhotoEditorMenuType::KMoveMe);
         harness.advance(2.0);
         ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KMoveMe);
@@ -494,9 +494,11 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
     run.delegate().applicationWillTerminate();
 }
 
-/// Of the pixels that the step changed by much, the share whose value in the
-/// saved photo `saved` (encoded) lies nearer the edited value than the one before.
-double keptShare(const std::vector<std::uint8_t>& saved, const Document& before, const Document& edited)
+/// Of the pixels that the step changed by much (and, with `yellowOnly`, that
+/// it made yellow), the share whose value in the saved photo `saved`
+/// (encoded) lies nearer the edited value than the one before.
+double keptShare(const std::vector<std::uint8_t>& saved, const Document& before, const Document& edited,
+                 bool yellowOnly = false)
 {
     const std::unique_ptr<imageio::RowDecoder> decoder = imageio::openRowDecoder(saved);
     if (decoder->size() != base::IntSize{edited.width, edited.height} || before.pixels.size() != edited.pixels.size())
@@ -513,7 +515,7 @@ double keptShare(const std::vector<std::uint8_t>& saved, const Document& before,
             was += std::abs(decoded[i + c] - before.pixels[i + c]);
             is += std::abs(decoded[i + c] - edited.pixels[i + c]);
         }
-        if (change < kMuch)
+        if (change < kMuch || (yellowOnly && edited.pixels[i] <= edited.pixels[i + 2] + kMuch))
             continue;
         ++changed;
         kept += is < was;
@@ -731,7 +733,8 @@ TEST_P(ContinueAfterLeaving, BringsBackThePixelsHistoryToolAndExifAndSavesThemAg
     EXPECT_NE(std::search(savedBytes.begin(), savedBytes.end(), camera.begin(), camera.end()), savedBytes.end())
         << "the saved photo keeps its camera's EXIF data";
     EXPECT_EQ(*base::readFile(photo), photoBytes) << "the original is untouched";
-    EXPECT_GT(keptShare(savedBytes, before, edited), 0.9) << "the step survives saving";
+    EXPECT_GT(keptShare(savedBytes, before, edited, GetParam().menu == PhotoEditorMenuType::KMoveMe), 0.9)
+        << "the step survives saving";
     if (ui::AlertView* alert = ui::AlertView::topmost())
         alert->dismissWithButton(0);
     if (GetParam().menu == PhotoEditorMenuType::KMoveMe) {

@@ -59,7 +59,7 @@ struct Case {
 
 class CarriedGround : public ::testing::TestWithParam<Case> {};
 
-TEST_P(CarriedGround, MeetsTheNewGroundAtTheEdgeAndKeepsTheObjectsOwnDetail)
+TEST_P(CarriedGround, MeetsTheNewGroundAtTheEdgeAndKeepsTheObjectsOwnColour)
 {
     Scene s = scene(GetParam().carried, GetParam().ground);
     moveme::matchCarriedGround(s.stamped.data(), s.ground.data(), s.object.data(), kSide, kSide);
@@ -76,10 +76,10 @@ TEST_P(CarriedGround, MeetsTheNewGroundAtTheEdgeAndKeepsTheObjectsOwnDetail)
         }
     EXPECT_LE(worstEdge, 4) << "the carried ground meets the new ground";
     EXPECT_EQ(worstOutside, 0) << "nothing changes beyond the object";
-    // The dot against the carried ground a little way out from it.
-    const int dot = at(s.stamped, int(kMiddle), int(kMiddle));
-    const int round = at(s.stamped, int(kMiddle), int(kMiddle + 2 * kDot));
-    EXPECT_NEAR(round - dot, 100, 4) << "the object keeps its own detail";
+    // The dot is the object itself: it keeps its own colour, whatever the
+    // ground it is put on.
+    EXPECT_NEAR(at(s.stamped, int(kMiddle), int(kMiddle)), GetParam().carried - 100, 4)
+        << "the object keeps its own colour";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -88,6 +88,40 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"PaleOnDark", 200, [](int, int) { return 110; }},
                       Case{"FlatOnAGradient", 160, [](int x, int) { return 110 + x; }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CarriedGround, SmoothCarriedGroundOnAGrainyGroundTakesTheGroundsGrainAndTheObjectStays)
+{
+    // Carried ground of one grey, as an enlarged object brings it, put on a
+    // darker ground with a grain of ±12 levels.
+    const auto grain = [](int x, int y) {
+        return 120 + int((unsigned(x * 7919 + y * 104729) * 2654435761u) >> 27) - 16;
+    };
+    Scene s = scene(170, grain);
+    moveme::matchCarriedGround(s.stamped.data(), s.ground.data(), s.object.data(), kSide, kSide);
+    std::vector<double> here, there;
+    double off = 0;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const float d = std::hypot(x + 0.5f - kMiddle, y + 0.5f - kMiddle);
+            if (d < kDot + 8 || d > kRadius - kFeather)
+                continue;
+            here.push_back(at(s.stamped, x, y)), there.push_back(at(s.ground, x, y));
+            off += std::abs(here.back() - there.back());
+        }
+    const auto spreadOf = [](const std::vector<double>& v) {
+        double mean = 0, sum = 0;
+        for (double x : v)
+            mean += x / double(v.size());
+        for (double x : v)
+            sum += (x - mean) * (x - mean);
+        return std::sqrt(sum / double(v.size()));
+    };
+    const double n = double(here.size());
+    EXPECT_NEAR(spreadOf(here) / spreadOf(there), 1.0, 0.1)
+        << "the band has the ground's grain, not the carried flat grey";
+    EXPECT_LT(off / n, 1.5) << "the ground shows through where the object is only its carried ground";
+    EXPECT_NEAR(at(s.stamped, int(kMiddle), int(kMiddle)), 170 - 100, 4) << "the dark dot stays as it was";
+}
 
 TEST(CarriedGround, AnObjectThatReachesNoPixelChangesNothing)
 {
