@@ -26,6 +26,7 @@
 #include "opengl/photoeditor/tools/textures/textures_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/textures/textures_tool_state.h"
 #include "opengl/photoeditor/undo_data_store.h"
+#include "opengl/toolsutil/masks/brush_stroke_files.h"
 #include "opengl/toolsutil/masks/partial_apply_options.h"
 #include "platform/harness.h"
 #include "platform/launch_options.h"
@@ -208,6 +209,51 @@ TEST(TexturesFlow, AKilledRunComesBackWithContinueWithItsTextureStrokeAndUndo)
         for (float x = kStrokeFromX; x < kStrokeToX; x += 40)
             EXPECT_TRUE(samePixel(applied, original, photoIndex(controller, x, y))) << x << ", " << y;
     EXPECT_EQ(ui::AlertView::topmost(), nullptr);
+    run.delegate().applicationWillTerminate();
+}
+
+// A killed run whose stroke file was cut in half: Continue brings the texture
+// and the mode back, says once that the painted mask is left out, and the
+// mask is empty with nothing to apply.
+TEST(TexturesFlow, AKilledRunWithADamagedStrokeFileComesBackAndSaysTheMaskIsLeftOut)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    testing_support::TemporaryHome home;
+    testing_support::TemporaryFolder files;
+    const fs::path photo = files.path() / "meadow_dandelions.jpg";
+    fs::copy_file(samples / "photos" / "meadow_dandelions.jpg", photo);
+    ASSERT_NO_FATAL_FAILURE(support::runFirstRunInChild("TexturesFlowKilledRun.DISABLED_PaintsAndDies", files.path(),
+                                                        {std::string(kRunFolderVariable) + "=" + files.path().string(),
+                                                         std::string(kPhotoVariable) + "=" + photo.string()}));
+    int cut = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(home.root()))
+        if (entry.is_regular_file() && entry.path().filename() == BrushStrokeFiles::kObjectsFile) {
+            fs::resize_file(entry.path(), fs::file_size(entry.path()) / 2);
+            ++cut;
+        }
+    ASSERT_EQ(cut, 1) << "the killed run left its stroke file";
+
+    support::AppRun run;
+    ASSERT_NO_FATAL_FAILURE(run.launchAndContinue(1.0, 120s));
+    platform::Harness& harness = run.harness();
+    harness.advance(0.5);
+    support::saveTestPicture(harness, "textures-flow-damaged-strokes.png");
+    EXPECT_NE(harness.findText("The painted mask of the session is damaged; it is left out."), nullptr) << "the user is told";
+    ASSERT_EQ(run.controller().editor()->getActiveMenu(), PhotoEditorMenuType::KTextures);
+    TexturesPhotoEditorTool* tool = texturesTool();
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->currentItem(), kTexture) << "the texture is kept";
+    EXPECT_EQ(tool->partialApplyOption(), KBrushEraserOption) << "and the mode";
+    EXPECT_EQ(strokeObjects(), 0) << "the mask comes back empty";
+    EXPECT_FALSE(tool->masks().canApply());
+    int alerts = 0;
+    while (ui::AlertView* alert = ui::AlertView::topmost()) {
+        alert->dismissWithButton(0);
+        harness.advance(0.5);
+        ASSERT_LT(++alerts, 5);
+    }
+    EXPECT_EQ(alerts, 1) << "told once";
     run.delegate().applicationWillTerminate();
 }
 
