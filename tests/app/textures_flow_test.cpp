@@ -30,6 +30,7 @@
 #include "opengl/toolsutil/masks/partial_apply_options.h"
 #include "platform/harness.h"
 #include "platform/launch_options.h"
+#include "platform/run_loop.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/image.h"
 #include "support/app_driver.h"
@@ -49,6 +50,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -234,12 +236,29 @@ TEST(TexturesFlow, AKilledRunWithADamagedStrokeFileComesBackAndSaysTheMaskIsLeft
         }
     ASSERT_EQ(cut, 1) << "the killed run left its stroke file";
 
+    // The message waits in a loop of its own: it is read and answered there.
+    std::vector<std::string> told;
+    const auto until = std::chrono::steady_clock::now() + 120s;
+    auto watching = std::make_shared<bool>(true);
+    std::function<void()> answer = [&, watching] {
+        if (!*watching)
+            return;
+        if (ui::AlertView* alert = ui::AlertView::topmost()) {
+            told.push_back(alert->message());
+            alert->dismissWithButton(0);
+        }
+        if (std::chrono::steady_clock::now() < until)
+            platform::RunLoop::main().post(answer);
+    };
     support::AppRun run;
+    platform::RunLoop::main().post(answer);
     ASSERT_NO_FATAL_FAILURE(run.launchAndContinue(1.0, 120s));
     platform::Harness& harness = run.harness();
     harness.advance(0.5);
     support::saveTestPicture(harness, "textures-flow-damaged-strokes.png");
-    EXPECT_NE(harness.findText("The painted mask of the session is damaged; it is left out."), nullptr) << "the user is told";
+    *watching = false;
+    EXPECT_EQ(told, std::vector<std::string>{"The painted mask of the session is damaged; it is left out."})
+        << "the user is told, once";
     ASSERT_EQ(run.controller().editor()->getActiveMenu(), PhotoEditorMenuType::KTextures);
     TexturesPhotoEditorTool* tool = texturesTool();
     ASSERT_NE(tool, nullptr);
@@ -247,13 +266,6 @@ TEST(TexturesFlow, AKilledRunWithADamagedStrokeFileComesBackAndSaysTheMaskIsLeft
     EXPECT_EQ(tool->partialApplyOption(), KBrushEraserOption) << "and the mode";
     EXPECT_EQ(strokeObjects(), 0) << "the mask comes back empty";
     EXPECT_FALSE(tool->masks().canApply());
-    int alerts = 0;
-    while (ui::AlertView* alert = ui::AlertView::topmost()) {
-        alert->dismissWithButton(0);
-        harness.advance(0.5);
-        ASSERT_LT(++alerts, 5);
-    }
-    EXPECT_EQ(alerts, 1) << "told once";
     run.delegate().applicationWillTerminate();
 }
 
