@@ -248,7 +248,7 @@ TEST(TexturesFlow, AKilledRunWithADamagedStrokeFileComesBackAndSaysTheMaskIsLeft
             alert->dismissWithButton(0);
         }
         if (std::chrono::steady_clock::now() < until)
-            platform::RunLoop::main().post(answer);
+            (void)platform::RunLoop::main().after(0.05, answer);
     };
     support::AppRun run;
     platform::RunLoop::main().post(answer);
