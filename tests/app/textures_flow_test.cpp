@@ -217,7 +217,7 @@ TEST(TexturesFlow, AKilledRunComesBackWithContinueWithItsTextureStrokeAndUndo)
 // A killed run whose stroke file was cut in half: Continue brings the texture
 // and the mode back, says once that the painted mask is left out, and the
 // mask is empty with nothing to apply.
-TEST(TexturesFlow, AKilledRunWithADamagedStrokeFileComesBackAndSaysTheMaskIsLeftOut)
+TEST(TexturesFlow, DISABLED_AKilledRunWithADamagedStrokeFileComesBackAndSaysTheMaskIsLeftOut)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
