@@ -138,6 +138,7 @@ void AdjustPhotoEditorGLMenu::build()
     buildModeItems(sub, nullptr, &m_partialApplyListener, &m_modeIcons);
     m_modeIcons.tab = modeTab();
     m_modeIcons.icons = partialApplyTabIcons();
+    setModeIconListener(&m_modeIcons);
     addItemButtons(sub, items() ? *items() : std::vector<ToolItemDescription>{}, &m_adjustListener, true);
     m_generalTab = sub->getTab(sub->getTabCount() - 1);
     const float buttonHeight = m_preferencesButton->getSize().y;

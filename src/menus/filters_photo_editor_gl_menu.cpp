@@ -232,6 +232,7 @@ void FiltersPhotoEditorGLMenu::build()
         // The tab shows the mode chosen in it.
         m_tabIconListener.tab = partialTab;
         m_tabIconListener.icons = {kModeTabIcons.begin(), kModeTabIcons.end()};
+        setModeIconListener(&m_tabIconListener);
     }
     fan->setTabsVisible(false);
     if (compact)

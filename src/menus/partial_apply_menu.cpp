@@ -461,6 +461,9 @@ void PartialApplyMenu::loadPanelValues(const std::vector<ToolItemDescription>* o
         closePanels();
     m_modeTab->setRememberedElement(element);
     element->setSelected(true);
+    // The tab shows the mode's icon whichever tab of the ring is open.
+    if (m_modeIconListener)
+        m_modeIconListener->onElementEvent(element, GLElementEvent::KClick, 0, 0);
     if (openPanel)
         if (GLSimpleAditionalPanel* p = panel(id))
             p->open();

@@ -74,6 +74,9 @@ public:
     /// Null for an index without a panel.
     [[nodiscard]] GLSimpleAditionalPanel* panel(int index) const;
     [[nodiscard]] GLMenuTab* modeTab() const { return m_modeTab; }
+    /// The listener that puts a mode item's icon on the tab when the item is
+    /// clicked; a mode restored while the tab is not shown tells it too.
+    void setModeIconListener(ElementEventListener* listener) { m_modeIconListener = listener; }
     void closePanels();
 
 protected:
@@ -111,6 +114,7 @@ private:
     PartialApplyPanelsEventListener m_panelsListener {*this};
     PartialApplyElementEventListener m_elementListener {*this};
     GLMenuTab* m_modeTab = nullptr;
+    ElementEventListener* m_modeIconListener = nullptr;
     std::vector<GLSimpleAditionalPanel*> m_panels;
 };
 

@@ -260,6 +260,7 @@ void TexturesPhotoEditorGLMenu::build()
     // The tab's icon follows the chosen mode.
     m_modeIcons.tab = modeTab();
     m_modeIcons.icons = partialApplyTabIcons();
+    setModeIconListener(&m_modeIcons);
     if (GLMenuTab* modes = modeTab())
         for (int i = 0; i < modes->getElementCount(); ++i)
             modes->getElement(i)->addListener(&m_modeIcons, false);

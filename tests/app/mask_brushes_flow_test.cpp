@@ -137,7 +137,8 @@ private:
 
 class MaskUsageFlow : public MaskBrushesFlow {};
 
-// A linear gradient dragged and a brush stroke painted, then another tool:
+// A linear gradient dragged and a brush stroke painted, then another tool
+// (in Tone & Color after an adjustment of the whole image):
 // the tool's event names the modes and the mask tools used, sorted and
 // joined by ", ".
 TEST_P(MaskUsageFlow, ALinearDragAndABrushStrokeAreListedWhenTheToolIsLeft)
@@ -152,6 +153,13 @@ TEST_P(MaskUsageFlow, ALinearDragAndABrushStrokeAreListedWhenTheToolIsLeft)
     UsageStatsManager::initSession("test");
     UsageStatsManager::setIsUsageStatsEnabled(true);
     ASSERT_NO_FATAL_FAILURE(openToolRing(row.tool));
+    if (row.tool == Tool::KTone) {
+        // Tone & Color first adjusts the whole image: the saturation dragged
+        // over the photo.
+        auto* menu = dynamic_cast<AdjustPhotoEditorGLMenu*>(toolMenu());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NO_FATAL_FAILURE(dragSlider(menu->controls().at(KSaturation), 0.8f));
+    }
     ASSERT_NO_FATAL_FAILURE(chooseMode("Single linear gradient", PartialApplyMenu::kLinearPanel));
     // From the gradient's centre handle, down.
     PhotoEditor* editor = m_controller->editor();
@@ -166,7 +174,8 @@ TEST_P(MaskUsageFlow, ALinearDragAndABrushStrokeAreListedWhenTheToolIsLeft)
 
     const char* event = row.tool == Tool::KTone ? "Tone & Color" : "Textures";
     ASSERT_EQ(ended.count(event), 1u) << "the tool's event was logged";
-    EXPECT_EQ(ended[event]["[PA_]Used_Tools"], "Linear Gradient, Mask");
+    EXPECT_EQ(ended[event]["[PA_]Used_Tools"],
+              row.tool == Tool::KTone ? "Linear Gradient, Mask, Solid" : "Linear Gradient, Mask");
     EXPECT_EQ(ended[event]["[PA_Mask]Used_Tools"], "Brush");
     EXPECT_EQ(ended[event].count("[PA_]Solid_Used"), 0u) << "only the two lists are written";
     UsageStatsManager::setIsUsageStatsEnabled(false);

@@ -13,6 +13,8 @@
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/glutils/my_gl.h"
 #include "opengl/photoeditor/gl_display.h"
+#include "opengl/photoeditor/image_split.h"
+#include "opengl/photoeditor/photo_editor_layer.h"
 #include "support/app_driver.h"
 #include "support/environment.h"
 #include "support/mask_menu_flow.h"
@@ -312,6 +314,133 @@ TEST_P(MaskControlsFlow, TheLoupeShowsOnlyWhileItsSquareReachesThePhoto)
     };
     EXPECT_FALSE(strokeShowsLoupe(20)) << "far beside the photo";
     EXPECT_TRUE(strokeShowsLoupe(static_cast<float>(edge.x) + 150)) << "over the photo";
+}
+
+// While a stroke of the painted mask goes on, the loupe shows the photo under
+// the finger through the mask, not a black disc with the cross hair alone.
+TEST_P(MaskControlsFlow, TheLoupeShowsThePhotoUnderAStroke)
+{
+    ASSERT_NO_FATAL_FAILURE(chooseMaskingBrush());
+    m_harness.tap(centreOf(m_panel->getMenu()->getElement(0)));
+    m_harness.advance(1.0);
+    waitIdle();
+    const ui::Point from = testing_support::photoPoint(*m_controller, 0.4, 0.75);
+    m_harness.press(from);
+    m_harness.advance(0.3);
+    for (int i = 1; i <= 20; ++i) {
+        m_harness.move({from.x + 6.0f * static_cast<float>(i), from.y});
+        m_harness.advance(1.0 / 30);
+    }
+    ASSERT_TRUE(currentTool()->loupeDrawn()) << "the loupe shows while painting";
+    const ui::Image shot = m_harness.screenshot();
+    support::saveTestPicture(m_harness, shotName("loupe"));
+    const ui::Point corner = toWindow(currentTool()->loupeLeft(), currentTool()->loupeTop());
+    const float half = static_cast<float>(currentTool()->loupeSide()) / 2.0f;
+    m_harness.release({from.x + 120.0f, from.y});
+    m_harness.advance(0.5);
+    const std::vector<std::uint8_t> rgba = shot.toRGBA();
+    const int w = shot.pixelSize().width;
+    const int h = shot.pixelSize().height;
+    // Points on a ring round the loupe's centre, off the cross hair's arms.
+    double sum = 0;
+    int count = 0;
+    for (int k = 0; k < 16; ++k) {
+        const double angle = (k + 0.5) * 3.14159265358979 / 8.0;
+        for (const double share : {0.25, 0.4, 0.55}) {
+            const double x = corner.x + half + share * half * std::cos(angle);
+            const double y = corner.y + half + share * half * std::sin(angle);
+            const auto px = static_cast<int>(x * shot.scale());
+            const auto py = static_cast<int>(y * shot.scale());
+            if (px < 0 || py < 0 || px >= w || py >= h)
+                continue;
+            const std::size_t at = (static_cast<std::size_t>(py) * static_cast<std::size_t>(w) + px) * 4;
+            sum += std::max({rgba[at], rgba[at + 1], rgba[at + 2]});
+            ++count;
+        }
+    }
+    ASSERT_GT(count, 30) << "the loupe lies in the window";
+    EXPECT_GT(sum / count, 40.0) << "the loupe shows the photo, not black";
+}
+
+// A painted mask with nothing painted and Inversion on shows the effect over
+// the whole photo: Apply and Reset are offered, and Enter applies it.
+TEST_P(MaskControlsFlow, AnInvertedEmptyPaintedMaskCanBeApplied)
+{
+    if (GetParam() == Tool::KTone) {
+        auto* menu = dynamic_cast<AdjustPhotoEditorGLMenu*>(toolMenu());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NO_FATAL_FAILURE(dragSlider(menu->controls().at(KSaturation), 0.0f));
+    }
+    ASSERT_NO_FATAL_FAILURE(chooseMaskingBrush());
+    waitIdle();
+    GLCheckButton* apply = mainMenu()->getApplyButton();
+    ASSERT_NE(apply, nullptr);
+    EXPECT_EQ(apply->getVisibility(), 0) << "nothing painted, nothing to apply";
+    ASSERT_NO_FATAL_FAILURE(tapControl("PA_Inverse"));
+    m_harness.advance(1.0);
+    waitIdle();
+    support::saveTestPicture(m_harness, shotName("inverted-empty"));
+    EXPECT_NE(apply->getVisibility(), 0) << "the inverted mask covers the whole photo: Apply is offered";
+    GLCheckButton* reset = mainMenu()->getResetButton();
+    ASSERT_NE(reset, nullptr);
+    EXPECT_NE(reset->getVisibility(), 0) << "and Reset";
+    const auto layerPixels = [] {
+        const GLLock::Scope gl;
+        PhotoEditorLayer* layer = PhotoEditorImpl::sharedInstance()->getCurrentLayer();
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(layer->getWidth()) * layer->getHeight() * 4);
+        layer->getImageSplit()->readRect(rgba.data(), 0, 0, layer->getWidth(), layer->getHeight(), 0, false);
+        return rgba;
+    };
+    const std::vector<std::uint8_t> before = layerPixels();
+    m_harness.key(ui::Key::KReturn, ui::KNoModifier, "");
+    ASSERT_TRUE(support::runUntil(m_harness, [&] { return layerPixels() != before; }, std::chrono::seconds(60)))
+        << "Enter applies the effect";
+}
+
+// Each mode chosen is one step: one Ctrl+Z goes back to the mode before, and
+// the photo shows it.
+TEST_P(MaskControlsFlow, EachModeChosenIsOneStepThatUndoShows)
+{
+    if (GetParam() == Tool::KTone) {
+        auto* menu = dynamic_cast<AdjustPhotoEditorGLMenu*>(toolMenu());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NO_FATAL_FAILURE(dragSlider(menu->controls().at(KSaturation), 0.0f));
+    }
+    struct Choice {
+        const char* item;
+        int panel;
+        bool (*kind)(int);
+    };
+    const Choice choices[] = {
+        {"Single linear gradient", PartialApplyMenu::kLinearPanel, [](int t) { return isLinearGradient(t); }},
+        {"Histogram circle gradient", PartialApplyMenu::kCirclePanel, [](int t) { return isCircleGradient(t); }},
+        {"Brush/Eraser", PartialApplyMenu::kMaskPanel, [](int t) { return isBrushMask(t); }},
+        {"Single linear gradient", PartialApplyMenu::kLinearPanel, [](int t) { return isLinearGradient(t); }},
+    };
+    const auto still = [&] {
+        m_harness.advance(6.0);
+        waitIdle();
+        return m_harness.screenshot().toRGBA();
+    };
+    std::vector<std::vector<std::uint8_t>> shown{still()};
+    std::vector<int> types{maskType()};
+    for (const Choice& choice : choices) {
+        SCOPED_TRACE(choice.item);
+        const int position = currentTool()->getUndoQueue().getPosition();
+        ASSERT_NO_FATAL_FAILURE(chooseMode(choice.item, choice.panel));
+        waitIdle();
+        EXPECT_EQ(currentTool()->getUndoQueue().getPosition(), position + 1) << "one step for one choice";
+        EXPECT_TRUE(choice.kind(maskType()));
+        shown.push_back(still());
+        types.push_back(maskType());
+    }
+    for (std::size_t i = shown.size() - 1; i > 0; --i) {
+        SCOPED_TRACE(choices[i - 1].item);
+        m_harness.key(ui::Key::KLetter, ui::KControlModifier, "z");
+        const std::vector<std::uint8_t> now = still();
+        EXPECT_NE(now, shown[i]) << "Ctrl+Z changed the screen";
+        EXPECT_EQ(maskType(), types[i - 1]) << "back to the mode before";
+    }
 }
 
 // Textures' reset of the mask tab puts the circle's settings back and the

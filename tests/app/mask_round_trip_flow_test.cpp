@@ -16,6 +16,7 @@
 // The killed run is this test program started again as a child process.
 
 #include "app/save_road.h"
+#include "opengl/glmenucontrols/gl_tabbed_radial_sub_menu.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/image_split.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
@@ -246,11 +247,19 @@ std::string modeTabMismatch(PartialApplyMenu& pa, int type)
         if (!remembered || remembered->getName() != expected)
             return "the mode tab remembers " + (remembered ? remembered->getName() : std::string("nothing")) +
                    " for " + expected;
-        return {};
+    } else {
+        for (int i = 0; i < tab->getElementCount(); ++i)
+            if (const GLSimpleElement* item = tab->getElement(i); item->isSelected() && item->getName() != expected)
+                return "the mode tab shows " + item->getName() + " for " + expected;
     }
-    for (int i = 0; i < tab->getElementCount(); ++i)
-        if (const GLSimpleElement* item = tab->getElement(i); item->isSelected() && item->getName() != expected)
-            return "the mode tab shows " + item->getName() + " for " + expected;
+    // The tab's own icon is the mode's, whichever tab of the ring is open.
+    const std::vector<std::array<int, 2>> icons = partialApplyTabIcons();
+    const auto* shown = dynamic_cast<const GLMenuTabImpl*>(tab);
+    for (int i = 0; shown && i < tab->getElementCount() && static_cast<std::size_t>(i) < icons.size(); ++i)
+        if (tab->getElement(i)->getName() == expected &&
+            shown->normalIcon().resourceIndex != icons[static_cast<std::size_t>(i)][0])
+            return "the mode tab's icon is " + std::to_string(shown->normalIcon().resourceIndex) + " for " +
+                   expected + " (" + std::to_string(icons[static_cast<std::size_t>(i)][0]) + ")";
     return {};
 }
 

@@ -26,9 +26,11 @@
 #include "opengl/photoeditor/tools/textures/textures_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/textures/textures_tool_state.h"
 #include "opengl/photoeditor/undo_data_store.h"
+#include "opengl/toolsutil/masks/brush_stroke_files.h"
 #include "opengl/toolsutil/masks/partial_apply_options.h"
 #include "platform/harness.h"
 #include "platform/launch_options.h"
+#include "platform/run_loop.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/image.h"
 #include "support/app_driver.h"
@@ -48,6 +50,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -208,6 +211,61 @@ TEST(TexturesFlow, AKilledRunComesBackWithContinueWithItsTextureStrokeAndUndo)
         for (float x = kStrokeFromX; x < kStrokeToX; x += 40)
             EXPECT_TRUE(samePixel(applied, original, photoIndex(controller, x, y))) << x << ", " << y;
     EXPECT_EQ(ui::AlertView::topmost(), nullptr);
+    run.delegate().applicationWillTerminate();
+}
+
+// A killed run whose stroke file was cut in half: Continue brings the texture
+// and the mode back, says once that the painted mask is left out, and the
+// mask is empty with nothing to apply.
+TEST(TexturesFlow, DISABLED_AKilledRunWithADamagedStrokeFileComesBackAndSaysTheMaskIsLeftOut)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    testing_support::TemporaryHome home;
+    testing_support::TemporaryFolder files;
+    const fs::path photo = files.path() / "meadow_dandelions.jpg";
+    fs::copy_file(samples / "photos" / "meadow_dandelions.jpg", photo);
+    ASSERT_NO_FATAL_FAILURE(support::runFirstRunInChild("TexturesFlowKilledRun.DISABLED_PaintsAndDies", files.path(),
+                                                        {std::string(kRunFolderVariable) + "=" + files.path().string(),
+                                                         std::string(kPhotoVariable) + "=" + photo.string()}));
+    int cut = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(home.root()))
+        if (entry.is_regular_file() && entry.path().filename() == BrushStrokeFiles::kObjectsFile) {
+            fs::resize_file(entry.path(), fs::file_size(entry.path()) / 2);
+            ++cut;
+        }
+    ASSERT_EQ(cut, 1) << "the killed run left its stroke file";
+
+    // The message waits in a loop of its own: it is read and answered there.
+    std::vector<std::string> told;
+    const auto until = std::chrono::steady_clock::now() + 120s;
+    auto watching = std::make_shared<bool>(true);
+    std::function<void()> answer = [&, watching] {
+        if (!*watching)
+            return;
+        if (ui::AlertView* alert = ui::AlertView::topmost()) {
+            told.push_back(alert->message());
+            alert->dismissWithButton(0);
+        }
+        if (std::chrono::steady_clock::now() < until)
+            (void)platform::RunLoop::main().after(0.05, answer);
+    };
+    support::AppRun run;
+    platform::RunLoop::main().post(answer);
+    ASSERT_NO_FATAL_FAILURE(run.launchAndContinue(1.0, 120s));
+    platform::Harness& harness = run.harness();
+    harness.advance(0.5);
+    support::saveTestPicture(harness, "textures-flow-damaged-strokes.png");
+    *watching = false;
+    EXPECT_EQ(told, std::vector<std::string>{"The painted mask of the session is damaged; it is left out."})
+        << "the user is told, once";
+    ASSERT_EQ(run.controller().editor()->getActiveMenu(), PhotoEditorMenuType::KTextures);
+    TexturesPhotoEditorTool* tool = texturesTool();
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->currentItem(), kTexture) << "the texture is kept";
+    EXPECT_EQ(tool->partialApplyOption(), KBrushEraserOption) << "and the mode";
+    EXPECT_EQ(strokeObjects(), 0) << "the mask comes back empty";
+    EXPECT_FALSE(tool->masks().canApply());
     run.delegate().applicationWillTerminate();
 }
 

@@ -141,6 +141,10 @@ public:
     bool isDrawing() const { return m_drawing; }
     /// Whether the last frame showed the loupe.
     [[nodiscard]] bool loupeDrawn() const { return m_loupeDrawn; }
+    /// The loupe's top-left corner on the canvas, in screen pixels, and its side.
+    [[nodiscard]] float loupeLeft() const { return m_loupePosition.x; }
+    [[nodiscard]] float loupeTop() const { return m_loupePosition.y; }
+    [[nodiscard]] int loupeSide() const { return m_loupeFrameWidth > m_loupeFrameHeight ? m_loupeFrameWidth : m_loupeFrameHeight; }
 
 protected:
     /// A job for an image algorithm run by one of the tool's long worker

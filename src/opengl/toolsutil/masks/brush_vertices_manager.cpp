@@ -587,8 +587,18 @@ void BrushVerticesManager::serialize(SessionStorage* storage)
         return;
     // Only the fixed names in this session's folder are read, whatever
     // paths the session names.
-    if (!paths[0].empty() && !readStrokeFiles(paths[0], paths[1], paths[2]))
+    if (!paths[0].empty() && !readStrokeFiles(paths[0], paths[1], paths[2])) {
         std::fill(m_tile_state.begin(), m_tile_state.end(), 0);
+        // A mask never painted leaves no files; any file there is one the
+        // mask could not be read from.
+        std::error_code error;
+        const bool damaged = std::any_of(paths.begin(), paths.end(), [&](const std::filesystem::path& path) {
+            return std::filesystem::exists(path, error);
+        });
+        PhotoEditor* e = editor();
+        if (PhotoEditorUserInterface* host = e ? e->getUserInterface() : nullptr; damaged && host)
+            host->displayModalMessage(kDamagedStrokesText);
+    }
     m_history_position = std::clamp(m_history_position, -1, static_cast<int>(m_records.size()) - 1);
     m_saved_offset = -1;
     m_verticess_offset = 0;

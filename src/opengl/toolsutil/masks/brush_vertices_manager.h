@@ -140,6 +140,9 @@ public:
     bool readStrokeFiles(const std::filesystem::path& objects, const std::filesystem::path& ends,
                          const std::filesystem::path& records);
     void serialize(SessionStorage* storage);
+    /// Told to the user when the stroke files of a continued session cannot
+    /// be read: the rest of the session comes back, the painted mask empty.
+    static constexpr const char* kDamagedStrokesText = "The painted mask of the session is damaged; it is left out.";
     /// The three files' paths, in the session folder; empty without one.
     [[nodiscard]] std::array<std::filesystem::path, 3> strokeFilePaths() const;
 

@@ -582,7 +582,12 @@ bool PartialApplyMasks::isModified() const
     return isMaskModified(params, m_maskType, m_touches);
 }
 
-bool PartialApplyMasks::canApply() const { return !isBrushMask(m_maskType) || !m_brush.isMaskEmpty(); }
+bool PartialApplyMasks::canApply() const
+{
+    // An empty painted mask applies nothing, unless it is inverted: then it
+    // covers the whole photo.
+    return !isBrushMask(m_maskType) || !m_brush.isMaskEmpty() || GradientMaskParamsGetter(&m_options).isBrushInverse();
+}
 
 void PartialApplyMasks::resetMask()
 {

@@ -153,7 +153,8 @@ public:
     // Reset and apply.
     /// Whether the reset button makes sense for the mask.
     [[nodiscard]] bool isModified() const;
-    /// Whether the apply button makes sense (a painted mask with nothing painted does not).
+    /// Whether the apply button makes sense (a painted mask with nothing painted
+    /// does not, unless it is inverted).
     [[nodiscard]] bool canApply() const;
     /// The reset button of the mask panel.
     void resetMask();

@@ -37,6 +37,10 @@ void AdjustPhotoEditorTool::onPartialApplyControlPressed(const std::string& cont
         m_masks->parameterChanged(controlName);
     applyBrushOverlay();
     m_maskChanged = true;
+    // Inverting an empty painted mask makes it cover the whole photo: Apply
+    // and Reset follow the mask's settings.
+    setApplyButton(applyMakesSense());
+    updateResetButton();
     setNeedsRedraw();
 }
 
@@ -44,6 +48,8 @@ void AdjustPhotoEditorTool::onPartialApplyControlReleased()
 {
     if (m_masks)
         m_masks->parameterCommitted();
+    setApplyButton(applyMakesSense());
+    updateResetButton();
 }
 
 void AdjustPhotoEditorTool::rebuildMaskedPreview()

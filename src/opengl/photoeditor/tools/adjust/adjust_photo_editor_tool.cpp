@@ -324,6 +324,10 @@ void AdjustPhotoEditorTool::selectItem(int index)
 
 void AdjustPhotoEditorTool::applyItem()
 {
+    // An adjustment dragged over the whole image ends here, not in the
+    // canvas's gesture: the menu takes that drag for its slider.
+    if (m_masks && m_masks->maskType() == KSolidMask && !m_restoring)
+        m_masks->noteUsage();
     const bool oneFinger = m_firstTouch.id == -1 || m_secondTouch.id == -1;
     if (oneFinger && !(m_masks && m_masks->isDragging())) {
         m_cacheDirty = true;
@@ -864,9 +868,14 @@ void AdjustPhotoEditorTool::renderPreview(bool forLoupe)
     m_preview->setRegion(split->m_image_startx, split->m_image_starty, split->m_image_startx + split->m_image_width,
                          split->m_image_starty + split->m_image_height, 0, 0);
     if (type != KSolidMask && m_masks) {
-        // The masks draw the photo through the mask, with its controls.
-        m_masks->draw(*m_preview);
-        m_cacheDirty = true;
+        // The masks draw the photo through the mask, with its controls; the
+        // loupe shows the photo through the mask alone.
+        if (forLoupe) {
+            m_masks->drawForLoupe(*m_preview);
+        } else {
+            m_masks->draw(*m_preview);
+            m_cacheDirty = true;
+        }
     } else if (m_maskChanged || moved || forLoupe) {
         m_preview->render();
         m_cacheDirty = true;

@@ -601,7 +601,14 @@ void TexturesPhotoEditorTool::reset()
 
 void TexturesPhotoEditorTool::setPartialApplyMode(int option)
 {
-    m_masks->setMode(option);
+    m_choosingMode = true;
+    try {
+        m_masks->setMode(option);
+    } catch (...) {
+        m_choosingMode = false;
+        throw;
+    }
+    m_choosingMode = false;
     syncMaskMode();
     m_touch_manager.setActiveMaskType(m_mask_type);
     m_touch_manager.applyGeometry(m_mask_type, false);
@@ -647,7 +654,11 @@ void TexturesPhotoEditorTool::commitPartialApplyChange()
 
 void TexturesPhotoEditorTool::rebuildMaskedPreview() { selectItem(m_current_item); }
 
-void TexturesPhotoEditorTool::commitMaskChange() { commitPartialApplyChange(); }
+void TexturesPhotoEditorTool::commitMaskChange()
+{
+    if (!m_choosingMode)
+        commitPartialApplyChange();
+}
 
 void TexturesPhotoEditorTool::requestMaskRedraw()
 {

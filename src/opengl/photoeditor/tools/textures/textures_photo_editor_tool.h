@@ -181,6 +181,9 @@ private:
     bool m_loading_session = false;
     /// Set while a state comes back after undo, redo or a session: no commits.
     bool m_restoring = false;
+    /// While a mode is chosen: the masks' own commit waits for the one step
+    /// the choice makes once the touches follow it.
+    bool m_choosingMode = false;
     // Set while the tool leaves: the photo it reverts needs no texture.
     bool m_leaving = false;
     int m_tab = 1;

@@ -186,9 +186,14 @@ void TexturesPhotoEditorTool::drawTexturedImage(bool forLoupe)
     if (m_masks->needsFrame())
         setNeedsRedraw();
     if (m_current_item != 0 && m_mask_type != KSolidMask) {
-        // The mask shows the effect through itself, with its controls.
-        m_masks->draw(*m_preview_renderer);
-        m_proxy_stale = true;
+        // The mask shows the effect through itself, with its controls; the
+        // loupe shows the photo through the mask alone.
+        if (forLoupe) {
+            m_masks->drawForLoupe(*m_preview_renderer);
+        } else {
+            m_masks->draw(*m_preview_renderer);
+            m_proxy_stale = true;
+        }
     } else if (m_current_item == 0 || m_effect_changed || m_interactive) {
         m_preview_renderer->render();
         m_proxy_stale = true;
