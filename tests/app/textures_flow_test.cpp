@@ -30,7 +30,6 @@
 #include "opengl/toolsutil/masks/partial_apply_options.h"
 #include "platform/harness.h"
 #include "platform/launch_options.h"
-#include "platform/run_loop.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/image.h"
 #include "support/app_driver.h"
@@ -50,7 +49,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -217,7 +215,7 @@ TEST(TexturesFlow, AKilledRunComesBackWithContinueWithItsTextureStrokeAndUndo)
 // A killed run whose stroke file was cut in half: Continue brings the texture
 // and the mode back, says once that the painted mask is left out, and the
 // mask is empty with nothing to apply.
-TEST(TexturesFlow, DISABLED_AKilledRunWithADamagedStrokeFileComesBackAndSaysTheMaskIsLeftOut)
+TEST(TexturesFlow, AKilledRunWithADamagedStrokeFileComesBackAndSaysTheMaskIsLeftOut)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
@@ -236,27 +234,20 @@ TEST(TexturesFlow, DISABLED_AKilledRunWithADamagedStrokeFileComesBackAndSaysTheM
         }
     ASSERT_EQ(cut, 1) << "the killed run left its stroke file";
 
-    // The message waits in a loop of its own: it is read and answered there.
+    // The message waits in a loop of its own: it is answered there at once.
     std::vector<std::string> told;
-    const auto until = std::chrono::steady_clock::now() + 120s;
-    auto watching = std::make_shared<bool>(true);
-    std::function<void()> answer = [&, watching] {
-        if (!*watching)
-            return;
-        if (ui::AlertView* alert = ui::AlertView::topmost()) {
-            told.push_back(alert->message());
-            alert->dismissWithButton(0);
-        }
-        if (std::chrono::steady_clock::now() < until)
-            (void)platform::RunLoop::main().after(0.05, answer);
-    };
+    ui::AlertView::setModalResponder([&told](ui::AlertView& alert) {
+        told.push_back(alert.message());
+        alert.dismissWithButton(0);
+    });
+    struct ResponderOff {
+        ~ResponderOff() { ui::AlertView::setModalResponder({}); }
+    } responderOff;
     support::AppRun run;
-    platform::RunLoop::main().post(answer);
     ASSERT_NO_FATAL_FAILURE(run.launchAndContinue(1.0, 120s));
     platform::Harness& harness = run.harness();
     harness.advance(0.5);
     support::saveTestPicture(harness, "textures-flow-damaged-strokes.png");
-    *watching = false;
     EXPECT_EQ(told, std::vector<std::string>{"The painted mask of the session is damaged; it is left out."})
         << "the user is told, once";
     ASSERT_EQ(run.controller().editor()->getActiveMenu(), PhotoEditorMenuType::KTextures);
