@@ -132,6 +132,17 @@ bool samePixel(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_
     return a[i] == b[i] && a[i + 1] == b[i + 1] && a[i + 2] == b[i + 2];
 }
 
+/// The first half of the Continue rows, in a child: the photo copied into
+/// `files`, a texture stroke painted and the run killed.
+void paintInAKilledRun(const fs::path& samples, const testing_support::TemporaryFolder& files)
+{
+    const fs::path photo = files.path() / "meadow_dandelions.jpg";
+    fs::copy_file(samples / "photos" / "meadow_dandelions.jpg", photo);
+    ASSERT_NO_FATAL_FAILURE(support::runFirstRunInChild("TexturesFlowKilledRun.DISABLED_PaintsAndDies", files.path(),
+                                                        {std::string(kRunFolderVariable) + "=" + files.path().string(),
+                                                         std::string(kPhotoVariable) + "=" + photo.string()}));
+}
+
 }  // namespace
 
 TEST(TexturesFlowKilledRun, DISABLED_PaintsAndDies)
@@ -149,11 +160,7 @@ TEST(TexturesFlow, AKilledRunComesBackWithContinueWithItsTextureStrokeAndUndo)
     BRELVO_REQUIRE_SAMPLES(samples);
     testing_support::TemporaryHome home;
     testing_support::TemporaryFolder files;
-    const fs::path photo = files.path() / "meadow_dandelions.jpg";
-    fs::copy_file(samples / "photos" / "meadow_dandelions.jpg", photo);
-    ASSERT_NO_FATAL_FAILURE(support::runFirstRunInChild("TexturesFlowKilledRun.DISABLED_PaintsAndDies", files.path(),
-                                                        {std::string(kRunFolderVariable) + "=" + files.path().string(),
-                                                         std::string(kPhotoVariable) + "=" + photo.string()}));
+    ASSERT_NO_FATAL_FAILURE(paintInAKilledRun(samples, files));
     int strokes = 0;
     std::ifstream(files.path() / "strokes.txt") >> strokes;
     ASSERT_GE(strokes, 1) << "the pointer painted the mask";
@@ -221,11 +228,7 @@ TEST(TexturesFlow, AKilledRunWithADamagedStrokeFileComesBackAndSaysTheMaskIsLeft
     BRELVO_REQUIRE_SAMPLES(samples);
     testing_support::TemporaryHome home;
     testing_support::TemporaryFolder files;
-    const fs::path photo = files.path() / "meadow_dandelions.jpg";
-    fs::copy_file(samples / "photos" / "meadow_dandelions.jpg", photo);
-    ASSERT_NO_FATAL_FAILURE(support::runFirstRunInChild("TexturesFlowKilledRun.DISABLED_PaintsAndDies", files.path(),
-                                                        {std::string(kRunFolderVariable) + "=" + files.path().string(),
-                                                         std::string(kPhotoVariable) + "=" + photo.string()}));
+    ASSERT_NO_FATAL_FAILURE(paintInAKilledRun(samples, files));
     int cut = 0;
     for (const auto& entry : fs::recursive_directory_iterator(home.root()))
         if (entry.is_regular_file() && entry.path().filename() == BrushStrokeFiles::kObjectsFile) {
