@@ -398,6 +398,23 @@ void forPanels(const std::vector<ToolItemDescription>* options, int index, int p
         fn(i);
 }
 
+/// The compact selector on the brush whose option is on, that brush lit in
+/// its list and the other two dark.
+void showLoadedBrush(GLComboBox& selector, const std::vector<ToolItemDescription>& options, int index)
+{
+    const char* brushes[] = {kBrush, kSmartBrush, kEraser};
+    int shown = 0;
+    for (int b = 0; b < 3; ++b)
+        if (const ToolParameterDescription* p = parameter(options, index, brushes[b]); p && p->value[0] >= 0.5f)
+            shown = b;
+    selector.setState(shown);
+    for (int b = 0; b < 3; ++b)
+        if (auto* button = dynamic_cast<GLCheckButtonWithValue*>(selector.findItem(brushes[b]))) {
+            button->setValueAt(0, false, b == shown ? 1.0 : 0.0);
+            button->setState(b == shown ? 1 : 0);
+        }
+}
+
 }  // namespace
 
 void PartialApplyMenu::storePanelValues(std::vector<ToolItemDescription>* options, int index)
@@ -420,6 +437,13 @@ void PartialApplyMenu::loadPanelValues(const std::vector<ToolItemDescription>* o
             auto* slider = dynamic_cast<GLSliderButton*>(e);
             if (!slider)
                 continue;
+            if (auto* box = dynamic_cast<GLComboBox*>(e)) {
+                // The compact brush selector keeps no value of its own: it
+                // shows the brush the options hold, and lights it in its list.
+                if (e->getName() == kBrushSelector)
+                    showLoadedBrush(*box, *options, i);
+                continue;
+            }
             const ToolParameterDescription* p = parameter(*options, i, e->getName());
             if (!p)
                 continue;

@@ -359,6 +359,35 @@ TEST_F(PartialApplyMenuTest, TheBrushButtonsAreOneChoice)
     EXPECT_NE(m_menu->control(6, "PA_Brush_Selector"), nullptr);
 }
 
+// The compact selector shows the brush the tool's options hold, as a
+// Continue or an undo loads them: its own value is never stored.
+TEST_F(PartialApplyMenuTest, TheCompactSelectorShowsTheLoadedBrush)
+{
+    const char* brushes[] = {"PA_Brush", "PA_Smart_Brush", "PA_Eraser"};
+    for (int chosen = 0; chosen < 3; ++chosen) {
+        make(true);
+        MaskTool& tool = m_menu->tool;
+        for (int b = 0; b < 3; ++b)
+            tool.options->items[6].parameters.get(brushes[b]).value[0] = b == chosen ? 1.0f : 0.0f;
+        m_menu->loadPanelValues(&tool.options->items, -1, false);
+        auto* selector = dynamic_cast<GLComboBox*>(m_menu->control(6, "PA_Brush_Selector"));
+        ASSERT_NE(selector, nullptr);
+        EXPECT_EQ(selector->getState(), chosen) << brushes[chosen];
+        auto* shown = dynamic_cast<GLCheckButtonWithValue*>(selector->findItem(brushes[chosen]));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->getState(), 1) << brushes[chosen] << " lit in the list";
+        if (chosen != 2)
+            continue;
+        // The eraser's panel as it opens after such a load.
+        click(modeItem("Brush/Eraser"));
+        m_menu->ring()->open();
+        run(1.0);
+        EXPECT_EQ(selector->getState(), 2) << "still the eraser once its panel shows";
+        if (const char* dir = std::getenv("BRELVO_TEST_PICTURES"))
+            m_screen->savePng(std::filesystem::path(dir) / "partial_apply_menu-compact-eraser-loaded.png");
+    }
+}
+
 TEST_F(PartialApplyMenuTest, Picture)
 {
     make(false);
