@@ -307,6 +307,7 @@ TEST(HistoryFlow, AResizeWhileTheApplyQuestionWaitsSwitchesOnlyAfterTheAnswer)
         ringOpenWhileAsked = mainMenu->getToolRing()->isOpened();
         harness.window().resize({size.width - 180, size.height});
         harness.advance(0.3);
+        support::saveTestPicture(harness, "apply-question-over-the-ring.png");
         menuWhileAsked = editor.getActiveMenu();
     });
     // The main ring over Filters, and a tool on it that is in view.
