@@ -184,7 +184,8 @@ void HistoryGlue::revertToHistoryItem(int index)
     m_controller.stopAnimation();
     m_isGoingToRevertToHistoryItem = true;
     m_selectedHistoryItem = index;
-    m_jumpFrom = getCurrentHistoryIndex();
+    // At the original the desktop names no step current: its row is the first.
+    m_jumpFrom = std::max(getCurrentHistoryIndex(), 0);
     if (UsageStatsManager::getIsUsageStatsEnabled()) {
         const char* where = index == 0 ? "first" : index == getNumHistoryItems() - 1 ? "last" : "middle";
         UsageStatsManager::logEvent("History", {{"item", where}});
@@ -240,8 +241,7 @@ void HistoryGlue::revertToHistoryItemDone(bool finished)
         // cannot be read) is not written over the session on disk, which
         // still holds the last whole state. A refused step next to the
         // current one is not offered by Undo or Redo again.
-        if (getCurrentHistoryIndex() == m_jumpFrom && m_jumpFrom >= 0 &&
-            std::abs(m_selectedHistoryItem - m_jumpFrom) == 1)
+        if (std::max(getCurrentHistoryIndex(), 0) == m_jumpFrom && std::abs(m_selectedHistoryItem - m_jumpFrom) == 1)
             forgoUnreachableStep(m_selectedHistoryItem < m_jumpFrom);
         m_controller.notify(kJumpFailed);
         return;

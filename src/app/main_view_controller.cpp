@@ -103,6 +103,7 @@ MainViewController::MainViewController(help::VideoViewController* videoView) : m
                     e->performAction(KApplyChanges, 1, 1);
             });
         },
+        .closeToolsRing = [this] { closeToolsRing(); },
         .layersToMerge = [this] {
             // Move Me holds its lifted object in a layer over the photo's.
             if (!m_tools || activeMenu() != PhotoEditorMenuType::KMoveMe)
@@ -355,14 +356,7 @@ void MainViewController::viewDidLoad()
             else
                 m_retouchView->disableMoveActions();
         },
-        [this] {
-            PhotoEditor* e = editor();
-            if (!e)
-                return;
-            const GLLock::Scope gl;
-            if (auto* ring = dynamic_cast<MainPhotoEditorGLMenu*>(e->getMainMenu()))
-                ring->closeRing();
-        },
+        [this] { closeToolsRing(); },
     });
 
     if (PhotoEditor* e = editor()) {
@@ -659,8 +653,21 @@ void MainViewController::onApplyChangesFailed(const std::string& message)
         notify(message);
 }
 
+void MainViewController::closeToolsRing()
+{
+    // Whatever is asked or told over the canvas closes the ring first, so
+    // that no ring is left open behind it.
+    PhotoEditor* e = editor();
+    if (!e)
+        return;
+    const GLLock::Scope gl;
+    if (auto* ring = dynamic_cast<MainPhotoEditorGLMenu*>(e->getMainMenu()))
+        ring->closeRing();
+}
+
 void MainViewController::notify(const std::string& message)
 {
+    closeToolsRing();
     const platform::Localization& texts = platform::Localization::shared();
     ui::make<ui::AlertView>(std::string(), texts.localizedString(message),
                             std::vector<std::string>{texts.localizedString("OK")}, 0)->show();

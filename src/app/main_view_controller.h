@@ -160,6 +160,8 @@ public:
     void onApplyChangesFinished();
     /// `message`, localised, in an alert with OK that nothing waits for.
     void notify(const std::string& message);
+    /// Closes the tools ring, as anything asked or told over the canvas does.
+    void closeToolsRing();
     /// The warning that the editor dropped its undo steps for lack of disk space.
     void reportAboutClearedUndoBuffer();
     /// Applying ended without the change: `message` says why.

@@ -333,6 +333,8 @@ void OpenGLRetouchView::sendTouchToEditor(std::uint32_t id, int x, int y, int ph
     const UndoDataManager::HeldFailureReports held(UndoDataManager::instance());
     if (m_gestureFailed)
         return;
+    // A disk that stays full is told once, not at every gesture made on it.
+    const bool toldAlready = UndoDataManager::instance().isDiskFailureTold();
     try {
         m_editor->touch(x, y, static_cast<TouchPhase>(phase), static_cast<int>(id));
     } catch (const PhotoEditorError& error) {
@@ -343,6 +345,8 @@ void OpenGLRetouchView::sendTouchToEditor(std::uint32_t id, int x, int y, int ph
             return;
         }
         BRELVO_ERROR("a touch could not be recorded: %s", error.what());
+        if (toldAlready)
+            return;
         if (PhotoEditorUserInterface* host = m_editor->getUserInterface())
             host->displayModalMessage(kUndoDataNotSaved);
     } catch (const std::exception& error) {

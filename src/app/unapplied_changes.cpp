@@ -46,6 +46,8 @@ bool UnappliedChanges::canSwitchToMenu(PhotoEditorMenuType menu)
         return true;
 
     m_asking = true;
+    if (m_hooks.closeToolsRing)
+        m_hooks.closeToolsRing();
     const std::optional<bool> answer =
         m_hooks.layersToMerge && m_hooks.layersToMerge() ? askToMerge(*host) : askToApply(*host);
     m_asking = false;

@@ -33,6 +33,8 @@ public:
         std::function<ui::View*()> host;
         /// Yes: apply the changes, then switch to `menu`.
         std::function<void(PhotoEditorMenuType menu)> applyThenSwitch;
+        /// Closes the tools ring before the question is put over the canvas.
+        std::function<void()> closeToolsRing;
         /// Whether the changes are a lifted object over the photo.
         std::function<bool()> layersToMerge;
     };

@@ -91,8 +91,8 @@ struct ToolChange {
     /// The row's name, where one tool makes more than one change.
     const char* row = nullptr;
     /// How often a disk that refuses the change's steps is told while the
-    /// change is made: once for each action that meets it first (none: not
-    /// looked at).
+    /// change is made: once for the run of refusals, by whatever meets it
+    /// first (none: not looked at).
     std::size_t toldWhileMade = 0;
 };
 
@@ -242,8 +242,9 @@ const ToolChange kCloneStamp{
 /// Move Me: a boat lassoed, copied to a layer of its own, dragged aside and
 /// merged where it lies from the object's panel, which draws it into the
 /// photo before Apply. With `fillAfterCopy`, a disk that refuses undo data
-/// takes the copy and fills only before the Merge.
-bool copyAndMergeABoat(platform::Harness& harness, bool fillAfterCopy)
+/// takes the copy and fills only before the Merge. The boat is dragged
+/// `drags` times before the Merge, each drag a step of its own.
+bool copyAndMergeABoat(platform::Harness& harness, bool fillAfterCopy, int drags = 1)
 {
     const std::shared_ptr<support::FailingUndoData> disk = support::FailingUndoData::install();
     const bool full = disk->armed();
@@ -273,9 +274,15 @@ bool copyAndMergeABoat(platform::Harness& harness, bool fillAfterCopy)
         !tapPanel(menu->getSelectionPanel(), "Copy to New Layer") || !tool->object() || !tool->drawsObject())
         return false;
     harness.advance(0.5);
-    const ui::Point from = testing_support::photoPoint(controller, 0.625, 0.35);
-    harness.drag(from, {from.x - 160, from.y + 90}, 0.4);
-    harness.advance(0.5);
+    ui::Point from = testing_support::photoPoint(controller, 0.625, 0.35);
+    for (int drag = 0; drag < drags; ++drag) {
+        const ui::Point to{from.x - 160 + 60 * drag, from.y + 90 - 40 * drag};
+        harness.drag(from, to, 0.4);
+        harness.advance(0.5);
+        if (!idle())
+            return false;
+        from = to;
+    }
     if (full && fillAfterCopy)
         disk->failFrom(1, true, true);
     if (!tapPanel(menu->getLayerPanel(), "Merge") || tool->object())
@@ -291,13 +298,21 @@ const ToolChange kMoveMeCopied{
         auto* tool = dynamic_cast<MoveMePhotoEditorTool*>(currentTool());
         return tool && tool->isProcessing();
     },
-    nullptr, true, "MoveMeCopiedOnTheFullDisk", 2,  // the lasso and the copy; the Merge says no more
+    nullptr, true, "MoveMeCopiedOnTheFullDisk", 1,  // the lasso; the copy, the drag and the Merge say no more
 };
 
 const ToolChange kMoveMeMerged{
     "MoveMe", PhotoEditorMenuType::KMoveMe,
     [](platform::Harness& harness) { return copyAndMergeABoat(harness, true); },
     kMoveMeCopied.working, nullptr, true, "MoveMeMergedOnTheFullDisk", 1,  // the Merge
+};
+
+/// Dragged about on a disk that stays full: each drag is a step the disk
+/// refuses, and none of them tells it again.
+const ToolChange kMoveMeDragged{
+    "MoveMe", PhotoEditorMenuType::KMoveMe,
+    [](platform::Harness& harness) { return copyAndMergeABoat(harness, false, 3); },
+    kMoveMeCopied.working, nullptr, true, "MoveMeDraggedOnTheFullDisk", 1,  // the lasso
 };
 
 const Refusal kNoSpareTexture{"NoTextureForTheTiles", {.textureFrom = 1, .textureSide = ImageSplit::kTileSide}};
@@ -372,7 +387,7 @@ TEST_P(ApplyRefusals, TheUserIsToldThePhotoStaysAndNoStepIsAdded)
     if (onDisk && c.change.toldWhileMade > 0) {
         closeAlerts();
         EXPECT_EQ(m_messages, std::vector<std::string>(c.change.toldWhileMade, kUndoDataNotSaved))
-            << "told while the change is made, once for each action";
+            << "told while the change is made, once for the run of refusals";
         EXPECT_EQ(m_run.controller().waitingCursors().progressView(), nullptr) << "no message stays up";
     }
     m_messages.clear();
@@ -454,6 +469,7 @@ const Case kCases[] = {
     {kCloneStamp, kDiskStaysFull}, {kCloneStamp, kDiskFreedAfter},
     {kMoveMeCopied, kDiskStaysFull}, {kMoveMeCopied, kDiskFreedAfter},
     {kMoveMeMerged, kDiskStaysFull}, {kMoveMeMerged, kDiskFreedAfter},
+    {kMoveMeDragged, kDiskStaysFull},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tools, ApplyRefusals, ::testing::ValuesIn(kCases), [](const auto& info) {

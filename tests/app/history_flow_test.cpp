@@ -299,15 +299,18 @@ TEST(HistoryFlow, AResizeWhileTheApplyQuestionWaitsSwitchesOnlyAfterTheAnswer)
 
     bool asked = false;
     std::optional<PhotoEditorMenuType> menuWhileAsked;
+    std::optional<bool> ringOpenWhileAsked;
     const ui::Size size = harness.window().size();
+    auto* mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(editor.getMainMenu());
+    ASSERT_NE(mainMenu, nullptr);
     answerWhenAsked(harness, Answer::KYes, asked, [&] {
+        ringOpenWhileAsked = mainMenu->getToolRing()->isOpened();
         harness.window().resize({size.width - 180, size.height});
         harness.advance(0.3);
+        support::saveTestPicture(harness, "apply-question-over-the-ring.png");
         menuWhileAsked = editor.getActiveMenu();
     });
     // The main ring over Filters, and a tool on it that is in view.
-    auto* mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(editor.getMainMenu());
-    ASSERT_NE(mainMenu, nullptr);
     harness.tap(testing_support::centreOf(controller, mainMenu->getMainButton()));
     harness.advance(0.5);
     ASSERT_TRUE(mainMenu->getToolRing()->isOpened());
@@ -334,11 +337,25 @@ TEST(HistoryFlow, AResizeWhileTheApplyQuestionWaitsSwitchesOnlyAfterTheAnswer)
     Settings::sharedSettings().setAlwaysShowUnapplidedChangesDialog(false);
     EXPECT_TRUE(asked);
     EXPECT_EQ(menuWhileAsked, PhotoEditorMenuType::KFilters) << "nothing switches behind the question";
-    const GLLock::Scope gl;
-    ASSERT_EQ(editor.getHistoryCount(), steps + 1) << "the filter was applied";
-    HistoryItem item;
-    editor.getHistoryItem(steps, item);
-    EXPECT_EQ(item.caption, "Black and White") << "the filter's step, not the next tool's";
+    EXPECT_EQ(ringOpenWhileAsked, false) << "the question closes the ring it was asked from";
+    {
+        const GLLock::Scope gl;
+        ASSERT_EQ(editor.getHistoryCount(), steps + 1) << "the filter was applied";
+        HistoryItem item;
+        editor.getHistoryItem(steps, item);
+        EXPECT_EQ(item.caption, "Black and White") << "the filter's step, not the next tool's";
+    }
+
+    // A message over the canvas, as a refusal tells, closes the ring too.
+    harness.tap(testing_support::centreOf(controller, mainMenu->getMainButton()));
+    harness.advance(0.5);
+    ASSERT_TRUE(mainMenu->getToolRing()->isOpened());
+    controller.notify("The changes could not be applied.");
+    harness.advance(0.5);
+    EXPECT_FALSE(mainMenu->getToolRing()->isOpened()) << "no ring left open behind the message";
+    if (ui::AlertView* alert = ui::AlertView::topmost())
+        alert->dismissWithButton(0);
+    harness.advance(0.3);
     run.delegate().applicationWillTerminate();
 }
 

@@ -1427,6 +1427,59 @@ TEST(ContinueOnTheDesktop, UndoAndRedoWalkTheRestoredHistory)
     run.delegate().applicationWillTerminate();
 }
 
+// Back at the original after Continue, the step forward has lost its
+// files: Redo says so once and goes dark, as it does in a tool.
+TEST(ContinueOnTheDesktop, RedoIntoAStepWhoseFilesAreGoneGoesDark)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    KilledRun killed;
+    ASSERT_NO_FATAL_FAILURE(killFirstRun(killed, samples, "desktop"));
+    auto& [home, files, edited] = killed;
+    const fs::path sessionFolder = onlySessionFolder(home.root());
+    ASSERT_FALSE(sessionFolder.empty());
+
+    support::AppRun run;
+    ASSERT_NO_FATAL_FAILURE(run.launchAndContinue());
+    platform::Harness& harness = run.harness();
+    app::MainViewController& controller = run.controller();
+    PhotoEditor& editor = *controller.editor();
+    const app::HistoryMenuViewController& panel = *controller.canvasControls().historyPanel();
+    harness.advance(0.5);
+    ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KDesktop);
+    harness.key(ui::Key::KLetter, ui::KControlModifier, "z");
+    ASSERT_TRUE(runUntil(harness, [&] { return !controller.history().isReverting(); }));
+    harness.advance(0.5);
+    ASSERT_EQ(std::max(editor.getCurrentHistoryIndex(), 0), 0) << "at the original";
+    ASSERT_EQ(ui::AlertView::topmost(), nullptr);
+    ASSERT_TRUE(panel.redoButton().isEnabled());
+    UndoDataManager::instance().flushCache();
+    int removed = 0;
+    for (const auto& entry : fs::directory_iterator(sessionFolder))
+        if (entry.path().filename().string().starts_with("unodata"))
+            removed += fs::remove(entry.path()) ? 1 : 0;
+    ASSERT_GT(removed, 0);
+
+    const auto redo = [&] {
+        harness.key(ui::Key::KLetter, ui::KControlModifier | ui::KShiftModifier, "z");
+        EXPECT_TRUE(runUntil(harness, [&] { return !controller.history().isReverting(); }));
+        harness.advance(0.5);
+        ui::AlertView* alert = ui::AlertView::topmost();
+        if (!alert)
+            return std::string();
+        std::string message = alert->message();
+        harness.saveScreenshot(fs::path(::testing::TempDir()) / "desktop-redo-files-gone.png");
+        alert->dismissWithButton(0);
+        harness.advance(0.3);
+        return message;
+    };
+    EXPECT_EQ(redo(), "The history step could not be restored.");
+    EXPECT_EQ(std::max(editor.getCurrentHistoryIndex(), 0), 0) << "the photo stays at the original";
+    EXPECT_FALSE(panel.redoButton().isEnabled()) << "Redo no longer offers the step it cannot reach";
+    EXPECT_EQ(redo(), "") << "and the key tells nothing again";
+    run.delegate().applicationWillTerminate();
+}
+
 /// A Retouch run killed with its mark drawn, before its removal, while the
 /// removal runs, with its ring closed, or with the mark brushed.
 class RetouchKilledMarked : public ::testing::TestWithParam<const char*> {};
