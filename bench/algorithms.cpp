@@ -120,7 +120,8 @@ std::vector<bench::Figure> algorithmFigures(const char* only)
     }
     if (which == "extend") {
         const int cw = photo.width + 2 * KExtendMargin, ch = photo.height + 2 * KExtendMargin;
-        const double ours = bench::bestTime(1, [&] {
+        // The best of three, as the decode is: one fill on a busy machine says more of the machine than of the fill.
+        const double ours = bench::bestTime(3, [&] {
             // The canvas as the tool makes it: the photo in the middle, the margin empty.
             const std::unique_ptr<CImage> canvas =
                 CImage::around(photo.rgba.data(), std::size_t(photo.width) * 4, photo.width, photo.height,
