@@ -80,7 +80,9 @@ void chooseInto(ListView& list, const PreviewViewController& grid, const ChosenI
     ui::Image picture;
     if (tile) {
         rect = tile->convert(tile->bounds(), &list);
-        picture = tile->photoView().image();
+        // A tile draws its placeholder at the tile's size; the column has
+        // its own size and takes the placeholder itself.
+        picture = tile->showsPlaceholder() ? settings::imageNamed("filter_none.png") : tile->photoView().image();
     }
     // The column changes after the tap has been handled, as the tile pulses.
     std::weak_ptr<ui::View> weak = list.shared_from_this();

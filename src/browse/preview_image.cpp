@@ -21,8 +21,33 @@ constexpr double kBorder = 2;
 /// How much a tapped tile's background grows.
 constexpr double kSelectedScale = 1.05;
 constexpr double kHighlightSeconds = 0.4;
+/// The tile's plate is drawn from its corners and edges at their own pixels
+/// whatever the tile's size: its rounded rim stays as sharp and as thin on
+/// a large tile as on a small one.
+constexpr double kPlateCaps = 10;
+/// The placeholder drawn for the picture area of a small and of a large
+/// tile, each at the size it shows there.
+constexpr const char* kPlaceholders[] = {"filter_none_small.png", "filter_none_large.png"};
 
 ui::Image picture(const char* name) { return settings::imageNamed(name); }
+
+ui::Image plate(const char* name)
+{
+    return picture(name).resizable({kPlateCaps, kPlateCaps, kPlateCaps, kPlateCaps});
+}
+
+/// The placeholder's picture that suits a picture area `side` points wide.
+ui::Image placeholderFor(double side)
+{
+    ui::Image best;
+    for (const char* name : kPlaceholders) {
+        ui::Image image = picture(name);
+        if (!image.isNull() &&
+            (best.isNull() || std::abs(image.size().width - side) < std::abs(best.size().width - side)))
+            best = std::move(image);
+    }
+    return best.isNull() ? picture("filter_none.png") : best;
+}
 
 }  // namespace
 
@@ -58,9 +83,9 @@ double PreviewImage::labelHeight() const { return settings::PictureDevice::curre
 
 void PreviewImage::loadImageWithAspectRatio()
 {
-    const ui::Image background = picture(m_index % 2 != 0 ? "picture_bg_1.png" : "picture_bg_2.png");
+    const ui::Image background = plate(m_index % 2 != 0 ? "picture_bg_1.png" : "picture_bg_2.png");
     m_blueBgImageView = ui::make<ui::ImageView>(background);
-    m_blueBgImageView->setHighlightedImage(picture("picture_bg_2_highlighted.png"));
+    m_blueBgImageView->setHighlightedImage(plate("picture_bg_2_highlighted.png"));
     m_blueBgImageView->setFrame({{0, 0}, background.size()});
     addSubview(m_blueBgImageView);
 
@@ -130,6 +155,13 @@ void PreviewImage::layoutSubviews()
     const ui::Rect photo = layout::previewFrame(size, m_imgSize, m_deviceEqualsPad, label, &m_cut);
     m_imgView->setFrame(photo);
     m_imgView->setContentMode(m_cut ? ui::ContentMode::KAspectFit : ui::ContentMode::KScaleToFill);
+    // The placeholder keeps the size it was recorded with; what is drawn is
+    // the same picture made for the area it fills, not a small one enlarged.
+    if (m_placeholder) {
+        ui::Image shown = placeholderFor(photo.width);
+        if (shown.data() != m_imgView->image().data())
+            m_imgView->setImage(std::move(shown));
+    }
     m_backgroundView->setFrame(
         {photo.x - kBorder, photo.y - kBorder, photo.width + 2 * kBorder, photo.height + 2 * kBorder});
     m_extensionLabel->setFrame({10, size.height - label, size.width - 20, label});

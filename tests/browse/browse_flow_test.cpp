@@ -34,6 +34,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <atomic>
 #include <cstdio>
 #include <functional>
@@ -164,6 +166,95 @@ void expectTilesDrawnWhole(platform::Harness& harness, const browse::PreviewView
     }
 }
 
+/// The pixels of a screenshot, read by position.
+class Pixels {
+public:
+    explicit Pixels(const ui::Image& shot)
+        : m_width(shot.pixelSize().width), m_height(shot.pixelSize().height), m_rgba(shot.toRGBA())
+    {
+    }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    std::array<int, 3> at(int x, int y) const
+    {
+        const std::size_t i = (static_cast<std::size_t>(y) * m_width + x) * 4;
+        return {m_rgba[i], m_rgba[i + 1], m_rgba[i + 2]};
+    }
+    double luminance(int x, int y) const
+    {
+        const std::array<int, 3> c = at(x, y);
+        return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2];
+    }
+
+private:
+    int m_width;
+    int m_height;
+    std::vector<std::uint8_t> m_rgba;
+};
+
+/// A view's bounds in the pixels of a window screenshot taken at `scale`,
+/// the partly covered pixels at its edges included.
+struct PixelBox {
+    int left, top, right, bottom;  // right and bottom past the end
+};
+PixelBox pixelBox(const ui::View& view, double scale)
+{
+    const ui::Rect r = view.convert(view.bounds(), nullptr);
+    return {static_cast<int>(std::floor(r.x * scale)), static_cast<int>(std::floor(r.y * scale)),
+            static_cast<int>(std::ceil(r.right() * scale)), static_cast<int>(std::ceil(r.bottom() * scale))};
+}
+
+/// How many pixels wide a tile's rim is drawn: from the tile's right edge
+/// inwards, in the row of its extension label (where the plate is plain
+/// beside the text), the pixels that differ from the plate's fill.
+int rimWidth(const Pixels& shot, const browse::PreviewImage& tile, double scale)
+{
+    const PixelBox box = pixelBox(tile, scale);
+    const ui::Rect label = tile.extensionLabel().convert(tile.extensionLabel().bounds(), nullptr);
+    const int y = static_cast<int>(std::lround(label.center().y * scale));
+    const std::array<int, 3> fill = shot.at(box.right - static_cast<int>(std::lround(10 * scale)), y);
+    int width = 0;
+    for (int x = box.right - 1; x > box.left; --x, ++width) {
+        const std::array<int, 3> c = shot.at(x, y);
+        int difference = 0;
+        for (int k = 0; k < 3; ++k)
+            difference = std::max(difference, std::abs(c[k] - fill[k]));
+        if (difference <= 6)
+            break;
+    }
+    return width;
+}
+
+/// How many pixels wide the outline of the light drawing in `view`'s area
+/// is, on average: the pixels part way between the darkest and the lightest
+/// there, over the pixels on the lighter side of the outline. A drawing made
+/// at the pixels it shows at has outlines about a pixel wide; one enlarged
+/// k times, about k wide.
+double outlineWidth(const Pixels& shot, const ui::View& view, double scale)
+{
+    const PixelBox box = pixelBox(view, scale);
+    double dark = 255, light = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x) {
+            dark = std::min(dark, shot.luminance(x, y));
+            light = std::max(light, shot.luminance(x, y));
+        }
+    if (light - dark < 64)
+        return 0;
+    const auto cover = [&](int x, int y) { return (shot.luminance(x, y) - dark) / (light - dark); };
+    int between = 0, outline = 0;
+    for (int y = box.top + 1; y < box.bottom - 1; ++y)
+        for (int x = box.left + 1; x < box.right - 1; ++x) {
+            const double c = cover(x, y);
+            if (c > 0.1 && c < 0.9)
+                ++between;
+            if (c >= 0.5 && (cover(x - 1, y) < 0.5 || cover(x + 1, y) < 0.5 || cover(x, y - 1) < 0.5 ||
+                             cover(x, y + 1) < 0.5))
+                ++outline;
+        }
+    return outline == 0 ? 0 : static_cast<double>(between) / outline;
+}
+
 /// The bar's buttons stand inside it, clear of the window's edges, of the
 /// bar's top and of its line, and clear of each other.
 void expectButtonsClearOfTheEdges(browse::BrowseHeader& header)
@@ -226,7 +317,7 @@ protected:
     }
 
     /// `empty`: the pictures and documents folders are there and hold nothing.
-    void launch(const fs::path& samples, bool empty = false)
+    void launch(const fs::path& samples, bool empty = false, double scale = 1.0)
     {
         m_home.emplace();
         m_pictures = platform::picturesFolder();
@@ -244,7 +335,7 @@ protected:
         m_delegate.emplace();
         platform::LaunchOptions options;
         options.device = GetParam();
-        ASSERT_TRUE(m_delegate->didFinishLaunching(options, 1.0));
+        ASSERT_TRUE(m_delegate->didFinishLaunching(options, scale));
         ASSERT_NE(app::MainViewController::controller(), nullptr);
         m_harness->settle();
     }
@@ -318,6 +409,10 @@ protected:
         ASSERT_NE(document, nullptr) << name;
         m_harness->tap(centreInWindow(*document));
     }
+
+    /// The tiles of the photo grid and of the documents grid, small and large,
+    /// as laid out and turned, on a screen of `scale` pixels a point.
+    void expectTilesSharp(const fs::path& samples, double scale);
 
     /// The tile of the grid that shows `name`, among those in view.
     static browse::PreviewImage* tileNamed(const browse::PreviewViewController& grid, const std::string& name)
@@ -1239,6 +1334,128 @@ TEST_P(BrowseFlow, ATilePickedAgainAfterItsRowIsRebuiltIsSelectedAMomentLaterAnd
     window.resize(first);
     harness.settle();
     m_delegate->applicationWillTerminate();
+}
+
+// Tiles are drawn at the size they show, small or large, on a plain and on
+// a double-density screen: the plate's rim as thin and sharp on a large
+// tile as on a small one, and the placeholder of a file with no picture
+// made for the area it fills rather than a small picture enlarged. The
+// photo grid and the documents grid, in the window as first laid out and
+// turned.
+void BrowseFlow::expectTilesSharp(const fs::path& samples, double scale)
+{
+    ASSERT_NO_FATAL_FAILURE(launch(samples, false, scale));
+    auto [harness, controller, opening, profile] = started();
+    ui::Window& window = *m_delegate->window();
+    const ui::Size first = window.rootView().bounds().size();
+    // The thickest rim is 1.5 points; one more pixel where its edge
+    // falls part way across one.
+    const int thickestRim = static_cast<int>(std::ceil(1.5 * scale)) + 1;
+
+    const auto expectSharp = [&](browse::PreviewViewController& grid, const std::string& name) {
+        harness.settle();
+        const Pixels shot(harness.screenshot(scale));
+        int placeholders = 0;
+        for (const browse::PreviewImage* tile : grid.visibleTiles()) {
+            const PixelBox box = pixelBox(*tile, scale);
+            if (box.left < 0 || box.top < 0 || box.right > shot.width() || box.bottom > shot.height())
+                continue;
+            SCOPED_TRACE("tile " + std::to_string(tile->index()));
+            const int rim = rimWidth(shot, *tile, scale);
+            EXPECT_GE(rim, 1);
+            EXPECT_LE(rim, thickestRim) << "the rim is blurred";
+            if (tile->showsPlaceholder()) {
+                ++placeholders;
+                const double outline = outlineWidth(shot, tile->photoView(), scale);
+                EXPECT_GT(outline, 0);
+                EXPECT_LE(outline, 1.6) << "the placeholder is enlarged";
+            }
+        }
+        EXPECT_GE(placeholders, 1) << "a tile in view shows the placeholder";
+        harness.saveScreenshot(fs::path(::testing::TempDir()) /
+                               ("browse-sharp-" + name + "-" + profile + "-" + std::to_string(int(scale)) + ".png"),
+                               scale);
+    };
+
+    // A file tapped in the saved photos (and refused) makes them the
+    // album the gallery opens on, in the presets' icon size.
+    {
+        browse::AlbumsViewController* albums = openAlbumList(opening);
+        ASSERT_NE(albums, nullptr);
+        harness.tap(centreInWindow(*albums->visibleTiles().front()));
+        harness.settle();
+        browse::PreviewViewController* grid = topScreen<browse::PreviewViewController>(opening.imagePicker());
+        ASSERT_NE(grid, nullptr);
+        ASSERT_NE(tileNamed(*grid, "text.png"), nullptr);
+        harness.tap(centreInWindow(*tileNamed(*grid, "text.png")));
+        support::runUntil(harness, [&] { return ui::AlertView::topmost() != nullptr; });
+        harness.settle();
+        ASSERT_TRUE(harness.tapText("OK"));
+        harness.settle();
+        harness.tap(centreInWindow(grid->header().closeButton()));
+        harness.settle();
+        ASSERT_EQ(opening.imagePicker(), nullptr);
+    }
+
+    for (const int iconSize : {0, 1}) {
+        SCOPED_TRACE(iconSize ? "large tiles" : "small tiles");
+        app::Presets::shared().setInteger("IconSize", iconSize);
+        const std::string sizeName = iconSize ? "large" : "small";
+        for (const ui::Size shown : {first, ui::Size{first.height, first.width}}) {
+            SCOPED_TRACE(shown == first ? "as laid out" : "turned");
+            resizeAsTheWindowDoes(window, shown);
+            window.resize(shown);
+            harness.settle();
+            const std::string turn = shown == first ? "" : "-turned";
+
+            // The saved photos, in which two files give no picture.
+            opening.LoadImageFromGallery();
+            harness.settle();
+            browse::PreviewViewController* grid = topScreen<browse::PreviewViewController>(opening.imagePicker());
+            ASSERT_NE(grid, nullptr);
+            ASSERT_EQ(grid->isLargeIcons(), iconSize != 0);
+            support::runUntil(harness, [&] { return thumbnailsArrived(grid->visibleTiles()); });
+            // The damaged files come last: the grid scrolled to its end.
+            grid->tableView().setContentOffset(grid->tableView().maximumOffset());
+            support::runUntil(harness, [&] { return thumbnailsArrived(grid->visibleTiles()); });
+            expectSharp(*grid, "photos-" + sizeName + turn);
+            harness.tap(centreInWindow(*grid->header().backButton()));
+            harness.settle();
+
+            // The documents, among them a damaged JPEG.
+            auto* albums = topScreen<browse::AlbumsViewController>(opening.imagePicker());
+            ASSERT_NE(albums, nullptr);
+            browse::AlbumView* documents = documentsTile(*albums);
+            ASSERT_NE(documents, nullptr);
+            harness.tap(centreInWindow(*documents));
+            harness.settle();
+            auto* docs = topScreen<browse::DocumentsViewController>(opening.imagePicker());
+            ASSERT_NE(docs, nullptr);
+            ASSERT_EQ(docs->isLargeIcons(), iconSize != 0);
+            support::runUntil(harness, [&] { return thumbnailsArrived(docs->visibleTiles()); });
+            expectSharp(*docs, "documents-" + sizeName + turn);
+            harness.tap(centreInWindow(docs->header().closeButton()));
+            harness.settle();
+            ASSERT_EQ(opening.imagePicker(), nullptr);
+        }
+        window.resize(first);
+        harness.settle();
+    }
+    app::Presets::shared().setInteger("IconSize", 0);
+}
+
+TEST_P(BrowseFlow, TilesAreDrawnSharpAtTheSizeTheyShow)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    expectTilesSharp(samples, 1.0);
+}
+
+TEST_P(BrowseFlow, TilesAreDrawnSharpAtTheSizeTheyShowOnADoubleDensityScreen)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    expectTilesSharp(samples, 2.0);
 }
 
 TEST_P(BrowseFlow, APicturesFolderNotMadeYetIsAnEmptyLibraryNotAnUnreadableOne)
