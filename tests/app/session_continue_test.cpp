@@ -1262,11 +1262,13 @@ TEST_P(AStartsFileGone, TheToolIsLeftFromItsStepsOwnFiles)
     if (row.undos != 0) {
         EXPECT_TRUE(panel->redoButton().isEnabled());
     }
-    harness.saveScreenshot(fs::path(::testing::TempDir()) / (std::string("starts-file-gone-") + row.name + "-undone.png"));
+    harness.saveScreenshot(fs::path(::testing::TempDir()) /
+                           (std::string("starts-file-gone-") + row.name + "-undone.png"));
 
     controller.onToolButton(PhotoEditorMenuType::KClonestamp);
     harness.advance(1.0);
-    harness.saveScreenshot(fs::path(::testing::TempDir()) / (std::string("starts-file-gone-") + row.name + "-left.png"));
+    harness.saveScreenshot(fs::path(::testing::TempDir()) /
+                           (std::string("starts-file-gone-") + row.name + "-left.png"));
     if (ui::AlertView* alert = ui::AlertView::topmost()) {
         ADD_FAILURE() << "told: " << alert->message();
         alert->dismissWithButton(0);
@@ -1274,7 +1276,8 @@ TEST_P(AStartsFileGone, TheToolIsLeftFromItsStepsOwnFiles)
     EXPECT_EQ(controller.editor()->getActiveMenu(), PhotoEditorMenuType::KClonestamp) << "the ring leaves the tool";
     controller.toolSwitching().onDesktopPressed();
     harness.advance(1.0);
-    harness.saveScreenshot(fs::path(::testing::TempDir()) / (std::string("starts-file-gone-") + row.name + "-desktop.png"));
+    harness.saveScreenshot(fs::path(::testing::TempDir()) /
+                           (std::string("starts-file-gone-") + row.name + "-desktop.png"));
     EXPECT_EQ(ui::AlertView::topmost(), nullptr);
     EXPECT_EQ(controller.editor()->getActiveMenu(), PhotoEditorMenuType::KDesktop);
     EXPECT_EQ(controller.editor()->getHistoryCount(), history) << "nothing recorded";

@@ -499,7 +499,8 @@ void RetouchPhotoEditorTool::clearSelection()
 
 void RetouchPhotoEditorTool::clearMarksInPlace(int layerIndex, int tileIndex)
 {
-    ImageSplit* split = m_editor->isValidLayerIndex(layerIndex) ? m_editor->getLayer(layerIndex)->getImageSplit() : nullptr;
+    ImageSplit* split =
+        m_editor->isValidLayerIndex(layerIndex) ? m_editor->getLayer(layerIndex)->getImageSplit() : nullptr;
     if (!split || tileIndex < 0 || tileIndex >= split->tileCount())
         return;
     // A swapped-out tile is read from its file first: only its alpha changes.
