@@ -819,10 +819,30 @@ int replaceText(const fs::path& document, const std::string& from, const std::st
     return changed;
 }
 
+/// Removes every undo file that the tool's steps in the session in `folder`
+/// read to be taken back: the tiles as they were before the mark and before
+/// the removal, which the photo shown does not need. Answers whether there
+/// were any.
+bool removeTheStepsUndoFiles(const fs::path& folder)
+{
+    const std::vector<std::uint8_t> bytes = *base::readFile(folder / "active.xml");
+    const std::string text(bytes.begin(), bytes.end());
+    const std::string undoAction = "name=\"undo_action\" type=\"TextureChangeAction\"";
+    bool removed = false;
+    for (size_t at = text.find(undoAction); at != std::string::npos; at = text.find(undoAction, at + 1)) {
+        const size_t start = text.find("value=\"", text.find("<undo_file_index ", at)) + 7;
+        const std::string number = text.substr(start, text.find('"', start) - start);
+        if (number != "0")
+            removed |= fs::remove(folder / ("unodata" + number));
+    }
+    return removed;
+}
+
 /// Removes the undo file of the session in `folder` that its tool's step
-/// names first: the tile as it was before the removal, which the picture
-/// shown now does not need. Answers whether there was one.
-bool removeAnEarlierStepsFile(const fs::path& folder)
+/// names first: the tile as it was before the mark, which the tool's start
+/// names too and the picture shown does not need. Answers whether there was
+/// one.
+bool removeTheMarksStartTile(const fs::path& folder)
 {
     const std::vector<std::uint8_t> bytes = *base::readFile(folder / "active.xml");
     const std::string text(bytes.begin(), bytes.end());
@@ -1141,9 +1161,9 @@ TEST(ContinueWithAnEarlierStepsFileGone, DISABLED_FirstContinue)
     run.delegate().applicationWillTerminate();
 }
 
-// A session whose current photo is whole but one of whose earlier steps has
-// lost its undo file is restored: the photo comes back pixel for pixel.
-// Undo down to that step, in the tool and through the history, says it
+// A session whose current photo is whole but whose steps have lost the undo
+// files that take them back is restored: the photo comes back pixel for
+// pixel. Undo of the removal, in the tool and through the history, says it
 // cannot go there and leaves the photo as it is, and the session is still
 // there for the next Continue, which brings the photo back as it was left.
 TEST(ContinueWithAnEarlierStepsFileGone, RestoresThePhotoAndRefusesOnlyThatStep)
@@ -1155,7 +1175,7 @@ TEST(ContinueWithAnEarlierStepsFileGone, RestoresThePhotoAndRefusesOnlyThatStep)
     auto& [home, files, edited] = killed;
     const fs::path sessionFolder = onlySessionFolder(home.root());
     ASSERT_FALSE(sessionFolder.empty());
-    ASSERT_TRUE(removeAnEarlierStepsFile(sessionFolder));
+    ASSERT_TRUE(removeTheStepsUndoFiles(sessionFolder));
 
     const int status = support::runTestInChild(
         "ContinueWithAnEarlierStepsFileGone.DISABLED_FirstContinue",
@@ -1176,18 +1196,36 @@ TEST(ContinueWithAnEarlierStepsFileGone, RestoresThePhotoAndRefusesOnlyThatStep)
     run.delegate().applicationWillTerminate();
 }
 
-// A restored tool whose start lost a tile file, but whose step keeps its
-// own. Leaving it reads only what taking back the steps still made needs:
-// nothing once the tool's Undo has taken every step back, and the steps' own
-// files otherwise. Either way the tool is left without a word and the photo
-// is the one before the removal.
-class AStartsFileGone : public ::testing::TestWithParam<bool> {};
+// A restored tool whose start lost a tile file. Leaving it reads only what
+// taking back the steps still made needs: nothing once the tool's Undo has
+// taken every step back, and the steps' own files otherwise. When the file
+// gone is also the one the mark's step names (the tile before it was
+// marked), the mark is taken back by clearing it where it lies: it changed
+// no colour, so the photo shown has the start's colours. Either way the tool
+// is left without a word, the photo is the one before the removal with no
+// mark on it, and the photo's history is as it was.
+struct StartsFileGone {
+    const char* name;
+    /// The file gone is the mark's too; else the step has a copy of its own.
+    bool markNeedsIt;
+    /// Steps the tool's Undo takes back before leaving; -1: every one.
+    int undos;
+};
+
+const StartsFileGone kStartsFilesGone[] = {
+    {"UndoneFirst", false, -1},
+    {"StepsStillMade", false, 0},
+    {"MarkNeedsIt_RemovalUndone", true, 1},
+    {"MarkNeedsIt_MarkUndoneToo", true, -1},
+};
+
+class AStartsFileGone : public ::testing::TestWithParam<StartsFileGone> {};
 
 TEST_P(AStartsFileGone, TheToolIsLeftFromItsStepsOwnFiles)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
-    const bool undoFirst = GetParam();
+    const StartsFileGone& row = GetParam();
     testing_support::TemporaryHome home;
     testing_support::TemporaryFolder files;
     const fs::path photo = prepareFirstRun(samples, files.path());
@@ -1196,7 +1234,7 @@ TEST_P(AStartsFileGone, TheToolIsLeftFromItsStepsOwnFiles)
     ASSERT_FALSE(before.pixels.empty());
     const fs::path sessionFolder = onlySessionFolder(home.root());
     ASSERT_FALSE(sessionFolder.empty());
-    ASSERT_TRUE(moveTheStartsTileIntoItsStep(sessionFolder));
+    ASSERT_TRUE(row.markNeedsIt ? removeTheMarksStartTile(sessionFolder) : moveTheStartsTileIntoItsStep(sessionFolder));
 
     support::AppRun run;
     ASSERT_NO_FATAL_FAILURE(run.launchAndContinue());
@@ -1205,40 +1243,66 @@ TEST_P(AStartsFileGone, TheToolIsLeftFromItsStepsOwnFiles)
     harness.advance(0.5);
     ASSERT_EQ(ui::AlertView::topmost(), nullptr) << "the session is restored";
     ASSERT_EQ(controller.editor()->getActiveMenu(), PhotoEditorMenuType::KRetouch);
+    const int history = controller.editor()->getHistoryCount();
     app::HistoryMenuViewController* panel = controller.canvasControls().historyPanel();
     ASSERT_TRUE(panel->undoButton().isEnabled());
-    if (undoFirst) {
-        for (int step = 0; step < 4 && panel->undoButton().isEnabled(); ++step) {
-            harness.key(ui::Key::KLetter, ui::KControlModifier, "z");
-            harness.advance(0.6);
-            ASSERT_EQ(ui::AlertView::topmost(), nullptr) << "each step undoes from its own file";
+    for (int step = 0; step < (row.undos < 0 ? 4 : row.undos) && panel->undoButton().isEnabled(); ++step) {
+        harness.key(ui::Key::KLetter, ui::KControlModifier, "z");
+        harness.advance(0.6);
+        if (ui::AlertView* alert = ui::AlertView::topmost()) {
+            ADD_FAILURE() << "undo " << step + 1 << " told: " << alert->message();
+            alert->dismissWithButton(0);
         }
-        EXPECT_TRUE(panel->redoButton().isEnabled()) << "every step undone";
     }
+    if (row.undos < 0) {
+        EXPECT_FALSE(panel->undoButton().isEnabled()) << "every step undone";
+        EXPECT_EQ(controller.editor()->performAction(PhotoEditorActionId::KHasSelection, 0, 0), 0)
+            << "the mark taken back with its step";
+    }
+    if (row.undos != 0) {
+        EXPECT_TRUE(panel->redoButton().isEnabled());
+    }
+    harness.saveScreenshot(fs::path(::testing::TempDir()) /
+                           (std::string("starts-file-gone-") + row.name + "-undone.png"));
 
     controller.onToolButton(PhotoEditorMenuType::KClonestamp);
     harness.advance(1.0);
     harness.saveScreenshot(fs::path(::testing::TempDir()) /
-                           (std::string("starts-file-gone-left-") + (undoFirst ? "undone" : "made") + ".png"));
+                           (std::string("starts-file-gone-") + row.name + "-left.png"));
     if (ui::AlertView* alert = ui::AlertView::topmost()) {
         ADD_FAILURE() << "told: " << alert->message();
         alert->dismissWithButton(0);
     }
     EXPECT_EQ(controller.editor()->getActiveMenu(), PhotoEditorMenuType::KClonestamp) << "the ring leaves the tool";
+    controller.toolSwitching().onDesktopPressed();
+    harness.advance(1.0);
+    harness.saveScreenshot(fs::path(::testing::TempDir()) /
+                           (std::string("starts-file-gone-") + row.name + "-desktop.png"));
+    EXPECT_EQ(ui::AlertView::topmost(), nullptr);
+    EXPECT_EQ(controller.editor()->getActiveMenu(), PhotoEditorMenuType::KDesktop);
+    EXPECT_EQ(controller.editor()->getHistoryCount(), history) << "nothing recorded";
     // The removal is taken back: of the pixels it changed by much, hardly
-    // any still differ from the photo before it.
+    // any still differ from the photo before it. The mark, which the photo
+    // before the removal holds in its alpha, has gone.
     const Document left = documentOf(controller);
     ASSERT_EQ(left.pixels.size(), before.pixels.size());
     std::size_t differing = 0;
-    for (std::size_t i = 0; i + 3 < left.pixels.size(); i += 4)
+    std::size_t markedBefore = 0;
+    std::size_t markedLeft = 0;
+    for (std::size_t i = 0; i + 3 < left.pixels.size(); i += 4) {
         differing += std::abs(left.pixels[i] - before.pixels[i]) + std::abs(left.pixels[i + 1] - before.pixels[i + 1]) +
                          std::abs(left.pixels[i + 2] - before.pixels[i + 2]) > 40;
+        markedBefore += before.pixels[i + 3] != 255;
+        markedLeft += left.pixels[i + 3] != 255;
+    }
     EXPECT_LT(differing, left.pixels.size() / 4 / 1000) << "the photo as before the removal";
+    EXPECT_GT(markedBefore, 1000u) << "the photo before the removal is marked";
+    EXPECT_EQ(markedLeft, 0u) << "no mark is left on the photo";
     run.delegate().applicationWillTerminate();
 }
 
-INSTANTIATE_TEST_SUITE_P(Continue, AStartsFileGone, ::testing::Bool(),
-                         [](const auto& info) { return std::string(info.param ? "UndoneFirst" : "StepsStillMade"); });
+INSTANTIATE_TEST_SUITE_P(Continue, AStartsFileGone, ::testing::ValuesIn(kStartsFilesGone),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A photo handed over on a full disk does not open; the earlier session
 // stays and Continue brings it back. Once there is room, the continued

@@ -91,4 +91,9 @@ public:
     /// Takes over a copy of `state` (null: nothing to take).
     virtual void setToolState(const PhotoEditorToolState* /*state*/) {}
     virtual bool isToolStateEqual(const PhotoEditorToolState* /*state*/) { return true; }
+    /// Clears the marks that the tool keeps in the alpha channel of tile
+    /// `tileIndex` of layer `layerIndex`, in place: the colours stay. For
+    /// the steps it recorded as changing only its marks
+    /// (`UndoRedoQueue::commit`) whose tile before them has lost its file.
+    virtual void clearMarksInPlace(int /*layerIndex*/, int /*tileIndex*/) {}
 };

@@ -97,10 +97,22 @@ public:
     void undo(bool saveState) override;
     void redo(bool saveState) override;
     void commitToHistory(const std::string& caption, double from, double to) override;
+    /// Apply of a tool whose change lives in the photo: records it as one
+    /// step of the photo's history, the photo left as it is. A disk that
+    /// refuses the step's undo data is told once, whichever road asked for
+    /// the apply (the Apply key, Enter, a switch, a waiting save), and the
+    /// change stays in the photo and in the tool's own steps with Apply
+    /// still offered, to be applied once the disk takes it. Answers whether
+    /// the step was recorded.
+    bool recordChangeKeptOnRefusal(const std::string& caption);
     void updateUndoRedoState() override;
     void clearHistory() override {}
     void saveActiveState() override;
     virtual void commitChanges(double progressFrom, double progressTo);
+    /// Commits a step in which the tool drew only its marks into the tiles'
+    /// alpha: one the queue can take back by `clearMarksInPlace` when its
+    /// undo file has gone.
+    void commitMarks();
     /// Commits the step of a change the user has just made on the canvas or
     /// in the menu. A disk that cannot take the step's undo data is told to
     /// the user, and the change stays made: the next step that is recorded

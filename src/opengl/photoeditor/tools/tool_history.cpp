@@ -61,11 +61,32 @@ void PhotoEditorToolCommon::commitToHistory(const std::string& caption, double f
     saveActiveState();
 }
 
+bool PhotoEditorToolCommon::recordChangeKeptOnRefusal(const std::string& caption)
+{
+    const UndoDataManager::HeldFailureReports held(UndoDataManager::instance());
+    try {
+        m_editor->addHistoryPointKeepingChange(caption, 0.5, 1.0);
+        return true;
+    } catch (const PhotoEditorError& error) {
+        BRELVO_ERROR("the %s change could not be recorded: %s", caption.c_str(), error.what());
+        m_userInterface->applyChangesFailed(PhotoEditorUserInterface::kChangesNotApplied);
+        setNeedsRedraw();
+        return false;
+    }
+}
+
 void PhotoEditorToolCommon::updateUndoRedoState() { sendUndoState(); }
 
 void PhotoEditorToolCommon::commitChanges(double progressFrom, double progressTo)
 {
     m_undoQueue.commit(progressFrom, progressTo);
+    sendUndoState();
+    saveActiveState();
+}
+
+void PhotoEditorToolCommon::commitMarks()
+{
+    m_undoQueue.commit(0, 0, true);
     sendUndoState();
     saveActiveState();
 }

@@ -56,8 +56,8 @@ bool sameStructure(const PhotoEditorLayerArray& old, const PhotoEditorLayerArray
 
 // Records.
 
-UndoRedoRecord::UndoRedoRecord(PhotoAction* undoAction, PhotoAction* redoAction, bool isCheckPoint)
-    : m_undoAction(undoAction), m_redoAction(redoAction), m_isCheckPoint(isCheckPoint)
+UndoRedoRecord::UndoRedoRecord(PhotoAction* undoAction, PhotoAction* redoAction, bool isCheckPoint, bool marksOnly)
+    : m_undoAction(undoAction), m_redoAction(redoAction), m_isCheckPoint(isCheckPoint), m_marksOnly(marksOnly)
 {
 }
 
@@ -70,6 +70,10 @@ const std::string& UndoRedoRecord::getTypeName() const
 void UndoRedoRecord::serialize(SessionStorage* storage)
 {
     serializeValue(storage, "is_check_point", m_isCheckPoint);
+    // Written only when set, so that a step reads as it always did where
+    // the key means nothing.
+    if (storage->isLoading() ? storage->hasValue("marks_only") : m_marksOnly)
+        serializeValue(storage, "marks_only", m_marksOnly);
     for (auto* member : {&m_undoAction, &m_redoAction}) {
         const std::string key = member == &m_undoAction ? "undo_action" : "redo_action";
         PhotoAction* raw = storage->isLoading() ? nullptr : member->get();
@@ -196,17 +200,21 @@ void UndoRedoQueue::dropHistoryPositions(int first, int last)
     m_undoToId = std::move(moved);
 }
 
-void UndoRedoQueue::addRecord(PhotoAction* undoAction, PhotoAction* redoAction, bool& first)
+void UndoRedoQueue::addRecord(PhotoAction* undoAction, PhotoAction* redoAction, bool& first, bool marksOnly)
 {
     if (first)
         truncate(m_position, getRecordCount());
-    m_records.push_back(std::make_unique<UndoRedoRecord>(undoAction, redoAction, first));
+    m_records.push_back(std::make_unique<UndoRedoRecord>(undoAction, redoAction, first, marksOnly));
     ++m_position;
     first = false;
 }
 
-void UndoRedoQueue::commit(double progressFrom, double progressTo)
+void UndoRedoQueue::commit(double progressFrom, double progressTo, bool marksOnly)
 {
+    // A commit that failed left its change in the photo unrecorded: the
+    // next step holds it, and is then more than marks.
+    marksOnly = marksOnly && m_lastCommitWhole;
+    m_lastCommitWhole = false;
     PhotoEditorLayerArray* current = editor().getLayerArray();
     for (int i = 0; i < current->getCount(); ++i)
         if (ImageSplit* image = current->getLayer(i)->getImageSplit())
@@ -217,20 +225,22 @@ void UndoRedoQueue::commit(double progressFrom, double progressTo)
         host->confirmUndoDataWritten();
     if (!m_oldLayerArray) {
         takeSnapshot();
+        m_lastCommitWhole = true;
         return;
     }
 
     bool first = true;
     if (m_owner && !m_owner->isToolStateEqual(m_oldState.get())) {
         PhotoEditorToolState* before = takeOut(m_oldState);
-        addRecord(new PhotoActionToolState(before), new PhotoActionToolState(newOwnerState()), first);
+        addRecord(new PhotoActionToolState(before), new PhotoActionToolState(newOwnerState()), first, marksOnly);
         m_oldState.reset(newOwnerState());
     }
 
     if (!sameStructure(*m_oldLayerArray, *current)) {
         PhotoEditorLayerArray* before = takeOut(m_oldLayerArray);
-        addRecord(new PhotoActionReshape(before), new PhotoActionReshape(cloneDocument()), first);
+        addRecord(new PhotoActionReshape(before), new PhotoActionReshape(cloneDocument()), first, false);
         m_oldLayerArray.reset(cloneDocument());
+        m_lastCommitWhole = true;
         return;
     }
 
@@ -239,16 +249,16 @@ void UndoRedoQueue::commit(double progressFrom, double progressTo)
         const PhotoEditorLayer* prev = m_oldLayerArray->getLayer(j);
         PhotoEditorLayer* cur = current->getLayer(j);
         const int id = editor().getLayer(j)->getLayerId();
-        auto add = [&](PhotoAction* undoAction, PhotoAction* redoAction) {
-            addRecord(undoAction, redoAction, first);
+        auto add = [&](PhotoAction* undoAction, PhotoAction* redoAction, bool marks) {
+            addRecord(undoAction, redoAction, first, marks);
             layersChanged = true;
         };
         if (!sameMatrix(prev->getInverseMatrix(), cur->getInverseMatrix()))
             add(new PhotoActionTransformChange(j, id, *prev->getMatrix()),
-                new PhotoActionTransformChange(j, id, *cur->getMatrix()));
+                new PhotoActionTransformChange(j, id, *cur->getMatrix()), false);
         if (cur->differsInState(prev))
             add(new PhotoActionLayerStateChange(j, id, prev->createLayerState()),
-                new PhotoActionLayerStateChange(j, id, cur->createLayerState()));
+                new PhotoActionLayerStateChange(j, id, cur->createLayerState()), false);
 
         const ImageSplit* before = prev->getImageSplit();
         const ImageSplit* now = cur->getImageSplit();
@@ -259,16 +269,18 @@ void UndoRedoQueue::commit(double progressFrom, double progressTo)
         for (int k = 0; k < now->tileCount(); ++k)
             if (before->m_texture_presave_index[k] != now->m_texture_presave_index[k])
                 add(new PhotoActionTextureChange(j, id, k, before->m_texture_presave_index[k]),
-                    new PhotoActionTextureChange(j, id, k, now->m_texture_presave_index[k]));
+                    new PhotoActionTextureChange(j, id, k, now->m_texture_presave_index[k]), marksOnly);
     }
     if (layersChanged)
         m_oldLayerArray.reset(cloneDocument());
+    m_lastCommitWhole = true;
 }
 
 void UndoRedoQueue::restoreLastCommit()
 {
     if (!m_oldLayerArray)
         return;
+    m_lastCommitWhole = true;
     PhotoEditor& document = editor();
     PhotoEditorLayerArray* current = document.getLayerArray();
     bool sameLayers = current->getCount() == m_oldLayerArray->getCount();
@@ -315,11 +327,13 @@ void UndoRedoQueue::undo()
     int first = m_position - 1;
     while (first > 0 && !m_records[first]->isCheckPoint())
         --first;
-    requireStepFiles(first, m_position, true);
+    const bool clearingMarks = undoesByClearingMarks(first, m_position);
+    if (!clearingMarks)
+        requireStepFiles(first, m_position, true);
     for (int i = m_position - 1;; --i) {
         const UndoRedoRecord& record = *m_records[i];
         if (PhotoAction* action = record.undoAction())
-            action->perform(m_owner, 0.0, 0.0);
+            clearingMarks ? takeBackMarks(*action) : action->perform(m_owner, 0.0, 0.0);
         m_oldState.reset(newOwnerState());
         if (record.isCheckPoint() || i == 0) {
             m_position = i;
@@ -351,6 +365,34 @@ void UndoRedoQueue::requireStepFiles(int first, int end, bool undoing) const
     // A step is taken back or made again tile by tile: every file it reads
     // is looked for first, so that a step whose file has gone (a session
     // from a killed run, a file removed by hand) leaves the document whole.
+    requireFiles(stepFiles(first, end, undoing));
+}
+
+bool UndoRedoQueue::marksOnly(int first, int end) const
+{
+    return std::all_of(m_records.begin() + first, m_records.begin() + end,
+                       [](const auto& record) { return record->isMarksOnly(); });
+}
+
+bool UndoRedoQueue::undoesByClearingMarks(int first, int end) const
+{
+    // The start has no mark (a marking tool starts its queue unmarked), so
+    // taking back marks drawn on it is clearing them; the colours are the
+    // start's. A file of the steps' own is preferred while it is there.
+    return m_owner && first == 0 && end > 0 && marksOnly(first, end) && !hasFiles(stepFiles(first, end, true));
+}
+
+void UndoRedoQueue::takeBackMarks(PhotoAction& action)
+{
+    const auto* change = dynamic_cast<const PhotoActionTextureChange*>(&action);
+    if (change && change->undoFileIndex() != 0 && !hasFiles({change->undoFileIndex()}))
+        m_owner->clearMarksInPlace(change->layerIndex(), change->textureIndex());
+    else
+        action.perform(m_owner, 0.0, 0.0);
+}
+
+std::set<int> UndoRedoQueue::stepFiles(int first, int end, bool undoing) const
+{
     std::set<int> files;
     for (int i = first; i < end; ++i) {
         const PhotoAction* action = undoing ? m_records[i]->undoAction() : m_records[i]->redoAction();
@@ -361,7 +403,7 @@ void UndoRedoQueue::requireStepFiles(int first, int end, bool undoing) const
             collectFiles(reshape->target(), files);
         }
     }
-    requireFiles(files);
+    return files;
 }
 
 bool UndoRedoQueue::hasFiles(const std::set<int>& files)
@@ -396,7 +438,7 @@ void UndoRedoQueue::requireInitialStateFiles() const
     // changes reads nothing. Otherwise the start is read back whole when
     // its files are all there, and else the steps still made are taken
     // back one by one, which reads only their own files.
-    if (m_position == 0 || !m_initialLayerArray || hasInitialFiles())
+    if (m_position == 0 || !m_initialLayerArray || hasInitialFiles() || undoesByClearingMarks(0, m_position))
         return;
     requireStepFiles(0, m_position, true);
 }
@@ -407,6 +449,11 @@ void UndoRedoQueue::revertToInitialState()
         if (hasInitialFiles()) {
             PhotoActionReshape reshape(m_initialLayerArray->clone());
             reshape.perform(m_owner, 0.0, 0.0);
+        } else if (undoesByClearingMarks(0, m_position)) {
+            // Only marks were drawn since the start, whose colours are shown.
+            for (int i = m_position - 1; i >= 0; --i)
+                if (PhotoAction* action = m_records[i]->undoAction())
+                    takeBackMarks(*action);
         } else if (m_position > 0) {
             // A file of the start has gone (a session from a killed run):
             // the steps still made are taken back as Undo takes them.

@@ -22,20 +22,25 @@ class UndoRedoRecord final : public SessionObject {
 public:
     UndoRedoRecord() = default;
     /// Takes ownership of both actions.
-    UndoRedoRecord(PhotoAction* undoAction, PhotoAction* redoAction, bool isCheckPoint);
+    UndoRedoRecord(PhotoAction* undoAction, PhotoAction* redoAction, bool isCheckPoint, bool marksOnly = false);
 
     const std::string& getTypeName() const override;
-    /// "is_check_point", "undo_action", "redo_action".
+    /// "is_check_point", "undo_action", "redo_action", and "marks_only"
+    /// when set (absent, as in sessions written before it, reads false).
     void serialize(SessionStorage* storage) override;
 
     PhotoAction* undoAction() const { return m_undoAction.get(); }
     PhotoAction* redoAction() const { return m_redoAction.get(); }
     bool isCheckPoint() const { return m_isCheckPoint; }
+    /// The record's step changed only the owner's marks in the alpha
+    /// channel of the tiles, and the owner's state: not a colour.
+    bool isMarksOnly() const { return m_marksOnly; }
 
 private:
     std::unique_ptr<PhotoAction> m_undoAction;
     std::unique_ptr<PhotoAction> m_redoAction;
     bool m_isCheckPoint = false;
+    bool m_marksOnly = false;
 };
 
 /// A named point of a queue to which the document can jump: the queue
@@ -96,15 +101,25 @@ public:
     void truncate(int first, int last);
     /// Records the differences since the last snapshot as one step; tiles
     /// are saved to files with progress from→to (no progress when to = 0).
-    void commit(double progressFrom, double progressTo);
+    /// With `marksOnly` the owner says that since the last commit it drew
+    /// only its marks into the tiles' alpha; the step is kept as such unless
+    /// an earlier commit failed, whose change this step then holds too.
+    void commit(double progressFrom, double progressTo, bool marksOnly = false);
     /// Puts the document's layers back as the last commit left them, after
     /// a change that could not be committed: tiles written since take their
     /// committed files and pixels again, in place, so tools keep their
     /// tiled images. Records and the owner's state are untouched.
     void restoreLastCommit();
+    /// A step whose undo file has gone is refused (`PEMissingDataError`),
+    /// unless it is the first step and changed only the owner's marks: the
+    /// photo before it has the colours shown and no mark, so the owner
+    /// clears its marks in place.
     void undo();
     void redo();
-    /// The document and the owner's state as when the queue was started; no records.
+    /// The document and the owner's state as when the queue was started; no
+    /// records. When a file of the start has gone, the steps still made are
+    /// taken back from their own files, or, when they changed only the
+    /// owner's marks, by the owner clearing its marks in place.
     void revertToInitialState();
     /// Bytes of undo files the records keep beyond those of the current document.
     std::int64_t getUndoDataSize();
@@ -145,15 +160,25 @@ public:
     /// `revertToInitialState` reads is neither loaded nor on disk: the tool
     /// that would drop its changes stays as it is. Nothing is read when
     /// every step is undone, and only the undo files of the steps still
-    /// made when a file of the start has gone.
+    /// made when a file of the start has gone; none when those changed only
+    /// the owner's marks.
     void requireInitialStateFiles() const;
 
 private:
-    void addRecord(PhotoAction* undoAction, PhotoAction* redoAction, bool& first);
+    void addRecord(PhotoAction* undoAction, PhotoAction* redoAction, bool& first, bool marksOnly);
     /// Throws `PEMissingDataError`, changing nothing, when a file that the
     /// undo (or redo) actions of records first…end-1 read is neither loaded
     /// nor on disk.
     void requireStepFiles(int first, int end, bool undoing) const;
+    std::set<int> stepFiles(int first, int end, bool undoing) const;
+    /// Whether records first…end-1 changed only the owner's marks.
+    bool marksOnly(int first, int end) const;
+    /// Whether records first…end-1 can be undone by the owner clearing its
+    /// marks in place: from the start, marks only, a file of theirs gone.
+    bool undoesByClearingMarks(int first, int end) const;
+    /// Performs an undo action of a marks-only step; a tile whose file has
+    /// gone has the owner's marks cleared where it lies instead.
+    void takeBackMarks(PhotoAction& action);
     static void requireFiles(const std::set<int>& files);
     /// Whether every file in `files` is loaded or on disk.
     static bool hasFiles(const std::set<int>& files);
@@ -167,6 +192,8 @@ private:
 
     std::vector<std::unique_ptr<UndoRedoRecord>> m_records;
     int m_position = 0;
+    /// False from the start of a commit until it has recorded its step.
+    bool m_lastCommitWhole = true;
     std::map<int, TCustomUndoRedoState> m_idToUndo;
     std::map<int, int> m_undoToId;
     PhotoEditorTool* m_owner = nullptr;

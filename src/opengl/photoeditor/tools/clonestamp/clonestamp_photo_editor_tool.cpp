@@ -7,7 +7,6 @@
 #include "menus/photo_editor_gl_menu.h"
 #include "opengl/glutils/my_gl.h"
 #include "opengl/glutils/my_gl_draw.h"
-#include "opengl/photoeditor/photo_editor_error.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
 #include "opengl/photoeditor/session/serialize_factory.h"
@@ -15,7 +14,6 @@
 #include "opengl/photoeditor/textures_renderer.h"
 #include "opengl/photoeditor/tools/tool_factory.h"
 #include "opengl/photoeditor/tools/tool_state_object.h"
-#include "opengl/photoeditor/undo_data_store.h"
 #include "opengl/toolsutil/masks/brush_circle_mask.h"
 #include "resources/resource_manager.h"
 #include "resources/resource_names.h"
@@ -376,19 +374,9 @@ void ClonestampPhotoEditorTool::setApplyButton(bool shown)
 
 void ClonestampPhotoEditorTool::applyChanges()
 {
-    // A disk that refuses the step's undo data is told once, by the failure
-    // below, on whichever road asked for the apply.
-    const UndoDataManager::HeldFailureReports held(UndoDataManager::instance());
-    try {
-        m_editor->addHistoryPointKeepingChange("Clone Stamp", 0.5, 1.0);
-    } catch (const PhotoEditorError& error) {
-        // The strokes stay in the photo and in the tool's own steps, with
-        // Apply still offered; the revert layer still holds the last apply.
-        BRELVO_ERROR("the stamped photo could not be recorded: %s", error.what());
-        m_userInterface->applyChangesFailed(PhotoEditorUserInterface::kChangesNotApplied);
-        setNeedsRedraw();
+    // Refused, the revert layer still holds the last apply.
+    if (!recordChangeKeptOnRefusal("Clone Stamp"))
         return;
-    }
     m_state.apply_visible = m_state.classic_used = m_state.pattern_used = m_state.eraser_used = false;
     m_undoQueue.start(this);
     m_userInterface->setUndoRedoEnabled(false, false);

@@ -9,7 +9,6 @@
 #include "opengl/glutils/my_gl.h"
 #include "opengl/glutils/my_gl_draw.h"
 #include "opengl/photoeditor/image_split.h"
-#include "opengl/photoeditor/photo_editor_error.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
 #include "opengl/photoeditor/session/session_manager.h"
@@ -19,7 +18,6 @@
 #include "opengl/photoeditor/tools/tool_factory.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/tools/tool_state_object.h"
-#include "opengl/photoeditor/undo_data_store.h"
 
 #include <GLES2/gl2.h>
 
@@ -370,7 +368,7 @@ void RetouchPhotoEditorTool::endGesture(int touchId)
     if (strokeMade) {
         setApplyButton(false);
         m_state.apply_visible = false;
-        commitChanges(0, 0);
+        commitMarks();
     }
 }
 
@@ -496,7 +494,25 @@ void RetouchPhotoEditorTool::clearSelection()
         m_state.resetOutline();
         setNeedsRedraw();
     }
-    commitChanges(0, 0);
+    commitMarks();
+}
+
+void RetouchPhotoEditorTool::clearMarksInPlace(int layerIndex, int tileIndex)
+{
+    ImageSplit* split =
+        m_editor->isValidLayerIndex(layerIndex) ? m_editor->getLayer(layerIndex)->getImageSplit() : nullptr;
+    if (!split || tileIndex < 0 || tileIndex >= split->tileCount())
+        return;
+    // A swapped-out tile is read from its file first: only its alpha changes.
+    if (split->m_texture_arr[tileIndex] == 0 && split->m_texture_presave_index[tileIndex] != 0)
+        split->m_texture_arr[tileIndex] =
+            m_editor->loadSquareTextureFromFile(split->m_texture_presave_index[tileIndex], split->m_tex_size);
+    const int side = split->m_tex_size - 1;
+    const int corner[2] = {tileIndex % split->m_num_w * side, tileIndex / split->m_num_w * side};
+    TexturesRenderer::fillImageSplitAlphaRect(split, corner, corner);
+    // The tile as it is now gets a file of its own, as a commit gives it.
+    split->saveTileToFile(tileIndex);
+    setNeedsRedraw();
 }
 
 void RetouchPhotoEditorTool::apply()
@@ -506,20 +522,8 @@ void RetouchPhotoEditorTool::apply()
         if (id != m_state.no_selection_state_id)
             restoreTemporaryState();
     }
-    // The step is recorded on whichever road asked for it (the Apply key,
-    // Enter, a switch or a save waiting for it): a disk that refuses its
-    // undo data is told once, by the failure below.
-    const UndoDataManager::HeldFailureReports held(UndoDataManager::instance());
-    try {
-        m_editor->addHistoryPointKeepingChange("Retouch", 0.5, 1.0);
-    } catch (const PhotoEditorError& error) {
-        // The removals stay in the photo and in the tool's own steps, with
-        // Apply still offered, to be applied once the disk takes them.
-        BRELVO_ERROR("the removals could not be recorded: %s", error.what());
-        m_userInterface->applyChangesFailed(PhotoEditorUserInterface::kChangesNotApplied);
-        setNeedsRedraw();
+    if (!recordChangeKeptOnRefusal("Retouch"))
         return;
-    }
     m_state.apply_visible = false;
     m_state.has_changes = false;
     m_undoQueue.start(this);

@@ -107,6 +107,7 @@ public:
     void markTemporaryState() override;
     void restoreTemporaryState() override;
     void onScheduledCommitFinished() override;
+    void clearMarksInPlace(int layerIndex, int tileIndex) override;
 
     /// Whether a removal or refinement is running (until its finish).
     bool isProcessing() const { return m_processing.load(); }
