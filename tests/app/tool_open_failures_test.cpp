@@ -70,7 +70,8 @@ enum class Start {
 /// A tool that refuses to attach: it takes nothing, so nothing is let go.
 class RefusingTool final : public testsupport::IdleTool {
 public:
-    explicit RefusingTool(std::shared_ptr<std::atomic<int>> alive) : IdleTool("RefusingTool"), m_alive(std::move(alive))
+    explicit RefusingTool(std::shared_ptr<std::atomic<int>> alive)
+        : IdleTool("RefusingTool"), m_alive(std::move(alive))
     {
         ++*m_alive;
     }
@@ -102,15 +103,17 @@ struct Tool {
     bool (*isReal)();
 };
 
-const Tool kCloneStamp{"Clone Stamp", nullptr, PhotoEditorMenuType::KClonestamp, [] {
-                           return dynamic_cast<ClonestampPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool()) != nullptr;
-                       }};
-const Tool kToneAndColor{"Tone & Color", nullptr, PhotoEditorMenuType::KToneAndColor, [] {
-                             return dynamic_cast<AdjustPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool()) != nullptr;
-                         }};
-const Tool kBrushes{nullptr, "b", PhotoEditorMenuType::KBrushes, [] {
-                        return dynamic_cast<BrushesPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool()) != nullptr;
-                    }};
+template <class T>
+bool isCurrent()
+{
+    return dynamic_cast<T*>(PhotoEditorImpl::sharedInstance()->getCurrentTool()) != nullptr;
+}
+
+const Tool kCloneStamp{"Clone Stamp", nullptr, PhotoEditorMenuType::KClonestamp,
+                       &isCurrent<ClonestampPhotoEditorTool>};
+const Tool kToneAndColor{"Tone & Color", nullptr, PhotoEditorMenuType::KToneAndColor,
+                         &isCurrent<AdjustPhotoEditorTool>};
+const Tool kBrushes{nullptr, "b", PhotoEditorMenuType::KBrushes, &isCurrent<BrushesPhotoEditorTool>};
 
 struct Case {
     const char* name;
@@ -161,9 +164,8 @@ public:
             return;
         }
         m_broken = menu;
-        BrelvoToolFactory::instance().registerTool(menu, [alive = m_alive] {
-            return std::make_unique<RefusingTool>(alive);
-        });
+        BrelvoToolFactory::instance().registerTool(menu,
+                                                   [alive = m_alive] { return std::make_unique<RefusingTool>(alive); });
     }
     /// Every tool starts again.
     void mendTools()
