@@ -165,6 +165,7 @@ MainViewController::MainViewController(help::VideoViewController* videoView) : m
             if (RadiusIndicator* radius = m_canvas ? m_canvas->radiusIndicator() : nullptr)
                 radius->HideRadiusInfo();
         },
+        .closeToolsRing = [this] { closeToolsRing(); },
     });
     m_captions = std::make_unique<ToolCaptions>(ToolCaptions::Hooks{
         .editor = [this] { return editor(); },
@@ -625,6 +626,11 @@ void MainViewController::onApplyChangesFinished()
         m_shouldSwitchMenuAfterApplyChanges = false;
         try {
             e->switchToMenu(m_tmpActiveMenu, false);
+        } catch (const PEToolNotOpenedError& error) {
+            // The change is applied; the next tool did not start, and the
+            // editor stands on the desktop.
+            BRELVO_WARN("the tool could not be opened: %s", error.what());
+            notify(PhotoEditorUserInterface::kToolNotOpened);
         } catch (const PhotoEditorError& error) {
             BRELVO_WARN("the tool could not be left: %s", error.what());
             notify(PhotoEditorUserInterface::kChangesNotUndone);

@@ -122,14 +122,24 @@ void ToolSwitching::onToolButton(PhotoEditorMenuType menu)
     PhotoEditor* editor = m_hooks.editor ? m_hooks.editor() : nullptr;
     if (!editor)
         return;
+    std::string failure;
     try {
         editor->switchToMenu(menu, false);
+    } catch (const PEToolNotOpenedError& error) {
+        // The tool did not start: the editor is back on the desktop.
+        BRELVO_WARN("the tool could not be opened: %s", error.what());
+        failure = PhotoEditorUserInterface::kToolNotOpened;
     } catch (const PhotoEditorError& error) {
         // The tool could not take its changes back: it stays as it was.
         BRELVO_WARN("the tool could not be left: %s", error.what());
-        if (m_hooks.alert)
-            m_hooks.alert(std::string(), localized(PhotoEditorUserInterface::kChangesNotUndone));
+        failure = PhotoEditorUserInterface::kChangesNotUndone;
     }
+    // A choice that did not open its tool leaves no ring open over the
+    // tool that is current.
+    if (editor->getActiveMenu() != menu && m_hooks.closeToolsRing)
+        m_hooks.closeToolsRing();
+    if (!failure.empty() && m_hooks.alert)
+        m_hooks.alert(std::string(), localized(failure.c_str()));
 }
 
 void ToolSwitching::saveEnded()

@@ -62,6 +62,8 @@ public:
         std::function<bool()> isSaving;
         /// Hides the brush's size square.
         std::function<void()> hideRadiusInfo;
+        /// Closes the main tools ring.
+        std::function<void()> closeToolsRing;
     };
 
     explicit ToolSwitching(Hooks hooks);

@@ -73,7 +73,10 @@ public:
     /// Cancels the front tools' work on workers and waits for it to end; the
     /// window calls it before it closes.
     virtual void stopBackgroundWork() = 0;
-    /// False when the host refused or the tool could not be made.
+    /// False when the host refused, the tool could not be made, or it refused
+    /// to attach. A tool whose start fails throws `PEToolNotOpenedError`;
+    /// either way a tool that did not attach is let go and the editor is
+    /// left on the desktop, with what the tool before it applied kept.
     virtual bool switchToMenu(PhotoEditorMenuType menuType, bool keepChanges) = 0;
     virtual PhotoEditorMenuType getActiveMenu() const = 0;
     virtual PhotoEditorMenuType getPreviousMenu() const = 0;

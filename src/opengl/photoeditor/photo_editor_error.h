@@ -67,3 +67,11 @@ public:
     {
     }
 };
+
+/// A tool that could not be opened: its start failed with `cause`. The
+/// editor is left on the desktop, with what the tool before it applied
+/// kept; the code is the cause's.
+class PEToolNotOpenedError : public PhotoEditorError {
+public:
+    explicit PEToolNotOpenedError(const PhotoEditorError& cause) : PhotoEditorError(cause.code(), cause.what()) {}
+};

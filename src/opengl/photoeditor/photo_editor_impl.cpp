@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -379,10 +380,70 @@ bool PhotoEditorImpl::switchToMenu(PhotoEditorMenuType menuType, bool keepChange
     }
     m_currentTool = tool;
     m_previousMenu = m_activeMenu;
-    tool->attach(this);
+    std::optional<PEToolNotOpenedError> failure;
+    bool attached = false;
+    try {
+        attached = tool->attach(this);
+    } catch (const PhotoEditorError& error) {
+        failure.emplace(error);
+    }
+    if (!attached) {
+        // What the leaving tool applied is a step of its own and stays; the
+        // new tool goes, and the editor stands on the desktop, which is
+        // never dropped, with the session saved for it.
+        releaseUnopenedTool(tool, failure.has_value());
+        if (tool != m_desktopTool.get())
+            openDesktopAfterFailure();
+        else
+            setActiveMenu(PhotoEditorMenuType::KNone);
+        saveSession();
+        if (failure) {
+            BRELVO_ERROR("The tool for %d menu could not be opened: %s", static_cast<int>(menuType), failure->what());
+            throw *failure;
+        }
+        BRELVO_ERROR("The tool for %d menu could not be activated", static_cast<int>(menuType));
+        return false;
+    }
     setActiveMenu(menuType);
     saveSession();
     return true;
+}
+
+void PhotoEditorImpl::releaseUnopenedTool(PhotoEditorTool* tool, bool begun)
+{
+    // A tool that refused to attach took nothing; one whose start failed
+    // midway gives back what it had taken.
+    if (begun) {
+        try {
+            tool->detach(false);
+        } catch (const PhotoEditorError& error) {
+            BRELVO_WARN("a tool that could not be opened did not let go cleanly: %s", error.what());
+        }
+    }
+    m_currentTool = nullptr;
+    if (tool != m_desktopTool.get())
+        m_editingTool.reset();
+}
+
+void PhotoEditorImpl::openDesktopAfterFailure()
+{
+    if (!m_desktopTool && m_toolFactory)
+        m_desktopTool = m_toolFactory->createTool(PhotoEditorMenuType::KDesktop);
+    bool attached = false;
+    if (m_desktopTool) {
+        m_currentTool = m_desktopTool.get();
+        try {
+            attached = m_desktopTool->attach(this);
+        } catch (const PhotoEditorError& error) {
+            BRELVO_ERROR("The desktop could not be opened either: %s", error.what());
+            releaseUnopenedTool(m_desktopTool.get(), true);
+        }
+        if (!attached)
+            m_currentTool = nullptr;
+    }
+    // With no tool at all the editor names no menu, so that any later
+    // switch opens its tool afresh.
+    setActiveMenu(attached ? PhotoEditorMenuType::KDesktop : PhotoEditorMenuType::KNone);
 }
 
 void PhotoEditorImpl::deleteEditingTools()

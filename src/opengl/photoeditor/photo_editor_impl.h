@@ -174,6 +174,11 @@ private:
     void ensureMainMenuTool();
     bool closeOverlay(PhotoEditorMenuType menuType);
     void dropCurrentTool(bool keepChanges);
+    /// After `tool` failed to attach: lets it go (`begun` when its attach
+    /// threw midway) and leaves no current tool.
+    void releaseUnopenedTool(PhotoEditorTool* tool, bool begun);
+    /// Makes the desktop current after another tool could not be opened.
+    void openDesktopAfterFailure();
     void deleteEditingTools();
     /// After a restore that failed midway: an empty editor with no tools.
     /// Lets go of what a refused session gave the editor; its files stay on disk.

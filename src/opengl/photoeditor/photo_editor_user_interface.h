@@ -136,6 +136,8 @@ public:
     static constexpr const char* kChangesNotApplied = "The changes could not be applied.";
     /// A tool left without its changes could not take them back.
     static constexpr const char* kChangesNotUndone = "The changes could not be undone.";
+    /// A tool could not be started; the editor went back to the desktop.
+    static constexpr const char* kToolNotOpened = "The tool could not be opened.";
     /// An animated transition has ended.
     virtual void onFinishAnimation() {}
     /// Whether tools show the saved screen snapshot with a transition.
