@@ -166,6 +166,17 @@ Document documentOf(app::MainViewController& controller)
 
 using support::runUntil;
 
+/// Brushes, chosen on the ring, with its paint brush: `brushes`.
+void choosePaintBrush(platform::Harness& harness, app::MainViewController& controller, BrushesPhotoEditorTool*& brushes)
+{
+    controller.toolSwitching().onToolButton(PhotoEditorMenuType::KBrushes);
+    harness.advance(2.0);
+    ASSERT_EQ(controller.editor()->getActiveMenu(), PhotoEditorMenuType::KBrushes);
+    brushes = dynamic_cast<BrushesPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    ASSERT_NE(brushes, nullptr);
+    brushes->selectItem(kPaintBrush);
+}
+
 /// One pointer stroke through image points, as a mouse draws it. The GL
 /// view is square, larger than the window and centred on it.
 void stroke(platform::Harness& harness, app::MainViewController& controller,
@@ -338,12 +349,8 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
         ASSERT_TRUE(runUntil(harness, [&] {
             return editor.getHistoryCount() > history && controller.backgroundTasks().busyCount() == 0;
         })) << "Enter applied the removal";
-        controller.toolSwitching().onToolButton(PhotoEditorMenuType::KBrushes);
-        harness.advance(2.0);
-        ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KBrushes);
-        auto* brushes = dynamic_cast<BrushesPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
-        ASSERT_NE(brushes, nullptr);
-        brushes->selectItem(kPaintBrush);
+        BrushesPhotoEditorTool* brushes = nullptr;
+        ASSERT_NO_FATAL_FAILURE(choosePaintBrush(harness, controller, brushes));
         const float w = static_cast<float>(opened.width);
         const float h = static_cast<float>(opened.height);
         stroke(harness, controller, {{0.2f * w, 0.3f * h}, {0.5f * w, 0.35f * h}, {0.8f * w, 0.3f * h}});
@@ -381,12 +388,8 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
         // A stroke across the river, applied; a second one under it is not.
         // "brushes-applied" stops once the first is applied, "brushes-undone"
         // takes it back instead of applying it.
-        controller.toolSwitching().onToolButton(PhotoEditorMenuType::KBrushes);
-        harness.advance(2.0);
-        ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KBrushes);
-        auto* brushes = dynamic_cast<BrushesPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
-        ASSERT_NE(brushes, nullptr);
-        brushes->selectItem(kPaintBrush);
+        BrushesPhotoEditorTool* brushes = nullptr;
+        ASSERT_NO_FATAL_FAILURE(choosePaintBrush(harness, controller, brushes));
         documentOf(controller).write(runFolder / "before");
         const float w = static_cast<float>(opened.width);
         const float h = static_cast<float>(opened.height);
