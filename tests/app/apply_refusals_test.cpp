@@ -328,23 +328,8 @@ const Refusal kDiskStaysFull{"DiskStaysFull", {}, Disk::KStaysFull};
 const Refusal kDiskFreedAfter{"DiskFreedAfter", {}, Disk::KFreedAfter};
 constexpr const char* kUndoDataNotSaved = "The undo data could not be saved. Check your disk.";
 
-class ApplyRefusals : public support::AlertRecordingTest<Case> {
+class ApplyRefusals : public support::DiskRefusalTest<Case> {
 public:
-    void SetUp() override
-    {
-        m_disk = support::FailingUndoData::install();
-        support::AlertRecordingTest<Case>::SetUp();
-    }
-    void TearDown() override
-    {
-        m_disk->heal();
-        support::AlertRecordingTest<Case>::TearDown();
-    }
-    bool applyOffered()
-    {
-        auto* menu = dynamic_cast<MainPhotoEditorGLMenu*>(m_run.controller().editor()->getMainMenu());
-        return menu && menu->getApplyButton()->getVisibility() == 255;
-    }
     bool settled(const ToolChange& change)
     {
         closeAlerts();
@@ -363,8 +348,6 @@ public:
         const GLLock::Scope gl;
         return m_run.controller().editor()->getHistoryCount();
     }
-
-    std::shared_ptr<support::FailingUndoData> m_disk;
 };
 
 TEST_P(ApplyRefusals, TheUserIsToldThePhotoStaysAndNoStepIsAdded)

@@ -427,7 +427,22 @@ MaskTool toolFrom(const std::string& name)
     return name == "Textures" ? MaskTool::KTextures : MaskTool::KTone;
 }
 
-class MaskRoundTripKilledRun : public MaskRoundTrip, public ::testing::Test {};
+class MaskRoundTripKilledRun : public MaskRoundTrip, public ::testing::Test {
+protected:
+    /// Opens the lawn photo in `tool` with something its mask can hold back:
+    /// Tone & Color does nothing at its defaults, so there the saturation
+    /// goes up.
+    void openTheLawnIn(MaskTool tool, const fs::path& samples)
+    {
+        ASSERT_NO_FATAL_FAILURE(launch(samples / "photos" / "lawn_antelopes.jpg"));
+        ASSERT_NO_FATAL_FAILURE(openToolRing(tool));
+        if (tool == MaskTool::KTone) {
+            auto* menu = dynamic_cast<AdjustPhotoEditorGLMenu*>(currentTool()->getGLMenu());
+            ASSERT_NE(menu, nullptr);
+            ASSERT_NO_FATAL_FAILURE(dragSlider(menu->controls().at(KSaturation), 0.8f));
+        }
+    }
+};
 
 TEST_F(MaskRoundTripKilledRun, DISABLED_SetsEveryMaskSettingAndDies)
 {
@@ -436,14 +451,7 @@ TEST_F(MaskRoundTripKilledRun, DISABLED_SetsEveryMaskSettingAndDies)
     if (!run || !tool || !support::enterParentHome())
         GTEST_SKIP() << "started by the mask round-trip test only";
     BRELVO_REQUIRE_SAMPLES(samples);
-    ASSERT_NO_FATAL_FAILURE(launch(samples / "photos" / "lawn_antelopes.jpg"));
-    ASSERT_NO_FATAL_FAILURE(openToolRing(toolFrom(tool)));
-    if (toolFrom(tool) == MaskTool::KTone) {
-        // Tone & Color does nothing at its defaults: the saturation goes up.
-        auto* menu = dynamic_cast<AdjustPhotoEditorGLMenu*>(currentTool()->getGLMenu());
-        ASSERT_NE(menu, nullptr);
-        ASSERT_NO_FATAL_FAILURE(dragSlider(menu->controls().at(KSaturation), 0.8f));
-    }
+    ASSERT_NO_FATAL_FAILURE(openTheLawnIn(toolFrom(tool), samples));
     std::vector<MaskState> log;
     ASSERT_NO_FATAL_FAILURE(walkTheTable(log));
     ASSERT_NO_FATAL_FAILURE(walkUndoAndRedo(log));
@@ -476,13 +484,7 @@ TEST_F(MaskRoundTripKilledRun, DISABLED_PicksColoursOnAFullDiskAndDies)
         GTEST_SKIP() << "started by the full-disk mask test only";
     BRELVO_REQUIRE_SAMPLES(samples);
     const std::shared_ptr<support::FailingUndoData> disk = support::FailingUndoData::install();
-    ASSERT_NO_FATAL_FAILURE(launch(samples / "photos" / "lawn_antelopes.jpg"));
-    ASSERT_NO_FATAL_FAILURE(openToolRing(toolFrom(tool)));
-    if (toolFrom(tool) == MaskTool::KTone) {
-        auto* menu = dynamic_cast<AdjustPhotoEditorGLMenu*>(currentTool()->getGLMenu());
-        ASSERT_NE(menu, nullptr);
-        ASSERT_NO_FATAL_FAILURE(dragSlider(menu->controls().at(KSaturation), 0.8f));
-    }
+    ASSERT_NO_FATAL_FAILURE(openTheLawnIn(toolFrom(tool), samples));
     const char* linear = "Single linear gradient";
     ASSERT_NO_FATAL_FAILURE(chooseMode(linear, PartialApplyMenu::kLinearPanel));
     ASSERT_NO_FATAL_FAILURE(tapControl(linear, PartialApplyMenu::kLinearPanel, "PA_Histogram"));

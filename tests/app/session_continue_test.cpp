@@ -166,6 +166,17 @@ Document documentOf(app::MainViewController& controller)
 
 using support::runUntil;
 
+/// Brushes, chosen on the ring, with its paint brush: `brushes`.
+void choosePaintBrush(platform::Harness& harness, app::MainViewController& controller, BrushesPhotoEditorTool*& brushes)
+{
+    controller.toolSwitching().onToolButton(PhotoEditorMenuType::KBrushes);
+    harness.advance(2.0);
+    ASSERT_EQ(controller.editor()->getActiveMenu(), PhotoEditorMenuType::KBrushes);
+    brushes = dynamic_cast<BrushesPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    ASSERT_NE(brushes, nullptr);
+    brushes->selectItem(kPaintBrush);
+}
+
 /// One pointer stroke through image points, as a mouse draws it. The GL
 /// view is square, larger than the window and centred on it.
 void stroke(platform::Harness& harness, app::MainViewController& controller,
@@ -338,12 +349,8 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
         ASSERT_TRUE(runUntil(harness, [&] {
             return editor.getHistoryCount() > history && controller.backgroundTasks().busyCount() == 0;
         })) << "Enter applied the removal";
-        controller.toolSwitching().onToolButton(PhotoEditorMenuType::KBrushes);
-        harness.advance(2.0);
-        ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KBrushes);
-        auto* brushes = dynamic_cast<BrushesPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
-        ASSERT_NE(brushes, nullptr);
-        brushes->selectItem(kPaintBrush);
+        BrushesPhotoEditorTool* brushes = nullptr;
+        ASSERT_NO_FATAL_FAILURE(choosePaintBrush(harness, controller, brushes));
         const float w = static_cast<float>(opened.width);
         const float h = static_cast<float>(opened.height);
         stroke(harness, controller, {{0.2f * w, 0.3f * h}, {0.5f * w, 0.35f * h}, {0.8f * w, 0.3f * h}});
@@ -381,12 +388,8 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
         // A stroke across the river, applied; a second one under it is not.
         // "brushes-applied" stops once the first is applied, "brushes-undone"
         // takes it back instead of applying it.
-        controller.toolSwitching().onToolButton(PhotoEditorMenuType::KBrushes);
-        harness.advance(2.0);
-        ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KBrushes);
-        auto* brushes = dynamic_cast<BrushesPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
-        ASSERT_NE(brushes, nullptr);
-        brushes->selectItem(kPaintBrush);
+        BrushesPhotoEditorTool* brushes = nullptr;
+        ASSERT_NO_FATAL_FAILURE(choosePaintBrush(harness, controller, brushes));
         documentOf(controller).write(runFolder / "before");
         const float w = static_cast<float>(opened.width);
         const float h = static_cast<float>(opened.height);
@@ -545,12 +548,24 @@ fs::path prepareFirstRun(const fs::path& samples, const fs::path& folder)
     return photo;
 }
 
+/// The folder of the one editing session under `home`, which a first run left.
+fs::path onlySessionFolder(const fs::path& home)
+{
+    std::vector<fs::path> documents;
+    for (const auto& entry : fs::recursive_directory_iterator(home))
+        if (entry.path().filename() == "main.xml")
+            documents.push_back(entry.path());
+    return documents.size() == 1 ? documents[0].parent_path() : fs::path();
+}
+
 /// A first run killed once its edit was done: the home that the next run
-/// continues in, and the photo as the first run left it.
+/// continues in, the photo as the first run left it, and the session
+/// folder it left there.
 struct KilledRun {
     testing_support::TemporaryHome home;
     testing_support::TemporaryFolder files;
     Document edited;
+    fs::path sessionFolder;
 };
 
 /// Runs `tool`'s first run in `killed`'s home and kills it at its end.
@@ -560,7 +575,54 @@ void killFirstRun(KilledRun& killed, const fs::path& samples, const std::string&
     ASSERT_NO_FATAL_FAILURE(runFirstRun(photo, killed.files.path(), tool, "kill"));
     killed.edited = Document::read(killed.files.path() / "edited");
     ASSERT_FALSE(killed.edited.pixels.empty());
+    killed.sessionFolder = onlySessionFolder(killed.home.root());
+    ASSERT_FALSE(killed.sessionFolder.empty());
 }
+
+/// Skips the test without GL or the sample files; otherwise declares
+/// `killed` as `tool`'s first run, killed at its end.
+#define BRELVO_KILL_FIRST_RUN(killed, tool)                                     \
+    BRELVO_REQUIRE_GL();                                                        \
+    BRELVO_REQUIRE_SAMPLES(samples);                                            \
+    KilledRun killed;                                                           \
+    ASSERT_NO_FATAL_FAILURE(killFirstRun(killed, samples, tool))
+
+/// Launches `run`, continues the session a killed run left and lets the
+/// restored photo settle.
+void continueTheSession(support::AppRun& run)
+{
+    ASSERT_NO_FATAL_FAILURE(run.launchAndContinue());
+    run.harness().advance(0.5);
+}
+
+/// The warnings the program logs, from whatever thread, while it lives.
+class WarningLog {
+public:
+    WarningLog()
+    {
+        base::setLogSink([this](base::LogLevel level, std::string_view line) {
+            if (level < base::LogLevel::KWarning)
+                return;
+            const std::lock_guard lock(m_mutex);
+            m_lines.emplace_back(line);
+        });
+    }
+    ~WarningLog() { base::setLogSink({}); }
+    WarningLog(const WarningLog&) = delete;
+    WarningLog& operator=(const WarningLog&) = delete;
+
+    /// Stops listening and answers the warnings logged until then.
+    std::vector<std::string> stop()
+    {
+        base::setLogSink({});
+        const std::lock_guard lock(m_mutex);
+        return m_lines;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::string> m_lines;
+};
 
 }  // namespace
 
@@ -756,16 +818,6 @@ constexpr Leaving kLeavings[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Leaving, ContinueAfterLeaving, ::testing::ValuesIn(kLeavings),
                          [](const auto& info) { return std::string(info.param.name); });
-
-/// The folder of the one editing session under `home`, which a first run left.
-fs::path onlySessionFolder(const fs::path& home)
-{
-    std::vector<fs::path> documents;
-    for (const auto& entry : fs::recursive_directory_iterator(home))
-        if (entry.path().filename() == "main.xml")
-            documents.push_back(entry.path());
-    return documents.size() == 1 ? documents[0].parent_path() : fs::path();
-}
 
 /// Sets the value of elements `key` of a session document: the first one,
 /// or every one. Answers how many it changed.
@@ -1004,13 +1056,11 @@ TEST_P(DamagedSession, ContinueSaysSoAndUndoAndAHistoryJumpFindAFreshStart)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
-    testing_support::TemporaryHome home;
-    testing_support::TemporaryFolder files;
-    const fs::path photo = prepareFirstRun(samples, files.path());
-    const std::vector<std::uint8_t> photoBytes = *base::readFile(photo);
-    ASSERT_NO_FATAL_FAILURE(runFirstRun(photo, files.path(), "retouch", "kill"));
-    const fs::path sessionFolder = onlySessionFolder(home.root());
-    ASSERT_FALSE(sessionFolder.empty());
+    KilledRun killed;
+    ASSERT_NO_FATAL_FAILURE(killFirstRun(killed, samples, "retouch"));
+    const fs::path photo = killed.files.path() / "river_boats.jpg";
+    const std::vector<std::uint8_t> photoBytes = *base::readFile(samples / "photos" / "river_boats.jpg");
+    const fs::path& sessionFolder = killed.sessionFolder;
     ASSERT_TRUE(GetParam().apply(sessionFolder)) << "the session holds what the damage changes";
 
     support::AppRun run;
@@ -1168,13 +1218,8 @@ TEST(ContinueWithAnEarlierStepsFileGone, DISABLED_FirstContinue)
 // there for the next Continue, which brings the photo back as it was left.
 TEST(ContinueWithAnEarlierStepsFileGone, RestoresThePhotoAndRefusesOnlyThatStep)
 {
-    BRELVO_REQUIRE_GL();
-    BRELVO_REQUIRE_SAMPLES(samples);
-    KilledRun killed;
-    ASSERT_NO_FATAL_FAILURE(killFirstRun(killed, samples, "retouch"));
-    auto& [home, files, edited] = killed;
-    const fs::path sessionFolder = onlySessionFolder(home.root());
-    ASSERT_FALSE(sessionFolder.empty());
+    BRELVO_KILL_FIRST_RUN(killed, "retouch");
+    auto& [home, files, edited, sessionFolder] = killed;
     ASSERT_TRUE(removeTheStepsUndoFiles(sessionFolder));
 
     const int status = support::runTestInChild(
@@ -1185,8 +1230,7 @@ TEST(ContinueWithAnEarlierStepsFileGone, RestoresThePhotoAndRefusesOnlyThatStep)
 
     // The next Continue finds the session and the photo again.
     support::AppRun run;
-    ASSERT_NO_FATAL_FAILURE(run.launchAndContinue());
-    run.harness().advance(0.5);
+    ASSERT_NO_FATAL_FAILURE(continueTheSession(run));
     EXPECT_EQ(ui::AlertView::topmost(), nullptr) << "the second Continue shows no message";
     const Document again = documentOf(run.controller());
     const Document left = Document::read(files.path() / "left");
@@ -1226,21 +1270,17 @@ TEST_P(AStartsFileGone, TheToolIsLeftFromItsStepsOwnFiles)
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
     const StartsFileGone& row = GetParam();
-    testing_support::TemporaryHome home;
-    testing_support::TemporaryFolder files;
-    const fs::path photo = prepareFirstRun(samples, files.path());
-    ASSERT_NO_FATAL_FAILURE(runFirstRun(photo, files.path(), "retouch", "kill"));
-    const Document before = Document::read(files.path() / "before");
+    KilledRun killed;
+    ASSERT_NO_FATAL_FAILURE(killFirstRun(killed, samples, "retouch"));
+    const Document before = Document::read(killed.files.path() / "before");
     ASSERT_FALSE(before.pixels.empty());
-    const fs::path sessionFolder = onlySessionFolder(home.root());
-    ASSERT_FALSE(sessionFolder.empty());
-    ASSERT_TRUE(row.markNeedsIt ? removeTheMarksStartTile(sessionFolder) : moveTheStartsTileIntoItsStep(sessionFolder));
+    ASSERT_TRUE(row.markNeedsIt ? removeTheMarksStartTile(killed.sessionFolder)
+                                : moveTheStartsTileIntoItsStep(killed.sessionFolder));
 
     support::AppRun run;
-    ASSERT_NO_FATAL_FAILURE(run.launchAndContinue());
+    ASSERT_NO_FATAL_FAILURE(continueTheSession(run));
     platform::Harness& harness = run.harness();
     app::MainViewController& controller = run.controller();
-    harness.advance(0.5);
     ASSERT_EQ(ui::AlertView::topmost(), nullptr) << "the session is restored";
     ASSERT_EQ(controller.editor()->getActiveMenu(), PhotoEditorMenuType::KRetouch);
     const int history = controller.editor()->getHistoryCount();
@@ -1314,11 +1354,9 @@ TEST(ContinueAfterAFailedOpening, TheContinuedPhotoAppliesOnceThereIsRoom)
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
     const std::shared_ptr<support::FailingUndoData> disk = support::FailingUndoData::install();
-    testing_support::TemporaryHome home;
-    testing_support::TemporaryFolder files;
-    const fs::path photo = prepareFirstRun(samples, files.path());
-    ASSERT_NO_FATAL_FAILURE(runFirstRun(photo, files.path(), "retouch", "kill"));
-    const fs::path second = files.path() / "second.jpg";
+    KilledRun killed;
+    ASSERT_NO_FATAL_FAILURE(killFirstRun(killed, samples, "retouch"));
+    const fs::path second = killed.files.path() / "second.jpg";
     fs::copy_file(samples / "photos" / "river_boats.jpg", second);
 
     std::vector<std::string> messages;
@@ -1379,25 +1417,14 @@ TEST(ContinueAfterAFailedOpening, TheContinuedPhotoAppliesOnceThereIsRoom)
 /// owns, and reading and writing the session logs no warning.
 TEST(ContinueAfterLeaving, TheRestoredHistoryBelongsToTheDesktopToolAndLogsNoWarning)
 {
-    BRELVO_REQUIRE_GL();
-    BRELVO_REQUIRE_SAMPLES(samples);
-    KilledRun killed;
-    ASSERT_NO_FATAL_FAILURE(killFirstRun(killed, samples, "retouch"));
+    BRELVO_KILL_FIRST_RUN(killed, "retouch");
 
-    std::mutex linesMutex;
-    std::vector<std::string> warnings;
-    base::setLogSink([&](base::LogLevel level, std::string_view line) {
-        if (level < base::LogLevel::KWarning)
-            return;
-        const std::lock_guard lock(linesMutex);
-        warnings.emplace_back(line);
-    });
+    WarningLog log;
     support::AppRun run;
-    ASSERT_NO_FATAL_FAILURE(run.launchAndContinue());
+    ASSERT_NO_FATAL_FAILURE(continueTheSession(run));
     platform::Harness& harness = run.harness();
     app::MainViewController& controller = run.controller();
     PhotoEditor& editor = *controller.editor();
-    harness.advance(0.5);
     ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KRetouch);
     const int history = editor.getHistoryCount();
     harness.key(ui::Key::KEnter);
@@ -1421,8 +1448,7 @@ TEST(ContinueAfterLeaving, TheRestoredHistoryBelongsToTheDesktopToolAndLogsNoWar
     }
     UndoDataManager::instance().flushCache();
     run.delegate().applicationWillTerminate();
-    base::setLogSink({});
-    const std::lock_guard lock(linesMutex);
+    const std::vector<std::string> warnings = log.stop();
     EXPECT_TRUE(warnings.empty()) << warnings.size() << " warnings, the first: " << warnings.front();
 }
 
@@ -1431,11 +1457,8 @@ TEST(ContinueAfterLeaving, TheRestoredHistoryBelongsToTheDesktopToolAndLogsNoWar
 // keys walk the restored history both ways.
 TEST(ContinueOnTheDesktop, UndoAndRedoWalkTheRestoredHistory)
 {
-    BRELVO_REQUIRE_GL();
-    BRELVO_REQUIRE_SAMPLES(samples);
-    KilledRun killed;
-    ASSERT_NO_FATAL_FAILURE(killFirstRun(killed, samples, "desktop"));
-    auto& [home, files, edited] = killed;
+    BRELVO_KILL_FIRST_RUN(killed, "desktop");
+    const auto& [home, files, edited, sessionFolder] = killed;
     std::map<std::string, std::pair<int, int>> seen;
     std::ifstream buttons(files.path() / "buttons.txt");
     for (std::string when; buttons >> when;)
@@ -1449,12 +1472,11 @@ TEST(ContinueOnTheDesktop, UndoAndRedoWalkTheRestoredHistory)
     ASSERT_FALSE(last.pixels == edited.pixels);
 
     support::AppRun run;
-    ASSERT_NO_FATAL_FAILURE(run.launchAndContinue());
+    ASSERT_NO_FATAL_FAILURE(continueTheSession(run));
     platform::Harness& harness = run.harness();
     app::MainViewController& controller = run.controller();
     PhotoEditor& editor = *controller.editor();
     const app::HistoryMenuViewController& panel = *controller.canvasControls().historyPanel();
-    harness.advance(0.5);
     harness.saveScreenshot(fs::path(::testing::TempDir()) / "continued-desktop-middle.png");
     ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KDesktop);
     ASSERT_EQ(editor.getHistoryCount(), 3);
@@ -1495,21 +1517,14 @@ TEST(ContinueOnTheDesktop, UndoAndRedoWalkTheRestoredHistory)
 // files: Redo says so once and goes dark, as it does in a tool.
 TEST(ContinueOnTheDesktop, RedoIntoAStepWhoseFilesAreGoneGoesDark)
 {
-    BRELVO_REQUIRE_GL();
-    BRELVO_REQUIRE_SAMPLES(samples);
-    KilledRun killed;
-    ASSERT_NO_FATAL_FAILURE(killFirstRun(killed, samples, "desktop"));
-    auto& [home, files, edited] = killed;
-    const fs::path sessionFolder = onlySessionFolder(home.root());
-    ASSERT_FALSE(sessionFolder.empty());
+    BRELVO_KILL_FIRST_RUN(killed, "desktop");
 
     support::AppRun run;
-    ASSERT_NO_FATAL_FAILURE(run.launchAndContinue());
+    ASSERT_NO_FATAL_FAILURE(continueTheSession(run));
     platform::Harness& harness = run.harness();
     app::MainViewController& controller = run.controller();
     PhotoEditor& editor = *controller.editor();
     const app::HistoryMenuViewController& panel = *controller.canvasControls().historyPanel();
-    harness.advance(0.5);
     ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KDesktop);
     harness.key(ui::Key::KLetter, ui::KControlModifier, "z");
     ASSERT_TRUE(runUntil(harness, [&] { return !controller.history().isReverting(); }));
@@ -1519,7 +1534,7 @@ TEST(ContinueOnTheDesktop, RedoIntoAStepWhoseFilesAreGoneGoesDark)
     ASSERT_TRUE(panel.redoButton().isEnabled());
     UndoDataManager::instance().flushCache();
     int removed = 0;
-    for (const auto& entry : fs::directory_iterator(sessionFolder))
+    for (const auto& entry : fs::directory_iterator(killed.sessionFolder))
         if (entry.path().filename().string().starts_with("unodata"))
             removed += fs::remove(entry.path()) ? 1 : 0;
     ASSERT_GT(removed, 0);
@@ -1550,20 +1565,16 @@ class RetouchKilledMarked : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RetouchKilledMarked, ComesBackMarkedAndThenRemoves)
 {
-    BRELVO_REQUIRE_GL();
-    BRELVO_REQUIRE_SAMPLES(samples);
-    KilledRun killed;
-    ASSERT_NO_FATAL_FAILURE(killFirstRun(killed, samples, GetParam()));
-    auto& [home, files, edited] = killed;
-    const Document marked = Document::read(files.path() / "before");
+    BRELVO_KILL_FIRST_RUN(killed, GetParam());
+    const Document& edited = killed.edited;
+    const Document marked = Document::read(killed.files.path() / "before");
     ASSERT_TRUE(edited.pixels == marked.pixels) << "killed before the removal changed the photo";
 
     support::AppRun run;
-    ASSERT_NO_FATAL_FAILURE(run.launchAndContinue());
+    ASSERT_NO_FATAL_FAILURE(continueTheSession(run));
     platform::Harness& harness = run.harness();
     app::MainViewController& controller = run.controller();
     app::RetouchAppDelegate& delegate = run.delegate();
-    harness.advance(0.5);
     harness.saveScreenshot(fs::path(::testing::TempDir()) / ("continued-" + std::string(GetParam()) + ".png"));
     PhotoEditor& editor = *controller.editor();
     EXPECT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KRetouch);
@@ -1639,17 +1650,13 @@ double changedShareOfRows(const Document& a, const Document& b, float top, float
 /// one paints again.
 TEST(BrushesKilledUnapplied, ComesBackWithItsStrokePicturesAndPaintsAgain)
 {
-    BRELVO_REQUIRE_GL();
-    BRELVO_REQUIRE_SAMPLES(samples);
-    KilledRun killed;
-    ASSERT_NO_FATAL_FAILURE(killFirstRun(killed, samples, "brushes"));
-    auto& [home, files, edited] = killed;
+    BRELVO_KILL_FIRST_RUN(killed, "brushes");
+    const Document& edited = killed.edited;
 
     support::AppRun run;
-    ASSERT_NO_FATAL_FAILURE(run.launchAndContinue());
+    ASSERT_NO_FATAL_FAILURE(continueTheSession(run));
     platform::Harness& harness = run.harness();
     app::MainViewController& controller = run.controller();
-    harness.advance(0.5);
     PhotoEditor& editor = *controller.editor();
     ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KBrushes);
     auto* brushes = dynamic_cast<BrushesPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
@@ -1707,29 +1714,18 @@ class BrushesKilledWithNothingWaiting : public ::testing::TestWithParam<const ch
 // the strokes it had.
 TEST_P(BrushesKilledWithNothingWaiting, ComesBackCleanAndEnterAddsNothing)
 {
-    BRELVO_REQUIRE_GL();
-    BRELVO_REQUIRE_SAMPLES(samples);
-    KilledRun killed;
-    ASSERT_NO_FATAL_FAILURE(killFirstRun(killed, samples, GetParam()));
-    auto& [home, files, edited] = killed;
-    const Document before = Document::read(files.path() / "before");
+    BRELVO_KILL_FIRST_RUN(killed, GetParam());
+    const Document& edited = killed.edited;
+    const Document before = Document::read(killed.files.path() / "before");
     const bool applied = std::string(GetParam()) == "brushes-applied";
     ASSERT_EQ(edited.pixels != before.pixels, applied) << "one stroke in the photo, or none";
 
-    std::mutex linesMutex;
-    std::vector<std::string> warnings;
-    base::setLogSink([&](base::LogLevel level, std::string_view line) {
-        if (level < base::LogLevel::KWarning)
-            return;
-        const std::lock_guard lock(linesMutex);
-        warnings.emplace_back(line);
-    });
+    WarningLog log;
     support::AppRun run;
-    ASSERT_NO_FATAL_FAILURE(run.launchAndContinue());
+    ASSERT_NO_FATAL_FAILURE(continueTheSession(run));
     platform::Harness& harness = run.harness();
     app::MainViewController& controller = run.controller();
     PhotoEditor& editor = *controller.editor();
-    harness.advance(0.5);
     harness.saveScreenshot(fs::path(::testing::TempDir()) / ("continued-" + std::string(GetParam()) + ".png"));
     ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KBrushes);
     auto* brushes = dynamic_cast<BrushesPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
@@ -1752,8 +1748,7 @@ TEST_P(BrushesKilledWithNothingWaiting, ComesBackCleanAndEnterAddsNothing)
 
     UndoDataManager::instance().flushCache();
     run.delegate().applicationWillTerminate();
-    base::setLogSink({});
-    const std::lock_guard lock(linesMutex);
+    const std::vector<std::string> warnings = log.stop();
     EXPECT_TRUE(warnings.empty()) << warnings.size() << " warnings, the first: " << warnings.front();
 }
 

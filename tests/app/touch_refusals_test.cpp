@@ -216,19 +216,8 @@ const DrawingTool kPaintedMask{
 const Refusal kFramebuffer{"Framebuffer", {{.framebufferCheckFrom = 1, .mainThread = true}}};
 const Refusal kNoFilesLeft{"NoFilesLeft", std::nullopt};
 
-class TouchRefusals : public support::AlertRecordingTest<Case> {
+class TouchRefusals : public support::DiskRefusalTest<Case> {
 public:
-    void SetUp() override
-    {
-        m_disk = support::FailingUndoData::install();
-        support::AlertRecordingTest<Case>::SetUp();
-    }
-    void TearDown() override
-    {
-        m_disk->heal();
-        support::AlertRecordingTest<Case>::TearDown();
-    }
-
     /// A stroke across the top of the photo, or a loop there, through the
     /// window's input.
     void stroke(double y, Gesture gesture)
@@ -261,13 +250,6 @@ public:
         if (tool.after)
             tool.after(m_run.harness());
     }
-    bool applyOffered()
-    {
-        auto* menu = dynamic_cast<MainPhotoEditorGLMenu*>(m_run.controller().editor()->getMainMenu());
-        return menu && menu->getApplyButton()->getVisibility() == 255;
-    }
-
-    std::shared_ptr<support::FailingUndoData> m_disk;
 };
 
 TEST_P(TouchRefusals, TheUserIsToldOnceAndTheNextStrokeDraws)

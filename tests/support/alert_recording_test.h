@@ -1,17 +1,20 @@
 #pragma once
 
+#include "menus/main_photo_editor_gl_menu.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/tools/effects/effects_photo_editor_tool.h"
 #include "platform/harness.h"
 #include "platform/ui/alert_view.h"
 #include "support/app_driver.h"
+#include "support/failing_undo_data.h"
 #include "support/run_until.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,6 +77,33 @@ public:
 
     AppRun m_run;
     std::vector<std::string> m_messages;
+};
+
+/// An alert-recording test whose undo data lies on a disk that the test can
+/// fill: `m_disk`, put under the store before the program starts and healed
+/// again at the end.
+template <class Param>
+class DiskRefusalTest : public AlertRecordingTest<Param> {
+public:
+    void SetUp() override
+    {
+        m_disk = FailingUndoData::install();
+        AlertRecordingTest<Param>::SetUp();
+    }
+    void TearDown() override
+    {
+        m_disk->heal();
+        AlertRecordingTest<Param>::TearDown();
+    }
+
+    /// Whether the main menu offers Apply.
+    bool applyOffered()
+    {
+        auto* menu = dynamic_cast<MainPhotoEditorGLMenu*>(this->m_run.controller().editor()->getMainMenu());
+        return menu && menu->getApplyButton()->getVisibility() == 255;
+    }
+
+    std::shared_ptr<FailingUndoData> m_disk;
 };
 
 }  // namespace support

@@ -122,7 +122,6 @@ public:
     {
         ASSERT_NO_FATAL_FAILURE(chooseTool(toolName(tool)));
         waitIdle();
-        GLCheckButton* preferences = nullptr;
         if (tool == MaskTool::KFilters) {
             auto* menu = dynamic_cast<FiltersPhotoEditorGLMenu*>(toolMenu());
             ASSERT_NE(menu, nullptr);
@@ -138,7 +137,6 @@ public:
             waitIdle();
             m_harness.tap(centreOf(menu->categoryButton()));
             m_harness.advance(1.0);
-            preferences = menu->preferencesButton();
         } else if (tool == MaskTool::KTextures) {
             auto* menu = dynamic_cast<TexturesPhotoEditorGLMenu*>(toolMenu());
             ASSERT_NE(menu, nullptr);
@@ -151,33 +149,26 @@ public:
             waitIdle();
             m_harness.tap(centreOf(menu->getCategoryButton()));
             m_harness.advance(1.0);
-            preferences = menu->getPreferencesButton();
-        } else {
-            auto* menu = dynamic_cast<AdjustPhotoEditorGLMenu*>(toolMenu());
-            ASSERT_NE(menu, nullptr);
-            preferences = menu->getPreferencesButton();
         }
-        ASSERT_NO_FATAL_FAILURE(openRing(preferences));
+        ASSERT_NO_FATAL_FAILURE(openRing(preferencesButton(tool)));
     }
     /// The preferences ring of the tool in use, opened with its button; after
     /// Continue the tool comes back with its filter or texture chosen.
-    void openRingAgain(MaskTool tool)
+    void openRingAgain(MaskTool tool) { ASSERT_NO_FATAL_FAILURE(openRing(preferencesButton(tool))); }
+    /// The button that opens the preferences ring of `tool`; null when the
+    /// menu in use is not that tool's.
+    [[nodiscard]] GLCheckButton* preferencesButton(MaskTool tool) const
     {
-        GLCheckButton* preferences = nullptr;
         if (tool == MaskTool::KFilters) {
             auto* menu = dynamic_cast<FiltersPhotoEditorGLMenu*>(toolMenu());
-            ASSERT_NE(menu, nullptr);
-            preferences = menu->preferencesButton();
-        } else if (tool == MaskTool::KTextures) {
-            auto* menu = dynamic_cast<TexturesPhotoEditorGLMenu*>(toolMenu());
-            ASSERT_NE(menu, nullptr);
-            preferences = menu->getPreferencesButton();
-        } else {
-            auto* menu = dynamic_cast<AdjustPhotoEditorGLMenu*>(toolMenu());
-            ASSERT_NE(menu, nullptr);
-            preferences = menu->getPreferencesButton();
+            return menu ? menu->preferencesButton() : nullptr;
         }
-        ASSERT_NO_FATAL_FAILURE(openRing(preferences));
+        if (tool == MaskTool::KTextures) {
+            auto* menu = dynamic_cast<TexturesPhotoEditorGLMenu*>(toolMenu());
+            return menu ? menu->getPreferencesButton() : nullptr;
+        }
+        auto* menu = dynamic_cast<AdjustPhotoEditorGLMenu*>(toolMenu());
+        return menu ? menu->getPreferencesButton() : nullptr;
     }
     void openRing(GLCheckButton* preferences)
     {

@@ -1,11 +1,18 @@
-// The Tone & Color tool's side of partial application: the mask modes and
-// settings of its menu, the touches that edit the mask, and the reset
-// button. The masks themselves are `PartialApplyMasks`; the tool forwards.
+// The Tone & Color tool's side of partial application: the masks' set-up
+// and their place in the tool's state, the mask modes and settings of its
+// menu, the painted mask's overlay, the live frames while a gradient moves,
+// the touches that edit the mask, and the reset button. The masks
+// themselves are `PartialApplyMasks`; the tool forwards.
+
+#include "opengl/photoeditor/tools/adjust/adjust_partial_apply.h"
 
 #include "opengl/glutils/gl_lock.h"
+#include "opengl/photoeditor/image_split.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "opengl/photoeditor/tools/adjust/adjust_photo_editor_tool.h"
 #include "opengl/toolsutil/effects/adjust_preprocessed_data.h"
+
+#include <algorithm>
 
 using enum PhotoEditorActionId;
 
@@ -15,8 +22,91 @@ namespace {
 /// the partial-apply tab.
 constexpr int kMaskTab = 0;
 constexpr int kAdjustmentsTab = 1;
+/// Where the mask type and its settings begin in "adjust_params": after the
+/// eight adjustments.
+constexpr std::size_t kMaskSettingsAt = KAdjustParamCount;
 
 }  // namespace
+
+void recordMasks(TAdjustToolState& record, const PartialApplyMasks& masks, const AdjustTouchManager& touches)
+{
+    const int type = masks.maskType();
+    const PartialApplyMasks::State state = masks.state();
+    // After the adjustments the mask type and its settings.
+    record.adjust_params.insert(record.adjust_params.end(), state.settings.begin(), state.settings.end());
+    record.angle = touches.angle;
+    record.shift_x = touches.centerX;
+    record.shift_y = touches.centerY;
+    record.length = touches.width;
+    record.dxdy_x = touches.radiusX;
+    record.dxdy_y = touches.radiusY;
+    record.transform = touches.transform;
+    record.brush_state_id = state.brushHistory;
+    record.brush_first_object_id = state.brushClearIndex;
+    record.gradient_mask_type = type;
+    record.prev_gradient_mask_type = touches.previousMaskType();
+    record.partial_apply_type = state.optionIndex;
+    record.histogram_version = static_cast<unsigned long long>(std::max(state.histogramVersion, 0));
+    record.color_aware_brush_strength = isBrushMask(type) ? masks.colourAwareStrength(0.0f) : 0.0f;
+}
+
+void restoreMasks(const TAdjustToolState& record, AdjustTouchManager& touches, PartialApplyMasks& masks)
+{
+    const std::vector<float>& p = record.adjust_params;
+    touches.angle = record.angle;
+    touches.centerX = record.shift_x;
+    touches.centerY = record.shift_y;
+    touches.width = record.length;
+    touches.radiusX = record.dxdy_x;
+    touches.radiusY = record.dxdy_y;
+    touches.transform = record.transform;
+    touches.setPreviousMaskType(record.prev_gradient_mask_type);
+    touches.applyGeometry(record.gradient_mask_type, false);
+    // A damaged session may hold fewer values than its mask needs: the
+    // missing ones keep what the masks have.
+    masks.restoreState(PartialApplyMasks::stateOf(
+        record, p.size() > kMaskSettingsAt ? std::vector<float>(p.begin() + kMaskSettingsAt, p.end())
+                                           : std::vector<float>{}));
+}
+
+void AdjustPhotoEditorTool::setUpMasks()
+{
+    if (!m_imageSplit || !m_data)
+        return;
+    m_touchManager.setTarget({&m_data->linearGeometry, &m_data->ellipseGeometry});
+    m_masks->setUp(m_imageSplit, m_framebuffer, &m_data->linearGeometry, &m_data->ellipseGeometry);
+    m_touchManager.attach(&m_adjustList->items, m_options.get(), static_cast<float>(m_imageSplit->m_image_width),
+                          static_cast<float>(m_imageSplit->m_image_height));
+    m_touchManager.applyGeometry(m_masks->maskType(), true);
+}
+
+void AdjustPhotoEditorTool::applyBrushOverlay()
+{
+    if (!m_masks)
+        return;
+    // A stroke shows in red while asked for, and while the adjustments are
+    // at their defaults, when nothing else would show where it went.
+    if (GradientMaskParamsGetter(m_options.get()).isColorMaskShown() || isMenuAtDefaults())
+        m_masks->brush().setOverlayMode();
+    else
+        m_masks->brush().clearOverlayMode();
+}
+
+void AdjustPhotoEditorTool::followLiveDrawing(bool moved, int maskType)
+{
+    if (!m_masks)
+        return;
+    const bool fingerDown = m_firstTouch.id != -1 || m_secondTouch.id != -1;
+    const bool still = !moved && (!fingerDown || isBrushMask(maskType) || m_touchPhase == 0 || m_touchPhase == 3);
+    if (still) {
+        if (m_drawnLive)
+            m_masks->firstStillFrame();
+        m_drawnLive = false;
+    } else {
+        m_masks->liveFrame();
+        m_drawnLive = true;
+    }
+}
 
 void AdjustPhotoEditorTool::setPartialApplyMode(int index)
 {

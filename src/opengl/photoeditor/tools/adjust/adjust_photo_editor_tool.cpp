@@ -1,4 +1,5 @@
 #include "opengl/photoeditor/tools/adjust/adjust_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/adjust/adjust_partial_apply.h"
 
 #include "opengl/photoeditor/photo_editor_error.h"
 
@@ -42,9 +43,6 @@ constexpr float kLevelsFraction = 0.015f;
 constexpr int kHistogramCopySide = 512;
 constexpr int kHistogramSide = 512;
 constexpr float kIdleSeconds = 0.1f;
-/// Where the mask type and its settings begin in "adjust_params": after the
-/// eight adjustments.
-constexpr std::size_t kMaskSettingsAt = KAdjustParamCount;
 /// The colour-selection brush at this share of the brush size.
 constexpr float kBrushScale = 0.3f;
 
@@ -179,18 +177,6 @@ void AdjustPhotoEditorTool::prepareForEditing()
     applyBrushOverlay();
 }
 
-void AdjustPhotoEditorTool::applyBrushOverlay()
-{
-    if (!m_masks)
-        return;
-    // A stroke shows in red while asked for, and while the adjustments are
-    // at their defaults, when nothing else would show where it went.
-    if (GradientMaskParamsGetter(m_options.get()).isColorMaskShown() || isMenuAtDefaults())
-        m_masks->brush().setOverlayMode();
-    else
-        m_masks->brush().clearOverlayMode();
-}
-
 void AdjustPhotoEditorTool::createPreviewRenderer()
 {
     if (!m_imageSplit)
@@ -199,17 +185,6 @@ void AdjustPhotoEditorTool::createPreviewRenderer()
     drawer->rebuild();
     m_previewDrawer = drawer.get();
     m_preview = std::make_unique<ImsplitRenderer>(std::move(drawer), m_imageSplit);
-}
-
-void AdjustPhotoEditorTool::setUpMasks()
-{
-    if (!m_imageSplit || !m_data)
-        return;
-    m_touchManager.setTarget({&m_data->linearGeometry, &m_data->ellipseGeometry});
-    m_masks->setUp(m_imageSplit, m_framebuffer, &m_data->linearGeometry, &m_data->ellipseGeometry);
-    m_touchManager.attach(&m_adjustList->items, m_options.get(), static_cast<float>(m_imageSplit->m_image_width),
-                          static_cast<float>(m_imageSplit->m_image_height));
-    m_touchManager.applyGeometry(m_masks->maskType(), true);
 }
 
 void AdjustPhotoEditorTool::detach(bool keepChanges)
@@ -355,28 +330,11 @@ bool AdjustPhotoEditorTool::captureState()
     if (!m_adjustList || !m_masks)
         return false;
     TAdjustToolState record = m_state;
-    const int type = m_masks->maskType();
     const FilterAdjustGetter values(m_adjustList.get());
     record.adjust_params.clear();
     for (int i = 0; i < KAdjustParamCount; ++i)
         record.adjust_params.push_back(values.value(i));
-    const PartialApplyMasks::State masks = m_masks->state();
-    // After the adjustments the mask type and its settings.
-    record.adjust_params.insert(record.adjust_params.end(), masks.settings.begin(), masks.settings.end());
-    record.angle = m_touchManager.angle;
-    record.shift_x = m_touchManager.centerX;
-    record.shift_y = m_touchManager.centerY;
-    record.length = m_touchManager.width;
-    record.dxdy_x = m_touchManager.radiusX;
-    record.dxdy_y = m_touchManager.radiusY;
-    record.transform = m_touchManager.transform;
-    record.brush_state_id = masks.brushHistory;
-    record.brush_first_object_id = masks.brushClearIndex;
-    record.gradient_mask_type = type;
-    record.prev_gradient_mask_type = m_touchManager.previousMaskType();
-    record.partial_apply_type = masks.optionIndex;
-    record.histogram_version = static_cast<unsigned long long>(std::max(masks.histogramVersion, 0));
-    record.color_aware_brush_strength = isBrushMask(type) ? m_masks->colourAwareStrength(0.0f) : 0.0f;
+    recordMasks(record, *m_masks, m_touchManager);
     if (record == m_state)
         return false;
     m_state = record;
@@ -387,26 +345,14 @@ void AdjustPhotoEditorTool::applyState()
 {
     if (!m_adjustList || !m_masks)
         return;
-    const int type = m_state.gradient_mask_type;
     const std::vector<float>& p = m_state.adjust_params;
     // A damaged session may hold fewer values than its mask needs: the
     // missing ones keep what the tool has.
-    const auto has = [&p](size_t i) { return i < p.size(); };
     FilterAdjustSetter values(m_adjustList.get());
     for (int i = KAdjustParamCount - 1; i >= 0; --i)
-        if (has(static_cast<size_t>(i)))
+        if (static_cast<size_t>(i) < p.size())
             values.setValue(i, p[static_cast<size_t>(i)]);
-    m_touchManager.angle = m_state.angle;
-    m_touchManager.centerX = m_state.shift_x;
-    m_touchManager.centerY = m_state.shift_y;
-    m_touchManager.width = m_state.length;
-    m_touchManager.radiusX = m_state.dxdy_x;
-    m_touchManager.radiusY = m_state.dxdy_y;
-    m_touchManager.transform = m_state.transform;
-    m_touchManager.setPreviousMaskType(m_state.prev_gradient_mask_type);
-    m_touchManager.applyGeometry(type, false);
-    m_masks->restoreState(PartialApplyMasks::stateOf(
-        m_state, has(kMaskSettingsAt) ? std::vector<float>(p.begin() + kMaskSettingsAt, p.end()) : std::vector<float>{}));
+    restoreMasks(m_state, m_touchManager, *m_masks);
     if (m_data)
         m_data->maskType = m_masks->maskType();
     updateResetButton();
@@ -792,22 +738,6 @@ bool AdjustPhotoEditorTool::imageMoved()
     const bool moved = m_shiftTracker.hasChanged() || scale != m_trackedScale;
     m_trackedScale = scale;
     return moved;
-}
-
-void AdjustPhotoEditorTool::followLiveDrawing(bool moved, int maskType)
-{
-    if (!m_masks)
-        return;
-    const bool fingerDown = m_firstTouch.id != -1 || m_secondTouch.id != -1;
-    const bool still = !moved && (!fingerDown || isBrushMask(maskType) || m_touchPhase == 0 || m_touchPhase == 3);
-    if (still) {
-        if (m_drawnLive)
-            m_masks->firstStillFrame();
-        m_drawnLive = false;
-    } else {
-        m_masks->liveFrame();
-        m_drawnLive = true;
-    }
 }
 
 void AdjustPhotoEditorTool::drawPlainImage()
