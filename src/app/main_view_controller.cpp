@@ -25,6 +25,7 @@
 #include "platform/ui/alert_view.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/open_views.h"
 #include "settings/bundle_images.h"
 #include "resources/resource_manager.h"
 #include "settings/settings.h"
@@ -81,6 +82,9 @@ MainViewController::MainViewController(help::VideoViewController* videoView) : m
     ResourceManagerImpl::setHost(m_userInterface.get());
     SessionManagerImpl::connect(m_userInterface.get(), [] { return PhotoEditorImpl::sharedInstance(); });
     m_opening = std::make_unique<ImageOpening>(*this);
+    // Whatever is asked or told over the canvas, by any road, closes the
+    // tools ring first, so that no ring is left open behind it.
+    ui::CoveringWatch::setWatcher([this] { closeToolsRing(); });
     m_downloads = std::make_unique<ExpansionFileNotices>(iPhoneDownloadManager::sharedManager(),
         ExpansionFileNotices::Hooks{
             .fileDownloaded = [this] { m_tools->onExpansionFileDownloaded(); },
@@ -238,6 +242,7 @@ std::optional<ui::Rect> MainViewController::locateControl(help::HintControl cont
 
 MainViewController::~MainViewController()
 {
+    ui::CoveringWatch::setWatcher({});
     m_helpPages.reset();
     m_downloads.reset();
     m_settingsScreens.reset();
@@ -661,8 +666,6 @@ void MainViewController::onApplyChangesFailed(const std::string& message)
 
 void MainViewController::closeToolsRing()
 {
-    // Whatever is asked or told over the canvas closes the ring first, so
-    // that no ring is left open behind it.
     PhotoEditor* e = editor();
     if (!e)
         return;
@@ -673,7 +676,6 @@ void MainViewController::closeToolsRing()
 
 void MainViewController::notify(const std::string& message)
 {
-    closeToolsRing();
     const platform::Localization& texts = platform::Localization::shared();
     ui::make<ui::AlertView>(std::string(), texts.localizedString(message),
                             std::vector<std::string>{texts.localizedString("OK")}, 0)->show();
@@ -702,6 +704,7 @@ void MainViewController::performPhotoEditorAction(PhotoEditorActionId id)
 void MainViewController::showSaveDialog()
 {
     constexpr double kFadeIn = 0.3;
+    closeToolsRing();
     const ImageFormatType format = m_saving->getCurrentImageFormat();
     const ui::Rect bounds = view().bounds();
     if (!SysInfo::sharedInfo().getIsiPadDevice()) {

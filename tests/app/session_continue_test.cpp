@@ -1757,3 +1757,111 @@ INSTANTIATE_TEST_SUITE_P(Brushes, BrushesKilledWithNothingWaiting,
                              return std::string(info.param) == "brushes-applied" ? "OneStrokeApplied"
                                                                                  : "OneStrokeUndone";
                          });
+
+namespace {
+
+/// What a tool killed with its change shows when Continue brings it back.
+enum class Brought {
+    /// Nothing waits: Apply is hidden.
+    KNothing,
+    /// The change lies in the photo, waiting for Apply.
+    KInThePhoto,
+    /// The change lies over the photo until Apply lays it in.
+    KOverThePhoto,
+    /// Move Me's lifted object floats with Apply hidden, as it did before
+    /// the kill; Merge lays it in and offers Apply.
+    KFloating,
+};
+
+struct KilledInATool {
+    const char* name;
+    const char* tool;
+    PhotoEditorMenuType menu;
+    Brought brought;
+};
+
+void PrintTo(const KilledInATool& killed, std::ostream* out) { *out << killed.name; }
+
+class ApplyAfterContinue : public ::testing::TestWithParam<KilledInATool> {};
+
+}  // namespace
+
+// The tool that Continue brings back offers Apply for the change it brought
+// back, as it did before the kill, and Apply from the window records that
+// change as one step; with nothing waiting, the button stays hidden.
+TEST_P(ApplyAfterContinue, IsOfferedForTheChangeBroughtBackAndRecordsIt)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    const KilledInATool& row = GetParam();
+    KilledRun killed;
+    ASSERT_NO_FATAL_FAILURE(killFirstRun(killed, samples, row.tool));
+
+    support::AppRun run;
+    ASSERT_NO_FATAL_FAILURE(run.launchAndContinue());
+    platform::Harness& harness = run.harness();
+    app::MainViewController& controller = run.controller();
+    PhotoEditor& editor = *controller.editor();
+    harness.advance(0.5);
+    harness.saveScreenshot(fs::path(::testing::TempDir()) / ("continued-apply-" + std::string(row.name) + ".png"));
+    ASSERT_EQ(editor.getActiveMenu(), row.menu);
+    EXPECT_EQ(PhotoEditorImpl::sharedInstance()->getCurrentTool()->hasUnappliedChanges(),
+              row.brought != Brought::KNothing);
+    auto* mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(editor.getMainMenu());
+    ASSERT_NE(mainMenu, nullptr);
+    GLCheckButton* apply = mainMenu->getApplyButton();
+    ASSERT_NE(apply, nullptr);
+    const bool offered = row.brought == Brought::KInThePhoto || row.brought == Brought::KOverThePhoto;
+    ASSERT_EQ(apply->getVisibility() != 0, offered)
+        << (offered ? "Apply is offered for the change brought back" : "Apply is hidden");
+    if (row.brought == Brought::KNothing) {
+        run.delegate().applicationWillTerminate();
+        return;
+    }
+    if (row.brought == Brought::KFloating) {
+        auto* moveMe = dynamic_cast<MoveMePhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+        ASSERT_NE(moveMe, nullptr);
+        auto* menu = dynamic_cast<MoveMePhotoEditorGLMenu*>(moveMe->getGLMenu());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NE(menu->getLayerPanel(), nullptr);
+        GLSimpleElement* merge = menu->getLayerPanel()->getMenu()->findElement("Merge");
+        ASSERT_NE(merge, nullptr);
+        harness.tap(testing_support::centreOf(controller, merge));
+        ASSERT_TRUE(runUntil(harness, [&] {
+            return controller.backgroundTasks().busyCount() == 0 && !moveMe->isProcessing() && !moveMe->object();
+        }));
+        harness.advance(0.6);
+        ASSERT_NE(apply->getVisibility(), 0) << "the merged object waits for Apply";
+    }
+
+    const int steps = editor.getHistoryCount();
+    const Document shown = documentOf(controller);
+    harness.tap(testing_support::centreOf(controller, apply));
+    ASSERT_TRUE(runUntil(harness, [&] {
+        return editor.getHistoryCount() > steps && controller.backgroundTasks().busyCount() == 0;
+    })) << "Apply records the step";
+    harness.advance(0.5);
+    EXPECT_EQ(editor.getHistoryCount(), steps + 1);
+    EXPECT_FALSE(PhotoEditorImpl::sharedInstance()->getCurrentTool()->hasUnappliedChanges());
+    EXPECT_EQ(apply->getVisibility(), 0) << "nothing is left to apply";
+    const Document applied = documentOf(controller);
+    if (row.brought == Brought::KOverThePhoto) {
+        EXPECT_FALSE(applied.pixels == shown.pixels) << "the change brought back is laid into the photo";
+    } else {
+        EXPECT_TRUE(applied.pixels == shown.pixels) << "the step is the photo as the change left it";
+    }
+    if (row.brought == Brought::KInThePhoto) {
+        EXPECT_TRUE(applied.pixels == killed.edited.pixels) << "the change is the one brought back";
+    }
+    run.delegate().applicationWillTerminate();
+}
+
+constexpr KilledInATool kKilledInATool[] = {
+    {"CloneStampStroke", "clonestamp", PhotoEditorMenuType::KClonestamp, Brought::KInThePhoto},
+    {"RetouchRemoval", "retouch", PhotoEditorMenuType::KRetouch, Brought::KInThePhoto},
+    {"MoveMeObjectDragged", "moveme", PhotoEditorMenuType::KMoveMe, Brought::KFloating},
+    {"BrushesStrokeUnapplied", "brushes", PhotoEditorMenuType::KBrushes, Brought::KOverThePhoto},
+    {"BrushesStrokeApplied", "brushes-applied", PhotoEditorMenuType::KBrushes, Brought::KNothing},
+};
+INSTANTIATE_TEST_SUITE_P(Continue, ApplyAfterContinue, ::testing::ValuesIn(kKilledInATool),
+                         [](const auto& info) { return std::string(info.param.name); });

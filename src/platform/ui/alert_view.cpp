@@ -4,6 +4,7 @@
 #include "platform/ui/animation.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
+#include "platform/ui/open_views.h"
 #include "platform/ui/window.h"
 
 #include <algorithm>
@@ -103,6 +104,7 @@ void AlertView::show(Window* window)
     if (!window)
         return;
     m_showing = true;
+    CoveringWatch::opening();
     setFrame(window->rootView().bounds());
     window->rootView().addSubview(shared_from_this());
     g_open.push_back(this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace ui {
@@ -28,6 +29,26 @@ private:
     {
         static std::vector<T*> open;
         return open;
+    }
+};
+
+/// Told when a message or a dialog opens over the window, before it is
+/// drawn, so that what the window shows beneath it (an open menu) can make
+/// way. One watcher at a time; an empty function stops watching. Main thread.
+class CoveringWatch {
+public:
+    static void setWatcher(std::function<void()> watcher) { current() = std::move(watcher); }
+    static void opening()
+    {
+        if (const std::function<void()>& watcher = current())
+            watcher();
+    }
+
+private:
+    static std::function<void()>& current()
+    {
+        static std::function<void()> watcher;
+        return watcher;
     }
 };
 

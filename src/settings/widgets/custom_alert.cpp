@@ -179,6 +179,7 @@ void CustomAlert::showInView(ui::View* view)
 {
     if (!view)
         return;
+    ui::CoveringWatch::opening();
     setFrame(view->bounds());
     view->addSubview(shared_from_this());
     animateShow();

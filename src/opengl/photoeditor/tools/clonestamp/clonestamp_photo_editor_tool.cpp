@@ -173,6 +173,9 @@ void ClonestampPhotoEditorTool::serialize(SessionStorage* storage)
         m_mirrorX = 1;
     if (m_mirrorY != -1)
         m_mirrorY = 1;
+    // Strokes read back from the session wait for Apply as they did.
+    if (m_state.apply_visible)
+        setApplyButton(true);
     prepareUsageEvent();
 }
 
