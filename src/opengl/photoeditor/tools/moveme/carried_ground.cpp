@@ -156,8 +156,8 @@ std::vector<float> boxExtreme(const std::vector<float>& in, int w, int h, int r)
     return out;
 }
 
-/// How many steps, up to `limit`, each pixel lies from `seeds` through
-/// those that `passable` lets through (4-neighbours); -1 beyond.
+/// How many steps, up to `limit`, each pixel lies from those of `front`
+/// through those that `passable` lets through (4-neighbours); -1 beyond.
 template <class Passable>
 std::vector<int> stepsFrom(std::vector<std::size_t> front, Passable passable, int limit, int w, int h)
 {
@@ -208,9 +208,8 @@ float standingOut(const std::uint8_t* colour, const std::array<float, 3>& ground
 /// How much of the object each pixel is, 0 to 1: what stands out clearly
 /// of the carried ground (`carried`, the object's outline stretched over
 /// it, against the object's own colours), well beyond that ground's own
-/// grain in the band inside the outline, in pieces of some size; with the
-/// fainter parts of some breadth a few pixels from it, its small gaps
-/// closed, and an edge that follows its own pixels.
+/// grain in the band inside the outline, in pieces of some size; its small
+/// gaps closed, and an edge that follows its own pixels.
 std::vector<float> objectShare(const std::uint8_t* object, const Level& carried,
                                const std::vector<std::uint8_t>& reached, int w, int h)
 {
@@ -286,26 +285,6 @@ std::vector<float> objectShare(const std::uint8_t* object, const Level& carried,
     std::vector<float> solid(count, 0.0f);
     for (std::size_t i = 0; i < count; ++i)
         solid[i] = piece[i] >= 0 && sizes[std::size_t(piece[i])] * 20 >= largest ? 1.0f : 0.0f;
-    // What stands out less, the faint parts of the object beside what
-    // stands out clearly (a bird's grey back on a bright hull), belongs to
-    // it as far as a few pixels from it; further off it is the carried
-    // ground's own (a reflection, a ripple).
-    constexpr int kGrow = 5, kBreadth = 2;
-    constexpr float kFaint = 0.8f;
-    std::vector<std::size_t> seeds;
-    for (std::size_t i = 0; i < count; ++i)
-        if (solid[i] > 0)
-            seeds.push_back(i);
-    const std::vector<int> grown = stepsFrom(
-        std::move(seeds), [&](std::size_t j) { return reached[j] && apart[j] >= kFaint * near; }, kGrow, w, h);
-    std::vector<float> faint(count, 0.0f);
-    for (std::size_t i = 0; i < count; ++i)
-        faint[i] = grown[i] > 0 ? 1.0f : 0.0f;
-    // Only what is of some breadth: the thin seam where the object's edge
-    // mixes with its carried ground is not a faint part of it.
-    faint = boxExtreme<true>(boxExtreme<false>(faint, w, h, kBreadth), w, h, kBreadth);
-    for (std::size_t i = 0; i < count; ++i)
-        solid[i] = std::max(solid[i], faint[i]);
     // Its small gaps closed.
     constexpr int kCloseRadius = 2;
     const std::vector<float> closed =

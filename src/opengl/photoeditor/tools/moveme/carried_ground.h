@@ -11,7 +11,7 @@ namespace moveme {
 /// what stands out of it well beyond its own grain in the band inside the
 /// outline (its ripples, glints and reflections stay within that, and its
 /// shade, the same colour only darker, counts for little) is the object,
-/// with the fainter parts of some breadth a few pixels from it. The object
+/// in pieces of some size and with its small gaps closed. The object
 /// keeps its own colours, wherever it is put; everywhere else the new
 /// ground shows through with its own grain.
 ///
