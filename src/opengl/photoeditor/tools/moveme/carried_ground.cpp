@@ -184,7 +184,7 @@ std::vector<int> stepsFrom(std::vector<std::size_t> front, Passable passable, in
 
 /// How far a colour stands out of the ground under it, as a root mean
 /// square over the channels: a shade of that ground, the same colour only
-/// darker, counts a quarter of its difference, for it is the ground's own
+/// darker, counts half of its difference, for it is the ground's own
 /// shadow, not a thing on it.
 float standingOut(const std::uint8_t* colour, const std::array<float, 3>& ground)
 {
@@ -200,7 +200,7 @@ float standingOut(const std::uint8_t* colour, const std::array<float, 3>& ground
         const float a = d[k] - along * ground[k] / length;
         across += a * a;
     }
-    constexpr float kShade = 0.25f;
+    constexpr float kShade = 0.5f;
     const float shade = along < 0 ? kShade * along : along;
     return std::sqrt((across + shade * shade) / 3.0f);
 }
@@ -239,12 +239,17 @@ std::vector<float> objectShare(const std::uint8_t* object, const Level& carried,
     // it is nothing but itself: its ripples, glints, reflections and shade
     // lie within a few times that of it; what stands out further is the
     // object.
-    double bandSum = 0;
-    long bandCount = 0;
+    // Taken as the median, so that an object the marks hug closely, lying
+    // partly in that band, does not count as the ground's grain.
+    std::vector<float> band;
     for (std::size_t i = 0; i < count; ++i)
         if (depth[i] >= 2)
-            bandSum += double(apart[i]) * apart[i], ++bandCount;
-    const float grain = float(std::sqrt(bandCount ? bandSum / double(bandCount) : 0.0));
+            band.push_back(apart[i]);
+    float grain = 0;
+    if (!band.empty()) {
+        std::nth_element(band.begin(), band.begin() + std::ptrdiff_t(band.size() / 2), band.end());
+        grain = 1.25f * band[band.size() / 2];
+    }
     const float near = 2.5f * grain + 8.0f;
     const auto smooth = [](float t) { return t * t * (3 - 2 * t); };
     std::vector<float> clear(count, 0.0f);

@@ -10,7 +10,7 @@ namespace moveme {
 /// the object is stretched in from the outline, as smooth as it can be;
 /// what stands out of it well beyond its own grain in the band inside the
 /// outline (its ripples, glints and reflections stay within that, and its
-/// shade, the same colour only darker, counts for little) is the object,
+/// shade, the same colour only darker, counts for less) is the object,
 /// in pieces of some size and with its small gaps closed. The object
 /// keeps its own colours, wherever it is put; everywhere else the new
 /// ground shows through with its own grain.
