@@ -1367,6 +1367,27 @@ std::array<double, 3> meanColourOfSelf(const LassoInPhoto& l, const Photo& photo
     return sum;
 }
 
+/// How far `photo` is from `ground` over the pixels of the lasso that
+/// `l.self` marks: the mean of the largest channel difference, and the
+/// share of those pixels that differ by more than 24 levels.
+std::pair<double, double> offTheGround(const LassoInPhoto& l, const Photo& photo, const Photo& ground)
+{
+    double sum = 0;
+    long n = 0, far = 0;
+    for (int y = 0; y < l.h; ++y)
+        for (int x = 0; x < l.w; ++x) {
+            const std::size_t i = std::size_t(y) * l.w + x;
+            if (!l.self[i] || !l.lasso[i])
+                continue;
+            const std::size_t o = (std::size_t(l.y0 + y) * photo.width + l.x0 + x) * 4;
+            int worst = 0;
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(int(photo.rgba[o + c]) - int(ground.rgba[o + c])));
+            sum += worst, far += worst > 24, ++n;
+        }
+    return {n ? sum / double(n) : 0, n ? double(far) / double(n) : 0};
+}
+
 /// The float moved to the desert: merged where it arrives, across the edge
 /// of a hill's shadow, or dragged a little into the shade.
 struct DesertPlacement {
@@ -1393,7 +1414,7 @@ TEST_P(MoveMeFloatOnTheDesert, ItKeepsItsOwnColoursAndOnlyTheWaterItCarriedGives
     // its colour there as it was lifted. The water it carried: ten or more
     // from the yellow.
     std::vector<std::uint8_t> yellow(std::size_t(ow) * oh), notYellow(yellow.size()), body(yellow.size()),
-        nearSelf(yellow.size());
+        nearSelf(yellow.size()), beside(yellow.size()), away(yellow.size());
     for (std::size_t i = 0; i < yellow.size(); ++i) {
         yellow[i] = object[i * 4 + 3] == 255 && object[i * 4] > object[i * 4 + 2] + 40;
         notYellow[i] = !yellow[i];
@@ -1404,6 +1425,8 @@ TEST_P(MoveMeFloatOnTheDesert, ItKeepsItsOwnColoursAndOnlyTheWaterItCarriedGives
     for (std::size_t i = 0; i < yellow.size(); ++i) {
         body[i] = inYellow[i] >= 3;
         nearSelf[i] = fromYellow[i] < 10;
+        beside[i] = fromYellow[i] >= 4 && fromYellow[i] < 10;
+        away[i] = !nearSelf[i];
         if (body[i]) {
             for (int c = 0; c < 3; ++c)
                 own[c] += object[i * 4 + c];
@@ -1429,14 +1452,30 @@ TEST_P(MoveMeFloatOnTheDesert, ItKeepsItsOwnColoursAndOnlyTheWaterItCarriedGives
     const std::array<double, 3> merged = meanColourOfSelf(bodyThere, result);
     const double carried = meanGrey(there, result, true), sand = meanGrey(there, desert, true);
     const double step = addedStep(there, result, desert);
+    // Just round the float (4 to 9 pixels from it): what of the river it
+    // brings there, its reflection and ripples; further off in the lasso:
+    // whether the hill shows there as it is, with its own grain and cacti,
+    // not a smooth patch of the water taken to the hill's colour.
+    const auto [besideOff, besideFar] =
+        offTheGround(lassoInPhoto(placed, object, ow, oh, beside, result.width, result.height), result, desert);
+    const auto [awayOff, awayFar] =
+        offTheGround(lassoInPhoto(placed, object, ow, oh, away, result.width, result.height), result, desert);
     std::printf("the float's body rgb(%.0f, %.0f, %.0f) as lifted, rgb(%.0f, %.0f, %.0f) merged on the desert; the "
                 "water it carried %.1f against the sand's own %.1f there; the step across the lasso's edge %.1f "
-                "above the sand's own\n",
-                own[0], own[1], own[2], merged[0], merged[1], merged[2], carried, sand, step);
+                "above the sand's own; just round the float %.1f off the hill, %.0f %% of it by more than 24 levels; "
+                "further off in the lasso %.1f, %.1f %%\n",
+                own[0], own[1], own[2], merged[0], merged[1], merged[2], carried, sand, step, besideOff,
+                100 * besideFar, awayOff, 100 * awayFar);
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(merged[c], own[c], 6.0) << "the float keeps its own colour, channel " << c;
     EXPECT_NEAR(carried, sand, 6.0) << "the water the float carried gives way to the sand";
     EXPECT_LT(step, 12.0) << "the carried ground meets the sand without a step";
+    // The gulls on the float and the dark line where its hull met the water
+    // are its own and lie there too, with a thin line of the water's edge:
+    // about a third of those pixels; the carried band and patch made 40 to
+    // 60 % there and 6 to 9 % further off.
+    EXPECT_LT(besideFar, 0.36) << "no band of the river's water round the float";
+    EXPECT_LT(awayFar, 0.03) << "where the water gives way the hill keeps its own grain, not a smooth patch";
     saveCrop2x(desert, int(there.cx) - 240, int(there.cy) - 110, int(there.cx) + 240, int(there.cy) + 110,
                "moveme-desert-float-" + std::string(GetParam().name) + "-1-before-2x.png");
     saveCrop2x(result, int(there.cx) - 240, int(there.cy) - 110, int(there.cx) + 240, int(there.cy) + 110,

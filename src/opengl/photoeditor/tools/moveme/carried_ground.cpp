@@ -11,10 +11,10 @@ namespace {
 
 enum : std::uint8_t { kOutside = 0, kFixed = 1, kFree = 2 };
 
-/// Scales up to this side are relaxed until the shift has settled.
+/// Scales up to this side are relaxed until the membrane has settled.
 constexpr int kSettledSide = 128;
 
-/// The shift at one scale: fixed on the outline, free inside, nothing
+/// The membrane at one scale: fixed on the outline, free inside, nothing
 /// outside the object.
 struct Level {
     int w = 0, h = 0;
@@ -156,97 +156,106 @@ std::vector<float> boxExtreme(const std::vector<float>& in, int w, int h, int r)
     return out;
 }
 
-float greyOf(const std::uint8_t* p) { return 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]; }
-
-/// How much of the object each pixel is, 0 to 1. `kept`: once shifted to
-/// the new ground, the carried ground, close to what lies round it there
-/// (within the new ground's own grain), is 0, what stands out of it 1, and
-/// a few pixels round that, fading out. `own`: what stands out clearly of
-/// the carried ground itself (`carried`, the object's outline stretched
-/// over it, against the object's own colours), its small gaps closed.
-struct Shares {
-    std::vector<float> own, kept;
-};
-
-Shares objectShare(const std::vector<std::array<float, 3>>& shifted, const std::uint8_t* ground,
-                   const std::uint8_t* object, const Level& carried, const std::vector<std::uint8_t>& reached, int w,
-                   int h)
+/// How many steps, up to `limit`, each pixel lies from those of `front`
+/// through those that `passable` lets through (4-neighbours); -1 beyond.
+template <class Passable>
+std::vector<int> stepsFrom(std::vector<std::size_t> front, Passable passable, int limit, int w, int h)
 {
-    // The new ground's local colour and grain.
-    constexpr int kGroundRadius = 7;
-    const std::size_t count = std::size_t(w) * h;
-    std::array<std::vector<float>, 3> channel;
-    std::vector<float> square(count);
-    for (int k = 0; k < 3; ++k) {
-        channel[k].resize(count);
-        for (std::size_t i = 0; i < count; ++i)
-            channel[k][i] = ground[i * 4 + k];
+    std::vector<int> steps(std::size_t(w) * h, -1);
+    for (const std::size_t i : front)
+        steps[i] = 0;
+    for (int d = 1; d <= limit && !front.empty(); ++d) {
+        std::vector<std::size_t> next;
+        for (const std::size_t i : front) {
+            const int x = int(i % std::size_t(w)), y = int(i / std::size_t(w));
+            for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+                const int xx = x + dx, yy = y + dy;
+                if (xx < 0 || yy < 0 || xx >= w || yy >= h)
+                    continue;
+                const std::size_t j = std::size_t(yy) * w + xx;
+                if (steps[j] < 0 && passable(j))
+                    steps[j] = d, next.push_back(j);
+            }
+        }
+        front = std::move(next);
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        const float g = greyOf(&ground[i * 4]);
-        square[i] = g * g;
-    }
-    std::vector<float> greyMean(count);
-    for (std::size_t i = 0; i < count; ++i)
-        greyMean[i] = greyOf(&ground[i * 4]);
+    return steps;
+}
+
+/// How far a colour stands out of the ground under it, as a root mean
+/// square over the channels: a shade of that ground, the same colour only
+/// darker, counts half of its difference, for it is the ground's own
+/// shadow, not a thing on it.
+float standingOut(const std::uint8_t* colour, const std::array<float, 3>& ground)
+{
+    const float length = std::sqrt(ground[0] * ground[0] + ground[1] * ground[1] + ground[2] * ground[2]);
+    std::array<float, 3> d{};
     for (int k = 0; k < 3; ++k)
-        channel[k] = boxMean(channel[k], w, h, kGroundRadius);
-    greyMean = boxMean(greyMean, w, h, kGroundRadius);
-    square = boxMean(square, w, h, kGroundRadius);
+        d[k] = float(colour[k]) - ground[k];
+    if (length < 1.0f)
+        return std::sqrt((d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) / 3.0f);
+    const float along = (d[0] * ground[0] + d[1] * ground[1] + d[2] * ground[2]) / length;
+    float across = 0;
+    for (int k = 0; k < 3; ++k) {
+        const float a = d[k] - along * ground[k] / length;
+        across += a * a;
+    }
+    constexpr float kShade = 0.5f;
+    const float shade = along < 0 ? kShade * along : along;
+    return std::sqrt((across + shade * shade) / 3.0f);
+}
 
-    // How far the shifted object is from it, a little smoothed over the
-    // object so that single grains of the carried ground do not count.
-    constexpr int kSmoothRadius = 2;
-    std::vector<float> distance(count, 0.0f), inside(count, 0.0f);
+/// How much of the object each pixel is, 0 to 1: what stands out clearly
+/// of the carried ground (`carried`, the object's outline stretched over
+/// it, against the object's own colours), well beyond that ground's own
+/// grain in the band inside the outline, in pieces of some size; its small
+/// gaps closed, and an edge that follows its own pixels.
+std::vector<float> objectShare(const std::uint8_t* object, const Level& carried,
+                               const std::vector<std::uint8_t>& reached, int w, int h)
+{
+    const std::size_t count = std::size_t(w) * h;
+    // How far the object stands out of its carried ground, smoothed over
+    // its neighbours so that single grains do not count; and how deep each
+    // pixel lies inside the outline, up to the band where the carried
+    // ground is nothing but itself.
+    constexpr int kSmoothRadius = 1, kBand = 10;
+    std::vector<float> raw(count, 0.0f), inside(count, 0.0f);
+    std::vector<std::size_t> outline;
     for (std::size_t i = 0; i < count; ++i) {
         if (!reached[i])
             continue;
-        float sum = 0;
-        for (int k = 0; k < 3; ++k) {
-            const float d = shifted[i][k] - channel[k][i];
-            sum += d * d;
-        }
-        distance[i] = std::sqrt(sum / 3.0f);
+        raw[i] = standingOut(&object[i * 4], carried.value[i]);
         inside[i] = 1.0f;
-    }
-    distance = boxMean(distance, w, h, kSmoothRadius);
-    inside = boxMean(inside, w, h, kSmoothRadius);
-
-    // How far the object is from its carried ground, and the carried
-    // ground's own grain on the outline, where it is nothing but itself.
-    std::vector<float> apart(count, 0.0f);
-    double outlineSum = 0;
-    long outlineCount = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!reached[i])
-            continue;
-        float sum = 0;
-        for (int k = 0; k < 3; ++k) {
-            const float d = float(object[i * 4 + k]) - carried.value[i][k];
-            sum += d * d;
-        }
-        apart[i] = std::sqrt(sum / 3.0f);
         if (carried.state[i] == kFixed)
-            outlineSum += sum / 3.0f, ++outlineCount;
+            outline.push_back(i);
     }
-    apart = boxMean(apart, w, h, kSmoothRadius);
-    const float carriedNear = 1.5f * float(std::sqrt(outlineCount ? outlineSum / double(outlineCount) : 0.0)) + 5.0f;
-    // What stands out of the new ground's grain, and what stands out of the
-    // carried ground's.
+    const std::vector<int> depth = stepsFrom(
+        std::move(outline), [&](std::size_t j) { return reached[j] != 0; }, kBand, w, h);
+    std::vector<float> apart = boxMean(raw, w, h, kSmoothRadius);
+    inside = boxMean(inside, w, h, kSmoothRadius);
+    for (std::size_t i = 0; i < count; ++i)
+        apart[i] = inside[i] > 0 ? apart[i] / inside[i] : 0.0f;
+    // The carried ground's grain in the band just inside the outline, where
+    // it is nothing but itself: its ripples, glints, reflections and shade
+    // lie within a few times that of it; what stands out further is the
+    // object.
+    // Taken as the median, so that an object the marks hug closely, lying
+    // partly in that band, does not count as the ground's grain.
+    std::vector<float> band;
+    for (std::size_t i = 0; i < count; ++i)
+        if (depth[i] >= 2)
+            band.push_back(apart[i]);
+    float grain = 0;
+    if (!band.empty()) {
+        std::nth_element(band.begin(), band.begin() + std::ptrdiff_t(band.size() / 2), band.end());
+        grain = 1.25f * band[band.size() / 2];
+    }
+    const float near = 2.5f * grain + 8.0f;
     const auto smooth = [](float t) { return t * t * (3 - 2 * t); };
-    std::vector<float> share(count, 0.0f), clear(count, 0.0f);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!reached[i] || inside[i] <= 0)
-            continue;
-        const float grain = std::sqrt(std::max(square[i] - greyMean[i] * greyMean[i], 0.0f));
-        const float near = 1.5f * grain + 5.0f, d = distance[i] / inside[i];
-        share[i] = smooth(std::clamp((d - near) / near, 0.0f, 1.0f));
-        clear[i] = smooth(std::clamp((apart[i] / inside[i] - carriedNear) / carriedNear, 0.0f, 1.0f));
-    }
-    // The object's edges keep the pixels just round them, fading out.
-    constexpr int kKeepRadius = 3;
-    Shares out;
-    out.kept = boxMean(boxExtreme<true>(share, w, h, kKeepRadius), w, h, kKeepRadius);
+    std::vector<float> clear(count, 0.0f);
+    for (std::size_t i = 0; i < count; ++i)
+        if (reached[i] && inside[i] > 0)
+            clear[i] = smooth(std::clamp((apart[i] - near) / (0.5f * near), 0.0f, 1.0f));
 
     // The object is what stands out clearly in pieces of some size: a piece
     // under a twentieth of the largest is a glint of the carried ground.
@@ -278,18 +287,23 @@ Shares objectShare(const std::vector<std::array<float, 3>>& shifted, const std::
         sizes.push_back(size);
     }
     const std::size_t largest = sizes.empty() ? 0 : *std::max_element(sizes.begin(), sizes.end());
+    std::vector<float> solid(count, 0.0f);
     for (std::size_t i = 0; i < count; ++i)
-        if (piece[i] >= 0 && sizes[std::size_t(piece[i])] * 20 < largest)
-            clear[i] = 0;
-    // Its small gaps closed and its edge softened a little, inwards so that
-    // no carried ground beside it keeps its own colour; never more than
-    // what is kept.
+        solid[i] = piece[i] >= 0 && sizes[std::size_t(piece[i])] * 20 >= largest ? 1.0f : 0.0f;
+    // Its small gaps closed.
+    constexpr int kCloseRadius = 2;
     const std::vector<float> closed =
-        boxExtreme<false>(boxExtreme<true>(clear, w, h, kKeepRadius), w, h, kKeepRadius + kSmoothRadius);
-    out.own = boxMean(closed, w, h, 1);
+        boxExtreme<false>(boxExtreme<true>(solid, w, h, kCloseRadius), w, h, kCloseRadius);
+    // Its edge follows the object's own pixels: inside it, all of it; on
+    // the pixel round it, as much as each stands out of the carried ground.
+    const std::vector<float> core = boxExtreme<false>(closed, w, h, 1), reach = boxExtreme<true>(closed, w, h, 1);
+    std::vector<float> own(count, 0.0f);
     for (std::size_t i = 0; i < count; ++i)
-        out.own[i] = std::min(out.own[i], out.kept[i]);
-    return out;
+        own[i] = std::max(core[i], std::min(reach[i], std::clamp(raw[i] / near, 0.0f, 1.0f)));
+    for (std::size_t i = 0; i < count; ++i)
+        if (!reached[i])
+            own[i] = 0;
+    return own;
 }
 
 /// The membrane over `outline`'s free pixels: on its fixed pixels `raw`,
@@ -348,7 +362,7 @@ Level membrane(Level fine, const std::vector<std::array<float, 3>>& raw, int wid
                 if (l.state[i] == kFree)
                     l.value[i] = below.value[std::size_t(y / 2) * below.w + x / 2];
             }
-        // Where a scale is fine, the one below has settled the shift but
+        // Where a scale is fine, the one below has settled the membrane but
         // near the outline: a few passes mend that.
         relax(l, std::max(l.w, l.h) <= kSettledSide ? 60 : 8);
     }
@@ -390,45 +404,28 @@ void matchCarriedGround(std::uint8_t* stamped, const std::uint8_t* ground, const
     if (!any)
         return;
 
-    // On the outline, what takes the object to the new ground, and what
-    // the carried ground is there; each stretched over the inside.
-    std::vector<std::array<float, 3>> toGround(count, {0, 0, 0}), own(count, {0, 0, 0});
+    // The carried ground as the outline gives it, stretched over the
+    // inside.
+    std::vector<std::array<float, 3>> own(count, {0, 0, 0});
     for (std::size_t i = 0; i < count; ++i)
         if (fine.state[i] == kFixed)
-            for (int k = 0; k < 3; ++k) {
-                toGround[i][k] = float(ground[i * 4 + k]) - float(object[i * 4 + k]);
+            for (int k = 0; k < 3; ++k)
                 own[i][k] = float(object[i * 4 + k]);
-            }
-    const Level carried = membrane(fine, own, width, height);
-    const Level shift = membrane(std::move(fine), toGround, width, height);
-
-    // The shifted carried ground has the new ground's colour but still its
-    // own grain, enlarged and softened when the object was scaled or
-    // turned. Where the object is only that ground, the new ground shows
-    // through in its place; the object itself and its edges stay.
-    std::vector<std::array<float, 3>> shifted(count, {0, 0, 0});
     std::vector<std::uint8_t> inObject(count, 0);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (shift.state[i] == kOutside)
-            continue;
-        inObject[i] = 1;
-        for (int k = 0; k < 3; ++k)
-            shifted[i][k] = float(object[i * 4 + k]) + shift.value[i][k];
-    }
-    const Shares shares = objectShare(shifted, ground, object, carried, inObject, width, height);
+    for (std::size_t i = 0; i < count; ++i)
+        inObject[i] = fine.state[i] != kOutside;
+    const Level carried = membrane(std::move(fine), own, width, height);
+    const std::vector<float> share = objectShare(object, carried, inObject, width, height);
 
-    // As much as the object covers the photo: what stands out of it keeps
-    // its own colours, the carried ground kept round it takes the shift,
-    // and the new ground shows through the rest.
+    // As much as the object covers the photo: what stands out of its
+    // carried ground keeps its own colours, and the new ground, with its
+    // own grain, shows through the rest.
     for (std::size_t i = 0; i < count; ++i) {
         if (!inObject[i])
             continue;
-        const float cover = float(object[i * 4 + 3]) / 255.0f;
-        const float shifting = cover * (shares.kept[i] - shares.own[i]);
-        const float through = cover * (1.0f - shares.kept[i]);
+        const float through = float(object[i * 4 + 3]) / 255.0f * (1.0f - share[i]);
         for (int k = 0; k < 3; ++k) {
-            const float v = float(stamped[i * 4 + k]) + shifting * shift.value[i][k] +
-                            through * (float(ground[i * 4 + k]) - float(object[i * 4 + k]));
+            const float v = float(stamped[i * 4 + k]) + through * (float(ground[i * 4 + k]) - float(object[i * 4 + k]));
             stamped[i * 4 + k] = std::uint8_t(std::clamp(std::lround(v), 0L, 255L));
         }
     }

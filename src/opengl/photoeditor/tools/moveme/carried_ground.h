@@ -4,16 +4,16 @@
 
 namespace moveme {
 
-/// A lifted object carries the ground that lay inside its marks. Put on a
-/// ground of another colour or light, that carried ground would stand out
-/// in the shape of the marks, however soft its edge. A smooth field that,
-/// on the object's outline, takes it to the new ground and, inside, changes
-/// as slowly as it can (a membrane stretched over the outline's
-/// differences) says what the carried ground would be on the new ground.
-/// Where the object is only its carried ground, the new ground shows
-/// through; the few pixels of carried ground just round what stands out of
-/// it take the field's shift; what stands out clearly, the object itself,
-/// keeps its own colours, wherever it is put.
+/// A lifted object carries the ground that lay inside its marks. Put on
+/// another ground, that carried ground would stand out in the shape of the
+/// marks, however soft its edge. What the carried ground would be under
+/// the object is stretched in from the outline, as smooth as it can be;
+/// what stands out of it well beyond its own grain in the band inside the
+/// outline (its ripples, glints and reflections stay within that, and its
+/// shade, the same colour only darker, counts for less) is the object,
+/// in pieces of some size and with its small gaps closed. The object
+/// keeps its own colours, wherever it is put; everywhere else the new
+/// ground shows through with its own grain.
 ///
 /// All three pictures are RGBA, `width` × `height`, over the same pixels of
 /// the photo. `object` is the object as it is drawn there, straight colour
