@@ -199,9 +199,13 @@ bool TexturesPhotoEditorGLMenu::setParameterValue(const std::string& key, float 
 
 void TexturesPhotoEditorGLMenu::reopenModePanel()
 {
+    // The ring brings back the mode's panel when that was the last panel
+    // shown, and also when none was shown yet: a session brought back by
+    // Continue, or a step undone before any panel opened, holds its mode
+    // in the options alone.
     const GLAditionalPanel* active = getPanelGroup().activePanel();
     const auto* options = partialApplyOptions();
-    if (!active || active == m_texturesPanel || active == m_colorPanel || !options)
+    if ((active && (active == m_texturesPanel || active == m_colorPanel)) || !options)
         return;
     for (const ToolItemDescription& option : *options) {
         if (option.name != "UndoSelection")

@@ -110,7 +110,8 @@ private:
     [[nodiscard]] GLSimpleElement* control(const std::string& name) const;
     [[nodiscard]] std::vector<ToolItemDescription>* partialApplyOptions() const;
     void selectItemByName(const std::string& name, bool animated);
-    /// The panel of the mode in use, when a mask panel was the last one open.
+    /// The panel of the mode in use, when a mask panel was the last one open
+    /// or none has opened yet.
     void reopenModePanel();
     void fillPreferences(const ToolItemDescription& item);
     void createColorPanel();

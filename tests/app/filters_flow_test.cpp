@@ -11,6 +11,7 @@
 #include "app/open_gl_retouch_view.h"
 #include "app/retouch_app_delegate.h"
 #include "app/session_continuation.h"
+#include "app/tool_captions.h"
 #include "menus/main_photo_editor_gl_menu.h"
 #include "opengl/glmenucontrols/gl_check_button.h"
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
@@ -25,9 +26,11 @@
 #include "opengl/toolsutil/masks/partial_apply_options.h"
 #include "platform/harness.h"
 #include "platform/launch_options.h"
+#include "platform/localization.h"
 #include "platform/ui/alert_view.h"
 #include "support/app_driver.h"
 #include "support/environment.h"
+#include "support/menu_flow.h"
 
 #include <gtest/gtest.h>
 
@@ -225,4 +228,31 @@ TEST(FiltersFlow, AKilledRunComesBackWithContinueWithItsFilterAndMask)
         << "grey above " << topBefore << " → " << top << ", below " << bottomBefore << " → " << bottom;
     EXPECT_EQ(ui::AlertView::topmost(), nullptr);
     delegate.applicationWillTerminate();
+}
+
+namespace {
+
+class FiltersWheel : public ::testing::Test, public support::MenuFlow {
+protected:
+    void TearDown() override { quit(); }
+};
+
+}  // namespace
+
+// A notch of the wheel over the strip turns it as a drag does, and names
+// the filter it brings to the middle, as a drag does, before any click.
+TEST_F(FiltersWheel, ANotchOverTheStripNamesTheFilterItBrings)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launch(samples / "photos" / "river_boats.jpg"));
+    ASSERT_NO_FATAL_FAILURE(chooseTool("Filters"));
+    GLCategoryMenu* strip = openStrip();
+    ASSERT_TRUE(strip && strip->isOpened());
+    const int before = strip->nearestItemIndex();
+    const int reached = wheelNotchOver(strip);
+    ASSERT_NE(reached, before) << "the notch turned the strip";
+    ASSERT_LT(reached, strip->getSelectableCount());
+    support::saveTestPicture(m_harness, "filters-wheel-named.png");
+    EXPECT_EQ(infoText(), platform::localized(app::ToolCaptions::getFilterName(reached)));
 }

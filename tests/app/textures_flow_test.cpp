@@ -13,6 +13,7 @@
 #include "app/main_view_controller.h"
 #include "app/retouch_app_delegate.h"
 #include "app/session_continuation.h"
+#include "app/tool_captions.h"
 #include "menus/textures_photo_editor_gl_menu.h"
 #include "opengl/glmenucontrols/gl_aditional_panel.h"
 #include "opengl/glmenucontrols/gl_check_button.h"
@@ -30,11 +31,13 @@
 #include "opengl/toolsutil/masks/partial_apply_options.h"
 #include "platform/harness.h"
 #include "platform/launch_options.h"
+#include "platform/localization.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/image.h"
 #include "support/app_driver.h"
 #include "support/child_run.h"
 #include "support/environment.h"
+#include "support/mask_menu_flow.h"
 
 #include <gtest/gtest.h>
 
@@ -261,6 +264,120 @@ TEST(TexturesFlow, AKilledRunWithADamagedStrokeFileComesBackAndSaysTheMaskIsLeft
     EXPECT_EQ(strokeObjects(), 0) << "the mask comes back empty";
     EXPECT_FALSE(tool->masks().canApply());
     run.delegate().applicationWillTerminate();
+}
+
+namespace {
+
+constexpr char kModeRunVariable[] = "BRELVO_TEXTURES_MODE_RUN";
+
+/// Textures with Wood and a mode with a panel chosen on the preferences
+/// ring with the pointer.
+class TexturesModePanel : public ::testing::Test, public support::MaskMenuFlow {
+protected:
+    void TearDown() override { quit(); }
+    [[nodiscard]] TexturesPhotoEditorGLMenu* menu() const
+    {
+        return dynamic_cast<TexturesPhotoEditorGLMenu*>(toolMenu());
+    }
+    /// A tap on the preferences button, which closes or opens the ring.
+    void tapPreferences()
+    {
+        m_harness.tap(centreOf(menu()->getPreferencesButton()));
+        m_harness.advance(1.0);
+    }
+};
+
+}  // namespace
+
+// The first run of the row below: the elliptical gradient chosen, its panel
+// closed and opened again with the ring, and the run killed.
+TEST_F(TexturesModePanel, DISABLED_ChoosesTheEllipticalGradientAndDies)
+{
+    const char* run = std::getenv(kModeRunVariable);
+    const char* photo = std::getenv(kPhotoVariable);
+    if (!run || !photo || !support::enterParentHome())
+        GTEST_SKIP() << "started by the Textures mode panel test only";
+    ASSERT_NO_FATAL_FAILURE(launch(photo));
+    ASSERT_NO_FATAL_FAILURE(openToolRing(support::MaskTool::KTextures));
+    ASSERT_NO_FATAL_FAILURE(chooseMode("Histogram circle gradient", PartialApplyMenu::kCirclePanel));
+    tapPreferences();
+    ASSERT_FALSE(m_panel->isOpened()) << "the panel closes with the ring";
+    tapPreferences();
+    ASSERT_TRUE(m_panel->isOpened()) << "and comes back with it";
+    waitIdle();
+    support::saveTestPicture(m_harness, "textures-mode-panel-killed.png");
+    support::AppRun::dieNow(run);
+}
+
+// After kill -9 and Continue the ring brings back the panel of the mode
+// the session came back with, as it did in the run that was killed.
+TEST_F(TexturesModePanel, TheRingBringsTheModesPanelBackAfterContinue)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    testing_support::TemporaryHome home;
+    testing_support::TemporaryFolder files;
+    const fs::path photo = files.path() / "meadow_dandelions.jpg";
+    fs::copy_file(samples / "photos" / "meadow_dandelions.jpg", photo);
+    ASSERT_NO_FATAL_FAILURE(support::runFirstRunInChild(
+        "TexturesModePanel.DISABLED_ChoosesTheEllipticalGradientAndDies", files.path(),
+        {std::string(kModeRunVariable) + "=" + files.path().string(),
+         std::string(kPhotoVariable) + "=" + photo.string()}));
+
+    ASSERT_NO_FATAL_FAILURE(support::launchAndContinue(m_harness, m_delegate, 1.0, 120s));
+    m_controller = app::MainViewController::controller();
+    m_window = m_delegate.window();
+    m_window->resize({1280, 800});
+    m_harness.advance(1.0);
+    waitIdle();
+    TexturesPhotoEditorTool* tool = texturesTool();
+    ASSERT_NE(tool, nullptr) << "Continue comes back in Textures";
+    EXPECT_EQ(tool->currentItem(), kTexture);
+    EXPECT_EQ(tool->partialApplyOption(), KHistogramCircleOption);
+    ASSERT_NE(menu(), nullptr);
+    GLSimpleAditionalPanel* circle = menu()->panel(PartialApplyMenu::kCirclePanel);
+    ASSERT_NE(circle, nullptr);
+    EXPECT_FALSE(circle->isOpened()) << "the ring is closed";
+
+    tapPreferences();
+    ASSERT_TRUE(menu()->getPreferences()->isOpened());
+    waitIdle();
+    support::saveTestPicture(m_harness, "textures-mode-panel-continued.png");
+    EXPECT_TRUE(circle->isOpened()) << "the ring opens the panel of the mode it came back with";
+    tapPreferences();
+    EXPECT_FALSE(circle->isOpened());
+    tapPreferences();
+    EXPECT_TRUE(circle->isOpened()) << "and again, as in the run that was killed";
+}
+
+namespace {
+
+class TexturesWheel : public ::testing::Test, public support::MenuFlow {
+protected:
+    void TearDown() override { quit(); }
+};
+
+}  // namespace
+
+// A notch of the wheel over the category arc turns it as a drag does, and
+// names the category it brings to the arc's end, as a drag does.
+TEST_F(TexturesWheel, ANotchOverTheCategoryArcNamesTheCategoryItBrings)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launch(samples / "photos" / "meadow_dandelions.jpg"));
+    ASSERT_NO_FATAL_FAILURE(chooseTool("Textures"));
+    ASSERT_NE(texturesTool(), nullptr);
+    auto* menu = dynamic_cast<TexturesPhotoEditorGLMenu*>(texturesTool()->getGLMenu());
+    ASSERT_NE(menu, nullptr);
+    m_harness.advance(1.0);
+    auto* arc = dynamic_cast<GLCategoryMenu*>(menu->getCategoryButton()->getSubMenu());
+    ASSERT_TRUE(arc && arc->isOpened());
+    const int before = arc->nearestItemIndex();
+    const int reached = wheelNotchOver(arc);
+    ASSERT_NE(reached, before) << "the notch turned the arc";
+    support::saveTestPicture(m_harness, "textures-wheel-named.png");
+    EXPECT_EQ(infoText(), platform::localized(app::ToolCaptions::getTextureName(reached)));
 }
 
 namespace {

@@ -5,6 +5,7 @@
 // pointer and the wheel: canvas points in window coordinates at any scale,
 // and the main ring opened, turned with the wheel and a tool chosen on it.
 
+#include "app/canvas_controls.h"
 #include "app/image_opening.h"
 #include "app/main_view_controller.h"
 #include "app/open_gl_retouch_view.h"
@@ -19,11 +20,13 @@
 #include "platform/harness.h"
 #include "platform/launch_options.h"
 #include "platform/ui/window.h"
+#include "settings/widgets/info_view2.h"
 #include "support/run_until.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 namespace support {
 
@@ -127,6 +130,23 @@ public:
             m_harness.advance(1.0);
         }
         return strip;
+    }
+
+    /// The text of the information panel over the canvas.
+    [[nodiscard]] std::string infoText() const { return m_controller->canvasControls().infoView()->firstLabel().text(); }
+    /// A notch of the wheel over the strip's item nearest its middle, one
+    /// way or, at the strip's end, the other, and the strip at rest again;
+    /// the item then nearest the middle.
+    int wheelNotchOver(GLRadialChainMenu* strip)
+    {
+        const int before = strip->nearestItemIndex();
+        for (const float notch : {-1.0f, 1.0f}) {
+            m_harness.wheel(centreOf(strip->getElement(strip->nearestItemIndex())), notch);
+            m_harness.advance(2.0);
+            if (strip->nearestItemIndex() != before)
+                break;
+        }
+        return strip->nearestItemIndex();
     }
 
 protected:

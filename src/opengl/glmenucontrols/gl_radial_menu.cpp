@@ -540,7 +540,11 @@ void GLRadialMenu::rotateBy(const GLRadialAngle& delta)
     }
 }
 
-void GLRadialMenu::snapBy(float degrees) { m_rotation.snapBy(degrees); }
+void GLRadialMenu::snapBy(float degrees)
+{
+    m_wheelTurning = false;
+    m_rotation.snapBy(degrees);
+}
 
 float GLRadialMenu::itemSpacing() const
 {
@@ -583,6 +587,7 @@ bool GLRadialMenu::snapWithinEnds(float degrees)
         return true;
     }
     m_rotation.retargetSnap(turn);
+    m_wheelTurning = true;
     setNeedsRedraw();
     return true;
 }
@@ -640,8 +645,10 @@ bool GLRadialMenu::needsRedraw(double time)
 {
     bool answer = GLSimpleMenu::needsRedraw(time);
     if (isRotating()) {
-        const bool requested = m_rotation.isSnapRequested();
+        const bool requested = m_rotation.isSnapRequested() && !m_wheelTurning;
         stepRotation(time);
+        if (!isRotating())
+            m_wheelTurning = false;
         notify(requested ? GLMenuEvent::KSnapStep : GLMenuEvent::KRotationStep, 0, 0);
         answer = true;
     }

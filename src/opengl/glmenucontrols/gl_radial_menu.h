@@ -281,6 +281,9 @@ private:
     bool m_endSnapping = true;
     bool m_dragging = false;
     bool m_wasDragging = false;
+    /// The running snap was started by the wheel: the user turns the ring,
+    /// so its steps are reported as a turn's, not as a requested snap's.
+    bool m_wheelTurning = false;
     GLRadialRotation m_rotation;
     GLMenuSprite m_background;
     GLMenuSprite m_separator;

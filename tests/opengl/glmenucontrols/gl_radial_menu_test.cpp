@@ -244,6 +244,7 @@ TEST_F(RadialMenu, ARequestedSnapTurnsByExactlyItsAmountReportingEachStep)
     EXPECT_NEAR(angleOf(*ring, 0), 90.0f, 1e-3);
     EXPECT_NEAR(angleOf(*ring, 3), 180.0f, 1e-3);
     EXPECT_GT(m_menuLog.count(GLMenuEvent::KSnapStep), 10);
+    EXPECT_EQ(m_menuLog.count(GLMenuEvent::KRotationStep), 0);
 }
 
 // The wheel over the open ring turns it a step per notch with the snap,
@@ -267,7 +268,10 @@ TEST_F(RadialMenu, TheWheelTurnsTheRingAStepANotchAndStopsAtItsEnds)
     run(3.0);
     EXPECT_FALSE(ring->isRotating());
     EXPECT_NEAR(angleOf(*ring, 0), 120.0f, 1e-3) << "two steps on";
-    EXPECT_GT(m_menuLog.count(GLMenuEvent::KSnapStep), 5);
+    // The user turns the ring: its steps are a turn's, as after a flick,
+    // which the menus' listeners name items on; not a requested snap's.
+    EXPECT_GT(m_menuLog.count(GLMenuEvent::KRotationStep), 5);
+    EXPECT_EQ(m_menuLog.count(GLMenuEvent::KSnapStep), 0);
     EXPECT_FALSE(frame());
 
     // Four more notches: only one step is left before the last item reaches the end.
