@@ -37,6 +37,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -618,6 +619,121 @@ TEST_F(MagicCropFlow, A3000By2000PhotoGrowsByAMarginOf276)
     shot("magic-crop-12-margin-276.png");
     delegate().applicationWillTerminate();
 }
+
+// A photo beside the working size's longest side: the frame reaches past
+// its sides only as far as a working-size picture may, and what it adds is
+// filled and drawn to its far ends. 33000 opens at the cap, 32000, and has no
+// room left; 31000 grows by a margin that keeps the canvas within 32000.
+struct LongestSideCase {
+    int width, height;
+    bool grows;
+};
+
+class MagicCropBesideTheLongestSide : public MagicCropFlow, public ::testing::WithParamInterface<LongestSideCase> {};
+
+TEST_P(MagicCropBesideTheLongestSide, GrowsOnlyWithinItAndIsFilledToItsEnds)
+{
+    BRELVO_REQUIRE_GL();
+    const LongestSideCase shape = GetParam();
+    testing_support::TemporaryHome home;
+    testing_support::TemporaryFolder files;
+    // Bright colour bands with soft waves: nothing in it is black.
+    imageio::EncodeJob job;
+    job.size = {shape.width, shape.height};
+    const int width = shape.width;
+    job.read = [width](std::uint8_t* rows, int y, int count) {
+        for (int r = 0; r < count; ++r)
+            for (int x = 0; x < width; ++x) {
+                std::uint8_t* p = rows + (static_cast<std::size_t>(r) * width + x) * 4;
+                p[0] = static_cast<std::uint8_t>(150 + 80 * std::sin(x / 1000.0));
+                p[1] = static_cast<std::uint8_t>(140 + 60 * std::cos((y + r) / 40.0));
+                p[2] = static_cast<std::uint8_t>(90 + x / 1000 * 5);
+                p[3] = 255;
+            }
+    };
+    const fs::path photo = files.path() / "panorama.png";
+    ASSERT_FALSE(base::writeFileAtomically(photo, imageio::encodePng(job)));
+    open(photo);
+    enterMagicCrop();
+    const int W = m_editor->getImageWidth();
+    const int H = m_editor->getImageHeight();
+    const int margin = cropTool()->margin();
+    EXPECT_LE(W, 32000);
+    EXPECT_LE(W + 2 * margin, 32000) << "the enlarged canvas stays a working-size picture";
+    EXPECT_EQ(margin > 0, shape.grows) << margin;
+    const TCropState start = frame();
+    // The top left corner dragged up and out, the bottom right down and out.
+    const float reach = static_cast<float>(std::max(margin, 400));
+    drag(imagePoint(start.crop_minx, start.crop_miny), imagePoint(start.crop_minx - reach, start.crop_miny - reach));
+    TCropState f = frame();
+    drag(imagePoint(f.crop_maxx, f.crop_maxy), imagePoint(f.crop_maxx + reach, f.crop_maxy + reach));
+    f = frame();
+    const int frameWidth = f.crop_maxx - f.crop_minx + 1;
+    const int frameHeight = f.crop_maxy - f.crop_miny + 1;
+    EXPECT_LE(frameWidth, 32000);
+    if (shape.grows) {
+        // The panel tells the frame's size as it grows.
+        const settings::InfoView2* info = m_controller->canvasControls().infoView();
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->firstLabel().text(), std::to_string(frameWidth) + "x" + std::to_string(frameHeight));
+    }
+    if (!shape.grows) {
+        EXPECT_EQ(m_editor->performAction(PhotoEditorActionId::KIsCropEnlarged, 0, 0), 0);
+        EXPECT_GE(f.crop_minx, start.crop_minx) << "the frame stops at the photo";
+        EXPECT_LE(f.crop_maxx, start.crop_maxx);
+        EXPECT_EQ(frameWidth, W);
+        shot("magic-crop-13-at-the-longest-side.png");
+        delegate().applicationWillTerminate();
+        return;
+    }
+    EXPECT_EQ(m_editor->performAction(PhotoEditorActionId::KIsCropEnlarged, 0, 0), 1);
+    EXPECT_GT(start.crop_minx - f.crop_minx, margin / 2) << "past the left side";
+    EXPECT_GT(f.crop_maxx - start.crop_maxx, margin / 2) << "past the right side";
+    EXPECT_GT(frameHeight, H);
+    waitForFill();
+    shot("magic-crop-14-beside-the-longest-side.png");
+    {
+        // Nothing black in the window across the canvas's rows, in the
+        // photo, in its filled margin or in the view beside them.
+        const ui::Image screen = m_harness.screenshot();
+        const std::vector<std::uint8_t> rgba = screen.toRGBA();
+        const int sw = screen.pixelSize().width;
+        const int sh = screen.pixelSize().height;
+        const ui::Point mid = imagePoint(static_cast<float>(start.crop_minx + W / 2),
+                                         static_cast<float>(start.crop_miny + H / 2));
+        const int y = std::clamp(static_cast<int>(mid.y * screen.scale()), 0, sh - 1);
+        int black = 0;
+        for (int x = 0; x < sw; ++x) {
+            const std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * sw + x) * 4;
+            black += p[0] < 6 && p[1] < 6 && p[2] < 6;
+        }
+        EXPECT_EQ(black, 0) << "black window pixels along the row through the photo";
+    }
+    apply();
+    const Photo result = readPhoto();
+    ASSERT_EQ(result.width, frameWidth);
+    ASSERT_EQ(result.height, frameHeight);
+    int unfilled = 0;
+    int firstUnfilled = -1;
+    for (int x = 0; x < result.width; ++x) {
+        bool filled = true;
+        for (const int y : {2, result.height / 2, result.height - 3}) {
+            const std::uint8_t* p = result.at(x, y);
+            filled = filled && p[3] == 255 && std::max({p[0], p[1], p[2]}) > 20;
+        }
+        if (!filled && firstUnfilled < 0)
+            firstUnfilled = x;
+        unfilled += !filled;
+    }
+    EXPECT_EQ(unfilled, 0) << "unfilled columns from " << firstUnfilled << " of " << result.width;
+    delegate().applicationWillTerminate();
+}
+
+INSTANTIATE_TEST_SUITE_P(Panoramas, MagicCropBesideTheLongestSide,
+                         ::testing::Values(LongestSideCase{33000, 300, false}, LongestSideCase{31000, 300, true}),
+                         [](const ::testing::TestParamInfo<LongestSideCase>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 TEST_F(MagicCropFlow, LeavingInMidFillGivesThePhotoBackAsItWas)
 {

@@ -48,6 +48,9 @@ class ImageSplit : public SessionObject, public TiledTextures {
 public:
     static constexpr int kMaxTiles = 256;
     static constexpr int kTileSide = 512;
+    /// The widest grid the canvas draws: image positions are 16.16 fixed
+    /// point in 32 bits, so a tile reaching past this wraps.
+    static constexpr int kMaxDrawnSide = 32767;
     /// The largest tile side a session may name (the GL texture limit of small devices).
     static constexpr int kMaxTileSide = 4096;
 

@@ -293,6 +293,16 @@ INSTANTIATE_TEST_SUITE_P(Budgets, MagicCropMargin,
                                            MarginCase{3000, 2000, 3200.0 * 2199, true, 0},
                                            MarginCase{3000, 2000, 36.0 * 1048576, false, 0}));
 
+// Beside the working size's longest side the margin keeps the enlarged
+// canvas within it, and the grown tile grid within the fixed-point positions
+// the canvas is drawn with: 32000 leaves no room, 31000 a canvas of at most
+// 32000 (500), and 30700's 61 tiles room for one more on each side (508).
+INSTANTIATE_TEST_SUITE_P(NearTheLongestSide, MagicCropMargin,
+                         ::testing::Values(MarginCase{32000, 291, 64e6, true, 0},
+                                           MarginCase{31000, 300, 64e6, true, 500},
+                                           MarginCase{30700, 300, 64e6, true, 508},
+                                           MarginCase{291, 32000, 64e6, true, 0}));
+
 // A window's close stops the tools' work while nothing drains the tool's
 // upload queue, which the fill's write-back waits on.
 TEST_F(MagicCrop, StoppingTheWorkInMidFillCancelsTheFillAndWaitsForNobody)

@@ -4,6 +4,7 @@
 #include "opengl/photoeditor/tools/magiccrop/magic_crop_photo_editor_tool.h"
 
 #include "base/log.h"
+#include "imageio/working_size.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/glutils/my_gl.h"
 #include "opengl/photoeditor/photo_editor_error.h"
@@ -84,16 +85,24 @@ void MagicCropPhotoEditorTool::setUpCanvas(bool save)
     const long long W = m_ext->m_image_width;
     const long long H = m_ext->m_image_height;
     const long long k = W / 36 + H / 36;
-    int e = 0;
-    for (long long m = std::min(2 * k, static_cast<long long>(kFirstMargin));
-         m <= 2 * k && (W + 2 * m) * (H + 2 * m) <= P; m += kMarginStep)
-        e = static_cast<int>(m);
-    const int t = (e - 1 + kTexSize) / kTexSize;
     // A grid grown by an earlier cycle that did not apply (a refused or
     // failed Apply) grows only by what is still missing.
     const int grown = m_ext->m_image_startx / (kTexSize - 1);
     const int photoAcross = m_ext->m_num_w - 2 * grown;
     const int photoDown = m_ext->m_num_h - 2 * grown;
+    // The cropped picture is a working-size picture like any opened one, and
+    // the grown grid must stay where the canvas can draw it: past either,
+    // the margin tiles would be drawn in the wrong place and the apply would
+    // leave them black.
+    const int tileRoom =
+        ((ImageSplit::kMaxDrawnSide - 1) / (kTexSize - 1) - std::max(photoAcross, photoDown)) / 2;
+    const long long widest = std::min<long long>(
+        (imageio::kMaxWorkingSide - std::max(W, H)) / 2, static_cast<long long>(std::max(tileRoom, 0)) * (kTexSize - 1));
+    int e = 0;
+    for (long long m = std::min(2 * k, static_cast<long long>(kFirstMargin));
+         m <= 2 * k && m <= widest && (W + 2 * m) * (H + 2 * m) <= P; m += kMarginStep)
+        e = static_cast<int>(m);
+    const int t = (e - 1 + kTexSize) / kTexSize;
     const int tiles = (photoAcross + 2 * t) * (photoDown + 2 * t);
     const bool enlarge = e >= 1 && programSetting(kSettingUncropping) && tiles <= ImageSplit::kMaxTiles &&
                          m_userInterface->checkForFreeSpace(
