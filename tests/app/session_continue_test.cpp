@@ -39,6 +39,13 @@
 #include "opengl/photoeditor/gl_display.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/tools/brushes/brushes_photo_editor_tool.h"
+#include "menus/adjust_photo_editor_gl_menu.h"
+#include "opengl/photoeditor/tools/adjust/adjust_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/borders/border.h"
+#include "opengl/photoeditor/tools/borders/borders_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/effects/effects_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/magiccrop/magic_crop_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/textures/textures_photo_editor_tool.h"
 #include "menus/main_photo_editor_gl_menu.h"
 #include "opengl/photoeditor/tools/clonestamp/clonestamp_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/moveme/moveme_photo_editor_tool.h"
@@ -73,6 +80,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <tuple>
 #include <fstream>
 #include <map>
 #include <functional>
@@ -201,6 +209,11 @@ void stroke(platform::Harness& harness, app::MainViewController& controller,
     harness.advance(0.5);
 }
 
+/// Black and White in Filters' list, plain to see on the river photo.
+constexpr int kBlackAndWhite = 23;
+/// A wood texture in Textures' list.
+constexpr int kWoodTexture = 1;
+
 /// Round the yellow float on the river, in the photo's share of its sides.
 const std::vector<std::pair<float, float>> kRoundTheFloat = {
     {0.105f, 0.545f}, {0.225f, 0.545f}, {0.225f, 0.615f}, {0.105f, 0.615f}, {0.105f, 0.545f}};
@@ -282,7 +295,9 @@ void mailAndDie(support::AppRun& run, const fs::path& runFolder, bool underWay)
 /// ("retouch-marked" only draws the lasso, "retouch-ring-closed" then closes
 /// its ring, "retouch-brush" brushes round the float instead), the Clone
 /// Stamp draws one stroke,
-/// Brushes applies a stroke and draws a second. Leaves what it saw in the run
+/// Brushes applies a stroke and draws a second; Filters, Textures, Frames and
+/// Tone & Color leave their choice waiting for Apply, and Magic Crop an
+/// enlarged frame whose fill has finished. Leaves what it saw in the run
 /// folder, then ends as told.
 void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::string& tool, const std::string& ending)
 {
@@ -418,6 +433,102 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
             stroke(harness, controller, {{0.2f * w, 0.8f * h}, {0.8f * w, 0.8f * h}});
             ASSERT_TRUE(brushes->hasUnappliedChanges());
         }
+    } else if (tool == "filters") {
+        // Black and White over the whole photo, waiting for Apply.
+        controller.toolSwitching().onToolButton(PhotoEditorMenuType::KFilters);
+        const auto filters = [] {
+            return dynamic_cast<EffectsPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+        };
+        ASSERT_TRUE(runUntil(harness, [&] { return filters() && filters()->isPrepared(); }));
+        documentOf(controller).write(runFolder / "before");
+        filters()->selectItem(kBlackAndWhite);
+        filters()->applyItem();
+        harness.advance(1.0);
+        ASSERT_TRUE(filters()->hasUnappliedChanges()) << "the filter waits for Apply";
+    } else if (tool == "textures") {
+        // A wood texture over the whole photo, waiting for Apply.
+        controller.toolSwitching().onToolButton(PhotoEditorMenuType::KTextures);
+        harness.advance(2.0);
+        auto* textures = dynamic_cast<TexturesPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+        ASSERT_NE(textures, nullptr);
+        documentOf(controller).write(runFolder / "before");
+        {
+            const GLLock::Scope gl;
+            textures->selectItem(kWoodTexture);
+        }
+        ASSERT_TRUE(runUntil(harness, [&] { return !textures->loadedTextureName().empty(); }));
+        harness.advance(1.0);
+        ASSERT_TRUE(textures->hasUnappliedChanges()) << "the texture waits for Apply";
+    } else if (tool == "frames") {
+        // A rounded frame round the photo, waiting for Apply.
+        controller.toolSwitching().onToolButton(PhotoEditorMenuType::KFrames);
+        harness.advance(2.0);
+        auto* frames = dynamic_cast<BordersPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+        ASSERT_NE(frames, nullptr);
+        documentOf(controller).write(runFolder / "before");
+        const auto& groups = frames->framesList().groups;
+        const auto rounded =
+            std::find_if(groups.begin(), groups.end(), [](const auto& g) { return g.name == "Rounded"; });
+        ASSERT_NE(rounded, groups.end());
+        {
+            const GLLock::Scope gl;
+            frames->selectGroup(static_cast<int>(rounded - groups.begin()));
+        }
+        harness.advance(1.0);
+        ASSERT_NE(frames->currentBorder(), nullptr);
+        ASSERT_TRUE(frames->hasUnappliedChanges()) << "the frame waits for Apply";
+    } else if (tool == "tone") {
+        // The shadows slider dragged up, waiting for Apply.
+        controller.toolSwitching().onToolButton(PhotoEditorMenuType::KToneAndColor);
+        const auto adjust = [] {
+            return dynamic_cast<AdjustPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+        };
+        ASSERT_TRUE(runUntil(harness, [&] { return adjust() && adjust()->isPreprocessingDone(); }));
+        harness.advance(0.5);
+        documentOf(controller).write(runFolder / "before");
+        auto* menu = dynamic_cast<AdjustPhotoEditorGLMenu*>(adjust()->getGLMenu());
+        ASSERT_NE(menu, nullptr);
+        GLSliderButton* shadows = menu->controls().at(KShadows);
+        harness.tap(testing_support::centreOf(controller, shadows));
+        harness.advance(0.3);
+        const ui::Point start = testing_support::toWindow(controller, 500, 300);
+        harness.press(start);
+        harness.advance(0.1);
+        float x = start.x;
+        for (int i = 0; i < 200 && shadows->getValue() < 0.5f; ++i) {
+            x += 8.0f;
+            harness.move({x, start.y});
+            harness.advance(1.0 / 60);
+        }
+        harness.release({x, start.y});
+        harness.advance(0.5);
+        ASSERT_GT(shadows->getValue(), 0.4f);
+        ASSERT_TRUE(adjust()->hasUnappliedChanges()) << "the adjustment waits for Apply";
+    } else if (tool == "magiccrop") {
+        // The frame's left edge dragged out beyond the photo; the fill of the
+        // margin finishes and the enlarged frame waits for Apply.
+        controller.toolSwitching().onToolButton(PhotoEditorMenuType::KMagicCrop);
+        harness.advance(2.0);
+        auto* crop = dynamic_cast<MagicCropPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+        ASSERT_NE(crop, nullptr);
+        documentOf(controller).write(runFolder / "before");
+        const auto [left, middle, margin] = [&] {
+            const GLLock::Scope gl;
+            const TCropState& f = crop->liveState();
+            return std::tuple{static_cast<float>(f.crop_minx), (f.crop_miny + f.crop_maxy) / 2.0f,
+                              static_cast<float>(crop->margin())};
+        }();
+        ASSERT_GT(margin, 0.0f);
+        stroke(harness, controller, {{left, middle}, {left - 0.5f * margin, middle}});
+        ASSERT_TRUE(runUntil(harness, [&] {
+            const GLLock::Scope gl;
+            return crop->isMagicCropDone() && controller.backgroundTasks().busyCount() == 0;
+        })) << "the margin's fill finished";
+        {
+            const GLLock::Scope gl;
+            ASSERT_LT(crop->liveState().crop_minx, left) << "the frame reaches beyond the photo";
+        }
+        ASSERT_TRUE(crop->hasUnappliedChanges()) << "the enlarged frame waits for Apply";
     } else {
         controller.toolSwitching().onRetouchPressed();
         // The photo settles into the tool's room before the stroke.
@@ -1844,7 +1955,26 @@ TEST_P(ApplyAfterContinue, IsOfferedForTheChangeBroughtBackAndRecordsIt)
     EXPECT_EQ(editor.getHistoryCount(), steps + 1);
     EXPECT_FALSE(PhotoEditorImpl::sharedInstance()->getCurrentTool()->hasUnappliedChanges());
     EXPECT_EQ(apply->getVisibility(), 0) << "nothing is left to apply";
+    harness.saveScreenshot(fs::path(::testing::TempDir()) / ("continued-applied-" + std::string(row.name) + ".png"));
     const Document applied = documentOf(controller);
+    if (row.menu == PhotoEditorMenuType::KMagicCrop) {
+        // The photo takes the enlarged frame, its margin filled.
+        EXPECT_GT(applied.width, shown.width);
+        EXPECT_EQ(applied.height, shown.height);
+        // The margin lies left of the photo: none of it is left empty.
+        int unfilled = 0;
+        int firstX = -1;
+        int firstY = -1;
+        for (int y = 0; y < applied.height; ++y)
+            for (int x = 0; x < applied.width - shown.width; ++x) {
+                const std::uint8_t* p = &applied.pixels[(static_cast<size_t>(y) * applied.width + x) * 4];
+                if (p[3] == 255 && std::max({p[0], p[1], p[2]}) > 0)
+                    continue;
+                if (unfilled++ == 0)
+                    firstX = x, firstY = y;
+            }
+        EXPECT_EQ(unfilled, 0) << "empty margin pixels, the first at " << firstX << ", " << firstY;
+    }
     if (row.brought == Brought::KOverThePhoto) {
         EXPECT_FALSE(applied.pixels == shown.pixels) << "the change brought back is laid into the photo";
     } else {
@@ -1862,6 +1992,11 @@ constexpr KilledInATool kKilledInATool[] = {
     {"MoveMeObjectDragged", "moveme", PhotoEditorMenuType::KMoveMe, Brought::KFloating},
     {"BrushesStrokeUnapplied", "brushes", PhotoEditorMenuType::KBrushes, Brought::KOverThePhoto},
     {"BrushesStrokeApplied", "brushes-applied", PhotoEditorMenuType::KBrushes, Brought::KNothing},
+    {"FiltersBlackAndWhite", "filters", PhotoEditorMenuType::KFilters, Brought::KOverThePhoto},
+    {"TexturesWood", "textures", PhotoEditorMenuType::KTextures, Brought::KOverThePhoto},
+    {"FramesRounded", "frames", PhotoEditorMenuType::KFrames, Brought::KOverThePhoto},
+    {"ToneShadowsRaised", "tone", PhotoEditorMenuType::KToneAndColor, Brought::KOverThePhoto},
+    {"MagicCropEnlargedAndFilled", "magiccrop", PhotoEditorMenuType::KMagicCrop, Brought::KOverThePhoto},
 };
 INSTANTIATE_TEST_SUITE_P(Continue, ApplyAfterContinue, ::testing::ValuesIn(kKilledInATool),
                          [](const auto& info) { return std::string(info.param.name); });
