@@ -335,14 +335,7 @@ public:
         closeAlerts();
         return m_run.controller().backgroundTasks().busyCount() == 0 && !change.working();
     }
-    void tapApply()
-    {
-        auto* menu = dynamic_cast<MainPhotoEditorGLMenu*>(m_run.controller().editor()->getMainMenu());
-        ASSERT_NE(menu, nullptr);
-        GLCheckButton* apply = menu->getApplyButton();
-        ASSERT_EQ(apply->getVisibility(), 255) << "Apply is offered";
-        m_run.harness().tap(support::AppDriver(m_run.harness(), m_run.controller()).centreOf(apply));
-    }
+    void tapApply() { support::AppDriver(m_run.harness(), m_run.controller()).tapApply(); }
     int historyCount()
     {
         const GLLock::Scope gl;

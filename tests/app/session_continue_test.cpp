@@ -789,9 +789,9 @@ void expectTheObjectsOutlineOnScreen(platform::Harness& harness)
     EXPECT_GT(changed, 150u) << "the marching ants are drawn round the object";
 }
 
-/// Merge on the object's panel of the continued Move Me: the lasso is the
-/// tool again, lit on its ring, and the next drag marks.
-void expectMergeGoesBackToTheLasso(platform::Harness& harness, app::MainViewController& controller)
+/// Taps Merge on the object's panel of the continued Move Me and waits
+/// until the object has gone into the photo.
+void tapMergeAndWait(platform::Harness& harness, app::MainViewController& controller)
 {
     auto* moveMe = dynamic_cast<MoveMePhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
     ASSERT_NE(moveMe, nullptr);
@@ -805,6 +805,15 @@ void expectMergeGoesBackToTheLasso(platform::Harness& harness, app::MainViewCont
         return controller.backgroundTasks().busyCount() == 0 && !moveMe->isProcessing() && !moveMe->object();
     }));
     harness.advance(0.6);
+}
+
+/// Merge on the object's panel of the continued Move Me: the lasso is the
+/// tool again, lit on its ring, and the next drag marks.
+void expectMergeGoesBackToTheLasso(platform::Harness& harness, app::MainViewController& controller)
+{
+    ASSERT_NO_FATAL_FAILURE(tapMergeAndWait(harness, controller));
+    auto* moveMe = dynamic_cast<MoveMePhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    auto* menu = dynamic_cast<MoveMePhotoEditorGLMenu*>(moveMe->getGLMenu());
     harness.saveScreenshot(fs::path(::testing::TempDir()) / "continued-moveme-merged.png");
     EXPECT_EQ(moveMe->getActiveTool(), KMoveMeLasso);
     ASSERT_NE(menu->getSelectionRing(), nullptr);
@@ -1930,18 +1939,7 @@ TEST_P(ApplyAfterContinue, IsOfferedForTheChangeBroughtBackAndRecordsIt)
         return;
     }
     if (row.brought == Brought::KFloating) {
-        auto* moveMe = dynamic_cast<MoveMePhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
-        ASSERT_NE(moveMe, nullptr);
-        auto* menu = dynamic_cast<MoveMePhotoEditorGLMenu*>(moveMe->getGLMenu());
-        ASSERT_NE(menu, nullptr);
-        ASSERT_NE(menu->getLayerPanel(), nullptr);
-        GLSimpleElement* merge = menu->getLayerPanel()->getMenu()->findElement("Merge");
-        ASSERT_NE(merge, nullptr);
-        harness.tap(testing_support::centreOf(controller, merge));
-        ASSERT_TRUE(runUntil(harness, [&] {
-            return controller.backgroundTasks().busyCount() == 0 && !moveMe->isProcessing() && !moveMe->object();
-        }));
-        harness.advance(0.6);
+        ASSERT_NO_FATAL_FAILURE(tapMergeAndWait(harness, controller));
         ASSERT_NE(apply->getVisibility(), 0) << "the merged object waits for Apply";
     }
 

@@ -188,14 +188,7 @@ public:
         }
         ASSERT_NO_FATAL_FAILURE(support::AppDriver(m_run.harness(), m_run.controller()).chooseTool(tool.ringName));
     }
-    void tapApply()
-    {
-        auto* menu = dynamic_cast<MainPhotoEditorGLMenu*>(m_run.controller().editor()->getMainMenu());
-        ASSERT_NE(menu, nullptr);
-        GLCheckButton* apply = menu->getApplyButton();
-        ASSERT_EQ(apply->getVisibility(), 255) << "Apply is offered";
-        m_run.harness().tap(support::AppDriver(m_run.harness(), m_run.controller()).centreOf(apply));
-    }
+    void tapApply() { support::AppDriver(m_run.harness(), m_run.controller()).tapApply(); }
     bool settled()
     {
         auto* filters = dynamic_cast<EffectsPhotoEditorTool*>(engine().getCurrentTool());

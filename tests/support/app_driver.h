@@ -146,6 +146,15 @@ public:
     {
         return dynamic_cast<MainPhotoEditorGLMenu*>(m_controller.editor()->getMainMenu());
     }
+    /// Taps the offered Apply button of the current tool.
+    void tapApply()
+    {
+        MainPhotoEditorGLMenu* menu = mainMenu();
+        ASSERT_NE(menu, nullptr);
+        GLCheckButton* apply = menu->getApplyButton();
+        ASSERT_EQ(apply->getVisibility(), 255) << "Apply is offered";
+        m_harness.tap(centreOf(apply));
+    }
     /// Press, `steps` moves a frame apart, release.
     void drag(ui::Point from, ui::Point to, int steps = 16)
     {
