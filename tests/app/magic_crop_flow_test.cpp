@@ -629,6 +629,16 @@ struct LongestSideCase {
     bool grows;
 };
 
+/// Bright colour bands with soft waves, a different colour every few
+/// hundred pixels across, and nothing black.
+void panoramaPixel(int x, int y, std::uint8_t* p)
+{
+    p[0] = static_cast<std::uint8_t>(150 + 80 * std::sin(x / 1000.0));
+    p[1] = static_cast<std::uint8_t>(140 + 60 * std::cos(y / 40.0));
+    p[2] = static_cast<std::uint8_t>(90 + x / 1000 * 5);
+    p[3] = 255;
+}
+
 class MagicCropBesideTheLongestSide : public MagicCropFlow, public ::testing::WithParamInterface<LongestSideCase> {};
 
 TEST_P(MagicCropBesideTheLongestSide, GrowsOnlyWithinItAndIsFilledToItsEnds)
@@ -643,13 +653,8 @@ TEST_P(MagicCropBesideTheLongestSide, GrowsOnlyWithinItAndIsFilledToItsEnds)
     const int width = shape.width;
     job.read = [width](std::uint8_t* rows, int y, int count) {
         for (int r = 0; r < count; ++r)
-            for (int x = 0; x < width; ++x) {
-                std::uint8_t* p = rows + (static_cast<std::size_t>(r) * width + x) * 4;
-                p[0] = static_cast<std::uint8_t>(150 + 80 * std::sin(x / 1000.0));
-                p[1] = static_cast<std::uint8_t>(140 + 60 * std::cos((y + r) / 40.0));
-                p[2] = static_cast<std::uint8_t>(90 + x / 1000 * 5);
-                p[3] = 255;
-            }
+            for (int x = 0; x < width; ++x)
+                panoramaPixel(x, y + r, rows + (static_cast<std::size_t>(r) * width + x) * 4);
     };
     const fs::path photo = files.path() / "panorama.png";
     ASSERT_FALSE(base::writeFileAtomically(photo, imageio::encodePng(job)));
@@ -709,6 +714,33 @@ TEST_P(MagicCropBesideTheLongestSide, GrowsOnlyWithinItAndIsFilledToItsEnds)
         }
         EXPECT_EQ(black, 0) << "black window pixels along the row through the photo";
     }
+    {
+        // A few seconds on, the cover is gone from the whole margin: along
+        // a row through the added top band, from the frame's left end to
+        // its right, nothing of the cover's colours is left.
+        m_harness.advance(12.0);
+        shot("magic-crop-15-beside-the-longest-side-revealed.png");
+        const ui::Image screen = m_harness.screenshot();
+        const std::vector<std::uint8_t> rgba = screen.toRGBA();
+        const int sw = screen.pixelSize().width;
+        const int sh = screen.pixelSize().height;
+        const float bandY = static_cast<float>(f.crop_miny + (start.crop_miny - f.crop_miny) / 2);
+        const ui::Point a = imagePoint(static_cast<float>(f.crop_minx), bandY);
+        const ui::Point b = imagePoint(static_cast<float>(f.crop_maxx), bandY);
+        const int y = std::clamp(static_cast<int>(a.y * screen.scale()), 0, sh - 1);
+        const int x0 = std::clamp(static_cast<int>(a.x * screen.scale()) + 2, 0, sw - 1);
+        const int x1 = std::clamp(static_cast<int>(b.x * screen.scale()) - 2, 0, sw - 1);
+        int covered = 0;
+        for (int x = x0; x <= x1; ++x) {
+            const std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * sw + x) * 4;
+            const auto near = [p](int r, int g, int bl) {
+                return std::abs(p[0] - r) < 4 && std::abs(p[1] - g) < 4 && std::abs(p[2] - bl) < 4;
+            };
+            covered += near(20, 32, 62) || near(52, 66, 102);
+        }
+        EXPECT_GT(x1 - x0, 100);
+        EXPECT_EQ(covered, 0) << "cover pixels along the added top band, of " << x1 - x0 + 1;
+    }
     apply();
     const Photo result = readPhoto();
     ASSERT_EQ(result.width, frameWidth);
@@ -731,6 +763,73 @@ TEST_P(MagicCropBesideTheLongestSide, GrowsOnlyWithinItAndIsFilledToItsEnds)
 
 INSTANTIATE_TEST_SUITE_P(Panoramas, MagicCropBesideTheLongestSide,
                          ::testing::Values(LongestSideCase{33000, 300, false}, LongestSideCase{31000, 300, true}),
+                         [](const ::testing::TestParamInfo<LongestSideCase>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+// A frame at a panorama's right end, where the fixed-point positions of a
+// 32-bit value no longer hold: the applied picture is exactly the photo under
+// the frame, every pixel compared with the photo at the same place indexed in
+// 64 bits.
+class MagicCropAtAPanoramasEnd : public MagicCropFlow, public ::testing::WithParamInterface<LongestSideCase> {};
+
+TEST_P(MagicCropAtAPanoramasEnd, GivesThePhotosPixelsUnderTheFrame)
+{
+    BRELVO_REQUIRE_GL();
+    const int w = GetParam().width, h = GetParam().height;
+    testing_support::TemporaryHome home;
+    testing_support::TemporaryFolder files;
+    imageio::EncodeJob job;
+    job.size = {w, h};
+    job.read = [w](std::uint8_t* rows, int y, int count) {
+        for (int r = 0; r < count; ++r)
+            for (int x = 0; x < w; ++x)
+                panoramaPixel(x, y + r, rows + (static_cast<std::size_t>(r) * w + x) * 4);
+    };
+    const fs::path photo = files.path() / "panorama.png";
+    ASSERT_FALSE(base::writeFileAtomically(photo, imageio::encodePng(job)));
+    open(photo);
+    enterMagicCrop();
+    ASSERT_EQ(m_editor->getImageWidth(), w) << "opened at its own size";
+    const TCropState start = frame();
+    // The top left corner dragged into the right third (a frame keeps at
+    // least a quarter of the photo's side).
+    drag(imagePoint(start.crop_minx, start.crop_miny),
+         imagePoint(start.crop_minx + w - w / 3.0f, start.crop_miny + h / 3.0f));
+    const TCropState f = frame();
+    const int x0 = f.crop_minx - start.crop_minx;
+    const int y0 = f.crop_miny - start.crop_miny;
+    ASSERT_GT(x0, w / 2) << "the corner followed the pointer";
+    ASSERT_GT(y0, 0);
+    ASSERT_EQ(f.crop_maxx, start.crop_maxx);
+    ASSERT_EQ(f.crop_maxy, start.crop_maxy);
+    EXPECT_EQ(m_editor->performAction(PhotoEditorActionId::KIsCropEnlarged, 0, 0), 0);
+    waitForFill();
+    apply();
+    const Photo result = readPhoto();
+    ASSERT_EQ(result.width, w - x0);
+    ASSERT_EQ(result.height, h - y0);
+    long long wrong = 0;
+    int firstX = -1, firstY = -1;
+    std::uint8_t expected[4];
+    for (int y = 0; y < result.height; ++y)
+        for (int x = 0; x < result.width; ++x) {
+            const std::int64_t px = static_cast<std::int64_t>(x0) + x;
+            panoramaPixel(static_cast<int>(px), y0 + y, expected);
+            const std::uint8_t* p = result.at(x, y);
+            if (std::abs(p[0] - expected[0]) > 1 || std::abs(p[1] - expected[1]) > 1 ||
+                std::abs(p[2] - expected[2]) > 1) {
+                if (wrong++ == 0)
+                    firstX = x, firstY = y;
+            }
+        }
+    EXPECT_EQ(wrong, 0) << "pixels not the photo's, the first at " << firstX << ", " << firstY << " of "
+                        << result.width << " x " << result.height;
+    delegate().applicationWillTerminate();
+}
+
+INSTANTIATE_TEST_SUITE_P(Panoramas, MagicCropAtAPanoramasEnd,
+                         ::testing::Values(LongestSideCase{13000, 2000, true}, LongestSideCase{32000, 300, false}),
                          [](const ::testing::TestParamInfo<LongestSideCase>& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });

@@ -667,6 +667,45 @@ TEST(MagicCropRevealGrid, FilledCellsAskedForRevealOneAfterAnotherAndPendingOnes
     EXPECT_EQ(grid.state(5, 5), MagicCropRevealGrid::KUntouched) << "cells over the photo never change";
 }
 
+// A panorama's frame has thousands of margin cells: whether they are asked
+// for before or after their pixels arrive, every one starts revealing, and
+// the last within 8 s of the first, not 0.04 s × thousands later.
+TEST(MagicCropRevealGrid, APanoramasMarginIsRevealedWithinSecondsOnEitherRoad)
+{
+    for (const bool askedFirst : {true, false}) {
+        // A 20000 × 320 frame round a 19840 × 160 photo: cells of 20, about 8000 in the margin.
+        MagicCropRevealGrid grid(0, 0, 80, 80, 19840, 160, 20000, 320, 128);
+        ASSERT_EQ(grid.cell(), 20);
+        CImage canvas(20000, 320);
+        for (int y = 0; y < 320; ++y)
+            for (int x = 0; x < 20000; ++x)
+                canvas.pixel(x, y)[3] = 255;
+        if (askedFirst) {
+            grid.markAreaCells(0, 0, 20000, 320, 1.0);
+            grid.revealFilledCells(&canvas, 5.0);
+        } else {
+            grid.revealFilledCells(&canvas, 1.0);
+            grid.markAreaCells(0, 0, 20000, 320, 5.0);
+        }
+        int margin = 0, notRevealing = 0;
+        double last = 0.0;
+        for (int i = 0; i < grid.rows(); ++i)
+            for (int j = 0; j < grid.columns(); ++j) {
+                if (grid.isOverPhoto(j, i))
+                    continue;
+                ++margin;
+                notRevealing += grid.state(j, i) != MagicCropRevealGrid::KRevealing;
+                last = std::max(last, grid.startTime(j, i));
+            }
+        EXPECT_GT(margin, 7000);
+        EXPECT_EQ(notRevealing, 0) << (askedFirst ? "asked first" : "filled first");
+        EXPECT_FALSE(grid.hasPendingCells());
+        EXPECT_LE(last, 5.0 + 8.0) << (askedFirst ? "asked first" : "filled first");
+        EXPECT_DOUBLE_EQ(grid.startTime(0, 0), 5.0);
+        EXPECT_GT(grid.startTime(1, 0), 5.0) << "still one after another";
+    }
+}
+
 class MagicCropRevealDrawing : public gltest::GLTest {};
 
 // A tile asked for opens from its centre: halfway through its reveal the

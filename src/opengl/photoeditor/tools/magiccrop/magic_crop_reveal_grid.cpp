@@ -13,6 +13,11 @@ namespace {
 
 /// Seconds between the starts of two tiles asked for in one call.
 constexpr double kRevealStagger = 0.04;
+/// The longest one call spreads its starts over. A frame round a photo of
+/// common proportions has at most a couple of hundred margin tiles and keeps
+/// the full stagger; a panorama's has thousands, which 0.04 s apart would
+/// leave the cover over its filled ends for minutes.
+constexpr double kLongestRevealSpread = 8.0;
 /// How fast a revealing tile opens, in pixels of its side per second.
 constexpr double kRevealSpeed = 300.0;
 /// The pulse of the square restarts every this many seconds.
@@ -21,6 +26,11 @@ constexpr int kCoverColour[3] = {20, 32, 62};
 constexpr int kSquareColour[3] = {52, 66, 102};
 
 int divideOrZero(int a, int b) { return b == 0 ? 0 : a / b; }
+
+double staggerFor(int tiles)
+{
+    return tiles * kRevealStagger <= kLongestRevealSpread ? kRevealStagger : kLongestRevealSpread / tiles;
+}
 
 }  // namespace
 
@@ -120,30 +130,37 @@ void MagicCropRevealGrid::startReveal(int i, double at)
 
 void MagicCropRevealGrid::markAreaCells(int x, int y, int w, int h, double now)
 {
-    int k = 0;
-    for (int i = 0; i < m_rows; ++i) {
-        if (!(rowTop(i) < y + h && rowBottom(i) >= y))
-            continue;
-        for (int j = 0; j < m_cols; ++j) {
-            if (isOverPhoto(j, i) || !(columnLeft(j) < x + w && columnRight(j) >= x))
+    const auto forEachCell = [&](auto&& visit) {
+        for (int i = 0; i < m_rows; ++i) {
+            if (!(rowTop(i) < y + h && rowBottom(i) >= y))
                 continue;
-            const int n = index(j, i);
-            if (m_states[n] == KFilled) {
-                startReveal(n, now + k * kRevealStagger);
-                ++k;
-            } else if (m_states[n] == KUntouched) {
-                m_states[n] = KPending;
-                ++m_pending;
-            }
+            for (int j = 0; j < m_cols; ++j)
+                if (!isOverPhoto(j, i) && columnLeft(j) < x + w && columnRight(j) >= x)
+                    visit(index(j, i));
         }
-    }
+    };
+    int filled = 0;
+    forEachCell([&](int n) { filled += m_states[n] == KFilled; });
+    const double stagger = staggerFor(filled);
+    int k = 0;
+    forEachCell([&](int n) {
+        if (m_states[n] == KFilled) {
+            startReveal(n, now + k * stagger);
+            ++k;
+        } else if (m_states[n] == KUntouched) {
+            m_states[n] = KPending;
+            ++m_pending;
+        }
+    });
 }
 
 void MagicCropRevealGrid::revealFilledCells(const CImage* canvas, double now)
 {
     if (!canvas)
         return;
-    int k = 0;
+    // Covered pending tiles are gathered first, so that the starts of this
+    // call are spread by how many there are.
+    std::vector<int> covered;
     for (int i = 0; i < m_rows; ++i) {
         for (int j = 0; j < m_cols; ++j) {
             if (isOverPhoto(j, i))
@@ -155,14 +172,16 @@ void MagicCropRevealGrid::revealFilledCells(const CImage* canvas, double now)
             const int t = rowTop(i);
             if (!canvas->isRectCovered(l - m_frameX, t - m_frameY, columnRight(j) - l - 1, rowBottom(i) - t - 1))
                 continue;
-            if (m_states[n] == KPending) {
-                --m_pending;
-                startReveal(n, now + k * kRevealStagger);
-                ++k;
-            } else {
+            if (m_states[n] == KPending)
+                covered.push_back(n);
+            else
                 m_states[n] = KFilled;
-            }
         }
+    }
+    const double stagger = staggerFor(static_cast<int>(covered.size()));
+    for (size_t k = 0; k < covered.size(); ++k) {
+        --m_pending;
+        startReveal(covered[k], now + static_cast<double>(k) * stagger);
     }
 }
 

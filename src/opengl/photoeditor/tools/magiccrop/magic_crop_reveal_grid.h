@@ -33,10 +33,12 @@ public:
     /// tiles keep their states where they still exist.
     void reshape(int dx, int dw, int dy, int dh);
     /// Asks for the tiles that meet x ≤ X < x + w, y ≤ Y < y + h: filled ones
-    /// start revealing 0.04 s apart, untouched ones become pending.
+    /// start revealing 0.04 s apart (closer when so many that they would take
+    /// longer than 8 s), untouched ones become pending.
     void markAreaCells(int x, int y, int w, int h, double now);
     /// Tiles whose pixels are all present in `canvas` (pixel (0, 0) at the
-    /// frame's corner): pending ones start revealing, untouched ones are filled.
+    /// frame's corner): pending ones start revealing, spread as in
+    /// `markAreaCells`, untouched ones are filled.
     void revealFilledCells(const CImage* canvas, double now);
     bool isRevealing() const { return m_revealing > 0; }
     bool hasPendingCells() const { return m_pending > 0; }
