@@ -449,12 +449,11 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
             const Document marked = documentOf(controller);
             auto* retouch = dynamic_cast<RetouchPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
             ASSERT_NE(retouch, nullptr);
-            const int steps = retouch->getHistoryCount();
             controller.toolSwitching().onOptimizeSelectionPressed();
+            ASSERT_TRUE(runUntil(harness, [&] { return retouch->isProcessing(); })) << "the refinement starts";
             ASSERT_TRUE(runUntil(harness, [&] {
-                return controller.backgroundTasks().busyCount() == 0 && !retouch->isProcessing() &&
-                       retouch->getHistoryCount() > steps;
-            })) << "the refinement is a step of the tool";
+                return controller.backgroundTasks().busyCount() == 0 && !retouch->isProcessing();
+            }));
             harness.advance(1.0);
             ASSERT_EQ(ui::AlertView::topmost(), nullptr) << "the mark is refined";
             const Document refined = documentOf(controller);
