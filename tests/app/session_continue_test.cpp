@@ -544,8 +544,41 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
             ASSERT_EQ(menu->mode(), KRetouchBrush);
             ASSERT_GT(menu->size(), 0);
         }
-        stroke(harness, controller, scaled(kRoundTheFloat, opened));
+        // A lasso that fills its box leaves the refinement nothing to take
+        // away: the refined one is cut at the corners.
+        stroke(harness, controller,
+               scaled(tool == "retouch-refined"
+                          ? std::vector<std::pair<float, float>>{{0.095f, 0.58f}, {0.12f, 0.53f}, {0.21f, 0.53f},
+                                                                 {0.235f, 0.58f}, {0.21f, 0.63f}, {0.12f, 0.63f},
+                                                                 {0.095f, 0.58f}}
+                          : kRoundTheFloat,
+                      opened));
         ASSERT_EQ(editor.performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1) << "the lasso marked the float";
+        if (tool == "retouch-refined") {
+            // The mark refined before the removal: only the mark changes,
+            // every colour of the photo stays as it was.
+            const Document marked = documentOf(controller);
+            auto* retouch = dynamic_cast<RetouchPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+            ASSERT_NE(retouch, nullptr);
+            controller.toolSwitching().onOptimizeSelectionPressed();
+            ASSERT_TRUE(runUntil(harness, [&] { return retouch->isProcessing(); })) << "the refinement starts";
+            ASSERT_TRUE(runUntil(harness, [&] {
+                return controller.backgroundTasks().busyCount() == 0 && !retouch->isProcessing();
+            }));
+            harness.advance(1.0);
+            ASSERT_EQ(ui::AlertView::topmost(), nullptr) << "the mark is refined";
+            const Document refined = documentOf(controller);
+            ASSERT_EQ(refined.pixels.size(), marked.pixels.size());
+            std::size_t colours = 0;
+            std::size_t marks = 0;
+            for (std::size_t i = 0; i + 3 < refined.pixels.size(); i += 4) {
+                colours += refined.pixels[i] != marked.pixels[i] || refined.pixels[i + 1] != marked.pixels[i + 1] ||
+                           refined.pixels[i + 2] != marked.pixels[i + 2];
+                marks += refined.pixels[i + 3] != marked.pixels[i + 3];
+            }
+            ASSERT_EQ(colours, 0u) << "the refinement changed colours";
+            ASSERT_GT(marks, 100u) << "the refinement changed the mark";
+        }
         documentOf(controller).write(runFolder / "before");
         if (tool == "retouch-ring-closed") {
             // The ring closed, as it is to move the photo about: the tool
@@ -565,7 +598,19 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
             harness.advance(0.6);
             ASSERT_EQ(editor.performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1);
         }
-        if (tool == "retouch-marked" || tool == "retouch-ring-closed" || tool == "retouch-brush") {
+        if (tool == "retouch-two-marks" || tool == "retouch-two-marks-over") {
+            // A second lasso, up in the sky far from the float, or across the
+            // float's mark.
+            stroke(harness, controller,
+                   scaled(tool == "retouch-two-marks"
+                              ? std::vector<std::pair<float, float>>{{0.70f, 0.15f}, {0.85f, 0.15f}, {0.85f, 0.25f},
+                                                                     {0.70f, 0.25f}, {0.70f, 0.15f}}
+                              : std::vector<std::pair<float, float>>{{0.15f, 0.58f}, {0.30f, 0.58f}, {0.30f, 0.66f},
+                                                                     {0.15f, 0.66f}, {0.15f, 0.58f}},
+                          opened));
+        }
+        if (tool == "retouch-marked" || tool == "retouch-ring-closed" || tool == "retouch-brush" ||
+            tool == "retouch-two-marks" || tool == "retouch-two-marks-over") {
             // Killed with the mark drawn, before the removal.
             UndoDataManager::instance().flushCache();
             documentOf(controller).write(runFolder / "edited");
@@ -1374,6 +1419,12 @@ struct StartsFileGone {
     bool markNeedsIt;
     /// Steps the tool's Undo takes back before leaving; -1: every one.
     int undos;
+    /// The first run: "retouch", or "retouch-refined" (the mark refined
+    /// before the removal).
+    const char* tool = "retouch";
+    /// The session as one written before steps were kept as marks only: no
+    /// step can be taken back without its file, and leaving is refused.
+    bool olderSession = false;
 };
 
 const StartsFileGone kStartsFilesGone[] = {
@@ -1381,7 +1432,28 @@ const StartsFileGone kStartsFilesGone[] = {
     {"StepsStillMade", false, 0},
     {"MarkNeedsIt_RemovalUndone", true, 1},
     {"MarkNeedsIt_MarkUndoneToo", true, -1},
+    {"Refined_MarkNeedsIt_RemovalUndone", true, 1, "retouch-refined"},
+    {"Refined_MarkNeedsIt_AllUndone", true, -1, "retouch-refined"},
+    {"OlderSession_MarkNeedsIt_RemovalUndone", true, 1, "retouch", true},
 };
+
+/// Removes every "marks_only" of the session document `document`, as a
+/// session written before the key reads; answers how many it removed.
+int removeMarksOnly(const fs::path& document)
+{
+    const std::vector<std::uint8_t> bytes = *base::readFile(document);
+    std::string text(bytes.begin(), bytes.end());
+    int removed = 0;
+    for (size_t at = text.find("<marks_only "); at != std::string::npos; at = text.find("<marks_only ", at)) {
+        size_t end = text.find("/>", at) + 2;
+        while (end < text.size() && (text[end] == '\n' || text[end] == ' '))
+            ++end;
+        text.erase(at, end - at);
+        ++removed;
+    }
+    std::ofstream(document, std::ios::binary | std::ios::trunc) << text;
+    return removed;
+}
 
 class AStartsFileGone : public ::testing::TestWithParam<StartsFileGone> {};
 
@@ -1391,11 +1463,14 @@ TEST_P(AStartsFileGone, TheToolIsLeftFromItsStepsOwnFiles)
     BRELVO_REQUIRE_SAMPLES(samples);
     const StartsFileGone& row = GetParam();
     KilledRun killed;
-    ASSERT_NO_FATAL_FAILURE(killFirstRun(killed, samples, "retouch"));
+    ASSERT_NO_FATAL_FAILURE(killFirstRun(killed, samples, row.tool));
     const Document before = Document::read(killed.files.path() / "before");
     ASSERT_FALSE(before.pixels.empty());
     ASSERT_TRUE(row.markNeedsIt ? removeTheMarksStartTile(killed.sessionFolder)
                                 : moveTheStartsTileIntoItsStep(killed.sessionFolder));
+    if (row.olderSession) {
+        ASSERT_GT(removeMarksOnly(killed.sessionFolder / "active.xml"), 0);
+    }
 
     support::AppRun run;
     ASSERT_NO_FATAL_FAILURE(continueTheSession(run));
@@ -1429,6 +1504,18 @@ TEST_P(AStartsFileGone, TheToolIsLeftFromItsStepsOwnFiles)
     harness.advance(1.0);
     harness.saveScreenshot(fs::path(::testing::TempDir()) /
                            (std::string("starts-file-gone-") + row.name + "-left.png"));
+    if (row.olderSession) {
+        // Its mark cannot be told from a change of colour: as before.
+        ui::AlertView* alert = ui::AlertView::topmost();
+        ASSERT_NE(alert, nullptr) << "leaving is refused";
+        EXPECT_EQ(alert->message(), "The changes could not be undone.");
+        alert->dismissWithButton(0);
+        harness.advance(0.5);
+        EXPECT_EQ(controller.editor()->getActiveMenu(), PhotoEditorMenuType::KRetouch) << "the tool stays";
+        EXPECT_EQ(controller.editor()->getHistoryCount(), history) << "nothing recorded";
+        run.delegate().applicationWillTerminate();
+        return;
+    }
     if (ui::AlertView* alert = ui::AlertView::topmost()) {
         ADD_FAILURE() << "told: " << alert->message();
         alert->dismissWithButton(0);
@@ -1462,6 +1549,133 @@ TEST_P(AStartsFileGone, TheToolIsLeftFromItsStepsOwnFiles)
 }
 
 INSTANTIATE_TEST_SUITE_P(Continue, AStartsFileGone, ::testing::ValuesIn(kStartsFilesGone),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+/// The undo files of the last step of the tool's session in `folder`
+/// removed: the tiles as they were before it. Answers how many it removed,
+/// and in `overEarlier` whether one of them is a tile as an earlier step
+/// left it (not as the tool's start had it).
+int removeTheLastStepsUndoFiles(const fs::path& folder, bool& overEarlier)
+{
+    const std::vector<std::uint8_t> bytes = *base::readFile(folder / "active.xml");
+    const std::string text(bytes.begin(), bytes.end());
+    // Each record begins with its "is_check_point"; a step begins at a
+    // record that is one.
+    std::vector<size_t> records;
+    for (size_t at = text.find("<is_check_point "); at != std::string::npos;
+         at = text.find("<is_check_point ", at + 1))
+        records.push_back(at);
+    records.push_back(text.size());
+    const auto fileOf = [&](size_t from, size_t to, const std::string& key) -> std::string {
+        const size_t action = text.find("name=\"" + key + "\" type=\"TextureChangeAction\"", from);
+        if (action == std::string::npos || action >= to)
+            return {};
+        const size_t start = text.find("value=\"", text.find("<undo_file_index ", action)) + 7;
+        return text.substr(start, text.find('"', start) - start);
+    };
+    size_t lastStep = 0;
+    for (size_t i = 0; i + 1 < records.size(); ++i)
+        if (text.compare(text.find("value=\"", records[i]) + 7, 1, "1") == 0)
+            lastStep = i;
+    std::set<std::string> earlierOutcomes;
+    for (size_t i = 0; i < lastStep; ++i)
+        earlierOutcomes.insert(fileOf(records[i], records[i + 1], "redo_action"));
+    int removed = 0;
+    overEarlier = false;
+    for (size_t i = lastStep; i + 1 < records.size(); ++i) {
+        const std::string number = fileOf(records[i], records[i + 1], "undo_action");
+        if (number.empty() || number == "0")
+            continue;
+        overEarlier |= earlierOutcomes.contains(number);
+        removed += fs::remove(folder / ("unodata" + number));
+    }
+    return removed;
+}
+
+// A restored Retouch with two marks, the second's undo files gone. Where
+// the second lasso marked tiles that the first left unmarked, Undo clears
+// it in place: the photo is the one after the first lasso, mark and colour.
+// Across the first mark, what the tile held before the second lasso is
+// known only from the file that has gone: Undo is refused, the photo
+// staying as it is. Either way the tool is left without a word.
+struct LaterMarksFileGone {
+    const char* name;
+    const char* tool;
+    bool takenBack;
+};
+
+const LaterMarksFileGone kLaterMarksFilesGone[] = {
+    {"ElsewhereOnThePhoto", "retouch-two-marks", true},
+    {"AcrossTheFirstMark", "retouch-two-marks-over", false},
+};
+
+class ALaterMarksFileGone : public ::testing::TestWithParam<LaterMarksFileGone> {};
+
+TEST_P(ALaterMarksFileGone, ItIsTakenBackWhereTheTilesHadNoMark)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    const LaterMarksFileGone& row = GetParam();
+    KilledRun killed;
+    ASSERT_NO_FATAL_FAILURE(killFirstRun(killed, samples, row.tool));
+    const Document before = Document::read(killed.files.path() / "before");
+    ASSERT_FALSE(before.pixels.empty());
+    bool overEarlier = false;
+    ASSERT_GT(removeTheLastStepsUndoFiles(killed.sessionFolder, overEarlier), 0);
+    ASSERT_EQ(overEarlier, !row.takenBack) << "the second lasso's tiles";
+
+    support::AppRun run;
+    ASSERT_NO_FATAL_FAILURE(continueTheSession(run));
+    platform::Harness& harness = run.harness();
+    app::MainViewController& controller = run.controller();
+    ASSERT_EQ(ui::AlertView::topmost(), nullptr) << "the session is restored";
+    ASSERT_EQ(controller.editor()->getActiveMenu(), PhotoEditorMenuType::KRetouch);
+    EXPECT_TRUE(documentOf(controller).pixels == killed.edited.pixels) << "both marks restored";
+    const int history = controller.editor()->getHistoryCount();
+
+    harness.key(ui::Key::KLetter, ui::KControlModifier, "z");
+    harness.advance(0.6);
+    harness.saveScreenshot(fs::path(::testing::TempDir()) / (std::string("later-mark-gone-") + row.name + ".png"));
+    ui::AlertView* alert = ui::AlertView::topmost();
+    if (row.takenBack) {
+        EXPECT_EQ(alert, nullptr) << "told: " << (alert ? alert->message() : "");
+        const Document undone = documentOf(controller);
+        EXPECT_TRUE(undone.pixels == before.pixels) << "the photo with the first mark only";
+        EXPECT_EQ(controller.editor()->performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1)
+            << "the first mark stays";
+    } else {
+        ASSERT_NE(alert, nullptr) << "Undo is refused";
+        EXPECT_EQ(alert->message(), "The history step could not be restored.");
+        alert->dismissWithButton(0);
+        harness.advance(0.3);
+        EXPECT_TRUE(documentOf(controller).pixels == killed.edited.pixels) << "the photo stays";
+    }
+    if (ui::AlertView* left = ui::AlertView::topmost())
+        left->dismissWithButton(0);
+
+    // Leaving takes every mark back to the start, whose tiles had none:
+    // cleared in place wherever a file has gone, either way.
+    controller.onToolButton(PhotoEditorMenuType::KClonestamp);
+    harness.advance(1.0);
+    alert = ui::AlertView::topmost();
+    EXPECT_EQ(alert, nullptr) << "told: " << (alert ? alert->message() : "");
+    EXPECT_EQ(controller.editor()->getActiveMenu(), PhotoEditorMenuType::KClonestamp) << "the ring leaves the tool";
+    std::size_t marked = 0;
+    std::size_t colours = 0;
+    const Document left = documentOf(controller);
+    ASSERT_EQ(left.pixels.size(), before.pixels.size());
+    for (std::size_t i = 0; i + 3 < left.pixels.size(); i += 4) {
+        marked += left.pixels[i + 3] != 255;
+        colours += left.pixels[i] != before.pixels[i] || left.pixels[i + 1] != before.pixels[i + 1] ||
+                   left.pixels[i + 2] != before.pixels[i + 2];
+    }
+    EXPECT_EQ(marked, 0u) << "no mark is left on the photo";
+    EXPECT_EQ(colours, 0u) << "the colours are the photo's";
+    EXPECT_EQ(controller.editor()->getHistoryCount(), history) << "nothing recorded";
+    run.delegate().applicationWillTerminate();
+}
+
+INSTANTIATE_TEST_SUITE_P(Continue, ALaterMarksFileGone, ::testing::ValuesIn(kLaterMarksFilesGone),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A photo handed over on a full disk does not open; the earlier session

@@ -112,14 +112,15 @@ public:
     /// Commits a step in which the tool drew only its marks into the tiles'
     /// alpha: one the queue can take back by `clearMarksInPlace` when its
     /// undo file has gone.
-    void commitMarks();
+    void commitMarks(double progressFrom = 0, double progressTo = 0);
     /// Commits the step of a change the user has just made on the canvas or
     /// in the menu. A disk that cannot take the step's undo data is told to
     /// the user, and the change stays made: the next step that is recorded
     /// holds it too, and Apply still applies it.
     void commitChoice(double progressFrom = 0, double progressTo = 0);
-    /// The commit runs on a worker that holds the GL context (action 154).
-    virtual void scheduleCommit(double progressFrom, double progressTo);
+    /// The commit runs on a worker that holds the GL context (action 154);
+    /// with `marksOnly` its step is one of marks, as `commitMarks` records.
+    virtual void scheduleCommit(double progressFrom, double progressTo, bool marksOnly = false);
     virtual void commitChangesLocked(double progressFrom, double progressTo);
     virtual void cancelScheduledCommit() { m_commitScheduled = false; }
     /// The main thread's end of a scheduled commit: the pending mark goes.
@@ -282,6 +283,8 @@ protected:
     bool m_rotating = false;
     bool m_controlsHidden = false;
     bool m_commitScheduled = false;
+    /// The scheduled commit's step drew only the tool's marks.
+    bool m_scheduledMarksOnly = false;
     bool m_redrawRequested = true;
     bool m_drawing = false;
     /// Whether frames move a displaced image back into the view.

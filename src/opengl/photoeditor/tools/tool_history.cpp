@@ -84,9 +84,9 @@ void PhotoEditorToolCommon::commitChanges(double progressFrom, double progressTo
     saveActiveState();
 }
 
-void PhotoEditorToolCommon::commitMarks()
+void PhotoEditorToolCommon::commitMarks(double progressFrom, double progressTo)
 {
-    m_undoQueue.commit(0, 0, true);
+    m_undoQueue.commit(progressFrom, progressTo, true);
     sendUndoState();
     saveActiveState();
 }
@@ -108,9 +108,10 @@ void PhotoEditorToolCommon::commitChoice(double progressFrom, double progressTo)
     }
 }
 
-void PhotoEditorToolCommon::scheduleCommit(double progressFrom, double progressTo)
+void PhotoEditorToolCommon::scheduleCommit(double progressFrom, double progressTo, bool marksOnly)
 {
     m_commitScheduled = true;
+    m_scheduledMarksOnly = marksOnly;
     const auto packed = static_cast<std::uint32_t>(static_cast<int>(progressFrom * kProgressPacking)) * 65536u +
                         static_cast<std::uint32_t>(static_cast<int>(progressTo * kProgressPacking));
     m_userInterface->createBackgroundThreadWithGLContext(PhotoEditorActionId::KScheduledCommit,
@@ -120,7 +121,12 @@ void PhotoEditorToolCommon::scheduleCommit(double progressFrom, double progressT
 void PhotoEditorToolCommon::commitChangesLocked(double progressFrom, double progressTo)
 {
     const GLLock::Scope gl;
-    commitChanges(progressFrom, progressTo);
+    if (!m_scheduledMarksOnly) {
+        commitChanges(progressFrom, progressTo);
+        return;
+    }
+    m_scheduledMarksOnly = false;
+    commitMarks(progressFrom, progressTo);
 }
 
 void PhotoEditorToolCommon::saveActiveState()

@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -377,9 +379,36 @@ bool UndoRedoQueue::marksOnly(int first, int end) const
 bool UndoRedoQueue::undoesByClearingMarks(int first, int end) const
 {
     // The start has no mark (a marking tool starts its queue unmarked), so
-    // taking back marks drawn on it is clearing them; the colours are the
-    // start's. A file of the steps' own is preferred while it is there.
-    return m_owner && first == 0 && end > 0 && marksOnly(first, end) && !hasFiles(stepFiles(first, end, true));
+    // taking back marks drawn on it is clearing them; with only marks drawn
+    // since, the colours are the start's everywhere. A file of the steps'
+    // own is preferred while it is there.
+    if (!m_owner || first < 0 || end <= first || !marksOnly(0, end) || hasFiles(stepFiles(first, end, true)))
+        return false;
+    // A tile is put back as the first of these records that changed it
+    // found it. Unless a step before them changed it too, that was the
+    // start's tile, unmarked: cleared in place it is whole again. After an
+    // earlier step its marks are known only from that step's file, which
+    // is the very file that has gone, so the undo is refused.
+    using Tile = std::pair<int, int>;
+    auto tileOf = [](const UndoRedoRecord& record) -> std::optional<Tile> {
+        if (const auto* change = dynamic_cast<const PhotoActionTextureChange*>(record.undoAction()))
+            return Tile{change->layerIndex(), change->textureIndex()};
+        return std::nullopt;
+    };
+    std::set<Tile> markedBefore;
+    for (int i = 0; i < first; ++i)
+        if (const auto tile = tileOf(*m_records[i]))
+            markedBefore.insert(*tile);
+    std::set<Tile> seen;
+    for (int i = first; i < end; ++i) {
+        const auto tile = tileOf(*m_records[i]);
+        if (!tile || !seen.insert(*tile).second || !markedBefore.contains(*tile))
+            continue;
+        const auto& change = static_cast<const PhotoActionTextureChange&>(*m_records[i]->undoAction());
+        if (change.undoFileIndex() != 0 && !hasFiles({change.undoFileIndex()}))
+            return false;
+    }
+    return true;
 }
 
 void UndoRedoQueue::takeBackMarks(PhotoAction& action)

@@ -111,9 +111,10 @@ public:
     /// tiled images. Records and the owner's state are untouched.
     void restoreLastCommit();
     /// A step whose undo file has gone is refused (`PEMissingDataError`),
-    /// unless it is the first step and changed only the owner's marks: the
-    /// photo before it has the colours shown and no mark, so the owner
-    /// clears its marks in place.
+    /// unless every step up to it changed only the owner's marks and each
+    /// tile whose file has gone was unmarked before it (no earlier step
+    /// changed it): that tile has the colours shown and no mark, so the
+    /// owner clears its marks in place.
     void undo();
     void redo();
     /// The document and the owner's state as when the queue was started; no
@@ -174,7 +175,8 @@ private:
     /// Whether records first…end-1 changed only the owner's marks.
     bool marksOnly(int first, int end) const;
     /// Whether records first…end-1 can be undone by the owner clearing its
-    /// marks in place: from the start, marks only, a file of theirs gone.
+    /// marks in place: marks only from the start, a file of theirs gone, and
+    /// every tile whose file has gone untouched by the records before them.
     bool undoesByClearingMarks(int first, int end) const;
     /// Performs an undo action of a marks-only step; a tile whose file has
     /// gone has the owner's marks cleared where it lies instead.

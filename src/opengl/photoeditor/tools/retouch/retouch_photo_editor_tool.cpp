@@ -823,7 +823,12 @@ void RetouchPhotoEditorTool::finishRefinement()
     m_region.clear();
     m_region.shrink_to_fit();
     m_state.resetOutline();
-    scheduleCommit(kRefinementCommitFrom, 1.0);
+    // The region was read back from the tiles' files and the refinement
+    // changes only its alpha: the colours written back are the ones the
+    // files hold, so the step is one of marks. (A tile whose last step could
+    // not be written differs from its file; the queue then records the step
+    // whole.)
+    scheduleCommit(kRefinementCommitFrom, 1.0, true);
     setNeedsRedraw();
 }
 
