@@ -212,6 +212,9 @@ float standingOut(const std::uint8_t* colour, const std::array<float, 3>& ground
 /// How much of a moderate shade of the carried ground counts: its streaks
 /// and the object's reflection in it are mostly that.
 constexpr float kShade = 0.15f;
+/// ... and how much it counts in the carried ground's own grain, whose
+/// darker ripples are what a shade of it is weighed against.
+constexpr float kGrainShade = 0.5f;
 
 /// How much of the object each pixel is, 0 to 1: what stands out clearly
 /// of the carried ground (`carried`, the object's outline stretched over
@@ -227,24 +230,27 @@ std::vector<float> objectShare(const std::uint8_t* object, const Level& carried,
     // pixel lies inside the outline, up to the band where the carried
     // ground is nothing but itself.
     constexpr int kSmoothRadius = 1, kBand = 10;
-    std::vector<float> raw(count, 0.0f), full(count, 0.0f), inside(count, 0.0f);
+    std::vector<float> raw(count, 0.0f), full(count, 0.0f), grained(count, 0.0f), inside(count, 0.0f);
     std::vector<std::size_t> outline;
     for (std::size_t i = 0; i < count; ++i) {
         if (!reached[i])
             continue;
         raw[i] = standingOut(&object[i * 4], carried.value[i], kShade);
         full[i] = standingOut(&object[i * 4], carried.value[i], 1.0f);
+        grained[i] = standingOut(&object[i * 4], carried.value[i], kGrainShade);
         inside[i] = 1.0f;
         if (carried.state[i] == kFixed)
             outline.push_back(i);
     }
     const std::vector<int> depth = stepsFrom(
         std::move(outline), [&](std::size_t j) { return reached[j] != 0; }, kBand, w, h);
-    std::vector<float> apart = boxMean(raw, w, h, kSmoothRadius), apartFull = boxMean(full, w, h, kSmoothRadius);
+    std::vector<float> apart = boxMean(raw, w, h, kSmoothRadius), apartFull = boxMean(full, w, h, kSmoothRadius),
+                       apartGrain = boxMean(grained, w, h, kSmoothRadius);
     inside = boxMean(inside, w, h, kSmoothRadius);
     for (std::size_t i = 0; i < count; ++i) {
         apart[i] = inside[i] > 0 ? apart[i] / inside[i] : 0.0f;
         apartFull[i] = inside[i] > 0 ? apartFull[i] / inside[i] : 0.0f;
+        apartGrain[i] = inside[i] > 0 ? apartGrain[i] / inside[i] : 0.0f;
     }
     // The carried ground's grain in the band just inside the outline, where
     // it is nothing but itself: its ripples, glints, reflections and shade
@@ -255,7 +261,7 @@ std::vector<float> objectShare(const std::uint8_t* object, const Level& carried,
     std::vector<float> band;
     for (std::size_t i = 0; i < count; ++i)
         if (depth[i] >= 2)
-            band.push_back(apart[i]);
+            band.push_back(apartGrain[i]);
     float grain = 0;
     if (!band.empty()) {
         std::nth_element(band.begin(), band.begin() + std::ptrdiff_t(band.size() / 2), band.end());
@@ -304,8 +310,9 @@ std::vector<float> objectShare(const std::uint8_t* object, const Level& carried,
     // What stands on the object, a bird on a boat, may be a shade of the
     // carried ground and yet is the object: what stands out clearly by the
     // whole of its difference, joined to the object, with the object under
-    // it in its column. What hangs beside or below it, the ground's streak
-    // along its waterline or its reflection, gives way.
+    // it in its column and nothing of it above. What hangs beside or below
+    // it, the ground's streak along its waterline or between it and its
+    // reflection, gives way.
     constexpr int kStandsOn = 12;
     std::vector<std::uint8_t> standing(count, 0);
     stack.clear();
@@ -314,6 +321,9 @@ std::vector<float> objectShare(const std::uint8_t* object, const Level& carried,
             stack.push_back(i);
     const auto onTheObject = [&](std::size_t i) {
         const int x = int(i % std::size_t(w)), y = int(i / std::size_t(w));
+        for (int yy = std::max(y - kStandsOn, 0); yy < y; ++yy)
+            if (solid[std::size_t(yy) * w + x] > 0)
+                return false;
         for (int yy = y + 1; yy <= std::min(y + kStandsOn, h - 1); ++yy)
             if (solid[std::size_t(yy) * w + x] > 0)
                 return true;
