@@ -1471,11 +1471,12 @@ TEST_P(MoveMeFloatOnTheDesert, ItKeepsItsOwnColoursAndOnlyTheWaterItCarriedGives
     EXPECT_NEAR(carried, sand, 6.0) << "the water the float carried gives way to the sand";
     EXPECT_LT(step, 12.0) << "the carried ground meets the sand without a step";
     // The gulls on the float and the dark line where its hull met the water
-    // are its own and lie there too, with a thin line of the water's edge:
-    // about a third of those pixels; the carried band and patch made 40 to
-    // 60 % there and 6 to 9 % further off.
-    EXPECT_LT(besideFar, 0.36) << "no band of the river's water round the float";
-    EXPECT_LT(awayFar, 0.03) << "where the water gives way the hill keeps its own grain, not a smooth patch";
+    // are its own and lie there too: about a seventh of those pixels. The
+    // water's streak along the waterline and its reflection, kept with it,
+    // made a third; the carried band and patch made 40 to 60 % there and 1
+    // to 9 % further off.
+    EXPECT_LT(besideFar, 0.2) << "no band or line of the river's water round the float";
+    EXPECT_LT(awayFar, 0.005) << "where the water gives way the hill keeps its own grain, not a smooth patch";
     saveCrop2x(desert, int(there.cx) - 240, int(there.cy) - 110, int(there.cx) + 240, int(there.cy) + 110,
                "moveme-desert-float-" + std::string(GetParam().name) + "-1-before-2x.png");
     saveCrop2x(result, int(there.cx) - 240, int(there.cy) - 110, int(there.cx) + 240, int(there.cy) + 110,

@@ -183,10 +183,11 @@ std::vector<int> stepsFrom(std::vector<std::size_t> front, Passable passable, in
 }
 
 /// How far a colour stands out of the ground under it, as a root mean
-/// square over the channels: a shade of that ground, the same colour only
-/// darker, counts half of its difference, for it is the ground's own
-/// shadow, not a thing on it.
-float standingOut(const std::uint8_t* colour, const std::array<float, 3>& ground)
+/// square over the channels. A shade of that ground, the same colour only
+/// darker, is the ground's own streak or shadow, not a thing on it, and
+/// counts `shade` of its difference, up to all of it where it is nearly
+/// black: a deep shadow is the object's own, where it meets the ground.
+float standingOut(const std::uint8_t* colour, const std::array<float, 3>& ground, float shade)
 {
     const float length = std::sqrt(ground[0] * ground[0] + ground[1] * ground[1] + ground[2] * ground[2]);
     std::array<float, 3> d{};
@@ -200,10 +201,20 @@ float standingOut(const std::uint8_t* colour, const std::array<float, 3>& ground
         const float a = d[k] - along * ground[k] / length;
         across += a * a;
     }
-    constexpr float kShade = 0.5f;
-    const float shade = along < 0 ? kShade * along : along;
-    return std::sqrt((across + shade * shade) / 3.0f);
+    float darker = along;
+    if (along < 0) {
+        const float depth = std::clamp((-along / length - 0.45f) / 0.25f, 0.0f, 1.0f);
+        darker *= shade + (1.0f - shade) * depth * depth * (3 - 2 * depth);
+    }
+    return std::sqrt((across + darker * darker) / 3.0f);
 }
+
+/// How much of a moderate shade of the carried ground counts: its streaks
+/// and the object's reflection in it are mostly that.
+constexpr float kShade = 0.15f;
+/// ... and how much it counts in the carried ground's own grain, whose
+/// darker ripples are what a shade of it is weighed against.
+constexpr float kGrainShade = 0.5f;
 
 /// How much of the object each pixel is, 0 to 1: what stands out clearly
 /// of the carried ground (`carried`, the object's outline stretched over
@@ -219,22 +230,28 @@ std::vector<float> objectShare(const std::uint8_t* object, const Level& carried,
     // pixel lies inside the outline, up to the band where the carried
     // ground is nothing but itself.
     constexpr int kSmoothRadius = 1, kBand = 10;
-    std::vector<float> raw(count, 0.0f), inside(count, 0.0f);
+    std::vector<float> raw(count, 0.0f), full(count, 0.0f), grained(count, 0.0f), inside(count, 0.0f);
     std::vector<std::size_t> outline;
     for (std::size_t i = 0; i < count; ++i) {
         if (!reached[i])
             continue;
-        raw[i] = standingOut(&object[i * 4], carried.value[i]);
+        raw[i] = standingOut(&object[i * 4], carried.value[i], kShade);
+        full[i] = standingOut(&object[i * 4], carried.value[i], 1.0f);
+        grained[i] = standingOut(&object[i * 4], carried.value[i], kGrainShade);
         inside[i] = 1.0f;
         if (carried.state[i] == kFixed)
             outline.push_back(i);
     }
     const std::vector<int> depth = stepsFrom(
         std::move(outline), [&](std::size_t j) { return reached[j] != 0; }, kBand, w, h);
-    std::vector<float> apart = boxMean(raw, w, h, kSmoothRadius);
+    std::vector<float> apart = boxMean(raw, w, h, kSmoothRadius), apartFull = boxMean(full, w, h, kSmoothRadius),
+                       apartGrain = boxMean(grained, w, h, kSmoothRadius);
     inside = boxMean(inside, w, h, kSmoothRadius);
-    for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < count; ++i) {
         apart[i] = inside[i] > 0 ? apart[i] / inside[i] : 0.0f;
+        apartFull[i] = inside[i] > 0 ? apartFull[i] / inside[i] : 0.0f;
+        apartGrain[i] = inside[i] > 0 ? apartGrain[i] / inside[i] : 0.0f;
+    }
     // The carried ground's grain in the band just inside the outline, where
     // it is nothing but itself: its ripples, glints, reflections and shade
     // lie within a few times that of it; what stands out further is the
@@ -244,7 +261,7 @@ std::vector<float> objectShare(const std::uint8_t* object, const Level& carried,
     std::vector<float> band;
     for (std::size_t i = 0; i < count; ++i)
         if (depth[i] >= 2)
-            band.push_back(apart[i]);
+            band.push_back(apartGrain[i]);
     float grain = 0;
     if (!band.empty()) {
         std::nth_element(band.begin(), band.begin() + std::ptrdiff_t(band.size() / 2), band.end());
@@ -289,7 +306,47 @@ std::vector<float> objectShare(const std::uint8_t* object, const Level& carried,
     const std::size_t largest = sizes.empty() ? 0 : *std::max_element(sizes.begin(), sizes.end());
     std::vector<float> solid(count, 0.0f);
     for (std::size_t i = 0; i < count; ++i)
-        solid[i] = piece[i] >= 0 && sizes[std::size_t(piece[i])] * 20 >= largest ? 1.0f : 0.0f;
+        solid[i] = piece[i] >= 0 && sizes[std::size_t(piece[i])] * 20 >= largest && raw[i] >= near ? 1.0f : 0.0f;
+    // What stands on the object, a bird on a boat, may be a shade of the
+    // carried ground and yet is the object: what stands out clearly by the
+    // whole of its difference, joined to the object, with the object under
+    // it in its column and nothing of it above. What hangs beside or below
+    // it, the ground's streak along its waterline or between it and its
+    // reflection, gives way.
+    constexpr int kStandsOn = 12;
+    std::vector<std::uint8_t> standing(count, 0);
+    stack.clear();
+    for (std::size_t i = 0; i < count; ++i)
+        if (solid[i] > 0)
+            stack.push_back(i);
+    const auto onTheObject = [&](std::size_t i) {
+        const int x = int(i % std::size_t(w)), y = int(i / std::size_t(w));
+        for (int yy = std::max(y - kStandsOn, 0); yy < y; ++yy)
+            if (solid[std::size_t(yy) * w + x] > 0)
+                return false;
+        for (int yy = y + 1; yy <= std::min(y + kStandsOn, h - 1); ++yy)
+            if (solid[std::size_t(yy) * w + x] > 0)
+                return true;
+        return false;
+    };
+    while (!stack.empty()) {
+        const std::size_t i = stack.back();
+        stack.pop_back();
+        const int x = int(i % std::size_t(w)), y = int(i / std::size_t(w));
+        for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+            const int xx = x + dx, yy = y + dy;
+            if (xx < 0 || yy < 0 || xx >= w || yy >= h)
+                continue;
+            const std::size_t j = std::size_t(yy) * w + xx;
+            if (solid[j] > 0 || standing[j] || !reached[j] || apartFull[j] < 1.25f * near || !onTheObject(j))
+                continue;
+            standing[j] = 1;
+            stack.push_back(j);
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        if (standing[i])
+            solid[i] = 1.0f;
     // Its small gaps closed.
     constexpr int kCloseRadius = 2;
     const std::vector<float> closed =
@@ -299,7 +356,7 @@ std::vector<float> objectShare(const std::uint8_t* object, const Level& carried,
     const std::vector<float> core = boxExtreme<false>(closed, w, h, 1), reach = boxExtreme<true>(closed, w, h, 1);
     std::vector<float> own(count, 0.0f);
     for (std::size_t i = 0; i < count; ++i)
-        own[i] = std::max(core[i], std::min(reach[i], std::clamp(raw[i] / near, 0.0f, 1.0f)));
+        own[i] = std::max(core[i], std::min(reach[i], std::clamp(raw[i] / near - 1.0f, 0.0f, 1.0f)));
     for (std::size_t i = 0; i < count; ++i)
         if (!reached[i])
             own[i] = 0;
