@@ -941,8 +941,11 @@ TEST_P(ContinueAfterLeaving, BringsBackThePixelsHistoryToolAndExifAndSavesThemAg
         harness.advance(0.5);
         EXPECT_TRUE(documentOf(controller).pixels == edited.pixels);
     } else {
-        // Nothing of the tool's is left to undo: the button says so, and the key does nothing.
-        EXPECT_FALSE(controller.canvasControls().historyPanel()->undoButton().isEnabled());
+        // Nothing of the tool's in the photo is left to undo: the key leaves
+        // the photo as it is. The button says so, but for a stroke that
+        // waits for Apply, a step of its own that Undo takes back.
+        EXPECT_EQ(controller.canvasControls().historyPanel()->undoButton().isEnabled(),
+                  GetParam().menu == PhotoEditorMenuType::KBrushes);
         harness.key(ui::Key::KLetter, ui::KControlModifier, "z");
         harness.advance(0.5);
         EXPECT_TRUE(documentOf(controller).pixels == edited.pixels);
@@ -2012,8 +2015,8 @@ TEST(BrushesKilledUnapplied, ComesBackWithItsStrokePicturesAndPaintsAgain)
     EXPECT_FALSE(brushes->state().renderer.casts().empty());
     EXPECT_FALSE(brushes->paintedArea().isEmpty()) << "the layer with the stroke is shown";
     EXPECT_TRUE(documentOf(controller).pixels == edited.pixels) << "until Apply the photo is as it was";
-    EXPECT_FALSE(controller.canvasControls().historyPanel()->undoButton().isEnabled())
-        << "the steps that drew it are not kept";
+    EXPECT_TRUE(controller.canvasControls().historyPanel()->undoButton().isEnabled())
+        << "the stroke is a step that Undo takes back";
     auto* mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(editor.getMainMenu());
     ASSERT_NE(mainMenu, nullptr);
     ASSERT_NE(mainMenu->getApplyButton(), nullptr);
@@ -2036,6 +2039,55 @@ TEST(BrushesKilledUnapplied, ComesBackWithItsStrokePicturesAndPaintsAgain)
     const Document applied = documentOf(controller);
     EXPECT_FALSE(applied.pixels == edited.pixels) << "the stroke is in the photo";
     EXPECT_GT(changedShareOfRows(applied, edited, 0.79f, 0.81f), 0.3) << "so is the stroke brought back";
+    run.delegate().applicationWillTerminate();
+}
+
+/// Brushes killed with a stroke unapplied, which Undo could take back:
+/// after Continue Undo takes it back as one step, the photo untouched and
+/// Apply no longer offered, and Redo brings it back for Apply.
+TEST(BrushesKilledUnapplied, UndoTakesTheStrokeBackAndRedoBringsItAgain)
+{
+    BRELVO_KILL_FIRST_RUN(killed, "brushes");
+    const Document& edited = killed.edited;
+
+    support::AppRun run;
+    ASSERT_NO_FATAL_FAILURE(continueTheSession(run));
+    platform::Harness& harness = run.harness();
+    app::MainViewController& controller = run.controller();
+    PhotoEditor& editor = *controller.editor();
+    ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KBrushes);
+    auto* brushes = dynamic_cast<BrushesPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    ASSERT_NE(brushes, nullptr);
+    ASSERT_TRUE(brushes->hasUnappliedChanges());
+    auto& panel = *controller.canvasControls().historyPanel();
+    auto* mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(editor.getMainMenu());
+    ASSERT_NE(mainMenu, nullptr);
+    ASSERT_NE(mainMenu->getApplyButton(), nullptr);
+    const int history = editor.getHistoryCount();
+    EXPECT_TRUE(panel.undoButton().isEnabled()) << "Undo is offered for the stroke, as before the kill";
+    EXPECT_FALSE(panel.redoButton().isEnabled());
+
+    harness.key(ui::Key::KLetter, ui::KControlModifier, "z");
+    harness.advance(0.5);
+    harness.saveScreenshot(fs::path(::testing::TempDir()) / "continued-brushes-undone.png");
+    EXPECT_FALSE(brushes->hasUnappliedChanges()) << "Ctrl+Z took the stroke back";
+    EXPECT_TRUE(brushes->state().renderer.casts().empty());
+    EXPECT_TRUE(brushes->paintedArea().isEmpty()) << "no paint is shown";
+    EXPECT_EQ(mainMenu->getApplyButton()->getVisibility(), 0) << "nothing is left to apply";
+    EXPECT_FALSE(panel.undoButton().isEnabled());
+    EXPECT_TRUE(panel.redoButton().isEnabled());
+    EXPECT_TRUE(documentOf(controller).pixels == edited.pixels) << "the photo keeps its applied stroke";
+    EXPECT_EQ(editor.getHistoryCount(), history);
+
+    harness.key(ui::Key::KLetter, ui::KControlModifier | ui::KShiftModifier, "z");
+    harness.advance(0.5);
+    EXPECT_TRUE(brushes->hasUnappliedChanges()) << "Redo brought the stroke back";
+    EXPECT_FALSE(brushes->paintedArea().isEmpty());
+    EXPECT_NE(mainMenu->getApplyButton()->getVisibility(), 0);
+    harness.key(ui::Key::KEnter);
+    harness.advance(1.0);
+    ASSERT_EQ(editor.getHistoryCount(), history + 1) << "Enter applied it";
+    EXPECT_GT(changedShareOfRows(documentOf(controller), edited, 0.79f, 0.81f), 0.3) << "the stroke is in the photo";
     run.delegate().applicationWillTerminate();
 }
 

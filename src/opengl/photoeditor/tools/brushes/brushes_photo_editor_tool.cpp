@@ -151,6 +151,10 @@ void BrushesPhotoEditorTool::serialize(SessionStorage* storage)
     // The tool starts as after an attach, with its stroke pictures and an
     // empty layer; the strokes not yet applied are drawn into it again.
     resetTool();
+    // The steps that drew them are not kept: they come back as one step
+    // from the photo without paint, which Undo takes back whole and Apply
+    // lays into the photo.
+    m_undoQueue.start(this);
     std::vector<std::uint8_t> strokes;
     storage->serializeBinary(kStrokesKey, strokes);
     auto casts = readBrushStrokes(strokes, m_strokeTextures);
@@ -160,12 +164,10 @@ void BrushesPhotoEditorTool::serialize(SessionStorage* storage)
         m_paintedArea = wholeImage();
         m_state.apply_visible = true;
         m_state.has_changes = true;
+        m_undoQueue.commit(0, 0);
     } else if (!casts && !strokes.empty()) {
         BRELVO_WARN("The unapplied brush strokes of the session are damaged; they are left out.");
     }
-    // The steps that drew them are not kept: they come back as one picture
-    // that Apply lays into the photo, and the steps start again from it.
-    m_undoQueue.start(this);
     sendUndoState();
 }
 
