@@ -31,18 +31,23 @@ int photoColumns(bool tablet, bool largeIcons, ui::Size screen, double room)
     return std::max(1, std::min(count, fit));
 }
 
-int rememberedPhotoRow(int row, bool leftInLandscape, int was, bool shownInLandscape, int now)
+int rememberedPhotoRow(const RememberedPhoto& stored, bool shownInLandscape, int now, bool largeIcons)
 {
-    if (was <= 0 || now <= 0 || was == now)
+    const int row = stored.row;
+    const int was = stored.perRow;
+    if (was <= 0 || now <= 0 || (was == now && stored.largeIcons == largeIcons))
         return row;
-    if (leftInLandscape == shownInLandscape)
-        return (row * was + was / 2) / now;
-    // Written for the count before and the count after: fewer photos a row
-    // after (the turn from landscape with the table's counts) the row moves
-    // down by (was - now) x (row + 1) / now; more, up by (now - was) x
-    // (row + 1) / now.
-    const int d = ((was - now) * (row + 1)) / now;
-    return std::max(0, row + d);
+    if (stored.landscape != shownInLandscape && stored.largeIcons == largeIcons) {
+        // Written for the count before and the count after: fewer photos a
+        // row after (the turn from landscape with the table's counts) the row
+        // moves down by (was - now) x (row + 1) / now; more, up by
+        // (now - was) x (row + 1) / now.
+        const int d = ((was - now) * (row + 1)) / now;
+        return std::max(0, row + d);
+    }
+    // A photo that the row stored really held is found where it now stands.
+    const bool known = stored.photo >= 0 && row >= 0 && stored.photo / was == row;
+    return (known ? stored.photo : row * was + was / 2) / now;
 }
 
 double photoRowHeight(bool tablet, bool largeIcons)

@@ -21,17 +21,28 @@ int photoColumns(bool tablet, bool largeIcons, ui::Size screen, double room);
 /// device's table gives them (no window's width taken into account); a
 /// phone's landscape count depends on whether its longer side is above 480.
 int photoCountForOrientation(bool tablet, bool largeIcons, bool portrait, double longerSide);
-/// The remembered photo row `row`, stored while the grid showed `was` photos
-/// a row, as a row of the grid that now shows `now`, so that the photo
-/// opened from it is in view. Across a turn the row moves by the device's
-/// bookkeeping, with the counts the two windows really gave: left in
-/// landscape and shown in portrait it moves down by (landscape - portrait) x
-/// (row + 1) / portrait rows, left in portrait and shown in landscape up by
-/// the same product over `landscape`, whole rows; a window that gives the
-/// fewer photos in landscape moves it the other way by the same sums. Without
-/// a turn it is the row of the middle photo of the row stored, as a resize
-/// keeps it; with the same count it stays as it is.
-int rememberedPhotoRow(int row, bool leftInLandscape, int was, bool shownInLandscape, int now);
+/// Where a photo was opened from a grid: its row, the photo itself by its
+/// place in the album (-1 when not known), and how that grid showed it.
+struct RememberedPhoto {
+    int row = 0;
+    int photo = -1;
+    /// Photos a row then.
+    int perRow = 0;
+    bool landscape = false;
+    bool largeIcons = false;
+};
+/// The remembered photo's row in the grid that now shows `now` photos a
+/// row, so that the photo opened is in view. Turned with the same tiles, the
+/// row moves by the device's bookkeeping, with the counts the two windows
+/// really gave: left in landscape and shown in portrait it moves down by
+/// (landscape - portrait) x (row + 1) / portrait rows, left in portrait and
+/// shown in landscape up by the same product over `landscape`, whole rows;
+/// a window that gives the fewer photos in landscape moves it the other way
+/// by the same sums. Otherwise, in a window of another width or with tiles of
+/// another size, it is the row that now holds the photo opened (the middle
+/// photo of the row stored where that photo is not known); with the same
+/// count and tiles it stays as it is.
+int rememberedPhotoRow(const RememberedPhoto& stored, bool shownInLandscape, int now, bool largeIcons);
 /// A photo row's height.
 double photoRowHeight(bool tablet, bool largeIcons);
 /// A photo tile's size and the distance of its top from the row's.

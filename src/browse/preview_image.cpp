@@ -177,7 +177,9 @@ void PreviewImage::imageSelected()
         superview()->bringSubviewToFront(this);
     if (m_delegate)
         m_delegate->setIsSelected(true);
-    Settings::sharedSettings().setLastSelectedImageRow(m_row);
+    Settings& settings = Settings::sharedSettings();
+    settings.setLastSelectedImageRow(m_row);
+    settings.setLastSelectedImageIndex(static_cast<int>(m_index));
     select();
     // The grid's answer comes once the highlight has started.
     const auto self = std::static_pointer_cast<PreviewImage>(shared_from_this());

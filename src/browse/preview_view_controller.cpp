@@ -226,8 +226,10 @@ void PreviewViewController::scrollAlbumTableView()
     const bool leftInLandscape = settings.landscapeLastOpenedAlbumOrientation();
     const int was = settings.lastOpenedAlbumPhotosPerRow() > 0 ? settings.lastOpenedAlbumPhotosPerRow()
                                                                : calcRowItemsCountByOrientation(!leftInLandscape);
-    const int row = layout::rememberedPhotoRow(settings.lastSelectedImageRow(), leftInLandscape, was,
-                                               !m_orientationIsPortrait, m_countForDevice);
+    const int row = layout::rememberedPhotoRow(
+        {settings.lastSelectedImageRow(), settings.lastSelectedImageIndex(), was, leftInLandscape,
+         settings.lastOpenedAlbumLargeIcons()},
+        !m_orientationIsPortrait, m_countForDevice, isLargeIcons());
     if (row < 0 || row >= numberOfRows(table, 0))
         return;
     const ui::Rect r = table.rectForRow({0, row});
@@ -401,6 +403,7 @@ bool PreviewViewController::imageSelectedWithAsset(int index, const platform::As
     const ui::Size size = window ? window->rootView().bounds().size() : view().bounds().size();
     settings.setLandscapeLastOpenedAlbumOrientation(!layout::isPortrait(size));
     settings.setLastOpenedAlbumPhotosPerRow(m_countForDevice);
+    settings.setLastOpenedAlbumLargeIcons(isLargeIcons());
     settings.setIsGalleryFirstLaunch(false);
     return true;
 }

@@ -288,6 +288,25 @@ public:
     {
         m_lastOpenedAlbumPhotosPerRow = value;
     }
+    /// The photo, by its place in the album, whose tile stored the row;
+    /// -1 before any.
+    [[nodiscard]] int lastSelectedImageIndex() const
+    {
+        return m_lastSelectedImageIndex;
+    }
+    void setLastSelectedImageIndex(int value)
+    {
+        m_lastSelectedImageIndex = value;
+    }
+    /// Whether the grid the row was stored from showed large tiles.
+    [[nodiscard]] bool lastOpenedAlbumLargeIcons() const
+    {
+        return m_lastOpenedAlbumLargeIcons;
+    }
+    void setLastOpenedAlbumLargeIcons(bool value)
+    {
+        m_lastOpenedAlbumLargeIcons = value;
+    }
 
     /// Fills the offered caps and the cap from the device (the cap in memory only).
     void calcSupportedImageSizes();
@@ -337,4 +356,6 @@ private:
     bool m_showLastOpenedAlbum = false;
     int m_lastSelectedImageRow = 0;
     int m_lastOpenedAlbumPhotosPerRow = 0;
+    int m_lastSelectedImageIndex = -1;
+    bool m_lastOpenedAlbumLargeIcons = false;
 };

@@ -1129,7 +1129,9 @@ TEST_P(BrowseFlow, ATurnedOrReopenedPhotoGridKeepsItsPhotosInView)
 
 // A photo opened from the grid is in view when the album opens again in a
 // window of another width, the same orientation or turned, into a window
-// that holds more or fewer photos a row than the orientation's count.
+// that holds more or fewer photos a row than the orientation's count, and
+// when it opens again with tiles of another size: the photo itself, not only
+// the photos of about the middle of its row.
 TEST_P(BrowseFlow, AGridReopenedInAnotherWidthShowsThePhotoOpenedLast)
 {
     BRELVO_REQUIRE_GL();
@@ -1150,10 +1152,17 @@ TEST_P(BrowseFlow, AGridReopenedInAnotherWidthShowsThePhotoOpenedLast)
         int photo;  // from 0
         ui::Size reopened;
         int now;
+        // Opened from the album list's grid (small tiles) and shown again
+        // with the preset's large tiles.
+        bool largerTiles = false;
     } cases[] = {
         {"narrower", wide, wideCount, 45, narrow, 5},
         {"wider", narrow, 5, 47, wide, wideCount},
         {"turned", tall, tablet ? 4 : 2, 89, wide, wideCount},
+        // The first photo of its row, rows away from the row's middle photo.
+        {"narrower-first-of-row", wide, wideCount, 42, narrow, 5},
+        // The last photo of the first row, on the third or second large row.
+        {"larger-tiles", narrow, 5, 4, narrow, tablet ? 1 : 2, true},
     };
     const auto resize = [&](ui::Size size) {
         window.resize(size);
@@ -1178,10 +1187,16 @@ TEST_P(BrowseFlow, AGridReopenedInAnotherWidthShowsThePhotoOpenedLast)
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        app::Presets::shared().setInteger("IconSize", 0);
         resize(c.opened);
         opening.LoadImageFromGallery();
         harness.settle();
         browse::PreviewViewController* grid = topScreen<browse::PreviewViewController>(opening.imagePicker());
+        if (grid && c.largerTiles) {
+            harness.tap(centreInWindow(*grid->header().backButton()));
+            harness.settle();
+            grid = nullptr;
+        }
         if (!grid) {
             // The first time, from the album list.
             auto* albums = topScreen<browse::AlbumsViewController>(opening.imagePicker());
@@ -1209,6 +1224,8 @@ TEST_P(BrowseFlow, AGridReopenedInAnotherWidthShowsThePhotoOpenedLast)
         ASSERT_EQ(opening.imagePicker(), nullptr) << "the photo opened";
 
         // In the other window the album opens again with the photo in view.
+        if (c.largerTiles)
+            app::Presets::shared().setInteger("IconSize", 1);
         resize(c.reopened);
         opening.LoadImageFromGallery();
         harness.settle();
@@ -1227,6 +1244,7 @@ TEST_P(BrowseFlow, AGridReopenedInAnotherWidthShowsThePhotoOpenedLast)
         harness.settle();
         ASSERT_EQ(opening.imagePicker(), nullptr);
     }
+    app::Presets::shared().setInteger("IconSize", 0);
     resize(first);
     m_delegate->applicationWillTerminate();
 }

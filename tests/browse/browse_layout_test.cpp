@@ -119,9 +119,48 @@ TEST(RememberedPhotoRow, FollowsTheCountsTheWindowsGaveSoThePhotoOpenedStaysInVi
         {9, false, 5, false, 5, 9},
     };
     for (const auto& r : rows)
-        EXPECT_EQ(layout::rememberedPhotoRow(r.row, r.leftInLandscape, r.was, r.shownInLandscape, r.now), r.expected)
+        EXPECT_EQ(layout::rememberedPhotoRow({r.row, -1, r.was, r.leftInLandscape, false}, r.shownInLandscape, r.now,
+                                             false),
+                  r.expected)
             << "row " << r.row << " of " << r.was << (r.leftInLandscape ? " in landscape" : " in portrait")
             << ", shown at " << r.now << (r.shownInLandscape ? " in landscape" : " in portrait");
+}
+
+// Where the photo opened is known, a grid of another width or with tiles of
+// another size shows the row that holds that photo, wherever it stood in the
+// row stored; a turn with the same tiles keeps the device's bookkeeping.
+TEST(RememberedPhotoRow, AnotherWidthOrTileSizeGivesTheRowOfThePhotoOpened)
+{
+    const struct {
+        layout::RememberedPhoto stored;
+        bool shownInLandscape;
+        int now;
+        bool largeIcons;
+        int expected;
+    } rows[] = {
+        // The 43rd photo, first of row 6 of 7, is on row 8 of 5 (its row's
+        // middle photo, the 46th, on row 9).
+        {{6, 42, 7, true, false}, true, 5, false, 8},
+        {{6, 48, 7, true, false}, true, 5, false, 9},  // the last of that row
+        // Small tiles at 7 a row, then 3 large: the 7th photo, end of the
+        // first row, is on the third, not on the middle photo's second.
+        {{0, 6, 7, true, false}, true, 3, true, 2},
+        {{0, 4, 5, true, false}, true, 1, true, 4},    // one large tile a row
+        {{2, 8, 3, true, true}, true, 7, false, 1},     // large to small
+        // The same count with other tiles still follows the photo.
+        {{4, 14, 3, true, false}, true, 3, true, 4},
+        // Turned, with other tiles too: the photo's own row.
+        {{0, 6, 7, true, false}, false, 2, true, 3},
+        // Turned with the same tiles: the bookkeeping, photo or not.
+        {{9, 63, 7, true, false}, false, 5, false, 13},
+        // A photo that its row did not hold (a stale value): the middle one.
+        {{6, 3, 7, true, false}, true, 5, false, 9},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(layout::rememberedPhotoRow(r.stored, r.shownInLandscape, r.now, r.largeIcons), r.expected)
+            << "photo " << r.stored.photo + 1 << " on row " << r.stored.row << " of " << r.stored.perRow
+            << (r.stored.largeIcons ? " large" : " small") << ", shown at " << r.now
+            << (r.largeIcons ? " large" : " small");
 }
 
 TEST(PreviewFrame, AWidePictureFillsTheTilesWidthAndAPanoramaIsCut)
