@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <numbers>
 
@@ -87,6 +88,62 @@ TEST(Rendering, CornersBordersAndCapInsets)
     EXPECT_EQ(stretched.at(50, 25)[1], 255) << "the middle stretches";
     EXPECT_EQ(stretched.at(6, 25)[1], 255) << "the caps keep their width";
     EXPECT_EQ(stretched.at(2, 25)[0], 255);
+}
+
+// A plate of one translucent colour, stretched from its caps to a tile's
+// size at any position and density, is one colour across the joins of its
+// nine parts: no row or column where two parts meet is lighter or darker.
+TEST(Rendering, AStretchedPlateShowsNoSeamWhereItsCapsMeetItsMiddle)
+{
+    platform_test::application();
+    std::vector<std::uint8_t> rgba(80 * 105 * 4);
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgba[i] = 32;
+        rgba[i + 1] = 46;
+        rgba[i + 2] = 88;
+        rgba[i + 3] = 240;
+    }
+    const Image plate = Image::fromRGBA(80, 105, rgba).resizable({10, 10, 10, 10});
+    const struct {
+        Point at;
+        Size size;
+        double scale;
+    } cases[] = {
+        {{0, 0}, {315, 330}, 1},       {{0.5, 0.5}, {315, 330}, 1}, {{37.25, 12.75}, {315, 330}, 1},
+        {{0.5, 0.5}, {315, 330}, 2},   {{3.3, 7.7}, {105, 120}, 2}, {{0, 0}, {144, 210}, 1.5},
+        {{12.6, 1.4}, {144, 210}, 1},
+    };
+    for (const auto& c : cases) {
+        auto root = make<View>(Rect{0, 0, 360, 360});
+        root->setBackgroundColor(Color::rgb(22, 32, 62));
+        auto view = make<ImageView>(plate);
+        view->setFrame({c.at.x, c.at.y, c.size.width, c.size.height});
+        root->addSubview(view);
+        const Image shot = renderView(*root, c.scale);
+        const Pixels p(shot);
+        // Well inside the plate's outer pixels, across every join.
+        const int x0 = int(std::ceil((c.at.x + 2) * c.scale));
+        const int x1 = int(std::floor((c.at.x + c.size.width - 2) * c.scale));
+        const int y0 = int(std::ceil((c.at.y + 2) * c.scale));
+        const int y1 = int(std::floor((c.at.y + c.size.height - 2) * c.scale));
+        const std::array<int, 4> middle = p.at((x0 + x1) / 2, (y0 + y1) / 2);
+        int off = 0;
+        std::string first;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const std::array<int, 4> q = p.at(x, y);
+                if (std::abs(q[0] - middle[0]) + std::abs(q[1] - middle[1]) + std::abs(q[2] - middle[2]) > 1) {
+                    if (off++ == 0)
+                        first = std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(q[0]) + "," +
+                                std::to_string(q[1]) + "," + std::to_string(q[2]);
+                }
+            }
+        EXPECT_EQ(off, 0) << "plate at (" << c.at.x << ", " << c.at.y << ") " << c.size.width << " x "
+                          << c.size.height << " at " << c.scale << "x; middle " << middle[0] << "," << middle[1]
+                          << "," << middle[2] << ", first off " << first;
+        if (c.scale == 1 && c.at.y == 12.75)
+            keep(shot, "plate-joins.png");
+    }
 }
 
 TEST(Rendering, ShadowsFallBelowAndRotatedTextStandsUp)

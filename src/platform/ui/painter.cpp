@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
 #include <numbers>
 
 namespace ui {
@@ -202,8 +204,21 @@ void Painter::drawImage(const Image& image, const Rect& r)
     const double fitY = std::min(1.0, r.height / std::max(1e-9, caps.top + caps.bottom));
     const double sx[4] = {0, caps.left, size.width - caps.right, size.width};
     const double sy[4] = {0, caps.top, size.height - caps.bottom, size.height};
-    const double dx[4] = {r.x, r.x + caps.left * fitX, r.right() - caps.right * fitX, r.right()};
-    const double dy[4] = {r.y, r.y + caps.top * fitY, r.bottom() - caps.bottom * fitY, r.bottom()};
+    double dx[4] = {r.x, r.x + caps.left * fitX, r.right() - caps.right * fitX, r.right()};
+    double dy[4] = {r.y, r.y + caps.top * fitY, r.bottom() - caps.bottom * fitY, r.bottom()};
+    // The parts meet on whole device pixels: a join inside a pixel would
+    // have that pixel covered twice in part, and a translucent picture show
+    // a darker line along it.
+    const QTransform device = m_painter->deviceTransform();
+    if (device.type() <= QTransform::TxScale && device.m11() > 0 && device.m22() > 0) {
+        const auto snap = [](double v, double scale, double offset, double low, double high) {
+            return std::clamp((std::round(v * scale + offset) - offset) / scale, low, high);
+        };
+        for (int i : {1, 2}) {
+            dx[i] = snap(dx[i], device.m11(), device.dx(), dx[i - 1], dx[3]);
+            dy[i] = snap(dy[i], device.m22(), device.dy(), dy[i - 1], dy[3]);
+        }
+    }
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
             const Rect source{sx[column], sy[row], sx[column + 1] - sx[column], sy[row + 1] - sy[row]};
