@@ -233,7 +233,9 @@ void PreviewViewController::scrollAlbumTableView()
     if (row < 0 || row >= numberOfRows(table, 0))
         return;
     const ui::Rect r = table.rectForRow({0, row});
-    const double y = std::clamp(r.y + r.height / 2 - visible / 2, table.minimumOffset().y, table.maximumOffset().y);
+    // On whole points, so that the tiles' rims stay on whole pixels.
+    const double y =
+        std::clamp(std::round(r.y + r.height / 2 - visible / 2), table.minimumOffset().y, table.maximumOffset().y);
     table.setContentOffset({0, y});
 }
 

@@ -1232,6 +1232,8 @@ TEST_P(BrowseFlow, AGridReopenedInAnotherWidthShowsThePhotoOpenedLast)
         grid = topScreen<browse::PreviewViewController>(opening.imagePicker());
         ASSERT_NE(grid, nullptr);
         EXPECT_EQ(grid->countForDevice(), c.now);
+        // The rows rest on whole points, so the tiles' rims stay one pixel.
+        EXPECT_EQ(grid->tableView().contentOffset().y, std::round(grid->tableView().contentOffset().y));
         browse::PreviewImage* shown = tileOf(*grid, c.photo);
         EXPECT_TRUE(shown && wholeInView(*grid, *shown))
             << "photo " << c.photo + 1 << ", opened at " << c.was << " a row, is not in view at " << c.now
