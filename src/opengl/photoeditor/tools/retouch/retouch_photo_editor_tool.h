@@ -81,7 +81,7 @@ enum class RetouchOutcome {
 /// back. The mark can first be refined to the object's edges. Each removal is
 /// one step of the tool's own history; Apply makes them one global step.
 /// The marking side (the strokes, the refinement and clearing the mark) is
-/// defined in retouch_marking.cpp, the removal in this header's own file.
+/// defined in retouch_marking.cpp, the removal in retouch_photo_editor_tool.cpp.
 ///
 /// Touches, drawing, finishing and Apply run on the main thread holding
 /// `GLLock`. `KRunRetouch` and `KOptimizeSelection` run on the shell's worker
