@@ -751,6 +751,20 @@ void continueTheSession(support::AppRun& run)
     run.harness().advance(0.5);
 }
 
+/// Continues in `run`, as `continueTheSession` does, the session of a run
+/// killed in `menu`'s tool, and sets `tool` to the tool brought back: that
+/// menu's, and a `Tool`.
+template <typename Tool = PhotoEditorTool>
+void continueInTool(support::AppRun& run, PhotoEditorMenuType menu, Tool*& tool)
+{
+    ASSERT_NO_FATAL_FAILURE(continueTheSession(run));
+    const ui::AlertView* alert = ui::AlertView::topmost();
+    ASSERT_EQ(run.controller().editor()->getActiveMenu(), menu)
+        << "the session came back in its tool" << (alert ? ", but Continue told: " + alert->message() : "");
+    tool = dynamic_cast<Tool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    ASSERT_NE(tool, nullptr);
+}
+
 /// The warnings the program logs, from whatever thread, while it lives.
 class WarningLog {
 public:
@@ -1476,11 +1490,11 @@ TEST_P(AStartsFileGone, TheToolIsLeftFromItsStepsOwnFiles)
     }
 
     support::AppRun run;
-    ASSERT_NO_FATAL_FAILURE(continueTheSession(run));
+    RetouchPhotoEditorTool* retouch = nullptr;
+    ASSERT_NO_FATAL_FAILURE(continueInTool(run, PhotoEditorMenuType::KRetouch, retouch));
     platform::Harness& harness = run.harness();
     app::MainViewController& controller = run.controller();
     ASSERT_EQ(ui::AlertView::topmost(), nullptr) << "the session is restored";
-    ASSERT_EQ(controller.editor()->getActiveMenu(), PhotoEditorMenuType::KRetouch);
     const int history = controller.editor()->getHistoryCount();
     app::HistoryMenuViewController* panel = controller.canvasControls().historyPanel();
     ASSERT_TRUE(panel->undoButton().isEnabled());
@@ -1628,11 +1642,11 @@ TEST_P(ALaterMarksFileGone, ItIsTakenBackWhereTheTilesHadNoMark)
     ASSERT_EQ(overEarlier, !row.takenBack) << "the second lasso's tiles";
 
     support::AppRun run;
-    ASSERT_NO_FATAL_FAILURE(continueTheSession(run));
+    RetouchPhotoEditorTool* retouch = nullptr;
+    ASSERT_NO_FATAL_FAILURE(continueInTool(run, PhotoEditorMenuType::KRetouch, retouch));
     platform::Harness& harness = run.harness();
     app::MainViewController& controller = run.controller();
     ASSERT_EQ(ui::AlertView::topmost(), nullptr) << "the session is restored";
-    ASSERT_EQ(controller.editor()->getActiveMenu(), PhotoEditorMenuType::KRetouch);
     EXPECT_TRUE(documentOf(controller).pixels == killed.edited.pixels) << "both marks restored";
     const int history = controller.editor()->getHistoryCount();
 
@@ -1758,11 +1772,11 @@ TEST(ContinueAfterLeaving, TheRestoredHistoryBelongsToTheDesktopToolAndLogsNoWar
 
     WarningLog log;
     support::AppRun run;
-    ASSERT_NO_FATAL_FAILURE(continueTheSession(run));
+    RetouchPhotoEditorTool* retouch = nullptr;
+    ASSERT_NO_FATAL_FAILURE(continueInTool(run, PhotoEditorMenuType::KRetouch, retouch));
     platform::Harness& harness = run.harness();
     app::MainViewController& controller = run.controller();
     PhotoEditor& editor = *controller.editor();
-    ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KRetouch);
     const int history = editor.getHistoryCount();
     harness.key(ui::Key::KEnter);
     ASSERT_TRUE(runUntil(harness, [&] {
@@ -1809,13 +1823,13 @@ TEST(ContinueOnTheDesktop, UndoAndRedoWalkTheRestoredHistory)
     ASSERT_FALSE(last.pixels == edited.pixels);
 
     support::AppRun run;
-    ASSERT_NO_FATAL_FAILURE(continueTheSession(run));
+    DesktopPhotoEditorTool* desktop = nullptr;
+    ASSERT_NO_FATAL_FAILURE(continueInTool(run, PhotoEditorMenuType::KDesktop, desktop));
     platform::Harness& harness = run.harness();
     app::MainViewController& controller = run.controller();
     PhotoEditor& editor = *controller.editor();
     const app::HistoryMenuViewController& panel = *controller.canvasControls().historyPanel();
     harness.saveScreenshot(fs::path(::testing::TempDir()) / "continued-desktop-middle.png");
-    ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KDesktop);
     ASSERT_EQ(editor.getHistoryCount(), 3);
     EXPECT_EQ(editor.getCurrentHistoryIndex(), 1);
     EXPECT_TRUE(documentOf(controller).pixels == edited.pixels) << "the middle step's photo";
@@ -1857,12 +1871,12 @@ TEST(ContinueOnTheDesktop, RedoIntoAStepWhoseFilesAreGoneGoesDark)
     BRELVO_KILL_FIRST_RUN(killed, "desktop");
 
     support::AppRun run;
-    ASSERT_NO_FATAL_FAILURE(continueTheSession(run));
+    DesktopPhotoEditorTool* desktop = nullptr;
+    ASSERT_NO_FATAL_FAILURE(continueInTool(run, PhotoEditorMenuType::KDesktop, desktop));
     platform::Harness& harness = run.harness();
     app::MainViewController& controller = run.controller();
     PhotoEditor& editor = *controller.editor();
     const app::HistoryMenuViewController& panel = *controller.canvasControls().historyPanel();
-    ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KDesktop);
     harness.key(ui::Key::KLetter, ui::KControlModifier, "z");
     ASSERT_TRUE(runUntil(harness, [&] { return !controller.history().isReverting(); }));
     harness.advance(0.5);
@@ -1908,21 +1922,19 @@ TEST_P(RetouchKilledMarked, ComesBackMarkedAndThenRemoves)
     ASSERT_TRUE(edited.pixels == marked.pixels) << "killed before the removal changed the photo";
 
     support::AppRun run;
-    ASSERT_NO_FATAL_FAILURE(continueTheSession(run));
+    RetouchPhotoEditorTool* retouch = nullptr;
+    ASSERT_NO_FATAL_FAILURE(continueInTool(run, PhotoEditorMenuType::KRetouch, retouch));
     platform::Harness& harness = run.harness();
     app::MainViewController& controller = run.controller();
     app::RetouchAppDelegate& delegate = run.delegate();
     harness.saveScreenshot(fs::path(::testing::TempDir()) / ("continued-" + std::string(GetParam()) + ".png"));
     PhotoEditor& editor = *controller.editor();
-    EXPECT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KRetouch);
     ASSERT_EQ(editor.performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1) << "the mark is back";
     const Document restored = documentOf(controller);
     EXPECT_TRUE(restored.pixels == edited.pixels) << "the same pixels";
     // What the mark was drawn with is the tool again, lit on its ring, and
     // the ring holds the size it gives back when it opens again.
     const bool brush = std::string(GetParam()) == "retouch-brush";
-    auto* retouch = dynamic_cast<RetouchPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
-    ASSERT_NE(retouch, nullptr);
     EXPECT_EQ(retouch->getActiveTool(), brush ? KRetouchBrush : KRetouchLasso);
     auto* ring = dynamic_cast<RetouchPhotoEditorGLMenu*>(retouch->getGLMenu());
     ASSERT_NE(ring, nullptr);
@@ -1991,13 +2003,11 @@ TEST(BrushesKilledUnapplied, ComesBackWithItsStrokePicturesAndPaintsAgain)
     const Document& edited = killed.edited;
 
     support::AppRun run;
-    ASSERT_NO_FATAL_FAILURE(continueTheSession(run));
+    BrushesPhotoEditorTool* brushes = nullptr;
+    ASSERT_NO_FATAL_FAILURE(continueInTool(run, PhotoEditorMenuType::KBrushes, brushes));
     platform::Harness& harness = run.harness();
     app::MainViewController& controller = run.controller();
     PhotoEditor& editor = *controller.editor();
-    ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KBrushes);
-    auto* brushes = dynamic_cast<BrushesPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
-    ASSERT_NE(brushes, nullptr);
     auto* menu = dynamic_cast<FiltersPhotoEditorGLMenu*>(brushes->getGLMenu());
     ASSERT_NE(menu, nullptr);
     GLCategoryMenu* strip = menu->categoryMenu();
@@ -2051,13 +2061,11 @@ TEST(BrushesKilledUnapplied, UndoTakesTheStrokeBackAndRedoBringsItAgain)
     const Document& edited = killed.edited;
 
     support::AppRun run;
-    ASSERT_NO_FATAL_FAILURE(continueTheSession(run));
+    BrushesPhotoEditorTool* brushes = nullptr;
+    ASSERT_NO_FATAL_FAILURE(continueInTool(run, PhotoEditorMenuType::KBrushes, brushes));
     platform::Harness& harness = run.harness();
     app::MainViewController& controller = run.controller();
     PhotoEditor& editor = *controller.editor();
-    ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KBrushes);
-    auto* brushes = dynamic_cast<BrushesPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
-    ASSERT_NE(brushes, nullptr);
     ASSERT_TRUE(brushes->hasUnappliedChanges());
     auto& panel = *controller.canvasControls().historyPanel();
     auto* mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(editor.getMainMenu());
@@ -2108,14 +2116,12 @@ TEST_P(BrushesKilledWithNothingWaiting, ComesBackCleanAndEnterAddsNothing)
 
     WarningLog log;
     support::AppRun run;
-    ASSERT_NO_FATAL_FAILURE(continueTheSession(run));
+    BrushesPhotoEditorTool* brushes = nullptr;
+    ASSERT_NO_FATAL_FAILURE(continueInTool(run, PhotoEditorMenuType::KBrushes, brushes));
     platform::Harness& harness = run.harness();
     app::MainViewController& controller = run.controller();
     PhotoEditor& editor = *controller.editor();
     harness.saveScreenshot(fs::path(::testing::TempDir()) / ("continued-" + std::string(GetParam()) + ".png"));
-    ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KBrushes);
-    auto* brushes = dynamic_cast<BrushesPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
-    ASSERT_NE(brushes, nullptr);
     EXPECT_EQ(ui::AlertView::topmost(), nullptr) << "nothing to tell";
     EXPECT_FALSE(brushes->hasUnappliedChanges()) << "no stroke waits";
     EXPECT_TRUE(brushes->state().renderer.casts().empty());
@@ -2184,15 +2190,13 @@ TEST_P(ApplyAfterContinue, IsOfferedForTheChangeBroughtBackAndRecordsIt)
     ASSERT_NO_FATAL_FAILURE(killFirstRun(killed, samples, row.tool));
 
     support::AppRun run;
-    ASSERT_NO_FATAL_FAILURE(run.launchAndContinue());
+    PhotoEditorTool* tool = nullptr;
+    ASSERT_NO_FATAL_FAILURE(continueInTool(run, row.menu, tool));
     platform::Harness& harness = run.harness();
     app::MainViewController& controller = run.controller();
     PhotoEditor& editor = *controller.editor();
-    harness.advance(0.5);
     harness.saveScreenshot(fs::path(::testing::TempDir()) / ("continued-apply-" + std::string(row.name) + ".png"));
-    ASSERT_EQ(editor.getActiveMenu(), row.menu);
-    EXPECT_EQ(PhotoEditorImpl::sharedInstance()->getCurrentTool()->hasUnappliedChanges(),
-              row.brought != Brought::KNothing);
+    EXPECT_EQ(tool->hasUnappliedChanges(), row.brought != Brought::KNothing);
     auto* mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(editor.getMainMenu());
     ASSERT_NE(mainMenu, nullptr);
     GLCheckButton* apply = mainMenu->getApplyButton();

@@ -374,6 +374,20 @@ protected:
         return nullptr;
     }
 
+    /// From the album list into the documents: `docs` is their grid, once
+    /// the tiles in view have their pictures.
+    void openDocuments(browse::AlbumsViewController& albums, app::ImageOpening& opening,
+                       browse::DocumentsViewController*& docs)
+    {
+        browse::AlbumView* documents = documentsTile(albums);
+        ASSERT_NE(documents, nullptr);
+        m_harness->tap(centreInWindow(*documents));
+        m_harness->settle();
+        docs = topScreen<browse::DocumentsViewController>(opening.imagePicker());
+        ASSERT_NE(docs, nullptr);
+        support::runUntil(*m_harness, [&] { return thumbnailsArrived(docs->visibleTiles()); });
+    }
+
     /// The gallery opened on the album list, with a grid that a process
     /// shows on top of it taken back.
     browse::AlbumsViewController* openAlbumList(app::ImageOpening& opening)
@@ -1289,14 +1303,9 @@ TEST_P(BrowseFlow, ATilePickedAgainAfterItsRowIsRebuiltIsSelectedAMomentLaterAnd
         app::Presets::shared().setInteger("IconSize", iconSize);
         browse::AlbumsViewController* albums = openAlbumList(opening);
         ASSERT_NE(albums, nullptr);
-        browse::AlbumView* documents = documentsTile(*albums);
-        ASSERT_NE(documents, nullptr);
-        harness.tap(centreInWindow(*documents));
-        harness.settle();
-        auto* docs = topScreen<browse::DocumentsViewController>(opening.imagePicker());
-        ASSERT_NE(docs, nullptr);
+        browse::DocumentsViewController* docs = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openDocuments(*albums, opening, docs));
         ASSERT_EQ(docs->items().size(), 4u);
-        support::runUntil(harness, [&] { return thumbnailsArrived(docs->visibleTiles()); });
         const auto stub = [&] { return docNamed(*docs, "stub.tif"); };
         ASSERT_NE(stub(), nullptr);
         harness.tap(centreInWindow(*stub()));
@@ -1445,14 +1454,9 @@ void BrowseFlow::expectTilesSharp(const fs::path& samples, double scale)
             // The documents, among them a damaged JPEG.
             auto* albums = topScreen<browse::AlbumsViewController>(opening.imagePicker());
             ASSERT_NE(albums, nullptr);
-            browse::AlbumView* documents = documentsTile(*albums);
-            ASSERT_NE(documents, nullptr);
-            harness.tap(centreInWindow(*documents));
-            harness.settle();
-            auto* docs = topScreen<browse::DocumentsViewController>(opening.imagePicker());
-            ASSERT_NE(docs, nullptr);
+            browse::DocumentsViewController* docs = nullptr;
+            ASSERT_NO_FATAL_FAILURE(openDocuments(*albums, opening, docs));
             ASSERT_EQ(docs->isLargeIcons(), iconSize != 0);
-            support::runUntil(harness, [&] { return thumbnailsArrived(docs->visibleTiles()); });
             expectSharp(*docs, "documents-" + sizeName + turn);
             harness.tap(centreInWindow(docs->header().closeButton()));
             harness.settle();

@@ -22,6 +22,20 @@ struct Level {
     std::vector<std::array<float, 3>> value;
 };
 
+/// Calls `visit` with the index of each neighbour of pixel `i` of a w × h
+/// picture that lies in it: left, right, above and below, in that order.
+template <class Visit>
+void forEachNeighbour(std::size_t i, int w, int h, Visit visit)
+{
+    const int x = int(i % std::size_t(w)), y = int(i / std::size_t(w));
+    for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+        const int xx = x + dx, yy = y + dy;
+        if (xx < 0 || yy < 0 || xx >= w || yy >= h)
+            continue;
+        visit(std::size_t(yy) * w + xx);
+    }
+}
+
 /// Half the size: a cell is fixed where any of its pixels is, with their
 /// mean, and free where the rest of them are free.
 Level coarser(const Level& fine)
@@ -166,17 +180,11 @@ std::vector<int> stepsFrom(std::vector<std::size_t> front, Passable passable, in
         steps[i] = 0;
     for (int d = 1; d <= limit && !front.empty(); ++d) {
         std::vector<std::size_t> next;
-        for (const std::size_t i : front) {
-            const int x = int(i % std::size_t(w)), y = int(i / std::size_t(w));
-            for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
-                const int xx = x + dx, yy = y + dy;
-                if (xx < 0 || yy < 0 || xx >= w || yy >= h)
-                    continue;
-                const std::size_t j = std::size_t(yy) * w + xx;
+        for (const std::size_t i : front)
+            forEachNeighbour(i, w, h, [&](std::size_t j) {
                 if (steps[j] < 0 && passable(j))
                     steps[j] = d, next.push_back(j);
-            }
-        }
+            });
         front = std::move(next);
     }
     return steps;
@@ -289,17 +297,12 @@ std::vector<float> objectShare(const std::uint8_t* object, const Level& carried,
             const std::size_t i = stack.back();
             stack.pop_back();
             ++size;
-            const int x = int(i % std::size_t(w)), y = int(i / std::size_t(w));
-            for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
-                const int xx = x + dx, yy = y + dy;
-                if (xx < 0 || yy < 0 || xx >= w || yy >= h)
-                    continue;
-                const std::size_t j = std::size_t(yy) * w + xx;
+            forEachNeighbour(i, w, h, [&](std::size_t j) {
                 if (clear[j] >= 0.5f && piece[j] < 0) {
                     piece[j] = label;
                     stack.push_back(j);
                 }
-            }
+            });
         }
         sizes.push_back(size);
     }
@@ -332,17 +335,12 @@ std::vector<float> objectShare(const std::uint8_t* object, const Level& carried,
     while (!stack.empty()) {
         const std::size_t i = stack.back();
         stack.pop_back();
-        const int x = int(i % std::size_t(w)), y = int(i / std::size_t(w));
-        for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
-            const int xx = x + dx, yy = y + dy;
-            if (xx < 0 || yy < 0 || xx >= w || yy >= h)
-                continue;
-            const std::size_t j = std::size_t(yy) * w + xx;
+        forEachNeighbour(i, w, h, [&](std::size_t j) {
             if (solid[j] > 0 || standing[j] || !reached[j] || apartFull[j] < 1.25f * near || !onTheObject(j))
-                continue;
+                return;
             standing[j] = 1;
             stack.push_back(j);
-        }
+        });
     }
     for (std::size_t i = 0; i < count; ++i)
         if (standing[i])

@@ -80,6 +80,8 @@ enum class RetouchOutcome {
 /// tiles, fills the marked pixels on the shell's worker and writes the region
 /// back. The mark can first be refined to the object's edges. Each removal is
 /// one step of the tool's own history; Apply makes them one global step.
+/// The marking side (the strokes, the refinement and clearing the mark) is
+/// defined in retouch_marking.cpp, the removal in retouch_photo_editor_tool.cpp.
 ///
 /// Touches, drawing, finishing and Apply run on the main thread holding
 /// `GLLock`. `KRunRetouch` and `KOptimizeSelection` run on the shell's worker
@@ -130,31 +132,34 @@ protected:
 private:
     enum class Processing { KNone, KRemoval, KRefinement };
 
+    // The marking side.
     void setActiveTool(int tool, int size);
     /// After a session is read back: the marking mode and the ring agree.
     void restoreMarkingMode();
-    void setRetouchMode(double mode);
     void clearSelection();
-    void apply();
-    void startAutomaticRemoval();
-    /// Both on the worker.
-    /// Runs a worker step; one that throws ends in a failed outcome.
-    void onWorker(const std::function<void()>& work);
-    void runRemoval();
-    bool optimizeSelection();
-    void finishProcessing();
-    void finishRemoval();
-    void finishRefinement();
-    /// Ends a processing step that changed nothing, with `message` shown when not empty.
-    void endWithoutChange(const std::string& message);
-    void restartFrames();
     void showSelectionPanel(bool shown);
-    void setApplyButton(bool shown);
     void paintBrushSegment(int x, int y, int px, int py);
     void addLassoPoint(int x, int y);
     void fillLasso();
-    base::IntRect removalRegion() const;
     base::IntRect refinementRegion() const;
+    /// On the worker.
+    bool optimizeSelection();
+    void finishRefinement();
+
+    void setRetouchMode(double mode);
+    void apply();
+    void startAutomaticRemoval();
+    /// Runs a worker step; one that throws ends in a failed outcome.
+    void onWorker(const std::function<void()>& work);
+    /// On the worker.
+    void runRemoval();
+    void finishProcessing();
+    void finishRemoval();
+    /// Ends a processing step that changed nothing, with `message` shown when not empty.
+    void endWithoutChange(const std::string& message);
+    void restartFrames();
+    void setApplyButton(bool shown);
+    base::IntRect removalRegion() const;
     int imageWidth() const;
     int imageHeight() const;
 
