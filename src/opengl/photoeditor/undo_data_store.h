@@ -213,9 +213,10 @@ private:
     /// While any entry has failed, the writer tries the failed ones again on
     /// its own, so that what waits reaches the disk soon after it has room,
     /// even when nothing else is saved: first after a second, then half as
-    /// often at each retry that fails, and at least every half minute.
+    /// often at each retry that fails, and at least every five seconds (a
+    /// write to a full disk fails at once, so the tries cost little).
     static constexpr std::chrono::milliseconds kFirstRetry{1000};
-    static constexpr std::chrono::milliseconds kLongestRetry{30000};
+    static constexpr std::chrono::milliseconds kLongestRetry{5000};
     std::chrono::milliseconds m_retryDelay = kFirstRetry;
     int m_heldReports = 0;
     bool m_untoldFailure = false;  // met while held, not yet claimed
