@@ -560,7 +560,15 @@ void MainViewController::applyChanges()
         m_unapplied->setAutoSwitch(true);
         try {
             e->switchToMenu(PhotoEditorMenuType::KDesktop, true);
-            e->switchToMenu(activeMenu(), true);
+            try {
+                e->switchToMenu(activeMenu(), true);
+            } catch (const PEToolNotOpenedError& error) {
+                // The change is applied and kept as its step; the tool did
+                // not start again, and the editor stands on the desktop.
+                BRELVO_WARN("the tool could not be opened: %s", error.what());
+                closeToolsRing();
+                notify(PhotoEditorUserInterface::kToolNotOpened);
+            }
         } catch (const PhotoEditorError& error) {
             // The disk took no undo data: the tool stays with its change,
             // the user is told, and what waited for the apply goes.

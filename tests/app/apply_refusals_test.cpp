@@ -24,6 +24,7 @@
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/photo_editor_user_interface.h"
+#include "opengl/photoeditor/session/session_manager.h"
 #include "opengl/photoeditor/tools/adjust/adjust_effect.h"
 #include "opengl/photoeditor/tools/adjust/adjust_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/brushes/brushes_photo_editor_tool.h"
@@ -32,6 +33,7 @@
 #include "opengl/photoeditor/tools/moveme/moveme_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/retouch/retouch_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/textures/textures_photo_editor_tool.h"
+#include "opengl/photoeditor/undo_data_store.h"
 #include "platform/harness.h"
 #include "platform/ui/alert_view.h"
 #include "support/alert_recording_test.h"
@@ -46,9 +48,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -515,6 +519,110 @@ const Refusal kEveryFramebuffer{"EveryFramebuffer", {.framebufferCheckFrom = 1, 
 const Case kPreparationCases[] = {{kFilters, kEveryFramebuffer}, {kToneAndColor, kEveryFramebuffer}};
 
 INSTANTIATE_TEST_SUITE_P(Tools, PreparationRefusals, ::testing::ValuesIn(kPreparationCases), [](const auto& info) {
+    std::string name = std::string(info.param.change.tool) + "_" + info.param.refusal.name;
+    std::erase_if(name, [](char ch) { return ch == ' ' || ch == '&'; });
+    return name;
+});
+
+/// The session's main document as it lies on the disk.
+std::string mainDocumentOnDisk()
+{
+    const auto directory = UndoDataManager::instance().getSessionDirectory();
+    if (!directory)
+        return {};
+    std::ifstream in(*directory / "main.xml", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+/// Whether the session on the disk holds what the window shows: the main
+/// document the program last printed, with nothing left waiting to be written.
+bool sessionOnDiskIsTheWindows()
+{
+    std::string shown;
+    {
+        const GLLock::Scope gl;
+        const auto* sessions = dynamic_cast<SessionManagerImpl*>(SessionManagerImpl::instance());
+        if (!sessions)
+            return false;
+        shown = sessions->mainText();
+    }
+    return UndoDataManager::instance().cachedEntryCount() == 0 && mainDocumentOnDisk() == shown;
+}
+
+/// The change is made with room on the disk, which fills at its Apply: the
+/// step's own files fail behind the Apply, which the window shows as done.
+/// The session keeps the step before until those files are written; once
+/// the disk has room again they are, with nothing else done, and the session
+/// records the step the window shows. The disk is told once, and later
+/// changes apply as before.
+class StepFilesFailBehind : public ApplyRefusals {};
+
+TEST_P(StepFilesFailBehind, TheSessionRecordsTheStepOnceTheDiskHasRoom)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    const Case& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(openTool(samples, c.change.tool, c.change.key, c.change.menu));
+    platform::Harness& harness = m_run.harness();
+    PhotoEditor& editor = *m_run.controller().editor();
+    ASSERT_TRUE(c.change.make(harness));
+    harness.advance(0.5);
+    ASSERT_TRUE(support::settleUntil(harness, [&] { return settled(c.change); }));
+    ASSERT_TRUE(editor.hasUnappliedChanges());
+    ASSERT_TRUE(support::runUntil(harness, [] { return sessionOnDiskIsTheWindows(); }));
+    closeAlerts();
+    m_messages.clear();
+    const int steps = historyCount();
+
+    m_disk->failFrom(1, true, true);
+    const std::string before = mainDocumentOnDisk();
+    ASSERT_NO_FATAL_FAILURE(tapApply());
+    harness.advance(0.5);
+    ASSERT_TRUE(support::settleUntil(harness, [&] { return settled(c.change); }));
+    closeAlerts();
+    EXPECT_EQ(m_messages, std::vector<std::string>{kUndoDataNotSaved}) << "told once";
+    m_messages.clear();
+    EXPECT_EQ(historyCount(), steps + 1) << "the window shows the step";
+    EXPECT_FALSE(editor.hasUnappliedChanges());
+    EXPECT_EQ(m_run.controller().waitingCursors().progressView(), nullptr) << "no cursor stays up";
+
+    // While the disk stays full the failed files are tried again, saying
+    // nothing more, and the session keeps the step before: it never names
+    // files that are not there.
+    const int failures = m_disk->failures();
+    EXPECT_TRUE(support::runUntil(harness, [&] { return m_disk->failures() > failures; }, 20s)) << "tried again";
+    closeAlerts();
+    EXPECT_TRUE(m_messages.empty()) << m_messages.front();
+    EXPECT_TRUE(mainDocumentOnDisk() == before) << "the session keeps the step before";
+
+    // Room again, and nothing else done: the step reaches the session.
+    m_disk->heal();
+    EXPECT_TRUE(support::runUntil(harness, [] { return sessionOnDiskIsTheWindows(); }, 90s))
+        << "the session records the step the window shows";
+    EXPECT_TRUE(mainDocumentOnDisk() != before);
+
+    // The next change applies as any other, and says nothing.
+    ASSERT_TRUE(c.change.make(harness));
+    harness.advance(0.5);
+    ASSERT_TRUE(support::settleUntil(harness, [&] { return settled(c.change); }));
+    ASSERT_TRUE(editor.hasUnappliedChanges());
+    ASSERT_NO_FATAL_FAILURE(tapApply());
+    harness.advance(0.5);
+    ASSERT_TRUE(support::settleUntil(harness, [&] { return settled(c.change); }));
+    closeAlerts();
+    EXPECT_TRUE(m_messages.empty()) << m_messages.front();
+    EXPECT_EQ(historyCount(), steps + 2);
+    EXPECT_FALSE(editor.hasUnappliedChanges());
+    EXPECT_TRUE(support::runUntil(harness, [] { return sessionOnDiskIsTheWindows(); }));
+}
+
+const Refusal kDiskFullAtApply{"DiskFullAtApply", {}, Disk::KStaysFull};
+
+const Case kStepFilesCases[] = {{kRetouch, kDiskFullAtApply}, {kCloneStamp, kDiskFullAtApply}};
+
+INSTANTIATE_TEST_SUITE_P(Tools, StepFilesFailBehind, ::testing::ValuesIn(kStepFilesCases), [](const auto& info) {
     std::string name = std::string(info.param.change.tool) + "_" + info.param.refusal.name;
     std::erase_if(name, [](char ch) { return ch == ' ' || ch == '&'; });
     return name;

@@ -2,13 +2,16 @@
 // and Brushes' starts fail when GL cannot complete a framebuffer, and a tool
 // may refuse to attach at all.
 // Whether the user reached it from the ring on the desktop, with its key
-// after Apply, or by answering Yes to the apply question, the editor ends on
-// the desktop with the applied change kept as its step, the failed tool
-// released, the ring and the saved session naming the desktop, and one
-// message that says the tool could not be opened. The user can then work on:
-// the same tool opens once it starts again, and so does the tool before it.
+// after Apply, by answering Yes to the apply question, or by the shell's
+// apply command (which leaves the tool with its change kept and opens it
+// again), the editor ends on the desktop with the applied change kept as its
+// step, the failed tool released, the ring and the saved session naming the
+// desktop, and one message that says the tool could not be opened. The user
+// can then work on: the same tool opens once it starts again, and so does the
+// tool before it.
 
 #include "app/main_view_controller.h"
+#include "app/retouch_photo_editor_user_interface.h"
 #include "app/tool_switching.h"
 #include "app/waiting_cursors.h"
 #include "app/background_tasks.h"
@@ -37,6 +40,7 @@
 #include "support/environment.h"
 #include "support/gl_refusals.h"
 #include "support/idle_tool.h"
+#include "support/photo_gestures.h"
 #include "support/run_until.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +60,8 @@ using namespace std::chrono_literals;
 
 /// Black and White.
 constexpr int kFilter = 23;
+/// A coloured brush of the Brushes list.
+constexpr int kPaintBrush = 2;
 constexpr const char* kToolNotOpened = "The tool could not be opened.";
 
 /// How the tool fails to start.
@@ -65,6 +71,10 @@ enum class Start {
     KNoFramebuffer,
     /// The tool is made as one that refuses to attach.
     KRefused,
+    /// Brushes applies soundly, and GL refuses on the main thread from the
+    /// first framebuffer check of the Brushes made after it: its start
+    /// throws halfway.
+    KNoFramebufferWhenMadeAgain,
 };
 
 /// A tool that refuses to attach: it takes nothing, so nothing is let go.
@@ -92,6 +102,9 @@ enum class Road {
     /// Chosen with its key from Filters with a filter pending, and Yes to
     /// the apply question.
     KApplyQuestionYes,
+    /// The shell's apply command from the tool itself with a stroke
+    /// pending: the change is applied and the same tool is opened again.
+    KApplyCommand,
 };
 
 /// A tool as the user chooses it: by its name on the ring, or by its key.
@@ -164,6 +177,13 @@ public:
             return;
         }
         m_broken = menu;
+        if (start == Start::KNoFramebufferWhenMadeAgain) {
+            BrelvoToolFactory::instance().registerTool(menu, [this] {
+                m_refusals.emplace(support::GLRefusals::Plan{.framebufferCheckFrom = 1, .mainThread = true});
+                return std::make_unique<BrushesPhotoEditorTool>();
+            });
+            return;
+        }
         BrelvoToolFactory::instance().registerTool(menu,
                                                    [alive = m_alive] { return std::make_unique<RefusingTool>(alive); });
     }
@@ -189,6 +209,24 @@ public:
         ASSERT_NO_FATAL_FAILURE(support::AppDriver(m_run.harness(), m_run.controller()).chooseTool(tool.ringName));
     }
     void tapApply() { support::AppDriver(m_run.harness(), m_run.controller()).tapApply(); }
+    /// A stroke of a coloured brush across the photo, in Brushes.
+    void paintAStroke()
+    {
+        auto* brushes = dynamic_cast<BrushesPhotoEditorTool*>(engine().getCurrentTool());
+        ASSERT_NE(brushes, nullptr);
+        platform::Harness& harness = m_run.harness();
+        brushes->selectItem(kPaintBrush);
+        harness.advance(0.5);
+        const auto at = [this](double x, double y) { return testing_support::photoPoint(m_run.controller(), x, y); };
+        harness.press(at(0.2, 0.5));
+        for (int s = 1; s <= 30; ++s) {
+            harness.advance(1.0 / 60);
+            harness.move(at(0.2 + 0.6 * s / 30, 0.5 + 0.04 * (s % 2)));
+        }
+        harness.release(at(0.8, 0.5));
+        harness.advance(0.5);
+        ASSERT_TRUE(brushes->hasUnappliedChanges());
+    }
     bool settled()
     {
         auto* filters = dynamic_cast<EffectsPhotoEditorTool*>(engine().getCurrentTool());
@@ -219,9 +257,14 @@ TEST_P(ToolOpenFailures, TheEditorEndsOnTheDesktopWithTheChangeKeptAndSaysTheToo
     const std::vector<std::uint8_t> original = readPhoto();
     const int steps = historyCount();
     const bool applies = c.road != Road::KRingFromDesktop;
-    const PhotoEditorMenuType from = applies ? PhotoEditorMenuType::KFilters : PhotoEditorMenuType::KDesktop;
+    const bool ownApply = c.road == Road::KApplyCommand;
+    const PhotoEditorMenuType from =
+        applies && !ownApply ? PhotoEditorMenuType::KFilters : PhotoEditorMenuType::KDesktop;
 
-    if (applies) {
+    if (ownApply) {
+        ASSERT_NO_FATAL_FAILURE(choose(c.tool));
+        ASSERT_NO_FATAL_FAILURE(paintAStroke());
+    } else if (applies) {
         ASSERT_NO_FATAL_FAILURE(driver.chooseTool("Filters"));
         ASSERT_NE(support::filterChosen(harness, kFilter), nullptr);
         harness.advance(0.5);
@@ -237,16 +280,20 @@ TEST_P(ToolOpenFailures, TheEditorEndsOnTheDesktopWithTheChangeKeptAndSaysTheToo
     closeAlerts();
     m_messages.clear();
 
-    const bool throws = c.start == Start::KNoFramebuffer;
+    const bool throws = c.start != Start::KRefused;
     breakTool(c.start, c.tool.menu);
     bool asked = false;
     if (c.road == Road::KApplyQuestionYes) {
         Settings::sharedSettings().setAlwaysShowUnapplidedChangesDialog(true);
         support::answerWhenAsked(harness, support::Answer::KYes, asked);
     }
-    ASSERT_NO_FATAL_FAILURE(choose(c.tool));
+    if (ownApply)
+        controller.userInterface()->performUIAction(PhotoEditorActionId::KApplyChanges, 0, 0);
+    else
+        ASSERT_NO_FATAL_FAILURE(choose(c.tool));
     harness.advance(0.5);
     ASSERT_TRUE(support::settleUntil(harness, [&] { return settled(); }));
+    harness.advance(0.5);
     const int refused = m_refusals ? m_refusals->refused() : 0;
     m_refusals.reset();
     harness.advance(0.5);
@@ -304,6 +351,7 @@ const Case kCases[] = {
     {"YesToTheApplyQuestion", Road::KApplyQuestionYes, Start::KNoFramebuffer, kBrushes},
     {"RefusedFromTheRing", Road::KRingFromDesktop, Start::KRefused, kToneAndColor},
     {"RefusedAfterYes", Road::KApplyQuestionYes, Start::KRefused, kBrushes},
+    {"TheApplyCommand", Road::KApplyCommand, Start::KNoFramebufferWhenMadeAgain, kBrushes},
 };
 
 INSTANTIATE_TEST_SUITE_P(Roads, ToolOpenFailures, ::testing::ValuesIn(kCases),

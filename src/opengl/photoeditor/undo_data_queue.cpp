@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -221,11 +222,20 @@ void UndoDataManager::writerLoop()
                 m_cacheEnabled.store(true);
             passDidWork = false;
             m_idle.notify_all();
-            m_wake.wait(lock, [this] {
+            const auto due = [this] {
                 return m_stopping || std::any_of(m_cache.begin(), m_cache.end(), [](const auto& item) {
                            return !item.second.writing && !item.second.failed;
                        });
-            });
+            };
+            if (m_failures == 0) {
+                m_wake.wait(lock, due);
+            } else if (!m_wake.wait_for(lock, m_retryDelay, due)) {
+                // Nothing new came while the failed entries waited: try them again.
+                m_retryDelay = std::min(m_retryDelay * 2, kLongestRetry);
+                for (auto& [number, entry] : m_cache)
+                    entry.failed = false;
+                m_failures = 0;
+            }
             if (m_stopping)
                 return;
             continue;
@@ -261,8 +271,10 @@ void UndoDataManager::writerLoop()
             continue;
         }
         if (written) {
-            if (kind == Entry::Kind::KBlob)
+            if (kind == Entry::Kind::KBlob) {
                 m_failureTold = false;  // the disk takes files again
+                m_retryDelay = kFirstRetry;
+            }
             const bool deleteAfterWrite = entry.deleteAfterWrite;
             const std::uint64_t sequence = entry.sequence;
             m_cache.erase(number);
@@ -276,6 +288,8 @@ void UndoDataManager::writerLoop()
         }
         entry.failed = true;
         ++m_failures;
+        if (std::exchange(entry.told, true))
+            continue;  // a retry that failed again: said once already
         lock.unlock();
         if (kind == Entry::Kind::KBlob) {
             BRELVO_WARN("Error saving data to undo: %d", number);

@@ -20,6 +20,7 @@ struct UndoDataManager::Entry {
     std::uint64_t sequence = 0;      // documents: the order of requests
     bool writing = false;
     bool failed = false;  // failed or waiting for a failed blob; tried again later
+    bool told = false;    // its failure was logged and reported; retries that fail say nothing
     bool deleteAfterWrite = false;
     bool discard = false;  // its directory was removed while it was written
 };

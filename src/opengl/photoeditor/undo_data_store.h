@@ -4,6 +4,7 @@
 #include "opengl/photoeditor/session/session_host.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -209,6 +210,14 @@ private:
     /// no document names them, on disk or on its way.
     std::map<int, std::filesystem::path> m_unnamedBlobs;
     int m_failures = 0;
+    /// While any entry has failed, the writer tries the failed ones again on
+    /// its own, so that what waits reaches the disk soon after it has room,
+    /// even when nothing else is saved: first after a second, then half as
+    /// often at each retry that fails, and at least every five seconds (a
+    /// write to a full disk fails at once, so the tries cost little).
+    static constexpr std::chrono::milliseconds kFirstRetry{1000};
+    static constexpr std::chrono::milliseconds kLongestRetry{5000};
+    std::chrono::milliseconds m_retryDelay = kFirstRetry;
     int m_heldReports = 0;
     bool m_untoldFailure = false;  // met while held, not yet claimed
     std::string m_untoldSentence;

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <regex>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -261,6 +263,40 @@ TEST_F(UndoDataStore, DocumentsWaitForEveryBlobBeforeThemAndAFullDiskKeepsTheLas
     EXPECT_EQ(contentOf(session(1) / "main.xml"), "main 3");
     const auto expected = blob(2);
     EXPECT_EQ(contentOf(session(1) / "unodata3"), std::string(expected.begin(), expected.end()));
+}
+
+// With nothing else saved, what a full disk kept waiting is tried again on
+// its own, quietly and logged once, and reaches the disk once there is room:
+// the blob first, then the documents that name it.
+TEST_F(UndoDataStore, FailedWritesAreTriedAgainOnTheirOwnUntilTheDiskHasRoom)
+{
+    activate(1);
+    saveDocuments("1");
+    m_store->flushCache();
+    std::vector<std::string> warnings;
+    m_store->setWriteFailureHandler([&](const std::string& sentence) { warnings.push_back(sentence); });
+    const session_test::LogCapture log;
+
+    m_files->setMode(FaultyFileLayer::Mode::KFailFromThenOn, m_files->steps() + 1);
+    const int waiting = m_store->saveData_withLength(blob(1));
+    saveDocuments("2");
+    m_store->flushCache();
+    const int tried = m_files->steps();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (m_files->steps() < tried + 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_GE(m_files->steps(), tried + 2) << "tried again with nothing asked";
+    EXPECT_EQ(warnings.size(), 1u) << "told once";
+    EXPECT_EQ(log.count("Error saving data to undo: " + std::to_string(waiting)), 1u) << "logged once";
+    EXPECT_EQ(contentOf(session(1) / "main.xml"), "main 1") << "the documents wait for the blob";
+
+    m_files->setMode(FaultyFileLayer::Mode::KNone, 0);
+    while (m_store->cachedEntryCount() > 0 && std::chrono::steady_clock::now() < deadline + std::chrono::seconds(60))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(m_store->cachedEntryCount(), 0u);
+    EXPECT_TRUE(fs::exists(session(1) / ("unodata" + std::to_string(waiting))));
+    EXPECT_EQ(contentOf(session(1) / "main.xml"), "main 2");
+    EXPECT_EQ(warnings.size(), 1u);
 }
 
 TEST_F(UndoDataStore, AnInterruptedPublicationIsFinishedWhenDecidedAndUndoneOtherwise)
