@@ -1490,11 +1490,14 @@ INSTANTIATE_TEST_SUITE_P(Rows, MoveMeFloatOnTheDesert,
                          [](const auto& info) { return std::string(info.param.name); });
 
 /// One of the small dark stones on the pale rock flat of the beach, lassoed
-/// with the flat round it, cut and put on the flat further left: only
-/// moved, or enlarged and turned as well.
+/// with the flat round it (an ellipse round (x, y) with half-axes rx, ry in
+/// the photo's own 3264 × 2448), cut and put on the flat further left: only
+/// moved, or enlarged (Ctrl and two fingers from 30 pixels apart to
+/// `spread`) and turned as well.
 struct StonePlacement {
     const char* name;
-    bool enlarge;
+    double x, y, rx, ry;
+    float spread;
     double turn;
 };
 
@@ -1508,14 +1511,12 @@ TEST_P(MoveMeStoneOnTheFlat, ItIsKeptWholeWhereItIsMerged)
     ASSERT_NO_FATAL_FAILURE(openBeach(delegate, samples));
     ASSERT_NO_FATAL_FAILURE(chooseTool("MoveMe"));
     m_harness.advance(0.75);
-    // The stone lies round (2515, 1872), about 115 × 90, in the photo's
-    // own 3264 × 2448; the lasso takes some 25 of those pixels of the flat
-    // round it.
     constexpr double kW = 3264, kH = 2448;
+    const StonePlacement& stone = GetParam();
     std::vector<std::pair<double, double>> outline;
     for (int k = 0; k <= 48; ++k) {
         const double a = 2 * 3.14159265 * k / 48;
-        outline.emplace_back((2512 + 87 * std::cos(a)) / kW, (1872 + 67 * std::sin(a)) / kH);
+        outline.emplace_back((stone.x + stone.rx * std::cos(a)) / kW, (stone.y + stone.ry * std::sin(a)) / kH);
     }
     ASSERT_NO_FATAL_FAILURE(lift(outline, "Move to New Layer"));
     const Photo filled = readPhoto();
@@ -1523,13 +1524,13 @@ TEST_P(MoveMeStoneOnTheFlat, ItIsKeptWholeWhereItIsMerged)
     const std::vector<std::uint8_t> object = objectPixels();
 
     // The stone: what is much darker than the flat the lasso took with it
-    // (the median of every pixel lifted, the lasso's soft edge and all);
-    // its body, three or more pixels in.
+    // (the median of the lasso's soft edge); its body, three or more pixels
+    // in.
     std::vector<double> greys;
     for (std::size_t i = 0; i < object.size() / 4; ++i)
-        if (object[i * 4 + 3] != 0)
+        if (object[i * 4 + 3] != 0 && object[i * 4 + 3] != 255)
             greys.push_back(grey(&object[i * 4]));
-    ASSERT_GT(greys.size(), 10000u) << "the lasso lifted the stone and the flat round it";
+    ASSERT_GT(greys.size(), 500u) << "the lasso lifted the stone and the flat round it";
     std::nth_element(greys.begin(), greys.begin() + std::ptrdiff_t(greys.size() / 2), greys.end());
     const double flat = greys[greys.size() / 2];
     std::vector<std::uint8_t> notStone(std::size_t(ow) * oh), body(notStone.size());
@@ -1546,7 +1547,7 @@ TEST_P(MoveMeStoneOnTheFlat, ItIsKeptWholeWhereItIsMerged)
             ++bodyPixels;
         }
     }
-    ASSERT_GT(bodyPixels, 1500) << "the stone's body is in the object";
+    ASSERT_GT(bodyPixels, 300) << "the stone's body is in the object";
     for (double& v : own)
         v /= double(bodyPixels);
 
@@ -1554,17 +1555,21 @@ TEST_P(MoveMeStoneOnTheFlat, ItIsKeptWholeWhereItIsMerged)
     const ui::Point from = objectPoint(ow / 2.0f, oh / 2.0f);
     m_harness.drag(from, imagePoint(float(1850 / kW * filled.width), float(1950 / kH * filled.height)), 0.4);
     m_harness.advance(0.5);
-    if (GetParam().enlarge) {
+    if (stone.spread != 0) {
         const ui::Point middle = objectPoint(ow / 2.0f, oh / 2.0f);
-        m_harness.drag({middle.x + 30, middle.y}, {middle.x + 48, middle.y}, 0.4, ui::KControlModifier);
+        m_harness.drag({middle.x + 30, middle.y}, {middle.x + stone.spread, middle.y}, 0.4, ui::KControlModifier);
         m_harness.advance(0.5);
     }
-    if (GetParam().turn != 0) {
-        ASSERT_NO_FATAL_FAILURE(turnOnTheRightEdge(GetParam().turn));
+    if (stone.turn != 0) {
+        ASSERT_NO_FATAL_FAILURE(turnOnTheRightEdge(stone.turn));
     }
     const Matrix4 placed = objectMatrix();
-    EXPECT_EQ(std::hypot(placed.matr[0], placed.matr[1]) > 1.3f, GetParam().enlarge) << "enlarged in its row only";
-    EXPECT_EQ(std::abs(placed.matr[1]) > 0.2f, GetParam().turn != 0) << "turned in its row only";
+    const float scale = std::hypot(placed.matr[0], placed.matr[1]);
+    if (stone.spread != 0)
+        EXPECT_NEAR(scale, stone.spread / 30, 0.25 * stone.spread / 30) << "enlarged";
+    else
+        EXPECT_NEAR(scale, 1.0f, 0.01f) << "only moved";
+    EXPECT_EQ(std::abs(placed.matr[1]) > 0.2f, stone.turn != 0) << "turned in its row only";
     ASSERT_NO_FATAL_FAILURE(mergeAndApply());
     const Photo result = readPhoto();
 
@@ -1587,8 +1592,11 @@ TEST_P(MoveMeStoneOnTheFlat, ItIsKeptWholeWhereItIsMerged)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, MoveMeStoneOnTheFlat,
-                         ::testing::Values(StonePlacement{"Moved", false, 0.0},
-                                           StonePlacement{"ScaledAndTurned", true, 0.4}),
+                         ::testing::Values(StonePlacement{"Moved", 2512, 1872, 87, 67, 0, 0.0},
+                                           StonePlacement{"ScaledAndTurned", 2512, 1872, 87, 67, 48, 0.4},
+                                           // The smaller stone beside it, the lasso close round it,
+                                           // enlarged about three times.
+                                           StonePlacement{"TheSmallerOneEnlargedThreeTimes", 2342, 1911, 64, 54, 90, 0.3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -314,12 +314,13 @@ std::vector<float> objectShare(const std::uint8_t* object, const Level& carried,
     // speck; it gives way.
     {
         constexpr int kOpen = 2, kThick = 5;
-        constexpr float kCompact = 0.35f;
+        constexpr float kCompact = 0.65f;
         std::vector<float> shaded(count, 0.0f);
         for (std::size_t i = 0; i < count; ++i)
             shaded[i] = reached[i] && solid[i] == 0 && apartFull[i] >= 1.25f * near ? 1.0f : 0.0f;
-        // Its threads taken off, then each piece weighed by how deep its
-        // middle lies against its size.
+        // Its threads taken off, then each piece weighed by how deep it
+        // is against the size of its thick middle, so that a faint apron
+        // round a stone does not make it a streak.
         const std::vector<float> opened = boxExtreme<true>(boxExtreme<false>(shaded, w, h, kOpen), w, h, kOpen);
         std::vector<std::uint8_t> body(count, 0);
         std::vector<std::size_t> rim;
@@ -351,7 +352,13 @@ std::vector<float> objectShare(const std::uint8_t* object, const Level& carried,
                         seen[j] = 1, members.push_back(j);
                 }
             }
-            if (thickest >= kThick && float(thickest) >= kCompact * std::sqrt(float(members.size())))
+            // Its thick middle, what lies at least half its greatest depth
+            // inside: a body's is about as wide as it is long, a streak's
+            // is a line along it.
+            std::size_t middle = 0;
+            for (const std::size_t i : members)
+                middle += 2 * within[i] >= thickest;
+            if (thickest >= kThick && float(thickest) >= kCompact * std::sqrt(float(middle)))
                 for (const std::size_t i : members)
                     solid[i] = 1.0f;
         }
@@ -398,8 +405,40 @@ std::vector<float> objectShare(const std::uint8_t* object, const Level& carried,
             solid[i] = 1.0f;
     // Its small gaps closed.
     constexpr int kCloseRadius = 2;
-    const std::vector<float> closed =
-        boxExtreme<false>(boxExtreme<true>(solid, w, h, kCloseRadius), w, h, kCloseRadius);
+    std::vector<float> closed = boxExtreme<false>(boxExtreme<true>(solid, w, h, kCloseRadius), w, h, kCloseRadius);
+    // And its holes, where a paler patch of it lies as close to the
+    // carried ground as that ground's grain: what the carried ground
+    // outside cannot reach through them, unless they are a large part of
+    // it, as the middle of a ring is.
+    {
+        std::vector<std::uint8_t> open(count, 0);
+        stack.clear();
+        for (std::size_t i = 0; i < count; ++i)
+            if (closed[i] == 0 && (!reached[i] || carried.state[i] == kFixed))
+                open[i] = 1, stack.push_back(i);
+        while (!stack.empty()) {
+            const std::size_t i = stack.back();
+            stack.pop_back();
+            const int x = int(i % std::size_t(w)), y = int(i / std::size_t(w));
+            for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+                const int xx = x + dx, yy = y + dy;
+                if (xx < 0 || yy < 0 || xx >= w || yy >= h)
+                    continue;
+                const std::size_t j = std::size_t(yy) * w + xx;
+                if (closed[j] == 0 && !open[j])
+                    open[j] = 1, stack.push_back(j);
+            }
+        }
+        std::size_t covered = 0, holes = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            covered += closed[i] > 0;
+            holes += closed[i] == 0 && !open[i];
+        }
+        if (holes * 4 <= covered)
+            for (std::size_t i = 0; i < count; ++i)
+                if (closed[i] == 0 && !open[i])
+                    closed[i] = 1.0f;
+    }
     // Its edge follows the object's own pixels: inside it, all of it; on
     // the pixel round it, as much as each stands out of the carried ground.
     const std::vector<float> core = boxExtreme<false>(closed, w, h, 1), reach = boxExtreme<true>(closed, w, h, 1);
