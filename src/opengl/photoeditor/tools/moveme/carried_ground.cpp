@@ -414,7 +414,7 @@ std::vector<float> objectShare(const std::uint8_t* object, const Level& carried,
         std::vector<std::uint8_t> open(count, 0);
         stack.clear();
         for (std::size_t i = 0; i < count; ++i)
-            if (closed[i] == 0 && (!reached[i] || carried.state[i] == kFixed))
+            if (!reached[i] || carried.state[i] == kFixed)
                 open[i] = 1, stack.push_back(i);
         while (!stack.empty()) {
             const std::size_t i = stack.back();
