@@ -1489,4 +1489,114 @@ INSTANTIATE_TEST_SUITE_P(Rows, MoveMeFloatOnTheDesert,
                                            DesertPlacement{"MovedIntoTheShade", 120, 40}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+/// One of the small dark stones on the pale rock flat of the beach, lassoed
+/// with the flat round it (an ellipse round (x, y) with half-axes rx, ry in
+/// the photo's own 3264 × 2448), cut and put on the flat further left: only
+/// moved, or enlarged (Ctrl and two fingers from 30 pixels apart to
+/// `spread`) and turned as well.
+struct StonePlacement {
+    const char* name;
+    double x, y, rx, ry;
+    float spread;
+    double turn;
+};
+
+class MoveMeStoneOnTheFlat : public MoveMeFlow, public ::testing::WithParamInterface<StonePlacement> {};
+
+TEST_P(MoveMeStoneOnTheFlat, ItIsKeptWholeWhereItIsMerged)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    app::RetouchAppDelegate delegate;
+    ASSERT_NO_FATAL_FAILURE(openBeach(delegate, samples));
+    ASSERT_NO_FATAL_FAILURE(chooseTool("MoveMe"));
+    m_harness.advance(0.75);
+    constexpr double kW = 3264, kH = 2448;
+    const StonePlacement& stone = GetParam();
+    std::vector<std::pair<double, double>> outline;
+    for (int k = 0; k <= 48; ++k) {
+        const double a = 2 * 3.14159265 * k / 48;
+        outline.emplace_back((stone.x + stone.rx * std::cos(a)) / kW, (stone.y + stone.ry * std::sin(a)) / kH);
+    }
+    ASSERT_NO_FATAL_FAILURE(lift(outline, "Move to New Layer"));
+    const Photo filled = readPhoto();
+    const int ow = tool()->object()->getWidth(), oh = tool()->object()->getHeight();
+    const std::vector<std::uint8_t> object = objectPixels();
+
+    // The stone: what is much darker than the flat the lasso took with it
+    // (the median of the lasso's soft edge); its body, three or more pixels
+    // in.
+    std::vector<double> greys;
+    for (std::size_t i = 0; i < object.size() / 4; ++i)
+        if (object[i * 4 + 3] != 0 && object[i * 4 + 3] != 255)
+            greys.push_back(grey(&object[i * 4]));
+    ASSERT_GT(greys.size(), 500u) << "the lasso lifted the stone and the flat round it";
+    std::nth_element(greys.begin(), greys.begin() + std::ptrdiff_t(greys.size() / 2), greys.end());
+    const double flat = greys[greys.size() / 2];
+    std::vector<std::uint8_t> notStone(std::size_t(ow) * oh), body(notStone.size());
+    for (std::size_t i = 0; i < notStone.size(); ++i)
+        notStone[i] = object[i * 4 + 3] != 255 || grey(&object[i * 4]) > flat - 40;
+    const std::vector<int> inStone = distanceFrom(notStone, ow, oh, 3);
+    std::array<double, 3> own{};
+    long bodyPixels = 0;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        body[i] = inStone[i] >= 3;
+        if (body[i]) {
+            for (int c = 0; c < 3; ++c)
+                own[c] += object[i * 4 + c];
+            ++bodyPixels;
+        }
+    }
+    ASSERT_GT(bodyPixels, 300) << "the stone's body is in the object";
+    for (double& v : own)
+        v /= double(bodyPixels);
+
+    // Onto the flat further left, then merged and applied.
+    const ui::Point from = objectPoint(ow / 2.0f, oh / 2.0f);
+    m_harness.drag(from, imagePoint(float(1850 / kW * filled.width), float(1950 / kH * filled.height)), 0.4);
+    m_harness.advance(0.5);
+    if (stone.spread != 0) {
+        const ui::Point middle = objectPoint(ow / 2.0f, oh / 2.0f);
+        m_harness.drag({middle.x + 30, middle.y}, {middle.x + stone.spread, middle.y}, 0.4, ui::KControlModifier);
+        m_harness.advance(0.5);
+    }
+    if (stone.turn != 0) {
+        ASSERT_NO_FATAL_FAILURE(turnOnTheRightEdge(stone.turn));
+    }
+    const Matrix4 placed = objectMatrix();
+    const float scale = std::hypot(placed.matr[0], placed.matr[1]);
+    if (stone.spread != 0)
+        EXPECT_NEAR(scale, stone.spread / 30, 0.25 * stone.spread / 30) << "enlarged";
+    else
+        EXPECT_NEAR(scale, 1.0f, 0.01f) << "only moved";
+    EXPECT_EQ(std::abs(placed.matr[1]) > 0.2f, stone.turn != 0) << "turned in its row only";
+    ASSERT_NO_FATAL_FAILURE(mergeAndApply());
+    const Photo result = readPhoto();
+
+    // The stone's body where it lies now: its own colour, not the flat's.
+    const LassoInPhoto there = lassoInPhoto(placed, object, ow, oh, body, result.width, result.height);
+    const std::array<double, 3> merged = meanColourOfSelf(there, result);
+    const auto [off, kept] = offTheGround(there, result, filled);
+    std::printf("%ld pixels of the stone's body rgb(%.0f, %.0f, %.0f) as lifted on a flat of grey %.0f, "
+                "rgb(%.0f, %.0f, %.0f) merged; %.1f off the flat there, %.1f %% of it by more than 24 levels\n",
+                bodyPixels, own[0], own[1], own[2], flat, merged[0], merged[1], merged[2], off, 100 * kept);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(merged[c], own[c], 8.0) << "the stone keeps its own colour, channel " << c;
+    EXPECT_GT(kept, 0.97) << "the stone's body is kept, not the flat put in its place";
+    const std::string row = GetParam().name;
+    saveCrop2x(filled, int(there.cx) - 190, int(there.cy) - 150, int(there.cx) + 190, int(there.cy) + 150,
+               "moveme-stone-" + row + "-1-before-2x.png");
+    saveCrop2x(result, int(there.cx) - 190, int(there.cy) - 150, int(there.cx) + 190, int(there.cy) + 150,
+               "moveme-stone-" + row + "-2-merged-2x.png");
+    delegate.applicationWillTerminate();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MoveMeStoneOnTheFlat,
+                         ::testing::Values(StonePlacement{"Moved", 2512, 1872, 87, 67, 0, 0.0},
+                                           StonePlacement{"ScaledAndTurned", 2512, 1872, 87, 67, 48, 0.4},
+                                           // The smaller stone beside it, the lasso close round it,
+                                           // enlarged about three times.
+                                           StonePlacement{"TheSmallerOneEnlargedThreeTimes", 2342, 1911, 64, 54, 90, 0.3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -121,6 +122,51 @@ TEST(CarriedGround, SmoothCarriedGroundOnAGrainyGroundTakesTheGroundsGrainAndThe
         << "the band has the ground's grain, not the carried flat grey";
     EXPECT_LT(off / n, 1.5) << "the ground shows through where the object is only its carried ground";
     EXPECT_NEAR(at(s.stamped, int(kMiddle), int(kMiddle)), 170 - 100, 4) << "the dark dot stays as it was";
+}
+
+/// A grain of ±8 levels that is the same on every run.
+int grainAt(int x, int y) { return int((unsigned(x * 7919 + y * 104729) * 2654435761u) >> 28) - 8; }
+
+TEST(CarriedGround, AShadeOfTheGroundInABodyIsKeptAndAThinOneAlongTheRimGivesWay)
+{
+    // A pale, grainy flat carried round two things darker than it and of
+    // its own hue: a stone, a body 40 × 28 at 0.55 of the flat, and a
+    // three-pixel streak at 0.4 of it under a yellow bar, where the bar
+    // meets the flat. Put on a plain mid grey.
+    const int pale[3] = {190, 186, 178};
+    Scene s = scene(0, [](int x, int y) { return 130 + grainAt(x, y) / 2; });
+    const auto inStone = [](int x, int y) { return x >= 40 && x < 80 && y >= 56 && y < 84; };
+    const auto inBar = [](int x, int y) { return x >= 35 && x < 85 && y >= 34 && y < 46; };
+    const auto inStreak = [](int x, int y) { return x >= 35 && x < 85 && y >= 46 && y < 49; };
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            std::uint8_t* p = &s.object[(std::size_t(y) * kSide + x) * 4];
+            const float shade = inStone(x, y) ? 0.55f : inStreak(x, y) ? 0.4f : 1.0f;
+            for (int c = 0; c < 3; ++c)
+                p[c] = std::uint8_t(std::clamp(int(std::lround(shade * (pale[c] + grainAt(x, y)))), 0, 255));
+            if (inBar(x, y))
+                p[0] = 225, p[1] = 190, p[2] = 60;
+        }
+    for (std::size_t i = 0; i < s.stamped.size(); i += 4) {
+        const float a = s.object[i + 3] / 255.0f;
+        for (int c = 0; c < 3; ++c)
+            s.stamped[i + c] = std::uint8_t(std::lround(a * s.object[i + c] + (1 - a) * s.ground[i + c]));
+    }
+    moveme::matchCarriedGround(s.stamped.data(), s.ground.data(), s.object.data(), kSide, kSide);
+    double stoneOff = 0, streakOff = 0;
+    int stone = 0, streak = 0;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const std::size_t i = (std::size_t(y) * kSide + x) * 4 + 1;
+            if (inStone(x, y) && x >= 42 && x < 78 && y >= 58 && y < 82)
+                stoneOff += std::abs(int(s.stamped[i]) - int(s.object[i])), ++stone;
+            if (inStreak(x, y) && x >= 40 && x < 80)
+                streakOff += std::abs(int(s.stamped[i]) - int(s.ground[i])), ++streak;
+        }
+    std::printf("the stone %.1f off its own colour, the streak %.1f off the new ground\n", stoneOff / stone,
+                streakOff / streak);
+    EXPECT_LT(stoneOff / stone, 3.0) << "the stone keeps its own colour";
+    EXPECT_LT(streakOff / streak, 12.0) << "the streak along the bar gives way to the new ground";
 }
 
 TEST(CarriedGround, AnObjectThatReachesNoPixelChangesNothing)

@@ -192,9 +192,9 @@ std::vector<int> stepsFrom(std::vector<std::size_t> front, Passable passable, in
 
 /// How far a colour stands out of the ground under it, as a root mean
 /// square over the channels. A shade of that ground, the same colour only
-/// darker, is the ground's own streak or shadow, not a thing on it, and
-/// counts `shade` of its difference, up to all of it where it is nearly
-/// black: a deep shadow is the object's own, where it meets the ground.
+/// darker, may be the ground's own streak or shadow, and counts `shade` of
+/// its difference, up to all of it where it is nearly black: the deep
+/// shadow where the object meets the ground is the object's own.
 float standingOut(const std::uint8_t* colour, const std::array<float, 3>& ground, float shade)
 {
     const float length = std::sqrt(ground[0] * ground[0] + ground[1] * ground[1] + ground[2] * ground[2]);
@@ -211,7 +211,7 @@ float standingOut(const std::uint8_t* colour, const std::array<float, 3>& ground
     }
     float darker = along;
     if (along < 0) {
-        const float depth = std::clamp((-along / length - 0.45f) / 0.25f, 0.0f, 1.0f);
+        const float depth = std::clamp((-along / length - 0.65f) / 0.2f, 0.0f, 1.0f);
         darker *= shade + (1.0f - shade) * depth * depth * (3 - 2 * depth);
     }
     return std::sqrt((across + darker * darker) / 3.0f);
@@ -310,6 +310,62 @@ std::vector<float> objectShare(const std::uint8_t* object, const Level& carried,
     std::vector<float> solid(count, 0.0f);
     for (std::size_t i = 0; i < count; ++i)
         solid[i] = piece[i] >= 0 && sizes[std::size_t(piece[i])] * 20 >= largest && raw[i] >= near ? 1.0f : 0.0f;
+    // A shade of the carried ground that stands out clearly by the whole of
+    // its difference, in a body of some size, a dark stone on a pale flat,
+    // is a thing on that ground. The ground's streak or shadow runs thin
+    // along the object's rim, long against its width, or is a thread or a
+    // speck; it gives way.
+    {
+        constexpr int kOpen = 2, kThick = 5;
+        constexpr float kCompact = 0.65f;
+        std::vector<float> shaded(count, 0.0f);
+        for (std::size_t i = 0; i < count; ++i)
+            shaded[i] = reached[i] && solid[i] == 0 && apartFull[i] >= 1.25f * near ? 1.0f : 0.0f;
+        // Its threads taken off, then each piece weighed by how deep it
+        // is against the size of its thick middle, so that a faint apron
+        // round a stone does not make it a streak.
+        const std::vector<float> opened = boxExtreme<true>(boxExtreme<false>(shaded, w, h, kOpen), w, h, kOpen);
+        std::vector<std::uint8_t> body(count, 0);
+        std::vector<std::size_t> rim;
+        for (std::size_t i = 0; i < count; ++i) {
+            body[i] = shaded[i] > 0 && opened[i] > 0;
+            if (!body[i])
+                rim.push_back(i);
+        }
+        const std::vector<int> within =
+            stepsFrom(std::move(rim), [&](std::size_t j) { return body[j] != 0; }, w + h, w, h);
+        std::vector<std::uint8_t> seen(count, 0);
+        std::vector<std::size_t> members;
+        for (std::size_t start = 0; start < count; ++start) {
+            if (!body[start] || seen[start])
+                continue;
+            members.assign(1, start);
+            seen[start] = 1;
+            int thickest = 0;
+            for (std::size_t k = 0; k < members.size(); ++k) {
+                const std::size_t i = members[k];
+                thickest = std::max(thickest, within[i]);
+                const int x = int(i % std::size_t(w)), y = int(i / std::size_t(w));
+                for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+                    const int xx = x + dx, yy = y + dy;
+                    if (xx < 0 || yy < 0 || xx >= w || yy >= h)
+                        continue;
+                    const std::size_t j = std::size_t(yy) * w + xx;
+                    if (body[j] && !seen[j])
+                        seen[j] = 1, members.push_back(j);
+                }
+            }
+            // Its thick middle, what lies at least half its greatest depth
+            // inside: a body's is about as wide as it is long, a streak's
+            // is a line along it.
+            std::size_t middle = 0;
+            for (const std::size_t i : members)
+                middle += 2 * within[i] >= thickest;
+            if (thickest >= kThick && float(thickest) >= kCompact * std::sqrt(float(middle)))
+                for (const std::size_t i : members)
+                    solid[i] = 1.0f;
+        }
+    }
     // What stands on the object, a bird on a boat, may be a shade of the
     // carried ground and yet is the object: what stands out clearly by the
     // whole of its difference, joined to the object, with the object under
@@ -347,8 +403,40 @@ std::vector<float> objectShare(const std::uint8_t* object, const Level& carried,
             solid[i] = 1.0f;
     // Its small gaps closed.
     constexpr int kCloseRadius = 2;
-    const std::vector<float> closed =
-        boxExtreme<false>(boxExtreme<true>(solid, w, h, kCloseRadius), w, h, kCloseRadius);
+    std::vector<float> closed = boxExtreme<false>(boxExtreme<true>(solid, w, h, kCloseRadius), w, h, kCloseRadius);
+    // And its holes, where a paler patch of it lies as close to the
+    // carried ground as that ground's grain: what the carried ground
+    // outside cannot reach through them, unless they are a large part of
+    // it, as the middle of a ring is.
+    {
+        std::vector<std::uint8_t> open(count, 0);
+        stack.clear();
+        for (std::size_t i = 0; i < count; ++i)
+            if (!reached[i] || carried.state[i] == kFixed)
+                open[i] = 1, stack.push_back(i);
+        while (!stack.empty()) {
+            const std::size_t i = stack.back();
+            stack.pop_back();
+            const int x = int(i % std::size_t(w)), y = int(i / std::size_t(w));
+            for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+                const int xx = x + dx, yy = y + dy;
+                if (xx < 0 || yy < 0 || xx >= w || yy >= h)
+                    continue;
+                const std::size_t j = std::size_t(yy) * w + xx;
+                if (closed[j] == 0 && !open[j])
+                    open[j] = 1, stack.push_back(j);
+            }
+        }
+        std::size_t covered = 0, holes = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            covered += closed[i] > 0;
+            holes += closed[i] == 0 && !open[i];
+        }
+        if (holes * 4 <= covered)
+            for (std::size_t i = 0; i < count; ++i)
+                if (closed[i] == 0 && !open[i])
+                    closed[i] = 1.0f;
+    }
     // Its edge follows the object's own pixels: inside it, all of it; on
     // the pixel round it, as much as each stands out of the carried ground.
     const std::vector<float> core = boxExtreme<false>(closed, w, h, 1), reach = boxExtreme<true>(closed, w, h, 1);

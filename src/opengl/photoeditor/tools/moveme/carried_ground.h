@@ -11,7 +11,10 @@ namespace moveme {
 /// what stands out of it well beyond its own grain in the band inside the
 /// outline (its ripples, glints and reflections stay within that, and its
 /// shade, the same colour only darker, counts for less) is the object,
-/// in pieces of some size and with its small gaps closed. The object
+/// in pieces of some size and with its small gaps closed. A shade that
+/// stands out clearly in a body of some size, a dark stone on a pale
+/// flat, is the object too; a thin one along the object's rim is the
+/// ground's streak or shadow. The object
 /// keeps its own colours, wherever it is put; everywhere else the new
 /// ground shows through with its own grain.
 ///
