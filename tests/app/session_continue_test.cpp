@@ -1695,6 +1695,41 @@ TEST_P(ALaterMarksFileGone, ItIsTakenBackWhereTheTilesHadNoMark)
 INSTANTIATE_TEST_SUITE_P(Continue, ALaterMarksFileGone, ::testing::ValuesIn(kLaterMarksFilesGone),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A restored Retouch with two marks: the remove and refine buttons stand
+// beside the mark on Continue, and still after Undo back to the first mark
+// and Redo forward to the second, as they do in a run never interrupted.
+TEST(ARestoredMark, KeepsItsButtonsThroughUndoAndRedo)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    KilledRun killed;
+    ASSERT_NO_FATAL_FAILURE(killFirstRun(killed, samples, "retouch-two-marks"));
+
+    support::AppRun run;
+    ASSERT_NO_FATAL_FAILURE(continueTheSession(run));
+    platform::Harness& harness = run.harness();
+    app::MainViewController& controller = run.controller();
+    ASSERT_EQ(ui::AlertView::topmost(), nullptr) << "the session is restored";
+    ASSERT_EQ(controller.editor()->getActiveMenu(), PhotoEditorMenuType::KRetouch);
+    auto* menu = dynamic_cast<RetouchPhotoEditorGLMenu*>(PhotoEditorImpl::sharedInstance()->getCurrentTool()->getGLMenu());
+    ASSERT_NE(menu, nullptr);
+    const auto buttonsShown = [&] { return menu->getOptimizePanel() && menu->getOptimizePanel()->isOpened(); };
+    EXPECT_TRUE(buttonsShown()) << "on Continue";
+
+    const std::pair<const char*, unsigned> steps[] = {{"undo", ui::KControlModifier},
+                                                       {"redo", ui::KControlModifier | ui::KShiftModifier}};
+    for (const auto& [name, modifiers] : steps) {
+        harness.key(ui::Key::KLetter, modifiers, "z");
+        harness.advance(0.6);
+        harness.saveScreenshot(fs::path(::testing::TempDir()) / (std::string("restored-mark-") + name + ".png"));
+        ASSERT_EQ(ui::AlertView::topmost(), nullptr) << name;
+        EXPECT_EQ(controller.editor()->performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1)
+            << "a mark stands after " << name;
+        EXPECT_TRUE(buttonsShown()) << "the buttons follow the mark after " << name;
+    }
+    run.delegate().applicationWillTerminate();
+}
+
 // A photo handed over on a full disk does not open; the earlier session
 // stays and Continue brings it back. Once there is room, the continued
 // photo's next step is applied: the tiles of the photo that did not open are

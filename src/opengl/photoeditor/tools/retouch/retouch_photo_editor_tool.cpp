@@ -87,6 +87,11 @@ void TRetouchState::serialize(SessionStorage* storage)
     serializeValue(storage, "no_selection_state_id", no_selection_state_id);
     serializeValue(storage, "apply_visible", apply_visible);
     serializeValue(storage, "has_changes", has_changes);
+    // The panel's flag is not written: a step read back shows the remove
+    // and refine buttons exactly when it has a mark, as each marking
+    // stroke left them.
+    if (storage->isLoading())
+        panel_shown = hasSelection();
 }
 
 void TRetouchState::resetSelection(int imageWidth, int imageHeight)
