@@ -14,27 +14,32 @@
 
 namespace {
 
-/// A canvas with the scene's photo in the middle and `margin` empty pixels around.
+/// A canvas with the scene's photo in the middle, `margin` empty pixels left
+/// and right of it and `marginY` above and below.
 struct Canvas {
     scenes::Scene picture;
     int margin;
+    int marginY;
 };
 
-Canvas canvasAround(const scenes::Scene& photo, int margin)
+Canvas canvasAround(const scenes::Scene& photo, int margin, int marginY)
 {
-    Canvas c{scenes::Scene{photo.width + 2 * margin, photo.height + 2 * margin, photo.horizon + margin, {}}, margin};
+    Canvas c{scenes::Scene{photo.width + 2 * margin, photo.height + 2 * marginY, photo.horizon + marginY, {}}, margin,
+             marginY};
     c.picture.pixels.assign(std::size_t(c.picture.width) * c.picture.height * 4, 0);
     for (int y = 0; y < photo.height; ++y)
-        std::copy_n(photo.at(0, y), std::size_t(photo.width) * 4, c.picture.at(margin, y + margin));
+        std::copy_n(photo.at(0, y), std::size_t(photo.width) * 4, c.picture.at(margin, y + marginY));
     return c;
 }
+
+Canvas canvasAround(const scenes::Scene& photo, int margin) { return canvasAround(photo, margin, margin); }
 
 /// Runs the engine as the editor does: prepare, then two workers on alternate steps.
 bool fill(Canvas& c, const algorithms::Job& job)
 {
     CImage image(c.picture.pixels.data(), c.picture.width, c.picture.height, false);
-    const int photoW = c.picture.width - 2 * c.margin, photoH = c.picture.height - 2 * c.margin;
-    auto engine = createMagicCrop(&image, c.margin, c.margin, photoW, photoH, job);
+    const int photoW = c.picture.width - 2 * c.margin, photoH = c.picture.height - 2 * c.marginY;
+    auto engine = createMagicCrop(&image, c.margin, c.marginY, photoW, photoH, job);
     if (!engine || !engine->prepare())
         return false;
     std::atomic<bool> finished{false};
@@ -151,15 +156,33 @@ TEST_P(MagicCropSeeds, FillsEveryCornerOfTheMarginWithPatches)
             << "corner at " << corner[0] << ", " << corner[1];
 }
 
+TEST(MagicCrop, APanoramasBandsAboveAndBelowAreFilledWithPatchesNotStreaks)
+{
+    // Worked at the longest side's scale the photo would be 4 work pixels
+    // tall, too low for any patch, and every column's edge colour would be
+    // stretched across the bands.
+    const scenes::Scene photo = scenes::makeScene(16000, 300, 150, 4);
+    Canvas c = canvasAround(photo, 0, 150);
+    ASSERT_TRUE(fill(c, {}));
+    const int band = c.marginY, h = c.picture.height;
+    for (int x = 500; x + band <= photo.width; x += 2500)
+        for (const int y : {0, h - band}) {
+            EXPECT_LT(streakShare(c.picture, x, y, band), 0.2) << "band at " << x << ", " << y;
+            // The sky goes on above and the ground below.
+            const std::uint8_t* p = c.picture.at(x + band / 2, y + band / 2);
+            EXPECT_EQ(p[2] - p[0] > 60, y == 0) << "band at " << x << ", " << y;
+        }
+}
+
 /// Runs the steps one after another on this thread in `order`; true when the
 /// final step finished.
 bool fillInOrder(Canvas& c, const std::vector<int>& order, std::uint32_t seed)
 {
     CImage image(c.picture.pixels.data(), c.picture.width, c.picture.height, false);
-    const int photoW = c.picture.width - 2 * c.margin, photoH = c.picture.height - 2 * c.margin;
+    const int photoW = c.picture.width - 2 * c.margin, photoH = c.picture.height - 2 * c.marginY;
     algorithms::Job job;
     job.seed = seed;
-    auto engine = createMagicCrop(&image, c.margin, c.margin, photoW, photoH, job);
+    auto engine = createMagicCrop(&image, c.margin, c.marginY, photoW, photoH, job);
     if (!engine || !engine->prepare())
         return false;
     bool finished = false, stop = false;
@@ -306,7 +329,9 @@ TEST_P(MagicCropShapes, FillEverything)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MagicCropShapes,
                          testing::Values(Shape{"TinyPhoto", 10, 10, 5}, Shape{"ThinPhoto", 300, 12, 20},
-                                         Shape{"WideMargin", 40, 30, 60}, Shape{"NoMargin", 50, 40, 0}),
+                                         Shape{"WideMargin", 40, 30, 60}, Shape{"NoMargin", 50, 40, 0},
+                                         // Too low for a patch even at the finest scale its length allows.
+                                         Shape{"Sliver", 40000, 6, 20}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MagicCrop, ASmallPhotoSoftensTheHoleEdgeAndStillFills)
