@@ -174,6 +174,39 @@ TEST(MagicCrop, APanoramasBandsAboveAndBelowAreFilledWithPatchesNotStreaks)
         }
 }
 
+struct ScaleCase {
+    const char* name;
+    int canvasW, canvasH, photoW, photoH;
+    int patchSize;  // 7 × the work scale
+};
+
+class MagicCropScales : public testing::TestWithParam<ScaleCase> {};
+
+TEST_P(MagicCropScales, KeepTheLongerSidesScaleUnlessThePhotoWouldBeTooLowForPatches)
+{
+    const ScaleCase c = GetParam();
+    std::vector<std::uint8_t> pixels(std::size_t(c.canvasW) * c.canvasH * 4, 0);
+    CImage image(pixels.data(), c.canvasW, c.canvasH, false);
+    const auto engine = createMagicCrop(&image, (c.canvasW - c.photoW) / 2, (c.canvasH - c.photoH) / 2, c.photoW,
+                                        c.photoH, {});
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(engine->patchSize(), c.patchSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Canvases, MagicCropScales,
+    testing::Values(
+        // max(width, height) / 400 + 1
+        ScaleCase{"TwelveMegapixelsExtendedBy300", 4600, 3600, 4000, 3000, 7 * 12},
+        ScaleCase{"ThreeThousandByTwo", 3000, 2000, 2600, 1600, 7 * 8}, ScaleCase{"Small", 399, 300, 300, 200, 7},
+        ScaleCase{"PanoramaEightToOne", 16800, 2400, 16000, 2000, 7 * 43},
+        // The photo's 300 rows span six patches.
+        ScaleCase{"PanoramaPast16000", 16000, 600, 16000, 300, 7 * 7},
+        ScaleCase{"PanoramaPast31000", 31329, 903, 31000, 300, 7 * 7},
+        // Six patches would take more work pixels than allowed: as fine as they allow.
+        ScaleCase{"PanoramaPast100000", 100000, 600, 100000, 300, 7 * 10}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 /// Runs the steps one after another on this thread in `order`; true when the
 /// final step finished.
 bool fillInOrder(Canvas& c, const std::vector<int>& order, std::uint32_t seed)
