@@ -51,7 +51,7 @@ public:
     CMagicCropImpl(CImage* canvas, int imageX, int imageY, int imageW, int imageH, const Job& job)
         : m_canvas(canvas), m_job(job), m_imageX(imageX), m_imageY(imageY), m_imageW(imageW), m_imageH(imageH)
     {
-        m_scale = workScale(canvas->width(), canvas->height(), imageW, imageH);
+        m_scale = workScale(canvas->width(), canvas->height(), imageX, imageY, imageW, imageH);
     }
 
     ~CMagicCropImpl() override
@@ -121,12 +121,15 @@ private:
     /// patch, so nothing would be found and its bands would be smeared from
     /// the photo's edge; its scale is made finer until the photo's shorter
     /// side spans `KMinPhotoPatches` patches, within `KMaxWorkPixels`.
-    static int workScale(int width, int height, int imageW, int imageH)
+    static int workScale(int width, int height, int imageX, int imageY, int imageW, int imageH)
     {
         const int coarse = std::max(width, height) / KWorkSide + 1;
-        const int shorter = std::clamp(std::min(imageW, imageH), 0, std::min(width, height));
+        // The part of the photo inside the canvas: a frame may cut it on some sides.
+        const int visibleW = std::min(imageX + imageW, width) - std::max(imageX, 0);
+        const int visibleH = std::min(imageY + imageH, height) - std::max(imageY, 0);
+        const int shorter = std::min(visibleW, visibleH);
         const int wanted = KMinPhotoPatches * KPatchSide;
-        if (shorter / coarse >= wanted)
+        if (shorter <= 0 || shorter / coarse >= wanted)
             return coarse;
         auto workPixels = [&](int s) { return (long long)((width + s - 1) / s) * ((height + s - 1) / s); };
         int s = std::max(shorter / wanted, 1);

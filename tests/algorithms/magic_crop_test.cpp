@@ -203,6 +203,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The photo's 300 rows span six patches.
         ScaleCase{"PanoramaPast16000", 16000, 600, 16000, 300, 7 * 7},
         ScaleCase{"PanoramaPast31000", 31329, 903, 31000, 300, 7 * 7},
+        // A frame past the top and bottom only, inside both ends: the rows in it count.
+        ScaleCase{"PanoramaCutAtItsEnds", 16000, 600, 17000, 300, 7 * 7},
         // Six patches would take more work pixels than allowed: as fine as they allow.
         ScaleCase{"PanoramaPast100000", 100000, 600, 100000, 300, 7 * 10}),
     [](const auto& info) { return std::string(info.param.name); });
