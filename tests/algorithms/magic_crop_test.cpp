@@ -163,7 +163,19 @@ TEST(MagicCrop, APanoramasBandsAboveAndBelowAreFilledWithPatchesNotStreaks)
     // stretched across the bands.
     const scenes::Scene photo = scenes::makeScene(16000, 300, 150, 4);
     Canvas c = canvasAround(photo, 0, 150);
+    CImage image(c.picture.pixels.data(), c.picture.width, c.picture.height, false);
+    auto engine = createMagicCrop(&image, 0, c.marginY, photo.width, photo.height, {});
+    ASSERT_NE(engine, nullptr);
+    const int p = engine->patchSize();
+    engine.reset();
     ASSERT_TRUE(fill(c, {}));
+    // The editor writes back all but the photo's rows further than a patch
+    // from its edges: the fill leaves those as they were.
+    long changedInside = 0;
+    for (int y = p; y < photo.height - p; ++y)
+        changedInside += !std::equal(photo.at(0, y), photo.at(0, y) + std::size_t(photo.width) * 4,
+                                     c.picture.at(0, y + c.marginY));
+    EXPECT_EQ(changedInside, 0) << "rows of the photo changed beyond " << p << " pixels from its edges";
     const int band = c.marginY, h = c.picture.height;
     for (int x = 500; x + band <= photo.width; x += 2500)
         for (const int y : {0, h - band}) {
