@@ -24,7 +24,7 @@ constexpr int KWorkSide = 400;
 // where the work size allows it.
 constexpr int KMinPhotoPatches = 6;
 // The most work pixels a finer scale may give: four times a square photo's.
-constexpr long long KMaxWorkPixels = 4LL * KWorkSide * KWorkSide;
+constexpr std::int64_t KMaxWorkPixels = std::int64_t{4} * KWorkSide * KWorkSide;
 constexpr int KFeatherFrom = 200;  // photos this small or smaller get a softened hole edge instead
 constexpr int KMinDistance = 7;
 constexpr int KThresholdStep = 10;
@@ -131,7 +131,7 @@ private:
         const int wanted = KMinPhotoPatches * KPatchSide;
         if (shorter <= 0 || shorter / coarse >= wanted)
             return coarse;
-        auto workPixels = [&](int s) { return (long long)((width + s - 1) / s) * ((height + s - 1) / s); };
+        auto workPixels = [&](int s) { return std::int64_t{(width + s - 1) / s} * ((height + s - 1) / s); };
         int s = std::max(shorter / wanted, 1);
         while (s < coarse && workPixels(s) > KMaxWorkPixels)
             ++s;
