@@ -20,6 +20,11 @@ namespace {
 using namespace algorithms;
 
 constexpr int KWorkSide = 400;
+// A photo's shorter side spans at least this many patches of the work copy
+// where the work size allows it.
+constexpr int KMinPhotoPatches = 6;
+// The most work pixels a finer scale may give: four times a square photo's.
+constexpr std::int64_t KMaxWorkPixels = std::int64_t{4} * KWorkSide * KWorkSide;
 constexpr int KFeatherFrom = 200;  // photos this small or smaller get a softened hole edge instead
 constexpr int KMinDistance = 7;
 constexpr int KThresholdStep = 10;
@@ -46,7 +51,7 @@ public:
     CMagicCropImpl(CImage* canvas, int imageX, int imageY, int imageW, int imageH, const Job& job)
         : m_canvas(canvas), m_job(job), m_imageX(imageX), m_imageY(imageY), m_imageW(imageW), m_imageH(imageH)
     {
-        m_scale = std::max(canvas->width(), canvas->height()) / KWorkSide + 1;
+        m_scale = workScale(canvas->width(), canvas->height(), imageX, imageY, imageW, imageH);
     }
 
     ~CMagicCropImpl() override
@@ -111,6 +116,28 @@ public:
     int patchSize() const override { return KPatchSide * m_scale; }
 
 private:
+    /// Canvas pixels per work pixel: the longer side reduced to about 400.
+    /// A long panorama would then be a few work pixels tall, too low for any
+    /// patch, so nothing would be found and its bands would be smeared from
+    /// the photo's edge; its scale is made finer until the photo's shorter
+    /// side spans `KMinPhotoPatches` patches, within `KMaxWorkPixels`.
+    static int workScale(int width, int height, int imageX, int imageY, int imageW, int imageH)
+    {
+        const int coarse = std::max(width, height) / KWorkSide + 1;
+        // The part of the photo inside the canvas: a frame may cut it on some sides.
+        const int visibleW = std::min(imageX + imageW, width) - std::max(imageX, 0);
+        const int visibleH = std::min(imageY + imageH, height) - std::max(imageY, 0);
+        const int shorter = std::min(visibleW, visibleH);
+        const int wanted = KMinPhotoPatches * KPatchSide;
+        if (shorter <= 0 || shorter / coarse >= wanted)
+            return coarse;
+        auto workPixels = [&](int s) { return std::int64_t{(width + s - 1) / s} * ((height + s - 1) / s); };
+        int s = std::max(shorter / wanted, 1);
+        while (s < coarse && workPixels(s) > KMaxWorkPixels)
+            ++s;
+        return std::min(s, coarse);
+    }
+
     static std::uint32_t visibleTo(int step)
     {
         std::uint32_t visible = 0;

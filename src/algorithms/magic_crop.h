@@ -6,8 +6,9 @@
 #include "algorithms/c_image.h"
 
 /// Fills the empty (alpha 0) area of a Magic Crop canvas around its photo,
-/// working on a copy reduced to about 400 pixels on its longer side, in nine
-/// regions around the photo and one final step.
+/// working on a copy reduced to about 400 pixels on its longer side (less
+/// reduced for a long panorama, so that the photo stays several patches
+/// high), in nine regions around the photo and one final step.
 ///
 /// Threads: `prepare` runs once, first; then `runStep` is called for every
 /// step, possibly from two workers (steps 0, 2, ... and 1, 3, ...). A region

@@ -14,27 +14,32 @@
 
 namespace {
 
-/// A canvas with the scene's photo in the middle and `margin` empty pixels around.
+/// A canvas with the scene's photo in the middle, `margin` empty pixels left
+/// and right of it and `marginY` above and below.
 struct Canvas {
     scenes::Scene picture;
     int margin;
+    int marginY;
 };
 
-Canvas canvasAround(const scenes::Scene& photo, int margin)
+Canvas canvasAround(const scenes::Scene& photo, int margin, int marginY)
 {
-    Canvas c{scenes::Scene{photo.width + 2 * margin, photo.height + 2 * margin, photo.horizon + margin, {}}, margin};
+    Canvas c{scenes::Scene{photo.width + 2 * margin, photo.height + 2 * marginY, photo.horizon + marginY, {}}, margin,
+             marginY};
     c.picture.pixels.assign(std::size_t(c.picture.width) * c.picture.height * 4, 0);
     for (int y = 0; y < photo.height; ++y)
-        std::copy_n(photo.at(0, y), std::size_t(photo.width) * 4, c.picture.at(margin, y + margin));
+        std::copy_n(photo.at(0, y), std::size_t(photo.width) * 4, c.picture.at(margin, y + marginY));
     return c;
 }
+
+Canvas canvasAround(const scenes::Scene& photo, int margin) { return canvasAround(photo, margin, margin); }
 
 /// Runs the engine as the editor does: prepare, then two workers on alternate steps.
 bool fill(Canvas& c, const algorithms::Job& job)
 {
     CImage image(c.picture.pixels.data(), c.picture.width, c.picture.height, false);
-    const int photoW = c.picture.width - 2 * c.margin, photoH = c.picture.height - 2 * c.margin;
-    auto engine = createMagicCrop(&image, c.margin, c.margin, photoW, photoH, job);
+    const int photoW = c.picture.width - 2 * c.margin, photoH = c.picture.height - 2 * c.marginY;
+    auto engine = createMagicCrop(&image, c.margin, c.marginY, photoW, photoH, job);
     if (!engine || !engine->prepare())
         return false;
     std::atomic<bool> finished{false};
@@ -151,15 +156,80 @@ TEST_P(MagicCropSeeds, FillsEveryCornerOfTheMarginWithPatches)
             << "corner at " << corner[0] << ", " << corner[1];
 }
 
+TEST(MagicCrop, APanoramasBandsAboveAndBelowAreFilledWithPatchesNotStreaks)
+{
+    // Worked at the longest side's scale the photo would be 4 work pixels
+    // tall, too low for any patch, and every column's edge colour would be
+    // stretched across the bands.
+    const scenes::Scene photo = scenes::makeScene(16000, 300, 150, 4);
+    Canvas c = canvasAround(photo, 0, 150);
+    CImage image(c.picture.pixels.data(), c.picture.width, c.picture.height, false);
+    auto engine = createMagicCrop(&image, 0, c.marginY, photo.width, photo.height, {});
+    ASSERT_NE(engine, nullptr);
+    const int p = engine->patchSize();
+    engine.reset();
+    ASSERT_TRUE(fill(c, {}));
+    // The editor writes back all but the photo's rows further than a patch
+    // from its edges: the fill leaves those as they were.
+    long changedInside = 0;
+    for (int y = p; y < photo.height - p; ++y)
+        changedInside += !std::equal(photo.at(0, y), photo.at(0, y) + std::size_t(photo.width) * 4,
+                                     c.picture.at(0, y + c.marginY));
+    EXPECT_EQ(changedInside, 0) << "rows of the photo changed beyond " << p << " pixels from its edges";
+    const int band = c.marginY, h = c.picture.height;
+    for (int x = 500; x + band <= photo.width; x += 2500)
+        for (const int y : {0, h - band}) {
+            EXPECT_LT(streakShare(c.picture, x, y, band), 0.2) << "band at " << x << ", " << y;
+            // The sky goes on above and the ground below.
+            const std::uint8_t* p = c.picture.at(x + band / 2, y + band / 2);
+            EXPECT_EQ(p[2] - p[0] > 60, y == 0) << "band at " << x << ", " << y;
+        }
+}
+
+struct ScaleCase {
+    const char* name;
+    int canvasW, canvasH, photoW, photoH;
+    int patchSize;  // 7 × the work scale
+};
+
+class MagicCropScales : public testing::TestWithParam<ScaleCase> {};
+
+TEST_P(MagicCropScales, KeepTheLongerSidesScaleUnlessThePhotoWouldBeTooLowForPatches)
+{
+    const ScaleCase c = GetParam();
+    std::vector<std::uint8_t> pixels(std::size_t(c.canvasW) * c.canvasH * 4, 0);
+    CImage image(pixels.data(), c.canvasW, c.canvasH, false);
+    const auto engine = createMagicCrop(&image, (c.canvasW - c.photoW) / 2, (c.canvasH - c.photoH) / 2, c.photoW,
+                                        c.photoH, {});
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(engine->patchSize(), c.patchSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Canvases, MagicCropScales,
+    testing::Values(
+        // max(width, height) / 400 + 1
+        ScaleCase{"TwelveMegapixelsExtendedBy300", 4600, 3600, 4000, 3000, 7 * 12},
+        ScaleCase{"ThreeThousandByTwo", 3000, 2000, 2600, 1600, 7 * 8}, ScaleCase{"Small", 399, 300, 300, 200, 7},
+        ScaleCase{"PanoramaEightToOne", 16800, 2400, 16000, 2000, 7 * 43},
+        // The photo's 300 rows span six patches.
+        ScaleCase{"PanoramaPast16000", 16000, 600, 16000, 300, 7 * 7},
+        ScaleCase{"PanoramaPast31000", 31329, 903, 31000, 300, 7 * 7},
+        // A frame past the top and bottom only, inside both ends: the rows in it count.
+        ScaleCase{"PanoramaCutAtItsEnds", 16000, 600, 17000, 300, 7 * 7},
+        // Six patches would take more work pixels than allowed: as fine as they allow.
+        ScaleCase{"PanoramaPast100000", 100000, 600, 100000, 300, 7 * 10}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 /// Runs the steps one after another on this thread in `order`; true when the
 /// final step finished.
 bool fillInOrder(Canvas& c, const std::vector<int>& order, std::uint32_t seed)
 {
     CImage image(c.picture.pixels.data(), c.picture.width, c.picture.height, false);
-    const int photoW = c.picture.width - 2 * c.margin, photoH = c.picture.height - 2 * c.margin;
+    const int photoW = c.picture.width - 2 * c.margin, photoH = c.picture.height - 2 * c.marginY;
     algorithms::Job job;
     job.seed = seed;
-    auto engine = createMagicCrop(&image, c.margin, c.margin, photoW, photoH, job);
+    auto engine = createMagicCrop(&image, c.margin, c.marginY, photoW, photoH, job);
     if (!engine || !engine->prepare())
         return false;
     bool finished = false, stop = false;
@@ -306,7 +376,9 @@ TEST_P(MagicCropShapes, FillEverything)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MagicCropShapes,
                          testing::Values(Shape{"TinyPhoto", 10, 10, 5}, Shape{"ThinPhoto", 300, 12, 20},
-                                         Shape{"WideMargin", 40, 30, 60}, Shape{"NoMargin", 50, 40, 0}),
+                                         Shape{"WideMargin", 40, 30, 60}, Shape{"NoMargin", 50, 40, 0},
+                                         // Too low for a patch even at the finest scale its length allows.
+                                         Shape{"Sliver", 40000, 6, 20}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MagicCrop, ASmallPhotoSoftensTheHoleEdgeAndStillFills)
