@@ -10,6 +10,7 @@
 
 #include "algorithms/known_area_table.h"
 #include "algorithms/nearest_fill.h"
+#include "algorithms/object_patches.h"
 #include "algorithms/patch_distance.h"
 #include "algorithms/retouch_tree.h"
 #include "base/parallel.h"
@@ -36,6 +37,14 @@ constexpr int KReuseReach = 3;
 // layer into the hole.
 constexpr std::int64_t KAcrossCost = 1;
 constexpr std::int64_t KUpDownCost = 64;
+// A hole cell's charge for a source whose colour lies on one side of the hole
+// only, per unit of the source's texture at full confidence: a textured patch
+// found on one side only is most likely part of something standing there.
+constexpr std::int64_t KOneSidedCost = 4;
+// A known cell on an object beside the hole pulls its hole neighbours this
+// many times less: matched in full, it would draw the object's continuation
+// into the hole even though no source lies on the object.
+constexpr std::int64_t KObjectRimShare = 32;
 // Two hole cells whose sources lie this close copy mostly the same pixels.
 
 struct RetouchCell {
@@ -67,7 +76,9 @@ public:
           m_columns((x1 - x0) / KStep + 1), m_rows((y1 - y0) / KStep + 1), m_job(job), m_random(random),
           m_known(work.width(), work.height(), [&work](int x, int y) { return work.alpha(x, y) > KHoleTop; }),
           m_tree(work), m_cache(std::size_t(work.width()) * work.height(), KNoPosition),
-          m_uses(std::size_t(work.width()) * work.height(), 0), m_textures(patchTextures(work))
+          m_uses(std::size_t(work.width()) * work.height(), 0), m_textures(patchTextures(work)),
+          m_oneSided(oneSidedColours(work, m_known, x0, y0, x1, y1, KCandidateMargin)),
+          m_objects(objectPatches(work, m_known, x0, y0, x1, y1, KCandidateMargin))
     {
     }
 
@@ -93,7 +104,7 @@ private:
     bool validSource(int x, int y) const
     {
         return x >= 0 && y >= 0 && x + KPatchSide < m_W && y + KPatchSide < m_H &&
-               m_known.unknownCount(x, y, KPatchSide, KPatchSide) == 0;
+               m_known.unknownCount(x, y, KPatchSide, KPatchSide) == 0 && !m_objects[std::size_t(y) * m_W + x];
     }
     std::uint8_t confidenceFromNeighbours(const RetouchCell& cell);
     std::int64_t overlapCost(int candidate, const RetouchCell& n, int dx, int dy) const;
@@ -128,6 +139,10 @@ private:
     // the fill then shows one patch of the surroundings over and over.
     std::vector<std::uint16_t> m_uses;
     std::vector<std::uint32_t> m_textures;
+    // See `oneSidedColours` and `objectPatches`: the first is charged to hole
+    // cells, the second is never a source, neither in the tree nor continued.
+    std::vector<std::uint8_t> m_oneSided;
+    std::vector<std::uint8_t> m_objects;
     int m_threshold = 255;
 };
 
@@ -180,6 +195,8 @@ void RetouchWorkGrid::buildTree()
     for (int y = yFrom; y <= yTo; ++y)
         for (int x = xFrom; x < xTo; ++x) {
             if (thin && m_random.next() % 3 != 0)
+                continue;
+            if (m_objects[std::size_t(y) * m_W + x])
                 continue;
             if (x + 11 < m_W && y + 11 < m_H && m_known.allKnown(x - 4, y - 4, 15, 15))
                 m_tree.insert(packPosition(x, y));
@@ -272,6 +289,8 @@ std::int64_t RetouchWorkGrid::overlapCost(int candidate, const RetouchCell& n, i
     const std::size_t stride = std::size_t(m_W) * 4;
     const std::uint64_t d = blockDistance(m_work.pixel(cx + u0, cy + v0), m_work.pixel(nx + u0 - dx, ny + v0 - dy),
                                           stride, u1 - u0 + 1, v1 - v0 + 1);
+    if (n.confidence == KKnownConfidence && m_objects[std::size_t(n.y) * m_W + n.x])
+        return std::int64_t(n.confidence) * std::int64_t(d) / KObjectRimShare;
     return std::int64_t(n.confidence) * std::int64_t(d);
 }
 
@@ -279,6 +298,10 @@ int RetouchWorkGrid::candidateCost(const RetouchCell& cell, int candidate, std::
 {
     // Summed in 64 bits: 255 × a full overlap mismatch × 3 passes 32 bits.
     std::int64_t sum = reuseCost(cell, candidate) + displacementCost(cell, candidate);
+    if (cell.inHole) {
+        const std::size_t at = std::size_t(positionY(candidate)) * m_W + positionX(candidate);
+        sum += std::int64_t(KKnownConfidence) * KOneSidedCost * m_oneSided[at] * m_textures[at];
+    }
     for (const Offset& o : KNeighbours) {
         const RetouchCell* n = neighbour(cell, o.dx, o.dy);
         if (n)

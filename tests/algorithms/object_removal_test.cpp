@@ -97,6 +97,69 @@ TEST(ObjectRemoval, AWideHoleKeepsEachLayerAtItsHeight)
     EXPECT_LE(q.energy, 1.5);
 }
 
+// Paints the box (x0, y0) to (x1, y1) in `colour` with a fine texture.
+void paintMaterial(Scene& s, int x0, int y0, int x1, int y1, scenes::Rgb colour, std::uint32_t seed)
+{
+    algorithms::Random random(seed);
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const int v = random.below(41) - 20;
+            std::uint8_t* p = s.at(x, y);
+            p[0] = scenes::clampByte(colour.r + v);
+            p[1] = scenes::clampByte(colour.g + v);
+            p[2] = scenes::clampByte(colour.b + v);
+        }
+}
+
+// The share of the hole's pixels in columns x0..x1 within `reach` of `colour`.
+double colourShare(const Scene& s, const Mask& hole, int x0, int x1, scenes::Rgb colour, int reach)
+{
+    long inHole = 0, near = 0;
+    for (int y = 0; y < s.height; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            if (!hole[std::size_t(y) * s.width + x])
+                continue;
+            ++inHole;
+            const std::uint8_t* p = s.at(x, y);
+            const int dr = p[0] - colour.r, dg = p[1] - colour.g, db = p[2] - colour.b;
+            near += dr * dr + dg * dg + db * db < reach * reach;
+        }
+    return inHole ? double(near) / inHole : 0.0;
+}
+
+constexpr scenes::Rgb KStone{225, 205, 60};
+constexpr scenes::Rgb KGravel{135, 135, 140};
+
+// Something standing beside the hole (a yellow stone on the ground, against
+// the hole's left side) is found on that side only: it is not continued into
+// the hole, nor copied there, while the ground around it is.
+TEST(ObjectRemoval, AnObjectBesideTheHoleIsNotCopiedIntoIt)
+{
+    for (std::uint32_t seed : {1u, 2u, 3u}) {
+        Scene truth = scenes::makeScene(480, 320, 100, 40 + seed);
+        paintMaterial(truth, 100, 170, 159, 239, KStone, seed);
+        const Mask hole = scenes::rectMask(truth, 160, 130, 319, 289);
+        const Removal removal = removeFrom(truth, hole, seed);
+        ASSERT_EQ(removal.outcome, RemovalResult::KFilled);
+        EXPECT_LT(colourShare(removal.result, hole, 0, truth.width - 1, KStone, 60), 0.002) << "seed " << seed;
+        EXPECT_GT(colourShare(removal.result, hole, 0, truth.width - 1, scenes::KGround, 60), 0.9) << "seed " << seed;
+    }
+}
+
+// Ground that changes across the hole (brown on its left, grey gravel on its
+// right, both far beyond it) is found on one side only as well, but it is no
+// object: each side's ground is continued into the hole's half next to it.
+TEST(ObjectRemoval, GroundThatChangesAcrossTheHoleIsContinuedThroughIt)
+{
+    Scene truth = scenes::makeScene(480, 320, 100, 50);
+    paintMaterial(truth, 240, 100, 479, 319, KGravel, 5);
+    const Mask hole = scenes::rectMask(truth, 160, 130, 319, 289);
+    const Removal removal = removeFrom(truth, hole, 5);
+    ASSERT_EQ(removal.outcome, RemovalResult::KFilled);
+    EXPECT_GT(colourShare(removal.result, hole, 160, 209, scenes::KGround, 60), 0.9);
+    EXPECT_GT(colourShare(removal.result, hole, 270, 319, KGravel, 40), 0.9);
+}
+
 TEST(ObjectRemoval, TheSameSeedGivesTheSameResult)
 {
     const Scene truth = scenes::makeScene(200, 160, 80, 5);

@@ -1,0 +1,216 @@
+#include "algorithms/object_patches.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include "algorithms/patch_distance.h"
+#include "base/parallel.h"
+
+namespace algorithms {
+
+namespace {
+
+constexpr int KSideRows = 8;           // a side is searched this many rows above and below
+constexpr int KColourShift = 5;        // mean colours to eight levels a channel
+constexpr int KColourLevels = 256 >> KColourShift;
+constexpr int KColourBins = KColourLevels * KColourLevels * KColourLevels;
+constexpr std::uint32_t KColourSeen = 3;  // fewer on one side is one-sided
+constexpr int KBlockLimit = 20;        // a like patch's block means differ by this much a value at most
+constexpr int KOpening = 2;            // one-sided streaks narrower than 2 × 2 + 1 pixels drop out
+constexpr int KObjectSide = 3 * KPatchSide;  // the least width and height of an object
+
+// The patches whose 7 × 7 pixels all lie in the picture, within `margin` of the grid box.
+struct Zone {
+    int x0, y0, x1, y1;  // top-left pixels, inclusive
+};
+
+Zone zoneOf(const CImage& work, int x0, int y0, int x1, int y1, int margin)
+{
+    return {std::max(x0 - margin, 0), std::max(y0 - margin, 0), std::min(x1 + margin, work.width()) - KPatchSide,
+            std::min(y1 + margin, work.height()) - KPatchSide};
+}
+
+// Opening by a (2r + 1)-square, separably; pixels outside the picture count as 0.
+std::vector<std::uint8_t> opened(const std::vector<std::uint8_t>& in, int W, int H, int r)
+{
+    auto pass = [&](const std::vector<std::uint8_t>& a, bool horizontal, bool erode) {
+        std::vector<std::uint8_t> b(a.size(), 0);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                std::uint8_t v = erode ? 1 : 0;
+                for (int k = -r; k <= r; ++k) {
+                    const int u = horizontal ? x + k : x, w = horizontal ? y : y + k;
+                    const std::uint8_t s = (u < 0 || w < 0 || u >= W || w >= H) ? 0 : a[std::size_t(w) * W + u];
+                    v = erode ? std::uint8_t(v & s) : std::uint8_t(v | s);
+                }
+                b[std::size_t(y) * W + x] = v;
+            }
+        return b;
+    };
+    return pass(pass(pass(pass(in, true, true), false, true), true, false), false, false);
+}
+
+// Keeps the connected pieces (eight-neighbour) of `flags` whose bounding box
+// is at least KObjectSide and at most `maxWidth` × `maxHeight`.
+std::vector<std::uint8_t> boundedPieces(const std::vector<std::uint8_t>& flags, int W, int H, int maxWidth,
+                                        int maxHeight)
+{
+    std::vector<std::uint8_t> kept(flags.size(), 0);
+    std::vector<std::uint8_t> seen(flags.size(), 0);
+    std::vector<std::size_t> stack, piece;
+    for (std::size_t start = 0; start < flags.size(); ++start) {
+        if (!flags[start] || seen[start])
+            continue;
+        int left = int(start % W), right = left, top = int(start / W), bottom = top;
+        piece.clear();
+        stack.assign(1, start);
+        seen[start] = 1;
+        while (!stack.empty()) {
+            const std::size_t p = stack.back();
+            stack.pop_back();
+            piece.push_back(p);
+            const int x = int(p % W), y = int(p / W);
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int u = x + dx, v = y + dy;
+                    if (u < 0 || v < 0 || u >= W || v >= H)
+                        continue;
+                    const std::size_t q = std::size_t(v) * W + u;
+                    if (flags[q] && !seen[q]) {
+                        seen[q] = 1;
+                        stack.push_back(q);
+                    }
+                }
+        }
+        const int width = right - left + 1, height = bottom - top + 1;
+        if (width >= KObjectSide && height >= KObjectSide && width <= maxWidth && height <= maxHeight)
+            for (std::size_t p : piece)
+                kept[p] = 1;
+    }
+    return kept;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> oneSidedColours(const CImage& work, const KnownAreaTable& known, int x0, int y0, int x1,
+                                          int y1, int margin)
+{
+    const int W = work.width(), H = work.height();
+    std::vector<std::uint8_t> result(std::size_t(W) * H, 0);
+    const Zone z = zoneOf(work, x0, y0, x1, y1, margin);
+    if (z.x1 < z.x0 || z.y1 < z.y0)
+        return result;
+    auto binOf = [&](int x, int y) {
+        std::array<int, 3> sum{};
+        for (int v = 0; v < KPatchSide; ++v)
+            for (int u = 0; u < KPatchSide; ++u) {
+                const std::uint8_t* p = work.pixel(x + u, y + v);
+                for (std::size_t c = 0; c < 3; ++c)
+                    sum[c] += p[c];
+            }
+        constexpr int n = KPatchSide * KPatchSide;
+        return (((sum[0] / n) >> KColourShift) * KColourLevels + ((sum[1] / n) >> KColourShift)) * KColourLevels +
+               ((sum[2] / n) >> KColourShift);
+    };
+    // Colour counts in bands of KSideRows rows (by the patch centre's row), on each side.
+    const int bands = H / KSideRows + 1;
+    using Counts = std::array<std::uint32_t, KColourBins>;
+    std::vector<Counts> left(std::size_t(bands), Counts{}), right(std::size_t(bands), Counts{});
+    std::vector<std::int16_t> bins(std::size_t(W) * H, -1);
+    const int centre = KPatchSide / 2;
+    for (int y = z.y0; y <= z.y1; ++y)
+        for (int x = z.x0; x <= z.x1; ++x) {
+            if (!known.allKnown(x, y, KPatchSide, KPatchSide))
+                continue;
+            const int bin = binOf(x, y);
+            bins[std::size_t(y) * W + x] = std::int16_t(bin);
+            const std::size_t band = std::size_t((y + centre) / KSideRows);
+            if (x + centre < x0)
+                ++left[band][std::size_t(bin)];
+            else if (x + centre > x1)
+                ++right[band][std::size_t(bin)];
+        }
+    for (int y = z.y0; y <= z.y1; ++y)
+        for (int x = z.x0; x <= z.x1; ++x) {
+            const int bin = bins[std::size_t(y) * W + x];
+            if (bin < 0)
+                continue;
+            const int band = (y + centre) / KSideRows;
+            std::uint32_t l = 0, r = 0;
+            for (int b = std::max(band - 1, 0); b <= std::min(band + 1, bands - 1); ++b) {
+                l += left[std::size_t(b)][std::size_t(bin)];
+                r += right[std::size_t(b)][std::size_t(bin)];
+            }
+            result[std::size_t(y) * W + x] = (l < KColourSeen || r < KColourSeen) ? 1 : 0;
+        }
+    return result;
+}
+
+std::vector<std::uint8_t> objectPatches(const CImage& work, const KnownAreaTable& known, int x0, int y0, int x1, int y1,
+                                        int margin)
+{
+    const int W = work.width(), H = work.height();
+    std::vector<std::uint8_t> oneSided(std::size_t(W) * H, 0);
+    const Zone z = zoneOf(work, x0, y0, x1, y1, margin);
+    if (z.x1 < z.x0 || z.y1 < z.y0)
+        return oneSided;
+
+    // Each patch as the means of a 3 × 3 split of it (2, 3 and 2 pixels a side), RGB.
+    constexpr int kValues = 27;
+    constexpr std::array<int, 4> kSplit = {0, 2, 5, 7};
+    std::vector<std::int16_t> means(std::size_t(W) * H * kValues, 0);
+    std::vector<std::uint8_t> has(std::size_t(W) * H, 0);
+    for (int y = z.y0; y <= z.y1; ++y)
+        for (int x = z.x0; x <= z.x1; ++x) {
+            if (!known.allKnown(x, y, KPatchSide, KPatchSide))
+                continue;
+            has[std::size_t(y) * W + x] = 1;
+            std::int16_t* d = &means[(std::size_t(y) * W + x) * kValues];
+            for (std::size_t a = 0; a < 3; ++a)
+                for (std::size_t b = 0; b < 3; ++b) {
+                    std::array<int, 3> sum{};
+                    int n = 0;
+                    for (int v = kSplit[a]; v < kSplit[a + 1]; ++v)
+                        for (int u = kSplit[b]; u < kSplit[b + 1]; ++u, ++n) {
+                            const std::uint8_t* p = work.pixel(x + u, y + v);
+                            for (std::size_t c = 0; c < 3; ++c)
+                                sum[c] += p[c];
+                        }
+                    for (std::size_t c = 0; c < 3; ++c)
+                        d[(a * 3 + b) * 3 + c] = std::int16_t(sum[c] / n);
+                }
+        }
+
+    const std::int64_t limit = std::int64_t(KBlockLimit) * KBlockLimit * kValues;
+    const int centre = KPatchSide / 2;
+    auto likeOnSide = [&](int x, int y, bool leftSide) {
+        const std::int16_t* d = &means[(std::size_t(y) * W + x) * kValues];
+        const int from = leftSide ? z.x0 : x1 - centre + 1, to = leftSide ? x0 - centre - 1 : z.x1;
+        for (int v = std::max(y - KSideRows, z.y0); v <= std::min(y + KSideRows, z.y1); ++v)
+            for (int u = from; u <= to; ++u) {
+                if (!has[std::size_t(v) * W + u])
+                    continue;
+                const std::int16_t* e = &means[(std::size_t(v) * W + u) * kValues];
+                std::int64_t sum = 0;
+                for (int k = 0; k < kValues && sum <= limit; ++k)
+                    sum += (d[k] - e[k]) * (d[k] - e[k]);
+                if (sum <= limit)
+                    return true;
+            }
+        return false;
+    };
+    base::parallelFor(std::size_t(z.y0), std::size_t(z.y1) + 1, 4, [&](std::size_t begin, std::size_t end) {
+        for (int y = int(begin); y < int(end); ++y)
+            for (int x = z.x0; x <= z.x1; ++x)
+                if (has[std::size_t(y) * W + x])
+                    oneSided[std::size_t(y) * W + x] = !likeOnSide(x, y, true) || !likeOnSide(x, y, false) ? 1 : 0;
+    });
+    return boundedPieces(opened(oneSided, W, H, KOpening), W, H, x1 - x0, y1 - y0);
+}
+
+}  // namespace algorithms
