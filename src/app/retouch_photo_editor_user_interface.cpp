@@ -165,6 +165,13 @@ bool RetouchPhotoEditorUserInterface::removeSessionDirectory(int id)
     return UndoDataManager::instance().removeSessionDirectory(id);
 }
 
+void RetouchPhotoEditorUserInterface::forgetLastSession(int id)
+{
+    Settings& settings = Settings::sharedSettings();
+    if (settings.lastSessionId() == id)
+        settings.setLastSessionId(0);
+}
+
 std::optional<std::string> RetouchPhotoEditorUserInterface::createUniqueSessionFile()
 {
     const auto path = UndoDataManager::instance().createUniqueSessionFile();

@@ -44,6 +44,7 @@ public:
     std::optional<std::string> readSessionData(const std::string& name) override;
     void writeSessionDocuments(std::vector<SessionFile> files) override;
     bool removeSessionDirectory(int id) override;
+    void forgetLastSession(int id) override;
 
     // Notices.
     /// Hides the additional toolbar (the brush's size square and its countdown).

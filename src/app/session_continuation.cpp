@@ -108,8 +108,9 @@ void SessionContinuation::performAfterRestoreSessionActions(bool restored)
         m_controller.canvasControls().afterOpeningImage();
         return;
     }
-    // A session refused for what it holds is gone and offered no more; the
-    // welcome screen comes back so that the user can open a photo instead.
+    // A session refused for what it holds is offered no more (its folder
+    // stays until another photo is opened); the welcome screen comes back
+    // so that the user can open a photo instead.
     BRELVO_WARN("the editing session of the last run could not be restored");
     // The half-read session took the welcome screen's own tool with it, and
     // the editor's buttons would show over the screen's: it comes back.

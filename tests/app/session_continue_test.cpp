@@ -399,6 +399,79 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
         UndoDataManager::instance().flushCache();
         documentOf(controller).write(runFolder / "edited");
         support::AppRun::dieNow(runFolder, support::AppRun::Flush::KNothing);
+    } else if (tool == "desktop-jumps") {
+        // A history that jumps across a reshape before each later Apply:
+        // Filters, Magic Crop (the canvas grows), then at row 1 Filters, at
+        // the Original Magic Crop, and at the first crop's row Filters.
+        // Every Apply goes behind the rows before it, made from the row
+        // jumped to. Each row's photo is written as "row" and its index;
+        // the run is killed at the last row.
+        const auto applied = [&](const char* what) {
+            const int history = editor.getHistoryCount();
+            harness.key(ui::Key::KEnter);
+            ASSERT_TRUE(runUntil(harness, [&] {
+                return editor.getHistoryCount() > history && controller.backgroundTasks().busyCount() == 0;
+            })) << "Enter applied " << what;
+            if (editor.getActiveMenu() != PhotoEditorMenuType::KDesktop) {
+                controller.toolSwitching().onDesktopPressed();
+                harness.advance(1.0);
+            }
+            ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KDesktop);
+            harness.advance(0.5);
+            const fs::path row = runFolder / ("row" + std::to_string(editor.getHistoryCount() - 1));
+            fs::create_directories(row);
+            documentOf(controller).write(row);
+        };
+        const auto filter = [&](int item) {
+            controller.toolSwitching().onToolButton(PhotoEditorMenuType::KFilters);
+            const auto filters = [] {
+                return dynamic_cast<EffectsPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+            };
+            ASSERT_TRUE(runUntil(harness, [&] { return filters() && filters()->isPrepared(); }));
+            filters()->selectItem(item);
+            filters()->applyItem();
+            harness.advance(1.0);
+            ASSERT_TRUE(filters()->hasUnappliedChanges());
+            ASSERT_NO_FATAL_FAILURE(applied("the filter"));
+        };
+        const auto crop = [&] {
+            controller.toolSwitching().onToolButton(PhotoEditorMenuType::KMagicCrop);
+            harness.advance(2.0);
+            auto* tool = dynamic_cast<MagicCropPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+            ASSERT_NE(tool, nullptr);
+            const auto [left, middle, margin] = [&] {
+                const GLLock::Scope gl;
+                const TCropState& f = tool->liveState();
+                return std::tuple{static_cast<float>(f.crop_minx), (f.crop_miny + f.crop_maxy) / 2.0f,
+                                  static_cast<float>(tool->margin())};
+            }();
+            stroke(harness, controller, {{left, middle}, {left - 0.5f * margin, middle}});
+            ASSERT_TRUE(runUntil(harness, [&] {
+                const GLLock::Scope gl;
+                return tool->isMagicCropDone() && controller.backgroundTasks().busyCount() == 0;
+            })) << "the margin's fill finished";
+            ASSERT_NO_FATAL_FAILURE(applied("the crop"));
+        };
+        const auto jump = [&](int row) {
+            controller.history().revertToHistoryItem(row);
+            ASSERT_TRUE(runUntil(harness, [&] { return !controller.history().isReverting(); }));
+            harness.advance(0.5);
+            ASSERT_EQ(std::max(editor.getCurrentHistoryIndex(), 0), row);
+        };
+        fs::create_directories(runFolder / "row0");
+        documentOf(controller).write(runFolder / "row0");
+        ASSERT_NO_FATAL_FAILURE(filter(kBlackAndWhite));
+        ASSERT_NO_FATAL_FAILURE(crop());
+        ASSERT_NO_FATAL_FAILURE(jump(1));
+        ASSERT_NO_FATAL_FAILURE(filter(1));
+        ASSERT_NO_FATAL_FAILURE(jump(0));
+        ASSERT_NO_FATAL_FAILURE(crop());
+        ASSERT_NO_FATAL_FAILURE(jump(2));
+        ASSERT_NO_FATAL_FAILURE(filter(2));
+        ASSERT_EQ(editor.getHistoryCount(), 6);
+        UndoDataManager::instance().flushCache();
+        documentOf(controller).write(runFolder / "edited");
+        support::AppRun::dieNow(runFolder, support::AppRun::Flush::KNothing);
     } else if (tool.starts_with("brushes")) {
         // A stroke across the river, applied; a second one under it is not.
         // "brushes-applied" stops once the first is applied, "brushes-undone"
@@ -1232,7 +1305,7 @@ double shareOfPixelsThatDiffer(const ui::Image& a, const ui::Image& b, Band skip
 
 // Continue on a damaged session says so and starts afresh; Undo and a
 // history jump then find nothing to act on, and the session on disk is left
-// as the damage left it. The welcome screen comes back as it was before
+// as the damage left it, offered no more. The welcome screen comes back as it was before
 // Continue was pressed.
 TEST_P(DamagedSession, ContinueSaysSoAndUndoAndAHistoryJumpFindAFreshStart)
 {
@@ -1278,10 +1351,8 @@ TEST_P(DamagedSession, ContinueSaysSoAndUndoAndAHistoryJumpFindAFreshStart)
         fresh.savePNG(fs::path(::testing::TempDir()) / ("welcome-fresh-" + std::string(GetParam().name) + ".png"));
         back.savePNG(fs::path(::testing::TempDir()) / ("welcome-back-" + std::string(GetParam().name) + ".png"));
     }
-    std::vector<fs::path> expected = launched;
-    std::erase(expected, sessionFolder);
-    EXPECT_EQ(sessionFolders(sessionFolder.parent_path()), expected)
-        << "the refused session goes, and the refusal makes no folder";
+    EXPECT_EQ(sessionFolders(sessionFolder.parent_path()), launched)
+        << "the refused session is kept until other work is opened, and the refusal makes no folder";
     EXPECT_EQ(*base::readFile(photo), photoBytes) << "the photo is untouched";
     run.delegate().applicationWillTerminate();
 }
@@ -1894,6 +1965,68 @@ TEST(ContinueOnTheDesktop, UndoAndRedoWalkTheRestoredHistory)
         EXPECT_TRUE(documentOf(controller).pixels == press.shows.pixels);
         EXPECT_EQ(panel.undoButton().isEnabled(), press.undo);
         EXPECT_EQ(panel.redoButton().isEnabled(), press.redo);
+    }
+    EXPECT_EQ(ui::AlertView::topmost(), nullptr) << "nothing to tell";
+    run.delegate().applicationWillTerminate();
+}
+
+// Every Apply after a history jump goes behind the other rows, made from
+// the row jumped to, also across a crop that grew the canvas. Such a
+// session is the program's own: Continue brings it back whole, each row
+// shows its photo when jumped to, and Undo and Redo walk the rows.
+TEST(ContinueOnTheDesktop, AHistoryOfAppliesAfterJumpsAcrossACropComesBackWhole)
+{
+    BRELVO_KILL_FIRST_RUN(killed, "desktop-jumps");
+    const auto& [home, files, edited, sessionFolder] = killed;
+    std::vector<Document> rows;
+    for (int i = 0; i < 6; ++i)
+        rows.push_back(Document::read(files.path() / ("row" + std::to_string(i))));
+    std::string facts;
+    for (const Document& row : rows)
+        facts += " " + std::to_string(row.width) + "@" + std::to_string(row.historyIndex) + "/" +
+                 std::to_string(row.historyCount);
+    SCOPED_TRACE("rows:" + facts);
+    ASSERT_NE(rows[1].width, rows[2].width) << "the crop grew the canvas";
+    ASSERT_EQ(rows[3].width, rows[1].width) << "row 3 was made from row 1";
+    ASSERT_EQ(rows[5].width, rows[2].width) << "row 5 was made from row 2";
+
+    support::AppRun run;
+    DesktopPhotoEditorTool* desktop = nullptr;
+    ASSERT_NO_FATAL_FAILURE(continueInTool(run, PhotoEditorMenuType::KDesktop, desktop));
+    platform::Harness& harness = run.harness();
+    app::MainViewController& controller = run.controller();
+    PhotoEditor& editor = *controller.editor();
+    harness.saveScreenshot(fs::path(::testing::TempDir()) / "continued-desktop-jumps.png");
+    ASSERT_EQ(editor.getHistoryCount(), 6);
+    EXPECT_EQ(editor.getCurrentHistoryIndex(), 5);
+    EXPECT_TRUE(documentOf(controller).pixels == edited.pixels) << "the last row's photo";
+    for (const int row : {2, 0, 3, 4, 1, 5}) {
+        SCOPED_TRACE("jump to row " + std::to_string(row));
+        controller.history().revertToHistoryItem(row);
+        ASSERT_TRUE(runUntil(harness, [&] { return !controller.history().isReverting(); }));
+        harness.advance(0.5);
+        const Document shown = documentOf(controller);
+        EXPECT_EQ(shown.width, rows[row].width);
+        EXPECT_TRUE(shown.pixels == rows[row].pixels);
+    }
+    const app::HistoryMenuViewController& panel = *controller.canvasControls().historyPanel();
+    struct Press {
+        const char* keys;
+        unsigned modifiers;
+        int row;
+    };
+    const unsigned back = ui::KControlModifier;
+    const unsigned forward = ui::KControlModifier | ui::KShiftModifier;
+    for (const auto& [keys, modifiers, row] : {Press{"Ctrl+Z", back, 4}, Press{"Ctrl+Z", back, 3},
+                                               Press{"Ctrl+Shift+Z", forward, 4}, Press{"Ctrl+Shift+Z", forward, 5}}) {
+        SCOPED_TRACE(std::string(keys) + " to row " + std::to_string(row));
+        harness.key(ui::Key::KLetter, modifiers, "z");
+        ASSERT_TRUE(runUntil(harness, [&] { return !controller.history().isReverting(); }));
+        harness.advance(0.5);
+        EXPECT_EQ(editor.getCurrentHistoryIndex(), row);
+        EXPECT_TRUE(documentOf(controller).pixels == rows[row].pixels);
+        EXPECT_TRUE(panel.undoButton().isEnabled());
+        EXPECT_EQ(panel.redoButton().isEnabled(), row < 5);
     }
     EXPECT_EQ(ui::AlertView::topmost(), nullptr) << "nothing to tell";
     run.delegate().applicationWillTerminate();

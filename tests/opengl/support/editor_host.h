@@ -82,6 +82,11 @@ public:
         m_store.writeSessionDocuments(std::move(files));
     }
     bool removeSessionDirectory(int id) override { return m_store.removeSessionDirectory(id); }
+    void forgetLastSession(int id) override
+    {
+        if (lastSessionId == id)
+            lastSessionId = 0;
+    }
     /// The active session's folder, as the shell gives it.
     std::optional<std::string> getSessionDirectory() override
     {

@@ -43,4 +43,8 @@ public:
     virtual void writeSessionDocuments(std::vector<SessionFile> files) = 0;
     /// Deletes a session directory with everything in it; true when it is gone.
     virtual bool removeSessionDirectory(int id) = 0;
+    /// Session `id`, when it is the one remembered for continuing, is
+    /// remembered no more: it is not offered after a restart. A host that
+    /// remembers none has nothing to do.
+    virtual void forgetLastSession(int /*id*/) {}
 };

@@ -233,15 +233,14 @@ bool SessionManagerImpl::restoreSession()
 
 void SessionManagerImpl::forgetDamagedSession(int id)
 {
-    // It would be refused again at every Continue, and nothing else reads
-    // it: it is offered no more, and its files go.
+    // It would be refused again at every Continue: it is offered no more,
+    // now or after a restart. Its folder stays, as the other sessions do,
+    // until new work is opened over it: what was refused is still the
+    // user's work, and a refusal is only as sure as the check that made it.
     if (m_state.restorableId == id)
         m_state.restorableId = 0;
-    if (id == m_state.currentId)
-        return;
-    std::erase(m_state.sessionIds, id);
-    if (!m_host.removeSessionDirectory(id))
-        BRELVO_WARN("The damaged session (id=%d) could not be removed", id);
+    m_host.forgetLastSession(id);
+    BRELVO_WARN("The refused session (id=%d) is kept until another photo is opened", id);
 }
 
 std::string SessionManagerImpl::mainText() const { return m_mainDocument ? m_mainDocument->print() : std::string(); }

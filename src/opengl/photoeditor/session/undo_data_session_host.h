@@ -9,9 +9,11 @@
 /// interface forwards, for the shell to use or to delegate to.
 class UndoDataSessionHost final : public SessionHost {
 public:
-    /// `lastSessionId` answers the session remembered in the settings (0 for none).
-    UndoDataSessionHost(UndoDataManager& store, std::function<int()> lastSessionId)
-        : m_store(store), m_lastSessionId(std::move(lastSessionId))
+    /// `lastSessionId` answers the session remembered in the settings (0 for
+    /// none); `forgetLastSession`, when given, makes it remember none.
+    UndoDataSessionHost(UndoDataManager& store, std::function<int()> lastSessionId,
+                        std::function<void()> forgetLastSession = {})
+        : m_store(store), m_lastSessionId(std::move(lastSessionId)), m_forget(std::move(forgetLastSession))
     {
     }
 
@@ -28,8 +30,14 @@ public:
         m_store.writeSessionDocuments(std::move(files));
     }
     bool removeSessionDirectory(int id) override { return m_store.removeSessionDirectory(id); }
+    void forgetLastSession(int id) override
+    {
+        if (m_forget && getLastSessionId() == id)
+            m_forget();
+    }
 
 private:
     UndoDataManager& m_store;
     std::function<int()> m_lastSessionId;
+    std::function<void()> m_forget;
 };

@@ -586,43 +586,92 @@ std::string UndoRedoQueue::findDamage() const
     if (foreign(m_initialState.get()) || foreign(m_oldState.get()))
         return "a snapshot holds the state of another tool";
 
-    // The document's shape at every position, from the start: only a
-    // reshape changes it.
-    std::vector<const PhotoEditorLayerArray*> shapes{m_initialLayerArray.get()};
-    for (const auto& record : m_records) {
-        const PhotoEditorLayerArray* shape = shapes.back();
-        const PhotoAction* actions[] = {record->undoAction(), record->redoAction()};
-        const auto* undoReshape = dynamic_cast<const PhotoActionReshape*>(actions[0]);
-        const auto* redoReshape = dynamic_cast<const PhotoActionReshape*>(actions[1]);
-        if (undoReshape || redoReshape) {
-            if (!undoReshape || !redoReshape || !undoReshape->target() || !redoReshape->target())
+    // The document's shape at every step boundary, from the start. A step
+    // is recorded from the document as it was then, which is the shape
+    // before it in the records unless the history jumped first: the global
+    // history puts a step made after a jump behind all the others, made
+    // from the picture of the row jumped to. So a step may start from the
+    // shape of any boundary before it; a reshape names the one it left, and
+    // any other step keeps its shape, which the history item taken after it
+    // holds.
+    const int count = getRecordCount();
+    std::vector<const PhotoEditorLayerArray*> shapes(static_cast<size_t>(count) + 1, nullptr);
+    shapes[0] = m_initialLayerArray.get();
+    std::vector<const PhotoEditorLayerArray*> reached{shapes[0]};
+    auto wasReached = [&reached](const PhotoEditorLayerArray& shape) {
+        return std::ranges::any_of(reached, [&shape](const PhotoEditorLayerArray* known) {
+            return known && sameStructure(*known, shape);
+        });
+    };
+    auto itemAt = [this](int position) -> const PhotoEditorLayerArray* {
+        const auto id = m_undoToId.find(position);
+        if (id == m_undoToId.end())
+            return nullptr;
+        const auto item = m_idToUndo.find(id->second);
+        return item == m_idToUndo.end() ? nullptr : item->second.layer_array.get();
+    };
+    for (int first = 0; first < count;) {
+        int end = first + 1;
+        while (end < count && !m_records[end]->isCheckPoint())
+            ++end;
+        const PhotoEditorLayerArray* shape = shapes[first];
+        const PhotoEditorLayerArray* after = nullptr;
+        const PhotoActionReshape* undoReshape = nullptr;
+        const PhotoActionReshape* redoReshape = nullptr;
+        for (int i = first; i < end; ++i) {
+            const auto* undo = dynamic_cast<const PhotoActionReshape*>(m_records[i]->undoAction());
+            const auto* redo = dynamic_cast<const PhotoActionReshape*>(m_records[i]->redoAction());
+            if (!undo && !redo)
+                continue;
+            if (!undo || !redo || !undo->target() || !redo->target())
                 return "a step changes the layers without both of its layer arrays";
-            if (shape && !sameStructure(*undoReshape->target(), *shape))
+            if (!undoReshape)
+                undoReshape = undo;
+            redoReshape = redo;
+        }
+        if (undoReshape) {
+            if (shape && !wasReached(*undoReshape->target()))
                 return "a step takes the layers back to a shape they never had";
-            shapes.push_back(redoReshape->target());
-            continue;
+            shape = undoReshape->target();
+            after = redoReshape->target();
+        } else if (const PhotoEditorLayerArray* taken = itemAt(end); taken && shape && wasReached(*taken)) {
+            // Made after a jump to a row of this shape (or straight on).
+            shape = taken;
         }
-        for (const PhotoAction* action : actions) {
-            std::string damage;
-            if (const auto* state = dynamic_cast<const PhotoActionToolState*>(action)) {
-                if (foreign(state->state()))
-                    return "a step holds the state of another tool";
-            } else if (!shape) {
-                if (action)
-                    return "a step changes layers the queue has no picture of";
-            } else if (const auto* change = dynamic_cast<const PhotoActionTransformChange*>(action)) {
-                damage = layerActionDamage(*shape, change->layerIndex(), change->layerId(), -1);
-            } else if (const auto* change = dynamic_cast<const PhotoActionLayerStateChange*>(action)) {
-                damage = layerActionDamage(*shape, change->layerIndex(), change->layerId(), -1);
-            } else if (const auto* change = dynamic_cast<const PhotoActionTextureChange*>(action)) {
-                damage = layerActionDamage(*shape, change->layerIndex(), change->layerId(), change->textureIndex());
+        for (int i = first; i < end; ++i) {
+            const PhotoAction* actions[] = {m_records[i]->undoAction(), m_records[i]->redoAction()};
+            for (const PhotoAction* action : actions) {
+                std::string damage;
+                if (dynamic_cast<const PhotoActionReshape*>(action)) {
+                    continue;
+                } else if (const auto* state = dynamic_cast<const PhotoActionToolState*>(action)) {
+                    if (foreign(state->state()))
+                        return "a step holds the state of another tool";
+                } else if (!shape) {
+                    if (action)
+                        return "a step changes layers the queue has no picture of";
+                } else if (const auto* change = dynamic_cast<const PhotoActionTransformChange*>(action)) {
+                    damage = layerActionDamage(*shape, change->layerIndex(), change->layerId(), -1);
+                } else if (const auto* change = dynamic_cast<const PhotoActionLayerStateChange*>(action)) {
+                    damage = layerActionDamage(*shape, change->layerIndex(), change->layerId(), -1);
+                } else if (const auto* change = dynamic_cast<const PhotoActionTextureChange*>(action)) {
+                    damage = layerActionDamage(*shape, change->layerIndex(), change->layerId(),
+                                               change->textureIndex());
+                }
+                if (!damage.empty())
+                    return damage;
             }
-            if (!damage.empty())
-                return damage;
         }
-        shapes.push_back(shape);
+        if (!after)
+            after = shape;
+        // Inside a step the document is never seen: only its end is a shape
+        // a later step can start from.
+        for (int i = first + 1; i <= end; ++i)
+            shapes[static_cast<size_t>(i)] = after;
+        reached.push_back(after);
+        first = end;
     }
-    const PhotoEditorLayerArray* now = shapes[static_cast<size_t>(std::clamp(m_position, 0, getRecordCount()))];
+    const PhotoEditorLayerArray* now = shapes[static_cast<size_t>(std::clamp(m_position, 0, count))];
     if (now && m_oldLayerArray && !sameStructure(*now, *m_oldLayerArray))
         return "the records do not lead to the layers the queue last saw";
 

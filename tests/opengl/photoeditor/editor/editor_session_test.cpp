@@ -331,8 +331,8 @@ TEST_F(EditorSessions, ATileFileThatIsGoneEndsTheRestoreWithAnEmptyEditor)
     EXPECT_FALSE(restored.restoreSession());
     m_editor->saveSession();
     m_store->flushCache();
-    EXPECT_FALSE(std::filesystem::exists(m_folder->path() / "sessions" / ("session" + std::to_string(sessionId))))
-        << "the session that did not open goes whole, offered no more";
+    EXPECT_TRUE(std::filesystem::exists(m_folder->path() / "sessions" / ("session" + std::to_string(sessionId))))
+        << "the session that did not open is kept whole, offered no more";
     EXPECT_EQ(restored.getRestoredSessionId(), 0);
     EXPECT_EQ(m_editor->getActiveMenu(), PhotoEditorMenuType::KNone);
     EXPECT_EQ(m_editor->getLayerArray()->getCount(), 0);

@@ -59,7 +59,7 @@ protected:
     testing_support::TemporaryFolder m_folder;
     UndoDataManager m_store{m_folder.path()};
     int m_remembered = 0;
-    UndoDataSessionHost m_host{m_store, [this] { return m_remembered; }};
+    UndoDataSessionHost m_host{m_store, [this] { return m_remembered; }, [this] { m_remembered = 0; }};
     Editor m_editor;
 };
 
@@ -156,8 +156,9 @@ TEST_F(Sessions, RestoringReadsTheEditorBackWithItsSharedObjects)
 }
 
 // A session refused for what it holds is refused once: work goes on in the
-// session that was current before (no new folder is made), the refused one
-// is no longer offered, and its folder goes.
+// session that was current before (no new folder is made), and the refused
+// one is no longer offered, after a restart either. Its folder stays until
+// other work is opened over it.
 TEST_F(Sessions, ARestoreThatReadsNoWholeEditorAnswersFalseOnceAndMakesNoFolder)
 {
     struct Case {
@@ -181,7 +182,6 @@ TEST_F(Sessions, ARestoreThatReadsNoWholeEditorAnswersFalseOnceAndMakesNoFolder)
         SessionManagerImpl manager(m_host, [&] { return &fresh; });
         const int started = manager.getCurrentSessionId();
         std::vector<int> expected = m_store.getAvailableSessionsIds();
-        std::erase(expected, saved);
         std::sort(expected.begin(), expected.end());
 
         EXPECT_FALSE(manager.restoreSession()) << c.what;
@@ -193,10 +193,15 @@ TEST_F(Sessions, ARestoreThatReadsNoWholeEditorAnswersFalseOnceAndMakesNoFolder)
         m_store.flushCache();
         std::vector<int> left = m_store.getAvailableSessionsIds();
         std::sort(left.begin(), left.end());
-        EXPECT_EQ(left, expected) << c.what << ": the refused folder goes and none is made";
-        EXPECT_EQ(manager.getState()->sessionIds, expected) << c.what;
+        EXPECT_EQ(left, expected) << c.what << ": the refused folder stays and none is made";
+        EXPECT_NE(std::find(left.begin(), left.end(), saved), left.end()) << c.what;
+        EXPECT_EQ(m_remembered, 0) << c.what << ": not offered after a restart";
         save(manager);  // later saves go to the session current before
         EXPECT_TRUE(fs::exists(session(started) / "main.xml")) << c.what;
+        // New work opened over it takes it away with the other sessions.
+        ASSERT_TRUE(manager.deleteOtherSessions()) << c.what;
+        m_store.flushCache();
+        EXPECT_FALSE(fs::exists(session(saved))) << c.what;
     }
 }
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <set>
 #include <unistd.h>
 
@@ -477,6 +478,102 @@ TEST_F(UndoQueue, ATransformActionReportsItsEndOfProgressOnlyForARange)
     action.perform(&m_tool, 0, 0);
     EXPECT_EQ(m_host->uiActions.size(), 1u);
 }
+
+
+// The global history puts a step made after a jump behind all the others,
+// made from the row jumped to. Whatever the order of edits, reshapes and
+// jumps, the queue it writes passes its own check, read back too, and each
+// row still shows the layers it was taken of.
+class GlobalHistory : public UndoQueue, public ::testing::WithParamInterface<unsigned> {
+protected:
+    /// Paints seeded noise into tile `index` of layer `layer`.
+    void paint(int layer, int index, unsigned seed)
+    {
+        ImageSplit* split = m_editor->getLayer(layer)->getImageSplit();
+        const int x = (index % split->m_num_w) * 511 + 100;
+        const int y = (index / split->m_num_w) * 511 + 100;
+        std::vector<std::uint8_t> patch = noise(64, 64, seed);
+        split->writeRect(patch.data(), x, y, 64, 64, 0, false, nullptr, false);
+    }
+
+    /// The desktop's Apply: a new step and row behind all the others.
+    int apply(const std::string& caption)
+    {
+        m_queue->moveToEnd();
+        m_queue->commit(0, 0);
+        return m_queue->addHistoryState(caption, false);
+    }
+
+    /// The layer count and, layer by layer, the tile grid.
+    static std::vector<int> shapeOf(const PhotoEditorLayerArray& array)
+    {
+        std::vector<int> shape{array.getCount()};
+        for (int i = 0; i < array.getCount(); ++i) {
+            const ImageSplit* split = array.getLayer(i)->getImageSplit();
+            shape.push_back(split ? split->m_num_w * 1000 + split->m_num_h : 0);
+        }
+        return shape;
+    }
+};
+
+TEST_P(GlobalHistory, EditsReshapesAndJumpsInAnyOrderPassTheSessionCheck)
+{
+    std::mt19937 random(GetParam());
+    std::map<int, std::vector<int>> rows;
+    rows[apply("Original")] = shapeOf(*m_editor->getLayerArray());
+    std::string done;
+    for (int step = 0; step < 14; ++step) {
+        PhotoEditorLayerArray& layers = *m_editor->getLayerArray();
+        const int count = layers.getCount();
+        switch (random() % 5) {
+        case 0:
+        case 1: {
+            const int layer = static_cast<int>(random() % count);
+            const int tiles = layers.getLayer(layer)->getImageSplit()->tileCount();
+            paint(layer, static_cast<int>(random() % tiles), random());
+            done += " paint";
+            break;
+        }
+        case 2:
+            if (count < 3) {
+                layers.insertLayer(ImageSplitLayer::create(*layers.getLayer(0)->getImageSplit()), count);
+                done += " +layer";
+            } else {
+                delete layers.removeLayer(count - 1);
+                done += " -layer";
+            }
+            break;
+        case 3:
+            if (layers.getLayer(0)->getImageSplit()->m_num_w < 7) {
+                ASSERT_TRUE(layers.getLayer(0)->getImageSplit()->extendGrid(1, 0, 0, 0));
+                done += " grow";
+            }
+            break;
+        case 4: {
+            const int id = m_queue->getHistoryIdAt(static_cast<int>(random() % m_queue->getHistoryCount()));
+            m_queue->goToHistoryState(id);
+            done += " jump" + std::to_string(m_queue->getHistoryIndex(id));
+            ASSERT_EQ(m_queue->findDamage(), "") << done;
+            continue;
+        }
+        }
+        const int id = apply("step " + std::to_string(step));
+        rows[id] = shapeOf(*m_editor->getLayerArray());
+        ASSERT_EQ(m_queue->findDamage(), "") << done;
+    }
+
+    auto loaded = std::make_unique<UndoRedoQueue>();
+    loaded->start(&m_tool);
+    load(savedText(*m_queue), *loaded);
+    EXPECT_EQ(loaded->findDamage(), "") << done;
+    m_queue.reset();
+    for (const auto& [id, shape] : rows) {
+        loaded->goToHistoryState(id);
+        EXPECT_EQ(shapeOf(*m_editor->getLayerArray()), shape) << "row " << id << " of" << done;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GlobalHistory, ::testing::Range(1u, 13u));
 
 }  // namespace
 }  // namespace editortest
