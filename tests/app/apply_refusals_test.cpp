@@ -340,6 +340,19 @@ public:
         return m_run.controller().backgroundTasks().busyCount() == 0 && !change.working();
     }
     void tapApply() { support::AppDriver(m_run.harness(), m_run.controller()).tapApply(); }
+    /// Makes the change again and applies it, waiting for both to settle.
+    void makeAndApply(const ToolChange& change)
+    {
+        platform::Harness& harness = m_run.harness();
+        ASSERT_TRUE(change.make(harness));
+        harness.advance(0.5);
+        ASSERT_TRUE(support::settleUntil(harness, [&] { return settled(change); }));
+        ASSERT_TRUE(m_run.controller().editor()->hasUnappliedChanges());
+        ASSERT_NO_FATAL_FAILURE(tapApply());
+        harness.advance(0.5);
+        ASSERT_TRUE(support::settleUntil(harness, [&] { return settled(change); }));
+        closeAlerts();
+    }
     int historyCount()
     {
         const GLLock::Scope gl;
@@ -501,14 +514,7 @@ TEST_P(PreparationRefusals, TheToolStaysAndRefusesTheChangeUntilGLIsWell)
 
     // GL is well again: the copies are made again and the change makes its step.
     m_messages.clear();
-    ASSERT_TRUE(c.change.make(harness));
-    harness.advance(0.5);
-    ASSERT_TRUE(support::settleUntil(harness, [&] { return settled(c.change); }));
-    ASSERT_TRUE(editor.hasUnappliedChanges());
-    ASSERT_NO_FATAL_FAILURE(tapApply());
-    harness.advance(0.5);
-    ASSERT_TRUE(support::settleUntil(harness, [&] { return settled(c.change); }));
-    closeAlerts();
+    ASSERT_NO_FATAL_FAILURE(makeAndApply(c.change));
     EXPECT_TRUE(m_messages.empty()) << (m_messages.empty() ? "" : m_messages.front());
     EXPECT_EQ(historyCount(), steps + 1);
     EXPECT_FALSE(readPhoto() == before) << "the change is in the photo";
@@ -604,14 +610,7 @@ TEST_P(StepFilesFailBehind, TheSessionRecordsTheStepOnceTheDiskHasRoom)
     EXPECT_TRUE(mainDocumentOnDisk() != before);
 
     // The next change applies as any other, and says nothing.
-    ASSERT_TRUE(c.change.make(harness));
-    harness.advance(0.5);
-    ASSERT_TRUE(support::settleUntil(harness, [&] { return settled(c.change); }));
-    ASSERT_TRUE(editor.hasUnappliedChanges());
-    ASSERT_NO_FATAL_FAILURE(tapApply());
-    harness.advance(0.5);
-    ASSERT_TRUE(support::settleUntil(harness, [&] { return settled(c.change); }));
-    closeAlerts();
+    ASSERT_NO_FATAL_FAILURE(makeAndApply(c.change));
     EXPECT_TRUE(m_messages.empty()) << m_messages.front();
     EXPECT_EQ(historyCount(), steps + 2);
     EXPECT_FALSE(editor.hasUnappliedChanges());

@@ -345,15 +345,10 @@ std::vector<float> objectShare(const std::uint8_t* object, const Level& carried,
             for (std::size_t k = 0; k < members.size(); ++k) {
                 const std::size_t i = members[k];
                 thickest = std::max(thickest, within[i]);
-                const int x = int(i % std::size_t(w)), y = int(i / std::size_t(w));
-                for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
-                    const int xx = x + dx, yy = y + dy;
-                    if (xx < 0 || yy < 0 || xx >= w || yy >= h)
-                        continue;
-                    const std::size_t j = std::size_t(yy) * w + xx;
+                forEachNeighbour(i, w, h, [&](std::size_t j) {
                     if (body[j] && !seen[j])
                         seen[j] = 1, members.push_back(j);
-                }
+                });
             }
             // Its thick middle, what lies at least half its greatest depth
             // inside: a body's is about as wide as it is long, a streak's
@@ -417,15 +412,10 @@ std::vector<float> objectShare(const std::uint8_t* object, const Level& carried,
         while (!stack.empty()) {
             const std::size_t i = stack.back();
             stack.pop_back();
-            const int x = int(i % std::size_t(w)), y = int(i / std::size_t(w));
-            for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
-                const int xx = x + dx, yy = y + dy;
-                if (xx < 0 || yy < 0 || xx >= w || yy >= h)
-                    continue;
-                const std::size_t j = std::size_t(yy) * w + xx;
+            forEachNeighbour(i, w, h, [&](std::size_t j) {
                 if (closed[j] == 0 && !open[j])
                     open[j] = 1, stack.push_back(j);
-            }
+            });
         }
         std::size_t covered = 0, holes = 0;
         for (std::size_t i = 0; i < count; ++i) {
