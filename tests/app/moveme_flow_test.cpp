@@ -1389,10 +1389,14 @@ std::pair<double, double> offTheGround(const LassoInPhoto& l, const Photo& photo
 }
 
 /// The float moved to the desert: merged where it arrives, across the edge
-/// of a hill's shadow, or dragged a little into the shade.
+/// of a hill's shadow, or dragged a little into the shade; and there
+/// enlarged (Ctrl and two fingers from 30 pixels apart to `spread`) and
+/// turned as well.
 struct DesertPlacement {
     const char* name;
     float dx, dy;
+    float spread = 0;
+    double turn = 0;
 };
 
 class MoveMeFloatOnTheDesert : public MoveMeFlow, public ::testing::WithParamInterface<DesertPlacement> {};
@@ -1443,7 +1447,20 @@ TEST_P(MoveMeFloatOnTheDesert, ItKeepsItsOwnColoursAndOnlyTheWaterItCarriedGives
         m_harness.drag(centre, {centre.x + GetParam().dx, centre.y + GetParam().dy}, 0.4);
         m_harness.advance(0.5);
     }
+    if (GetParam().spread != 0) {
+        const ui::Point middle = objectPoint(ow / 2.0f, oh / 2.0f);
+        m_harness.drag({middle.x + 30, middle.y}, {middle.x + GetParam().spread, middle.y}, 0.4,
+                       ui::KControlModifier);
+        m_harness.advance(0.5);
+    }
+    if (GetParam().turn != 0) {
+        ASSERT_NO_FATAL_FAILURE(turnOnTheRightEdge(GetParam().turn));
+    }
     const Matrix4 placed = objectMatrix();
+    if (GetParam().spread != 0) {
+        EXPECT_GT(std::hypot(placed.matr[0], placed.matr[1]), 0.8f * GetParam().spread / 30) << "enlarged";
+    }
+    EXPECT_EQ(std::abs(placed.matr[1]) > 0.2f, GetParam().turn != 0) << "turned in its row only";
     ASSERT_NO_FATAL_FAILURE(mergeAndApply());
     const Photo result = readPhoto();
 
@@ -1471,27 +1488,30 @@ TEST_P(MoveMeFloatOnTheDesert, ItKeepsItsOwnColoursAndOnlyTheWaterItCarriedGives
     EXPECT_NEAR(carried, sand, 6.0) << "the water the float carried gives way to the sand";
     EXPECT_LT(step, 12.0) << "the carried ground meets the sand without a step";
     // The gulls on the float and the dark line where its hull met the water
-    // are its own and lie there too: about a seventh of those pixels. The
-    // water's streak along the waterline and its reflection, kept with it,
-    // made a third; the carried band and patch made 40 to 60 % there and 1
-    // to 9 % further off.
-    EXPECT_LT(besideFar, 0.2) << "no band or line of the river's water round the float";
+    // are its own and lie there too: 2 to 8 % of those pixels. The water's
+    // streak along the waterline and its reflection, kept with it, made a
+    // third; the carried band and patch made 40 to 60 % there and 1 to 9 %
+    // further off; enlarged and turned, the reflection's pale fragments and
+    // flecks of water made 13 % there and 0.6 % further off.
+    EXPECT_LT(besideFar, 0.1) << "no band, line or fragment of the river's water round the float";
     EXPECT_LT(awayFar, 0.005) << "where the water gives way the hill keeps its own grain, not a smooth patch";
-    saveCrop2x(desert, int(there.cx) - 240, int(there.cy) - 110, int(there.cx) + 240, int(there.cy) + 110,
+    saveCrop2x(desert, there.x0, there.y0, there.x0 + there.w, there.y0 + there.h,
                "moveme-desert-float-" + std::string(GetParam().name) + "-1-before-2x.png");
-    saveCrop2x(result, int(there.cx) - 240, int(there.cy) - 110, int(there.cx) + 240, int(there.cy) + 110,
+    saveCrop2x(result, there.x0, there.y0, there.x0 + there.w, there.y0 + there.h,
                "moveme-desert-float-" + std::string(GetParam().name) + "-2-merged-2x.png");
     delegate.applicationWillTerminate();
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, MoveMeFloatOnTheDesert,
                          ::testing::Values(DesertPlacement{"WhereItArrives", 0, 0},
-                                           DesertPlacement{"MovedIntoTheShade", 120, 40}),
+                                           DesertPlacement{"MovedIntoTheShade", 120, 40},
+                                           DesertPlacement{"EnlargedAndTurned", 0, 0, 60, 0.6}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 /// One of the small dark stones on the pale rock flat of the beach, lassoed
 /// with the flat round it (an ellipse round (x, y) with half-axes rx, ry in
-/// the photo's own 3264 × 2448), cut and put on the flat further left: only
+/// the photo's own 3264 × 2448), cut and put at (tx, ty), on the flat
+/// further left or on the edge of the brown gravel band below it: only
 /// moved, or enlarged (Ctrl and two fingers from 30 pixels apart to
 /// `spread`) and turned as well.
 struct StonePlacement {
@@ -1499,6 +1519,7 @@ struct StonePlacement {
     double x, y, rx, ry;
     float spread;
     double turn;
+    double tx = 1850, ty = 1950;
 };
 
 class MoveMeStoneOnTheFlat : public MoveMeFlow, public ::testing::WithParamInterface<StonePlacement> {};
@@ -1533,10 +1554,17 @@ TEST_P(MoveMeStoneOnTheFlat, ItIsKeptWholeWhereItIsMerged)
     ASSERT_GT(greys.size(), 500u) << "the lasso lifted the stone and the flat round it";
     std::nth_element(greys.begin(), greys.begin() + std::ptrdiff_t(greys.size() / 2), greys.end());
     const double flat = greys[greys.size() / 2];
-    std::vector<std::uint8_t> notStone(std::size_t(ow) * oh), body(notStone.size());
-    for (std::size_t i = 0; i < notStone.size(); ++i)
+    std::vector<std::uint8_t> notStone(std::size_t(ow) * oh), body(notStone.size()), stonePixels(notStone.size()),
+        away(notStone.size());
+    for (std::size_t i = 0; i < notStone.size(); ++i) {
         notStone[i] = object[i * 4 + 3] != 255 || grey(&object[i * 4]) > flat - 40;
+        stonePixels[i] = object[i * 4 + 3] != 0 && grey(&object[i * 4]) <= flat - 40;
+    }
     const std::vector<int> inStone = distanceFrom(notStone, ow, oh, 3);
+    // The flat it carried: eight or more from the stone, soft edge and all.
+    const std::vector<int> fromStone = distanceFrom(stonePixels, ow, oh, 8);
+    for (std::size_t i = 0; i < away.size(); ++i)
+        away[i] = fromStone[i] >= 8;
     std::array<double, 3> own{};
     long bodyPixels = 0;
     for (std::size_t i = 0; i < body.size(); ++i) {
@@ -1553,7 +1581,7 @@ TEST_P(MoveMeStoneOnTheFlat, ItIsKeptWholeWhereItIsMerged)
 
     // Onto the flat further left, then merged and applied.
     const ui::Point from = objectPoint(ow / 2.0f, oh / 2.0f);
-    m_harness.drag(from, imagePoint(float(1850 / kW * filled.width), float(1950 / kH * filled.height)), 0.4);
+    m_harness.drag(from, imagePoint(float(stone.tx / kW * filled.width), float(stone.ty / kH * filled.height)), 0.4);
     m_harness.advance(0.5);
     if (stone.spread != 0) {
         const ui::Point middle = objectPoint(ow / 2.0f, oh / 2.0f);
@@ -1577,12 +1605,19 @@ TEST_P(MoveMeStoneOnTheFlat, ItIsKeptWholeWhereItIsMerged)
     const LassoInPhoto there = lassoInPhoto(placed, object, ow, oh, body, result.width, result.height);
     const std::array<double, 3> merged = meanColourOfSelf(there, result);
     const auto [off, kept] = offTheGround(there, result, filled);
+    // And the flat it carried, where it lies now: the ground there as it
+    // is, not a patch of the flat.
+    const auto [awayOff, awayFar] =
+        offTheGround(lassoInPhoto(placed, object, ow, oh, away, result.width, result.height), result, filled);
     std::printf("%ld pixels of the stone's body rgb(%.0f, %.0f, %.0f) as lifted on a flat of grey %.0f, "
-                "rgb(%.0f, %.0f, %.0f) merged; %.1f off the flat there, %.1f %% of it by more than 24 levels\n",
-                bodyPixels, own[0], own[1], own[2], flat, merged[0], merged[1], merged[2], off, 100 * kept);
+                "rgb(%.0f, %.0f, %.0f) merged; %.1f off the flat there, %.1f %% of it by more than 24 levels; "
+                "the flat it carried %.1f off the ground there, %.2f %% by more than 24 levels\n",
+                bodyPixels, own[0], own[1], own[2], flat, merged[0], merged[1], merged[2], off, 100 * kept, awayOff,
+                100 * awayFar);
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(merged[c], own[c], 8.0) << "the stone keeps its own colour, channel " << c;
     EXPECT_GT(kept, 0.97) << "the stone's body is kept, not the flat put in its place";
+    EXPECT_LT(awayFar, 0.005) << "no patch of the carried flat round the stone";
     const std::string row = GetParam().name;
     saveCrop2x(filled, int(there.cx) - 190, int(there.cy) - 150, int(there.cx) + 190, int(there.cy) + 150,
                "moveme-stone-" + row + "-1-before-2x.png");
@@ -1596,7 +1631,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, MoveMeStoneOnTheFlat,
                                            StonePlacement{"ScaledAndTurned", 2512, 1872, 87, 67, 48, 0.4},
                                            // The smaller stone beside it, the lasso close round it,
                                            // enlarged about three times.
-                                           StonePlacement{"TheSmallerOneEnlargedThreeTimes", 2342, 1911, 64, 54, 90, 0.3}),
+                                           StonePlacement{"TheSmallerOneEnlargedThreeTimes", 2342, 1911, 64, 54, 90, 0.3},
+                                           // ... and, lassoed more loosely, enlarged and turned on the
+                                           // gravel band's edge, a ground unlike the flat it carries.
+                                           StonePlacement{"TheSmallerOneOnTheGravelsEdge", 2342, 1911, 80, 66, 72, 0.7,
+                                                          2500, 2075}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

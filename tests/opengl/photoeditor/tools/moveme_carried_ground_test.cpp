@@ -180,3 +180,56 @@ TEST(CarriedGround, AnObjectThatReachesNoPixelChangesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+/// The object's share reckoned on its own pixels, carried to the photo
+/// under a layer-to-image matrix: x = a u + b v + tx, y = c u + d v + ty.
+struct Placement {
+    const char* name;
+    float a, b, c, d, tx, ty;
+};
+
+class CarriedShare : public ::testing::TestWithParam<Placement> {};
+
+TEST_P(CarriedShare, LandsWhereTheObjectsOwnPixelsDoAndCoversAsMuchOfThePhoto)
+{
+    const Placement& p = GetParam();
+    const Scene s = scene(200, [](int, int) { return 200; });
+    const std::vector<float> own = moveme::objectShare(s.object.data(), kSide, kSide);
+    ASSERT_EQ(own.size(), std::size_t(kSide) * kSide);
+    Matrix4 m{};
+    m.matr[0] = p.a, m.matr[4] = p.b, m.matr[1] = p.c, m.matr[5] = p.d, m.matr[10] = 1, m.matr[15] = 1;
+    m.matr[12] = p.tx, m.matr[13] = p.ty;
+    constexpr int kX = 10, kY = 20, kW = 400, kH = 380;
+    const std::vector<float> photo = moveme::shareInPhoto(own, kSide, kSide, m, kX, kY, kW, kH);
+    ASSERT_EQ(photo.size(), std::size_t(kW) * kH);
+    const auto shareAt = [&](float u, float v) {
+        const int x = int(std::floor(p.a * u + p.b * v + p.tx)) - kX, y = int(std::floor(p.c * u + p.d * v + p.ty)) - kY;
+        return x < 0 || y < 0 || x >= kW || y >= kH ? -1.0f : photo[std::size_t(y) * kW + x];
+    };
+    double ownArea = 0, photoArea = 0;
+    for (const float v : own)
+        ownArea += v;
+    for (const float v : photo)
+        photoArea += v;
+    const double det = std::abs(double(p.a) * p.d - double(p.b) * p.c);
+    std::printf("%s: %.0f of the object's own pixels, %.0f of the photo's (%.0f expected)\n", p.name, ownArea,
+                photoArea, ownArea * det);
+    EXPECT_GT(ownArea, 100) << "the dark dot is the object";
+    EXPECT_NEAR(photoArea, ownArea * det, 0.1 * ownArea * det) << "it covers as much of the photo as it is enlarged";
+    EXPECT_GT(shareAt(kMiddle, kMiddle), 0.95f) << "the dot's middle";
+    EXPECT_LT(shareAt(kMiddle, kMiddle + 25), 0.05f) << "the carried ground between the dot and the edge";
+    EXPECT_LT(shareAt(kMiddle + 25, kMiddle), 0.05f) << "the carried ground between the dot and the edge";
+    EXPECT_EQ(photo[0], 0.0f) << "where the object does not reach";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CarriedShare,
+                         ::testing::Values(Placement{"Moved", 1, 0, 0, 1, 100.5f, 80.25f},
+                                           Placement{"Enlarged", 2.5f, 0, 0, 2.5f, 40, 30},
+                                           Placement{"TurnedAQuarter", 0, -1, 1, 0, 250, 60},
+                                           Placement{"EnlargedAndTurned", 1.6f, -1.2f, 1.2f, 1.6f, 180, 30},
+                                           Placement{"FlippedAndHalved", -0.5f, 0, 0, 0.5f, 200, 100}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

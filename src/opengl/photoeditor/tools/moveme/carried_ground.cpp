@@ -229,8 +229,8 @@ constexpr float kGrainShade = 0.5f;
 /// it, against the object's own colours), well beyond that ground's own
 /// grain in the band inside the outline, in pieces of some size; its small
 /// gaps closed, and an edge that follows its own pixels.
-std::vector<float> objectShare(const std::uint8_t* object, const Level& carried,
-                               const std::vector<std::uint8_t>& reached, int w, int h)
+std::vector<float> shareOver(const std::uint8_t* object, const Level& carried,
+                           const std::vector<std::uint8_t>& reached, int w, int h)
 {
     const std::size_t count = std::size_t(w) * h;
     // How far the object stands out of its carried ground, smoothed over
@@ -507,18 +507,17 @@ Level membrane(Level fine, const std::vector<std::array<float, 3>>& raw, int wid
 
 namespace moveme {
 
-void matchCarriedGround(std::uint8_t* stamped, const std::uint8_t* ground, const std::uint8_t* object, int width,
-                        int height)
+std::vector<float> objectShare(const std::uint8_t* object, int width, int height)
 {
-    if (!stamped || !ground || !object || width <= 0 || height <= 0)
-        return;
+    if (!object || width <= 0 || height <= 0)
+        return {};
     const std::size_t count = std::size_t(width) * height;
     const auto reached = [&](int x, int y) {
         return x >= 0 && y >= 0 && x < width && y < height && object[(std::size_t(y) * width + x) * 4 + 3] != 0;
     };
 
     // The outline: pixels of the object beside one it does not reach, or on
-    // the edge of the pictures.
+    // the edge of the picture.
     Level fine;
     fine.w = width;
     fine.h = height;
@@ -535,7 +534,7 @@ void matchCarriedGround(std::uint8_t* stamped, const std::uint8_t* ground, const
             fine.state[std::size_t(y) * width + x] = edge ? kFixed : kFree;
         }
     if (!any)
-        return;
+        return std::vector<float>(count, 0.0f);
 
     // The carried ground as the outline gives it, stretched over the
     // inside.
@@ -548,20 +547,79 @@ void matchCarriedGround(std::uint8_t* stamped, const std::uint8_t* ground, const
     for (std::size_t i = 0; i < count; ++i)
         inObject[i] = fine.state[i] != kOutside;
     const Level carried = membrane(std::move(fine), own, width, height);
-    const std::vector<float> share = objectShare(object, carried, inObject, width, height);
+    return shareOver(object, carried, inObject, width, height);
+}
 
+std::vector<float> shareInPhoto(const std::vector<float>& share, int ownWidth, int ownHeight,
+                                const Matrix4& layerToImage, int x, int y, int width, int height)
+{
+    std::vector<float> out(std::size_t(std::max(width, 0)) * std::max(height, 0), 0.0f);
+    const float a = layerToImage.matr[0], b = layerToImage.matr[4], c = layerToImage.matr[1],
+                d = layerToImage.matr[5], tx = layerToImage.matr[12], ty = layerToImage.matr[13];
+    const float det = a * d - b * c;
+    if (out.empty() || ownWidth <= 0 || ownHeight <= 0 || share.size() < std::size_t(ownWidth) * ownHeight ||
+        std::abs(det) < 1e-12f)
+        return out;
+    // Made smaller, a photo pixel spans several of the object's own: a few
+    // points across it, as many as it spans.
+    const float scale = std::sqrt(std::abs(det));
+    const int points = std::clamp(int(std::ceil(1.0f / scale)), 1, 8);
+    const auto at = [&](float u, float v) {
+        // Between the four nearest pixels' middles; none beyond the object.
+        u -= 0.5f, v -= 0.5f;
+        const int u0 = int(std::floor(u)), v0 = int(std::floor(v));
+        const float fu = u - float(u0), fv = v - float(v0);
+        float sum = 0;
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 2; ++i) {
+                const int uu = u0 + i, vv = v0 + j;
+                if (uu < 0 || vv < 0 || uu >= ownWidth || vv >= ownHeight)
+                    continue;
+                sum += (i ? fu : 1 - fu) * (j ? fv : 1 - fv) * share[std::size_t(vv) * ownWidth + uu];
+            }
+        return sum;
+    };
+    for (int py = 0; py < height; ++py)
+        for (int px = 0; px < width; ++px) {
+            float sum = 0;
+            for (int j = 0; j < points; ++j)
+                for (int i = 0; i < points; ++i) {
+                    const float ix = float(x + px) + (float(i) + 0.5f) / float(points) - tx;
+                    const float iy = float(y + py) + (float(j) + 0.5f) / float(points) - ty;
+                    sum += at((d * ix - b * iy) / det, (-c * ix + a * iy) / det);
+                }
+            out[std::size_t(py) * width + px] = sum / float(points * points);
+        }
+    return out;
+}
+
+void matchCarriedGround(std::uint8_t* stamped, const std::uint8_t* ground, const std::uint8_t* object,
+                        const std::vector<float>& share, int width, int height)
+{
+    if (!stamped || !ground || !object || width <= 0 || height <= 0 ||
+        share.size() < std::size_t(width) * height)
+        return;
+    const std::size_t count = std::size_t(width) * height;
     // As much as the object covers the photo: what stands out of its
     // carried ground keeps its own colours, and the new ground, with its
     // own grain, shows through the rest.
     for (std::size_t i = 0; i < count; ++i) {
-        if (!inObject[i])
+        if (object[i * 4 + 3] == 0)
             continue;
-        const float through = float(object[i * 4 + 3]) / 255.0f * (1.0f - share[i]);
+        const float through = float(object[i * 4 + 3]) / 255.0f * (1.0f - std::clamp(share[i], 0.0f, 1.0f));
         for (int k = 0; k < 3; ++k) {
             const float v = float(stamped[i * 4 + k]) + through * (float(ground[i * 4 + k]) - float(object[i * 4 + k]));
             stamped[i * 4 + k] = std::uint8_t(std::clamp(std::lround(v), 0L, 255L));
         }
     }
+}
+
+void matchCarriedGround(std::uint8_t* stamped, const std::uint8_t* ground, const std::uint8_t* object, int width,
+                        int height)
+{
+    if (!stamped || !ground || !object || width <= 0 || height <= 0)
+        return;
+    matchCarriedGround(stamped, ground, object, objectShare(object, width, height), width, height);
 }
 
 }  // namespace moveme

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "opengl/glutils/matrix4.h"
+
 #include <cstdint>
+#include <vector>
 
 namespace moveme {
 
@@ -27,5 +30,27 @@ namespace moveme {
 /// object does not reach, nor on a picture the object does not reach at all.
 void matchCarriedGround(std::uint8_t* stamped, const std::uint8_t* ground, const std::uint8_t* object, int width,
                         int height);
+
+/// How much of the object each of its pixels is, 0 to 1, as above: `object`
+/// is RGBA, `width` × `height`, 0 alpha where it does not reach. The ground
+/// a photo's grain is judged on, and the sizes of what counts as a piece, a
+/// body, a gap or a thing standing on it, are those of the photo the object
+/// was lifted from; so this is reckoned on the object's own pixels, as they
+/// lay there and the right way up, however it is enlarged or turned since.
+std::vector<float> objectShare(const std::uint8_t* object, int width, int height);
+
+/// `share`, reckoned on the object's own `ownWidth` × `ownHeight` pixels,
+/// where it lies in the photo's pixels (`x`, `y`, `width`, `height`) under
+/// `layerToImage`, from its own pixels to the photo's: taken at each
+/// pixel's middle, between the four nearest of its own, and averaged over
+/// a few points of the pixel where the object is made smaller. 0 where the
+/// object does not reach.
+std::vector<float> shareInPhoto(const std::vector<float>& share, int ownWidth, int ownHeight,
+                                const Matrix4& layerToImage, int x, int y, int width, int height);
+
+/// matchCarriedGround with the object's share given for every pixel of the
+/// pictures (`shareInPhoto`).
+void matchCarriedGround(std::uint8_t* stamped, const std::uint8_t* ground, const std::uint8_t* object,
+                        const std::vector<float>& share, int width, int height);
 
 }  // namespace moveme

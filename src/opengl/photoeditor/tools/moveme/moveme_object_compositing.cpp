@@ -153,8 +153,11 @@ void MoveMePhotoEditorTool::renderObjectIntoImage()
     const int gx = area.x + m_imageSplit->m_image_startx;
     const int gy = area.y + m_imageSplit->m_image_starty;
     // The ground the object goes onto and the object as it is drawn there,
-    // so that the ground it carries can be taken to that ground.
+    // so that the ground it carries can be taken to that ground; and how
+    // much of each pixel there is the object, reckoned on its own pixels,
+    // as it lay on its photo, whatever size and turn it has now.
     std::vector<std::uint8_t> ground, drawn;
+    std::vector<float> share;
     if (!area.empty()) {
         try {
             const std::size_t bytes = static_cast<std::size_t>(area.w) * area.h * 4;
@@ -167,11 +170,21 @@ void MoveMePhotoEditorTool::renderObjectIntoImage()
                                  false);
             }
             picture.releaseAll();
+            const ImageSplit* split = layer->getImageSplit();
+            const int ow = split->m_image_width, oh = split->m_image_height;
+            if (!drawn.empty() && ow > 0 && oh > 0) {
+                std::vector<std::uint8_t> own(static_cast<std::size_t>(ow) * oh * 4);
+                split->readRect(own.data(), split->m_image_startx, split->m_image_starty, ow, oh, 0, false);
+                share = moveme::shareInPhoto(moveme::objectShare(own.data(), ow, oh), ow, oh, *layer->getMatrix(),
+                                             area.x, area.y, area.w, area.h);
+            }
         } catch (const PEMemoryError&) {
             drawn.clear();
         } catch (const std::bad_alloc&) {
             drawn.clear();
         }
+        if (share.empty())
+            drawn.clear();
         if (drawn.empty())
             BRELVO_ERROR("the object is stamped with the ground it carries: no memory to match it to the photo");
     }
@@ -179,7 +192,7 @@ void MoveMePhotoEditorTool::renderObjectIntoImage()
     if (!drawn.empty()) {
         std::vector<std::uint8_t> stamped(ground.size());
         m_imageSplit->readRect(stamped.data(), gx, gy, area.w, area.h, 0, false);
-        moveme::matchCarriedGround(stamped.data(), ground.data(), drawn.data(), area.w, area.h);
+        moveme::matchCarriedGround(stamped.data(), ground.data(), drawn.data(), share, area.w, area.h);
         m_imageSplit->writeRect(stamped.data(), gx, gy, area.w, area.h, 0, false, nullptr, false);
     }
     setNeedsRedraw();
