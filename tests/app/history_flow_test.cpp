@@ -391,7 +391,9 @@ TEST_P(HistoryJumpWithPendingChange, JumpsAsTheAnswerSaysAndLeavesNothingWaiting
     harness.advance(0.5);
     EXPECT_TRUE(asked) << "the question came";
     Settings::sharedSettings().setAlwaysShowUnapplidedChangesDialog(false);
-    support::saveTestPicture(harness, std::string("history-jump-") + change.name + ".png");
+    support::saveTestPicture(harness, std::string("history-jump-") + change.name + "-" +
+                                          (answer == Answer::KYes ? "yes" : answer == Answer::KNo ? "no" : "outside") +
+                                          ".png");
 
     const Shown after = shownPhoto(editor);
     if (answer == Answer::KOutside) {
