@@ -4,6 +4,7 @@
 // engine's menus; the show-original button puts up its caption.
 
 #include "app/canvas_controls.h"
+#include "app/tool_switching.h"
 #include "app/image_opening.h"
 #include "app/main_view_controller.h"
 #include "app/open_gl_retouch_view.h"
@@ -16,7 +17,14 @@
 #include "opengl/photoeditor/photo_editor.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
+#include "menus/adjust_photo_editor_gl_menu.h"
+#include "menus/moveme_photo_editor_gl_menu.h"
+#include "opengl/glmenucontrols/gl_aditional_panel.h"
+#include "opengl/photoeditor/tools/adjust/adjust_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/brushes/brushes_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/clonestamp/clonestamp_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/effects/effects_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/moveme/moveme_photo_editor_tool.h"
 #include "opengl/photoeditor/undo_data_store.h"
 #include "platform/harness.h"
 #include "platform/run_loop.h"
@@ -36,6 +44,9 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
+#include <tuple>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -190,34 +201,174 @@ void launchWithTwoPaintedSteps(support::AppRun& run, const std::filesystem::path
 using support::Answer;
 using support::answerWhenAsked;
 
-class HistoryJumpWithPendingFilter : public ::testing::TestWithParam<Answer> {};
+/// The whole photo as the editor shows it, with its step.
+struct Shown {
+    std::vector<std::uint8_t> pixels;
+    int steps = 0;
+    int current = 0;
+};
 
-// A tap on an earlier step while a filter waits to be applied asks first.
-// Yes applies the filter and then jumps; No drops it and jumps; a touch
-// beside the question keeps the tool and its filter, with no jump. Either
-// way no cursor stays up, and a save that follows ends with its own.
-TEST_P(HistoryJumpWithPendingFilter, JumpsAsTheAnswerSaysAndLeavesNoCursorBehind)
+Shown shownPhoto(PhotoEditor& editor)
 {
-    BRELVO_REQUIRE_GL();
-    BRELVO_REQUIRE_SAMPLES(samples);
-    support::AppRun run;
-    TwoPaintedSteps steps;
-    ASSERT_NO_FATAL_FAILURE(launchWithTwoPaintedSteps(run, samples, steps));
-    platform::Harness& harness = run.harness();
-    app::MainViewController& controller = run.controller();
-    PhotoEditor& editor = *controller.editor();
-    const std::vector<std::uint8_t>& chosen = steps.chosen;
-    const std::vector<std::uint8_t>& latest = steps.latest;
+    Shown shown;
+    const int w = editor.getImageWidth();
+    const int h = editor.getImageHeight();
+    shown.pixels.resize(static_cast<std::size_t>(w) * h * 4);
+    if (!editor.readImageRegion(shown.pixels.data(), 0, 0, w, h, -1, -1, 0, -1))
+        shown.pixels.clear();
+    const GLLock::Scope gl;
+    shown.steps = editor.getHistoryCount();
+    shown.current = std::max(editor.getCurrentHistoryIndex(), 0);
+    return shown;
+}
 
+/// Round the yellow float on the river, in shares of the photo's sides.
+const std::vector<std::pair<double, double>> kRoundTheFloat = {
+    {0.105, 0.545}, {0.225, 0.545}, {0.225, 0.615}, {0.105, 0.615}, {0.105, 0.545}};
+
+bool settledIn(app::MainViewController& controller)
+{
+    return !controller.history().isReverting() && controller.backgroundTasks().busyCount() == 0;
+}
+
+/// Each tool's own change, made from the window and left waiting for Apply.
+void filterWaits(platform::Harness& harness, app::MainViewController& controller)
+{
     ASSERT_NO_FATAL_FAILURE(support::AppDriver(harness, controller).chooseTool("Filters"));
-    ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KFilters);
     auto* filters = dynamic_cast<EffectsPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
     ASSERT_NE(filters, nullptr);
     ASSERT_TRUE(runUntil(harness, [&] { return filters->isPrepared(); }));
     filters->selectItem(23);
     filters->applyItem();
     harness.advance(0.5);
-    ASSERT_TRUE(editor.hasUnappliedChanges());
+}
+
+void removalWaits(platform::Harness& harness, app::MainViewController& controller)
+{
+    controller.toolSwitching().onRetouchPressed();
+    harness.advance(2.0);
+    testing_support::lasso(harness, controller, kRoundTheFloat);
+    ASSERT_EQ(controller.editor()->performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1);
+    controller.toolSwitching().onRetouchSelected(true);
+    harness.advance(0.05);
+    ASSERT_TRUE(runUntil(harness, [&] {
+        return settledIn(controller) &&
+               controller.editor()->performAction(PhotoEditorActionId::KHasSelection, 0, 0) != 1;
+    })) << "the float is removed";
+}
+
+void cloneStrokeWaits(platform::Harness& harness, app::MainViewController& controller)
+{
+    controller.toolSwitching().onToolButton(PhotoEditorMenuType::KClonestamp);
+    harness.advance(2.0);
+    controller.toolSwitching().setActiveTool(KClonestampStamp, 40);
+    testing_support::lasso(harness, controller, {{0.30, 0.70}, {0.60, 0.72}});
+}
+
+void mergedObjectWaits(platform::Harness& harness, app::MainViewController& controller)
+{
+    // The float lifted, carried downstream and merged where it lies.
+    controller.toolSwitching().onToolButton(PhotoEditorMenuType::KMoveMe);
+    harness.advance(2.0);
+    testing_support::lasso(harness, controller, kRoundTheFloat);
+    ASSERT_EQ(controller.editor()->performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1);
+    controller.toolSwitching().setActiveExtractionMode(1);
+    controller.toolSwitching().setActiveTool(KMoveMeObject, 0);
+    auto* moveMe = dynamic_cast<MoveMePhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    ASSERT_NE(moveMe, nullptr);
+    ASSERT_TRUE(runUntil(harness, [&] { return settledIn(controller) && !moveMe->isProcessing() && moveMe->object(); }));
+    harness.advance(1.0);
+    testing_support::lasso(harness, controller, {{0.165, 0.58}, {0.25, 0.75}});
+    auto* menu = dynamic_cast<MoveMePhotoEditorGLMenu*>(moveMe->getGLMenu());
+    ASSERT_TRUE(menu && menu->getLayerPanel());
+    GLSimpleElement* merge = menu->getLayerPanel()->getMenu()->findElement("Merge");
+    ASSERT_NE(merge, nullptr);
+    harness.tap(testing_support::centreOf(controller, merge));
+    ASSERT_TRUE(runUntil(harness, [&] { return settledIn(controller) && !moveMe->isProcessing() && !moveMe->object(); }));
+    harness.advance(0.6);
+}
+
+void paintStrokeWaits(platform::Harness& harness, app::MainViewController& controller)
+{
+    controller.toolSwitching().onToolButton(PhotoEditorMenuType::KBrushes);
+    harness.advance(2.0);
+    auto* brushes = dynamic_cast<BrushesPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    ASSERT_NE(brushes, nullptr);
+    brushes->selectItem(2);  // the paint brush
+    testing_support::lasso(harness, controller, {{0.2, 0.3}, {0.5, 0.35}, {0.8, 0.3}});
+}
+
+void shadowsRaisedWait(platform::Harness& harness, app::MainViewController& controller)
+{
+    controller.toolSwitching().onToolButton(PhotoEditorMenuType::KToneAndColor);
+    const auto adjust = [] { return dynamic_cast<AdjustPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool()); };
+    ASSERT_TRUE(runUntil(harness, [&] { return adjust() && adjust()->isPreprocessingDone(); }));
+    harness.advance(0.5);
+    auto* menu = dynamic_cast<AdjustPhotoEditorGLMenu*>(adjust()->getGLMenu());
+    ASSERT_NE(menu, nullptr);
+    GLSliderButton* shadows = menu->controls().at(KShadows);
+    harness.tap(testing_support::centreOf(controller, shadows));
+    harness.advance(0.3);
+    const ui::Point start = testing_support::toWindow(controller, 500, 300);
+    harness.press(start);
+    harness.advance(0.1);
+    float x = start.x;
+    for (int i = 0; i < 200 && shadows->getValue() < 0.5f; ++i) {
+        x += 8.0f;
+        harness.move({x, start.y});
+        harness.advance(1.0 / 60);
+    }
+    harness.release({x, start.y});
+    harness.advance(0.5);
+}
+
+struct PendingChange {
+    const char* name;
+    PhotoEditorMenuType menu;
+    void (*make)(platform::Harness&, app::MainViewController&);
+};
+
+void PrintTo(const PendingChange& change, std::ostream* out) { *out << change.name; }
+
+constexpr PendingChange kPendingChanges[] = {
+    {"Filters", PhotoEditorMenuType::KFilters, filterWaits},
+    {"Retouch", PhotoEditorMenuType::KRetouch, removalWaits},
+    {"CloneStamp", PhotoEditorMenuType::KClonestamp, cloneStrokeWaits},
+    {"MoveMe", PhotoEditorMenuType::KMoveMe, mergedObjectWaits},
+    {"Brushes", PhotoEditorMenuType::KBrushes, paintStrokeWaits},
+    {"ToneAndColor", PhotoEditorMenuType::KToneAndColor, shadowsRaisedWait},
+};
+
+class HistoryJumpWithPendingChange : public ::testing::TestWithParam<std::tuple<PendingChange, Answer>> {};
+
+// A tap on an earlier step while a tool's change waits to be applied asks
+// first. Yes records the change as a step and then jumps; No drops it and
+// jumps; a touch beside the question keeps the tool and its change, with no
+// jump. Either way no cursor stays up, the next Apply records its step
+// where the photo stands, and a save that follows ends with its own cursor.
+TEST_P(HistoryJumpWithPendingChange, JumpsAsTheAnswerSaysAndLeavesNothingWaiting)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    const auto& [change, answer] = GetParam();
+    support::AppRun run;
+    TwoPaintedSteps steps;
+    ASSERT_NO_FATAL_FAILURE(launchWithTwoPaintedSteps(run, samples, steps));
+    platform::Harness& harness = run.harness();
+    app::MainViewController& controller = run.controller();
+    PhotoEditor& editor = *controller.editor();
+    const std::vector<std::uint8_t>& latest = steps.latest;
+    controller.history().revertToHistoryItem(1);
+    ASSERT_TRUE(runUntil(harness, [&] { return settledIn(controller); }));
+    const Shown chosen = shownPhoto(editor);
+    controller.history().revertToHistoryItem(2);
+    ASSERT_TRUE(runUntil(harness, [&] { return settledIn(controller); }));
+    ASSERT_EQ(corner(), latest);
+    const Shown before = shownPhoto(editor);
+
+    ASSERT_NO_FATAL_FAILURE(change.make(harness, controller));
+    ASSERT_EQ(editor.getActiveMenu(), change.menu);
+    ASSERT_TRUE(editor.hasUnappliedChanges()) << "the change waits for Apply";
     Settings::sharedSettings().setAlwaysShowUnapplidedChangesDialog(true);
 
     app::HistoryMenuViewController* panel = controller.canvasControls().historyPanel();
@@ -230,44 +381,71 @@ TEST_P(HistoryJumpWithPendingFilter, JumpsAsTheAnswerSaysAndLeavesNoCursorBehind
     ASSERT_NE(row, nullptr);
 
     bool asked = false;
-    answerWhenAsked(harness, GetParam(), asked);
+    answerWhenAsked(harness, answer, asked);
     harness.tap(centreOf(*row));
-    const auto settled = [&] {
-        return !controller.history().isReverting() && controller.backgroundTasks().busyCount() == 0;
-    };
     // After Yes the jump starts only once the apply has ended.
-    const auto settle = [&] { return support::settleUntil(harness, settled); };
+    const auto settle = [&] { return support::settleUntil(harness, [&] { return settledIn(controller); }); };
     ASSERT_TRUE(settle()) << "menu " << static_cast<int>(editor.getActiveMenu()) << " reverting "
                           << controller.history().isReverting() << " busy "
                           << controller.backgroundTasks().busyCount();
+    harness.advance(0.5);
     EXPECT_TRUE(asked) << "the question came";
     Settings::sharedSettings().setAlwaysShowUnapplidedChangesDialog(false);
+    support::saveTestPicture(harness, std::string("history-jump-") + change.name + "-" +
+                                          (answer == Answer::KYes ? "yes" : answer == Answer::KNo ? "no" : "outside") +
+                                          ".png");
 
-    if (GetParam() == Answer::KOutside) {
-        EXPECT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KFilters) << "the tool stays";
-        EXPECT_TRUE(editor.hasUnappliedChanges()) << "with its filter";
+    const Shown after = shownPhoto(editor);
+    if (answer == Answer::KOutside) {
+        EXPECT_EQ(editor.getActiveMenu(), change.menu) << "the tool stays";
+        EXPECT_TRUE(editor.hasUnappliedChanges()) << "with its change";
         EXPECT_EQ(corner(), latest) << "no jump";
+        EXPECT_EQ(after.steps, before.steps);
     } else {
         EXPECT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KDesktop);
-        EXPECT_EQ(corner(), chosen) << "the photo is at the step that was tapped";
-        const GLLock::Scope gl;
-        EXPECT_EQ(editor.getCurrentHistoryIndex(), 1);
+        EXPECT_EQ(after.current, 1) << "the step that was tapped is the current one";
+        EXPECT_TRUE(after.pixels == chosen.pixels) << "the photo is at the step that was tapped";
+        EXPECT_EQ(after.steps, before.steps + (answer == Answer::KYes ? 1 : 0))
+            << (answer == Answer::KYes ? "the change is recorded as a step" : "the change is dropped");
     }
     EXPECT_EQ(controller.waitingCursors().progressView(), nullptr);
     EXPECT_TRUE(controller.retouchView()->isAnimating());
 
-    // A save afterwards (which applies a filter still waiting first) takes
+    if (answer == Answer::KYes) {
+        // The step holds the change, behind the step the photo came from.
+        controller.history().revertToHistoryItem(after.steps - 1);
+        ASSERT_TRUE(settle());
+        EXPECT_FALSE(shownPhoto(editor).pixels == before.pixels) << "the change's step holds the change";
+        controller.history().revertToHistoryItem(1);
+        ASSERT_TRUE(settle());
+    }
+    if (answer != Answer::KOutside) {
+        // The next Apply records its step and stays there: no jump that
+        // waited is left to take the photo back.
+        ASSERT_NO_FATAL_FAILURE(filterWaits(harness, controller));
+        const int count = shownPhoto(editor).steps;
+        harness.key(ui::Key::KEnter);
+        ASSERT_TRUE(runUntil(harness, [&] { return shownPhoto(editor).steps > count && settledIn(controller); }));
+        ASSERT_TRUE(settle());
+        harness.advance(0.5);
+        const Shown applied = shownPhoto(editor);
+        EXPECT_EQ(applied.current, applied.steps - 1) << "the new step is the current one";
+        EXPECT_FALSE(applied.pixels == chosen.pixels) << "the filter stays in the photo";
+        EXPECT_EQ(controller.waitingCursors().progressView(), nullptr);
+    }
+
+    // A save afterwards (which applies a change still waiting first) takes
     // its cursor down when it ends.
     controller.saving().SaveToLibrary();
     ASSERT_TRUE(runUntil(harness, [&] {
-        return !controller.saving().isWaitingForApply() && !controller.saving().isSaving() && settled();
+        return !controller.saving().isWaitingForApply() && !controller.saving().isSaving() && settledIn(controller);
     }, std::chrono::seconds(120)));
     ASSERT_TRUE(settle());
     harness.advance(0.3);
     EXPECT_TRUE(controller.saving().lastFailure().empty()) << controller.saving().lastFailure();
     EXPECT_EQ(controller.waitingCursors().progressView(), nullptr);
-    while (ui::AlertView* alert = ui::AlertView::topmost())
-        alert->dismissWithButton(0);
+    while (ui::AlertView::topmost())
+        ui::AlertView::topmost()->dismissWithButton(0);
     run.delegate().applicationWillTerminate();
 }
 
@@ -359,14 +537,13 @@ TEST(HistoryFlow, AResizeWhileTheApplyQuestionWaitsSwitchesOnlyAfterTheAnswer)
     run.delegate().applicationWillTerminate();
 }
 
-INSTANTIATE_TEST_SUITE_P(HistoryFlow, HistoryJumpWithPendingFilter,
-                         ::testing::Values(Answer::KYes, Answer::KNo, Answer::KOutside), [](const auto& info) {
-                             switch (info.param) {
-                             case Answer::KYes: return "Yes";
-                             case Answer::KNo: return "No";
-                             case Answer::KOutside: return "Outside";
-                             }
-                             return "";
+INSTANTIATE_TEST_SUITE_P(HistoryFlow, HistoryJumpWithPendingChange,
+                         ::testing::Combine(::testing::ValuesIn(kPendingChanges),
+                                            ::testing::Values(Answer::KYes, Answer::KNo, Answer::KOutside)),
+                         [](const auto& info) {
+                             const Answer answer = std::get<1>(info.param);
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    (answer == Answer::KYes ? "Yes" : answer == Answer::KNo ? "No" : "Outside");
                          });
 
 // A jump whose step cannot be read back (its tile files are gone from the

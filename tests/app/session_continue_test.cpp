@@ -17,6 +17,7 @@
 #include "app/history_menu_view_controller.h"
 #include "app/image_opening.h"
 #include "app/main_view_controller.h"
+#include "app/modal_messages.h"
 #include "app/open_gl_retouch_view.h"
 #include "app/retouch_app_delegate.h"
 #include "app/save_road.h"
@@ -75,9 +76,11 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <tuple>
@@ -301,6 +304,9 @@ void mailAndDie(support::AppRun& run, const fs::path& runFolder, bool underWay)
 /// folder, then ends as told.
 void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::string& tool, const std::string& ending)
 {
+    // Under the store before the application makes it.
+    const std::shared_ptr<support::FailingUndoData> disk =
+        tool == "magiccrop-cropped" ? support::FailingUndoData::install() : nullptr;
     support::AppRun run;
     ASSERT_NO_FATAL_FAILURE(run.launch(photo));
     platform::Harness& harness = run.harness();
@@ -577,6 +583,40 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
         harness.advance(0.5);
         ASSERT_GT(shadows->getValue(), 0.4f);
         ASSERT_TRUE(adjust()->hasUnappliedChanges()) << "the adjustment waits for Apply";
+    } else if (tool == "magiccrop-cropped") {
+        // The margin's fill fails on a disk that refuses its files, and the
+        // frame's left edge dragged into the photo is applied once there is
+        // room again: the crop is recorded with no margin set up, and the
+        // disk refuses the next fill's files too before the run is killed.
+        ui::AlertView::setModalResponder([](ui::AlertView& alert) { alert.dismissWithButton(0); });
+        disk->failFrom(1);
+        controller.toolSwitching().onToolButton(PhotoEditorMenuType::KMagicCrop);
+        auto* crop = dynamic_cast<MagicCropPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+        ASSERT_NE(crop, nullptr);
+        ASSERT_TRUE(runUntil(harness, [&] { return crop->hasFillFailed() && !crop->isFillBusy(); }))
+            << "the fill fails on the disk";
+        disk->heal();
+        harness.advance(0.5);
+        const auto [left, middle] = [&] {
+            const GLLock::Scope gl;
+            const TCropState& f = crop->liveState();
+            return std::pair{static_cast<float>(f.crop_minx), (f.crop_miny + f.crop_maxy) / 2.0f};
+        }();
+        stroke(harness, controller, {{left, middle}, {left + 0.2f * opened.width, middle}});
+        ASSERT_FALSE(crop->isMagicCropDone());
+        const int history = editor.getHistoryCount();
+        harness.key(ui::Key::KEnter);
+        ASSERT_TRUE(runUntil(harness, [&] { return editor.getHistoryCount() > history; })) << "Enter applied the crop";
+        disk->failFrom(1);
+        {
+            // The apply's worker has left the document.
+            const GLLock::Scope gl;
+        }
+        harness.advance(0.5);
+        ASSERT_FALSE(crop->isMagicCropDone()) << "the next fill did not end";
+        UndoDataManager::instance().flushCache();
+        documentOf(controller).write(runFolder / "edited");
+        support::AppRun::dieNow(runFolder, support::AppRun::Flush::KNothing);
     } else if (tool == "magiccrop") {
         // The frame's left edge dragged out beyond the photo; the fill of the
         // margin finishes and the enlarged frame waits for Apply.
@@ -2317,6 +2357,61 @@ INSTANTIATE_TEST_SUITE_P(Brushes, BrushesKilledWithNothingWaiting,
                              return std::string(info.param) == "brushes-applied" ? "OneStrokeApplied"
                                                                                  : "OneStrokeUndone";
                          });
+
+/// A crop applied before its margin's fill had ended, then the run killed:
+/// the session holds the cropped photo, Magic Crop and no margin set up.
+/// Continue sets the margin up as entering the tool does, asking about a
+/// disk that is short on the main thread, once; room made at the question
+/// gives the margin and its fill, OK on a disk still full leaves the tool
+/// without one and says nothing more.
+class MagicCropContinuedOnAShortDisk : public ::testing::TestWithParam<bool> {};
+
+TEST_P(MagicCropContinuedOnAShortDisk, AsksOnceAndSetsTheMarginUpWhenThereIsRoom)
+{
+    BRELVO_KILL_FIRST_RUN(killed, "magiccrop-cropped");
+    const bool roomMade = GetParam();
+    support::AppRun run;
+    ASSERT_NO_FATAL_FAILURE(run.launch());
+    platform::Harness& harness = run.harness();
+    app::MainViewController& controller = run.controller();
+    std::atomic<bool> room{false};
+    controller.modalMessages().setFreeDiskSpace([&room] { return room ? ~std::uint64_t{0} >> 1 : 0; });
+    std::vector<std::string> asked;
+    ui::AlertView::setModalResponder([&](ui::AlertView& alert) {
+        asked.push_back(alert.message());
+        room = roomMade;
+        alert.dismissWithButton(alert.buttonCount() - 1);  // OK
+    });
+    ASSERT_TRUE(harness.tapText("Continue")) << "the welcome screen offers the last session";
+    ASSERT_TRUE(runUntil(harness, [&] { return !controller.continuation().isRestoring(); }));
+    harness.advance(1.0);
+    PhotoEditor& editor = *controller.editor();
+    ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KMagicCrop);
+    auto* crop = dynamic_cast<MagicCropPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    ASSERT_NE(crop, nullptr);
+    ASSERT_TRUE(runUntil(harness, [&] {
+        const GLLock::Scope gl;
+        return crop->isMagicCropDone() && controller.backgroundTasks().busyCount() == 0;
+    })) << "the tool settles";
+    harness.advance(0.5);
+    harness.saveScreenshot(fs::path(::testing::TempDir()) /
+                           (std::string("continued-magiccrop-short-disk-") + (roomMade ? "room" : "full") + ".png"));
+    ui::AlertView::setModalResponder({});
+    for (const std::string& message : asked)
+        std::printf("  asked: %s\n", message.c_str());
+    ASSERT_EQ(asked.size(), 1u) << "one question, and nothing said after it";
+    EXPECT_NE(asked[0].find("Not enough storage for backup files"), std::string::npos) << asked[0];
+    EXPECT_EQ(ui::AlertView::topmost(), nullptr);
+    const GLLock::Scope gl;
+    EXPECT_EQ(editor.getImageWidth(), killed.edited.width) << "the cropped photo came back";
+    if (roomMade)
+        EXPECT_GT(crop->margin(), 0) << "the room made gives the margin";
+    else
+        EXPECT_EQ(crop->margin(), 0) << "no margin on the full disk";
+}
+
+INSTANTIATE_TEST_SUITE_P(Continue, MagicCropContinuedOnAShortDisk, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "RoomMadeAtTheQuestion" : "DiskStillFull"; });
 
 namespace {
 

@@ -85,6 +85,52 @@ TEST_P(Consent, EitherAnswerIsAskedOnceAndOnlyYesRecords)
 INSTANTIATE_TEST_SUITE_P(Answers, Consent,
                          ::testing::Values(UsageStatsViewController::kNoTag, UsageStatsViewController::kYesTag));
 
+// The tablet's panel is taller than the smallest windows: there it is drawn
+// smaller as a whole, its buttons inside the window and answering a tap,
+// also when the window is made smaller while it is up.
+TEST(Consent, TheTabletPanelKeepsItsButtonsInsideASmallWindow)
+{
+    struct Case {
+        ui::Size shown;
+        ui::Size resized;
+        const char* picture;
+    };
+    for (const Case& c : {Case{{620, 560}, {620, 560}, "consent_tablet_620x560.png"},
+                          Case{{1280, 800}, {620, 560}, "consent_tablet_resized.png"},
+                          Case{{1024, 720}, {1024, 720}, "consent_tablet_1024x720.png"}}) {
+        forgetTheAnswer();
+        platform::Harness harness;
+        ui::Window& window = harness.makeWindow(c.shown);
+        auto view = ui::make<UsageStatsView>(window.rootView().bounds());
+        view->setAutoresizingMask(ui::KFlexibleSize);
+        window.rootView().addSubview(view);
+        harness.settle();
+        window.resize(c.resized);
+        harness.settle();
+        keep(harness, c.picture);
+        const ui::Rect inside{0, 0, c.resized.width, c.resized.height};
+        const UsageStatsViewController& controller = view->controller();
+        for (const ui::Button* button : {&controller.noButton(), &controller.yesButton()}) {
+            const ui::Rect r = button->convert(button->bounds(), nullptr);
+            EXPECT_TRUE(r.x >= inside.x && r.y >= inside.y && r.x + r.width <= inside.width &&
+                        r.y + r.height <= inside.height)
+                << c.picture << ": " << button->currentTitle() << " at " << r.x << ", " << r.y << ", " << r.width << " x "
+                << r.height;
+        }
+        const ui::Rect question = controller.questionLabel().convert(controller.questionLabel().bounds(), nullptr);
+        EXPECT_GE(question.x, 0) << c.picture << ": the texts are in view too";
+        if (c.resized.height >= UsageStatsViewController::kPanelSize.height) {
+            EXPECT_EQ(controller.noButton().convert(controller.noButton().bounds(), nullptr).width, 184)
+                << "a window that holds the panel shows it whole";
+        }
+        const ui::Rect no = controller.noButton().convert(controller.noButton().bounds(), nullptr);
+        harness.tap({no.x + no.width / 2, no.y + no.height / 2});
+        harness.settle();
+        EXPECT_EQ(view->superview(), nullptr) << c.picture << ": No answers";
+        EXPECT_FALSE(Settings::sharedSettings().sendUsageStats());
+    }
+}
+
 TEST(Consent, ThePhoneScreenFitsItsTextsAboveItsButtons)
 {
     platform::Harness harness;

@@ -65,6 +65,20 @@ void place(ui::Label& label, double x, double y, double width, double extra = 0)
 
 double bottom(const ui::View& view) { return view.frame().y + view.frame().height; }
 
+/// Kept round the tablet's panel where it has to be made smaller.
+constexpr double kWindowMargin = 16;
+
+/// The tablet's panel is drawn whole where the window holds it, and made
+/// smaller as one piece where it does not, so that its buttons stay in view.
+double panelScale(ui::Size window)
+{
+    const ui::Size panel = UsageStatsViewController::kPanelSize;
+    if (panel.width <= window.width && panel.height <= window.height)
+        return 1;
+    return std::max(0.1, std::min((window.width - 2 * kWindowMargin) / panel.width,
+                                  (window.height - 2 * kWindowMargin) / panel.height));
+}
+
 }  // namespace
 
 UsageStatsViewController::UsageStatsViewController(bool tablet, ui::Size screen) : m_tablet(tablet), m_screen(screen)
@@ -248,6 +262,7 @@ UsageStatsView::UsageStatsView(const ui::Rect& frame) : ui::View(frame)
     ui::View& content = m_controller->view();
     content.setFrame({0, 0, panel.width, panel.height});
     m_container->addSubview(m_controller->viewPointer());
+    m_container->setTransform(ui::Transform::scale(panelScale(frame.size()), panelScale(frame.size())));
 
     ui::performWithoutAnimation([&] { m_container->setFrame({centred.x, frame.height + kBelow, panel.width, panel.height}); });
     ui::AnimationOptions options;
@@ -257,6 +272,14 @@ UsageStatsView::UsageStatsView(const ui::Rect& frame) : ui::View(frame)
         m_background->setBackgroundColor(ui::Color::white(0, kDimming));
     }, {}, options);
     ui::OpenViews<UsageStatsView>::add(this);
+}
+
+void UsageStatsView::layoutSubviews()
+{
+    ui::View::layoutSubviews();
+    // The panel follows the window's size, centred as its margins keep it.
+    const double scale = panelScale(bounds().size());
+    m_container->setTransform(ui::Transform::scale(scale, scale));
 }
 
 UsageStatsView::~UsageStatsView() { ui::OpenViews<UsageStatsView>::remove(this); }

@@ -75,7 +75,8 @@ private:
 };
 
 /// The tablet's form: the window dimmed and the consent panel sliding up
-/// from below into its middle; it slides away and goes once answered.
+/// from below into its middle; it slides away and goes once answered. In a
+/// window smaller than the panel, the panel is drawn smaller as a whole.
 class UsageStatsView final : public ui::View, private UsageStatsViewDelegate {
 public:
     explicit UsageStatsView(const ui::Rect& frame);
@@ -83,6 +84,7 @@ public:
     UsageStatsViewController& controller() const { return *m_controller; }
     const ui::View& container() const { return *m_container; }
     void closeUsageStatsView() override;
+    void layoutSubviews() override;
 
     /// The consent view shown and still open, or null.
     static UsageStatsView* topmost();

@@ -259,7 +259,29 @@ void MagicCropPhotoEditorTool::serialize(SessionStorage* storage)
                     m_userInterface->createBackgroundThread(KMagicCropStart, 0, 0);
             }));
         } else {
-            setUpCanvas(false);
+            // Setting up may ask the user about the disk, and the worker
+            // restoring the session holds the GL and view locks that the
+            // question's window needs: the tool's first idle step sets up
+            // on the main thread, where the answer can be waited for and
+            // the fill it starts reaches this tool. Meanwhile the photo is
+            // drawn framed whole, as on entering the tool: the canvas that
+            // was saved may be the one before the last crop.
+            if (m_ext) {
+                m_imageMinX = m_ext->m_image_startx;
+                m_imageMinY = m_ext->m_image_starty;
+                m_imageMaxX = m_imageCropMaxX = m_ext->m_image_startx + m_ext->m_image_width - 1;
+                m_imageMaxY = m_imageCropMaxY = m_ext->m_image_starty + m_ext->m_image_height - 1;
+                fitCanvasInView();
+            }
+            m_scheduler->schedule(std::make_unique<CallPostponedGLAction>([this] {
+                if (m_isMagicCropDone.load() || !m_ext || m_ext->m_image_startx != 0 || m_ext->m_image_starty != 0)
+                    return;
+                setUpCanvas(false);
+                createCanvasRenderer();
+                updateApplyResetButtons();
+                m_editor->performAction(KCropFrameChanged, 0, 0);
+                setNeedsRedraw();
+            }));
         }
     }
     createCanvasRenderer();
