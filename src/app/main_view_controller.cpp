@@ -554,9 +554,10 @@ void MainViewController::applyChangesWithWaitCursor()
 void MainViewController::applyChanges()
 {
     if (PhotoEditor* e = editor()) {
-        // Leaving the tool lays in only what its tool lays in on the way
-        // out: any other tool applies its change as its own Apply does,
-        // recording it or, refused, keeping it and saying why.
+        // Only a tool that lays its change in as it is left is left and
+        // opened again. Any other tool would lose its change on the way
+        // out: it applies it as its own Apply does, recording it or,
+        // refused, keeping it and saying why.
         const bool laysIn = [] {
             const GLLock::Scope gl;
             const PhotoEditorTool* tool = PhotoEditorImpl::sharedInstance()->getCurrentTool();

@@ -8,6 +8,8 @@
 // on a disk that takes no undo data the refused Apply keeps that change on
 // the photo, with Apply offered, says so once, and leaves the tool and the
 // main ring working, whether the disk stays full or is freed afterwards.
+// A road that leaves a tool and runs its Apply on the way, refused, is not
+// taken: the tool stays with its change.
 
 #include "app/background_tasks.h"
 #include "app/history_glue.h"
