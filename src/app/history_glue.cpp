@@ -28,6 +28,9 @@ constexpr double kSlideDuration = 0.3;
 /// What the user reads when a jump through the history could not be made.
 constexpr const char* kJumpFailed = "The history step could not be restored.";
 constexpr const char* kOriginalNotShown = "The original image could not be shown.";
+/// What the user reads when a step read back from the last session names
+/// what the photo does not have.
+constexpr const char* kSessionDamaged = "The last editing session could not be restored.";
 
 // The history belongs to the open photo: before the first one opens (the
 // panel's table loads as it is built, on the welcome screen) there is none
@@ -78,7 +81,7 @@ void HistoryGlue::stepInTool(const std::function<void()>& step, bool back)
         BRELVO_WARN("The step could not be taken: %s", error.what());
         refreshHistorySelection();
         forgoUnreachableStep(back);
-        m_controller.notify(kJumpFailed);
+        m_controller.notify(error.code() == PhotoEditorErrorCode::KDamagedSession ? kSessionDamaged : kJumpFailed);
         return;
     }
     afterToolUndoOrRedo();

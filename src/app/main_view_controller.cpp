@@ -16,6 +16,7 @@
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
+#include "opengl/photoeditor/photo_editor_tool.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
 #include "base/log.h"
 #include "opengl/photoeditor/photo_editor_error.h"
@@ -553,13 +554,35 @@ void MainViewController::applyChangesWithWaitCursor()
 void MainViewController::applyChanges()
 {
     if (PhotoEditor* e = editor()) {
+        // Only a tool that lays its change in as it is left is left and
+        // opened again. Any other tool would lose its change on the way
+        // out: it applies it as its own Apply does, recording it or,
+        // refused, keeping it and saying why.
+        const bool laysIn = [] {
+            const GLLock::Scope gl;
+            const PhotoEditorTool* tool = PhotoEditorImpl::sharedInstance()->getCurrentTool();
+            return !tool || tool->laysInChangesOnLeaving();
+        }();
+        if (!laysIn) {
+            if (e->hasUnappliedChanges())
+                e->performAction(KApplyChanges, 1, 1);
+            else
+                m_cursors->RemoveRenderMessage();
+            m_cursors->RemoveWaitingCursor();
+            return;
+        }
         // A tool that applies as it is left writes its undo data here; a
         // failed write is told by the tool's own message, or once.
         const UndoDataManager::HeldFailureReports held(UndoDataManager::instance());
         // Leaving the tool with its changes kept asks nothing.
         m_unapplied->setAutoSwitch(true);
         try {
-            e->switchToMenu(PhotoEditorMenuType::KDesktop, true);
+            // A tool whose changes could not be laid in stays, and has said so.
+            if (!e->switchToMenu(PhotoEditorMenuType::KDesktop, true)) {
+                m_unapplied->setAutoSwitch(false);
+                m_cursors->RemoveWaitingCursor();
+                return;
+            }
             try {
                 e->switchToMenu(activeMenu(), true);
             } catch (const PEToolNotOpenedError& error) {

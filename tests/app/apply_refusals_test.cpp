@@ -8,9 +8,14 @@
 // on a disk that takes no undo data the refused Apply keeps that change on
 // the photo, with Apply offered, says so once, and leaves the tool and the
 // main ring working, whether the disk stays full or is freed afterwards.
+// A road that leaves a tool and runs its Apply on the way, refused, is not
+// taken: the tool stays with its change.
 
 #include "app/background_tasks.h"
+#include "app/history_glue.h"
 #include "app/main_view_controller.h"
+#include "app/retouch_photo_editor_user_interface.h"
+#include "app/save_road.h"
 #include "app/waiting_cursors.h"
 #include "menus/main_photo_editor_gl_menu.h"
 #include "menus/moveme_photo_editor_gl_menu.h"
@@ -27,16 +32,20 @@
 #include "opengl/photoeditor/session/session_manager.h"
 #include "opengl/photoeditor/tools/adjust/adjust_effect.h"
 #include "opengl/photoeditor/tools/adjust/adjust_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/borders/borders_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/brushes/brushes_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/clonestamp/clonestamp_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/effects/effects_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/magiccrop/magic_crop_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/moveme/moveme_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/retouch/retouch_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/textures/textures_photo_editor_tool.h"
 #include "opengl/photoeditor/undo_data_store.h"
 #include "platform/harness.h"
 #include "platform/ui/alert_view.h"
+#include "settings/settings.h"
 #include "support/alert_recording_test.h"
+#include "support/answer_question.h"
 #include "support/app_driver.h"
 #include "support/environment.h"
 #include "support/failing_undo_data.h"
@@ -425,7 +434,10 @@ TEST_P(ApplyRefusals, TheUserIsToldThePhotoStaysAndNoStepIsAdded)
 
     if (c.refusal.disk == Disk::KStaysFull) {
         // Asked again on the same disk, the tool says it again, once, and
-        // keeps the change; the main ring still opens and leaves the tool.
+        // keeps the change; the main ring still opens and, with Prompt To
+        // Save Changes off, leaves the tool without applying, as that
+        // setting says. The roads that apply on the way out keep the tool
+        // (`LeavingAfterARefusedApply`).
         ASSERT_NO_FATAL_FAILURE(applyIsRefused("Apply again on the same disk"));
         ASSERT_NO_FATAL_FAILURE(support::AppDriver(harness, m_run.controller()).chooseTool("Filters"));
         harness.advance(1.0);
@@ -526,6 +538,187 @@ const Case kPreparationCases[] = {{kFilters, kEveryFramebuffer}, {kToneAndColor,
 
 INSTANTIATE_TEST_SUITE_P(Tools, PreparationRefusals, ::testing::ValuesIn(kPreparationCases), [](const auto& info) {
     std::string name = std::string(info.param.change.tool) + "_" + info.param.refusal.name;
+    std::erase_if(name, [](char ch) { return ch == ' ' || ch == '&'; });
+    return name;
+});
+
+/// Frames: the first frame of the list, drawn over the photo until Apply.
+const ToolChange kFrames{
+    "Frames", PhotoEditorMenuType::KFrames,
+    [](platform::Harness& harness) {
+        auto* tool = dynamic_cast<BordersPhotoEditorTool*>(currentTool());
+        if (!tool)
+            return false;
+        {
+            const GLLock::Scope gl;
+            tool->selectItem(1);
+        }
+        harness.advance(0.5);
+        return tool->currentGroupIndex() == 1;
+    },
+    [] { return false; },
+};
+
+/// Magic Crop: once its margin is filled, the frame's lower right corner
+/// dragged in, a crop waiting for Apply.
+const ToolChange kMagicCrop{
+    "Magic Crop", PhotoEditorMenuType::KMagicCrop,
+    [](platform::Harness& harness) {
+        auto* tool = dynamic_cast<MagicCropPhotoEditorTool*>(currentTool());
+        if (!tool || !support::runUntil(harness, [tool] { return !tool->isFillBusy(); }, 120s))
+            return false;
+        app::MainViewController& controller = *app::MainViewController::controller();
+        const auto at = [&controller](double x, double y) { return testing_support::photoPoint(controller, x, y); };
+        harness.press(at(1.0, 1.0));
+        for (int s = 1; s <= 12; ++s) {
+            harness.advance(1.0 / 60);
+            harness.move(at(1.0 - 0.2 * s / 12, 1.0 - 0.2 * s / 12));
+        }
+        harness.release(at(0.8, 0.8));
+        harness.advance(0.5);
+        return tool->hasUnappliedChanges();
+    },
+    [] {
+        auto* tool = dynamic_cast<MagicCropPhotoEditorTool*>(currentTool());
+        return tool && tool->isFillBusy();
+    },
+};
+
+/// A road that leaves the tool, and with it runs the tool's Apply.
+struct Leaving {
+    const char* name;
+    /// Takes the road, from the tool with its change; `other` is a tool to go to.
+    std::function<void(platform::Harness&, app::MainViewController&, const char* other, bool& asked)> take;
+    /// Whether the road asks first (Prompt To Save Changes on).
+    bool asks = true;
+};
+
+const Leaving kLeavings[] = {
+    {"AnotherToolAfterYes",
+     [](platform::Harness& harness, app::MainViewController& controller, const char* other, bool& asked) {
+         support::answerWhenAsked(harness, support::Answer::KYes, asked);
+         support::AppDriver(harness, controller).chooseTool(other);
+     }},
+    {"AHistoryRowAfterYes",
+     [](platform::Harness& harness, app::MainViewController& controller, const char*, bool& asked) {
+         support::answerWhenAsked(harness, support::Answer::KYes, asked);
+         controller.history().revertToHistoryItem(0);
+     }},
+    {"SaveWaitingForTheApply",
+     [](platform::Harness&, app::MainViewController& controller, const char*, bool&) {
+         controller.saving().SaveToLibrary();
+     },
+     false},
+    {"TheApplyCommand",
+     [](platform::Harness&, app::MainViewController& controller, const char*, bool&) {
+         controller.userInterface()->performUIAction(PhotoEditorActionId::KApplyChanges, 0, 0);
+     },
+     false},
+};
+
+struct LeavingCase {
+    ToolChange change;
+    Leaving leaving;
+};
+
+void PrintTo(const LeavingCase& c, std::ostream* out) { *out << c.change.tool << "/" << c.leaving.name; }
+
+/// On a disk that stays full, a road that leaves the tool runs its Apply,
+/// which is refused: the switch (or jump, or save) is not made. The user
+/// stays in the tool with the change, told once, with no cursor left up;
+/// answering No to the question still leaves, dropping the change.
+class LeavingAfterARefusedApply : public support::DiskRefusalTest<LeavingCase> {
+public:
+    bool settled(const ToolChange& change)
+    {
+        return m_run.controller().backgroundTasks().busyCount() == 0 && !change.working() &&
+               !m_run.controller().history().isReverting();
+    }
+    int historyCount()
+    {
+        const GLLock::Scope gl;
+        return m_run.controller().editor()->getHistoryCount();
+    }
+};
+
+TEST_P(LeavingAfterARefusedApply, TheToolStaysWithItsChangeAndSaysSoOnce)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    const LeavingCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(openTool(samples, c.change.tool, c.change.key, c.change.menu));
+    platform::Harness& harness = m_run.harness();
+    app::MainViewController& controller = m_run.controller();
+    PhotoEditor& editor = *controller.editor();
+    m_disk->failFrom(1, true, true);
+    ASSERT_TRUE(c.change.make(harness));
+    harness.advance(0.5);
+    ASSERT_TRUE(support::settleUntil(harness, [&] {
+        closeAlerts();
+        return settled(c.change);
+    }));
+    ASSERT_TRUE(editor.hasUnappliedChanges());
+    closeAlerts();
+    m_messages.clear();
+    const std::vector<std::uint8_t> before = readPhoto();
+    const int steps = historyCount();
+    const char* other = c.change.menu == PhotoEditorMenuType::KFilters ? "Textures" : "Filters";
+
+    Settings::sharedSettings().setAlwaysShowUnapplidedChangesDialog(c.leaving.asks);
+    bool asked = false;
+    ASSERT_NO_FATAL_FAILURE(c.leaving.take(harness, controller, other, asked));
+    harness.advance(0.5);
+    EXPECT_TRUE(support::settleUntil(harness, [&] { return settled(c.change); })) << "nothing hangs";
+    harness.advance(0.5);
+    support::saveTestPicture(harness, "left-after-refused-apply.png");
+    closeAlerts();
+    Settings::sharedSettings().setAlwaysShowUnapplidedChangesDialog(false);
+    EXPECT_EQ(asked, c.leaving.asks);
+    EXPECT_GT(m_disk->failures(), 0) << "the disk refused the apply";
+    if (c.change.menu == PhotoEditorMenuType::KMagicCrop) {
+        // The crop says why in its own words.
+        ASSERT_EQ(m_messages.size(), 1u) << "told once";
+        EXPECT_NE(m_messages[0].find("disk"), std::string::npos) << m_messages[0];
+    } else {
+        EXPECT_EQ(m_messages, std::vector<std::string>{kUndoDataNotSaved}) << "told once";
+    }
+    EXPECT_EQ(editor.getActiveMenu(), c.change.menu) << "the tool stays";
+    EXPECT_TRUE(editor.hasUnappliedChanges()) << "with its change";
+    EXPECT_EQ(historyCount(), steps) << "no step for a change that did not happen";
+    if (c.change.drawnInPhoto) {
+        EXPECT_TRUE(readPhoto() == before) << "the change drawn in the photo is kept";
+    }
+    EXPECT_FALSE(controller.history().isReverting()) << "no jump waits";
+    EXPECT_FALSE(controller.saving().isWaitingForApply()) << "no save waits";
+    EXPECT_EQ(controller.waitingCursors().progressView(), nullptr) << "no cursor or message stays up";
+
+    // No to the question leaves the tool, without its change.
+    m_messages.clear();
+    Settings::sharedSettings().setAlwaysShowUnapplidedChangesDialog(true);
+    asked = false;
+    support::answerWhenAsked(harness, support::Answer::KNo, asked);
+    ASSERT_NO_FATAL_FAILURE(support::AppDriver(harness, controller).chooseTool(other));
+    harness.advance(1.0);
+    EXPECT_TRUE(support::settleUntil(harness, [&] { return settled(c.change); }));
+    closeAlerts();
+    Settings::sharedSettings().setAlwaysShowUnapplidedChangesDialog(false);
+    EXPECT_TRUE(asked);
+    EXPECT_NE(editor.getActiveMenu(), c.change.menu) << "No leaves the tool";
+    EXPECT_EQ(historyCount(), steps);
+}
+
+std::vector<LeavingCase> leavingCases()
+{
+    std::vector<LeavingCase> cases;
+    for (const ToolChange* change : {&kFilters, &kToneAndColor, &kTextures, &kBrushes, &kFrames, &kMagicCrop,
+                                     &kRetouch, &kCloneStamp, &kMoveMeCopied})
+        for (const Leaving& leaving : kLeavings)
+            cases.push_back({*change, leaving});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, LeavingAfterARefusedApply, ::testing::ValuesIn(leavingCases()), [](const auto& info) {
+    std::string name = std::string(info.param.change.tool) + "_" + info.param.leaving.name;
     std::erase_if(name, [](char ch) { return ch == ' ' || ch == '&'; });
     return name;
 });

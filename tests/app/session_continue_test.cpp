@@ -1400,6 +1400,100 @@ TEST_P(DamagedSession, ContinueSaysSoAndUndoAndAHistoryJumpFindAFreshStart)
 INSTANTIATE_TEST_SUITE_P(Continue, DamagedSession, ::testing::ValuesIn(kSessionDamages),
                          [](const auto& info) { return std::string(info.param.name); });
 
+/// Grows every tile grid that the tool's queue in `folder` holds (its start,
+/// its last picture and its named points) by `rows` rows of tiles, the
+/// picture in it unchanged, and points the last tile step's redo at a tile
+/// of the grown rows: the queue agrees with itself, but its Redo names a
+/// tile the photo does not have. Answers whether it found both.
+bool pointTheRedoPastThePhoto(const fs::path& folder, int rows)
+{
+    const fs::path document = folder / "active.xml";
+    const std::vector<std::uint8_t> bytes = *base::readFile(document);
+    std::string text(bytes.begin(), bytes.end());
+    const auto valueAt = [&text](size_t element) {
+        const size_t start = text.find("value=\"", element) + 7;
+        return std::pair{start, text.find('"', start)};
+    };
+    int grids = 0;
+    int tiles = 0;
+    for (size_t at = text.find("<num_h "); at != std::string::npos; at = text.find("<num_h ", at + 1)) {
+        const auto [hStart, hEnd] = valueAt(at);
+        const int numH = std::atoi(text.c_str() + hStart);
+        const size_t w = text.rfind("<num_w ", at);
+        const int numW = std::atoi(text.c_str() + valueAt(w).first);
+        const int side = std::atoi(text.c_str() + valueAt(text.find("<tex_size ", at)).first);
+        const size_t reserved = text.rfind("<reserved_height ", at);
+        if (w == std::string::npos || reserved == std::string::npos || numH <= 0 || side < 2)
+            return false;
+        text.replace(hStart, hEnd - hStart, std::to_string(numH + rows));
+        const auto [rStart, rEnd] = valueAt(reserved);
+        text.replace(rStart, rEnd - rStart, std::to_string((numH + rows) * (side - 1) + 1));
+        tiles = numW * numH;
+        ++grids;
+    }
+    const size_t redo = text.rfind("name=\"redo_action\" type=\"TextureChangeAction\"");
+    if (grids == 0 || redo == std::string::npos)
+        return false;
+    const auto [iStart, iEnd] = valueAt(text.find("<texture_index ", redo));
+    text.replace(iStart, iEnd - iStart, std::to_string(tiles + 1));
+    std::ofstream(document, std::ios::binary | std::ios::trunc) << text;
+    return true;
+}
+
+// A tool's own Undo and Redo walk its records one by one, on the photo as
+// it is. A session whose tool queue agrees with itself but names a tile the
+// photo does not have comes back; its Undo is taken, and the Redo that
+// would reach that tile is refused with the damaged session's message: the
+// photo stays as the Undo left it and the program goes on.
+TEST(DamagedSessionInATool, ItsOwnUndoThenARedoPastThePhotoSaysSoAndKeepsThePhoto)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    KilledRun killed;
+    ASSERT_NO_FATAL_FAILURE(killFirstRun(killed, samples, "retouch"));
+    const Document before = Document::read(killed.files.path() / "before");
+    ASSERT_TRUE(pointTheRedoPastThePhoto(killed.sessionFolder, 3)) << "the session holds a tool step";
+
+    support::AppRun run;
+    RetouchPhotoEditorTool* retouch = nullptr;
+    ASSERT_NO_FATAL_FAILURE(continueInTool(run, PhotoEditorMenuType::KRetouch, retouch));
+    platform::Harness& harness = run.harness();
+    app::MainViewController& controller = run.controller();
+    ASSERT_EQ(ui::AlertView::topmost(), nullptr) << "the session is restored";
+    app::HistoryMenuViewController* panel = controller.canvasControls().historyPanel();
+    ASSERT_TRUE(panel->undoButton().isEnabled());
+    harness.key(ui::Key::KLetter, ui::KControlModifier, "z");
+    harness.advance(0.6);
+    if (ui::AlertView* alert = ui::AlertView::topmost()) {
+        ADD_FAILURE() << "the Undo told: " << alert->message();
+        alert->dismissWithButton(0);
+    }
+    ASSERT_TRUE(panel->redoButton().isEnabled());
+    const Document undone = documentOf(controller);
+    ASSERT_EQ(undone.pixels.size(), before.pixels.size());
+
+    harness.key(ui::Key::KLetter, ui::KShiftModifier | ui::KControlModifier, "z");
+    harness.advance(0.6);
+    harness.saveScreenshot(fs::path(::testing::TempDir()) / "damaged-tool-redo.png");
+    ui::AlertView* alert = ui::AlertView::topmost();
+    ASSERT_NE(alert, nullptr) << "the Redo is refused";
+    EXPECT_EQ(alert->message(), "The last editing session could not be restored.");
+    alert->dismissWithButton(0);
+    harness.advance(0.5);
+    EXPECT_EQ(controller.editor()->getActiveMenu(), PhotoEditorMenuType::KRetouch) << "the tool stays";
+    EXPECT_TRUE(documentOf(controller).pixels == undone.pixels) << "the photo is as the Undo left it";
+    EXPECT_FALSE(panel->redoButton().isEnabled()) << "the step it cannot reach is not offered again";
+    // The program goes on: the tool is left, and the desktop answers.
+    controller.toolSwitching().onDesktopPressed();
+    harness.advance(1.0);
+    if (ui::AlertView* told = ui::AlertView::topmost()) {
+        ADD_FAILURE() << "leaving told: " << told->message();
+        told->dismissWithButton(0);
+    }
+    EXPECT_EQ(controller.editor()->getActiveMenu(), PhotoEditorMenuType::KDesktop);
+    run.delegate().applicationWillTerminate();
+}
+
 // The first Continue of a session whose earlier step lost its file, run as
 // a process of its own so that the next Continue can take the session.
 TEST(ContinueWithAnEarlierStepsFileGone, DISABLED_FirstContinue)

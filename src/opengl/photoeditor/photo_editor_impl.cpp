@@ -341,9 +341,14 @@ bool PhotoEditorImpl::switchToMenu(PhotoEditorMenuType menuType, bool keepChange
     }
 
     // A tool that cannot take its changes back stays, with nothing of the
-    // switch begun; the caller tells the user.
+    // switch begun; the caller tells the user. So does one whose changes,
+    // kept, could not be laid in: it has told the user itself.
     if (!keepChanges && !m_installingNewImage && m_currentTool)
         m_currentTool->requireFilesToDropChanges();
+    if (keepChanges && !m_installingNewImage && m_currentTool && !m_currentTool->applyBeforeLeaving()) {
+        BRELVO_WARN("The tool's changes could not be laid in; it stays");
+        return false;
+    }
 
     // The new tool is made before anything leaves, so that a type without a
     // tool leaves the overlay and the current tool as they were.

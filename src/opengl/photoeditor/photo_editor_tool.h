@@ -33,6 +33,14 @@ public:
     /// Throws, changing nothing, when `detach(false)` could not take the
     /// tool's changes back (an undo file it reads has gone).
     virtual void requireFilesToDropChanges() const {}
+    /// Whether leaving with the changes kept lays the tool's change into
+    /// the photo as a step. A tool that holds its change apart from the
+    /// photo, or shows it there unrecorded, applies it through its own Apply.
+    virtual bool laysInChangesOnLeaving() const { return false; }
+    /// Lays in what `detach(true)` would otherwise lay in on the way out;
+    /// false when that was refused (the user has been told), and the tool
+    /// then stays with its change.
+    virtual bool applyBeforeLeaving() { return true; }
     virtual bool hasUnappliedChanges() = 0;
 
     virtual void onMemoryWarning() = 0;

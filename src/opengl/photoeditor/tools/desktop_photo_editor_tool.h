@@ -38,6 +38,7 @@ public:
     void detach(bool keepChanges) override;
     /// The desktop keeps its steps whenever it is left.
     void requireFilesToDropChanges() const override {}
+    bool laysInChangesOnLeaving() const override { return true; }
     void onMemoryWarning() override;
     void onLayerArraySwapped() override;
     void undo(bool saveState) override;

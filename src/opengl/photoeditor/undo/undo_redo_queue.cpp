@@ -23,6 +23,7 @@ namespace {
 PhotoEditor& editor() { return *PhotoEditorImpl::instance(); }
 
 void collectFiles(const PhotoEditorLayerArray* array, std::set<int>& files);
+std::string layerActionDamage(const PhotoEditorLayerArray& shape, int index, int id, int tile);
 
 /// The object of a snapshot handle for an action to own. The handle is
 /// normally its object's only one; were it shared, the action gets a copy.
@@ -50,6 +51,28 @@ bool sameStructure(const PhotoEditorLayerArray& old, const PhotoEditorLayerArray
         const PhotoEditorLayer* now = current.getLayer(i);
         if (before->getLayerId() != now->getLayerId() || before->differsInShape(now))
             return false;
+    }
+    return true;
+}
+
+/// Whether `row` holds, layer by layer and tile by tile, the files of
+/// `made`, but where `before` names a tile (layer, tile) with the file it
+/// had: `made` is the picture after a step, `before` the tiles that step
+/// changed. Both are of one structure.
+bool sameTiles(const PhotoEditorLayerArray& row, const PhotoEditorLayerArray& made,
+               const std::map<std::pair<int, int>, int>& before)
+{
+    for (int i = 0; i < row.getCount(); ++i) {
+        const ImageSplit* a = row.getLayer(i)->getImageSplit();
+        const ImageSplit* b = made.getLayer(i)->getImageSplit();
+        if (!a || !b)
+            continue;
+        for (int k = 0; k < a->tileCount(); ++k) {
+            const auto changed = before.find({i, k});
+            const int file = changed != before.end() ? changed->second : b->m_texture_presave_index[k];
+            if (a->m_texture_presave_index[k] != file)
+                return false;
+        }
     }
     return true;
 }
@@ -329,6 +352,7 @@ void UndoRedoQueue::undo()
     int first = m_position - 1;
     while (first > 0 && !m_records[first]->isCheckPoint())
         --first;
+    requireStepFits(first, m_position, true);
     const bool clearingMarks = undoesByClearingMarks(first, m_position);
     if (!clearingMarks)
         requireStepFiles(first, m_position, true);
@@ -352,6 +376,7 @@ void UndoRedoQueue::redo()
     int end = m_position + 1;
     while (end < getRecordCount() && !m_records[end]->isCheckPoint())
         ++end;
+    requireStepFits(m_position, end, false);
     requireStepFiles(m_position, end, false);
     do {
         if (PhotoAction* action = m_records[m_position]->redoAction())
@@ -360,6 +385,38 @@ void UndoRedoQueue::redo()
         ++m_position;
     } while (m_position < getRecordCount() && !m_records[m_position]->isCheckPoint());
     refreshSnapshots();
+}
+
+void UndoRedoQueue::requireStepFits(int first, int end, bool undoing) const
+{
+    const std::unique_ptr<PhotoEditorToolState> own(newOwnerState());
+    // The layers the next action meets: the document's, until a reshape
+    // puts others in their place.
+    const PhotoEditorLayerArray* shape = editor().getLayerArray();
+    std::string damage;
+    for (int k = first; k < end && damage.empty(); ++k) {
+        const UndoRedoRecord& record = *m_records[static_cast<size_t>(undoing ? end - 1 - (k - first) : k)];
+        const PhotoAction* action = undoing ? record.undoAction() : record.redoAction();
+        if (const auto* reshape = dynamic_cast<const PhotoActionReshape*>(action)) {
+            if (!reshape->target())
+                damage = "a step changes the layers without its layer array";
+            else
+                shape = reshape->target();
+        } else if (const auto* state = dynamic_cast<const PhotoActionToolState*>(action)) {
+            if (state->state() && own && state->state()->getTypeName() != own->getTypeName())
+                damage = "a step holds the state of another tool";
+        } else if (const auto* change = dynamic_cast<const PhotoActionTransformChange*>(action)) {
+            damage = layerActionDamage(*shape, change->layerIndex(), change->layerId(), -1);
+        } else if (const auto* change = dynamic_cast<const PhotoActionLayerStateChange*>(action)) {
+            damage = layerActionDamage(*shape, change->layerIndex(), change->layerId(), -1);
+        } else if (const auto* change = dynamic_cast<const PhotoActionTextureChange*>(action)) {
+            damage = layerActionDamage(*shape, change->layerIndex(), change->layerId(), change->textureIndex());
+        }
+    }
+    if (damage.empty())
+        return;
+    BRELVO_ERROR("A step does not fit the document (%s); it is not taken", damage.c_str());
+    throw PEDamagedSessionError(damage);
 }
 
 void UndoRedoQueue::requireStepFiles(int first, int end, bool undoing) const
@@ -467,7 +524,10 @@ void UndoRedoQueue::requireInitialStateFiles() const
     // changes reads nothing. Otherwise the start is read back whole when
     // its files are all there, and else the steps still made are taken
     // back one by one, which reads only their own files.
-    if (m_position == 0 || !m_initialLayerArray || hasInitialFiles() || undoesByClearingMarks(0, m_position))
+    if (m_position == 0 || !m_initialLayerArray || hasInitialFiles())
+        return;
+    requireStepFits(0, m_position, true);
+    if (undoesByClearingMarks(0, m_position))
         return;
     requireStepFiles(0, m_position, true);
 }
@@ -478,7 +538,7 @@ void UndoRedoQueue::revertToInitialState()
         if (hasInitialFiles()) {
             PhotoActionReshape reshape(m_initialLayerArray->clone());
             reshape.perform(m_owner, 0.0, 0.0);
-        } else if (undoesByClearingMarks(0, m_position)) {
+        } else if (requireStepFits(0, m_position, true); undoesByClearingMarks(0, m_position)) {
             // Only marks were drawn since the start, whose colours are shown.
             for (int i = m_position - 1; i >= 0; --i)
                 if (PhotoAction* action = m_records[i]->undoAction())
@@ -587,28 +647,40 @@ std::string UndoRedoQueue::findDamage() const
         return "a snapshot holds the state of another tool";
 
     // The document's shape at every step boundary, from the start. A step
-    // is recorded from the document as it was then, which is the shape
+    // is recorded from the document as it was then, which is the boundary
     // before it in the records unless the history jumped first: the global
     // history puts a step made after a jump behind all the others, made
-    // from the picture of the row jumped to. So a step may start from the
-    // shape of any boundary before it; a reshape names the one it left, and
-    // any other step keeps its shape, which the history item taken after it
-    // holds.
+    // from the picture of the row jumped to. The row a step was made from
+    // is known by its tiles' files: a reshape names the layers it left, and
+    // any other step is the row taken after it with the tiles it changed
+    // as they were before. That picture must be one of a row at or before
+    // the step; a step after a boundary that holds no row (a tool's own
+    // queue between its named points) starts from the boundary's shape.
     const int count = getRecordCount();
     std::vector<const PhotoEditorLayerArray*> shapes(static_cast<size_t>(count) + 1, nullptr);
     shapes[0] = m_initialLayerArray.get();
-    std::vector<const PhotoEditorLayerArray*> reached{shapes[0]};
-    auto wasReached = [&reached](const PhotoEditorLayerArray& shape) {
-        return std::ranges::any_of(reached, [&shape](const PhotoEditorLayerArray* known) {
-            return known && sameStructure(*known, shape);
-        });
-    };
     auto itemAt = [this](int position) -> const PhotoEditorLayerArray* {
         const auto id = m_undoToId.find(position);
         if (id == m_undoToId.end())
             return nullptr;
         const auto item = m_idToUndo.find(id->second);
         return item == m_idToUndo.end() ? nullptr : item->second.layer_array.get();
+    };
+    // The pictures of the rows at or before `position`, the start's first.
+    auto rowsUpTo = [this](int position) {
+        std::vector<const PhotoEditorLayerArray*> rows;
+        if (m_initialLayerArray)
+            rows.push_back(m_initialLayerArray.get());
+        for (const auto& [id, item] : m_idToUndo)
+            if (item.layer_array && item.undo_position <= position)
+                rows.push_back(item.layer_array.get());
+        return rows;
+    };
+    auto rowAt = [this](int position) {
+        return (position == 0 && m_initialLayerArray) ||
+               std::ranges::any_of(m_idToUndo, [position](const auto& entry) {
+                   return entry.second.layer_array && entry.second.undo_position == position;
+               });
     };
     for (int first = 0; first < count;) {
         int end = first + 1;
@@ -629,14 +701,28 @@ std::string UndoRedoQueue::findDamage() const
                 undoReshape = undo;
             redoReshape = redo;
         }
+        // The step's own picture of the document it was made from, and the
+        // tiles it changed, as they were before it.
+        const PhotoEditorLayerArray* made = nullptr;
+        std::map<std::pair<int, int>, int> tilesBefore;
         if (undoReshape) {
-            if (shape && !wasReached(*undoReshape->target()))
-                return "a step takes the layers back to a shape they never had";
-            shape = undoReshape->target();
+            made = undoReshape->target();
             after = redoReshape->target();
-        } else if (const PhotoEditorLayerArray* taken = itemAt(end); taken && shape && wasReached(*taken)) {
-            // Made after a jump to a row of this shape (or straight on).
-            shape = taken;
+        } else if (const PhotoEditorLayerArray* taken = itemAt(end); taken && shape) {
+            made = taken;
+            for (int i = first; i < end; ++i)
+                if (const auto* change = dynamic_cast<const PhotoActionTextureChange*>(m_records[i]->undoAction()))
+                    tilesBefore.try_emplace({change->layerIndex(), change->textureIndex()}, change->undoFileIndex());
+        }
+        if (made && shape) {
+            const auto madeFrom = [&](const PhotoEditorLayerArray* row) {
+                return sameStructure(*row, *made) && sameTiles(*row, *made, tilesBefore);
+            };
+            const bool fromARow = std::ranges::any_of(rowsUpTo(first), madeFrom);
+            if (!fromARow && (rowAt(first) || !sameStructure(*made, *shape)))
+                return undoReshape ? "a step takes the layers back to a picture no row before it had"
+                                   : "a step was made from a picture no row before it had";
+            shape = made;
         }
         for (int i = first; i < end; ++i) {
             const PhotoAction* actions[] = {m_records[i]->undoAction(), m_records[i]->redoAction()};
@@ -668,7 +754,6 @@ std::string UndoRedoQueue::findDamage() const
         // a later step can start from.
         for (int i = first + 1; i <= end; ++i)
             shapes[static_cast<size_t>(i)] = after;
-        reached.push_back(after);
         first = end;
     }
     const PhotoEditorLayerArray* now = shapes[static_cast<size_t>(std::clamp(m_position, 0, count))];

@@ -110,11 +110,12 @@ public:
     /// committed files and pixels again, in place, so tools keep their
     /// tiled images. Records and the owner's state are untouched.
     void restoreLastCommit();
-    /// A step whose undo file has gone is refused (`PEMissingDataError`),
-    /// unless every step up to it changed only the owner's marks and each
-    /// tile whose file has gone was unmarked before it (no earlier step
-    /// changed it): that tile has the colours shown and no mark, so the
-    /// owner clears its marks in place.
+    /// A step that does not fit the document is refused with the document
+    /// as it was (`PEDamagedSessionError`). So is a step whose undo file has
+    /// gone (`PEMissingDataError`), unless every step up to it changed only
+    /// the owner's marks and each tile whose file has gone was unmarked
+    /// before it (no earlier step changed it): that tile has the colours
+    /// shown and no mark, so the owner clears its marks in place.
     void undo();
     void redo();
     /// The document and the owner's state as when the queue was started; no
@@ -171,6 +172,12 @@ private:
     /// undo (or redo) actions of records first…end-1 read is neither loaded
     /// nor on disk.
     void requireStepFiles(int first, int end, bool undoing) const;
+    /// Throws `PEDamagedSessionError`, changing nothing, when an action of
+    /// records first…end-1, taken in the order undo (or redo) takes them,
+    /// names a layer, layer id or tile that the document it would act on
+    /// does not have, or the state of another tool: records read from a
+    /// damaged session that the check on loading could not tell apart.
+    void requireStepFits(int first, int end, bool undoing) const;
     std::set<int> stepFiles(int first, int end, bool undoing) const;
     /// Whether records first…end-1 changed only the owner's marks.
     bool marksOnly(int first, int end) const;

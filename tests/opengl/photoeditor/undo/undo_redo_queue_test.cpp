@@ -1,5 +1,6 @@
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/editor/editor_fixture.h"
+#include "opengl/photoeditor/photo_editor_error.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
 #include "opengl/photoeditor/photo_editor_tool.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <random>
 #include <set>
 #include <unistd.h>
@@ -458,6 +460,56 @@ TEST_F(UndoQueue, ManyCommitsKeepTheTextureCountFlat)
     EXPECT_EQ(m_queue->getRecordCount(), 501 - 18);
 }
 
+// A queue read back from a session holds records whose layers and tiles
+// only the document can prove: one made on a picture of 4 × 2 tiles, read
+// over another photo of 2 × 1, passes its own check but names a layer and
+// tiles the photo does not have. Undo and Redo refuse the walk as a damaged session, with the photo, the position and the state as they
+// were, where the first action out of range used to stop the program.
+TEST_F(UndoQueue, AWalkThatDoesNotFitThePhotoIsRefusedAndChangesNothing)
+{
+    struct Walk {
+        const char* name;
+        bool undone;  // the step is undone before the session is written
+        std::function<void(UndoRedoQueue&)> take;
+    };
+    const Walk walks[] = {
+        {"Undo", false, [](UndoRedoQueue& queue) { queue.undo(); }},
+        {"Redo", true, [](UndoRedoQueue& queue) { queue.redo(); }},
+    };
+    for (const Walk& walk : walks) {
+        SCOPED_TRACE(walk.name);
+        m_split = loadPicture(noise(kWidth, kHeight, 7), kWidth, kHeight);
+        m_queue = std::make_unique<UndoRedoQueue>();
+        m_queue->start(&m_tool);
+        paintTile(6, 41);
+        m_tool.state.value = 4;
+        m_queue->commit(0, 0);
+        if (walk.undone)
+            m_queue->undo();
+        // The first queue stays, holding its files: only the layers can
+        // refuse the walk.
+        const std::string text = savedText(*m_queue);
+
+        loadPicture(noise(kWidth / 2, kHeight / 2, 9), kWidth / 2, kHeight / 2);
+        m_tool.state.value = walk.undone ? 0 : 4;
+        UndoRedoQueue loaded;
+        loaded.start(&m_tool);
+        load(text, loaded);
+        ASSERT_EQ(loaded.findDamage(), "") << "the records fit the layers the queue itself holds";
+        const std::vector<std::uint8_t> before = picture();
+        const int position = loaded.getPosition();
+        try {
+            walk.take(loaded);
+            ADD_FAILURE() << "the walk was taken";
+        } catch (const PEDamagedSessionError& error) {
+            EXPECT_NE(std::string(error.what()).find("a step names"), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(picture(), before) << "the photo is as it was";
+        EXPECT_EQ(loaded.getPosition(), position);
+        EXPECT_EQ(m_tool.state.value, walk.undone ? 0 : 4) << "the tool's state is as it was";
+    }
+}
+
 TEST_F(UndoQueue, AnActionOnALayerThatChangedItsIdStops)
 {
     gltest::useThreadsafeDeathTests();
@@ -574,6 +626,74 @@ TEST_P(GlobalHistory, EditsReshapesAndJumpsInAnyOrderPassTheSessionCheck)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GlobalHistory, ::testing::Range(1u, 13u));
+
+using Geometry = std::vector<std::pair<std::string, int>>;
+
+/// The tiled geometry of `split`, by the names the session gives it.
+Geometry geometryOf(const ImageSplit& split)
+{
+    return {
+        {"reserved_width", split.m_reserved_width}, {"reserved_height", split.m_reserved_height},
+        {"image_startx", split.m_image_startx},     {"image_starty", split.m_image_starty},
+        {"image_width", split.m_image_width},       {"image_height", split.m_image_height},
+        {"num_w", split.m_num_w},                   {"num_h", split.m_num_h},
+    };
+}
+
+/// Gives the tiled image that follows the `nth` (from 0) element `marker`
+/// of a session text the geometry `values`; answers whether there was one.
+bool giveGeometryAfter(std::string& text, const std::string& marker, int nth, const Geometry& values)
+{
+    size_t at = text.find(marker);
+    for (int i = 0; i < nth && at != std::string::npos; ++i)
+        at = text.find(marker, at + 1);
+    if (at == std::string::npos)
+        return false;
+    for (const auto& [key, value] : values) {
+        const size_t element = text.find("<" + key + " ", at);
+        if (element == std::string::npos)
+            return false;
+        const size_t start = text.find("value=\"", element) + 7;
+        text.replace(start, text.find('"', start) - start, std::to_string(value));
+    }
+    return true;
+}
+
+// A step is checked against the row it was made from, not against any
+// shape the history reached. Here the photo grows a column (row 2), the
+// history jumps back to the original and a layer is added (row 3), made
+// from the original. A session whose layer step names the grown grid as
+// the layers it left (a shape row 2 has, but not the original) names a
+// picture no row had, and is refused; the session as written passes.
+TEST_F(GlobalHistory, AStepThatLeftAnotherRowsShapeThanItsOwnIsRefused)
+{
+    const int original = apply("Original");
+    ASSERT_TRUE(m_editor->getLayer(0)->getImageSplit()->extendGrid(1, 0, 0, 0));
+    apply("grown");
+    const Geometry grown = geometryOf(*m_editor->getLayer(0)->getImageSplit());
+    m_queue->goToHistoryState(original);
+    PhotoEditorLayerArray& layers = *m_editor->getLayerArray();
+    layers.insertLayer(ImageSplitLayer::create(*layers.getLayer(0)->getImageSplit()), 1);
+    apply("layer");
+    ASSERT_EQ(m_queue->findDamage(), "");
+
+    const std::string text = savedText(*m_queue);
+    {
+        UndoRedoQueue sound;
+        sound.start(&m_tool);
+        load(text, sound);
+        EXPECT_EQ(sound.findDamage(), "") << "the program's own session";
+    }
+    std::string damaged = text;
+    // The second reshape's undo names the layers it left: the original's.
+    ASSERT_TRUE(giveGeometryAfter(damaged, "name=\"undo_action\" type=\"ReshapeAction\"", 1, grown));
+    UndoRedoQueue loaded;
+    loaded.start(&m_tool);
+    load(damaged, loaded);
+    EXPECT_EQ(loaded.findDamage(), "a step takes the layers back to a picture no row before it had");
+}
+
+
 
 }  // namespace
 }  // namespace editortest

@@ -244,10 +244,20 @@ void BrushesPhotoEditorTool::resetTool()
     m_undoQueue.takeSnapshot();
 }
 
-void BrushesPhotoEditorTool::detach(bool keepChanges)
+bool BrushesPhotoEditorTool::applyBeforeLeaving()
 {
     // The strokes live in the layer until they are applied: leaving with the
-    // changes kept (the Apply key, another tool) lays them into the photo.
+    // changes kept lays them into the photo first. A refused apply keeps
+    // them, and the tool.
+    if (m_state.has_changes)
+        applyChanges();
+    return !m_state.has_changes;
+}
+
+void BrushesPhotoEditorTool::detach(bool keepChanges)
+{
+    // Leaving with the changes kept has laid the strokes in already, unless
+    // the tool is left without being asked first.
     if (keepChanges && m_state.has_changes)
         applyChanges();
     if (!keepChanges)

@@ -58,6 +58,8 @@ public:
     bool canActivate(PhotoEditor* editor) override { return hasImageToEdit(editor); }
     bool attach(PhotoEditor* editor) override;
     void detach(bool keepChanges) override;
+    bool laysInChangesOnLeaving() const override { return true; }
+    bool applyBeforeLeaving() override;
     void onGLContextCreated() override;
     void undo(bool saveState) override;
     void redo(bool saveState) override;
