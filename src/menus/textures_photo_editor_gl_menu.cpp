@@ -16,6 +16,7 @@
 #include <cfloat>
 #include <iterator>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -72,6 +73,8 @@ constexpr const char* kFlipVertically = "Flip Vertically";
 constexpr const char* kRotateLeft = "Rotate Left";
 constexpr const char* kRotateRight = "Rotate Right";
 constexpr const char* kPanelTop = "Panel top";
+constexpr const char* kTextureNumber = "Texture N";
+constexpr const char* kMovingScaling = "Moving/Scaling1";
 constexpr const char* kSaturation = "Color Saturation";
 
 // The keys of the list's parameters that this menu writes itself.
@@ -80,6 +83,9 @@ constexpr const char* kFlipVerticalKey = "3";
 constexpr const char* kFlipHorizontalKey = "4";
 constexpr const char* kTurnsKey = "5";
 constexpr const char* kSaturationKey = "7";
+
+/// The shell's identifier of the movable texture's switch.
+constexpr double kMovingScalingClicked = 27;
 
 
 GLSliderButton* asSlider(GLSimpleElement* element) { return dynamic_cast<GLSliderButton*>(element); }
@@ -611,9 +617,34 @@ void TexturesPhotoEditorGLMenu::onMenuShown(int kind, bool opened)
     }
 }
 
+void TexturesPhotoEditorGLMenu::chooseTexture(int number, bool fromList)
+{
+    if (getSelectedItemIndex() < 0)
+        return;
+    // No control of the ring holds a texture number: "Textures" is the
+    // texture's strength and every slider keeps a share of its range. The
+    // shell's list shows the number, and is told when it did not choose it.
+    setParameterValue(kTextureNumberKey, static_cast<float>(number));
+    if (!fromList)
+        toolkitHostAction(A::KSetSelectedTextureRow, number, 0);
+    showAndCommit();
+}
+
+void TexturesPhotoEditorGLMenu::releaseMovingSwitch(GLSliderButton* control)
+{
+    control->setValue(0.0);
+    control->setState(0);
+    // The switch is a command here: its parameter follows the click.
+    setParameterValue(control->getText(), 0.0f);
+}
+
 void TexturesPhotoEditorGLMenu::onControlClicked(GLSimpleElement* element)
 {
     const std::string name = element->getName();
+    if (name != kTexturesControl && name != kMovingScaling)
+        if (GLMenu* parent = element->getParent())
+            if (GLSliderButton* moving = asSlider(parent->findElement(kMovingScaling)))
+                releaseMovingSwitch(moving);
     if (name != kColorControl && m_colorPanel && m_colorPanel->isOpened())
         m_colorPanel->close();
     if (name == kTexturesControl) {
@@ -634,6 +665,29 @@ void TexturesPhotoEditorGLMenu::onControlClicked(GLSimpleElement* element)
         setParameterValue(key, getParameterValue(key) != 0.0f ? 0.0f : 1.0f);
         showAndCommit();
         loadControlValues(false);
+    } else if (name == kPanelTop) {
+        if (GLMenu* parent = element->getParent())
+            parent->close();
+    } else if (name == kTextureNumber) {
+        GLMenu* parent = element->getParent();
+        if (parent && getSelectedItemIndex() >= 0)
+            chooseTexture(parent->indexOf(element), false);
+    } else if (name == kMovingScaling) {
+        if (GLSliderButton* moving = asSlider(element)) {
+            if (moving->getValueAt(0) == 1.0) {
+                releaseMovingSwitch(moving);
+                moving->setSelected(false);
+                moving->setHighlighted(false);
+                setSelectedElement(nullptr);
+                moving->notify(GLElementEvent::KTouchUp, 0, 0);
+            } else {
+                moving->setValue(1.0);
+                moving->setState(1);
+                setParameterValue(moving->getText(), 1.0f);
+            }
+            showAndCommit();
+        }
+        toolkitHostAction(A::KGLElementClicked, kMovingScalingClicked, 0);
     } else if (name == kRotateLeft || name == kRotateRight) {
         const int turns = static_cast<int>(getParameterValue(kTurnsKey) + 0.5f);
         setParameterValue(kTurnsKey, static_cast<float>((turns + (name == kRotateLeft ? 1 : 3)) % 4));
@@ -863,11 +917,11 @@ double TexturesPhotoEditorGLMenu::performAction(int actionId, double a, double b
         break;
     case A::KSelectTexture:
         if (getSelectedItemIndex() >= 0) {
-            setParameterValue(kTextureNumberKey, static_cast<float>(static_cast<int>(a)));
-            if (PhotoEditorToolGLMenuInterface* tool = getToolInterface()) {
-                tool->selectItem(getSelectedItemIndex());
-                tool->applyItem();
-            }
+            // The shell's list chose it: the tool shows and commits it even
+            // while the menu writes its own values.
+            const bool updating = std::exchange(m_updating, false);
+            chooseTexture(static_cast<int>(a), true);
+            m_updating = updating;
         }
         break;
     default:

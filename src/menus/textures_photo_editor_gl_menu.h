@@ -108,6 +108,12 @@ private:
     [[nodiscard]] GLMenuTab* controlsTab() const;
     /// The control of that name on the controls tab, or null.
     [[nodiscard]] GLSimpleElement* control(const std::string& name) const;
+    /// A texture of the category chosen by its number, in the shell's list
+    /// or on the ring: the item takes it, and unless the menu is writing its
+    /// own values the tool shows and commits it.
+    void chooseTexture(int number, bool fromList);
+    /// The movable texture's switch, turned off as a released button is.
+    void releaseMovingSwitch(GLSliderButton* control);
     [[nodiscard]] std::vector<ToolItemDescription>* partialApplyOptions() const;
     void selectItemByName(const std::string& name, bool animated);
     /// The panel of the mode in use, when a mask panel was the last one open

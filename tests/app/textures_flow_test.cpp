@@ -338,6 +338,14 @@ TEST_F(TexturesModePanel, TheRingBringsTheModesPanelBackAfterContinue)
     GLSimpleAditionalPanel* circle = menu()->panel(PartialApplyMenu::kCirclePanel);
     ASSERT_NE(circle, nullptr);
     EXPECT_FALSE(circle->isOpened()) << "the ring is closed";
+    PartialApplyMasks& masks = tool->masks();
+    EXPECT_TRUE(masks.controlsVisible()) << "the circle comes back with its rings shown";
+    support::saveTestPicture(m_harness, "textures-mode-panel-continued-rings.png");
+    m_harness.advance(4.0);
+    waitIdle();
+    ASSERT_NO_FATAL_FAILURE(expectControlsRoundTheirCentre("textures-mode-panel-continued-tapped.png"));
+    m_harness.advance(4.0);
+    waitIdle();
 
     tapPreferences();
     ASSERT_TRUE(menu()->getPreferences()->isOpened());

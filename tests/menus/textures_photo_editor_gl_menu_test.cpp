@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -490,4 +491,123 @@ TEST_F(TexturesMenu, TheComboBoxesOfAnItemKeepOneListOpen)
     second->openList();
     first->openList();
     EXPECT_FALSE(second->isOpen());
+}
+
+namespace {
+
+/// A click on a control of the ring, and what it leaves.
+struct HiddenControlClick {
+    const char* clicked;
+    float movableBefore;   ///< "18" and its switch before the click
+    float movableAfter;
+    bool toolCalled;       ///< the tool showed and committed the item
+    bool shellTold;        ///< the shell heard of the movable switch (149, 27)
+};
+
+class TexturesMenuHiddenControls : public TexturesMenu,
+                                   public ::testing::WithParamInterface<HiddenControlClick> {
+protected:
+    /// Item 2 with its hidden texture number and movable switch shown, as
+    /// a list that shows them has them.
+    void chooseWithHiddenControls()
+    {
+        ToolItemDescription& item = tool().list.items[2];
+        item.parameters.get("2").visible = true;
+        item.parameters.get("18").visible = true;
+        choose(2);
+        m_menu->getPreferences()->open();
+        run(0.4);
+    }
+    GLSliderButton* movingSwitch() { return dynamic_cast<GLSliderButton*>(control("Moving/Scaling1")); }
+    void setMovable(float value)
+    {
+        tool().list.items[2].parameters.get("18").value[0] = value;
+        movingSwitch()->setValue(value);
+        movingSwitch()->setState(static_cast<int>(value));
+    }
+};
+
+}  // namespace
+
+TEST_P(TexturesMenuHiddenControls, AClickTogglesOrReleasesTheMovableTexture)
+{
+    const HiddenControlClick& row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(chooseWithHiddenControls());
+    ASSERT_NE(movingSwitch(), nullptr);
+    setMovable(row.movableBefore);
+    const int applied = tool().applied;
+    m_host.sent.clear();
+    click(row.clicked);
+    EXPECT_EQ(tool().value(2, "18"), row.movableAfter);
+    EXPECT_EQ(movingSwitch()->getValueAt(0), static_cast<double>(row.movableAfter));
+    EXPECT_EQ(movingSwitch()->getState(), static_cast<int>(row.movableAfter));
+    if (row.toolCalled) {
+        EXPECT_GT(tool().applied, applied);
+    }
+    const auto told = m_host.of(A::KGLElementClicked);
+    const bool heard = std::any_of(told.begin(), told.end(), [](const Sent& s) { return s.a == 27 && s.b == 0; });
+    EXPECT_EQ(heard, row.shellTold);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TexturesMenuHiddenControls,
+    ::testing::Values(HiddenControlClick{"Moving/Scaling1", 1, 0, true, true},
+                      HiddenControlClick{"Moving/Scaling1", 0, 1, true, true},
+                      HiddenControlClick{"Flip Vertically", 1, 0, true, false},
+                      HiddenControlClick{"Lightness", 1, 0, false, false},
+                      HiddenControlClick{"Textures", 1, 1, false, false}),
+    [](const ::testing::TestParamInfo<HiddenControlClick>& info) {
+        std::string name = info.param.clicked;
+        name.erase(std::remove_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }),
+                   name.end());
+        return name + (info.param.movableBefore != 0 ? "On" : "Off");
+    });
+
+TEST_F(TexturesMenuHiddenControls, TheTextureNumberControlChoosesByItsPlaceAndTheShellsChoiceLeavesTheStrength)
+{
+    ASSERT_NO_FATAL_FAILURE(chooseWithHiddenControls());
+    GLSimpleElement* number = control("Texture N");
+    auto* strength = dynamic_cast<GLSliderButton*>(control("Textures"));
+    ASSERT_NE(number, nullptr);
+    ASSERT_NE(strength, nullptr);
+    const double strengthShown = strength->getValueAt(0);
+    const float strengthKept = tool().value(2, "1");
+
+    const int place = number->getParent()->indexOf(number);
+    ASSERT_GE(place, 0);
+    int applied = tool().applied;
+    m_host.sent.clear();
+    click("Texture N");
+    EXPECT_EQ(tool().value(2, "2"), static_cast<float>(place));
+    EXPECT_EQ(tool().selected.back(), 2);
+    EXPECT_EQ(tool().applied, applied + 1);
+    const auto rows = m_host.of(A::KSetSelectedTextureRow);
+    ASSERT_EQ(rows.size(), 1u) << "the shell's list shows the texture chosen on the ring";
+    EXPECT_EQ(rows.front().a, static_cast<double>(place));
+
+    applied = tool().applied;
+    m_host.sent.clear();
+    m_menu->performAction(static_cast<int>(A::KSelectTexture), 7.9, 0);
+    EXPECT_EQ(tool().value(2, "2"), 7.0f);
+    EXPECT_EQ(tool().applied, applied + 1);
+    EXPECT_EQ(m_host.count(A::KSetSelectedTextureRow), 0) << "the list chose it itself";
+    EXPECT_EQ(strength->getValueAt(0), strengthShown) << "the strength is no texture number";
+    EXPECT_EQ(tool().value(2, "1"), strengthKept);
+}
+
+TEST_F(TexturesMenu, APanelTopAmongTheControlsClosesItsMenu)
+{
+    ToolParameterDescription& top = tool().list.items[2].parameters.get("30");
+    top.caption = "Panel top";
+    top.type = KCheckbox;
+    choose(2);
+    m_menu->getPreferences()->open();
+    run(0.4);
+    ASSERT_TRUE(m_menu->getPreferences()->isOpened());
+    GLSimpleElement* element = control("Panel top");
+    ASSERT_NE(element, nullptr);
+    ASSERT_EQ(element->getParent(), m_menu->getPreferences());
+    click("Panel top");
+    run(0.4);
+    EXPECT_FALSE(m_menu->getPreferences()->isOpened());
 }
