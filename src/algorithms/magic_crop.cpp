@@ -46,6 +46,13 @@ constexpr std::array<std::array<int, 3>, 9> KDependencies = {{
     {0, 2, 4},     // 8 below-right
 }};
 
+/// The order in which searched regions are blended into the canvas. Blends
+/// of regions that touch mix their shared pixels in this order, so it is
+/// fixed; the regions above and beside the photo come before the one below,
+/// whose search is mostly the longest (ground has more texture than sky), so
+/// their blends run while it searches instead of after it.
+constexpr std::array<int, 9> KBlendOrder = {0, 1, 3, 4, 5, 6, 2, 7, 8};
+
 class CMagicCropImpl : public CMagicCropInterface {
 public:
     CMagicCropImpl(CImage* canvas, int imageX, int imageY, int imageW, int imageH, const Job& job)
@@ -247,7 +254,7 @@ private:
         }
     }
 
-    /// Records a finished search and blends in, in region order, every
+    /// Records a finished search and blends in, in `KBlendOrder`, every
     /// searched region whose turn has come. A blend reads the canvas that the
     /// blends before it wrote, so the one order keeps the result the same
     /// whichever worker finishes first; whoever finds the next region ready
@@ -264,18 +271,21 @@ private:
             int next;
             {
                 const std::lock_guard lock(m_lock);
-                next = m_blended;
-                if (next == KRegionCount || m_state[std::size_t(next)] != KSearched)
+                if (m_blended == KRegionCount)
+                    return;
+                next = KBlendOrder[std::size_t(m_blended)];
+                if (m_state[std::size_t(next)] != KSearched)
                     return;
             }
             m_completion->applyRegion(next, false);
             m_completion->saveDebugImage(next);
+            int blended;
             {
                 const std::lock_guard lock(m_lock);
-                m_blended = next + 1;
+                blended = ++m_blended;
             }
             m_changed.notify_all();
-            report(double(next) / KRegionCount);
+            report(double(blended - 1) / KRegionCount);
         }
     }
 
@@ -471,7 +481,7 @@ private:
     int m_searching = 0;     // searches running
     int m_idleHelpers = 0;   // helpers started that have not yet taken a region
     std::vector<std::thread> m_helpers;
-    int m_blended = 0;  // regions 0 .. m_blended - 1 are in the canvas
+    int m_blended = 0;  // the first m_blended regions of `KBlendOrder` are in the canvas
     std::mutex m_blendLock;
     double m_progress = 0;
 };

@@ -40,7 +40,7 @@ void CPatchTree::setCacheWindow(int x0, int y0, int w, int h)
     m_cacheY = y0;
     m_cacheW = std::max(w, 0);
     m_cacheH = std::max(h, 0);
-    m_cache.assign(std::size_t(m_cacheW) * m_cacheH, CacheEntry{});
+    m_cache = std::make_unique<CacheEntry[]>(std::size_t(m_cacheW) * m_cacheH);
 }
 
 void CPatchTree::searchOne(int node, int query, int origin, std::int64_t lower, int& best, int& bestPosition) const
@@ -99,7 +99,7 @@ void CPatchTree::searchThree(int node, int query, int origin, const int* feature
 int CPatchTree::nearest(int query, int origin, int, int* distance, algorithms::Random& random, Asker asker)
 {
     const int qx = algorithms::positionX(query) - m_cacheX, qy = algorithms::positionY(query) - m_cacheY;
-    const bool cached = !m_cache.empty() && qx >= 0 && qy >= 0 && qx < m_cacheW && qy < m_cacheH;
+    const bool cached = m_cache && qx >= 0 && qy >= 0 && qx < m_cacheW && qy < m_cacheH;
     if (!cached) {
         int best = KSearchBound, bestPosition = KNoPosition;
         searchOne(0, query, origin, 0, best, bestPosition);
@@ -111,15 +111,11 @@ int CPatchTree::nearest(int query, int origin, int, int* distance, algorithms::R
     constexpr std::uint32_t KAnyone = std::uint32_t(1) << 31;
     const std::uint32_t mark = asker.asks ? asker.asks : KAnyone;
     const std::size_t slot = std::size_t(qy) * m_cacheW + qx;
-    {
-        const std::lock_guard lock(m_cacheLock);
-        CacheEntry& entry = m_cache[slot];
-        if (entry.position[0] != KNoPosition) {
-            const bool askedBefore = (entry.askedBy & asker.sees) != 0;
-            entry.askedBy |= mark;
-            // The three best are the same whoever found them first.
-            return askedBefore ? entry.position[std::size_t(random.below(3))] : entry.position[0];
-        }
+    CacheEntry& entry = m_cache[slot];
+    if (entry.ready.load(std::memory_order_acquire)) {
+        const bool askedBefore = (entry.askedBy.fetch_or(mark, std::memory_order_relaxed) & asker.sees) != 0;
+        // The three best are the same whoever found them first.
+        return entry.position[askedBefore ? std::size_t(random.below(3)) : 0].load(std::memory_order_relaxed);
     }
     Best best;
     std::vector<int> features(std::size_t(std::max(m_comparator->featureCount(), 0)));
@@ -134,9 +130,11 @@ int CPatchTree::nearest(int query, int origin, int, int* distance, algorithms::R
             best.distance[std::size_t(k)] = best.distance[0];
         }
     if (best.position[0] != KNoPosition) {
-        const std::lock_guard lock(m_cacheLock);
-        m_cache[slot].position = best.position;
-        m_cache[slot].askedBy |= mark;
+        // Two searches that missed at once store the same answer.
+        for (std::size_t k = 0; k < 3; ++k)
+            entry.position[k].store(best.position[k], std::memory_order_relaxed);
+        entry.askedBy.fetch_or(mark, std::memory_order_relaxed);
+        entry.ready.store(true, std::memory_order_release);
     }
     if (distance)
         *distance = best.distance[0];

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
-#include <mutex>
+#include <memory>
 #include <vector>
 
 #include "algorithms/algorithm_job.h"
@@ -22,7 +23,7 @@ struct PatchTreeAsker {
 /// answering best-match queries under the comparator's distance. Queries
 /// inside the cache window remember their three best matches and answer one
 /// of them at random afterwards. Insertion is for one thread; `nearest` may be
-/// called from several threads at once (the cache has its own lock).
+/// called from several threads at once (the cache needs no lock).
 class CPatchTree {
 public:
     CPatchTree(int capacity, int rootCount, const IPatchComparator* comparator);
@@ -67,10 +68,14 @@ private:
     int m_capacity;
     Tree m_tree;
     int m_cacheX = 0, m_cacheY = 0, m_cacheW = 0, m_cacheH = 0;
+    /// Filled at most once in effect: whoever fills it writes the same three
+    /// positions, and `ready` publishes them. No lock: searches that run at
+    /// the same time ask it at every step, and on a busy machine a waiter
+    /// behind a lock whose holder lost its processor waits for that holder.
     struct CacheEntry {
-        std::array<int, 3> position{0, 0, 0};
-        std::uint32_t askedBy = 0;
+        std::array<std::atomic<int>, 3> position{};
+        std::atomic<std::uint32_t> askedBy{0};
+        std::atomic<bool> ready{false};
     };
-    std::vector<CacheEntry> m_cache;
-    std::mutex m_cacheLock;
+    std::unique_ptr<CacheEntry[]> m_cache;
 };

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -93,52 +94,63 @@ void parallelFor(std::size_t first, std::size_t last, std::size_t grain,
         return;
     }
 
+    // Helpers share the loop's state with the caller; one that is taken off
+    // the queue after every range is claimed only looks at it and leaves. The
+    // caller waits for the ranges, not for its helpers: on a busy machine a
+    // queued helper may get a thread long after the work is done, and
+    // another loop's helpers may hold every worker meanwhile.
     struct Shared {
+        const std::function<void(std::size_t, std::size_t)>* body = nullptr;
+        std::size_t first = 0, last = 0, step = 0, chunks = 0;
         std::atomic<std::size_t> next{0};
         std::mutex mutex;
         std::condition_variable done;
-        std::size_t running = 0;
+        std::size_t finished = 0;  // ranges run to their end, guarded by `mutex`
         std::exception_ptr error;
-    } shared;
+    };
+    const auto shared = std::make_shared<Shared>();
+    shared->body = &body;
+    shared->first = first;
+    shared->last = last;
+    shared->step = (count + chunks - 1) / chunks;
+    shared->chunks = chunks;
 
-    const std::size_t step = (count + chunks - 1) / chunks;
-    auto work = [&] {
+    // Only a range claimed below `chunks` reads the body, and the caller does
+    // not return before every such range has finished.
+    auto work = [](Shared& s) {
         const bool outer = t_insideBody;
         t_insideBody = true;
         for (;;) {
-            const std::size_t index = shared.next.fetch_add(1);
-            if (index >= chunks)
+            const std::size_t index = s.next.fetch_add(1);
+            if (index >= s.chunks)
                 break;
-            const std::size_t b = first + index * step;
-            const std::size_t e = std::min(last, b + step);
-            if (b >= e)
-                continue;
-            try {
-                body(b, e);
-            } catch (...) {
-                const std::lock_guard lock(shared.mutex);
-                if (!shared.error)
-                    shared.error = std::current_exception();
+            const std::size_t b = s.first + index * s.step;
+            const std::size_t e = std::min(s.last, b + s.step);
+            std::exception_ptr error;
+            if (b < e) {
+                try {
+                    (*s.body)(b, e);
+                } catch (...) {
+                    error = std::current_exception();
+                }
             }
+            const std::lock_guard lock(s.mutex);
+            if (error && !s.error)
+                s.error = error;
+            if (++s.finished == s.chunks)
+                s.done.notify_all();
         }
         t_insideBody = outer;
     };
 
     const std::size_t helpers = std::min(chunks - 1, parallelism() - 1);
-    shared.running = helpers;
-    for (std::size_t i = 0; i < helpers; ++i) {
-        pool().post([&] {
-            work();
-            const std::lock_guard lock(shared.mutex);
-            if (--shared.running == 0)
-                shared.done.notify_all();
-        });
-    }
-    work();
-    std::unique_lock lock(shared.mutex);
-    shared.done.wait(lock, [&] { return shared.running == 0; });
-    if (shared.error)
-        std::rethrow_exception(shared.error);
+    for (std::size_t i = 0; i < helpers; ++i)
+        pool().post([shared, work] { work(*shared); });
+    work(*shared);
+    std::unique_lock lock(shared->mutex);
+    shared->done.wait(lock, [&] { return shared->finished == shared->chunks; });
+    if (shared->error)
+        std::rethrow_exception(shared->error);
 }
 
 }  // namespace base
