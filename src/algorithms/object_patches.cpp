@@ -19,6 +19,9 @@ constexpr std::uint32_t KColourSeen = 3;  // fewer on one side is one-sided
 constexpr int KBlockLimit = 20;        // a like patch's block means differ by this much a value at most
 constexpr int KOpening = 2;            // one-sided streaks narrower than 2 × 2 + 1 pixels drop out
 constexpr int KObjectSide = 3 * KPatchSide;  // the least width and height of an object
+constexpr int KBlockValues = 27;       // a patch's 3 × 3 block means, RGB
+constexpr int KThinReach = 20;         // thin parts hanging on an object reach this far from it
+constexpr int KObjectGrowth = 3;       // an object's patches take in those this close to them
 
 // The patches whose 7 × 7 pixels all lie in the picture, within `margin` of the grid box.
 struct Zone {
@@ -95,6 +98,56 @@ std::vector<std::uint8_t> boundedPieces(const std::vector<std::uint8_t>& flags, 
     return kept;
 }
 
+// Adds to `objects` the thin one-sided parts that the opening dropped and
+// that hang on an object (a strap, a stick, a hand held out), reached
+// through such parts only and within `reach` pixels of the object.
+void addThinParts(std::vector<std::uint8_t>& objects, const std::vector<std::uint8_t>& oneSided,
+                  const std::vector<std::uint8_t>& openedFlags, int W, int H, int reach)
+{
+    std::vector<std::size_t> front, next;
+    for (std::size_t p = 0; p < objects.size(); ++p)
+        if (objects[p])
+            front.push_back(p);
+    for (int step = 0; step < reach && !front.empty(); ++step) {
+        next.clear();
+        for (const std::size_t p : front) {
+            const int x = int(p % W), y = int(p / W);
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int u = x + dx, v = y + dy;
+                    if (u < 0 || v < 0 || u >= W || v >= H)
+                        continue;
+                    const std::size_t q = std::size_t(v) * W + u;
+                    if (!objects[q] && oneSided[q] && !openedFlags[q]) {
+                        objects[q] = 1;
+                        next.push_back(q);
+                    }
+                }
+        }
+        front.swap(next);
+    }
+}
+
+// `flags` grown by a (2r + 1)-square, separably.
+std::vector<std::uint8_t> grown(const std::vector<std::uint8_t>& flags, int W, int H, int r)
+{
+    auto pass = [&](const std::vector<std::uint8_t>& a, bool horizontal) {
+        std::vector<std::uint8_t> b(a.size(), 0);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                if (!a[std::size_t(y) * W + x])
+                    continue;
+                for (int k = -r; k <= r; ++k) {
+                    const int u = horizontal ? x + k : x, v = horizontal ? y : y + k;
+                    if (u >= 0 && v >= 0 && u < W && v < H)
+                        b[std::size_t(v) * W + u] = 1;
+                }
+            }
+        return b;
+    };
+    return pass(pass(flags, true), false);
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> oneSidedColours(const CImage& work, const KnownAreaTable& known, int x0, int y0, int x1,
@@ -161,16 +214,15 @@ std::vector<std::uint8_t> objectPatches(const CImage& work, const KnownAreaTable
         return oneSided;
 
     // Each patch as the means of a 3 × 3 split of it (2, 3 and 2 pixels a side), RGB.
-    constexpr int kValues = 27;
     constexpr std::array<int, 4> kSplit = {0, 2, 5, 7};
-    std::vector<std::int16_t> means(std::size_t(W) * H * kValues, 0);
+    std::vector<std::uint8_t> means(std::size_t(W) * H * KBlockValues, 0);
     std::vector<std::uint8_t> has(std::size_t(W) * H, 0);
     for (int y = z.y0; y <= z.y1; ++y)
         for (int x = z.x0; x <= z.x1; ++x) {
             if (!known.allKnown(x, y, KPatchSide, KPatchSide))
                 continue;
             has[std::size_t(y) * W + x] = 1;
-            std::int16_t* d = &means[(std::size_t(y) * W + x) * kValues];
+            std::uint8_t* d = &means[(std::size_t(y) * W + x) * KBlockValues];
             for (std::size_t a = 0; a < 3; ++a)
                 for (std::size_t b = 0; b < 3; ++b) {
                     std::array<int, 3> sum{};
@@ -182,23 +234,23 @@ std::vector<std::uint8_t> objectPatches(const CImage& work, const KnownAreaTable
                                 sum[c] += p[c];
                         }
                     for (std::size_t c = 0; c < 3; ++c)
-                        d[(a * 3 + b) * 3 + c] = std::int16_t(sum[c] / n);
+                        d[(a * 3 + b) * 3 + c] = std::uint8_t(sum[c] / n);
                 }
         }
 
-    const std::int64_t limit = std::int64_t(KBlockLimit) * KBlockLimit * kValues;
+    const std::int64_t limit = std::int64_t(KBlockLimit) * KBlockLimit * KBlockValues;
     const int centre = KPatchSide / 2;
     auto likeOnSide = [&](int x, int y, bool leftSide) {
-        const std::int16_t* d = &means[(std::size_t(y) * W + x) * kValues];
+        const std::uint8_t* d = &means[(std::size_t(y) * W + x) * KBlockValues];
         const int from = leftSide ? z.x0 : x1 - centre + 1, to = leftSide ? x0 - centre - 1 : z.x1;
         for (int v = std::max(y - KSideRows, z.y0); v <= std::min(y + KSideRows, z.y1); ++v)
             for (int u = from; u <= to; ++u) {
                 if (!has[std::size_t(v) * W + u])
                     continue;
-                const std::int16_t* e = &means[(std::size_t(v) * W + u) * kValues];
+                const std::uint8_t* e = &means[(std::size_t(v) * W + u) * KBlockValues];
                 std::int64_t sum = 0;
-                for (int k = 0; k < kValues && sum <= limit; ++k)
-                    sum += (d[k] - e[k]) * (d[k] - e[k]);
+                for (int k = 0; k < KBlockValues && sum <= limit; ++k)
+                    sum += (int(d[k]) - int(e[k])) * (int(d[k]) - int(e[k]));
                 if (sum <= limit)
                     return true;
             }
@@ -210,7 +262,24 @@ std::vector<std::uint8_t> objectPatches(const CImage& work, const KnownAreaTable
                 if (has[std::size_t(y) * W + x])
                     oneSided[std::size_t(y) * W + x] = !likeOnSide(x, y, true) || !likeOnSide(x, y, false) ? 1 : 0;
     });
-    return boundedPieces(opened(oneSided, W, H, KOpening), W, H, x1 - x0, y1 - y0);
+    const std::vector<std::uint8_t> openedFlags = opened(oneSided, W, H, KOpening);
+    std::vector<std::uint8_t> objects = boundedPieces(openedFlags, W, H, x1 - x0, y1 - y0);
+    addThinParts(objects, oneSided, openedFlags, W, H, KThinReach);
+    return grown(objects, W, H, KObjectGrowth);
+}
+
+std::size_t objectPatchesWorkBytes(int width, int height)
+{
+    const std::size_t pixels = std::size_t(std::max(width, 0)) * std::size_t(std::max(height, 0));
+    // Kept: the one-sided colours and the objects. While `oneSidedColours`
+    // runs: its colour bins. While `objectPatches` runs, at its peak: the
+    // means, which patches are known, the one-sided flags, the opening's four
+    // passes (the last is the opened flags), the walk's seen flags and, at
+    // worst, every pixel in two of the walks' lists.
+    const std::size_t kept = 2;
+    const std::size_t colours = sizeof(std::int16_t);
+    const std::size_t objects = KBlockValues + 1 + 1 + 4 + 1 + 2 * sizeof(std::size_t);
+    return pixels * (kept + std::max(colours, objects));
 }
 
 }  // namespace algorithms

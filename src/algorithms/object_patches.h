@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -33,8 +34,16 @@ std::vector<std::uint8_t> oneSidedColours(const CImage& work, const KnownAreaTab
 /// joined into connected pieces; a piece is an object when it is at least
 /// three patches wide and high, and no wider and no higher than the grid box.
 /// A longer piece is a boundary between two kinds of ground that runs past
-/// the hole, and is left to the fill.
+/// the hole, and is left to the fill. An object then takes in the thin
+/// one-sided streaks that hang on it (a strap, a stick), up to twenty pixels
+/// out, and the patches within three pixels of it, which hold its edge and
+/// what hangs at its side even where they look like the ground.
 std::vector<std::uint8_t> objectPatches(const CImage& work, const KnownAreaTable& known, int x0, int y0, int x1, int y1,
                                         int margin);
+
+/// The most bytes the two maps above take at once for a work image of
+/// `width` × `height`, the maps kept and their working data together (27
+/// block means a pixel, the openings and the piece walks).
+std::size_t objectPatchesWorkBytes(int width, int height);
 
 }  // namespace algorithms

@@ -566,7 +566,9 @@ RemovalResult retouchImage(CImage& region, int refWidth, int refHeight, const Jo
     if (region.width() <= 0 || region.height() <= 0 || !region.pixels())
         return RemovalResult::KNothingToFill;
     const int s = removalScale(region.width(), region.height(), refWidth, refHeight);
-    const std::size_t workBytes = std::size_t((region.width() + s - 1) / s) * std::size_t((region.height() + s - 1) / s) * 4;
+    const int workWidth = (region.width() + s - 1) / s, workHeight = (region.height() + s - 1) / s;
+    const std::size_t workBytes =
+        std::size_t(workWidth) * std::size_t(workHeight) * 4 + objectPatchesWorkBytes(workWidth, workHeight);
     if (workBytes > workLimit)
         throw std::bad_alloc();
     const std::unique_ptr<CImage> work = region.downscale(s, false, job);

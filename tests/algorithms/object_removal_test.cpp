@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <new>
 #include <utility>
 
+#include "algorithms/known_area_table.h"
+#include "algorithms/object_patches.h"
 #include "algorithms/object_removal.h"
 #include "scenes.h"
 
@@ -146,6 +149,40 @@ TEST(ObjectRemoval, AnObjectBesideTheHoleIsNotCopiedIntoIt)
     }
 }
 
+// A stone beside the hole with a strap hanging from it (a dark line two
+// pixels wide, on ground that looks alike on both sides): the strap is too
+// thin to be an object of its own and the patches along it are only here and
+// there unlike the other side, but it hangs on the stone, so the patches that
+// hold it are no sources either. Patches away from the two stay sources.
+TEST(ObjectRemoval, AStrapHangingFromAnObjectBesideTheHoleIsPartOfIt)
+{
+    constexpr int W = 160, H = 120;
+    constexpr int KStrapX = 50, KStrapTop = 71, KStrapBottom = 92;
+    for (std::uint32_t seed : {1u, 2u, 3u}) {
+        Scene truth = scenes::makeScene(W, H, 0, 70 + seed);
+        paintMaterial(truth, 30, 40, 62, 70, KStone, seed);
+        paintMaterial(truth, KStrapX, KStrapTop, KStrapX + 1, KStrapBottom, {35, 35, 45}, seed);
+        const Scene marked = scenes::withObject(truth, scenes::rectMask(truth, 70, 30, 129, 99), KSelected);
+        const CImage work(const_cast<std::uint8_t*>(marked.pixels.data()), W, H, false);
+        const algorithms::KnownAreaTable known(W, H, [&](int x, int y) { return work.alpha(x, y) > 250; });
+        const std::vector<std::uint8_t> objects = algorithms::objectPatches(work, known, 63, 23, 135, 103, 100);
+        int onStrap = 0, strapFlagged = 0, farFlagged = 0;
+        for (int y = 0; y + 7 <= H; ++y)
+            for (int x = 0; x + 7 <= 63; ++x) {
+                if (!known.allKnown(x, y, 7, 7))
+                    continue;
+                const bool holdsStrap = x <= KStrapX + 1 && x + 6 >= KStrapX && y <= KStrapBottom && y + 6 >= KStrapTop;
+                const bool near = x + 6 >= 30 - 8 && x <= 62 + 8 && y + 6 >= 40 - 8 && y <= KStrapBottom + 8;
+                const bool flagged = objects[std::size_t(y) * W + x] != 0;
+                onStrap += holdsStrap;
+                strapFlagged += holdsStrap && flagged;
+                farFlagged += !near && flagged;
+            }
+        EXPECT_GE(double(strapFlagged) / onStrap, 0.85) << "seed " << seed;
+        EXPECT_EQ(farFlagged, 0) << "seed " << seed;
+    }
+}
+
 // Ground that changes across the hole (brown on its left, grey gravel on its
 // right, both far beyond it) is found on one side only as well, but it is no
 // object: each side's ground is continued into the hole's half next to it.
@@ -244,6 +281,31 @@ TEST(ObjectRemoval, ACancelBeforeTheSearchLeavesTheRegionAndOneDuringItIsNotSeen
         } else {
             EXPECT_EQ(outcome, RemovalResult::KFilled);
             EXPECT_LT(scenes::objectShare(marked, hole), 0.005);
+        }
+    }
+}
+
+// The work limit holds what the removal keeps per work pixel before it
+// searches: the reduced copy and the maps of what stands beside the hole,
+// whose block means alone take several times the copy.
+TEST(ObjectRemoval, TheWorkLimitCountsTheMapsOfWhatStandsBesideTheHole)
+{
+    const Scene truth = scenes::makeScene(240, 160, 80, 3);
+    const Mask hole = scenes::discMask(truth, 120, 80, 24);
+    const int s = algorithms::removalScale(truth.width, truth.height, truth.width, truth.height);
+    const int W = (truth.width + s - 1) / s, H = (truth.height + s - 1) / s;
+    const std::size_t copyBytes = std::size_t(W) * H * 4;
+    const std::size_t needed = copyBytes + algorithms::objectPatchesWorkBytes(W, H);
+    ASSERT_GT(algorithms::objectPatchesWorkBytes(W, H), 8 * copyBytes);
+    for (const std::size_t limit : {copyBytes, needed - 1, needed}) {
+        Scene marked = scenes::withObject(truth, hole, KSelected);
+        const Scene before = marked;
+        CImage image(marked.pixels.data(), marked.width, marked.height, false);
+        if (limit < needed) {
+            EXPECT_THROW((void)retouchImage(image, truth.width, truth.height, {}, limit), std::bad_alloc) << limit;
+            EXPECT_EQ(marked.pixels, before.pixels) << limit;
+        } else {
+            EXPECT_EQ(retouchImage(image, truth.width, truth.height, {}, limit), RemovalResult::KFilled);
         }
     }
 }

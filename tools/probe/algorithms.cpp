@@ -116,8 +116,16 @@ int savePicture(const QImage& image, const char* path)
 
 int removeCommand(std::span<char*> args)
 {
-    if (args.size() != 3)
-        return probe::refuse("usage: remove IN MASK OUT");
+    if (args.size() != 3 && args.size() != 4)
+        return probe::refuse("usage: remove IN MASK OUT [SEED]");
+    algorithms::Job job;
+    if (args.size() == 4) {
+        char* end = nullptr;
+        const unsigned long seed = std::strtoul(args[3], &end, 10);
+        if (end == args[3] || *end != '\0' || seed > 0xFFFFFFFFul)
+            return probe::refuse("the seed is a number from 0 to 4294967295");
+        job.seed = std::uint32_t(seed);
+    }
     std::string error;
     auto inputs = readPictureAndMask(args[0], args[1], error);
     if (!inputs)
@@ -126,7 +134,7 @@ int removeCommand(std::span<char*> args)
     const base::IntRect region = algorithms::removalRegion(inputs->box, {picture.width(), picture.height()});
     std::vector<std::uint8_t> buffer = readRegion(picture, inputs->white, region);
     CImage image(buffer.data(), region.width, region.height, false);
-    const RemovalResult result = retouchImage(image, picture.width(), picture.height());
+    const RemovalResult result = retouchImage(image, picture.width(), picture.height(), job);
     if (result == RemovalResult::KNoSource)
         return probe::refuse("there is nothing around the area to fill it from");
     for (int y = 0; y < region.height; ++y) {
@@ -232,7 +240,7 @@ int extendCommand(std::span<char*> args)
 }
 
 const probe::Registration g_extend("extend", "IN MARGIN OUT", extendCommand);
-const probe::Registration g_remove("remove", "IN MASK OUT", removeCommand);
+const probe::Registration g_remove("remove", "IN MASK OUT [SEED]", removeCommand);
 const probe::Registration g_refine("refine", "IN MASK OUT", refineCommand);
 
 }  // namespace
