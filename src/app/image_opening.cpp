@@ -65,6 +65,7 @@ browse::ImagePickerServices ImageOpening::pickerServices()
     services.editor = [this] { return m_controller.editor(); };
     services.host = m_controller.userInterface();
     services.stopAnimation = [this] { m_controller.stopAnimation(); };
+    services.freeDiskSpace = [this] { return m_controller.modalMessages().freeDiskSpace(); };
     services.runInBackground = [this](std::function<void()> work, std::function<void(bool)> then) {
         m_controller.backgroundTasks().runTask(std::move(work), std::move(then));
     };
@@ -342,12 +343,9 @@ bool ImageOpening::openImageFromURL(const std::filesystem::path& path)
     UsageStatsManager::logEvent("Opened_Image",
                                 browse::openedImageParams("Another App", provider->originalSize(), provider->extension()));
     m_busy = true;
-    browse::prepareProviderForOpening(provider, m_controller.editor(), [this, provider](bool ok) {
+    const auto freeDiskSpace = [this] { return m_controller.modalMessages().freeDiskSpace(); };
+    browse::prepareProviderForOpening(provider, m_controller.editor(), freeDiskSpace, [this, provider](bool ok) {
         if (!ok) {
-            // Refused for want of room: the user has read that, which is
-            // also what the refused writes of the session would say.
-            if (provider->failedForDiskSpace())
-                (void)UndoDataManager::instance().takeDiskFailureToTell();
             m_busy = false;
             m_wasHandledOuterImage = false;
             m_openingReports.reset();

@@ -26,6 +26,8 @@ struct ImagePickerServices {
     /// Keeps the undo copies of the tiles.
     PhotoEditorUserInterface* host = nullptr;
     std::function<void()> stopAnimation;
+    /// Free bytes of the disk the tiles go to; the system's answer when unset.
+    std::function<std::uint64_t()> freeDiskSpace;
     /// Runs `work` on an owned worker, then `then` on the main thread with
     /// whether the work ran to its end.
     std::function<void(std::function<void()> work, std::function<void(bool finished)> then)> runInBackground;

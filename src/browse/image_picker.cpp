@@ -91,7 +91,7 @@ std::vector<std::string> acceptedPatterns()
 }  // namespace
 
 void prepareProviderForOpening(const std::shared_ptr<ImageProvider>& provider, PhotoEditor* editor,
-                               std::function<void(bool)> done)
+                               const std::function<std::uint64_t()>& freeDiskSpace, std::function<void(bool)> done)
 {
     const Settings& settings = Settings::sharedSettings();
     base::IntSize canvas;
@@ -100,10 +100,19 @@ void prepareProviderForOpening(const std::shared_ptr<ImageProvider>& provider, P
     provider->optimizeForMemory(settings.maxImageSizeInMegapixelsSupported(), canvas,
                                 SysInfo::sharedInfo().getAvailableMemory());
 
-    auto open = [provider, done](base::Size size) {
+    auto open = [provider, done, freeDiskSpace](base::Size size) {
         provider->setSelectedSize(size);
-        if (!provider->isEnoughFreeSpaceOnDisk(SysInfo::sharedInfo().getFreeDiskspace())) {
-            showError(localized(provider->errorString()), [done] { done(false); });
+        const std::uint64_t free = freeDiskSpace ? freeDiskSpace() : SysInfo::sharedInfo().getFreeDiskspace();
+        if (!provider->isEnoughFreeSpaceOnDisk(free)) {
+            showError(localized(provider->errorString()), [done] {
+                // What the photo had begun writing (its camera data's copy)
+                // met the same full disk: once those writes have been tried,
+                // the free-space message stands for them too.
+                UndoDataManager& store = UndoDataManager::instance();
+                store.flushCache();
+                (void)store.takeDiskFailureToTell();
+                done(false);
+            });
             return;
         }
         done(true);
@@ -355,7 +364,8 @@ void ImagePicker::loadReceivedImage(std::shared_ptr<ImageProvider> provider)
     m_loading = true;
     m_delegate->onImagePickerShallLoadNewImage();
     std::weak_ptr<ImagePicker> weak = weak_from_this();
-    prepareProviderForOpening(m_imageProvider, m_services.editor ? m_services.editor() : nullptr, [weak](bool ok) {
+    prepareProviderForOpening(m_imageProvider, m_services.editor ? m_services.editor() : nullptr,
+                              m_services.freeDiskSpace, [weak](bool ok) {
         const std::shared_ptr<ImagePicker> picker = weak.lock();
         if (!picker)
             return;

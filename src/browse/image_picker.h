@@ -169,9 +169,12 @@ settings::UsageParams openedImageParams(const std::string& source, base::Size si
 /// Settles the working size of `provider` before it opens, as every road
 /// does: fits it to the memory or the megapixel option, lets the user choose
 /// the resolution unless the highest is always taken, and checks that the
-/// tiles fit on the disk. `done` runs with true when the photo may load, or
-/// with false after the user was shown why not. Main thread.
+/// tiles fit on the disk (its free bytes read with `freeDiskSpace`, the
+/// system's when unset). `done` runs with true when the photo may load, or
+/// with false after the user was shown why not: a disk too full for the
+/// tiles is then the one message, also of the undo data it refused meanwhile.
+/// Main thread.
 void prepareProviderForOpening(const std::shared_ptr<ImageProvider>& provider, PhotoEditor* editor,
-                               std::function<void(bool)> done);
+                               const std::function<std::uint64_t()>& freeDiskSpace, std::function<void(bool)> done);
 
 }  // namespace browse

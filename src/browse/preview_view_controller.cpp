@@ -8,6 +8,7 @@
 #include "imageio/image_loader.h"
 #include "imageio/image_provider.h"
 #include "opengl/photoeditor/photo_editor.h"
+#include "opengl/photoeditor/undo_data_store.h"
 #include "platform/localization.h"
 #include "platform/run_loop.h"
 #include "platform/ui/navigation_controller.h"
@@ -434,6 +435,9 @@ void PreviewViewController::resumeInteractions()
 
 void PreviewViewController::createImageProvider()
 {
+    // The photo writes its first undo data as it is read: a full disk that
+    // refuses them is told once, by the road's own message.
+    m_loadingReports.emplace(UndoDataManager::instance());
     m_delegate->onShallLoadNewImage();
     std::shared_ptr<ImageProvider> provider = getImageProvider();
     if (!provider) {
@@ -445,7 +449,7 @@ void PreviewViewController::createImageProvider()
     provider->setOpenMode(m_delegate->imageOpenMode());
     m_imageProvider = provider;
     const ImagePickerServices& services = m_delegate->loadingServices();
-    prepareProviderForOpening(provider, services.editor ? services.editor() : nullptr,
+    prepareProviderForOpening(provider, services.editor ? services.editor() : nullptr, services.freeDiskSpace,
                               [alive = std::weak_ptr<bool>(m_alive), this, provider](bool ok) {
                                   if (!alive.lock())
                                       return;
@@ -491,6 +495,7 @@ void PreviewViewController::startLoading(const std::shared_ptr<ImageProvider>& p
             loadingImageFailed(provider.get());
             return;
         }
+        m_loadingReports.reset();
         m_delegate->selectedImagesWithArray({provider});
     });
 }
@@ -502,6 +507,10 @@ void PreviewViewController::loadingImageFailed(const ImageProvider* provider)
         m_progressView.reset();
     }
     m_isLoadingImage = false;
+    // A disk too full for the tiles' copies is said as such, and that
+    // message is the one the user reads of the refused writes.
+    if (provider && provider->failedForDiskSpace())
+        (void)UndoDataManager::instance().takeDiskFailureToTell();
     // A file refused for a known reason says it in the user's words; the
     // rest keep the grid's own words.
     const bool known = provider && (provider->refusal() != OpenRefusal::KUnknown || provider->failedForDiskSpace());
@@ -516,6 +525,7 @@ void PreviewViewController::loadingImageFailed(const ImageProvider* provider)
 
 void PreviewViewController::returnToIdle()
 {
+    m_loadingReports.reset();
     if (m_progressView) {
         m_progressView->removeFromSuperview();
         m_progressView.reset();

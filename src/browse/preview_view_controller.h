@@ -3,6 +3,7 @@
 #include "browse/browse_header.h"
 #include "browse/browse_delegates.h"
 #include "browse/preview_image.h"
+#include "opengl/photoeditor/undo_data_store.h"
 #include "platform/photo_library.h"
 #include "platform/run_loop.h"
 #include "platform/ui/table_view.h"
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ImageProvider;
@@ -141,6 +143,8 @@ protected:
     bool m_isImagePicked = false;
     bool m_isSelected = false;
     bool m_isLoadingImage = false;
+    /// Held from the chosen photo's first read to the end of its loading.
+    std::optional<UndoDataManager::HeldFailureReports> m_loadingReports;
     bool m_placed = false;
     bool m_orientationIsPortrait = false;
     /// Across a turn (or a new count a row): the photo that leads the list

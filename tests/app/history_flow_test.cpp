@@ -180,6 +180,8 @@ void paintStep(PhotoEditor& editor, std::uint8_t level)
 struct TwoPaintedSteps {
     std::vector<std::uint8_t> chosen;
     std::vector<std::uint8_t> latest;
+    /// The newest undo file before the first step.
+    int startFile = 0;
     int firstFile = 0;
     int latestFile = 0;
 };
@@ -188,6 +190,7 @@ void launchWithTwoPaintedSteps(support::AppRun& run, const std::filesystem::path
 {
     ASSERT_NO_FATAL_FAILURE(run.launch(samples / "photos" / "river_boats.jpg"));
     PhotoEditor& editor = *run.controller().editor();
+    steps.startFile = UndoDataManager::instance().getLastFileNumber();
     paintStep(editor, 40);
     steps.chosen = corner();
     steps.firstFile = UndoDataManager::instance().getLastFileNumber();
@@ -611,5 +614,92 @@ TEST(HistoryFlow, AJumpToAStepThatCannotBeReadLeavesThePhotoAndTheHistoryAsTheyW
         left->dismissWithButton(0);
     run.delegate().applicationWillTerminate();
 }
+
+// The files of the step before the newest are gone (a damaged session, a
+// sweep). On the desktop Undo is the jump to the row before, so neither can
+// reach it: whichever the user tries, the message says the step could not be
+// restored, the photo stays at the newest step, and Undo goes dark, so that
+// Ctrl+Z asks for nothing more. A step made after it can be undone again.
+class AStepBackWhoseFilesAreGone : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(AStepBackWhoseFilesAreGone, IsOfferedNoMoreByUndo)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    support::AppRun run;
+    TwoPaintedSteps steps;
+    ASSERT_NO_FATAL_FAILURE(launchWithTwoPaintedSteps(run, samples, steps));
+    platform::Harness& harness = run.harness();
+    app::MainViewController& controller = run.controller();
+    PhotoEditor& editor = *controller.editor();
+    // The desktop sets the strip's buttons as it does after a step of its own.
+    const auto stepsMade = [&] {
+        {
+            const GLLock::Scope gl;
+            PhotoEditorImpl::sharedInstance()->getCurrentTool()->updateUndoRedoState();
+        }
+        controller.history().refreshHistory();
+        harness.advance(0.2);
+    };
+    stepsMade();
+    app::HistoryMenuViewController* panel = controller.canvasControls().historyPanel();
+    harness.tap(centreOf(panel->historyButton()));
+    harness.advance(0.5);
+    ASSERT_TRUE(panel->isHistoryExpanded());
+    ASSERT_EQ(panel->selectedRow(), 2);
+    ASSERT_TRUE(panel->undoButton().isEnabled());
+
+    UndoDataManager::instance().flushCache();
+    const fs::path session = *UndoDataManager::instance().getSessionDirectory();
+    int removed = 0;
+    for (int file = steps.startFile + 1; file <= steps.firstFile; ++file)
+        removed += fs::remove(session / ("unodata" + std::to_string(file))) ? 1 : 0;
+    ASSERT_GT(removed, 0);
+
+    const auto settled = [&] {
+        return !controller.history().isReverting() && controller.backgroundTasks().busyCount() == 0;
+    };
+    const std::string road = GetParam();
+    if (road == "undo")
+        harness.key(ui::Key::KLetter, ui::KControlModifier, "z");
+    else
+        harness.tap(centreOf(*panel->tableView().cellForRow({1, 0})));
+    ASSERT_TRUE(support::settleUntil(harness, settled));
+    harness.advance(0.3);
+    ui::AlertView* alert = ui::AlertView::topmost();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->message(), "The history step could not be restored.");
+    alert->dismissWithButton(0);
+    harness.advance(0.3);
+    EXPECT_EQ(corner(), steps.latest) << "the photo stays at the newest step";
+    {
+        const GLLock::Scope gl;
+        EXPECT_EQ(editor.getCurrentHistoryIndex(), 2);
+    }
+    EXPECT_EQ(panel->selectedRow(), 2);
+    EXPECT_FALSE(panel->undoButton().isEnabled()) << "Undo would take the same step back";
+    harness.saveScreenshot(fs::path(::testing::TempDir()) / ("step-back-files-gone-" + road + ".png"));
+
+    harness.key(ui::Key::KLetter, ui::KControlModifier, "z");
+    harness.advance(0.5);
+    EXPECT_TRUE(settled());
+    EXPECT_EQ(ui::AlertView::topmost(), nullptr) << "a dark Undo asks for nothing";
+    EXPECT_EQ(corner(), steps.latest);
+
+    paintStep(editor, 90);
+    stepsMade();
+    EXPECT_TRUE(panel->undoButton().isEnabled()) << "the newer step can be taken back";
+    harness.key(ui::Key::KLetter, ui::KControlModifier, "z");
+    ASSERT_TRUE(support::settleUntil(harness, settled));
+    harness.advance(0.3);
+    EXPECT_EQ(ui::AlertView::topmost(), nullptr);
+    EXPECT_EQ(corner(), steps.latest) << "Undo goes back to the step whose files are there";
+    while (ui::AlertView* left = ui::AlertView::topmost())
+        left->dismissWithButton(0);
+    run.delegate().applicationWillTerminate();
+}
+
+INSTANTIATE_TEST_SUITE_P(HistoryFlow, AStepBackWhoseFilesAreGone, ::testing::Values("undo", "jump"),
+                         [](const auto& info) { return std::string(info.param) == "undo" ? "Undo" : "Jump"; });
 
 }  // namespace

@@ -459,6 +459,65 @@ TEST_F(MagicCropFlow, AfterAnApplyRedoIsLitOnlyWhenItHasAStepToBringBack)
     delegate().applicationWillTerminate();
 }
 
+// Magic Crop zooms out to show room for its margin. Whatever follows it, the
+// desktop or another tool, with or without a crop applied, draws the photo
+// at its own fit again, as wide as the desktop drew it before the crop when
+// the photo kept its size.
+TEST_F(MagicCropFlow, TheToolAfterItDrawsThePhotoAtItsOwnFit)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    open(samples / "photos" / "river_boats.jpg");
+    const auto drawnWidth = [&] {
+        const GLLock::Scope gl;
+        return static_cast<int>(static_cast<long long>(m_editor->getImageScale()) * m_editor->getImageWidth() / 65536);
+    };
+    const auto fitted = [&] {
+        const GLLock::Scope gl;
+        return m_editor->isImageFitted(nullptr);
+    };
+    ASSERT_TRUE(fitted()) << "the desktop shows a new photo fitted";
+    const int desktopWidth = drawnWidth();
+    shot("magic-crop-fit-0-desktop.png");
+
+    struct Exit {
+        const char* name;
+        bool applyACrop;
+        const char* tool;  // null: the desktop
+    };
+    for (const Exit exit : {Exit{"to Filters", false, "Filters"}, Exit{"to the desktop", false, nullptr},
+                            Exit{"to Filters after a crop", true, "Filters"}}) {
+        SCOPED_TRACE(exit.name);
+        enterMagicCrop();
+        waitForFill();
+        EXPECT_LT(drawnWidth(), desktopWidth) << "Magic Crop shows room for its margin";
+        if (exit.applyACrop) {
+            const TCropState f = frame();
+            drag(imagePoint(f.crop_minx, f.crop_miny), imagePoint(f.crop_minx + 200, f.crop_miny + 150));
+            ASSERT_NO_FATAL_FAILURE(apply());
+        }
+        if (exit.tool) {
+            chooseTool(exit.tool);
+            support::runUntil(m_harness, [&] { return m_editor->getActiveMenu() == PhotoEditorMenuType::KFilters; });
+        } else {
+            m_controller->toolSwitching().onDesktopPressed();
+        }
+        m_harness.advance(1.0);
+        ASSERT_EQ(m_editor->getActiveMenu(), exit.tool ? PhotoEditorMenuType::KFilters : PhotoEditorMenuType::KDesktop);
+        shot(std::string("magic-crop-fit-") + (exit.applyACrop ? "cropped-" : "") + (exit.tool ? "filters" : "desktop")
+             + ".png");
+        EXPECT_TRUE(fitted()) << "drawn " << drawnWidth() << " px wide";
+        if (!exit.applyACrop) {
+            EXPECT_EQ(drawnWidth(), desktopWidth);
+        }
+        if (exit.tool) {
+            m_controller->toolSwitching().onDesktopPressed();
+            m_harness.advance(1.0);
+        }
+    }
+    delegate().applicationWillTerminate();
+}
+
 TEST_F(MagicCropFlow, FourQuarterTurnsAndTwoFlipsGiveThePhotoBack)
 {
     BRELVO_REQUIRE_GL();

@@ -18,6 +18,10 @@
 #include "app/open_gl_retouch_view.h"
 #include "app/retouch_photo_editor_user_interface.h"
 #include "app/retouch_app_delegate.h"
+#include "browse/albums_view_controller.h"
+#include "browse/image_picker.h"
+#include "browse/preview_image.h"
+#include "browse/preview_view_controller.h"
 #include "imageio/image_provider.h"
 #include "menus/filters_photo_editor_gl_menu.h"
 #include "menus/main_photo_editor_gl_menu.h"
@@ -43,6 +47,7 @@
 #include "platform/folders.h"
 #include "platform/harness.h"
 #include "platform/ui/alert_view.h"
+#include "platform/ui/window.h"
 #include "settings/settings.h"
 #include "support/answer_question.h"
 #include "support/app_driver.h"
@@ -821,6 +826,110 @@ TEST_F(RoadFailureFlow, AFullDiskUnderAHandedOverPhotoKeepsTheSessionsAndSaysSoO
     EXPECT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
     EXPECT_NE(opening.imageProvider(), before);
     EXPECT_FALSE(fs::exists(earlier));
+}
+
+/// The window point at the centre of `view`, laid out for the window.
+ui::Point laidOutCentre(const ui::View& view)
+{
+    if (ui::Window* window = view.window())
+        window->rootView().layoutIfNeeded();
+    return view.convertToWindow(view.bounds().center());
+}
+
+/// The browsing screen in front, as a `T`, or null.
+template <typename T>
+T* frontScreen(app::MainViewController& controller)
+{
+    browse::ImagePicker* picker = controller.opening().imagePicker();
+    if (!picker || !picker->presentedNavigationController())
+        return nullptr;
+    return dynamic_cast<T*>(picker->presentedNavigationController()->topViewController());
+}
+
+// A photo opened on a disk too full for its tiles, which also refuses the
+// undo data the photo writes first (its camera data's copy), as a disk full
+// of bytes does. Whichever road opens it (handed over, the file dialog, a
+// tile of the photo grid), the user reads one message, the one that names
+// the cause; the photo in front stays.
+TEST_F(RoadFailureFlow, APhotoRefusedForSpaceIsToldOnceOnEveryRoad)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launchOnAPhoto(samples));
+    ASSERT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
+    const fs::path album = platform::picturesFolder() / "harbour";
+    fs::create_directories(album);
+    fs::copy_file(m_secondPhoto, album / "boats.jpg");
+    app::ImageOpening& opening = controller().opening();
+    const ImageProvider* before = opening.imageProvider();
+
+    struct OpeningRoad {
+        const char* name;
+        std::function<void()> walk;
+    };
+    const OpeningRoad roads[] = {
+        {"handed over", [&] { ASSERT_TRUE(opening.openImageFromURL(m_secondPhoto)); }},
+        {"file dialog",
+         [&] {
+             platform::setFileChooser([path = m_secondPhoto](const platform::FileRequest&) { return path; });
+             harness().key(ui::Key::KLetter, ui::KControlModifier, "o");
+             harness().advance(0.5);
+             EXPECT_TRUE(support::chooseOtherFile(harness()));
+             platform::setFileChooser({});
+         }},
+        {"photo grid",
+         [&] {
+             opening.LoadImageFromGallery();
+             harness().settle();
+             auto* grid = frontScreen<browse::PreviewViewController>(controller());
+             if (!grid || grid->album().folder != album) {
+                 if (grid) {
+                     harness().tap(laidOutCentre(*grid->header().backButton()));
+                     harness().settle();
+                 }
+                 auto* albums = frontScreen<browse::AlbumsViewController>(controller());
+                 ASSERT_NE(albums, nullptr);
+                 browse::AlbumView* harbour = nullptr;
+                 for (browse::AlbumView* tile : albums->visibleTiles())
+                     if (tile->album() && tile->album()->folder == album)
+                         harbour = tile;
+                 ASSERT_NE(harbour, nullptr) << "the album is listed";
+                 harness().tap(laidOutCentre(*harbour));
+                 harness().settle();
+                 grid = frontScreen<browse::PreviewViewController>(controller());
+             }
+             ASSERT_NE(grid, nullptr);
+             ASSERT_TRUE(support::runUntil(harness(), [&] { return !grid->visibleTiles().empty(); }));
+             harness().tap(laidOutCentre(*grid->visibleTiles().front()));
+         }},
+    };
+    for (const OpeningRoad& road : roads) {
+        SCOPED_TRACE(road.name);
+        m_messages.clear();
+        controller().modalMessages().setFreeDiskSpace([] { return std::uint64_t{0}; });
+        m_disk->failFrom(1, true, true);
+        ASSERT_NO_FATAL_FAILURE(road.walk());
+        // The refusal comes at once; what the writer refuses comes later.
+        EXPECT_TRUE(support::settleUntil(harness(), [&] {
+            closeAlerts();
+            return !m_messages.empty() && controller().backgroundTasks().busyCount() == 0;
+        }));
+        harness().advance(1.0);
+        closeAlerts();
+        EXPECT_GT(m_disk->failures(), 0) << "the disk refused the photo's first writes";
+        m_disk->heal();
+        controller().modalMessages().setFreeDiskSpace([] { return ~std::uint64_t{0} >> 1; });
+        for (const std::string& message : m_messages)
+            std::printf("  message: %s\n", message.c_str());
+        EXPECT_EQ(m_messages, std::vector<std::string>{"Not enough free disk space"});
+        EXPECT_EQ(opening.imageProvider(), before) << "the photo in front stays";
+        if (browse::ImagePicker* picker = opening.imagePicker()) {
+            picker->dismiss();
+            harness().settle();
+        }
+        harness().advance(0.5);
+        closeAlerts();
+    }
 }
 
 /// Every session folder and the files in it.

@@ -503,10 +503,16 @@ void PhotoEditorImpl::onNewImageLoaded(ImageSplit* image)
     fitImage(nullptr);
     m_activeMenu = PhotoEditorMenuType::KNone;
     // Every tool is gone already, so there is nothing the shell could want
-    // to keep; and this runs on a worker, where no dialog may be asked.
-    m_installingNewImage = true;
-    switchToMenu(PhotoEditorMenuType::KDesktop, false);
-    m_installingNewImage = false;
+    // to keep; and this runs on a worker, where no dialog may be asked. A
+    // desktop that fails to start leaves the later switches asking again.
+    {
+        struct Installing {
+            bool& flag;
+            bool before = std::exchange(flag, true);
+            ~Installing() { flag = before; }
+        } installing{m_installingNewImage};
+        switchToMenu(PhotoEditorMenuType::KDesktop, false);
+    }
     m_userInterface->onLayersChanged();
 }
 

@@ -1,4 +1,5 @@
 #include "opengl/photoeditor/editor/editor_fixture.h"
+#include "opengl/photoeditor/photo_editor_error.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/photo_editor_layer_array.h"
 #include "opengl/photoeditor/photo_editor_tool.h"
@@ -48,6 +49,8 @@ public:
     {
         m_editor = editor;
         note("attach");
+        if (startFails)
+            throw PEMemoryError("the tool's framebuffer could not be made");
         return true;
     }
     void detach(bool keepChanges) override
@@ -118,6 +121,8 @@ public:
 
     bool takesTouches = false;
     bool wantsFrame = false;
+    /// The start throws halfway, as when GL refuses the tool's framebuffer.
+    bool startFails = false;
     bool unapplied = false;
     std::function<double(PhotoEditorActionId, double, double)> onAction;
     std::function<void()> onDetach;
@@ -149,6 +154,7 @@ public:
         if (whileMaking)
             whileMaking();
         auto tool = std::make_unique<RecordingTool>(nameOf(type), m_log);
+        tool->startFails = static_cast<int>(type) == failingStartType;
         last[static_cast<int>(type)] = tool.get();
         return tool;
     }
@@ -174,6 +180,8 @@ public:
     RecordingTool* last[16] = {};
     RecordingTool* mainMenu = nullptr;
     int failingType = -1;
+    /// The type whose tools are made but fail to start.
+    int failingStartType = -1;
     /// Runs while a tool is made, as a real tool's menu builds.
     std::function<void()> whileMaking;
 
@@ -409,6 +417,30 @@ TEST_F(EditorRouting, ANewPictureStartsOnTheDesktopWithAFreshHistory)
     EXPECT_EQ(m_editor->getLayerArray()->getCount(), 1);
     // Fitted into 1280 × 800 with a tenth of margin.
     EXPECT_EQ(m_editor->getImageScale(), (800 << 16) / 660);
+}
+
+// The desktop of a new picture fails to start: the picture is in and the
+// failure goes to the caller, and the next switch asks the shell again, as
+// every switch outside a picture's installation does.
+TEST_F(EditorRouting, ADesktopThatFailsToStartUnderANewPictureLeavesLaterSwitchesAsked)
+{
+    ASSERT_TRUE(m_editor->switchToMenu(Type::KRetouch, false));
+    m_factory->failingStartType = static_cast<int>(Type::KDesktop);
+    {
+        const GLLock::Scope gl;
+        std::unique_ptr<ImageSplit> provided = splitOf(noise(800, 600, 43), 800, 600);
+        EXPECT_THROW(m_editor->onNewImageLoaded(provided.get()), PEToolNotOpenedError);
+        provided->clearIds();
+    }
+    EXPECT_EQ(m_editor->getImageWidth(), 800);
+    m_factory->failingStartType = -1;
+
+    m_host->refuseSwitches = true;
+    EXPECT_FALSE(m_editor->switchToMenu(Type::KRetouch, false)) << "the shell is asked and refuses";
+    EXPECT_EQ(m_log.count("tool3:attach"), 1);
+    m_host->refuseSwitches = false;
+    EXPECT_TRUE(m_editor->switchToMenu(Type::KRetouch, false));
+    EXPECT_EQ(m_editor->getActiveMenu(), Type::KRetouch);
 }
 
 TEST_F(EditorRouting, HistoryQuestionsGoToTheDesktopAndMarkTheDocument)

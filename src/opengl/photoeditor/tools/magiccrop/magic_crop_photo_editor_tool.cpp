@@ -150,10 +150,10 @@ void MagicCropPhotoEditorTool::detach(bool keepChanges)
         if (m_currentLayer)
             m_currentLayer->loadMissingTextures(0, 0);
     }
-    if (m_ext) {
-        const float scale = m_editor->getImageScale() / 65536.0f;
-        m_editor->zoomAndPan(m_ext->m_image_startx * scale, m_ext->m_image_starty * scale, 0, 0, 1.0f);
-    }
+    // The view drew the enlarged canvas, zoomed out for its margin: the tool
+    // after this one shows the photo fitted, as it was before the crop.
+    if (m_ext)
+        m_editor->fitImage(nullptr);
     delete array;
     m_result.reset();
     if (m_ext)
