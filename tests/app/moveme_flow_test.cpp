@@ -1531,6 +1531,31 @@ TEST_P(MoveMeFloatOnTheDesert, ItKeepsItsOwnColoursAndOnlyTheWaterItCarriedGives
         offTheGround(lassoInPhoto(placed, object, ow, oh, beside, result.width, result.height), result, desert);
     const auto [awayOff, awayFar] =
         offTheGround(lassoInPhoto(placed, object, ow, oh, away, result.width, result.height), result, desert);
+    // The river's blue under the hull, its dark rim where the hull met
+    // the water: pixels just under the float (its yellow at most ten
+    // pixels above them, the gulls on top left out) bluer than the hill
+    // there by 20 levels or more, blue against red, where the float has no
+    // blue.
+    std::vector<std::uint8_t> under(yellow.size(), 0);
+    for (int y = 0; y < oh; ++y)
+        for (int x = 0; x < ow; ++x)
+            for (int yy = std::max(y - 10, 0); yy <= y; ++yy)
+                if (yellow[std::size_t(yy) * ow + x])
+                    under[std::size_t(y) * ow + x] = 1;
+    const LassoInPhoto underThere = lassoInPhoto(placed, object, ow, oh, under, result.width, result.height);
+    long blue = 0;
+    for (int y = 0; y < underThere.h; ++y)
+        for (int x = 0; x < underThere.w; ++x) {
+            const std::size_t i = std::size_t(y) * underThere.w + x;
+            if (!underThere.self[i] || !underThere.lasso[i])
+                continue;
+            const std::size_t o = (std::size_t(underThere.y0 + y) * result.width + underThere.x0 + x) * 4;
+            const int now = int(result.rgba[o + 2]) - int(result.rgba[o]);
+            const int hill = int(desert.rgba[o + 2]) - int(desert.rgba[o]);
+            blue += now > 0 && now - hill >= 20;
+        }
+    std::printf("%ld pixels under the float bluer than the hill\n", blue);
+    EXPECT_LT(blue, 20) << "no blue rim of the river's water under the hull";
     std::printf("the float's body rgb(%.0f, %.0f, %.0f) as lifted, rgb(%.0f, %.0f, %.0f) merged on the desert; the "
                 "water it carried %.1f against the sand's own %.1f there; the step across the lasso's edge %.1f "
                 "above the sand's own; just round the float %.1f off the hill, %.0f %% of it by more than 24 levels; "

@@ -298,6 +298,61 @@ std::vector<std::uint8_t> reachedFromOutline(const std::uint8_t* object, const L
     return flat;
 }
 
+/// Whether `colour` is of the carried ground's hue: its tint, against its
+/// own brightness, the ground's, only deeper or as deep, not across it. A
+/// ground of no clear tint gives none.
+bool ofTheGroundsHue(const std::uint8_t* colour, const std::array<float, 3>& ground)
+{
+    const float groundMean = (ground[0] + ground[1] + ground[2]) / 3.0f;
+    const float mean = (float(colour[0]) + float(colour[1]) + float(colour[2])) / 3.0f;
+    if (groundMean < 1.0f || mean < 1.0f)
+        return false;
+    std::array<float, 3> g{}, c{};
+    for (int k = 0; k < 3; ++k)
+        g[k] = ground[k] / groundMean - 1.0f, c[k] = float(colour[k]) / mean - 1.0f;
+    const float g2 = g[0] * g[0] + g[1] * g[1] + g[2] * g[2];
+    if (g2 < 0.08f * 0.08f)
+        return false;
+    const float along = (c[0] * g[0] + c[1] * g[1] + c[2] * g[2]) / g2;
+    float across = 0;
+    for (int k = 0; k < 3; ++k)
+        across += (c[k] - along * g[k]) * (c[k] - along * g[k]);
+    return along >= 0.6f && std::sqrt(across) <= 0.5f * along * std::sqrt(g2);
+}
+
+/// The dark rim of the carried ground along the object's lower edge, the
+/// water's shadow where a hull met it: a run of at most a few pixels at the
+/// foot of each column of the object, darker than the ground and of its
+/// hue, under the object's own colours. It is the ground's, and gives way;
+/// the object's own dark paint is of its own hue and stays.
+void releaseGroundRim(std::vector<float>& own, const std::uint8_t* object, const Level& carried,
+                      const std::vector<std::uint8_t>& reached, int w, int h)
+{
+    constexpr int kRim = 5;
+    const auto at = [&](int x, int y) { return std::size_t(y) * w + x; };
+    const auto rimLike = [&](std::size_t i) {
+        const std::uint8_t* c = &object[i * 4];
+        const auto& g = carried.value[i];
+        return reached[i] && float(c[0]) + float(c[1]) + float(c[2]) < 0.9f * (g[0] + g[1] + g[2]) &&
+               ofTheGroundsHue(c, g);
+    };
+    for (int x = 0; x < w; ++x)
+        for (int y = h - 1; y >= 0; --y) {
+            // The foot of the object in this column: all of it here, and
+            // little or none of it below.
+            if (own[at(x, y)] < 0.5f || (y + 1 < h && own[at(x, y + 1)] >= 0.5f))
+                continue;
+            int top = y;
+            while (top >= 0 && y - top < kRim && rimLike(at(x, top)))
+                --top;
+            if (top == y || top < 0 || y - top >= kRim || own[at(x, top)] < 0.5f)
+                continue;
+            for (int yy = top + 1; yy <= std::min(y + 2, h - 1); ++yy)
+                if (yy <= y || rimLike(at(x, yy)))
+                    own[at(x, yy)] = 0.0f;
+        }
+}
+
 /// How much of the object each pixel is, 0 to 1: what stands out clearly
 /// of the carried ground (`carried`, the object's outline stretched over
 /// it, against the object's own colours), well beyond that ground's own
@@ -517,6 +572,7 @@ std::vector<float> shareOver(const std::uint8_t* object, const Level& carried,
     for (std::size_t i = 0; i < count; ++i)
         if (!reached[i])
             own[i] = 0;
+    releaseGroundRim(own, object, carried, reached, w, h);
     return own;
 }
 
