@@ -573,6 +573,58 @@ std::vector<float> shareOver(const std::uint8_t* object, const Level& carried,
         if (!reached[i])
             own[i] = 0;
     releaseGroundRim(own, object, carried, reached, w, h);
+    // What the marks cut through at their edge, apart from the object, a
+    // rock's foot beside a stone, is no part of it.
+    {
+        std::vector<float> cut(count, 0.0f);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!reached[i] || carried.state[i] == kFixed)
+                continue;
+            bool edge = false;
+            const int x = int(i % std::size_t(w)), y = int(i / std::size_t(w));
+            edge = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            forEachNeighbour(i, w, h, [&](std::size_t j) { edge = edge || !reached[j]; });
+            cut[i] = edge ? 1.0f : 0.0f;
+        }
+        const std::vector<float> nearCut = boxExtreme<true>(cut, w, h, 2);
+        std::vector<int> label(count, -1);
+        std::vector<std::size_t> sizes;
+        std::vector<std::uint8_t> atCut;
+        for (std::size_t start = 0; start < count; ++start) {
+            if (own[start] < 0.5f || label[start] >= 0)
+                continue;
+            const int l = int(sizes.size());
+            std::size_t size = 0;
+            bool touches = false;
+            label[start] = l;
+            stack.assign(1, start);
+            while (!stack.empty()) {
+                const std::size_t i = stack.back();
+                stack.pop_back();
+                ++size;
+                touches = touches || nearCut[i] > 0;
+                forEachNeighbour(i, w, h, [&](std::size_t j) {
+                    if (own[j] >= 0.5f && label[j] < 0)
+                        label[j] = l, stack.push_back(j);
+                });
+            }
+            sizes.push_back(size);
+            atCut.push_back(touches);
+        }
+        if (!sizes.empty()) {
+            const int largest = int(std::max_element(sizes.begin(), sizes.end()) - sizes.begin());
+            const std::vector<float> before = own;
+            for (std::size_t i = 0; i < count; ++i) {
+                // The piece of each pixel, or of the one beside it on its
+                // soft edge.
+                int l = label[i];
+                if (l < 0 && before[i] > 0)
+                    forEachNeighbour(i, w, h, [&](std::size_t j) { l = l < 0 ? label[j] : l; });
+                if (l >= 0 && l != largest && atCut[std::size_t(l)])
+                    own[i] = 0.0f;
+            }
+        }
+    }
     return own;
 }
 
