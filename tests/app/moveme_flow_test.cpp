@@ -1388,6 +1388,60 @@ std::pair<double, double> offTheGround(const LassoInPhoto& l, const Photo& photo
     return {n ? sum / double(n) : 0, n ? double(far) / double(n) : 0};
 }
 
+/// The largest patch of `photo` off `ground` over the pixels of the lasso
+/// that `l.self` marks: 4-connected pixels whose mean over their 3 × 3
+/// square differs by more than 8 levels in some channel. A carried patch
+/// is smooth and of its own tone; the new ground's grain alone makes only
+/// specks.
+long largestPatchOff(const LassoInPhoto& l, const Photo& photo, const Photo& ground)
+{
+    std::vector<std::array<double, 3>> diff(std::size_t(l.w) * l.h, {0, 0, 0});
+    for (int y = 0; y < l.h; ++y)
+        for (int x = 0; x < l.w; ++x) {
+            const std::size_t o = (std::size_t(l.y0 + y) * photo.width + l.x0 + x) * 4;
+            for (int c = 0; c < 3; ++c)
+                diff[std::size_t(y) * l.w + x][c] = double(photo.rgba[o + c]) - double(ground.rgba[o + c]);
+        }
+    std::vector<std::uint8_t> off(diff.size(), 0);
+    for (int y = 1; y + 1 < l.h; ++y)
+        for (int x = 1; x + 1 < l.w; ++x) {
+            const std::size_t i = std::size_t(y) * l.w + x;
+            if (!l.self[i] || !l.lasso[i])
+                continue;
+            std::array<double, 3> mean{};
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    for (int c = 0; c < 3; ++c)
+                        mean[c] += diff[std::size_t(y + dy) * l.w + x + dx][c] / 9;
+            off[i] = std::abs(mean[0]) > 8 || std::abs(mean[1]) > 8 || std::abs(mean[2]) > 8;
+        }
+    long largest = 0;
+    std::vector<std::size_t> stack;
+    for (std::size_t start = 0; start < off.size(); ++start) {
+        if (off[start] != 1)
+            continue;
+        long size = 0;
+        off[start] = 2;
+        stack.assign(1, start);
+        while (!stack.empty()) {
+            const std::size_t i = stack.back();
+            stack.pop_back();
+            ++size;
+            const int x = int(i % std::size_t(l.w)), y = int(i / std::size_t(l.w));
+            for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+                const int xx = x + dx, yy = y + dy;
+                if (xx < 0 || yy < 0 || xx >= l.w || yy >= l.h)
+                    continue;
+                const std::size_t j = std::size_t(yy) * l.w + xx;
+                if (off[j] == 1)
+                    off[j] = 2, stack.push_back(j);
+            }
+        }
+        largest = std::max(largest, size);
+    }
+    return largest;
+}
+
 /// The float moved to the desert: merged where it arrives, across the edge
 /// of a hill's shadow, or dragged a little into the shade; and there
 /// enlarged (Ctrl and two fingers from 30 pixels apart to `spread`) and
@@ -1477,6 +1531,31 @@ TEST_P(MoveMeFloatOnTheDesert, ItKeepsItsOwnColoursAndOnlyTheWaterItCarriedGives
         offTheGround(lassoInPhoto(placed, object, ow, oh, beside, result.width, result.height), result, desert);
     const auto [awayOff, awayFar] =
         offTheGround(lassoInPhoto(placed, object, ow, oh, away, result.width, result.height), result, desert);
+    // The river's blue under the hull, its dark rim where the hull met
+    // the water: pixels just under the float (its yellow at most ten
+    // pixels above them, the gulls on top left out) bluer than the hill
+    // there by 20 levels or more, blue against red, where the float has no
+    // blue.
+    std::vector<std::uint8_t> under(yellow.size(), 0);
+    for (int y = 0; y < oh; ++y)
+        for (int x = 0; x < ow; ++x)
+            for (int yy = std::max(y - 10, 0); yy <= y; ++yy)
+                if (yellow[std::size_t(yy) * ow + x])
+                    under[std::size_t(y) * ow + x] = 1;
+    const LassoInPhoto underThere = lassoInPhoto(placed, object, ow, oh, under, result.width, result.height);
+    long blue = 0;
+    for (int y = 0; y < underThere.h; ++y)
+        for (int x = 0; x < underThere.w; ++x) {
+            const std::size_t i = std::size_t(y) * underThere.w + x;
+            if (!underThere.self[i] || !underThere.lasso[i])
+                continue;
+            const std::size_t o = (std::size_t(underThere.y0 + y) * result.width + underThere.x0 + x) * 4;
+            const int now = int(result.rgba[o + 2]) - int(result.rgba[o]);
+            const int hill = int(desert.rgba[o + 2]) - int(desert.rgba[o]);
+            blue += now > 0 && now - hill >= 20;
+        }
+    std::printf("%ld pixels under the float bluer than the hill\n", blue);
+    EXPECT_LT(blue, 20) << "no blue rim of the river's water under the hull";
     std::printf("the float's body rgb(%.0f, %.0f, %.0f) as lifted, rgb(%.0f, %.0f, %.0f) merged on the desert; the "
                 "water it carried %.1f against the sand's own %.1f there; the step across the lasso's edge %.1f "
                 "above the sand's own; just round the float %.1f off the hill, %.0f %% of it by more than 24 levels; "
@@ -1607,17 +1686,20 @@ TEST_P(MoveMeStoneOnTheFlat, ItIsKeptWholeWhereItIsMerged)
     const auto [off, kept] = offTheGround(there, result, filled);
     // And the flat it carried, where it lies now: the ground there as it
     // is, not a patch of the flat.
-    const auto [awayOff, awayFar] =
-        offTheGround(lassoInPhoto(placed, object, ow, oh, away, result.width, result.height), result, filled);
+    const LassoInPhoto carried = lassoInPhoto(placed, object, ow, oh, away, result.width, result.height);
+    const auto [awayOff, awayFar] = offTheGround(carried, result, filled);
+    const long patch = largestPatchOff(carried, result, filled);
     std::printf("%ld pixels of the stone's body rgb(%.0f, %.0f, %.0f) as lifted on a flat of grey %.0f, "
                 "rgb(%.0f, %.0f, %.0f) merged; %.1f off the flat there, %.1f %% of it by more than 24 levels; "
-                "the flat it carried %.1f off the ground there, %.2f %% by more than 24 levels\n",
+                "the flat it carried %.1f off the ground there, %.2f %% by more than 24 levels, its largest "
+                "patch off the ground %ld pixels\n",
                 bodyPixels, own[0], own[1], own[2], flat, merged[0], merged[1], merged[2], off, 100 * kept, awayOff,
-                100 * awayFar);
+                100 * awayFar, patch);
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(merged[c], own[c], 8.0) << "the stone keeps its own colour, channel " << c;
     EXPECT_GT(kept, 0.97) << "the stone's body is kept, not the flat put in its place";
     EXPECT_LT(awayFar, 0.005) << "no patch of the carried flat round the stone";
+    EXPECT_LT(patch, 400) << "no patch of the carried flat's tone beside the stone, a lighter ledge of it as little";
     const std::string row = GetParam().name;
     saveCrop2x(filled, int(there.cx) - 190, int(there.cy) - 150, int(there.cx) + 190, int(there.cy) + 150,
                "moveme-stone-" + row + "-1-before-2x.png");
@@ -1635,6 +1717,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, MoveMeStoneOnTheFlat,
                                            // ... and, lassoed more loosely, enlarged and turned on the
                                            // gravel band's edge, a ground unlike the flat it carries.
                                            StonePlacement{"TheSmallerOneOnTheGravelsEdge", 2342, 1911, 80, 66, 72, 0.7,
+                                                          2500, 2075},
+                                           // ... and lassoed loosely, taking in a lighter ledge of the
+                                           // flat beside it.
+                                           StonePlacement{"TheSmallerOneLassoedLoosely", 2342, 1921, 108, 94, 72, 0.7,
                                                           2500, 2075}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -169,6 +169,50 @@ TEST(CarriedGround, AShadeOfTheGroundInABodyIsKeptAndAThinOneAlongTheRimGivesWay
     EXPECT_LT(streakOff / streak, 12.0) << "the streak along the bar gives way to the new ground";
 }
 
+TEST(CarriedGround, ALighterLedgeOfTheGroundTheMarksTookInIsGroundAndTheStoneIsKept)
+{
+    // A grainy flat with a lighter ledge, 24 levels paler, over the upper
+    // part of the marks and up to their edge, and a stone 40 × 28 at 0.5
+    // of the flat below it; the marks also cut through the foot of a dark
+    // rock at the top. Put on a plain mid grey.
+    const int flat[3] = {150, 148, 140};
+    Scene s = scene(0, [](int x, int y) { return 110 + grainAt(x, y) / 2; });
+    const auto onTheLedge = [](int, int y) { return y < 46; };
+    const auto inStone = [](int x, int y) { return x >= 56 && x < 96 && y >= 50 && y < 78; };
+    const auto inRock = [](int x, int y) { return y < 30 && x >= 35 && x < 85; };
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            std::uint8_t* p = &s.object[(std::size_t(y) * kSide + x) * 4];
+            const float shade = inStone(x, y) ? 0.5f : inRock(x, y) ? 0.3f : 1.0f;
+            const int ledge = onTheLedge(x, y) ? 24 : 0;
+            for (int c = 0; c < 3; ++c)
+                p[c] = std::uint8_t(std::clamp(int(std::lround(shade * (flat[c] + ledge + grainAt(x, y)))), 0, 255));
+        }
+    for (std::size_t i = 0; i < s.stamped.size(); i += 4) {
+        const float a = s.object[i + 3] / 255.0f;
+        for (int c = 0; c < 3; ++c)
+            s.stamped[i + c] = std::uint8_t(std::lround(a * s.object[i + c] + (1 - a) * s.ground[i + c]));
+    }
+    moveme::matchCarriedGround(s.stamped.data(), s.ground.data(), s.object.data(), kSide, kSide);
+    double ledgeOff = 0, stoneOff = 0;
+    int ledge = 0, stone = 0;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const std::size_t i = (std::size_t(y) * kSide + x) * 4 + 1;
+            const float d = std::hypot(x + 0.5f - kMiddle, y + 0.5f - kMiddle);
+            if (d > kRadius - kFeather)
+                continue;
+            if (onTheLedge(x, y) && !inRock(x, y) && y >= 32 && y < 44)
+                ledgeOff += std::abs(int(s.stamped[i]) - int(s.ground[i])), ++ledge;
+            if (inStone(x, y) && x >= 58 && x < 94 && y >= 52 && y < 76)
+                stoneOff += std::abs(int(s.stamped[i]) - int(s.object[i])), ++stone;
+        }
+    std::printf("the ledge %.1f off the new ground, the stone %.1f off its own colour\n", ledgeOff / ledge,
+                stoneOff / stone);
+    EXPECT_LT(ledgeOff / ledge, 3.0) << "the ledge of the carried flat gives way to the new ground";
+    EXPECT_LT(stoneOff / stone, 3.0) << "the stone keeps its own colour";
+}
+
 TEST(CarriedGround, AnObjectThatReachesNoPixelChangesNothing)
 {
     Scene s = scene(200, [](int, int) { return 110; });

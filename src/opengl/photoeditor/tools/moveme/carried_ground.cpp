@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -224,6 +225,134 @@ constexpr float kShade = 0.15f;
 /// darker ripples are what a shade of it is weighed against.
 constexpr float kGrainShade = 0.5f;
 
+/// The middle tone of the outline, channel by channel the median of its
+/// fixed pixels' values; none where it has none.
+std::optional<std::array<float, 3>> middleTone(const Level& l)
+{
+    std::array<float, 3> middle{};
+    std::vector<float> v;
+    for (int k = 0; k < 3; ++k) {
+        v.clear();
+        for (std::size_t i = 0; i < l.state.size(); ++i)
+            if (l.state[i] == kFixed)
+                v.push_back(l.value[i][k]);
+        if (v.empty())
+            return std::nullopt;
+        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+        middle[k] = v[v.size() / 2];
+    }
+    return middle;
+}
+
+/// How far two colours lie apart, as a root mean square over the channels.
+float apartBy(const std::array<float, 3>& a, const std::array<float, 3>& b)
+{
+    float sum = 0;
+    for (int k = 0; k < 3; ++k)
+        sum += (a[k] - b[k]) * (a[k] - b[k]);
+    return std::sqrt(sum / 3.0f);
+}
+
+/// The pixels the carried ground reaches from the outline through pixels
+/// whose colour, over their 3 × 3 square, lies within `near` of the tone
+/// where it came in (the outline's own, a few pixels along it): each held
+/// to the tone it came in with, so that a slow change of tone does not
+/// carry it into the object. It comes in only where the outline lies on
+/// the ground, within `near` of the outline's middle tone, and not where
+/// the marks cut through an object.
+std::vector<std::uint8_t> reachedFromOutline(const std::uint8_t* object, const Level& carried,
+                                             const std::vector<std::uint8_t>& reached, float near, int w, int h)
+{
+    const std::size_t count = std::size_t(w) * h;
+    std::vector<std::uint8_t> flat(count, 0);
+    const std::optional<std::array<float, 3>> middle = middleTone(carried);
+    if (!middle)
+        return flat;
+    std::vector<float> channel(count), weight(count);
+    for (std::size_t i = 0; i < count; ++i)
+        weight[i] = reached[i] ? 1.0f : 0.0f;
+    const std::vector<float> spread = boxMean(weight, w, h, 1);
+    std::vector<std::array<float, 3>> colour(count, {0, 0, 0});
+    for (int k = 0; k < 3; ++k) {
+        for (std::size_t i = 0; i < count; ++i)
+            channel[i] = reached[i] ? float(object[i * 4 + k]) : 0.0f;
+        const std::vector<float> mean = boxMean(channel, w, h, 1);
+        for (std::size_t i = 0; i < count; ++i)
+            colour[i][k] = spread[i] > 0 ? mean[i] / spread[i] : 0.0f;
+    }
+    std::vector<std::array<float, 3>> tone(count);
+    std::vector<std::size_t> front, next;
+    for (std::size_t i = 0; i < count; ++i)
+        if (carried.state[i] == kFixed && apartBy(colour[i], carried.value[i]) < near &&
+            apartBy(carried.value[i], *middle) < near)
+            flat[i] = 1, tone[i] = carried.value[i], front.push_back(i);
+    while (!front.empty()) {
+        next.clear();
+        for (const std::size_t i : front)
+            forEachNeighbour(i, w, h, [&](std::size_t j) {
+                if (!flat[j] && reached[j] && apartBy(colour[j], tone[i]) < near)
+                    flat[j] = 1, tone[j] = tone[i], next.push_back(j);
+            });
+        std::swap(front, next);
+    }
+    return flat;
+}
+
+/// Whether `colour` is of the carried ground's hue: its tint, against its
+/// own brightness, the ground's, only deeper or as deep, not across it. A
+/// ground of no clear tint gives none.
+bool ofTheGroundsHue(const std::uint8_t* colour, const std::array<float, 3>& ground)
+{
+    const float groundMean = (ground[0] + ground[1] + ground[2]) / 3.0f;
+    const float mean = (float(colour[0]) + float(colour[1]) + float(colour[2])) / 3.0f;
+    if (groundMean < 1.0f || mean < 1.0f)
+        return false;
+    std::array<float, 3> g{}, c{};
+    for (int k = 0; k < 3; ++k)
+        g[k] = ground[k] / groundMean - 1.0f, c[k] = float(colour[k]) / mean - 1.0f;
+    const float g2 = g[0] * g[0] + g[1] * g[1] + g[2] * g[2];
+    if (g2 < 0.08f * 0.08f)
+        return false;
+    const float along = (c[0] * g[0] + c[1] * g[1] + c[2] * g[2]) / g2;
+    float across = 0;
+    for (int k = 0; k < 3; ++k)
+        across += (c[k] - along * g[k]) * (c[k] - along * g[k]);
+    return along >= 0.6f && std::sqrt(across) <= 0.5f * along * std::sqrt(g2);
+}
+
+/// The dark rim of the carried ground along the object's lower edge, the
+/// water's shadow where a hull met it: a run of at most a few pixels at the
+/// foot of each column of the object, darker than the ground and of its
+/// hue, under the object's own colours. It is the ground's, and gives way;
+/// the object's own dark paint is of its own hue and stays.
+void releaseGroundRim(std::vector<float>& own, const std::uint8_t* object, const Level& carried,
+                      const std::vector<std::uint8_t>& reached, int w, int h)
+{
+    constexpr int kRim = 5;
+    const auto at = [&](int x, int y) { return std::size_t(y) * w + x; };
+    const auto rimLike = [&](std::size_t i) {
+        const std::uint8_t* c = &object[i * 4];
+        const auto& g = carried.value[i];
+        return reached[i] && float(c[0]) + float(c[1]) + float(c[2]) < 0.9f * (g[0] + g[1] + g[2]) &&
+               ofTheGroundsHue(c, g);
+    };
+    for (int x = 0; x < w; ++x)
+        for (int y = h - 1; y >= 0; --y) {
+            // The foot of the object in this column: all of it here, and
+            // little or none of it below.
+            if (own[at(x, y)] < 0.5f || (y + 1 < h && own[at(x, y + 1)] >= 0.5f))
+                continue;
+            int top = y;
+            while (top >= 0 && y - top < kRim && rimLike(at(x, top)))
+                --top;
+            if (top == y || top < 0 || y - top >= kRim || own[at(x, top)] < 0.5f)
+                continue;
+            for (int yy = top + 1; yy <= std::min(y + 2, h - 1); ++yy)
+                if (yy <= y || rimLike(at(x, yy)))
+                    own[at(x, yy)] = 0.0f;
+        }
+}
+
 /// How much of the object each pixel is, 0 to 1: what stands out clearly
 /// of the carried ground (`carried`, the object's outline stretched over
 /// it, against the object's own colours), well beyond that ground's own
@@ -276,10 +405,16 @@ std::vector<float> shareOver(const std::uint8_t* object, const Level& carried,
         grain = 1.25f * band[band.size() / 2];
     }
     const float near = 2.5f * grain + 8.0f;
+    // The carried ground as far as it reaches in from the outline with the
+    // tone it has there: a lighter ledge of a flat, or its shade on one
+    // side, is that ground however large, though the ground stretched in
+    // from all round, which cannot follow a step, would take it for a thing
+    // on it.
+    const std::vector<std::uint8_t> flat = reachedFromOutline(object, carried, reached, near, w, h);
     const auto smooth = [](float t) { return t * t * (3 - 2 * t); };
     std::vector<float> clear(count, 0.0f);
     for (std::size_t i = 0; i < count; ++i)
-        if (reached[i] && inside[i] > 0)
+        if (reached[i] && inside[i] > 0 && !flat[i])
             clear[i] = smooth(std::clamp((apart[i] - near) / (0.5f * near), 0.0f, 1.0f));
 
     // The object is what stands out clearly in pieces of some size: a piece
@@ -320,7 +455,7 @@ std::vector<float> shareOver(const std::uint8_t* object, const Level& carried,
         constexpr float kCompact = 0.65f;
         std::vector<float> shaded(count, 0.0f);
         for (std::size_t i = 0; i < count; ++i)
-            shaded[i] = reached[i] && solid[i] == 0 && apartFull[i] >= 1.25f * near ? 1.0f : 0.0f;
+            shaded[i] = reached[i] && !flat[i] && solid[i] == 0 && apartFull[i] >= 1.25f * near ? 1.0f : 0.0f;
         // Its threads taken off, then each piece weighed by how deep it
         // is against the size of its thick middle, so that a faint apron
         // round a stone does not make it a streak.
@@ -387,7 +522,8 @@ std::vector<float> shareOver(const std::uint8_t* object, const Level& carried,
         const std::size_t i = stack.back();
         stack.pop_back();
         forEachNeighbour(i, w, h, [&](std::size_t j) {
-            if (solid[j] > 0 || standing[j] || !reached[j] || apartFull[j] < 1.25f * near || !onTheObject(j))
+            if (solid[j] > 0 || standing[j] || !reached[j] || flat[j] || apartFull[j] < 1.25f * near ||
+                !onTheObject(j))
                 return;
             standing[j] = 1;
             stack.push_back(j);
@@ -436,6 +572,59 @@ std::vector<float> shareOver(const std::uint8_t* object, const Level& carried,
     for (std::size_t i = 0; i < count; ++i)
         if (!reached[i])
             own[i] = 0;
+    releaseGroundRim(own, object, carried, reached, w, h);
+    // What the marks cut through at their edge, apart from the object, a
+    // rock's foot beside a stone, is no part of it.
+    {
+        std::vector<float> cut(count, 0.0f);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!reached[i] || carried.state[i] == kFixed)
+                continue;
+            bool edge = false;
+            const int x = int(i % std::size_t(w)), y = int(i / std::size_t(w));
+            edge = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            forEachNeighbour(i, w, h, [&](std::size_t j) { edge = edge || !reached[j]; });
+            cut[i] = edge ? 1.0f : 0.0f;
+        }
+        const std::vector<float> nearCut = boxExtreme<true>(cut, w, h, 2);
+        std::vector<int> label(count, -1);
+        std::vector<std::size_t> sizes;
+        std::vector<std::uint8_t> atCut;
+        for (std::size_t start = 0; start < count; ++start) {
+            if (own[start] < 0.5f || label[start] >= 0)
+                continue;
+            const int l = int(sizes.size());
+            std::size_t size = 0;
+            bool touches = false;
+            label[start] = l;
+            stack.assign(1, start);
+            while (!stack.empty()) {
+                const std::size_t i = stack.back();
+                stack.pop_back();
+                ++size;
+                touches = touches || nearCut[i] > 0;
+                forEachNeighbour(i, w, h, [&](std::size_t j) {
+                    if (own[j] >= 0.5f && label[j] < 0)
+                        label[j] = l, stack.push_back(j);
+                });
+            }
+            sizes.push_back(size);
+            atCut.push_back(touches);
+        }
+        if (!sizes.empty()) {
+            const int largest = int(std::max_element(sizes.begin(), sizes.end()) - sizes.begin());
+            const std::vector<float> before = own;
+            for (std::size_t i = 0; i < count; ++i) {
+                // The piece of each pixel, or of the one beside it on its
+                // soft edge.
+                int l = label[i];
+                if (l < 0 && before[i] > 0)
+                    forEachNeighbour(i, w, h, [&](std::size_t j) { l = l < 0 ? label[j] : l; });
+                if (l >= 0 && l != largest && atCut[std::size_t(l)])
+                    own[i] = 0.0f;
+            }
+        }
+    }
     return own;
 }
 
@@ -464,6 +653,25 @@ Level membrane(Level fine, const std::vector<std::array<float, 3>>& raw, int wid
             for (int k = 0; k < 3; ++k)
                 fine.value[i][k] = sum[k] / float(n);
         }
+
+    // Where the marks cut through something on the ground, far from the
+    // outline's middle tone, the outline is no ground to stretch inside:
+    // the ground beside it is stretched across it, unless that is most of
+    // the outline.
+    constexpr float kFarTone = 45.0f;
+    if (const std::optional<std::array<float, 3>> middle = middleTone(fine)) {
+        std::size_t fixed = 0;
+        std::vector<std::size_t> far;
+        for (std::size_t i = 0; i < fine.state.size(); ++i)
+            if (fine.state[i] == kFixed) {
+                ++fixed;
+                if (apartBy(fine.value[i], *middle) > kFarTone)
+                    far.push_back(i);
+            }
+        if (far.size() * 2 < fixed)
+            for (const std::size_t i : far)
+                fine.state[i] = kFree;
+    }
 
     // The membrane, coarse to fine: each scale starts from the one below.
     std::vector<Level> levels;
