@@ -8,6 +8,7 @@
 #include "app/presets.h"
 #include "app/retouch_photo_editor_user_interface.h"
 #include "base/log.h"
+#include "browse/background_thumb_loader.h"
 #include "opengl/photoeditor/photo_editor_error.h"
 #include "imageio/image_provider.h"
 #include "opengl/glutils/gl_lock.h"
@@ -269,6 +270,8 @@ void ImageOpening::didFinishPickingImageWithImageProvider(std::shared_ptr<ImageP
         m_importImageMode = 0;
         installProvider(std::move(provider));
     }
+    // The album's previews are of no use to the photo being opened.
+    browse::BackgroundThumbLoader::sharedThumbLoader().clearData();
 }
 
 void ImageOpening::cancelImagePicker()

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 namespace browse {
 
@@ -154,6 +155,10 @@ void AlbumView::showCachedPoster()
 
 void AlbumView::didMoveToWindow()
 {
+    // The turn goes on while the chosen screen comes in, not once the list
+    // has left the window under it.
+    if (!window())
+        removeAnimation(kFlipKey);
     if (!window() || m_requested || !posterAsset() || !m_poster || !m_poster->image().isNull())
         return;
     m_requested = true;
@@ -203,17 +208,34 @@ void AlbumView::placePoster()
     m_frame->setHidden(false);
 }
 
+ui::KeyframeAnimation AlbumView::flipFromRight()
+{
+    // Seen face on, a turn by an angle a narrows the tile to |cos a| of its
+    // width; the turn eases in and out over half a revolution, after which
+    // the tile's face shows again.
+    constexpr int kSteps = 24;
+    ui::KeyframeAnimation flip;
+    flip.property = ui::AnimatedProperty::KTransform;
+    for (int i = 0; i <= kSteps; ++i) {
+        const double t = double(i) / kSteps;
+        const double angle = std::numbers::pi * ui::curveValue(ui::AnimationCurve::KEaseInOut, t);
+        flip.values.emplace_back(ui::Transform::scale(std::max(0.001, std::abs(std::cos(angle))), 1));
+        flip.keyTimes.push_back(t);
+    }
+    flip.duration = kFlipDuration;
+    flip.repeatCount = ui::kRepeatForever;
+    return flip;
+}
+
 void AlbumView::albumSelected()
 {
     if (!m_delegate || !m_delegate->onAlbumSelected())
         return;
     m_folder->setHighlighted(true);
-    // The folder flips to the screen it opens.
-    m_delayed.after(0.1, [this] {
-        ui::animate(0.2, [this] { m_folder->setTransform(ui::Transform::scale(-1, 1)); },
-                    [this](bool) { m_folder->setTransform(ui::Transform::identity()); });
-    });
-    m_delayed.after(0.25, [this] { sendSelection(); });
+    // The tile turns over about its upright middle, again and again, while
+    // the screen it opens comes in.
+    m_delayed.after(kFlipDelay, [this] { addAnimation(flipFromRight(), kFlipKey); });
+    m_delayed.after(kFlipDelay + 0.15, [this] { sendSelection(); });
 }
 
 void AlbumView::sendSelection()

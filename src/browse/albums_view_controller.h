@@ -5,6 +5,7 @@
 #include "browse/preview_loading.h"
 #include "browse/preview_view_controller.h"
 #include "platform/photo_library.h"
+#include "platform/ui/animation.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/table_view.h"
@@ -60,6 +61,13 @@ public:
     bool isWaitingForPoster() const { return m_loadOperation != nullptr; }
 
     void albumSelected();
+    /// The turn a chosen tile makes, repeated: half a revolution about its
+    /// upright middle in 0.4 s, drawn face on (without depth), so that the
+    /// tile narrows to its middle line and widens again.
+    static ui::KeyframeAnimation flipFromRight();
+    static constexpr double kFlipDelay = 0.1;
+    static constexpr double kFlipDuration = 0.4;
+    static constexpr const char* kFlipKey = "flip";
     void showLoadedImage(const ui::Image& image) override;
     /// Drops the poster's load when it has not run yet.
     void cancelPoster();

@@ -111,7 +111,7 @@ void PreviewImage::loadImageWithAspectRatio()
     addGestureRecognizer(tap);
 }
 
-ui::Image PreviewImage::getImage() { return PreviewCache::shared().find(m_asset.path, m_previewSide); }
+ui::Image PreviewImage::getImage() { return readyPreview(m_asset, m_previewSide); }
 
 void PreviewImage::setPicture(const ui::Image& image)
 {

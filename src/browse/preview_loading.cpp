@@ -1,5 +1,6 @@
 #include "browse/preview_loading.h"
 
+#include "browse/background_thumb_loader.h"
 #include "browse/image_picker.h"
 #include "imageio/box_downscaler.h"
 #include "imageio/image_loader.h"
@@ -196,6 +197,14 @@ std::size_t PreviewCache::bytes() const
     return m_state->bytes;
 }
 
+ui::Image readyPreview(const platform::Asset& asset, double side)
+{
+    ui::Image image = PreviewCache::shared().find(asset.path, side);
+    if (image.isNull())
+        image = BackgroundThumbLoader::sharedThumbLoader().getImageForAsset(asset, side);
+    return image;
+}
+
 // The job.
 
 std::shared_ptr<LoadFullScreenImageOperation> LoadFullScreenImageOperation::withAsset(
@@ -239,11 +248,11 @@ void LoadFullScreenImageOperation::main()
             image = toImage(*picture);
         }
     } else {
-        image = PreviewCache::shared().find(m_asset.path, m_side);
-        if (image.isNull()) {
+        // The background loader may have collected it while the job waited.
+        image = readyPreview(m_asset, m_side);
+        if (image.isNull())
             image = makePreview(m_asset.path, m_side);
-            PreviewCache::shared().insert(m_asset.path, m_side, image);
-        }
+        PreviewCache::shared().insert(m_asset.path, m_side, image);
     }
     if (written) {
         platform::RunLoop::main().post([info = m_fileInfo] { info->thumbnailExists = true; });

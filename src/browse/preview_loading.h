@@ -39,6 +39,11 @@ private:
     std::shared_ptr<State> m_state;
 };
 
+/// A library photo's preview that is ready now: one the tiles made and the
+/// cache still holds, else the one the background loader collected; null
+/// when neither has it. Any thread.
+ui::Image readyPreview(const platform::Asset& asset, double side);
+
 /// Receives a preview on the main thread.
 class LoadFullScreenImageOperationDelegate {
 public:

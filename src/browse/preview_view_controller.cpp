@@ -1,4 +1,6 @@
 #include "browse/preview_view_controller.h"
+
+#include "browse/background_thumb_loader.h"
 #include "browse/image_picker.h"
 
 #include "app/open_progress_view.h"
@@ -141,7 +143,15 @@ PreviewViewController::~PreviewViewController()
 
 std::string PreviewViewController::allPhotosTitle() { return localized("All Photos"); }
 
-void PreviewViewController::enumerateAlbum() { m_assets = m_library.assets(m_album); }
+void PreviewViewController::enumerateAlbum()
+{
+    m_assets = m_library.assets(m_album);
+    // The album's previews are collected in the background, its newest
+    // photos, at the bottom where the grid opens, first.
+    BackgroundThumbLoader& loader = BackgroundThumbLoader::sharedThumbLoader();
+    loader.clearData();
+    loader.addAssets(m_assets, PreviewImage::previewSide(m_deviceEqualsPad, isLargeIcons()));
+}
 
 void PreviewViewController::enumerateAllAlbums()
 {
@@ -167,6 +177,12 @@ void PreviewViewController::loadView()
                                      layout::photoRowHeight(m_deviceEqualsPad, isLargeIcons()), this, this);
     m_tableView->setTag(50);
     setView(view);
+}
+
+void PreviewViewController::viewDidLoad()
+{
+    // Left with its Back button is what a grid is only once it has gone.
+    Settings::sharedSettings().setIsBackButtonInAlbumPressed(false);
 }
 
 void PreviewViewController::updateColumns()

@@ -109,6 +109,7 @@ protected:
     PreviewViewController(std::string title, std::uint16_t selectionMode, PreviewViewControllerDelegate* delegate,
                           int iconSize);
     void loadView() override;
+    void viewDidLoad() override;
     /// The multi-select grids add their Done button and keep room for
     /// their column.
     virtual void addHeaderActions(BrowseHeader::Actions& actions) { (void)actions; }

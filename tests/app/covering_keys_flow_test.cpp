@@ -1,7 +1,8 @@
 // The keys while something covers the editor, in the running program: under
 // the settings, the photo's properties, a save panel, About, the albums, an
 // alert, the consent card and the phone's save screen no editor command acts
-// and F1 opens no help; Escape closes the top one and only that one.
+// and F1 opens no help; Escape closes the top one and only that one (the
+// consent card's No).
 
 #include "app/help_pages_host.h"
 #include "app/save_road.h"
@@ -106,7 +107,7 @@ struct CoverRow {
     std::vector<std::function<bool()>> layers;
     /// Whether Enter is the top one's own key (a dialog's answer, a save).
     bool takesEnter = false;
-    /// Whether Escape closes the top one; the consent question waits for its answer.
+    /// Whether Escape closes the top one.
     bool escapeCloses = true;
 };
 
@@ -200,8 +201,7 @@ const CoverRow kRows[] = {
          flow.controller().settingsScreens().showUsageStatsView();
          flow.harness().settle();
      },
-     {[] { return app::MainViewController::controller()->settingsScreens().consentCard() != nullptr; }}, false,
-     false},
+     {[] { return app::MainViewController::controller()->settingsScreens().consentCard() != nullptr; }}, true},
     {"ThePhoneSaveScreen", platform::DeviceProfile::KPhone, openSave,
      {[] {
          auto* controller = app::MainViewController::controller();

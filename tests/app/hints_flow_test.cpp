@@ -650,15 +650,16 @@ TEST_P(FirstStart, NoHintShowsUntilTheStatisticsQuestionIsAnsweredThenTheMainMen
     EXPECT_TRUE(dueAfterRestart()) << "a kill under the question would lose the main menu tip";
     shot("first-start-question-" + std::string(GetParam().name));
 
-    // The question takes every key: nothing acts behind it.
+    // The question takes every key: nothing acts behind it, and only Enter
+    // and Escape answer it.
     const PhotoEditorMenuType menu = m_controller->editor()->getActiveMenu();
     const ui::ViewController* presented = m_controller->presentedViewController();
     for (const auto& [key, modifiers, text] : {std::tuple{ui::Key::KLetter, ui::KNoModifier, "b"},
                                                std::tuple{ui::Key::KLetter, ui::KControlModifier, "o"},
                                                std::tuple{ui::Key::KLetter, ui::KControlModifier, "v"},
                                                std::tuple{ui::Key::KLetter, ui::KControlModifier, "s"},
-                                               std::tuple{ui::Key::KReturn, ui::KNoModifier, ""},
-                                               std::tuple{ui::Key::KEscape, ui::KNoModifier, ""},
+                                               std::tuple{ui::Key::KReturn, ui::KControlModifier, ""},
+                                               std::tuple{ui::Key::KEscape, ui::KShiftModifier, ""},
                                                std::tuple{ui::Key::KF1, ui::KNoModifier, ""}}) {
         m_harness.key(key, modifiers, text);
         m_harness.advance(0.6);
@@ -670,10 +671,13 @@ TEST_P(FirstStart, NoHintShowsUntilTheStatisticsQuestionIsAnsweredThenTheMainMen
         EXPECT_EQ(question(), asked) << text;
     }
 
-    const ui::Button& yes = asked->yesButton();
-    m_harness.tap(yes.convertToWindow({yes.bounds().width / 2, yes.bounds().height / 2}));
+    // Enter is the Yes drawn as the default, also where the buttons lie
+    // beyond a small screen.
+    m_harness.key(ui::Key::KReturn);
     m_harness.advance(2.0);
     EXPECT_EQ(question(), nullptr);
+    EXPECT_TRUE(Settings::sharedSettings().sendUsageStats()) << "Enter answers Yes";
+    EXPECT_FALSE(Settings::sharedSettings().isUsageStatsFirstLaunch());
     ASSERT_NE(overlay(), nullptr) << "the answer brings the photo's tip";
     EXPECT_EQ(overlay()->helpTip(), static_cast<int>(help::GlobalHelpType::KOnScreenGestures));
     EXPECT_FALSE(dueAfterRestart()) << "the tip shown is spent";
@@ -682,6 +686,23 @@ TEST_P(FirstStart, NoHintShowsUntilTheStatisticsQuestionIsAnsweredThenTheMainMen
     closeOverlay();
     m_harness.advance(3.0);
     EXPECT_EQ(overlay(), nullptr) << "the tip shows once";
+}
+
+TEST_P(FirstStart, EscapeAnswersTheStatisticsQuestionNoAndNothingIsSent)
+{
+    BRELVO_REQUIRE_GL();
+    launch(false);
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    m_harness.advance(2.0);
+    ASSERT_NE(question(), nullptr) << "a first start asks about statistics";
+    m_harness.key(ui::Key::KEscape);
+    m_harness.advance(2.0);
+    EXPECT_EQ(question(), nullptr) << "Escape answers the question";
+    EXPECT_FALSE(Settings::sharedSettings().sendUsageStats()) << "Escape answers No";
+    EXPECT_FALSE(Settings::sharedSettings().isUsageStatsFirstLaunch()) << "the answer is recorded";
+    // The answer brings the photo's tip, as a click on No does.
+    EXPECT_NE(overlay(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -10,6 +10,7 @@
 #include "app/presets.h"
 #include "app/retouch_app_delegate.h"
 #include "browse/multiselect.h"
+#include "browse/background_thumb_loader.h"
 #include "browse/albums_view_controller.h"
 #include "browse/browse_layout.h"
 #include "browse/documents_view_controller.h"
@@ -1466,6 +1467,99 @@ void BrowseFlow::expectTilesSharp(const fs::path& samples, double scale)
         harness.settle();
     }
     app::Presets::shared().setInteger("IconSize", 0);
+}
+
+// A chosen album's tile turns over about its upright middle in 0.4 s, again
+// and again, until its screen has come in. The album's previews are then
+// collected in the background, its last photo first, and a tile made once
+// they are there shows its picture at once, without a job of its own;
+// opening a photo lets them go. A grid just opened is not one left with Back.
+TEST_P(BrowseFlow, AnAlbumsTileTurnsOverAndItsGridsTilesTakeThePreviewsCollectedInTheBackground)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launchOnANumberedAlbum(samples, 30));
+    auto [harness, controller, opening, profile] = started();
+    const bool tablet = GetParam() != platform::DeviceProfile::KPhone;
+    const fs::path shots = ::testing::TempDir();
+    browse::AlbumsViewController* albums = openAlbumList(opening);
+    ASSERT_NE(albums, nullptr);
+    ASSERT_FALSE(albums->visibleTiles().empty());
+    browse::AlbumView& tile = *albums->visibleTiles().front();
+
+    // The turn starts a tenth of a second after the click; its width on the
+    // screen follows |cos| of the angle, which eases from 0 to half a turn.
+    harness.tap(centreInWindow(tile));
+    const auto widthShown = [&] { return std::abs(tile.presentation().transform.a); };
+    harness.advance(0.1 + 0.1 - 1.0 / 60);
+    const double quarter = widthShown();
+    harness.saveScreenshot(shots / ("browse-album-turn-1-" + profile + ".png"));
+    harness.advance(0.1);
+    const double half = widthShown();
+    harness.saveScreenshot(shots / ("browse-album-turn-2-" + profile + ".png"));
+    harness.advance(0.1);
+    const double threeQuarters = widthShown();
+    harness.saveScreenshot(shots / ("browse-album-turn-3-" + profile + ".png"));
+    EXPECT_GT(quarter, 0.5);
+    EXPECT_LT(quarter, 1.0);
+    EXPECT_LT(half, 0.05) << "edge on half way through the 0.4 s";
+    EXPECT_NEAR(threeQuarters, quarter, 0.05) << "it widens again as it narrowed";
+    EXPECT_TRUE(tile.isHighlighted());
+    harness.settle();
+
+    browse::PreviewViewController* grid = topScreen<browse::PreviewViewController>(opening.imagePicker());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_FALSE(Settings::sharedSettings().isBackButtonInAlbumPressed());
+    browse::BackgroundThumbLoader& loader = browse::BackgroundThumbLoader::sharedThumbLoader();
+    std::vector<fs::path> lastFirst, held;
+    for (auto it = grid->assets().rbegin(); it != grid->assets().rend(); ++it)
+        lastFirst.push_back(it->path);
+    for (const platform::Asset& asset : loader.assets())
+        held.push_back(asset.path);
+    EXPECT_EQ(held, lastFirst) << "the album's photos, the last first";
+    loader.waitUntilIdle();
+    const double side = browse::PreviewImage::previewSide(tablet, grid->isLargeIcons());
+    for (const platform::Asset& asset : grid->assets())
+        EXPECT_FALSE(loader.getImageForAsset(asset, side).isNull()) << asset.path.filename();
+
+    // Rows made again, with none of the tiles' own previews left: every
+    // tile shows the collected picture the moment it is made.
+    browse::PreviewCache::shared().clear();
+    grid->tableView().reloadData();
+    harness.window().rootView().layoutIfNeeded();
+    ASSERT_FALSE(grid->visibleTiles().empty());
+    for (const browse::PreviewImage* shown : grid->visibleTiles()) {
+        const ui::Image collected = loader.getImageForAsset(shown->asset(), side);
+        EXPECT_FALSE(shown->showsPlaceholder()) << shown->asset().path.filename();
+        EXPECT_EQ(shown->imageSize(), collected.size()) << shown->asset().path.filename();
+    }
+    harness.saveScreenshot(shots / ("browse-grid-from-loader-" + profile + ".png"));
+
+    // Back sets the flag; the next grid clears it.
+    harness.tap(centreInWindow(*grid->header().backButton()));
+    harness.settle();
+    EXPECT_TRUE(Settings::sharedSettings().isBackButtonInAlbumPressed());
+    albums = topScreen<browse::AlbumsViewController>(opening.imagePicker());
+    ASSERT_NE(albums, nullptr);
+    for (const browse::AlbumView* shown : albums->visibleTiles())
+        EXPECT_FALSE(shown->hasAnimations()) << "the list has come back still";
+    harness.tap(centreInWindow(*albums->visibleTiles().front()));
+    harness.settle();
+    grid = topScreen<browse::PreviewViewController>(opening.imagePicker());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_FALSE(Settings::sharedSettings().isBackButtonInAlbumPressed());
+
+    // Opening a photo lets the collected previews go.
+    support::runUntil(harness, [&] { return thumbnailsArrived(grid->visibleTiles()); });
+    ASSERT_FALSE(grid->visibleTiles().empty());
+    // The last photo's tile: the grid opens at the album's end.
+    harness.tap(centreInWindow(*grid->visibleTiles().back()));
+    support::runUntil(harness, [&] { return opening.imageProvider() != nullptr && !opening.isOpening(); });
+    harness.settle();
+    ASSERT_NE(opening.imageProvider(), nullptr) << "the photo opened";
+    EXPECT_TRUE(loader.assets().empty());
+    EXPECT_TRUE(loader.getImageForAsset(platform::Asset{lastFirst.front(), "PNG", {}}, side).isNull());
+    m_delegate->applicationWillTerminate();
 }
 
 TEST_P(BrowseFlow, TilesAreDrawnSharpAtTheSizeTheyShow)

@@ -164,7 +164,13 @@ ImageProvider* ProbeSession::open(const std::filesystem::path& file)
         const GLLock::Scope gl;
         m_source.reset();
     }
-    std::unique_ptr<ImageProvider> source = ImageProvider::loadImageWithFile(file, m_host.get());
+    // A relative name lies in the working folder: the provider is given the
+    // whole path, so that a RAW file's companion JPEG is looked for beside it.
+    std::error_code error;
+    std::filesystem::path whole = std::filesystem::absolute(file, error);
+    if (error)
+        whole = file;
+    std::unique_ptr<ImageProvider> source = ImageProvider::loadImageWithFile(whole, m_host.get());
     if (!source) {
         m_why = "no provider opens " + file.string();
         return nullptr;

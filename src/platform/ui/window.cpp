@@ -284,7 +284,12 @@ struct Window::Surface final : QRasterWindow {
         const QSize size(int(std::lround(fitted.width)), int(std::lround(fitted.height)));
         if (size != this->size())
             resize(size);
-        if (isVisible()) {
+        if (!isVisible() && (size.width() > inner.width || size.height() > inner.height)) {
+            // A window that its minimum keeps larger than the screen opens
+            // at the area's top-left corner, its title and its top on the
+            // screen, wherever the window system would put it.
+            setFramePosition(usable.topLeft());
+        } else if (isVisible()) {
             // A frame that reaches past the area is moved back into it.
             const QRect shown(framePosition(), QSize(size.width() + frame.left() + frame.right(),
                                                      size.height() + frame.top() + frame.bottom()));

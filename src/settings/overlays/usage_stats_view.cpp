@@ -85,6 +85,16 @@ UsageStatsViewController::UsageStatsViewController(bool tablet, ui::Size screen)
 {
 }
 
+void UsageStatsViewController::takeKey(const ui::KeyEvent& key)
+{
+    if (!key.pressed || key.isRepeat || key.modifiers != ui::KNoModifier || m_answered)
+        return;
+    if (key.key == ui::Key::KReturn || key.key == ui::Key::KEnter)
+        onButtonPressed(kYesTag);
+    else if (key.key == ui::Key::KEscape)
+        onButtonPressed(kNoTag);
+}
+
 bool UsageStatsViewController::takesKeys() const
 {
     if (!m_title)
@@ -224,6 +234,7 @@ void UsageStatsViewController::makeButtons(ui::View& view, const ui::Rect& no, c
 
 void UsageStatsViewController::onButtonPressed(int tag)
 {
+    m_answered = true;
     Settings& settings = Settings::sharedSettings();
     settings.setIsUsageStatsApprovedByUser(true);
     settings.setIsUsageStatsFirstLaunch(false);

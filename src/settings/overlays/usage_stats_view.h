@@ -23,8 +23,10 @@ public:
 /// Either answer is final: the question is recorded as answered and
 /// statistics are switched on (Yes) or left off (No) at once. Nothing is
 /// recorded before Yes. While it is up it takes every key, so that nothing
-/// acts behind the question; only a screen laid over it gets them. Main
-/// thread.
+/// acts behind the question; only a screen laid over it gets them. Enter
+/// answers Yes, the button drawn as the default, and Escape answers No,
+/// which sends nothing: the question can be answered where its buttons lie
+/// beyond a small screen. Main thread.
 class UsageStatsViewController final : public ui::ViewController, private help::KeyTaker {
 public:
     static constexpr int kNoTag = 1;
@@ -55,7 +57,7 @@ protected:
 
 private:
     // help::KeyTaker
-    void takeKey(const ui::KeyEvent&) override {}
+    void takeKey(const ui::KeyEvent& key) override;
     bool takesKeys() const override;
 
     void createUsageStatsViewForIPad(ui::View& view);
@@ -66,6 +68,7 @@ private:
     bool m_tablet;
     ui::Size m_screen;
     UsageStatsViewDelegate* m_delegate = nullptr;
+    bool m_answered = false;
     std::shared_ptr<ui::Label> m_title;
     std::shared_ptr<ui::Label> m_product;
     std::shared_ptr<ui::Label> m_question;
