@@ -54,6 +54,19 @@ std::vector<std::uint8_t> opened(const std::vector<std::uint8_t>& in, int W, int
     return pass(pass(pass(pass(in, true, true), false, true), true, false), false, false);
 }
 
+// Calls `visit` with the index of each pixel of the 3 × 3 block round
+// (x, y) that lies inside the W × H picture, the pixel itself included.
+template <typename Visit>
+void forEachOfEight(int x, int y, int W, int H, Visit&& visit)
+{
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int u = x + dx, v = y + dy;
+            if (u >= 0 && v >= 0 && u < W && v < H)
+                visit(std::size_t(v) * W + u);
+        }
+}
+
 // Keeps the connected pieces (eight-neighbour) of `flags` whose bounding box
 // is at least KObjectSide and at most `maxWidth` × `maxHeight`.
 std::vector<std::uint8_t> boundedPieces(const std::vector<std::uint8_t>& flags, int W, int H, int maxWidth,
@@ -78,17 +91,12 @@ std::vector<std::uint8_t> boundedPieces(const std::vector<std::uint8_t>& flags, 
             right = std::max(right, x);
             top = std::min(top, y);
             bottom = std::max(bottom, y);
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int u = x + dx, v = y + dy;
-                    if (u < 0 || v < 0 || u >= W || v >= H)
-                        continue;
-                    const std::size_t q = std::size_t(v) * W + u;
-                    if (flags[q] && !seen[q]) {
-                        seen[q] = 1;
-                        stack.push_back(q);
-                    }
+            forEachOfEight(x, y, W, H, [&](std::size_t q) {
+                if (flags[q] && !seen[q]) {
+                    seen[q] = 1;
+                    stack.push_back(q);
                 }
+            });
         }
         const int width = right - left + 1, height = bottom - top + 1;
         if (width >= KObjectSide && height >= KObjectSide && width <= maxWidth && height <= maxHeight)
@@ -111,18 +119,12 @@ void addThinParts(std::vector<std::uint8_t>& objects, const std::vector<std::uin
     for (int step = 0; step < reach && !front.empty(); ++step) {
         next.clear();
         for (const std::size_t p : front) {
-            const int x = int(p % W), y = int(p / W);
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int u = x + dx, v = y + dy;
-                    if (u < 0 || v < 0 || u >= W || v >= H)
-                        continue;
-                    const std::size_t q = std::size_t(v) * W + u;
-                    if (!objects[q] && oneSided[q] && !openedFlags[q]) {
-                        objects[q] = 1;
-                        next.push_back(q);
-                    }
+            forEachOfEight(int(p % W), int(p / W), W, H, [&](std::size_t q) {
+                if (!objects[q] && oneSided[q] && !openedFlags[q]) {
+                    objects[q] = 1;
+                    next.push_back(q);
                 }
+            });
         }
         front.swap(next);
     }
