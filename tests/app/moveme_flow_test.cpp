@@ -1770,11 +1770,14 @@ TEST_P(MoveMeBoatOnTheRiver, ItKeepsItsOwnWhiteCabinWhereItIsMerged)
 
     // The cabin: what is not dark in its box in the object's upper right
     // (its lit end white, its front in the shade a blue grey about the
-    // water's, the funnel before it dark); one pixel or more in.
+    // water's, the funnel before it dark); one pixel or more in. The box
+    // starts at the cabin's left edge (x 1570 in the photo): the pale
+    // water beside it is the ground the boat carries, which the new water
+    // takes the place of.
     std::vector<std::uint8_t> notCabin(std::size_t(ow) * oh), body(notCabin.size());
     for (std::size_t i = 0; i < notCabin.size(); ++i) {
         const int u = int(i % std::size_t(ow)), v = int(i / std::size_t(ow));
-        notCabin[i] = object[i * 4 + 3] != 255 || u < ow * 0.71 || u > ow * 0.97 || v < oh * 0.13 ||
+        notCabin[i] = object[i * 4 + 3] != 255 || u < ow * 0.725 || u > ow * 0.97 || v < oh * 0.13 ||
                       v > oh * 0.42 || grey(&object[i * 4]) < 95;
     }
     const std::vector<int> inCabin = distanceFrom(notCabin, ow, oh, 1);
@@ -1796,7 +1799,7 @@ TEST_P(MoveMeBoatOnTheRiver, ItKeepsItsOwnWhiteCabinWhereItIsMerged)
         ownShare /= double(std::max(bodyPixels, 1L));
     }
 
-    ASSERT_GT(bodyPixels, 600) << "the boat's cabin is in the object";
+    ASSERT_GT(bodyPixels, 500) << "the boat's cabin is in the object";
     for (double& v : own)
         v /= double(bodyPixels);
 
