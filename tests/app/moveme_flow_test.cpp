@@ -30,6 +30,7 @@
 #include "opengl/photoeditor/session/session_manager.h"
 #include "opengl/photoeditor/history_provider.h"
 #include "opengl/photoeditor/undo_data_store.h"
+#include "opengl/photoeditor/tools/moveme/carried_ground.h"
 #include "opengl/photoeditor/tools/moveme/moveme_photo_editor_tool.h"
 #include "platform/desktop.h"
 #include "platform/folders.h"
@@ -1725,3 +1726,134 @@ INSTANTIATE_TEST_SUITE_P(Rows, MoveMeStoneOnTheFlat,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+/// The small moored boat right of the tug's stern in the river, its dark
+/// hull and white cabin lassoed with the pale water, quay and hulls round
+/// them (a polygon, fractions of the photo), cut and dragged onto the open
+/// dark water at the lower left: only moved, or enlarged (Ctrl and two
+/// fingers from 30 pixels apart to `spread`) and turned as well.
+struct BoatPlacement {
+    const char* name;
+    float spread;
+    double turn;
+};
+
+class MoveMeBoatOnTheRiver : public MoveMeFlow, public ::testing::WithParamInterface<BoatPlacement> {};
+
+TEST_P(MoveMeBoatOnTheRiver, ItKeepsItsOwnWhiteCabinWhereItIsMerged)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    app::RetouchAppDelegate delegate;
+    ASSERT_NO_FATAL_FAILURE(openPhoto(delegate, samples / "photos" / "river_boats.jpg"));
+    ASSERT_NO_FATAL_FAILURE(chooseTool("MoveMe"));
+    m_harness.advance(0.75);
+    // The boat lies at about (1395–1655, 985–1095) in the 2240 × 1680 photo,
+    // its cabin at about (1570–1650, 995–1035): lassoed closely, as a hand
+    // does, the lasso's right side running through the cabin's end and the
+    // barge's white beyond it.
+    ASSERT_NO_FATAL_FAILURE(lift({{0.6245, 0.5885},
+                                  {0.6718, 0.5844},
+                                  {0.7068, 0.5871},
+                                  {0.7274, 0.5981},
+                                  {0.7294, 0.6255},
+                                  {0.7274, 0.6571},
+                                  {0.6656, 0.6584},
+                                  {0.6296, 0.6488},
+                                  {0.6235, 0.6255},
+                                  {0.6224, 0.6049},
+                                  {0.6245, 0.5885}},
+                                 "Move to New Layer"));
+    const Photo filled = readPhoto();
+    const int ow = tool()->object()->getWidth(), oh = tool()->object()->getHeight();
+    const std::vector<std::uint8_t> object = objectPixels();
+
+    // The cabin: what is not dark in its box in the object's upper right
+    // (its lit end white, its front in the shade a blue grey about the
+    // water's, the funnel before it dark); one pixel or more in. The box
+    // starts at the cabin's left edge (x 1570 in the photo): the pale
+    // water beside it is the ground the boat carries, which the new water
+    // takes the place of.
+    std::vector<std::uint8_t> notCabin(std::size_t(ow) * oh), body(notCabin.size());
+    for (std::size_t i = 0; i < notCabin.size(); ++i) {
+        const int u = int(i % std::size_t(ow)), v = int(i / std::size_t(ow));
+        notCabin[i] = object[i * 4 + 3] != 255 || u < ow * 0.725 || u > ow * 0.97 || v < oh * 0.13 ||
+                      v > oh * 0.42 || grey(&object[i * 4]) < 95;
+    }
+    const std::vector<int> inCabin = distanceFrom(notCabin, ow, oh, 1);
+    std::array<double, 3> own{};
+    long bodyPixels = 0;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        body[i] = inCabin[i] >= 1;
+        if (body[i]) {
+            for (int c = 0; c < 3; ++c)
+                own[c] += object[i * 4 + c];
+            ++bodyPixels;
+        }
+    }
+    double ownShare = 0;
+    {
+        const std::vector<float> share = moveme::objectShare(object.data(), ow, oh);
+        for (std::size_t i = 0; i < body.size(); ++i)
+            ownShare += body[i] ? share[i] : 0.0f;
+        ownShare /= double(std::max(bodyPixels, 1L));
+    }
+
+    ASSERT_GT(bodyPixels, 500) << "the boat's cabin is in the object";
+    for (double& v : own)
+        v /= double(bodyPixels);
+
+    // Onto the open dark water at the lower left, then merged and applied.
+    const ui::Point from = objectPoint(ow / 2.0f, oh / 2.0f);
+    m_harness.drag(from, imagePoint(0.21f * float(filled.width), 0.80f * float(filled.height)), 0.4);
+    m_harness.advance(0.5);
+    if (GetParam().spread != 0) {
+        const ui::Point middle = objectPoint(ow / 2.0f, oh / 2.0f);
+        m_harness.drag({middle.x + 30, middle.y}, {middle.x + GetParam().spread, middle.y}, 0.4,
+                       ui::KControlModifier);
+        m_harness.advance(0.5);
+    }
+    if (GetParam().turn != 0) {
+        ASSERT_NO_FATAL_FAILURE(turnOnTheRightEdge(GetParam().turn));
+    }
+    const Matrix4 placed = objectMatrix();
+    EXPECT_EQ(std::abs(placed.matr[1]) > 0.2f, GetParam().turn != 0) << "turned in its row only";
+    ASSERT_NO_FATAL_FAILURE(mergeAndApply());
+    const Photo result = readPhoto();
+
+    const LassoInPhoto there = lassoInPhoto(placed, object, ow, oh, body, result.width, result.height);
+    const std::array<double, 3> merged = meanColourOfSelf(there, result);
+    // Each of the cabin's pixels where it lies now, against its own colour.
+    long kept = 0;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        if (!body[i])
+            continue;
+        const float u = float(i % std::size_t(ow)) + 0.5f, v = float(i / std::size_t(ow)) + 0.5f;
+        const int x = int(placed.matr[0] * u + placed.matr[4] * v + placed.matr[12]);
+        const int y = int(placed.matr[1] * u + placed.matr[5] * v + placed.matr[13]);
+        if (x < 0 || y < 0 || x >= result.width || y >= result.height)
+            continue;
+        int worst = 0;
+        for (int c = 0; c < 3; ++c)
+            worst = std::max(worst, std::abs(int(result.rgba[(std::size_t(y) * result.width + x) * 4 + c]) -
+                                             int(object[i * 4 + c])));
+        kept += worst <= 24;
+    }
+    const double keptShare = double(kept) / double(bodyPixels);
+    std::printf("%ld pixels of the cabin rgb(%.0f, %.0f, %.0f) as lifted, %.2f of it the object's own; "
+                "rgb(%.0f, %.0f, %.0f) merged, %.1f %% of its pixels within 24 levels of their own\n",
+                bodyPixels, own[0], own[1], own[2], ownShare, merged[0], merged[1], merged[2], 100 * keptShare);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(merged[c], own[c], 8.0) << "the cabin keeps its own colours, channel " << c;
+    EXPECT_GT(keptShare, 0.9) << "the cabin is kept, not the river put in its place";
+    const std::string row = GetParam().name;
+    saveCrop2x(filled, int(there.cx) - 190, int(there.cy) - 120, int(there.cx) + 190, int(there.cy) + 120,
+               "moveme-boat-" + row + "-1-before-2x.png");
+    saveCrop2x(result, int(there.cx) - 190, int(there.cy) - 120, int(there.cx) + 190, int(there.cy) + 120,
+               "moveme-boat-" + row + "-2-merged-2x.png");
+    delegate.applicationWillTerminate();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MoveMeBoatOnTheRiver,
+                         ::testing::Values(BoatPlacement{"Moved", 0, 0.0}, BoatPlacement{"ScaledAndTurned", 48, 0.4}),
+                         [](const auto& info) { return std::string(info.param.name); });

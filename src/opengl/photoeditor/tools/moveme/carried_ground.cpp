@@ -253,15 +253,39 @@ float apartBy(const std::array<float, 3>& a, const std::array<float, 3>& b)
     return std::sqrt(sum / 3.0f);
 }
 
+/// How far a colour lies off the tint of `tone`, whatever its brightness:
+/// what is left of their difference across `tone`, as a root mean square
+/// over the channels.
+float offTheTint(const std::array<float, 3>& colour, const std::array<float, 3>& tone)
+{
+    const float length = std::sqrt(tone[0] * tone[0] + tone[1] * tone[1] + tone[2] * tone[2]);
+    std::array<float, 3> d{};
+    for (int k = 0; k < 3; ++k)
+        d[k] = colour[k] - tone[k];
+    if (length < 1.0f)
+        return std::sqrt((d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) / 3.0f);
+    const float along = (d[0] * tone[0] + d[1] * tone[1] + d[2] * tone[2]) / length;
+    float across = 0;
+    for (int k = 0; k < 3; ++k) {
+        const float a = d[k] - along * tone[k] / length;
+        across += a * a;
+    }
+    return std::sqrt(across / 3.0f);
+}
+
 /// The pixels the carried ground reaches from the outline through pixels
 /// whose colour, over their 3 × 3 square, lies within `near` of the tone
-/// where it came in (the outline's own, a few pixels along it): each held
-/// to the tone it came in with, so that a slow change of tone does not
-/// carry it into the object. It comes in only where the outline lies on
-/// the ground, within `near` of the outline's middle tone, and not where
-/// the marks cut through an object.
+/// where it came in (the outline's own, a few pixels along it), and within
+/// `nearTint` of its tint: each held to the tone it came in with, so that
+/// a slow change of tone does not carry it into the object. The ground's
+/// ripples and shade change its brightness far more than its tint, so a
+/// pale part of the object that is only near the ground's brightness, a
+/// white cabin by pale water, stays out of it. It comes in only where the
+/// outline lies on the ground, within `near` of the outline's middle tone,
+/// and not where the marks cut through an object.
 std::vector<std::uint8_t> reachedFromOutline(const std::uint8_t* object, const Level& carried,
-                                             const std::vector<std::uint8_t>& reached, float near, int w, int h)
+                                             const std::vector<std::uint8_t>& reached, float near, float nearTint,
+                                             int w, int h)
 {
     const std::size_t count = std::size_t(w) * h;
     std::vector<std::uint8_t> flat(count, 0);
@@ -290,7 +314,8 @@ std::vector<std::uint8_t> reachedFromOutline(const std::uint8_t* object, const L
         next.clear();
         for (const std::size_t i : front)
             forEachNeighbour(i, w, h, [&](std::size_t j) {
-                if (!flat[j] && reached[j] && apartBy(colour[j], tone[i]) < near)
+                if (!flat[j] && reached[j] && apartBy(colour[j], tone[i]) < near &&
+                    offTheTint(colour[j], tone[i]) < nearTint)
                     flat[j] = 1, tone[j] = tone[i], next.push_back(j);
             });
         std::swap(front, next);
@@ -367,7 +392,8 @@ std::vector<float> shareOver(const std::uint8_t* object, const Level& carried,
     // pixel lies inside the outline, up to the band where the carried
     // ground is nothing but itself.
     constexpr int kSmoothRadius = 1, kBand = 10;
-    std::vector<float> raw(count, 0.0f), full(count, 0.0f), grained(count, 0.0f), inside(count, 0.0f);
+    std::vector<float> raw(count, 0.0f), full(count, 0.0f), grained(count, 0.0f), tinted(count, 0.0f),
+        inside(count, 0.0f);
     std::vector<std::size_t> outline;
     for (std::size_t i = 0; i < count; ++i) {
         if (!reached[i])
@@ -375,6 +401,8 @@ std::vector<float> shareOver(const std::uint8_t* object, const Level& carried,
         raw[i] = standingOut(&object[i * 4], carried.value[i], kShade);
         full[i] = standingOut(&object[i * 4], carried.value[i], 1.0f);
         grained[i] = standingOut(&object[i * 4], carried.value[i], kGrainShade);
+        tinted[i] = offTheTint({float(object[i * 4]), float(object[i * 4 + 1]), float(object[i * 4 + 2])},
+                               carried.value[i]);
         inside[i] = 1.0f;
         if (carried.state[i] == kFixed)
             outline.push_back(i);
@@ -382,12 +410,14 @@ std::vector<float> shareOver(const std::uint8_t* object, const Level& carried,
     const std::vector<int> depth = stepsFrom(
         std::move(outline), [&](std::size_t j) { return reached[j] != 0; }, kBand, w, h);
     std::vector<float> apart = boxMean(raw, w, h, kSmoothRadius), apartFull = boxMean(full, w, h, kSmoothRadius),
-                       apartGrain = boxMean(grained, w, h, kSmoothRadius);
+                       apartGrain = boxMean(grained, w, h, kSmoothRadius),
+                       apartTint = boxMean(tinted, w, h, kSmoothRadius);
     inside = boxMean(inside, w, h, kSmoothRadius);
     for (std::size_t i = 0; i < count; ++i) {
         apart[i] = inside[i] > 0 ? apart[i] / inside[i] : 0.0f;
         apartFull[i] = inside[i] > 0 ? apartFull[i] / inside[i] : 0.0f;
         apartGrain[i] = inside[i] > 0 ? apartGrain[i] / inside[i] : 0.0f;
+        apartTint[i] = inside[i] > 0 ? apartTint[i] / inside[i] : 0.0f;
     }
     // The carried ground's grain in the band just inside the outline, where
     // it is nothing but itself: its ripples, glints, reflections and shade
@@ -395,22 +425,25 @@ std::vector<float> shareOver(const std::uint8_t* object, const Level& carried,
     // object.
     // Taken as the median, so that an object the marks hug closely, lying
     // partly in that band, does not count as the ground's grain.
-    std::vector<float> band;
-    for (std::size_t i = 0; i < count; ++i)
-        if (depth[i] >= 2)
-            band.push_back(apartGrain[i]);
-    float grain = 0;
-    if (!band.empty()) {
+    // The grain of its tint alone is taken the same way.
+    const auto grainOf = [&](const std::vector<float>& apartBy) {
+        std::vector<float> band;
+        for (std::size_t i = 0; i < count; ++i)
+            if (depth[i] >= 2)
+                band.push_back(apartBy[i]);
+        if (band.empty())
+            return 0.0f;
         std::nth_element(band.begin(), band.begin() + std::ptrdiff_t(band.size() / 2), band.end());
-        grain = 1.25f * band[band.size() / 2];
-    }
-    const float near = 2.5f * grain + 8.0f;
+        return 1.25f * band[band.size() / 2];
+    };
+    const float grain = grainOf(apartGrain), tintGrain = grainOf(apartTint);
+    const float near = 2.5f * grain + 8.0f, nearTint = 2.5f * tintGrain + 8.0f;
     // The carried ground as far as it reaches in from the outline with the
     // tone it has there: a lighter ledge of a flat, or its shade on one
     // side, is that ground however large, though the ground stretched in
     // from all round, which cannot follow a step, would take it for a thing
     // on it.
-    const std::vector<std::uint8_t> flat = reachedFromOutline(object, carried, reached, near, w, h);
+    const std::vector<std::uint8_t> flat = reachedFromOutline(object, carried, reached, near, nearTint, w, h);
     const auto smooth = [](float t) { return t * t * (3 - 2 * t); };
     std::vector<float> clear(count, 0.0f);
     for (std::size_t i = 0; i < count; ++i)
@@ -496,12 +529,14 @@ std::vector<float> shareOver(const std::uint8_t* object, const Level& carried,
                     solid[i] = 1.0f;
         }
     }
-    // What stands on the object, a bird on a boat, may be a shade of the
-    // carried ground and yet is the object: what stands out clearly by the
-    // whole of its difference, joined to the object, with the object under
-    // it in its column and nothing of it above. What hangs beside or below
-    // it, the ground's streak along its waterline or between it and its
-    // reflection, gives way.
+    // What stands on the object, a bird on a boat or a cabin in the shade,
+    // may be a shade of the carried ground and yet is the object: what the
+    // ground from the outline does not reach and stands out of it beyond
+    // its grain by the whole of its difference, joined to the object, with
+    // the object, or what stands on it, under it in its column and nothing
+    // of the object above. What hangs beside or below it, the ground's
+    // streak along its waterline or between it and its reflection, gives
+    // way.
     constexpr int kStandsOn = 12;
     std::vector<std::uint8_t> standing(count, 0);
     stack.clear();
@@ -514,7 +549,7 @@ std::vector<float> shareOver(const std::uint8_t* object, const Level& carried,
             if (solid[std::size_t(yy) * w + x] > 0)
                 return false;
         for (int yy = y + 1; yy <= std::min(y + kStandsOn, h - 1); ++yy)
-            if (solid[std::size_t(yy) * w + x] > 0)
+            if (solid[std::size_t(yy) * w + x] > 0 || standing[std::size_t(yy) * w + x])
                 return true;
         return false;
     };
@@ -522,7 +557,7 @@ std::vector<float> shareOver(const std::uint8_t* object, const Level& carried,
         const std::size_t i = stack.back();
         stack.pop_back();
         forEachNeighbour(i, w, h, [&](std::size_t j) {
-            if (solid[j] > 0 || standing[j] || !reached[j] || flat[j] || apartFull[j] < 1.25f * near ||
+            if (solid[j] > 0 || standing[j] || !reached[j] || flat[j] || apartFull[j] < grain ||
                 !onTheObject(j))
                 return;
             standing[j] = 1;
@@ -656,8 +691,10 @@ Level membrane(Level fine, const std::vector<std::array<float, 3>>& raw, int wid
 
     // Where the marks cut through something on the ground, far from the
     // outline's middle tone, the outline is no ground to stretch inside:
-    // the ground beside it is stretched across it, unless that is most of
-    // the outline.
+    // the ground beside it is stretched across it. Marks that hug an object
+    // cut through it for most of their length, and what they leave on the
+    // ground is all the ground there is; only marks that nowhere come near
+    // their middle tone keep the whole outline.
     constexpr float kFarTone = 45.0f;
     if (const std::optional<std::array<float, 3>> middle = middleTone(fine)) {
         std::size_t fixed = 0;
@@ -668,7 +705,7 @@ Level membrane(Level fine, const std::vector<std::array<float, 3>>& raw, int wid
                 if (apartBy(fine.value[i], *middle) > kFarTone)
                     far.push_back(i);
             }
-        if (far.size() * 2 < fixed)
+        if (far.size() < fixed)
             for (const std::size_t i : far)
                 fine.state[i] = kFree;
     }

@@ -11,9 +11,10 @@ namespace moveme {
 /// another ground, that carried ground would stand out in the shape of the
 /// marks, however soft its edge. What the carried ground would be under
 /// the object is stretched in from the outline, as smooth as it can be,
-/// across where the marks cut through something on it; what keeps the tone
-/// the ground has at the outline, a lighter ledge of a flat, is that
-/// ground however far it reaches in;
+/// across where the marks cut through something on it, however much of
+/// the outline that is; what keeps the tone and the tint the ground has at
+/// the outline, a lighter ledge of a flat, is that ground however far it
+/// reaches in;
 /// what stands out of it well beyond its own grain in the band inside the
 /// outline (its ripples, glints and reflections stay within that, and its
 /// shade, the same colour only darker, counts for less) is the object,
