@@ -563,6 +563,10 @@ double MagicCropPhotoEditorTool::onAction(PhotoEditorActionId id, double a, doub
         // photo. After a crop the shell's action 11 starts the next cycle;
         // after a failure it sends nothing, so the tool does.
         if (m_applyFailed.exchange(false)) {
+            // The render moved the view to the photo's start: the user reads
+            // why over the cycle's own view.
+            fitCanvasInView();
+            setNeedsRedraw();
             if (!m_applyRefusal.empty()) {
                 m_userInterface->displayModalMessage(m_applyRefusal);
                 m_applyRefusal.clear();
