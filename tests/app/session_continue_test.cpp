@@ -617,6 +617,35 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
         UndoDataManager::instance().flushCache();
         documentOf(controller).write(runFolder / "edited");
         support::AppRun::dieNow(runFolder, support::AppRun::Flush::KNothing);
+    } else if (tool == "magiccrop-applied") {
+        // The margin's fill finishes, the frame's lower-right corner dragged
+        // into the photo is applied, and the run is killed while the next
+        // cycle's fill runs: the session holds the crop as the apply
+        // recorded it, and the tool as it was before the crop.
+        controller.toolSwitching().onToolButton(PhotoEditorMenuType::KMagicCrop);
+        auto* crop = dynamic_cast<MagicCropPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+        ASSERT_NE(crop, nullptr);
+        ASSERT_TRUE(runUntil(harness, [&] {
+            const GLLock::Scope gl;
+            return crop->isMagicCropDone() && controller.backgroundTasks().busyCount() == 0;
+        })) << "the margin's fill finished";
+        harness.advance(0.5);
+        const auto [right, bottom] = [&] {
+            const GLLock::Scope gl;
+            const TCropState& f = crop->liveState();
+            return std::pair{static_cast<float>(f.crop_maxx), static_cast<float>(f.crop_maxy)};
+        }();
+        stroke(harness, controller,
+               {{right, bottom}, {right - 0.12f * opened.width, bottom - 0.12f * opened.height}});
+        const int history = editor.getHistoryCount();
+        harness.key(ui::Key::KEnter);
+        ASSERT_TRUE(runUntil(harness, [&] { return editor.getHistoryCount() > history; })) << "Enter applied the crop";
+        {
+            const GLLock::Scope gl;
+            ASSERT_FALSE(crop->isMagicCropDone()) << "the next cycle's fill has not ended";
+        }
+        documentOf(controller).write(runFolder / "edited");
+        support::AppRun::dieNow(runFolder);
     } else if (tool == "magiccrop") {
         // The frame's left edge dragged out beyond the photo; the fill of the
         // margin finishes and the enlarged frame waits for Apply.
@@ -2452,36 +2481,80 @@ INSTANTIATE_TEST_SUITE_P(Brushes, BrushesKilledWithNothingWaiting,
                                                                                  : "OneStrokeUndone";
                          });
 
-/// A crop applied before its margin's fill had ended, then the run killed:
-/// the session holds the cropped photo, Magic Crop and no margin set up.
-/// Continue sets the margin up as entering the tool does, asking about a
-/// disk that is short on the main thread, once; room made at the question
-/// gives the margin and its fill, OK on a disk still full leaves the tool
-/// without one and says nothing more.
-class MagicCropContinuedOnAShortDisk : public ::testing::TestWithParam<bool> {};
+/// A run killed in Magic Crop after a crop was applied and before the next
+/// cycle saved itself: "magiccrop-cropped" applied before its margin's fill
+/// had ended, "magiccrop-applied" after it. Either way the session holds the
+/// cropped photo, and of the tool what it was before the crop. Continue sets
+/// the margin up as entering the tool does, asking about a disk that is
+/// short on the main thread, once, the photo framed whole meanwhile and
+/// nothing offered to apply; room made at the question gives the margin and
+/// its fill, OK on a disk still full leaves the tool without one and says
+/// nothing more. Leaving the tool then keeps the cropped photo.
+struct ShortDiskContinue {
+    const char* name;
+    const char* firstRun;
+    bool roomMade;
+};
+
+void PrintTo(const ShortDiskContinue& row, std::ostream* out) { *out << row.name; }
+
+class MagicCropContinuedOnAShortDisk : public ::testing::TestWithParam<ShortDiskContinue> {};
 
 TEST_P(MagicCropContinuedOnAShortDisk, AsksOnceAndSetsTheMarginUpWhenThereIsRoom)
 {
-    BRELVO_KILL_FIRST_RUN(killed, "magiccrop-cropped");
-    const bool roomMade = GetParam();
+    BRELVO_KILL_FIRST_RUN(killed, GetParam().firstRun);
+    const bool roomMade = GetParam().roomMade;
     support::AppRun run;
     ASSERT_NO_FATAL_FAILURE(run.launch());
     platform::Harness& harness = run.harness();
     app::MainViewController& controller = run.controller();
     std::atomic<bool> room{false};
     controller.modalMessages().setFreeDiskSpace([&room] { return room ? ~std::uint64_t{0} >> 1 : 0; });
+    PhotoEditor* editor = nullptr;
+    MagicCropPhotoEditorTool* crop = nullptr;
+    const auto mainMenu = [&] { return dynamic_cast<MainPhotoEditorGLMenu*>(editor->getMainMenu()); };
+    // The frame and the canvas area around it, in the view: the photo is
+    // drawn whole inside its frame, and the frame of the area inside the
+    // view, with nothing reaching to the view's edges.
+    const auto expectFramedWhole = [&](const std::string& when) {
+        const TCropState& f = crop->liveState();
+        EXPECT_EQ(f.crop_maxx - f.crop_minx + 1, killed.edited.width) << when << ": the frame holds the photo";
+        EXPECT_EQ(f.crop_maxy - f.crop_miny + 1, killed.edited.height) << when;
+        const int m = crop->margin();
+        const ViewPoint a = editor->imageToScreen(static_cast<float>(f.crop_minx - m), static_cast<float>(f.crop_miny - m));
+        const ViewPoint b =
+            editor->imageToScreen(static_cast<float>(f.crop_maxx + m + 1), static_cast<float>(f.crop_maxy + m + 1));
+        const float left = static_cast<float>(editor->getViewportLeft());
+        const float top = static_cast<float>(editor->getViewportTop());
+        const float right = left + static_cast<float>(editor->getViewportWidth());
+        const float bottom = top + static_cast<float>(editor->getViewportHeight());
+        EXPECT_TRUE(a.x > left && a.y > top && b.x < right && b.y < bottom)
+            << when << ": the canvas area at " << a.x << ", " << a.y << " to " << b.x << ", " << b.y
+            << " in a view of " << left << ", " << top << " to " << right << ", " << bottom;
+        EXPECT_GT(b.x - a.x, 0.5f * (right - left)) << when << ": and fitted to the view";
+    };
     std::vector<std::string> asked;
     ui::AlertView::setModalResponder([&](ui::AlertView& alert) {
         asked.push_back(alert.message());
+        if (editor && crop && mainMenu()) {
+            EXPECT_EQ(mainMenu()->getApplyButton()->getVisibility(), 0) << "nothing to apply while it asks";
+            EXPECT_EQ(mainMenu()->getResetButton()->getVisibility(), 0) << "nor to reset";
+            const GLLock::Scope gl;
+            expectFramedWhole("while it asks");
+        }
         room = roomMade;
         alert.dismissWithButton(alert.buttonCount() - 1);  // OK
     });
     ASSERT_TRUE(harness.tapText("Continue")) << "the welcome screen offers the last session";
-    ASSERT_TRUE(runUntil(harness, [&] { return !controller.continuation().isRestoring(); }));
+    ASSERT_TRUE(runUntil(harness, [&] {
+        editor = controller.editor();
+        crop = dynamic_cast<MagicCropPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+        return !controller.continuation().isRestoring();
+    }));
     harness.advance(1.0);
-    PhotoEditor& editor = *controller.editor();
-    ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KMagicCrop);
-    auto* crop = dynamic_cast<MagicCropPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    editor = controller.editor();
+    ASSERT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KMagicCrop);
+    crop = dynamic_cast<MagicCropPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
     ASSERT_NE(crop, nullptr);
     ASSERT_TRUE(runUntil(harness, [&] {
         const GLLock::Scope gl;
@@ -2489,23 +2562,45 @@ TEST_P(MagicCropContinuedOnAShortDisk, AsksOnceAndSetsTheMarginUpWhenThereIsRoom
     })) << "the tool settles";
     harness.advance(0.5);
     harness.saveScreenshot(fs::path(::testing::TempDir()) /
-                           (std::string("continued-magiccrop-short-disk-") + (roomMade ? "room" : "full") + ".png"));
-    ui::AlertView::setModalResponder({});
+                           ("continued-" + std::string(GetParam().firstRun) + "-short-disk-" +
+                            (roomMade ? "room" : "full") + ".png"));
     for (const std::string& message : asked)
         std::printf("  asked: %s\n", message.c_str());
     ASSERT_EQ(asked.size(), 1u) << "one question, and nothing said after it";
     EXPECT_NE(asked[0].find("Not enough storage for backup files"), std::string::npos) << asked[0];
     EXPECT_EQ(ui::AlertView::topmost(), nullptr);
-    const GLLock::Scope gl;
-    EXPECT_EQ(editor.getImageWidth(), killed.edited.width) << "the cropped photo came back";
-    if (roomMade)
-        EXPECT_GT(crop->margin(), 0) << "the room made gives the margin";
-    else
-        EXPECT_EQ(crop->margin(), 0) << "no margin on the full disk";
+    {
+        const GLLock::Scope gl;
+        EXPECT_EQ(editor->getImageWidth(), killed.edited.width) << "the cropped photo came back";
+        if (roomMade)
+            EXPECT_GT(crop->margin(), 0) << "the room made gives the margin";
+        else
+            EXPECT_EQ(crop->margin(), 0) << "no margin on the full disk";
+        expectFramedWhole("after the answer");
+    }
+    EXPECT_EQ(mainMenu()->getApplyButton()->getVisibility(), 0) << "nothing waits for Apply";
+    EXPECT_EQ(mainMenu()->getResetButton()->getVisibility(), 0);
+
+    // Leaving puts back the layers as the cycle found them: the cropped photo.
+    controller.toolSwitching().onToolButton(PhotoEditorMenuType::KFilters);
+    ASSERT_TRUE(runUntil(harness, [&] { return editor->getActiveMenu() == PhotoEditorMenuType::KFilters; }));
+    harness.advance(0.5);
+    ui::AlertView::setModalResponder({});
+    EXPECT_EQ(ui::AlertView::topmost(), nullptr);
+    const Document left = documentOf(controller);
+    EXPECT_EQ(left.width, killed.edited.width) << "leaving Magic Crop kept the crop";
+    EXPECT_EQ(left.height, killed.edited.height);
+    EXPECT_TRUE(left.pixels == killed.edited.pixels) << "and the cropped photo's pixels";
+    run.delegate().applicationWillTerminate();
 }
 
-INSTANTIATE_TEST_SUITE_P(Continue, MagicCropContinuedOnAShortDisk, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "RoomMadeAtTheQuestion" : "DiskStillFull"; });
+INSTANTIATE_TEST_SUITE_P(Continue, MagicCropContinuedOnAShortDisk,
+                         ::testing::Values(ShortDiskContinue{"RoomMadeAtTheQuestion", "magiccrop-cropped", true},
+                                           ShortDiskContinue{"DiskStillFull", "magiccrop-cropped", false},
+                                           ShortDiskContinue{"AppliedAfterTheFillRoomMade", "magiccrop-applied", true},
+                                           ShortDiskContinue{"AppliedAfterTheFillDiskStillFull", "magiccrop-applied",
+                                                             false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The first window opens at 1280 x 800, or at what of it the screen has room
-# for, but never under the tablet's least size; one larger than the screen
-# opens at its top-left corner: ./window_fits_screen.sh BRELVO SCREEN
-# EXPECTED, with both sizes as WIDTHxHEIGHT.
+# for; on a screen smaller than the tablet's least size it takes the whole
+# screen, from its top-left corner, and never reaches past an edge:
+# ./window_fits_screen.sh BRELVO SCREEN EXPECTED, with both sizes as
+# WIDTHxHEIGHT.
 set -uo pipefail
 brelvo=$1
 screen=$2
@@ -12,7 +13,9 @@ command -v Xvfb >/dev/null && command -v xdotool >/dev/null || exit 77
 
 start
 [ "${WIDTH}x${HEIGHT}" = "$expected" ] || fail "on a $screen screen the window is ${WIDTH}x${HEIGHT}, expected $expected"
-if [ "$WIDTH" -gt "${screen%x*}" ] || [ "$HEIGHT" -gt "${screen#*x}" ]; then
-  [ "$X" -eq 0 ] && [ "$Y" -eq 0 ] || fail "larger than the $screen screen, the window is at $X,$Y, not at its top-left"
+[ $((X + WIDTH)) -le "${screen%x*}" ] && [ $((Y + HEIGHT)) -le "${screen#*x}" ] ||
+  fail "the window at $X,$Y, ${WIDTH}x${HEIGHT}, reaches past the $screen screen"
+if [ "$WIDTH" -ge "${screen%x*}" ] || [ "$HEIGHT" -ge "${screen#*x}" ]; then
+  [ "$X" -eq 0 ] && [ "$Y" -eq 0 ] || fail "filling the $screen screen, the window is at $X,$Y, not at its top-left"
 fi
 echo "on a $screen screen the window is $expected at $X,$Y"

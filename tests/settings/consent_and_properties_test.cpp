@@ -97,7 +97,8 @@ TEST(Consent, TheTabletPanelKeepsItsButtonsInsideASmallWindow)
     };
     for (const Case& c : {Case{{620, 560}, {620, 560}, "consent_tablet_620x560.png"},
                           Case{{1280, 800}, {620, 560}, "consent_tablet_resized.png"},
-                          Case{{1024, 720}, {1024, 720}, "consent_tablet_1024x720.png"}}) {
+                          Case{{1024, 720}, {1024, 720}, "consent_tablet_1024x720.png"},
+                          Case{{1024, 600}, {1024, 600}, "consent_tablet_1024x600.png"}}) {
         forgetTheAnswer();
         platform::Harness harness;
         ui::Window& window = harness.makeWindow(c.shown);

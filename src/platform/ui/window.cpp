@@ -279,15 +279,22 @@ struct Window::Surface final : QRasterWindow {
         const QRect usable = screen.availableGeometry();
         const Size inner{double(usable.width() - frame.left() - frame.right()),
                          double(usable.height() - frame.top() - frame.bottom())};
-        const Size fitted = fittedSize({double(width()), double(height())},
-                                       {double(minimumWidth()), double(minimumHeight())}, inner);
+        // The least size is the one a roomy screen gives way to: on a screen
+        // smaller than it, the window takes the usable area and lays itself
+        // out for it, as after any resize, rather than reach past the edges.
+        const QSize least(std::min(minimumWidth(), std::max(int(inner.width), 1)),
+                          std::min(minimumHeight(), std::max(int(inner.height), 1)));
+        if (least != minimumSize())
+            setMinimumSize(least);
+        const Size fitted =
+            fittedSize({double(width()), double(height())}, {double(least.width()), double(least.height())}, inner);
         const QSize size(int(std::lround(fitted.width)), int(std::lround(fitted.height)));
         if (size != this->size())
             resize(size);
-        if (!isVisible() && (size.width() > inner.width || size.height() > inner.height)) {
-            // A window that its minimum keeps larger than the screen opens
-            // at the area's top-left corner, its title and its top on the
-            // screen, wherever the window system would put it.
+        if (!isVisible() && (size.width() >= inner.width || size.height() >= inner.height)) {
+            // A window that fills the area across or down opens at its
+            // top-left corner, its title and its top on the screen, wherever
+            // the window system would put it.
             setFramePosition(usable.topLeft());
         } else if (isVisible()) {
             // A frame that reaches past the area is moved back into it.

@@ -51,8 +51,8 @@ public:
     /// screen (the desktop's panels left out), shrinking it as far as its
     /// minimum size allows: now, and once more when the window system first
     /// tells how large the frame is, unless the window was resized meanwhile.
-    /// A window still larger than the screen is placed at the top-left
-    /// corner of its usable area, so that its top stays on the screen.
+    /// On a screen smaller than the minimum size, the minimum gives way to
+    /// the usable area, so that the whole window stays on the screen.
     /// Does nothing on a platform without a real screen (offscreen), whose
     /// screen is a stand-in of a fixed size.
     void fitToScreen();

@@ -112,8 +112,12 @@ public:
     std::uint32_t getAvailableMemory() override { return availableMemory; }
     void displayModalMessage(const std::string& text) override
     {
-        const std::lock_guard lock(m_mutex);
-        messages.push_back(text);
+        {
+            const std::lock_guard lock(m_mutex);
+            messages.push_back(text);
+        }
+        if (onTold)
+            onTold();
     }
     void applyChangesFinished() override { ++appliesFinished; }
     /// A failed apply ends it too; its reason is what the shell shows.
@@ -125,6 +129,8 @@ public:
                 messages.push_back(reason);
         }
         ++appliesFailed;
+        if (!reason.empty() && onTold)
+            onTold();
     }
     void joinAll()
     {
@@ -154,6 +160,8 @@ public:
     std::atomic<int> appliesFinished{0};
     std::atomic<int> appliesFailed{0};
     std::vector<std::string> messages;
+    /// Called as the user is told something, before the telling returns.
+    std::function<void()> onTold;
     PhotoEditorActionId pendingDone{};
     std::atomic<int> tasksEnded{0};
 
@@ -555,6 +563,55 @@ TEST_P(MagicCropApplyFailure, StillRemovesTheCursorAndFinishes)
     EXPECT_TRUE(cursorRemoved);
     const GLLock::Scope gl;
     EXPECT_EQ(m_editor->getImageWidth(), 1200) << "the photo as it was";
+}
+
+// The render moves the view to the photo's start in the grown grid: a
+// refused Apply is told over the cycle's own view, fitted again, with the
+// waiting message down, and not over the moved one.
+TEST_F(MagicCrop, ARefusedApplyIsToldOverTheCyclesView)
+{
+    m_cropHost->uncropping = true;
+    open(3000, 2000);
+    waitForTheFillToEnd();
+    struct View {
+        int scale, x, y;
+        bool operator==(const View&) const = default;
+    };
+    const auto view = [this] {
+        return View{m_editor->getImageScale(), m_editor->getImageShiftX(), m_editor->getImageShiftY()};
+    };
+    View fitted{};
+    {
+        const GLLock::Scope gl;
+        ASSERT_GT(m_tool->margin(), 0);
+        const TCropState f = m_tool->liveState();
+        MagicCrop_drag(m_editor, static_cast<float>(f.crop_maxx), static_cast<float>(f.crop_maxy),
+                       f.crop_maxx - 400.0f, f.crop_maxy - 300.0f);
+        ASSERT_EQ(m_editor->performAction(KIsCropEnlarged, 0, 0), 0);
+        fitted = view();
+    }
+    std::optional<View> toldOver;
+    bool waitingShown = false;
+    m_cropHost->onTold = [&] {
+        toldOver = view();
+        for (const auto& [id, a] : m_cropHost->uiActions)
+            waitingShown = id == KShowWaitingMessage ? a != 0 : waitingShown;
+    };
+    m_cropHost->availableMemory = 0;
+    m_cropHost->writesSeen = 0;
+    m_cropHost->failWriteAt = 1;
+    const int history = m_editor->getHistoryCount();
+    MagicCrop_applyAndWait(m_editor, *m_cropHost);
+    m_cropHost->failWriteAt = 0;
+    m_cropHost->onTold = nullptr;
+    ASSERT_EQ(m_editor->getHistoryCount(), history) << "the apply was refused";
+    ASSERT_TRUE(toldOver.has_value()) << "and the user told";
+    EXPECT_TRUE(*toldOver == fitted) << "told over a view at scale " << toldOver->scale << ", shifted "
+                                     << toldOver->x << ", " << toldOver->y << "; the cycle's is " << fitted.scale
+                                     << ", " << fitted.x << ", " << fitted.y;
+    EXPECT_FALSE(waitingShown) << "the waiting message is down";
+    const GLLock::Scope gl;
+    EXPECT_TRUE(view() == fitted) << "and the view stays the cycle's";
 }
 
 INSTANTIATE_TEST_SUITE_P(Road, MagicCropApplyFailure,

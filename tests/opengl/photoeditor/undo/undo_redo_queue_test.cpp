@@ -464,17 +464,25 @@ TEST_F(UndoQueue, ManyCommitsKeepTheTextureCountFlat)
 // only the document can prove: one made on a picture of 4 × 2 tiles, read
 // over another photo of 2 × 1, passes its own check but names a layer and
 // tiles the photo does not have. Undo and Redo refuse the walk as a damaged session, with the photo, the position and the state as they
-// were, where the first action out of range used to stop the program.
+// were, where the first action out of range used to stop the program. So
+// does dropping the changes when a file of the start has gone, which takes
+// the steps back one by one instead of reading the start.
 TEST_F(UndoQueue, AWalkThatDoesNotFitThePhotoIsRefusedAndChangesNothing)
 {
     struct Walk {
         const char* name;
         bool undone;  // the step is undone before the session is written
+        bool startFileGone;
         std::function<void(UndoRedoQueue&)> take;
     };
     const Walk walks[] = {
-        {"Undo", false, [](UndoRedoQueue& queue) { queue.undo(); }},
-        {"Redo", true, [](UndoRedoQueue& queue) { queue.redo(); }},
+        {"Undo", false, false, [](UndoRedoQueue& queue) { queue.undo(); }},
+        {"Redo", true, false, [](UndoRedoQueue& queue) { queue.redo(); }},
+        {"DropTheChangesAStartFileGone", false, true,
+         [](UndoRedoQueue& queue) {
+             queue.requireInitialStateFiles();
+             queue.revertToInitialState();
+         }},
     };
     for (const Walk& walk : walks) {
         SCOPED_TRACE(walk.name);
@@ -489,8 +497,12 @@ TEST_F(UndoQueue, AWalkThatDoesNotFitThePhotoIsRefusedAndChangesNothing)
         // The first queue stays, holding its files: only the layers can
         // refuse the walk.
         const std::string text = savedText(*m_queue);
+        // A tile the step left alone: its file is the start's only.
+        const int startFile = m_editor->getLayer(0)->getImageSplit()->m_texture_presave_index[0];
 
         loadPicture(noise(kWidth / 2, kHeight / 2, 9), kWidth / 2, kHeight / 2);
+        if (walk.startFileGone)
+            m_store->deleteDataFileWithIndex(startFile);
         m_tool.state.value = walk.undone ? 0 : 4;
         UndoRedoQueue loaded;
         loaded.start(&m_tool);

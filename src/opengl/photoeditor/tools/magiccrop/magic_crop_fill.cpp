@@ -521,7 +521,9 @@ bool MagicCropPhotoEditorTool::renderCroppedImage()
         m_result->releaseAll();
         m_result.reset();
         setLayerMatrix(loadMatrix(m_stateStart.crop_layer_transform));
-        m_userInterface->displayModalMessage("The crop could not be applied.");
+        // Told once the apply has ended, with the waiting message down and
+        // the view the cycle's again.
+        m_applyRefusal = "The crop could not be applied.";
         return false;
     }
     if (shortOfMemory)

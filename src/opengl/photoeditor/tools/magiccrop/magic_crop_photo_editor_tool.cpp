@@ -247,6 +247,21 @@ void MagicCropPhotoEditorTool::serialize(SessionStorage* storage)
     if (!storage->isLoading())
         return;
 
+    if (!savedCycleFitsPhoto()) {
+        // The run ended between an apply and the next cycle: the apply
+        // records the cropped photo, and the cycle after it is saved only
+        // once its fill has ended. What was saved of the tool belongs to the
+        // photo before the crop (its frame, its canvas area, its copy of the
+        // layers that leaving the tool puts back): the tool takes the photo
+        // as it now is and sets a new cycle up, as after any apply.
+        BRELVO_LOG("Magic Crop's saved frame belongs to the photo before its last crop: a new one is set up");
+        const GLLock::Scope gl;
+        if (m_imageSplit)
+            m_ext->assign(*m_imageSplit);
+        if (PhotoEditorLayerArray* layers = m_editor->getLayerArray())
+            m_layerCopy.reset(layers->clone());
+        m_isMagicCropDone = false;
+    }
     if (!m_isMagicCropDone.load()) {
         if (m_ext && (m_ext->m_image_startx != 0 || m_ext->m_image_starty != 0)) {
             // The fill resumes from the tool's first idle step: a worker's
@@ -266,11 +281,19 @@ void MagicCropPhotoEditorTool::serialize(SessionStorage* storage)
             // the fill it starts reaches this tool. Meanwhile the photo is
             // drawn framed whole, as on entering the tool: the canvas that
             // was saved may be the one before the last crop.
+            // Nothing is offered to apply or reset until the cycle is set up.
             if (m_ext) {
                 m_imageMinX = m_ext->m_image_startx;
                 m_imageMinY = m_ext->m_image_starty;
                 m_imageMaxX = m_imageCropMaxX = m_ext->m_image_startx + m_ext->m_image_width - 1;
                 m_imageMaxY = m_imageCropMaxY = m_ext->m_image_starty + m_ext->m_image_height - 1;
+                m_stateLive.crop_minx = m_imageMinX;
+                m_stateLive.crop_miny = m_imageMinY;
+                m_stateLive.crop_maxx = m_imageMaxX;
+                m_stateLive.crop_maxy = m_imageMaxY;
+                m_stateLive.flip_coefs = {1.0f, 1.0f};
+                storeMatrix(m_stateLive.crop_layer_transform, layerMatrix());
+                m_state = m_stateStart = m_stateLive;
                 fitCanvasInView();
             }
             m_scheduler->schedule(std::make_unique<CallPostponedGLAction>([this] {
@@ -294,6 +317,24 @@ void MagicCropPhotoEditorTool::serialize(SessionStorage* storage)
     if (m_glMenu)
         m_glMenu->performAction(static_cast<int>(KCropFrameChanged), 0, 0);
     prepareUsageEvent();
+}
+
+bool MagicCropPhotoEditorTool::savedCycleFitsPhoto() const
+{
+    if (!m_ext || !m_imageSplit)
+        return true;
+    const int sx = m_ext->m_image_startx;
+    const int sy = m_ext->m_image_starty;
+    const int ex = sx + m_ext->m_image_width - 1;
+    const int ey = sy + m_ext->m_image_height - 1;
+    const TCropState& s = m_stateStart;
+    const bool samePhoto = m_ext->m_image_width == m_imageSplit->m_image_width &&
+                           m_ext->m_image_height == m_imageSplit->m_image_height;
+    const bool startsOnPhoto = s.crop_minx == sx && s.crop_miny == sy && s.crop_maxx == ex && s.crop_maxy == ey;
+    const bool areaHoldsPhoto = m_imageMinX >= 0 && m_imageMinY >= 0 && m_imageMinX <= sx && m_imageMinY <= sy &&
+                                m_imageMaxX >= ex && m_imageMaxY >= ey && m_imageMaxX < m_ext->m_reserved_width &&
+                                m_imageMaxY < m_ext->m_reserved_height;
+    return samePhoto && startsOnPhoto && areaHoldsPhoto;
 }
 
 // Undo.
@@ -522,6 +563,10 @@ double MagicCropPhotoEditorTool::onAction(PhotoEditorActionId id, double a, doub
         // photo. After a crop the shell's action 11 starts the next cycle;
         // after a failure it sends nothing, so the tool does.
         if (m_applyFailed.exchange(false)) {
+            // The render moved the view to the photo's start: the user reads
+            // why over the cycle's own view.
+            fitCanvasInView();
+            setNeedsRedraw();
             if (!m_applyRefusal.empty()) {
                 m_userInterface->displayModalMessage(m_applyRefusal);
                 m_applyRefusal.clear();

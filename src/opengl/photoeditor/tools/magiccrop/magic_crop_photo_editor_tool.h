@@ -126,6 +126,10 @@ public:
     /// history, and asks nothing about the disk; a margin whose fill did not
     /// end is filled again.
     void setUpCanvasAfterRefusal();
+    /// Whether a cycle brought back from a session belongs to the photo the
+    /// document holds: its start frame is that photo, and its canvas area
+    /// holds it.
+    bool savedCycleFitsPhoto() const;
     void startUncrop();
     void runFillWorker(int firstStep, int stride);
     void writeBackFill();
