@@ -22,6 +22,15 @@ constexpr int KObjectSide = 3 * KPatchSide;  // the least width and height of an
 constexpr int KBlockValues = 27;       // a patch's 3 × 3 block means, RGB
 constexpr int KThinReach = 20;         // thin parts hanging on an object reach this far from it
 constexpr int KObjectGrowth = 3;       // an object's patches take in those this close to them
+constexpr std::size_t KPieceSamples = 64;  // patches of a piece looked for at other heights
+// A piece of which at least this share (in percent) of patches is found on
+// both sides at some height is ground, not an object.
+constexpr int KElsewherePercent = 90;
+// A flat patch: its colours spread by at most 5 levels (root mean square)
+// about their mean. Only a piece of which most patches are flat is taken for
+// such a band: a textured one (a rock among rocks) is found elsewhere too.
+constexpr std::uint32_t KFlatTexture = KPatchSide * KPatchSide * 3 * 5 * 5;
+constexpr int KFlatPercent = 50;
 
 // The patches whose 7 × 7 pixels all lie in the picture, within `margin` of the grid box.
 struct Zone {
@@ -68,11 +77,15 @@ void forEachOfEight(int x, int y, int W, int H, Visit&& visit)
 }
 
 // Keeps the connected pieces (eight-neighbour) of `flags` whose bounding box
-// is at least KObjectSide and at most `maxWidth` × `maxHeight`.
+// is at least KObjectSide and at most `maxWidth` × `maxHeight`, and for
+// which `isObject` (the piece's pixels, in the order they were reached)
+// holds. The pieces of that size that fail it are marked in `notObjects`.
+template <typename IsObject>
 std::vector<std::uint8_t> boundedPieces(const std::vector<std::uint8_t>& flags, int W, int H, int maxWidth,
-                                        int maxHeight)
+                                        int maxHeight, IsObject&& isObject, std::vector<std::uint8_t>& notObjects)
 {
     std::vector<std::uint8_t> kept(flags.size(), 0);
+    notObjects.assign(flags.size(), 0);
     std::vector<std::uint8_t> seen(flags.size(), 0);
     std::vector<std::size_t> stack, piece;
     for (std::size_t start = 0; start < flags.size(); ++start) {
@@ -99,9 +112,11 @@ std::vector<std::uint8_t> boundedPieces(const std::vector<std::uint8_t>& flags, 
             });
         }
         const int width = right - left + 1, height = bottom - top + 1;
-        if (width >= KObjectSide && height >= KObjectSide && width <= maxWidth && height <= maxHeight)
-            for (std::size_t p : piece)
-                kept[p] = 1;
+        if (width < KObjectSide || height < KObjectSide || width > maxWidth || height > maxHeight)
+            continue;
+        std::vector<std::uint8_t>& into = isObject(piece) ? kept : notObjects;
+        for (std::size_t p : piece)
+            into[p] = 1;
     }
     return kept;
 }
@@ -207,10 +222,13 @@ std::vector<std::uint8_t> oneSidedColours(const CImage& work, const KnownAreaTab
 }
 
 std::vector<std::uint8_t> objectPatches(const CImage& work, const KnownAreaTable& known, int x0, int y0, int x1, int y1,
-                                        int margin)
+                                        int margin, const std::vector<std::uint32_t>& textures,
+                                        std::vector<std::uint8_t>* otherHeights)
 {
     const int W = work.width(), H = work.height();
     std::vector<std::uint8_t> oneSided(std::size_t(W) * H, 0);
+    if (otherHeights)
+        otherHeights->assign(oneSided.size(), 0);
     const Zone z = zoneOf(work, x0, y0, x1, y1, margin);
     if (z.x1 < z.x0 || z.y1 < z.y0)
         return oneSided;
@@ -242,10 +260,12 @@ std::vector<std::uint8_t> objectPatches(const CImage& work, const KnownAreaTable
 
     const std::int64_t limit = std::int64_t(KBlockLimit) * KBlockLimit * KBlockValues;
     const int centre = KPatchSide / 2;
-    auto likeOnSide = [&](int x, int y, bool leftSide) {
+    // Whether a patch like the one at (x, y) lies on one side of the hole
+    // within `rows` rows of its height.
+    auto likeOnSide = [&](int x, int y, bool leftSide, int rows = KSideRows) {
         const std::uint8_t* d = &means[(std::size_t(y) * W + x) * KBlockValues];
         const int from = leftSide ? z.x0 : x1 - centre + 1, to = leftSide ? x0 - centre - 1 : z.x1;
-        for (int v = std::max(y - KSideRows, z.y0); v <= std::min(y + KSideRows, z.y1); ++v)
+        for (int v = std::max(y - rows, z.y0); v <= std::min(y + rows, z.y1); ++v)
             for (int u = from; u <= to; ++u) {
                 if (!has[std::size_t(v) * W + u])
                     continue;
@@ -265,8 +285,28 @@ std::vector<std::uint8_t> objectPatches(const CImage& work, const KnownAreaTable
                     oneSided[std::size_t(y) * W + x] = !likeOnSide(x, y, true) || !likeOnSide(x, y, false) ? 1 : 0;
     });
     const std::vector<std::uint8_t> openedFlags = opened(oneSided, W, H, KOpening);
-    std::vector<std::uint8_t> objects = boundedPieces(openedFlags, W, H, x1 - x0, y1 - y0);
+    // A boundary between two kinds of ground that slopes across the hole's
+    // height leaves on each side a band of one ground where the other side
+    // shows the other: one-sided, yet both grounds, and the boundary itself,
+    // are found on both sides at other heights. What stands beside the hole
+    // is mostly found nowhere else.
+    auto isObject = [&](const std::vector<std::size_t>& piece) {
+        const std::size_t step = std::max<std::size_t>(1, piece.size() / KPieceSamples);
+        int sampled = 0, elsewhere = 0, flat = 0;
+        for (std::size_t k = 0; k < piece.size(); k += step, ++sampled) {
+            const int x = int(piece[k] % W), y = int(piece[k] / W);
+            elsewhere += likeOnSide(x, y, true, H) && likeOnSide(x, y, false, H);
+            flat += textures[piece[k]] <= KFlatTexture;
+        }
+        return elsewhere * 100 < sampled * KElsewherePercent || flat * 100 < sampled * KFlatPercent;
+    };
+    std::vector<std::uint8_t> ground;
+    std::vector<std::uint8_t> objects = boundedPieces(openedFlags, W, H, x1 - x0, y1 - y0, isObject, ground);
     addThinParts(objects, oneSided, openedFlags, W, H, KThinReach);
+    // The opening trimmed the band's edge, where the boundary runs; it goes
+    // with the band.
+    if (otherHeights)
+        *otherHeights = grown(ground, W, H, KOpening);
     return grown(objects, W, H, KObjectGrowth);
 }
 
@@ -276,11 +316,12 @@ std::size_t objectPatchesWorkBytes(int width, int height)
     // Kept: the one-sided colours and the objects. While `oneSidedColours`
     // runs: its colour bins. While `objectPatches` runs, at its peak: the
     // means, which patches are known, the one-sided flags, the opening's four
-    // passes (the last is the opened flags), the walk's seen flags and, at
-    // worst, every pixel in two of the walks' lists.
+    // passes (the last is the opened flags), the walk's seen flags, the
+    // pieces found at other heights and, at worst, every pixel in two of the
+    // walks' lists.
     const std::size_t kept = 2;
     const std::size_t colours = sizeof(std::int16_t);
-    const std::size_t objects = KBlockValues + 1 + 1 + 4 + 1 + 2 * sizeof(std::size_t);
+    const std::size_t objects = KBlockValues + 1 + 1 + 4 + 1 + 1 + 2 * sizeof(std::size_t);
     return pixels * (kept + std::max(colours, objects));
 }
 

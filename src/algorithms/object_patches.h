@@ -38,8 +38,17 @@ std::vector<std::uint8_t> oneSidedColours(const CImage& work, const KnownAreaTab
 /// one-sided streaks that hang on it (a strap, a stick), up to twenty pixels
 /// out, and the patches within three pixels of it, which hold its edge and
 /// what hangs at its side even where they look like the ground.
+///
+/// A piece of that size is no object either when it is mostly flat and
+/// nearly all its patches are found on both sides at some other height: it
+/// is the band that a boundary sloping across the hole's height leaves on
+/// each side, with one ground where the other side shows the other.
+/// `textures` is `patchTextures` of `work`. Such bands, with the edge that
+/// the opening trimmed off them, are marked in `otherHeights` when it is
+/// given.
 std::vector<std::uint8_t> objectPatches(const CImage& work, const KnownAreaTable& known, int x0, int y0, int x1, int y1,
-                                        int margin);
+                                        int margin, const std::vector<std::uint32_t>& textures,
+                                        std::vector<std::uint8_t>* otherHeights = nullptr);
 
 /// The most bytes the two maps above take at once for a work image of
 /// `width` × `height`, the maps kept and their working data together (27

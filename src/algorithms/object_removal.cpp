@@ -77,9 +77,15 @@ public:
           m_known(work.width(), work.height(), [&work](int x, int y) { return work.alpha(x, y) > KHoleTop; }),
           m_tree(work), m_cache(std::size_t(work.width()) * work.height(), KNoPosition),
           m_uses(std::size_t(work.width()) * work.height(), 0), m_textures(patchTextures(work)),
-          m_oneSided(oneSidedColours(work, m_known, x0, y0, x1, y1, KCandidateMargin)),
-          m_objects(objectPatches(work, m_known, x0, y0, x1, y1, KCandidateMargin))
+          m_oneSided(oneSidedColours(work, m_known, x0, y0, x1, y1, KCandidateMargin))
     {
+        // The bands that a sloping boundary leaves beside the hole are one
+        // ground seen at another height: they are continued, not charged.
+        m_objects = objectPatches(work, m_known, x0, y0, x1, y1, KCandidateMargin, m_textures, &m_otherHeights);
+        for (std::size_t i = 0; i < m_otherHeights.size(); ++i)
+            if (m_otherHeights[i])
+                m_oneSided[i] = 0;
+        m_lineTextures = lineTextures(work, m_textures, m_known, m_otherHeights);
     }
 
     /// Chooses the cells' sources. It runs to its end: only the downscale
@@ -119,7 +125,9 @@ private:
         if (!cell.inHole)
             return 0;
         const std::int64_t dx = positionX(candidate) - cell.x, dy = positionY(candidate) - cell.y;
-        return std::int64_t(KKnownConfidence) * (KAcrossCost * dx * dx + KUpDownCost * dy * dy);
+        const std::int64_t upDown =
+            m_otherHeights[std::size_t(positionY(candidate)) * m_W + positionX(candidate)] ? KAcrossCost : KUpDownCost;
+        return std::int64_t(KKnownConfidence) * (KAcrossCost * dx * dx + upDown * dy * dy);
     }
 
     CImage& m_work;
@@ -139,10 +147,17 @@ private:
     // the fill then shows one patch of the surroundings over and over.
     std::vector<std::uint16_t> m_uses;
     std::vector<std::uint32_t> m_textures;
+    // The shape that shows when a patch is repeated (see `lineTextures`): an
+    // edge taken again along its own line continues it.
+    std::vector<std::uint32_t> m_lineTextures;
     // See `oneSidedColours` and `objectPatches`: the first is charged to hole
     // cells, the second is never a source, neither in the tree nor continued.
     std::vector<std::uint8_t> m_oneSided;
     std::vector<std::uint8_t> m_objects;
+    // The bands a sloping boundary leaves beside the hole: their ground lies
+    // at another height on the other side, so taking them from another height
+    // is what continues the boundary.
+    std::vector<std::uint8_t> m_otherHeights;
     int m_threshold = 255;
 };
 
@@ -180,9 +195,10 @@ std::int64_t RetouchWorkGrid::reuseCost(const RetouchCell& cell, int candidate) 
     for (const Offset& o : KNeighbours)
         others -= near(const_cast<RetouchWorkGrid*>(this)->neighbour(cell, o.dx, o.dy)) ? 1 : 0;
     // A flat patch shown twice is not seen; one with a shape is, the more so
-    // the more it differs from its own mean. Weighed as a neighbour at full
-    // confidence.
-    return std::int64_t(KKnownConfidence) * m_textures[std::size_t(cy) * m_W + cx] * std::max(others, 0);
+    // the more it differs from its own mean, unless the shape runs on along a
+    // line. Weighed as a neighbour at full confidence.
+    const std::size_t at = std::size_t(cy) * m_W + cx;
+    return std::int64_t(KKnownConfidence) * m_lineTextures[at] * std::max(others, 0);
 }
 
 void RetouchWorkGrid::buildTree()

@@ -122,4 +122,17 @@ namespace algorithms {
 /// A flat patch scores near 0; one with an edge or a pattern scores high.
 std::vector<std::uint32_t> patchTextures(const CImage& image);
 
+class KnownAreaTable;
+
+/// The shape of each fully known 7 × 7 patch that does not run on along a
+/// line: its texture (from `patchTextures`), or less, the least squared RGB
+/// difference between the patch and a fully known one four pixels on in
+/// some direction. A patch of a straight edge or of stripes looks like
+/// itself further along them, so shown again along them it is not seen as a
+/// repeat; the patch of a stone or a face is like no neighbour of its own.
+/// Worked out only for the patches that `where` marks (one byte a pixel);
+/// the others keep their texture.
+std::vector<std::uint32_t> lineTextures(const CImage& image, const std::vector<std::uint32_t>& textures,
+                                        const KnownAreaTable& known, const std::vector<std::uint8_t>& where);
+
 }  // namespace algorithms

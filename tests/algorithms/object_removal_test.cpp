@@ -7,6 +7,7 @@
 #include "algorithms/known_area_table.h"
 #include "algorithms/object_patches.h"
 #include "algorithms/object_removal.h"
+#include "algorithms/patch_distance.h"
 #include "scenes.h"
 
 namespace {
@@ -165,7 +166,8 @@ TEST(ObjectRemoval, AStrapHangingFromAnObjectBesideTheHoleIsPartOfIt)
         const Scene marked = scenes::withObject(truth, scenes::rectMask(truth, 70, 30, 129, 99), KSelected);
         const CImage work(const_cast<std::uint8_t*>(marked.pixels.data()), W, H, false);
         const algorithms::KnownAreaTable known(W, H, [&](int x, int y) { return work.alpha(x, y) > 250; });
-        const std::vector<std::uint8_t> objects = algorithms::objectPatches(work, known, 63, 23, 135, 103, 100);
+        const std::vector<std::uint8_t> objects =
+            algorithms::objectPatches(work, known, 63, 23, 135, 103, 100, algorithms::patchTextures(work));
         int onStrap = 0, strapFlagged = 0, farFlagged = 0;
         for (int y = 0; y + 7 <= H; ++y)
             for (int x = 0; x + 7 <= 63; ++x) {
@@ -195,6 +197,51 @@ TEST(ObjectRemoval, GroundThatChangesAcrossTheHoleIsContinuedThroughIt)
     ASSERT_EQ(removal.outcome, RemovalResult::KFilled);
     EXPECT_GT(colourShare(removal.result, hole, 160, 209, scenes::KGround, 60), 0.9);
     EXPECT_GT(colourShare(removal.result, hole, 270, 319, KGravel, 40), 0.9);
+}
+
+// A straight boundary between two flat colours, sloping across the hole (a
+// removal region cut from a 1600 × 1200 photo, as Retouch cuts it): the
+// boundary's bands beside the hole are one-sided only because it slopes, and
+// the ground on each side of it is seen on both sides of the hole at other
+// heights. It runs on straight through the hole, without steps or a bulge.
+TEST(ObjectRemoval, ASlopingBoundaryBetweenTwoFlatColoursRunsStraightThroughTheHole)
+{
+    constexpr int W = 520, H = 460;
+    constexpr scenes::Rgb KTop{190, 70, 60}, KBottom{60, 90, 170};
+    auto line = [](double x) { return 130.0 + 0.375 * x; };
+    Scene truth{W, H, 0, std::vector<std::uint8_t>(std::size_t(W) * H * 4, 255)};
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const scenes::Rgb c = y < line(x) ? KTop : KBottom;
+            std::uint8_t* p = truth.at(x, y);
+            p[0] = std::uint8_t(c.r);
+            p[1] = std::uint8_t(c.g);
+            p[2] = std::uint8_t(c.b);
+        }
+    const Mask hole = scenes::rectMask(truth, 110, 110, 410, 350);
+    for (std::uint32_t seed : {1u, 2u}) {
+        Scene marked = scenes::withObject(truth, hole, KSelected);
+        CImage image(marked.pixels.data(), W, H, false);
+        algorithms::Job job;
+        job.seed = seed;
+        ASSERT_EQ(retouchImage(image, 1600, 1200, job), RemovalResult::KFilled);
+        // In each column of the hole, the first row (from the top) nearer the
+        // lower colour is where the filled boundary lies.
+        double worst = 0;
+        for (int x = 120; x <= 400; ++x) {
+            int boundary = 350;
+            for (int y = 110; y <= 350; ++y) {
+                const std::uint8_t* p = marked.at(x, y);
+                if (std::abs(p[0] - KBottom.r) + std::abs(p[2] - KBottom.b) <
+                    std::abs(p[0] - KTop.r) + std::abs(p[2] - KTop.b)) {
+                    boundary = y;
+                    break;
+                }
+            }
+            worst = std::max(worst, std::abs(boundary - line(x)));
+        }
+        EXPECT_LE(worst, 8.0) << "seed " << seed << ": the boundary strays this many rows from its line";
+    }
 }
 
 TEST(ObjectRemoval, TheSameSeedGivesTheSameResult)

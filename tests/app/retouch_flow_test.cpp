@@ -15,6 +15,7 @@
 #include "app/retouch_app_delegate.h"
 #include "app/save_road.h"
 #include "base/files.h"
+#include "imageio/image_encoder.h"
 #include "imageio/row_decoder.h"
 #include "menus/main_photo_editor_gl_menu.h"
 #include "menus/retouch_photo_editor_gl_menu.h"
@@ -28,6 +29,7 @@
 #include "opengl/photoeditor/photo_editor_layer.h"
 #include "opengl/photoeditor/tools/retouch/retouch_photo_editor_tool.h"
 #include "platform/harness.h"
+#include "platform/launch_options.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/window.h"
 #include "support/app_flow.h"
@@ -35,10 +37,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -211,6 +215,71 @@ TEST_F(RetouchFlow, TheLassoAndATapRemoveThePersonUndoBringsThemBackAndApplyMake
     EXPECT_LT(meanDifference(removed, file, 0.18, 0.43, 0.33, 0.69), 1.5) << "no trace of the mark in the saved file";
     if (ui::AlertView* alert = ui::AlertView::topmost())
         alert->dismissWithButton(0);
+}
+
+// A straight boundary between two flat colours crossing the photo at a
+// slope, a lasso across it and a tap: the boundary runs on straight through
+// the filled area, as the user sees it in the window.
+TEST_F(RetouchFlow, ARemovalAcrossASlopingBoundaryBetweenTwoFlatColoursContinuesItStraight)
+{
+    BRELVO_REQUIRE_GL();
+    constexpr int W = 1600, H = 1200;
+    constexpr std::uint8_t KRed[3] = {190, 70, 60}, KBlue[3] = {60, 90, 170};
+    auto line = [](double x) { return 900.0 - 0.375 * x; };  // red above, blue below
+    std::vector<std::uint8_t> picture(std::size_t(W) * H * 4, 255);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            std::memcpy(&picture[(std::size_t(y) * W + x) * 4], y < line(x) ? KRed : KBlue, 3);
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "sloping-boundary";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "two_colours.png";
+    imageio::EncodeJob job;
+    job.size = {W, H};
+    job.read = [&picture](std::uint8_t* rows, int y, int count) {
+        std::memcpy(rows, &picture[std::size_t(y) * W * 4], std::size_t(count) * W * 4);
+    };
+    ASSERT_FALSE(base::writeFileAtomically(file, imageio::encodePng(job)));
+
+    RetouchPhotoEditorGLMenu::forgetRememberedMode();
+    app::RetouchAppDelegate delegate;
+    platform::LaunchOptions options;
+    options.file = file.string();
+    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
+    m_controller = app::MainViewController::controller();
+    ASSERT_NE(m_controller, nullptr);
+    runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
+    m_harness.advance(0.5);
+    PhotoEditor* editor = m_controller->editor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->getImageWidth(), W);
+    ASSERT_NO_FATAL_FAILURE(chooseTool("Retouch"));
+    m_harness.advance(0.6);
+    ASSERT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KRetouch);
+
+    lasso({{0.40, 0.40}, {0.60, 0.40}, {0.60, 0.60}, {0.40, 0.60}, {0.40, 0.40}});
+    ASSERT_EQ(editor->performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1);
+    m_harness.tap(photoPoint(0.5, 0.5));
+    runUntil(m_harness, [&] { return editor->performAction(PhotoEditorActionId::KHasSelection, 0, 0) == 0; });
+    m_harness.advance(1.0);
+    shot("retouch-flow-sloping-boundary.png");
+    const Photo removed = readPhoto();
+    ASSERT_EQ(removed.width, W);
+    // In each column of the lassoed area, the first row nearer the blue is
+    // where the filled boundary lies.
+    double worst = 0;
+    for (int x = 650; x <= 950; ++x) {
+        int boundary = 720;
+        for (int y = 480; y <= 720; ++y) {
+            const std::uint8_t* p = &removed.rgba[(std::size_t(y) * W + x) * 4];
+            if (std::abs(p[0] - KBlue[0]) + std::abs(p[2] - KBlue[2]) <
+                std::abs(p[0] - KRed[0]) + std::abs(p[2] - KRed[2])) {
+                boundary = y;
+                break;
+            }
+        }
+        worst = std::max(worst, std::abs(boundary - line(x)));
+    }
+    EXPECT_LE(worst, 8.0) << "the boundary strays this many rows from its line";
 }
 
 }  // namespace
