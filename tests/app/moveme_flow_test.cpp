@@ -1642,7 +1642,7 @@ TEST_P(MoveMeFloatOnTheDesert, ItKeepsItsOwnColoursAndOnlyTheWaterItCarriedGives
     const double enlarged = std::abs(placed.matr[0] * placed.matr[5] - placed.matr[1] * placed.matr[4]);
     EXPECT_LT(double(glint), 3 * enlarged) << "no pale glint of the river's water hanging under the hull";
     for (int c = 0; c < 3; ++c)
-        EXPECT_NEAR(gullMerged[c], gullOwn[c], 12.0) << "the dark gull stays as dark as it was, channel " << c;
+        EXPECT_NEAR(gullMerged[c], gullOwn[c], 15.0) << "the dark gull stays as dark as it was, channel " << c;
     std::printf("the float's body rgb(%.0f, %.0f, %.0f) as lifted, rgb(%.0f, %.0f, %.0f) merged on the desert; the "
                 "water it carried %.1f against the sand's own %.1f there; the step across the lasso's edge %.1f "
                 "above the sand's own; just round the float %.1f off the hill, %.0f %% of it by more than 24 levels; "

@@ -525,6 +525,7 @@ std::vector<float> shareOver(const std::uint8_t* object, const Level& carried,
     std::vector<float> byShade(count, 0.0f), onIt(count, 0.0f);
     for (std::size_t i = 0; i < count; ++i)
         solid[i] = piece[i] >= 0 && sizes[std::size_t(piece[i])] * 20 >= largest && raw[i] >= near ? 1.0f : 0.0f;
+    const std::vector<float> byColours = solid;
     // A shade of the carried ground that stands out clearly by the whole of
     // its difference, in a body of some size, a dark stone on a pale flat,
     // is a thing on that ground. The ground's streak or shadow runs thin
@@ -648,14 +649,17 @@ std::vector<float> shareOver(const std::uint8_t* object, const Level& carried,
     // Its edge follows the object's own pixels: inside it, all of it; on
     // the pixel round it, as much as each stands out of the carried ground,
     // by the whole of its difference beside what is the object by that, a
-    // bird's dark head on the boat.
+    // bird's dark head on the boat, away from what is the object by its
+    // colours, where that whole difference would keep the water's shade
+    // along a hull's dark rim.
     // A body of the ground's shade, a stone's shadow on the flat round its
     // foot, fades as it does: in the few pixels inside and outside its
     // edge, as much as it stands out there beyond the ground's grain, and
     // all of it only further in.
     constexpr int kFade = 3;
     const std::vector<float> core = boxExtreme<false>(closed, w, h, 1), reach = boxExtreme<true>(closed, w, h, 1);
-    const std::vector<float> whole = boxExtreme<true>(onIt, w, h, 1), shade = boxExtreme<true>(byShade, w, h, kFade + 1);
+    const std::vector<float> whole = boxExtreme<true>(onIt, w, h, 1), coloured = boxExtreme<true>(byColours, w, h, 2),
+                             shade = boxExtreme<true>(byShade, w, h, kFade + 1);
     const std::vector<float> shadeReach = boxExtreme<true>(closed, w, h, kFade);
     std::vector<float> deep(count, 0.0f);
     for (int r = 2; r <= kFade + 1; ++r) {
@@ -670,7 +674,7 @@ std::vector<float> shareOver(const std::uint8_t* object, const Level& carried,
             own[i] = std::max(deep[i], std::min(shadeReach[i], fade));
             continue;
         }
-        const float by = whole[i] > 0 ? full[i] : raw[i];
+        const float by = whole[i] > 0 && coloured[i] == 0 ? full[i] : raw[i];
         own[i] = std::max(core[i], std::min(reach[i], std::clamp(by / near - 1.0f, 0.0f, 1.0f)));
     }
     for (std::size_t i = 0; i < count; ++i)
