@@ -1557,6 +1557,92 @@ TEST_P(MoveMeFloatOnTheDesert, ItKeepsItsOwnColoursAndOnlyTheWaterItCarriedGives
         }
     std::printf("%ld pixels under the float bluer than the hill\n", blue);
     EXPECT_LT(blue, 20) << "no blue rim of the river's water under the hull";
+    // The river's pale glint of the hull under it, hanging from its lower
+    // edge: pixels two to ten under the foot of the float's yellow in their
+    // column lighter than the hill there by 40 levels or more.
+    std::vector<std::uint8_t> hanging(yellow.size(), 0);
+    for (int x = 0; x < ow; ++x) {
+        int foot = -1;
+        for (int y = 0; y < oh; ++y)
+            if (yellow[std::size_t(y) * ow + x])
+                foot = y;
+        for (int y = foot + 2; foot >= 0 && y <= std::min(foot + 10, oh - 1); ++y)
+            hanging[std::size_t(y) * ow + x] = 1;
+    }
+    const LassoInPhoto hangingThere = lassoInPhoto(placed, object, ow, oh, hanging, result.width, result.height);
+    long glint = 0;
+    for (int y = 0; y < hangingThere.h; ++y)
+        for (int x = 0; x < hangingThere.w; ++x) {
+            const std::size_t i = std::size_t(y) * hangingThere.w + x;
+            if (!hangingThere.self[i] || !hangingThere.lasso[i])
+                continue;
+            const std::size_t o = (std::size_t(hangingThere.y0 + y) * result.width + hangingThere.x0 + x) * 4;
+            glint += grey(&result.rgba[o]) - grey(&desert.rgba[o]) >= 40;
+        }
+    // The dark gull standing on the float's left end: what stands above its
+    // yellow there (its yellow at most twelve pixels below, none above)
+    // darker than the river round it by 25 levels or more, the river being
+    // the median of the lasso's soft edge. It is merged as dark as it was
+    // lifted, its dark outline and all.
+    std::vector<double> edgeGreys;
+    for (std::size_t i = 0; i < yellow.size(); ++i)
+        if (object[i * 4 + 3] != 0 && object[i * 4 + 3] != 255)
+            edgeGreys.push_back(grey(&object[i * 4]));
+    ASSERT_FALSE(edgeGreys.empty());
+    std::nth_element(edgeGreys.begin(), edgeGreys.begin() + std::ptrdiff_t(edgeGreys.size() / 2), edgeGreys.end());
+    const double river = edgeGreys[edgeGreys.size() / 2];
+    std::vector<std::uint8_t> dark(yellow.size(), 0), gull(yellow.size(), 0);
+    for (int y = 0; y < oh; ++y)
+        for (int x = 0; x < ow / 3; ++x) {
+            const std::size_t i = std::size_t(y) * ow + x;
+            if (yellow[i] || object[i * 4 + 3] != 255 || grey(&object[i * 4]) > river - 25)
+                continue;
+            bool below = false, above = false;
+            for (int yy = std::max(y - 12, 0); yy < y; ++yy)
+                above = above || yellow[std::size_t(yy) * ow + x];
+            for (int yy = y + 1; yy <= std::min(y + 12, oh - 1); ++yy)
+                below = below || yellow[std::size_t(yy) * ow + x];
+            dark[i] = below && !above;
+        }
+    // The gull is the topmost of these, with what joins it; the float's own
+    // dark rim under it is not.
+    const auto topmost = std::find(dark.begin(), dark.end(), 1);
+    ASSERT_NE(topmost, dark.end()) << "the float's dark gull is in the object";
+    std::vector<std::size_t> reach{std::size_t(topmost - dark.begin())};
+    gull[reach.front()] = 1;
+    while (!reach.empty()) {
+        const std::size_t i = reach.back();
+        reach.pop_back();
+        const int x = int(i % std::size_t(ow)), y = int(i / std::size_t(ow));
+        for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+            const int xx = x + dx, yy = y + dy;
+            const std::size_t j = std::size_t(yy) * ow + xx;
+            if (xx >= 0 && yy >= 0 && xx < ow && yy < oh && dark[j] && !gull[j])
+                gull[j] = 1, reach.push_back(j);
+        }
+    }
+    std::array<double, 3> gullOwn{};
+    long gullPixels = 0;
+    for (std::size_t i = 0; i < gull.size(); ++i)
+        if (gull[i]) {
+            for (int c = 0; c < 3; ++c)
+                gullOwn[c] += object[i * 4 + c];
+            ++gullPixels;
+        }
+    ASSERT_GT(gullPixels, 15) << "the float's dark gull is in the object";
+    for (double& v : gullOwn)
+        v /= double(gullPixels);
+    const std::array<double, 3> gullMerged =
+        meanColourOfSelf(lassoInPhoto(placed, object, ow, oh, gull, result.width, result.height), result);
+    std::printf("%ld pixels under the float lighter than the hill; the dark gull's %ld pixels rgb(%.0f, %.0f, %.0f) "
+                "as lifted, rgb(%.0f, %.0f, %.0f) merged\n",
+                glint, gullPixels, gullOwn[0], gullOwn[1], gullOwn[2], gullMerged[0], gullMerged[1], gullMerged[2]);
+    // A glint of a few of the float's own pixels covers that many times its
+    // enlargement in the photo.
+    const double enlarged = std::abs(placed.matr[0] * placed.matr[5] - placed.matr[1] * placed.matr[4]);
+    EXPECT_LT(double(glint), 3 * enlarged) << "no pale glint of the river's water hanging under the hull";
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(gullMerged[c], gullOwn[c], 15.0) << "the dark gull stays as dark as it was, channel " << c;
     std::printf("the float's body rgb(%.0f, %.0f, %.0f) as lifted, rgb(%.0f, %.0f, %.0f) merged on the desert; the "
                 "water it carried %.1f against the sand's own %.1f there; the step across the lasso's edge %.1f "
                 "above the sand's own; just round the float %.1f off the hill, %.0f %% of it by more than 24 levels; "
@@ -1701,6 +1787,54 @@ TEST_P(MoveMeStoneOnTheFlat, ItIsKeptWholeWhereItIsMerged)
     EXPECT_GT(kept, 0.97) << "the stone's body is kept, not the flat put in its place";
     EXPECT_LT(awayFar, 0.005) << "no patch of the carried flat round the stone";
     EXPECT_LT(patch, 400) << "no patch of the carried flat's tone beside the stone, a lighter ledge of it as little";
+    if (stone.spread == 0) {
+        // Only moved, the soft shade round the stone's foot fades into the
+        // flat as it did: down each column under the stone's body, inside
+        // the lasso, the largest step from a row to the next (grey, over
+        // three pixels of the row) is no larger than it was as lifted. A
+        // shade cut off where it fades ends in a rim, a step in every
+        // column.
+        const int tx = int(std::lround(placed.matr[12])), ty = int(std::lround(placed.matr[13]));
+        const auto rowGrey = [](const std::uint8_t* rgba, int width, int x, int y) {
+            double sum = 0;
+            for (int dx = -1; dx <= 1; ++dx)
+                sum += grey(&rgba[(std::size_t(y) * width + x + dx) * 4]) / 3;
+            return sum;
+        };
+        std::vector<double> sharper;
+        for (int u = 1; u + 1 < ow; ++u) {
+            int foot = -1;
+            for (int v = 0; v < oh; ++v)
+                if (body[std::size_t(v) * ow + u])
+                    foot = v;
+            if (foot < 0)
+                continue;
+            double was = 0, now = 0;
+            int rows = 0;
+            for (int v = foot + 1; v + 1 < oh && v <= foot + 20; ++v) {
+                bool inside = true;
+                for (int dv = 0; dv <= 1; ++dv)
+                    for (int du = -1; du <= 1; ++du)
+                        inside = inside && object[(std::size_t(v + dv) * ow + u + du) * 4 + 3] == 255;
+                const int x = u + tx, y = v + ty;
+                if (!inside || x < 1 || y < 0 || x + 1 >= result.width || y + 1 >= result.height)
+                    break;
+                was = std::max(was, std::abs(rowGrey(object.data(), ow, u, v + 1) - rowGrey(object.data(), ow, u, v)));
+                now = std::max(now, std::abs(rowGrey(result.rgba.data(), result.width, x, y + 1) -
+                                             rowGrey(result.rgba.data(), result.width, x, y)));
+                ++rows;
+            }
+            if (rows >= 8)
+                sharper.push_back(now - was);
+        }
+        ASSERT_GT(sharper.size(), 15u) << "the stone's foot lies inside the lasso";
+        std::nth_element(sharper.begin(), sharper.begin() + std::ptrdiff_t(sharper.size() / 2), sharper.end());
+        const double rim = sharper[sharper.size() / 2];
+        std::printf("under the stone's foot, over %zu columns, the largest step down a column %.1f sharper than "
+                    "as lifted (the median)\n",
+                    sharper.size(), rim);
+        EXPECT_LT(rim, 4.0) << "the shade round the stone's foot fades into the flat, with no rim";
+    }
     const std::string row = GetParam().name;
     saveCrop2x(filled, int(there.cx) - 190, int(there.cy) - 150, int(there.cx) + 190, int(there.cy) + 150,
                "moveme-stone-" + row + "-1-before-2x.png");

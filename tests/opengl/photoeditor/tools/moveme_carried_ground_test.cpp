@@ -276,4 +276,67 @@ INSTANTIATE_TEST_SUITE_P(Rows, CarriedShare,
                                            Placement{"FlippedAndHalved", -0.5f, 0, 0, 0.5f, 200, 100}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+/// A disc's share, all of it inside and none outside its own pixels,
+/// enlarged `scale` times and turned by `turn` radians.
+struct Enlargement {
+    const char* name;
+    float scale, turn;
+};
+
+class EnlargedShare : public ::testing::TestWithParam<Enlargement> {};
+
+TEST_P(EnlargedShare, HasAnEdgeAsSmoothAsTheObjectsNotItsPixelsSteps)
+{
+    constexpr int kOwn = 64, kW = 400, kH = 400;
+    constexpr float kRadius = 20.3f, kTx = 120, kTy = 110;
+    std::vector<float> own(std::size_t(kOwn) * kOwn);
+    for (int v = 0; v < kOwn; ++v)
+        for (int u = 0; u < kOwn; ++u)
+            own[std::size_t(v) * kOwn + u] = std::hypot(u + 0.5f - kOwn / 2, v + 0.5f - kOwn / 2) <= kRadius ? 1.0f : 0.0f;
+    const float s = GetParam().scale, c = std::cos(GetParam().turn), n = std::sin(GetParam().turn);
+    Matrix4 m{};
+    m.matr[0] = s * c, m.matr[4] = -s * n, m.matr[1] = s * n, m.matr[5] = s * c, m.matr[10] = 1, m.matr[15] = 1;
+    m.matr[12] = kTx, m.matr[13] = kTy;
+    const std::vector<float> photo = moveme::shareInPhoto(own, kOwn, kOwn, m, 0, 0, kW, kH);
+    ASSERT_EQ(photo.size(), std::size_t(kW) * kH);
+    const auto at = [&](float x, float y) {
+        x -= 0.5f, y -= 0.5f;
+        const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+        const float fx = x - float(x0), fy = y - float(y0);
+        const auto p = [&](int xx, int yy) { return photo[std::size_t(yy) * kW + xx]; };
+        return (1 - fx) * (1 - fy) * p(x0, y0) + fx * (1 - fy) * p(x0 + 1, y0) + (1 - fx) * fy * p(x0, y0 + 1) +
+               fx * fy * p(x0 + 1, y0 + 1);
+    };
+    // Round the disc's middle, where its share falls under a half; and how
+    // far that wanders from its mean over the 12 degrees round it.
+    const float cx = m.matr[0] * kOwn / 2 + m.matr[4] * kOwn / 2 + kTx;
+    const float cy = m.matr[1] * kOwn / 2 + m.matr[5] * kOwn / 2 + kTy;
+    constexpr int kRays = 720, kAround = 12;
+    std::vector<float> edge(kRays);
+    for (int k = 0; k < kRays; ++k) {
+        const float a = 2 * 3.14159265f * float(k) / kRays;
+        float r = s * (kRadius - 3);
+        while (r < s * (kRadius + 3) && at(cx + r * std::cos(a), cy + r * std::sin(a)) >= 0.5f)
+            r += 0.02f;
+        edge[k] = r;
+    }
+    double rough = 0, radius = 0;
+    for (int k = 0; k < kRays; ++k) {
+        double around = 0;
+        for (int j = -kAround; j <= kAround; ++j)
+            around += edge[std::size_t((k + j + kRays) % kRays)] / (2 * kAround + 1);
+        rough += std::abs(edge[k] - around) / kRays;
+        radius += edge[k] / kRays;
+    }
+    std::printf("%s: the edge %.2f photo pixels from the middle (%.2f expected), wandering %.3f\n",
+                GetParam().name, radius, s * kRadius, rough);
+    EXPECT_NEAR(radius, s * kRadius, 0.5 * s) << "the disc keeps its size";
+    EXPECT_LT(rough, 0.065 * s) << "the edge runs smoothly round the disc, not in steps of its own pixels";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, EnlargedShare,
+                         ::testing::Values(Enlargement{"TwoAndAHalfTimes", 2.5f, 0.0f},
+                                           Enlargement{"ThreeTimesAndTurned", 3.0f, 0.6f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

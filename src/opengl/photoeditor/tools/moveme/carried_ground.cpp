@@ -349,16 +349,18 @@ bool ofTheGroundsHue(const std::uint8_t* colour, const std::array<float, 3>& gro
 /// water's shadow where a hull met it: a run of at most a few pixels at the
 /// foot of each column of the object, darker than the ground and of its
 /// hue, under the object's own colours. It is the ground's, and gives way;
-/// the object's own dark paint is of its own hue and stays.
+/// the object's own dark paint is of its own hue and stays, and so does
+/// the shade of a body that is the object by its shade (`shade`), which
+/// fades as it does.
 void releaseGroundRim(std::vector<float>& own, const std::uint8_t* object, const Level& carried,
-                      const std::vector<std::uint8_t>& reached, int w, int h)
+                      const std::vector<std::uint8_t>& reached, const std::vector<float>& shade, int w, int h)
 {
     constexpr int kRim = 5;
     const auto at = [&](int x, int y) { return std::size_t(y) * w + x; };
     const auto rimLike = [&](std::size_t i) {
         const std::uint8_t* c = &object[i * 4];
         const auto& g = carried.value[i];
-        return reached[i] && float(c[0]) + float(c[1]) + float(c[2]) < 0.9f * (g[0] + g[1] + g[2]) &&
+        return reached[i] && shade[i] == 0 && float(c[0]) + float(c[1]) + float(c[2]) < 0.9f * (g[0] + g[1] + g[2]) &&
                ofTheGroundsHue(c, g);
     };
     for (int x = 0; x < w; ++x)
@@ -376,6 +378,48 @@ void releaseGroundRim(std::vector<float>& own, const std::uint8_t* object, const
                 if (yy <= y || rimLike(at(x, yy)))
                     own[at(x, yy)] = 0.0f;
         }
+}
+
+/// A glint of the carried ground hanging from the object's lower edge, the
+/// pale reflection of a hull in the water under it: a few pixels narrow and
+/// a few high at the foot of the object, under a part of it many times as
+/// wide. It is the ground's, and gives way with the soft pixels round it;
+/// what is the object by its shade (`shade`) fades as it does, and stays.
+void releaseHangingGlints(std::vector<float>& own, const std::vector<float>& shade, int w, int h)
+{
+    constexpr int kNarrow = 4, kHang = 4, kWide = 4 * kNarrow;
+    const auto at = [&](int x, int y) { return std::size_t(y) * w + x; };
+    // How wide the object is in its row at each of its pixels.
+    std::vector<int> across(std::size_t(w) * h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w;) {
+            if (own[at(x, y)] < 0.5f) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < w && own[at(end, y)] >= 0.5f)
+                ++end;
+            for (int xx = x; xx < end; ++xx)
+                across[at(xx, y)] = end - x;
+            x = end;
+        }
+    std::vector<float> out = own;
+    for (int x = 0; x < w; ++x)
+        for (int y = h - 1; y >= 0; --y) {
+            if (own[at(x, y)] < 0.5f || (y + 1 < h && own[at(x, y + 1)] >= 0.5f) || shade[at(x, y)] > 0)
+                continue;
+            int top = y;
+            while (top >= 0 && y - top < kHang && own[at(x, top)] >= 0.5f && across[at(x, top)] <= kNarrow)
+                --top;
+            if (top == y || top < 0 || own[at(x, top)] < 0.5f || across[at(x, top)] < kWide)
+                continue;
+            for (int yy = top + 1; yy <= std::min(y + 2, h - 1); ++yy)
+                for (int xx = std::max(x - 2, 0); xx <= std::min(x + 2, w - 1); ++xx)
+                    if (xx == x ? yy <= y || own[at(xx, yy)] < 0.5f : own[at(xx, yy)] < 0.5f)
+                        out[at(xx, yy)] = 0.0f;
+        }
+    own = std::move(out);
 }
 
 /// How much of the object each pixel is, 0 to 1: what stands out clearly
@@ -476,8 +520,12 @@ std::vector<float> shareOver(const std::uint8_t* object, const Level& carried,
     }
     const std::size_t largest = sizes.empty() ? 0 : *std::max_element(sizes.begin(), sizes.end());
     std::vector<float> solid(count, 0.0f);
+    // What is the object by the whole of its difference, a shade of the
+    // ground: a body of it, and what stands on the object.
+    std::vector<float> byShade(count, 0.0f), onIt(count, 0.0f);
     for (std::size_t i = 0; i < count; ++i)
         solid[i] = piece[i] >= 0 && sizes[std::size_t(piece[i])] * 20 >= largest && raw[i] >= near ? 1.0f : 0.0f;
+    const std::vector<float> byColours = solid;
     // A shade of the carried ground that stands out clearly by the whole of
     // its difference, in a body of some size, a dark stone on a pale flat,
     // is a thing on that ground. The ground's streak or shadow runs thin
@@ -526,7 +574,7 @@ std::vector<float> shareOver(const std::uint8_t* object, const Level& carried,
                 middle += 2 * within[i] >= thickest;
             if (thickest >= kThick && float(thickest) >= kCompact * std::sqrt(float(middle)))
                 for (const std::size_t i : members)
-                    solid[i] = 1.0f;
+                    solid[i] = 1.0f, byShade[i] = 1.0f;
         }
     }
     // What stands on the object, a bird on a boat or a cabin in the shade,
@@ -566,7 +614,7 @@ std::vector<float> shareOver(const std::uint8_t* object, const Level& carried,
     }
     for (std::size_t i = 0; i < count; ++i)
         if (standing[i])
-            solid[i] = 1.0f;
+            solid[i] = 1.0f, onIt[i] = 1.0f;
     // Its small gaps closed.
     constexpr int kCloseRadius = 2;
     std::vector<float> closed = boxExtreme<false>(boxExtreme<true>(solid, w, h, kCloseRadius), w, h, kCloseRadius);
@@ -599,15 +647,41 @@ std::vector<float> shareOver(const std::uint8_t* object, const Level& carried,
                     closed[i] = 1.0f;
     }
     // Its edge follows the object's own pixels: inside it, all of it; on
-    // the pixel round it, as much as each stands out of the carried ground.
+    // the pixel round it, as much as each stands out of the carried ground,
+    // by the whole of its difference beside what is the object by that, a
+    // bird's dark head on the boat, away from what is the object by its
+    // colours, where that whole difference would keep the water's shade
+    // along a hull's dark rim.
+    // A body of the ground's shade, a stone's shadow on the flat round its
+    // foot, fades as it does: in the few pixels inside and outside its
+    // edge, as much as it stands out there beyond the ground's grain, and
+    // all of it only further in.
+    constexpr int kFade = 3;
     const std::vector<float> core = boxExtreme<false>(closed, w, h, 1), reach = boxExtreme<true>(closed, w, h, 1);
+    const std::vector<float> whole = boxExtreme<true>(onIt, w, h, 1), coloured = boxExtreme<true>(byColours, w, h, 2),
+                             shade = boxExtreme<true>(byShade, w, h, kFade + 1);
+    const std::vector<float> shadeReach = boxExtreme<true>(closed, w, h, kFade);
+    std::vector<float> deep(count, 0.0f);
+    for (int r = 2; r <= kFade + 1; ++r) {
+        const std::vector<float> in = boxExtreme<false>(closed, w, h, r);
+        for (std::size_t i = 0; i < count; ++i)
+            deep[i] += in[i] / float(kFade);
+    }
     std::vector<float> own(count, 0.0f);
-    for (std::size_t i = 0; i < count; ++i)
-        own[i] = std::max(core[i], std::min(reach[i], std::clamp(raw[i] / near - 1.0f, 0.0f, 1.0f)));
+    for (std::size_t i = 0; i < count; ++i) {
+        if (shade[i] > 0 && onIt[i] == 0) {
+            const float fade = std::clamp((apartFull[i] - 0.5f * near) / (1.5f * near), 0.0f, 1.0f);
+            own[i] = std::max(deep[i], std::min(shadeReach[i], fade));
+            continue;
+        }
+        const float by = whole[i] > 0 && coloured[i] == 0 ? full[i] : raw[i];
+        own[i] = std::max(core[i], std::min(reach[i], std::clamp(by / near - 1.0f, 0.0f, 1.0f)));
+    }
     for (std::size_t i = 0; i < count; ++i)
         if (!reached[i])
             own[i] = 0;
-    releaseGroundRim(own, object, carried, reached, w, h);
+    releaseGroundRim(own, object, carried, reached, shade, w, h);
+    releaseHangingGlints(own, shade, w, h);
     // What the marks cut through at their edge, apart from the object, a
     // rock's foot beside a stone, is no part of it.
     {
@@ -835,6 +909,12 @@ std::vector<float> shareInPhoto(const std::vector<float>& share, int ownWidth, i
                 }
             out[std::size_t(py) * width + px] = sum / float(points * points);
         }
+    // Enlarged, each of its own pixels spans several of the photo's, and
+    // its share's edge, decided pixel by pixel, would show their steps: it
+    // is smoothed over about one of them, as the object's own colours are
+    // drawn between its pixels.
+    if (scale > 1.5f)
+        out = boxMean(out, width, height, int(std::lround(0.6f * scale)));
     return out;
 }
 

@@ -20,8 +20,10 @@ namespace moveme {
 /// shade, the same colour only darker, counts for less) is the object,
 /// in pieces of some size and with its small gaps closed. A shade that
 /// stands out clearly in a body of some size, a dark stone on a pale
-/// flat, is the object too; a thin one along the object's rim is the
-/// ground's streak or shadow. The object
+/// flat, is the object too, and fades where its shade fades into the
+/// ground; a thin one along the object's rim is the ground's streak or
+/// shadow, and a small glint hanging from its lower edge the ground's
+/// reflection of it. The object
 /// keeps its own colours, wherever it is put; everywhere else the new
 /// ground shows through with its own grain.
 ///
@@ -47,7 +49,8 @@ std::vector<float> objectShare(const std::uint8_t* object, int width, int height
 /// where it lies in the photo's pixels (`x`, `y`, `width`, `height`) under
 /// `layerToImage`, from its own pixels to the photo's: taken at each
 /// pixel's middle, between the four nearest of its own, and averaged over
-/// a few points of the pixel where the object is made smaller. 0 where the
+/// a few points of the pixel where the object is made smaller, and smoothed
+/// over about one of its own pixels where it is enlarged. 0 where the
 /// object does not reach.
 std::vector<float> shareInPhoto(const std::vector<float>& share, int ownWidth, int ownHeight,
                                 const Matrix4& layerToImage, int x, int y, int width, int height);
