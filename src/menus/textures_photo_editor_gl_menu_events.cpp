@@ -83,15 +83,18 @@ void TexturesPhotoEditorGLMenu::onControlClicked(GLSimpleElement* element)
         if (GLSliderButton* moving = asSlider(element)) {
             if (moving->getValueAt(0) == 1.0) {
                 releaseMovingSwitch(moving);
-                moving->setSelected(false);
-                moving->setHighlighted(false);
-                setSelectedElement(nullptr);
-                moving->notify(GLElementEvent::KTouchUp, 0, 0);
             } else {
                 moving->setValue(1.0);
                 moving->setState(1);
                 setParameterValue(moving->getText(), 1.0f);
             }
+            // Either way the switch lets go of the touches: left selected,
+            // the next drag on the photo would slide its value instead of
+            // moving the texture.
+            moving->setSelected(false);
+            moving->setHighlighted(false);
+            setSelectedElement(nullptr);
+            moving->notify(GLElementEvent::KTouchUp, 0, 0);
             showAndCommit();
         }
         toolkitHostAction(A::KGLElementClicked, kMovingScalingClicked, 0);
