@@ -579,6 +579,7 @@ TEST(TexturesFlow, TheMovingSwitchOnTheRingTurnsTexturePositioningOffAndOn)
     const TextureTouchManager::Placement still = placement();
     EXPECT_FLOAT_EQ(still.shiftX, before.shiftX) << "with positioning off a drag leaves the texture";
     EXPECT_FLOAT_EQ(still.shiftY, before.shiftY);
+    support::saveTestPicture(harness, "textures-moving-off-dragged.png");
 
     harness.tap(driver.centreOf(moving));
     harness.advance(1.0);
