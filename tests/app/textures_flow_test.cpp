@@ -18,6 +18,7 @@
 #include "opengl/glmenucontrols/gl_aditional_panel.h"
 #include "opengl/glmenucontrols/gl_check_button.h"
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
+#include "opengl/glmenucontrols/gl_slider_button.h"
 #include "opengl/glmenucontrols/gl_tabbed_radial_sub_menu.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/image_split.h"
@@ -451,19 +452,12 @@ class TexturesColourMasks : public ::testing::TestWithParam<ColourMask> {};
 
 }  // namespace
 
-// A texture that may be moved: a plain drag moves it, and with the mouse
-// Ctrl + drag stands for two fingers (the second mirrored about the photo's
-// centre), so that a drag outward scales it up.
-TEST(TexturesFlow, ACtrlDragOutwardScalesAMovableTextureUp)
+namespace {
+
+/// Chooses the first texture that may be moved from the category list,
+/// folds the list and opens the preferences ring on the texture's controls.
+void openTheRingOfAMovableTexture(platform::Harness& harness, support::AppDriver& driver)
 {
-    BRELVO_REQUIRE_GL();
-    testing_support::TemporaryHome home;
-    testing_support::TemporaryFolder files;
-    support::AppRun run;
-    ASSERT_NO_FATAL_FAILURE(run.launch(writeTwoColours(files.path()), 1.0, 120s));
-    platform::Harness& harness = run.harness();
-    app::MainViewController& controller = run.controller();
-    support::AppDriver driver(harness, controller);
     driver.chooseTool("Textures");
     TexturesPhotoEditorTool* tool = texturesTool();
     ASSERT_NE(tool, nullptr);
@@ -492,7 +486,27 @@ TEST(TexturesFlow, ACtrlDragOutwardScalesAMovableTextureUp)
     harness.advance(1.0);
     harness.tap(driver.centreOf(menu->getPreferencesButton()));
     harness.advance(1.0);
+    ASSERT_TRUE(menu->getPreferencesButton()->getSubMenu()->isOpened());
     ASSERT_TRUE(tool->isTextureMoveEnabled());
+}
+
+}  // namespace
+
+// A texture that may be moved: a plain drag moves it, and with the mouse
+// Ctrl + drag stands for two fingers (the second mirrored about the photo's
+// centre), so that a drag outward scales it up.
+TEST(TexturesFlow, ACtrlDragOutwardScalesAMovableTextureUp)
+{
+    BRELVO_REQUIRE_GL();
+    testing_support::TemporaryHome home;
+    testing_support::TemporaryFolder files;
+    support::AppRun run;
+    ASSERT_NO_FATAL_FAILURE(run.launch(writeTwoColours(files.path()), 1.0, 120s));
+    platform::Harness& harness = run.harness();
+    app::MainViewController& controller = run.controller();
+    support::AppDriver driver(harness, controller);
+    ASSERT_NO_FATAL_FAILURE(openTheRingOfAMovableTexture(harness, driver));
+    TexturesPhotoEditorTool* tool = texturesTool();
     PhotoEditor* editor = controller.editor();
     const ViewPoint c = editor->imageToScreen(editor->getImageWidth() / 2.0f, editor->getImageHeight() / 2.0f);
     const ui::Point centre = driver.toWindow(c.x, c.y);
@@ -510,6 +524,74 @@ TEST(TexturesFlow, ACtrlDragOutwardScalesAMovableTextureUp)
     const TextureTouchManager::Placement moved = tool->touchManager().currentPlacement();
     EXPECT_FLOAT_EQ(moved.scale, scaled.scale) << "a plain drag does not scale";
     EXPECT_NE(moved.shiftX, scaled.shiftX) << "a plain drag moves the scaled texture";
+}
+
+// The ring's "Moving/Scaling1" switch: a click turns positioning off, so a
+// drag leaves the texture where it lies and the help knows the switch was
+// used; a second click turns it on again and the drag moves the texture.
+TEST(TexturesFlow, TheMovingSwitchOnTheRingTurnsTexturePositioningOffAndOn)
+{
+    BRELVO_REQUIRE_GL();
+    testing_support::TemporaryHome home;
+    testing_support::TemporaryFolder files;
+    support::AppRun run;
+    ASSERT_NO_FATAL_FAILURE(run.launch(writeTwoColours(files.path()), 1.0, 120s));
+    platform::Harness& harness = run.harness();
+    app::MainViewController& controller = run.controller();
+    support::AppDriver driver(harness, controller);
+    ASSERT_NO_FATAL_FAILURE(openTheRingOfAMovableTexture(harness, driver));
+    TexturesPhotoEditorTool* tool = texturesTool();
+    auto* menu = dynamic_cast<TexturesPhotoEditorGLMenu*>(tool->getGLMenu());
+    GLMenu* ring = menu->getPreferencesButton()->getSubMenu();
+    auto* moving = dynamic_cast<GLSliderButton*>(ring->findElement("Moving/Scaling1"));
+    ASSERT_NE(moving, nullptr) << "the ring shows the positioning switch";
+    ASSERT_TRUE(moving->isVisible() && moving->isTouchable());
+    const ui::Point at = driver.centreOf(moving);
+    const ui::Size window = harness.window().size();
+    ASSERT_TRUE(at.x > 0 && at.y > 0 && at.x < window.width && at.y < window.height)
+        << "the switch at " << at.x << "," << at.y << " lies in the window";
+    EXPECT_EQ(moving->getValueAt(0), 1.0) << "a texture starts movable";
+    EXPECT_FALSE(controller.currentToolControlsStates().photoPositioningButton);
+
+    PhotoEditor* editor = controller.editor();
+    const ViewPoint c = editor->imageToScreen(editor->getImageWidth() / 2.0f, editor->getImageHeight() / 2.0f);
+    const ui::Point centre = driver.toWindow(c.x, c.y);
+    const auto placement = [&] {
+        const GLLock::Scope gl;
+        return tool->touchManager().currentPlacement();
+    };
+    // At the first scale the texture's square is as wide as the photo and
+    // hangs from its top: it can only go up.
+    const auto dragAcross = [&] {
+        harness.drag({centre.x, centre.y}, {centre.x - 60, centre.y - 120}, 0.4);
+        harness.advance(0.5);
+    };
+
+    harness.tap(at);
+    harness.advance(1.0);
+    EXPECT_EQ(moving->getValueAt(0), 0.0);
+    EXPECT_EQ(moving->getState(), 0);
+    EXPECT_FALSE(tool->isTextureMoveEnabled());
+    EXPECT_TRUE(controller.currentToolControlsStates().photoPositioningButton) << "the help's positioning hint";
+    support::saveTestPicture(harness, "textures-moving-off.png");
+    const TextureTouchManager::Placement before = placement();
+    dragAcross();
+    const TextureTouchManager::Placement still = placement();
+    EXPECT_FLOAT_EQ(still.shiftX, before.shiftX) << "with positioning off a drag leaves the texture";
+    EXPECT_FLOAT_EQ(still.shiftY, before.shiftY);
+    support::saveTestPicture(harness, "textures-moving-off-dragged.png");
+
+    harness.tap(driver.centreOf(moving));
+    harness.advance(1.0);
+    EXPECT_EQ(moving->getValueAt(0), 1.0);
+    EXPECT_EQ(moving->getState(), 1);
+    EXPECT_TRUE(tool->isTextureMoveEnabled());
+    dragAcross();
+    EXPECT_EQ(moving->getValueAt(0), 1.0) << "the drag went to the photo, not to the switch";
+    const TextureTouchManager::Placement moved = placement();
+    EXPECT_TRUE(moved.shiftX != still.shiftX || moved.shiftY != still.shiftY)
+        << "with positioning on the drag moves the texture";
+    support::saveTestPicture(harness, "textures-moving-on.png");
 }
 
 TEST_P(TexturesColourMasks, TheTextureLandsOnlyOnThePickedColoursInThePreviewAndTheApplyAndTheHistoryTakesItBack)
