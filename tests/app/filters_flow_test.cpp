@@ -15,6 +15,7 @@
 #include "menus/main_photo_editor_gl_menu.h"
 #include "opengl/glmenucontrols/gl_check_button.h"
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
+#include "opengl/glmenucontrols/gl_slider_button.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/image_split.h"
 #include "opengl/photoeditor/photo_editor.h"
@@ -255,4 +256,39 @@ TEST_F(FiltersWheel, ANotchOverTheStripNamesTheFilterItBrings)
     ASSERT_LT(reached, strip->getSelectableCount());
     support::saveTestPicture(m_harness, "filters-wheel-named.png");
     EXPECT_EQ(infoText(), platform::localized(app::ToolCaptions::getFilterName(reached)));
+}
+
+// The strip's buttons show pictures from the moment the tool is entered:
+// the filters that need no prepared copies their own, the others the photo
+// until their copies are made.
+TEST_F(FiltersWheel, EveryButtonShowsAPictureAsSoonAsTheToolIsEntered)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launch(samples / "photos" / "river_boats.jpg"));
+    ASSERT_NO_FATAL_FAILURE(openRing());
+    GLSimpleElement* item = ring()->findElement("Filters");
+    ASSERT_NE(item, nullptr);
+    for (int notch = 0; notch < 16 && !inWindow(item); ++notch) {
+        m_harness.wheel(onTheRing(), notch < 8 ? -1 : 1);
+        m_harness.advance(1.0);
+    }
+    m_harness.tap(centreOf(item));
+    auto* tool = dynamic_cast<EffectsPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    ASSERT_NE(tool, nullptr);
+    ASSERT_FALSE(tool->isPrepared()) << "entered before the copies are made";
+    GLCategoryMenu* strip = openStrip();
+    ASSERT_NE(strip, nullptr);
+    support::saveTestPicture(m_harness, "filters-strip-at-entry.png");
+    int buttons = 0;
+    for (int i = 0; i < strip->getElementCount(); ++i) {
+        auto* button = dynamic_cast<FilterButton*>(strip->getElement(i));
+        if (!button)
+            continue;
+        ++buttons;
+        EXPECT_NE(button->getTextureEntry(0)->m_tex, 0u) << button->getName() << " has no picture";
+    }
+    EXPECT_EQ(buttons, strip->getSelectableCount());
+    ASSERT_TRUE(support::runUntil(m_harness, [&] { return m_controller->backgroundTasks().busyCount() == 0; }));
+    EXPECT_TRUE(tool->isPrepared());
 }

@@ -159,6 +159,11 @@ bool EffectsPhotoEditorTool::attach(PhotoEditor* editor)
     }
     captureState(m_currentEffect);
     m_undoQueue.start(this);
+    // The buttons show their pictures at once: those of the filters that
+    // need no prepared inputs, the photo for the others until they have theirs.
+    const int requested = m_requestedEffect;
+    renderItemPictures();
+    m_requestedEffect = requested;
     selectEffect(m_currentEffect, false);
     setNeedsRedraw();
     return true;

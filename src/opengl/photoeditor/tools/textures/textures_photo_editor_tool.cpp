@@ -399,6 +399,8 @@ void TexturesPhotoEditorTool::serialize(SessionStorage* storage)
         prepareUsageEvent();
         restoreFromState();
         m_mask_type = m_state.gradient_mask_type;
+        // The photo is still loading: the guides' time starts once it shows.
+        m_fade_when_shown = true;
     }
     m_touch_manager.serializeStates(storage);
     m_loading_session = false;

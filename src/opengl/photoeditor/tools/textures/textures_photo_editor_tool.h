@@ -179,6 +179,9 @@ private:
     bool m_controls_visible = false;
     bool m_interactive = false;
     bool m_loading_session = false;
+    /// A session brought the tool back: the guides' fade starts again with
+    /// the first frame that shows the photo.
+    bool m_fade_when_shown = false;
     /// Set while a state comes back after undo, redo or a session: no commits.
     bool m_restoring = false;
     /// While a mode is chosen: the masks' own commit waits for the one step

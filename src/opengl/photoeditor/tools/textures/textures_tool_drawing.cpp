@@ -148,6 +148,11 @@ void TexturesPhotoEditorTool::drawImage(bool forLoupe)
         MYGL_CHECK(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
         if (!forLoupe)
             m_shift_tracker.update(*m_editor);
+        if (!forLoupe && m_fade_when_shown && !isTransitionActive()) {
+            m_fade_when_shown = false;
+            if (m_masks->controlsVisible())
+                m_masks->animation().start(false);
+        }
         if (m_preview_enabled) {
             drawTexturedImage(forLoupe);
         } else {
