@@ -204,6 +204,7 @@ void OpenGLRetouchView::present()
 {
     glFinish();
     presentFramebuffer(m_framebuffer, {0, 0, m_backingSize.width, m_backingSize.height});
+    ++m_presentedFrames;
 }
 
 // The frame timer.

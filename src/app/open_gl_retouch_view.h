@@ -8,6 +8,7 @@
 #include <GLES2/gl2.h>
 
 #include <array>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <atomic>
@@ -99,6 +100,8 @@ public:
     bool framebufferComplete() const { return m_framebufferComplete; }
     /// Ticks that drew since the last tick without a redraw.
     int drawnFrameCount() const { return m_drawnFrames; }
+    /// Frames presented since the view was made, by the tick or at once.
+    std::uint64_t presentedFrames() const { return m_presentedFrames; }
 
     /// The display scale in pixels per point; set before the view is made.
     static void setDisplayScale(int scale);
@@ -162,6 +165,7 @@ private:
     /// Where the view's origin was in the window at the last touch event.
     std::optional<ui::Point> m_touchOrigin;
     int m_drawnFrames = 0;
+    std::uint64_t m_presentedFrames = 0;
     double m_lastTickTime = -1.0;
     platform::DelayedCalls m_retries;
 };

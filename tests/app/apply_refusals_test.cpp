@@ -12,6 +12,7 @@
 // taken: the tool stays with its change.
 
 #include "app/background_tasks.h"
+#include "app/document_photo.h"
 #include "app/history_glue.h"
 #include "app/main_view_controller.h"
 #include "app/retouch_photo_editor_user_interface.h"
@@ -79,14 +80,7 @@ constexpr int kPaintBrush = 2;
 
 PhotoEditorTool* currentTool() { return PhotoEditorImpl::sharedInstance()->getCurrentTool(); }
 
-std::vector<std::uint8_t> readPhoto()
-{
-    const GLLock::Scope gl;
-    PhotoEditorLayer* layer = PhotoEditorImpl::sharedInstance()->getCurrentLayer();
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(layer->getWidth()) * layer->getHeight() * 4);
-    layer->getImageSplit()->readRect(rgba.data(), 0, 0, layer->getWidth(), layer->getHeight(), 0, false);
-    return rgba;
-}
+using flowtest::currentLayerPixels;
 
 /// One tool with a change to apply.
 struct ToolChange {
@@ -181,14 +175,8 @@ const ToolChange kBrushes{
             return false;
         tool->selectItem(kPaintBrush);
         harness.advance(0.5);
-        app::MainViewController& controller = *app::MainViewController::controller();
-        const auto at = [&controller](double x, double y) { return testing_support::photoPoint(controller, x, y); };
-        harness.press(at(0.2, 0.12));
-        for (int s = 1; s <= 30; ++s) {
-            harness.advance(1.0 / 60);
-            harness.move(at(0.2 + 0.6 * s / 30, 0.12 + 0.04 * (s % 2)));
-        }
-        harness.release(at(0.8, 0.12));
+        testing_support::strokeThrough(harness, *app::MainViewController::controller(),
+                                       testing_support::zigzagAcross(0.12));
         return tool->hasUnappliedChanges();
     },
     [] { return false; },
@@ -200,21 +188,15 @@ const ToolChange kBrushes{
 const ToolChange kRetouch{
     "Retouch", PhotoEditorMenuType::KRetouch,
     [](platform::Harness& harness) {
-        harness.advance(1.0);
-        auto* tool = dynamic_cast<RetouchPhotoEditorTool*>(currentTool());
-        auto* menu = tool ? dynamic_cast<RetouchPhotoEditorGLMenu*>(tool->getGLMenu()) : nullptr;
-        if (!menu || !menu->getRing()->findElement("Lasso"))
-            return false;
         app::MainViewController& controller = *app::MainViewController::controller();
-        harness.tap(support::AppDriver(harness, controller).centreOf(menu->getRing()->findElement("Lasso")));
-        harness.advance(0.5);
+        support::AppDriver driver(harness, controller);
+        auto* tool = dynamic_cast<RetouchPhotoEditorTool*>(currentTool());
+        if (!tool || !driver.chooseRetouchMode("Lasso"))
+            return false;
         testing_support::lasso(harness, controller, {{0.2, 0.12}, {0.8, 0.12}, {0.8, 0.22}, {0.2, 0.22}, {0.2, 0.12}});
         harness.tap(testing_support::photoPoint(controller, 0.5, 0.9));
         harness.advance(0.5);
-        return support::runUntil(
-                   harness,
-                   [&] { return controller.backgroundTasks().busyCount() == 0 && !tool->isProcessing(); }, 60s)
-            && tool->hasUnappliedChanges();
+        return driver.untilIdle([tool] { return tool->isProcessing(); }) && tool->hasUnappliedChanges();
     },
     [] {
         auto* tool = dynamic_cast<RetouchPhotoEditorTool*>(currentTool());
@@ -269,11 +251,8 @@ bool copyAndMergeABoat(platform::Harness& harness, bool fillAfterCopy, int drags
     if (!menu)
         return false;
     app::MainViewController& controller = *app::MainViewController::controller();
-    const support::AppDriver driver(harness, controller);
-    const auto idle = [&] {
-        return support::runUntil(
-            harness, [&] { return controller.backgroundTasks().busyCount() == 0 && !tool->isProcessing(); }, 60s);
-    };
+    support::AppDriver driver(harness, controller);
+    const auto idle = [&] { return driver.untilIdle([tool] { return tool->isProcessing(); }); };
     const auto tapPanel = [&](GLSimpleAditionalPanel* panel, const char* name) {
         GLSimpleElement* button = panel ? panel->getMenu()->findElement(name) : nullptr;
         if (button)
@@ -393,7 +372,7 @@ TEST_P(ApplyRefusals, TheUserIsToldThePhotoStaysAndNoStepIsAdded)
         EXPECT_EQ(m_run.controller().waitingCursors().progressView(), nullptr) << "no message stays up";
     }
     m_messages.clear();
-    const std::vector<std::uint8_t> before = readPhoto();
+    const std::vector<std::uint8_t> before = currentLayerPixels();
     const int steps = historyCount();
 
     const auto applyIsRefused = [&](const char* when) {
@@ -424,7 +403,7 @@ TEST_P(ApplyRefusals, TheUserIsToldThePhotoStaysAndNoStepIsAdded)
         }
         m_messages.clear();
         EXPECT_EQ(historyCount(), steps) << "no step for a change that did not happen";
-        EXPECT_TRUE(readPhoto() == before) << "the photo is as it was, with the change drawn in it kept";
+        EXPECT_TRUE(currentLayerPixels() == before) << "the photo is as it was, with the change drawn in it kept";
         EXPECT_EQ(editor.getActiveMenu(), c.change.menu) << "the tool stays";
         EXPECT_TRUE(editor.hasUnappliedChanges()) << "with its change still to apply";
         EXPECT_TRUE(applyOffered()) << "and Apply offered for it";
@@ -459,9 +438,9 @@ TEST_P(ApplyRefusals, TheUserIsToldThePhotoStaysAndNoStepIsAdded)
         EXPECT_FALSE(editor.hasUnappliedChanges()) << "the change is applied";
     }
     if (c.change.drawnInPhoto) {
-        EXPECT_TRUE(readPhoto() == before) << "the step holds the photo that showed the change";
+        EXPECT_TRUE(currentLayerPixels() == before) << "the step holds the photo that showed the change";
     } else {
-        EXPECT_FALSE(readPhoto() == before) << "the change is in the photo";
+        EXPECT_FALSE(currentLayerPixels() == before) << "the change is in the photo";
     }
 }
 
@@ -496,7 +475,7 @@ TEST_P(PreparationRefusals, TheToolStaysAndRefusesTheChangeUntilGLIsWell)
     ASSERT_NO_FATAL_FAILURE(m_run.launch(samples / "photos" / "river_boats.jpg", 1.0, 120s));
     platform::Harness& harness = m_run.harness();
     PhotoEditor& editor = *m_run.controller().editor();
-    const std::vector<std::uint8_t> before = readPhoto();
+    const std::vector<std::uint8_t> before = currentLayerPixels();
     const int steps = historyCount();
     {
         const support::GLRefusals refusals(c.refusal.plan);
@@ -520,7 +499,7 @@ TEST_P(PreparationRefusals, TheToolStaysAndRefusesTheChangeUntilGLIsWell)
     ASSERT_FALSE(m_messages.empty()) << "the user is told";
     EXPECT_EQ(m_messages.back(), PhotoEditorUserInterface::kChangesNotApplied);
     EXPECT_EQ(historyCount(), steps) << "no step for a change that did not happen";
-    EXPECT_TRUE(readPhoto() == before) << "the photo is as it was";
+    EXPECT_TRUE(currentLayerPixels() == before) << "the photo is as it was";
     EXPECT_EQ(editor.getActiveMenu(), c.change.menu) << "the tool stays";
     EXPECT_EQ(m_run.controller().waitingCursors().progressView(), nullptr) << "no cursor stays up";
 
@@ -529,7 +508,7 @@ TEST_P(PreparationRefusals, TheToolStaysAndRefusesTheChangeUntilGLIsWell)
     ASSERT_NO_FATAL_FAILURE(makeAndApply(c.change));
     EXPECT_TRUE(m_messages.empty()) << (m_messages.empty() ? "" : m_messages.front());
     EXPECT_EQ(historyCount(), steps + 1);
-    EXPECT_FALSE(readPhoto() == before) << "the change is in the photo";
+    EXPECT_FALSE(currentLayerPixels() == before) << "the change is in the photo";
 }
 
 const Refusal kEveryFramebuffer{"EveryFramebuffer", {.framebufferCheckFrom = 1, .everyThread = true}};
@@ -660,7 +639,7 @@ TEST_P(LeavingAfterARefusedApply, TheToolStaysWithItsChangeAndSaysSoOnce)
     ASSERT_TRUE(editor.hasUnappliedChanges());
     closeAlerts();
     m_messages.clear();
-    const std::vector<std::uint8_t> before = readPhoto();
+    const std::vector<std::uint8_t> before = currentLayerPixels();
     const int steps = historyCount();
     const char* other = c.change.menu == PhotoEditorMenuType::KFilters ? "Textures" : "Filters";
 
@@ -686,7 +665,7 @@ TEST_P(LeavingAfterARefusedApply, TheToolStaysWithItsChangeAndSaysSoOnce)
     EXPECT_TRUE(editor.hasUnappliedChanges()) << "with its change";
     EXPECT_EQ(historyCount(), steps) << "no step for a change that did not happen";
     if (c.change.drawnInPhoto) {
-        EXPECT_TRUE(readPhoto() == before) << "the change drawn in the photo is kept";
+        EXPECT_TRUE(currentLayerPixels() == before) << "the change drawn in the photo is kept";
     }
     EXPECT_FALSE(controller.history().isReverting()) << "no jump waits";
     EXPECT_FALSE(controller.saving().isWaitingForApply()) << "no save waits";

@@ -37,6 +37,17 @@ inline Photo readLayer(PhotoEditorLayer& layer)
     return photo;
 }
 
+/// The current layer's tiles from the corner of their grid, as wide and
+/// as high as the layer, as RGBA.
+inline std::vector<std::uint8_t> currentLayerPixels()
+{
+    const GLLock::Scope gl;
+    PhotoEditorLayer* layer = PhotoEditorImpl::sharedInstance()->getCurrentLayer();
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(layer->getWidth()) * layer->getHeight() * 4);
+    layer->getImageSplit()->readRect(rgba.data(), 0, 0, layer->getWidth(), layer->getHeight(), 0, false);
+    return rgba;
+}
+
 /// The mean per-channel difference of two photos of one size inside a box
 /// of fractions of it.
 inline double meanDifference(const Photo& a, const Photo& b, double x0, double y0, double x1, double y1)

@@ -23,6 +23,7 @@
 #include "opengl/photoeditor/photo_editor.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/photo_editor_tool.h"
+#include "opengl/photoeditor/tools/retouch/retouch_photo_editor_tool.h"
 #include "platform/defaults.h"
 #include "platform/harness.h"
 #include "settings/settings.h"
@@ -287,9 +288,12 @@ TEST_F(HintsFlow, TheFirstMarkInRetouchBringsTheTapTipOnceAndItsClosingTapRemove
     // The closing tap lands inside the mark, where a tap would remove it.
     m_harness.tap(testing_support::photoPoint(*m_controller, 0.60, 0.40));
     // A tap that reached the photo would start the removal at once and
-    // clear the mark when it ends.
-    const auto since = std::chrono::steady_clock::now();
-    runUntil([&] { return !hasSelection() || std::chrono::steady_clock::now() - since > std::chrono::seconds(4); });
+    // clear the mark when it ends: the removal's work is waited for, however
+    // long it takes, not a span of time.
+    m_harness.advance(1.0);
+    auto* retouch = dynamic_cast<RetouchPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    ASSERT_NE(retouch, nullptr);
+    runUntil([&] { return m_controller->backgroundTasks().busyCount() == 0 && !retouch->isProcessing(); });
     EXPECT_EQ(overlay(), nullptr);
     EXPECT_TRUE(hasSelection()) << "the closing tap did not reach the photo";
     EXPECT_EQ(steps(), stepsBefore) << "nothing was removed";

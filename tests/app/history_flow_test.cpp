@@ -234,6 +234,34 @@ bool settledIn(app::MainViewController& controller)
     return !controller.history().isReverting() && controller.backgroundTasks().busyCount() == 0;
 }
 
+/// Takes the undo files numbered after `after` up to `upTo` from the
+/// session folder, as a damaged disk or a sweep would; how many went.
+int removeStepFiles(int after, int upTo)
+{
+    UndoDataManager::instance().flushCache();
+    const fs::path session = *UndoDataManager::instance().getSessionDirectory();
+    int removed = 0;
+    for (int file = after + 1; file <= upTo; ++file)
+        removed += fs::remove(session / ("unodata" + std::to_string(file))) ? 1 : 0;
+    return removed;
+}
+
+/// The message of a step that could not be read back, answered.
+void expectStepNotRestored(platform::Harness& harness)
+{
+    harness.advance(0.3);
+    ui::AlertView* alert = ui::AlertView::topmost();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->message(), "The history step could not be restored.");
+    alert->dismissWithButton(0);
+}
+
+void dismissAlerts()
+{
+    while (ui::AlertView* left = ui::AlertView::topmost())
+        left->dismissWithButton(0);
+}
+
 /// Each tool's own change, made from the window and left waiting for Apply.
 void filterWaits(platform::Harness& harness, app::MainViewController& controller)
 {
@@ -447,8 +475,7 @@ TEST_P(HistoryJumpWithPendingChange, JumpsAsTheAnswerSaysAndLeavesNothingWaiting
     harness.advance(0.3);
     EXPECT_TRUE(controller.saving().lastFailure().empty()) << controller.saving().lastFailure();
     EXPECT_EQ(controller.waitingCursors().progressView(), nullptr);
-    while (ui::AlertView::topmost())
-        ui::AlertView::topmost()->dismissWithButton(0);
+    dismissAlerts();
     run.delegate().applicationWillTerminate();
 }
 
@@ -572,29 +599,18 @@ TEST(HistoryFlow, AJumpToAStepThatCannotBeReadLeavesThePhotoAndTheHistoryAsTheyW
     harness.tap(centreOf(panel->historyButton()));
     harness.advance(0.5);
     ASSERT_TRUE(panel->isHistoryExpanded());
-    const auto settled = [&] {
-        return !controller.history().isReverting() && controller.backgroundTasks().busyCount() == 0;
-    };
+    const auto settled = [&] { return settledIn(controller); };
     harness.tap(centreOf(*panel->tableView().cellForRow({1, 0})));
     ASSERT_TRUE(support::settleUntil(harness, settled));
     ASSERT_EQ(corner(), chosen);
     ASSERT_EQ(panel->selectedRow(), 1);
 
-    // The newest step's files go, as a damaged disk or a sweep would take them.
-    UndoDataManager::instance().flushCache();
-    const fs::path session = *UndoDataManager::instance().getSessionDirectory();
-    int removed = 0;
-    for (int file = beforeLatest + 1; file <= afterLatest; ++file)
-        removed += fs::remove(session / ("unodata" + std::to_string(file))) ? 1 : 0;
-    ASSERT_GT(removed, 0);
+    // The newest step's files go.
+    ASSERT_GT(removeStepFiles(beforeLatest, afterLatest), 0);
 
     harness.tap(centreOf(*panel->tableView().cellForRow({2, 0})));
     ASSERT_TRUE(support::settleUntil(harness, settled));
-    harness.advance(0.3);
-    ui::AlertView* alert = ui::AlertView::topmost();
-    ASSERT_NE(alert, nullptr);
-    EXPECT_EQ(alert->message(), "The history step could not be restored.");
-    alert->dismissWithButton(0);
+    ASSERT_NO_FATAL_FAILURE(expectStepNotRestored(harness));
 
     EXPECT_EQ(corner(), chosen) << "the photo stays whole at its step";
     {
@@ -610,8 +626,7 @@ TEST(HistoryFlow, AJumpToAStepThatCannotBeReadLeavesThePhotoAndTheHistoryAsTheyW
     ASSERT_TRUE(support::settleUntil(harness, settled));
     EXPECT_EQ(panel->selectedRow(), 0);
     EXPECT_EQ(ui::AlertView::topmost(), nullptr);
-    while (ui::AlertView* left = ui::AlertView::topmost())
-        left->dismissWithButton(0);
+    dismissAlerts();
     run.delegate().applicationWillTerminate();
 }
 
@@ -649,27 +664,16 @@ TEST_P(AStepBackWhoseFilesAreGone, IsOfferedNoMoreByUndo)
     ASSERT_EQ(panel->selectedRow(), 2);
     ASSERT_TRUE(panel->undoButton().isEnabled());
 
-    UndoDataManager::instance().flushCache();
-    const fs::path session = *UndoDataManager::instance().getSessionDirectory();
-    int removed = 0;
-    for (int file = steps.startFile + 1; file <= steps.firstFile; ++file)
-        removed += fs::remove(session / ("unodata" + std::to_string(file))) ? 1 : 0;
-    ASSERT_GT(removed, 0);
+    ASSERT_GT(removeStepFiles(steps.startFile, steps.firstFile), 0);
 
-    const auto settled = [&] {
-        return !controller.history().isReverting() && controller.backgroundTasks().busyCount() == 0;
-    };
+    const auto settled = [&] { return settledIn(controller); };
     const std::string road = GetParam();
     if (road == "undo")
         harness.key(ui::Key::KLetter, ui::KControlModifier, "z");
     else
         harness.tap(centreOf(*panel->tableView().cellForRow({1, 0})));
     ASSERT_TRUE(support::settleUntil(harness, settled));
-    harness.advance(0.3);
-    ui::AlertView* alert = ui::AlertView::topmost();
-    ASSERT_NE(alert, nullptr);
-    EXPECT_EQ(alert->message(), "The history step could not be restored.");
-    alert->dismissWithButton(0);
+    ASSERT_NO_FATAL_FAILURE(expectStepNotRestored(harness));
     harness.advance(0.3);
     EXPECT_EQ(corner(), steps.latest) << "the photo stays at the newest step";
     {
@@ -694,8 +698,7 @@ TEST_P(AStepBackWhoseFilesAreGone, IsOfferedNoMoreByUndo)
     harness.advance(0.3);
     EXPECT_EQ(ui::AlertView::topmost(), nullptr);
     EXPECT_EQ(corner(), steps.latest) << "Undo goes back to the step whose files are there";
-    while (ui::AlertView* left = ui::AlertView::topmost())
-        left->dismissWithButton(0);
+    dismissAlerts();
     run.delegate().applicationWillTerminate();
 }
 

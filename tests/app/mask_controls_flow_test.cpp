@@ -9,6 +9,7 @@
 // moved by the wheel, a new window size or a zoom to fit is drawn whole for
 // the new view once it is still.
 
+#include "app/document_photo.h"
 #include "menus/menu_buttons.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/glutils/my_gl.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -384,16 +386,9 @@ TEST_P(MaskControlsFlow, AnInvertedEmptyPaintedMaskCanBeApplied)
     GLCheckButton* reset = mainMenu()->getResetButton();
     ASSERT_NE(reset, nullptr);
     EXPECT_NE(reset->getVisibility(), 0) << "and Reset";
-    const auto layerPixels = [] {
-        const GLLock::Scope gl;
-        PhotoEditorLayer* layer = PhotoEditorImpl::sharedInstance()->getCurrentLayer();
-        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(layer->getWidth()) * layer->getHeight() * 4);
-        layer->getImageSplit()->readRect(rgba.data(), 0, 0, layer->getWidth(), layer->getHeight(), 0, false);
-        return rgba;
-    };
-    const std::vector<std::uint8_t> before = layerPixels();
+    const std::vector<std::uint8_t> before = flowtest::currentLayerPixels();
     m_harness.key(ui::Key::KReturn, ui::KNoModifier, "");
-    ASSERT_TRUE(support::runUntil(m_harness, [&] { return layerPixels() != before; }, std::chrono::seconds(60)))
+    ASSERT_TRUE(support::runUntil(m_harness, [&] { return flowtest::currentLayerPixels() != before; }, std::chrono::seconds(60)))
         << "Enter applies the effect";
 }
 
@@ -521,37 +516,43 @@ TEST_P(LiveFrames, TheMotionDrawsLiveAndTheFirstStillFrameDrawsTheCircleWhole)
     const GradientsMaskProxyRender& proxy = currentMasks()->proxy();
     ASSERT_EQ(proxy.updateState(), 0) << "still: the circle drawn whole";
     const int before = zoom();
-    bool live = false;
-    const auto frames = [&] {
-        for (int frame = 0; frame < 8; ++frame) {
-            m_harness.advance(1.0 / 240);
-            live = live || proxy.updateState() == 1;
-        }
+    // Each look is at a frame the canvas drew, waited for frame by frame: a
+    // tick passes its frame over while a worker holds the GL lock.
+    std::uint64_t drawn = testing_support::presentedFrames(*m_controller);
+    const auto nextFrame = [&] {
+        const bool came = testing_support::awaitFrame(m_harness, *m_controller, drawn);
+        drawn = testing_support::presentedFrames(*m_controller);
+        return came;
     };
     switch (motion) {
     case Motion::KWheel:
         for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE("notch " + std::to_string(i + 1));
             m_harness.wheel(photoMiddle(), 1);
-            frames();
+            ASSERT_TRUE(nextFrame()) << "the zoom draws a frame";
+            EXPECT_EQ(proxy.updateState(), 1) << "the frames of the zoom draw the reduced picture";
+            ASSERT_TRUE(nextFrame()) << "and the frame after it";
+            EXPECT_EQ(proxy.updateState(), 0) << "the first still frame draws the circle whole";
         }
         ASSERT_NE(zoom(), before) << "the wheel zoomed";
-        EXPECT_TRUE(live) << "the frames of the zoom draw the reduced picture";
         break;
     case Motion::KResize:
         m_window->resize({1000, 700});
-        frames();
+        ASSERT_TRUE(nextFrame()) << "the new size draws a frame";
         ASSERT_EQ(zoom(), before) << "still 1:1";
         break;
     case Motion::KZoomToFit:
         doubleTap();
-        frames();
+        ASSERT_TRUE(nextFrame()) << "the zoom to fit draws a frame";
         ASSERT_NE(zoom(), before) << "the double tap fitted the photo";
         break;
     }
-    // At rest, with the controls faded away.
+    // At rest, with the controls faded away; the still frame is the one the
+    // mask settles in.
     m_harness.advance(6.0);
     waitIdle();
-    EXPECT_EQ(proxy.updateState(), 0) << "the first still frame draws the circle whole again";
+    EXPECT_TRUE(support::runUntil(m_harness, [&] { return proxy.updateState() == 0; }, std::chrono::seconds(20)))
+        << "the first still frame draws the circle whole again";
     EXPECT_TRUE(currentMasks()->isSettled());
     const ui::Image still = m_harness.screenshot();
     const char* motions[] = {"wheel", "resize", "fit"};
@@ -563,6 +564,8 @@ TEST_P(LiveFrames, TheMotionDrawsLiveAndTheFirstStillFrameDrawsTheCircleWhole)
         currentMasks()->invalidate();
         currentMasks()->setMaskOpacity(0.0f);
     }
+    drawn = testing_support::presentedFrames(*m_controller);
+    ASSERT_TRUE(nextFrame()) << "the redraw from scratch";
     waitIdle();
     const ui::Image redrawn = m_harness.screenshot();
     const std::vector<std::uint8_t> a = still.toRGBA();

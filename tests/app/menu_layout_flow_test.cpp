@@ -28,12 +28,14 @@
 #include "platform/ui/window.h"
 #include "support/environment.h"
 #include "support/menu_flow.h"
+#include "support/photo_gestures.h"
 #include "support/run_until.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -171,12 +173,12 @@ protected:
         // goes: the screen is still only once that work has ended.
         support::runUntil(m_harness, [&] { return m_controller->backgroundTasks().busyCount() == 0; });
         m_harness.advance(1.0);
-        int drawing = 0;
-        for (int tick = 0; tick < 60; ++tick) {
+        // Counted by the frames presented: a tick that a busy GL lock passes
+        // over keeps the count of the frames drawn before it.
+        const std::uint64_t drawn = testing_support::presentedFrames(*m_controller);
+        for (int tick = 0; tick < 60; ++tick)
             m_harness.advance(1.0 / 60);
-            drawing += m_controller->retouchView()->drawnFrameCount() > 0;
-        }
-        EXPECT_EQ(drawing, 0) << when << " keeps drawing";
+        EXPECT_EQ(testing_support::presentedFrames(*m_controller) - drawn, 0u) << when << " keeps drawing";
     }
 
     void openTool(const std::string& name)

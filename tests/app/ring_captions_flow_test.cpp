@@ -20,12 +20,14 @@
 #include "platform/ui/window.h"
 #include "support/environment.h"
 #include "support/menu_flow.h"
+#include "support/photo_gestures.h"
 #include "support/run_until.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <set>
@@ -87,13 +89,17 @@ protected:
     }
 
     /// `notches` wheel notches at `at`, one at a time, each followed by its
-    /// frames; every caption drawn meanwhile is checked.
+    /// frames, of which at least one is drawn (on a loaded machine a worker
+    /// holding the GL lock can pass a run of ticks over); every caption drawn
+    /// meanwhile is checked.
     void turn(const std::function<ui::Point()>& at, int notches, const std::string& what)
     {
         for (int n = 0; n < std::abs(notches); ++n) {
+            const std::uint64_t drawn = testing_support::presentedFrames(*m_controller);
             m_harness.wheel(at(), notches < 0 ? -1 : 1);
             for (int frame = 0; frame < 40; ++frame)
                 m_harness.advance(1.0 / 60);
+            EXPECT_TRUE(testing_support::awaitFrame(m_harness, *m_controller, drawn)) << what << ": no frame drawn";
             expectCaptionsInside(what + " after notch " + std::to_string(n + 1));
         }
     }

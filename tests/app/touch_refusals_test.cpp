@@ -11,6 +11,7 @@
 // finished it takes the next stroke.
 
 #include "app/background_tasks.h"
+#include "app/document_photo.h"
 #include "app/main_view_controller.h"
 #include "menus/main_photo_editor_gl_menu.h"
 #include "menus/retouch_photo_editor_gl_menu.h"
@@ -63,10 +64,7 @@ PhotoEditorTool* currentTool() { return PhotoEditorImpl::sharedInstance()->getCu
 /// The photo's pixels with the marks its alpha holds, as a fingerprint.
 std::uint64_t photoAndMarks()
 {
-    const GLLock::Scope gl;
-    PhotoEditorLayer* layer = PhotoEditorImpl::sharedInstance()->getCurrentLayer();
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(layer->getWidth()) * layer->getHeight() * 4);
-    layer->getImageSplit()->readRect(rgba.data(), 0, 0, layer->getWidth(), layer->getHeight(), 0, false);
+    const std::vector<std::uint8_t> rgba = flowtest::currentLayerPixels();
     std::uint64_t hash = 14695981039346656037ull;
     for (const std::uint8_t byte : rgba)
         hash = (hash ^ byte) * 1099511628211ull;
@@ -146,14 +144,7 @@ DrawingTool retouch(const char* mode, Gesture gesture, std::function<void(platfo
 {
     return {"Retouch", PhotoEditorMenuType::KRetouch, nullptr,
             [mode](platform::Harness& harness) {
-                harness.advance(1.0);
-                auto* menu = dynamic_cast<RetouchPhotoEditorGLMenu*>(currentTool()->getGLMenu());
-                if (!menu || !menu->getRing()->findElement(mode))
-                    return false;
-                app::MainViewController& controller = *app::MainViewController::controller();
-                harness.tap(support::AppDriver(harness, controller).centreOf(menu->getRing()->findElement(mode)));
-                harness.advance(0.5);
-                return true;
+                return support::AppDriver(harness, *app::MainViewController::controller()).chooseRetouchMode(mode);
             },
             photoAndMarks, gesture, std::move(after)};
 }
@@ -168,9 +159,9 @@ void tapToRemove(platform::Harness& harness)
     harness.advance(0.5);
     // A finish that failed and kept the tool busy would never end: the wait
     // is bounded, and the next stroke shows it.
-    app::MainViewController& controller = *app::MainViewController::controller();
-    (void)support::runUntil(
-        harness, [&] { return controller.backgroundTasks().busyCount() == 0 && !tool->isProcessing(); }, 60s);
+    (void)support::AppDriver(harness, *app::MainViewController::controller()).untilIdle([tool] {
+        return tool->isProcessing();
+    });
     harness.advance(1.0);
 }
 
@@ -223,11 +214,7 @@ public:
     void stroke(double y, Gesture gesture)
     {
         platform::Harness& harness = m_run.harness();
-        app::MainViewController& controller = m_run.controller();
-        const auto at = [&controller](double px, double py) { return testing_support::photoPoint(controller, px, py); };
-        std::vector<std::pair<double, double>> path;
-        for (int s = 0; s <= 30; ++s)
-            path.emplace_back(0.2 + 0.6 * s / 30, y + 0.04 * (s % 2));
+        std::vector<std::pair<double, double>> path = testing_support::zigzagAcross(y);
         if (gesture == Gesture::KLoop) {
             for (int s = 1; s <= 10; ++s)
                 path.emplace_back(0.8, y + 0.1 * s / 10);
@@ -236,12 +223,7 @@ public:
             for (int s = 1; s <= 10; ++s)
                 path.emplace_back(0.2, y + 0.1 - 0.1 * s / 10);
         }
-        harness.press(at(path.front().first, path.front().second));
-        for (std::size_t s = 1; s < path.size(); ++s) {
-            harness.advance(1.0 / 60);
-            harness.move(at(path[s].first, path[s].second));
-        }
-        harness.release(at(path.back().first, path.back().second));
+        testing_support::strokeThrough(harness, m_run.controller(), path);
         harness.advance(0.5);
     }
     void strokeWith(const DrawingTool& tool, double y)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -65,6 +66,19 @@ private:
     bool m_held = false;
 };
 
+/// A pass over `assets` at 100 pixels, held at its first photo while
+/// `meanwhile` runs, then let go and run to its end.
+void whileTheFirstIsMade(BackgroundThumbLoader& loader, Maker& maker, const std::vector<platform::Asset>& assets,
+                         const std::function<void()>& meanwhile)
+{
+    maker.hold();
+    loader.addAssets(assets, 100);
+    maker.waitForFirst();
+    meanwhile();
+    maker.letGo();
+    loader.waitUntilIdle();
+}
+
 TEST(BackgroundThumbLoader, CollectsTheAlbumsLastPhotoFirstAtTheSideAskedFor)
 {
     Maker maker;
@@ -89,12 +103,7 @@ TEST(BackgroundThumbLoader, AClearDuringAPassStopsItBeforeTheNextPhotoAndKeepsNo
 {
     Maker maker;
     BackgroundThumbLoader loader(maker.function());
-    maker.hold();
-    loader.addAssets(album("a", 5), 100);
-    maker.waitForFirst();
-    loader.clearData();
-    maker.letGo();
-    loader.waitUntilIdle();
+    whileTheFirstIsMade(loader, maker, album("a", 5), [&] { loader.clearData(); });
     EXPECT_EQ(maker.made(), std::vector<std::string>{"a4"}) << "the pass went on after the clear";
     for (const platform::Asset& a : album("a", 5))
         EXPECT_TRUE(loader.getImageForAsset(a, 100).isNull()) << a.path << " outlived the clear";
@@ -112,12 +121,7 @@ TEST(BackgroundThumbLoader, PhotosAddedDuringAPassAreCollectedByIt)
 {
     Maker maker;
     BackgroundThumbLoader loader(maker.function());
-    maker.hold();
-    loader.addAssets(album("a", 2), 100);
-    maker.waitForFirst();
-    loader.addAssets(album("b", 2), 100);
-    maker.letGo();
-    loader.waitUntilIdle();
+    whileTheFirstIsMade(loader, maker, album("a", 2), [&] { loader.addAssets(album("b", 2), 100); });
     EXPECT_EQ(maker.made(), (std::vector<std::string>{"a1", "a0", "b1", "b0"}));
     for (const std::string name : {"a0", "a1", "b0", "b1"})
         EXPECT_FALSE(loader.getImageForAsset(asset(name), 100).isNull()) << name;

@@ -12,9 +12,12 @@
 #include "app/retouch_app_delegate.h"
 #include "app/session_continuation.h"
 #include "menus/main_photo_editor_gl_menu.h"
+#include "menus/retouch_photo_editor_gl_menu.h"
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/glmenucontrols/gl_simple_element.h"
 #include "opengl/photoeditor/photo_editor.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
+#include "opengl/photoeditor/photo_editor_tool.h"
 #include "opengl/photoeditor/undo_data_store.h"
 #include "platform/harness.h"
 #include "platform/launch_options.h"
@@ -31,6 +34,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -166,6 +170,27 @@ public:
         }
         m_harness.release(to);
         m_harness.advance(0.5);
+    }
+    /// After a second for the tool to come in, taps `mode` on Retouch's
+    /// ring; false when the tool in use has no ring with that mode.
+    bool chooseRetouchMode(const char* mode)
+    {
+        m_harness.advance(1.0);
+        PhotoEditorTool* tool = PhotoEditorImpl::sharedInstance()->getCurrentTool();
+        auto* menu = tool ? dynamic_cast<RetouchPhotoEditorGLMenu*>(tool->getGLMenu()) : nullptr;
+        GLSimpleElement* item = menu ? menu->getRing()->findElement(mode) : nullptr;
+        if (!item)
+            return false;
+        m_harness.tap(centreOf(item));
+        m_harness.advance(0.5);
+        return true;
+    }
+    /// Runs until the workers are idle and `processing` (the tool's own
+    /// work) has ended; false when they have not within `limit`.
+    bool untilIdle(const std::function<bool()>& processing, std::chrono::seconds limit = std::chrono::seconds(60))
+    {
+        return runUntil(
+            m_harness, [&] { return m_controller.backgroundTasks().busyCount() == 0 && !processing(); }, limit);
     }
     /// The main ring, turned by drags along it until the tool `name` shows,
     /// then the tool.

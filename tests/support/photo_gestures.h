@@ -10,7 +10,9 @@
 #include "opengl/photoeditor/photo_editor.h"
 #include "platform/harness.h"
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -55,6 +57,53 @@ inline void lasso(platform::Harness& harness, app::MainViewController& controlle
     }
     harness.release(photoPoint(controller, outline.back().first, outline.back().second));
     harness.advance(0.5);
+}
+
+/// A stroke across the photo at height `y` (fractions of its sides), from
+/// 0.2 to 0.8 of its width, zigzagging down by 0.04 every other point.
+inline std::vector<std::pair<double, double>> zigzagAcross(double y)
+{
+    std::vector<std::pair<double, double>> path;
+    for (int s = 0; s <= 30; ++s)
+        path.emplace_back(0.2 + 0.6 * s / 30, y + 0.04 * (s % 2));
+    return path;
+}
+
+/// A one-finger stroke through photo points, a frame for each point.
+inline void strokeThrough(platform::Harness& harness, app::MainViewController& controller,
+                          const std::vector<std::pair<double, double>>& path)
+{
+    harness.press(photoPoint(controller, path.front().first, path.front().second));
+    for (std::size_t s = 1; s < path.size(); ++s) {
+        harness.advance(1.0 / 60);
+        harness.move(photoPoint(controller, path[s].first, path[s].second));
+    }
+    harness.release(photoPoint(controller, path.back().first, path.back().second));
+}
+
+/// Frames the canvas has presented so far, for `awaitFrame`.
+inline std::uint64_t presentedFrames(app::MainViewController& controller)
+{
+    return controller.retouchView()->presentedFrames();
+}
+
+/// Moves the clock on a frame at a time until the canvas has presented a
+/// frame after the `since` count of `presentedFrames`. A tick passes its
+/// frame over while a worker holds the GL lock, and the test clock moves
+/// far in little real time, so a run of ticks can pass with nothing drawn
+/// on a loaded machine: a test that looks at a frame waits here for it,
+/// not for a span of the clock. False when none comes within `limit` of
+/// real time.
+inline bool awaitFrame(platform::Harness& harness, app::MainViewController& controller, std::uint64_t since,
+                       std::chrono::seconds limit = std::chrono::seconds(30))
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (presentedFrames(controller) <= since) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        harness.advance(ui::GLView::kFrameInterval);
+    }
+    return true;
 }
 
 }  // namespace testing_support
