@@ -1,6 +1,7 @@
 #include "algorithms/c_image.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -192,9 +193,35 @@ void CImage::setAlphaInRect(int x0, int y0, int x1, int y1, std::uint8_t value)
 
 namespace {
 
+/// A blended pixel's share, 256 t / (a + t), for every alpha a and every
+/// weight t up to `KWeights`: a blend asks for one for each pixel of each
+/// patch, and a look-up costs less than the division.
+class BlendShares {
+public:
+    static constexpr int KWeights = 128;  // patch weights are 1 .. 100, with a jitter of 10
+
+    BlendShares()
+    {
+        for (int a = 0; a < 256; ++a)
+            for (int t = 0; t < KWeights; ++t)
+                m_share[std::size_t(a * KWeights + t)] = std::uint16_t(a + t > 0 ? 256 * t / (a + t) : 0);
+    }
+
+    int of(int a, int t) const { return t < KWeights ? m_share[std::size_t(a * KWeights + t)] : 256 * t / (a + t); }
+
+private:
+    std::array<std::uint16_t, 256 * KWeights> m_share{};
+};
+
+const BlendShares& blendShares()
+{
+    static const BlendShares shares;
+    return shares;
+}
+
 /// One pixel of a patch blend: an empty destination takes the source, a
 /// covered one mixes it in by its share of the weights so far.
-inline void blendPixel(std::uint8_t* d, const std::uint8_t* s, int t)
+inline void blendPixel(std::uint8_t* d, const std::uint8_t* s, int t, const BlendShares& shares)
 {
     const int a = d[3];
     if (a == 0) {
@@ -204,7 +231,7 @@ inline void blendPixel(std::uint8_t* d, const std::uint8_t* s, int t)
         d[3] = std::uint8_t(std::clamp(t, 1, 255));
     } else if (t >= 1) {
         const int sum = a + t;
-        const int f = 256 * t / sum;
+        const int f = shares.of(a, t);
         for (int k = 0; k < 3; ++k)
             d[k] = std::uint8_t((d[k] * (256 - f) + s[k] * f) >> 8);
         d[3] = std::uint8_t(std::min(sum, KBlendAlphaCap));
@@ -228,6 +255,7 @@ inline int hashedJitter(std::uint32_t seed, int r, int c)
 void CImage::blendPatch(int dstX, int dstY, int srcX, int srcY, int w, int h, const std::vector<int>& weights,
                         int scale, algorithms::Random& random)
 {
+    const BlendShares& shares = blendShares();
     const int P = w * scale, Q = h * scale;
     if (weights.size() < std::size_t(P) * Q)
         return;
@@ -244,7 +272,7 @@ void CImage::blendPatch(int dstX, int dstY, int srcX, int srcY, int w, int h, co
             int t = weights[std::size_t(r) * P + c];
             if (t >= KBlendJitterLow && t <= KBlendJitterHigh)
                 t += random.below(21) - 10;
-            blendPixel(pixel(dx0 + c, dy0 + r), pixel(sx0 + c, sy0 + r), t);
+            blendPixel(pixel(dx0 + c, dy0 + r), pixel(sx0 + c, sy0 + r), t, shares);
         }
     }
 }
@@ -252,6 +280,7 @@ void CImage::blendPatch(int dstX, int dstY, int srcX, int srcY, int w, int h, co
 void CImage::blendPatchRows(int dstX, int dstY, int srcX, int srcY, int w, int h, const std::vector<int>& weights,
                             int scale, std::uint32_t jitterSeed, int rowFrom, int rowTo, const algorithms::FrozenRows& frozen)
 {
+    const BlendShares& shares = blendShares();
     const int P = w * scale, Q = h * scale;
     if (weights.size() < std::size_t(P) * Q)
         return;
@@ -270,7 +299,7 @@ void CImage::blendPatchRows(int dstX, int dstY, int srcX, int srcY, int w, int h
                 int t = weight[c];
                 if (t >= KBlendJitterLow && t <= KBlendJitterHigh)
                     t += hashedJitter(jitterSeed, r, c);
-                blendPixel(d, s, t);
+                blendPixel(d, s, t, shares);
             }
         };
         if (sy < frozen.y0 || sy >= frozen.y1) {

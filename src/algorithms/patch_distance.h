@@ -158,10 +158,39 @@ inline std::int64_t patchDistance7Plain(const std::uint8_t* a, const std::uint8_
     return sum;
 }
 
-/// Sum of squared RGB differences over two w × h blocks, no early exit.
+#if defined(__SSE2__)
+/// Sum over the 3 pixels from `a` and `b` of ΔR² + ΔG² + ΔB², reading no
+/// byte beyond them.
+inline std::uint32_t rowDistance3(const std::uint8_t* a, const std::uint8_t* b)
+{
+    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i zero = _mm_setzero_si128();
+    std::int32_t a2, b2;
+    std::memcpy(&a2, a + 8, 4);
+    std::memcpy(&b2, b + 8, 4);
+    const __m128i av = _mm_and_si128(
+        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)), _mm_cvtsi32_si128(a2)), rgb);
+    const __m128i bv = _mm_and_si128(
+        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)), _mm_cvtsi32_si128(b2)), rgb);
+    const __m128i d0 = _mm_sub_epi16(_mm_unpacklo_epi8(av, zero), _mm_unpacklo_epi8(bv, zero));
+    const __m128i d1 = _mm_sub_epi16(_mm_unpackhi_epi8(av, zero), _mm_unpackhi_epi8(bv, zero));
+    return horizontalSum(_mm_add_epi32(_mm_madd_epi16(d0, d0), _mm_madd_epi16(d1, d1)));
+}
+#endif
+
+/// Sum of squared RGB differences over two w × h blocks, no early exit. The
+/// blocks where neighbouring patches overlap, 7 or 3 pixels wide, take the
+/// vector rows; the sums are the same.
 inline std::uint64_t blockDistance(const std::uint8_t* a, const std::uint8_t* b, std::size_t stride, int w, int h)
 {
     std::uint64_t sum = 0;
+#if defined(__SSE2__)
+    if (w == 7 || w == 3) {
+        for (int r = 0; r < h; ++r)
+            sum += w == 7 ? rowDistance7(a + r * stride, b + r * stride) : rowDistance3(a + r * stride, b + r * stride);
+        return sum;
+    }
+#endif
     for (int r = 0; r < h; ++r) {
         const std::uint8_t* pa = a + r * stride;
         const std::uint8_t* pb = b + r * stride;
