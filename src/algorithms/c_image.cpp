@@ -9,6 +9,10 @@
 
 #include "base/parallel.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr std::uint8_t KUnknownTop = 230;  // the highest alpha that counts as unknown
@@ -138,15 +142,49 @@ std::unique_ptr<CImage> CImage::downscale(int factor, bool pickFirst, const algo
                 }
                 unsigned r = 0, g = 0, b = 0;
                 std::uint8_t a = 255;
-                for (int y = y0; y < y1; ++y) {
-                    const std::uint8_t* s = pixel(x0, y);
-                    for (int x = x0; x < x1; ++x, s += 4) {
-                        r += s[0];
-                        g += s[1];
-                        b += s[2];
-                        a = std::min(a, s[3]);
+#if defined(__SSE2__)
+                // Four pixels a step: the sums of each row in 16 bits, carried
+                // over into 32 bits row by row, and the least of the bytes,
+                // of which only the alphas are read.
+                const int wide = (x1 - x0) / 4 * 4;
+                if (wide > 0 && factor <= 256) {
+                    const __m128i zero = _mm_setzero_si128();
+                    __m128i sums = zero, least = _mm_set1_epi8(char(0xFF));
+                    for (int y = y0; y < y1; ++y) {
+                        const std::uint8_t* s = pixel(x0, y);
+                        __m128i row = zero;
+                        for (int x = 0; x < wide; x += 4, s += 16) {
+                            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+                            row = _mm_add_epi16(row, _mm_add_epi16(_mm_unpacklo_epi8(v, zero), _mm_unpackhi_epi8(v, zero)));
+                            least = _mm_min_epu8(least, v);
+                        }
+                        sums = _mm_add_epi32(sums, _mm_add_epi32(_mm_unpacklo_epi16(row, zero), _mm_unpackhi_epi16(row, zero)));
+                        for (int x = x0 + wide; x < x1; ++x, s += 4) {
+                            r += s[0];
+                            g += s[1];
+                            b += s[2];
+                            a = std::min(a, s[3]);
+                        }
                     }
-                }
+                    alignas(16) std::uint32_t total[4];
+                    alignas(16) std::uint8_t bytes[16];
+                    _mm_store_si128(reinterpret_cast<__m128i*>(total), sums);
+                    _mm_store_si128(reinterpret_cast<__m128i*>(bytes), least);
+                    r += total[0];
+                    g += total[1];
+                    b += total[2];
+                    a = std::min({a, bytes[3], bytes[7], bytes[11], bytes[15]});
+                } else
+#endif
+                    for (int y = y0; y < y1; ++y) {
+                        const std::uint8_t* s = pixel(x0, y);
+                        for (int x = x0; x < x1; ++x, s += 4) {
+                            r += s[0];
+                            g += s[1];
+                            b += s[2];
+                            a = std::min(a, s[3]);
+                        }
+                    }
                 const unsigned n = unsigned((x1 - x0) * (y1 - y0));
                 d[0] = std::uint8_t(r / n);
                 d[1] = std::uint8_t(g / n);
