@@ -150,7 +150,8 @@ std::vector<bench::Figure> algorithmFigures(const char* only)
             decodeBest = std::min(decodeBest, bench::bestTime(1, [&] { decode(photo); }));
             ours = std::min(ours, bench::bestTime(1, fill));
         }
-        std::fprintf(stderr, "extend: the decode and the fill timed in turn, the best of %d runs of each\n", KTurns);
+        std::fprintf(stderr, "extend: the decode and the fill timed in turn, the best of %d runs of each\n",
+                     KTurns);
         figures.push_back({"extend_300_of_12mp", ours, decodeBest, 5.0});
     }
     return figures;

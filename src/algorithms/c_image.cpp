@@ -155,10 +155,12 @@ std::unique_ptr<CImage> CImage::downscale(int factor, bool pickFirst, const algo
                         __m128i row = zero;
                         for (int x = 0; x < wide; x += 4, s += 16) {
                             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-                            row = _mm_add_epi16(row, _mm_add_epi16(_mm_unpacklo_epi8(v, zero), _mm_unpackhi_epi8(v, zero)));
+                            const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
+                            row = _mm_add_epi16(row, _mm_add_epi16(lo, hi));
                             least = _mm_min_epu8(least, v);
                         }
-                        sums = _mm_add_epi32(sums, _mm_add_epi32(_mm_unpacklo_epi16(row, zero), _mm_unpackhi_epi16(row, zero)));
+                        sums = _mm_add_epi32(
+                            sums, _mm_add_epi32(_mm_unpacklo_epi16(row, zero), _mm_unpackhi_epi16(row, zero)));
                         for (int x = x0 + wide; x < x1; ++x, s += 4) {
                             r += s[0];
                             g += s[1];

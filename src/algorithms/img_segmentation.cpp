@@ -295,7 +295,8 @@ private:
         bool insert(int a, int b)
         {
             // Regions are distinct pixels' roots, so no pair is 0.
-            const std::uint64_t key = std::uint64_t(std::uint32_t(std::min(a, b))) << 32 | std::uint32_t(std::max(a, b));
+            const std::uint64_t key =
+                std::uint64_t(std::uint32_t(std::min(a, b))) << 32 | std::uint32_t(std::max(a, b));
             if (2 * (m_count + 1) > m_keys.size())
                 grow();
             if (!place(m_keys, key))

@@ -95,8 +95,8 @@ inline void CPatchColorAndDistanceComparator::readQuery(int query, algorithms::Q
     readQueryPatch7(m_image->pixel(positionX(query), positionY(query)), std::size_t(m_image->width()) * 4, patch);
 }
 
-inline int CPatchColorAndDistanceComparator::distance(const algorithms::QueryPatch7& query, int origin, int candidate,
-                                                      int bound) const
+inline int CPatchColorAndDistanceComparator::distance(const algorithms::QueryPatch7& query, int origin,
+                                                      int candidate, int bound) const
 {
     using namespace algorithms;
     const int dx = positionX(origin) - positionX(candidate);

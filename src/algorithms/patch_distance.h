@@ -102,7 +102,8 @@ inline void readQueryPatch7(const std::uint8_t* a, std::size_t stride, QueryPatc
         std::memcpy(&a6, a + 24, 4);
         const __m128i a0 = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)), rgb);
         const __m128i a1 = _mm_and_si128(
-            _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + 16)), _mm_cvtsi32_si128(a6)), rgb);
+            _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + 16)), _mm_cvtsi32_si128(a6)),
+            rgb);
         query.rows[r][0] = _mm_unpacklo_epi8(a0, zero);
         query.rows[r][1] = _mm_unpackhi_epi8(a0, zero);
         query.rows[r][2] = _mm_unpacklo_epi8(a1, zero);
@@ -128,7 +129,8 @@ inline std::int64_t queryDistance7(const QueryPatch7& query, const std::uint8_t*
         std::memcpy(&b6, b + 24, 4);
         const __m128i b0 = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b)), rgb);
         const __m128i b1 = _mm_and_si128(
-            _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + 16)), _mm_cvtsi32_si128(b6)), rgb);
+            _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + 16)), _mm_cvtsi32_si128(b6)),
+            rgb);
         const __m128i* a = query.rows[r];
         const __m128i d0 = _mm_sub_epi16(a[0], _mm_unpacklo_epi8(b0, zero));
         const __m128i d1 = _mm_sub_epi16(a[1], _mm_unpackhi_epi8(b0, zero));
@@ -187,7 +189,8 @@ inline std::uint64_t blockDistance(const std::uint8_t* a, const std::uint8_t* b,
 #if defined(__SSE2__)
     if (w == 7 || w == 3) {
         for (int r = 0; r < h; ++r)
-            sum += w == 7 ? rowDistance7(a + r * stride, b + r * stride) : rowDistance3(a + r * stride, b + r * stride);
+            sum += w == 7 ? rowDistance7(a + r * stride, b + r * stride)
+                          : rowDistance3(a + r * stride, b + r * stride);
         return sum;
     }
 #endif

@@ -250,7 +250,8 @@ TEST(PatchDistance, AQueryReadOnceAndTheOverlapBlocksGiveThePlainSums)
     algorithms::QueryPatch7 query;
     algorithms::readQueryPatch7(a.data(), KStride, query);
     const std::int64_t whole = algorithms::patchDistance7Plain(a.data(), b.data(), KStride, 1 << 30);
-    for (const std::int64_t bound : {std::int64_t(0), whole / 7, whole / 2, whole - 1, whole, std::int64_t(1) << 30})
+    for (const std::int64_t bound :
+         {std::int64_t(0), whole / 7, whole / 2, whole - 1, whole, std::int64_t(1) << 30})
         EXPECT_EQ(algorithms::queryDistance7(query, b.data(), KStride, bound),
                   algorithms::patchDistance7Plain(a.data(), b.data(), KStride, bound))
             << "bound " << bound;
