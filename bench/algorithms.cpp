@@ -5,11 +5,13 @@
 
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -120,8 +122,7 @@ std::vector<bench::Figure> algorithmFigures(const char* only)
     }
     if (which == "extend") {
         const int cw = photo.width + 2 * KExtendMargin, ch = photo.height + 2 * KExtendMargin;
-        // The best of three, as the decode is: one fill on a busy machine says more of the machine than of the fill.
-        const double ours = bench::bestTime(3, [&] {
+        auto fill = [&] {
             // The canvas as the tool makes it: the photo in the middle, the margin empty.
             const std::unique_ptr<CImage> canvas =
                 CImage::around(photo.rgba.data(), std::size_t(photo.width) * 4, photo.width, photo.height,
@@ -137,8 +138,21 @@ std::vector<bench::Figure> algorithmFigures(const char* only)
             std::thread a(worker, 0), b(worker, 1);
             a.join();
             b.join();
-        });
-        figures.push_back({"extend_300_of_12mp", ours, floor, 5.0});
+        };
+        // One run on a busy machine says more of the machine than of the
+        // work, and a decode alone on one thread now and then finds a free
+        // core that the fill's threads do not. So the two are timed in turn,
+        // each seeing the same moments of the machine, and each side's best
+        // run is compared.
+        constexpr int KTurns = 5;
+        double decodeBest = std::numeric_limits<double>::infinity(), ours = decodeBest;
+        for (int turn = 0; turn < KTurns; ++turn) {
+            decodeBest = std::min(decodeBest, bench::bestTime(1, [&] { decode(photo); }));
+            ours = std::min(ours, bench::bestTime(1, fill));
+        }
+        std::fprintf(stderr, "extend: the decode and the fill timed in turn, the best of %d runs of each\n",
+                     KTurns);
+        figures.push_back({"extend_300_of_12mp", ours, decodeBest, 5.0});
     }
     return figures;
 }

@@ -1,12 +1,17 @@
 #include "algorithms/c_image.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
 #include "base/parallel.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -137,15 +142,51 @@ std::unique_ptr<CImage> CImage::downscale(int factor, bool pickFirst, const algo
                 }
                 unsigned r = 0, g = 0, b = 0;
                 std::uint8_t a = 255;
-                for (int y = y0; y < y1; ++y) {
-                    const std::uint8_t* s = pixel(x0, y);
-                    for (int x = x0; x < x1; ++x, s += 4) {
-                        r += s[0];
-                        g += s[1];
-                        b += s[2];
-                        a = std::min(a, s[3]);
+#if defined(__SSE2__)
+                // Four pixels a step: the sums of each row in 16 bits, carried
+                // over into 32 bits row by row, and the least of the bytes,
+                // of which only the alphas are read.
+                const int wide = (x1 - x0) / 4 * 4;
+                if (wide > 0 && factor <= 256) {
+                    const __m128i zero = _mm_setzero_si128();
+                    __m128i sums = zero, least = _mm_set1_epi8(char(0xFF));
+                    for (int y = y0; y < y1; ++y) {
+                        const std::uint8_t* s = pixel(x0, y);
+                        __m128i row = zero;
+                        for (int x = 0; x < wide; x += 4, s += 16) {
+                            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+                            const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
+                            row = _mm_add_epi16(row, _mm_add_epi16(lo, hi));
+                            least = _mm_min_epu8(least, v);
+                        }
+                        sums = _mm_add_epi32(
+                            sums, _mm_add_epi32(_mm_unpacklo_epi16(row, zero), _mm_unpackhi_epi16(row, zero)));
+                        for (int x = x0 + wide; x < x1; ++x, s += 4) {
+                            r += s[0];
+                            g += s[1];
+                            b += s[2];
+                            a = std::min(a, s[3]);
+                        }
                     }
-                }
+                    alignas(16) std::uint32_t total[4];
+                    alignas(16) std::uint8_t bytes[16];
+                    _mm_store_si128(reinterpret_cast<__m128i*>(total), sums);
+                    _mm_store_si128(reinterpret_cast<__m128i*>(bytes), least);
+                    r += total[0];
+                    g += total[1];
+                    b += total[2];
+                    a = std::min({a, bytes[3], bytes[7], bytes[11], bytes[15]});
+                } else
+#endif
+                    for (int y = y0; y < y1; ++y) {
+                        const std::uint8_t* s = pixel(x0, y);
+                        for (int x = x0; x < x1; ++x, s += 4) {
+                            r += s[0];
+                            g += s[1];
+                            b += s[2];
+                            a = std::min(a, s[3]);
+                        }
+                    }
                 const unsigned n = unsigned((x1 - x0) * (y1 - y0));
                 d[0] = std::uint8_t(r / n);
                 d[1] = std::uint8_t(g / n);
@@ -192,9 +233,35 @@ void CImage::setAlphaInRect(int x0, int y0, int x1, int y1, std::uint8_t value)
 
 namespace {
 
+/// A blended pixel's share, 256 t / (a + t), for every alpha a and every
+/// weight t up to `KWeights`: a blend asks for one for each pixel of each
+/// patch, and a look-up costs less than the division.
+class BlendShares {
+public:
+    static constexpr int KWeights = 128;  // patch weights are 1 .. 100, with a jitter of 10
+
+    BlendShares()
+    {
+        for (int a = 0; a < 256; ++a)
+            for (int t = 0; t < KWeights; ++t)
+                m_share[std::size_t(a * KWeights + t)] = std::uint16_t(a + t > 0 ? 256 * t / (a + t) : 0);
+    }
+
+    int of(int a, int t) const { return t < KWeights ? m_share[std::size_t(a * KWeights + t)] : 256 * t / (a + t); }
+
+private:
+    std::array<std::uint16_t, 256 * KWeights> m_share{};
+};
+
+const BlendShares& blendShares()
+{
+    static const BlendShares shares;
+    return shares;
+}
+
 /// One pixel of a patch blend: an empty destination takes the source, a
 /// covered one mixes it in by its share of the weights so far.
-inline void blendPixel(std::uint8_t* d, const std::uint8_t* s, int t)
+inline void blendPixel(std::uint8_t* d, const std::uint8_t* s, int t, const BlendShares& shares)
 {
     const int a = d[3];
     if (a == 0) {
@@ -204,7 +271,7 @@ inline void blendPixel(std::uint8_t* d, const std::uint8_t* s, int t)
         d[3] = std::uint8_t(std::clamp(t, 1, 255));
     } else if (t >= 1) {
         const int sum = a + t;
-        const int f = 256 * t / sum;
+        const int f = shares.of(a, t);
         for (int k = 0; k < 3; ++k)
             d[k] = std::uint8_t((d[k] * (256 - f) + s[k] * f) >> 8);
         d[3] = std::uint8_t(std::min(sum, KBlendAlphaCap));
@@ -228,6 +295,7 @@ inline int hashedJitter(std::uint32_t seed, int r, int c)
 void CImage::blendPatch(int dstX, int dstY, int srcX, int srcY, int w, int h, const std::vector<int>& weights,
                         int scale, algorithms::Random& random)
 {
+    const BlendShares& shares = blendShares();
     const int P = w * scale, Q = h * scale;
     if (weights.size() < std::size_t(P) * Q)
         return;
@@ -244,7 +312,7 @@ void CImage::blendPatch(int dstX, int dstY, int srcX, int srcY, int w, int h, co
             int t = weights[std::size_t(r) * P + c];
             if (t >= KBlendJitterLow && t <= KBlendJitterHigh)
                 t += random.below(21) - 10;
-            blendPixel(pixel(dx0 + c, dy0 + r), pixel(sx0 + c, sy0 + r), t);
+            blendPixel(pixel(dx0 + c, dy0 + r), pixel(sx0 + c, sy0 + r), t, shares);
         }
     }
 }
@@ -252,6 +320,7 @@ void CImage::blendPatch(int dstX, int dstY, int srcX, int srcY, int w, int h, co
 void CImage::blendPatchRows(int dstX, int dstY, int srcX, int srcY, int w, int h, const std::vector<int>& weights,
                             int scale, std::uint32_t jitterSeed, int rowFrom, int rowTo, const algorithms::FrozenRows& frozen)
 {
+    const BlendShares& shares = blendShares();
     const int P = w * scale, Q = h * scale;
     if (weights.size() < std::size_t(P) * Q)
         return;
@@ -270,7 +339,7 @@ void CImage::blendPatchRows(int dstX, int dstY, int srcX, int srcY, int w, int h
                 int t = weight[c];
                 if (t >= KBlendJitterLow && t <= KBlendJitterHigh)
                     t += hashedJitter(jitterSeed, r, c);
-                blendPixel(d, s, t);
+                blendPixel(d, s, t, shares);
             }
         };
         if (sy < frozen.y0 || sy >= frozen.y1) {

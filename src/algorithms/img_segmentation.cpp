@@ -73,17 +73,25 @@ private:
 
 /// Sorts edges by weight, ascending, keeping edges of equal weight in their
 /// order. Weights are square roots, never negative, so their bits order as
-/// unsigned integers do: three passes of 11 bits. The sort stays on the
-/// segmenting thread: it runs while the patch search is set up, which keeps
-/// the shared pool busy, and one thread sorts the graph of a picture this
-/// small in a few milliseconds, where waiting for the pool took several times
-/// that.
+/// unsigned integers do: three passes of 11 bits. The segmenting thread sorts
+/// while the patch search is set up beside it and keeps the shared pool
+/// busy; a parallel loop does not wait for helpers the pool has not started,
+/// so on a busy pool the thread sorts the slices itself.
 void sortByWeight(std::vector<GraphEdge>& edges)
 {
+    // Least significant digits first, each pass stable, so edges of equal
+    // weight keep their order. Each pass is shared out in fixed slices: every
+    // slice counts its digits, the places of each digit are handed out slice
+    // after slice, and every slice then moves its edges in its own order,
+    // which is the order one walk over all the edges would give.
     constexpr int KBits = 11;
     constexpr std::size_t KBuckets = std::size_t(1) << KBits;
+    constexpr std::size_t KSliceEdges = 32768;
+    const std::size_t slices =
+        std::max<std::size_t>(1, std::min(base::parallelism(), (edges.size() + KSliceEdges - 1) / KSliceEdges));
+    const std::size_t sliceEdges = (edges.size() + slices - 1) / slices;
     std::vector<GraphEdge> other(edges.size());
-    std::vector<std::size_t> start(KBuckets);
+    std::vector<std::size_t> start(KBuckets * slices);
     auto key = [](const GraphEdge& e) {
         std::uint32_t bits;
         std::memcpy(&bits, &e.weight, sizeof bits);
@@ -91,17 +99,31 @@ void sortByWeight(std::vector<GraphEdge>& edges)
     };
     for (int shift = 0; shift < 32; shift += KBits) {
         auto bucket = [&](const GraphEdge& e) { return (key(e) >> shift) & (KBuckets - 1); };
-        std::fill(start.begin(), start.end(), 0);
-        for (const GraphEdge& e : edges)
-            ++start[bucket(e)];
+        auto eachSlice = [&](auto&& visit) {
+            base::parallelFor(0, slices, 1, [&](std::size_t from, std::size_t to) {
+                for (std::size_t slice = from; slice < to; ++slice)
+                    visit(slice, slice * sliceEdges, std::min(edges.size(), (slice + 1) * sliceEdges));
+            });
+        };
+        eachSlice([&](std::size_t slice, std::size_t first, std::size_t last) {
+            std::size_t* count = &start[slice * KBuckets];
+            std::fill(count, count + KBuckets, 0);
+            for (std::size_t i = first; i < last; ++i)
+                ++count[bucket(edges[i])];
+        });
         std::size_t place = 0;
-        for (std::size_t& s : start) {
-            const std::size_t count = s;
-            s = place;
-            place += count;
-        }
-        for (const GraphEdge& e : edges)
-            other[start[bucket(e)]++] = e;
+        for (std::size_t b = 0; b < KBuckets; ++b)
+            for (std::size_t slice = 0; slice < slices; ++slice) {
+                std::size_t& s = start[slice * KBuckets + b];
+                const std::size_t count = s;
+                s = place;
+                place += count;
+            }
+        eachSlice([&](std::size_t slice, std::size_t first, std::size_t last) {
+            std::size_t* next = &start[slice * KBuckets];
+            for (std::size_t i = first; i < last; ++i)
+                other[next[bucket(edges[i])]++] = edges[i];
+        });
         edges.swap(other);
     }
 }
@@ -165,7 +187,7 @@ public:
 
     void linkAdjacentRegions(const std::vector<GraphEdge>& sortedEdges)
     {
-        m_linked.reserve(std::size_t(m_forest.count()) * 8);
+        PairSet linked(std::size_t(m_forest.count()) * 4);
         int previousA = -1, previousB = -1;
         for (const GraphEdge& e : sortedEdges) {
             const int a = m_forest.find(e.a), b = m_forest.find(e.b);
@@ -173,13 +195,11 @@ public:
                 continue;
             previousA = a;
             previousB = b;
-            if (!m_linked.insert(pairKey(a, b)).second)
+            if (!linked.insert(a, b))
                 continue;
-            m_linked.insert(pairKey(b, a));
             link(region(a), region(b), squaredDistance(region(a), region(b)));
         }
         // From here on a merge finds the survivor's partners in its own list.
-        m_linked = {};
     }
 
     /// Joins in the forest the regions that the merges take.
@@ -260,7 +280,55 @@ private:
         m_ordered.pop_back();
     }
 
-    static std::uint64_t pairKey(int a, int b) { return std::uint64_t(std::uint32_t(a)) << 32 | std::uint32_t(b); }
+    /// The pairs of regions linked so far, either way round: one probe of an
+    /// open table per edge, where most edges meet a pair linked before.
+    class PairSet {
+    public:
+        explicit PairSet(std::size_t expected)
+        {
+            std::size_t size = 64;
+            while (size < 2 * expected)
+                size *= 2;
+            m_keys.assign(size, 0);
+        }
+        /// False when the pair was in already.
+        bool insert(int a, int b)
+        {
+            // Regions are distinct pixels' roots, so no pair is 0.
+            const std::uint64_t key =
+                std::uint64_t(std::uint32_t(std::min(a, b))) << 32 | std::uint32_t(std::max(a, b));
+            if (2 * (m_count + 1) > m_keys.size())
+                grow();
+            if (!place(m_keys, key))
+                return false;
+            ++m_count;
+            return true;
+        }
+
+    private:
+        static bool place(std::vector<std::uint64_t>& keys, std::uint64_t key)
+        {
+            const std::size_t mask = keys.size() - 1;
+            for (std::size_t i = std::size_t((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;; i = (i + 1) & mask) {
+                if (keys[i] == key)
+                    return false;
+                if (keys[i] == 0) {
+                    keys[i] = key;
+                    return true;
+                }
+            }
+        }
+        void grow()
+        {
+            std::vector<std::uint64_t> keys(m_keys.size() * 2, 0);
+            for (const std::uint64_t key : m_keys)
+                if (key)
+                    place(keys, key);
+            m_keys.swap(keys);
+        }
+        std::vector<std::uint64_t> m_keys;
+        std::size_t m_count = 0;
+    };
 
     Region& at(int root) { return m_regions[std::size_t(m_slot[std::size_t(root)])]; }
 
@@ -367,7 +435,6 @@ private:
     std::vector<Link> m_links;
     std::vector<Entry> m_ordered;  // a heap, made when the merging starts
     float m_limit = 0;
-    std::unordered_set<std::uint64_t> m_linked;  // pairs linked, while the links are made
     int m_merges = 0;
 };
 

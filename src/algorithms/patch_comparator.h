@@ -65,6 +65,11 @@ public:
 
     /// Rows of the 7 × 7 colour difference until the sum exceeds bound.
     std::int64_t patchSSD(int a, int b, std::int64_t bound) const;
+    /// `distance` for many candidates of one query: the query's patch is
+    /// read once by `readQuery`, and each candidate then answers as
+    /// `distance(query, origin, candidate, bound)` would.
+    void readQuery(int query, algorithms::QueryPatch7& patch) const;
+    int distance(const algorithms::QueryPatch7& query, int origin, int candidate, int bound) const;
     const CImage& image() const { return *m_image; }
 
 private:
@@ -82,6 +87,36 @@ inline std::int64_t CPatchColorAndDistanceComparator::patchSSD(int a, int b, std
     using namespace algorithms;
     return patchDistance7(m_image->pixel(positionX(a), positionY(a)), m_image->pixel(positionX(b), positionY(b)),
                           std::size_t(m_image->width()) * 4, bound);
+}
+
+inline void CPatchColorAndDistanceComparator::readQuery(int query, algorithms::QueryPatch7& patch) const
+{
+    using namespace algorithms;
+    readQueryPatch7(m_image->pixel(positionX(query), positionY(query)), std::size_t(m_image->width()) * 4, patch);
+}
+
+inline int CPatchColorAndDistanceComparator::distance(const algorithms::QueryPatch7& query, int origin,
+                                                      int candidate, int bound) const
+{
+    using namespace algorithms;
+    const int dx = positionX(origin) - positionX(candidate);
+    const int dy = positionY(origin) - positionY(candidate);
+    if (std::max(std::abs(dx), std::abs(dy)) < m_minDistance)
+        return KWorstCost;
+    const int w = std::max(m_image->width(), 1), h = std::max(m_image->height(), 1);
+    std::int64_t spatial;
+    if (std::abs(dx) < w && std::abs(dy) < h) {
+        spatial = m_spatialX[std::size_t(dx + w - 1)] + m_spatialY[std::size_t(dy + h - 1)];
+    } else {
+        const std::int64_t sx = std::int64_t(dx) * 1024 / w, sy = std::int64_t(dy) * 1024 / h;
+        spatial = sx * sx + sy * sy;
+    }
+    if (spatial >= bound)
+        return KWorstCost;
+    const std::int64_t total =
+        spatial + queryDistance7(query, m_image->pixel(positionX(candidate), positionY(candidate)),
+                                 std::size_t(m_image->width()) * 4, std::int64_t(bound) - spatial);
+    return int(std::min<std::int64_t>(total, KWorstCost));
 }
 
 inline int CPatchColorAndDistanceComparator::distance(int query, int origin, int candidate, int bound) const

@@ -80,6 +80,73 @@ inline std::int64_t patchDistance7(const std::uint8_t* a, const std::uint8_t* b,
     return sum;
 }
 
+/// A 7 × 7 patch read once to be measured against many others: the tree's
+/// searches compare one query with thousands of candidates, and each row of
+/// the query is then loaded and widened once instead of once per candidate.
+struct QueryPatch7 {
+#if defined(__SSE2__)
+    __m128i rows[7][4];
+#else
+    const std::uint8_t* pixels = nullptr;
+    std::size_t stride = 0;
+#endif
+};
+
+inline void readQueryPatch7(const std::uint8_t* a, std::size_t stride, QueryPatch7& query)
+{
+#if defined(__SSE2__)
+    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i zero = _mm_setzero_si128();
+    for (int r = 0; r < 7; ++r, a += stride) {
+        std::int32_t a6;
+        std::memcpy(&a6, a + 24, 4);
+        const __m128i a0 = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)), rgb);
+        const __m128i a1 = _mm_and_si128(
+            _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + 16)), _mm_cvtsi32_si128(a6)),
+            rgb);
+        query.rows[r][0] = _mm_unpacklo_epi8(a0, zero);
+        query.rows[r][1] = _mm_unpackhi_epi8(a0, zero);
+        query.rows[r][2] = _mm_unpacklo_epi8(a1, zero);
+        query.rows[r][3] = _mm_unpackhi_epi8(a1, zero);
+    }
+#else
+    query.pixels = a;
+    query.stride = stride;
+#endif
+}
+
+/// `patchDistance7` of a query read before and the patch at `b`: the same
+/// sums and the same early exit.
+inline std::int64_t queryDistance7(const QueryPatch7& query, const std::uint8_t* b, std::size_t stride,
+                                   std::int64_t bound)
+{
+#if defined(__SSE2__)
+    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i zero = _mm_setzero_si128();
+    std::int64_t sum = 0;
+    for (int r = 0; r < 7; ++r, b += stride) {
+        std::int32_t b6;
+        std::memcpy(&b6, b + 24, 4);
+        const __m128i b0 = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b)), rgb);
+        const __m128i b1 = _mm_and_si128(
+            _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + 16)), _mm_cvtsi32_si128(b6)),
+            rgb);
+        const __m128i* a = query.rows[r];
+        const __m128i d0 = _mm_sub_epi16(a[0], _mm_unpacklo_epi8(b0, zero));
+        const __m128i d1 = _mm_sub_epi16(a[1], _mm_unpackhi_epi8(b0, zero));
+        const __m128i d2 = _mm_sub_epi16(a[2], _mm_unpacklo_epi8(b1, zero));
+        const __m128i d3 = _mm_sub_epi16(a[3], _mm_unpackhi_epi8(b1, zero));
+        sum += horizontalSum(_mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(d0, d0), _mm_madd_epi16(d1, d1)),
+                                           _mm_add_epi32(_mm_madd_epi16(d2, d2), _mm_madd_epi16(d3, d3))));
+        if (sum > bound)
+            break;
+    }
+    return sum;
+#else
+    return patchDistance7(query.pixels, b, stride, bound);
+#endif
+}
+
 /// The same distance over the plain path, for comparisons.
 inline std::int64_t patchDistance7Plain(const std::uint8_t* a, const std::uint8_t* b, std::size_t stride,
                                         std::int64_t bound)
@@ -93,10 +160,40 @@ inline std::int64_t patchDistance7Plain(const std::uint8_t* a, const std::uint8_
     return sum;
 }
 
-/// Sum of squared RGB differences over two w × h blocks, no early exit.
+#if defined(__SSE2__)
+/// Sum over the 3 pixels from `a` and `b` of ΔR² + ΔG² + ΔB², reading no
+/// byte beyond them.
+inline std::uint32_t rowDistance3(const std::uint8_t* a, const std::uint8_t* b)
+{
+    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i zero = _mm_setzero_si128();
+    std::int32_t a2, b2;
+    std::memcpy(&a2, a + 8, 4);
+    std::memcpy(&b2, b + 8, 4);
+    const __m128i av = _mm_and_si128(
+        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)), _mm_cvtsi32_si128(a2)), rgb);
+    const __m128i bv = _mm_and_si128(
+        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)), _mm_cvtsi32_si128(b2)), rgb);
+    const __m128i d0 = _mm_sub_epi16(_mm_unpacklo_epi8(av, zero), _mm_unpacklo_epi8(bv, zero));
+    const __m128i d1 = _mm_sub_epi16(_mm_unpackhi_epi8(av, zero), _mm_unpackhi_epi8(bv, zero));
+    return horizontalSum(_mm_add_epi32(_mm_madd_epi16(d0, d0), _mm_madd_epi16(d1, d1)));
+}
+#endif
+
+/// Sum of squared RGB differences over two w × h blocks, no early exit. The
+/// blocks where neighbouring patches overlap, 7 or 3 pixels wide, take the
+/// vector rows; the sums are the same.
 inline std::uint64_t blockDistance(const std::uint8_t* a, const std::uint8_t* b, std::size_t stride, int w, int h)
 {
     std::uint64_t sum = 0;
+#if defined(__SSE2__)
+    if (w == 7 || w == 3) {
+        for (int r = 0; r < h; ++r)
+            sum += w == 7 ? rowDistance7(a + r * stride, b + r * stride)
+                          : rowDistance3(a + r * stride, b + r * stride);
+        return sum;
+    }
+#endif
     for (int r = 0; r < h; ++r) {
         const std::uint8_t* pa = a + r * stride;
         const std::uint8_t* pb = b + r * stride;

@@ -66,23 +66,24 @@ void CPatchTree::searchOne(int node, int query, int origin, std::int64_t lower, 
     }
 }
 
-void CPatchTree::searchThree(int node, int query, int origin, const int* features, std::int64_t lower,
-                             Best& best) const
+void CPatchTree::searchThree(int node, int query, int origin, const int* features,
+                             const algorithms::QueryPatch7* patch, std::int64_t lower, Best& best) const
 {
     const Tree::Node& n = m_tree.node(node);
     if (!n.isLeaf()) {
         const int v = features[n.feature];
         const int near = n.sideOf(v);
-        searchThree(n.child[near], query, origin, features, lower, best);
+        searchThree(n.child[near], query, origin, features, patch, lower, best);
         const std::int64_t d = v - n.split;
         lower += d * d;
         if (lower < best.distance[2])
-            searchThree(n.child[1 - near], query, origin, features, lower, best);
+            searchThree(n.child[1 - near], query, origin, features, patch, lower, best);
         return;
     }
     for (int e = n.head; e != Tree::KNone; e = m_tree.entry(e).next) {
         const int p = m_tree.entry(e).position;
-        const int d = distance(query, origin, p, best.distance[2]);
+        const int d = patch ? m_colour->distance(*patch, origin, p, best.distance[2])
+                            : distance(query, origin, p, best.distance[2]);
         if (d >= best.distance[2])
             continue;
         int k = 2;
@@ -121,7 +122,10 @@ int CPatchTree::nearest(int query, int origin, int, int* distance, algorithms::R
     std::vector<int> features(std::size_t(std::max(m_comparator->featureCount(), 0)));
     for (std::size_t f = 0; f < features.size(); ++f)
         features[f] = m_comparator->queryFeature(query, origin, int(f));
-    searchThree(0, query, origin, features.data(), 0, best);
+    algorithms::QueryPatch7 patch;
+    if (m_colour)
+        m_colour->readQuery(query, patch);
+    searchThree(0, query, origin, features.data(), m_colour ? &patch : nullptr, 0, best);
     // Weaker matches much worse than the best are replaced by it.
     for (int k = 1; k < 3; ++k)
         if (best.position[std::size_t(k)] == KNoPosition ||

@@ -52,8 +52,10 @@ private:
     };
 
     void searchOne(int node, int query, int origin, std::int64_t lower, int& best, int& bestPosition) const;
-    /// `features` holds the query's features, read once per search.
-    void searchThree(int node, int query, int origin, const int* features, std::int64_t lower, Best& best) const;
+    /// `features` holds the query's features, read once per search, and
+    /// `patch` its pixels when the comparator is the colour one.
+    void searchThree(int node, int query, int origin, const int* features, const algorithms::QueryPatch7* patch,
+                     std::int64_t lower, Best& best) const;
 
     /// The distance of a candidate, called straight when the comparator is
     /// the colour one.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -233,6 +234,68 @@ TEST(PatchDistance, VectorAndPlainPathsAgree)
                   algorithms::rowDistance7Plain(&a[row * 64], &b[row * 64]));
     EXPECT_EQ(algorithms::patchDistance7(a.data(), b.data(), 64, 1 << 30),
               algorithms::patchDistance7Plain(a.data(), b.data(), 64, 1 << 30));
+}
+
+// A query read once answers as the patch itself does, early exits included,
+// and the overlaps of neighbouring patches sum as one pixel at a time does.
+TEST(PatchDistance, AQueryReadOnceAndTheOverlapBlocksGiveThePlainSums)
+{
+    algorithms::Random random(4);
+    constexpr std::size_t KStride = 16 * 4;
+    std::vector<std::uint8_t> a(KStride * 8), b(KStride * 8);
+    for (auto& v : a)
+        v = std::uint8_t(random.below(256));
+    for (auto& v : b)
+        v = std::uint8_t(random.below(256));
+    algorithms::QueryPatch7 query;
+    algorithms::readQueryPatch7(a.data(), KStride, query);
+    const std::int64_t whole = algorithms::patchDistance7Plain(a.data(), b.data(), KStride, 1 << 30);
+    for (const std::int64_t bound :
+         {std::int64_t(0), whole / 7, whole / 2, whole - 1, whole, std::int64_t(1) << 30})
+        EXPECT_EQ(algorithms::queryDistance7(query, b.data(), KStride, bound),
+                  algorithms::patchDistance7Plain(a.data(), b.data(), KStride, bound))
+            << "bound " << bound;
+    for (int w = 1; w <= 8; ++w)
+        for (int h : {3, 7}) {
+            std::uint64_t plain = 0;
+            for (int r = 0; r < h; ++r)
+                for (int c = 0; c < w * 4; ++c)
+                    if (c % 4 != 3) {
+                        const int d = int(a[r * KStride + c]) - int(b[r * KStride + c]);
+                        plain += std::uint64_t(d * d);
+                    }
+            EXPECT_EQ(algorithms::blockDistance(a.data(), b.data(), KStride, w, h), plain) << w << " x " << h;
+        }
+}
+
+// Block means and least alphas for blocks of every width the vector path
+// splits differently, against one pixel at a time.
+TEST(CImage, DownscaleOfEveryBlockWidthMatchesThePlainMeans)
+{
+    algorithms::Random random(11);
+    CImage image(53, 29);
+    for (std::size_t i = 0; i < image.byteCount(); ++i)
+        image.pixels()[i] = std::uint8_t(random.below(256));
+    for (int factor : {1, 2, 3, 4, 5, 7, 8, 12, 13, 30}) {
+        const auto small = image.downscale(factor, false);
+        ASSERT_TRUE(small);
+        for (int oy = 0; oy < small->height(); ++oy)
+            for (int ox = 0; ox < small->width(); ++ox) {
+                unsigned sum[3] = {0, 0, 0}, n = 0;
+                std::uint8_t least = 255;
+                for (int y = oy * factor; y < std::min((oy + 1) * factor, image.height()); ++y)
+                    for (int x = ox * factor; x < std::min((ox + 1) * factor, image.width()); ++x, ++n) {
+                        for (int c = 0; c < 3; ++c)
+                            sum[c] += image.pixel(x, y)[c];
+                        least = std::min(least, image.alpha(x, y));
+                    }
+                const std::uint8_t* p = small->pixel(ox, oy);
+                ASSERT_EQ(int(p[0]), int(sum[0] / n)) << "factor " << factor << " at " << ox << ", " << oy;
+                ASSERT_EQ(int(p[1]), int(sum[1] / n)) << "factor " << factor;
+                ASSERT_EQ(int(p[2]), int(sum[2] / n)) << "factor " << factor;
+                ASSERT_EQ(int(p[3]), int(least)) << "factor " << factor;
+            }
+    }
 }
 
 // The debug marks: a red line with the alpha kept and its ends held one
