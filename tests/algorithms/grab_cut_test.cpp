@@ -187,7 +187,7 @@ TEST(Refinement, ThinLegsLikeTheGroundBehindThemStayInTheSelection)
                 const scenes::Rgb c = shirt ? scenes::Rgb{70, 90, 150}
                                             : head || leg ? scenes::Rgb{205, 165, 145} : scenes::Rgb{185, 155, 135};
                 // The sand's grain: each channel on its own, spread by about 20.
-                const int grain = shirt || head || leg ? 0 : 35;
+                const int grain = shirt || head || leg ? 0 : 20;
                 const int rgb[3] = {c.r, c.g, c.b};
                 for (int k = 0; k < 3; ++k) {
                     const int v = grain ? random.below(2 * grain + 1) + random.below(2 * grain + 1) +
