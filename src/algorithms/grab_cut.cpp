@@ -21,6 +21,10 @@ constexpr int KWorkingSide = 400;
 constexpr std::uint8_t KSelectedTop = 230;
 constexpr std::uint8_t KSelectedMark = 128;
 constexpr int KKMeansIterations = 10;
+// How far (working pixels) a part the cut took away may reach from the kept
+// object to be given back (see `keepWhatTheObjectHolds`): about a calf's
+// length in a figure that fills the working picture's height.
+constexpr int KThinPartReach = 40;
 
 int reduction(int width, int height) { return std::max(width, height) / KWorkingSide + 1; }
 
@@ -106,6 +110,72 @@ void thinForegroundLabels(std::vector<std::uint8_t>& labels, int width, int heig
         }
     }
 }
+
+namespace {
+
+// The cut prefers a short way round: where a thin part of the object (a
+// calf, an arm held out) looks somewhat like the ground behind it, it cuts
+// straight across the part and takes the rest of it away. Relearnt from
+// what the cut kept and what it took away, the colours tell such a part
+// from the ground: the pixels taken away that look like the kept object,
+// reached from it through pixels like them, are given back, up to the
+// length of such a part, so that ground looking like the object is not
+// taken in without end. Nothing outside the selection is ever added.
+void keepWhatTheObjectHolds(const CImage& image, std::vector<std::uint8_t>& labels, GrabCutGMM& background,
+                            GrabCutGMM& object)
+{
+    const int W = image.width(), H = image.height();
+    const std::size_t N = std::size_t(W) * H;
+    auto rgbAt = [&](std::size_t i, double rgb[3]) { toRgb(image.pixels() + i * 4, rgb); };
+    auto isObject = [&](std::size_t i) { return (labels[i] & 1) != 0; };
+    std::vector<int> components(N);
+    base::parallelFor(0, N, 4096, [&](std::size_t begin, std::size_t end) {
+        double rgb[3];
+        for (std::size_t i = begin; i < end; ++i) {
+            rgbAt(i, rgb);
+            components[i] = (isObject(i) ? object : background).mostLikelyComponent(rgb);
+        }
+    });
+    background.beginLearning();
+    object.beginLearning();
+    for (std::size_t i = 0; i < N; ++i) {
+        double rgb[3];
+        rgbAt(i, rgb);
+        (isObject(i) ? object : background).addSample(components[i], rgb);
+    }
+    background.endLearning();
+    object.endLearning();
+    auto looksLikeObject = [&](std::size_t i) {
+        double rgb[3];
+        rgbAt(i, rgb);
+
+        return cost(object.density(rgb)) < cost(background.density(rgb));
+    };
+    std::vector<std::size_t> front, next;
+    for (std::size_t i = 0; i < N; ++i)
+        if (isObject(i))
+            front.push_back(i);
+    static constexpr int KSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (int reach = 0; reach < KThinPartReach && !front.empty(); ++reach) {
+        next.clear();
+        for (const std::size_t i : front) {
+            const int x = int(i % W), y = int(i / W);
+            for (const auto& step : KSteps) {
+                const int u = x + step[0], v = y + step[1];
+                if (u < 0 || v < 0 || u >= W || v >= H)
+                    continue;
+                const std::size_t j = std::size_t(v) * W + u;
+                if (labels[j] == KGrabCutProbableBackground && looksLikeObject(j)) {
+                    labels[j] = KGrabCutProbableObject;
+                    next.push_back(j);
+                }
+            }
+        }
+        front.swap(next);
+    }
+}
+
+}  // namespace
 
 void grabCutCore(const CImage& image, std::vector<std::uint8_t>& labels, int iterations, Random& random,
                  const base::ProgressRange& progress)
@@ -235,6 +305,8 @@ void grabCutCore(const CImage& image, std::vector<std::uint8_t>& labels, int ite
                 labels[i] = graph.tree(int(i)) == GrabCutGraph::Tree::KSource ? KGrabCutProbableObject
                                                                                 : KGrabCutProbableBackground;
     }
+    if (iterations > 0)
+        keepWhatTheObjectHolds(image, labels, background, object);
 }
 
 }  // namespace algorithms

@@ -166,6 +166,69 @@ INSTANTIATE_TEST_SUITE_P(Scenes, Refinement,
                          testing::Values(RefineCase{300, 260, 14, 1}, RefineCase{300, 260, 20, 2},
                                          RefineCase{260, 300, 12, 3}, RefineCase{900, 700, 40, 4}));
 
+// A figure standing on sand, in the region Retouch reads round its lasso: a
+// flat blue shirt, and a head and two thin legs of a flat skin colour not far
+// from the grainy sand's, inside a loose lasso whose centre line runs down
+// between the legs. The refined selection holds the legs, and still takes
+// the sand round the figure away.
+TEST(Refinement, ThinLegsLikeTheGroundBehindThemStayInTheSelection)
+{
+    constexpr int W = 336, H = 800;
+    for (std::uint32_t seed : {1u, 2u, 3u}) {
+        scenes::Scene s{W, H, 0, std::vector<std::uint8_t>(std::size_t(W) * H * 4, 255)};
+        std::vector<std::uint8_t> legs(std::size_t(W) * H, 0), figure(std::size_t(W) * H, 0);
+        algorithms::Random random(seed);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const bool head = (x - 168) * (x - 168) + (y - 110) * (y - 110) <= 40 * 40;
+                const bool shirt = x >= 108 && x <= 228 && y >= 150 && y <= 450;
+                const bool leg = y > 450 && y <= 700 && ((x >= 123 && x <= 135) || (x >= 201 && x <= 213));
+                std::uint8_t* p = s.at(x, y);
+                const scenes::Rgb c = shirt ? scenes::Rgb{70, 90, 150}
+                                            : head || leg ? scenes::Rgb{205, 165, 145} : scenes::Rgb{185, 155, 135};
+                // The sand's grain: each channel on its own, spread by about 20.
+                const int grain = shirt || head || leg ? 0 : 20;
+                const int rgb[3] = {c.r, c.g, c.b};
+                for (int k = 0; k < 3; ++k) {
+                    const int v = grain ? random.below(2 * grain + 1) + random.below(2 * grain + 1) +
+                                              random.below(2 * grain + 1) - 3 * grain
+                                        : 0;
+                    p[k] = scenes::clampByte(rgb[k] + v);
+                }
+                legs[std::size_t(y) * W + x] = leg;
+                figure[std::size_t(y) * W + x] = head || shirt || leg;
+            }
+        // The lasso: a hexagon round the figure, some 40 to 80 pixels out.
+        const int lasso[6][2] = {{68, 40}, {268, 40}, {288, 300}, {268, 730}, {68, 730}, {48, 300}};
+        auto inside = [&](int x, int y) {
+            bool in = false;
+            for (int i = 0, j = 5; i < 6; j = i++) {
+                const int xi = lasso[i][0], yi = lasso[i][1], xj = lasso[j][0], yj = lasso[j][1];
+                if ((yi > y) != (yj > y) && x < (xj - xi) * double(y - yi) / (yj - yi) + xi)
+                    in = !in;
+            }
+            return in;
+        };
+        long sand = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                s.at(x, y)[3] = inside(x, y) ? KSelected : 255;
+                sand += inside(x, y) && !figure[std::size_t(y) * W + x];
+            }
+        CImage image(s.pixels.data(), W, H, false);
+        optimizeSelectionWithGrabCut(image, {nullptr, {}, seed});
+        long legPixels = 0, legsKept = 0, sandKept = 0;
+        for (std::size_t i = 0; i < legs.size(); ++i) {
+            const bool selected = s.pixels[i * 4 + 3] <= 230;
+            legPixels += legs[i];
+            legsKept += legs[i] && selected;
+            sandKept += !figure[i] && selected;
+        }
+        EXPECT_GE(double(legsKept) / legPixels, 0.9) << "seed " << seed;
+        EXPECT_LE(double(sandKept) / sand, 0.35) << "seed " << seed;
+    }
+}
+
 TEST(Refinement, ASelectionFillingItsBoxStaysAndTheRestIsUntouched)
 {
     scenes::Scene s = scenes::makeScene(120, 100, 50, 3);

@@ -332,3 +332,59 @@ TEST_F(RetouchFlow, ARemovalOutOfMemorySaysSoAndKeepsTheMark)
     EXPECT_EQ(editor->performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1) << "the mark stays";
     EXPECT_TRUE(readPhoto().rgba == marked.rgba) << "nothing of the failed fill reaches the photo";
 }
+
+// A loose lasso round the man standing on the beach and Optimize Selection:
+// the refined mark still holds both of his calves, down to the sand, where
+// the shadowed side of one looks like the rock behind it.
+TEST_F(RetouchFlow, OptimizeSelectionKeepsBothCalvesOfTheStandingMan)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    RetouchPhotoEditorGLMenu::forgetRememberedMode();
+    app::RetouchAppDelegate delegate;
+    platform::LaunchOptions options;
+    options.file = (samples / "photos" / "beach_rocks_people.jpg").string();
+    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
+    m_controller = app::MainViewController::controller();
+    ASSERT_NE(m_controller, nullptr);
+    runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
+    m_harness.advance(0.5);
+    PhotoEditor* editor = m_controller->editor();
+    ASSERT_NE(editor, nullptr);
+    auto* mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(editor->getMainMenu());
+    ASSERT_NE(mainMenu, nullptr);
+    m_harness.tap(centreOf(mainMenu->getMainButton()));
+    m_harness.advance(0.5);
+    m_harness.tap(centreOf(mainMenu->getToolRing()->findElement("Retouch")));
+    m_harness.advance(0.6);
+    auto* tool = dynamic_cast<RetouchPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    ASSERT_NE(tool, nullptr);
+    auto* menu = dynamic_cast<RetouchPhotoEditorGLMenu*>(tool->getGLMenu());
+    ASSERT_NE(menu, nullptr);
+    lasso({{0.534, 0.180}, {0.691, 0.180}, {0.699, 0.386}, {0.654, 0.461}, {0.652, 0.637}, {0.547, 0.637},
+        {0.537, 0.428}, {0.527, 0.327}, {0.534, 0.180}});
+    ASSERT_EQ(editor->performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1);
+    const long lassoed = markedPixels(readPhoto());
+    ASSERT_TRUE(menu->getOptimizePanel()->isOpened());
+    m_harness.tap(centreOf(menu->getOptimizePanel()->getMenu()->findElement("Optimize Selection")));
+    m_harness.advance(0.02);
+    ASSERT_NE(m_controller->waitingCursors().progressView(), nullptr) << "the refinement runs";
+    runUntil(m_harness, [&] { return m_controller->waitingCursors().progressView() == nullptr && !tool->isProcessing(); });
+    // The refined mark shows once the photo has faded back in.
+    m_harness.advance(3.0);
+    shot("retouch-flow-10-optimized-man.png");
+
+    const Photo photo = readPhoto();
+    EXPECT_LT(markedPixels(photo), lassoed * 8 / 10) << "the refinement took the ground round him away";
+    auto markedShare = [&](double left, double top, double right, double bottom) {
+        long marked = 0, all = 0;
+        for (int y = int(top * photo.height); y < int(bottom * photo.height); ++y)
+            for (int x = int(left * photo.width); x < int(right * photo.width); ++x) {
+                marked += photo.rgba[(std::size_t(y) * photo.width + x) * 4 + 3] == 128;
+                ++all;
+            }
+        return double(marked) / std::max(all, 1L);
+    };
+    EXPECT_GE(markedShare(0.573, 0.564, 0.588, 0.605), 0.9) << "his right calf";
+    EXPECT_GE(markedShare(0.618, 0.578, 0.630, 0.615), 0.9) << "his left calf, shadowed like the rock";
+}
