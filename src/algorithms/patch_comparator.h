@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "algorithms/c_image.h"
@@ -73,6 +74,11 @@ public:
     const CImage& image() const { return *m_image; }
 
 private:
+    /// The offset penalty of taking `candidate` when filling at `origin`, or
+    /// nothing when the candidate is too near or the penalty alone reaches
+    /// `bound`.
+    std::optional<std::int64_t> spatialCost(int origin, int candidate, int bound) const;
+
     const CImage* m_image;
     int m_minDistance;
     algorithms::PatchFeatureTable m_features;
@@ -95,14 +101,14 @@ inline void CPatchColorAndDistanceComparator::readQuery(int query, algorithms::Q
     readQueryPatch7(m_image->pixel(positionX(query), positionY(query)), std::size_t(m_image->width()) * 4, patch);
 }
 
-inline int CPatchColorAndDistanceComparator::distance(const algorithms::QueryPatch7& query, int origin,
-                                                      int candidate, int bound) const
+inline std::optional<std::int64_t> CPatchColorAndDistanceComparator::spatialCost(int origin, int candidate,
+                                                                                 int bound) const
 {
     using namespace algorithms;
     const int dx = positionX(origin) - positionX(candidate);
     const int dy = positionY(origin) - positionY(candidate);
     if (std::max(std::abs(dx), std::abs(dy)) < m_minDistance)
-        return KWorstCost;
+        return std::nullopt;
     const int w = std::max(m_image->width(), 1), h = std::max(m_image->height(), 1);
     std::int64_t spatial;
     if (std::abs(dx) < w && std::abs(dy) < h) {
@@ -112,32 +118,30 @@ inline int CPatchColorAndDistanceComparator::distance(const algorithms::QueryPat
         spatial = sx * sx + sy * sy;
     }
     if (spatial >= bound)
+        return std::nullopt;
+    return spatial;
+}
+
+inline int CPatchColorAndDistanceComparator::distance(const algorithms::QueryPatch7& query, int origin,
+                                                      int candidate, int bound) const
+{
+    using namespace algorithms;
+    const std::optional<std::int64_t> spatial = spatialCost(origin, candidate, bound);
+    if (!spatial)
         return KWorstCost;
     const std::int64_t total =
-        spatial + queryDistance7(query, m_image->pixel(positionX(candidate), positionY(candidate)),
-                                 std::size_t(m_image->width()) * 4, std::int64_t(bound) - spatial);
+        *spatial + queryDistance7(query, m_image->pixel(positionX(candidate), positionY(candidate)),
+                                  std::size_t(m_image->width()) * 4, std::int64_t(bound) - *spatial);
     return int(std::min<std::int64_t>(total, KWorstCost));
 }
 
 inline int CPatchColorAndDistanceComparator::distance(int query, int origin, int candidate, int bound) const
 {
-    using namespace algorithms;
-    const int dx = positionX(origin) - positionX(candidate);
-    const int dy = positionY(origin) - positionY(candidate);
-    if (std::max(std::abs(dx), std::abs(dy)) < m_minDistance)
-        return KWorstCost;
-    const int w = std::max(m_image->width(), 1), h = std::max(m_image->height(), 1);
-    std::int64_t spatial;
-    if (std::abs(dx) < w && std::abs(dy) < h) {
-        spatial = m_spatialX[std::size_t(dx + w - 1)] + m_spatialY[std::size_t(dy + h - 1)];
-    } else {
-        const std::int64_t sx = std::int64_t(dx) * 1024 / w, sy = std::int64_t(dy) * 1024 / h;
-        spatial = sx * sx + sy * sy;
-    }
-    if (spatial >= bound)
-        return KWorstCost;
-    const std::int64_t total = spatial + patchSSD(query, candidate, std::int64_t(bound) - spatial);
-    return int(std::min<std::int64_t>(total, KWorstCost));
+    const std::optional<std::int64_t> spatial = spatialCost(origin, candidate, bound);
+    if (!spatial)
+        return algorithms::KWorstCost;
+    const std::int64_t total = *spatial + patchSSD(query, candidate, std::int64_t(bound) - *spatial);
+    return int(std::min<std::int64_t>(total, algorithms::KWorstCost));
 }
 
 inline std::uint64_t CPatchColorAndDistanceComparator::patchDifference(int x1, int y1, int x2, int y2, int w,

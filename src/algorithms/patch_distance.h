@@ -28,25 +28,41 @@ inline std::uint32_t rowDistance7Plain(const std::uint8_t* a, const std::uint8_t
 }
 
 #if defined(__SSE2__)
-inline __m128i rowDistance7Vector(const std::uint8_t* a, const std::uint8_t* b)
+/// The RGB of the 7 pixels from `p`, alpha cleared, widened to 16-bit lanes:
+/// two pixels a vector, the last vector's second pixel zero. Reads no byte
+/// beyond the 7 pixels.
+inline void widenRow7(const std::uint8_t* p, __m128i (&row)[4])
 {
     const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
     const __m128i zero = _mm_setzero_si128();
-    std::int32_t a6, b6;
-    std::memcpy(&a6, a + 24, 4);
-    std::memcpy(&b6, b + 24, 4);
-    const __m128i a0 = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)), rgb);
-    const __m128i b0 = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b)), rgb);
-    const __m128i a1 = _mm_and_si128(
-        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + 16)), _mm_cvtsi32_si128(a6)), rgb);
-    const __m128i b1 = _mm_and_si128(
-        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + 16)), _mm_cvtsi32_si128(b6)), rgb);
-    const __m128i d0 = _mm_sub_epi16(_mm_unpacklo_epi8(a0, zero), _mm_unpacklo_epi8(b0, zero));
-    const __m128i d1 = _mm_sub_epi16(_mm_unpackhi_epi8(a0, zero), _mm_unpackhi_epi8(b0, zero));
-    const __m128i d2 = _mm_sub_epi16(_mm_unpacklo_epi8(a1, zero), _mm_unpacklo_epi8(b1, zero));
-    const __m128i d3 = _mm_sub_epi16(_mm_unpackhi_epi8(a1, zero), _mm_unpackhi_epi8(b1, zero));
+    std::int32_t p6;
+    std::memcpy(&p6, p + 24, 4);
+    const __m128i p0 = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), rgb);
+    const __m128i p1 = _mm_and_si128(
+        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 16)), _mm_cvtsi32_si128(p6)), rgb);
+    row[0] = _mm_unpacklo_epi8(p0, zero);
+    row[1] = _mm_unpackhi_epi8(p0, zero);
+    row[2] = _mm_unpacklo_epi8(p1, zero);
+    row[3] = _mm_unpackhi_epi8(p1, zero);
+}
+
+/// Four 32-bit partial sums of the squared differences of two widened rows.
+inline __m128i widenedRowDistance(const __m128i (&a)[4], const __m128i (&b)[4])
+{
+    const __m128i d0 = _mm_sub_epi16(a[0], b[0]);
+    const __m128i d1 = _mm_sub_epi16(a[1], b[1]);
+    const __m128i d2 = _mm_sub_epi16(a[2], b[2]);
+    const __m128i d3 = _mm_sub_epi16(a[3], b[3]);
     return _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(d0, d0), _mm_madd_epi16(d1, d1)),
                          _mm_add_epi32(_mm_madd_epi16(d2, d2), _mm_madd_epi16(d3, d3)));
+}
+
+inline __m128i rowDistance7Vector(const std::uint8_t* a, const std::uint8_t* b)
+{
+    __m128i wa[4], wb[4];
+    widenRow7(a, wa);
+    widenRow7(b, wb);
+    return widenedRowDistance(wa, wb);
 }
 
 inline std::uint32_t horizontalSum(__m128i v)
@@ -95,20 +111,8 @@ struct QueryPatch7 {
 inline void readQueryPatch7(const std::uint8_t* a, std::size_t stride, QueryPatch7& query)
 {
 #if defined(__SSE2__)
-    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
-    const __m128i zero = _mm_setzero_si128();
-    for (int r = 0; r < 7; ++r, a += stride) {
-        std::int32_t a6;
-        std::memcpy(&a6, a + 24, 4);
-        const __m128i a0 = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)), rgb);
-        const __m128i a1 = _mm_and_si128(
-            _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + 16)), _mm_cvtsi32_si128(a6)),
-            rgb);
-        query.rows[r][0] = _mm_unpacklo_epi8(a0, zero);
-        query.rows[r][1] = _mm_unpackhi_epi8(a0, zero);
-        query.rows[r][2] = _mm_unpacklo_epi8(a1, zero);
-        query.rows[r][3] = _mm_unpackhi_epi8(a1, zero);
-    }
+    for (int r = 0; r < 7; ++r, a += stride)
+        widenRow7(a, query.rows[r]);
 #else
     query.pixels = a;
     query.stride = stride;
@@ -121,23 +125,11 @@ inline std::int64_t queryDistance7(const QueryPatch7& query, const std::uint8_t*
                                    std::int64_t bound)
 {
 #if defined(__SSE2__)
-    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
-    const __m128i zero = _mm_setzero_si128();
     std::int64_t sum = 0;
     for (int r = 0; r < 7; ++r, b += stride) {
-        std::int32_t b6;
-        std::memcpy(&b6, b + 24, 4);
-        const __m128i b0 = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b)), rgb);
-        const __m128i b1 = _mm_and_si128(
-            _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + 16)), _mm_cvtsi32_si128(b6)),
-            rgb);
-        const __m128i* a = query.rows[r];
-        const __m128i d0 = _mm_sub_epi16(a[0], _mm_unpacklo_epi8(b0, zero));
-        const __m128i d1 = _mm_sub_epi16(a[1], _mm_unpackhi_epi8(b0, zero));
-        const __m128i d2 = _mm_sub_epi16(a[2], _mm_unpacklo_epi8(b1, zero));
-        const __m128i d3 = _mm_sub_epi16(a[3], _mm_unpackhi_epi8(b1, zero));
-        sum += horizontalSum(_mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(d0, d0), _mm_madd_epi16(d1, d1)),
-                                           _mm_add_epi32(_mm_madd_epi16(d2, d2), _mm_madd_epi16(d3, d3))));
+        __m128i wb[4];
+        widenRow7(b, wb);
+        sum += horizontalSum(widenedRowDistance(query.rows[r], wb));
         if (sum > bound)
             break;
     }

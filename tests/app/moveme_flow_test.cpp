@@ -528,6 +528,22 @@ protected:
         m_harness.release(at(-radians));
         m_harness.advance(0.5);
     }
+    /// The object enlarged with Ctrl (two fingers mirrored about its
+    /// middle) by a drag from 30 points right of its middle to `spread`
+    /// points right of it, then turned on its right edge by `radians`;
+    /// each left out when 0.
+    void enlargeAndTurn(float spread, double radians)
+    {
+        if (spread != 0) {
+            const ui::Point middle =
+                objectPoint(tool()->object()->getWidth() / 2.0f, tool()->object()->getHeight() / 2.0f);
+            m_harness.drag({middle.x + 30, middle.y}, {middle.x + spread, middle.y}, 0.4, ui::KControlModifier);
+            m_harness.advance(0.5);
+        }
+        if (radians != 0) {
+            ASSERT_NO_FATAL_FAILURE(turnOnTheRightEdge(radians));
+        }
+    }
     Matrix4 objectMatrix() const
     {
         const GLLock::Scope gl;
@@ -553,9 +569,7 @@ protected:
         const ui::Point centre = objectPoint(w / 2, h / 2);
         m_harness.drag(centre, {centre.x + dx, centre.y + dy}, 0.4);
         m_harness.advance(0.5);
-        const ui::Point middle = objectPoint(w / 2, h / 2);
-        m_harness.drag({middle.x + 30, middle.y}, {middle.x + 48, middle.y}, 0.4, ui::KControlModifier);
-        m_harness.advance(0.5);
+        enlargeAndTurn(48, 0);
     }
     /// Merge on the object's panel, then the tool's changes applied as a
     /// step of the history.
@@ -1131,6 +1145,27 @@ class MoveMeFloatOnDarkWater : public MoveMeFlow, public ::testing::WithParamInt
 /// Grey of a pixel.
 double grey(const std::uint8_t* p) { return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]; }
 
+/// The mean colour of the object's pixels (RGBA) that `mask` marks, and
+/// how many they are.
+struct MaskedColour {
+    std::array<double, 3> mean{};
+    long pixels = 0;
+};
+
+MaskedColour colourUnder(const std::vector<std::uint8_t>& object, const std::vector<std::uint8_t>& mask)
+{
+    MaskedColour out;
+    for (std::size_t i = 0; i < mask.size(); ++i)
+        if (mask[i]) {
+            for (int c = 0; c < 3; ++c)
+                out.mean[c] += object[i * 4 + c];
+            ++out.pixels;
+        }
+    for (double& v : out.mean)
+        v /= double(std::max(out.pixels, 1L));
+    return out;
+}
+
 /// Where the lasso an object was cut with lies in a photo, once the object
 /// lies there under `m`: `lasso` marks the photo pixels inside it, `self`
 /// those near the object itself (what is not its carried ground).
@@ -1167,6 +1202,18 @@ LassoInPhoto lassoInPhoto(const Matrix4& m, const std::vector<std::uint8_t>& obj
             out.self[o] = nearSelf[i];
         }
     return out;
+}
+
+/// 2× crops of the photo before and after the merge, `halfWidth` ×
+/// `halfHeight` each way from the lasso's middle, as "NAME-1-before-2x.png"
+/// and "NAME-2-merged-2x.png".
+void saveBeforeAndMerged(const Photo& before, const Photo& merged, const LassoInPhoto& l, int halfWidth,
+                         int halfHeight, const std::string& name)
+{
+    const int x0 = int(l.cx) - halfWidth, y0 = int(l.cy) - halfHeight;
+    const int x1 = int(l.cx) + halfWidth, y1 = int(l.cy) + halfHeight;
+    saveCrop2x(before, x0, y0, x1, y1, name + "-1-before-2x.png");
+    saveCrop2x(merged, x0, y0, x1, y1, name + "-2-merged-2x.png");
 }
 
 /// Over sixteen sectors round the lasso's middle, the step from a ring just
@@ -1222,6 +1269,22 @@ long yellowInside(const LassoInPhoto& l, const Photo& photo)
         for (int x = 0; x < l.w; ++x) {
             const std::uint8_t* p = &photo.rgba[(std::size_t(l.y0 + y) * photo.width + l.x0 + x) * 4];
             n += l.lasso[std::size_t(y) * l.w + x] && p[0] > p[2] + 40;
+        }
+    return n;
+}
+
+/// The pixels near the object itself and inside the lasso for which
+/// `counts(o)` holds, `o` being the pixel's byte offset in a photo `width`
+/// pixels wide.
+template <class Counts>
+long countNearSelf(const LassoInPhoto& l, int width, Counts counts)
+{
+    long n = 0;
+    for (int y = 0; y < l.h; ++y)
+        for (int x = 0; x < l.w; ++x) {
+            const std::size_t i = std::size_t(y) * l.w + x;
+            if (l.self[i] && l.lasso[i])
+                n += counts((std::size_t(l.y0 + y) * width + l.x0 + x) * 4) ? 1 : 0;
         }
     return n;
 }
@@ -1304,12 +1367,7 @@ TEST_P(MoveMeFloatOnDarkWater, ItsCarriedGroundMeetsTheNewGroundWithoutAStepAndL
     const ui::Point from = objectPoint(ow / 2.0f, oh / 2.0f);
     m_harness.drag(from, imagePoint(850, 1450), 0.4);
     m_harness.advance(0.5);
-    const ui::Point middle = objectPoint(ow / 2.0f, oh / 2.0f);
-    m_harness.drag({middle.x + 30, middle.y}, {middle.x + 48, middle.y}, 0.4, ui::KControlModifier);
-    m_harness.advance(0.5);
-    if (GetParam().turn != 0) {
-        ASSERT_NO_FATAL_FAILURE(turnOnTheRightEdge(GetParam().turn));
-    }
+    ASSERT_NO_FATAL_FAILURE(enlargeAndTurn(48, GetParam().turn));
     const Matrix4 placed = objectMatrix();
     EXPECT_GT(std::hypot(placed.matr[0], placed.matr[1]), 1.3f) << "enlarged";
     EXPECT_EQ(std::abs(placed.matr[1]) > 0.2f, GetParam().turn != 0) << "turned in its row only";
@@ -1336,10 +1394,7 @@ TEST_P(MoveMeFloatOnDarkWater, ItsCarriedGroundMeetsTheNewGroundWithoutAStepAndL
     EXPECT_LT(std::abs(oldInside - oldRing), 6.0) << "no ghost where the float was";
     EXPECT_LT(floatLeft, floatThere / 100) << "no ghost where the float was";
     const std::string row = GetParam().name;
-    saveCrop2x(filled, int(there.cx) - 280, int(there.cy) - 140, int(there.cx) + 280, int(there.cy) + 140,
-               "moveme-dark-water-" + row + "-1-before-2x.png");
-    saveCrop2x(result, int(there.cx) - 280, int(there.cy) - 140, int(there.cx) + 280, int(there.cy) + 140,
-               "moveme-dark-water-" + row + "-2-merged-2x.png");
+    saveBeforeAndMerged(filled, result, there, 280, 140, "moveme-dark-water-" + row);
     saveCrop2x(result, int(before.cx) - 200, int(before.cy) - 100, int(before.cx) + 200, int(before.cy) + 100,
                "moveme-dark-water-" + row + "-3-old-place-2x.png");
     delegate.applicationWillTerminate();
@@ -1479,22 +1534,14 @@ TEST_P(MoveMeFloatOnTheDesert, ItKeepsItsOwnColoursAndOnlyTheWaterItCarriedGives
         notYellow[i] = !yellow[i];
     }
     const std::vector<int> inYellow = distanceFrom(notYellow, ow, oh, 3), fromYellow = distanceFrom(yellow, ow, oh, 10);
-    std::array<double, 3> own{};
-    long bodyPixels = 0;
     for (std::size_t i = 0; i < yellow.size(); ++i) {
         body[i] = inYellow[i] >= 3;
         nearSelf[i] = fromYellow[i] < 10;
         beside[i] = fromYellow[i] >= 4 && fromYellow[i] < 10;
         away[i] = !nearSelf[i];
-        if (body[i]) {
-            for (int c = 0; c < 3; ++c)
-                own[c] += object[i * 4 + c];
-            ++bodyPixels;
-        }
     }
+    const auto [own, bodyPixels] = colourUnder(object, body);
     ASSERT_GT(bodyPixels, 2000) << "the float's body is in the object";
-    for (double& v : own)
-        v /= double(bodyPixels);
 
     // Where it arrived or moved a little, merged and applied.
     if (GetParam().dx != 0 || GetParam().dy != 0) {
@@ -1502,15 +1549,7 @@ TEST_P(MoveMeFloatOnTheDesert, ItKeepsItsOwnColoursAndOnlyTheWaterItCarriedGives
         m_harness.drag(centre, {centre.x + GetParam().dx, centre.y + GetParam().dy}, 0.4);
         m_harness.advance(0.5);
     }
-    if (GetParam().spread != 0) {
-        const ui::Point middle = objectPoint(ow / 2.0f, oh / 2.0f);
-        m_harness.drag({middle.x + 30, middle.y}, {middle.x + GetParam().spread, middle.y}, 0.4,
-                       ui::KControlModifier);
-        m_harness.advance(0.5);
-    }
-    if (GetParam().turn != 0) {
-        ASSERT_NO_FATAL_FAILURE(turnOnTheRightEdge(GetParam().turn));
-    }
+    ASSERT_NO_FATAL_FAILURE(enlargeAndTurn(GetParam().spread, GetParam().turn));
     const Matrix4 placed = objectMatrix();
     if (GetParam().spread != 0) {
         EXPECT_GT(std::hypot(placed.matr[0], placed.matr[1]), 0.8f * GetParam().spread / 30) << "enlarged";
@@ -1544,17 +1583,11 @@ TEST_P(MoveMeFloatOnTheDesert, ItKeepsItsOwnColoursAndOnlyTheWaterItCarriedGives
                 if (yellow[std::size_t(yy) * ow + x])
                     under[std::size_t(y) * ow + x] = 1;
     const LassoInPhoto underThere = lassoInPhoto(placed, object, ow, oh, under, result.width, result.height);
-    long blue = 0;
-    for (int y = 0; y < underThere.h; ++y)
-        for (int x = 0; x < underThere.w; ++x) {
-            const std::size_t i = std::size_t(y) * underThere.w + x;
-            if (!underThere.self[i] || !underThere.lasso[i])
-                continue;
-            const std::size_t o = (std::size_t(underThere.y0 + y) * result.width + underThere.x0 + x) * 4;
-            const int now = int(result.rgba[o + 2]) - int(result.rgba[o]);
-            const int hill = int(desert.rgba[o + 2]) - int(desert.rgba[o]);
-            blue += now > 0 && now - hill >= 20;
-        }
+    const long blue = countNearSelf(underThere, result.width, [&](std::size_t o) {
+        const int now = int(result.rgba[o + 2]) - int(result.rgba[o]);
+        const int hill = int(desert.rgba[o + 2]) - int(desert.rgba[o]);
+        return now > 0 && now - hill >= 20;
+    });
     std::printf("%ld pixels under the float bluer than the hill\n", blue);
     EXPECT_LT(blue, 20) << "no blue rim of the river's water under the hull";
     // The river's pale glint of the hull under it, hanging from its lower
@@ -1570,15 +1603,8 @@ TEST_P(MoveMeFloatOnTheDesert, ItKeepsItsOwnColoursAndOnlyTheWaterItCarriedGives
             hanging[std::size_t(y) * ow + x] = 1;
     }
     const LassoInPhoto hangingThere = lassoInPhoto(placed, object, ow, oh, hanging, result.width, result.height);
-    long glint = 0;
-    for (int y = 0; y < hangingThere.h; ++y)
-        for (int x = 0; x < hangingThere.w; ++x) {
-            const std::size_t i = std::size_t(y) * hangingThere.w + x;
-            if (!hangingThere.self[i] || !hangingThere.lasso[i])
-                continue;
-            const std::size_t o = (std::size_t(hangingThere.y0 + y) * result.width + hangingThere.x0 + x) * 4;
-            glint += grey(&result.rgba[o]) - grey(&desert.rgba[o]) >= 40;
-        }
+    const long glint = countNearSelf(hangingThere, result.width,
+                                     [&](std::size_t o) { return grey(&result.rgba[o]) - grey(&desert.rgba[o]) >= 40; });
     // The dark gull standing on the float's left end: what stands above its
     // yellow there (its yellow at most twelve pixels below, none above)
     // darker than the river round it by 25 levels or more, the river being
@@ -1621,17 +1647,8 @@ TEST_P(MoveMeFloatOnTheDesert, ItKeepsItsOwnColoursAndOnlyTheWaterItCarriedGives
                 gull[j] = 1, reach.push_back(j);
         }
     }
-    std::array<double, 3> gullOwn{};
-    long gullPixels = 0;
-    for (std::size_t i = 0; i < gull.size(); ++i)
-        if (gull[i]) {
-            for (int c = 0; c < 3; ++c)
-                gullOwn[c] += object[i * 4 + c];
-            ++gullPixels;
-        }
+    const auto [gullOwn, gullPixels] = colourUnder(object, gull);
     ASSERT_GT(gullPixels, 15) << "the float's dark gull is in the object";
-    for (double& v : gullOwn)
-        v /= double(gullPixels);
     const std::array<double, 3> gullMerged =
         meanColourOfSelf(lassoInPhoto(placed, object, ow, oh, gull, result.width, result.height), result);
     std::printf("%ld pixels under the float lighter than the hill; the dark gull's %ld pixels rgb(%.0f, %.0f, %.0f) "
@@ -1731,32 +1748,16 @@ TEST_P(MoveMeStoneOnTheFlat, ItIsKeptWholeWhereItIsMerged)
     const std::vector<int> fromStone = distanceFrom(stonePixels, ow, oh, 8);
     for (std::size_t i = 0; i < away.size(); ++i)
         away[i] = fromStone[i] >= 8;
-    std::array<double, 3> own{};
-    long bodyPixels = 0;
-    for (std::size_t i = 0; i < body.size(); ++i) {
+    for (std::size_t i = 0; i < body.size(); ++i)
         body[i] = inStone[i] >= 3;
-        if (body[i]) {
-            for (int c = 0; c < 3; ++c)
-                own[c] += object[i * 4 + c];
-            ++bodyPixels;
-        }
-    }
+    const auto [own, bodyPixels] = colourUnder(object, body);
     ASSERT_GT(bodyPixels, 300) << "the stone's body is in the object";
-    for (double& v : own)
-        v /= double(bodyPixels);
 
     // Onto the flat further left, then merged and applied.
     const ui::Point from = objectPoint(ow / 2.0f, oh / 2.0f);
     m_harness.drag(from, imagePoint(float(stone.tx / kW * filled.width), float(stone.ty / kH * filled.height)), 0.4);
     m_harness.advance(0.5);
-    if (stone.spread != 0) {
-        const ui::Point middle = objectPoint(ow / 2.0f, oh / 2.0f);
-        m_harness.drag({middle.x + 30, middle.y}, {middle.x + stone.spread, middle.y}, 0.4, ui::KControlModifier);
-        m_harness.advance(0.5);
-    }
-    if (stone.turn != 0) {
-        ASSERT_NO_FATAL_FAILURE(turnOnTheRightEdge(stone.turn));
-    }
+    ASSERT_NO_FATAL_FAILURE(enlargeAndTurn(stone.spread, stone.turn));
     const Matrix4 placed = objectMatrix();
     const float scale = std::hypot(placed.matr[0], placed.matr[1]);
     if (stone.spread != 0)
@@ -1836,10 +1837,7 @@ TEST_P(MoveMeStoneOnTheFlat, ItIsKeptWholeWhereItIsMerged)
         EXPECT_LT(rim, 4.0) << "the shade round the stone's foot fades into the flat, with no rim";
     }
     const std::string row = GetParam().name;
-    saveCrop2x(filled, int(there.cx) - 190, int(there.cy) - 150, int(there.cx) + 190, int(there.cy) + 150,
-               "moveme-stone-" + row + "-1-before-2x.png");
-    saveCrop2x(result, int(there.cx) - 190, int(there.cy) - 150, int(there.cx) + 190, int(there.cy) + 150,
-               "moveme-stone-" + row + "-2-merged-2x.png");
+    saveBeforeAndMerged(filled, result, there, 190, 150, "moveme-stone-" + row);
     delegate.applicationWillTerminate();
 }
 
@@ -1915,16 +1913,9 @@ TEST_P(MoveMeBoatOnTheRiver, ItKeepsItsOwnWhiteCabinWhereItIsMerged)
                       v > oh * 0.42 || grey(&object[i * 4]) < 95;
     }
     const std::vector<int> inCabin = distanceFrom(notCabin, ow, oh, 1);
-    std::array<double, 3> own{};
-    long bodyPixels = 0;
-    for (std::size_t i = 0; i < body.size(); ++i) {
+    for (std::size_t i = 0; i < body.size(); ++i)
         body[i] = inCabin[i] >= 1;
-        if (body[i]) {
-            for (int c = 0; c < 3; ++c)
-                own[c] += object[i * 4 + c];
-            ++bodyPixels;
-        }
-    }
+    const auto [own, bodyPixels] = colourUnder(object, body);
     double ownShare = 0;
     {
         const std::vector<float> share = moveme::objectShare(object.data(), ow, oh);
@@ -1934,22 +1925,12 @@ TEST_P(MoveMeBoatOnTheRiver, ItKeepsItsOwnWhiteCabinWhereItIsMerged)
     }
 
     ASSERT_GT(bodyPixels, 500) << "the boat's cabin is in the object";
-    for (double& v : own)
-        v /= double(bodyPixels);
 
     // Onto the open dark water at the lower left, then merged and applied.
     const ui::Point from = objectPoint(ow / 2.0f, oh / 2.0f);
     m_harness.drag(from, imagePoint(0.21f * float(filled.width), 0.80f * float(filled.height)), 0.4);
     m_harness.advance(0.5);
-    if (GetParam().spread != 0) {
-        const ui::Point middle = objectPoint(ow / 2.0f, oh / 2.0f);
-        m_harness.drag({middle.x + 30, middle.y}, {middle.x + GetParam().spread, middle.y}, 0.4,
-                       ui::KControlModifier);
-        m_harness.advance(0.5);
-    }
-    if (GetParam().turn != 0) {
-        ASSERT_NO_FATAL_FAILURE(turnOnTheRightEdge(GetParam().turn));
-    }
+    ASSERT_NO_FATAL_FAILURE(enlargeAndTurn(GetParam().spread, GetParam().turn));
     const Matrix4 placed = objectMatrix();
     EXPECT_EQ(std::abs(placed.matr[1]) > 0.2f, GetParam().turn != 0) << "turned in its row only";
     ASSERT_NO_FATAL_FAILURE(mergeAndApply());
@@ -1981,10 +1962,7 @@ TEST_P(MoveMeBoatOnTheRiver, ItKeepsItsOwnWhiteCabinWhereItIsMerged)
         EXPECT_NEAR(merged[c], own[c], 8.0) << "the cabin keeps its own colours, channel " << c;
     EXPECT_GT(keptShare, 0.9) << "the cabin is kept, not the river put in its place";
     const std::string row = GetParam().name;
-    saveCrop2x(filled, int(there.cx) - 190, int(there.cy) - 120, int(there.cx) + 190, int(there.cy) + 120,
-               "moveme-boat-" + row + "-1-before-2x.png");
-    saveCrop2x(result, int(there.cx) - 190, int(there.cy) - 120, int(there.cx) + 190, int(there.cy) + 120,
-               "moveme-boat-" + row + "-2-merged-2x.png");
+    saveBeforeAndMerged(filled, result, there, 190, 120, "moveme-boat-" + row);
     delegate.applicationWillTerminate();
 }
 

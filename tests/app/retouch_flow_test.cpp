@@ -81,21 +81,30 @@ int historyCount(PhotoEditor* editor)
     return editor->getHistoryCount();
 }
 
-class RetouchFlow : public support::AppFlow {};
+class RetouchFlow : public support::AppFlow {
+protected:
+    /// The application started on `photo`, with Retouch's remembered mode
+    /// forgotten, once the photo has opened. Fatal failures stop the test.
+    void open(const std::filesystem::path& photo)
+    {
+        RetouchPhotoEditorGLMenu::forgetRememberedMode();
+        platform::LaunchOptions options;
+        options.file = photo.string();
+        ASSERT_TRUE(m_delegate.didFinishLaunching(options, 1.0));
+        m_controller = app::MainViewController::controller();
+        ASSERT_NE(m_controller, nullptr);
+        runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
+        m_harness.advance(0.5);
+    }
+
+    app::RetouchAppDelegate m_delegate;
+};
 
 TEST_F(RetouchFlow, TheLassoAndATapRemoveThePersonUndoBringsThemBackAndApplyMakesOneStep)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
-    RetouchPhotoEditorGLMenu::forgetRememberedMode();
-    app::RetouchAppDelegate delegate;
-    platform::LaunchOptions options;
-    options.file = (samples / "photos" / "beach_rocks_people.jpg").string();
-    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
-    m_controller = app::MainViewController::controller();
-    ASSERT_NE(m_controller, nullptr);
-    runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
-    m_harness.advance(0.5);
+    ASSERT_NO_FATAL_FAILURE(open(samples / "photos" / "beach_rocks_people.jpg"));
     PhotoEditor* editor = m_controller->editor();
     ASSERT_NE(editor, nullptr);
     const Photo original = readPhoto();
@@ -240,15 +249,7 @@ TEST_F(RetouchFlow, ARemovalAcrossASlopingBoundaryBetweenTwoFlatColoursContinues
     };
     ASSERT_FALSE(base::writeFileAtomically(file, imageio::encodePng(job)));
 
-    RetouchPhotoEditorGLMenu::forgetRememberedMode();
-    app::RetouchAppDelegate delegate;
-    platform::LaunchOptions options;
-    options.file = file.string();
-    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
-    m_controller = app::MainViewController::controller();
-    ASSERT_NE(m_controller, nullptr);
-    runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
-    m_harness.advance(0.5);
+    ASSERT_NO_FATAL_FAILURE(open(file));
     PhotoEditor* editor = m_controller->editor();
     ASSERT_NE(editor, nullptr);
     ASSERT_EQ(editor->getImageWidth(), W);
@@ -290,15 +291,7 @@ TEST_F(RetouchFlow, ARemovalOutOfMemorySaysSoAndKeepsTheMark)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
-    RetouchPhotoEditorGLMenu::forgetRememberedMode();
-    app::RetouchAppDelegate delegate;
-    platform::LaunchOptions options;
-    options.file = (samples / "photos" / "beach_rocks_people.jpg").string();
-    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
-    m_controller = app::MainViewController::controller();
-    ASSERT_NE(m_controller, nullptr);
-    runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
-    m_harness.advance(0.5);
+    ASSERT_NO_FATAL_FAILURE(open(samples / "photos" / "beach_rocks_people.jpg"));
     PhotoEditor* editor = m_controller->editor();
     ASSERT_NE(editor, nullptr);
     auto* mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(editor->getMainMenu());

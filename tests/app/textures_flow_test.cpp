@@ -53,6 +53,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -490,6 +491,35 @@ void openTheRingOfAMovableTexture(platform::Harness& harness, support::AppDriver
     ASSERT_TRUE(tool->isTextureMoveEnabled());
 }
 
+/// The application on the two colours with the preferences ring of a
+/// texture that may be moved open, in a home of its own.
+class MovableTextureRun {
+public:
+    /// Fatal failures stop the test.
+    void open()
+    {
+        ASSERT_NO_FATAL_FAILURE(m_run.launch(writeTwoColours(m_files.path()), 1.0, 120s));
+        m_driver.emplace(harness(), controller());
+        ASSERT_NO_FATAL_FAILURE(openTheRingOfAMovableTexture(harness(), *m_driver));
+    }
+    platform::Harness& harness() { return m_run.harness(); }
+    app::MainViewController& controller() { return m_run.controller(); }
+    support::AppDriver& driver() { return *m_driver; }
+    /// The photo's centre in the window.
+    ui::Point photoCentre()
+    {
+        PhotoEditor* editor = controller().editor();
+        const ViewPoint c = editor->imageToScreen(editor->getImageWidth() / 2.0f, editor->getImageHeight() / 2.0f);
+        return m_driver->toWindow(c.x, c.y);
+    }
+
+private:
+    testing_support::TemporaryHome m_home;
+    testing_support::TemporaryFolder m_files;
+    support::AppRun m_run;
+    std::optional<support::AppDriver> m_driver;  // once the application runs
+};
+
 }  // namespace
 
 // A texture that may be moved: a plain drag moves it, and with the mouse
@@ -498,18 +528,11 @@ void openTheRingOfAMovableTexture(platform::Harness& harness, support::AppDriver
 TEST(TexturesFlow, ACtrlDragOutwardScalesAMovableTextureUp)
 {
     BRELVO_REQUIRE_GL();
-    testing_support::TemporaryHome home;
-    testing_support::TemporaryFolder files;
-    support::AppRun run;
-    ASSERT_NO_FATAL_FAILURE(run.launch(writeTwoColours(files.path()), 1.0, 120s));
-    platform::Harness& harness = run.harness();
-    app::MainViewController& controller = run.controller();
-    support::AppDriver driver(harness, controller);
-    ASSERT_NO_FATAL_FAILURE(openTheRingOfAMovableTexture(harness, driver));
+    MovableTextureRun texture;
+    ASSERT_NO_FATAL_FAILURE(texture.open());
+    platform::Harness& harness = texture.harness();
     TexturesPhotoEditorTool* tool = texturesTool();
-    PhotoEditor* editor = controller.editor();
-    const ViewPoint c = editor->imageToScreen(editor->getImageWidth() / 2.0f, editor->getImageHeight() / 2.0f);
-    const ui::Point centre = driver.toWindow(c.x, c.y);
+    const ui::Point centre = texture.photoCentre();
     ASSERT_FLOAT_EQ(tool->touchManager().currentPlacement().scale, 1.0f);
 
     harness.drag({centre.x + 80, centre.y}, {centre.x + 160, centre.y}, 0.4, ui::KControlModifier);
@@ -532,14 +555,11 @@ TEST(TexturesFlow, ACtrlDragOutwardScalesAMovableTextureUp)
 TEST(TexturesFlow, TheMovingSwitchOnTheRingTurnsTexturePositioningOffAndOn)
 {
     BRELVO_REQUIRE_GL();
-    testing_support::TemporaryHome home;
-    testing_support::TemporaryFolder files;
-    support::AppRun run;
-    ASSERT_NO_FATAL_FAILURE(run.launch(writeTwoColours(files.path()), 1.0, 120s));
-    platform::Harness& harness = run.harness();
-    app::MainViewController& controller = run.controller();
-    support::AppDriver driver(harness, controller);
-    ASSERT_NO_FATAL_FAILURE(openTheRingOfAMovableTexture(harness, driver));
+    MovableTextureRun texture;
+    ASSERT_NO_FATAL_FAILURE(texture.open());
+    platform::Harness& harness = texture.harness();
+    app::MainViewController& controller = texture.controller();
+    support::AppDriver& driver = texture.driver();
     TexturesPhotoEditorTool* tool = texturesTool();
     auto* menu = dynamic_cast<TexturesPhotoEditorGLMenu*>(tool->getGLMenu());
     GLMenu* ring = menu->getPreferencesButton()->getSubMenu();
@@ -553,9 +573,7 @@ TEST(TexturesFlow, TheMovingSwitchOnTheRingTurnsTexturePositioningOffAndOn)
     EXPECT_EQ(moving->getValueAt(0), 1.0) << "a texture starts movable";
     EXPECT_FALSE(controller.currentToolControlsStates().photoPositioningButton);
 
-    PhotoEditor* editor = controller.editor();
-    const ViewPoint c = editor->imageToScreen(editor->getImageWidth() / 2.0f, editor->getImageHeight() / 2.0f);
-    const ui::Point centre = driver.toWindow(c.x, c.y);
+    const ui::Point centre = texture.photoCentre();
     const auto placement = [&] {
         const GLLock::Scope gl;
         return tool->touchManager().currentPlacement();
