@@ -7,6 +7,7 @@
 
 #include "app/image_opening.h"
 #include "app/canvas_controls.h"
+#include "app/history_menu_view_controller.h"
 #include "app/main_view_controller.h"
 #include "app/open_gl_retouch_view.h"
 #include "app/retouch_app_delegate.h"
@@ -103,6 +104,12 @@ std::array<double, 3> meanColour(const Photo& p, int x0, int y0, int x1, int y1)
     for (double& s : sum)
         s /= std::max(n, 1L);
     return sum;
+}
+
+ui::Point viewCentre(const ui::View& view)
+{
+    const ui::Rect b = view.bounds();
+    return view.convertToWindow({b.width / 2, b.height / 2});
 }
 
 class MagicCropFlow : public support::AppFlow {
@@ -514,6 +521,82 @@ TEST_F(MagicCropFlow, TheToolAfterItDrawsThePhotoAtItsOwnFit)
             m_controller->toolSwitching().onDesktopPressed();
             m_harness.advance(1.0);
         }
+    }
+    delegate().applicationWillTerminate();
+}
+
+// A step of the history that gives the photo another size, a jump back or
+// forward across an applied crop and Undo or Redo across one on the desktop,
+// draws the photo whole inside its frame at its own fit.
+TEST_F(MagicCropFlow, AHistoryStepAcrossACropDrawsThePhotoAtItsOwnFit)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    open(samples / "photos" / "river_boats.jpg");
+    app::HistoryMenuViewController* panel = m_controller->canvasControls().historyPanel();
+    ASSERT_NE(panel, nullptr);
+    struct View {
+        int width, height;
+        bool fitted, inside;
+    };
+    const auto view = [&] {
+        const GLLock::Scope gl;
+        const int w = m_editor->getImageWidth();
+        const int h = m_editor->getImageHeight();
+        const auto topLeft = m_editor->imageToScreenInt(0, 0);
+        const auto bottomRight = m_editor->imageToScreenInt(w, h);
+        const bool inside = topLeft.x >= m_editor->getViewportLeft() && topLeft.y >= m_editor->getViewportTop()
+                            && bottomRight.x <= m_editor->getViewportRight()
+                            && bottomRight.y <= m_editor->getViewportBottom();
+        return View{w, h, m_editor->isImageFitted(nullptr), inside};
+    };
+    const View original = view();
+
+    enterMagicCrop();
+    waitForFill();
+    const TCropState f = frame();
+    drag(imagePoint(f.crop_maxx, f.crop_maxy), imagePoint(f.crop_maxx - 430, f.crop_maxy - 330));
+    ASSERT_NO_FATAL_FAILURE(apply());
+    chooseTool("Filters");
+    support::runUntil(m_harness, [&] { return m_editor->getActiveMenu() == PhotoEditorMenuType::KFilters; });
+    m_harness.advance(1.0);
+    const View cropped = view();
+    ASSERT_LT(cropped.width, original.width);
+    ASSERT_TRUE(cropped.fitted);
+
+    m_harness.tap(viewCentre(panel->historyButton()));
+    m_harness.advance(0.5);
+    ASSERT_TRUE(panel->isHistoryExpanded());
+    const auto waitForStep = [&] {
+        m_harness.advance(0.05);
+        support::runUntil(m_harness, [&] { return !m_controller->history().isReverting(); });
+        m_harness.advance(1.0);
+    };
+    struct Step {
+        const char* name;
+        int row;  // -1: Undo, -2: Redo, by key
+        const View& expected;
+    };
+    int shots = 0;
+    for (const Step step : {Step{"row 1 from Filters", 0, original}, Step{"row 2, forward", 1, cropped},
+                            Step{"Undo on the desktop", -1, original}, Step{"Redo on the desktop", -2, cropped}}) {
+        SCOPED_TRACE(step.name);
+        if (step.row >= 0) {
+            ui::View* row = panel->tableView().cellForRow({step.row, 0});
+            ASSERT_NE(row, nullptr);
+            m_harness.tap(viewCentre(*row));
+        } else {
+            m_harness.key(ui::Key::KLetter,
+                          step.row == -2 ? ui::KControlModifier | ui::KShiftModifier : ui::KControlModifier, "z");
+        }
+        waitForStep();
+        shot("magic-crop-history-fit-" + std::to_string(++shots) + ".png");
+        const View now = view();
+        EXPECT_EQ(m_editor->getActiveMenu(), PhotoEditorMenuType::KDesktop);
+        EXPECT_EQ(now.width, step.expected.width);
+        EXPECT_EQ(now.height, step.expected.height);
+        EXPECT_TRUE(now.fitted);
+        EXPECT_TRUE(now.inside) << "the photo stays inside its frame";
     }
     delegate().applicationWillTerminate();
 }

@@ -18,6 +18,7 @@
 #include <map>
 #include <string>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // The editor in an editing session, and the history panel's questions,
@@ -330,10 +331,19 @@ bool PhotoEditorImpl::revertToHistoryItem(int index)
     checkGLContext();
     HistoryProvider* provider = historyProvider();
     bool result = false;
+    const auto canvasSize = [this] {
+        return m_layerArray ? std::pair(m_layerArray->getCanvasWidth(), m_layerArray->getCanvasHeight())
+                            : std::pair(0, 0);
+    };
+    const auto sizeBefore = canvasSize();
     if (provider)
         result = provider->revertToHistoryItem(index);
     else
         BRELVO_WARN("There is no history provider to revert changes!");
+    // A step across a crop gives the photo another size: the view kept for
+    // the old one would draw it too large or too small, so it is fitted.
+    if (canvasSize() != sizeBefore)
+        fitImage(nullptr);
     m_imageSaved = index == 0;
     return result;
 }
