@@ -306,7 +306,7 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
 {
     // Under the store before the application makes it.
     const std::shared_ptr<support::FailingUndoData> disk =
-        tool == "magiccrop-cropped" ? support::FailingUndoData::install() : nullptr;
+        tool == "magiccrop-cropped" || tool == "magiccrop-applying" ? support::FailingUndoData::install() : nullptr;
     support::AppRun run;
     ASSERT_NO_FATAL_FAILURE(run.launch(photo));
     platform::Harness& harness = run.harness();
@@ -646,6 +646,41 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
         }
         documentOf(controller).write(runFolder / "edited");
         support::AppRun::dieNow(runFolder);
+    } else if (tool == "magiccrop-applying") {
+        // The frame's lower-right corner dragged into the photo is applied,
+        // and the run is killed the moment a session save first holds the
+        // cropped photo: whatever that save holds is what Continue finds.
+        controller.toolSwitching().onToolButton(PhotoEditorMenuType::KMagicCrop);
+        auto* crop = dynamic_cast<MagicCropPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+        ASSERT_NE(crop, nullptr);
+        ASSERT_TRUE(runUntil(harness, [&] {
+            const GLLock::Scope gl;
+            return crop->isMagicCropDone() && controller.backgroundTasks().busyCount() == 0;
+        })) << "the margin's fill finished";
+        harness.advance(0.5);
+        const auto [right, bottom] = [&] {
+            const GLLock::Scope gl;
+            const TCropState& f = crop->liveState();
+            return std::pair{static_cast<float>(f.crop_maxx), static_cast<float>(f.crop_maxy)};
+        }();
+        stroke(harness, controller,
+               {{right, bottom}, {right - 0.12f * opened.width, bottom - 0.12f * opened.height}});
+        harness.advance(0.5);
+        UndoDataManager::instance().flushCache();
+        documentOf(controller).write(runFolder / "edited");
+        // The document's own canvas comes first in main.xml; the history's
+        // steps may name other sizes after it.
+        const std::string uncropped = "canvas_width type=\"int\" value=\"" + std::to_string(opened.width) + "\"";
+        disk->onSessionSaved([runFolder, uncropped](const fs::path& folder) {
+            const std::vector<std::uint8_t> bytes = base::readFile(folder / "main.xml").value_or(std::vector<std::uint8_t>());
+            const std::string main(bytes.begin(), bytes.end());
+            const size_t canvas = main.find("canvas_width");
+            if (canvas != std::string::npos && main.compare(canvas, uncropped.size(), uncropped) != 0)
+                support::AppRun::dieNow(runFolder, support::AppRun::Flush::KNothing);
+        });
+        harness.key(ui::Key::KEnter);
+        ASSERT_TRUE(runUntil(harness, [] { return false; }, std::chrono::seconds(60)))
+            << "no save of the session held the cropped photo";
     } else if (tool == "magiccrop") {
         // The frame's left edge dragged out beyond the photo; the fill of the
         // margin finishes and the enlarged frame waits for Apply.
@@ -2601,6 +2636,64 @@ INSTANTIATE_TEST_SUITE_P(Continue, MagicCropContinuedOnAShortDisk,
                                            ShortDiskContinue{"AppliedAfterTheFillDiskStillFull", "magiccrop-applied",
                                                              false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+/// A run killed at the first save of the session that holds a Magic Crop's
+/// cropped photo comes back with the crop's history step: the row "Magic
+/// Crop" after the original, Undo lit on the desktop, and Undo giving back
+/// the photo as it was opened.
+TEST(Continue, MagicCropKilledAsItsCropIsFirstSavedComesBackWithItsStep)
+{
+    BRELVO_KILL_FIRST_RUN(killed, "magiccrop-applying");
+    const Document opened = Document::read(killed.files.path() / "opened");
+    support::AppRun run;
+    ASSERT_NO_FATAL_FAILURE(run.launch());
+    platform::Harness& harness = run.harness();
+    app::MainViewController& controller = run.controller();
+    std::vector<std::string> told;
+    ui::AlertView::setModalResponder([&told](ui::AlertView& alert) {
+        told.push_back(alert.message());
+        alert.dismissWithButton(alert.buttonCount() - 1);
+    });
+    ASSERT_TRUE(harness.tapText("Continue")) << "the welcome screen offers the last session";
+    ASSERT_TRUE(runUntil(harness, [&] { return !controller.continuation().isRestoring(); }));
+    PhotoEditor* editor = controller.editor();
+    ASSERT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KMagicCrop);
+    auto* crop = dynamic_cast<MagicCropPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    ASSERT_NE(crop, nullptr);
+    ASSERT_TRUE(runUntil(harness, [&] {
+        const GLLock::Scope gl;
+        return crop->isMagicCropDone() && controller.backgroundTasks().busyCount() == 0;
+    })) << "the tool settles";
+    harness.advance(0.5);
+    harness.saveScreenshot(fs::path(::testing::TempDir()) / "continued-magiccrop-killed-at-its-save.png");
+    const Document continued = documentOf(controller);
+    EXPECT_LT(continued.width, opened.width) << "the cropped photo came back";
+    EXPECT_LT(continued.height, opened.height);
+    ASSERT_EQ(continued.historyCount, 2) << "the original and the crop";
+    EXPECT_EQ(continued.historyIndex, 1) << "at the crop";
+    HistoryItem item;
+    editor->getHistoryItem(1, item);
+    EXPECT_EQ(item.caption, "Magic Crop");
+    // In Magic Crop, Undo takes back the tool's own frame changes, of which
+    // a new cycle has none; the desktop's Undo takes back the photo's steps.
+    controller.toolSwitching().onDesktopPressed();
+    harness.advance(1.0);
+    ASSERT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KDesktop);
+    const ui::Button& undo = controller.canvasControls().historyPanel()->undoButton();
+    ASSERT_TRUE(undo.isEnabled()) << "the crop can be undone";
+    harness.key(ui::Key::KLetter, ui::KControlModifier, "z");
+    harness.advance(0.05);
+    ASSERT_TRUE(runUntil(harness, [&] { return !controller.history().isReverting(); }));
+    harness.advance(1.0);
+    const Document undone = documentOf(controller);
+    EXPECT_EQ(undone.width, opened.width) << "Undo gives back the photo before the crop";
+    EXPECT_EQ(undone.height, opened.height);
+    EXPECT_TRUE(undone.pixels == opened.pixels) << "with its pixels";
+    for (const std::string& message : told)
+        ADD_FAILURE() << "told: " << message;
+    ui::AlertView::setModalResponder({});
+    run.delegate().applicationWillTerminate();
+}
 
 namespace {
 

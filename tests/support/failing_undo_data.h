@@ -10,6 +10,7 @@
 #include "opengl/photoeditor/undo_data_store.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -84,9 +85,28 @@ public:
         }
         return system()->writeNewFile(path, bytes);
     }
+    /// Called, on whatever thread saves the session, each time a save of
+    /// the session's documents has put its last one, active.xml, in place,
+    /// with the folder it saved into. Set before the saves it is to see.
+    void onSessionSaved(std::function<void(const std::filesystem::path&)> saved)
+    {
+        const std::lock_guard lock(m_watchMutex);
+        m_saved = std::move(saved);
+    }
+
     std::error_code rename(const std::filesystem::path& from, const std::filesystem::path& to) override
     {
-        return system()->rename(from, to);
+        const std::error_code error = system()->rename(from, to);
+        if (!error && to.filename() == "active.xml") {
+            std::function<void(const std::filesystem::path&)> saved;
+            {
+                const std::lock_guard lock(m_watchMutex);
+                saved = m_saved;
+            }
+            if (saved)
+                saved(to.parent_path());
+        }
+        return error;
     }
     std::error_code remove(const std::filesystem::path& path) override { return system()->remove(path); }
     std::error_code syncDirectory(const std::filesystem::path& dir) override { return system()->syncDirectory(dir); }
@@ -111,6 +131,7 @@ private:
     std::filesystem::path m_watched;
     std::atomic<int> m_watchedWrites{0};
     std::atomic<int> m_reads{0};
+    std::function<void(const std::filesystem::path&)> m_saved;
 };
 
 }  // namespace support

@@ -554,7 +554,11 @@ void MagicCropPhotoEditorTool::finishApply()
     m_stateLive.flip_coefs = {1.0f, 1.0f};
     storeMatrix(m_stateLive.crop_layer_transform, matrixIdentity());
     m_state = m_stateLive;
-    commitChanges(0, 0);
+    // The tool's step is taken without saving the session: the history
+    // point saves it once, with the cropped photo and its row together. A
+    // save in between would hold the crop with no step to undo it.
+    m_undoQueue.commit(0, 0);
+    sendUndoState();
     m_editor->addHistoryPoint("Magic Crop", 0.5, 1.0);
 
     m_canvas.reset();
