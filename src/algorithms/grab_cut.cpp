@@ -113,6 +113,34 @@ void thinForegroundLabels(std::vector<std::uint8_t>& labels, int width, int heig
 
 namespace {
 
+// Gives each pixel the likeliest component of the model its label names,
+// calls `assigned`, and learns both models again from those components.
+template <class Assigned>
+void relearnColours(const CImage& image, const std::vector<std::uint8_t>& labels, GrabCutGMM& background,
+                    GrabCutGMM& object, std::vector<int>& components, Assigned&& assigned)
+{
+    const std::size_t N = std::size_t(image.width()) * image.height();
+    auto rgbAt = [&](std::size_t i, double rgb[3]) { toRgb(image.pixels() + i * 4, rgb); };
+    auto isObject = [&](std::size_t i) { return (labels[i] & 1) != 0; };
+    base::parallelFor(0, N, 4096, [&](std::size_t begin, std::size_t end) {
+        double rgb[3];
+        for (std::size_t i = begin; i < end; ++i) {
+            rgbAt(i, rgb);
+            components[i] = (isObject(i) ? object : background).mostLikelyComponent(rgb);
+        }
+    });
+    assigned();
+    background.beginLearning();
+    object.beginLearning();
+    for (std::size_t i = 0; i < N; ++i) {
+        double rgb[3];
+        rgbAt(i, rgb);
+        (isObject(i) ? object : background).addSample(components[i], rgb);
+    }
+    background.endLearning();
+    object.endLearning();
+}
+
 // The cut prefers a short way round: where a thin part of the object (a
 // calf, an arm held out) looks somewhat like the ground behind it, it cuts
 // straight across the part and takes the rest of it away. Relearnt from
@@ -129,22 +157,7 @@ void keepWhatTheObjectHolds(const CImage& image, std::vector<std::uint8_t>& labe
     auto rgbAt = [&](std::size_t i, double rgb[3]) { toRgb(image.pixels() + i * 4, rgb); };
     auto isObject = [&](std::size_t i) { return (labels[i] & 1) != 0; };
     std::vector<int> components(N);
-    base::parallelFor(0, N, 4096, [&](std::size_t begin, std::size_t end) {
-        double rgb[3];
-        for (std::size_t i = begin; i < end; ++i) {
-            rgbAt(i, rgb);
-            components[i] = (isObject(i) ? object : background).mostLikelyComponent(rgb);
-        }
-    });
-    background.beginLearning();
-    object.beginLearning();
-    for (std::size_t i = 0; i < N; ++i) {
-        double rgb[3];
-        rgbAt(i, rgb);
-        (isObject(i) ? object : background).addSample(components[i], rgb);
-    }
-    background.endLearning();
-    object.endLearning();
+    relearnColours(image, labels, background, object, components, [] {});
     auto looksLikeObject = [&](std::size_t i) {
         double rgb[3];
         rgbAt(i, rgb);
@@ -247,23 +260,7 @@ void grabCutCore(const CImage& image, std::vector<std::uint8_t>& labels, int ite
     std::vector<int> components(N);
     std::vector<double> sourceWeights(N), sinkWeights(N);
     for (int iteration = 0; iteration < iterations; ++iteration) {
-        base::parallelFor(0, N, 4096, [&](std::size_t begin, std::size_t end) {
-            double rgb[3];
-            for (std::size_t i = begin; i < end; ++i) {
-                rgbAt(i, rgb);
-                components[i] = (isObject(i) ? object : background).mostLikelyComponent(rgb);
-            }
-        });
-        progress.report(0.12, 1.0);
-        background.beginLearning();
-        object.beginLearning();
-        for (std::size_t i = 0; i < N; ++i) {
-            double rgb[3];
-            rgbAt(i, rgb);
-            (isObject(i) ? object : background).addSample(components[i], rgb);
-        }
-        background.endLearning();
-        object.endLearning();
+        relearnColours(image, labels, background, object, components, [&] { progress.report(0.12, 1.0); });
         progress.report(0.15, 1.0);
 
         base::parallelFor(0, N, 4096, [&](std::size_t begin, std::size_t end) {
