@@ -581,7 +581,7 @@ TEST_P(HintPlaces, TheTapOnceMoreTipPointsAtTheItemJustChosen)
             }
             ASSERT_NE(item, nullptr) << when << ": no item of the strip lies in the window";
             m_harness.tap(centreOf(item));
-            support::runUntil(m_harness, tipShown, std::chrono::seconds(5));
+            support::runUntil(m_harness, tipShown);
         }
         if (!tablet && !row.onPhone) {
             EXPECT_FALSE(tipShown()) << when << ": a phone shows no such tip";
