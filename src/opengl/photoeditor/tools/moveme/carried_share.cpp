@@ -13,6 +13,36 @@ namespace moveme::carried {
 
 namespace {
 
+/// A colour's difference from `tone`, split into its part along `tone`,
+/// where the colour is only brighter or darker (negative), and the square
+/// of the rest, across it, where its tint differs. A tone too dark to have a
+/// tint leaves the whole difference across.
+struct ToneSplit {
+    float along = 0;
+    float acrossSquared = 0;
+    /// The length of `tone`.
+    float length = 0;
+};
+
+ToneSplit splitAgainst(const std::array<float, 3>& colour, const std::array<float, 3>& tone)
+{
+    ToneSplit split;
+    split.length = std::sqrt(tone[0] * tone[0] + tone[1] * tone[1] + tone[2] * tone[2]);
+    std::array<float, 3> d{};
+    for (int k = 0; k < 3; ++k)
+        d[k] = colour[k] - tone[k];
+    if (split.length < 1.0f) {
+        split.acrossSquared = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        return split;
+    }
+    split.along = (d[0] * tone[0] + d[1] * tone[1] + d[2] * tone[2]) / split.length;
+    for (int k = 0; k < 3; ++k) {
+        const float a = d[k] - split.along * tone[k] / split.length;
+        split.acrossSquared += a * a;
+    }
+    return split;
+}
+
 /// How far a colour stands out of the ground under it, as a root mean
 /// square over the channels. A shade of that ground, the same colour only
 /// darker, may be the ground's own streak or shadow, and counts `shade` of
@@ -20,24 +50,13 @@ namespace {
 /// shadow where the object meets the ground is the object's own.
 float standingOut(const std::uint8_t* colour, const std::array<float, 3>& ground, float shade)
 {
-    const float length = std::sqrt(ground[0] * ground[0] + ground[1] * ground[1] + ground[2] * ground[2]);
-    std::array<float, 3> d{};
-    for (int k = 0; k < 3; ++k)
-        d[k] = float(colour[k]) - ground[k];
-    if (length < 1.0f)
-        return std::sqrt((d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) / 3.0f);
-    const float along = (d[0] * ground[0] + d[1] * ground[1] + d[2] * ground[2]) / length;
-    float across = 0;
-    for (int k = 0; k < 3; ++k) {
-        const float a = d[k] - along * ground[k] / length;
-        across += a * a;
-    }
-    float darker = along;
-    if (along < 0) {
-        const float depth = std::clamp((-along / length - 0.65f) / 0.2f, 0.0f, 1.0f);
+    const ToneSplit split = splitAgainst({float(colour[0]), float(colour[1]), float(colour[2])}, ground);
+    float darker = split.along;
+    if (split.along < 0) {
+        const float depth = std::clamp((-split.along / split.length - 0.65f) / 0.2f, 0.0f, 1.0f);
         darker *= shade + (1.0f - shade) * depth * depth * (3 - 2 * depth);
     }
-    return std::sqrt((across + darker * darker) / 3.0f);
+    return std::sqrt((split.acrossSquared + darker * darker) / 3.0f);
 }
 
 /// How much of a moderate shade of the carried ground counts: its streaks
@@ -150,19 +169,7 @@ void releaseHangingGlints(std::vector<float>& own, const std::vector<float>& sha
 
 float offTheTint(const std::array<float, 3>& colour, const std::array<float, 3>& tone)
 {
-    const float length = std::sqrt(tone[0] * tone[0] + tone[1] * tone[1] + tone[2] * tone[2]);
-    std::array<float, 3> d{};
-    for (int k = 0; k < 3; ++k)
-        d[k] = colour[k] - tone[k];
-    if (length < 1.0f)
-        return std::sqrt((d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) / 3.0f);
-    const float along = (d[0] * tone[0] + d[1] * tone[1] + d[2] * tone[2]) / length;
-    float across = 0;
-    for (int k = 0; k < 3; ++k) {
-        const float a = d[k] - along * tone[k] / length;
-        across += a * a;
-    }
-    return std::sqrt(across / 3.0f);
+    return std::sqrt(splitAgainst(colour, tone).acrossSquared / 3.0f);
 }
 
 std::vector<float> shareOver(const std::uint8_t* object, const Level& carried,
