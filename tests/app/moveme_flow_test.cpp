@@ -52,6 +52,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -59,6 +60,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -1085,6 +1087,87 @@ TEST_F(MoveMeFlow, AfterAMergeTheLassoIsLitAgainAndTheNextDragMarks)
     // A lasso round a boat marks at once.
     lasso({{0.55, 0.30}, {0.70, 0.30}, {0.70, 0.40}, {0.55, 0.40}, {0.55, 0.30}});
     EXPECT_EQ(m_controller->editor()->performAction(A::KHasSelection, 0, 0), 1) << "the drag marked";
+    delegate.applicationWillTerminate();
+}
+
+// A merge, from its button or on leaving the tool, and a duplicate need
+// memory for the ground the object goes onto, the object drawn there and
+// its share of each pixel. Without it the object is not laid in unmatched:
+// the photo stays as it was, the object floats where it was put, the user
+// is told, and Merge works once memory is back.
+TEST_F(MoveMeFlow, AMergeOutOfMemoryChangesNothingSaysSoAndWorksOnceMemoryIsBack)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    app::RetouchAppDelegate delegate;
+    ASSERT_NO_FATAL_FAILURE(openPhoto(delegate, samples / "photos" / "river_boats.jpg"));
+    ASSERT_NO_FATAL_FAILURE(liftTheFloat());
+    dragAndEnlarge(220, -40);
+    PhotoEditor* editor = m_controller->editor();
+    const Photo floating = readPhoto();
+    const Matrix4 placed = objectMatrix();
+    const int steps = editor->getHistoryCount();
+
+    // The message is modal: it is read, and the window shot, while it shows.
+    std::vector<std::string> messages;
+    ui::AlertView::setModalResponder([&](ui::AlertView& alert) {
+        messages.push_back(alert.message());
+        shot("moveme-merge-out-of-memory-" + std::to_string(messages.size()) + ".png");
+        alert.dismissWithButton(0);
+    });
+    tool()->setMergeWorkLimit(1024);
+    const auto nothingChanged = [&](const char* road) {
+        ASSERT_NE(tool()->object(), nullptr) << road;
+        EXPECT_EQ(tool()->getActiveTool(), KMoveMeObject) << road;
+        EXPECT_EQ(layerCount(), 2) << road;
+        EXPECT_TRUE(std::equal(placed.matr, placed.matr + 16, objectMatrix().matr)) << road;
+        EXPECT_TRUE(sameColours(readPhoto(), floating)) << "nothing reaches the photo on " << road;
+        EXPECT_EQ(editor->getHistoryCount(), steps) << road;
+    };
+    tapPanelButton(menu()->getLayerPanel(), "Merge");
+    waitIdle();
+    support::runUntil(m_harness, [&] { return !messages.empty(); }, std::chrono::seconds(10));
+    ASSERT_EQ(messages.size(), 1u) << "the merge says it ran out of memory";
+    EXPECT_EQ(messages[0], "Not enought memory!!!");
+    ASSERT_NO_FATAL_FAILURE(nothingChanged("Merge"));
+    // A duplicate is stamped the same way, and is refused the same way.
+    tapPanelButton(menu()->getLayerPanel(), "Duplicate");
+    waitIdle();
+    support::runUntil(m_harness, [&] { return messages.size() > 1; }, std::chrono::seconds(10));
+    ASSERT_EQ(messages.size(), 2u) << "the duplicate says it ran out of memory";
+    EXPECT_EQ(messages[1], "Not enought memory!!!");
+    ASSERT_NO_FATAL_FAILURE(nothingChanged("Duplicate"));
+
+    // Leaving the tool with the object merged is refused the same way: the
+    // tool stays, with the object.
+    Settings::sharedSettings().setAlwaysShowUnapplidedChangesDialog(true);
+    std::string asked;
+    EXPECT_FALSE(leaveMoveMeAnswering(*m_controller, 0, asked));
+    EXPECT_EQ(asked, "Would you like to merge the layers?");
+    // The refused apply's message shows over the tool.
+    support::runUntil(m_harness, [&] { return ui::AlertView::topmost() != nullptr; }, std::chrono::seconds(10));
+    waitIdle();
+    Settings::sharedSettings().setAlwaysShowUnapplidedChangesDialog(false);
+    if (ui::AlertView* alert = ui::AlertView::topmost()) {
+        messages.push_back(alert->message());
+        shot("moveme-merge-out-of-memory-3.png");
+        alert->dismissWithButton(0);
+        m_harness.advance(0.3);
+    }
+    ASSERT_EQ(messages.size(), 3u) << "leaving says it ran out of memory";
+    EXPECT_EQ(messages[2], "Not enought memory!!!");
+    EXPECT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KMoveMe) << "the tool stays";
+    ASSERT_NO_FATAL_FAILURE(nothingChanged("leaving"));
+    shot("moveme-merge-out-of-memory-still-floating.png");
+
+    // With memory back the same Merge lays the object in.
+    tool()->setMergeWorkLimit(std::numeric_limits<std::size_t>::max());
+    ASSERT_NO_FATAL_FAILURE(mergeAndApply());
+    ui::AlertView::setModalResponder({});
+    EXPECT_EQ(messages.size(), 3u);
+    EXPECT_EQ(layerCount(), 1);
+    EXPECT_GT(editor->getHistoryCount(), steps);
+    EXPECT_GT(meanDifference(floating, readPhoto(), 0.3, 0.45, 0.5, 0.65), 1.0) << "the float is in the photo";
     delegate.applicationWillTerminate();
 }
 
