@@ -14,6 +14,7 @@
 #include "imageio/image_provider.h"
 #include "platform/ui/alert_view.h"
 #include "app/retouch_app_delegate.h"
+#include "base/log.h"
 #include "menus/main_photo_editor_gl_menu.h"
 #include "menus/moveme_photo_editor_gl_menu.h"
 #include "opengl/glmenucontrols/gl_aditional_panel.h"
@@ -63,8 +64,10 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -1115,6 +1118,13 @@ TEST_F(MoveMeFlow, AMergeOutOfMemoryChangesNothingSaysSoAndWorksOnceMemoryIsBack
         shot("moveme-merge-out-of-memory-" + std::to_string(messages.size()) + ".png");
         alert.dismissWithButton(0);
     });
+    // The log says why, in its own words.
+    std::mutex logMutex;
+    std::vector<std::string> logged;
+    base::setLogSink([&](base::LogLevel, std::string_view text) {
+        const std::lock_guard lock(logMutex);
+        logged.emplace_back(text);
+    });
     tool()->setMergeWorkLimit(1024);
     const auto nothingChanged = [&](const char* road) {
         ASSERT_NE(tool()->object(), nullptr) << road;
@@ -1129,6 +1139,10 @@ TEST_F(MoveMeFlow, AMergeOutOfMemoryChangesNothingSaysSoAndWorksOnceMemoryIsBack
     support::runUntil(m_harness, [&] { return !messages.empty(); }, std::chrono::seconds(10));
     ASSERT_EQ(messages.size(), 1u) << "the merge says it ran out of memory";
     EXPECT_EQ(messages[0], "Not enought memory!!!");
+    base::setLogSink({});
+    EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [](const std::string& line) {
+        return line.find("no memory for the ground under it") != std::string::npos;
+    })) << "the log names the cause";
     ASSERT_NO_FATAL_FAILURE(nothingChanged("Merge"));
     // A duplicate is stamped the same way, and is refused the same way.
     tapPanelButton(menu()->getLayerPanel(), "Duplicate");
