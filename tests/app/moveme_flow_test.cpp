@@ -14,6 +14,7 @@
 #include "imageio/image_provider.h"
 #include "platform/ui/alert_view.h"
 #include "app/retouch_app_delegate.h"
+#include "base/log.h"
 #include "menus/main_photo_editor_gl_menu.h"
 #include "menus/moveme_photo_editor_gl_menu.h"
 #include "opengl/glmenucontrols/gl_aditional_panel.h"
@@ -52,6 +53,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -59,10 +61,13 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -1085,6 +1090,98 @@ TEST_F(MoveMeFlow, AfterAMergeTheLassoIsLitAgainAndTheNextDragMarks)
     // A lasso round a boat marks at once.
     lasso({{0.55, 0.30}, {0.70, 0.30}, {0.70, 0.40}, {0.55, 0.40}, {0.55, 0.30}});
     EXPECT_EQ(m_controller->editor()->performAction(A::KHasSelection, 0, 0), 1) << "the drag marked";
+    delegate.applicationWillTerminate();
+}
+
+// A merge, from its button or on leaving the tool, and a duplicate need
+// memory for the ground the object goes onto, the object drawn there and
+// its share of each pixel. Without it the object is not laid in unmatched:
+// the photo stays as it was, the object floats where it was put, the user
+// is told, and Merge works once memory is back.
+TEST_F(MoveMeFlow, AMergeOutOfMemoryChangesNothingSaysSoAndWorksOnceMemoryIsBack)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    app::RetouchAppDelegate delegate;
+    ASSERT_NO_FATAL_FAILURE(openPhoto(delegate, samples / "photos" / "river_boats.jpg"));
+    ASSERT_NO_FATAL_FAILURE(liftTheFloat());
+    dragAndEnlarge(220, -40);
+    PhotoEditor* editor = m_controller->editor();
+    const Photo floating = readPhoto();
+    const Matrix4 placed = objectMatrix();
+    const int steps = editor->getHistoryCount();
+
+    // The message is modal: it is read, and the window shot, while it shows.
+    std::vector<std::string> messages;
+    ui::AlertView::setModalResponder([&](ui::AlertView& alert) {
+        messages.push_back(alert.message());
+        shot("moveme-merge-out-of-memory-" + std::to_string(messages.size()) + ".png");
+        alert.dismissWithButton(0);
+    });
+    // The log says why, in its own words.
+    std::mutex logMutex;
+    std::vector<std::string> logged;
+    base::setLogSink([&](base::LogLevel, std::string_view text) {
+        const std::lock_guard lock(logMutex);
+        logged.emplace_back(text);
+    });
+    tool()->setMergeWorkLimit(1024);
+    const auto nothingChanged = [&](const char* road) {
+        ASSERT_NE(tool()->object(), nullptr) << road;
+        EXPECT_EQ(tool()->getActiveTool(), KMoveMeObject) << road;
+        EXPECT_EQ(layerCount(), 2) << road;
+        EXPECT_TRUE(std::equal(placed.matr, placed.matr + 16, objectMatrix().matr)) << road;
+        EXPECT_TRUE(sameColours(readPhoto(), floating)) << "nothing reaches the photo on " << road;
+        EXPECT_EQ(editor->getHistoryCount(), steps) << road;
+    };
+    tapPanelButton(menu()->getLayerPanel(), "Merge");
+    waitIdle();
+    support::runUntil(m_harness, [&] { return !messages.empty(); }, std::chrono::seconds(10));
+    ASSERT_EQ(messages.size(), 1u) << "the merge says it ran out of memory";
+    EXPECT_EQ(messages[0], "Not enought memory!!!");
+    base::setLogSink({});
+    EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [](const std::string& line) {
+        return line.find("no memory for the ground under it") != std::string::npos;
+    })) << "the log names the cause";
+    ASSERT_NO_FATAL_FAILURE(nothingChanged("Merge"));
+    // A duplicate is stamped the same way, and is refused the same way.
+    tapPanelButton(menu()->getLayerPanel(), "Duplicate");
+    waitIdle();
+    support::runUntil(m_harness, [&] { return messages.size() > 1; }, std::chrono::seconds(10));
+    ASSERT_EQ(messages.size(), 2u) << "the duplicate says it ran out of memory";
+    EXPECT_EQ(messages[1], "Not enought memory!!!");
+    ASSERT_NO_FATAL_FAILURE(nothingChanged("Duplicate"));
+
+    // Leaving the tool with the object merged is refused the same way: the
+    // tool stays, with the object.
+    Settings::sharedSettings().setAlwaysShowUnapplidedChangesDialog(true);
+    std::string asked;
+    EXPECT_FALSE(leaveMoveMeAnswering(*m_controller, 0, asked));
+    EXPECT_EQ(asked, "Would you like to merge the layers?");
+    // The refused apply's message shows over the tool.
+    support::runUntil(m_harness, [&] { return ui::AlertView::topmost() != nullptr; }, std::chrono::seconds(10));
+    waitIdle();
+    Settings::sharedSettings().setAlwaysShowUnapplidedChangesDialog(false);
+    if (ui::AlertView* alert = ui::AlertView::topmost()) {
+        messages.push_back(alert->message());
+        shot("moveme-merge-out-of-memory-3.png");
+        alert->dismissWithButton(0);
+        m_harness.advance(0.3);
+    }
+    ASSERT_EQ(messages.size(), 3u) << "leaving says it ran out of memory";
+    EXPECT_EQ(messages[2], "Not enought memory!!!");
+    EXPECT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KMoveMe) << "the tool stays";
+    ASSERT_NO_FATAL_FAILURE(nothingChanged("leaving"));
+    shot("moveme-merge-out-of-memory-still-floating.png");
+
+    // With memory back the same Merge lays the object in.
+    tool()->setMergeWorkLimit(std::numeric_limits<std::size_t>::max());
+    ASSERT_NO_FATAL_FAILURE(mergeAndApply());
+    ui::AlertView::setModalResponder({});
+    EXPECT_EQ(messages.size(), 3u);
+    EXPECT_EQ(layerCount(), 1);
+    EXPECT_GT(editor->getHistoryCount(), steps);
+    EXPECT_GT(meanDifference(floating, readPhoto(), 0.3, 0.45, 0.5, 0.65), 1.0) << "the float is in the photo";
     delegate.applicationWillTerminate();
 }
 

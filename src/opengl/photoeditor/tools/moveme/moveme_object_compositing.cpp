@@ -24,6 +24,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
 #include <vector>
 
 using enum PhotoEditorActionId;
@@ -53,13 +54,31 @@ void MoveMePhotoEditorTool::applyChanges()
     const UndoDataManager::HeldFailureReports held(UndoDataManager::instance());
     const bool hadChanges = m_state.has_changes;
     const bool merging = object() != nullptr;
+    // The tool keeps its change, with Apply still offered, and the user
+    // reads `reason`.
+    const auto notApplied = [&](bool hasChanges, const char* reason) {
+        m_state.has_changes = hasChanges;
+        m_state.apply_visible = true;
+        {
+            const GLLock::Scope gl;
+            setApplyButton(true);
+        }
+        m_userInterface->performUIAction(KShowWaitingMessage, 0, 0);
+        m_userInterface->applyChangesFailed(reason);
+        setNeedsRedraw();
+    };
     try {
         // A disk that has refused undo data already refuses the step: the
         // object is not merged for it, and stays the object.
         m_userInterface->confirmUndoDataWritten();
         if (merging) {
             m_userInterface->performUIAction(KShowWaitingMessage, 1, 0);
-            mergeObject();
+            // Without memory to merge it the object stays the object, and
+            // nothing is recorded.
+            if (!mergeObject()) {
+                notApplied(hadChanges, kObjectMemory);
+                return;
+            }
         } else if (m_state.selectionValid(imageWidth(), imageHeight())) {
             const GLLock::Scope gl;
             restoreTemporaryState();
@@ -70,18 +89,9 @@ void MoveMePhotoEditorTool::applyChanges()
         m_editor->addHistoryPointKeepingChange("Move Me", 0.5, 1.0);
     } catch (const PhotoEditorError& error) {
         // What was merged stays in the photo and the tool keeps it as a
-        // change, with Apply still offered, to be applied once the disk
-        // takes it.
+        // change, to be applied once the disk takes it.
         BRELVO_ERROR("the moved object could not be recorded: %s", error.what());
-        m_state.has_changes = hadChanges || merging;
-        m_state.apply_visible = true;
-        {
-            const GLLock::Scope gl;
-            setApplyButton(true);
-        }
-        m_userInterface->performUIAction(KShowWaitingMessage, 0, 0);
-        m_userInterface->applyChangesFailed(PhotoEditorUserInterface::kChangesNotApplied);
-        setNeedsRedraw();
+        notApplied(hadChanges || merging, PhotoEditorUserInterface::kChangesNotApplied);
         return;
     }
     {
@@ -99,18 +109,18 @@ void MoveMePhotoEditorTool::applyChanges()
     saveActiveState();
 }
 
-void MoveMePhotoEditorTool::mergeObject()
+bool MoveMePhotoEditorTool::mergeObject()
 {
     {
         const GLLock::Scope gl;
         clearSelection();
     }
-    GLLock::instance().enableDrawingTryLock();
     {
+        const DrawingTryLock tryLock;
         const GLLock::Scope gl;
-        renderObjectIntoImage();
+        if (!renderObjectIntoImage())
+            return false;
     }
-    GLLock::instance().disableDrawingTryLock();
     {
         const GLLock::Scope gl;
         removeObject();
@@ -124,29 +134,32 @@ void MoveMePhotoEditorTool::mergeObject()
     commitChanges(0.05, 1.0);
     markTemporaryState();
     saveActiveState();
+    return true;
 }
 
-void MoveMePhotoEditorTool::duplicateObject()
+bool MoveMePhotoEditorTool::duplicateObject()
 {
     AnimatedMoveObjectLayer* layer = object();
     if (!layer)
-        return;
+        return true;
     {
         const GLLock::Scope gl;
         clearSelection();
     }
     const DrawingTryLock tryLock;
     const GLLock::Scope gl;
-    renderObjectIntoImage();
+    if (!renderObjectIntoImage())
+        return false;
     layer->transformBy(0, 0, -kDuplicateStep * layer->getWidth(), -kDuplicateStep * layer->getHeight(), 0, 1);
     commitChanges(0.05, 1.0);
+    return true;
 }
 
-void MoveMePhotoEditorTool::renderObjectIntoImage()
+bool MoveMePhotoEditorTool::renderObjectIntoImage()
 {
     AnimatedMoveObjectLayer* layer = object();
     if (!layer || !m_imageSplit)
-        return;
+        return true;
     layer->finishAnimation();
     MoveObjectStamp stamp(*layer, *m_editor);
     const MoveObjectStamp::Area area = stamp.documentArea(imageWidth(), imageHeight());
@@ -155,12 +168,20 @@ void MoveMePhotoEditorTool::renderObjectIntoImage()
     // The ground the object goes onto and the object as it is drawn there,
     // so that the ground it carries can be taken to that ground; and how
     // much of each pixel there is the object, reckoned on its own pixels,
-    // as it lay on its photo, whatever size and turn it has now.
-    std::vector<std::uint8_t> ground, drawn;
+    // as it lay on its photo, whatever size and turn it has now. All of it
+    // is made before the object is stamped: an object laid in without it
+    // would bring its old ground along.
+    std::vector<std::uint8_t> ground, drawn, stamped;
     std::vector<float> share;
     if (!area.empty()) {
+        std::string cause;
         try {
             const std::size_t bytes = static_cast<std::size_t>(area.w) * area.h * 4;
+            const ImageSplit* own = layer->getImageSplit();
+            const int ow = own->m_image_width, oh = own->m_image_height;
+            const std::size_t ownPixels = static_cast<std::size_t>(std::max(ow, 0)) * std::max(oh, 0);
+            if (3 * bytes + bytes / 4 * sizeof(float) + ownPixels * (4 + sizeof(float)) > m_mergeWorkLimit)
+                throw std::bad_alloc();
             ground.resize(bytes);
             m_imageSplit->readRect(ground.data(), gx, gy, area.w, area.h, 0, false);
             ImageSplit picture(area.w, area.h, ImageSplit::kTileSide);
@@ -168,34 +189,36 @@ void MoveMePhotoEditorTool::renderObjectIntoImage()
                 drawn.resize(bytes);
                 picture.readRect(drawn.data(), picture.m_image_startx, picture.m_image_starty, area.w, area.h, 0,
                                  false);
+            } else {
+                cause = "the object could not be drawn over the ground it goes onto";
             }
             picture.releaseAll();
-            const ImageSplit* split = layer->getImageSplit();
-            const int ow = split->m_image_width, oh = split->m_image_height;
-            if (!drawn.empty() && ow > 0 && oh > 0) {
-                std::vector<std::uint8_t> own(static_cast<std::size_t>(ow) * oh * 4);
-                split->readRect(own.data(), split->m_image_startx, split->m_image_starty, ow, oh, 0, false);
-                share = moveme::shareInPhoto(moveme::objectShare(own.data(), ow, oh), ow, oh, *layer->getMatrix(),
+            // An object without pixels of its own carries no ground.
+            if (!drawn.empty() && ownPixels > 0) {
+                std::vector<std::uint8_t> pixels(ownPixels * 4);
+                own->readRect(pixels.data(), own->m_image_startx, own->m_image_starty, ow, oh, 0, false);
+                share = moveme::shareInPhoto(moveme::objectShare(pixels.data(), ow, oh), ow, oh, *layer->getMatrix(),
                                              area.x, area.y, area.w, area.h);
+                stamped.resize(bytes);
             }
-        } catch (const PEMemoryError&) {
-            drawn.clear();
+        } catch (const PEMemoryError& error) {
+            cause = error.what();
         } catch (const std::bad_alloc&) {
-            drawn.clear();
+            cause = "no memory for the ground under it, the object drawn there and its share";
         }
-        if (share.empty())
-            drawn.clear();
-        if (drawn.empty())
-            BRELVO_ERROR("the object is stamped with the ground it carries: no memory to match it to the photo");
+        if (!cause.empty()) {
+            BRELVO_ERROR("the object is not laid in, it could not be matched to the ground there: %s", cause.c_str());
+            return false;
+        }
     }
     stamp.intoDocument(*m_imageSplit, imageWidth(), imageHeight(), m_framebuffer);
-    if (!drawn.empty()) {
-        std::vector<std::uint8_t> stamped(ground.size());
+    if (!share.empty()) {
         m_imageSplit->readRect(stamped.data(), gx, gy, area.w, area.h, 0, false);
         moveme::matchCarriedGround(stamped.data(), ground.data(), drawn.data(), share, area.w, area.h);
         m_imageSplit->writeRect(stamped.data(), gx, gy, area.w, area.h, 0, false, nullptr, false);
     }
     setNeedsRedraw();
+    return true;
 }
 
 // Pictures added from the library.
@@ -416,7 +439,7 @@ void MoveMePhotoEditorTool::saveObjectAsPicture()
         m_userInterface->createBackgroundThreadWithGLContext(KRenderObjectPicture, static_cast<PhotoEditorActionId>(0),
                                                              0, 0, 0, 0);
     } else {
-        m_userInterface->displayModalMessage("Not enought memory!!!");
+        m_userInterface->displayModalMessage(kObjectMemory);
     }
 }
 

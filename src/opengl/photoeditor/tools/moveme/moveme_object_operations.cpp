@@ -231,7 +231,8 @@ double MoveMePhotoEditorTool::layerOperation(int operation, double second)
 {
     if (second == kOperationDone) {
         // Back on the main thread after the worker merged or duplicated.
-        if (operation == 0) {
+        // A merge that had no memory leaves the object as a duplicate does.
+        if (operation == 0 && !object()) {
             menuCommand(KShowSelectionMenu);
             closePanel(kSelectionPanel);
             m_state.popup_visible = false;
@@ -254,29 +255,35 @@ double MoveMePhotoEditorTool::layerOperation(int operation, double second)
                                                              1.0, operation, kOperationDone);
         return 0;
     }
-    // On the worker. The waiting message goes however the work ends.
+    // On the worker. The waiting message goes however the work ends, and
+    // before a refusal is told.
     struct WaitingMessage {
         PhotoEditorUserInterface* ui;
         ~WaitingMessage() { ui->performUIAction(KShowWaitingMessage, 0, 0); }
-    } const waiting{m_userInterface};
-    // A disk that takes no step leaves the merge or the copy drawn, as any
-    // change drawn whole: it stays a change of the tool, Apply offered, to be
-    // recorded once the disk takes it. The user hears of the disk once.
-    const bool toldAlready = UndoDataManager::instance().isDiskFailureTold();
-    try {
-        if (operation == 0)
-            mergeObject();
-        else
-            duplicateObject();
-    } catch (const PhotoEditorError& error) {
-        if (error.code() != PhotoEditorErrorCode::KDiskSpace)
-            throw;
-        BRELVO_ERROR("the %s object could not be recorded: %s", operation == 0 ? "merged" : "duplicated",
-                     error.what());
-        m_state.has_changes = true;
-        if (!toldAlready)
-            m_userInterface->displayModalMessage(kUndoDataNotSaved);
+    };
+    bool done = true;
+    {
+        const WaitingMessage waiting{m_userInterface};
+        // A disk that takes no step leaves the merge or the copy drawn, as
+        // any change drawn whole: it stays a change of the tool, Apply
+        // offered, to be recorded once the disk takes it. The user hears of
+        // the disk once.
+        const bool toldAlready = UndoDataManager::instance().isDiskFailureTold();
+        try {
+            done = operation == 0 ? mergeObject() : duplicateObject();
+        } catch (const PhotoEditorError& error) {
+            if (error.code() != PhotoEditorErrorCode::KDiskSpace)
+                throw;
+            BRELVO_ERROR("the %s object could not be recorded: %s", operation == 0 ? "merged" : "duplicated",
+                         error.what());
+            m_state.has_changes = true;
+            if (!toldAlready)
+                m_userInterface->displayModalMessage(kUndoDataNotSaved);
+        }
     }
+    // Without memory to match the object to its ground nothing is laid in.
+    if (!done)
+        m_userInterface->displayModalMessage(kObjectMemory);
     return 0;
 }
 

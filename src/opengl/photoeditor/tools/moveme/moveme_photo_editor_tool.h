@@ -13,7 +13,9 @@
 
 #include <atomic>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -134,6 +136,11 @@ public:
     /// merge: the tool's first step. False, with no object made, when there
     /// is one already or the pixels cannot be taken.
     bool takeUpCarriedObject(MoveMeCarriedObject carried);
+    /// The most bytes a merge or a duplicate may take for its copies of the
+    /// ground under the object, the object drawn there and its share of each
+    /// pixel; one that needs more runs out of memory. Lets a memory failure
+    /// be made at will; without it there is no limit.
+    void setMergeWorkLimit(std::size_t bytes) { m_mergeWorkLimit = bytes; }
 
 protected:
     void drawImage(bool forLoupe) override;
@@ -168,9 +175,14 @@ private:
     bool optimizeSelection();
     void finishProcessing();
     void applyChanges();
-    void mergeObject();
-    void duplicateObject();
-    void renderObjectIntoImage();
+    /// The object merged into the photo, or a copy of it stamped there.
+    /// False, with the photo and the object as they were, when there is no
+    /// memory to match the object to the ground it goes onto.
+    [[nodiscard]] bool mergeObject();
+    [[nodiscard]] bool duplicateObject();
+    /// The object stamped into the photo and matched to the ground there;
+    /// false, changing nothing and logging the cause, as above.
+    [[nodiscard]] bool renderObjectIntoImage();
     double addImage(ImageSplit* image, bool asBackground);
     /// `featheredRamp` for pixels whose edge is feathered already (see
     /// MoveObjectLayer::takeFeatheredBuffer).
@@ -197,6 +209,8 @@ private:
     static constexpr int kSelectionPanel = 1;
     static constexpr int kObjectPanel = 2;
     static constexpr int kBothPanels = 65535;
+    /// What the user reads when an operation on the object has no memory.
+    static constexpr const char* kObjectMemory = "Not enought memory!!!";
     void showPanel(int which);
     void closePanel(int which);
     void menuCommand(PhotoEditorActionId id, double a = 0, double b = 0);
@@ -231,6 +245,7 @@ private:
     TouchMirror m_mirror;
     std::vector<ToolItemDescription> m_item_descriptions;
     std::atomic<bool> m_processing{false};
+    std::size_t m_mergeWorkLimit = std::numeric_limits<std::size_t>::max();
 };
 
 /// Registers the Move Me tool (menu type 7) and its session classes.
