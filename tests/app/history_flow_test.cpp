@@ -337,20 +337,8 @@ void shadowsRaisedWait(platform::Harness& harness, app::MainViewController& cont
     harness.advance(0.5);
     auto* menu = dynamic_cast<AdjustPhotoEditorGLMenu*>(adjust()->getGLMenu());
     ASSERT_NE(menu, nullptr);
-    GLSliderButton* shadows = menu->controls().at(KShadows);
-    harness.tap(testing_support::centreOf(controller, shadows));
-    harness.advance(0.3);
-    const ui::Point start = testing_support::toWindow(controller, 500, 300);
-    harness.press(start);
-    harness.advance(0.1);
-    float x = start.x;
-    for (int i = 0; i < 200 && shadows->getValue() < 0.5f; ++i) {
-        x += 8.0f;
-        harness.move({x, start.y});
-        harness.advance(1.0 / 60);
-    }
-    harness.release({x, start.y});
-    harness.advance(0.5);
+    support::AppDriver driver(harness, controller);
+    ASSERT_NO_FATAL_FAILURE(driver.raiseSlider(menu->controls().at(KShadows), 0.5f));
 }
 
 struct PendingChange {

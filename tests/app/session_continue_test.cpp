@@ -568,19 +568,7 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
         auto* menu = dynamic_cast<AdjustPhotoEditorGLMenu*>(adjust()->getGLMenu());
         ASSERT_NE(menu, nullptr);
         GLSliderButton* shadows = menu->controls().at(KShadows);
-        harness.tap(testing_support::centreOf(controller, shadows));
-        harness.advance(0.3);
-        const ui::Point start = testing_support::toWindow(controller, 500, 300);
-        harness.press(start);
-        harness.advance(0.1);
-        float x = start.x;
-        for (int i = 0; i < 200 && shadows->getValue() < 0.5f; ++i) {
-            x += 8.0f;
-            harness.move({x, start.y});
-            harness.advance(1.0 / 60);
-        }
-        harness.release({x, start.y});
-        harness.advance(0.5);
+        ASSERT_NO_FATAL_FAILURE(support::AppDriver(harness, controller).raiseSlider(shadows, 0.5f));
         ASSERT_GT(shadows->getValue(), 0.4f);
         ASSERT_TRUE(adjust()->hasUnappliedChanges()) << "the adjustment waits for Apply";
     } else if (tool == "magiccrop-cropped") {
