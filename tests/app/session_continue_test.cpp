@@ -251,6 +251,17 @@ void openSettledMagicCrop(platform::Harness& harness, app::MainViewController& c
     harness.advance(0.5);
 }
 
+/// Magic Crop's frame's lower-right corner dragged into the photo, by 0.12
+/// of `photo`'s sides across and down.
+void dragTheCornerIn(platform::Harness& harness, app::MainViewController& controller,
+                     MagicCropPhotoEditorTool& crop, const Document& photo)
+{
+    const CropFrame frame = frameOf(crop);
+    stroke(harness, controller,
+           {{frame.right, frame.bottom},
+            {frame.right - 0.12f * photo.width, frame.bottom - 0.12f * photo.height}});
+}
+
 /// Black and White in Filters' list, plain to see on the river photo.
 constexpr int kBlackAndWhite = 23;
 /// A wood texture in Textures' list.
@@ -642,10 +653,7 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
         // recorded it, and the tool as it was before the crop.
         MagicCropPhotoEditorTool* crop = nullptr;
         ASSERT_NO_FATAL_FAILURE(openSettledMagicCrop(harness, controller, crop));
-        const CropFrame frame = frameOf(*crop);
-        stroke(harness, controller,
-               {{frame.right, frame.bottom},
-                {frame.right - 0.12f * opened.width, frame.bottom - 0.12f * opened.height}});
+        dragTheCornerIn(harness, controller, *crop, opened);
         const int history = editor.getHistoryCount();
         harness.key(ui::Key::KEnter);
         ASSERT_TRUE(runUntil(harness, [&] { return editor.getHistoryCount() > history; })) << "Enter applied the crop";
@@ -661,10 +669,7 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
         // cropped photo: whatever that save holds is what Continue finds.
         MagicCropPhotoEditorTool* crop = nullptr;
         ASSERT_NO_FATAL_FAILURE(openSettledMagicCrop(harness, controller, crop));
-        const CropFrame frame = frameOf(*crop);
-        stroke(harness, controller,
-               {{frame.right, frame.bottom},
-                {frame.right - 0.12f * opened.width, frame.bottom - 0.12f * opened.height}});
+        dragTheCornerIn(harness, controller, *crop, opened);
         harness.advance(0.5);
         UndoDataManager::instance().flushCache();
         documentOf(controller).write(runFolder / "edited");
