@@ -186,20 +186,32 @@ struct TwoPaintedSteps {
     int latestFile = 0;
 };
 
-void launchWithTwoPaintedSteps(support::AppRun& run, const std::filesystem::path& samples, TwoPaintedSteps& steps)
-{
-    ASSERT_NO_FATAL_FAILURE(run.launch(samples / "photos" / "river_boats.jpg"));
-    PhotoEditor& editor = *run.controller().editor();
-    steps.startFile = UndoDataManager::instance().getLastFileNumber();
-    paintStep(editor, 40);
-    steps.chosen = corner();
-    steps.firstFile = UndoDataManager::instance().getLastFileNumber();
-    paintStep(editor, 220);
-    steps.latest = corner();
-    steps.latestFile = UndoDataManager::instance().getLastFileNumber();
-    ASSERT_NE(steps.chosen, steps.latest);
-    ASSERT_GT(steps.latestFile, steps.firstFile);
-}
+/// The river photo open in a run of the application with two painted
+/// steps on it, for the tests that jump between those steps; skipped where
+/// there is no GL or no samples.
+template <class Base>
+class TwoPaintedStepsFlow : public Base {
+protected:
+    void SetUp() override
+    {
+        BRELVO_REQUIRE_GL();
+        BRELVO_REQUIRE_SAMPLES(samples);
+        ASSERT_NO_FATAL_FAILURE(m_run.launch(samples / "photos" / "river_boats.jpg"));
+        PhotoEditor& editor = *m_run.controller().editor();
+        m_steps.startFile = UndoDataManager::instance().getLastFileNumber();
+        paintStep(editor, 40);
+        m_steps.chosen = corner();
+        m_steps.firstFile = UndoDataManager::instance().getLastFileNumber();
+        paintStep(editor, 220);
+        m_steps.latest = corner();
+        m_steps.latestFile = UndoDataManager::instance().getLastFileNumber();
+        ASSERT_NE(m_steps.chosen, m_steps.latest);
+        ASSERT_GT(m_steps.latestFile, m_steps.firstFile);
+    }
+
+    support::AppRun m_run;
+    TwoPaintedSteps m_steps;
+};
 
 using support::Answer;
 using support::answerWhenAsked;
@@ -337,20 +349,8 @@ void shadowsRaisedWait(platform::Harness& harness, app::MainViewController& cont
     harness.advance(0.5);
     auto* menu = dynamic_cast<AdjustPhotoEditorGLMenu*>(adjust()->getGLMenu());
     ASSERT_NE(menu, nullptr);
-    GLSliderButton* shadows = menu->controls().at(KShadows);
-    harness.tap(testing_support::centreOf(controller, shadows));
-    harness.advance(0.3);
-    const ui::Point start = testing_support::toWindow(controller, 500, 300);
-    harness.press(start);
-    harness.advance(0.1);
-    float x = start.x;
-    for (int i = 0; i < 200 && shadows->getValue() < 0.5f; ++i) {
-        x += 8.0f;
-        harness.move({x, start.y});
-        harness.advance(1.0 / 60);
-    }
-    harness.release({x, start.y});
-    harness.advance(0.5);
+    support::AppDriver driver(harness, controller);
+    ASSERT_NO_FATAL_FAILURE(driver.raiseSlider(menu->controls().at(KShadows), 0.5f));
 }
 
 struct PendingChange {
@@ -370,7 +370,8 @@ constexpr PendingChange kPendingChanges[] = {
     {"ToneAndColor", PhotoEditorMenuType::KToneAndColor, shadowsRaisedWait},
 };
 
-class HistoryJumpWithPendingChange : public ::testing::TestWithParam<std::tuple<PendingChange, Answer>> {};
+class HistoryJumpWithPendingChange
+    : public TwoPaintedStepsFlow<::testing::TestWithParam<std::tuple<PendingChange, Answer>>> {};
 
 // A tap on an earlier step while a tool's change waits to be applied asks
 // first. Yes records the change as a step and then jumps; No drops it and
@@ -379,16 +380,11 @@ class HistoryJumpWithPendingChange : public ::testing::TestWithParam<std::tuple<
 // where the photo stands, and a save that follows ends with its own cursor.
 TEST_P(HistoryJumpWithPendingChange, JumpsAsTheAnswerSaysAndLeavesNothingWaiting)
 {
-    BRELVO_REQUIRE_GL();
-    BRELVO_REQUIRE_SAMPLES(samples);
     const auto& [change, answer] = GetParam();
-    support::AppRun run;
-    TwoPaintedSteps steps;
-    ASSERT_NO_FATAL_FAILURE(launchWithTwoPaintedSteps(run, samples, steps));
-    platform::Harness& harness = run.harness();
-    app::MainViewController& controller = run.controller();
+    platform::Harness& harness = m_run.harness();
+    app::MainViewController& controller = m_run.controller();
     PhotoEditor& editor = *controller.editor();
-    const std::vector<std::uint8_t>& latest = steps.latest;
+    const std::vector<std::uint8_t>& latest = m_steps.latest;
     controller.history().revertToHistoryItem(1);
     ASSERT_TRUE(runUntil(harness, [&] { return settledIn(controller); }));
     const Shown chosen = shownPhoto(editor);
@@ -476,7 +472,7 @@ TEST_P(HistoryJumpWithPendingChange, JumpsAsTheAnswerSaysAndLeavesNothingWaiting
     EXPECT_TRUE(controller.saving().lastFailure().empty()) << controller.saving().lastFailure();
     EXPECT_EQ(controller.waitingCursors().progressView(), nullptr);
     dismissAlerts();
-    run.delegate().applicationWillTerminate();
+    m_run.delegate().applicationWillTerminate();
 }
 
 // The question whether to apply first waits in a loop of its own; a resize
@@ -491,13 +487,7 @@ TEST(HistoryFlow, AResizeWhileTheApplyQuestionWaitsSwitchesOnlyAfterTheAnswer)
     platform::Harness& harness = run.harness();
     app::MainViewController& controller = run.controller();
     PhotoEditor& editor = *controller.editor();
-    ASSERT_NO_FATAL_FAILURE(support::AppDriver(harness, controller).chooseTool("Filters"));
-    auto* filters = dynamic_cast<EffectsPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
-    ASSERT_NE(filters, nullptr);
-    ASSERT_TRUE(runUntil(harness, [&] { return filters->isPrepared(); }));
-    filters->selectItem(23);
-    filters->applyItem();
-    harness.advance(0.5);
+    ASSERT_NO_FATAL_FAILURE(filterWaits(harness, controller));
     ASSERT_TRUE(editor.hasUnappliedChanges());
     const int steps = [&] {
         const GLLock::Scope gl;
@@ -576,23 +566,20 @@ INSTANTIATE_TEST_SUITE_P(HistoryFlow, HistoryJumpWithPendingChange,
                                     (answer == Answer::KYes ? "Yes" : answer == Answer::KNo ? "No" : "Outside");
                          });
 
+class HistoryFlowWithTwoSteps : public TwoPaintedStepsFlow<::testing::Test> {};
+
 // A jump whose step cannot be read back (its tile files are gone from the
 // session folder) says so and leaves everything as it was: the pixels, the
 // current step, the highlighted row; a session saved afterwards holds that
 // whole state, not half of the jump.
-TEST(HistoryFlow, AJumpToAStepThatCannotBeReadLeavesThePhotoAndTheHistoryAsTheyWere)
+TEST_F(HistoryFlowWithTwoSteps, AJumpToAStepThatCannotBeReadLeavesThePhotoAndTheHistoryAsTheyWere)
 {
-    BRELVO_REQUIRE_GL();
-    BRELVO_REQUIRE_SAMPLES(samples);
-    support::AppRun run;
-    TwoPaintedSteps steps;
-    ASSERT_NO_FATAL_FAILURE(launchWithTwoPaintedSteps(run, samples, steps));
-    platform::Harness& harness = run.harness();
-    app::MainViewController& controller = run.controller();
+    platform::Harness& harness = m_run.harness();
+    app::MainViewController& controller = m_run.controller();
     PhotoEditor& editor = *controller.editor();
-    const std::vector<std::uint8_t>& chosen = steps.chosen;
-    const int beforeLatest = steps.firstFile;
-    const int afterLatest = steps.latestFile;
+    const std::vector<std::uint8_t>& chosen = m_steps.chosen;
+    const int beforeLatest = m_steps.firstFile;
+    const int afterLatest = m_steps.latestFile;
 
     app::HistoryMenuViewController* panel = controller.canvasControls().historyPanel();
     controller.history().refreshHistory();
@@ -627,7 +614,7 @@ TEST(HistoryFlow, AJumpToAStepThatCannotBeReadLeavesThePhotoAndTheHistoryAsTheyW
     EXPECT_EQ(panel->selectedRow(), 0);
     EXPECT_EQ(ui::AlertView::topmost(), nullptr);
     dismissAlerts();
-    run.delegate().applicationWillTerminate();
+    m_run.delegate().applicationWillTerminate();
 }
 
 // The files of the step before the newest are gone (a damaged session, a
@@ -635,17 +622,12 @@ TEST(HistoryFlow, AJumpToAStepThatCannotBeReadLeavesThePhotoAndTheHistoryAsTheyW
 // reach it: whichever the user tries, the message says the step could not be
 // restored, the photo stays at the newest step, and Undo goes dark, so that
 // Ctrl+Z asks for nothing more. A step made after it can be undone again.
-class AStepBackWhoseFilesAreGone : public ::testing::TestWithParam<const char*> {};
+class AStepBackWhoseFilesAreGone : public TwoPaintedStepsFlow<::testing::TestWithParam<const char*>> {};
 
 TEST_P(AStepBackWhoseFilesAreGone, IsOfferedNoMoreByUndo)
 {
-    BRELVO_REQUIRE_GL();
-    BRELVO_REQUIRE_SAMPLES(samples);
-    support::AppRun run;
-    TwoPaintedSteps steps;
-    ASSERT_NO_FATAL_FAILURE(launchWithTwoPaintedSteps(run, samples, steps));
-    platform::Harness& harness = run.harness();
-    app::MainViewController& controller = run.controller();
+    platform::Harness& harness = m_run.harness();
+    app::MainViewController& controller = m_run.controller();
     PhotoEditor& editor = *controller.editor();
     // The desktop sets the strip's buttons as it does after a step of its own.
     const auto stepsMade = [&] {
@@ -664,7 +646,7 @@ TEST_P(AStepBackWhoseFilesAreGone, IsOfferedNoMoreByUndo)
     ASSERT_EQ(panel->selectedRow(), 2);
     ASSERT_TRUE(panel->undoButton().isEnabled());
 
-    ASSERT_GT(removeStepFiles(steps.startFile, steps.firstFile), 0);
+    ASSERT_GT(removeStepFiles(m_steps.startFile, m_steps.firstFile), 0);
 
     const auto settled = [&] { return settledIn(controller); };
     const std::string road = GetParam();
@@ -675,7 +657,7 @@ TEST_P(AStepBackWhoseFilesAreGone, IsOfferedNoMoreByUndo)
     ASSERT_TRUE(support::settleUntil(harness, settled));
     ASSERT_NO_FATAL_FAILURE(expectStepNotRestored(harness));
     harness.advance(0.3);
-    EXPECT_EQ(corner(), steps.latest) << "the photo stays at the newest step";
+    EXPECT_EQ(corner(), m_steps.latest) << "the photo stays at the newest step";
     {
         const GLLock::Scope gl;
         EXPECT_EQ(editor.getCurrentHistoryIndex(), 2);
@@ -688,7 +670,7 @@ TEST_P(AStepBackWhoseFilesAreGone, IsOfferedNoMoreByUndo)
     harness.advance(0.5);
     EXPECT_TRUE(settled());
     EXPECT_EQ(ui::AlertView::topmost(), nullptr) << "a dark Undo asks for nothing";
-    EXPECT_EQ(corner(), steps.latest);
+    EXPECT_EQ(corner(), m_steps.latest);
 
     paintStep(editor, 90);
     stepsMade();
@@ -697,9 +679,9 @@ TEST_P(AStepBackWhoseFilesAreGone, IsOfferedNoMoreByUndo)
     ASSERT_TRUE(support::settleUntil(harness, settled));
     harness.advance(0.3);
     EXPECT_EQ(ui::AlertView::topmost(), nullptr);
-    EXPECT_EQ(corner(), steps.latest) << "Undo goes back to the step whose files are there";
+    EXPECT_EQ(corner(), m_steps.latest) << "Undo goes back to the step whose files are there";
     dismissAlerts();
-    run.delegate().applicationWillTerminate();
+    m_run.delegate().applicationWillTerminate();
 }
 
 INSTANTIATE_TEST_SUITE_P(HistoryFlow, AStepBackWhoseFilesAreGone, ::testing::Values("undo", "jump"),

@@ -97,7 +97,31 @@ protected:
         m_harness.advance(0.5);
     }
 
+    /// The beach photo in `samples` open, Retouch chosen on the main ring
+    /// and the lasso drawn round the man standing on the beach: the tool
+    /// and its menu in `m_tool` and `m_menu`. Fatal failures stop the test.
+    void lassoTheStandingMan(const std::filesystem::path& samples)
+    {
+        ASSERT_NO_FATAL_FAILURE(open(samples / "photos" / "beach_rocks_people.jpg"));
+        ASSERT_NE(m_controller->editor(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(chooseTool("Retouch"));
+        m_harness.advance(0.6);
+        m_tool = dynamic_cast<RetouchPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+        ASSERT_NE(m_tool, nullptr);
+        m_menu = dynamic_cast<RetouchPhotoEditorGLMenu*>(m_tool->getGLMenu());
+        ASSERT_NE(m_menu, nullptr);
+        lasso(kRoundTheStandingMan);
+        ASSERT_EQ(m_controller->editor()->performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1);
+    }
+
+    /// Round the man standing on the beach, in shares of the photo's sides.
+    static inline const std::vector<std::pair<double, double>> kRoundTheStandingMan = {
+        {0.534, 0.180}, {0.691, 0.180}, {0.699, 0.386}, {0.654, 0.461}, {0.652, 0.637},
+        {0.547, 0.637}, {0.537, 0.428}, {0.527, 0.327}, {0.534, 0.180}};
+
     app::RetouchAppDelegate m_delegate;
+    RetouchPhotoEditorTool* m_tool = nullptr;
+    RetouchPhotoEditorGLMenu* m_menu = nullptr;
 };
 
 TEST_F(RetouchFlow, TheLassoAndATapRemoveThePersonUndoBringsThemBackAndApplyMakesOneStep)
@@ -145,8 +169,7 @@ TEST_F(RetouchFlow, TheLassoAndATapRemoveThePersonUndoBringsThemBackAndApplyMake
     EXPECT_FALSE(menu->getBrushPanel()->isOpened());
 
     // The lasso round the person standing on the beach.
-    lasso({{0.534, 0.180}, {0.691, 0.180}, {0.699, 0.386}, {0.654, 0.461}, {0.652, 0.637}, {0.547, 0.637},
-        {0.537, 0.428}, {0.527, 0.327}, {0.534, 0.180}});
+    lasso(kRoundTheStandingMan);
     ASSERT_EQ(editor->performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1) << "the lasso marked the person";
     ASSERT_NE(menu->getOptimizePanel(), nullptr);
     EXPECT_TRUE(menu->getOptimizePanel()->isOpened()) << "a selection to refine shows the optimize panel";
@@ -291,20 +314,9 @@ TEST_F(RetouchFlow, ARemovalOutOfMemorySaysSoAndKeepsTheMark)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
-    ASSERT_NO_FATAL_FAILURE(open(samples / "photos" / "beach_rocks_people.jpg"));
+    ASSERT_NO_FATAL_FAILURE(lassoTheStandingMan(samples));
     PhotoEditor* editor = m_controller->editor();
-    ASSERT_NE(editor, nullptr);
-    auto* mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(editor->getMainMenu());
-    ASSERT_NE(mainMenu, nullptr);
-    m_harness.tap(centreOf(mainMenu->getMainButton()));
-    m_harness.advance(0.5);
-    m_harness.tap(centreOf(mainMenu->getToolRing()->findElement("Retouch")));
-    m_harness.advance(0.6);
-    auto* tool = dynamic_cast<RetouchPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
-    ASSERT_NE(tool, nullptr);
-    lasso({{0.534, 0.180}, {0.691, 0.180}, {0.699, 0.386}, {0.654, 0.461}, {0.652, 0.637}, {0.547, 0.637},
-        {0.537, 0.428}, {0.527, 0.327}, {0.534, 0.180}});
-    ASSERT_EQ(editor->performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1);
+    RetouchPhotoEditorTool* tool = m_tool;
     const Photo marked = readPhoto();
 
     // The message is modal: it is read, and the window shot, while it shows.
@@ -333,30 +345,9 @@ TEST_F(RetouchFlow, OptimizeSelectionKeepsBothCalvesOfTheStandingMan)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
-    RetouchPhotoEditorGLMenu::forgetRememberedMode();
-    app::RetouchAppDelegate delegate;
-    platform::LaunchOptions options;
-    options.file = (samples / "photos" / "beach_rocks_people.jpg").string();
-    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
-    m_controller = app::MainViewController::controller();
-    ASSERT_NE(m_controller, nullptr);
-    runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
-    m_harness.advance(0.5);
-    PhotoEditor* editor = m_controller->editor();
-    ASSERT_NE(editor, nullptr);
-    auto* mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(editor->getMainMenu());
-    ASSERT_NE(mainMenu, nullptr);
-    m_harness.tap(centreOf(mainMenu->getMainButton()));
-    m_harness.advance(0.5);
-    m_harness.tap(centreOf(mainMenu->getToolRing()->findElement("Retouch")));
-    m_harness.advance(0.6);
-    auto* tool = dynamic_cast<RetouchPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
-    ASSERT_NE(tool, nullptr);
-    auto* menu = dynamic_cast<RetouchPhotoEditorGLMenu*>(tool->getGLMenu());
-    ASSERT_NE(menu, nullptr);
-    lasso({{0.534, 0.180}, {0.691, 0.180}, {0.699, 0.386}, {0.654, 0.461}, {0.652, 0.637}, {0.547, 0.637},
-        {0.537, 0.428}, {0.527, 0.327}, {0.534, 0.180}});
-    ASSERT_EQ(editor->performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1);
+    ASSERT_NO_FATAL_FAILURE(lassoTheStandingMan(samples));
+    RetouchPhotoEditorTool* tool = m_tool;
+    RetouchPhotoEditorGLMenu* menu = m_menu;
     const long lassoed = markedPixels(readPhoto());
     ASSERT_TRUE(menu->getOptimizePanel()->isOpened());
     m_harness.tap(centreOf(menu->getOptimizePanel()->getMenu()->findElement("Optimize Selection")));

@@ -212,6 +212,56 @@ void stroke(platform::Harness& harness, app::MainViewController& controller,
     harness.advance(0.5);
 }
 
+/// Whether Magic Crop's fill of the margin has ended, with the workers idle.
+bool cropSettled(app::MainViewController& controller, MagicCropPhotoEditorTool& crop)
+{
+    const GLLock::Scope gl;
+    return crop.isMagicCropDone() && controller.backgroundTasks().busyCount() == 0;
+}
+
+/// Where Magic Crop's frame stands now, in image points: the middle of its
+/// left edge, its lower-right corner, and the margin round the photo.
+struct CropFrame {
+    float left = 0;
+    float middle = 0;
+    float right = 0;
+    float bottom = 0;
+    float margin = 0;
+};
+
+CropFrame frameOf(MagicCropPhotoEditorTool& crop)
+{
+    const GLLock::Scope gl;
+    const TCropState& f = crop.liveState();
+    return {static_cast<float>(f.crop_minx), (f.crop_miny + f.crop_maxy) / 2.0f,
+            static_cast<float>(f.crop_maxx), static_cast<float>(f.crop_maxy),
+            static_cast<float>(crop.margin())};
+}
+
+/// Magic Crop chosen on the tool bar, in `crop`, once its fill of the
+/// margin has ended. Fatal failures stop the test.
+void openSettledMagicCrop(platform::Harness& harness, app::MainViewController& controller,
+                          MagicCropPhotoEditorTool*& crop)
+{
+    controller.toolSwitching().onToolButton(PhotoEditorMenuType::KMagicCrop);
+    crop = dynamic_cast<MagicCropPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    ASSERT_NE(crop, nullptr);
+    ASSERT_TRUE(runUntil(harness, [&] { return cropSettled(controller, *crop); }))
+        << "the margin's fill finished";
+    harness.advance(0.5);
+}
+
+/// Magic Crop's frame's lower-right corner dragged into the photo, by 0.12
+/// of `photo`'s sides across and down.
+void dragTheCornerIn(platform::Harness& harness, app::MainViewController& controller,
+                     MagicCropPhotoEditorTool& crop, const Document& photo)
+{
+    const CropFrame frame = frameOf(crop);
+    stroke(harness, controller,
+           {{frame.right, frame.bottom},
+            {frame.right - 0.12f * photo.width, frame.bottom - 0.12f * photo.height}});
+}
+
 /// Black and White in Filters' list, plain to see on the river photo.
 constexpr int kBlackAndWhite = 23;
 /// A wood texture in Textures' list.
@@ -445,17 +495,11 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
             harness.advance(2.0);
             auto* tool = dynamic_cast<MagicCropPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
             ASSERT_NE(tool, nullptr);
-            const auto [left, middle, margin] = [&] {
-                const GLLock::Scope gl;
-                const TCropState& f = tool->liveState();
-                return std::tuple{static_cast<float>(f.crop_minx), (f.crop_miny + f.crop_maxy) / 2.0f,
-                                  static_cast<float>(tool->margin())};
-            }();
-            stroke(harness, controller, {{left, middle}, {left - 0.5f * margin, middle}});
-            ASSERT_TRUE(runUntil(harness, [&] {
-                const GLLock::Scope gl;
-                return tool->isMagicCropDone() && controller.backgroundTasks().busyCount() == 0;
-            })) << "the margin's fill finished";
+            const CropFrame frame = frameOf(*tool);
+            stroke(harness, controller,
+                   {{frame.left, frame.middle}, {frame.left - 0.5f * frame.margin, frame.middle}});
+            ASSERT_TRUE(runUntil(harness, [&] { return cropSettled(controller, *tool); }))
+                << "the margin's fill finished";
             ASSERT_NO_FATAL_FAILURE(applied("the crop"));
         };
         const auto jump = [&](int row) {
@@ -568,19 +612,7 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
         auto* menu = dynamic_cast<AdjustPhotoEditorGLMenu*>(adjust()->getGLMenu());
         ASSERT_NE(menu, nullptr);
         GLSliderButton* shadows = menu->controls().at(KShadows);
-        harness.tap(testing_support::centreOf(controller, shadows));
-        harness.advance(0.3);
-        const ui::Point start = testing_support::toWindow(controller, 500, 300);
-        harness.press(start);
-        harness.advance(0.1);
-        float x = start.x;
-        for (int i = 0; i < 200 && shadows->getValue() < 0.5f; ++i) {
-            x += 8.0f;
-            harness.move({x, start.y});
-            harness.advance(1.0 / 60);
-        }
-        harness.release({x, start.y});
-        harness.advance(0.5);
+        ASSERT_NO_FATAL_FAILURE(support::AppDriver(harness, controller).raiseSlider(shadows, 0.5f));
         ASSERT_GT(shadows->getValue(), 0.4f);
         ASSERT_TRUE(adjust()->hasUnappliedChanges()) << "the adjustment waits for Apply";
     } else if (tool == "magiccrop-cropped") {
@@ -597,12 +629,9 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
             << "the fill fails on the disk";
         disk->heal();
         harness.advance(0.5);
-        const auto [left, middle] = [&] {
-            const GLLock::Scope gl;
-            const TCropState& f = crop->liveState();
-            return std::pair{static_cast<float>(f.crop_minx), (f.crop_miny + f.crop_maxy) / 2.0f};
-        }();
-        stroke(harness, controller, {{left, middle}, {left + 0.2f * opened.width, middle}});
+        const CropFrame frame = frameOf(*crop);
+        stroke(harness, controller,
+               {{frame.left, frame.middle}, {frame.left + 0.2f * opened.width, frame.middle}});
         ASSERT_FALSE(crop->isMagicCropDone());
         const int history = editor.getHistoryCount();
         harness.key(ui::Key::KEnter);
@@ -622,21 +651,9 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
         // into the photo is applied, and the run is killed while the next
         // cycle's fill runs: the session holds the crop as the apply
         // recorded it, and the tool as it was before the crop.
-        controller.toolSwitching().onToolButton(PhotoEditorMenuType::KMagicCrop);
-        auto* crop = dynamic_cast<MagicCropPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
-        ASSERT_NE(crop, nullptr);
-        ASSERT_TRUE(runUntil(harness, [&] {
-            const GLLock::Scope gl;
-            return crop->isMagicCropDone() && controller.backgroundTasks().busyCount() == 0;
-        })) << "the margin's fill finished";
-        harness.advance(0.5);
-        const auto [right, bottom] = [&] {
-            const GLLock::Scope gl;
-            const TCropState& f = crop->liveState();
-            return std::pair{static_cast<float>(f.crop_maxx), static_cast<float>(f.crop_maxy)};
-        }();
-        stroke(harness, controller,
-               {{right, bottom}, {right - 0.12f * opened.width, bottom - 0.12f * opened.height}});
+        MagicCropPhotoEditorTool* crop = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openSettledMagicCrop(harness, controller, crop));
+        dragTheCornerIn(harness, controller, *crop, opened);
         const int history = editor.getHistoryCount();
         harness.key(ui::Key::KEnter);
         ASSERT_TRUE(runUntil(harness, [&] { return editor.getHistoryCount() > history; })) << "Enter applied the crop";
@@ -650,21 +667,9 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
         // The frame's lower-right corner dragged into the photo is applied,
         // and the run is killed the moment a session save first holds the
         // cropped photo: whatever that save holds is what Continue finds.
-        controller.toolSwitching().onToolButton(PhotoEditorMenuType::KMagicCrop);
-        auto* crop = dynamic_cast<MagicCropPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
-        ASSERT_NE(crop, nullptr);
-        ASSERT_TRUE(runUntil(harness, [&] {
-            const GLLock::Scope gl;
-            return crop->isMagicCropDone() && controller.backgroundTasks().busyCount() == 0;
-        })) << "the margin's fill finished";
-        harness.advance(0.5);
-        const auto [right, bottom] = [&] {
-            const GLLock::Scope gl;
-            const TCropState& f = crop->liveState();
-            return std::pair{static_cast<float>(f.crop_maxx), static_cast<float>(f.crop_maxy)};
-        }();
-        stroke(harness, controller,
-               {{right, bottom}, {right - 0.12f * opened.width, bottom - 0.12f * opened.height}});
+        MagicCropPhotoEditorTool* crop = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openSettledMagicCrop(harness, controller, crop));
+        dragTheCornerIn(harness, controller, *crop, opened);
         harness.advance(0.5);
         UndoDataManager::instance().flushCache();
         documentOf(controller).write(runFolder / "edited");
@@ -689,21 +694,15 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
         auto* crop = dynamic_cast<MagicCropPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
         ASSERT_NE(crop, nullptr);
         documentOf(controller).write(runFolder / "before");
-        const auto [left, middle, margin] = [&] {
-            const GLLock::Scope gl;
-            const TCropState& f = crop->liveState();
-            return std::tuple{static_cast<float>(f.crop_minx), (f.crop_miny + f.crop_maxy) / 2.0f,
-                              static_cast<float>(crop->margin())};
-        }();
-        ASSERT_GT(margin, 0.0f);
-        stroke(harness, controller, {{left, middle}, {left - 0.5f * margin, middle}});
-        ASSERT_TRUE(runUntil(harness, [&] {
-            const GLLock::Scope gl;
-            return crop->isMagicCropDone() && controller.backgroundTasks().busyCount() == 0;
-        })) << "the margin's fill finished";
+        const CropFrame frame = frameOf(*crop);
+        ASSERT_GT(frame.margin, 0.0f);
+        stroke(harness, controller,
+               {{frame.left, frame.middle}, {frame.left - 0.5f * frame.margin, frame.middle}});
+        ASSERT_TRUE(runUntil(harness, [&] { return cropSettled(controller, *crop); }))
+            << "the margin's fill finished";
         {
             const GLLock::Scope gl;
-            ASSERT_LT(crop->liveState().crop_minx, left) << "the frame reaches beyond the photo";
+            ASSERT_LT(crop->liveState().crop_minx, frame.left) << "the frame reaches beyond the photo";
         }
         ASSERT_TRUE(crop->hasUnappliedChanges()) << "the enlarged frame waits for Apply";
     } else {
@@ -2591,10 +2590,7 @@ TEST_P(MagicCropContinuedOnAShortDisk, AsksOnceAndSetsTheMarginUpWhenThereIsRoom
     ASSERT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KMagicCrop);
     crop = dynamic_cast<MagicCropPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
     ASSERT_NE(crop, nullptr);
-    ASSERT_TRUE(runUntil(harness, [&] {
-        const GLLock::Scope gl;
-        return crop->isMagicCropDone() && controller.backgroundTasks().busyCount() == 0;
-    })) << "the tool settles";
+    ASSERT_TRUE(runUntil(harness, [&] { return cropSettled(controller, *crop); })) << "the tool settles";
     harness.advance(0.5);
     harness.saveScreenshot(fs::path(::testing::TempDir()) /
                            ("continued-" + std::string(GetParam().firstRun) + "-short-disk-" +
@@ -2660,10 +2656,7 @@ TEST(Continue, MagicCropKilledAsItsCropIsFirstSavedComesBackWithItsStep)
     ASSERT_EQ(editor->getActiveMenu(), PhotoEditorMenuType::KMagicCrop);
     auto* crop = dynamic_cast<MagicCropPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
     ASSERT_NE(crop, nullptr);
-    ASSERT_TRUE(runUntil(harness, [&] {
-        const GLLock::Scope gl;
-        return crop->isMagicCropDone() && controller.backgroundTasks().busyCount() == 0;
-    })) << "the tool settles";
+    ASSERT_TRUE(runUntil(harness, [&] { return cropSettled(controller, *crop); })) << "the tool settles";
     harness.advance(0.5);
     harness.saveScreenshot(fs::path(::testing::TempDir()) / "continued-magiccrop-killed-at-its-save.png");
     const Document continued = documentOf(controller);

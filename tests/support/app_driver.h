@@ -15,6 +15,7 @@
 #include "menus/retouch_photo_editor_gl_menu.h"
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/glmenucontrols/gl_simple_element.h"
+#include "opengl/glmenucontrols/gl_slider_button.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/photo_editor_tool.h"
@@ -169,6 +170,25 @@ public:
             m_harness.advance(1.0 / 60);
         }
         m_harness.release(to);
+        m_harness.advance(0.5);
+    }
+    /// Taps `slider`, then drags across the canvas to the right, a frame
+    /// for each step, until it reads `atLeast` or 200 steps have gone.
+    void raiseSlider(GLSliderButton* slider, float atLeast)
+    {
+        ASSERT_NE(slider, nullptr);
+        m_harness.tap(centreOf(slider));
+        m_harness.advance(0.3);
+        const ui::Point start = toWindow(500, 300);
+        m_harness.press(start);
+        m_harness.advance(0.1);
+        float x = start.x;
+        for (int i = 0; i < 200 && slider->getValue() < atLeast; ++i) {
+            x += 8.0f;
+            m_harness.move({x, start.y});
+            m_harness.advance(1.0 / 60);
+        }
+        m_harness.release({x, start.y});
         m_harness.advance(0.5);
     }
     /// After a second for the tool to come in, taps `mode` on Retouch's
