@@ -141,6 +141,46 @@ void relearnColours(const CImage& image, const std::vector<std::uint8_t>& labels
     object.endLearning();
 }
 
+// Takes away again, whole, each piece given back (a label that differs from
+// `before`) that runs up against the selection's outline: it lies on ground
+// that goes on outside the selection, surf or a dune seen beside an elbow,
+// where a part of the object the cut took away (a calf) ends inside it.
+void dropPiecesOnTheOutline(std::vector<std::uint8_t>& labels, const std::vector<std::uint8_t>& before, int W, int H)
+{
+    const std::size_t N = std::size_t(W) * H;
+    static constexpr int KSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    std::vector<std::uint8_t> seen(N, 0);
+    std::vector<std::size_t> piece, stack;
+    for (std::size_t start = 0; start < N; ++start) {
+        if (labels[start] == before[start] || seen[start])
+            continue;
+        piece.clear();
+        stack.assign(1, start);
+        seen[start] = 1;
+        bool onOutline = false;
+        while (!stack.empty()) {
+            const std::size_t i = stack.back();
+            stack.pop_back();
+            piece.push_back(i);
+            const int x = int(i % W), y = int(i / W);
+            for (const auto& step : KSteps) {
+                const int u = x + step[0], v = y + step[1];
+                if (u < 0 || v < 0 || u >= W || v >= H)
+                    continue;
+                const std::size_t j = std::size_t(v) * W + u;
+                onOutline = onOutline || labels[j] == KGrabCutBackground;
+                if (labels[j] != before[j] && !seen[j]) {
+                    seen[j] = 1;
+                    stack.push_back(j);
+                }
+            }
+        }
+        if (onOutline)
+            for (const std::size_t i : piece)
+                labels[i] = before[i];
+    }
+}
+
 // The cut prefers a short way round: where a thin part of the object (a
 // calf, an arm held out) looks somewhat like the ground behind it, it cuts
 // straight across the part and takes the rest of it away. Relearnt from
@@ -164,6 +204,7 @@ void keepWhatTheObjectHolds(const CImage& image, std::vector<std::uint8_t>& labe
 
         return cost(object.density(rgb)) < cost(background.density(rgb));
     };
+    const std::vector<std::uint8_t> before = labels;
     std::vector<std::size_t> front, next;
     for (std::size_t i = 0; i < N; ++i)
         if (isObject(i))
@@ -186,6 +227,7 @@ void keepWhatTheObjectHolds(const CImage& image, std::vector<std::uint8_t>& labe
         }
         front.swap(next);
     }
+    dropPiecesOnTheOutline(labels, before, W, H);
 }
 
 }  // namespace

@@ -340,7 +340,8 @@ TEST_F(RetouchFlow, ARemovalOutOfMemorySaysSoAndKeepsTheMark)
 
 // A loose lasso round the man standing on the beach and Optimize Selection:
 // the refined mark still holds both of his calves, down to the sand, where
-// the shadowed side of one looks like the rock behind it.
+// the shadowed side of one looks like the rock behind it, and none of the
+// dune seen beside his elbows, whose pale sand looks like his skin and shirt.
 TEST_F(RetouchFlow, OptimizeSelectionKeepsBothCalvesOfTheStandingMan)
 {
     BRELVO_REQUIRE_GL();
@@ -371,4 +372,6 @@ TEST_F(RetouchFlow, OptimizeSelectionKeepsBothCalvesOfTheStandingMan)
     };
     EXPECT_GE(markedShare(0.573, 0.564, 0.588, 0.605), 0.9) << "his right calf";
     EXPECT_GE(markedShare(0.618, 0.578, 0.630, 0.615), 0.9) << "his left calf, shadowed like the rock";
+    EXPECT_LE(markedShare(0.529, 0.354, 0.567, 0.368), 0.05) << "the dune beside his right elbow";
+    EXPECT_LE(markedShare(0.680, 0.357, 0.700, 0.381), 0.05) << "the dune beside his left elbow";
 }
