@@ -11,6 +11,7 @@
 #include "opengl/photoeditor/undo_data_store.h"
 #include "platform/gl_context.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace app {
@@ -251,6 +252,18 @@ void OpenGLRetouchView::updateCanvasTime()
     const float step = dt > kLongPause ? kStepAfterPause : static_cast<float>(dt);
     m_editor->m_time += static_cast<double>(step);
     m_editor->m_frameInterval = step;
+    m_lastCanvasStep = static_cast<double>(step);
+}
+
+double OpenGLRetouchView::canvasTimeOf(double eventTime)
+{
+    const double canvas = m_editor ? m_editor->m_time.load() : 0.0;
+    double at = canvas;
+    if (m_lastTickTime >= 0 && eventTime < m_lastTickTime)
+        at = std::max(canvas - (m_lastTickTime - eventTime), canvas - m_lastCanvasStep);
+    at = std::max(at, std::min(m_lastTouchCanvasTime, canvas));
+    m_lastTouchCanvasTime = at;
+    return at;
 }
 
 void OpenGLRetouchView::drawViewByTimer()
@@ -322,11 +335,18 @@ void OpenGLRetouchView::DidFinishRotate(const ui::Rect& mainViewFrame)
 
 // Touches.
 
-void OpenGLRetouchView::sendTouchToEditor(std::uint32_t id, int x, int y, int phase)
+void OpenGLRetouchView::sendTouchToEditor(std::uint32_t id, int x, int y, int phase,
+                                          std::optional<double> canvasTime)
 {
     if (!m_editor)
         return;
     attachDisplay();
+    // The tools time the touch by when it came, not by when it is handled.
+    struct TouchTime {
+        PhotoEditor& editor;
+        ~TouchTime() { editor.m_touchTime.reset(); }
+    } touchTime{*m_editor};
+    m_editor->m_touchTime = canvasTime;
     // A touch can make the editor write undo data on this thread (Brushes
     // lays its strokes in at Apply, a tool records a step of its own): a
     // write that fails is told by the road that claims it, or once when the
@@ -410,7 +430,7 @@ void OpenGLRetouchView::touchesBegan(const std::vector<ui::Touch>& touches)
         const ui::Point p = touch.location(*this);
         const std::uint32_t id = m_touches.nextId();
         m_touches.add(id, truncated(p.x), truncated(p.y));
-        sendTouchToEditor(id, truncated(p.x), truncated(p.y), 0);
+        sendTouchToEditor(id, truncated(p.x), truncated(p.y), 0, canvasTimeOf(touch.timestamp));
     }
     drawView();
 }
@@ -424,18 +444,19 @@ void OpenGLRetouchView::touchesMoved(const std::vector<ui::Touch>& touches)
         const ui::Point before = touch.previousLocation(*this);
         const int x = truncated(p.x);
         const int y = truncated(p.y);
+        const double at = canvasTimeOf(touch.timestamp);
         TouchPoint* record = m_touches.find(truncated(before.x), truncated(before.y));
         if (!record)
             record = m_touches.find(x, y);
         if (!record) {
             m_touches.add(m_touches.nextId(), x, y);
             record = m_touches.find(x, y);
-            sendTouchToEditor(record->id, x, y, 0);
+            sendTouchToEditor(record->id, x, y, 0, at);
         }
         record->x = x;
         record->y = y;
         if (m_processMoveActions)
-            sendTouchToEditor(record->id, x, y, 1);
+            sendTouchToEditor(record->id, x, y, 1, at);
     }
 }
 
@@ -454,11 +475,12 @@ void OpenGLRetouchView::endOrCancel(const std::vector<ui::Touch>& touches, bool 
             return;
         }
         const std::uint32_t id = record->id;
+        const double at = canvasTimeOf(touch.timestamp);
         if (cancelled) {
             m_touches.remove(id);
-            sendTouchToEditor(id, truncated(p.x), truncated(p.y), 3);
+            sendTouchToEditor(id, truncated(p.x), truncated(p.y), 3, at);
         } else {
-            sendTouchToEditor(id, truncated(p.x), truncated(p.y), 2);
+            sendTouchToEditor(id, truncated(p.x), truncated(p.y), 2, at);
             m_touches.remove(id);
         }
     }

@@ -75,6 +75,12 @@ public:
     void drawView();
     /// Moves the canvas time on by the time since the last tick.
     void updateCanvasTime();
+    /// The canvas time at which an event that happened at `eventTime` (the
+    /// run loop's clock) came: the canvas time, less however long before the
+    /// last tick it came, but never before the tick before that one nor
+    /// before the touch before it. An event handled as it comes is at the
+    /// canvas time.
+    double canvasTimeOf(double eventTime);
 
     /// Interface rotation: a resize of the window counts as one.
     /// `keepTouches`: a stroke that a waiting question paused goes on
@@ -131,7 +137,9 @@ private:
     /// The scale notice that each pinch step shows.
     void showZoomNotice();
     void present();
-    void sendTouchToEditor(std::uint32_t id, int x, int y, int phase);
+    /// `canvasTime`: when the touch happened, on the canvas clock; none for
+    /// a touch the view itself ends (the canvas time).
+    void sendTouchToEditor(std::uint32_t id, int x, int y, int phase, std::optional<double> canvasTime = {});
     /// Tells the user that the gesture's touch failed and lets the tool go of it.
     void failGesture(const std::exception& error);
     void endOrCancel(const std::vector<ui::Touch>& touches, bool cancelled);
@@ -167,6 +175,10 @@ private:
     int m_drawnFrames = 0;
     std::uint64_t m_presentedFrames = 0;
     double m_lastTickTime = -1.0;
+    /// What the last tick added to the canvas time.
+    double m_lastCanvasStep = 0.0;
+    /// The canvas time of the last touch sent: touches never go back in time.
+    double m_lastTouchCanvasTime = 0.0;
     platform::DelayedCalls m_retries;
 };
 

@@ -100,6 +100,22 @@ void Harness::settle(double limit, double patience)
     loop.processPending();
 }
 
+void Harness::stall(double seconds)
+{
+    m_clock->setNow(m_clock->now() + seconds);
+    RunLoop::main().fireDueTimers();
+}
+
+void Harness::sendLate(double seconds, const std::function<void()>& send)
+{
+    struct Waiting {
+        ui::Window& window;
+        ~Waiting() { window.setInjectedEventWait(0); }
+    } waiting{window()};
+    waiting.window.setInjectedEventWait(seconds);
+    send();
+}
+
 void Harness::press(ui::Point p, unsigned modifiers) { window().injectPointerPress(p, ui::Window::PointerButton::KLeft, modifiers); }
 
 void Harness::move(ui::Point p, unsigned modifiers) { window().injectPointerMove(p, modifiers); }

@@ -5,6 +5,7 @@
 #include "platform/ui/types.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,13 @@ public:
     /// Moves on in frame steps until no animation or timer within
     /// `patience` seconds is pending, and at most `limit` seconds.
     void settle(double limit = 5.0, double patience = 0.5);
+    /// The loop is held up for `seconds`, as by a frame that slow to draw:
+    /// the clock jumps on without firing anything, then each timer that fell
+    /// due meanwhile (the frame tick among them) runs once.
+    void stall(double seconds);
+    /// Sends the pointer events that `send` sends as events that happened
+    /// `seconds` ago and have waited in the queue since (behind a stall).
+    void sendLate(double seconds, const std::function<void()>& send);
 
     void press(ui::Point p, unsigned modifiers = ui::KNoModifier);
     void move(ui::Point p, unsigned modifiers = ui::KNoModifier);

@@ -292,3 +292,44 @@ TEST_F(FiltersWheel, EveryButtonShowsAPictureAsSoonAsTheToolIsEntered)
     ASSERT_TRUE(support::runUntil(m_harness, [&] { return m_controller->backgroundTasks().busyCount() == 0; }));
     EXPECT_TRUE(tool->isPrepared());
 }
+
+// A filter picked on the strip while the copies it needs are still being
+// made stays the one chosen when they are done: the strip keeps it in its
+// middle, lit, and the photo shows it.
+TEST_F(FiltersWheel, AFilterPickedBeforeThePreparationEndsStaysChosenAfterIt)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launch(samples / "photos" / "river_boats.jpg"));
+    ASSERT_NO_FATAL_FAILURE(openRing());
+    GLSimpleElement* item = ring()->findElement("Filters");
+    ASSERT_NE(item, nullptr);
+    for (int notch = 0; notch < 16 && !inWindow(item); ++notch) {
+        m_harness.wheel(onTheRing(), notch < 8 ? -1 : 1);
+        m_harness.advance(1.0);
+    }
+    m_harness.tap(centreOf(item));
+    auto* tool = dynamic_cast<EffectsPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    ASSERT_NE(tool, nullptr);
+    GLCategoryMenu* strip = openStrip();
+    ASSERT_NE(strip, nullptr);
+    // The strip is in before the copies are made.
+    m_harness.advance(1.0);
+    GLSimpleElement* button = strip->findElement("Analog Vintage");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(inWindow(button));
+    ASSERT_FALSE(tool->isPrepared()) << "the copies are still being made";
+    m_harness.tap(centreOf(button));
+    m_harness.advance(0.5);
+    ASSERT_FALSE(tool->isPrepared()) << "picked before the copies are made";
+    const int vintage = 1;
+    ASSERT_EQ(tool->requestedEffect(), vintage);
+    ASSERT_TRUE(support::runUntil(m_harness, [&] { return m_controller->backgroundTasks().busyCount() == 0; }));
+    m_harness.settle();
+    ASSERT_TRUE(tool->isPrepared());
+    support::saveTestPicture(m_harness, "filters-picked-before-the-copies.png");
+    EXPECT_EQ(tool->currentEffect(), vintage) << "the photo shows the filter picked";
+    EXPECT_EQ(strip->nearestItemIndex(), vintage) << "the strip stays on it";
+    GLSimpleElement* selected = strip->getSelectedElement();
+    EXPECT_EQ(selected ? selected->getName() : std::string("nothing"), "Analog Vintage") << "lit";
+}

@@ -262,6 +262,39 @@ TEST_P(MaskControlsFlow, TheCircleControlsStayOnTheCircleAfterAResizeAtOneToOne)
     ASSERT_NO_FATAL_FAILURE(expectControlsRoundTheirCentre(shotName("circle-resized")));
 }
 
+// Under load the frame that a press draws can take half a second. A tap
+// whose release came 0.1 s after its press by the window system's times, and
+// waited behind that frame, is a tap all the same: with the guides faded it
+// brings them back. A double tap whose second release waited behind a slow
+// frame zooms as a double tap does.
+TEST_P(MaskControlsFlow, TapsThatWaitedBehindASlowFrameAreTimedByWhenTheyCame)
+{
+    ASSERT_NO_FATAL_FAILURE(chooseMode("Histogram circle gradient", PartialApplyMenu::kCirclePanel));
+    waitIdle();
+    m_harness.advance(5.0);
+    PartialApplyMasks* masks = currentMasks();
+    ASSERT_NE(masks, nullptr);
+    ASSERT_FALSE(masks->controlsVisible()) << "the guides faded";
+    const ui::Point beside{static_cast<float>(m_window->size().width) * 0.85f,
+                           static_cast<float>(m_window->size().height) * 0.45f};
+    m_harness.press(beside);
+    m_harness.stall(0.5);
+    m_harness.sendLate(0.4, [&] { m_harness.release(beside); });
+    m_harness.advance(1.0);
+    EXPECT_TRUE(masks->controlsVisible()) << "the tap brought the guides back";
+    support::saveTestPicture(m_harness, shotName("tap-behind-a-slow-frame"));
+
+    const int fit = zoom();
+    ASSERT_NE(fit, MyGL::kFixedOne);
+    m_harness.tap(beside);
+    m_harness.advance(0.05);
+    m_harness.press(beside);
+    m_harness.stall(0.8);
+    m_harness.sendLate(0.7, [&] { m_harness.release(beside); });
+    waitIdle();
+    EXPECT_EQ(zoom(), MyGL::kFixedOne) << "the double tap zoomed to 1:1 from " << fit;
+}
+
 TEST_P(MaskControlsFlow, APanelFoldedAwayWithItsTabComesBack)
 {
     ASSERT_NO_FATAL_FAILURE(chooseMode("Single linear gradient", PartialApplyMenu::kLinearPanel));

@@ -1,11 +1,13 @@
 #include "platform/ui/view.h"
 
 #include "application_fixture.h"
+#include "platform/ui/event_times.h"
 #include "platform/ui/window.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <stdexcept>
 
@@ -130,6 +132,7 @@ public:
     using View::View;
     std::vector<std::pair<TouchPhase, Point>> seen;
     std::vector<Point> previous;
+    std::vector<double> times;
     bool removeOnBegan = false;
     bool passOn = false;
 
@@ -144,6 +147,7 @@ private:
         for (const Touch& t : touches) {
             seen.emplace_back(t.phase, t.location(*this));
             previous.push_back(t.previousLocation(*this));
+            times.push_back(t.timestamp);
         }
         if (removeOnBegan && touches.front().phase == TouchPhase::KBegan)
             removeFromSuperview();
@@ -216,6 +220,54 @@ TEST(Views, AHandlerThatFailsLosesItsEventAndTheWindowGoesOn)
     EXPECT_EQ(failing->seen.size(), 1u);
     ASSERT_EQ(other->seen.size(), 2u) << "the next touch is delivered as ever";
     EXPECT_EQ(other->seen[1].first, TouchPhase::KEnded);
+}
+
+// A release that came 0.1 s after its press but waited half a second in the
+// queue, behind a slow frame, keeps the time it came at; so does every event
+// after it that is handled as it comes.
+TEST(Views, ATouchKeepsTheTimeItCameAtNotTheTimeItIsHandledAt)
+{
+    platform_test::TestClockScope time;
+    Window window({400, 300});
+    auto view = make<Recorder>(Rect{0, 0, 100, 100});
+    window.rootView().addSubview(view);
+    const double pressed = time.clock().now();
+    window.injectPointerPress({50, 50});
+    time.clock().setNow(pressed + 0.5);
+    window.setInjectedEventWait(0.4);
+    window.injectPointerRelease({50, 50});
+    window.setInjectedEventWait(0);
+    time.advance(1.0);
+    window.injectPointerPress({60, 50});
+    ASSERT_EQ(view->times.size(), 3u);
+    EXPECT_NEAR(view->times[0], pressed, 1e-3);
+    EXPECT_NEAR(view->times[1] - view->times[0], 0.1, 1e-3) << "the release came 0.1 s after the press";
+    EXPECT_NEAR(view->times[2], pressed + 1.5, 1e-3) << "an event handled as it comes happened now";
+}
+
+// The window system's clock is tied to ours by its promptest event; one that
+// starts again (its times far behind) is tied anew, and an event that
+// carries no time happened now.
+TEST(Views, EventTimesFollowTheWindowSystemsClock)
+{
+    struct Row {
+        std::uint64_t stampMs;
+        double handledAt;
+        double happened;
+    };
+    const Row rows[] = {
+        {5'000'000, 100.0, 100.0},    // the first event ties the clocks
+        {5'000'100, 100.5, 100.1},    // handled 0.4 s late
+        {5'000'600, 100.6, 100.6},    // prompt again
+        {5'000'650, 100.64, 100.64},  // prompter than any yet: the tie moves
+        {5'001'000, 101.1, 100.99},   // late by the new tie
+        {0, 101.2, 101.2},            // no time of its own
+        {20, 101.3, 101.3},           // the window system's clock started again
+        {120, 101.4, 101.4},
+    };
+    EventTimes times;
+    for (const Row& row : rows)
+        EXPECT_NEAR(times.happenedAt(row.stampMs, row.handledAt), row.happened, 1e-6) << row.stampMs;
 }
 
 TEST(Views, LosingTheWindowCancelsLiveTouches)

@@ -164,7 +164,7 @@ void GLElementsDelegate::touchBegan(int touchId, int x, int y, bool* handled)
             m_activeTouches[touchId] = false;
         if (!wasHandled && !takenBySingle && *handled) {
             m_previousTapTime = m_lastTapTime;
-            m_lastTapTime = toolkitCanvasTime();
+            m_lastTapTime = toolkitTouchTime();
             if (m_lastTapPoint != base::BasicPoint<int>{x, y}) {
                 m_previousTapPoint = m_lastTapPoint;
                 m_lastTapPoint = {x, y};
@@ -174,7 +174,7 @@ void GLElementsDelegate::touchBegan(int touchId, int x, int y, bool* handled)
     if (!*handled && count == 1) {
         m_longPressArmed = true;
         m_longPressPoint = {x, y};
-        m_longPressStart = toolkitCanvasTime();
+        m_longPressStart = toolkitTouchTime();
     } else {
         m_longPressArmed = false;
     }
@@ -219,7 +219,7 @@ void GLElementsDelegate::touchEnded(int touchId, int x, int y, bool* handled)
         m_menuTouches.erase(touchId);
     }
     m_activeTouches.erase(touchId);
-    if (takenByGesture && static_cast<float>(toolkitCanvasTime() - m_previousTapTime) < kDoubleTapSeconds
+    if (takenByGesture && static_cast<float>(toolkitTouchTime() - m_previousTapTime) < kDoubleTapSeconds
         && distanceSquared(m_previousTapPoint, x, y) < kDoubleTapDistanceSquared
         && distanceSquared(m_lastTapPoint, x, y) < kDoubleTapDistanceSquared) {
         m_doubleTapTime = m_lastTapTime;

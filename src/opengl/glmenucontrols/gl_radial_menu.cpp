@@ -522,7 +522,7 @@ void GLRadialMenu::resetMoveRecord(int x, int y) { m_rotation.resetMoves({x, y})
 
 float GLRadialMenu::rotationStep(base::BasicPoint<int> point, float delta)
 {
-    return m_rotation.rotationStep(point, delta, frameTime() - previousFrameTime(), toolkitCanvasTime());
+    return m_rotation.rotationStep(point, delta, frameTime() - previousFrameTime(), toolkitTouchTime());
 }
 
 void GLRadialMenu::rotateBy(const GLRadialAngle& delta)

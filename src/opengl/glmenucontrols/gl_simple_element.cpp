@@ -109,7 +109,7 @@ void GLSimpleElement::removeListener(ElementEventListener* listener)
 void GLSimpleElement::notify(GLElementEvent event, double a, double b)
 {
     if (event == GLElementEvent::KClick) {
-        const double t = toolkitCanvasTime();
+        const double t = toolkitTouchTime();
         if (m_lastClickTime != 0.0 && t - m_lastClickTime <= kDoubleClickSeconds) {
             m_lastClickTime = 0.0;
             // A pointer's second quick click is still a click of its own,

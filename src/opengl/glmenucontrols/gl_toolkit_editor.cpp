@@ -14,6 +14,8 @@ void setToolkitEditor(GLToolkitEditor* editor) { g_toolkitEditor = editor; }
 
 double toolkitCanvasTime() { return g_toolkitEditor ? g_toolkitEditor->canvasTime() : 0.0; }
 
+double toolkitTouchTime() { return g_toolkitEditor ? g_toolkitEditor->touchTime() : 0.0; }
+
 PhotoEditorUserInterface* toolkitUserInterface()
 {
     return g_toolkitEditor ? g_toolkitEditor->userInterface() : nullptr;

@@ -5,6 +5,8 @@
 
 double PhotoEditorToolkitEditor::canvasTime() const { return m_editor.m_time.load(); }
 
+double PhotoEditorToolkitEditor::touchTime() const { return m_editor.touchTime(); }
+
 double PhotoEditorToolkitEditor::performAction(PhotoEditorActionId id, double a, double b)
 {
     return m_editor.performAction(id, a, b);

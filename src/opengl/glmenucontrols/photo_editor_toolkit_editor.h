@@ -12,6 +12,7 @@ public:
     explicit PhotoEditorToolkitEditor(PhotoEditor& editor) : m_editor(editor) {}
 
     double canvasTime() const override;
+    double touchTime() const override;
     double performAction(PhotoEditorActionId id, double a, double b) override;
     PhotoEditorUserInterface* userInterface() override;
     int viewportLeft() const override;

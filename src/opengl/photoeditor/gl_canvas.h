@@ -3,6 +3,7 @@
 #include "opengl/photoeditor/touch_phase.h"
 
 #include <atomic>
+#include <optional>
 
 class GLDisplay;
 
@@ -40,6 +41,14 @@ public:
     std::atomic<double> m_time{0.0};
     /// The amount the last tick added to `m_time`.
     float m_frameInterval = 0.0f;
+    /// While a touch is handled, the canvas time at which it happened: an
+    /// event that waited in the queue behind a slow frame came earlier than
+    /// the canvas time it is handled at. The view sets it around each touch.
+    std::optional<double> m_touchTime;
+    /// When the touch being handled happened, on the canvas clock; outside a
+    /// touch, the canvas time. Tap, double-tap and hold decisions time the
+    /// touches with it, and compare them with the canvas time as it goes on.
+    [[nodiscard]] double touchTime() const { return m_touchTime ? *m_touchTime : m_time.load(); }
     /// Whether the touches come from a pointer rather than fingers: a
     /// pointer stroke starts at once. The view sets it with each touch.
     bool m_pointerTouches = false;

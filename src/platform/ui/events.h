@@ -34,6 +34,9 @@ struct Touch {
     TouchPhase phase = TouchPhase::KBegan;
     Point windowLocation;
     Point previousWindowLocation;
+    /// When the event happened, in seconds of the run loop's clock: the
+    /// window system's own time of it, so an event that waited behind a slow
+    /// frame keeps the time it came at.
     double timestamp = 0;
     int tapCount = 1;
     unsigned modifiers = KNoModifier;

@@ -22,6 +22,8 @@ constexpr double kZoomPerWheelNotch = 1.1;
 
 double TouchRouting::now() const { return platform::RunLoop::main().now(); }
 
+double TouchRouting::happenedAt(const QInputEvent* e) { return eventTimes.happenedAt(e->timestamp(), now()); }
+
 // Touches ----------------------------------------------------------------
 
 void TouchRouting::deliver(LiveTouch& live, TouchPhase phase)
@@ -92,7 +94,7 @@ void TouchRouting::finish(int id)
     }
 }
 
-void TouchRouting::began(int id, Point p, unsigned modifiers, TouchSource source)
+void TouchRouting::began(int id, Point p, unsigned modifiers, TouchSource source, double time)
 {
     owner.updateNow();  // hit testing sees the current layout
     View* hit = root->hitTest(root->convertFromWindow(p));
@@ -102,7 +104,7 @@ void TouchRouting::began(int id, Point p, unsigned modifiers, TouchSource source
     live.touch.id = id;
     live.touch.windowLocation = p;
     live.touch.previousWindowLocation = p;
-    live.touch.timestamp = now();
+    live.touch.timestamp = time;
     live.touch.modifiers = modifiers;
     live.touch.source = source;
     live.view = hit->shared_from_this();
@@ -115,7 +117,7 @@ void TouchRouting::began(int id, Point p, unsigned modifiers, TouchSource source
     deliver(stored, TouchPhase::KBegan);
 }
 
-void TouchRouting::moved(int id, Point p, unsigned modifiers)
+void TouchRouting::moved(int id, Point p, unsigned modifiers, double time)
 {
     auto it = touches.find(id);
     if (it == touches.end() || it->second.touch.windowLocation == p)
@@ -123,12 +125,12 @@ void TouchRouting::moved(int id, Point p, unsigned modifiers)
     Touch& t = it->second.touch;
     t.previousWindowLocation = t.windowLocation;
     t.windowLocation = p;
-    t.timestamp = now();
+    t.timestamp = time;
     t.modifiers = modifiers;
     deliver(it->second, TouchPhase::KMoved);
 }
 
-void TouchRouting::ended(int id, Point p, unsigned modifiers, bool cancelled)
+void TouchRouting::ended(int id, Point p, unsigned modifiers, bool cancelled, double time)
 {
     auto it = touches.find(id);
     if (it == touches.end())
@@ -136,7 +138,7 @@ void TouchRouting::ended(int id, Point p, unsigned modifiers, bool cancelled)
     Touch& t = it->second.touch;
     t.previousWindowLocation = t.windowLocation;
     t.windowLocation = p;
-    t.timestamp = now();
+    t.timestamp = time;
     t.modifiers = modifiers;
     deliver(it->second, cancelled ? TouchPhase::KCancelled : TouchPhase::KEnded);
     finish(id);
@@ -150,7 +152,7 @@ void TouchRouting::cancelAll()
     for (int id : ids) {
         auto it = touches.find(id);
         if (it != touches.end())
-            ended(id, it->second.touch.windowLocation, it->second.touch.modifiers, true);
+            ended(id, it->second.touch.windowLocation, it->second.touch.modifiers, true, now());
     }
     pointerTouch = -1;
     touchScreenIds.clear();
@@ -203,7 +205,7 @@ void TouchRouting::mousePress(QMouseEvent* e, unsigned mods, bool spaceHeld)
     if (e->button() != Qt::LeftButton || pointerTouch >= 0 || panning)
         return;
     pointerTouch = nextTouchId++;
-    began(pointerTouch, at(e->position()), mods, TouchSource::KPointer);
+    began(pointerTouch, at(e->position()), mods, TouchSource::KPointer, happenedAt(e));
 }
 
 void TouchRouting::mouseMove(QMouseEvent* e, unsigned mods)
@@ -215,7 +217,7 @@ void TouchRouting::mouseMove(QMouseEvent* e, unsigned mods)
         return;
     }
     if (pointerTouch >= 0)
-        moved(pointerTouch, at(e->position()), mods);
+        moved(pointerTouch, at(e->position()), mods, happenedAt(e));
     // Hovering sends nothing.
 }
 
@@ -230,30 +232,31 @@ void TouchRouting::mouseRelease(QMouseEvent* e, unsigned mods)
     if (e->button() == Qt::LeftButton && pointerTouch >= 0) {
         const int id = pointerTouch;
         pointerTouch = -1;
-        ended(id, at(e->position()), mods, false);
+        ended(id, at(e->position()), mods, false, happenedAt(e));
     }
 }
 
 void TouchRouting::touch(QTouchEvent* e, unsigned mods)
 {
+    const double time = happenedAt(e);
     for (const QEventPoint& point : e->points()) {
         const Point p = at(point.position());
         switch (point.state()) {
         case QEventPoint::Pressed: {
             const int id = nextTouchId++;
             touchScreenIds[point.id()] = id;
-            began(id, p, mods, TouchSource::KTouchScreen);
+            began(id, p, mods, TouchSource::KTouchScreen, time);
             break;
         }
         case QEventPoint::Updated:
             if (auto it = touchScreenIds.find(point.id()); it != touchScreenIds.end())
-                moved(it->second, p, mods);
+                moved(it->second, p, mods, time);
             break;
         case QEventPoint::Released:
             if (auto it = touchScreenIds.find(point.id()); it != touchScreenIds.end()) {
                 const int id = it->second;
                 touchScreenIds.erase(it);
-                ended(id, p, mods, e->type() == QEvent::TouchCancel);
+                ended(id, p, mods, e->type() == QEvent::TouchCancel, time);
             }
             break;
         default:
@@ -263,7 +266,7 @@ void TouchRouting::touch(QTouchEvent* e, unsigned mods)
     if (e->type() == QEvent::TouchCancel) {
         for (const auto& [screenId, id] : std::map(touchScreenIds))
             if (auto it = touches.find(id); it != touches.end())
-                ended(id, it->second.touch.windowLocation, mods, true);
+                ended(id, it->second.touch.windowLocation, mods, true, time);
         touchScreenIds.clear();
     }
     e->accept();

@@ -2,6 +2,7 @@
 
 // The window's touch and gesture routing. Toolkit sources only.
 
+#include "platform/ui/event_times.h"
 #include "platform/ui/events.h"
 #include "platform/ui/types.h"
 
@@ -11,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class QInputEvent;
 class QMouseEvent;
 class QTouchEvent;
 class QWheelEvent;
@@ -44,18 +46,23 @@ struct TouchRouting {
     bool panning = false;
     Point panLast;
     std::shared_ptr<View> panView;
+    EventTimes eventTimes;
 
     static Point at(const QPointF& p) { return {p.x(), p.y()}; }
     double now() const;
+    /// When `e` happened, on the run loop's clock: its own time, not the
+    /// time it is handled at.
+    double happenedAt(const QInputEvent* e);
 
     // Touches: each goes to its recognisers first, then to the view it began on.
     void deliver(LiveTouch& live, TouchPhase phase);
     /// The recogniser has the touch: the others stop, and the view lets go.
     void claim(LiveTouch& live, GestureRecognizer& winner);
     void finish(int id);
-    void began(int id, Point p, unsigned modifiers, TouchSource source);
-    void moved(int id, Point p, unsigned modifiers);
-    void ended(int id, Point p, unsigned modifiers, bool cancelled);
+    // `time`: when the event happened, on the run loop's clock.
+    void began(int id, Point p, unsigned modifiers, TouchSource source, double time);
+    void moved(int id, Point p, unsigned modifiers, double time);
+    void ended(int id, Point p, unsigned modifiers, bool cancelled, double time);
     void cancelAll();
 
     // Pans, with the middle button or with Space held, go up from the view under them.

@@ -1,6 +1,7 @@
 #include "platform/ui/window.h"
 
 #include "base/log.h"
+#include "platform/run_loop.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/font_qt.h"
 #include "platform/ui/paint_context.h"
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 namespace ui {
@@ -556,11 +558,19 @@ Image Window::shownImage() const
 
 namespace {
 
+/// The window system's time of an event that happened `wait` seconds ago, in
+/// its milliseconds.
+std::uint64_t stampBefore(double wait)
+{
+    return static_cast<std::uint64_t>(std::llround((platform::RunLoop::main().now() - wait) * 1000.0));
+}
+
 void sendMouse(QWindow* window, QEvent::Type type, Point p, Qt::MouseButton button, Qt::MouseButtons held,
-               unsigned modifiers)
+               unsigned modifiers, double wait)
 {
     const QPointF local(p.x, p.y);
     QMouseEvent event(type, local, window->mapToGlobal(local), button, held, modifiersTo(modifiers));
+    event.setTimestamp(stampBefore(wait));
     QCoreApplication::sendEvent(window, &event);
 }
 
@@ -579,7 +589,7 @@ Qt::MouseButton buttonTo(Window::PointerButton button)
 void Window::injectPointerPress(Point p, PointerButton button, unsigned modifiers)
 {
     const Qt::MouseButton b = buttonTo(button);
-    sendMouse(m_surface.get(), QEvent::MouseButtonPress, p, b, b, modifiers);
+    sendMouse(m_surface.get(), QEvent::MouseButtonPress, p, b, b, modifiers, m_injectedEventWait);
 }
 
 void Window::injectPointerMove(Point p, unsigned modifiers)
@@ -589,12 +599,13 @@ void Window::injectPointerMove(Point p, unsigned modifiers)
         held |= Qt::LeftButton;
     if (m_surface->routing.panning)
         held |= Qt::MiddleButton;
-    sendMouse(m_surface.get(), QEvent::MouseMove, p, Qt::NoButton, held, modifiers);
+    sendMouse(m_surface.get(), QEvent::MouseMove, p, Qt::NoButton, held, modifiers, m_injectedEventWait);
 }
 
 void Window::injectPointerRelease(Point p, PointerButton button, unsigned modifiers)
 {
-    sendMouse(m_surface.get(), QEvent::MouseButtonRelease, p, buttonTo(button), Qt::NoButton, modifiers);
+    sendMouse(m_surface.get(), QEvent::MouseButtonRelease, p, buttonTo(button), Qt::NoButton, modifiers,
+              m_injectedEventWait);
 }
 
 void Window::injectWheel(Point p, Point angleDelta, unsigned modifiers)
@@ -603,6 +614,7 @@ void Window::injectWheel(Point p, Point angleDelta, unsigned modifiers)
     QWheelEvent event(local, m_surface->mapToGlobal(local), QPoint(),
                       QPoint(int(std::lround(angleDelta.x)), int(std::lround(angleDelta.y))), Qt::NoButton,
                       modifiersTo(modifiers), Qt::NoScrollPhase, false);
+    event.setTimestamp(stampBefore(m_injectedEventWait));
     QCoreApplication::sendEvent(m_surface.get(), &event);
 }
 

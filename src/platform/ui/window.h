@@ -96,7 +96,8 @@ public:
     Image shownImage() const;
 
     /// Delivers raw pointer input as the window system would; the harness
-    /// drives the application this way.
+    /// drives the application this way. The events carry the run loop's
+    /// time as their own, less the wait set below.
     enum class PointerButton : int { KLeft = 0, KMiddle = 1, KRight = 2 };
     void injectPointerPress(Point p, PointerButton button = PointerButton::KLeft, unsigned modifiers = 0);
     void injectPointerMove(Point p, unsigned modifiers = 0);
@@ -105,6 +106,10 @@ public:
     void injectKey(const KeyEvent& event);
     /// Drops files at `p` as a file manager would.
     void injectDrop(Point p, const std::vector<std::filesystem::path>& files);
+    /// The pointer events injected from now on happened `seconds` ago and
+    /// waited in the queue since, as behind a slow frame; 0 for events
+    /// handled as they happen.
+    void setInjectedEventWait(double seconds) { m_injectedEventWait = seconds; }
 
     /// The window under construction or shown, the first one made, or null.
     static Window* main();
@@ -114,6 +119,7 @@ public:
 private:
     friend struct Surface;
     std::unique_ptr<Surface> m_surface;
+    double m_injectedEventWait = 0;
     std::vector<Image> m_icon;
 };
 

@@ -194,6 +194,8 @@ void PhotoEditorToolCommon::onCurrentLayerChanged()
 
 double PhotoEditorToolCommon::now() const { return m_editor->m_time.load(); }
 
+double PhotoEditorToolCommon::touchTime() const { return m_editor->touchTime(); }
+
 int PhotoEditorToolCommon::getDisplayScale() const
 {
     const GLDisplay* display = m_editor->m_display;
@@ -633,7 +635,7 @@ void PhotoEditorToolCommon::touchBegan(int touchId, float x, float y)
         storeTouch(m_firstTouch, x, y, true);
         m_moved = m_drawing = m_holdHandled = m_singleTapHandled = false;
         m_tapCandidate = true;
-        m_touchDownTime = now();
+        m_touchDownTime = touchTime();
         if (offerTouchToMenu(0, touchId)) {
             m_uiTouched = false;
             m_menuTookTouch = true;
@@ -697,7 +699,7 @@ bool PhotoEditorToolCommon::touchMoved(int touchId, float x, float y)
     if (touchId == m_firstTouch.id && touchId != -1) {
         const float step = distance(m_firstTouch.screen.x, m_firstTouch.screen.y, m_firstTouch.previousScreen.x,
                                     m_firstTouch.previousScreen.y);
-        if (m_drawing && now() - m_touchDownTime < kStrokeSettleTime &&
+        if (m_drawing && touchTime() - m_touchDownTime < kStrokeSettleTime &&
             step < kStrokeSettleDistance * getDisplayScale() && !m_editor->m_pointerTouches)
             return false;
         m_moved = true;
@@ -720,7 +722,7 @@ bool PhotoEditorToolCommon::touchMoved(int touchId, float x, float y)
     const bool both = m_firstTouch.id != -1 && m_secondTouch.id != -1;
     if (both && trackOf(touchId) && !m_drawing)
         m_tapCandidate = false;
-    if (touchId == m_firstTouch.id && now() - m_touchDownTime > kTapMoveWindow)
+    if (touchId == m_firstTouch.id && touchTime() - m_touchDownTime > kTapMoveWindow)
         m_tapCandidate = false;
     if (offerTouchToMenu(1, touchId)) {
         m_uiTouched = true;
@@ -761,7 +763,7 @@ void PhotoEditorToolCommon::touchEnded(int touchId, int phase)
     }
     if (touchId == m_firstTouch.id && touchId != -1) {
         m_firstTouch.id = -1;
-        const double t = now();
+        const double t = touchTime();
         if (t - m_touchDownTime > kTapMaxDuration) {
             m_tapCandidate = false;
         } else if (m_tapCandidate) {

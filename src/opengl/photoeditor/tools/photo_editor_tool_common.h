@@ -243,6 +243,9 @@ protected:
     int getDefaultBrushSize() const;
     int getBrushSizeInImage() const;
     double now() const;
+    /// When the touch being handled came, on the canvas clock (`now` outside
+    /// a touch): a touch that waited behind a slow frame keeps its time.
+    double touchTime() const;
     bool programSetting(int number) const;
     void sendUndoState();
 
@@ -292,6 +295,8 @@ protected:
 
     TouchTrack m_firstTouch;
     TouchTrack m_secondTouch;
+    /// When the first touch went down and when the last tap ended, in
+    /// `touchTime`: what the touches' own times give, not their handling.
     double m_touchDownTime = 0;
     double m_lastTapTime = 0;
     Point2 m_lastTapPoint;

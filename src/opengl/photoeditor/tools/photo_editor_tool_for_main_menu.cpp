@@ -44,7 +44,7 @@ void PhotoEditorToolForMainMenu::trackBegan(int touchId, float x, float y)
     track.id = touchId;
     track.screen = track.previousScreen = {x, y};
     if (&track == &m_firstTouch)
-        m_touchDownTime = now();
+        m_touchDownTime = touchTime();
 }
 
 bool PhotoEditorToolForMainMenu::onTouch(GLDisplay* display, int x, int y, TouchPhase phase, int touchId)

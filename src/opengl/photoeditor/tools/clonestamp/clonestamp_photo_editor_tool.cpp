@@ -277,7 +277,7 @@ void ClonestampPhotoEditorTool::setMode(int mode, int size)
                 m_revertLayer.m_texture_arr[i] == 0 && m_revertLayer.m_texture_presave_index[i] != 0)
                 m_revertLayer.replaceTileFile(i, m_revertLayer.m_texture_presave_index[i]);
     } else if (mode == KClonestampStamp) {
-        const double t = now();
+        const double t = touchTime();
         const double last = m_lastStampSelectionTime;
         bool recentred = false;
         if (t > last + kStampReselectGuard) {

@@ -507,7 +507,7 @@ void MoveMePhotoEditorTool::endGesture(int touchId)
             }
         } else if (m_activeTool == KMoveMeObject && layer) {
             showPanel(kObjectPanel);
-        } else if (show_selection_panel && now() - m_touchDownTime < kTapPanelDelay) {
+        } else if (show_selection_panel && touchTime() - m_touchDownTime < kTapPanelDelay) {
             show_selection_panel = false;
         } else if (pickPixelAt(static_cast<int>(m_firstTouch.screen.x), static_cast<int>(m_firstTouch.screen.y))) {
             show_selection_panel = true;
