@@ -18,6 +18,16 @@ struct FrozenRows {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
+/// Columns from .. to − 1 of row r of a patch blend (see
+/// `CImage::blendPatchRows`): `d` and `s` point at the destination and source
+/// pixels of column `from`, `weight` at the row's column 0. `blendPatchRow`
+/// takes four pixels a step where the processor allows it;
+/// `blendPatchRowPlain` one at a time. Both write the same bytes.
+void blendPatchRow(std::uint8_t* d, const std::uint8_t* s, const int* weight, int from, int to,
+                   std::uint32_t jitterSeed, int r);
+void blendPatchRowPlain(std::uint8_t* d, const std::uint8_t* s, const int* weight, int from, int to,
+                        std::uint32_t jitterSeed, int r);
+
 }  // namespace algorithms
 
 class CImageSegmentation;
