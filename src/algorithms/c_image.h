@@ -36,7 +36,7 @@ class CImageSegmentation;
 /// 4 × width. It either owns its pixels or wraps a caller's buffer, which must
 /// then outlive it. Alpha 231..255 is known, 0..230 unknown, 0 empty. A CImage
 /// is used by one thread at a time unless an operation says otherwise.
-class CImage : public IImageInfoProvider {
+class CImage final : public IImageInfoProvider {
 public:
     static constexpr std::uint8_t KKnownAlpha = 231;
 
