@@ -13,6 +13,10 @@
 #include <emmintrin.h>
 #endif
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace {
 
 constexpr std::uint8_t KUnknownTop = 230;  // the highest alpha that counts as unknown
@@ -35,9 +39,48 @@ CImage::CImage(std::uint8_t* pixels, int width, int height, bool owns)
 
 CImage::~CImage()
 {
+#if defined(__linux__)
+    if (m_owns && m_mapped) {
+        munmap(m_pixels, m_mapped);
+        return;
+    }
+#endif
     if (m_owns)
         delete[] m_pixels;
 }
+
+namespace {
+
+#if defined(__linux__)
+constexpr std::size_t KLargePage = std::size_t(2) << 20;
+constexpr std::size_t KSmallPage = 4096;
+
+/// Zeroed memory of its own for a picture of `bytes`, on large-page
+/// boundaries and marked for large pages, or null. A canvas that a fill
+/// covers is touched all over, row by row of many patches far apart: in
+/// small pages most of that time goes on first touches and on page-table
+/// look-ups.
+std::uint8_t* mapLarge(std::size_t bytes, std::size_t& mapped)
+{
+    const std::size_t length = (bytes + KSmallPage - 1) / KSmallPage * KSmallPage;
+    void* area = mmap(nullptr, length + KLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED)
+        return nullptr;
+    auto* base = static_cast<std::uint8_t*>(area);
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(base);
+    auto* start = base + ((KLargePage - at % KLargePage) % KLargePage);
+    if (start > base)
+        munmap(base, std::size_t(start - base));
+    const std::size_t tail = std::size_t(base + length + KLargePage - (start + length));
+    if (tail)
+        munmap(start + length, tail);
+    madvise(start, length, MADV_HUGEPAGE);
+    mapped = length;
+    return start;
+}
+#endif
+
+}  // namespace
 
 bool CImage::isRectInside(int x, int y, int w, int h) const
 {
@@ -95,24 +138,40 @@ std::unique_ptr<CImage> CImage::around(const std::uint8_t* photo, std::size_t st
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
-    // Not cleared here: every row is written below, and a fresh buffer is
-    // better first touched by the threads that fill it.
-    auto canvas = std::make_unique<CImage>(new std::uint8_t[std::size_t(width) * height * 4 + 1], width, height, true);
+    const std::size_t bytes = std::size_t(width) * height * 4 + 1;
+    std::uint8_t* pixels = nullptr;
+    std::size_t mapped = 0;
+#if defined(__linux__)
+    if (bytes >= 4 * KLargePage)
+        pixels = mapLarge(bytes, mapped);
+#endif
+    // Mapped memory comes zeroed; otherwise it is not cleared here: every
+    // row is written below, and a fresh buffer is better first touched by
+    // the threads that fill it.
+    const bool zeroed = pixels != nullptr;
+    if (!pixels)
+        pixels = new std::uint8_t[bytes];
+    auto canvas = std::make_unique<CImage>(pixels, width, height, true);
+    canvas->m_mapped = mapped;
     canvas->m_pixels[canvas->byteCount()] = 0;
     const int x0 = std::clamp(left, 0, width), x1 = std::clamp(left + std::max(photoWidth, 0), x0, width);
     const int y0 = std::clamp(top, 0, height), y1 = std::clamp(top + std::max(photoHeight, 0), y0, height);
     const std::size_t rowBytes = std::size_t(width) * 4;
+    auto clear = [zeroed](std::uint8_t* from, std::size_t count) {
+        if (!zeroed)
+            std::memset(from, 0, count);
+    };
     base::parallelFor(0, std::size_t(height), 16, [&](std::size_t from, std::size_t to) {
         for (int y = int(from); y < int(to); ++y) {
             std::uint8_t* row = canvas->pixel(0, y);
             if (!photo || y < y0 || y >= y1 || x1 <= x0) {
-                std::memset(row, 0, rowBytes);
+                clear(row, rowBytes);
                 continue;
             }
-            std::memset(row, 0, std::size_t(x0) * 4);
+            clear(row, std::size_t(x0) * 4);
             std::memcpy(row + std::size_t(x0) * 4, photo + std::size_t(y - top) * stride + std::size_t(x0 - left) * 4,
                         std::size_t(x1 - x0) * 4);
-            std::memset(row + std::size_t(x1) * 4, 0, std::size_t(width - x1) * 4);
+            clear(row + std::size_t(x1) * 4, std::size_t(width - x1) * 4);
         }
     });
     return canvas;

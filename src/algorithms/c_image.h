@@ -49,10 +49,12 @@ public:
     CImage(const CImage&) = delete;
     CImage& operator=(const CImage&) = delete;
     CImage(CImage&& other) noexcept
-        : m_pixels(other.m_pixels), m_width(other.m_width), m_height(other.m_height), m_owns(other.m_owns)
+        : m_pixels(other.m_pixels), m_width(other.m_width), m_height(other.m_height), m_owns(other.m_owns),
+          m_mapped(other.m_mapped)
     {
         other.m_pixels = nullptr;
         other.m_owns = false;
+        other.m_mapped = 0;
     }
 
     std::uint8_t* pixels() { return m_pixels; }
@@ -158,6 +160,7 @@ private:
     int m_width = 0;
     int m_height = 0;
     bool m_owns = false;
+    std::size_t m_mapped = 0;  // bytes mapped for the pixels alone, or 0 when they came from new[]
 };
 
 /// (h × scale) rows of (w × scale) radial weights, 100 in the centre falling to

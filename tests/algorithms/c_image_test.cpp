@@ -186,17 +186,20 @@ TEST(CImage, AroundPlacesThePhotoClippedAndLeavesEverythingElseEmpty)
             p[3] = 255;
         }
     struct Case {
-        int left, top;
+        int left, top, side;
     };
-    // Inside, cut at the top-left, cut at the bottom-right, wholly outside.
-    for (const Case c : {Case{2, 3}, Case{-2, -1}, Case{6, 7}, Case{20, 0}}) {
-        SCOPED_TRACE(testing::Message() << "photo at " << c.left << ", " << c.top);
+    // Inside, cut at the top-left, cut at the bottom-right, wholly outside;
+    // and a canvas large enough to get memory of its own, built twice so the
+    // second may land where the first was freed.
+    for (const Case c : {Case{2, 3, 9}, Case{-2, -1, 9}, Case{6, 7, 9}, Case{20, 0, 9}, Case{700, 1500, 1600},
+                         Case{1597, 3, 1600}}) {
+        SCOPED_TRACE(testing::Message() << "photo at " << c.left << ", " << c.top << " of " << c.side);
         const std::unique_ptr<CImage> canvas =
-            CImage::around(photo.data(), KStride, KPhotoW, KPhotoH, c.left, c.top, 9, 9);
-        ASSERT_EQ(canvas->width(), 9);
-        ASSERT_EQ(canvas->height(), 9);
-        for (int y = 0; y < 9; ++y)
-            for (int x = 0; x < 9; ++x) {
+            CImage::around(photo.data(), KStride, KPhotoW, KPhotoH, c.left, c.top, c.side, c.side);
+        ASSERT_EQ(canvas->width(), c.side);
+        ASSERT_EQ(canvas->height(), c.side);
+        for (int y = 0; y < c.side; ++y)
+            for (int x = 0; x < c.side; ++x) {
                 const int px = x - c.left, py = y - c.top;
                 const bool inPhoto = px >= 0 && py >= 0 && px < KPhotoW && py < KPhotoH;
                 const std::uint8_t* p = canvas->pixel(x, y);
