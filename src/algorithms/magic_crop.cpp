@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -446,9 +447,10 @@ private:
             }
         base::parallelFor(0, std::size_t(H), 64, [&](std::size_t begin, std::size_t end) {
             std::vector<std::uint8_t> row(static_cast<std::size_t>(W));
+            std::vector<std::pair<int, int>> marks;  // the row's marked columns, both ends included
             for (int y = int(begin); y < int(end); ++y) {
                 std::fill(row.begin(), row.end(), 0);
-                bool anyMarked = false;
+                marks.clear();
                 const int r0 = std::min(y * Qh / H, Qh - 1);
                 for (int r = std::max(r0 - 1, 0); r <= std::min(r0 + 1, Qh - 1); ++r) {
                     if (y < top(r) || y > bottom(r))
@@ -456,16 +458,16 @@ private:
                     for (int c = 0; c < Qw; ++c)
                         if (marked[std::size_t(r) * Qw + c]) {
                             std::fill(row.begin() + left(c), row.begin() + right(c) + 1, 1);
-                            anyMarked = true;
+                            marks.emplace_back(left(c), right(c));
                         }
                 }
                 interior.split(y, W, [&](int from, int to) {
                     markRun(canvas.pixel(from, y), row.data() + from, to - from);
                 });
                 // The untouched middle is opaque already: only marks change it.
-                if (anyMarked && y >= interior.y0 && y < interior.y1)
-                    for (int x = interior.x0; x < interior.x1; ++x)
-                        if (row[std::size_t(x)])
+                if (y >= interior.y0 && y < interior.y1)
+                    for (const auto& [from, to] : marks)
+                        for (int x = std::max(from, interior.x0); x <= std::min(to, interior.x1 - 1); ++x)
                             canvas.pixel(x, y)[3] = 1;
             }
         });
