@@ -71,49 +71,59 @@ void CPatchTree::setCacheWindow(int x0, int y0, int w, int h)
     m_cache = std::make_unique<CacheEntry[]>(std::size_t(m_cacheW) * m_cacheH);
 }
 
+// Both searches walk the tree as a depth-first recursion would: the near
+// child first, and the far one, once the near one's subtree is done, only
+// if its bound still lies under the best found by then. The far children
+// wait on a stack of their own.
+
 void CPatchTree::searchOne(int node, int query, int origin, std::int64_t lower, int& best, int& bestPosition) const
 {
-    const SearchNode& n = m_nodes[std::size_t(node)];
-    if (!n.isLeaf()) {
-        const int v = m_comparator->queryFeature(query, origin, n.feature);
-        const int near = n.sideOf(v);
-        searchOne(n.first + near, query, origin, lower, best, bestPosition);
-        const std::int64_t d = v - n.split;
-        lower += d * d;
-        if (lower < best)
-            searchOne(n.first + 1 - near, query, origin, lower, best, bestPosition);
-        return;
+    std::vector<Pending> pending;
+    for (;;) {
+        const SearchNode& n = m_nodes[std::size_t(node)];
+        if (!n.isLeaf()) {
+            const int v = m_comparator->queryFeature(query, origin, n.feature);
+            const int near = n.sideOf(v);
+            const std::int64_t d = v - n.split;
+            pending.push_back({n.first + 1 - near, lower + d * d});
+            node = n.first + near;
+            continue;
+        }
+        for (int i = n.first; i < n.end; ++i) {
+            const int p = m_positions[std::size_t(i)];
+            const int d = distance(query, origin, p, best);
+            if (d < best) {
+                best = d;
+                bestPosition = p;
+            }
+        }
+        if (!nextPending(pending, best, node, lower))
+            return;
     }
-    for (int i = n.first; i < n.end; ++i) {
-        const int p = m_positions[std::size_t(i)];
-        const int d = distance(query, origin, p, best);
-        if (d < best) {
-            best = d;
-            bestPosition = p;
+}
+
+bool CPatchTree::nextPending(std::vector<Pending>& pending, std::int64_t bound, int& node, std::int64_t& lower)
+{
+    while (!pending.empty()) {
+        const Pending next = pending.back();
+        pending.pop_back();
+        if (next.lower < bound) {
+            node = next.node;
+            lower = next.lower;
+            return true;
         }
     }
+    return false;
 }
 
 void CPatchTree::searchThree(int node, int query, int origin, const int* features,
                              const algorithms::QueryPatch7* patch, std::int64_t lower, Best& best) const
 {
-    const SearchNode& n = m_nodes[std::size_t(node)];
-    if (!n.isLeaf()) {
-        const int v = features[n.feature];
-        const int near = n.sideOf(v);
-        searchThree(n.first + near, query, origin, features, patch, lower, best);
-        const std::int64_t d = v - n.split;
-        lower += d * d;
-        if (lower < best.distance[2])
-            searchThree(n.first + 1 - near, query, origin, features, patch, lower, best);
-        return;
-    }
-    for (int i = n.first; i < n.end; ++i) {
-        const int p = m_positions[std::size_t(i)];
-        const int d = patch ? m_colour->distance(*patch, origin, p, best.distance[2])
-                            : distance(query, origin, p, best.distance[2]);
+    std::vector<Pending> pending;
+    pending.reserve(64);
+    auto offer = [&](int p, int d) {
         if (d >= best.distance[2])
-            continue;
+            return;
         int k = 2;
         while (k > 0 && best.distance[std::size_t(k - 1)] > d) {
             best.distance[std::size_t(k)] = best.distance[std::size_t(k - 1)];
@@ -122,6 +132,29 @@ void CPatchTree::searchThree(int node, int query, int origin, const int* feature
         }
         best.distance[std::size_t(k)] = d;
         best.position[std::size_t(k)] = p;
+    };
+    for (;;) {
+        const SearchNode& n = m_nodes[std::size_t(node)];
+        if (!n.isLeaf()) {
+            const int v = features[n.feature];
+            const int near = n.sideOf(v);
+            const std::int64_t d = v - n.split;
+            pending.push_back({n.first + 1 - near, lower + d * d});
+            node = n.first + near;
+            continue;
+        }
+        if (patch)
+            for (int i = n.first; i < n.end; ++i) {
+                const int p = m_positions[std::size_t(i)];
+                offer(p, m_colour->distance(*patch, origin, p, best.distance[2]));
+            }
+        else
+            for (int i = n.first; i < n.end; ++i) {
+                const int p = m_positions[std::size_t(i)];
+                offer(p, distance(query, origin, p, best.distance[2]));
+            }
+        if (!nextPending(pending, best.distance[2], node, lower))
+            return;
     }
 }
 

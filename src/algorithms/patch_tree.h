@@ -64,6 +64,15 @@ private:
         std::array<int, 3> distance{algorithms::KWorstCost, algorithms::KWorstCost, algorithms::KWorstCost};
     };
 
+    /// A far child that a search has still to visit, and its bound.
+    struct Pending {
+        int node;
+        std::int64_t lower;
+    };
+    /// The last pending child whose bound lies under `bound`, the others
+    /// before it dropped; false when none is left.
+    static bool nextPending(std::vector<Pending>& pending, std::int64_t bound, int& node, std::int64_t& lower);
+
     void searchOne(int node, int query, int origin, std::int64_t lower, int& best, int& bestPosition) const;
     /// `features` holds the query's features, read once per search, and
     /// `patch` its pixels when the comparator is the colour one.
