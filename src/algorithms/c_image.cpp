@@ -13,6 +13,10 @@
 #include <emmintrin.h>
 #endif
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace {
 
 constexpr std::uint8_t KUnknownTop = 230;  // the highest alpha that counts as unknown
@@ -35,9 +39,48 @@ CImage::CImage(std::uint8_t* pixels, int width, int height, bool owns)
 
 CImage::~CImage()
 {
+#if defined(__linux__)
+    if (m_owns && m_mapped) {
+        munmap(m_pixels, m_mapped);
+        return;
+    }
+#endif
     if (m_owns)
         delete[] m_pixels;
 }
+
+namespace {
+
+#if defined(__linux__)
+constexpr std::size_t KLargePage = std::size_t(2) << 20;
+constexpr std::size_t KSmallPage = 4096;
+
+/// Zeroed memory of its own for a picture of `bytes`, on large-page
+/// boundaries and marked for large pages, or null. A canvas that a fill
+/// covers is touched all over, row by row of many patches far apart: in
+/// small pages most of that time goes on first touches and on page-table
+/// look-ups.
+std::uint8_t* mapLarge(std::size_t bytes, std::size_t& mapped)
+{
+    const std::size_t length = (bytes + KSmallPage - 1) / KSmallPage * KSmallPage;
+    void* area = mmap(nullptr, length + KLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED)
+        return nullptr;
+    auto* base = static_cast<std::uint8_t*>(area);
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(base);
+    auto* start = base + ((KLargePage - at % KLargePage) % KLargePage);
+    if (start > base)
+        munmap(base, std::size_t(start - base));
+    const std::size_t tail = std::size_t(base + length + KLargePage - (start + length));
+    if (tail)
+        munmap(start + length, tail);
+    madvise(start, length, MADV_HUGEPAGE);
+    mapped = length;
+    return start;
+}
+#endif
+
+}  // namespace
 
 bool CImage::isRectInside(int x, int y, int w, int h) const
 {
@@ -95,24 +138,40 @@ std::unique_ptr<CImage> CImage::around(const std::uint8_t* photo, std::size_t st
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
-    // Not cleared here: every row is written below, and a fresh buffer is
-    // better first touched by the threads that fill it.
-    auto canvas = std::make_unique<CImage>(new std::uint8_t[std::size_t(width) * height * 4 + 1], width, height, true);
+    const std::size_t bytes = std::size_t(width) * height * 4 + 1;
+    std::uint8_t* pixels = nullptr;
+    std::size_t mapped = 0;
+#if defined(__linux__)
+    if (bytes >= 4 * KLargePage)
+        pixels = mapLarge(bytes, mapped);
+#endif
+    // Mapped memory comes zeroed; otherwise it is not cleared here: every
+    // row is written below, and a fresh buffer is better first touched by
+    // the threads that fill it.
+    const bool zeroed = pixels != nullptr;
+    if (!pixels)
+        pixels = new std::uint8_t[bytes];
+    auto canvas = std::make_unique<CImage>(pixels, width, height, true);
+    canvas->m_mapped = mapped;
     canvas->m_pixels[canvas->byteCount()] = 0;
     const int x0 = std::clamp(left, 0, width), x1 = std::clamp(left + std::max(photoWidth, 0), x0, width);
     const int y0 = std::clamp(top, 0, height), y1 = std::clamp(top + std::max(photoHeight, 0), y0, height);
     const std::size_t rowBytes = std::size_t(width) * 4;
+    auto clear = [zeroed](std::uint8_t* from, std::size_t count) {
+        if (!zeroed)
+            std::memset(from, 0, count);
+    };
     base::parallelFor(0, std::size_t(height), 16, [&](std::size_t from, std::size_t to) {
         for (int y = int(from); y < int(to); ++y) {
             std::uint8_t* row = canvas->pixel(0, y);
             if (!photo || y < y0 || y >= y1 || x1 <= x0) {
-                std::memset(row, 0, rowBytes);
+                clear(row, rowBytes);
                 continue;
             }
-            std::memset(row, 0, std::size_t(x0) * 4);
+            clear(row, std::size_t(x0) * 4);
             std::memcpy(row + std::size_t(x0) * 4, photo + std::size_t(y - top) * stride + std::size_t(x0 - left) * 4,
                         std::size_t(x1 - x0) * 4);
-            std::memset(row + std::size_t(x1) * 4, 0, std::size_t(width - x1) * 4);
+            clear(row + std::size_t(x1) * 4, std::size_t(width - x1) * 4);
         }
     });
     return canvas;
@@ -278,19 +337,183 @@ inline void blendPixel(std::uint8_t* d, const std::uint8_t* s, int t, const Blen
     }
 }
 
-/// −10 .. 10 from a seed and a place, well mixed.
-inline int hashedJitter(std::uint32_t seed, int r, int c)
+constexpr std::uint32_t KJitterRowFactor = 0x9E3779B1u;
+constexpr std::uint32_t KJitterColumnFactor = 0x85EBCA77u;
+constexpr std::uint32_t KJitterMix1 = 0x7FEB352Du;
+constexpr std::uint32_t KJitterMix2 = 0x846CA68Bu;
+
+/// −10 .. 10 from a row's seed (the patch's seed with the row mixed in) and
+/// a column, well mixed.
+inline int hashedJitter(std::uint32_t rowSeed, int c)
 {
-    std::uint32_t h = seed ^ (std::uint32_t(r) * 0x9E3779B1u) ^ (std::uint32_t(c) * 0x85EBCA77u);
+    std::uint32_t h = rowSeed ^ (std::uint32_t(c) * KJitterColumnFactor);
     h ^= h >> 16;
-    h *= 0x7FEB352Du;
+    h *= KJitterMix1;
     h ^= h >> 15;
-    h *= 0x846CA68Bu;
+    h *= KJitterMix2;
     h ^= h >> 16;
     return int(h % 21u) - 10;
 }
 
+inline std::uint32_t jitterRowSeed(std::uint32_t seed, int r)
+{
+    return seed ^ (std::uint32_t(r) * KJitterRowFactor);
+}
+
+/// Patch columns from .. to − 1 of one row blended pixel by pixel: `d` and
+/// `s` point at column `from`, `weight` at the row's column 0.
+inline void blendRunPlain(std::uint8_t* d, const std::uint8_t* s, const int* weight, int from, int to,
+                          std::uint32_t rowSeed, const BlendShares& shares)
+{
+    for (int c = from; c < to; ++c, d += 4, s += 4) {
+        int t = weight[c];
+        if (t >= KBlendJitterLow && t <= KBlendJitterHigh)
+            t += hashedJitter(rowSeed, c);
+        blendPixel(d, s, t, shares);
+    }
+}
+
+#if defined(__SSE2__)
+/// The low 32 bits of each lane's product with `m`.
+inline __m128i multiplyLow32(__m128i v, std::uint32_t m)
+{
+    const __m128i f = _mm_set1_epi32(int(m));
+    const __m128i even = _mm_mul_epu32(v, f);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_si128(v, 4), f);
+    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                              _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+}
+
+/// The high 32 bits of each lane's product with `m`.
+inline __m128i multiplyHigh32(__m128i v, std::uint32_t m)
+{
+    const __m128i f = _mm_set1_epi32(int(m));
+    const __m128i even = _mm_mul_epu32(v, f);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_si128(v, 4), f);
+    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 3, 1)),
+                              _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 3, 1)));
+}
+
+/// `hashedJitter` of four columns at once.
+inline __m128i hashedJitter4(__m128i h)
+{
+    h = _mm_xor_si128(h, _mm_srli_epi32(h, 16));
+    h = multiplyLow32(h, KJitterMix1);
+    h = _mm_xor_si128(h, _mm_srli_epi32(h, 15));
+    h = multiplyLow32(h, KJitterMix2);
+    h = _mm_xor_si128(h, _mm_srli_epi32(h, 16));
+    // h / 21 as a multiply by its reciprocal, then h − 21 q.
+    const __m128i t = multiplyHigh32(h, 0x86186187u);
+    const __m128i q = _mm_srli_epi32(_mm_add_epi32(t, _mm_srli_epi32(_mm_sub_epi32(h, t), 1)), 4);
+    const __m128i q21 = _mm_add_epi32(_mm_add_epi32(_mm_slli_epi32(q, 4), _mm_slli_epi32(q, 2)), q);
+    return _mm_sub_epi32(_mm_sub_epi32(h, q21), _mm_set1_epi32(10));
+}
+
+inline __m128i min32(__m128i a, __m128i b)
+{
+    const __m128i greater = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(greater, b), _mm_andnot_si128(greater, a));
+}
+
+inline __m128i max32(__m128i a, __m128i b)
+{
+    const __m128i greater = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(greater, a), _mm_andnot_si128(greater, b));
+}
+
+/// Each 32-bit lane's low 16 bits spread over that pixel's four channels.
+inline void spreadOverChannels(__m128i v, __m128i& pixels01, __m128i& pixels23)
+{
+    const __m128i packed = _mm_packs_epi32(v, v);               // v0 v1 v2 v3 v0 v1 v2 v3
+    const __m128i pairs = _mm_unpacklo_epi16(packed, packed);  // v0 v0 v1 v1 v2 v2 v3 v3
+    pixels01 = _mm_unpacklo_epi32(pairs, pairs);
+    pixels23 = _mm_unpackhi_epi32(pairs, pairs);
+}
+
+/// `blendRunPlain` four pixels a step: the same weights, jitters and shares
+/// (256 t / (a + t) in single precision truncates to the whole share, since
+/// a + t stays far below the precision's limit), so the same bytes. A run
+/// whose source lies less than four pixels before its destination reads
+/// pixels that the run itself writes, and takes the plain path.
+inline void blendRun(std::uint8_t* d, const std::uint8_t* s, const int* weight, int from, int to,
+                     std::uint32_t rowSeed, const BlendShares& shares)
+{
+    if (d > s && d - s < 16) {
+        blendRunPlain(d, s, weight, from, to, rowSeed, shares);
+        return;
+    }
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi32(1);
+    const __m128i rgbMask = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i full = _mm_set1_epi16(256);
+    const __m128i jitterLow = _mm_set1_epi32(KBlendJitterLow - 1), jitterHigh = _mm_set1_epi32(KBlendJitterHigh + 1);
+    const __m128i alphaCap = _mm_set1_epi32(KBlendAlphaCap), opaque = _mm_set1_epi32(255);
+    const __m128i seed = _mm_set1_epi32(int(rowSeed));
+    const __m128i columnStep = _mm_set1_epi32(int(4 * KJitterColumnFactor));
+    __m128i columnHash = _mm_setr_epi32(int(std::uint32_t(from) * KJitterColumnFactor),
+                                        int(std::uint32_t(from + 1) * KJitterColumnFactor),
+                                        int(std::uint32_t(from + 2) * KJitterColumnFactor),
+                                        int(std::uint32_t(from + 3) * KJitterColumnFactor));
+    int c = from;
+    for (; c + 4 <= to; c += 4, d += 16, s += 16, columnHash = _mm_add_epi32(columnHash, columnStep)) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weight + c));
+        const __m128i jittered = _mm_and_si128(_mm_cmpgt_epi32(w, jitterLow), _mm_cmpgt_epi32(jitterHigh, w));
+        const __m128i t = _mm_add_epi32(w, _mm_and_si128(jittered, hashedJitter4(_mm_xor_si128(seed, columnHash))));
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        const __m128i a = _mm_srli_epi32(dv, 24);
+        const __m128i empty = _mm_cmpeq_epi32(a, zero);
+        const __m128i mixes = _mm_andnot_si128(empty, _mm_cmpgt_epi32(t, zero));
+        // An empty pixel takes the source and the weight as its alpha.
+        const __m128i copied =
+            _mm_or_si128(_mm_and_si128(sv, rgbMask), _mm_slli_epi32(min32(max32(t, one), opaque), 24));
+        // A covered one mixes by its share; where no pixel mixes, the
+        // shares are not needed (and a + t may be 0).
+        __m128i mixed = dv;
+        if (_mm_movemask_epi8(mixes) != 0) {
+            const __m128i sum = _mm_add_epi32(a, t);
+            const __m128i f = _mm_and_si128(
+                mixes, _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(_mm_slli_epi32(t, 8)),
+                                                   _mm_cvtepi32_ps(_mm_or_si128(sum, _mm_andnot_si128(mixes, one))))));
+            __m128i f01, f23;
+            spreadOverChannels(f, f01, f23);
+            const __m128i d01 = _mm_unpacklo_epi8(dv, zero), d23 = _mm_unpackhi_epi8(dv, zero);
+            const __m128i s01 = _mm_unpacklo_epi8(sv, zero), s23 = _mm_unpackhi_epi8(sv, zero);
+            const __m128i m01 = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(d01, _mm_sub_epi16(full, f01)), _mm_mullo_epi16(s01, f01)), 8);
+            const __m128i m23 = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(d23, _mm_sub_epi16(full, f23)), _mm_mullo_epi16(s23, f23)), 8);
+            const __m128i rgb = _mm_and_si128(_mm_packus_epi16(m01, m23), rgbMask);
+            const __m128i blended = _mm_or_si128(rgb, _mm_slli_epi32(min32(sum, alphaCap), 24));
+            mixed = _mm_or_si128(_mm_and_si128(mixes, blended), _mm_andnot_si128(mixes, dv));
+        }
+        const __m128i out = _mm_or_si128(_mm_and_si128(empty, copied), _mm_andnot_si128(empty, mixed));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
+    }
+    blendRunPlain(d, s, weight, c, to, rowSeed, shares);
+}
+#else
+inline void blendRun(std::uint8_t* d, const std::uint8_t* s, const int* weight, int from, int to,
+                     std::uint32_t rowSeed, const BlendShares& shares)
+{
+    blendRunPlain(d, s, weight, from, to, rowSeed, shares);
+}
+#endif
+
 }  // namespace
+
+void algorithms::blendPatchRow(std::uint8_t* d, const std::uint8_t* s, const int* weight, int from, int to,
+                               std::uint32_t jitterSeed, int r)
+{
+    if (from < to)
+        blendRun(d, s, weight, from, to, jitterRowSeed(jitterSeed, r), blendShares());
+}
+
+void algorithms::blendPatchRowPlain(std::uint8_t* d, const std::uint8_t* s, const int* weight, int from, int to,
+                                    std::uint32_t jitterSeed, int r)
+{
+    blendRunPlain(d, s, weight, from, to, jitterRowSeed(jitterSeed, r), blendShares());
+}
 
 void CImage::blendPatch(int dstX, int dstY, int srcX, int srcY, int w, int h, const std::vector<int>& weights,
                         int scale, algorithms::Random& random)
@@ -333,14 +556,10 @@ void CImage::blendPatchRows(int dstX, int dstY, int srcX, int srcY, int w, int h
     for (int r = r0; r < r1; ++r) {
         const int* weight = &weights[std::size_t(r) * P];
         const int sy = sy0 + r;
+        const std::uint32_t rowSeed = jitterRowSeed(jitterSeed, r);
         auto run = [&](int from, int to, const std::uint8_t* s) {
-            std::uint8_t* d = pixel(dx0 + from, dy0 + r);
-            for (int c = from; c < to; ++c, d += 4, s += 4) {
-                int t = weight[c];
-                if (t >= KBlendJitterLow && t <= KBlendJitterHigh)
-                    t += hashedJitter(jitterSeed, r, c);
-                blendPixel(d, s, t, shares);
-            }
+            if (from < to)
+                blendRun(pixel(dx0 + from, dy0 + r), s, weight, from, to, rowSeed, shares);
         };
         if (sy < frozen.y0 || sy >= frozen.y1) {
             run(c0, c1, pixel(sx0 + c0, sy));

@@ -18,6 +18,16 @@ struct FrozenRows {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
+/// Columns from .. to − 1 of row r of a patch blend (see
+/// `CImage::blendPatchRows`): `d` and `s` point at the destination and source
+/// pixels of column `from`, `weight` at the row's column 0. `blendPatchRow`
+/// takes four pixels a step where the processor allows it;
+/// `blendPatchRowPlain` one at a time. Both write the same bytes.
+void blendPatchRow(std::uint8_t* d, const std::uint8_t* s, const int* weight, int from, int to,
+                   std::uint32_t jitterSeed, int r);
+void blendPatchRowPlain(std::uint8_t* d, const std::uint8_t* s, const int* weight, int from, int to,
+                        std::uint32_t jitterSeed, int r);
+
 }  // namespace algorithms
 
 class CImageSegmentation;
@@ -26,7 +36,7 @@ class CImageSegmentation;
 /// 4 × width. It either owns its pixels or wraps a caller's buffer, which must
 /// then outlive it. Alpha 231..255 is known, 0..230 unknown, 0 empty. A CImage
 /// is used by one thread at a time unless an operation says otherwise.
-class CImage : public IImageInfoProvider {
+class CImage final : public IImageInfoProvider {
 public:
     static constexpr std::uint8_t KKnownAlpha = 231;
 
@@ -39,10 +49,12 @@ public:
     CImage(const CImage&) = delete;
     CImage& operator=(const CImage&) = delete;
     CImage(CImage&& other) noexcept
-        : m_pixels(other.m_pixels), m_width(other.m_width), m_height(other.m_height), m_owns(other.m_owns)
+        : m_pixels(other.m_pixels), m_width(other.m_width), m_height(other.m_height), m_owns(other.m_owns),
+          m_mapped(other.m_mapped)
     {
         other.m_pixels = nullptr;
         other.m_owns = false;
+        other.m_mapped = 0;
     }
 
     std::uint8_t* pixels() { return m_pixels; }
@@ -148,6 +160,7 @@ private:
     int m_width = 0;
     int m_height = 0;
     bool m_owns = false;
+    std::size_t m_mapped = 0;  // bytes mapped for the pixels alone, or 0 when they came from new[]
 };
 
 /// (h × scale) rows of (w × scale) radial weights, 100 in the centre falling to

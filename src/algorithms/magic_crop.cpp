@@ -8,7 +8,13 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
+#include <cstring>
+#include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "algorithms/image_completion.h"
 #include "algorithms/image_segmentation.h"
@@ -441,28 +447,54 @@ private:
             }
         base::parallelFor(0, std::size_t(H), 64, [&](std::size_t begin, std::size_t end) {
             std::vector<std::uint8_t> row(static_cast<std::size_t>(W));
+            std::vector<std::pair<int, int>> marks;  // the row's marked columns, both ends included
             for (int y = int(begin); y < int(end); ++y) {
                 std::fill(row.begin(), row.end(), 0);
+                marks.clear();
                 const int r0 = std::min(y * Qh / H, Qh - 1);
                 for (int r = std::max(r0 - 1, 0); r <= std::min(r0 + 1, Qh - 1); ++r) {
                     if (y < top(r) || y > bottom(r))
                         continue;
                     for (int c = 0; c < Qw; ++c)
-                        if (marked[std::size_t(r) * Qw + c])
+                        if (marked[std::size_t(r) * Qw + c]) {
                             std::fill(row.begin() + left(c), row.begin() + right(c) + 1, 1);
+                            marks.emplace_back(left(c), right(c));
+                        }
                 }
                 interior.split(y, W, [&](int from, int to) {
-                    std::uint8_t* p = canvas.pixel(from, y);
-                    for (int x = from; x < to; ++x, p += 4)
-                        p[3] = row[std::size_t(x)] || p[3] == 0 ? 1 : 255;
+                    markRun(canvas.pixel(from, y), row.data() + from, to - from);
                 });
                 // The untouched middle is opaque already: only marks change it.
                 if (y >= interior.y0 && y < interior.y1)
-                    for (int x = interior.x0; x < interior.x1; ++x)
-                        if (row[std::size_t(x)])
+                    for (const auto& [from, to] : marks)
+                        for (int x = std::max(from, interior.x0); x <= std::min(to, interior.x1 - 1); ++x)
                             canvas.pixel(x, y)[3] = 1;
             }
         });
+    }
+
+    /// The alphas of `count` pixels from `p`: 1 where `marks` holds one or
+    /// the pixel is still empty, else 255.
+    static void markRun(std::uint8_t* p, const std::uint8_t* marks, int count)
+    {
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+        const __m128i one = _mm_set1_epi32(0x01000000), opaque = _mm_set1_epi32(int(0xFF000000u));
+        for (; x + 4 <= count; x += 4, p += 16) {
+            std::int32_t four;
+            std::memcpy(&four, marks + x, 4);
+            const __m128i bytes = _mm_cvtsi32_si128(four);
+            const __m128i lanes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero);
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i low = _mm_or_si128(_mm_cmpgt_epi32(lanes, zero), _mm_cmpeq_epi32(_mm_srli_epi32(v, 24), zero));
+            const __m128i alpha = _mm_or_si128(_mm_and_si128(low, one), _mm_andnot_si128(low, opaque));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(_mm_and_si128(v, rgb), alpha));
+        }
+#endif
+        for (; x < count; ++x, p += 4)
+            p[3] = marks[x] || p[3] == 0 ? 1 : 255;
     }
 
     CImage* m_canvas;

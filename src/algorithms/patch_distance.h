@@ -153,9 +153,9 @@ inline std::int64_t patchDistance7Plain(const std::uint8_t* a, const std::uint8_
 }
 
 #if defined(__SSE2__)
-/// Sum over the 3 pixels from `a` and `b` of ΔR² + ΔG² + ΔB², reading no
-/// byte beyond them.
-inline std::uint32_t rowDistance3(const std::uint8_t* a, const std::uint8_t* b)
+/// Four 32-bit partial sums of the squared differences of the 3 pixels from
+/// `a` and `b`, reading no byte beyond them.
+inline __m128i rowDistance3Vector(const std::uint8_t* a, const std::uint8_t* b)
 {
     const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
     const __m128i zero = _mm_setzero_si128();
@@ -168,7 +168,13 @@ inline std::uint32_t rowDistance3(const std::uint8_t* a, const std::uint8_t* b)
         _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)), _mm_cvtsi32_si128(b2)), rgb);
     const __m128i d0 = _mm_sub_epi16(_mm_unpacklo_epi8(av, zero), _mm_unpacklo_epi8(bv, zero));
     const __m128i d1 = _mm_sub_epi16(_mm_unpackhi_epi8(av, zero), _mm_unpackhi_epi8(bv, zero));
-    return horizontalSum(_mm_add_epi32(_mm_madd_epi16(d0, d0), _mm_madd_epi16(d1, d1)));
+    return _mm_add_epi32(_mm_madd_epi16(d0, d0), _mm_madd_epi16(d1, d1));
+}
+
+/// Sum over the 3 pixels from `a` and `b` of ΔR² + ΔG² + ΔB².
+inline std::uint32_t rowDistance3(const std::uint8_t* a, const std::uint8_t* b)
+{
+    return horizontalSum(rowDistance3Vector(a, b));
 }
 #endif
 
@@ -179,6 +185,15 @@ inline std::uint64_t blockDistance(const std::uint8_t* a, const std::uint8_t* b,
 {
     std::uint64_t sum = 0;
 #if defined(__SSE2__)
+    // A lane's partial sum stays below 2^32 for blocks of up to 7 rows (a
+    // pixel adds at most 3 × 255²), so the lanes are added up once.
+    if ((w == 7 || w == 3) && h <= 7) {
+        __m128i lanes = _mm_setzero_si128();
+        for (int r = 0; r < h; ++r)
+            lanes = _mm_add_epi32(lanes, w == 7 ? rowDistance7Vector(a + r * stride, b + r * stride)
+                                                : rowDistance3Vector(a + r * stride, b + r * stride));
+        return horizontalSum(lanes);
+    }
     if (w == 7 || w == 3) {
         for (int r = 0; r < h; ++r)
             sum += w == 7 ? rowDistance7(a + r * stride, b + r * stride)

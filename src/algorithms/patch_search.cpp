@@ -311,12 +311,26 @@ void CPatchSearch::refineCell(const Visit& v, int index)
         setSource(v, cell, packPosition(x, y));
         reevaluate(v, index);
     }
+    // From here on a candidate's cost stays what it was when first tried:
+    // it depends on the neighbours' sources and on the other cells' uses,
+    // and only this cell changes. A candidate tried before (the source the
+    // cell holds now included) is then turned down again, and is not
+    // measured twice.
+    std::array<int, 1 + 4 + KNeighbours.size()> tried;
+    std::size_t triedCount = 0;
+    auto tryOnce = [&](int candidate) {
+        if (std::find(tried.begin(), tried.begin() + triedCount, candidate) != tried.begin() + triedCount)
+            return;
+        tried[triedCount++] = candidate;
+        tryCandidate(v, index, candidate);
+    };
     if (cell.source != KNoPosition) {
+        tried[triedCount++] = cell.source;
         static constexpr int KShifts[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
         const int sx = positionX(cell.source), sy = positionY(cell.source);
         for (const auto& s : KShifts)
             if (known(sx + s[0], sy + s[1], 7, 7))
-                tryCandidate(v, index, packPosition(sx + s[0], sy + s[1]));
+                tryOnce(packPosition(sx + s[0], sy + s[1]));
     }
     for (const Neighbour& nb : KNeighbours) {
         const Cell* visible = neighbourOf(v, c, r, nb.dc, nb.dr);
@@ -329,12 +343,12 @@ void CPatchSearch::refineCell(const Visit& v, int index)
         const int cx = ex - dx, cy = ey - dy;
         if (known(cx, cy, 7, 7) && m_info->segmentAt(cx, cy) == g && m_info->segmentAt(cx + 6, cy) == g &&
             m_info->segmentAt(cx, cy + 6) == g && m_info->segmentAt(cx + 6, cy + 6) == g) {
-            tryCandidate(v, index, packPosition(cx, cy));
+            tryOnce(packPosition(cx, cy));
             continue;
         }
         const int m = m_tree->nearest(n.source, n.source, 0, nullptr, v.random, v.asker);
         if (m != KNoPosition && known(positionX(m) - dx, positionY(m) - dy, 7, 7))
-            tryCandidate(v, index, packPosition(positionX(m) - dx, positionY(m) - dy));
+            tryOnce(packPosition(positionX(m) - dx, positionY(m) - dy));
     }
     if (cell.costly && cell.source == before) {
         auto clear = [&](Cell& target) {

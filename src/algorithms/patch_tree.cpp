@@ -16,7 +16,9 @@ CPatchTree::CPatchTree(int capacity, int, const IPatchComparator* comparator)
     : m_comparator(comparator), m_colour(dynamic_cast<const CPatchColorAndDistanceComparator*>(comparator)),
       m_capacity(std::max(capacity, 0)),
       // The pool holds as many nodes as items, plus the root.
-      m_tree(Features{comparator}, comparator->featureCount(), std::size_t(m_capacity) + 1)
+      m_tree(Features{comparator}, comparator->featureCount(), std::size_t(m_capacity) + 1),
+      // Until it is finalized, the tree answers as an empty leaf.
+      m_nodes(1, SearchNode{0, 0, 0, 0})
 {
     m_tree.reserve(std::size_t(m_capacity));
 }
@@ -32,6 +34,32 @@ bool CPatchTree::insert(int position, int)
 void CPatchTree::finalize(int maxBucket)
 {
     m_tree.splitAll(maxBucket);
+    m_nodes.assign(1, SearchNode{});
+    m_positions.clear();
+    m_positions.reserve(m_tree.size());
+    // (node of the tree, its place in m_nodes); the near child's subtree is
+    // laid out before the far one's.
+    std::vector<std::pair<int, int>> stack{{0, 0}};
+    while (!stack.empty()) {
+        const auto [from, at] = stack.back();
+        stack.pop_back();
+        const Tree::Node& n = m_tree.node(from);
+        SearchNode laid;
+        laid.feature = n.feature;
+        laid.split = n.split;
+        if (n.isLeaf()) {
+            laid.first = int(m_positions.size());
+            for (int e = n.head; e != Tree::KNone; e = m_tree.entry(e).next)
+                m_positions.push_back(m_tree.entry(e).position);
+            laid.end = int(m_positions.size());
+        } else {
+            laid.first = int(m_nodes.size());
+            m_nodes.resize(m_nodes.size() + 2);
+            stack.push_back({n.child[1], laid.first + 1});
+            stack.push_back({n.child[0], laid.first});
+        }
+        m_nodes[std::size_t(at)] = laid;
+    }
 }
 
 void CPatchTree::setCacheWindow(int x0, int y0, int w, int h)
@@ -43,49 +71,59 @@ void CPatchTree::setCacheWindow(int x0, int y0, int w, int h)
     m_cache = std::make_unique<CacheEntry[]>(std::size_t(m_cacheW) * m_cacheH);
 }
 
+// Both searches walk the tree as a depth-first recursion would: the near
+// child first, and the far one, once the near one's subtree is done, only
+// if its bound still lies under the best found by then. The far children
+// wait on a stack of their own.
+
 void CPatchTree::searchOne(int node, int query, int origin, std::int64_t lower, int& best, int& bestPosition) const
 {
-    const Tree::Node& n = m_tree.node(node);
-    if (!n.isLeaf()) {
-        const int v = m_comparator->queryFeature(query, origin, n.feature);
-        const int near = n.sideOf(v);
-        searchOne(n.child[near], query, origin, lower, best, bestPosition);
-        const std::int64_t d = v - n.split;
-        lower += d * d;
-        if (lower < best)
-            searchOne(n.child[1 - near], query, origin, lower, best, bestPosition);
-        return;
+    std::vector<Pending> pending;
+    for (;;) {
+        const SearchNode& n = m_nodes[std::size_t(node)];
+        if (!n.isLeaf()) {
+            const int v = m_comparator->queryFeature(query, origin, n.feature);
+            const int near = n.sideOf(v);
+            const std::int64_t d = v - n.split;
+            pending.push_back({n.first + 1 - near, lower + d * d});
+            node = n.first + near;
+            continue;
+        }
+        for (int i = n.first; i < n.end; ++i) {
+            const int p = m_positions[std::size_t(i)];
+            const int d = distance(query, origin, p, best);
+            if (d < best) {
+                best = d;
+                bestPosition = p;
+            }
+        }
+        if (!nextPending(pending, best, node, lower))
+            return;
     }
-    for (int e = n.head; e != Tree::KNone; e = m_tree.entry(e).next) {
-        const int p = m_tree.entry(e).position;
-        const int d = distance(query, origin, p, best);
-        if (d < best) {
-            best = d;
-            bestPosition = p;
+}
+
+bool CPatchTree::nextPending(std::vector<Pending>& pending, std::int64_t bound, int& node, std::int64_t& lower)
+{
+    while (!pending.empty()) {
+        const Pending next = pending.back();
+        pending.pop_back();
+        if (next.lower < bound) {
+            node = next.node;
+            lower = next.lower;
+            return true;
         }
     }
+    return false;
 }
 
 void CPatchTree::searchThree(int node, int query, int origin, const int* features,
                              const algorithms::QueryPatch7* patch, std::int64_t lower, Best& best) const
 {
-    const Tree::Node& n = m_tree.node(node);
-    if (!n.isLeaf()) {
-        const int v = features[n.feature];
-        const int near = n.sideOf(v);
-        searchThree(n.child[near], query, origin, features, patch, lower, best);
-        const std::int64_t d = v - n.split;
-        lower += d * d;
-        if (lower < best.distance[2])
-            searchThree(n.child[1 - near], query, origin, features, patch, lower, best);
-        return;
-    }
-    for (int e = n.head; e != Tree::KNone; e = m_tree.entry(e).next) {
-        const int p = m_tree.entry(e).position;
-        const int d = patch ? m_colour->distance(*patch, origin, p, best.distance[2])
-                            : distance(query, origin, p, best.distance[2]);
+    std::vector<Pending> pending;
+    pending.reserve(64);
+    auto offer = [&](int p, int d) {
         if (d >= best.distance[2])
-            continue;
+            return;
         int k = 2;
         while (k > 0 && best.distance[std::size_t(k - 1)] > d) {
             best.distance[std::size_t(k)] = best.distance[std::size_t(k - 1)];
@@ -94,6 +132,29 @@ void CPatchTree::searchThree(int node, int query, int origin, const int* feature
         }
         best.distance[std::size_t(k)] = d;
         best.position[std::size_t(k)] = p;
+    };
+    for (;;) {
+        const SearchNode& n = m_nodes[std::size_t(node)];
+        if (!n.isLeaf()) {
+            const int v = features[n.feature];
+            const int near = n.sideOf(v);
+            const std::int64_t d = v - n.split;
+            pending.push_back({n.first + 1 - near, lower + d * d});
+            node = n.first + near;
+            continue;
+        }
+        if (patch)
+            for (int i = n.first; i < n.end; ++i) {
+                const int p = m_positions[std::size_t(i)];
+                offer(p, m_colour->distance(*patch, origin, p, best.distance[2]));
+            }
+        else
+            for (int i = n.first; i < n.end; ++i) {
+                const int p = m_positions[std::size_t(i)];
+                offer(p, distance(query, origin, p, best.distance[2]));
+            }
+        if (!nextPending(pending, best.distance[2], node, lower))
+            return;
     }
 }
 

@@ -46,10 +46,32 @@ private:
         int operator()(int position, int index) const { return comparator->feature(position, index); }
     };
     using Tree = algorithms::FeatureTree<Features>;
+    /// The finished tree laid out for its searches: a node's two children
+    /// side by side, each subtree after its parent, and each leaf's
+    /// positions in one run of `m_positions`, in the leaf's own order, so a
+    /// search walks memory mostly forwards instead of from item to item.
+    struct SearchNode {
+        int feature = 0;
+        int split = 0;
+        int first = 0;  // the near child's index (children are first and first + 1), or a leaf's first position
+        int end = KInner;  // a leaf's end in m_positions
+        static constexpr int KInner = -1;
+        bool isLeaf() const { return end != KInner; }
+        int sideOf(int value) const { return value > split ? 1 : 0; }
+    };
     struct Best {
         std::array<int, 3> position{0, 0, 0};
         std::array<int, 3> distance{algorithms::KWorstCost, algorithms::KWorstCost, algorithms::KWorstCost};
     };
+
+    /// A far child that a search has still to visit, and its bound.
+    struct Pending {
+        int node;
+        std::int64_t lower;
+    };
+    /// The last pending child whose bound lies under `bound`, the others
+    /// before it dropped; false when none is left.
+    static bool nextPending(std::vector<Pending>& pending, std::int64_t bound, int& node, std::int64_t& lower);
 
     void searchOne(int node, int query, int origin, std::int64_t lower, int& best, int& bestPosition) const;
     /// `features` holds the query's features, read once per search, and
@@ -69,6 +91,8 @@ private:
     const CPatchColorAndDistanceComparator* m_colour;
     int m_capacity;
     Tree m_tree;
+    std::vector<SearchNode> m_nodes;
+    std::vector<int> m_positions;
     int m_cacheX = 0, m_cacheY = 0, m_cacheW = 0, m_cacheH = 0;
     /// Filled at most once in effect: whoever fills it writes the same three
     /// positions, and `ready` publishes them. No lock: searches that run at

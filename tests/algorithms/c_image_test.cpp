@@ -139,6 +139,40 @@ TEST(CImage, BlendPatchTakesEmptyPixelsAndMixesCovered)
     image.blendPatch(27, 27, 0, 0, 7, 7, weights, 1, random);
 }
 
+// The four-pixel blend against the one-pixel blend: empty, covered and
+// capped alphas, weights below, inside and above the jittered range (and
+// none), runs of every length and start, and a source just before its
+// destination in the same row, which reads what the run itself writes.
+TEST(CImage, PatchRowBlendFourPixelsAStepWritesWhatOneAtATimeDoes)
+{
+    algorithms::Random random(5);
+    constexpr int KColumns = 40;
+    std::vector<int> weights(KColumns);
+    const int special[] = {-3, 0, 1, 11, 12, 13, 100, 127, 128, 200, 242, 243, 244, 300};
+    for (int trial = 0; trial < 400; ++trial) {
+        for (int c = 0; c < KColumns; ++c)
+            weights[std::size_t(c)] = random.below(3) == 0 ? special[random.below(14)] : 1 + random.below(100);
+        std::vector<std::uint8_t> row(KColumns * 4 * 2);
+        for (std::size_t i = 0; i < row.size(); ++i)
+            row[i] = std::uint8_t(random.below(256));
+        for (std::size_t i = 3; i < row.size(); i += 4) {
+            const int kind = random.below(4);
+            row[i] = kind == 0 ? 0 : kind == 1 ? std::uint8_t(190 + random.below(20)) : row[i];
+        }
+        const int from = random.below(8), to = from + random.below(KColumns - from + 1);
+        const std::uint32_t seed = std::uint32_t(random.next());
+        const int r = random.below(90);
+        // The source in the row's second half, or 1 to 5 pixels before the destination.
+        const int back = trial % 4 == 0 ? 1 + random.below(5) : 0;
+        const std::size_t dAt = back ? std::size_t(back + 2) * 4 : 0;
+        const std::size_t sAt = back ? dAt - std::size_t(back) * 4 : KColumns * 4;
+        std::vector<std::uint8_t> vector = row, plain = row;
+        algorithms::blendPatchRow(&vector[dAt], &vector[sAt], weights.data(), from, to, seed, r);
+        algorithms::blendPatchRowPlain(&plain[dAt], &plain[sAt], weights.data(), from, to, seed, r);
+        ASSERT_EQ(vector, plain) << "trial " << trial << " columns " << from << ".." << to << " back " << back;
+    }
+}
+
 TEST(CImage, AroundPlacesThePhotoClippedAndLeavesEverythingElseEmpty)
 {
     constexpr int KPhotoW = 5, KPhotoH = 4, KStride = 7 * 4;  // rows with padding
@@ -152,17 +186,20 @@ TEST(CImage, AroundPlacesThePhotoClippedAndLeavesEverythingElseEmpty)
             p[3] = 255;
         }
     struct Case {
-        int left, top;
+        int left, top, side;
     };
-    // Inside, cut at the top-left, cut at the bottom-right, wholly outside.
-    for (const Case c : {Case{2, 3}, Case{-2, -1}, Case{6, 7}, Case{20, 0}}) {
-        SCOPED_TRACE(testing::Message() << "photo at " << c.left << ", " << c.top);
+    // Inside, cut at the top-left, cut at the bottom-right, wholly outside;
+    // and a canvas large enough to get memory of its own, built twice so the
+    // second may land where the first was freed.
+    for (const Case c : {Case{2, 3, 9}, Case{-2, -1, 9}, Case{6, 7, 9}, Case{20, 0, 9}, Case{700, 1500, 1600},
+                         Case{1597, 3, 1600}}) {
+        SCOPED_TRACE(testing::Message() << "photo at " << c.left << ", " << c.top << " of " << c.side);
         const std::unique_ptr<CImage> canvas =
-            CImage::around(photo.data(), KStride, KPhotoW, KPhotoH, c.left, c.top, 9, 9);
-        ASSERT_EQ(canvas->width(), 9);
-        ASSERT_EQ(canvas->height(), 9);
-        for (int y = 0; y < 9; ++y)
-            for (int x = 0; x < 9; ++x) {
+            CImage::around(photo.data(), KStride, KPhotoW, KPhotoH, c.left, c.top, c.side, c.side);
+        ASSERT_EQ(canvas->width(), c.side);
+        ASSERT_EQ(canvas->height(), c.side);
+        for (int y = 0; y < c.side; ++y)
+            for (int x = 0; x < c.side; ++x) {
                 const int px = x - c.left, py = y - c.top;
                 const bool inPhoto = px >= 0 && py >= 0 && px < KPhotoW && py < KPhotoH;
                 const std::uint8_t* p = canvas->pixel(x, y);
