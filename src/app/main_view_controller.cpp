@@ -364,6 +364,7 @@ void MainViewController::viewDidLoad()
                 m_retouchView->disableMoveActions();
         },
         [this] { closeToolsRing(); },
+        [] { (void)UndoDataManager::instance().takeDiskFailureToTell(); },
     });
 
     if (PhotoEditor* e = editor()) {

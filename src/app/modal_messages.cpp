@@ -42,6 +42,13 @@ int ModalMessages::ask(const std::string& message, const std::vector<std::string
 
 void ModalMessages::displayModalMessage(const std::string& text) { ask(text, {localized("OK")}); }
 
+void ModalMessages::tellWriteFailure(const std::string& text, std::uint64_t marksWhenReported)
+{
+    if (m_askingForSpace || storageQuestionMarks() != marksWhenReported)
+        return;
+    displayModalMessage(text);
+}
+
 std::string ModalMessages::storageMessage(std::uint64_t shortfall)
 {
     const std::string format = localized(
@@ -68,7 +75,15 @@ bool ModalMessages::checkForFreeSpace(std::uint32_t bytesNeeded)
             buttons = {localized("Clear History"), localized("OK")};
         else
             buttons = {localized("OK")};
+        // The question says the disk is short: a write that the short disk
+        // refused is told by it, not once more after it.
+        if (m_hooks.claimDiskFailure)
+            m_hooks.claimDiskFailure();
+        ++s_storageQuestionMarks;
+        m_askingForSpace = true;
         previous = ask(storageMessage(bytesNeeded - free), buttons);
+        m_askingForSpace = false;
+        ++s_storageQuestionMarks;
         if (previous == 0 && history)
             m_hooks.clearHistory();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -29,6 +30,9 @@ public:
         std::function<void(bool)> setMoveActionsEnabled;
         /// The main tools ring closes under a question over the canvas.
         std::function<void()> closeToolsRing;
+        /// A disk failure not told yet counts as told: the free-space
+        /// question is about to tell the user the disk is short.
+        std::function<void()> claimDiskFailure;
     };
 
     explicit ModalMessages(Hooks hooks) : m_hooks(std::move(hooks)) {}
@@ -48,6 +52,16 @@ public:
     /// the photo's properties do not open over it.
     bool allowExifDialog() const { return m_waiting == 0; }
 
+    /// How many times a free-space question has opened or closed, from any
+    /// thread: a failed write reported before the count it reads and told
+    /// after it was told by the question.
+    static std::uint64_t storageQuestionMarks() { return s_storageQuestionMarks.load(); }
+    /// The store's message of a failed write, reported when the count stood
+    /// at `marksWhenReported`: told unless a free-space question has said
+    /// since, or says now, that the disk is short. One message, not the
+    /// question and then the write that the short disk refused.
+    void tellWriteFailure(const std::string& text, std::uint64_t marksWhenReported);
+
     /// The text asking for `shortfall` bytes: whole megabytes, at least 10.
     static std::string storageMessage(std::uint64_t shortfall);
 
@@ -62,6 +76,8 @@ private:
     int ask(const std::string& message, const std::vector<std::string>& buttons);
     Hooks m_hooks;
     int m_waiting = 0;
+    bool m_askingForSpace = false;
+    static inline std::atomic<std::uint64_t> s_storageQuestionMarks{0};
 };
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "app/retouch_app_delegate.h"
 
 #include "app/main_view_controller.h"
+#include "app/modal_messages.h"
 #include "app/open_gl_retouch_view.h"
 #include "app/platform_image_decoder.h"
 #include "app/presets.h"
@@ -102,9 +103,9 @@ bool RetouchAppDelegate::didFinishLaunching(const platform::LaunchOptions& optio
     // The store reports failed writes from its writer thread; the user is
     // told on the main thread, without the writer waiting.
     UndoDataManager::instance().setWriteFailureHandler([](const std::string& sentence) {
-        platform::RunLoop::main().post([sentence] {
+        platform::RunLoop::main().post([sentence, marks = ModalMessages::storageQuestionMarks()] {
             if (MainViewController* controller = MainViewController::controller())
-                controller->modalMessages().displayModalMessage(sentence);
+                controller->modalMessages().tellWriteFailure(sentence, marks);
         });
     });
     // A file handed over at the start is opened first thing: a full disk

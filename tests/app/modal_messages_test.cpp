@@ -108,3 +108,37 @@ TEST(ModalQuestions, ThePhotosPropertiesWaitWhileAMessageOrTheDiskQuestionIsOpen
 }
 
 }  // namespace
+
+namespace {
+
+// A write that the disk refused is told by the free-space question when the
+// question comes before the report is shown, or while it stands: the user
+// reads that the disk is short once. A report that comes after the question
+// is told; the question claims the store's untold failure as it opens.
+TEST(ModalQuestions, AWriteFailureReportedBeforeOrWhileTheDiskQuestionStandsIsToldByIt)
+{
+    constexpr const char* kRefused = "The undo data could not be saved. Check your disk.";
+    std::vector<std::string> shown;
+    int claims = 0;
+    app::ModalMessages* messages = nullptr;
+    app::ModalMessages ui({[&](const std::string& text, const std::vector<std::string>&) {
+                               shown.push_back(text);
+                               if (shown.size() == 2)  // reported while the question stands
+                                   messages->tellWriteFailure(kRefused, app::ModalMessages::storageQuestionMarks());
+                               return 0;
+                           },
+                           [] { return std::uint64_t{0}; }, [] { return 1; }, {}, {}, {}, [&] { ++claims; }});
+    messages = &ui;
+    const std::uint64_t beforeTheQuestion = app::ModalMessages::storageQuestionMarks();
+    ui.displayModalMessage("A message first");
+    EXPECT_FALSE(ui.checkForFreeSpace(kMB));
+    EXPECT_EQ(claims, 1) << "the question claims the failure it tells";
+    ui.tellWriteFailure(kRefused, beforeTheQuestion);
+    ASSERT_EQ(shown.size(), 2u) << "reported before the question and shown after it: told by it";
+    EXPECT_NE(shown[1].find("Not enough storage"), std::string::npos) << shown[1];
+    ui.tellWriteFailure(kRefused, app::ModalMessages::storageQuestionMarks());
+    ASSERT_EQ(shown.size(), 3u) << "reported after the question: told";
+    EXPECT_EQ(shown[2], kRefused);
+}
+
+}  // namespace

@@ -60,6 +60,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -74,6 +75,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -1058,30 +1060,54 @@ TEST_F(RoadFailureFlow, AWorkerRefusedForSpaceAsksOnTheMainThreadAndSaysTheWorkW
 
 // Magic Crop refused on a full disk, with a margin filled while there was
 // room, or without one (the disk too full for it: the tool asks once and
-// crops without a margin). The refused crop leaves the frame, its steps and
-// their history as they were: Undo takes back the last drag without asking
-// about the disk again, and Redo brings it back, as on a disk with room.
-class RefusedCrop : public RoadFailureFlow, public ::testing::WithParamInterface<bool> {};
+// crops without a margin), and on a disk with room for a few of the cropped
+// photo's tiles, whose written tiles are given up again when the crop is.
+// The refused crop is told once, as the disk's, and leaves the frame, its
+// steps and their history as they were: Undo takes back the last drag
+// without asking about the disk again, and Redo brings it back, as on a
+// disk with room.
+struct RefusingDisk {
+    const char* name;
+    bool margin;
+    /// Room for undo data on the disk; none at all when 0.
+    std::uint64_t room;
+};
+
+void PrintTo(const RefusingDisk& disk, std::ostream* out) { *out << disk.name; }
+
+class RefusedCrop : public RoadFailureFlow, public ::testing::WithParamInterface<RefusingDisk> {};
 
 TEST_P(RefusedCrop, KeepsItsStepsAndAsksNothingMore)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
-    const bool margin = GetParam();
+    const bool margin = GetParam().margin;
+    const auto fillTheDisk = [this] {
+        if (GetParam().room > 0)
+            m_disk->leaveRoom(GetParam().room);
+        else
+            m_disk->failFrom(1);
+    };
     ASSERT_NO_FATAL_FAILURE(launchOnAPhoto(samples));
     ASSERT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
     if (!margin) {
         controller().modalMessages().setFreeDiskSpace([] { return std::uint64_t{0}; });
-        m_disk->failFrom(1);
+        fillTheDisk();
     }
-    // The question comes while the tool sets up: the photo stays drawn behind it.
+    // The question comes while the tool sets up: the photo stays drawn
+    // behind it, framed whole, with no frame around more than the photo.
     std::optional<ui::Image> behindTheQuestion;
-    ui::AlertView::setModalResponder([this, &behindTheQuestion](ui::AlertView& alert) {
+    std::optional<std::pair<std::array<int, 4>, TCropState>> framedBehindIt;
+    ui::AlertView::setModalResponder([this, &behindTheQuestion, &framedBehindIt](ui::AlertView& alert) {
         m_messages.push_back(alert.message());
         if (!behindTheQuestion) {
             harness().advance(0.2);
             behindTheQuestion = harness().screenshot();
             support::saveTestPicture(harness(), "magic-crop-full-disk-question.png");
+            if (auto* entering = dynamic_cast<MagicCropPhotoEditorTool*>(currentTool())) {
+                const GLLock::Scope gl;
+                framedBehindIt.emplace(entering->canvasArea(), entering->liveState());
+            }
         }
         alert.dismissWithButton(0);
     });
@@ -1099,7 +1125,7 @@ TEST_P(RefusedCrop, KeepsItsStepsAndAsksNothingMore)
         ASSERT_TRUE(tool->isMagicCropDone()) << "the margin is filled";
         EXPECT_TRUE(m_messages.empty()) << "a disk with room asks nothing";
         controller().modalMessages().setFreeDiskSpace([] { return std::uint64_t{0}; });
-        m_disk->failFrom(1);
+        fillTheDisk();
     } else {
         ASSERT_EQ(m_messages.size(), 1u) << "entering asks once";
         EXPECT_NE(m_messages[0].find("Not enough storage for backup files"), std::string::npos);
@@ -1116,6 +1142,12 @@ TEST_P(RefusedCrop, KeepsItsStepsAndAsksNothingMore)
                 lit += p[0] + p[1] + p[2] > 3 * 40;
             }
         EXPECT_GT(lit, all / 2) << "the photo is drawn behind the question";
+        ASSERT_TRUE(framedBehindIt.has_value());
+        const auto& [area, f] = *framedBehindIt;
+        EXPECT_EQ(f.crop_maxx - f.crop_minx + 1, editor().getImageWidth()) << "the frame holds the photo";
+        EXPECT_EQ(f.crop_maxy - f.crop_miny + 1, editor().getImageHeight());
+        EXPECT_EQ(area, (std::array<int, 4>{f.crop_minx, f.crop_miny, f.crop_maxx, f.crop_maxy}))
+            << "the canvas frame is the photo's own, not the tiles' reach: " << area[2] << ", " << area[3];
     }
     const auto frame = [tool] {
         const GLLock::Scope gl;
@@ -1146,7 +1178,10 @@ TEST_P(RefusedCrop, KeepsItsStepsAndAsksNothingMore)
     for (const std::string& message : m_messages)
         std::printf("  message: %s\n", message.c_str());
     ASSERT_EQ(m_messages.size(), 1u) << "the refusal, once";
-    EXPECT_NE(m_messages[0].find("disk"), std::string::npos);
+    EXPECT_NE(m_messages[0].find("disk"), std::string::npos) << m_messages[0];
+    if (GetParam().room > 0) {
+        EXPECT_GT(m_disk->failures(), 0) << "the disk refused tiles of the crop";
+    }
     EXPECT_EQ(editor().getActiveMenu(), PhotoEditorMenuType::KMagicCrop) << "the tool stays";
     EXPECT_EQ(frame().crop_maxx, dragged.crop_maxx) << "the frame stays where it was dragged";
     EXPECT_TRUE(panel->undoButton().isEnabled()) << "the drag can still be taken back";
@@ -1167,8 +1202,126 @@ TEST_P(RefusedCrop, KeepsItsStepsAndAsksNothingMore)
     controller().modalMessages().setFreeDiskSpace([] { return ~std::uint64_t{0} >> 1; });
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, RefusedCrop, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "WithAMargin" : "WithoutAMargin"; });
+// A crop applied on a disk that holds the cropped photo's tiles and nothing
+// more, so that the picture of its history step is refused: the crop is
+// recorded, and the next cycle's question about the disk stands over the
+// cropped photo, framed whole in the view with no frame of the old canvas
+// left, and is the one message the user reads.
+TEST_F(RoadFailureFlow, ACropAppliedOnAShortDiskIsFollowedByOneQuestionOverTheCroppedPhotoFramedWhole)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launchOnAPhoto(samples));
+    ASSERT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
+    ASSERT_NO_FATAL_FAILURE(driver().chooseTool("Magic Crop"));
+    auto* tool = dynamic_cast<MagicCropPhotoEditorTool*>(currentTool());
+    ASSERT_NE(tool, nullptr);
+    ASSERT_TRUE(support::settleUntil(harness(), [this, tool] { return settled() && !tool->isFillBusy(); }, 120s));
+    ASSERT_TRUE(tool->isMagicCropDone()) << "the margin is filled while there is room";
+    ASSERT_TRUE(m_messages.empty());
+
+    const auto at = [this](double x, double y) { return testing_support::photoPoint(controller(), x, y); };
+    harness().press(at(1.0, 1.0));
+    for (int s = 1; s <= 12; ++s) {
+        harness().advance(1.0 / 60);
+        harness().move(at(1.0 - 0.2 * s / 12, 1.0 - 0.2 * s / 12));
+    }
+    harness().release(at(0.8, 0.8));
+    ASSERT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
+    const auto [steps, croppedTiles] = [this, tool] {
+        const GLLock::Scope gl;
+        const TCropState f = tool->liveState();
+        return std::pair(editor().getHistoryCount(),
+                         ImageSplit(f.crop_maxx - f.crop_minx + 1, f.crop_maxy - f.crop_miny + 1, ImageSplit::kTileSide)
+                             .tileCount());
+    }();
+
+    // What stands behind the question while it waits.
+    struct Behind {
+        TCropState frame;
+        std::array<int, 4> area;
+        int width, height;
+        ViewPoint areaTopLeft, areaBottomRight;
+        int left, top, right, bottom;
+        ui::Image screen;
+    };
+    std::optional<Behind> behind;
+    ui::AlertView::setModalResponder([this, tool, &behind](ui::AlertView& alert) {
+        m_messages.push_back(alert.message());
+        if (!behind && alert.message().find("Not enough storage") != std::string::npos) {
+            harness().advance(0.2);
+            Behind b;
+            b.screen = harness().screenshot();
+            support::saveTestPicture(harness(), "magic-crop-applied-short-disk-question.png");
+            const GLLock::Scope gl;
+            b.frame = tool->liveState();
+            b.area = tool->canvasArea();
+            b.width = editor().getImageWidth();
+            b.height = editor().getImageHeight();
+            b.areaTopLeft = editor().imageToScreen(static_cast<float>(b.area[0]), static_cast<float>(b.area[1]));
+            b.areaBottomRight =
+                editor().imageToScreen(static_cast<float>(b.area[2] + 1), static_cast<float>(b.area[3] + 1));
+            b.left = editor().getViewportLeft();
+            b.top = editor().getViewportTop();
+            b.right = b.left + editor().getViewportWidth();
+            b.bottom = b.top + editor().getViewportHeight();
+            behind = std::move(b);
+        }
+        alert.dismissWithButton(alert.buttonCount() - 1);  // OK
+    });
+    m_messages.clear();
+    controller().modalMessages().setFreeDiskSpace([] { return std::uint64_t{12} << 20; });
+    m_disk->leaveRoom(static_cast<std::uint64_t>(croppedTiles) * ImageSplit::kTileSide * ImageSplit::kTileSide * 4);
+    harness().key(ui::Key::KReturn, ui::KNoModifier, "");
+    ASSERT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
+    harness().advance(1.0);
+    closeAlerts();
+    EXPECT_GT(m_disk->failures(), 0) << "the step's picture did not fit";
+    m_disk->heal();
+    controller().modalMessages().setFreeDiskSpace([] { return ~std::uint64_t{0} >> 1; });
+
+    {
+        const GLLock::Scope gl;
+        EXPECT_EQ(editor().getHistoryCount(), steps + 1) << "the crop is recorded";
+    }
+    for (const std::string& message : m_messages)
+        std::printf("  message: %s\n", message.c_str());
+    EXPECT_EQ(m_messages.size(), 1u) << "the question, and nothing said after it";
+    ASSERT_FALSE(m_messages.empty());
+    EXPECT_NE(m_messages[0].find("Not enough storage for backup files"), std::string::npos) << m_messages[0];
+    ASSERT_TRUE(behind.has_value());
+    const Behind& b = *behind;
+    EXPECT_EQ(b.frame.crop_maxx - b.frame.crop_minx + 1, b.width) << "the frame holds the cropped photo";
+    EXPECT_EQ(b.frame.crop_maxy - b.frame.crop_miny + 1, b.height);
+    EXPECT_EQ(b.area, (std::array<int, 4>{b.frame.crop_minx, b.frame.crop_miny, b.frame.crop_maxx, b.frame.crop_maxy}))
+        << "no canvas area beyond the photo is framed";
+    EXPECT_TRUE(b.areaTopLeft.x >= b.left && b.areaTopLeft.y >= b.top && b.areaBottomRight.x <= b.right &&
+                b.areaBottomRight.y <= b.bottom)
+        << "the photo at " << b.areaTopLeft.x << ", " << b.areaTopLeft.y << " to " << b.areaBottomRight.x << ", "
+        << b.areaBottomRight.y << " lies in the view of " << b.left << ", " << b.top << " to " << b.right << ", "
+        << b.bottom;
+    EXPECT_GT(b.areaBottomRight.x - b.areaTopLeft.x, 0.6f * static_cast<float>(b.right - b.left))
+        << "and is fitted to it";
+    // The photo is drawn: the middle of the view, under the question's
+    // height, is lit, not the navy of a canvas with nothing on it.
+    const std::vector<std::uint8_t> rgba = b.screen.toRGBA();
+    const int w = static_cast<int>(b.screen.size().width);
+    const int h = static_cast<int>(b.screen.size().height);
+    int lit = 0, all = 0;
+    for (int y = h * 5 / 8; y < h * 7 / 8; ++y)
+        for (int x = w * 3 / 10; x < w * 6 / 10; ++x, ++all) {
+            const std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * w + x) * 4;
+            lit += p[0] + p[1] + p[2] > 3 * 40;
+        }
+    EXPECT_GT(lit, all / 2) << "the cropped photo is drawn behind the question";
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, RefusedCrop,
+                         ::testing::Values(RefusingDisk{"WithAMargin", true, 0}, RefusingDisk{"WithoutAMargin", false, 0},
+                                           // Three of the crop's tiles fit.
+                                           RefusingDisk{"WithoutAMarginOnADiskWithRoomForAFewTiles", false,
+                                                        3ull * ImageSplit::kTileSide * ImageSplit::kTileSide * 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Roads, RoadFailures,
                          ::testing::Combine(::testing::ValuesIn(kRoads), ::testing::Values(Writes::KBehind, Writes::KAtCall)),

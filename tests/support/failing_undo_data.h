@@ -2,14 +2,18 @@
 
 // The disk under the running application's undo data, with a fault that a
 // test chooses: from a given write of undo data on, every such write fails
-// as it does on a full disk. Session documents and everything else go through
-// untouched, unless the test fills the whole disk. With the store's write-behind cache on, as the program runs, the
-// write fails later on the store's writer; with it off, at its caller's call.
+// as it does on a full disk, or the disk has room for only so many bytes
+// more. Session documents and everything else go through untouched, unless
+// the test fills the whole disk. With the store's write-behind cache on, as
+// the program runs, the write fails later on the store's writer; with it
+// off, at its caller's call.
 
 #include "opengl/photoeditor/file_layer.h"
 #include "opengl/photoeditor/undo_data_store.h"
 
 #include <atomic>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -44,11 +48,27 @@ public:
         m_wholeDisk = wholeDisk;
         m_failFrom = call;
     }
+    /// The disk has room for `bytes` more of undo data, written behind as
+    /// the program runs: a write that does not fit fails as on a full disk,
+    /// and an undo data file removed gives its room back, so that a write
+    /// refused a moment ago may go through after it.
+    void leaveRoom(std::uint64_t bytes)
+    {
+        UndoDataManager::instance().flushCache();
+        UndoDataManager::instance().setChacheEnabled(true);
+        const std::lock_guard lock(m_roomMutex);
+        m_room = bytes;
+        m_short = true;
+    }
     /// Writes succeed again, and are written behind again.
     void heal()
     {
         m_failFrom = 0;
         m_wholeDisk = false;
+        {
+            const std::lock_guard lock(m_roomMutex);
+            m_short = false;
+        }
         UndoDataManager::instance().setChacheEnabled(true);
     }
     /// Whether writes are set to fail.
@@ -72,7 +92,7 @@ public:
     {
         if (isUndoData(path)) {
             const int call = ++m_writes;
-            if (m_failFrom > 0 && call >= m_failFrom) {
+            if ((m_failFrom > 0 && call >= m_failFrom) || !takeRoom(bytes.size())) {
                 ++m_failures;
                 return std::make_error_code(std::errc::no_space_on_device);
             }
@@ -108,7 +128,17 @@ public:
         }
         return error;
     }
-    std::error_code remove(const std::filesystem::path& path) override { return system()->remove(path); }
+    std::error_code remove(const std::filesystem::path& path) override
+    {
+        std::error_code sized;
+        const std::uintmax_t size = isUndoData(path) ? std::filesystem::file_size(path, sized) : 0;
+        const std::error_code error = system()->remove(path);
+        if (!error && !sized) {
+            const std::lock_guard lock(m_roomMutex);
+            m_room += size;
+        }
+        return error;
+    }
     std::error_code syncDirectory(const std::filesystem::path& dir) override { return system()->syncDirectory(dir); }
     std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path& path, std::uint64_t limit) override
     {
@@ -122,6 +152,17 @@ private:
     {
         return path.filename().string().rfind("unodata", 0) == 0;
     }
+    /// Whether `size` more bytes fit on a short disk, taking them if so.
+    bool takeRoom(std::uint64_t size)
+    {
+        const std::lock_guard lock(m_roomMutex);
+        if (!m_short)
+            return true;
+        if (size > m_room)
+            return false;
+        m_room -= size;
+        return true;
+    }
 
     std::atomic<int> m_writes{0};
     std::atomic<int> m_failFrom{0};
@@ -131,6 +172,9 @@ private:
     std::filesystem::path m_watched;
     std::atomic<int> m_watchedWrites{0};
     std::atomic<int> m_reads{0};
+    std::mutex m_roomMutex;
+    bool m_short = false;
+    std::uint64_t m_room = 0;
     std::function<void(const std::filesystem::path&)> m_saved;
 };
 

@@ -76,10 +76,35 @@ void MagicCropPhotoEditorTool::beginCropCycle()
     m_userInterface->setUndoRedoEnabled(false, false);
 }
 
+void MagicCropPhotoEditorTool::framePhotoWhole()
+{
+    if (!m_ext)
+        return;
+    m_imageMinX = m_ext->m_image_startx;
+    m_imageMinY = m_ext->m_image_starty;
+    m_imageMaxX = m_imageCropMaxX = m_ext->m_image_startx + m_ext->m_image_width - 1;
+    m_imageMaxY = m_imageCropMaxY = m_ext->m_image_starty + m_ext->m_image_height - 1;
+    TCropState& s = m_stateLive;
+    s.crop_minx = m_imageMinX;
+    s.crop_miny = m_imageMinY;
+    s.crop_maxx = m_imageMaxX;
+    s.crop_maxy = m_imageMaxY;
+    s.flip_coefs = {1.0f, 1.0f};
+    storeMatrix(s.crop_layer_transform, layerMatrix());
+    m_state = m_stateStart = s;
+    fitCanvasInView();
+    setNeedsRedraw();
+}
+
 void MagicCropPhotoEditorTool::setUpCanvas(bool save)
 {
     if (!m_ext)
         return;
+    // The check below may ask the user about the disk, over whatever the
+    // view shows: after an Apply that is the cropped photo, its frame
+    // cleared and the view still where the render moved it. Until the
+    // answer the photo as it now is stands framed whole.
+    framePhotoWhole();
     const double budget = m_userInterface->performUIAction(KGetPixelBudget, 0, 0);
     const long long P = budget == kActionNotTaken ? 0 : static_cast<long long>(budget);
     const long long W = m_ext->m_image_width;
@@ -113,10 +138,7 @@ void MagicCropPhotoEditorTool::setUpCanvas(bool save)
     m_fillFailedOnDisk = false;
     if (!enlarge) {
         m_isMagicCropDone = true;
-        m_imageMinX = m_ext->m_image_startx;
-        m_imageMinY = m_ext->m_image_starty;
-        m_imageMaxX = m_imageCropMaxX = m_ext->m_image_startx + m_ext->m_image_width - 1;
-        m_imageMaxY = m_imageCropMaxY = m_ext->m_image_starty + m_ext->m_image_height - 1;
+        framePhotoWhole();
         beginCropCycle();
         fitCanvasInView();
         if (save)

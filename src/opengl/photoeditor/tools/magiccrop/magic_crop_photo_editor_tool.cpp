@@ -29,6 +29,7 @@ namespace {
 /// The sub-tool value the base touch handling reads while Magic Crop is open.
 constexpr int kCropActiveTool = 128;
 constexpr const char* kCropFailed = "The crop could not be applied.";
+constexpr const char* kUndoDataNotSaved = "The undo data could not be saved. Check your disk.";
 /// Apply refused: the frame reaches into a margin whose fill died.
 constexpr const char* kMarginNotFilled = "The crop could not be applied: its margin could not be filled.";
 constexpr const char* kMarginNotFilledOnDisk =
@@ -109,15 +110,8 @@ bool MagicCropPhotoEditorTool::attach(PhotoEditor* editor)
     m_result.reset();
     m_freeTransform = m_startTransform = layerMatrix();
     m_layerCopy.reset(m_editor->getLayerArray()->clone());
-    m_imageMinX = m_imageMinY = 0;
-    m_imageMaxX = m_imageCropMaxX = m_ext->m_reserved_width;
-    m_imageMaxY = m_imageCropMaxY = m_ext->m_reserved_height;
     // Setting up may ask the user about the disk: meanwhile the photo stays
     // drawn, framed whole.
-    m_stateLive.crop_minx = m_ext->m_image_startx;
-    m_stateLive.crop_miny = m_ext->m_image_starty;
-    m_stateLive.crop_maxx = m_ext->m_image_startx + m_ext->m_image_width - 1;
-    m_stateLive.crop_maxy = m_ext->m_image_starty + m_ext->m_image_height - 1;
     createCanvasRenderer();
     setUpCanvas(true);
     createCanvasRenderer();
@@ -282,20 +276,7 @@ void MagicCropPhotoEditorTool::serialize(SessionStorage* storage)
             // drawn framed whole, as on entering the tool: the canvas that
             // was saved may be the one before the last crop.
             // Nothing is offered to apply or reset until the cycle is set up.
-            if (m_ext) {
-                m_imageMinX = m_ext->m_image_startx;
-                m_imageMinY = m_ext->m_image_starty;
-                m_imageMaxX = m_imageCropMaxX = m_ext->m_image_startx + m_ext->m_image_width - 1;
-                m_imageMaxY = m_imageCropMaxY = m_ext->m_image_starty + m_ext->m_image_height - 1;
-                m_stateLive.crop_minx = m_imageMinX;
-                m_stateLive.crop_miny = m_imageMinY;
-                m_stateLive.crop_maxx = m_imageMaxX;
-                m_stateLive.crop_maxy = m_imageMaxY;
-                m_stateLive.flip_coefs = {1.0f, 1.0f};
-                storeMatrix(m_stateLive.crop_layer_transform, layerMatrix());
-                m_state = m_stateStart = m_stateLive;
-                fitCanvasInView();
-            }
+            framePhotoWhole();
             m_scheduler->schedule(std::make_unique<CallPostponedGLAction>([this] {
                 if (m_isMagicCropDone.load() || !m_ext || m_ext->m_image_startx != 0 || m_ext->m_image_starty != 0)
                     return;
@@ -507,13 +488,19 @@ void MagicCropPhotoEditorTool::applyOnWorker()
         finishApply();
     } catch (const std::exception& error) {
         BRELVO_ERROR("The crop could not be applied: %s", error.what());
+        // A disk that refused the crop's tiles is named by the error itself.
+        // Giving the crop up frees the room of the tiles that were written,
+        // and the store's writer may get the refused ones through before the
+        // shell asks it whether the disk refuses files.
+        const auto* failure = dynamic_cast<const PhotoEditorError*>(&error);
+        const bool disk = failure && failure->code() == PhotoEditorErrorCode::KDiskSpace;
         const GLLock::Scope gl;
         if (m_result) {
             m_result->releaseAll();
             m_result.reset();
         }
         m_editor->restoreFramebuffer();
-        m_applyFailure = kCropFailed;
+        m_applyFailure = disk ? kUndoDataNotSaved : kCropFailed;
         m_applyFailed = true;
     }
 }

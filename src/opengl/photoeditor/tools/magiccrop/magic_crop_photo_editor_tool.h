@@ -151,6 +151,8 @@ public:
     bool isFillBusy() const;
     bool hasFillFailed() const { return m_fillFailed.load(); }
     int margin() const { return m_imageMinX >= 0 && m_ext ? m_ext->m_image_startx - m_imageMinX : 0; }
+    /// The canvas area in layer pixels: left, top, right, bottom, inclusive.
+    std::array<int, 4> canvasArea() const { return {m_imageMinX, m_imageMinY, m_imageMaxX, m_imageMaxY}; }
     const ImageSplit* extendedImage() const { return m_ext.get(); }
     const MagicCropRevealGrid* revealGrid() const { return m_revealGrid.get(); }
     bool isAnimating() const { return m_animationRunning; }
@@ -191,6 +193,10 @@ private:
     bool sizeAcceptable(const TCropState& s) const;
     void clearCrop(TCropState& s) const;
     void beginCropCycle();
+    /// The canvas area and the frame made the photo's own, fitted in the
+    /// view: how the photo is drawn while no cycle is set up, as while the
+    /// disk is asked about.
+    void framePhotoWhole();
     void createCanvasRenderer();
     void dropMarginTiles();
     /// Action 71: waits for the fill, renders and commits; whatever happens,
