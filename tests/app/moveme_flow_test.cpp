@@ -768,6 +768,8 @@ TEST_F(MoveMeFlow, ALayerThatCannotBeSavedSaysWhyInAnAlert)
     ui::AlertView* alert = nullptr;
     support::runUntil(m_harness, [&] { return (alert = ui::AlertView::topmost()) != nullptr; });
     ASSERT_NE(alert, nullptr) << "the failure is told in an alert";
+    m_harness.advance(0.5);
+    ASSERT_EQ(ui::AlertView::topmost(), alert) << "it stays until it is read";
     shot("moveme-save-layer-refused.png");
     EXPECT_EQ(alert->title(), "The layer was not saved");
     EXPECT_EQ(alert->message(), "The pictures folder cannot be written to.");
