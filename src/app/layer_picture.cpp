@@ -13,8 +13,9 @@
 namespace app {
 
 std::filesystem::path saveLayerPicture(PhotoEditor& editor, const LibrarySaveTarget& target, int layerIndex,
-                                       int width, int height)
+                                       int width, int height, std::error_code& written)
 {
+    written.clear();
     if (width <= 0 || height <= 0)
         return {};
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
@@ -35,10 +36,9 @@ std::filesystem::path saveLayerPicture(PhotoEditor& editor, const LibrarySaveTar
         BRELVO_ERROR("the layer picture could not be encoded: %s", e.what());
         return {};
     }
-    std::error_code error;
-    std::filesystem::path path = target.library().saveNewPhoto(png, "layer", "png", error);
-    if (error) {
-        BRELVO_ERROR("the layer picture could not be written: %s", error.message().c_str());
+    std::filesystem::path path = target.library().saveNewPhoto(png, "layer", "png", written);
+    if (written) {
+        BRELVO_ERROR("the layer picture could not be written: %s", written.message().c_str());
         return {};
     }
     return path;

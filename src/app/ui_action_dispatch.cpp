@@ -4,6 +4,7 @@
 // caller's thread.
 
 #include "app/layer_picture.h"
+#include "app/library_save_target.h"
 #include "app/main_view_controller.h"
 #include "app/presets.h"
 #include "app/save_road.h"
@@ -14,6 +15,7 @@
 #include "opengl/photoeditor/photo_editor.h"
 #include "platform/localization.h"
 #include "platform/run_loop.h"
+#include "platform/ui/alert_view.h"
 #include "settings/settings.h"
 #include "settings/sys_info.h"
 
@@ -108,14 +110,25 @@ double RetouchPhotoEditorUserInterface::performUIAction(PhotoEditorActionId id, 
         if (!editor)
             return kActionNotTaken;
         const auto packed = static_cast<std::uint32_t>(asUnsigned(p2));
+        std::error_code written;
         const std::filesystem::path saved =
             saveLayerPicture(*editor, controller->saving().target(), asInt(p1), static_cast<int>(packed >> 16),
-                             static_cast<int>(packed & 0xFFFFu));
-        const std::string text = saved.empty()
-                                     ? platform::Localization::shared().localizedString("The layer could not be saved.")
-                                     : platform::Localization::shared().localizedString("Saved as ") +
-                                           saved.filename().string();
-        onMain([text](MainViewController& c) { c.canvasControls().ShowTooltip(text, 0); });
+                             static_cast<int>(packed & 0xFFFFu), written);
+        const platform::Localization& texts = platform::Localization::shared();
+        if (!saved.empty()) {
+            onMain([text = texts.localizedString("Saved as ") + saved.filename().string()](MainViewController& c) {
+                c.canvasControls().ShowTooltip(text, 0);
+            });
+            return kActionNotTaken;
+        }
+        // A failure stays on screen until read, with its reason, as a
+        // photo's does.
+        const std::string reason =
+            written ? LibrarySaveTarget::failureText(written) : texts.localizedString("The layer could not be saved.");
+        onMain([title = texts.localizedString("The layer was not saved"), reason,
+                ok = texts.localizedString("OK")](MainViewController&) {
+            ui::make<ui::AlertView>(title, reason, std::vector<std::string>{ok}, 0)->show();
+        });
         return kActionNotTaken;
     }
 

@@ -89,21 +89,6 @@ void hideWithKeyframe(GLSimpleElement* element, bool hide)
     element->addKeyframe(key, 0);
 }
 
-void fadeWithKeyframe(GLSimpleElement* element, bool out)
-{
-    if (!element)
-        return;
-    auto key = GLElementKeyframe::of(out ? GLElementKeyframeKind::KDim : GLElementKeyframeKind::KUndim);
-    key.alphaTarget = out ? 0.0f : 1.0f;
-    element->addKeyframe(key, kKeyframeCancelOpposite);
-    if (GLMenu* sub = element->getSubMenu(); sub && sub->isOpened()) {
-        if (out)
-            sub->dim();
-        else
-            sub->undim();
-    }
-}
-
 bool isLandscapeViewport()
 {
     GLToolkitEditor* editor = toolkitEditor();
@@ -620,8 +605,8 @@ double FiltersPhotoEditorGLMenu::performAction(int actionId, double a, double b)
     case A::KHideControls:
     case A::KShowControls: {
         const bool out = static_cast<A>(actionId) == A::KHideControls;
-        fadeWithKeyframe(m_categoryButton, out);
-        fadeWithKeyframe(m_preferencesButton, out);
+        fadeMenuButton(m_categoryButton, out, false);
+        fadeMenuButton(m_preferencesButton, out, false);
         for (const int index : {kCirclePanel, kLinearPanel, kMaskPanel})
             if (GLSimpleAditionalPanel* p = panel(index); p && p->getMenu()) {
                 if (out)

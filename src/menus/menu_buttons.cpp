@@ -152,3 +152,18 @@ void reportBrushPanelVisibility(GLMenuEvent event, const GLBrushPanel* panel)
     else if (type == GLBrushPanel::KBrush)
         reportPanelVisibility(event, kBrushPanelId);
 }
+
+void fadeMenuButton(GLSimpleElement* button, bool out, bool closedSubMenuToo)
+{
+    if (!button)
+        return;
+    auto key = GLElementKeyframe::of(out ? GLElementKeyframeKind::KDim : GLElementKeyframeKind::KUndim);
+    key.alphaTarget = out ? 0.0f : 1.0f;
+    button->addKeyframe(key, kKeyframeCancelOpposite);
+    if (GLMenu* sub = button->getSubMenu(); sub && (closedSubMenuToo || sub->isOpened())) {
+        if (out)
+            sub->dim();
+        else
+            sub->undim();
+    }
+}

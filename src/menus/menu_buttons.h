@@ -133,3 +133,9 @@ void showBrushPanelFor(GLBrushPanel* panel, GLSimpleElement* item, bool eraser);
 /// `panel`'s menu events as the shell's notices for the brush panel (8) or
 /// the eraser panel (9), after the kind it is showing.
 void reportBrushPanelVisibility(GLMenuEvent event, const GLBrushPanel* panel);
+
+/// Fades `button` out (alpha 0) or in (alpha 1) over the usual 0.25 s, the
+/// step merged with an opposite one still queued, and dims or undims its
+/// sub-menu with it: an open one always, a closed one only when
+/// `closedSubMenuToo`. Null is ignored. GL thread.
+void fadeMenuButton(GLSimpleElement* button, bool out, bool closedSubMenuToo);

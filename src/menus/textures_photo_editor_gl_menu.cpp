@@ -614,6 +614,23 @@ double TexturesPhotoEditorGLMenu::performAction(int actionId, double a, double b
             if (GLToolkitEditor* editor = toolkitEditor())
                 updatePreviewForRotation(editor->viewportHeight() >= editor->viewportWidth());
         break;
+    case A::KHideControls:
+    case A::KShowControls: {
+        // The menu's own controls only, whatever the history panel does: a
+        // closed ring stays as it is while they fade out, and is ready
+        // undimmed whenever they come back.
+        const bool out = static_cast<A>(actionId) == A::KHideControls;
+        if (GLAditionalPanel* active = getPanelGroup().activePanel())
+            if (GLMenu* menu = active->getMenu()) {
+                if (out)
+                    menu->dim();
+                else
+                    menu->undim();
+            }
+        fadeMenuButton(m_categoryButton, out, true);
+        fadeMenuButton(m_preferencesButton, out, !out);
+        return DBL_MAX;
+    }
     case A::KShowHideHistory:
         onMenuShown(static_cast<int>(a), b != 0);
         break;

@@ -749,6 +749,45 @@ TEST_F(MoveMeFlow, APersonIsLiftedMovedScaledTurnedFlippedDuplicatedSavedAndMerg
     delegate.applicationWillTerminate();
 }
 
+// A layer that cannot be written is told as a photo that cannot be: an alert
+// that says why, not a passing tooltip.
+TEST_F(MoveMeFlow, ALayerThatCannotBeSavedSaysWhyInAnAlert)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    app::RetouchAppDelegate delegate;
+    ASSERT_NO_FATAL_FAILURE(openPhoto(delegate, samples / "photos" / "river_boats.jpg"));
+    ASSERT_NO_FATAL_FAILURE(liftTheFloat());
+    // A file where the pictures folder should be: nothing can be written there.
+    const fs::path pictures = platform::picturesFolder();
+    fs::remove_all(pictures);
+    fs::create_directories(pictures.parent_path());
+    std::ofstream(pictures) << "not a folder";
+
+    tapPanelButton(menu()->getLayerPanel(), "Save Layer");
+    ui::AlertView* alert = nullptr;
+    support::runUntil(m_harness, [&] { return (alert = ui::AlertView::topmost()) != nullptr; });
+    ASSERT_NE(alert, nullptr) << "the failure is told in an alert";
+    m_harness.advance(0.5);
+    ASSERT_EQ(ui::AlertView::topmost(), alert) << "it stays until it is read";
+    shot("moveme-save-layer-refused.png");
+    EXPECT_EQ(alert->title(), "The layer was not saved");
+    EXPECT_EQ(alert->message(), "The pictures folder cannot be written to.");
+    alert->dismissWithButton(0);
+    m_harness.advance(0.2);
+    EXPECT_EQ(ui::AlertView::topmost(), nullptr);
+    EXPECT_NE(tool()->object(), nullptr) << "the object stays lifted";
+
+    // With the folder back, the layer is saved and told briefly again.
+    fs::remove(pictures);
+    tapPanelButton(menu()->getLayerPanel(), "Save Layer");
+    support::runUntil(m_harness, [&] { return fs::exists(pictures / "layer.png"); });
+    waitIdle();
+    EXPECT_TRUE(fs::exists(pictures / "layer.png"));
+    EXPECT_EQ(ui::AlertView::topmost(), nullptr) << "a saved layer needs no alert";
+    delegate.applicationWillTerminate();
+}
+
 TEST_F(MoveMeFlow, ACopyLeavesThePhotoAsItWasAndAnImportedPictureBecomesTheObject)
 {
     BRELVO_REQUIRE_GL();

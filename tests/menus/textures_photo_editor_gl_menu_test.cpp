@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -267,6 +268,59 @@ TEST_F(TexturesMenuOnAPhone, TurningTheScreenShowsThePictureUnlessAPanelStaysOpe
     m_editor.height = 414;
     report(A::KSetRotationInProgress, 1, 0);
     EXPECT_FLOAT_EQ(shownPicture(), 1.0f) << "turned upright again";
+}
+
+TEST_F(TexturesMenu, HidingTheControlsDimsTheButtonsTheOpenPanelAndOnlyAnOpenRing)
+{
+    choose(4);
+    GLTabbedRadialSubMenu* preferences = m_menu->getPreferences();
+    ASSERT_FALSE(preferences->isOpened());
+    EXPECT_EQ(m_menu->performAction(static_cast<int>(A::KHideControls), 0, 0), DBL_MAX);
+    run(0.4);
+    EXPECT_FLOAT_EQ(m_menu->getCategoryButton()->getAlpha(), 0.0f);
+    EXPECT_FLOAT_EQ(m_menu->getPreferencesButton()->getAlpha(), 0.0f);
+    EXPECT_TRUE(m_menu->getCategories()->isDimmed());
+    EXPECT_FALSE(preferences->isDimmed()) << "a closed ring is left alone";
+
+    // Shown again, the ring is undimmed whether it is open or not.
+    preferences->dim();
+    EXPECT_EQ(m_menu->performAction(static_cast<int>(A::KShowControls), 0, 0), DBL_MAX);
+    run(0.4);
+    EXPECT_FLOAT_EQ(m_menu->getCategoryButton()->getAlpha(), 1.0f);
+    EXPECT_FLOAT_EQ(m_menu->getPreferencesButton()->getAlpha(), 1.0f);
+    EXPECT_FALSE(m_menu->getCategories()->isDimmed());
+    EXPECT_FALSE(preferences->isDimmed());
+
+    // An open ring and the panel open from it dim with the buttons.
+    preferences->open();
+    run(0.4);
+    click("Textures");
+    run(0.4);
+    GLAditionalPanel* active = m_menu->getPanelGroup().activePanel();
+    ASSERT_NE(active, nullptr);
+    ASSERT_NE(active->getMenu(), nullptr);
+    m_menu->performAction(static_cast<int>(A::KHideControls), 0, 0);
+    EXPECT_TRUE(preferences->isDimmed());
+    EXPECT_TRUE(active->getMenu()->isDimmed());
+    m_menu->performAction(static_cast<int>(A::KShowControls), 0, 0);
+    EXPECT_FALSE(preferences->isDimmed());
+    EXPECT_FALSE(active->getMenu()->isDimmed());
+}
+
+TEST_F(TexturesMenuOnAPhone, ShowingTheControlsUndimsThemBesideAnExpandedHistory)
+{
+    m_editor.width = 736;
+    m_editor.height = 414;
+    m_host.answers[A::KIsHistoryExpanded] = 1.0;
+    choose(4);
+    m_menu->performAction(static_cast<int>(A::KHideControls), 0, 0);
+    run(0.4);
+    ASSERT_FLOAT_EQ(m_menu->getCategoryButton()->getAlpha(), 0.0f);
+    m_menu->performAction(static_cast<int>(A::KShowControls), 0, 0);
+    run(0.4);
+    EXPECT_FLOAT_EQ(m_menu->getCategoryButton()->getAlpha(), 1.0f);
+    EXPECT_FLOAT_EQ(m_menu->getPreferencesButton()->getAlpha(), 1.0f);
+    EXPECT_FALSE(m_menu->getCategories()->isDimmed());
 }
 
 TEST_F(TexturesMenu, ATabletKeepsTheCategoryPictureBesideItsPanels)

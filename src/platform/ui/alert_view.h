@@ -34,6 +34,7 @@ public:
     bool isVisible() const { return m_showing; }
     int cancelButtonIndex() const { return m_cancel; }
     int buttonCount() const { return int(m_buttons.size()); }
+    const std::string& title() const { return m_title; }
     const std::string& message() const { return m_message; }
     /// The centre of button `index` in window points, for keyboard and tests.
     Point buttonCenter(int index) const;
