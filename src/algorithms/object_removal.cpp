@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -86,7 +85,6 @@ public:
         for (std::size_t i = 0; i < m_otherHeights.size(); ++i)
             if (m_otherHeights[i])
                 m_oneSided[i] = 0;
-        m_slopes = patchEdgeSlopes(work, &m_edges);
         m_lineTextures = lineTextures(work, m_textures, m_known, m_otherHeights);
     }
 
@@ -127,16 +125,9 @@ private:
         if (!cell.inHole)
             return 0;
         const std::int64_t dx = positionX(candidate) - cell.x, dy = positionY(candidate) - cell.y;
-        const std::size_t at = std::size_t(positionY(candidate)) * m_W + positionX(candidate);
-        if (m_otherHeights[at])
-            return std::int64_t(KKnownConfidence) * KAcrossCost * (dx * dx + dy * dy);
-        // A source on a sloping edge (a ridge against the sky) continues it
-        // from where the edge lies at the cell's column: only the height off
-        // that line is charged. Charging the whole height instead sends the
-        // fill back to the same height again and again, and the edge comes
-        // out in terraces.
-        const std::int64_t off = dy - std::int64_t(std::lround(m_slopes[at] * double(dx)));
-        return std::int64_t(KKnownConfidence) * (KAcrossCost * dx * dx + KUpDownCost * off * off);
+        const std::int64_t upDown =
+            m_otherHeights[std::size_t(positionY(candidate)) * m_W + positionX(candidate)] ? KAcrossCost : KUpDownCost;
+        return std::int64_t(KKnownConfidence) * (KAcrossCost * dx * dx + upDown * dy * dy);
     }
 
     CImage& m_work;
@@ -159,10 +150,6 @@ private:
     // The shape that shows when a patch is repeated (see `lineTextures`): an
     // edge taken again along its own line continues it.
     std::vector<std::uint32_t> m_lineTextures;
-    // See `patchEdgeSlopes`: the slope of the one clear edge of each patch,
-    // and where there is one.
-    std::vector<float> m_slopes;
-    std::vector<std::uint8_t> m_edges;
     // See `oneSidedColours` and `objectPatches`: the first is charged to hole
     // cells, the second is never a source, neither in the tree nor continued.
     std::vector<std::uint8_t> m_oneSided;
@@ -209,13 +196,8 @@ std::int64_t RetouchWorkGrid::reuseCost(const RetouchCell& cell, int candidate) 
         others -= near(const_cast<RetouchWorkGrid*>(this)->neighbour(cell, o.dx, o.dy)) ? 1 : 0;
     // A flat patch shown twice is not seen; one with a shape is, the more so
     // the more it differs from its own mean, unless the shape runs on along a
-    // line. A patch of one clear edge is that edge wherever it is taken: its
-    // texture is the edge's contrast, and charging it would send the cells
-    // along the edge to poorer sources off it. Weighed as a neighbour at full
-    // confidence.
+    // line. Weighed as a neighbour at full confidence.
     const std::size_t at = std::size_t(cy) * m_W + cx;
-    if (m_edges[at])
-        return 0;
     return std::int64_t(KKnownConfidence) * m_lineTextures[at] * std::max(others, 0);
 }
 
