@@ -120,13 +120,7 @@ std::vector<int> skylineRows(const scenes::Scene& s, const base::IntRect& box)
 
 // An oval taken out of the mountain's ridge against the sky: the ridge runs
 // on through it as the photo has it, without terraces, steps or a notch.
-// Held back: the removal still leaves terraces here (steps of 10 to 14 rows
-// in four columns). The height charge on a source sends the fill back to
-// the same height again and again, and the repeat charge takes the clear
-// edge for a texture; freeing either along the edge's slope ends the
-// terraces but lets a sloping edge elsewhere (a headland) repeat in ribs or
-// stand in the sea, so it waits for a charge that tells the two apart.
-TEST(SampleRidge, DISABLED_RunsOnThroughAHoleOnIt)
+TEST(SampleRidge, RunsOnThroughAHoleOnIt)
 {
     BRELVO_REQUIRE_SAMPLES(samples);
     const scenes::Scene photo = decodeJpeg(samples / "photos" / "landscape_desert.jpg");
