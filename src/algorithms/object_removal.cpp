@@ -163,7 +163,8 @@ private:
     // apart), but falling back on the same best match again and again does:
     // the fill then shows one patch of the surroundings over and over.
     std::vector<std::uint16_t> m_uses;
-    // For each work pixel, the sum over those cells of `lineHeight`.
+    // For each work pixel, the sum of `lineHeight` over the cells counted in
+    // `m_uses` there.
     std::vector<std::int64_t> m_lineHeights;
     std::vector<std::uint32_t> m_textures;
     // The shape that shows when a patch is repeated (see `lineTextures`): an

@@ -244,8 +244,9 @@ std::vector<std::uint32_t> lineTextures(const CImage& image, const std::vector<s
 /// pixel of `image`: 0 where the patch has no single clear edge (it is flat,
 /// rough or crossed every way), and where its edge is steeper than one row a
 /// column. Taken from the brightness gradients of the patch: an edge is
-/// clear when they nearly all point one way. `edges`, when given, gets 1 for
-/// the patches of such an edge (one byte a pixel), whatever its slope.
+/// clear when they nearly all point one way. `edges`, when given, gets 1 (one
+/// byte a pixel) for the patches whose slope was found, a level edge's 0
+/// included.
 std::vector<float> patchEdgeSlopes(const CImage& image, std::vector<std::uint8_t>* edges = nullptr);
 
 }  // namespace algorithms

@@ -112,7 +112,8 @@ std::vector<float> patchEdgeSlopes(const CImage& image, std::vector<std::uint8_t
                     }
                 // The eigenvalues' difference over their sum: 1 for one clean
                 // edge, 0 for noise or a flat patch. Weak gradients (under
-                // about 4 levels a pixel) make no edge.
+                // about 8 levels a pixel, on average over the patch) make no
+                // edge.
                 const double sum = xx + yy, diff = std::sqrt((xx - yy) * (xx - yy) + 4 * xy * xy);
                 if (sum < 25.0 * 16 * 16 || diff < 0.6 * sum)
                     continue;
