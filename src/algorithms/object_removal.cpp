@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -76,7 +77,8 @@ public:
           m_columns((x1 - x0) / KStep + 1), m_rows((y1 - y0) / KStep + 1), m_job(job), m_random(random),
           m_known(work.width(), work.height(), [&work](int x, int y) { return work.alpha(x, y) > KHoleTop; }),
           m_tree(work), m_cache(std::size_t(work.width()) * work.height(), KNoPosition),
-          m_uses(std::size_t(work.width()) * work.height(), 0), m_textures(patchTextures(work)),
+          m_uses(std::size_t(work.width()) * work.height(), 0),
+          m_lineHeights(std::size_t(work.width()) * work.height(), 0), m_textures(patchTextures(work)),
           m_oneSided(oneSidedColours(work, m_known, x0, y0, x1, y1, KCandidateMargin))
     {
         // The bands that a sloping boundary leaves beside the hole are one
@@ -85,6 +87,7 @@ public:
         for (std::size_t i = 0; i < m_otherHeights.size(); ++i)
             if (m_otherHeights[i])
                 m_oneSided[i] = 0;
+        m_slopes = patchEdgeSlopes(work, &m_edges);
         m_lineTextures = lineTextures(work, m_textures, m_known, m_otherHeights);
     }
 
@@ -120,14 +123,28 @@ private:
     void markCostliest();
     void setSource(RetouchCell& cell, int source);
     std::int64_t reuseCost(const RetouchCell& cell, int candidate) const;
+    /// Where the line through the cell at the slope of the edge at source
+    /// pixel `at` meets the grid's left column, in sixteenths of a row: cells
+    /// that take one edge's patch along that edge's own line share it.
+    std::int64_t lineHeight(const RetouchCell& cell, std::size_t at) const
+    {
+        return std::llround(16.0 * (double(cell.y) - double(m_slopes[at]) * double(cell.x - m_x0)));
+    }
     std::int64_t displacementCost(const RetouchCell& cell, int candidate) const
     {
         if (!cell.inHole)
             return 0;
         const std::int64_t dx = positionX(candidate) - cell.x, dy = positionY(candidate) - cell.y;
-        const std::int64_t upDown =
-            m_otherHeights[std::size_t(positionY(candidate)) * m_W + positionX(candidate)] ? KAcrossCost : KUpDownCost;
-        return std::int64_t(KKnownConfidence) * (KAcrossCost * dx * dx + upDown * dy * dy);
+        const std::size_t at = std::size_t(positionY(candidate)) * m_W + positionX(candidate);
+        if (m_otherHeights[at])
+            return std::int64_t(KKnownConfidence) * KAcrossCost * (dx * dx + dy * dy);
+        // A source on a sloping edge (a ridge against the sky) continues it
+        // from where the edge lies at the cell's column: only the height off
+        // that line is charged. Charging the whole height instead sends the
+        // fill back to the same height again and again, and the edge comes
+        // out in terraces.
+        const std::int64_t off = dy - std::int64_t(std::lround(m_slopes[at] * double(dx)));
+        return std::int64_t(KKnownConfidence) * (KAcrossCost * dx * dx + KUpDownCost * off * off);
     }
 
     CImage& m_work;
@@ -146,10 +163,17 @@ private:
     // apart), but falling back on the same best match again and again does:
     // the fill then shows one patch of the surroundings over and over.
     std::vector<std::uint16_t> m_uses;
+    // For each work pixel, the sum of `lineHeight` over the cells counted in
+    // `m_uses` there.
+    std::vector<std::int64_t> m_lineHeights;
     std::vector<std::uint32_t> m_textures;
     // The shape that shows when a patch is repeated (see `lineTextures`): an
     // edge taken again along its own line continues it.
     std::vector<std::uint32_t> m_lineTextures;
+    // See `patchEdgeSlopes`: the slope of the one clear edge of each patch,
+    // and where there is one.
+    std::vector<float> m_slopes;
+    std::vector<std::uint8_t> m_edges;
     // See `oneSidedColours` and `objectPatches`: the first is charged to hole
     // cells, the second is never a source, neither in the tree nor continued.
     std::vector<std::uint8_t> m_oneSided;
@@ -167,8 +191,11 @@ void RetouchWorkGrid::setSource(RetouchCell& cell, int source)
         if (!cell.inHole || position == KNoPosition)
             return;
         const int x = positionX(position), y = positionY(position);
-        if (x >= 0 && y >= 0 && x < m_W && y < m_H)
-            m_uses[std::size_t(y) * m_W + x] = std::uint16_t(m_uses[std::size_t(y) * m_W + x] + change);
+        if (x >= 0 && y >= 0 && x < m_W && y < m_H) {
+            const std::size_t at = std::size_t(y) * m_W + x;
+            m_uses[at] = std::uint16_t(m_uses[at] + change);
+            m_lineHeights[at] += change * lineHeight(cell, at);
+        }
     };
     count(cell.source, -1);
     cell.source = source;
@@ -181,24 +208,40 @@ std::int64_t RetouchWorkGrid::reuseCost(const RetouchCell& cell, int candidate) 
         return 0;
     const int cx = positionX(candidate), cy = positionY(candidate);
     int others = 0;
+    std::int64_t heights = 0;
     for (int y = std::max(cy - KReuseReach, 0); y <= std::min(cy + KReuseReach, m_H - 1); ++y) {
-        const std::uint16_t* row = &m_uses[std::size_t(y) * m_W];
-        for (int x = std::max(cx - KReuseReach, 0); x <= std::min(cx + KReuseReach, m_W - 1); ++x)
-            others += row[x];
+        const std::size_t row = std::size_t(y) * m_W;
+        for (int x = std::max(cx - KReuseReach, 0); x <= std::min(cx + KReuseReach, m_W - 1); ++x) {
+            others += m_uses[row + x];
+            heights += m_lineHeights[row + x];
+        }
     }
     // The cell itself and its neighbours, which continue each other, do not count.
-    auto near = [&](const RetouchCell* c) {
-        return c && c->inHole && c->source != KNoPosition && std::abs(positionX(c->source) - cx) <= KReuseReach &&
-               std::abs(positionY(c->source) - cy) <= KReuseReach;
+    auto drop = [&](const RetouchCell* c) {
+        if (c && c->inHole && c->source != KNoPosition && std::abs(positionX(c->source) - cx) <= KReuseReach &&
+            std::abs(positionY(c->source) - cy) <= KReuseReach) {
+            --others;
+            heights -= lineHeight(*c, std::size_t(positionY(c->source)) * m_W + positionX(c->source));
+        }
     };
-    others -= near(&cell) ? 1 : 0;
+    drop(&cell);
     for (const Offset& o : KNeighbours)
-        others -= near(const_cast<RetouchWorkGrid*>(this)->neighbour(cell, o.dx, o.dy)) ? 1 : 0;
+        drop(const_cast<RetouchWorkGrid*>(this)->neighbour(cell, o.dx, o.dy));
+    if (others <= 0)
+        return 0;
+    const std::size_t at = std::size_t(cy) * m_W + cx;
+    // A patch of one clear edge taken again further along that edge's own
+    // line (its other takers' lines lie within eight rows of this cell's, on
+    // average) continues the edge, a ridge against the sky; taken again
+    // beside it, it draws a second edge parallel to the first, and is
+    // charged as any repeat.
+    constexpr std::int64_t KSameLine = 16 * 8;
+    if (m_edges[at] && std::abs(heights - others * lineHeight(cell, at)) <= others * KSameLine)
+        return 0;
     // A flat patch shown twice is not seen; one with a shape is, the more so
     // the more it differs from its own mean, unless the shape runs on along a
     // line. Weighed as a neighbour at full confidence.
-    const std::size_t at = std::size_t(cy) * m_W + cx;
-    return std::int64_t(KKnownConfidence) * m_lineTextures[at] * std::max(others, 0);
+    return std::int64_t(KKnownConfidence) * m_lineTextures[at] * others;
 }
 
 void RetouchWorkGrid::buildTree()

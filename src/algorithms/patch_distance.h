@@ -239,4 +239,14 @@ class KnownAreaTable;
 std::vector<std::uint32_t> lineTextures(const CImage& image, const std::vector<std::uint32_t>& textures,
                                         const KnownAreaTable& known, const std::vector<std::uint8_t>& where);
 
+/// The slope of the one straight edge that crosses each 7 × 7 patch, as rows
+/// per column (y grows downwards), for the patch whose top-left pixel is each
+/// pixel of `image`: 0 where the patch has no single clear edge (it is flat,
+/// rough or crossed every way), and where its edge is steeper than one row a
+/// column. Taken from the brightness gradients of the patch: an edge is
+/// clear when they nearly all point one way. `edges`, when given, gets 1 (one
+/// byte a pixel) for the patches whose slope was found, a level edge's 0
+/// included.
+std::vector<float> patchEdgeSlopes(const CImage& image, std::vector<std::uint8_t>* edges = nullptr);
+
 }  // namespace algorithms

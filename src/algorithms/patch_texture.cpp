@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "algorithms/known_area_table.h"
 #include "base/parallel.h"
@@ -81,6 +82,53 @@ std::vector<std::uint32_t> lineTextures(const CImage& image, const std::vector<s
             }
     });
     return result;
+}
+
+std::vector<float> patchEdgeSlopes(const CImage& image, std::vector<std::uint8_t>* edges)
+{
+    const int W = image.width(), H = image.height();
+    std::vector<float> slopes(std::size_t(std::max(W, 0)) * std::max(H, 0), 0.0f);
+    if (edges)
+        edges->assign(slopes.size(), 0);
+    if (W < KPatchSide || H < KPatchSide)
+        return slopes;
+    // Brightness gradients by central differences, and the three products of
+    // the structure tensor summed over each patch.
+    auto luma = [&](int x, int y) {
+        const std::uint8_t* p = image.pixel(x, y);
+        return float(p[0] * 3 + p[1] * 6 + p[2]) / 10.0f;
+    };
+    base::parallelFor(0, std::size_t(H - KPatchSide + 1), 8, [&](std::size_t begin, std::size_t end) {
+        for (int y = int(begin); y < int(end); ++y)
+            for (int x = 0; x + KPatchSide <= W; ++x) {
+                double xx = 0, xy = 0, yy = 0;
+                for (int v = 1; v < KPatchSide - 1; ++v)
+                    for (int u = 1; u < KPatchSide - 1; ++u) {
+                        const double gx = luma(x + u + 1, y + v) - luma(x + u - 1, y + v);
+                        const double gy = luma(x + u, y + v + 1) - luma(x + u, y + v - 1);
+                        xx += gx * gx;
+                        xy += gx * gy;
+                        yy += gy * gy;
+                    }
+                // The eigenvalues' difference over their sum: 1 for one clean
+                // edge, 0 for noise or a flat patch. Weak gradients (under
+                // about 8 levels a pixel, on average over the patch) make no
+                // edge.
+                const double sum = xx + yy, diff = std::sqrt((xx - yy) * (xx - yy) + 4 * xy * xy);
+                if (sum < 25.0 * 16 * 16 || diff < 0.6 * sum)
+                    continue;
+                // The edge runs across the strongest gradient (gx, gy): its
+                // slope is -gx / gy.
+                const double angle = 0.5 * std::atan2(2 * xy, xx - yy);
+                const double gx = std::cos(angle), gy = std::sin(angle);
+                if (std::abs(gy) < 1e-6 || std::abs(gx) > std::abs(gy))
+                    continue;
+                slopes[std::size_t(y) * W + x] = float(-gx / gy);
+                if (edges)
+                    (*edges)[std::size_t(y) * W + x] = 1;
+            }
+    });
+    return slopes;
 }
 
 }  // namespace algorithms
