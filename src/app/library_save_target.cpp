@@ -44,15 +44,31 @@ std::error_code LibrarySaveTarget::lastError() const
     return m_lastError;
 }
 
-std::string LibrarySaveTarget::failureText(const std::error_code& error)
+namespace {
+
+/// The failures that name what was written.
+struct NamedFailures {
+    const char* fullDisk;
+    const char* refused;
+};
+
+constexpr NamedFailures kPhotoFailures{"There is not enough free space on the disk for the photo.",
+                                       "The photo library refused the photo:"};
+constexpr NamedFailures kLayerFailures{"There is not enough free space on the disk for the layer.",
+                                       "The photo library refused the layer:"};
+
+}  // namespace
+
+std::string LibrarySaveTarget::failureText(const std::error_code& error, Written what)
 {
     const platform::Localization& texts = platform::Localization::shared();
+    const NamedFailures& named = what == Written::KLayer ? kLayerFailures : kPhotoFailures;
     if (error == std::errc::no_space_on_device || error == std::errc::file_too_large)
-        return texts.localizedString("There is not enough free space on the disk for the photo.");
+        return texts.localizedString(named.fullDisk);
     if (error == std::errc::permission_denied || error == std::errc::read_only_file_system
         || error == std::errc::operation_not_permitted || error == std::errc::not_a_directory)
         return texts.localizedString("The pictures folder cannot be written to.");
-    return texts.localizedString("The photo library refused the photo:") + " " + error.message();
+    return texts.localizedString(named.refused) + " " + error.message();
 }
 
 }  // namespace app

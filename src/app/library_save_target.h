@@ -33,8 +33,10 @@ public:
     /// The last write's error; clear after a success.
     std::error_code lastError() const;
 
-    /// What the user is told when a write fails with `error`.
-    static std::string failureText(const std::error_code& error);
+    /// What was being written, so that a failure names it.
+    enum class Written { KPhoto, KLayer };
+    /// What the user is told when a write of `what` fails with `error`.
+    static std::string failureText(const std::error_code& error, Written what = Written::KPhoto);
 
 private:
     platform::PhotoLibrary m_library;

@@ -252,18 +252,12 @@ void OpenGLRetouchView::updateCanvasTime()
     const float step = dt > kLongPause ? kStepAfterPause : static_cast<float>(dt);
     m_editor->m_time += static_cast<double>(step);
     m_editor->m_frameInterval = step;
-    m_lastCanvasStep = static_cast<double>(step);
+    m_touchTimeline.noteTick(now, dt, static_cast<double>(step), m_editor->m_time.load());
 }
 
 double OpenGLRetouchView::canvasTimeOf(double eventTime)
 {
-    const double canvas = m_editor ? m_editor->m_time.load() : 0.0;
-    double at = canvas;
-    if (m_lastTickTime >= 0 && eventTime < m_lastTickTime)
-        at = std::max(canvas - (m_lastTickTime - eventTime), canvas - m_lastCanvasStep);
-    at = std::max(at, std::min(m_lastTouchCanvasTime, canvas));
-    m_lastTouchCanvasTime = at;
-    return at;
+    return m_touchTimeline.dateTouch(eventTime, m_editor ? m_editor->m_time.load() : 0.0);
 }
 
 void OpenGLRetouchView::drawViewByTimer()

@@ -2,6 +2,7 @@
 
 #include "app/gl_iphone_display.h"
 #include "app/touch_registry.h"
+#include "app/touch_timeline.h"
 #include "platform/run_loop.h"
 #include "platform/ui/gl_view.h"
 
@@ -75,10 +76,9 @@ public:
     void drawView();
     /// Moves the canvas time on by the time since the last tick.
     void updateCanvasTime();
-    /// The canvas time at which an event that happened at `eventTime` (the
-    /// run loop's clock) came: the canvas time, less however long before the
-    /// last tick it came, but never before the tick before that one nor
-    /// before the touch before it. An event handled as it comes is at the
+    /// The canvas time at which a touch that happened at `eventTime` (the
+    /// run loop's clock) came, however many ticks it waited behind; never
+    /// before the touch before it. A touch handled as it comes is at the
     /// canvas time.
     double canvasTimeOf(double eventTime);
 
@@ -175,10 +175,7 @@ private:
     int m_drawnFrames = 0;
     std::uint64_t m_presentedFrames = 0;
     double m_lastTickTime = -1.0;
-    /// What the last tick added to the canvas time.
-    double m_lastCanvasStep = 0.0;
-    /// The canvas time of the last touch sent: touches never go back in time.
-    double m_lastTouchCanvasTime = 0.0;
+    TouchTimeline m_touchTimeline;
     platform::DelayedCalls m_retries;
 };
 

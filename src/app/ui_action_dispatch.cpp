@@ -124,7 +124,8 @@ double RetouchPhotoEditorUserInterface::performUIAction(PhotoEditorActionId id, 
         // A failure stays on screen until read, with its reason, as a
         // photo's does.
         const std::string reason =
-            written ? LibrarySaveTarget::failureText(written) : texts.localizedString("The layer could not be saved.");
+            written ? LibrarySaveTarget::failureText(written, LibrarySaveTarget::Written::KLayer)
+                    : texts.localizedString("The layer could not be saved.");
         onMain([title = texts.localizedString("The layer was not saved"), reason,
                 ok = texts.localizedString("OK")](MainViewController&) {
             ui::make<ui::AlertView>(title, reason, std::vector<std::string>{ok}, 0)->show();

@@ -265,8 +265,8 @@ TEST_P(MaskControlsFlow, TheCircleControlsStayOnTheCircleAfterAResizeAtOneToOne)
 // Under load the frame that a press draws can take half a second. A tap
 // whose release came 0.1 s after its press by the window system's times, and
 // waited behind that frame, is a tap all the same: with the guides faded it
-// brings them back. A double tap whose second release waited behind a slow
-// frame zooms as a double tap does.
+// brings them back. A double tap whose second release waited behind one slow
+// frame or two zooms as a double tap does.
 TEST_P(MaskControlsFlow, TapsThatWaitedBehindASlowFrameAreTimedByWhenTheyCame)
 {
     ASSERT_NO_FATAL_FAILURE(chooseMode("Histogram circle gradient", PartialApplyMenu::kCirclePanel));
@@ -286,13 +286,31 @@ TEST_P(MaskControlsFlow, TapsThatWaitedBehindASlowFrameAreTimedByWhenTheyCame)
 
     const int fit = zoom();
     ASSERT_NE(fit, MyGL::kFixedOne);
-    m_harness.tap(beside);
-    m_harness.advance(0.05);
-    m_harness.press(beside);
-    m_harness.stall(0.8);
-    m_harness.sendLate(0.7, [&] { m_harness.release(beside); });
-    waitIdle();
-    EXPECT_EQ(zoom(), MyGL::kFixedOne) << "the double tap zoomed to 1:1 from " << fit;
+    // The second release waited behind one slow frame, or behind two whose
+    // first alone outlasts a double tap's window; together they are shorter
+    // than a long press.
+    const std::vector<std::vector<double>> stalls = {{0.8}, {0.7, 0.2}};
+    for (const std::vector<double>& frames : stalls) {
+        SCOPED_TRACE(testing::Message() << frames.size() << " slow frames");
+        m_harness.tap(beside);
+        m_harness.advance(0.05);
+        m_harness.press(beside);
+        double waited = 0;
+        for (const double frame : frames) {
+            m_harness.stall(frame);
+            waited += frame;
+        }
+        // The release came a tenth of a second after the press.
+        m_harness.sendLate(waited - 0.1, [&] { m_harness.release(beside); });
+        waitIdle();
+        EXPECT_EQ(zoom(), MyGL::kFixedOne) << "the double tap zoomed to 1:1 from " << fit;
+        // A double tap in good time zooms back.
+        m_harness.tap(beside);
+        m_harness.advance(0.05);
+        m_harness.tap(beside);
+        waitIdle();
+        ASSERT_EQ(zoom(), fit);
+    }
 }
 
 TEST_P(MaskControlsFlow, APanelFoldedAwayWithItsTabComesBack)

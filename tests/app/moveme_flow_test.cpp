@@ -750,7 +750,7 @@ TEST_F(MoveMeFlow, APersonIsLiftedMovedScaledTurnedFlippedDuplicatedSavedAndMerg
 }
 
 // A layer that cannot be written is told as a photo that cannot be: an alert
-// that says why, not a passing tooltip.
+// that says why, of the layer, not a passing tooltip.
 TEST_F(MoveMeFlow, ALayerThatCannotBeSavedSaysWhyInAnAlert)
 {
     BRELVO_REQUIRE_GL();
@@ -758,33 +758,68 @@ TEST_F(MoveMeFlow, ALayerThatCannotBeSavedSaysWhyInAnAlert)
     app::RetouchAppDelegate delegate;
     ASSERT_NO_FATAL_FAILURE(openPhoto(delegate, samples / "photos" / "river_boats.jpg"));
     ASSERT_NO_FATAL_FAILURE(liftTheFloat());
-    // A file where the pictures folder should be: nothing can be written there.
     const fs::path pictures = platform::picturesFolder();
-    fs::remove_all(pictures);
-    fs::create_directories(pictures.parent_path());
-    std::ofstream(pictures) << "not a folder";
+    const fs::path saved = pictures / "layer.png";
+    // How the disk refuses the layer, and what the user reads of it.
+    struct Refusal {
+        const char* name;
+        const char* reason;
+        std::function<std::shared_ptr<void>()> refuse;
+    };
+    const Refusal refusals[] = {
+        {"unwritable-folder", "The pictures folder cannot be written to.",
+         [&]() -> std::shared_ptr<void> {
+             // A file where the pictures folder should be: nothing can be written there.
+             fs::remove_all(pictures);
+             fs::create_directories(pictures.parent_path());
+             std::ofstream(pictures) << "not a folder";
+             return std::shared_ptr<void>(nullptr, [&](void*) { fs::remove(pictures); });
+         }},
+        {"full-disk", "There is not enough free space on the disk for the layer.",
+         [&]() -> std::shared_ptr<void> {
+             // No file may grow past a few kilobytes; the editing session
+             // is on disk first.
+             fs::create_directories(pictures);
+             UndoDataManager::instance().flushCache();
+             return std::make_shared<testing_support::ScopedFileSizeLimit>(4096);
+         }},
+    };
+    // A full disk refuses the session's undo data too, and says so once.
+    std::vector<std::string> modal;
+    ui::AlertView::setModalResponder([&](ui::AlertView& told) {
+        modal.push_back(told.message());
+        told.dismissWithButton(0);
+    });
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        std::shared_ptr<void> refused = refusal.refuse();
+        tapPanelButton(menu()->getLayerPanel(), "Save Layer");
+        ui::AlertView* alert = nullptr;
+        support::runUntil(m_harness, [&] { return (alert = ui::AlertView::topmost()) != nullptr; });
+        refused.reset();
+        ASSERT_NE(alert, nullptr) << "the failure is told in an alert";
+        m_harness.advance(0.5);
+        ASSERT_EQ(ui::AlertView::topmost(), alert) << "it stays until it is read";
+        shot(std::string("moveme-save-layer-refused-") + refusal.name + ".png");
+        EXPECT_EQ(alert->title(), "The layer was not saved");
+        EXPECT_EQ(alert->message(), refusal.reason);
+        alert->dismissWithButton(0);
+        m_harness.advance(0.2);
+        EXPECT_EQ(ui::AlertView::topmost(), nullptr);
+        EXPECT_NE(tool()->object(), nullptr) << "the object stays lifted";
+        EXPECT_FALSE(fs::exists(saved)) << "no part of the layer is left behind";
 
-    tapPanelButton(menu()->getLayerPanel(), "Save Layer");
-    ui::AlertView* alert = nullptr;
-    support::runUntil(m_harness, [&] { return (alert = ui::AlertView::topmost()) != nullptr; });
-    ASSERT_NE(alert, nullptr) << "the failure is told in an alert";
-    m_harness.advance(0.5);
-    ASSERT_EQ(ui::AlertView::topmost(), alert) << "it stays until it is read";
-    shot("moveme-save-layer-refused.png");
-    EXPECT_EQ(alert->title(), "The layer was not saved");
-    EXPECT_EQ(alert->message(), "The pictures folder cannot be written to.");
-    alert->dismissWithButton(0);
-    m_harness.advance(0.2);
-    EXPECT_EQ(ui::AlertView::topmost(), nullptr);
-    EXPECT_NE(tool()->object(), nullptr) << "the object stays lifted";
-
-    // With the folder back, the layer is saved and told briefly again.
-    fs::remove(pictures);
-    tapPanelButton(menu()->getLayerPanel(), "Save Layer");
-    support::runUntil(m_harness, [&] { return fs::exists(pictures / "layer.png"); });
-    waitIdle();
-    EXPECT_TRUE(fs::exists(pictures / "layer.png"));
-    EXPECT_EQ(ui::AlertView::topmost(), nullptr) << "a saved layer needs no alert";
+        // With the disk back, the layer is saved and told briefly again.
+        tapPanelButton(menu()->getLayerPanel(), "Save Layer");
+        support::runUntil(m_harness, [&] { return fs::exists(saved); });
+        waitIdle();
+        EXPECT_TRUE(fs::exists(saved));
+        EXPECT_EQ(ui::AlertView::topmost(), nullptr) << "a saved layer needs no alert";
+        fs::remove(saved);
+    }
+    ui::AlertView::setModalResponder({});
+    for (const std::string& text : modal)
+        EXPECT_EQ(text, "The undo data could not be saved. Check your disk.");
     delegate.applicationWillTerminate();
 }
 

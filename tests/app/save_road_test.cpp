@@ -26,9 +26,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -124,21 +121,17 @@ TEST_P(SavingRefused, SaysWhyKeepsThePhotoModifiedAndLeavesNoFile)
     const std::size_t filesBefore = filesIn(pictures).size();
 
     const bool fullDisk = GetParam() != Refusal::KUnwritableLibrary;
-    rlimit previous{};
-    if (fullDisk) {
+    {
         // A file may not grow past a few kilobytes: the disk is full for
         // the photo while it is written. The editing session is on disk
         // first; its own full-disk notice is another story.
-        UndoDataManager::instance().flushCache();
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous);
-        rlimit small = previous;
-        small.rlim_cur = 4096;
-        setrlimit(RLIMIT_FSIZE, &small);
+        std::optional<testing_support::ScopedFileSizeLimit> limit;
+        if (fullDisk) {
+            UndoDataManager::instance().flushCache();
+            limit.emplace(4096);
+        }
+        saveWithKey();
     }
-    saveWithKey();
-    if (fullDisk)
-        setrlimit(RLIMIT_FSIZE, &previous);
 
     const std::string failure = m_controller->saving().lastFailure();
     EXPECT_FALSE(failure.empty());

@@ -6,9 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -125,21 +122,17 @@ TEST(EncodedOutput, AFullDiskUnderTheTemporaryFileReachesEachEncodersCaller)
         {"png", [](const imageio::EncodeJob& j, EncodedOutput& o) { imageio::encodePng(j, o); }},
         {"tiff", [](const imageio::EncodeJob& j, EncodedOutput& o) { imageio::encodeTiff(j, o); }},
     };
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previous{};
-    getrlimit(RLIMIT_FSIZE, &previous);
     for (const Row& row : rows) {
         imageio::SaveOutput output(folder.path(), 1024);
-        rlimit small = previous;
-        small.rlim_cur = 8192;
-        setrlimit(RLIMIT_FSIZE, &small);
         std::error_code code;
-        try {
-            row.encode(job, output);
-        } catch (const imageio::EncodeError& error) {
-            code = error.code();
+        {
+            const testing_support::ScopedFileSizeLimit limit(8192);
+            try {
+                row.encode(job, output);
+            } catch (const imageio::EncodeError& error) {
+                code = error.code();
+            }
         }
-        setrlimit(RLIMIT_FSIZE, &previous);
         EXPECT_EQ(code, std::errc::file_too_large) << row.name;
     }
 }

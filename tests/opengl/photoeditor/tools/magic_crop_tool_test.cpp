@@ -44,6 +44,9 @@ public:
     {
         TestHost::performUIAction(id, a, b);
         switch (id) {
+        case KReportProgress:
+            progress = a;
+            return kActionNotTaken;
         case KGetPixelBudget:
             return pixelBudget;
         case KGetProgramSetting:
@@ -90,16 +93,20 @@ public:
     int saveUndoData(std::span<const std::uint8_t> data) override
     {
         if (failWriteAt > 0 && ++writesSeen >= failWriteAt) {
-            if (!writeBehind)
+            if (!writeBehind) {
+                progressAtRefusal = progress.load();
                 return 0;
+            }
             failedBehind = true;  // still readable, as from the store's cache
         }
         return TestHost::saveUndoData(data);
     }
     void confirmUndoDataWritten() override
     {
-        if (failedBehind.exchange(false))
+        if (failedBehind.exchange(false)) {
+            progressAtRefusal = progress.load();
             throw PEDiskSpaceError("undo data written behind could not be stored");
+        }
         TestHost::confirmUndoDataWritten();
     }
     std::optional<std::vector<std::uint8_t>> loadUndoData(int fileNumber) override
@@ -156,6 +163,10 @@ public:
     std::atomic<bool> failedBehind{false};
     std::atomic<int> writesSeen{0};
     std::atomic<int> shortFrom{0};
+    /// The progress last reported, and what it was when the disk refused a
+    /// write (or, written behind, when the refusal came out); -1 before.
+    std::atomic<double> progress{0};
+    std::atomic<double> progressAtRefusal{-1};
     std::atomic<std::uint32_t> availableMemory{0xFFFFFFFFu};
     std::atomic<int> appliesFinished{0};
     std::atomic<int> appliesFailed{0};
@@ -527,12 +538,36 @@ const FillFailure kFillFailures[] = {
 INSTANTIATE_TEST_SUITE_P(Road, MagicCropFillFailure, ::testing::ValuesIn(kFillFailures),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A frame inside the photo applies without the fill; a write that fails in
-// the render (tiles swapped out for want of memory) or in the commit still
-// ends the apply: the cursor goes, the shell hears of it, the photo stays.
+// A frame inside the photo applies without the fill; a write that the disk
+// refuses in the render (tiles swapped out for want of memory) or in the
+// commit still ends the apply: the cursor goes, the shell hears of it, the
+// user reads that the disk refused, the photo stays.
 enum class ApplyFailure { KInTheRender, KInTheCommit, KInTheCommitWrittenBehind };
 
-class MagicCropApplyFailure : public MagicCrop, public ::testing::WithParamInterface<ApplyFailure> {};
+class MagicCropApplyFailure : public MagicCrop, public ::testing::WithParamInterface<ApplyFailure> {
+protected:
+    void SetUp() override
+    {
+        MagicCrop::SetUp();
+        if (IsSkipped())
+            return;
+        // The apply's worker draws the cropped picture with the context, as
+        // the shell's worker does: the context follows the GL lock. Without
+        // it the worker's first texture fails, and no row gets as far as
+        // the disk.
+        GLLock::instance().setContext(&m_binding);
+    }
+    void TearDown() override
+    {
+        if (m_cropHost)
+            m_cropHost->joinAll();
+        GLLock::instance().setContext(nullptr);
+        ASSERT_NE(testing_support::testGLContext(), nullptr);  // current on this thread again
+        MagicCrop::TearDown();
+    }
+
+    gltest::TestContextBinding m_binding;
+};
 
 TEST_P(MagicCropApplyFailure, StillRemovesTheCursorAndFinishes)
 {
@@ -552,8 +587,16 @@ TEST_P(MagicCropApplyFailure, StillRemovesTheCursorAndFinishes)
     const int history = m_editor->getHistoryCount();
     MagicCrop_applyAndWait(m_editor, *m_cropHost);
     m_cropHost->failWriteAt = 0;
+    // The render reports 0.4 to 1.0 as it makes the tiles; the commit follows.
+    const double refusedAt = m_cropHost->progressAtRefusal.load();
+    ASSERT_GE(refusedAt, 0) << "the disk refused a write";
+    if (GetParam() == ApplyFailure::KInTheRender)
+        EXPECT_LT(refusedAt, 1.0) << "while the render swapped its tiles out";
+    else
+        EXPECT_GE(refusedAt, 1.0) << "in the commit, the render done";
     EXPECT_EQ(m_editor->getHistoryCount(), history);
-    EXPECT_EQ(m_cropHost->messages, std::vector<std::string>{"The crop could not be applied."});
+    EXPECT_EQ(m_cropHost->messages, std::vector<std::string>{"The undo data could not be saved. Check your disk."})
+        << "the disk is named";
     EXPECT_EQ(m_cropHost->appliesFailed.load(), 1) << "the shell hears of a failure";
     EXPECT_EQ(m_cropHost->appliesFinished.load(), 0);
     ASSERT_FALSE(m_cropHost->uiActions.empty());

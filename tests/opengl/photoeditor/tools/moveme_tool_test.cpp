@@ -1,8 +1,10 @@
 // Move Me's object operations on the engine alone: the hole an object leaves
-// filled while memory is short, and a selection cleared back to the tiles
-// the photo had before it was marked.
+// filled while memory is short, a selection cleared back to the tiles the
+// photo had before it was marked, and a merge refused for memory that
+// leaves the marks, the object and the photo as they were.
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
+#include "opengl/photoeditor/photo_editor_layer_array.h"
 #include "opengl/photoeditor/tools/moveme/animated_move_object_layer.h"
 #include "opengl/photoeditor/tools/moveme/moveme_photo_editor_tool.h"
 #include "opengl/photoeditor/tools/tool_fixture.h"
@@ -11,6 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace editortest {
@@ -95,6 +100,40 @@ protected:
         m_editor->draw();
     }
 
+    /// A lasso along the photo's edges, drawn as a finger would.
+    void lassoThePhoto()
+    {
+        m_editor->performAction(KSetActiveTool, KMoveMeLasso, 0);
+        const float l = 1, t = 1, r = kPhotoWidth - 2, b = kPhotoHeight - 2;
+        const std::vector<std::pair<float, float>> corners = {{l, t}, {r, t}, {r, b}, {l, b}, {l, t}};
+        const int steps = 30;
+        m_editor->m_time += 1;
+        for (std::size_t c = 1; c < corners.size(); ++c)
+            for (int s = c == 1 ? 0 : 1; s <= steps; ++s) {
+                const float k = static_cast<float>(s) / steps;
+                const auto [ax, ay] = corners[c - 1];
+                const auto [bx, by] = corners[c];
+                m_editor->m_time += 0.01;
+                const bool first = c == 1 && s == 0;
+                const bool last = c + 1 == corners.size() && s == steps;
+                touch(ax + k * (bx - ax), ay + k * (by - ay),
+                      first ? TouchPhase::KBegan : last ? TouchPhase::KEnded : TouchPhase::KMoved);
+            }
+        m_editor->m_time += 2;
+        m_screen->bind();
+        m_editor->draw();
+    }
+    /// Merge from the object's panel, its worker and its ending run in turn.
+    void merge()
+    {
+        m_moveHost->background.clear();
+        m_editor->performAction(KObjectLayerOperation, 0, 0);
+        ASSERT_EQ(m_moveHost->background.size(), 1u);
+        const RecordingToolHost::Task task = m_moveHost->background[0];
+        m_editor->performAction(task.id, task.a, task.b);
+        m_editor->performAction(KObjectLayerOperation, 0, -1.0);
+    }
+
     MoveMeHost* m_moveHost = nullptr;
     MoveMePhotoEditorTool* m_tool = nullptr;
     std::vector<std::uint8_t> m_original;
@@ -165,6 +204,43 @@ TEST_F(MoveMeOperations, AClearedSelectionPutsBackTheTilesOfTheUnmarkedPhoto)
     EXPECT_EQ(pixels(), m_original);
     const std::vector<int> after(split->m_texture_presave_index.begin(), split->m_texture_presave_index.begin() + split->tileCount());
     EXPECT_EQ(after, before) << "each tile is the file it was before the marking";
+}
+
+// Marks round the whole photo, moved out: the hole has nothing round it to
+// be filled from, and the object floats over the marks. A merge that then
+// runs out of memory keeps the marks, the object and the photo.
+TEST_F(MoveMeOperations, AMergeRefusedForMemoryKeepsTheMarksTheObjectAndThePhoto)
+{
+    lassoThePhoto();
+    ASSERT_EQ(m_editor->performAction(KHasSelection), 1);
+    m_editor->performAction(KSetExtractionMode, 1);
+    m_editor->performAction(KCreateMoveObject, 1);
+    m_editor->performAction(KCreateMoveObject, 0);
+    ASSERT_NE(m_tool->object(), nullptr);
+    m_editor->performAction(KRunRetouch);
+    m_editor->performAction(KFinishProcessing);
+    ASSERT_EQ(m_moveHost->messages, std::vector<std::string>{"There is nothing around the marked area to fill it from."});
+    ASSERT_EQ(m_editor->performAction(KHasSelection), 1) << "the marks stay when the hole is not filled";
+    AnimatedMoveObjectLayer* object = m_tool->object();
+    ASSERT_NE(object, nullptr);
+    const std::vector<std::uint8_t> marked = pixels();
+    const Matrix4 placed = *object->getMatrix();
+    const int layers = m_editor->getLayerArray()->getCount();
+
+    m_tool->setMergeWorkLimit(1024);
+    ASSERT_NO_FATAL_FAILURE(merge());
+    EXPECT_EQ(m_moveHost->messages.back(), "Not enought memory!!!");
+    EXPECT_EQ(m_editor->performAction(KHasSelection), 1) << "the marks are kept";
+    EXPECT_TRUE(pixels() == marked) << "the photo and its marks are as they were";
+    ASSERT_EQ(m_tool->object(), object) << "the object stays";
+    EXPECT_TRUE(std::equal(placed.matr, placed.matr + 16, object->getMatrix()->matr)) << "where it was put";
+    EXPECT_EQ(m_editor->getLayerArray()->getCount(), layers);
+
+    // With memory back the same merge lays the object in, and the marks go.
+    m_tool->setMergeWorkLimit(std::numeric_limits<std::size_t>::max());
+    ASSERT_NO_FATAL_FAILURE(merge());
+    EXPECT_EQ(m_tool->object(), nullptr);
+    EXPECT_EQ(m_editor->performAction(KHasSelection), 0);
 }
 
 }  // namespace

@@ -112,10 +112,6 @@ void MoveMePhotoEditorTool::applyChanges()
 bool MoveMePhotoEditorTool::mergeObject()
 {
     {
-        const GLLock::Scope gl;
-        clearSelection();
-    }
-    {
         const DrawingTryLock tryLock;
         const GLLock::Scope gl;
         if (!renderObjectIntoImage())
@@ -142,10 +138,6 @@ bool MoveMePhotoEditorTool::duplicateObject()
     AnimatedMoveObjectLayer* layer = object();
     if (!layer)
         return true;
-    {
-        const GLLock::Scope gl;
-        clearSelection();
-    }
     const DrawingTryLock tryLock;
     const GLLock::Scope gl;
     if (!renderObjectIntoImage())
@@ -158,8 +150,10 @@ bool MoveMePhotoEditorTool::duplicateObject()
 bool MoveMePhotoEditorTool::renderObjectIntoImage()
 {
     AnimatedMoveObjectLayer* layer = object();
-    if (!layer || !m_imageSplit)
+    if (!layer || !m_imageSplit) {
+        clearSelection();
         return true;
+    }
     layer->finishAnimation();
     MoveObjectStamp stamp(*layer, *m_editor);
     const MoveObjectStamp::Area area = stamp.documentArea(imageWidth(), imageHeight());
@@ -211,6 +205,9 @@ bool MoveMePhotoEditorTool::renderObjectIntoImage()
             return false;
         }
     }
+    // The marks go only now that the object can be laid in: a refused one
+    // leaves them. They live in alpha, which the stamp keeps.
+    clearSelection();
     stamp.intoDocument(*m_imageSplit, imageWidth(), imageHeight(), m_framebuffer);
     if (!share.empty()) {
         m_imageSplit->readRect(stamped.data(), gx, gy, area.w, area.h, 0, false);

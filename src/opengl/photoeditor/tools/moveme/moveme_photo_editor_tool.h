@@ -176,12 +176,13 @@ private:
     void finishProcessing();
     void applyChanges();
     /// The object merged into the photo, or a copy of it stamped there.
-    /// False, with the photo and the object as they were, when there is no
-    /// memory to match the object to the ground it goes onto.
+    /// False, with the photo, its marks and the object as they were, when
+    /// there is no memory to match the object to the ground it goes onto.
     [[nodiscard]] bool mergeObject();
     [[nodiscard]] bool duplicateObject();
-    /// The object stamped into the photo and matched to the ground there;
-    /// false, changing nothing and logging the cause, as above.
+    /// The marks cleared, then the object stamped into the photo and
+    /// matched to the ground there; false, changing nothing (the marks
+    /// neither) and logging the cause, as above.
     [[nodiscard]] bool renderObjectIntoImage();
     double addImage(ImageSplit* image, bool asBackground);
     /// `featheredRamp` for pixels whose edge is feathered already (see
