@@ -5,8 +5,12 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <numeric>
+#include <set>
 #include <thread>
 
 #include "algorithms/magic_crop.h"
@@ -149,6 +153,75 @@ TEST_P(SampleFill, GrowsSkyAboveAndGroundBelow)
         }
     EXPECT_GT(double(topBlue) / top, 0.9);
     EXPECT_LT(double(bottomBlue) / bottom, 0.05);
+}
+
+/// How many separate copies of one part of the photo a fill shows: cells
+/// side by side whose patches come from places as far apart as the cells
+/// are (give or take the pixel a source drifts by) belong to one copy, and
+/// a copy shows the box (work pixels, both ends included) when the middles
+/// of its patches cover half of it or more.
+int copiesShowing(const std::vector<algorithms::CopiedPatch>& copied, int x0, int y0, int x1, int y1)
+{
+    std::map<std::pair<int, int>, std::size_t> at;
+    for (std::size_t i = 0; i < copied.size(); ++i)
+        at[{copied[i].x, copied[i].y}] = i;
+    std::vector<std::size_t> copyOf(copied.size());
+    std::iota(copyOf.begin(), copyOf.end(), std::size_t{0});
+    auto root = [&](std::size_t i) {
+        while (copyOf[i] != i)
+            i = copyOf[i] = copyOf[copyOf[i]];
+        return i;
+    };
+    for (std::size_t i = 0; i < copied.size(); ++i)
+        for (const auto& [dx, dy] : {std::pair{4, 0}, std::pair{0, 4}}) {
+            const auto next = at.find({copied[i].x + dx, copied[i].y + dy});
+            if (next == at.end())
+                continue;
+            const algorithms::CopiedPatch &a = copied[i], &b = copied[next->second];
+            if (std::abs((b.sourceX - a.sourceX) - dx) <= 1 && std::abs((b.sourceY - a.sourceY) - dy) <= 1)
+                copyOf[root(next->second)] = root(i);
+        }
+    std::map<std::size_t, std::set<std::pair<int, int>>> shown;
+    for (std::size_t i = 0; i < copied.size(); ++i)
+        for (int y = std::max(y0, copied[i].sourceY + 1); y <= std::min(y1, copied[i].sourceY + 5); ++y)
+            for (int x = std::max(x0, copied[i].sourceX + 1); x <= std::min(x1, copied[i].sourceX + 5); ++x)
+                shown[root(i)].insert({x, y});
+    const std::size_t area = std::size_t(x1 - x0 + 1) * (y1 - y0 + 1);
+    return int(std::count_if(shown.begin(), shown.end(), [&](const auto& s) { return 2 * s.second.size() >= area; }));
+}
+
+TEST(SampleFillCopies, ExtendingTheDesertBy300ShowsItsLoneCactusAFewTimesNotAsALattice)
+{
+    BRELVO_REQUIRE_SAMPLES(samples);
+    scenes::Scene photo = decodeJpeg(samples / "photos" / "landscape_desert.jpg");
+    ASSERT_FALSE(photo.pixels.empty());
+    constexpr int KMargin = 300;
+    const std::unique_ptr<CImage> canvas =
+        CImage::around(photo.pixels.data(), std::size_t(photo.width) * 4, photo.width, photo.height, KMargin,
+                       KMargin, photo.width + 2 * KMargin, photo.height + 2 * KMargin);
+    auto engine = createMagicCrop(canvas.get(), KMargin, KMargin, photo.width, photo.height);
+    ASSERT_TRUE(engine && engine->prepare());
+    std::atomic<bool> finished{false};
+    auto worker = [&](int first) {
+        bool done = false, stop = false;
+        for (int step = first; engine->runStep(step, done, stop) && !stop; step += 2) {
+        }
+        if (done)
+            finished = true;
+    };
+    std::thread a(worker, 0), b(worker, 1);
+    a.join();
+    b.join();
+    ASSERT_TRUE(finished);
+    // The small cactus 120 pixels from the photo's left edge and 150 from its
+    // bottom, photo pixels 124 .. 139 by 1512 .. 1551: its body in the work copy.
+    const int s = engine->patchSize() / algorithms::KPatchSide;
+    ASSERT_EQ(s, 8);
+    const int copies = copiesShowing(engine->copiedPatches(), (KMargin + 124) / s, (KMargin + 1512) / s,
+                                     (KMargin + 139) / s, (KMargin + 1551) / s);
+    // With repeats counted only between sources within 3 pixels of each
+    // other, it came back in eight copies around the corner.
+    EXPECT_LE(copies, 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Photos, SampleFill,
