@@ -5,17 +5,16 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
-#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <numeric>
 #include <set>
-#include <thread>
 
 #include "algorithms/magic_crop.h"
 #include "algorithms/object_removal.h"
 #include "algorithms/work_regions.h"
+#include "magic_crop_workers.h"
 #include "scenes.h"
 #include "support/environment.h"
 
@@ -129,14 +128,7 @@ TEST_P(SampleFill, GrowsSkyAboveAndGroundBelow)
     CImage canvas(pixels.data(), cw, ch, false);
     auto engine = createMagicCrop(&canvas, margin, margin, photo->width(), photo->height());
     ASSERT_TRUE(engine && engine->prepare());
-    auto worker = [&](int first) {
-        bool finished = false, stop = false;
-        for (int step = first; engine->runStep(step, finished, stop) && !stop; step += 2) {
-        }
-    };
-    std::thread a(worker, 0), b(worker, 1);
-    a.join();
-    b.join();
+    runTwoWorkers(*engine);
     long top = 0, topBlue = 0, bottom = 0, bottomBlue = 0;
     for (int y = 0; y < ch; ++y)
         for (int x = 0; x < cw; ++x) {
@@ -201,18 +193,7 @@ TEST(SampleFillCopies, ExtendingTheDesertBy300ShowsItsLoneCactusAFewTimesNotAsAL
                        KMargin, photo.width + 2 * KMargin, photo.height + 2 * KMargin);
     auto engine = createMagicCrop(canvas.get(), KMargin, KMargin, photo.width, photo.height);
     ASSERT_TRUE(engine && engine->prepare());
-    std::atomic<bool> finished{false};
-    auto worker = [&](int first) {
-        bool done = false, stop = false;
-        for (int step = first; engine->runStep(step, done, stop) && !stop; step += 2) {
-        }
-        if (done)
-            finished = true;
-    };
-    std::thread a(worker, 0), b(worker, 1);
-    a.join();
-    b.join();
-    ASSERT_TRUE(finished);
+    ASSERT_TRUE(runTwoWorkers(*engine));
     // The small cactus 120 pixels from the photo's left edge and 150 from its
     // bottom, photo pixels 124 .. 139 by 1512 .. 1551: its body in the work copy.
     const int s = engine->patchSize() / algorithms::KPatchSide;
