@@ -66,10 +66,10 @@ public:
     bool searchRegion(int thresholdStep, int maxPasses, int region, algorithms::Random& random,
                       const std::atomic<bool>* cancel = nullptr, std::uint32_t visible = KAllRegions);
 
-    /// The texture of the patch at each pixel (see `patchTextures`): a
-    /// source whose pixels another copy already shows costs that much more
-    /// for every half patch shown again. Without it, sources may repeat
-    /// freely.
+    /// How much the patch at each pixel stands out (see
+    /// `standingOutTextures`): a source whose pixels another copy already
+    /// shows costs that much more for every half patch shown again. Without
+    /// it, sources may repeat freely.
     void setPatchTextures(std::vector<std::uint32_t> textures) { m_textures = std::move(textures); }
 
     /// Segments are read from `info` from now on; it must answer the known
