@@ -226,13 +226,6 @@ namespace algorithms {
 /// A flat patch scores near 0; one with an edge or a pattern scores high.
 std::vector<std::uint32_t> patchTextures(const CImage& image);
 
-/// How much each patch stands out from the picture's own texture: its
-/// texture (from `patchTextures`) less the median texture of the fully known
-/// patches, and 0 for a patch at or below it. Ripples on water or grass
-/// shown twice are not seen, being like the rest of the picture; a cactus
-/// or a boat is.
-std::vector<std::uint32_t> standingOutTextures(const CImage& image, std::vector<std::uint32_t> textures);
-
 class KnownAreaTable;
 
 /// The shape of each fully known 7 × 7 patch that does not run on along a

@@ -18,12 +18,8 @@ constexpr int KCandidateMargin = 100;
 constexpr int KCacheMargin = 50;
 constexpr std::int64_t KThinningArea = 80001;
 constexpr int KCostliestCount = 10;
-// Two cells to fill whose sources lie this close copy some of the same
-// pixels: their patches overlap.
-constexpr int KReuseReach = KPatchSide - 1;
-// A source whose patch another copy shows again costs the patch's texture
-// for every this many of its pixels shown again (half a patch).
-constexpr int KReusePixels = KPatchSide * KPatchSide / 2;
+// Two cells to fill whose sources lie this close copy mostly the same pixels.
+constexpr int KReuseReach = 3;
 // A source taken from another height costs this much more per squared pixel
 // than one taken from the side: photos are layered (sky, hills, ground), and
 // a patch from another layer shows as a blotch.
@@ -36,12 +32,6 @@ struct Neighbour {
 // The order in which costs are summed and neighbours are tried.
 constexpr std::array<Neighbour, 8> KNeighbours = {
     {{-1, 0, 1}, {1, 0, 1}, {0, -1, 1}, {0, 1, 1}, {-1, -1, 3}, {-1, 1, 3}, {1, -1, 3}, {1, 1, 3}}};
-
-// The pixels that two patches dx, dy apart have in common.
-int sharedPixels(int dx, int dy)
-{
-    return std::max(KPatchSide - std::abs(dx), 0) * std::max(KPatchSide - std::abs(dy), 0);
-}
 
 int clampCost(std::int64_t v) { return int(std::min<std::int64_t>(v, KWorstCost)); }
 
@@ -219,19 +209,17 @@ void CPatchSearch::setSource(const Visit& v, Cell& cell, int source)
     count(cell.source, 1);
 }
 
-// Falling back on the same best match again and again, or on one a few
-// pixels beside it, brings that part of the photo back in every copy that
-// reaches it, and the filled area then shows one cactus or one boat over and
-// over. Each pixel counts the pixels that the sources taken around it share
-// with a patch starting there.
-void CPatchSearch::countUse(std::vector<std::uint32_t>& uses, int x, int y, int change) const
+// Continuing a neighbour's patch never lands within reach of it (the cells
+// are 4 apart), but falling back on the same best match again and again
+// does, and the filled area then shows one patch of the photo over and over.
+void CPatchSearch::countUse(std::vector<std::uint16_t>& uses, int x, int y, int change) const
 {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height)
         return;
     for (int ny = std::max(y - KReuseReach, 0); ny <= std::min(y + KReuseReach, m_height - 1); ++ny) {
-        std::uint32_t* row = &uses[std::size_t(ny) * m_width];
+        std::uint16_t* row = &uses[std::size_t(ny) * m_width];
         for (int nx = std::max(x - KReuseReach, 0); nx <= std::min(x + KReuseReach, m_width - 1); ++nx)
-            row[nx] = std::uint32_t(std::int64_t(row[nx]) + change * sharedPixels(nx - x, ny - y));
+            row[nx] = std::uint16_t(row[nx] + change);
     }
 }
 
@@ -243,22 +231,13 @@ std::int64_t CPatchSearch::reuseCost(const Visit& v, int index, int source) cons
     const int sx = positionX(source), sy = positionY(source);
     if (sx < 0 || sy < 0 || sx >= m_width || sy >= m_height)
         return 0;
-    std::int64_t others = v.uses[std::size_t(sy) * m_width + sx];
-    if (cell.source != KNoPosition)
-        others -= sharedPixels(positionX(cell.source) - sx, positionY(cell.source) - sy);
-    // The neighbours that continue this patch are the same copy of the
-    // photo, not a second one.
-    const int c = index % m_columns, r = index / m_columns;
-    for (const Neighbour& nb : KNeighbours) {
-        const int dx = KStep * nb.dc, dy = KStep * nb.dr;
-        const Cell* n = neighbourOf(v, c, r, nb.dc, nb.dr);
-        if (n && n->needsFill && n->source == packPosition(sx + dx, sy + dy))
-            others -= sharedPixels(dx, dy);
-    }
+    int others = v.uses[std::size_t(sy) * m_width + sx];
+    if (cell.source != KNoPosition && std::abs(positionX(cell.source) - sx) <= KReuseReach &&
+        std::abs(positionY(cell.source) - sy) <= KReuseReach)
+        --others;
     // A flat patch shown twice is not seen; one with a shape is, the more so
     // the more it differs from its own mean.
-    return std::int64_t(m_textures[std::size_t(sy) * m_width + sx]) * std::max<std::int64_t>(others, 0) /
-           KReusePixels;
+    return std::int64_t(m_textures[std::size_t(sy) * m_width + sx]) * std::max(others, 0);
 }
 
 std::int64_t CPatchSearch::cellCost(const Visit& v, int index, int source, std::int64_t bound) const
@@ -468,7 +447,7 @@ bool CPatchSearch::searchRegion(int thresholdStep, int maxPasses, int region, Ra
     if (!m_tree || region < 0 || region >= regionCount())
         return false;
     const std::uint32_t sees = visible | regionBit(region);
-    std::vector<std::uint32_t> uses(std::size_t(m_width) * m_height, 0);
+    std::vector<std::uint16_t> uses(std::size_t(m_width) * m_height, 0);
     for (std::size_t i = 0; i < m_cells.size(); ++i) {
         // Cells of regions this one does not see may be changing meanwhile:
         // they are not read at all.

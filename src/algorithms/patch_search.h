@@ -66,10 +66,9 @@ public:
     bool searchRegion(int thresholdStep, int maxPasses, int region, algorithms::Random& random,
                       const std::atomic<bool>* cancel = nullptr, std::uint32_t visible = KAllRegions);
 
-    /// How much the patch at each pixel stands out (see
-    /// `standingOutTextures`): a source whose pixels another copy already
-    /// shows costs that much more for every half patch shown again. Without
-    /// it, sources may repeat freely.
+    /// The texture of the patch at each pixel (see `patchTextures`): a
+    /// source already taken by another cell costs that much more for each
+    /// such cell. Without it, sources may repeat freely.
     void setPatchTextures(std::vector<std::uint32_t> textures) { m_textures = std::move(textures); }
 
     /// Segments are read from `info` from now on; it must answer the known
@@ -110,10 +109,9 @@ private:
         std::uint32_t visible;  // own region included
         algorithms::Random& random;
         CPatchTree::Asker asker;
-        // For each pixel of the image, the pixels that the sources of the
-        // cells to fill (of the region and those it sees) share with a
-        // patch starting there.
-        std::vector<std::uint32_t>& uses;
+        // Cells to fill, of the region and those it sees, whose source starts
+        // within reach of each pixel of the image.
+        std::vector<std::uint16_t>& uses;
     };
     /// The neighbour (dc, dr) cells away, or null outside the grid or in a
     /// region the visit does not see.
@@ -128,7 +126,7 @@ private:
     std::int64_t cellCost(const Visit& v, int index, int source, std::int64_t bound) const;
     std::int64_t reuseCost(const Visit& v, int index, int source) const;
     /// A source starting at (x, y) taken (`change` 1) or given up (-1).
-    void countUse(std::vector<std::uint32_t>& uses, int x, int y, int change) const;
+    void countUse(std::vector<std::uint16_t>& uses, int x, int y, int change) const;
     void setSource(const Visit& v, Cell& cell, int source);
     void markCostliest(int region);
 

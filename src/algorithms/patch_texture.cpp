@@ -49,25 +49,6 @@ std::vector<std::uint32_t> patchTextures(const CImage& image)
     return textures;
 }
 
-std::vector<std::uint32_t> standingOutTextures(const CImage& image, std::vector<std::uint32_t> textures)
-{
-    const int W = image.width(), H = image.height();
-    const KnownAreaTable known(W, H, [&image](int x, int y) { return image.isPixelKnown(x, y); });
-    std::vector<std::uint32_t> knownTextures;
-    for (int y = 0; y + KPatchSide <= H; ++y)
-        for (int x = 0; x + KPatchSide <= W; ++x)
-            if (known.allKnown(x, y, KPatchSide, KPatchSide))
-                knownTextures.push_back(textures[std::size_t(y) * W + x]);
-    if (knownTextures.empty())
-        return textures;
-    const auto middle = knownTextures.begin() + std::ptrdiff_t(knownTextures.size() / 2);
-    std::nth_element(knownTextures.begin(), middle, knownTextures.end());
-    const std::uint32_t typical = *middle;
-    for (std::uint32_t& t : textures)
-        t = t > typical ? t - typical : 0;
-    return textures;
-}
-
 std::vector<std::uint32_t> lineTextures(const CImage& image, const std::vector<std::uint32_t>& textures,
                                         const KnownAreaTable& known, const std::vector<std::uint8_t>& where)
 {

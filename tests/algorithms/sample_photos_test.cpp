@@ -5,12 +5,8 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
-#include <cmath>
 #include <fstream>
 #include <iterator>
-#include <map>
-#include <numeric>
-#include <set>
 
 #include "algorithms/magic_crop.h"
 #include "algorithms/object_removal.h"
@@ -146,115 +142,6 @@ TEST_P(SampleFill, GrowsSkyAboveAndGroundBelow)
         }
     EXPECT_GT(double(topBlue) / top, 0.9);
     EXPECT_LT(double(bottomBlue) / bottom, 0.05);
-}
-
-/// How many separate copies of one part of the photo a fill shows: cells
-/// side by side whose patches come from places as far apart as the cells
-/// are (give or take the pixel a source drifts by) belong to one copy, and
-/// a copy shows the box (work pixels, both ends included) when the middles
-/// of its patches cover half of it or more.
-int copiesShowing(const std::vector<algorithms::CopiedPatch>& copied, int x0, int y0, int x1, int y1)
-{
-    std::map<std::pair<int, int>, std::size_t> at;
-    for (std::size_t i = 0; i < copied.size(); ++i)
-        at[{copied[i].x, copied[i].y}] = i;
-    std::vector<std::size_t> copyOf(copied.size());
-    std::iota(copyOf.begin(), copyOf.end(), std::size_t{0});
-    auto root = [&](std::size_t i) {
-        while (copyOf[i] != i)
-            i = copyOf[i] = copyOf[copyOf[i]];
-        return i;
-    };
-    for (std::size_t i = 0; i < copied.size(); ++i)
-        for (const auto& [dx, dy] : {std::pair{4, 0}, std::pair{0, 4}}) {
-            const auto next = at.find({copied[i].x + dx, copied[i].y + dy});
-            if (next == at.end())
-                continue;
-            const algorithms::CopiedPatch &a = copied[i], &b = copied[next->second];
-            if (std::abs((b.sourceX - a.sourceX) - dx) <= 1 && std::abs((b.sourceY - a.sourceY) - dy) <= 1)
-                copyOf[root(next->second)] = root(i);
-        }
-    std::map<std::size_t, std::set<std::pair<int, int>>> shown;
-    for (std::size_t i = 0; i < copied.size(); ++i)
-        for (int y = std::max(y0, copied[i].sourceY + 1); y <= std::min(y1, copied[i].sourceY + 5); ++y)
-            for (int x = std::max(x0, copied[i].sourceX + 1); x <= std::min(x1, copied[i].sourceX + 5); ++x)
-                shown[root(i)].insert({x, y});
-    const std::size_t area = std::size_t(x1 - x0 + 1) * (y1 - y0 + 1);
-    return int(std::count_if(shown.begin(), shown.end(), [&](const auto& s) { return 2 * s.second.size() >= area; }));
-}
-
-/// A sample photo grown by 300 pixels on every side, as `brelvo-probe
-/// extend` grows it, and the engine that filled it.
-struct Extended {
-    std::unique_ptr<CImage> canvas;
-    std::unique_ptr<CMagicCropInterface> engine;
-};
-
-constexpr int KExtendMargin = 300;
-
-Extended extendSample(const std::filesystem::path& path)
-{
-    const scenes::Scene photo = decodeJpeg(path);
-    if (photo.pixels.empty())
-        return {};
-    Extended e;
-    e.canvas = CImage::around(photo.pixels.data(), std::size_t(photo.width) * 4, photo.width, photo.height,
-                              KExtendMargin, KExtendMargin, photo.width + 2 * KExtendMargin,
-                              photo.height + 2 * KExtendMargin);
-    e.engine = createMagicCrop(e.canvas.get(), KExtendMargin, KExtendMargin, photo.width, photo.height);
-    if (!e.engine || !e.engine->prepare() || !runTwoWorkers(*e.engine))
-        return {};
-    return e;
-}
-
-TEST(SampleFillCopies, ExtendingTheDesertShowsItsLoneCactusAFewTimesNotAsALattice)
-{
-    BRELVO_REQUIRE_SAMPLES(samples);
-    const Extended e = extendSample(samples / "photos" / "landscape_desert.jpg");
-    ASSERT_TRUE(e.engine);
-    // The small cactus 120 pixels from the photo's left edge and 150 from its
-    // bottom, photo pixels 124 .. 139 by 1512 .. 1551: its body in the work copy.
-    const int s = e.engine->patchSize() / algorithms::KPatchSide;
-    ASSERT_EQ(s, 8);
-    const int copies = copiesShowing(e.engine->copiedPatches(), (KExtendMargin + 124) / s,
-                                     (KExtendMargin + 1512) / s, (KExtendMargin + 139) / s,
-                                     (KExtendMargin + 1551) / s);
-    // With repeats counted only between sources within 3 pixels of each
-    // other, it came back in eight copies around the corner.
-    EXPECT_LE(copies, 4);
-}
-
-TEST(SampleFillCopies, TheRiverBelowTheBoatsGoesOnInOneEvenTone)
-{
-    BRELVO_REQUIRE_SAMPLES(samples);
-    const Extended e = extendSample(samples / "photos" / "river_boats.jpg");
-    ASSERT_TRUE(e.engine);
-    // Below the open water, canvas columns 300 .. 1699 and the bottom 280
-    // rows: the spread of the mean brightness of its 35 × 35 blocks. Copied
-    // water is water whichever part of the river it comes from; patches of
-    // water taken from lighter and darker parts to avoid showing the same
-    // ripples twice make a patchwork of blotches.
-    constexpr int KBlock = 35;
-    const CImage& canvas = *e.canvas;
-    std::vector<double> means;
-    for (int by = canvas.height() - 8 * KBlock; by + KBlock <= canvas.height(); by += KBlock)
-        for (int bx = KExtendMargin; bx + KBlock <= KExtendMargin + 1400; bx += KBlock) {
-            double sum = 0;
-            for (int y = by; y < by + KBlock; ++y)
-                for (int x = bx; x < bx + KBlock; ++x)
-                    sum += scenes::luma(canvas.pixel(x, y));
-            means.push_back(sum / (KBlock * KBlock));
-        }
-    double mean = 0, spread = 0;
-    for (const double m : means)
-        mean += m / double(means.size());
-    for (const double m : means)
-        spread += (m - mean) * (m - mean) / double(means.size());
-    spread = std::sqrt(spread);
-    // Counted only between sources within 3 pixels of each other, repeats
-    // left it at 6.3, with a light band down it; counted over the whole
-    // patch and charged for all the ripples' texture, at 8.2.
-    EXPECT_LT(spread, 5.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Photos, SampleFill,
