@@ -1,14 +1,18 @@
 // brelvo-probe remove, refine and extend: the image algorithms on whole
 // pictures, through the same regions and scales that the tools choose.
 
+#include <QColor>
 #include <QImage>
 #include <QString>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <thread>
@@ -193,10 +197,12 @@ public:
     DebugPictures& operator=(const DebugPictures&) = delete;
 };
 
-/// Which part of the photo each filled cell copies, at the work copy's
-/// size: a cell's colour stands for the place its patch comes from (red
-/// grows to the right, green downwards), so places of the same colour show
-/// the same part of the photo. The photo itself is dimmed grey.
+/// Where each filled cell copies from, at the work copy's size: a cell's
+/// colour stands for the offset from its place to its source, the hue for
+/// the direction (red: from the right, yellow-green: from below, cyan: from
+/// the left, violet: from above) and the brightness for the distance, full
+/// from 64 work pixels on. Cells that continue one copy of the photo share
+/// one colour. The photo itself is dimmed grey.
 QImage sourceMap(const QImage& filled, const std::vector<algorithms::CopiedPatch>& copied, int scale)
 {
     const int w = (filled.width() + scale - 1) / scale, h = (filled.height() + scale - 1) / scale;
@@ -211,8 +217,10 @@ QImage sourceMap(const QImage& filled, const std::vector<algorithms::CopiedPatch
     }
     // A cell fills the 4 × 4 pixels in the middle of its patch.
     for (const algorithms::CopiedPatch& p : copied) {
-        const QRgb colour = qRgb(std::clamp(p.sourceX * 255 / std::max(w - 1, 1), 0, 255),
-                                 std::clamp(p.sourceY * 255 / std::max(h - 1, 1), 0, 255), 160);
+        const double dx = p.sourceX - p.x, dy = p.sourceY - p.y;
+        const int hue = int(std::lround(std::atan2(dy, dx) * 180 / std::numbers::pi + 360)) % 360;
+        const int value = 96 + int(std::min(std::hypot(dx, dy), 64.0) * 159 / 64);
+        const QRgb colour = QColor::fromHsv(hue, 255, value).rgb();
         for (int y = std::max(p.y + 1, 0); y < std::min(p.y + 5, h); ++y)
             for (int x = std::max(p.x + 1, 0); x < std::min(p.x + 5, w); ++x)
                 reinterpret_cast<QRgb*>(map.scanLine(y))[x] = colour;
