@@ -83,32 +83,45 @@ bool CImageCompletion::applyRegion(int region, bool debugMarks)
     return applyRegionTo(*m_target, region, debugMarks);
 }
 
+std::vector<algorithms::CopiedPatch> CImageCompletion::copiedPatches(int region) const
+{
+    std::vector<algorithms::CopiedPatch> copied;
+    const int columns = m_search ? m_search->columns() : 0;
+    for (int i = 0; i < (m_search ? m_search->regionCellCount(region) : 0); ++i) {
+        const int index = m_search->regionCell(region, i);
+        const CPatchSearch::Cell& cell = m_search->cell(index);
+        if (cell.source == algorithms::KNoPosition || !cell.needsFill)
+            continue;
+        const int c = index % columns, r = index / columns;
+        copied.push_back({m_search->originX() + 4 * c - 4, m_search->originY() + 4 * r - 4,
+                          algorithms::positionX(cell.source), algorithms::positionY(cell.source)});
+    }
+    return copied;
+}
+
 bool CImageCompletion::applyRegionTo(CImage& target, int region, bool debugMarks)
 {
     if (!m_search || m_search->regionCellCount(region) == 0)
         return false;
     const std::vector<int> weights = makePatchWeights(7, 7, m_scale);
-    const int columns = m_search->columns();
     struct Patch {
         int dstX, dstY, srcX, srcY;
         std::uint32_t seed;
     };
     std::vector<Patch> patches;
-    // Only filled cells have a source here, so they carry the marks, over their blend.
-    std::vector<Patch> marks;
     algorithms::Random& random = randomOf(region);
-    for (int i = 0; i < m_search->regionCellCount(region); ++i) {
+    for (const algorithms::CopiedPatch& p : copiedPatches(region))
+        patches.push_back({p.x, p.y, p.sourceX, p.sourceY, std::uint32_t(random.next())});
+    // Every cell that has a source carries the marks, over the blend.
+    std::vector<Patch> marks;
+    const int columns = m_search->columns();
+    for (int i = 0; debugMarks && i < m_search->regionCellCount(region); ++i) {
         const int index = m_search->regionCell(region, i);
         const CPatchSearch::Cell& cell = m_search->cell(index);
-        if (cell.source == algorithms::KNoPosition)
-            continue;
-        const int c = index % columns, r = index / columns;
-        const int x = m_search->originX() + 4 * c - 4, y = m_search->originY() + 4 * r - 4;
-        const int sx = algorithms::positionX(cell.source), sy = algorithms::positionY(cell.source);
-        if (cell.needsFill)
-            patches.push_back({x, y, sx, sy, std::uint32_t(random.next())});
-        if (debugMarks)
-            marks.push_back({x, y, sx, sy, 0});
+        if (cell.source != algorithms::KNoPosition)
+            marks.push_back({m_search->originX() + 4 * (index % columns) - 4,
+                             m_search->originY() + 4 * (index / columns) - 4, algorithms::positionX(cell.source),
+                             algorithms::positionY(cell.source), 0});
     }
     // Patches mix into a pixel in list order, each with its own jitter, and
     // read their sources as the target was before the region's blend (rows

@@ -47,6 +47,9 @@ public:
     /// without cells. With `debugMarks`, every cell that has a source gets
     /// its outline and a line to its source in red, over its blend.
     bool applyRegion(int region, bool debugMarks);
+    /// The patches that `applyRegion` blends for the region, in its order,
+    /// in source pixels.
+    std::vector<algorithms::CopiedPatch> copiedPatches(int region) const;
     /// On every tenth step, while debug pictures are wanted
     /// (`CImage::wantsDebugPictures`): a copy of the target with region 0
     /// blended in with debug marks and the box known goes to

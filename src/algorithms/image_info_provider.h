@@ -18,6 +18,13 @@ constexpr int packPosition(int x, int y)
 constexpr int positionX(int packed) { return static_cast<std::int16_t>(packed & 0xFFFF); }
 constexpr int positionY(int packed) { return static_cast<std::int16_t>((packed >> 16) & 0xFFFF); }
 
+/// A patch that a fill copies: the top-left of the place it fills and of the
+/// place it is copied from.
+struct CopiedPatch {
+    int x, y;
+    int sourceX, sourceY;
+};
+
 }  // namespace algorithms
 
 /// What a patch search asks about an image: which pixels are known, which

@@ -128,6 +128,16 @@ public:
 
     int patchSize() const override { return KPatchSide * m_scale; }
 
+    std::vector<CopiedPatch> copiedPatches() const override
+    {
+        std::vector<CopiedPatch> all;
+        for (int region = 0; region < m_completion->regionCount(); ++region) {
+            const std::vector<CopiedPatch> copied = m_completion->copiedPatches(region);
+            all.insert(all.end(), copied.begin(), copied.end());
+        }
+        return all;
+    }
+
 private:
     /// Canvas pixels per work pixel: the longer side reduced to about 400.
     /// A long panorama would then be a few work pixels tall, too low for any

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "algorithms/algorithm_job.h"
 #include "algorithms/c_image.h"
@@ -31,6 +32,10 @@ public:
     virtual bool runStep(int step, bool& finished, bool& stop) = 0;
     /// 7 × the work scale: the size of one patch in canvas pixels.
     virtual int patchSize() const = 0;
+    /// Once the fill has finished: every patch it copied into the new area,
+    /// region after region, in pixels of the work copy (canvas pixels
+    /// divided by the work scale).
+    virtual std::vector<algorithms::CopiedPatch> copiedPatches() const = 0;
 };
 
 /// A fill engine for `canvas` (which it fills in place and must outlive it)

@@ -5,11 +5,11 @@
 #include <string>
 
 #include <atomic>
-#include <thread>
 #include <vector>
 
 #include "algorithms/image_completion.h"
 #include "algorithms/magic_crop.h"
+#include "magic_crop_workers.h"
 #include "scenes.h"
 
 namespace {
@@ -42,17 +42,7 @@ bool fill(Canvas& c, const algorithms::Job& job)
     auto engine = createMagicCrop(&image, c.margin, c.marginY, photoW, photoH, job);
     if (!engine || !engine->prepare())
         return false;
-    std::atomic<bool> finished{false};
-    auto worker = [&](int first) {
-        bool done = false, stop = false;
-        for (int step = first; engine->runStep(step, done, stop) && !stop; step += 2) {
-        }
-        if (done)
-            finished = true;
-    };
-    std::thread a(worker, 0), b(worker, 1);
-    a.join();
-    b.join();
+    const bool finished = runTwoWorkers(*engine);
     bool done = false, stop = false;
     EXPECT_FALSE(engine->runStep(CMagicCropInterface::KStepCount, done, stop));
     return finished;

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 #include "algorithms/magic_crop.h"
 #include "algorithms/object_removal.h"
 #include "algorithms/work_regions.h"
+#include "magic_crop_workers.h"
 #include "scenes.h"
 #include "support/environment.h"
 
@@ -188,14 +188,7 @@ TEST_P(SampleFill, GrowsSkyAboveAndGroundBelow)
     CImage canvas(pixels.data(), cw, ch, false);
     auto engine = createMagicCrop(&canvas, margin, margin, photo->width(), photo->height());
     ASSERT_TRUE(engine && engine->prepare());
-    auto worker = [&](int first) {
-        bool finished = false, stop = false;
-        for (int step = first; engine->runStep(step, finished, stop) && !stop; step += 2) {
-        }
-    };
-    std::thread a(worker, 0), b(worker, 1);
-    a.join();
-    b.join();
+    runTwoWorkers(*engine);
     long top = 0, topBlue = 0, bottom = 0, bottomBlue = 0;
     for (int y = 0; y < ch; ++y)
         for (int x = 0; x < cw; ++x) {

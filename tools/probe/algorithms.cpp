@@ -1,14 +1,18 @@
 // brelvo-probe remove, refine and extend: the image algorithms on whole
 // pictures, through the same regions and scales that the tools choose.
 
+#include <QColor>
 #include <QImage>
 #include <QString>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <thread>
@@ -193,11 +197,42 @@ public:
     DebugPictures& operator=(const DebugPictures&) = delete;
 };
 
+/// Where each filled cell copies from, at the work copy's size: a cell's
+/// colour stands for the offset from its place to its source, the hue for
+/// the direction (red: from the right, yellow-green: from below, cyan: from
+/// the left, violet: from above) and the brightness for the distance, full
+/// from 64 work pixels on. Cells that continue one copy of the photo share
+/// one colour. The photo itself is dimmed grey.
+QImage sourceMap(const QImage& filled, const std::vector<algorithms::CopiedPatch>& copied, int scale)
+{
+    const int w = (filled.width() + scale - 1) / scale, h = (filled.height() + scale - 1) / scale;
+    QImage map =
+        filled.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(map.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const int grey = qGray(row[x]) / 3;
+            row[x] = qRgb(grey, grey, grey);
+        }
+    }
+    // A cell fills the 4 × 4 pixels in the middle of its patch.
+    for (const algorithms::CopiedPatch& p : copied) {
+        const double dx = p.sourceX - p.x, dy = p.sourceY - p.y;
+        const int hue = int(std::lround(std::atan2(dy, dx) * 180 / std::numbers::pi + 360)) % 360;
+        const int value = 96 + int(std::min(std::hypot(dx, dy), 64.0) * 159 / 64);
+        const QRgb colour = QColor::fromHsv(hue, 255, value).rgb();
+        for (int y = std::max(p.y + 1, 0); y < std::min(p.y + 5, h); ++y)
+            for (int x = std::max(p.x + 1, 0); x < std::min(p.x + 5, w); ++x)
+                reinterpret_cast<QRgb*>(map.scanLine(y))[x] = colour;
+    }
+    return map;
+}
+
 int extendCommand(std::span<char*> args)
 {
     const DebugPictures debugPictures;
-    if (args.size() != 3)
-        return probe::refuse("usage: extend IN MARGIN OUT");
+    if (args.size() != 3 && args.size() != 4)
+        return probe::refuse("usage: extend IN MARGIN OUT [SOURCES]");
     auto picture = loadPicture(args[0]);
     if (!picture)
         return probe::refuse(std::string("cannot read ") + args[0]);
@@ -236,10 +271,17 @@ int extendCommand(std::span<char*> args)
         for (int x = 0; x < cw; ++x)
             row[x * 4 + 3] = 255;
     }
+    if (args.size() == 4) {
+        const int status = savePicture(sourceMap(canvasPicture, engine->copiedPatches(),
+                                                 engine->patchSize() / algorithms::KPatchSide),
+                                       args[3]);
+        if (status != 0)
+            return status;
+    }
     return savePicture(canvasPicture, args[2]);
 }
 
-const probe::Registration g_extend("extend", "IN MARGIN OUT", extendCommand);
+const probe::Registration g_extend("extend", "IN MARGIN OUT [SOURCES]", extendCommand);
 const probe::Registration g_remove("remove", "IN MASK OUT [SEED]", removeCommand);
 const probe::Registration g_refine("refine", "IN MASK OUT", refineCommand);
 
