@@ -374,22 +374,6 @@ void AdjustPhotoEditorTool::restoreFromState()
     selectItem(m_selectedItem);
 }
 
-void AdjustPhotoEditorTool::undo(bool saveState)
-{
-    PhotoEditorToolCommon::undo(false);
-    restoreFromState();
-    if (saveState)
-        saveActiveState();
-}
-
-void AdjustPhotoEditorTool::redo(bool saveState)
-{
-    PhotoEditorToolCommon::redo(false);
-    restoreFromState();
-    if (saveState)
-        saveActiveState();
-}
-
 void AdjustPhotoEditorTool::serialize(SessionStorage* storage)
 {
     m_loading = storage->isLoading();

@@ -345,24 +345,20 @@ void RetouchPhotoEditorTool::restoreTemporaryState()
 
 void RetouchPhotoEditorTool::undo(bool saveState)
 {
-    if (m_processing.load())
-        return;
-    PhotoEditorToolCommon::undo(false);
-    setApplyButton(m_state.apply_visible && !m_state.hasSelection());
-    showSelectionPanel(m_state.panel_shown);
-    if (saveState)
-        saveActiveState();
+    if (!m_processing.load())
+        PhotoEditorToolCommon::undo(saveState);
 }
 
 void RetouchPhotoEditorTool::redo(bool saveState)
 {
-    if (m_processing.load())
-        return;
-    PhotoEditorToolCommon::redo(false);
+    if (!m_processing.load())
+        PhotoEditorToolCommon::redo(saveState);
+}
+
+void RetouchPhotoEditorTool::restoreFromState()
+{
     setApplyButton(m_state.apply_visible && !m_state.hasSelection());
     showSelectionPanel(m_state.panel_shown);
-    if (saveState)
-        saveActiveState();
 }
 
 void RetouchPhotoEditorTool::updateUndoRedoState()
