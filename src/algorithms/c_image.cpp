@@ -103,26 +103,32 @@ bool CImage::hasUnknownInRect(int x, int y, int w, int h) const
     return false;
 }
 
-bool CImage::isRectKnown(int x, int y, int w, int h) const
+namespace {
+
+/// Whether the w × h rectangle at (x, y) lies inside `image` and each of
+/// its alphas passes `test`.
+template <typename Test>
+bool everyAlphaInside(const CImage& image, int x, int y, int w, int h, Test test)
 {
-    if (!isRectInside(x, y, w, h))
+    if (!image.isRectInside(x, y, w, h))
         return false;
     for (int j = y; j < y + h; ++j)
         for (int i = x; i < x + w; ++i)
-            if (alpha(i, j) < KKnownAlpha)
+            if (!test(image.alpha(i, j)))
                 return false;
     return true;
 }
 
+}  // namespace
+
+bool CImage::isRectKnown(int x, int y, int w, int h) const
+{
+    return everyAlphaInside(*this, x, y, w, h, [](std::uint8_t a) { return a >= KKnownAlpha; });
+}
+
 bool CImage::isRectCovered(int x, int y, int w, int h) const
 {
-    if (!isRectInside(x, y, w, h))
-        return false;
-    for (int j = y; j < y + h; ++j)
-        for (int i = x; i < x + w; ++i)
-            if (alpha(i, j) == 0)
-                return false;
-    return true;
+    return everyAlphaInside(*this, x, y, w, h, [](std::uint8_t a) { return a != 0; });
 }
 
 std::unique_ptr<CImage> CImage::clone() const
