@@ -266,14 +266,7 @@ TEST_F(FiltersWheel, EveryButtonShowsAPictureAsSoonAsTheToolIsEntered)
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
     ASSERT_NO_FATAL_FAILURE(launch(samples / "photos" / "river_boats.jpg"));
-    ASSERT_NO_FATAL_FAILURE(openRing());
-    GLSimpleElement* item = ring()->findElement("Filters");
-    ASSERT_NE(item, nullptr);
-    for (int notch = 0; notch < 16 && !inWindow(item); ++notch) {
-        m_harness.wheel(onTheRing(), notch < 8 ? -1 : 1);
-        m_harness.advance(1.0);
-    }
-    m_harness.tap(centreOf(item));
+    ASSERT_NO_FATAL_FAILURE(tapTool("Filters"));
     auto* tool = dynamic_cast<EffectsPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
     ASSERT_NE(tool, nullptr);
     ASSERT_FALSE(tool->isPrepared()) << "entered before the copies are made";
@@ -301,14 +294,7 @@ TEST_F(FiltersWheel, AFilterPickedBeforeThePreparationEndsStaysChosenAfterIt)
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
     ASSERT_NO_FATAL_FAILURE(launch(samples / "photos" / "river_boats.jpg"));
-    ASSERT_NO_FATAL_FAILURE(openRing());
-    GLSimpleElement* item = ring()->findElement("Filters");
-    ASSERT_NE(item, nullptr);
-    for (int notch = 0; notch < 16 && !inWindow(item); ++notch) {
-        m_harness.wheel(onTheRing(), notch < 8 ? -1 : 1);
-        m_harness.advance(1.0);
-    }
-    m_harness.tap(centreOf(item));
+    ASSERT_NO_FATAL_FAILURE(tapTool("Filters"));
     auto* tool = dynamic_cast<EffectsPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
     ASSERT_NE(tool, nullptr);
     GLCategoryMenu* strip = openStrip();
