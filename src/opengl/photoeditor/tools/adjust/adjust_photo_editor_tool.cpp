@@ -224,8 +224,7 @@ void AdjustPhotoEditorTool::setApplyButton(bool shown)
 
 void AdjustPhotoEditorTool::updateUndoRedoState()
 {
-    m_userInterface->setUndoRedoEnabled(m_undoQueue.getPosition() > 0,
-                                        m_undoQueue.getPosition() < m_undoQueue.getRecordCount());
+    sendUndoState();
     setApplyButton(!isMenuAtDefaults());
     updateResetButton();
 }

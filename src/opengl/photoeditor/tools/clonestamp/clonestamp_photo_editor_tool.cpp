@@ -399,8 +399,7 @@ void ClonestampPhotoEditorTool::restoreFromState()
 
 void ClonestampPhotoEditorTool::updateUndoRedoState()
 {
-    m_userInterface->setUndoRedoEnabled(m_undoQueue.getPosition() > 0,
-                                        m_undoQueue.getPosition() < m_undoQueue.getRecordCount());
+    sendUndoState();
     m_editor->performAction(KSetResetButtonVisibility, 0, 1);
     setApplyButton(m_state.apply_visible);
 }

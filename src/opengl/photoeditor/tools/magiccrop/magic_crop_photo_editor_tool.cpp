@@ -336,8 +336,7 @@ bool MagicCropPhotoEditorTool::hasUnappliedChanges()
 
 void MagicCropPhotoEditorTool::updateUndoRedoState()
 {
-    m_userInterface->setUndoRedoEnabled(m_undoQueue.getPosition() > 0,
-                                        m_undoQueue.getPosition() < m_undoQueue.getRecordCount());
+    sendUndoState();
     m_editor->performAction(KSetResetButtonVisibility, 0, 0);
     updateApplyResetButtons();
 }
