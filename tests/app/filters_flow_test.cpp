@@ -97,27 +97,6 @@ double greyShare(int y0, int y1)
 class FiltersDriver : public support::AppDriver {
 public:
     using AppDriver::AppDriver;
-    void chooseFilters()
-    {
-        MainPhotoEditorGLMenu* menu = mainMenu();
-        ASSERT_NE(menu, nullptr);
-        m_harness.tap(centreOf(menu->getMainButton()));
-        m_harness.advance(0.5);
-        ASSERT_TRUE(menu->getToolRing()->isOpened());
-        // Filters lies beyond the ring's visible arc: a drag up and to the
-        // left turns it into view.
-        m_harness.press({1100, 420});
-        for (int i = 1; i <= 20; ++i) {
-            m_harness.move({1100.0f - 8 * i, 420.0f - 10 * i});
-            m_harness.advance(1.0 / 60);
-        }
-        m_harness.release({940, 220});
-        m_harness.advance(1.5);
-        GLSimpleElement* item = menu->getToolRing()->findElement("Filters");
-        ASSERT_NE(item, nullptr);
-        m_harness.tap(centreOf(item));
-        m_harness.advance(0.05);
-    }
     /// A pointer drag from the gradient's centre handle straight down.
     void dragGradient(float distance)
     {
@@ -146,7 +125,7 @@ void maskAndDie(const fs::path& photo, const fs::path& runFolder)
     platform::Harness& harness = run.harness();
     app::MainViewController& controller = run.controller();
     FiltersDriver driver(harness, controller);
-    driver.chooseFilters();
+    ASSERT_NO_FATAL_FAILURE(driver.chooseTool("Filters"));
     ASSERT_EQ(controller.editor()->getActiveMenu(), PhotoEditorMenuType::KFilters);
     ASSERT_TRUE(runUntil(harness, [&] { return filtersTool() && filtersTool()->isPrepared(); }));
     filtersTool()->selectItem(kFilter);
