@@ -127,9 +127,7 @@ void maskAndDie(const fs::path& photo, const fs::path& runFolder)
     FiltersDriver driver(harness, controller);
     ASSERT_NO_FATAL_FAILURE(driver.chooseTool("Filters"));
     ASSERT_EQ(controller.editor()->getActiveMenu(), PhotoEditorMenuType::KFilters);
-    ASSERT_TRUE(runUntil(harness, [&] { return filtersTool() && filtersTool()->isPrepared(); }));
-    filtersTool()->selectItem(kFilter);
-    filtersTool()->applyItem();
+    ASSERT_NE(support::filterChosen(harness, kFilter), nullptr);
     filtersTool()->setPartialApplyMode(KSingleLinearOption);
     harness.advance(0.5);
     const float before = gradientCentreY();

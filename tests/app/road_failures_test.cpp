@@ -211,10 +211,7 @@ public:
     void chooseFiltersWithAFilter()
     {
         ASSERT_NO_FATAL_FAILURE(driver().chooseTool("Filters"));
-        ASSERT_NE(filtersTool(), nullptr);
-        ASSERT_TRUE(support::runUntil(harness(), [] { return filtersTool()->isPrepared(); }, 120s));
-        filtersTool()->selectItem(kFilter);
-        filtersTool()->applyItem();
+        ASSERT_NE(support::filterChosen(harness(), kFilter), nullptr);
         harness().advance(0.5);
         ASSERT_TRUE(editor().hasUnappliedChanges());
     }

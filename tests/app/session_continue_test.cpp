@@ -484,14 +484,10 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
         };
         const auto filter = [&](int item) {
             controller.toolSwitching().onToolButton(PhotoEditorMenuType::KFilters);
-            const auto filters = [] {
-                return dynamic_cast<EffectsPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
-            };
-            ASSERT_TRUE(runUntil(harness, [&] { return filters() && filters()->isPrepared(); }));
-            filters()->selectItem(item);
-            filters()->applyItem();
+            EffectsPhotoEditorTool* filters = support::filterChosen(harness, item);
+            ASSERT_NE(filters, nullptr);
             harness.advance(1.0);
-            ASSERT_TRUE(filters()->hasUnappliedChanges());
+            ASSERT_TRUE(filters->hasUnappliedChanges());
             ASSERT_NO_FATAL_FAILURE(applied("the filter"));
         };
         const auto crop = [&] {
