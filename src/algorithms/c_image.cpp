@@ -103,26 +103,32 @@ bool CImage::hasUnknownInRect(int x, int y, int w, int h) const
     return false;
 }
 
-bool CImage::isRectKnown(int x, int y, int w, int h) const
+namespace {
+
+/// Whether the w × h rectangle at (x, y) lies inside `image` and each of
+/// its alphas passes `test`.
+template <typename Test>
+bool everyAlphaInside(const CImage& image, int x, int y, int w, int h, Test test)
 {
-    if (!isRectInside(x, y, w, h))
+    if (!image.isRectInside(x, y, w, h))
         return false;
     for (int j = y; j < y + h; ++j)
         for (int i = x; i < x + w; ++i)
-            if (alpha(i, j) < KKnownAlpha)
+            if (!test(image.alpha(i, j)))
                 return false;
     return true;
 }
 
+}  // namespace
+
+bool CImage::isRectKnown(int x, int y, int w, int h) const
+{
+    return everyAlphaInside(*this, x, y, w, h, [](std::uint8_t a) { return a >= KKnownAlpha; });
+}
+
 bool CImage::isRectCovered(int x, int y, int w, int h) const
 {
-    if (!isRectInside(x, y, w, h))
-        return false;
-    for (int j = y; j < y + h; ++j)
-        for (int i = x; i < x + w; ++i)
-            if (alpha(i, j) == 0)
-                return false;
-    return true;
+    return everyAlphaInside(*this, x, y, w, h, [](std::uint8_t a) { return a != 0; });
 }
 
 std::unique_ptr<CImage> CImage::clone() const
@@ -374,36 +380,29 @@ inline void blendRunPlain(std::uint8_t* d, const std::uint8_t* s, const int* wei
 }
 
 #if defined(__SSE2__)
-/// The low 32 bits of each lane's product with `m`.
-inline __m128i multiplyLow32(__m128i v, std::uint32_t m)
-{
-    const __m128i f = _mm_set1_epi32(int(m));
-    const __m128i even = _mm_mul_epu32(v, f);
-    const __m128i odd = _mm_mul_epu32(_mm_srli_si128(v, 4), f);
-    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
-                              _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
-}
+enum class Half { KLow, KHigh };
 
-/// The high 32 bits of each lane's product with `m`.
-inline __m128i multiplyHigh32(__m128i v, std::uint32_t m)
+/// One half of each lane's 64-bit product with `m`.
+template <Half half>
+inline __m128i multiply32(__m128i v, std::uint32_t m)
 {
+    constexpr int pick = half == Half::KHigh ? _MM_SHUFFLE(0, 0, 3, 1) : _MM_SHUFFLE(0, 0, 2, 0);
     const __m128i f = _mm_set1_epi32(int(m));
     const __m128i even = _mm_mul_epu32(v, f);
     const __m128i odd = _mm_mul_epu32(_mm_srli_si128(v, 4), f);
-    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 3, 1)),
-                              _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 3, 1)));
+    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, pick), _mm_shuffle_epi32(odd, pick));
 }
 
 /// `hashedJitter` of four columns at once.
 inline __m128i hashedJitter4(__m128i h)
 {
     h = _mm_xor_si128(h, _mm_srli_epi32(h, 16));
-    h = multiplyLow32(h, KJitterMix1);
+    h = multiply32<Half::KLow>(h, KJitterMix1);
     h = _mm_xor_si128(h, _mm_srli_epi32(h, 15));
-    h = multiplyLow32(h, KJitterMix2);
+    h = multiply32<Half::KLow>(h, KJitterMix2);
     h = _mm_xor_si128(h, _mm_srli_epi32(h, 16));
     // h / 21 as a multiply by its reciprocal, then h − 21 q.
-    const __m128i t = multiplyHigh32(h, 0x86186187u);
+    const __m128i t = multiply32<Half::KHigh>(h, 0x86186187u);
     const __m128i q = _mm_srli_epi32(_mm_add_epi32(t, _mm_srli_epi32(_mm_sub_epi32(h, t), 1)), 4);
     const __m128i q21 = _mm_add_epi32(_mm_add_epi32(_mm_slli_epi32(q, 4), _mm_slli_epi32(q, 2)), q);
     return _mm_sub_epi32(_mm_sub_epi32(h, q21), _mm_set1_epi32(10));

@@ -546,14 +546,7 @@ const ToolChange kMagicCrop{
         auto* tool = dynamic_cast<MagicCropPhotoEditorTool*>(currentTool());
         if (!tool || !support::runUntil(harness, [tool] { return !tool->isFillBusy(); }, 120s))
             return false;
-        app::MainViewController& controller = *app::MainViewController::controller();
-        const auto at = [&controller](double x, double y) { return testing_support::photoPoint(controller, x, y); };
-        harness.press(at(1.0, 1.0));
-        for (int s = 1; s <= 12; ++s) {
-            harness.advance(1.0 / 60);
-            harness.move(at(1.0 - 0.2 * s / 12, 1.0 - 0.2 * s / 12));
-        }
-        harness.release(at(0.8, 0.8));
+        testing_support::dragCropCornerIn(harness, *app::MainViewController::controller());
         harness.advance(0.5);
         return tool->hasUnappliedChanges();
     },

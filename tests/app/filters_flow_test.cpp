@@ -97,27 +97,6 @@ double greyShare(int y0, int y1)
 class FiltersDriver : public support::AppDriver {
 public:
     using AppDriver::AppDriver;
-    void chooseFilters()
-    {
-        MainPhotoEditorGLMenu* menu = mainMenu();
-        ASSERT_NE(menu, nullptr);
-        m_harness.tap(centreOf(menu->getMainButton()));
-        m_harness.advance(0.5);
-        ASSERT_TRUE(menu->getToolRing()->isOpened());
-        // Filters lies beyond the ring's visible arc: a drag up and to the
-        // left turns it into view.
-        m_harness.press({1100, 420});
-        for (int i = 1; i <= 20; ++i) {
-            m_harness.move({1100.0f - 8 * i, 420.0f - 10 * i});
-            m_harness.advance(1.0 / 60);
-        }
-        m_harness.release({940, 220});
-        m_harness.advance(1.5);
-        GLSimpleElement* item = menu->getToolRing()->findElement("Filters");
-        ASSERT_NE(item, nullptr);
-        m_harness.tap(centreOf(item));
-        m_harness.advance(0.05);
-    }
     /// A pointer drag from the gradient's centre handle straight down.
     void dragGradient(float distance)
     {
@@ -146,11 +125,9 @@ void maskAndDie(const fs::path& photo, const fs::path& runFolder)
     platform::Harness& harness = run.harness();
     app::MainViewController& controller = run.controller();
     FiltersDriver driver(harness, controller);
-    driver.chooseFilters();
+    ASSERT_NO_FATAL_FAILURE(driver.chooseTool("Filters"));
     ASSERT_EQ(controller.editor()->getActiveMenu(), PhotoEditorMenuType::KFilters);
-    ASSERT_TRUE(runUntil(harness, [&] { return filtersTool() && filtersTool()->isPrepared(); }));
-    filtersTool()->selectItem(kFilter);
-    filtersTool()->applyItem();
+    ASSERT_NE(support::filterChosen(harness, kFilter), nullptr);
     filtersTool()->setPartialApplyMode(KSingleLinearOption);
     harness.advance(0.5);
     const float before = gradientCentreY();
@@ -266,14 +243,7 @@ TEST_F(FiltersWheel, EveryButtonShowsAPictureAsSoonAsTheToolIsEntered)
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
     ASSERT_NO_FATAL_FAILURE(launch(samples / "photos" / "river_boats.jpg"));
-    ASSERT_NO_FATAL_FAILURE(openRing());
-    GLSimpleElement* item = ring()->findElement("Filters");
-    ASSERT_NE(item, nullptr);
-    for (int notch = 0; notch < 16 && !inWindow(item); ++notch) {
-        m_harness.wheel(onTheRing(), notch < 8 ? -1 : 1);
-        m_harness.advance(1.0);
-    }
-    m_harness.tap(centreOf(item));
+    ASSERT_NO_FATAL_FAILURE(tapTool("Filters"));
     auto* tool = dynamic_cast<EffectsPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
     ASSERT_NE(tool, nullptr);
     ASSERT_FALSE(tool->isPrepared()) << "entered before the copies are made";
@@ -301,14 +271,7 @@ TEST_F(FiltersWheel, AFilterPickedBeforeThePreparationEndsStaysChosenAfterIt)
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
     ASSERT_NO_FATAL_FAILURE(launch(samples / "photos" / "river_boats.jpg"));
-    ASSERT_NO_FATAL_FAILURE(openRing());
-    GLSimpleElement* item = ring()->findElement("Filters");
-    ASSERT_NE(item, nullptr);
-    for (int notch = 0; notch < 16 && !inWindow(item); ++notch) {
-        m_harness.wheel(onTheRing(), notch < 8 ? -1 : 1);
-        m_harness.advance(1.0);
-    }
-    m_harness.tap(centreOf(item));
+    ASSERT_NO_FATAL_FAILURE(tapTool("Filters"));
     auto* tool = dynamic_cast<EffectsPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
     ASSERT_NE(tool, nullptr);
     GLCategoryMenu* strip = openStrip();

@@ -278,11 +278,7 @@ void dismissAlerts()
 void filterWaits(platform::Harness& harness, app::MainViewController& controller)
 {
     ASSERT_NO_FATAL_FAILURE(support::AppDriver(harness, controller).chooseTool("Filters"));
-    auto* filters = dynamic_cast<EffectsPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
-    ASSERT_NE(filters, nullptr);
-    ASSERT_TRUE(runUntil(harness, [&] { return filters->isPrepared(); }));
-    filters->selectItem(23);
-    filters->applyItem();
+    ASSERT_NE(support::filterChosen(harness, 23), nullptr);
     harness.advance(0.5);
 }
 

@@ -211,10 +211,7 @@ public:
     void chooseFiltersWithAFilter()
     {
         ASSERT_NO_FATAL_FAILURE(driver().chooseTool("Filters"));
-        ASSERT_NE(filtersTool(), nullptr);
-        ASSERT_TRUE(support::runUntil(harness(), [] { return filtersTool()->isPrepared(); }, 120s));
-        filtersTool()->selectItem(kFilter);
-        filtersTool()->applyItem();
+        ASSERT_NE(support::filterChosen(harness(), kFilter), nullptr);
         harness().advance(0.5);
         ASSERT_TRUE(editor().hasUnappliedChanges());
     }
@@ -1155,14 +1152,7 @@ TEST_P(RefusedCrop, KeepsItsStepsAndAsksNothingMore)
     };
     const TCropState whole = frame();
 
-    // The lower right corner dragged in.
-    const auto at = [this](double x, double y) { return testing_support::photoPoint(controller(), x, y); };
-    harness().press(at(1.0, 1.0));
-    for (int s = 1; s <= 12; ++s) {
-        harness().advance(1.0 / 60);
-        harness().move(at(1.0 - 0.2 * s / 12, 1.0 - 0.2 * s / 12));
-    }
-    harness().release(at(0.8, 0.8));
+    testing_support::dragCropCornerIn(harness(), controller());
     ASSERT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
     const TCropState dragged = frame();
     ASSERT_LT(dragged.crop_maxx, whole.crop_maxx) << "the frame is smaller";
@@ -1220,13 +1210,7 @@ TEST_F(RoadFailureFlow, ACropAppliedOnAShortDiskIsFollowedByOneQuestionOverTheCr
     ASSERT_TRUE(tool->isMagicCropDone()) << "the margin is filled while there is room";
     ASSERT_TRUE(m_messages.empty());
 
-    const auto at = [this](double x, double y) { return testing_support::photoPoint(controller(), x, y); };
-    harness().press(at(1.0, 1.0));
-    for (int s = 1; s <= 12; ++s) {
-        harness().advance(1.0 / 60);
-        harness().move(at(1.0 - 0.2 * s / 12, 1.0 - 0.2 * s / 12));
-    }
-    harness().release(at(0.8, 0.8));
+    testing_support::dragCropCornerIn(harness(), controller());
     ASSERT_TRUE(support::settleUntil(harness(), [this] { return settled(); }));
     const auto [steps, croppedTiles] = [this, tool] {
         const GLLock::Scope gl;

@@ -251,6 +251,31 @@ void openSettledMagicCrop(platform::Harness& harness, app::MainViewController& c
     harness.advance(0.5);
 }
 
+/// Enter pressed to apply the tool's change: whether the history then
+/// gained a step with the workers idle.
+[[nodiscard]] bool enterApplies(platform::Harness& harness, app::MainViewController& controller)
+{
+    PhotoEditor& editor = *controller.editor();
+    const int history = editor.getHistoryCount();
+    harness.key(ui::Key::KEnter);
+    return runUntil(harness, [&] {
+        return editor.getHistoryCount() > history && controller.backgroundTasks().busyCount() == 0;
+    });
+}
+
+/// Retouch's removal started from its ring: whether it ended with the
+/// workers idle and the mark gone.
+[[nodiscard]] bool removalRuns(platform::Harness& harness, app::MainViewController& controller)
+{
+    PhotoEditor& editor = *controller.editor();
+    controller.toolSwitching().onRetouchSelected(true);
+    harness.advance(0.05);
+    return runUntil(harness, [&] {
+        return controller.backgroundTasks().busyCount() == 0 &&
+               editor.performAction(PhotoEditorActionId::KHasSelection, 0, 0) != 1;
+    });
+}
+
 /// Magic Crop's frame's lower-right corner dragged into the photo, by 0.12
 /// of `photo`'s sides across and down.
 void dragTheCornerIn(platform::Harness& harness, app::MainViewController& controller,
@@ -298,11 +323,7 @@ void mailAndDie(support::AppRun& run, const fs::path& runFolder, bool underWay)
     platform::Harness& harness = run.harness();
     app::MainViewController& controller = run.controller();
     PhotoEditor& editor = *controller.editor();
-    const int history = editor.getHistoryCount();
-    harness.key(ui::Key::KEnter);
-    ASSERT_TRUE(runUntil(harness, [&] {
-        return editor.getHistoryCount() > history && controller.backgroundTasks().busyCount() == 0;
-    })) << "Enter applied the step";
+    ASSERT_TRUE(enterApplies(harness, controller)) << "Enter applied the step";
     if (editor.getActiveMenu() != PhotoEditorMenuType::KRetouch) {
         controller.toolSwitching().onToolButton(PhotoEditorMenuType::KRetouch);
         harness.advance(2.0);
@@ -409,27 +430,14 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
         harness.advance(2.0);
         ASSERT_EQ(editor.getActiveMenu(), PhotoEditorMenuType::KRetouch);
         stroke(harness, controller, scaled(kRoundTheFloat, opened));
-        controller.toolSwitching().onRetouchSelected(true);
-        harness.advance(0.05);
-        ASSERT_TRUE(runUntil(harness, [&] {
-            return controller.backgroundTasks().busyCount() == 0 &&
-                   editor.performAction(PhotoEditorActionId::KHasSelection, 0, 0) != 1;
-        }));
-        int history = editor.getHistoryCount();
-        harness.key(ui::Key::KEnter);
-        ASSERT_TRUE(runUntil(harness, [&] {
-            return editor.getHistoryCount() > history && controller.backgroundTasks().busyCount() == 0;
-        })) << "Enter applied the removal";
+        ASSERT_TRUE(removalRuns(harness, controller));
+        ASSERT_TRUE(enterApplies(harness, controller)) << "Enter applied the removal";
         BrushesPhotoEditorTool* brushes = nullptr;
         ASSERT_NO_FATAL_FAILURE(choosePaintBrush(harness, controller, brushes));
         const float w = static_cast<float>(opened.width);
         const float h = static_cast<float>(opened.height);
         stroke(harness, controller, {{0.2f * w, 0.3f * h}, {0.5f * w, 0.35f * h}, {0.8f * w, 0.3f * h}});
-        history = editor.getHistoryCount();
-        harness.key(ui::Key::KEnter);
-        ASSERT_TRUE(runUntil(harness, [&] {
-            return editor.getHistoryCount() > history && controller.backgroundTasks().busyCount() == 0;
-        })) << "Enter applied the stroke";
+        ASSERT_TRUE(enterApplies(harness, controller)) << "Enter applied the stroke";
         documentOf(controller).write(runFolder / "before");
         // What the panel's buttons say: after the switch to the desktop,
         // and at the middle row.
@@ -463,11 +471,7 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
         // jumped to. Each row's photo is written as "row" and its index;
         // the run is killed at the last row.
         const auto applied = [&](const char* what) {
-            const int history = editor.getHistoryCount();
-            harness.key(ui::Key::KEnter);
-            ASSERT_TRUE(runUntil(harness, [&] {
-                return editor.getHistoryCount() > history && controller.backgroundTasks().busyCount() == 0;
-            })) << "Enter applied " << what;
+            ASSERT_TRUE(enterApplies(harness, controller)) << "Enter applied " << what;
             if (editor.getActiveMenu() != PhotoEditorMenuType::KDesktop) {
                 controller.toolSwitching().onDesktopPressed();
                 harness.advance(1.0);
@@ -480,14 +484,10 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
         };
         const auto filter = [&](int item) {
             controller.toolSwitching().onToolButton(PhotoEditorMenuType::KFilters);
-            const auto filters = [] {
-                return dynamic_cast<EffectsPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
-            };
-            ASSERT_TRUE(runUntil(harness, [&] { return filters() && filters()->isPrepared(); }));
-            filters()->selectItem(item);
-            filters()->applyItem();
+            EffectsPhotoEditorTool* filters = support::filterChosen(harness, item);
+            ASSERT_NE(filters, nullptr);
             harness.advance(1.0);
-            ASSERT_TRUE(filters()->hasUnappliedChanges());
+            ASSERT_TRUE(filters->hasUnappliedChanges());
             ASSERT_NO_FATAL_FAILURE(applied("the filter"));
         };
         const auto crop = [&] {
@@ -2079,12 +2079,7 @@ TEST(ContinueAfterLeaving, TheRestoredHistoryBelongsToTheDesktopToolAndLogsNoWar
     ASSERT_NO_FATAL_FAILURE(continueInTool(run, PhotoEditorMenuType::KRetouch, retouch));
     platform::Harness& harness = run.harness();
     app::MainViewController& controller = run.controller();
-    PhotoEditor& editor = *controller.editor();
-    const int history = editor.getHistoryCount();
-    harness.key(ui::Key::KEnter);
-    ASSERT_TRUE(runUntil(harness, [&] {
-        return editor.getHistoryCount() > history && controller.backgroundTasks().busyCount() == 0;
-    })) << "Enter applied the removal";
+    ASSERT_TRUE(enterApplies(harness, controller)) << "Enter applied the removal";
     harness.advance(1.0);
     {
         const GLLock::Scope gl;
@@ -2315,12 +2310,7 @@ TEST_P(RetouchKilledMarked, ComesBackMarkedAndThenRemoves)
         EXPECT_EQ(ring->getRing()->findElement(item)->isSelected(), std::string(item) == lit) << item;
 
     // The removal runs from the mark that came back.
-    controller.toolSwitching().onRetouchSelected(true);
-    harness.advance(0.05);
-    ASSERT_TRUE(runUntil(harness, [&] {
-        return controller.backgroundTasks().busyCount() == 0 &&
-               editor.performAction(PhotoEditorActionId::KHasSelection, 0, 0) != 1;
-    }));
+    ASSERT_TRUE(removalRuns(harness, controller));
     harness.advance(0.5);
     EXPECT_FALSE(documentOf(controller).pixels == restored.pixels) << "the float is gone";
     if (ui::AlertView* alert = ui::AlertView::topmost())

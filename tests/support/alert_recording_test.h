@@ -3,7 +3,6 @@
 #include "menus/main_photo_editor_gl_menu.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
-#include "opengl/photoeditor/tools/effects/effects_photo_editor_tool.h"
 #include "platform/harness.h"
 #include "platform/ui/alert_view.h"
 #include "support/app_driver.h"
@@ -19,18 +18,6 @@
 #include <vector>
 
 namespace support {
-
-/// Filters, once it has prepared its copies of the photo, with `filter`
-/// chosen and shown on the whole photo; null when it did not prepare.
-inline EffectsPhotoEditorTool* filterChosen(platform::Harness& harness, int filter)
-{
-    auto* tool = dynamic_cast<EffectsPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
-    if (!tool || !runUntil(harness, [tool] { return tool->isPrepared(); }, std::chrono::seconds(120)))
-        return nullptr;
-    tool->selectItem(filter);
-    tool->applyItem();
-    return tool;
-}
 
 /// A parameterised test over the whole program whose alerts are answered at
 /// once and recorded: each message the user would read lands in `m_messages`.

@@ -19,6 +19,7 @@
 #include "opengl/photoeditor/photo_editor.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/photo_editor_tool.h"
+#include "opengl/photoeditor/tools/effects/effects_photo_editor_tool.h"
 #include "opengl/photoeditor/undo_data_store.h"
 #include "platform/harness.h"
 #include "platform/launch_options.h"
@@ -125,6 +126,18 @@ inline void runFirstRunInChild(const std::string& test, const std::filesystem::p
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
     else
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+/// Filters, once it has prepared its copies of the photo, with `filter`
+/// chosen and shown on the whole photo; null when it did not prepare.
+inline EffectsPhotoEditorTool* filterChosen(platform::Harness& harness, int filter)
+{
+    auto* tool = dynamic_cast<EffectsPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    if (!tool || !runUntil(harness, [tool] { return tool->isPrepared(); }, std::chrono::seconds(120)))
+        return nullptr;
+    tool->selectItem(filter);
+    tool->applyItem();
+    return tool;
 }
 
 /// Saves the window as `name` among the build's test pictures.

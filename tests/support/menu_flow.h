@@ -100,9 +100,8 @@ public:
         ASSERT_TRUE(ring()->isOpened());
     }
     /// Opens the main ring, turns it with the wheel (towards the chain's end,
-    /// then back) until the tool `name` shows, taps it and waits for the
-    /// tool's work on the workers.
-    void chooseTool(const char* name)
+    /// then back) until the tool `name` shows, and taps it.
+    void tapTool(const char* name)
     {
         ASSERT_NO_FATAL_FAILURE(openRing());
         GLSimpleElement* item = ring()->findElement(name);
@@ -113,6 +112,11 @@ public:
         }
         ASSERT_TRUE(inWindow(item)) << name;
         m_harness.tap(centreOf(item));
+    }
+    /// `tapTool`, then waits for the tool's work on the workers.
+    void chooseTool(const char* name)
+    {
+        ASSERT_NO_FATAL_FAILURE(tapTool(name));
         runUntil(m_harness, [&] { return m_controller->backgroundTasks().busyCount() == 0; });
         m_harness.settle();
     }

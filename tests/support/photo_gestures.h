@@ -81,6 +81,19 @@ inline void strokeThrough(platform::Harness& harness, app::MainViewController& c
     harness.release(photoPoint(controller, path.back().first, path.back().second));
 }
 
+/// Magic Crop's frame, lying on the photo's edges, taken by its lower-right
+/// corner and dragged in to 0.8 of the photo's sides, a frame for each of
+/// twelve steps.
+inline void dragCropCornerIn(platform::Harness& harness, app::MainViewController& controller)
+{
+    harness.press(photoPoint(controller, 1.0, 1.0));
+    for (int s = 1; s <= 12; ++s) {
+        harness.advance(1.0 / 60);
+        harness.move(photoPoint(controller, 1.0 - 0.2 * s / 12, 1.0 - 0.2 * s / 12));
+    }
+    harness.release(photoPoint(controller, 0.8, 0.8));
+}
+
 /// Frames the canvas has presented so far, for `awaitFrame`.
 inline std::uint64_t presentedFrames(app::MainViewController& controller)
 {

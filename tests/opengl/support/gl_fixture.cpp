@@ -10,6 +10,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -105,6 +106,16 @@ std::vector<uint8_t> OffscreenTarget::read() const
     glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     return pixels;
+}
+
+std::vector<uint8_t> OffscreenTarget::readTopDown() const
+{
+    const std::vector<uint8_t> bottomUp = read();
+    std::vector<uint8_t> out(bottomUp.size());
+    const size_t row = static_cast<size_t>(m_width) * 4;
+    for (int y = 0; y < m_height; ++y)
+        std::copy_n(&bottomUp[(static_cast<size_t>(m_height) - 1 - y) * row], row, &out[y * row]);
+    return out;
 }
 
 uint32_t OffscreenTarget::pixel(int x, int y) const

@@ -56,6 +56,8 @@ public:
     GLuint texture() const { return m_texture; }
     /// The framebuffer's pixels, RGBA, bottom row first.
     std::vector<uint8_t> read() const;
+    /// The same pixels, top row first, as pictures and tiles hold them.
+    std::vector<uint8_t> readTopDown() const;
     /// The pixel at (x, y), y counted from the bottom, as 0xRRGGBBAA.
     uint32_t pixel(int x, int y) const;
     /// Writes the picture as PNG, top row first, for looking at.

@@ -177,6 +177,10 @@ protected:
     virtual void drawImage(bool forLoupe) = 0;
     /// The tool's own actions; `kActionNotTaken` when it does not take the id.
     virtual double onAction(PhotoEditorActionId id, double a, double b) = 0;
+    /// Brings what the tool shows and offers in line with its state record
+    /// once an undo or redo step has put one back, before the session is
+    /// saved. Nothing by default.
+    virtual void restoreFromState() {}
     virtual void onSingleTap() {}
     virtual void showInfoOnHold();
     virtual void showHistogramInfo();

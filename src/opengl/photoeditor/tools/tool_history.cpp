@@ -40,6 +40,7 @@ void PhotoEditorToolCommon::undo(bool saveState)
     m_undoQueue.undo();
     setNeedsRedraw();
     m_userInterface->setUndoRedoEnabled(m_undoQueue.canUndo(), true);
+    restoreFromState();
     if (saveState)
         saveActiveState();
 }
@@ -49,6 +50,7 @@ void PhotoEditorToolCommon::redo(bool saveState)
     m_undoQueue.redo();
     setNeedsRedraw();
     m_userInterface->setUndoRedoEnabled(true, m_undoQueue.canRedo());
+    restoreFromState();
     if (saveState)
         saveActiveState();
 }

@@ -201,12 +201,7 @@ protected:
         m_editor->draw();
         if (png)
             m_screen->savePng(gltest::pictureDir() / png);
-        const std::vector<std::uint8_t> bottomUp = m_screen->read();
-        std::vector<std::uint8_t> out(bottomUp.size());
-        const size_t row = static_cast<size_t>(kScreenWidth) * 4;
-        for (int y = 0; y < kScreenHeight; ++y)
-            std::copy_n(&bottomUp[(kScreenHeight - 1 - y) * row], row, &out[y * row]);
-        return out;
+        return m_screen->readTopDown();
     }
 
     void choose(int effect)

@@ -224,8 +224,7 @@ void AdjustPhotoEditorTool::setApplyButton(bool shown)
 
 void AdjustPhotoEditorTool::updateUndoRedoState()
 {
-    m_userInterface->setUndoRedoEnabled(m_undoQueue.getPosition() > 0,
-                                        m_undoQueue.getPosition() < m_undoQueue.getRecordCount());
+    sendUndoState();
     setApplyButton(!isMenuAtDefaults());
     updateResetButton();
 }
@@ -372,22 +371,6 @@ void AdjustPhotoEditorTool::restoreFromState()
     if (m_glMenu)
         m_glMenu->refreshPanels();
     selectItem(m_selectedItem);
-}
-
-void AdjustPhotoEditorTool::undo(bool saveState)
-{
-    PhotoEditorToolCommon::undo(false);
-    restoreFromState();
-    if (saveState)
-        saveActiveState();
-}
-
-void AdjustPhotoEditorTool::redo(bool saveState)
-{
-    PhotoEditorToolCommon::redo(false);
-    restoreFromState();
-    if (saveState)
-        saveActiveState();
 }
 
 void AdjustPhotoEditorTool::serialize(SessionStorage* storage)

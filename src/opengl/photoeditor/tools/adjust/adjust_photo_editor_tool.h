@@ -53,8 +53,6 @@ public:
     void detach(bool keepChanges) override;
     void stopBackgroundWork() override;
     bool hasUnappliedChanges() override;
-    void undo(bool saveState) override;
-    void redo(bool saveState) override;
     void updateUndoRedoState() override;
     void prepareUsageEvent() override;
 
@@ -128,7 +126,7 @@ private:
     void finishRun();
     [[nodiscard]] bool captureState();
     void applyState();
-    void restoreFromState();
+    void restoreFromState() override;
     void commitIfChanged();
     void updateResetButton();
     void resetMask();

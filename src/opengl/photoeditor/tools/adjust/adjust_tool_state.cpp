@@ -1,23 +1,11 @@
 #include "opengl/photoeditor/tools/adjust/adjust_tool_state.h"
 
 #include "opengl/photoeditor/session/session_storage.h"
-
-#include <cstring>
-#include <span>
+#include "opengl/photoeditor/tools/mask_state_fields.h"
 
 void TAdjustToolState::serialize(SessionStorage* storage)
 {
-    serializeValue(storage, "geometrics_inf_angle", angle);
-    serializeValue(storage, "geometrics_inf_shift_x", shift_x);
-    serializeValue(storage, "geometrics_inf_shift_y", shift_y);
-    serializeValue(storage, "geometrics_inf_length", length);
-    serializeValue(storage, "geometrics_inf_dxdy_x", dxdy_x);
-    serializeValue(storage, "geometrics_inf_dxdy_y", dxdy_y);
-    std::uint8_t bytes[sizeof transform.matr];
-    std::memcpy(bytes, transform.matr, sizeof bytes);
-    storage->serializeBinaryInto("geometrics_inf_tranform_matrix", std::span<std::uint8_t>(bytes, sizeof bytes));
-    if (storage->isLoading())
-        std::memcpy(transform.matr, bytes, sizeof bytes);
+    serializeGradientGeometry(storage, angle, shift_x, shift_y, length, dxdy_x, dxdy_y, transform.matr);
     serializeValue(storage, "adjust_params", adjust_params);
     int brushState = brush_state_id;
     int firstObject = brush_first_object_id;

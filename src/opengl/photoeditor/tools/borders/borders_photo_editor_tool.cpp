@@ -242,22 +242,6 @@ bool BordersPhotoEditorTool::needsRedraw()
     return base || (m_border && m_border->isDirty());
 }
 
-void BordersPhotoEditorTool::undo(bool saveState)
-{
-    PhotoEditorToolCommon::undo(false);
-    syncFromState();
-    if (saveState)
-        saveActiveState();
-}
-
-void BordersPhotoEditorTool::redo(bool saveState)
-{
-    PhotoEditorToolCommon::redo(false);
-    syncFromState();
-    if (saveState)
-        saveActiveState();
-}
-
 void BordersPhotoEditorTool::updateUndoRedoState()
 {
     PhotoEditorToolCommon::updateUndoRedoState();
@@ -300,7 +284,7 @@ void BordersPhotoEditorTool::serialize(SessionStorage* storage)
     serializeValue(storage, "use_default_move_action", m_defaultMoveAction);
     serializeValue(storage, "ignore_color_change", m_ignoreColorChange);
     if (storage->isLoading()) {
-        syncFromState();
+        restoreFromState();
         setLayerMatrix(remembered);
         m_drawBorder = true;
     }
@@ -685,7 +669,7 @@ void BordersPhotoEditorTool::applyColours()
     }
 }
 
-void BordersPhotoEditorTool::syncFromState()
+void BordersPhotoEditorTool::restoreFromState()
 {
     const bool groupChanged = m_state.border_category != m_currentGroup;
     if (groupChanged) {

@@ -38,8 +38,6 @@ public:
     bool attach(PhotoEditor* editor) override;
     void detach(bool keepChanges) override;
     bool needsRedraw() override;
-    void undo(bool saveState) override;
-    void redo(bool saveState) override;
     bool hasUnappliedChanges() override { return m_state.has_changed; }
     void updateUndoRedoState() override;
     void prepareUsageEvent() override;
@@ -94,7 +92,7 @@ private:
     void requestLargeArchives();
     void openLargeArchive();
     void applyColours();
-    void syncFromState();
+    void restoreFromState() override;
     void switchShadow(float value);
     void startApply();
     void renderFrameIntoImage();

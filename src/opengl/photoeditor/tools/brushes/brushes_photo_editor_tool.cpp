@@ -465,8 +465,7 @@ void BrushesPhotoEditorTool::redo(bool saveState)
 
 void BrushesPhotoEditorTool::updateUndoRedoState()
 {
-    m_userInterface->setUndoRedoEnabled(m_undoQueue.getPosition() > 0,
-                                        m_undoQueue.getPosition() < m_undoQueue.getRecordCount());
+    sendUndoState();
     m_editor->performAction(KSetResetButtonVisibility, 0, 1);
     setApplyButton(m_state.apply_visible);
 }

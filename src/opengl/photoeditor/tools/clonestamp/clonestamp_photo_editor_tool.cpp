@@ -390,30 +390,16 @@ void ClonestampPhotoEditorTool::applyChanges()
     ++m_usageParameters["Apply_Count"];
 }
 
-void ClonestampPhotoEditorTool::undo(bool saveState)
+void ClonestampPhotoEditorTool::restoreFromState()
 {
-    PhotoEditorToolCommon::undo(false);
     setApplyButton(m_state.apply_visible);
     if (!g_cloneClassicMode && m_activeTool == KClonestampStamp)
         setSource(m_state.start_position.first, m_state.start_position.second);
-    if (saveState)
-        saveActiveState();
-}
-
-void ClonestampPhotoEditorTool::redo(bool saveState)
-{
-    PhotoEditorToolCommon::redo(false);
-    setApplyButton(m_state.apply_visible);
-    if (!g_cloneClassicMode && m_activeTool == KClonestampStamp)
-        setSource(m_state.start_position.first, m_state.start_position.second);
-    if (saveState)
-        saveActiveState();
 }
 
 void ClonestampPhotoEditorTool::updateUndoRedoState()
 {
-    m_userInterface->setUndoRedoEnabled(m_undoQueue.getPosition() > 0,
-                                        m_undoQueue.getPosition() < m_undoQueue.getRecordCount());
+    sendUndoState();
     m_editor->performAction(KSetResetButtonVisibility, 0, 1);
     setApplyButton(m_state.apply_visible);
 }

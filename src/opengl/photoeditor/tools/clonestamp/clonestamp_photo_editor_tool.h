@@ -55,8 +55,6 @@ public:
     bool attach(PhotoEditor* editor) override;
     void detach(bool keepChanges) override;
     void onGLContextCreated() override;
-    void undo(bool saveState) override;
-    void redo(bool saveState) override;
     bool hasUnappliedChanges() override { return m_state.apply_visible; }
     void updateUndoRedoState() override;
     void prepareUsageEvent() override;
@@ -84,6 +82,7 @@ protected:
     void processPinch(int touchId) override;
     void endGesture(int touchId) override;
     void onSingleTap() override;
+    void restoreFromState() override;
 
 private:
     std::pair<int, int> clamp(std::pair<int, int> p) const;

@@ -574,22 +574,6 @@ void EffectsPhotoEditorTool::restoreFromState()
     setNeedsRedraw();
 }
 
-void EffectsPhotoEditorTool::undo(bool saveState)
-{
-    PhotoEditorToolCommon::undo(false);
-    restoreFromState();
-    if (saveState)
-        saveActiveState();
-}
-
-void EffectsPhotoEditorTool::redo(bool saveState)
-{
-    PhotoEditorToolCommon::redo(false);
-    restoreFromState();
-    if (saveState)
-        saveActiveState();
-}
-
 void EffectsPhotoEditorTool::serialize(SessionStorage* storage)
 {
     m_serializing = true;

@@ -66,8 +66,6 @@ public:
     void detach(bool keepChanges) override;
     void stopBackgroundWork() override;
     bool hasUnappliedChanges() override { return m_currentEffect != 0; }
-    void undo(bool saveState) override;
-    void redo(bool saveState) override;
     void updateUndoRedoState() override;
     void prepareUsageEvent() override;
     /// A picture that changed under the tool (a step of the history taken
@@ -155,7 +153,7 @@ private:
     void applyState();
     /// The state's gradient geometry into the touch manager.
     void restoreGeometry(int effectId);
-    void restoreFromState();
+    void restoreFromState() override;
     void renderPreview(bool forLoupe);
     /// The still preview from its cache, rendered again first when stale;
     /// `masked` when it goes through a gradient or colour mask.

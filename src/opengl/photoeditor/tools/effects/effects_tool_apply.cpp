@@ -182,8 +182,7 @@ void EffectsPhotoEditorTool::startOver()
     m_builtEffect = -1;
     selectEffect(0, false);
     m_undoQueue.clear(0);
-    m_userInterface->setUndoRedoEnabled(m_undoQueue.getPosition() > 0,
-                                        m_undoQueue.getPosition() < m_undoQueue.getRecordCount());
+    sendUndoState();
     captureState(0);
     m_undoQueue.start(this);
     saveActiveState();

@@ -192,8 +192,7 @@ bool EffectsPhotoEditorTool::hasNothingToApply() const
 
 void EffectsPhotoEditorTool::updateUndoRedoState()
 {
-    m_userInterface->setUndoRedoEnabled(m_undoQueue.getPosition() > 0,
-                                        m_undoQueue.getPosition() < m_undoQueue.getRecordCount());
+    sendUndoState();
     if (hasNothingToApply()) {
         m_editor->performAction(KSetResetButtonVisibility, 0, 1);
         setApplyButton(false);

@@ -4,24 +4,11 @@
 #include "opengl/photoeditor/tools/mask_state_fields.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
-#include <span>
 
 void TEffectsToolState::serialize(SessionStorage* storage)
 {
-    serializeValue(storage, "geometrics_inf_angle", angle);
-    serializeValue(storage, "geometrics_inf_shift_x", shift[0]);
-    serializeValue(storage, "geometrics_inf_shift_y", shift[1]);
-    serializeValue(storage, "geometrics_inf_length", length);
-    serializeValue(storage, "geometrics_inf_dxdy_x", dxdy[0]);
-    serializeValue(storage, "geometrics_inf_dxdy_y", dxdy[1]);
-    float matrix[16];
-    std::memcpy(matrix, transform.matr, sizeof matrix);
-    storage->serializeBinaryInto("geometrics_inf_tranform_matrix",
-                                 std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(matrix), sizeof matrix));
-    if (storage->isLoading())
-        std::memcpy(transform.matr, matrix, sizeof matrix);
+    serializeGradientGeometry(storage, angle, shift[0], shift[1], length, dxdy[0], dxdy[1], transform.matr);
     serializeMaskFields(storage, *this);
     if (!storage->isLoading()) {
         serializeValue(storage, "filter_id", static_cast<const int&>(filter_id));

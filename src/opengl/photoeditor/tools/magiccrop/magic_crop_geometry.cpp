@@ -577,6 +577,18 @@ void MagicCropPhotoEditorTool::fitFreeCropToArea()
     const auto area = [](const std::array<float, 4>& r) { return (r[2] - r[0]) * (r[3] - r[1]); };
     float best = 0;
     std::array<float, 4> chosen{};
+    const auto consider = [&](const std::array<float, 4>& r) {
+        if (area(r) > best) {
+            best = area(r);
+            chosen = r;
+        }
+    };
+    const auto frameChosen = [&s, &chosen] {
+        s.crop_minx = static_cast<int>(chosen[0]);
+        s.crop_miny = static_cast<int>(chosen[1]);
+        s.crop_maxx = static_cast<int>(chosen[2]);
+        s.crop_maxy = static_cast<int>(chosen[3]);
+    };
     for (const ViewPoint& a : inside) {
         for (const ViewPoint& b : added) {
             const std::array<float, 4> r = rectOf(a, b);
@@ -593,34 +605,20 @@ void MagicCropPhotoEditorTool::fitFreeCropToArea()
                 if (blocked)
                     continue;
             }
-            if (area(r) > best) {
-                best = area(r);
-                chosen = r;
-            }
+            consider(r);
         }
     }
     if (best > 0) {
-        s.crop_minx = static_cast<int>(chosen[0]);
-        s.crop_miny = static_cast<int>(chosen[1]);
-        s.crop_maxx = static_cast<int>(chosen[2]);
-        s.crop_maxy = static_cast<int>(chosen[3]);
+        frameChosen();
         return;
     }
     std::vector<ViewPoint> all = inside;
     all.insert(all.end(), added.begin(), added.end());
     for (size_t i = 0; i < all.size(); ++i)
-        for (size_t j = i + 1; j < all.size(); ++j) {
-            const std::array<float, 4> r = rectOf(all[i], all[j]);
-            if (area(r) > best) {
-                best = area(r);
-                chosen = r;
-            }
-        }
+        for (size_t j = i + 1; j < all.size(); ++j)
+            consider(rectOf(all[i], all[j]));
     if (best > 0) {
-        s.crop_minx = static_cast<int>(chosen[0]);
-        s.crop_miny = static_cast<int>(chosen[1]);
-        s.crop_maxx = static_cast<int>(chosen[2]);
-        s.crop_maxy = static_cast<int>(chosen[3]);
+        frameChosen();
         shrinkCropToArea();
     }
 }

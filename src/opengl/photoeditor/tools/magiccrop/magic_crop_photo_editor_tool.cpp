@@ -320,26 +320,12 @@ bool MagicCropPhotoEditorTool::savedCycleFitsPhoto() const
 
 // Undo.
 
-void MagicCropPhotoEditorTool::undo(bool saveState)
+void MagicCropPhotoEditorTool::restoreFromState()
 {
-    PhotoEditorToolCommon::undo(false);
     m_stateLive = m_state;
     setLayerMatrix(loadMatrix(m_state.crop_layer_transform));
     updateApplyResetButtons();
     m_editor->performAction(KCropFrameChanged, 0, 0);
-    if (saveState)
-        saveActiveState();
-}
-
-void MagicCropPhotoEditorTool::redo(bool saveState)
-{
-    PhotoEditorToolCommon::redo(false);
-    m_stateLive = m_state;
-    setLayerMatrix(loadMatrix(m_state.crop_layer_transform));
-    updateApplyResetButtons();
-    m_editor->performAction(KCropFrameChanged, 0, 0);
-    if (saveState)
-        saveActiveState();
 }
 
 bool MagicCropPhotoEditorTool::hasUnappliedChanges()
@@ -350,8 +336,7 @@ bool MagicCropPhotoEditorTool::hasUnappliedChanges()
 
 void MagicCropPhotoEditorTool::updateUndoRedoState()
 {
-    m_userInterface->setUndoRedoEnabled(m_undoQueue.getPosition() > 0,
-                                        m_undoQueue.getPosition() < m_undoQueue.getRecordCount());
+    sendUndoState();
     m_editor->performAction(KSetResetButtonVisibility, 0, 0);
     updateApplyResetButtons();
 }

@@ -92,8 +92,6 @@ public:
     void stopBackgroundWork() override;
     void showOriginal(bool show) override;
     bool needsRedraw() override;
-    void undo(bool saveState) override;
-    void redo(bool saveState) override;
     bool hasUnappliedChanges() override;
     void updateUndoRedoState() override;
     void prepareUsageEvent() override;
@@ -170,6 +168,7 @@ protected:
     void processPinch(int touchId) override;
     void endGesture(int touchId) override;
     void toggleZoomFit() override;
+    void restoreFromState() override;
 
 private:
     enum GestureMode { KNoGesture = 0, KResize = 1, KMove = 2, KTurn = 3, KPan = 4 };

@@ -345,30 +345,25 @@ void RetouchPhotoEditorTool::restoreTemporaryState()
 
 void RetouchPhotoEditorTool::undo(bool saveState)
 {
-    if (m_processing.load())
-        return;
-    PhotoEditorToolCommon::undo(false);
-    setApplyButton(m_state.apply_visible && !m_state.hasSelection());
-    showSelectionPanel(m_state.panel_shown);
-    if (saveState)
-        saveActiveState();
+    if (!m_processing.load())
+        PhotoEditorToolCommon::undo(saveState);
 }
 
 void RetouchPhotoEditorTool::redo(bool saveState)
 {
-    if (m_processing.load())
-        return;
-    PhotoEditorToolCommon::redo(false);
+    if (!m_processing.load())
+        PhotoEditorToolCommon::redo(saveState);
+}
+
+void RetouchPhotoEditorTool::restoreFromState()
+{
     setApplyButton(m_state.apply_visible && !m_state.hasSelection());
     showSelectionPanel(m_state.panel_shown);
-    if (saveState)
-        saveActiveState();
 }
 
 void RetouchPhotoEditorTool::updateUndoRedoState()
 {
-    m_userInterface->setUndoRedoEnabled(m_undoQueue.getPosition() > 0,
-                                        m_undoQueue.getPosition() < m_undoQueue.getRecordCount());
+    sendUndoState();
     m_editor->performAction(KSetResetButtonVisibility, 0, 1);
     setApplyButton(m_state.apply_visible);
 }

@@ -128,6 +128,7 @@ protected:
     void processPinch(int touchId) override;
     void endGesture(int touchId) override;
     void onSingleTap() override;
+    void restoreFromState() override;
 
 private:
     enum class Processing { KNone, KRemoval, KRefinement };

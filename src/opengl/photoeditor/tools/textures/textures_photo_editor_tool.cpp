@@ -366,22 +366,6 @@ void TexturesPhotoEditorTool::restoreFromState()
         m_glMenu->refreshPanels();
 }
 
-void TexturesPhotoEditorTool::undo(bool saveState)
-{
-    PhotoEditorToolCommon::undo(false);
-    restoreFromState();
-    if (saveState)
-        saveActiveState();
-}
-
-void TexturesPhotoEditorTool::redo(bool saveState)
-{
-    PhotoEditorToolCommon::redo(false);
-    restoreFromState();
-    if (saveState)
-        saveActiveState();
-}
-
 void TexturesPhotoEditorTool::serialize(SessionStorage* storage)
 {
     m_loading_session = storage->isLoading();

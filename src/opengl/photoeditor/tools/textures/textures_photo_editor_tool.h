@@ -61,8 +61,6 @@ public:
     void detach(bool keepChanges) override;
     void onCurrentLayerChanged() override;
     bool hasUnappliedChanges() override { return m_current_item != 0; }
-    void undo(bool saveState) override;
-    void redo(bool saveState) override;
     void updateUndoRedoState() override;
     void prepareUsageEvent() override;
 
@@ -143,7 +141,7 @@ private:
     void refreshViewScale();
     bool captureState(int item);
     void applyState();
-    void restoreFromState();
+    void restoreFromState() override;
     void apply();
     void reset();
     void setApplyButton(bool visible);

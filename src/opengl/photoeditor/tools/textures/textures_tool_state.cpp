@@ -7,8 +7,6 @@
 #include "opengl/photoeditor/tools/textures/textures_data_mask_manager.h"
 
 #include <algorithm>
-#include <cstring>
-#include <span>
 
 void TTexturesToolState::serialize(SessionStorage* storage)
 {
@@ -17,15 +15,9 @@ void TTexturesToolState::serialize(SessionStorage* storage)
     serializeValue(storage, "tex_shift_x", tex_shift_x);
     serializeValue(storage, "tex_shift_y", tex_shift_y);
     serializeValue(storage, "tex_scale", tex_scale);
-    serializeValue(storage, "geometrics_inf_angle", geometrics_inf_angle);
-    serializeValue(storage, "geometrics_inf_shift_x", geometrics_inf_shift_x);
-    serializeValue(storage, "geometrics_inf_shift_y", geometrics_inf_shift_y);
-    serializeValue(storage, "geometrics_inf_length", geometrics_inf_length);
-    serializeValue(storage, "geometrics_inf_dxdy_x", geometrics_inf_dxdy_x);
-    serializeValue(storage, "geometrics_inf_dxdy_y", geometrics_inf_dxdy_y);
-    static_assert(sizeof(geometrics_inf_tranform_matrix) == 64);
-    storage->serializeBinaryInto("geometrics_inf_tranform_matrix",
-                                 std::span(reinterpret_cast<std::uint8_t*>(geometrics_inf_tranform_matrix), 64));
+    serializeGradientGeometry(storage, geometrics_inf_angle, geometrics_inf_shift_x, geometrics_inf_shift_y,
+                              geometrics_inf_length, geometrics_inf_dxdy_x, geometrics_inf_dxdy_y,
+                              geometrics_inf_tranform_matrix);
     serializeMaskFields(storage, *this);
     if (storage->isLoading()) {
         int id = 0;
