@@ -1,6 +1,7 @@
 #pragma once
 
 #include "opengl/photoeditor/session/session_object.h"
+#include "opengl/photoeditor/tools/moveme/move_frame_layout.h"
 #include "opengl/photoeditor/tools/moveme/move_geometry.h"
 #include "opengl/photoeditor/tools/moveme/move_layer.h"
 
@@ -89,8 +90,9 @@ private:
     void buildDashes(std::size_t contour);
     void updateAntAlpha(double now);
     double now() const;
-    /// The box corners on the screen, grown by `by` along both edges of each corner.
-    std::array<moveme::FPoint, 4> screenQuad(float by) const;
+    /// The box corners P0..P3 on the screen.
+    std::array<moveme::FPoint, 4> screenBox() const;
+    moveme::FramePictureSizes pictureSizes() const;
     void drawAnts(std::size_t contour, double now);
     void drawFrame(const Matrix4& screen);
 
