@@ -69,7 +69,9 @@ private:
     Point m_location;
 };
 
-/// One or more taps of one finger that stays within a small distance.
+/// One or more taps of one finger that stays within a small distance. The
+/// taps of a multiple tap follow each other within 0.35 s, as the times of
+/// their events tell, however late a slow frame lets them be handled.
 class TapGestureRecognizer : public GestureRecognizer {
 public:
     using GestureRecognizer::GestureRecognizer;
