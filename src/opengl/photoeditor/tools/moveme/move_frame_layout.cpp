@@ -10,7 +10,8 @@ constexpr double kDegreesToRadians = 0.017453292519943295;
 
 /// Codes of the eight handles in the order the hit test tries them: the
 /// corners P0..P3, then the midpoints of P0P1, P1P2, P2P3, P3P0.
-constexpr int kHandleCodes[8] = {5, 9, 10, 6, 1, 8, 2, 4};
+constexpr int kHandleCodes[8] = {KHitCornerTopLeft, KHitCornerTopRight, KHitCornerBottomRight, KHitCornerBottomLeft,
+                                 KHitEdgeTop, KHitEdgeRight, KHitEdgeBottom, KHitEdgeLeft};
 
 constexpr PieceUV kUpright{0, 0, 1, 1};
 constexpr PieceUV kMirrorU{1, 0, 0, 1};
@@ -127,7 +128,7 @@ int hitTestFrame(const std::array<FPoint, 4>& box, FPoint p, const FramePictureS
     const int squareHalf = sizes[static_cast<int>(FramePicture::KSquare)].width / 2;
     const std::array<FPoint, 4> q = inflateQuad(box, static_cast<float>(squareHalf));
     if (insideTriangle(p, q[0], q[1], q[2]) || insideTriangle(p, q[0], q[2], q[3]))
-        return 0;
+        return KHitInside;
     const float btnW = static_cast<float>(sizes[static_cast<int>(FramePicture::KButton)].width);
     const std::array<FPoint, 8> candidates = handleCentres(inflateQuad(q, btnW * 0.5f));
     int best = 0;

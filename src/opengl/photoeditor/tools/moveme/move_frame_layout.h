@@ -6,6 +6,20 @@
 #include <array>
 #include <vector>
 
+/// Where a screen point lies on an object's frame.
+enum MoveFrameHit : int {
+    KHitInside = 0,
+    KHitEdgeTop = 1,     ///< rotate handle of the min-y edge
+    KHitEdgeBottom = 2,  ///< of the max-y edge
+    KHitEdgeLeft = 4,    ///< of the min-x edge
+    KHitEdgeRight = 8,   ///< of the max-x edge
+    KHitCornerTopLeft = 5,
+    KHitCornerBottomLeft = 6,
+    KHitCornerTopRight = 9,
+    KHitCornerBottomRight = 10,
+    KHitNothing = 15,
+};
+
 /// Where the pieces of a lifted object's frame lie on the screen, and which
 /// handle a screen point hits: the geometry of the frame without GL, so that
 /// what is drawn and what is hit come from one place. Pure functions; any
@@ -37,7 +51,7 @@ struct PieceUV {
 };
 
 /// Hit code of no handle.
-constexpr int kNoHandle = 15;
+constexpr int kNoHandle = KHitNothing;
 
 /// One textured rectangle of the frame: (x, y, w, h) in the piece's own
 /// pixels, which `transform` takes to the screen (after the frame's base

@@ -14,20 +14,6 @@
 
 class MoveObjectLayerWithSelection;
 
-/// Where a screen point lies on an object's frame.
-enum MoveFrameHit : int {
-    KHitInside = 0,
-    KHitEdgeTop = 1,     ///< rotate handle of the min-y edge
-    KHitEdgeBottom = 2,  ///< of the max-y edge
-    KHitEdgeLeft = 4,    ///< of the min-x edge
-    KHitEdgeRight = 8,   ///< of the max-x edge
-    KHitCornerTopLeft = 5,
-    KHitCornerBottomLeft = 6,
-    KHitCornerTopRight = 9,
-    KHitCornerBottomRight = 10,
-    KHitNothing = 15,
-};
-
 /// The visible outline of a lifted object: black and white dashes that
 /// crawl along its contours and fade out while the object is left alone
 /// (the marching ants), and a frame round its box with four corner handles
