@@ -187,6 +187,24 @@ TEST_F(HintsFlow, AFreshProfileShowsEachFirstTipOnceAndTheClosingClickStopsThere
         EXPECT_EQ(openTool(tool), 0) << tool << " shows its first tip only once";
 }
 
+// Only the first click goes to the hint: the next one, made while the hint
+// is still fading out, reaches the control under it.
+TEST_F(HintsFlow, TheClickAfterTheClosingOneReachesItsControlWhileTheHintFades)
+{
+    BRELVO_REQUIRE_GL();
+    launch();
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    ASSERT_NE(overlay(), nullptr);
+    const ui::Point button = centreOf(m_mainMenu->getMainButton());
+    m_harness.tap(button);
+    ASSERT_NE(overlay(), nullptr) << "the hint is still fading out";
+    m_harness.tap(button);
+    m_harness.advance(0.6);
+    EXPECT_EQ(overlay(), nullptr);
+    EXPECT_TRUE(m_mainMenu->getToolRing()->isOpened()) << "the second click opened the main ring";
+}
+
 TEST_F(HintsFlow, DisableHintsTurnsThePanelHintsOffAndTheHelpButtonStillShowsHints)
 {
     BRELVO_REQUIRE_GL();

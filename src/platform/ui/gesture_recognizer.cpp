@@ -2,6 +2,7 @@
 
 #include "platform/ui/view.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -16,6 +17,18 @@ Point vectorIn(const View* in, Point windowVector)
     if (!in)
         return windowVector;
     return in->convertFromWindow(windowVector) - in->convertFromWindow(Point{0, 0});
+}
+
+/// Calls `call` once the run loop's clock has passed `time` and the events
+/// that were queued by then have been handled: a slow frame holds back
+/// events that happened before `time`, and they have their say first.
+/// `timer` holds whichever of the two steps is pending.
+void callAfterEventTime(platform::TimerHandle& timer, double time, std::function<void()> call)
+{
+    auto& loop = platform::RunLoop::main();
+    timer = loop.after(std::max(0.0, time - loop.now()), [&timer, call = std::move(call)]() mutable {
+        timer = platform::RunLoop::main().after(0, std::move(call));
+    });
 }
 
 }  // namespace
@@ -69,8 +82,13 @@ void TapGestureRecognizer::touchesBegan(const std::vector<Touch>& touches)
 {
     if (state() != GestureState::KPossible)
         return;
+    const Touch& touch = touches.front();
+    // The wait for this tap may have run out by the time the press happened
+    // although the loop, held up, has not noticed yet: it starts a new count.
+    if (m_taps > 0 && touch.timestamp - m_lastRelease > kNextTapWait)
+        m_taps = 0;
     m_waitForNext.cancel();
-    m_start = touches.front().windowLocation;
+    m_start = touch.windowLocation;
     setLocation(m_start);
 }
 
@@ -94,11 +112,13 @@ void TapGestureRecognizer::touchesEnded(const std::vector<Touch>& touches)
         setState(GestureState::KEnded);
         return;
     }
-    m_waitForNext = platform::RunLoop::main().after(kNextTapWait, [this] {
-        if (state() == GestureState::KPossible) {
-            setState(GestureState::KFailed);
-            m_taps = 0;
-        }
+    m_lastRelease = touches.front().timestamp;
+    callAfterEventTime(m_waitForNext, m_lastRelease + kNextTapWait, [this] {
+        if (state() != GestureState::KPossible)
+            return;
+        // No finger is down between taps: the next press starts afresh.
+        setState(GestureState::KFailed);
+        reset();
     });
 }
 
@@ -120,10 +140,21 @@ void LongPressGestureRecognizer::touchesBegan(const std::vector<Touch>& touches)
         return;
     m_start = touches.front().windowLocation;
     setLocation(m_start);
-    m_timer = platform::RunLoop::main().after(minimumPressDuration, [this] {
-        if (state() == GestureState::KPossible)
-            setState(GestureState::KBegan);
-    });
+    m_pressTime = touches.front().timestamp;
+    callAfterEventTime(m_timer, *m_pressTime + minimumPressDuration, [this] { begin(); });
+}
+
+void LongPressGestureRecognizer::eventTimeReached(double time)
+{
+    if (state() == GestureState::KPossible && m_pressTime && time - *m_pressTime >= minimumPressDuration)
+        begin();
+}
+
+void LongPressGestureRecognizer::begin()
+{
+    m_timer.cancel();
+    if (state() == GestureState::KPossible && m_pressTime)
+        setState(GestureState::KBegan);
 }
 
 void LongPressGestureRecognizer::touchesMoved(const std::vector<Touch>& touches)
@@ -162,6 +193,7 @@ void LongPressGestureRecognizer::touchesCancelled(const std::vector<Touch>& touc
 void LongPressGestureRecognizer::reset()
 {
     m_timer.cancel();
+    m_pressTime.reset();
     GestureRecognizer::reset();
 }
 

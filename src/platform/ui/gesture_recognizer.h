@@ -4,6 +4,7 @@
 #include "platform/ui/events.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace ui {
@@ -43,6 +44,10 @@ public:
     virtual void touchesMoved(const std::vector<Touch>& touches) = 0;
     virtual void touchesEnded(const std::vector<Touch>& touches) = 0;
     virtual void touchesCancelled(const std::vector<Touch>& touches);
+    /// An event of one of its touches happened at `time` (the run loop's
+    /// clock), and is about to be delivered: a gesture that time decides
+    /// (a hold) is decided now, before the event goes anywhere.
+    virtual void eventTimeReached(double time) {}
     /// Back to KPossible once all its touches are gone.
     virtual void reset();
     /// Stops quietly: another recogniser took the touches.
@@ -64,7 +69,9 @@ private:
     Point m_location;
 };
 
-/// One or more taps of one finger that stays within a small distance.
+/// One or more taps of one finger that stays within a small distance. The
+/// taps of a multiple tap follow each other within 0.35 s, as the times of
+/// their events tell, however late a slow frame lets them be handled.
 class TapGestureRecognizer : public GestureRecognizer {
 public:
     using GestureRecognizer::GestureRecognizer;
@@ -83,10 +90,13 @@ private:
     int m_taps = 0;
     unsigned m_modifiers = KNoModifier;
     Point m_start;
+    double m_lastRelease = 0;  ///< when the last tap's finger lifted
     platform::TimerHandle m_waitForNext;
 };
 
 /// A finger held still for `minimumPressDuration`; then follows its moves.
+/// The hold is timed from when the press happened: a release or a move that
+/// happened earlier, however late it is handled, leaves it undecided.
 class LongPressGestureRecognizer : public GestureRecognizer {
 public:
     using GestureRecognizer::GestureRecognizer;
@@ -98,10 +108,14 @@ public:
     void touchesMoved(const std::vector<Touch>& touches) override;
     void touchesEnded(const std::vector<Touch>& touches) override;
     void touchesCancelled(const std::vector<Touch>& touches) override;
+    void eventTimeReached(double time) override;
     void reset() override;
 
 private:
+    void begin();
+
     Point m_start;
+    std::optional<double> m_pressTime;
     platform::TimerHandle m_timer;
 };
 

@@ -30,8 +30,12 @@ void TouchRouting::deliver(LiveTouch& live, TouchPhase phase)
 {
     live.touch.phase = phase;
     const std::vector<Touch> one{live.touch};
-    // A gesture recognised in between (a long press by its timer) takes
-    // the touch before this event goes anywhere.
+    // A gesture that the time of this event decides (a hold that the
+    // release came too late for), or that was recognised in between (a long
+    // press by its timer), takes the touch before this event goes anywhere.
+    for (auto& recognizer : std::vector(live.recognizers))
+        if (recognizer->view() && recognizer->isEnabled() && recognizer->state() == GestureState::KPossible)
+            recognizer->eventTimeReached(live.touch.timestamp);
     for (auto& recognizer : live.recognizers)
         if (recognizer->hasRecognized())
             claim(live, *recognizer);

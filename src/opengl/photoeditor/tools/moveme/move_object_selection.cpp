@@ -6,6 +6,7 @@
 #include "opengl/glutils/my_gl_draw.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/session/session_storage.h"
+#include "opengl/photoeditor/tools/moveme/move_frame_layout.h"
 #include "opengl/photoeditor/tools/moveme/move_object_layer_with_selection.h"
 #include "resources/resource_manager.h"
 
@@ -32,45 +33,7 @@ constexpr const char* kTextureNames[] = {
     "mm_frame_button_bg.png",     "mm_frame_button_bg_highlighted.png",
 };
 
-/// Codes of the eight handles in the order the hit test tries them: the
-/// corners P0..P3, then the midpoints of P0P1, P1P2, P2P3, P3P0.
-constexpr int kHandleCodes[8] = {KHitCornerTopLeft, KHitCornerTopRight, KHitCornerBottomRight,
-                                 KHitCornerBottomLeft, KHitEdgeTop, KHitEdgeRight, KHitEdgeBottom, KHitEdgeLeft};
-
 float length(FPoint a, FPoint b) { return std::hypot(b.x - a.x, b.y - a.y); }
-
-float cross(FPoint o, FPoint a, FPoint b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
-
-bool insideTriangle(FPoint p, FPoint a, FPoint b, FPoint c)
-{
-    const float d1 = cross(a, b, p);
-    const float d2 = cross(b, c, p);
-    const float d3 = cross(c, a, p);
-    return (d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0);
-}
-
-/// Each corner moved by `by` along both of its edges, away from its neighbours.
-std::array<FPoint, 4> inflateQuad(const std::array<FPoint, 4>& q, float by)
-{
-    std::array<FPoint, 4> out = q;
-    for (int i = 0; i < 4; ++i) {
-        const FPoint p = q[i];
-        for (const FPoint n : {q[(i + 1) % 4], q[(i + 3) % 4]}) {
-            const float l = length(p, n);
-            if (l <= 0)
-                continue;
-            out[i].x -= (n.x - p.x) / l * by;
-            out[i].y -= (n.y - p.y) / l * by;
-        }
-    }
-    return out;
-}
-
-std::array<FPoint, 8> handleCentres(const std::array<FPoint, 4>& q)
-{
-    const auto mid = [](FPoint a, FPoint b) { return FPoint{(a.x + b.x) / 2, (a.y + b.y) / 2}; };
-    return {q[0], q[1], q[2], q[3], mid(q[0], q[1]), mid(q[1], q[2]), mid(q[2], q[3]), mid(q[3], q[0])};
-}
 
 int32_t fixed(float v) { return static_cast<int32_t>(std::lround(v * 65536.0f)); }
 
@@ -391,7 +354,7 @@ void MoveObjectSelection::drawAnts(std::size_t c, double t)
     MyGL::color4ub(255, 255, 255, 255);
 }
 
-std::array<FPoint, 4> MoveObjectSelection::screenQuad(float by) const
+std::array<FPoint, 4> MoveObjectSelection::screenBox() const
 {
     std::array<FPoint, 4> q{};
     PhotoEditorImpl* editor = PhotoEditorImpl::sharedInstance();
@@ -405,112 +368,36 @@ std::array<FPoint, 4> MoveObjectSelection::screenQuad(float by) const
         const ViewPoint p = editor->layerToScreen(m_owner, box[i][0], box[i][1]);
         q[i] = {p.x, p.y};
     }
-    return inflateQuad(q, by);
+    return q;
+}
+
+moveme::FramePictureSizes MoveObjectSelection::pictureSizes() const
+{
+    moveme::FramePictureSizes sizes{};
+    for (int i = 0; i < KSlotCount; ++i)
+        sizes[static_cast<std::size_t>(i)] = {m_textures[i].width, m_textures[i].height};
+    return sizes;
 }
 
 int MoveObjectSelection::hitTest(float x, float y) const
 {
     loadTextures();
-    const FPoint p{x, y};
-    const int squareHalf = m_textures[KSquare].width / 2;
-    const std::array<FPoint, 4> q = screenQuad(static_cast<float>(squareHalf));
-    if (insideTriangle(p, q[0], q[1], q[2]) || insideTriangle(p, q[0], q[2], q[3]))
-        return KHitInside;
-    const float btnW = static_cast<float>(m_textures[KButton].width);
-    const std::array<FPoint, 8> candidates = handleCentres(inflateQuad(q, btnW * 0.5f));
-    int best = 0;
-    float bestDistance = 0;
-    for (int i = 0; i < 8; ++i) {
-        const float d = std::hypot(candidates[i].x - x, candidates[i].y - y);
-        if (i == 0 || d < bestDistance) {
-            best = i;
-            bestDistance = d;
-        }
-    }
-    if (std::abs(x - candidates[best].x) <= btnW && std::abs(y - candidates[best].y) <= btnW)
-        return kHandleCodes[best];
-    return KHitNothing;
+    return moveme::hitTestFrame(screenBox(), {x, y}, pictureSizes());
 }
-
-namespace {
-
-/// Texture coordinates at a piece's first corner and at the opposite one.
-struct PieceUV {
-    float u0, v0, u1, v1;
-};
-constexpr PieceUV kUpright{0, 0, 1, 1};
-constexpr PieceUV kMirrorU{1, 0, 0, 1};
-constexpr PieceUV kMirrorV{0, 1, 1, 0};
-constexpr PieceUV kMirrorBoth{1, 1, 0, 0};
-
-/// How a mirrored frame flips a piece in its own turned frame.
-enum class PieceFlip { KNone, KAcrossLength, KAlongLength };
-
-/// One textured piece of the frame: turned by `degrees` about `pivot`, its
-/// top-left point `topLeft` before the turn (in screen pixels, as given),
-/// flipped in the turned frame about local y = `flipAt` (across its length)
-/// or local x = 0 (along it), and with its picture turned a quarter inside
-/// itself when `quarterTurn`.
-void drawPiece(FPoint pivot, float degrees, FPoint topLeft, float w, float h, PieceUV uv, GLuint texture, int unit,
-               PieceFlip flip = PieceFlip::KNone, float flipAt = 0, bool quarterTurn = false)
-{
-    if (texture == 0 || w <= 0 || h <= 0)
-        return;
-    const float x = topLeft.x - pivot.x;
-    const float y = topLeft.y - pivot.y;
-    MyGL::pushMatrix();
-    MyGL::translatef(pivot.x, pivot.y, 0);
-    MyGL::rotatef(MyGL::KModelView, degrees);
-    if (flip == PieceFlip::KAcrossLength) {
-        MyGL::translatef(0, flipAt, 0);
-        MyGL::scalef(1, -1, 1);
-        MyGL::translatef(0, -flipAt, 0);
-    } else if (flip == PieceFlip::KAlongLength) {
-        MyGL::scalef(-1, 1, 1);
-    }
-    if (quarterTurn) {
-        MyGL::translatef(x + w / 2, y + h / 2, 0);
-        MyGL::rotatef(MyGL::KModelView, 90);
-        MyGL::translatef(-(x + w / 2), -(y + h / 2), 0);
-    }
-    MyGL::bindClampedTexture(unit == 0 ? GL_TEXTURE0 : GL_TEXTURE1, texture, GL_LINEAR);
-    MyGL::drawTexRectx(fixed(x), fixed(y), fixed(w), fixed(h), 0, fixed(uv.u0), fixed(uv.v0), fixed(uv.u1),
-                       fixed(uv.v1), KSingleTextureProgram, unit);
-    MyGL::popMatrix();
-}
-
-/// Where the handles of the frame lie, in the order 5, 9, 10, 6 (corners)
-/// and 1, 8, 2, 4 (edges), and how their icons are drawn.
-struct HandlePlace {
-    FPoint pivot;
-    FPoint buttonTopLeft;
-    PieceUV iconUV;
-    bool quarterTurn;
-    bool truncated;  ///< the button's top-left point is taken to whole pixels
-};
-
-}  // namespace
 
 void MoveObjectSelection::drawFrame(const Matrix4& screen)
 {
     if (!m_owner)
         return;
     loadTextures();
-    const Texture& line = m_textures[KLine];
-    const Texture& square = m_textures[KSquare];
-    const Texture& button = m_textures[KButton];
-    const float lineH = static_cast<float>(line.height);
-    const float squareW = static_cast<float>(square.width);
-    const float squareH = static_cast<float>(square.height);
-    const float btnW = static_cast<float>(button.width);
-    const float btnH = static_cast<float>(button.height);
-    const std::array<FPoint, 4> P = screenQuad(static_cast<float>(square.width / 2));
+    const std::array<FPoint, 4> box = screenBox();
 
     MyGL::pushMatrix();
     MyGL::loadModelViewMatrix(screen);
     Matrix4 animation;
     if (m_owner->currentAnimation(animation)) {
         // The frame turns with the object about its centre on the screen.
+        const std::array<FPoint, 4> P = moveme::inflateQuad(box, static_cast<float>(m_textures[KSquare].width / 2));
         const FPoint c{(P[0].x + P[2].x) / 2, (P[0].y + P[2].y) / 2};
         MyGL::translatef(c.x, c.y, 0);
         MyGL::multMatrix(MyGL::KModelView, animation);
@@ -520,87 +407,29 @@ void MoveObjectSelection::drawFrame(const Matrix4& screen)
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     MyGL::color4ub(255, 255, 255, 255);
 
-    const float a = MoveObjectLayerWithSelection::layerAngle(m_owner->getDisplayMatrix());
-    const bool mirrored = cross(P[0], P[1], P[2]) < 0;
-    const float k = static_cast<float>(square.width / 21);
-    const float len01 = std::trunc(length(P[0], P[1]));
-    const float len03 = std::trunc(length(P[0], P[3]));
-
-    // Edge strips, their picture repeated along their length.
-    if (line.id != 0 && line.width > 0) {
-        const float texW = static_cast<float>(line.width);
-        MyGL::bindClampedTexture(GL_TEXTURE0, line.id, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        const PieceFlip across = mirrored ? PieceFlip::KAcrossLength : PieceFlip::KNone;
-        const PieceFlip along = mirrored ? PieceFlip::KAlongLength : PieceFlip::KNone;
-        for (const FPoint origin : {P[0], P[3]}) {
-            const FPoint at{std::trunc(origin.x), std::trunc(origin.y)};
-            drawPiece(at, a, at, len01, lineH, {0, 0, len01 / texW, 1}, line.id, 0, across, lineH / 2);
-        }
-        for (const FPoint origin : {P[0], P[1]})
-            drawPiece(origin, a - 90, origin, len03, lineH, {len03 / texW, 0, 0.75f, 1}, line.id, 0, along);
-        MyGL::bindTexture(GL_TEXTURE_2D, line.id);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    }
-
-    // Corner squares, turned about their corners.
-    const float A = mirrored ? a + 90 : a;
-    const float B = mirrored ? a - 90 : a;
-    const float inW = k + squareW - lineH;
-    const float inH = k + squareH - lineH;
-    const auto truncated = [](float x, float y) { return FPoint{std::trunc(x), std::trunc(y)}; };
-    drawPiece(P[0], A, truncated(P[0].x - k, P[0].y - k), squareW, squareH, kUpright, square.id, 0);
-    drawPiece(P[1], B, truncated(P[1].x - inW, P[1].y - k), squareW, squareH, kMirrorU, square.id, 0);
-    drawPiece(P[2], A, truncated(P[2].x - inW, P[2].y - inH), squareW, squareH, kMirrorBoth, square.id, 0);
-    drawPiece(P[3], B, truncated(P[3].x - k, P[3].y - inH), squareW, squareH, kMirrorV, square.id, 0);
-
-    // Handles: buttons with the zoom icon at the corners and the rotate icon
-    // at the middle of each edge; the highlighted one last.
-    const auto mid = [](FPoint p, FPoint q) { return FPoint{(p.x + q.x) / 2, (p.y + q.y) / 2}; };
-    const FPoint m01 = mid(P[0], P[1]);
-    const FPoint m12 = mid(P[1], P[2]);
-    const FPoint m23 = mid(P[2], P[3]);
-    const FPoint m30 = mid(P[3], P[0]);
-    const std::array<HandlePlace, 8> places{{
-        {P[0], {P[0].x - (k + btnW), P[0].y - (k + btnH)}, kMirrorU, false, false},
-        {P[1], {P[1].x + k + lineH, P[1].y - (k + btnH)}, kUpright, false, true},
-        {P[2], {P[2].x + lineH, P[2].y + lineH}, kMirrorV, false, false},
-        {P[3], {P[3].x - (k + btnW), P[3].y + lineH}, kMirrorBoth, false, false},
-        {m01, {m01.x - btnW / 2, m01.y - (k + btnH)}, kUpright, true, true},
-        {m12, {m12.x + k + lineH, m12.y - btnH / 2}, kUpright, false, true},
-        {m23, {m23.x - btnW / 2, m23.y + k + lineH}, kMirrorU, true, true},
-        {m30, {m30.x - (k + btnW), m30.y - btnH / 2}, kMirrorU, false, true},
-    }};
-    const auto drawHandle = [&](int i, bool lit) {
-        const bool corner = i < 4;
-        const HandlePlace& place = places[static_cast<std::size_t>(i)];
-        const Texture& bg = m_textures[lit ? KButtonHi : KButton];
-        const Texture& icon = m_textures[corner ? (lit ? KZoomHi : KZoom) : (lit ? KRotateHi : KRotate)];
-        // Corners turn as their squares; edges with the object, and on a
-        // mirrored frame across its top edge's axis through their middle:
-        // the top and bottom handles come back outside their edges, the
-        // side ones, which the turn already put outside, only mirror.
-        const float degrees = corner ? (i == 0 || i == 2 ? A : B) : a;
-        const PieceFlip flip = corner || !mirrored ? PieceFlip::KNone : PieceFlip::KAcrossLength;
-        const FPoint topLeft = place.truncated ? truncated(place.buttonTopLeft.x, place.buttonTopLeft.y)
-                                               : place.buttonTopLeft;
-        drawPiece(place.pivot, degrees, topLeft, btnW, btnH, kUpright, bg.id, 0, flip);
-        const float iconW = static_cast<float>(icon.width);
-        const float iconH = static_cast<float>(icon.height);
-        const FPoint iconAt{topLeft.x + static_cast<float>((button.width - icon.width) / 2),
-                            topLeft.y + static_cast<float>((button.height - icon.height) / 2)};
-        drawPiece(place.pivot, degrees, iconAt, iconW, iconH, place.iconUV, icon.id, 1, flip, 0, place.quarterTurn);
-    };
-    int lit = -1;
-    for (int i = 0; i < 8; ++i) {
-        if (kHandleCodes[i] == m_highlighted) {
-            lit = i;
+    const float angle = MoveObjectLayerWithSelection::layerAngle(m_owner->getDisplayMatrix());
+    for (const moveme::FramePiece& piece : moveme::layOutFrame(box, angle, pictureSizes(), m_highlighted)) {
+        const Texture& texture = m_textures[static_cast<int>(piece.picture)];
+        if (texture.id == 0)
             continue;
-        }
-        drawHandle(i, false);
+        // Icons sample the second unit; the edge strips repeat along u.
+        const bool icon = piece.picture != moveme::FramePicture::KLine &&
+                          piece.picture != moveme::FramePicture::KSquare &&
+                          piece.picture != moveme::FramePicture::KButton &&
+                          piece.picture != moveme::FramePicture::KButtonLit;
+        const int unit = icon ? 1 : 0;
+        MyGL::bindClampedTexture(unit == 0 ? GL_TEXTURE0 : GL_TEXTURE1, texture.id, GL_LINEAR);
+        const bool repeats = piece.picture == moveme::FramePicture::KLine;
+        if (repeats)
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        MyGL::pushMatrix();
+        MyGL::multMatrix(MyGL::KModelView, piece.transform);
+        MyGL::drawTexRectx(fixed(piece.x), fixed(piece.y), fixed(piece.w), fixed(piece.h), 0, fixed(piece.uv.u0),
+                           fixed(piece.uv.v0), fixed(piece.uv.u1), fixed(piece.uv.v1), KSingleTextureProgram, unit);
+        MyGL::popMatrix();
+        if (repeats)
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     }
-    if (lit >= 0)
-        drawHandle(lit, true);
     for (const GLenum unit : {GL_TEXTURE1, GL_TEXTURE0}) {
         MYGL_CHECK(glActiveTexture(unit));
         MYGL_CHECK(glBindTexture(GL_TEXTURE_2D, 0));

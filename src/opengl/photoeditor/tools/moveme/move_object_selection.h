@@ -1,6 +1,7 @@
 #pragma once
 
 #include "opengl/photoeditor/session/session_object.h"
+#include "opengl/photoeditor/tools/moveme/move_frame_layout.h"
 #include "opengl/photoeditor/tools/moveme/move_geometry.h"
 #include "opengl/photoeditor/tools/moveme/move_layer.h"
 
@@ -12,20 +13,6 @@
 #include <vector>
 
 class MoveObjectLayerWithSelection;
-
-/// Where a screen point lies on an object's frame.
-enum MoveFrameHit : int {
-    KHitInside = 0,
-    KHitEdgeTop = 1,     ///< rotate handle of the min-y edge
-    KHitEdgeBottom = 2,  ///< of the max-y edge
-    KHitEdgeLeft = 4,    ///< of the min-x edge
-    KHitEdgeRight = 8,   ///< of the max-x edge
-    KHitCornerTopLeft = 5,
-    KHitCornerBottomLeft = 6,
-    KHitCornerTopRight = 9,
-    KHitCornerBottomRight = 10,
-    KHitNothing = 15,
-};
 
 /// The visible outline of a lifted object: black and white dashes that
 /// crawl along its contours and fade out while the object is left alone
@@ -89,8 +76,9 @@ private:
     void buildDashes(std::size_t contour);
     void updateAntAlpha(double now);
     double now() const;
-    /// The box corners on the screen, grown by `by` along both edges of each corner.
-    std::array<moveme::FPoint, 4> screenQuad(float by) const;
+    /// The box corners P0..P3 on the screen.
+    std::array<moveme::FPoint, 4> screenBox() const;
+    moveme::FramePictureSizes pictureSizes() const;
     void drawAnts(std::size_t contour, double now);
     void drawFrame(const Matrix4& screen);
 
