@@ -1304,6 +1304,27 @@ MaskedColour colourUnder(const std::vector<std::uint8_t>& object, const std::vec
     return out;
 }
 
+/// The byte offset in `photo` of the pixel where the middle of the object's
+/// pixel `i` (of a row `ow` wide) lies under `m`; none outside the photo.
+std::optional<std::size_t> whereItLies(const Matrix4& m, int ow, std::size_t i, const Photo& photo)
+{
+    const float u = float(i % std::size_t(ow)) + 0.5f, v = float(i / std::size_t(ow)) + 0.5f;
+    const int x = int(m.matr[0] * u + m.matr[4] * v + m.matr[12]);
+    const int y = int(m.matr[1] * u + m.matr[5] * v + m.matr[13]);
+    if (x < 0 || y < 0 || x >= photo.width || y >= photo.height)
+        return std::nullopt;
+    return (std::size_t(y) * photo.width + x) * 4;
+}
+
+/// The largest channel difference between two RGB colours.
+int largestDifference(const std::uint8_t* a, const std::uint8_t* b)
+{
+    int worst = 0;
+    for (int c = 0; c < 3; ++c)
+        worst = std::max(worst, std::abs(int(a[c]) - int(b[c])));
+    return worst;
+}
+
 /// Where the lasso an object was cut with lies in a photo, once the object
 /// lies there under `m`: `lasso` marks the photo pixels inside it, `self`
 /// those near the object itself (what is not its carried ground).
@@ -2092,20 +2113,9 @@ TEST_P(MoveMeBoatOnTheRiver, ItKeepsItsOwnWhiteCabinWhereItIsMerged)
     const std::array<double, 3> merged = meanColourOfSelf(there, result);
     // Each of the cabin's pixels where it lies now, against its own colour.
     long kept = 0;
-    for (std::size_t i = 0; i < body.size(); ++i) {
-        if (!body[i])
-            continue;
-        const float u = float(i % std::size_t(ow)) + 0.5f, v = float(i / std::size_t(ow)) + 0.5f;
-        const int x = int(placed.matr[0] * u + placed.matr[4] * v + placed.matr[12]);
-        const int y = int(placed.matr[1] * u + placed.matr[5] * v + placed.matr[13]);
-        if (x < 0 || y < 0 || x >= result.width || y >= result.height)
-            continue;
-        int worst = 0;
-        for (int c = 0; c < 3; ++c)
-            worst = std::max(worst, std::abs(int(result.rgba[(std::size_t(y) * result.width + x) * 4 + c]) -
-                                             int(object[i * 4 + c])));
-        kept += worst <= 24;
-    }
+    for (std::size_t i = 0; i < body.size(); ++i)
+        if (const auto o = body[i] ? whereItLies(placed, ow, i, result) : std::nullopt)
+            kept += largestDifference(&result.rgba[*o], &object[i * 4]) <= 24;
     const double keptShare = double(kept) / double(bodyPixels);
     std::printf("%ld pixels of the cabin rgb(%.0f, %.0f, %.0f) as lifted, %.2f of it the object's own; "
                 "rgb(%.0f, %.0f, %.0f) merged, %.1f %% of its pixels within 24 levels of their own\n",
@@ -2260,17 +2270,15 @@ TEST_P(MoveMeHandLasso, TheObjectKeepsItsPaleCabinAndLeavesNoHaloNorGhost)
     std::vector<std::uint8_t> body(std::size_t(ow) * oh), notPart(body.size(), 1), part(body.size()),
         nearSelf(body.size());
     long partInLasso = 0, partPixels = 0;
-    for (int v = 0; v < oh; ++v)
-        for (int u = 0; u < ow; ++u) {
-            const std::size_t i = std::size_t(v) * ow + u;
-            const int x = int(lifted.matr[0] * (float(u) + 0.5f) + lifted.matr[4] * (float(v) + 0.5f) + lifted.matr[12]);
-            const int y = int(lifted.matr[1] * (float(u) + 0.5f) + lifted.matr[5] * (float(v) + 0.5f) + lifted.matr[13]);
-            if (x < 0 || y < 0 || x >= original.width || y >= original.height)
-                continue;
-            const std::uint8_t* rgb = &original.rgba[(std::size_t(y) * original.width + x) * 4];
-            body[i] = subject.body(x, y, rgb);
-            notPart[i] = !subject.part(x, y, rgb);
-        }
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        const auto o = whereItLies(lifted, ow, i, original);
+        if (!o)
+            continue;
+        const int x = int(*o / 4 % std::size_t(original.width)), y = int(*o / 4 / std::size_t(original.width));
+        const std::uint8_t* rgb = &original.rgba[*o];
+        body[i] = subject.body(x, y, rgb);
+        notPart[i] = !subject.part(x, y, rgb);
+    }
     const std::vector<int> inPart = distanceFrom(notPart, ow, oh, 1);
     const std::vector<int> fromBody = distanceFrom(body, ow, oh, 10);
     for (std::size_t i = 0; i < part.size(); ++i) {
@@ -2294,20 +2302,9 @@ TEST_P(MoveMeHandLasso, TheObjectKeepsItsPaleCabinAndLeavesNoHaloNorGhost)
 
     // The part kept: each of its pixels where it lies now, against its own colour.
     long kept = 0;
-    for (std::size_t i = 0; i < part.size(); ++i) {
-        if (!part[i] || object[i * 4 + 3] != 255)
-            continue;
-        const float u = float(i % std::size_t(ow)) + 0.5f, v = float(i / std::size_t(ow)) + 0.5f;
-        const int x = int(placed.matr[0] * u + placed.matr[4] * v + placed.matr[12]);
-        const int y = int(placed.matr[1] * u + placed.matr[5] * v + placed.matr[13]);
-        if (x < 0 || y < 0 || x >= result.width || y >= result.height)
-            continue;
-        int worst = 0;
-        for (int c = 0; c < 3; ++c)
-            worst = std::max(worst, std::abs(int(result.rgba[(std::size_t(y) * result.width + x) * 4 + c]) -
-                                             int(object[i * 4 + c])));
-        kept += worst <= 24;
-    }
+    for (std::size_t i = 0; i < part.size(); ++i)
+        if (const auto o = part[i] && object[i * 4 + 3] == 255 ? whereItLies(placed, ow, i, result) : std::nullopt)
+            kept += largestDifference(&result.rgba[*o], &object[i * 4]) <= 24;
     const double keptShare = double(kept) / double(std::max(partInLasso, 1L));
 
     // The halo: the step the carried ground adds across the lasso's edge
@@ -2316,19 +2313,11 @@ TEST_P(MoveMeHandLasso, TheObjectKeepsItsPaleCabinAndLeavesNoHaloNorGhost)
     const LassoInPhoto there = lassoInPhoto(placed, object, ow, oh, nearSelf, result.width, result.height);
     const double halo = paleStep(there, result, filled);
     long left = 0, unlike = 0;
-    for (std::size_t i = 0; i < part.size(); ++i) {
-        if (!part[i] || object[i * 4 + 3] != 255)
-            continue;
-        const float u = float(i % std::size_t(ow)) + 0.5f, v = float(i / std::size_t(ow)) + 0.5f;
-        const int x = int(lifted.matr[0] * u + lifted.matr[4] * v + lifted.matr[12]);
-        const int y = int(lifted.matr[1] * u + lifted.matr[5] * v + lifted.matr[13]);
-        const std::size_t o = (std::size_t(y) * result.width + x) * 4;
-        int worst = 0;
-        for (int c = 0; c < 3; ++c)
-            worst = std::max(worst, std::abs(int(result.rgba[o + c]) - int(original.rgba[o + c])));
-        left += worst <= 12;
-        ++unlike;
-    }
+    for (std::size_t i = 0; i < part.size(); ++i)
+        if (const auto o = part[i] && object[i * 4 + 3] == 255 ? whereItLies(lifted, ow, i, result) : std::nullopt) {
+            left += largestDifference(&result.rgba[*o], &original.rgba[*o]) <= 12;
+            ++unlike;
+        }
     const double ghost = double(left) / double(std::max(unlike, 1L));
     std::printf("%s: %ld of %ld pixels of the part in the lasso, %.1f %% of them kept; the halo's step %.1f; "
                 "%.1f %% of the part still where it was\n",
