@@ -66,6 +66,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -205,8 +206,9 @@ Photo snowGround()
     return ground;
 }
 
-/// The snowy ground with a dark leaf on it, written as a PNG photo.
-fs::path writeLeafOnSnow()
+/// The snowy ground with a dark leaf on it, written as a PNG photo named
+/// `name`: tests that run at once each write their own.
+fs::path writeLeafOnSnow(const std::string& name = "leaf_on_snow.png")
 {
     Photo photo = snowGround();
     for (int y = 0; y < kSnowHeight; ++y)
@@ -218,7 +220,7 @@ fs::path writeLeafOnSnow()
             const bool vein = std::abs(v) < 0.12f;
             p[0] = vein ? 70 : 96, p[1] = vein ? 84 : 112 + static_cast<int>(20 * u), p[2] = vein ? 30 : 44;
         }
-    const fs::path file = fs::path(::testing::TempDir()) / "leaf_on_snow.png";
+    const fs::path file = fs::path(::testing::TempDir()) / name;
     ui::Image::fromRGBA(kSnowWidth, kSnowHeight, photo.rgba).savePNG(file);
     return file;
 }
@@ -1337,6 +1339,27 @@ MaskedColour colourUnder(const std::vector<std::uint8_t>& object, const std::vec
     return out;
 }
 
+/// The byte offset in `photo` of the pixel where the middle of the object's
+/// pixel `i` (of a row `ow` wide) lies under `m`; none outside the photo.
+std::optional<std::size_t> whereItLies(const Matrix4& m, int ow, std::size_t i, const Photo& photo)
+{
+    const float u = float(i % std::size_t(ow)) + 0.5f, v = float(i / std::size_t(ow)) + 0.5f;
+    const int x = int(m.matr[0] * u + m.matr[4] * v + m.matr[12]);
+    const int y = int(m.matr[1] * u + m.matr[5] * v + m.matr[13]);
+    if (x < 0 || y < 0 || x >= photo.width || y >= photo.height)
+        return std::nullopt;
+    return (std::size_t(y) * photo.width + x) * 4;
+}
+
+/// The largest channel difference between two RGB colours.
+int largestDifference(const std::uint8_t* a, const std::uint8_t* b)
+{
+    int worst = 0;
+    for (int c = 0; c < 3; ++c)
+        worst = std::max(worst, std::abs(int(a[c]) - int(b[c])));
+    return worst;
+}
+
 /// Where the lasso an object was cut with lies in a photo, once the object
 /// lies there under `m`: `lasso` marks the photo pixels inside it, `self`
 /// those near the object itself (what is not its carried ground).
@@ -1418,6 +1441,20 @@ std::array<std::optional<double>, 16> stepsAcross(const LassoInPhoto& l, const P
         if (nIn[s] >= 30 && nOut[s] >= 30)
             steps[s] = sumIn[s] / nIn[s] - sumOut[s] / nOut[s];
     return steps;
+}
+
+/// How much paler the ring just inside the lasso's edge is than the one
+/// just outside it in `photo`, beyond the ground's own step in `ground`
+/// over the same rings, at the worst sector: a pale rim in the lasso's
+/// shape. A darker thing that the lasso took in is not a rim.
+double paleStep(const LassoInPhoto& l, const Photo& photo, const Photo& ground)
+{
+    const auto steps = stepsAcross(l, photo), own = stepsAcross(l, ground);
+    double worst = 0;
+    for (std::size_t s = 0; s < steps.size(); ++s)
+        if (steps[s] && own[s])
+            worst = std::max(worst, *steps[s] - std::abs(*own[s]));
+    return worst;
 }
 
 /// How much larger the step across the lasso's edge is in `photo` than the
@@ -2111,20 +2148,9 @@ TEST_P(MoveMeBoatOnTheRiver, ItKeepsItsOwnWhiteCabinWhereItIsMerged)
     const std::array<double, 3> merged = meanColourOfSelf(there, result);
     // Each of the cabin's pixels where it lies now, against its own colour.
     long kept = 0;
-    for (std::size_t i = 0; i < body.size(); ++i) {
-        if (!body[i])
-            continue;
-        const float u = float(i % std::size_t(ow)) + 0.5f, v = float(i / std::size_t(ow)) + 0.5f;
-        const int x = int(placed.matr[0] * u + placed.matr[4] * v + placed.matr[12]);
-        const int y = int(placed.matr[1] * u + placed.matr[5] * v + placed.matr[13]);
-        if (x < 0 || y < 0 || x >= result.width || y >= result.height)
-            continue;
-        int worst = 0;
-        for (int c = 0; c < 3; ++c)
-            worst = std::max(worst, std::abs(int(result.rgba[(std::size_t(y) * result.width + x) * 4 + c]) -
-                                             int(object[i * 4 + c])));
-        kept += worst <= 24;
-    }
+    for (std::size_t i = 0; i < body.size(); ++i)
+        if (const auto o = body[i] ? whereItLies(placed, ow, i, result) : std::nullopt)
+            kept += largestDifference(&result.rgba[*o], &object[i * 4]) <= 24;
     const double keptShare = double(kept) / double(bodyPixels);
     std::printf("%ld pixels of the cabin rgb(%.0f, %.0f, %.0f) as lifted, %.2f of it the object's own; "
                 "rgb(%.0f, %.0f, %.0f) merged, %.1f %% of its pixels within 24 levels of their own\n",
@@ -2140,3 +2166,230 @@ TEST_P(MoveMeBoatOnTheRiver, ItKeepsItsOwnWhiteCabinWhereItIsMerged)
 INSTANTIATE_TEST_SUITE_P(Rows, MoveMeBoatOnTheRiver,
                          ::testing::Values(BoatPlacement{"Moved", 0, 0.0}, BoatPlacement{"ScaledAndTurned", 48, 0.4}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+/// A photo point in pixels.
+struct PixelPoint {
+    int x, y;
+};
+
+/// Whether (x, y) lies inside the closed polygon `p` (even-odd rule).
+bool insidePolygon(const std::vector<PixelPoint>& p, float x, float y)
+{
+    bool in = false;
+    for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++)
+        if ((p[i].y > y) != (p[j].y > y) &&
+            x < float(p[j].x - p[i].x) * (y - float(p[i].y)) / float(p[j].y - p[i].y) + float(p[i].x))
+            in = !in;
+    return in;
+}
+
+/// What a hand-drawn lasso is drawn round: the photo (written for the
+/// test, or a sample), the object itself (its body) and the part of it that
+/// must be kept, both in photo pixels on the photo's own colours, and the
+/// photo point the object is dragged to.
+struct LassoedSubject {
+    std::function<fs::path(const fs::path& samples, const std::string& row)> photo;
+    std::function<bool(int x, int y, const std::uint8_t* rgb)> body;
+    std::function<bool(int x, int y, const std::uint8_t* rgb)> part;
+    float toX, toY;
+};
+
+/// The small moored boat right of the tug's stern in the river: its dark
+/// hull with the crane, the man and the mast on it, and its white cabin
+/// (its lit end near the pale water's colour), traced closely.
+const std::vector<PixelPoint> kBoat = {
+    {1397, 1047}, {1400, 1036}, {1445, 1024}, {1448, 995},  {1455, 988},  {1505, 984},  {1509, 996},
+    {1500, 1000}, {1460, 998},  {1458, 1024}, {1520, 1026}, {1565, 1028}, {1565, 1000}, {1580, 996},
+    {1650, 1003}, {1652, 1032}, {1622, 1036}, {1622, 1096}, {1510, 1096}, {1400, 1062}};
+
+const LassoedSubject kRiverBoat{
+    [](const fs::path& samples, const std::string&) { return samples / "photos" / "river_boats.jpg"; },
+    [](int x, int y, const std::uint8_t*) { return insidePolygon(kBoat, float(x) + 0.5f, float(y) + 0.5f); },
+    // The cabin: what is not dark in its box, the funnel before it left out.
+    [](int x, int y, const std::uint8_t* rgb) {
+        return x >= 1568 && x <= 1648 && y >= 998 && y <= 1031 && grey(rgb) >= 95 &&
+               insidePolygon(kBoat, float(x) + 0.5f, float(y) + 0.5f);
+    },
+    0.21f * 2240, 0.80f * 1680};
+
+const LassoedSubject kLeafOnSnow{
+    [](const fs::path&, const std::string& row) { return writeLeafOnSnow(row + "_leaf_on_snow.png"); },
+    [](int x, int y, const std::uint8_t*) {
+        const float u = (float(x) - kLeafX) / kLeafA, v = (float(y) - kLeafY) / kLeafB;
+        return u * u + v * v <= 1;
+    },
+    [](int x, int y, const std::uint8_t*) {
+        const float u = (float(x) - kLeafX) / kLeafA, v = (float(y) - kLeafY) / kLeafB;
+        return u * u + v * v <= 1;
+    },
+    1500, 1000};
+
+/// A lasso as a hand draws it round a subject, loose and uneven, in photo
+/// pixels; cut as it is or refined first with Optimize Selection.
+struct HandLasso {
+    const char* name;
+    const LassoedSubject* subject;
+    std::vector<PixelPoint> points;
+    bool optimized;
+};
+
+const std::vector<PixelPoint> kBoatWide = {
+    {1380, 978},  {1413, 968},  {1439, 965},  {1472, 969},  {1511, 965},  {1537, 974},  {1558, 979},  {1583, 976},
+    {1613, 983},  {1636, 982},  {1657, 983},  {1667, 1000}, {1678, 1008}, {1673, 1030}, {1669, 1052}, {1662, 1067},
+    {1653, 1092}, {1636, 1102}, {1623, 1109}, {1595, 1114}, {1562, 1109}, {1517, 1104}, {1479, 1103}, {1453, 1090},
+    {1420, 1086}, {1396, 1074}, {1379, 1057}, {1377, 1042}, {1369, 1020}, {1373, 995},  {1380, 978}};
+const std::vector<PixelPoint> kBoatThroughTheCabinsEnd = {
+    {1398, 1013}, {1419, 998},  {1437, 993},  {1469, 983},  {1503, 977},  {1530, 986},  {1557, 986},
+    {1586, 989},  {1613, 992},  {1624, 990},  {1640, 998},  {1643, 1013}, {1642, 1028}, {1633, 1053},
+    {1631, 1069}, {1630, 1084}, {1622, 1103}, {1588, 1096}, {1561, 1099}, {1523, 1097}, {1479, 1089},
+    {1442, 1084}, {1412, 1072}, {1403, 1056}, {1390, 1048}, {1392, 1027}, {1398, 1013}};
+const std::vector<PixelPoint> kBoatHighIntoTheWater = {
+    {1393, 987},  {1408, 971},  {1428, 952},  {1467, 940},  {1502, 937},  {1532, 938},  {1569, 938},
+    {1608, 948},  {1640, 948},  {1648, 962},  {1662, 978},  {1664, 1000}, {1659, 1031}, {1647, 1056},
+    {1642, 1077}, {1632, 1092}, {1618, 1100}, {1579, 1098}, {1543, 1103}, {1501, 1093}, {1457, 1090},
+    {1430, 1082}, {1403, 1067}, {1392, 1051}, {1383, 1031}, {1389, 1007}, {1393, 987}};
+const std::vector<PixelPoint> kBoatWobblyOverTheBow = {
+    {1411, 996},  {1427, 993},  {1456, 971},  {1493, 977},  {1518, 987},  {1542, 978},  {1579, 987},  {1604, 985},
+    {1620, 974},  {1640, 995},  {1667, 999},  {1660, 1016}, {1649, 1046}, {1647, 1053}, {1646, 1075}, {1624, 1091},
+    {1604, 1092}, {1583, 1097}, {1555, 1092}, {1521, 1082}, {1496, 1091}, {1480, 1080}, {1453, 1077}, {1427, 1076},
+    {1414, 1055}, {1416, 1051}, {1405, 1044}, {1407, 1027}, {1422, 1029}, {1420, 1013}, {1411, 996}};
+const std::vector<PixelPoint> kLeafLoose = {
+    {1100, 700}, {1098, 716}, {1068, 735}, {1039, 740}, {1003, 740}, {974, 735}, {956, 716}, {941, 700},
+    {948, 684},  {979, 665},  {1003, 660}, {1042, 660}, {1066, 665}, {1092, 684}, {1100, 700}};
+
+void PrintTo(const HandLasso& lasso, std::ostream* out) { *out << lasso.name; }
+
+class MoveMeHandLasso : public MoveMeFlow, public ::testing::WithParamInterface<HandLasso> {};
+
+}  // namespace
+
+// Cut with a hand's lasso, enlarged and turned, merged on other ground
+// and applied: the object keeps its own pale part however close to the
+// ground's colour it is, no pale rim in the lasso's shape comes with it,
+// and nothing of it stays where it was.
+TEST_P(MoveMeHandLasso, TheObjectKeepsItsPaleCabinAndLeavesNoHaloNorGhost)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    const HandLasso& row = GetParam();
+    const LassoedSubject& subject = *row.subject;
+    app::RetouchAppDelegate delegate;
+    ASSERT_NO_FATAL_FAILURE(openPhoto(delegate, subject.photo(samples, row.name)));
+    const Photo original = readPhoto();
+    ASSERT_NO_FATAL_FAILURE(chooseTool("MoveMe"));
+    m_harness.advance(0.75);
+    std::vector<std::pair<double, double>> outline;
+    for (const PixelPoint& p : row.points)
+        outline.emplace_back(double(p.x) / original.width, double(p.y) / original.height);
+    lasso(outline);
+    ASSERT_EQ(m_controller->editor()->performAction(A::KHasSelection, 0, 0), 1);
+    if (row.optimized) {
+        tapPanelButton(menu()->getSelectionPanel(), "Optimize Selection");
+        waitIdle();
+        ASSERT_EQ(m_controller->editor()->performAction(A::KHasSelection, 0, 0), 1);
+        // The refined marks come in with a transition that takes no touch.
+        m_harness.advance(1.5);
+    }
+    tapPanelButton(menu()->getSelectionPanel(), "Move to New Layer");
+    waitIdle();
+    ASSERT_NE(tool()->object(), nullptr);
+    const Photo filled = readPhoto();
+    const int ow = tool()->object()->getWidth(), oh = tool()->object()->getHeight();
+    const std::vector<std::uint8_t> object = objectPixels();
+    const Matrix4 lifted = objectMatrix();
+
+    // The object's own pixels where it lay: its body, the part to keep
+    // (one pixel in from its edge), and what lies near its body.
+    std::vector<std::uint8_t> body(std::size_t(ow) * oh), notPart(body.size(), 1), part(body.size()),
+        nearSelf(body.size());
+    long partInLasso = 0, partPixels = 0;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        const auto o = whereItLies(lifted, ow, i, original);
+        if (!o)
+            continue;
+        const int x = int(*o / 4 % std::size_t(original.width)), y = int(*o / 4 / std::size_t(original.width));
+        const std::uint8_t* rgb = &original.rgba[*o];
+        body[i] = subject.body(x, y, rgb);
+        notPart[i] = !subject.part(x, y, rgb);
+    }
+    const std::vector<int> inPart = distanceFrom(notPart, ow, oh, 1);
+    const std::vector<int> fromBody = distanceFrom(body, ow, oh, 10);
+    for (std::size_t i = 0; i < part.size(); ++i) {
+        part[i] = inPart[i] >= 1;
+        partPixels += part[i];
+        partInLasso += part[i] && object[i * 4 + 3] == 255;
+        nearSelf[i] = fromBody[i] < 10;
+    }
+    ASSERT_GT(partPixels, 500) << "the part to keep lies in the object's box";
+
+    // Onto other ground, enlarged with Ctrl and turned, merged and applied.
+    const ui::Point from = objectPoint(ow / 2.0f, oh / 2.0f);
+    m_harness.drag(from, imagePoint(subject.toX, subject.toY), 0.4);
+    m_harness.advance(0.5);
+    ASSERT_NO_FATAL_FAILURE(enlargeAndTurn(48, 0.4));
+    const Matrix4 placed = objectMatrix();
+    EXPECT_GT(std::hypot(placed.matr[0], placed.matr[1]), 1.3f) << "enlarged";
+    EXPECT_GT(std::abs(placed.matr[1]), 0.2f) << "turned";
+    ASSERT_NO_FATAL_FAILURE(mergeAndApply());
+    const Photo result = readPhoto();
+
+    // The part kept: each of its pixels where it lies now, against its own colour.
+    long kept = 0;
+    for (std::size_t i = 0; i < part.size(); ++i)
+        if (const auto o = part[i] && object[i * 4 + 3] == 255 ? whereItLies(placed, ow, i, result) : std::nullopt)
+            kept += largestDifference(&result.rgba[*o], &object[i * 4]) <= 24;
+    const double keptShare = double(kept) / double(std::max(partInLasso, 1L));
+
+    // The halo: the step the carried ground adds across the lasso's edge
+    // at its worst sector; the ghost: the part's pixels still where they
+    // were, their own colours against the fill's.
+    const LassoInPhoto there = lassoInPhoto(placed, object, ow, oh, nearSelf, result.width, result.height);
+    const double halo = paleStep(there, result, filled);
+    long left = 0, unlike = 0;
+    for (std::size_t i = 0; i < part.size(); ++i)
+        if (const auto o = part[i] && object[i * 4 + 3] == 255 ? whereItLies(lifted, ow, i, result) : std::nullopt) {
+            left += largestDifference(&result.rgba[*o], &original.rgba[*o]) <= 12;
+            ++unlike;
+        }
+    const double ghost = double(left) / double(std::max(unlike, 1L));
+    std::printf("%s: %ld of %ld pixels of the part in the lasso, %.1f %% of them kept; the halo's step %.1f; "
+                "%.1f %% of the part still where it was\n",
+                row.name, partInLasso, partPixels, 100 * keptShare, halo, 100 * ghost);
+    const std::string name = std::string("moveme-hand-lasso-") + row.name;
+    saveBeforeAndMerged(filled, result, there, 200, 130, name);
+    const LassoInPhoto before = lassoInPhoto(lifted, object, ow, oh, nearSelf, result.width, result.height);
+    saveCrop2x(original, int(before.cx) - 200, int(before.cy) - 100, int(before.cx) + 200, int(before.cy) + 100,
+               name + "-0-lassoed-2x.png");
+    saveCrop2x(result, int(before.cx) - 200, int(before.cy) - 100, int(before.cx) + 200, int(before.cy) + 100,
+               name + "-3-old-place-2x.png");
+    EXPECT_GT(partInLasso, 80) << "the lasso takes in the part to keep";
+    EXPECT_GT(keptShare, 0.85) << "the object keeps its own pale part";
+    EXPECT_LT(halo, 12.0) << "no pale rim in the lasso's shape";
+    // The fill takes its pieces from round the hole, and a white hull
+    // beside the cabin gives some pixels of the cabin's own white.
+    EXPECT_LT(ghost, 0.1) << "nothing of the object stays where it was";
+    delegate.applicationWillTerminate();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, MoveMeHandLasso,
+    ::testing::Values(HandLasso{"BoatWide", &kRiverBoat, kBoatWide, false},
+                      HandLasso{"BoatWideOptimized", &kRiverBoat, kBoatWide, true},
+                      HandLasso{"BoatThroughTheCabinsEnd", &kRiverBoat, kBoatThroughTheCabinsEnd, false},
+                      HandLasso{"BoatThroughTheCabinsEndOptimized", &kRiverBoat, kBoatThroughTheCabinsEnd, true},
+                      HandLasso{"BoatHighIntoTheWater", &kRiverBoat, kBoatHighIntoTheWater, false},
+                      HandLasso{"BoatHighIntoTheWaterOptimized", &kRiverBoat, kBoatHighIntoTheWater, true},
+                      HandLasso{"BoatWobblyOverTheBow", &kRiverBoat, kBoatWobblyOverTheBow, false},
+                      HandLasso{"LeafLoose", &kLeafOnSnow, kLeafLoose, false},
+                      HandLasso{"LeafLooseOptimized", &kLeafOnSnow, kLeafLoose, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Still wrong: the wobbly lasso, refined, cuts the crane off, and the
+// pale water it keeps between the funnel and the cabin comes along as a
+// pale patch beside the cabin (a step of 28 levels at the worst sector).
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Open, MoveMeHandLasso,
+    ::testing::Values(HandLasso{"BoatWobblyOverTheBowOptimized", &kRiverBoat, kBoatWobblyOverTheBow, true}),
+    [](const auto& info) { return std::string(info.param.name); });

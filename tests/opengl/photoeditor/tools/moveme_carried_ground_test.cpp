@@ -223,6 +223,35 @@ TEST(CarriedGround, AnObjectThatReachesNoPixelChangesNothing)
     EXPECT_EQ(s.stamped, before);
 }
 
+// Marks fitted to the object (refined before it was cut) run along its own
+// edge, and its feathered edge lies on the object: the ground is only what
+// the object's picture still holds beyond the marks. The object is kept
+// whole, not taken for the ground it carries.
+TEST(CarriedGround, AnObjectWhoseMarksHugItIsKeptWhole)
+{
+    constexpr float kObject = 34, kRamp = 20;
+    std::vector<std::uint8_t> object(std::size_t(kSide) * kSide * 4);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            std::uint8_t* p = &object[(std::size_t(y) * kSide + x) * 4];
+            const float d = std::hypot(x + 0.5f - kMiddle, y + 0.5f - kMiddle);
+            const int grain = int((std::uint32_t(x) * 2654435761u ^ std::uint32_t(y) * 40503u) % 9u) - 4;
+            const bool on = d < kObject;
+            p[0] = std::uint8_t(on ? 96 : 180 + grain);
+            p[1] = std::uint8_t(on ? 70 + int(d) : 186 + grain);
+            p[2] = std::uint8_t(on ? 40 : 196 + grain);
+            // Transparent on the marks' outline and beyond, full 20 pixels in.
+            p[3] = std::uint8_t(std::lround(std::clamp((kObject - 1 - d) / kRamp, 0.0f, 1.0f) * 255));
+        }
+    const std::vector<float> share = moveme::objectShare(object.data(), kSide, kSide);
+    float least = 1;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            if (std::hypot(x + 0.5f - kMiddle, y + 0.5f - kMiddle) < kObject - 4)
+                least = std::min(least, share[std::size_t(y) * kSide + x]);
+    EXPECT_GT(least, 0.9f) << "every pixel of the object is the object's";
+}
+
 }  // namespace
 
 namespace {

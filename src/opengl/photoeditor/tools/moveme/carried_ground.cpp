@@ -17,6 +17,12 @@ namespace {
 
 /// Scales up to this side are relaxed until the membrane has settled.
 constexpr int kSettledSide = 128;
+/// The largest step, as a share of how near to its tone the carried ground
+/// keeps, from one pixel (its 3 × 3 mean) to the next that the ground
+/// coming in from the outline takes.
+constexpr float kGroundStep = 0.15f;
+/// How far beyond the outline the ground round the object is read.
+constexpr int kBeyond = 2;
 
 /// Half the size: a cell is fixed where any of its pixels is, with their
 /// mean, and free where the rest of them are free.
@@ -264,6 +270,11 @@ std::vector<std::uint8_t> reachedFromOutline(const std::uint8_t* object, const L
     }
     std::vector<std::array<float, 3>> tone(count);
     std::vector<std::size_t> front, next;
+    // The ground goes on smoothly from one pixel to the next, by far less
+    // than its ripples make it stray from its tone: the edge of a part of
+    // the object as pale as the ground, a cabin's lit end by pale water,
+    // is a step that the ground coming in does not cross.
+    const float step = kGroundStep * near;
     for (std::size_t i = 0; i < count; ++i)
         if (carried.state[i] == kFixed && apartBy(colour[i], carried.value[i]) < near &&
             apartBy(carried.value[i], *middle) < near)
@@ -273,7 +284,7 @@ std::vector<std::uint8_t> reachedFromOutline(const std::uint8_t* object, const L
         for (const std::size_t i : front)
             forEachNeighbour(i, w, h, [&](std::size_t j) {
                 if (!flat[j] && reached[j] && apartBy(colour[j], tone[i]) < near &&
-                    offTheTint(colour[j], tone[i]) < nearTint)
+                    offTheTint(colour[j], tone[i]) < nearTint && apartBy(colour[j], colour[i]) < step)
                     flat[j] = 1, tone[j] = tone[i], next.push_back(j);
             });
         std::swap(front, next);
@@ -317,12 +328,38 @@ std::vector<float> objectShare(const std::uint8_t* object, int width, int height
         return std::vector<float>(count, 0.0f);
 
     // The carried ground as the outline gives it, stretched over the
-    // inside.
+    // inside: the ground beyond the marks, where the object's picture
+    // still holds it, or the outline's own colour at the edge of the
+    // picture. Marks that were fitted to the object run along its own
+    // edge, and only what lies beyond them is the ground; the pixel just
+    // beyond is the marks' own outline, which the feathered edge left
+    // transparent, so the ground is read one further.
     std::vector<std::array<float, 3>> own(count, {0, 0, 0});
+    std::vector<std::size_t> edge;
     for (std::size_t i = 0; i < count; ++i)
-        if (fine.state[i] == kFixed)
+        if (fine.state[i] != kOutside)
+            edge.push_back(i);
+    const std::vector<int> out = stepsFrom(
+        std::move(edge), [&](std::size_t j) { return fine.state[j] == kOutside; }, kBeyond + 1, width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::size_t i = std::size_t(y) * width + x;
+            if (fine.state[i] != kFixed)
+                continue;
+            std::array<float, 3> beyond{0, 0, 0};
+            int n = 0;
+            for (int yy = std::max(y - kBeyond - 1, 0); yy <= std::min(y + kBeyond + 1, height - 1); ++yy)
+                for (int xx = std::max(x - kBeyond - 1, 0); xx <= std::min(x + kBeyond + 1, width - 1); ++xx) {
+                    const std::size_t j = std::size_t(yy) * width + xx;
+                    if (out[j] < kBeyond)
+                        continue;
+                    for (int k = 0; k < 3; ++k)
+                        beyond[k] += float(object[j * 4 + k]);
+                    ++n;
+                }
             for (int k = 0; k < 3; ++k)
-                own[i][k] = float(object[i * 4 + k]);
+                own[i][k] = n > 0 ? beyond[k] / float(n) : float(object[i * 4 + k]);
+        }
     std::vector<std::uint8_t> inObject(count, 0);
     for (std::size_t i = 0; i < count; ++i)
         inObject[i] = fine.state[i] != kOutside;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -65,6 +66,9 @@ constexpr float kShade = 0.15f;
 /// ... and how much it counts in the carried ground's own grain, whose
 /// darker ripples are what a shade of it is weighed against.
 constexpr float kGrainShade = 0.5f;
+/// How many times the ground's grain beyond the marks the band inside them
+/// stands out when the marks run along the object's own edge.
+constexpr float kFittedMarks = 2.0f;
 
 /// Whether `colour` is of the carried ground's hue: its tint, against its
 /// own brightness, the ground's, only deeper or as deep, not across it. A
@@ -165,6 +169,67 @@ void releaseHangingGlints(std::vector<float>& own, const std::vector<float>& sha
     own = std::move(out);
 }
 
+/// The grain of the ground round the object beyond its marks, measured as
+/// the band inside them measures it: how far it stands out of the tone of
+/// the outline next to it, and how far it lies off that tone's tint, over
+/// the pixels 2 to 10 steps out. `usual` is 1.25 × the median, as inside;
+/// `quiet` 1.25 × the lower quartile: round marks fitted to the object
+/// stand other things as well as the ground, and the quieter part of that
+/// ring is the ground. None where the picture holds too few such pixels
+/// (the marks reach its edges).
+struct BeyondGrain {
+    float usual = 0, quiet = 0, quietTint = 0;
+};
+
+std::optional<BeyondGrain> grainBeyondTheMarks(const std::uint8_t* object, const Level& carried, int w, int h)
+{
+    constexpr int kNearest = 2, kFarthest = 10;
+    constexpr std::size_t kFewest = 200;
+    const std::size_t count = std::size_t(w) * h;
+    // Each pixel beyond the marks takes the tone of the outline it is
+    // reached from first; both measures are smoothed over its neighbours
+    // beyond the marks, as they are inside.
+    std::vector<int> steps(count, -1);
+    std::vector<std::size_t> front, next;
+    std::vector<float> grained(count, 0.0f), tinted(count, 0.0f), beyond(count, 0.0f);
+    std::vector<std::array<float, 3>> tone(count);
+    for (std::size_t i = 0; i < count; ++i)
+        if (carried.state[i] == kFixed)
+            steps[i] = 0, tone[i] = carried.value[i], front.push_back(i);
+    for (int d = 1; d <= kFarthest + 1 && !front.empty(); ++d) {
+        next.clear();
+        for (const std::size_t i : front)
+            forEachNeighbour(i, w, h, [&](std::size_t j) {
+                if (steps[j] >= 0 || carried.state[j] != kOutside)
+                    return;
+                steps[j] = d, tone[j] = tone[i], next.push_back(j);
+                const std::array<float, 3> colour{float(object[j * 4]), float(object[j * 4 + 1]),
+                                                  float(object[j * 4 + 2])};
+                grained[j] = standingOut(&object[j * 4], tone[j], kGrainShade);
+                tinted[j] = offTheTint(colour, tone[j]);
+                beyond[j] = 1.0f;
+            });
+        std::swap(front, next);
+    }
+    const std::vector<float> spread = boxMean(beyond, w, h, 1), grain = boxMean(grained, w, h, 1),
+                             tint = boxMean(tinted, w, h, 1);
+    std::vector<float> grains, tints;
+    for (std::size_t i = 0; i < count; ++i)
+        if (steps[i] >= kNearest && steps[i] <= kFarthest && spread[i] > 0)
+            grains.push_back(grain[i] / spread[i]), tints.push_back(tint[i] / spread[i]);
+    if (grains.size() < kFewest)
+        return std::nullopt;
+    const auto at = [](std::vector<float>& v, std::size_t k) {
+        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(k), v.end());
+        return 1.25f * v[k];
+    };
+    BeyondGrain out;
+    out.usual = at(grains, grains.size() / 2);
+    out.quiet = at(grains, grains.size() / 4);
+    out.quietTint = at(tints, tints.size() / 4);
+    return out;
+}
+
 }  // namespace
 
 float offTheTint(const std::array<float, 3>& colour, const std::array<float, 3>& tone)
@@ -225,7 +290,16 @@ std::vector<float> shareOver(const std::uint8_t* object, const Level& carried,
         std::nth_element(band.begin(), band.begin() + std::ptrdiff_t(band.size() / 2), band.end());
         return 1.25f * band[band.size() / 2];
     };
-    const float grain = grainOf(apartGrain), tintGrain = grainOf(apartTint);
+    float grain = grainOf(apartGrain), tintGrain = grainOf(apartTint);
+    // Marks fitted to the object run along its own edge, and that band is
+    // the object: it stands out of the ground beyond the marks, where the
+    // object's picture still holds the ground round it, by far more than
+    // that ground's own grain, and the ground's grain is taken from there.
+    if (const std::optional<BeyondGrain> beyond = grainBeyondTheMarks(object, carried, w, h);
+        beyond && grain >= kFittedMarks * beyond->usual) {
+        grain = beyond->quiet;
+        tintGrain = beyond->quietTint;
+    }
     const float near = 2.5f * grain + 8.0f, nearTint = 2.5f * tintGrain + 8.0f;
     // The carried ground as far as it reaches in from the outline with the
     // tone it has there: a lighter ledge of a flat, or its shade on one
