@@ -357,8 +357,17 @@ void TexturesPhotoEditorGLMenu::fillPreferences(const ToolItemDescription& item)
     if (!preferences)
         return;
     preferences->close();
+    // Taking the controls' tab away shows the modes' tab again, whose
+    // remembered mode gets a tap: that must not put up its tooltip.
+    GLMenuTab* modes = preferences->getTab(kModesTab);
+    GLSimpleElement* remembered = modes ? modes->getRememberedElement() : nullptr;
+    const bool tooltip = remembered && remembered->isTooltipEnabled();
+    if (tooltip)
+        remembered->setTooltipEnabled(false);
     while (preferences->getTabCount() > kControlsTab)
         preferences->removeTab(kControlsTab);
+    if (tooltip)
+        remembered->setTooltipEnabled(true);
     addParameterControls(preferences, item, &m_controlsListener);
     preferences->selectTab(kControlsTab, false);
     preferences->setTabsVisible(true);

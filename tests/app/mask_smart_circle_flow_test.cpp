@@ -205,6 +205,83 @@ TEST_P(MaskSmartCircleFlow, OnKeepsTheEffectOffAPatchOfAnotherColourAndOffDoesNo
     EXPECT_GT(patchOff, takes) << "Off: the plain circle takes the patch in (ground " << groundOff << ")";
 }
 
+// The circle as the menu makes it, smart and plain, inverted or not, and
+// dragged across the photo: the effect inside it and none well beyond its
+// soft edge, or the other way round; the spot it left keeps what lay there
+// before.
+TEST_P(MaskSmartCircleFlow, TheCircleKeepsTheEffectToItsSideAndGoesWhereItIsDragged)
+{
+    ASSERT_NO_FATAL_FAILURE(chooseMode("Histogram circle gradient", PartialApplyMenu::kCirclePanel));
+    waitIdle();
+    const int takes = GetParam() == Tool::KTextures ? 5 : 20;
+    PixelPoint centre;
+    double reach = 0;
+    const auto readCircle = [&] {
+        const GLLock::Scope gl;
+        const GradientsTouchManager& touches = currentMasks()->touchManager();
+        const double g = std::max(kWidth, kHeight);
+        // The centre moves in shares of the photo's width and height.
+        centre = {kWidth * (0.5 + touches.centerX), kHeight * (0.5 + touches.centerY)};
+        reach = std::max(touches.radiusX, touches.radiusY) * g * (1 + 5 * touches.gradientWidth());
+    };
+    readCircle();
+    // Inside: a point of the ground up and left of the centre, away from the
+    // patch (down and right of where the circle first stands) and the handle.
+    const auto inside = [&] { return PixelPoint{centre.x - 30, centre.y - 20}; };
+    // Beyond: as far again as the soft edge reaches, to the left or right.
+    const auto beyond = [&] {
+        const double side = centre.x > kWidth / 2.0 ? -1 : 1;
+        return PixelPoint{centre.x + side * (reach + 40), centre.y};
+    };
+    const auto measure = [&](const char* what, bool inverted) {
+        m_harness.advance(5.0);
+        waitIdle();
+        const ui::Image shot = m_harness.screenshot();
+        support::saveTestPicture(m_harness, shotName(what));
+        const int in = differenceAt(shot, onScreen(inside()), kGround);
+        const int out = differenceAt(shot, onScreen(beyond()), kGround);
+        std::cout << what << ": centre " << centre.x << ", " << centre.y << " reach " << reach << "; inside " << in
+                  << ", beyond " << out << '\n';
+        EXPECT_GT(inverted ? out : in, takes) << what << ": the covered side takes the effect";
+        EXPECT_LT(inverted ? in : out, 3) << what << ": the other side keeps the photo";
+    };
+    ASSERT_GT(reach, 20.0);
+    for (const bool smart : {true, false}) {
+        if (!smart) {
+            ASSERT_NO_FATAL_FAILURE(tapSmartApplication());
+        }
+        ASSERT_EQ(maskType(), smart ? KHistogramCircleGradientMask : KSingleCircleGradientMask);
+        measure(smart ? "circle-smart" : "circle-plain", false);
+    }
+    GLSimpleElement* inverse = m_panel->getMenu()->findElementRecursive("PA_Inverse");
+    ASSERT_NE(inverse, nullptr);
+    m_harness.tap(centreOf(inverse));
+    waitIdle();
+    measure("circle-inverted", true);
+    m_harness.tap(centreOf(inverse));
+    waitIdle();
+
+    // Dragged to the left, by more than its reach.
+    const PixelPoint before = centre;
+    const PixelPoint to = {before.x - reach * 1.5, before.y - 60};
+    const ui::Point from = onScreen(before);
+    const ui::Point at = onScreen(to);
+    m_harness.press(from);
+    m_harness.advance(0.05);
+    for (int i = 1; i <= 24; ++i) {
+        m_harness.move({from.x + (at.x - from.x) * i / 24, from.y + (at.y - from.y) * i / 24});
+        m_harness.advance(1.0 / 60);
+    }
+    m_harness.release(at);
+    waitIdle();
+    readCircle();
+    EXPECT_NEAR(centre.x, to.x, 3.0);
+    EXPECT_NEAR(centre.y, to.y, 3.0);
+    measure("circle-dragged", false);
+    const ui::Image shot = m_harness.screenshot();
+    EXPECT_LT(differenceAt(shot, onScreen(before), kGround), 3) << "the spot the circle left";
+}
+
 INSTANTIATE_TEST_SUITE_P(Tools, MaskSmartCircleFlow, ::testing::Values(Tool::KFilters, Tool::KTone, Tool::KTextures),
                          [](const ::testing::TestParamInfo<Tool>& info) {
                              return std::string(info.param == Tool::KFilters ? "Filters"

@@ -343,6 +343,29 @@ TEST_F(TexturesMenu, AnApplyBringsBackTheWholeImageTabIcon)
     EXPECT_EQ(modes->activeIcon().resourceIndex, picture("tab_icon_entire_image_highlighted"));
 }
 
+// Another category takes the controls' tab away, and the modes' tab comes
+// back with a tap on the mode it remembers: quietly, its tooltip kept.
+TEST_F(TexturesMenu, AnotherCategoryPutsUpNoTooltipOfTheRememberedMode)
+{
+    tool().offerOptions = true;
+    choose(4);
+    GLMenuTab* modes = m_menu->getPreferences()->getTab(TexturesPhotoEditorGLMenu::kModesTab);
+    ASSERT_NE(modes, nullptr);
+    GLSimpleElement* circle = modes->findElement("Histogram circle gradient");
+    ASSERT_NE(circle, nullptr);
+    ASSERT_TRUE(circle->isTooltipEnabled());
+    // What leaving the tab with the circle chosen remembers.
+    modes->setRememberedElement(circle);
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled ? "tooltip on" : "tooltip off");
+        circle->setTooltipEnabled(enabled);
+        m_host.tooltipTexts.clear();
+        choose(enabled ? 5 : 4);
+        EXPECT_EQ(std::count(m_host.tooltipTexts.begin(), m_host.tooltipTexts.end(), "Elliptical gradient mask"), 0);
+        EXPECT_EQ(circle->isTooltipEnabled(), enabled) << "as it was";
+    }
+}
+
 TEST_F(TexturesMenu, TheListButtonShowsWhetherTheListIsOpenWhenTheRingOpens)
 {
     choose(4);

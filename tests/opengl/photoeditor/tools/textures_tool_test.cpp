@@ -10,6 +10,7 @@
 #include "opengl/photoeditor/tools/textures/textures_icons_manager.h"
 #include "opengl/photoeditor/tools/tool_fixture.h"
 #include "resources/data_archive.h"
+#include "opengl/toolsutil/masks/gradients_mask.h"
 #include "opengl/toolsutil/masks/partial_apply_options.h"
 #include "imageio/image_reader.h"
 #include "resources/bundle.h"
@@ -266,6 +267,131 @@ TEST_F(Textures, ALinearGradientLimitsTheTextureToOneSideInPreviewAndApply)
     EXPECT_EQ(m_tool->maskType(), 0) << "after Apply the whole photo again";
     EXPECT_EQ(m_tool->partialApplyOption(), TexturesPhotoEditorTool::kSolidOption);
 }
+
+/// One drag of a finger by (dx, dy) canvas pixels from (x, y), at 1:1.
+void drag(PhotoEditor& editor, float x, float y, float dx, float dy)
+{
+    editor.m_pointerTouches = true;
+    const auto touch = [&editor](float px, float py, TouchPhase phase) {
+        editor.touch(static_cast<int>(px), static_cast<int>(py), phase, 1);
+    };
+    editor.m_time += 1;
+    touch(x, y, TouchPhase::KBegan);
+    constexpr int kSteps = 20;
+    for (int s = 1; s <= kSteps; ++s) {
+        editor.m_time += 0.01;
+        touch(x + dx * s / kSteps, y + dy * s / kSteps, TouchPhase::KMoved);
+    }
+    touch(x + dx, y + dy, TouchPhase::KEnded);
+    editor.m_time += 2;
+}
+
+struct EllipseCase {
+    const char* name;
+    bool histogram;
+    bool inverted;
+};
+
+class TexturesEllipse : public Textures, public ::testing::WithParamInterface<EllipseCase> {};
+
+// The elliptical mask, plain or colour-aware, inverted or not, after the
+// ellipse was dragged away from where it first showed: the texture at full
+// strength on the covered side, none beyond the soft edge's reach, the
+// plain edge half way at its middle, and apply writes what the canvas showed.
+TEST_P(TexturesEllipse, AnEllipseLimitsTheTextureToItsInsideOrOutside)
+{
+    const EllipseCase c = GetParam();
+    choose(1, 0);
+    const std::vector<std::uint8_t> full = preview();
+
+    GradientMaskParamsSetter settings(&m_tool->partialApplyOptions());
+    constexpr int kCircleOption = 3;
+    m_tool->setPartialApplyMode(kCircleOption);
+    if (c.histogram)
+        settings.setHistogramCircle();
+    else
+        settings.setPlainCircle();
+    settings.setInverse(kCircleOption, c.inverted);
+    for (const char* name : {"PA_Circle_Gradient_type", "PA_Inverse"}) {
+        m_tool->onPartialApplyControlPressed(name);
+        m_tool->onPartialApplyControlReleased();
+    }
+    ASSERT_EQ(m_tool->maskType(), c.histogram ? 7 : 5);
+
+    // Where the ellipse first shows, then dragged up and left.
+    const GradientGeometry& ellipse = m_tool->sourceData().ellipseGeometry;
+    const float g = static_cast<float>(std::max(kWidth, kHeight));
+    const auto centre = [&] {
+        GradientsMask mask;
+        mask.m_image_size = {kWidth, kHeight};
+        mask.setGeometry(5, ellipse);
+        return mask.frame();
+    };
+    const GradientsMask::Frame before = centre();
+    const ViewPoint handle = m_editor->imageToScreen(before.centerX, before.centerY);
+    drag(*m_editor, handle.x, handle.y, -260.0f, -110.0f);
+    const GradientsMask::Frame after = centre();
+    EXPECT_NEAR(after.centerX, before.centerX - 260.0f, 2.0f);
+    EXPECT_NEAR(after.centerY, before.centerY - 110.0f, 2.0f);
+    const float rx = ellipse.secondWidth * g;
+    const float ry = ellipse.radiusY * g;
+    const float width = ellipse.firstWidth;
+    ASSERT_GT(rx, 30.0f);
+    ASSERT_GT(ry, 30.0f);
+
+    m_tool->masks().setMaskOpacity(0.0f);
+    const std::vector<std::uint8_t> shown = preview();
+    m_screen->savePng(gltest::pictureDir() /
+                      (std::string("textures-ellipse-") + c.name + ".png"));
+    m_editor->performAction(KApplyChanges, 0, 0);
+    const std::vector<std::uint8_t> applied = readBack();
+
+    // How much of the texture a ring of the ellipse (in radii, about the
+    // dragged centre) took: 0 none, 1 all of it.
+    const auto amount = [&](const std::vector<std::uint8_t>& rgba, float r0, float r1) {
+        double got = 0;
+        double all = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const float r = std::hypot((static_cast<float>(x) - after.centerX) / rx,
+                                           (static_cast<float>(y) - after.centerY) / ry);
+                const bool onHandle = std::abs(static_cast<float>(x) - after.centerX) < 24.0f &&
+                                      std::abs(static_cast<float>(y) - after.centerY) < 24.0f;
+                if (r < r0 || r >= r1 || onHandle)
+                    continue;
+                const size_t i = (static_cast<size_t>(y) * kWidth + x) * 4;
+                for (int k = 0; k < 3; ++k) {
+                    got += std::abs(int(rgba[i + k]) - int(m_original[i + k]));
+                    all += std::abs(int(full[i + k]) - int(m_original[i + k]));
+                }
+            }
+        return all > 0 ? got / all : -1.0;
+    };
+    const float reach = 1.0f + 5.0f * width;
+    for (const auto* picture : {&shown, &applied}) {
+        SCOPED_TRACE(picture == &shown ? "canvas" : "applied");
+        const double inside = amount(*picture, 0.0f, 0.8f);
+        const double beyond = amount(*picture, reach + 0.05f, 100.0f);
+        EXPECT_NEAR(inside, c.inverted ? 0.0 : 1.0, 0.08);
+        EXPECT_NEAR(beyond, c.inverted ? 1.0 : 0.0, 0.02);
+        if (!c.histogram) {
+            const float middle = 1.0f + 2.5f * width;
+            EXPECT_NEAR(amount(*picture, middle - 0.05f, middle + 0.05f), 0.5, 0.15) << "the soft edge";
+        }
+    }
+    // The handle stays on the canvas; the rest is the picture.
+    EXPECT_LT(meanDifference(shown, applied), 0.5);
+    EXPECT_EQ(m_tool->maskType(), 0) << "after Apply the whole photo again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TexturesEllipse,
+                         ::testing::Values(EllipseCase{"plain", false, false}, EllipseCase{"plain-inverted", false, true},
+                                           EllipseCase{"smart", true, false}, EllipseCase{"smart-inverted", true, true}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 /// One stroke of the painted mask across the tile border at 511, through
 /// pointer events at 1:1.
