@@ -573,8 +573,9 @@ TEST_F(ImageProviderTest, ARefusedFileNamesItsReason)
     }
 }
 
-// The damaged pictures of the PNG samples each say which way they are broken.
-TEST_F(ImageProviderTest, EveryDamagedPngSampleNamesItsReason)
+// The damaged pictures of the PNG samples each say which way they are
+// broken; a sample of a coding that is not decoded says so.
+TEST_F(ImageProviderTest, EveryRefusedSampleNamesItsReason)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
@@ -591,4 +592,10 @@ TEST_F(ImageProviderTest, EveryDamagedPngSampleNamesItsReason)
         ++refused;
     }
     EXPECT_EQ(refused, 14);
+
+    // A lossless JPEG is whole, of a coding that is not decoded.
+    std::unique_ptr<ImageProvider> lossless = open(samples / "raw" / "lossless_jpeg" / "sel1.jpg");
+    ASSERT_TRUE(lossless);
+    EXPECT_EQ(lossless->openFailureText(),
+              "This picture is of a kind that cannot be opened. Save it as JPEG, PNG or TIFF to open it.");
 }
