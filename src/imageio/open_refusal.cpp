@@ -29,7 +29,7 @@ constexpr RefusalText kRefusalTexts[] = {
     {OpenRefusal::KNotAPicture,
      "This file is not a picture: it holds another kind of content, such as text or an archive."},
     {OpenRefusal::KUnsupportedKind,
-     "This picture is of a kind that cannot be opened. Save it as JPEG, PNG or TIFF to open it."},
+     "This picture is stored in a form that cannot be opened. Save a copy as JPEG, PNG or TIFF to open it."},
     {OpenRefusal::KTooLarge, "This picture is too large to open."},
 };
 

@@ -503,7 +503,7 @@ TEST_F(ImageProviderTest, ARefusedFileNamesItsReason)
     const std::string notAPicture =
         "This file is not a picture: it holds another kind of content, such as text or an archive.";
     const std::string otherKind =
-        "This picture is of a kind that cannot be opened. Save it as JPEG, PNG or TIFF to open it.";
+        "This picture is stored in a form that cannot be opened. Save a copy as JPEG, PNG or TIFF to open it.";
     const std::string empty = "This file is empty: it holds no picture.";
 
     const RgbaImage picture = noiseImage(64, 48, 3, true);
@@ -597,5 +597,5 @@ TEST_F(ImageProviderTest, EveryRefusedSampleNamesItsReason)
     std::unique_ptr<ImageProvider> lossless = open(samples / "raw" / "lossless_jpeg" / "sel1.jpg");
     ASSERT_TRUE(lossless);
     EXPECT_EQ(lossless->openFailureText(),
-              "This picture is of a kind that cannot be opened. Save it as JPEG, PNG or TIFF to open it.");
+              "This picture is stored in a form that cannot be opened. Save a copy as JPEG, PNG or TIFF to open it.");
 }
