@@ -241,21 +241,25 @@ void RAWImageProvider::refuse(const RawDecoder& decoder, std::span<const std::ui
 {
     BRELVO_WARN("%s", decoder.error().c_str());
     m_errorString = decoder.error().empty() ? std::string("The RAW file could not be decoded.") : decoder.error();
+    // What the bytes are when the decoder did not know them: an empty or a
+    // text file reads as cut short to it, which is not the user's trouble.
+    const OpenRefusal content = identified ? OpenRefusal::KUnknown
+                                           : imageio::refusalOfContent(bytes, m_sourcePath,
+                                                                       imageio::PlatformRefusal::KUnknownKind);
     if (imageio::detectImageFormat(bytes) == imageio::ImageFormat::KJpeg)
         m_refusal = OpenRefusal::KJpegUnderRawName;
     else if (decoder.facts().jpegCodedData)
         m_refusal = OpenRefusal::KJpegCodedRaw;
+    else if (content == OpenRefusal::KEmptyFile || content == OpenRefusal::KNotAPicture)
+        m_refusal = content;
     else if (decoder.facts().cutShort)
         m_refusal = OpenRefusal::KCutShort;
     else if (identified)
         m_refusal = OpenRefusal::KDamaged;
-    else {
+    else
         // Bytes of a picture kind that the decoder does not identify are a
         // camera's file it does not read, as far as can be told.
-        noteRefusedContent(bytes);
-        if (m_refusal == OpenRefusal::KDamaged)
-            m_refusal = OpenRefusal::KUnsupportedKind;
-    }
+        m_refusal = OpenRefusal::KUnsupportedKind;
 }
 
 bool RAWImageProvider::initWithFile(const std::filesystem::path& path, PhotoEditorUserInterface* host)

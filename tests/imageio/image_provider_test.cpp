@@ -545,6 +545,11 @@ TEST_F(ImageProviderTest, ARefusedFileNamesItsReason)
         {"archive.jpg", archive, notAPicture},
         {"random.bin", noise, notAPicture},
         {"layers.psd", layered, otherKind},
+        // Under a camera's RAW name: text is no picture; bytes the RAW decoder
+        // does not identify are a camera's file it does not read.
+        {"notes.nef", bytesOf("Shot list for Tuesday.\n"), notAPicture},
+        {"random.cr2", noise, otherKind},
+        {"empty.arw", {}, empty},
         {"photo.heic", boxed, otherKind},
         {"wide.tif", imageio::testing::tiffClaiming((1 << 20) + 1, 2), "This picture is too large to open."},
         {"empty.jpg", {}, empty},
