@@ -7,10 +7,24 @@ namespace app {
 
 void installPlatformImageDecoder()
 {
-    imageio::setPlatformImageDecoder([](std::span<const std::uint8_t> bytes) -> std::optional<imageio::RgbaImage> {
-        std::optional<platform::DecodedPicture> picture = platform::decodePicture(bytes);
-        if (!picture)
+    imageio::setPlatformImageDecoder([](std::span<const std::uint8_t> bytes,
+                                        imageio::PlatformRefusal& why) -> std::optional<imageio::RgbaImage> {
+        platform::PictureFailure failure = platform::PictureFailure::KUnknownKind;
+        std::optional<platform::DecodedPicture> picture = platform::decodePicture(bytes, &failure);
+        if (!picture) {
+            switch (failure) {
+            case platform::PictureFailure::KUnknownKind:
+                why = imageio::PlatformRefusal::KUnknownKind;
+                break;
+            case platform::PictureFailure::KDamaged:
+                why = imageio::PlatformRefusal::KDamaged;
+                break;
+            case platform::PictureFailure::KTooLarge:
+                why = imageio::PlatformRefusal::KTooLarge;
+                break;
+            }
             return std::nullopt;
+        }
         return imageio::RgbaImage{picture->size, std::move(picture->rgba)};
     });
 }

@@ -36,7 +36,7 @@ void checkSize(base::IntSize s)
     if (s.width < 1 || s.height < 1)
         throw DecodeError("the picture has no pixels");
     if (s.width > kMaxDecodedSide || s.height > kMaxDecodedSide)
-        throw DecodeError("the picture is too large");
+        throw TooLargePictureError("the picture is too large");
 }
 
 Plan makePlan(RowDecoder& decoder, base::IntSize wanted)

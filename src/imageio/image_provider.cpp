@@ -29,20 +29,6 @@ constexpr std::uint64_t kMaxSourceBytes = std::uint64_t{1} << 30;
 
 constexpr const char* kOpenFailedText = "The picture could not be read.";
 
-struct RefusalText {
-    OpenRefusal refusal;
-    const char* text;
-};
-constexpr RefusalText kRefusalTexts[] = {
-    {OpenRefusal::KEmptyPicture, "This picture has no pixels: its file gives it a width or a height of 0."},
-    {OpenRefusal::KJpegCodedRaw,
-     "This RAW file holds its picture JPEG-compressed, a kind of RAW file that cannot be opened."},
-    {OpenRefusal::KJpegUnderRawName,
-     "This file is a JPEG picture under the name of a camera RAW file. Rename it to end in .jpg to open it."},
-    {OpenRefusal::KCutShort,
-     "This file is cut short: it ends before its picture does. It may not have been copied or downloaded whole."},
-    {OpenRefusal::KDamaged, "This file is damaged: its picture data cannot be read."},
-};
 constexpr const char* kLoadingFailedText = "Loading failed";
 
 /// What a whole-picture opening's percent is divided by: it reports at most 33.
@@ -56,19 +42,24 @@ void setPlatformImageDecoder(PlatformImageDecoder decoder)
     g_platformDecoder = std::move(decoder);
 }
 
-std::optional<RgbaImage> decodeWithPlatform(std::span<const std::uint8_t> bytes)
+std::optional<RgbaImage> decodeWithPlatform(std::span<const std::uint8_t> bytes, PlatformRefusal* why)
 {
     PlatformImageDecoder decoder;
     {
         const std::lock_guard lock(g_platformMutex);
         decoder = g_platformDecoder;
     }
-    if (!decoder)
-        return std::nullopt;
-    std::optional<RgbaImage> image = decoder(bytes);
+    PlatformRefusal refusal = PlatformRefusal::KUnknownKind;
+    std::optional<RgbaImage> image;
+    if (decoder)
+        image = decoder(bytes, refusal);
     if (image && (image->size.width < 1 || image->size.height < 1 ||
-                  image->pixels.size() != static_cast<std::size_t>(image->size.width) * image->size.height * 4))
-        return std::nullopt;
+                  image->pixels.size() != static_cast<std::size_t>(image->size.width) * image->size.height * 4)) {
+        image.reset();
+        refusal = PlatformRefusal::KDamaged;
+    }
+    if (!image && why)
+        *why = refusal;
     return image;
 }
 
@@ -109,8 +100,6 @@ int orientationCodeForExifIndex(int index)
     return index >= 0 && index < 8 ? kCodes[index] : 0;
 }
 
-/// The upright size of the picture in `bytes`, read from its header; empty
-/// when the format decoders cannot read it.
 /// The upright size the header gives; none, with `refusal` set when the
 /// header says why, when it cannot be read.
 base::IntSize headerSize(std::span<const std::uint8_t> bytes, OpenRefusal& refusal)
@@ -121,18 +110,10 @@ base::IntSize headerSize(std::span<const std::uint8_t> bytes, OpenRefusal& refus
         if (imageio::isTransposed(decoder->exifOrientation()))
             std::swap(size.width, size.height);
         return size;
-    } catch (const imageio::EmptyPictureError&) {
-        refusal = OpenRefusal::KEmptyPicture;
-        return {};
-    } catch (const imageio::CutShortError& error) {
-        BRELVO_WARN("%s", error.what());
-        refusal = OpenRefusal::KCutShort;
-        return {};
-    } catch (const imageio::DamagedPictureError& error) {
-        BRELVO_WARN("%s", error.what());
-        refusal = OpenRefusal::KDamaged;
-        return {};
-    } catch (const imageio::DecodeError&) {
+    } catch (const imageio::DecodeError& error) {
+        refusal = imageio::refusalOfDecodeError(error);
+        if (refusal != OpenRefusal::KUnknown)
+            BRELVO_WARN("%s", error.what());
         return {};
     }
 }
@@ -182,6 +163,9 @@ std::optional<std::vector<std::uint8_t>> ImageProvider::readSource()
     if (!bytes) {
         BRELVO_WARN("Cannot read the picture file %s", m_sourcePath.c_str());
         m_errorString = imageio::kOpenFailedText;
+        std::error_code error;
+        const std::uintmax_t length = std::filesystem::file_size(m_sourcePath, error);
+        m_refusal = !error && length > imageio::kMaxSourceBytes ? OpenRefusal::KTooLarge : OpenRefusal::KUnreadable;
     }
     return bytes;
 }
@@ -289,12 +273,25 @@ int ImageProvider::convertExifOrientation(int exifValue)
 
 void ImageProvider::noteDecodeFailure(const imageio::DecodeError& error)
 {
-    if (dynamic_cast<const imageio::CutShortError*>(&error))
-        m_refusal = OpenRefusal::KCutShort;
-    else if (dynamic_cast<const imageio::DamagedPictureError*>(&error))
-        m_refusal = OpenRefusal::KDamaged;
-    else if (dynamic_cast<const imageio::EmptyPictureError*>(&error))
-        m_refusal = OpenRefusal::KEmptyPicture;
+    if (const OpenRefusal refusal = imageio::refusalOfDecodeError(error); refusal != OpenRefusal::KUnknown)
+        m_refusal = refusal;
+}
+
+bool ImageProvider::refusedForItsReason(const imageio::DecodeError& error)
+{
+    const OpenRefusal refusal = imageio::refusalOfDecodeError(error);
+    if (refusal == OpenRefusal::KUnknown)
+        return false;
+    BRELVO_WARN("%s", error.what());
+    m_refusal = refusal;
+    m_errorString = imageio::kOpenFailedText;
+    return true;
+}
+
+void ImageProvider::noteRefusedContent(std::span<const std::uint8_t> bytes, imageio::PlatformRefusal platform)
+{
+    if (m_refusal == OpenRefusal::KUnknown)
+        m_refusal = imageio::refusalOfContent(bytes, m_sourcePath, platform);
 }
 
 std::string ImageProvider::errorString() const
@@ -302,9 +299,8 @@ std::string ImageProvider::errorString() const
     // A disk too full for the tiles is the failure, whatever was read before.
     if (failedForDiskSpace())
         return m_errorString;
-    for (const auto& known : imageio::kRefusalTexts)
-        if (known.refusal == m_refusal)
-            return known.text;
+    if (const char* text = refusalText(m_refusal))
+        return text;
     return m_errorString;
 }
 
@@ -361,6 +357,9 @@ int ImageProvider::splitWithDecoder(ImageSplit& split, imageio::RowDecoder& deco
     } catch (const imageio::DecodeError& error) {
         BRELVO_WARN("The picture could not be decoded: %s", error.what());
         noteDecodeFailure(error);
+        // Its header was read: what follows it is what failed.
+        if (m_refusal == OpenRefusal::KUnknown)
+            m_refusal = OpenRefusal::KDamaged;
         m_errorString = imageio::kOpenFailedText;
     } catch (const PhotoEditorError& error) {
         BRELVO_WARN("The picture's tiles could not be stored: %s", error.what());
@@ -373,9 +372,11 @@ int ImageProvider::splitWithDecoder(ImageSplit& split, imageio::RowDecoder& deco
 
 int ImageProvider::splitWithPlatform(ImageSplit& split, std::span<const std::uint8_t> bytes)
 {
-    std::optional<imageio::RgbaImage> image = imageio::decodeWithPlatform(bytes);
+    imageio::PlatformRefusal why = imageio::PlatformRefusal::KUnknownKind;
+    std::optional<imageio::RgbaImage> image = imageio::decodeWithPlatform(bytes, &why);
     if (!image) {
         BRELVO_WARN("The platform could not decode %s", m_sourcePath.c_str());
+        noteRefusedContent(bytes, why);
         m_errorString = imageio::kOpenFailedText;
         return -1;
     }
@@ -510,19 +511,11 @@ int JPGImageProvider::splitImage(ImageSplit& split)
     try {
         std::unique_ptr<imageio::RowDecoder> decoder = imageio::openJpegDecoder(*bytes);
         return splitWithDecoder(split, *decoder, AlphaRule::KMixWithBlack, m_openMode);
-    } catch (const imageio::EmptyPictureError& error) {
-        BRELVO_WARN("%s", error.what());
-        m_refusal = OpenRefusal::KEmptyPicture;
-        m_errorString = imageio::kOpenFailedText;
-        return -1;
-    } catch (const imageio::CutShortError& error) {
-        BRELVO_WARN("%s", error.what());
-        m_refusal = OpenRefusal::KCutShort;
-        m_errorString = imageio::kOpenFailedText;
-        return -1;
     } catch (const imageio::DecodeError& error) {
-        // A header the JPEG decoder refuses may still be a picture the
-        // platform reads; its answer is the answer.
+        if (refusedForItsReason(error))
+            return -1;
+        // A header the JPEG decoder refuses for no reason it names may still
+        // be a picture the platform reads; its answer is the answer.
         BRELVO_WARN("The JPEG header could not be read (%s); trying the platform's decoder", error.what());
         return splitWithPlatform(split, *bytes);
     }
@@ -543,12 +536,9 @@ int PNGImageProvider::splitImage(ImageSplit& split)
     try {
         std::unique_ptr<imageio::RowDecoder> decoder = imageio::openPngDecoder(*bytes);
         return splitWithDecoder(split, *decoder, rule, m_openMode);
-    } catch (const imageio::CutShortError& error) {
-        BRELVO_WARN("png error handling user_error_fn. Message: %s", error.what());
-        m_refusal = OpenRefusal::KCutShort;
-        m_errorString = imageio::kOpenFailedText;
-        return -1;
     } catch (const imageio::DecodeError& error) {
+        if (refusedForItsReason(error))
+            return -1;
         BRELVO_WARN("png error handling user_error_fn. Message: %s", error.what());
         return splitWithPlatform(split, *bytes);
     }
@@ -623,6 +613,7 @@ int TIFFImageProvider::splitImage(ImageSplit& split)
     } catch (const imageio::DecodeError& error) {
         BRELVO_WARN("Cannot read tiff image. %s", error.what());
         noteDecodeFailure(error);
+        noteRefusedContent(*bytes);
         m_errorString = imageio::kOpenFailedText;
         return -1;
     }

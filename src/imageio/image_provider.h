@@ -5,6 +5,7 @@
 #include "imageio/band_road.h"
 #include "imageio/image_encoder.h"
 #include "imageio/image_split_sink.h"
+#include "imageio/open_refusal.h"
 #include "opengl/photoeditor/image_split.h"
 
 #include <cstdint>
@@ -60,11 +61,14 @@ public:
 };
 
 /// The platform's decoder for pictures that no format provider reads: the
-/// whole picture, upright, as straight RGBA; nothing when it cannot decode.
-/// The shell installs it; without one such pictures do not open.
-using PlatformImageDecoder = std::function<std::optional<RgbaImage>(std::span<const std::uint8_t> bytes)>;
+/// whole picture, upright, as straight RGBA; nothing, with `why` set, when it
+/// cannot decode. The shell installs it; without one such pictures do not
+/// open, as of a kind no decoder takes.
+using PlatformImageDecoder =
+    std::function<std::optional<RgbaImage>(std::span<const std::uint8_t> bytes, PlatformRefusal& why)>;
 void setPlatformImageDecoder(PlatformImageDecoder decoder);
-std::optional<RgbaImage> decodeWithPlatform(std::span<const std::uint8_t> bytes);
+/// Nothing, with `why` set when asked for, when the platform cannot decode.
+std::optional<RgbaImage> decodeWithPlatform(std::span<const std::uint8_t> bytes, PlatformRefusal* why = nullptr);
 
 /// A row decoder over a whole picture already in memory (a platform-decoded
 /// file or the clipboard's picture), so that it takes the same road to the
@@ -95,16 +99,6 @@ struct ResolutionChoice {
     std::string title;
     std::vector<std::string> options;
     std::vector<base::Size> sizes;
-};
-
-/// Reasons a file is refused that the user is told in words of their own.
-enum class OpenRefusal {
-    KUnknown,
-    KEmptyPicture,      ///< the header gives a width or a height of 0
-    KJpegCodedRaw,      ///< a RAW file whose sensor data is JPEG-coded
-    KJpegUnderRawName,  ///< a JPEG file with a camera RAW file's name
-    KCutShort,          ///< the file ends before the picture it describes
-    KDamaged,           ///< the header reads, the picture data does not decode
 };
 
 /// The source of the open photo: where it came from, its EXIF block, the
@@ -206,6 +200,13 @@ public:
     OpenRefusal refusal() const { return m_refusal; }
     /// Takes the reason a decoder gave for refusing the file.
     void noteDecodeFailure(const imageio::DecodeError& error);
+    /// Takes the reason `error` names, if it names one; false, and nothing
+    /// taken, when it says only that decoding failed.
+    bool refusedForItsReason(const imageio::DecodeError& error);
+    /// Takes the reason `bytes` give, once no decoder read them and none said
+    /// why: see `refusalOfContent`.
+    void noteRefusedContent(std::span<const std::uint8_t> bytes,
+                            imageio::PlatformRefusal platform = imageio::PlatformRefusal::KUnknownKind);
     /// What the window tells the user when opening failed: `errorString`
     /// when the file was refused for a reason or the disk was full, else
     /// "Loading failed". Not yet localised.

@@ -85,6 +85,14 @@ bool guardedScanline(jpeg_decompress_struct* cinfo, ErrorManager* err, JSAMPROW 
     return jpeg_read_scanlines(cinfo, &row, 1) == 1;
 }
 
+/// Whether the library stopped at a coding it does not decode (lossless or
+/// arithmetic-coded pictures, other sample precisions), not at bad data.
+bool isUnsupportedCoding(int code)
+{
+    return code == JERR_SOF_UNSUPPORTED || code == JERR_ARITH_NOTIMPL || code == JERR_NOTIMPL ||
+           code == JERR_CONVERSION_NOTIMPL || code == JERR_BAD_PRECISION;
+}
+
 std::uint8_t mul255(int a, int b) { return static_cast<std::uint8_t>((a * b + 127) / 255); }
 
 /// The decompressor with its error manager, destroyed with its owner even
@@ -200,7 +208,10 @@ private:
 
     [[noreturn]] void fail(const char* what)
     {
-        throw DecodeError(std::string(what) + ": " + m_err.message);
+        const std::string text = std::string(what) + ": " + m_err.message;
+        if (isUnsupportedCoding(m_err.pub.msg_code))
+            throw UnsupportedPictureError(text);
+        throw DecodeError(text);
     }
 
     /// A failure in the picture data, once the header has been read.
@@ -209,6 +220,8 @@ private:
         const std::string text = std::string("cannot decode the JPEG picture: ") + m_err.message;
         if (m_err.truncated)
             throw CutShortError(text);
+        if (isUnsupportedCoding(m_err.pub.msg_code))
+            throw UnsupportedPictureError(text);
         throw DamagedPictureError(text);
     }
 

@@ -152,7 +152,7 @@ private:
         int depth = 0, colour = 0, interlace = 0;
         png_get_IHDR(m_png, m_info, &width, &height, &depth, &colour, &interlace, nullptr, nullptr);
         if (width > static_cast<png_uint_32>(kMaxDecodedSide) || height > static_cast<png_uint_32>(kMaxDecodedSide))
-            throw DecodeError("the PNG picture is too large");
+            throw TooLargePictureError("the PNG picture is too large");
         m_size = {static_cast<int>(width), static_cast<int>(height)};
         const bool transparency = png_get_valid(m_png, m_info, PNG_INFO_tRNS) != 0;
         m_alpha = (colour & PNG_COLOR_MASK_ALPHA) != 0 || transparency;
@@ -174,7 +174,7 @@ private:
         png_set_gamma(m_png, kScreenGamma, fileGamma);
         m_interlaced = png_set_interlace_handling(m_png) > 1;
         if (m_interlaced && std::uint64_t(width) * height * 4 > kMaxInterlacedBytes)
-            throw DecodeError("the interlaced PNG picture is too large to decode whole");
+            throw TooLargePictureError("the interlaced PNG picture is too large to decode whole");
         if (!guardedUpdate(m_png, m_info))
             fail("cannot read the PNG header");
         if (png_get_rowbytes(m_png, m_info) != static_cast<std::size_t>(m_size.width) * 4)

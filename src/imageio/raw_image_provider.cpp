@@ -237,16 +237,29 @@ private:
 
 }  // namespace
 
-void RAWImageProvider::refuse(const RawDecoder& decoder, std::span<const std::uint8_t> bytes)
+void RAWImageProvider::refuse(const RawDecoder& decoder, std::span<const std::uint8_t> bytes, bool identified)
 {
     BRELVO_WARN("%s", decoder.error().c_str());
     m_errorString = decoder.error().empty() ? std::string("The RAW file could not be decoded.") : decoder.error();
+    // What the bytes are when the decoder did not know them: an empty or a
+    // text file reads as cut short to it, which is not the user's trouble.
+    const OpenRefusal content = identified ? OpenRefusal::KUnknown
+                                           : imageio::refusalOfContent(bytes, m_sourcePath,
+                                                                       imageio::PlatformRefusal::KUnknownKind);
     if (imageio::detectImageFormat(bytes) == imageio::ImageFormat::KJpeg)
         m_refusal = OpenRefusal::KJpegUnderRawName;
     else if (decoder.facts().jpegCodedData)
         m_refusal = OpenRefusal::KJpegCodedRaw;
+    else if (content == OpenRefusal::KEmptyFile || content == OpenRefusal::KNotAPicture)
+        m_refusal = content;
     else if (decoder.facts().cutShort)
         m_refusal = OpenRefusal::KCutShort;
+    else if (identified)
+        m_refusal = OpenRefusal::KDamaged;
+    else
+        // Bytes of a picture kind that the decoder does not identify are a
+        // camera's file it does not read, as far as can be told.
+        m_refusal = OpenRefusal::KUnsupportedKind;
 }
 
 bool RAWImageProvider::initWithFile(const std::filesystem::path& path, PhotoEditorUserInterface* host)
@@ -258,7 +271,7 @@ bool RAWImageProvider::initWithFile(const std::filesystem::path& path, PhotoEdit
     RawDecoderImplementation decoder;
     auto shared = std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
     if (!decoder.open(shared, path)) {
-        refuse(decoder, *shared);
+        refuse(decoder, *shared, false);
         return false;
     }
     const RawFacts& facts = decoder.facts();
@@ -289,7 +302,7 @@ int RAWImageProvider::splitImage(ImageSplit& split)
     RawDecoderImplementation decoder;
     auto shared = std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
     if (!decoder.open(shared, m_sourcePath)) {
-        refuse(decoder, *shared);
+        refuse(decoder, *shared, false);
         return -1;
     }
     RawDecodeOptions options;
@@ -308,7 +321,7 @@ int RAWImageProvider::splitImage(ImageSplit& split)
     }
     RawRgbImage image;
     if (!decodeToSrgb(decoder, options, image, progress) || image.width < 1 || image.height < 1) {
-        refuse(decoder, *shared);
+        refuse(decoder, *shared, true);
         return -1;
     }
     RgbRowDecoder rows(std::move(image));

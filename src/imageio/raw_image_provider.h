@@ -45,6 +45,7 @@ public:
 
 private:
     /// Takes the decoder's refusal of `bytes`: its message for the log, and
-    /// the reason the user is told when it is one they can act on.
-    void refuse(const RawDecoder& decoder, std::span<const std::uint8_t> bytes);
+    /// the reason the user is told. `identified`: the decoder knew the file
+    /// and failed in its picture data.
+    void refuse(const RawDecoder& decoder, std::span<const std::uint8_t> bytes, bool identified);
 };

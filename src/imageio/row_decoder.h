@@ -39,6 +39,19 @@ public:
     using DecodeError::DecodeError;
 };
 
+/// A picture of a kind the decoder knows but does not read (a layout or a
+/// compression of its format that it leaves out).
+class UnsupportedPictureError : public DecodeError {
+public:
+    using DecodeError::DecodeError;
+};
+
+/// A picture whose sides or pixels are beyond what is decoded.
+class TooLargePictureError : public DecodeError {
+public:
+    using DecodeError::DecodeError;
+};
+
 enum class ImageFormat : std::uint8_t { KUnknown, KJpeg, KPng, KTiff };
 
 /// The format by signature: FF D8 FF is JPEG whatever marker follows; the two

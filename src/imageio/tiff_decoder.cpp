@@ -239,7 +239,7 @@ public:
             TIFFGetField(m_tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
             TIFFGetField(m_tiff.get(), TIFFTAG_IMAGELENGTH, &height);
             if (width > static_cast<std::uint32_t>(kMaxDecodedSide) || height > static_cast<std::uint32_t>(kMaxDecodedSide))
-                throw DecodeError("the TIFF picture is too large");
+                throw TooLargePictureError("the TIFF picture is too large");
             m_size = {static_cast<int>(width), static_cast<int>(height)};
             m_direct = true;
             m_scanline.resize(static_cast<std::size_t>(std::max<tmsize_t>(TIFFScanlineSize(m_tiff.get()), 1)));
@@ -247,14 +247,14 @@ public:
         }
         char reason[1024] = {};
         if (!TIFFRGBAImageOK(m_tiff.get(), reason))
-            throw DecodeError(std::string("unsupported TIFF picture: ") + reason);
+            throw UnsupportedPictureError(std::string("unsupported TIFF picture: ") + reason);
         if (!TIFFRGBAImageBegin(&m_reader.image, m_tiff.get(), 1, reason))
             throw DecodeError(std::string("cannot read the TIFF picture: ") + reason);
         m_reader.begun = true;
         TIFFRGBAImage& image = m_reader.image;
         if (image.width > static_cast<std::uint32_t>(kMaxDecodedSide) ||
             image.height > static_cast<std::uint32_t>(kMaxDecodedSide))
-            throw DecodeError("the TIFF picture is too large");
+            throw TooLargePictureError("the TIFF picture is too large");
         m_size = {static_cast<int>(image.width), static_cast<int>(image.height)};
         // Rows in the order they are stored; the road turns them upright.
         image.orientation = ORIENTATION_TOPLEFT;

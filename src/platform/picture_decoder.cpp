@@ -9,32 +9,40 @@
 
 namespace platform {
 
-std::optional<DecodedPicture> decodePicture(std::span<const std::uint8_t> bytes)
+std::optional<DecodedPicture> decodePicture(std::span<const std::uint8_t> bytes, PictureFailure* why)
 {
-    if (bytes.empty())
+    const auto refuse = [why](PictureFailure failure) -> std::optional<DecodedPicture> {
+        if (why)
+            *why = failure;
         return std::nullopt;
+    };
+    if (bytes.empty())
+        return refuse(PictureFailure::KUnknownKind);
     // The buffer reads the caller's bytes in place.
     const QByteArray data =
         QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer;
     buffer.setData(data);
     if (!buffer.open(QIODevice::ReadOnly))
-        return std::nullopt;
+        return refuse(PictureFailure::KUnknownKind);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
+    // Whether a plug-in takes the bytes, asked before the reader moves on.
+    if (!reader.canRead())
+        return refuse(PictureFailure::KUnknownKind);
     const QSize declared = reader.size();
     if (declared.isValid()
         && static_cast<std::uint64_t>(declared.width()) * static_cast<std::uint64_t>(declared.height()) * 4
                > kMaxDecodedBytes)
-        return std::nullopt;
+        return refuse(PictureFailure::KTooLarge);
     QImage image;
     if (!reader.read(&image) || image.isNull())
-        return std::nullopt;
+        return refuse(PictureFailure::KDamaged);
     if (static_cast<std::uint64_t>(image.width()) * static_cast<std::uint64_t>(image.height()) * 4 > kMaxDecodedBytes)
-        return std::nullopt;
+        return refuse(PictureFailure::KTooLarge);
     image = image.convertToFormat(QImage::Format_RGBA8888);
     if (image.isNull())
-        return std::nullopt;
+        return refuse(PictureFailure::KTooLarge);
     DecodedPicture picture;
     picture.size = {image.width(), image.height()};
     const std::size_t rowBytes = static_cast<std::size_t>(image.width()) * 4;

@@ -271,6 +271,23 @@ TEST(Opening, ARefusedFileSaysWhy)
     const std::filesystem::path widthOnly = written(
         "width_only.tif", {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x00, 0x01, 3, 0, 1, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0});
 
+    // Random bytes under a JPEG's name, text under a PNG's, a GIF that ends
+    // after its signature under no picture's name, and nothing at all.
+    const std::filesystem::path garbage = [&] {
+        std::vector<unsigned char> noise(3000);
+        std::uint32_t state = 7;
+        for (unsigned char& byte : noise) {
+            state = state * 1664525u + 1013904223u;
+            byte = static_cast<unsigned char>(state >> 24);
+        }
+        return written("garbage.jpg", noise);
+    }();
+    const std::string list = "Shopping: milk\n";
+    const std::filesystem::path notes = written("notes.png", std::vector<unsigned char>(list.begin(), list.end()));
+    const std::filesystem::path brokenGif = written("clip.dat", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0});
+    const std::filesystem::path empty = written("empty.jpg", {});
+    const char* damagedWords = "This file is damaged: its picture data cannot be read.";
+
     platform::Harness harness;
     app::RetouchAppDelegate delegate;
     platform::LaunchOptions options;
@@ -306,6 +323,11 @@ TEST(Opening, ARefusedFileSaysWhy)
         {signatureOnly, false, cutShort.c_str()},
         {widthOnly, false, "This file is damaged: its picture data cannot be read."},
         {widthOnly, true, "This file is damaged: its picture data cannot be read."},
+        {garbage, false, damagedWords},
+        {samples / "png" / "xs1n0g01.png", true, damagedWords},
+        {brokenGif, false, damagedWords},
+        {notes, false, "This file is not a picture: it holds another kind of content, such as text or an archive."},
+        {empty, false, "This file is empty: it holds no picture."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.filename().string() + (c.byDialog ? " by the file dialog" : " dropped"));

@@ -1271,6 +1271,72 @@ TEST_P(BrowseFlow, AGridReopenedInAnotherWidthShowsThePhotoOpenedLast)
 // is drawn whole in its place as its neighbours are: a document refused
 // with small and with large tiles, then the window turned; a photo whose
 // row is rebuilt while the resolution is asked.
+// A refused photo or document says why in the gallery's alert, whichever
+// way it is broken: text under a picture's name, random bytes named .jpg, a
+// damaged PNG.
+TEST_P(BrowseFlow, AFileRefusedInTheGallerySaysWhy)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    ASSERT_NO_FATAL_FAILURE(launch(samples));
+    auto [harness, controller, opening, profile] = started();
+    std::string noise(3000, '\0');
+    std::uint32_t state = 7;
+    for (char& byte : noise) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<char>(state >> 24);
+    }
+    writeBytes(m_documents / "garbage.jpg", noise);
+    fs::copy_file(samples / "png" / "xs1n0g01.png", m_documents / "xs1n0g01.png");
+    const char* damaged = "This file is damaged: its picture data cannot be read.";
+    const struct {
+        bool inDocuments;
+        const char* name;
+        const char* words;
+    } cases[] = {
+        {false, "text.png",
+         "This file is not a picture: it holds another kind of content, such as text or an archive."},
+        {true, "garbage.jpg", damaged},
+        {true, "xs1n0g01.png", damaged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        browse::AlbumsViewController* albums = openAlbumList(opening);
+        ASSERT_NE(albums, nullptr);
+        browse::PreviewViewController* grid = nullptr;
+        browse::PreviewImage* tile = nullptr;
+        if (c.inDocuments) {
+            browse::DocumentsViewController* docs = nullptr;
+            ASSERT_NO_FATAL_FAILURE(openDocuments(*albums, opening, docs));
+            grid = docs;
+            for (browse::PreviewImage* shown : docs->visibleTiles())
+                if (static_cast<browse::DocPreviewImage*>(shown)->fileInfo()->fileName.filename() == c.name)
+                    tile = shown;
+        } else {
+            harness.tap(centreInWindow(*albums->visibleTiles().front()));
+            harness.settle();
+            grid = topScreen<browse::PreviewViewController>(opening.imagePicker());
+            ASSERT_NE(grid, nullptr);
+            tile = tileNamed(*grid, c.name);
+        }
+        ASSERT_NE(tile, nullptr);
+        harness.tap(centreInWindow(*tile));
+        support::runUntil(harness, [&] { return ui::AlertView::topmost() != nullptr; });
+        ASSERT_NE(ui::AlertView::topmost(), nullptr);
+        harness.settle();
+        EXPECT_NE(harness.findText(c.words), nullptr) << "the alert names the reason";
+        EXPECT_EQ(harness.findText("Can't load this file"), nullptr);
+        harness.saveScreenshot(fs::path(::testing::TempDir()) /
+                               ("browse-refused-why-" + fs::path(c.name).stem().string() + "-" + profile + ".png"));
+        ASSERT_TRUE(harness.tapText("OK"));
+        harness.settle();
+        harness.tap(centreInWindow(grid->header().closeButton()));
+        harness.settle();
+        ASSERT_EQ(opening.imagePicker(), nullptr);
+    }
+    m_delegate->applicationWillTerminate();
+}
+
 TEST_P(BrowseFlow, ATilePickedAgainAfterItsRowIsRebuiltIsSelectedAMomentLaterAndDrawnWhole)
 {
     BRELVO_REQUIRE_GL();

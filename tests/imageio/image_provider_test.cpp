@@ -16,11 +16,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -286,7 +290,8 @@ TEST_F(ImageProviderTest, PlatformPicturesAndTheClipboardTakeTheSameRoad)
     BRELVO_REQUIRE_GL();
     const RgbaImage picture = noiseImage(700, 600, 9, false);
     // The platform's decoder stands in for a format we do not read ourselves.
-    imageio::setPlatformImageDecoder([&picture](std::span<const std::uint8_t> bytes) -> std::optional<RgbaImage> {
+    imageio::setPlatformImageDecoder([&picture](std::span<const std::uint8_t> bytes,
+                                                imageio::PlatformRefusal&) -> std::optional<RgbaImage> {
         if (bytes.size() < 4 || std::string(bytes.begin(), bytes.begin() + 4) != "PICT")
             return std::nullopt;
         return picture;
@@ -462,4 +467,140 @@ TEST_F(ImageProviderTest, ALayerSavesAsPngWithItsTransparency)
 
     EXPECT_FALSE(provider.saveLayer(*m_editor, *m_target, 5, 640, 700)) << "no such layer";
     EXPECT_EQ(delegate.completions.size(), 2u);
+}
+
+namespace {
+
+/// `bytes` with the byte at `at` turned over.
+std::vector<std::uint8_t> flipped(std::vector<std::uint8_t> bytes, std::size_t at)
+{
+    bytes.at(at) ^= 0xFF;
+    return bytes;
+}
+
+/// Where the first chunk of `type` begins its data in a PNG file.
+std::size_t pngChunkData(const std::vector<std::uint8_t>& png, std::string_view type)
+{
+    const auto found = std::search(png.begin(), png.end(), type.begin(), type.end(),
+                                   [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); });
+    EXPECT_NE(found, png.end()) << type;
+    return static_cast<std::size_t>(found - png.begin()) + type.size();
+}
+
+std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
+
+}  // namespace
+
+// Whatever a decoder, the platform or the file's first bytes tell of a file
+// that does not open reaches the user as a sentence of their own: never the
+// library's words, never a bare "it failed".
+TEST_F(ImageProviderTest, ARefusedFileNamesItsReason)
+{
+    BRELVO_REQUIRE_GL();
+    const std::string damaged = "This file is damaged: its picture data cannot be read.";
+    const std::string cutShort =
+        "This file is cut short: it ends before its picture does. It may not have been copied or downloaded whole.";
+    const std::string notAPicture =
+        "This file is not a picture: it holds another kind of content, such as text or an archive.";
+    const std::string otherKind =
+        "This picture is stored in a form that cannot be opened. Save a copy as JPEG, PNG or TIFF to open it.";
+    const std::string empty = "This file is empty: it holds no picture.";
+
+    const RgbaImage picture = noiseImage(64, 48, 3, true);
+    const std::vector<std::uint8_t> png = imageio::testing::toPng(picture);
+    const std::vector<std::uint8_t> jpeg =
+        imageio::encodeJpeg({picture.size, imageio::testing::readerOf(picture), nullptr, {}});
+    std::vector<std::uint8_t> cutPng = png;
+    cutPng.resize(pngChunkData(png, "IDAT") + 20);
+    std::vector<std::uint8_t> cutJpeg = jpeg;
+    cutJpeg.resize(jpeg.size() * 2 / 3);
+    std::vector<std::uint8_t> noise(3000);
+    std::mt19937 random(11);
+    for (auto& byte : noise)
+        byte = static_cast<std::uint8_t>(random());
+    // A ZIP archive's local header and some of its first member.
+    std::vector<std::uint8_t> archive = bytesOf("PK\x03\x04\x14\x00\x00\x00\x08\x00");
+    archive.insert(archive.end(), noise.begin(), noise.begin() + 200);
+    std::vector<std::uint8_t> layered = bytesOf(std::string_view("8BPS\x00\x01\x00\x00\x00\x00\x00\x00\x00\x03", 14));
+    layered.resize(400, 0);
+    // The box that starts a still picture of the ISO box format.
+    std::vector<std::uint8_t> boxed =
+        bytesOf(std::string_view("\x00\x00\x00\x18" "ftypheic\x00\x00\x00\x00mif1heic", 24));
+    boxed.resize(400, 0);
+
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::string words;
+    } cases[] = {
+        {"bad_crc.png", flipped(png, pngChunkData(png, "IDAT") + 10), damaged},
+        {"bad_header.png", flipped(png, pngChunkData(png, "IHDR") + 2), damaged},
+        {"bad_signature.png", flipped(png, 1), damaged},
+        {"cut.png", cutPng, cutShort},
+        {"random.jpg", noise, damaged},
+        {"bad_start.jpg", flipped(jpeg, 3), damaged},
+        {"cut.jpg", cutJpeg, cutShort},
+        {"notes.png", bytesOf("These are notes, not a picture.\nSecond line.\n"), notAPicture},
+        {"notes.txt", bytesOf("Plain text."), notAPicture},
+        {"archive.jpg", archive, notAPicture},
+        {"random.bin", noise, notAPicture},
+        {"layers.psd", layered, otherKind},
+        // Under a camera's RAW name: text is no picture; bytes the RAW decoder
+        // does not identify are a camera's file it does not read.
+        {"notes.nef", bytesOf("Shot list for Tuesday.\n"), notAPicture},
+        {"random.cr2", noise, otherKind},
+        {"empty.arw", {}, empty},
+        {"photo.heic", boxed, otherKind},
+        {"wide.tif", imageio::testing::tiffClaiming((1 << 20) + 1, 2), "This picture is too large to open."},
+        {"empty.jpg", {}, empty},
+        {"empty.png", {}, empty},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ImageProvider> provider = open(writeSource(c.name, c.bytes));
+        ASSERT_TRUE(provider);
+        EXPECT_EQ(provider->errorString(), c.words);
+        EXPECT_EQ(provider->openFailureText(), c.words);
+    }
+
+    // A folder under a picture's name, and a file the user may not read.
+    const std::string unreadable = "This file cannot be read. You may not have permission to open it.";
+    std::filesystem::create_directory(m_files->path() / "folder.jpg");
+    std::unique_ptr<ImageProvider> folder = open(m_files->path() / "folder.jpg");
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->openFailureText(), unreadable);
+    if (::geteuid() != 0) {
+        const std::filesystem::path locked = writeSource("locked.png", png);
+        std::filesystem::permissions(locked, std::filesystem::perms::none);
+        std::unique_ptr<ImageProvider> provider = open(locked);
+        ASSERT_TRUE(provider);
+        EXPECT_EQ(provider->openFailureText(), unreadable);
+    }
+}
+
+// The damaged pictures of the PNG samples each say which way they are
+// broken; a sample of a coding that is not decoded says so.
+TEST_F(ImageProviderTest, EveryRefusedSampleNamesItsReason)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    int refused = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(samples / "png")) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with("x") || entry.path().extension() != ".png")
+            continue;
+        SCOPED_TRACE(name);
+        std::unique_ptr<ImageProvider> provider = open(entry.path());
+        ASSERT_TRUE(provider);
+        const std::string said = provider->openFailureText();
+        EXPECT_TRUE(said.starts_with("This file is damaged") || said.starts_with("This file is cut short")) << said;
+        ++refused;
+    }
+    EXPECT_EQ(refused, 14);
+
+    // A lossless JPEG is whole, of a coding that is not decoded.
+    std::unique_ptr<ImageProvider> lossless = open(samples / "raw" / "lossless_jpeg" / "sel1.jpg");
+    ASSERT_TRUE(lossless);
+    EXPECT_EQ(lossless->openFailureText(),
+              "This picture is stored in a form that cannot be opened. Save a copy as JPEG, PNG or TIFF to open it.");
 }

@@ -71,23 +71,32 @@ TEST(PictureDecoder, KeepsStraightAlphaExactly)
     EXPECT_EQ(picture->rgba, rgba);
 }
 
-TEST(PictureDecoder, RefusesWhatIsNoPictureOrTooLarge)
+TEST(PictureDecoder, RefusesWhatIsNoPictureOrDamagedAndSaysWhich)
 {
     BRELVO_REQUIRE_SAMPLES(samples);
     platform_test::application();
     std::vector<std::uint8_t> truncated = readBytes(samples / "png" / "basn2c08.png");
     truncated.resize(truncated.size() / 3);
+    using platform::PictureFailure;
     const struct {
         const char* what;
         std::vector<std::uint8_t> bytes;
+        PictureFailure why;
     } cases[] = {
-        {"nothing", {}},
-        {"text", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'}},
-        {"a third of a PNG", truncated},
-        {"a header claiming 60000 x 60000", claimedBitmap(60000)},
+        {"nothing", {}, PictureFailure::KUnknownKind},
+        {"text", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'}, PictureFailure::KUnknownKind},
+        {"a third of a PNG", truncated, PictureFailure::KDamaged},
+        {"a GIF's signature and nothing after", {'G', 'I', 'F', '8', '9', 'a', 1, 0}, PictureFailure::KDamaged},
+        // Its plug-in tells no size before reading, then finds no rows.
+        {"a header claiming 60000 x 60000", claimedBitmap(60000), PictureFailure::KDamaged},
     };
-    for (const auto& c : cases)
-        EXPECT_FALSE(platform::decodePicture(c.bytes)) << c.what;
+    for (const auto& c : cases) {
+        // Another value than the expected one, so that the answer is seen to be set.
+        PictureFailure why =
+            c.why == PictureFailure::KDamaged ? PictureFailure::KUnknownKind : PictureFailure::KDamaged;
+        EXPECT_FALSE(platform::decodePicture(c.bytes, &why)) << c.what;
+        EXPECT_EQ(why, c.why) << c.what;
+    }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # `brelvo-probe convert` refuses a picture it cannot open with the reason the
-# window gives, in one line, and writes nothing: a TIFF cut half way and a
-# JPEG whose scan asks for Huffman tables it does not define.
+# window gives, in one line, and writes nothing: a TIFF cut half way, a
+# JPEG whose scan asks for Huffman tables it does not define, random bytes
+# named .jpg, a PNG sample with a damaged signature, text named .png and an
+# empty file.
 set -uo pipefail
 probe=$1
 samples=$2
@@ -27,6 +29,12 @@ for ((k = 0; k < head[at + 4]; k++)); do
   printf '\x33' | dd of="$work/damaged.jpg" bs=1 seek=$((at + 6 + 2 * k)) conv=notrunc status=none
 done
 
+# Bytes from the middle of a photo's scan: no signature, no text.
+tail -c +40001 "$jpeg" | head -c 3000 >"$work/garbage.jpg"
+cp "$samples/png/xs1n0g01.png" "$work/xs1n0g01.png"
+printf 'Shopping: milk\n' >"$work/notes.png"
+: >"$work/empty.jpg"
+
 expect_refused() {
   local file=$1 words=$2
   QT_QPA_PLATFORM=offscreen "$probe" convert "$work/$file" "$work/out.png" >"$work/out.log" 2>"$work/err.log"
@@ -42,3 +50,7 @@ expect_refused() {
 expect_refused cut.tif \
   "This file is cut short: it ends before its picture does. It may not have been copied or downloaded whole."
 expect_refused damaged.jpg "This file is damaged: its picture data cannot be read."
+expect_refused garbage.jpg "This file is damaged: its picture data cannot be read."
+expect_refused xs1n0g01.png "This file is damaged: its picture data cannot be read."
+expect_refused notes.png "This file is not a picture: it holds another kind of content, such as text or an archive."
+expect_refused empty.jpg "This file is empty: it holds no picture."

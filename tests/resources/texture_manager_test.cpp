@@ -294,7 +294,8 @@ TEST_F(TextureUpload, APictureOurDecodersRefuseGoesToTheDesktopLoaderPaddedAndSi
     ASSERT_FALSE(base::writeFileAtomically(folder.path() / "odd@2x.png", std::string_view("ODD picture")));
     ASSERT_FALSE(base::writeFileAtomically(folder.path() / "odd.png", std::string_view("ODD picture")));
     const imageio::RgbaImage picture = platformPicture();
-    imageio::setPlatformImageDecoder([&picture](std::span<const std::uint8_t> bytes) -> std::optional<imageio::RgbaImage> {
+    imageio::setPlatformImageDecoder([&picture](std::span<const std::uint8_t> bytes,
+                                                imageio::PlatformRefusal&) -> std::optional<imageio::RgbaImage> {
         if (bytes.size() < 3 || std::string(bytes.begin(), bytes.begin() + 3) != "ODD")
             return std::nullopt;
         return picture;
