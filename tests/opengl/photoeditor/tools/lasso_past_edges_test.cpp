@@ -84,28 +84,11 @@ protected:
         m_editor->getCurrentLayer()->getImageSplit()->readRect(out.data(), 0, 0, kPhotoWidth, kPhotoHeight, 0, false);
         return out;
     }
-    void touch(float x, float y, TouchPhase phase)
-    {
-        const ViewPoint p = m_editor->imageToScreen(x, y);
-        m_editor->touch(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)), phase, 1);
-    }
-    /// The outline drawn as a pointer draws it, 4 pixels a move, back to its start.
+    /// The outline drawn as a pointer draws it, back to its start.
     void lasso(Outline outline)
     {
         outline.push_back(outline.front());
-        m_editor->m_time += 1;
-        touch(outline[0].first, outline[0].second, TouchPhase::KBegan);
-        for (std::size_t i = 1; i < outline.size(); ++i) {
-            const auto [x0, y0] = outline[i - 1];
-            const auto [x1, y1] = outline[i];
-            const int steps = std::max(1, static_cast<int>(std::hypot(x1 - x0, y1 - y0) / 4));
-            for (int s = 1; s <= steps; ++s) {
-                m_editor->m_time += 0.01;
-                touch(x0 + (x1 - x0) * s / steps, y0 + (y1 - y0) * s / steps, TouchPhase::KMoved);
-            }
-        }
-        touch(outline.back().first, outline.back().second, TouchPhase::KEnded);
-        m_editor->m_time += 2;
+        strokeThrough(outline);
     }
 };
 
