@@ -54,12 +54,23 @@ bool hasDisplay()
     return (x && *x) || (wayland && *wayland);
 }
 
+/// The X11 platform merges the pointer and touch moves that queue up while
+/// the program is busy (a frame, a tool's step), keeping only the last
+/// position of each run; the merged events carry neither their positions nor
+/// their times on. A lasso then loses its corners and a brush stroke its
+/// bends, so every move is delivered as it came. The canvas redraws on its
+/// frame tick, not per move, so a stroke's moves cost the tool's work only.
+/// The platform sets its default when the application is made, so this
+/// comes after.
+void keepEveryPointerMove() { QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false); }
+
 void settle()
 {
     // Photos are far larger than the toolkit's default image limit.
     QImageReader::setAllocationLimit(0);
     // Numbers in session and list files are written with a point.
     std::setlocale(LC_NUMERIC, "C");
+    keepEveryPointerMove();
     RunLoop::main();
 }
 

@@ -55,7 +55,8 @@ photo_in_session() { grep -qs image_provider "$sessions"/session*/main.xml; }
 # server starts itself afresh whenever its last client leaves, and refuses
 # whoever connects meanwhile: the program, started while a window search
 # comes and goes, then finds no display.
-Xvfb -displayfd 3 -screen 0 "${screen:-1440x900}x24" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+# BRELVO_TEST_DISPLAY, a number, asks for that display instead.
+Xvfb ${BRELVO_TEST_DISPLAY:+":$BRELVO_TEST_DISPLAY"} -displayfd 3 -screen 0 "${screen:-1440x900}x24" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 numbered() { grep -qs '^[0-9][0-9]*$' "$work/display"; }
 wait_for 60 numbered || { tail -5 "$work/xvfb.log"; fail "the X server did not start"; }

@@ -182,6 +182,35 @@ TEST(Views, PointerInputReachesTheViewItBeganInAndBubblesUp)
     EXPECT_EQ(outer->seen[0], std::make_pair(TouchPhase::KBegan, Point{30, 30}));
 }
 
+// A stroke's last point is where the pointer was released, also when no
+// move came there first: it reaches the view as a move, at the release's
+// time, and the touch ends on it.
+TEST(Views, AReleaseAwayFromTheLastMoveEndsTheStrokeThere)
+{
+    platform_test::TestClockScope time;
+    Window window({400, 300});
+    auto view = make<Recorder>(Rect{0, 0, 400, 300});
+    window.rootView().addSubview(view);
+    window.injectPointerPress({50, 50});
+    time.advance(0.02);
+    window.injectPointerMove({60, 55});
+    time.advance(0.02);
+    window.injectPointerRelease({80, 70});
+    time.advance(0.02);
+    window.injectPointerPress({200, 200});
+    window.injectPointerRelease({200, 200});  // where it was: no move
+    using enum TouchPhase;
+    const std::vector<std::pair<TouchPhase, Point>> expected{
+        {KBegan, {50, 50}}, {KMoved, {60, 55}}, {KMoved, {80, 70}},
+        {KEnded, {80, 70}}, {KBegan, {200, 200}}, {KEnded, {200, 200}},
+    };
+    EXPECT_EQ(view->seen, expected);
+    ASSERT_EQ(view->times.size(), expected.size());
+    EXPECT_NEAR(view->times[2] - view->times[1], 0.02, 1e-3) << "the last point has the release's time";
+    EXPECT_EQ(view->times[3], view->times[2]);
+    EXPECT_EQ(view->previous[2], (Point{60, 55}));
+}
+
 TEST(Views, AViewMayRemoveItselfInsideItsOwnHandler)
 {
     platform_test::TestClockScope time;

@@ -136,6 +136,10 @@ void TouchRouting::moved(int id, Point p, unsigned modifiers, double time)
 
 void TouchRouting::ended(int id, Point p, unsigned modifiers, bool cancelled, double time)
 {
+    // A release away from the last move ends the stroke where it was made:
+    // the views draw their strokes from moves, so that point comes as one.
+    if (!cancelled)
+        moved(id, p, modifiers, time);
     auto it = touches.find(id);
     if (it == touches.end())
         return;

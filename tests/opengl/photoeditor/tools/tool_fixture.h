@@ -146,6 +146,29 @@ protected:
         return rgba;
     }
 
+    /// A one-finger stroke through picture points as a pointer draws it: a
+    /// move every 4 pixels at most, 0.01 s apart, and the end on the last point.
+    void strokeThrough(const std::vector<std::pair<float, float>>& points)
+    {
+        const auto touch = [this](float x, float y, TouchPhase phase) {
+            const ViewPoint p = m_editor->imageToScreen(x, y);
+            m_editor->touch(static_cast<int>(p.x), static_cast<int>(p.y), phase, 1);
+        };
+        m_editor->m_time += 1;
+        touch(points[0].first, points[0].second, TouchPhase::KBegan);
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            const auto [x0, y0] = points[i - 1];
+            const auto [x1, y1] = points[i];
+            const int steps = std::max(1, static_cast<int>(std::hypot(x1 - x0, y1 - y0) / 4));
+            for (int s = 1; s <= steps; ++s) {
+                m_editor->m_time += 0.01;
+                touch(x0 + (x1 - x0) * s / steps, y0 + (y1 - y0) * s / steps, TouchPhase::KMoved);
+            }
+        }
+        touch(points.back().first, points.back().second, TouchPhase::KEnded);
+        m_editor->m_time += 2;
+    }
+
     /// The menus' toolkit over the editor, as the program has it.
     void attachToolkit()
     {

@@ -214,7 +214,7 @@ void MoveMePhotoEditorTool::setActiveTool(int subTool, int size)
         return;
     m_activeTool = subTool;
     updateBrushRadius(size);
-    m_lasso_points.clear();
+    m_lasso.clear();
     m_userInterface->performUIAction(KActiveToolChanged, subTool, size);
     menuCommand(KActiveToolChanged, subTool, size);
     if (subTool == KMoveMeLasso || subTool == KMoveMeBrush || subTool == KMoveMeEraser) {
@@ -341,13 +341,13 @@ void MoveMePhotoEditorTool::paintBrushSegment(int x0, int y0, int x1, int y1, in
 
 void MoveMePhotoEditorTool::addLassoPoint(int x, int y)
 {
-    picturemarks::extendLasso(m_lasso_points, m_lasso_start[0], m_lasso_start[1], x, y, imageWidth(), imageHeight(),
-                              [this](int px, int py) { m_state.grow(px, py, px, py); });
+    m_lasso.extend(m_lasso_start[0], m_lasso_start[1], x, y, imageWidth(), imageHeight(),
+                   [this](int px, int py) { m_state.grow(px, py, px, py); });
 }
 
 void MoveMePhotoEditorTool::fillLasso()
 {
-    picturemarks::fillLasso(*m_imageSplit, m_lasso_points, kMarkedAlpha);
+    picturemarks::fillLasso(*m_imageSplit, m_lasso, kMarkedAlpha);
 }
 
 void MoveMePhotoEditorTool::clearSelection()
@@ -488,9 +488,9 @@ void MoveMePhotoEditorTool::endGesture(int touchId)
         layer->touchEnded(touchId, 0, 0, handled);
     }
     m_mirror.on = false;
-    if (m_activeTool == KMoveMeLasso && m_lasso_points.size() >= 4)
+    if (m_activeTool == KMoveMeLasso && m_lasso.recorded() >= 2)
         fillLasso();
-    m_lasso_points.clear();
+    m_lasso.clear();
     PhotoEditorToolCommon::endGesture(touchId);
     const bool marking = m_activeTool == KMoveMeLasso || m_activeTool == KMoveMeBrush || m_activeTool == KMoveMeEraser;
     const bool valid = m_state.selectionValid(imageWidth(), imageHeight());
@@ -648,10 +648,10 @@ void MoveMePhotoEditorTool::drawImage(bool)
                                      -split->m_image_starty, KSingleTextureProgram, GL_LINEAR);
     glDisable(GL_BLEND);
     MyGL::color4ub(255, 255, 255, 255);
-    if (m_lasso_points.size() >= 4) {
+    if (m_lasso.points().size() >= 4) {
         MyGL::color4ub(red, green, blue, 255);
         MyGL::glLineWidth(1.0f);
-        MyGL::drawLineStrip(m_lasso_points.data(), static_cast<int>(m_lasso_points.size() / 2), 0);
+        MyGL::drawLineStrip(m_lasso.points().data(), static_cast<int>(m_lasso.points().size() / 2), 0);
         MyGL::color4ub(255, 255, 255, 255);
     }
     MyGL::popMatrix();

@@ -8,6 +8,7 @@
 #include "opengl/photoeditor/tools/moveme/animated_move_object_layer.h"
 #include "opengl/photoeditor/tools/moveme/carried_object.h"
 #include "opengl/photoeditor/tools/photo_editor_tool_common.h"
+#include "opengl/photoeditor/tools/picture_marks.h"
 
 #include <GLES2/gl2.h>
 
@@ -222,7 +223,7 @@ private:
     void incrementUsage(const char* key);
     ToolParameterDescription* parameter(const char* name);
 
-    std::vector<std::int32_t> m_lasso_points;
+    picturemarks::Lasso m_lasso;
     float m_lasso_start[2] = {0, 0};
     std::vector<std::uint8_t> m_processing_buffer;
     base::IntRect m_processing_rect;

@@ -63,7 +63,7 @@ void RetouchPhotoEditorTool::setActiveTool(int tool, int size)
         return;
     m_activeTool = tool;
     updateBrushRadius(size);
-    m_lassoPoints.clear();
+    m_lasso.clear();
     m_userInterface->performUIAction(KActiveToolChanged, tool, m_brushSize);
     if (m_glMenu)
         m_glMenu->performAction(static_cast<int>(KActiveToolChanged), tool, size);
@@ -87,7 +87,7 @@ void RetouchPhotoEditorTool::beginGesture(int touchId)
     if (touchId == m_firstTouch.id && m_secondTouch.id == -1) {
         m_strokeDrawn = false;
         m_strokeBecamePan = false;
-    } else if (m_lassoPoints.empty()) {
+    } else if (m_lasso.recorded() == 0) {
         m_strokeBecamePan = true;
     }
     PhotoEditorToolCommon::beginGesture(touchId);
@@ -139,16 +139,15 @@ void RetouchPhotoEditorTool::paintBrushSegment(int x, int y, int px, int py)
 
 void RetouchPhotoEditorTool::addLassoPoint(int x, int y)
 {
-    picturemarks::extendLasso(m_lassoPoints, m_lassoStartX, m_lassoStartY, x, y, imageWidth(), imageHeight(),
-                              [this](int px, int py) {
-                                  m_state.growSelection(px, py, px, py);
-                                  m_state.growOutline(px, py);
-                              });
+    m_lasso.extend(m_lassoStartX, m_lassoStartY, x, y, imageWidth(), imageHeight(), [this](int px, int py) {
+        m_state.growSelection(px, py, px, py);
+        m_state.growOutline(px, py);
+    });
 }
 
 void RetouchPhotoEditorTool::fillLasso()
 {
-    picturemarks::fillLasso(*m_imageSplit, m_lassoPoints, kMarkedAlpha);
+    picturemarks::fillLasso(*m_imageSplit, m_lasso, kMarkedAlpha);
     m_usageParameters["Lasso_Used"] = true;
 }
 
@@ -158,9 +157,9 @@ void RetouchPhotoEditorTool::endGesture(int touchId)
         m_firstSelectionPending = false;
         m_userInterface->onRetouchSingleTap(false);
     }
-    if (m_activeTool == KRetouchLasso && m_lassoPoints.size() >= 4)
+    if (m_activeTool == KRetouchLasso && m_lasso.recorded() >= 2)
         fillLasso();
-    m_lassoPoints.clear();
+    m_lasso.clear();
     PhotoEditorToolCommon::endGesture(touchId);
 
     const bool both = m_firstTouch.id != -1 && m_secondTouch.id != -1;

@@ -177,7 +177,7 @@ bool RetouchPhotoEditorTool::attach(PhotoEditor* editor)
     saveActiveState();
     m_activeTool = KRetouchLasso;
     updateBrushRadius(0);
-    m_lassoPoints.clear();
+    m_lasso.clear();
     m_userInterface->performUIAction(KActiveToolChanged, KRetouchLasso, 0);
     if (m_glMenu)
         m_glMenu->performAction(static_cast<int>(KActiveToolChanged), KRetouchLasso, 0);
@@ -555,10 +555,10 @@ void RetouchPhotoEditorTool::drawImage(bool)
     const ImageSplit* split = m_imageSplit;
     TexturesRenderer::drawImage(split);
     glDisable(GL_BLEND);
-    if (m_lassoPoints.size() >= 4) {
+    if (m_lasso.points().size() >= 4) {
         MyGL::color4ub(red, green, blue, 255);
         glLineWidth(1.0f);
-        MyGL::drawLineStrip(m_lassoPoints.data(), static_cast<int>(m_lassoPoints.size() / 2), 0);
+        MyGL::drawLineStrip(m_lasso.points().data(), static_cast<int>(m_lasso.points().size() / 2), 0);
     }
     MyGL::color4ub(255, 255, 255, 255);
     MyGL::popMatrix();

@@ -5,6 +5,7 @@
 #include "algorithms/object_removal.h"
 #include "base/geometry.h"
 #include "opengl/photoeditor/tools/photo_editor_tool_common.h"
+#include "opengl/photoeditor/tools/picture_marks.h"
 
 #include <atomic>
 #include <climits>
@@ -167,7 +168,7 @@ private:
     bool m_removeAtStrokeEnd = false;
     bool m_removeOnTap = true;
     /// 16.16 image points of the lasso.
-    std::vector<std::int32_t> m_lassoPoints;
+    picturemarks::Lasso m_lasso;
     float m_lassoStartX = 0;
     float m_lassoStartY = 0;
     /// The pixels being processed, from the worker's step to the finish.
