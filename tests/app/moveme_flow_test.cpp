@@ -2458,7 +2458,7 @@ TEST_P(MoveMeFloatMergedWhereItLies, TheWholeFloatKeepsItsOwnColours)
             yellow[i] = x >= 266 && x <= 470 && y >= 945 && y <= 992 && p[0] > p[2] + 40 && object[i * 4 + 3] >= 64;
             notYellow[i] = !yellow[i];
         }
-    const std::vector<int> inYellow = distanceFrom(notYellow, ow, oh, 2), nearYellow = distanceFrom(yellow, ow, oh, 5);
+    const std::vector<int> inYellow = distanceFrom(notYellow, ow, oh, 2);
     long bodyPixels = 0, shadedPixels = 0;
     for (std::size_t i = 0; i < body.size(); ++i) {
         body[i] = inYellow[i] >= 2;
@@ -2486,23 +2486,25 @@ TEST_P(MoveMeFloatMergedWhereItLies, TheWholeFloatKeepsItsOwnColours)
     // or that colour over the ground there as much as the lasso's soft
     // edge lets the ground through; the shaded ones on their own too.
     long kept = 0, shadedKept = 0;
+    std::vector<std::uint8_t> keptThere(body.size(), 0);
     for (std::size_t i = 0; i < body.size(); ++i)
         if (const auto o = body[i] ? whereItLies(placed, ow, i, result) : std::nullopt) {
             const float a = float(object[i * 4 + 3]) / 255.0f;
             std::array<std::uint8_t, 3> own{};
             for (int c = 0; c < 3; ++c)
                 own[c] = std::uint8_t(std::lround(a * float(object[i * 4 + c]) + (1 - a) * float(filled.rgba[*o + c])));
-            const bool same = std::min(largestDifference(&result.rgba[*o], own.data()),
-                                       largestDifference(&result.rgba[*o], &object[i * 4])) <= 24;
-            kept += same;
-            shadedKept += same && grey(&object[i * 4]) < 120;
+            keptThere[i] = std::min(largestDifference(&result.rgba[*o], own.data()),
+                                    largestDifference(&result.rgba[*o], &object[i * 4])) <= 24;
+            kept += keptThere[i];
+            shadedKept += keptThere[i] && grey(&object[i * 4]) < 120;
         }
-    // A dark speck: what is far darker than the water round it, away from
-    // the float's yellow.
+    // A dark speck: what is far darker than the water there and lies away
+    // from what is kept of the float, not the shade along its waterline.
+    const std::vector<int> nearKept = distanceFrom(keptThere, ow, oh, 8);
     long specks = 0;
     for (std::size_t i = 0; i < body.size(); ++i)
-        if (const auto o = object[i * 4 + 3] != 0 && nearYellow[i] >= 5 ? whereItLies(placed, ow, i, result)
-                                                                         : std::nullopt)
+        if (const auto o = object[i * 4 + 3] != 0 && nearKept[i] >= 8 ? whereItLies(placed, ow, i, result)
+                                                                      : std::nullopt)
             specks += grey(&result.rgba[*o]) < 70 && grey(&result.rgba[*o]) < grey(&filled.rgba[*o]) - 40;
     const double keptShare = double(kept) / double(bodyPixels), shadedShare = double(shadedKept) / double(shadedPixels);
     std::printf("%s: %ld pixels of the float, %.1f %% kept; %ld of them shaded, %.1f %% kept; %ld dark pixels "
