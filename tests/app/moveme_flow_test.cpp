@@ -2174,6 +2174,15 @@ struct PixelPoint {
     int x, y;
 };
 
+/// Photo points as fractions of `photo`'s width and height.
+std::vector<std::pair<double, double>> fractionsOf(const std::vector<PixelPoint>& points, const Photo& photo)
+{
+    std::vector<std::pair<double, double>> out;
+    for (const PixelPoint& p : points)
+        out.emplace_back(double(p.x) / photo.width, double(p.y) / photo.height);
+    return out;
+}
+
 /// Whether (x, y) lies inside the closed polygon `p` (even-odd rule).
 bool insidePolygon(const std::vector<PixelPoint>& p, float x, float y)
 {
@@ -2280,10 +2289,7 @@ TEST_P(MoveMeHandLasso, TheObjectKeepsItsPaleCabinAndLeavesNoHaloNorGhost)
     const Photo original = readPhoto();
     ASSERT_NO_FATAL_FAILURE(chooseTool("MoveMe"));
     m_harness.advance(0.75);
-    std::vector<std::pair<double, double>> outline;
-    for (const PixelPoint& p : row.points)
-        outline.emplace_back(double(p.x) / original.width, double(p.y) / original.height);
-    lasso(outline);
+    lasso(fractionsOf(row.points, original));
     ASSERT_EQ(m_controller->editor()->performAction(A::KHasSelection, 0, 0), 1);
     if (row.optimized) {
         tapPanelButton(menu()->getSelectionPanel(), "Optimize Selection");
@@ -2439,10 +2445,7 @@ TEST_P(MoveMeFloatMergedWhereItLies, TheWholeFloatKeepsItsOwnColours)
     const Photo original = readPhoto();
     ASSERT_NO_FATAL_FAILURE(chooseTool("MoveMe"));
     m_harness.advance(0.75);
-    std::vector<std::pair<double, double>> outline;
-    for (const PixelPoint& p : row.points)
-        outline.emplace_back(double(p.x) / original.width, double(p.y) / original.height);
-    ASSERT_NO_FATAL_FAILURE(lift(outline, "Move to New Layer"));
+    ASSERT_NO_FATAL_FAILURE(lift(fractionsOf(row.points, original), "Move to New Layer"));
     const Photo filled = readPhoto();
     const int ow = tool()->object()->getWidth(), oh = tool()->object()->getHeight();
     const std::vector<std::uint8_t> object = objectPixels();
