@@ -2174,6 +2174,15 @@ struct PixelPoint {
     int x, y;
 };
 
+/// Photo points as fractions of `photo`'s width and height.
+std::vector<std::pair<double, double>> fractionsOf(const std::vector<PixelPoint>& points, const Photo& photo)
+{
+    std::vector<std::pair<double, double>> out;
+    for (const PixelPoint& p : points)
+        out.emplace_back(double(p.x) / photo.width, double(p.y) / photo.height);
+    return out;
+}
+
 /// Whether (x, y) lies inside the closed polygon `p` (even-odd rule).
 bool insidePolygon(const std::vector<PixelPoint>& p, float x, float y)
 {
@@ -2280,10 +2289,7 @@ TEST_P(MoveMeHandLasso, TheObjectKeepsItsPaleCabinAndLeavesNoHaloNorGhost)
     const Photo original = readPhoto();
     ASSERT_NO_FATAL_FAILURE(chooseTool("MoveMe"));
     m_harness.advance(0.75);
-    std::vector<std::pair<double, double>> outline;
-    for (const PixelPoint& p : row.points)
-        outline.emplace_back(double(p.x) / original.width, double(p.y) / original.height);
-    lasso(outline);
+    lasso(fractionsOf(row.points, original));
     ASSERT_EQ(m_controller->editor()->performAction(A::KHasSelection, 0, 0), 1);
     if (row.optimized) {
         tapPanelButton(menu()->getSelectionPanel(), "Optimize Selection");
@@ -2393,3 +2399,134 @@ INSTANTIATE_TEST_SUITE_P(
     DISABLED_Open, MoveMeHandLasso,
     ::testing::Values(HandLasso{"BoatWobblyOverTheBowOptimized", &kRiverBoat, kBoatWobblyOverTheBow, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+/// The yellow float of the river lassoed by hand, and merged where it
+/// lies, as it was lifted or turned a quarter first.
+struct FloatLasso {
+    const char* name;
+    std::vector<PixelPoint> points;
+    bool quarterTurn;
+};
+
+void PrintTo(const FloatLasso& lasso, std::ostream* out) { *out << lasso.name; }
+
+// Round the float, (272, 950) to (462, 987) with the birds on it: about
+// 10 to 15 pixels off its outline, 3 to 6, and wobbling between them.
+const std::vector<PixelPoint> kFloatLoose = {
+    {262, 955},  {275, 945}, {300, 938}, {330, 944}, {355, 938}, {385, 936}, {410, 944},
+    {440, 942},  {465, 947}, {474, 960}, {476, 975}, {472, 992}, {450, 998}, {420, 996},
+    {390, 1000}, {350, 996}, {310, 997}, {280, 995}, {263, 988}, {258, 970}, {262, 955}};
+const std::vector<PixelPoint> kFloatClose = {
+    {268, 958}, {282, 950}, {296, 944}, {312, 947}, {340, 952}, {360, 944}, {382, 945},
+    {400, 952}, {430, 944}, {452, 946}, {464, 958}, {467, 972}, {466, 988}, {440, 992},
+    {400, 993}, {360, 991}, {320, 991}, {285, 990}, {268, 988}, {266, 972}, {268, 958}};
+const std::vector<PixelPoint> kFloatWobbly = {
+    {265, 962}, {279, 946}, {303, 941}, {318, 951}, {345, 946}, {372, 940}, {396, 947}, {418, 953},
+    {447, 946}, {468, 955}, {470, 970}, {479, 984}, {461, 995}, {430, 991}, {405, 999}, {372, 993},
+    {340, 997}, {305, 992}, {276, 994}, {268, 980}, {262, 970}, {265, 962}};
+
+class MoveMeFloatMergedWhereItLies : public MoveMeFlow, public ::testing::WithParamInterface<FloatLasso> {};
+
+}  // namespace
+
+// Lifted with a hand's lasso and merged without a move, or only turned a
+// quarter: every part of the float keeps its own colours, its shaded
+// left end as well as its lit right one, and nothing dark is left
+// hanging under it.
+TEST_P(MoveMeFloatMergedWhereItLies, TheWholeFloatKeepsItsOwnColours)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    const FloatLasso& row = GetParam();
+    app::RetouchAppDelegate delegate;
+    ASSERT_NO_FATAL_FAILURE(openPhoto(delegate, samples / "photos" / "river_boats.jpg"));
+    const Photo original = readPhoto();
+    ASSERT_NO_FATAL_FAILURE(chooseTool("MoveMe"));
+    m_harness.advance(0.75);
+    ASSERT_NO_FATAL_FAILURE(lift(fractionsOf(row.points, original), "Move to New Layer"));
+    const Photo filled = readPhoto();
+    const int ow = tool()->object()->getWidth(), oh = tool()->object()->getHeight();
+    const std::vector<std::uint8_t> object = objectPixels();
+    const Matrix4 lifted = objectMatrix();
+
+    // The float's own pixels, one in from its edge: the yellow of its box,
+    // lit or in shade, where the lasso took in at least a quarter of it.
+    std::vector<std::uint8_t> yellow(std::size_t(ow) * oh), notYellow(yellow.size(), 1), body(yellow.size());
+    for (std::size_t i = 0; i < yellow.size(); ++i)
+        if (const auto o = whereItLies(lifted, ow, i, original)) {
+            const int x = int(*o / 4 % std::size_t(original.width)), y = int(*o / 4 / std::size_t(original.width));
+            const std::uint8_t* p = &original.rgba[*o];
+            yellow[i] = x >= 266 && x <= 470 && y >= 945 && y <= 992 && p[0] > p[2] + 40 && object[i * 4 + 3] >= 64;
+            notYellow[i] = !yellow[i];
+        }
+    const std::vector<int> inYellow = distanceFrom(notYellow, ow, oh, 2);
+    long bodyPixels = 0, shadedPixels = 0;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        body[i] = inYellow[i] >= 2;
+        bodyPixels += body[i];
+        shadedPixels += body[i] && grey(&object[i * 4]) < 120;
+    }
+    ASSERT_GT(shadedPixels, 1000) << "the lasso takes in the float's shaded end";
+
+    if (row.quarterTurn) {
+        auto* box = dynamic_cast<GLComboBox*>(menu()->getMoveRing()->findElement("Transformations"));
+        ASSERT_NE(box, nullptr);
+        m_harness.tap(centreOf(box));
+        m_harness.advance(0.6);
+        GLSimpleElement* turn = box->findItem("Rotate Right");
+        ASSERT_NE(turn, nullptr);
+        m_harness.tap(centreOf(turn));
+        m_harness.advance(0.8);
+    }
+    const Matrix4 placed = objectMatrix();
+    EXPECT_EQ(std::abs(placed.matr[1]) > 0.5f, row.quarterTurn) << "turned in its rows only";
+    ASSERT_NO_FATAL_FAILURE(mergeAndApply());
+    const Photo result = readPhoto();
+
+    // Each pixel of the float where it lies now, against its own colour,
+    // or that colour over the ground there as much as the lasso's soft
+    // edge lets the ground through; the shaded ones on their own too.
+    long kept = 0, shadedKept = 0;
+    std::vector<std::uint8_t> keptThere(body.size(), 0);
+    for (std::size_t i = 0; i < body.size(); ++i)
+        if (const auto o = body[i] ? whereItLies(placed, ow, i, result) : std::nullopt) {
+            const float a = float(object[i * 4 + 3]) / 255.0f;
+            std::array<std::uint8_t, 3> own{};
+            for (int c = 0; c < 3; ++c)
+                own[c] = std::uint8_t(std::lround(a * float(object[i * 4 + c]) + (1 - a) * float(filled.rgba[*o + c])));
+            keptThere[i] = std::min(largestDifference(&result.rgba[*o], own.data()),
+                                    largestDifference(&result.rgba[*o], &object[i * 4])) <= 24;
+            kept += keptThere[i];
+            shadedKept += keptThere[i] && grey(&object[i * 4]) < 120;
+        }
+    // A dark speck: what is far darker than the water there and lies away
+    // from what is kept of the float, not the shade along its waterline.
+    const std::vector<int> nearKept = distanceFrom(keptThere, ow, oh, 8);
+    long specks = 0;
+    for (std::size_t i = 0; i < body.size(); ++i)
+        if (const auto o = object[i * 4 + 3] != 0 && nearKept[i] >= 8 ? whereItLies(placed, ow, i, result)
+                                                                      : std::nullopt)
+            specks += grey(&result.rgba[*o]) < 70 && grey(&result.rgba[*o]) < grey(&filled.rgba[*o]) - 40;
+    const double keptShare = double(kept) / double(bodyPixels), shadedShare = double(shadedKept) / double(shadedPixels);
+    std::printf("%s: %ld pixels of the float, %.1f %% kept; %ld of them shaded, %.1f %% kept; %ld dark pixels "
+                "away from it\n",
+                row.name, bodyPixels, 100 * keptShare, shadedPixels, 100 * shadedShare, specks);
+    const LassoInPhoto there =
+        lassoInPhoto(placed, object, ow, oh, std::vector<std::uint8_t>(body.size(), 0), result.width, result.height);
+    saveBeforeAndMerged(original, result, there, 150, 110, std::string("moveme-float-in-place-") + row.name);
+    EXPECT_GT(keptShare, 0.9) << "the float keeps its own colours, not the water's";
+    EXPECT_GT(shadedShare, 0.9) << "its shaded end too";
+    EXPECT_LT(specks, 12) << "no dark speck under it";
+    delegate.applicationWillTerminate();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MoveMeFloatMergedWhereItLies,
+                         ::testing::Values(FloatLasso{"Loose", kFloatLoose, false},
+                                           FloatLasso{"LooseTurned", kFloatLoose, true},
+                                           FloatLasso{"Close", kFloatClose, false},
+                                           FloatLasso{"CloseTurned", kFloatClose, true},
+                                           FloatLasso{"Wobbly", kFloatWobbly, false},
+                                           FloatLasso{"WobblyTurned", kFloatWobbly, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
