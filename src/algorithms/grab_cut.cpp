@@ -141,6 +141,20 @@ void relearnColours(const CImage& image, const std::vector<std::uint8_t>& labels
     object.endLearning();
 }
 
+/// Calls `visit` with each of the four neighbours of pixel `i` inside a
+/// `W` × `H` picture.
+template <typename Visit>
+void forEachNeighbour(std::size_t i, int W, int H, Visit visit)
+{
+    static constexpr int KSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    const int x = int(i % W), y = int(i / W);
+    for (const auto& step : KSteps) {
+        const int u = x + step[0], v = y + step[1];
+        if (u >= 0 && v >= 0 && u < W && v < H)
+            visit(std::size_t(v) * W + u);
+    }
+}
+
 // Takes away again, whole, each piece given back (a label that differs from
 // `before`) that runs up against the selection's outline: it lies on ground
 // that goes on outside the selection, surf or a dune seen beside an elbow,
@@ -148,7 +162,6 @@ void relearnColours(const CImage& image, const std::vector<std::uint8_t>& labels
 void dropPiecesOnTheOutline(std::vector<std::uint8_t>& labels, const std::vector<std::uint8_t>& before, int W, int H)
 {
     const std::size_t N = std::size_t(W) * H;
-    static constexpr int KSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     std::vector<std::uint8_t> seen(N, 0);
     std::vector<std::size_t> piece, stack;
     for (std::size_t start = 0; start < N; ++start) {
@@ -162,18 +175,13 @@ void dropPiecesOnTheOutline(std::vector<std::uint8_t>& labels, const std::vector
             const std::size_t i = stack.back();
             stack.pop_back();
             piece.push_back(i);
-            const int x = int(i % W), y = int(i / W);
-            for (const auto& step : KSteps) {
-                const int u = x + step[0], v = y + step[1];
-                if (u < 0 || v < 0 || u >= W || v >= H)
-                    continue;
-                const std::size_t j = std::size_t(v) * W + u;
+            forEachNeighbour(i, W, H, [&](std::size_t j) {
                 onOutline = onOutline || labels[j] == KGrabCutBackground;
                 if (labels[j] != before[j] && !seen[j]) {
                     seen[j] = 1;
                     stack.push_back(j);
                 }
-            }
+            });
         }
         if (onOutline)
             for (const std::size_t i : piece)
@@ -209,22 +217,15 @@ void keepWhatTheObjectHolds(const CImage& image, std::vector<std::uint8_t>& labe
     for (std::size_t i = 0; i < N; ++i)
         if (isObject(i))
             front.push_back(i);
-    static constexpr int KSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     for (int reach = 0; reach < KThinPartReach && !front.empty(); ++reach) {
         next.clear();
-        for (const std::size_t i : front) {
-            const int x = int(i % W), y = int(i / W);
-            for (const auto& step : KSteps) {
-                const int u = x + step[0], v = y + step[1];
-                if (u < 0 || v < 0 || u >= W || v >= H)
-                    continue;
-                const std::size_t j = std::size_t(v) * W + u;
+        for (const std::size_t i : front)
+            forEachNeighbour(i, W, H, [&](std::size_t j) {
                 if (labels[j] == KGrabCutProbableBackground && looksLikeObject(j)) {
                     labels[j] = KGrabCutProbableObject;
                     next.push_back(j);
                 }
-            }
-        }
+            });
         front.swap(next);
     }
     dropPiecesOnTheOutline(labels, before, W, H);

@@ -213,6 +213,19 @@ namespace {
 class FiltersWheel : public ::testing::Test, public support::MenuFlow {
 protected:
     void TearDown() override { quit(); }
+
+    /// Opens river_boats and taps Filters on the ring, without waiting for
+    /// the tool's copies to be made; the tool entered, or null.
+    EffectsPhotoEditorTool* enterFiltersOnRiverBoats(const std::filesystem::path& samples)
+    {
+        launch(samples / "photos" / "river_boats.jpg");
+        if (::testing::Test::HasFatalFailure())
+            return nullptr;
+        tapTool("Filters");
+        if (::testing::Test::HasFatalFailure())
+            return nullptr;
+        return dynamic_cast<EffectsPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    }
 };
 
 }  // namespace
@@ -242,9 +255,7 @@ TEST_F(FiltersWheel, EveryButtonShowsAPictureAsSoonAsTheToolIsEntered)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
-    ASSERT_NO_FATAL_FAILURE(launch(samples / "photos" / "river_boats.jpg"));
-    ASSERT_NO_FATAL_FAILURE(tapTool("Filters"));
-    auto* tool = dynamic_cast<EffectsPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    auto* tool = enterFiltersOnRiverBoats(samples);
     ASSERT_NE(tool, nullptr);
     ASSERT_FALSE(tool->isPrepared()) << "entered before the copies are made";
     GLCategoryMenu* strip = openStrip();
@@ -270,9 +281,7 @@ TEST_F(FiltersWheel, AFilterPickedBeforeThePreparationEndsStaysChosenAfterIt)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
-    ASSERT_NO_FATAL_FAILURE(launch(samples / "photos" / "river_boats.jpg"));
-    ASSERT_NO_FATAL_FAILURE(tapTool("Filters"));
-    auto* tool = dynamic_cast<EffectsPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    auto* tool = enterFiltersOnRiverBoats(samples);
     ASSERT_NE(tool, nullptr);
     GLCategoryMenu* strip = openStrip();
     ASSERT_NE(strip, nullptr);
