@@ -320,8 +320,10 @@ bool ImageOpening::openImageFromURL(const std::filesystem::path& path)
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
         BRELVO_WARN("Specified url cannot be opened");
+        // A folder is said to be one, as the file dialog's road says it.
+        const bool folder = std::filesystem::is_directory(path, error);
         if (m_viewLoaded)
-            handedOverFileFailed(localized("Can't load this file"));
+            handedOverFileFailed(localized(folder ? refusalText(OpenRefusal::KFolder) : "Can't load this file"));
         else
             m_openingReports.reset();
         return false;

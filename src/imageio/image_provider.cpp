@@ -163,9 +163,7 @@ std::optional<std::vector<std::uint8_t>> ImageProvider::readSource()
     if (!bytes) {
         BRELVO_WARN("Cannot read the picture file %s", m_sourcePath.c_str());
         m_errorString = imageio::kOpenFailedText;
-        std::error_code error;
-        const std::uintmax_t length = std::filesystem::file_size(m_sourcePath, error);
-        m_refusal = !error && length > imageio::kMaxSourceBytes ? OpenRefusal::KTooLarge : OpenRefusal::KUnreadable;
+        m_refusal = imageio::refusalOfUnreadSource(m_sourcePath, imageio::kMaxSourceBytes);
     }
     return bytes;
 }

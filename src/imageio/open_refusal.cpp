@@ -31,6 +31,9 @@ constexpr RefusalText kRefusalTexts[] = {
     {OpenRefusal::KUnsupportedKind,
      "This picture is stored in a form that cannot be opened. Save a copy as JPEG, PNG or TIFF to open it."},
     {OpenRefusal::KTooLarge, "This picture is too large to open."},
+    {OpenRefusal::KFolder, "This is a folder, not a picture: open one of the pictures inside it."},
+    {OpenRefusal::KNotARaw,
+     "This file is not a camera RAW photo that can be read: it may be damaged, or be another kind of file."},
 };
 
 /// First bytes, at an offset, that name a kind of file.
@@ -180,6 +183,15 @@ OpenRefusal refusalOfContent(std::span<const std::uint8_t> bytes, const std::fil
         return OpenRefusal::KNotAPicture;
     // Bytes of no kind at all under a picture's name: that picture, damaged.
     return hasPictureName(name) ? OpenRefusal::KDamaged : OpenRefusal::KNotAPicture;
+}
+
+OpenRefusal refusalOfUnreadSource(const std::filesystem::path& path, std::uintmax_t limit)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        return OpenRefusal::KFolder;
+    const std::uintmax_t length = std::filesystem::file_size(path, error);
+    return !error && length > limit ? OpenRefusal::KTooLarge : OpenRefusal::KUnreadable;
 }
 
 }  // namespace imageio

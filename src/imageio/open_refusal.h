@@ -18,9 +18,11 @@ enum class OpenRefusal {
     KDamaged,           ///< the file is of a picture kind, its picture does not decode
     KEmptyFile,         ///< the file holds no bytes at all
     KUnreadable,        ///< the file cannot be read: no permission, or a read error
+    KFolder,            ///< the name is a folder's, not a file's
     KNotAPicture,       ///< the file holds text, an archive, a document or a program
     KUnsupportedKind,   ///< a picture of a kind (or a variant of one) that is not opened
     KTooLarge,          ///< a picture or a file beyond what is opened
+    KNotARaw,           ///< under a RAW name, bytes that no camera's RAW file begins with
 };
 
 /// The sentence the user reads for `refusal`, in English (the shell
@@ -47,5 +49,9 @@ OpenRefusal refusalOfDecodeError(const DecodeError& error);
 /// picture when neither does.
 OpenRefusal refusalOfContent(std::span<const std::uint8_t> bytes, const std::filesystem::path& name,
                              PlatformRefusal platform);
+
+/// Why `path` gave no bytes to read: a folder, a file longer than
+/// `limit` bytes, or else a file that cannot be read.
+OpenRefusal refusalOfUnreadSource(const std::filesystem::path& path, std::uintmax_t limit);
 
 }  // namespace imageio

@@ -250,16 +250,18 @@ void RAWImageProvider::refuse(const RawDecoder& decoder, std::span<const std::ui
         m_refusal = OpenRefusal::KJpegUnderRawName;
     else if (decoder.facts().jpegCodedData)
         m_refusal = OpenRefusal::KJpegCodedRaw;
-    else if (content == OpenRefusal::KEmptyFile || content == OpenRefusal::KNotAPicture)
+    else if (content == OpenRefusal::KEmptyFile || content == OpenRefusal::KNotAPicture ||
+             content == OpenRefusal::KUnsupportedKind)
         m_refusal = content;
     else if (decoder.facts().cutShort)
         m_refusal = OpenRefusal::KCutShort;
     else if (identified)
         m_refusal = OpenRefusal::KDamaged;
     else
-        // Bytes of a picture kind that the decoder does not identify are a
-        // camera's file it does not read, as far as can be told.
-        m_refusal = OpenRefusal::KUnsupportedKind;
+        // Whole bytes that the decoder does not identify as any camera's: a
+        // RAW damaged in its header, or no RAW at all. Neither can be told
+        // from the other, and no copy of it can be saved to open.
+        m_refusal = OpenRefusal::KNotARaw;
 }
 
 bool RAWImageProvider::initWithFile(const std::filesystem::path& path, PhotoEditorUserInterface* host)

@@ -287,6 +287,32 @@ TEST(Opening, ARefusedFileSaysWhy)
     const std::filesystem::path brokenGif = written("clip.dat", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0});
     const std::filesystem::path empty = written("empty.jpg", {});
     const char* damagedWords = "This file is damaged: its picture data cannot be read.";
+    // Noise under a camera's RAW names, and a camera's RAW file whose header
+    // is overwritten: no camera's file can be told in them.
+    const auto rawNoise = [&](const std::string& name) {
+        std::vector<unsigned char> noise(300000);
+        std::uint32_t state = 11;
+        for (unsigned char& byte : noise) {
+            state = state * 1664525u + 1013904223u;
+            byte = static_cast<unsigned char>(state >> 24);
+        }
+        return written(name, noise);
+    };
+    const std::filesystem::path noiseCr2 = rawNoise("random.cr2");
+    const std::filesystem::path noiseNef = rawNoise("random.nef");
+    const std::filesystem::path noiseDng = rawNoise("random.dng");
+    const std::filesystem::path overwrittenRaw = [&] {
+        std::vector<char> bytes = readBytes(samples / "raw" / "kodak_dc120_3917.kdc");
+        std::fill(bytes.begin() + 8, bytes.begin() + 600, static_cast<char>(0x5A));
+        const std::filesystem::path to = dir / "overwritten_dc120.kdc";
+        std::ofstream(to, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return to;
+    }();
+    const char* notARaw =
+        "This file is not a camera RAW photo that can be read: it may be damaged, or be another kind of file.";
+    const std::filesystem::path folder = dir / "photo.jpg";
+    std::filesystem::create_directories(folder);
+    const char* folderWords = "This is a folder, not a picture: open one of the pictures inside it.";
 
     platform::Harness harness;
     app::RetouchAppDelegate delegate;
@@ -328,6 +354,13 @@ TEST(Opening, ARefusedFileSaysWhy)
         {brokenGif, false, damagedWords},
         {notes, false, "This file is not a picture: it holds another kind of content, such as text or an archive."},
         {empty, false, "This file is empty: it holds no picture."},
+        {noiseCr2, false, notARaw},
+        {noiseNef, true, notARaw},
+        {noiseDng, false, notARaw},
+        {overwrittenRaw, false, notARaw},
+        {overwrittenRaw, true, notARaw},
+        {folder, false, folderWords},
+        {folder, true, folderWords},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.filename().string() + (c.byDialog ? " by the file dialog" : " dropped"));
@@ -343,9 +376,8 @@ TEST(Opening, ARefusedFileSaysWhy)
         support::runUntil(harness, [] { return ui::AlertView::topmost() != nullptr; });
         ASSERT_NE(ui::AlertView::topmost(), nullptr);
         EXPECT_NE(harness.findText(c.words), nullptr) << "the message names the reason";
-        if (std::string(c.words) != "Loading failed") {
-            EXPECT_EQ(harness.findText("Loading failed"), nullptr);
-        }
+        EXPECT_EQ(harness.findText("Loading failed"), nullptr);
+        EXPECT_EQ(harness.findText("Can't load this file"), nullptr);
         harness.advance(0.5);
         support::saveTestPicture(harness, "opening-refused-" + c.file.stem().string() + ".png");
         ui::AlertView::topmost()->dismissWithButton(0);

@@ -786,14 +786,16 @@ TEST_F(MoveMeFlow, ALayerThatCannotBeSavedSaysWhyInAnAlert)
              return std::make_shared<testing_support::ScopedFileSizeLimit>(4096);
          }},
     };
-    // A full disk refuses the session's undo data too, and says so once.
+    // One act, one message: the layer's. Whatever else the save wrote on
+    // the way is not told beside it.
     std::vector<std::string> modal;
     ui::AlertView::setModalResponder([&](ui::AlertView& told) {
-        modal.push_back(told.message());
+        modal.push_back(told.title() + " / " + told.message());
         told.dismissWithButton(0);
     });
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.name);
+        modal.clear();
         std::shared_ptr<void> refused = refusal.refuse();
         tapPanelButton(menu()->getLayerPanel(), "Save Layer");
         ui::AlertView* alert = nullptr;
@@ -806,8 +808,10 @@ TEST_F(MoveMeFlow, ALayerThatCannotBeSavedSaysWhyInAnAlert)
         EXPECT_EQ(alert->title(), "The layer was not saved");
         EXPECT_EQ(alert->message(), refusal.reason);
         alert->dismissWithButton(0);
-        m_harness.advance(0.2);
-        EXPECT_EQ(ui::AlertView::topmost(), nullptr);
+        waitIdle();
+        m_harness.advance(0.5);
+        EXPECT_EQ(ui::AlertView::topmost(), nullptr) << "no second message follows the layer's";
+        EXPECT_TRUE(modal.empty()) << "beside the layer's alert: " << (modal.empty() ? "" : modal.front());
         EXPECT_NE(tool()->object(), nullptr) << "the object stays lifted";
         EXPECT_FALSE(fs::exists(saved)) << "no part of the layer is left behind";
 
@@ -817,11 +821,10 @@ TEST_F(MoveMeFlow, ALayerThatCannotBeSavedSaysWhyInAnAlert)
         waitIdle();
         EXPECT_TRUE(fs::exists(saved));
         EXPECT_EQ(ui::AlertView::topmost(), nullptr) << "a saved layer needs no alert";
+        EXPECT_TRUE(modal.empty()) << "after the saved layer: " << (modal.empty() ? "" : modal.front());
         fs::remove(saved);
     }
     ui::AlertView::setModalResponder({});
-    for (const std::string& text : modal)
-        EXPECT_EQ(text, "The undo data could not be saved. Check your disk.");
     delegate.applicationWillTerminate();
 }
 

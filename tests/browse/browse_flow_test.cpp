@@ -1272,8 +1272,8 @@ TEST_P(BrowseFlow, AGridReopenedInAnotherWidthShowsThePhotoOpenedLast)
 // with small and with large tiles, then the window turned; a photo whose
 // row is rebuilt while the resolution is asked.
 // A refused photo or document says why in the gallery's alert, whichever
-// way it is broken: text under a picture's name, random bytes named .jpg, a
-// damaged PNG.
+// way it is broken: text under a picture's name, random bytes named .jpg or
+// .cr2, a damaged PNG.
 TEST_P(BrowseFlow, AFileRefusedInTheGallerySaysWhy)
 {
     BRELVO_REQUIRE_GL();
@@ -1288,6 +1288,7 @@ TEST_P(BrowseFlow, AFileRefusedInTheGallerySaysWhy)
     }
     writeBytes(m_documents / "garbage.jpg", noise);
     fs::copy_file(samples / "png" / "xs1n0g01.png", m_documents / "xs1n0g01.png");
+    writeBytes(m_documents / "random.cr2", noise);
     const char* damaged = "This file is damaged: its picture data cannot be read.";
     const struct {
         bool inDocuments;
@@ -1298,6 +1299,8 @@ TEST_P(BrowseFlow, AFileRefusedInTheGallerySaysWhy)
          "This file is not a picture: it holds another kind of content, such as text or an archive."},
         {true, "garbage.jpg", damaged},
         {true, "xs1n0g01.png", damaged},
+        {true, "random.cr2",
+         "This file is not a camera RAW photo that can be read: it may be damaged, or be another kind of file."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

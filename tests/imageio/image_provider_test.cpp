@@ -505,6 +505,8 @@ TEST_F(ImageProviderTest, ARefusedFileNamesItsReason)
     const std::string otherKind =
         "This picture is stored in a form that cannot be opened. Save a copy as JPEG, PNG or TIFF to open it.";
     const std::string empty = "This file is empty: it holds no picture.";
+    const std::string notARaw =
+        "This file is not a camera RAW photo that can be read: it may be damaged, or be another kind of file.";
 
     const RgbaImage picture = noiseImage(64, 48, 3, true);
     const std::vector<std::uint8_t> png = imageio::testing::toPng(picture);
@@ -527,6 +529,10 @@ TEST_F(ImageProviderTest, ARefusedFileNamesItsReason)
     std::vector<std::uint8_t> boxed =
         bytesOf(std::string_view("\x00\x00\x00\x18" "ftypheic\x00\x00\x00\x00mif1heic", 24));
     boxed.resize(400, 0);
+    // A TIFF's signature and first directory's offset, then noise: where a
+    // camera's RAW file would begin, no camera's does.
+    std::vector<std::uint8_t> tiffNoise = bytesOf(std::string_view("II*\x00\x08\x00\x00\x00", 8));
+    tiffNoise.insert(tiffNoise.end(), noise.begin(), noise.end());
 
     const struct {
         const char* name;
@@ -545,10 +551,15 @@ TEST_F(ImageProviderTest, ARefusedFileNamesItsReason)
         {"archive.jpg", archive, notAPicture},
         {"random.bin", noise, notAPicture},
         {"layers.psd", layered, otherKind},
-        // Under a camera's RAW name: text is no picture; bytes the RAW decoder
-        // does not identify are a camera's file it does not read.
+        // Under a camera's RAW name: text is no picture, another picture kind
+        // is that kind; bytes that no camera's RAW file begins with are no
+        // RAW that can be read, and nothing says a copy of them would open.
         {"notes.nef", bytesOf("Shot list for Tuesday.\n"), notAPicture},
-        {"random.cr2", noise, otherKind},
+        {"random.cr2", noise, notARaw},
+        {"random.nef", noise, notARaw},
+        {"random.dng", noise, notARaw},
+        {"noise.cr2", tiffNoise, notARaw},
+        {"photo.nef", boxed, otherKind},
         {"empty.arw", {}, empty},
         {"photo.heic", boxed, otherKind},
         {"wide.tif", imageio::testing::tiffClaiming((1 << 20) + 1, 2), "This picture is too large to open."},
@@ -563,12 +574,16 @@ TEST_F(ImageProviderTest, ARefusedFileNamesItsReason)
         EXPECT_EQ(provider->openFailureText(), c.words);
     }
 
-    // A folder under a picture's name, and a file the user may not read.
+    // A folder under a picture's or a RAW's name is a folder; a file the user
+    // may not read is that.
     const std::string unreadable = "This file cannot be read. You may not have permission to open it.";
-    std::filesystem::create_directory(m_files->path() / "folder.jpg");
-    std::unique_ptr<ImageProvider> folder = open(m_files->path() / "folder.jpg");
-    ASSERT_TRUE(folder);
-    EXPECT_EQ(folder->openFailureText(), unreadable);
+    for (const char* name : {"folder.jpg", "folder.cr2"}) {
+        SCOPED_TRACE(name);
+        std::filesystem::create_directory(m_files->path() / name);
+        std::unique_ptr<ImageProvider> folder = open(m_files->path() / name);
+        ASSERT_TRUE(folder);
+        EXPECT_EQ(folder->openFailureText(), "This is a folder, not a picture: open one of the pictures inside it.");
+    }
     if (::geteuid() != 0) {
         const std::filesystem::path locked = writeSource("locked.png", png);
         std::filesystem::permissions(locked, std::filesystem::perms::none);

@@ -2,8 +2,8 @@
 # `brelvo-probe convert` refuses a picture it cannot open with the reason the
 # window gives, in one line, and writes nothing: a TIFF cut half way, a
 # JPEG whose scan asks for Huffman tables it does not define, random bytes
-# named .jpg, a PNG sample with a damaged signature, text named .png and an
-# empty file.
+# named .jpg and .cr2, a PNG sample with a damaged signature, text named .png,
+# an empty file and a folder named .jpg.
 set -uo pipefail
 probe=$1
 samples=$2
@@ -31,6 +31,8 @@ done
 
 # Bytes from the middle of a photo's scan: no signature, no text.
 tail -c +40001 "$jpeg" | head -c 3000 >"$work/garbage.jpg"
+cp "$work/garbage.jpg" "$work/garbage.cr2"
+mkdir "$work/folder.jpg"
 cp "$samples/png/xs1n0g01.png" "$work/xs1n0g01.png"
 printf 'Shopping: milk\n' >"$work/notes.png"
 : >"$work/empty.jpg"
@@ -54,3 +56,6 @@ expect_refused garbage.jpg "This file is damaged: its picture data cannot be rea
 expect_refused xs1n0g01.png "This file is damaged: its picture data cannot be read."
 expect_refused notes.png "This file is not a picture: it holds another kind of content, such as text or an archive."
 expect_refused empty.jpg "This file is empty: it holds no picture."
+expect_refused garbage.cr2 \
+  "This file is not a camera RAW photo that can be read: it may be damaged, or be another kind of file."
+expect_refused folder.jpg "This is a folder, not a picture: open one of the pictures inside it."

@@ -466,23 +466,27 @@ void MoveMePhotoEditorTool::renderObjectPicture()
     Matrix4 shifted = matrix;
     matrixPreMultiply(shifted, matrixTranslation(static_cast<float>(-bx), static_cast<float>(-by), 0));
     layer->setMatrixDirectly(shifted);
-    const bool rendered = renderObjectIntoImageSplit(0, 0, bw, bh, bounds.get());
+    // The picture lives for the save alone, which reads its textures: its
+    // tiles are never written to the undo data, so that a full disk is told
+    // once, by the save.
+    auto split = std::make_unique<ImageSplitLayer>(-1);
+    ImageSplit* target = split->getImageSplit();
+    target->assignGeometryFrom(*bounds);
+    std::unique_ptr<PhotoEditorLayer> picture = std::move(split);
+    const bool rendered = renderObjectIntoImageSplit(0, 0, bw, bh, target);
     layer->setMatrixDirectly(matrix);
     m_userInterface->performUIAction(KReportProgress, 0.2, 0);
     if (rendered) {
-        auto* picture = new ImageSplitLayer(-1);
-        picture->getImageSplit()->assign(*bounds);
-        layers->insertLayer(picture, layers->getCount());
+        const int id = picture->getLayerId();
+        layers->insertLayer(picture.release(), layers->getCount());
         if (unloaded)
             layer->unloadTextures();
-        const int index = layers->findLayerById(picture->getLayerId());
-        m_userInterface->performUIAction(KRenderObjectPicture, index,
+        m_userInterface->performUIAction(KRenderObjectPicture, layers->findLayerById(id),
                                          static_cast<double>((static_cast<std::int64_t>(bw) << 16) | bh));
-        std::unique_ptr<PhotoEditorLayer> removed(layers->removeLayer(layers->findLayerById(picture->getLayerId())));
-        if (removed)
-            removed->releaseTiles();
+        picture.reset(layers->removeLayer(layers->findLayerById(id)));
     }
-    bounds->releaseAll();
+    if (picture)
+        picture->releaseTiles();
     if (unloaded && layers->getCurrentLayer())
         layers->loadMissingTextures(0.8, 1.0);
     m_userInterface->performUIAction(KReportProgress, 1.0, 0);
