@@ -273,15 +273,15 @@ TEST(Opening, ARefusedFileSaysWhy)
 
     // Random bytes under a JPEG's name, text under a PNG's, a GIF that ends
     // after its signature under no picture's name, and nothing at all.
-    const std::filesystem::path garbage = [&] {
-        std::vector<unsigned char> noise(3000);
-        std::uint32_t state = 7;
-        for (unsigned char& byte : noise) {
+    const auto noise = [](std::size_t length, std::uint32_t state) {
+        std::vector<unsigned char> bytes(length);
+        for (unsigned char& byte : bytes) {
             state = state * 1664525u + 1013904223u;
             byte = static_cast<unsigned char>(state >> 24);
         }
-        return written("garbage.jpg", noise);
-    }();
+        return bytes;
+    };
+    const std::filesystem::path garbage = written("garbage.jpg", noise(3000, 7));
     const std::string list = "Shopping: milk\n";
     const std::filesystem::path notes = written("notes.png", std::vector<unsigned char>(list.begin(), list.end()));
     const std::filesystem::path brokenGif = written("clip.dat", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0});
@@ -289,18 +289,9 @@ TEST(Opening, ARefusedFileSaysWhy)
     const char* damagedWords = "This file is damaged: its picture data cannot be read.";
     // Noise under a camera's RAW names, and a camera's RAW file whose header
     // is overwritten: no camera's file can be told in them.
-    const auto rawNoise = [&](const std::string& name) {
-        std::vector<unsigned char> noise(300000);
-        std::uint32_t state = 11;
-        for (unsigned char& byte : noise) {
-            state = state * 1664525u + 1013904223u;
-            byte = static_cast<unsigned char>(state >> 24);
-        }
-        return written(name, noise);
-    };
-    const std::filesystem::path noiseCr2 = rawNoise("random.cr2");
-    const std::filesystem::path noiseNef = rawNoise("random.nef");
-    const std::filesystem::path noiseDng = rawNoise("random.dng");
+    const std::filesystem::path noiseCr2 = written("random.cr2", noise(300000, 11));
+    const std::filesystem::path noiseNef = written("random.nef", noise(300000, 11));
+    const std::filesystem::path noiseDng = written("random.dng", noise(300000, 11));
     const std::filesystem::path overwrittenRaw = [&] {
         std::vector<char> bytes = readBytes(samples / "raw" / "kodak_dc120_3917.kdc");
         std::fill(bytes.begin() + 8, bytes.begin() + 600, static_cast<char>(0x5A));

@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -83,8 +84,9 @@ TEST_F(SavingFlow, CtrlSSavesANewFileInThePicturesFolderAndLeavesTheOriginalAsIt
 
 /// How the library refuses the picture. A photo whose encoding outgrows
 /// the save's memory spills into a temporary file first, which the full
-/// disk refuses before the library is reached.
-enum class Refusal { KUnwritableLibrary, KFullDisk, KFullDiskWhileSpilling };
+/// disk refuses before the library is reached. A copy in another format and
+/// size is written by a provider of its own.
+enum class Refusal { KUnwritableLibrary, KFullDisk, KFullDiskWhileSpilling, KFullDiskForACopy };
 
 /// A noise PNG of 12 MP: its encoding is larger than a save keeps in memory.
 fs::path writeNoisePhoto(const fs::path& folder)
@@ -121,6 +123,12 @@ TEST_P(SavingRefused, SaysWhyKeepsThePhotoModifiedAndLeavesNoFile)
     const std::size_t filesBefore = filesIn(pictures).size();
 
     const bool fullDisk = GetParam() != Refusal::KUnwritableLibrary;
+    // One save, one message: nothing the save wrote on the way is told beside it.
+    std::vector<std::string> modal;
+    ui::AlertView::setModalResponder([&](ui::AlertView& told) {
+        modal.push_back(told.message());
+        told.dismissWithButton(0);
+    });
     {
         // A file may not grow past a few kilobytes: the disk is full for
         // the photo while it is written. The editing session is on disk
@@ -130,7 +138,16 @@ TEST_P(SavingRefused, SaysWhyKeepsThePhotoModifiedAndLeavesNoFile)
             UndoDataManager::instance().flushCache();
             limit.emplace(4096);
         }
-        saveWithKey();
+        if (GetParam() == Refusal::KFullDiskForACopy) {
+            m_harness.key(ui::Key::KLetter, ui::KControlModifier, "s");
+            m_harness.advance(0.4);
+            ASSERT_TRUE(m_harness.tapText("PNG"));
+            ASSERT_TRUE(m_harness.tapText("Small"));
+            ASSERT_TRUE(m_harness.tapText("Save"));
+            waitForSave();
+        } else {
+            saveWithKey();
+        }
     }
 
     const std::string failure = m_controller->saving().lastFailure();
@@ -144,15 +161,22 @@ TEST_P(SavingRefused, SaysWhyKeepsThePhotoModifiedAndLeavesNoFile)
     EXPECT_EQ(m_controller->waitingCursors().progressView(), nullptr);
     EXPECT_TRUE(m_controller->retouchView()->isAnimating());
     EXPECT_EQ(*base::readFile(m_original), m_originalBytes);
+    m_harness.advance(0.5);
+    keepScreenshot(("save-refused-" + std::to_string(static_cast<int>(GetParam())) + ".png").c_str());
     takeAlert();
+    m_harness.advance(0.5);
+    EXPECT_EQ(ui::AlertView::topmost(), nullptr) << "no second message follows the save's";
+    ui::AlertView::setModalResponder({});
+    EXPECT_TRUE(modal.empty()) << "beside the save's message: " << (modal.empty() ? "" : modal.front());
 }
 
 INSTANTIATE_TEST_SUITE_P(Saving, SavingRefused,
                          ::testing::Values(Refusal::KUnwritableLibrary, Refusal::KFullDisk,
-                                           Refusal::KFullDiskWhileSpilling),
+                                           Refusal::KFullDiskWhileSpilling, Refusal::KFullDiskForACopy),
                          [](const auto& info) {
                              switch (info.param) {
                              case Refusal::KFullDisk: return "FullDisk";
+                             case Refusal::KFullDiskForACopy: return "FullDiskForACopy";
                              case Refusal::KFullDiskWhileSpilling: return "FullDiskWhileSpilling";
                              default: return "UnwritableLibrary";
                              }
