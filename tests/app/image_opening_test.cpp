@@ -249,14 +249,18 @@ TEST(Opening, ARefusedFileSaysWhy)
     const std::filesystem::path cutRaw = samples / "raw" / "truncated" / "head.cr2";
     const std::filesystem::path cutRawAsTiff = copied(cutRaw, "head_cr2.tif", SIZE_MAX);
     const std::filesystem::path cutJpeg = copied(photo, "cut_river_boats.jpg", readBytes(photo).size() / 2);
+    // A whole file with bytes [from, to) overwritten by `value`.
+    const auto overwritten = [&](const std::filesystem::path& source, const std::string& name, std::ptrdiff_t from,
+                                 std::ptrdiff_t to, char value) {
+        std::vector<char> bytes = readBytes(source);
+        std::fill(bytes.begin() + from, bytes.begin() + to, value);
+        const std::filesystem::path copy = dir / name;
+        std::ofstream(copy, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return copy;
+    };
     // Whole, with its strip overwritten: the picture data does not decode.
-    const std::filesystem::path damaged = [&] {
-        std::vector<char> bytes = readBytes(samples / "tiff" / "shapes_lzw.tif");
-        std::fill(bytes.begin() + 100, bytes.begin() + 7000, static_cast<char>(0xFF));
-        const std::filesystem::path to = dir / "damaged_shapes.tif";
-        std::ofstream(to, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return to;
-    }();
+    const std::filesystem::path damaged =
+        overwritten(samples / "tiff" / "shapes_lzw.tif", "damaged_shapes.tif", 100, 7000, static_cast<char>(0xFF));
     const std::string cutShort =
         "This file is cut short: it ends before its picture does. It may not have been copied or downloaded whole.";
     const auto written = [&](const std::string& name, const std::vector<unsigned char>& bytes) {
@@ -292,13 +296,8 @@ TEST(Opening, ARefusedFileSaysWhy)
     const std::filesystem::path noiseCr2 = written("random.cr2", noise(300000, 11));
     const std::filesystem::path noiseNef = written("random.nef", noise(300000, 11));
     const std::filesystem::path noiseDng = written("random.dng", noise(300000, 11));
-    const std::filesystem::path overwrittenRaw = [&] {
-        std::vector<char> bytes = readBytes(samples / "raw" / "kodak_dc120_3917.kdc");
-        std::fill(bytes.begin() + 8, bytes.begin() + 600, static_cast<char>(0x5A));
-        const std::filesystem::path to = dir / "overwritten_dc120.kdc";
-        std::ofstream(to, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return to;
-    }();
+    const std::filesystem::path overwrittenRaw =
+        overwritten(samples / "raw" / "kodak_dc120_3917.kdc", "overwritten_dc120.kdc", 8, 600, 0x5A);
     const char* notARaw =
         "This file is not a camera RAW photo that can be read: it may be damaged, or be another kind of file.";
     const std::filesystem::path folder = dir / "photo.jpg";
