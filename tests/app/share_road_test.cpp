@@ -10,6 +10,7 @@
 #include "base/files.h"
 #include "imageio/row_decoder.h"
 #include "opengl/photoeditor/photo_editor.h"
+#include "opengl/photoeditor/undo_data_store.h"
 #include "app/retouch_photo_editor_user_interface.h"
 #include "platform/clipboard.h"
 #include "platform/defaults.h"
@@ -17,6 +18,7 @@
 #include "platform/folders.h"
 #include "platform/http_client.h"
 #include "platform/run_loop.h"
+#include "platform/ui/alert_view.h"
 #include "platform/ui/button.h"
 #include "share/flickr_service.h"
 #include "share/save_choices.h"
@@ -190,6 +192,34 @@ TEST_P(SharingByName, MailAndOpenInGetThePictureUnderThePhotosOwnNameAndOnlyTheM
 INSTANTIATE_TEST_SUITE_P(Names, SharingByName,
                          ::testing::Values("river boats.jpg", "it's \"quoted\".jpg", "-dash first.jpg",
                                            "--attach.jpg"));
+
+// Handing the photo over on a full disk: one message, the share's, and
+// nothing else told beside it.
+TEST_F(SharingFlow, OpenInOnAFullDiskSaysSoOnce)
+{
+    BRELVO_REQUIRE_SAMPLES(samples);
+    fakeProgram("xdg-open");
+    start();
+    openSample(samples / "photos" / "river_boats.jpg");
+    std::vector<std::string> modal;
+    ui::AlertView::setModalResponder([&](ui::AlertView& told) {
+        modal.push_back(told.message());
+        told.dismissWithButton(0);
+    });
+    {
+        UndoDataManager::instance().flushCache();
+        const testing_support::ScopedFileSizeLimit limit(4096);
+        share(share::ShareChoice::KOpenIn);
+    }
+    ui::AlertView* alert = ui::AlertView::topmost();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->message(), "The picture could not be prepared for sharing.");
+    alert->dismissWithButton(0);
+    m_harness.advance(0.5);
+    EXPECT_EQ(ui::AlertView::topmost(), nullptr) << "no second message follows the share's";
+    ui::AlertView::setModalResponder({});
+    EXPECT_TRUE(modal.empty()) << "beside the share's message: " << (modal.empty() ? "" : modal.front());
+}
 
 TEST_F(SharingFlow, TheClipboardAndTheNetworkPagesTakeThePictureAndSaveNothing)
 {
