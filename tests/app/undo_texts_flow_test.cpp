@@ -61,8 +61,9 @@ protected:
     }
     void undo() { m_harness.key(ui::Key::KLetter, ui::KControlModifier, "z"); }
     void redo() { m_harness.key(ui::Key::KLetter, ui::KControlModifier | ui::KShiftModifier, "z"); }
-    /// Ctrl+Z, then Ctrl+Shift+Z: neither shows the name of a tab.
-    void expectNoTabNameOnUndoAndRedo(const char* picture)
+    /// Ctrl+Z, then Ctrl+Shift+Z: neither shows the name of a tab; `undone`
+    /// checks what Ctrl+Z brought back.
+    void expectNoTabNameOnUndoAndRedo(const char* picture, const std::function<void()>& undone)
     {
         const std::vector<std::string> tabs = {platform::localized("Adjustments"),
                                                platform::localized("Application modes")};
@@ -75,6 +76,7 @@ protected:
         const std::vector<std::string> afterUndo = textsAfter([&] { undo(); });
         support::saveTestPicture(m_harness, std::string(picture) + "-undone.png");
         EXPECT_EQ(named(afterUndo), "") << "Ctrl+Z names a tab nobody switched to";
+        undone();
         const std::vector<std::string> afterRedo = textsAfter([&] { redo(); });
         support::saveTestPicture(m_harness, std::string(picture) + "-redone.png");
         EXPECT_EQ(named(afterRedo), "") << "Ctrl+Shift+Z names a tab nobody switched to";
@@ -103,7 +105,9 @@ TEST_F(UndoTexts, TakingBackATextureChoiceNamesNoTab)
         ASSERT_TRUE(support::runUntil(m_harness, [&] { return tool->currentItem() == item; }));
         m_harness.advance(3.0);
     }
-    ASSERT_NO_FATAL_FAILURE(expectNoTabNameOnUndoAndRedo("undo-texts-textures"));
+    ASSERT_NO_FATAL_FAILURE(expectNoTabNameOnUndoAndRedo("undo-texts-textures", [&] {
+        EXPECT_EQ(tool->currentItem(), 1) << "Undo went back to the first texture";
+    }));
     EXPECT_EQ(tool->currentItem(), 2) << "Redo chose the second texture again";
 }
 
@@ -132,7 +136,9 @@ TEST_F(UndoTexts, TakingBackAFrameChoiceNamesNoTab)
         chosen.push_back(tool->currentGroupIndex());
         m_harness.advance(3.0);
     }
-    ASSERT_NO_FATAL_FAILURE(expectNoTabNameOnUndoAndRedo("undo-texts-frames"));
+    ASSERT_NO_FATAL_FAILURE(expectNoTabNameOnUndoAndRedo("undo-texts-frames", [&] {
+        EXPECT_EQ(tool->currentGroupIndex(), chosen.front()) << "Undo went back to the first frame";
+    }));
     EXPECT_EQ(tool->currentGroupIndex(), chosen.back()) << "Redo chose the second frame again";
 }
 
