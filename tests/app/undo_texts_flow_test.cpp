@@ -20,6 +20,7 @@
 #include "settings/widgets/info_panel.h"
 #include "support/environment.h"
 #include "support/menu_flow.h"
+#include "support/photo_gestures.h"
 #include "support/app_driver.h"
 
 #include <gtest/gtest.h>
@@ -160,14 +161,7 @@ TEST_F(UndoTexts, UndoLeavesNoSliderValueThatItTookBack)
     const float before = slider->getValue();
     m_harness.tap(centreOf(slider));
     m_harness.advance(0.3);
-    const ui::Point start = toWindow(500, 300);
-    m_harness.press(start);
-    m_harness.advance(0.1);
-    for (int i = 1; i <= 20; ++i) {
-        m_harness.move({start.x + 8.0f * static_cast<float>(i), start.y});
-        m_harness.advance(1.0 / 60);
-    }
-    m_harness.release({start.x + 160.0f, start.y});
+    testing_support::dragRightFrom(m_harness, toWindow(500, 300), 20);
     m_harness.advance(0.2);
     ASSERT_NE(slider->getValue(), before);
     const std::string dragged = infoText();
