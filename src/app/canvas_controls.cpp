@@ -337,10 +337,10 @@ void CanvasControls::showTexts(const std::string& first, int firstIcon, const st
         m_infoView->showViewWithFirstText(first, firstIcon, second, secondIcon, true, kInfoDelay);
 }
 
-void CanvasControls::hideVisibleTooltip()
+void CanvasControls::hideVisibleTooltip(bool animated)
 {
     if (m_infoView)
-        m_infoView->hideViewAnimated(true);
+        m_infoView->hideViewAnimated(animated);
 }
 
 void CanvasControls::onResetParameters() { ShowTooltip(localized("Reset"), settings::KInfoIconNone); }

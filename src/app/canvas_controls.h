@@ -82,7 +82,8 @@ public:
     /// Two texts, each with its icon; without `second` the one-text form.
     void showTexts(const std::string& first, int firstIcon, const std::optional<std::string>& second,
                    int secondIcon);
-    void hideVisibleTooltip();
+    /// Fades the shown text out, or takes it away at once.
+    void hideVisibleTooltip(bool animated = true);
     void onResetParameters();
     void showOriginalCaption();
     void hideOriginalCaption();

@@ -73,6 +73,10 @@ void HistoryGlue::onRedo()
 
 void HistoryGlue::stepInTool(const std::function<void()>& step, bool back)
 {
+    // What the panel over the canvas shows (a slider's value, a texture's
+    // name) describes the state being left: it goes at once, and only what
+    // the step itself shows comes up.
+    m_controller.canvasControls().hideVisibleTooltip(false);
     try {
         step();
     } catch (const PhotoEditorError& error) {

@@ -35,6 +35,7 @@
 #include "support/child_run.h"
 #include "support/app_driver.h"
 #include "support/environment.h"
+#include "support/photo_gestures.h"
 
 #include <gtest/gtest.h>
 
@@ -387,14 +388,7 @@ TEST(ToneFlow, AKilledRunComesBackWithContinueWithItsValueAndUndoStep)
         const GLLock::Scope gl;
         return editor->imageToScreenInt(0, 0);
     }();
-    const ui::Point start = driver.toWindow(500, 300);
-    harness.press(start);
-    harness.advance(0.1);
-    for (int i = 1; i <= 10; ++i) {
-        harness.move({start.x + 8.0f * static_cast<float>(i), start.y});
-        harness.advance(1.0 / 60);
-    }
-    harness.release({start.x + 80.0f, start.y});
+    testing_support::dragRightFrom(harness, driver.toWindow(500, 300), 10);
     harness.advance(0.5);
     const float dragged = driver.slider(kContinuedAdjustment)->getValue();
     EXPECT_GT(dragged, value + 0.02f) << "the drag moved the slider";

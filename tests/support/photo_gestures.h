@@ -81,6 +81,19 @@ inline void strokeThrough(platform::Harness& harness, app::MainViewController& c
     harness.release(photoPoint(controller, path.back().first, path.back().second));
 }
 
+/// A drag to the right from the window point `start`, 8 points a frame for
+/// `steps` frames: over the canvas of Tone & Color it moves the chosen slider.
+inline void dragRightFrom(platform::Harness& harness, ui::Point start, int steps)
+{
+    harness.press(start);
+    harness.advance(0.1);
+    for (int i = 1; i <= steps; ++i) {
+        harness.move({start.x + 8.0f * static_cast<float>(i), start.y});
+        harness.advance(1.0 / 60);
+    }
+    harness.release({start.x + 8.0f * static_cast<float>(steps), start.y});
+}
+
 /// Magic Crop's frame, lying on the photo's edges, taken by its lower-right
 /// corner and dragged in to 0.8 of the photo's sides, a frame for each of
 /// twelve steps.

@@ -100,15 +100,17 @@ struct TabbedReport {
     double b;
     bool hostFirst;
     bool carriesTab;  ///< the first number is the tab index, not the tab's kind
+    bool hostOnlyWhenTouched;  ///< the host hears it only for a tab the user tapped
 };
 
 constexpr TabbedReport kTabbedReports[] = {
-    {GLMenuEvent::KOpened, PhotoEditorActionId::KShowHideHistory, 1.0, true, false},
-    {GLMenuEvent::KOpenFinished, PhotoEditorActionId::KGLMenuVisibilityChanged, 1.0, true, false},
-    {GLMenuEvent::KClosed, PhotoEditorActionId::KShowHideHistory, 0.0, true, false},
-    {GLMenuEvent::KCloseFinished, PhotoEditorActionId::KGLMenuVisibilityChanged, 0.0, true, false},
-    {GLMenuEvent::KTabSwitchStarted, PhotoEditorActionId::KShowSwitchTabHint, 0.0, false, true},
-    {GLMenuEvent::KTabSwitchFinished, PhotoEditorActionId::KLeftTabChanged, 0.0, false, true},
+    {GLMenuEvent::KOpened, PhotoEditorActionId::KShowHideHistory, 1.0, true, false, false},
+    {GLMenuEvent::KOpenFinished, PhotoEditorActionId::KGLMenuVisibilityChanged, 1.0, true, false, false},
+    {GLMenuEvent::KClosed, PhotoEditorActionId::KShowHideHistory, 0.0, true, false, false},
+    {GLMenuEvent::KCloseFinished, PhotoEditorActionId::KGLMenuVisibilityChanged, 0.0, true, false, false},
+    // The host shows the tab's name for it: only a tab the user chose is named.
+    {GLMenuEvent::KTabSwitchStarted, PhotoEditorActionId::KShowSwitchTabHint, 0.0, false, true, true},
+    {GLMenuEvent::KTabSwitchFinished, PhotoEditorActionId::KLeftTabChanged, 0.0, false, true, false},
 };
 
 // The first number of the opening and closing reports: which kind of tab is shown.
@@ -127,6 +129,8 @@ void TabbedMenuEventListener::onMenuEvent(GLMenu* menu, GLMenuEvent event, doubl
     const double a = report->carriesTab ? (tabbed ? tabbed->getCurrentTab() : -1.0)
                                         : (tabbed && tabbed->getCurrentTab() == 0 ? kFirstTabKind : kOtherTabKind);
     PhotoEditorUserInterface* ui = toolkitUserInterface();
+    if (report->hostOnlyWhenTouched && !(tabbed && tabbed->isSwitchChosenByTouch()))
+        ui = nullptr;
     GLToolkitEditor* editor = toolkitEditor();
     if (report->hostFirst && ui)
         ui->performUIAction(report->action, a, report->b);

@@ -278,8 +278,11 @@ GLSimpleElement* GLTabbedRadialSubMenu::touchEnded(int x, int y, int touchId, bo
         }
     }
     GLSimpleElement* taken = GLRadialSubMenu::touchEnded(x, y, touchId, handled);
-    if (chosen >= 0)
+    if (chosen >= 0) {
+        m_switchByTouch = true;
         selectTab(chosen, true);
+        m_switchByTouch = false;
+    }
     if (m_touchedTab >= 0 && m_tabsVisible) {
         m_cacheStale = true;
         setNeedsRedraw();

@@ -154,6 +154,10 @@ public:
     virtual void setRingRatio(float ratio);
     virtual void setTabTexture(int resourceIndex);
     [[nodiscard]] virtual bool isSwitching() const { return m_switching; }
+    /// True while a switch that a tap on the tab ring asked for starts:
+    /// the host names only a tab that the user chose, not one that the
+    /// menu shows on its own (refilled after Undo, or a new item's controls).
+    [[nodiscard]] bool isSwitchChosenByTouch() const { return m_switchByTouch; }
 
     /// A sector of the ring: radians counter-clockwise from the right,
     /// before the ring's rotation.
@@ -206,6 +210,7 @@ private:
     int m_firstLeavingItem = 0;
     int m_leavingItemCount = 0;
     bool m_switching = false;
+    bool m_switchByTouch = false;
     double m_switchProgress = 1.0;
     float m_switchInnerRadius = 0.0f;
     float m_ringRatio = 0.615f;

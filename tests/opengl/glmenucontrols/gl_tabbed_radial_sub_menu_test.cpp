@@ -416,6 +416,18 @@ TEST_F(TabbedSubMenu, OpeningAndClosingReportTheShownTab)
     EXPECT_EQ(values(A::KLeftTabChanged), (Pairs{{1.0, 0.0}}));
     EXPECT_EQ(m_editor.count(A::KLeftTabChanged), 1);
 
+    // A switch the menu makes itself (a refill after Undo) is no tab the
+    // user chose: the host does not name it, the editor still hears of it.
+    host.actions.clear();
+    const int editorHeard = m_editor.count(A::KShowSwitchTabHint);
+    menu->selectTab(0, false);
+    run(0.4);
+    EXPECT_TRUE(values(A::KShowSwitchTabHint).empty());
+    EXPECT_EQ(values(A::KLeftTabChanged), (Pairs{{0.0, 0.0}}));
+    EXPECT_GT(m_editor.count(A::KShowSwitchTabHint), editorHeard);
+    menu->selectTab(1, false);
+    run(0.4);
+
     host.actions.clear();
     const GLVec2 c = centreOf(m_owner);
     tap(static_cast<int>(c.x), static_cast<int>(c.y));
