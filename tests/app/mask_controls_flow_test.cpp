@@ -100,6 +100,22 @@ protected:
         const GLLock::Scope gl;
         return currentMasks()->maskType();
     }
+    /// The histogram circle chosen and left alone until its guides faded.
+    void openCircleWithGuidesFaded(PartialApplyMasks*& masks)
+    {
+        ASSERT_NO_FATAL_FAILURE(chooseMode("Histogram circle gradient", PartialApplyMenu::kCirclePanel));
+        waitIdle();
+        m_harness.advance(5.0);
+        masks = currentMasks();
+        ASSERT_NE(masks, nullptr);
+        ASSERT_FALSE(masks->controlsVisible()) << "the guides faded";
+    }
+    /// A point of the photo away from the circle and its guides.
+    [[nodiscard]] ui::Point besideTheCircle() const
+    {
+        return {static_cast<float>(m_window->size().width) * 0.85f,
+                static_cast<float>(m_window->size().height) * 0.45f};
+    }
 };
 
 TEST_P(MaskControlsFlow, SmartApplicationOffAndOnSwitchTheCircleKindAndOnlyOnIsLit)
@@ -273,14 +289,9 @@ TEST_P(MaskControlsFlow, TheCircleControlsStayOnTheCircleAfterAResizeAtOneToOne)
 // frame or two zooms as a double tap does.
 TEST_P(MaskControlsFlow, TapsThatWaitedBehindASlowFrameAreTimedByWhenTheyCame)
 {
-    ASSERT_NO_FATAL_FAILURE(chooseMode("Histogram circle gradient", PartialApplyMenu::kCirclePanel));
-    waitIdle();
-    m_harness.advance(5.0);
-    PartialApplyMasks* masks = currentMasks();
-    ASSERT_NE(masks, nullptr);
-    ASSERT_FALSE(masks->controlsVisible()) << "the guides faded";
-    const ui::Point beside{static_cast<float>(m_window->size().width) * 0.85f,
-                           static_cast<float>(m_window->size().height) * 0.45f};
+    PartialApplyMasks* masks = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openCircleWithGuidesFaded(masks));
+    const ui::Point beside = besideTheCircle();
     m_harness.press(beside);
     m_harness.stall(0.5);
     m_harness.sendLate(0.4, [&] { m_harness.release(beside); });
@@ -329,14 +340,10 @@ class StalledTouches : public MaskControlsFlow {};
 // tap however long its release waited.
 TEST_P(StalledTouches, KeepTheSpacingTheyWereMadeWith)
 {
-    ASSERT_NO_FATAL_FAILURE(chooseMode("Histogram circle gradient", PartialApplyMenu::kCirclePanel));
-    waitIdle();
-    m_harness.advance(5.0);
-    PartialApplyMasks* masks = currentMasks();
-    ASSERT_NE(masks, nullptr);
+    PartialApplyMasks* masks = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openCircleWithGuidesFaded(masks));
     Settings::sharedSettings().setShowExifOnHold(true);
-    const ui::Point beside{static_cast<float>(m_window->size().width) * 0.85f,
-                           static_cast<float>(m_window->size().height) * 0.45f};
+    const ui::Point beside = besideTheCircle();
     const int fit = zoom();
     ASSERT_NE(fit, MyGL::kFixedOne);
     struct Event {
