@@ -249,15 +249,21 @@ void OpenGLRetouchView::updateCanvasTime()
     m_lastTickTime = now;
     if (!m_editor)
         return;
+    // After a long pause the canvas moves on by a step only, so that its
+    // animations do not jump; the touches keep their own time.
     const float step = dt > kLongPause ? kStepAfterPause : static_cast<float>(dt);
     m_editor->m_time += static_cast<double>(step);
     m_editor->m_frameInterval = step;
-    m_touchTimeline.noteTick(now, dt, static_cast<double>(step), m_editor->m_time.load());
+    m_touchTimeline.noteTick(now, dt);
+    m_editor->m_touchNow = m_touchTimeline.now();
 }
 
-double OpenGLRetouchView::canvasTimeOf(double eventTime)
+double OpenGLRetouchView::touchTimeOf(double eventTime)
 {
-    return m_touchTimeline.dateTouch(eventTime, m_editor ? m_editor->m_time.load() : 0.0);
+    const double at = m_touchTimeline.dateTouch(eventTime, platform::RunLoop::main().now());
+    if (m_editor)
+        m_editor->m_touchNow = m_touchTimeline.now();
+    return at;
 }
 
 void OpenGLRetouchView::drawViewByTimer()
@@ -330,7 +336,7 @@ void OpenGLRetouchView::DidFinishRotate(const ui::Rect& mainViewFrame)
 // Touches.
 
 void OpenGLRetouchView::sendTouchToEditor(std::uint32_t id, int x, int y, int phase,
-                                          std::optional<double> canvasTime)
+                                          std::optional<double> happened)
 {
     if (!m_editor)
         return;
@@ -340,7 +346,7 @@ void OpenGLRetouchView::sendTouchToEditor(std::uint32_t id, int x, int y, int ph
         PhotoEditor& editor;
         ~TouchTime() { editor.m_touchTime.reset(); }
     } touchTime{*m_editor};
-    m_editor->m_touchTime = canvasTime;
+    m_editor->m_touchTime = happened;
     // A touch can make the editor write undo data on this thread (Brushes
     // lays its strokes in at Apply, a tool records a step of its own): a
     // write that fails is told by the road that claims it, or once when the
@@ -424,7 +430,7 @@ void OpenGLRetouchView::touchesBegan(const std::vector<ui::Touch>& touches)
         const ui::Point p = touch.location(*this);
         const std::uint32_t id = m_touches.nextId();
         m_touches.add(id, truncated(p.x), truncated(p.y));
-        sendTouchToEditor(id, truncated(p.x), truncated(p.y), 0, canvasTimeOf(touch.timestamp));
+        sendTouchToEditor(id, truncated(p.x), truncated(p.y), 0, touchTimeOf(touch.timestamp));
     }
     drawView();
 }
@@ -438,7 +444,7 @@ void OpenGLRetouchView::touchesMoved(const std::vector<ui::Touch>& touches)
         const ui::Point before = touch.previousLocation(*this);
         const int x = truncated(p.x);
         const int y = truncated(p.y);
-        const double at = canvasTimeOf(touch.timestamp);
+        const double at = touchTimeOf(touch.timestamp);
         TouchPoint* record = m_touches.find(truncated(before.x), truncated(before.y));
         if (!record)
             record = m_touches.find(x, y);
@@ -469,7 +475,7 @@ void OpenGLRetouchView::endOrCancel(const std::vector<ui::Touch>& touches, bool 
             return;
         }
         const std::uint32_t id = record->id;
-        const double at = canvasTimeOf(touch.timestamp);
+        const double at = touchTimeOf(touch.timestamp);
         if (cancelled) {
             m_touches.remove(id);
             sendTouchToEditor(id, truncated(p.x), truncated(p.y), 3, at);

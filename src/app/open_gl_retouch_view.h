@@ -76,11 +76,10 @@ public:
     void drawView();
     /// Moves the canvas time on by the time since the last tick.
     void updateCanvasTime();
-    /// The canvas time at which a touch that happened at `eventTime` (the
-    /// run loop's clock) came, however many ticks it waited behind; never
-    /// before the touch before it. A touch handled as it comes is at the
-    /// canvas time.
-    double canvasTimeOf(double eventTime);
+    /// The time, on the touches' own line, of a touch that happened at
+    /// `eventTime` (the run loop's clock), however long it waited in the
+    /// queue; never before the touch before it, nor after now.
+    double touchTimeOf(double eventTime);
 
     /// Interface rotation: a resize of the window counts as one.
     /// `keepTouches`: a stroke that a waiting question paused goes on
@@ -137,9 +136,9 @@ private:
     /// The scale notice that each pinch step shows.
     void showZoomNotice();
     void present();
-    /// `canvasTime`: when the touch happened, on the canvas clock; none for
-    /// a touch the view itself ends (the canvas time).
-    void sendTouchToEditor(std::uint32_t id, int x, int y, int phase, std::optional<double> canvasTime = {});
+    /// `happened`: when the touch happened, on the touches' time line; none
+    /// for a touch the view itself ends (the line's present).
+    void sendTouchToEditor(std::uint32_t id, int x, int y, int phase, std::optional<double> happened = {});
     /// Tells the user that the gesture's touch failed and lets the tool go of it.
     void failGesture(const std::exception& error);
     void endOrCancel(const std::vector<ui::Touch>& touches, bool cancelled);

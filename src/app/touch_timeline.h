@@ -1,38 +1,38 @@
 #pragma once
 
-#include <deque>
+#include <optional>
 
 namespace app {
 
-/// Dates touches on the canvas clock by when they came, not by when they are
-/// handled. The canvas clock moves on at each frame tick by the time since
-/// the tick before, or by very little after a long pause; an event that
-/// waited in the queue behind one or several slow ticks is dated where the
-/// canvas clock stood when it came, interpolated within the tick it came
-/// in. Touches keep their order: none is dated before the touch before it,
-/// nor after the canvas time now. Main thread.
+/// The touches' own time line, in seconds of the run loop's clock. Taps,
+/// double taps, holds and flick speeds are judged in it rather than on the
+/// canvas clock, which passes over a long pause by a step so small that
+/// animations do not jump: touches made during such a pause, and handled
+/// after it, would seem to come all at once.
+///
+/// A touch is dated when it happened, by the window system's time of its
+/// event: never before the touch before it, nor after the present. Between
+/// touches the line's present moves on with the frame ticks, by the time
+/// since the tick before but by no more than a slow frame: after a longer
+/// wait, touches made during it may still wait in the queue, and a hold or a
+/// tap's wait must not be decided before they are handled. Main thread.
 class TouchTimeline {
 public:
-    /// The frame tick at `at` (the run loop's clock), `interval` after the
-    /// tick before, moved the canvas clock on by `step` to `canvas`.
-    void noteTick(double at, double interval, double step, double canvas);
-    /// The canvas time at which an event at `eventTime` came, the canvas
-    /// clock standing at `canvasNow`; the touch dated is the last one so far.
-    double dateTouch(double eventTime, double canvasNow);
+    /// The longest a tick moves the line on.
+    static constexpr double kLongestTickStep = 0.1;
+
+    /// A frame tick at `at` on the run loop's clock, `interval` after the
+    /// tick before.
+    void noteTick(double at, double interval);
+    /// The time of a touch whose event happened at `eventTime`, handled at
+    /// `at`; the touch dated is the last one so far.
+    double dateTouch(double eventTime, double at);
+    /// The line's present: the last touch's time, moved on by the ticks since.
+    [[nodiscard]] double now() const { return m_now.value_or(0.0); }
 
 private:
-    struct Tick {
-        double at;
-        double interval;
-        double step;
-        double canvas;
-    };
-    /// Where the canvas clock stood at `eventTime`, with no regard to touches.
-    double canvasAt(double eventTime, double canvasNow) const;
-
-    /// The recent ticks, oldest first.
-    std::deque<Tick> m_ticks;
-    double m_lastTouch = 0.0;
+    std::optional<double> m_now;
+    std::optional<double> m_lastTouch;
 };
 
 }  // namespace app

@@ -7,7 +7,8 @@
 // gives; a panel folded away with its tab comes
 // back; a mask stroke shows the loupe only over the photo; and the photo
 // moved by the wheel, a new window size or a zoom to fit is drawn whole for
-// the new view once it is still.
+// the new view once it is still; and taps, double taps and holds made while
+// the program stood still keep the spacing they were made with.
 
 #include "app/document_photo.h"
 #include "menus/menu_buttons.h"
@@ -16,6 +17,9 @@
 #include "opengl/photoeditor/gl_display.h"
 #include "opengl/photoeditor/image_split.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
+#include "platform/clock.h"
+#include "settings/overlays/exif_info.h"
+#include "settings/settings.h"
 #include "support/app_driver.h"
 #include "support/environment.h"
 #include "support/mask_menu_flow.h"
@@ -95,6 +99,22 @@ protected:
     {
         const GLLock::Scope gl;
         return currentMasks()->maskType();
+    }
+    /// The histogram circle chosen and left alone until its guides faded.
+    void openCircleWithGuidesFaded(PartialApplyMasks*& masks)
+    {
+        ASSERT_NO_FATAL_FAILURE(chooseMode("Histogram circle gradient", PartialApplyMenu::kCirclePanel));
+        waitIdle();
+        m_harness.advance(5.0);
+        masks = currentMasks();
+        ASSERT_NE(masks, nullptr);
+        ASSERT_FALSE(masks->controlsVisible()) << "the guides faded";
+    }
+    /// A point of the photo away from the circle and its guides.
+    [[nodiscard]] ui::Point besideTheCircle() const
+    {
+        return {static_cast<float>(m_window->size().width) * 0.85f,
+                static_cast<float>(m_window->size().height) * 0.45f};
     }
 };
 
@@ -269,14 +289,9 @@ TEST_P(MaskControlsFlow, TheCircleControlsStayOnTheCircleAfterAResizeAtOneToOne)
 // frame or two zooms as a double tap does.
 TEST_P(MaskControlsFlow, TapsThatWaitedBehindASlowFrameAreTimedByWhenTheyCame)
 {
-    ASSERT_NO_FATAL_FAILURE(chooseMode("Histogram circle gradient", PartialApplyMenu::kCirclePanel));
-    waitIdle();
-    m_harness.advance(5.0);
-    PartialApplyMasks* masks = currentMasks();
-    ASSERT_NE(masks, nullptr);
-    ASSERT_FALSE(masks->controlsVisible()) << "the guides faded";
-    const ui::Point beside{static_cast<float>(m_window->size().width) * 0.85f,
-                           static_cast<float>(m_window->size().height) * 0.45f};
+    PartialApplyMasks* masks = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openCircleWithGuidesFaded(masks));
+    const ui::Point beside = besideTheCircle();
     m_harness.press(beside);
     m_harness.stall(0.5);
     m_harness.sendLate(0.4, [&] { m_harness.release(beside); });
@@ -311,6 +326,92 @@ TEST_P(MaskControlsFlow, TapsThatWaitedBehindASlowFrameAreTimedByWhenTheyCame)
         waitIdle();
         ASSERT_EQ(zoom(), fit);
     }
+}
+
+/// Touch timing is the tools' common part: one tool shows it.
+class StalledTouches : public MaskControlsFlow {};
+
+// The program can stand still for a while, a frame that slow to draw or a
+// busy system, and the touches made meanwhile are handled after it, one
+// after another, whether the frame tick runs before them or after. They keep
+// the spacing the window system's times give them: two taps 0.8 s apart are
+// two single taps, two 0.3 s apart a double tap, a press held past a second
+// a hold, which shows the photo's properties, and a press let go at once a
+// tap however long its release waited.
+TEST_P(StalledTouches, KeepTheSpacingTheyWereMadeWith)
+{
+    PartialApplyMasks* masks = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openCircleWithGuidesFaded(masks));
+    Settings::sharedSettings().setShowExifOnHold(true);
+    const ui::Point beside = besideTheCircle();
+    const int fit = zoom();
+    ASSERT_NE(fit, MyGL::kFixedOne);
+    struct Event {
+        double at;  // seconds into the stall
+        bool press;
+    };
+    // The loop stands still for `stall` seconds while `events` happen; they
+    // are handled when it goes on, before or after the frame tick.
+    const auto during = [&](double stall, bool tickFirst, const std::vector<Event>& events) {
+        if (tickFirst)
+            m_harness.stall(stall);
+        else
+            m_harness.clock().setNow(m_harness.clock().now() + stall);
+        for (const Event& event : events)
+            m_harness.sendLate(stall - event.at, [&] {
+                if (event.press)
+                    m_harness.press(beside);
+                else
+                    m_harness.release(beside);
+            });
+        m_harness.advance(0.02);
+    };
+    const auto holdShown = [] { return settings::ExifInfo::topmost() != nullptr; };
+    // A single tap shows the faded guides; a zoom may show them for a while.
+    const auto guidesFaded = [&] {
+        for (int frame = 0; frame < 300 && masks->controlsVisible(); ++frame)
+            m_harness.advance(1.0 / 60);
+        return !masks->controlsVisible();
+    };
+    for (const double stall : {0.85, 3.0}) {
+        for (const bool tickFirst : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "a stall of " << stall << " s, the tick "
+                                            << (tickFirst ? "before" : "after") << " the touches");
+            ASSERT_TRUE(guidesFaded());
+            during(stall, tickFirst, {{0.02, true}, {0.12, false}, {0.82, true}, {0.92, false}});
+            EXPECT_TRUE(masks->controlsVisible()) << "the first tap was a tap of its own";
+            m_harness.advance(0.8);  // past a double tap's reach too
+            EXPECT_FALSE(masks->controlsVisible()) << "and so was the second";
+            EXPECT_EQ(zoom(), fit) << "two taps 0.8 s apart are no double tap";
+
+            // A press made just before the stall, let go 0.1 s later.
+            m_harness.press(beside);
+            during(stall, tickFirst, {{0.1, false}});
+            m_harness.advance(0.6);
+            EXPECT_FALSE(holdShown()) << "a press let go at once is no hold";
+            EXPECT_TRUE(masks->controlsVisible()) << "but a tap";
+
+            // A press made before the stall, let go 1.1 s later during it.
+            m_harness.press(beside);
+            m_harness.advance(0.3);
+            during(stall, tickFirst, {{1.1 - 0.3, false}});
+            m_harness.advance(0.3);
+            EXPECT_TRUE(holdShown()) << "a press held 1.1 s is a hold";
+            m_harness.key(ui::Key::KEscape);
+            m_harness.advance(0.5);
+            ASSERT_FALSE(holdShown());
+
+            during(stall, tickFirst, {{0.02, true}, {0.12, false}, {0.32, true}, {0.42, false}});
+            waitIdle();
+            EXPECT_EQ(zoom(), MyGL::kFixedOne) << "two taps 0.3 s apart are a double tap";
+            m_harness.tap(beside);
+            m_harness.advance(0.05);
+            m_harness.tap(beside);
+            waitIdle();
+            ASSERT_EQ(zoom(), fit);
+        }
+    }
+    Settings::sharedSettings().setShowExifOnHold(false);
 }
 
 TEST_P(MaskControlsFlow, APanelFoldedAwayWithItsTabComesBack)
@@ -637,6 +738,7 @@ std::string rowName(const ::testing::TestParamInfo<Tool>& info)
     return info.param == Tool::KFilters ? "Filters" : info.param == Tool::KTone ? "Tone" : "Textures";
 }
 
+INSTANTIATE_TEST_SUITE_P(Tools, StalledTouches, ::testing::Values(Tool::KTone), rowName);
 INSTANTIATE_TEST_SUITE_P(Tools, MaskControlsFlow, ::testing::Values(Tool::KFilters, Tool::KTone, Tool::KTextures),
                          rowName);
 std::string liveFramesRowName(const ::testing::TestParamInfo<std::tuple<Tool, Motion>>& info)

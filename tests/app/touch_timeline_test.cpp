@@ -1,6 +1,8 @@
-// Touches dated on the canvas clock by when they came: behind one slow tick
-// or several, across a long pause that the canvas clock passes over, and
-// always in order and never ahead of the canvas.
+// The touches' own time line: each touch dated when its event happened,
+// however long it waited in the queue, in order and never ahead of the
+// present; between touches the frame ticks move the line on, by a slow
+// frame at most, so that a pause with touches still queued behind it
+// decides no hold before they are handled.
 
 #include "app/touch_timeline.h"
 
@@ -11,55 +13,62 @@
 
 namespace {
 
-struct Tick {
-    double at, step;
+// What happens to the line, in run loop seconds: a tick, or a touch whose
+// event happened at `event` and is handled at `at`, with the date expected.
+struct Step {
+    enum class Kind { KTick, KTouch } kind;
+    double at;
+    double event = 0;
+    double dated = 0;
 };
-struct Touch {
-    double came, dated;
-};
+constexpr Step tick(double at) { return {Step::Kind::KTick, at}; }
+constexpr Step touch(double event, double at, double dated) { return {Step::Kind::KTouch, at, event, dated}; }
+
 struct Case {
     const char* name;
-    std::vector<Tick> ticks;
-    std::vector<Touch> touches;
+    std::vector<Step> steps;
+    /// The line's present after the steps.
+    double present;
 };
 
 class TouchTimelineCase : public ::testing::TestWithParam<Case> {};
 
-TEST_P(TouchTimelineCase, DatesEachTouchWhereTheCanvasClockStoodWhenItCame)
+TEST_P(TouchTimelineCase, DatesEachTouchWhenItHappenedAndMovesOnWithTheTicks)
 {
     app::TouchTimeline timeline;
-    double canvas = 100.0, last = 0.0;
-    for (const Tick& tick : GetParam().ticks) {
-        canvas += tick.step;
-        timeline.noteTick(tick.at, tick.at - last, tick.step, canvas);
-        last = tick.at;
+    double lastTick = 0.0;
+    for (int i = 1; i <= 500; ++i)  // ticks at 1/50 s up to 10.0
+        timeline.noteTick(lastTick = i * 0.02, 0.02);
+    for (const Step& step : GetParam().steps) {
+        if (step.kind == Step::Kind::KTick) {
+            timeline.noteTick(step.at, step.at - lastTick);
+            lastTick = step.at;
+        } else {
+            EXPECT_NEAR(timeline.dateTouch(step.event, step.at), step.dated, 1e-9) << "happened at " << step.event;
+        }
     }
-    for (const Touch& touch : GetParam().touches)
-        EXPECT_NEAR(timeline.dateTouch(touch.came, canvas), 100.0 + touch.dated, 1e-9) << "came at " << touch.came;
-}
-
-// Ticks at 1/50 s (0.02) up to 10.0, then what the case adds.
-std::vector<Tick> steadyThen(std::vector<Tick> more)
-{
-    std::vector<Tick> ticks;
-    for (int i = 1; i <= 500; ++i)
-        ticks.push_back({i * 0.02, 0.02});
-    ticks.insert(ticks.end(), more.begin(), more.end());
-    return ticks;
+    EXPECT_NEAR(timeline.now(), GetParam().present, 1e-9);
 }
 
 const Case kCases[] = {
-    // Handled as they come: at the canvas time, which stands still between ticks.
-    {"AsTheyCome", steadyThen({}), {{10.0, 10.0}, {10.01, 10.0}}},
-    // A press, then a release that waited behind two slow ticks.
-    {"BehindTwoSlowTicks", steadyThen({{10.7, 0.7}, {11.1, 0.4}}), {{10.0, 10.0}, {10.1, 10.1}}},
-    // A long pause moves the canvas clock on by a thousandth only: a
-    // touch that came in it is dated within that thousandth.
-    {"InALongPause", steadyThen({{12.0, 0.001}}), {{11.0, 10.0005}, {12.5, 10.001}}},
-    // Never before the touch before it, never after now.
-    {"InOrderAndNotAhead", steadyThen({{10.5, 0.5}}), {{10.4, 10.4}, {10.2, 10.4}, {11.0, 10.5}}},
-    // Before every tick kept, the clock is taken to have run evenly.
-    {"LongBefore", steadyThen({{20.0, 0.001}}), {{1.0, 1.0}}},
+    // Handled as they come.
+    {"AsTheyCome", {touch(10.0, 10.0, 10.0), tick(10.02), touch(10.01, 10.03, 10.01)}, 10.02},
+    // Two taps made 0.8 s apart while a frame took 0.85 s, handled after it
+    // and before the next tick; then that tick.
+    {"DuringAStallBeforeTheTick",
+     {touch(10.02, 10.85, 10.02), touch(10.12, 10.85, 10.12), touch(10.82, 10.85, 10.82),
+      touch(10.92, 10.85, 10.85), tick(10.86)},
+     10.86},
+    // The same during 3 s, the tick first: it moves the line on by a slow
+    // frame only, since the touches made meanwhile wait still.
+    {"DuringALongStallAfterTheTick",
+     {tick(13.0), touch(10.02, 13.0, 10.02), touch(10.82, 13.0, 10.82), touch(11.12, 13.0, 11.12)},
+     11.12},
+    // Never before the touch before it, never after the present.
+    {"InOrderAndNotAhead", {touch(10.4, 10.5, 10.4), touch(10.2, 10.5, 10.4), touch(11.0, 10.6, 10.6)}, 10.6},
+    // The ticks move the line on by the time since the tick before, a slow
+    // frame's at most, and never past the present.
+    {"TicksMoveItOn", {touch(10.0, 10.01, 10.0), tick(10.05), tick(10.5), tick(10.52)}, 10.17},
 };
 INSTANTIATE_TEST_SUITE_P(Timeline, TouchTimelineCase, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -165,4 +165,44 @@ TEST(Popovers, PointAtTheirAnchorAndCloseOnATapOutside)
     EXPECT_EQ(closed, 2);
 }
 
+/// Counts the window sizes it is told to turn to.
+class SizedScreen : public ViewController {
+public:
+    void viewWillTransitionToSize(Size size) override { sizes.push_back(size); }
+    std::vector<Size> sizes;
+};
+
+// Dragging a window's edge sends a resize for every step; those that queue
+// up while the program is busy are handled as one, for the newest size: the
+// screens turn once, and the window lays out and draws once.
+TEST(WindowResize, ResizesQueuedTogetherAreHandledOnceForTheNewestSize)
+{
+    TestClockScope time;
+    Window window({800, 600});
+    auto screen = std::make_shared<SizedScreen>();
+    window.setRootViewController(screen);
+    window.show();
+    time.advance(0.1);
+    std::vector<Size> resized;
+    int painted = 0;
+    window.onResize = [&](Size size) { resized.push_back(size); };
+    window.onPainted = [&] { ++painted; };
+    screen->sizes.clear();
+    for (int step = 1; step <= 20; ++step)
+        window.resize({800.0 + 10 * step, 600.0 + 5 * step});
+    time.advance(0.1);
+    const Size newest{1000, 700};
+    EXPECT_EQ(resized, std::vector<Size>{newest});
+    EXPECT_EQ(screen->sizes, std::vector<Size>{newest});
+    EXPECT_EQ(screen->view().frame(), (Rect{0, 0, 1000, 700}));
+    EXPECT_EQ(painted, 1);
+
+    // One resize alone is handled as it comes.
+    resized.clear();
+    window.resize({900, 650});
+    time.advance(0.1);
+    EXPECT_EQ(resized, std::vector<Size>{(Size{900, 650})});
+    EXPECT_EQ(screen->view().frame(), (Rect{0, 0, 900, 650}));
+}
+
 }  // namespace

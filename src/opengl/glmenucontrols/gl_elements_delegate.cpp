@@ -117,9 +117,16 @@ void GLElementsDelegate::setSelectedElement(GLSimpleElement* element)
         m_selected->setHighlighted(true);
 }
 
+bool GLElementsDelegate::longPressIsDue() const
+{
+    return m_longPressArmed && static_cast<float>(toolkitTouchTime() - m_longPressStart) > kLongPressSeconds;
+}
+
 bool GLElementsDelegate::needsRedraw(double time)
 {
-    if (m_longPressArmed && static_cast<float>(time - m_longPressStart) > kLongPressSeconds)
+    // Timed on the touches' line, as the press was: the canvas time passes
+    // over a pause by a step only.
+    if (longPressIsDue())
         onLongPress(m_longPressPoint.x, m_longPressPoint.y);
     return m_root ? m_root->needsRedraw(time) : false;
 }
@@ -203,6 +210,10 @@ void GLElementsDelegate::touchMoved(int touchId, int x, int y, int dx, int dy, b
 
 void GLElementsDelegate::touchEnded(int touchId, int x, int y, bool* handled)
 {
+    // A press held long enough while the program stood still, so that no
+    // tick saw it down, was a long press all the same.
+    if (longPressIsDue())
+        onLongPress(m_longPressPoint.x, m_longPressPoint.y);
     const bool wasHandled = *handled;
     bool takenByGesture = false;
     const auto active = m_activeTouches.find(touchId);

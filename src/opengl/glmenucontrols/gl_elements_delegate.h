@@ -103,6 +103,8 @@ private:
     [[nodiscard]] bool keepsControlsHidden();
     double answerElementQuery(int actionId, double a, double b);
     void readViewport(int& left, int& top, int& width, int& height) const;
+    /// Whether the armed press has been held long enough, on the touches' line.
+    [[nodiscard]] bool longPressIsDue() const;
 
     int m_viewportTop = 0;
     int m_viewportLeft = 0;

@@ -32,7 +32,7 @@ public:
     GLRadialRotation(std::function<float()> overshoot, std::function<void()> settled);
 
     /// One step of the state machine: `delta` (degrees) is the finger's turn,
-    /// `frameTime` the time since the previous frame, `now` the canvas time.
+    /// `frameTime` the time since the previous frame, `now` the touches' time (`toolkitTouchTime`).
     /// Returns the degrees to turn the menu by.
     float rotationStep(base::BasicPoint<int> point, float delta, double frameTime, double now);
 

@@ -18,9 +18,10 @@ public:
 
     /// Seconds of canvas time, moved on by the view at every tick.
     [[nodiscard]] virtual double canvasTime() const = 0;
-    /// While a touch is handled, when it came in canvas time (a touch that
-    /// waited behind a slow frame came before the canvas time it is handled
-    /// at); the canvas time otherwise. Taps and long presses are timed by it.
+    /// While a touch is handled, when it happened on the touches' own time
+    /// line (a touch that waited in the queue came before it is handled);
+    /// that line's present otherwise. Taps, long presses and flick speeds
+    /// are timed by it alone, never against the canvas time.
     [[nodiscard]] virtual double touchTime() const { return canvasTime(); }
     /// The editor's action channel; DBL_MAX when nobody took the action.
     virtual double performAction(PhotoEditorActionId id, double a, double b) = 0;
@@ -49,7 +50,8 @@ public:
 void setToolkitEditor(GLToolkitEditor* editor);
 /// The canvas time of the installed editor, 0 without one.
 [[nodiscard]] double toolkitCanvasTime();
-/// The time of the touch being handled, on the same clock; 0 without an editor.
+/// The time of the touch being handled, or the touches' present (see
+/// `GLToolkitEditor::touchTime`); 0 without an editor.
 [[nodiscard]] double toolkitTouchTime();
 /// The installed editor's host interface, or null.
 [[nodiscard]] PhotoEditorUserInterface* toolkitUserInterface();

@@ -41,14 +41,26 @@ public:
     std::atomic<double> m_time{0.0};
     /// The amount the last tick added to `m_time`.
     float m_frameInterval = 0.0f;
-    /// While a touch is handled, the canvas time at which it happened: an
-    /// event that waited in the queue behind a slow frame came earlier than
-    /// the canvas time it is handled at. The view sets it around each touch.
+    /// Touches are timed on a line of their own, not on the canvas clock:
+    /// the canvas passes over a long pause by a small step, while two taps
+    /// made during the pause stay as far apart as they were made. While a
+    /// touch is handled, the time at which it happened on that line (an
+    /// event that waited in the queue came earlier than it is handled). The
+    /// view sets it around each touch.
     std::optional<double> m_touchTime;
-    /// When the touch being handled happened, on the canvas clock; outside a
-    /// touch, the canvas time. Tap, double-tap and hold decisions time the
-    /// touches with it, and compare them with the canvas time as it goes on.
-    [[nodiscard]] double touchTime() const { return m_touchTime ? *m_touchTime : m_time.load(); }
+    /// The touches' line at present, which the view moves on at each tick
+    /// and touch. Unset, as for the engine driven with no view, touches are
+    /// timed on the canvas clock.
+    std::optional<double> m_touchNow;
+    /// When the touch being handled happened; outside a touch, the touches'
+    /// present. Taps, double taps, holds and flick speeds are judged with it
+    /// alone, never against the canvas time. Main thread.
+    [[nodiscard]] double touchTime() const
+    {
+        if (m_touchTime)
+            return *m_touchTime;
+        return m_touchNow ? *m_touchNow : m_time.load();
+    }
     /// Whether the touches come from a pointer rather than fingers: a
     /// pointer stroke starts at once. The view sets it with each touch.
     bool m_pointerTouches = false;

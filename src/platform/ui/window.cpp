@@ -35,6 +35,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace ui {
 
@@ -192,6 +193,10 @@ struct Window::Surface final : QRasterWindow {
     bool spaceHeld = false;
     /// The size the last fit gave, while the frame's size is not known.
     std::optional<QSize> fitAwaitingFrame;
+    /// A resize has come that the views do not follow yet.
+    bool resizePending = false;
+    /// An exposure came while a resize waited, and was not drawn.
+    bool paintOwed = false;
 
     explicit Surface(ui::Window& window) : owner(window)
     {
@@ -310,15 +315,36 @@ struct Window::Surface final : QRasterWindow {
         return !frame.isNull();
     }
 
+    /// The window system sends a resize for every step of a drag of the
+    /// window's edge, and the pointer moves that the application keeps whole
+    /// keep these whole too. Those that queue up while the program is busy
+    /// are handled once, for the newest size, when the queue has been read:
+    /// the screens turn, lay out and draw once, not once for every step.
     void resizeEvent(QResizeEvent*) override
     {
+        if (resizePending)
+            return;
+        resizePending = true;
+        QMetaObject::invokeMethod(this, [this] { followResize(); }, Qt::QueuedConnection);
+    }
+
+    void followResize()
+    {
+        resizePending = false;
         root->setFrame({0, 0, double(width()), double(height())});
         // The screens shown over the root turn with the window too.
         for (ViewController* c = rootController.get(); c; c = c->presentedViewController())
             c->viewWillTransitionToSize(owner.size());
         if (owner.onResize)
             owner.onResize(owner.size());
-        owner.scheduleUpdate();
+        // The exposures that came with the resizes drew nothing: the window
+        // lays out and draws now, once.
+        if (std::exchange(paintOwed, false) && isExposed()) {
+            QPaintEvent paint(QRect(QPoint(0, 0), size()));
+            QCoreApplication::sendEvent(this, &paint);
+        } else {
+            update();
+        }
     }
 
     // A handler that fails (a tool that cannot load its pictures, say) is
@@ -348,6 +374,15 @@ struct Window::Surface final : QRasterWindow {
                 if (QScreen* screen = usableScreen(); screen && *fitAwaitingFrame == size())
                     fitInside(*screen);
                 fitAwaitingFrame.reset();
+            }
+            [[fallthrough]];
+        case QEvent::Paint:
+            // A resize waiting to be followed draws the whole window for its
+            // size, once: drawing at each step's exposure would lay out and
+            // draw for a size already gone.
+            if (resizePending) {
+                paintOwed = true;
+                return true;
             }
             break;
         case QEvent::DragEnter:

@@ -21,7 +21,7 @@
 
 namespace {
 
-// Touch timing, in seconds of canvas time.
+// Touch timing, in seconds of the touches' own time line (`touchTime`).
 constexpr double kStrokeSettleTime = 0.25;
 constexpr double kTapMoveWindow = 0.3;
 constexpr double kTapMaxDuration = 1.0;
@@ -29,6 +29,7 @@ constexpr double kHoldTime = 1.0;
 constexpr double kDoubleTapWindow = 0.7;
 constexpr double kSingleTapDelay = 0.5;
 constexpr double kSingleTapMaxPress = 0.25;
+/// Canvas time the loupe keeps redrawing after a touch.
 constexpr double kLoupeRedrawHold = 1.0;
 /// Pointer moves of a stroke's first instant closer than this (× display scale) are dropped.
 constexpr float kStrokeSettleDistance = 30.0f;
@@ -248,23 +249,17 @@ bool PhotoEditorToolCommon::needsRedraw()
 {
     const double t = now();
     const bool menuWants = m_glMenu && m_glMenu->needsRedraw(t);
+    // Holds and single taps are timed on the touches' line, not the canvas'.
+    const double touchNow = touchTime();
     if (m_firstTouch.id != -1) {
-        if (m_secondTouch.id != -1)
-            return true;
-        if (!m_moved && !m_holdHandled && !m_menuTookTouch && t - m_touchDownTime > kHoldTime) {
-            m_holdHandled = true;
-            m_tapCandidate = false;
-            if (!offerTouchToMenu(5, m_firstTouch.id))
-                showInfoOnHold();
-        }
+        if (holdIsDue(touchNow))
+            handleHold();
         return true;
     }
     if (m_secondTouch.id != -1)
         return true;
-    if (m_lastTapTime > 0 && !m_singleTapHandled && !m_moved && !m_menuTookTouch &&
-        m_lastTapTime < t - kSingleTapDelay && m_lastTapTime - m_touchDownTime < kSingleTapMaxPress) {
-        onSingleTap();
-        m_singleTapHandled = true;
+    if (singleTapIsDue(touchNow)) {
+        handleSingleTap();
         return true;
     }
     if (isTransitionActive())
@@ -473,6 +468,39 @@ void PhotoEditorToolCommon::showUIControls()
     m_userInterface->performUIAction(PhotoEditorActionId::KShowControls, 0, 0);
 }
 
+// The frame ticks make the decisions that wait for time to pass: a finger
+// held still long enough is a hold, a tap that no second one followed soon
+// enough a single tap. After the program stood still the ticks have not seen
+// that time pass yet, and the touches made meanwhile come all together: each
+// touch first makes the decisions due by the time it happened.
+
+bool PhotoEditorToolCommon::holdIsDue(double t) const
+{
+    return m_firstTouch.id != -1 && m_secondTouch.id == -1 && !m_moved && !m_holdHandled && !m_menuTookTouch &&
+           t - m_touchDownTime > kHoldTime;
+}
+
+void PhotoEditorToolCommon::handleHold()
+{
+    m_holdHandled = true;
+    m_tapCandidate = false;
+    if (!offerTouchToMenu(5, m_firstTouch.id))
+        showInfoOnHold();
+}
+
+bool PhotoEditorToolCommon::singleTapIsDue(double t) const
+{
+    return m_firstTouch.id == -1 && m_secondTouch.id == -1 && m_lastTapTime > 0 && !m_singleTapHandled &&
+           !m_moved && !m_menuTookTouch && m_lastTapTime < t - kSingleTapDelay &&
+           m_lastTapTime - m_touchDownTime < kSingleTapMaxPress;
+}
+
+void PhotoEditorToolCommon::handleSingleTap()
+{
+    onSingleTap();
+    m_singleTapHandled = true;
+}
+
 void PhotoEditorToolCommon::showInfoOnHold()
 {
     if (programSetting(kSettingInfoOnHold))
@@ -483,7 +511,7 @@ bool PhotoEditorToolCommon::isLoupeVisible()
 {
     if (m_showingOriginal)
         return false;
-    if (m_tapCandidate && now() - m_touchDownTime < kTapMoveWindow)
+    if (m_tapCandidate && touchTime() - m_touchDownTime < kTapMoveWindow)
         return false;
     if (m_userInterface->getFingerMoveHint() == 3)
         return false;
@@ -630,6 +658,8 @@ bool PhotoEditorToolCommon::onTouch(GLDisplay* display, int x, int y, TouchPhase
 
 void PhotoEditorToolCommon::touchBegan(int touchId, float x, float y)
 {
+    if (singleTapIsDue(touchTime()))
+        handleSingleTap();
     if (m_firstTouch.id == -1 || m_firstTouch.id == touchId) {
         m_firstTouch.id = touchId;
         storeTouch(m_firstTouch, x, y, true);
@@ -743,6 +773,8 @@ void PhotoEditorToolCommon::touchEnded(int touchId, int phase)
             return;
         }
     }
+    if (phase == 2 && touchId == m_firstTouch.id && holdIsDue(touchTime()))
+        handleHold();
     const bool moved = m_moved;
     try {
         if (offerTouchToMenu(phase, touchId))

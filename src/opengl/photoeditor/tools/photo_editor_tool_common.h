@@ -246,10 +246,19 @@ protected:
     float settleMargin();
     int getDefaultBrushSize() const;
     int getBrushSizeInImage() const;
+    /// The canvas time, for what animates.
     double now() const;
-    /// When the touch being handled came, on the canvas clock (`now` outside
-    /// a touch): a touch that waited behind a slow frame keeps its time.
+    /// When the touch being handled happened, on the touches' own time line
+    /// (its present outside a touch): a touch that waited in the queue keeps
+    /// its time, and touches made while the program stood still their
+    /// spacing. Taps, holds and their waits are judged in it alone.
     double touchTime() const;
+    /// Whether the first finger, still down, has been held long enough by `t`.
+    bool holdIsDue(double t) const;
+    void handleHold();
+    /// Whether the last tap, followed by no other, is a single tap by `t`.
+    bool singleTapIsDue(double t) const;
+    void handleSingleTap();
     bool programSetting(int number) const;
     void sendUndoState();
 

@@ -73,7 +73,8 @@ void BrushVerticesManager::maskChanged()
     m_image_proxy_stale = true;
 }
 
-double BrushVerticesManager::now() const { return m_clock ? m_clock() : toolkitCanvasTime(); }
+// A second finger's window is timed on the touches' own line, as the touches are.
+double BrushVerticesManager::now() const { return m_clock ? m_clock() : toolkitTouchTime(); }
 
 void BrushVerticesManager::attachImageSplit(ImageSplit* split, GLuint framebuffer)
 {

@@ -157,7 +157,7 @@ public:
     // PolygonCallbackFunctor.
     void onPrimitive(const float* vertices, int count, unsigned int type) override;
 
-    /// The time the manager measures in; the editor's canvas time by default.
+    /// The time the manager measures in; the touches' time line by default.
     void setClock(double (*clock)()) { m_clock = clock; }
 
 private:

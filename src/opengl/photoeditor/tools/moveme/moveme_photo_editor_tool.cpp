@@ -584,7 +584,7 @@ bool MoveMePhotoEditorTool::isObjectSmallOnScreen() const
 
 bool MoveMePhotoEditorTool::needsRedraw()
 {
-    if (show_selection_panel && now() - m_touchDownTime >= kTapPanelDelay) {
+    if (show_selection_panel && touchTime() - m_touchDownTime >= kTapPanelDelay) {
         show_selection_panel = false;
         showPanel(kSelectionPanel);
         m_state.popup_visible = true;
