@@ -278,6 +278,9 @@ void RunLoop::processPending()
     m_state->receiver->runAll();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // What the events just read have posted (a resize followed once the
+    // queue is read) is handled too.
+    QCoreApplication::sendPostedEvents();
     if (!clock().isManual())
         fireDueTimers();
 }
