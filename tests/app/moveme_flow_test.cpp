@@ -2403,8 +2403,8 @@ TEST_P(MoveMeHandLasso, TheObjectKeepsItsPaleCabinAndLeavesNoHaloNorGhost)
     const ui::Point from = objectPoint(ow / 2.0f, oh / 2.0f);
     const float mx = lifted.matr[0] * ow / 2.0f + lifted.matr[4] * oh / 2.0f + lifted.matr[12];
     const float my = lifted.matr[1] * ow / 2.0f + lifted.matr[5] * oh / 2.0f + lifted.matr[13];
-    const auto [toX, toY] =
-        placement.by ? std::pair{mx + placement.by->first, my + placement.by->second} : std::pair{subject.toX, subject.toY};
+    const auto [toX, toY] = placement.by ? std::pair{mx + placement.by->first, my + placement.by->second}
+                                         : std::pair{subject.toX, subject.toY};
     if (std::hypot(toX - mx, toY - my) > 0.5f) {
         m_harness.drag(from, imagePoint(toX, toY), 0.4);
         m_harness.advance(0.5);
