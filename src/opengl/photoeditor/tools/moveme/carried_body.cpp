@@ -3,7 +3,7 @@
 #include "algorithms/algorithm_job.h"
 #include "algorithms/c_image.h"
 #include "algorithms/grab_cut.h"
-#include "opengl/photoeditor/tools/moveme/carried_share.h"
+#include "opengl/photoeditor/tools/moveme/carried_ground_estimate.h"
 
 #include <algorithm>
 #include <array>
@@ -26,11 +26,9 @@ constexpr int kOutlineBand = 2;
 constexpr int kPasses = 3;
 /// Fewer cells than this of the body or of the ground tell nothing.
 constexpr std::size_t kFewestCells = 16;
-/// How far in from the body's edge, beyond its widening, the ground's
-/// streak or shadow reaches, how much darker than the ground it is at
-/// most, and how far off the ground's tint at most.
-constexpr int kStreak = 3;
-constexpr float kDeepShade = 0.6f, kShadeTint = 12.0f;
+/// Half the side of the square a piece of the body must hold, in pixels,
+/// to be kept against its colours.
+constexpr int kThin = 6;
 
 /// The object's picture at a cell of `f` × `f` of its pixels: their mean
 /// colour, and whether the object reaches most of them.
@@ -65,18 +63,16 @@ WorkingCopy workingCopy(const std::uint8_t* object, int width, int height, int f
     return copy;
 }
 
-/// How much the body holds each pixel, 0 to 1, and how far the body's
-/// edge is widened, in pixels.
+/// How much the body holds each pixel, 0 to 1.
 struct Body {
     std::vector<float> held;
-    int widened = 0;
 };
 
 Body refinedBody(const std::uint8_t* object, int width, int height)
 {
     const std::size_t count = std::size_t(width) * height;
     const int f = std::max(width, height) / kWorkingSide + 1;
-    Body out { std::vector<float>(count, 0.0f), f };
+    Body out { std::vector<float>(count, 0.0f) };
     const auto keepAll = [&] {
         for (std::size_t i = 0; i < count; ++i)
             out.held[i] = object[i * 4 + 3] != 0 ? 1.0f : 0.0f;
@@ -130,12 +126,16 @@ Body refinedBody(const std::uint8_t* object, int width, int height)
     std::vector<float> body(cells, 0.0f);
     for (std::size_t i = 0; i < cells; ++i)
         body[i] = copy.inside[i] && reached[i] < 0 ? 1.0f : 0.0f;
+    // The refinement's edge may miss the object's by a cell.
     body = boxExtreme<true>(body, w, h, 1);
 
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             out.held[std::size_t(y) * width + x] = body[std::size_t(y / f) * w + x / f];
-    out.held = boxMean(out.held, width, height, f);
+    // The cells' steps fade out beyond the body, never into it.
+    const std::vector<float> soft = boxMean(out.held, width, height, f);
+    for (std::size_t i = 0; i < count; ++i)
+        out.held[i] = std::max(out.held[i], soft[i]);
     for (std::size_t i = 0; i < count; ++i)
         if (object[i * 4 + 3] == 0)
             out.held[i] = 0.0f;
@@ -144,31 +144,35 @@ Body refinedBody(const std::uint8_t* object, int width, int height)
 
 } // namespace
 
-void keepTheRefinedBody(
-    std::vector<float>& share, const std::uint8_t* object, const Level& carried, int width, int height)
+void keepTheRefinedBody(std::vector<float>& share, const std::uint8_t* object, int width, int height)
 {
     const std::size_t count = std::size_t(std::max(width, 0)) * std::max(height, 0);
-    if (!object || count == 0 || share.size() < count || carried.value.size() < count)
+    if (!object || count == 0 || share.size() < count)
         return;
     const Body body = refinedBody(object, width, height);
-    // The ground's streak or shadow along the body's edge: a deep shade of
-    // the carried ground, of its tint, a few pixels in from where the body
-    // meets what is not the body.
-    std::vector<std::size_t> edge;
-    for (std::size_t i = 0; i < count; ++i)
-        if (body.held[i] < 0.5f)
-            edge.push_back(i);
-    const std::vector<int> in = stepsFrom(
-        std::move(edge), [&](std::size_t j) { return body.held[j] >= 0.5f; }, body.widened + kStreak, width,
-        height);
+    // What the colours give up of the body in pieces of some thickness is
+    // kept; what they give up in threads and rims, the ground's streak and
+    // shadow along the object's edge, its reflection hanging under it and
+    // the ring by which the body's edge is widened, stays theirs.
+    // What the body holds and the colours keep in part is the body's whole
+    // where the body is of some thickness.
+    const auto open = [&](const std::vector<float>& v) {
+        return boxExtreme<true>(boxExtreme<false>(v, width, height, kThin), width, height, kThin);
+    };
+    std::vector<float> held(count, 0.0f), givenUp(count, 0.0f);
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t* c = &object[i * 4];
-        const std::array<float, 3>& g = carried.value[i];
-        const bool streak = in[i] > 0 && share[i] < 0.5f
-            && float(c[0]) + float(c[1]) + float(c[2]) < kDeepShade * (g[0] + g[1] + g[2])
-            && offTheTint({ float(c[0]), float(c[1]), float(c[2]) }, g) < kShadeTint;
-        if (!streak)
-            share[i] = std::max(share[i], body.held[i]);
+        held[i] = body.held[i] >= 0.5f ? 1.0f : 0.0f;
+        givenUp[i] = held[i] > 0 && share[i] < 0.5f ? 1.0f : 0.0f;
+    }
+    const std::vector<float> thickBody = open(held);
+    // Its edge fades out over a pixel beyond it, never into it.
+    const std::vector<float> opened = open(givenUp);
+    std::vector<float> thick = boxMean(opened, width, height, 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        thick[i] = std::max(thick[i], opened[i]);
+        if (share[i] >= 0.5f && thickBody[i] > 0)
+            thick[i] = 1.0f;
+        share[i] = std::max(share[i], std::min(thick[i], body.held[i]));
     }
 }
 

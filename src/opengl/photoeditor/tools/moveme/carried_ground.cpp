@@ -373,7 +373,7 @@ std::vector<float> objectShare(const std::uint8_t* object, int width, int height
     // refinement, too, takes it for ground joined to the outline. When in
     // doubt the object keeps its own pixels.
     std::vector<float> share = shareOver(object, carried, inObject, width, height);
-    keepTheRefinedBody(share, object, carried, width, height);
+    keepTheRefinedBody(share, object, width, height);
     return share;
 }
 
