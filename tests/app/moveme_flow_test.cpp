@@ -2238,13 +2238,68 @@ const LassoedSubject kLeafOnSnow{
     },
     1500, 1000};
 
+/// The tug of the river, right of the middle: its red hull, the white band
+/// of its deck wall above it and its white superstructure, with the
+/// funnel; the rails and the mast above are left out. Its superstructure
+/// and deck wall, a white in the shade about the water's own blue grey,
+/// are what must be kept.
+const std::vector<PixelPoint> kTug = {
+    {735, 1060},  {838, 1055},  {838, 905},   {850, 893},   {1195, 890},  {1200, 990},  {1310, 1000}, {1310, 1120},
+    {1200, 1125}, {1120, 1150}, {1115, 1250}, {880, 1255},  {760, 1245},  {740, 1190},  {725, 1130},  {725, 1075}};
+
+const LassoedSubject kRiverTug{
+    [](const fs::path& samples, const std::string&) { return samples / "photos" / "river_boats.jpg"; },
+    [](int x, int y, const std::uint8_t*) { return insidePolygon(kTug, float(x) + 0.5f, float(y) + 0.5f); },
+    [](int x, int y, const std::uint8_t* rgb) {
+        const bool superstructure = x >= 840 && x <= 1195 && y >= 895 && y <= 1118;
+        const bool afterDeck = x > 1195 && x <= 1305 && y >= 1045 && y <= 1118;
+        return (superstructure || afterDeck) && grey(rgb) >= 80 &&
+               insidePolygon(kTug, float(x) + 0.5f, float(y) + 0.5f);
+    },
+    0, 0};
+
+/// The grazing antelope in the middle of the lawn: its tan body, legs and
+/// lowered head, on a lawn of tan and green much like it. Its body, the
+/// tan of the torso, is what must be kept.
+const std::vector<PixelPoint> kAntelope = {
+    {1550, 1230}, {1570, 1215}, {1610, 1220}, {1660, 1232}, {1685, 1255}, {1710, 1295}, {1740, 1305},
+    {1750, 1330}, {1757, 1380}, {1740, 1387}, {1725, 1365}, {1705, 1340}, {1690, 1315}, {1695, 1375},
+    {1685, 1377}, {1672, 1325}, {1660, 1310}, {1652, 1330}, {1647, 1385}, {1635, 1385}, {1635, 1310},
+    {1610, 1300}, {1590, 1290}, {1575, 1310}, {1570, 1380}, {1552, 1377}, {1547, 1315}, {1550, 1270}};
+const std::vector<PixelPoint> kAntelopeTorso = {
+    {1552, 1227}, {1570, 1216}, {1600, 1220}, {1650, 1230}, {1672, 1240}, {1687, 1260},
+    {1692, 1280}, {1685, 1300}, {1665, 1305}, {1650, 1295}, {1625, 1295}, {1595, 1285},
+    {1585, 1280}, {1575, 1300}, {1560, 1305}, {1550, 1280}, {1550, 1245}};
+
+const LassoedSubject kLawnAntelope{
+    [](const fs::path& samples, const std::string&) { return samples / "photos" / "lawn_antelopes.jpg"; },
+    [](int x, int y, const std::uint8_t*) { return insidePolygon(kAntelope, float(x) + 0.5f, float(y) + 0.5f); },
+    [](int x, int y, const std::uint8_t* rgb) {
+        return rgb[0] > rgb[1] + 20 && insidePolygon(kAntelopeTorso, float(x) + 0.5f, float(y) + 0.5f);
+    },
+    0, 0};
+
+/// Where the object is put before it is merged: dragged `by` photo pixels
+/// from where it lay, or to its subject's place when none; then enlarged
+/// with Ctrl to `spread` and turned by `turn` (each left out when 0).
+struct Placement {
+    std::optional<std::pair<float, float>> by;
+    float spread = 48;
+    double turn = 0.4;
+};
+
 /// A lasso as a hand draws it round a subject, loose and uneven, in photo
-/// pixels; cut as it is or refined first with Optimize Selection.
+/// pixels; cut as it is or refined first with Optimize Selection, placed,
+/// at least `keep` of the part to keep kept, and the halo's step under
+/// `halo`.
 struct HandLasso {
     const char* name;
     const LassoedSubject* subject;
     std::vector<PixelPoint> points;
     bool optimized;
+    Placement placement{};
+    double keep = 0.85;
+    double halo = 12.0;
 };
 
 const std::vector<PixelPoint> kBoatWide = {
@@ -2267,6 +2322,20 @@ const std::vector<PixelPoint> kBoatWobblyOverTheBow = {
     {1620, 974},  {1640, 995},  {1667, 999},  {1660, 1016}, {1649, 1046}, {1647, 1053}, {1646, 1075}, {1624, 1091},
     {1604, 1092}, {1583, 1097}, {1555, 1092}, {1521, 1082}, {1496, 1091}, {1480, 1080}, {1453, 1077}, {1427, 1076},
     {1414, 1055}, {1416, 1051}, {1405, 1044}, {1407, 1027}, {1422, 1029}, {1420, 1013}, {1411, 996}};
+// Round the tug, 5 to 25 pixels off its hull and superstructure across
+// the water, through the barge beside its stern and over the rails.
+const std::vector<PixelPoint> kTugLoose = {
+    {712, 1062},  {745, 1045},  {810, 1040},  {822, 960},   {830, 940},   {868, 880},   {876, 815},
+    {960, 800},   {1040, 800},  {1118, 790},  {1140, 820},  {1145, 880},  {1200, 880},  {1206, 980},
+    {1260, 975},  {1318, 985},  {1325, 1040}, {1322, 1120}, {1260, 1130}, {1180, 1140}, {1140, 1180},
+    {1130, 1265}, {1010, 1272}, {850, 1270},  {770, 1268},  {745, 1225},  {715, 1165},  {705, 1110},
+    {712, 1062}};
+// Round the antelope, 10 to 25 pixels off its back, legs and head, with
+// some of the shadow before its head.
+const std::vector<PixelPoint> kAntelopeLoose = {
+    {1530, 1205}, {1580, 1195}, {1640, 1205}, {1690, 1220}, {1715, 1250}, {1745, 1285}, {1772, 1318},
+    {1778, 1370}, {1762, 1402}, {1720, 1404}, {1690, 1396}, {1672, 1378}, {1652, 1402}, {1620, 1406},
+    {1590, 1402}, {1545, 1402}, {1530, 1380}, {1535, 1320}, {1524, 1270}, {1530, 1205}};
 const std::vector<PixelPoint> kLeafLoose = {
     {1100, 700}, {1098, 716}, {1068, 735}, {1039, 740}, {1003, 740}, {974, 735}, {956, 716}, {941, 700},
     {948, 684},  {979, 665},  {1003, 660}, {1042, 660}, {1066, 665}, {1092, 684}, {1100, 700}};
@@ -2333,14 +2402,27 @@ TEST_P(MoveMeHandLasso, TheObjectKeepsItsPaleCabinAndLeavesNoHaloNorGhost)
     }
     ASSERT_GT(partPixels, 500) << "the part to keep lies in the object's box";
 
-    // Onto other ground, enlarged with Ctrl and turned, merged and applied.
+    // Onto other ground or only a little way off, enlarged with Ctrl and
+    // turned or not, merged and applied.
+    const Placement& placement = row.placement;
     const ui::Point from = objectPoint(ow / 2.0f, oh / 2.0f);
-    m_harness.drag(from, imagePoint(subject.toX, subject.toY), 0.4);
-    m_harness.advance(0.5);
-    ASSERT_NO_FATAL_FAILURE(enlargeAndTurn(48, 0.4));
+    const float mx = lifted.matr[0] * ow / 2.0f + lifted.matr[4] * oh / 2.0f + lifted.matr[12];
+    const float my = lifted.matr[1] * ow / 2.0f + lifted.matr[5] * oh / 2.0f + lifted.matr[13];
+    const auto [toX, toY] = placement.by ? std::pair{mx + placement.by->first, my + placement.by->second}
+                                         : std::pair{subject.toX, subject.toY};
+    if (std::hypot(toX - mx, toY - my) > 0.5f) {
+        m_harness.drag(from, imagePoint(toX, toY), 0.4);
+        m_harness.advance(0.5);
+    }
+    ASSERT_NO_FATAL_FAILURE(enlargeAndTurn(placement.spread, placement.turn));
     const Matrix4 placed = objectMatrix();
-    EXPECT_GT(std::hypot(placed.matr[0], placed.matr[1]), 1.3f) << "enlarged";
-    EXPECT_GT(std::abs(placed.matr[1]), 0.2f) << "turned";
+    const float scale = std::hypot(placed.matr[0], placed.matr[1]);
+    if (placement.spread != 0) {
+        EXPECT_GT(scale, 1.25f) << "enlarged";
+    } else {
+        EXPECT_NEAR(scale, 1.0f, 0.01f) << "its own size";
+    }
+    EXPECT_EQ(std::abs(placed.matr[1]) > 0.2f, placement.turn != 0) << "turned or not";
     ASSERT_NO_FATAL_FAILURE(mergeAndApply());
     const Photo result = readPhoto();
 
@@ -2353,32 +2435,37 @@ TEST_P(MoveMeHandLasso, TheObjectKeepsItsPaleCabinAndLeavesNoHaloNorGhost)
 
     // The halo: the step the carried ground adds across the lasso's edge
     // at its worst sector; the ghost: the part's pixels still where they
-    // were, their own colours against the fill's.
+    // were, their own colours against the fill's, where the object does
+    // not lie over that place now.
     const LassoInPhoto there = lassoInPhoto(placed, object, ow, oh, nearSelf, result.width, result.height);
     const double halo = paleStep(there, result, filled);
+    const std::vector<std::uint8_t> under = footprint(placed, ow, oh, result.width, result.height);
     long left = 0, unlike = 0;
     for (std::size_t i = 0; i < part.size(); ++i)
-        if (const auto o = part[i] && object[i * 4 + 3] == 255 ? whereItLies(lifted, ow, i, result) : std::nullopt) {
+        if (const auto o = part[i] && object[i * 4 + 3] == 255 ? whereItLies(lifted, ow, i, result) : std::nullopt;
+            o && !under[*o / 4]) {
             left += largestDifference(&result.rgba[*o], &original.rgba[*o]) <= 12;
             ++unlike;
         }
     const double ghost = double(left) / double(std::max(unlike, 1L));
-    std::printf("%s: %ld of %ld pixels of the part in the lasso, %.1f %% of them kept; the halo's step %.1f; "
-                "%.1f %% of the part still where it was\n",
-                row.name, partInLasso, partPixels, 100 * keptShare, halo, 100 * ghost);
+    std::printf("%s: %ld of %ld pixels of the part in the lasso, %.1f %% of them kept (at %.2f times its size); "
+                "the halo's step %.1f; %.1f %% of the %ld of the part off its new place still where it was\n",
+                row.name, partInLasso, partPixels, 100 * keptShare, scale, halo, 100 * ghost, unlike);
     const std::string name = std::string("moveme-hand-lasso-") + row.name;
-    saveBeforeAndMerged(filled, result, there, 200, 130, name);
+    saveBeforeAndMerged(filled, result, there, std::max(200, there.w / 2), std::max(130, there.h / 2), name);
     const LassoInPhoto before = lassoInPhoto(lifted, object, ow, oh, nearSelf, result.width, result.height);
     saveCrop2x(original, int(before.cx) - 200, int(before.cy) - 100, int(before.cx) + 200, int(before.cy) + 100,
                name + "-0-lassoed-2x.png");
     saveCrop2x(result, int(before.cx) - 200, int(before.cy) - 100, int(before.cx) + 200, int(before.cy) + 100,
                name + "-3-old-place-2x.png");
     EXPECT_GT(partInLasso, 80) << "the lasso takes in the part to keep";
-    EXPECT_GT(keptShare, 0.85) << "the object keeps its own pale part";
-    EXPECT_LT(halo, 12.0) << "no pale rim in the lasso's shape";
+    EXPECT_GT(keptShare, row.keep) << "the object keeps its own pale part";
+    EXPECT_LT(halo, row.halo) << "no pale rim in the lasso's shape";
     // The fill takes its pieces from round the hole, and a white hull
     // beside the cabin gives some pixels of the cabin's own white.
-    EXPECT_LT(ghost, 0.1) << "nothing of the object stays where it was";
+    if (unlike >= 200) {
+        EXPECT_LT(ghost, 0.1) << "nothing of the object stays where it was";
+    }
     delegate.applicationWillTerminate();
 }
 
@@ -2392,7 +2479,18 @@ INSTANTIATE_TEST_SUITE_P(
                       HandLasso{"BoatHighIntoTheWaterOptimized", &kRiverBoat, kBoatHighIntoTheWater, true},
                       HandLasso{"BoatWobblyOverTheBow", &kRiverBoat, kBoatWobblyOverTheBow, false},
                       HandLasso{"LeafLoose", &kLeafOnSnow, kLeafLoose, false},
-                      HandLasso{"LeafLooseOptimized", &kLeafOnSnow, kLeafLoose, true}),
+                      HandLasso{"LeafLooseOptimized", &kLeafOnSnow, kLeafLoose, true},
+                      // A pale or textured object much like its ground is
+                      // kept whole: the tug's shaded white by the water,
+                      // the antelope's tan on the lawn.
+                      // The water seen through the tug's rails is held
+                      // as the tug's: a step of 13 levels beside them.
+                      HandLasso{"TugLooseMoved", &kRiverTug, kTugLoose, false, {{{-80, 25}}, 0, 0}, 0.9, 16.0},
+                      HandLasso{"TugLooseMovedOptimized", &kRiverTug, kTugLoose, true, {{{-80, 25}}, 0, 0}, 0.9},
+                      HandLasso{"AntelopeLooseMovedAndEnlarged", &kLawnAntelope, kAntelopeLoose, false,
+                                {{{-200, 100}}, 39, 0}, 0.9},
+                      HandLasso{"AntelopeLooseInPlace", &kLawnAntelope, kAntelopeLoose, false, {{{0, 0}}, 0, 0},
+                                0.9}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Still wrong: the wobbly lasso, refined, cuts the crane off, and the

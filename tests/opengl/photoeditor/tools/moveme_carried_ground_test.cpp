@@ -252,6 +252,39 @@ TEST(CarriedGround, AnObjectWhoseMarksHugItIsKeptWhole)
     EXPECT_GT(least, 0.9f) << "every pixel of the object is the object's";
 }
 
+// A pale object of nearly the ground's own tint, only darker, lassoed
+// loosely with its grainy ground round it: a white cabin in the shade by
+// bright water. Its colours alone would take it for a shade of the
+// ground; it is kept whole, and only the ground round it gives way.
+TEST(CarriedGround, APaleObjectOfTheGroundsTintIsKeptWholeAndTheGroundRoundItGivesWay)
+{
+    constexpr int kWater[3] = {148, 164, 183}, kCabin[3] = {112, 131, 157};
+    const auto inCabin = [](int x, int y) { return std::abs(x - 60) < 26 && std::abs(y - 60) < 18; };
+    std::vector<std::uint8_t> object(std::size_t(kSide) * kSide * 4);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            std::uint8_t* p = &object[(std::size_t(y) * kSide + x) * 4];
+            const int* colour = inCabin(x, y) ? kCabin : kWater;
+            for (int c = 0; c < 3; ++c)
+                p[c] = std::uint8_t(colour[c] + grainAt(x, y));
+            const float d = std::hypot(x + 0.5f - kMiddle, y + 0.5f - kMiddle);
+            p[3] = std::uint8_t(std::lround(std::clamp((kRadius + 10 - d) / kFeather, 0.0f, 1.0f) * 255));
+        }
+    const std::vector<float> share = moveme::objectShare(object.data(), kSide, kSide);
+    float leastOnIt = 1, mostOff = 0;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const float v = share[std::size_t(y) * kSide + x];
+            const float d = std::hypot(x + 0.5f - kMiddle, y + 0.5f - kMiddle);
+            if (std::abs(x - 60) < 24 && std::abs(y - 60) < 16)
+                leastOnIt = std::min(leastOnIt, v);
+            else if (!inCabin(x, y) && d > 40 && d < kRadius + 10 - kFeather)
+                mostOff = std::max(mostOff, v);
+        }
+    EXPECT_GT(leastOnIt, 0.9f) << "every pixel of the cabin is the object's";
+    EXPECT_LT(mostOff, 0.1f) << "the water round it, far from it, gives way";
+}
+
 }  // namespace
 
 namespace {

@@ -1,5 +1,6 @@
 #include "opengl/photoeditor/tools/moveme/carried_ground.h"
 
+#include "opengl/photoeditor/tools/moveme/carried_body.h"
 #include "opengl/photoeditor/tools/moveme/carried_ground_estimate.h"
 #include "opengl/photoeditor/tools/moveme/carried_share.h"
 
@@ -32,10 +33,10 @@ Level coarser(const Level& fine)
     c.w = (fine.w + 1) / 2;
     c.h = (fine.h + 1) / 2;
     c.state.assign(std::size_t(c.w) * c.h, kOutside);
-    c.value.assign(c.state.size(), {0, 0, 0});
+    c.value.assign(c.state.size(), { 0, 0, 0 });
     for (int y = 0; y < c.h; ++y)
         for (int x = 0; x < c.w; ++x) {
-            std::array<float, 3> sum{0, 0, 0};
+            std::array<float, 3> sum { 0, 0, 0 };
             int fixed = 0;
             bool free = false;
             for (int dy = 0; dy < 2; ++dy)
@@ -75,7 +76,7 @@ void relax(Level& l, int passes)
                 const std::size_t i = std::size_t(y) * l.w + x;
                 if (l.state[i] != kFree)
                     continue;
-                std::array<float, 3> sum{0, 0, 0};
+                std::array<float, 3> sum { 0, 0, 0 };
                 int n = 0;
                 const auto take = [&](int xx, int yy) {
                     if (xx < 0 || yy < 0 || xx >= l.w || yy >= l.h)
@@ -102,7 +103,7 @@ void relax(Level& l, int passes)
 /// fixed pixels' values; none where it has none.
 std::optional<std::array<float, 3>> middleTone(const Level& l)
 {
-    std::array<float, 3> middle{};
+    std::array<float, 3> middle {};
     std::vector<float> v;
     for (int k = 0; k < 3; ++k) {
         v.clear();
@@ -137,7 +138,7 @@ Level membrane(Level fine, const std::vector<std::array<float, 3>>& raw, int wid
             const std::size_t i = std::size_t(y) * width + x;
             if (fine.state[i] != kFixed)
                 continue;
-            std::array<float, 3> sum{0, 0, 0};
+            std::array<float, 3> sum { 0, 0, 0 };
             int n = 0;
             for (int yy = std::max(y - kAlong, 0); yy <= std::min(y + kAlong, height - 1); ++yy)
                 for (int xx = std::max(x - kAlong, 0); xx <= std::min(x + kAlong, width - 1); ++xx) {
@@ -180,7 +181,7 @@ Level membrane(Level fine, const std::vector<std::array<float, 3>>& raw, int wid
         levels.push_back(coarser(levels.back()));
     {
         Level& top = levels.back();
-        std::array<float, 3> mean{0, 0, 0};
+        std::array<float, 3> mean { 0, 0, 0 };
         int n = 0;
         for (std::size_t i = 0; i < top.state.size(); ++i)
             if (top.state[i] == kFixed) {
@@ -211,7 +212,7 @@ Level membrane(Level fine, const std::vector<std::array<float, 3>>& raw, int wid
     return std::move(levels.front());
 }
 
-}  // namespace
+} // namespace
 
 std::vector<float> boxMean(const std::vector<float>& in, int w, int h, int r)
 {
@@ -248,8 +249,7 @@ std::vector<float> boxMean(const std::vector<float>& in, int w, int h, int r)
 }
 
 std::vector<std::uint8_t> reachedFromOutline(const std::uint8_t* object, const Level& carried,
-                                             const std::vector<std::uint8_t>& reached, float near, float nearTint,
-                                             int w, int h)
+    const std::vector<std::uint8_t>& reached, float near, float nearTint, int w, int h)
 {
     const std::size_t count = std::size_t(w) * h;
     std::vector<std::uint8_t> flat(count, 0);
@@ -260,7 +260,7 @@ std::vector<std::uint8_t> reachedFromOutline(const std::uint8_t* object, const L
     for (std::size_t i = 0; i < count; ++i)
         weight[i] = reached[i] ? 1.0f : 0.0f;
     const std::vector<float> spread = boxMean(weight, w, h, 1);
-    std::vector<std::array<float, 3>> colour(count, {0, 0, 0});
+    std::vector<std::array<float, 3>> colour(count, { 0, 0, 0 });
     for (int k = 0; k < 3; ++k) {
         for (std::size_t i = 0; i < count; ++i)
             channel[i] = reached[i] ? float(object[i * 4 + k]) : 0.0f;
@@ -276,15 +276,15 @@ std::vector<std::uint8_t> reachedFromOutline(const std::uint8_t* object, const L
     // is a step that the ground coming in does not cross.
     const float step = kGroundStep * near;
     for (std::size_t i = 0; i < count; ++i)
-        if (carried.state[i] == kFixed && apartBy(colour[i], carried.value[i]) < near &&
-            apartBy(carried.value[i], *middle) < near)
+        if (carried.state[i] == kFixed && apartBy(colour[i], carried.value[i]) < near
+            && apartBy(carried.value[i], *middle) < near)
             flat[i] = 1, tone[i] = carried.value[i], front.push_back(i);
     while (!front.empty()) {
         next.clear();
         for (const std::size_t i : front)
             forEachNeighbour(i, w, h, [&](std::size_t j) {
-                if (!flat[j] && reached[j] && apartBy(colour[j], tone[i]) < near &&
-                    offTheTint(colour[j], tone[i]) < nearTint && apartBy(colour[j], colour[i]) < step)
+                if (!flat[j] && reached[j] && apartBy(colour[j], tone[i]) < near
+                    && offTheTint(colour[j], tone[i]) < nearTint && apartBy(colour[j], colour[i]) < step)
                     flat[j] = 1, tone[j] = tone[i], next.push_back(j);
             });
         std::swap(front, next);
@@ -292,7 +292,7 @@ std::vector<std::uint8_t> reachedFromOutline(const std::uint8_t* object, const L
     return flat;
 }
 
-}  // namespace moveme::carried
+} // namespace moveme::carried
 
 namespace moveme {
 
@@ -304,7 +304,8 @@ std::vector<float> objectShare(const std::uint8_t* object, int width, int height
         return {};
     const std::size_t count = std::size_t(width) * height;
     const auto reached = [&](int x, int y) {
-        return x >= 0 && y >= 0 && x < width && y < height && object[(std::size_t(y) * width + x) * 4 + 3] != 0;
+        return x >= 0 && y >= 0 && x < width && y < height
+            && object[(std::size_t(y) * width + x) * 4 + 3] != 0;
     };
 
     // The outline: pixels of the object beside one it does not reach, or on
@@ -313,15 +314,15 @@ std::vector<float> objectShare(const std::uint8_t* object, int width, int height
     fine.w = width;
     fine.h = height;
     fine.state.assign(count, kOutside);
-    fine.value.assign(count, {0, 0, 0});
+    fine.value.assign(count, { 0, 0, 0 });
     bool any = false;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             if (!reached(x, y))
                 continue;
             any = true;
-            const bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1 || !reached(x - 1, y) ||
-                              !reached(x + 1, y) || !reached(x, y - 1) || !reached(x, y + 1);
+            const bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1 || !reached(x - 1, y)
+                || !reached(x + 1, y) || !reached(x, y - 1) || !reached(x, y + 1);
             fine.state[std::size_t(y) * width + x] = edge ? kFixed : kFree;
         }
     if (!any)
@@ -334,22 +335,24 @@ std::vector<float> objectShare(const std::uint8_t* object, int width, int height
     // edge, and only what lies beyond them is the ground; the pixel just
     // beyond is the marks' own outline, which the feathered edge left
     // transparent, so the ground is read one further.
-    std::vector<std::array<float, 3>> own(count, {0, 0, 0});
+    std::vector<std::array<float, 3>> own(count, { 0, 0, 0 });
     std::vector<std::size_t> edge;
     for (std::size_t i = 0; i < count; ++i)
         if (fine.state[i] != kOutside)
             edge.push_back(i);
     const std::vector<int> out = stepsFrom(
-        std::move(edge), [&](std::size_t j) { return fine.state[j] == kOutside; }, kBeyond + 1, width, height);
+        std::move(edge), [&](std::size_t j) { return fine.state[j] == kOutside; }, kBeyond + 1, width,
+        height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const std::size_t i = std::size_t(y) * width + x;
             if (fine.state[i] != kFixed)
                 continue;
-            std::array<float, 3> beyond{0, 0, 0};
+            std::array<float, 3> beyond { 0, 0, 0 };
             int n = 0;
             for (int yy = std::max(y - kBeyond - 1, 0); yy <= std::min(y + kBeyond + 1, height - 1); ++yy)
-                for (int xx = std::max(x - kBeyond - 1, 0); xx <= std::min(x + kBeyond + 1, width - 1); ++xx) {
+                for (int xx = std::max(x - kBeyond - 1, 0); xx <= std::min(x + kBeyond + 1, width - 1);
+                     ++xx) {
                     const std::size_t j = std::size_t(yy) * width + xx;
                     if (out[j] < kBeyond)
                         continue;
@@ -364,14 +367,21 @@ std::vector<float> objectShare(const std::uint8_t* object, int width, int height
     for (std::size_t i = 0; i < count; ++i)
         inObject[i] = fine.state[i] != kOutside;
     const Level carried = membrane(std::move(fine), own, width, height);
-    return shareOver(object, carried, inObject, width, height);
+    // The colours alone cannot tell a pale or grainy object from the
+    // ground it carries, a white cabin in the shade by bright water, a tan
+    // antelope on a tan lawn: the carried ground gives way only where the
+    // refinement, too, takes it for ground joined to the outline. When in
+    // doubt the object keeps its own pixels.
+    std::vector<float> share = shareOver(object, carried, inObject, width, height);
+    keepTheRefinedBody(share, object, width, height);
+    return share;
 }
 
 void matchCarriedGround(std::uint8_t* stamped, const std::uint8_t* ground, const std::uint8_t* object,
-                        const std::vector<float>& share, int width, int height)
+    const std::vector<float>& share, int width, int height)
 {
-    if (!stamped || !ground || !object || width <= 0 || height <= 0 ||
-        share.size() < std::size_t(width) * height)
+    if (!stamped || !ground || !object || width <= 0 || height <= 0
+        || share.size() < std::size_t(width) * height)
         return;
     const std::size_t count = std::size_t(width) * height;
     // As much as the object covers the photo: what stands out of its
@@ -382,18 +392,19 @@ void matchCarriedGround(std::uint8_t* stamped, const std::uint8_t* ground, const
             continue;
         const float through = float(object[i * 4 + 3]) / 255.0f * (1.0f - std::clamp(share[i], 0.0f, 1.0f));
         for (int k = 0; k < 3; ++k) {
-            const float v = float(stamped[i * 4 + k]) + through * (float(ground[i * 4 + k]) - float(object[i * 4 + k]));
+            const float v
+                = float(stamped[i * 4 + k]) + through * (float(ground[i * 4 + k]) - float(object[i * 4 + k]));
             stamped[i * 4 + k] = std::uint8_t(std::clamp(std::lround(v), 0L, 255L));
         }
     }
 }
 
-void matchCarriedGround(std::uint8_t* stamped, const std::uint8_t* ground, const std::uint8_t* object, int width,
-                        int height)
+void matchCarriedGround(
+    std::uint8_t* stamped, const std::uint8_t* ground, const std::uint8_t* object, int width, int height)
 {
     if (!stamped || !ground || !object || width <= 0 || height <= 0)
         return;
     matchCarriedGround(stamped, ground, object, objectShare(object, width, height), width, height);
 }
 
-}  // namespace moveme
+} // namespace moveme
