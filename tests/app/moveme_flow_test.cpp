@@ -2081,18 +2081,7 @@ TEST_P(MoveMeHandLasso, TheObjectKeepsItsPaleCabinAndLeavesNoHaloNorGhost)
     const Photo original = readPhoto();
     ASSERT_NO_FATAL_FAILURE(chooseTool("MoveMe"));
     m_harness.advance(0.75);
-    lasso(fractionsOf(row.points, original));
-    ASSERT_EQ(m_controller->editor()->performAction(A::KHasSelection, 0, 0), 1);
-    if (row.optimized) {
-        tapPanelButton(menu()->getSelectionPanel(), "Optimize Selection");
-        waitIdle();
-        ASSERT_EQ(m_controller->editor()->performAction(A::KHasSelection, 0, 0), 1);
-        // The refined marks come in with a transition that takes no touch.
-        m_harness.advance(1.5);
-    }
-    tapPanelButton(menu()->getSelectionPanel(), "Move to New Layer");
-    waitIdle();
-    ASSERT_NE(tool()->object(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(lift(fractionsOf(row.points, original), "Move to New Layer", row.optimized));
     const Photo filled = readPhoto();
     const int ow = tool()->object()->getWidth(), oh = tool()->object()->getHeight();
     const std::vector<std::uint8_t> object = objectPixels();

@@ -188,18 +188,7 @@ TEST_P(MoveMeMergeKeepsTheObject, ItsOwnPixelsKeepTheirColoursWhereItIsMerged)
     const Photo original = readPhoto();
     ASSERT_NO_FATAL_FAILURE(chooseTool("MoveMe"));
     m_harness.advance(0.75);
-    lasso(support::fractionsOf(row.lasso, original));
-    ASSERT_EQ(m_controller->editor()->performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1);
-    if (row.optimized) {
-        tapPanelButton(menu()->getSelectionPanel(), "Optimize Selection");
-        waitIdle();
-        ASSERT_EQ(m_controller->editor()->performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1);
-        // The refined marks come in with a transition that takes no touch.
-        m_harness.advance(1.5);
-    }
-    tapPanelButton(menu()->getSelectionPanel(), "Move to New Layer");
-    waitIdle();
-    ASSERT_NE(tool()->object(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(lift(support::fractionsOf(row.lasso, original), "Move to New Layer", row.optimized));
     const Photo filled = readPhoto();
     const int ow = tool()->object()->getWidth(), oh = tool()->object()->getHeight();
     const std::vector<std::uint8_t> object = objectPixels();
@@ -295,7 +284,7 @@ TEST_P(MoveMeMergeKeepsTheObject, ItsOwnPixelsKeepTheirColoursWhereItIsMerged)
     EXPECT_GT(keptShare, 0.9) << "the object keeps its own colours where it is merged";
     if (!row.reach.empty()) {
         ASSERT_GT(carriedThere, 500) << "the lasso takes in ground beyond the object";
-        EXPECT_LT(stayedShare, 0.05) << "the ground it carried gives way, no patch of it is kept";
+        EXPECT_LT(stayedShare, 0.02) << "the ground it carried gives way, no patch of it is kept";
     }
     delegate.applicationWillTerminate();
 }

@@ -182,13 +182,21 @@ protected:
         support::runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
         m_harness.advance(0.5);
     }
-    /// In Move Me, `outline` (fractions of the photo) lassoed and lifted
-    /// with `button` of the selection panel.
-    void lift(const std::vector<std::pair<double, double>>& outline, const char* button)
+    /// In Move Me, `outline` (fractions of the photo) lassoed, refined with
+    /// Optimize Selection when `optimized`, and lifted with `button` of the
+    /// selection panel.
+    void lift(const std::vector<std::pair<double, double>>& outline, const char* button, bool optimized = false)
     {
         ASSERT_NE(menu(), nullptr);
         lasso(outline);
         ASSERT_EQ(m_controller->editor()->performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1);
+        if (optimized) {
+            tapPanelButton(menu()->getSelectionPanel(), "Optimize Selection");
+            waitIdle();
+            ASSERT_EQ(m_controller->editor()->performAction(PhotoEditorActionId::KHasSelection, 0, 0), 1);
+            // The refined marks come in with a transition that takes no touch.
+            m_harness.advance(1.5);
+        }
         tapPanelButton(menu()->getSelectionPanel(), button);
         waitIdle();
         ASSERT_NE(tool()->object(), nullptr);
