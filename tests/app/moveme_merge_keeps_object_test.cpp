@@ -47,6 +47,15 @@ struct Box {
     int x0, y0, x1, y1;
 };
 
+/// An object merged before the row's own is lassoed: its lasso in photo
+/// pixels, dragged by (`dx`, `dy`), enlarged to `spread` and turned by
+/// `turn` on its right edge.
+struct EarlierMerge {
+    std::vector<PixelPoint> lasso;
+    float dx, dy, spread;
+    double turn;
+};
+
 /// What a row lassoes and where it puts it: the photo; the lasso as drawn,
 /// in photo pixels (points past the photo's edge are drawn past it too);
 /// whether Optimize Selection refines it; the object's own pixels, inside
@@ -67,6 +76,7 @@ struct MergedObject {
     float spread = 0;
     std::vector<PixelPoint> reach{};
     std::vector<Box> closeUps{};
+    std::optional<EarlierMerge> earlier{};
 };
 
 void PrintTo(const MergedObject& row, std::ostream* out) { *out << row.name; }
@@ -77,6 +87,8 @@ void PrintTo(const MergedObject& row, std::ostream* out) { *out << row.name; }
 const std::vector<PixelPoint> kSailLasso = {{1772, 394}, {1993, 267}, {2021, 290}, {1952, 474},
                                             {1855, 693}, {1832, 900}, {1767, 900}};
 bool sailCloth(const std::uint8_t* p) { return p[0] > p[2] + 28 && p[0] > p[1] + 14; }
+// The tall pale tower on the far bank, in a loose rectangle.
+const std::vector<PixelPoint> kTowerRectangle = {{397, 266}, {567, 266}, {567, 612}, {397, 612}};
 
 // The big backlit dandelion's stem, from under its head down to the
 // photo's bottom edge: a yellow green over the dark grass and the glow. The
@@ -151,7 +163,22 @@ const std::vector<PixelPoint> kDateStamp = {{1917, 1716}, {2352, 1716}, {2352, 1
 bool stampRed(const std::uint8_t* p) { return int(p[0]) > int(p[1]) + 51 && int(p[0]) > int(p[2]) + 51; }
 
 class MoveMeMergeKeepsTheObject : public support::MoveMeWindow,
-                                  public ::testing::WithParamInterface<MergedObject> {};
+                                  public ::testing::WithParamInterface<MergedObject> {
+protected:
+    /// The object dragged from its middle by (`dx`, `dy`) photo pixels;
+    /// left where it is when both are 0.
+    void dragBy(float dx, float dy)
+    {
+        if (dx == 0 && dy == 0)
+            return;
+        const Matrix4 m = objectMatrix();
+        const float w = float(tool()->object()->getWidth()), h = float(tool()->object()->getHeight());
+        const float mx = m.matr[0] * w / 2 + m.matr[4] * h / 2 + m.matr[12];
+        const float my = m.matr[1] * w / 2 + m.matr[5] * h / 2 + m.matr[13];
+        m_harness.drag(objectPoint(w / 2, h / 2), imagePoint(mx + dx, my + dy), 0.4);
+        m_harness.advance(0.5);
+    }
+};
 
 /// `photo` over the box `b` with what `mask` (photo pixels) leaves out
 /// dimmed to a third, among the build's test pictures: at its own size, or
@@ -185,9 +212,16 @@ TEST_P(MoveMeMergeKeepsTheObject, ItsOwnPixelsKeepTheirColoursWhereItIsMerged)
     const MergedObject& row = GetParam();
     app::RetouchAppDelegate delegate;
     ASSERT_NO_FATAL_FAILURE(openPhoto(delegate, samples / "photos" / row.photo));
-    const Photo original = readPhoto();
     ASSERT_NO_FATAL_FAILURE(chooseTool("MoveMe"));
     m_harness.advance(0.75);
+    if (row.earlier) {
+        ASSERT_NO_FATAL_FAILURE(lift(support::fractionsOf(row.earlier->lasso, readPhoto()), "Move to New Layer"));
+        ASSERT_NO_FATAL_FAILURE(dragBy(row.earlier->dx, row.earlier->dy));
+        ASSERT_NO_FATAL_FAILURE(enlargeAndTurn(row.earlier->spread, row.earlier->turn));
+        ASSERT_NO_FATAL_FAILURE(mergeAndApply());
+    }
+    // The photo as the row's own object is lassoed on it.
+    const Photo original = readPhoto();
     ASSERT_NO_FATAL_FAILURE(lift(support::fractionsOf(row.lasso, original), "Move to New Layer", row.optimized));
     const Photo filled = readPhoto();
     const int ow = tool()->object()->getWidth(), oh = tool()->object()->getHeight();
@@ -224,12 +258,7 @@ TEST_P(MoveMeMergeKeepsTheObject, ItsOwnPixelsKeepTheirColoursWhereItIsMerged)
 
     // Dragged by the row's photo pixels from where it lay, enlarged or not,
     // merged and applied.
-    const float mx = lifted.matr[0] * ow / 2.0f + lifted.matr[4] * oh / 2.0f + lifted.matr[12];
-    const float my = lifted.matr[1] * ow / 2.0f + lifted.matr[5] * oh / 2.0f + lifted.matr[13];
-    if (row.dx != 0 || row.dy != 0) {
-        m_harness.drag(objectPoint(ow / 2.0f, oh / 2.0f), imagePoint(mx + row.dx, my + row.dy), 0.4);
-        m_harness.advance(0.5);
-    }
+    ASSERT_NO_FATAL_FAILURE(dragBy(row.dx, row.dy));
     ASSERT_NO_FATAL_FAILURE(enlargeAndTurn(row.spread, 0));
     const Matrix4 placed = objectMatrix();
     const float scale = std::hypot(placed.matr[0], placed.matr[1]);
@@ -295,6 +324,20 @@ INSTANTIATE_TEST_SUITE_P(
         // Optimized, moved onto the sky above the far buildings.
         MergedObject{"SailAndMastOptimizedMoved", "river_boats.jpg", kSailLasso, true, kSailLasso, sailCloth, -369,
                      -46},
+        // ... once the tall tower has been lifted, put on the sky, enlarged,
+        // turned and merged beside where it goes.
+        MergedObject{"SailAndMastOptimizedMovedBesideAMergedTower",
+                     "river_boats.jpg",
+                     kSailLasso,
+                     true,
+                     kSailLasso,
+                     sailCloth,
+                     -369,
+                     -46,
+                     0,
+                     {},
+                     {},
+                     EarlierMerge{kTowerRectangle, 692, -138, 41, 0.6}},
         // A loose "T" past the bottom edge, moved right and a little up.
         MergedObject{"DandelionLooseMoved",
                      "meadow_dandelions.jpg",
