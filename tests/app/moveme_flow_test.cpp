@@ -46,6 +46,7 @@
 #include "support/app_flow.h"
 #include "support/environment.h"
 #include "support/exiftool.h"
+#include "support/moveme_window.h"
 #include "support/browse_screens.h"
 #include "support/run_until.h"
 
@@ -79,9 +80,15 @@ using A = PhotoEditorActionId;
 
 using flowtest::meanDifference;
 using flowtest::Photo;
-
-/// The document's own tiles, without the object above them.
-Photo readPhoto() { return flowtest::readLayer(*PhotoEditorImpl::sharedInstance()->getLayerArray()->getLayer(0)); }
+using support::distanceFrom;
+using support::fractionsOf;
+using support::grey;
+using support::insidePolygon;
+using support::largestDifference;
+using support::PixelPoint;
+using support::readPhoto;
+using support::saveCrop2x;
+using support::whereItLies;
 
 /// Colours only: marks live in alpha.
 [[maybe_unused]] bool sameColours(const Photo& a, const Photo& b)
@@ -266,30 +273,6 @@ std::vector<std::uint8_t> leafMask(const Photo& photo, const Photo& ground)
     return mask;
 }
 
-/// The distance, in whole pixels up to `limit`, of every pixel from the
-/// nearest pixel of `mask` (a chessboard distance, enough for rings).
-std::vector<int> distanceFrom(const std::vector<std::uint8_t>& mask, int w, int h, int limit)
-{
-    std::vector<int> d(mask.size(), limit);
-    for (std::size_t i = 0; i < mask.size(); ++i)
-        if (mask[i])
-            d[i] = 0;
-    for (int pass = 0; pass < limit; ++pass)
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                int& v = d[std::size_t(y) * w + x];
-                if (v <= pass)
-                    continue;
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const int xx = x + dx, yy = y + dy;
-                        if (xx >= 0 && yy >= 0 && xx < w && yy < h && d[std::size_t(yy) * w + xx] == pass)
-                            v = std::min(v, pass + 1);
-                    }
-            }
-    return d;
-}
-
 /// The departure from `ground` of the pixels of `photo` inside the box
 /// (x0, y0)..(x1, y1) whose distance `d` lies in [near, far).
 Departure departure(const Photo& photo, const Photo& ground, const std::vector<int>& d, int near, int far,
@@ -341,75 +324,12 @@ int largestChangeOutside(const Photo& a, const Photo& b, const std::vector<std::
     return worst;
 }
 
-/// The box (x0, y0, x1, y1) of `photo` at twice its size, as a PNG among
-/// the build's test pictures.
-void saveCrop2x(const Photo& photo, int x0, int y0, int x1, int y1, const std::string& name)
-{
-    x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, photo.width), y1 = std::min(y1, photo.height);
-    const int w = (x1 - x0) * 2, h = (y1 - y0) * 2;
-    std::vector<std::uint8_t> rgba(std::size_t(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            for (int c = 0; c < 4; ++c)
-                rgba[(std::size_t(y) * w + x) * 4 + c] =
-                    c == 3 ? 255 : photo.rgba[(std::size_t(y0 + y / 2) * photo.width + x0 + x / 2) * 4 + c];
-    const fs::path dir = fs::path(BRELVO_BINARY_DIR) / "test-pictures";
-    fs::create_directories(dir);
-    ui::Image::fromRGBA(w, h, rgba).savePNG(dir / name);
-}
-
-class MoveMeFlow : public support::AppFlow {
+class MoveMeFlow : public support::MoveMeWindow {
 protected:
-    /// A point of the object's layer (its own pixels) in the window.
-    [[nodiscard]] ui::Point objectPoint(float x, float y) const
-    {
-        const GLLock::Scope gl;
-        const ViewPoint image = tool()->object()->layerToImage(x, y);
-        const ViewPoint p = m_controller->editor()->imageToScreen(image.x, image.y);
-        return toWindow(p.x, p.y);
-    }
-    [[nodiscard]] MoveMePhotoEditorTool* tool() const
-    {
-        return dynamic_cast<MoveMePhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
-    }
-    [[nodiscard]] MoveMePhotoEditorGLMenu* menu() const
-    {
-        return tool() ? dynamic_cast<MoveMePhotoEditorGLMenu*>(tool()->getGLMenu()) : nullptr;
-    }
-    void tapPanelButton(GLSimpleAditionalPanel* panel, const char* name)
-    {
-        ASSERT_NE(panel, nullptr);
-        GLSimpleElement* button = panel->getMenu()->findElement(name);
-        ASSERT_NE(button, nullptr) << name;
-        m_harness.tap(centreOf(button));
-        m_harness.advance(0.05);
-    }
-    void waitIdle()
-    {
-        support::runUntil(m_harness, [&] {
-            return m_controller->backgroundTasks().busyCount() == 0 && tool() && !tool()->isProcessing();
-        });
-        m_harness.advance(0.6);
-    }
-    void undoKey(bool redo = false)
-    {
-        m_harness.key(ui::Key::KLetter, redo ? ui::KControlModifier | ui::KShiftModifier : ui::KControlModifier, "z");
-        m_harness.advance(0.6);
-    }
     /// The application with the beach photo open.
     void openBeach(app::RetouchAppDelegate& delegate, const fs::path& samples)
     {
         openPhoto(delegate, samples / "photos" / "beach_rocks_people.jpg");
-    }
-    void openPhoto(app::RetouchAppDelegate& delegate, const fs::path& photo)
-    {
-        platform::LaunchOptions options;
-        options.file = photo.string();
-        ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
-        m_controller = app::MainViewController::controller();
-        ASSERT_NE(m_controller, nullptr);
-        support::runUntil(m_harness, [&] { return !m_controller->opening().isOpening(); });
-        m_harness.advance(0.5);
     }
     /// Move Me from the tool buttons, an area copied to a layer of its own
     /// and the object dragged away from where it came from.
@@ -435,17 +355,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(lift({{0.105, 0.548}, {0.222, 0.548}, {0.222, 0.612}, {0.105, 0.612}, {0.105, 0.548}},
                                      "Move to New Layer"));
     }
-    /// In Move Me, `outline` (fractions of the photo) lassoed and lifted
-    /// with `button` of the selection panel.
-    void lift(const std::vector<std::pair<double, double>>& outline, const char* button)
-    {
-        ASSERT_NE(menu(), nullptr);
-        lasso(outline);
-        ASSERT_EQ(m_controller->editor()->performAction(A::KHasSelection, 0, 0), 1);
-        tapPanelButton(menu()->getSelectionPanel(), button);
-        waitIdle();
-        ASSERT_NE(tool()->object(), nullptr);
-    }
     /// "Move to Another Image" on the object's panel, `photo` chosen in the file dialog.
     void moveObjectTo(const fs::path& photo)
     {
@@ -468,16 +377,6 @@ protected:
             if (split->m_texture_arr[i] == 0)
                 return false;
         return split->tileCount() > 0;
-    }
-    /// The object's own pixels, RGBA, as it lies in its layer.
-    std::vector<std::uint8_t> objectPixels() const
-    {
-        const GLLock::Scope gl;
-        const ImageSplit* split = tool()->object()->getImageSplit();
-        std::vector<std::uint8_t> rgba(std::size_t(split->m_image_width) * split->m_image_height * 4);
-        split->readRect(rgba.data(), split->m_image_startx, split->m_image_starty, split->m_image_width,
-                        split->m_image_height, 0, false);
-        return rgba;
     }
     /// The window's colour at the object's middle, as a mean over a small square.
     std::array<int, 3> colourAtObject() const
@@ -511,51 +410,6 @@ protected:
         m_harness.advance(0.3);
         return m_controller->saving().lastSavedPath();
     }
-    /// A drag on the object's right edge handle round the object's middle
-    /// by `radians` against the clock (screen y downwards).
-    void turnOnTheRightEdge(double radians)
-    {
-        MoveObjectSelection* selection = tool()->object()->selection();
-        ASSERT_NE(selection, nullptr);
-        int minx = 0, miny = 0, maxx = 0, maxy = 0;
-        selection->getBounds(minx, miny, maxx, maxy);
-        ui::Point edge = objectPoint(float(maxx), (miny + maxy) / 2.0f);
-        edge = {edge.x + 19, edge.y};
-        const ui::Point middle = objectPoint((minx + maxx) / 2.0f, (miny + maxy) / 2.0f);
-        const double radius = std::hypot(edge.x - middle.x, edge.y - middle.y);
-        const auto at = [&](double a) {
-            return ui::Point{static_cast<float>(middle.x + radius * std::cos(a)),
-                             static_cast<float>(middle.y + radius * std::sin(a))};
-        };
-        m_harness.press(edge);
-        for (int s = 1; s <= 10; ++s) {
-            m_harness.move(at(-radians * s / 10));
-            m_harness.advance(1.0 / 60);
-        }
-        m_harness.release(at(-radians));
-        m_harness.advance(0.5);
-    }
-    /// The object enlarged with Ctrl (two fingers mirrored about its
-    /// middle) by a drag from 30 points right of its middle to `spread`
-    /// points right of it, then turned on its right edge by `radians`;
-    /// each left out when 0.
-    void enlargeAndTurn(float spread, double radians)
-    {
-        if (spread != 0) {
-            const ui::Point middle =
-                objectPoint(tool()->object()->getWidth() / 2.0f, tool()->object()->getHeight() / 2.0f);
-            m_harness.drag({middle.x + 30, middle.y}, {middle.x + spread, middle.y}, 0.4, ui::KControlModifier);
-            m_harness.advance(0.5);
-        }
-        if (radians != 0) {
-            ASSERT_NO_FATAL_FAILURE(turnOnTheRightEdge(radians));
-        }
-    }
-    Matrix4 objectMatrix() const
-    {
-        const GLLock::Scope gl;
-        return *tool()->object()->getMatrix();
-    }
     /// Move Me from the ring and the leaf of the snow photos lassoed loosely,
     /// ground and all, and lifted with `button`.
     void liftTheLeaf(const char* button)
@@ -577,19 +431,6 @@ protected:
         m_harness.drag(centre, {centre.x + dx, centre.y + dy}, 0.4);
         m_harness.advance(0.5);
         enlargeAndTurn(48, 0);
-    }
-    /// Merge on the object's panel, then the tool's changes applied as a
-    /// step of the history.
-    void mergeAndApply()
-    {
-        tapPanelButton(menu()->getLayerPanel(), "Merge");
-        waitIdle();
-        ASSERT_EQ(tool()->object(), nullptr);
-        PhotoEditor* editor = m_controller->editor();
-        const int steps = editor->getHistoryCount();
-        tool()->performAction(A::KApplyChanges, 0, 0);
-        support::runUntil(m_harness, [&] { return editor->getHistoryCount() > steps; });
-        waitIdle();
     }
 };
 
@@ -1318,9 +1159,6 @@ struct FloatPlacement {
 
 class MoveMeFloatOnDarkWater : public MoveMeFlow, public ::testing::WithParamInterface<FloatPlacement> {};
 
-/// Grey of a pixel.
-double grey(const std::uint8_t* p) { return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]; }
-
 /// The mean colour of the object's pixels (RGBA) that `mask` marks, and
 /// how many they are.
 struct MaskedColour {
@@ -1340,27 +1178,6 @@ MaskedColour colourUnder(const std::vector<std::uint8_t>& object, const std::vec
     for (double& v : out.mean)
         v /= double(std::max(out.pixels, 1L));
     return out;
-}
-
-/// The byte offset in `photo` of the pixel where the middle of the object's
-/// pixel `i` (of a row `ow` wide) lies under `m`; none outside the photo.
-std::optional<std::size_t> whereItLies(const Matrix4& m, int ow, std::size_t i, const Photo& photo)
-{
-    const float u = float(i % std::size_t(ow)) + 0.5f, v = float(i / std::size_t(ow)) + 0.5f;
-    const int x = int(m.matr[0] * u + m.matr[4] * v + m.matr[12]);
-    const int y = int(m.matr[1] * u + m.matr[5] * v + m.matr[13]);
-    if (x < 0 || y < 0 || x >= photo.width || y >= photo.height)
-        return std::nullopt;
-    return (std::size_t(y) * photo.width + x) * 4;
-}
-
-/// The largest channel difference between two RGB colours.
-int largestDifference(const std::uint8_t* a, const std::uint8_t* b)
-{
-    int worst = 0;
-    for (int c = 0; c < 3; ++c)
-        worst = std::max(worst, std::abs(int(a[c]) - int(b[c])));
-    return worst;
 }
 
 /// Where the lasso an object was cut with lies in a photo, once the object
@@ -2172,31 +1989,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, MoveMeBoatOnTheRiver,
 
 namespace {
 
-/// A photo point in pixels.
-struct PixelPoint {
-    int x, y;
-};
-
-/// Photo points as fractions of `photo`'s width and height.
-std::vector<std::pair<double, double>> fractionsOf(const std::vector<PixelPoint>& points, const Photo& photo)
-{
-    std::vector<std::pair<double, double>> out;
-    for (const PixelPoint& p : points)
-        out.emplace_back(double(p.x) / photo.width, double(p.y) / photo.height);
-    return out;
-}
-
-/// Whether (x, y) lies inside the closed polygon `p` (even-odd rule).
-bool insidePolygon(const std::vector<PixelPoint>& p, float x, float y)
-{
-    bool in = false;
-    for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++)
-        if ((p[i].y > y) != (p[j].y > y) &&
-            x < float(p[j].x - p[i].x) * (y - float(p[i].y)) / float(p[j].y - p[i].y) + float(p[i].x))
-            in = !in;
-    return in;
-}
-
 /// What a hand-drawn lasso is drawn round: the photo (written for the
 /// test, or a sample), the object itself (its body) and the part of it that
 /// must be kept, both in photo pixels on the photo's own colours, and the
@@ -2361,18 +2153,7 @@ TEST_P(MoveMeHandLasso, TheObjectKeepsItsPaleCabinAndLeavesNoHaloNorGhost)
     const Photo original = readPhoto();
     ASSERT_NO_FATAL_FAILURE(chooseTool("MoveMe"));
     m_harness.advance(0.75);
-    lasso(fractionsOf(row.points, original));
-    ASSERT_EQ(m_controller->editor()->performAction(A::KHasSelection, 0, 0), 1);
-    if (row.optimized) {
-        tapPanelButton(menu()->getSelectionPanel(), "Optimize Selection");
-        waitIdle();
-        ASSERT_EQ(m_controller->editor()->performAction(A::KHasSelection, 0, 0), 1);
-        // The refined marks come in with a transition that takes no touch.
-        m_harness.advance(1.5);
-    }
-    tapPanelButton(menu()->getSelectionPanel(), "Move to New Layer");
-    waitIdle();
-    ASSERT_NE(tool()->object(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(lift(fractionsOf(row.points, original), "Move to New Layer", row.optimized));
     const Photo filled = readPhoto();
     const int ow = tool()->object()->getWidth(), oh = tool()->object()->getHeight();
     const std::vector<std::uint8_t> object = objectPixels();
