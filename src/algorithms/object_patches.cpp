@@ -80,9 +80,17 @@ void forEachOfEight(int x, int y, int W, int H, Visit&& visit)
 // is at least KObjectSide and at most `maxWidth` × `maxHeight`, and for
 // which `isObject` (the piece's pixels, in the order they were reached)
 // holds. The pieces of that size that fail it are marked in `notObjects`.
+//
+// A piece that reaches a corner of `zone`, a side of it and its top or
+// bottom, is not seen to end: it is ground that runs on out of what is
+// looked at (the glow of a sky and the grass under it, beside a hole that
+// takes most of the photo's height), and is left to the fill. Taken for an
+// object, it would leave the hole nothing to copy at those heights but the
+// sliver of ground that happens to lie between two such pieces.
 template <typename IsObject>
-std::vector<std::uint8_t> boundedPieces(const std::vector<std::uint8_t>& flags, int W, int H, int maxWidth,
-                                        int maxHeight, IsObject&& isObject, std::vector<std::uint8_t>& notObjects)
+std::vector<std::uint8_t> boundedPieces(const std::vector<std::uint8_t>& flags, int W, int H, const Zone& zone,
+                                        int maxWidth, int maxHeight, IsObject&& isObject,
+                                        std::vector<std::uint8_t>& notObjects)
 {
     std::vector<std::uint8_t> kept(flags.size(), 0);
     notObjects.assign(flags.size(), 0);
@@ -113,6 +121,10 @@ std::vector<std::uint8_t> boundedPieces(const std::vector<std::uint8_t>& flags, 
         }
         const int width = right - left + 1, height = bottom - top + 1;
         if (width < KObjectSide || height < KObjectSide || width > maxWidth || height > maxHeight)
+            continue;
+        const bool reachesASide = left <= zone.x0 + KOpening || right >= zone.x1 - KOpening;
+        const bool reachesAnEnd = top <= zone.y0 + KOpening || bottom >= zone.y1 - KOpening;
+        if (reachesASide && reachesAnEnd)
             continue;
         std::vector<std::uint8_t>& into = isObject(piece) ? kept : notObjects;
         for (std::size_t p : piece)
@@ -301,7 +313,7 @@ std::vector<std::uint8_t> objectPatches(const CImage& work, const KnownAreaTable
         return elsewhere * 100 < sampled * KElsewherePercent || flat * 100 < sampled * KFlatPercent;
     };
     std::vector<std::uint8_t> ground;
-    std::vector<std::uint8_t> objects = boundedPieces(openedFlags, W, H, x1 - x0, y1 - y0, isObject, ground);
+    std::vector<std::uint8_t> objects = boundedPieces(openedFlags, W, H, z, x1 - x0, y1 - y0, isObject, ground);
     addThinParts(objects, oneSided, openedFlags, W, H, KThinReach);
     // The opening trimmed the band's edge, where the boundary runs; it goes
     // with the band.

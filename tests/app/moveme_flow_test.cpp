@@ -2412,3 +2412,150 @@ INSTANTIATE_TEST_SUITE_P(Rows, MoveMeFloatMergedWhereItLies,
                                            FloatLasso{"Wobbly", kFloatWobbly, false},
                                            FloatLasso{"WobblyTurned", kFloatWobbly, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+/// A large object lassoed loosely and lifted: the hole it leaves is to be
+/// filled from the ground round it.
+struct LargeLift {
+    const char* name;
+    const char* photo;
+    std::vector<PixelPoint> points;
+};
+
+void PrintTo(const LargeLift& lift, std::ostream* out) { *out << lift.name; }
+
+// The big backlit dandelion head of the meadow with its stem down to the
+// bottom edge, in a "T"; grass and blurred flowers round it, the glowing
+// band of the sky above.
+const std::vector<PixelPoint> kDandelionT = {{648, 155},   {2474, 155},  {2497, 1749}, {1721, 1749},
+                                             {1721, 3060}, {1401, 3060}, {1401, 1749}, {648, 1749}};
+// The tall pale tower of the river's town, in a loose rectangle down into
+// the gabled roofs at its foot.
+const std::vector<PixelPoint> kTowerBox = {{397, 266}, {567, 266}, {567, 612}, {397, 612}};
+
+/// Over the photo sampled every `step` pixels: which samples lie inside
+/// the lasso `p`.
+std::vector<std::uint8_t> lassoSamples(const std::vector<PixelPoint>& p, const Photo& photo, int step)
+{
+    const int w = photo.width / step, h = photo.height / step;
+    std::vector<std::uint8_t> in(std::size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            in[std::size_t(y) * w + x] = insidePolygon(p, float(x * step) + 0.5f, float(y * step) + 0.5f);
+    return in;
+}
+
+/// The mean colour of `photo` over the samples `which`, and its grain: the
+/// mean grey step to the sample `step` pixels right and below.
+struct Ground {
+    std::array<double, 3> mean{};
+    double grain = 0;
+    long count = 0;
+};
+Ground groundOver(const Photo& photo, const std::vector<std::uint8_t>& which, int step)
+{
+    const int w = photo.width / step, h = photo.height / step;
+    Ground g;
+    double grain = 0;
+    for (int y = 0; y + 1 < h; ++y)
+        for (int x = 0; x + 1 < w; ++x) {
+            if (!which[std::size_t(y) * w + x])
+                continue;
+            const std::uint8_t* p = &photo.rgba[(std::size_t(y * step) * photo.width + x * step) * 4];
+            const std::uint8_t* r = p + 4 * step;
+            const std::uint8_t* d = p + std::size_t(4) * step * photo.width;
+            for (int c = 0; c < 3; ++c)
+                g.mean[c] += p[c];
+            grain += std::abs(grey(p) - grey(r)) + std::abs(grey(p) - grey(d));
+            ++g.count;
+        }
+    for (double& v : g.mean)
+        v /= std::max(g.count, 1L);
+    g.grain = grain / 2 / std::max(g.count, 1L);
+    return g;
+}
+
+class MoveMeLargeHole : public MoveMeFlow, public ::testing::WithParamInterface<LargeLift> {};
+
+}  // namespace
+
+// A large object lifted with a loose lasso: its hole takes the colours and
+// the grain of the ground round it, not a flat copy of one bright band.
+TEST_P(MoveMeLargeHole, IsFilledFromTheGroundRoundIt)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    const LargeLift& row = GetParam();
+    app::RetouchAppDelegate delegate;
+    ASSERT_NO_FATAL_FAILURE(openPhoto(delegate, samples / "photos" / row.photo));
+    const Photo original = readPhoto();
+    ASSERT_NO_FATAL_FAILURE(chooseTool("MoveMe"));
+    m_harness.advance(0.75);
+    ASSERT_NO_FATAL_FAILURE(lift(fractionsOf(row.points, original), "Move to New Layer"));
+    const Photo filled = readPhoto();
+
+    constexpr int kStep = 4;
+    const std::vector<std::uint8_t> in = lassoSamples(row.points, original, kStep);
+    const int w = original.width / kStep, h = original.height / kStep;
+    // Well inside the lasso, and a ring round it.
+    std::vector<std::uint8_t> out(in.size());
+    for (std::size_t i = 0; i < in.size(); ++i)
+        out[i] = !in[i];
+    const std::vector<int> fromOut = distanceFrom(out, w, h, 12);
+    const std::vector<int> fromIn = distanceFrom(in, w, h, 40);
+    std::vector<std::uint8_t> deep(in.size()), ring(in.size());
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        deep[i] = in[i] && fromOut[i] >= 8;
+        ring[i] = !in[i] && fromIn[i] >= 4 && fromIn[i] < 40;
+    }
+    int x0 = 1 << 20, y0 = 1 << 20, x1 = 0, y1 = 0;
+    for (const PixelPoint& p : row.points)
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    // Band by band down the lasso: the ground changes with the height (a
+    // glowing sky, grass), and a fill that carries one band down through the
+    // hole differs most from the ground beside it at some height.
+    constexpr int kBands = 6;
+    const int bandRows = (std::min(y1, original.height) - y0) / kStep / kBands + 1;
+    double colour = 0, grain = 1e9;
+    for (int b = 0; b < kBands; ++b) {
+        std::vector<std::uint8_t> deepBand(in.size()), ringBand(in.size());
+        for (int y = y0 / kStep + b * bandRows; y < std::min(y0 / kStep + (b + 1) * bandRows, h); ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::size_t i = std::size_t(y) * w + x;
+                deepBand[i] = deep[i];
+                ringBand[i] = ring[i];
+            }
+        const Ground hole = groundOver(filled, deepBand, kStep), round = groundOver(filled, ringBand, kStep);
+        if (hole.count < 50 || round.count < 50)
+            continue;
+        double off = 0;
+        for (int c = 0; c < 3; ++c)
+            off = std::max(off, std::abs(hole.mean[c] - round.mean[c]));
+        colour = std::max(colour, off);
+        grain = std::min(grain, hole.grain / std::max(round.grain, 0.1));
+        std::printf("%s, band %d: the fill %.0f %.0f %.0f, grain %.1f; the ground beside it %.0f %.0f %.0f, grain "
+                    "%.1f\n",
+                    row.name, b, hole.mean[0], hole.mean[1], hole.mean[2], hole.grain, round.mean[0], round.mean[1],
+                    round.mean[2], round.grain);
+    }
+    const int margin = (x1 - x0) / 4;
+    const std::string name = std::string("moveme-large-hole-") + row.name;
+    saveCrop2x(original, x0 - margin, y0 - margin, x1 + margin, y1 + margin, name + "-1-before-2x.png");
+    saveCrop2x(filled, x0 - margin, y0 - margin, x1 + margin, y1 + margin, name + "-2-filled-2x.png");
+    EXPECT_LT(colour, 65.0) << "at every height the fill has the colours of the ground beside it";
+    EXPECT_GT(grain, 0.6) << "and its grain";
+    delegate.applicationWillTerminate();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MoveMeLargeHole,
+                         ::testing::Values(LargeLift{"Dandelion", "meadow_dandelions.jpg", kDandelionT}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Still wrong: the dark tower beside the lifted one is carried on into the
+// hole in a staircase of blocks along its right edge, down over the gabled
+// roofs, which come out as a flat band (their grain a fifth of the roofs'
+// beside the hole).
+INSTANTIATE_TEST_SUITE_P(DISABLED_Open, MoveMeLargeHole,
+                         ::testing::Values(LargeLift{"Tower", "river_boats.jpg", kTowerBox}),
+                         [](const auto& info) { return std::string(info.param.name); });
