@@ -18,8 +18,9 @@ namespace app {
 /// tap's wait must not be decided before they are handled. Main thread.
 class TouchTimeline {
 public:
-    /// The longest a tick moves the line on.
-    static constexpr double kLongestTickStep = 0.1;
+    /// The longest a tick moves the line on: frames slower than this are a
+    /// pause, not a busy system's slow frames, which the line keeps up with.
+    static constexpr double kLongestTickStep = 0.25;
 
     /// A frame tick at `at` on the run loop's clock, `interval` after the
     /// tick before.

@@ -401,6 +401,24 @@ TEST_P(StalledTouches, KeepTheSpacingTheyWereMadeWith)
             m_harness.advance(0.5);
             ASSERT_FALSE(holdShown());
 
+            // Held 1.2 s, then moved and let go, all during the stall: the
+            // hold came before the move.
+            if (stall > 1.2) {
+                m_harness.press(beside);
+                if (tickFirst)
+                    m_harness.stall(stall);
+                else
+                    m_harness.clock().setNow(m_harness.clock().now() + stall);
+                const ui::Point away{beside.x + 60, beside.y};
+                m_harness.sendLate(stall - 1.2, [&] { m_harness.move(away); });
+                m_harness.sendLate(stall - 1.3, [&] { m_harness.release(away); });
+                m_harness.advance(0.3);
+                EXPECT_TRUE(holdShown()) << "a press held 1.2 s and then moved was a hold";
+                m_harness.key(ui::Key::KEscape);
+                m_harness.advance(0.5);
+                ASSERT_FALSE(holdShown());
+            }
+
             during(stall, tickFirst, {{0.02, true}, {0.12, false}, {0.32, true}, {0.42, false}});
             waitIdle();
             EXPECT_EQ(zoom(), MyGL::kFixedOne) << "two taps 0.3 s apart are a double tap";

@@ -68,7 +68,9 @@ const Case kCases[] = {
     {"InOrderAndNotAhead", {touch(10.4, 10.5, 10.4), touch(10.2, 10.5, 10.4), touch(11.0, 10.6, 10.6)}, 10.6},
     // The ticks move the line on by the time since the tick before, a slow
     // frame's at most, and never past the present.
-    {"TicksMoveItOn", {touch(10.0, 10.01, 10.0), tick(10.05), tick(10.5), tick(10.52)}, 10.17},
+    {"TicksMoveItOn", {touch(10.0, 10.01, 10.0), tick(10.05), tick(10.5), tick(10.52)}, 10.32},
+    // Frames that are all slow, on a busy system, keep the line with them.
+    {"SlowFrames", {touch(10.0, 10.0, 10.0), tick(10.19), tick(10.38), tick(10.57), tick(10.76)}, 10.76},
 };
 INSTANTIATE_TEST_SUITE_P(Timeline, TouchTimelineCase, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -151,6 +151,9 @@ void GLElementsDelegate::draw(double time)
 
 void GLElementsDelegate::touchBegan(int touchId, int x, int y, bool* handled)
 {
+    // A press held long enough before this touch began was a long press.
+    if (longPressIsDue())
+        onLongPress(m_longPressPoint.x, m_longPressPoint.y);
     const bool wasHandled = *handled;
     GLToolkitEditor* editor = toolkitEditor();
     const double claim = editor ? editor->performAction(KToolWantsTouch, x, y) : DBL_MAX;
@@ -197,6 +200,9 @@ void GLElementsDelegate::touchMoved(int touchId, int x, int y, int dx, int dy, b
 {
     if (!m_root || !m_activeTouches[touchId])
         return;
+    // Held long enough before it moved, the press was a long press.
+    if (longPressIsDue())
+        onLongPress(m_longPressPoint.x, m_longPressPoint.y);
     m_longPressArmed = false;
     const int count = static_cast<int>(m_activeTouches.size());
     GLMenu* menu = m_root->getSubMenu();

@@ -660,6 +660,9 @@ void PhotoEditorToolCommon::touchBegan(int touchId, float x, float y)
 {
     if (singleTapIsDue(touchTime()))
         handleSingleTap();
+    // A first finger held long enough before a second came was a hold.
+    if (holdIsDue(touchTime()))
+        handleHold();
     if (m_firstTouch.id == -1 || m_firstTouch.id == touchId) {
         m_firstTouch.id = touchId;
         storeTouch(m_firstTouch, x, y, true);
@@ -726,6 +729,9 @@ void PhotoEditorToolCommon::endAllTouches()
 
 bool PhotoEditorToolCommon::touchMoved(int touchId, float x, float y)
 {
+    // Held still long enough before it moved, the finger made a hold.
+    if (touchId == m_firstTouch.id && touchId != -1 && holdIsDue(touchTime()))
+        handleHold();
     if (touchId == m_firstTouch.id && touchId != -1) {
         const float step = distance(m_firstTouch.screen.x, m_firstTouch.screen.y, m_firstTouch.previousScreen.x,
                                     m_firstTouch.previousScreen.y);
