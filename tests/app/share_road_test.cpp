@@ -213,7 +213,9 @@ TEST_F(SharingFlow, OpenInOnAFullDiskSaysSoOnce)
     }
     ui::AlertView* alert = ui::AlertView::topmost();
     ASSERT_NE(alert, nullptr);
-    EXPECT_EQ(alert->message(), "The picture could not be prepared for sharing.");
+    EXPECT_EQ(alert->title(), "Error");
+    EXPECT_EQ(alert->message(), "The picture could not be prepared for sharing. There is not enough free space "
+                                "on the disk for the picture.");
     alert->dismissWithButton(0);
     m_harness.advance(0.5);
     EXPECT_EQ(ui::AlertView::topmost(), nullptr) << "no second message follows the share's";
