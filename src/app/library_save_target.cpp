@@ -56,13 +56,17 @@ constexpr NamedFailures kPhotoFailures{"There is not enough free space on the di
                                        "The photo library refused the photo:"};
 constexpr NamedFailures kLayerFailures{"There is not enough free space on the disk for the layer.",
                                        "The photo library refused the layer:"};
+constexpr NamedFailures kPictureFailures{"There is not enough free space on the disk for the picture.",
+                                         "The picture was refused:"};
 
 }  // namespace
 
 std::string LibrarySaveTarget::failureText(const std::error_code& error, Written what)
 {
     const platform::Localization& texts = platform::Localization::shared();
-    const NamedFailures& named = what == Written::KLayer ? kLayerFailures : kPhotoFailures;
+    const NamedFailures& named = what == Written::KLayer     ? kLayerFailures
+                                 : what == Written::KPicture ? kPictureFailures
+                                                             : kPhotoFailures;
     if (error == std::errc::no_space_on_device || error == std::errc::file_too_large)
         return texts.localizedString(named.fullDisk);
     if (error == std::errc::permission_denied || error == std::errc::read_only_file_system

@@ -34,7 +34,7 @@ public:
     std::error_code lastError() const;
 
     /// What was being written, so that a failure names it.
-    enum class Written { KPhoto, KLayer };
+    enum class Written { KPhoto, KLayer, KPicture };
     /// What the user is told when a write of `what` fails with `error`.
     static std::string failureText(const std::error_code& error, Written what = Written::KPhoto);
 

@@ -688,11 +688,11 @@ void MainViewController::onApplyChangesFailed(const std::string& message)
     // a jump, a save) does not happen, and the user is told why.
     m_shouldSwitchMenuAfterApplyChanges = false;
     m_shouldRevertToHistoryItem = false;
-    m_saving->dropWaitingForApply();
+    const bool told = m_saving->applyRefused(message);
     m_sharing->dropWaitingForApply();
     m_cursors->RemoveRenderMessage();
     startAnimation();
-    if (!message.empty())
+    if (!told && !message.empty())
         notify(message);
 }
 

@@ -12,6 +12,7 @@
 #include "settings/usage_stats_manager.h"
 
 #include <typeinfo>
+#include <utility>
 
 namespace app {
 
@@ -183,6 +184,16 @@ bool SaveRoad::resumeAfterApplyingChanges()
         return false;
     m_shouldSaveImageAfterApplyChanges = false;
     SaveToLibrary();
+    return true;
+}
+
+bool SaveRoad::applyRefused(const std::string& reason)
+{
+    if (!std::exchange(m_shouldSaveImageAfterApplyChanges, false) || reason.empty())
+        return false;
+    // One message for the one act: the save's, with the apply's reason.
+    m_lastFailure = localized(reason.c_str());
+    showOutcome(m_lastFailure, {});
     return true;
 }
 

@@ -67,8 +67,10 @@ public:
     bool resumeAfterApplyingChanges();
     /// Whether a save waits for a pending change to be applied.
     bool isWaitingForApply() const { return m_shouldSaveImageAfterApplyChanges; }
-    /// Applying failed: the save that waited for it does not happen.
-    void dropWaitingForApply() { m_shouldSaveImageAfterApplyChanges = false; }
+    /// Applying failed with `reason` (empty when the user was told already):
+    /// the save that waited for it does not happen. True when one waited and
+    /// the user has been told here that the photo was not saved, and why.
+    bool applyRefused(const std::string& reason);
 
     /// Whether a save is between its start and its completion.
     bool isSaving() const { return m_saving; }

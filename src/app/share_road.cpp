@@ -1,6 +1,7 @@
 #include "app/share_road.h"
 
 #include "app/cyclic_progress_view.h"
+#include "app/library_save_target.h"
 #include "app/main_view_controller.h"
 #include "base/files.h"
 #include "base/log.h"
@@ -55,18 +56,39 @@ public:
         m_bytes.clear();
         for (std::span<const std::uint8_t> piece = bytes(error); !error && !piece.empty(); piece = bytes(error))
             m_bytes.insert(m_bytes.end(), piece.begin(), piece.end());
-        if (error)
+        if (!error)
+            error = base::writeFileAtomically(m_file, m_bytes);
+        if (error) {
+            m_error = error;
             return {};
-        error = base::writeFileAtomically(m_file, m_bytes);
-        return error ? std::filesystem::path() : m_file;
+        }
+        return m_file;
+    }
+    void noteSaveFailure(const std::error_code& error) override
+    {
+        if (error)
+            m_error = error;
     }
 
     std::vector<std::uint8_t> takeBytes() { return std::move(m_bytes); }
+    /// The system's error of the write that failed; clear when none did.
+    std::error_code error() const { return m_error; }
 
 private:
     std::filesystem::path m_file;
     std::vector<std::uint8_t> m_bytes;
+    std::error_code m_error;
 };
+
+/// What the user is told when the share picture was not made: with the
+/// disk's reason where a write failed for want of room.
+std::string preparingFailureText(const std::error_code& written)
+{
+    std::string text = localized("The picture could not be prepared for sharing.");
+    if (written == std::errc::no_space_on_device || written == std::errc::file_too_large)
+        text += " " + LibrarySaveTarget::failureText(written, LibrarySaveTarget::Written::KPicture);
+    return text;
+}
 
 const char* destinationName(SocialNetworkType network)
 {
@@ -216,16 +238,17 @@ void ShareRoad::prepare(Destination destination)
             BRELVO_ERROR("The share picture was not made: %s", failure.what());
         }
         auto bytes = std::make_shared<std::vector<std::uint8_t>>(target.takeBytes());
-        platform::RunLoop::main().post([this, alive, destination, written, bytes] {
+        platform::RunLoop::main().post([this, alive, destination, written, bytes, error = target.error()] {
             if (!*alive)
                 return;
             m_picture = std::move(*bytes);
-            finishPreparing(destination, written);
+            finishPreparing(destination, written, error);
         });
     });
 }
 
-void ShareRoad::finishPreparing(Destination destination, const std::optional<std::filesystem::path>& file)
+void ShareRoad::finishPreparing(Destination destination, const std::optional<std::filesystem::path>& file,
+                                const std::error_code& written)
 {
     if (m_worker.joinable())
         m_worker.join();
@@ -236,7 +259,7 @@ void ShareRoad::finishPreparing(Destination destination, const std::optional<std
     m_preparing = false;
     if (!file || m_picture.empty()) {
         BRELVO_ERROR("Saving to disk error( Open in other apps!)");
-        notify(localized("Error"), localized("The picture could not be prepared for sharing."));
+        notify(localized("Error"), preparingFailureText(written));
         return;
     }
     m_shareFile = *file;

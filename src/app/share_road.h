@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -94,7 +95,8 @@ private:
 
     void start(Destination destination);
     void prepare(Destination destination);
-    void finishPreparing(Destination destination, const std::optional<std::filesystem::path>& file);
+    void finishPreparing(Destination destination, const std::optional<std::filesystem::path>& file,
+                         const std::error_code& written);
     void handOver(Destination destination);
     void sendMail();
     void toNetworkPage(share::SocialNetworkType network);

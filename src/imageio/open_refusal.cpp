@@ -21,6 +21,10 @@ constexpr RefusalText kRefusalTexts[] = {
      "This RAW file holds its picture JPEG-compressed, a kind of RAW file that cannot be opened."},
     {OpenRefusal::KJpegUnderRawName,
      "This file is a JPEG picture under the name of a camera RAW file. Rename it to end in .jpg to open it."},
+    {OpenRefusal::KPngUnderRawName,
+     "This file is a PNG picture under the name of a camera RAW file. Rename it to end in .png to open it."},
+    {OpenRefusal::KTiffUnderRawName,
+     "This file is a TIFF picture under the name of a camera RAW file. Rename it to end in .tif to open it."},
     {OpenRefusal::KCutShort,
      "This file is cut short: it ends before its picture does. It may not have been copied or downloaded whole."},
     {OpenRefusal::KDamaged, "This file is damaged: its picture data cannot be read."},
@@ -183,6 +187,28 @@ OpenRefusal refusalOfContent(std::span<const std::uint8_t> bytes, const std::fil
         return OpenRefusal::KNotAPicture;
     // Bytes of no kind at all under a picture's name: that picture, damaged.
     return hasPictureName(name) ? OpenRefusal::KDamaged : OpenRefusal::KNotAPicture;
+}
+
+OpenRefusal refusalOfPictureUnderRawName(std::span<const std::uint8_t> bytes)
+{
+    switch (detectImageFormat(bytes)) {
+    case ImageFormat::KJpeg:
+        return OpenRefusal::KJpegUnderRawName;
+    case ImageFormat::KPng:
+        return OpenRefusal::KPngUnderRawName;
+    case ImageFormat::KTiff:
+        // Most camera RAW files are TIFFs too: only one whose header the
+        // TIFF decoder takes is told to open as one.
+        try {
+            (void)openRowDecoder(bytes);
+            return OpenRefusal::KTiffUnderRawName;
+        } catch (const DecodeError&) {
+            return OpenRefusal::KUnknown;
+        }
+    case ImageFormat::KUnknown:
+        break;
+    }
+    return OpenRefusal::KUnknown;
 }
 
 OpenRefusal refusalOfUnreadSource(const std::filesystem::path& path, std::uintmax_t limit)

@@ -14,6 +14,8 @@ enum class OpenRefusal {
     KEmptyPicture,      ///< the header gives a width or a height of 0
     KJpegCodedRaw,      ///< a RAW file whose sensor data is JPEG-coded
     KJpegUnderRawName,  ///< a JPEG file with a camera RAW file's name
+    KPngUnderRawName,   ///< a PNG file with a camera RAW file's name
+    KTiffUnderRawName,  ///< a TIFF picture, of no camera, with a camera RAW file's name
     KCutShort,          ///< the file ends before the picture it describes
     KDamaged,           ///< the file is of a picture kind, its picture does not decode
     KEmptyFile,         ///< the file holds no bytes at all
@@ -49,6 +51,12 @@ OpenRefusal refusalOfDecodeError(const DecodeError& error);
 /// picture when neither does.
 OpenRefusal refusalOfContent(std::span<const std::uint8_t> bytes, const std::filesystem::path& name,
                              PlatformRefusal platform);
+
+/// The refusal of a file under a camera RAW name that the RAW decoder did
+/// not take but whose first bytes make it a picture that opens under its
+/// own kind's name: JPEG, PNG, or a TIFF whose header the TIFF decoder
+/// reads. `KUnknown` for any other bytes.
+OpenRefusal refusalOfPictureUnderRawName(std::span<const std::uint8_t> bytes);
 
 /// Why `path` gave no bytes to read: a folder, a file longer than
 /// `limit` bytes, or else a file that cannot be read.

@@ -246,13 +246,20 @@ void RAWImageProvider::refuse(const RawDecoder& decoder, std::span<const std::ui
     const OpenRefusal content = identified ? OpenRefusal::KUnknown
                                            : imageio::refusalOfContent(bytes, m_sourcePath,
                                                                        imageio::PlatformRefusal::KUnknownKind);
-    if (imageio::detectImageFormat(bytes) == imageio::ImageFormat::KJpeg)
-        m_refusal = OpenRefusal::KJpegUnderRawName;
+    // A picture of another kind under a RAW name is told to take its own
+    // name. Camera RAW files are TIFFs too: a TIFF is told so only when the
+    // decoder found nothing of a camera's in it.
+    const OpenRefusal renamed = imageio::refusalOfPictureUnderRawName(bytes);
+    const bool tiff = renamed == OpenRefusal::KTiffUnderRawName;
+    if (renamed != OpenRefusal::KUnknown && !tiff)
+        m_refusal = renamed;
     else if (decoder.facts().jpegCodedData)
         m_refusal = OpenRefusal::KJpegCodedRaw;
     else if (content == OpenRefusal::KEmptyFile || content == OpenRefusal::KNotAPicture ||
              content == OpenRefusal::KUnsupportedKind)
         m_refusal = content;
+    else if (tiff && !identified)
+        m_refusal = renamed;
     else if (decoder.facts().cutShort)
         m_refusal = OpenRefusal::KCutShort;
     else if (identified)

@@ -632,6 +632,7 @@ TEST_P(LeavingAfterARefusedApply, TheToolStaysWithItsChangeAndSaysSoOnce)
     ASSERT_TRUE(editor.hasUnappliedChanges());
     closeAlerts();
     m_messages.clear();
+    m_titles.clear();
     const std::vector<std::uint8_t> before = currentLayerPixels();
     const int steps = historyCount();
     const char* other = c.change.menu == PhotoEditorMenuType::KFilters ? "Textures" : "Filters";
@@ -653,6 +654,11 @@ TEST_P(LeavingAfterARefusedApply, TheToolStaysWithItsChangeAndSaysSoOnce)
         EXPECT_NE(m_messages[0].find("disk"), std::string::npos) << m_messages[0];
     } else {
         EXPECT_EQ(m_messages, std::vector<std::string>{kUndoDataNotSaved}) << "told once";
+    }
+    if (std::string(c.leaving.name) == "SaveWaitingForTheApply" && c.change.menu != PhotoEditorMenuType::KMagicCrop) {
+        // The one message of the save says that the photo was not saved; the
+        // crop's own words were its message.
+        EXPECT_EQ(m_titles, std::vector<std::string>{"The photo was not saved"});
     }
     EXPECT_EQ(editor.getActiveMenu(), c.change.menu) << "the tool stays";
     EXPECT_TRUE(editor.hasUnappliedChanges()) << "with its change";

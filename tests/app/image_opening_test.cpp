@@ -300,6 +300,9 @@ TEST(Opening, ARefusedFileSaysWhy)
         overwritten(samples / "raw" / "kodak_dc120_3917.kdc", "overwritten_dc120.kdc", 8, 600, 0x5A);
     const char* notARaw =
         "This file is not a camera RAW photo that can be read: it may be damaged, or be another kind of file.";
+    // Whole pictures of the kinds the opener knows, renamed as a camera's.
+    const std::filesystem::path pngAsCr2 = copied(samples / "png" / "basn2c08.png", "basn2c08.cr2", SIZE_MAX);
+    const std::filesystem::path tiffAsNef = copied(samples / "tiff" / "coffee.tif", "coffee.nef", SIZE_MAX);
     const std::filesystem::path folder = dir / "photo.jpg";
     std::filesystem::create_directories(folder);
     const char* folderWords = "This is a folder, not a picture: open one of the pictures inside it.";
@@ -349,6 +352,10 @@ TEST(Opening, ARefusedFileSaysWhy)
         {noiseDng, false, notARaw},
         {overwrittenRaw, false, notARaw},
         {overwrittenRaw, true, notARaw},
+        {pngAsCr2, true,
+         "This file is a PNG picture under the name of a camera RAW file. Rename it to end in .png to open it."},
+        {tiffAsNef, false,
+         "This file is a TIFF picture under the name of a camera RAW file. Rename it to end in .tif to open it."},
         {folder, false, folderWords},
         {folder, true, folderWords},
     };

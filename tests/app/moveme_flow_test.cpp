@@ -12,6 +12,9 @@
 #include "app/open_gl_retouch_view.h"
 #include "app/save_road.h"
 #include "imageio/image_provider.h"
+#include "imageio/row_decoder.h"
+#include "base/files.h"
+#include "app/waiting_cursors.h"
 #include "platform/ui/alert_view.h"
 #include "app/retouch_app_delegate.h"
 #include "base/log.h"
@@ -46,6 +49,7 @@
 #include "support/app_flow.h"
 #include "support/environment.h"
 #include "support/exiftool.h"
+#include "support/gl_refusals.h"
 #include "support/moveme_window.h"
 #include "support/browse_screens.h"
 #include "support/run_until.h"
@@ -432,6 +436,49 @@ protected:
         m_harness.advance(0.5);
         enlargeAndTurn(48, 0);
     }
+    /// The layer picture saved at `saved` is the object as it lies: its
+    /// bounding box's size, clear where the object is clear, opaque where it
+    /// is, and the object's own colours there.
+    void expectThePictureOfTheObject(const fs::path& saved)
+    {
+        const std::optional<std::vector<std::uint8_t>> bytes = base::readFile(saved);
+        ASSERT_TRUE(bytes);
+        const std::unique_ptr<imageio::RowDecoder> decoder = imageio::openRowDecoder(*bytes);
+        const base::IntSize size = decoder->size();
+        std::vector<std::uint8_t> picture(static_cast<std::size_t>(size.width) * size.height * 4);
+        decoder->readRows(picture.data(), size.height);
+        const Photo object = flowtest::readLayer(*tool()->object());
+        {
+            const GLLock::Scope gl;
+            int bx = 0, by = 0;
+            const std::unique_ptr<ImageSplit> bounds(tool()->object()->createBoundingImageSplit(&bx, &by));
+            EXPECT_EQ(size.width, bounds->m_image_width);
+            EXPECT_EQ(size.height, bounds->m_image_height);
+        }
+        ASSERT_EQ(size.width, object.width) << "an object only lifted is its own bounding box";
+        ASSERT_EQ(size.height, object.height);
+        long opaque = 0, clear = 0, clearKept = 0;
+        double colour = 0;
+        for (std::size_t i = 0; i < picture.size(); i += 4) {
+            const int alpha = object.rgba[i + 3];
+            if (alpha == 0) {
+                ++clear;
+                clearKept += picture[i + 3] == 0;
+            } else if (alpha == 255) {
+                ++opaque;
+                EXPECT_EQ(picture[i + 3], 255) << "opaque at pixel " << i / 4;
+                for (int c = 0; c < 3; ++c)
+                    colour += std::abs(int(picture[i + c]) - int(object.rgba[i + c]));
+            }
+        }
+        std::printf("layer picture %d x %d: %ld opaque, %ld clear (%ld kept clear), colour difference %.2f\n",
+                    size.width, size.height, opaque, clear, clearKept, opaque ? colour / (3.0 * opaque) : 0.0);
+        EXPECT_GT(opaque, static_cast<long>(picture.size() / 4 / 2)) << "the object fills most of its box";
+        EXPECT_GT(clear, 0) << "the lasso's outside is in the box";
+        EXPECT_EQ(clearKept, clear) << "transparent outside the object";
+        ASSERT_GT(opaque, 0);
+        EXPECT_LT(colour / (3.0 * opaque), 2.0) << "the object's own colours";
+    }
 };
 
 TEST_F(MoveMeFlow, APersonIsLiftedMovedScaledTurnedFlippedDuplicatedSavedAndMergedAndEveryStepUndoes)
@@ -660,7 +707,8 @@ TEST_F(MoveMeFlow, ALayerThatCannotBeSavedSaysWhyInAnAlert)
         tapPanelButton(menu()->getLayerPanel(), "Save Layer");
         support::runUntil(m_harness, [&] { return fs::exists(saved); });
         waitIdle();
-        EXPECT_TRUE(fs::exists(saved));
+        ASSERT_TRUE(fs::exists(saved));
+        ASSERT_NO_FATAL_FAILURE(expectThePictureOfTheObject(saved));
         EXPECT_EQ(ui::AlertView::topmost(), nullptr) << "a saved layer needs no alert";
         EXPECT_TRUE(modal.empty()) << "after the saved layer: " << (modal.empty() ? "" : modal.front());
         fs::remove(saved);
@@ -1018,6 +1066,62 @@ TEST_F(MoveMeFlow, AfterAMergeTheLassoIsLitAgainAndTheNextDragMarks)
 // its share of each pixel. Without it the object is not laid in unmatched:
 // the photo stays as it was, the object floats where it was put, the user
 // is told, and Merge works once memory is back.
+// GL without memory for the layer's picture, or unable to draw into it:
+// the layer is not saved, the user is told so once, and the object, its
+// place and the window are as they were; with GL well again it saves.
+TEST_F(MoveMeFlow, ALayerThatGLCannotDrawSaysSoAndLeavesTheObjectAsItWas)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    app::RetouchAppDelegate delegate;
+    ASSERT_NO_FATAL_FAILURE(openPhoto(delegate, samples / "photos" / "river_boats.jpg"));
+    ASSERT_NO_FATAL_FAILURE(liftTheFloat());
+    dragAndEnlarge(120, -30);
+    const Matrix4 placed = objectMatrix();
+    const fs::path saved = platform::picturesFolder() / "layer.png";
+    std::vector<std::string> modal;
+    ui::AlertView::setModalResponder([&](ui::AlertView& told) {
+        modal.push_back(told.title() + " / " + told.message());
+        shot("moveme-save-layer-without-gl-" + std::to_string(modal.size()) + ".png");
+        told.dismissWithButton(0);
+    });
+    const struct {
+        const char* name;
+        support::GLRefusals::Plan plan;
+    } refusals[] = {
+        {"no texture", {.textureFrom = 1}},
+        {"no framebuffer", {.framebufferCheckFrom = 1}},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        modal.clear();
+        fs::remove(saved);
+        {
+            const support::GLRefusals refused(refusal.plan);
+            tapPanelButton(menu()->getLayerPanel(), "Save Layer");
+            waitIdle();
+            support::runUntil(m_harness, [&] { return !modal.empty(); }, std::chrono::seconds(10));
+        }
+        m_harness.advance(0.5);
+        EXPECT_EQ(modal, std::vector<std::string>{" / Not enought memory!!!"}) << "told once";
+        EXPECT_FALSE(fs::exists(saved));
+        ASSERT_NE(tool()->object(), nullptr) << "the object stays lifted";
+        EXPECT_TRUE(std::equal(placed.matr, placed.matr + 16, objectMatrix().matr)) << "where it was put";
+        EXPECT_EQ(layerCount(), 2) << "no picture is left among the layers";
+        EXPECT_EQ(m_controller->waitingCursors().progressView(), nullptr) << "no waiting message stays up";
+        EXPECT_TRUE(objectTexturesLoaded()) << "the object is drawn";
+    }
+    modal.clear();
+    fs::remove(saved);
+    tapPanelButton(menu()->getLayerPanel(), "Save Layer");
+    support::runUntil(m_harness, [&] { return fs::exists(saved); });
+    waitIdle();
+    EXPECT_TRUE(fs::exists(saved)) << "with GL well the layer saves";
+    EXPECT_TRUE(modal.empty()) << (modal.empty() ? "" : modal.front());
+    ui::AlertView::setModalResponder({});
+    delegate.applicationWillTerminate();
+}
+
 TEST_F(MoveMeFlow, AMergeOutOfMemoryChangesNothingSaysSoAndWorksOnceMemoryIsBack)
 {
     BRELVO_REQUIRE_GL();

@@ -22,6 +22,7 @@
 #include "platform/ui/button.h"
 #include "share/flickr_service.h"
 #include "share/save_choices.h"
+#include "support/app_driver.h"
 #include "support/environment.h"
 #include "support/loopback_server.h"
 
@@ -213,7 +214,11 @@ TEST_F(SharingFlow, OpenInOnAFullDiskSaysSoOnce)
     }
     ui::AlertView* alert = ui::AlertView::topmost();
     ASSERT_NE(alert, nullptr);
-    EXPECT_EQ(alert->message(), "The picture could not be prepared for sharing.");
+    m_harness.advance(0.5);
+    support::saveTestPicture(m_harness, "share-on-a-full-disk.png");
+    EXPECT_EQ(alert->title(), "Error");
+    EXPECT_EQ(alert->message(), "The picture could not be prepared for sharing. There is not enough free space "
+                                "on the disk for the picture.");
     alert->dismissWithButton(0);
     m_harness.advance(0.5);
     EXPECT_EQ(ui::AlertView::topmost(), nullptr) << "no second message follows the share's";

@@ -559,6 +559,14 @@ TEST_F(ImageProviderTest, ARefusedFileNamesItsReason)
         {"random.nef", noise, notARaw},
         {"random.dng", noise, notARaw},
         {"noise.cr2", tiffNoise, notARaw},
+        // A picture that the opener knows by its first bytes is told as
+        // that picture, with the name it opens under.
+        {"renamed.cr2", png,
+         "This file is a PNG picture under the name of a camera RAW file. Rename it to end in .png to open it."},
+        {"renamed.nef", imageio::encodeTiff({picture.size, imageio::testing::readerOf(picture), nullptr, {}}),
+         "This file is a TIFF picture under the name of a camera RAW file. Rename it to end in .tif to open it."},
+        {"renamed.arw", jpeg,
+         "This file is a JPEG picture under the name of a camera RAW file. Rename it to end in .jpg to open it."},
         {"photo.nef", boxed, otherKind},
         {"empty.arw", {}, empty},
         {"photo.heic", boxed, otherKind},

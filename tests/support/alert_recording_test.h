@@ -27,6 +27,7 @@ public:
     void SetUp() override
     {
         ui::AlertView::setModalResponder([this](ui::AlertView& alert) {
+            m_titles.push_back(alert.title());
             m_messages.push_back(alert.message());
             alert.dismissWithButton(0);
         });
@@ -57,6 +58,7 @@ public:
     void closeAlerts()
     {
         while (ui::AlertView* alert = ui::AlertView::topmost()) {
+            m_titles.push_back(alert->title());
             m_messages.push_back(alert->message());
             alert->dismissWithButton(0);
         }
@@ -64,6 +66,7 @@ public:
 
     AppRun m_run;
     std::vector<std::string> m_messages;
+    std::vector<std::string> m_titles;
 };
 
 /// An alert-recording test whose undo data lies on a disk that the test can

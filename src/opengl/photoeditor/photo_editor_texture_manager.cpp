@@ -150,18 +150,10 @@ void PhotoEditorTextureMaganer::unmapFileLocked(int file)
 
 GLuint PhotoEditorTextureMaganer::createTexture(int width, int height, const std::uint8_t* rgba)
 {
-    GLuint tex = 0;
-    MyGL::genTextures(1, &tex);
+    MyGL::reportPendingErrors("glTexImage2D");
+    const GLuint tex = MyGL::texImage2D(GL_RGBA, GL_UNSIGNED_BYTE, rgba, width, height, 4, 0);
     if (tex == 0)
         throw PEMemoryError();
-    MyGL::reportPendingErrors("glTexImage2D");
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    if (glGetError() != GL_NO_ERROR) {
-        MyGL::deleteTextures(1, &tex);
-        throw PEMemoryError();
-    }
     return retainTexture(tex);
 }
 

@@ -130,33 +130,44 @@ bool MoveObjectStamp::intoPicture(int x, int y, int w, int h, ImageSplit* target
     MyGL::loadIdentity(MyGL::KProjection);
     MyGL::orthox(0, T << 16, 0, T << 16, -200 << 16, 200 << 16);
     MyGL::loadIdentity(MyGL::KTexture);
+    // A tile that gets no texture throws: the framebuffer and the matrices
+    // come back all the same.
+    const auto restore = [&] {
+        m_editor.restoreFramebuffer();
+        MyGL::deleteFramebuffers(1, &framebuffer);
+        MyGL::loadProjectionMatrix(projection);
+        MyGL::loadModelViewMatrix(modelView);
+    };
     std::optional<PlainDrawing> plain(m_object);
     bool complete = true;
-    for (int r = 0; r < target->m_num_h && complete; ++r)
-        for (int c = 0; c < target->m_num_w; ++c) {
-            const int index = c + r * target->m_num_w;
-            target->prepareTileForWriting(index, false);
-            MyGL::bindFramebuffer(framebuffer);
-            MyGL::framebufferTexture2D(GL_TEXTURE_2D, target->m_texture_arr[index], 0);
-            if (!MyGL::isFramebufferComplete()) {
-                complete = false;
-                break;
+    try {
+        for (int r = 0; r < target->m_num_h && complete; ++r)
+            for (int c = 0; c < target->m_num_w; ++c) {
+                const int index = c + r * target->m_num_w;
+                target->prepareTileForWriting(index, false);
+                MyGL::bindFramebuffer(framebuffer);
+                MyGL::framebufferTexture2D(GL_TEXTURE_2D, target->m_texture_arr[index], 0);
+                if (!MyGL::isFramebufferComplete()) {
+                    complete = false;
+                    break;
+                }
+                glViewport(0, 0, T, T);
+                glClearColor(0, 0, 0, 0);
+                glClear(GL_COLOR_BUFFER_BIT);
+                MyGL::loadIdentity(MyGL::KModelView);
+                MyGL::translatef(static_cast<float>(-c * (T - 1)), static_cast<float>(-r * (T - 1)), 0);
+                MyGL::scalef(static_cast<float>(target->m_image_width) / w,
+                             static_cast<float>(target->m_image_height) / h, 1);
+                MyGL::translatef(static_cast<float>(-x), static_cast<float>(-y), 0);
+                // Straight colour and alpha: the picture keeps its transparency.
+                m_object.drawWithoutBlending();
             }
-            glViewport(0, 0, T, T);
-            glClearColor(0, 0, 0, 0);
-            glClear(GL_COLOR_BUFFER_BIT);
-            MyGL::loadIdentity(MyGL::KModelView);
-            MyGL::translatef(static_cast<float>(-c * (T - 1)), static_cast<float>(-r * (T - 1)), 0);
-            MyGL::scalef(static_cast<float>(target->m_image_width) / w, static_cast<float>(target->m_image_height) / h,
-                         1);
-            MyGL::translatef(static_cast<float>(-x), static_cast<float>(-y), 0);
-            // Straight colour and alpha: the picture keeps its transparency.
-            m_object.drawWithoutBlending();
-        }
+    } catch (...) {
+        plain.reset();
+        restore();
+        throw;
+    }
     plain.reset();
-    m_editor.restoreFramebuffer();
-    MyGL::deleteFramebuffers(1, &framebuffer);
-    MyGL::loadProjectionMatrix(projection);
-    MyGL::loadModelViewMatrix(modelView);
+    restore();
     return complete;
 }

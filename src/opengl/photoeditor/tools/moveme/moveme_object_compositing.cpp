@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
@@ -41,6 +42,19 @@ struct DrawingTryLock {
     ~DrawingTryLock() { GLLock::instance().disableDrawingTryLock(); }
     DrawingTryLock(const DrawingTryLock&) = delete;
     DrawingTryLock& operator=(const DrawingTryLock&) = delete;
+};
+
+/// Runs its action when the scope ends, by return or by throw; the action
+/// must not throw.
+class OnLeaving {
+public:
+    explicit OnLeaving(std::function<void()> action) : m_action(std::move(action)) {}
+    ~OnLeaving() { m_action(); }
+    OnLeaving(const OnLeaving&) = delete;
+    OnLeaving& operator=(const OnLeaving&) = delete;
+
+private:
+    std::function<void()> m_action;
 };
 
 }  // namespace
@@ -442,12 +456,31 @@ void MoveMePhotoEditorTool::saveObjectAsPicture()
 
 void MoveMePhotoEditorTool::renderObjectPicture()
 {
+    // The waiting message goes before anything is told, however the work ends.
+    const char* told = nullptr;
+    {
+        const OnLeaving waiting([this] { m_userInterface->performUIAction(KShowWaitingMessage, 0, 0); });
+        try {
+            if (!saveObjectPicture())
+                told = kObjectMemory;
+        } catch (const PEMemoryError& error) {
+            BRELVO_ERROR("the layer's picture could not be drawn: %s", error.what());
+            told = kObjectMemory;
+        } catch (const PhotoEditorError& error) {
+            BRELVO_ERROR("the layer's picture could not be made: %s", error.what());
+            told = kLayerNotSaved;
+        }
+    }
+    if (told)
+        m_userInterface->displayModalMessage(told);
+}
+
+bool MoveMePhotoEditorTool::saveObjectPicture()
+{
     const GLLock::Scope gl;
     AnimatedMoveObjectLayer* layer = object();
-    if (!layer) {
-        m_userInterface->performUIAction(KShowWaitingMessage, 0, 0);
-        return;
-    }
+    if (!layer)
+        return true;
     layer->finishAnimation();
     int bx = 0, by = 0;
     auto bounds = std::unique_ptr<ImageSplit>(layer->createBoundingImageSplit(&bx, &by));
@@ -462,10 +495,16 @@ void MoveMePhotoEditorTool::renderObjectPicture()
                 layers->getLayer(i)->unloadTextures();
         unloaded = true;
     }
-    const Matrix4 matrix = *layer->getMatrix();
-    Matrix4 shifted = matrix;
-    matrixPreMultiply(shifted, matrixTranslation(static_cast<float>(-bx), static_cast<float>(-by), 0));
-    layer->setMatrixDirectly(shifted);
+    // The other layers get their textures back on every road out.
+    const OnLeaving reloaded([&] {
+        if (!unloaded || !layers->getCurrentLayer())
+            return;
+        try {
+            layers->loadMissingTextures(0.8, 1.0);
+        } catch (const PhotoEditorError& error) {
+            BRELVO_ERROR("the layers' textures were not loaded again: %s", error.what());
+        }
+    });
     // The picture lives for the save alone, which reads its textures: its
     // tiles are never written to the undo data, so that a full disk is told
     // once, by the save.
@@ -473,24 +512,33 @@ void MoveMePhotoEditorTool::renderObjectPicture()
     ImageSplit* target = split->getImageSplit();
     target->assignGeometryFrom(*bounds);
     std::unique_ptr<PhotoEditorLayer> picture = std::move(split);
-    const bool rendered = renderObjectIntoImageSplit(0, 0, bw, bh, target);
-    layer->setMatrixDirectly(matrix);
+    const OnLeaving released([&] {
+        if (picture)
+            picture->releaseTiles();
+    });
+    bool rendered = false;
+    {
+        // The object is drawn at the picture's origin, and stays where it
+        // lies whatever the drawing does.
+        const Matrix4 matrix = *layer->getMatrix();
+        Matrix4 shifted = matrix;
+        matrixPreMultiply(shifted, matrixTranslation(static_cast<float>(-bx), static_cast<float>(-by), 0));
+        layer->setMatrixDirectly(shifted);
+        const OnLeaving placed([&] { layer->setMatrixDirectly(matrix); });
+        rendered = renderObjectIntoImageSplit(0, 0, bw, bh, target);
+    }
     m_userInterface->performUIAction(KReportProgress, 0.2, 0);
     if (rendered) {
         const int id = picture->getLayerId();
         layers->insertLayer(picture.release(), layers->getCount());
+        const OnLeaving removed([&] { picture.reset(layers->removeLayer(layers->findLayerById(id))); });
         if (unloaded)
             layer->unloadTextures();
         m_userInterface->performUIAction(KRenderObjectPicture, layers->findLayerById(id),
                                          static_cast<double>((static_cast<std::int64_t>(bw) << 16) | bh));
-        picture.reset(layers->removeLayer(layers->findLayerById(id)));
     }
-    if (picture)
-        picture->releaseTiles();
-    if (unloaded && layers->getCurrentLayer())
-        layers->loadMissingTextures(0.8, 1.0);
     m_userInterface->performUIAction(KReportProgress, 1.0, 0);
-    m_userInterface->performUIAction(KShowWaitingMessage, 0, 0);
+    return rendered;
 }
 
 bool MoveMePhotoEditorTool::renderObjectIntoImageSplit(int x, int y, int w, int h, ImageSplit* target)

@@ -194,7 +194,11 @@ private:
     /// before, scaled to keep its share of the canvas' area.
     void centreOnNewCanvas(AnimatedMoveObjectLayer& layer, int cw, int ch);
     void saveObjectAsPicture();
+    /// Save Layer's worker step: the object drawn into a picture of its own
+    /// and handed to the shell to save; says so when it cannot be drawn.
     void renderObjectPicture();
+    /// False when GL could not draw the picture. Throws PhotoEditorError.
+    bool saveObjectPicture();
     bool renderObjectIntoImageSplit(int x, int y, int w, int h, ImageSplit* target);
     void transformObject(int kind, double second);
     double layerOperation(int operation, double second);
@@ -213,6 +217,7 @@ private:
     static constexpr int kBothPanels = 65535;
     /// What the user reads when an operation on the object has no memory.
     static constexpr const char* kObjectMemory = "Not enought memory!!!";
+    static constexpr const char* kLayerNotSaved = "The layer could not be saved.";
     void showPanel(int which);
     void closePanel(int which);
     void menuCommand(PhotoEditorActionId id, double a = 0, double b = 0);
