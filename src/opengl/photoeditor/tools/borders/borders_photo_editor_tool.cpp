@@ -444,6 +444,7 @@ void BordersPhotoEditorTool::selectFrame(int index, bool fromUser)
     // finger only shows the photo without its frame and records nothing.
     const bool recorded = fromUser && !m_previewing;
     if (index == 0) {
+        const bool takenOff = m_currentFrame > 0;
         if (m_border)
             m_border->setContentTransform(layerMatrix());
         m_drawBorder = false;
@@ -451,7 +452,7 @@ void BordersPhotoEditorTool::selectFrame(int index, bool fromUser)
         m_currentFrame = m_state.border_index = 0;
         m_state.has_changed = false;
         setLayerMatrix(matrixIdentity());
-        if (recorded)
+        if (recorded && takenOff)
             commitChoice();
         setApplyButton(false);
         setNeedsRedraw();
