@@ -48,7 +48,7 @@ public:
                 // Holding the chosen group shows the photo without its frame.
                 toolkitHostAction(A::KShowFilterInfo, 0, 0);
                 if (tool)
-                    tool->selectItem(0);
+                    tool->previewItem(0);
             } else {
                 m_pressed = -1;
             }
@@ -56,7 +56,7 @@ public:
         case GLElementEvent::KTouchUp:
             if (m_pressed != -1) {
                 if (tool)
-                    tool->selectItem(m_pressed);
+                    tool->previewItem(m_pressed);
                 toolkitHostAction(A::KShowFilterInfo, m_pressed, 0);
             }
             m_pressed = -1;

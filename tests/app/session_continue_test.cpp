@@ -582,8 +582,9 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
         ASSERT_TRUE(runUntil(harness, [&] { return !textures->loadedTextureName().empty(); }));
         harness.advance(1.0);
         ASSERT_TRUE(textures->hasUnappliedChanges()) << "the texture waits for Apply";
-    } else if (tool == "frames") {
-        // A rounded frame round the photo, waiting for Apply.
+    } else if (tool == "frames" || tool == "frames-none") {
+        // A rounded frame round the photo, waiting for Apply; or that frame
+        // taken off again with "No Frame".
         controller.toolSwitching().onToolButton(PhotoEditorMenuType::KFrames);
         harness.advance(2.0);
         auto* frames = dynamic_cast<BordersPhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
@@ -600,6 +601,15 @@ void editAndLeave(const fs::path& photo, const fs::path& runFolder, const std::s
         harness.advance(1.0);
         ASSERT_NE(frames->currentBorder(), nullptr);
         ASSERT_TRUE(frames->hasUnappliedChanges()) << "the frame waits for Apply";
+        if (tool == "frames-none") {
+            {
+                const GLLock::Scope gl;
+                frames->selectGroup(0);
+            }
+            harness.advance(1.0);
+            ASSERT_EQ(frames->currentFrameIndex(), 0);
+            ASSERT_FALSE(frames->hasUnappliedChanges()) << "nothing waits for Apply";
+        }
     } else if (tool == "tone") {
         // The shadows slider dragged up, waiting for Apply.
         controller.toolSwitching().onToolButton(PhotoEditorMenuType::KToneAndColor);
@@ -2725,6 +2735,10 @@ TEST_P(ApplyAfterContinue, IsOfferedForTheChangeBroughtBackAndRecordsIt)
     PhotoEditor& editor = *controller.editor();
     harness.saveScreenshot(fs::path(::testing::TempDir()) / ("continued-apply-" + std::string(row.name) + ".png"));
     EXPECT_EQ(tool->hasUnappliedChanges(), row.brought != Brought::KNothing);
+    if (const auto* frames = dynamic_cast<BordersPhotoEditorTool*>(tool)) {
+        EXPECT_EQ(frames->currentFrameIndex() > 0, row.brought != Brought::KNothing)
+            << "a frame is drawn only where one was in place";
+    }
     auto* mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(editor.getMainMenu());
     ASSERT_NE(mainMenu, nullptr);
     GLCheckButton* apply = mainMenu->getApplyButton();
@@ -2791,6 +2805,7 @@ constexpr KilledInATool kKilledInATool[] = {
     {"FiltersBlackAndWhite", "filters", PhotoEditorMenuType::KFilters, Brought::KOverThePhoto},
     {"TexturesWood", "textures", PhotoEditorMenuType::KTextures, Brought::KOverThePhoto},
     {"FramesRounded", "frames", PhotoEditorMenuType::KFrames, Brought::KOverThePhoto},
+    {"FramesRoundedTakenOff", "frames-none", PhotoEditorMenuType::KFrames, Brought::KNothing},
     {"ToneShadowsRaised", "tone", PhotoEditorMenuType::KToneAndColor, Brought::KOverThePhoto},
     {"MagicCropEnlargedAndFilled", "magiccrop", PhotoEditorMenuType::KMagicCrop, Brought::KOverThePhoto},
 };

@@ -53,11 +53,14 @@ public:
     FakeFramesTool() : list(kList, static_cast<int>(std::char_traits<char>::length(kList))) {}
     const std::vector<ToolItemDescription>* getItemDescriptions() override { return &list.items; }
     void selectItem(int index) override { selected.push_back(index); }
+    void previewItem(int index) override { previewed.push_back(index); }
     void setItemValue(const std::string& name) override { values.push_back(name); }
     void applyItem() override { ++applied; }
 
     ToolDescriptionList list;
     std::vector<int> selected;
+    /// What a held finger only showed.
+    std::vector<int> previewed;
     std::vector<std::string> values;
     int applied = 0;
 };
@@ -95,10 +98,12 @@ TEST_F(FramesMenu, HoldingTheChosenGroupShowsNoFrameUntilTheFingerLifts)
     groupButton(0)->notify(GLElementEvent::KTouchDown, 0, 0);
     groupButton(0)->notify(GLElementEvent::KTouchUp, 0, 0);
     EXPECT_EQ(m_tool->selected, std::vector<int>{1}) << "another group waits for its click";
+    EXPECT_TRUE(m_tool->previewed.empty());
     groupButton(1)->notify(GLElementEvent::KTouchDown, 0, 0);
-    EXPECT_EQ(m_tool->selected, (std::vector<int>{1, 0}));
+    EXPECT_EQ(m_tool->previewed, (std::vector<int>{0}));
     groupButton(1)->notify(GLElementEvent::KTouchUp, 0, 0);
-    EXPECT_EQ(m_tool->selected, (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(m_tool->previewed, (std::vector<int>{0, 1}));
+    EXPECT_EQ(m_tool->selected, std::vector<int>{1}) << "the held group only showed no frame, and was not chosen";
 }
 
 TEST_F(FramesMenu, TheChooserOfAFrameGroupIsCalledStyle)

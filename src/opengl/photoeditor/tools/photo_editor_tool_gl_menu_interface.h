@@ -24,6 +24,10 @@ public:
     /// A hook no menu calls; tools that keep their own items override it.
     virtual void onItemsHook() {}
     virtual void selectItem(int /*index*/) {}
+    /// Shows item `index` only while a finger is held on the menu; lifting
+    /// it shows the chosen item again. A tool that records each choice as a
+    /// step records none for this. By default the same as `selectItem`.
+    virtual void previewItem(int index) { selectItem(index); }
     virtual void setItemValue(const std::string& /*name*/) {}
     /// Writes the values of parameter `parameter` of item `item`; tools whose
     /// items a menu edits directly override it.

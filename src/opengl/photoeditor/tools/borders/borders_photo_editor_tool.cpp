@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 using enum PhotoEditorActionId;
 
@@ -424,13 +425,26 @@ void BordersPhotoEditorTool::selectGroup(int index)
     selectFrame((*frames)[static_cast<std::size_t>(position)], true);
 }
 
+void BordersPhotoEditorTool::previewItem(int index)
+{
+    const bool previewing = std::exchange(m_previewing, true);
+    selectGroup(index);
+    m_previewing = previewing;
+}
+
 void BordersPhotoEditorTool::selectFrame(int index, bool fromUser)
 {
     if (index == m_currentFrame)
         return;
     if (index < 0 || index >= static_cast<int>(m_frames->borders.size()))
         return; // no frame has that index
+    // Taking the frame off, or putting the hidden one back, is a step of its
+    // own: otherwise Undo would take back the choice before it, which the
+    // user no longer sees, and Redo could never bring this one back. A held
+    // finger only shows the photo without its frame and records nothing.
+    const bool recorded = fromUser && !m_previewing;
     if (index == 0) {
+        const bool takenOff = m_currentFrame > 0;
         if (m_border)
             m_border->setContentTransform(layerMatrix());
         m_drawBorder = false;
@@ -438,6 +452,8 @@ void BordersPhotoEditorTool::selectFrame(int index, bool fromUser)
         m_currentFrame = m_state.border_index = 0;
         m_state.has_changed = false;
         setLayerMatrix(matrixIdentity());
+        if (recorded && takenOff)
+            commitChoice();
         setApplyButton(false);
         setNeedsRedraw();
         return;
@@ -447,6 +463,8 @@ void BordersPhotoEditorTool::selectFrame(int index, bool fromUser)
         m_currentFrame = m_state.border_index = index;
         m_state.has_changed = true;
         setLayerMatrix(m_border->getContentTransform());
+        if (recorded)
+            commitChoice();
         setApplyButton(true);
         setNeedsRedraw();
         return;

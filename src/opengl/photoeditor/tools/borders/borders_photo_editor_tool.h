@@ -45,6 +45,7 @@ public:
     // What the menu asks of the tool.
     const std::vector<ToolItemDescription>* getItemDescriptions() override { return &getGroups(); }
     void selectItem(int index) override { selectGroup(index); }
+    void previewItem(int index) override;
     void setItemValue(const std::string& name) override { setParameter(name); }
     void applyItem() override { applyParameters(); }
     void onCanvasDoubleTap() override { toggleZoomFit(); }
@@ -56,6 +57,9 @@ public:
     void applyParameters() { commitChanges(0, 0); }
     void reservedHook() {}
 
+    /// Puts frame `index` in place (0: no frame). `fromUser`: the user chose
+    /// it, so the group's parameters are taken over and the choice is a
+    /// step, unless a held finger only shows it.
     void selectFrame(int index, bool fromUser);
 
     // For the menu, the shell and tests.
@@ -127,6 +131,8 @@ private:
     DataArchive m_smallArchive;
     DataArchive m_largeArchive;
     std::string m_rootPath;
+    /// Set while a finger held on the menu only shows a group.
+    bool m_previewing = false;
     /// Set by the apply's render when it could not finish.
     bool m_applyFailed = false;
     float m_pinchStartDistance = 0;
