@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <numeric>
@@ -283,23 +284,31 @@ Extended extendSample(const scenes::Scene& photo, int margin, std::uint32_t seed
 constexpr int KProbeMargin = 300;
 constexpr std::uint32_t KFirstSeed = 1, KLastSeed = 8;
 
+/// Grows the photo at `path` by the probe's margin with each seed in turn.
+void extendWithEverySeed(const std::filesystem::path& path,
+                         const std::function<void(const Extended&, std::uint32_t)>& check)
+{
+    const scenes::Scene photo = decodeJpeg(path);
+    ASSERT_FALSE(photo.pixels.empty());
+    for (std::uint32_t seed = KFirstSeed; seed <= KLastSeed; ++seed) {
+        const Extended e = extendSample(photo, KProbeMargin, seed);
+        ASSERT_TRUE(e.engine) << "seed " << seed;
+        check(e, seed);
+    }
+}
+
 // Off until the fill stops copying the same strip at the photo's edge over
 // and over. Seeds 1 to 8 show the cactus 8, 6, 4, 5, 7, 4, 6 and 7 times.
 TEST(SampleFillCopies, DISABLED_TheDesertsLoneCactusComesBackAFewTimesNotAsALattice)
 {
     BRELVO_REQUIRE_SAMPLES(samples);
-    const scenes::Scene photo = decodeJpeg(samples / "photos" / "landscape_desert.jpg");
-    ASSERT_FALSE(photo.pixels.empty());
-    for (std::uint32_t seed = KFirstSeed; seed <= KLastSeed; ++seed) {
-        const Extended e = extendSample(photo, KProbeMargin, seed);
-        ASSERT_TRUE(e.engine);
+    extendWithEverySeed(samples / "photos" / "landscape_desert.jpg", [](const Extended& e, std::uint32_t seed) {
         // The small cactus 124 .. 139 pixels from the photo's left edge and
         // 1512 .. 1551 from its top. A copy carried outwards runs out of
         // photo after a few cells and starts over about 16 pixels back, so
         // the margin shows the photo's outer strip two or three times.
-        const int copies = e.copiesOf(124, 1512, 139, 1551);
-        EXPECT_LE(copies, 4) << "seed " << seed;
-    }
+        EXPECT_LE(e.copiesOf(124, 1512, 139, 1551), 4) << "seed " << seed;
+    });
 }
 
 // Off for the same reason. Seeds 1 to 8 spread the water by 6.32, 5.46,
@@ -308,11 +317,7 @@ TEST(SampleFillCopies, DISABLED_TheDesertsLoneCactusComesBackAFewTimesNotAsALatt
 TEST(SampleFillCopies, DISABLED_TheRiverGoesOnInOneToneAndStaysOutOfTheSky)
 {
     BRELVO_REQUIRE_SAMPLES(samples);
-    const scenes::Scene photo = decodeJpeg(samples / "photos" / "river_boats.jpg");
-    ASSERT_FALSE(photo.pixels.empty());
-    for (std::uint32_t seed = KFirstSeed; seed <= KLastSeed; ++seed) {
-        const Extended e = extendSample(photo, KProbeMargin, seed);
-        ASSERT_TRUE(e.engine);
+    extendWithEverySeed(samples / "photos" / "river_boats.jpg", [](const Extended& e, std::uint32_t seed) {
         // Below the open water, canvas columns 300 .. 1699 and the bottom 280
         // rows: the spread of the mean brightness of its 35 × 35 blocks. A
         // patchwork of lighter and darker water, or a straight seam between
@@ -346,7 +351,7 @@ TEST(SampleFillCopies, DISABLED_TheRiverGoesOnInOneToneAndStaysOutOfTheSky)
                      p.sourceY * s + side > KProbeMargin + 880;
         EXPECT_LT(spread, 5.5) << "seed " << seed;
         EXPECT_EQ(water, 0) << "seed " << seed;
-    }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Photos, SampleFill,
