@@ -354,6 +354,20 @@ TEST(SampleFillCopies, DISABLED_TheRiverGoesOnInOneToneAndStaysOutOfTheSky)
     });
 }
 
+// Off for the same reason. Seeds 1 to 8 show the row of fittings 3, 3, 3,
+// 3, 3, 2, 4 and 3 times.
+TEST(SampleFillCopies, DISABLED_TheBargesRowOfFittingsComesBackAtMostOnce)
+{
+    BRELVO_REQUIRE_SAMPLES(samples);
+    extendWithEverySeed(samples / "photos" / "river_boats.jpg", [](const Extended& e, std::uint32_t seed) {
+        // The side of the barge under the edge of its green cover, 1924 ..
+        // 2019 pixels from the photo's left edge and 1310 .. 1349 from its
+        // top, with its row of cleats and ropes. The margins below and right
+        // of the barge copy it side by side, a pontoon section after another.
+        EXPECT_LE(e.copiesOf(1924, 1310, 2019, 1349), 1) << "seed " << seed;
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Photos, SampleFill,
                          testing::Values(SampleExtension{"Desert", "landscape_desert.jpg"},
                                          SampleExtension{"Beach", "beach_rocks_people.jpg"}),
