@@ -356,14 +356,22 @@ INSTANTIATE_TEST_SUITE_P(
                      403},
         // Loose past the photo's left edge, moved right over the flat.
         MergedObject{"EdgeRockLooseMoved", "beach_rocks_people.jpg", kEdgeRockLasso, false, kEdgeRock, anyColour, 1076,
-                     0}),
+                     0},
+        // A rectangle past the bottom edge, with the lit windows behind the
+        // kiosk, moved up onto the night sky.
+        MergedObject{"KioskInARectangleMovedOntoTheSky", "night_arch_gps.jpg", kKioskRectangle, false, kKiosk,
+                     anyColour, 125, -1765, 0, kKioskReach},
+        // A rectangle, its thin strokes partly over the hedge, moved onto
+        // the plain lawn.
+        MergedObject{"DateStampInARectangleMoved", "lawn_antelopes.jpg", kDateStamp, false, kDateStamp, stampRed, -667,
+                     -203}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Objects still lost, in part, where they are merged: the dandelion's stem
-// over dark grass and the glow its lasso carried; the bare tree's thin trunk
-// on dark scrub and the pale rocks carried round it; the kiosk's lit windows
-// carried round its housing; the date stamp's thin strokes, which the
-// refined body leaves to the colours.
+// over dark grass, which the refinement gives up too, and the glow its
+// lasso carried above the head, beyond which the picture holds nothing; the
+// bare tree's thin trunk on dark scrub, which neither the colours nor the
+// refinement tell from the scrub.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Open, MoveMeMergeKeepsTheObject,
     ::testing::Values(
@@ -381,11 +389,5 @@ INSTANTIATE_TEST_SUITE_P(
                      {Box{1300, 1900, 1820, 2988}, Box{600, 100, 2560, 520}}},
         // A loose rectangle, moved up onto the sunlit hillside.
         MergedObject{"BareTreeInARectangleMovedUp", "landscape_desert.jpg", kBareTreeRectangle, false, kBareTrunk,
-                     darkBark, -760, -460, 0, kBareTreeReach},
-        // A rectangle past the bottom edge, moved up onto the night sky.
-        MergedObject{"KioskInARectangleMovedOntoTheSky", "night_arch_gps.jpg", kKioskRectangle, false, kKiosk,
-                     anyColour, 125, -1765, 0, kKioskReach},
-        // A rectangle, moved onto the plain lawn.
-        MergedObject{"DateStampInARectangleMoved", "lawn_antelopes.jpg", kDateStamp, false, kDateStamp, stampRed, -667,
-                     -203}),
+                     darkBark, -760, -460, 0, kBareTreeReach}),
     [](const auto& info) { return std::string(info.param.name); });
