@@ -1603,31 +1603,7 @@ long largestPatchOff(const LassoInPhoto& l, const Photo& photo, const Photo& gro
                         mean[c] += diff[std::size_t(y + dy) * l.w + x + dx][c] / 9;
             off[i] = std::abs(mean[0]) > 8 || std::abs(mean[1]) > 8 || std::abs(mean[2]) > 8;
         }
-    long largest = 0;
-    std::vector<std::size_t> stack;
-    for (std::size_t start = 0; start < off.size(); ++start) {
-        if (off[start] != 1)
-            continue;
-        long size = 0;
-        off[start] = 2;
-        stack.assign(1, start);
-        while (!stack.empty()) {
-            const std::size_t i = stack.back();
-            stack.pop_back();
-            ++size;
-            const int x = int(i % std::size_t(l.w)), y = int(i / std::size_t(l.w));
-            for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
-                const int xx = x + dx, yy = y + dy;
-                if (xx < 0 || yy < 0 || xx >= l.w || yy >= l.h)
-                    continue;
-                const std::size_t j = std::size_t(yy) * l.w + xx;
-                if (off[j] == 1)
-                    off[j] = 2, stack.push_back(j);
-            }
-        }
-        largest = std::max(largest, size);
-    }
-    return largest;
+    return support::largestPiece(std::move(off), l.w, l.h);
 }
 
 /// The float moved to the desert: merged where it arrives, across the edge

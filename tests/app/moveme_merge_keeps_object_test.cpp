@@ -37,6 +37,7 @@ using flowtest::Photo;
 using support::grey;
 using support::insidePolygon;
 using support::largestDifference;
+using support::largestPiece;
 using support::PixelPoint;
 using support::readPhoto;
 using support::saveCrop2x;
@@ -202,35 +203,6 @@ void saveMask(const Photo& photo, const std::vector<std::uint8_t>& mask, Box b, 
     const std::filesystem::path dir = std::filesystem::path(BRELVO_BINARY_DIR) / "test-pictures";
     std::filesystem::create_directories(dir);
     ui::Image::fromRGBA(w, h, rgba).savePNG(dir / name);
-}
-
-/// The number of pixels of the largest piece of `mask` (`w` × `h`, joined
-/// left, right, above and below).
-long largestPiece(std::vector<std::uint8_t> mask, int w, int h)
-{
-    long largest = 0;
-    std::vector<std::size_t> stack;
-    for (std::size_t start = 0; start < mask.size(); ++start) {
-        if (mask[start] != 1)
-            continue;
-        long size = 0;
-        mask[start] = 2;
-        stack.assign(1, start);
-        while (!stack.empty()) {
-            const std::size_t i = stack.back();
-            stack.pop_back();
-            ++size;
-            const int x = int(i % std::size_t(w)), y = int(i / std::size_t(w));
-            for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
-                const int xx = x + dx, yy = y + dy;
-                const std::size_t j = std::size_t(yy) * w + xx;
-                if (xx >= 0 && yy >= 0 && xx < w && yy < h && mask[j] == 1)
-                    mask[j] = 2, stack.push_back(j);
-            }
-        }
-        largest = std::max(largest, size);
-    }
-    return largest;
 }
 
 }  // namespace
