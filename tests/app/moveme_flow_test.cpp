@@ -1603,42 +1603,20 @@ long largestPatchOff(const LassoInPhoto& l, const Photo& photo, const Photo& gro
                         mean[c] += diff[std::size_t(y + dy) * l.w + x + dx][c] / 9;
             off[i] = std::abs(mean[0]) > 8 || std::abs(mean[1]) > 8 || std::abs(mean[2]) > 8;
         }
-    long largest = 0;
-    std::vector<std::size_t> stack;
-    for (std::size_t start = 0; start < off.size(); ++start) {
-        if (off[start] != 1)
-            continue;
-        long size = 0;
-        off[start] = 2;
-        stack.assign(1, start);
-        while (!stack.empty()) {
-            const std::size_t i = stack.back();
-            stack.pop_back();
-            ++size;
-            const int x = int(i % std::size_t(l.w)), y = int(i / std::size_t(l.w));
-            for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
-                const int xx = x + dx, yy = y + dy;
-                if (xx < 0 || yy < 0 || xx >= l.w || yy >= l.h)
-                    continue;
-                const std::size_t j = std::size_t(yy) * l.w + xx;
-                if (off[j] == 1)
-                    off[j] = 2, stack.push_back(j);
-            }
-        }
-        largest = std::max(largest, size);
-    }
-    return largest;
+    return support::largestPiece(std::move(off), l.w, l.h);
 }
 
 /// The float moved to the desert: merged where it arrives, across the edge
 /// of a hill's shadow, or dragged a little into the shade; and there
 /// enlarged (Ctrl and two fingers from 30 pixels apart to `spread`) and
-/// turned as well.
+/// turned as well. Lassoed as the other float rows do, or, where `lasso`
+/// is given (fractions of the photo), in a rectangle drawn that way.
 struct DesertPlacement {
     const char* name;
     float dx, dy;
     float spread = 0;
     double turn = 0;
+    std::vector<std::pair<double, double>> lasso{};
 };
 
 class MoveMeFloatOnTheDesert : public MoveMeFlow, public ::testing::WithParamInterface<DesertPlacement> {};
@@ -1649,7 +1627,13 @@ TEST_P(MoveMeFloatOnTheDesert, ItKeepsItsOwnColoursAndOnlyTheWaterItCarriedGives
     BRELVO_REQUIRE_SAMPLES(samples);
     app::RetouchAppDelegate delegate;
     ASSERT_NO_FATAL_FAILURE(openPhoto(delegate, samples / "photos" / "river_boats.jpg"));
-    ASSERT_NO_FATAL_FAILURE(liftTheFloat());
+    if (GetParam().lasso.empty()) {
+        ASSERT_NO_FATAL_FAILURE(liftTheFloat());
+    } else {
+        ASSERT_NO_FATAL_FAILURE(chooseTool("MoveMe"));
+        m_harness.advance(0.75);
+        ASSERT_NO_FATAL_FAILURE(lift(GetParam().lasso, "Move to New Layer"));
+    }
     ASSERT_NO_FATAL_FAILURE(moveObjectTo(samples / "photos" / "landscape_desert.jpg"));
     ASSERT_NE(tool()->object(), nullptr);
     const Photo desert = readPhoto();
@@ -1821,6 +1805,23 @@ INSTANTIATE_TEST_SUITE_P(Rows, MoveMeFloatOnTheDesert,
                          ::testing::Values(DesertPlacement{"WhereItArrives", 0, 0},
                                            DesertPlacement{"MovedIntoTheShade", 120, 40},
                                            DesertPlacement{"EnlargedAndTurned", 0, 0, 60, 0.6}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Lassoed in a rectangle drawn closer round it, (249, 934) to (475, 1003),
+// the float still brings the river along: the pale water above its top in
+// blocks and its pale reflection under the hull, which the refinement, with
+// only the rectangle's edge for the ground, holds as the float.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Open, MoveMeFloatOnTheDesert,
+                         ::testing::Values(DesertPlacement{"CloserRectangleWhereItArrives",
+                                                           0,
+                                                           0,
+                                                           0,
+                                                           0,
+                                                           {{0.1112, 0.5560},
+                                                            {0.2121, 0.5560},
+                                                            {0.2121, 0.5970},
+                                                            {0.1112, 0.5970},
+                                                            {0.1112, 0.5560}}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 /// One of the small dark stones on the pale rock flat of the beach, lassoed
