@@ -31,6 +31,9 @@ constexpr int KElsewherePercent = 90;
 // such a band: a textured one (a rock among rocks) is found elsewhere too.
 constexpr std::uint32_t KFlatTexture = KPatchSide * KPatchSide * 3 * 5 * 5;
 constexpr int KFlatPercent = 50;
+// A band beside the hole: at least this share (in percent) of its patches
+// lie left or right of the hole.
+constexpr int KBesidePercent = 50;
 
 // The patches whose 7 × 7 pixels all lie in the picture, within `margin` of the grid box.
 struct Zone {
@@ -302,15 +305,21 @@ std::vector<std::uint8_t> objectPatches(const CImage& work, const KnownAreaTable
     // shows the other: one-sided, yet both grounds, and the boundary itself,
     // are found on both sides at other heights. What stands beside the hole
     // is mostly found nowhere else.
+    // Such bands lie beside the hole, left or right of it. A piece above or
+    // below the hole's narrower parts (under the arm of a "T") is no band:
+    // a pale thing there, found again in the glow of a sky high above, is
+    // still a thing.
     auto isObject = [&](const std::vector<std::size_t>& piece) {
         const std::size_t step = std::max<std::size_t>(1, piece.size() / KPieceSamples);
-        int sampled = 0, elsewhere = 0, flat = 0;
+        int sampled = 0, elsewhere = 0, flat = 0, beside = 0;
         for (std::size_t k = 0; k < piece.size(); k += step, ++sampled) {
             const int x = int(piece[k] % W), y = int(piece[k] / W);
             elsewhere += likeOnSide(x, y, true, H) && likeOnSide(x, y, false, H);
             flat += textures[piece[k]] <= KFlatTexture;
+            beside += x + centre < x0 || x + centre > x1;
         }
-        return elsewhere * 100 < sampled * KElsewherePercent || flat * 100 < sampled * KFlatPercent;
+        return elsewhere * 100 < sampled * KElsewherePercent || flat * 100 < sampled * KFlatPercent ||
+               beside * 100 < sampled * KBesidePercent;
     };
     std::vector<std::uint8_t> ground;
     std::vector<std::uint8_t> objects = boundedPieces(openedFlags, W, H, z, x1 - x0, y1 - y0, isObject, ground);
