@@ -39,10 +39,11 @@ std::vector<std::uint8_t> oneSidedColours(const CImage& work, const KnownAreaTab
 /// out, and the patches within three pixels of it, which hold its edge and
 /// what hangs at its side even where they look like the ground.
 ///
-/// A piece of that size is no object either when it is mostly flat and
-/// nearly all its patches are found on both sides at some other height: it
-/// is the band that a boundary sloping across the hole's height leaves on
-/// each side, with one ground where the other side shows the other.
+/// A piece of that size is no object either when it lies mostly left or
+/// right of the hole, is mostly flat and nearly all its patches are found on
+/// both sides at some other height: it is the band that a boundary sloping
+/// across the hole's height leaves on each side, with one ground where the
+/// other side shows the other.
 /// `textures` is `patchTextures` of `work`. Such bands, with the edge that
 /// the opening trimmed off them, are marked in `otherHeights` when it is
 /// given.
