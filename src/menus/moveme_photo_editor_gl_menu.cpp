@@ -94,7 +94,7 @@ constexpr SliderItem kSliders[] = {
 int g_brushImageSize = -1;
 
 /// The bottom of the window's top row, in screen pixels: the main button
-/// stands at its right and the shell's history strip, as tall, at its left.
+/// stands at its right and the shell's history strip, no lower, at its left.
 float topRowBottom()
 {
     PhotoEditorImpl* editor = PhotoEditorImpl::sharedInstance();

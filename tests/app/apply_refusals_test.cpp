@@ -538,13 +538,22 @@ const ToolChange kFrames{
     [] { return false; },
 };
 
+/// The open Magic Crop once its fill has ended; null when it does not end.
+MagicCropPhotoEditorTool* magicCropAfterItsFill(platform::Harness& harness)
+{
+    auto* tool = dynamic_cast<MagicCropPhotoEditorTool*>(currentTool());
+    if (!tool || !support::runUntil(harness, [tool] { return !tool->isFillBusy(); }, 120s))
+        return nullptr;
+    return tool;
+}
+
 /// Magic Crop: once its margin is filled, the frame's lower right corner
 /// dragged in, a crop waiting for Apply.
 const ToolChange kMagicCrop{
     "Magic Crop", PhotoEditorMenuType::KMagicCrop,
     [](platform::Harness& harness) {
-        auto* tool = dynamic_cast<MagicCropPhotoEditorTool*>(currentTool());
-        if (!tool || !support::runUntil(harness, [tool] { return !tool->isFillBusy(); }, 120s))
+        MagicCropPhotoEditorTool* tool = magicCropAfterItsFill(harness);
+        if (!tool)
             return false;
         testing_support::dragCropCornerIn(harness, *app::MainViewController::controller());
         harness.advance(0.5);
@@ -561,8 +570,8 @@ const ToolChange kMagicCrop{
 const ToolChange kMagicCropEnlarged{
     "Magic Crop", PhotoEditorMenuType::KMagicCrop,
     [](platform::Harness& harness) {
-        auto* tool = dynamic_cast<MagicCropPhotoEditorTool*>(currentTool());
-        if (!tool || !support::runUntil(harness, [tool] { return !tool->isFillBusy(); }, 120s))
+        MagicCropPhotoEditorTool* tool = magicCropAfterItsFill(harness);
+        if (!tool)
             return false;
         app::MainViewController& controller = *app::MainViewController::controller();
         harness.press(testing_support::photoPoint(controller, 1.0, 0.5));
