@@ -15,12 +15,17 @@ namespace app {
 /// touches the line's present moves on with the frame ticks, by the time
 /// since the tick before but by no more than a slow frame: after a longer
 /// wait, touches made during it may still wait in the queue, and a hold or a
-/// tap's wait must not be decided before they are handled. Main thread.
+/// tap's wait must not be decided before they are handled. It is at least at
+/// the tick before, unless that tick ended a pause: its turn of the run loop
+/// handed out what had come by then, so that frames slower than a step keep
+/// the line one frame behind them, not ever further. Main thread.
 class TouchTimeline {
 public:
-    /// The longest a tick moves the line on: frames slower than this are a
-    /// pause, not a busy system's slow frames, which the line keeps up with.
+    /// The longest a tick moves the line on past the tick before: a frame
+    /// slower than this may have touches queued behind it.
     static constexpr double kLongestTickStep = 0.25;
+    /// A frame slower than this is a pause, as the canvas clock takes it.
+    static constexpr double kLongestFrame = 1.0;
 
     /// A frame tick at `at` on the run loop's clock, `interval` after the
     /// tick before.
@@ -34,6 +39,9 @@ public:
 private:
     std::optional<double> m_now;
     std::optional<double> m_lastTouch;
+    /// A pause came, and the line plays it out by steps until it is back
+    /// with the ticks.
+    bool m_playingPauseOut = false;
 };
 
 }  // namespace app

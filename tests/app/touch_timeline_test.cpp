@@ -67,10 +67,17 @@ const Case kCases[] = {
     // Never before the touch before it, never after the present.
     {"InOrderAndNotAhead", {touch(10.4, 10.5, 10.4), touch(10.2, 10.5, 10.4), touch(11.0, 10.6, 10.6)}, 10.6},
     // The ticks move the line on by the time since the tick before, a slow
-    // frame's at most, and never past the present.
-    {"TicksMoveItOn", {touch(10.0, 10.01, 10.0), tick(10.05), tick(10.5), tick(10.52)}, 10.32},
-    // Frames that are all slow, on a busy system, keep the line with them.
+    // frame's at most, and never past the present; the tick after a slow
+    // frame brings it to that frame's end, when what came during it was
+    // handled, but after a pause it plays the pause out step by step.
+    {"TicksMoveItOn", {touch(10.0, 10.01, 10.0), tick(10.05), tick(10.5)}, 10.3},
+    {"AfterASlowFrame", {touch(10.0, 10.01, 10.0), tick(10.05), tick(10.5), tick(10.52)}, 10.5},
+    {"AfterAPause", {touch(10.0, 10.01, 10.0), tick(10.05), tick(13.0), tick(13.02)}, 10.32},
+    // Frames that are all slow, on a busy system, keep the line with them,
+    // those slower than a step one frame behind: a hold of a second made
+    // with frames of half a second is due two frames after it.
     {"SlowFrames", {touch(10.0, 10.0, 10.0), tick(10.19), tick(10.38), tick(10.57), tick(10.76)}, 10.76},
+    {"FramesOfHalfASecond", {touch(10.0, 10.0, 10.0), tick(10.5), tick(11.0), tick(11.5), tick(12.0)}, 11.5},
 };
 INSTANTIATE_TEST_SUITE_P(Timeline, TouchTimelineCase, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });

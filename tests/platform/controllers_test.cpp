@@ -205,4 +205,48 @@ TEST(WindowResize, ResizesQueuedTogetherAreHandledOnceForTheNewestSize)
     EXPECT_EQ(screen->view().frame(), (Rect{0, 0, 900, 650}));
 }
 
+/// Keeps a control at its view's right edge, as a screen that turns with
+/// the window lays out its ring's button.
+class EdgeScreen : public ViewController {
+public:
+    class Target : public View {
+    public:
+        void touchesBegan(const std::vector<Touch>&) override { ++pressed; }
+        int pressed = 0;
+    };
+    EdgeScreen() { view().addSubview(target); }
+    void viewWillTransitionToSize(Size size) override { target->setFrame({size.width - 60, 20, 50, 50}); }
+    std::shared_ptr<Target> target = std::make_shared<Target>();
+};
+
+// A click that comes right after a burst of resizes, before the program has
+// followed them, is aimed at what the newest size shows.
+TEST(WindowResize, AClickRightAfterResizesReachesTheControlWhereTheNewestSizePutsIt)
+{
+    TestClockScope time;
+    Window window({800, 600});
+    auto screen = std::make_shared<EdgeScreen>();
+    window.setRootViewController(screen);
+    screen->viewWillTransitionToSize(window.size());
+    window.show();
+    time.advance(0.1);
+    std::vector<Size> resized;
+    window.onResize = [&](Size size) { resized.push_back(size); };
+    for (const int steps : {1, 20}) {
+        SCOPED_TRACE(testing::Message() << steps << " resizes");
+        resized.clear();
+        const int pressed = screen->target->pressed;
+        const double width = 900.0 + 10 * steps;
+        for (int step = 1; step <= steps; ++step)
+            window.resize({width - 10 * (steps - step), 650});
+        window.readWindowSystemEvents();
+        const Point control{width - 35, 45};
+        window.injectPointerPress(control);
+        window.injectPointerRelease(control);
+        EXPECT_EQ(screen->target->pressed, pressed + 1) << "the click reached the control";
+        time.advance(0.1);
+        EXPECT_EQ(resized, std::vector<Size>{(Size{width, 650})}) << "and the resizes were followed once";
+    }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "opengl/glmenucontrols/gl_toolkit_editor.h"
 #include "opengl/photoeditor/photo_editor_user_interface.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cstring>
 #include <deque>
@@ -135,6 +136,12 @@ void GLElementsDelegate::update(double time)
 {
     if (m_root)
         m_root->update(time);
+    if (!m_returning.empty()) {
+        const std::vector<GLSimpleElement*> alive = treeElements(false);
+        std::erase_if(m_returning, [&](GLSimpleElement* element) {
+            return std::find(alive.begin(), alive.end(), element) == alive.end() || element->getAlpha() != 0.0f;
+        });
+    }
 }
 
 void GLElementsDelegate::draw(double time)
@@ -151,6 +158,7 @@ void GLElementsDelegate::draw(double time)
 
 void GLElementsDelegate::touchBegan(int touchId, int x, int y, bool* handled)
 {
+    finishReturnForTouch();
     // A press held long enough before this touch began was a long press.
     if (longPressIsDue())
         onLongPress(m_longPressPoint.x, m_longPressPoint.y);
@@ -216,9 +224,22 @@ void GLElementsDelegate::touchMoved(int touchId, int x, int y, int dx, int dy, b
 
 void GLElementsDelegate::touchEnded(int touchId, int x, int y, bool* handled)
 {
+    endTouch(touchId, x, y, handled, false);
+}
+
+void GLElementsDelegate::touchCancelled(int touchId, int x, int y, bool* handled)
+{
+    endTouch(touchId, x, y, handled, true);
+}
+
+void GLElementsDelegate::endTouch(int touchId, int x, int y, bool* handled, bool cancelled)
+{
     // A press held long enough while the program stood still, so that no
-    // tick saw it down, was a long press all the same.
-    if (longPressIsDue())
+    // tick saw it down, was a long press all the same; a cancelled one is
+    // no gesture at all.
+    if (cancelled)
+        m_longPressArmed = false;
+    else if (longPressIsDue())
         onLongPress(m_longPressPoint.x, m_longPressPoint.y);
     const bool wasHandled = *handled;
     bool takenByGesture = false;
@@ -236,7 +257,7 @@ void GLElementsDelegate::touchEnded(int touchId, int x, int y, bool* handled)
         m_menuTouches.erase(touchId);
     }
     m_activeTouches.erase(touchId);
-    if (takenByGesture && static_cast<float>(toolkitTouchTime() - m_previousTapTime) < kDoubleTapSeconds
+    if (!cancelled && takenByGesture && static_cast<float>(toolkitTouchTime() - m_previousTapTime) < kDoubleTapSeconds
         && distanceSquared(m_previousTapPoint, x, y) < kDoubleTapDistanceSquared
         && distanceSquared(m_lastTapPoint, x, y) < kDoubleTapDistanceSquared) {
         m_doubleTapTime = m_lastTapTime;
@@ -309,6 +330,7 @@ bool GLElementsDelegate::keepsControlsHidden()
 
 void GLElementsDelegate::hideAllControls()
 {
+    m_returning.clear();
     for (GLSimpleElement* element : treeElements(false)) {
         m_savedAlphas.push_back({element, element->getFinalAlpha()});
         element->setAlpha(0.0f);
@@ -329,6 +351,8 @@ void GLElementsDelegate::showAllControls()
         if (std::find(alive.begin(), alive.end(), saved.element) == alive.end())
             continue;
         saved.element->addKeyframe(alphaKeyframe(GLElementKeyframeKind::KRestoreAlpha, saved.alpha), kKeyframeCancelOpposite);
+        if (restore && saved.alpha != 0.0f)
+            m_returning.push_back(saved.element);
         if (!restore) {
             saved.element->completeAnimationSteps();
             saved.element->addKeyframe(alphaKeyframe(GLElementKeyframeKind::KDim, 0.0f), kKeyframeCancelOpposite);
@@ -343,6 +367,21 @@ void GLElementsDelegate::showAllControls()
         }
     }
     m_savedAlphas.clear();
+}
+
+void GLElementsDelegate::finishReturnForTouch()
+{
+    // A control is hit only once it shows, and its fade back begins with a
+    // frame. On the desktop a screen turns with a resize, and a click can
+    // come right after it, before any frame: the user aims at the controls
+    // that stood there before, so they are back for the touch.
+    if (m_returning.empty())
+        return;
+    const std::vector<GLSimpleElement*> alive = treeElements(false);
+    for (GLSimpleElement* element : m_returning)
+        if (element->getAlpha() == 0.0f && std::find(alive.begin(), alive.end(), element) != alive.end())
+            element->completeAnimationSteps();
+    m_returning.clear();
 }
 
 double GLElementsDelegate::answerElementQuery(int actionId, double a, double b)

@@ -41,6 +41,7 @@ public:
     void touchBegan(int touchId, int x, int y, bool* handled) override;
     void touchMoved(int touchId, int x, int y, int dx, int dy, bool* handled) override;
     void touchEnded(int touchId, int x, int y, bool* handled) override;
+    void touchCancelled(int touchId, int x, int y, bool* handled) override;
     void onTouchPhase4(int, int, int, bool*) override {}
     void onCanvasLongPress(int, int, int, bool*) override {}
     void onCanvasDoubleTap(int x, int y) override;
@@ -100,6 +101,10 @@ private:
     [[nodiscard]] std::vector<GLSimpleElement*> treeElements(bool includeInternal);
     void hideAllControls();
     void showAllControls();
+    /// Controls whose return after a turn of the screen has shown nothing
+    /// yet come back at once for a touch.
+    void finishReturnForTouch();
+    void endTouch(int touchId, int x, int y, bool* handled, bool cancelled);
     [[nodiscard]] bool keepsControlsHidden();
     double answerElementQuery(int actionId, double a, double b);
     void readViewport(int& left, int& top, int& width, int& height) const;
@@ -113,6 +118,9 @@ private:
     std::vector<GLSimpleElement*> m_dimmedElements;
     std::map<int, bool> m_menuTouches;
     std::vector<SavedAlpha> m_savedAlphas;
+    /// The controls coming back after a turn of the screen, until a frame
+    /// shows them.
+    std::vector<GLSimpleElement*> m_returning;
     std::map<int, bool> m_activeTouches;
     double m_lastTapTime = -1.0;
     double m_previousTapTime = -100.0;

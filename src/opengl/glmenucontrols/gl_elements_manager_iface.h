@@ -40,8 +40,11 @@ public:
     /// Touch entry points; a handler that takes the touch sets *handled.
     virtual void touchBegan(int touchId, int x, int y, bool* handled) = 0;
     virtual void touchMoved(int touchId, int x, int y, int dx, int dy, bool* handled) = 0;
-    /// Also for cancelled touches.
     virtual void touchEnded(int touchId, int x, int y, bool* handled) = 0;
+    /// A touch that was cancelled rather than lifted (the window lost the
+    /// focus, a gesture took it): it ends as `touchEnded` does but makes no
+    /// long press and no double tap.
+    virtual void touchCancelled(int touchId, int x, int y, bool* handled) = 0;
     virtual void onTouchPhase4(int touchId, int x, int y, bool* handled) = 0;
     virtual void onCanvasLongPress(int touchId, int x, int y, bool* handled) = 0;
     virtual void onCanvasDoubleTap(int x, int y) = 0;

@@ -218,15 +218,29 @@ struct Window::Surface final : QRasterWindow {
         // hands it out.
         if (!isActive())
             requestActivate();
+        followWaitingResize();
         routing.mousePress(e, modifiersFrom(e->modifiers(), spaceHeld), spaceHeld);
     }
-    void mouseMoveEvent(QMouseEvent* e) override { routing.mouseMove(e, modifiersFrom(e->modifiers(), spaceHeld)); }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        followWaitingResize();
+        routing.mouseMove(e, modifiersFrom(e->modifiers(), spaceHeld));
+    }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
+        followWaitingResize();
         routing.mouseRelease(e, modifiersFrom(e->modifiers(), spaceHeld));
     }
-    void touchEvent(QTouchEvent* e) override { routing.touch(e, modifiersFrom(e->modifiers(), spaceHeld)); }
-    void wheelEvent(QWheelEvent* e) override { routing.wheel(e, modifiersFrom(e->modifiers(), spaceHeld)); }
+    void touchEvent(QTouchEvent* e) override
+    {
+        followWaitingResize();
+        routing.touch(e, modifiersFrom(e->modifiers(), spaceHeld));
+    }
+    void wheelEvent(QWheelEvent* e) override
+    {
+        followWaitingResize();
+        routing.wheel(e, modifiersFrom(e->modifiers(), spaceHeld));
+    }
 
     void keyPressEvent(QKeyEvent* e) override { key(e, true); }
     void keyReleaseEvent(QKeyEvent* e) override { key(e, false); }
@@ -325,7 +339,18 @@ struct Window::Surface final : QRasterWindow {
         if (resizePending)
             return;
         resizePending = true;
-        QMetaObject::invokeMethod(this, [this] { followResize(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { followWaitingResize(); }, Qt::QueuedConnection);
+    }
+
+    /// The window system sends input in the order it happened: a press or a
+    /// move that came after resizes is aimed at the window of their newest
+    /// size, and is hit tested against views laid out for it, not for a size
+    /// already gone (a click on a control near the right edge would miss the
+    /// window's old, narrower views altogether).
+    void followWaitingResize()
+    {
+        if (resizePending)
+            followResize();
     }
 
     void followResize()
@@ -414,6 +439,7 @@ struct Window::Surface final : QRasterWindow {
             }
             break;
         case QEvent::NativeGesture: {
+            followWaitingResize();
             auto* gesture = static_cast<QNativeGestureEvent*>(e);
             if (gesture->gestureType() == Qt::ZoomNativeGesture) {
                 WheelEvent event;
@@ -620,6 +646,8 @@ Qt::MouseButton buttonTo(Window::PointerButton button)
 }
 
 }  // namespace
+
+void Window::readWindowSystemEvents() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 void Window::injectPointerPress(Point p, PointerButton button, unsigned modifiers)
 {

@@ -110,6 +110,10 @@ public:
     /// waited in the queue since, as behind a slow frame; 0 for events
     /// handled as they happen.
     void setInjectedEventWait(double seconds) { m_injectedEventWait = seconds; }
+    /// Hands the window what the window system has queued for it (resizes,
+    /// exposures) and leaves what that posts for later, as the program finds
+    /// it when input follows at once.
+    void readWindowSystemEvents();
 
     /// The window under construction or shown, the first one made, or null.
     static Window* main();

@@ -105,6 +105,43 @@ TEST_F(MenuTouches, ATapOnAButtonIsAClickThatItsMenuReports)
     EXPECT_EQ(m_delegate->getSelectedElement(), nullptr) << "touch mode 0 lets the selection go";
 }
 
+// A turn of the screen hides the controls and fades them back from the
+// next frame. On the desktop the screen turns with every resize, and a
+// click can follow before any frame: it still reaches the control.
+TEST_F(MenuTouches, AControlATurnOfTheScreenHidTakesAClickThatComesBeforeAnyFrame)
+{
+    GLCheckButton* button = makeButton("b", "brightness");
+    button->setPosition(true, 100, 100);
+    m_root->addElement(button);
+    EventLog log;
+    button->addListener(&log, false);
+    run(0.1);
+    const auto turn = [&] {
+        for (const double rotating : {1.0, 0.0})
+            m_delegate->performAction(static_cast<int>(PhotoEditorActionId::KSetRotationInProgress), rotating, 0);
+    };
+
+    turn();
+    run(2.0 / 60);
+    EXPECT_GT(button->getAlpha(), 0.0f);
+    EXPECT_LT(button->getAlpha(), 1.0f) << "left alone, the controls fade back";
+    run(0.5);
+
+    for (const int turns : {1, 20}) {
+        SCOPED_TRACE(testing::Message() << turns << " turns");
+        for (int i = 0; i < turns; ++i)
+            turn();
+        const int clicks = log.count(GLElementEvent::KClick);
+        bool pressed = false, released = false;
+        m_delegate->touchBegan(1, 120, 120, &pressed);
+        m_delegate->touchEnded(1, 120, 120, &released);
+        EXPECT_TRUE(pressed);
+        EXPECT_EQ(log.count(GLElementEvent::KClick), clicks + 1);
+        EXPECT_EQ(button->getAlpha(), 1.0f);
+        run(0.5);
+    }
+}
+
 TEST_F(MenuTouches, ATapThatTravelsOrLeavesTheButtonIsNoClick)
 {
     GLCheckButton* button = makeButton("b", "brightness");  // 54 × 54: a click travels below 19 px
@@ -158,4 +195,29 @@ TEST_F(MenuTouches, ATouchOnNothingReachesTheToolAndArmsTheLongPress)
     run(0.75);
     up();
     EXPECT_EQ(log.count(GLElementEvent::KLongPress), 1) << "a move cancels it";
+}
+
+// A touch that is cancelled (the window lost the focus, a gesture took it)
+// makes no long press, however long it was held without a frame to see it;
+// lifted after as long, it was one.
+TEST_F(MenuTouches, ACancelledPressMakesNoLongPress)
+{
+    auto* e = new GLSimpleElement("e", 0, 100, 100, 40, 40);
+    m_root->addElement(e);
+    EventLog log;
+    e->addListener(&log, false);
+    for (const bool cancelled : {true, false}) {
+        SCOPED_TRACE(cancelled ? "cancelled" : "lifted");
+        const int before = log.count(GLElementEvent::KLongPress);
+        down(600, 400);
+        m_editor.time += 0.75;  // held, the program standing still
+        bool handled = false;
+        if (cancelled)
+            m_delegate->touchCancelled(1, 600, 400, &handled);
+        else
+            m_delegate->touchEnded(1, 600, 400, &handled);
+        m_fingers.erase(1);
+        run(1.0);
+        EXPECT_EQ(log.count(GLElementEvent::KLongPress), before + (cancelled ? 0 : 1));
+    }
 }

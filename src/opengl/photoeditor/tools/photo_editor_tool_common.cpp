@@ -605,8 +605,10 @@ bool PhotoEditorToolCommon::offerTouchToMenu(int kind, int touchId)
                              static_cast<int>(track->screen.y - track->previousScreen.y), &handled);
         break;
     case 2:
-    case 3:
         m_glMenu->touchEnded(touchId, x, y, &handled);
+        break;
+    case 3:
+        m_glMenu->touchCancelled(touchId, x, y, &handled);
         break;
     case 4:
         m_glMenu->onTouchPhase4(touchId, x, y, &handled);
