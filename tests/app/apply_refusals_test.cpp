@@ -783,29 +783,42 @@ bool sessionOnDiskIsTheWindows()
     return UndoDataManager::instance().cachedEntryCount() == 0 && mainDocumentOnDisk() == shown;
 }
 
+/// A change made with room on the disk, before the disk fills.
+class ChangeMadeWithRoom : public ApplyRefusals {
+public:
+    /// Opens the tool and makes `change`, waiting until it is in the
+    /// session on the disk; the messages so far are forgotten.
+    void makeWithRoom(const std::filesystem::path& samples, const ToolChange& change)
+    {
+        ASSERT_NO_FATAL_FAILURE(openTool(samples, change.tool, change.key, change.menu));
+        platform::Harness& harness = m_run.harness();
+        ASSERT_TRUE(change.make(harness));
+        harness.advance(0.5);
+        ASSERT_TRUE(support::settleUntil(harness, [&] { return settled(change); }));
+        ASSERT_TRUE(m_run.controller().editor()->hasUnappliedChanges());
+        ASSERT_TRUE(support::runUntil(harness, [] { return sessionOnDiskIsTheWindows(); }));
+        closeAlerts();
+        m_messages.clear();
+        m_titles.clear();
+    }
+};
+
 /// The change is made with room on the disk, which fills at its Apply: the
 /// step's own files fail behind the Apply, which the window shows as done.
 /// The session keeps the step before until those files are written; once
 /// the disk has room again they are, with nothing else done, and the session
 /// records the step the window shows. The disk is told once, and later
 /// changes apply as before.
-class StepFilesFailBehind : public ApplyRefusals {};
+class StepFilesFailBehind : public ChangeMadeWithRoom {};
 
 TEST_P(StepFilesFailBehind, TheSessionRecordsTheStepOnceTheDiskHasRoom)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
     const Case& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(openTool(samples, c.change.tool, c.change.key, c.change.menu));
+    ASSERT_NO_FATAL_FAILURE(makeWithRoom(samples, c.change));
     platform::Harness& harness = m_run.harness();
     PhotoEditor& editor = *m_run.controller().editor();
-    ASSERT_TRUE(c.change.make(harness));
-    harness.advance(0.5);
-    ASSERT_TRUE(support::settleUntil(harness, [&] { return settled(c.change); }));
-    ASSERT_TRUE(editor.hasUnappliedChanges());
-    ASSERT_TRUE(support::runUntil(harness, [] { return sessionOnDiskIsTheWindows(); }));
-    closeAlerts();
-    m_messages.clear();
     const int steps = historyCount();
 
     m_disk->failFrom(1, true, true);
@@ -889,25 +902,17 @@ bool wholeSessionOnDiskIsTheWindows()
 /// the tool's change and its steps stay as they were, so that once the
 /// disk has room again Undo and Redo walk them, and the session on the
 /// disk is the one the window shows.
-class ASaveRefusedAtItsApply : public ApplyRefusals {};
+class ASaveRefusedAtItsApply : public ChangeMadeWithRoom {};
 
 TEST_P(ASaveRefusedAtItsApply, LeavesTheWorkAsItWasWithItsUndoSteps)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
     const Case& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(openTool(samples, c.change.tool, c.change.key, c.change.menu));
+    ASSERT_NO_FATAL_FAILURE(makeWithRoom(samples, c.change));
     platform::Harness& harness = m_run.harness();
     app::MainViewController& controller = m_run.controller();
     PhotoEditor& editor = *controller.editor();
-    ASSERT_TRUE(c.change.make(harness));
-    harness.advance(0.5);
-    ASSERT_TRUE(support::settleUntil(harness, [&] { return settled(c.change); }));
-    ASSERT_TRUE(editor.hasUnappliedChanges());
-    ASSERT_TRUE(support::runUntil(harness, [] { return sessionOnDiskIsTheWindows(); }));
-    closeAlerts();
-    m_messages.clear();
-    m_titles.clear();
     const Work before = currentWork(editor);
     const int steps = historyCount();
     const std::string activeBefore = sessionDocumentOnDisk("active.xml");
