@@ -56,6 +56,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
@@ -113,6 +115,9 @@ struct Refusal {
     const char* name;
     support::GLRefusals::Plan plan;
     Disk disk = Disk::KWell;
+    /// Whether the disk refuses the writes at their callers' calls rather
+    /// than behind their backs, as the program writes them.
+    bool atTheCall = false;
 };
 
 struct Case {
@@ -238,8 +243,9 @@ const ToolChange kCloneStamp{
 /// merged where it lies from the object's panel, which draws it into the
 /// photo before Apply. With `fillAfterCopy`, a disk that refuses undo data
 /// takes the copy and fills only before the Merge. The boat is dragged
-/// `drags` times before the Merge, each drag a step of its own.
-bool copyAndMergeABoat(platform::Harness& harness, bool fillAfterCopy, int drags = 1)
+/// `drags` times before the Merge, each drag a step of its own. Without
+/// `merge` the boat is left floating with its handles, for Apply to merge.
+bool copyAndMergeABoat(platform::Harness& harness, bool fillAfterCopy, int drags = 1, bool merge = true)
 {
     const std::shared_ptr<support::FailingUndoData> disk = support::FailingUndoData::install();
     const bool full = disk->armed();
@@ -275,6 +281,8 @@ bool copyAndMergeABoat(platform::Harness& harness, bool fillAfterCopy, int drags
             return false;
         from = to;
     }
+    if (!merge)
+        return tool->object() && tool->drawsObject() && tool->hasUnappliedChanges();
     if (full && fillAfterCopy)
         disk->failFrom(1, true, true);
     if (!tapPanel(menu->getLayerPanel(), "Merge") || tool->object())
@@ -297,6 +305,13 @@ const ToolChange kMoveMeMerged{
     "MoveMe", PhotoEditorMenuType::KMoveMe,
     [](platform::Harness& harness) { return copyAndMergeABoat(harness, true); },
     kMoveMeCopied.working, nullptr, true, "MoveMeMergedOnTheFullDisk", 1,  // the Merge
+};
+
+/// Copied and dragged, and left floating: Apply merges it first.
+const ToolChange kMoveMeLifted{
+    "MoveMe", PhotoEditorMenuType::KMoveMe,
+    [](platform::Harness& harness) { return copyAndMergeABoat(harness, false, 1, false); },
+    kMoveMeCopied.working, nullptr, false, "MoveMeLifted",
 };
 
 /// Dragged about on a disk that stays full: each drag is a step the disk
@@ -738,17 +753,20 @@ INSTANTIATE_TEST_SUITE_P(Tools, LeavingAfterARefusedApply, ::testing::ValuesIn(l
     return name;
 });
 
-/// The session's main document as it lies on the disk.
-std::string mainDocumentOnDisk()
+/// One of the session's documents as it lies on the disk.
+std::string sessionDocumentOnDisk(const char* name)
 {
     const auto directory = UndoDataManager::instance().getSessionDirectory();
     if (!directory)
         return {};
-    std::ifstream in(*directory / "main.xml", std::ios::binary);
+    std::ifstream in(*directory / name, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
+
+/// The session's main document as it lies on the disk.
+std::string mainDocumentOnDisk() { return sessionDocumentOnDisk("main.xml"); }
 
 /// Whether the session on the disk holds what the window shows: the main
 /// document the program last printed, with nothing left waiting to be written.
@@ -765,29 +783,42 @@ bool sessionOnDiskIsTheWindows()
     return UndoDataManager::instance().cachedEntryCount() == 0 && mainDocumentOnDisk() == shown;
 }
 
+/// A change made with room on the disk, before the disk fills.
+class ChangeMadeWithRoom : public ApplyRefusals {
+public:
+    /// Opens the tool and makes `change`, waiting until it is in the
+    /// session on the disk; the messages so far are forgotten.
+    void makeWithRoom(const std::filesystem::path& samples, const ToolChange& change)
+    {
+        ASSERT_NO_FATAL_FAILURE(openTool(samples, change.tool, change.key, change.menu));
+        platform::Harness& harness = m_run.harness();
+        ASSERT_TRUE(change.make(harness));
+        harness.advance(0.5);
+        ASSERT_TRUE(support::settleUntil(harness, [&] { return settled(change); }));
+        ASSERT_TRUE(m_run.controller().editor()->hasUnappliedChanges());
+        ASSERT_TRUE(support::runUntil(harness, [] { return sessionOnDiskIsTheWindows(); }));
+        closeAlerts();
+        m_messages.clear();
+        m_titles.clear();
+    }
+};
+
 /// The change is made with room on the disk, which fills at its Apply: the
 /// step's own files fail behind the Apply, which the window shows as done.
 /// The session keeps the step before until those files are written; once
 /// the disk has room again they are, with nothing else done, and the session
 /// records the step the window shows. The disk is told once, and later
 /// changes apply as before.
-class StepFilesFailBehind : public ApplyRefusals {};
+class StepFilesFailBehind : public ChangeMadeWithRoom {};
 
 TEST_P(StepFilesFailBehind, TheSessionRecordsTheStepOnceTheDiskHasRoom)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
     const Case& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(openTool(samples, c.change.tool, c.change.key, c.change.menu));
+    ASSERT_NO_FATAL_FAILURE(makeWithRoom(samples, c.change));
     platform::Harness& harness = m_run.harness();
     PhotoEditor& editor = *m_run.controller().editor();
-    ASSERT_TRUE(c.change.make(harness));
-    harness.advance(0.5);
-    ASSERT_TRUE(support::settleUntil(harness, [&] { return settled(c.change); }));
-    ASSERT_TRUE(editor.hasUnappliedChanges());
-    ASSERT_TRUE(support::runUntil(harness, [] { return sessionOnDiskIsTheWindows(); }));
-    closeAlerts();
-    m_messages.clear();
     const int steps = historyCount();
 
     m_disk->failFrom(1, true, true);
@@ -831,6 +862,116 @@ const Case kStepFilesCases[] = {{kRetouch, kDiskFullAtApply}, {kCloneStamp, kDis
 
 INSTANTIATE_TEST_SUITE_P(Tools, StepFilesFailBehind, ::testing::ValuesIn(kStepFilesCases), [](const auto& info) {
     std::string name = std::string(info.param.change.tool) + "_" + info.param.refusal.name;
+    std::erase_if(name, [](char ch) { return ch == ' ' || ch == '&'; });
+    return name;
+});
+
+/// The work as the user sees it: the photo's own tiles and, in Move Me,
+/// where the lifted object lies.
+struct Work {
+    std::vector<std::uint8_t> photo;
+    std::optional<std::array<float, 16>> object;
+    bool operator==(const Work&) const = default;
+};
+
+Work currentWork(PhotoEditor& editor)
+{
+    Work work{flowtest::readLayer(*editor.getLayer(0)).rgba, std::nullopt};
+    if (auto* moveMe = dynamic_cast<MoveMePhotoEditorTool*>(currentTool()); moveMe && moveMe->object()) {
+        const GLLock::Scope gl;
+        work.object.emplace();
+        std::copy_n(moveMe->object()->getMatrix()->matr, 16, work.object->begin());
+    }
+    return work;
+}
+
+/// Whether the session on the disk holds what the window shows, the tool's
+/// own document too.
+bool wholeSessionOnDiskIsTheWindows()
+{
+    if (!sessionOnDiskIsTheWindows())
+        return false;
+    const GLLock::Scope gl;
+    const auto* sessions = dynamic_cast<SessionManagerImpl*>(SessionManagerImpl::instance());
+    return sessions && sessionDocumentOnDisk("active.xml") == sessions->activeText();
+}
+
+/// The change is made with room on the disk, which is full when the photo
+/// is saved: the save waits for the tool's Apply, which the disk refuses.
+/// The user reads once that the photo was not saved and why; the photo,
+/// the tool's change and its steps stay as they were, so that once the
+/// disk has room again Undo and Redo walk them, and the session on the
+/// disk is the one the window shows.
+class ASaveRefusedAtItsApply : public ChangeMadeWithRoom {};
+
+TEST_P(ASaveRefusedAtItsApply, LeavesTheWorkAsItWasWithItsUndoSteps)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    const Case& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(makeWithRoom(samples, c.change));
+    platform::Harness& harness = m_run.harness();
+    app::MainViewController& controller = m_run.controller();
+    PhotoEditor& editor = *controller.editor();
+    const Work before = currentWork(editor);
+    const int steps = historyCount();
+    const std::string activeBefore = sessionDocumentOnDisk("active.xml");
+
+    m_disk->failFrom(1, !c.refusal.atTheCall, true);
+    controller.saving().SaveToLibrary();
+    harness.advance(0.5);
+    EXPECT_TRUE(support::settleUntil(harness, [&] { return settled(c.change); })) << "nothing hangs";
+    harness.advance(0.5);
+    support::saveTestPicture(harness, "save-refused-at-apply.png");
+    closeAlerts();
+    EXPECT_GT(m_disk->failures(), 0) << "the disk refused the apply";
+    EXPECT_EQ(m_titles, std::vector<std::string>{"The photo was not saved"}) << "told once";
+    EXPECT_EQ(m_messages, std::vector<std::string>{kUndoDataNotSaved});
+    EXPECT_FALSE(controller.saving().isWaitingForApply()) << "no save waits";
+    EXPECT_EQ(historyCount(), steps) << "no step for a change that did not happen";
+    EXPECT_EQ(editor.getActiveMenu(), c.change.menu) << "the tool stays";
+    EXPECT_TRUE(editor.hasUnappliedChanges()) << "with its change";
+    EXPECT_TRUE(currentWork(editor) == before) << "the photo and the lifted object are as they were";
+    EXPECT_EQ(sessionDocumentOnDisk("active.xml"), activeBefore) << "the session keeps the tool as it was";
+    EXPECT_EQ(controller.waitingCursors().progressView(), nullptr) << "no cursor or message stays up";
+
+    // Room again: the steps of the change are all there to walk.
+    m_disk->heal();
+    m_messages.clear();
+    harness.key(ui::Key::KLetter, ui::KControlModifier, "z");
+    harness.advance(1.0);
+    ASSERT_TRUE(support::settleUntil(harness, [&] { return settled(c.change); }));
+    closeAlerts();
+    EXPECT_TRUE(m_messages.empty()) << "Undo: " << (m_messages.empty() ? "" : m_messages.front());
+    EXPECT_EQ(editor.getActiveMenu(), c.change.menu) << "Undo stays in the tool";
+    if (c.change.drawnInPhoto || before.object) {
+        EXPECT_FALSE(currentWork(editor) == before) << "Undo takes the last step back";
+    }
+    if (before.object) {
+        EXPECT_TRUE(currentWork(editor).object.has_value()) << "the object still floats before its drag";
+    }
+    m_messages.clear();
+    harness.key(ui::Key::KLetter, ui::KControlModifier | ui::KShiftModifier, "z");
+    harness.advance(1.0);
+    ASSERT_TRUE(support::settleUntil(harness, [&] { return settled(c.change); }));
+    closeAlerts();
+    EXPECT_TRUE(m_messages.empty()) << "Redo: " << (m_messages.empty() ? "" : m_messages.front());
+    EXPECT_TRUE(currentWork(editor) == before) << "Redo makes it again";
+    EXPECT_TRUE(support::runUntil(harness, [] { return wholeSessionOnDiskIsTheWindows(); }, 60s))
+        << "the session on the disk is the one the window shows";
+}
+
+const Refusal kDiskFullAtTheCall{"DiskFullAtTheCall", {}, Disk::KStaysFull, true};
+
+const Case kSaveRefusedCases[] = {
+    {kMoveMeLifted, kDiskFullAtApply}, {kMoveMeLifted, kDiskFullAtTheCall}, {kBrushes, kDiskFullAtTheCall},
+    {kFilters, kDiskFullAtTheCall},
+    {kToneAndColor, kDiskFullAtTheCall}, {kTextures, kDiskFullAtTheCall}, {kFrames, kDiskFullAtTheCall},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tools, ASaveRefusedAtItsApply, ::testing::ValuesIn(kSaveRefusedCases), [](const auto& info) {
+    std::string name = std::string(info.param.change.row ? info.param.change.row : info.param.change.tool) + "_" +
+                       info.param.refusal.name;
     std::erase_if(name, [](char ch) { return ch == ' ' || ch == '&'; });
     return name;
 });

@@ -68,6 +68,8 @@ void MoveMePhotoEditorTool::applyChanges()
     const UndoDataManager::HeldFailureReports held(UndoDataManager::instance());
     const bool hadChanges = m_state.has_changes;
     const bool merging = object() != nullptr;
+    const int steps = m_undoQueue.getPosition();
+    const TMoveMeState stateBefore = m_state;
     // The tool keeps its change, with Apply still offered, and the user
     // reads `reason`.
     const auto notApplied = [&](bool hasChanges, const char* reason) {
@@ -102,10 +104,18 @@ void MoveMePhotoEditorTool::applyChanges()
         const GLLock::Scope gl;
         m_editor->addHistoryPointKeepingChange("Move Me", 0.5, 1.0);
     } catch (const PhotoEditorError& error) {
-        // What was merged stays in the photo and the tool keeps it as a
-        // change, to be applied once the disk takes it.
         BRELVO_ERROR("the moved object could not be recorded: %s", error.what());
-        notApplied(hadChanges || merging, PhotoEditorUserInterface::kChangesNotApplied);
+        if (merging) {
+            // The object merged for the apply floats again, with its steps,
+            // as though Apply had not been asked for.
+            takeBackRefusedMerge(steps, stateBefore);
+            m_userInterface->performUIAction(KShowWaitingMessage, 0, 0);
+            m_userInterface->applyChangesFailed(PhotoEditorUserInterface::kChangesNotApplied);
+            return;
+        }
+        // A change merged before the apply stays in the photo, and the tool
+        // keeps it, to be applied once the disk takes it.
+        notApplied(hadChanges, PhotoEditorUserInterface::kChangesNotApplied);
         return;
     }
     {
@@ -145,6 +155,25 @@ bool MoveMePhotoEditorTool::mergeObject()
     markTemporaryState();
     saveActiveState();
     return true;
+}
+
+void MoveMePhotoEditorTool::takeBackRefusedMerge(int steps, const TMoveMeState& state)
+{
+    const GLLock::Scope gl;
+    try {
+        if (m_undoQueue.getPosition() > steps) {
+            // The merge made its step before the apply's was refused.
+            m_undoQueue.undo();
+            m_undoQueue.clear(steps);
+        } else {
+            m_undoQueue.restoreLastCommit();
+        }
+    } catch (const PhotoEditorError& error) {
+        BRELVO_ERROR("the merge could not be taken back: %s", error.what());
+    }
+    m_state = state;
+    sendUndoState();
+    followRestoredState(true);
 }
 
 bool MoveMePhotoEditorTool::duplicateObject()

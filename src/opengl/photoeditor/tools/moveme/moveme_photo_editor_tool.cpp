@@ -684,6 +684,11 @@ void MoveMePhotoEditorTool::stepHistory(bool forward, bool saveState)
         PhotoEditorToolCommon::redo(false);
     else
         PhotoEditorToolCommon::undo(false);
+    followRestoredState(saveState);
+}
+
+void MoveMePhotoEditorTool::followRestoredState(bool saveState)
+{
     // The step may cross between marking and moving: the menu follows.
     const bool objectMode = m_state.move_object_tool;
     if (objectMode && m_activeTool != KMoveMeObject) {

@@ -154,6 +154,8 @@ protected:
 private:
     /// One step back or forward in the history; the menu follows into or out of the object.
     void stepHistory(bool forward, bool saveState);
+    /// The menu, panels and Apply follow the state that a step brought back.
+    void followRestoredState(bool saveState);
     // The marks.
     void paintBrushSegment(int x0, int y0, int x1, int y1, int radius, int alpha);
     void addLassoPoint(int x, int y);
@@ -180,6 +182,10 @@ private:
     /// False, with the photo, its marks and the object as they were, when
     /// there is no memory to match the object to the ground it goes onto.
     [[nodiscard]] bool mergeObject();
+    /// Puts the object, the photo under it and the tool's steps back as
+    /// they were before a merge whose step the disk refused; `steps` is the
+    /// undo queue's position and `state` the tool's state before it.
+    void takeBackRefusedMerge(int steps, const TMoveMeState& state);
     [[nodiscard]] bool duplicateObject();
     /// The marks cleared, then the object stamped into the photo and
     /// matched to the ground there; false, changing nothing (the marks
