@@ -384,7 +384,7 @@ INSTANTIATE_TEST_SUITE_P(
 // over dark grass, which the refinement gives up too, and the glow its
 // lasso carried above the head, beyond which the picture holds nothing; the
 // bare tree's thin trunk on dark scrub, which neither the colours nor the
-// refinement tell from the scrub; holes in the crouching woman.
+// refinement tell from the scrub; the shaded edge of the crouching woman.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Open, MoveMeMergeKeepsTheObject,
     ::testing::Values(
@@ -404,9 +404,8 @@ INSTANTIATE_TEST_SUITE_P(
         MergedObject{"BareTreeInARectangleMovedUp", "landscape_desert.jpg", kBareTreeRectangle, false, kBareTrunk,
                      darkBark, -760, -460, 0, kBareTreeReach},
         // Loose, moved onto the flat rock pool: the new rock shows through
-        // her in patches by her ear, her hand and the camera's strap, the
-        // largest of about 500 of her pixels, where the refined one loses
-        // none larger than 64.
+        // the shaded left edge of her sweater, as grey as the rock beside
+        // it, in a strip of about 150 of her pixels.
         MergedObject{"CrouchingWomanLooseMovedWithoutHoles",
                      "beach_rocks_people.jpg",
                      kWomanLasso,

@@ -45,6 +45,9 @@ constexpr float kNearerTheObject = 2.25f;
 /// ... and off the tint of the ground there by more than this: a shade of
 /// the ground, the water's dark rim under a hull, is the ground's.
 constexpr float kRimTint = 20.0f;
+/// A piece of the body with no ground within this many times the reach of
+/// a rim lies deep inside it, and is no rim of the ground.
+constexpr int kDeepInside = 3;
 
 /// The object's picture at a cell of `f` × `f` of its pixels: their mean
 /// colour, and whether the object reaches most of them.
@@ -237,7 +240,8 @@ float apart(const std::uint8_t* colour, const std::array<float, 3>& mean)
 /// refinement leaves it; of one along the edge of what they keep, the
 /// pixels nearer in colour to the object there than to the ground there
 /// and off the ground's tint, the object's own dark rim, not the ground's
-/// streak or shadow.
+/// streak or shadow; of one with no ground near, a hole the colours punch
+/// deep inside the body, all of it.
 std::vector<float> thinPieces(const Body& body, const std::uint8_t* object, const std::vector<float>& givenUp,
     const std::vector<float>& thick, const std::vector<float>& kept, int width, int height)
 {
@@ -251,7 +255,13 @@ std::vector<float> thinPieces(const Body& body, const std::uint8_t* object, cons
         ground[i] = object[i * 4 + 3] != 0 && body.held[i] == 0 && kept[i] == 0 ? 1.0f : 0.0f;
     const LocalMean ofObject = localMean(object, kept, width, height, 2 * along),
                     ofGround = localMean(object, ground, width, height, 2 * along);
+    // Where no ground lies near, the colours punch a hole deep inside the
+    // body, by an ear or a hand: it is the object's. The ground's glints
+    // and shadow under a hull lie nearer the ground than that.
+    const std::vector<float> groundNear = boxMean(ground, width, height, kDeepInside * along);
     const auto ofTheObject = [&](std::size_t i) {
+        if (groundNear[i] == 0)
+            return true;
         const std::uint8_t* c = &object[i * 4];
         return ofObject.weight[i] > 0 && ofGround.weight[i] > 0
             && apart(c, ofObject.colour[i]) < kNearerTheObject * apart(c, ofGround.colour[i])
