@@ -78,8 +78,10 @@ void forEachOfEight(int x, int y, int W, int H, Visit&& visit)
 
 // Keeps the connected pieces (eight-neighbour) of `flags` whose bounding box
 // is at least KObjectSide and at most `maxWidth` × `maxHeight`, and for
-// which `isObject` (the piece's pixels, in the order they were reached)
-// holds. The pieces of that size that fail it are marked in `notObjects`.
+// which `isObject` (the piece's pixels, in the order they were reached, and
+// whether the edge of `zone` cuts the piece where the zone meets the edge of
+// the picture) holds. The pieces of that size that fail it are marked in
+// `notObjects`.
 //
 // A piece that reaches a corner of `zone`, a side of it and its top or
 // bottom, is not seen to end: it is ground that runs on out of what is
@@ -126,7 +128,10 @@ std::vector<std::uint8_t> boundedPieces(const std::vector<std::uint8_t>& flags, 
         const bool reachesAnEnd = top <= zone.y0 + KOpening || bottom >= zone.y1 - KOpening;
         if (reachesASide && reachesAnEnd)
             continue;
-        std::vector<std::uint8_t>& into = isObject(piece) ? kept : notObjects;
+        const bool cut = (left <= zone.x0 && zone.x0 == 0) || (top <= zone.y0 && zone.y0 == 0) ||
+                         (right >= zone.x1 && zone.x1 == W - KPatchSide) ||
+                         (bottom >= zone.y1 && zone.y1 == H - KPatchSide);
+        std::vector<std::uint8_t>& into = isObject(piece, cut) ? kept : notObjects;
         for (std::size_t p : piece)
             into[p] = 1;
     }
@@ -301,8 +306,11 @@ std::vector<std::uint8_t> objectPatches(const CImage& work, const KnownAreaTable
     // height leaves on each side a band of one ground where the other side
     // shows the other: one-sided, yet both grounds, and the boundary itself,
     // are found on both sides at other heights. What stands beside the hole
-    // is mostly found nowhere else.
-    auto isObject = [&](const std::vector<std::size_t>& piece) {
+    // is mostly found nowhere else. A textured band is taken for an object
+    // standing there, unless the edge of the picture cuts it: then it may run
+    // on past what is seen (the mountainside below a ridge that the hole
+    // crosses), and found on both sides at other heights, it is ground too.
+    auto isObject = [&](const std::vector<std::size_t>& piece, bool cut) {
         const std::size_t step = std::max<std::size_t>(1, piece.size() / KPieceSamples);
         int sampled = 0, elsewhere = 0, flat = 0;
         for (std::size_t k = 0; k < piece.size(); k += step, ++sampled) {
@@ -310,7 +318,7 @@ std::vector<std::uint8_t> objectPatches(const CImage& work, const KnownAreaTable
             elsewhere += likeOnSide(x, y, true, H) && likeOnSide(x, y, false, H);
             flat += textures[piece[k]] <= KFlatTexture;
         }
-        return elsewhere * 100 < sampled * KElsewherePercent || flat * 100 < sampled * KFlatPercent;
+        return elsewhere * 100 < sampled * KElsewherePercent || (!cut && flat * 100 < sampled * KFlatPercent);
     };
     std::vector<std::uint8_t> ground;
     std::vector<std::uint8_t> objects = boundedPieces(openedFlags, W, H, z, x1 - x0, y1 - y0, isObject, ground);
