@@ -53,6 +53,12 @@ constexpr int KLayerHalf = 3;
 // Two lines whose mean colours differ by more than this (40 levels a channel)
 // show two layers; less is a shift of shade within one ground.
 constexpr double KTwoLayers = 3.0 * 40 * 40;
+// Surroundings are layered at a slope when at most this share of the lines
+// through the hole still shows two layers there. Where none does (rocks and
+// people at other heights on each side, a headland on one side only), the
+// least mixed slope is chance, and a sea edge charged along it sinks across
+// the hole; the layers are then taken level, as a landscape's lie.
+constexpr double KLayeredShare = 0.2;
 // A hole cell's charge for a source whose colour lies on one side of the hole
 // only, per unit of the source's texture at full confidence: a textured patch
 // found on one side only is most likely part of something standing there.
@@ -292,6 +298,9 @@ void RetouchWorkGrid::buildLayers()
             best = float(slope);
         }
     }
+
+    if (bestMixed > KLayeredShare)
+        best = 0.0f;
 
     // Each line's mean colour over all the known pixels around the hole.
     m_layerSlope = best;
