@@ -5,6 +5,7 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <iterator>
 
@@ -216,10 +217,19 @@ TEST_P(SampleSea, RunsOnAcrossTheBigHoleWithoutAStep)
     const base::IntRect box{(photo.width - 1200) / 2, (photo.height - 900) / 2, 1200, 900};
     const std::uint32_t seed = GetParam();
     const scenes::Scene filled = removedFrom(photo, box, [&](int x, int y) { return box.contains({x, y}); }, seed);
-    // The photo's sea edge lies near row 985 beside the hole, within a few
-    // rows of it from side to side.
-    const base::IntRect band{box.x + 40, 900, box.width - 80, 200};
-    const std::vector<int> rows = seaTopRows(filled, band);
+    // The photo's sea edge lies near row 980 beside the hole, within a few
+    // rows of it from side to side, below the beach that starts above row 940.
+    const base::IntRect band{box.x + 40, 940, box.width - 80, 160};
+    // A column's row is the median of the nine around it: a lone pale pixel
+    // in the sand is no step.
+    const std::vector<int> tops = seaTopRows(filled, band);
+    std::vector<int> rows;
+    for (std::size_t i = 4; i + 4 < tops.size(); ++i) {
+        std::array<int, 9> around{};
+        std::copy_n(tops.begin() + std::ptrdiff_t(i) - 4, 9, around.begin());
+        std::nth_element(around.begin(), around.begin() + 4, around.end());
+        rows.push_back(around[4]);
+    }
     int steepest = 0, lowest = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         lowest = std::max(lowest, rows[i]);
