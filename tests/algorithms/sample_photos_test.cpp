@@ -101,22 +101,32 @@ INSTANTIATE_TEST_SUITE_P(Photos, SampleRemoval,
                                                       isJacketWhite}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-/// The row, in each column of `box`, where the bright sky above the desert's
-/// mountain meets the mountain (the first pixel from the top that is darker
-/// than the pale sky there, luma about 200 against the slope's 150 or less).
-std::vector<int> skylineRows(const scenes::Scene& s, const base::IntRect& box)
+/// The first row, in each column of `box`, at which the test that
+/// `makeTest`() gives for that column answers true for the pixel, read from
+/// the top; the box's bottom where it never does.
+template <typename MakeTest>
+std::vector<int> firstRowsWhere(const scenes::Scene& s, const base::IntRect& box, MakeTest makeTest)
 {
     std::vector<int> rows;
     for (int x = box.x; x < box.x + box.width; ++x) {
         int row = box.y + box.height;
+        auto test = makeTest();
         for (int y = box.y; y < box.y + box.height; ++y)
-            if (scenes::luma(s.at(x, y)) < 175) {
+            if (test(s.at(x, y))) {
                 row = y;
                 break;
             }
         rows.push_back(row);
     }
     return rows;
+}
+
+/// The row, in each column of `box`, where the bright sky above the desert's
+/// mountain meets the mountain (the first pixel from the top that is darker
+/// than the pale sky there, luma about 200 against the slope's 150 or less).
+std::vector<int> skylineRows(const scenes::Scene& s, const base::IntRect& box)
+{
+    return firstRowsWhere(s, box, [] { return [](const std::uint8_t* p) { return scenes::luma(p) < 175; }; });
 }
 
 /// `photo` with the pixels for which `inHole`(x, y) holds removed: the
@@ -186,21 +196,12 @@ INSTANTIATE_TEST_SUITE_P(Seeds, SampleRidge, testing::Range(1u, 21u));
 /// the first sandy one (red 10 or more above blue), or the box's bottom.
 std::vector<int> seaTopRows(const scenes::Scene& s, const base::IntRect& box)
 {
-    std::vector<int> rows;
-    for (int x = box.x; x < box.x + box.width; ++x) {
-        int row = box.y + box.height;
-        bool sand = false;
-        for (int y = box.y; y < box.y + box.height; ++y) {
-            const std::uint8_t* p = s.at(x, y);
+    return firstRowsWhere(s, box, [] {
+        return [sand = false](const std::uint8_t* p) mutable {
             sand = sand || p[0] - p[2] >= 10;
-            if (sand && p[2] - p[0] >= 16) {
-                row = y;
-                break;
-            }
-        }
-        rows.push_back(row);
-    }
-    return rows;
+            return sand && p[2] - p[0] >= 16;
+        };
+    });
 }
 
 // The 1200 × 900 hole in the middle of the beach, over the sea's far edge:
