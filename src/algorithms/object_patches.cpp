@@ -31,6 +31,9 @@ constexpr int KElsewherePercent = 90;
 // such a band: a textured one (a rock among rocks) is found elsewhere too.
 constexpr std::uint32_t KFlatTexture = KPatchSide * KPatchSide * 3 * 5 * 5;
 constexpr int KFlatPercent = 50;
+// A band beside the hole: at least this share (in percent) of its patches
+// lie left or right of the hole.
+constexpr int KBesidePercent = 50;
 
 // The patches whose 7 × 7 pixels all lie in the picture, within `margin` of the grid box.
 struct Zone {
@@ -89,10 +92,15 @@ void forEachOfEight(int x, int y, int W, int H, Visit&& visit)
 // takes most of the photo's height), and is left to the fill. Taken for an
 // object, it would leave the hole nothing to copy at those heights but the
 // sliver of ground that happens to lie between two such pieces.
+//
+// So is a piece that reaches the top or the bottom of `zone` straight above
+// or below the hole, between the columns `holeLeft` and `holeRight` (the
+// row of houses under a lifted tower, cut off by the bottom of what is
+// looked at): it is what the hole stands on, running on under it.
 template <typename IsObject>
 std::vector<std::uint8_t> boundedPieces(const std::vector<std::uint8_t>& flags, int W, int H, const Zone& zone,
-                                        int maxWidth, int maxHeight, IsObject&& isObject,
-                                        std::vector<std::uint8_t>& notObjects)
+                                        int holeLeft, int holeRight, int maxWidth, int maxHeight,
+                                        IsObject&& isObject, std::vector<std::uint8_t>& notObjects)
 {
     std::vector<std::uint8_t> kept(flags.size(), 0);
     notObjects.assign(flags.size(), 0);
@@ -102,6 +110,7 @@ std::vector<std::uint8_t> boundedPieces(const std::vector<std::uint8_t>& flags, 
         if (!flags[start] || seen[start])
             continue;
         int left = int(start % W), right = left, top = int(start / W), bottom = top;
+        bool endUnderHole = false;
         piece.clear();
         stack.assign(1, start);
         seen[start] = 1;
@@ -114,6 +123,8 @@ std::vector<std::uint8_t> boundedPieces(const std::vector<std::uint8_t>& flags, 
             right = std::max(right, x);
             top = std::min(top, y);
             bottom = std::max(bottom, y);
+            endUnderHole = endUnderHole || ((y <= zone.y0 + KOpening || y >= zone.y1 - KOpening) &&
+                                            x + KPatchSide / 2 >= holeLeft && x + KPatchSide / 2 <= holeRight);
             forEachOfEight(x, y, W, H, [&](std::size_t q) {
                 if (flags[q] && !seen[q]) {
                     seen[q] = 1;
@@ -126,7 +137,7 @@ std::vector<std::uint8_t> boundedPieces(const std::vector<std::uint8_t>& flags, 
             continue;
         const bool reachesASide = left <= zone.x0 + KOpening || right >= zone.x1 - KOpening;
         const bool reachesAnEnd = top <= zone.y0 + KOpening || bottom >= zone.y1 - KOpening;
-        if (reachesASide && reachesAnEnd)
+        if ((reachesASide && reachesAnEnd) || endUnderHole)
             continue;
         const bool cut = (left <= zone.x0 && zone.x0 == 0) || (top <= zone.y0 && zone.y0 == 0) ||
                          (right >= zone.x1 && zone.x1 == W - KPatchSide) ||
@@ -310,18 +321,24 @@ std::vector<std::uint8_t> objectPatches(const CImage& work, const KnownAreaTable
     // standing there, unless the edge of the picture cuts it: then it may run
     // on past what is seen (the mountainside below a ridge that the hole
     // crosses), and found on both sides at other heights, it is ground too.
+    // Such bands lie beside the hole, left or right of it. A piece above or
+    // below the hole's narrower parts (under the arm of a "T") is no band:
+    // a pale thing there, found again in the glow of a sky high above, is
+    // still a thing.
     auto isObject = [&](const std::vector<std::size_t>& piece, bool cut) {
         const std::size_t step = std::max<std::size_t>(1, piece.size() / KPieceSamples);
-        int sampled = 0, elsewhere = 0, flat = 0;
+        int sampled = 0, elsewhere = 0, flat = 0, beside = 0;
         for (std::size_t k = 0; k < piece.size(); k += step, ++sampled) {
             const int x = int(piece[k] % W), y = int(piece[k] / W);
             elsewhere += likeOnSide(x, y, true, H) && likeOnSide(x, y, false, H);
             flat += textures[piece[k]] <= KFlatTexture;
+            beside += x + centre < x0 || x + centre > x1;
         }
-        return elsewhere * 100 < sampled * KElsewherePercent || (!cut && flat * 100 < sampled * KFlatPercent);
+        return elsewhere * 100 < sampled * KElsewherePercent || (!cut && flat * 100 < sampled * KFlatPercent) ||
+               beside * 100 < sampled * KBesidePercent;
     };
     std::vector<std::uint8_t> ground;
-    std::vector<std::uint8_t> objects = boundedPieces(openedFlags, W, H, z, x1 - x0, y1 - y0, isObject, ground);
+    std::vector<std::uint8_t> objects = boundedPieces(openedFlags, W, H, z, x0, x1, x1 - x0, y1 - y0, isObject, ground);
     addThinParts(objects, oneSided, openedFlags, W, H, KThinReach);
     // The opening trimmed the band's edge, where the boundary runs; it goes
     // with the band.

@@ -39,15 +39,16 @@ std::vector<std::uint8_t> oneSidedColours(const CImage& work, const KnownAreaTab
 /// out, and the patches within three pixels of it, which hold its edge and
 /// what hangs at its side even where they look like the ground.
 ///
-/// A piece of that size is no object either when it is mostly flat and
-/// nearly all its patches are found on both sides at some other height: it
-/// is the band that a boundary sloping across the hole's height leaves on
-/// each side, with one ground where the other side shows the other. Nor,
-/// flat or not, when the edge of `work` cuts it and nearly all its patches
-/// are found on both sides at other heights: it may run on past what is
-/// seen. `textures` is `patchTextures` of `work`. Such bands, with the edge
-/// that the opening trimmed off them, are marked in `otherHeights` when it
-/// is given.
+/// A piece of that size is no object either when it lies mostly left or
+/// right of the hole, is mostly flat and nearly all its patches are found on
+/// both sides at some other height: it is the band that a boundary sloping
+/// across the hole's height leaves on each side, with one ground where the
+/// other side shows the other. Nor, flat or not, when it lies mostly beside
+/// the hole, the edge of `work` cuts it and nearly all its patches are found
+/// on both sides at other heights: it may run on past what is seen.
+/// `textures` is `patchTextures` of `work`. Such bands, with the edge that
+/// the opening trimmed off them, are marked in `otherHeights` when it is
+/// given.
 std::vector<std::uint8_t> objectPatches(const CImage& work, const KnownAreaTable& known, int x0, int y0, int x1, int y1,
                                         int margin, const std::vector<std::uint32_t>& textures,
                                         std::vector<std::uint8_t>* otherHeights = nullptr);

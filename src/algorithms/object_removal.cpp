@@ -118,6 +118,10 @@ public:
     void run();
     bool anySource() const;
     void blendFullSize(CImage& region, int scale);
+    /// With debug pictures on: the work copy, the objects beside the hole
+    /// tinted red, the one-sided patches blue and the bands of another
+    /// height green, with a line from each filled cell's centre to its source's.
+    void saveDebugPicture() const;
 
 private:
     RetouchCell* cellAt(int i, int j)
@@ -646,6 +650,34 @@ void RetouchWorkGrid::run()
     }
 }
 
+void RetouchWorkGrid::saveDebugPicture() const
+{
+    if (!CImage::wantsDebugPictures())
+        return;
+    constexpr int kZoom = 4;
+    CImage picture(m_W * kZoom, m_H * kZoom);
+    for (int y = 0; y < m_H * kZoom; ++y)
+        for (int x = 0; x < m_W * kZoom; ++x) {
+            const std::size_t at = std::size_t(y / kZoom) * m_W + x / kZoom;
+            const std::uint8_t* p = m_work.pixel(x / kZoom, y / kZoom);
+            std::uint8_t* d = picture.pixel(x, y);
+            const bool hole = p[3] <= KHoleTop;
+            for (int c = 0; c < 3; ++c)
+                d[c] = hole ? 0 : std::uint8_t(p[c] / 2);
+            if (m_objects[at])
+                d[0] = std::uint8_t(d[0] + 120);
+            if (m_oneSided[at])
+                d[2] = std::uint8_t(d[2] + 120);
+            if (m_otherHeights[at])
+                d[1] = std::uint8_t(d[1] + 120);
+            d[3] = 255;
+        }
+    for (const RetouchCell& c : m_cells)
+        if (c.inHole && c.source != KNoPosition)
+            picture.drawDebugLine(c.x + 3, c.y + 3, positionX(c.source) + 3, positionY(c.source) + 3, kZoom);
+    picture.saveDebugPng("removal-sources.png", 0);
+}
+
 bool RetouchWorkGrid::anySource() const
 {
     return std::any_of(m_active.begin(), m_active.end(), [](const RetouchCell* c) { return c->source != KNoPosition; });
@@ -800,6 +832,7 @@ RemovalResult retouchImage(CImage& region, int refWidth, int refHeight, const Jo
     Random random(job.seed);
     RetouchWorkGrid grid(*work, x0, y0, x1, y1, job, random);
     grid.run();
+    grid.saveDebugPicture();
     if (!grid.anySource())
         return RemovalResult::KNoSource;
     grid.blendFullSize(region, s);

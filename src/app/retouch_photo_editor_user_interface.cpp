@@ -334,6 +334,11 @@ void RetouchPhotoEditorUserInterface::applyChangesFailed(const std::string& reas
     onMain([told](MainViewController& controller) { controller.onApplyChangesFailed(told); });
 }
 
+void RetouchPhotoEditorUserInterface::applyChangesRefused(const std::string& reason)
+{
+    onMain([reason](MainViewController& controller) { controller.onApplyChangesFailed(reason); });
+}
+
 int RetouchPhotoEditorUserInterface::getFingerMoveHint()
 {
     return static_cast<int>(Presets::shared().integer("FingerMoveHint"));

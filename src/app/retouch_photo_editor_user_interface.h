@@ -81,6 +81,7 @@ public:
     void activeMenuChanged() override;
     void applyChangesFinished() override;
     void applyChangesFailed(const std::string& reason) override;
+    void applyChangesRefused(const std::string& reason) override;
     int getFingerMoveHint() override;
     bool isNewAlgorithm() override;
 

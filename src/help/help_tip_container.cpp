@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <vector>
 
 namespace help {
 
@@ -309,6 +310,8 @@ namespace {
 constexpr double kClearMargin = 4;
 constexpr double kLongestArrow = 3;
 constexpr double kArrowGrowth = 0.1;
+/// An arrow shortened to make room loses at most half its length.
+constexpr double kLargestShortening = 0.5;
 
 bool covers(const ui::Rect& a, const ui::Rect& b)
 {
@@ -335,21 +338,25 @@ void HelpTipContainer::keepClearOf(std::span<const ui::Rect> controls)
     if (clear(bubble) || arrow.width <= 0 || arrow.height <= 0)
         return;
     // The arrow's end at the control stays; its far end and the bubble move
-    // out the way the bubble lies from the control.
+    // the way the bubble lies from the control.
     const ui::Point from{m_sourceObjectRect.x + m_sourceObjectRect.width / 2,
                          m_sourceObjectRect.y + m_sourceObjectRect.height / 2};
     const double sx = sign(bubble.x + bubble.width / 2 - from.x);
     const double sy = sign(bubble.y + bubble.height / 2 - from.y);
     if (sy == 0)
         return;
-    for (double k = 1 + kArrowGrowth; k <= kLongestArrow + 1e-9; k += kArrowGrowth) {
-        const double dw = arrow.width * (k - 1);
-        const double dh = arrow.height * (k - 1);
+    // The arrow's width and height grow (or shrink) by these shares.
+    struct Step {
+        double kx, ky;
+    };
+    const auto place = [&](Step step) {
+        const double dw = arrow.width * step.kx;
+        const double dh = arrow.height * step.ky;
         ui::Rect moved = bubble;
         moved.x += sx * dw;
         moved.y += sy * dh;
         if (!clear(moved))
-            continue;
+            return false;
         ui::Rect grown{arrow.x, arrow.y, arrow.width + dw, arrow.height + dh};
         if (sx < 0)
             grown.x -= dw;
@@ -359,8 +366,31 @@ void HelpTipContainer::keepClearOf(std::span<const ui::Rect> controls)
             grown.y -= dh;
         m_tipArrowView->setFrame(grown);
         m_helpTipView->setFrame(moved);
-        return;
+        return true;
+    };
+    // First out along the arrow, as far as it takes.
+    for (double k = kArrowGrowth; k <= kLongestArrow - 1 + 1e-9; k += kArrowGrowth)
+        if (place({k, k}))
+            return;
+    // Where that leaves the window or meets another control (near a corner,
+    // or a button along the window's edge), the nearest place that is clear
+    // with the arrow stretched one way only, or shortened.
+    std::vector<Step> steps;
+    for (double k = kArrowGrowth; k <= kLongestArrow - 1 + 1e-9; k += kArrowGrowth) {
+        steps.push_back({k, 0});
+        steps.push_back({0, k});
     }
+    for (double k = kArrowGrowth; k <= kLargestShortening + 1e-9; k += kArrowGrowth) {
+        steps.push_back({-k, -k});
+        steps.push_back({0, -k});
+        steps.push_back({-k, 0});
+    }
+    const auto distance = [&](const Step& s) { return std::hypot(arrow.width * s.kx, arrow.height * s.ky); };
+    std::stable_sort(steps.begin(), steps.end(),
+                     [&](const Step& a, const Step& b) { return distance(a) < distance(b); });
+    for (const Step& step : steps)
+        if (place(step))
+            return;
 }
 
 void HelpTipContainer::buildWithArrow(HelpTipPlacement placement, const ui::Image& bubble, const std::string& text)

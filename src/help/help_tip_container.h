@@ -127,9 +127,11 @@ public:
     void initHelpTip(HelpTipIconKind icon, HelpTipBubbleType bubble, const std::string& text,
                      HelpTipPlacement placement, const ui::Rect& source);
     /// Moves the bubble off `controls` along its arrow, which grows so that
-    /// it still runs from the control to the bubble. A bubble that cannot
-    /// be cleared within twice the arrow's length, inside the container,
-    /// stays where it was built; so do tips without an arrow.
+    /// it still runs from the control to the bubble. Where that cannot clear
+    /// it inside the container, the nearest clear place with the arrow
+    /// stretched one way only, or shortened by up to half, is taken. A
+    /// bubble that no such place clears stays where it was built; so do
+    /// tips without an arrow.
     void keepClearOf(std::span<const ui::Rect> controls);
     /// Mode `kTipModeIcon` fades in the bubble and its icon, any other mode
     /// the bubble and its arrow. The tool number is not used.

@@ -296,9 +296,21 @@ void HelpTipsViewSimple::showHideHintButton()
     button->setClipsToBounds(true);
     button->onTap([this] { onHideHintsBtnPressed(); });
     m_hideHintsBtn = button;
+    keepBubblesClearOf(button->frame());
     addSubview(button);
     ui::animate(kButtonFadeSeconds, [button] { button->setAlpha(1); }, {},
                 {.delay = kButtonFadeDelay, .curve = ui::AnimationCurve::KEaseOut});
+}
+
+void HelpTipsViewSimple::keepBubblesClearOf(const ui::Rect& button)
+{
+    // On a short window a bubble low on the right would lie over the
+    // button: it moves off it as it moves off the controls.
+    std::vector<ui::Rect> keepOff = currentDevice().controls;
+    keepOff.push_back(button);
+    for (const auto& view : subviews())
+        if (auto* tip = dynamic_cast<HelpTipContainer*>(view.get()))
+            tip->keepClearOf(keepOff);
 }
 
 void HelpTipsViewSimple::hideHideHintButton()

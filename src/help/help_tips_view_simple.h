@@ -90,6 +90,8 @@ protected:
     void layoutSubviews() override;
 
 private:
+    /// Moves every bubble that lies over `button` off it, and off the controls.
+    void keepBubblesClearOf(const ui::Rect& button);
     /// The device for the overlay's size, with the controls shown now.
     HintDevice currentDevice() const;
     void addBubble(const HintBubble& bubble, const HintDevice& device);

@@ -1,4 +1,5 @@
 #include "menus/moveme_photo_editor_gl_menu.h"
+#include "menus/main_photo_editor_gl_menu.h"
 #include "menus/menu_buttons.h"
 
 #include "menus/tool_description_list.h"
@@ -10,12 +11,16 @@
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/glmenucontrols/gl_slider_button.h"
 #include "opengl/glmenucontrols/gl_toolkit_editor.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/tools/photo_editor_tool_gl_menu_interface.h"
 #include "resources/resource_manager.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -87,6 +92,75 @@ constexpr SliderItem kSliders[] = {
 };
 
 int g_brushImageSize = -1;
+
+/// The bottom of the window's top row, in screen pixels: the main button
+/// stands at its right and the shell's history strip, no lower, at its left.
+float topRowBottom()
+{
+    PhotoEditorImpl* editor = PhotoEditorImpl::sharedInstance();
+    auto* mainMenu = editor ? dynamic_cast<MainPhotoEditorGLMenu*>(editor->getMainMenu()) : nullptr;
+    const GLSimpleElement* button = mainMenu ? mainMenu->getMainButton() : nullptr;
+    return button ? button->getScreenPosition().y + button->getScaledSize().y : 0.0f;
+}
+
+/// The "Transformations" box. Its list unfolds upwards from the ring; on a
+/// window too short for one column between the box and the top row, the
+/// transformations fold, before the list unfolds, into columns as many
+/// items high as fit, with the list's head topping the first column.
+class TransformationsBox final : public GLComboBox {
+public:
+    using GLComboBox::GLComboBox;
+
+    void addTransformation(GLSimpleElement* item)
+    {
+        m_transformations.push_back(item);
+        addItem(item);
+    }
+    void addHead(GLSimpleElement* head)
+    {
+        m_head = head;
+        addItem(head);
+    }
+
+    void onEvent(GLElementEvent event, double a, double b) override
+    {
+        if (event == GLElementEvent::KClick && !isOpen())
+            fitList();
+        GLComboBox::onEvent(event, a, b);
+    }
+
+private:
+    void fitList()
+    {
+        const float room = getScreenPosition().y - topRowBottom();
+        const int count = static_cast<int>(m_transformations.size());
+        for (int perColumn = count + 1; perColumn > 1; --perColumn) {
+            arrange(perColumn);
+            if (getListHeight() <= room)
+                return;
+        }
+        arrange(1);
+    }
+
+    /// `perColumn` items a column, the head after the first column's
+    /// transformations; one column holds them all and then the head.
+    void arrange(int perColumn)
+    {
+        const int count = static_cast<int>(m_transformations.size());
+        const int first = std::min(count, perColumn - 1);
+        detachAllItems();
+        for (int i = 0; i < first; ++i)
+            GLComboBox::addItem(m_transformations[static_cast<std::size_t>(i)]);
+        if (m_head)
+            GLComboBox::addItem(m_head);
+        for (int i = first; i < count; ++i)
+            GLComboBox::addItem(m_transformations[static_cast<std::size_t>(i)]);
+        setItemsPerColumn(perColumn > count ? 0 : perColumn);
+    }
+
+    std::vector<GLSimpleElement*> m_transformations;
+    GLSimpleElement* m_head = nullptr;
+};
 
 /// How many of a slider's values its parameter keeps: the edge's softness
 /// all five, the others their first.
@@ -166,21 +240,21 @@ void MoveMePhotoEditorGLMenu::buildMoveObjectMenu()
         slider->addListener(&m_moveListener, false);
         ring->addElement(slider);
     }
-    auto* box = makeIconButton<GLComboBox>(kTransformations, "mm_transform");
+    auto* box = makeIconButton<TransformationsBox>(kTransformations, "mm_transform");
     box->setTooltipEnabled(true);
     for (const TransformItem& t : kTransformItems) {
         auto* item =
             makeIconButton<GLCheckButton>(t.name, t.icon, "combo_box_empty_button", "combo_box_empty_button_highlighted");
         item->setTooltipEnabled(true);
         item->addListener(&m_moveListener, false);
-        box->addItem(item);
+        box->addTransformation(item);
     }
     // The list's head: a cap over the column of transformations, which
     // closes the list when touched.
     auto* top = new GLDrawableElement(kPanelTop, kMenuItemAlignment, 0, 0, 0, 0);
     top->addTexture(menuPicture("additional_panel_top"), true);
     top->addListener(&m_moveListener, false);
-    box->addItem(top);
+    box->addHead(top);
     box->addListener(&m_moveListener, false);
     ring->addElement(box);
     ring->findEndItems();

@@ -6,8 +6,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
+#include <numeric>
+#include <set>
 
 #include "algorithms/magic_crop.h"
 #include "algorithms/object_removal.h"
@@ -285,6 +290,162 @@ TEST_P(SampleFill, GrowsSkyAboveAndGroundBelow)
         }
     EXPECT_GT(double(topBlue) / top, 0.9);
     EXPECT_LT(double(bottomBlue) / bottom, 0.05);
+}
+
+/// How many separate copies of one part of the photo a fill shows: cells
+/// side by side whose patches come from places as far apart as the cells
+/// are (give or take the pixel a source drifts by) belong to one copy, and
+/// a copy shows the box (work pixels, both ends included) when the middles
+/// of its patches cover half of it or more.
+int copiesShowing(const std::vector<algorithms::CopiedPatch>& copied, int x0, int y0, int x1, int y1)
+{
+    std::map<std::pair<int, int>, std::size_t> at;
+    for (std::size_t i = 0; i < copied.size(); ++i)
+        at[{copied[i].x, copied[i].y}] = i;
+    std::vector<std::size_t> copyOf(copied.size());
+    std::iota(copyOf.begin(), copyOf.end(), std::size_t{0});
+    auto root = [&](std::size_t i) {
+        while (copyOf[i] != i)
+            i = copyOf[i] = copyOf[copyOf[i]];
+        return i;
+    };
+    for (std::size_t i = 0; i < copied.size(); ++i)
+        for (const auto& [dx, dy] : {std::pair{4, 0}, std::pair{0, 4}}) {
+            const auto next = at.find({copied[i].x + dx, copied[i].y + dy});
+            if (next == at.end())
+                continue;
+            const algorithms::CopiedPatch &a = copied[i], &b = copied[next->second];
+            if (std::abs((b.sourceX - a.sourceX) - dx) <= 1 && std::abs((b.sourceY - a.sourceY) - dy) <= 1)
+                copyOf[root(next->second)] = root(i);
+        }
+    std::map<std::size_t, std::set<std::pair<int, int>>> shown;
+    for (std::size_t i = 0; i < copied.size(); ++i)
+        for (int y = std::max(y0, copied[i].sourceY + 1); y <= std::min(y1, copied[i].sourceY + 5); ++y)
+            for (int x = std::max(x0, copied[i].sourceX + 1); x <= std::min(x1, copied[i].sourceX + 5); ++x)
+                shown[root(i)].insert({x, y});
+    const std::size_t area = std::size_t(x1 - x0 + 1) * (y1 - y0 + 1);
+    return int(std::count_if(shown.begin(), shown.end(), [&](const auto& s) { return 2 * s.second.size() >= area; }));
+}
+
+/// A sample photo grown by `margin` pixels on every side and filled with the
+/// given seed, and the engine that filled it.
+struct Extended {
+    std::unique_ptr<CImage> canvas;
+    std::unique_ptr<CMagicCropInterface> engine;
+    int margin = 0;
+
+    /// The work copy's pixels per canvas pixel.
+    int scale() const { return engine->patchSize() / algorithms::KPatchSide; }
+    /// Copies of the photo's box (photo pixels, both ends included).
+    int copiesOf(int x0, int y0, int x1, int y1) const
+    {
+        const int s = scale();
+        return copiesShowing(engine->copiedPatches(), (margin + x0) / s, (margin + y0) / s, (margin + x1) / s,
+                             (margin + y1) / s);
+    }
+};
+
+Extended extendSample(const scenes::Scene& photo, int margin, std::uint32_t seed)
+{
+    Extended e;
+    e.margin = margin;
+    e.canvas = CImage::around(photo.pixels.data(), std::size_t(photo.width) * 4, photo.width, photo.height, margin,
+                              margin, photo.width + 2 * margin, photo.height + 2 * margin);
+    algorithms::Job job;
+    job.seed = seed;
+    e.engine = createMagicCrop(e.canvas.get(), margin, margin, photo.width, photo.height, job);
+    if (!e.engine || !e.engine->prepare() || !runTwoWorkers(*e.engine))
+        return {};
+    return e;
+}
+
+// The probe's and the bench's margin; the seeds a fill is judged over (one
+// seed alone may be lucky or unlucky).
+constexpr int KProbeMargin = 300;
+constexpr std::uint32_t KFirstSeed = 1, KLastSeed = 8;
+
+/// Grows the photo at `path` by the probe's margin with each seed in turn.
+void extendWithEverySeed(const std::filesystem::path& path,
+                         const std::function<void(const Extended&, std::uint32_t)>& check)
+{
+    const scenes::Scene photo = decodeJpeg(path);
+    ASSERT_FALSE(photo.pixels.empty());
+    for (std::uint32_t seed = KFirstSeed; seed <= KLastSeed; ++seed) {
+        const Extended e = extendSample(photo, KProbeMargin, seed);
+        ASSERT_TRUE(e.engine) << "seed " << seed;
+        check(e, seed);
+    }
+}
+
+// Off until the fill stops copying the same strip at the photo's edge over
+// and over. Seeds 1 to 8 show the cactus 8, 6, 4, 5, 7, 4, 6 and 7 times.
+TEST(SampleFillCopies, DISABLED_TheDesertsLoneCactusComesBackAFewTimesNotAsALattice)
+{
+    BRELVO_REQUIRE_SAMPLES(samples);
+    extendWithEverySeed(samples / "photos" / "landscape_desert.jpg", [](const Extended& e, std::uint32_t seed) {
+        // The small cactus 124 .. 139 pixels from the photo's left edge and
+        // 1512 .. 1551 from its top. A copy carried outwards runs out of
+        // photo after a few cells and starts over about 16 pixels back, so
+        // the margin shows the photo's outer strip two or three times.
+        EXPECT_LE(e.copiesOf(124, 1512, 139, 1551), 4) << "seed " << seed;
+    });
+}
+
+// Off for the same reason. Seeds 1 to 8 spread the water by 6.32, 5.46,
+// 6.06, 4.99, 5.96, 5.02, 5.01 and 5.75, and seeds 3 and 4 copy river
+// into 14 and 3 patches of the sky and the houses.
+TEST(SampleFillCopies, DISABLED_TheRiverGoesOnInOneToneAndStaysOutOfTheSky)
+{
+    BRELVO_REQUIRE_SAMPLES(samples);
+    extendWithEverySeed(samples / "photos" / "river_boats.jpg", [](const Extended& e, std::uint32_t seed) {
+        // Below the open water, canvas columns 300 .. 1699 and the bottom 280
+        // rows: the spread of the mean brightness of its 35 × 35 blocks. A
+        // patchwork of lighter and darker water, or a straight seam between
+        // blue and brown, spreads it.
+        constexpr int KBlock = 35;
+        const CImage& canvas = *e.canvas;
+        std::vector<double> means;
+        for (int by = canvas.height() - 8 * KBlock; by + KBlock <= canvas.height(); by += KBlock)
+            for (int bx = KProbeMargin; bx + KBlock <= KProbeMargin + 1400; bx += KBlock) {
+                double sum = 0;
+                for (int y = by; y < by + KBlock; ++y)
+                    for (int x = bx; x < bx + KBlock; ++x)
+                        sum += scenes::luma(canvas.pixel(x, y));
+                means.push_back(sum / (KBlock * KBlock));
+            }
+        double mean = 0, spread = 0;
+        for (const double m : means)
+            mean += m / double(means.size());
+        for (const double m : means)
+            spread += (m - mean) * (m - mean) / double(means.size());
+        spread = std::sqrt(spread);
+        // Left of the photo and above its embankment, which ends 800 rows
+        // into the photo, stand sky and brick buildings; the river begins 880
+        // rows in. A patch showing water there is a block of river in the
+        // sky or among the houses.
+        const int s = e.scale();
+        const int side = algorithms::KPatchSide * s;
+        int water = 0;
+        for (const algorithms::CopiedPatch& p : e.engine->copiedPatches())
+            water += p.x * s + side <= KProbeMargin && p.y * s + side <= KProbeMargin + 800 &&
+                     p.sourceY * s + side > KProbeMargin + 880;
+        EXPECT_LT(spread, 5.5) << "seed " << seed;
+        EXPECT_EQ(water, 0) << "seed " << seed;
+    });
+}
+
+// Off for the same reason. Seeds 1 to 8 show the row of fittings 3, 3, 3,
+// 3, 3, 2, 4 and 3 times.
+TEST(SampleFillCopies, DISABLED_TheBargesRowOfFittingsComesBackAtMostOnce)
+{
+    BRELVO_REQUIRE_SAMPLES(samples);
+    extendWithEverySeed(samples / "photos" / "river_boats.jpg", [](const Extended& e, std::uint32_t seed) {
+        // The side of the barge under the edge of its green cover, 1924 ..
+        // 2019 pixels from the photo's left edge and 1310 .. 1349 from its
+        // top, with its row of cleats and ropes. The margins below and right
+        // of the barge copy it side by side, a pontoon section after another.
+        EXPECT_LE(e.copiesOf(1924, 1310, 2019, 1349), 1) << "seed " << seed;
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Photos, SampleFill,

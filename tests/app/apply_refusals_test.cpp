@@ -538,13 +538,22 @@ const ToolChange kFrames{
     [] { return false; },
 };
 
+/// The open Magic Crop once its fill has ended; null when it does not end.
+MagicCropPhotoEditorTool* magicCropAfterItsFill(platform::Harness& harness)
+{
+    auto* tool = dynamic_cast<MagicCropPhotoEditorTool*>(currentTool());
+    if (!tool || !support::runUntil(harness, [tool] { return !tool->isFillBusy(); }, 120s))
+        return nullptr;
+    return tool;
+}
+
 /// Magic Crop: once its margin is filled, the frame's lower right corner
 /// dragged in, a crop waiting for Apply.
 const ToolChange kMagicCrop{
     "Magic Crop", PhotoEditorMenuType::KMagicCrop,
     [](platform::Harness& harness) {
-        auto* tool = dynamic_cast<MagicCropPhotoEditorTool*>(currentTool());
-        if (!tool || !support::runUntil(harness, [tool] { return !tool->isFillBusy(); }, 120s))
+        MagicCropPhotoEditorTool* tool = magicCropAfterItsFill(harness);
+        if (!tool)
             return false;
         testing_support::dragCropCornerIn(harness, *app::MainViewController::controller());
         harness.advance(0.5);
@@ -554,6 +563,33 @@ const ToolChange kMagicCrop{
         auto* tool = dynamic_cast<MagicCropPhotoEditorTool*>(currentTool());
         return tool && tool->isFillBusy();
     },
+};
+
+/// Magic Crop: once its margin is filled, the frame's right edge dragged
+/// beyond the photo, an enlargement whose margin the fill writes out.
+const ToolChange kMagicCropEnlarged{
+    "Magic Crop", PhotoEditorMenuType::KMagicCrop,
+    [](platform::Harness& harness) {
+        MagicCropPhotoEditorTool* tool = magicCropAfterItsFill(harness);
+        if (!tool)
+            return false;
+        app::MainViewController& controller = *app::MainViewController::controller();
+        harness.press(testing_support::photoPoint(controller, 1.0, 0.5));
+        for (int s = 1; s <= 12; ++s) {
+            harness.advance(1.0 / 60);
+            harness.move(testing_support::photoPoint(controller, 1.0 + 0.15 * s / 12, 0.5));
+        }
+        harness.release(testing_support::photoPoint(controller, 1.15, 0.5));
+        harness.advance(0.5);
+        return tool->hasUnappliedChanges();
+    },
+    [] {
+        auto* tool = dynamic_cast<MagicCropPhotoEditorTool*>(currentTool());
+        return tool && tool->isFillBusy();
+    },
+    nullptr,
+    false,
+    "Magic Crop enlarged",
 };
 
 /// A road that leaves the tool, and with it runs the tool's Apply.
@@ -655,9 +691,9 @@ TEST_P(LeavingAfterARefusedApply, TheToolStaysWithItsChangeAndSaysSoOnce)
     } else {
         EXPECT_EQ(m_messages, std::vector<std::string>{kUndoDataNotSaved}) << "told once";
     }
-    if (std::string(c.leaving.name) == "SaveWaitingForTheApply" && c.change.menu != PhotoEditorMenuType::KMagicCrop) {
-        // The one message of the save says that the photo was not saved; the
-        // crop's own words were its message.
+    if (std::string(c.leaving.name) == "SaveWaitingForTheApply") {
+        // The one message of the save says that the photo was not saved,
+        // with the apply's reason (the crop's in its own words).
         EXPECT_EQ(m_titles, std::vector<std::string>{"The photo was not saved"});
     }
     EXPECT_EQ(editor.getActiveMenu(), c.change.menu) << "the tool stays";
@@ -689,14 +725,15 @@ std::vector<LeavingCase> leavingCases()
 {
     std::vector<LeavingCase> cases;
     for (const ToolChange* change : {&kFilters, &kToneAndColor, &kTextures, &kBrushes, &kFrames, &kMagicCrop,
-                                     &kRetouch, &kCloneStamp, &kMoveMeCopied})
+                                     &kMagicCropEnlarged, &kRetouch, &kCloneStamp, &kMoveMeCopied})
         for (const Leaving& leaving : kLeavings)
             cases.push_back({*change, leaving});
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, LeavingAfterARefusedApply, ::testing::ValuesIn(leavingCases()), [](const auto& info) {
-    std::string name = std::string(info.param.change.tool) + "_" + info.param.leaving.name;
+    const ToolChange& change = info.param.change;
+    std::string name = std::string(change.row ? change.row : change.tool) + "_" + info.param.leaving.name;
     std::erase_if(name, [](char ch) { return ch == ' ' || ch == '&'; });
     return name;
 });

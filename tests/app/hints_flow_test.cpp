@@ -444,6 +444,8 @@ protected:
             return a.x - reach < b.x + b.width && b.x < a.x + a.width + reach && a.y - reach < b.y + b.height &&
                    b.y < a.y + a.height + reach;
         };
+        // "Disable hints", when offered, stands clear of every bubble.
+        const ui::Button* disable = overlay()->hideHintsBtn();
         int bubbles = 0;
         for (const auto& view : overlay()->subviews()) {
             auto* tip = dynamic_cast<help::HelpTipContainer*>(view.get());
@@ -458,6 +460,13 @@ protected:
                 const ui::Size text = label->sizeThatFits({label->frame().width, 1000});
                 EXPECT_LE(text.height, label->frame().height + 0.5) << what << ": " << label->text();
                 EXPECT_TRUE(inside(label->frame(), tip->helpTipView()->bounds(), 0.5)) << what;
+            }
+            if (disable) {
+                const ui::Rect b = disable->frame();
+                EXPECT_FALSE(covers(bubble, b))
+                    << what << ": the bubble " << bubble.x << "," << bubble.y << " " << bubble.width << "x"
+                    << bubble.height << " covers \"Disable hints\" at " << b.x << "," << b.y << " " << b.width
+                    << "x" << b.height;
             }
             for (const ui::Rect& c : controls) {
                 if (c.width > 2 * unit || c.height > 2 * unit || c.width < unit / 2 || c.height < unit / 2)
@@ -527,6 +536,41 @@ TEST_P(HintPlaces, EachFirstTipPointsAtItsControlWithoutCoveringAnyInsideTheWind
     EXPECT_GE(shown, 3) << "Retouch, Move Me and Tone & Color show a first tip";
     m_delegate.applicationWillTerminate();
 }
+
+/// Move Me's tips in the small windows of a desktop at 2x as well: its
+/// first tip, and the selection panel's tips that a first lasso brings.
+class MoveMeHintPlaces : public HintPlaces {};
+
+TEST_P(MoveMeHintPlaces, ThePanelTipsAfterTheFirstLassoLieClearOfDisableHintsAndTheControls)
+{
+    BRELVO_REQUIRE_GL();
+    launch();
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    const std::string name = GetParam().name;
+    closeOverlay();
+    ASSERT_NO_FATAL_FAILURE(openTool("MoveMe"));
+    ASSERT_NE(overlay(), nullptr) << "Move Me shows its first tip";
+    expectPlaced(name + " Move Me");
+    closeOverlay();
+    testing_support::lasso(m_harness, *m_controller, {{0.3, 0.55}, {0.45, 0.55}, {0.45, 0.7}, {0.3, 0.7}, {0.3, 0.55}});
+    support::runUntil(m_harness, [&] { return overlay() != nullptr; });
+    ASSERT_NE(overlay(), nullptr) << "the first lasso brings the selection panel's tips";
+    m_harness.advance(1.5);
+    shot("hint-places-moveme-panel-" + name);
+    expectPlaced(name + " Move Me selection panel");
+    ASSERT_NE(overlay()->hideHintsBtn(), nullptr) << "a first-launch tip offers to disable the hints";
+    closeOverlay();
+    m_delegate.applicationWillTerminate();
+}
+
+// A 1600 x 1000 screen and a 1280 x 800 one, each at 1x and at 2x.
+INSTANTIATE_TEST_SUITE_P(
+    DesktopWindows, MoveMeHintPlaces,
+    ::testing::Values(HintWindow{"desktop", platform::DeviceProfile::KTablet, 1.0, {1280, 800}},
+                      HintWindow{"desktop2x", platform::DeviceProfile::KTablet, 2.0, {800, 500}},
+                      HintWindow{"small2x", platform::DeviceProfile::KTablet, 2.0, {640, 400}}),
+    [](const ::testing::TestParamInfo<HintWindow>& info) { return std::string(info.param.name); });
 
 /// The list tips of Filters, Textures and Frames that say to tap the chosen
 /// item once more, and the first-launch flags that let them come again.

@@ -6,16 +6,21 @@
 // from captions), at the smallest, a desktop's and a large tablet window,
 // at 2x and on the phone in both orientations.
 
+#include "app/canvas_controls.h"
+#include "app/hint_presenter.h"
 #include "app/image_opening.h"
 #include "app/main_view_controller.h"
 #include "app/open_gl_retouch_view.h"
 #include "app/retouch_app_delegate.h"
 #include "menus/filters_photo_editor_gl_menu.h"
 #include "menus/main_photo_editor_gl_menu.h"
+#include "menus/moveme_photo_editor_gl_menu.h"
 #include "menus/partial_apply_menu.h"
 #include "menus/textures_photo_editor_gl_menu.h"
 #include "menus/photo_editor_gl_menu.h"
+#include "opengl/glmenucontrols/gl_aditional_panel.h"
 #include "opengl/glmenucontrols/gl_caption.h"
+#include "opengl/glmenucontrols/gl_combo_box.h"
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/glmenucontrols/gl_radial_menu.h"
 #include "opengl/glmenucontrols/gl_simple_menu.h"
@@ -24,6 +29,7 @@
 #include "opengl/photoeditor/photo_editor.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
 #include "opengl/photoeditor/photo_editor_tool.h"
+#include "opengl/photoeditor/tools/moveme/moveme_photo_editor_tool.h"
 #include "platform/harness.h"
 #include "platform/ui/window.h"
 #include "support/environment.h"
@@ -372,6 +378,93 @@ TEST_P(MenuLayout, ThePreferencesRingsTabIconsLieClearOfItsItemsAndATapOnOneChoo
         m_harness.advance(1.0);
     }
 }
+
+/// Move Me's move ring with its "Transformations" list open, in a
+/// desktop's windows at 1x and at 2x: each item of the list lies inside the
+/// window, under the top row (the history strip at the left, the main
+/// button at the right) and off the ring's other controls.
+class MoveMeListLayout : public MenuLayout {};
+
+TEST_P(MoveMeListLayout, TheTransformationsListLiesClearOfTheHistoryStripTheMainButtonAndTheRing)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    const WindowCase& param = GetParam();
+    ASSERT_NO_FATAL_FAILURE(
+        launch(samples / "photos" / "river_boats.jpg", {param.device, param.scale, param.window}));
+    ASSERT_NO_FATAL_FAILURE(openTool("MoveMe"));
+    auto* menu = dynamic_cast<MoveMePhotoEditorGLMenu*>(PhotoEditorImpl::sharedInstance()->getCurrentTool()->getGLMenu());
+    ASSERT_NE(menu, nullptr);
+    // An area in the middle of the photo, clear of the menus at every size,
+    // lassoed and lifted onto a layer of its own.
+    testing_support::lasso(m_harness, *m_controller,
+                           {{0.45, 0.45}, {0.55, 0.45}, {0.55, 0.55}, {0.45, 0.55}, {0.45, 0.45}});
+    ASSERT_NE(menu->getSelectionPanel(), nullptr);
+    GLSimpleElement* lift = menu->getSelectionPanel()->getMenu()->findElement("Move to New Layer");
+    ASSERT_NE(lift, nullptr);
+    m_harness.tap(centreOf(lift));
+    auto* tool = dynamic_cast<MoveMePhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+    ASSERT_NE(tool, nullptr);
+    support::runUntil(m_harness, [&] {
+        return m_controller->backgroundTasks().busyCount() == 0 && !tool->isProcessing() && menu->getMoveRing();
+    });
+    m_harness.advance(1.5);
+    ASSERT_NE(menu->getMoveRing(), nullptr) << "the object is lifted";
+    // The move ring's first tip may come up over it; a tap closes it.
+    if (m_controller->hints().currentOverlay()) {
+        m_harness.tap({m_window->size().width / 2, m_window->size().height / 2});
+        m_harness.advance(1.0);
+    }
+    auto* box = dynamic_cast<GLComboBox*>(menu->getMoveRing()->findElement("Transformations"));
+    ASSERT_NE(box, nullptr);
+    m_harness.tap(centreOf(box));
+    m_harness.advance(1.0);
+    shot(std::string("menu-layout-moveme-transformations-") + param.name + ".png");
+    ASSERT_TRUE(box->isOpen());
+
+    const std::string where = std::string(param.name) + " Move Me with \"Transformations\" open";
+    ui::View& strip = m_controller->canvasControls().historyPanel()->view();
+    const ui::Rect history = strip.convert(strip.bounds(), &m_controller->view());
+    const auto windowRect = [&](const GLSimpleElement* e) {
+        const GLVec2 p = e->getScreenPosition();
+        const GLVec2 s = e->getScaledSize();
+        const ui::Point a = toWindow(p.x, p.y);
+        const ui::Point b = toWindow(p.x + s.x, p.y + s.y);
+        return ui::Rect{a.x, a.y, b.x - a.x, b.y - a.y};
+    };
+    const auto intersect = [](const ui::Rect& a, const ui::Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    const ui::Rect mainButton = windowRect(
+        dynamic_cast<MainPhotoEditorGLMenu*>(m_controller->editor()->getMainMenu())->getMainButton());
+    const ui::Size window = m_window->size();
+    ASSERT_GT(box->getItemCount(), 4);
+    for (int i = 0; i < box->getItemCount(); ++i) {
+        const GLSimpleElement* item = box->getItem(i);
+        const ui::Rect r = windowRect(item);
+        const std::string what = where + ": \"" + item->getName() + "\" at " + std::to_string(r.x) + "," +
+                                 std::to_string(r.y) + " " + std::to_string(r.width) + "x" + std::to_string(r.height);
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= window.width && r.y + r.height <= window.height)
+            << what << " leaves the window";
+        EXPECT_FALSE(intersect(r, history)) << what << " runs under the history strip at " << history.x << ","
+                                            << history.y << " " << history.width << "x" << history.height;
+        EXPECT_FALSE(intersect(r, mainButton)) << what << " runs under the main button";
+        for (int j = 0; j < menu->getMoveRing()->getElementCount(); ++j) {
+            const GLSimpleElement* other = menu->getMoveRing()->getElement(j);
+            if (other != box && other->isVisible()) {
+                EXPECT_FALSE(intersect(r, windowRect(other))) << what << " meets \"" << other->getName() << "\"";
+            }
+        }
+    }
+}
+
+// A 1600 x 1000 screen and a 1280 x 800 one, each at 1x and at 2x.
+INSTANTIATE_TEST_SUITE_P(
+    DesktopWindows, MoveMeListLayout,
+    ::testing::Values(WindowCase{"desktop", platform::DeviceProfile::KTablet, 1.0, {1280, 800}},
+                      WindowCase{"desktop2x", platform::DeviceProfile::KTablet, 2.0, {800, 500}},
+                      WindowCase{"small2x", platform::DeviceProfile::KTablet, 2.0, {640, 400}}),
+    [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, MenuLayout,

@@ -1603,42 +1603,20 @@ long largestPatchOff(const LassoInPhoto& l, const Photo& photo, const Photo& gro
                         mean[c] += diff[std::size_t(y + dy) * l.w + x + dx][c] / 9;
             off[i] = std::abs(mean[0]) > 8 || std::abs(mean[1]) > 8 || std::abs(mean[2]) > 8;
         }
-    long largest = 0;
-    std::vector<std::size_t> stack;
-    for (std::size_t start = 0; start < off.size(); ++start) {
-        if (off[start] != 1)
-            continue;
-        long size = 0;
-        off[start] = 2;
-        stack.assign(1, start);
-        while (!stack.empty()) {
-            const std::size_t i = stack.back();
-            stack.pop_back();
-            ++size;
-            const int x = int(i % std::size_t(l.w)), y = int(i / std::size_t(l.w));
-            for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
-                const int xx = x + dx, yy = y + dy;
-                if (xx < 0 || yy < 0 || xx >= l.w || yy >= l.h)
-                    continue;
-                const std::size_t j = std::size_t(yy) * l.w + xx;
-                if (off[j] == 1)
-                    off[j] = 2, stack.push_back(j);
-            }
-        }
-        largest = std::max(largest, size);
-    }
-    return largest;
+    return support::largestPiece(std::move(off), l.w, l.h);
 }
 
 /// The float moved to the desert: merged where it arrives, across the edge
 /// of a hill's shadow, or dragged a little into the shade; and there
 /// enlarged (Ctrl and two fingers from 30 pixels apart to `spread`) and
-/// turned as well.
+/// turned as well. Lassoed as the other float rows do, or, where `lasso`
+/// is given (fractions of the photo), in a rectangle drawn that way.
 struct DesertPlacement {
     const char* name;
     float dx, dy;
     float spread = 0;
     double turn = 0;
+    std::vector<std::pair<double, double>> lasso{};
 };
 
 class MoveMeFloatOnTheDesert : public MoveMeFlow, public ::testing::WithParamInterface<DesertPlacement> {};
@@ -1649,7 +1627,13 @@ TEST_P(MoveMeFloatOnTheDesert, ItKeepsItsOwnColoursAndOnlyTheWaterItCarriedGives
     BRELVO_REQUIRE_SAMPLES(samples);
     app::RetouchAppDelegate delegate;
     ASSERT_NO_FATAL_FAILURE(openPhoto(delegate, samples / "photos" / "river_boats.jpg"));
-    ASSERT_NO_FATAL_FAILURE(liftTheFloat());
+    if (GetParam().lasso.empty()) {
+        ASSERT_NO_FATAL_FAILURE(liftTheFloat());
+    } else {
+        ASSERT_NO_FATAL_FAILURE(chooseTool("MoveMe"));
+        m_harness.advance(0.75);
+        ASSERT_NO_FATAL_FAILURE(lift(GetParam().lasso, "Move to New Layer"));
+    }
     ASSERT_NO_FATAL_FAILURE(moveObjectTo(samples / "photos" / "landscape_desert.jpg"));
     ASSERT_NE(tool()->object(), nullptr);
     const Photo desert = readPhoto();
@@ -1821,6 +1805,23 @@ INSTANTIATE_TEST_SUITE_P(Rows, MoveMeFloatOnTheDesert,
                          ::testing::Values(DesertPlacement{"WhereItArrives", 0, 0},
                                            DesertPlacement{"MovedIntoTheShade", 120, 40},
                                            DesertPlacement{"EnlargedAndTurned", 0, 0, 60, 0.6}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Lassoed in a rectangle drawn closer round it, (249, 934) to (475, 1003),
+// the float still brings the river along: the pale water above its top in
+// blocks and its pale reflection under the hull, which the refinement, with
+// only the rectangle's edge for the ground, holds as the float.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Open, MoveMeFloatOnTheDesert,
+                         ::testing::Values(DesertPlacement{"CloserRectangleWhereItArrives",
+                                                           0,
+                                                           0,
+                                                           0,
+                                                           0,
+                                                           {{0.1112, 0.5560},
+                                                            {0.2121, 0.5560},
+                                                            {0.2121, 0.5970},
+                                                            {0.1112, 0.5970},
+                                                            {0.1112, 0.5560}}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 /// One of the small dark stones on the pale rock flat of the beach, lassoed
@@ -2580,6 +2581,21 @@ Ground groundOver(const Photo& photo, const std::vector<std::uint8_t>& which, in
     return g;
 }
 
+/// The share of the samples `which` of `photo` whose grey lies above `level`:
+/// what the fill makes up where the ground beside it is dark.
+double shareAbove(const Photo& photo, const std::vector<std::uint8_t>& which, int step, double level)
+{
+    const int w = photo.width / step, h = photo.height / step;
+    long count = 0, above = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (which[std::size_t(y) * w + x]) {
+                ++count;
+                above += grey(&photo.rgba[(std::size_t(y * step) * photo.width + x * step) * 4]) > level;
+            }
+    return double(above) / double(std::max(count, 1L));
+}
+
 class MoveMeLargeHole : public MoveMeFlow, public ::testing::WithParamInterface<LargeLift> {};
 
 }  // namespace
@@ -2621,7 +2637,7 @@ TEST_P(MoveMeLargeHole, IsFilledFromTheGroundRoundIt)
     // hole differs most from the ground beside it at some height.
     constexpr int kBands = 6;
     const int bandRows = (std::min(y1, original.height) - y0) / kStep / kBands + 1;
-    double colour = 0, grain = 1e9;
+    double colour = 0, grain = 1e9, paleShare = 0;
     for (int b = 0; b < kBands; ++b) {
         std::vector<std::uint8_t> deepBand(in.size()), ringBand(in.size());
         for (int y = y0 / kStep + b * bandRows; y < std::min(y0 / kStep + (b + 1) * bandRows, h); ++y)
@@ -2638,10 +2654,20 @@ TEST_P(MoveMeLargeHole, IsFilledFromTheGroundRoundIt)
             off = std::max(off, std::abs(hole.mean[c] - round.mean[c]));
         colour = std::max(colour, off);
         grain = std::min(grain, hole.grain / std::max(round.grain, 0.1));
+        // A pale shape made up where the ground beside it is dark (a third
+        // of white or less): more of the fill than of that ground far paler
+        // than the ground's mean.
+        const std::array<std::uint8_t, 3> roundColour = {std::uint8_t(round.mean[0]), std::uint8_t(round.mean[1]),
+                                                         std::uint8_t(round.mean[2])};
+        const double paleOver = grey(roundColour.data()) + 60;
+        const double pale =
+            shareAbove(filled, deepBand, kStep, paleOver) - shareAbove(filled, ringBand, kStep, paleOver);
+        if (grey(roundColour.data()) < 85)
+            paleShare = std::max(paleShare, pale);
         std::printf("%s, band %d: the fill %.0f %.0f %.0f, grain %.1f; the ground beside it %.0f %.0f %.0f, grain "
-                    "%.1f\n",
+                    "%.1f; %.1f %% of the fill far paler than it\n",
                     row.name, b, hole.mean[0], hole.mean[1], hole.mean[2], hole.grain, round.mean[0], round.mean[1],
-                    round.mean[2], round.grain);
+                    round.mean[2], round.grain, 100 * pale);
     }
     const int margin = (x1 - x0) / 4;
     const std::string name = std::string("moveme-large-hole-") + row.name;
@@ -2649,6 +2675,7 @@ TEST_P(MoveMeLargeHole, IsFilledFromTheGroundRoundIt)
     saveCrop2x(filled, x0 - margin, y0 - margin, x1 + margin, y1 + margin, name + "-2-filled-2x.png");
     EXPECT_LT(colour, 65.0) << "at every height the fill has the colours of the ground beside it";
     EXPECT_GT(grain, 0.6) << "and its grain";
+    EXPECT_LT(paleShare, 0.05) << "and no pale shape of its own on dark ground";
     delegate.applicationWillTerminate();
 }
 
@@ -2657,9 +2684,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, MoveMeLargeHole,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Still wrong: the dark tower beside the lifted one is carried on into the
-// hole in a staircase of blocks along its right edge, down over the gabled
-// roofs, which come out as a flat band (their grain a fifth of the roofs'
-// beside the hole).
+// hole with a straight right edge, and the houses under the hole run on up
+// into its bottom, but their top edge comes out as a ragged row of dark
+// blocks with a faint crane's lattice above it, and the two lowest bands
+// have 0.35 and 0.42 of the grain beside them (which takes in the brick
+// gable left of the tower).
 INSTANTIATE_TEST_SUITE_P(DISABLED_Open, MoveMeLargeHole,
                          ::testing::Values(LargeLift{"Tower", "river_boats.jpg", kTowerBox}),
                          [](const auto& info) { return std::string(info.param.name); });

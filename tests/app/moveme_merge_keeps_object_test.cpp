@@ -37,6 +37,7 @@ using flowtest::Photo;
 using support::grey;
 using support::insidePolygon;
 using support::largestDifference;
+using support::largestPiece;
 using support::PixelPoint;
 using support::readPhoto;
 using support::saveCrop2x;
@@ -65,6 +66,9 @@ struct EarlierMerge {
 /// outside it are the ground the object carried, and must give way.
 /// `closeUps` are the boxes of the photo, where the object lay, looked at
 /// at twice their size where it lies now; the lasso's own box when none.
+/// Where `patch` is given, no patch of more than that many of the object's
+/// own pixels joined together may lose their colour: the new ground
+/// showing through the object in holes.
 struct MergedObject {
     const char* name;
     const char* photo;
@@ -77,6 +81,7 @@ struct MergedObject {
     std::vector<PixelPoint> reach{};
     std::vector<Box> closeUps{};
     std::optional<EarlierMerge> earlier{};
+    long patch = 0;
 };
 
 void PrintTo(const MergedObject& row, std::ostream* out) { *out << row.name; }
@@ -275,6 +280,7 @@ TEST_P(MoveMeMergeKeepsTheObject, ItsOwnPixelsKeepTheirColoursWhereItIsMerged)
     // would pass for kept); each pixel of the ground it carried, against
     // the ground that lay there.
     long kept = 0, there = 0, stayed = 0, carriedThere = 0;
+    std::vector<std::uint8_t> lost(own.size(), 0);
     for (std::size_t i = 0; i < own.size(); ++i) {
         if (!own[i] && !carried[i])
             continue;
@@ -284,18 +290,22 @@ TEST_P(MoveMeMergeKeepsTheObject, ItsOwnPixelsKeepTheirColoursWhereItIsMerged)
         if (own[i]) {
             if (largestDifference(&filled.rgba[*o], &object[i * 4]) <= 24)
                 continue;
-            kept += largestDifference(&result.rgba[*o], &object[i * 4]) <= 24;
+            const bool keeps = largestDifference(&result.rgba[*o], &object[i * 4]) <= 24;
+            kept += keeps;
+            lost[i] = !keeps;
             ++there;
         } else {
             stayed += largestDifference(&result.rgba[*o], &filled.rgba[*o]) > 24;
             ++carriedThere;
         }
     }
+    const long patch = largestPiece(lost, ow, oh);
     const double keptShare = double(kept) / double(std::max(there, 1L));
     const double stayedShare = double(stayed) / double(std::max(carriedThere, 1L));
     std::printf("%s: %ld own pixels of the object unlike the ground where it lies now (at %.2f times its size), "
-                "%.1f %% within 24 levels of their own colour; %ld of the ground it carried, %.1f %% off the ground there\n",
-                row.name, there, scale, 100 * keptShare, carriedThere, 100 * stayedShare);
+                "%.1f %% within 24 levels of their own colour, the largest patch of them lost %ld; %ld of the ground it "
+                "carried, %.1f %% off the ground there\n",
+                row.name, there, scale, 100 * keptShare, patch, carriedThere, 100 * stayedShare);
 
     const std::vector<Box> closeUps = row.closeUps.empty() ? std::vector<Box>{lassoBox} : row.closeUps;
     for (std::size_t k = 0; k < closeUps.size(); ++k) {
@@ -311,6 +321,9 @@ TEST_P(MoveMeMergeKeepsTheObject, ItsOwnPixelsKeepTheirColoursWhereItIsMerged)
     }
     ASSERT_GT(there, 300) << "the object is put on a ground unlike it";
     EXPECT_GT(keptShare, 0.9) << "the object keeps its own colours where it is merged";
+    if (row.patch != 0) {
+        EXPECT_LE(patch, row.patch) << "the new ground shows through no hole in the object";
+    }
     if (!row.reach.empty()) {
         ASSERT_GT(carriedThere, 500) << "the lasso takes in ground beyond the object";
         EXPECT_LT(stayedShare, 0.02) << "the ground it carried gives way, no patch of it is kept";
@@ -356,14 +369,22 @@ INSTANTIATE_TEST_SUITE_P(
                      403},
         // Loose past the photo's left edge, moved right over the flat.
         MergedObject{"EdgeRockLooseMoved", "beach_rocks_people.jpg", kEdgeRockLasso, false, kEdgeRock, anyColour, 1076,
-                     0}),
+                     0},
+        // A rectangle past the bottom edge, with the lit windows behind the
+        // kiosk, moved up onto the night sky.
+        MergedObject{"KioskInARectangleMovedOntoTheSky", "night_arch_gps.jpg", kKioskRectangle, false, kKiosk,
+                     anyColour, 125, -1765, 0, kKioskReach},
+        // A rectangle, its thin strokes partly over the hedge, moved onto
+        // the plain lawn.
+        MergedObject{"DateStampInARectangleMoved", "lawn_antelopes.jpg", kDateStamp, false, kDateStamp, stampRed, -667,
+                     -203}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Objects still lost, in part, where they are merged: the dandelion's stem
-// over dark grass and the glow its lasso carried; the bare tree's thin trunk
-// on dark scrub and the pale rocks carried round it; the kiosk's lit windows
-// carried round its housing; the date stamp's thin strokes, which the
-// refined body leaves to the colours.
+// over dark grass, which the refinement gives up too, and the glow its
+// lasso carried above the head, beyond which the picture holds nothing; the
+// bare tree's thin trunk on dark scrub, which neither the colours nor the
+// refinement tell from the scrub; holes in the crouching woman.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Open, MoveMeMergeKeepsTheObject,
     ::testing::Values(
@@ -382,10 +403,21 @@ INSTANTIATE_TEST_SUITE_P(
         // A loose rectangle, moved up onto the sunlit hillside.
         MergedObject{"BareTreeInARectangleMovedUp", "landscape_desert.jpg", kBareTreeRectangle, false, kBareTrunk,
                      darkBark, -760, -460, 0, kBareTreeReach},
-        // A rectangle past the bottom edge, moved up onto the night sky.
-        MergedObject{"KioskInARectangleMovedOntoTheSky", "night_arch_gps.jpg", kKioskRectangle, false, kKiosk,
-                     anyColour, 125, -1765, 0, kKioskReach},
-        // A rectangle, moved onto the plain lawn.
-        MergedObject{"DateStampInARectangleMoved", "lawn_antelopes.jpg", kDateStamp, false, kDateStamp, stampRed, -667,
-                     -203}),
+        // Loose, moved onto the flat rock pool: the new rock shows through
+        // her in patches by her ear, her hand and the camera's strap, the
+        // largest of about 500 of her pixels, where the refined one loses
+        // none larger than 64.
+        MergedObject{"CrouchingWomanLooseMovedWithoutHoles",
+                     "beach_rocks_people.jpg",
+                     kWomanLasso,
+                     false,
+                     kWoman,
+                     notRock,
+                     840,
+                     403,
+                     0,
+                     {},
+                     {},
+                     {},
+                     150}),
     [](const auto& info) { return std::string(info.param.name); });

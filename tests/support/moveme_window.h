@@ -66,6 +66,35 @@ inline std::vector<int> distanceFrom(const std::vector<std::uint8_t>& mask, int 
     return d;
 }
 
+/// The number of pixels of the largest piece of `mask`'s 1s (`w` × `h`,
+/// joined left, right, above and below).
+inline long largestPiece(std::vector<std::uint8_t> mask, int w, int h)
+{
+    long largest = 0;
+    std::vector<std::size_t> stack;
+    for (std::size_t start = 0; start < mask.size(); ++start) {
+        if (mask[start] != 1)
+            continue;
+        long size = 0;
+        mask[start] = 2;
+        stack.assign(1, start);
+        while (!stack.empty()) {
+            const std::size_t i = stack.back();
+            stack.pop_back();
+            ++size;
+            const int x = int(i % std::size_t(w)), y = int(i / std::size_t(w));
+            for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+                const int xx = x + dx, yy = y + dy;
+                const std::size_t j = std::size_t(yy) * w + xx;
+                if (xx >= 0 && yy >= 0 && xx < w && yy < h && mask[j] == 1)
+                    mask[j] = 2, stack.push_back(j);
+            }
+        }
+        largest = std::max(largest, size);
+    }
+    return largest;
+}
+
 /// The box (x0, y0, x1, y1) of `photo` at twice its size, as a PNG among
 /// the build's test pictures.
 inline void saveCrop2x(const Photo& photo, int x0, int y0, int x1, int y1, const std::string& name)

@@ -118,8 +118,33 @@ int savePicture(const QImage& image, const char* path)
     return 0;
 }
 
+/// With BRELVO_DEBUG_PICTURES naming a folder, the fill's debug pictures
+/// are written there as PNG under their own file names (never a path of
+/// their own: a name's folders are dropped).
+class DebugPictures {
+public:
+    DebugPictures()
+    {
+        const char* folder = std::getenv("BRELVO_DEBUG_PICTURES");
+        if (!folder || !*folder)
+            return;
+        const std::filesystem::path into(folder);
+        CImage::setDebugPngWriter([into](const std::string& name, const CImage& picture) {
+            const QImage image(picture.pixels(), picture.width(), picture.height(), picture.width() * 4,
+                               QImage::Format_RGBA8888);
+            const std::filesystem::path file = into / std::filesystem::path(name).filename();
+            if (!image.save(QString::fromStdString(file.string())))
+                std::fprintf(stderr, "cannot write %s\n", file.c_str());
+        });
+    }
+    ~DebugPictures() { CImage::setDebugPngWriter({}); }
+    DebugPictures(const DebugPictures&) = delete;
+    DebugPictures& operator=(const DebugPictures&) = delete;
+};
+
 int removeCommand(std::span<char*> args)
 {
+    const DebugPictures debugPictures;
     if (args.size() != 3 && args.size() != 4)
         return probe::refuse("usage: remove IN MASK OUT [SEED]");
     algorithms::Job job;
@@ -172,30 +197,6 @@ int refineCommand(std::span<char*> args)
     }
     return savePicture(mask, args[2]);
 }
-
-/// With BRELVO_DEBUG_PICTURES naming a folder, the fill's debug pictures
-/// are written there as PNG under their own file names (never a path of
-/// their own: a name's folders are dropped).
-class DebugPictures {
-public:
-    DebugPictures()
-    {
-        const char* folder = std::getenv("BRELVO_DEBUG_PICTURES");
-        if (!folder || !*folder)
-            return;
-        const std::filesystem::path into(folder);
-        CImage::setDebugPngWriter([into](const std::string& name, const CImage& picture) {
-            const QImage image(picture.pixels(), picture.width(), picture.height(), picture.width() * 4,
-                               QImage::Format_RGBA8888);
-            const std::filesystem::path file = into / std::filesystem::path(name).filename();
-            if (!image.save(QString::fromStdString(file.string())))
-                std::fprintf(stderr, "cannot write %s\n", file.c_str());
-        });
-    }
-    ~DebugPictures() { CImage::setDebugPngWriter({}); }
-    DebugPictures(const DebugPictures&) = delete;
-    DebugPictures& operator=(const DebugPictures&) = delete;
-};
 
 /// Where each filled cell copies from, at the work copy's size: a cell's
 /// colour stands for the offset from its place to its source, the hue for

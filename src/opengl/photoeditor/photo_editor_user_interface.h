@@ -132,6 +132,15 @@ public:
     /// its tool. `reason` is a sentence for the user, empty when the user
     /// has been told already. Posted like `applyChangesFinished`.
     virtual void applyChangesFailed(const std::string& /*reason*/) {}
+    /// The tool refused to apply its change, for `reason`, a sentence for
+    /// the user that already names the cause (a full disk among them): the
+    /// shell tells it as it stands, as the one message of the road that
+    /// waited for the apply. Ends the apply as `applyChangesFailed` does.
+    virtual void applyChangesRefused(const std::string& reason)
+    {
+        displayModalMessage(reason);
+        applyChangesFailed({});
+    }
     /// What the user reads when an apply ended without its change.
     static constexpr const char* kChangesNotApplied = "The changes could not be applied.";
     /// A tool left without its changes could not take them back.

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <utility>
 
 using enum PhotoEditorActionId;
 
@@ -539,11 +540,13 @@ double MagicCropPhotoEditorTool::onAction(PhotoEditorActionId id, double a, doub
             // why over the cycle's own view.
             fitCanvasInView();
             setNeedsRedraw();
-            if (!m_applyRefusal.empty()) {
-                m_userInterface->displayModalMessage(m_applyRefusal);
-                m_applyRefusal.clear();
-            }
-            m_userInterface->applyChangesFailed(m_applyFailure);
+            // The crop's own refusal goes to the shell with the failure, so
+            // that the road that waited tells it once, in its own terms: a
+            // save says that the photo was not saved, and why.
+            if (!m_applyRefusal.empty() && m_applyFailure.empty())
+                m_userInterface->applyChangesRefused(std::exchange(m_applyRefusal, {}));
+            else
+                m_userInterface->applyChangesFailed(m_applyFailure);
             setUpCanvasAfterRefusal();
             setNeedsRedraw();
         } else {

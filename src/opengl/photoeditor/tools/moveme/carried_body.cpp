@@ -4,6 +4,7 @@
 #include "algorithms/c_image.h"
 #include "algorithms/grab_cut.h"
 #include "opengl/photoeditor/tools/moveme/carried_ground_estimate.h"
+#include "opengl/photoeditor/tools/moveme/carried_share.h"
 
 #include <algorithm>
 #include <array>
@@ -29,6 +30,21 @@ constexpr std::size_t kFewestCells = 16;
 /// Half the side of the square a piece of the body must hold, in pixels,
 /// to be kept against its colours.
 constexpr int kThin = 6;
+/// How far beyond the body's widened edge a rim or streak of the ground
+/// may lie along what the colours keep, in pixels.
+constexpr int kAlongTheEdge = 3;
+/// A thin piece of fewer pixels than this is a speck.
+constexpr std::size_t kFewestPixels = 24;
+/// The share of a piece that lies in the band along the marks' outline for
+/// it to lie along the outline.
+constexpr float kAlongTheOutline = 0.2f;
+/// A pixel of a rim is the object's while it lies no further than this from
+/// the object's colour, as a share of how far it lies from the ground's, both
+/// squared: the soft edge, a blend of the two, goes with the object.
+constexpr float kNearerTheObject = 2.25f;
+/// ... and off the tint of the ground there by more than this: a shade of
+/// the ground, the water's dark rim under a hull, is the ground's.
+constexpr float kRimTint = 20.0f;
 
 /// The object's picture at a cell of `f` × `f` of its pixels: their mean
 /// colour, and whether the object reaches most of them.
@@ -63,19 +79,27 @@ WorkingCopy workingCopy(const std::uint8_t* object, int width, int height, int f
     return copy;
 }
 
-/// How much the body holds each pixel, 0 to 1.
+/// How much the body holds each pixel, 0 to 1, with its edge widened by
+/// a cell of the working copy (`held`) and as the refinement leaves it
+/// (`core`, 0 or 1); and the side of a cell, in pixels. What the object
+/// reaches and the body does not hold at all is the ground.
 struct Body {
     std::vector<float> held;
+    std::vector<float> core;
+    int cell = 1;
+    /// Whether the marks' outline band was taken as the ground, the
+    /// picture holding little beyond them: marks drawn as a loose box.
+    bool bandIsGround = false;
 };
 
 Body refinedBody(const std::uint8_t* object, int width, int height)
 {
     const std::size_t count = std::size_t(width) * height;
     const int f = std::max(width, height) / kWorkingSide + 1;
-    Body out { std::vector<float>(count, 0.0f) };
+    Body out { std::vector<float>(count, 0.0f), std::vector<float>(count, 0.0f), f };
     const auto keepAll = [&] {
         for (std::size_t i = 0; i < count; ++i)
-            out.held[i] = object[i * 4 + 3] != 0 ? 1.0f : 0.0f;
+            out.held[i] = out.core[i] = object[i * 4 + 3] != 0 ? 1.0f : 0.0f;
         return out;
     };
     const WorkingCopy copy = workingCopy(object, width, height, f);
@@ -91,7 +115,8 @@ Body refinedBody(const std::uint8_t* object, int width, int height)
     for (std::size_t i = 0; i < cells; ++i)
         if (copy.inside[i])
             labels[i] = KGrabCutProbableObject, ++inside;
-    if (float(cells - inside) < kFewBeyond * float(inside)) {
+    out.bandIsGround = float(cells - inside) < kFewBeyond * float(inside);
+    if (out.bandIsGround) {
         std::vector<std::size_t> outline;
         for (std::size_t i = 0; i < cells; ++i) {
             if (!copy.inside[i])
@@ -127,11 +152,15 @@ Body refinedBody(const std::uint8_t* object, int width, int height)
     for (std::size_t i = 0; i < cells; ++i)
         body[i] = copy.inside[i] && reached[i] < 0 ? 1.0f : 0.0f;
     // The refinement's edge may miss the object's by a cell.
+    const std::vector<float> core = body;
     body = boxExtreme<true>(body, w, h, 1);
 
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            out.held[std::size_t(y) * width + x] = body[std::size_t(y / f) * w + x / f];
+        for (int x = 0; x < width; ++x) {
+            const std::size_t i = std::size_t(y) * width + x, c = std::size_t(y / f) * w + x / f;
+            out.held[i] = body[c];
+            out.core[i] = object[i * 4 + 3] != 0 ? core[c] : 0.0f;
+        }
     // The cells' steps fade out beyond the body, never into it.
     const std::vector<float> soft = boxMean(out.held, width, height, f);
     for (std::size_t i = 0; i < count; ++i)
@@ -140,6 +169,146 @@ Body refinedBody(const std::uint8_t* object, int width, int height)
         if (object[i * 4 + 3] == 0)
             out.held[i] = 0.0f;
     return out;
+}
+
+/// The pieces of `mask` (4-neighbours): each pixel's piece, -1 outside
+/// it, and the pixels of each.
+struct Pieces {
+    std::vector<int> of;
+    std::vector<std::vector<std::size_t>> members;
+};
+
+template <class InMask>
+Pieces piecesOf(InMask inMask, int w, int h)
+{
+    const std::size_t count = std::size_t(w) * h;
+    Pieces out { std::vector<int>(count, -1), {} };
+    for (std::size_t start = 0; start < count; ++start) {
+        if (!inMask(start) || out.of[start] >= 0)
+            continue;
+        const int label = int(out.members.size());
+        std::vector<std::size_t> members { start };
+        out.of[start] = label;
+        for (std::size_t k = 0; k < members.size(); ++k)
+            forEachNeighbour(members[k], w, h, [&](std::size_t j) {
+                if (inMask(j) && out.of[j] < 0)
+                    out.of[j] = label, members.push_back(j);
+            });
+        out.members.push_back(std::move(members));
+    }
+    return out;
+}
+
+/// The mean colour round each pixel, over the (2r + 1)² square, of the
+/// pixels that `in` marks; and how many of them there are (none: 0).
+struct LocalMean {
+    std::vector<std::array<float, 3>> colour;
+    std::vector<float> weight;
+};
+
+LocalMean localMean(const std::uint8_t* object, const std::vector<float>& in, int width, int height, int r)
+{
+    const std::size_t count = std::size_t(width) * height;
+    LocalMean out { std::vector<std::array<float, 3>>(count, { 0, 0, 0 }), boxMean(in, width, height, r) };
+    std::vector<float> channel(count);
+    for (int k = 0; k < 3; ++k) {
+        for (std::size_t i = 0; i < count; ++i)
+            channel[i] = in[i] * float(object[i * 4 + k]);
+        const std::vector<float> mean = boxMean(channel, width, height, r);
+        for (std::size_t i = 0; i < count; ++i)
+            out.colour[i][k] = out.weight[i] > 0 ? mean[i] / out.weight[i] : 0.0f;
+    }
+    return out;
+}
+
+float apart(const std::uint8_t* colour, const std::array<float, 3>& mean)
+{
+    float sum = 0;
+    for (int k = 0; k < 3; ++k)
+        sum += (float(colour[k]) - mean[k]) * (float(colour[k]) - mean[k]);
+    return sum;
+}
+
+/// How much of the object each pixel is by the thin pieces of the body that
+/// the colours give up (`givenUp`, less its thick part `thick`), their edge
+/// fading out beyond them: of a piece that runs away from what the colours
+/// keep (`kept`), most of it further from it than the body's edge is
+/// widened, a stem, a bare branch or the stroke of a digit, the body as the
+/// refinement leaves it; of one along the edge of what they keep, the
+/// pixels nearer in colour to the object there than to the ground there
+/// and off the ground's tint, the object's own dark rim, not the ground's
+/// streak or shadow.
+std::vector<float> thinPieces(const Body& body, const std::uint8_t* object, const std::vector<float>& givenUp,
+    const std::vector<float>& thick, const std::vector<float>& kept, int width, int height)
+{
+    const std::size_t count = std::size_t(width) * height;
+    const int along = body.cell + kAlongTheEdge;
+    const std::vector<float> nearKept = boxExtreme<true>(kept, width, height, along);
+    const Pieces pieces = piecesOf(
+        [&](std::size_t i) { return givenUp[i] > 0 && thick[i] == 0; }, width, height);
+    std::vector<float> ground(count, 0.0f);
+    for (std::size_t i = 0; i < count; ++i)
+        ground[i] = object[i * 4 + 3] != 0 && body.held[i] == 0 && kept[i] == 0 ? 1.0f : 0.0f;
+    const LocalMean ofObject = localMean(object, kept, width, height, 2 * along),
+                    ofGround = localMean(object, ground, width, height, 2 * along);
+    const auto ofTheObject = [&](std::size_t i) {
+        const std::uint8_t* c = &object[i * 4];
+        return ofObject.weight[i] > 0 && ofGround.weight[i] > 0
+            && apart(c, ofObject.colour[i]) < kNearerTheObject * apart(c, ofGround.colour[i])
+            && offTheTint({ float(c[0]), float(c[1]), float(c[2]) }, ofGround.colour[i]) > kRimTint;
+    };
+    std::vector<float> away(count, 0.0f);
+    for (const std::vector<std::size_t>& members : pieces.members) {
+        std::size_t beside = 0;
+        for (const std::size_t i : members)
+            beside += nearKept[i] > 0;
+        if (members.size() < kFewestPixels)
+            continue;
+        const bool runsAway = 2 * beside < members.size();
+        for (const std::size_t i : members)
+            if (runsAway ? body.core[i] > 0 : ofTheObject(i))
+                away[i] = 1.0f;
+    }
+    // Its soft edge, a pixel wide, goes with it where it is of its colours.
+    const std::vector<float> beside = boxExtreme<true>(away, width, height, 1);
+    for (std::size_t i = 0; i < count; ++i)
+        if (beside[i] > 0 && away[i] == 0 && givenUp[i] > 0 && ofTheObject(i))
+            away[i] = 1.0f;
+    // Its edge fades out over a pixel beyond the one beside it: that one is
+    // as much the object's blend with the ground as the ground's.
+    const std::vector<float> soft = boxMean(boxExtreme<true>(away, width, height, 1), width, height, 1);
+    std::vector<float> out(count, 0.0f);
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = std::max(away[i], std::min(soft[i], body.held[i]));
+    return out;
+}
+
+/// Lowers `share` to 0 on the pieces that it keeps (0.5 or more) where the
+/// body does not hold them at all and that lie along the marks' outline, a
+/// good part of them in the soft band along it or on the edge of the
+/// picture, when the marks were drawn as a loose box round the object, so
+/// that what lies along them is the ground. What reaches from the outline
+/// far inside, beside the object's own parts that the refinement misses,
+/// stays; and where the marks were drawn closer, through a part of the
+/// object, what they cut through is the object's.
+void releaseCarriedPieces(std::vector<float>& share, const Body& body, const std::uint8_t* object, int width,
+    int height)
+{
+    if (!body.bandIsGround)
+        return;
+    const Pieces pieces = piecesOf(
+        [&](std::size_t i) { return object[i * 4 + 3] != 0 && share[i] >= 0.5f && body.held[i] == 0; }, width,
+        height);
+    for (const std::vector<std::size_t>& members : pieces.members) {
+        std::size_t along = 0;
+        for (const std::size_t i : members) {
+            const int x = int(i % std::size_t(width)), y = int(i / std::size_t(width));
+            along += object[i * 4 + 3] < 255 || x == 0 || y == 0 || x == width - 1 || y == height - 1;
+        }
+        if (float(along) >= kAlongTheOutline * float(members.size()))
+            for (const std::size_t i : members)
+                share[i] = 0.0f;
+    }
 }
 
 } // namespace
@@ -155,14 +324,16 @@ void keepTheRefinedBody(std::vector<float>& share, const std::uint8_t* object, i
     // shadow along the object's edge, its reflection hanging under it and
     // the ring by which the body's edge is widened, stays theirs.
     // What the body holds and the colours keep in part is the body's whole
-    // where the body is of some thickness.
+    // where the body is of some thickness, or where the refinement itself
+    // holds it.
     const auto open = [&](const std::vector<float>& v) {
         return boxExtreme<true>(boxExtreme<false>(v, width, height, kThin), width, height, kThin);
     };
-    std::vector<float> held(count, 0.0f), givenUp(count, 0.0f);
+    std::vector<float> held(count, 0.0f), givenUp(count, 0.0f), kept(count, 0.0f);
     for (std::size_t i = 0; i < count; ++i) {
         held[i] = body.held[i] >= 0.5f ? 1.0f : 0.0f;
         givenUp[i] = held[i] > 0 && share[i] < 0.5f ? 1.0f : 0.0f;
+        kept[i] = share[i] >= 0.5f ? 1.0f : 0.0f;
     }
     const std::vector<float> thickBody = open(held);
     // Its edge fades out over a pixel beyond it, never into it.
@@ -170,10 +341,21 @@ void keepTheRefinedBody(std::vector<float>& share, const std::uint8_t* object, i
     std::vector<float> thick = boxMean(opened, width, height, 1);
     for (std::size_t i = 0; i < count; ++i) {
         thick[i] = std::max(thick[i], opened[i]);
-        if (share[i] >= 0.5f && thickBody[i] > 0)
+        if (share[i] >= 0.5f && (thickBody[i] > 0 || body.core[i] > 0))
             thick[i] = 1.0f;
-        share[i] = std::max(share[i], std::min(thick[i], body.held[i]));
     }
+    // A thin piece of the body that runs away from what the colours keep, a
+    // stem, a bare branch or the stroke of a digit, is the object; a rim,
+    // streak or reflection lies along the edge of what they keep, and is
+    // the object's only where it is of the object's colours.
+    const std::vector<float> thin = thinPieces(body, object, givenUp, opened, kept, width, height);
+    for (std::size_t i = 0; i < count; ++i)
+        share[i] = std::max({ share[i], std::min(thick[i], body.held[i]), thin[i] });
+    // What the colours keep but the refinement gives up to the ground round
+    // it, in pieces that reach the marks' outline, is ground the marks cut
+    // out of a larger piece of it: a lit window behind the object, a glow
+    // or the pale rocks beyond it.
+    releaseCarriedPieces(share, body, object, width, height);
 }
 
 } // namespace moveme::carried

@@ -9,7 +9,7 @@
 // it carries: what the carried ground may give way on, whatever its colours.
 namespace moveme::carried {
 
-/// Raises `share`, how much of the object each pixel is by its colours
+/// Raises (and, for carried pieces, lowers) `share`, how much of the object each pixel is by its colours
 /// against the ground it carries, to how much the object's body
 /// holds it, wherever the colours give up a piece of the body of some
 /// thickness; threads and rims, the ground's streak, shadow or reflection
@@ -20,8 +20,13 @@ namespace moveme::carried {
 /// ground beyond the marks (or, where the picture holds too little of it,
 /// the marks' own outline band) as the ground; and every part that the
 /// refinement gives up but that no way through given-up pixels joins to
-/// the outline, a pocket inside the object. An object too small to tell a
-/// body from its ground is all body.
+/// the outline, a pocket inside the object. A thin piece of the body that
+/// runs away from what the colours keep, a stem or the stroke of a digit,
+/// is kept too, and of a rim along it what is of the object's colours
+/// there. What the colours keep but the body gives up to the ground, in
+/// pieces lying along the marks' outline, the lit windows behind the
+/// object, gives way. An object too small to tell a body from its ground
+/// is all body.
 void keepTheRefinedBody(std::vector<float>& share, const std::uint8_t* object, int width, int height);
 
 } // namespace moveme::carried
