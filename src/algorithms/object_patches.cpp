@@ -92,15 +92,10 @@ void forEachOfEight(int x, int y, int W, int H, Visit&& visit)
 // takes most of the photo's height), and is left to the fill. Taken for an
 // object, it would leave the hole nothing to copy at those heights but the
 // sliver of ground that happens to lie between two such pieces.
-//
-// So is a piece that reaches the top or the bottom of `zone` straight above
-// or below the hole, between the columns `holeLeft` and `holeRight` (the
-// row of houses under a lifted tower, cut off by the bottom of what is
-// looked at): it is what the hole stands on, running on under it.
 template <typename IsObject>
 std::vector<std::uint8_t> boundedPieces(const std::vector<std::uint8_t>& flags, int W, int H, const Zone& zone,
-                                        int holeLeft, int holeRight, int maxWidth, int maxHeight,
-                                        IsObject&& isObject, std::vector<std::uint8_t>& notObjects)
+                                        int maxWidth, int maxHeight, IsObject&& isObject,
+                                        std::vector<std::uint8_t>& notObjects)
 {
     std::vector<std::uint8_t> kept(flags.size(), 0);
     notObjects.assign(flags.size(), 0);
@@ -110,7 +105,6 @@ std::vector<std::uint8_t> boundedPieces(const std::vector<std::uint8_t>& flags, 
         if (!flags[start] || seen[start])
             continue;
         int left = int(start % W), right = left, top = int(start / W), bottom = top;
-        bool endUnderHole = false;
         piece.clear();
         stack.assign(1, start);
         seen[start] = 1;
@@ -123,8 +117,6 @@ std::vector<std::uint8_t> boundedPieces(const std::vector<std::uint8_t>& flags, 
             right = std::max(right, x);
             top = std::min(top, y);
             bottom = std::max(bottom, y);
-            endUnderHole = endUnderHole || ((y <= zone.y0 + KOpening || y >= zone.y1 - KOpening) &&
-                                            x + KPatchSide / 2 >= holeLeft && x + KPatchSide / 2 <= holeRight);
             forEachOfEight(x, y, W, H, [&](std::size_t q) {
                 if (flags[q] && !seen[q]) {
                     seen[q] = 1;
@@ -137,7 +129,7 @@ std::vector<std::uint8_t> boundedPieces(const std::vector<std::uint8_t>& flags, 
             continue;
         const bool reachesASide = left <= zone.x0 + KOpening || right >= zone.x1 - KOpening;
         const bool reachesAnEnd = top <= zone.y0 + KOpening || bottom >= zone.y1 - KOpening;
-        if ((reachesASide && reachesAnEnd) || endUnderHole)
+        if (reachesASide && reachesAnEnd)
             continue;
         const bool cut = (left <= zone.x0 && zone.x0 == 0) || (top <= zone.y0 && zone.y0 == 0) ||
                          (right >= zone.x1 && zone.x1 == W - KPatchSide) ||
@@ -338,7 +330,7 @@ std::vector<std::uint8_t> objectPatches(const CImage& work, const KnownAreaTable
                beside * 100 < sampled * KBesidePercent;
     };
     std::vector<std::uint8_t> ground;
-    std::vector<std::uint8_t> objects = boundedPieces(openedFlags, W, H, z, x0, x1, x1 - x0, y1 - y0, isObject, ground);
+    std::vector<std::uint8_t> objects = boundedPieces(openedFlags, W, H, z, x1 - x0, y1 - y0, isObject, ground);
     addThinParts(objects, oneSided, openedFlags, W, H, KThinReach);
     // The opening trimmed the band's edge, where the boundary runs; it goes
     // with the band.
