@@ -81,8 +81,10 @@ void forEachOfEight(int x, int y, int W, int H, Visit&& visit)
 
 // Keeps the connected pieces (eight-neighbour) of `flags` whose bounding box
 // is at least KObjectSide and at most `maxWidth` × `maxHeight`, and for
-// which `isObject` (the piece's pixels, in the order they were reached)
-// holds. The pieces of that size that fail it are marked in `notObjects`.
+// which `isObject` (the piece's pixels, in the order they were reached, and
+// whether the edge of `zone` cuts the piece where the zone meets the edge of
+// the picture) holds. The pieces of that size that fail it are marked in
+// `notObjects`.
 //
 // A piece that reaches a corner of `zone`, a side of it and its top or
 // bottom, is not seen to end: it is ground that runs on out of what is
@@ -90,15 +92,10 @@ void forEachOfEight(int x, int y, int W, int H, Visit&& visit)
 // takes most of the photo's height), and is left to the fill. Taken for an
 // object, it would leave the hole nothing to copy at those heights but the
 // sliver of ground that happens to lie between two such pieces.
-//
-// So is a piece that reaches the top or the bottom of `zone` straight above
-// or below the hole, between the columns `holeLeft` and `holeRight` (the
-// row of houses under a lifted tower, cut off by the bottom of what is
-// looked at): it is what the hole stands on, running on under it.
 template <typename IsObject>
 std::vector<std::uint8_t> boundedPieces(const std::vector<std::uint8_t>& flags, int W, int H, const Zone& zone,
-                                        int holeLeft, int holeRight, int maxWidth, int maxHeight,
-                                        IsObject&& isObject, std::vector<std::uint8_t>& notObjects)
+                                        int maxWidth, int maxHeight, IsObject&& isObject,
+                                        std::vector<std::uint8_t>& notObjects)
 {
     std::vector<std::uint8_t> kept(flags.size(), 0);
     notObjects.assign(flags.size(), 0);
@@ -108,7 +105,6 @@ std::vector<std::uint8_t> boundedPieces(const std::vector<std::uint8_t>& flags, 
         if (!flags[start] || seen[start])
             continue;
         int left = int(start % W), right = left, top = int(start / W), bottom = top;
-        bool endUnderHole = false;
         piece.clear();
         stack.assign(1, start);
         seen[start] = 1;
@@ -121,8 +117,6 @@ std::vector<std::uint8_t> boundedPieces(const std::vector<std::uint8_t>& flags, 
             right = std::max(right, x);
             top = std::min(top, y);
             bottom = std::max(bottom, y);
-            endUnderHole = endUnderHole || ((y <= zone.y0 + KOpening || y >= zone.y1 - KOpening) &&
-                                            x + KPatchSide / 2 >= holeLeft && x + KPatchSide / 2 <= holeRight);
             forEachOfEight(x, y, W, H, [&](std::size_t q) {
                 if (flags[q] && !seen[q]) {
                     seen[q] = 1;
@@ -135,9 +129,12 @@ std::vector<std::uint8_t> boundedPieces(const std::vector<std::uint8_t>& flags, 
             continue;
         const bool reachesASide = left <= zone.x0 + KOpening || right >= zone.x1 - KOpening;
         const bool reachesAnEnd = top <= zone.y0 + KOpening || bottom >= zone.y1 - KOpening;
-        if ((reachesASide && reachesAnEnd) || endUnderHole)
+        if (reachesASide && reachesAnEnd)
             continue;
-        std::vector<std::uint8_t>& into = isObject(piece) ? kept : notObjects;
+        const bool cut = (left <= zone.x0 && zone.x0 == 0) || (top <= zone.y0 && zone.y0 == 0) ||
+                         (right >= zone.x1 && zone.x1 == W - KPatchSide) ||
+                         (bottom >= zone.y1 && zone.y1 == H - KPatchSide);
+        std::vector<std::uint8_t>& into = isObject(piece, cut) ? kept : notObjects;
         for (std::size_t p : piece)
             into[p] = 1;
     }
@@ -312,12 +309,15 @@ std::vector<std::uint8_t> objectPatches(const CImage& work, const KnownAreaTable
     // height leaves on each side a band of one ground where the other side
     // shows the other: one-sided, yet both grounds, and the boundary itself,
     // are found on both sides at other heights. What stands beside the hole
-    // is mostly found nowhere else.
+    // is mostly found nowhere else. A textured band is taken for an object
+    // standing there, unless the edge of the picture cuts it: then it may run
+    // on past what is seen (the mountainside below a ridge that the hole
+    // crosses), and found on both sides at other heights, it is ground too.
     // Such bands lie beside the hole, left or right of it. A piece above or
     // below the hole's narrower parts (under the arm of a "T") is no band:
     // a pale thing there, found again in the glow of a sky high above, is
     // still a thing.
-    auto isObject = [&](const std::vector<std::size_t>& piece) {
+    auto isObject = [&](const std::vector<std::size_t>& piece, bool cut) {
         const std::size_t step = std::max<std::size_t>(1, piece.size() / KPieceSamples);
         int sampled = 0, elsewhere = 0, flat = 0, beside = 0;
         for (std::size_t k = 0; k < piece.size(); k += step, ++sampled) {
@@ -326,11 +326,11 @@ std::vector<std::uint8_t> objectPatches(const CImage& work, const KnownAreaTable
             flat += textures[piece[k]] <= KFlatTexture;
             beside += x + centre < x0 || x + centre > x1;
         }
-        return elsewhere * 100 < sampled * KElsewherePercent || flat * 100 < sampled * KFlatPercent ||
+        return elsewhere * 100 < sampled * KElsewherePercent || (!cut && flat * 100 < sampled * KFlatPercent) ||
                beside * 100 < sampled * KBesidePercent;
     };
     std::vector<std::uint8_t> ground;
-    std::vector<std::uint8_t> objects = boundedPieces(openedFlags, W, H, z, x0, x1, x1 - x0, y1 - y0, isObject, ground);
+    std::vector<std::uint8_t> objects = boundedPieces(openedFlags, W, H, z, x1 - x0, y1 - y0, isObject, ground);
     addThinParts(objects, oneSided, openedFlags, W, H, KThinReach);
     // The opening trimmed the band's edge, where the boundary runs; it goes
     // with the band.

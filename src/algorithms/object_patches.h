@@ -43,7 +43,9 @@ std::vector<std::uint8_t> oneSidedColours(const CImage& work, const KnownAreaTab
 /// right of the hole, is mostly flat and nearly all its patches are found on
 /// both sides at some other height: it is the band that a boundary sloping
 /// across the hole's height leaves on each side, with one ground where the
-/// other side shows the other.
+/// other side shows the other. Nor, flat or not, when it lies mostly beside
+/// the hole, the edge of `work` cuts it and nearly all its patches are found
+/// on both sides at other heights: it may run on past what is seen.
 /// `textures` is `patchTextures` of `work`. Such bands, with the edge that
 /// the opening trimmed off them, are marked in `otherHeights` when it is
 /// given.

@@ -38,6 +38,27 @@ constexpr int KReuseReach = 3;
 // layer into the hole.
 constexpr std::int64_t KAcrossCost = 1;
 constexpr std::int64_t KUpDownCost = 64;
+// A hole cell's charge for a source from another layer of the surroundings
+// (see `buildLayers`): as a neighbour at full confidence whose patch differs
+// from the source's by the two layers' mean colours over this many pixels.
+// Flat sky continues flat sky at no cost at all, so without it the sky beside
+// a sloping ridge runs straight on into the hole, under the ridge's line.
+constexpr double KOtherLayerPixels = 20.0;
+// The layers are measured on the known pixels within this many work pixels
+// of the grid box, at slopes from -1 to 1 in steps of 1 / KSlopeSteps, and
+// over a patch's height (KLayerHalf rows above and below a line).
+constexpr int KLayerMargin = 40;
+constexpr int KSlopeSteps = 80;
+constexpr int KLayerHalf = 3;
+// Two lines whose mean colours differ by more than this (40 levels a channel)
+// show two layers; less is a shift of shade within one ground.
+constexpr double KTwoLayers = 3.0 * 40 * 40;
+// Surroundings are layered at a slope when at most this share of the lines
+// through the hole still shows two layers there. Where none does (rocks and
+// people at other heights on each side, a headland on one side only), the
+// least mixed slope is chance, and a sea edge charged along it sinks across
+// the hole; the layers are then taken level, as a landscape's lie.
+constexpr double KLayeredShare = 0.2;
 // A hole cell's charge for a source whose colour lies on one side of the hole
 // only, per unit of the source's texture at full confidence: a textured patch
 // found on one side only is most likely part of something standing there.
@@ -89,6 +110,7 @@ public:
                 m_oneSided[i] = 0;
         m_slopes = patchEdgeSlopes(work, &m_edges);
         m_lineTextures = lineTextures(work, m_textures, m_known, m_otherHeights);
+        buildLayers();
     }
 
     /// Chooses the cells' sources. It runs to its end: only the downscale
@@ -133,6 +155,30 @@ private:
     std::int64_t lineHeight(const RetouchCell& cell, std::size_t at) const
     {
         return std::llround(16.0 * (double(cell.y) - double(m_slopes[at]) * double(cell.x - m_x0)));
+    }
+    /// The layer line through work pixel (x, y), from `m_layerTop`.
+    int layerLine(int x, int y) const
+    {
+        return int(std::lround(double(y) - double(m_layerSlope) * double(x - (m_x0 + m_x1) / 2))) - m_layerTop;
+    }
+    /// Finds the slope at which the surroundings are layered through the
+    /// hole, and the layers' colours.
+    void buildLayers();
+    std::int64_t layerCost(const RetouchCell& cell, int candidate) const
+    {
+        if (!cell.inHole || m_layers.empty())
+            return 0;
+        const int a = layerLine(cell.x + 3, cell.y + 3);
+        const int b = layerLine(positionX(candidate) + 3, positionY(candidate) + 3);
+        const int n = int(m_layers.size());
+        if (a < 0 || b < 0 || a >= n || b >= n || !m_layerSeen[std::size_t(a)] || !m_layerSeen[std::size_t(b)])
+            return 0;
+        double d = 0;
+        for (std::size_t c = 0; c < 3; ++c) {
+            const double e = m_layers[std::size_t(a)][c] - m_layers[std::size_t(b)][c];
+            d += e * e;
+        }
+        return std::int64_t(double(KKnownConfidence) * KOtherLayerPixels * d);
     }
     std::int64_t displacementCost(const RetouchCell& cell, int candidate) const
     {
@@ -186,8 +232,103 @@ private:
     // at another height on the other side, so taking them from another height
     // is what continues the boundary.
     std::vector<std::uint8_t> m_otherHeights;
+    // The layers of the surroundings, by `buildLayers`: the mean colour of
+    // the known pixels along each line at `m_layerSlope` around the hole,
+    // over a patch's height, for the lines from `m_layerTop` down (unseen
+    // lines are not charged).
+    float m_layerSlope = 0.0f;
+    int m_layerTop = 0;
+    std::vector<std::array<float, 3>> m_layers;
+    std::vector<std::uint8_t> m_layerSeen;
     int m_threshold = 255;
 };
+
+void RetouchWorkGrid::buildLayers()
+{
+    const int bx0 = std::max(m_x0 - KLayerMargin, 0), bx1 = std::min(m_x1 + KLayerMargin, m_W - 1);
+    const int by0 = std::max(m_y0 - KLayerMargin, 0), by1 = std::min(m_y1 + KLayerMargin, m_H - 1);
+    const int xc = (m_x0 + m_x1) / 2;
+    using Sums = std::vector<std::array<double, 4>>;  // R, G, B and the count, per line
+    auto firstLine = [&](double slope) { return int(std::floor(by0 - std::abs(slope) * (bx1 - bx0))) - 1; };
+    auto lineCount = [&](double slope, int top) {
+        return std::size_t(int(std::ceil(by1 + std::abs(slope) * (bx1 - bx0))) + 2 - top);
+    };
+    auto add = [&](Sums& sums, double slope, int top, int x, int y) {
+        const std::uint8_t* p = m_work.pixel(x, y);
+        auto& acc = sums[std::size_t(int(std::lround(y - slope * (x - xc))) - top)];
+        for (std::size_t c = 0; c < 3; ++c)
+            acc[c] += p[c];
+        acc[3] += 1;
+    };
+
+    // The slope at which the lines through the hole show the same layers on
+    // its left and on its right (sky above a ridge, the mountainside below
+    // it; sea, surf and sand): fewest lines with two layers, then the least
+    // difference.
+    double bestMixed = 2, bestDifference = 0;
+    float best = 0.0f;
+    for (int k = -KSlopeSteps; k <= KSlopeSteps; ++k) {
+        const double slope = double(k) / KSlopeSteps;
+        const int top = firstLine(slope);
+        std::array<Sums, 2> sides;
+        for (Sums& side : sides)
+            side.assign(lineCount(slope, top), {0, 0, 0, 0});
+        for (int y = by0; y <= by1; ++y)
+            for (int x = bx0; x <= bx1; ++x)
+                if ((x < m_x0 || x > m_x1) && m_known.allKnown(x, y, 1, 1))
+                    add(sides[x < m_x0 ? 0 : 1], slope, top, x, y);
+        int compared = 0, mixed = 0;
+        double difference = 0;
+        for (int l = std::max(m_y0 - top, 0); l < int(sides[0].size()) && l + top <= m_y1; ++l) {
+            const auto& a = sides[0][std::size_t(l)];
+            const auto& b = sides[1][std::size_t(l)];
+            if (a[3] < 4 || b[3] < 4)
+                continue;
+            double d = 0;
+            for (std::size_t c = 0; c < 3; ++c) {
+                const double e = a[c] / a[3] - b[c] / b[3];
+                d += e * e;
+            }
+            ++compared;
+            mixed += d > KTwoLayers;
+            difference += d;
+        }
+        if (compared < 8)
+            continue;
+        const double share = double(mixed) / compared, mean = difference / compared;
+        if (share < bestMixed || (share == bestMixed && mean < bestDifference)) {
+            bestMixed = share;
+            bestDifference = mean;
+            best = float(slope);
+        }
+    }
+
+    if (bestMixed > KLayeredShare)
+        best = 0.0f;
+
+    // Each line's mean colour over all the known pixels around the hole.
+    m_layerSlope = best;
+    m_layerTop = firstLine(best);
+    const std::size_t n = lineCount(best, m_layerTop);
+    Sums sums(n, {0, 0, 0, 0});
+    for (int y = by0; y <= by1; ++y)
+        for (int x = bx0; x <= bx1; ++x)
+            if (m_known.allKnown(x, y, 1, 1))
+                add(sums, best, m_layerTop, x, y);
+    m_layers.assign(n, {0, 0, 0});
+    m_layerSeen.assign(n, 0);
+    for (int l = 0; l < int(n); ++l) {
+        std::array<double, 4> acc{0, 0, 0, 0};
+        for (int d = std::max(l - KLayerHalf, 0); d <= std::min(l + KLayerHalf, int(n) - 1); ++d)
+            for (std::size_t c = 0; c < 4; ++c)
+                acc[c] += sums[std::size_t(d)][c];
+        if (acc[3] < 8)
+            continue;
+        m_layerSeen[std::size_t(l)] = 1;
+        for (std::size_t c = 0; c < 3; ++c)
+            m_layers[std::size_t(l)][c] = float(acc[c] / acc[3]);
+    }
+}
 
 void RetouchWorkGrid::setSource(RetouchCell& cell, int source)
 {
@@ -360,7 +501,7 @@ std::int64_t RetouchWorkGrid::overlapCost(int candidate, const RetouchCell& n, i
 int RetouchWorkGrid::candidateCost(const RetouchCell& cell, int candidate, std::int64_t bound)
 {
     // Summed in 64 bits: 255 × a full overlap mismatch × 3 passes 32 bits.
-    std::int64_t sum = reuseCost(cell, candidate) + displacementCost(cell, candidate);
+    std::int64_t sum = reuseCost(cell, candidate) + displacementCost(cell, candidate) + layerCost(cell, candidate);
     if (cell.inHole) {
         const std::size_t at = std::size_t(positionY(candidate)) * m_W + positionX(candidate);
         sum += std::int64_t(KKnownConfidence) * KOneSidedCost * m_oneSided[at] * m_textures[at];

@@ -185,6 +185,60 @@ TEST(ObjectRemoval, AStrapHangingFromAnObjectBesideTheHoleIsPartOfIt)
     }
 }
 
+// What the edge of the picture cuts beside the hole may run on past it. The
+// textured ground below a boundary that rises across the hole (flat sky
+// above it) shows on the hole's right as a band where its left shows sky;
+// cut by the picture's right edge and found on both sides at other heights,
+// it is ground seen at another height, not an object. A stone cut by the same
+// edge, found nowhere else, still is one.
+TEST(ObjectRemoval, APieceCutByThePicturesEdgeIsAnObjectOnlyWhenFoundNowhereElse)
+{
+    constexpr int W = 200, H = 140;
+    auto ground = [](double x) { return 90.0 - 0.3 * x; };
+    struct Case {
+        const char* name;
+        bool band;  // the sloping ground's band, or a stone at the right edge
+    };
+    for (const Case& c : {Case{"band", true}, Case{"stone", false}}) {
+        Scene truth{W, H, 0, std::vector<std::uint8_t>(std::size_t(W) * H * 4, 255)};
+        if (c.band) {
+            paintMaterial(truth, 0, 0, W - 1, H - 1, scenes::KGround, 3);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    if (y < ground(x))
+                        std::copy_n(std::array<std::uint8_t, 3>{200, 215, 235}.data(), 3, truth.at(x, y));
+        } else {
+            truth = scenes::makeScene(W, H, 20, 3);
+            paintMaterial(truth, 160, 60, W - 1, 100, KStone, 3);
+        }
+        const Scene marked = scenes::withObject(truth, scenes::rectMask(truth, 60, 30, 139, 109), KSelected);
+        const CImage work(const_cast<std::uint8_t*>(marked.pixels.data()), W, H, false);
+        const algorithms::KnownAreaTable known(W, H, [&](int x, int y) { return work.alpha(x, y) > 250; });
+        std::vector<std::uint8_t> otherHeights;
+        const std::vector<std::uint8_t> objects = algorithms::objectPatches(
+            work, known, 53, 23, 146, 116, 100, algorithms::patchTextures(work), &otherHeights);
+        int piece = 0, flagged = 0, seenElsewhere = 0;
+        for (int y = 0; y + 7 <= H; ++y)
+            for (int x = 150; x + 7 <= W; ++x) {
+                // The band's patches lie wholly below the boundary, above the
+                // left side's; the stone's wholly on the stone.
+                const bool in = c.band ? y > ground(x) && y + 6 < ground(53) - 4 : x >= 160 && y >= 60 && y + 6 <= 100;
+                if (!in || !known.allKnown(x, y, 7, 7))
+                    continue;
+                ++piece;
+                flagged += objects[std::size_t(y) * W + x] != 0;
+                seenElsewhere += otherHeights[std::size_t(y) * W + x] != 0;
+            }
+        ASSERT_GT(piece, 100) << c.name;
+        if (c.band) {
+            EXPECT_EQ(flagged, 0) << c.name;
+            EXPECT_GT(double(seenElsewhere) / piece, 0.9) << c.name;
+        } else {
+            EXPECT_GT(double(flagged) / piece, 0.9) << c.name;
+        }
+    }
+}
+
 // Ground that changes across the hole (brown on its left, grey gravel on its
 // right, both far beyond it) is found on one side only as well, but it is no
 // object: each side's ground is continued into the hole's half next to it.
@@ -203,8 +257,11 @@ TEST(ObjectRemoval, GroundThatChangesAcrossTheHoleIsContinuedThroughIt)
 // removal region cut from a 1600 × 1200 photo, as Retouch cuts it): the
 // boundary's bands beside the hole are one-sided only because it slopes, and
 // the ground on each side of it is seen on both sides of the hole at other
-// heights. It runs on straight through the hole, without steps or a bulge.
-TEST(ObjectRemoval, ASlopingBoundaryBetweenTwoFlatColoursRunsStraightThroughTheHole)
+// heights. It runs on straight through the hole, without steps or a bulge,
+// for every seed.
+class ObjectRemovalSlope : public testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(ObjectRemovalSlope, ASlopingBoundaryBetweenTwoFlatColoursRunsStraightThroughTheHole)
 {
     constexpr int W = 520, H = 460;
     constexpr scenes::Rgb KTop{190, 70, 60}, KBottom{60, 90, 170};
@@ -219,30 +276,31 @@ TEST(ObjectRemoval, ASlopingBoundaryBetweenTwoFlatColoursRunsStraightThroughTheH
             p[2] = std::uint8_t(c.b);
         }
     const Mask hole = scenes::rectMask(truth, 110, 110, 410, 350);
-    for (std::uint32_t seed : {1u, 2u}) {
-        Scene marked = scenes::withObject(truth, hole, KSelected);
-        CImage image(marked.pixels.data(), W, H, false);
-        algorithms::Job job;
-        job.seed = seed;
-        ASSERT_EQ(retouchImage(image, 1600, 1200, job), RemovalResult::KFilled);
-        // In each column of the hole, the first row (from the top) nearer the
-        // lower colour is where the filled boundary lies.
-        double worst = 0;
-        for (int x = 120; x <= 400; ++x) {
-            int boundary = 350;
-            for (int y = 110; y <= 350; ++y) {
-                const std::uint8_t* p = marked.at(x, y);
-                if (std::abs(p[0] - KBottom.r) + std::abs(p[2] - KBottom.b) <
-                    std::abs(p[0] - KTop.r) + std::abs(p[2] - KTop.b)) {
-                    boundary = y;
-                    break;
-                }
+    const std::uint32_t seed = GetParam();
+    Scene marked = scenes::withObject(truth, hole, KSelected);
+    CImage image(marked.pixels.data(), W, H, false);
+    algorithms::Job job;
+    job.seed = seed;
+    ASSERT_EQ(retouchImage(image, 1600, 1200, job), RemovalResult::KFilled);
+    // In each column of the hole, the first row (from the top) nearer the
+    // lower colour is where the filled boundary lies.
+    double worst = 0;
+    for (int x = 120; x <= 400; ++x) {
+        int boundary = 350;
+        for (int y = 110; y <= 350; ++y) {
+            const std::uint8_t* p = marked.at(x, y);
+            if (std::abs(p[0] - KBottom.r) + std::abs(p[2] - KBottom.b) <
+                std::abs(p[0] - KTop.r) + std::abs(p[2] - KTop.b)) {
+                boundary = y;
+                break;
             }
-            worst = std::max(worst, std::abs(boundary - line(x)));
         }
-        EXPECT_LE(worst, 8.0) << "seed " << seed << ": the boundary strays this many rows from its line";
+        worst = std::max(worst, std::abs(boundary - line(x)));
     }
+    EXPECT_LE(worst, 8.0) << "seed " << seed << ": the boundary strays this many rows from its line";
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ObjectRemovalSlope, testing::Range(1u, 21u));
 
 TEST(ObjectRemoval, TheSameSeedGivesTheSameResult)
 {

@@ -2684,11 +2684,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, MoveMeLargeHole,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Still wrong: the dark tower beside the lifted one is carried on into the
-// hole with a straight right edge, and the houses under the hole run on up
-// into its bottom, but their top edge comes out as a ragged row of dark
-// blocks with a faint crane's lattice above it, and the two lowest bands
-// have 0.35 and 0.42 of the grain beside them (which takes in the brick
-// gable left of the tower).
+// hole in a staircase of blocks along its right edge, down over the gabled
+// roofs, which come out as a flat band (their grain a fifth of the roofs'
+// beside the hole).
 INSTANTIATE_TEST_SUITE_P(DISABLED_Open, MoveMeLargeHole,
                          ::testing::Values(LargeLift{"Tower", "river_boats.jpg", kTowerBox}),
                          [](const auto& info) { return std::string(info.param.name); });
