@@ -201,7 +201,10 @@ const ToolChange kRetouch{
         testing_support::lasso(harness, controller, {{0.2, 0.12}, {0.8, 0.12}, {0.8, 0.22}, {0.2, 0.22}, {0.2, 0.12}});
         harness.tap(testing_support::photoPoint(controller, 0.5, 0.9));
         harness.advance(0.5);
-        return driver.untilIdle([tool] { return tool->isProcessing(); }) && tool->hasUnappliedChanges();
+        // The removal may start a little after the tap, once the work
+        // before it is written away: idle before it starts is not done.
+        return support::runUntil(harness, [tool] { return tool->isProcessing() || tool->hasUnappliedChanges(); }) &&
+               driver.untilIdle([tool] { return tool->isProcessing(); }) && tool->hasUnappliedChanges();
     },
     [] {
         auto* tool = dynamic_cast<RetouchPhotoEditorTool*>(currentTool());
