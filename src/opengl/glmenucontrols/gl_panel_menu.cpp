@@ -250,7 +250,8 @@ float GLPanelMenu::columnTop(float centred, float height, float margin, float* g
         height -= (*gap - narrowed) * static_cast<float>(gaps);
         *gap = narrowed;
     }
-    return m_clearance + margin + std::max(0.0f, room - height) / 2;
+    // A gap's worth of space under the band, where the room allows it.
+    return m_clearance + margin + std::clamp(room - height, 0.0f, *gap);
 }
 
 void GLPanelMenu::layoutElements()

@@ -65,9 +65,9 @@ public:
     /// The owner's top band, in its pixels, that a column sliding in from
     /// the left or the right keeps clear of, its frame included. The column
     /// stays centred on the owner while that clears the band; otherwise it
-    /// is centred between the band and the owner's bottom, with its gaps
-    /// narrowed where that room is short. 0, the default, keeps nothing
-    /// clear.
+    /// hangs a gap below the band, which leaves the owner's lower corner
+    /// free, with its gaps narrowed where the room below is short. 0, the
+    /// default, keeps nothing clear.
     [[nodiscard]] float getClearance() const { return m_clearance; }
     void setClearance(float top);
 
