@@ -385,7 +385,9 @@ TEST_P(MenuLayout, ThePreferencesRingsTabIconsLieClearOfItsItemsAndATapOnOneChoo
 /// the top row: the history strip at the left, the main button at the right.
 class MoveMeLayout : public MenuLayout {
 protected:
-    MoveMePhotoEditorGLMenu* openMoveMe()
+    /// Move Me open with an area in the middle of the photo, clear of the
+    /// menus at every size, lassoed; null when the run cannot go on.
+    MoveMePhotoEditorGLMenu* lassoInMoveMe()
     {
         [&] {
             BRELVO_REQUIRE_SAMPLES(samples);
@@ -395,15 +397,16 @@ protected:
         }();
         if (HasFatalFailure() || IsSkipped())
             return nullptr;
-        return dynamic_cast<MoveMePhotoEditorGLMenu*>(PhotoEditorImpl::sharedInstance()->getCurrentTool()->getGLMenu());
-    }
-
-    /// An area in the middle of the photo, clear of the menus at every size.
-    void lassoTheMiddle()
-    {
+        auto* menu =
+            dynamic_cast<MoveMePhotoEditorGLMenu*>(PhotoEditorImpl::sharedInstance()->getCurrentTool()->getGLMenu());
+        if (!menu) {
+            ADD_FAILURE() << "Move Me has no menu of its own";
+            return nullptr;
+        }
         testing_support::lasso(m_harness, *m_controller,
                                {{0.45, 0.45}, {0.55, 0.45}, {0.55, 0.55}, {0.45, 0.55}, {0.45, 0.45}});
         m_harness.advance(1.0);
+        return menu;
     }
 
     /// "Move to New Layer" on the lassoed area, and the move ring up.
@@ -488,11 +491,9 @@ protected:
 TEST_P(MoveMeLayout, TheTransformationsListLiesClearOfTheHistoryStripTheMainButtonAndTheRing)
 {
     BRELVO_REQUIRE_GL();
-    MoveMePhotoEditorGLMenu* menu = openMoveMe();
-    if (HasFatalFailure() || IsSkipped())
+    MoveMePhotoEditorGLMenu* menu = lassoInMoveMe();
+    if (!menu)
         return;
-    ASSERT_NE(menu, nullptr);
-    lassoTheMiddle();
     ASSERT_NO_FATAL_FAILURE(lift(*menu));
     auto* box = dynamic_cast<GLComboBox*>(menu->getMoveRing()->findElement("Transformations"));
     ASSERT_NE(box, nullptr);
@@ -520,11 +521,9 @@ TEST_P(MoveMeLayout, TheTransformationsListLiesClearOfTheHistoryStripTheMainButt
 TEST_P(MoveMeLayout, TheSelectionAndLayerPanelsLieInsideTheWindowBelowTheTopRow)
 {
     BRELVO_REQUIRE_GL();
-    MoveMePhotoEditorGLMenu* menu = openMoveMe();
-    if (HasFatalFailure() || IsSkipped())
+    MoveMePhotoEditorGLMenu* menu = lassoInMoveMe();
+    if (!menu)
         return;
-    ASSERT_NE(menu, nullptr);
-    lassoTheMiddle();
     shot(std::string("menu-layout-moveme-selection-panel-") + GetParam().name + ".png");
     ASSERT_NO_FATAL_FAILURE(
         expectPanelLaidOut(menu->getSelectionPanel(), std::string(GetParam().name) + " Move Me's selection panel"));
