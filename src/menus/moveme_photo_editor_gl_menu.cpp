@@ -103,6 +103,15 @@ float topRowBottom()
     return button ? button->getScreenPosition().y + button->getScaledSize().y : 0.0f;
 }
 
+/// Opens a side panel with its column below the top row.
+void openBelowTheTopRow(GLSimpleAditionalPanel& panel)
+{
+    GLPanelMenu* menu = panel.panelMenu();
+    const GLSimpleElement* owner = menu->getOwner();
+    menu->setClearance(topRowBottom() - (owner ? owner->getScreenPosition().y : 0.0f));
+    panel.open();
+}
+
 /// The "Transformations" box. Its list unfolds upwards from the ring; on a
 /// window too short for one column between the box and the top row, the
 /// transformations fold, before the list unfolds, into columns as many
@@ -338,13 +347,13 @@ double MoveMePhotoEditorGLMenu::performAction(int actionId, double a, double b)
             hidePanel(m_selectionPanel);
             if (!m_layerPanel)
                 buildLayerPanel();
-            m_layerPanel->open();
+            openBelowTheTopRow(*m_layerPanel);
         } else if (flags & kSelectionPanelBit) {
             hidePanel(m_layerPanel);
             hideBrushPanel();
             if (!m_selectionPanel)
                 buildSelectionPanel();
-            m_selectionPanel->open();
+            openBelowTheTopRow(*m_selectionPanel);
         }
         break;
     }

@@ -379,88 +379,162 @@ TEST_P(MenuLayout, ThePreferencesRingsTabIconsLieClearOfItsItemsAndATapOnOneChoo
     }
 }
 
-/// Move Me's move ring with its "Transformations" list open, in a
-/// desktop's windows at 1x and at 2x: each item of the list lies inside the
-/// window, under the top row (the history strip at the left, the main
-/// button at the right) and off the ring's other controls.
-class MoveMeListLayout : public MenuLayout {};
-
-TEST_P(MoveMeListLayout, TheTransformationsListLiesClearOfTheHistoryStripTheMainButtonAndTheRing)
-{
-    BRELVO_REQUIRE_GL();
-    BRELVO_REQUIRE_SAMPLES(samples);
-    const WindowCase& param = GetParam();
-    ASSERT_NO_FATAL_FAILURE(
-        launch(samples / "photos" / "river_boats.jpg", {param.device, param.scale, param.window}));
-    ASSERT_NO_FATAL_FAILURE(openTool("MoveMe"));
-    auto* menu = dynamic_cast<MoveMePhotoEditorGLMenu*>(PhotoEditorImpl::sharedInstance()->getCurrentTool()->getGLMenu());
-    ASSERT_NE(menu, nullptr);
-    // An area in the middle of the photo, clear of the menus at every size,
-    // lassoed and lifted onto a layer of its own.
-    testing_support::lasso(m_harness, *m_controller,
-                           {{0.45, 0.45}, {0.55, 0.45}, {0.55, 0.55}, {0.45, 0.55}, {0.45, 0.45}});
-    ASSERT_NE(menu->getSelectionPanel(), nullptr);
-    GLSimpleElement* lift = menu->getSelectionPanel()->getMenu()->findElement("Move to New Layer");
-    ASSERT_NE(lift, nullptr);
-    m_harness.tap(centreOf(lift));
-    auto* tool = dynamic_cast<MoveMePhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
-    ASSERT_NE(tool, nullptr);
-    support::runUntil(m_harness, [&] {
-        return m_controller->backgroundTasks().busyCount() == 0 && !tool->isProcessing() && menu->getMoveRing();
-    });
-    m_harness.advance(1.5);
-    ASSERT_NE(menu->getMoveRing(), nullptr) << "the object is lifted";
-    // The move ring's first tip may come up over it; a tap closes it.
-    if (m_controller->hints().currentOverlay()) {
-        m_harness.tap({m_window->size().width / 2, m_window->size().height / 2});
+/// Move Me in a desktop's windows at 1x and at 2x, on a photo whose middle
+/// is lassoed (the selection panel comes up) and lifted onto a layer (the
+/// layer panel and the move ring come up). Nothing it shows may run under
+/// the top row: the history strip at the left, the main button at the right.
+class MoveMeLayout : public MenuLayout {
+protected:
+    /// Move Me open with an area in the middle of the photo, clear of the
+    /// menus at every size, lassoed; null when the run cannot go on.
+    MoveMePhotoEditorGLMenu* lassoInMoveMe()
+    {
+        [&] {
+            BRELVO_REQUIRE_SAMPLES(samples);
+            ASSERT_NO_FATAL_FAILURE(launch(samples / "photos" / "river_boats.jpg",
+                                           {GetParam().device, GetParam().scale, GetParam().window}));
+            ASSERT_NO_FATAL_FAILURE(openTool("MoveMe"));
+        }();
+        if (HasFatalFailure() || IsSkipped())
+            return nullptr;
+        auto* menu =
+            dynamic_cast<MoveMePhotoEditorGLMenu*>(PhotoEditorImpl::sharedInstance()->getCurrentTool()->getGLMenu());
+        if (!menu) {
+            ADD_FAILURE() << "Move Me has no menu of its own";
+            return nullptr;
+        }
+        testing_support::lasso(m_harness, *m_controller,
+                               {{0.45, 0.45}, {0.55, 0.45}, {0.55, 0.55}, {0.45, 0.55}, {0.45, 0.45}});
         m_harness.advance(1.0);
+        return menu;
     }
-    auto* box = dynamic_cast<GLComboBox*>(menu->getMoveRing()->findElement("Transformations"));
-    ASSERT_NE(box, nullptr);
-    m_harness.tap(centreOf(box));
-    m_harness.advance(1.0);
-    shot(std::string("menu-layout-moveme-transformations-") + param.name + ".png");
-    ASSERT_TRUE(box->isOpen());
 
-    const std::string where = std::string(param.name) + " Move Me with \"Transformations\" open";
-    ui::View& strip = m_controller->canvasControls().historyPanel()->view();
-    const ui::Rect history = strip.convert(strip.bounds(), &m_controller->view());
-    const auto windowRect = [&](const GLSimpleElement* e) {
+    /// "Move to New Layer" on the lassoed area, and the move ring up.
+    void lift(MoveMePhotoEditorGLMenu& menu)
+    {
+        ASSERT_NE(menu.getSelectionPanel(), nullptr);
+        GLSimpleElement* button = menu.getSelectionPanel()->getMenu()->findElement("Move to New Layer");
+        ASSERT_NE(button, nullptr);
+        m_harness.tap(centreOf(button));
+        auto* tool = dynamic_cast<MoveMePhotoEditorTool*>(PhotoEditorImpl::sharedInstance()->getCurrentTool());
+        ASSERT_NE(tool, nullptr);
+        support::runUntil(m_harness, [&] {
+            return m_controller->backgroundTasks().busyCount() == 0 && !tool->isProcessing() && menu.getMoveRing();
+        });
+        m_harness.advance(1.5);
+        ASSERT_NE(menu.getMoveRing(), nullptr) << "the object is lifted";
+        // The move ring's first tip may come up over it; a tap closes it.
+        if (m_controller->hints().currentOverlay()) {
+            m_harness.tap({m_window->size().width / 2, m_window->size().height / 2});
+            m_harness.advance(1.0);
+        }
+    }
+
+    /// A control's box in window points.
+    [[nodiscard]] ui::Rect windowRect(const GLSimpleElement* e) const
+    {
         const GLVec2 p = e->getScreenPosition();
         const GLVec2 s = e->getScaledSize();
         const ui::Point a = toWindow(p.x, p.y);
         const ui::Point b = toWindow(p.x + s.x, p.y + s.y);
-        return ui::Rect{a.x, a.y, b.x - a.x, b.y - a.y};
-    };
-    const auto intersect = [](const ui::Rect& a, const ui::Rect& b) {
-        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-    };
-    const ui::Rect mainButton = windowRect(
-        dynamic_cast<MainPhotoEditorGLMenu*>(m_controller->editor()->getMainMenu())->getMainButton());
-    const ui::Size window = m_window->size();
+        return {a.x, a.y, b.x - a.x, b.y - a.y};
+    }
+    [[nodiscard]] static std::string describe(const GLSimpleElement* e, const ui::Rect& r)
+    {
+        return "\"" + e->getName() + "\" at " + std::to_string(r.x) + "," + std::to_string(r.y) + " " +
+               std::to_string(r.width) + "x" + std::to_string(r.height);
+    }
+    [[nodiscard]] ui::Rect historyStrip() const
+    {
+        ui::View& strip = m_controller->canvasControls().historyPanel()->view();
+        return strip.convert(strip.bounds(), &m_controller->view());
+    }
+
+    /// `r` inside the window and clear of the history strip and the main button.
+    void expectInsideBelowTheTopRow(const ui::Rect& r, const std::string& what) const
+    {
+        const ui::Size window = m_window->size();
+        const ui::Rect history = historyStrip();
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.right() <= window.width && r.bottom() <= window.height)
+            << what << " leaves the " << window.width << "x" << window.height << " window";
+        EXPECT_FALSE(r.intersects(history)) << what << " runs under the history strip at " << history.x << ","
+                                            << history.y << " " << history.width << "x" << history.height;
+        const ui::Rect mainButton = windowRect(mainMenu()->getMainButton());
+        EXPECT_FALSE(r.intersects(mainButton)) << what << " runs under the main button at " << mainButton.x << ","
+                                               << mainButton.y << " " << mainButton.width << "x"
+                                               << mainButton.height;
+    }
+
+    /// Every control of an open panel, its Hide strip too, inside the
+    /// window, below the top row and apart from the panel's other controls.
+    void expectPanelLaidOut(const GLSimpleAditionalPanel* panel, const std::string& where)
+    {
+        ASSERT_NE(panel, nullptr) << where;
+        ASSERT_TRUE(panel->isOpened()) << where;
+        const GLMenu* menu = panel->getMenu();
+        const float topRow = static_cast<float>(windowRect(mainMenu()->getMainButton()).bottom());
+        ASSERT_GE(menu->getElementCount(), 4) << where;
+        for (int i = 0; i < menu->getElementCount(); ++i) {
+            const GLSimpleElement* e = menu->getElement(i);
+            const ui::Rect r = windowRect(e);
+            const std::string what = where + ": " + describe(e, r);
+            expectInsideBelowTheTopRow(r, what);
+            EXPECT_GE(r.y, topRow) << what << " rises into the top row, which ends at " << topRow;
+            for (int j = 1; j < i; ++j) {
+                const ui::Rect other = windowRect(menu->getElement(j));
+                EXPECT_FALSE(r.intersects(other)) << what << " meets " << describe(menu->getElement(j), other);
+            }
+        }
+    }
+};
+
+TEST_P(MoveMeLayout, TheTransformationsListLiesClearOfTheHistoryStripTheMainButtonAndTheRing)
+{
+    BRELVO_REQUIRE_GL();
+    MoveMePhotoEditorGLMenu* menu = lassoInMoveMe();
+    if (!menu)
+        return;
+    ASSERT_NO_FATAL_FAILURE(lift(*menu));
+    auto* box = dynamic_cast<GLComboBox*>(menu->getMoveRing()->findElement("Transformations"));
+    ASSERT_NE(box, nullptr);
+    m_harness.tap(centreOf(box));
+    m_harness.advance(1.0);
+    shot(std::string("menu-layout-moveme-transformations-") + GetParam().name + ".png");
+    ASSERT_TRUE(box->isOpen());
+
+    const std::string where = std::string(GetParam().name) + " Move Me with \"Transformations\" open";
     ASSERT_GT(box->getItemCount(), 4);
     for (int i = 0; i < box->getItemCount(); ++i) {
         const GLSimpleElement* item = box->getItem(i);
         const ui::Rect r = windowRect(item);
-        const std::string what = where + ": \"" + item->getName() + "\" at " + std::to_string(r.x) + "," +
-                                 std::to_string(r.y) + " " + std::to_string(r.width) + "x" + std::to_string(r.height);
-        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= window.width && r.y + r.height <= window.height)
-            << what << " leaves the window";
-        EXPECT_FALSE(intersect(r, history)) << what << " runs under the history strip at " << history.x << ","
-                                            << history.y << " " << history.width << "x" << history.height;
-        EXPECT_FALSE(intersect(r, mainButton)) << what << " runs under the main button";
+        const std::string what = where + ": " + describe(item, r);
+        expectInsideBelowTheTopRow(r, what);
         for (int j = 0; j < menu->getMoveRing()->getElementCount(); ++j) {
             const GLSimpleElement* other = menu->getMoveRing()->getElement(j);
             if (other != box && other->isVisible()) {
-                EXPECT_FALSE(intersect(r, windowRect(other))) << what << " meets \"" << other->getName() << "\"";
+                EXPECT_FALSE(r.intersects(windowRect(other))) << what << " meets \"" << other->getName() << "\"";
             }
         }
     }
 }
 
+TEST_P(MoveMeLayout, TheSelectionAndLayerPanelsLieInsideTheWindowBelowTheTopRow)
+{
+    BRELVO_REQUIRE_GL();
+    MoveMePhotoEditorGLMenu* menu = lassoInMoveMe();
+    if (!menu)
+        return;
+    shot(std::string("menu-layout-moveme-selection-panel-") + GetParam().name + ".png");
+    ASSERT_NO_FATAL_FAILURE(
+        expectPanelLaidOut(menu->getSelectionPanel(), std::string(GetParam().name) + " Move Me's selection panel"));
+    ASSERT_NO_FATAL_FAILURE(lift(*menu));
+    shot(std::string("menu-layout-moveme-layer-panel-") + GetParam().name + ".png");
+    expectPanelLaidOut(menu->getLayerPanel(), std::string(GetParam().name) + " Move Me's layer panel");
+}
+
 // A 1600 x 1000 screen and a 1280 x 800 one, each at 1x and at 2x.
 INSTANTIATE_TEST_SUITE_P(
-    DesktopWindows, MoveMeListLayout,
+    DesktopWindows, MoveMeLayout,
     ::testing::Values(WindowCase{"desktop", platform::DeviceProfile::KTablet, 1.0, {1280, 800}},
                       WindowCase{"desktop2x", platform::DeviceProfile::KTablet, 2.0, {800, 500}},
                       WindowCase{"small2x", platform::DeviceProfile::KTablet, 2.0, {640, 400}}),

@@ -24,6 +24,8 @@ constexpr const char* kHideName = "Hide";
 // control are shares of the frame's width (13 and 1 of 61).
 constexpr float kGapShare = 13.0f / 61.0f;
 constexpr float kFrameTopShare = 1.0f / 61.0f;
+// A column short of room may narrow its gaps to this share of the set gap.
+constexpr float kNarrowestGapShare = 0.25f;
 
 int32_t fixedInt(float v) { return static_cast<int32_t>(v) * 65536; }
 
@@ -226,12 +228,38 @@ void GLPanelMenu::setOffset(const GLVec2& offset)
     layoutElements();
 }
 
+void GLPanelMenu::setClearance(float top)
+{
+    m_clearance = std::max(0.0f, top);
+    layoutElements();
+}
+
+/// Where a column `height` high (its gaps of `*gap` included) starts so
+/// that it and its frame, `margin` beyond it, keep clear of the top band;
+/// `*gap` narrows when the room below the band is short. `centred` is its
+/// top when centred on the owner.
+float GLPanelMenu::columnTop(float centred, float height, float margin, float* gap) const
+{
+    const float owner = getOwner() ? getOwner()->getScaledSize().y : 0.0f;
+    if (m_clearance <= 0 || centred - margin >= m_clearance)
+        return centred;
+    const float room = owner - m_clearance - 2 * margin;
+    const int gaps = std::max(0, getElementCount() - 2);
+    if (height > room && gaps > 0 && *gap > 0) {
+        const float narrowed = std::max(*gap * kNarrowestGapShare, *gap - (height - room) / static_cast<float>(gaps));
+        height -= (*gap - narrowed) * static_cast<float>(gaps);
+        *gap = narrowed;
+    }
+    // A gap's worth of space under the band, where the room allows it.
+    return m_clearance + margin + std::clamp(room - height, 0.0f, *gap);
+}
+
 void GLPanelMenu::layoutElements()
 {
     const std::vector<GLSimpleElement*>& all = elements();
     const int n = static_cast<int>(all.size());
     const bool vertical = isVertical();
-    const float g = m_gap;
+    float g = m_gap;
     const float hW = m_headerTex.drawSize.x;
     const GLVec2 owner = getOwner() ? getOwner()->getScaledSize() : GLVec2{};
     m_laidOutOwnerSize = owner;
@@ -256,6 +284,11 @@ void GLPanelMenu::layoutElements()
     if (n >= 2)
         m_contentSize = vertical ? GLVec2{w, h - g} : GLVec2{w - g, h};
     const float m = std::max(0.0f, (hW - (vertical ? w : h)) / 2);
+    const float g0 = g;
+    const float top =
+        vertical ? columnTop((owner.y - h) / 2, m_contentSize.y, m + hW * kFrameTopShare, &g) : 0.0f;
+    if (n >= 2 && g != g0)
+        m_contentSize.y -= (g0 - g) * static_cast<float>(n - 2);
 
     // Closed position and the slide that opens the panel.
     float x0 = 0;
@@ -264,7 +297,7 @@ void GLPanelMenu::layoutElements()
     switch (m_side) {
     case KPanelLeft:
         x0 = -w - m;
-        y0 = (owner.y - h) / 2;
+        y0 = top;
         m_slideOffset = {W >= 1 ? m + w / 2 + i : 0.0f, 0.0f};
         break;
     case KPanelTop:
@@ -274,7 +307,7 @@ void GLPanelMenu::layoutElements()
         break;
     case KPanelRight:
         x0 = owner.x + m;
-        y0 = (owner.y - h) / 2;
+        y0 = top;
         m_slideOffset = {W >= 1 ? -w / 2 - i - m : 0.0f, 0.0f};
         break;
     case KPanelBottom:

@@ -62,6 +62,14 @@ public:
     virtual void setInset(float inset);
     [[nodiscard]] virtual const GLVec2& getOffset() const { return m_userOffset; }
     virtual void setOffset(const GLVec2& offset);
+    /// The owner's top band, in its pixels, that a column sliding in from
+    /// the left or the right keeps clear of, its frame included. The column
+    /// stays centred on the owner while that clears the band; otherwise it
+    /// hangs a gap below the band, which leaves the owner's lower corner
+    /// free, with its gaps narrowed where the room below is short. 0, the
+    /// default, keeps nothing clear.
+    [[nodiscard]] float getClearance() const { return m_clearance; }
+    void setClearance(float top);
 
     [[nodiscard]] uint16_t side() const { return m_side; }
     [[nodiscard]] GLVec2 getContentSize() const { return m_contentSize; }
@@ -73,6 +81,7 @@ private:
     void addWithSpacing(GLSimpleElement* element, GLVec2 spacing);
     void queueSlide(bool in);
     void placeHideButton(float x, float y, float margin);
+    [[nodiscard]] float columnTop(float centred, float height, float margin, float* gap) const;
     void drawFrame();
     void drawHideColumn();
 
@@ -88,6 +97,7 @@ private:
     GLElementTexture m_hideBackgroundTex;
     float m_gap = 0;
     float m_inset = 0;
+    float m_clearance = 0;
     int m_pendingTransition = 0;
     GLVec2 m_laidOutOwnerSize{};
 };
