@@ -2370,9 +2370,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // kept whole: the tug's shaded white by the water,
                       // the antelope's tan on the lawn.
                       // The water seen through the tug's rails is held
-                      // as the tug's: a step of 13 levels beside them.
+                      // as the tug's: a step of 13 levels beside them,
+                      // with the lasso as drawn or refined.
                       HandLasso{"TugLooseMoved", &kRiverTug, kTugLoose, false, {{{-80, 25}}, 0, 0}, 0.9, 16.0},
-                      HandLasso{"TugLooseMovedOptimized", &kRiverTug, kTugLoose, true, {{{-80, 25}}, 0, 0}, 0.9},
+                      HandLasso{"TugLooseMovedOptimized", &kRiverTug, kTugLoose, true, {{{-80, 25}}, 0, 0}, 0.9, 16.0},
                       HandLasso{"AntelopeLooseMovedAndEnlarged", &kLawnAntelope, kAntelopeLoose, false,
                                 {{{-200, 100}}, 39, 0}, 0.9},
                       HandLasso{"AntelopeLooseInPlace", &kLawnAntelope, kAntelopeLoose, false, {{{0, 0}}, 0, 0},
