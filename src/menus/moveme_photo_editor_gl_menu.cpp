@@ -264,6 +264,9 @@ void MoveMePhotoEditorGLMenu::buildMoveObjectMenu()
     top->addTexture(menuPicture("additional_panel_top"), true);
     top->addListener(&m_moveListener, false);
     box->addHead(top);
+    // The list is backed like a side panel, below its head and behind every
+    // column it folds into.
+    box->setListBackground(menuPicture("additional_panel_tile"));
     box->addListener(&m_moveListener, false);
     ring->addElement(box);
     ring->findEndItems();

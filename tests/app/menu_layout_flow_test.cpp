@@ -31,6 +31,7 @@
 #include "opengl/photoeditor/photo_editor_tool.h"
 #include "opengl/photoeditor/tools/moveme/moveme_photo_editor_tool.h"
 #include "platform/harness.h"
+#include "platform/ui/image.h"
 #include "platform/ui/window.h"
 #include "support/environment.h"
 #include "support/menu_flow.h"
@@ -40,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -223,6 +225,47 @@ protected:
         m_harness.settle();
     }
 
+    /// Each closed ring or panel that a control of the tool's menu opens,
+    /// opened by a tap, laid out and still, and closed again; `depth` more
+    /// levels of the rings and panels those open. Only the controls that
+    /// `within` shows are taken, when it is given.
+    void expectEveryPanelLaidOut(const std::string& where, int depth, const GLSimpleElement* within = nullptr)
+    {
+        std::vector<std::string> openers;
+        const GLElementsManagerIface* mainMenu = m_controller->editor()->getMainMenu();
+        for (const Shown& s : shown())
+            if (s.element->getSubMenu() && !s.element->getSubMenu()->isOpened() &&
+                s.element->getSubMenu()->getElementCount() > 0 && s.element->getParent() &&
+                s.element->getParent()->getManager() != mainMenu && (!within || owns(within, s.element)))
+                openers.push_back(s.name);
+        for (const std::string& name : openers) {
+            const Shown* opener = nullptr;
+            const std::vector<Shown> now = shown();
+            for (const Shown& s : now)
+                if (s.name == name)
+                    opener = &s;
+            if (!opener)
+                continue;
+            GLSimpleElement* element = const_cast<GLSimpleElement*>(opener->element);
+            m_harness.tap(centreOf(element));
+            m_harness.advance(1.0);
+            const std::string opened = where + " with \"" + name + "\" opened";
+            expectLaidOut(opened);
+            expectStill(opened);
+            if (m_shootPanels) {
+                std::string file = "menu-layout-" + opened + ".png";
+                std::replace_if(file.begin(), file.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-'; }, '_');
+                shot(file);
+            }
+            if (depth > 1 && element->getSubMenu() && element->getSubMenu()->isOpened())
+                expectEveryPanelLaidOut(opened, depth - 1, element);
+            if (element->getSubMenu() && element->getSubMenu()->isOpened()) {
+                m_harness.tap(centreOf(element));
+                m_harness.advance(1.0);
+            }
+        }
+    }
+
     void shot(const std::string& name) const
     {
         const std::filesystem::path dir = std::filesystem::path(BRELVO_BINARY_DIR) / "test-pictures";
@@ -231,6 +274,8 @@ protected:
     }
 
     int m_checked = 0;
+    /// Each opened ring and panel is kept as a picture.
+    bool m_shootPanels = false;
 };
 
 TEST_P(MenuLayout, EveryMenuOfEveryToolFitsTheWindowWithoutOverlaps)
@@ -251,32 +296,7 @@ TEST_P(MenuLayout, EveryMenuOfEveryToolFitsTheWindowWithoutOverlaps)
         std::string file = std::string("menu-layout-") + param.name + "-" + tool + ".png";
         std::replace_if(file.begin(), file.end(), [](char c) { return c == ' ' || c == '&'; }, '_');
         shot(file);
-        // Each closed ring or panel that a control of the tool opens.
-        std::vector<std::string> openers;
-        const GLElementsManagerIface* mainMenu = m_controller->editor()->getMainMenu();
-        for (const Shown& s : shown())
-            if (s.element->getSubMenu() && !s.element->getSubMenu()->isOpened() &&
-                s.element->getSubMenu()->getElementCount() > 0 && s.element->getParent() &&
-                s.element->getParent()->getManager() != mainMenu)
-                openers.push_back(s.name);
-        for (const std::string& name : openers) {
-            const Shown* opener = nullptr;
-            const std::vector<Shown> now = shown();
-            for (const Shown& s : now)
-                if (s.name == name)
-                    opener = &s;
-            if (!opener)
-                continue;
-            GLSimpleElement* element = const_cast<GLSimpleElement*>(opener->element);
-            m_harness.tap(centreOf(element));
-            m_harness.advance(1.0);
-            expectLaidOut(where + " with \"" + name + "\" opened");
-            expectStill(where + " with \"" + name + "\" opened");
-            if (element->getSubMenu() && element->getSubMenu()->isOpened()) {
-                m_harness.tap(centreOf(element));
-                m_harness.advance(1.0);
-            }
-        }
+        expectEveryPanelLaidOut(where, 1);
     }
     EXPECT_GT(m_checked, 16);
 }
@@ -504,6 +524,27 @@ TEST_P(MoveMeLayout, TheTransformationsListLiesClearOfTheHistoryStripTheMainButt
 
     const std::string where = std::string(GetParam().name) + " Move Me with \"Transformations\" open";
     ASSERT_GT(box->getItemCount(), 4);
+    // Every column stands on the list's own backing, the panels' fill,
+    // whatever part of the photo lies under it: read at each item's corner,
+    // outside its round picture.
+    const double scale = GetParam().scale;
+    const ui::Image screen = m_harness.screenshot(scale);
+    const std::vector<std::uint8_t> rgba = screen.toRGBA();
+    const int stride = screen.pixelSize().width;
+    constexpr int kPanelFill[3] = {32, 46, 88};
+    for (int i = 0; i < box->getItemCount(); ++i) {
+        const GLSimpleElement* item = box->getItem(i);
+        if (item->getName() == "Panel top")
+            continue;
+        const ui::Rect r = windowRect(item);
+        const int x = static_cast<int>((r.x + 2) * scale);
+        const int y = static_cast<int>((r.y + 2) * scale);
+        ASSERT_TRUE(x >= 0 && y >= 0 && x < stride && y < screen.pixelSize().height);
+        const std::uint8_t* px = &rgba[(static_cast<std::size_t>(y) * stride + x) * 4];
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(px[c], kPanelFill[c], 24) << where << ": behind " << describe(item, r) << " lies ("
+                                                  << int(px[0]) << ", " << int(px[1]) << ", " << int(px[2]) << ")";
+    }
     for (int i = 0; i < box->getItemCount(); ++i) {
         const GLSimpleElement* item = box->getItem(i);
         const ui::Rect r = windowRect(item);
@@ -531,6 +572,43 @@ TEST_P(MoveMeLayout, TheSelectionAndLayerPanelsLieInsideTheWindowBelowTheTopRow)
     shot(std::string("menu-layout-moveme-layer-panel-") + GetParam().name + ".png");
     expectPanelLaidOut(menu->getLayerPanel(), std::string(GetParam().name) + " Move Me's layer panel");
 }
+
+/// Brushes, taken with its key, and Textures in the small windows of a
+/// desktop at 2x, with every ring and panel of theirs opened two levels deep.
+class BrushesAndTexturesLayout : public MenuLayout {};
+
+TEST_P(BrushesAndTexturesLayout, EveryRingAndPanelFitsTheWindowWithoutOverlaps)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    const WindowCase& param = GetParam();
+    ASSERT_NO_FATAL_FAILURE(
+        launch(samples / "photos" / "river_boats.jpg", {param.device, param.scale, param.window}));
+    m_shootPanels = true;
+    for (const char* tool : {"Brushes", "Textures"}) {
+        if (std::string(tool) == "Brushes") {
+            m_harness.key(ui::Key::KLetter, ui::KNoModifier, "b");
+            m_harness.advance(2.0);
+            ASSERT_EQ(m_controller->editor()->getActiveMenu(), PhotoEditorMenuType::KBrushes);
+            support::runUntil(m_harness, [&] { return m_controller->backgroundTasks().busyCount() == 0; });
+            m_harness.settle();
+        } else {
+            ASSERT_NO_FATAL_FAILURE(openTool(tool));
+        }
+        const std::string where = std::string(param.name) + " " + tool;
+        expectLaidOut(where + " as it opens");
+        expectStill(where + " as it opens");
+        shot(std::string("menu-layout-") + param.name + "-" + tool + ".png");
+        expectEveryPanelLaidOut(where, 2);
+    }
+    EXPECT_GT(m_checked, 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DesktopWindows, BrushesAndTexturesLayout,
+    ::testing::Values(WindowCase{"desktop2x", platform::DeviceProfile::KTablet, 2.0, {800, 500}},
+                      WindowCase{"small2x", platform::DeviceProfile::KTablet, 2.0, {640, 400}}),
+    [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 
 // A 1600 x 1000 screen and a 1280 x 800 one, each at 1x and at 2x.
 INSTANTIATE_TEST_SUITE_P(

@@ -356,18 +356,48 @@ void GLComboBox::drawListBackground()
     MyGL::rotatef(MyGL::KModelView, static_cast<float>(m_listAngle * 180.0 / std::numbers::pi));
     MyGL::translatef(-size.x / 2, 0, 0);
     const GLSimpleElement* last = getItem(getItemCount() - 1);
-    const float f = last->getPosition().y;
-    const float g = last->getScaledSize().y;
     MYGL_CHECK(glEnable(GL_BLEND));
     MYGL_CHECK(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
+    const int alpha = static_cast<int>(last->getVisibility() * last->getAlpha());
     auto drawStrip = [&](const ListTexture& t, float height) {
         MyGL::bindTexture(GL_TEXTURE_2D, t.texture);
         MyGL::setClampedSampling(GL_LINEAR);
-        MyGL::color4ub(255, 255, 255, static_cast<int>(last->getVisibility() * last->getAlpha()));
+        MyGL::color4ub(255, 255, 255, alpha);
         MyGL::drawTexRectx(0, 0, fixed(size.x), fixed(height), 0, 0, 0, fixed(t.width / t.potWidth),
             fixed(t.height / t.potHeight), KSingleTextureProgram, 0);
     };
     const bool background = m_listBackground.texture != 0;
+    const int n = getItemCount();
+    const int perColumn = m_itemsPerColumn > 0 ? m_itemsPerColumn : n;
+    if (background) {
+        // Every further column is backed from above its top item to below
+        // its lowest, so that it reads as part of the list and not as loose
+        // controls over the photo. Item positions are taken from the box's
+        // top; the drawing origin is the box's middle.
+        for (int first = perColumn; first < n; first += perColumn) {
+            float top = 0;
+            float bottom = 0;
+            float x = 0;
+            for (int i = first; i < std::min(n, first + perColumn); ++i) {
+                const GLSimpleElement* item = getItem(i);
+                const GLVec2 at = item->getPosition();
+                const float y0 = at.y - m_itemGap / 2;
+                const float y1 = at.y + item->getScaledSize().y + m_itemGap / 2;
+                top = i == first ? y0 : std::min(top, y0);
+                bottom = i == first ? y1 : std::max(bottom, y1);
+                x = at.x;
+            }
+            MyGL::pushMatrix();
+            MyGL::translatef(x, top - size.y / 2, 0);
+            drawStrip(m_listBackground, bottom - top);
+            MyGL::popMatrix();
+        }
+    }
+    // The first column's backing reaches from the box's middle to under its
+    // top item, and the cap sits on it.
+    const GLSimpleElement* head = getItem(perColumn - 1);
+    const float f = head->getPosition().y;
+    const float g = head->getScaledSize().y;
     if (background) {
         const float l = static_cast<float>(std::floor(size.y * 0.5 + (g / -1.2 - f)));
         MyGL::pushMatrix();
