@@ -306,8 +306,13 @@ void HelpTipsViewSimple::keepBubblesClearOf(const ui::Rect& button)
 {
     // On a short window a bubble low on the right would lie over the
     // button: it moves off it as it moves off the controls.
+    // The button is a plain plate, drawn to its edges: a bubble keeps the
+    // button's own margin from it, beyond the margin the bubble's picture
+    // keeps round what it draws.
     std::vector<ui::Rect> keepOff = currentDevice().controls;
-    keepOff.push_back(button);
+    constexpr double kBubblePictureMargin = 4;
+    const double around = kButtonMargin + kBubblePictureMargin;
+    keepOff.push_back({button.x - around, button.y - around, button.width + 2 * around, button.height + 2 * around});
     for (const auto& view : subviews())
         if (auto* tip = dynamic_cast<HelpTipContainer*>(view.get()))
             tip->keepClearOf(keepOff);

@@ -462,7 +462,11 @@ protected:
                 EXPECT_TRUE(inside(label->frame(), tip->helpTipView()->bounds(), 0.5)) << what;
             }
             if (disable) {
-                const ui::Rect b = disable->frame();
+                // A plain plate drawn to its edges: what the bubble draws
+                // stays its own margin away from it.
+                constexpr double kAround = 10 + 4;
+                const ui::Rect f = disable->frame();
+                const ui::Rect b{f.x - kAround, f.y - kAround, f.width + 2 * kAround, f.height + 2 * kAround};
                 EXPECT_FALSE(covers(bubble, b))
                     << what << ": the bubble " << bubble.x << "," << bubble.y << " " << bubble.width << "x"
                     << bubble.height << " covers \"Disable hints\" at " << b.x << "," << b.y << " " << b.width

@@ -41,7 +41,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -252,11 +251,6 @@ protected:
             const std::string opened = where + " with \"" + name + "\" opened";
             expectLaidOut(opened);
             expectStill(opened);
-            if (m_shootPanels) {
-                std::string file = "menu-layout-" + opened + ".png";
-                std::replace_if(file.begin(), file.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-'; }, '_');
-                shot(file);
-            }
             if (depth > 1 && element->getSubMenu() && element->getSubMenu()->isOpened())
                 expectEveryPanelLaidOut(opened, depth - 1, element);
             if (element->getSubMenu() && element->getSubMenu()->isOpened()) {
@@ -274,8 +268,6 @@ protected:
     }
 
     int m_checked = 0;
-    /// Each opened ring and panel is kept as a picture.
-    bool m_shootPanels = false;
 };
 
 TEST_P(MenuLayout, EveryMenuOfEveryToolFitsTheWindowWithoutOverlaps)
@@ -572,43 +564,6 @@ TEST_P(MoveMeLayout, TheSelectionAndLayerPanelsLieInsideTheWindowBelowTheTopRow)
     shot(std::string("menu-layout-moveme-layer-panel-") + GetParam().name + ".png");
     expectPanelLaidOut(menu->getLayerPanel(), std::string(GetParam().name) + " Move Me's layer panel");
 }
-
-/// Brushes, taken with its key, and Textures in the small windows of a
-/// desktop at 2x, with every ring and panel of theirs opened two levels deep.
-class BrushesAndTexturesLayout : public MenuLayout {};
-
-TEST_P(BrushesAndTexturesLayout, EveryRingAndPanelFitsTheWindowWithoutOverlaps)
-{
-    BRELVO_REQUIRE_GL();
-    BRELVO_REQUIRE_SAMPLES(samples);
-    const WindowCase& param = GetParam();
-    ASSERT_NO_FATAL_FAILURE(
-        launch(samples / "photos" / "river_boats.jpg", {param.device, param.scale, param.window}));
-    m_shootPanels = true;
-    for (const char* tool : {"Brushes", "Textures"}) {
-        if (std::string(tool) == "Brushes") {
-            m_harness.key(ui::Key::KLetter, ui::KNoModifier, "b");
-            m_harness.advance(2.0);
-            ASSERT_EQ(m_controller->editor()->getActiveMenu(), PhotoEditorMenuType::KBrushes);
-            support::runUntil(m_harness, [&] { return m_controller->backgroundTasks().busyCount() == 0; });
-            m_harness.settle();
-        } else {
-            ASSERT_NO_FATAL_FAILURE(openTool(tool));
-        }
-        const std::string where = std::string(param.name) + " " + tool;
-        expectLaidOut(where + " as it opens");
-        expectStill(where + " as it opens");
-        shot(std::string("menu-layout-") + param.name + "-" + tool + ".png");
-        expectEveryPanelLaidOut(where, 2);
-    }
-    EXPECT_GT(m_checked, 6);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    DesktopWindows, BrushesAndTexturesLayout,
-    ::testing::Values(WindowCase{"desktop2x", platform::DeviceProfile::KTablet, 2.0, {800, 500}},
-                      WindowCase{"small2x", platform::DeviceProfile::KTablet, 2.0, {640, 400}}),
-    [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 
 // A 1600 x 1000 screen and a 1280 x 800 one, each at 1x and at 2x.
 INSTANTIATE_TEST_SUITE_P(

@@ -36,6 +36,8 @@ constexpr int kSettingUncropping = 6;
 constexpr auto kPollInterval = std::chrono::milliseconds(100);
 constexpr auto kUploadPause = std::chrono::milliseconds(5);
 constexpr const char* kUndoDataNotSaved = "The undo data could not be saved. Check your disk.";
+constexpr const char* kCropWithoutPicture = "The crop could not be applied: the photo is not open in Magic Crop.";
+constexpr const char* kEmptyCrop = "The crop could not be applied: its frame holds no pixels.";
 
 std::mutex g_progressMutex;
 double g_highestProgress = 0;
@@ -444,13 +446,22 @@ void MagicCropPhotoEditorTool::waitForFill()
 
 bool MagicCropPhotoEditorTool::renderCroppedImage()
 {
-    if (!m_ext || !m_imageSplit || !m_currentLayer)
+    // Each refusal is told once the apply has ended, like the render's own:
+    // a save that waited for the crop says that the photo was not saved, and why.
+    if (!m_ext || !m_imageSplit || !m_currentLayer) {
+        BRELVO_ERROR("The crop could not be applied: the tool holds no picture to crop");
+        m_applyRefusal = kCropWithoutPicture;
         return false;
+    }
     const TCropState& s = m_state;
     const int width = s.crop_maxx - s.crop_minx + 1;
     const int height = s.crop_maxy - s.crop_miny + 1;
-    if (width < 1 || height < 1)
+    if (width < 1 || height < 1) {
+        // A frame turned inside out, as an editing session read back may hold.
+        BRELVO_ERROR("The crop could not be applied: its frame is %d x %d", width, height);
+        m_applyRefusal = kEmptyCrop;
         return false;
+    }
     const float scale = m_editor->getImageScale() / 65536.0f;
     m_editor->zoomAndPan(m_ext->m_image_startx * scale, m_ext->m_image_starty * scale, 0, 0, 1.0f);
 
