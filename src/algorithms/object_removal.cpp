@@ -59,6 +59,12 @@ constexpr double KTwoLayers = 3.0 * 40 * 40;
 // least mixed slope is chance, and a sea edge charged along it sinks across
 // the hole; the layers are then taken level, as a landscape's lie.
 constexpr double KLayeredShare = 0.2;
+// While the fill still grows from the rim (the threshold above 0), a cell this
+// many confidence steps or more into the hole, on a layer line that both
+// sides show alike, takes no source from a layer whose mean colour differs
+// from its own by a quarter of two layers' difference or more.
+constexpr int KDeepConfidence = 240;
+constexpr double KRefusedLayerShare = 0.25;
 // A hole cell's charge for a source whose colour lies on one side of the hole
 // only, per unit of the source's texture at full confidence: a textured patch
 // found on one side only is most likely part of something standing there.
@@ -180,6 +186,13 @@ private:
         }
         return std::int64_t(double(KKnownConfidence) * KOtherLayerPixels * d);
     }
+    /// Whether the layer line through the cell shows the same layer on both
+    /// sides of the hole.
+    bool onLineThrough(const RetouchCell& cell) const
+    {
+        const int a = layerLine(cell.x + 3, cell.y + 3);
+        return a >= 0 && a < int(m_layerThrough.size()) && m_layerThrough[std::size_t(a)];
+    }
     std::int64_t displacementCost(const RetouchCell& cell, int candidate) const
     {
         if (!cell.inHole)
@@ -240,6 +253,8 @@ private:
     int m_layerTop = 0;
     std::vector<std::array<float, 3>> m_layers;
     std::vector<std::uint8_t> m_layerSeen;
+    // Lines whose mean colours left and right of the hole show one layer.
+    std::vector<std::uint8_t> m_layerThrough;
     int m_threshold = 255;
 };
 
@@ -311,22 +326,41 @@ void RetouchWorkGrid::buildLayers()
     m_layerTop = firstLine(best);
     const std::size_t n = lineCount(best, m_layerTop);
     Sums sums(n, {0, 0, 0, 0});
+    std::array<Sums, 2> sides{Sums(n, {0, 0, 0, 0}), Sums(n, {0, 0, 0, 0})};
     for (int y = by0; y <= by1; ++y)
         for (int x = bx0; x <= bx1; ++x)
-            if (m_known.allKnown(x, y, 1, 1))
+            if (m_known.allKnown(x, y, 1, 1)) {
                 add(sums, best, m_layerTop, x, y);
-    m_layers.assign(n, {0, 0, 0});
-    m_layerSeen.assign(n, 0);
-    for (int l = 0; l < int(n); ++l) {
+                if (x < m_x0 || x > m_x1)
+                    add(sides[x < m_x0 ? 0 : 1], best, m_layerTop, x, y);
+            }
+    // Over a patch's height around line l.
+    auto around = [&](const Sums& lines, int l) {
         std::array<double, 4> acc{0, 0, 0, 0};
         for (int d = std::max(l - KLayerHalf, 0); d <= std::min(l + KLayerHalf, int(n) - 1); ++d)
             for (std::size_t c = 0; c < 4; ++c)
-                acc[c] += sums[std::size_t(d)][c];
+                acc[c] += lines[std::size_t(d)][c];
+        return acc;
+    };
+    m_layers.assign(n, {0, 0, 0});
+    m_layerSeen.assign(n, 0);
+    m_layerThrough.assign(n, 0);
+    for (int l = 0; l < int(n); ++l) {
+        const std::array<double, 4> acc = around(sums, l);
         if (acc[3] < 8)
             continue;
         m_layerSeen[std::size_t(l)] = 1;
         for (std::size_t c = 0; c < 3; ++c)
             m_layers[std::size_t(l)][c] = float(acc[c] / acc[3]);
+        const std::array<double, 4> left = around(sides[0], l), right = around(sides[1], l);
+        if (left[3] < 8 || right[3] < 8)
+            continue;
+        double d = 0;
+        for (std::size_t c = 0; c < 3; ++c) {
+            const double e = left[c] / left[3] - right[c] / right[3];
+            d += e * e;
+        }
+        m_layerThrough[std::size_t(l)] = d <= KTwoLayers;
     }
 }
 
@@ -518,6 +552,15 @@ int RetouchWorkGrid::candidateCost(const RetouchCell& cell, int candidate, std::
 
 bool RetouchWorkGrid::offer(RetouchCell& cell, int candidate)
 {
+    // Deep in the hole the copies that arrive first have come a long way: the
+    // middle of a sea band under a wide hole is reached by the fill grown
+    // down from the sky before the fills from its sides, and a chain of
+    // copies that every cell continues is never undone by one cell's change.
+    // A cell on a line seen alike on both sides waits for its own layer.
+    if (m_threshold > 0 && confidenceFromNeighbours(cell) < KDeepConfidence && onLineThrough(cell) &&
+        layerCost(cell, candidate) >
+            std::int64_t(KRefusedLayerShare * double(KKnownConfidence) * KOtherLayerPixels * KTwoLayers))
+        return false;
     const int cost = candidateCost(cell, candidate, cell.cost);
     if (cost >= cell.cost)
         return false;

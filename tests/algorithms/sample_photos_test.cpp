@@ -253,19 +253,7 @@ TEST_P(SampleSea, RunsOnAcrossTheBigHoleWithoutAStep)
     EXPECT_LT(double(dark) / double(seen), 0.005) << "seed " << seed << ": dark share of the sky under the man";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, SampleSea, testing::Values(2u, 4u, 5u, 6u, 7u, 8u));
-// Off: where the fill grown from the hole's left meets the one from its
-// right, seed 1's sea edge steps 37 rows and sinks to row 1037, and seed 3's
-// steps 93 rows, the sky coming straight down onto the sea. The middle of the
-// sea band lies ten cells below the hole's top and thirty from its sides, so
-// the fill grown down from the sky reaches it first: its cells continue the
-// copies above them, the only sources their neighbours offer, and in seed 1
-// the right half of the band ends up as one chain of copies taken 8 or 9
-// work rows higher and 100 to 170 columns to the right (cell costs of 120 to
-// 220 million against 5 to 36 million left of the step, up to 137 million of
-// it for the other layer). Every cell of the chain continues its neighbours,
-// so no single change lowers its cost and the side fills stop at it.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Seeds, SampleSea, testing::Values(1u, 3u));
+INSTANTIATE_TEST_SUITE_P(Seeds, SampleSea, testing::Range(1u, 9u));
 
 /// A sample photo grown on every side: its top margin is sky, its bottom one
 /// is ground.
