@@ -59,12 +59,16 @@ constexpr double KTwoLayers = 3.0 * 40 * 40;
 // least mixed slope is chance, and a sea edge charged along it sinks across
 // the hole; the layers are then taken level, as a landscape's lie.
 constexpr double KLayeredShare = 0.2;
-// While the fill still grows from the rim (the threshold above 0), a cell this
-// many confidence steps or more into the hole, on a layer line that both
-// sides show alike, takes no source from a layer whose mean colour differs
-// from its own by a quarter of two layers' difference or more.
-constexpr int KDeepConfidence = 240;
-constexpr double KRefusedLayerShare = 0.25;
+// While the fill still grows from the rim (the threshold above 0), a cell on
+// a layer line that both sides show alike takes no source from a line whose
+// mean colour differs from its own by more than half of two layers'
+// difference (20 levels a channel). The layers are trusted so only when the
+// clear edges beside the hole, on each side, run along the layer lines: their
+// middle slope lies within KStraightSlope of the layers' one (a side with
+// fewer than KFewEdges edges says nothing).
+constexpr double KOtherLayerFirst = 3.0 * 20 * 20;
+constexpr double KStraightSlope = 0.1;
+constexpr std::size_t KFewEdges = 20;
 // A hole cell's charge for a source whose colour lies on one side of the hole
 // only, per unit of the source's texture at full confidence: a textured patch
 // found on one side only is most likely part of something standing there.
@@ -255,6 +259,7 @@ private:
     std::vector<std::uint8_t> m_layerSeen;
     // Lines whose mean colours left and right of the hole show one layer.
     std::vector<std::uint8_t> m_layerThrough;
+    bool m_layersStraight = true;
     int m_threshold = 255;
 };
 
@@ -361,6 +366,26 @@ void RetouchWorkGrid::buildLayers()
             d += e * e;
         }
         m_layerThrough[std::size_t(l)] = d <= KTwoLayers;
+    }
+    // The clear edges beside the hole, within its rows, on each side: when
+    // their middle slope is not the layers' one, the boundary they draw bends
+    // (a ridge), and the layers' straight lines are only a chord through it.
+    m_layersStraight = true;
+    for (int side = 0; side < 2; ++side) {
+        std::vector<float> slopes;
+        for (int y = m_y0; y + KPatchSide <= std::min(m_y1 + 1, m_H); ++y)
+            for (int x = bx0; x + KPatchSide <= std::min(bx1 + 1, m_W); ++x) {
+                const std::size_t at = std::size_t(y) * m_W + x;
+                const bool onSide = side == 0 ? x + KPatchSide <= m_x0 : x > m_x1;
+                if (onSide && m_edges[at] && m_known.allKnown(x, y, KPatchSide, KPatchSide))
+                    slopes.push_back(m_slopes[at]);
+            }
+        if (slopes.size() < KFewEdges)
+            continue;
+        const auto middle = slopes.begin() + std::ptrdiff_t(slopes.size() / 2);
+        std::nth_element(slopes.begin(), middle, slopes.end());
+        if (std::abs(double(*middle) - double(best)) > KStraightSlope)
+            m_layersStraight = false;
     }
 }
 
@@ -552,14 +577,14 @@ int RetouchWorkGrid::candidateCost(const RetouchCell& cell, int candidate, std::
 
 bool RetouchWorkGrid::offer(RetouchCell& cell, int candidate)
 {
-    // Deep in the hole the copies that arrive first have come a long way: the
+    // The copies that reach a cell first may have come a long way: the
     // middle of a sea band under a wide hole is reached by the fill grown
-    // down from the sky before the fills from its sides, and a chain of
-    // copies that every cell continues is never undone by one cell's change.
-    // A cell on a line seen alike on both sides waits for its own layer.
-    if (m_threshold > 0 && confidenceFromNeighbours(cell) < KDeepConfidence && onLineThrough(cell) &&
-        layerCost(cell, candidate) >
-            std::int64_t(KRefusedLayerShare * double(KKnownConfidence) * KOtherLayerPixels * KTwoLayers))
+    // down from the sky before the fills from its sides, bringing the sky
+    // and the headland with it, and a chain of copies that every cell
+    // continues is never undone by one cell's change. A cell on a line seen
+    // alike on both sides waits for a source from its own layer.
+    if (m_threshold > 0 && m_layersStraight && onLineThrough(cell) &&
+        layerCost(cell, candidate) > std::int64_t(double(KKnownConfidence) * KOtherLayerPixels * KOtherLayerFirst))
         return false;
     const int cost = candidateCost(cell, candidate, cell.cost);
     if (cost >= cell.cost)
