@@ -280,6 +280,15 @@ void RetouchWorkGrid::buildLayers()
             acc[c] += p[c];
         acc[3] += 1;
     };
+    // The squared distance between the mean colours of two sums.
+    auto meanDistance = [](const std::array<double, 4>& a, const std::array<double, 4>& b) {
+        double d = 0;
+        for (std::size_t c = 0; c < 3; ++c) {
+            const double e = a[c] / a[3] - b[c] / b[3];
+            d += e * e;
+        }
+        return d;
+    };
 
     // The slope at which the lines through the hole show the same layers on
     // its left and on its right (sky above a ridge, the mountainside below
@@ -304,11 +313,7 @@ void RetouchWorkGrid::buildLayers()
             const auto& b = sides[1][std::size_t(l)];
             if (a[3] < 4 || b[3] < 4)
                 continue;
-            double d = 0;
-            for (std::size_t c = 0; c < 3; ++c) {
-                const double e = a[c] / a[3] - b[c] / b[3];
-                d += e * e;
-            }
+            const double d = meanDistance(a, b);
             ++compared;
             mixed += d > KTwoLayers;
             difference += d;
@@ -358,14 +363,8 @@ void RetouchWorkGrid::buildLayers()
         for (std::size_t c = 0; c < 3; ++c)
             m_layers[std::size_t(l)][c] = float(acc[c] / acc[3]);
         const std::array<double, 4> left = around(sides[0], l), right = around(sides[1], l);
-        if (left[3] < 8 || right[3] < 8)
-            continue;
-        double d = 0;
-        for (std::size_t c = 0; c < 3; ++c) {
-            const double e = left[c] / left[3] - right[c] / right[3];
-            d += e * e;
-        }
-        m_layerThrough[std::size_t(l)] = d <= KTwoLayers;
+        if (left[3] >= 8 && right[3] >= 8)
+            m_layerThrough[std::size_t(l)] = meanDistance(left, right) <= KTwoLayers;
     }
     // The clear edges beside the hole, within its rows, on each side: when
     // their middle slope is not the layers' one, the boundary they draw bends
