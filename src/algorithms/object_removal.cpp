@@ -59,6 +59,16 @@ constexpr double KTwoLayers = 3.0 * 40 * 40;
 // least mixed slope is chance, and a sea edge charged along it sinks across
 // the hole; the layers are then taken level, as a landscape's lie.
 constexpr double KLayeredShare = 0.2;
+// While the fill still grows from the rim (the threshold above 0), a cell on
+// a layer line that both sides show alike takes no source from a line whose
+// mean colour differs from its own by more than half of two layers'
+// difference (20 levels a channel). The layers are trusted so only when the
+// clear edges beside the hole, on each side, run along the layer lines: their
+// middle slope lies within KStraightSlope of the layers' one (a side with
+// fewer than KFewEdges edges says nothing).
+constexpr double KOtherLayerFirst = 3.0 * 20 * 20;
+constexpr double KStraightSlope = 0.1;
+constexpr std::size_t KFewEdges = 20;
 // A hole cell's charge for a source whose colour lies on one side of the hole
 // only, per unit of the source's texture at full confidence: a textured patch
 // found on one side only is most likely part of something standing there.
@@ -180,6 +190,13 @@ private:
         }
         return std::int64_t(double(KKnownConfidence) * KOtherLayerPixels * d);
     }
+    /// Whether the layer line through the cell shows the same layer on both
+    /// sides of the hole.
+    bool onLineThrough(const RetouchCell& cell) const
+    {
+        const int a = layerLine(cell.x + 3, cell.y + 3);
+        return a >= 0 && a < int(m_layerThrough.size()) && m_layerThrough[std::size_t(a)];
+    }
     std::int64_t displacementCost(const RetouchCell& cell, int candidate) const
     {
         if (!cell.inHole)
@@ -240,6 +257,9 @@ private:
     int m_layerTop = 0;
     std::vector<std::array<float, 3>> m_layers;
     std::vector<std::uint8_t> m_layerSeen;
+    // Lines whose mean colours left and right of the hole show one layer.
+    std::vector<std::uint8_t> m_layerThrough;
+    bool m_layersStraight = true;
     int m_threshold = 255;
 };
 
@@ -259,6 +279,15 @@ void RetouchWorkGrid::buildLayers()
         for (std::size_t c = 0; c < 3; ++c)
             acc[c] += p[c];
         acc[3] += 1;
+    };
+    // The squared distance between the mean colours of two sums.
+    auto meanDistance = [](const std::array<double, 4>& a, const std::array<double, 4>& b) {
+        double d = 0;
+        for (std::size_t c = 0; c < 3; ++c) {
+            const double e = a[c] / a[3] - b[c] / b[3];
+            d += e * e;
+        }
+        return d;
     };
 
     // The slope at which the lines through the hole show the same layers on
@@ -284,11 +313,7 @@ void RetouchWorkGrid::buildLayers()
             const auto& b = sides[1][std::size_t(l)];
             if (a[3] < 4 || b[3] < 4)
                 continue;
-            double d = 0;
-            for (std::size_t c = 0; c < 3; ++c) {
-                const double e = a[c] / a[3] - b[c] / b[3];
-                d += e * e;
-            }
+            const double d = meanDistance(a, b);
             ++compared;
             mixed += d > KTwoLayers;
             difference += d;
@@ -311,22 +336,55 @@ void RetouchWorkGrid::buildLayers()
     m_layerTop = firstLine(best);
     const std::size_t n = lineCount(best, m_layerTop);
     Sums sums(n, {0, 0, 0, 0});
+    std::array<Sums, 2> sides{Sums(n, {0, 0, 0, 0}), Sums(n, {0, 0, 0, 0})};
     for (int y = by0; y <= by1; ++y)
         for (int x = bx0; x <= bx1; ++x)
-            if (m_known.allKnown(x, y, 1, 1))
+            if (m_known.allKnown(x, y, 1, 1)) {
                 add(sums, best, m_layerTop, x, y);
-    m_layers.assign(n, {0, 0, 0});
-    m_layerSeen.assign(n, 0);
-    for (int l = 0; l < int(n); ++l) {
+                if (x < m_x0 || x > m_x1)
+                    add(sides[x < m_x0 ? 0 : 1], best, m_layerTop, x, y);
+            }
+    // Over a patch's height around line l.
+    auto around = [&](const Sums& lines, int l) {
         std::array<double, 4> acc{0, 0, 0, 0};
         for (int d = std::max(l - KLayerHalf, 0); d <= std::min(l + KLayerHalf, int(n) - 1); ++d)
             for (std::size_t c = 0; c < 4; ++c)
-                acc[c] += sums[std::size_t(d)][c];
+                acc[c] += lines[std::size_t(d)][c];
+        return acc;
+    };
+    m_layers.assign(n, {0, 0, 0});
+    m_layerSeen.assign(n, 0);
+    m_layerThrough.assign(n, 0);
+    for (int l = 0; l < int(n); ++l) {
+        const std::array<double, 4> acc = around(sums, l);
         if (acc[3] < 8)
             continue;
         m_layerSeen[std::size_t(l)] = 1;
         for (std::size_t c = 0; c < 3; ++c)
             m_layers[std::size_t(l)][c] = float(acc[c] / acc[3]);
+        const std::array<double, 4> left = around(sides[0], l), right = around(sides[1], l);
+        if (left[3] >= 8 && right[3] >= 8)
+            m_layerThrough[std::size_t(l)] = meanDistance(left, right) <= KTwoLayers;
+    }
+    // The clear edges beside the hole, within its rows, on each side: when
+    // their middle slope is not the layers' one, the boundary they draw bends
+    // (a ridge), and the layers' straight lines are only a chord through it.
+    m_layersStraight = true;
+    for (int side = 0; side < 2; ++side) {
+        std::vector<float> slopes;
+        for (int y = m_y0; y + KPatchSide <= std::min(m_y1 + 1, m_H); ++y)
+            for (int x = bx0; x + KPatchSide <= std::min(bx1 + 1, m_W); ++x) {
+                const std::size_t at = std::size_t(y) * m_W + x;
+                const bool onSide = side == 0 ? x + KPatchSide <= m_x0 : x > m_x1;
+                if (onSide && m_edges[at] && m_known.allKnown(x, y, KPatchSide, KPatchSide))
+                    slopes.push_back(m_slopes[at]);
+            }
+        if (slopes.size() < KFewEdges)
+            continue;
+        const auto middle = slopes.begin() + std::ptrdiff_t(slopes.size() / 2);
+        std::nth_element(slopes.begin(), middle, slopes.end());
+        if (std::abs(double(*middle) - double(best)) > KStraightSlope)
+            m_layersStraight = false;
     }
 }
 
@@ -518,6 +576,15 @@ int RetouchWorkGrid::candidateCost(const RetouchCell& cell, int candidate, std::
 
 bool RetouchWorkGrid::offer(RetouchCell& cell, int candidate)
 {
+    // The copies that reach a cell first may have come a long way: the
+    // middle of a sea band under a wide hole is reached by the fill grown
+    // down from the sky before the fills from its sides, bringing the sky
+    // and the headland with it, and a chain of copies that every cell
+    // continues is never undone by one cell's change. A cell on a line seen
+    // alike on both sides waits for a source from its own layer.
+    if (m_threshold > 0 && m_layersStraight && onLineThrough(cell) &&
+        layerCost(cell, candidate) > std::int64_t(double(KKnownConfidence) * KOtherLayerPixels * KOtherLayerFirst))
+        return false;
     const int cost = candidateCost(cell, candidate, cell.cost);
     if (cost >= cell.cost)
         return false;

@@ -300,13 +300,7 @@ TEST_P(ObjectRemovalSlope, ASlopingBoundaryBetweenTwoFlatColoursRunsStraightThro
     EXPECT_LE(worst, 8.0) << "seed " << seed << ": the boundary strays this many rows from its line";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ObjectRemovalSlope,
-                         testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 8u, 9u, 10u, 11u, 12u, 13u, 14u, 15u, 16u, 17u, 18u,
-                                         19u, 20u));
-// Off: with seed 7 the filled boundary runs parallel to its line in offset
-// terraces, 8 to 14 rows off over columns 154 to 230, where chains of copies
-// started from different cells meet (14.4 rows against 8).
-INSTANTIATE_TEST_SUITE_P(DISABLED_Seeds, ObjectRemovalSlope, testing::Values(7u));
+INSTANTIATE_TEST_SUITE_P(Seeds, ObjectRemovalSlope, testing::Range(1u, 21u));
 
 TEST(ObjectRemoval, TheSameSeedGivesTheSameResult)
 {

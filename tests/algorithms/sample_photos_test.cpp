@@ -253,11 +253,7 @@ TEST_P(SampleSea, RunsOnAcrossTheBigHoleWithoutAStep)
     EXPECT_LT(double(dark) / double(seen), 0.005) << "seed " << seed << ": dark share of the sky under the man";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, SampleSea, testing::Values(2u, 4u, 5u, 6u, 7u, 8u));
-// Off: where the fill grown from the hole's left meets the one from its
-// right, seed 1's sea edge steps 37 rows and sinks to row 1037, and seed 3's
-// steps 93 rows, the sky coming straight down onto the sea.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Seeds, SampleSea, testing::Values(1u, 3u));
+INSTANTIATE_TEST_SUITE_P(Seeds, SampleSea, testing::Range(1u, 9u));
 
 /// A sample photo grown on every side: its top margin is sky, its bottom one
 /// is ground.
