@@ -118,7 +118,15 @@ public:
         for (std::size_t i = 0; i < m_otherHeights.size(); ++i)
             if (m_otherHeights[i])
                 m_oneSided[i] = 0;
-        m_slopes = patchEdgeSlopes(work, &m_edges);
+        m_slopes = patchEdgeSlopes(work, &m_edges, &m_steep);
+        keepSidesIntoTheHole();
+        // A wall's side seen only above the hole is the border between two
+        // grounds that runs on behind what stood there, not a thing standing
+        // on one side: charged, it stops at the hole's rim, and the two
+        // grounds meet wherever their fills do, in a staircase of cells.
+        for (std::size_t i = 0; i < m_steep.found.size(); ++i)
+            if (m_steep.found[i])
+                m_oneSided[i] = 0;
         m_lineTextures = lineTextures(work, m_textures, m_known, m_otherHeights);
         buildLayers();
     }
@@ -142,6 +150,9 @@ private:
     {
         return cellAt(c.i + dx / KStep, c.j + dy / KStep);
     }
+    /// Keeps the steep edges above or below the hole whose lines run on
+    /// into it: the sides of walls and towers that the hole cuts.
+    void keepSidesIntoTheHole();
     void buildTree();
     void initialState();
     int pass();
@@ -162,8 +173,12 @@ private:
     /// Where the line through the cell at the slope of the edge at source
     /// pixel `at` meets the grid's left column, in sixteenths of a row: cells
     /// that take one edge's patch along that edge's own line share it.
+    /// A steep edge's line is told by where it meets the grid's top row
+    /// instead, in sixteenths of a column.
     std::int64_t lineHeight(const RetouchCell& cell, std::size_t at) const
     {
+        if (m_steep.found[at])
+            return std::llround(16.0 * (double(cell.x) - double(m_steep.columnsPerRow[at]) * double(cell.y - m_y0)));
         return std::llround(16.0 * (double(cell.y) - double(m_slopes[at]) * double(cell.x - m_x0)));
     }
     /// The layer line through work pixel (x, y), from `m_layerTop`.
@@ -210,6 +225,13 @@ private:
         // that line is charged. Charging the whole height instead sends the
         // fill back to the same height again and again, and the edge comes
         // out in terraces.
+        // A steep edge (a wall's side) is continued up or down its own line
+        // in the same way: there the columns off that line are charged, and
+        // charged as a height the side would stop at the hole's top.
+        if (m_steep.found[at]) {
+            const std::int64_t across = dx - std::int64_t(std::lround(m_steep.columnsPerRow[at] * double(dy)));
+            return std::int64_t(KKnownConfidence) * (KAcrossCost * dy * dy + KUpDownCost * across * across);
+        }
         const std::int64_t off = dy - std::int64_t(std::lround(m_slopes[at] * double(dx)));
         return std::int64_t(KKnownConfidence) * (KAcrossCost * dx * dx + KUpDownCost * off * off);
     }
@@ -241,6 +263,7 @@ private:
     // and where there is one.
     std::vector<float> m_slopes;
     std::vector<std::uint8_t> m_edges;
+    SteepEdges m_steep;
     // See `oneSidedColours` and `objectPatches`: the first is charged to hole
     // cells, the second is never a source, neither in the tree nor continued.
     std::vector<std::uint8_t> m_oneSided;
@@ -388,6 +411,24 @@ void RetouchWorkGrid::buildLayers()
     }
 }
 
+void RetouchWorkGrid::keepSidesIntoTheHole()
+{
+    // The hole lies between the grid's first and last rows of patches.
+    const int holeTop = m_y0 + KPatchSide, holeBottom = m_y1;
+    for (int y = 0; y < m_H; ++y)
+        for (int x = 0; x < m_W; ++x) {
+            const std::size_t at = std::size_t(y) * m_W + x;
+            if (!m_steep.found[at])
+                continue;
+            const int row = y + KPatchSide <= holeTop ? holeTop : y >= holeBottom ? holeBottom : -1;
+            const double enters = x + 3 + double(m_steep.columnsPerRow[at]) * (row - (y + 3));
+            if (row < 0 || enters < m_x0 || enters > m_x1 + KPatchSide) {
+                m_steep.found[at] = 0;
+                m_steep.columnsPerRow[at] = 0.0f;
+            }
+        }
+}
+
 void RetouchWorkGrid::setSource(RetouchCell& cell, int source)
 {
     auto count = [&](int position, int change) {
@@ -439,7 +480,7 @@ std::int64_t RetouchWorkGrid::reuseCost(const RetouchCell& cell, int candidate) 
     // beside it, it draws a second edge parallel to the first, and is
     // charged as any repeat.
     constexpr std::int64_t KSameLine = 16 * 8;
-    if (m_edges[at] && std::abs(heights - others * lineHeight(cell, at)) <= others * KSameLine)
+    if ((m_edges[at] || m_steep.found[at]) && std::abs(heights - others * lineHeight(cell, at)) <= others * KSameLine)
         return 0;
     // A flat patch shown twice is not seen; one with a shape is, the more so
     // the more it differs from its own mean, unless the shape runs on along a

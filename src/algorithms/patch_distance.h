@@ -239,6 +239,14 @@ class KnownAreaTable;
 std::vector<std::uint32_t> lineTextures(const CImage& image, const std::vector<std::uint32_t>& textures,
                                         const KnownAreaTable& known, const std::vector<std::uint8_t>& where);
 
+/// The patches whose one clear edge is steeper than two rows a column and
+/// runs on for some 8 pixels up or down (a wall's side, a tower's), one entry
+/// a pixel as in `patchEdgeSlopes`.
+struct SteepEdges {
+    std::vector<float> columnsPerRow;  // the edge's lean: 0 upright, x grows with y when positive
+    std::vector<std::uint8_t> found;   // 1 where the patch has such an edge
+};
+
 /// The slope of the one straight edge that crosses each 7 × 7 patch, as rows
 /// per column (y grows downwards), for the patch whose top-left pixel is each
 /// pixel of `image`: 0 where the patch has no single clear edge (it is flat,
@@ -246,7 +254,8 @@ std::vector<std::uint32_t> lineTextures(const CImage& image, const std::vector<s
 /// column. Taken from the brightness gradients of the patch: an edge is
 /// clear when they nearly all point one way. `edges`, when given, gets 1 (one
 /// byte a pixel) for the patches whose slope was found, a level edge's 0
-/// included.
-std::vector<float> patchEdgeSlopes(const CImage& image, std::vector<std::uint8_t>* edges = nullptr);
+/// included; `steep`, when given, gets the steeper edges.
+std::vector<float> patchEdgeSlopes(const CImage& image, std::vector<std::uint8_t>* edges = nullptr,
+                                   SteepEdges* steep = nullptr);
 
 }  // namespace algorithms

@@ -84,12 +84,57 @@ std::vector<std::uint32_t> lineTextures(const CImage& image, const std::vector<s
     return result;
 }
 
-std::vector<float> patchEdgeSlopes(const CImage& image, std::vector<std::uint8_t>* edges)
+namespace {
+
+/// Drops the steep edges that do not run on, at about their lean, for two
+/// patch steps (8 pixels) upwards or downwards: the side of a wall or a
+/// tower does; the short edges in the grain of rock or scrub do not.
+void keepLongSteepEdges(SteepEdges& steep, int W, int H)
 {
+    constexpr int KRun = 8, KStepRows = 4;
+    constexpr float KSameLean = 0.25f;
+    const std::vector<std::uint8_t> found = steep.found;
+    auto runsOn = [&](int x, int y, int direction) {
+        const float lean = steep.columnsPerRow[std::size_t(y) * W + x];
+        for (int d = KStepRows; d <= KRun; d += KStepRows) {
+            const int v = y + direction * d, u = x + int(std::lround(lean * float(direction * d)));
+            if (u < 0 || v < 0 || u >= W || v >= H)
+                return false;
+            const std::size_t at = std::size_t(v) * W + u;
+            if (!found[at] || std::abs(steep.columnsPerRow[at] - lean) > KSameLean)
+                return false;
+        }
+        return true;
+    };
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const std::size_t at = std::size_t(y) * W + x;
+            if (found[at] && !runsOn(x, y, -1) && !runsOn(x, y, 1)) {
+                steep.found[at] = 0;
+                steep.columnsPerRow[at] = 0.0f;
+            }
+        }
+}
+
+}  // namespace
+
+std::vector<float> patchEdgeSlopes(const CImage& image, std::vector<std::uint8_t>* edges, SteepEdges* steep)
+{
+    // The least mean gradient (a central difference, so twice the levels a
+    // pixel) of an edge. A wall's side stays a wall's side in a dim room,
+    // where it parts two flat grounds by some 30 levels; edges that lie
+    // nearer level are taken only from about 8 levels a pixel, above the
+    // ripples of water and the grain of sand.
+    constexpr double KLevelGradient = 16;
+    constexpr double KSteepGradient = 6;
     const int W = image.width(), H = image.height();
     std::vector<float> slopes(std::size_t(std::max(W, 0)) * std::max(H, 0), 0.0f);
     if (edges)
         edges->assign(slopes.size(), 0);
+    if (steep) {
+        steep->columnsPerRow.assign(slopes.size(), 0.0f);
+        steep->found.assign(slopes.size(), 0);
+    }
     if (W < KPatchSide || H < KPatchSide)
         return slopes;
     // Brightness gradients by central differences, and the three products of
@@ -111,23 +156,33 @@ std::vector<float> patchEdgeSlopes(const CImage& image, std::vector<std::uint8_t
                         yy += gy * gy;
                     }
                 // The eigenvalues' difference over their sum: 1 for one clean
-                // edge, 0 for noise or a flat patch. Weak gradients (under
-                // about 8 levels a pixel, on average over the patch) make no
+                // edge, 0 for noise or a flat patch. Weak gradients make no
                 // edge.
                 const double sum = xx + yy, diff = std::sqrt((xx - yy) * (xx - yy) + 4 * xy * xy);
-                if (sum < 25.0 * 16 * 16 || diff < 0.6 * sum)
+                if (sum < 25.0 * KSteepGradient * KSteepGradient || diff < 0.6 * sum)
                     continue;
                 // The edge runs across the strongest gradient (gx, gy): its
                 // slope is -gx / gy.
                 const double angle = 0.5 * std::atan2(2 * xy, xx - yy);
                 const double gx = std::cos(angle), gy = std::sin(angle);
-                if (std::abs(gy) < 1e-6 || std::abs(gx) > std::abs(gy))
+                if (std::abs(gx) > std::abs(gy)) {
+                    // Between one and two rows a column an edge is neither:
+                    // a slope of rock or a roof's, not a wall's side.
+                    if (steep && std::abs(gy) * 2 <= std::abs(gx)) {
+                        steep->columnsPerRow[std::size_t(y) * W + x] = float(-gy / gx);
+                        steep->found[std::size_t(y) * W + x] = 1;
+                    }
+                    continue;
+                }
+                if (std::abs(gy) < 1e-6 || sum < 25.0 * KLevelGradient * KLevelGradient)
                     continue;
                 slopes[std::size_t(y) * W + x] = float(-gx / gy);
                 if (edges)
                     (*edges)[std::size_t(y) * W + x] = 1;
             }
     });
+    if (steep)
+        keepLongSteepEdges(*steep, W, H);
     return slopes;
 }
 

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <new>
+#include <string>
+#include <tuple>
 #include <utility>
 
 #include "algorithms/known_area_table.h"
@@ -301,6 +303,65 @@ TEST_P(ObjectRemovalSlope, ASlopingBoundaryBetweenTwoFlatColoursRunsStraightThro
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ObjectRemovalSlope, testing::Range(1u, 21u));
+
+// The side of a wall entering the hole from above, between a dark wall and
+// a paler one in a dim room (some 30 levels apart), above a band of another
+// colour at the bottom. Upright with the paler wall close to the hole's right
+// side, and leaning: the fills from the two sides meet along the wall's side,
+// not wherever they reach each other first, in a staircase of cells. (Where
+// the paler fill reaches the side's line before the side has come down so
+// far, the side may step aside by one cell and go on from there.)
+struct WallSide {
+    const char* name;
+    double top, lean;  // the side's column at row 0 and its columns per row
+    int x0, x1;        // the hole's columns
+};
+
+class ObjectRemovalWall : public testing::TestWithParam<std::tuple<WallSide, std::uint32_t>> {};
+
+TEST_P(ObjectRemovalWall, ASideEnteringTheHoleFromAboveRunsOnThroughIt)
+{
+    constexpr int W = 400, H = 300, KTop = 60, KBottom = 262, KBand = 280;
+    constexpr scenes::Rgb KDark{50, 50, 42}, KPale{82, 82, 88}, KShirt{30, 30, 60};
+    const auto [wall, seed] = GetParam();
+    auto side = [&](double y) { return wall.top + wall.lean * y; };
+    Scene truth{W, H, 0, std::vector<std::uint8_t>(std::size_t(W) * H * 4, 255)};
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const scenes::Rgb c = y >= KBand ? KShirt : x < side(y) ? KDark : KPale;
+            std::uint8_t* p = truth.at(x, y);
+            p[0] = std::uint8_t(c.r);
+            p[1] = std::uint8_t(c.g);
+            p[2] = std::uint8_t(c.b);
+        }
+    const Mask hole = scenes::rectMask(truth, wall.x0, KTop, wall.x1, KBottom);
+    const Removal removal = removeFrom(truth, hole, seed);
+    ASSERT_EQ(removal.outcome, RemovalResult::KFilled);
+    // In each row of the hole, the first column (from the left) nearer the
+    // paler wall is where the filled side lies.
+    double worst = 0;
+    for (int y = KTop; y <= KBottom; ++y) {
+        int found = wall.x1;
+        for (int x = wall.x0; x <= wall.x1; ++x) {
+            const std::uint8_t* p = removal.result.at(x, y);
+            if (p[0] + p[1] + p[2] > (KDark.r + KDark.g + KDark.b + KPale.r + KPale.g + KPale.b) / 2) {
+                found = x;
+                break;
+            }
+        }
+        worst = std::max(worst, std::abs(found - side(y)));
+    }
+    EXPECT_LE(worst, 12.0) << wall.name << ", seed " << seed << ": the side strays this many columns from its line";
+}
+
+INSTANTIATE_TEST_SUITE_P(Walls, ObjectRemovalWall,
+                         testing::Combine(testing::Values(WallSide{"upright", 250, 0, 150, 300},
+                                                          WallSide{"leaning", 220, 0.3, 190, 340}),
+                                          testing::Values(1u, 2u, 3u, 4u)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 TEST(ObjectRemoval, TheSameSeedGivesTheSameResult)
 {
