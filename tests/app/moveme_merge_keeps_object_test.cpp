@@ -395,11 +395,13 @@ INSTANTIATE_TEST_SUITE_P(
                      -203}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Objects still lost, in part, where they are merged: the dandelion's stem
-// over dark grass, which the refinement gives up too, and the glow its
-// lasso carried above the head, beyond which the picture holds nothing; the
-// bare tree's thin trunk on dark scrub, which neither the colours nor the
-// refinement tell from the scrub.
+// Objects still lost, or ground still kept, where they are merged: the
+// glow the dandelion's lasso carried above the head, beyond which the
+// picture holds nothing, kept hard-edged with the head (44 % of the ground
+// it carried off the ground there; its stem over dark grass keeps 99.9 %
+// of its own colours, the largest patch lost 34 pixels); the bare tree's
+// thin trunk on dark scrub, which neither the colours nor the refinement
+// tell from the scrub (0.6 % of its pixels kept, a patch of 652 lost).
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Open, MoveMeMergeKeepsTheObject,
     ::testing::Values(
