@@ -266,7 +266,8 @@ std::vector<std::uint8_t> shadedEdge(const std::uint8_t* object, const std::vect
                 if (edge[j] || kept[j] > 0 || givenUp[j] == 0 || ground.weight[j] == 0)
                     return;
                 const std::array<float, 3>& g = ground.colour[j];
-                if (lightness(j) <= lightness(i) + kSlopeGrain && lightness(j) > g[0] + g[1] + g[2] + kLighterThanTheGround)
+                if (lightness(j) <= lightness(i) + kSlopeGrain
+                    && lightness(j) > g[0] + g[1] + g[2] + kLighterThanTheGround)
                     edge[j] = 1, next.push_back(j);
             });
         front = std::move(next);
