@@ -1809,8 +1809,12 @@ INSTANTIATE_TEST_SUITE_P(Rows, MoveMeFloatOnTheDesert,
 
 // Lassoed in a rectangle drawn closer round it, (249, 934) to (475, 1003),
 // the float still brings the river along: the pale water above its top in
-// blocks and its pale reflection under the hull, which the refinement, with
-// only the rectangle's edge for the ground, holds as the float.
+// blocks, which stands out of the darker water along the rectangle's edge
+// and which the refinement gives up, though not along that edge; and its
+// pale reflection under the hull, which the colours keep and the
+// refinement, with only the rectangle's edge for the ground, holds as the
+// float (572 pixels under it lighter than the hill, against 3; 45 % just
+// round it off the hill, against 10 %; 5.3 % further off, against 0.5 %).
 INSTANTIATE_TEST_SUITE_P(DISABLED_Open, MoveMeFloatOnTheDesert,
                          ::testing::Values(DesertPlacement{"CloserRectangleWhereItArrives",
                                                            0,

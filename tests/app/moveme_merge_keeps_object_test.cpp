@@ -365,6 +365,21 @@ INSTANTIATE_TEST_SUITE_P(
         // Loose, or optimized, moved onto the flat rock pool.
         MergedObject{"CrouchingWomanLooseMoved", "beach_rocks_people.jpg", kWomanLasso, false, kWoman, notRock, 840,
                      403},
+        // ... and no hole in her: the shaded left edge of her sweater, as
+        // grey as the rock beside it, keeps her colour too.
+        MergedObject{"CrouchingWomanLooseMovedWithoutHoles",
+                     "beach_rocks_people.jpg",
+                     kWomanLasso,
+                     false,
+                     kWoman,
+                     notRock,
+                     840,
+                     403,
+                     0,
+                     {},
+                     {},
+                     {},
+                     150},
         MergedObject{"CrouchingWomanOptimizedMoved", "beach_rocks_people.jpg", kWomanLasso, true, kWoman, notRock, 840,
                      403},
         // Loose past the photo's left edge, moved right over the flat.
@@ -380,11 +395,13 @@ INSTANTIATE_TEST_SUITE_P(
                      -203}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Objects still lost, in part, where they are merged: the dandelion's stem
-// over dark grass, which the refinement gives up too, and the glow its
-// lasso carried above the head, beyond which the picture holds nothing; the
-// bare tree's thin trunk on dark scrub, which neither the colours nor the
-// refinement tell from the scrub; the shaded edge of the crouching woman.
+// Objects still lost, or ground still kept, where they are merged: the
+// glow the dandelion's lasso carried above the head, beyond which the
+// picture holds nothing, kept hard-edged with the head (44 % of the ground
+// it carried off the ground there; its stem over dark grass keeps 99.9 %
+// of its own colours, the largest patch lost 34 pixels); the bare tree's
+// thin trunk on dark scrub, which neither the colours nor the refinement
+// tell from the scrub (0.6 % of its pixels kept, a patch of 652 lost).
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Open, MoveMeMergeKeepsTheObject,
     ::testing::Values(
@@ -402,21 +419,5 @@ INSTANTIATE_TEST_SUITE_P(
                      {Box{1300, 1900, 1820, 2988}, Box{600, 100, 2560, 520}}},
         // A loose rectangle, moved up onto the sunlit hillside.
         MergedObject{"BareTreeInARectangleMovedUp", "landscape_desert.jpg", kBareTreeRectangle, false, kBareTrunk,
-                     darkBark, -760, -460, 0, kBareTreeReach},
-        // Loose, moved onto the flat rock pool: the new rock shows through
-        // the shaded left edge of her sweater, as grey as the rock beside
-        // it, in a strip of about 150 of her pixels.
-        MergedObject{"CrouchingWomanLooseMovedWithoutHoles",
-                     "beach_rocks_people.jpg",
-                     kWomanLasso,
-                     false,
-                     kWoman,
-                     notRock,
-                     840,
-                     403,
-                     0,
-                     {},
-                     {},
-                     {},
-                     150}),
+                     darkBark, -760, -460, 0, kBareTreeReach}),
     [](const auto& info) { return std::string(info.param.name); });

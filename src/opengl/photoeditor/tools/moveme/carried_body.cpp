@@ -48,6 +48,13 @@ constexpr float kRimTint = 20.0f;
 /// A piece of the body with no ground within this many times the reach of
 /// a rim lies deep inside it, and is no rim of the ground.
 constexpr int kDeepInside = 3;
+/// A rim pixel on the slope from what the colours keep down to the ground
+/// may be lighter than the one before it by this much, over the three
+/// channels, for the photo's grain ...
+constexpr float kSlopeGrain = 3.0f;
+/// ... and is the object's shaded edge while it stays lighter than the
+/// ground there by more than this, over the three channels.
+constexpr float kLighterThanTheGround = 15.0f;
 
 /// The object's picture at a cell of `f` × `f` of its pixels: their mean
 /// colour, and whether the object reaches most of them.
@@ -232,6 +239,48 @@ float apart(const std::uint8_t* colour, const std::array<float, 3>& mean)
     return sum;
 }
 
+/// The pixels of the object's shaded edge that the colours give up
+/// (`givenUp`): reached from what they keep (`kept`), within `reach`
+/// steps, down a slope that grows no lighter on its way out and stays
+/// lighter than the ground there (`ground`). A pale object's edge turned
+/// from the light, a sweater's fold by grey rock, fades so into the ground
+/// with little of its own tint, all along it; a glint of the ground, the
+/// water's pale reflection under a hull, lies beyond a darker rim, or is a
+/// speck, and is not taken.
+std::vector<std::uint8_t> shadedEdge(const std::uint8_t* object, const std::vector<float>& givenUp,
+    const std::vector<float>& kept, const LocalMean& ground, int reach, int width, int height)
+{
+    const std::size_t count = std::size_t(width) * height;
+    const auto lightness = [&](std::size_t i) {
+        return float(object[i * 4]) + float(object[i * 4 + 1]) + float(object[i * 4 + 2]);
+    };
+    std::vector<std::uint8_t> edge(count, 0);
+    std::vector<std::size_t> front;
+    for (std::size_t i = 0; i < count; ++i)
+        if (kept[i] > 0)
+            front.push_back(i);
+    for (int step = 0; step < reach && !front.empty(); ++step) {
+        std::vector<std::size_t> next;
+        for (const std::size_t i : front)
+            forEachNeighbour(i, width, height, [&](std::size_t j) {
+                if (edge[j] || kept[j] > 0 || givenUp[j] == 0 || ground.weight[j] == 0)
+                    return;
+                const std::array<float, 3>& g = ground.colour[j];
+                if (lightness(j) <= lightness(i) + kSlopeGrain
+                    && lightness(j) > g[0] + g[1] + g[2] + kLighterThanTheGround)
+                    edge[j] = 1, next.push_back(j);
+            });
+        front = std::move(next);
+    }
+    // A fold runs along the object's edge; a speck of it is a glint.
+    const Pieces pieces = piecesOf([&](std::size_t i) { return edge[i] != 0; }, width, height);
+    for (const std::vector<std::size_t>& members : pieces.members)
+        if (members.size() < kFewestPixels)
+            for (const std::size_t i : members)
+                edge[i] = 0;
+    return edge;
+}
+
 /// How much of the object each pixel is by the thin pieces of the body that
 /// the colours give up (`givenUp`, less its thick part `thick`), their edge
 /// fading out beyond them: of a piece that runs away from what the colours
@@ -239,8 +288,8 @@ float apart(const std::uint8_t* colour, const std::array<float, 3>& mean)
 /// widened, a stem, a bare branch or the stroke of a digit, the body as the
 /// refinement leaves it; of one along the edge of what they keep, the
 /// pixels nearer in colour to the object there than to the ground there
-/// and off the ground's tint, the object's own dark rim, not the ground's
-/// streak or shadow; of one with no ground near, a hole the colours punch
+/// and off the ground's tint or on its shaded edge, the object's own rim,
+/// not the ground's streak or shadow; of one with no ground near, a hole the colours punch
 /// deep inside the body, all of it.
 std::vector<float> thinPieces(const Body& body, const std::uint8_t* object, const std::vector<float>& givenUp,
     const std::vector<float>& thick, const std::vector<float>& kept, int width, int height)
@@ -259,13 +308,14 @@ std::vector<float> thinPieces(const Body& body, const std::uint8_t* object, cons
     // body, by an ear or a hand: it is the object's. The ground's glints
     // and shadow under a hull lie nearer the ground than that.
     const std::vector<float> groundNear = boxMean(ground, width, height, kDeepInside * along);
+    const std::vector<std::uint8_t> shaded = shadedEdge(object, givenUp, kept, ofGround, 2 * along, width, height);
     const auto ofTheObject = [&](std::size_t i) {
         if (groundNear[i] == 0)
             return true;
         const std::uint8_t* c = &object[i * 4];
         return ofObject.weight[i] > 0 && ofGround.weight[i] > 0
             && apart(c, ofObject.colour[i]) < kNearerTheObject * apart(c, ofGround.colour[i])
-            && offTheTint({ float(c[0]), float(c[1]), float(c[2]) }, ofGround.colour[i]) > kRimTint;
+            && (shaded[i] || offTheTint({ float(c[0]), float(c[1]), float(c[2]) }, ofGround.colour[i]) > kRimTint);
     };
     std::vector<float> away(count, 0.0f);
     for (const std::vector<std::size_t>& members : pieces.members) {

@@ -24,6 +24,10 @@ constexpr int kSettledSide = 128;
 constexpr float kGroundStep = 0.15f;
 /// How far beyond the outline the ground round the object is read.
 constexpr int kBeyond = 2;
+/// How far, as a root mean square over the channels, the outline's own
+/// colour may lie from the ground read beyond the outline next to it,
+/// where the picture holds nothing beyond, and still be that ground.
+constexpr float kUnlikeTheGround = 24.0f;
 
 /// Half the size: a cell is fixed where any of its pixels is, with their
 /// mean, and free where the rest of them are free.
@@ -212,6 +216,48 @@ Level membrane(Level fine, const std::vector<std::array<float, 3>>& raw, int wid
     return std::move(levels.front());
 }
 
+/// Frees the fixed pixels of `fine` where the picture holds nothing beyond
+/// them (`known` is 0 there), at the photo's edge or along a side of the
+/// marks' box, and `ground`, their own colour, lies far from the ground
+/// read beyond the outline nearest along it: there the marks, or the
+/// photo's edge, cut through the object, a stem that runs on past the
+/// edge, and the ground beside it is stretched across it. Where the
+/// outline goes on as that ground, it stays; with no such ground anywhere
+/// along it, all of it stays.
+void freeWhatRunsOnPastTheOutline(Level& fine, const std::vector<std::array<float, 3>>& ground,
+    const std::vector<std::uint8_t>& known)
+{
+    const int w = fine.w, h = fine.h;
+    const std::size_t count = std::size_t(w) * h;
+    // Each fixed pixel's nearest one along the outline (8-neighbours) with
+    // ground beyond it.
+    std::vector<std::ptrdiff_t> nearest(count, -1);
+    std::vector<std::size_t> front, next;
+    for (std::size_t i = 0; i < count; ++i)
+        if (fine.state[i] == kFixed && known[i])
+            nearest[i] = std::ptrdiff_t(i), front.push_back(i);
+    while (!front.empty()) {
+        next.clear();
+        for (const std::size_t i : front) {
+            const int x = int(i % std::size_t(w)), y = int(i / std::size_t(w));
+            for (int yy = std::max(y - 1, 0); yy <= std::min(y + 1, h - 1); ++yy)
+                for (int xx = std::max(x - 1, 0); xx <= std::min(x + 1, w - 1); ++xx) {
+                    const std::size_t j = std::size_t(yy) * w + xx;
+                    if (fine.state[j] == kFixed && nearest[j] < 0)
+                        nearest[j] = nearest[i], next.push_back(j);
+                }
+        }
+        std::swap(front, next);
+    }
+    std::vector<std::size_t> cut;
+    for (std::size_t i = 0; i < count; ++i)
+        if (fine.state[i] == kFixed && !known[i] && nearest[i] >= 0
+            && apartBy(ground[i], ground[std::size_t(nearest[i])]) > kUnlikeTheGround)
+            cut.push_back(i);
+    for (const std::size_t i : cut)
+        fine.state[i] = kFree;
+}
+
 } // namespace
 
 std::vector<float> boxMean(const std::vector<float>& in, int w, int h, int r)
@@ -331,11 +377,12 @@ std::vector<float> objectShare(const std::uint8_t* object, int width, int height
     // The carried ground as the outline gives it, stretched over the
     // inside: the ground beyond the marks, where the object's picture
     // still holds it, or the outline's own colour at the edge of the
-    // picture. Marks that were fitted to the object run along its own
+    // picture, where that goes on as the ground beside it. Marks that were fitted to the object run along its own
     // edge, and only what lies beyond them is the ground; the pixel just
     // beyond is the marks' own outline, which the feathered edge left
     // transparent, so the ground is read one further.
     std::vector<std::array<float, 3>> own(count, { 0, 0, 0 });
+    std::vector<std::uint8_t> groundBeyond(count, 0);
     std::vector<std::size_t> edge;
     for (std::size_t i = 0; i < count; ++i)
         if (fine.state[i] != kOutside)
@@ -362,7 +409,9 @@ std::vector<float> objectShare(const std::uint8_t* object, int width, int height
                 }
             for (int k = 0; k < 3; ++k)
                 own[i][k] = n > 0 ? beyond[k] / float(n) : float(object[i * 4 + k]);
+            groundBeyond[i] = n > 0;
         }
+    freeWhatRunsOnPastTheOutline(fine, own, groundBeyond);
     std::vector<std::uint8_t> inObject(count, 0);
     for (std::size_t i = 0; i < count; ++i)
         inObject[i] = fine.state[i] != kOutside;
