@@ -622,8 +622,11 @@ bool RetouchWorkGrid::offer(RetouchCell& cell, int candidate)
     // down from the sky before the fills from its sides, bringing the sky
     // and the headland with it, and a chain of copies that every cell
     // continues is never undone by one cell's change. A cell on a line seen
-    // alike on both sides waits for a source from its own layer.
+    // alike on both sides waits for a source from its own layer. A wall's
+    // side running into the hole crosses those lines, and is taken where it
+    // is found: its own line, not the layers', is what it continues.
     if (m_threshold > 0 && m_layersStraight && onLineThrough(cell) &&
+        !m_steep.found[std::size_t(positionY(candidate)) * m_W + positionX(candidate)] &&
         layerCost(cell, candidate) > std::int64_t(double(KKnownConfidence) * KOtherLayerPixels * KOtherLayerFirst))
         return false;
     const int cost = candidateCost(cell, candidate, cell.cost);
