@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <utility>
@@ -250,15 +251,14 @@ protected:
         ASSERT_NE(selection, nullptr);
         int minx = 0, miny = 0, maxx = 0, maxy = 0;
         selection->getBounds(minx, miny, maxx, maxy);
-        // The handle stands off the edge, away from the middle, on whichever
-        // side of the window a mirrored or turned object has it.
+        // The handle stands off the edge, on the left of the window for a
+        // mirrored object.
         ui::Point edge = objectPoint(float(maxx), (miny + maxy) / 2.0f);
         const ui::Point middle = objectPoint((minx + maxx) / 2.0f, (miny + maxy) / 2.0f);
-        const double out = std::max(std::hypot(edge.x - middle.x, edge.y - middle.y), 1.0);
-        edge = {static_cast<float>(edge.x + 19 * (edge.x - middle.x) / out),
-                static_cast<float>(edge.y + 19 * (edge.y - middle.y) / out)};
+        const bool mirrored = edge.x < middle.x;
+        edge = {edge.x + (mirrored ? -19.0f : 19.0f), edge.y};
         const double radius = std::hypot(edge.x - middle.x, edge.y - middle.y);
-        const double from = std::atan2(edge.y - middle.y, edge.x - middle.x);
+        const double from = mirrored ? std::numbers::pi : 0.0;
         const auto at = [&](double a) {
             a += from;
             return ui::Point{static_cast<float>(middle.x + radius * std::cos(a)),
