@@ -62,8 +62,10 @@ struct EarlierMerge {
 /// whether Optimize Selection refines it; the object's own pixels, inside
 /// `outline` and of the colours `own` takes; the drag, in photo pixels,
 /// and the enlargement (Ctrl and two fingers from 30 points apart to
-/// `spread`, none when 0). Where `reach` is given, the lasso's pixels
-/// outside it are the ground the object carried, and must give way.
+/// `spread`, none when 0), mirrored left to right first when `mirrored`
+/// and turned by `turn` radians on its edge handle last. Where `reach` is
+/// given, the lasso's pixels outside it are the ground the object
+/// carried, and must give way.
 /// `closeUps` are the boxes of the photo, where the object lay, looked at
 /// at twice their size where it lies now; the lasso's own box when none.
 /// Where `patch` is given, no patch of more than that many of the object's
@@ -82,6 +84,8 @@ struct MergedObject {
     std::vector<Box> closeUps{};
     std::optional<EarlierMerge> earlier{};
     long patch = 0;
+    bool mirrored = false;
+    double turn = 0;
 };
 
 void PrintTo(const MergedObject& row, std::ostream* out) { *out << row.name; }
@@ -92,8 +96,13 @@ void PrintTo(const MergedObject& row, std::ostream* out) { *out << row.name; }
 const std::vector<PixelPoint> kSailLasso = {{1772, 394}, {1993, 267}, {2021, 290}, {1952, 474},
                                             {1855, 693}, {1832, 900}, {1767, 900}};
 bool sailCloth(const std::uint8_t* p) { return p[0] > p[2] + 28 && p[0] > p[1] + 14; }
-// The tall pale tower on the far bank, in a loose rectangle.
+// The tall pale tower on the far bank, in a loose rectangle: its roof
+// and body, and beyond them a little out, the sky, the strip of the
+// darker tower beside it and the roofs before its foot.
 const std::vector<PixelPoint> kTowerRectangle = {{397, 266}, {567, 266}, {567, 612}, {397, 612}};
+const std::vector<PixelPoint> kTower = {{420, 362}, {478, 286}, {528, 330}, {544, 370}, {544, 560}, {420, 560}};
+const std::vector<PixelPoint> kTowerReach = {{414, 356}, {478, 278}, {534, 326}, {552, 366}, {552, 565}, {414, 565}};
+bool paleTower(const std::uint8_t* p) { return grey(p) > 140; }
 
 // The big backlit dandelion's stem, from under its head down to the
 // photo's bottom edge: a yellow green over the dark grass and the glow. The
@@ -166,6 +175,18 @@ const std::vector<PixelPoint> kKioskReach = {{3444, 2734}, {3705, 2734}, {3765, 
 // rectangle: its strokes.
 const std::vector<PixelPoint> kDateStamp = {{1917, 1716}, {2352, 1716}, {2352, 1813}, {1917, 1813}};
 bool stampRed(const std::uint8_t* p) { return int(p[0]) > int(p[1]) + 51 && int(p[0]) > int(p[2]) + 51; }
+
+// The drawing of a tree on the poster behind the man, pale on pale, its
+// crown a red and orange scribble with the paper showing through in
+// specks, its trunk and the shade under it dark grey; lassoed close.
+const std::vector<PixelPoint> kPosterTreeLasso = {
+    {2300, 540}, {2340, 480}, {2420, 445}, {2500, 440}, {2570, 470}, {2610, 530}, {2655, 580},
+    {2655, 650}, {2600, 720}, {2540, 735}, {2610, 770}, {2590, 800}, {2340, 800}, {2320, 780},
+    {2420, 745}, {2420, 730}, {2320, 720}, {2270, 660}, {2270, 590}};
+const std::vector<PixelPoint> kPosterTreeCrown = {
+    {2310, 560}, {2350, 500}, {2430, 460}, {2500, 458}, {2560, 490}, {2600, 550}, {2635, 600},
+    {2630, 650}, {2590, 700}, {2500, 720}, {2420, 715}, {2330, 700}, {2290, 650}, {2290, 600}};
+bool crownScribble(const std::uint8_t* p) { return int(p[0]) > int(p[2]) + 25; }
 
 class MoveMeMergeKeepsTheObject : public support::MoveMeWindow,
                                   public ::testing::WithParamInterface<MergedObject> {
@@ -264,8 +285,13 @@ TEST_P(MoveMeMergeKeepsTheObject, ItsOwnPixelsKeepTheirColoursWhereItIsMerged)
     // Dragged by the row's photo pixels from where it lay, enlarged or not,
     // merged and applied.
     ASSERT_NO_FATAL_FAILURE(dragBy(row.dx, row.dy));
-    ASSERT_NO_FATAL_FAILURE(enlargeAndTurn(row.spread, 0));
+    if (row.mirrored) {
+        ASSERT_NO_FATAL_FAILURE(flipHorizontally());
+    }
+    ASSERT_NO_FATAL_FAILURE(enlargeAndTurn(row.spread, row.turn));
     const Matrix4 placed = objectMatrix();
+    EXPECT_EQ(placed.matr[0] * placed.matr[5] - placed.matr[1] * placed.matr[4] < 0, row.mirrored) << "mirrored or not";
+    EXPECT_EQ(std::abs(placed.matr[1]) > 0.2f, row.turn != 0) << "turned or not";
     const float scale = std::hypot(placed.matr[0], placed.matr[1]);
     if (row.spread != 0) {
         EXPECT_GT(scale, 1.3f) << "enlarged";
@@ -392,7 +418,21 @@ INSTANTIATE_TEST_SUITE_P(
         // A rectangle, its thin strokes partly over the hedge, moved onto
         // the plain lawn.
         MergedObject{"DateStampInARectangleMoved", "lawn_antelopes.jpg", kDateStamp, false, kDateStamp, stampRed, -667,
-                     -203}),
+                     -203},
+        // Optimized, mirrored, enlarged and turned onto the plain wall
+        // beside the poster: no holes through the crown.
+        MergedObject{.name = "PosterTreeOptimizedMirroredEnlargedAndTurned",
+                     .photo = "portrait_indoor_lowlight.jpg",
+                     .lasso = kPosterTreeLasso,
+                     .optimized = true,
+                     .outline = kPosterTreeCrown,
+                     .own = crownScribble,
+                     .dx = -760,
+                     .dy = -110,
+                     .spread = 45,
+                     .patch = 60,
+                     .mirrored = true,
+                     .turn = 0.5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Objects still lost, or ground still kept, where they are merged: the
@@ -401,7 +441,8 @@ INSTANTIATE_TEST_SUITE_P(
 // it carried off the ground there; its stem over dark grass keeps 99.9 %
 // of its own colours, the largest patch lost 34 pixels); the bare tree's
 // thin trunk on dark scrub, which neither the colours nor the refinement
-// tell from the scrub (0.6 % of its pixels kept, a patch of 652 lost).
+// tell from the scrub (0.6 % of its pixels kept, a patch of 652 lost); the
+// roofs before the tower's foot, unlike the sky and the tower both.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Open, MoveMeMergeKeepsTheObject,
     ::testing::Values(
@@ -419,5 +460,21 @@ INSTANTIATE_TEST_SUITE_P(
                      {Box{1300, 1900, 1820, 2988}, Box{600, 100, 2560, 520}}},
         // A loose rectangle, moved up onto the sunlit hillside.
         MergedObject{"BareTreeInARectangleMovedUp", "landscape_desert.jpg", kBareTreeRectangle, false, kBareTrunk,
-                     darkBark, -760, -460, 0, kBareTreeReach}),
+                     darkBark, -760, -460, 0, kBareTreeReach},
+        // A loose rectangle, no Optimize, moved onto the sky, enlarged and
+        // turned: the tower is kept whole, but of the ground the rectangle
+        // carried, the neighbouring tower's strip, the gabled roofs at its
+        // foot and their tan gable, about a quarter stays (25.6 %; 25.4 %
+        // when only moved, so the transform adds nothing to it).
+        MergedObject{.name = "TowerInARectangleMovedEnlargedAndTurned",
+                     .photo = "river_boats.jpg",
+                     .lasso = kTowerRectangle,
+                     .optimized = false,
+                     .outline = kTower,
+                     .own = paleTower,
+                     .dx = 692,
+                     .dy = -138,
+                     .spread = 40,
+                     .reach = kTowerReach,
+                     .turn = 2.27}),
     [](const auto& info) { return std::string(info.param.name); });

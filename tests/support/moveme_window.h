@@ -8,6 +8,8 @@
 #include "app/retouch_app_delegate.h"
 #include "menus/moveme_photo_editor_gl_menu.h"
 #include "opengl/glmenucontrols/gl_aditional_panel.h"
+#include "opengl/glmenucontrols/gl_combo_box.h"
+#include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/image_split.h"
 #include "opengl/photoeditor/photo_editor.h"
@@ -27,6 +29,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <utility>
@@ -248,11 +251,16 @@ protected:
         ASSERT_NE(selection, nullptr);
         int minx = 0, miny = 0, maxx = 0, maxy = 0;
         selection->getBounds(minx, miny, maxx, maxy);
+        // The handle stands off the edge, on the left of the window for a
+        // mirrored object.
         ui::Point edge = objectPoint(float(maxx), (miny + maxy) / 2.0f);
-        edge = {edge.x + 19, edge.y};
         const ui::Point middle = objectPoint((minx + maxx) / 2.0f, (miny + maxy) / 2.0f);
+        const bool mirrored = edge.x < middle.x;
+        edge = {edge.x + (mirrored ? -19.0f : 19.0f), edge.y};
         const double radius = std::hypot(edge.x - middle.x, edge.y - middle.y);
+        const double from = mirrored ? std::numbers::pi : 0.0;
         const auto at = [&](double a) {
+            a += from;
             return ui::Point{static_cast<float>(middle.x + radius * std::cos(a)),
                              static_cast<float>(middle.y + radius * std::sin(a))};
         };
@@ -279,6 +287,22 @@ protected:
         if (radians != 0) {
             ASSERT_NO_FATAL_FAILURE(turnOnTheRightEdge(radians));
         }
+    }
+    /// The object mirrored left to right from the Transformations box of
+    /// its ring.
+    void flipHorizontally()
+    {
+        GLRadialSubMenu* ring = menu()->getMoveRing();
+        ASSERT_NE(ring, nullptr);
+        auto* box = dynamic_cast<GLComboBox*>(ring->findElement("Transformations"));
+        ASSERT_NE(box, nullptr);
+        m_harness.tap(centreOf(box));
+        m_harness.advance(0.6);
+        ASSERT_TRUE(box->isOpen());
+        GLSimpleElement* flip = box->findItem("Flip Horizontally");
+        ASSERT_NE(flip, nullptr);
+        m_harness.tap(centreOf(flip));
+        m_harness.advance(0.75);
     }
     Matrix4 objectMatrix() const
     {
