@@ -30,6 +30,10 @@ constexpr float kStrokeSettleDistance = 30.0f;
 constexpr int kSettingInfoOnHold = 0;
 constexpr int kSettingHideControlsWhileDrawing = 5;
 
+/// The menu's kind for a touch that the tool ends while its finger is still
+/// down: its controls see it lifted, but it makes no gesture.
+constexpr int kTouchLetGo = 6;
+
 /// Sub-tool bit that lets one finger pan the image.
 constexpr int kOneFingerPanBit = 0x10;
 
@@ -177,6 +181,9 @@ bool PhotoEditorToolCommon::offerTouchToMenu(int kind, int touchId)
     case 5:
         m_glMenu->onCanvasLongPress(touchId, x, y, &handled);
         break;
+    case kTouchLetGo:
+        m_glMenu->touchLetGo(touchId, x, y, &handled);
+        break;
     default:
         break;
     }
@@ -271,7 +278,9 @@ void PhotoEditorToolCommon::touchBegan(int touchId, float x, float y)
 
 void PhotoEditorToolCommon::endAllTouches()
 {
-    // The fingers are let go however their gestures end.
+    // The fingers are let go however their gestures end. They are still
+    // down: what the menu makes of a lift (a long press, a double tap) was
+    // not done.
     const auto release = [this] {
         m_draggingLoupe = false;
         m_firstTouch.id = m_secondTouch.id = -1;
@@ -280,7 +289,7 @@ void PhotoEditorToolCommon::endAllTouches()
         for (TouchTrack* track : {&m_firstTouch, &m_secondTouch}) {
             if (track->id == -1 || (track == &m_secondTouch && m_draggingLoupe))
                 continue;
-            if (!offerTouchToMenu(2, track->id))
+            if (!offerTouchToMenu(kTouchLetGo, track->id))
                 endGesture(track->id);
         }
     } catch (...) {
