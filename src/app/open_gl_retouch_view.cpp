@@ -316,7 +316,9 @@ void OpenGLRetouchView::WillBeginRotate(const ui::Rect&, bool keepTouches)
             m_editor->performAction(KCancelTouches, 0, 0);
         m_editor->performAction(KSetRotationInProgress, 1.0, 0);
     }
-    drawView();
+    // No picture now: the window turns by resizing, with no turning picture
+    // of the old size to show, and `DidFinishRotate` draws the new size
+    // before the window paints.
 }
 
 void OpenGLRetouchView::DidFinishRotate(const ui::Rect& mainViewFrame)

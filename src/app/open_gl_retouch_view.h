@@ -81,9 +81,10 @@ public:
     /// queue; never before the touch before it, nor after now.
     double touchTimeOf(double eventTime);
 
-    /// Interface rotation: a resize of the window counts as one.
-    /// `keepTouches`: a stroke that a waiting question paused goes on
-    /// after the turn rather than being cancelled.
+    /// Interface rotation: a resize of the window counts as one. The start
+    /// cancels the touches and tells the editor; the end draws the canvas,
+    /// once, at the new size. `keepTouches`: a stroke that a waiting
+    /// question paused goes on after the turn rather than being cancelled.
     void WillBeginRotate(const ui::Rect& mainViewFrame, bool keepTouches = false);
     void DidFinishRotate(const ui::Rect& mainViewFrame);
 

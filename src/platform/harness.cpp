@@ -125,6 +125,12 @@ void Harness::release(ui::Point p, unsigned modifiers)
     window().injectPointerRelease(p, ui::Window::PointerButton::KLeft, modifiers);
 }
 
+void Harness::fingerDown(int finger, ui::Point p) { window().injectFinger(finger, p, ui::Window::FingerAction::KDown); }
+
+void Harness::fingerMove(int finger, ui::Point p) { window().injectFinger(finger, p, ui::Window::FingerAction::KMove); }
+
+void Harness::fingerUp(int finger, ui::Point p) { window().injectFinger(finger, p, ui::Window::FingerAction::KUp); }
+
 void Harness::tap(ui::Point p, unsigned modifiers)
 {
     press(p, modifiers);

@@ -58,6 +58,10 @@ public:
     void tap(ui::Point p, unsigned modifiers = ui::KNoModifier);
     /// A drag in even steps of one frame each over `seconds`.
     void drag(ui::Point from, ui::Point to, double seconds = 0.3, unsigned modifiers = ui::KNoModifier);
+    /// A touch screen's fingers, each named by a small number while it is down.
+    void fingerDown(int finger, ui::Point p);
+    void fingerMove(int finger, ui::Point p);
+    void fingerUp(int finger, ui::Point p);
     /// Middle-button drag: pans the content without touching.
     void middleDrag(ui::Point from, ui::Point to, double seconds = 0.3);
     /// Wheel notches (positive: away from the user, so content moves down).

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <ostream>
@@ -121,6 +122,39 @@ TEST_P(CanvasLayout, AFittedPhotoFitsTheWindowAfterAResizeAndAChosenZoomStays)
                 (before.left + before.right) / 2 - param.resized.width / 2, 1.0);
     EXPECT_NEAR((after.top + after.bottom) / 2 - start.height / 2,
                 (before.top + before.bottom) / 2 - param.resized.height / 2, 1.0);
+    delegate.applicationWillTerminate();
+}
+
+// The window follows a resize once, for its newest size, and the canvas is
+// drawn once in that follow, at the new size: a picture of the old size would
+// be replaced before anyone saw it.
+TEST(CanvasResize, AResizeDrawsTheCanvasOnceAtItsNewSize)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    platform::Harness harness;
+    app::RetouchAppDelegate delegate;
+    platform::LaunchOptions options;
+    options.file = (samples / "photos" / "river_boats.jpg").string();
+    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
+    app::MainViewController* controller = app::MainViewController::controller();
+    ASSERT_NE(controller, nullptr);
+    support::runUntil(harness, [&] { return !controller->opening().isOpening(); });
+    harness.settle();
+    ui::Window& window = *delegate.window();
+    app::OpenGLRetouchView* view = controller->retouchView();
+    for (const ui::Size size : {ui::Size{1024, 900}, ui::Size{1400, 760}, ui::Size{1100, 1000}}) {
+        const std::uint64_t drawn = view->presentedFrames();
+        window.resize(size);
+        // The resize and the follow that it queues; no frame tick runs.
+        for (int i = 0; i < 3; ++i)
+            window.readWindowSystemEvents();
+        const std::string when = std::to_string(int(size.width)) + " x " + std::to_string(int(size.height));
+        ASSERT_EQ(view->frame().width, std::max(size.width, size.height)) << "the canvas followed to " << when;
+        EXPECT_EQ(view->presentedFrames() - drawn, 1u) << "drawn once in the resize to " << when;
+        harness.settle();
+        expectPhotoFitsTheWindow(*controller, window, "after the resize to " + when);
+    }
     delegate.applicationWillTerminate();
 }
 

@@ -224,23 +224,31 @@ void GLElementsDelegate::touchMoved(int touchId, int x, int y, int dx, int dy, b
 
 void GLElementsDelegate::touchEnded(int touchId, int x, int y, bool* handled)
 {
-    endTouch(touchId, x, y, handled, false);
+    endTouch(touchId, x, y, handled, TouchEnd::KLifted);
 }
 
 void GLElementsDelegate::touchCancelled(int touchId, int x, int y, bool* handled)
 {
-    endTouch(touchId, x, y, handled, true);
+    endTouch(touchId, x, y, handled, TouchEnd::KCancelled);
 }
 
-void GLElementsDelegate::endTouch(int touchId, int x, int y, bool* handled, bool cancelled)
+void GLElementsDelegate::touchLetGo(int touchId, int x, int y, bool* handled)
+{
+    endTouch(touchId, x, y, handled, TouchEnd::KLetGo);
+}
+
+void GLElementsDelegate::endTouch(int touchId, int x, int y, bool* handled, TouchEnd how)
 {
     // A press held long enough while the program stood still, so that no
     // tick saw it down, was a long press all the same; a cancelled one is
-    // no gesture at all.
-    if (cancelled)
+    // no gesture at all, and one let go of with its finger still down makes
+    // none after its end.
+    if (how == TouchEnd::KCancelled)
         m_longPressArmed = false;
     else if (longPressIsDue())
         onLongPress(m_longPressPoint.x, m_longPressPoint.y);
+    if (how == TouchEnd::KLetGo)
+        m_longPressArmed = false;
     const bool wasHandled = *handled;
     bool takenByGesture = false;
     const auto active = m_activeTouches.find(touchId);
@@ -257,7 +265,8 @@ void GLElementsDelegate::endTouch(int touchId, int x, int y, bool* handled, bool
         m_menuTouches.erase(touchId);
     }
     m_activeTouches.erase(touchId);
-    if (!cancelled && takenByGesture && static_cast<float>(toolkitTouchTime() - m_previousTapTime) < kDoubleTapSeconds
+    if (how == TouchEnd::KLifted && takenByGesture
+        && static_cast<float>(toolkitTouchTime() - m_previousTapTime) < kDoubleTapSeconds
         && distanceSquared(m_previousTapPoint, x, y) < kDoubleTapDistanceSquared
         && distanceSquared(m_lastTapPoint, x, y) < kDoubleTapDistanceSquared) {
         m_doubleTapTime = m_lastTapTime;

@@ -42,6 +42,7 @@ public:
     void touchMoved(int touchId, int x, int y, int dx, int dy, bool* handled) override;
     void touchEnded(int touchId, int x, int y, bool* handled) override;
     void touchCancelled(int touchId, int x, int y, bool* handled) override;
+    void touchLetGo(int touchId, int x, int y, bool* handled) override;
     void onTouchPhase4(int, int, int, bool*) override {}
     void onCanvasLongPress(int, int, int, bool*) override {}
     void onCanvasDoubleTap(int x, int y) override;
@@ -104,7 +105,9 @@ private:
     /// Controls whose return after a turn of the screen has shown nothing
     /// yet come back at once for a touch.
     void finishReturnForTouch();
-    void endTouch(int touchId, int x, int y, bool* handled, bool cancelled);
+    /// How a touch came to its end.
+    enum class TouchEnd { KLifted, KCancelled, KLetGo };
+    void endTouch(int touchId, int x, int y, bool* handled, TouchEnd how);
     [[nodiscard]] bool keepsControlsHidden();
     double answerElementQuery(int actionId, double a, double b);
     void readViewport(int& left, int& top, int& width, int& height) const;

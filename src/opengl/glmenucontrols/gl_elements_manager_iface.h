@@ -45,6 +45,11 @@ public:
     /// focus, a gesture took it): it ends as `touchEnded` does but makes no
     /// long press and no double tap.
     virtual void touchCancelled(int touchId, int x, int y, bool* handled) = 0;
+    /// A touch that the tool lets go of while its finger is still down (a
+    /// further finger came): it ends as `touchEnded` does, and a long press
+    /// already due is made, but the end itself makes no long press and no
+    /// double tap, since the finger was never lifted.
+    virtual void touchLetGo(int touchId, int x, int y, bool* handled) = 0;
     virtual void onTouchPhase4(int touchId, int x, int y, bool* handled) = 0;
     virtual void onCanvasLongPress(int touchId, int x, int y, bool* handled) = 0;
     virtual void onCanvasDoubleTap(int x, int y) = 0;

@@ -248,7 +248,8 @@ void TouchRouting::touch(QTouchEvent* e, unsigned mods)
 {
     const double time = happenedAt(e);
     for (const QEventPoint& point : e->points()) {
-        const Point p = at(point.position());
+        // The window is the scene: its points are the window's own.
+        const Point p = at(point.scenePosition());
         switch (point.state()) {
         case QEventPoint::Pressed: {
             const int id = nextTouchId++;

@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPaintEvent>
+#include <QPointingDevice>
 #include <QPainter>
 #include <QPixmap>
 #include <QRasterWindow>
@@ -32,6 +33,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -677,6 +679,35 @@ void Window::injectWheel(Point p, Point angleDelta, unsigned modifiers)
     QWheelEvent event(local, m_surface->mapToGlobal(local), QPoint(),
                       QPoint(int(std::lround(angleDelta.x)), int(std::lround(angleDelta.y))), Qt::NoButton,
                       modifiersTo(modifiers), Qt::NoScrollPhase, false);
+    event.setTimestamp(stampBefore(m_injectedEventWait));
+    QCoreApplication::sendEvent(m_surface.get(), &event);
+}
+
+void Window::injectFinger(int finger, Point p, FingerAction action, unsigned modifiers)
+{
+    static const QPointingDevice screen(QStringLiteral("injected touch screen"), 1,
+                                        QInputDevice::DeviceType::TouchScreen, QPointingDevice::PointerType::Finger,
+                                        QInputDevice::Capability::Position, 10, 0);
+    std::map<int, Point>& down = m_fingersDown;
+    const bool first = down.empty();
+    const QPointF local(p.x, p.y);
+    QList<QEventPoint> points;
+    const auto state = action == FingerAction::KDown ? QEventPoint::Pressed
+                       : action == FingerAction::KMove ? QEventPoint::Updated
+                                                       : QEventPoint::Released;
+    points.push_back(QEventPoint(finger, state, local, m_surface->mapToGlobal(local)));
+    // The fingers that stay where they were are listed too, as a screen does.
+    for (const auto& [other, at] : down)
+        if (other != finger) {
+            const QPointF still(at.x, at.y);
+            points.push_back(QEventPoint(other, QEventPoint::Stationary, still, m_surface->mapToGlobal(still)));
+        }
+    if (action == FingerAction::KUp)
+        down.erase(finger);
+    else
+        down[finger] = p;
+    const QEvent::Type type = first ? QEvent::TouchBegin : down.empty() ? QEvent::TouchEnd : QEvent::TouchUpdate;
+    QTouchEvent event(type, &screen, modifiersTo(modifiers), points);
     event.setTimestamp(stampBefore(m_injectedEventWait));
     QCoreApplication::sendEvent(m_surface.get(), &event);
 }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,6 +104,11 @@ public:
     void injectPointerMove(Point p, unsigned modifiers = 0);
     void injectPointerRelease(Point p, PointerButton button = PointerButton::KLeft, unsigned modifiers = 0);
     void injectWheel(Point p, Point angleDelta, unsigned modifiers = 0);
+    /// A touch screen's finger: `finger` names it while it is down (the
+    /// screen's own point id), and the fingers down together arrive as one
+    /// touch screen would send them.
+    enum class FingerAction : int { KDown = 0, KMove = 1, KUp = 2 };
+    void injectFinger(int finger, Point p, FingerAction action, unsigned modifiers = 0);
     void injectKey(const KeyEvent& event);
     /// Drops files at `p` as a file manager would.
     void injectDrop(Point p, const std::vector<std::filesystem::path>& files);
@@ -124,6 +130,7 @@ private:
     friend struct Surface;
     std::unique_ptr<Surface> m_surface;
     double m_injectedEventWait = 0;
+    std::map<int, Point> m_fingersDown;  // injected fingers, by their screen ids
     std::vector<Image> m_icon;
 };
 
