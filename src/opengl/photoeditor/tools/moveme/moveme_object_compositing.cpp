@@ -452,8 +452,11 @@ bool MoveMePhotoEditorTool::takeUpCarriedObject(MoveMeCarriedObject carried)
         parameter("smoothness")->value[0] = carried.smoothness;
         applyObjectParameters();
         centreOnNewCanvas(*layer, carried.canvasWidth, carried.canvasHeight);
-        layer->refreshSelection(false);
-        layer->showSelection(false);
+        // The outline is traced again from the tiles, as a loaded session
+        // traces it, so that the object shows the frame and drawing that
+        // Continue gives back; the sliders then read the values it brought.
+        layer->refreshSelection(true);
+        syncObjectParameters();
         m_usageParameters["New_Background_Used"] = true;
     }
     commitChanges(0.05, 1.0);
