@@ -1019,14 +1019,29 @@ protected:
         const ui::Image screen = m_harness.screenshot();
         return {screen.pixelSize().width, screen.pixelSize().height, screen.toRGBA()};
     }
-    /// The mean colour difference of two windows round the object's box
-    /// `s`, widened by 24 points for its frame; the box is kept at 2×.
-    static double differenceRound(const Photo& a, const Photo& b, const ObjectAsShown& s, const std::string& name)
+    /// The object shows now (`now`, in the window as it is) as it showed
+    /// when `then` was taken in `thenWindow`: the same frame, at the same
+    /// place, drawn alike round it. Both boxes, widened by 24 points for the
+    /// frame, are kept at 2× as `name`-then and `name`-now.
+    void expectShownAs(const ObjectAsShown& now, const ObjectAsShown& then, const Photo& thenWindow,
+                       const std::string& name)
     {
-        const double x0 = s.box[0] - 24, y0 = s.box[1] - 24, x1 = s.box[2] + 24, y1 = s.box[3] + 24;
-        saveCrop2x(b, int(x0), int(y0), int(x1), int(y1), name);
-        return meanDifference(a, b, std::max(x0, 0.0) / a.width, std::max(y0, 0.0) / a.height,
-                              std::min(x1 / a.width, 1.0), std::min(y1 / a.height, 1.0));
+        EXPECT_EQ(now.frame, then.frame) << name << ": the frame";
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(now.box[i], then.box[i], 1.0) << name << ": where it lies, " << i;
+        const Photo nowWindow = window();
+        const auto keep = [](const Photo& photo, const ObjectAsShown& s, const std::string& picture) {
+            saveCrop2x(photo, int(s.box[0]) - 24, int(s.box[1]) - 24, int(s.box[2]) + 24, int(s.box[3]) + 24,
+                       picture);
+        };
+        keep(thenWindow, then, name + "-then-2x.png");
+        keep(nowWindow, now, name + "-now-2x.png");
+        const double x0 = now.box[0] - 24, y0 = now.box[1] - 24, x1 = now.box[2] + 24, y1 = now.box[3] + 24;
+        EXPECT_LT(meanDifference(thenWindow, nowWindow, std::max(x0, 0.0) / nowWindow.width,
+                                 std::max(y0, 0.0) / nowWindow.height, std::min(x1 / nowWindow.width, 1.0),
+                                 std::min(y1 / nowWindow.height, 1.0)),
+                  1.0)
+            << name << ": drawn alike";
     }
 };
 
@@ -1105,13 +1120,7 @@ TEST_F(MoveMeCarry, TheFloatCarriedToTheDesertShowsWhatContinueBringsBackAndEach
         EXPECT_NEAR(continued.sliders[i], worked.sliders[i], 1e-4f) << MoveMeCarry::kSliders[i];
         EXPECT_NEAR(continued.values[i], worked.values[i], 1e-4f) << MoveMeCarry::kSliders[i];
     }
-    EXPECT_EQ(continued.frame, worked.frame) << "the frame Continue gives the float is the one it had";
-    for (std::size_t i = 0; i < 4; ++i)
-        EXPECT_NEAR(continued.box[i], worked.box[i], 1.0) << "where it lies, " << i;
-    EXPECT_LT(differenceRound(workedWindow, window(), continued, "moveme-flow-carried-continued-2x.png"), 1.0)
-        << "drawn as it was before the kill";
-    saveCrop2x(workedWindow, int(worked.box[0]) - 24, int(worked.box[1]) - 24, int(worked.box[2]) + 24,
-               int(worked.box[3]) + 24, "moveme-flow-carried-before-kill-2x.png");
+    expectShownAs(continued, worked, workedWindow, "moveme-flow-carried-continued");
 
     // Undo takes back the softer edge, then the drag, then the arrival.
     undoKey();
@@ -1122,14 +1131,9 @@ TEST_F(MoveMeCarry, TheFloatCarriedToTheDesertShowsWhatContinueBringsBackAndEach
     EXPECT_NEAR(step.box[0], worked.box[0], 1.0) << "and leaves the float where it was dragged";
     undoKey();
     ASSERT_NE(tool()->object(), nullptr) << "the second undo takes back the drag only";
-    step = shown();
-    for (std::size_t i = 0; i < 4; ++i)
-        EXPECT_NEAR(step.box[i], arrived.box[i], 1.0) << "back where it arrived, " << i;
-    EXPECT_EQ(step.frame, arrived.frame) << "the frame it arrived with is the one Continue gives it";
-    EXPECT_LT(differenceRound(arrivedWindow, window(), step, "moveme-flow-carried-undone-to-arrival-2x.png"), 1.0)
-        << "drawn as it arrived";
-    saveCrop2x(arrivedWindow, int(arrived.box[0]) - 24, int(arrived.box[1]) - 24, int(arrived.box[2]) + 24,
-               int(arrived.box[3]) + 24, "moveme-flow-carried-arrived-2x.png");
+    // Back where it arrived, as it arrived: the frame and drawing Continue
+    // gives it are the ones it came with.
+    expectShownAs(shown(), arrived, arrivedWindow, "moveme-flow-carried-undone-to-arrival");
     undoKey();
     EXPECT_EQ(tool()->object(), nullptr) << "the third undo takes the float off the desert";
     EXPECT_EQ(readPhoto().width, 2272);
