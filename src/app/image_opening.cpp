@@ -490,11 +490,10 @@ void ImageOpening::loadImageToPhotoEditor()
         const std::lock_guard viewLock(*view);
         const GLLock::Scope gl;
         if (mode != 0) {
-            // The Move Me tool takes the tiles as its new background or as a
-            // new moving object.
+            // The Move Me tool takes the tiles as a new moving object; a new
+            // background never comes this way, it opens as a photo of its own.
             editor->performAction(PhotoEditorActionId::KAddImage,
-                                  static_cast<double>(reinterpret_cast<std::uintptr_t>(&provider->m_imsplit)),
-                                  mode == 1 ? 1.0 : 0.0);
+                                  static_cast<double>(reinterpret_cast<std::uintptr_t>(&provider->m_imsplit)), 0);
         } else {
             editor->onNewImageLoaded(&provider->m_imsplit);
         }

@@ -569,7 +569,10 @@ void MoveMePhotoEditorGLMenu::MoveListener::onElementEvent(GLSimpleElement* elem
             tool->setItemParameterValue(0, "edge_size", std::span<const float>(&value, 1));
             tool->selectItem(0);
         }
-    } else if (event == GLElementEvent::KGestureEnded || event == GLElementEvent::KTouchUp) {
+    } else if (event == GLElementEvent::KGestureEnded) {
+        // A slider's value moves only by a canvas gesture or the wheel, and
+        // both end with this event: a finger lifted off the slider itself
+        // has changed nothing to record.
         if (name == kEdgeSmoothness || name == kSaturation || name == kOpacity)
             tool->applyItem();
     }

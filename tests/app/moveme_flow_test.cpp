@@ -937,6 +937,209 @@ TEST_F(MoveMeFlow, OnAPhotoOfTheSameSizeUndoTakesTheArrivedObjectOffAndRedoBring
     delegate.applicationWillTerminate();
 }
 
+// The float carried to the desert, then the run killed and continued: the
+// desert shows it as it arrived, with the sliders, frame and drawing that
+// Continue gives back.
+
+constexpr char kCarryRunVariable[] = "BRELVO_MOVEME_CARRY_RUN";
+
+/// What the window shows of the object: its sliders (Edge Smoothness,
+/// Saturation, Opacity), the tool's values behind them, its frame in the
+/// object's own pixels and the window box of its corners.
+struct ObjectAsShown {
+    std::array<float, 3> sliders{};
+    std::array<float, 3> values{};
+    std::array<int, 4> frame{};
+    std::array<double, 4> box{};
+};
+
+std::ostream& operator<<(std::ostream& out, const ObjectAsShown& s)
+{
+    for (const float v : s.sliders)
+        out << v << ' ';
+    for (const float v : s.values)
+        out << v << ' ';
+    for (const int v : s.frame)
+        out << v << ' ';
+    for (const double v : s.box)
+        out << v << ' ';
+    return out << '\n';
+}
+
+std::istream& operator>>(std::istream& in, ObjectAsShown& s)
+{
+    for (float& v : s.sliders)
+        in >> v;
+    for (float& v : s.values)
+        in >> v;
+    for (int& v : s.frame)
+        in >> v;
+    for (double& v : s.box)
+        in >> v;
+    return in;
+}
+
+class MoveMeCarry : public MoveMeFlow {
+protected:
+    static constexpr std::array<const char*, 3> kSliders{"Edge Smoothness", "Saturation", "Opacity"};
+
+    GLSliderButton* slider(const char* name) const
+    {
+        GLRadialSubMenu* ring = menu() ? menu()->getMoveRing() : nullptr;
+        return ring ? dynamic_cast<GLSliderButton*>(ring->findElement(name)) : nullptr;
+    }
+    /// The object's outline faded to its frame, and what the window shows of it.
+    ObjectAsShown shown()
+    {
+        m_harness.advance(8.0);
+        ObjectAsShown s;
+        for (std::size_t i = 0; i < kSliders.size(); ++i) {
+            const GLSliderButton* control = slider(kSliders[i]);
+            s.sliders[i] = control ? static_cast<float>(control->getValue()) : -1.0f;
+        }
+        // Smoothness, saturation and transparency, as the tool answers them.
+        for (int i = 0; i < 3; ++i)
+            s.values[static_cast<std::size_t>(i)] =
+                static_cast<float>(tool()->performAction(A::KGetObjectParameter, 2 - i, 0));
+        const float w = static_cast<float>(tool()->object()->getWidth());
+        const float h = static_cast<float>(tool()->object()->getHeight());
+        s.box = {1e9, 1e9, -1e9, -1e9};
+        const std::array<std::pair<float, float>, 4> corners{{{0.0f, 0.0f}, {w, 0.0f}, {w, h}, {0.0f, h}}};
+        for (const auto& [x, y] : corners) {
+            const ui::Point p = objectPoint(x, y);
+            s.box = {std::min(s.box[0], p.x), std::min(s.box[1], p.y), std::max(s.box[2], p.x),
+                     std::max(s.box[3], p.y)};
+        }
+        const GLLock::Scope gl;
+        tool()->object()->selection()->getBounds(s.frame[0], s.frame[1], s.frame[2], s.frame[3]);
+        return s;
+    }
+    Photo window() const
+    {
+        const ui::Image screen = m_harness.screenshot();
+        return {screen.pixelSize().width, screen.pixelSize().height, screen.toRGBA()};
+    }
+    /// The object shows now (`now`, in the window as it is) as it showed
+    /// when `then` was taken in `thenWindow`: the same frame, at the same
+    /// place, drawn alike round it. Both boxes, widened by 24 points for the
+    /// frame, are kept at 2× as `name`-then and `name`-now.
+    void expectShownAs(const ObjectAsShown& now, const ObjectAsShown& then, const Photo& thenWindow,
+                       const std::string& name)
+    {
+        EXPECT_EQ(now.frame, then.frame) << name << ": the frame";
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(now.box[i], then.box[i], 1.0) << name << ": where it lies, " << i;
+        const Photo nowWindow = window();
+        const auto keep = [](const Photo& photo, const ObjectAsShown& s, const std::string& picture) {
+            saveCrop2x(photo, int(s.box[0]) - 24, int(s.box[1]) - 24, int(s.box[2]) + 24, int(s.box[3]) + 24,
+                       picture);
+        };
+        keep(thenWindow, then, name + "-then-2x.png");
+        keep(nowWindow, now, name + "-now-2x.png");
+        const double x0 = now.box[0] - 24, y0 = now.box[1] - 24, x1 = now.box[2] + 24, y1 = now.box[3] + 24;
+        EXPECT_LT(meanDifference(thenWindow, nowWindow, std::max(x0, 0.0) / nowWindow.width,
+                                 std::max(y0, 0.0) / nowWindow.height, std::min(x1 / nowWindow.width, 1.0),
+                                 std::min(y1 / nowWindow.height, 1.0)),
+                  1.0)
+            << name << ": drawn alike";
+    }
+};
+
+TEST_F(MoveMeCarry, DISABLED_SoftensTheFloatCarriesItToTheDesertWorksThereAndIsKilled)
+{
+    const char* run = std::getenv(kCarryRunVariable);
+    if (!run || !support::enterParentHome())
+        GTEST_SKIP() << "started by the carried float's Continue test only";
+    BRELVO_REQUIRE_SAMPLES(samples);
+    app::RetouchAppDelegate delegate;
+    ASSERT_NO_FATAL_FAILURE(openPhoto(delegate, samples / "photos" / "river_boats.jpg"));
+    ASSERT_NO_FATAL_FAILURE(liftTheFloat());
+    support::AppDriver driver(m_harness, *m_controller);
+    ASSERT_NO_FATAL_FAILURE(driver.raiseSlider(slider("Edge Smoothness"), 0.6f));
+    waitIdle();
+    const float onTheRiver = static_cast<float>(tool()->performAction(A::KGetObjectParameter, 2, 0));
+
+    ASSERT_NO_FATAL_FAILURE(moveObjectTo(samples / "photos" / "landscape_desert.jpg"));
+    ASSERT_NE(tool(), nullptr);
+    ASSERT_NE(tool()->object(), nullptr);
+    const ObjectAsShown arrived = shown();
+    ASSERT_TRUE(m_harness.saveScreenshot(fs::path(run) / "arrived.png"));
+    shot("moveme-flow-carried-arrived.png");
+
+    // A drag and a softer edge on the desert, each a step of its own.
+    const ui::Point centre =
+        objectPoint(tool()->object()->getWidth() / 2.0f, tool()->object()->getHeight() / 2.0f);
+    m_harness.drag(centre, {centre.x + 120, centre.y + 40}, 0.4);
+    m_harness.advance(0.5);
+    ASSERT_NO_FATAL_FAILURE(driver.raiseSlider(slider("Edge Smoothness"), 0.85f));
+    waitIdle();
+    const ObjectAsShown worked = shown();
+    ASSERT_TRUE(m_harness.saveScreenshot(fs::path(run) / "worked.png"));
+    std::ofstream(fs::path(run) / "shown.txt") << onTheRiver << '\n' << arrived << worked;
+    support::AppRun::dieNow(run);
+}
+
+TEST_F(MoveMeCarry, TheFloatCarriedToTheDesertShowsWhatContinueBringsBackAndEachUndoTakesOneStep)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    testing_support::TemporaryHome home;
+    testing_support::TemporaryFolder run;
+    ASSERT_NO_FATAL_FAILURE(support::runFirstRunInChild(
+        "MoveMeCarry.DISABLED_SoftensTheFloatCarriesItToTheDesertWorksThereAndIsKilled", run.path(),
+        {std::string(kCarryRunVariable) + "=" + run.path().string()}));
+    float onTheRiver = 0;
+    ObjectAsShown arrived, worked;
+    std::ifstream(run.path() / "shown.txt") >> onTheRiver >> arrived >> worked;
+    const auto photoOf = [](const fs::path& path) {
+        const ui::Image image = ui::Image::fromFile(path);
+        return Photo{image.pixelSize().width, image.pixelSize().height, image.toRGBA()};
+    };
+    const Photo arrivedWindow = photoOf(run.path() / "arrived.png");
+    const Photo workedWindow = photoOf(run.path() / "worked.png");
+
+    // On arrival the sliders read the values the float brought.
+    ASSERT_GT(onTheRiver, 0.5f) << "Edge Smoothness was raised on the river";
+    EXPECT_NEAR(arrived.values[0], onTheRiver, 1e-4f);
+    EXPECT_NEAR(arrived.sliders[0], onTheRiver, 1e-4f) << "Edge Smoothness on arrival";
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(arrived.sliders[i], arrived.values[i], 1e-4f) << MoveMeCarry::kSliders[i];
+    ASSERT_GT(worked.values[0], arrived.values[0] + 0.1f) << "Edge Smoothness was raised on the desert";
+
+    app::RetouchAppDelegate delegate;
+    ASSERT_NO_FATAL_FAILURE(support::launchAndContinue(m_harness, delegate));
+    m_controller = app::MainViewController::controller();
+    waitIdle();
+    ASSERT_NE(tool(), nullptr) << "Continue comes back in Move Me";
+    ASSERT_NE(tool()->object(), nullptr) << "with the float";
+    EXPECT_EQ(readPhoto().width, 2272) << "on the desert";
+
+    // The same object, frame, drawing and sliders as before the kill.
+    const ObjectAsShown continued = shown();
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(continued.sliders[i], worked.sliders[i], 1e-4f) << MoveMeCarry::kSliders[i];
+        EXPECT_NEAR(continued.values[i], worked.values[i], 1e-4f) << MoveMeCarry::kSliders[i];
+    }
+    expectShownAs(continued, worked, workedWindow, "moveme-flow-carried-continued");
+
+    // Undo takes back the softer edge, then the drag, then the arrival.
+    undoKey();
+    ASSERT_NE(tool()->object(), nullptr) << "the first undo takes back the softer edge only";
+    ObjectAsShown step = shown();
+    EXPECT_NEAR(step.values[0], arrived.values[0], 1e-4f);
+    EXPECT_NEAR(step.sliders[0], arrived.values[0], 1e-4f);
+    EXPECT_NEAR(step.box[0], worked.box[0], 1.0) << "and leaves the float where it was dragged";
+    undoKey();
+    ASSERT_NE(tool()->object(), nullptr) << "the second undo takes back the drag only";
+    // Back where it arrived, as it arrived: the frame and drawing Continue
+    // gives it are the ones it came with.
+    expectShownAs(shown(), arrived, arrivedWindow, "moveme-flow-carried-undone-to-arrival");
+    undoKey();
+    EXPECT_EQ(tool()->object(), nullptr) << "the third undo takes the float off the desert";
+    EXPECT_EQ(readPhoto().width, 2272);
+    delegate.applicationWillTerminate();
+}
+
 TEST_F(MoveMeFlow, ALeafScaledAndTurnedOnSnowBlendsInAndLeavesNoGhost)
 {
     BRELVO_REQUIRE_GL();

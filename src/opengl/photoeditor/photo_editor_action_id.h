@@ -56,7 +56,7 @@ enum class PhotoEditorActionId : int {
     KRenderObjectPicture = 46,       ///< a: layer, b: packed width and height
     KGetObjectWidth = 47,            ///< answers the moved object's width
     KGetObjectHeight = 48,           ///< answers the moved object's height
-    KAddImage = 49,                  ///< a: address of an `ImageSplit`, b: as background (1) or object (0)
+    KAddImage = 49,                  ///< a: address of an `ImageSplit`, b: 0 (Move Me takes no background)
     KRefreshHistory = 50,            ///< the shell refreshes its history panel
     KShowOriginal = 51,              ///< a ≠ 0 shows the original picture
     KPositioningDone = 52,           ///< the image has settled in the view

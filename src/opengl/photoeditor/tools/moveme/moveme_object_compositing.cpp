@@ -1,7 +1,7 @@
 // The operations of Move Me that put the object into pictures and pictures
 // into the object: applying, merging, duplicating, a picture from the
-// library as the object or as a new background, and saving the object as a
-// picture of its own.
+// library as the object, the object carried to another photo, and saving
+// the object as a picture of its own.
 
 #include "base/log.h"
 #include "opengl/glutils/gl_lock.h"
@@ -265,12 +265,11 @@ bool MoveMePhotoEditorTool::renderObjectIntoImage()
 
 double MoveMePhotoEditorTool::addImage(ImageSplit* image, bool asBackground)
 {
-    if (!image)
+    // A photo picked as a new background opens as a photo of its own, with
+    // its own name, history and camera data, and the object is carried into
+    // it (`takeUpCarriedObject`): the tool never takes one under its object.
+    if (!image || asBackground)
         return kActionNotTaken;
-    if (asBackground) {
-        putUnderObject(image);
-        return 0;
-    }
     if (object()) {
         BRELVO_LOG("There is already MoveObject");
         m_imageSplit->loadMissingTextures(0, 0);
@@ -365,27 +364,6 @@ bool MoveMePhotoEditorTool::importImageAsObject(ImageSplit* image, std::optional
     return built;
 }
 
-void MoveMePhotoEditorTool::putUnderObject(ImageSplit* image)
-{
-    PhotoEditorLayerArray* layers = m_editor->getLayerArray();
-    const int cw = layers->getCanvasWidth();
-    const int ch = layers->getCanvasHeight();
-    m_imageSplit->assign(*image);
-    m_imageSplit->loadMissingTextures(0, 0);
-    layers->extendCanvas(0, 0, image->m_image_width - cw, image->m_image_height - ch);
-    if (AnimatedMoveObjectLayer* layer = object())
-        centreOnNewCanvas(*layer, cw, ch);
-    else
-        m_editor->fitImage(nullptr);
-    onCurrentLayerChanged();
-    m_usageParameters["New_Background_Used"] = true;
-    m_state.has_changes = true;
-    commitChanges(0.05, 1.0);
-    markTemporaryState();
-    m_userInterface->performUIAction(KAddImage, 0, 0);
-    setNeedsRedraw();
-}
-
 void MoveMePhotoEditorTool::centreOnNewCanvas(AnimatedMoveObjectLayer& layer, int cw, int ch)
 {
     PhotoEditorLayerArray* layers = m_editor->getLayerArray();
@@ -444,7 +422,7 @@ bool MoveMePhotoEditorTool::takeUpCarriedObject(MoveMeCarriedObject carried)
     const bool built = importImageAsObject(&picture, carried.edgeRamp);
     if (AnimatedMoveObjectLayer* layer = built ? object() : nullptr) {
         // Where and how it lay on its own photo, then put in the middle of
-        // this one as a new background would be put under it.
+        // this one, keeping its share of the canvas.
         layer->setMatrix(carried.layerToImage);
         parameter("transparency")->value[0] = carried.transparency;
         parameter("saturation")->value[0] = carried.saturation;
@@ -452,8 +430,11 @@ bool MoveMePhotoEditorTool::takeUpCarriedObject(MoveMeCarriedObject carried)
         parameter("smoothness")->value[0] = carried.smoothness;
         applyObjectParameters();
         centreOnNewCanvas(*layer, carried.canvasWidth, carried.canvasHeight);
-        layer->refreshSelection(false);
-        layer->showSelection(false);
+        // The outline is traced again from the tiles, as a loaded session
+        // traces it, so that the object shows the frame and drawing that
+        // Continue gives back; the sliders then read the values it brought.
+        layer->refreshSelection(true);
+        syncObjectParameters();
         m_usageParameters["New_Background_Used"] = true;
     }
     commitChanges(0.05, 1.0);

@@ -195,7 +195,6 @@ private:
     /// `featheredRamp` for pixels whose edge is feathered already (see
     /// MoveObjectLayer::takeFeatheredBuffer).
     bool importImageAsObject(ImageSplit* image, std::optional<float> featheredRamp = std::nullopt);
-    void putUnderObject(ImageSplit* image);
     /// The object's middle to the middle of the canvas, which was cw × ch
     /// before, scaled to keep its share of the canvas' area.
     void centreOnNewCanvas(AnimatedMoveObjectLayer& layer, int cw, int ch);
