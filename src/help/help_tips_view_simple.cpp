@@ -33,6 +33,8 @@ constexpr const char* kButtonFont = "NeoSansW1G-Regular";
 constexpr int kButtonFontSize = 14;
 constexpr double kButtonHeight = 42;
 constexpr double kButtonMargin = 10;
+/// The button's top lies this far above the window's foot.
+constexpr double kButtonFootRise = 52;
 constexpr double kButtonTextPadding = 35;
 constexpr double kButtonFadeSeconds = 0.4;
 constexpr double kButtonFadeDelay = 0.2;
@@ -99,7 +101,7 @@ void HelpTipsViewSimple::addBubble(const HintBubble& b, const HintDevice& device
     tip->setTag(b.tag);
     tip->setIndexForBubbleWithIcon(b.iconIndex);
     tip->initHelpTip(b.icon, b.bubble, b.text, b.placement, b.target);
-    tip->keepClearOf(device.controls);
+    tip->keepClearOf(placesToKeepOff(device));
     if (b.mask != 0)
         tip->setAutoresizingMask(b.mask);
     if (b.recordsOrientation != 0)
@@ -272,7 +274,7 @@ void HelpTipsViewSimple::showHideHintButton()
     const double W = bounds().width;
     const double H = bounds().height;
     const std::string title = platform::Localization::shared().localizedString("Disable hints");
-    auto button = ui::make<ui::Button>(ui::Rect{W - (W / 2 + kButtonMargin), H - 52, W, kButtonHeight});
+    auto button = ui::make<ui::Button>(ui::Rect{W - (W / 2 + kButtonMargin), H - kButtonFootRise, W, kButtonHeight});
     button->setBackgroundImage(settings::imageNamed("hide_hint_bg_line.png"), ui::KStateNormal);
     button->setBackgroundImage(settings::imageNamed("vertical_cell_highlighted.png"), ui::KStateHighlighted);
     const ui::Image icon = settings::imageNamed("hide_hint_icon.png");
@@ -291,28 +293,61 @@ void HelpTipsViewSimple::showHideHintButton()
 
     const settings::CustomLabel measure(title, kButtonFont, kButtonFontSize, button->frame(), button->frame().width);
     const double width = std::ceil(measure.getMinimumWidth()) + kButtonTextPadding + iconWidth;
-    button->setFrame({W - (width + kButtonMargin), H - 52, width, kButtonHeight});
+    button->setFrame(hideHintsButtonPlace({width, kButtonHeight}));
     button->setCornerRadius(kButtonCornerRadius);
     button->setClipsToBounds(true);
     button->onTap([this] { onHideHintsBtnPressed(); });
     m_hideHintsBtn = button;
-    keepBubblesClearOf(button->frame());
+    keepBubblesClear();
     addSubview(button);
     ui::animate(kButtonFadeSeconds, [button] { button->setAlpha(1); }, {},
                 {.delay = kButtonFadeDelay, .curve = ui::AnimationCurve::KEaseOut});
 }
 
-void HelpTipsViewSimple::keepBubblesClearOf(const ui::Rect& button)
+ui::Rect HelpTipsViewSimple::hideHintsButtonPlace(ui::Size size) const
+{
+    const double W = bounds().width;
+    const double H = bounds().height;
+    const ui::Rect rightmost{W - (size.width + kButtonMargin), H - kButtonFootRise, size.width, size.height};
+    // A side panel's foot, say, comes down to the window's lower right
+    // corner on a short window: the button steps left past each control it
+    // would cover, its margin kept.
+    const std::vector<ui::Rect> controls = currentDevice().controls;
+    ui::Rect place = rightmost;
+    for (std::size_t tries = 0; tries <= controls.size() && place.x >= kButtonMargin; ++tries) {
+        const ui::Rect around{place.x - kButtonMargin, place.y - kButtonMargin, place.width + 2 * kButtonMargin,
+                              place.height + 2 * kButtonMargin};
+        const auto covered = std::find_if(controls.begin(), controls.end(),
+                                          [&](const ui::Rect& c) { return c.intersects(around); });
+        if (covered == controls.end())
+            return place;
+        place.x = std::min(place.x, covered->x) - kButtonMargin - size.width;
+    }
+    // No room on the foot: the corner, where the button always stood.
+    return rightmost;
+}
+
+std::vector<ui::Rect> HelpTipsViewSimple::placesToKeepOff(const HintDevice& device) const
+{
+    std::vector<ui::Rect> keepOff = device.controls;
+    constexpr double kBubblePictureMargin = 4;
+    const double around = kButtonMargin + kBubblePictureMargin;
+    const auto withMargin = [&](const ui::Rect& r) {
+        keepOff.push_back({r.x - around, r.y - around, r.width + 2 * around, r.height + 2 * around});
+    };
+    if (m_locate)
+        if (const std::optional<ui::Rect> mainButton = m_locate(HintControl::KMainMenuButton))
+            withMargin(*mainButton);
+    if (m_hideHintsBtn)
+        withMargin(m_hideHintsBtn->frame());
+    return keepOff;
+}
+
+void HelpTipsViewSimple::keepBubblesClear()
 {
     // On a short window a bubble low on the right would lie over the
     // button: it moves off it as it moves off the controls.
-    // The button is a plain plate, drawn to its edges: a bubble keeps the
-    // button's own margin from it, beyond the margin the bubble's picture
-    // keeps round what it draws.
-    std::vector<ui::Rect> keepOff = currentDevice().controls;
-    constexpr double kBubblePictureMargin = 4;
-    const double around = kButtonMargin + kBubblePictureMargin;
-    keepOff.push_back({button.x - around, button.y - around, button.width + 2 * around, button.height + 2 * around});
+    const std::vector<ui::Rect> keepOff = placesToKeepOff(currentDevice());
     for (const auto& view : subviews())
         if (auto* tip = dynamic_cast<HelpTipContainer*>(view.get()))
             tip->keepClearOf(keepOff);
