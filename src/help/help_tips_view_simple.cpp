@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 namespace help {
@@ -308,23 +309,31 @@ ui::Rect HelpTipsViewSimple::hideHintsButtonPlace(ui::Size size) const
 {
     const double W = bounds().width;
     const double H = bounds().height;
-    const ui::Rect rightmost{W - (size.width + kButtonMargin), H - kButtonFootRise, size.width, size.height};
+    const ui::Rect corner{W - (size.width + kButtonMargin), H - kButtonFootRise, size.width, size.height};
     // A side panel's foot, say, comes down to the window's lower right
-    // corner on a short window: the button steps left past each control it
-    // would cover, its margin kept.
+    // corner on a short window: the button takes the rightmost place on the
+    // foot, beside one of the controls there, that covers none, its margin
+    // kept.
     const std::vector<ui::Rect> controls = currentDevice().controls;
-    ui::Rect place = rightmost;
-    for (std::size_t tries = 0; tries <= controls.size() && place.x >= kButtonMargin; ++tries) {
-        const ui::Rect around{place.x - kButtonMargin, place.y - kButtonMargin, place.width + 2 * kButtonMargin,
-                              place.height + 2 * kButtonMargin};
-        const auto covered = std::find_if(controls.begin(), controls.end(),
-                                          [&](const ui::Rect& c) { return c.intersects(around); });
-        if (covered == controls.end())
-            return place;
-        place.x = std::min(place.x, covered->x) - kButtonMargin - size.width;
+    const auto clear = [&](double x) {
+        if (x < kButtonMargin || x > corner.x)
+            return false;
+        const ui::Rect around{x - kButtonMargin, corner.y - kButtonMargin, size.width + 2 * kButtonMargin,
+                              size.height + 2 * kButtonMargin};
+        return std::none_of(controls.begin(), controls.end(), [&](const ui::Rect& c) { return c.intersects(around); });
+    };
+    std::vector<double> places{corner.x};
+    for (const ui::Rect& c : controls) {
+        places.push_back(c.x - kButtonMargin - size.width);
+        places.push_back(c.right() + kButtonMargin);
     }
-    // No room on the foot: the corner, where the button always stood.
-    return rightmost;
+    std::sort(places.begin(), places.end(), std::greater<>());
+    for (const double x : places)
+        if (clear(x))
+            return {x, corner.y, size.width, size.height};
+    // A foot full of controls (a phone's item ring): the corner, where the
+    // button always stood.
+    return corner;
 }
 
 std::vector<ui::Rect> HelpTipsViewSimple::placesToKeepOff(const HintDevice& device) const

@@ -100,7 +100,7 @@ private:
     [[nodiscard]] std::vector<ui::Rect> placesToKeepOff(const HintDevice& device) const;
     /// Where "Disable hints", `size` large, lies on the window's foot: at its
     /// right, or, where a control shown there would be covered, as far right
-    /// as covers none.
+    /// as covers none; at the right still when every place covers one.
     [[nodiscard]] ui::Rect hideHintsButtonPlace(ui::Size size) const;
     /// The device for the overlay's size, with the controls shown now.
     HintDevice currentDevice() const;

@@ -430,8 +430,10 @@ protected:
         m_harness.advance(2.5);
     }
 
-    /// The open overlay's bubbles against the controls shown under it.
-    void expectPlaced(const std::string& when)
+    /// The open overlay's bubbles against the controls shown under it; with
+    /// `footClear`, "Disable hints" against them too (a window whose foot
+    /// the controls leave room on).
+    void expectPlaced(const std::string& when, bool footClear = false)
     {
         ASSERT_NE(overlay(), nullptr) << when;
         const ui::Size window = m_window->size();
@@ -505,7 +507,7 @@ protected:
         }
         EXPECT_GT(bubbles, 0) << when;
         // Nor does "Disable hints" lie over a control, a panel's foot say.
-        if (disable)
+        if (disable && footClear)
             for (const ui::Rect& c : controls) {
                 if (c.width > 2 * unit || c.height > 2 * unit || c.width < unit / 2 || c.height < unit / 2)
                     continue;
@@ -589,7 +591,7 @@ TEST_P(MoveMeHintPlaces, ThePanelTipsAfterTheFirstLassoLieClearOfDisableHintsAnd
     ASSERT_NE(overlay(), nullptr) << "the first lasso brings the selection panel's tips";
     m_harness.advance(1.5);
     shot("hint-places-moveme-panel-" + name);
-    expectPlaced(name + " Move Me selection panel");
+    expectPlaced(name + " Move Me selection panel", true);
     ASSERT_NE(overlay()->hideHintsBtn(), nullptr) << "a first-launch tip offers to disable the hints";
     closeOverlay();
 
@@ -608,7 +610,7 @@ TEST_P(MoveMeHintPlaces, ThePanelTipsAfterTheFirstLassoLieClearOfDisableHintsAnd
     m_harness.advance(1.5);
     ASSERT_NE(overlay(), nullptr) << "the layer's first tips come up";
     shot("hint-places-moveme-layer-panel-" + name);
-    expectPlaced(name + " Move Me layer panel");
+    expectPlaced(name + " Move Me layer panel", true);
     closeOverlay();
     m_delegate.applicationWillTerminate();
 }
