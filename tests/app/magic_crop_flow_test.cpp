@@ -1020,16 +1020,29 @@ TEST_F(MagicCropFlow, LeavingInMidFillGivesThePhotoBackAsItWas)
 constexpr char kRunFolderVariable[] = "BRELVO_MAGIC_CROP_RUN";
 constexpr char kPhotoVariable[] = "BRELVO_MAGIC_CROP_PHOTO";
 
-class MagicCropFirstRun : public MagicCropFlow {};
+/// A first run, started by its parent test in the parent's home: the
+/// photo the parent named, open in Magic Crop.
+class MagicCropFirstRun : public MagicCropFlow {
+protected:
+    /// The run folder the parent named, once the photo is open in the tool;
+    /// null when no parent started this run.
+    const char* openInMagicCropForParent()
+    {
+        const char* run = std::getenv(kRunFolderVariable);
+        const char* photo = std::getenv(kPhotoVariable);
+        if (!run || !photo || !support::enterParentHome())
+            return nullptr;
+        open(photo);
+        enterMagicCrop();
+        return HasFatalFailure() ? nullptr : run;
+    }
+};
 
 TEST_F(MagicCropFirstRun, DISABLED_EnlargesAndIsKilledInMidFill)
 {
-    const char* run = std::getenv(kRunFolderVariable);
-    const char* photo = std::getenv(kPhotoVariable);
-    if (!run || !photo || !support::enterParentHome())
+    const char* run = openInMagicCropForParent();
+    if (!run)
         GTEST_SKIP() << "started by the Continue test only";
-    open(photo);
-    enterMagicCrop();
     TCropState f = frame();
     const int margin = cropTool()->margin();
     drag(imagePoint(f.crop_minx, (f.crop_miny + f.crop_maxy) / 2.0f),
@@ -1099,16 +1112,13 @@ TEST_F(MagicCropFlow, AKillInMidFillResumesTheFillWithContinue)
 
 // A session read back with its frame turned inside out.
 
-class MagicCropCroppedFirstRun : public MagicCropFlow {};
+class MagicCropCroppedFirstRun : public MagicCropFirstRun {};
 
 TEST_F(MagicCropCroppedFirstRun, DISABLED_CropsAndIsKilled)
 {
-    const char* run = std::getenv(kRunFolderVariable);
-    const char* photo = std::getenv(kPhotoVariable);
-    if (!run || !photo || !support::enterParentHome())
+    const char* run = openInMagicCropForParent();
+    if (!run)
         GTEST_SKIP() << "started by the inside-out frame test only";
-    open(photo);
-    enterMagicCrop();
     waitForFill();
     testing_support::dragCropCornerIn(m_harness, *m_controller);
     m_harness.advance(0.5);
