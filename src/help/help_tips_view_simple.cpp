@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 namespace help {
@@ -33,6 +34,8 @@ constexpr const char* kButtonFont = "NeoSansW1G-Regular";
 constexpr int kButtonFontSize = 14;
 constexpr double kButtonHeight = 42;
 constexpr double kButtonMargin = 10;
+/// The button's top lies this far above the window's foot.
+constexpr double kButtonFootRise = 52;
 constexpr double kButtonTextPadding = 35;
 constexpr double kButtonFadeSeconds = 0.4;
 constexpr double kButtonFadeDelay = 0.2;
@@ -99,7 +102,7 @@ void HelpTipsViewSimple::addBubble(const HintBubble& b, const HintDevice& device
     tip->setTag(b.tag);
     tip->setIndexForBubbleWithIcon(b.iconIndex);
     tip->initHelpTip(b.icon, b.bubble, b.text, b.placement, b.target);
-    tip->keepClearOf(device.controls);
+    tip->keepClearOf(placesToKeepOff(device));
     if (b.mask != 0)
         tip->setAutoresizingMask(b.mask);
     if (b.recordsOrientation != 0)
@@ -272,7 +275,7 @@ void HelpTipsViewSimple::showHideHintButton()
     const double W = bounds().width;
     const double H = bounds().height;
     const std::string title = platform::Localization::shared().localizedString("Disable hints");
-    auto button = ui::make<ui::Button>(ui::Rect{W - (W / 2 + kButtonMargin), H - 52, W, kButtonHeight});
+    auto button = ui::make<ui::Button>(ui::Rect{W - (W / 2 + kButtonMargin), H - kButtonFootRise, W, kButtonHeight});
     button->setBackgroundImage(settings::imageNamed("hide_hint_bg_line.png"), ui::KStateNormal);
     button->setBackgroundImage(settings::imageNamed("vertical_cell_highlighted.png"), ui::KStateHighlighted);
     const ui::Image icon = settings::imageNamed("hide_hint_icon.png");
@@ -291,28 +294,69 @@ void HelpTipsViewSimple::showHideHintButton()
 
     const settings::CustomLabel measure(title, kButtonFont, kButtonFontSize, button->frame(), button->frame().width);
     const double width = std::ceil(measure.getMinimumWidth()) + kButtonTextPadding + iconWidth;
-    button->setFrame({W - (width + kButtonMargin), H - 52, width, kButtonHeight});
+    button->setFrame(hideHintsButtonPlace({width, kButtonHeight}));
     button->setCornerRadius(kButtonCornerRadius);
     button->setClipsToBounds(true);
     button->onTap([this] { onHideHintsBtnPressed(); });
     m_hideHintsBtn = button;
-    keepBubblesClearOf(button->frame());
+    keepBubblesClear();
     addSubview(button);
     ui::animate(kButtonFadeSeconds, [button] { button->setAlpha(1); }, {},
                 {.delay = kButtonFadeDelay, .curve = ui::AnimationCurve::KEaseOut});
 }
 
-void HelpTipsViewSimple::keepBubblesClearOf(const ui::Rect& button)
+ui::Rect HelpTipsViewSimple::hideHintsButtonPlace(ui::Size size) const
+{
+    const double W = bounds().width;
+    const double H = bounds().height;
+    const ui::Rect corner{W - (size.width + kButtonMargin), H - kButtonFootRise, size.width, size.height};
+    // A side panel's foot, say, comes down to the window's lower right
+    // corner on a short window: the button takes the rightmost place on the
+    // foot, beside one of the controls there, that covers none, its margin
+    // kept.
+    const std::vector<ui::Rect> controls = currentDevice().controls;
+    const auto clear = [&](double x) {
+        if (x < kButtonMargin || x > corner.x)
+            return false;
+        const ui::Rect around{x - kButtonMargin, corner.y - kButtonMargin, size.width + 2 * kButtonMargin,
+                              size.height + 2 * kButtonMargin};
+        return std::none_of(controls.begin(), controls.end(), [&](const ui::Rect& c) { return c.intersects(around); });
+    };
+    std::vector<double> places{corner.x};
+    for (const ui::Rect& c : controls) {
+        places.push_back(c.x - kButtonMargin - size.width);
+        places.push_back(c.right() + kButtonMargin);
+    }
+    std::sort(places.begin(), places.end(), std::greater<>());
+    for (const double x : places)
+        if (clear(x))
+            return {x, corner.y, size.width, size.height};
+    // A foot full of controls (a phone's item ring): the corner, where the
+    // button always stood.
+    return corner;
+}
+
+std::vector<ui::Rect> HelpTipsViewSimple::placesToKeepOff(const HintDevice& device) const
+{
+    std::vector<ui::Rect> keepOff = device.controls;
+    constexpr double kBubblePictureMargin = 4;
+    const double around = kButtonMargin + kBubblePictureMargin;
+    const auto withMargin = [&](const ui::Rect& r) {
+        keepOff.push_back({r.x - around, r.y - around, r.width + 2 * around, r.height + 2 * around});
+    };
+    if (m_locate)
+        if (const std::optional<ui::Rect> mainButton = m_locate(HintControl::KMainMenuButton))
+            withMargin(*mainButton);
+    if (m_hideHintsBtn)
+        withMargin(m_hideHintsBtn->frame());
+    return keepOff;
+}
+
+void HelpTipsViewSimple::keepBubblesClear()
 {
     // On a short window a bubble low on the right would lie over the
     // button: it moves off it as it moves off the controls.
-    // The button is a plain plate, drawn to its edges: a bubble keeps the
-    // button's own margin from it, beyond the margin the bubble's picture
-    // keeps round what it draws.
-    std::vector<ui::Rect> keepOff = currentDevice().controls;
-    constexpr double kBubblePictureMargin = 4;
-    const double around = kButtonMargin + kBubblePictureMargin;
-    keepOff.push_back({button.x - around, button.y - around, button.width + 2 * around, button.height + 2 * around});
+    const std::vector<ui::Rect> keepOff = placesToKeepOff(currentDevice());
     for (const auto& view : subviews())
         if (auto* tip = dynamic_cast<HelpTipContainer*>(view.get()))
             tip->keepClearOf(keepOff);

@@ -90,8 +90,18 @@ protected:
     void layoutSubviews() override;
 
 private:
-    /// Moves every bubble that lies over `button` off it, and off the controls.
-    void keepBubblesClearOf(const ui::Rect& button);
+    /// Moves every bubble off the controls, and a margin off the main
+    /// button and "Disable hints".
+    void keepBubblesClear();
+    /// What the bubbles keep off: the controls shown, and the main button and
+    /// "Disable hints" with the button's margin round each. The buttons are
+    /// plain plates drawn to their edges, where a ring item's picture keeps
+    /// a margin of its own.
+    [[nodiscard]] std::vector<ui::Rect> placesToKeepOff(const HintDevice& device) const;
+    /// Where "Disable hints", `size` large, lies on the window's foot: at its
+    /// right, or, where a control shown there would be covered, as far right
+    /// as covers none; at the right still when every place covers one.
+    [[nodiscard]] ui::Rect hideHintsButtonPlace(ui::Size size) const;
     /// The device for the overlay's size, with the controls shown now.
     HintDevice currentDevice() const;
     void addBubble(const HintBubble& bubble, const HintDevice& device);

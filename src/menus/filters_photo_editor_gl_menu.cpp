@@ -264,6 +264,8 @@ void FiltersPhotoEditorGLMenu::build()
     strip->addListener(m_categoryMenuListener.get());
     if (list) {
         addItemButtons(strip, *list, m_categoryListener.get(), false);
+        // A short window has no room for the whole arc under the main button.
+        strip->keepBelow(topRowBottom());
         strip->setSelectableCount(count);
         strip->fitBackgroundToItems();
         std::vector<std::string> names;

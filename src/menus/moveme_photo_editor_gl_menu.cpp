@@ -93,16 +93,6 @@ constexpr SliderItem kSliders[] = {
 
 int g_brushImageSize = -1;
 
-/// The bottom of the window's top row, in screen pixels: the main button
-/// stands at its right and the shell's history strip, no lower, at its left.
-float topRowBottom()
-{
-    PhotoEditorImpl* editor = PhotoEditorImpl::sharedInstance();
-    auto* mainMenu = editor ? dynamic_cast<MainPhotoEditorGLMenu*>(editor->getMainMenu()) : nullptr;
-    const GLSimpleElement* button = mainMenu ? mainMenu->getMainButton() : nullptr;
-    return button ? button->getScreenPosition().y + button->getScaledSize().y : 0.0f;
-}
-
 /// Opens a side panel with its column below the top row.
 void openBelowTheTopRow(GLSimpleAditionalPanel& panel)
 {

@@ -1,4 +1,6 @@
 #include "menus/photo_editor_gl_menu.h"
+#include "menus/main_photo_editor_gl_menu.h"
+#include "opengl/photoeditor/photo_editor_impl.h"
 
 #include "resources/resource_manager.h"
 #include "resources/resource_names.h"
@@ -17,6 +19,14 @@ void PhotoEditorGLMenu::updateAndDraw(double time)
 {
     update(time);
     draw(time);
+}
+
+float topRowBottom()
+{
+    PhotoEditorImpl* editor = PhotoEditorImpl::sharedInstance();
+    auto* mainMenu = editor ? dynamic_cast<MainPhotoEditorGLMenu*>(editor->getMainMenu()) : nullptr;
+    const GLSimpleElement* button = mainMenu ? mainMenu->getMainButton() : nullptr;
+    return button ? button->getScreenPosition().y + button->getScaledSize().y : 0.0f;
 }
 
 int brushRectImageSide(BrelvoResourceManager* resources)

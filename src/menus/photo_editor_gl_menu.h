@@ -38,6 +38,11 @@ public:
     virtual void refreshPanels() {}
 };
 
+/// The bottom of the window's top row, in screen pixels: the main button
+/// stands at its right and the shell's history strip, no lower, at its left.
+/// 0 before the main menu is built. GL thread.
+[[nodiscard]] float topRowBottom();
+
 /// The larger side, in pixels, of the picture "brush_rect.png" fetched with
 /// power-of-two padding: the unit that brush sizes are measured in. The
 /// picture's reference is given back at once. `resources` defaults to the

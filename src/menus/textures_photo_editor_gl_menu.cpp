@@ -290,6 +290,8 @@ void TexturesPhotoEditorGLMenu::build()
     }
     if (list)
         addItemButtons(categories, *list, &m_categoryListener, false);
+    // A short window has no room for the whole arc under the main button.
+    categories->keepBelow(topRowBottom());
     categories->setSelectableCount(n);
     categories->fitBackgroundToItems();
     if (GLMenuSeparator* first = categories->getSeparatorBefore(0))

@@ -17,6 +17,8 @@
 #include "menus/adjust_photo_editor_gl_menu.h"
 #include "menus/filters_photo_editor_gl_menu.h"
 #include "menus/main_photo_editor_gl_menu.h"
+#include "menus/moveme_photo_editor_gl_menu.h"
+#include "opengl/glmenucontrols/gl_aditional_panel.h"
 #include "menus/textures_photo_editor_gl_menu.h"
 #include "opengl/glmenucontrols/gl_tabbed_radial_sub_menu.h"
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
@@ -349,6 +351,14 @@ protected:
         const ui::Rect r = app::canvasRectIn(*m_controller->retouchView(), m_controller->view(), p.x, p.y, s.x, s.y);
         return {r.x + r.width / 2, r.y + r.height / 2};
     }
+    /// The main button's box in window points.
+    [[nodiscard]] ui::Rect mainButton() const
+    {
+        const GLSimpleElement* e = m_mainMenu->getMainButton();
+        const GLVec2 p = e->getScreenPosition();
+        const GLVec2 s = e->getScaledSize();
+        return app::canvasRectIn(*m_controller->retouchView(), m_controller->view(), p.x, p.y, s.x, s.y);
+    }
 
     help::HelpTipsViewSimple* overlay() const { return m_controller->hints().currentOverlay(); }
 
@@ -420,8 +430,10 @@ protected:
         m_harness.advance(2.5);
     }
 
-    /// The open overlay's bubbles against the controls shown under it.
-    void expectPlaced(const std::string& when)
+    /// The open overlay's bubbles against the controls shown under it; with
+    /// `footClear`, "Disable hints" against them too (a window whose foot
+    /// the controls leave room on).
+    void expectPlaced(const std::string& when, bool footClear = false)
     {
         ASSERT_NE(overlay(), nullptr) << when;
         const ui::Size window = m_window->size();
@@ -478,6 +490,13 @@ protected:
                 EXPECT_FALSE(covers(bubble, c)) << what << ": the bubble covers the control at " << c.x << ","
                                                 << c.y << " " << c.width << "x" << c.height;
             }
+            // The main button is such a plate too.
+            constexpr double kAround = 10 + 4;
+            const ui::Rect m = mainButton();
+            const ui::Rect around{m.x - kAround, m.y - kAround, m.width + 2 * kAround, m.height + 2 * kAround};
+            EXPECT_FALSE(covers(bubble, around))
+                << what << ": the bubble " << bubble.x << "," << bubble.y << " " << bubble.width << "x"
+                << bubble.height << " comes within its margin of the main button at " << m.x << "," << m.y;
             if (const ui::ImageView* arrow = tip->tipArrowView()) {
                 EXPECT_TRUE(inside(arrow->frame(), area, 0)) << what << ": arrow";
                 EXPECT_TRUE(std::any_of(controls.begin(), controls.end(),
@@ -487,6 +506,16 @@ protected:
             }
         }
         EXPECT_GT(bubbles, 0) << when;
+        // Nor does "Disable hints" lie over a control, a panel's foot say.
+        if (disable && footClear)
+            for (const ui::Rect& c : controls) {
+                if (c.width > 2 * unit || c.height > 2 * unit || c.width < unit / 2 || c.height < unit / 2)
+                    continue;
+                const ui::Rect f = disable->frame();
+                EXPECT_FALSE(covers(f, c)) << when << ": \"Disable hints\" at " << f.x << "," << f.y << " "
+                                           << f.width << "x" << f.height << " covers the control at " << c.x << ","
+                                           << c.y << " " << c.width << "x" << c.height;
+            }
     }
 
     /// The window as it shows now, once the bubbles have faded in.
@@ -562,8 +591,26 @@ TEST_P(MoveMeHintPlaces, ThePanelTipsAfterTheFirstLassoLieClearOfDisableHintsAnd
     ASSERT_NE(overlay(), nullptr) << "the first lasso brings the selection panel's tips";
     m_harness.advance(1.5);
     shot("hint-places-moveme-panel-" + name);
-    expectPlaced(name + " Move Me selection panel");
+    expectPlaced(name + " Move Me selection panel", true);
     ASSERT_NE(overlay()->hideHintsBtn(), nullptr) << "a first-launch tip offers to disable the hints";
+    closeOverlay();
+
+    // The area lifted onto a layer: the layer panel comes up on the right,
+    // and the move ring's tips with it.
+    auto* menu = dynamic_cast<MoveMePhotoEditorGLMenu*>(PhotoEditorImpl::sharedInstance()->getCurrentTool()->getGLMenu());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->getSelectionPanel(), nullptr);
+    GLSimpleElement* lift = menu->getSelectionPanel()->getMenu()->findElement("Move to New Layer");
+    ASSERT_NE(lift, nullptr);
+    m_harness.tap(centreOf(lift));
+    support::runUntil(m_harness, [&] {
+        return m_controller->backgroundTasks().busyCount() == 0 && menu->getLayerPanel() &&
+               menu->getLayerPanel()->isOpened() && overlay() != nullptr;
+    });
+    m_harness.advance(1.5);
+    ASSERT_NE(overlay(), nullptr) << "the layer's first tips come up";
+    shot("hint-places-moveme-layer-panel-" + name);
+    expectPlaced(name + " Move Me layer panel", true);
     closeOverlay();
     m_delegate.applicationWillTerminate();
 }

@@ -11,6 +11,7 @@
 #include "app/main_view_controller.h"
 #include "app/open_gl_retouch_view.h"
 #include "app/retouch_app_delegate.h"
+#include "app/save_road.h"
 #include "app/session_continuation.h"
 #include "app/background_tasks.h"
 #include "base/files.h"
@@ -49,6 +50,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1018,16 +1020,29 @@ TEST_F(MagicCropFlow, LeavingInMidFillGivesThePhotoBackAsItWas)
 constexpr char kRunFolderVariable[] = "BRELVO_MAGIC_CROP_RUN";
 constexpr char kPhotoVariable[] = "BRELVO_MAGIC_CROP_PHOTO";
 
-class MagicCropFirstRun : public MagicCropFlow {};
+/// A first run, started by its parent test in the parent's home: the
+/// photo the parent named, open in Magic Crop.
+class MagicCropFirstRun : public MagicCropFlow {
+protected:
+    /// The run folder the parent named, once the photo is open in the tool;
+    /// null when no parent started this run.
+    const char* openInMagicCropForParent()
+    {
+        const char* run = std::getenv(kRunFolderVariable);
+        const char* photo = std::getenv(kPhotoVariable);
+        if (!run || !photo || !support::enterParentHome())
+            return nullptr;
+        open(photo);
+        enterMagicCrop();
+        return HasFatalFailure() ? nullptr : run;
+    }
+};
 
 TEST_F(MagicCropFirstRun, DISABLED_EnlargesAndIsKilledInMidFill)
 {
-    const char* run = std::getenv(kRunFolderVariable);
-    const char* photo = std::getenv(kPhotoVariable);
-    if (!run || !photo || !support::enterParentHome())
+    const char* run = openInMagicCropForParent();
+    if (!run)
         GTEST_SKIP() << "started by the Continue test only";
-    open(photo);
-    enterMagicCrop();
     TCropState f = frame();
     const int margin = cropTool()->margin();
     drag(imagePoint(f.crop_minx, (f.crop_miny + f.crop_maxy) / 2.0f),
@@ -1091,6 +1106,144 @@ TEST_F(MagicCropFlow, AKillInMidFillResumesTheFillWithContinue)
     EXPECT_FALSE(m_controller->canvasControls().historyPanel()->redoButton().isEnabled()) << "nothing to redo";
     if (ui::AlertView* alert = ui::AlertView::topmost())
         alert->dismissWithButton(0);
+    delegate().applicationWillTerminate();
+}
+
+
+// A session read back with its frame turned inside out.
+
+class MagicCropCroppedFirstRun : public MagicCropFirstRun {};
+
+TEST_F(MagicCropCroppedFirstRun, DISABLED_CropsAndIsKilled)
+{
+    const char* run = openInMagicCropForParent();
+    if (!run)
+        GTEST_SKIP() << "started by the inside-out frame test only";
+    waitForFill();
+    testing_support::dragCropCornerIn(m_harness, *m_controller);
+    m_harness.advance(0.5);
+    support::runUntil(m_harness, [&] { return m_controller->backgroundTasks().busyCount() == 0; });
+    support::AppRun::dieNow(run);
+}
+
+/// Swaps the values of `a` and `b` in each record named `record` of the
+/// session's documents under `root`; the number of records changed.
+int swapSessionValues(const fs::path& root, const std::string& record, const std::string& a, const std::string& b)
+{
+    int swapped = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".xml")
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        // A value is written as <key type="..." value="..."/>.
+        const auto valueAt = [&](const std::string& key, std::size_t from) -> std::pair<std::size_t, std::size_t> {
+            const std::size_t at = text.find("<" + key + " ", from);
+            const std::size_t value = at == std::string::npos ? at : text.find("value=\"", at);
+            if (value == std::string::npos)
+                return {std::string::npos, 0};
+            const std::size_t start = value + 7;
+            return {start, text.find('"', start) - start};
+        };
+        const std::string opening = "<object name=\"" + record + "\" ";
+        bool changed = false;
+        for (std::size_t from = text.find(opening); from != std::string::npos; from = text.find(opening, from + 1)) {
+            const auto [aAt, aLength] = valueAt(a, from);
+            const auto [bAt, bLength] = valueAt(b, from);
+            if (aAt == std::string::npos || bAt == std::string::npos || bAt < aAt)
+                break;
+            const std::string aValue = text.substr(aAt, aLength);
+            const std::string bValue = text.substr(bAt, bLength);
+            text.replace(bAt, bLength, aValue);
+            text.replace(aAt, aLength, bValue);
+            changed = true;
+            ++swapped;
+        }
+        if (changed)
+            std::ofstream(entry.path(), std::ios::binary | std::ios::trunc) << text;
+    }
+    return swapped;
+}
+
+/// A crop waiting for Apply when the program was killed, its frame turned
+/// inside out in the session on the disk (left edge right of the right
+/// one), as a damaged or hand-edited session may hold it. Continue brings
+/// the tool back; saving the photo applies the crop first, which refuses
+/// the frame: the user reads that the photo was not saved, and why, and
+/// nothing lands in the pictures folder.
+TEST_F(MagicCropFlow, AnInsideOutFrameReadBackIsRefusedWithItsReasonAndNothingIsSaved)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    testing_support::TemporaryHome home;
+    testing_support::TemporaryFolder files;
+    const fs::path photo = files.path() / "meadow_dandelions.jpg";
+    fs::copy_file(samples / "photos" / "meadow_dandelions.jpg", photo);
+    ASSERT_NO_FATAL_FAILURE(support::runFirstRunInChild("MagicCropCroppedFirstRun.DISABLED_CropsAndIsKilled",
+                                                        files.path(),
+                                                        {std::string(kRunFolderVariable) + "=" + files.path().string(),
+                                                         std::string(kPhotoVariable) + "=" + photo.string()}));
+    // The frame that waits for Apply, as drawn and as last recorded; the
+    // frame the crop cycle started from stays as it was.
+    int swapped = 0;
+    for (const char* record : {"state", "state_live"})
+        swapped += swapSessionValues(home.root(), record, "crop_minx", "crop_maxx");
+    ASSERT_GT(swapped, 0) << "the session holds the tool's frame";
+
+    std::vector<std::string> titles;
+    std::vector<std::string> messages;
+    ui::AlertView::setModalResponder([&](ui::AlertView& alert) {
+        titles.push_back(alert.title());
+        messages.push_back(alert.message());
+        alert.dismissWithButton(0);
+    });
+    const auto closeAlerts = [&] {
+        while (ui::AlertView* alert = ui::AlertView::topmost()) {
+            titles.push_back(alert->title());
+            messages.push_back(alert->message());
+            alert->dismissWithButton(0);
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(support::launchAndContinue(m_harness, delegate()));
+    m_controller = app::MainViewController::controller();
+    m_harness.advance(0.5);
+    m_editor = m_controller->editor();
+    ASSERT_EQ(m_editor->getActiveMenu(), PhotoEditorMenuType::KMagicCrop);
+    ASSERT_NE(cropTool(), nullptr);
+    const TCropState f = frame();
+    ASSERT_GT(f.crop_minx, f.crop_maxx) << "the frame came back inside out";
+    waitForFill();
+    closeAlerts();
+    titles.clear();
+    messages.clear();
+    shot("magic-crop-inside-out-continued.png");
+
+    const int steps = historyCount(m_editor);
+    const fs::path pictures = home.root() / "Pictures";
+    const auto saved = [&] {
+        std::vector<fs::path> found;
+        if (fs::exists(pictures))
+            for (const fs::directory_entry& entry : fs::recursive_directory_iterator(pictures))
+                if (entry.is_regular_file())
+                    found.push_back(entry.path());
+        return found;
+    };
+    const std::vector<fs::path> before = saved();
+    m_controller->saving().SaveToLibrary();
+    support::runUntil(m_harness, [&] {
+        closeAlerts();
+        return !titles.empty() && m_controller->backgroundTasks().busyCount() == 0 &&
+               !m_controller->saving().isWaitingForApply();
+    });
+    m_harness.advance(1.0);
+    closeAlerts();
+    ui::AlertView::setModalResponder({});
+    ASSERT_EQ(titles, std::vector<std::string>{"The photo was not saved"});
+    EXPECT_NE(messages[0].find("holds no pixels"), std::string::npos) << messages[0];
+    EXPECT_EQ(saved(), before) << "nothing is written";
+    EXPECT_EQ(historyCount(m_editor), steps) << "no step for a crop that did not happen";
+    EXPECT_EQ(m_editor->getActiveMenu(), PhotoEditorMenuType::KMagicCrop) << "the tool stays";
     delegate().applicationWillTerminate();
 }
 

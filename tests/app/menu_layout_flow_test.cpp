@@ -24,6 +24,7 @@
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
 #include "opengl/glmenucontrols/gl_radial_menu.h"
 #include "opengl/glmenucontrols/gl_simple_menu.h"
+#include "opengl/glmenucontrols/gl_slider_button.h"
 #include "opengl/glmenucontrols/gl_tabbed_radial_sub_menu.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/photo_editor.h"
@@ -224,20 +225,69 @@ protected:
         m_harness.settle();
     }
 
+    /// The closed rings and panels that the tool's menu shows a control for now.
+    [[nodiscard]] std::vector<std::string> openers(const GLSimpleElement* within = nullptr) const
+    {
+        std::vector<std::string> names;
+        const GLElementsManagerIface* mainMenu = m_controller->editor()->getMainMenu();
+        for (const Shown& s : shown())
+            if (s.element->getSubMenu() && !s.element->getSubMenu()->isOpened() &&
+                s.element->getSubMenu()->getElementCount() > 0 && s.element->getParent() &&
+                s.element->getParent()->getManager() != mainMenu && (!within || owns(within, s.element)))
+                names.push_back(s.name);
+        return names;
+    }
+
+    /// A tool that opens on its strip of items shows the button of its
+    /// preferences only once an item with settings is chosen: the items
+    /// shown are tapped, the nearest the strip's middle first, until one
+    /// brings a closed ring or panel to open. Nothing without a strip.
+    void chooseAStripItemWithPreferences(const std::string& where)
+    {
+        GLCategoryMenu* strip = nullptr;
+        for (const Shown& s : shown())
+            if (auto* chain = dynamic_cast<GLCategoryMenu*>(s.element->getSubMenu()); chain && chain->isOpened())
+                strip = chain;
+        if (!strip)
+            return;
+        const std::size_t before = openers().size();
+        std::vector<GLSimpleElement*> items;
+        for (int i = 0; i < strip->getElementCount(); ++i) {
+            GLSimpleElement* item = strip->getElement(i);
+            if (dynamic_cast<FilterButton*>(item) && item->isVisible() && item->isTouchable() && inWindow(item))
+                items.push_back(item);
+        }
+        const GLRadialAngle start = strip->getArcStart();
+        const float middle = start.angle + strip->getArcSweep() / 2;
+        std::stable_sort(items.begin(), items.end(), [&](const GLSimpleElement* a, const GLSimpleElement* b) {
+            const auto off = [&](const GLSimpleElement* e) {
+                return std::fabs(strip->getItemAngle(strip->indexOf(e)).angle - middle);
+            };
+            return off(a) < off(b);
+        });
+        for (GLSimpleElement* item : items) {
+            const std::string name = item->getName();
+            m_harness.tap(centreOf(item));
+            m_harness.advance(1.5);
+            support::runUntil(m_harness, [&] { return m_controller->backgroundTasks().busyCount() == 0; });
+            m_harness.settle();
+            if (openers().size() > before) {
+                const std::string chosen = where + " with \"" + name + "\" chosen";
+                expectLaidOut(chosen);
+                expectStill(chosen);
+                return;
+            }
+        }
+        ADD_FAILURE() << where << ": no item of the strip brings its preferences";
+    }
+
     /// Each closed ring or panel that a control of the tool's menu opens,
     /// opened by a tap, laid out and still, and closed again; `depth` more
     /// levels of the rings and panels those open. Only the controls that
     /// `within` shows are taken, when it is given.
     void expectEveryPanelLaidOut(const std::string& where, int depth, const GLSimpleElement* within = nullptr)
     {
-        std::vector<std::string> openers;
-        const GLElementsManagerIface* mainMenu = m_controller->editor()->getMainMenu();
-        for (const Shown& s : shown())
-            if (s.element->getSubMenu() && !s.element->getSubMenu()->isOpened() &&
-                s.element->getSubMenu()->getElementCount() > 0 && s.element->getParent() &&
-                s.element->getParent()->getManager() != mainMenu && (!within || owns(within, s.element)))
-                openers.push_back(s.name);
-        for (const std::string& name : openers) {
+        for (const std::string& name : openers(within)) {
             const Shown* opener = nullptr;
             const std::vector<Shown> now = shown();
             for (const Shown& s : now)
@@ -251,6 +301,11 @@ protected:
             const std::string opened = where + " with \"" + name + "\" opened";
             expectLaidOut(opened);
             expectStill(opened);
+            if (m_shootPanels) {
+                std::string file = "menu-layout-" + opened + ".png";
+                std::replace_if(file.begin(), file.end(), [](char c) { return c == ' ' || c == '&' || c == '"'; }, '_');
+                shot(file);
+            }
             if (depth > 1 && element->getSubMenu() && element->getSubMenu()->isOpened())
                 expectEveryPanelLaidOut(opened, depth - 1, element);
             if (element->getSubMenu() && element->getSubMenu()->isOpened()) {
@@ -268,6 +323,8 @@ protected:
     }
 
     int m_checked = 0;
+    /// The walk of the panels keeps a picture of each state it checks.
+    bool m_shootPanels = false;
 };
 
 TEST_P(MenuLayout, EveryMenuOfEveryToolFitsTheWindowWithoutOverlaps)
@@ -390,6 +447,45 @@ TEST_P(MenuLayout, ThePreferencesRingsTabIconsLieClearOfItsItemsAndATapOnOneChoo
         m_harness.advance(1.0);
     }
 }
+
+/// Brushes, taken with its key, and Textures in the small windows of a
+/// desktop at 2x, with every ring and panel of theirs opened two levels deep.
+class BrushesAndTexturesLayout : public MenuLayout {};
+
+TEST_P(BrushesAndTexturesLayout, EveryRingAndPanelFitsTheWindowWithoutOverlaps)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    const WindowCase& param = GetParam();
+    ASSERT_NO_FATAL_FAILURE(
+        launch(samples / "photos" / "river_boats.jpg", {param.device, param.scale, param.window}));
+    m_shootPanels = true;
+    for (const char* tool : {"Brushes", "Textures"}) {
+        if (std::string(tool) == "Brushes") {
+            m_harness.key(ui::Key::KLetter, ui::KNoModifier, "b");
+            m_harness.advance(2.0);
+            ASSERT_EQ(m_controller->editor()->getActiveMenu(), PhotoEditorMenuType::KBrushes);
+            support::runUntil(m_harness, [&] { return m_controller->backgroundTasks().busyCount() == 0; });
+            m_harness.settle();
+        } else {
+            ASSERT_NO_FATAL_FAILURE(openTool(tool));
+        }
+        const std::string where = std::string(param.name) + " " + tool;
+        expectLaidOut(where + " as it opens");
+        expectStill(where + " as it opens");
+        shot(std::string("menu-layout-") + param.name + "-" + tool + ".png");
+        chooseAStripItemWithPreferences(where);
+        expectEveryPanelLaidOut(where, 2);
+    }
+    EXPECT_GT(m_checked, 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DesktopWindows, BrushesAndTexturesLayout,
+    ::testing::Values(WindowCase{"desktop2x", platform::DeviceProfile::KTablet, 2.0, {800, 500}},
+                      WindowCase{"small2x", platform::DeviceProfile::KTablet, 2.0, {640, 400}}),
+    [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+
 
 /// Move Me in a desktop's windows at 1x and at 2x, on a photo whose middle
 /// is lassoed (the selection panel comes up) and lifted onto a layer (the

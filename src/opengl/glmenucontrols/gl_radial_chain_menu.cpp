@@ -122,6 +122,28 @@ GLRadialChainMenu::GLRadialChainMenu(GLSimpleElement* owner, GLElementsManagerIf
     setArc(start, arcSweep);
 }
 
+void GLRadialChainMenu::rescaleChain(float ratio)
+{
+    if (!(ratio > 0.0f) || ratio == 1.0f)
+        return;
+    const GLRadialAngle start = getArcStart();
+    const float step = getAngleStep() / ratio;
+    const float period = isEndless() ? start.period / ratio : start.period;
+    const float radius = getRadiusValue() * ratio;
+    setAngleStep(step);
+    setArc(GLRadialAngle(start.angle, period), getArcSweep());
+    m_windowStart = GLRadialAngle(start.angle - kWindowMargin, period);
+    setRadiusValue(radius);
+    for (int i = 0; i < getElementCount(); ++i) {
+        setItemAngleAndRadius(i, GLRadialAngle(start.angle + static_cast<float>(i) * step, period), radius);
+        if (GLMenuSeparator* after = getSeparatorAfter(i))
+            after->setAngularOffset(step / 2);
+    }
+    if (GLMenuSeparator* before = getSeparatorBefore(0); before && getElementCount() > 1)
+        before->setAngularOffset(-step / 2);
+    positionAllItems();
+}
+
 float GLRadialChainMenu::arcMiddle() const
 {
     const GLRadialAngle start = getArcStart();
@@ -438,6 +460,32 @@ void GLCategoryMenu::fitBackgroundToItems()
     const float side = first->getSize().x;
     setBackgroundRadius(getItemRadius(0) + side * (0.5f + kDiscMarginShare));
     positionAllItems();
+}
+
+void GLCategoryMenu::keepBelow(float top)
+{
+    const GLSimpleElement* first = getElement(0);
+    const GLSimpleElement* owner = getOwner();
+    const float radius = getItemRadius(0);
+    if (!first || !owner || !(radius > 0.0f))
+        return;
+    // The highest point of the arc: straight up where the arc passes it.
+    const GLRadialAngle start = getArcStart();
+    const float from = start.angle;
+    const float to = from + getArcSweep();
+    const auto sine = [](float degrees) { return std::sin(degrees * std::numbers::pi_v<float> / 180.0f); };
+    const bool passesUp = (from <= 90.0f && 90.0f <= to) || (from <= 450.0f && 450.0f <= to);
+    const float rise = passesUp ? 1.0f : std::max(sine(from), sine(to));
+    if (!(rise > 0.0f))
+        return;
+    const float centre = owner->getScreenPosition().y + owner->getScaledSize().y / 2 + getCentreOffset().y;
+    const float side = first->getSize().x;
+    const float reach = side * (0.5f + kDiscMarginShare);
+    // Never so small that the items crowd their owner in the middle.
+    const float least = side + owner->getSize().x / 2;
+    const float room = std::max((centre - reach - top) / rise, least);
+    if (room < radius)
+        rescaleChain(room / radius);
 }
 
 void GLCategoryMenu::addItemNames(const std::vector<std::string>& names)

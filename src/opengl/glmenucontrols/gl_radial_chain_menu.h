@@ -57,6 +57,12 @@ public:
     [[nodiscard]] bool isEndless() const;
     /// In centre mode a notch brings the next item to the middle of the arc.
     [[nodiscard]] float wheelTurn(float notches, float pending) const override;
+    /// Lays the chain out again from its start on a circle `ratio` times as
+    /// large, the step between items divided by the same ratio so that they
+    /// keep their distance along the arc. For a chain that a menu sizes to
+    /// its window after its items are in; the background and the names are
+    /// fitted to the items afterwards.
+    void rescaleChain(float ratio);
 
     virtual void setItemScaling(double minScale, double maxScale);
     virtual void setCentreMode(bool on) { m_centreMode = on; }
@@ -143,6 +149,11 @@ public:
     /// them as the picture does at the regular size (room for the names),
     /// and the separators stand on its rim against the buttons.
     void fitBackgroundToItems();
+    /// Keeps the items, their names and the disc's rim around them below
+    /// `top` (screen pixels, downwards) all along the arc: on a window too
+    /// short for the chain, its circle shrinks (`rescaleChain`). Call it once
+    /// the items are in, before `fitBackgroundToItems` and `addItemNames`.
+    void keepBelow(float top);
     /// Lays each name along the arc just outside the item button of the same
     /// index, reading clockwise and turning with it.
     void addItemNames(const std::vector<std::string>& names);
