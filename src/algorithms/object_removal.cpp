@@ -77,7 +77,16 @@ constexpr std::int64_t KOneSidedCost = 4;
 // many times less: matched in full, it would draw the object's continuation
 // into the hole even though no source lies on the object.
 constexpr std::int64_t KObjectRimShare = 32;
-// Two hole cells whose sources lie this close copy mostly the same pixels.
+// A patch of grain (pits in rock, pebbles in sand) whose pixels the fill
+// already shows this many times over, counted over every source whose patch
+// overlaps it, is charged more for each further showing. A narrow strip of
+// such ground beside the hole, the only ground at the hole's height, is
+// otherwise taken by cell after cell, and each of its pits comes back one
+// cell step from the last, in a lattice over the whole fill. The fills of
+// ridges and sea bands show no patch so often, though a sea band beside a
+// wide hole comes near: charged from 16 showings on, its edge breaks into a
+// step where the fills from the two sides meet.
+constexpr std::int64_t KCrowd = 20;
 
 struct RetouchCell {
     int source = KNoPosition;
@@ -170,6 +179,9 @@ private:
     void markCostliest();
     void setSource(RetouchCell& cell, int source);
     std::int64_t reuseCost(const RetouchCell& cell, int candidate) const;
+    /// The charge for a grain patch (no clear edge) whose pixels the other
+    /// hole cells already show more than `KCrowd` times over.
+    std::int64_t crowdCost(const RetouchCell& cell, int candidate) const;
     /// Where the line through the cell at the slope of the edge at source
     /// pixel `at` meets the grid's left column, in sixteenths of a row: cells
     /// that take one edge's patch along that edge's own line share it.
@@ -471,9 +483,10 @@ std::int64_t RetouchWorkGrid::reuseCost(const RetouchCell& cell, int candidate) 
     drop(&cell);
     for (const Offset& o : KNeighbours)
         drop(const_cast<RetouchWorkGrid*>(this)->neighbour(cell, o.dx, o.dy));
-    if (others <= 0)
-        return 0;
     const std::size_t at = std::size_t(cy) * m_W + cx;
+    const std::int64_t crowd = crowdCost(cell, candidate);
+    if (others <= 0)
+        return crowd;
     // A patch of one clear edge taken again further along that edge's own
     // line (its other takers' lines lie within eight rows of this cell's, on
     // average) continues the edge, a ridge against the sky; taken again
@@ -485,7 +498,50 @@ std::int64_t RetouchWorkGrid::reuseCost(const RetouchCell& cell, int candidate) 
     // A flat patch shown twice is not seen; one with a shape is, the more so
     // the more it differs from its own mean, unless the shape runs on along a
     // line. Weighed as a neighbour at full confidence.
-    return std::int64_t(KKnownConfidence) * m_lineTextures[at] * others;
+    return std::int64_t(KKnownConfidence) * m_lineTextures[at] * others + crowd;
+}
+
+std::int64_t RetouchWorkGrid::crowdCost(const RetouchCell& cell, int candidate) const
+{
+    const int cx = positionX(candidate), cy = positionY(candidate);
+    const std::size_t at = std::size_t(cy) * m_W + cx;
+    if (m_edges[at] || m_steep.found[at] || m_otherHeights[at] || m_lineTextures[at] == 0)
+        return 0;
+    // The pixels each other source shares with the candidate's patch, in
+    // 49ths of a patch: the same source counts in full, one four rows off
+    // still shows three of its seven rows again.
+    constexpr std::int64_t KWhole = KPatchSide * KPatchSide;
+    auto shared = [](int dx, int dy) {
+        return std::int64_t(std::max(KPatchSide - std::abs(dx), 0)) * std::max(KPatchSide - std::abs(dy), 0);
+    };
+    std::int64_t shown = 0;
+    for (int y = std::max(cy - KPatchSide + 1, 0); y <= std::min(cy + KPatchSide - 1, m_H - 1); ++y) {
+        const std::size_t row = std::size_t(y) * m_W;
+        for (int x = std::max(cx - KPatchSide + 1, 0); x <= std::min(cx + KPatchSide - 1, m_W - 1); ++x)
+            if (m_uses[row + x] != 0)
+                shown += shared(x - cx, y - cy) * m_uses[row + x];
+    }
+    // The cell's own source, which the candidate would replace, does not
+    // count, nor a neighbour's that continues the candidate (it lies the
+    // neighbour's offset on, give or take the drift): those pixels land
+    // where they lay. A neighbour that shows them at another offset does.
+    auto drop = [&](const RetouchCell* c, bool continues(int, int)) {
+        if (!c || !c->inHole || c->source == KNoPosition)
+            return;
+        const int dx = positionX(c->source) - cx, dy = positionY(c->source) - cy;
+        if (continues(dx - (c->x - cell.x), dy - (c->y - cell.y)))
+            shown -= shared(dx, dy);
+    };
+    drop(&cell, [](int, int) { return true; });
+    for (const Offset& o : KNeighbours)
+        drop(const_cast<RetouchWorkGrid*>(this)->neighbour(cell, o.dx, o.dy),
+             [](int dx, int dy) { return std::abs(dx) <= 1 && std::abs(dy) <= 1; });
+    const std::int64_t excess = shown - KCrowd * KWhole;
+    if (excess <= 0)
+        return 0;
+    // Past the crowd, each further showing costs as much more as all those
+    // before it: the repeat charge grows with the square of the showings.
+    return std::int64_t(KKnownConfidence) * m_lineTextures[at] * shown * excess / (KWhole * KWhole);
 }
 
 void RetouchWorkGrid::buildTree()

@@ -255,6 +255,49 @@ TEST_P(SampleSea, RunsOnAcrossTheBigHoleWithoutAStep)
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SampleSea, testing::Range(1u, 9u));
 
+// The pitted rock at the beach's left edge lifted away, its loose outline
+// running off the photo: the hole's rows hold little else of its kind than a
+// narrow strip of pitted ground on its right, and a fill that takes that
+// strip cell after cell shows each of its pits again one cell step on, a
+// lattice of dark dots and pale glints over the wet sand. Its fine detail
+// must not repeat at the cells' steps (the photo's own rock there: about 0).
+class SampleRockHole : public testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(SampleRockHole, ShowsNoLatticeOfTheCellsSteps)
+{
+    BRELVO_REQUIRE_SAMPLES(samples);
+    const scenes::Scene photo = decodeJpeg(samples / "photos" / "beach_rocks_people.jpg");
+    ASSERT_FALSE(photo.pixels.empty());
+    // The outline as drawn, left of the photo's edge taken at the edge.
+    constexpr std::array<std::array<double, 2>, 6> outline{
+        {{0, 1429}, {490, 1412}, {658, 1529}, {642, 1899}, {608, 2286}, {0, 2286}}};
+    auto inHole = [&](int x, int y) {
+        bool inside = false;
+        for (std::size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
+            const auto& [xi, yi] = outline[i];
+            const auto& [xj, yj] = outline[j];
+            if ((yi > y) != (yj > y) && x < xi + (xj - xi) * (y - yi) / (yj - yi))
+                inside = !inside;
+        }
+        return inside;
+    };
+    const base::IntRect box{0, 1412, 659, 875};
+    const std::uint32_t seed = GetParam();
+    const scenes::Scene filled = removedFrom(photo, box, inHole, seed);
+    const base::IntRect region = algorithms::removalRegion(box, {photo.width, photo.height});
+    const int step = 4 * algorithms::removalScale(region.width, region.height, photo.width, photo.height);
+    ASSERT_EQ(step, 20);
+    // Over the wet sand where the lattice showed, at the two steps a viewer
+    // counted it by: one cell right and down, two cells left and one down.
+    for (const auto& [dx, dy] : {std::pair{step, step}, {-2 * step, step}}) {
+        EXPECT_LT(scenes::repeatStrength(filled, 0, 1450, 450, 1740, dx, dy), 0.06)
+            << "seed " << seed << ": the fill repeats one step of (" << dx << ", " << dy << ") on this strongly";
+        EXPECT_LT(std::abs(scenes::repeatStrength(photo, 0, 1450, 450, 1740, dx, dy)), 0.03);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SampleRockHole, testing::Range(1u, 5u));
+
 /// A sample photo grown on every side: its top margin is sky, its bottom one
 /// is ground.
 struct SampleExtension {

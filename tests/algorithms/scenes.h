@@ -143,6 +143,38 @@ inline double textureEnergy(const Scene& s, const std::vector<int>& distance, in
     return count ? sum / count : 0.0;
 }
 
+/// How strongly the picture repeats itself one step of (dx, dy) on within
+/// the box (x0, y0) to (x1, y1), both pixels of each pair inside it: the
+/// correlation of its fine detail (luma less the mean of the 9 × 9 pixels
+/// around) with the same detail shifted by that step. About 0 for detail that
+/// does not repeat, 1 for a pattern of exactly that period.
+inline double repeatStrength(const Scene& s, int x0, int y0, int x1, int y1, int dx, int dy)
+{
+    constexpr int R = 4;
+    const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+    std::vector<double> detail(std::size_t(w) * h);
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            int sum = 0, n = 0;
+            for (int v = std::max(y - R, 0); v <= std::min(y + R, s.height - 1); ++v)
+                for (int u = std::max(x - R, 0); u <= std::min(x + R, s.width - 1); ++u, ++n)
+                    sum += luma(s.at(u, v));
+            detail[std::size_t(y - y0) * w + (x - x0)] = luma(s.at(x, y)) - double(sum) / n;
+        }
+    double ab = 0, aa = 0, bb = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int u = x + dx, v = y + dy;
+            if (u < 0 || v < 0 || u >= w || v >= h)
+                continue;
+            const double a = detail[std::size_t(y) * w + x], b = detail[std::size_t(v) * w + u];
+            ab += a * b;
+            aa += a * a;
+            bb += b * b;
+        }
+    return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0.0;
+}
+
 /// The share of hole pixels that keep the object's colour.
 inline double objectShare(const Scene& s, const Mask& hole)
 {
