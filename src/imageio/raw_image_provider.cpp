@@ -247,22 +247,26 @@ void RAWImageProvider::refuse(const RawDecoder& decoder, std::span<const std::ui
                                            : imageio::refusalOfContent(bytes, m_sourcePath,
                                                                        imageio::PlatformRefusal::KUnknownKind);
     // A picture of another kind under a RAW name is told to take its own
-    // name. Camera RAW files are TIFFs too: a TIFF is told so only when the
-    // decoder found nothing of a camera's in it.
+    // name. Camera RAW files are TIFFs too, and the TIFF reader takes the
+    // header of many a cut one by its preview's directory: a TIFF is told so
+    // only when the decoder found no camera's make in it. Its reading past
+    // the end tells no camera: a plain TIFF makes it look past the end too.
+    const RawFacts& facts = decoder.facts();
+    const bool camera = identified || !facts.make.empty();
     const OpenRefusal renamed = imageio::refusalOfPictureUnderRawName(bytes);
     const bool tiff = renamed == OpenRefusal::KTiffUnderRawName;
     if (renamed != OpenRefusal::KUnknown && !tiff)
         m_refusal = renamed;
-    else if (decoder.facts().jpegCodedData)
+    else if (facts.jpegCodedData)
         m_refusal = OpenRefusal::KJpegCodedRaw;
     else if (content == OpenRefusal::KEmptyFile || content == OpenRefusal::KNotAPicture ||
              content == OpenRefusal::KUnsupportedKind)
         m_refusal = content;
-    else if (tiff && !identified)
+    else if (tiff && !camera)
         m_refusal = renamed;
-    else if (decoder.facts().cutShort)
+    else if (facts.cutShort)
         m_refusal = OpenRefusal::KCutShort;
-    else if (identified)
+    else if (camera)
         m_refusal = OpenRefusal::KDamaged;
     else
         // Whole bytes that the decoder does not identify as any camera's: a

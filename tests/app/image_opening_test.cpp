@@ -249,6 +249,19 @@ TEST(Opening, ARefusedFileSaysWhy)
     const std::filesystem::path cutRaw = samples / "raw" / "truncated" / "head.cr2";
     const std::filesystem::path cutRawAsTiff = copied(cutRaw, "head_cr2.tif", SIZE_MAX);
     const std::filesystem::path cutJpeg = copied(photo, "cut_river_boats.jpg", readBytes(photo).size() / 2);
+    // Camera files cut short whose first directory, a preview's, lies whole
+    // before the cut: the TIFF reader takes their header, yet they are a
+    // camera's and not a TIFF to rename.
+    const auto cutAt = [&](const char* name, int percent) {
+        const std::filesystem::path whole = samples / "raw" / "truncated" / name;
+        const std::size_t keep = readBytes(whole).size() * static_cast<std::size_t>(percent) / 100;
+        return copied(whole, "cut" + std::to_string(percent) + "_" + name, keep);
+    };
+    const std::filesystem::path cutCanon = cutAt("canon_1ds3.cr2", 100);
+    const std::filesystem::path cutDng = cutAt("head.dng", 100);
+    const std::filesystem::path cutDng90 = cutAt("head.dng", 90);
+    const std::filesystem::path cutNef = cutAt("head.nef", 100);
+    const std::filesystem::path cutNef90 = cutAt("head.nef", 90);
     // A whole file with bytes [from, to) overwritten by `value`.
     const auto overwritten = [&](const std::filesystem::path& source, const std::string& name, std::ptrdiff_t from,
                                  std::ptrdiff_t to, char value) {
@@ -337,6 +350,12 @@ TEST(Opening, ARefusedFileSaysWhy)
         {cutBeforeItsDirectory, false, cutShort.c_str()},
         {cutRaw, false, cutShort.c_str()},
         {cutRawAsTiff, false, cutShort.c_str()},
+        {cutCanon, false, cutShort.c_str()},
+        {cutCanon, true, cutShort.c_str()},
+        {cutDng, false, cutShort.c_str()},
+        {cutDng90, true, cutShort.c_str()},
+        {cutNef, true, cutShort.c_str()},
+        {cutNef90, false, cutShort.c_str()},
         {cutJpeg, false, cutShort.c_str()},
         {damaged, false, "This file is damaged: its picture data cannot be read."},
         {signatureOnly, false, cutShort.c_str()},
