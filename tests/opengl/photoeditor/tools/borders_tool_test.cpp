@@ -457,6 +457,9 @@ TEST_F(Frames, APanoramaIsFramedAlongItsWholeLength)
             ASSERT_FALSE(corner.x.empty());
             const double cornerLeft = *std::min_element(corner.x.begin(), corner.x.end()) * sx;
             const double period = double(top.x[copies[1]] - top.x[copies[0]]) * sx;
+            for (std::size_t n = 0; n < copies.size(); ++n)
+                ASSERT_NEAR(double(top.x[copies[n]]) * sx, double(top.x[copies[0]]) * sx + double(n) * period, 0.5)
+                    << "copy " << n << " is a whole number of pieces along";
             apply();
             const std::vector<std::uint8_t> framed = photo();
             // The band of one copy, from its cell's left in double: the
