@@ -153,16 +153,18 @@ void scalex(int32_t x, int32_t y, int32_t z) { scalef(fixedToFloat(x), fixedToFl
 
 void orthox(int32_t left, int32_t right, int32_t bottom, int32_t top, int32_t zNear, int32_t zFar)
 {
-    // Sums and differences are formed in 32-bit integers, as the callers'
-    // 16.16 values are, and converted afterwards.
-    const auto f = [](int32_t v) { return fixedToFloat(v); };
+    // Sums and differences are formed in 64 bits: two 16.16 positions of a
+    // working-size picture's far end (a crop at x 20,000 of a panorama) add
+    // up past 32 bits.
+    const auto sum = [](int32_t a, int32_t b) { return static_cast<double>(static_cast<int64_t>(a) + b) / 65536.0; };
+    const auto diff = [](int32_t a, int32_t b) { return static_cast<double>(static_cast<int64_t>(a) - b) / 65536.0; };
     Matrix4 o = matrixIdentity();
-    o.matr[0] = 2.0f / f(right - left);
-    o.matr[12] = f(right + left) / f(left - right);
-    o.matr[5] = 2.0f / f(top - bottom);
-    o.matr[13] = f(top + bottom) / f(bottom - top);
-    o.matr[10] = 2.0f / f(zFar - zNear);
-    o.matr[14] = f(zFar + zNear) / f(zNear - zFar);
+    o.matr[0] = static_cast<float>(2.0 / diff(right, left));
+    o.matr[12] = static_cast<float>(sum(right, left) / diff(left, right));
+    o.matr[5] = static_cast<float>(2.0 / diff(top, bottom));
+    o.matr[13] = static_cast<float>(sum(top, bottom) / diff(bottom, top));
+    o.matr[10] = static_cast<float>(2.0 / diff(zFar, zNear));
+    o.matr[14] = static_cast<float>(sum(zFar, zNear) / diff(zNear, zFar));
     g_state.projection = matrixMultiply(o, g_state.projection);
 }
 

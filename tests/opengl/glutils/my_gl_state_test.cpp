@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 class MatrixState : public ::testing::Test {
@@ -63,6 +65,24 @@ TEST_F(MatrixState, OrthoHasAPositiveDepthScale)
     EXPECT_FLOAT_EQ(p.matr[12], -1.0f);
     EXPECT_FLOAT_EQ(p.matr[13], -1.0f);
     EXPECT_FLOAT_EQ(p.matr[14], 0.0f);
+}
+
+// A box at the far end of a working-size picture: its sides' 16.16 values
+// add up past 32 bits, and the projection is the one computed in double.
+TEST_F(MatrixState, OrthoOfABoxAtAPanoramasFarEndIsExact)
+{
+    struct Box {
+        int left, right;
+    };
+    for (const Box box : {Box{20000, 20512}, Box{31488, 32000}, Box{0, 32000}}) {
+        SCOPED_TRACE(std::to_string(box.left) + " to " + std::to_string(box.right));
+        MyGL::loadIdentity(MyGL::KProjection);
+        MyGL::orthox(box.left << 16, box.right << 16, 0, 300 << 16, -200 << 16, 200 << 16);
+        const Matrix4 p = MyGL::getProjectionMatrix();
+        const double l = box.left, r = box.right;
+        EXPECT_FLOAT_EQ(p.matr[0], static_cast<float>(2.0 / (r - l)));
+        EXPECT_FLOAT_EQ(p.matr[12], static_cast<float>(-(r + l) / (r - l)));
+    }
 }
 
 TEST_F(MatrixState, ModesAddressTheirOwnMatrices)

@@ -1,5 +1,8 @@
 #include "opengl/photoeditor/editor/editor_fixture.h"
 
+#include "base/files.h"
+#include "imageio/image_encoder.h"
+#include "imageio/image_provider.h"
 #include "opengl/glutils/my_gl.h"
 #include "opengl/photoeditor/photo_editor_error.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
@@ -7,6 +10,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <random>
 
 namespace editortest {
@@ -108,6 +113,35 @@ ImageSplit* EditorTest::loadPicture(const std::vector<std::uint8_t>& rgba, int w
     std::unique_ptr<ImageSplit> provided = splitOf(rgba, width, height);
     m_editor->onNewImageLoaded(provided.get());
     provided->clearIds();
+    return m_editor->getLayerArray()->getLayer(0)->getImageSplit();
+}
+
+ImageSplit* EditorTest::openAsFile(int width, int height, const PixelAt& pixel)
+{
+    imageio::EncodeJob job;
+    job.size = {width, height};
+    job.read = [&](std::uint8_t* rows, int y, int count) {
+        for (int r = 0; r < count; ++r)
+            for (int x = 0; x < width; ++x)
+                pixel(x, y + r, rows + (static_cast<std::size_t>(r) * width + x) * 4);
+    };
+    const std::filesystem::path path = m_folder->path() / "opened.png";
+    if (base::writeFileAtomically(path, imageio::encodePng(job)))
+        return nullptr;
+    std::unique_ptr<ImageProvider> provider = ImageProvider::loadImageWithFile(path, m_host.get());
+    if (!provider)
+        return nullptr;
+    // The largest megapixel option and memory to spare: only the longest
+    // side's cap can reduce it.
+    provider->optimizeForMemory(36.0f, {0, 0}, 1e6);
+    const std::optional<ResolutionChoice> choice = provider->getDialogBox();
+    provider->setSelectedSize(choice ? choice->sizes.front() : provider->originalSize());
+    const GLLock::Scope gl;
+    if (provider->splitImage() != 0)
+        return nullptr;
+    m_editor->onNewImageLoaded(&provider->m_imsplit);
+    provider->m_imsplit.clearIds();
+    std::filesystem::remove(path);
     return m_editor->getLayerArray()->getLayer(0)->getImageSplit();
 }
 

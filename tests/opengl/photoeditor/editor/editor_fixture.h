@@ -9,6 +9,7 @@
 #include "support/environment.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -34,6 +35,14 @@ protected:
     std::vector<std::uint8_t> readBack(int layer = 0);
     /// The document's one layer as it is after onNewImageLoaded.
     ImageSplit* loadPicture(const std::vector<std::uint8_t>& rgba, int width, int height);
+    /// One pixel of a picture made for a test: `rgba` of (x, y).
+    using PixelAt = std::function<void(int x, int y, std::uint8_t* rgba)>;
+    /// A width × height picture of `pixel` saved as a PNG and opened as a
+    /// file is: fitted to the working size, its largest resolution taken,
+    /// decoded into tiles and made the document. Answers the document's one
+    /// layer, at the working size (`m_editor`'s image size), or null when the
+    /// file did not open.
+    ImageSplit* openAsFile(int width, int height, const PixelAt& pixel);
     /// The swap files that tiles of `split` name but the store no longer
     /// holds: empty when every tile can be read back from its file.
     std::vector<int> lostTileFiles(const ImageSplit& split) const;

@@ -1,4 +1,5 @@
 #include "opengl/photoeditor/tools/borders/borders_photo_editor_tool.h"
+#include "opengl/photoeditor/tools/borders/border.h"
 
 #include "base/files.h"
 #include "imageio/image_encoder.h"
@@ -177,9 +178,19 @@ protected:
     }
     void open(const std::vector<std::uint8_t>& rgba, int width, int height)
     {
-        m_width = width;
-        m_height = height;
         loadPicture(rgba, width, height);
+        enterFrames();
+    }
+    /// The picture saved and opened as a file is, at its working size.
+    void openAsFile(int width, int height, const PixelAt& pixel)
+    {
+        ASSERT_NE(EditorTest::openAsFile(width, height, pixel), nullptr);
+        enterFrames();
+    }
+    void enterFrames()
+    {
+        m_width = m_editor->getImageWidth();
+        m_height = m_editor->getImageHeight();
         m_screen = std::make_unique<OffscreenTarget>(kScreenWidth, kScreenHeight);
         m_screen->bind();
         m_editor->draw();
@@ -400,39 +411,99 @@ TEST_F(Frames, EveryControlChangesTheFrame)
               m_tool->framesList().groups[static_cast<std::size_t>(group)].frameIds[1]);
 }
 
-// A panorama repeats a frame's edge pieces hundreds of times: the frame runs
-// along the whole edge, to its far end.
+// A panorama repeats a frame's edge pieces hundreds of times, the longer one
+// opened at the working size's cap: each copy along the top edge is drawn
+// where its cell lies, as computed in double, to the far end.
 TEST_F(Frames, APanoramaIsFramedAlongItsWholeLength)
 {
     struct Shape {
         int width, height;
     };
-    for (const Shape shape : {Shape{13000, 2000}, Shape{32000, 300}}) {
+    for (const Shape shape : {Shape{13000, 2000}, Shape{33000, 300}}) {
         SCOPED_TRACE(std::to_string(shape.width) + " x " + std::to_string(shape.height));
         if (m_tool) {
             m_editor->switchToMenu(PhotoEditorMenuType::KDesktop, true);
             m_tool = nullptr;
         }
-        const std::vector<std::uint8_t> original = gradient(shape.width, shape.height);
-        open(original, shape.width, shape.height);
+        openAsFile(shape.width, shape.height, [](int, int, std::uint8_t* p) {
+            p[0] = 70, p[1] = 110, p[2] = 150, p[3] = 255;
+        });
+        const int w = m_width, h = m_height;
+        EXPECT_LE(w, 32000);
         int group = -1;
         for (std::size_t g = 1; g < m_tool->getGroups().size() && group < 0; ++g)
             if (m_tool->getGroups()[g].parameters.find("frame_size"))
                 group = static_cast<int>(g);
         ASSERT_GE(group, 0);
         for (const float size : {0.0f, 1.0f}) {
+            SCOPED_TRACE(::testing::Message() << "size " << size);
             choose(group, 0);
             ASSERT_NE(parameter("frame_size"), nullptr);
             parameter("frame_size")->value[0] = size;
             m_tool->setParameter("frame_size");
+            const auto* border = dynamic_cast<const BorderImpl*>(m_tool->currentBorder());
+            ASSERT_NE(border, nullptr);
+            const BorderImpl::Cells& top = border->cells(1);
+            const double sx = border->scaleX(), sy = border->scaleY();
+            // The copies of the piece's first cell along the edge, and where
+            // the corner piece begins.
+            std::vector<std::size_t> copies;
+            for (std::size_t k = 0; k < top.x.size(); ++k)
+                if (top.y[k] == top.y[0] && top.width[k] == top.width[0] && top.u0[k] == top.u0[0] &&
+                    top.u1[k] == top.u1[0] && top.v0[k] == top.v0[0])
+                    copies.push_back(k);
+            ASSERT_GE(copies.size(), 2u) << "the top edge repeats its piece";
+            const BorderImpl::Cells& corner = border->cells(2);
+            ASSERT_FALSE(corner.x.empty());
+            const double cornerLeft = *std::min_element(corner.x.begin(), corner.x.end()) * sx;
+            const double period = double(top.x[copies[1]] - top.x[copies[0]]) * sx;
+            for (std::size_t n = 0; n < copies.size(); ++n)
+                ASSERT_NEAR(double(top.x[copies[n]]) * sx, double(top.x[copies[0]]) * sx + double(n) * period, 0.5)
+                    << "copy " << n << " is a whole number of pieces along";
             apply();
             const std::vector<std::uint8_t> framed = photo();
-            const int w = shape.width, h = shape.height;
-            for (int tenth = 0; tenth < 10; ++tenth) {
-                const Difference edge =
-                    difference(framed, original, tenth * w / 10, 0, (tenth + 1) * w / 10, std::max(2, h / 50), w);
-                EXPECT_GT(edge.changed, 0.3) << "size " << size << ": the top edge's tenth " << tenth << " is framed";
+            // The band of one copy, from its cell's left in double: the
+            // first copy's pixels, a pixel's shift at most.
+            const int cw = static_cast<int>(std::floor(top.width[0] * sx)) - 2;
+            const int rows = std::min(h / 4, static_cast<int>(std::floor(top.height[0] * sy)));
+            ASSERT_GT(cw, 4);
+            ASSERT_GT(rows, 0);
+            const auto at = [&](double left, int dx, int i, int y, int c) {
+                const int x = std::clamp(static_cast<int>(std::lround(left)) + dx + i, 0, w - 1);
+                return static_cast<int>(framed[(static_cast<std::size_t>(y) * w + x) * 4 + c]);
+            };
+            const double first = double(top.x[0]) * sx;
+            const auto mismatch = [&](double left) {
+                double best = HUGE_VAL;
+                for (int dx = -1; dx <= 1; ++dx) {
+                    double sum = 0;
+                    for (int y = 0; y < rows; ++y)
+                        for (int i = 1; i < cw; ++i)
+                            for (int c = 0; c < 3; ++c)
+                                sum += std::abs(at(left, dx, i, y, c) - at(first, 0, i, y, c));
+                    best = std::min(best, sum / (3.0 * rows * (cw - 1)));
+                }
+                return best;
+            };
+            const std::size_t stride = std::max<std::size_t>(1, copies.size() / 40);
+            for (std::size_t n = 0; n < copies.size(); n += stride) {
+                const double left = double(top.x[copies[n]]) * sx;
+                EXPECT_LT(mismatch(left), 6.0) << "copy " << n << " of " << copies.size() << " at x " << left;
             }
+            const double last = double(top.x[copies.back()]) * sx;
+            EXPECT_LT(mismatch(last), 6.0) << "the last copy, at x " << last;
+            EXPECT_GE(last + period + 1, cornerLeft) << "the copies run up to the corner piece";
+            double cornerRight = 0;
+            for (std::size_t k = 0; k < corner.x.size(); ++k)
+                cornerRight = std::max(cornerRight, double(corner.x[k] + corner.width[k]) * sx);
+            EXPECT_NEAR(cornerRight, w, 1.0) << "the corner piece ends at the far end";
+            int framedThere = 0;
+            for (int y = 0; y < rows; ++y)
+                for (int i = 1; i < cw; ++i)
+                    framedThere += std::abs(at(last, 0, i, y, 0) - 70) + std::abs(at(last, 0, i, y, 1) - 110) +
+                                       std::abs(at(last, 0, i, y, 2) - 150) >
+                                   24;
+            EXPECT_GT(framedThere, rows * (cw - 1) / 3) << "the last copy is drawn over the photo";
             revert();
         }
     }

@@ -307,46 +307,109 @@ TEST_F(Brushes, TheEraserWipesPaintOffAndLeavesTheRest)
     EXPECT_FALSE(isGrey(shown(s, 800, 400)));
 }
 
-// A panorama's far end is where its stroke was: the fixed-point layer and
-// photo coordinates hold the whole width.
+// A panorama's far end, the longer one opened at the working size's cap, is
+// painted as its near end is: the same stroke near each end covers the same
+// pixels, moved by the distance between the two as computed in double, so
+// the fixed-point layer and photo coordinates hold the whole width.
 TEST_F(Brushes, AStrokeAtAPanoramasRightEndStaysThereAfterApply)
 {
     struct Shape {
         int width, height;
     };
-    for (const Shape shape : {Shape{13000, 2000}, Shape{32000, 300}}) {
-        const int w = shape.width, h = shape.height;
-        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    for (const Shape shape : {Shape{13000, 2000}, Shape{33000, 300}}) {
+        SCOPED_TRACE(std::to_string(shape.width) + " x " + std::to_string(shape.height));
         m_editor->switchToMenu(PhotoEditorMenuType::KDesktop, true);
         m_tool = nullptr;
-        loadPicture(opaqueGrey(w, h, kGrey), w, h);
+        ASSERT_NE(openAsFile(shape.width, shape.height,
+                             [](int, int, std::uint8_t* p) {
+                                 p[0] = p[1] = p[2] = kGrey;
+                                 p[3] = 255;
+                             }),
+                  nullptr);
+        const int w = m_editor->getImageWidth(), h = m_editor->getImageHeight();
+        EXPECT_LE(w, 32000);
         ASSERT_TRUE(m_editor->switchToMenu(PhotoEditorMenuType::KBrushes, true));
         m_tool = dynamic_cast<BrushesPhotoEditorTool*>(m_editor->getCurrentTool());
         ASSERT_NE(m_tool, nullptr);
-        // At 1:1 with the right end on the screen.
-        m_editor->setImageScale(0x10000);
-        m_editor->setImageShiftX(kScreenWidth - 100 - w);
-        m_editor->setImageShiftY(0);
-        const int shiftX = m_editor->getImageShiftX();
-        const int shiftY = m_editor->getImageShiftY();
         m_tool->selectItem(0);
+        // The brush's reach is a share of the longer side: each stroke keeps
+        // that far from the photo's ends and from the other.
+        const int reach = 2 * m_tool->strokeHalfWidth() + 10;
         const int y = std::min(h / 2, 300);
-        m_editor->m_time += 1;
-        m_editor->touch(shiftX + w - 700, shiftY + y, TouchPhase::KBegan, 1);
-        for (int s = 1; s <= 20; ++s) {
-            m_editor->m_time += 0.01;
-            m_editor->touch(shiftX + w - 700 + 20 * s, shiftY + y, TouchPhase::KMoved, 1);
-        }
-        m_editor->touch(shiftX + w - 300, shiftY + y, TouchPhase::KEnded, 1);
-        m_editor->m_time += 2;
+        // At 1:1, the stroke's image x from `start` to `start + 400`.
+        const auto strokeAt = [&](int start) {
+            m_editor->setImageScale(0x10000);
+            m_editor->setImageShiftX(100 - start);
+            m_editor->setImageShiftY(0);
+            const int from = m_editor->getImageShiftX() + start;
+            const int row = m_editor->getImageShiftY() + y;
+            m_editor->m_time += 1;
+            m_editor->touch(from, row, TouchPhase::KBegan, 1);
+            for (int s = 1; s <= 20; ++s) {
+                m_editor->m_time += 0.01;
+                m_editor->touch(from + 20 * s, row, TouchPhase::KMoved, 1);
+            }
+            m_editor->touch(from + 400, row, TouchPhase::KEnded, 1);
+            m_editor->m_time += 2;
+        };
+        const int nearStart = reach, farStart = w - reach - 400;
+        ASSERT_GT(farStart - nearStart, 2 * reach + 400) << "the strokes stay apart";
+        strokeAt(nearStart);
+        strokeAt(farStart);
         ASSERT_TRUE(m_tool->hasUnappliedChanges());
         m_editor->performAction(KApplyChanges);
         std::vector<std::uint8_t> applied(static_cast<size_t>(w) * h * 4);
         m_editor->getCurrentLayer()->getImageSplit()->readRect(applied.data(), 0, 0, w, h, 0, false);
         const auto pixel = [&](int x, int py) { return &applied[(static_cast<size_t>(py) * w + x) * 4]; };
-        EXPECT_TRUE(isBlue(pixel(w - 500, y))) << "the stroke is painted where it was drawn";
-        for (const int x : {100, w / 4, w / 2, w - 6000})
-            EXPECT_TRUE(isGrey(pixel(x, y))) << "nothing is painted at x " << x;
+        EXPECT_TRUE(isBlue(pixel(farStart + 200, y))) << "the stroke is painted where it was drawn";
+        // The distance between the strokes in image pixels, in double.
+        const double distance = static_cast<double>(farStart) - static_cast<double>(nearStart);
+        int painted = 0, differing = 0, paintedBetween = 0;
+        for (int py = 0; py < h; ++py) {
+            for (int x = 0; x < nearStart + 400 + reach; ++x) {
+                const std::uint8_t* nearPixel = pixel(x, py);
+                const int farX = static_cast<int>(std::lround(x + distance));
+                int closest = 255;
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const std::uint8_t* farPixel = pixel(std::clamp(farX + dx, 0, w - 1), py);
+                    int most = 0;
+                    for (int c = 0; c < 3; ++c)
+                        most = std::max(most, std::abs(nearPixel[c] - farPixel[c]));
+                    closest = std::min(closest, most);
+                }
+                painted += !isGrey(nearPixel);
+                differing += closest > 6;  // the brush's grain, laid by the layer's tiles
+            }
+            for (int x = nearStart + 400 + reach; x < farStart - reach; x += 7)
+                paintedBetween += !isGrey(pixel(x, py));
+        }
+        EXPECT_GT(painted, 400 * std::min(h, reach)) << "the near stroke is painted";
+        // The paint laid by each stroke, the blue over the grey, and its
+        // centre: the far one is the near one moved by the distance, to a
+        // pixel, whatever the brush's grain.
+        struct Paint {
+            double amount = 0, x = 0, y = 0;
+        };
+        const auto paintIn = [&](int x0, int x1) {
+            Paint p;
+            for (int py = 0; py < h; ++py)
+                for (int x = x0; x < x1; ++x) {
+                    const double blue = std::max(0, pixel(x, py)[2] - kGrey);
+                    p.amount += blue;
+                    p.x += blue * x;
+                    p.y += blue * py;
+                }
+            p.x /= p.amount;
+            p.y /= p.amount;
+            return p;
+        };
+        const Paint nearPaint = paintIn(0, nearStart + 400 + reach);
+        const Paint farPaint = paintIn(farStart - reach, w);
+        EXPECT_NEAR(farPaint.x, nearPaint.x + distance, 1.0);
+        EXPECT_NEAR(farPaint.y, nearPaint.y, 1.0);
+        EXPECT_NEAR(farPaint.amount / nearPaint.amount, 1.0, 0.01);
+        EXPECT_EQ(differing, 0) << "pixels of the far stroke unlike the near one's, of " << painted;
+        EXPECT_EQ(paintedBetween, 0) << "nothing is painted between the strokes";
     }
 }
 

@@ -390,30 +390,31 @@ TEST_F(Retouch, ARefinementThatCannotReadItsTilesSaysSoAndKeepsTheMark)
     EXPECT_EQ(pixels(), marked);
 }
 
-// A panorama's far end: the lasso's fixed-point points and the removal hold
-// the whole width, so the mark and the fill stay where the lasso was drawn.
+// A panorama's far end, the longer one opened at the working size's cap: the
+// lasso's fixed-point points and the removal hold the whole width, so the
+// marked box is the lasso's, as its image points give it in double, and the
+// fill stays there.
 TEST_F(Retouch, ALassoAtAPanoramasRightEndIsRemovedThereAndApplied)
 {
     struct Shape {
         int width, height;
     };
-    for (const Shape shape : {Shape{13000, 2000}, Shape{32000, 300}}) {
-        const int w = shape.width, h = shape.height;
-        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    for (const Shape shape : {Shape{13000, 2000}, Shape{33000, 300}}) {
+        SCOPED_TRACE(std::to_string(shape.width) + " x " + std::to_string(shape.height));
         m_editor->switchToMenu(PhotoEditorMenuType::KDesktop, true);
         m_tool = nullptr;
         // Grey with a dark square near the right end.
-        std::vector<std::uint8_t> rgba(static_cast<size_t>(w) * h * 4, 120);
-        for (size_t i = 3; i < rgba.size(); i += 4)
-            rgba[i] = 255;
-        const int left = w - 500, top = h / 2 - 40;
-        for (int y = top; y < top + 80; ++y)
-            for (int x = left; x < left + 80; ++x)
-                for (int c = 0; c < 3; ++c)
-                    rgba[(static_cast<size_t>(y) * w + x) * 4 + c] = 20;
-        m_photoWidth = w;
-        m_photoHeight = h;
-        loadPicture(rgba, w, h);
+        const int sw = shape.width, sh = shape.height;
+        ASSERT_NE(openAsFile(sw, sh,
+                             [sw, sh](int x, int y, std::uint8_t* p) {
+                                 const bool dark = x >= sw - 520 && x < sw - 436 && std::abs(y - sh / 2) < 42;
+                                 p[0] = p[1] = p[2] = dark ? 20 : 120;
+                                 p[3] = 255;
+                             }),
+                  nullptr);
+        const int w = m_photoWidth = m_editor->getImageWidth();
+        const int h = m_photoHeight = m_editor->getImageHeight();
+        EXPECT_LE(w, 32000);
         ASSERT_TRUE(m_editor->switchToMenu(PhotoEditorMenuType::KRetouch, true));
         m_tool = dynamic_cast<RetouchPhotoEditorTool*>(m_editor->getCurrentTool());
         ASSERT_NE(m_tool, nullptr);
@@ -421,27 +422,41 @@ TEST_F(Retouch, ALassoAtAPanoramasRightEndIsRemovedThereAndApplied)
         m_editor->setImageShiftX(kWidth - 100 - w);
         m_editor->setImageShiftY(0);
         const std::vector<std::uint8_t> original = pixels();
+        const int left = w - 500, top = h / 2 - 40;
+        ASSERT_LT(original[(static_cast<size_t>(top + 40) * w + left + 40) * 4], 40) << "the square is there";
 
         m_editor->performAction(KSetActiveTool, KRetouchLasso, 0);
         const float l = static_cast<float>(left - 20), r = static_cast<float>(left + 100);
         const float t = static_cast<float>(top - 20), b = static_cast<float>(top + 100);
         stroke({{l, t}, {r, t}, {r, b}, {l, b}, {l, t}});
+        // The lasso's corners as the touches carry them, back to image
+        // pixels in double: the marked box is theirs.
+        const auto imagePoint = [&](float x, float y) {
+            const ViewPoint p = m_editor->imageToScreen(x, y);
+            const double scale = m_editor->getImageScale() / 65536.0;
+            return std::pair{(std::trunc(p.x) - m_editor->getImageShiftX()) / scale,
+                             (std::trunc(p.y) - m_editor->getImageShiftY()) / scale};
+        };
+        const auto [el, et] = imagePoint(l, t);
+        const auto [er, eb] = imagePoint(r, b);
         const std::vector<std::uint8_t> marked = pixels();
-        int inside = 0, outside = 0;
+        int x0 = w, y0 = h, x1 = -1, y1 = -1;
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                if (marked[(static_cast<size_t>(y) * w + x) * 4 + 3] != 128)
-                    continue;
-                (x >= l - 2 && x <= r + 2 && y >= t - 2 && y <= b + 2 ? inside : outside) += 1;
-            }
-        EXPECT_GT(inside, 80 * 80) << "the square is marked";
-        EXPECT_EQ(outside, 0) << "nothing is marked away from the lasso";
+            for (int x = 0; x < w; ++x)
+                if (marked[(static_cast<size_t>(y) * w + x) * 4 + 3] == 128) {
+                    x0 = std::min(x0, x), x1 = std::max(x1, x);
+                    y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+        EXPECT_NEAR(x0, el, 1.0);
+        EXPECT_NEAR(x1, er, 1.0);
+        EXPECT_NEAR(y0, et, 1.0);
+        EXPECT_NEAR(y1, eb, 1.0);
 
         removeMarked();
         m_editor->performAction(KApplyChanges);
         const std::vector<std::uint8_t> applied = pixels();
         EXPECT_TRUE(m_retouchHost->messages.empty());
-        EXPECT_GT(difference(applied, original, left, top, left + 80, top + 80), 60.0) << "the square is gone";
+        EXPECT_GT(difference(applied, original, left + 2, top + 2, left + 78, top + 78), 60.0) << "the square is gone";
         EXPECT_EQ(difference(applied, original, 0, 0, w - 2000, h), 0.0) << "the rest of the photo is as it was";
     }
 }
