@@ -12,6 +12,7 @@
 #include "opengl/photoeditor/photo_editor.h"
 #include "platform/harness.h"
 #include "platform/ui/window.h"
+#include "support/app_driver.h"
 #include "support/environment.h"
 #include "support/run_until.h"
 
@@ -134,12 +135,8 @@ TEST(CanvasResize, AResizeDrawsTheCanvasOnceAtItsNewSize)
     BRELVO_REQUIRE_SAMPLES(samples);
     platform::Harness harness;
     app::RetouchAppDelegate delegate;
-    platform::LaunchOptions options;
-    options.file = (samples / "photos" / "river_boats.jpg").string();
-    ASSERT_TRUE(delegate.didFinishLaunching(options, 1.0));
+    ASSERT_NO_FATAL_FAILURE(support::launchApp(harness, delegate, samples / "photos" / "river_boats.jpg"));
     app::MainViewController* controller = app::MainViewController::controller();
-    ASSERT_NE(controller, nullptr);
-    support::runUntil(harness, [&] { return !controller->opening().isOpening(); });
     harness.settle();
     ui::Window& window = *delegate.window();
     app::OpenGLRetouchView* view = controller->retouchView();

@@ -1057,18 +1057,25 @@ TEST_F(MagicCropFirstRun, DISABLED_EnlargesAndIsKilledInMidFill)
     support::AppRun::dieNow(run);
 }
 
+/// Runs the first run `test` in a child, on a copy of the dandelions in
+/// `folder`, which it is told of; the child is killed there.
+void runKilledOnTheDandelions(const char* test, const fs::path& samples, const fs::path& folder)
+{
+    const fs::path photo = folder / "meadow_dandelions.jpg";
+    fs::copy_file(samples / "photos" / "meadow_dandelions.jpg", photo);
+    support::runFirstRunInChild(test, folder,
+                                {std::string(kRunFolderVariable) + "=" + folder.string(),
+                                 std::string(kPhotoVariable) + "=" + photo.string()});
+}
+
 TEST_F(MagicCropFlow, AKillInMidFillResumesTheFillWithContinue)
 {
     BRELVO_REQUIRE_GL();
     BRELVO_REQUIRE_SAMPLES(samples);
     testing_support::TemporaryHome home;
     testing_support::TemporaryFolder files;
-    const fs::path photo = files.path() / "meadow_dandelions.jpg";
-    fs::copy_file(samples / "photos" / "meadow_dandelions.jpg", photo);
-    ASSERT_NO_FATAL_FAILURE(support::runFirstRunInChild("MagicCropFirstRun.DISABLED_EnlargesAndIsKilledInMidFill",
-                                                        files.path(),
-                                                        {std::string(kRunFolderVariable) + "=" + files.path().string(),
-                                                         std::string(kPhotoVariable) + "=" + photo.string()}));
+    ASSERT_NO_FATAL_FAILURE(
+        runKilledOnTheDandelions("MagicCropFirstRun.DISABLED_EnlargesAndIsKilledInMidFill", samples, files.path()));
     int minx = 0, miny = 0, maxx = 0, maxy = 0;
     bool filling = false;
     std::ifstream(files.path() / "frame.txt") >> minx >> miny >> maxx >> maxy >> filling;
@@ -1178,12 +1185,8 @@ TEST_F(MagicCropFlow, AnInsideOutFrameReadBackIsRefusedWithItsReasonAndNothingIs
     BRELVO_REQUIRE_SAMPLES(samples);
     testing_support::TemporaryHome home;
     testing_support::TemporaryFolder files;
-    const fs::path photo = files.path() / "meadow_dandelions.jpg";
-    fs::copy_file(samples / "photos" / "meadow_dandelions.jpg", photo);
-    ASSERT_NO_FATAL_FAILURE(support::runFirstRunInChild("MagicCropCroppedFirstRun.DISABLED_CropsAndIsKilled",
-                                                        files.path(),
-                                                        {std::string(kRunFolderVariable) + "=" + files.path().string(),
-                                                         std::string(kPhotoVariable) + "=" + photo.string()}));
+    ASSERT_NO_FATAL_FAILURE(
+        runKilledOnTheDandelions("MagicCropCroppedFirstRun.DISABLED_CropsAndIsKilled", samples, files.path()));
     // The frame that waits for Apply, as drawn and as last recorded; the
     // frame the crop cycle started from stays as it was.
     int swapped = 0;
