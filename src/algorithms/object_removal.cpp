@@ -59,6 +59,9 @@ constexpr double KTwoLayers = 3.0 * 40 * 40;
 // least mixed slope is chance, and a sea edge charged along it sinks across
 // the hole; the layers are then taken level, as a landscape's lie.
 constexpr double KLayeredShare = 0.2;
+// A slope is judged only when at least this share of the lines through the
+// hole's rows show known pixels on both of its sides.
+constexpr double KSeenThrough = 0.5;
 // While the fill still grows from the rim (the threshold above 0), a cell on
 // a layer line that both sides show alike takes no source from a line whose
 // mean colour differs from its own by more than half of two layers'
@@ -353,7 +356,13 @@ void RetouchWorkGrid::buildLayers()
             mixed += d > KTwoLayers;
             difference += d;
         }
-        if (compared < 8)
+        // A steep slope compares only the few lines that still find known
+        // pixels on both sides, far above the hole on one side and far below
+        // it on the other: that those agree is chance (the water far below a
+        // boat on the left, the water far above the barge beside it on the
+        // right), and charged along such a slope the barge's hull climbs into
+        // the hole in a diagonal front of cells.
+        if (compared < std::max(8, int(KSeenThrough * (m_y1 - m_y0 + 1))))
             continue;
         const double share = double(mixed) / compared, mean = difference / compared;
         if (share < bestMixed || (share == bestMixed && mean < bestDifference)) {
