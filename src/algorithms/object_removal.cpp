@@ -91,6 +91,25 @@ constexpr std::int64_t KObjectRimShare = 32;
 // step where the fills from the two sides meet.
 constexpr std::int64_t KCrowd = 20;
 
+// A hole pixel takes the mean of the patches that reach it, each weighed
+// by the square of its radial weight there. Taken as the first patch to
+// reach it sets, with the later ones mixed into the room it leaves, the
+// pixel goes to the upper or left patch of each pair wherever that one's
+// weight is high, and to the lower or right one elsewhere: where the cells
+// of two grounds meet, the border between them comes out notched at every
+// cell, in teeth of a third of a cell. The square keeps each patch's own
+// texture where it is the nearer one. The hole pixel keeps alpha 0 while
+// the patches are blended; `taken` (at most four patches of 255², sixteenths
+// kept) says it was reached.
+void blendIntoHole(std::uint8_t* d, const std::uint8_t* src, int t, std::uint16_t& taken)
+{
+    const int w = std::max((t * t) >> 4, 1);
+    const int sum = taken + w;
+    for (int ch = 0; ch < 3; ++ch)
+        d[ch] = std::uint8_t((d[ch] * taken + src[ch] * w + sum / 2) / sum);
+    taken = std::uint16_t(std::min(sum, 0xFFFF));
+}
+
 struct RetouchCell {
     int source = KNoPosition;
     int cost = KWorstCost;
@@ -865,6 +884,10 @@ void RetouchWorkGrid::blendFullSize(CImage& region, int s)
     const int Wf = region.width(), Hf = region.height();
     const int bx0 = std::clamp(s * (m_x0 - 10), 0, Wf - 1), by0 = std::clamp(s * (m_y0 - 10), 0, Hf - 1);
     const int bx1 = std::clamp(s * (m_x1 + 10), 0, Wf - 1), by1 = std::clamp(s * (m_y1 + 10), 0, Hf - 1);
+    const int boxWidth = bx1 - bx0 + 1;
+    // The weight each hole pixel has taken so far, made before the region
+    // is first written so that running short of memory leaves it as it was.
+    std::vector<std::uint16_t> taken(std::size_t(boxWidth) * (by1 - by0 + 1), 0);
     region.softenEdgeInBox(bx0, by0, bx1, by1, KHoleTop + 1, std::min(5 * s, 254), Job{});
     progress.report(0.9, 1.0);
 
@@ -896,10 +919,7 @@ void RetouchWorkGrid::blendFullSize(CImage& region, int s)
                         t += m_random.below(21) - 10;
                     const int a = d[3];
                     if (a == 0) {
-                        d[0] = src[0];
-                        d[1] = src[1];
-                        d[2] = src[2];
-                        d[3] = std::uint8_t(std::clamp(t, 1, 255));
+                        blendIntoHole(d, src, t, taken[std::size_t(dy + r - by0) * boxWidth + (dx + c - bx0)]);
                     } else {
                         const int k = ((256 - a) * t) >> 8;
                         for (int ch = 0; ch < 3; ++ch)
@@ -914,7 +934,7 @@ void RetouchWorkGrid::blendFullSize(CImage& region, int s)
     for (int y = by0; y <= by1; ++y)
         for (int x = bx0; x <= bx1; ++x) {
             std::uint8_t& a = region.pixel(x, y)[3];
-            if (a != 0)
+            if (a != 0 || taken[std::size_t(y - by0) * boxWidth + (x - bx0)] != 0)
                 a = 255;
         }
     // Cells that never found a source leave holes; they take the colours of
