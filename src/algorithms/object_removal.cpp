@@ -995,8 +995,11 @@ RemovalResult retouchImage(CImage& region, int refWidth, int refHeight, const Jo
         return RemovalResult::KNothingToFill;
     const int s = removalScale(region.width(), region.height(), refWidth, refHeight);
     const int workWidth = (region.width() + s - 1) / s, workHeight = (region.height() + s - 1) / s;
-    const std::size_t workBytes =
-        std::size_t(workWidth) * std::size_t(workHeight) * 4 + objectPatchesWorkBytes(workWidth, workHeight);
+    // The blend's weights take two bytes a pixel of the box it writes,
+    // counted here at the region's whole size.
+    const std::size_t blendBytes = std::size_t(region.width()) * std::size_t(region.height()) * 2;
+    const std::size_t workBytes = std::size_t(workWidth) * std::size_t(workHeight) * 4 +
+                                  objectPatchesWorkBytes(workWidth, workHeight) + blendBytes;
     if (workBytes > workLimit)
         throw std::bad_alloc();
     const std::unique_ptr<CImage> work = region.downscale(s, false, job);
