@@ -508,7 +508,8 @@ TEST(ObjectRemoval, ACancelBeforeTheSearchLeavesTheRegionAndOneDuringItIsNotSeen
 
 // The work limit holds what the removal keeps per work pixel before it
 // searches: the reduced copy and the maps of what stands beside the hole,
-// whose block means alone take several times the copy.
+// whose block means alone take several times the copy, and the weights of
+// the full-size blend.
 TEST(ObjectRemoval, TheWorkLimitCountsTheMapsOfWhatStandsBesideTheHole)
 {
     const Scene truth = scenes::makeScene(240, 160, 80, 3);
@@ -516,7 +517,8 @@ TEST(ObjectRemoval, TheWorkLimitCountsTheMapsOfWhatStandsBesideTheHole)
     const int s = algorithms::removalScale(truth.width, truth.height, truth.width, truth.height);
     const int W = (truth.width + s - 1) / s, H = (truth.height + s - 1) / s;
     const std::size_t copyBytes = std::size_t(W) * H * 4;
-    const std::size_t needed = copyBytes + algorithms::objectPatchesWorkBytes(W, H);
+    const std::size_t blendBytes = std::size_t(truth.width) * truth.height * 2;
+    const std::size_t needed = copyBytes + algorithms::objectPatchesWorkBytes(W, H) + blendBytes;
     ASSERT_GT(algorithms::objectPatchesWorkBytes(W, H), 8 * copyBytes);
     for (const std::size_t limit : {copyBytes, needed - 1, needed}) {
         Scene marked = scenes::withObject(truth, hole, KSelected);
