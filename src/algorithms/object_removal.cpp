@@ -205,25 +205,22 @@ private:
     {
         if (!cell.inHole || m_layers.empty())
             return 0;
-        const int a = layerLine(cell.x + 3, cell.y + 3);
-        const int b = layerLine(positionX(candidate) + 3, positionY(candidate) + 3);
-        const int n = int(m_layers.size());
-        if (a < 0 || b < 0 || a >= n || b >= n || !m_layerSeen[std::size_t(a)] || !m_layerSeen[std::size_t(b)])
+        std::array<float, 3> a{}, b{};
+        if (!layerColour(cell.x + 3, cell.y + 3, a) || !layerColour(positionX(candidate) + 3, positionY(candidate) + 3, b))
             return 0;
         double d = 0;
         for (std::size_t c = 0; c < 3; ++c) {
-            const double e = m_layers[std::size_t(a)][c] - m_layers[std::size_t(b)][c];
+            const double e = a[c] - b[c];
             d += e * e;
         }
         return std::int64_t(double(KKnownConfidence) * KOtherLayerPixels * d);
     }
+    /// The mean colour of the layer that work pixel (x, y) lies on, false
+    /// where no layer is seen there.
+    bool layerColour(int x, int y, std::array<float, 3>& colour) const;
     /// Whether the layer line through the cell shows the same layer on both
     /// sides of the hole.
-    bool onLineThrough(const RetouchCell& cell) const
-    {
-        const int a = layerLine(cell.x + 3, cell.y + 3);
-        return a >= 0 && a < int(m_layerThrough.size()) && m_layerThrough[std::size_t(a)];
-    }
+    bool onLineThrough(const RetouchCell& cell) const;
     std::int64_t displacementCost(const RetouchCell& cell, int candidate) const
     {
         if (!cell.inHole)
@@ -295,6 +292,24 @@ private:
     // Lines whose mean colours left and right of the hole show one layer.
     std::vector<std::uint8_t> m_layerThrough;
     bool m_layersStraight = true;
+    // Where no one slope layers the surroundings (a headland on the left
+    // whose land lies lower on the right, over a level sea), the rows left
+    // of the hole matched to the rows right of it that show the same layer:
+    // pairs of (left, right) rows from the top down, each pair a line across
+    // the hole from one side's row to the other's. Empty when the layers
+    // are straight lines at `m_layerSlope`.
+    struct RowPair {
+        int left, right;
+    };
+    std::vector<RowPair> m_matchedRows;
+    std::vector<std::array<float, 3>> m_leftRows, m_rightRows;  // from `m_rowsTop` down
+    std::vector<std::uint8_t> m_leftSeen, m_rightSeen;
+    int m_rowsTop = 0;
+    /// Matches the rows of the two sides' colour profiles, keeping their
+    /// order: see `m_matchedRows`.
+    void matchSideRows();
+    /// The matched pair whose line passes nearest to (x, y), -1 for none.
+    int matchedPairAt(int x, int y) const;
     int m_threshold = 255;
 };
 
@@ -363,7 +378,8 @@ void RetouchWorkGrid::buildLayers()
         }
     }
 
-    if (bestMixed > KLayeredShare)
+    const bool noSlope = bestMixed > KLayeredShare;
+    if (noSlope)
         best = 0.0f;
 
     // Each line's mean colour over all the known pixels around the hole.
@@ -401,6 +417,26 @@ void RetouchWorkGrid::buildLayers()
         if (left[3] >= 8 && right[3] >= 8)
             m_layerThrough[std::size_t(l)] = meanDistance(left, right) <= KTwoLayers;
     }
+    // Level rows on each side, over a patch's height, for matching them.
+    m_matchedRows.clear();
+    if (noSlope) {
+        m_rowsTop = m_layerTop;
+        m_leftRows.assign(n, {0, 0, 0});
+        m_rightRows.assign(n, {0, 0, 0});
+        m_leftSeen.assign(n, 0);
+        m_rightSeen.assign(n, 0);
+        for (int l = 0; l < int(n); ++l)
+            for (int side = 0; side < 2; ++side) {
+                const std::array<double, 4> acc = around(sides[std::size_t(side)], l);
+                if (acc[3] < 8)
+                    continue;
+                auto& rows = side == 0 ? m_leftRows : m_rightRows;
+                (side == 0 ? m_leftSeen : m_rightSeen)[std::size_t(l)] = 1;
+                for (std::size_t c = 0; c < 3; ++c)
+                    rows[std::size_t(l)][c] = float(acc[c] / acc[3]);
+            }
+        matchSideRows();
+    }
     // The clear edges beside the hole, within its rows, on each side: when
     // their middle slope is not the layers' one, the boundary they draw bends
     // (a ridge), and the layers' straight lines are only a chord through it.
@@ -421,6 +457,127 @@ void RetouchWorkGrid::buildLayers()
         if (std::abs(double(*middle) - double(best)) > KStraightSlope)
             m_layersStraight = false;
     }
+}
+
+void RetouchWorkGrid::matchSideRows()
+{
+    // A monotone alignment of the two profiles (each row of one side paired
+    // with a row of the other, in order, neither running ahead of the other
+    // by more than KMostShift rows) that minimises the colour differences of
+    // the pairs plus KShiftCost for each row one side moves on alone: a
+    // level ground stays paired level, and a boundary that lies lower on one
+    // side is paired with its own continuation there.
+    constexpr int KMostShift = 30;
+    constexpr double KShiftCost = 3.0 * 18 * 18;
+    const int n = int(m_leftRows.size());
+    if (n == 0)
+        return;
+    auto pairCost = [&](int l, int r) {
+        if (!m_leftSeen[std::size_t(l)] || !m_rightSeen[std::size_t(r)])
+            return 0.0;
+        double d = 0;
+        for (std::size_t c = 0; c < 3; ++c) {
+            const double e = double(m_leftRows[std::size_t(l)][c]) - m_rightRows[std::size_t(r)][c];
+            d += e * e;
+        }
+        return d;
+    };
+    constexpr double kNone = std::numeric_limits<double>::infinity();
+    const int band = 2 * KMostShift + 1;  // r - l + KMostShift in 0 .. band - 1
+    std::vector<double> total(std::size_t(n) * band, kNone);
+    std::vector<std::uint8_t> from(std::size_t(n) * band, 0);  // 0 both, 1 left alone, 2 right alone
+    auto at = [&](int l, int r) { return std::size_t(l) * band + std::size_t(r - l + KMostShift); };
+    for (int l = 0; l < n; ++l)
+        for (int r = std::max(l - KMostShift, 0); r <= std::min(l + KMostShift, n - 1); ++r) {
+            double best = l == 0 && r == 0 ? 0.0 : kNone;
+            std::uint8_t move = 0;
+            if (l > 0 && r > 0 && std::abs(r - l) <= KMostShift && total[at(l - 1, r - 1)] < best)
+                best = total[at(l - 1, r - 1)];
+            if (l > 0 && std::abs(r - l + 1) <= KMostShift && total[at(l - 1, r)] + KShiftCost < best) {
+                best = total[at(l - 1, r)] + KShiftCost;
+                move = 1;
+            }
+            if (r > 0 && std::abs(r - 1 - l) <= KMostShift && total[at(l, r - 1)] + KShiftCost < best) {
+                best = total[at(l, r - 1)] + KShiftCost;
+                move = 2;
+            }
+            if (best == kNone)
+                continue;
+            total[at(l, r)] = best + pairCost(l, r);
+            from[at(l, r)] = move;
+        }
+    int l = n - 1, r = n - 1;
+    std::vector<RowPair> path;
+    while (true) {
+        path.push_back({l, r});
+        if (l == 0 && r == 0)
+            break;
+        const std::uint8_t move = from[at(l, r)];
+        l -= move != 2;
+        r -= move != 1;
+    }
+    m_matchedRows.assign(path.rbegin(), path.rend());
+}
+
+int RetouchWorkGrid::matchedPairAt(int x, int y) const
+{
+    if (m_matchedRows.empty())
+        return -1;
+    const double t = std::clamp(double(x - m_x0) / double(std::max(m_x1 - m_x0, 1)), 0.0, 1.0);
+    const double row = double(y - m_rowsTop);
+    auto lineRow = [&](const RowPair& p) { return p.left + t * (p.right - p.left); };
+    // The pairs' lines keep their order at every column.
+    const auto next = std::lower_bound(m_matchedRows.begin(), m_matchedRows.end(), row,
+                                       [&](const RowPair& p, double v) { return lineRow(p) < v; });
+    if (next == m_matchedRows.end())
+        return lineRow(m_matchedRows.back()) >= row - 1 ? int(m_matchedRows.size()) - 1 : -1;
+    if (next != m_matchedRows.begin() && row - lineRow(*(next - 1)) < lineRow(*next) - row)
+        return int(next - m_matchedRows.begin()) - 1;
+    return lineRow(*next) <= row + 1 ? int(next - m_matchedRows.begin()) : -1;
+}
+
+bool RetouchWorkGrid::layerColour(int x, int y, std::array<float, 3>& colour) const
+{
+    if (m_matchedRows.empty()) {
+        const int a = layerLine(x, y);
+        if (a < 0 || a >= int(m_layers.size()) || !m_layerSeen[std::size_t(a)])
+            return false;
+        colour = m_layers[std::size_t(a)];
+        return true;
+    }
+    const int k = matchedPairAt(x, y);
+    if (k < 0)
+        return false;
+    const RowPair& p = m_matchedRows[std::size_t(k)];
+    const bool left = m_leftSeen[std::size_t(p.left)] != 0, right = m_rightSeen[std::size_t(p.right)] != 0;
+    if (!left && !right)
+        return false;
+    const float t = !right ? 0.0f
+                    : !left ? 1.0f
+                            : float(std::clamp(double(x - m_x0) / double(std::max(m_x1 - m_x0, 1)), 0.0, 1.0));
+    for (std::size_t c = 0; c < 3; ++c)
+        colour[c] = (1.0f - t) * m_leftRows[std::size_t(p.left)][c] + t * m_rightRows[std::size_t(p.right)][c];
+    return true;
+}
+
+bool RetouchWorkGrid::onLineThrough(const RetouchCell& cell) const
+{
+    if (m_matchedRows.empty()) {
+        const int a = layerLine(cell.x + 3, cell.y + 3);
+        return a >= 0 && a < int(m_layerThrough.size()) && m_layerThrough[std::size_t(a)];
+    }
+    const int k = matchedPairAt(cell.x + 3, cell.y + 3);
+    if (k < 0)
+        return false;
+    const RowPair& p = m_matchedRows[std::size_t(k)];
+    if (!m_leftSeen[std::size_t(p.left)] || !m_rightSeen[std::size_t(p.right)])
+        return false;
+    double d = 0;
+    for (std::size_t c = 0; c < 3; ++c) {
+        const double e = double(m_leftRows[std::size_t(p.left)][c]) - m_rightRows[std::size_t(p.right)][c];
+        d += e * e;
+    }
+    return d <= KTwoLayers;
 }
 
 void RetouchWorkGrid::keepSidesIntoTheHole()
