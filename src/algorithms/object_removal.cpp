@@ -310,6 +310,10 @@ private:
     void matchSideRows();
     /// The matched pair whose line passes nearest to (x, y), -1 for none.
     int matchedPairAt(int x, int y) const;
+    /// The squared distance between the colours of a left and a right row.
+    double sideDistance(int left, int right) const;
+    /// Whether both rows of the pair are seen and show one layer.
+    bool pairAgrees(const RowPair& p) const;
     int m_threshold = 255;
 };
 
@@ -388,12 +392,17 @@ void RetouchWorkGrid::buildLayers()
     const std::size_t n = lineCount(best, m_layerTop);
     Sums sums(n, {0, 0, 0, 0});
     std::array<Sums, 2> sides{Sums(n, {0, 0, 0, 0}), Sums(n, {0, 0, 0, 0})};
+    // The grounds beside the hole, without the objects standing there.
+    std::array<Sums, 2> grounds{Sums(n, {0, 0, 0, 0}), Sums(n, {0, 0, 0, 0})};
     for (int y = by0; y <= by1; ++y)
         for (int x = bx0; x <= bx1; ++x)
             if (m_known.allKnown(x, y, 1, 1)) {
                 add(sums, best, m_layerTop, x, y);
-                if (x < m_x0 || x > m_x1)
+                if (x < m_x0 || x > m_x1) {
                     add(sides[x < m_x0 ? 0 : 1], best, m_layerTop, x, y);
+                    if (!m_objects[std::size_t(y) * m_W + x])
+                        add(grounds[x < m_x0 ? 0 : 1], best, m_layerTop, x, y);
+                }
             }
     // Over a patch's height around line l.
     auto around = [&](const Sums& lines, int l) {
@@ -427,7 +436,7 @@ void RetouchWorkGrid::buildLayers()
         m_rightSeen.assign(n, 0);
         for (int l = 0; l < int(n); ++l)
             for (int side = 0; side < 2; ++side) {
-                const std::array<double, 4> acc = around(sides[std::size_t(side)], l);
+                const std::array<double, 4> acc = around(grounds[std::size_t(side)], l);
                 if (acc[3] < 8)
                     continue;
                 auto& rows = side == 0 ? m_leftRows : m_rightRows;
@@ -466,21 +475,20 @@ void RetouchWorkGrid::matchSideRows()
     // by more than KMostShift rows) that minimises the colour differences of
     // the pairs plus KShiftCost for each row one side moves on alone: a
     // level ground stays paired level, and a boundary that lies lower on one
-    // side is paired with its own continuation there.
+    // side is paired with its own continuation there. Rows within KOneGround
+    // of each other cost nothing (shades of one ground are no reason to pair
+    // them off level), and rows of two grounds cost alike however different.
     constexpr int KMostShift = 30;
-    constexpr double KShiftCost = 3.0 * 18 * 18;
+    constexpr double KShiftCost = 3.0 * 20 * 20;
+    constexpr double KOneGround = 3.0 * 20 * 20;
     const int n = int(m_leftRows.size());
     if (n == 0)
         return;
     auto pairCost = [&](int l, int r) {
         if (!m_leftSeen[std::size_t(l)] || !m_rightSeen[std::size_t(r)])
             return 0.0;
-        double d = 0;
-        for (std::size_t c = 0; c < 3; ++c) {
-            const double e = double(m_leftRows[std::size_t(l)][c]) - m_rightRows[std::size_t(r)][c];
-            d += e * e;
-        }
-        return d;
+        const double d = sideDistance(l, r);
+        return d <= KOneGround ? 0.0 : std::min(d, KTwoLayers);
     };
     constexpr double kNone = std::numeric_limits<double>::infinity();
     const int band = 2 * KMostShift + 1;  // r - l + KMostShift in 0 .. band - 1
@@ -538,26 +546,37 @@ int RetouchWorkGrid::matchedPairAt(int x, int y) const
 
 bool RetouchWorkGrid::layerColour(int x, int y, std::array<float, 3>& colour) const
 {
-    if (m_matchedRows.empty()) {
+    // Rows that the matching pairs with rows of another ground on the other
+    // side keep the level line's colour.
+    const int k = matchedPairAt(x, y);
+    if (k < 0 || !pairAgrees(m_matchedRows[std::size_t(k)])) {
         const int a = layerLine(x, y);
         if (a < 0 || a >= int(m_layers.size()) || !m_layerSeen[std::size_t(a)])
             return false;
         colour = m_layers[std::size_t(a)];
         return true;
     }
-    const int k = matchedPairAt(x, y);
-    if (k < 0)
-        return false;
     const RowPair& p = m_matchedRows[std::size_t(k)];
-    const bool left = m_leftSeen[std::size_t(p.left)] != 0, right = m_rightSeen[std::size_t(p.right)] != 0;
-    if (!left && !right)
-        return false;
-    const float t = !right ? 0.0f
-                    : !left ? 1.0f
-                            : float(std::clamp(double(x - m_x0) / double(std::max(m_x1 - m_x0, 1)), 0.0, 1.0));
+    const float t = float(std::clamp(double(x - m_x0) / double(std::max(m_x1 - m_x0, 1)), 0.0, 1.0));
     for (std::size_t c = 0; c < 3; ++c)
         colour[c] = (1.0f - t) * m_leftRows[std::size_t(p.left)][c] + t * m_rightRows[std::size_t(p.right)][c];
     return true;
+}
+
+double RetouchWorkGrid::sideDistance(int left, int right) const
+{
+    double d = 0;
+    for (std::size_t c = 0; c < 3; ++c) {
+        const double e = double(m_leftRows[std::size_t(left)][c]) - m_rightRows[std::size_t(right)][c];
+        d += e * e;
+    }
+    return d;
+}
+
+bool RetouchWorkGrid::pairAgrees(const RowPair& p) const
+{
+    return m_leftSeen[std::size_t(p.left)] && m_rightSeen[std::size_t(p.right)] &&
+           sideDistance(p.left, p.right) <= KTwoLayers;
 }
 
 bool RetouchWorkGrid::onLineThrough(const RetouchCell& cell) const
@@ -567,17 +586,7 @@ bool RetouchWorkGrid::onLineThrough(const RetouchCell& cell) const
         return a >= 0 && a < int(m_layerThrough.size()) && m_layerThrough[std::size_t(a)];
     }
     const int k = matchedPairAt(cell.x + 3, cell.y + 3);
-    if (k < 0)
-        return false;
-    const RowPair& p = m_matchedRows[std::size_t(k)];
-    if (!m_leftSeen[std::size_t(p.left)] || !m_rightSeen[std::size_t(p.right)])
-        return false;
-    double d = 0;
-    for (std::size_t c = 0; c < 3; ++c) {
-        const double e = double(m_leftRows[std::size_t(p.left)][c]) - m_rightRows[std::size_t(p.right)][c];
-        d += e * e;
-    }
-    return d <= KTwoLayers;
+    return k >= 0 && pairAgrees(m_matchedRows[std::size_t(k)]);
 }
 
 void RetouchWorkGrid::keepSidesIntoTheHole()
