@@ -256,7 +256,7 @@ TEST_P(SampleSea, RunsOnAcrossTheBigHoleWithoutAStep)
     EXPECT_LT(double(dark) / double(seen), 0.005) << "seed " << seed << ": dark share of the sky under the man";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, SampleSea, testing::Range(1u, 9u));
+INSTANTIATE_TEST_SUITE_P(Seeds, SampleSea, testing::Range(1u, 25u));
 
 // The pitted rock at the beach's left edge lifted away, its loose outline
 // running off the photo: the hole's rows hold little else of its kind than a
